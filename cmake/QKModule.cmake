@@ -1,0 +1,79 @@
+# Building blocks shared by every subsystem directory.
+#
+# qk_module(<target> DIR <dir> [LINK <libs>...])
+#   A static, position-independent library of every .cpp in <dir> (not its tests/).
+#   Deliverables (QKBase, Dornak, ...) are shared libraries assembled from these modules;
+#   each subsystem's tests link only the modules they need, so one unfinished subsystem
+#   never blocks another one's tests.
+#
+# qk_tests(<target> DIR <dir> LINK <libs>... [WIDGETS])
+#   One GoogleTest executable from every .cpp in <dir>, registered as one CTest test.
+#   WIDGETS creates a QApplication on the offscreen platform instead of a QCoreApplication.
+
+set(QK_PCH_HEADERS
+  <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
+  <QtCore/QHash> <QtCore/QDateTime> <QtCore/QIODevice> <QtCore/QFile>
+  <memory> <vector> <string> <cstdint> <functional> <stdexcept>)
+
+function(qk_module target)
+  cmake_parse_arguments(A "" "DIR" "LINK" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${A_DIR}/*.h)
+  if(NOT srcs)
+    # A subsystem without code yet: an empty interface keeps the links of its users valid.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${A_LINK})
+    return()
+  endif()
+  add_library(${target} STATIC ${srcs} ${hdrs})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_LINK})
+  target_precompile_headers(${target} PRIVATE ${QK_PCH_HEADERS})
+endfunction()
+
+function(qk_tests target)
+  if(NOT QK_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "WIDGETS" "DIR" "LINK" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${A_DIR}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs} ${hdrs})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  if(A_WIDGETS)
+    target_link_libraries(${target} PRIVATE qk_testmain_widgets)
+  else()
+    target_link_libraries(${target} PRIVATE qk_testmain)
+  endif()
+  target_link_libraries(${target} PRIVATE ${A_LINK} GTest::gtest GTest::gmock)
+  target_precompile_headers(${target} PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h>)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 900)
+endfunction()
+
+# qk_deliverable(<target> MODULES <modules>... [PUBLIC <libs>...])
+#   A shared library holding every object of the given static modules. Users of the
+#   deliverable link it alone and must not link its modules as well.
+function(qk_deliverable target)
+  cmake_parse_arguments(A "" "" "MODULES;PUBLIC" ${ARGN})
+  add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_PUBLIC})
+  set(whole "")
+  foreach(m IN LISTS A_MODULES)
+    get_target_property(_type ${m} TYPE)
+    if(_type STREQUAL "STATIC_LIBRARY")
+      list(APPEND whole $<TARGET_FILE:${m}>)
+      add_dependencies(${target} ${m})
+    endif()
+  endforeach()
+  # The modules again after the whole-archive group bring their own outside libraries along.
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${whole} -Wl,--no-whole-archive ${A_MODULES})
+endfunction()
