@@ -51,6 +51,7 @@ QK_DECLARE_EXCEPTION(EWriteError, EStreamError);
 QK_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 QK_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 QK_DECLARE_EXCEPTION(ENotSupportedError, Exception);
+QK_DECLARE_EXCEPTION(EOSError, Exception);           // a failed call of the operating system
 
 // Raises EAssertionFailed with "Assertion fehlgeschlagen" or the given text when cond is false.
 void Assert(bool cond, const QString& text = QString());
