@@ -1,0 +1,35 @@
+#pragma once
+// The wait indication that lower layers report their progress to. The form framework installs
+// the real wait window; until then (and in tests) the calls go to a silent indicator.
+
+#include <QtCore/QString>
+
+#include <cstdint>
+
+class TWaitIndicator {
+public:
+    virtual ~TWaitIndicator() = default;
+    virtual void Start() { }
+    virtual void Stop() { }
+    // Progress range and caption; -1, -1 means no range.
+    virtual void Init(int64_t low, int64_t high, const QString& text) { }
+    // Position (-1 keeps it) and line text. May raise the abort of the user.
+    virtual void Info(int64_t position, const QString& text) { }
+    // Like Info, carried out at most every 500 ms.
+    virtual void InfoLazy(const QString& text, int64_t position) { }
+    virtual void EnableAbort() { }
+};
+
+// The installed indicator (a silent one when none is installed).
+TWaitIndicator& WaitIndicator();
+// Installs an indicator (not owned); none restores the silent one. Returns the previous one.
+TWaitIndicator* SetWaitIndicator(TWaitIndicator* indicator);
+
+// Starts the indication on construction and stops it on destruction, also on an exception.
+class TWaitScope {
+public:
+    TWaitScope() { WaitIndicator().Start(); }
+    ~TWaitScope() { WaitIndicator().Stop(); }
+    TWaitScope(const TWaitScope&) = delete;
+    TWaitScope& operator=(const TWaitScope&) = delete;
+};
