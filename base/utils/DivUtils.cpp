@@ -1,0 +1,474 @@
+#include "base/utils/DivUtils.h"
+
+#include "base/utils/PelkitIOUtils.h"
+#include "base/utils/Registry.h"
+#include "platform/DesktopLauncher.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
+
+#include <cerrno>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+// ---------------------------------------------------------------- numbers
+
+Currency RoundExtC(Currency value, int digits)
+{
+    if (digits >= 4 || value.Raw() == 0)
+        return value;
+    if (digits < -3)
+        throw EConvertError(QStringLiteral("RoundCurrency(,%1): invalid arg").arg(digits));
+    int64_t step = 1;
+    for (int i = 0; i < 4 - digits; ++i)
+        step *= 10;
+    const int64_t v = value.Raw();
+    int64_t shifted;
+    const int64_t half = v > 0 ? step / 2 : -(step / 2);
+    if (__builtin_add_overflow(v, half, &shifted))
+        throw EIntOverflow(QStringLiteral("Integer-Überlauf"));
+    return Currency::FromRaw((shifted / step) * step);
+}
+
+int MaxVal(int a, int b) { return a > b ? a : b; }
+int MinVal(int a, int b) { return a < b ? a : b; }
+
+bool InRange(int value, int boundA, int boundB)
+{
+    return boundA <= boundB ? (value >= boundA && value <= boundB) : (value >= boundB && value <= boundA);
+}
+
+long double SafeDivision(long double dividend, long double divisor, long double fallback)
+{
+    if (divisor == 0)
+        return fallback;
+    const long double r = dividend / divisor;
+    return std::isfinite(r) ? r : fallback;
+}
+
+uint32_t TickDiff(uint32_t start, uint32_t stop) { return stop - start; }
+
+// ---------------------------------------------------------------- texts to a pixel width
+
+QString FitInStr(const QString& text, int width, const TTextWidth& canvas)
+{
+    if (width <= 4)
+        return QString();
+    const int usable = width - 4;
+    if (canvas(text) <= usable)
+        return text;
+    QString s = text;
+    QString dots = QStringLiteral("...");
+    while (s.length() > 1 && canvas(s + dots) > usable)
+        s.chop(1);
+    if (canvas(s + dots) > usable) {
+        while (!dots.isEmpty() && canvas(s + dots) > usable)
+            dots.chop(1);
+        if (dots.isEmpty() && canvas(s) > usable)
+            s.chop(1);
+    }
+    return s + dots;
+}
+
+QString FitInStrMid(const QString& text, int width, const TTextWidth& canvas)
+{
+    if (canvas(text) <= width)
+        return text;
+    QString s = text;
+    const int limit = width - canvas(QStringLiteral("..."));
+    while (s.length() / 2 > 0 && canvas(s) > limit)
+        s.remove(s.length() / 2 - 1, 1);
+    s.insert(qMax(0, int(s.length() / 2) - 1), QStringLiteral("..."));
+    return s;
+}
+
+QString FitInPath(const QString& path, int width, const TTextWidth& canvas)
+{
+    Assert(width > 0, QStringLiteral("DivUtils.FitInPath"));
+    if (canvas(path) <= width)
+        return path;
+    const QChar sep = u'/';
+    QString name, folder;
+    if (path.endsWith(sep)) {
+        const QString trimmed = path.left(path.length() - 1);
+        const int idx = trimmed.lastIndexOf(sep);
+        name = trimmed.mid(idx + 1) + sep;
+        folder = trimmed.left(idx + 1);
+    } else {
+        const int idx = path.lastIndexOf(sep);
+        name = path.mid(idx + 1);
+        folder = path.left(idx + 1);
+    }
+    const QString tail = QStringLiteral("...") + sep + name;
+    if (folder.length() < 2)
+        return QStringLiteral("...") + name;
+    folder.chop(1);
+    const int w = canvas(tail);
+    if (width - w <= 0)
+        return tail;
+    do
+        folder.chop(1);
+    while (!folder.isEmpty() && canvas(folder) > width - w);
+    return folder + tail;
+}
+
+// ---------------------------------------------------------------- programs and documents
+
+namespace {
+
+bool isProgram(const QString& file)
+{
+    const QFileInfo fi(file);
+    if (fi.isFile())
+        return fi.isExecutable();
+    return !file.contains(u'/') && !QStandardPaths::findExecutable(file).isEmpty();
+}
+
+// What the shell's verb means here: the program and its arguments.
+void resolveVerb(const QString& verb, const QString& file, const QString& parameters,
+                 QString& program, QStringList& args)
+{
+    if (verb.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0) {
+        program = QStringLiteral("lp");
+        args = {QStringLiteral("--"), file};
+    } else if (isProgram(file)) {
+        program = file;
+        args = QProcess::splitCommand(parameters);
+    } else {
+        program = QStringLiteral("xdg-open");
+        args = {file};
+    }
+}
+
+} // namespace
+
+bool ExecuteAsync(const QString& file)
+{
+    return ExecuteAsyncEx(file, QString(), QFileInfo(file).absolutePath());
+}
+
+bool ExecuteAsyncEx(const QString& file, const QString& parameters, const QString& workingDir)
+{
+    QString program;
+    QStringList args;
+    resolveVerb(QString(), file, parameters, program, args);
+    return DesktopLauncher().StartDetached(program, args, workingDir);
+}
+
+int ExecuteAndWait(const QString& verb, const QString& file, const QString& parameters,
+                   const QString& workingDir, uint16_t showMode, bool wait, int timeoutMs, bool showInfo)
+{
+    QString program;
+    QStringList args;
+    resolveVerb(verb, file, parameters, program, args);
+    if (!wait)
+        return DesktopLauncher().StartDetached(program, args, workingDir) ? 0 : -1;
+
+    // Spawned directly (no shell); the child is ours, so its exit code can be collected.
+    std::vector<QByteArray> argBytes;
+    argBytes.push_back(QFile::encodeName(program));
+    for (const QString& a : args)
+        argBytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : argBytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray dir = QFile::encodeName(workingDir);
+    if (!workingDir.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+
+    TWaitScope waitScope;
+    if (showInfo) {
+        WaitIndicator().Init(-1, -1, QStringLiteral("Ausführen"));
+        WaitIndicator().Info(-1, file);
+    }
+    int status = 0;
+    auto poll = [&](int ms) {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            const pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid)
+                return true;
+            if (r < 0 && errno != EINTR)
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(5);
+        }
+    };
+    bool finished;
+    if (timeoutMs == -1) {
+        QString dots;
+        while (!(finished = poll(250))) {
+            dots += u'.';
+            if (dots.length() >= 4)
+                dots.clear();
+            if (showInfo)
+                WaitIndicator().Info(-1, file + dots);
+        }
+    } else {
+        finished = poll(qMax(0, timeoutMs));
+    }
+    if (!finished) {
+        // Like the system, a process that outlives the wait keeps running; it is reaped later.
+        std::thread([pid] { int st; waitpid(pid, &st, 0); }).detach();
+        return STILL_ACTIVE;
+    }
+    if (!WIFEXITED(status))
+        return -1;
+    // exec failures inside the child show up as exit code 127
+    return WEXITSTATUS(status);
+}
+
+bool OpenDoc(const QString& file)
+{
+    return DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {file}, QString());
+}
+
+bool PrintDoc(const QString& file)
+{
+    return DesktopLauncher().StartDetached(QStringLiteral("lp"), {QStringLiteral("--"), file}, QString());
+}
+
+bool DialEx(const QString&, const QString&) { return false; }
+
+// ---------------------------------------------------------------- user-interface language
+
+namespace {
+
+const QString kLocalesKey = QStringLiteral("Software\\Embarcadero\\Locales");
+
+QString programFile()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+} // namespace
+
+QString GetRegistryLanguageOverride()
+{
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (!reg.OpenKeyReadOnly(kLocalesKey))
+        return QString();
+    return reg.ReadString(programFile());
+}
+
+QString GetLanguageList() { return GetRegistryLanguageOverride(); }
+
+QString GetLanguage() { return GetLanguageList().left(2); }
+
+bool IsEnglish() { return GetLanguage().compare(QLatin1String("en"), Qt::CaseInsensitive) == 0; }
+
+void SetLanguage(const QString& language)
+{
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (!reg.OpenKey(kLocalesKey, true))
+        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(kLocalesKey));
+    if (language.isEmpty())
+        reg.DeleteValue(programFile());
+    else
+        reg.WriteString(programFile(), language);
+}
+
+// ---------------------------------------------------------------- IBAN
+
+bool CheckIBAN(const QString& text)
+{
+    QString s = text.toUpper();
+    const int pos = s.indexOf(QLatin1String("IBAN"));
+    if (pos >= 0)
+        s.remove(pos, 4);
+    s = s.mid(4) + s.left(4);
+    QString digits;
+    for (QChar c : s) {
+        if (c >= u'A' && c <= u'Z')
+            digits += QString::number(c.unicode() - u'A' + 10);
+        else if (c != u' ')
+            digits += c;
+    }
+    if (digits.isEmpty())
+        return false;
+    QString remainder;
+    int next = 9;
+    int rest = 0;
+    for (int i = 0; i < digits.length();) {
+        const QString chunk = remainder + digits.mid(i, next);
+        i += next;
+        for (QChar c : chunk)
+            if (c < u'0' || c > u'9')
+                return false;
+        rest = int(chunk.toLongLong() % 97);
+        remainder = QString::number(rest);
+        next = 9 - int(remainder.length());
+    }
+    return rest == 1;
+}
+
+QString CalcIban(const QString& country, const QString& bankCode, const QString& account)
+{
+    auto fit = [](const QString& number, int n) {
+        QString d;
+        for (QChar c : number)
+            if (c >= u'0' && c <= u'9')
+                d += c;
+        return d.length() >= n ? d.left(n) : QString(n - d.length(), u'0') + d;
+    };
+    QString basic;
+    if (country == QLatin1String("AT"))
+        basic = fit(bankCode, 5) + fit(account, 11);
+    else if (country == QLatin1String("DE"))
+        basic = fit(bankCode, 8) + fit(account, 10);
+    else
+        return QString();
+    for (int n = 2; n <= 98; ++n) {
+        const QString iban = country + QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')) + basic;
+        if (CheckIBAN(iban))
+            return iban;
+    }
+    return QString();
+}
+
+bool IsExcelRegistered() { return false; }
+
+// ---------------------------------------------------------------- VAT id on the VIES page
+
+namespace {
+
+QMutex g_viesLock;
+QString g_viesHost = QStringLiteral("ec.europa.eu");
+
+} // namespace
+
+QString GetVIESHost()
+{
+    QMutexLocker lock(&g_viesLock);
+    return g_viesHost;
+}
+
+void SetVIESHost(const QString& host)
+{
+    QMutexLocker lock(&g_viesLock);
+    g_viesHost = host;
+}
+
+QString UIDNummerPruefenUrl(const QString& vatId)
+{
+    const QString country = vatId.left(2);
+    const QString number = vatId.mid(2);
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(GetVIESHost());
+    url.setPath(QStringLiteral("/taxation_customs/vies/viesquer.do"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("lang"), QStringLiteral("DE"));
+    query.addQueryItem(QStringLiteral("iso"), country);
+    query.addQueryItem(QStringLiteral("ms"), country);
+    query.addQueryItem(QStringLiteral("vat"), number);
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void UIDNummerPruefen(const QString& vatId) { OpenDoc(UIDNummerPruefenUrl(vatId)); }
+
+// ---------------------------------------------------------------- e-mail hand-off
+
+bool EMailToExUseJCL = false;
+
+namespace {
+
+// The path handed to the mail program: the file itself, or a copy under its display name.
+QString attachmentPath(const QString& file, const QString& displayName)
+{
+    if (displayName.isEmpty() || displayName == QFileInfo(file).fileName())
+        return file;
+    const QString dir = BuildTempDir(QStringLiteral("Mail"));
+    const QString copy = QDir(dir).filePath(CleanFilename(displayName));
+    if (!QFile::copy(file, copy))
+        throw EMailError(QStringLiteral("Die Datei %1 kann nicht angehängt werden.").arg(file));
+    return copy;
+}
+
+QStringList mailArguments(const QStringList& recipients, const QString& subject, const QString& body,
+                          const QStringList* files, const QStringList* names, bool byIndex)
+{
+    QStringList args{QStringLiteral("--utf8")};
+    if (!subject.isEmpty())
+        args << QStringLiteral("--subject") << subject;
+    if (!body.isEmpty())
+        args << QStringLiteral("--body") << body;
+    if (files) {
+        for (int i = 0; i < files->size(); ++i) {
+            const QString file = files->at(i);
+            QString display;
+            if (names && i < names->size())
+                display = names->at(i);
+            else if (byIndex)
+                display = QString();
+            args << QStringLiteral("--attach") << attachmentPath(file, display);
+        }
+    }
+    // An address that looks like an option would change the call; it cannot be a mail address.
+    for (const QString& r : recipients)
+        if (!r.startsWith(u'-'))
+            args << r;
+    return args;
+}
+
+} // namespace
+
+bool EMailToMAPI(const QString& address, const QString& subject, const QString& body,
+                 const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow)
+{
+    if (EMailToExUseJCL)
+        return EMailToExJCL(address, subject, body, files, names, showDialog, useActiveWindow, false);
+    return EMailToExLegacy(address, subject, body, files, names, showDialog, useActiveWindow);
+}
+
+bool EMailToExLegacy(const QString& address, const QString& subject, const QString& body,
+                     const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow)
+{
+    QStringList recipients;
+    for (const QString& a : address.split(u';'))
+        if (!a.trimmed().isEmpty())
+            recipients.append(a.trimmed());
+    const QStringList args = mailArguments(recipients, subject, body, files, names, false);
+    const int rc = DesktopLauncher().Run(QStringLiteral("xdg-email"), args, QString());
+    if (rc == 0)
+        return true;
+    throw EMailError(QStringLiteral("Die E-Mail konnte nicht erstellt werden!\r\nMAPI Fehler.(%1)").arg(rc));
+}
+
+bool EMailToExJCL(const QString& address, const QString& subject, const QString& body,
+                  const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow,
+                  bool htmlBody)
+{
+    QStringList recipients;
+    if (!address.isEmpty())
+        recipients.append(address);
+    const QStringList args = mailArguments(recipients, subject, body, files, names, true);
+    return DesktopLauncher().Run(QStringLiteral("xdg-email"), args, QString()) == 0;
+}

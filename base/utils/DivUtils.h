@@ -1,0 +1,95 @@
+#pragma once
+// Small helpers every deliverable uses: currency rounding, bounds, guarded division, tick
+// differences, texts and paths shortened to a pixel width, starting programs and documents,
+// dialling, the user-interface language, IBAN check and construction, the VIES page for a
+// VAT id and the hand-off of e-mails to the desktop's mail program.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <functional>
+
+// ---------------------------------------------------------------- numbers
+
+// Rounds to `digits` decimals (at most 4), halves away from zero; digits below -3 raise.
+Currency RoundExtC(Currency value, int digits);
+int MaxVal(int a, int b);
+int MinVal(int a, int b);
+// True when value lies between the two bounds inclusive, in whichever order they are given.
+bool InRange(int value, int boundA, int boundB);
+long double SafeDivision(long double dividend, long double divisor, long double fallback);
+// Elapsed milliseconds between two readings of a 32-bit tick counter, across a wrap.
+uint32_t TickDiff(uint32_t start, uint32_t stop);
+
+// ---------------------------------------------------------------- texts to a pixel width
+
+// The "canvas": the width in pixels of a text in the font that will show it.
+using TTextWidth = std::function<int(const QString&)>;
+
+QString FitInStr(const QString& text, int width, const TTextWidth& canvas);
+QString FitInStrMid(const QString& text, int width, const TTextWidth& canvas);
+// The folder part's middle replaced by "..."; a width of 0 or less is an assertion failure.
+QString FitInPath(const QString& path, int width, const TTextWidth& canvas);
+
+// ---------------------------------------------------------------- programs and documents
+
+// Starts a program (with its parameters split like a command line, never through a shell) or
+// hands any other file to the desktop's default application. True when that succeeded.
+bool ExecuteAsync(const QString& file);
+bool ExecuteAsyncEx(const QString& file, const QString& parameters, const QString& workingDir);
+// Starts and optionally waits (timeout -1: without limit). The exit code; 0 when not waited
+// for; -1 when it could not be started; 259 (still active) when the time-out passed first.
+int ExecuteAndWait(const QString& verb, const QString& file, const QString& parameters,
+                   const QString& workingDir, uint16_t showMode, bool wait, int timeoutMs, bool showInfo);
+bool OpenDoc(const QString& file);
+bool PrintDoc(const QString& file);
+// Telephony is not available on this platform: always false.
+bool DialEx(const QString& number, const QString& calledParty);
+
+constexpr int STILL_ACTIVE = 259;
+
+// ---------------------------------------------------------------- user-interface language
+
+QString GetLanguageList();
+QString GetLanguage();
+bool IsEnglish();
+QString GetRegistryLanguageOverride();
+void SetLanguage(const QString& language);
+
+// ---------------------------------------------------------------- IBAN
+
+bool CheckIBAN(const QString& text);
+// Austria ("AT") and Germany ("DE"); empty for other countries.
+QString CalcIban(const QString& country, const QString& bankCode, const QString& account);
+
+// ---------------------------------------------------------------- spreadsheet automation
+
+// No spreadsheet automation exists on this platform: false.
+bool IsExcelRegistered();
+
+// ---------------------------------------------------------------- VAT id on the VIES page
+
+// Opens the EU's VIES query page for the VAT id in the browser.
+void UIDNummerPruefen(const QString& vatId);
+// The address UIDNummerPruefen opens; the host is a setting (default "ec.europa.eu").
+QString UIDNummerPruefenUrl(const QString& vatId);
+QString GetVIESHost();
+void SetVIESHost(const QString& host);
+
+// ---------------------------------------------------------------- e-mail hand-off
+
+QK_DECLARE_EXCEPTION(EMailError, Exception);
+
+// Process-wide choice of the alternative road; false at start.
+extern bool EMailToExUseJCL;
+
+bool EMailToMAPI(const QString& address, const QString& subject, const QString& body,
+                 const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow);
+bool EMailToExLegacy(const QString& address, const QString& subject, const QString& body,
+                     const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow);
+bool EMailToExJCL(const QString& address, const QString& subject, const QString& body,
+                  const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow,
+                  bool htmlBody);
