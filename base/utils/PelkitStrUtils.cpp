@@ -1,11 +1,16 @@
 #include "base/utils/PelkitStrUtils.h"
 
+#include "base/utils/Collect.h"
 #include "base/utils/MinMax.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <iconv.h>
 
@@ -454,4 +459,1018 @@ char CharToDatanormChar(QChar c)
     if (!iconvConvert(codePageName(852).constData(), "UTF-16LE", in, out) || out.isEmpty())
         return '?';
     return out.at(0);
+}
+
+// ================================================================== General text helpers
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+bool inSet(QChar c, const QString& set)
+{
+    return set.contains(c);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ Length, padding, trimming
+
+int StrLength(const QString& text)
+{
+    int n = int(text.size());
+    while (n > 0 && isWhite(text.at(n - 1)))
+        --n;
+    return n;
+}
+
+int StrLength(const QByteArray& text)
+{
+    int n = int(text.size());
+    while (n > 0 && isWhite(QChar(uchar(text.at(n - 1)))))
+        --n;
+    return n;
+}
+
+QString LeftStr(const QString& text, int n)
+{
+    return n <= 0 ? QString() : text.left(n);
+}
+
+QString RightStr(const QString& text, int n)
+{
+    return n <= 0 ? QString() : text.right(n);
+}
+
+QString RepeatStr(int n, QChar c)
+{
+    return n <= 0 ? QString() : QString(n, c);
+}
+
+void FillStr(QString& text, QChar c)
+{
+    text.fill(c);
+}
+
+void SpaceStr(QString& text)
+{
+    text.fill(QLatin1Char(' '));
+}
+
+QString FillLeftStr(const QString& text, int n, QChar c)
+{
+    if (text.size() >= n)
+        return RightStr(text, n);
+    return QString(n - text.size(), c) + text;
+}
+
+QByteArray FillLeftStr(const QByteArray& text, int n, char c)
+{
+    if (text.size() >= n)
+        return n <= 0 ? QByteArray() : text.right(n);
+    return QByteArray(n - text.size(), c) + text;
+}
+
+QString FillRightStr(const QString& text, int n, QChar c)
+{
+    if (text.size() >= n)
+        return LeftStr(text, n);
+    return text + QString(n - text.size(), c);
+}
+
+QByteArray FillRightStr(const QByteArray& text, int n, char c)
+{
+    if (text.size() >= n)
+        return n <= 0 ? QByteArray() : text.left(n);
+    return text + QByteArray(n - text.size(), c);
+}
+
+QString RTrim(const QString& text)
+{
+    return text.left(StrLength(text));
+}
+
+QString LTrim(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isWhite(text.at(i)))
+        ++i;
+    return text.mid(i);
+}
+
+QString RTrim(const QString& text, QChar c)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == c)
+        --n;
+    return text.left(n);
+}
+
+QString LTrim(const QString& text, QChar c)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == c)
+        ++i;
+    return text.mid(i);
+}
+
+QString SubstStr(const QString& text, const QString& sub, int pos)
+{
+    Assert(pos >= 1 && pos <= text.size());
+    QString out = text;
+    const qsizetype start = pos - 1;
+    const qsizetype end = start + sub.size();
+    if (end > out.size())
+        out.resize(end);
+    for (qsizetype i = 0; i < sub.size(); ++i)
+        out[start + i] = sub.at(i);
+    return out;
+}
+
+// ------------------------------------------------------------------ Character classes
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsAlpha(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+bool IsAlphanumeric(QChar c)
+{
+    return IsAlpha(c) || IsDigit(c);
+}
+
+bool IsNumericStr(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+bool IsAlphaStr(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), IsAlpha);
+}
+
+bool IsAlphanumericStr(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), IsAlphanumeric);
+}
+
+QString ExtractNumericStr(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (IsDigit(c))
+            out.append(c);
+    return out;
+}
+
+int DigitToInt(QChar c)
+{
+    return int(c.unicode()) - int(u'0');
+}
+
+QChar IntToDigit(int d)
+{
+    Assert(d >= 0 && d <= 9);
+    return QChar(char16_t(u'0' + d));
+}
+
+bool IsValidOPIdentifier(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 255 || !IsAlpha(text.at(0)))
+        return false;
+    return std::all_of(text.begin() + 1, text.end(), IsAlphanumeric);
+}
+
+QString TranslateToOP(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            out.append(c);
+    return out;
+}
+
+bool ContainsChar(const QString& text, const QString& characters)
+{
+    return std::any_of(characters.begin(), characters.end(), [&](QChar c) { return text.contains(c); });
+}
+
+bool IsEmailAddress(const QString& text)
+{
+    const qsizetype firstAt = text.indexOf(u'@');
+    if (firstAt < 0)
+        return false;
+    static const QString specials = QStringLiteral("\"(),.:;<>@[\\]");
+    const qsizetype last = text.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QChar c = text.at(i);
+        const bool inner = i != 0 && i != last;
+        const bool plain = c.unicode() >= 0x21 && c.unicode() <= 0x7E && !inSet(c, specials);
+        const bool dot = c == u'.' && inner;
+        const bool at = c == u'@' && i == firstAt && inner;
+        if (!plain && !dot && !at)
+            return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ Path texts
+
+QString AddPathSep(const QString& path)
+{
+    return path.endsWith(u'\\') ? path : path + u'\\';
+}
+
+QString CutPathSep(const QString& path)
+{
+    return path.endsWith(u'\\') ? path.left(path.size() - 1) : path;
+}
+
+QString PathWithoutExt(const QString& path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        const QChar c = path.at(i);
+        if (c == u'.')
+            return path.left(i);
+        if (c == u':' || c == u'\\')
+            break;
+    }
+    return path;
+}
+
+QString ExtractLastDir(const QString& path, QString& rest)
+{
+    qsizetype i = path.size() - 1;
+    while (i >= 0 && path.at(i) != u':' && path.at(i) != u'\\')
+        --i;
+    if (i < 0) {
+        rest.clear();
+        return path;
+    }
+    const bool keepSep = path.at(i) == u':' || (i > 0 && (path.at(i - 1) == u':' || path.at(i - 1) == u'\\'));
+    rest = path.left(keepSep ? i + 1 : i);
+    return path.mid(i + 1);
+}
+
+QString MakeShortPath(const QString& path)
+{
+    // Linux file systems have no separate short names: the long path is the short one.
+    return path;
+}
+
+QString ExpandEnvVars(const QString& text)
+{
+    // As the system expansion does: %NAME% of a defined variable is replaced, anything else
+    // (unknown names, a lone '%') stays as written.
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype close = text.at(i) == u'%' ? text.indexOf(u'%', i + 1) : -1;
+        if (close > i + 1) {
+            const QByteArray name = text.mid(i + 1, close - i - 1).toLocal8Bit();
+            if (qEnvironmentVariableIsSet(name.constData())) {
+                out += qEnvironmentVariable(name.constData());
+                i = close + 1;
+                continue;
+            }
+        }
+        out += text.at(i++);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ Splitting and joining
+
+QString StringsToString(const QStringList& lines)
+{
+    return lines.join(kCRLF);
+}
+
+QString StringsToStringRTrim(const QStringList& lines)
+{
+    return RTrim(StringsToString(lines));
+}
+
+QString StringsToStringSeparators(const QStringList& lines, const QString& sep)
+{
+    return lines.join(sep);
+}
+
+QString StringsToStringSep(const QStringList& lines, QChar sep)
+{
+    return lines.join(sep);
+}
+
+void StringToStrings(const QString& text, QStringList& lines)
+{
+    lines.clear();
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            lines.append(line);
+            line.clear();
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+}
+
+void StringToStringsSeparators(const QString& text, QStringList& lines, const QString& separators)
+{
+    lines.clear();
+    if (separators.isEmpty()) {
+        lines.append(text);
+        return;
+    }
+    QString item;
+    for (QChar c : text) {
+        if (inSet(c, separators)) {
+            lines.append(item);
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    lines.append(item);
+}
+
+void StringToStringsSeparators(const QString& text, QStringList& lines, const QStringList& separatorList)
+{
+    QString separators;
+    for (const QString& s : separatorList)
+        if (!s.isEmpty())
+            separators.append(s.at(0));
+    StringToStringsSeparators(text, lines, separators);
+}
+
+void StringToStringsSep(const QString& text, QStringList& lines, QChar sep)
+{
+    StringToStringsSeparators(text, lines, QString(sep));
+}
+
+void StringToStringsEnclosed(const QString& text, QStringList& lines, QChar quote)
+{
+    lines.clear();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(quote, from);
+        if (open < 0)
+            return;
+        const qsizetype close = text.indexOf(quote, open + 1);
+        if (close < 0)
+            return;
+        lines.append(text.mid(open + 1, close - open - 1));
+        from = close + 1;
+    }
+}
+
+void StringToStringsEnclosed(const QString& text, QStringList& lines, QChar sep, QChar quote)
+{
+    lines.clear();
+    QString item;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == quote) {
+            if (!quoted) {
+                quoted = true;
+            } else if (i + 1 < text.size() && text.at(i + 1) == quote) {
+                item.append(quote);
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == sep && !quoted) {
+            lines.append(item);
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    if (!text.isEmpty())
+        lines.append(item);
+}
+
+void QuotedStringToStringsSeparators(const QString& text, QStringList& lines,
+                                     const QString& separators, QChar quote)
+{
+    lines.clear();
+    QString item;
+    bool quoted = false;
+    const bool quoteIsSeparator = inSet(quote, separators);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == quote) {
+                if (i + 1 < text.size() && text.at(i + 1) == quote) {
+                    item.append(quote);
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                item.append(c);
+            }
+        } else if (c == quote && item.isEmpty() && !quoteIsSeparator) {
+            quoted = true;
+        } else if (inSet(c, separators)) {
+            lines.append(item);
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    if (!item.isEmpty())
+        lines.append(item);
+}
+
+QString StringsToStringSepEnc(const QStringList& lines, QChar sep, QChar quote)
+{
+    QStringList parts;
+    parts.reserve(lines.size());
+    for (const QString& line : lines) {
+        if (line.contains(sep) || line.contains(quote))
+            parts.append(MakeQuotedStr(line, quote));
+        else
+            parts.append(line);
+    }
+    return parts.join(sep);
+}
+
+QString CompactNumbers(const QStringList& lines, const QString& sep, const QString& rangeSep)
+{
+    if (lines.isEmpty())
+        return QString();
+    const auto follows = [](const QString& prev, const QString& cur) {
+        const QString prefix = CommonPrefix(prev, cur);
+        const QString a = prev.mid(prefix.size());
+        const QString b = cur.mid(prefix.size());
+        if (!IsNumericStr(a) || !IsNumericStr(b))
+            return false;
+        bool okA = false;
+        bool okB = false;
+        const qlonglong va = a.toLongLong(&okA);
+        const qlonglong vb = b.toLongLong(&okB);
+        return okA && okB && va < std::numeric_limits<qlonglong>::max() && vb == va + 1;
+    };
+    QString out = lines.first();
+    int run = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& prev = lines.at(i - 1);
+        const QString& cur = lines.at(i);
+        if (follows(prev, cur)) {
+            ++run;
+            continue;
+        }
+        if (run >= 2)
+            out += rangeSep + prev + sep + cur;
+        else if (run == 1)
+            out += sep + prev + sep + cur;
+        else
+            out += sep + cur;
+        run = 0;
+    }
+    if (run > 1)
+        out += rangeSep + lines.last();
+    else if (run == 1)
+        out += sep + lines.last();
+    return out;
+}
+
+QString FindSections(const QString& text, QChar delim, TIntList& positions, QStringList& sections,
+                     TSectionEscapeFlags flags)
+{
+    QString w = text;
+    positions.Clear();
+    sections.clear();
+    // Index (0-based) of the next single delimiter from `from`, escapes handled; -1 if none.
+    const auto search = [&](qsizetype from, bool closing) -> qsizetype {
+        qsizetype i = from;
+        while ((i = w.indexOf(delim, i)) >= 0) {
+            if (i + 1 < w.size() && w.at(i + 1) == delim) {
+                const bool unescape = closing ? (flags & efSection) != 0 : (flags & efText) != 0;
+                if (unescape) {
+                    w.remove(i, 1);
+                    i += 1;
+                } else {
+                    i += 2;
+                }
+                continue;
+            }
+            return i;
+        }
+        return -1;
+    };
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = search(from, false);
+        if (open < 0)
+            break;
+        const qsizetype close = search(open + 1, true);
+        if (close < 0)
+            break;
+        positions.Add(int32_t(open + 1));
+        positions.Add(int32_t(close + 1));
+        sections.append(w.mid(open + 1, close - open - 1));
+        from = close + 1;
+    }
+    return w;
+}
+
+QString ReplaceSections(const QString& text, const TIntList& positions, const QStringList& sections)
+{
+    Assert(positions.Count() == 2 * sections.size());
+    QString w = text;
+    qsizetype shift = 0;
+    for (qsizetype k = 0; k < sections.size(); ++k) {
+        const qsizetype open = positions.Get(int(2 * k)) - 1 + shift;
+        const qsizetype close = positions.Get(int(2 * k + 1)) - 1 + shift;
+        Assert(open >= 0 && close >= open && close < w.size());
+        w.replace(open, close - open + 1, sections.at(k));
+        shift += sections.at(k).size() - (close - open + 1);
+    }
+    return w;
+}
+
+QString BreakToLineWidth(const QString& text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    QString w = text;
+    int count = 0;
+    qsizetype breakAt = -1;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const QChar c = w.at(i);
+        if (c == u'\r' || c == u'\n') {
+            count = 0;
+            breakAt = -1;
+            continue;
+        }
+        ++count;
+        if (c == u'\t' || c == u' ')
+            breakAt = i + 1;
+        if (count > width) {
+            if (breakAt >= 0) {
+                w.insert(breakAt, kCRLF);
+                count = int(i - breakAt + 1);
+                i += 2;
+            } else {
+                w.insert(i + 1, kCRLF);
+                count = 0;
+                i += 2;
+            }
+            breakAt = -1;
+        }
+    }
+    return w;
+}
+
+QString FormatText(const QString& text, int width)
+{
+    if (text.isEmpty())
+        return QString();
+    QString out;
+    int count = 0;
+    const qsizetype last = text.size() - 1;
+    qsizetype i = 0;
+    while (i < last) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            out += kCRLF;
+            count = 0;
+            i += text.at(i + 1) == u'\n' ? 2 : 1;
+            continue;
+        }
+        out += c;
+        ++count;
+        if (count >= width && text.at(i + 1) != u'\r') {
+            out += kCRLF;
+            count = 0;
+        }
+        ++i;
+    }
+    if (i == last) {
+        const QChar c = text.at(last);
+        if (c == u'\r')
+            out += kCRLF;
+        else if (c != u'\n')
+            out += c + kCRLF;
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ Quoting and replacing
+
+QString InQuotes(const QString& text)
+{
+    return u'\'' + text + u'\'';
+}
+
+QString InDblQuotes(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+QString MakeQuotedStr(const QString& text, QChar quote)
+{
+    QString out = text;
+    out.replace(quote, QString(2, quote));
+    return quote + out + quote;
+}
+
+QString EncodedStrToStr(const QString& text)
+{
+    // The first token of the class library's text parser: a literal of quoted parts and
+    // #code characters is decoded, any other token is returned as written.
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).unicode() <= u' ')
+        ++i;
+    if (i >= n)
+        return QString();
+    const QChar first = text.at(i);
+    if (first == u'\'' || first == u'#') {
+        QString out;
+        while (i < n) {
+            const QChar c = text.at(i);
+            if (c == u'\'') {
+                ++i;
+                for (;;) {
+                    if (i >= n)
+                        return out; // unterminated literal: what was read
+                    if (text.at(i) == u'\'') {
+                        if (i + 1 < n && text.at(i + 1) == u'\'') {
+                            out += u'\'';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    out += text.at(i++);
+                }
+            } else if (c == u'#') {
+                ++i;
+                uint code = 0;
+                const qsizetype start = i;
+                while (i < n && IsDigit(text.at(i)) && code <= 0xFFFF)
+                    code = code * 10 + uint(DigitToInt(text.at(i++)));
+                if (i == start)
+                    return out;
+                out += QChar(char16_t(code & 0xFFFF));
+            } else {
+                break;
+            }
+        }
+        return out;
+    }
+    const qsizetype start = i;
+    if (IsAlpha(first)) {
+        while (i < n && IsAlphanumeric(text.at(i)))
+            ++i;
+    } else if (IsDigit(first) || ((first == u'-' || first == u'+') && i + 1 < n && IsDigit(text.at(i + 1)))) {
+        ++i;
+        while (i < n && (IsDigit(text.at(i)) || text.at(i) == u'.' || text.at(i) == u'e' || text.at(i) == u'E'))
+            ++i;
+    } else {
+        ++i;
+    }
+    return text.mid(start, i - start);
+}
+
+QString FilterChars(const QString& text, const QString& characters)
+{
+    QString out;
+    for (QChar c : text)
+        if (!inSet(c, characters))
+            out.append(c);
+    return out;
+}
+
+QString ReplaceChars(const QString& text, const QString& searchSet, const QString& replaceSet)
+{
+    Assert(replaceSet.size() >= searchSet.size());
+    QString out = text;
+    for (QChar& c : out) {
+        const qsizetype k = searchSet.indexOf(c);
+        if (k >= 0)
+            c = replaceSet.at(k);
+    }
+    return out;
+}
+
+QString ReplaceStr(const QString& text, const QString& oldText, const QString& newText)
+{
+    if (oldText.isEmpty())
+        return text;
+    QString out = text;
+    out.replace(oldText, newText, Qt::CaseSensitive);
+    return out;
+}
+
+int RightPos(const QString& sub, const QString& text)
+{
+    if (sub.isEmpty())
+        return 0;
+    return int(text.lastIndexOf(sub)) + 1;
+}
+
+QString CleanName(const QString& text)
+{
+    const qsizetype k = text.lastIndexOf(u'_');
+    return k < 0 ? text : text.left(k);
+}
+
+QString NameSuffix(const QString& text)
+{
+    const qsizetype k = text.lastIndexOf(u'_');
+    return k < 0 ? text : text.mid(k + 1);
+}
+
+QString CleanFloat(const QString& text)
+{
+    QString out = text;
+    out.remove(QLocale().groupSeparator());
+    return out;
+}
+
+QString CutFrac(const QString& text)
+{
+    const qsizetype k = text.indexOf(QLocale().decimalPoint());
+    return k < 0 ? text : text.left(k);
+}
+
+QString ConcatWith(const QString& a, const QString& b, const QString& sep)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a + sep + b;
+}
+
+QString ConcatWithBlank(const QString& a, const QString& b)
+{
+    return ConcatWith(a, b, QStringLiteral(" "));
+}
+
+QString ConcatWithCRLF(const QString& a, const QString& b)
+{
+    return ConcatWith(a, b, kCRLF);
+}
+
+QString CommonPrefix(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a.at(i) != b.at(i))
+            return a.left(i);
+    return a;
+}
+
+// ------------------------------------------------------------------ Numbers and counters
+
+namespace {
+
+constexpr int base36Value(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'Z')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+QChar base36Digit(int v)
+{
+    return QChar(char16_t(v < 10 ? u'0' + v : u'A' + v - 10));
+}
+
+[[noreturn]] void intOverflow()
+{
+    throw EIntOverflow(QStringLiteral("Integer-Überlauf"));
+}
+
+QString int128ToString(__int128 v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    const bool negative = v < 0;
+    unsigned __int128 u = negative ? (unsigned __int128)(-(v + 1)) + 1 : (unsigned __int128)v;
+    QString digits;
+    while (u > 0) {
+        digits.prepend(QChar(char16_t(u'0' + int(u % 10))));
+        u /= 10;
+    }
+    return negative ? u'-' + digits : digits;
+}
+
+} // namespace
+
+QString StrToHexStr(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        out += QStringLiteral("%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+    return out;
+}
+
+uint8_t HexToByte(const QString& text)
+{
+    Assert(text.size() == 2);
+    int v = 0;
+    for (QChar c : text) {
+        const int d = base36Value(c.toUpper());
+        if (d < 0 || d > 15)
+            throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(u'$' + text));
+        v = v * 16 + d;
+    }
+    return uint8_t(v);
+}
+
+QString HexStrToStr(const QString& hex)
+{
+    Assert(hex.size() % 2 == 0);
+    QString out;
+    out.reserve(hex.size() / 2);
+    for (qsizetype i = 0; i < hex.size(); i += 2)
+        out += QChar(char16_t(HexToByte(hex.mid(i, 2))));
+    return out;
+}
+
+
+QString IncStr(const QString& text, int32_t n)
+{
+    QString prefix;
+    QString digits;
+    if (!text.isEmpty() && text.at(0).unicode() == 0) {
+        digits = text; // an unfilled field: its whole width is the counter
+    } else {
+        if (!text.isEmpty() && !IsDigit(text.back())) {
+            if (text.back() >= u'A' && text.back() <= u'Z')
+                return IncAlphaStr(text, n);
+            return text;
+        }
+        qsizetype k = text.size();
+        while (k > 0 && IsDigit(text.at(k - 1)))
+            --k;
+        prefix = text.left(k);
+        digits = text.mid(k);
+    }
+    const qsizetype w = digits.size();
+    bool ok = false;
+    qlonglong d = IsNumericStr(digits) ? digits.toLongLong(&ok) : 0;
+    if (!ok)
+        d = 0;
+    __int128 v = __int128(d) + n;
+    if (v < 0) {
+        __int128 p = 1;
+        for (qsizetype i = 0; i < w && p <= __int128(1) << 100; ++i)
+            p *= 10;
+        v += p;
+    }
+    const QString number = int128ToString(v);
+    const qsizetype zeros = w - number.size();
+    return prefix + (zeros > 0 ? QString(zeros, QLatin1Char('0')) : QString()) + number;
+}
+
+QString IncAlphaStr(const QString& text, int32_t n)
+{
+    if (n >= 0) {
+        int64_t addend = n;
+        qsizetype pos = text.size(); // text before pos is not consumed yet
+        bool consuming = true;
+        QString out;
+        do {
+            const int64_t d = addend % 36;
+            addend /= 36;
+            int c = 0;
+            if (consuming && pos > 0 && base36Value(text.at(pos - 1)) >= 0) {
+                c = base36Value(text.at(pos - 1));
+                --pos;
+            } else {
+                consuming = false;
+            }
+            out.prepend(base36Digit(int((c + d) % 36)));
+            addend += (c + d) / 36;
+        } while (addend != 0);
+        return text.left(pos) + out;
+    }
+    qsizetype k = text.size();
+    while (k > 0 && base36Value(text.at(k - 1)) >= 0)
+        --k;
+    const qsizetype w = text.size() - k;
+    int64_t v = 0;
+    for (qsizetype i = k; i < text.size(); ++i) {
+        if (__builtin_mul_overflow(v, int64_t(36), &v) || __builtin_add_overflow(v, base36Value(text.at(i)), &v))
+            intOverflow();
+    }
+    v -= -int64_t(n);
+    int64_t span = 1;
+    for (qsizetype i = 0; i < w; ++i)
+        if (__builtin_mul_overflow(span, int64_t(36), &span))
+            intOverflow();
+    if (v < 0)
+        v += span;
+    // A step larger than the width can hold still gives w digits: the value modulo 36^w.
+    v = ((v % span) + span) % span;
+    QString out(w, QLatin1Char('0'));
+    for (qsizetype i = w - 1; i >= 0; --i) {
+        out[i] = base36Digit(int(v % 36));
+        v /= 36;
+    }
+    return text.left(k) + out;
+}
+
+QString DecToRoman(int n)
+{
+    static const struct { int value; const char* symbol; } table[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"},
+        {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"},
+    };
+    QString out;
+    for (const auto& e : table) {
+        while (n >= e.value) {
+            out += QLatin1String(e.symbol);
+            n -= e.value;
+        }
+    }
+    return out;
+}
+
+QString FormatInt(int64_t v)
+{
+    const QString digits = int128ToString(__int128(v));
+    const bool negative = v < 0;
+    const QString plain = negative ? digits.mid(1) : digits;
+    QString out;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0)
+            out += u'.';
+        out += plain.at(i);
+    }
+    return negative ? u'-' + out : out;
+}
+
+QString FormatInt(int32_t v)
+{
+    return FormatInt(int64_t(v));
+}
+
+bool FitToWildcard(const QString& text, const QString& pattern)
+{
+    const auto nextWildcard = [](const QString& p) {
+        for (qsizetype i = 0; i < p.size(); ++i)
+            if (p.at(i) == u'*' || p.at(i) == u'?')
+                return i;
+        return qsizetype(-1);
+    };
+    if (nextWildcard(pattern) < 0)
+        return pattern == text;
+    QString rest = text;
+    QString p = pattern;
+    QChar prev; // none at the start
+    for (;;) {
+        const qsizetype k = nextWildcard(p);
+        if (k < 0)
+            break;
+        const QString literal = p.left(k);
+        const QChar wildcard = p.at(k);
+        if (!literal.isEmpty()) {
+            qsizetype at = 0;
+            if (prev == u'*') {
+                at = rest.indexOf(literal);
+                if (at < 0)
+                    return false;
+            } else if (!rest.startsWith(literal)) {
+                return false;
+            }
+            rest = rest.mid(at + literal.size());
+            if (wildcard == u'?')
+                rest = rest.mid(1);
+        }
+        prev = wildcard;
+        p = p.mid(k + 1);
+    }
+    if (prev == u'?')
+        return p == rest;
+    return p.isEmpty() || rest.endsWith(p);
+}
+
+// ------------------------------------------------------------------ Yes/no
+
+QString TBooleanToNoYes::operator[](bool b) const
+{
+    return b ? QCoreApplication::translate("PelkitStrUtils", "Ja")
+             : QCoreApplication::translate("PelkitStrUtils", "Nein");
 }

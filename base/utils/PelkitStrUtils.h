@@ -109,3 +109,142 @@ char CharToDatanormChar(QChar c);
 // The character of one byte in the given code page; raises EOSError when the code page is
 // unknown or the byte gives anything but exactly one character.
 QChar AnsiCharToWideChar(char byte, int codePage);
+
+// ------------------------------------------------------------------ Length, padding, trimming
+
+class TIntList;
+
+int StrLength(const QString& text);     // without trailing whitespace
+int StrLength(const QByteArray& text);
+QString LeftStr(const QString& text, int n);
+QString RightStr(const QString& text, int n);
+QString RepeatStr(int n, QChar c);
+void FillStr(QString& text, QChar c);  // every character overwritten, length kept
+void SpaceStr(QString& text);
+template <int Capacity>
+void FillShortStr(TShortString<Capacity>& s, int n, char c)
+{
+    Assert(n >= 1 && n <= Capacity);
+    std::memset(s.chars, c, size_t(n));
+    s.len = uint8_t(n);
+}
+template <int Capacity>
+void SpaceShortStr(TShortString<Capacity>& s, int n) { FillShortStr(s, n, ' '); }
+// Padded on the left to n characters; a longer text keeps its last n.
+QString FillLeftStr(const QString& text, int n, QChar c);
+QByteArray FillLeftStr(const QByteArray& text, int n, char c);
+// Padded on the right to n characters; a longer text keeps its first n.
+QString FillRightStr(const QString& text, int n, QChar c);
+QByteArray FillRightStr(const QByteArray& text, int n, char c);
+QString RTrim(const QString& text);
+QString LTrim(const QString& text);
+template <int Capacity>
+TShortString<255> RTrim(const TShortString<Capacity>& s)
+{
+    int n = s.len;
+    while (n > 0 && (s.chars[n - 1] == ' ' || s.chars[n - 1] == '\t' || s.chars[n - 1] == '\r'
+                     || s.chars[n - 1] == '\n'))
+        --n;
+    TShortString<255> out;
+    out.Assign(QByteArray(s.chars, n));
+    return out;
+}
+QString RTrim(const QString& text, QChar c);
+QString LTrim(const QString& text, QChar c);
+// Overwrites from pos on with sub, growing the text where needed; asserts 1 <= pos <= length.
+QString SubstStr(const QString& text, const QString& sub, int pos);
+
+// ------------------------------------------------------------------ Character classes
+
+bool IsDigit(QChar c);
+bool IsAlpha(QChar c);          // A-Z, a-z and '_' only
+bool IsAlphanumeric(QChar c);
+bool IsNumericStr(const QString& text);       // false for an empty text
+bool IsAlphaStr(const QString& text);         // true for an empty text
+bool IsAlphanumericStr(const QString& text);  // true for an empty text
+QString ExtractNumericStr(const QString& text);
+int DigitToInt(QChar c);
+QChar IntToDigit(int d);
+bool IsValidOPIdentifier(const QString& text);
+QString TranslateToOP(const QString& text);
+bool ContainsChar(const QString& text, const QString& characters);
+bool IsEmailAddress(const QString& text);
+
+// ------------------------------------------------------------------ Path texts (backslash)
+
+QString AddPathSep(const QString& path);
+QString CutPathSep(const QString& path);
+QString PathWithoutExt(const QString& path);
+QString ExtractLastDir(const QString& path, QString& rest);
+QString MakeShortPath(const QString& path);
+QString ExpandEnvVars(const QString& text);
+
+// ------------------------------------------------------------------ Splitting and joining
+// Every routine that fills a list clears it first.
+
+QString StringsToString(const QStringList& lines);
+QString StringsToStringRTrim(const QStringList& lines);
+QString StringsToStringSeparators(const QStringList& lines, const QString& sep);
+QString StringsToStringSep(const QStringList& lines, QChar sep);
+void StringToStrings(const QString& text, QStringList& lines);
+void StringToStringsSeparators(const QString& text, QStringList& lines, const QString& separators);
+void StringToStringsSeparators(const QString& text, QStringList& lines, const QStringList& separatorList);
+void StringToStringsSep(const QString& text, QStringList& lines, QChar sep);
+void StringToStringsEnclosed(const QString& text, QStringList& lines, QChar quote);
+void StringToStringsEnclosed(const QString& text, QStringList& lines, QChar sep, QChar quote);
+void QuotedStringToStringsSeparators(const QString& text, QStringList& lines,
+                                     const QString& separators, QChar quote);
+QString StringsToStringSepEnc(const QStringList& lines, QChar sep, QChar quote);
+QString CompactNumbers(const QStringList& lines, const QString& sep, const QString& rangeSep);
+
+enum TSectionEscapeFlag { efText = 0x1, efSection = 0x2 };
+using TSectionEscapeFlags = int; // or-combination of TSectionEscapeFlag
+// Sections between delimiters; positions (1-based, opening and closing delimiter of each
+// section) refer to the returned text, in which escaped doubled delimiters are made single.
+QString FindSections(const QString& text, QChar delim, TIntList& positions, QStringList& sections,
+                     TSectionEscapeFlags flags);
+QString ReplaceSections(const QString& text, const TIntList& positions, const QStringList& sections);
+
+QString BreakToLineWidth(const QString& text, int width);
+QString FormatText(const QString& text, int width);
+
+// ------------------------------------------------------------------ Quoting and replacing
+
+QString InQuotes(const QString& text);
+QString InDblQuotes(const QString& text);
+QString MakeQuotedStr(const QString& text, QChar quote);
+QString EncodedStrToStr(const QString& text);
+QString FilterChars(const QString& text, const QString& characters);
+QString ReplaceChars(const QString& text, const QString& searchSet, const QString& replaceSet);
+QString ReplaceStr(const QString& text, const QString& oldText, const QString& newText);
+int RightPos(const QString& sub, const QString& text);
+QString CleanName(const QString& text);
+QString NameSuffix(const QString& text);
+QString CleanFloat(const QString& text);
+QString CutFrac(const QString& text);
+QString ConcatWith(const QString& a, const QString& b, const QString& sep);
+QString ConcatWithBlank(const QString& a, const QString& b);
+QString ConcatWithCRLF(const QString& a, const QString& b);
+QString CommonPrefix(const QString& a, const QString& b);
+
+// ------------------------------------------------------------------ Numbers and counters
+
+QString StrToHexStr(const QString& text);
+uint8_t HexToByte(const QString& text);
+QString HexStrToStr(const QString& hex);
+// Counts the number at the end of a code or document number up or down by n.
+QString IncStr(const QString& text, int32_t n);
+QString IncAlphaStr(const QString& text, int32_t n);
+QString DecToRoman(int n);
+QString FormatInt(int64_t v);
+QString FormatInt(int32_t v);
+// Whether the text fits a pattern of '*' and '?' (first occurrence of each literal taken).
+bool FitToWildcard(const QString& text, const QString& pattern);
+
+// ------------------------------------------------------------------ Yes/no and text attributes
+
+// "Nein" for false, "Ja" for true, in the library's language.
+struct TBooleanToNoYes {
+    QString operator[](bool b) const;
+};
+inline constexpr TBooleanToNoYes BooleanToNoYes {};
