@@ -471,16 +471,16 @@ TStorageStream* TStorage::OpenStream(const QString& aName)
     return OpenStreamEx(aName, STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
 }
 
-TStorageStream* TStorage::CreateStreamEx(const QString& aName, uint32_t aMode)
+std::shared_ptr<Node> TStorage::insertElement(const QString& aName, bool isStream, const char* operation)
 {
-    const char* op = "IStorage.CreateStream";
     if (!validName(aName))
-        raiseFor(aName, op, STG_E_INVALIDNAME);
-    requireWritable(op);
+        raiseFor(aName, operation, STG_E_INVALIDNAME);
+    requireWritable(operation);
     auto n = std::make_shared<Node>();
-    n->isStream = true;
+    n->isStream = isStream;
     n->name = aName;
     n->ctime = n->mtime = now();
+    // An element of the same name is replaced; objects still open on it see it as reverted.
     auto& ch = fIStorage->children;
     auto it = std::find_if(ch.begin(), ch.end(), [&](const auto& c) { return c->name.compare(aName, Qt::CaseInsensitive) == 0; });
     if (it != ch.end()) {
@@ -490,7 +490,12 @@ TStorageStream* TStorage::CreateStreamEx(const QString& aName, uint32_t aMode)
         ch.push_back(n);
     }
     changed();
-    return new TStorageStream(this, n, aName, true);
+    return n;
+}
+
+TStorageStream* TStorage::CreateStreamEx(const QString& aName, uint32_t aMode)
+{
+    return new TStorageStream(this, insertElement(aName, true, "IStorage.CreateStream"), aName, true);
 }
 
 TStorageStream* TStorage::OpenStreamEx(const QString& aName, uint32_t aMode)
@@ -516,23 +521,7 @@ TStorage* TStorage::OpenStorage(const QString& aName)
 
 TStorage* TStorage::CreateStorageEx(const QString& aName, uint32_t aMode)
 {
-    const char* op = "IStorage.CreateStorage";
-    if (!validName(aName))
-        raiseFor(aName, op, STG_E_INVALIDNAME);
-    requireWritable(op);
-    auto n = std::make_shared<Node>();
-    n->name = aName;
-    n->ctime = n->mtime = now();
-    auto& ch = fIStorage->children;
-    auto it = std::find_if(ch.begin(), ch.end(), [&](const auto& c) { return c->name.compare(aName, Qt::CaseInsensitive) == 0; });
-    if (it != ch.end()) {
-        (*it)->detached = true;
-        *it = n;
-    } else {
-        ch.push_back(n);
-    }
-    changed();
-    return new TStorage(fFile, n, aName, this, true);
+    return new TStorage(fFile, insertElement(aName, false, "IStorage.CreateStorage"), aName, this, true);
 }
 
 TStorage* TStorage::OpenStorageEx(const QString& aName, uint32_t aMode)

@@ -188,6 +188,7 @@ private:
     static std::unique_ptr<TStorage> open(const QString& path, uint32_t mode);
     std::shared_ptr<sstorage_detail::Node> element(const QString& name, const char* operation) const;
     void requireWritable(const char* operation) const;
+    std::shared_ptr<sstorage_detail::Node> insertElement(const QString& aName, bool isStream, const char* operation);
     void changed();
     [[noreturn]] void raise(const char* operation, uint32_t code) const;
 
