@@ -25,6 +25,90 @@ MKENGINE_EXPORT int16_t BTRCALLID(int16_t op, void* pos, void* data, int32_t* da
 typedef int16_t (*TBtrCallFn)(int16_t, void*, void*, int32_t*, void*, uint8_t, int8_t);
 typedef int16_t (*TBtrCallIdFn)(int16_t, void*, void*, int32_t*, void*, uint8_t, int8_t, void*);
 
+// Packed layouts of the records that travel through the call (little-endian).
+#pragma pack(push, 1)
+
+typedef struct MkKeySpec {   // one key segment, 16 bytes
+    uint16_t KeyPos;         // 1-based byte position in the record
+    uint16_t KeyLen;
+    uint16_t KeyFlags;
+    int32_t KeyCount;        // distinct keys, filled by stat
+    uint8_t KeyType;
+    uint8_t NullValue;
+    uint8_t Reserved[2];
+    uint8_t KeyNo;
+    uint8_t ACSNo;
+} MkKeySpec;
+
+typedef struct MkAcsSpec {   // alternate collating sequence, 265 bytes
+    uint8_t signature;       // 0xAC
+    char name[8];
+    uint8_t map[256];        // character code -> weight
+} MkAcsSpec;
+
+typedef struct MkFileSpec {  // data buffer of create (14) and stat (15), 2185 bytes
+    uint16_t RecordLen;
+    uint16_t PageSize;
+    uint16_t Indices;
+    int32_t Records;
+    uint16_t FileFlags;
+    uint8_t DupPtrs;
+    uint8_t Reserved;
+    uint16_t FreePages;
+    MkKeySpec KeyBuff[119];  // then the collating definitions directly behind the last segment
+    MkAcsSpec Extra;
+} MkFileSpec;
+
+typedef struct MkVersion {   // 5 bytes; the version call fills one or three of them
+    int16_t version;
+    int16_t revision;
+    char os;
+} MkVersion;
+
+typedef struct MkExtHeader { // extended get descriptor header, 8 bytes
+    uint16_t dataBuffLen;
+    char signature[2];       // "UC" start with the current record, "EG" with the next one
+    uint16_t noOfMaxSkip;
+    uint16_t noOfTerms;
+} MkExtHeader;
+
+typedef struct MkExtTerm {   // 7 bytes, followed by fieldLen constant bytes or a 2-byte offset
+    uint8_t fieldType;
+    uint16_t fieldLen;
+    uint16_t fieldOffset;
+    uint8_t comparisonCode;  // 1 = 2 > 3 < 4 <> 5 >= 6 <=; +32 no case, +64 second field, +128 ACS
+    uint8_t connectingOp;    // 0 last, 1 AND, 2 OR
+} MkExtTerm;
+
+#pragma pack(pop)
+
+// File flags and key flags the engine honours.
+#define MK_FILE_VARIABLE 0x0001
+#define MK_KEY_DUP 0x0001
+#define MK_KEY_MODIFIABLE 0x0002
+#define MK_KEY_BINARY 0x0004
+#define MK_KEY_NULL_ALL 0x0008
+#define MK_KEY_SEGMENTED 0x0010
+#define MK_KEY_ACS 0x0020
+#define MK_KEY_DESCENDING 0x0040
+#define MK_KEY_EXTTYPE 0x0100
+#define MK_KEY_NULL_ANY 0x0200
+#define MK_KEY_NOCASE 0x0400
+
+// Test hook for the crash tests and for the layers above (never used by the program itself).
+// Also reachable by environment: MKENGINE_FAULT="op:status" and MKENGINE_CRASH_POINT="name[:n]",
+// read at the first call of the process.
+//
+// The next call with operation `op` (base operation without lock bias; -1 = any call) answers
+// `status` without doing anything. `count` calls are affected (0 clears every injection).
+MKENGINE_EXPORT void MkEngineInjectStatus(int16_t op, int16_t status, int32_t count);
+// At the `hit`-th time (1 = first) the named point is reached, the process kills itself with
+// SIGKILL. Points: "commit.logged", "commit.partial", "commit.committed", "recover.applied",
+// "write.applied". An empty or null name clears it.
+MKENGINE_EXPORT void MkEngineSetCrashPoint(const char* name, int32_t hit);
+// How long a wait lock or a write blocked by another process waits (milliseconds).
+MKENGINE_EXPORT void MkEngineSetLockWait(int32_t milliseconds);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,451 @@
+// Commit of a transaction over several files. SQLite commits one file atomically; for more
+// than one the final state of every record the transaction wrote is first written to a
+// commit log in each folder involved and synced, then the files commit one by one, each
+// stamping the transaction's id into its meta table, then the log goes. A log left behind
+// by a killed process is replayed (files without the stamp get the logged records) before
+// the next open or write in the folder.
+
+#include "engine/EngineState.h"
+#include "engine/mkengine.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace mke {
+
+namespace {
+
+const char kLogMagic[8] = {'M', 'K', 'C', 'L', 'O', 'G', '0', '1'};
+
+std::string g_crashPoint;
+int g_crashHit = 0;
+int g_crashCount = 0;
+bool g_crashEnvRead = false;
+
+std::string logPath(const std::string& dir) { return dir + "/.mkengine.clog"; }
+
+uint64_t fnv(const uint8_t* p, size_t n)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void put32(std::string& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+void put64(std::string& b, uint64_t v) { b.append(reinterpret_cast<const char*>(&v), 8); }
+
+struct Reader {
+    const uint8_t* p;
+    size_t n;
+    size_t at = 0;
+    bool ok = true;
+    bool take(void* out, size_t len)
+    {
+        if (!ok || at + len > n)
+            return ok = false;
+        std::memcpy(out, p + at, len);
+        at += len;
+        return true;
+    }
+    uint32_t u32() { uint32_t v = 0; take(&v, 4); return v; }
+    uint64_t u64() { uint64_t v = 0; take(&v, 8); return v; }
+    std::string bytes(size_t len)
+    {
+        if (!ok || at + len > n) {
+            ok = false;
+            return {};
+        }
+        std::string s(reinterpret_cast<const char*>(p + at), len);
+        at += len;
+        return s;
+    }
+};
+
+void syncDir(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool writeFileSynced(const std::string& path, const std::string& data)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        done += size_t(w);
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+struct LoggedRecord {
+    uint32_t id;
+    bool present;
+    int64_t ver;
+    std::string seqs;
+    std::string data;
+};
+
+struct LoggedFile {
+    std::string path;
+    std::vector<LoggedRecord> records;
+};
+
+// Applies the logged records of one file unless the file already carries the stamp.
+int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
+{
+    sqlite3* db = nullptr;
+    struct stat st {};
+    if (::stat(lf.path.c_str(), &st) != 0)
+        return stOk;  // the file is gone; nothing to complete
+    if (int16_t r = openDb(lf.path, false, &db))
+        return r;
+    sqlite3_busy_timeout(db, engine().writeWaitMs);
+    int16_t r = execSql(db, "BEGIN IMMEDIATE");
+    sqlite3_stmt* g = nullptr;
+    int64_t have = 0;
+    if (!r && sqlite3_prepare_v2(db, "SELECT v FROM meta WHERE k='txn'", -1, &g, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(g) == SQLITE_ROW)
+            have = sqlite3_column_int64(g, 0);
+        sqlite3_finalize(g);
+    }
+    if (!r && uint64_t(have) == stamp) {
+        execSql(db, "ROLLBACK");
+        sqlite3_close_v2(db);
+        return stOk;
+    }
+    FileDef def;
+    if (!r)
+        r = loadDef(db, def, nullptr);
+    std::vector<sqlite3_stmt*> dels(def.keys.size(), nullptr), ins(def.keys.size(), nullptr);
+    sqlite3_stmt* sel = nullptr;
+    sqlite3_stmt* recDel = nullptr;
+    sqlite3_stmt* recIns = nullptr;
+    for (size_t i = 0; i < def.keys.size() && !r; ++i) {
+        const std::string t = "k" + std::to_string(def.keys[i].no);
+        if (sqlite3_prepare_v2(db, ("DELETE FROM " + t + " WHERE kb=?1 AND seq=?2").c_str(), -1, &dels[i], nullptr) ||
+            sqlite3_prepare_v2(db, ("INSERT INTO " + t + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &ins[i], nullptr))
+            r = stIoError;
+    }
+    if (!r && (sqlite3_prepare_v2(db, "SELECT data,seqs FROM rec WHERE id=?1", -1, &sel, nullptr) ||
+               sqlite3_prepare_v2(db, "DELETE FROM rec WHERE id=?1", -1, &recDel, nullptr) ||
+               sqlite3_prepare_v2(db, "INSERT INTO rec(id,ver,seqs,data) VALUES(?1,?2,?3,?4)", -1, &recIns, nullptr)))
+        r = stIoError;
+    std::vector<std::array<uint8_t, kMaxKey>> keys;
+    std::vector<uint8_t> indexed;
+    std::vector<int64_t> seqs;
+    for (const LoggedRecord& lr : lf.records) {
+        if (r)
+            break;
+        // Remove what stands at the position now, then put the logged state there.
+        sqlite3_bind_int64(sel, 1, lr.id);
+        if (sqlite3_step(sel) == SQLITE_ROW && sqlite3_column_bytes(sel, 0) >= def.recLen) {
+            computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(sel, 0)), keys, indexed);
+            unpackSeqs(sqlite3_column_blob(sel, 1), sqlite3_column_bytes(sel, 1), def.keys.size(), seqs);
+            for (size_t i = 0; i < def.keys.size(); ++i)
+                if (indexed[i]) {
+                    sqlite3_bind_blob(dels[i], 1, keys[i].data(), def.keys[i].size, SQLITE_STATIC);
+                    sqlite3_bind_int64(dels[i], 2, seqs[i]);
+                    sqlite3_step(dels[i]);
+                    sqlite3_reset(dels[i]);
+                }
+        }
+        sqlite3_reset(sel);
+        sqlite3_bind_int64(recDel, 1, lr.id);
+        sqlite3_step(recDel);
+        sqlite3_reset(recDel);
+        if (!lr.present)
+            continue;
+        if (lr.data.size() < def.recLen) {
+            r = stIoError;
+            break;
+        }
+        sqlite3_bind_int64(recIns, 1, lr.id);
+        sqlite3_bind_int64(recIns, 2, lr.ver);
+        sqlite3_bind_blob(recIns, 3, lr.seqs.data(), int(lr.seqs.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(recIns, 4, lr.data.data(), int(lr.data.size()), SQLITE_STATIC);
+        if (sqlite3_step(recIns) != SQLITE_DONE)
+            r = stIoError;
+        sqlite3_reset(recIns);
+        computeKeys(def, reinterpret_cast<const uint8_t*>(lr.data.data()), keys, indexed);
+        unpackSeqs(lr.seqs.data(), int(lr.seqs.size()), def.keys.size(), seqs);
+        for (size_t i = 0; i < def.keys.size() && !r; ++i)
+            if (indexed[i]) {
+                sqlite3_bind_blob(ins[i], 1, keys[i].data(), def.keys[i].size, SQLITE_STATIC);
+                sqlite3_bind_int64(ins[i], 2, seqs[i]);
+                sqlite3_bind_int64(ins[i], 3, lr.id);
+                if (sqlite3_step(ins[i]) != SQLITE_DONE)
+                    r = stIoError;
+                sqlite3_reset(ins[i]);
+            }
+    }
+    for (auto* s : dels)
+        sqlite3_finalize(s);
+    for (auto* s : ins)
+        sqlite3_finalize(s);
+    sqlite3_finalize(sel);
+    sqlite3_finalize(recDel);
+    sqlite3_finalize(recIns);
+    if (!r) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(k,v) VALUES('txn',?1)", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(s, 1, int64_t(stamp));
+            if (sqlite3_step(s) != SQLITE_DONE)
+                r = stIoError;
+        } else {
+            r = stIoError;
+        }
+        sqlite3_finalize(s);
+    }
+    if (!r)
+        r = execSql(db, "COMMIT");
+    if (r)
+        execSql(db, "ROLLBACK");
+    sqlite3_close_v2(db);
+    return r;
+}
+
+}  // namespace
+
+void crashPoint(const char* name)
+{
+    if (!g_crashEnvRead) {
+        g_crashEnvRead = true;
+        if (const char* env = std::getenv("MKENGINE_CRASH_POINT")) {
+            std::string v = env;
+            const size_t colon = v.find(':');
+            g_crashPoint = v.substr(0, colon);
+            g_crashHit = colon == std::string::npos ? 1 : std::atoi(v.c_str() + colon + 1);
+            g_crashCount = 0;
+        }
+    }
+    if (g_crashPoint.empty() || g_crashPoint != name)
+        return;
+    if (++g_crashCount == g_crashHit)
+        ::kill(::getpid(), SIGKILL);
+}
+
+int16_t recoverIfNeeded(const std::string& dir)
+{
+    struct stat st {};
+    const std::string path = logPath(dir);
+    if (::stat(path.c_str(), &st) != 0)
+        return stOk;
+    LockDir* d = acquireLockDir(dir);
+    // Waits while a living process still commits; a dead one's lock is gone.
+    if (!dirLock(*d, true)) {
+        releaseLockDir(d);
+        return stIoError;
+    }
+    int16_t result = stOk;
+    std::string content;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            content.append(buf, size_t(n));
+        ::close(fd);
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(content.data());
+        bool valid = content.size() >= 28 && std::memcmp(p, kLogMagic, 8) == 0;
+        if (valid) {
+            uint64_t sum;
+            std::memcpy(&sum, p + content.size() - 8, 8);
+            valid = sum == fnv(p, content.size() - 8);
+        }
+        std::vector<LoggedFile> files;
+        uint64_t stamp = 0;
+        if (valid) {
+            Reader r{p, content.size() - 8};
+            r.at = 8;
+            stamp = r.u64();
+            const uint32_t nf = r.u32();
+            for (uint32_t i = 0; i < nf && r.ok; ++i) {
+                LoggedFile lf;
+                lf.path = r.bytes(r.u32());
+                const uint32_t nr = r.u32();
+                for (uint32_t j = 0; j < nr && r.ok; ++j) {
+                    LoggedRecord lr{};
+                    lr.id = r.u32();
+                    uint8_t present = 0;
+                    r.take(&present, 1);
+                    lr.present = present;
+                    if (present) {
+                        lr.ver = int64_t(r.u64());
+                        lr.seqs = r.bytes(r.u32());
+                        lr.data = r.bytes(r.u32());
+                    }
+                    lf.records.push_back(std::move(lr));
+                }
+                files.push_back(std::move(lf));
+            }
+            valid = r.ok;
+        }
+        // An incomplete log means that no file had committed yet: it is simply dropped.
+        if (valid) {
+            for (const LoggedFile& lf : files)
+                if (int16_t r = applyFile(lf, stamp))
+                    result = r;
+            if (!result)
+                crashPoint("recover.applied");
+        }
+        if (!result) {
+            std::set<std::string> dirs;
+            for (const LoggedFile& lf : files)
+                dirs.insert(lf.path.substr(0, lf.path.rfind('/')));
+            dirs.insert(dir);
+            for (const std::string& other : dirs) {
+                ::unlink(logPath(other).c_str());
+                syncDir(other);
+            }
+        }
+    }
+    dirUnlock(*d);
+    releaseLockDir(d);
+    return result;
+}
+
+int16_t commitMany(Client& cl)
+{
+    Engine& e = engine();
+    const uint64_t stamp = (e.random() & 0x7FFFFFFFFFFFFFFFull) | 1;
+    std::string log(kLogMagic, 8);
+    put64(log, stamp);
+    put32(log, uint32_t(cl.txnConns.size()));
+    int16_t st = stOk;
+    std::set<std::string> dirs;
+    for (Conn* c : cl.txnConns) {
+        dirs.insert(c->file->dir);
+        put32(log, uint32_t(c->file->path.size()));
+        log += c->file->path;
+        std::vector<uint32_t> ids = c->touched;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        put32(log, uint32_t(ids.size()));
+        sqlite3_stmt* s = c->stmt(sRecById);
+        if (!s)
+            return stIoError;
+        for (uint32_t id : ids) {
+            put32(log, id);
+            sqlite3_bind_int64(s, 1, id);
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                log += char(1);
+                put64(log, uint64_t(sqlite3_column_int64(s, 1)));
+                const int sl = sqlite3_column_bytes(s, 3);
+                put32(log, uint32_t(sl));
+                if (sl > 0)
+                    log.append(static_cast<const char*>(sqlite3_column_blob(s, 3)), size_t(sl));
+                const int dl = sqlite3_column_bytes(s, 2);
+                put32(log, uint32_t(dl));
+                if (dl > 0)
+                    log.append(static_cast<const char*>(sqlite3_column_blob(s, 2)), size_t(dl));
+            } else {
+                log += char(0);
+                if (rc != SQLITE_DONE)
+                    st = sqliteStatus(rc);
+            }
+            sqlite3_reset(s);
+        }
+        sqlite3_stmt* m = c->stmt(sMetaSet);
+        if (!m)
+            return stIoError;
+        sqlite3_bind_text(m, 1, "txn", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(m, 2, int64_t(stamp));
+        if (sqlite3_step(m) != SQLITE_DONE)
+            st = stIoError;
+        sqlite3_reset(m);
+    }
+    if (st) {
+        for (Conn* c : cl.txnConns)
+            execSql(c->db, "ROLLBACK");
+        return st;
+    }
+    put64(log, fnv(reinterpret_cast<const uint8_t*>(log.data()), log.size()));
+
+    std::vector<LockDir*> locked;
+    for (const std::string& dir : dirs) {
+        LockDir* d = acquireLockDir(dir);
+        dirLock(*d, true);
+        locked.push_back(d);
+    }
+    auto unlockAll = [&]() {
+        for (LockDir* d : locked) {
+            dirUnlock(*d);
+            releaseLockDir(d);
+        }
+    };
+    for (const std::string& dir : dirs)
+        if (!writeFileSynced(logPath(dir), log)) {
+            for (const std::string& other : dirs)
+                ::unlink(logPath(other).c_str());
+            for (Conn* c : cl.txnConns)
+                execSql(c->db, "ROLLBACK");
+            unlockAll();
+            return stIoError;
+        }
+    for (const std::string& dir : dirs)
+        syncDir(dir);
+    crashPoint("commit.logged");
+    bool failed = false;
+    bool first = true;
+    for (Conn* c : cl.txnConns) {
+        if (execSql(c->db, "COMMIT")) {
+            execSql(c->db, "ROLLBACK");
+            failed = true;
+        }
+        if (first)
+            crashPoint("commit.partial");
+        first = false;
+    }
+    crashPoint("commit.committed");
+    if (failed) {
+        // Some files committed: the log completes the others, now or at the next open.
+        int16_t r = stOk;
+        for (const std::string& dir : dirs)
+            if (recoverIfNeeded(dir))
+                r = stIoError;
+        unlockAll();
+        return r;
+    }
+    for (const std::string& dir : dirs) {
+        ::unlink(logPath(dir).c_str());
+        syncDir(dir);
+    }
+    unlockAll();
+    return stOk;
+}
+
+}  // namespace mke
+
+extern "C" void MkEngineSetCrashPoint(const char* name, int32_t hit)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    mke::g_crashEnvRead = true;
+    mke::g_crashPoint = name ? name : "";
+    mke::g_crashHit = hit;
+    mke::g_crashCount = 0;
+}

@@ -1,0 +1,1565 @@
+// The engine call: decodes the operation, finds the client and the position block, and runs
+// the operation against the SQLite storage of the file.
+
+#include "engine/EngineState.h"
+#include "engine/mkengine.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace mke {
+
+Engine& engine()
+{
+    // Never destroyed: the library may still be called while the process exits.
+    static Engine* e = new Engine;
+    return *e;
+}
+
+uint64_t Engine::random()
+{
+    rng ^= rng << 13;
+    rng ^= rng >> 7;
+    rng ^= rng << 17;
+    return rng;
+}
+
+// Operations run by the extended-read code (Extended.cpp).
+int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* keyBuf,
+                   uint8_t keyLen, int keyNo);
+bool positionLogical(Handle& h, int keyNo);
+
+namespace {
+
+constexpr char kPosMagic[4] = {'M', 'K', 'E', '1'};
+constexpr int32_t kMaxRecord = 16 * 1024 * 1024;
+
+struct Fault {
+    int16_t op = -2;
+    int16_t status = 0;
+    int32_t count = 0;
+};
+Fault g_fault;
+bool g_envRead = false;
+
+void readEnvironment()
+{
+    if (g_envRead)
+        return;
+    g_envRead = true;
+    if (const char* f = std::getenv("MKENGINE_FAULT")) {
+        int op = 0, st = 0;
+        if (std::sscanf(f, "%d:%d", &op, &st) == 2) {
+            g_fault.op = int16_t(op);
+            g_fault.status = int16_t(st);
+            g_fault.count = 1;
+        }
+    }
+    if (const char* w = std::getenv("MKENGINE_LOCK_WAIT_MS")) {
+        engine().lockWaitMs = std::atoi(w);
+        engine().writeWaitMs = std::atoi(w);
+    }
+}
+
+// ---- names and paths ----------------------------------------------------------------
+
+const uint16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool validUtf8(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const uint8_t c = uint8_t(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + size_t(n) >= s.size() + (n == 0 ? 1 : 0))
+            return false;
+        for (int k = 1; k <= n; ++k)
+            if (i + size_t(k) >= s.size() || (uint8_t(s[i + size_t(k)]) >> 6) != 2)
+                return false;
+        i += size_t(n) + 1;
+    }
+    return true;
+}
+
+std::string cp1252ToUtf8(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        uint32_t u = c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c;
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The file name of open and create: quoted 8-bit text in the key buffer. Windows-1252 is
+// converted to the UTF-8 of the file system (names that are valid UTF-8 already stay).
+std::string decodeName(const void* keyBuf, uint8_t keyLen)
+{
+    if (!keyBuf)
+        return {};
+    const char* p = static_cast<const char*>(keyBuf);
+    size_t n = 0;
+    while (n < keyLen && p[n])
+        ++n;
+    std::string s(p, n);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '"'))
+        s.pop_back();
+    size_t b = 0;
+    while (b < s.size() && (s[b] == ' ' || s[b] == '"'))
+        ++b;
+    s = s.substr(b);
+    if (!validUtf8(s))
+        s = cp1252ToUtf8(s);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+std::string absolutePath(const std::string& name)
+{
+    if (!name.empty() && name[0] == '/')
+        return name;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return name;
+    return std::string(cwd) + "/" + name;
+}
+
+std::string dirOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The exact name first; otherwise one entry of the folder that differs only in case.
+std::string resolvePath(const std::string& name)
+{
+    std::string path = absolutePath(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return path;
+    const std::string dir = dirOf(path);
+    const std::string base = path.substr(path.rfind('/') + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return path;
+    std::string found;
+    int matches = 0;
+    while (dirent* ent = ::readdir(d))
+        if (!::strcasecmp(ent->d_name, base.c_str())) {
+            found = ent->d_name;
+            ++matches;
+        }
+    ::closedir(d);
+    return matches == 1 ? dir + "/" + found : path;
+}
+
+// ---- clients, handles, files -------------------------------------------------------
+
+Client& clientFor(const void* id)
+{
+    Engine& e = engine();
+    std::array<uint8_t, 17> key{};
+    if (id) {
+        std::memcpy(key.data(), id, 16);
+        key[16] = 1;
+    }
+    if (e.lastClient && e.lastClient->id == key)
+        return *e.lastClient;
+    auto& slot = e.clients[key];
+    if (!slot) {
+        slot = std::make_unique<Client>();
+        slot->id = key;
+    }
+    e.lastClient = slot.get();
+    return *slot;
+}
+
+struct PosData {
+    char magic[4];
+    uint32_t slot;
+    uint64_t serial;
+};
+
+Handle* handleOf(const void* pos)
+{
+    if (!pos)
+        return nullptr;
+    PosData p;
+    std::memcpy(&p, pos, sizeof p);
+    if (std::memcmp(p.magic, kPosMagic, 4) != 0)
+        return nullptr;
+    Engine& e = engine();
+    if (p.slot >= e.handles.size())
+        return nullptr;
+    Handle* h = e.handles[p.slot].get();
+    return h && h->serial == p.serial ? h : nullptr;
+}
+
+void releaseFileIfUnused(SharedFile* f)
+{
+    if (f->handles > 0 || f->conns > 0)
+        return;
+    tryOpenLock(*f, 0);
+    releaseLockDir(f->lockDir);
+    Engine& e = engine();
+    e.files.erase({f->dev, f->ino});
+}
+
+void releaseConnIfUnused(Conn* c)
+{
+    if (c->refs > 0 || c->inWrite)
+        return;
+    SharedFile* f = c->file;
+    Client* cl = c->client;
+    cl->conns.erase(f);  // closes the database
+    --f->conns;
+    releaseFileIfUnused(f);
+}
+
+void endWrite(Conn& c)
+{
+    c.inWrite = false;
+    c.touched.clear();
+    if (c.file->writer == &c)
+        c.file->writer = nullptr;
+    if (c.clientTxn) {
+        c.clientTxn = false;
+        --c.refs;
+    }
+}
+
+int16_t stepSimple(Conn& c, StmtId id)
+{
+    sqlite3_stmt* s = c.stmt(id);
+    if (!s)
+        return stIoError;
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
+}
+
+bool logPending(const std::string& dir)
+{
+    struct stat st {};
+    return ::stat((dir + "/.mkengine.clog").c_str(), &st) == 0;
+}
+
+int16_t reloadDefIfChanged(Conn& c)
+{
+    sqlite3_stmt* s = c.stmt(sMetaGet);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_text(s, 1, "defver", -1, SQLITE_STATIC);
+    int64_t v = -1;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        v = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW)
+        return sqliteStatus(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+    if (v == c.file->defVersion)
+        return stOk;
+    FileDef def;
+    int64_t ver = 0;
+    if (int16_t st = loadDef(c.db, def, &ver))
+        return st;
+    c.file->def = std::move(def);
+    c.file->defVersion = ver;
+    return stOk;
+}
+
+// Opens the write transaction of a connection, waiting a bounded time for a writer of
+// another client or process; a crashed multi-file commit is completed first.
+int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
+{
+    if (c.inWrite)
+        return stOk;
+    Engine& e = engine();
+    SharedFile& f = *c.file;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (int16_t st = recoverIfNeeded(f.dir))
+            return st;
+        bool busy = f.writer && f.writer != &c;
+        if (!busy) {
+            sqlite3_stmt* s = c.stmt(sBegin);
+            if (!s)
+                return stIoError;
+            const int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                busy = true;
+            } else if (rc != SQLITE_DONE) {
+                return sqliteStatus(rc);
+            } else if (logPending(f.dir)) {
+                stepSimple(c, sRollback);
+                continue;
+            } else {
+                break;
+            }
+        }
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start).count();
+        if (waited >= e.writeWaitMs)
+            return c.client->inTxn && !c.client->txnConns.empty() ? stDeadlock : stFileLocked;
+        lk.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        lk.lock();
+    }
+    if (int16_t st = reloadDefIfChanged(c)) {
+        stepSimple(c, sRollback);
+        return st;
+    }
+    c.inWrite = true;
+    f.writer = &c;
+    if (c.client->inTxn) {
+        c.clientTxn = true;
+        ++c.refs;
+        c.client->txnConns.push_back(&c);
+    }
+    return stOk;
+}
+
+// Brackets one write operation: a savepoint inside the client's transaction, an own
+// transaction outside it.
+int16_t beginOp(Conn& c) { return c.clientTxn ? stepSimple(c, sSavepoint) : stOk; }
+
+int16_t finishOp(Conn& c, int16_t st)
+{
+    if (c.clientTxn) {
+        if (st)
+            stepSimple(c, sRollbackTo);
+        const int16_t r = stepSimple(c, sRelease);
+        return st ? st : r;
+    }
+    if (!st) {
+        crashPoint("write.applied");
+        st = stepSimple(c, sCommit);
+    }
+    if (st)
+        stepSimple(c, sRollback);
+    endWrite(c);
+    return st;
+}
+
+// ---- cursor helpers -----------------------------------------------------------------
+
+void putKey(const KeyDef& k, const uint8_t* rec, void* keyBuf, uint8_t keyLen)
+{
+    if (!keyBuf)
+        return;
+    uint8_t raw[kMaxKey];
+    extractKey(k, rec, raw);
+    std::memcpy(keyBuf, raw, k.size < keyLen ? k.size : keyLen);
+}
+
+int16_t deliver(const FileDef& def, const void* d, int n, void* data, int32_t* dataLen)
+{
+    if (!d || n < def.recLen)
+        return stVarData;
+    const int32_t cap = dataLen ? *dataLen : 0;
+    const int32_t copy = n < cap ? n : (cap > 0 ? cap : 0);
+    if (copy > 0 && data)
+        std::memcpy(data, d, size_t(copy));
+    if (dataLen)
+        *dataLen = copy;
+    return cap < n ? stDataBufferShort : stOk;
+}
+
+void setLogical(Handle& h, const KeyDef& k, const uint8_t* kb, int64_t seq)
+{
+    h.cur.keyNo = k.no;
+    h.cur.logical = true;
+    std::memcpy(h.cur.kb.data(), kb, k.size);
+    h.cur.kbLen = k.size;
+    h.cur.seq = seq;
+}
+
+// The logical position of a record in a key, from its stored bytes and sequences.
+bool deriveLogical(Handle& h, const KeyDef& k, const uint8_t* rec, int n, const void* seqs, int seqLen)
+{
+    const FileDef& def = h.file->def;
+    if (n < def.recLen)
+        return false;
+    extractKey(k, rec, h.raw.data());
+    if (keyIsNull(k, h.raw.data()))
+        return false;
+    encodeKey(def, k, h.raw.data(), h.scratch.data());
+    std::vector<int64_t>& sq = h.conn->oldSeqs;
+    unpackSeqs(seqs, seqLen, def.keys.size(), sq);
+    setLogical(h, k, h.scratch.data(), sq[size_t(def.keyIndex[k.no])]);
+    return true;
+}
+
+}  // namespace
+
+bool positionLogical(Handle& h, int keyNo)
+{
+    const KeyDef* k = h.file->def.key(keyNo);
+    if (!k || h.cur.state == Cursor::None)
+        return false;
+    if (h.cur.logical && h.cur.keyNo == keyNo)
+        return true;
+    if (h.cur.state != Cursor::OnRecord)
+        return false;
+    sqlite3_stmt* s = h.conn->stmt(sRecById);
+    if (!s)
+        return false;
+    sqlite3_bind_int64(s, 1, h.cur.recId);
+    bool ok = false;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        ok = deriveLogical(h, *k, static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)),
+                           sqlite3_column_bytes(s, 2), sqlite3_column_blob(s, 3),
+                           sqlite3_column_bytes(s, 3));
+    sqlite3_reset(s);
+    return ok;
+}
+
+namespace {
+
+// ---- operations ---------------------------------------------------------------------
+
+int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen,
+               int8_t keyNo)
+{
+    Engine& e = engine();
+    if (!pos)
+        return stNotOpen;
+    const std::string name = decodeName(keyBuf, keyLen);
+    if (name.empty())
+        return stInvalidFileName;
+    const std::string path = resolvePath(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return stFileNotFound;
+    const std::string dir = dirOf(path);
+    if (int16_t rst = recoverIfNeeded(dir))
+        return rst;
+    auto& fslot = e.files[{uint64_t(st.st_dev), uint64_t(st.st_ino)}];
+    const bool newFile = !fslot;
+    if (newFile) {
+        fslot = std::make_unique<SharedFile>();
+        fslot->path = path;
+        fslot->dir = dir;
+        fslot->dev = st.st_dev;
+        fslot->ino = st.st_ino;
+        fslot->lockDir = acquireLockDir(dir);
+        fslot->lockBase = lockBaseFor(st.st_ino);
+    }
+    SharedFile* f = fslot.get();
+    auto dropIfNew = [&]() {
+        if (newFile && f->handles == 0 && f->conns == 0) {
+            releaseLockDir(f->lockDir);
+            e.files.erase({f->dev, f->ino});
+        }
+    };
+    auto& cslot = cl.conns[f];
+    const bool newConn = !cslot;
+    if (newConn) {
+        sqlite3* db = nullptr;
+        int16_t rc = openDb(path, false, &db);
+        FileDef def;
+        int64_t ver = 0;
+        if (!rc && newFile)
+            rc = loadDef(db, def, &ver);
+        if (rc) {
+            if (db)
+                sqlite3_close_v2(db);
+            cl.conns.erase(f);
+            dropIfNew();
+            return rc;
+        }
+        if (newFile) {
+            f->def = std::move(def);
+            f->defVersion = ver;
+        }
+        cslot = std::make_unique<Conn>();
+        cslot->db = db;
+        cslot->file = f;
+        cslot->client = &cl;
+        ++f->conns;
+    }
+    Conn* c = cslot.get();
+    auto fail = [&](int16_t status) {
+        if (newConn)
+            releaseConnIfUnused(c);
+        else
+            dropIfNew();
+        return status;
+    };
+    // Open modes: -2 read-only, -4 exclusive; the others are normal opens.
+    const bool exclusive = keyNo == -4;
+    bool readOnly = keyNo == -2;
+    bool otherClientOpen = false;
+    for (const auto& hp : e.handles)
+        if (hp && hp->file == f && hp->client != &cl)
+            otherClientOpen = true;
+    if (f->exclusiveClient && f->exclusiveClient != &cl)
+        return fail(stFileLocked);
+    if (exclusive && otherClientOpen)
+        return fail(stFileLocked);
+    const int wantLock = exclusive || f->exclusiveHandles > 0 ? 2 : 1;
+    if (!tryOpenLock(*f, wantLock > f->heldOpenLock ? wantLock : f->heldOpenLock))
+        return fail(stFileLocked);
+    // Owner name.
+    sqlite3_stmt* s = c->stmt(sMetaGet);
+    if (!s)
+        return fail(stIoError);
+    std::string owner;
+    sqlite3_bind_text(s, 1, "owner", -1, SQLITE_STATIC);
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_bytes(s, 0) > 0)
+        owner.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
+    sqlite3_reset(s);
+    if (!owner.empty()) {
+        std::string given;
+        const int32_t n = dataLen && data ? *dataLen : 0;
+        for (int32_t i = 0; i < n && static_cast<const char*>(data)[i]; ++i)
+            given += static_cast<const char*>(data)[i];
+        if (given != owner) {
+            sqlite3_bind_text(s, 1, "owneracc", -1, SQLITE_STATIC);
+            int acc = 0;
+            if (sqlite3_step(s) == SQLITE_ROW)
+                acc = sqlite3_column_int(s, 0);
+            sqlite3_reset(s);
+            if (!(acc & 1)) {
+                if (f->handles == 0)
+                    tryOpenLock(*f, 0);
+                return fail(stInvalidOwner);
+            }
+            readOnly = true;
+        }
+    }
+    auto h = std::make_unique<Handle>();
+    if (e.freeSlots.empty()) {
+        h->slot = uint32_t(e.handles.size());
+        e.handles.emplace_back();
+    } else {
+        h->slot = e.freeSlots.back();
+        e.freeSlots.pop_back();
+    }
+    h->serial = ++e.serial;
+    h->client = &cl;
+    h->conn = c;
+    h->file = f;
+    h->readOnly = readOnly;
+    h->exclusive = exclusive;
+    ++c->refs;
+    ++f->handles;
+    if (exclusive) {
+        ++f->exclusiveHandles;
+        f->exclusiveClient = &cl;
+    }
+    cl.handles.push_back(h.get());
+    PosData p{};
+    std::memcpy(p.magic, kPosMagic, 4);
+    p.slot = h->slot;
+    p.serial = h->serial;
+    std::memset(pos, 0, 128);
+    std::memcpy(pos, &p, sizeof p);
+    e.handles[h->slot] = std::move(h);
+    return stOk;
+}
+
+void closeHandle(Handle* h, void* pos)
+{
+    Engine& e = engine();
+    unlockHandleAll(*h);
+    Client& cl = *h->client;
+    SharedFile* f = h->file;
+    Conn* c = h->conn;
+    for (auto it = cl.handles.begin(); it != cl.handles.end(); ++it)
+        if (*it == h) {
+            cl.handles.erase(it);
+            break;
+        }
+    --f->handles;
+    if (h->exclusive && --f->exclusiveHandles == 0)
+        f->exclusiveClient = nullptr;
+    if (f->handles > 0)
+        tryOpenLock(*f, f->exclusiveHandles > 0 ? 2 : 1);
+    else
+        tryOpenLock(*f, 0);
+    if (pos)
+        std::memset(pos, 0, 16);
+    e.freeSlots.push_back(h->slot);
+    e.handles[h->slot].reset();
+    --c->refs;
+    releaseConnIfUnused(c);
+}
+
+int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int8_t keyNo)
+{
+    Engine& e = engine();
+    const std::string name = decodeName(keyBuf, keyLen);
+    if (name.empty())
+        return stInvalidFileName;
+    if (!data || !dataLen || *dataLen < 16)
+        return stDataBufferShort;
+    FileDef def;
+    if (int16_t st = parseSpec(static_cast<const uint8_t*>(data), size_t(*dataLen), def))
+        return st;
+    const std::string path = resolvePath(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (keyNo == -1)
+            return stFileExists;
+        if (!S_ISREG(st.st_mode))
+            return stCreateIo;
+        if (e.files.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
+            return stFileLocked;
+        // Open by another process: its open lock is held.
+        LockDir* d = acquireLockDir(dirOf(path));
+        SharedFile probe;
+        probe.lockDir = d;
+        probe.lockBase = lockBaseFor(st.st_ino);
+        const bool free = tryOpenLock(probe, 2);
+        tryOpenLock(probe, 0);
+        releaseLockDir(d);
+        if (!free)
+            return stFileLocked;
+    }
+    struct stat ds {};
+    if (::stat(dirOf(path).c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode))
+        return stCreateIo;
+    return createFile(path, def, true);
+}
+
+int16_t opStat(Handle& h, void* data, int32_t* dataLen)
+{
+    const FileDef& def = h.file->def;
+    if (!data || !dataLen || *dataLen < int32_t(def.spec.size()))
+        return stDataBufferShort;
+    Conn& c = *h.conn;
+    const int32_t clear = *dataLen < 2185 ? *dataLen : 2185;
+    std::memset(data, 0, size_t(clear));
+    uint8_t* out = static_cast<uint8_t*>(data);
+    std::memcpy(out, def.spec.data(), def.spec.size());
+    sqlite3_stmt* s = c.stmt(sRecCount);
+    if (!s)
+        return stIoError;
+    int rc = sqlite3_step(s);
+    const int64_t records = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW)
+        return sqliteStatus(rc);
+    const int32_t r32 = int32_t(records);
+    std::memcpy(out + 6, &r32, 4);
+    for (const KeyDef& k : def.keys) {
+        sqlite3_stmt* q = c.keyStmt(k.no, k.dup ? kDistinct : kCount);
+        if (!q)
+            return stIoError;
+        rc = sqlite3_step(q);
+        const int32_t n = rc == SQLITE_ROW ? int32_t(sqlite3_column_int64(q, 0)) : 0;
+        sqlite3_reset(q);
+        if (rc != SQLITE_ROW)
+            return sqliteStatus(rc);
+        for (size_t i = 0; i < k.segs.size(); ++i)
+            std::memcpy(out + 16 + (size_t(k.firstSpec) + i) * 16 + 6, &n, 4);
+    }
+    *dataLen = int32_t(def.spec.size());
+    return stOk;
+}
+
+// Positioning reads by key (5 to 13), with the key-only and lock variants.
+int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* dataLen,
+              void* keyBuf, uint8_t keyLen, int keyNo, std::unique_lock<std::mutex>& lk)
+{
+    const FileDef& def = h.file->def;
+    const KeyDef* k = def.key(keyNo);
+    if (!k)
+        return stInvalidKeyNo;
+    Conn& c = *h.conn;
+    const bool needKey = base == 5 || (base >= 8 && base <= 11);
+    if (needKey) {
+        if (!keyBuf || keyLen < k->size)
+            return stKeyBufferShort;
+        encodeKey(def, *k, static_cast<const uint8_t*>(keyBuf), h.scratch.data());
+    }
+    sqlite3_stmt* s = nullptr;
+    int rc = SQLITE_DONE;
+    auto run = [&](KeyStmtId id, bool bindKey, bool bindCursor) {
+        s = c.keyStmt(keyNo, id);
+        if (!s) {
+            rc = SQLITE_ERROR;
+            return;
+        }
+        if (bindKey)
+            sqlite3_bind_blob(s, 1, h.scratch.data(), k->size, SQLITE_STATIC);
+        if (bindCursor) {
+            sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_STATIC);
+            sqlite3_bind_int64(s, 2, h.cur.seq);
+        }
+        rc = sqlite3_step(s);
+    };
+    switch (base) {
+    case 5: run(kEq, true, false); break;
+    case 8: run(kGt, true, false); break;
+    case 9: run(kGe, true, false); break;
+    case 10: run(kLt, true, false); break;
+    case 11:
+        run(kEq, true, false);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s);
+            run(kLt, true, false);
+        }
+        break;
+    case 12: run(kFirst, false, false); break;
+    case 13: run(kLast, false, false); break;
+    case 6: case 7:
+        if (!positionLogical(h, keyNo))
+            return stInvalidPositioning;
+        run(base == 6 ? kNext : kPrev, false, true);
+        break;
+    default:
+        return stInvalidOp;
+    }
+    if (rc != SQLITE_ROW) {
+        if (s)
+            sqlite3_reset(s);
+        if (rc == SQLITE_DONE)
+            return base == 5 ? stKeyNotFound : stEndOfFile;
+        return sqliteStatus(rc);
+    }
+    const int64_t id = sqlite3_column_int64(s, 2);
+    if (bias) {
+        // Locking may wait: take what is needed, let the statement go, lock, read again.
+        uint8_t kb[kMaxKey];
+        std::memcpy(kb, sqlite3_column_blob(s, 0), k->size);
+        const int64_t seq = sqlite3_column_int64(s, 1);
+        sqlite3_reset(s);
+        const bool multiple = bias == 300 || bias == 400;
+        const bool wait = bias == 100 || bias == 300;
+        if (int16_t st = lockRecord(h, id, multiple, wait, lk))
+            return st;
+        s = c.stmt(sRecById);
+        if (!s)
+            return stIoError;
+        sqlite3_bind_int64(s, 1, id);
+        rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(s);
+            return rc == SQLITE_DONE ? stConflict : sqliteStatus(rc);
+        }
+        h.cur.state = Cursor::OnRecord;
+        h.cur.recId = id;
+        h.cur.ver = sqlite3_column_int64(s, 1);
+        setLogical(h, *k, kb, seq);
+        const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
+        const int n = sqlite3_column_bytes(s, 2);
+        int16_t st = n >= def.recLen ? stOk : stVarData;
+        if (!st)
+            putKey(*k, d, keyBuf, keyLen);
+        if (!st && !keyOnly)
+            st = deliver(def, d, n, data, dataLen);
+        sqlite3_reset(s);
+        return st;
+    }
+    h.cur.state = Cursor::OnRecord;
+    h.cur.recId = id;
+    h.cur.ver = sqlite3_column_int64(s, 3);
+    setLogical(h, *k, static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)), sqlite3_column_int64(s, 1));
+    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
+    const int n = sqlite3_column_bytes(s, 4);
+    int16_t st = n >= def.recLen ? stOk : stVarData;
+    if (!st)
+        putKey(*k, d, keyBuf, keyLen);
+    if (!st && !keyOnly)
+        st = deliver(def, d, n, data, dataLen);
+    sqlite3_reset(s);
+    return st;
+}
+
+// Reads in physical order (24, 33, 34, 35) and by physical position (23).
+int16_t opPhysical(Handle& h, int base, int bias, void* data, int32_t* dataLen, void* keyBuf,
+                   uint8_t keyLen, int keyNo, std::unique_lock<std::mutex>& lk)
+{
+    const FileDef& def = h.file->def;
+    Conn& c = *h.conn;
+    int64_t id = 0;
+    if (base == 23) {
+        if (keyNo == -2)
+            return stInvalidOp;  // chunk reads are not supported
+        if (!data || !dataLen || *dataLen < 4)
+            return stDataBufferShort;
+        uint32_t p;
+        std::memcpy(&p, data, 4);
+        id = p;
+    }
+    StmtId sid = sRecById;
+    switch (base) {
+    case 23: sid = sRecById; break;
+    case 33: sid = sRecStepFirst; break;
+    case 34: sid = sRecStepLast; break;
+    case 24: case 35:
+        if (h.cur.state == Cursor::None)
+            return stInvalidPositioning;
+        sid = base == 24 ? sRecStepNext : sRecStepPrev;
+        id = h.cur.recId;
+        break;
+    default: return stInvalidOp;
+    }
+    sqlite3_stmt* s = c.stmt(sid);
+    if (!s)
+        return stIoError;
+    if (sid == sRecById || sid == sRecStepNext || sid == sRecStepPrev)
+        sqlite3_bind_int64(s, 1, id);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(s);
+        if (rc == SQLITE_DONE)
+            return base == 23 ? stInvalidPosition : stEndOfFile;
+        return sqliteStatus(rc);
+    }
+    id = sqlite3_column_int64(s, 0);
+    if (bias) {
+        sqlite3_reset(s);
+        if (int16_t st = lockRecord(h, id, bias == 300 || bias == 400, bias == 100 || bias == 300, lk))
+            return st;
+        s = c.stmt(sRecById);
+        sqlite3_bind_int64(s, 1, id);
+        rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(s);
+            return rc == SQLITE_DONE ? stInvalidPosition : sqliteStatus(rc);
+        }
+    }
+    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
+    const int n = sqlite3_column_bytes(s, 2);
+    h.cur.state = Cursor::OnRecord;
+    h.cur.recId = id;
+    h.cur.ver = sqlite3_column_int64(s, 1);
+    h.cur.logical = false;
+    int16_t st = n >= def.recLen ? stOk : stVarData;
+    if (!st && base == 23) {
+        if (const KeyDef* k = def.key(keyNo)) {
+            deriveLogical(h, *k, d, n, sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3));
+            putKey(*k, d, keyBuf, keyLen);
+        }
+    }
+    if (!st)
+        st = deliver(def, d, n, data, dataLen);
+    sqlite3_reset(s);
+    return st;
+}
+
+int64_t readLe(const uint8_t* p, uint16_t len)
+{
+    uint64_t v = 0;
+    for (uint16_t i = 0; i < len; ++i)
+        v |= uint64_t(p[i]) << (8 * i);
+    if (len < 8 && (v >> (8 * len - 1)) & 1)
+        v |= ~uint64_t(0) << (8 * len);
+    return int64_t(v);
+}
+
+void writeLe(uint8_t* p, uint16_t len, int64_t v)
+{
+    for (uint16_t i = 0; i < len; ++i)
+        p[i] = uint8_t((uint64_t(v) >> (8 * i)) & 0xFF);
+}
+
+// Auto-increment fields holding 0 get the highest value of the file plus 1.
+int16_t assignAutoInc(Conn& c, uint8_t* rec, void* callerData)
+{
+    const FileDef& def = c.file->def;
+    for (const KeyDef& k : def.keys) {
+        if (k.autoSeg < 0)
+            continue;
+        const Segment& g = k.segs[size_t(k.autoSeg)];
+        if (readLe(rec + g.off, g.len) != 0)
+            continue;
+        int64_t maxv = 0;
+        if (k.autoSeg == 0) {
+            sqlite3_stmt* s = c.keyStmt(k.no, g.desc ? kFirst : kLast);
+            if (!s)
+                return stIoError;
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW && sqlite3_column_bytes(s, 4) >= def.recLen)
+                maxv = readLe(static_cast<const uint8_t*>(sqlite3_column_blob(s, 4)) + g.off, g.len);
+            sqlite3_reset(s);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return sqliteStatus(rc);
+        } else {
+            sqlite3_stmt* s = c.stmt(sRecMaxField);
+            if (!s)
+                return stIoError;
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                if (sqlite3_column_bytes(s, 0) >= def.recLen) {
+                    const int64_t v = readLe(static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)) + g.off, g.len);
+                    maxv = v > maxv ? v : maxv;
+                }
+            sqlite3_reset(s);
+            if (rc != SQLITE_DONE)
+                return sqliteStatus(rc);
+        }
+        writeLe(rec + g.off, g.len, maxv + 1);
+        writeLe(static_cast<uint8_t*>(callerData) + g.off, g.len, maxv + 1);
+    }
+    return stOk;
+}
+
+int16_t checkRecordLength(const FileDef& def, const void* data, const int32_t* dataLen, int32_t* n)
+{
+    if (!data || !dataLen || *dataLen < def.recLen)
+        return stDataBufferShort;
+    if (!def.variable) {
+        *n = def.recLen;
+        return stOk;
+    }
+    if (*dataLen > kMaxRecord)
+        return stDataBufferShort;
+    *n = *dataLen;
+    return stOk;
+}
+
+int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int keyNo,
+                 std::unique_lock<std::mutex>& lk)
+{
+    if (h.readOnly)
+        return stAccessDenied;
+    Conn& c = *h.conn;
+    int32_t n = 0;
+    if (int16_t st = checkRecordLength(h.file->def, data, dataLen, &n))
+        return st;
+    if (keyNo >= 0 && !h.file->def.key(keyNo))
+        return stInvalidKeyNo;
+    if (int16_t st = ensureWrite(c, lk))
+        return st;
+    const FileDef& def = h.file->def;
+    int16_t st = beginOp(c);
+    c.buf.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    if (!st)
+        st = assignAutoInc(c, c.buf.data(), data);
+    std::vector<uint8_t> indexed;
+    computeKeys(def, c.buf.data(), c.newKeys, indexed);
+    c.newSeqs.assign(def.keys.size(), 0);
+    for (size_t i = 0; i < def.keys.size() && !st; ++i)
+        if (indexed[i])
+            st = nextSeq(c, def.keys[i], c.newKeys[i].data(), &c.newSeqs[i]);
+    const int64_t ver = int64_t(engine().random() >> 2);
+    int64_t id = 0;
+    if (!st) {
+        sqlite3_stmt* s = c.stmt(sRecInsert);
+        const std::string seqs = packSeqs(c.newSeqs);
+        if (!s) {
+            st = stIoError;
+        } else {
+            sqlite3_bind_int64(s, 1, ver);
+            sqlite3_bind_blob(s, 2, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(s, 3, c.buf.data(), n, SQLITE_STATIC);
+            const int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+            id = sqlite3_last_insert_rowid(c.db);
+            if (!st && id > 0xFFFFFFFFll)
+                st = stDiskFull;
+        }
+    }
+    for (size_t i = 0; i < def.keys.size() && !st; ++i)
+        if (indexed[i])
+            st = insertKeyRow(c, def.keys[i], c.newKeys[i].data(), id, c.newSeqs[i]);
+    if (!st && c.clientTxn)
+        c.touched.push_back(uint32_t(id));
+    st = finishOp(c, st);
+    if (st)
+        return st;
+    if (keyNo >= 0) {
+        const KeyDef& k = *def.key(keyNo);
+        const size_t ki = size_t(def.keyIndex[size_t(keyNo)]);
+        h.cur.state = Cursor::OnRecord;
+        h.cur.recId = id;
+        h.cur.ver = ver;
+        h.cur.keyNo = keyNo;
+        if (indexed[ki])
+            setLogical(h, k, c.newKeys[ki].data(), c.newSeqs[ki]);
+        else
+            h.cur.logical = false;
+        putKey(k, c.buf.data(), keyBuf, keyLen);
+    }
+    return stOk;
+}
+
+// Reads the current record for a change and checks that nobody changed or locked it.
+int16_t loadForChange(Handle& h, std::vector<uint8_t>& oldIdx)
+{
+    Conn& c = *h.conn;
+    const FileDef& def = h.file->def;
+    sqlite3_stmt* s = c.stmt(sRecById);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_int64(s, 1, h.cur.recId);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE ? stConflict : sqliteStatus(rc);
+    }
+    if (sqlite3_column_int64(s, 1) != h.cur.ver) {
+        sqlite3_reset(s);
+        return stConflict;
+    }
+    if (sqlite3_column_bytes(s, 2) < def.recLen) {
+        sqlite3_reset(s);
+        return stVarData;
+    }
+    computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)), c.oldKeys, oldIdx);
+    unpackSeqs(sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3), def.keys.size(), c.oldSeqs);
+    sqlite3_reset(s);
+    if (lockedByOther(*h.file, h.cur.recId, h.client))
+        return stRecordLocked;
+    return stOk;
+}
+
+int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int keyNo,
+                 std::unique_lock<std::mutex>& lk)
+{
+    if (h.readOnly)
+        return stAccessDenied;
+    if (h.cur.state != Cursor::OnRecord)
+        return stInvalidPositioning;
+    Conn& c = *h.conn;
+    int32_t n = 0;
+    if (int16_t st = checkRecordLength(h.file->def, data, dataLen, &n))
+        return st;
+    if (int16_t st = ensureWrite(c, lk))
+        return st;
+    const FileDef& def = h.file->def;
+    std::vector<uint8_t> oldIdx, newIdx;
+    int16_t st = loadForChange(h, oldIdx);
+    if (st)
+        return finishOp(c, st);
+    st = beginOp(c);
+    c.buf.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    computeKeys(def, c.buf.data(), c.newKeys, newIdx);
+    c.newSeqs = c.oldSeqs;
+    std::vector<uint8_t> changed(def.keys.size(), 0);
+    for (size_t i = 0; i < def.keys.size() && !st; ++i) {
+        const KeyDef& k = def.keys[i];
+        changed[i] = oldIdx[i] != newIdx[i] ||
+                     (newIdx[i] && std::memcmp(c.oldKeys[i].data(), c.newKeys[i].data(), k.size) != 0);
+        if (changed[i] && !k.modifiable)
+            st = stNotModifiable;
+    }
+    for (size_t i = 0; i < def.keys.size() && !st; ++i) {
+        if (!changed[i])
+            continue;
+        const KeyDef& k = def.keys[i];
+        if (oldIdx[i])
+            st = deleteKeyRow(c, k, c.oldKeys[i].data(), c.oldSeqs[i]);
+        if (!st && newIdx[i])
+            st = nextSeq(c, k, c.newKeys[i].data(), &c.newSeqs[i]);
+        if (!st && newIdx[i])
+            st = insertKeyRow(c, k, c.newKeys[i].data(), h.cur.recId, c.newSeqs[i]);
+    }
+    const int64_t ver = h.cur.ver + 1;
+    if (!st) {
+        sqlite3_stmt* s = c.stmt(sRecUpdate);
+        const std::string seqs = packSeqs(c.newSeqs);
+        if (!s) {
+            st = stIoError;
+        } else {
+            sqlite3_bind_int64(s, 1, h.cur.recId);
+            sqlite3_bind_int64(s, 2, ver);
+            sqlite3_bind_blob(s, 3, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(s, 4, c.buf.data(), n, SQLITE_STATIC);
+            const int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+        }
+    }
+    if (!st && c.clientTxn)
+        c.touched.push_back(uint32_t(h.cur.recId));
+    st = finishOp(c, st);
+    if (st)
+        return st;
+    h.cur.ver = ver;
+    if (keyNo >= 0) {
+        if (const KeyDef* k = def.key(keyNo)) {
+            const size_t ki = size_t(def.keyIndex[size_t(keyNo)]);
+            if (newIdx[ki])
+                setLogical(h, *k, c.newKeys[ki].data(), c.newSeqs[ki]);
+            else
+                h.cur.logical = false;
+            putKey(*k, c.buf.data(), keyBuf, keyLen);
+        }
+    }
+    if (!h.client->inTxn && h.singleLock == h.cur.recId)
+        unlockHandleSingle(h);
+    return stOk;
+}
+
+int16_t opDelete(Handle& h, std::unique_lock<std::mutex>& lk)
+{
+    if (h.readOnly)
+        return stAccessDenied;
+    if (h.cur.state != Cursor::OnRecord)
+        return stInvalidPositioning;
+    Conn& c = *h.conn;
+    if (int16_t st = ensureWrite(c, lk))
+        return st;
+    const FileDef& def = h.file->def;
+    std::vector<uint8_t> oldIdx;
+    int16_t st = loadForChange(h, oldIdx);
+    if (st)
+        return finishOp(c, st);
+    st = beginOp(c);
+    for (size_t i = 0; i < def.keys.size() && !st; ++i)
+        if (oldIdx[i])
+            st = deleteKeyRow(c, def.keys[i], c.oldKeys[i].data(), c.oldSeqs[i]);
+    if (!st) {
+        sqlite3_stmt* s = c.stmt(sRecDelete);
+        if (!s) {
+            st = stIoError;
+        } else {
+            sqlite3_bind_int64(s, 1, h.cur.recId);
+            const int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+        }
+    }
+    if (!st && c.clientTxn)
+        c.touched.push_back(uint32_t(h.cur.recId));
+    st = finishOp(c, st);
+    if (st)
+        return st;
+    // The cursor stays where the record stood, so Next and Prev continue from there.
+    h.cur.state = Cursor::Gap;
+    if (h.singleLock == h.cur.recId)
+        unlockHandleSingle(h);
+    unlockHandleRecord(h, h.cur.recId);
+    return stOk;
+}
+
+int16_t opGetPosition(Handle& h, void* data, int32_t* dataLen)
+{
+    if (h.cur.state != Cursor::OnRecord)
+        return stInvalidPositioning;
+    if (!data || !dataLen || *dataLen < 4)
+        return stDataBufferShort;
+    const uint32_t p = uint32_t(h.cur.recId);
+    std::memcpy(data, &p, 4);
+    *dataLen = 4;
+    return stOk;
+}
+
+int16_t opUnlock(Handle& h, void* data, int32_t* dataLen, int keyNo)
+{
+    if (keyNo == 0) {
+        unlockHandleSingle(h);
+    } else if (keyNo == -1) {
+        if (!data || !dataLen || *dataLen < 4)
+            return stDataBufferShort;
+        uint32_t p;
+        std::memcpy(&p, data, 4);
+        unlockHandleRecord(h, p);
+    } else if (keyNo == -2) {
+        unlockHandleMultiple(h);
+    }
+    return stOk;
+}
+
+int16_t opSetOwner(Handle& h, bool clear, void* keyBuf, uint8_t keyLen, int keyNo,
+                   std::unique_lock<std::mutex>& lk)
+{
+    if (h.readOnly)
+        return stAccessDenied;
+    Conn& c = *h.conn;
+    std::string name;
+    if (!clear) {
+        const char* p = static_cast<const char*>(keyBuf);
+        for (int i = 0; p && i < keyLen && p[i]; ++i)
+            name += p[i];
+        if (name.empty() || keyNo < 0 || keyNo > 3)
+            return stInvalidOwner;
+    }
+    if (int16_t st = ensureWrite(c, lk))
+        return st;
+    int16_t st = beginOp(c);
+    sqlite3_stmt* g = c.stmt(sMetaGet);
+    sqlite3_stmt* s = c.stmt(sMetaSet);
+    if (!g || !s)
+        st = stIoError;
+    if (!st && !clear) {
+        sqlite3_bind_text(g, 1, "owner", -1, SQLITE_STATIC);
+        if (sqlite3_step(g) == SQLITE_ROW && sqlite3_column_bytes(g, 0) > 0)
+            st = stOwnerSet;
+        sqlite3_reset(g);
+    }
+    if (!st) {
+        sqlite3_bind_text(s, 1, "owner", -1, SQLITE_STATIC);
+        sqlite3_bind_blob(s, 2, name.data(), int(name.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, "owneracc", -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 2, clear ? 0 : keyNo);
+        if (rc == SQLITE_DONE)
+            rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+    }
+    return finishOp(c, st);
+}
+
+int16_t opCreateIndex(Handle& h, void* data, int32_t* dataLen, std::unique_lock<std::mutex>& lk)
+{
+    if (h.readOnly)
+        return stAccessDenied;
+    if (h.client->inTxn)
+        return stTxnActive;
+    if (!data || !dataLen || *dataLen < 16)
+        return stDataBufferShort;
+    Conn& c = *h.conn;
+    if (int16_t st = ensureWrite(c, lk))
+        return st;
+    FileDef def = h.file->def;
+    int16_t st = addIndexSpec(static_cast<const uint8_t*>(data), size_t(*dataLen / 16), def);
+    if (st)
+        return finishOp(c, st);
+    const KeyDef& k = def.keys.back();
+    const std::string t = "k" + std::to_string(k.no);
+    st = execSql(c.db, ("CREATE TABLE " + t +
+                        "(kb BLOB NOT NULL,seq INTEGER NOT NULL,id INTEGER NOT NULL,PRIMARY KEY(kb,seq)) WITHOUT ROWID")
+                           .c_str());
+    // Fill the new key table; records keep their duplicate order by position.
+    sqlite3_stmt* all = nullptr;
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_stmt* mx = nullptr;
+    sqlite3_stmt* upd = nullptr;
+    if (!st && (sqlite3_prepare_v2(c.db, "SELECT id,data,seqs FROM rec ORDER BY id", -1, &all, nullptr) ||
+                sqlite3_prepare_v2(c.db, ("INSERT INTO " + t + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &ins, nullptr) ||
+                sqlite3_prepare_v2(c.db, ("SELECT max(seq) FROM " + t + " WHERE kb=?1").c_str(), -1, &mx, nullptr) ||
+                sqlite3_prepare_v2(c.db, "UPDATE rec SET seqs=?2 WHERE id=?1", -1, &upd, nullptr)))
+        st = stIoError;
+    uint8_t raw[kMaxKey], kb[kMaxKey];
+    std::vector<int64_t> seqs;
+    const size_t ki = def.keys.size() - 1;
+    while (!st && sqlite3_step(all) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(all, 0);
+        if (sqlite3_column_bytes(all, 1) < def.recLen) {
+            st = stVarData;
+            break;
+        }
+        extractKey(k, static_cast<const uint8_t*>(sqlite3_column_blob(all, 1)), raw);
+        unpackSeqs(sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), def.keys.size(), seqs);
+        if (!keyIsNull(k, raw)) {
+            encodeKey(def, k, raw, kb);
+            int64_t seq = 0;
+            if (k.dup) {
+                sqlite3_bind_blob(mx, 1, kb, k.size, SQLITE_STATIC);
+                if (sqlite3_step(mx) == SQLITE_ROW)
+                    seq = sqlite3_column_int64(mx, 0) + 1;
+                sqlite3_reset(mx);
+            }
+            sqlite3_bind_blob(ins, 1, kb, k.size, SQLITE_STATIC);
+            sqlite3_bind_int64(ins, 2, seq);
+            sqlite3_bind_int64(ins, 3, id);
+            const int rc = sqlite3_step(ins);
+            sqlite3_reset(ins);
+            if (rc != SQLITE_DONE)
+                st = sqliteStatus(rc);
+            seqs[ki] = seq;
+        }
+        const std::string packed = packSeqs(seqs);
+        sqlite3_bind_int64(upd, 1, id);
+        sqlite3_bind_blob(upd, 2, packed.data(), int(packed.size()), SQLITE_TRANSIENT);
+        if (!st && sqlite3_step(upd) != SQLITE_DONE)
+            st = stIoError;
+        sqlite3_reset(upd);
+    }
+    sqlite3_finalize(all);
+    sqlite3_finalize(ins);
+    sqlite3_finalize(mx);
+    sqlite3_finalize(upd);
+    if (!st) {
+        sqlite3_stmt* s = c.stmt(sMetaSet);
+        sqlite3_bind_text(s, 1, "spec", -1, SQLITE_STATIC);
+        sqlite3_bind_blob(s, 2, def.spec.data(), int(def.spec.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, "defver", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, h.file->defVersion + 1);
+        if (rc == SQLITE_DONE)
+            rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+    }
+    st = finishOp(c, st);
+    if (!st) {
+        h.file->def = std::move(def);
+        ++h.file->defVersion;
+    }
+    return st;
+}
+
+int16_t opPercentage(Handle& h, bool find, void* data, int32_t* dataLen, void* keyBuf,
+                     uint8_t keyLen, int keyNo)
+{
+    const FileDef& def = h.file->def;
+    Conn& c = *h.conn;
+    if (!data || !dataLen || *dataLen < 4)
+        return stDataBufferShort;
+    const KeyDef* k = keyNo >= 0 ? def.key(keyNo) : nullptr;
+    if (keyNo >= 0 && !k)
+        return stInvalidKeyNo;
+    sqlite3_stmt* cnt = k ? c.keyStmt(keyNo, kCount) : c.stmt(sRecCount);
+    if (!cnt)
+        return stIoError;
+    int rc = sqlite3_step(cnt);
+    const int64_t total = rc == SQLITE_ROW ? sqlite3_column_int64(cnt, 0) : 0;
+    sqlite3_reset(cnt);
+    if (rc != SQLITE_ROW)
+        return sqliteStatus(rc);
+    if (find) {
+        // Relative position of the key buffer's record (physically: of the given position).
+        sqlite3_stmt* s = k ? c.keyStmt(keyNo, kCountBefore) : c.stmt(sRecCountBefore);
+        if (!s)
+            return stIoError;
+        if (k) {
+            if (!keyBuf || keyLen < k->size)
+                return stKeyBufferShort;
+            encodeKey(def, *k, static_cast<const uint8_t*>(keyBuf), h.scratch.data());
+            sqlite3_bind_blob(s, 1, h.scratch.data(), k->size, SQLITE_STATIC);
+            sqlite3_bind_int64(s, 2, -1);
+        } else {
+            uint32_t p;
+            std::memcpy(&p, data, 4);
+            sqlite3_bind_int64(s, 1, p);
+        }
+        rc = sqlite3_step(s);
+        const int64_t before = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        sqlite3_reset(s);
+        if (rc != SQLITE_ROW)
+            return sqliteStatus(rc);
+        if (total == 0)
+            return stEndOfFile;
+        const int32_t pct = int32_t((before * 10000 + total - 1) / total);
+        std::memcpy(data, &pct, 4);
+        *dataLen = 4;
+        return stOk;
+    }
+    int32_t pct;
+    std::memcpy(&pct, data, 4);
+    if (pct < 0 || pct > 10000)
+        return stInvalidOp;
+    if (total == 0)
+        return stEndOfFile;
+    int64_t index = int64_t(pct) * total / 10000;
+    if (index >= total)
+        index = total - 1;
+    sqlite3_stmt* s = k ? c.keyStmt(keyNo, kOffset) : c.stmt(sRecOffset);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_int64(s, 1, index);
+    rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE ? stEndOfFile : sqliteStatus(rc);
+    }
+    const int dcol = k ? 4 : 2;
+    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, dcol));
+    const int n = sqlite3_column_bytes(s, dcol);
+    h.cur.state = Cursor::OnRecord;
+    h.cur.recId = sqlite3_column_int64(s, k ? 2 : 0);
+    h.cur.ver = sqlite3_column_int64(s, k ? 3 : 1);
+    if (k)
+        setLogical(h, *k, static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)), sqlite3_column_int64(s, 1));
+    else
+        h.cur.logical = false;
+    int16_t st = n >= def.recLen ? stOk : stVarData;
+    if (!st && k)
+        putKey(*k, d, keyBuf, keyLen);
+    if (!st)
+        st = deliver(def, d, n, data, dataLen);
+    sqlite3_reset(s);
+    return st;
+}
+
+int16_t opVersion(void* data, int32_t* dataLen)
+{
+    if (!data || !dataLen || *dataLen < 5)
+        return stDataBufferShort;
+    const int count = *dataLen >= 15 ? 3 : 1;
+    std::memset(data, 0, size_t(count) * 5);
+    MkVersion v{8, 0, 'U'};
+    for (int i = 0; i < count && i < 2; ++i)
+        std::memcpy(static_cast<char*>(data) + i * 5, &v, 5);
+    *dataLen = count * 5;
+    return stOk;
+}
+
+// ---- transactions -------------------------------------------------------------------
+
+void finishTxn(Client& cl)
+{
+    std::vector<Conn*> conns;
+    conns.swap(cl.txnConns);
+    for (Conn* c : conns) {
+        endWrite(*c);
+        releaseConnIfUnused(c);
+    }
+    unlockTxnLocks(cl);
+    cl.inTxn = false;
+}
+
+int16_t opEndTxn(Client& cl)
+{
+    if (!cl.inTxn)
+        return stNoTxn;
+    int16_t st = stOk;
+    if (cl.txnConns.size() == 1) {
+        Conn& c = *cl.txnConns.front();
+        crashPoint("commit.logged");
+        st = stepSimple(c, sCommit);
+        if (st)
+            stepSimple(c, sRollback);
+    } else if (cl.txnConns.size() > 1) {
+        st = commitMany(cl);
+    }
+    finishTxn(cl);
+    return st;
+}
+
+int16_t opAbortTxn(Client& cl)
+{
+    if (!cl.inTxn)
+        return stNoTxn;
+    for (Conn* c : cl.txnConns)
+        stepSimple(*c, sRollback);
+    finishTxn(cl);
+    return stOk;
+}
+
+void resetClient(Client& cl)
+{
+    if (cl.inTxn)
+        opAbortTxn(cl);
+    while (!cl.handles.empty())
+        closeHandle(cl.handles.back(), nullptr);
+}
+
+int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyBuf,
+                 uint8_t keyLen, int8_t keyNo, void* clientId)
+{
+    Engine& e = engine();
+    std::unique_lock<std::mutex> lk(e.mu);
+    readEnvironment();
+    if (op < 0)
+        return stInvalidOp;
+    // Lock biases add 100 to 400, key-only reads 50; codes from 1000 on begin transactions.
+    const int low = op % 100;
+    const bool keyOnly = op < 1000 && low >= 55 && low <= 63;
+    const int base = keyOnly ? low - 50 : low;
+    if (g_fault.count > 0 && (g_fault.op == -1 || g_fault.op == base)) {
+        --g_fault.count;
+        return g_fault.status;
+    }
+    Client& cl = clientFor(clientId);
+    if (base == 19)
+        return cl.inTxn ? stTxnActive : (cl.inTxn = true, stOk);
+    const int bias = op < 1000 ? (op / 100) * 100 : 0;
+    switch (base) {
+    case 20: return opEndTxn(cl);
+    case 21: return opAbortTxn(cl);
+    case 14: return opCreate(data, dataLen, keyBuf, keyLen, keyNo);
+    case 26: return opVersion(data, dataLen);
+    case 28:
+        resetClient(cl);
+        return stOk;
+    case 25: {
+        for (auto& kv : e.clients)
+            resetClient(*kv.second);
+        e.lastClient = nullptr;
+        e.clients.clear();
+        return stOk;
+    }
+    case 0: return opOpen(cl, pos, data, dataLen, keyBuf, keyLen, keyNo);
+    default: break;
+    }
+    Handle* h = handleOf(pos);
+    if (!h)
+        return stNotOpen;
+    switch (base) {
+    case 1:
+        closeHandle(h, pos);
+        return stOk;
+    case 2: return opInsert(*h, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    case 3: return opUpdate(*h, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    case 4: return opDelete(*h, lk);
+    case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
+        return opGet(*h, base, bias, keyOnly, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    case 15: return opStat(*h, data, dataLen);
+    case 22: return opGetPosition(*h, data, dataLen);
+    case 23: case 24: case 33: case 34: case 35:
+        return opPhysical(*h, base, bias, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    case 27: return opUnlock(*h, data, dataLen, keyNo);
+    case 29: return opSetOwner(*h, false, keyBuf, keyLen, keyNo, lk);
+    case 30: return opSetOwner(*h, true, keyBuf, keyLen, keyNo, lk);
+    case 31: return opCreateIndex(*h, data, dataLen, lk);
+    case 36: case 37:
+        return opExtended(*h, base == 36, data, dataLen, keyBuf, keyLen, keyNo);
+    case 44: case 45:
+        return opPercentage(*h, base == 45, data, dataLen, keyBuf, keyLen, keyNo);
+    default:
+        return stInvalidOp;  // chunk updates (53), extended status (65) and the rest
+    }
+}
+
+}  // namespace
+
+}  // namespace mke
+
+extern "C" {
+
+int16_t BTRCALL(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen,
+                int8_t keyNo)
+{
+    return mke::dispatch(op, pos, data, dataLen, keyBuf, keyLen, keyNo, nullptr);
+}
+
+int16_t BTRCALLID(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyBuf,
+                  uint8_t keyLen, int8_t keyNo, void* clientId)
+{
+    return mke::dispatch(op, pos, data, dataLen, keyBuf, keyLen, keyNo, clientId);
+}
+
+void MkEngineInjectStatus(int16_t op, int16_t status, int32_t count)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    mke::g_fault.op = op;
+    mke::g_fault.status = status;
+    mke::g_fault.count = count;
+}
+
+void MkEngineSetLockWait(int32_t milliseconds)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    mke::engine().lockWaitMs = milliseconds;
+    mke::engine().writeWaitMs = milliseconds;
+}
+
+}  // extern "C"

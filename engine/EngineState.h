@@ -1,0 +1,179 @@
+#pragma once
+// Process-wide state of the engine: shared files, connections per client, handles (position
+// blocks) with their cursors, and clients with their transactions. Guarded by one mutex.
+
+#include "engine/KeyCodec.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace mke {
+
+struct Client;
+struct Conn;
+struct Handle;
+struct LockDir;
+
+// One engine file as this process knows it (one per device and inode).
+struct SharedFile {
+    std::string path;          // absolute path
+    std::string dir;           // its folder
+    uint64_t dev = 0, ino = 0;
+    FileDef def;
+    int64_t defVersion = 0;
+    int handles = 0;           // open handles in this process
+    int exclusiveHandles = 0;
+    Client* exclusiveClient = nullptr;
+    Conn* writer = nullptr;    // connection holding this file's write transaction
+    LockDir* lockDir = nullptr;
+    int64_t lockBase = 0;      // this file's range in the folder's lock file
+    int heldOpenLock = 0;      // 0 none, 1 shared, 2 exclusive (process-level fcntl lock)
+    int conns = 0;             // connections of this process on the file
+};
+
+enum StmtId {
+    sRecById, sRecStepFirst, sRecStepLast, sRecStepNext, sRecStepPrev, sRecInsert, sRecUpdate,
+    sRecDelete, sRecCount, sRecOffset, sRecCountBefore, sMetaGet, sMetaSet, sBegin, sCommit,
+    sRollback, sSavepoint, sRelease, sRollbackTo, sRecMaxField, sStmtCount
+};
+enum KeyStmtId {
+    kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kIns, kDel, kMaxSeq, kCount,
+    kCountBefore, kOffset, kDistinct, kFrom, kTo, kKeyStmtCount
+};
+
+// One SQLite connection of one client on one file; the client's handles on the file share it.
+struct Conn {
+    sqlite3* db = nullptr;
+    SharedFile* file = nullptr;
+    Client* client = nullptr;
+    int refs = 0;              // handles using it
+    bool inWrite = false;      // a write transaction is open on it
+    bool clientTxn = false;    // ... and it belongs to the client's transaction
+    std::vector<uint32_t> touched;  // records written in the client's transaction
+    std::array<sqlite3_stmt*, sStmtCount> stmts{};
+    std::vector<std::array<sqlite3_stmt*, kKeyStmtCount>> keyStmts;  // by key number
+    std::vector<uint8_t> buf;  // record scratch
+    std::vector<std::array<uint8_t, kMaxKey>> oldKeys, newKeys;
+    std::vector<int64_t> oldSeqs, newSeqs;
+
+    ~Conn();
+    sqlite3_stmt* stmt(StmtId id);
+    sqlite3_stmt* keyStmt(int keyNo, KeyStmtId id);
+    void finalizeAll();
+};
+
+struct Cursor {
+    enum State { None, OnRecord, Gap };
+    State state = None;
+    int keyNo = -1;            // key of the logical position
+    bool logical = false;      // kb/seq are valid for keyNo
+    std::array<uint8_t, kMaxKey> kb{};
+    uint16_t kbLen = 0;
+    int64_t seq = 0;
+    int64_t recId = 0;
+    int64_t ver = 0;
+};
+
+struct Handle {
+    uint32_t slot = 0;
+    uint64_t serial = 0;
+    Client* client = nullptr;
+    Conn* conn = nullptr;
+    SharedFile* file = nullptr;
+    bool readOnly = false;
+    bool exclusive = false;
+    Cursor cur;
+    int64_t singleLock = -1;          // record of the single-record lock, -1 none
+    std::vector<int64_t> multiLocks;  // records of the multiple-record locks
+    std::array<uint8_t, kMaxKey> scratch{};
+    std::array<uint8_t, kMaxKey> raw{};
+};
+
+struct Client {
+    std::array<uint8_t, 17> id{};  // 16 id bytes + a marker for the call without id
+    bool inTxn = false;
+    std::vector<Conn*> txnConns;
+    std::unordered_map<SharedFile*, std::unique_ptr<Conn>> conns;
+    std::vector<Handle*> handles;
+};
+
+// Record and open locks: fcntl ranges in one lock file per folder (so they vanish with the
+// process), plus an in-process table for conflicts between clients of the same process.
+struct LockEntry {
+    Client* client;
+    Handle* handle;
+    bool multiple;
+    bool inTxn;
+};
+
+struct LockDir {
+    std::string path;
+    int fd = -1;
+    int refs = 0;
+};
+
+struct Engine {
+    std::mutex mu;
+    std::vector<std::unique_ptr<Handle>> handles;  // slot -> handle
+    std::vector<uint32_t> freeSlots;
+    uint64_t serial = 0;
+    std::map<std::array<uint8_t, 17>, std::unique_ptr<Client>> clients;
+    Client* lastClient = nullptr;
+    std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<SharedFile>> files;
+    std::map<std::string, std::unique_ptr<LockDir>> lockDirs;
+    std::map<std::pair<SharedFile*, int64_t>, std::vector<LockEntry>> locks;
+    int lockWaitMs = 500;
+    int writeWaitMs = 5000;
+    uint64_t rng = 0x9E3779B97F4A7C15ull;
+
+    uint64_t random();
+};
+
+Engine& engine();
+
+// Storage (Store.cpp)
+int16_t sqliteStatus(int rc);
+int16_t openDb(const std::string& path, bool create, sqlite3** out);
+int16_t createFile(const std::string& path, const FileDef& def, bool replace);
+int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion);
+int16_t execSql(sqlite3* db, const char* sql);
+// Key rows of one record for every key (encoded keys into conn.newKeys/newSeqs); returns
+// false for a key whose record is not indexed (null key) through `indexed`.
+void computeKeys(const FileDef& def, const uint8_t* rec,
+                 std::vector<std::array<uint8_t, kMaxKey>>& keys, std::vector<uint8_t>& indexed);
+int16_t nextSeq(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t* seq);
+int16_t insertKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t id, int64_t seq);
+int16_t deleteKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t seq);
+std::string packSeqs(const std::vector<int64_t>& seqs);
+void unpackSeqs(const void* blob, int len, size_t keys, std::vector<int64_t>& seqs);
+
+// Locks (Locks.cpp)
+LockDir* acquireLockDir(const std::string& dir);
+void releaseLockDir(LockDir* d);
+int64_t lockBaseFor(uint64_t ino);
+bool tryOpenLock(SharedFile& f, int wanted);  // 0 release, 1 shared, 2 exclusive
+bool lockedByOther(SharedFile& f, int64_t recId, Client* me);
+int16_t lockRecord(Handle& h, int64_t recId, bool multiple, bool wait, std::unique_lock<std::mutex>& lk);
+void unlockHandleSingle(Handle& h);
+void unlockHandleRecord(Handle& h, int64_t recId);
+void unlockHandleMultiple(Handle& h);
+void unlockHandleAll(Handle& h);
+void unlockTxnLocks(Client& c);
+bool clientHoldsLocks(Client& c);
+bool dirLock(LockDir& d, bool wait);
+void dirUnlock(LockDir& d);
+
+// Commit log (CommitLog.cpp)
+int16_t commitMany(Client& c);
+int16_t recoverIfNeeded(const std::string& dir);
+void crashPoint(const char* name);
+
+}  // namespace mke

@@ -1,0 +1,350 @@
+// SQLite storage of one engine file: a record table keyed by the physical position, one
+// key table per index (encoded key, duplicate sequence, position) and a small meta table.
+
+#include "engine/EngineState.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace mke {
+
+namespace {
+
+const char* const kMagic = "mkengine-1";
+
+std::string keySql(int keyNo, KeyStmtId id)
+{
+    const std::string t = "k" + std::to_string(keyNo);
+    const std::string sel = "SELECT k.kb,k.seq,r.id,r.ver,r.data FROM " + t +
+                            " k CROSS JOIN rec r ON r.id=k.id ";
+    switch (id) {
+    case kEq: return sel + "WHERE k.kb=?1 ORDER BY k.kb,k.seq LIMIT 1";
+    case kGt: return sel + "WHERE k.kb>?1 ORDER BY k.kb,k.seq LIMIT 1";
+    case kGe: return sel + "WHERE k.kb>=?1 ORDER BY k.kb,k.seq LIMIT 1";
+    case kLt: return sel + "WHERE k.kb<?1 ORDER BY k.kb DESC,k.seq DESC LIMIT 1";
+    case kFirst: return sel + "ORDER BY k.kb,k.seq LIMIT 1";
+    case kLast: return sel + "ORDER BY k.kb DESC,k.seq DESC LIMIT 1";
+    case kNext: return sel + "WHERE (k.kb,k.seq)>(?1,?2) ORDER BY k.kb,k.seq LIMIT 1";
+    case kPrev: return sel + "WHERE (k.kb,k.seq)<(?1,?2) ORDER BY k.kb DESC,k.seq DESC LIMIT 1";
+    case kIns: return "INSERT INTO " + t + "(kb,seq,id) VALUES(?1,?2,?3)";
+    case kDel: return "DELETE FROM " + t + " WHERE kb=?1 AND seq=?2";
+    case kMaxSeq: return "SELECT max(seq) FROM " + t + " WHERE kb=?1";
+    case kCount: return "SELECT count(*) FROM " + t;
+    case kCountBefore: return "SELECT count(*) FROM " + t + " WHERE (kb,seq)<(?1,?2)";
+    case kOffset: return sel + "ORDER BY k.kb,k.seq LIMIT 1 OFFSET ?1";
+    case kDistinct: return "SELECT count(DISTINCT kb) FROM " + t;
+    case kFrom: return sel + "WHERE (k.kb,k.seq)>=(?1,?2) ORDER BY k.kb,k.seq LIMIT 1";
+    case kTo: return sel + "WHERE (k.kb,k.seq)<=(?1,?2) ORDER BY k.kb DESC,k.seq DESC LIMIT 1";
+    default: return {};
+    }
+}
+
+const char* recSql(StmtId id)
+{
+    switch (id) {
+    case sRecById: return "SELECT id,ver,data,seqs FROM rec WHERE id=?1";
+    case sRecStepFirst: return "SELECT id,ver,data,seqs FROM rec ORDER BY id LIMIT 1";
+    case sRecStepLast: return "SELECT id,ver,data,seqs FROM rec ORDER BY id DESC LIMIT 1";
+    case sRecStepNext: return "SELECT id,ver,data,seqs FROM rec WHERE id>?1 ORDER BY id LIMIT 1";
+    case sRecStepPrev:
+        return "SELECT id,ver,data,seqs FROM rec WHERE id<?1 ORDER BY id DESC LIMIT 1";
+    case sRecInsert: return "INSERT INTO rec(id,ver,seqs,data) VALUES(NULL,?1,?2,?3)";
+    case sRecUpdate: return "UPDATE rec SET ver=?2,seqs=?3,data=?4 WHERE id=?1";
+    case sRecDelete: return "DELETE FROM rec WHERE id=?1";
+    case sRecCount: return "SELECT count(*) FROM rec";
+    case sRecOffset: return "SELECT id,ver,data,seqs FROM rec ORDER BY id LIMIT 1 OFFSET ?1";
+    case sRecCountBefore: return "SELECT count(*) FROM rec WHERE id<?1";
+    case sMetaGet: return "SELECT v FROM meta WHERE k=?1";
+    case sMetaSet: return "INSERT OR REPLACE INTO meta(k,v) VALUES(?1,?2)";
+    case sBegin: return "BEGIN IMMEDIATE";
+    case sCommit: return "COMMIT";
+    case sRollback: return "ROLLBACK";
+    case sSavepoint: return "SAVEPOINT w";
+    case sRelease: return "RELEASE w";
+    case sRollbackTo: return "ROLLBACK TO w";
+    case sRecMaxField: return "SELECT data FROM rec";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+int16_t sqliteStatus(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_OK: case SQLITE_ROW: case SQLITE_DONE: return stOk;
+    case SQLITE_CONSTRAINT: return stDuplicate;
+    case SQLITE_BUSY: case SQLITE_LOCKED: return stFileLocked;
+    case SQLITE_FULL: return stDiskFull;
+    case SQLITE_READONLY: case SQLITE_PERM: case SQLITE_AUTH: return stAccessDenied;
+    case SQLITE_CANTOPEN: return stFileNotFound;
+    default: return stIoError;  // corrupt, not a database, I/O error, schema damage
+    }
+}
+
+Conn::~Conn() { finalizeAll(); }
+
+void Conn::finalizeAll()
+{
+    for (auto& s : stmts) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
+    for (auto& ks : keyStmts)
+        for (auto& s : ks) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
+    keyStmts.clear();
+    if (db) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+}
+
+sqlite3_stmt* Conn::stmt(StmtId id)
+{
+    sqlite3_stmt*& s = stmts[size_t(id)];
+    if (!s && sqlite3_prepare_v3(db, recSql(id), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+        s = nullptr;
+    return s;
+}
+
+sqlite3_stmt* Conn::keyStmt(int keyNo, KeyStmtId id)
+{
+    if (keyStmts.size() <= size_t(keyNo))
+        keyStmts.resize(size_t(keyNo) + 1);
+    sqlite3_stmt*& s = keyStmts[size_t(keyNo)][size_t(id)];
+    if (!s) {
+        const std::string sql = keySql(keyNo, id);
+        if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            s = nullptr;
+    }
+    return s;
+}
+
+int16_t execSql(sqlite3* db, const char* sql)
+{
+    return sqliteStatus(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+int16_t openDb(const std::string& path, bool create, sqlite3** out)
+{
+    *out = nullptr;
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK && !create) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return rc == SQLITE_CANTOPEN ? stFileNotFound : sqliteStatus(rc);
+    }
+    sqlite3_extended_result_codes(db, 0);
+    int16_t st = execSql(db, "PRAGMA journal_mode=WAL");
+    if (!st)
+        st = execSql(db, "PRAGMA synchronous=FULL");
+    if (!st)
+        st = execSql(db, "PRAGMA cache_size=-4096");
+    if (st) {
+        sqlite3_close_v2(db);
+        return st == stFileLocked ? stFileLocked : stIoError;
+    }
+    *out = db;
+    return stOk;
+}
+
+int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT k,v FROM meta WHERE k IN ('magic','spec','defver')", -1, &s, nullptr) != SQLITE_OK)
+        return stIoError;
+    bool magic = false;
+    std::string spec;
+    int64_t ver = 0;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!k)
+            continue;
+        if (!std::strcmp(k, "magic")) {
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            magic = v && !std::strcmp(v, kMagic);
+        } else if (!std::strcmp(k, "spec")) {
+            const void* b = sqlite3_column_blob(s, 1);
+            spec.assign(static_cast<const char*>(b ? b : ""), size_t(sqlite3_column_bytes(s, 1)));
+        } else if (!std::strcmp(k, "defver")) {
+            ver = sqlite3_column_int64(s, 1);
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE || !magic || spec.size() < 16)
+        return stIoError;
+    // The stored specification holds every key, added indexes included, in key order; the key
+    // numbers of added indexes are kept in their segments' KeyNo byte.
+    std::string base = spec;
+    const uint16_t indices = uint16_t(uint8_t(spec[4]) | (uint8_t(spec[5]) << 8));
+    if (parseSpec(reinterpret_cast<const uint8_t*>(base.data()), base.size(), def) != stOk)
+        return stIoError;
+    // Restore the numbers of keys that were added with an explicit number.
+    for (size_t i = 0; i < def.keys.size(); ++i) {
+        const uint8_t no = uint8_t(spec[16 + size_t(def.keys[i].firstSpec) * 16 + 14]);
+        if (no & 0x80)
+            def.keys[i].no = no & 0x7F;
+    }
+    def.keyIndex.fill(-1);
+    for (size_t i = 0; i < def.keys.size(); ++i) {
+        if (def.keyIndex[def.keys[i].no] >= 0)
+            return stIoError;
+        def.keyIndex[def.keys[i].no] = int16_t(i);
+    }
+    (void)indices;
+    if (defVersion)
+        *defVersion = ver;
+    return stOk;
+}
+
+int16_t createFile(const std::string& path, const FileDef& def, bool replace)
+{
+    const std::string tmp = path + ".mkcreate";
+    ::unlink(tmp.c_str());
+    ::unlink((tmp + "-wal").c_str());
+    ::unlink((tmp + "-shm").c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return stCreateIo;
+    }
+    std::string sql = "PRAGMA journal_mode=WAL;PRAGMA synchronous=FULL;BEGIN;"
+                      "CREATE TABLE meta(k TEXT PRIMARY KEY,v) WITHOUT ROWID;"
+                      "CREATE TABLE rec(id INTEGER PRIMARY KEY,ver INTEGER NOT NULL,seqs BLOB,data BLOB NOT NULL);";
+    for (const KeyDef& k : def.keys)
+        sql += "CREATE TABLE k" + std::to_string(k.no) +
+               "(kb BLOB NOT NULL,seq INTEGER NOT NULL,id INTEGER NOT NULL,PRIMARY KEY(kb,seq)) WITHOUT ROWID;";
+    sql += "INSERT INTO meta VALUES('magic','" + std::string(kMagic) + "');"
+           "INSERT INTO meta VALUES('defver',1);";
+    int16_t st = execSql(db, sql.c_str());
+    if (!st) {
+        sqlite3_stmt* s = nullptr;
+        st = stCreateIo;
+        if (sqlite3_prepare_v2(db, "INSERT INTO meta VALUES('spec',?1)", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_blob(s, 1, def.spec.data(), int(def.spec.size()), SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_DONE)
+                st = stOk;
+        }
+        sqlite3_finalize(s);
+    }
+    if (!st)
+        st = execSql(db, "COMMIT");
+    if (sqlite3_close(db) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        st = stCreateIo;
+    }
+    if (st) {
+        ::unlink(tmp.c_str());
+        return st == stDiskFull ? stDiskFull : stCreateIo;
+    }
+    if (replace) {
+        ::unlink((path + "-wal").c_str());
+        ::unlink((path + "-shm").c_str());
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return stCreateIo;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return stOk;
+}
+
+void computeKeys(const FileDef& def, const uint8_t* rec,
+                 std::vector<std::array<uint8_t, kMaxKey>>& keys, std::vector<uint8_t>& indexed)
+{
+    keys.resize(def.keys.size());
+    indexed.resize(def.keys.size());
+    uint8_t raw[kMaxKey];
+    for (size_t i = 0; i < def.keys.size(); ++i) {
+        const KeyDef& k = def.keys[i];
+        extractKey(k, rec, raw);
+        indexed[i] = !keyIsNull(k, raw);
+        encodeKey(def, k, raw, keys[i].data());
+    }
+}
+
+int16_t nextSeq(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t* seq)
+{
+    *seq = 0;
+    if (!k.dup)
+        return stOk;
+    sqlite3_stmt* m = c.keyStmt(k.no, kMaxSeq);
+    if (!m)
+        return stIoError;
+    sqlite3_bind_blob(m, 1, kb, k.size, SQLITE_STATIC);
+    const int rc = sqlite3_step(m);
+    if (rc == SQLITE_ROW)
+        *seq = sqlite3_column_int64(m, 0) + 1;
+    sqlite3_reset(m);
+    return rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
+}
+
+int16_t insertKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t id, int64_t seq)
+{
+    sqlite3_stmt* s = c.keyStmt(k.no, kIns);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_blob(s, 1, kb, k.size, SQLITE_STATIC);
+    sqlite3_bind_int64(s, 2, seq);
+    sqlite3_bind_int64(s, 3, id);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+int16_t deleteKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t seq)
+{
+    sqlite3_stmt* s = c.keyStmt(k.no, kDel);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_blob(s, 1, kb, k.size, SQLITE_STATIC);
+    sqlite3_bind_int64(s, 2, seq);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+std::string packSeqs(const std::vector<int64_t>& seqs)
+{
+    std::string out(seqs.size() * 8, '\0');
+    for (size_t i = 0; i < seqs.size(); ++i)
+        for (int b = 0; b < 8; ++b)
+            out[i * 8 + size_t(b)] = char((uint64_t(seqs[i]) >> (8 * b)) & 0xFF);
+    return out;
+}
+
+void unpackSeqs(const void* blob, int len, size_t keys, std::vector<int64_t>& seqs)
+{
+    seqs.assign(keys, 0);
+    const uint8_t* p = static_cast<const uint8_t*>(blob);
+    for (size_t i = 0; i < keys && p && int(i * 8 + 8) <= len; ++i) {
+        uint64_t v = 0;
+        for (int b = 0; b < 8; ++b)
+            v |= uint64_t(p[i * 8 + size_t(b)]) << (8 * b);
+        seqs[i] = int64_t(v);
+    }
+}
+
+}  // namespace mke
