@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include <iconv.h>
 
@@ -1473,4 +1474,51 @@ QString TBooleanToNoYes::operator[](bool b) const
 {
     return b ? QCoreApplication::translate("PelkitStrUtils", "Ja")
              : QCoreApplication::translate("PelkitStrUtils", "Nein");
+}
+
+// ------------------------------------------------------------------ Text attributes
+
+TTextAttr::TTextAttr(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TTextAttr::TTextAttr(const QString& name, int32_t size, TFontStyles style)
+    : fName(name)
+    , fSize(size)
+    , fStyle(style)
+{
+}
+
+void TTextAttr::AssignTo(TTextAttr& dest) const
+{
+    dest.fName = fName;
+    dest.fSize = fSize;
+    dest.fStyle = fStyle;
+}
+
+namespace {
+// Used from the main thread only, like the editors that read it.
+std::unique_ptr<TTextAttr>& defRETextAttr()
+{
+    static std::unique_ptr<TTextAttr> attr;
+    return attr;
+}
+} // namespace
+
+TTextAttr* GetDefRETextAttr()
+{
+    auto& attr = defRETextAttr();
+    if (!attr)
+        attr = std::make_unique<TTextAttr>(QStringLiteral("Arial"), 10, TFontStyles());
+    return attr.get();
+}
+
+void SetDefRETextAttr(const TTextAttr* attr)
+{
+    if (!attr) {
+        defRETextAttr().reset();
+        return;
+    }
+    GetDefRETextAttr()->Assign(*attr);
 }

@@ -8,12 +8,14 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 // ------------------------------------------------------------------ Windows-1252
 
@@ -248,3 +250,51 @@ struct TBooleanToNoYes {
     QString operator[](bool b) const;
 };
 inline constexpr TBooleanToNoYes BooleanToNoYes {};
+
+// Font styles as a set (bit i stands for the style of ordinal i).
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+struct TFontStyles {
+    uint8_t Bits = 0;
+    constexpr TFontStyles() = default;
+    constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
+    {
+        for (TFontStyle s : styles)
+            Bits |= uint8_t(1u << s);
+    }
+    constexpr bool Contains(TFontStyle s) const { return (Bits >> s) & 1u; }
+    constexpr bool IsEmpty() const { return Bits == 0; }
+    constexpr bool operator==(const TFontStyles&) const = default;
+};
+
+// Font name, point size and styles of rich text; published for property persistence.
+class TTextAttr : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(int Size READ Size WRITE SetSize)
+    Q_PROPERTY(int Style READ StyleBits WRITE SetStyleBits)
+public:
+    explicit TTextAttr(QObject* parent = nullptr);
+    TTextAttr(const QString& name, int32_t size, TFontStyles style);
+
+    QString fName;
+    int32_t fSize = 0;
+    TFontStyles fStyle;
+
+    QString Name() const { return fName; }
+    void SetName(const QString& name) { fName = name; }
+    int Size() const { return fSize; }
+    void SetSize(int size) { fSize = size; }
+    TFontStyles Style() const { return fStyle; }
+    void SetStyle(TFontStyles style) { fStyle = style; }
+    int StyleBits() const { return fStyle.Bits; }
+    void SetStyleBits(int bits) { fStyle.Bits = uint8_t(bits & 0x0F); }
+
+    // Copies the three fields into another attribute.
+    void AssignTo(TTextAttr& dest) const;
+    void Assign(const TTextAttr& source) { source.AssignTo(*this); }
+};
+
+// The process-wide default attribute of rich-text editors, made on first request as
+// "Arial", 10, no styles; setting none frees it so that the next request makes it again.
+TTextAttr* GetDefRETextAttr();
+void SetDefRETextAttr(const TTextAttr* attr);

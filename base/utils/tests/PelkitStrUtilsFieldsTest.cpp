@@ -351,4 +351,5 @@ TEST(CodePages, SingleBytesOfAnyCodePage)
     EXPECT_EQ(AnsiCharToWideChar(char(0x8E), 850).unicode(), 0x00C4);
     EXPECT_EQ(AnsiCharToWideChar(char(0xC6), 1250).unicode(), 0x0106);
     EXPECT_THROW(AnsiCharToWideChar('A', 99999), EOSError);
+    EXPECT_THROW(AnsiCharToWideChar(char(0xAA), 1253), EOSError); // a byte the code page leaves out
 }

@@ -465,3 +465,26 @@ TEST(TextNumbers, NoYesTexts)
     EXPECT_EQ(BooleanToNoYes[false], s("Nein"));
     EXPECT_EQ(BooleanToNoYes[true], s("Ja"));
 }
+
+TEST(TextAttr, DefaultAttributeIsMadeOnRequestAndCopiedInto)
+{
+    SetDefRETextAttr(nullptr);
+    TTextAttr* def = GetDefRETextAttr();
+    EXPECT_EQ(def->fName, s("Arial"));
+    EXPECT_EQ(def->fSize, 10);
+    EXPECT_TRUE(def->fStyle.IsEmpty());
+    EXPECT_EQ(GetDefRETextAttr(), def); // one per process
+
+    const TTextAttr mine(s("Courier New"), 12, {fsBold, fsUnderline});
+    SetDefRETextAttr(&mine);
+    EXPECT_EQ(GetDefRETextAttr()->fName, s("Courier New"));
+    EXPECT_EQ(GetDefRETextAttr()->fSize, 12);
+    EXPECT_TRUE(GetDefRETextAttr()->fStyle.Contains(fsUnderline));
+    EXPECT_FALSE(GetDefRETextAttr()->fStyle.Contains(fsItalic));
+    EXPECT_EQ(GetDefRETextAttr()->property("Style").toInt(), 0b0101); // published as a set of bits
+
+    SetDefRETextAttr(nullptr); // freed: the next request makes the default again
+    EXPECT_EQ(GetDefRETextAttr()->fName, s("Arial"));
+    EXPECT_EQ(GetDefRETextAttr()->property("Size").toInt(), 10);
+    SetDefRETextAttr(nullptr);
+}
