@@ -232,9 +232,22 @@ QString AnsiToStr(const QByteArray& bytes)
 
 // ------------------------------------------------------------------ Fixed-length fields
 
+namespace {
+// Every record write passes here: converts straight into the field without a temporary.
+void copyAnsi(const QString& text, char* field, int n, char fill)
+{
+    const int k = int(std::min<qsizetype>(text.size(), std::max(n, 0)));
+    const QChar* src = text.constData();
+    for (int i = 0; i < k; ++i)
+        field[i] = CharToAnsi(src[i]);
+    for (int i = k; i < n; ++i)
+        field[i] = fill;
+}
+} // namespace
+
 void StrToChar(const QString& text, char* field, int n)
 {
-    copyBytes(StrToAnsi(text.left(std::max(n, 0))), field, n, ' ');
+    copyAnsi(text, field, n, ' ');
 }
 
 void StrToChar(const QString& text, char16_t* field, int n)
@@ -249,7 +262,7 @@ void RawByteStrToChar(const QByteArray& bytes, char* field, int n)
 
 void StrToCharNull(const QString& text, char* field, int n)
 {
-    copyBytes(StrToAnsi(text.left(std::max(n, 0))), field, n, '\0');
+    copyAnsi(text, field, n, '\0');
 }
 
 void StrToCharNull(const QString& text, char16_t* field, int n)
