@@ -212,14 +212,33 @@ DebugChannel& channel()
 
 } // namespace
 
+namespace {
+
+// Caller holds the lock: messages reach the receiver one at a time and in write order.
+void deliverLocked(DebugChannel& c)
+{
+    QString message;
+    message.swap(c.collected);
+    if (message.endsWith(QLatin1String("\r\n")))
+        message.chop(2);
+    else if (message.endsWith(u'\r') || message.endsWith(u'\n'))
+        message.chop(1);
+    if (message.isEmpty())
+        return;
+    if (c.receiver)
+        c.receiver(message);
+    else
+        qCDebug(lcDebugger).noquote() << message;
+}
+
+} // namespace
+
 void TDebugTextOutput::Write(const QString& text)
 {
     DebugChannel& c = channel();
-    {
-        QMutexLocker guard(&c.lock);
-        c.collected += text;
-    }
-    Flush(); // the text output flushes at the end of every write
+    QMutexLocker guard(&c.lock);
+    c.collected += text;
+    deliverLocked(c); // the text output flushes at the end of every write
 }
 
 void TDebugTextOutput::WriteLn(const QString& text) { Write(text + QStringLiteral("\r\n")); }
@@ -227,23 +246,8 @@ void TDebugTextOutput::WriteLn(const QString& text) { Write(text + QStringLitera
 void TDebugTextOutput::Flush()
 {
     DebugChannel& c = channel();
-    QString message;
-    std::function<void(const QString&)> receiver;
-    {
-        QMutexLocker guard(&c.lock);
-        message.swap(c.collected);
-        receiver = c.receiver;
-    }
-    if (message.endsWith(QLatin1String("\r\n")))
-        message.chop(2);
-    else if (message.endsWith(u'\r') || message.endsWith(u'\n'))
-        message.chop(1);
-    if (message.isEmpty())
-        return;
-    if (receiver)
-        receiver(message);
-    else
-        qCDebug(lcDebugger).noquote() << message;
+    QMutexLocker guard(&c.lock);
+    deliverLocked(c);
 }
 
 TDebugTextOutput& DebugOutput()
