@@ -1,0 +1,172 @@
+#include "base/records/MkDBAPIW.h"
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
+TBtrvCall BtrvCall = nullptr;
+TBtrvCallID BtrvCallID = nullptr;
+
+namespace {
+
+const char* const kCandidates[2] = {"W3BTRV7.DLL", "WBTRV32.DLL"};
+
+void* g_handle = nullptr;
+int g_which = 0; // 0 none, 1 = first candidate, 2 = second
+QString g_folder;
+bool g_folderSet = false;
+int g_lastError = 0;
+QString g_lastErrorText;
+
+QString programFolder()
+{
+    if (g_folderSet)
+        return g_folder;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+}
+
+void* loadCandidate(const QString& candidate)
+{
+    const QString file = GlueFileName(candidate);
+    const QString folder = programFolder();
+    void* h = nullptr;
+    if (!folder.isEmpty()) {
+        const QString beside = QDir(folder).filePath(file);
+        if (QFileInfo::exists(beside))
+            h = dlopen(QFile::encodeName(beside).constData(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (!h)
+        h = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        g_lastError = errno ? errno : ENOENT;
+        const char* msg = dlerror();
+        g_lastErrorText = msg ? QString::fromLocal8Bit(msg) : QString::fromLocal8Bit(std::strerror(g_lastError));
+    }
+    return h;
+}
+
+[[noreturn]] void raiseLoadError()
+{
+    const int code = g_lastError;
+    const QString sysMsg = g_lastErrorText.isEmpty() ? QString::fromLocal8Bit(std::strerror(code)) : g_lastErrorText;
+    DoneMkDBAPIW();
+    throw Exception(QStringLiteral("Fehler beim Laden von %1.").arg(QStringLiteral("WBTRV32.DLL")) + QStringLiteral("\r\n")
+                    + QStringLiteral("%1 (%2)").arg(sysMsg).arg(code));
+}
+
+int16_t lazyCall(int16_t op, void* pos, void* data, int32_t* dataLen, void* kBuf, uint8_t keyLen, int8_t keyNo)
+{
+    if (!BindToLibrary())
+        raiseLoadError();
+    return BtrvCall(op, pos, data, dataLen, kBuf, keyLen, keyNo);
+}
+
+int16_t lazyCallID(int16_t op, void* pos, void* data, int32_t* dataLen, void* kBuf, uint8_t keyLen, int8_t keyNo,
+                   void* clientID)
+{
+    if (!BindToLibrary())
+        raiseLoadError();
+    return BtrvCallID(op, pos, data, dataLen, kBuf, keyLen, keyNo, clientID);
+}
+
+} // namespace
+
+QString GlueFileName(const QString& candidate)
+{
+    if (candidate.compare(QLatin1String(kCandidates[0]), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("libw3btrv7.so");
+    if (candidate.compare(QLatin1String(kCandidates[1]), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("libmkengine.so");
+    return candidate;
+}
+
+void SetGlueDLLFolder(const QString& folder)
+{
+    g_folder = folder;
+    g_folderSet = true;
+}
+
+QString GetGlueDLLFolder() { return programFolder(); }
+
+bool BoundToLibrary() { return g_handle != nullptr; }
+
+bool BindToLibrary()
+{
+    if (g_handle)
+        return true;
+    try {
+        g_lastError = 0;
+        g_lastErrorText.clear();
+        for (int i = 0; i < 2 && !g_handle; ++i) {
+            g_which = i + 1;
+            g_handle = loadCandidate(QLatin1String(kCandidates[i]));
+        }
+        if (g_handle) {
+            auto call = reinterpret_cast<TBtrvCall>(dlsym(g_handle, "BTRCALL"));
+            auto callId = reinterpret_cast<TBtrvCallID>(dlsym(g_handle, "BTRCALLID"));
+            if (call && callId) {
+                BtrvCall = call;
+                BtrvCallID = callId;
+                return true;
+            }
+            g_lastError = ENOSYS;
+            g_lastErrorText = QStringLiteral("BTRCALL/BTRCALLID nicht gefunden");
+        }
+        const int err = g_lastError;
+        const QString text = g_lastErrorText;
+        DoneMkDBAPIW();
+        g_lastError = err;
+        g_lastErrorText = text;
+        return false;
+    } catch (...) {
+        DoneMkDBAPIW();
+        throw;
+    }
+}
+
+bool InitMkDBAPIW()
+{
+    if (!g_handle) {
+        BtrvCall = &lazyCall;
+        BtrvCallID = &lazyCallID;
+    }
+    return BoundToLibrary();
+}
+
+void DoneMkDBAPIW()
+{
+    BtrvCall = nullptr;
+    BtrvCallID = nullptr;
+    if (g_handle)
+        dlclose(g_handle);
+    g_handle = nullptr;
+    g_which = 0;
+}
+
+QString GetGlueDLLName()
+{
+    return g_handle && g_which ? QLatin1String(kCandidates[g_which - 1]) : QString();
+}
+
+bool IsW3BTRV7GlueDLL() { return g_handle && g_which == 1; }
+bool IsWBTRV32GlueDLL() { return g_handle && g_which == 2; }
+void* GetGlueDLLHandle() { return g_handle; }
+
+QString GetGlueDLLPath()
+{
+    if (!g_handle)
+        return QString();
+    link_map* map = nullptr;
+    if (dlinfo(g_handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return QString();
+    return QFile::decodeName(map->l_name);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Binds the engine's client library at run time and holds its two entry points.
+
+#include <QtCore/QString>
+#include <cstdint>
+
+using TBtrvCall = int16_t (*)(int16_t op, void* pos, void* data, int32_t* dataLen, void* kBuf,
+                              uint8_t keyLen, int8_t keyNo);
+using TBtrvCallID = int16_t (*)(int16_t op, void* pos, void* data, int32_t* dataLen, void* kBuf,
+                                uint8_t keyLen, int8_t keyNo, void* clientID);
+
+extern TBtrvCall BtrvCall;
+extern TBtrvCallID BtrvCallID;
+
+// Binds the client library unless bound; true when bound.
+bool BindToLibrary();
+bool BoundToLibrary();
+// Installs stubs that bind on first use (when nothing is bound); answers BoundToLibrary.
+bool InitMkDBAPIW();
+// Clears both entry points and frees a bound library.
+void DoneMkDBAPIW();
+
+QString GetGlueDLLName();
+bool IsW3BTRV7GlueDLL();
+bool IsWBTRV32GlueDLL();
+void* GetGlueDLLHandle();
+QString GetGlueDLLPath();
+
+// The Linux file name a candidate library name stands for.
+QString GlueFileName(const QString& candidate);
+// The folder searched before the loader's path; the running program's folder by default.
+// Tests and hosts that keep the engine elsewhere set it.
+void SetGlueDLLFolder(const QString& folder);
+QString GetGlueDLLFolder();

@@ -1,0 +1,823 @@
+#include "base/records/SSMkAccPB.h"
+
+#include "base/records/Filters.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/records/SSMkAccNotify.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "platform/WaitIndicator.h"
+
+#include <cstring>
+
+uint32_t ssMKAccGetCount = 0;
+uint32_t ssMKAccGetExtCount = 0;
+bool ssMKAccUseTB = false;
+
+namespace {
+
+bool isForward(int op) { return op == 6 || op == 8 || op == 9 || op == 12; }
+bool isBackward(int op) { return op == 7 || op == 10 || op == 11 || op == 13; }
+
+} // namespace
+
+TMkPB::TMkPB(TRecord* rec)
+    : fKeyBuffer(std::make_unique<TKeyBuffer>())
+    , fData(rec)
+{
+    std::memset(fKeyBuffer.get(), 0, sizeof(TKeyBuffer));
+    Assert(rec != nullptr, QStringLiteral("SSMkAcc.TMkPB.Create"));
+    if (rec->fOwnerMkPB && rec->fPBIsPrivate)
+        rec->FreePrivatePB();
+    fStatus = int16_t(rec->OpenTable(fPB));
+    rec->fOwnerMkPB = this;
+    rec->fPBIsPrivate = false;
+}
+
+TMkPB* TMkPB::CreateWithRec(TRecord*& rec, const TRecordClassInfo* recordClass)
+{
+    rec = recordClass->Create();
+    try {
+        return new TMkPB(rec);
+    } catch (...) {
+        delete rec;
+        rec = nullptr;
+        throw;
+    }
+}
+
+void TMkPB::Release(DestroyMode mode)
+{
+    if (fReleased)
+        return;
+    fReleased = true;
+    if (fData && fData->fOwnerMkPB == this) {
+        fData->fOwnerMkPB = nullptr;
+        fData->fPBIsPrivate = false;
+    }
+    if (fPB && fData) {
+        if (mode == DestroyMode::Force)
+            fStatus = int16_t(fData->ForceCloseTable(fPB));
+        else
+            fStatus = int16_t(fData->CloseTable(fPB));
+    }
+    fPB = nullptr;
+    if (fOwnsFilter)
+        delete fFilter;
+    fFilter = nullptr;
+}
+
+TMkPB::~TMkPB()
+{
+    try {
+        Release(DestroyMode::Normal);
+    } catch (...) {
+    }
+}
+
+void TMkPB::ForceDestroy(TMkPB* pb)
+{
+    if (!pb)
+        return;
+    struct Deleter {
+        TMkPB* p;
+        ~Deleter() { delete p; }
+    } deleter {pb};
+    pb->Release(DestroyMode::Force);
+}
+
+void TMkPB::DestroyWithRec(TMkPB* pb)
+{
+    if (!pb)
+        return;
+    TRecord* rec = pb->fData;
+    delete pb;
+    delete rec;
+}
+
+void TMkPB::FreeWithRec(TMkPB*& pb)
+{
+    TRecord* rec = pb ? pb->fData : nullptr;
+    struct RecDeleter {
+        TRecord* r;
+        ~RecDeleter() { delete r; }
+    } recDeleter {rec};
+    delete pb;
+    pb = nullptr;
+}
+
+void TMkPB::SetData(TRecord* rec)
+{
+    Assert(rec != nullptr, QStringLiteral("SSMkAcc.TMkPB.SetData"));
+    fData = rec;
+    rec->SetPB(this);
+}
+
+void TMkPB::SetFilter(TFilter* filter)
+{
+    if (fOwnsFilter && fFilter != filter)
+        delete fFilter;
+    fFilter = filter;
+    fOwnsFilter = false;
+}
+
+void TMkPB::OwnFilter(TFilter* filter)
+{
+    SetFilter(filter);
+    fOwnsFilter = true;
+}
+
+void TMkPB::Notify(int op)
+{
+    if (TDBChangeMgr* m = DBChangeMgrIfExists())
+        m->Notification(TDBChangeOp(op), fData);
+}
+
+int16_t TMkPB::EngineCall(int16_t op, void* data, int32_t& dataLen, void* kBuf, uint8_t keyLen, int8_t keyNo)
+{
+    fStatus = MkDBEngine()->Call(fStatusFilter.get(), op, fPB, data, dataLen, kBuf, keyLen, keyNo);
+    return fStatus;
+}
+
+uint8_t TMkPB::PrepareKB()
+{
+    const uint8_t l = fKeyBuffer->len;
+    if (l < 255) {
+        std::memset(fKeyBuffer->key + l, 0, size_t(255 - l));
+        fKeyBuffer->len = 255;
+    }
+    return l;
+}
+
+void TMkPB::Get(int16_t op)
+{
+    const int16_t base = int16_t(op % 50);
+    const int16_t bias = int16_t(op - base);
+    Assert(((base >= 5 && base <= 13) || (!fFilter && (base == 24 || base == 33 || base == 34 || base == 35)))
+               && bias >= 0 && bias <= 450,
+           QStringLiteral("SSMkAcc.TMkPB.Get\r\nop : ") + QString::number(op));
+    if (!fData->BeforeGet())
+        return;
+
+    const int16_t startOp = base;
+    const TKeyBuffer savedKey = *fKeyBuffer;
+    int16_t cur = base;
+    int n = 0;
+    bool stepped = false;
+
+    for (;;) {
+        if (fFilter) {
+            ++n;
+            if (n == 200) {
+                WaitIndicator().EnableAbort();
+                WaitIndicator().Init(-1, -1, QStringLiteral("Filtern:"));
+            } else if (n > 200 && n % 100 == 0) {
+                WaitIndicator().Info(-1, QStringLiteral("%1(%2)").arg(fData->GetTableName()).arg(n));
+            }
+            const uint8_t k = uint8_t(fKeyNo);
+            if (isForward(cur)) {
+                const TKeyBuffer s = fFilter->BuildStartKey(fData);
+                const TKeyBuffer e = fFilter->BuildEndKey(fData);
+                if (cur == 12) {
+                    *fKeyBuffer = s;
+                    cur = 9;
+                } else if (fData->CompareKeyBuffer(k, e, *fKeyBuffer) == coHigher) {
+                    fStatus = 9;
+                    break;
+                } else if (fData->CompareKeyBuffer(k, s, *fKeyBuffer) == coLower) {
+                    *fKeyBuffer = s;
+                    cur = 9;
+                }
+                switch (fFilter->BuildStepKey(fData, *fKeyBuffer, false, cur)) {
+                case foMin: cur = 9; break;
+                case foMax: cur = 8; break;
+                case foExact: cur = 5; break;
+                case foEOF: fStatus = 9; goto loopEnd;
+                case foNone: break;
+                }
+            } else if (isBackward(cur)) {
+                const TKeyBuffer s = fFilter->BuildStartKey(fData);
+                const TKeyBuffer e = fFilter->BuildEndKey(fData);
+                if (cur == 13) {
+                    *fKeyBuffer = e;
+                    cur = 11;
+                } else if (fData->CompareKeyBuffer(k, s, *fKeyBuffer) == coLower) {
+                    fStatus = 9;
+                    break;
+                } else if (fData->CompareKeyBuffer(k, e, *fKeyBuffer) == coHigher) {
+                    *fKeyBuffer = e;
+                    cur = 11;
+                }
+                switch (fFilter->BuildStepKey(fData, *fKeyBuffer, true, cur)) {
+                case foMin: cur = 11; break;
+                case foMax: cur = 10; break;
+                case foExact: cur = 5; break;
+                case foEOF: fStatus = 9; goto loopEnd;
+                case foNone: break;
+                }
+            }
+        }
+        Notify(coPreGet);
+        {
+            const uint8_t l = PrepareKB();
+            if (auto* vr = dynamic_cast<TVarRecord*>(fData)) {
+                const bool had22 = fStatusFilter && fStatusFilter->IsIn(22);
+                if (!had22)
+                    InclStatusFilter({22});
+                struct Remove22 {
+                    TMkPB* pb;
+                    bool had;
+                    ~Remove22()
+                    {
+                        if (!had && pb->fStatusFilter)
+                            pb->fStatusFilter->Excl({22});
+                    }
+                } remove22 {this, had22};
+                int16_t rop = int16_t(cur + bias);
+                for (;;) {
+                    CachedGet(rop);
+                    if (fStatus != 22)
+                        break;
+                    const int32_t position = GetPosition();
+                    fStatus = 22;
+                    std::memcpy(vr->GetDataPtr(), &position, 4);
+                    vr->Resize(vr->recLen() + 1024);
+                    rop = 23;
+                }
+            } else {
+                CachedGet(int16_t(cur + bias));
+            }
+            if (fStatus != 0)
+                break;
+            Notify(coGet);
+            fKeyBuffer->len = l;
+        }
+        if (fFilter && fFilter->StopFilter(fData, *fKeyBuffer)) {
+            fStatus = 9;
+            stepped = true;
+            break;
+        }
+        if (!fData->GetIsSecurityFiltered() && (!fFilter || fFilter->Filter(fData)))
+            break;
+        stepped = true;
+        if (cur == 5) {
+            fStatus = 4;
+            break;
+        }
+        if (cur == 8 || cur == 9 || cur == 12)
+            cur = 6;
+        else if (cur == 10 || cur == 11 || cur == 13)
+            cur = 7;
+        else if (cur == 33)
+            cur = 24;
+        else if (cur == 34)
+            cur = 35;
+    }
+loopEnd:
+    if (stepped && (fStatus == 4 || fStatus == 9) && (startOp == 6 || startOp == 7)) {
+        const int16_t keep = fStatus;
+        *fKeyBuffer = savedKey;
+        std::unique_ptr<TStatusSet> own = std::move(fStatusFilter);
+        auto all = std::make_unique<TStatusSet>();
+        all->fIncludeAll = true;
+        fStatusFilter = std::move(all);
+        struct Restore {
+            TMkPB* pb;
+            std::unique_ptr<TStatusSet>& own;
+            int16_t keep;
+            ~Restore()
+            {
+                pb->fStatusFilter = std::move(own);
+                pb->fStatus = keep;
+            }
+        } restore {this, own, keep};
+        PrepareKB();
+        CachedGet(int16_t((startOp == 6 ? 11 : 9) + bias));
+    }
+    fData->AfterGet(fStatus);
+    Notify(coAfterGet);
+}
+
+int16_t TMkPB::CachedGet(int16_t op)
+{
+    fData->BeforeStateChange();
+    if (op == 5 && RetrieveCache()) {
+        fStatus = 0;
+        fTBPBInvalid = false;
+    } else {
+        int32_t dataLen = fData->recLen();
+        EngineCall(op, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+        fTBPBInvalid = false;
+        ++ssMKAccGetCount;
+        if (fStatus == 0) {
+            fData->SetRecLen(dataLen);
+            if (op >= 55)
+                ClearCache();
+            else
+                PutInCache(false);
+        }
+    }
+    fData->AfterStateChange();
+    return fStatus;
+}
+
+int16_t TMkPB::CachedChange(int16_t op)
+{
+    PrepareKB();
+    ReloadIfInvalid();
+    int32_t dataLen = fData->recLen();
+    EngineCall(op, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+    if (fStatus == 0)
+        PutInCache(true);
+    return fStatus;
+}
+
+void TMkPB::PutInCache(bool clearOthers)
+{
+    if (!fPB)
+        return;
+    if (SnapshotActive()) {
+        if (clearOthers)
+            ClearCache();
+        fPB->StoreCache(fData->GetDataPtr(), fData->recLen());
+        fPB->cacheKeyNo = fKeyNo;
+        fPB->cacheKey = *fKeyBuffer;
+        fPB->snapshotID = GetSnapshotID();
+    } else if (clearOthers) {
+        ClearCache();
+    }
+}
+
+void TMkPB::ClearCache()
+{
+    if (!fPB)
+        return;
+    fPB->snapshotID = -1;
+    if (TDictionary* d = fData->GetDictionary())
+        d->PBPool().ClearCacheForPeers(fPB);
+}
+
+namespace {
+bool cacheValid(const TPosBlkInfo& e, int32_t recLen, int8_t keyNo, const TKeyBuffer& kb)
+{
+    return e.snapshotID != -1 && e.snapshotID == GetSnapshotID() && recLen >= e.cacheSize && e.cacheKeyNo == keyNo
+        && SameKeyBuffer(e.cacheKey, kb);
+}
+} // namespace
+
+bool TMkPB::RetrieveCache()
+{
+    if (!fPB || !SnapshotActive())
+        return false;
+    TTable* table = fData->GetTable();
+    if (!table)
+        return false;
+    TIndex* index = table->GetIndexByNo(fKeyNo);
+    if (!index || !index->GetUnique())
+        return false;
+    TMkDBEngine* engine = MkDBEngine();
+    auto take = [&](TPosBlkInfo& e) {
+        if (fData->recLen() != e.cacheSize)
+            fData->SetRecLen(e.cacheSize);
+        std::memcpy(fData->GetDataPtr(), e.cacheData, size_t(e.cacheSize));
+        ++engine->FCacheHits;
+    };
+    if (cacheValid(*fPB, fData->recLen(), fKeyNo, *fKeyBuffer)) {
+        take(*fPB);
+        return true;
+    }
+    TDictionary* dict = fData->GetDictionary();
+    if (dict) {
+        TMkPBPool& pool = dict->PBPool();
+        const QString name = pool.LookForFileName(fPB);
+        const auto& free = pool.FreeEntries();
+        for (int i = 0; i < int(free.size()); ++i) {
+            TMkPBInfo* e = free[size_t(i)];
+            if (e->fName != name || !cacheValid(e->fPB, fData->recLen(), fKeyNo, *fKeyBuffer))
+                continue;
+            PPosBlkInfo found = pool.LockFree(i);
+            PPosBlkInfo old = fPB;
+            pool.UnlockPB(old);
+            fPB = found;
+            take(*fPB);
+            return true;
+        }
+    }
+    ++engine->FCacheMisses;
+    return false;
+}
+
+void TMkPB::ReloadIfInvalid()
+{
+    // Prefetched stepping is not switched on in this build, so the cursor is always valid.
+    fTBPBInvalid = false;
+}
+
+void TMkPB::GetKey(int16_t op)
+{
+    const int16_t base = int16_t(op % 50);
+    Assert(base >= 5 && base <= 13, QStringLiteral("SSMkAcc.TMkPB.GetKey\r\nop : ") + QString::number(op));
+    bool added = false;
+    if (!fStatusFilter) {
+        fStatusFilter = std::make_unique<TStatusSet>(std::initializer_list<int16_t>{22});
+        added = true;
+    } else if (!fStatusFilter->IsIn(22)) {
+        fStatusFilter->Incl({22});
+        added = true;
+    }
+    struct Undo {
+        TMkPB* pb;
+        bool added;
+        ~Undo()
+        {
+            if (added && pb->fStatusFilter)
+                pb->fStatusFilter->Excl({22});
+        }
+    } undo {this, added};
+    TKeyBuffer copy = *fKeyBuffer;
+    if (copy.len < 255) {
+        std::memset(copy.key + copy.len, 0, size_t(255 - copy.len));
+        copy.len = 255;
+    }
+    int32_t dataLen = 0;
+    uint8_t dummy[4] = {};
+    EngineCall(op, dummy, dataLen, copy.key, copy.len, fKeyNo);
+    ++ssMKAccGetCount;
+    if (fStatus == 22)
+        fStatus = 0;
+}
+
+void TMkPB::IntGetDirect(int32_t position, bool withHooks)
+{
+    if (!fData->BeforeGet())
+        return;
+    PrepareKB();
+    Assert(fData->recLen() >= 4, QStringLiteral("SSMkAcc.TMkPB.GetDirect"));
+    if (withHooks)
+        fData->BeforeStateChange();
+    uint8_t saved[4];
+    std::memcpy(saved, fData->GetDataPtr(), 4);
+    std::memcpy(fData->GetDataPtr(), &position, 4);
+    int32_t dataLen = fData->recLen();
+    try {
+        EngineCall(23, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+    } catch (...) {
+        std::memcpy(fData->GetDataPtr(), saved, 4);
+        throw;
+    }
+    if (fStatus != 0) {
+        std::memcpy(fData->GetDataPtr(), saved, 4);
+    } else {
+        fData->SetRecLen(dataLen);
+        PutInCache(false);
+    }
+    if (withHooks) {
+        fData->AfterStateChange();
+        fData->AfterGet(fStatus);
+    }
+}
+
+void TMkPB::GetDirect(int32_t position) { IntGetDirect(position, true); }
+
+void TMkPB::ByPercentage(int32_t percent)
+{
+    if (!fData->BeforeGet())
+        return;
+    PrepareKB();
+    int32_t dataLen = fData->ClassType()->GetSize();
+    if (dataLen <= 0 || dataLen > fData->recLen())
+        dataLen = fData->recLen();
+    fData->BeforeStateChange();
+    std::memcpy(fData->GetDataPtr(), &percent, 4);
+    EngineCall(44, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+    if (fStatus == 0) {
+        fData->SetRecLen(dataLen);
+        PutInCache(false);
+    }
+    fData->AfterStateChange();
+    fData->AfterGet(fStatus);
+}
+
+int32_t TMkPB::FindPercentage()
+{
+    PrepareKB();
+    ReloadIfInvalid();
+    int32_t result = 0;
+    int32_t dataLen = 4;
+    EngineCall(45, &result, dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+    return result;
+}
+
+int32_t TMkPB::GetPosition()
+{
+    int32_t position = 0;
+    int32_t dataLen = 4;
+    uint8_t key[256] = {};
+    EngineCall(22, &position, dataLen, key, 0, fKeyNo);
+    return position;
+}
+
+void TMkPB::Stat(TFileSpec& fileSpec)
+{
+    std::memset(&fileSpec, 0, sizeof fileSpec);
+    int32_t dataLen = sizeof(TFileSpec);
+    uint8_t key[256] = {};
+    EngineCall(15, &fileSpec, dataLen, key, 0, 0);
+}
+
+int32_t TMkPB::GetRecCount()
+{
+    TFileSpec spec;
+    Stat(spec);
+    return spec.Records;
+}
+
+void TMkPB::Insert()
+{
+    Notify(coBeforeInsert);
+    if (!fData->BeforeInsert())
+        return;
+    Notify(coPreInsert);
+    CachedChange(2);
+    if (fStatus == 0)
+        Notify(coInsert);
+    const int16_t st = fStatus;
+    fData->AfterInsert(st);
+    fData->DBStateNotify(st);
+    Notify(coAfterInsert);
+}
+
+void TMkPB::Update()
+{
+    Notify(coBeforeUpdate);
+    if (!fData->BeforeUpdate())
+        return;
+    Notify(coPreUpdate);
+    CachedChange(3);
+    if (fStatus == 0)
+        Notify(coUpdate);
+    const int16_t st = fStatus;
+    fData->AfterUpdate(st);
+    fData->SaveState();
+    fData->DBStateNotify(st);
+    Notify(coAfterUpdate);
+}
+
+void TMkPB::Remove()
+{
+    ReloadIfInvalid();
+    Notify(coBeforeRemove);
+    if (!fData->BeforeRemove())
+        return;
+    Notify(coPreRemove);
+    int32_t dataLen = 0;
+    uint8_t dummy[4] = {};
+    EngineCall(4, dummy, dataLen, fKeyBuffer->key, 0, fKeyNo);
+    if (fStatus == 0)
+        Notify(coRemove);
+    ClearCache();
+    fData->AfterRemove(fStatus);
+    Notify(coAfterRemove);
+}
+
+void TMkPB::NCCInsert()
+{
+    Notify(coBeforeInsert);
+    if (!fData->BeforeInsert())
+        return;
+    Notify(coPreInsert);
+    int32_t dataLen = fData->recLen();
+    uint8_t key[256] = {};
+    EngineCall(2, fData->GetDataPtr(), dataLen, key, 0, -1);
+    if (fStatus == 0)
+        Notify(coInsert);
+    ClearCache();
+    fData->AfterInsert(fStatus);
+    Notify(coAfterInsert);
+}
+
+void TMkPB::NCCUpdate()
+{
+    Notify(coBeforeUpdate);
+    if (!fData->BeforeUpdate())
+        return;
+    Notify(coPreUpdate);
+    int32_t dataLen = fData->recLen();
+    uint8_t key[256] = {};
+    EngineCall(3, fData->GetDataPtr(), dataLen, key, 0, -1);
+    if (fStatus == 0)
+        Notify(coUpdate);
+    ClearCache();
+    fData->AfterUpdate(fStatus);
+    Notify(coAfterUpdate);
+}
+
+void TMkPB::UpdateOrInsert()
+{
+    if (fStatus != 0)
+        Insert();
+    else
+        Update();
+}
+
+void TMkPB::NCCUpdateOrInsert()
+{
+    if (fStatus != 0)
+        NCCInsert();
+    else
+        NCCUpdate();
+}
+
+void TMkPB::Unlock()
+{
+    int32_t dataLen = 0;
+    uint8_t dummy[4] = {};
+    EngineCall(27, dummy, dataLen, dummy, 0, 0);
+}
+
+void TMkPB::UnlockAll()
+{
+    int32_t dataLen = 0;
+    uint8_t dummy[4] = {};
+    EngineCall(27, dummy, dataLen, dummy, 0, -2);
+}
+
+void TMkPB::UnlockByPos(int32_t position)
+{
+    int32_t dataLen = 4;
+    uint8_t dummy[4] = {};
+    EngineCall(27, &position, dataLen, dummy, 0, -1);
+}
+
+void TMkPB::SetOwner(const QString& ownerName, int8_t access)
+{
+    QByteArray name = StrToAnsi(ownerName);
+    Assert(!name.isEmpty(), QStringLiteral("SSMkAcc.TMkPB.SetOwner"));
+    if (!name.endsWith('\0'))
+        name.append('\0');
+    Assert(name.size() <= 9, QStringLiteral("SSMkAcc.TMkPB.SetOwner"));
+    uint8_t key[16] = {};
+    uint8_t data[16] = {};
+    std::memcpy(key, name.constData(), size_t(name.size()));
+    std::memcpy(data, name.constData(), size_t(name.size()));
+    int32_t dataLen = int32_t(name.size());
+    EngineCall(29, data, dataLen, key, uint8_t(name.size()), access);
+}
+
+void TMkPB::ClearOwner()
+{
+    int32_t dataLen = 0;
+    uint8_t dummy[4] = {};
+    EngineCall(30, dummy, dataLen, dummy, 0, 0);
+}
+
+void TMkPB::CreateIndex(TKeySpec* keySpecs, uint8_t segCount)
+{
+    Assert(segCount > 0 && segCount <= 118,
+           QStringLiteral("SSMkAcc.TMkDBEngine.CreateIndex\r\nsegCount : ") + QString::number(segCount));
+    int32_t dataLen = int32_t(segCount) * 16;
+    uint8_t key[4] = {};
+    EngineCall(31, keySpecs, dataLen, key, 0, 0);
+}
+
+void TMkPB::SetStatusFilter(std::initializer_list<int16_t> stati)
+{
+    fStatusFilter = std::make_unique<TStatusSet>(stati);
+}
+
+void TMkPB::InclStatusFilter(std::initializer_list<int16_t> stati)
+{
+    if (!fStatusFilter)
+        fStatusFilter = std::make_unique<TStatusSet>();
+    fStatusFilter->Incl(stati);
+}
+
+void TMkPB::ExclStatusFilter(std::initializer_list<int16_t> stati)
+{
+    if (fStatusFilter)
+        fStatusFilter->Excl(stati);
+}
+
+void TMkPB::InclStatusFilterAll()
+{
+    if (!fStatusFilter)
+        fStatusFilter = std::make_unique<TStatusSet>(std::initializer_list<int16_t>{9});
+    fStatusFilter->fIncludeAll = true;
+}
+
+void TMkPB::ExtractToKeyBuffer() { fData->ExtractToKeyBuffer(fKeyNo, *fKeyBuffer); }
+
+QString TMkPB::FriendlyKey() { return fData->FriendlyKey(*fKeyBuffer, fKeyNo); }
+
+// ---------------------------------------------------------------- chunk position block
+
+void TMkChunkPB::Get(int16_t op)
+{
+    if (!fData->BeforeGet())
+        return;
+    PrepareKB();
+    const int32_t capacity = fData->GetSize();
+    int32_t dataLen = qMin(ChunkSize, capacity);
+    fData->SetRecLen(0);
+    InclStatusFilter({22});
+    struct Remove22 {
+        TMkPB* pb;
+        ~Remove22() { pb->ExclStatusFilter({22}); }
+    } remove22 {this};
+    EngineCall(op, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+    int32_t total = fStatus == 0 || fStatus == 22 ? dataLen : 0;
+    fData->SetRecLen(total);
+    if (fStatus == 22) {
+        const int32_t position = GetPosition();
+        while (fStatus == 0 && total < capacity) {
+            // The next piece is read indirectly into a buffer of ours and copied behind what we have.
+            std::vector<uint8_t> piece(size_t(qMax<int32_t>(ChunkSize, sizeof(TSingleCunk))), 0);
+            TSingleCunk desc {};
+            desc.position = position;
+            desc.header.subFunction = int32_t(0x80000000u);
+            desc.header.numChunks = 1;
+            desc.chunk1.chunkOfs = total;
+            desc.chunk1.chunkLen = qMin(ChunkSize, capacity - total);
+            std::memcpy(piece.data(), &desc, sizeof desc);
+            int32_t len = int32_t(piece.size());
+            EngineCall(23, piece.data(), len, fKeyBuffer->key, fKeyBuffer->len, -2);
+            if (fStatus != 0)
+                break;
+            len = qMin(len, capacity - total);
+            std::memcpy(fData->GetDataPtr() + total, piece.data(), size_t(len));
+            total += len;
+            fData->SetRecLen(total);
+            if (len < ChunkSize)
+                break;
+        }
+        if (fStatus == 22 || (fStatus == 0 && total >= capacity))
+            fStatus = 0;
+    }
+    ++ssMKAccGetCount;
+    fData->AfterGet(fStatus);
+}
+
+void TMkChunkPB::WriteChunked(int16_t op)
+{
+    const int32_t len = fData->recLen();
+    int32_t first = qMin(len, ChunkSize);
+    EngineCall(op, fData->GetDataPtr(), first, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+    if (fStatus != 0 || len <= ChunkSize)
+        return;
+    const int32_t position = GetPosition();
+    for (int32_t offset = ChunkSize; offset < len && fStatus == 0; offset += ChunkSize) {
+        const int32_t n = qMin(ChunkSize, len - offset);
+        // Chunk update, append sub-function, the piece's bytes following the descriptor.
+        std::vector<uint8_t> buf(sizeof(TSingleCunk) + size_t(n));
+        TSingleCunk desc {};
+        desc.position = position;
+        desc.header.subFunction = int32_t(0x20000000);
+        desc.header.numChunks = 1;
+        desc.chunk1.chunkOfs = offset;
+        desc.chunk1.chunkLen = n;
+        std::memcpy(buf.data(), &desc, sizeof desc);
+        std::memcpy(buf.data() + sizeof desc, fData->GetDataPtr() + offset, size_t(n));
+        int32_t bl = int32_t(buf.size());
+        EngineCall(53, buf.data(), bl, fKeyBuffer->key, fKeyBuffer->len, -2);
+    }
+}
+
+void TMkChunkPB::Insert()
+{
+    if (!fData->BeforeInsert())
+        return;
+    PrepareKB();
+    WriteChunked(2);
+    fData->AfterInsert(fStatus);
+}
+
+void TMkChunkPB::Update()
+{
+    if (!fData->BeforeUpdate())
+        return;
+    PrepareKB();
+    ReloadIfInvalid();
+    WriteChunked(3);
+    fData->AfterUpdate(fStatus);
+}
+
+void TMkChunkPB::NCCInsert()
+{
+    const int32_t position = GetPosition();
+    if (fStatus == 0) {
+        Insert();
+        if (fStatus == 0)
+            IntGetDirect(position, false);
+    }
+}
+
+void TMkChunkPB::NCCUpdate()
+{
+    const int32_t position = GetPosition();
+    if (fStatus == 0) {
+        Update();
+        if (fStatus == 0)
+            IntGetDirect(position, false);
+    }
+}

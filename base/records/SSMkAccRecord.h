@@ -1,0 +1,337 @@
+#pragma once
+// The record base class: the bytes of one row of one table, bound to its dictionary, read and
+// written through a position block, with the hooks that run around every engine operation,
+// the referential rules of the dictionary's relations and the key operations on its indexes.
+
+#include "base/records/MkTypes.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/values/PseudoProp.h"
+#include "base/values/TypInfo.h"
+#include "base/values/Validators.h"
+#include "base/values/Values.h"
+#include "base/utils/Collect.h"
+
+#include <QtCore/QIODevice>
+#include <QtCore/QString>
+#include <memory>
+#include <vector>
+
+class TMkPB;
+class TDictionary;
+class TRecord;
+struct TPosBlkInfo;
+using PPosBlkInfo = TPosBlkInfo*;
+
+// The static description of a record class's table.
+struct TTableInfo {
+    QString name;
+    char16_t ownerName[9] = {}; // 8 characters, zero-padded, room for a ninth
+    TDictionary** db = nullptr;
+    TTable* info = nullptr;
+    TPropDecoList* propDecoration = nullptr;
+    TDynPseudoPropInfo* dynPseudoProps = nullptr;
+};
+using PTableInfo = TTableInfo*;
+
+template <class C> class TRecordClassT;
+
+// The class object of a record class: the class-wide operations of the record layer.
+class TRecordClassInfo : public TPseudoPropMeta {
+public:
+    template <class C> using Impl = TRecordClassT<C>;
+    using TPseudoPropMeta::TPseudoPropMeta;
+
+    // The decorations and dynamic pseudo properties live in the table description.
+    int PropDecoIndexBase() const override;
+    TDynPseudoPropInfo* GetDynPseudoPropInfo() const override;
+    void SetDynPseudoPropInfo(TDynPseudoPropInfo* info) const override;
+    TPropDecoList* GetPropDecoList() const override;
+
+    // Set once in the class's registration.
+    void SetTableInfo(TTableInfo* ti) { fTableInfo = ti; }
+    void SetRowSize(int32_t size) { fRowSize = size; }
+
+    TTableInfo* TableInfo() const;
+    // The declared row length (the table's when the class declares none).
+    int32_t GetSize() const;
+    QString GetTableName() const;
+    TDictionary* GetDefaultDictionary() const;
+    QString GetOwnerName() const;
+    // Binds the class to its table on first use; none while no dictionary knows it.
+    TTable* GetTable() const;
+    // A new record of this class (the virtual constructor).
+    TRecord* Create() const;
+
+    TKeyBuffer BuildMinKeyBuffer(uint8_t keyNo) const;
+    TKeyBuffer BuildMaxKeyBuffer(uint8_t keyNo) const;
+    TKeyBuffer BuildMinOrMaxKeyBuffer(uint8_t keyNo, bool buildMax) const;
+    void BuildMinOrMaxKeyBufferSegment(uint8_t keyNo, int16_t segmentNo, TKeyBuffer& kb, bool buildMax) const;
+    TCompare CompareKeyBuffer(uint8_t keyNo, const TKeyBuffer& key1, const TKeyBuffer& key2) const;
+    TCompare CompareKeyBufferSegment(uint8_t keyNo, int16_t segmentNo, const TKeyBuffer& key1,
+                                     const TKeyBuffer& key2) const;
+    QString FriendlyKey(const TKeyBuffer& kb, int keyNo) const;
+
+private:
+    TTableInfo* fTableInfo = nullptr;
+    int32_t fRowSize = 0;
+};
+using TRecordClass = const TRecordClassInfo*;
+
+template <class C>
+class TRecordClassT : public TClassT<C, TRecordClassInfo> {
+public:
+    using TClassT<C, TRecordClassInfo>::TClassT;
+};
+
+enum TCheckOption : uint8_t { coPhysical, coPrimary, coRI, coDenorm, coAttribs, coSecondary };
+using TCheckOptions = uint8_t;
+
+// A referential rule is broken.
+QK_DECLARE_EXCEPTION(ERIViolation, EValidationViolation);
+// A removal was refused and the row marked deleted instead.
+QK_DECLARE_EXCEPTION(ESilentRIViolation, ERIViolation);
+// A required field is empty.
+QK_DECLARE_EXCEPTION(ENotNullViolation, EValidationViolation);
+// The user lacks a right (raised by the data model).
+QK_DECLARE_EXCEPTION(ERightViolation, Exception);
+
+// The record class of the dictionaries' enumeration table (set by the catalogue unit).
+TRecordClass& EnumRecordClass();
+inline const char* EnumTableName() { return "D$Enum"; }
+
+class TRecord : public TPseudoProp {
+    QK_OBJECT(TRecord, TPseudoProp, TRecordClassInfo)
+public:
+    TRecord();
+    ~TRecord() override;
+    TRecord(const TRecord&) = delete;
+    TRecord& operator=(const TRecord&) = delete;
+
+    // Row bytes.
+    virtual uint8_t* GetDataPtr();
+    virtual int32_t RecDataOffset();
+    virtual int32_t GetSize();
+    virtual void SetRecLen(int32_t n) { fRecLen = n; }
+    int32_t recLen() const { return fRecLen; }
+
+    // Table binding.
+    virtual PTableInfo GetTableInfo() { return ClassType()->TableInfo(); }
+    virtual QString GetTableName() { return ClassType()->GetTableName(); }
+    virtual TDictionary* GetDefaultDictionary() { return ClassType()->GetDefaultDictionary(); }
+    virtual QString GetOwnerName() { return ClassType()->GetOwnerName(); }
+    virtual TTable* GetTable() { return ClassType()->GetTable(); }
+    virtual QString GetFileName();
+    TDictionary* GetDictionary();
+    void SetDictionary(TDictionary* value);
+    QString LDateiName() { return GetFileName(); }
+    QString LTabellenName() { return GetTableName(); }
+    TRecordClass RecClassType() const { return ClassType(); }
+
+    // Files and position blocks.
+    virtual int OpenTable(PPosBlkInfo& slot);
+    virtual int CloseTable(PPosBlkInfo& slot);
+    virtual int ForceCloseTable(PPosBlkInfo& slot);
+    virtual TMkPB* GetPB();
+    virtual void SetPB(TMkPB* pb);
+    TMkPB* pb() { return GetPB(); }
+    TMkPB* OwnerPB() const { return fOwnerMkPB; }
+    bool PBIsPrivate() const { return fPBIsPrivate; }
+    bool ForceClose();
+    void OwnPBFrom(TRecord* r);
+    void FreePrivatePB();
+    // Frees aPB, then the record, even when freeing the block fails.
+    static void FreeWithPB(TRecord* rec, TMkPB*& aPB);
+
+    // Hooks (see the order of one operation in TMkPB).
+    virtual bool BeforeGet() { return true; }
+    virtual void AfterGet(int16_t status) { DBStateNotify(status); }
+    virtual bool BeforeUpdate();
+    virtual void AfterUpdate(int16_t status);
+    virtual bool BeforeInsert();
+    virtual void AfterInsert(int16_t status);
+    virtual bool BeforeRemove();
+    virtual void AfterRemove(int16_t status) { Q_UNUSED(status); }
+    virtual void BeforeChange();
+    virtual void AutoBeforeChange() { }
+    virtual void AfterChange() { }
+    virtual void BeforeStateChange() { SetRecLen(GetSize()); }
+    virtual void AfterStateChange() { }
+    virtual void RICheckChange() { IntRICheckChange(false); }
+    virtual void RICheckRemove();
+    virtual void AutoDenormPrimaryUpdate();
+    virtual void AutoInit() { }
+    virtual void Init();
+    virtual void ClearAutoIncs();
+    virtual void DBStateNotify(int16_t status) { Q_UNUSED(status); }
+    virtual bool GetIsSecurityFiltered() { return false; }
+    virtual void SetupAutoRelations();
+    virtual void SetupRelations() { }
+
+    // Referential integrity.
+    void IntRICheckChange(bool compareDenorm);
+    bool RelIsNull(TRelate* relate);
+    TRecord* CreateRelRec(TRelate* relate);
+    virtual void ReadRelRec(TRelate* relate, TRecord* rec);
+    TRecord* CreateInvRelRec(TRelate* relate);
+    virtual void ReadInvRelRec(TRelate* relate, TRecord* rec);
+    bool SetGeloescht();
+
+    // Keys.
+    void ExtractToKeyBuffer(int keyNo, TKeyBuffer& kb);
+    TKeyBuffer ExtractToKeyBuffer(int keyNo);
+    virtual TKeyBuffer BuildMinKeyBuffer(uint8_t keyNo) { return ClassType()->BuildMinKeyBuffer(keyNo); }
+    virtual TKeyBuffer BuildMaxKeyBuffer(uint8_t keyNo) { return ClassType()->BuildMaxKeyBuffer(keyNo); }
+    virtual TCompare CompareKeyBuffer(uint8_t keyNo, const TKeyBuffer& k1, const TKeyBuffer& k2)
+    {
+        return ClassType()->CompareKeyBuffer(keyNo, k1, k2);
+    }
+    virtual TCompare CompareKeyBufferSegment(uint8_t keyNo, int16_t segNo, const TKeyBuffer& k1, const TKeyBuffer& k2)
+    {
+        return ClassType()->CompareKeyBufferSegment(keyNo, segNo, k1, k2);
+    }
+    QString FriendlyKey(const TKeyBuffer& kb, int keyNo) { return ClassType()->FriendlyKey(kb, keyNo); }
+
+    // Copies, streams, identity.
+    void AssignTo(TPersistent* dest) override;
+    void CopyDataFrom(TRecord* source);
+    virtual bool Equals(TRecord* compRec);
+    virtual void Read(QIODevice& s);
+    virtual void Write(QIODevice& s);
+    virtual QString IdText();
+    virtual void ReInit();
+    virtual void CleanUp();
+    virtual void ValidateEx() { }
+    virtual void DetailModelLoad() { }
+    void Validate();
+    void ValidateAndCheck();
+    void InitNullChars();
+    TRecord* CreateNew();
+    TRecord* CreateCopy();
+    TRecord* CreateAndReload(int keyNo);
+    void Reload(int keyNo);
+
+    // Typed access to fields.
+    TField* GetFieldByOffset(int offset);
+    TField* GetFieldByPropName(const QString& propName);
+    std::unique_ptr<TValue> CreateValueOfField(const QString& fieldName);
+
+    // Relation slots.
+    void FixupRelations();
+    int AddRelation();
+    TRecord* GetRelation(TRecordClass cls, int slot);
+    void ClearRelations();
+
+    // State restored on transaction abort.
+    void RegisterLastState(void* pLastState, int32_t size);
+    void SaveState();
+    void RestoreState();
+
+    bool FullRI() const { return FFullRI; }
+    void SetFullRI(bool v) { FFullRI = v; }
+    bool AllowSetGeloescht() const { return FAllowSetGeloescht; }
+    void SetAllowSetGeloescht(bool v) { FAllowSetGeloescht = v; }
+
+    // Process-wide: check referential integrity on every insert and update.
+    static bool& UnitFullRI();
+
+    TMkPB* fOwnerMkPB = nullptr;
+    bool fPBIsPrivate = false;
+    std::unique_ptr<std::vector<TRecord*>> fRelations;
+    TDictionary* fDictionary = nullptr;
+    bool FFullRI = false;
+    bool FAllowSetGeloescht = true;
+    int32_t fRecLen = 0;
+    void* FPLastState = nullptr;
+    int32_t FLastStateSize = 0;
+    void* FPSavedLastState = nullptr;
+    int32_t FUpdatedRecordIndex = -1;
+
+    // Init has run (the virtual constructor and the first GetPB see to it).
+    bool fInitialised = false;
+
+protected:
+    // Resets the base state and the row bytes to zero, keeping a shared block.
+    virtual void ZeroFields();
+    // Creates the record's own block (it makes itself the record's block).
+    virtual void CreateOwnPB();
+};
+
+// A record whose row bytes live in a growing buffer of their own.
+class TVarRecord : public TRecord {
+    QK_OBJECT(TVarRecord, TRecord, TRecordClassInfo)
+public:
+    TVarRecord();
+    ~TVarRecord() override;
+    void Init() override;
+    uint8_t* GetDataPtr() override { return fBuffer; }
+    void SetRecLen(int32_t n) override;
+    void BeforeStateChange() override { }
+    int32_t GetSize() override;
+    void Write(QIODevice& s) override;
+    void Resize(int32_t aSize);
+
+    int32_t fBufferSize = 0;
+    uint8_t* fBuffer = nullptr;
+
+protected:
+    void ZeroFields() override;
+};
+
+// A variable-length record bound to a table description at run time.
+class TGenRecord : public TVarRecord {
+    QK_OBJECT(TGenRecord, TVarRecord, TRecordClassInfo)
+};
+
+// A fixed-layout record always served by the chunk position block.
+class TChunkRecord : public TRecord {
+    QK_OBJECT(TChunkRecord, TRecord, TRecordClassInfo)
+public:
+    void SetPB(TMkPB* pb) override;
+
+protected:
+    void CreateOwnPB() override;
+};
+
+// A typed list of records of one class with bulk writes.
+class TRecordList : public TTypedList<TRecord> {
+public:
+    explicit TRecordList(TRecordClass itemType, bool ownsItems = false)
+        : TTypedList<TRecord>(TItemClass<TRecord>::FromClass(itemType), ownsItems)
+    {
+    }
+    // Each record through its own position block with all hooks; the first failure ends the loop.
+    void InsertAllRecords();
+    void UpdateAllRecords();
+    void RemoveAllRecords();
+};
+
+// A record class whose row is the packed structure Layout, kept as a member.
+template <class Layout>
+class TLayoutRecord : public TRecord {
+public:
+    uint8_t* GetDataPtr() override { return reinterpret_cast<uint8_t*>(&d); }
+    int32_t GetSize() override { return int32_t(sizeof(Layout)); }
+    Layout d {};
+
+protected:
+    void ZeroFields() override
+    {
+        TRecord::ZeroFields();
+        d = Layout {};
+    }
+};
+
+// Copies the key's segment values into the record's fields.
+void TransferKeyBufferToRec(TRecord* rec, const TKeyBuffer& kb, TIndex* index);
+
+// The hash map traits of key buffers (record-set filter).
+class TKeyBufferTraits {
+public:
+    TKeyBufferTraits(TRecordClass recordClass, int8_t keyNo) : FRecordClass(recordClass), FKeyNo(keyNo) { }
+    int Hash(const QString& s) const;
+    // -1, 0 or 1 (first greater, equal, first smaller).
+    int Compare(const QString& l, const QString& r) const;
+
+    TRecordClass FRecordClass;
+    int8_t FKeyNo;
+};

@@ -1,0 +1,313 @@
+#include "base/records/SSMkAccSchema.h"
+
+#include "base/records/SSMkAcc.h"
+#include "base/records/SSTypes.h"
+#include "base/utils/PelkitStrUtils.h"
+
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void valueClassFail(int line, const char* what, int value)
+{
+    throw EAssertionFailed(QStringLiteral("SSMkAcc.ValueClassOfDataType %1\r\n%2 : %3").arg(line).arg(QLatin1String(what)).arg(value));
+}
+
+// A value text shown inside a key: plain, or in quoted-literal style when it holds control characters.
+QString renderKeyText(const QString& s)
+{
+    bool control = false;
+    for (QChar c : s)
+        if (c.unicode() < 32)
+            control = true;
+    if (!control)
+        return s;
+    QString out;
+    bool inQuotes = false;
+    for (QChar c : s) {
+        if (c.unicode() < 32) {
+            if (inQuotes) {
+                out += QLatin1Char('\'');
+                inQuotes = false;
+            }
+            out += QLatin1Char('#') + QString::number(c.unicode());
+        } else {
+            if (!inQuotes) {
+                out += QLatin1Char('\'');
+                inQuotes = true;
+            }
+            if (c == QLatin1Char('\''))
+                out += QLatin1Char('\'');
+            out += c;
+        }
+    }
+    if (inQuotes)
+        out += QLatin1Char('\'');
+    return out;
+}
+
+} // namespace
+
+const TValueClassInfo* ValueClassOfDataType(uint8_t dataType, int16_t size)
+{
+    switch (dataType) {
+    case 0: return TValueChar::StaticClass();
+    case 1:
+        if (size == 1) return TValueShortint::StaticClass();
+        if (size == 2) return TValueSmallint::StaticClass();
+        if (size == 4) return TValueLongint::StaticClass();
+        valueClassFail(1, "size", size);
+    case 2:
+        if (size == 4) return TValueSingle::StaticClass();
+        if (size == 8) return TValueDouble::StaticClass();
+        valueClassFail(2, "size", size);
+    case 3: return TValueDate::StaticClass();
+    case 4: return TValueTime::StaticClass();
+    case 6:
+    case 19:
+        if (size == 8) return TValueCurrency::StaticClass();
+        valueClassFail(3, "size", size);
+    case 7:
+        if (size == 1) return TValueBoolean::StaticClass();
+        if (size == 2) return TValueWord::StaticClass();
+        if (size == 4) return TValueCardinal::StaticClass();
+        valueClassFail(4, "size", size);
+    case 11: return TValueCharNull::StaticClass();
+    case 12: return TValueNote::StaticClass();
+    case 13: return TValueLVar::StaticClass();
+    case 14:
+    case 15:
+        if (size == 1) return TValueByte::StaticClass();
+        if (size == 2) return TValueWord::StaticClass();
+        if (size == 4) return TValueCardinal::StaticClass();
+        valueClassFail(5, "size", size);
+    case 20:
+        if (size == 8) return TValueDateTime::StaticClass();
+        valueClassFail(6, "size", size);
+    case 25: return TValueCharUnicode::StaticClass();
+    case 26: return TValueCharNullUnicode::StaticClass();
+    default: valueClassFail(7, "dataType", dataType);
+    }
+}
+
+TTable::TTable(int16_t id, const QString& name, const QString& location, bool dictionaryTable)
+    : fId(id)
+    , fName(name)
+    , fLocation(location)
+    , fFlags(dictionaryTable ? uint8_t(1u << tfDictionary) : uint8_t(0))
+{
+}
+
+TTable::~TTable() = default;
+
+void TTable::AddField(TField* aField)
+{
+    std::unique_ptr<TField> owned(aField);
+    Assert(!GetVarLen(), QStringLiteral("TTable.AddField\r\nname : ") + fName + QStringLiteral("\r\naField.name : ") + aField->fName);
+    aField->fTable = this;
+    if (aField->fDataType == 12 || aField->fDataType == 13)
+        fFlags |= uint8_t(1u << tfVarLen);
+    fFields.push_back(std::move(owned));
+}
+
+void TTable::AddIndex(TIndex* aIndex)
+{
+    aIndex->fTable = this;
+    fIndices.emplace_back(aIndex);
+    if (aIndex->fNo >= 0) {
+        if (int(fIndexFixup.size()) <= aIndex->fNo)
+            fIndexFixup.resize(size_t(aIndex->fNo) + 1, nullptr);
+        fIndexFixup[size_t(aIndex->fNo)] = aIndex;
+    }
+}
+
+void TTable::AddRelation(TRelate* aRelate) { fRelations.push_back(aRelate); }
+
+TField* TTable::GetFieldById(int16_t id) const
+{
+    for (const auto& f : fFields)
+        if (f->fId == id)
+            return f.get();
+    throw EAssertionFailed(QStringLiteral("SSMkAcc.TTable.GetFieldById\r\nfieldId: %1\r\nname: %2").arg(id).arg(fName));
+}
+
+TField* TTable::GetFieldByName(const QString& name) const
+{
+    for (const auto& f : fFields)
+        if (f->fName == name)
+            return f.get();
+    throw EAssertionFailed(QStringLiteral("SSMkAcc.TTable.GetFieldByName\r\naFieldName: %1\r\nname: %2").arg(name, fName));
+}
+
+TField* TTable::GetFieldByUpcaseName(const QString& name) const
+{
+    const QString up = name.toUpper();
+    for (const auto& f : fFields)
+        if (f->fName.toUpper() == up)
+            return f.get();
+    return nullptr;
+}
+
+TField* TTable::GetFieldByOffset(int offset) const
+{
+    for (const auto& f : fFields)
+        if (f->fOffset == offset)
+            return f.get();
+    return nullptr;
+}
+
+TIndex* TTable::GetIndexByNo(int keyNo) const
+{
+    if (keyNo >= 0 && keyNo < int(fIndexFixup.size()))
+        return fIndexFixup[size_t(keyNo)];
+    return nullptr;
+}
+
+TRelate* TTable::GetRelationByName(const QString& name) const
+{
+    for (TRelate* r : fRelations)
+        if (r->fName.compare(name, Qt::CaseInsensitive) == 0)
+            return r;
+    return nullptr;
+}
+
+TRelate* TTable::GetRelationById(int16_t id) const
+{
+    for (TRelate* r : fRelations)
+        if (r->fId == id)
+            return r;
+    return nullptr;
+}
+
+QString TTable::FriendlyKey(const TKeyBuffer& keyBuffer, int keyNo) const
+{
+    const TIndex* index = GetIndexByNo(keyNo);
+    if (!index) {
+        QString hex;
+        for (int i = 0; i < keyBuffer.len; ++i)
+            hex += QString::number(keyBuffer.key[i], 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        return hex;
+    }
+    QString result;
+    int pos = 0;
+    for (int i = 0; i < index->GetSegmentCount(); ++i) {
+        const TField* f = index->GetSegment(i)->fField;
+        uint8_t bytes[256] = {};
+        const int avail = qMax(0, qMin<int>(f->fSize, 255 - pos));
+        std::memcpy(bytes, keyBuffer.key + pos, size_t(avail));
+        std::unique_ptr<TValue> v = ValueClassOfDataType(f->fDataType, f->fSize)->CreateAsCopy(bytes, f->fSize);
+        if (v->InheritsFrom(TValueBoolean::StaticClass()))
+            v->SetFormat(QStringLiteral("Nein|Ja"));
+        if (!result.isEmpty())
+            result += QStringLiteral(", ");
+        result += f->fName + QStringLiteral(": ") + renderKeyText(v->GetAsString());
+        pos += f->fSize;
+        if (pos > keyBuffer.len)
+            break;
+    }
+    return result;
+}
+
+TField::TField(int16_t id, const QString& name, uint8_t dataType, int16_t offset, int16_t size, uint8_t dec)
+    : fId(id)
+    , fName(name)
+    , fDataType(dataType)
+    , fOffset(offset)
+    , fSize(size)
+    , fDec(dec)
+{
+}
+
+uint8_t* TField::FieldPtr(TRecord* rec) const { return rec->GetDataPtr() + fOffset; }
+
+TValue* TField::CreateValue(TRecord* rec) const
+{
+    Assert(rec != nullptr, QStringLiteral("SSMkAcc.TField.CreateValue 1\r\nfTable.name : %1\r\nname : %2")
+                               .arg(fTable ? fTable->fName : QString(), fName));
+    TValueClass vc = ValueClassOfDataType(fDataType, fSize);
+    if (fDataType == 12 || fDataType == 13) {
+        const int actual = rec->recLen() - fOffset;
+        Assert(actual <= fSize, QStringLiteral("SSMkAcc.TField.CreateValue 2\r\nrec.recLen : %1\r\nfOffset : %2\r\nfSize : %3\r\nfTable.name : %4\r\nname : %5")
+                                    .arg(rec->recLen()).arg(fOffset).arg(fSize).arg(fTable ? fTable->fName : QString(), fName));
+        return vc->CreateMaxSize(FieldPtr(rec), qMax(0, actual), fSize).release();
+    }
+    return vc->Create(FieldPtr(rec), fSize).release();
+}
+
+TValue* TField::CreateNullValue() const
+{
+    TValueClass vc = ValueClassOfDataType(fDataType, fSize);
+    std::vector<uint8_t> zero(size_t(qMax<int16_t>(fSize, 1)), 0);
+    std::unique_ptr<TValue> v = vc->CreateAsCopy(zero.data(), fSize);
+    v->SetAsString(fNullStr);
+    return v.release();
+}
+
+bool TField::IsNullIn(TRecord* rec) const
+{
+    std::unique_ptr<TValue> v(CreateValue(rec));
+    std::unique_ptr<TValue> n(CreateNullValue());
+    return v->Compare(n.get()) == coEqual;
+}
+
+void TField::SetNullIn(TRecord* rec) const
+{
+    std::unique_ptr<TValue> v(CreateValue(rec));
+    std::unique_ptr<TValue> n(CreateNullValue());
+    v->Assign(n.get());
+}
+
+void TField::Validate(TRecord* rec) const
+{
+    Q_UNUSED(rec);
+}
+
+QString TField::GetDataTypeStr() const { return QLatin1String(tyStrMap[fDataType & 31]); }
+
+TIndex::TIndex(TTable* table, int16_t no, const QString& name, uint16_t flags)
+    : fTable(table)
+    , fNo(no)
+    , fName(name)
+    , fFlags(uint16_t(flags & 0xFF9F))
+{
+}
+
+TIndex::~TIndex() = default;
+
+TSegment* TIndex::AddSegment(TField* field, uint16_t flags)
+{
+    fSegments.push_back(std::make_unique<TSegment>(int16_t(fSegments.size()), field, flags));
+    fSize = int16_t(fSize + field->fSize);
+    return fSegments.back().get();
+}
+
+TSegment* TIndex::GetSegmentByPart(int part) const
+{
+    if (part < 0 || part >= GetSegmentCount())
+        return nullptr;
+    return fSegments[size_t(part)].get();
+}
+
+QString TIndex::GetSegmentsName() const
+{
+    QStringList names;
+    for (const auto& s : fSegments)
+        names << s->fField->fName;
+    return names.join(QStringLiteral(", "));
+}
+
+QString TIndex::GetFriendlyName() const { return fName.isEmpty() ? GetSegmentsName() : fName; }
+
+TRelate::TRelate(int16_t id, const QString& name, TTable* pTable, TIndex* pIndex, TTable* dTable, TIndex* dIndex,
+                 TRelationKind kind, TDeleteRule deleteRule)
+    : fId(id)
+    , fPTable(pTable)
+    , fPIndex(pIndex)
+    , fDTable(dTable)
+    , fDIndex(dIndex)
+    , fName(name)
+    , fDeleteRule(deleteRule)
+    , fRelKind(kind)
+{
+    Assert(pTable && pIndex && dTable && dIndex, QStringLiteral("SSMkAcc.TRelate.Create"));
+}

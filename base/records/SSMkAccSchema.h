@@ -1,0 +1,146 @@
+#pragma once
+// The run-time schema of a dictionary as far as the record layer needs it: tables with their
+// fields, indexes, segments and relations. The catalogue readers fill it; code may build it too.
+
+#include "base/records/MkTypes.h"
+#include "base/values/TypInfo.h"
+
+#include <QtCore/QString>
+#include <memory>
+#include <vector>
+
+class TRecord;
+class TRecordClassInfo;
+class TDictionary;
+class TField;
+class TIndex;
+class TRelate;
+class TValue;
+
+// The value class of a field of this engine type and size; assertion for types without one.
+const class TValueClassInfo* ValueClassOfDataType(uint8_t dataType, int16_t size);
+
+enum TTableFlag : uint8_t { tfDictionary, tfVarLen };
+enum TRelationKind : uint8_t { rkCC, rkC1, rk1C, rk11, rkNC, rkN1, rkUnsafe };
+enum TDeleteRule : uint8_t { drRestrict, drCascade, drNullify, drNullifyFK };
+
+class TTable : public TPersistent {
+public:
+    TTable() = default;
+    TTable(int16_t id, const QString& name, const QString& location, bool dictionaryTable = false);
+    ~TTable() override;
+
+    void AddField(TField* aField);          // takes ownership
+    void AddIndex(TIndex* aIndex);          // takes ownership; key number from the index
+    void AddRelation(TRelate* aRelate);     // not owned
+
+    int GetFieldCount() const { return int(fFields.size()); }
+    TField* GetField(int i) const { return fFields[size_t(i)].get(); }
+    TField* GetFieldById(int16_t id) const;           // assertion when missing
+    TField* GetFieldByName(const QString& name) const; // assertion when missing
+    TField* GetFieldByUpcaseName(const QString& name) const;
+    TField* GetFieldByOffset(int offset) const;
+    int GetIndexCount() const { return int(fIndices.size()); }
+    TIndex* GetIndex(int i) const { return fIndices[size_t(i)].get(); }
+    TIndex* GetIndexByNo(int keyNo) const;
+    int GetRelationCount() const { return int(fRelations.size()); }
+    TRelate* GetRelation(int i) const { return fRelations[size_t(i)]; }
+    TRelate* GetRelationByName(const QString& name) const;
+    TRelate* GetRelationById(int16_t id) const;
+    bool GetDictionary() const { return fFlags & (1u << tfDictionary); }
+    bool GetVarLen() const { return fFlags & (1u << tfVarLen); }
+    // The readable form of a key of this table; hexadecimal for an unknown key number.
+    QString FriendlyKey(const TKeyBuffer& keyBuffer, int keyNo) const;
+
+    int16_t fId = 0;
+    QString fName;
+    QString fLocation;
+    uint8_t fFlags = 0;
+    const TRecordClassInfo* fRecordClass = nullptr;
+    std::vector<std::unique_ptr<TField>> fFields;
+    std::vector<std::unique_ptr<TIndex>> fIndices;
+    std::vector<TRelate*> fRelations;
+    std::vector<TIndex*> fIndexFixup;
+};
+
+class TField : public TPersistent {
+public:
+    TField(int16_t id, const QString& name, uint8_t dataType, int16_t offset, int16_t size, uint8_t dec = 0);
+    virtual uint8_t GetDataType() const { return fDataType; }
+    virtual int16_t GetSize() const { return fSize; }
+    // The field's bytes inside the record.
+    uint8_t* FieldPtr(TRecord* rec) const;
+    // A value of the field's class bound to its bytes in rec; the caller frees it.
+    TValue* CreateValue(TRecord* rec) const;
+    // A new value holding the field's empty value ("" made into its class).
+    TValue* CreateNullValue() const;
+    bool IsNullIn(TRecord* rec) const;
+    // Checks the field's value in rec; the field attributes that carry validators add to it.
+    virtual void Validate(TRecord* rec) const;
+    void SetNullIn(TRecord* rec) const;
+    QString GetDataTypeStr() const;
+
+    int16_t fId = 0;
+    TTable* fTable = nullptr;
+    QString fName;
+    uint8_t fDataType = 0;
+    int16_t fOffset = 0;
+    int16_t fSize = 0;
+    uint8_t fDec = 0;
+    // The text of the field's null value; empty: blanks for texts, zero for numbers.
+    QString fNullStr;
+};
+
+class TSegment : public TPersistent {
+public:
+    TSegment(int16_t part, TField* field, uint16_t flags) : fPart(part), fField(field), fFlags(uint16_t(flags & 0x60)) { }
+    bool GetDescending() const { return fFlags & 0x40; }
+    bool GetCaseIn() const { return fFlags & 0x20; }
+
+    int16_t fPart = 0;
+    TField* fField = nullptr;
+    uint16_t fFlags = 0;
+};
+
+class TIndex : public TPersistent {
+public:
+    TIndex(TTable* table, int16_t no, const QString& name, uint16_t flags);
+    ~TIndex() override;
+    // Appends a segment over field (flags: 0x20 case-insensitive, 0x40 descending).
+    TSegment* AddSegment(TField* field, uint16_t flags = 0);
+    bool GetUnique() const { return !(fFlags & 0x01); }
+    bool GetModifiable() const { return fFlags & 0x02; }
+    int GetSegmentCount() const { return int(fSegments.size()); }
+    TSegment* GetSegment(int i) const { return fSegments[size_t(i)].get(); }
+    TSegment* GetSegmentByPart(int part) const;
+    QString GetSegmentsName() const;
+    QString GetFriendlyName() const;
+
+    TTable* fTable = nullptr;
+    int16_t fNo = 0;
+    QString fName;
+    uint16_t fFlags = 0;
+    std::vector<std::unique_ptr<TSegment>> fSegments;
+    int16_t fSize = 0;
+};
+
+class TRelate : public TPersistent {
+public:
+    TRelate(int16_t id, const QString& name, TTable* pTable, TIndex* pIndex, TTable* dTable, TIndex* dIndex,
+            TRelationKind kind, TDeleteRule deleteRule);
+    int GetDenCount() const { return int(fDenFields.size() / 2); }
+    TField* GetDenLeftField(int i) const { return fDenFields[size_t(2 * i)]; }
+    TField* GetDenRightField(int i) const { return fDenFields[size_t(2 * i + 1)]; }
+    void AddDenField(TField* field) { fDenFields.push_back(field); }
+
+    int16_t fId = 0;
+    TTable* fPTable = nullptr;
+    TIndex* fPIndex = nullptr;
+    TTable* fDTable = nullptr;
+    TIndex* fDIndex = nullptr;
+    QString fName;
+    QString fInversename;
+    TDeleteRule fDeleteRule = drRestrict;
+    TRelationKind fRelKind = rkCC;
+    std::vector<TField*> fDenFields;
+};
