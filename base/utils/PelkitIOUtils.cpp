@@ -400,7 +400,9 @@ const TEncodingData& TEncDataDict::operator[](TExImEncoding key) const
 
 TStreamReaderEx::TStreamReaderEx(QIODevice& stream, const TTextEncoding& encoding)
     : fStream(&stream)
-    , fDecoder(encoding.CodecName())
+    // Only the encoding's own byte-order mark is skipped (see fill); any other stays U+FEFF.
+    , fDecoder(encoding.CodecName(), QStringConverter::Flag::ConvertInitialBom)
+    , fPreamble(encoding.GetPreamble())
     , FBytesPerChar(encoding.IsSingleByte() ? 1 : 2)
 {
     Assert(fDecoder.isValid(), QStringLiteral("TStreamReaderEx: Codierung nicht verfügbar"));
@@ -413,7 +415,13 @@ bool TStreamReaderEx::fill()
             return false;
         char buf[4096];
         const qint64 n = fStream->read(buf, sizeof buf);
-        fPending = n > 0 ? fDecoder.decode(QByteArrayView(buf, n)) : QString();
+        qsizetype skip = 0;
+        if (!fPreambleChecked && n > 0) {
+            fPreambleChecked = true;
+            if (QByteArrayView(buf, n).startsWith(fPreamble))
+                skip = fPreamble.size();
+        }
+        fPending = n > 0 ? fDecoder.decode(QByteArrayView(buf + skip, n - skip)) : QString();
         fPendingPos = 0;
         if (n <= 0) {
             fEof = true;
@@ -997,43 +1005,31 @@ struct MountEntry {
     QString fsType;
 };
 
-// /proc/mounts writes blanks, tabs, newlines and backslashes as octal escapes.
-QString unescapeMount(const QByteArray& field)
+// Undoes the escapes of /proc/mounts (\ooo, octal) and of udev's label links (\xHH).
+QByteArray unescapeBytes(const QByteArray& in, bool hex)
 {
-    QByteArray out;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int v = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(char(v));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QFile::decodeName(out);
-}
-
-// udev writes characters of a label that are unsafe in file names as \xHH.
-QString labelFromLink(const QString& linkName)
-{
-    const QByteArray in = QFile::encodeName(linkName);
+    constexpr qsizetype width = 3; // "xHH" or "ooo" after the backslash
     QByteArray out;
     for (qsizetype i = 0; i < in.size(); ++i) {
-        bool ok = false;
-        if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x') {
-            const int v = in.mid(i + 2, 2).toInt(&ok, 16);
+        if (in[i] == '\\' && i + width < in.size() && (!hex || in[i + 1] == 'x')) {
+            bool ok = false;
+            const int v = hex ? in.mid(i + 2, 2).toInt(&ok, 16) : in.mid(i + 1, 3).toInt(&ok, 8);
             if (ok) {
                 out.append(char(v));
-                i += 3;
+                i += width;
                 continue;
             }
         }
         out.append(in[i]);
     }
-    return QString::fromUtf8(out);
+    return out;
+}
+
+QString unescapeMount(const QByteArray& field) { return QFile::decodeName(unescapeBytes(field, false)); }
+
+QString labelFromLink(const QString& linkName)
+{
+    return QString::fromUtf8(unescapeBytes(QFile::encodeName(linkName), true));
 }
 
 QList<MountEntry> mounts()

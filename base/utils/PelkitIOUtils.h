@@ -207,6 +207,8 @@ private:
 
     QIODevice* fStream;
     QStringDecoder fDecoder;
+    QByteArray fPreamble;
+    bool fPreambleChecked = false;
     QString fPending;
     qsizetype fPendingPos = 0;
     bool fEof = false;

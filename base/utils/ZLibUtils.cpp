@@ -15,16 +15,16 @@ namespace {
 constexpr qint64 CompressBlock = 1 << 20;
 constexpr int DecompressBlock = 4816;
 
-void openSource(QFile& f)
+// False when the source is missing (nothing to do); open and create failures raise.
+bool openFiles(QFile& in, QFile& out)
 {
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(SFileCannotOpen().arg(f.fileName()));
-}
-
-void createTarget(QFile& f)
-{
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(SFileCannotCreate().arg(f.fileName()));
+    if (!in.exists())
+        return false;
+    if (!in.open(QIODevice::ReadOnly))
+        throw EFOpenError(SFileCannotOpen().arg(in.fileName()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(SFileCannotCreate().arg(out.fileName()));
+    return true;
 }
 
 QString zlibMessage(const z_stream& z, int rc)
@@ -38,12 +38,10 @@ QString zlibMessage(const z_stream& z, int rc)
 
 void CompressFile(const QString& source, const QString& target)
 {
-    if (!QFile::exists(source))
-        return;
     QFile in(source);
-    openSource(in);
     QFile out(target);
-    createTarget(out);
+    if (!openFiles(in, out))
+        return;
 
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
@@ -72,12 +70,10 @@ void CompressFile(const QString& source, const QString& target)
 
 void DecompressFile(const QString& source, const QString& target)
 {
-    if (!QFile::exists(source))
-        return;
     QFile in(source);
-    openSource(in);
     QFile out(target);
-    createTarget(out);
+    if (!openFiles(in, out))
+        return;
 
     z_stream z{};
     if (inflateInit(&z) != Z_OK)

@@ -134,6 +134,24 @@ TEST(StreamReaderEx, MultiByteEncodingsAcrossBufferBoundaries)
     EXPECT_LE(rest.size(), 1);
 }
 
+TEST(StreamReaderEx, OnlyTheEncodingsOwnByteOrderMarkIsSkipped)
+{
+    struct Case { TExImEncoding enc; const char* hex; const char16_t* first; };
+    const Case cases[] = {
+        {encUTF8_BOM, "efbbbf41", u"A"},
+        {encUTF8_NOBOM, "efbbbf41", u"\xFEFF" "A"},
+        {encUTF16_LE_BOM, "fffe4100", u"A"},
+        {encUTF16_LE_NOBOM, "4100", u"A"},
+    };
+    for (const auto& c : cases) {
+        QByteArray data = QByteArray::fromHex(c.hex);
+        QBuffer buf(&data);
+        buf.open(QIODevice::ReadOnly);
+        TStreamReaderEx r(buf, *TEncDataDict::EncodingData()[c.enc].EncodingObj());
+        EXPECT_EQ(r.ReadToEnd(), QStringView(c.first).toString()) << c.hex << " " << int(c.enc);
+    }
+}
+
 TEST(StreamTextFile, WritesAndReadsLinesThroughA128ByteBuffer)
 {
     QByteArray data;
