@@ -3,11 +3,11 @@
 #include "base/utils/PelkitStrUtils.h"
 
 #include "base/utils/QKBaseStr.h"
+#include "platform/DesktopLauncher.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
@@ -764,7 +764,8 @@ bool RemoveDirComplete(const QString& folder, bool raiseOnError, bool clearReadO
     if (!fi.isDir())
         return true;
     if (useShell && !raiseOnError && !clearReadOnly)
-        return QProcess::startDetached(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), dir});
+        return DesktopLauncher().StartDetached(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), dir},
+                                               QString());
     // Linux needs a writable folder to delete its entries, so the flag goes before the contents.
     if (clearReadOnly && isReadOnly(dir))
         clearReadOnlyFlag(dir);
@@ -908,14 +909,15 @@ bool OpenFolderAndSelectFile(const QString& name)
         return false;
     const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
     // The desktop's file manager selects the file; without one the folder is opened plainly.
-    if (QProcess::startDetached(QStringLiteral("dbus-send"),
-                                {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
-                                 QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                                 QStringLiteral("/org/freedesktop/FileManager1"),
-                                 QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                                 QStringLiteral("array:string:") + uri, QStringLiteral("string:")}))
+    if (DesktopLauncher().StartDetached(QStringLiteral("dbus-send"),
+                                        {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
+                                         QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                                         QStringLiteral("/org/freedesktop/FileManager1"),
+                                         QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                                         QStringLiteral("array:string:") + uri, QStringLiteral("string:")},
+                                        QString()))
         return true;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {fi.absolutePath()});
+    return DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {fi.absolutePath()}, QString());
 }
 
 namespace {

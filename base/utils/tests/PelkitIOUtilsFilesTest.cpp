@@ -1,4 +1,5 @@
 #include "base/utils/PelkitIOUtils.h"
+#include "platform/DesktopLauncher.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -22,6 +23,17 @@ void touch(const QString& name, const QByteArray& data = "x")
 }
 
 bool exists(const QString& name) { return QFileInfo::exists(name); }
+
+// Records what would be started; refuses the programs named in `refuse`.
+struct RecordingLauncher : TDesktopLauncher {
+    QStringList refuse;
+    QList<QStringList> started;
+    bool StartDetached(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        started.append(QStringList{program} + arguments);
+        return !refuse.contains(program);
+    }
+};
 
 void makeReadOnly(const QString& name)
 {
@@ -227,7 +239,28 @@ TEST(Files, ModuleFileNameAndErrors)
     EXPECT_TRUE(GetModuleFileNameStr(reinterpret_cast<const void*>(&qVersion)).contains(QLatin1String("Qt6Core")));
     EXPECT_THROW(GetModuleFileNameStr(reinterpret_cast<const void*>(uintptr_t(16))), EOSError);
     EXPECT_FALSE(ErrorStr(ENOENT).isEmpty());
+}
+
+TEST(Files, OpenFolderAndSelectFile)
+{
+    qktest::TempFolder tmp;
+    touch(tmp.file("a b.txt"));
+    RecordingLauncher rec;
+    TDesktopLauncher* previous = SetDesktopLauncher(&rec);
     EXPECT_FALSE(OpenFolderAndSelectFile(QStringLiteral("/no/such/file.txt")));
+    EXPECT_TRUE(rec.started.isEmpty());
+    // the file manager is asked to show the file selected
+    EXPECT_TRUE(OpenFolderAndSelectFile(tmp.file("a b.txt")));
+    ASSERT_EQ(rec.started.size(), 1);
+    EXPECT_EQ(rec.started[0].first(), QStringLiteral("dbus-send"));
+    EXPECT_TRUE(rec.started[0].contains(QStringLiteral("array:string:file://") + tmp.path() + QStringLiteral("/a%20b.txt")));
+    // without one, the folder is opened plainly
+    rec.refuse << QStringLiteral("dbus-send");
+    EXPECT_TRUE(OpenFolderAndSelectFile(tmp.file("a b.txt")));
+    EXPECT_EQ(rec.started.last(), QStringList({QStringLiteral("xdg-open"), tmp.path()}));
+    rec.refuse << QStringLiteral("xdg-open");
+    EXPECT_FALSE(OpenFolderAndSelectFile(tmp.file("a b.txt")));
+    SetDesktopLauncher(previous);
 }
 
 TEST(Drives, TypesAndSpace)
