@@ -1,0 +1,23 @@
+#pragma once
+// Shared fixture of the value tests: the German settings the behaviour is specified with.
+
+#include <QtCore/QLocale>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+
+class GermanLocale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void TearDown() override { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+} // namespace vt
