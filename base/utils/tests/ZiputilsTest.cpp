@@ -1,0 +1,299 @@
+#include "base/utils/Ziputils.h"
+
+#include "base/utils/ZipStrs.h"
+#include "base/utils/ZipUtils_DYNA.h"
+#include "platform/WaitIndicator.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+void writeFile(const QString& name, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    qktest::writeAll(name, data);
+}
+
+// Runs a command-line tool of the test machine; the exit code (-1 when it is missing).
+int runTool(const QString& program, const QStringList& args, const QString& dir, QByteArray* output = nullptr)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return -1;
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (output)
+        *output = p.readAllStandardOutput();
+    return p.exitCode();
+}
+
+QStringList filesBelow(const QString& dir)
+{
+    QStringList r;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r.append(QDir(dir).relativeFilePath(it.next()));
+    r.sort();
+    return r;
+}
+
+// An archive written directly through libzip with the given entry names.
+void writeRawZip(const QString& file, const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(za, strdup(data.constData()), zip_uint64_t(data.size()), 1);
+        ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_RAW), 0) << name.constData();
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+class ZipTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        src = dir.file(QStringLiteral("src"));
+        writeFile(src + QStringLiteral("/a.txt"), "Alpha\r\n");
+        writeFile(src + QStringLiteral("/sub/b.bin"), QByteArray(100000, '\x07'));
+        writeFile(src + QStringLiteral("/.hidden"), "h");
+        writeFile(src + QStringLiteral("/Umlaut äöü.txt"), "ü");
+    }
+    qktest::TempFolder dir;
+    QString src;
+};
+
+TEST_F(ZipTest, ArchivesWeWritePassUnzipAndReadBack)
+{
+    const QString arc = dir.file(QStringLiteral("out.zip"));
+    ZipFiles(arc, src, false, true);
+    QByteArray listing;
+    const int rc = runTool(QStringLiteral("unzip"), {QStringLiteral("-t"), arc}, dir.path());
+    if (rc != -1)
+        EXPECT_EQ(rc, 0);
+    if (runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), arc}, dir.path(), &listing) == 0) {
+        QStringList names = QString::fromUtf8(listing).split(u'\n', Qt::SkipEmptyParts);
+        names.sort();
+        EXPECT_EQ(names, filesBelow(src));
+    }
+    const QString target = dir.file(QStringLiteral("restored"));
+    UnzipFile(arc, target, true);
+    EXPECT_EQ(filesBelow(target), filesBelow(src));
+    EXPECT_EQ(qktest::readAll(target + QStringLiteral("/sub/b.bin")), QByteArray(100000, '\x07'));
+
+    const QString flat = dir.file(QStringLiteral("flat"));
+    UnzipFile(arc, flat, false);
+    EXPECT_TRUE(QFile::exists(flat + QStringLiteral("/b.bin")));
+    EXPECT_FALSE(QFile::exists(flat + QStringLiteral("/sub")));
+}
+
+TEST_F(ZipTest, ListsWithAndWithoutFolders)
+{
+    const QString arc = dir.file(QStringLiteral("list.zip"));
+    ZipFiles(arc, src, {src + QStringLiteral("/sub/b.bin"), src + QStringLiteral("/a.txt")}, false, false);
+    TUnzipFile u;
+    u.lpszZipFile = arc;
+    u.lpszDestination = dir.file(QStringLiteral("x"));
+    u.Options = TestFlag;
+    EXPECT_TRUE(u.Execute(UNZIP_COMMAND_EXTRACT));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x/a.txt"))));
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(arc).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    EXPECT_EQ(zip_get_num_entries(za, 0), 2);
+    EXPECT_GE(zip_name_locate(za, "b.bin", 0), 0);
+    zip_discard(za);
+    // an empty list creates nothing and raises nothing
+    ZipFiles(dir.file(QStringLiteral("none.zip")), src, QStringList(), false, true);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("none.zip"))));
+    EXPECT_THROW(ZipFiles(QStringLiteral("  "), src, {src + QStringLiteral("/a.txt")}, false, true), EAssertionFailed);
+}
+
+TEST_F(ZipTest, ArchivesOfTheZipToolReadBack)
+{
+    const QString arc = dir.file(QStringLiteral("tool.zip"));
+    if (runTool(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-q"), arc, QStringLiteral(".")}, src) != 0)
+        GTEST_SKIP() << "zip is not installed";
+    const QString target = dir.file(QStringLiteral("t"));
+    UnzipFile(arc, target, true);
+    EXPECT_EQ(filesBelow(target), filesBelow(src));
+    EXPECT_EQ(qktest::readAll(target + QStringLiteral("/a.txt")), QByteArray("Alpha\r\n"));
+}
+
+TEST_F(ZipTest, DamagedArchivesAreRefused)
+{
+    const QString arc = dir.file(QStringLiteral("d.zip"));
+    ZipFiles(arc, src, false, true);
+    const QByteArray good = qktest::readAll(arc);
+    const QString target = dir.file(QStringLiteral("t"));
+    // garbage, a truncated file and a cut-off central directory
+    for (const QByteArray& bad : {QByteArray("not a zip file at all"), good.left(good.size() / 2), good.left(good.size() - 5)}) {
+        qktest::writeAll(arc, bad);
+        try {
+            UnzipFile(arc, target, true);
+            ADD_FAILURE();
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Fehler beim Öffnen der Zip Datei!\r\n") + arc)) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(filesBelow(target).isEmpty());
+    }
+    // damaged compressed data: the checksum fails, no file and no temporary file stays
+    writeRawZip(arc, {{"big.txt", QByteArray(50000, 'q') + QByteArray("end")}});
+    QByteArray data = qktest::readAll(arc);
+    const int pos = data.indexOf("big.txt") + 7 + 20;
+    data[pos] = char(data[pos] ^ 0xFF);
+    qktest::writeAll(arc, data);
+    try {
+        UnzipFile(arc, target, true);
+        FAIL();
+    } catch (const EZipError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_TRUE(filesBelow(target).isEmpty());
+}
+
+TEST_F(ZipTest, EntriesLeavingTheTargetAreRefusedBeforeAnythingIsWritten)
+{
+    const QString arc = dir.file(QStringLiteral("evil.zip"));
+    const QString target = dir.file(QStringLiteral("target/inner"));
+    for (const QByteArray& evil : {QByteArray("../evil.txt"), QByteArray("ok/../../evil.txt"), QByteArray("/tmp/evil.txt"),
+                                   QByteArray("..\\evil.txt"), QByteArray("C:\\evil.txt")}) {
+        writeRawZip(arc, {{"first.txt", "harmless"}, {evil, "evil"}});
+        try {
+            UnzipFile(arc, target, true);
+            ADD_FAILURE() << evil.constData();
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("führt aus dem Zielordner hinaus"))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(filesBelow(dir.file(QStringLiteral("target"))).isEmpty()) << evil.constData();
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("target/evil.txt"))));
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("evil.txt"))));
+    }
+    // a symbolic link in the target folder does not lead files out of it
+    QDir().mkpath(target);
+    const QString outside = dir.file(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/link")));
+    writeRawZip(arc, {{"link/x.txt", "via link"}});
+    EXPECT_THROW(UnzipFile(arc, target, true), EZipError);
+    EXPECT_TRUE(filesBelow(outside).isEmpty());
+    // without folder names the same entry is harmless
+    writeRawZip(arc, {{"../flat.txt", "flat"}});
+    EXPECT_THROW(UnzipFile(arc, target, false), EZipError);
+}
+
+TEST_F(ZipTest, PasswordsEncryptTheEntries)
+{
+    const QString arc = dir.file(QStringLiteral("pw.zip"));
+    {
+        TZip zip;
+        zip.SetRootDir(src + u'/');
+        zip.SetZipPassword(QStringLiteral("geheim"));
+        EXPECT_EQ(zip.GetZipPassword(), QStringLiteral("geheim"));
+        zip.ZipFiles(arc, {src + QStringLiteral("/a.txt")}, false, true);
+    }
+    TUnzipFile u;
+    u.lpszZipFile = arc;
+    u.lpszDestination = dir.file(QStringLiteral("t"));
+    u.Options = OverWriteFlag;
+    EXPECT_FALSE(u.Execute(UNZIP_COMMAND_EXTRACT));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("t/a.txt"))));
+    u.lpszDecryptCode = QStringLiteral("geheim");
+    EXPECT_TRUE(u.Execute(UNZIP_COMMAND_EXTRACT)) << u.ErrorText.toStdString();
+    EXPECT_EQ(qktest::readAll(dir.file(QStringLiteral("t/a.txt"))), QByteArray("Alpha\r\n"));
+}
+
+TEST_F(ZipTest, CommentCommands)
+{
+    const QString arc = dir.file(QStringLiteral("c.zip"));
+    writeRawZip(arc, {{"a.txt", "a"}});
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(arc).constData(), 0, &err);
+    zip_set_archive_comment(za, "Sicherung", 9);
+    zip_close(za);
+    TUnzipFile u;
+    u.lpszZipFile = arc;
+    EXPECT_FALSE(u.Execute(0));
+    EXPECT_TRUE(u.Execute(UNZIP_COMMAND_COMMENT_LENGTH));
+    EXPECT_EQ(u.ReturnCount, 9);
+    EXPECT_TRUE(u.Execute(UNZIP_COMMAND_COMMENT));
+    EXPECT_EQ(u.lpszReturnString, QStringLiteral("Sicherung"));
+    TZipFile z;
+    EXPECT_FALSE(z.Execute(0));
+}
+
+class AbortingIndicator : public TWaitIndicator {
+public:
+    void Info(int64_t, const QString&) override
+    {
+        if (++calls > 1)
+            throw EAbort();
+    }
+    int calls = 0;
+};
+
+TEST_F(ZipTest, TheUsersAbortCancelsTheArchive)
+{
+    AbortingIndicator indicator;
+    TWaitIndicator* old = SetWaitIndicator(&indicator);
+    const QString arc = dir.file(QStringLiteral("abort.zip"));
+    EXPECT_THROW(ZipFiles(arc, src, false, true), EAbort);
+    SetWaitIndicator(old);
+    EXPECT_FALSE(QFile::exists(arc));
+}
+
+class RecordingZip : public TZipHlp {
+public:
+    void SetRootDir(const QString& d) override { root = d; }
+    void SetZipPassword(const QString&) override { }
+    QString GetRootDir() const override { return root; }
+    QString GetZipPassword() const override { return QString(); }
+    void QuickZipFiles(const QString& f, const QString&, const QStringList&, bool, bool) override { log().append(f); }
+    void QuickZipFiles(const QString& f, const QString&, bool, bool) override { log().append(f + QStringLiteral("*")); }
+    void QuickUnzipFile(const QString& f, const QString&, bool) override { log().append(QStringLiteral("unzip ") + f); }
+    void ZipFiles(const QString& f, const QStringList&, bool, bool) override { log().append(QStringLiteral("zip ") + f); }
+    static QStringList& log()
+    {
+        static QStringList l;
+        return l;
+    }
+    QString root;
+};
+
+TEST(Ziputils, TheRegisteredClassServesTheFacade)
+{
+    TZip::SetZipHlpClass([] { return std::unique_ptr<TZipHlp>(new RecordingZip()); });
+    ZipFiles(QStringLiteral("/a.zip"), QStringLiteral("/r"), QStringList(), false, true);
+    ZipFiles(QStringLiteral("/b.zip"), QStringLiteral("/r"), false, true);
+    UnzipFile(QStringLiteral("/c.zip"), QStringLiteral("/t"), true);
+    TZip facade;
+    facade.SetRootDir(QStringLiteral("/root/"));
+    EXPECT_EQ(facade.GetRootDir(), QStringLiteral("/root/"));
+    facade.ZipFiles(QStringLiteral("/d.zip"), {QStringLiteral("/x")}, false, true);
+    TZip::SetZipHlpClass(nullptr);
+    EXPECT_EQ(RecordingZip::log(), QStringList({QStringLiteral("/a.zip"), QStringLiteral("/b.zip*"),
+                                                QStringLiteral("unzip /c.zip"), QStringLiteral("zip /d.zip")}));
+}
+
+TEST(ZipStrs, GermanTextsByNumber)
+{
+    EXPECT_EQ(ZipMessage(259, QStringLiteral("Invalid zip file structure.")), QStringLiteral("Ungültige Zip Dateistruktur."));
+    EXPECT_EQ(ZipMessage(270, QString()), QStringLiteral("Schreibfehler bei Ausgabedatei. \\nMöglicherweise ist der Datenträger voll."));
+    EXPECT_EQ(ZipMessage(999, QStringLiteral("default")), QStringLiteral("default"));
+    EXPECT_EQ(UnzipMessage(44, QString()), QStringLiteral("Fehler beim Öffnen der Zip Datei!"));
+    EXPECT_EQ(UnzipMessage(71, QString()), QStringLiteral("Element %d of %d"));
+    EXPECT_EQ(UnzipMessage(1, QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(ZipMessage(107, QByteArray("Error")), QByteArray("ZIP Fehler"));
+}
+
+} // namespace
