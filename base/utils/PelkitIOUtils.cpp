@@ -110,10 +110,9 @@ void WriteBufferToStream(QIODevice& stream, const void* buffer, qint64 count)
         return;
     const qint64 written = stream.write(static_cast<const char*>(buffer), count);
     if (written != count) {
-        // Devices that refuse to grow say why in their error text (the buffer stream does).
-        const QString reason = stream.errorString();
-        if (reason.startsWith(QLatin1String("TBufferStream.")))
-            throw EStreamError(reason);
+        // A buffer stream refuses to grow past its maximum and names that in its error text.
+        if (qobject_cast<TBufferStream*>(&stream) && stream.isOpen())
+            throw EStreamError(stream.errorString());
         throw EWriteError(QStringLiteral("Stream-Schreibfehler"));
     }
 }
