@@ -6,11 +6,16 @@
 
 #include "base/utils/Rtl.h"
 
+#include "platform/SettingsStore.h"
+
+#include <QtCore/QIODevice>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // ---------------------------------------------------------------- numbers
 
@@ -93,3 +98,87 @@ bool EMailToExLegacy(const QString& address, const QString& subject, const QStri
 bool EMailToExJCL(const QString& address, const QString& subject, const QString& body,
                   const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow,
                   bool htmlBody);
+
+// ---------------------------------------------------------------- property persistence
+// Settings objects publish their values as Qt properties (declared after QObject's own);
+// integer, character, enumeration, set and boolean properties are ordinals, float and double
+// properties floating values, QString properties texts. Other property types are skipped.
+
+// Ordinals as 4-byte integers, floating values as 10-byte 80-bit extended values, texts with
+// a 4-byte length in Windows-1252, in the order the properties are declared.
+void WriteObjectToStream(QIODevice& stream, const QObject& object);
+void ReadObjectFromStream(QIODevice& stream, QObject& object);
+
+// Keeps the properties as values of one registry key (InitValues sets base key, root key and
+// defaults). Create objects through Create<T>() so that InitValues runs after construction.
+class TRegPersistent : public QObject {
+    Q_OBJECT
+public:
+    template <class T, class... Args>
+    static std::unique_ptr<T> Create(Args&&... args)
+    {
+        auto p = std::make_unique<T>(std::forward<Args>(args)...);
+        p->InitValues();
+        return p;
+    }
+    virtual void InitValues() = 0;
+    virtual void Read();
+    virtual void Write();
+    virtual bool Exists();
+
+protected:
+    TRegRoot fRootKey = TRegRoot::CurrentUser;
+    QString fBaseKey;
+};
+
+// Keeps the properties as keys of one section of an ini file (by default the program's path
+// with ".ini" appended).
+class TIniPersistent : public QObject {
+    Q_OBJECT
+public:
+    TIniPersistent();
+    template <class T, class... Args>
+    static std::unique_ptr<T> Create(Args&&... args)
+    {
+        auto p = std::make_unique<T>(std::forward<Args>(args)...);
+        p->InitValues();
+        return p;
+    }
+    virtual void InitValues() = 0;
+    virtual void Read();
+    virtual void Write();
+
+protected:
+    QString fIniFile;
+    QString fSection;
+};
+
+// Writes and reads the values of property paths ("Name", "Adresse.Ort") of one object as
+// delimited text lines.
+class TImportExport {
+public:
+    TImportExport(QIODevice& stream, QObject& persistent);
+    QStringList& PcList() { return fPcList; }
+    QChar SepChar() const { return fSepChar; }
+    void SetSepChar(QChar c) { fSepChar = c; }
+
+    void HeaderStart();
+    void Header();
+    void HeaderNewLine();
+    void ExportStart();
+    void Export();
+    void ExportNewLine();
+    void NewLine();
+    void SkipNewLine();
+    // One value per path, each up to the next '|'; conversion errors raise EConvertError.
+    void Import();
+
+    // The text form of a path's value (texts and characters in single quotes).
+    QString ValueText(const QString& path) const;
+
+private:
+    QIODevice& fStream;
+    QObject& fPersistent;
+    QStringList fPcList;
+    QChar fSepChar = u';';
+};
