@@ -109,18 +109,20 @@ bool EMailToExJCL(const QString& address, const QString& subject, const QString&
 void WriteObjectToStream(QIODevice& stream, const QObject& object);
 void ReadObjectFromStream(QIODevice& stream, QObject& object);
 
+// Creates a settings object and runs its InitValues, which a constructor cannot call.
+template <class T, class... Args>
+std::unique_ptr<T> CreatePersistent(Args&&... args)
+{
+    auto p = std::make_unique<T>(std::forward<Args>(args)...);
+    p->InitValues();
+    return p;
+}
+
 // Keeps the properties as values of one registry key (InitValues sets base key, root key and
-// defaults). Create objects through Create<T>() so that InitValues runs after construction.
+// defaults).
 class TRegPersistent : public QObject {
     Q_OBJECT
 public:
-    template <class T, class... Args>
-    static std::unique_ptr<T> Create(Args&&... args)
-    {
-        auto p = std::make_unique<T>(std::forward<Args>(args)...);
-        p->InitValues();
-        return p;
-    }
     virtual void InitValues() = 0;
     virtual void Read();
     virtual void Write();
@@ -137,13 +139,6 @@ class TIniPersistent : public QObject {
     Q_OBJECT
 public:
     TIniPersistent();
-    template <class T, class... Args>
-    static std::unique_ptr<T> Create(Args&&... args)
-    {
-        auto p = std::make_unique<T>(std::forward<Args>(args)...);
-        p->InitValues();
-        return p;
-    }
     virtual void InitValues() = 0;
     virtual void Read();
     virtual void Write();

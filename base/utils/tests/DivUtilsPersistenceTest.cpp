@@ -131,7 +131,7 @@ protected:
 
 TEST_F(RegistryFolder, RegistryKeepsTypedValues)
 {
-    auto s = TRegPersistent::Create<TSettings>();
+    auto s = CreatePersistent<TSettings>();
     EXPECT_FALSE(s->Exists());
     s->m_count = 42;
     s->m_rate = 2.5;
@@ -141,7 +141,7 @@ TEST_F(RegistryFolder, RegistryKeepsTypedValues)
     s->m_letter = u'Z';
     s->Write();
     EXPECT_TRUE(s->Exists());
-    auto r = TRegPersistent::Create<TSettings>();
+    auto r = CreatePersistent<TSettings>();
     r->Read();
     EXPECT_EQ(r->m_count, 42);
     EXPECT_EQ(r->m_rate, 2.5);
@@ -162,7 +162,7 @@ TEST_F(RegistryFolder, MissingValuesKeepDefaultsButEmptyTexts)
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Test\\Settings"), true));
         reg.WriteString(QStringLiteral("Count"), QStringLiteral("not an integer"));
     }
-    auto r = TRegPersistent::Create<TSettings>();
+    auto r = CreatePersistent<TSettings>();
     r->m_name = QStringLiteral("changed");
     r->Read();
     EXPECT_EQ(r->m_count, 7);       // mistyped: default of InitValues
@@ -174,7 +174,7 @@ TEST(PropertyPersistence, IniSections)
 {
     qktest::TempFolder dir;
     const QString file = dir.file(QStringLiteral("app.ini"));
-    auto s = TIniPersistent::Create<TIniSettings>(file);
+    auto s = CreatePersistent<TIniSettings>(file);
     s->m_count = 9;
     s->m_rate = 0.1;
     s->m_name = QStringLiteral("Äpfel");
@@ -182,7 +182,7 @@ TEST(PropertyPersistence, IniSections)
     TIniFile ini(file);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Optionen"), QStringLiteral("Rate"), QString()),
               QStringLiteral("1.00000000000000006E-01"));
-    auto r = TIniPersistent::Create<TIniSettings>(file);
+    auto r = CreatePersistent<TIniSettings>(file);
     r->Read();
     EXPECT_EQ(r->m_count, 9);
     EXPECT_EQ(r->m_rate, 0.1);
