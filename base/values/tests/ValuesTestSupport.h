@@ -2,8 +2,14 @@
 // Shared fixture of the value tests: the German settings the behaviour is specified with.
 
 #include <QtCore/QLocale>
+#include <QtCore/QString>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace vt {
 
