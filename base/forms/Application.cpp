@@ -1,0 +1,176 @@
+#include "base/forms/Application.h"
+
+#include "base/forms/FBase.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccStatus.h"
+
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+TApplication::TApplication()
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+namespace {
+TApplication* s_app = nullptr;
+}
+
+TApplication& TApplication::Instance()
+{
+    if (!s_app) {
+        s_app = new TApplication;
+        // freed with the Qt application object, so nothing it holds outlives Qt
+        qAddPostRoutine([] {
+            delete s_app;
+            s_app = nullptr;
+        });
+    }
+    if (!s_app->m_idleHooked && QAbstractEventDispatcher::instance()) {
+        s_app->m_idleHooked = true;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, s_app,
+                [] { TApplication::Instance().OnAboutToBlock(); });
+    }
+    return *s_app;
+}
+
+TApplication& Application()
+{
+    return TApplication::Instance();
+}
+
+TFormBase* TApplication::ActiveForm() const
+{
+    return qobject_cast<TFormBase*>(QApplication::activeWindow());
+}
+
+TFormBase* TApplication::ActiveCustomForm() const
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w) {
+        if (auto* f = qobject_cast<TFormBase*>(w))
+            return f;
+        w = w->parentWidget();
+    }
+    TFormBase* active = ActiveForm();
+    if (active && active->MdiClient()) {
+        if (QMdiSubWindow* sub = active->MdiClient()->activeSubWindow()) {
+            if (auto* f = qobject_cast<TFormBase*>(sub->widget()))
+                return f;
+        }
+    }
+    return active;
+}
+
+QWidget* TApplication::ActiveControl() const
+{
+    return QApplication::focusWidget();
+}
+
+void TApplication::HandleException(QObject* sender, std::exception& e)
+{
+    TExceptionEvent handler = OnException;
+    if (handler.Assigned()) {
+        handler(sender, e);
+        return;
+    }
+    ShowException(e);
+}
+
+void TApplication::ShowException(std::exception& e)
+{
+    if (dynamic_cast<EAbort*>(&e) || dynamic_cast<EAbortWithTransaction*>(&e))
+        return;
+    QString msg;
+    if (auto* ex = dynamic_cast<Exception*>(&e))
+        msg = ex->Message();
+    else
+        msg = QString::fromLocal8Bit(e.what());
+    UiServices().MessageDlg(msg, mtError, MsgBtn(mbOK), 0);
+}
+
+bool TApplication::GuardedNotify(QObject* receiver, QEvent* event, const std::function<bool()>& baseNotify)
+{
+    bool result = false;
+    Guard(receiver, [&] { result = baseNotify(); });
+    Q_UNUSED(event);
+    return result;
+}
+
+void TApplication::ProcessMessages()
+{
+    UiServices().ProcessMessages();
+}
+
+void TApplication::Minimize()
+{
+    m_minimized = true;
+    if (TFormBase* main = MainForm())
+        main->showMinimized();
+    TNotifyEvent ev = OnMinimize;
+    ev(this);
+}
+
+void TApplication::Restore()
+{
+    m_minimized = false;
+    if (TFormBase* main = MainForm())
+        main->showNormal();
+    TNotifyEvent ev = OnRestore;
+    ev(this);
+}
+
+bool TApplication::DoIdle()
+{
+    bool done = true;
+    TIdleEvent idle = OnIdle;
+    if (!idle.Assigned() || m_inIdle)
+        return done;
+    m_inIdle = true;
+    Guard(this, [&] { idle(this, done); });
+    m_inIdle = false;
+    return done;
+}
+
+void TApplication::OnAboutToBlock()
+{
+    if (!OnIdle.Assigned() || m_inIdle)
+        return;
+    if (!DoIdle())
+        QTimer::singleShot(0, this, [] { });  // keep the loop running: the idle work is not done
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return false;
+    TFormBase* form = nullptr;
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if ((form = qobject_cast<TFormBase*>(p)))
+            break;
+    }
+    if (!form)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool handled = false;
+    Guard(form, [&] { handled = form->FormShortCut(key) || form->HandleDialogKey(key); });
+    return handled;
+}
+
+TQKApplication::TQKApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    TApplication::Instance();
+}
+
+bool TQKApplication::notify(QObject* receiver, QEvent* event)
+{
+    return TApplication::Instance().GuardedNotify(receiver, event, [&] { return QApplication::notify(receiver, event); });
+}

@@ -1,0 +1,1531 @@
+#include "base/forms/FBase.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/FBaseBrowse.h"
+#include "base/forms/FBaseDetail.h"
+#include "base/forms/FormUtils.h"
+#include "base/forms/ProfileMgr.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/utils/PelkitIOUtils.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+const char* const useFontFontNames[3] = {"MS Sans Serif", "Tahoma", "Segoe UI"};
+int glbScaledPrz = 100;
+TUseFont glbUseFont = ufMSSansSerif;
+bool glbReadOnlyMode = false;
+std::function<bool(QWidget*)> WaitAllowedEnabled;
+std::function<void(bool modal)> CalculatorHook;
+QPointer<QAction> GlobalPrintAction;
+QPointer<QAction> GlobalCalculatorAction;
+QPointer<QAction> GlobalMinimizeAction, GlobalRestoreAction, GlobalCloseAction;
+
+namespace {
+
+bool s_enterAsTab = true;
+bool s_showSizeGrip = true;
+bool s_menuInvisible = false;
+bool s_noErrMsg = false;
+IFormBaseNotification* s_dispatcher = nullptr;
+
+const QByteArray kAMInfo = "AMInfo001";
+const QString kSeparator = QStringLiteral("$$Separator$$");
+
+// Rectangles the way placement reasons about them: right and bottom exclusive.
+struct TRectL {
+    int L, T, R, B;
+    static TRectL Of(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+    QRect ToQRect() const { return QRect(L, T, R - L, B - T); }
+    int W() const { return R - L; }
+    int H() const { return B - T; }
+};
+
+bool Intersect(const TRectL& a, const TRectL& b, TRectL& out)
+{
+    out = {std::max(a.L, b.L), std::max(a.T, b.T), std::min(a.R, b.R), std::min(a.B, b.B)};
+    return out.L < out.R && out.T < out.B;
+}
+
+QList<QScreen*> Screens()
+{
+    return QGuiApplication::screens();
+}
+
+QRect WorkAreaOf(QScreen* s)
+{
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QScreen* MonitorForRect(const QRect& rect, QScreen* own)
+{
+    const TRectL r = TRectL::Of(rect);
+    const auto screens = Screens();
+    for (QScreen* s : screens) {
+        if (WorkAreaOf(s).contains(QPoint(r.L, r.T)))
+            return s;
+    }
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* s : screens) {
+        TRectL i;
+        if (Intersect(TRectL::Of(WorkAreaOf(s)), r, i) && qint64(i.W()) * i.H() > bestArea) {
+            best = s;
+            bestArea = qint64(i.W()) * i.H();
+        }
+    }
+    if (best)
+        return best;
+    best = own ? own : QGuiApplication::primaryScreen();
+    qint64 bound = INT32_MAX;
+    for (QScreen* s : screens) {
+        const TRectL w = TRectL::Of(WorkAreaOf(s));
+        const TRectL u{std::min(w.L, r.L), std::min(w.T, r.T), std::max(w.R, r.R), std::max(w.B, r.B)};
+        const qint64 area = qint64(u.W()) * u.H();
+        if (area < bound) {
+            bound = area;
+            best = s;
+        }
+    }
+    return best;
+}
+
+bool IsContainer(QWidget* c)
+{
+    if (qobject_cast<QLabel*>(c) || qobject_cast<QGroupBox*>(c) || qobject_cast<QTabWidget*>(c)
+        || qobject_cast<QTabBar*>(c) || qobject_cast<QStackedWidget*>(c))
+        return true;
+    const QMetaObject* m = c->metaObject();
+    return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- unit routines
+
+void PostPrivateMessage(QObject* target, int msg, qintptr wParam, qintptr lParam)
+{
+    if (target)
+        QCoreApplication::postEvent(target, new TPrivateMessage(msg, wParam, lParam));
+}
+
+IFormBaseNotification* SetNotificationDispatcher(IFormBaseNotification* dispatcher)
+{
+    IFormBaseNotification* previous = s_dispatcher;
+    s_dispatcher = dispatcher;
+    return previous;
+}
+
+bool TSystemProxy::GetNoErrMsg()
+{
+    return s_noErrMsg;
+}
+
+void TSystemProxy::SetNoErrMsg(bool value)
+{
+    s_noErrMsg = value;
+}
+
+bool TFormClass::IsExactly(const QObject* o) const
+{
+    return o && m_meta && o->metaObject() == m_meta;
+}
+
+bool TFormClass::IsBaseOf(const QObject* o) const
+{
+    return o && m_meta && o->metaObject()->inherits(m_meta);
+}
+
+// ---------------------------------------------------------------- construction
+
+TFormBase::TFormBase(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    TApplication::Instance();
+    FCenteredTop = INT32_MAX;
+    resize(240, 203);
+    Security = new TSecurity(this);
+    alStdCommand = new QObject(this);
+    alStdCommand->setObjectName(QStringLiteral("alStdCommand"));
+    acStdAktionsleisteAnpassen = NewAction(QStringLiteral("acStdAktionsleisteAnpassen"), QStringLiteral("Aktionsleiste anpassen..."));
+    acStdAktionsleisteLoeschen = NewAction(QStringLiteral("acStdAktionsleisteLoeschen"), QStringLiteral("Aktionsleiste löschen"));
+    pmStdAktionsleiste = new QMenu(this);
+    pmStdAktionsleiste->setObjectName(QStringLiteral("pmStdAktionsleiste"));
+    acStdAktionLoeschen = NewAction(QStringLiteral("acStdAktionLoeschen"), QStringLiteral("Aktion löschen"));
+    acStdAktionsleisteAnpassenVeltara = NewAction(QStringLiteral("acStdAktionsleisteAnpassenVeltara"), QStringLiteral("Aktionsleiste anpassen..."));
+    acDSBerechtigung = NewAction(QStringLiteral("acDSBerechtigung"), QStringLiteral("Datensatzberechtigungen..."));
+    acDSBerechtigung->setToolTip(QStringLiteral("Datensatzberechtigungen"));
+    acDSBerechtigung->setVisible(false);
+    QAction* mi2 = pmStdAktionsleiste->addAction(acStdAktionsleisteAnpassenVeltara->text());
+    mi2->setObjectName(QStringLiteral("miStdAktionsleisteAnpassen2"));
+    connect(mi2, &QAction::triggered, acStdAktionsleisteAnpassenVeltara, &QAction::trigger);
+    pmStdAktionsleiste->addAction(acStdAktionLoeschen);
+    connect(acStdAktionLoeschen, &QAction::triggered, this, [this] { DeleteActionFromBar(); });
+    connect(acStdAktionsleisteLoeschen, &QAction::triggered, this, [this] { ClearActionBar(); });
+    connect(pmStdAktionsleiste, &QMenu::aboutToShow, this, [this] {
+        QToolBar* bar = LStdAktionsleiste();
+        QAction* under = nullptr;
+        if (bar) {
+            const QPoint p = bar->mapFromGlobal(QCursor::pos());
+            under = bar->actionAt(p);
+        }
+        PreparePopupFor(under);
+    });
+}
+
+QAction* TFormBase::NewAction(const QString& name, const QString& caption)
+{
+    auto* a = new QAction(caption, alStdCommand);
+    a->setObjectName(name);
+    return a;
+}
+
+void TFormBase::RunConstruction()
+{
+    try {
+        Create();
+        Loaded();
+        AfterConstruction();
+        m_constructed = true;
+    } catch (...) {
+        delete this;
+        throw;
+    }
+}
+
+void TFormBase::ConstructMDIChild(TFormBase* form)
+{
+    form->RunConstruction();
+    try {
+        form->MakeMDIChild();
+    } catch (...) {
+        delete form;
+        throw;
+    }
+}
+
+void TFormBase::Create()
+{
+    FCenteredTop = INT32_MAX;
+    DispatchNotification(fnConstruct);
+    fAktiv = false;
+    fControlsAreDisabled = false;
+    FScaledPercent = 100;
+}
+
+void TFormBase::AfterConstruction()
+{
+    InitFormState();
+    if (!fDependents)
+        fDependents = new QList<QPointer<TFormBase>>;
+    DispatchNotification(fnCreate);
+    fCalculator = false;
+    AfterCreate();
+    if (AddCustomizedListViewInCreate())
+        AddCustomizedListView();
+}
+
+TFormBase::~TFormBase()
+{
+    TNotifyEvent onDestroy = OnDestroy;
+    onDestroy(this);
+    DispatchNotification(fnDestroy);
+    if (fDependentOwner && fDependentOwner->fDependents)
+        fDependentOwner->fDependents->removeAll(QPointer<TFormBase>(this));
+    if (fDependents) {
+        const auto deps = *fDependents;
+        delete fDependents;
+        fDependents = nullptr;
+        for (const QPointer<TFormBase>& d : deps) {
+            if (d) {
+                d->fDependentOwner = nullptr;
+                delete d.data();
+            }
+        }
+    }
+    ClearFormState();
+    DispatchNotification(fnDestruct);
+    if (auto* active = qobject_cast<TFormBase*>(QApplication::activeWindow()); active && active != this && active->IsPrintable())
+        EnableDisablePrintButton(true);
+}
+
+void TFormBase::DispatchNotification(TFormNotification kind)
+{
+    if (s_dispatcher)
+        s_dispatcher->Notification(this, kind);
+    if (fDependentOwner)
+        fDependentOwner->DependentNotification(this, kind);
+}
+
+// ---------------------------------------------------------------- form state
+
+QString TFormBase::GetFamilyFormStateKey()
+{
+    const QString key = GetFormStateKey();
+    const int i = key.lastIndexOf(QLatin1Char('_'));
+    return i < 0 ? key : key.left(i);
+}
+
+void TFormBase::InitFormState()
+{
+    if (!PersistentFormStates)
+        return;
+    ClearFormState();
+    fDFormState = PersistentFormStates->GetFormState(GetFormStateKey());
+    fFamilyFormState = PersistentFormStates->GetFormState(GetFamilyFormStateKey());
+    fDFormState->SetActive(true);
+    fFamilyFormState->SetActive(true);
+}
+
+void TFormBase::ClearFormState()
+{
+    if (fDFormState)
+        fDFormState->SetActive(false);
+    if (fFamilyFormState)
+        fFamilyFormState->SetActive(false);
+    fDFormState = nullptr;
+    fFamilyFormState = nullptr;
+}
+
+// ---------------------------------------------------------------- showing and closing
+
+void TFormBase::Show()
+{
+    if (m_formStyle == fsMDIChild && FrameWidget() != this) {
+        m_apiShow = true;
+        QWidget::show();
+        FrameWidget()->show();
+        m_apiShow = false;
+    } else {
+        m_apiShow = true;
+        QWidget::show();
+        m_apiShow = false;
+    }
+    FormShow();
+}
+
+void TFormBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous() && !m_apiShow)
+        TApplication::Instance().Guard(this, [this] { FormShow(); });
+}
+
+void TFormBase::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        TApplication::Instance().Guard(this, [this] { FormHide(); });
+}
+
+void TFormBase::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (m_closing)
+        return;
+    TApplication::Instance().Guard(this, [this] { SysCommand(SC_CLOSE); });
+}
+
+void TFormBase::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && m_formStyle != fsMDIChild) {
+        const bool active = isActiveWindow();
+        TApplication::Instance().Guard(this, [this, active] { active ? FormActivate() : FormDeactivate(); });
+    }
+}
+
+void TFormBase::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    TApplication::Instance().Guard(this, [this] { FormResize(); });
+}
+
+void TFormBase::FormResize()
+{
+    if (s_showSizeGrip && SizeableBorder())
+        update();
+}
+
+void TFormBase::paintEvent(QPaintEvent* e)
+{
+    QWidget::paintEvent(e);
+    if (s_showSizeGrip && WindowState() == wsNormal && SizeableBorder()) {
+        QPainter p(this);
+        QStyleOption opt;
+        opt.initFrom(this);
+        opt.rect = QRect(width() - 16, height() - 16, 16, 16);
+        style()->drawControl(QStyle::CE_SizeGrip, &opt, &p, this);
+    }
+}
+
+bool TFormBase::event(QEvent* e)
+{
+    if (e->type() >= QEvent::User) {
+        if (auto* msg = dynamic_cast<TPrivateMessage*>(e)) {
+            bool handled = false;
+            TApplication::Instance().Guard(this, [&] { handled = PrivateMessage(msg); });
+            if (handled)
+                return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+bool TFormBase::PrivateMessage(TPrivateMessage* msg)
+{
+    if (msg->Msg() == FM_CLOSE) {
+        Close();
+        return true;
+    }
+    return false;
+}
+
+TCloseAction TFormBase::DefaultCloseAction()
+{
+    return m_formStyle == fsMDIChild ? caMinimize : caHide;
+}
+
+bool TFormBase::CloseQuery()
+{
+    bool can = true;
+    FormCloseQuery(can);
+    return can;
+}
+
+void TFormBase::Close()
+{
+    if (m_modal) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = DefaultCloseAction();
+    FormClose(action);
+    switch (action) {
+    case caNone:
+        break;
+    case caHide:
+        FrameWidget()->hide();
+        hide();
+        break;
+    case caMinimize:
+        FrameWidget()->showMinimized();
+        break;
+    case caFree:
+        m_closing = true;
+        FrameWidget()->hide();
+        if (FrameWidget() != this)
+            FrameWidget()->deleteLater();
+        else
+            deleteLater();
+        break;
+    }
+}
+
+void TFormBase::SetModalResult(TModalResult result)
+{
+    m_modalResult = result;
+    if (m_modal)
+        emit modalResultChanged();
+}
+
+bool TFormBase::CheckModalEnd()
+{
+    if (m_modalResult == mrNone)
+        return false;
+    TCloseAction action = caNone;
+    if (CloseQuery()) {
+        action = caHide;
+        FormClose(action);
+    }
+    if (action == caNone) {
+        m_modalResult = mrNone;
+        return false;
+    }
+    if (action == caFree)
+        m_freeAfterModal = true;
+    return true;
+}
+
+int TFormBase::ShowModal()
+{
+    Assert(!isVisible() && m_formStyle != fsMDIChild, QStringLiteral("FBase.ShowModal: Fenster ist sichtbar oder MDI-Fenster"));
+    QPointer<TFormBase> self(this);
+    m_modal = true;
+    m_modalResult = mrNone;
+    m_freeAfterModal = false;
+    setWindowModality(Qt::ApplicationModal);
+    auto finish = [&] {
+        if (!self)
+            return;
+        hide();
+        m_modal = false;
+        setWindowModality(Qt::NonModal);
+    };
+    try {
+        Show();
+        UiServices().RunModal(this);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    if (!self)
+        return mrCancel;
+    const TModalResult result = m_modalResult;
+    finish();
+    if (m_freeAfterModal)
+        deleteLater();
+    return result;
+}
+
+void TFormBase::FormShow()
+{
+    ApplyRights();
+    DispatchNotification(fnShow);
+    if (!m_modal) {
+        if (WindowState() == wsMaximized)
+            SetSysButtonsVisible();
+        else if (!SizeableBorder())
+            SetSysButtonsInvisible();
+    }
+    TFormBase* mainForm = TApplication::Instance().MainForm();
+    if (mainForm && m_formStyle == fsMDIChild && !fLocked)
+        PostPrivateMessage(mainForm, PM_MDICHILD, 0, qintptr(this));
+    QToolBar* bar = LStdAktionsleiste();
+    if (bar) {
+        RestoreStdActionManager();
+        bar->setToolTip(QStringLiteral("Verwenden Sie Rechte Maustaste \"Aktionsleiste anpassen...\" um Aktionen hinzuzufügen."));
+        bar->setToolTipDuration(bar->actions().isEmpty() ? -1 : 0);
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [this, bar](const QPoint& p) {
+                    PreparePopupFor(bar->actionAt(p));
+                    pmStdAktionsleiste->popup(bar->mapToGlobal(p));
+                },
+                Qt::UniqueConnection);
+    }
+    SecuritysafeSetVisible(acStdAktionsleisteAnpassenVeltara, bar != nullptr);
+    SecuritysafeSetVisible(acStdAktionsleisteAnpassen, bar != nullptr);
+    SecuritysafeSetVisible(acStdAktionsleisteLoeschen, bar != nullptr);
+    SecuritysafeSetVisible(acDSBerechtigung, EnableDataRestrictions());
+    DoScaleMe();
+}
+
+void TFormBase::FormActivate()
+{
+    EnableDisablePrintButton(IsPrintable());
+    if (GlobalCalculatorAction)
+        GlobalCalculatorAction->setEnabled(!m_modal);
+}
+
+void TFormBase::FormDeactivate()
+{
+    EnableDisablePrintButton(false);
+    if (GlobalCalculatorAction)
+        GlobalCalculatorAction->setEnabled(true);
+    if (m_formStyle == fsMDIChild)
+        PostPrivateMessage(TApplication::Instance().MainForm(), PM_MDICHILD, 3, 0);
+}
+
+void TFormBase::FormHide()
+{
+    DispatchNotification(fnHide);
+}
+
+void TFormBase::FormClose(TCloseAction& action)
+{
+    Q_UNUSED(action);
+    if (m_formStyle == fsMDIChild) {
+        if (WindowState() == wsMaximized) {
+            SetWindowState(wsNormal);
+            if (!m_modal)
+                SetSysButtonsInvisible();
+        }
+        DispatchNotification(fnHide);
+        TFormBase* mainForm = TApplication::Instance().MainForm();
+        if (mainForm && !fLocked)
+            PostPrivateMessage(mainForm, PM_MDICHILD, 1, qintptr(this));
+    }
+    CloseAllDependents();
+    if (fFamilyFormState && LStdAktionsleiste())
+        StoreStdActionManager();
+}
+
+void TFormBase::FormCloseQuery(bool& canClose)
+{
+    canClose = canClose && CloseQueryAllDependents();
+}
+
+bool TFormBase::FormShortCut(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_R && key->modifiers() == Qt::ControlModifier) {
+        InvokeCalculator();
+        return true;
+    }
+    return false;
+}
+
+bool TFormBase::HandleDialogKey(QKeyEvent* key)
+{
+    if (!s_enterAsTab)
+        return false;
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QWidget* start = focusWidget();
+    if (!start || qobject_cast<QPushButton*>(start))
+        return false;
+    QWidget* c = start;
+    QWidget* found = nullptr;
+    for (;;) {
+        c = FindNextControl(c, true, true, false);
+        if (!c || c == start)
+            break;
+        if (!qobject_cast<QPushButton*>(c)) {
+            found = c;
+            break;
+        }
+    }
+    if (!found) {
+        // only buttons are left: the key acts as Tab
+        found = FindNextControl(start, true, true, false);
+    }
+    if (found)
+        found->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+QWidget* TFormBase::FindNextControl(QWidget* current, bool forward, bool checkTabStop, bool checkParent)
+{
+    Q_UNUSED(checkParent);
+    if (!current)
+        return nullptr;
+    QWidget* w = current;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == current)
+            return current;
+        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled())
+            continue;
+        if (checkTabStop && !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (w->focusProxy())
+            continue;
+        return w;
+    }
+    return nullptr;
+}
+
+QWidget* TFormBase::ActiveControl() const
+{
+    return focusWidget();
+}
+
+void TFormBase::SetActiveControl(QWidget* control)
+{
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormBase::CanFocus(QWidget* control) const
+{
+    return control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
+}
+
+// ---------------------------------------------------------------- system menu
+
+QMenu* TFormBase::SystemMenu()
+{
+    if (!m_systemMenu) {
+        m_systemMenu = new QMenu(this);
+        m_systemMenu->setObjectName(QStringLiteral("SystemMenu"));
+        connect(m_systemMenu, &QMenu::aboutToShow, this, [this] { InitSystemMenu(); });
+    }
+    return m_systemMenu;
+}
+
+void TFormBase::InitSystemMenu()
+{
+    QMenu* menu = SystemMenu();
+    auto add = [&](const QString& text, int cmd) {
+        QAction* a = menu->addAction(text);
+        a->setData(cmd);
+        connect(a, &QAction::triggered, this, [this, cmd] { TApplication::Instance().Guard(this, [&] { SysCommand(cmd); }); });
+        return a;
+    };
+    if (!fCalculator) {
+        fCalculator = true;
+        menu->addSeparator();
+        add(QStringLiteral("Taschenrechner...\t") + QKeySequence(Qt::CTRL | Qt::Key_R).toString(), SC_CALCULATOR);
+    }
+    if (CurrentUserIsAdmin && Security->active && !Security->hooked) {
+        menu->addSeparator();
+        add(QStringLiteral("Rechtevergabe für Benutzer..."), SC_RIGHTS_USERS);
+        QAction* on = add(QStringLiteral("Rechtevergabe einschalten"), SC_RIGHTS_MODE);
+        on->setEnabled(RightsUserID != 0);
+        Security->hooked = true;
+    }
+}
+
+void TFormBase::SysCommand(int command)
+{
+    if (command == SC_CALCULATOR) {
+        InvokeCalculator();
+        return;
+    }
+    const int cmd = command & 0xFFF0;
+    if (cmd == SC_CLOSE) {
+        Close();
+        return;
+    }
+    if (cmd == SC_MINIMIZE)
+        SetWindowState(wsMinimized);
+    else if (cmd == SC_MAXIMIZE)
+        SetWindowState(wsMaximized);
+    else if (cmd == SC_RESTORE)
+        SetWindowState(wsNormal);
+    if (!m_modal && this != TApplication::Instance().MainForm()) {
+        if (cmd == SC_MAXIMIZE || (cmd == SC_RESTORE && WindowState() == wsMaximized))
+            SetSysButtonsVisible();
+    }
+}
+
+void TFormBase::InvokeCalculator()
+{
+    if (!CalculatorHook)
+        return;
+    TFormBase* active = TApplication::Instance().ActiveCustomForm();
+    QWidget* control = QApplication::focusWidget();
+    const bool modal = active && (active->IsModal() || qobject_cast<QLineEdit*>(control) || qobject_cast<QCheckBox*>(control)
+                                  || qobject_cast<QAbstractSpinBox*>(control));
+    CalculatorHook(modal);
+}
+
+void TFormBase::EnableDisablePrintButton(bool enabled)
+{
+    if (GlobalPrintAction)
+        GlobalPrintAction->setEnabled(enabled);
+}
+
+void TFormBase::VisInvisSysButtons(bool visible)
+{
+    if (!GlobalMinimizeAction || !GlobalRestoreAction || !GlobalCloseAction)
+        return;
+    const bool current = s_menuInvisible ? GlobalMinimizeAction->isVisible()
+                                         : GlobalMinimizeAction->property("Tag").toInt() == 1;
+    if (current != visible) {
+        if (s_menuInvisible) {
+            GlobalMinimizeAction->setVisible(visible);
+            GlobalRestoreAction->setVisible(visible);
+            GlobalCloseAction->setVisible(visible);
+        }
+        PostPrivateMessage(TApplication::Instance().MainForm(), PM_SYSBUTTONS, 0, 0);
+    }
+    GlobalMinimizeAction->setProperty("Tag", visible ? 1 : 0);
+}
+
+void TFormBase::ForSelfAndEachControl(const std::function<void(QWidget*, bool&)>& proc)
+{
+    bool stop = false;
+    proc(this, stop);
+    if (!stop)
+        ForEachControl(this, proc);
+}
+
+bool TFormBase::SetEnterAsTab(bool on)
+{
+    return std::exchange(s_enterAsTab, on);
+}
+
+bool TFormBase::EnterAsTab()
+{
+    return s_enterAsTab;
+}
+
+bool TFormBase::SetShowSizeGrip(bool on)
+{
+    return std::exchange(s_showSizeGrip, on);
+}
+
+void TFormBase::SetMenuInvisible(bool on)
+{
+    s_menuInvisible = on;
+}
+
+int TFormBase::VtlMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx)
+{
+    if (TSystemProxy::GetNoErrMsg()) {
+        qWarning().noquote() << "VtlMessageDlg: " + msg;
+        if (MkDBEngineExists())
+            MkDBEngine()->NotifyException(EAbortWithTransaction(QStringLiteral("VtlMessageDlg in NoExceptionUI-Mode")));
+        return 0;
+    }
+    return UiServices().MessageDlg(msg, type, buttons, helpCtx);
+}
+
+int TFormBase::VtlMessageBox(const QString& text, const QString& caption, unsigned flags)
+{
+    if (TSystemProxy::GetNoErrMsg()) {
+        qWarning().noquote() << "VtlMessageBox: " + caption + " " + text;
+        if (MkDBEngineExists())
+            MkDBEngine()->NotifyException(EAbortWithTransaction(QStringLiteral("VtlMessageBox in NoExceptionUI-Mode\r\n") + caption + " " + text));
+        return 0;
+    }
+    return UiServices().MessageBox(text, caption, flags);
+}
+
+// ---------------------------------------------------------------- window state and MDI
+
+QWidget* TFormBase::FrameWidget() const
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub;
+    return const_cast<TFormBase*>(this);
+}
+
+void TFormBase::MakeMDIChild()
+{
+    TFormBase* mainForm = TApplication::Instance().MainForm();
+    Assert(mainForm && mainForm->MdiClient(), QStringLiteral("FBase.MakeMDIChild: kein MDI-Hauptfenster"));
+    m_formStyle = fsMDIChild;
+    QMdiArea* area = mainForm->MdiClient();
+    QMdiSubWindow* sub = area->addSubWindow(this);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->hide();
+    connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+        const bool active = (w == sub);
+        if (active == m_mdiActive)
+            return;
+        m_mdiActive = active;
+        TApplication::Instance().Guard(this, [this, active] { active ? FormActivate() : FormDeactivate(); });
+    });
+}
+
+TWindowState TFormBase::WindowState() const
+{
+    const Qt::WindowStates s = FrameWidget()->windowState();
+    if (s & Qt::WindowMinimized)
+        return wsMinimized;
+    if (s & Qt::WindowMaximized)
+        return wsMaximized;
+    return wsNormal;
+}
+
+void TFormBase::SetWindowState(TWindowState state)
+{
+    QWidget* f = FrameWidget();
+    switch (state) {
+    case wsNormal:
+        f->setWindowState(f->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        break;
+    case wsMinimized:
+        f->setWindowState((f->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+        break;
+    case wsMaximized:
+        f->setWindowState((f->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    }
+}
+
+void TFormBase::SetBorderStyle(TFormBorderStyle style)
+{
+    m_borderStyle = style;
+    Qt::WindowFlags flags = windowFlags();
+    flags &= ~(Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+    if (style == bsNone)
+        flags |= Qt::FramelessWindowHint;
+    else if (!SizeableBorder())
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    const bool visible = isVisible();
+    setWindowFlags(flags);
+    if (visible)
+        QWidget::show();
+}
+
+// ---------------------------------------------------------------- rights
+
+void TFormBase::ApplyRights()
+{
+    if (!Security->active || fLocked)
+        return;
+    if (RightsMgr)
+        RightsMgr->ApplyRights(this, fLocked);
+    if (!fLocked)
+        return;
+    VtlMessageDlg(QStringLiteral("Das Fenster ist gesperrt!"), mtInformation, MsgBtn(mbOK), 0);
+    if (m_modal) {
+        PostPrivateMessage(this, FM_CLOSE);
+        AbortWithTransaction(QString());
+    }
+    Close();
+}
+
+void TFormBase::AddRight(QObject* component, TRightRestriction restriction)
+{
+    if (Security->active && RightsMgr)
+        RightsMgr->AddRight(this, component, restriction);
+}
+
+TRightRestriction TFormBase::QueryRight(QObject* component)
+{
+    return RightsMgr ? RightsMgr->QueryRight(this, component) : crNone;
+}
+
+TRightRestriction TFormBase::QueryRightByUserID(QObject* component, int userID)
+{
+    return RightsMgr ? RightsMgr->QueryRightByUserID(this, component, userID) : crNone;
+}
+
+void TFormBase::SetRight(QWidget* control, bool enabled, bool visible)
+{
+    control->setEnabled(enabled);
+    control->setVisible(visible);
+    if (!enabled || !visible)
+        ControlIsDisabled(control);
+    control->update();
+}
+
+void TFormBase::SetMenuRight(QAction* item, bool enabled, bool visible)
+{
+    item->setEnabled(enabled);
+    item->setVisible(visible);
+}
+
+void TFormBase::SecuritysafeSetEnabled(QWidget* control, bool enabled)
+{
+    control->setEnabled(enabled && QueryRightByUserID(control, CurrentUserID) == crNone);
+}
+
+void TFormBase::SecuritysafeSetEnabled(QAction* action, bool enabled)
+{
+    action->setEnabled(enabled && QueryRightByUserID(action, CurrentUserID) == crNone);
+}
+
+void TFormBase::SecuritysafeSetVisible(QWidget* control, bool visible)
+{
+    control->setVisible(visible && QueryRightByUserID(control, CurrentUserID) != crHidden);
+}
+
+void TFormBase::SecuritysafeSetVisible(QAction* action, bool visible)
+{
+    action->setVisible(visible && QueryRightByUserID(action, CurrentUserID) != crHidden);
+}
+
+// ---------------------------------------------------------------- read-only view
+
+void TFormBase::DisableControls()
+{
+    fControlsAreDisabled = true;
+    ForEachControlEx(
+        this, [this](QWidget* c, bool& stop) { DisableNotification(c, stop); },
+        [this](QWidget* c, bool& skip) { RecurseNotification(c, skip); });
+}
+
+void TFormBase::DisableNotification(QWidget* control, bool& stop)
+{
+    Q_UNUSED(stop);
+    if (IsContainer(control))
+        return;
+    auto greyOut = [](QWidget* w) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+        w->setPalette(pal);
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        e->setReadOnly(true);
+        greyOut(e);
+        return;
+    }
+    if (auto* t = qobject_cast<QTextEdit*>(control)) {
+        t->setReadOnly(true);
+        return;
+    }
+    if (auto* t = qobject_cast<QPlainTextEdit*>(control)) {
+        t->setReadOnly(true);
+        greyOut(t);
+        return;
+    }
+    if (control->parentWidget() && qobject_cast<QAbstractScrollArea*>(control->parentWidget()))
+        return;  // viewport and scroll bars of a list stay usable for reading
+    control->setEnabled(false);
+}
+
+void TFormBase::RecurseNotification(QWidget* control, bool& skip)
+{
+    if (qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QLineEdit*>(control))
+        skip = true;
+}
+
+// ---------------------------------------------------------------- dependent forms
+
+QList<TFormBase*> TFormBase::Dependents() const
+{
+    QList<TFormBase*> result;
+    if (fDependents) {
+        for (const auto& d : *fDependents) {
+            if (d)
+                result << d.data();
+        }
+    }
+    return result;
+}
+
+void TFormBase::AddDependentChild(TFormBase* form)
+{
+    if (!fDependents)
+        fDependents = new QList<QPointer<TFormBase>>;
+    fDependents->append(form);
+    form->fDependentOwner = this;
+}
+
+TFormBase* TFormBase::FindDependentChild(const TFormClass& formClass)
+{
+    for (TFormBase* d : Dependents()) {
+        if (formClass.IsBaseOf(d))
+            return d;
+    }
+    return nullptr;
+}
+
+void TFormBase::CloseAllDependents()
+{
+    if (!fDependents)
+        return;
+    for (TFormBase* d : Dependents()) {
+        d->fDependentOwner = nullptr;
+        d->Close();
+    }
+    if (fDependents)
+        fDependents->clear();
+}
+
+bool TFormBase::CloseQueryAllDependents()
+{
+    for (TFormBase* d : Dependents()) {
+        if (!d->CloseQuery())
+            return false;
+    }
+    return true;
+}
+
+TFormBase* TFormBase::CreateDependentBrowser(const TFormClass& browseClass)
+{
+    if (m_modal)
+        return Construct(browseClass.NewInstance(nullptr));
+    return TFormBaseBrowse::CreateAsMDIChildInvisible(browseClass, nullptr);
+}
+
+TFormBase* TFormBase::CreateDependentDetail(const TFormClass& detailClass)
+{
+    if (m_modal)
+        return Construct(detailClass.NewInstance(nullptr));
+    return TFormBaseDetail::CreateModless(detailClass, nullptr, nullptr);
+}
+
+void TFormBase::ShowDependentBrowser(TFormBase* form, const QRect& rect, bool byKey, bool asSelect, bool covered)
+{
+    if (!m_modal)
+        form->Show();
+    else if (auto* browse = dynamic_cast<TFormBaseBrowse*>(form); browse && browse->IsRecordBrowse())
+        browse->ShowModalGen(rect, byKey, asSelect, covered);
+    else
+        form->ShowModal();
+    AddOrChangeDependent(form);
+}
+
+void TFormBase::AddOrChangeDependent(TFormBase* form)
+{
+    if (m_modal)
+        ChangeDependent(form);
+    else
+        AddDependentChild(form);
+}
+
+void TFormBase::FreeDependent(TFormBase* form)
+{
+    if (m_modal)
+        delete form;
+}
+
+// ---------------------------------------------------------------- placement
+
+QRect TFormBase::BoundsRect() const
+{
+    QWidget* f = FrameWidget();
+    if (f != this)
+        return f->geometry();
+    return isWindow() && testAttribute(Qt::WA_WState_Created) ? frameGeometry() : geometry();
+}
+
+QRect TFormBase::GetClientRectEx()
+{
+    if (m_formStyle == fsMDIForm && m_mdiClient && WindowState() != wsMinimized)
+        return m_mdiClient->viewport()->rect();
+    return rect();
+}
+
+void TFormBase::ForceBounds(const QRect& rect, bool centered)
+{
+    QWidget* f = FrameWidget();
+    const QRect frame = BoundsRect();
+    const QRect client = f->geometry();
+    const int dw = frame.width() - client.width();
+    const int dh = frame.height() - client.height();
+    f->move(rect.topLeft());
+    f->resize(std::max(0, rect.width() - dw), std::max(0, rect.height() - dh));
+    if (centered) {
+        FCenteredTop = rect.top();
+        FCenteredLeft = rect.left();
+    } else {
+        FCenteredTop = INT32_MAX;
+    }
+}
+
+void TFormBase::SetTopLeftCentered(const QRect& r)
+{
+    const QRect b = BoundsRect();
+    const TRectL a = TRectL::Of(r);
+    const int left = (a.L + a.R - b.width()) / 2;
+    const int top = (a.T + a.B - b.height()) / 2;
+    ForceBoundsInWorkArea(QRect(left, top, b.width(), b.height()), true);
+}
+
+void TFormBase::SetTopLeftCenteredToMainForm()
+{
+    TFormBase* mainForm = TApplication::Instance().MainForm();
+    if (m_formStyle != fsMDIChild && mainForm && mainForm != this) {
+        QScreen* s = mainForm->screen();
+        const QRect b = BoundsRect();
+        ForceBounds(QRect(WorkAreaOf(s).topLeft(), b.size()), false);
+    }
+    SetTopLeftCentered();
+}
+
+QRect TFormBase::GetCurrMonitorClientRect()
+{
+    TFormBase* mainForm = TApplication::Instance().MainForm();
+    if (m_formStyle == fsMDIChild && mainForm)
+        return mainForm->GetClientRectEx();
+    return WorkAreaOf(screen());
+}
+
+QRect TFormBase::GetWorkAreaForRect(const QRect& rect)
+{
+    TFormBase* mainForm = TApplication::Instance().MainForm();
+    if (m_formStyle != fsMDIChild)
+        return WorkAreaOf(MonitorForRect(rect, screen()));
+    if (mainForm)
+        return mainForm->GetClientRectEx();
+    return WorkAreaOf(screen());
+}
+
+QRect TFormBase::CalcEffectiveAnchorRect(const QRect& anchor, const QRect& workArea)
+{
+    const TRectL a = TRectL::Of(anchor);
+    const TRectL w = TRectL::Of(workArea);
+    TRectL i;
+    auto line = [](int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); };
+    if (Intersect(a, w, i))
+        return i.ToQRect();
+    if (Intersect(a, {w.L, INT32_MIN, w.R, w.T}, i))
+        return line(i.L, w.T, i.R, w.T);
+    if (Intersect(a, {INT32_MIN, w.T, w.L, w.B}, i))
+        return line(w.L, i.T, w.L, i.B);
+    if (Intersect(a, {w.R, w.T, INT32_MAX, w.B}, i))
+        return line(w.R, i.T, w.R, i.B);
+    if (Intersect(a, {w.L, w.B, w.R, INT32_MAX}, i))
+        return line(i.L, w.B, i.R, w.B);
+    if (a.R < w.L && a.B < w.T)
+        return line(w.L, w.T, w.L, w.T);
+    if (a.L > w.R && a.B < w.T)
+        return line(w.R, w.T, w.R, w.T);
+    if (a.R < w.L && a.T > w.B)
+        return line(w.L, w.B, w.L, w.B);
+    if (a.L > w.R && a.T > w.B)
+        return line(w.R, w.B, w.R, w.B);
+    const int cx = (w.L + w.R) / 2, cy = (w.T + w.B) / 2;
+    return line(cx, cy, cx, cy);
+}
+
+void TFormBase::SetTopLeft(const QRect& anchorRect)
+{
+    const TRectL W = TRectL::Of(GetWorkAreaForRect(anchorRect));
+    const TRectL R = TRectL::Of(CalcEffectiveAnchorRect(anchorRect, W.ToQRect()));
+    const QRect b = BoundsRect();
+    int left = R.L, top = R.B;
+    if (left + b.width() > W.R) {
+        left = R.R - b.width();
+        if (left < W.L)
+            left = W.R - b.width();
+    }
+    if (top + b.height() > W.B) {
+        top = R.T - b.height();
+        if (top < W.T)
+            top = W.B - b.height();
+    }
+    ForceBounds(QRect(left, top, b.width(), b.height()), false);
+}
+
+void TFormBase::SetTopLeftCovered(const QRect& anchorRect)
+{
+    const TRectL W = TRectL::Of(GetWorkAreaForRect(anchorRect));
+    const TRectL R = TRectL::Of(CalcEffectiveAnchorRect(anchorRect, W.ToQRect()));
+    const QRect b = BoundsRect();
+    int left = R.L, top = R.T;
+    if (left + b.width() > W.R) {
+        left = R.R - b.width();
+        if (left < W.L)
+            left = W.R - b.width();
+    }
+    if (top + b.height() > W.B) {
+        top = R.B - b.height();
+        if (top < W.T)
+            top = W.B - b.height();
+    }
+    ForceBounds(QRect(left, top, b.width(), b.height()), false);
+}
+
+void TFormBase::SetTopLeftComponent(QObject* component, bool covered)
+{
+    QRect anchor(0, 0, 0, 0);
+    if (auto* w = qobject_cast<QWidget*>(component))
+        anchor = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    covered ? SetTopLeftCovered(anchor) : SetTopLeft(anchor);
+}
+
+QRect TFormBase::FitRectToWorkArea(const QRect& bounds)
+{
+    const QRect W = GetWorkAreaForRect(bounds);
+    if (SizeableBorder())
+        return GetRectBoundsInRect(bounds, W);
+    return QRect(GetRectPosInRect(bounds, W), bounds.size());
+}
+
+void TFormBase::FitToRect(const QRect& rect)
+{
+    if (SizeableBorder())
+        SetBoundsInRect(BoundsRect(), rect);
+    else
+        SetPosInRect(BoundsRect().topLeft(), rect);
+}
+
+void TFormBase::SetPosInRect(const QPoint& pt, const QRect& rect)
+{
+    const QRect b = BoundsRect();
+    ForceBounds(QRect(GetRectPosInRect(QRect(pt, b.size()), rect), b.size()), GetIsCentered());
+}
+
+void TFormBase::SetBoundsInRect(const QRect& bounds, const QRect& rect)
+{
+    ForceBounds(GetRectBoundsInRect(bounds, rect), GetIsCentered());
+}
+
+// ---------------------------------------------------------------- stored position and size
+
+void TFormBase::RestorePosSize()
+{
+    if (WindowState() != wsNormal || !fDFormState)
+        return;
+    const QRect b = BoundsRect();
+    const QSize client = size();
+    QRect target;
+    bool stored = false;
+    if (SizeableBorder()) {
+        TStateRect r;
+        if (fDFormState->GetFormPosSize(r)) {
+            target = QRect(r.Left, r.Top, b.width() - client.width() + r.Right, b.height() - client.height() + r.Bottom);
+            stored = true;
+        }
+    } else {
+        QPoint p;
+        if (fDFormState->GetFormPos(p)) {
+            target = QRect(p, b.size());
+            stored = true;
+        }
+    }
+    if (stored && glbScaledPrz >= 100)
+        ForceBounds(FitRectToWorkArea(target), GetIsCentered());
+}
+
+void TFormBase::StorePosSize()
+{
+    if (!fDFormState)
+        return;
+    const QRect b = BoundsRect();
+    int left = b.left(), top = b.top(), cw = width(), ch = height();
+    if (WindowState() == wsMaximized) {
+        left += 20;
+        top += 20;
+        cw -= 20;
+        ch -= 20;
+    }
+    if (FScaledPercent != 100) {
+        const int uw = cw * 100 / FScaledPercent;
+        const int uh = ch * 100 / FScaledPercent;
+        if (GetIsCentered()) {
+            left += (cw - uw) / 2;
+            top += (ch - uh) / 2;
+        }
+        cw = uw;
+        ch = uh;
+    }
+    if (SizeableBorder())
+        fDFormState->SetFormPosSize({left, top, cw, ch});
+    else
+        fDFormState->SetFormPos(QPoint(left, top));
+    ClearFormState();
+}
+
+void TFormBase::RestoreHeightWidth(bool height, bool width)
+{
+    if (!SizeableBorder() || WindowState() == wsMaximized || !fDFormState)
+        return;
+    TStateRect r;
+    if (!fDFormState->GetFormPosSize(r))
+        return;
+    QRect b = BoundsRect();
+    const int fw = b.width() - this->width(), fh = b.height() - this->height();
+    if (width)
+        b.setWidth(r.Right + fw);
+    if (height)
+        b.setHeight(r.Bottom + fh);
+    if (glbScaledPrz >= 100)
+        ForceBounds(FitRectToWorkArea(b), GetIsCentered());
+}
+
+// ---------------------------------------------------------------- scaling
+
+int TFormBase::GetScaledPercent(int p)
+{
+    if (p <= 0)
+        return 100;
+    if (p < 94)
+        return 88;
+    if (p <= 106)
+        return 100;
+    if (p <= 118)
+        return 112;
+    if (p <= 131)
+        return 125;
+    if (p <= 143)
+        return 138;
+    if (p <= 156)
+        return 150;
+    if (p <= 168)
+        return 162;
+    if (p <= 181)
+        return 175;
+    if (p <= 193)
+        return 188;
+    return 200;
+}
+
+void TFormBase::SetGlbScaledPercentAndFont(TUseFont useFont, int percent)
+{
+    glbUseFont = useFont;
+    glbScaledPrz = percent;
+}
+
+int TFormBase::ScaleDimension(int measure) const
+{
+    return FScaledPercent == 100 ? measure : int(qint64(measure) * FScaledPercent / 100);
+}
+
+void TFormBase::DoScaleMe()
+{
+    FScaledMargin = 6;
+    const bool changed = FScaledPercent != glbScaledPrz;
+    const bool fonts = glbUseFont != ufMSSansSerif;
+    if ((changed && glbScaledPrz != 0 && glbScaledPrz != 100) || fonts) {
+        int target = glbScaledPrz;
+        if (changed && m_modal && m_borderStyle != bsSizeable) {
+            const QRect work = GetCurrMonitorClientRect();
+            const int sw = int(qint64(width()) * target / FScaledPercent);
+            const int sh = int(qint64(height()) * target / FScaledPercent);
+            if (sw > work.width() || sh > work.height()) {
+                target = GetScaledPercent(std::min(int(qint64(work.width()) * target / std::max(1, sw)),
+                                                   int(qint64(work.height()) * target / std::max(1, sh))));
+            }
+        }
+        if (changed)
+            FitToWorkArea();
+        if (ScaleMe(target)) {
+            FScaledMargin = int(qint64(FScaledMargin) * target / FScaledPercent);
+            FScaledPercent = target;
+        } else {
+            FScaledPercent = 100;
+        }
+        FitToWorkArea();
+    }
+    if (glbScaledPrz < 100 && WindowState() == wsNormal && fDFormState)
+        ForceBounds(FitRectToWorkArea(BoundsRect()), false);
+    if (FScaledPercent != FDynImgScaledPercent) {
+        ReLoadDynImages();
+        FDynImgScaledPercent = FScaledPercent;
+    }
+}
+
+bool TFormBase::ScaleMe(int percent)
+{
+    auto replaceFont = [](QWidget* w) {
+        if (glbUseFont == ufMSSansSerif)
+            return;
+        QFont f = w->font();
+        f.setFamily(QString::fromLatin1(useFontFontNames[glbUseFont]));
+        if (glbUseFont == ufSegoeUI && f.pointSize() == 8)
+            f.setPointSize(9);
+        w->setFont(f);
+    };
+    if (percent == FScaledPercent) {
+        replaceFont(this);
+        return true;
+    }
+    const QSize client = size();
+    const QSize minS = minimumSize(), maxS = maximumSize();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto scale = [&](int v) { return int(qint64(v) * percent / FScaledPercent); };
+    QFont f = font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * percent / FScaledPercent);
+    setFont(f);
+    replaceFont(this);
+    ForEachControl(this, [&](QWidget* c, bool&) {
+        if (!c->layout() && !c->parentWidget()->layout())
+            c->setGeometry(scale(c->x()), scale(c->y()), scale(c->width()), scale(c->height()));
+    });
+    if (WindowState() != wsMaximized) {
+        resize(scale(client.width()), scale(client.height()));
+        if (GetIsCentered())
+            move(x() - (width() - client.width()) / 2, y() - (height() - client.height()) / 2);
+    }
+    if (minS.width() > 0 || minS.height() > 0)
+        setMinimumSize(minS.width() > 0 ? scale(minS.width()) : 0, minS.height() > 0 ? scale(minS.height()) : 0);
+    if (maxS.width() < QWIDGETSIZE_MAX || maxS.height() < QWIDGETSIZE_MAX)
+        setMaximumSize(maxS.width() < QWIDGETSIZE_MAX ? scale(maxS.width()) : QWIDGETSIZE_MAX,
+                       maxS.height() < QWIDGETSIZE_MAX ? scale(maxS.height()) : QWIDGETSIZE_MAX);
+    return true;
+}
+
+// ---------------------------------------------------------------- standard action bar
+
+void TFormBase::RestoreStdActionManager()
+{
+    QToolBar* bar = LStdAktionsleiste();
+    if (!bar || FAMStdCommand)
+        return;
+    FAMStdCommand = true;
+    if (!fFamilyFormState)
+        return;
+    const QByteArray data = fFamilyFormState->ActionManagerBytes();
+    if (data.isEmpty() || !data.startsWith(kAMInfo))
+        return;
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    try {
+        ReadStringFromStreamAnsi(in, 9);
+        const int32_t n = ReadLongintFromStream(in);
+        const QList<QAction*> actions = LStdAktionsListe()->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        for (int32_t i = 0; i < n; ++i) {
+            const QString name = ReadStringFromStreamLen(in);
+            if (name == kSeparator) {
+                bar->addSeparator();
+                continue;
+            }
+            for (QAction* a : actions) {
+                if (a->objectName() == name)
+                    bar->addAction(a);
+            }
+        }
+    } catch (const EReadError&) {
+        // a damaged arrangement keeps what could be read
+    }
+}
+
+void TFormBase::StoreStdActionManager()
+{
+    if (!fFamilyFormState)
+        return;
+    QBuffer& stream = fFamilyFormState->GetActionManagerInfo();
+    stream.buffer().clear();
+    stream.seek(0);
+    QToolBar* bar = LStdAktionsleiste();
+    if (!FAMStdCommand || !bar || bar->actions().isEmpty())
+        return;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    try {
+        WriteStringToStream(QString::fromLatin1(kAMInfo), out);
+        WriteLongintToStream(int32_t(bar->actions().size()), out);
+        for (QAction* a : bar->actions())
+            WriteStringToStreamLen(a->isSeparator() ? kSeparator : a->objectName(), out);
+    } catch (const std::exception&) {
+        return;
+    }
+    stream.buffer() = out.data();
+    stream.seek(0);
+}
+
+void TFormBase::PreparePopupFor(QAction* barItem)
+{
+    acStdAktionLoeschen->setVisible(false);
+    acStdAktionLoeschen->setEnabled(false);
+    FActionToDelete = nullptr;
+    if (barItem && !barItem->isSeparator()) {
+        acStdAktionLoeschen->setText(QStringLiteral("\"%1\" löschen").arg(barItem->text()));
+        acStdAktionLoeschen->setVisible(true);
+        acStdAktionLoeschen->setEnabled(true);
+        FActionToDelete = barItem;
+    }
+}
+
+void TFormBase::DeleteActionFromBar()
+{
+    QToolBar* bar = LStdAktionsleiste();
+    if (!FActionToDelete || !bar)
+        return;
+    for (QAction* a : bar->actions()) {
+        if (!a->isSeparator() && a->objectName() == FActionToDelete->objectName()) {
+            bar->removeAction(a);
+            break;
+        }
+    }
+    bar->setToolTipDuration(bar->actions().isEmpty() ? -1 : 0);
+    bar->update();
+}
+
+void TFormBase::ClearActionBar()
+{
+    if (QToolBar* bar = LStdAktionsleiste()) {
+        bar->clear();
+        bar->setToolTipDuration(-1);
+    }
+}
