@@ -14,7 +14,8 @@
 // Image: one element, recursively: type byte (1 storage, 2 stream), name (u32 length + UTF-8),
 // creation, access and modification time (8-byte doubles, days since 1899-12-30), then for a
 // stream its length (u64) and bytes, for a storage its child count (u32) and children.
-// Share modes map to advisory locks on the file: share-exclusive takes an exclusive lock,
+// Transactions are per file: a commit or revert through any storage of the file covers the whole
+// file. Share modes map to advisory locks on the file: share-exclusive takes an exclusive lock,
 // share-deny-write a shared one; a conflict is the sharing violation 0x80030020.
 
 #include "base/utils/Rtl.h"

@@ -371,7 +371,8 @@ void TZipDyna::ZipFiles(const QString& file, const QStringList& list, bool wipe,
 void TZipDyna::QuickZipFiles(const QString& file, const QString& rootDir, const QStringList& list, bool wipe, bool fullPath)
 {
     TZipDyna zip;
-    zip.SetRootDir(rootDir.endsWith(u'/') ? rootDir : rootDir + u'/');
+    const QString root = QFileInfo(rootDir).absoluteFilePath();
+    zip.SetRootDir(root.endsWith(u'/') ? root : root + u'/');
     zip.ZipFiles(file, list, wipe, fullPath);
 }
 

@@ -297,3 +297,21 @@ TEST(ZipStrs, GermanTextsByNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZipTest, RelativeRootFoldersStoreRelativeNames)
+{
+    const QString arc = dir.file(QStringLiteral("rel.zip"));
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ZipFiles(arc, QStringLiteral("src"), {src + QStringLiteral("/sub/b.bin")}, false, true);
+    QDir::setCurrent(cwd);
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(arc).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    EXPECT_GE(zip_name_locate(za, "sub/b.bin", 0), 0);
+    zip_discard(za);
+}
+
+} // namespace
