@@ -75,7 +75,8 @@ void syncDir(const std::string& dir)
 {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        if (syncWanted())
+            ::fsync(fd);
         ::close(fd);
     }
 }
@@ -96,7 +97,7 @@ bool writeFileSynced(const std::string& path, const std::string& data)
         }
         done += size_t(w);
     }
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = !syncWanted() || ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -27,6 +28,20 @@ Engine& engine()
 
 uint64_t Engine::random()
 {
+    // Seeded per process: stamps and record versions must differ between processes, also
+    // between a forked child and its parent.
+    const pid_t pid = ::getpid();
+    if (pid != rngPid) {
+        rngPid = pid;
+        uint64_t seed = 0;
+        if (FILE* u = std::fopen("/dev/urandom", "rb")) {
+            if (std::fread(&seed, sizeof seed, 1, u) != 1)
+                seed = 0;
+            std::fclose(u);
+        }
+        seed ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(pid) << 32);
+        rng = seed ? seed : 0x9E3779B97F4A7C15ull;
+    }
     rng ^= rng << 13;
     rng ^= rng >> 7;
     rng ^= rng << 17;

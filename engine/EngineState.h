@@ -133,11 +133,16 @@ struct Engine {
     int lockWaitMs = 500;
     int writeWaitMs = 5000;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
+    int rngPid = 0;
 
     uint64_t random();
 };
 
 Engine& engine();
+
+// False when MKENGINE_SYNC=0: no fsync at all (tests of process kills only; a power loss
+// may then lose or tear commits).
+bool syncWanted();
 
 // Storage (Store.cpp)
 int16_t sqliteStatus(int rc);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace mke {
@@ -72,6 +73,12 @@ const char* recSql(StmtId id)
 }
 
 }  // namespace
+
+bool syncWanted()
+{
+    const char* v = std::getenv("MKENGINE_SYNC");
+    return !(v && v[0] == '0');
+}
 
 int16_t sqliteStatus(int rc)
 {
@@ -152,7 +159,7 @@ int16_t openDb(const std::string& path, bool create, sqlite3** out)
     sqlite3_extended_result_codes(db, 0);
     int16_t st = execSql(db, "PRAGMA journal_mode=WAL");
     if (!st)
-        st = execSql(db, "PRAGMA synchronous=FULL");
+        st = execSql(db, syncWanted() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
     if (!st)
         st = execSql(db, "PRAGMA cache_size=-4096");
     if (st) {
@@ -265,7 +272,8 @@ int16_t createFile(const std::string& path, const FileDef& def, bool replace)
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        if (syncWanted())
+            ::fsync(dfd);
         ::close(dfd);
     }
     return stOk;
