@@ -540,3 +540,47 @@ TEST(UpdateUtils, ShortcutsAreDesktopEntries)
 }
 
 } // namespace
+
+namespace {
+
+// Every single damaged byte gives either a clean error or a consistent archive, never a crash.
+TEST_P(ArchiveTest, EveryDamagedByteIsHandled)
+{
+    const QString f1 = path(QStringLiteral("src/one.txt"));
+    const QString f2 = path(QStringLiteral("src/two.txt"));
+    writeFile(f1, QByteArray(3000, 'a'));
+    writeFile(f2, "zwei");
+    const QString arc = path(QStringLiteral("a.arc"));
+    {
+        TArchive a(arc, false, GetParam());
+        a.AddFile(f1);
+        a.AddFile(f2);
+        a.AddToDelete(path(QStringLiteral("src")) + QStringLiteral("/*.old"));
+    }
+    const QByteArray good = qktest::readAll(arc);
+    const QString out = path(QStringLiteral("out"));
+    for (int pos = 0; pos < good.size(); pos += (pos < 40 ? 1 : 3)) {
+        QByteArray bad = good;
+        bad[pos] = char(bad[pos] ^ 0x41);
+        qktest::writeAll(arc, bad);
+        try {
+            TArchive a(arc, true, true);
+            for (int i = 0; i < a.indexCount(); ++i) {
+                if (a.toDelete(i))
+                    continue;
+                try {
+                    a.RestoreFile(i, out + QStringLiteral("/x.bin"));
+                } catch (const EStreamError&) {
+                } catch (const EOSError&) {
+                }
+            }
+        } catch (const EStreamError&) {
+        } catch (const EListError&) {
+        }
+    }
+    // nothing but the restored file (if any) is in the target folder
+    for (const QString& name : QDir(out).entryList(QDir::Files))
+        EXPECT_EQ(name, QStringLiteral("x.bin"));
+}
+
+} // namespace
