@@ -237,3 +237,30 @@ TEST(Log, ContinuousWriteErrorKeepsTheLine)
     first.StopContinuous();
     EXPECT_NO_THROW(TLogHeader::CreateAppendToFileStream(name));
 }
+
+TEST(Log, RandomBytesEndInTheReadErrorOrALog)
+{
+    // a valid log with single bytes changed at random: every outcome is a log or the read error
+    TLogHeader log;
+    fillImport(log);
+    log.AddData(DT(2024, 3, 15, 10, 1, 0), QStringLiteral("zweite Zeile"));
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    log.Write(out);
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 500; ++round) {
+        QByteArray damaged = bytes;
+        for (int k = 0; k < 3; ++k)
+            damaged[qsizetype(next() % quint32(damaged.size()))] = char(next() >> 16);
+        QBuffer in(&damaged);
+        in.open(QIODevice::ReadOnly);
+        TLogHeader copy;
+        try {
+            copy.Read(in);
+        } catch (const EReadError&) {
+        }
+        EXPECT_LE(copy.Count(), 2 + int(damaged.size() / 12)) << round;
+    }
+}

@@ -430,3 +430,29 @@ TEST(ComClasses, RegisteredClassesAreFoundInTheRegistry)
     EXPECT_FALSE(IsCLSIDRegistered(QUuid()));
     TSettingsStore::SetFolder(QString());
 }
+
+TEST(Versions, RandomlyDamagedHeadersNeverReadOutside)
+{
+    qktest::TempFolder tmp;
+    const QByteArray good = elfWithVersion(TVersion(1, 2, 3, 4), TVersion(1, 2, 3, 4));
+    QRandomGenerator gen(99);
+    int found = 0;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray b = good;
+        bool versionHit = false;
+        for (int k = 0; k < 2; ++k) {
+            const int at = gen.bounded(int(b.size()));
+            versionHit = versionHit || (at >= 64 + 8 && at < 64 + 16); // the file version itself
+            b[at] = char(gen.bounded(256));
+        }
+        qktest::writeAll(tmp.file("r"), b);
+        uint64_t f = 0, p = 0;
+        if (GetFileVersions(tmp.file("r"), f, p)) {
+            ++found;
+            if (!versionHit) {
+                EXPECT_EQ(f, TVersion(1, 2, 3, 4).Version) << round;
+            }
+        }
+    }
+    EXPECT_GT(found, 0);
+}
