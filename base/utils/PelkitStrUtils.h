@@ -240,6 +240,10 @@ QString IncAlphaStr(const QString& text, int32_t n);
 QString DecToRoman(int n);
 QString FormatInt(int64_t v);
 QString FormatInt(int32_t v);
+// The pattern, as a text value with wildcards, compared with the text as the typed values
+// compare (a TCompare: 0 pattern greater, 1 equal or fitting, 2 pattern smaller, 3 unequal).
+// Lives beside the typed values it uses, so only their users link it.
+int CompareStrWildcard(const QString& pattern, const QString& text);
 // Whether the text fits a pattern of '*' and '?' (first occurrence of each literal taken).
 bool FitToWildcard(const QString& text, const QString& pattern);
 
