@@ -10,6 +10,8 @@
 
 #include <QtCore/QIODevice>
 #include <QtCore/QObject>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -38,6 +40,28 @@ QString FitInStr(const QString& text, int width, const TTextWidth& canvas);
 QString FitInStrMid(const QString& text, int width, const TTextWidth& canvas);
 // The folder part's middle replaced by "..."; a width of 0 or less is an assertion failure.
 QString FitInPath(const QString& path, int width, const TTextWidth& canvas);
+
+// ---------------------------------------------------------------- coordinates of controls
+// Written for QWidget (any type with mapToGlobal, mapFromGlobal, geometry and parentWidget),
+// so that this non-visual unit needs no widget library.
+
+// A point in the source control's client coordinates, in the target control's client coordinates.
+template <class Control>
+QPoint ClientToClient(const Control* source, const Control* target, const QPoint& point)
+{
+    return target->mapFromGlobal(source->mapToGlobal(point));
+}
+
+// The control's bounds (in its parent's client coordinates) in screen coordinates.
+template <class Control>
+QRect ParentClientToScreen(const Control* control)
+{
+    const QRect r = control->geometry();
+    const auto* parent = control->parentWidget();
+    if (!parent)
+        return r;
+    return QRect(parent->mapToGlobal(r.topLeft()), parent->mapToGlobal(r.bottomRight()));
+}
 
 // ---------------------------------------------------------------- programs and documents
 

@@ -79,6 +79,27 @@ TEST(DivUtils, FitTextsToAWidth)
     EXPECT_THROW(FitInPath(QStringLiteral("/a"), 0, kCanvas), EAssertionFailed);
 }
 
+// A control whose client area starts at its origin on the screen.
+struct FakeControl {
+    QPoint origin;
+    QRect bounds;
+    const FakeControl* parent = nullptr;
+    QPoint mapToGlobal(const QPoint& p) const { return p + origin; }
+    QPoint mapFromGlobal(const QPoint& p) const { return p - origin; }
+    QRect geometry() const { return bounds; }
+    const FakeControl* parentWidget() const { return parent; }
+};
+
+TEST(DivUtils, CoordinatesBetweenControls)
+{
+    FakeControl form{QPoint(100, 50), QRect(100, 50, 400, 300)};
+    FakeControl edit{QPoint(130, 90), QRect(30, 40, 80, 20), &form};
+    FakeControl list{QPoint(300, 200), QRect(200, 150, 100, 100), &form};
+    EXPECT_EQ(ClientToClient(&edit, &list, QPoint(5, 5)), QPoint(-165, -105));
+    EXPECT_EQ(ParentClientToScreen(&edit), QRect(QPoint(130, 90), QPoint(209, 109)));
+    EXPECT_EQ(ParentClientToScreen(&form), form.bounds);
+}
+
 TEST(DivUtils, IbanCheck)
 {
     for (const char* ok : {"AT61 1904 3002 3457 3201", "de89 3704 0044 0532 0130 00", "IBANDE89370400440532013000",
