@@ -89,7 +89,7 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
         t.cmp = p[at + 5];
         t.link = p[at + 6];
         at += 7;
-        if ((t.cmp & 7) < 1 || (t.cmp & 7) > 6 || t.len == 0 || uint32_t(t.off) + t.len > def.recLen)
+        if ((t.cmp & 0x1F) < 1 || (t.cmp & 0x1F) > 6 || t.len == 0 || uint32_t(t.off) + t.len > def.recLen)
             return stInvalidDescriptor;
         if (t.cmp & 64) {
             if (at + 2 > total)
