@@ -8,6 +8,7 @@
 #include "base/records/PelkitServicesIntf.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccNotify.h"
 #include "base/records/SSMkAccPB.h"

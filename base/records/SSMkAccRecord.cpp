@@ -317,7 +317,7 @@ TRecord::~TRecord()
     } catch (...) {
     }
     // A shared block must not keep pointing at a record that is gone: give its file back now.
-    if (fOwnerMkPB) {
+    if (fOwnerMkPB && fOwnerMkPB->fData == this) {
         TMkPB* pb = fOwnerMkPB;
         fOwnerMkPB = nullptr;
         try {
@@ -328,6 +328,7 @@ TRecord::~TRecord()
         pb->fPB = nullptr;
         pb->fData = nullptr;
     }
+    fOwnerMkPB = nullptr;
 }
 
 uint8_t* TRecord::GetDataPtr() { return nullptr; }
@@ -394,6 +395,9 @@ void TRecord::CreateOwnPB() { new TMkPB(this); }
 
 void TRecord::SetPB(TMkPB* pb)
 {
+    // Bound now: the block is given back through the dictionary, also from the destructor.
+    if (pb)
+        GetDictionary();
     if (fOwnerMkPB == pb)
         return;
     if (fOwnerMkPB && fPBIsPrivate)

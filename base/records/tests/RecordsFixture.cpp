@@ -153,6 +153,10 @@ void RecordsTest::SetUp()
     v0->AddSegment(vId);
     varTable->AddIndex(v0);
 
+    // Opening a dictionary binds the record classes the program knows to their tables.
+    for (TRecordClass cls : {TKonto::StaticClass(), TBuchung::StaticClass(), TVarText::StaticClass()})
+        cls->GetTable();
+
     ASSERT_EQ(0, CreateTableFile(QStringLiteral("Konto.dat"), sizeof(KontoRow),
                                  {seg(1, 4, 0x102, 1), seg(5, 20, 0x503, 0)}));
     ASSERT_EQ(0, CreateTableFile(QStringLiteral("Buchung.dat"), sizeof(BuchungRow),
