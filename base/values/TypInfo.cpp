@@ -262,6 +262,12 @@ PTypeInfo TypeInfoLongint() { return &stdTypes().longint; }
 PTypeInfo TypeInfoBytes() { return &stdTypes().bytes; }
 PTypeInfo TypeInfoInterface() { return &stdTypes().intf; }
 
+std::recursive_mutex& qk_rtti::setupMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
 // ---------------------------------------------------------------- TInstance
 
 TInstance::TInstance(const TObject* obj)

@@ -10,7 +10,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <atomic>
 #include <climits>
+#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -249,16 +251,23 @@ public:                                                                         
 private:
 
 // Defines it in the source file; `setup` (a lambda taking Meta&) registers properties and methods.
+// The class object exists before its set-up runs, so a property may name its own class.
 #define QK_DEFINE_CLASS_EX(Class, UnitName, setup)                                \
     const Class::MetaType* Class::StaticClass()                                   \
     {                                                                             \
-        static const Class::MetaType* info = [] {                                 \
-            using ImplT = Class::MetaType::Impl<Class>;                           \
-            auto* m = new ImplT(#Class,                                           \
-                Class::inherited::StaticClass(), UnitName);                       \
-            (setup)(*m);                                                          \
-            return m;                                                             \
-        }();                                                                      \
+        using ImplT = Class::MetaType::Impl<Class>;                               \
+        static ImplT* info = new ImplT(#Class, Class::inherited::StaticClass(),   \
+                                       UnitName);                                 \
+        static std::atomic<bool> ready {false};                                   \
+        if (!ready.load(std::memory_order_acquire)) {                             \
+            std::lock_guard<std::recursive_mutex> lock(qk_rtti::setupMutex());     \
+            static bool started = false;                                          \
+            if (!started) {                                                       \
+                started = true;                                                   \
+                (setup)(*info);                                                   \
+                ready.store(true, std::memory_order_release);                     \
+            }                                                                     \
+        }                                                                         \
         return info;                                                              \
     }
 #define QK_DEFINE_CLASS(Class, UnitName) QK_DEFINE_CLASS_EX(Class, UnitName, [](auto&) { })
@@ -266,6 +275,7 @@ private:
 // Adapters from member functions to property procedures, for hand-written classes:
 //   m.AddProp("Nummer", GetTypeInfoPP(tikInteger), QK_GETORD(TMyRec, GetNummer), QK_SETORD(TMyRec, SetNummer));
 namespace qk_rtti {
+std::recursive_mutex& setupMutex();
 template <class C> C* cast(void* inst) { return static_cast<C*>(static_cast<TObject*>(inst)); }
 }
 #define QK_GETORD(C, M) [](void* i, const TPropInfo&, TPropData& o) { o.Ord = int64_t(qk_rtti::cast<C>(i)->M()); }

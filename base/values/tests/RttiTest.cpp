@@ -119,9 +119,10 @@ TEST_F(RttiTest, HiddenPropertiesOnlyForThatClass)
     TypInfoProxy::AddFilteredProp(TTestKonto::StaticClass(), QStringLiteral("Saldo"));
     EXPECT_EQ(TypInfoProxy::GetPropInfo(TTestKonto::StaticClass(), QStringLiteral("Saldo")), nullptr);
     std::vector<const TPropInfo*> list;
-    EXPECT_EQ(TypInfoProxy::GetPropList(TTestKonto::StaticClass(), tkAny, &list), 2);
+    EXPECT_EQ(TypInfoProxy::GetPropList(TTestKonto::StaticClass(), tkAny, &list), 3);
     EXPECT_EQ(list[0]->Name, QStringLiteral("Bezeichnung"));
     EXPECT_EQ(list[1]->Name, QStringLiteral("Nummer"));
+    EXPECT_EQ(list[2]->Name, QStringLiteral("Sammelkonto"));
     EXPECT_EQ(TypInfoProxy::GetPropList(TTestKonto::StaticClass(), TypeKindSet({tkSet}), nullptr), 0);
 }
 
@@ -153,7 +154,7 @@ TEST_F(RttiTest, DynamicPseudoProperties)
 
     std::vector<const TPropInfo*> all;
     TypInfoProxy::GetPropList(TTestKonto::StaticClass(), tkAny, &all);
-    EXPECT_EQ(all.size(), 5u); // two published (one hidden above) and three pseudo
+    EXPECT_EQ(all.size(), 6u); // three published (one hidden above) and three pseudo
 
     meta->RemoveDynPseudoProp(QStringLiteral("farbe"));
     auto dyn = meta->GetDynPseudoPropList();
@@ -290,6 +291,15 @@ TEST_F(RttiTest, PathsCrossRelations)
     TCPropInfoChain one(TTestBuchung::StaticClass(), QStringLiteral("Belegnr"));
     EXPECT_EQ(one.GetLastClass(), TTestBuchung::StaticClass());
     EXPECT_EQ(one.LastInstance(&b).Ptr, &b);
+}
+
+TEST_F(RttiTest, RelationToItsOwnClass)
+{
+    TTestKonto oben, unten;
+    oben.Bezeichnung = QStringLiteral("Summe");
+    unten.Sammelkonto = &oben;
+    EXPECT_EQ(CreatePropValue(&unten, QStringLiteral("Sammelkonto.Bezeichnung"))->GetAsString(), QStringLiteral("Summe"));
+    EXPECT_EQ(CreatePropValue(&unten, QStringLiteral("Sammelkonto.Sammelkonto.Bezeichnung"))->GetAsString(), QString());
 }
 
 TEST_F(RttiTest, UnknownPathsAndTranslations)

@@ -10,6 +10,8 @@ QK_DEFINE_CLASS_EX(TTestKonto, "TestObjects", [](auto& m) {
     m.AddProp(QStringLiteral("Saldo"), GetTypeInfoPP(tikCurrency),
               [](void* i, const TPropInfo&, TPropData& o) { o.Curr = qk_rtti::cast<TTestKonto>(i)->Saldo; },
               [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<TTestKonto>(i)->Saldo = v.Curr; });
+    m.AddProp(QStringLiteral("Sammelkonto"), TTestKonto::StaticClass()->ClassInfo(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(qk_rtti::cast<TTestKonto>(i)->Sammelkonto); }, nullptr);
     m.AddMethod(QStringLiteral("Lesen"), [](void* i) { ++qk_rtti::cast<TTestKonto>(i)->ReadCount; });
 })
 

@@ -13,6 +13,7 @@ public:
     QString Bezeichnung;
     Currency Saldo;
     int ReadCount = 0;
+    TTestKonto* Sammelkonto = nullptr; // not owned
     int32_t GetNummer() const { return Nummer; }
     void SetNummer(int64_t n) { Nummer = int32_t(n); }
     QString GetBezeichnung() const { return Bezeichnung; }
