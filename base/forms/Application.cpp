@@ -1,6 +1,7 @@
 #include "base/forms/Application.h"
 
 #include "base/forms/FBase.h"
+#include "base/forms/MkDBExceptionHandler.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccStatus.h"
 
@@ -25,6 +26,7 @@ TApplication& TApplication::Instance()
 {
     if (!s_app) {
         s_app = new TApplication;
+        InstallDBExceptionHandler();
         // freed with the Qt application object, so nothing it holds outlives Qt
         qAddPostRoutine([] {
             delete s_app;
@@ -37,6 +39,17 @@ TApplication& TApplication::Instance()
                 [] { TApplication::Instance().OnAboutToBlock(); });
     }
     return *s_app;
+}
+
+TApplication::~TApplication()
+{
+    m_destroying = true;
+    // chains still hooked into the events are freed with the application object
+    OnException = RemoveAllExceptionHandler(OnException);
+    OnIdle = RemoveAllIdleHandler(OnIdle);
+    OnRestore = RemoveAllNotifyHandler(OnRestore);
+    OnMinimize = RemoveAllNotifyHandler(OnMinimize);
+    OnShowHint = RemoveAllHintHandler(OnShowHint);
 }
 
 TApplication& Application()

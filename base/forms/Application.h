@@ -16,6 +16,7 @@ class TApplication : public QObject {
     Q_OBJECT
 public:
     static TApplication& Instance();
+    ~TApplication() override;
 
     TExceptionEvent OnException;
     TIdleEvent OnIdle;

@@ -21,11 +21,12 @@ TEST_F(ApplicationTest, ExceptionInEventGoesToHandlerChainNewestFirst)
     form->ConnectGuarded(form->btnOk, &QPushButton::clicked, [] { throw Exception("im Ereignis"); });
     form->btnOk->click();
     EXPECT_EQ(log, (QStringList{"second:im Ereignis", "first:im Ereignis"}));
-    Application().OnException = RemoveAllExceptionHandler(Application().OnException);
-    EXPECT_FALSE(Application().OnException.Assigned());
+    Application().OnException = RemoveExceptionHandler(Application().OnException, second);
+    Application().OnException = RemoveExceptionHandler(Application().OnException, first);
+    EXPECT_TRUE(Application().OnException.Assigned()) << "the record layer's handler stays";
 }
 
-TEST_F(ApplicationTest, WithoutChainErrorsAreShownAndAbortsAreSilent)
+TEST_F(ApplicationTest, UnhandledErrorsAreShownAndAbortsAreSilent)
 {
     ui.ExpectMessage("kaputt", mrOk);
     Application().Guard(nullptr, [] { throw Exception("kaputt"); });
