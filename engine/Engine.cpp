@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -18,6 +19,10 @@
 #include <thread>
 
 namespace mke {
+
+// SQLite's memory statistics cost a mutex on every allocation; the engine does not use them.
+// (Refused harmlessly when SQLite was initialised before this library was loaded.)
+__attribute__((constructor)) void configureSqlite() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
 
 Engine& engine()
 {
@@ -278,6 +283,58 @@ int16_t stepSimple(Conn& c, StmtId id)
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
 }
 
+int64_t nowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A read stream may serve Next/Prev for this long before it is positioned afresh, so that
+// commits of other processes become visible within that time.
+constexpr int64_t kStreamLifeUs = 20000;
+
+void dropStream(Handle& h)
+{
+    if (!h.stream)
+        return;
+    sqlite3_reset(h.stream);
+    h.stream = nullptr;
+    auto& v = engine().streaming;
+    v.erase(std::remove(v.begin(), v.end(), &h), v.end());
+}
+
+void finalizeStreams(Handle& h)
+{
+    dropStream(h);
+    for (auto& s : h.streamStmts) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
+    h.streamKey = -1;
+}
+
+void dropConnStreams(Conn& c)
+{
+    auto& v = engine().streaming;
+    for (size_t i = v.size(); i-- > 0;)
+        if (v[i]->conn == &c)
+            dropStream(*v[i]);
+}
+
+// The clock is read once per call, and only while streams are open.
+int64_t g_callNow = 0;
+
+void dropExpiredStreams()
+{
+    auto& v = engine().streaming;
+    if (v.empty())
+        return;
+    const int64_t now = g_callNow = nowUs();
+    for (size_t i = v.size(); i-- > 0;)
+        if (now - v[i]->streamStart > kStreamLifeUs)
+            dropStream(*v[i]);
+}
+
 bool logPending(const std::string& dir)
 {
     struct stat st {};
@@ -312,6 +369,7 @@ int16_t reloadDefIfChanged(Conn& c)
 // another client or process; a crashed multi-file commit is completed first.
 int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
 {
+    dropConnStreams(c);
     if (c.inWrite)
         return stOk;
     Engine& e = engine();
@@ -360,18 +418,13 @@ int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
     return stOk;
 }
 
-// Brackets one write operation: a savepoint inside the client's transaction, an own
-// transaction outside it.
-int16_t beginOp(Conn& c) { return c.clientTxn ? stepSimple(c, sSavepoint) : stOk; }
-
+// Ends one write operation. Inside the client's transaction a refused operation has undone its
+// own rows already; outside it the operation's own transaction commits or rolls back.
 int16_t finishOp(Conn& c, int16_t st)
 {
-    if (c.clientTxn) {
-        if (st)
-            stepSimple(c, sRollbackTo);
-        const int16_t r = stepSimple(c, sRelease);
-        return st ? st : r;
-    }
+    ++c.file->writeGen;
+    if (c.clientTxn)
+        return st;
     if (!st) {
         crashPoint("write.applied");
         st = stepSimple(c, sCommit);
@@ -432,6 +485,30 @@ bool deriveLogical(Handle& h, const KeyDef& k, const uint8_t* rec, int n, const 
 }
 
 }  // namespace
+
+// Puts the cursor on a record (by position) in a key and writes its key into the key buffer.
+bool placeOnRecord(Handle& h, int keyNo, int64_t recId, void* keyBuf, uint8_t keyLen)
+{
+    const KeyDef* k = h.file->def.key(keyNo);
+    sqlite3_stmt* s = h.conn->stmt(sRecById);
+    if (!k || !s)
+        return false;
+    sqlite3_bind_int64(s, 1, recId);
+    bool ok = false;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
+        const int n = sqlite3_column_bytes(s, 2);
+        h.cur.state = Cursor::OnRecord;
+        h.cur.recId = recId;
+        h.cur.ver = sqlite3_column_int64(s, 1);
+        h.cur.logical = false;
+        ok = deriveLogical(h, *k, d, n, sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3));
+        if (ok)
+            putKey(*k, d, keyBuf, keyLen);
+    }
+    sqlite3_reset(s);
+    return ok;
+}
 
 bool positionLogical(Handle& h, int keyNo)
 {
@@ -603,6 +680,7 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
 void closeHandle(Handle* h, void* pos)
 {
     Engine& e = engine();
+    finalizeStreams(*h);
     unlockHandleAll(*h);
     Client& cl = *h->client;
     SharedFile* f = h->file;
@@ -745,11 +823,45 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
         break;
     case 12: run(kFirst, false, false); break;
     case 13: run(kLast, false, false); break;
-    case 6: case 7:
+    case 6: case 7: {
         if (!positionLogical(h, keyNo))
             return stInvalidPositioning;
-        run(base == 6 ? kNext : kPrev, false, true);
+        if (bias) {
+            dropStream(h);
+            run(base == 6 ? kNext : kPrev, false, true);
+            break;
+        }
+        const bool forward = base == 6;
+        const uint64_t gen = h.file->writeGen + engine().gen;
+        const int64_t now = h.stream ? g_callNow : nowUs();
+        if (!h.stream || h.streamKey != keyNo || h.streamForward != forward || h.streamGen != gen ||
+            now - h.streamStart > kStreamLifeUs) {
+            dropStream(h);
+            if (h.streamKey != keyNo)
+                finalizeStreams(h);
+            h.streamKey = keyNo;
+            sqlite3_stmt*& st = h.streamStmts[forward ? 0 : 1];
+            if (!st) {
+                const std::string sql = sqlite3_sql(c.keyStmt(keyNo, forward ? kScanAfter : kScanBefore));
+                if (sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+                    return stIoError;
+            }
+            sqlite3_bind_blob(st, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, h.cur.seq);
+            h.stream = st;
+            h.streamForward = forward;
+            h.streamGen = gen;
+            h.streamStart = now;
+            engine().streaming.push_back(&h);
+        }
+        s = h.stream;
+        rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            dropStream(h);
+            s = nullptr;
+        }
         break;
+    }
     default:
         return stInvalidOp;
     }
@@ -805,7 +917,8 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
         putKey(*k, d, keyBuf, keyLen);
     if (!st && !keyOnly)
         st = deliver(def, d, n, data, dataLen);
-    sqlite3_reset(s);
+    if (s != h.stream)
+        sqlite3_reset(s);
     return st;
 }
 
@@ -953,52 +1066,105 @@ int16_t checkRecordLength(const FileDef& def, const void* data, const int32_t* d
     return stOk;
 }
 
-int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int keyNo,
-                 std::unique_lock<std::mutex>& lk)
+int16_t writeRecordRow(Conn& c, StmtId id, int64_t recId, int64_t ver, int32_t n)
+{
+    sqlite3_stmt* s = c.stmt(id);
+    if (!s)
+        return stIoError;
+    packSeqs(c.newSeqs, c.seqBuf);
+    if (id == sRecInsert) {
+        sqlite3_bind_int64(s, 1, ver);
+        sqlite3_bind_blob(s, 2, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 3, c.buf.data(), n, SQLITE_STATIC);
+    } else {
+        sqlite3_bind_int64(s, 1, recId);
+        sqlite3_bind_int64(s, 2, ver);
+        sqlite3_bind_blob(s, 3, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 4, c.buf.data(), n, SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+int16_t deleteRecordRow(Conn& c, int64_t recId)
+{
+    sqlite3_stmt* s = c.stmt(sRecDelete);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_int64(s, 1, recId);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+// Duplicate sequences of the new key rows of the keys marked in `which` (end of each chain).
+int16_t assignSeqs(Conn& c, const std::vector<uint8_t>& which)
+{
+    const FileDef& def = c.file->def;
+    for (size_t i = 0; i < def.keys.size(); ++i)
+        if (which[i] && c.newIdx[i])
+            if (int16_t st = nextSeq(c, def.keys[i], c.newKeys[i].data(), &c.newSeqs[i]))
+                return st;
+    return stOk;
+}
+
+// Inserts the new key rows of the keys marked in `which`; a refused one (duplicate) takes the
+// rows inserted before it out again, so nothing of the operation remains.
+int16_t insertNewKeys(Conn& c, const std::vector<uint8_t>& which, int64_t recId)
+{
+    const FileDef& def = c.file->def;
+    for (size_t i = 0; i < def.keys.size(); ++i) {
+        if (!which[i] || !c.newIdx[i])
+            continue;
+        if (int16_t st = insertKeyRow(c, def.keys[i], c.newKeys[i].data(), recId, c.newSeqs[i])) {
+            for (size_t j = 0; j < i; ++j)
+                if (which[j] && c.newIdx[j])
+                    deleteKeyRow(c, def.keys[j], c.newKeys[j].data(), c.newSeqs[j]);
+            return st;
+        }
+    }
+    return stOk;
+}
+
+int16_t checkWrite(Handle& h, const void* data, const int32_t* dataLen, int32_t* n, bool needRecord)
 {
     if (h.readOnly)
         return stAccessDenied;
-    Conn& c = *h.conn;
+    if (needRecord && h.cur.state != Cursor::OnRecord)
+        return stInvalidPositioning;
+    return data ? checkRecordLength(h.file->def, data, dataLen, n) : stOk;
+}
+
+int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int keyNo,
+                 std::unique_lock<std::mutex>& lk)
+{
     int32_t n = 0;
-    if (int16_t st = checkRecordLength(h.file->def, data, dataLen, &n))
+    if (int16_t st = checkWrite(h, data, dataLen, &n, false))
         return st;
     if (keyNo >= 0 && !h.file->def.key(keyNo))
         return stInvalidKeyNo;
+    Conn& c = *h.conn;
     if (int16_t st = ensureWrite(c, lk))
         return st;
     const FileDef& def = h.file->def;
-    int16_t st = beginOp(c);
     c.buf.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
-    if (!st)
-        st = assignAutoInc(c, c.buf.data(), data);
-    std::vector<uint8_t> indexed;
-    computeKeys(def, c.buf.data(), c.newKeys, indexed);
+    int16_t st = assignAutoInc(c, c.buf.data(), data);
+    computeKeys(def, c.buf.data(), c.newKeys, c.newIdx);
     c.newSeqs.assign(def.keys.size(), 0);
-    for (size_t i = 0; i < def.keys.size() && !st; ++i)
-        if (indexed[i])
-            st = nextSeq(c, def.keys[i], c.newKeys[i].data(), &c.newSeqs[i]);
+    c.changed.assign(def.keys.size(), 1);
+    if (!st)
+        st = assignSeqs(c, c.changed);
     const int64_t ver = int64_t(engine().random() >> 2);
     int64_t id = 0;
+    if (!st)
+        st = writeRecordRow(c, sRecInsert, 0, ver, n);
     if (!st) {
-        sqlite3_stmt* s = c.stmt(sRecInsert);
-        const std::string seqs = packSeqs(c.newSeqs);
-        if (!s) {
-            st = stIoError;
-        } else {
-            sqlite3_bind_int64(s, 1, ver);
-            sqlite3_bind_blob(s, 2, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_blob(s, 3, c.buf.data(), n, SQLITE_STATIC);
-            const int rc = sqlite3_step(s);
-            sqlite3_reset(s);
-            st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-            id = sqlite3_last_insert_rowid(c.db);
-            if (!st && id > 0xFFFFFFFFll)
-                st = stDiskFull;
-        }
+        id = sqlite3_last_insert_rowid(c.db);
+        st = id > 0xFFFFFFFFll ? stDiskFull : insertNewKeys(c, c.changed, id);
+        if (st)
+            deleteRecordRow(c, id);
     }
-    for (size_t i = 0; i < def.keys.size() && !st; ++i)
-        if (indexed[i])
-            st = insertKeyRow(c, def.keys[i], c.newKeys[i].data(), id, c.newSeqs[i]);
     if (!st && c.clientTxn)
         c.touched.push_back(uint32_t(id));
     st = finishOp(c, st);
@@ -1011,7 +1177,7 @@ int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
         h.cur.recId = id;
         h.cur.ver = ver;
         h.cur.keyNo = keyNo;
-        if (indexed[ki])
+        if (c.newIdx[ki])
             setLogical(h, k, c.newKeys[ki].data(), c.newSeqs[ki]);
         else
             h.cur.logical = false;
@@ -1021,7 +1187,7 @@ int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
 }
 
 // Reads the current record for a change and checks that nobody changed or locked it.
-int16_t loadForChange(Handle& h, std::vector<uint8_t>& oldIdx)
+int16_t loadForChange(Handle& h)
 {
     Conn& c = *h.conn;
     const FileDef& def = h.file->def;
@@ -1042,7 +1208,7 @@ int16_t loadForChange(Handle& h, std::vector<uint8_t>& oldIdx)
         sqlite3_reset(s);
         return stVarData;
     }
-    computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)), c.oldKeys, oldIdx);
+    computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)), c.oldKeys, c.oldIdx);
     unpackSeqs(sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3), def.keys.size(), c.oldSeqs);
     sqlite3_reset(s);
     if (lockedByOther(*h.file, h.cur.recId, h.client))
@@ -1053,60 +1219,41 @@ int16_t loadForChange(Handle& h, std::vector<uint8_t>& oldIdx)
 int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int keyNo,
                  std::unique_lock<std::mutex>& lk)
 {
-    if (h.readOnly)
-        return stAccessDenied;
-    if (h.cur.state != Cursor::OnRecord)
-        return stInvalidPositioning;
-    Conn& c = *h.conn;
     int32_t n = 0;
-    if (int16_t st = checkRecordLength(h.file->def, data, dataLen, &n))
+    if (int16_t st = checkWrite(h, data, dataLen, &n, true))
         return st;
+    Conn& c = *h.conn;
     if (int16_t st = ensureWrite(c, lk))
         return st;
     const FileDef& def = h.file->def;
-    std::vector<uint8_t> oldIdx, newIdx;
-    int16_t st = loadForChange(h, oldIdx);
+    int16_t st = loadForChange(h);
     if (st)
         return finishOp(c, st);
-    st = beginOp(c);
     c.buf.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
-    computeKeys(def, c.buf.data(), c.newKeys, newIdx);
+    computeKeys(def, c.buf.data(), c.newKeys, c.newIdx);
     c.newSeqs = c.oldSeqs;
-    std::vector<uint8_t> changed(def.keys.size(), 0);
+    c.changed.assign(def.keys.size(), 0);
     for (size_t i = 0; i < def.keys.size() && !st; ++i) {
         const KeyDef& k = def.keys[i];
-        changed[i] = oldIdx[i] != newIdx[i] ||
-                     (newIdx[i] && std::memcmp(c.oldKeys[i].data(), c.newKeys[i].data(), k.size) != 0);
-        if (changed[i] && !k.modifiable)
+        c.changed[i] = c.oldIdx[i] != c.newIdx[i] ||
+                       (c.newIdx[i] && std::memcmp(c.oldKeys[i].data(), c.newKeys[i].data(), k.size) != 0);
+        if (c.changed[i] && !k.modifiable)
             st = stNotModifiable;
     }
-    for (size_t i = 0; i < def.keys.size() && !st; ++i) {
-        if (!changed[i])
-            continue;
-        const KeyDef& k = def.keys[i];
-        if (oldIdx[i])
-            st = deleteKeyRow(c, k, c.oldKeys[i].data(), c.oldSeqs[i]);
-        if (!st && newIdx[i])
-            st = nextSeq(c, k, c.newKeys[i].data(), &c.newSeqs[i]);
-        if (!st && newIdx[i])
-            st = insertKeyRow(c, k, c.newKeys[i].data(), h.cur.recId, c.newSeqs[i]);
-    }
+    // New key rows first: a duplicate is refused before anything old is touched.
+    if (!st)
+        st = assignSeqs(c, c.changed);
+    if (!st)
+        st = insertNewKeys(c, c.changed, h.cur.recId);
+    for (size_t i = 0; i < def.keys.size() && !st; ++i)
+        if (c.changed[i] && c.oldIdx[i])
+            st = deleteKeyRow(c, def.keys[i], c.oldKeys[i].data(), c.oldSeqs[i]);
+    for (size_t i = 0; i < def.keys.size(); ++i)
+        if (!c.newIdx[i])
+            c.newSeqs[i] = 0;
     const int64_t ver = h.cur.ver + 1;
-    if (!st) {
-        sqlite3_stmt* s = c.stmt(sRecUpdate);
-        const std::string seqs = packSeqs(c.newSeqs);
-        if (!s) {
-            st = stIoError;
-        } else {
-            sqlite3_bind_int64(s, 1, h.cur.recId);
-            sqlite3_bind_int64(s, 2, ver);
-            sqlite3_bind_blob(s, 3, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_blob(s, 4, c.buf.data(), n, SQLITE_STATIC);
-            const int rc = sqlite3_step(s);
-            sqlite3_reset(s);
-            st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-        }
-    }
+    if (!st)
+        st = writeRecordRow(c, sRecUpdate, h.cur.recId, ver, n);
     if (!st && c.clientTxn)
         c.touched.push_back(uint32_t(h.cur.recId));
     st = finishOp(c, st);
@@ -1116,7 +1263,7 @@ int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
     if (keyNo >= 0) {
         if (const KeyDef* k = def.key(keyNo)) {
             const size_t ki = size_t(def.keyIndex[size_t(keyNo)]);
-            if (newIdx[ki])
+            if (c.newIdx[ki])
                 setLogical(h, *k, c.newKeys[ki].data(), c.newSeqs[ki]);
             else
                 h.cur.logical = false;
@@ -1130,33 +1277,18 @@ int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
 
 int16_t opDelete(Handle& h, std::unique_lock<std::mutex>& lk)
 {
-    if (h.readOnly)
-        return stAccessDenied;
-    if (h.cur.state != Cursor::OnRecord)
-        return stInvalidPositioning;
+    if (int16_t st = checkWrite(h, nullptr, nullptr, nullptr, true))
+        return st;
     Conn& c = *h.conn;
     if (int16_t st = ensureWrite(c, lk))
         return st;
     const FileDef& def = h.file->def;
-    std::vector<uint8_t> oldIdx;
-    int16_t st = loadForChange(h, oldIdx);
-    if (st)
-        return finishOp(c, st);
-    st = beginOp(c);
+    int16_t st = loadForChange(h);
     for (size_t i = 0; i < def.keys.size() && !st; ++i)
-        if (oldIdx[i])
+        if (c.oldIdx[i])
             st = deleteKeyRow(c, def.keys[i], c.oldKeys[i].data(), c.oldSeqs[i]);
-    if (!st) {
-        sqlite3_stmt* s = c.stmt(sRecDelete);
-        if (!s) {
-            st = stIoError;
-        } else {
-            sqlite3_bind_int64(s, 1, h.cur.recId);
-            const int rc = sqlite3_step(s);
-            sqlite3_reset(s);
-            st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-        }
-    }
+    if (!st)
+        st = deleteRecordRow(c, h.cur.recId);
     if (!st && c.clientTxn)
         c.touched.push_back(uint32_t(h.cur.recId));
     st = finishOp(c, st);
@@ -1214,7 +1346,7 @@ int16_t opSetOwner(Handle& h, bool clear, void* keyBuf, uint8_t keyLen, int keyN
     }
     if (int16_t st = ensureWrite(c, lk))
         return st;
-    int16_t st = beginOp(c);
+    int16_t st = stOk;
     sqlite3_stmt* g = c.stmt(sMetaGet);
     sqlite3_stmt* s = c.stmt(sMetaSet);
     if (!g || !s)
@@ -1299,7 +1431,8 @@ int16_t opCreateIndex(Handle& h, void* data, int32_t* dataLen, std::unique_lock<
                 st = sqliteStatus(rc);
             seqs[ki] = seq;
         }
-        const std::string packed = packSeqs(seqs);
+        std::string packed;
+        packSeqs(seqs, packed);
         sqlite3_bind_int64(upd, 1, id);
         sqlite3_bind_blob(upd, 2, packed.data(), int(packed.size()), SQLITE_TRANSIENT);
         if (!st && sqlite3_step(upd) != SQLITE_DONE)
@@ -1434,6 +1567,7 @@ void finishTxn(Client& cl)
     std::vector<Conn*> conns;
     conns.swap(cl.txnConns);
     for (Conn* c : conns) {
+        ++c->file->writeGen;
         endWrite(*c);
         releaseConnIfUnused(c);
     }
@@ -1446,6 +1580,8 @@ int16_t opEndTxn(Client& cl)
     if (!cl.inTxn)
         return stNoTxn;
     int16_t st = stOk;
+    for (Conn* c : cl.txnConns)
+        dropConnStreams(*c);
     if (cl.txnConns.size() == 1) {
         Conn& c = *cl.txnConns.front();
         crashPoint("commit.logged");
@@ -1463,8 +1599,10 @@ int16_t opAbortTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
-    for (Conn* c : cl.txnConns)
+    for (Conn* c : cl.txnConns) {
+        dropConnStreams(*c);
         stepSimple(*c, sRollback);
+    }
     finishTxn(cl);
     return stOk;
 }
@@ -1493,6 +1631,7 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
         --g_fault.count;
         return g_fault.status;
     }
+    dropExpiredStreams();
     Client& cl = clientFor(clientId);
     if (base == 19)
         return cl.inTxn ? stTxnActive : (cl.inTxn = true, stOk);
@@ -1518,6 +1657,8 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Handle* h = handleOf(pos);
     if (!h)
         return stNotOpen;
+    if (base != 6 && base != 7 && base != 22 && base != 15)
+        dropStream(*h);
     switch (base) {
     case 1:
         closeHandle(h, pos);

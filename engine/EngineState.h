@@ -37,16 +37,18 @@ struct SharedFile {
     int64_t lockBase = 0;      // this file's range in the folder's lock file
     int heldOpenLock = 0;      // 0 none, 1 shared, 2 exclusive (process-level fcntl lock)
     int conns = 0;             // connections of this process on the file
+    uint64_t writeGen = 0;     // counts writes in this process; open read streams compare it
 };
 
 enum StmtId {
     sRecById, sRecStepFirst, sRecStepLast, sRecStepNext, sRecStepPrev, sRecInsert, sRecUpdate,
     sRecDelete, sRecCount, sRecOffset, sRecCountBefore, sMetaGet, sMetaSet, sBegin, sCommit,
-    sRollback, sSavepoint, sRelease, sRollbackTo, sRecMaxField, sStmtCount
+    sRollback, sRecMaxField, sStmtCount
 };
 enum KeyStmtId {
     kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kIns, kDel, kMaxSeq, kCount,
-    kCountBefore, kOffset, kDistinct, kFrom, kTo, kKeyStmtCount
+    kCountBefore, kOffset, kDistinct, kFrom, kTo, kScanFrom, kScanAfter, kScanTo, kScanBefore,
+    kKeyStmtCount
 };
 
 // One SQLite connection of one client on one file; the client's handles on the file share it.
@@ -63,6 +65,8 @@ struct Conn {
     std::vector<uint8_t> buf;  // record scratch
     std::vector<std::array<uint8_t, kMaxKey>> oldKeys, newKeys;
     std::vector<int64_t> oldSeqs, newSeqs;
+    std::vector<uint8_t> oldIdx, newIdx, changed;
+    std::string seqBuf;
 
     ~Conn();
     sqlite3_stmt* stmt(StmtId id);
@@ -91,6 +95,14 @@ struct Handle {
     bool readOnly = false;
     bool exclusive = false;
     Cursor cur;
+    // A read stream keeps a statement stepping through a key for consecutive Next or Prev
+    // calls; it is valid only briefly and only while nothing was written in the process.
+    sqlite3_stmt* stream = nullptr;
+    std::array<sqlite3_stmt*, 2> streamStmts{};  // forward, backward (for streamKey)
+    int streamKey = -1;
+    bool streamForward = true;
+    uint64_t streamGen = 0;
+    int64_t streamStart = 0;                     // steady clock, microseconds
     int64_t singleLock = -1;          // record of the single-record lock, -1 none
     std::vector<int64_t> multiLocks;  // records of the multiple-record locks
     std::array<uint8_t, kMaxKey> scratch{};
@@ -130,6 +142,8 @@ struct Engine {
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<SharedFile>> files;
     std::map<std::string, std::unique_ptr<LockDir>> lockDirs;
     std::map<std::pair<SharedFile*, int64_t>, std::vector<LockEntry>> locks;
+    std::vector<Handle*> streaming;  // handles with an open read stream
+    uint64_t gen = 0;                // bumped when files change behind the connections' backs
     int lockWaitMs = 500;
     int writeWaitMs = 5000;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
@@ -157,7 +171,7 @@ void computeKeys(const FileDef& def, const uint8_t* rec,
 int16_t nextSeq(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t* seq);
 int16_t insertKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t id, int64_t seq);
 int16_t deleteKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t seq);
-std::string packSeqs(const std::vector<int64_t>& seqs);
+void packSeqs(const std::vector<int64_t>& seqs, std::string& out);
 void unpackSeqs(const void* blob, int len, size_t keys, std::vector<int64_t>& seqs);
 
 // Locks (Locks.cpp)

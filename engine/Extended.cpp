@@ -9,6 +9,7 @@
 namespace mke {
 
 bool positionLogical(Handle& h, int keyNo);
+bool placeOnRecord(Handle& h, int keyNo, int64_t recId, void* keyBuf, uint8_t keyLen);
 
 namespace {
 
@@ -36,11 +37,19 @@ bool evalTerm(const Term& t, const uint8_t* rec, int n, const FileDef& def,
         return false;
     const bool nocase = t.cmp & 32;
     const uint8_t* acs = (t.cmp & 128) && !def.acs.empty() ? def.acs[0].data() : nullptr;
-    a.resize(t.len);
-    b.resize(t.len);
-    encodeValue(t.type, t.len, nocase, acs, rec + t.off, a.data());
-    encodeValue(t.type, t.len, nocase, acs, t.constant ? t.constant : rec + t.off2, b.data());
-    const int c = t.len ? std::memcmp(a.data(), b.data(), t.len) : 0;
+    // Both sides in the key encoding, so one byte comparison orders them as the type does.
+    uint8_t sa[64], sb[64];
+    uint8_t* pa = sa;
+    uint8_t* pb = sb;
+    if (t.len > sizeof sa) {
+        a.resize(t.len);
+        b.resize(t.len);
+        pa = a.data();
+        pb = b.data();
+    }
+    encodeValue(t.type, t.len, nocase, acs, rec + t.off, pa);
+    encodeValue(t.type, t.len, nocase, acs, t.constant ? t.constant : rec + t.off2, pb);
+    const int c = std::memcmp(pa, pb, t.len);
     switch (t.cmp & 7) {
     case 1: return c == 0;
     case 2: return c > 0;
@@ -136,45 +145,28 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
     uint16_t got = 0;
     uint32_t rejected = 0;
     int16_t st = stOk;
-    bool first = true;
     std::vector<uint8_t> a, b;
+    int64_t lastId = 0;
+    // One statement steps through the key for the whole batch.
+    const KeyStmtId scan = startCurrent ? (forward ? kScanFrom : kScanTo) : (forward ? kScanAfter : kScanBefore);
+    sqlite3_stmt* s = c.keyStmt(keyNo, scan);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 2, h.cur.seq);
     for (;;) {
-        KeyStmtId id = forward ? kNext : kPrev;
-        if (first && startCurrent)
-            id = forward ? kFrom : kTo;
-        first = false;
-        sqlite3_stmt* s = c.keyStmt(keyNo, id);
-        if (!s)
-            return stIoError;
-        sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_STATIC);
-        sqlite3_bind_int64(s, 2, h.cur.seq);
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_ROW) {
-            sqlite3_reset(s);
             st = rc == SQLITE_DONE ? stEndOfFile : sqliteStatus(rc);
             break;
         }
         const uint8_t* rec = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
         const int n = sqlite3_column_bytes(s, 4);
         const int64_t recId = sqlite3_column_int64(s, 2);
-        // The cursor follows every record examined.
-        h.cur.state = Cursor::OnRecord;
-        h.cur.recId = recId;
-        h.cur.ver = sqlite3_column_int64(s, 3);
-        h.cur.keyNo = keyNo;
-        h.cur.logical = true;
-        std::memcpy(h.cur.kb.data(), sqlite3_column_blob(s, 0), k->size);
-        h.cur.kbLen = k->size;
-        h.cur.seq = sqlite3_column_int64(s, 1);
+        lastId = recId;
         if (n < def.recLen) {
-            sqlite3_reset(s);
             st = stVarData;
             break;
-        }
-        if (keyBuf) {
-            uint8_t raw[kMaxKey];
-            extractKey(*k, rec, raw);
-            std::memcpy(keyBuf, raw, k->size < keyLen ? k->size : keyLen);
         }
         bool match = terms.empty();
         if (!terms.empty()) {
@@ -202,7 +194,6 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
         } else {
             ++rejected;
         }
-        sqlite3_reset(s);
         if (got == nRecords)
             break;
         if (!match && rejected >= maxSkip) {
@@ -210,6 +201,10 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
             break;
         }
     }
+    sqlite3_reset(s);
+    // The cursor stands on the last record examined.
+    if (lastId && !placeOnRecord(h, keyNo, lastId, keyBuf, keyLen) && !st)
+        st = stIoError;
     std::memcpy(out, &got, 2);
     *dataLen = int32_t(outAt);
     return st;

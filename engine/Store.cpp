@@ -38,6 +38,10 @@ std::string keySql(int keyNo, KeyStmtId id)
     case kCountBefore: return "SELECT count(*) FROM " + t + " WHERE (kb,seq)<(?1,?2)";
     case kOffset: return sel + "ORDER BY k.kb,k.seq LIMIT 1 OFFSET ?1";
     case kDistinct: return "SELECT count(DISTINCT kb) FROM " + t;
+    case kScanFrom: return sel + "WHERE (k.kb,k.seq)>=(?1,?2) ORDER BY k.kb,k.seq";
+    case kScanAfter: return sel + "WHERE (k.kb,k.seq)>(?1,?2) ORDER BY k.kb,k.seq";
+    case kScanTo: return sel + "WHERE (k.kb,k.seq)<=(?1,?2) ORDER BY k.kb DESC,k.seq DESC";
+    case kScanBefore: return sel + "WHERE (k.kb,k.seq)<(?1,?2) ORDER BY k.kb DESC,k.seq DESC";
     case kFrom: return sel + "WHERE (k.kb,k.seq)>=(?1,?2) ORDER BY k.kb,k.seq LIMIT 1";
     case kTo: return sel + "WHERE (k.kb,k.seq)<=(?1,?2) ORDER BY k.kb DESC,k.seq DESC LIMIT 1";
     default: return {};
@@ -64,9 +68,6 @@ const char* recSql(StmtId id)
     case sBegin: return "BEGIN IMMEDIATE";
     case sCommit: return "COMMIT";
     case sRollback: return "ROLLBACK";
-    case sSavepoint: return "SAVEPOINT w";
-    case sRelease: return "RELEASE w";
-    case sRollbackTo: return "ROLLBACK TO w";
     case sRecMaxField: return "SELECT data FROM rec";
     default: return "";
     }
@@ -334,13 +335,12 @@ int16_t deleteKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t seq)
     return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
 }
 
-std::string packSeqs(const std::vector<int64_t>& seqs)
+void packSeqs(const std::vector<int64_t>& seqs, std::string& out)
 {
-    std::string out(seqs.size() * 8, '\0');
+    out.assign(seqs.size() * 8, '\0');
     for (size_t i = 0; i < seqs.size(); ++i)
         for (int b = 0; b < 8; ++b)
             out[i * 8 + size_t(b)] = char((uint64_t(seqs[i]) >> (8 * b)) & 0xFF);
-    return out;
 }
 
 void unpackSeqs(const void* blob, int len, size_t keys, std::vector<int64_t>& seqs)
