@@ -182,8 +182,10 @@ TMkDBEngine::~TMkDBEngine()
 int16_t TMkDBEngine::Call(const TStatusSet* sSet, int16_t op, PPosBlkInfo pos, void* data, int32_t& dataLen,
                           void* kBuf, uint8_t keyLen, int8_t keyNo)
 {
-    TPosBlk none {};
-    fStatus = BtrvCallID(op, pos ? &pos->pb : &none, data, &dataLen, kBuf, keyLen, keyNo, &fClientID);
+    // Calls without a file get a block of their own; the engine may write into it.
+    TPosBlk noneBlock;
+    void* posPtr = pos ? static_cast<void*>(&pos->pb) : static_cast<void*>(std::memset(&noneBlock, 0, sizeof noneBlock));
+    fStatus = BtrvCallID(op, posPtr, data, &dataLen, kBuf, keyLen, keyNo, &fClientID);
     const int16_t status = fStatus;
     if (!g_atExitRegistered && BoundToLibrary()) {
         g_atExitRegistered = true;

@@ -284,12 +284,12 @@ void TMkPBPool::ClearCacheForPeers(PPosBlkInfo pb)
             pb->snapshotID = -1;
         return;
     }
-    const QString name = fLocked[size_t(i)]->fName;
+    const QString& name = fLocked[size_t(i)]->fName;
     for (TMkPBInfo* e : fLocked)
-        if (e->fName == name)
+        if (e->fPB.snapshotID != -1 && e->fName == name)
             e->fPB.snapshotID = -1;
     for (TMkPBInfo* e : fPool)
-        if (e->fName == name)
+        if (e->fPB.snapshotID != -1 && e->fName == name)
             e->fPB.snapshotID = -1;
 }
 

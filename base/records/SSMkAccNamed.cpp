@@ -1,0 +1,220 @@
+#include "base/records/SSMkAccNamed.h"
+
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/Rtl.h"
+
+#include <cstring>
+
+TTableInfo& NamedRecordTableInfo()
+{
+    static TTableInfo ti;
+    return ti;
+}
+TTableInfo& CheckRecordTableInfo()
+{
+    static TTableInfo ti;
+    return ti;
+}
+TTableInfo& RICheckRecordTableInfo()
+{
+    static TTableInfo ti;
+    return ti;
+}
+
+QK_DEFINE_CLASS_EX(TNamedRecord, "SSMkAcc", [](auto& m) { m.SetTableInfo(&NamedRecordTableInfo()); })
+QK_DEFINE_CLASS_EX(TCheckRecord, "SSMkAcc", [](auto& m) { m.SetTableInfo(&CheckRecordTableInfo()); })
+QK_DEFINE_CLASS_EX(TRICheckRecord, "SSMkAcc", [](auto& m) { m.SetTableInfo(&RICheckRecordTableInfo()); })
+
+namespace {
+// Reads the related row through a generic record bound to table for the time of the read only.
+TRecord* readRelatedGeneric(TRecord* self, TRelate* relate, TTable* table, bool inverse)
+{
+    TTableInfo& slot = RICheckRecordTableInfo();
+    slot.name = table->fName;
+    slot.info = nullptr;
+    slot.db = self->GetTableInfo()->db;
+    std::unique_ptr<TRecord> rec;
+    struct Unbind {
+        TTable* table;
+        ~Unbind()
+        {
+            table->fRecordClass = nullptr;
+            RICheckRecordTableInfo().info = nullptr;
+        }
+    } unbind {table};
+    rec = std::make_unique<TRICheckRecord>();
+    if (inverse)
+        self->ReadInvRelRec(relate, rec.get());
+    else
+        self->ReadRelRec(relate, rec.get());
+    return rec.release();
+}
+} // namespace
+
+TRecord* TCheckRecord::CreateRelRec(TRelate* relate)
+{
+    if (relate->fPTable->fRecordClass)
+        return TGenRecord::CreateRelRec(relate);
+    return readRelatedGeneric(this, relate, relate->fPTable, false);
+}
+
+TRecord* TCheckRecord::CreateInvRelRec(TRelate* relate)
+{
+    if (relate->fDTable->fRecordClass)
+        return TGenRecord::CreateInvRelRec(relate);
+    return readRelatedGeneric(this, relate, relate->fDTable, true);
+}
+
+TNamedAccess::~TNamedAccess() { ReleaseDataRec(); }
+
+QString TNamedAccess::GetDictName() const { return fDictionary ? fDictionary->fName : QString(); }
+
+void TNamedAccess::SetDictName(const QString& name)
+{
+    if (name != GetDictName())
+        SetDictionary(Dictionaries()->GetDictByName(name));
+}
+
+void TNamedAccess::SetDictionary(TDictionary* dict)
+{
+    if (dict == fDictionary)
+        return;
+    ReleaseDataRec();
+    fDictionary = dict;
+}
+
+TTable* TNamedAccess::GetTable() const
+{
+    if (fOwnsRecord || !fRecord)
+        return fTblInfo.info;
+    return fRecord->GetTable();
+}
+
+void TNamedAccess::SetTable(TTable* table)
+{
+    if (table == GetTable())
+        return;
+    ReleaseDataRec();
+    fTblInfo.info = table;
+    fTblInfo.name = table ? table->fName : QString();
+}
+
+QString TNamedAccess::GetTableName() const
+{
+    TTable* t = GetTable();
+    return t ? t->fName : QString();
+}
+
+void TNamedAccess::SetTableName(const QString& name)
+{
+    if (name == GetTableName())
+        return;
+    Assert(fDictionary != nullptr, QStringLiteral("SSMkAcc.TNamedAccess.SetTableName\r\nkein Dictionary"));
+    SetTable(fDictionary->GetTableByName(name));
+}
+
+TRecord* TNamedAccess::GetDataRec()
+{
+    if (fRecord)
+        return fRecord;
+    TTable* table = fTblInfo.info;
+    Assert(fDictionary && table, QStringLiteral("SSMkAcc.TNamedAccess.GetDataRec"));
+    TTableInfo& slot = NamedRecordTableInfo();
+    slot.name = table->fName;
+    slot.db = &fDictionary;
+    slot.info = table;
+    std::memset(slot.ownerName, 0, sizeof slot.ownerName);
+    {
+        // Any table's owner name is in the dictionary's owner table; a missing entry is an error.
+        TDDDOwner owner;
+        owner.SetDictionary(fDictionary);
+        owner.SetKeyLocation(table->fLocation);
+        owner.GetPB()->Get(5);
+        const QString name = owner.GetName();
+        for (int i = 0; i < qMin<int>(int(name.size()), 8); ++i)
+            slot.ownerName[i] = name[i].unicode();
+    }
+    table->fRecordClass = TNamedRecord::StaticClass();
+    auto rec = std::make_unique<TNamedRecord>();
+    rec->SetDictionary(fDictionary);
+    rec->Init();
+    rec->GetPB()->SetStatusFilter({9});
+    fRecord = rec.release();
+    fOwnsRecord = true;
+    return fRecord;
+}
+
+void TNamedAccess::SetDataRec(TRecord* record)
+{
+    ReleaseDataRec();
+    fRecord = record;
+    fOwnsRecord = false;
+    if (record) {
+        fDictionary = record->GetDictionary();
+        fTblInfo.info = record->GetTable();
+        fTblInfo.name = record->GetTableName();
+    }
+}
+
+void TNamedAccess::ReleaseDataRec()
+{
+    if (fOwnsRecord)
+        delete fRecord;
+    fRecord = nullptr;
+    fOwnsRecord = false;
+}
+
+std::unique_ptr<TValue> TNamedAccess::CreateValue(const QString& fieldName)
+{
+    TTable* t = GetTable();
+    if (!t || !t->GetFieldByUpcaseName(fieldName))
+        return nullptr;
+    return GetDataRec()->CreateValueOfField(fieldName);
+}
+
+TRelate* TNamedAccess::dependentRelation(const QString& relName)
+{
+    TTable* t = GetTable();
+    Assert(t != nullptr, QStringLiteral("SSMkAcc.TNamedAccess.CreateRel\r\nkeine Tabelle"));
+    TRelate* rel = t->GetRelationByName(relName);
+    Assert(rel && rel->fDTable == t, QStringLiteral("SSMkAcc.TNamedAccess.CreateRel\r\nrelName : ") + relName);
+    return rel;
+}
+
+std::unique_ptr<TNamedAccess> TNamedAccess::CreateRelNew(const QString& relName)
+{
+    TRelate* rel = dependentRelation(relName);
+    auto na = std::make_unique<TNamedAccess>();
+    na->SetDictionary(fDictionary);
+    na->SetTable(rel->fPTable);
+    return na;
+}
+
+std::unique_ptr<TNamedAccess> TNamedAccess::CreateRel(const QString& relName)
+{
+    TRelate* rel = dependentRelation(relName);
+    TRecord* rec = GetDataRec();
+    if (rec->RelIsNull(rel))
+        return nullptr;
+    std::unique_ptr<TNamedAccess> na = CreateRelNew(relName);
+    TRecord* parent = na->GetDataRec();
+    parent->GetPB()->InclStatusFilter({4, 9});
+    rec->ReadRelRec(rel, parent);
+    return na;
+}
+
+void TNamedAccess::AssignField(const QString& destName, const QString& sourceName, TNamedAccess* sa)
+{
+    std::unique_ptr<TValue> dest = CreateValue(destName);
+    std::unique_ptr<TValue> source = sa->CreateValue(sourceName);
+    Assert(dest && source, QStringLiteral("SSMkAcc.TNamedAccess.AssignField\r\n%1 := %2").arg(destName, sourceName));
+    dest->Assign(source.get());
+}
+
+void TNamedAccess::AssignFieldViaRel(const QString& destName, const QString& sourceName, const QString& relName)
+{
+    if (std::unique_ptr<TNamedAccess> na = CreateRel(relName))
+        AssignField(destName, sourceName, na.get());
+}
