@@ -146,7 +146,7 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
     sqlite3_stmt* recDel = nullptr;
     sqlite3_stmt* recIns = nullptr;
     for (size_t i = 0; i < def.keys.size() && !r; ++i) {
-        const std::string t = "k" + std::to_string(def.keys[i].no);
+        const std::string t = keyTable(def.keys[i].no);
         if (sqlite3_prepare_v2(db, ("DELETE FROM " + t + " WHERE kb=?1 AND seq=?2").c_str(), -1, &dels[i], nullptr) ||
             sqlite3_prepare_v2(db, ("INSERT INTO " + t + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &ins[i], nullptr))
             r = stIoError;

@@ -1388,10 +1388,8 @@ int16_t opCreateIndex(Handle& h, void* data, int32_t* dataLen, std::unique_lock<
     if (st)
         return finishOp(c, st);
     const KeyDef& k = def.keys.back();
-    const std::string t = "k" + std::to_string(k.no);
-    st = execSql(c.db, ("CREATE TABLE " + t +
-                        "(kb BLOB NOT NULL,seq INTEGER NOT NULL,id INTEGER NOT NULL,PRIMARY KEY(kb,seq)) WITHOUT ROWID")
-                           .c_str());
+    const std::string t = keyTable(k.no);
+    st = execSql(c.db, keyTableDdl(k.no).c_str());
     // Fill the new key table; records keep their duplicate order by position.
     sqlite3_stmt* all = nullptr;
     sqlite3_stmt* ins = nullptr;

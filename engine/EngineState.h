@@ -164,6 +164,10 @@ int16_t openDb(const std::string& path, bool create, sqlite3** out);
 int16_t createFile(const std::string& path, const FileDef& def, bool replace);
 int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion);
 int16_t execSql(sqlite3* db, const char* sql);
+// Name of the table of key number `no`.
+std::string keyTable(int no);
+// The statement that creates it.
+std::string keyTableDdl(int no);
 // Key rows of one record for every key (encoded keys into conn.newKeys/newSeqs); returns
 // false for a key whose record is not indexed (null key) through `indexed`.
 void computeKeys(const FileDef& def, const uint8_t* rec,

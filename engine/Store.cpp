@@ -19,7 +19,7 @@ const char* const kMagic = "mkengine-1";
 
 std::string keySql(int keyNo, KeyStmtId id)
 {
-    const std::string t = "k" + std::to_string(keyNo);
+    const std::string t = keyTable(keyNo);
     const std::string sel = "SELECT k.kb,k.seq,r.id,r.ver,r.data FROM " + t +
                             " k CROSS JOIN rec r ON r.id=k.id ";
     switch (id) {
@@ -79,6 +79,19 @@ bool syncWanted()
 {
     const char* v = std::getenv("MKENGINE_SYNC");
     return !(v && v[0] == '0');
+}
+
+std::string keyTable(int no)
+{
+    std::string t = "k";
+    t += std::to_string(no);
+    return t;
+}
+
+std::string keyTableDdl(int no)
+{
+    return "CREATE TABLE " + keyTable(no) +
+           "(kb BLOB NOT NULL,seq INTEGER NOT NULL,id INTEGER NOT NULL,PRIMARY KEY(kb,seq)) WITHOUT ROWID;";
 }
 
 int16_t sqliteStatus(int rc)
@@ -236,8 +249,7 @@ int16_t createFile(const std::string& path, const FileDef& def, bool replace)
                       "CREATE TABLE meta(k TEXT PRIMARY KEY,v) WITHOUT ROWID;"
                       "CREATE TABLE rec(id INTEGER PRIMARY KEY,ver INTEGER NOT NULL,seqs BLOB,data BLOB NOT NULL);";
     for (const KeyDef& k : def.keys)
-        sql += "CREATE TABLE k" + std::to_string(k.no) +
-               "(kb BLOB NOT NULL,seq INTEGER NOT NULL,id INTEGER NOT NULL,PRIMARY KEY(kb,seq)) WITHOUT ROWID;";
+        sql += keyTableDdl(k.no);
     sql += "INSERT INTO meta VALUES('magic','" + std::string(kMagic) + "');"
            "INSERT INTO meta VALUES('defver',1);";
     int16_t st = execSql(db, sql.c_str());

@@ -11,6 +11,19 @@ using namespace enginetest;
 
 namespace {
 
+// Every test ends with the engine stopped, also when a failed assertion left a transaction open.
+class StopEngineAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        int32_t len = 0;
+        BTRCALL(25, nullptr, nullptr, &len, nullptr, 0, 0);
+    }
+};
+const bool g_stopRegistered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StopEngineAfterEachTest);
+    return true;
+}();
+
 // Record: int32 id at 0, 20-byte name at 4, int32 amount at 24 (28 bytes).
 std::vector<std::vector<Seg>> standardKeys()
 {
