@@ -16,12 +16,16 @@ QString syntaxText(const char* text) { return QString::fromUtf8(text); }
 
 // ---------------------------------------------------------------- operators
 
+// Operands are of their canonical classes, so the class objects decide without dynamic casts.
 Extended realOf(TValue* v)
 {
-    if (auto* f = dynamic_cast<TValueFloat*>(v))
-        return f->GetValue();
-    if (auto* o = dynamic_cast<TValueOrd*>(v))
-        return o->GetValue();
+    TValueClass cls = v->ClassType();
+    if (cls == TValueExtended::StaticClass())
+        return static_cast<TValueExtended*>(v)->GetAsExtended();
+    if (cls->InheritsFrom(TValueFloat::StaticClass()))
+        return static_cast<TValueFloat*>(v)->GetValue();
+    if (cls->InheritsFrom(TValueOrd::StaticClass()))
+        return static_cast<TValueOrd*>(v)->GetValue();
     throw EAssertionFailed(QStringLiteral("Formula.RealOf"));
 }
 
@@ -53,10 +57,10 @@ TCompare compareOperands(TValueList& p)
     TValue* a = p[0];
     TValue* b = p[1];
     std::unique_ptr<TValue> tmp;
-    if (isInt(a) && !isInt(b) && dynamic_cast<TValueFloat*>(b)) {
+    if (isInt(a) && b->ClassType()->InheritsFrom(TValueFloat::StaticClass())) {
         tmp = TValueExtended::CreateAsCopy(intOf(a));
         a = tmp.get();
-    } else if (isInt(b) && !isInt(a) && dynamic_cast<TValueFloat*>(a)) {
+    } else if (isInt(b) && a->ClassType()->InheritsFrom(TValueFloat::StaticClass())) {
         tmp = TValueExtended::CreateAsCopy(intOf(b));
         b = tmp.get();
     }
@@ -80,7 +84,7 @@ std::unique_ptr<TValue> calcIsHigherOrSame(TValueList& p)
 
 std::unique_ptr<TValue> calcAdd(TValueList& p)
 {
-    if (dynamic_cast<TValueString*>(p[0]))
+    if (p[0]->ClassType()->InheritsFrom(TValueString::StaticClass()))
         return TValueString::CreateAsCopy(p[0]->GetAsString() + p[1]->GetAsString());
     if (isInt(p[0]) && isInt(p[1]))
         return newInt(int64_t(intOf(p[0])) + intOf(p[1]));
@@ -130,7 +134,7 @@ std::unique_ptr<TValue> calcAnd(TValueList& p) { return newBool(boolOf(p[0]) && 
 
 std::unique_ptr<TValue> calcAutoConcatOrOr(TValueList& p)
 {
-    if (dynamic_cast<TValueBoolean*>(p[0]))
+    if (p[0]->ClassType() == TValueBoolean::StaticClass())
         return calcOr(p);
     const QString a = p[0]->GetAsString();
     const QString b = p[1]->GetAsString();
@@ -581,18 +585,19 @@ std::unique_ptr<TValue> MakeCanonicalValue(std::unique_ptr<TValue> value)
     if (cls == TValueInteger::StaticClass() || cls == TValueBoolean::StaticClass() || cls == TValueExtended::StaticClass()
         || cls == TValueString::StaticClass())
         return value;
+    TValue* v = value.get();
     if (cls->InheritsFrom(TValueText::StaticClass()) || cls->InheritsFrom(TValueBLOB::StaticClass()))
-        return TValueString::CreateAsCopy(value->GetAsString());
-    if (auto* d = dynamic_cast<TValueDate*>(value.get()))
-        return TValueExtended::CreateAsCopy(d->GetAsDateTime().Value());
-    if (auto* t = dynamic_cast<TValueTime*>(value.get()))
-        return TValueExtended::CreateAsCopy(t->GetAsDateTime().Value());
-    if (auto* c = dynamic_cast<TValueCurrency*>(value.get()))
-        return TValueExtended::CreateAsCopy(Extended(c->GetAsCurr().Raw()) / Currency::Scale);
-    if (auto* f = dynamic_cast<TValueFloat*>(value.get()))
-        return TValueExtended::CreateAsCopy(f->GetValue());
-    if (auto* o = dynamic_cast<TValueOrd*>(value.get()))
-        return TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), o->GetValue());
+        return TValueString::CreateAsCopy(v->GetAsString());
+    if (cls->InheritsFrom(TValueDate::StaticClass()))
+        return TValueExtended::CreateAsCopy(static_cast<TValueDate*>(v)->GetAsDateTime().Value());
+    if (cls->InheritsFrom(TValueTime::StaticClass()))
+        return TValueExtended::CreateAsCopy(static_cast<TValueTime*>(v)->GetAsDateTime().Value());
+    if (cls->InheritsFrom(TValueCurrency::StaticClass()))
+        return TValueExtended::CreateAsCopy(Extended(static_cast<TValueCurrency*>(v)->GetAsCurr().Raw()) / Currency::Scale);
+    if (cls->InheritsFrom(TValueFloat::StaticClass()))
+        return TValueExtended::CreateAsCopy(static_cast<TValueFloat*>(v)->GetValue());
+    if (cls->InheritsFrom(TValueOrd::StaticClass()))
+        return TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), static_cast<TValueOrd*>(v)->GetValue());
     return value;
 }
 
@@ -1395,7 +1400,8 @@ void TFormula::Eval()
                         RaiseCalcError(ex.Message(), e.posInfo);
                     throw;
                 }
-                Assert(v != nullptr, QStringLiteral("Formula.Eval: Variable ") + e.name);
+                if (!v)
+                    throw EAssertionFailed(QStringLiteral("Formula.Eval: Variable ") + e.name);
                 evalGarbage.push_back(MakeCanonicalValue(std::move(v)));
                 stack.push_back({evalGarbage.back().get(), e.posInfo});
                 break;
@@ -1409,8 +1415,11 @@ void TFormula::Eval()
                     if (instance && !e.path.isEmpty()) {
                         if (fOnEvalPropChain)
                             v = fOnEvalPropChain(e.fullName, instance, cache);
-                        else
-                            v = CreatePropValueCache(instance, e.path, cache);
+                        else {
+                            if (!e.chain || e.chain->GetRootClass() != instance.Class)
+                                e.chain = std::make_shared<TCPropInfoChain>(instance.Class, e.path);
+                            v = e.chain->CreateValueCache(instance, cache);
+                        }
                     } else if (instance)
                         v = newInt(instance.Identity());
                     else

@@ -232,6 +232,8 @@ private:
         TCalculateEvent method;
         int argCount = 0;
         TPosInfo posInfo;
+        // Objects: the path resolved for the class last met, kept across evaluations.
+        mutable std::shared_ptr<TCPropInfoChain> chain;
     };
 
     // Scanner.

@@ -23,8 +23,10 @@ constexpr qsizetype kMaxText = 1 << 24;
 Extended realArg(TValueList& p, int i)
 {
     TValue* v = p[i];
-    if (auto* f = dynamic_cast<TValueFloat*>(v))
-        return f->GetValue();
+    if (v->ClassType() == TValueExtended::StaticClass())
+        return static_cast<TValueExtended*>(v)->GetAsExtended();
+    if (v->ClassType()->InheritsFrom(TValueFloat::StaticClass()))
+        return static_cast<TValueFloat*>(v)->GetValue();
     return static_cast<TValueOrd*>(v)->GetValue();
 }
 int32_t intArg(TValueList& p, int i) { return static_cast<TValueOrd*>(p[i])->GetValue(); }
@@ -190,7 +192,7 @@ std::unique_ptr<TValue> funcFormat(TValueList& p)
         TValue* v = p[i];
         if (v->ClassType() == TValueInteger::StaticClass())
             args.emplace_back(int64_t(intArg(p, i)));
-        else if (dynamic_cast<TValueFloat*>(v))
+        else if (v->ClassType()->InheritsFrom(TValueFloat::StaticClass()))
             args.emplace_back(realArg(p, i));
         else
             args.emplace_back(v->GetAsString());

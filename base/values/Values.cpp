@@ -259,7 +259,8 @@ void TValue::AssignTo(TPersistent* dest)
 std::unique_ptr<TValue> TValue::ClassCreate(TValueClass cls)
 {
     TObject* o = cls->NewInstance();
-    Assert(o != nullptr, QStringLiteral("Values.TValue.Create ") + cls->ClassName());
+    if (!o)
+        throw EAssertionFailed(QStringLiteral("Values.TValue.Create ") + cls->ClassName());
     return std::unique_ptr<TValue>(static_cast<TValue*>(o));
 }
 
