@@ -106,6 +106,7 @@ struct LoggedRecord {
     uint32_t id;
     bool present;
     int64_t ver;
+    int64_t writer;
     std::string seqs;
     std::string data;
 };
@@ -153,7 +154,7 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
     }
     if (!r && (sqlite3_prepare_v2(db, "SELECT data,seqs FROM rec WHERE id=?1", -1, &sel, nullptr) ||
                sqlite3_prepare_v2(db, "DELETE FROM rec WHERE id=?1", -1, &recDel, nullptr) ||
-               sqlite3_prepare_v2(db, "INSERT INTO rec(id,ver,seqs,data) VALUES(?1,?2,?3,?4)", -1, &recIns, nullptr)))
+               sqlite3_prepare_v2(db, "INSERT INTO rec(id,ver,seqs,data,wr) VALUES(?1,?2,?3,?4,?5)", -1, &recIns, nullptr)))
         r = stIoError;
     std::vector<std::array<uint8_t, kMaxKey>> keys;
     std::vector<uint8_t> indexed;
@@ -188,6 +189,7 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
         sqlite3_bind_int64(recIns, 2, lr.ver);
         sqlite3_bind_blob(recIns, 3, lr.seqs.data(), int(lr.seqs.size()), SQLITE_STATIC);
         sqlite3_bind_blob(recIns, 4, lr.data.data(), int(lr.data.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(recIns, 5, lr.writer);
         if (sqlite3_step(recIns) != SQLITE_DONE)
             r = stIoError;
         sqlite3_reset(recIns);
@@ -296,6 +298,7 @@ int16_t recoverIfNeeded(const std::string& dir)
                     lr.present = present;
                     if (present) {
                         lr.ver = int64_t(r.u64());
+                        lr.writer = int64_t(r.u64());
                         lr.seqs = r.bytes(r.u32());
                         lr.data = r.bytes(r.u32());
                     }
@@ -356,6 +359,7 @@ int16_t commitMany(Client& cl)
             if (rc == SQLITE_ROW) {
                 log += char(1);
                 put64(log, uint64_t(sqlite3_column_int64(s, 1)));
+                put64(log, uint64_t(sqlite3_column_int64(s, 4)));
                 const int sl = sqlite3_column_bytes(s, 3);
                 put32(log, uint32_t(sl));
                 if (sl > 0)

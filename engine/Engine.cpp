@@ -5,6 +5,8 @@
 #include "engine/mkengine.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <time.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -22,7 +24,20 @@ namespace mke {
 
 // SQLite's memory statistics cost a mutex on every allocation; the engine does not use them.
 // (Refused harmlessly when SQLite was initialised before this library was loaded.)
-__attribute__((constructor)) void configureSqlite() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
+// A forked child is another process: its clients get tags of their own, so that the
+// conflict check tells the two processes apart.
+void renewClientTags()
+{
+    Engine& e = engine();
+    for (auto& kv : e.clients)
+        kv.second->tag = int64_t(e.random() >> 2) | 1;
+}
+
+__attribute__((constructor)) void configureProcess()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    pthread_atfork(nullptr, nullptr, renewClientTags);
+}
 
 Engine& engine()
 {
@@ -214,6 +229,7 @@ Client& clientFor(const void* id)
     if (!slot) {
         slot = std::make_unique<Client>();
         slot->id = key;
+        slot->tag = int64_t(e.random() >> 2) | 1;
     }
     e.lastClient = slot.get();
     return *slot;
@@ -283,10 +299,12 @@ int16_t stepSimple(Conn& c, StmtId id)
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
 }
 
+// A coarse clock is enough for the stream window and costs little on every call.
 int64_t nowUs()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 // A read stream may serve Next/Prev for this long before it is positioned afresh, so that
@@ -1076,11 +1094,13 @@ int16_t writeRecordRow(Conn& c, StmtId id, int64_t recId, int64_t ver, int32_t n
         sqlite3_bind_int64(s, 1, ver);
         sqlite3_bind_blob(s, 2, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
         sqlite3_bind_blob(s, 3, c.buf.data(), n, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 4, c.client->tag);
     } else {
         sqlite3_bind_int64(s, 1, recId);
         sqlite3_bind_int64(s, 2, ver);
         sqlite3_bind_blob(s, 3, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
         sqlite3_bind_blob(s, 4, c.buf.data(), n, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 5, c.client->tag);
     }
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -1200,10 +1220,13 @@ int16_t loadForChange(Handle& h)
         sqlite3_reset(s);
         return rc == SQLITE_DONE ? stConflict : sqliteStatus(rc);
     }
-    if (sqlite3_column_int64(s, 1) != h.cur.ver) {
+    // Changed since this handle read it: a conflict when another client changed it.
+    const int64_t ver = sqlite3_column_int64(s, 1);
+    if (ver != h.cur.ver && sqlite3_column_int64(s, 4) != h.client->tag) {
         sqlite3_reset(s);
         return stConflict;
     }
+    h.cur.ver = ver;
     if (sqlite3_column_bytes(s, 2) < def.recLen) {
         sqlite3_reset(s);
         return stVarData;

@@ -111,6 +111,7 @@ struct Handle {
 
 struct Client {
     std::array<uint8_t, 17> id{};  // 16 id bytes + a marker for the call without id
+    int64_t tag = 0;               // random, marks the records this client wrote last
     bool inTxn = false;
     std::vector<Conn*> txnConns;
     std::unordered_map<SharedFile*, std::unique_ptr<Conn>> conns;

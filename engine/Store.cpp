@@ -51,14 +51,14 @@ std::string keySql(int keyNo, KeyStmtId id)
 const char* recSql(StmtId id)
 {
     switch (id) {
-    case sRecById: return "SELECT id,ver,data,seqs FROM rec WHERE id=?1";
+    case sRecById: return "SELECT id,ver,data,seqs,wr FROM rec WHERE id=?1";
     case sRecStepFirst: return "SELECT id,ver,data,seqs FROM rec ORDER BY id LIMIT 1";
     case sRecStepLast: return "SELECT id,ver,data,seqs FROM rec ORDER BY id DESC LIMIT 1";
     case sRecStepNext: return "SELECT id,ver,data,seqs FROM rec WHERE id>?1 ORDER BY id LIMIT 1";
     case sRecStepPrev:
         return "SELECT id,ver,data,seqs FROM rec WHERE id<?1 ORDER BY id DESC LIMIT 1";
-    case sRecInsert: return "INSERT INTO rec(id,ver,seqs,data) VALUES(NULL,?1,?2,?3)";
-    case sRecUpdate: return "UPDATE rec SET ver=?2,seqs=?3,data=?4 WHERE id=?1";
+    case sRecInsert: return "INSERT INTO rec(id,ver,seqs,data,wr) VALUES(NULL,?1,?2,?3,?4)";
+    case sRecUpdate: return "UPDATE rec SET ver=?2,seqs=?3,data=?4,wr=?5 WHERE id=?1";
     case sRecDelete: return "DELETE FROM rec WHERE id=?1";
     case sRecCount: return "SELECT count(*) FROM rec";
     case sRecOffset: return "SELECT id,ver,data,seqs FROM rec ORDER BY id LIMIT 1 OFFSET ?1";
@@ -247,7 +247,7 @@ int16_t createFile(const std::string& path, const FileDef& def, bool replace)
     }
     std::string sql = "PRAGMA journal_mode=WAL;PRAGMA synchronous=FULL;BEGIN;"
                       "CREATE TABLE meta(k TEXT PRIMARY KEY,v) WITHOUT ROWID;"
-                      "CREATE TABLE rec(id INTEGER PRIMARY KEY,ver INTEGER NOT NULL,seqs BLOB,data BLOB NOT NULL);";
+                      "CREATE TABLE rec(id INTEGER PRIMARY KEY,ver INTEGER NOT NULL,seqs BLOB,data BLOB NOT NULL,wr INTEGER);";
     for (const KeyDef& k : def.keys)
         sql += keyTableDdl(k.no);
     sql += "INSERT INTO meta VALUES('magic','" + std::string(kMagic) + "');"

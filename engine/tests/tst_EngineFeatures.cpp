@@ -361,3 +361,40 @@ TEST(EngineLocks, UnlockBySinglePositionAndAll)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineConflicts, OnlyChangesOfAnotherClientConflictAndTheSerialLockOutlivesTransactions)
+{
+    qktest::TempFolder tmp;
+    Client one(1), two(2);
+    const QString path = tmp.file("CONFLICT.DAT");
+    ASSERT_EQ(one.create(path, makeSpec(16, {{{1, 4, 0, 1}}})), 0);
+    File a(one), b(one), c(two);
+    ASSERT_EQ(a.open(path), 0);
+    ASSERT_EQ(b.open(path), 0);
+    ASSERT_EQ(c.open(path), 0);
+    ASSERT_EQ(a.insert(row(1, 10)), 0);
+    int32_t id = 1;
+    ASSERT_EQ(a.getByKey(5, &id, 4), 0);
+    ASSERT_EQ(b.getByKey(5, &id, 4), 0);
+    ASSERT_EQ(c.getByKey(5, &id, 4), 0);
+    ASSERT_EQ(b.update(row(1, 11)), 0);
+    EXPECT_EQ(a.update(row(1, 12)), 0) << "a change by the same client is no conflict";
+    EXPECT_EQ(c.update(row(1, 13)), 80) << "another client read the record before both changes";
+    ASSERT_EQ(c.getByKey(5, &id, 4), 0);
+    EXPECT_EQ(i32(c.data(), 4), 12);
+    EXPECT_EQ(c.update(row(1, 13)), 0);
+
+    // The serial lock: a single wait lock taken before the begin stays after the end.
+    ASSERT_EQ(a.getByKey(105, &id, 4), 0);
+    ASSERT_EQ(one.begin(), 0);
+    ASSERT_EQ(b.insert(row(2, 20)), 0);
+    ASSERT_EQ(one.end(), 0);
+    EXPECT_EQ(c.getByKey(205, &id, 4), 84);
+    int32_t len = 0;
+    ASSERT_EQ(one.call(27, a.pos, nullptr, &len, nullptr, 0, 0), 0);
+    EXPECT_EQ(c.getByKey(205, &id, 4), 0);
+}
+
+}  // namespace
