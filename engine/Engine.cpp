@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -24,11 +25,17 @@ namespace mke {
 
 // SQLite's memory statistics cost a mutex on every allocation; the engine does not use them.
 // (Refused harmlessly when SQLite was initialised before this library was loaded.)
-// A forked child is another process: its clients get tags of their own, so that the
-// conflict check tells the two processes apart.
-void renewClientTags()
+// A forked child is another process: its clients get tags of their own at its first call, so
+// that the conflict check tells the two processes apart. The fork handler itself only marks.
+std::atomic<bool> g_forked{false};
+
+void markForked() { g_forked.store(true, std::memory_order_relaxed); }
+
+void renewClientTagsAfterFork(Engine& e)
 {
-    Engine& e = engine();
+    if (!g_forked.load(std::memory_order_relaxed))
+        return;
+    g_forked.store(false, std::memory_order_relaxed);
     for (auto& kv : e.clients)
         kv.second->tag = int64_t(e.random() >> 2) | 1;
 }
@@ -36,7 +43,7 @@ void renewClientTags()
 __attribute__((constructor)) void configureProcess()
 {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    pthread_atfork(nullptr, nullptr, renewClientTags);
+    pthread_atfork(nullptr, nullptr, markForked);
 }
 
 Engine& engine()
@@ -1642,6 +1649,7 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Engine& e = engine();
     std::unique_lock<std::mutex> lk(e.mu);
     readEnvironment();
+    renewClientTagsAfterFork(e);
     if (op < 0)
         return stInvalidOp;
     // Lock biases add 100 to 400, key-only reads 50; codes from 1000 on begin transactions.
