@@ -767,6 +767,46 @@ int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int
     return createFile(path, def, true);
 }
 
+int16_t countOf(sqlite3_stmt* q, int64_t* n)
+{
+    if (!q)
+        return stIoError;
+    const int rc = sqlite3_step(q);
+    *n = rc == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
+    sqlite3_reset(q);
+    return rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
+}
+
+// Record count and distinct keys per key; counting walks the tables, so the result is kept
+// until the file changes (another connection's commit moves SQLite's data version, a write
+// in this process the file's write generation).
+int16_t fileCounts(Conn& c)
+{
+    const FileDef& def = c.file->def;
+    int64_t version = -1;
+    if (!c.inWrite)
+        if (int16_t st = countOf(c.stmt(sDataVersion), &version))
+            return st;
+    const uint64_t gen = c.file->writeGen + engine().gen;
+    if (version >= 0 && version == c.countsVersion && gen == c.countsGen &&
+        c.countKeys.size() == def.keys.size())
+        return stOk;
+    c.countsVersion = -1;
+    if (int16_t st = countOf(c.stmt(sRecCount), &c.countRecords))
+        return st;
+    c.countKeys.assign(def.keys.size(), 0);
+    for (size_t ki = 0; ki < def.keys.size(); ++ki) {
+        const KeyDef& k = def.keys[ki];
+        int64_t n = 0;
+        if (int16_t st = countOf(c.keyStmt(k.no, k.dup ? kDistinct : kCount), &n))
+            return st;
+        c.countKeys[ki] = int32_t(n);
+    }
+    c.countsVersion = version;
+    c.countsGen = gen;
+    return stOk;
+}
+
 int16_t opStat(Handle& h, void* data, int32_t* dataLen)
 {
     const FileDef& def = h.file->def;
@@ -777,27 +817,14 @@ int16_t opStat(Handle& h, void* data, int32_t* dataLen)
     std::memset(data, 0, size_t(clear));
     uint8_t* out = static_cast<uint8_t*>(data);
     std::memcpy(out, def.spec.data(), def.spec.size());
-    sqlite3_stmt* s = c.stmt(sRecCount);
-    if (!s)
-        return stIoError;
-    int rc = sqlite3_step(s);
-    const int64_t records = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-    sqlite3_reset(s);
-    if (rc != SQLITE_ROW)
-        return sqliteStatus(rc);
-    const int32_t r32 = int32_t(records);
+    if (int16_t st = fileCounts(c))
+        return st;
+    const int32_t r32 = int32_t(c.countRecords);
     std::memcpy(out + 6, &r32, 4);
-    for (const KeyDef& k : def.keys) {
-        sqlite3_stmt* q = c.keyStmt(k.no, k.dup ? kDistinct : kCount);
-        if (!q)
-            return stIoError;
-        rc = sqlite3_step(q);
-        const int32_t n = rc == SQLITE_ROW ? int32_t(sqlite3_column_int64(q, 0)) : 0;
-        sqlite3_reset(q);
-        if (rc != SQLITE_ROW)
-            return sqliteStatus(rc);
+    for (size_t ki = 0; ki < def.keys.size(); ++ki) {
+        const KeyDef& k = def.keys[ki];
         for (size_t i = 0; i < k.segs.size(); ++i)
-            std::memcpy(out + 16 + (size_t(k.firstSpec) + i) * 16 + 6, &n, 4);
+            std::memcpy(out + 16 + (size_t(k.firstSpec) + i) * 16 + 6, &c.countKeys[ki], 4);
     }
     *dataLen = int32_t(def.spec.size());
     return stOk;

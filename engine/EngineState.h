@@ -43,7 +43,7 @@ struct SharedFile {
 enum StmtId {
     sRecById, sRecStepFirst, sRecStepLast, sRecStepNext, sRecStepPrev, sRecInsert, sRecUpdate,
     sRecDelete, sRecCount, sRecOffset, sRecCountBefore, sMetaGet, sMetaSet, sBegin, sCommit,
-    sRollback, sRecMaxField, sStmtCount
+    sRollback, sRecMaxField, sDataVersion, sStmtCount
 };
 enum KeyStmtId {
     kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kIns, kDel, kMaxSeq, kCount,
@@ -67,6 +67,12 @@ struct Conn {
     std::vector<int64_t> oldSeqs, newSeqs;
     std::vector<uint8_t> oldIdx, newIdx, changed;
     std::string seqBuf;
+    // Counts of the last stat, valid while neither SQLite's data version nor the process's
+    // writes on the file moved.
+    int64_t countsVersion = -1;
+    uint64_t countsGen = 0;
+    int64_t countRecords = 0;
+    std::vector<int32_t> countKeys;
 
     ~Conn();
     sqlite3_stmt* stmt(StmtId id);

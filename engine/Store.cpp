@@ -69,6 +69,7 @@ const char* recSql(StmtId id)
     case sCommit: return "COMMIT";
     case sRollback: return "ROLLBACK";
     case sRecMaxField: return "SELECT data FROM rec";
+    case sDataVersion: return "PRAGMA data_version";
     default: return "";
     }
 }

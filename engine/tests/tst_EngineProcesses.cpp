@@ -176,6 +176,7 @@ TEST_F(EngineProcesses, ChangesOfAnotherProcessGiveConflictsAndStayInvisibleUnti
     EXPECT_EQ(f.insert(pair(4, 40)), 85) << "the file's writer is busy in its transaction";
     child.send('g');
     ASSERT_EQ(child.receive(), 'C');
+    EXPECT_EQ(f.records(), 3) << "the counts follow another process's commit";
     EXPECT_EQ(getEqual(f, 3), 0);
     EXPECT_EQ(f.insert(pair(4, 40)), 0);
     child.send('x');
