@@ -9,6 +9,7 @@
 #include <time.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,13 @@ void renewClientTagsAfterFork(Engine& e)
 __attribute__((constructor)) void configureProcess()
 {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // An open file costs up to three descriptors (database, WAL, shared memory); the system
+    // keeps a few hundred tables open, more than the usual soft limit of 1024 allows.
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < 8192 && lim.rlim_max > lim.rlim_cur) {
+        lim.rlim_cur = lim.rlim_max < 8192 ? lim.rlim_max : 8192;
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+    }
     pthread_atfork(nullptr, nullptr, markForked);
 }
 

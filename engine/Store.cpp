@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,7 +169,10 @@ int16_t openDb(const std::string& path, bool create, sqlite3** out)
         rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     }
     if (rc != SQLITE_OK) {
+        const int err = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
+        if (err == EMFILE || err == ENFILE)
+            return stTooManyFiles;
         return rc == SQLITE_CANTOPEN ? stFileNotFound : sqliteStatus(rc);
     }
     sqlite3_extended_result_codes(db, 0);
@@ -178,7 +182,10 @@ int16_t openDb(const std::string& path, bool create, sqlite3** out)
     if (!st)
         st = execSql(db, "PRAGMA cache_size=-4096");
     if (st) {
+        const int err = sqlite3_system_errno(db);
         sqlite3_close_v2(db);
+        if (err == EMFILE || err == ENFILE)
+            return stTooManyFiles;
         return st == stFileLocked ? stFileLocked : stIoError;
     }
     *out = db;

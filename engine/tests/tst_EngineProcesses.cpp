@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <random>
 
 using namespace enginetest;
@@ -338,6 +340,39 @@ TEST(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
     ::unsetenv("MKENGINE_SYNC");
     EXPECT_GT(committed, rounds / 2);
     EXPECT_GT(killedInCommit, rounds / 4) << "most crash points inside the commit were reached";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineLimits, RunningOutOfFileDescriptorsAnswersTooManyFiles)
+{
+    qktest::TempFolder tmp;
+    const QString path = tmp.file("MANY.DAT");
+    {
+        Client c(1);
+        ASSERT_EQ(c.create(path, pairSpec()), 0);
+        c.reset();
+    }
+    Child child([&](Child& self) {
+        rlimit lim{};
+        ::getrlimit(RLIMIT_NOFILE, &lim);
+        lim.rlim_cur = 64;
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+        // Every client opens its own connection: descriptors run out after a few dozen.
+        std::vector<std::unique_ptr<Client>> clients;
+        std::vector<std::unique_ptr<File>> files;
+        int16_t st = 0;
+        for (int16_t i = 1; i < 200 && st == 0; ++i) {
+            clients.push_back(std::make_unique<Client>(i));
+            files.push_back(std::make_unique<File>(*clients.back()));
+            st = files.back()->open(path);
+        }
+        self.send(char(st));
+    });
+    EXPECT_EQ(child.receive(), char(86));
+    child.wait();
 }
 
 }  // namespace
