@@ -26,19 +26,43 @@ namespace mke {
 
 // SQLite's memory statistics cost a mutex on every allocation; the engine does not use them.
 // (Refused harmlessly when SQLite was initialised before this library was loaded.)
-// A forked child is another process: its clients get tags of their own at its first call, so
+// A forked child is another process. At its first call it drops what it inherited (the
+// parent's connections, handles and locks belong to the parent: they are abandoned, not
+// closed, so nothing of the parent's files is touched) and its clients get new tags, so
 // that the conflict check tells the two processes apart. The fork handler itself only marks.
 std::atomic<bool> g_forked{false};
 
 void markForked() { g_forked.store(true, std::memory_order_relaxed); }
 
-void renewClientTagsAfterFork(Engine& e)
+void forgetParentAfterFork(Engine& e)
 {
     if (!g_forked.load(std::memory_order_relaxed))
         return;
     g_forked.store(false, std::memory_order_relaxed);
-    for (auto& kv : e.clients)
-        kv.second->tag = int64_t(e.random() >> 2) | 1;
+    for (auto& kv : e.clients) {
+        Client& cl = *kv.second;
+        for (auto& c : cl.conns)
+            (void)c.second.release();
+        cl.conns.clear();
+        cl.handles.clear();
+        cl.txnConns.clear();
+        cl.inTxn = false;
+        cl.tag = int64_t(e.random() >> 2) | 1;
+    }
+    for (auto& h : e.handles)
+        (void)h.release();
+    e.handles.clear();
+    e.freeSlots.clear();
+    for (auto& f : e.files)
+        (void)f.second.release();
+    e.files.clear();
+    for (auto& d : e.lockDirs)
+        if (d.second->fd >= 0)
+            ::close(d.second->fd);
+    e.lockDirs.clear();
+    e.locks.clear();
+    e.streaming.clear();
+    e.lastClient = nullptr;
 }
 
 __attribute__((constructor)) void configureProcess()
@@ -1684,7 +1708,7 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Engine& e = engine();
     std::unique_lock<std::mutex> lk(e.mu);
     readEnvironment();
-    renewClientTagsAfterFork(e);
+    forgetParentAfterFork(e);
     if (op < 0)
         return stInvalidOp;
     // Lock biases add 100 to 400, key-only reads 50; codes from 1000 on begin transactions.

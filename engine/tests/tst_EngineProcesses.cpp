@@ -376,3 +376,47 @@ TEST(EngineLimits, RunningOutOfFileDescriptorsAnswersTooManyFiles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
+{
+    qktest::TempFolder tmp;
+    const QString path = tmp.file("WALK.DAT");
+    Client one(1), two(2);
+    ASSERT_EQ(one.create(path, pairSpec()), 0);
+    File f(one), g(two);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(g.open(path), 0);
+    for (int32_t id : {10, 20, 30, 40, 50})
+        ASSERT_EQ(f.insert(pair(id, id)), 0);
+    ASSERT_EQ(f.get(12), 0);
+    ASSERT_EQ(f.get(6), 0);
+    EXPECT_EQ(i32(f.data(), 0), 20);
+    // Another client of this process inserts behind the walking cursor: seen at once.
+    ASSERT_EQ(g.insert(pair(25, 25)), 0);
+    ASSERT_EQ(f.get(6), 0);
+    EXPECT_EQ(i32(f.data(), 0), 25);
+    // Another process inserts: seen once the stream's short window has passed.
+    Child child([&](Child& self) {
+        Client c(1);
+        File h(c);
+        self.send(h.open(path) == 0 && h.insert(pair(27, 27)) == 0 && h.close() == 0 ? 'I' : 'E');
+    });
+    ASSERT_EQ(child.receive(), 'I');
+    child.wait();
+    ::usleep(40000);
+    ASSERT_EQ(f.get(6), 0);
+    EXPECT_EQ(i32(f.data(), 0), 27);
+    // Writing through the walking handle itself, then walking on.
+    ASSERT_EQ(f.update(pair(27, 28)), 0);
+    ASSERT_EQ(f.get(6), 0);
+    EXPECT_EQ(i32(f.data(), 0), 30);
+    ASSERT_EQ(f.remove(), 0);
+    ASSERT_EQ(f.get(7), 0);
+    EXPECT_EQ(i32(f.data(), 0), 27);
+    one.reset();
+    two.reset();
+}
+
+}  // namespace
