@@ -5,6 +5,7 @@
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/MinMax.h"
+#include "base/values/CTypInfo.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "platform/WaitIndicator.h"
@@ -47,10 +48,9 @@ QByteArray segmentBound(const TTable* table, const TSegment* seg, bool buildMax)
     return bytes;
 }
 
-TIndex* indexOf(const TRecordClassInfo* cls, int keyNo)
+TIndex* indexOf(const TTable* t, int keyNo)
 {
-    TTable* t = cls->GetTable();
-    Assert(t != nullptr, QStringLiteral("SSMkAcc.TRecord: keine Tabelle für ") + cls->ClassName());
+    Assert(t != nullptr, QStringLiteral("SSMkAcc.TRecord: keine Tabelle"));
     TIndex* index = t->GetIndexByNo(keyNo);
     Assert(index != nullptr, QStringLiteral("SSMkAcc.TRecord: kein Index %1 in %2").arg(keyNo).arg(t->fName));
     return index;
@@ -152,9 +152,10 @@ QString TRecordClassInfo::GetOwnerName() const
     return ti ? CharToStr(ti->ownerName, 8) : QString();
 }
 
-TTable* TRecordClassInfo::GetTable() const
+TTable* TRecordClassInfo::GetTable() const { return BindTable(TableInfo(), this); }
+
+TTable* TRecordClassInfo::BindTable(TTableInfo* ti, const TRecordClassInfo* cls)
 {
-    TTableInfo* ti = TableInfo();
     if (!ti)
         return nullptr;
     if (ti->info)
@@ -164,7 +165,7 @@ TTable* TRecordClassInfo::GetTable() const
         return nullptr;
     TTable* table = dict->GetTable(ti->name);
     if (table) {
-        table->fRecordClass = this;
+        table->fRecordClass = cls;
         if (TPropDecoList* decos = ti->propDecoration) {
             for (int i = 0; i < decos->count; ++i) {
                 TPropDeco& d = decos->propDecos[i];
@@ -177,9 +178,9 @@ TTable* TRecordClassInfo::GetTable() const
             }
         }
     }
-    SetupPseudoProps();
+    cls->SetupPseudoProps();
     if (table && !table->GetDictionary())
-        dict->RegisterRecordClass(this);
+        dict->RegisterRecordClass(cls);
     ti->info = table;
     return table;
 }
@@ -199,7 +200,12 @@ TKeyBuffer TRecordClassInfo::BuildMaxKeyBuffer(uint8_t keyNo) const { return Bui
 
 TKeyBuffer TRecordClassInfo::BuildMinOrMaxKeyBuffer(uint8_t keyNo, bool buildMax) const
 {
-    TIndex* index = indexOf(this, keyNo);
+    return MinOrMaxKey(GetTable(), keyNo, buildMax);
+}
+
+TKeyBuffer TRecordClassInfo::MinOrMaxKey(TTable* table, uint8_t keyNo, bool buildMax)
+{
+    TIndex* index = indexOf(table, keyNo);
     TKeyBuffer kb;
     ClearKeyBuffer(kb);
     for (int i = 0; i < index->GetSegmentCount(); ++i) {
@@ -211,7 +217,12 @@ TKeyBuffer TRecordClassInfo::BuildMinOrMaxKeyBuffer(uint8_t keyNo, bool buildMax
 
 void TRecordClassInfo::BuildMinOrMaxKeyBufferSegment(uint8_t keyNo, int16_t segmentNo, TKeyBuffer& kb, bool buildMax) const
 {
-    TIndex* index = indexOf(this, keyNo);
+    MinOrMaxKeySegment(GetTable(), keyNo, segmentNo, kb, buildMax);
+}
+
+void TRecordClassInfo::MinOrMaxKeySegment(TTable* table, uint8_t keyNo, int16_t segmentNo, TKeyBuffer& kb, bool buildMax)
+{
+    TIndex* index = indexOf(table, keyNo);
     if (segmentNo < 0 || segmentNo >= index->GetSegmentCount())
         return;
     int before = 0;
@@ -219,14 +230,19 @@ void TRecordClassInfo::BuildMinOrMaxKeyBufferSegment(uint8_t keyNo, int16_t segm
         before += index->GetSegment(i)->fField->fSize;
     if (segmentNo > 0 && kb.len < before)
         for (int16_t i = 0; i < segmentNo; ++i)
-            BuildMinOrMaxKeyBufferSegment(keyNo, i, kb, false);
+            MinOrMaxKeySegment(table, keyNo, i, kb, false);
     const QByteArray b = segmentBound(index->fTable, index->GetSegment(segmentNo), buildMax);
     SetKeySegment(kb, b.constData(), uint8_t(before), uint8_t(b.size()));
 }
 
 TCompare TRecordClassInfo::CompareKeyBuffer(uint8_t keyNo, const TKeyBuffer& key1, const TKeyBuffer& key2) const
 {
-    TIndex* index = indexOf(this, keyNo);
+    return CompareKeys(GetTable(), keyNo, key1, key2);
+}
+
+TCompare TRecordClassInfo::CompareKeys(TTable* table, uint8_t keyNo, const TKeyBuffer& key1, const TKeyBuffer& key2)
+{
+    TIndex* index = indexOf(table, keyNo);
     int pos = 1;
     for (int i = 0; i < index->GetSegmentCount(); ++i) {
         const TSegment* seg = index->GetSegment(i);
@@ -262,7 +278,13 @@ TCompare TRecordClassInfo::CompareKeyBuffer(uint8_t keyNo, const TKeyBuffer& key
 TCompare TRecordClassInfo::CompareKeyBufferSegment(uint8_t keyNo, int16_t segmentNo, const TKeyBuffer& key1,
                                                    const TKeyBuffer& key2) const
 {
-    TIndex* index = indexOf(this, keyNo);
+    return CompareKeySegment(GetTable(), keyNo, segmentNo, key1, key2);
+}
+
+TCompare TRecordClassInfo::CompareKeySegment(TTable* table, uint8_t keyNo, int16_t segmentNo, const TKeyBuffer& key1,
+                                             const TKeyBuffer& key2)
+{
+    TIndex* index = indexOf(table, keyNo);
     if (segmentNo < 0 || segmentNo >= index->GetSegmentCount())
         return coEqual;
     int pos = 0;
@@ -279,8 +301,13 @@ TCompare TRecordClassInfo::CompareKeyBufferSegment(uint8_t keyNo, int16_t segmen
 
 QString TRecordClassInfo::FriendlyKey(const TKeyBuffer& kb, int keyNo) const
 {
-    if (TTable* t = GetTable())
-        return t->FriendlyKey(kb, keyNo);
+    return FriendlyKeyOf(GetTable(), kb, keyNo);
+}
+
+QString TRecordClassInfo::FriendlyKeyOf(TTable* table, const TKeyBuffer& kb, int keyNo)
+{
+    if (table)
+        return table->FriendlyKey(kb, keyNo);
     QString hex;
     for (int i = 0; i < kb.len; ++i)
         hex += QString::number(kb.key[i], 16).toUpper().rightJustified(2, QLatin1Char('0'));
@@ -339,6 +366,24 @@ int32_t TRecord::RecDataOffset()
 }
 
 int32_t TRecord::GetSize() { return ClassType()->GetSize(); }
+
+QString TRecord::GetTableName()
+{
+    TTableInfo* ti = GetTableInfo();
+    return ti ? ti->name : QString();
+}
+
+TDictionary* TRecord::GetDefaultDictionary()
+{
+    TTableInfo* ti = GetTableInfo();
+    return ti && ti->db ? *ti->db : nullptr;
+}
+
+QString TRecord::GetOwnerName()
+{
+    TTableInfo* ti = GetTableInfo();
+    return ti ? CharToStr(ti->ownerName, 8) : QString();
+}
 
 void TRecord::Init()
 {
@@ -757,7 +802,7 @@ bool TRecord::SetGeloescht()
 
 void TRecord::ExtractToKeyBuffer(int keyNo, TKeyBuffer& kb)
 {
-    TIndex* index = indexOf(ClassType(), keyNo);
+    TIndex* index = indexOf(GetTable(), keyNo);
     ClearKeyBuffer(kb);
     uint8_t* row = GetDataPtr();
     for (int i = 0; i < index->GetSegmentCount(); ++i) {
@@ -1040,6 +1085,45 @@ std::unique_ptr<TValue> TRecord::CreateValueOfField(const QString& fieldName)
         if (t->GetField(i)->fName == fieldName)
             return std::unique_ptr<TValue>(t->GetField(i)->CreateValue(this));
     return nullptr;
+}
+
+TField* TRecord::GetFieldByPropNameIdx(int propNameIdx)
+{
+    GetTable();
+    const TPropDeco* d = GetPropDecoByPropNameIdx(propNameIdx);
+    if (!d || (d->flags & PropDecoFlag(pdRelation)))
+        return nullptr;
+    return dynamic_cast<TField*>(d->ddObject);
+}
+
+TRelate* TRecord::GetRelationByPropNameIdx(int propNameIdx)
+{
+    GetTable();
+    const TPropDeco* d = GetPropDecoByPropNameIdx(propNameIdx);
+    if (!d || !(d->flags & PropDecoFlag(pdRelation)))
+        return nullptr;
+    return dynamic_cast<TRelate*>(d->ddObject);
+}
+
+TField* TRecord::GetBaseField(const TPropInfo* propInfo)
+{
+    if (!propInfo)
+        return nullptr;
+    if (TField* f = GetFieldByPropNameIdx(propInfo->NameIndex))
+        return f;
+    return propInfo->FieldOffset >= 0 ? GetFieldByOffset(propInfo->FieldOffset) : nullptr;
+}
+
+std::unique_ptr<TValue> TRecord::CreateValueOfProp(const QString& propName)
+{
+    std::unique_ptr<TCPropInfo> pi = TCTypeInfo(ClassType()).CreatePropInfo(propName);
+    return pi ? pi->CreateValue(TInstance(this)) : nullptr;
+}
+
+void TRecord::SaveValueOfProp(const QString& propName, TValue* value)
+{
+    if (std::unique_ptr<TCPropInfo> pi = TCTypeInfo(ClassType()).CreatePropInfo(propName))
+        pi->SaveValue(TInstance(this), value);
 }
 
 // ---------------------------------------------------------------- relation slots

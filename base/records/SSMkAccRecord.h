@@ -71,6 +71,16 @@ public:
                                      const TKeyBuffer& key2) const;
     QString FriendlyKey(const TKeyBuffer& kb, int keyNo) const;
 
+    // The same operations for a given table description or table (records whose description
+    // is chosen per object use these).
+    static TTable* BindTable(TTableInfo* ti, const TRecordClassInfo* cls);
+    static TKeyBuffer MinOrMaxKey(TTable* table, uint8_t keyNo, bool buildMax);
+    static void MinOrMaxKeySegment(TTable* table, uint8_t keyNo, int16_t segmentNo, TKeyBuffer& kb, bool buildMax);
+    static TCompare CompareKeys(TTable* table, uint8_t keyNo, const TKeyBuffer& key1, const TKeyBuffer& key2);
+    static TCompare CompareKeySegment(TTable* table, uint8_t keyNo, int16_t segmentNo, const TKeyBuffer& key1,
+                                      const TKeyBuffer& key2);
+    static QString FriendlyKeyOf(TTable* table, const TKeyBuffer& kb, int keyNo);
+
 private:
     TTableInfo* fTableInfo = nullptr;
     int32_t fRowSize = 0;
@@ -116,10 +126,10 @@ public:
 
     // Table binding.
     virtual PTableInfo GetTableInfo() { return ClassType()->TableInfo(); }
-    virtual QString GetTableName() { return ClassType()->GetTableName(); }
-    virtual TDictionary* GetDefaultDictionary() { return ClassType()->GetDefaultDictionary(); }
-    virtual QString GetOwnerName() { return ClassType()->GetOwnerName(); }
-    virtual TTable* GetTable() { return ClassType()->GetTable(); }
+    virtual QString GetTableName();
+    virtual TDictionary* GetDefaultDictionary();
+    virtual QString GetOwnerName();
+    virtual TTable* GetTable() { return TRecordClassInfo::BindTable(GetTableInfo(), ClassType()); }
     virtual QString GetFileName();
     TDictionary* GetDictionary();
     void SetDictionary(TDictionary* value);
@@ -170,26 +180,30 @@ public:
     // Referential integrity.
     void IntRICheckChange(bool compareDenorm);
     bool RelIsNull(TRelate* relate);
-    TRecord* CreateRelRec(TRelate* relate);
+    virtual TRecord* CreateRelRec(TRelate* relate);
     virtual void ReadRelRec(TRelate* relate, TRecord* rec);
-    TRecord* CreateInvRelRec(TRelate* relate);
+    virtual TRecord* CreateInvRelRec(TRelate* relate);
     virtual void ReadInvRelRec(TRelate* relate, TRecord* rec);
     bool SetGeloescht();
 
     // Keys.
     void ExtractToKeyBuffer(int keyNo, TKeyBuffer& kb);
     TKeyBuffer ExtractToKeyBuffer(int keyNo);
-    virtual TKeyBuffer BuildMinKeyBuffer(uint8_t keyNo) { return ClassType()->BuildMinKeyBuffer(keyNo); }
-    virtual TKeyBuffer BuildMaxKeyBuffer(uint8_t keyNo) { return ClassType()->BuildMaxKeyBuffer(keyNo); }
+    virtual TKeyBuffer BuildMinKeyBuffer(uint8_t keyNo) { return TRecordClassInfo::MinOrMaxKey(GetTable(), keyNo, false); }
+    virtual TKeyBuffer BuildMaxKeyBuffer(uint8_t keyNo) { return TRecordClassInfo::MinOrMaxKey(GetTable(), keyNo, true); }
+    void BuildMinOrMaxKeyBufferSegment(uint8_t keyNo, int16_t segNo, TKeyBuffer& kb, bool buildMax)
+    {
+        TRecordClassInfo::MinOrMaxKeySegment(GetTable(), keyNo, segNo, kb, buildMax);
+    }
     virtual TCompare CompareKeyBuffer(uint8_t keyNo, const TKeyBuffer& k1, const TKeyBuffer& k2)
     {
-        return ClassType()->CompareKeyBuffer(keyNo, k1, k2);
+        return TRecordClassInfo::CompareKeys(GetTable(), keyNo, k1, k2);
     }
     virtual TCompare CompareKeyBufferSegment(uint8_t keyNo, int16_t segNo, const TKeyBuffer& k1, const TKeyBuffer& k2)
     {
-        return ClassType()->CompareKeyBufferSegment(keyNo, segNo, k1, k2);
+        return TRecordClassInfo::CompareKeySegment(GetTable(), keyNo, segNo, k1, k2);
     }
-    QString FriendlyKey(const TKeyBuffer& kb, int keyNo) { return ClassType()->FriendlyKey(kb, keyNo); }
+    QString FriendlyKey(const TKeyBuffer& kb, int keyNo) { return TRecordClassInfo::FriendlyKeyOf(GetTable(), kb, keyNo); }
 
     // Copies, streams, identity.
     void AssignTo(TPersistent* dest) override;
@@ -214,6 +228,13 @@ public:
     TField* GetFieldByOffset(int offset);
     TField* GetFieldByPropName(const QString& propName);
     std::unique_ptr<TValue> CreateValueOfField(const QString& fieldName);
+    // The decoration's field (none for a relation or without decoration), and its relation.
+    TField* GetFieldByPropNameIdx(int propNameIdx);
+    TRelate* GetRelationByPropNameIdx(int propNameIdx);
+    // By the property's name index, else by its field offset; none for none.
+    TField* GetBaseField(const TPropInfo* propInfo);
+    std::unique_ptr<TValue> CreateValueOfProp(const QString& propName);
+    void SaveValueOfProp(const QString& propName, TValue* value);
 
     // Relation slots.
     void FixupRelations();

@@ -182,3 +182,33 @@ TEST_F(RecordsTest, BulkWritesOfARecordList)
     list.RemoveAllRecords();
     EXPECT_EQ(CountRecords(TKonto::StaticClass()), 0);
 }
+
+TEST_F(RecordsTest, PropertiesGiveValuesAndTheirFields)
+{
+    TKonto k;
+    k.Set(1, QStringLiteral("Kassa"));
+    k.SetGeloescht(true);
+    std::unique_ptr<TValue> v = k.CreateValueOfProp(QStringLiteral("Geloescht"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetAsVariant().toBool(), true);
+    std::unique_ptr<TValue> no = TValueBoolean::CreateAsCopy(false);
+    k.SaveValueOfProp(QStringLiteral("Geloescht"), no.get());
+    EXPECT_FALSE(k.GetGeloescht());
+    EXPECT_EQ(k.CreateValueOfProp(QStringLiteral("Fehlt")), nullptr);
+    EXPECT_EQ(k.GetBaseField(nullptr), nullptr);
+    EXPECT_EQ(k.GetFieldByPropNameIdx(0), nullptr); // no decorations on this class
+}
+
+TEST_F(RecordsTest, ForceCloseClosesOnlyAPrivateBlock)
+{
+    TKonto k;
+    k.GetPB();
+    EXPECT_TRUE(k.ForceClose());
+    EXPECT_EQ(k.OwnerPB(), nullptr);
+    EXPECT_EQ(dict->PBPool().LentCount() + dict->PBPool().FreeCount(), 0);
+    TKonto s;
+    auto* shared = new TMkPB(&s);
+    EXPECT_FALSE(s.ForceClose());
+    EXPECT_EQ(s.OwnerPB(), shared);
+    delete shared;
+}
