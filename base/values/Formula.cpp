@@ -275,6 +275,35 @@ void TLibrary::Changed()
         Init();
 }
 
+namespace {
+
+// Descriptors are kept in registration order and found by exact name.
+template <class D>
+void registerDescriptor(std::vector<std::unique_ptr<D>>& list, QHash<QString, D*>& dict, std::unique_ptr<D> d)
+{
+    dict.insert(d->FName, d.get());
+    list.push_back(std::move(d));
+}
+
+template <class D> bool removeDescriptor(std::vector<std::unique_ptr<D>>& list, QHash<QString, D*>& dict, const QString& name)
+{
+    auto it = dict.find(name);
+    if (it == dict.end())
+        return false;
+    D* d = *it;
+    dict.erase(it);
+    std::erase_if(list, [d](const auto& p) { return p.get() == d; });
+    return true;
+}
+
+template <class D> void refuseDuplicate(const QHash<QString, D*>& dict, const QString& name)
+{
+    if (dict.contains(name))
+        throw EListError(QStringLiteral("Duplikate nicht zulässig: ") + name);
+}
+
+} // namespace
+
 void TLibrary::AddSimpleVariable(const QString& name, std::unique_ptr<TValue> value)
 {
     Assert(value != nullptr, QStringLiteral("Formula.TLibrary.AddSimpleVariable"));
@@ -284,8 +313,7 @@ void TLibrary::AddSimpleVariable(const QString& name, std::unique_ptr<TValue> va
     d->FName = name;
     d->fFmType = TypeOfValueEx(value.get());
     d->fValue = std::move(value);
-    FVarDict.insert(name, d.get());
-    FVarList.push_back(std::move(d));
+    registerDescriptor(FVarList, FVarDict, std::move(d));
     Changed();
 }
 
@@ -298,59 +326,44 @@ void TLibrary::AddCalculatedVariable(const QString& name, TGetValueEvent onCalcu
     d->FName = name;
     d->fFmType = type;
     d->fOnCalculate = std::move(onCalculate);
-    FVarDict.insert(name, d.get());
-    FVarList.push_back(std::move(d));
+    registerDescriptor(FVarList, FVarDict, std::move(d));
     Changed();
 }
 
 void TLibrary::RemoveVariable(const QString& name)
 {
-    auto it = FVarDict.find(name);
-    if (it == FVarDict.end())
-        return;
-    TVariableDescriptor* d = *it;
-    FVarDict.erase(it);
-    std::erase_if(FVarList, [d](const auto& p) { return p.get() == d; });
-    Changed();
+    if (removeDescriptor(FVarList, FVarDict, name))
+        Changed();
 }
 
 void TLibrary::AddSimpleObject(const QString& name, TInstance instance, const TClassInfo* classRef)
 {
     Assert(instance || classRef, QStringLiteral("Formula.TLibrary.AddSimpleObject"));
-    if (FObjDict.contains(name))
-        throw EListError(QStringLiteral("Duplikate nicht zulässig: ") + name);
+    refuseDuplicate(FObjDict, name);
     auto d = std::make_unique<TObjectDescriptor>();
     d->FName = name;
     d->fInstance = instance;
     d->fClassRef = classRef ? classRef : instance.Class;
-    FObjDict.insert(name, d.get());
-    FObjList.push_back(std::move(d));
+    registerDescriptor(FObjList, FObjDict, std::move(d));
     Changed();
 }
 
 void TLibrary::AddCalculatedObject(const QString& name, const TClassInfo* classRef, TGetInstanceEvent onGetInstance)
 {
     Assert(classRef && onGetInstance, QStringLiteral("Formula.TLibrary.AddCalculatedObject"));
-    if (FObjDict.contains(name))
-        throw EListError(QStringLiteral("Duplikate nicht zulässig: ") + name);
+    refuseDuplicate(FObjDict, name);
     auto d = std::make_unique<TObjectDescriptor>();
     d->FName = name;
     d->fClassRef = classRef;
     d->fOnGetInstance = std::move(onGetInstance);
-    FObjDict.insert(name, d.get());
-    FObjList.push_back(std::move(d));
+    registerDescriptor(FObjList, FObjDict, std::move(d));
     Changed();
 }
 
 void TLibrary::RemoveObject(const QString& name)
 {
-    auto it = FObjDict.find(name);
-    if (it == FObjDict.end())
-        return;
-    TObjectDescriptor* d = *it;
-    FObjDict.erase(it);
-    std::erase_if(FObjList, [d](const auto& p) { return p.get() == d; });
-    Changed();
+    if (removeDescriptor(FObjList, FObjDict, name))
+        Changed();
 }
 
 void TLibrary::AddFunctionDescription(const QString& name, TFormulaType resultType, int paramCount,
@@ -358,16 +371,14 @@ void TLibrary::AddFunctionDescription(const QString& name, TFormulaType resultTy
 {
     Assert(bool(onCalculate) && typeSetArray && typeSetArray->GetCount() > 0,
            QStringLiteral("Formula.TLibrary.AddFunctionDescription"));
-    if (FFuncDict.contains(name))
-        throw EListError(QStringLiteral("Duplikate nicht zulässig: ") + name);
+    refuseDuplicate(FFuncDict, name);
     auto d = std::make_unique<TFunctionDescriptor>();
     d->FName = name;
     d->fFmType = resultType;
     d->fParamCount = paramCount;
     d->fTypeSetArray = std::move(typeSetArray);
     d->fOnCalculate = std::move(onCalculate);
-    FFuncDict.insert(name, d.get());
-    FFuncList.push_back(std::move(d));
+    registerDescriptor(FFuncList, FFuncDict, std::move(d));
     Changed();
 }
 
@@ -381,13 +392,8 @@ void TLibrary::AddSimpleFunction(const QString& name, TFormulaType resultType, i
 
 void TLibrary::RemoveFunction(const QString& name)
 {
-    auto it = FFuncDict.find(name);
-    if (it == FFuncDict.end())
-        return;
-    TFunctionDescriptor* d = *it;
-    FFuncDict.erase(it);
-    std::erase_if(FFuncList, [d](const auto& p) { return p.get() == d; });
-    Changed();
+    if (removeDescriptor(FFuncList, FFuncDict, name))
+        Changed();
 }
 
 void TLibrary::AddLibrary(TLibrary* lib)
@@ -951,6 +957,23 @@ void TFormula::AddValue(TValue* v, TPosInfo pi)
     fUPNList.push_back(std::move(e));
 }
 
+void TFormula::AddObject(const QString& fullName, const QString& path, bool isDefault, const TGetInstanceEvent& getter,
+                         TValueClass vc, TPosInfo pi)
+{
+    TUPNElement e;
+    e.kind = ueObject;
+    e.fullName = fullName;
+    if (!isDefault) {
+        QString rest = fullName;
+        e.name = ParsePropName(rest);
+    }
+    e.path = path;
+    e.onGetInstance = getter;
+    e.valueClass = vc;
+    e.posInfo = pi;
+    fUPNList.push_back(std::move(e));
+}
+
 void TFormula::AddMethod(TCalculateEvent method, int argCount)
 {
     TUPNElement e;
@@ -1243,22 +1266,9 @@ TFormulaType TFormula::Variable(const QString& name, TPosInfo namePos)
     TValueClass vc = nullptr;
     bool isDefault = false;
     if (IsInObjList(path, type, instance, &getter, vc, &isDefault)) {
-        QString objName = isDefault ? QString() : name;
-        if (!isDefault) {
-            QString rest = name;
-            objName = ParsePropName(rest);
-        }
-        if (getter) {
-            TUPNElement e;
-            e.kind = ueObject;
-            e.fullName = name;
-            e.name = objName;
-            e.path = path;
-            e.onGetInstance = getter;
-            e.valueClass = vc;
-            e.posInfo = namePos;
-            fUPNList.push_back(std::move(e));
-        } else {
+        if (getter)
+            AddObject(name, path, isDefault, getter, vc, namePos);
+        else {
             std::unique_ptr<TValue> v = ReadObjectNow(name, path, instance, vc);
             AddValue(Keep(MakeCanonicalValue(std::move(v))), namePos);
         }
@@ -1331,22 +1341,9 @@ void TFormula::ParsePropOnly()
         RaiseSyntaxError(QStringLiteral("Unbekannte Variable: ") + name, fPosInfo);
     fResultType = type;
     fResultVC = vc;
-    QString objName;
-    if (!isDefault) {
-        QString rest = name;
-        objName = ParsePropName(rest);
-    }
-    if (getter) {
-        TUPNElement e;
-        e.kind = ueObject;
-        e.fullName = name;
-        e.name = objName;
-        e.path = path;
-        e.onGetInstance = getter;
-        e.valueClass = vc;
-        e.posInfo = fPosInfo;
-        fUPNList.push_back(std::move(e));
-    } else
+    if (getter)
+        AddObject(name, path, isDefault, getter, vc, fPosInfo);
+    else
         AddValue(Keep(ReadObjectNow(name, path, instance, vc)), fPosInfo);
 }
 

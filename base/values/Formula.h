@@ -256,6 +256,9 @@ private:
     void ParsePropOnly();
     void AddValue(TValue* v, TPosInfo pi);
     void AddMethod(TCalculateEvent method, int argCount);
+    // An object fetched at every evaluation; the default object has no name of its own.
+    void AddObject(const QString& fullName, const QString& path, bool isDefault, const TGetInstanceEvent& getter,
+                   TValueClass vc, TPosInfo pi);
     std::unique_ptr<TValue> ReadObjectNow(const QString& fullName, const QString& path, TInstance instance,
                                           TValueClass vc);
     void CheckNesting();

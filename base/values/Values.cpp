@@ -108,6 +108,22 @@ Extended variantToFloat(const QVariant& v)
 
 bool isTextValue(TValue* v) { return v && v->InheritsFrom(TValueText::StaticClass()); }
 
+// A value of the class with its default own buffer, set from text.
+std::unique_ptr<TValue> ownFromStr(TValueClass cls, const QString& text)
+{
+    std::unique_ptr<TValue> v = cls->Create();
+    v->MakeBuffer();
+    v->SetAsString(text);
+    return v;
+}
+
+// Date and time values bind exactly the 4 bytes of their engine type.
+void checkFourBytes(int size, const char* where)
+{
+    if (size != 4)
+        throw EAssertionFailed(QString::fromLatin1(where));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TValueClassInfo
@@ -724,13 +740,7 @@ std::unique_ptr<TValue> TValueFloat::ClassCreateEmpty(TValueClass cls)
     return v;
 }
 
-std::unique_ptr<TValue> TValueFloat::ClassCreateFromStr(TValueClass cls, const QString& text)
-{
-    std::unique_ptr<TValue> v = cls->Create();
-    v->MakeBuffer();
-    v->SetAsString(text);
-    return v;
-}
+std::unique_ptr<TValue> TValueFloat::ClassCreateFromStr(TValueClass cls, const QString& text) { return ownFromStr(cls, text); }
 
 QString TValueFloat::ClassFriendlyTypeName() { return QStringLiteral("Zahl"); }
 
@@ -1010,8 +1020,7 @@ QK_DEFINE_CLASS(TValueDate, "Values")
 
 void TValueDate::Init(void* dataPtr, int size)
 {
-    if (size != 4)
-        throw EAssertionFailed(QStringLiteral("Values.TValueDate.Create"));
+    checkFourBytes(size, "Values.TValueDate.Create");
     TValue::Init(dataPtr, size);
 }
 
@@ -1094,13 +1103,7 @@ std::unique_ptr<TValueDate> TValueDate::CreateAsCopy(const TSSDate& d)
     return value_cast<TValueDate>(StaticClass()->CreateAsCopy(&d, 4));
 }
 
-std::unique_ptr<TValue> TValueDate::ClassCreateFromStr(TValueClass cls, const QString& text)
-{
-    std::unique_ptr<TValue> v = cls->Create();
-    v->MakeBuffer();
-    v->SetAsString(text);
-    return v;
-}
+std::unique_ptr<TValue> TValueDate::ClassCreateFromStr(TValueClass cls, const QString& text) { return ownFromStr(cls, text); }
 
 std::unique_ptr<TValue> TValueDate::ClassCreateMinValue(TValueClass cls)
 {
@@ -1120,8 +1123,7 @@ QK_DEFINE_CLASS(TValueTime, "Values")
 
 void TValueTime::Init(void* dataPtr, int size)
 {
-    if (size != 4)
-        throw EAssertionFailed(QStringLiteral("Values.TValueTime.Create"));
+    checkFourBytes(size, "Values.TValueTime.Create");
     TValue::Init(dataPtr, size);
 }
 
@@ -1192,13 +1194,7 @@ std::unique_ptr<TValueTime> TValueTime::CreateAsCopy(const TSSTime& t)
     return value_cast<TValueTime>(StaticClass()->CreateAsCopy(&t, 4));
 }
 
-std::unique_ptr<TValue> TValueTime::ClassCreateFromStr(TValueClass cls, const QString& text)
-{
-    std::unique_ptr<TValue> v = cls->Create();
-    v->MakeBuffer();
-    v->SetAsString(text);
-    return v;
-}
+std::unique_ptr<TValue> TValueTime::ClassCreateFromStr(TValueClass cls, const QString& text) { return ownFromStr(cls, text); }
 
 std::unique_ptr<TValue> TValueTime::ClassCreateMinValue(TValueClass cls)
 {
@@ -1442,13 +1438,7 @@ TCompare TValueShortString::Compare(TValue* val)
     return fromAcs(ACSCompareStr(GetAsStringCaseIn(), static_cast<TValueText*>(val)->GetAsStringCaseIn()));
 }
 
-std::unique_ptr<TValue> TValueShortString::ClassCreateFromStr(TValueClass cls, const QString& text)
-{
-    std::unique_ptr<TValue> v = cls->Create();
-    v->MakeBuffer();
-    v->SetAsString(text);
-    return v;
-}
+std::unique_ptr<TValue> TValueShortString::ClassCreateFromStr(TValueClass cls, const QString& text) { return ownFromStr(cls, text); }
 
 std::unique_ptr<TValue> TValueShortString::ClassCreateMinValue(TValueClass cls) { return cls->CreateFromStr(MinACSString()); }
 std::unique_ptr<TValue> TValueShortString::ClassCreateMaxValue(TValueClass cls) { return cls->CreateFromStr(MaxACSString()); }
