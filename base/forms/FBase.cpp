@@ -252,6 +252,8 @@ void TFormBase::AfterConstruction()
 
 TFormBase::~TFormBase()
 {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->deleteLater();
     TNotifyEvent onDestroy = OnDestroy;
     onDestroy(this);
     DispatchNotification(fnDestroy);
@@ -441,10 +443,8 @@ void TFormBase::Close()
     case caFree:
         m_closing = true;
         FrameWidget()->hide();
-        if (FrameWidget() != this)
-            FrameWidget()->deleteLater();
-        else
-            deleteLater();
+        // the form goes first, so its destructor still sees its frame (position, MDI client)
+        deleteLater();
         break;
     }
 }

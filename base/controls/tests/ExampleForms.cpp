@@ -1,0 +1,265 @@
+#include "ExampleForms.h"
+
+#include <QtWidgets/QHeaderView>
+
+#include <cstring>
+
+TDictionary* g_exDict = nullptr;
+
+namespace {
+TTableInfo tiExKonto{QStringLiteral("ExKonto"), {}, &g_exDict};
+}
+
+QK_DEFINE_CLASS_EX(TExKonto, "ExampleForms", [](auto& m) {
+    m.SetTableInfo(&tiExKonto);
+    m.SetRowSize(sizeof(ExKontoRow));
+})
+
+void TExKonto::Set(int32_t nr, const QString& name, const QString& ort)
+{
+    d.Nummer = nr;
+    StrToChar(name, d.Name, 30);
+    StrToChar(ort, d.Ort, 20);
+}
+
+TExKontoDetail::TExKontoDetail(QWidget* owner) : TFormCustomDetail(owner)
+{
+    setObjectName(QStringLiteral("fmKontoDetail"));
+    setWindowTitle(QStringLiteral("Konto"));
+    auto* form = new QFormLayout(pnClient);
+    edNummer = new QLineEdit(pnClient);
+    edNummer->setObjectName(QStringLiteral("edNummer"));
+    edName = new QLineEdit(pnClient);
+    edName->setObjectName(QStringLiteral("edName"));
+    edOrt = new QLineEdit(pnClient);
+    edOrt->setObjectName(QStringLiteral("edOrt"));
+    auto label = [&](const QString& text, QLineEdit* buddy) {
+        auto* l = new QLabel(text, pnClient);
+        l->setBuddy(buddy);
+        form->addRow(l, buddy);
+    };
+    label(QStringLiteral("&Nummer:"), edNummer);
+    label(QStringLiteral("N&ame:"), edName);
+    label(QStringLiteral("&Ort:"), edOrt);
+    dsDataSource->SetDictionary(g_exDict);
+    dsDataSource->SetRecClass(TExKonto::StaticClass());
+    dsDataSource->boundCtrls().Bind(edNummer, QStringLiteral("Nummer"));
+    dsDataSource->boundCtrls().Bind(edName, QStringLiteral("Name"));
+    dsDataSource->boundCtrls().Bind(edOrt, QStringLiteral("Ort"));
+    activeControls->activeAtNew = edNummer;
+    activeControls->activeAtChange = edName;
+    for (QLineEdit* e : {edNummer, edName, edOrt})
+        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    resize(380, 200);
+}
+
+TExKontoBrowse::TExKontoBrowse(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmKontoBrowse"));
+    setWindowTitle(QStringLiteral("Konten"));
+    dsDataSource->SetDictionary(g_exDict);
+    dsDataSource->SetRecClass(TExKonto::StaticClass());
+    lvData = new QTreeWidget(this);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setHeaderLabels({QStringLiteral("Nummer"), QStringLiteral("Name"), QStringLiteral("Ort")});
+    lvData->setRootIsDecorated(false);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(lvData);
+    l->addWidget(nbLoeschen);
+    ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoDelete(); });
+    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { DoChange(); });
+    resize(420, 260);
+    RefreshData();
+}
+
+void TExKontoBrowse::RefreshData()
+{
+    const int32_t keep = SelectedNummer();
+    lvData->clear();
+    TExKonto k;
+    k.SetDictionary(g_exDict);
+    TMkPB* pb = k.GetPB();
+    pb->SetKeyNo(0);
+    pb->InclStatusFilter({9});
+    for (pb->First(); pb->status() == 0; pb->Next()) {
+        auto* item = new QTreeWidgetItem(lvData, {QString::number(k.d.Nummer), k.Name(), k.Ort()});
+        item->setData(0, Qt::UserRole, k.d.Nummer);
+    }
+    pb->ExclStatusFilter({9});
+    Select(keep);
+}
+
+void TExKontoBrowse::Select(int32_t nummer)
+{
+    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
+        if (lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == nummer)
+            lvData->setCurrentItem(lvData->topLevelItem(i));
+    }
+}
+
+int32_t TExKontoBrowse::SelectedNummer() const
+{
+    QTreeWidgetItem* item = lvData->currentItem();
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+void TExKontoBrowse::SetupDetailForm()
+{
+    auto* d = static_cast<TExKontoDetail*>(detailForm());
+    TExKonto k;
+    k.d.Nummer = SelectedNummer();
+    d->keyNo = 0;
+    d->keyBuffer = k.ExtractToKeyBuffer(0);
+}
+
+void TExKontoBrowse::SyncWithDetail()
+{
+    if (auto* d = qobject_cast<TExKontoDetail*>(detailForm())) {
+        RefreshData();
+        Select(static_cast<TExKonto*>(d->dsDataSource->GetDataRec())->d.Nummer);
+    }
+}
+
+void TExKontoBrowse::Delete()
+{
+    TExKonto k;
+    k.SetDictionary(g_exDict);
+    k.d.Nummer = SelectedNummer();
+    k.Reload(0);
+    BeginTransaction();
+    k.GetPB()->Remove();
+    EndTransaction();
+    RefreshData();
+}
+
+TExMainForm::TExMainForm(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    auto* area = new QMdiArea(this);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(area);
+    SetMdiClient(area);
+    resize(1000, 700);
+}
+
+namespace {
+TKeySpec Seg(uint16_t pos, uint16_t len, uint16_t flags, uint8_t type)
+{
+    TKeySpec k{};
+    k.KeyPos = pos;
+    k.KeyLen = len;
+    k.KeyFlags = flags;
+    k.KeyType = type;
+    return k;
+}
+} // namespace
+
+void ExampleFormsTest::SetUp()
+{
+    m_previous = SetUiServices(&ui);
+    folder = std::make_unique<qktest::TempFolder>();
+    dict = TDictionary::CreateEmpty(QStringLiteral("Beispiel"), folder->path(), 0);
+    g_exDict = dict;
+    TTable* t = dict->AddTable(new TTable(1, QStringLiteral("ExKonto"), QStringLiteral("Konto.dat")));
+    auto* fNr = new TField(1, QStringLiteral("Nummer"), 1, 0, 4);
+    auto* fName = new TField(2, QStringLiteral("Name"), 0, 4, 30);
+    auto* fOrt = new TField(3, QStringLiteral("Ort"), 0, 34, 20);
+    for (TField* f : {fNr, fName, fOrt})
+        t->AddField(f);
+    auto* k0 = new TIndex(t, 0, QStringLiteral("Nummer"), 0x00);  // unique, not modifiable
+    k0->AddSegment(fNr);
+    t->AddIndex(k0);
+    auto* k1 = new TIndex(t, 1, QStringLiteral("Name"), 0x03);  // duplicates, modifiable
+    k1->AddSegment(fName, 0x20);
+    t->AddIndex(k1);
+    TExKonto::StaticClass()->GetTable();
+    TFileSpec spec{};
+    spec.RecordLen = sizeof(ExKontoRow);
+    spec.PageSize = 4096;
+    spec.Indices = 2;
+    spec.KeyBuff[0] = Seg(1, 4, 0x100, 1);
+    spec.KeyBuff[1] = Seg(5, 30, 0x503, 0);
+    ASSERT_EQ(0, CreateFile(dict->fLocation + QStringLiteral("Konto.dat"), spec, -1));
+    mainForm = TFormBase::CreateForm<TExMainForm>();
+    Application().SetMainForm(mainForm);
+    mainForm->Show();
+}
+
+void ExampleFormsTest::TearDown()
+{
+    EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
+    EXPECT_EQ(ui.Pending(), 0) << "dialogs expected but not shown";
+    EXPECT_EQ(TransactionCount(), 0);
+    Application().SetMainForm(nullptr);
+    delete mainForm;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AbortAnyTransaction();
+    AbortAnySnapshot();
+    tiExKonto.info = nullptr;
+    delete dict;
+    g_exDict = nullptr;
+    folder.reset();
+    SetUiServices(m_previous);
+}
+
+void ExampleFormsTest::InsertKonto(int32_t nr, const QString& name, const QString& ort)
+{
+    TExKonto k;
+    k.SetDictionary(dict);
+    k.Set(nr, name, ort);
+    k.GetPB()->Insert();
+}
+
+bool ExampleFormsTest::ReadKonto(int32_t nr, TExKonto& k)
+{
+    k.SetDictionary(dict);
+    TMkPB* pb = k.GetPB();
+    k.d.Nummer = nr;
+    pb->SetKeyNo(0);
+    pb->keyBuffer() = k.ExtractToKeyBuffer(0);
+    pb->InclStatusFilter({4});
+    pb->Curr();
+    pb->ExclStatusFilter({4});
+    return pb->status() == 0;
+}
+
+int ExampleFormsTest::CountKonten()
+{
+    TExKonto k;
+    k.SetDictionary(dict);
+    TMkPB* pb = k.GetPB();
+    pb->SetKeyNo(0);
+    pb->InclStatusFilter({9});
+    int n = 0;
+    for (pb->First(); pb->status() == 0; pb->Next())
+        ++n;
+    pb->ExclStatusFilter({9});
+    return n;
+}
+
+void ExampleFormsTest::UpdateAsOtherUser(int32_t nr, const QString& name)
+{
+    ASSERT_TRUE(BindToLibrary());
+    TClientID id{};
+    id.charID[0] = 'X';
+    id.charID[1] = 'U';
+    id.noID = 77;
+    TPosBlk pos{};
+    const QByteArray file = StrToAnsi(QLatin1Char('"') + dict->fLocation + QStringLiteral("Konto.dat") + QLatin1Char('"'));
+    uint8_t key[255] = {};
+    std::memcpy(key, file.constData(), size_t(file.size()));
+    uint8_t none[8] = {};
+    int32_t len = 0;
+    ASSERT_EQ(BtrvCallID(0, &pos, none, &len, key, uint8_t(file.size() + 1), 0, &id), 0);
+    ExKontoRow row{};
+    len = sizeof row;
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, &nr, 4);
+    ASSERT_EQ(BtrvCallID(5, &pos, &row, &len, key, 255, 0, &id), 0);
+    StrToChar(name, row.Name, 30);
+    len = sizeof row;
+    ASSERT_EQ(BtrvCallID(3, &pos, &row, &len, key, 255, 0, &id), 0);
+    len = 0;
+    BtrvCallID(1, &pos, none, &len, key, 0, 0, &id);
+}

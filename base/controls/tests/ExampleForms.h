@@ -1,0 +1,96 @@
+#pragma once
+// A small account table over the real engine in a temporary folder, and an example browse and
+// detail form over it: the protocol of the form framework end to end.
+
+#include "base/controls/FCustDetail.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAcc.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#pragma pack(push, 1)
+struct ExKontoRow {
+    int32_t Nummer;
+    char Name[30];
+    char Ort[20];
+};
+#pragma pack(pop)
+
+extern TDictionary* g_exDict;
+
+class TExKonto : public TLayoutRecord<ExKontoRow> {
+    QK_OBJECT(TExKonto, TLayoutRecord<ExKontoRow>, TRecordClassInfo)
+public:
+    TExKonto() { Init(); }
+    void Set(int32_t nr, const QString& name, const QString& ort);
+    QString Name() const { return CharToStrRTrim(d.Name, 30); }
+    QString Ort() const { return CharToStrRTrim(d.Ort, 20); }
+};
+
+// The detail: number (key 0, unchangeable), name and place.
+class TExKontoDetail : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TExKontoDetail(QWidget* owner = nullptr);
+    QLineEdit* edNummer;
+    QLineEdit* edName;
+    QLineEdit* edOrt;
+};
+
+// The browse: all accounts in number order; the selection is the current row.
+class TExKontoBrowse : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TExKontoBrowse(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TExKontoDetail>(); }
+    bool ValidSelection() override { return lvData->currentItem() != nullptr; }
+    void SetupDetailForm() override;
+    void RefreshData() override;
+    void SyncWithDetail() override;
+    void NotifyDetailInsert() override { ++inserts; RefreshData(); }
+    void NotifyDetailChange() override { ++changes; RefreshData(); }
+    void Delete() override;
+    void Select(int32_t nummer);
+    int32_t SelectedNummer() const;
+
+    QTreeWidget* lvData;
+    int inserts = 0;
+    int changes = 0;
+};
+
+class TExMainForm : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TExMainForm(QWidget* owner = nullptr);
+};
+
+class ExampleFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void InsertKonto(int32_t nr, const QString& name, const QString& ort);
+    // The stored account, or false when there is none.
+    bool ReadKonto(int32_t nr, TExKonto& k);
+    int CountKonten();
+    // Another workstation (another engine client) renames the account.
+    void UpdateAsOtherUser(int32_t nr, const QString& name);
+    static void Click(QAbstractButton* button) { button->click(); }
+
+    TScriptedUiServices ui;
+    std::unique_ptr<qktest::TempFolder> folder;
+    TDictionary* dict = nullptr;
+    TExMainForm* mainForm = nullptr;
+
+private:
+    TUiServices* m_previous = nullptr;
+};
