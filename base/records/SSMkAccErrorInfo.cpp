@@ -1,7 +1,9 @@
 #include "base/records/SSMkAccErrorInfo.h"
 
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/LogUtils.h"
 
 namespace {
 
@@ -71,4 +73,40 @@ TMkDBErrorTexts LockedRecordTexts(const EMkError& e)
     t.fileName = c->fFileName;
     t.details = contextLines(c);
     return t;
+}
+
+namespace {
+TVtlMessageHooks g_vtlHooks;
+
+// The no-error-message branch: one log line and a notice to the exception listeners.
+bool unattended(const QString& logLine, const QString& exceptionText)
+{
+    if (!g_vtlHooks.noErrMsg || !g_vtlHooks.noErrMsg())
+        return false;
+    TLogHeader::GlobalLog().AddData(TDateTime::Now(), logLine);
+    EAbortWithTransaction e(exceptionText);
+    MkDBEngine()->NotifyException(e);
+    return true;
+}
+} // namespace
+
+void SetVtlMessageHooks(TVtlMessageHooks hooks) { g_vtlHooks = std::move(hooks); }
+
+int VtlMessageBox(const QString& text, const QString& caption, int flags)
+{
+    if (!MkDBEngineExists())
+        return 0;
+    if (unattended(QStringLiteral("VtlMessageBox: ") + caption + QLatin1Char(' ') + text,
+                   QStringLiteral("VtlMessageBox in NoExceptionUI-Mode\r\n") + caption + QLatin1Char(' ') + text))
+        return 0;
+    return g_vtlHooks.messageBox ? g_vtlHooks.messageBox(text, caption, flags) : 0;
+}
+
+int VtlMessageDlg(const QString& msg, int dlgType, uint32_t buttons, int helpCtx)
+{
+    if (!MkDBEngineExists())
+        return 0;
+    if (unattended(QStringLiteral("VtlMessageDlg: ") + msg, QStringLiteral("VtlMessageDlg in NoExceptionUI-Mode")))
+        return 0;
+    return g_vtlHooks.messageDlg ? g_vtlHooks.messageDlg(msg, dlgType, buttons, helpCtx) : 0;
 }

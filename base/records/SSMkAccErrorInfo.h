@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <exception>
+#include <functional>
 
 enum class TExceptionAction {
     Silent,           // refused removal marked deleted, abort with transaction: nothing shown
@@ -32,3 +33,16 @@ struct TMkDBErrorTexts {
 
 TMkDBErrorTexts DBErrorTexts(const EMkError& e);
 TMkDBErrorTexts LockedRecordTexts(const EMkError& e);
+
+// The system's message box and message dialog: they never block an unattended run. The form
+// framework installs what shows them and what tells the no-error-message mode.
+struct TVtlMessageHooks {
+    std::function<bool()> noErrMsg;
+    std::function<int(const QString& text, const QString& caption, int flags)> messageBox;
+    std::function<int(const QString& msg, int dlgType, uint32_t buttons, int helpCtx)> messageDlg;
+};
+void SetVtlMessageHooks(TVtlMessageHooks hooks);
+// 0 without engine object, and in the no-error-message mode (after a log line and a notice to
+// the exception listeners); otherwise the answer of the shown box.
+int VtlMessageBox(const QString& text, const QString& caption, int flags);
+int VtlMessageDlg(const QString& msg, int dlgType, uint32_t buttons, int helpCtx);

@@ -2,6 +2,8 @@
 
 #include "base/records/tests/RecordsFixture.h"
 
+#include "base/utils/LogUtils.h"
+
 TEST(ErrorInfo, TheHandlerCaseOfEachException)
 {
     struct Case {
@@ -83,4 +85,33 @@ TEST_F(RecordsTest, AbortForExceptionClosesTransactionAndSnapshot)
     EXPECT_TRUE(TransactionActive());
     MkDBEngine()->FHandleExceptionAntiRekurs = 0;
     AbortTransaction();
+}
+
+TEST(ErrorInfo, MessageBoxesNeverBlockAnUnattendedRun)
+{
+    MkDBEngine();
+    bool noErrMsg = true;
+    int shown = 0;
+    SetVtlMessageHooks({[&] { return noErrMsg; },
+                        [&](const QString&, const QString&, int) { return ++shown, 6; },
+                        [&](const QString&, int, uint32_t, int) { return ++shown, 1; }});
+    QStringList notified;
+    const int h = AddExceptionNotification([&](void*, const std::exception& e, bool&) {
+        if (auto* ex = dynamic_cast<const Exception*>(&e))
+            notified << ex->Message();
+    });
+    const int before = TLogHeader::GlobalLog().Count();
+    EXPECT_EQ(VtlMessageDlg(QStringLiteral("Weiter?"), 3, 3, 0), 0);
+    EXPECT_EQ(VtlMessageBox(QStringLiteral("Text"), QStringLiteral("Titel"), 4), 0);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(TLogHeader::GlobalLog().Count(), before + 2);
+    EXPECT_EQ(TLogHeader::GlobalLog().GetItem(before)->text(), QStringLiteral("VtlMessageDlg: Weiter?"));
+    EXPECT_EQ(notified, (QStringList {QStringLiteral("VtlMessageDlg in NoExceptionUI-Mode"),
+                                      QStringLiteral("VtlMessageBox in NoExceptionUI-Mode\r\nTitel Text")}));
+    noErrMsg = false;
+    EXPECT_EQ(VtlMessageBox(QStringLiteral("Text"), QStringLiteral("Titel"), 4), 6);
+    EXPECT_EQ(VtlMessageDlg(QStringLiteral("Weiter?"), 3, 3, 0), 1);
+    EXPECT_EQ(shown, 2);
+    RemoveExceptionNotification(h);
+    SetVtlMessageHooks({});
 }
