@@ -210,7 +210,7 @@ void TDDField::SetStrVal(const QString& text, TRecord* record) const
         return;
     case 1:
     case 15: {
-        const int32_t v = StrToInt(QStringLiteral("0") + text);
+        const int32_t v = text.isEmpty() ? 0 : StrToInt(text);
         switch (d.Size) {
         case 1: { const int8_t x = int8_t(v); std::memcpy(p, &x, 1); return; }
         case 2: { const int16_t x = int16_t(v); std::memcpy(p, &x, 2); return; }

@@ -149,7 +149,7 @@ void ReadSchema(TDictionary* dict, QIODevice* s, bool withDomains)
         TIndex* di = dt->GetIndexByNo(r.d.FIndex);
         Assert(pi && di && r.d.Kind <= rkUnsafe && r.d.DeleteCascade <= drNullifyFK,
                QStringLiteral("SSMkAcc.TRelate.CreateFromDDRelate\r\n") + r.IdText());
-        auto rel = std::make_unique<TRelate>(r.d.ID, r.GetName(), pt, pi, dt, di, TRelationKind(r.d.Kind),
+        auto rel = std::make_unique<TRelate>(int16_t(r.d.ID), r.GetName(), pt, pi, dt, di, TRelationKind(r.d.Kind),
                                              TDeleteRule(r.d.DeleteCascade));
         rel->fInversename = r.GetInversename();
         for (int i = 0; i < r.GetDenCount(); ++i) {

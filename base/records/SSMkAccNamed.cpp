@@ -2,6 +2,7 @@
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
 
@@ -115,17 +116,26 @@ void TNamedAccess::SetTableName(const QString& name)
     SetTable(fDictionary->GetTableByName(name));
 }
 
+void TNamedAccess::bindSlot()
+{
+    TTableInfo& slot = NamedRecordTableInfo();
+    slot.name = fTblInfo.info->fName;
+    slot.db = &fDictionary;
+    slot.info = fTblInfo.info;
+    std::memcpy(slot.ownerName, fTblInfo.ownerName, sizeof slot.ownerName);
+    fTblInfo.info->fRecordClass = TNamedRecord::StaticClass();
+}
+
 TRecord* TNamedAccess::GetDataRec()
 {
-    if (fRecord)
+    if (fRecord) {
+        if (fOwnsRecord)
+            bindSlot();
         return fRecord;
+    }
     TTable* table = fTblInfo.info;
     Assert(fDictionary && table, QStringLiteral("SSMkAcc.TNamedAccess.GetDataRec"));
-    TTableInfo& slot = NamedRecordTableInfo();
-    slot.name = table->fName;
-    slot.db = &fDictionary;
-    slot.info = table;
-    std::memset(slot.ownerName, 0, sizeof slot.ownerName);
+    std::memset(fTblInfo.ownerName, 0, sizeof fTblInfo.ownerName);
     {
         // Any table's owner name is in the dictionary's owner table; a missing entry is an error.
         TDDDOwner owner;
@@ -134,9 +144,9 @@ TRecord* TNamedAccess::GetDataRec()
         owner.GetPB()->Get(5);
         const QString name = owner.GetName();
         for (int i = 0; i < qMin<int>(int(name.size()), 8); ++i)
-            slot.ownerName[i] = name[i].unicode();
+            fTblInfo.ownerName[i] = name[i].unicode();
     }
-    table->fRecordClass = TNamedRecord::StaticClass();
+    bindSlot();
     auto rec = std::make_unique<TNamedRecord>();
     rec->SetDictionary(fDictionary);
     rec->Init();
@@ -168,8 +178,7 @@ void TNamedAccess::ReleaseDataRec()
 
 std::unique_ptr<TValue> TNamedAccess::CreateValue(const QString& fieldName)
 {
-    TTable* t = GetTable();
-    if (!t || !t->GetFieldByUpcaseName(fieldName))
+    if (!GetTable())
         return nullptr;
     return GetDataRec()->CreateValueOfField(fieldName);
 }
@@ -199,16 +208,26 @@ std::unique_ptr<TNamedAccess> TNamedAccess::CreateRel(const QString& relName)
     if (rec->RelIsNull(rel))
         return nullptr;
     std::unique_ptr<TNamedAccess> na = CreateRelNew(relName);
+    // The key is taken from this row before the shared description turns to the parent table.
+    TKeyBuffer kb;
+    ClearKeyBuffer(kb);
+    for (int i = 0; i < rel->fDIndex->GetSegmentCount(); ++i) {
+        const TField* f = rel->fDIndex->GetSegment(i)->fField;
+        AddKeySegment(kb, f->FieldPtr(rec), uint8_t(f->fSize));
+    }
     TRecord* parent = na->GetDataRec();
-    parent->GetPB()->InclStatusFilter({4, 9});
-    rec->ReadRelRec(rel, parent);
+    TMkPB* pb = parent->GetPB();
+    pb->SetKeyNo(int8_t(rel->fPIndex->fNo));
+    pb->keyBuffer() = kb;
+    pb->SetStatusFilter({4, 9});
+    pb->Curr();
     return na;
 }
 
 void TNamedAccess::AssignField(const QString& destName, const QString& sourceName, TNamedAccess* sa)
 {
-    std::unique_ptr<TValue> dest = CreateValue(destName);
     std::unique_ptr<TValue> source = sa->CreateValue(sourceName);
+    std::unique_ptr<TValue> dest = CreateValue(destName);
     Assert(dest && source, QStringLiteral("SSMkAcc.TNamedAccess.AssignField\r\n%1 := %2").arg(destName, sourceName));
     dest->Assign(source.get());
 }

@@ -57,6 +57,8 @@ public:
     TTable* GetTable() const;
     void SetTable(TTable* table);
     // Creates the record of the table on first use (needs the table's owner entry in the dictionary).
+    // Named records share one class-wide description: each call points it at this access's table,
+    // so call it again before working with the record after another access was used.
     TRecord* GetDataRec();
     // Takes a record without owning it and binds the access to the record's dictionary.
     void SetDataRec(TRecord* record);
@@ -77,5 +79,6 @@ public:
     TTableInfo fTblInfo {QString(), {}, &fDictionary};
 
 private:
+    void bindSlot();
     TRelate* dependentRelation(const QString& relName);
 };
