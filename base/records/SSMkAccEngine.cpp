@@ -8,6 +8,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/values/CTypInfo.h"
 #include "platform/IniData.h"
 #include "platform/WaitIndicator.h"
 
@@ -119,6 +120,7 @@ void InitSSMkAcc()
     if (g_started)
         return;
     g_started = true;
+    GetRecDataOffset = &RecordDataOffsetOf;
     g_serializedTxs = readToolsIniBool(QStringLiteral("LocalEngine"), true);
     OpenRetryStatusSet();
     InitMkDBAPIW();

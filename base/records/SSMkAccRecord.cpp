@@ -11,6 +11,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <cstdlib>
+#include <map>
 #include <cstring>
 
 namespace {
@@ -312,6 +313,22 @@ QString TRecordClassInfo::FriendlyKeyOf(TTable* table, const TKeyBuffer& kb, int
     for (int i = 0; i < kb.len; ++i)
         hex += QString::number(kb.key[i], 16).toUpper().rightJustified(2, QLatin1Char('0'));
     return hex;
+}
+
+int RecordDataOffsetOf(const TClassInfo* cls)
+{
+    if (!cls || !cls->InheritsFrom(TRecord::StaticClass()) || cls->InheritsFrom(TVarRecord::StaticClass()))
+        return -1;
+    static std::map<const TClassInfo*, int> offsets;
+    auto it = offsets.find(cls);
+    if (it != offsets.end())
+        return it->second;
+    int offset = -1;
+    std::unique_ptr<TObject> probe(cls->NewInstance());
+    if (auto* rec = dynamic_cast<TRecord*>(probe.get()))
+        offset = rec->GetDataPtr() ? rec->RecDataOffset() : -1;
+    offsets.emplace(cls, offset);
+    return offset;
 }
 
 // ---------------------------------------------------------------- TRecord

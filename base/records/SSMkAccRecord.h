@@ -342,6 +342,10 @@ protected:
     }
 };
 
+// The offset of a record class's row bytes inside its objects; -1 for other classes and for
+// records that keep their row in a buffer of its own. Installed for the property access.
+int RecordDataOffsetOf(const TClassInfo* cls);
+
 // Copies the key's segment values into the record's fields.
 void TransferKeyBufferToRec(TRecord* rec, const TKeyBuffer& kb, TIndex* index);
 

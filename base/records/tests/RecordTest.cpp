@@ -2,6 +2,8 @@
 
 #include "base/records/tests/RecordsFixture.h"
 
+#include "base/values/CTypInfo.h"
+
 #include <QtCore/QBuffer>
 
 TEST_F(RecordsTest, PrivateAndSharedBlocks)
@@ -211,4 +213,15 @@ TEST_F(RecordsTest, ForceCloseClosesOnlyAPrivateBlock)
     EXPECT_FALSE(s.ForceClose());
     EXPECT_EQ(s.OwnerPB(), shared);
     delete shared;
+}
+
+TEST(RecordDataOffset, RecordClassesOnly)
+{
+    MkDBEngine();
+    const int offset = GetRecDataOffset(TKonto::StaticClass());
+    TKonto k;
+    EXPECT_EQ(offset, k.RecDataOffset());
+    EXPECT_GT(offset, 0);
+    EXPECT_EQ(GetRecDataOffset(TVarText::StaticClass()), -1);
+    EXPECT_EQ(GetRecDataOffset(TValueLongint::StaticClass()), -1);
 }
