@@ -1,0 +1,436 @@
+#include "base/schema/DBUtils.h"
+
+#include "base/schema/DBInfo.h"
+#include "base/utils/PelkitIOUtils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Signature = QByteArrayLiteral("Pelkit DBState 1.0");
+const QString StateFile = QStringLiteral("State.ddd");
+const QString StateStream = QStringLiteral("DBState");
+const QString ReorgStream = QStringLiteral("Reorg");
+const QString SchemaCache = QStringLiteral("Schema.ddd");
+const QString BackupDir = QStringLiteral("Backup/");
+
+TDBState::TRepairFile& RepairFileFn()
+{
+    static TDBState::TRepairFile fn;
+    return fn;
+}
+
+QString Quoted(const QString& s) { return u'\'' + s + u'\''; }
+
+// "%s ...!\r\n%s.(%d)" with the system's text and code of the last failure.
+[[noreturn]] void RaiseFileError(const QString& pattern, const QString& path, int code)
+{
+    throw EInOutError(pattern.arg(Quoted(path), QString::fromLocal8Bit(strerror(code))).arg(code));
+}
+
+void WriteList(const QStringList& list, QIODevice& s)
+{
+    WriteLongintToStream(int32_t(list.size()), s);
+    for (const QString& n : list)
+        WriteStringToStreamLen(n, s);
+}
+
+QStringList ReadList(QIODevice& s)
+{
+    const int32_t n = ReadLongintFromStream(s);
+    if (n < 0 || n > s.size())
+        throw EReadError(QStringLiteral("Stream read error"));
+    QStringList list;
+    for (int32_t i = 0; i < n; ++i)
+        list.append(ReadStringFromStreamLen(s));
+    return list;
+}
+
+bool HasSignature(QIODevice& s)
+{
+    if (s.size() == 0)
+        return false;
+    s.seek(0);
+    return ReadStringFromStreamAnsi(s, Signature.size()) == Signature;
+}
+
+QString BaseName(const QString& name) { return QFileInfo(name).completeBaseName(); }
+
+} // namespace
+
+void TDBState::SetRepairFile(TRepairFile fn) { RepairFileFn() = std::move(fn); }
+
+TDBState::TDBState(const QString& dbDir)
+    : fDBDir(dbDir.endsWith(u'/') ? dbDir : dbDir + u'/')
+{
+    OpenStorage();
+}
+
+TDBState::~TDBState()
+{
+    try {
+        CloseStorage();
+    } catch (...) {
+    }
+    ReleaseAdminMode();
+}
+
+bool TDBState::HasDB(const QString& dbDir)
+{
+    return QFile::exists((dbDir.endsWith(u'/') ? dbDir : dbDir + u'/') + QStringLiteral("File.ddf"));
+}
+
+void TDBState::OpenStorage()
+{
+    const QString path = fDBDir + StateFile;
+    try {
+        if (!QFile::exists(path)) {
+            QDir().mkpath(fDBDir);
+            fStorage = TStorage::CreateNewEx(path, STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+            fStateStream = fStorage->CreateStreamEx(StateStream, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+            fReorgStream = fStorage->CreateStreamEx(ReorgStream, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+            fStorage->Commit();
+            if (fLocked)
+                return;
+            CloseStorage();
+        }
+        if (fLocked) {
+            fStorage = TStorage::CreateExistingEx(path, STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+            fStateStream = fStorage->OpenStreamEx(StateStream, STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+            if (fStorage->StreamExists(ReorgStream))
+                fReorgStream = fStorage->OpenStreamEx(ReorgStream, STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+            else
+                fReorgStream = fStorage->CreateStreamEx(ReorgStream, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+        } else {
+            fStorage = TStorage::CreateExistingEx(path, STGM_SHARE_DENY_WRITE | STGM_READ);
+            fStateStream = fStorage->OpenStreamEx(StateStream, STGM_SHARE_EXCLUSIVE | STGM_READ);
+            if (fStorage->StreamExists(ReorgStream))
+                fReorgStream = fStorage->OpenStreamEx(ReorgStream, STGM_SHARE_EXCLUSIVE | STGM_READ);
+        }
+    } catch (const EStorageException& e) {
+        fStateStream = fReorgStream = nullptr;
+        fStorage.reset();
+        if (e.ret() == STG_E_SHAREVIOLATION || e.ret() == STG_E_LOCKVIOLATION)
+            throw EInOutError(QStringLiteral("Die Datenbank in %1 kann nicht geöffnet werden,\r\nda sie gerade reorganisiert wird.")
+                                  .arg(Quoted(fDBDir)));
+        throw;
+    }
+}
+
+void TDBState::CloseStorage()
+{
+    fStateStream = fReorgStream = nullptr;
+    fStorage.reset(); // frees the streams with it
+}
+
+void TDBState::Read()
+{
+    fComplete = true;
+    fFilesToDelete.clear();
+    fFilesInBackup.clear();
+    fFilesToReorg.clear();
+    fFilesAreNew.clear();
+    fOldNames.clear();
+    if (fStateStream && HasSignature(*fStateStream)) {
+        fComplete = ReadByteFromStream(*fStateStream) == 1;
+        for (const QString& n : ReadList(*fStateStream))
+            AddTo(fFilesToDelete, n);
+        for (const QString& n : ReadList(*fStateStream))
+            AddTo(fFilesInBackup, n);
+        if (fStateStream->pos() < fStateStream->size()) {
+            const int32_t n = ReadLongintFromStream(*fStateStream);
+            if (n < 0 || n > fStateStream->size())
+                throw EReadError(QStringLiteral("Stream read error"));
+            for (int32_t i = 0; i < n; ++i) {
+                const QString name = ReadStringFromStreamLen(*fStateStream);
+                const QString old = ReadStringFromStreamLen(*fStateStream);
+                AddTo(fFilesAreNew, name);
+                fOldNames.insert(name.toUpper(), old);
+            }
+        }
+    }
+    if (fReorgStream && HasSignature(*fReorgStream))
+        for (const QString& n : ReadList(*fReorgStream))
+            AddTo(fFilesToReorg, n);
+}
+
+void TDBState::Write()
+{
+    if (!fLocked)
+        throw EAssertionFailed(QStringLiteral("DBUtils.TDBState.Write"));
+    fStateStream->SetSize(0);
+    fStateStream->seek(0);
+    fStateStream->write(Signature);
+    WriteByteToStream(fComplete ? 1 : 0, *fStateStream);
+    WriteList(fFilesToDelete, *fStateStream);
+    WriteList(fFilesInBackup, *fStateStream);
+    WriteLongintToStream(int32_t(fFilesAreNew.size()), *fStateStream);
+    for (const QString& n : fFilesAreNew) {
+        WriteStringToStreamLen(n, *fStateStream);
+        WriteStringToStreamLen(fOldNames.value(n.toUpper()), *fStateStream);
+    }
+    if (fReorgStream) {
+        fReorgStream->SetSize(0);
+        fReorgStream->seek(0);
+        fReorgStream->write(Signature);
+        WriteList(fFilesToReorg, *fReorgStream);
+    }
+    fStorage->Commit();
+}
+
+void TDBState::Lock()
+{
+    if (fLocked)
+        return;
+    CloseStorage();
+    fLocked = true;
+    try {
+        OpenStorage();
+    } catch (...) {
+        fLocked = false;
+        OpenStorage();
+        throw;
+    }
+    Write();
+}
+
+int TDBState::Find(const QStringList& list, const QString& name)
+{
+    auto it = std::lower_bound(list.begin(), list.end(), name, [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    if (it != list.end() && it->compare(name, Qt::CaseInsensitive) == 0)
+        return int(it - list.begin());
+    return -1;
+}
+
+bool TDBState::AddTo(QStringList& list, const QString& name)
+{
+    if (Find(list, name) >= 0)
+        return false;
+    auto it = std::lower_bound(list.begin(), list.end(), name, [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    list.insert(it, name);
+    return true;
+}
+
+bool TDBState::RemoveFrom(QStringList& list, const QString& name)
+{
+    const int i = Find(list, name);
+    if (i < 0)
+        return false;
+    list.removeAt(i);
+    return true;
+}
+
+bool TDBState::AddToDelete(const QString& fileName)
+{
+    fComplete = false;
+    return AddTo(fFilesToDelete, fileName);
+}
+
+bool TDBState::AddInBackup(const QString& fileName)
+{
+    fComplete = false;
+    return AddTo(fFilesInBackup, fileName);
+}
+
+bool TDBState::AddToReorg(const QString& fileName)
+{
+    fComplete = false;
+    return AddTo(fFilesToReorg, fileName);
+}
+
+bool TDBState::AddIsNew(const QString& fileName, const QString& oldName)
+{
+    fComplete = false;
+    const bool added = AddTo(fFilesAreNew, fileName);
+    fOldNames.insert(fileName.toUpper(), oldName);
+    return added;
+}
+
+bool TDBState::RemoveToDelete(const QString& fileName) { return RemoveFrom(fFilesToDelete, fileName); }
+bool TDBState::RemoveInBackup(const QString& fileName) { return RemoveFrom(fFilesInBackup, fileName); }
+bool TDBState::RemoveToReorg(const QString& fileName) { return RemoveFrom(fFilesToReorg, fileName); }
+
+bool TDBState::RemoveIsNew(const QString& fileName)
+{
+    fOldNames.remove(fileName.toUpper());
+    return RemoveFrom(fFilesAreNew, fileName);
+}
+
+bool TDBState::IsToDelete(const QString& fileName) const { return Find(fFilesToDelete, fileName) >= 0; }
+bool TDBState::IsInBackup(const QString& fileName) const { return Find(fFilesInBackup, fileName) >= 0; }
+bool TDBState::IsToReorg(const QString& fileName) const { return Find(fFilesToReorg, fileName) >= 0; }
+bool TDBState::IsNew(const QString& fileName) const { return Find(fFilesAreNew, fileName) >= 0; }
+QString TDBState::OldNameOf(const QString& fileName) const { return fOldNames.value(fileName.toUpper()); }
+
+void TDBState::ClearIsNew()
+{
+    fFilesAreNew.clear();
+    fOldNames.clear();
+}
+
+bool TDBState::RemoveInBackupWithSegments(const QString& fileName, const TProcessRemoveInBackup& processBackup)
+{
+    int a = Find(fFilesInBackup, fileName);
+    if (a < 0)
+        return false;
+    fFilesInBackup.removeAt(a);
+    const QString base = BaseName(fileName);
+    auto sameFile = [&](int i) {
+        return i >= 0 && i < fFilesInBackup.size() && BaseName(fFilesInBackup[i]).compare(base, Qt::CaseInsensitive) == 0;
+    };
+    while (sameFile(a - 1)) {
+        if (processBackup)
+            processBackup(fFilesInBackup[a - 1]);
+        fFilesInBackup.removeAt(a - 1);
+        --a;
+    }
+    while (sameFile(a)) {
+        if (processBackup)
+            processBackup(fFilesInBackup[a]);
+        fFilesInBackup.removeAt(a);
+    }
+    return true;
+}
+
+void TDBState::Completed()
+{
+    fFilesToDelete.clear();
+    fFilesInBackup.clear();
+    fFilesToReorg.clear();
+    fComplete = true;
+    Lock();
+    Write();
+    CloseStorage();
+    fLocked = false;
+}
+
+void TDBState::Repair()
+{
+    Lock();
+    bool ok = false;
+    try {
+        // Files produced by a conversion get their old names back first, so that the deletions
+        // and restores below find the folder as the interrupted operation left it.
+        for (const QString& n : fFilesAreNew) {
+            const QString old = fOldNames.value(n.toUpper());
+            if (old.isEmpty() || old.compare(n, Qt::CaseInsensitive) == 0)
+                continue;
+            if (QFile::exists(fDBDir + n) && ::rename(QFile::encodeName(fDBDir + n).constData(),
+                                                      QFile::encodeName(fDBDir + old).constData()) != 0)
+                RaiseFileError(QStringLiteral("%1 kann nicht umbenannt werden!\r\n%2.(%3)"), fDBDir + n, errno);
+        }
+        for (const QString& n : fFilesAreNew)
+            fOldNames.insert(n.toUpper(), QString());
+        Write();
+        while (!fFilesToDelete.isEmpty()) {
+            QFile::remove(fDBDir + fFilesToDelete.first());
+            fFilesToDelete.removeFirst();
+        }
+        Write();
+        while (!fFilesInBackup.isEmpty()) {
+            const QString n = fFilesInBackup.first();
+            const QString copy = fDBDir + BackupDir + n;
+            if (QFile::exists(copy)) {
+                if (QFile::exists(fDBDir + n) && !QFile::remove(fDBDir + n))
+                    RaiseFileError(QStringLiteral("%1 kann nicht gelöscht werden!\r\n%2.(%3)"), fDBDir + n, errno);
+                if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(fDBDir + n).constData()) != 0)
+                    RaiseFileError(QStringLiteral("%1 kann nicht zurück gesichert werden!\r\n%2.(%3)"), copy, errno);
+            }
+            fFilesInBackup.removeFirst();
+            Write();
+        }
+        if (!fFilesToReorg.isEmpty()) {
+            if (QFile::exists(fDBDir + SchemaCache) && !QFile::remove(fDBDir + SchemaCache))
+                throw EInOutError(QStringLiteral("Die Datenbank in %1 kann nicht reorganisiert werden,\r\nda sie von einem "
+                                                 "anderen Benutzer geöffnet ist.\r\n%2.(%3)")
+                                      .arg(Quoted(fDBDir), QString::fromLocal8Bit(strerror(errno)))
+                                      .arg(errno));
+            while (!fFilesToReorg.isEmpty()) {
+                const QString n = fFilesToReorg.first();
+                QTemporaryFile tmp(fDBDir + QStringLiteral("ReoXXXXXX"));
+                tmp.setAutoRemove(false);
+                if (!tmp.open())
+                    throw EInOutError(QStringLiteral("%1 kann nicht reorganisiert werden!").arg(Quoted(n)));
+                const QString tmpName = QFileInfo(tmp.fileName()).fileName();
+                tmp.close();
+                AddTo(fFilesToDelete, tmpName);
+                Write();
+                if (!RepairFileFn() || !RepairFileFn()(fDBDir + n, tmp.fileName()))
+                    throw EInOutError(QStringLiteral("%1 kann nicht reorganisiert werden!").arg(Quoted(n)));
+                fFilesToReorg.removeFirst();
+                RemoveFrom(fFilesToDelete, tmpName);
+                QFile::remove(tmp.fileName());
+                Write();
+            }
+        }
+        ok = true;
+    } catch (...) {
+        Write();
+        throw;
+    }
+    Write();
+    if (ok)
+        Completed();
+}
+
+void TDBState::SetAdminMode()
+{
+    if (fSchemaCache >= 0)
+        return;
+    const QString path = fDBDir + SchemaCache;
+    const bool existed = QFile::exists(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), existed ? O_RDONLY : (O_RDWR | O_CREAT), 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw EInOutError(QStringLiteral("Die Datenbank in %1 kann nicht administriert werden,\r\nda sie von einem "
+                                         "anderen Benutzer geöffnet ist.\r\n%2.(%3)")
+                              .arg(Quoted(fDBDir), QString::fromLocal8Bit(strerror(code)))
+                              .arg(code));
+    }
+    fSchemaCache = fd;
+    if (!existed)
+        fForceDelete = true;
+}
+
+void TDBState::ReleaseAdminMode()
+{
+    if (fSchemaCache >= 0) {
+        ::close(fSchemaCache);
+        fSchemaCache = -1;
+    }
+    if (fForceDelete && (!QFile::exists(fDBDir + SchemaCache) || QFile::remove(fDBDir + SchemaCache)))
+        fForceDelete = false;
+}
+
+void TDBState::ReleaseAdminModeAndDelete()
+{
+    fForceDelete = true;
+    ReleaseAdminMode();
+}
+
+int GetBuildCount(const QString& dir)
+{
+    {
+        TDBState state(dir);
+        state.Read();
+        if (!state.complete())
+            state.Repair();
+    }
+    return GetBuildCountInt(dir.endsWith(u'/') ? dir : dir + u'/');
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The state file "State.ddd" of a database folder: which files are half-done while the folder
+// is rebuilt, converted or reorganised, so that an interrupted operation can be undone or
+// finished; its exclusive lock keeps other processes out during a rebuild. And the
+// administration lock over "Schema.ddd".
+
+#include "base/utils/SStorage.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+using TProcessRemoveInBackup = std::function<void(const QString& fileName)>;
+
+class TDBState {
+public:
+    explicit TDBState(const QString& dbDir);
+    ~TDBState();
+    TDBState(const TDBState&) = delete;
+    TDBState& operator=(const TDBState&) = delete;
+
+    static bool HasDB(const QString& dbDir);
+
+    void Read();
+    void Write();
+    void Lock();
+    bool AddToDelete(const QString& fileName);
+    bool AddInBackup(const QString& fileName);
+    bool AddToReorg(const QString& fileName);
+    bool AddIsNew(const QString& fileName, const QString& oldName);
+    bool RemoveToDelete(const QString& fileName);
+    bool RemoveInBackup(const QString& fileName);
+    bool RemoveToReorg(const QString& fileName);
+    bool RemoveIsNew(const QString& fileName);
+    bool RemoveInBackupWithSegments(const QString& fileName, const TProcessRemoveInBackup& processBackup);
+    bool IsToDelete(const QString& fileName) const;
+    bool IsInBackup(const QString& fileName) const;
+    bool IsToReorg(const QString& fileName) const;
+    bool IsNew(const QString& fileName) const;
+    QString OldNameOf(const QString& fileName) const;
+    void ClearIsNew();
+    int ReorgCount() const { return int(fFilesToReorg.size()); }
+    void Completed();
+    void Repair();
+    void SetAdminMode();
+    void ReleaseAdminMode();
+    void ReleaseAdminModeAndDelete();
+    void OpenStorage();
+    void CloseStorage();
+
+    bool locked() const { return fLocked; }
+    bool complete() const { return fComplete; }
+    const QString& dbDir() const { return fDBDir; }
+    QStringList FilesToDelete() const { return fFilesToDelete; }
+    QStringList FilesInBackup() const { return fFilesInBackup; }
+    QStringList FilesToReorg() const { return fFilesToReorg; }
+    QStringList FilesAreNew() const { return fFilesAreNew; }
+
+    // Rebuilds a damaged data file into the temporary file and replaces it; installed by the
+    // file-repair unit. Unset, files to reorganise cannot be repaired.
+    using TRepairFile = std::function<bool(const QString& file, const QString& tempFile)>;
+    static void SetRepairFile(TRepairFile fn);
+
+private:
+    // Case-insensitive sorted lists without duplicates.
+    static int Find(const QStringList& list, const QString& name);
+    static bool AddTo(QStringList& list, const QString& name);
+    static bool RemoveFrom(QStringList& list, const QString& name);
+
+    QString fDBDir;
+    bool fLocked = false;
+    bool fComplete = true;
+    bool fForceDelete = false;
+    QStringList fFilesToDelete;
+    QStringList fFilesInBackup;
+    QStringList fFilesToReorg;
+    QStringList fFilesAreNew;
+    QHash<QString, QString> fOldNames; // upper-case name of a new file -> the old file's name
+    std::unique_ptr<TStorage> fStorage;
+    TStorageStream* fStateStream = nullptr;
+    TStorageStream* fReorgStream = nullptr;
+    int fSchemaCache = -1;
+};
+
+// Repairs an incomplete state of the folder (creating folder and state file when missing), then
+// returns the build number of its info file.
+int GetBuildCount(const QString& dir);
