@@ -810,8 +810,21 @@ QWidget* TFormBase::FrameWidget() const
     return const_cast<TFormBase*>(this);
 }
 
+void TFormBase::SetClientSize(const QSize& s)
+{
+    QWidget* frame = FrameWidget();
+    if (frame == this) {
+        resize(s);
+        return;
+    }
+    const QSize extra = frame->size() - size();
+    frame->resize(s + extra);
+    resize(s);
+}
+
 void TFormBase::MakeMDIChild()
 {
+    const QSize designed = size();
     TFormBase* mainForm = TApplication::Instance().MainForm();
     Assert(mainForm && mainForm->MdiClient(), QStringLiteral("FBase.MakeMDIChild: kein MDI-Hauptfenster"));
     m_formStyle = fsMDIChild;
@@ -819,6 +832,10 @@ void TFormBase::MakeMDIChild()
     QMdiSubWindow* sub = area->addSubWindow(this);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->hide();
+    sub->ensurePolished();
+    const QMargins m = sub->contentsMargins();
+    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    sub->resize(designed.width() + m.left() + m.right(), designed.height() + m.top() + m.bottom() + title);
     connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
         const bool active = (w == sub);
         if (active == m_mdiActive)
@@ -1422,7 +1439,7 @@ bool TFormBase::ScaleMe(int percent)
             c->setGeometry(scale(c->x()), scale(c->y()), scale(c->width()), scale(c->height()));
     });
     if (WindowState() != wsMaximized) {
-        resize(scale(client.width()), scale(client.height()));
+        SetClientSize(QSize(scale(client.width()), scale(client.height())));
         if (GetIsCentered())
             move(x() - (width() - client.width()) / 2, y() - (height() - client.height()) / 2);
     }

@@ -231,6 +231,8 @@ public:
     void MakeMDIChild();
     // The frame that positions the window: the MDI sub-window or the form itself.
     QWidget* FrameWidget() const;
+    // Sets the size of the form's own area; an MDI frame grows or shrinks with it.
+    void SetClientSize(const QSize& size);
     // An MDI frame form names its client area here.
     void SetMdiClient(QMdiArea* client) { m_mdiClient = client; m_formStyle = fsMDIForm; }
     QMdiArea* MdiClient() const { return m_mdiClient; }

@@ -349,3 +349,33 @@ TEST_F(Recycler, ReusesOpenWindowUnlessShiftOrSwitchedOff)
 
 } // namespace
 
+
+namespace {
+
+TEST_F(RootForm, ScalingOnShowAndStoredSizeAtHundredPercent)
+{
+    PersistentFormStates = new TFormStates;
+    const int old = glbScaledPrz;
+    TFormBase::SetGlbScaledPercentAndFont(ufMSSansSerif, 125);
+    QPointer<TTestBrowse> b = static_cast<TTestBrowse*>(TFormBaseBrowse::CreateAsMDIChildInvisible(TFormClass::Of<TTestBrowse>(), nullptr));
+    const QSize before = b->size();
+    b->Show();
+    EXPECT_EQ(b->ScaledPercent(), 125);
+    EXPECT_EQ(b->ScaleDimension(100), 125);
+    EXPECT_NEAR(b->width(), before.width() * 125 / 100, 2);
+    const QSize scaled = b->size();
+    delete b.data();
+    TStateRect r;
+    ASSERT_TRUE(PersistentFormStates->Find("fmTestBrowse")->GetFormPosSize(r));
+    EXPECT_NEAR(r.Right, scaled.width() * 100 / 125, 1) << "stored sizes are at 100 %";
+
+    TFormBase::SetGlbScaledPercentAndFont(ufMSSansSerif, 88);
+    b = static_cast<TTestBrowse*>(TFormBaseBrowse::CreateAsMDIChildInvisible(TFormClass::Of<TTestBrowse>(), nullptr));
+    const QPoint cascade = b->FrameWidget()->pos();
+    b->RestorePosSize();
+    EXPECT_EQ(b->FrameWidget()->pos(), cascade) << "below 100 % nothing stored is applied";
+    delete b.data();
+    TFormBase::SetGlbScaledPercentAndFont(ufMSSansSerif, old);
+}
+
+} // namespace
