@@ -87,6 +87,8 @@ QWidget* TApplication::ActiveControl() const
 
 void TApplication::HandleException(QObject* sender, std::exception& e)
 {
+    if (dynamic_cast<EAbort*>(&e))
+        return;  // the silent abort never reaches the handlers
     TExceptionEvent handler = OnException;
     if (handler.Assigned()) {
         handler(sender, e);

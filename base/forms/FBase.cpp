@@ -7,6 +7,7 @@
 #include "base/forms/ProfileMgr.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccErrorInfo.h"
 #include "base/utils/PelkitIOUtils.h"
 
 #include <QtCore/QBuffer>
@@ -781,10 +782,11 @@ void TFormBase::SetMenuInvisible(bool on)
 
 int TFormBase::VtlMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx)
 {
+    // the record layer's dialog once it runs; before that (no engine object) the form layer's own
+    if (MkDBEngineExists())
+        return ::VtlMessageDlg(msg, int(type), buttons, helpCtx);
     if (TSystemProxy::GetNoErrMsg()) {
         qWarning().noquote() << "VtlMessageDlg: " + msg;
-        if (MkDBEngineExists())
-            MkDBEngine()->NotifyException(EAbortWithTransaction(QStringLiteral("VtlMessageDlg in NoExceptionUI-Mode")));
         return 0;
     }
     return UiServices().MessageDlg(msg, type, buttons, helpCtx);
@@ -792,10 +794,10 @@ int TFormBase::VtlMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButton
 
 int TFormBase::VtlMessageBox(const QString& text, const QString& caption, unsigned flags)
 {
+    if (MkDBEngineExists())
+        return ::VtlMessageBox(text, caption, int(flags));
     if (TSystemProxy::GetNoErrMsg()) {
         qWarning().noquote() << "VtlMessageBox: " + caption + " " + text;
-        if (MkDBEngineExists())
-            MkDBEngine()->NotifyException(EAbortWithTransaction(QStringLiteral("VtlMessageBox in NoExceptionUI-Mode\r\n") + caption + " " + text));
         return 0;
     }
     return UiServices().MessageBox(text, caption, flags);

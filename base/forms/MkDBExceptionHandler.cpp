@@ -17,47 +17,67 @@ void HandleDBException(QObject* sender, std::exception& e, bool& handled)
     auto* ex = dynamic_cast<Exception*>(&e);
     if (MkDBEngineExists())
         MkDBEngine()->AbortForException(ex);
-    if (dynamic_cast<ESilentRIViolation*>(&e) || dynamic_cast<EAbortWithTransaction*>(&e) || dynamic_cast<EAbort*>(&e)) {
-        handled = true;
-        return;
-    }
     const QString message = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
     auto notify = [&] {
         if (MkDBEngineExists())
             MkDBEngine()->NotifyException(e);
     };
-    if (TSystemProxy::GetNoErrMsg()) {
+    switch (ClassifyException(e, TSystemProxy::GetNoErrMsg(), handled)) {
+    case TExceptionAction::Silent:
+        handled = true;
+        return;
+    case TExceptionAction::LogOnly:
         handled = true;
         notify();
         qWarning().noquote() << QString::fromLatin1(typeid(e).name()) + ": " + message;
         return;
-    }
-    if (auto* v = dynamic_cast<EValidationViolation*>(&e)) {
+    case TExceptionAction::ShowViolation: {
+        auto* v = dynamic_cast<EValidationViolation*>(&e);
+        const int help = v ? v->HelpContext : 0;
         UiServices().Beep(mtWarning);
-        TFormBase::VtlMessageDlg(message, mtWarning, MsgBtn(mbOK) | (v->HelpContext ? MsgBtn(mbHelp) : 0), v->HelpContext);
-        if (auto* w = qobject_cast<QWidget*>(v->fControl.data()); w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+        TFormBase::VtlMessageDlg(message, mtWarning, MsgBtn(mbOK) | (help ? MsgBtn(mbHelp) : 0), help);
+        if (auto* w = v ? qobject_cast<QWidget*>(v->fControl.data()) : nullptr; w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
             w->setFocus(Qt::OtherFocusReason);
         handled = true;
         return;
     }
-    if (auto* mk = dynamic_cast<EMkError*>(&e)) {
-        UiServices().Beep(mtError);
-        QString text = message;
-        if (mk->GetStatus() == 78)
-            text = QStringLiteral("Ein Datensatz ist vorübergehend gesperrt.\r\nBitte wiederholen Sie den Vorgang.");
-        TFormBase::VtlMessageDlg(text, mtError, MsgBtn(mbOK), mk->GetStatus() == 78 ? 0 : mk->GetStatus());
+    case TExceptionAction::ShowDBError:
+    case TExceptionAction::ShowLockedRecord: {
+        auto* mk = dynamic_cast<EMkError*>(&e);
+        const bool locked = mk && mk->GetStatus() == 78;
+        const TMkDBErrorTexts texts = mk ? (locked ? LockedRecordTexts(*mk) : DBErrorTexts(*mk)) : TMkDBErrorTexts{};
+        UiServices().Beep(locked ? mtWarning : mtError);
+        QStringList lines{texts.statusText};
+        if (!texts.fileName.isEmpty())
+            lines << texts.fileName;
+        lines << texts.details;
+        TFormBase::VtlMessageDlg(lines.join(QStringLiteral("\r\n")), locked ? mtWarning : mtError, MsgBtn(mbOK), texts.helpContext);
         notify();
         handled = true;
         return;
     }
-    if (handled) {
+    case TExceptionAction::ShowGenericError:
+        UiServices().Beep(mtError);
         TFormBase::VtlMessageDlg(message, mtError, MsgBtn(mbOK), 0);
         notify();
+        handled = true;
+        return;
+    case TExceptionAction::PassOn:
+        return;
     }
 }
 
 void InstallDBExceptionHandler()
 {
     TApplication& app = TApplication::Instance();
+    TVtlMessageHooks hooks;
+    hooks.noErrMsg = [] { return TSystemProxy::GetNoErrMsg(); };
+    hooks.messageBox = [](const QString& text, const QString& caption, int flags) {
+        return UiServices().MessageBox(text, caption, unsigned(flags));
+    };
+    hooks.messageDlg = [](const QString& msg, int dlgType, uint32_t buttons, int helpCtx) {
+        return UiServices().MessageDlg(msg, TMsgDlgType(dlgType), buttons, helpCtx);
+    };
+    SetVtlMessageHooks(std::move(hooks));
     app.OnException = AddExceptionHandler(app.OnException, TExceptionHandler(&kHandlerTag, &kHandlerTag, HandleDBException));
 }
