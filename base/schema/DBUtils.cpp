@@ -1,5 +1,6 @@
 #include "base/schema/DBUtils.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/schema/DBInfo.h"
 #include "base/utils/PelkitIOUtils.h"
 
@@ -434,3 +435,29 @@ int GetBuildCount(const QString& dir)
     }
     return GetBuildCountInt(dir.endsWith(u'/') ? dir : dir + u'/');
 }
+
+namespace {
+
+// An engine operation met a damaged file: note it for the next repair of its folder.
+void ReorgHook(const QString& fileName)
+{
+    const QFileInfo fi(fileName);
+    if (fi.fileName().isEmpty() || fi.path().isEmpty())
+        return;
+    try {
+        TDBState state(fi.path());
+        state.Read();
+        state.Lock();
+        state.AddToReorg(fi.fileName());
+        state.Write();
+    } catch (const Exception& e) {
+        qWarning("%s", qPrintable(e.Message()));
+    }
+}
+
+struct ReorgHookInstaller {
+    ReorgHookInstaller() { SetReorgHook(&ReorgHook); }
+    ~ReorgHookInstaller() { SetReorgHook(nullptr); }
+} reorgHookInstaller;
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "base/records/SSMkAccEngine.h"
 #include "base/schema/DBInfo.h"
 #include "base/schema/DBUtils.h"
 #include "tests/TestSupport.h"
@@ -175,4 +176,16 @@ TEST(DBInfo, BuildNumbersThirdPassAndMainUnit)
     EXPECT_TRUE(qktest::readAll(dir + QStringLiteral("RCB.DDD")).contains("[DB-Sichern]"));
     SetThirdPass(dir, -1);
     EXPECT_EQ(GetThirdPass(dir), -1);
+}
+
+TEST(DBState, TheEngineReportsDamagedFilesForReorganisation)
+{
+    qktest::TempFolder t;
+    const QString dir = Dir(t);
+    ASSERT_NE(GetReorgHook(), nullptr);
+    GetReorgHook()(dir + QStringLiteral("Kunde.dat"));
+    TDBState s(dir);
+    s.Read();
+    EXPECT_FALSE(s.complete());
+    EXPECT_TRUE(s.IsToReorg(QStringLiteral("Kunde.dat")));
 }
