@@ -301,3 +301,18 @@ TEST(SchemaStatements, RelationsNamesKindsRulesAndIndexReuse)
         }
     EXPECT_EQ(b.indexNames.value(QStringLiteral("rKto"), -1), 1);
 }
+
+TEST(SchemaStatements, FindStartAndFindNextStepOverStatements)
+{
+    const QString text = QStringLiteral("DEFINE A = 1; SET 'x;y' C; DEFINE D = 2;");
+    TSQLCompiler c(text);
+    // FindStart looks for the nearest ";" as a character, also one inside a quoted text.
+    c.SetCharIndex(int(text.indexOf(u'D', 20)) + 1);
+    c.FindStart();
+    EXPECT_EQ(c.charIndex(), int(text.indexOf(QStringLiteral(" DEFINE D"))) + 1);
+    c.SetCharIndex(int(text.indexOf(QStringLiteral(" SET"))) + 1);
+    c.FindNext(); // the quoted ";" does not end the statement
+    EXPECT_EQ(c.charIndex(), int(text.indexOf(QStringLiteral(" DEFINE D"))) + 1);
+    c.CheckSQL();
+    EXPECT_TRUE(c.EOS());
+}
