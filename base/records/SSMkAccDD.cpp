@@ -173,7 +173,10 @@ void TDDField::Validate(TRecord* record) const
     TTable* table = record->GetTable();
     if (!table)
         return;
-    table->GetFieldById(d.Id)->Validate(record);
+    std::unique_ptr<TValue> v(CreateValue(record));
+    std::unique_ptr<TValidatorList> list = table->GetFieldById(d.Id)->CreateValidatorList();
+    if (!list->Validate(v.get()))
+        throw EValidationViolation(list->Explanation() + QStringLiteral("."));
 }
 
 QString TDDField::GetStrVal(TRecord* record) const

@@ -74,8 +74,8 @@ template <class T> void putSlot(std::vector<T*>& map, int id, T* obj, const QStr
 
 void attachFieldAttrib(TField* field, std::unique_ptr<TAttrib> attrib)
 {
-    if (attrib->fAttribType == atNull)
-        field->fNullStr = static_cast<TTokenAttrib*>(attrib.get())->GetFirstToken();
+    field->AddAttrib(attrib.release());
+    field->fNullStr = field->GetNullStr();
 }
 
 } // namespace

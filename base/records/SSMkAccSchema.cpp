@@ -1,4 +1,6 @@
 #include "base/records/SSMkAccSchema.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/values/Validators.h"
 
 #include "base/records/SSMkAcc.h"
 #include "base/records/SSTypes.h"
@@ -259,7 +261,35 @@ void TField::SetNullIn(TRecord* rec) const
 
 void TField::Validate(TRecord* rec) const
 {
-    Q_UNUSED(rec);
+    // Fields without attributes have nothing to check (and their value need not be built).
+    if (!GetIsNotNull() && !GetIsUpCase() && fAttributes.empty())
+        return;
+    std::unique_ptr<TValue> v(CreateValue(rec));
+    ValidateByValue(v.get());
+}
+
+void TField::ValidateByValue(TValue* value) const
+{
+    if (GetIsNotNull()) {
+        std::unique_ptr<TValue> n(CreateNullValue());
+        if (value->Compare(n.get()) == coEqual)
+            throw ENotNullViolation(QStringLiteral(" darf nicht leer sein."));
+    }
+    if (GetIsUpCase()) {
+        const QString text = value->GetAsString();
+        if (text != text.toUpper())
+            throw EValidationViolation(QStringLiteral(" muss groß geschrieben sein."));
+    }
+    ValidateByValueWON(value);
+}
+
+void TField::ValidateByValueWON(TValue* value) const
+{
+    if (fAttributes.empty())
+        return;
+    std::unique_ptr<TValidatorList> list = CreateValidatorList();
+    if (!list->Validate(value))
+        throw EValidationViolation(list->Explanation() + QStringLiteral("."));
 }
 
 QString TField::GetDataTypeStr() const { return QLatin1String(tyStrMap[fDataType & 31]); }

@@ -3,6 +3,7 @@
 // fields, indexes, segments and relations. The catalogue readers fill it; code may build it too.
 
 #include "base/records/MkTypes.h"
+#include "base/records/SSMkAccAttrib.h"
 #include "base/values/TypInfo.h"
 
 #include <QtCore/QString>
@@ -63,11 +64,11 @@ public:
     std::vector<TIndex*> fIndexFixup;
 };
 
-class TField : public TPersistent {
+class TField : public TContainsAttribs {
 public:
     TField(int16_t id, const QString& name, uint8_t dataType, int16_t offset, int16_t size, uint8_t dec = 0);
-    virtual uint8_t GetDataType() const { return fDataType; }
-    virtual int16_t GetSize() const { return fSize; }
+    uint8_t GetDataType() const override { return fDataType; }
+    int16_t GetSize() const override { return fSize; }
     // The field's bytes inside the record.
     uint8_t* FieldPtr(TRecord* rec) const;
     // A value of the field's class bound to its bytes in rec; the caller frees it.
@@ -75,8 +76,11 @@ public:
     // A new value holding the field's empty value ("" made into its class).
     TValue* CreateNullValue() const;
     bool IsNullIn(TRecord* rec) const;
-    // Checks the field's value in rec; the field attributes that carry validators add to it.
+    // Checks the field's value in rec: required, upper case, then the attributes' validators.
+    // The messages begin with a blank: the caller puts the field name in front.
     virtual void Validate(TRecord* rec) const;
+    void ValidateByValue(TValue* value) const;
+    void ValidateByValueWON(TValue* value) const;
     void SetNullIn(TRecord* rec) const;
     QString GetDataTypeStr() const;
 
