@@ -17,6 +17,16 @@ void CheckInvariant(bool ok)
 
 bool KeyEmpty(const TKeyBuffer& k) { return k.len == 0; }
 
+// The record layer answers "the second key is higher" for a first key that sorts before it.
+bool KeyBefore(TRecord* r, int8_t keyNo, const TKeyBuffer& a, const TKeyBuffer& b)
+{
+    return r->CompareKeyBuffer(uint8_t(keyNo), a, b) == coHigher;
+}
+bool KeyAfter(TRecord* r, int8_t keyNo, const TKeyBuffer& a, const TKeyBuffer& b)
+{
+    return r->CompareKeyBuffer(uint8_t(keyNo), a, b) == coLower;
+}
+
 // Closes the read snapshot however the move ends.
 struct SnapshotGuard {
     SnapshotGuard() { BeginSnapshot(); }
@@ -234,19 +244,23 @@ int TMkScroll::FillByKey(int8_t keyNo, const TKeyBuffer& key, TKeyDisplayPos pos
     fPB->Get(opGE);
     if (fPB->status() == 9) {
         const TKeyBuffer minKey = fPB->Data()->BuildMinKeyBuffer(uint8_t(keyNo));
-        if (fPB->Data()->CompareKeyBuffer(uint8_t(keyNo), key, minKey) != coHigher) {
+        if (!KeyAfter(fPB->Data(), keyNo, key, minKey)) {
             fBOF = fEOF = true;
             fFirstkey = fLastkey = TKeyBuffer {};
             return -1;
         }
         pos = kpBottom;
     }
+    int result;
     if (pos == kpTop) {
         fLastkey = key;
-        return ScrollBy(fMaxRows, fillToMax);
+        result = ScrollBy(fMaxRows, fillToMax);
+    } else {
+        fFirstkey = fPB->status() == 9 ? key : KeyOf(fPB->Data(), keyNo);
+        result = ScrollBy(-fMaxRows, fillToMax);
     }
-    fFirstkey = fPB->keyBuffer();
-    return ScrollBy(-fMaxRows, fillToMax);
+    // An empty table (also for a key above its minimum) leaves no row to point at.
+    return GetRecordCount() == 0 ? -1 : result;
 }
 
 void TMkScroll::BrowseFirst(int8_t keyNo)
@@ -266,7 +280,7 @@ void TMkScroll::BrowseFirst(int8_t keyNo)
             onScrolled(true);
         return;
     }
-    fLastkey = fPB->keyBuffer();
+    fLastkey = KeyOf(fPB->Data(), keyNo);
     ScrollBy(fMaxRows, false);
     fFocusPos = 1;
 }
@@ -280,7 +294,7 @@ void TMkScroll::BrowseLast(int8_t keyNo)
     fPB->SetKeyNo(keyNo);
     fPB->Last();
     if (fPB->status() != 9) {
-        fFirstkey = fPB->keyBuffer();
+        fFirstkey = KeyOf(fPB->Data(), keyNo);
         ScrollBy(-fMaxRows, false);
     } else {
         fBOF = fEOF = true;
@@ -399,14 +413,14 @@ void TMkScroll::AlignList(int8_t keyNo, const TKeyBuffer& key)
     TRecord* probe = fPB ? fPB->Data() : nullptr;
     const bool hasKeys = !KeyEmpty(fFirstkey) || !KeyEmpty(fLastkey);
     if (probe && hasKeys && keyNo == fLastKeyNo && !fRecList.empty() &&
-        probe->CompareKeyBuffer(uint8_t(keyNo), key, fFirstkey) != coLower) {
-        if (probe->CompareKeyBuffer(uint8_t(keyNo), key, fLastkey) == coHigher) {
+        !KeyBefore(probe, keyNo, key, fFirstkey)) {
+        if (KeyAfter(probe, keyNo, key, fLastkey)) {
             fFocusPos = FillByKey(keyNo, key, kpTop, true) + 1;
         } else {
             UpdateList(true);
             fFocusPos = GetRecordCount();
             for (int i = 0; i < GetRecordCount(); ++i) {
-                if (probe->CompareKeyBuffer(uint8_t(keyNo), KeyOf(GetRecord(i), keyNo), key) != coLower) {
+                if (!KeyBefore(probe, keyNo, KeyOf(GetRecord(i), keyNo), key)) {
                     fFocusPos = i + 1;
                     break;
                 }
