@@ -1,5 +1,7 @@
 #include "base/records/SSMkAccDict.h"
 
+#include "base/records/SSMkAccDictRead.h"
+
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/Rtl.h"
@@ -9,6 +11,39 @@
 TDictionary* TDictionary::CreateEmpty(const QString& name, const QString& location, int8_t openMode)
 {
     return new TDictionary(name, location, openMode);
+}
+
+TDictionary* TDictionary::CreateEx(const QString& name, const QString& location, int8_t openMode, bool cached,
+                                   bool withDomains)
+{
+    return CreateDictionaryEx(name, location, openMode, cached, withDomains);
+}
+
+TDictionary* TDictionary::Create(const QString& name, const QString& location, int8_t openMode)
+{
+    return CreateDictionaryEx(name, location, openMode, true, false);
+}
+
+TDictionary* TDictionary::CreateWithBuild(const QString& name, const QString& location, int8_t openMode, int32_t build)
+{
+    return CreateDictionaryEx(name, location, openMode, true, false, build);
+}
+
+TTable* TDictionary::GetTableById(int16_t id) const
+{
+    for (const auto& t : fTables)
+        if (t->fId == id)
+            return t.get();
+    Assert(false);
+    return nullptr;
+}
+
+const TRecordClassInfo* TDictionary::GetRecordsByName(const QString& className) const
+{
+    for (const TRecordClassInfo* c : fRecords)
+        if (c->ClassName() == className)
+            return c;
+    return nullptr;
 }
 
 TDictionary::TDictionary(const QString& name, const QString& location, int8_t openMode)

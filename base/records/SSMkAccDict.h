@@ -13,6 +13,11 @@ class TDictionary {
 public:
     // A dictionary with empty lists and a new pool; nothing is read. It joins Dictionaries.
     static TDictionary* CreateEmpty(const QString& name, const QString& location, int8_t openMode);
+    // Opens and reads the dictionary of a folder from its catalogue (cached: through "Schema.ddd").
+    static TDictionary* CreateEx(const QString& name, const QString& location, int8_t openMode, bool cached,
+                                 bool withDomains);
+    static TDictionary* Create(const QString& name, const QString& location, int8_t openMode);
+    static TDictionary* CreateWithBuild(const QString& name, const QString& location, int8_t openMode, int32_t build);
     TDictionary(const QString& name, const QString& location, int8_t openMode);
     ~TDictionary();
     TDictionary(const TDictionary&) = delete;
@@ -27,6 +32,10 @@ public:
     TTable* GetTable(const QString& name) const;
     TTable* GetTableByName(const QString& name) const { return GetTable(name); }
     TTable* GetTableByUpcaseName(const QString& name) const;
+    // The table with that id; an assertion failure when there is none.
+    TTable* GetTableById(int16_t id) const;
+    const TRecordClassInfo* GetRecordsByName(const QString& className) const;
+    void SetBuild(int32_t build) { fBuild = build; }
     TTable* LookForTable(const QString& fileName) const;
     QString LookForTableName(const QString& fileName) const;
     int RegisterRecordClass(const TRecordClassInfo* cls);

@@ -143,3 +143,18 @@ TEST_F(CatalogueTest, CompatibilityCatalogueGetsTheReservedColumn)
     EXPECT_EQ(10, reserved->fSize);
     EXPECT_EQ(-1, reserved->fId);
 }
+
+TEST_F(CatalogueTest, DesignedConstructorsAndLookUps)
+{
+    BuildSample();
+    TDictionary* d = TDictionary::CreateWithBuild(QStringLiteral("Mandant"), folder->path(), 0, 12);
+    opened.push_back(d);
+    EXPECT_EQ(12, d->fBuild);
+    EXPECT_EQ(QStringLiteral("Posten"), d->GetTableById(2)->fName);
+    EXPECT_THROW(d->GetTableById(99), EAssertionFailed);
+    EXPECT_EQ(d, Dictionaries()->GetDictByName(QStringLiteral("Daten")));
+    EXPECT_EQ(d->GetTable(QStringLiteral("Konto")), d->LookForTable(folder->path() + QStringLiteral("/KONTO.DAT")));
+    TDictionary* again = TDictionary::Create(QStringLiteral("Zweit"), folder->path(), 0);
+    opened.push_back(again);
+    EXPECT_EQ(12, again->fBuild); // the cache's build is adopted
+}
