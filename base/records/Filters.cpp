@@ -5,6 +5,10 @@
 #include "base/records/SSMkAccKeys.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
+#include "base/values/Formula.h"
+#include "base/values/Values.h"
+
+#include <memory>
 
 #include <cstring>
 
@@ -57,4 +61,36 @@ void TKeyFilter::WriteData(QIODevice& stream)
 {
     WriteStringToStreamLen(KeyBufferBytes(startKey), stream);
     WriteStringToStreamLen(KeyBufferBytes(endKey), stream);
+}
+
+bool FilterExpressionTest(TObject* instance, const QString& expression, TFormula* formula)
+{
+    if (expression.isEmpty())
+        return true;
+    std::unique_ptr<TFormula> temporary;
+    if (!formula) {
+        temporary = std::make_unique<TFormula>();
+        formula = temporary.get();
+    }
+    auto* rec = dynamic_cast<TRecord*>(instance);
+    const QString name = rec ? rec->GetTableName() : instance->ClassName().mid(1);
+    formula->RemoveObject(name);
+    formula->AddSimpleObject(name, TInstance(instance));
+    formula->SetPropPathOrExpr(expression);
+    formula->Eval();
+    return formula->Result() && formula->Result()->GetAsString() == QLatin1String("1");
+}
+
+bool TExpressionFilter::Filter(TRecord* instance) { return FilterExpressionTest(instance, expression, formula); }
+
+void TExpressionFilter::ReadData(QIODevice& stream) { expression = ReadStringFromStreamLen(stream); }
+
+void TExpressionFilter::WriteData(QIODevice& stream) { WriteStringToStreamLen(expression, stream); }
+
+void TExpressionFilter::Assign(TPersistent* source)
+{
+    auto* src = dynamic_cast<TExpressionFilter*>(source);
+    Assert(src != nullptr, QStringLiteral("Filters.TExpressionFilter.Assign"));
+    expression = src->expression;
+    formula = src->formula;
 }

@@ -41,3 +41,26 @@ public:
     TKeyBuffer startKey;
     TKeyBuffer endKey;
 };
+
+class TFormula;
+
+// The expression test of filters: the instance is offered to the formula under its table name
+// (or its class name without the leading T); it passes when the result text is exactly "1".
+// An empty expression passes; without a formula a temporary one is used.
+bool FilterExpressionTest(TObject* instance, const QString& expression, TFormula* formula);
+
+// Records for which a formula condition holds.
+class TExpressionFilter : public TFilter {
+public:
+    TExpressionFilter() = default;
+    explicit TExpressionFilter(const QString& expr) : expression(expr) { }
+    bool GetIsEmpty() override { return expression.isEmpty(); }
+    bool Filter(TRecord* instance) override;
+    void Clear() override { expression.clear(); }
+    void ReadData(QIODevice& stream) override;
+    void WriteData(QIODevice& stream) override;
+    void Assign(TPersistent* source) override;
+
+    QString expression;
+    TFormula* formula = nullptr; // never owned
+};
