@@ -45,24 +45,17 @@ protected:
     }
 };
 
-TKeyBuffer longKey(int32_t v)
-{
-    TKeyBuffer kb;
-    ClearKeyBuffer(kb);
-    AddLongintKeySegment(kb, v);
-    return kb;
-}
 } // namespace
 
 TEST_F(FilterTest, KeyRangesSelectExactlyTheirRecords)
 {
-    TKeyFilter range(longKey(10), longKey(12));
+    TKeyFilter range(LongKey(10), LongKey(12));
     EXPECT_EQ(Reference([](const BuchungRow& r) { return r.Konto >= 10 && r.Konto <= 12; }), Walk(&range, 1));
-    TKeyFilter one(longKey(7), longKey(7));
+    TKeyFilter one(LongKey(7), LongKey(7));
     EXPECT_EQ(Reference([](const BuchungRow& r) { return r.Konto == 7; }), Walk(&one, 1));
     TKeyFilter empty(TKeyBuffer {}, TKeyBuffer {});
     EXPECT_EQ(3000u, Walk(&empty, 1).size());
-    TKeyFilter noEnd(longKey(7), TKeyBuffer {});
+    TKeyFilter noEnd(LongKey(7), TKeyBuffer {});
     EXPECT_TRUE(Walk(&noEnd, 1).empty());
 }
 

@@ -2,15 +2,6 @@
 
 #include "base/records/tests/RecordsFixture.h"
 
-namespace {
-TKeyBuffer longKey(int32_t v)
-{
-    TKeyBuffer kb;
-    ClearKeyBuffer(kb);
-    AddLongintKeySegment(kb, v);
-    return kb;
-}
-} // namespace
 
 class KeyOpsTest : public RecordsTest {
 protected:
@@ -33,7 +24,7 @@ TEST_F(KeyOpsTest, TheKeyOfARowIsItsFieldBytes)
     EXPECT_EQ(kb.len, 24);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kb.key), 24), QByteArray("\xB0\x04\0\0Kasse               ", 24));
     EXPECT_EQ(k.FriendlyKey(kb, 2), QStringLiteral("Nummer: 1200, Name: Kasse"));
-    EXPECT_EQ(k.FriendlyKey(longKey(10), 7), QStringLiteral("0A000000"));
+    EXPECT_EQ(k.FriendlyKey(LongKey(10), 7), QStringLiteral("0A000000"));
 
     TKonto empty;
     TransferKeyBufferToRec(&empty, kb, kontoTable->GetIndexByNo(2));
@@ -71,10 +62,10 @@ TEST_F(KeyOpsTest, BoundsFollowTheSegmentDirection)
 TEST_F(KeyOpsTest, ComparisonByTypeCaseAndDirection)
 {
     TRecordClass cls = TKonto::StaticClass();
-    EXPECT_EQ(cls->CompareKeyBuffer(0, longKey(5), longKey(7)), coHigher);
-    EXPECT_EQ(cls->CompareKeyBuffer(0, longKey(-5), longKey(7)), coHigher);
-    EXPECT_EQ(cls->CompareKeyBuffer(0, longKey(7), longKey(5)), coLower);
-    EXPECT_EQ(cls->CompareKeyBuffer(2, longKey(7), longKey(5)), coHigher); // descending
+    EXPECT_EQ(cls->CompareKeyBuffer(0, LongKey(5), LongKey(7)), coHigher);
+    EXPECT_EQ(cls->CompareKeyBuffer(0, LongKey(-5), LongKey(7)), coHigher);
+    EXPECT_EQ(cls->CompareKeyBuffer(0, LongKey(7), LongKey(5)), coLower);
+    EXPECT_EQ(cls->CompareKeyBuffer(2, LongKey(7), LongKey(5)), coHigher); // descending
 
     TKonto a;
     TKonto b;

@@ -251,3 +251,11 @@ void InjectStatus(int16_t op, int16_t status, int32_t count)
     ASSERT_NE(fn, nullptr);
     fn(op, status, count);
 }
+
+TKeyBuffer LongKey(int32_t v)
+{
+    TKeyBuffer kb;
+    ClearKeyBuffer(kb);
+    AddLongintKeySegment(kb, v);
+    return kb;
+}

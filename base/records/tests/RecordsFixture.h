@@ -141,5 +141,8 @@ struct OtherClient {
     int16_t Open(const QString& file);
 };
 
+// A key of one 4-byte integer segment.
+TKeyBuffer LongKey(int32_t v);
+
 // The engine's test hook: the next `count` calls of `op` answer `status`.
 void InjectStatus(int16_t op, int16_t status, int32_t count);

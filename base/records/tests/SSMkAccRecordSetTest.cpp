@@ -44,13 +44,6 @@ protected:
     }
 };
 
-TKeyBuffer longKey(int32_t v)
-{
-    TKeyBuffer kb;
-    ClearKeyBuffer(kb);
-    AddLongintKeySegment(kb, v);
-    return kb;
-}
 } // namespace
 
 TEST_F(RecordSetTest, ExtendedReadWithEngineConditionsDeliversWhatTheReferenceScanSelects)
@@ -85,7 +78,7 @@ TEST_F(RecordSetTest, KeyFilterBoundsTheExtendedRead)
 {
     Fill(2500);
     const auto expected = Reference([](const BuchungRow& r) { return r.Konto >= 5 && r.Konto <= 6; });
-    TKeyFilter kf(longKey(5), longKey(6));
+    TKeyFilter kf(LongKey(5), LongKey(6));
     TBuchung e;
     TMkPB* pb = e.GetPB();
     pb->SetStatusFilter({9});
@@ -110,7 +103,7 @@ TEST_F(RecordSetTest, ExtendedReadsAtTheEndsOfTheTable)
     TMkPB* pb = e.GetPB();
     pb->SetStatusFilter({9});
     pb->SetKeyNo(0);
-    pb->keyBuffer() = longKey(2998);
+    pb->keyBuffer() = LongKey(2998);
     pb->Curr();
     std::vector<TRecord*> list;
     NextExtended(pb, nullptr, 10, list);
@@ -137,8 +130,8 @@ TEST_F(RecordSetTest, RecordSetFilterWalksExactlyItsRecords)
     rsf.Sort([](TRecord* a, TRecord* b) {
         return int(static_cast<TKonto*>(a)->d.Nummer) - int(static_cast<TKonto*>(b)->d.Nummer);
     });
-    EXPECT_EQ(3, int(static_cast<TKonto*>(rsf.FindRecord(longKey(3)))->d.Nummer));
-    EXPECT_EQ(nullptr, rsf.FindRecord(longKey(2)));
+    EXPECT_EQ(3, int(static_cast<TKonto*>(rsf.FindRecord(LongKey(3)))->d.Nummer));
+    EXPECT_EQ(nullptr, rsf.FindRecord(LongKey(2)));
 
     TKonto k;
     TMkPB* pb = k.GetPB();
@@ -185,13 +178,13 @@ TEST_F(RecordSetTest, RecordSetBlockServesItsCopiesInKeyOrder)
     EXPECT_EQ(30, int(k.d.Nummer));
     EXPECT_EQ(5000, pb.FindPercentage());
 
-    pb.keyBuffer() = longKey(25);
+    pb.keyBuffer() = LongKey(25);
     pb.Get(5);
     EXPECT_EQ(4, pb.status());
     EXPECT_EQ(30, int(k.d.Nummer)); // the buffer keeps the previous record
     pb.Get(9);
     EXPECT_EQ(30, int(k.d.Nummer));
-    pb.keyBuffer() = longKey(25);
+    pb.keyBuffer() = LongKey(25);
     pb.Get(11);
     EXPECT_EQ(20, int(k.d.Nummer));
 
