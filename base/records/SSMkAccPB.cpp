@@ -1,5 +1,7 @@
 #include "base/records/SSMkAccPB.h"
 
+#include "base/records/SSMkAccRecordSet.h"
+
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
@@ -820,4 +822,23 @@ void TMkChunkPB::NCCUpdate()
         if (fStatus == 0)
             IntGetDirect(position, false);
     }
+}
+
+void TMkPB::AddExtendedGetFilter(int fieldID, int8_t bComp, const QVariant& fieldValue, bool useOR)
+{
+    if (!fExtendedGetFilter)
+        fExtendedGetFilter = std::make_unique<TExtendedGetFilter>();
+    fExtendedGetFilter->Add(this, fieldID, bComp, fieldValue, useOR);
+}
+
+void TMkPB::ClearExtendedGetFilter() { fExtendedGetFilter.reset(); }
+
+void TMkPB::NextExtended(int cnt, std::vector<TRecord*>& list)
+{
+    IntNextExtended(this, fExtendedGetFilter.get(), cnt, list, 36, true, true);
+}
+
+void TMkPB::PrevExtended(int cnt, std::vector<TRecord*>& list)
+{
+    IntNextExtended(this, fExtendedGetFilter.get(), cnt, list, 37, true, true);
 }

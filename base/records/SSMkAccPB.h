@@ -9,11 +9,14 @@
 
 #include <QtCore/QString>
 #include <initializer_list>
+#include <QtCore/QVariant>
+#include <vector>
 #include <memory>
 
 class TRecord;
 class TRecordClassInfo;
 class TFilter;
+class TExtendedGetFilter;
 
 // Counters of engine reads (all position blocks) and the prefetch switch.
 extern uint32_t ssMKAccGetCount;
@@ -83,6 +86,14 @@ public:
     TStatusSet* StatusFilter() const { return fStatusFilter.get(); }
     void ExtractToKeyBuffer();
     QString FriendlyKey();
+
+    // Extended reads: conditions the engine tests, and batches of following or preceding records
+    // (starting with the current one) appended to list as new record objects.
+    void AddExtendedGetFilter(int fieldID, int8_t bComp, const QVariant& fieldValue, bool useOR);
+    void ClearExtendedGetFilter();
+    void NextExtended(int cnt, std::vector<TRecord*>& list);
+    void PrevExtended(int cnt, std::vector<TRecord*>& list);
+    std::unique_ptr<TExtendedGetFilter> fExtendedGetFilter;
 
     // Cache.
     void PutInCache(bool clearOthers);

@@ -72,6 +72,17 @@ TEST_F(RecordSetTest, ExtendedReadWithEngineConditionsDeliversWhatTheReferenceSc
     EXPECT_EQ(extReads + expected.size(), ssMKAccGetExtCount);
     EXPECT_EQ(expected, IdsOf(list));
     EXPECT_EQ(9, pb->status());
+
+    // The same through the block's own conditions.
+    pb->First();
+    pb->AddExtendedGetFilter(11, ecEqual, 7, false);
+    pb->AddExtendedGetFilter(10, ecGreater, 2990, true);
+    pb->NextExtended(100000, list);
+    EXPECT_EQ(expected, IdsOf(list));
+    pb->ClearExtendedGetFilter();
+    pb->First();
+    pb->NextExtended(5, list);
+    EXPECT_EQ((std::vector<int32_t> {1, 2, 3, 4, 5}), IdsOf(list));
 }
 
 TEST_F(RecordSetTest, KeyFilterBoundsTheExtendedRead)
