@@ -39,6 +39,21 @@ constexpr int16_t opNext = 6, opPrev = 7, opGT = 8, opGE = 9, opLT = 10, opLE = 
 
 TMkScroll::~TMkScroll() = default;
 
+int TMkScroll::GetPercentage(int i) const
+{
+    int& p = fPercents.at(size_t(i));
+    if (p < 0 && fPB) {
+        // The engine's percentage costs a count of the keys before the row: only on demand.
+        const int8_t keyNo = fLastKeyNo;
+        const int8_t saved = fPB->keyNo();
+        fPB->SetKeyNo(keyNo);
+        fPB->keyBuffer() = fRecList.at(size_t(i))->ExtractToKeyBuffer(keyNo);
+        p = fPB->FindPercentage();
+        fPB->SetKeyNo(saved);
+    }
+    return p;
+}
+
 void TMkScroll::SetPB(TMkPB* pb)
 {
     Reset();
@@ -105,7 +120,7 @@ bool TMkScroll::CreateList(int count, int& startIndex, bool fillToMax, RecList& 
             break;
         }
         auto rec = NewRowFromPB();
-        const int pct = fPB->FindPercentage();
+        const int pct = -1; // asked of the engine when the scroll bar needs it
         if (onAggregate) {
             bool display = true;
             onAggregate(rec.get(), nullptr, display);
@@ -125,7 +140,7 @@ bool TMkScroll::CreateList(int count, int& startIndex, bool fillToMax, RecList& 
             if (fPB->status() == 9)
                 break;
             extra.push_back(NewRowFromPB());
-            ep.push_back(fPB->FindPercentage());
+            ep.push_back(-1);
         }
         // The continuation was read away from the start: it goes in front, nearest last.
         RecList merged;

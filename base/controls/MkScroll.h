@@ -39,7 +39,8 @@ public:
     int MaxRows() const { return fMaxRows; }
     void SetMaxRows(int value);
     TRecord* GetRecord(int i) const { return fRecList.at(size_t(i)).get(); }
-    int GetPercentage(int i) const { return fPercents.at(size_t(i)); }
+    // The row's position in the table (0 to 10000), read on first use.
+    int GetPercentage(int i) const;
     int GetRecordCount() const { return int(fRecList.size()); }
     bool BOF() const { return fBOF; }
     bool EOF_() const { return fEOF; }
@@ -89,7 +90,7 @@ private:
     TKeyBuffer fFirstkey {};
     TKeyBuffer fLastkey {};
     RecList fRecList;
-    std::vector<int> fPercents;
+    mutable std::vector<int> fPercents;
     bool fBOF = false;
     bool fEOF = false;
     int fMaxRows = 0;
