@@ -10,7 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchRatio.h"
 
 #include <cstdio>
 #include <map>
@@ -103,17 +103,6 @@ BENCHMARK(BM_PositionBlockRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListWindowPageThrough)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListWindowOpenAndEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void prepare(const QString& folder)
 {
     g_dict = TDictionary::CreateEmpty(QStringLiteral("Bench"), folder, 0);
@@ -159,14 +148,10 @@ int main(int argc, char** argv)
     prepare(dir.path());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double window = reporter.times["BM_ListWindowPageThrough/iterations:3"];
-    const double bare = reporter.times["BM_PositionBlockRead/iterations:3"];
-    if (bare > 0)
-        std::printf("paging a list window through %d records / reading them with the position block = %.3f\n",
-                    kRecords, window / bare);
-    const double open = reporter.times["BM_ListWindowOpenAndEnd/iterations:20"];
-    if (bare > 0)
-        std::printf("opening a list window and jumping to its end / reading the whole table = %.4f\n", open / bare);
+    reporter.PrintRatio("BM_ListWindowPageThrough/iterations:3", "BM_PositionBlockRead/iterations:3",
+                        "paging a list window through 100,000 records / reading them with the position block");
+    reporter.PrintRatio("BM_ListWindowOpenAndEnd/iterations:20", "BM_PositionBlockRead/iterations:3",
+                        "opening a list window and jumping to its end / reading the whole table");
     delete g_dict;
     g_dict = nullptr;
     benchmark::Shutdown();

@@ -7,7 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchRatio.h"
 
 #include <climits>
 #include <cstdio>
@@ -92,17 +92,6 @@ void BM_RecordSetEngineFilter(benchmark::State& state)
 BENCHMARK(BM_ProgramFilter)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecordSetEngineFilter)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void prepare()
 {
     g_dir = new QTemporaryDir();
@@ -150,11 +139,8 @@ int main(int argc, char** argv)
     prepare();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto a = reporter.times.find("BM_RecordSetEngineFilter/iterations:2");
-    const auto b = reporter.times.find("BM_ProgramFilter/iterations:2");
-    if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
-        std::printf("1%% of 1,000,000 records: program-side filter / record set with engine filter = %.2f\n",
-                    b->second / a->second);
+    reporter.PrintRatio("BM_ProgramFilter/iterations:2", "BM_RecordSetEngineFilter/iterations:2",
+                        "1% of 1,000,000 records: program-side filter / record set with engine filter");
     delete g_dict;
     g_dict = nullptr;
     delete g_dir;

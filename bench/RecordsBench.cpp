@@ -7,7 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchRatio.h"
 
 #include <cstdio>
 #include <cstring>
@@ -202,18 +202,6 @@ BENCHMARK(BM_RecordInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EngineReadByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordReadByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the time per run of every benchmark for the ratios printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void prepare()
 {
     g_dir = new QTemporaryDir();
@@ -254,14 +242,10 @@ int main(int argc, char** argv)
     prepare();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* layer, const char* bare, const char* what) {
-        const auto a = reporter.times.find(layer);
-        const auto b = reporter.times.find(bare);
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("%s: record layer / bare engine = %.3f (target at most 1.30)\n", what, a->second / b->second);
-    };
-    ratio("BM_RecordInsert/iterations:2", "BM_EngineInsert/iterations:2", "insert in transactions");
-    ratio("BM_RecordReadByKey/iterations:3", "BM_EngineReadByKey/iterations:3", "read by key");
+    reporter.PrintRatio("BM_RecordInsert/iterations:2", "BM_EngineInsert/iterations:2",
+                        "insert in transactions: record layer / bare engine (target at most 1.30)");
+    reporter.PrintRatio("BM_RecordReadByKey/iterations:3", "BM_EngineReadByKey/iterations:3",
+                        "read by key: record layer / bare engine (target at most 1.30)");
     delete g_dict;
     g_dict = nullptr;
     delete g_dir;

@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchRatio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -398,19 +398,6 @@ BENCHMARK(Sqlite_Update)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine_ExtendedRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sqlite_ExtendedRead)->Unit(benchmark::kMicrosecond);
 
-// Keeps every run's time per iteration to print the engine / SQLite ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -420,7 +407,7 @@ int main(int argc, char** argv)
         return 1;
     g_dir = tmpl;
     benchmark::Initialize(&argc, argv);
-    RatioReporter rep;
+    TRatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nengine / direct SQLite (target: reads <= 1.5, writes <= 2.0)\n");
     for (const auto& [name, t] : rep.times) {
