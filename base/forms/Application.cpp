@@ -3,6 +3,7 @@
 #include "base/forms/FBase.h"
 #include "base/forms/MkDBExceptionHandler.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccStatus.h"
 
 #include <QtCore/QAbstractEventDispatcher>
@@ -27,8 +28,10 @@ TApplication& TApplication::Instance()
     if (!s_app) {
         s_app = new TApplication;
         InstallDBExceptionHandler();
+        InstallWaitProxyIndicator();
         // freed with the Qt application object, so nothing it holds outlives Qt
         qAddPostRoutine([] {
+            RemoveWaitProxyIndicator();
             delete s_app;
             s_app = nullptr;
         });

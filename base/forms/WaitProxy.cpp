@@ -1,5 +1,7 @@
 #include "base/forms/WaitProxy.h"
 
+#include "platform/WaitIndicator.h"
+
 #include "base/forms/UiServices.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -455,4 +457,64 @@ void WaitProxyReset()
     if (s.cursorSaved && qApp && QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     s = TWaitState();
+}
+
+namespace {
+
+// The lower layers speak in 64-bit ranges and use -1 for "no range" and "keep the position";
+// ranges that fit 32 bits pass through unscaled so those markers keep their meaning.
+class TWaitProxyIndicator : public TWaitIndicator {
+public:
+    void Start() override { WaitStart(); }
+    void Stop() override { WaitStop(); }
+    void Init(int64_t low, int64_t high, const QString& text) override
+    {
+        m_scaled = !fits(low) || !fits(high);
+        if (m_scaled)
+            WaitInit(low, high, text);
+        else
+            WaitInit(int32_t(low), int32_t(high), text);
+    }
+    void Info(int64_t position, const QString& text) override
+    {
+        if (m_scaled && position != -1)
+            WaitInfo(position, text);
+        else
+            WaitInfo(int32_t(fits(position) ? position : -1), text);
+    }
+    void InfoLazy(const QString& text, int64_t position) override
+    {
+        if (m_scaled && position != -1)
+            WaitInfoLazy(position, text);
+        else
+            WaitInfoLazy(int32_t(fits(position) ? position : -1), text);
+    }
+    void EnableAbort() override { WaitEnableAbort(); }
+
+private:
+    static bool fits(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+    bool m_scaled = false;
+};
+
+TWaitProxyIndicator s_indicator;
+TWaitIndicator* s_previousIndicator = nullptr;
+bool s_indicatorInstalled = false;
+
+} // namespace
+
+void InstallWaitProxyIndicator()
+{
+    if (s_indicatorInstalled)
+        return;
+    s_previousIndicator = SetWaitIndicator(&s_indicator);
+    s_indicatorInstalled = true;
+}
+
+void RemoveWaitProxyIndicator()
+{
+    if (!s_indicatorInstalled)
+        return;
+    SetWaitIndicator(s_previousIndicator);
+    s_previousIndicator = nullptr;
+    s_indicatorInstalled = false;
 }

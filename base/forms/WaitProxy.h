@@ -89,3 +89,8 @@ void WaitSomeSeconds(int n);
 
 // Forgets every registration and the current form (program end, tests).
 void WaitProxyReset();
+
+// Routes the progress reports of the lower layers (record layer, utilities) into this proxy.
+// The application object installs it once; tests may install it themselves.
+void InstallWaitProxyIndicator();
+void RemoveWaitProxyIndicator();

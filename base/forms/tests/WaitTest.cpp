@@ -2,6 +2,7 @@
 
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccStatus.h"
+#include "platform/WaitIndicator.h"
 
 namespace {
 
@@ -189,3 +190,27 @@ TEST_F(WaitTest, WaitSomeSecondsAndResponsiveSleepUseTheClock)
 }
 
 } // namespace
+
+TEST_F(WaitTest, ReportsOfTheLowerLayersReachTheWaitForm)
+{
+    InstallWaitProxyIndicator();
+    {
+        TWaitScope scope;
+        WaitIndicator().Init(-1, -1, "Filtern:");
+        WaitIndicator().Info(-1, "Konto(50)");
+        // a range beyond 32 bits is scaled down like any 64-bit report
+        WaitIndicator().Init(0, int64_t(1) << 40, "Groß");
+        WaitIndicator().Info(int64_t(1) << 39, "Hälfte");
+    }
+    RemoveWaitProxyIndicator();
+    ASSERT_EQ(wait->calls.size(), 6) << wait->calls.join(" | ").toStdString();
+    EXPECT_EQ(wait->calls[0], "start");
+    EXPECT_EQ(wait->calls[1], "init -1..-1 Filtern:");
+    EXPECT_EQ(wait->calls[2], "info -1 Konto(50)");
+    EXPECT_TRUE(wait->calls[3].startsWith("init 0..")) << wait->calls[3].toStdString();
+    EXPECT_EQ(wait->bar->maximum() / 2, wait->bar->value()) << "half of the scaled range";
+    EXPECT_EQ(wait->calls[5], "stop");
+    WaitIndicator().Start(); // removed again: the silent indicator takes the call
+    EXPECT_EQ(GetWaitCount(), 0);
+    WaitIndicator().Stop();
+}
