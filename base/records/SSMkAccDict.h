@@ -19,7 +19,7 @@ public:
     static TDictionary* Create(const QString& name, const QString& location, int8_t openMode);
     static TDictionary* CreateWithBuild(const QString& name, const QString& location, int8_t openMode, int32_t build);
     TDictionary(const QString& name, const QString& location, int8_t openMode);
-    ~TDictionary();
+    virtual ~TDictionary();
     TDictionary(const TDictionary&) = delete;
     TDictionary& operator=(const TDictionary&) = delete;
 

@@ -15,48 +15,6 @@
 
 namespace {
 
-// Points the catalogue record classes at the dictionary being read, and back at none afterwards.
-struct CatalogueScope {
-    explicit CatalogueScope(TDictionary* d) { SetCatalogueDictionary(d); }
-    ~CatalogueScope() { SetCatalogueDictionary(nullptr); }
-};
-
-// Every record of a catalogue file in the order of keyNo; only end of file is tolerated.
-template <class R, class F> void walkFile(int8_t keyNo, F each)
-{
-    R rec;
-    TMkPB* pb = rec.GetPB();
-    pb->SetStatusFilter({9});
-    pb->SetKeyNo(keyNo);
-    ClearKeyBuffer(pb->keyBuffer());
-    pb->First();
-    while (pb->status() == 0) {
-        each(rec);
-        pb->Next();
-    }
-}
-
-// One section of a schema stream: a count, then the records in their stream form.
-template <class R, class F> void readSection(QIODevice& s, F each)
-{
-    const int32_t count = ReadLongintFromStream(s);
-    if (count < 0 || count > 32767 * 64)
-        throw EReadError(QStringLiteral("Schema-Cache beschädigt: %1 Sätze in einem Abschnitt").arg(count));
-    R rec;
-    for (int32_t i = 0; i < count; ++i) {
-        rec.Read(s);
-        each(rec);
-    }
-}
-
-template <class R, class F> void eachRecord(QIODevice* s, int8_t keyNo, F each)
-{
-    if (s)
-        readSection<R>(*s, each);
-    else
-        walkFile<R>(keyNo, each);
-}
-
 template <class T> T* slotOf(const std::vector<T*>& map, int id, const QString& what)
 {
     Assert(id >= 1 && id <= int(map.size()) && map[size_t(id - 1)],
@@ -87,13 +45,13 @@ void ReadSchema(TDictionary* dict, QIODevice* s, bool withDomains)
     std::vector<TTable*> tableMap;
     std::vector<TField*> fieldMap;
 
-    eachRecord<TDDTable>(s, 1, [&](TDDTable& r) {
+    EachCatalogueRecord<TDDTable>(s, 1, [&](TDDTable& r) {
         auto* t = new TTable(r.d.Id, r.GetName(), r.GetLocation(), r.d.Flags & DDFileFlagDictionary);
         putSlot(tableMap, r.d.Id, t, QStringLiteral("Tabelle"));
         dict->AddTable(t);
     });
 
-    eachRecord<TDDField>(s, 4, [&](TDDField& r) {
+    EachCatalogueRecord<TDDField>(s, 4, [&](TDDField& r) {
         if (r.d.DataType == 255)
             return;
         TTable* t = slotOf(tableMap, r.d.File, QStringLiteral("Tabelle"));
@@ -111,18 +69,18 @@ void ReadSchema(TDictionary* dict, QIODevice* s, bool withDomains)
         TField* f = slotOf(fieldMap, r.d.Id, QStringLiteral("Feld"));
         attachFieldAttrib(f, std::unique_ptr<TAttrib>(r.CreateAttrib()));
     };
-    eachRecord<TDDAttrib>(s, 0, addAttrib);
-    eachRecord<TDDEAttrib>(s, 0, addAttrib);
+    EachCatalogueRecord<TDDAttrib>(s, 0, addAttrib);
+    EachCatalogueRecord<TDDEAttrib>(s, 0, addAttrib);
 
     struct IndexName {
         int16_t file, number;
         QString name;
     };
     std::vector<IndexName> names;
-    eachRecord<TDDDIndex>(s, 1, [&](TDDDIndex& r) { names.push_back({r.d.File, r.d.Number, r.GetName()}); });
+    EachCatalogueRecord<TDDDIndex>(s, 1, [&](TDDDIndex& r) { names.push_back({r.d.File, r.d.Number, r.GetName()}); });
 
     TIndex* current = nullptr;
-    eachRecord<TDDIndex>(s, 2, [&](TDDIndex& r) {
+    EachCatalogueRecord<TDDIndex>(s, 2, [&](TDDIndex& r) {
         TTable* t = slotOf(tableMap, r.d.File, QStringLiteral("Tabelle"));
         TField* f = slotOf(fieldMap, r.d.Field, QStringLiteral("Feld"));
         Assert(f->fTable == t, QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
@@ -142,7 +100,7 @@ void ReadSchema(TDictionary* dict, QIODevice* s, bool withDomains)
         current->AddSegment(f, uint16_t(r.d.Flags));
     });
 
-    eachRecord<TDDDRelate>(s, 0, [&](TDDDRelate& r) {
+    EachCatalogueRecord<TDDDRelate>(s, 0, [&](TDDDRelate& r) {
         TTable* pt = slotOf(tableMap, r.d.PID, QStringLiteral("Tabelle"));
         TTable* dt = slotOf(tableMap, r.d.FID, QStringLiteral("Tabelle"));
         TIndex* pi = pt->GetIndexByNo(r.d.PIndex);
@@ -175,7 +133,7 @@ template <class R> void writeSection(QIODevice& s, int8_t keyNo, const std::func
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     int32_t count = 0;
-    walkFile<R>(keyNo, [&](R& r) {
+    WalkCatalogueFile<R>(keyNo, [&](R& r) {
         if (adjust)
             adjust(r);
         r.Write(buf);
@@ -280,28 +238,37 @@ void MakeSchemaCache(TDictionary* dict)
     }
 }
 
+QByteArray LoadSchemaCache(TDictionary* dict)
+{
+    QFile f(cacheFileName(dict));
+    bool valid = f.open(QIODevice::ReadOnly) && headerValid(f, dict);
+    if (!valid) {
+        f.close();
+        MakeSchemaCache(dict);
+        Assert(f.open(QIODevice::ReadOnly) && headerValid(f, dict), QStringLiteral("SSMkAcc.TDictionary.CreateSchemaCache"));
+    }
+    return zlibUnpack(f.readAll());
+}
+
+void LoadDictionary(TDictionary* dict, bool cached, bool withDomains)
+{
+    if (cached) {
+        QBuffer schema;
+        schema.setData(LoadSchemaCache(dict));
+        schema.open(QIODevice::ReadOnly);
+        ReadSchema(dict, &schema, withDomains);
+    } else {
+        ReadSchema(dict, nullptr, withDomains);
+    }
+    if (TDBOperationMgr* mgr = DBOperationMgrIfExists())
+        mgr->Notification(doOpen, dict);
+}
+
 TDictionary* CreateDictionaryEx(const QString& name, const QString& location, int8_t openMode, bool cached,
                                 bool withDomains, int32_t build)
 {
     std::unique_ptr<TDictionary> dict(TDictionary::CreateEmpty(name, location, openMode));
     dict->fBuild = build;
-    if (cached) {
-        QFile f(cacheFileName(dict.get()));
-        bool valid = f.open(QIODevice::ReadOnly) && headerValid(f, dict.get());
-        if (!valid) {
-            f.close();
-            MakeSchemaCache(dict.get());
-            Assert(f.open(QIODevice::ReadOnly) && headerValid(f, dict.get()),
-                   QStringLiteral("SSMkAcc.TDictionary.CreateSchemaCache"));
-        }
-        QBuffer schema;
-        schema.setData(zlibUnpack(f.readAll()));
-        schema.open(QIODevice::ReadOnly);
-        ReadSchema(dict.get(), &schema, withDomains);
-    } else {
-        ReadSchema(dict.get(), nullptr, withDomains);
-    }
-    if (TDBOperationMgr* mgr = DBOperationMgrIfExists())
-        mgr->Notification(doOpen, dict.get());
+    LoadDictionary(dict.get(), cached, withDomains);
     return dict.release();
 }

@@ -4,7 +4,55 @@
 
 #include "base/records/SSMkAccDict.h"
 
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "base/utils/Rtl.h"
+
 #include <QtCore/QIODevice>
+
+// Points the catalogue record classes at the dictionary being read, and back at none afterwards.
+struct CatalogueScope {
+    explicit CatalogueScope(TDictionary* d) { SetCatalogueDictionary(d); }
+    ~CatalogueScope() { SetCatalogueDictionary(nullptr); }
+};
+
+// Every record of a catalogue file in the order of keyNo; only end of file is tolerated.
+template <class R, class F> void WalkCatalogueFile(int8_t keyNo, F each)
+{
+    R rec;
+    TMkPB* pb = rec.GetPB();
+    pb->SetStatusFilter({9});
+    pb->SetKeyNo(keyNo);
+    ClearKeyBuffer(pb->keyBuffer());
+    pb->First();
+    while (pb->status() == 0) {
+        each(rec);
+        pb->Next();
+    }
+}
+
+// One section of a schema stream: a count, then the records in their stream form.
+template <class R, class F> void ReadCatalogueSection(QIODevice& s, F each)
+{
+    const int32_t count = ReadLongintFromStream(s);
+    if (count < 0 || count > 32767 * 64)
+        throw EReadError(QStringLiteral("Schema-Cache beschädigt: %1 Sätze in einem Abschnitt").arg(count));
+    R rec;
+    for (int32_t i = 0; i < count; ++i) {
+        rec.Read(s);
+        each(rec);
+    }
+}
+
+template <class R, class F> void EachCatalogueRecord(QIODevice* s, int8_t keyNo, F each)
+{
+    if (s)
+        ReadCatalogueSection<R>(*s, each);
+    else
+        WalkCatalogueFile<R>(keyNo, each);
+}
 
 // The header text of a schema cache file.
 inline QByteArray SchemaCacheSignature() { return QByteArrayLiteral("Pelkit Schemacache 2.1"); }
@@ -15,6 +63,12 @@ void ReadSchema(TDictionary* dict, QIODevice* stream, bool withDomains);
 void WriteSchema(TDictionary* dict, QIODevice& stream, bool narrowTypes);
 // Writes location + "Schema.ddd" anew; a failed write leaves no file behind.
 void MakeSchemaCache(TDictionary* dict);
+
+// The unpacked schema stream of dict's cache, which is rebuilt first when missing, damaged or of
+// another build.
+QByteArray LoadSchemaCache(TDictionary* dict);
+// Reads dict's model from its catalogue (cached: through the schema cache) and announces the open.
+void LoadDictionary(TDictionary* dict, bool cached, bool withDomains);
 
 // Opens and reads the dictionary of a folder (cached: through the schema cache, rebuilt when it
 // is missing, damaged or of another build). Any failure destroys the half-read dictionary.

@@ -1,0 +1,176 @@
+#include "base/records/SSMkAccHelperDict.h"
+
+#include "base/records/SSMkAccDictRead.h"
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QBuffer>
+
+#include <memory>
+
+namespace {
+
+// Each row becomes a record object of its own, detached from the file it came from.
+template <class R> auto appendCopyTo(TTypedList<R>& list)
+{
+    return [&list](R& row) {
+        auto copy = std::make_unique<R>();
+        copy->d = row.d;
+        list.Add(copy.release());
+    };
+}
+
+// Moves the records of a caller's list into ours after checking that it holds exactly our class.
+template <class R>
+void takeOver(TTypedList<R>& into, TTypedList<TRecord>* from, int n, const char* listName)
+{
+    if (!from)
+        return;
+    Assert(from->itemType() == TItemClass<TRecord>::Of<R>(),
+           QStringLiteral("SSMkAcc.THelperDictionary.AddDDForTable %1\r\n%2.itemType.ClassName : %3")
+               .arg(n)
+               .arg(QLatin1String(listName), from->itemType().ClassName()));
+    from->SetOwnsObjects(false);
+    for (int i = 0; i < from->Count(); ++i)
+        if (TRecord* r = from->Get(i))
+            into.Add(static_cast<R*>(r));
+}
+
+} // namespace
+
+THelperDictionary::THelperDictionary(const QString& name, const QString& location, int8_t openMode)
+    : TDictionary(name, location, openMode)
+{
+}
+
+THelperDictionary::~THelperDictionary() = default;
+
+THelperDictionary* THelperDictionary::Create(const QString& name, const QString& location, int8_t openMode)
+{
+    return CreateEx(name, location, openMode, true, 0);
+}
+
+THelperDictionary* THelperDictionary::CreateEmpty(const QString& name, int8_t openMode, const QString& location)
+{
+    return new THelperDictionary(name, location, openMode);
+}
+
+THelperDictionary* THelperDictionary::CreateEx(const QString& name, const QString& location, int8_t openMode,
+                                               bool cached, int32_t build)
+{
+    std::unique_ptr<THelperDictionary> dict(new THelperDictionary(name, location, openMode));
+    // No database info file is kept yet, so the build of the schema cache is adopted.
+    dict->SetBuild(build == -1 ? 0 : build);
+    LoadDictionary(dict.get(), cached, true);
+    dict->ReadCatalogueRows(cached);
+    return dict.release();
+}
+
+void THelperDictionary::ReadCatalogueRows(bool cached)
+{
+    CatalogueScope scope(this);
+    std::unique_ptr<QBuffer> schema;
+    if (cached) {
+        schema = std::make_unique<QBuffer>();
+        schema->setData(LoadSchemaCache(this));
+        schema->open(QIODevice::ReadOnly);
+    }
+    QIODevice* s = schema.get();
+    EachCatalogueRecord<TDDTable>(s, 1, appendCopyTo(fDDTables));
+    EachCatalogueRecord<TDDField>(s, 4, appendCopyTo(fDDFields));
+    EachCatalogueRecord<TDDAttrib>(s, 0, appendCopyTo(fDDAttribs));
+    EachCatalogueRecord<TDDEAttrib>(s, 0, appendCopyTo(fDDEAttribs));
+    EachCatalogueRecord<TDDDIndex>(s, 1, appendCopyTo(fDDDIndices));
+    EachCatalogueRecord<TDDIndex>(s, 2, appendCopyTo(fDDIndices));
+    EachCatalogueRecord<TDDDRelate>(s, 1, appendCopyTo(fDDRelations));
+
+    WalkCatalogueFile<TDDDomain>(0, appendCopyTo(fDDDomains));
+    WalkCatalogueFile<TDDDAttrib>(0, appendCopyTo(fDDDAttribs));
+    WalkCatalogueFile<TDDDOwner>(0, appendCopyTo(fDDDOwners));
+
+    // Index names live in "D$Index"; their entries in the field file are no fields.
+    for (int i = fDDFields.Count() - 1; i >= 0; --i)
+        if (fDDFields.Get(i)->GetDataType() == 255)
+            fDDFields.Delete(i);
+}
+
+TDDTable* THelperDictionary::GetDDTableById(int16_t id) const
+{
+    for (int i = 0; i < fDDTables.Count(); ++i)
+        if (fDDTables.Get(i)->d.Id == id)
+            return fDDTables.Get(i);
+    Assert(false);
+    return nullptr;
+}
+
+TDDTable* THelperDictionary::GetDDTableByName(const QString& name) const
+{
+    for (int i = 0; i < fDDTables.Count(); ++i)
+        if (fDDTables.Get(i)->GetName() == name)
+            return fDDTables.Get(i);
+    Assert(false);
+    return nullptr;
+}
+
+TDDField* THelperDictionary::GetDDFieldById(int16_t id) const
+{
+    for (int i = 0; i < fDDFields.Count(); ++i)
+        if (fDDFields.Get(i)->d.Id == id)
+            return fDDFields.Get(i);
+    Assert(false);
+    return nullptr;
+}
+
+TDDField* THelperDictionary::GetDDFieldByName(const QString& tableName, const QString& fieldName) const
+{
+    const int16_t table = GetDDTableByName(tableName)->d.Id;
+    for (int i = 0; i < fDDFields.Count(); ++i) {
+        TDDField* f = fDDFields.Get(i);
+        if (f->d.File == table && f->GetName() == fieldName)
+            return f;
+    }
+    Assert(false);
+    return nullptr;
+}
+
+TDDDOwner* THelperDictionary::GetOwnerById(int16_t tableId) const
+{
+    for (int i = 0; i < fDDDOwners.Count(); ++i)
+        if (fDDDOwners.Get(i)->d.File == tableId)
+            return fDDDOwners.Get(i);
+    return nullptr;
+}
+
+QString THelperDictionary::GetOwnerNamesById(int16_t tableId) const
+{
+    const TDDDOwner* owner = GetOwnerById(tableId);
+    return owner ? owner->GetName() : QString();
+}
+
+QString THelperDictionary::GetOwnerNamesByTable(const QString& tableName) const
+{
+    return GetOwnerNamesById(GetDDTableByName(tableName)->d.Id);
+}
+
+void THelperDictionary::AddDDForTable(TDDTable* aTable, const QString& aOwner, TTypedList<TRecord>* aFields,
+                                      TTypedList<TRecord>* aIndices, TTypedList<TRecord>* aDDDIndices,
+                                      TTypedList<TRecord>* aAttribs, TTypedList<TRecord>* aDomains,
+                                      TTypedList<TRecord>* aDAttribs, TTypedList<TRecord>* aEAttribs)
+{
+    if (aTable)
+        fDDTables.Add(aTable);
+    takeOver(fDDFields, aFields, 1, "aFields");
+    takeOver(fDDIndices, aIndices, 2, "aIndices");
+    takeOver(fDDDIndices, aDDDIndices, 3, "aDDDIndices");
+    takeOver(fDDAttribs, aAttribs, 4, "aAttribs");
+    takeOver(fDDDomains, aDomains, 5, "aDomains");
+    takeOver(fDDDAttribs, aDAttribs, 6, "aDAttribs");
+    takeOver(fDDEAttribs, aEAttribs, 7, "aEAttribs");
+    if (aTable) {
+        auto owner = std::make_unique<TDDDOwner>();
+        owner->d.File = aTable->d.Id;
+        owner->SetLocation(aTable->GetLocation());
+        owner->SetName(aOwner);
+        owner->d.Access = 0;
+        fDDDOwners.Add(owner.release());
+    }
+}
