@@ -35,6 +35,16 @@ void takeOver(TTypedList<R>& into, TTypedList<TRecord>* from, int n, const char*
             into.Add(static_cast<R*>(r));
 }
 
+// The first record that matches; an assertion failure when none does.
+template <class R, class P> R* mustFind(const TTypedList<R>& list, P matches)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (matches(list.Get(i)))
+            return list.Get(i);
+    Assert(false);
+    return nullptr;
+}
+
 } // namespace
 
 THelperDictionary::THelperDictionary(const QString& name, const QString& location, int8_t openMode)
@@ -95,41 +105,23 @@ void THelperDictionary::ReadCatalogueRows(bool cached)
 
 TDDTable* THelperDictionary::GetDDTableById(int16_t id) const
 {
-    for (int i = 0; i < fDDTables.Count(); ++i)
-        if (fDDTables.Get(i)->d.Id == id)
-            return fDDTables.Get(i);
-    Assert(false);
-    return nullptr;
+    return mustFind(fDDTables, [id](TDDTable* t) { return t->d.Id == id; });
 }
 
 TDDTable* THelperDictionary::GetDDTableByName(const QString& name) const
 {
-    for (int i = 0; i < fDDTables.Count(); ++i)
-        if (fDDTables.Get(i)->GetName() == name)
-            return fDDTables.Get(i);
-    Assert(false);
-    return nullptr;
+    return mustFind(fDDTables, [&name](TDDTable* t) { return t->GetName() == name; });
 }
 
 TDDField* THelperDictionary::GetDDFieldById(int16_t id) const
 {
-    for (int i = 0; i < fDDFields.Count(); ++i)
-        if (fDDFields.Get(i)->d.Id == id)
-            return fDDFields.Get(i);
-    Assert(false);
-    return nullptr;
+    return mustFind(fDDFields, [id](TDDField* f) { return f->d.Id == id; });
 }
 
 TDDField* THelperDictionary::GetDDFieldByName(const QString& tableName, const QString& fieldName) const
 {
     const int16_t table = GetDDTableByName(tableName)->d.Id;
-    for (int i = 0; i < fDDFields.Count(); ++i) {
-        TDDField* f = fDDFields.Get(i);
-        if (f->d.File == table && f->GetName() == fieldName)
-            return f;
-    }
-    Assert(false);
-    return nullptr;
+    return mustFind(fDDFields, [&](TDDField* f) { return f->d.File == table && f->GetName() == fieldName; });
 }
 
 TDDDOwner* THelperDictionary::GetOwnerById(int16_t tableId) const

@@ -108,6 +108,22 @@ TEST_F(HelperDictTest, ReadsEveryCatalogueRowFromFilesAndFromTheCache)
     }
 }
 
+TEST_F(HelperDictTest, CachedRowsComeFromTheSchemaCache)
+{
+    BuildHelperSample();
+    delete OpenHelper(true);
+    opened.clear();
+    // With the field file gone only the cache can deliver the field rows; build -1 adopts the
+    // cache's build.
+    ASSERT_TRUE(QFile::rename(folder->file(QStringLiteral("Field.ddf")), folder->file(QStringLiteral("Field.bak"))));
+    THelperDictionary* d = THelperDictionary::CreateEx(QStringLiteral("Hilfe"), folder->path(), 0, true, -1);
+    opened.push_back(d);
+    EXPECT_EQ(9, d->GetDDFieldCount());
+    EXPECT_EQ(QStringLiteral("Betrag"), d->GetDDFieldById(int16_t(writer->FieldId(2, 3)))->GetName());
+    EXPECT_EQ(1, d->GetDDDomainCount());
+    EXPECT_EQ(0, d->GetBuild());
+}
+
 TEST_F(HelperDictTest, LooksUpTablesFieldsAndOwners)
 {
     BuildHelperSample();
