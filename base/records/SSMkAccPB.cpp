@@ -8,6 +8,7 @@
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccNotify.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/records/TripleBufferdList.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "platform/WaitIndicator.h"
 
@@ -221,6 +222,8 @@ void TMkPB::Get(int16_t op)
             }
         }
         Notify(coPreGet);
+        if (cur != 6 && cur != 7)
+            fTB.reset();
         {
             const uint8_t l = PrepareKB();
             if (auto* vr = dynamic_cast<TVarRecord*>(fData)) {
@@ -307,6 +310,8 @@ int16_t TMkPB::CachedGet(int16_t op)
     if (op == 5 && RetrieveCache()) {
         fStatus = 0;
         fTBPBInvalid = false;
+    } else if ((op == 6 || op == 7) && ssMKAccUseTB && RetrieveCacheEx(op, fStatus)) {
+        fTBPBInvalid = true;
     } else {
         int32_t dataLen = fData->recLen();
         EngineCall(op, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
@@ -327,7 +332,7 @@ int16_t TMkPB::CachedGet(int16_t op)
 int16_t TMkPB::CachedChange(int16_t op)
 {
     PrepareKB();
-    ReloadIfInvalid();
+    DropPrefetch();
     int32_t dataLen = fData->recLen();
     EngineCall(op, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
     if (fStatus == 0)
@@ -412,14 +417,145 @@ bool TMkPB::RetrieveCache()
 
 void TMkPB::ReloadIfInvalid()
 {
-    // Prefetched stepping is not switched on in this build, so the cursor is always valid.
+    if (!fTBPBInvalid)
+        return;
+    const int32_t keptLen = fData->recLen();
+    const std::vector<uint8_t> kept(fData->GetDataPtr(), fData->GetDataPtr() + keptLen);
+    int32_t dataLen = keptLen;
+    {
+        // Nothing is tolerated: a record gone since it was prefetched raises like any failed read.
+        std::unique_ptr<TStatusSet> own = std::move(fStatusFilter);
+        struct Restore {
+            TMkPB* pb;
+            std::unique_ptr<TStatusSet>& own;
+            ~Restore() { pb->fStatusFilter = std::move(own); }
+        } restore {this, own};
+        EngineCall(5, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+    }
+    ++ssMKAccGetCount;
     fTBPBInvalid = false;
+    fData->SetRecLen(dataLen);
+    if (size_t(dataLen) != fTBDelivered.size()
+        || std::memcmp(fData->GetDataPtr(), fTBDelivered.data(), fTBDelivered.size()) != 0)
+        RaiseStatus(80, 3);
+    PutInCache(false);
+    fData->SetRecLen(keptLen);
+    std::memcpy(fData->GetDataPtr(), kept.data(), kept.size());
+}
+
+void TMkPB::DropPrefetch()
+{
+    ReloadIfInvalid();
+    fTB.reset();
+}
+
+void TMkPB::RaiseStatus(int16_t status, int16_t op)
+{
+    auto* ctx = new TMkContext;
+    ctx->fStatus = status;
+    ctx->fOp = op;
+    ctx->fTableName = fData->GetTableName();
+    ctx->fKeyNo = fKeyNo;
+    ctx->fKeyBuffer = *fKeyBuffer;
+    ctx->fTable = fData->GetTable();
+    ctx->fDictionary = fData->GetDictionary();
+    ctx->fFileName = ctx->fTable ? ctx->fTable->fLocation : QString();
+    throw EMkError(ctx);
+}
+
+bool TMkPB::RetrieveCacheEx(int16_t op, int16_t& status)
+{
+    TTable* table = fPB ? fData->GetTable() : nullptr;
+    TIndex* index = table ? table->GetIndexByNo(fKeyNo) : nullptr;
+    if (!table || !SnapshotActive() || TransactionActive() || !index || !index->GetUnique() || fPB->snapshotID == -1) {
+        fTB.reset();
+        ReloadIfInvalid();
+        return false;
+    }
+    if (fPB->snapshotID != GetSnapshotID()) {
+        ReloadIfInvalid();
+        fTB.reset();
+    }
+    const bool forward = op == 6;
+    if (!fTB) {
+        // The list starts at the record in the buffer, so the engine must stand on it.
+        ReloadIfInvalid();
+        fTB = std::make_unique<TTripleBufferdList<TRecord>>();
+        fTB->SetOnNeedData([this](const TRecord* last, bool dirForward, std::vector<TRecord*>& list, bool& eof) {
+            TBNeedData(last, dirForward, list, eof);
+        });
+        fTB->Init(fData, forward);
+        // The cursor stands on the engine's copy of the starting record until the first move.
+        TRecord* start = fTB->GetCurr() ? fTB->GetCurr() : fData;
+        fTBDelivered.assign(start->GetDataPtr(), start->GetDataPtr() + start->recLen());
+    }
+    if (!fTB->Move(forward)) {
+        // Past the end the list is of no further use; a later step restarts from the buffer.
+        fTB.reset();
+        status = 9;
+        if (!fStatusFilter || !fStatusFilter->IsIn(9))
+            RaiseStatus(9, op);
+        return true;
+    }
+    TRecord* r = fTB->GetCurr();
+    fData->SetRecLen(r->recLen());
+    std::memcpy(fData->GetDataPtr(), r->GetDataPtr(), size_t(r->recLen()));
+    fTBDelivered.assign(r->GetDataPtr(), r->GetDataPtr() + r->recLen());
+    ExtractToKeyBuffer();
+    status = 0;
+    return true;
+}
+
+void TMkPB::TBNeedData(const TRecord* sender, bool forward, std::vector<TRecord*>& list, bool& eof)
+{
+    const bool own = sender == fData;
+    std::vector<uint8_t> kept;
+    int32_t keptLen = 0;
+    if (!own) {
+        // Straight to the engine: a cache hit would not move the engine's cursor to the sender.
+        keptLen = fData->recLen();
+        kept.assign(fData->GetDataPtr(), fData->GetDataPtr() + keptLen);
+        const_cast<TRecord*>(sender)->ExtractToKeyBuffer(fKeyNo, *fKeyBuffer);
+        PrepareKB();
+        int32_t dataLen = fData->recLen();
+        EngineCall(5, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
+        ++ssMKAccGetCount;
+        fData->SetRecLen(dataLen);
+    }
+    const int32_t recSize = fData->GetSize();
+    int n = 7998 / (recSize + 6);
+    if (n > 50)
+        n = 50;
+    else if (n <= 1)
+        n = 56998 / (recSize + 6);
+    const TKeyBuffer key = *fKeyBuffer;
+    {
+        // The extended read widens the tolerated statuses; stepping must still raise as before.
+        std::unique_ptr<TStatusSet> saved = fStatusFilter ? std::make_unique<TStatusSet>(*fStatusFilter) : nullptr;
+        struct Restore {
+            TMkPB* pb;
+            std::unique_ptr<TStatusSet>& saved;
+            ~Restore() { pb->fStatusFilter = std::move(saved); }
+        } restore {this, saved};
+        IntNextExtended(this, nullptr, n, list, forward ? 36 : 37, own, false);
+    }
+    eof = int(list.size()) != n;
+    // The snapshot id stays so that prefetching goes on, but the engine now stands elsewhere:
+    // the cached record must not be served as the cursor's record.
+    *fKeyBuffer = key;
+    PutInCache(false);
+    fPB->cacheKey.len = 0;
+    if (!own) {
+        fData->SetRecLen(keptLen);
+        std::memcpy(fData->GetDataPtr(), kept.data(), kept.size());
+    }
 }
 
 void TMkPB::GetKey(int16_t op)
 {
     const int16_t base = int16_t(op % 50);
     Assert(base >= 5 && base <= 13, QStringLiteral("SSMkAcc.TMkPB.GetKey\r\nop : ") + QString::number(op));
+    DropPrefetch();
     bool added = false;
     if (!fStatusFilter) {
         fStatusFilter = std::make_unique<TStatusSet>(std::initializer_list<int16_t>{22});
@@ -454,6 +590,7 @@ void TMkPB::IntGetDirect(int32_t position, bool withHooks)
 {
     if (!fData->BeforeGet())
         return;
+    DropPrefetch();
     PrepareKB();
     Assert(fData->recLen() >= 4, QStringLiteral("SSMkAcc.TMkPB.GetDirect"));
     if (withHooks)
@@ -486,6 +623,7 @@ void TMkPB::ByPercentage(int32_t percent)
 {
     if (!fData->BeforeGet())
         return;
+    DropPrefetch();
     PrepareKB();
     int32_t dataLen = fData->ClassType()->GetSize();
     if (dataLen <= 0 || dataLen > fData->recLen())
@@ -513,6 +651,7 @@ int32_t TMkPB::FindPercentage()
 
 int32_t TMkPB::GetPosition()
 {
+    ReloadIfInvalid();
     int32_t position = 0;
     int32_t dataLen = 4;
     uint8_t key[256] = {};
@@ -568,7 +707,7 @@ void TMkPB::Update()
 
 void TMkPB::Remove()
 {
-    ReloadIfInvalid();
+    DropPrefetch();
     Notify(coBeforeRemove);
     if (!fData->BeforeRemove())
         return;

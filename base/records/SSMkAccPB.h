@@ -17,6 +17,8 @@ class TRecord;
 class TRecordClassInfo;
 class TFilter;
 class TExtendedGetFilter;
+template <class T>
+class TTripleBufferdList;
 
 // Counters of engine reads (all position blocks) and the prefetch switch.
 extern uint32_t ssMKAccGetCount;
@@ -103,6 +105,10 @@ public:
     int16_t CachedChange(int16_t op);
     void ReloadIfInvalid();
     uint8_t PrepareKB();
+    // Prefetched stepping: serves Next (6) and Prev (7) from the prefetch list when allowed.
+    bool RetrieveCacheEx(int16_t op, int16_t& status);
+    // The prefetch list's supplier: the records next to sender, one extended read.
+    void TBNeedData(const TRecord* sender, bool forward, std::vector<TRecord*>& list, bool& eof);
 
     int16_t status() const { return fStatus; }
     int8_t keyNo() const { return fKeyNo; }
@@ -118,6 +124,7 @@ public:
     std::unique_ptr<TStatusSet> fStatusFilter;
     bool fOwnsFilter = false;
     TFilter* fFilter = nullptr;
+    std::unique_ptr<TTripleBufferdList<TRecord>> fTB;
     bool fTBPBInvalid = false;
 
     // The direct read; the hooks of state change and after-read only when asked.
@@ -128,7 +135,12 @@ protected:
     void Release(DestroyMode mode);
     int16_t EngineCall(int16_t op, void* data, int32_t& dataLen, void* kBuf, uint8_t keyLen, int8_t keyNo);
     void Notify(int op);
+    // Any engine positioning outside prefetched stepping makes the prefetch list stale.
+    void DropPrefetch();
+    [[noreturn]] void RaiseStatus(int16_t status, int16_t op);
     bool fReleased = false;
+    // The record last handed out from the prefetch list, to detect a change by another user.
+    std::vector<uint8_t> fTBDelivered;
     friend class TRecord;
 };
 

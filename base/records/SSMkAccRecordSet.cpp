@@ -418,16 +418,7 @@ void TRecordSetPB::HandleError(int16_t op, int16_t status)
     fStatus = status;
     if (fStatusFilter && fStatusFilter->IsIn(status))
         return;
-    auto* ctx = new TMkContext;
-    ctx->fStatus = status;
-    ctx->fOp = op;
-    ctx->fTableName = fData->GetTableName();
-    ctx->fKeyNo = fKeyNo;
-    ctx->fKeyBuffer = *fKeyBuffer;
-    ctx->fTable = fData->GetTable();
-    ctx->fDictionary = fData->GetDictionary();
-    ctx->fFileName = ctx->fTable ? ctx->fTable->fLocation : QString();
-    throw EMkError(ctx);
+    RaiseStatus(status, op);
 }
 
 bool TRecordSetPB::CheckValidPosition(int16_t op)
