@@ -294,7 +294,8 @@ protected:
     }
 
     // Stands on startNr, then steps by the script ('>' next, '<' prev) and records every step.
-    std::vector<TStep> Run(bool prefetch, int32_t startNr, const std::string& script, int8_t keyNo = 0)
+    std::vector<TStep> Run(bool prefetch, int32_t startNr, const std::string& script, int8_t keyNo = 0,
+                           TFilter* filter = nullptr)
     {
         TUseTB use(prefetch);
         TKonto k;
@@ -303,6 +304,7 @@ protected:
         *pb->fKeyBuffer = LongKey(startNr);
         pb->Curr();
         EXPECT_EQ(pb->fStatus, 0);
+        pb->SetFilter(filter);
         if (keyNo != 0) {
             pb->fKeyNo = keyNo;
             pb->ExtractToKeyBuffer();
@@ -425,6 +427,39 @@ TEST_F(PrefetchTest, WhereItIsNotAllowedTheEngineReadsEveryStep)
         if (c.snapshot)
             EndSnapshot();
     }
+}
+
+// Lets through the accounts whose number is a multiple of six.
+class TEverySixth : public TFilter {
+public:
+    bool GetIsEmpty() override { return false; }
+    bool Filter(TRecord* r) override { return static_cast<TKonto*>(r)->d.Nummer % 6 == 0; }
+    void Clear() override { }
+    void ReadData(QIODevice&) override { }
+    void WriteData(QIODevice&) override { }
+};
+
+TEST_F(PrefetchTest, FilteredSteppingMatchesPlainStepping)
+{
+    const std::vector<int32_t> nrs = Evens(1500);
+    Fill(nrs);
+    BeginSnapshot();
+    std::mt19937 rnd(99);
+    TEverySixth sixth;
+    TKeyFilter range(LongKey(1001), LongKey(2401));
+    for (TFilter* f : std::initializer_list<TFilter*> {&sixth, &range}) {
+        const std::string script = RandomScript(rnd, 30, 150);
+        const uint32_t ext = ssMKAccGetExtCount;
+        const std::vector<TStep> plain = Run(false, 1800, script, 0, f);
+        EXPECT_EQ(ssMKAccGetExtCount, ext);
+        EXPECT_EQ(Run(true, 1800, script, 0, f), plain);
+        EXPECT_GT(ssMKAccGetExtCount, ext) << "the filtered steps were prefetched";
+        for (const TStep& st : plain)
+            if (st.status == 0 && f == &sixth) {
+                EXPECT_EQ(st.nr % 6, 0);
+            }
+    }
+    EndSnapshot();
 }
 
 class PrefetchWritesTest : public PrefetchTest {
