@@ -744,6 +744,8 @@ void TMkPB::NCCUpdate()
     if (!fData->BeforeUpdate())
         return;
     Notify(coPreUpdate);
+    // The engine updates the record its cursor stands on, so it must be the one shown.
+    ReloadIfInvalid();
     int32_t dataLen = fData->recLen();
     uint8_t key[256] = {};
     EngineCall(3, fData->GetDataPtr(), dataLen, key, 0, -1);

@@ -318,6 +318,20 @@ protected:
         return trace;
     }
 
+    // Stands on account 2 and steps ten times to 22 with prefetching.
+    static TMkPB* PrefetchTo22(TKonto& k)
+    {
+        TMkPB* pb = k.GetPB();
+        pb->SetStatusFilter({4, 9});
+        *pb->fKeyBuffer = LongKey(2);
+        pb->Curr();
+        for (int i = 0; i < 10; ++i)
+            pb->Next();
+        EXPECT_EQ(int32_t(k.d.Nummer), 22);
+        EXPECT_TRUE(pb->fTBPBInvalid) << "the last step came from the prefetch list";
+        return pb;
+    }
+
     // What stepping must give: the neighbour in key order, or status 9 with the buffer unchanged.
     static std::vector<TStep> Model(const std::vector<int32_t>& sorted, int32_t startNr, const std::string& script)
     {
@@ -534,14 +548,7 @@ TEST_F(PrefetchTest, ARecordChangedByAnotherUserAfterAPrefetchedReadIsAConflict)
     TUseTB use(true);
     BeginSnapshot();
     TKonto k;
-    TMkPB* pb = k.GetPB();
-    pb->SetStatusFilter({4, 9});
-    *pb->fKeyBuffer = LongKey(2);
-    pb->Curr();
-    for (int i = 0; i < 10; ++i)
-        pb->Next();
-    ASSERT_EQ(int32_t(k.d.Nummer), 22);
-    ASSERT_TRUE(pb->fTBPBInvalid);
+    TMkPB* pb = PrefetchTo22(k);
 
     OtherClient other(902);
     ASSERT_EQ(other.Open(dict->fLocation + QStringLiteral("Konto.dat")), 0);
@@ -620,6 +627,33 @@ TEST_F(PrefetchTest, ReadsThatNeedTheEngineCursorAfterPrefetchedSteps)
         }
     }
     EndSnapshot();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrefetchTest, AnUpdateWithoutCursorChangeAfterPrefetchedStepsWritesTheRecordShown)
+{
+    Fill(Evens(200));
+    TUseTB use(true);
+    BeginSnapshot();
+    TKonto k;
+    TMkPB* pb = PrefetchTo22(k);
+    k.d.Saldo = -5;
+    pb->NCCUpdate();
+    EXPECT_EQ(pb->fStatus, 0);
+    pb->Next();
+    EXPECT_EQ(int32_t(k.d.Nummer), 24);
+    EndSnapshot();
+    std::vector<std::pair<int32_t, int64_t>> changed;
+    TKonto all;
+    TMkPB* apb = all.GetPB();
+    apb->SetStatusFilter({9});
+    for (apb->First(); apb->fStatus == 0; apb->Next())
+        if (all.d.Saldo != all.d.Nummer)
+            changed.emplace_back(int32_t(all.d.Nummer), int64_t(all.d.Saldo));
+    EXPECT_EQ(changed, (std::vector<std::pair<int32_t, int64_t>> {{22, -5}}));
 }
 
 } // namespace
