@@ -313,6 +313,10 @@ int16_t TMkPB::CachedGet(int16_t op)
     } else if ((op == 6 || op == 7) && ssMKAccUseTB && RetrieveCacheEx(op, fStatus)) {
         fTBPBInvalid = true;
     } else {
+        // Relative reads (also with a lock) go on from the engine's cursor.
+        const int base = op % 50;
+        if (base == 6 || base == 7 || base == 24 || base == 35)
+            ReloadIfInvalid();
         int32_t dataLen = fData->recLen();
         EngineCall(op, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
         fTBPBInvalid = false;

@@ -629,10 +629,6 @@ TEST_F(PrefetchTest, ReadsThatNeedTheEngineCursorAfterPrefetchedSteps)
     EndSnapshot();
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(PrefetchTest, AnUpdateWithoutCursorChangeAfterPrefetchedStepsWritesTheRecordShown)
 {
     Fill(Evens(200));
@@ -654,6 +650,38 @@ TEST_F(PrefetchTest, AnUpdateWithoutCursorChangeAfterPrefetchedStepsWritesTheRec
         if (all.d.Saldo != all.d.Nummer)
             changed.emplace_back(int32_t(all.d.Nummer), int64_t(all.d.Saldo));
     EXPECT_EQ(changed, (std::vector<std::pair<int32_t, int64_t>> {{22, -5}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrefetchTest, RelativeReadsThatBypassThePrefetchListGoOnFromTheRecordShown)
+{
+    struct Case {
+        int16_t op;
+        int32_t expect;
+    };
+    for (const Case c : {Case {106, 24}, Case {107, 20}, Case {206, 24}}) {
+        SCOPED_TRACE(c.op);
+        Fill(Evens(200));
+        TUseTB use(true);
+        BeginSnapshot();
+        TKonto k;
+        TMkPB* pb = PrefetchTo22(k);
+        pb->Get(c.op);
+        EXPECT_EQ(pb->fStatus, 0);
+        EXPECT_EQ(int32_t(k.d.Nummer), c.expect);
+        EXPECT_FALSE(pb->fTBPBInvalid);
+        pb->Unlock();
+        pb->Next();
+        EXPECT_EQ(int32_t(k.d.Nummer), c.expect + 2);
+        EndSnapshot();
+        BeginTransaction();
+        for (pb->First(); pb->fStatus == 0; pb->First())
+            pb->Remove();
+        EndTransaction();
+    }
 }
 
 } // namespace
