@@ -652,10 +652,6 @@ TEST_F(PrefetchTest, AnUpdateWithoutCursorChangeAfterPrefetchedStepsWritesTheRec
     EXPECT_EQ(changed, (std::vector<std::pair<int32_t, int64_t>> {{22, -5}}));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(PrefetchTest, RelativeReadsThatBypassThePrefetchListGoOnFromTheRecordShown)
 {
     struct Case {
