@@ -31,16 +31,6 @@ QString ConcatWithCRLFParts(const QStringList& parts)
 
 } // namespace
 
-// ---------------------------------------------------------------- record browse
-
-TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
-{
-    dsDataSource = new TMkDataSource(this);
-    dsDataSource->setObjectName(QStringLiteral("dsDataSource"));
-    nbLoeschen = new QPushButton(QStringLiteral("&Löschen"), this);
-    nbLoeschen->setObjectName(QStringLiteral("nbLoeschen"));
-}
-
 // ---------------------------------------------------------------- construction
 
 TFormCustomDetail::TFormCustomDetail(QWidget* owner) : TFormBaseDetail(owner)

@@ -4,8 +4,7 @@
 // by another user, the saved state of its buttons, navigation through the records of its
 // browse, the lock on unchangeable key fields and the user's record permissions.
 
-#include "base/controls/MkCtrls.h"
-#include "base/forms/FBaseBrowse.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/forms/FBaseDetail.h"
 
 #include <QtWidgets/QMenu>
@@ -15,19 +14,6 @@
 enum TSavedStatus { ssUnsaved, ssSaved };
 enum TDetailOperation { opSave, opDelete, opPrev, opNext, opFirst, opLast, opRefresh };
 using TDetailOperations = uint8_t;
-
-// The record-bound browse as far as its detail forms use it: its data source and its delete
-// button. Its list, keys, find and commands are built on top of it.
-class TFormCustomBrowse : public TFormBaseBrowse, public IFormBrowseService {
-    Q_OBJECT
-public:
-    explicit TFormCustomBrowse(QWidget* owner = nullptr);
-    bool IsRecordBrowse() const override { return true; }
-    TRecord* GetDataRec() override { return dsDataSource->GetDataRec(); }
-
-    TMkDataSource* dsDataSource = nullptr;
-    QPushButton* nbLoeschen = nullptr;
-};
 
 class TFormCustomDetail : public TFormBaseDetail, public IFormDetailService {
     Q_OBJECT
