@@ -2076,9 +2076,11 @@ template <class F> void TSQLCompiler::InTransaction(F body)
     try {
         body();
     } catch (...) {
-        // What the failed statement inserted is taken back at once, so that the statements
-        // before it stay consistent whatever the caller does next.
-        AbortTransaction();
+        // What the failed statement inserted is taken back at once (an inner level may have
+        // done so already), so that the statements before it stay consistent whatever the
+        // caller does next.
+        if (TransactionActive())
+            AbortTransaction();
         throw;
     }
     EndTransaction();
