@@ -115,7 +115,7 @@ protected:
         AddSmallintKeySegment(pb->keyBuffer(), 0);
         pb->Get(9);
         while (pb->status() == 0 && s.d.Konto == konto) {
-            rows.emplace_back(s.d.SegNo, s.GetData());
+            rows.emplace_back(int16_t(s.d.SegNo), s.GetData());
             pb->Next();
         }
         return rows;
