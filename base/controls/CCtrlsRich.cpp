@@ -256,6 +256,7 @@ TCustomRichEditor::TCustomRichEditor(QWidget* parent) : TCPanel(parent), FSpellc
     fReEdit = new TCRichEdit(this);
     fReEdit->setObjectName(QStringLiteral("reEdit"));
     fReEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    fReEdit->viewport()->installEventFilter(this);
     lay->addWidget(fReEdit, 1);
 
     fStStatusBar = new QWidget(this);
@@ -673,6 +674,10 @@ void TCustomRichEditor::DragLine(QWidget* marker, bool show)
 
 bool TCustomRichEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == fReEdit->viewport() && event->type() == QEvent::Resize) {
+        SetNewSize();
+        return false;
+    }
     auto* marker = qobject_cast<QWidget*>(watched);
     const bool isTab = std::find(fTabstopInds.begin(), fTabstopInds.end(), marker) != fTabstopInds.end();
     if (!marker || !(marker == fFirstInd || marker == fLeftInd || marker == fRightInd || isTab))
@@ -777,12 +782,6 @@ void TCustomRichEditor::SetNewSize()
 {
     fPtScreen = QPoint(fReEdit->viewport()->width() - 6, fReEdit->viewport()->height());
     SelectionChange();
-}
-
-void TCustomRichEditor::resizeEvent(QResizeEvent* e)
-{
-    TCPanel::resizeEvent(e);
-    SetNewSize();
 }
 
 // ---------------------------------------------------------------- find and replace

@@ -116,7 +116,6 @@ public:
     int SearchPosition() const { return fSearchPosition; }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual bool ExecuteColorDialog(QColor& color);

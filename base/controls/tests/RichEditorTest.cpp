@@ -173,6 +173,41 @@ TEST_F(RichEditorTest, DroppingIndentMarkersInPlaceChangesNothing)
     }
 }
 
+TEST_F(RichEditorTest, DraggingRulerMarkers)
+{
+    TCRichEditor* e = NewEditor();
+    e->SetText(PlainToRTF(QStringLiteral("Absatz")));
+    host->show();
+    QApplication::processEvents();
+    ASSERT_GT(e->EditingWidth(), 100);
+    auto drag = [](QWidget* marker, int dx) {
+        const QPoint at(4, 4);
+        for (auto [type, pos] : {std::pair{QEvent::MouseButtonPress, at}, std::pair{QEvent::MouseMove, at + QPoint(dx, 0)},
+                                 std::pair{QEvent::MouseButtonRelease, at + QPoint(dx, 0)}}) {
+            QMouseEvent ev(type, QPointF(pos), marker->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(marker, &ev);
+        }
+    };
+    drag(e->LeftIndMarker(), 12);
+    EXPECT_EQ(e->LeftIndent(), 9); // 12 pixels are 9 points
+    EXPECT_EQ(e->FirstIndent(), 0);
+    drag(e->FirstIndMarker(), 24);
+    EXPECT_EQ(e->FirstIndent(), 18);
+    EXPECT_EQ(e->LeftIndent(), 9);
+    EXPECT_EQ(e->LeftIndMarker()->x(), TCustomRichEditor::PointsToRuler(27));
+    // A marker is never dragged beyond the editing width.
+    const int before = e->RightIndMarker()->x();
+    drag(e->RightIndMarker(), 5000);
+    EXPECT_EQ(e->RightIndMarker()->x(), before);
+    EXPECT_EQ(e->RightIndent(), 0);
+
+    e->RulerDoubleClick(TCustomRichEditor::PointsToRuler(72));
+    ASSERT_EQ(e->TabStopImages().size(), 1u);
+    drag(e->TabStopImages()[0], -200); // off the ruler's start: removed
+    EXPECT_TRUE(e->TabStops().isEmpty());
+}
+
 TEST_F(RichEditorTest, FindAndReplace)
 {
     TCRichEditor* e = NewEditor();
