@@ -507,3 +507,4 @@ class TWeekEdit : public TCustomWeekEdit {
 public:
     explicit TWeekEdit(QWidget* parent = nullptr) : TCustomWeekEdit(parent) { }
 };
+#include "base/controls/CCtrlsListView.h"
