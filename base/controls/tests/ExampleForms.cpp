@@ -59,77 +59,35 @@ TExKontoBrowse::TExKontoBrowse(QWidget* owner) : TFormCustomBrowse(owner)
     setWindowTitle(QStringLiteral("Konten"));
     dsDataSource->SetDictionary(g_exDict);
     dsDataSource->SetRecClass(TExKonto::StaticClass());
-    lvData = new QTreeWidget(this);
-    lvData->setObjectName(QStringLiteral("lvData"));
-    lvData->setHeaderLabels({QStringLiteral("Nummer"), QStringLiteral("Name"), QStringLiteral("Ort")});
-    lvData->setRootIsDecorated(false);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(lvData);
-    l->addWidget(nbLoeschen);
-    ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoDelete(); });
-    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { DoChange(); });
-    resize(420, 260);
-    RefreshData();
-}
-
-void TExKontoBrowse::RefreshData()
-{
-    const int32_t keep = SelectedNummer();
-    lvData->clear();
-    TExKonto k;
-    k.SetDictionary(g_exDict);
-    TMkPB* pb = k.GetPB();
-    pb->SetKeyNo(0);
-    pb->InclStatusFilter({9});
-    for (pb->First(); pb->status() == 0; pb->Next()) {
-        auto* item = new QTreeWidgetItem(lvData, {QString::number(k.d.Nummer), k.Name(), k.Ort()});
-        item->setData(0, Qt::UserRole, k.d.Nummer);
-    }
-    pb->ExclStatusFilter({9});
-    Select(keep);
+    lvData->AddColumn(QStringLiteral("Nummer"), 70, taRightJustify, QStringLiteral("Nummer"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name"), 180, taLeftJustify, QStringLiteral("Name"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ort"), 120, taLeftJustify, QStringLiteral("Ort"), dsDataSource);
+    lvData->Loaded();
+    resize(560, 320);
 }
 
 void TExKontoBrowse::Select(int32_t nummer)
 {
-    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
-        if (lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == nummer)
-            lvData->setCurrentItem(lvData->topLevelItem(i));
-    }
-}
-
-int32_t TExKontoBrowse::SelectedNummer() const
-{
-    QTreeWidgetItem* item = lvData->currentItem();
-    return item ? item->data(0, Qt::UserRole).toInt() : -1;
-}
-
-void TExKontoBrowse::SetupDetailForm()
-{
-    auto* d = static_cast<TExKontoDetail*>(detailForm());
     TExKonto k;
-    k.d.Nummer = SelectedNummer();
-    d->keyNo = 0;
-    d->keyBuffer = k.ExtractToKeyBuffer(0);
+    k.d.Nummer = nummer;
+    if (GetKeyNo() != 0)
+        SetIndex(0);
+    lvData->AlignList(0, k.ExtractToKeyBuffer(0));
+    DoAdjustButtons();
 }
 
-void TExKontoBrowse::SyncWithDetail()
+int32_t TExKontoBrowse::SelectedNummer()
 {
-    if (auto* d = qobject_cast<TExKontoDetail*>(detailForm())) {
-        RefreshData();
-        Select(static_cast<TExKonto*>(d->dsDataSource->GetDataRec())->d.Nummer);
-    }
+    auto* k = static_cast<TExKonto*>(lvData->GetSelectedRec());
+    return k ? k->d.Nummer : -1;
 }
 
-void TExKontoBrowse::Delete()
+std::vector<int32_t> TExKontoBrowse::Numbers()
 {
-    TExKonto k;
-    k.SetDictionary(g_exDict);
-    k.d.Nummer = SelectedNummer();
-    k.Reload(0);
-    BeginTransaction();
-    k.GetPB()->Remove();
-    EndTransaction();
-    RefreshData();
+    std::vector<int32_t> v;
+    for (int i = 0; i < lvData->Scroll()->GetRecordCount(); ++i)
+        v.push_back(static_cast<TExKonto*>(lvData->Scroll()->GetRecord(i))->d.Nummer);
+    return v;
 }
 
 TExMainForm::TExMainForm(QWidget* owner) : TFormBase(owner)
@@ -173,13 +131,19 @@ void ExampleFormsTest::SetUp()
     auto* k1 = new TIndex(t, 1, QStringLiteral("Name"), 0x03);  // duplicates, modifiable
     k1->AddSegment(fName, 0x20);
     t->AddIndex(k1);
+    auto* k2 = new TIndex(t, 2, QStringLiteral("Ort"), 0x02);  // unique, modifiable
+    k2->AddSegment(fOrt);
+    k2->AddSegment(fNr);
+    t->AddIndex(k2);
     TExKonto::StaticClass()->GetTable();
     TFileSpec spec{};
     spec.RecordLen = sizeof(ExKontoRow);
     spec.PageSize = 4096;
-    spec.Indices = 2;
+    spec.Indices = 3;
     spec.KeyBuff[0] = Seg(1, 4, 0x100, 1);
     spec.KeyBuff[1] = Seg(5, 30, 0x503, 0);
+    spec.KeyBuff[2] = Seg(35, 20, 0x112, 0);
+    spec.KeyBuff[3] = Seg(1, 4, 0x102, 1);
     ASSERT_EQ(0, CreateFile(dict->fLocation + QStringLiteral("Konto.dat"), spec, -1));
     mainForm = TFormBase::CreateForm<TExMainForm>();
     Application().SetMainForm(mainForm);

@@ -2,6 +2,7 @@
 // A small account table over the real engine in a temporary folder, and an example browse and
 // detail form over it: the protocol of the form framework end to end.
 
+#include "base/controls/FCustBrowse.h"
 #include "base/controls/FCustDetail.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -47,23 +48,20 @@ public:
     QLineEdit* edOrt;
 };
 
-// The browse: all accounts in number order; the selection is the current row.
+// The browse: a record browse over all accounts, sorted by number or by place.
 class TExKontoBrowse : public TFormCustomBrowse {
     Q_OBJECT
 public:
     explicit TExKontoBrowse(QWidget* owner = nullptr);
     TFormClass GetDetailClass() override { return TFormClass::Of<TExKontoDetail>(); }
-    bool ValidSelection() override { return lvData->currentItem() != nullptr; }
-    void SetupDetailForm() override;
-    void RefreshData() override;
-    void SyncWithDetail() override;
-    void NotifyDetailInsert() override { ++inserts; RefreshData(); }
-    void NotifyDetailChange() override { ++changes; RefreshData(); }
-    void Delete() override;
+    void NotifyDetailInsert() override { ++inserts; }
+    void NotifyDetailChange() override { ++changes; }
+    // Positions the list on the account (by number order) and selects it.
     void Select(int32_t nummer);
-    int32_t SelectedNummer() const;
+    int32_t SelectedNummer();
+    // The numbers of the rows shown, top to bottom.
+    std::vector<int32_t> Numbers();
 
-    QTreeWidget* lvData;
     int inserts = 0;
     int changes = 0;
 };
