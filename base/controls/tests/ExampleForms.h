@@ -27,6 +27,22 @@ struct ExKontoRow {
 };
 #pragma pack(pop)
 
+#pragma pack(push, 1)
+// A customer: every kind of field a detail form shows.
+struct ExKundeRow {
+    uint32_t Nummer;      // auto-numbered
+    char Name[30];
+    uint8_t Anrede;       // 0 Herr, 1 Frau, 2 Firma
+    int32_t Konto;        // the customer's account (ExKonto)
+    uint8_t Eintritt[4];  // date
+    uint8_t Zeit[4];      // time of the last contact
+    int64_t Kreditlimit;  // currency
+    uint8_t Aktiv;        // logical
+    uint8_t Versand;      // 1 Post, 2 E-Mail
+    char Notiz[120];
+};
+#pragma pack(pop)
+
 extern TDictionary* g_exDict;
 
 class TExKonto : public TLayoutRecord<ExKontoRow> {
@@ -37,6 +53,26 @@ public:
     QString Name() const { return CharToStrRTrim(d.Name, 30); }
     QString Ort() const { return CharToStrRTrim(d.Ort, 20); }
 };
+
+class TExKunde : public TLayoutRecord<ExKundeRow> {
+    QK_OBJECT(TExKunde, TLayoutRecord<ExKundeRow>, TRecordClassInfo)
+public:
+    TExKunde() { Init(); }
+    QString Name() const { return CharToStrRTrim(d.Name, 30); }
+    int64_t GetNummer() const { return d.Nummer; }
+    void SetNummer(int64_t v) { d.Nummer = uint32_t(v); }
+    int64_t GetAnrede() const { return d.Anrede; }
+    void SetAnrede(int64_t v) { d.Anrede = uint8_t(v); }
+    // The relation to the customer's account: read on each access; EMkError 4 when missing.
+    TExKonto* GetKontoRel();
+    void SetKontoRel(TExKonto* konto) { d.Konto = konto ? konto->d.Nummer : 0; }
+
+private:
+    std::unique_ptr<TExKonto> fKontoRel;
+};
+
+// The customer table (key 0 the number, unchangeable; key 1 the name, changeable).
+void CreateKundeTable(TDictionary* dict);
 
 // The detail: number (key 0, unchangeable), name and place.
 class TExKontoDetail : public TFormCustomDetail {
@@ -77,6 +113,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void InsertKonto(int32_t nr, const QString& name, const QString& ort);
+    // The stored customer, or false when there is none.
+    bool ReadKunde(uint32_t nr, TExKunde& k);
     // The stored account, or false when there is none.
     bool ReadKonto(int32_t nr, TExKonto& k);
     int CountKonten();
