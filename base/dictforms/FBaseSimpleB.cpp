@@ -3,6 +3,32 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QVBoxLayout>
 
+TChooseCommands AddChooseCommands(TFormBase* form, QTreeWidget* list, const std::function<void()>& choose)
+{
+    TChooseCommands c;
+    c.menu = new QMenu(form);
+    c.menu->setObjectName(QStringLiteral("pmCommand"));
+    c.choose = c.menu->addAction(QStringLiteral("Auswählen"));
+    c.choose->setObjectName(QStringLiteral("miAuswaehlen"));
+    c.choose->setShortcut(QKeySequence(Qt::Key_Return));
+    c.menu->addSeparator();
+    c.close = c.menu->addAction(QStringLiteral("Schließen"));
+    c.close->setObjectName(QStringLiteral("miSchliessen"));
+    c.close->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {c.choose, c.close}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        form->addAction(a);
+    }
+    form->ConnectGuarded(c.choose, &QAction::triggered, choose);
+    form->ConnectGuarded(c.close, &QAction::triggered, [form] { form->SetModalResult(mrCancel); });
+    form->ConnectGuarded(list, &QTreeWidget::itemDoubleClicked, choose);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* menu = c.menu;
+    QObject::connect(list, &QWidget::customContextMenuRequested, form,
+                     [menu, list](const QPoint& p) { menu->popup(list->viewport()->mapToGlobal(p)); });
+    return c;
+}
+
 TFormBaseSimpleB::TFormBaseSimpleB(QWidget* owner)
     : TFormBaseBrowse(owner)
 {
@@ -11,28 +37,13 @@ TFormBaseSimpleB::TFormBaseSimpleB(QWidget* owner)
     lvData->setObjectName(QStringLiteral("lvData"));
     lvData->setRootIsDecorated(false);
     lvData->setUniformRowHeights(true);
-    lvData->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lvData);
-    pmCommand = new QMenu(this);
-    pmCommand->setObjectName(QStringLiteral("pmCommand"));
-    miAuswaehlen = pmCommand->addAction(QStringLiteral("Auswählen"));
-    miAuswaehlen->setObjectName(QStringLiteral("miAuswaehlen"));
-    miAuswaehlen->setShortcut(QKeySequence(Qt::Key_Return));
-    pmCommand->addSeparator();
-    miSchliessen = pmCommand->addAction(QStringLiteral("Schließen"));
-    miSchliessen->setObjectName(QStringLiteral("miSchliessen"));
-    miSchliessen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miAuswaehlen, miSchliessen}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] { Choose(); });
-    ConnectGuarded(miSchliessen, &QAction::triggered, [this] { SetModalResult(mrCancel); });
-    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { Choose(); });
-    connect(lvData, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmCommand->popup(lvData->viewport()->mapToGlobal(p)); });
+    const TChooseCommands commands = AddChooseCommands(this, lvData, [this] { Choose(); });
+    pmCommand = commands.menu;
+    miAuswaehlen = commands.choose;
+    miSchliessen = commands.close;
 }
 
 void TFormBaseSimpleB::Choose()

@@ -7,6 +7,15 @@
 
 #include <QtWidgets/QTreeWidget>
 
+// The commands of a chooser's list: a popup menu on list with "Auswählen" (Enter) and
+// "Schließen" (Esc, closes with Cancel); choose runs for "Auswählen" and a double click.
+struct TChooseCommands {
+    QMenu* menu = nullptr;
+    QAction* choose = nullptr;
+    QAction* close = nullptr;
+};
+TChooseCommands AddChooseCommands(TFormBase* form, QTreeWidget* list, const std::function<void()>& choose);
+
 class TFormBaseSimpleB : public TFormBaseBrowse {
     Q_OBJECT
 public:

@@ -80,3 +80,62 @@ const TPropNode* TPropTree::Find(const QString& text) const
     const TPropNode* n = FindIn(fRoot, fRoot.name, fRoot.name + u'.' + text);
     return n == &fRoot ? nullptr : n;
 }
+
+TRelPropTree::TRelPropTree(const TClassInfo* recordClass)
+{
+    fRoot.cls = recordClass;
+    fRoot.name = recordClass ? recordClass->ClassName() : QString();
+    if (recordClass && recordClass->InheritsFrom(TRecord::StaticClass()))
+        if (TTable* t = static_cast<const TRecordClassInfo*>(recordClass)->GetTable())
+            fRoot.name = t->fName;
+    if (!recordClass)
+        return;
+    AddClassProps(fRoot, recordClass);
+    Expand(fRoot);
+}
+
+void TRelPropTree::AddClassProps(TPropNode& node, const TClassInfo* cls)
+{
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(cls, TypeKindSet({tkClass}), &props);
+    const auto* pseudo = cls->InheritsFrom(TRecord::StaticClass()) ? static_cast<const TPseudoPropMeta*>(cls) : nullptr;
+    for (const TPropInfo* p : props) {
+        auto child = std::make_unique<TPropNode>();
+        child->name = p->Name;
+        child->parent = &node;
+        if (pseudo && pseudo->GetPropDecoIsMultiRelation(p->NameIndex))
+            child->relation = true;
+        else
+            child->cls = TCPropInfo(cls, p).GetClassType();
+        node.children.push_back(std::move(child));
+    }
+}
+
+void TRelPropTree::Expand(TPropNode& node)
+{
+    for (auto& c : node.children)
+        if (c->cls && c->children.empty())
+            AddClassProps(*c, c->cls);
+}
+
+TPropNode* TRelPropTree::Follow(const QString& path)
+{
+    TPropNode* node = &fRoot;
+    if (path.isEmpty())
+        return node;
+    for (const QString& segment : path.split(u'.')) {
+        TPropNode* next = nullptr;
+        for (auto& c : node->children)
+            if (c->name.compare(segment, Qt::CaseInsensitive) == 0) {
+                next = c.get();
+                break;
+            }
+        if (!next)
+            break;
+        Expand(*next);
+        node = next;
+    }
+    return node;
+}
+
+QString TRelPropTree::SelectedText(const TPropNode* node) { return node && node->relation ? node->Path() : QString(); }

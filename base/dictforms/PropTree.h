@@ -12,6 +12,7 @@
 struct TPropNode {
     QString name;
     const TClassInfo* cls = nullptr; // the class of a class-typed property
+    bool relation = false;           // a one-to-many relation property
     TPropNode* parent = nullptr;
     std::vector<std::unique_ptr<TPropNode>> children;
     int Level() const { return parent ? parent->Level() + 1 : 0; }
@@ -33,5 +34,23 @@ private:
     const TClassInfo* fBaseClass;
     bool fClassPropMode;
     QStringList fFilter;
+    TPropNode fRoot;
+};
+
+// The relation-property tree of a record class: one-to-many relation properties are the leaves
+// to choose, other class-typed properties lead on to their class, one level at a time.
+class TRelPropTree {
+public:
+    explicit TRelPropTree(const TClassInfo* recordClass);
+    TPropNode& Root() { return fRoot; }
+    // Adds the next level below node's children that lead to a class.
+    void Expand(TPropNode& node);
+    // Follows a dotted path (without case) as far as it matches, expanding on the way.
+    TPropNode* Follow(const QString& path);
+    // The dotted path of a relation leaf below the root; empty for any other node.
+    static QString SelectedText(const TPropNode* node);
+
+private:
+    static void AddClassProps(TPropNode& node, const TClassInfo* cls);
     TPropNode fRoot;
 };
