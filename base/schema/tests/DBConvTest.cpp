@@ -6,6 +6,8 @@
 #include "base/records/SSMkAccDictRead.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccNamed.h"
+#include "base/records/SSMkAccErrorInfo.h"
+#include "base/records/SSMkAccRepair.h"
 #include "base/schema/DBConv.h"
 #include "base/schema/DBInfo.h"
 #include "base/schema/DBUtils.h"
@@ -391,4 +393,58 @@ TEST_F(DBConvTest, AnIncompleteFolderIsNotRebuiltAndMoveDictReportsWhatItMoved)
     QStringList segs;
     AddFileSegments(tmp.path() + QStringLiteral("/nach/tief/"), QStringLiteral("sub/a.dat"), segs);
     EXPECT_EQ(segs, QStringList {QStringLiteral("a.^01")});
+}
+
+TEST_F(DBConvTest, RecordErrorsAreAnsweredPerRecordOrPerTable)
+{
+    BuildV1();
+    const QString target = tmp.path() + QStringLiteral("/Neu/");
+    SetSchema(V2);
+    MakeDict(Module(), QStringLiteral("Mandant"), target);
+    struct Case {
+        int answer;
+        int expectedKunden;
+        bool raises;
+    };
+    // Ignore (5) and a closed dialog (0) skip the record, Abort (3) the rest of the table, All (12) ends it all
+    for (const Case c : {Case {5, Kunden - Kunden / 5, false}, Case {0, Kunden - Kunden / 5, false}, Case {3, 4, false}, Case {12, 0, true}}) {
+        // each round starts from empty new files
+        for (const QString f : {QStringLiteral("Kunde.dat"), QStringLiteral("Posten2.dat"), QStringLiteral("Konto.dat")}) {
+            ASSERT_TRUE(CloneFile(target + f, target + QStringLiteral("leer.tmp"), false));
+            QFile::remove(target + f);
+            QFile::rename(target + QStringLiteral("leer.tmp"), target + f);
+        }
+        QStringList asked;
+        TVtlMessageHooks hooks;
+        hooks.messageDlg = [&](const QString& msg, int, uint32_t, int) {
+            asked.append(msg.section(u'\r', 0, 0));
+            return c.answer;
+        };
+        SetVtlMessageHooks(hooks);
+        TConvertProxy proxy;
+        int seen = 0;
+        proxy.onBeforeFirst = [&](TRecord* o, TRecord*, bool&) {
+            if (o->GetTableName() == QLatin1String("Kunde") && ++seen % 5 == 0)
+                throw EConvertError(QStringLiteral("Satz %1").arg(seen));
+        };
+        std::unique_ptr<THelperDictionary> oldDict(THelperDictionary::CreateEx(QStringLiteral("Old"), dir, -2, false, 0));
+        std::unique_ptr<THelperDictionary> newDict(THelperDictionary::CreateEx(QStringLiteral("New"), target, 0, false, 0));
+        QStringList lost;
+        bool raised = false;
+        try {
+            ConvertDict(oldDict.get(), newDict.get(), lost, false, false, &proxy);
+        } catch (const EConvertError&) {
+            raised = true;
+            AbortAnyTransaction();
+        }
+        SetVtlMessageHooks({});
+        EXPECT_EQ(raised, c.raises) << c.answer;
+        if (!c.raises)
+            EXPECT_EQ(Rows(newDict.get(), QStringLiteral("Kunde"), {QStringLiteral("KUNDENNR")}).size(), c.expectedKunden)
+                << c.answer;
+        EXPECT_EQ(asked.first(), QStringLiteral("Satz 5"));
+        newDict.reset();
+        oldDict.reset();
+        Dictionaries()->CloseUnused();
+    }
 }
