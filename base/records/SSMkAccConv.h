@@ -89,6 +89,7 @@ private:
 };
 
 // The data model's conversion services: a new proxy for the caller, and the post-conversion pass.
+inline constexpr const char* IID_IDBConvert = "{3211EAC5-1CE8-48B9-B5E8-76D947EFB512}";
 class IDBConvert {
 public:
     virtual ~IDBConvert() = default;

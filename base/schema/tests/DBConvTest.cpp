@@ -448,3 +448,26 @@ TEST_F(DBConvTest, RecordErrorsAreAnsweredPerRecordOrPerTable)
         Dictionaries()->CloseUnused();
     }
 }
+
+TEST_F(DBConvTest, AnInvalidatedDatabaseIsDeletedByTheNextRepair)
+{
+    BuildV1();
+    qktest::writeAll(dir + QStringLiteral("Kunde.^01"), "x");
+    std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Mandant"), dir, -2));
+    QStringList files;
+    GetFilesForDB(d.get(), files);
+    EXPECT_EQ(files.mid(0, 2), (QStringList {QStringLiteral("State.ddd"), QStringLiteral("RCB.DDD")}));
+    const int kunde = int(files.indexOf(QStringLiteral("Kunde.dat")));
+    ASSERT_GT(kunde, 1);
+    EXPECT_EQ(files.value(kunde + 1), QStringLiteral("Kunde.^01"));
+    EXPECT_TRUE(files.contains(QStringLiteral("File.ddf")));
+    InvalidateDict(d.get());
+    d.reset();
+    Dictionaries()->CloseUnused();
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("Kunde.dat")));
+    GetBuildCount(dir);
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Kunde.dat")));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Kunde.^01")));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("RCB.DDD")));
+    EXPECT_FALSE(TDBState::HasDB(dir));
+}
