@@ -179,7 +179,11 @@ void TTable::Check(TCheckOptions options, TDictionary* dictionary, const TCheckE
     } restoreCatalogue {previousCatalogue};
     SetCatalogueDictionary(dictionary);
 
-    if (fRecordClass) {
+    // A table left bound to a generic class (a named access used it) has no class of its own: that
+    // class's shared description may stand for another table by now.
+    const bool ownClass = fRecordClass && fRecordClass != TNamedRecord::StaticClass()
+        && fRecordClass != TCheckRecord::StaticClass() && fRecordClass != TRICheckRecord::StaticClass();
+    if (ownClass) {
         std::unique_ptr<TRecord> rec(fRecordClass->Create());
         rec->SetDictionary(dictionary);
         ForceCloseOnExit close {rec.get()};
