@@ -25,7 +25,6 @@
 
 #include <algorithm>
 
-bool GlbLockLabelEx = false;
 QPointer<QAction> CopyAction;
 QPointer<QAction> CutAction;
 QPointer<QAction> PasteAction;

@@ -534,3 +534,4 @@ public:
 #include "base/controls/CCtrlsLists.h"
 #include "base/controls/CCtrlsMisc.h"
 #include "base/controls/CCtrlsRich.h"
+#include "base/controls/CCtrlsListView.h"
