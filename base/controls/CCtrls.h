@@ -1,8 +1,10 @@
 #pragma once
-// The edit controls of every form: the extended edit with its attached label, the overwrite
-// edit, and the numeric, date, time and week edits that build on it. Keys arrive as one
-// KeyDown step (Delete, arrows, Insert) followed by one KeyPress step (characters, Backspace,
-// Ctrl+C/V/X as #3/#22/#24); either may drop the key. Refused input sounds the standard beep.
+// The control unit. This file: the edit controls of every form (the extended edit with its
+// attached label, the overwrite edit, and the numeric, date, time and week edits that build on
+// it); the other controls of the unit are in the CCtrls<Topic> files included at the end.
+// Keys arrive as one KeyDown step (Delete, arrows, Insert) followed by one KeyPress step
+// (characters, Backspace, Ctrl+C/V/X as #3/#22/#24); either may drop the key. Refused input
+// sounds the standard beep.
 
 #include "base/utils/MinMax.h"
 #include "base/utils/Rtl.h"

@@ -257,6 +257,7 @@ TCustomRichEditor::TCustomRichEditor(QWidget* parent) : TCPanel(parent), FSpellc
     fReEdit->setObjectName(QStringLiteral("reEdit"));
     fReEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     fReEdit->viewport()->installEventFilter(this);
+    setFocusProxy(fReEdit); // entering the control enters the editor
     lay->addWidget(fReEdit, 1);
 
     fStStatusBar = new QWidget(this);

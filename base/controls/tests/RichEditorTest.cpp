@@ -268,6 +268,16 @@ TEST_F(RichEditorTest, StatusBarAndContextMenu)
     acts[13]->trigger();
     EXPECT_TRUE(e->Ruler());
     EXPECT_EQ(e->Button(QStringLiteral("sbBold"))->statusTip(), QStringLiteral("Formatiert den markierten Text Fett"));
+    EXPECT_EQ(e->Button(QStringLiteral("sbBold"))->toolTip(), QStringLiteral("Fett"));
+    QStatusTipEvent tip(e->Button(QStringLiteral("sbBold"))->statusTip());
+    QApplication::sendEvent(e, &tip);
+    EXPECT_EQ(e->StatusPanelText(1), QStringLiteral("Formatiert den markierten Text Fett"));
+
+    // Entering the control enters its editor.
+    Focus(e->FontSizeBox()); // the focus elsewhere first
+    e->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(host->focusWidget(), e->ReEdit());
 }
 
 TEST_F(RichEditorTest, InsertRtfAtTheCaret)
