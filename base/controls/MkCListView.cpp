@@ -563,6 +563,8 @@ void TMkCListView::MoveWindow(bool (TMkScroll::*move)())
 {
     if (!fScroll)
         return;
+    if (ItemCount() > 0)
+        fScroll->SetFocusPos(GetRow());
     InUpdate([&] { ((*fScroll).*move)(); });
     if (fScroll->GetRecordCount() > 0)
         SetRow(std::max(1, fScroll->FocusPos()));

@@ -36,6 +36,7 @@ public:
     void Set(int32_t nr, const QString& name, const QString& ort);
     QString Name() const { return CharToStrRTrim(d.Name, 30); }
     QString Ort() const { return CharToStrRTrim(d.Ort, 20); }
+    int32_t KontoNr() const { return d.Nummer; }
 };
 
 // The detail: number (key 0, unchangeable), name and place.
@@ -82,6 +83,10 @@ protected:
     int CountKonten();
     // Another workstation (another engine client) renames the account.
     void UpdateAsOtherUser(int32_t nr, const QString& name);
+    void InsertAsOtherUser(int32_t nr, const QString& name, const QString& ort);
+    void DeleteAsOtherUser(int32_t nr);
+    void AsOtherUser(const std::function<void(TPosBlk& pos, TClientID& id)>& work);
+    void ChangeAsOtherUser(int32_t nr, int16_t op, const std::function<void(ExKontoRow&)>& change);
     static void Click(QAbstractButton* button) { button->click(); }
 
     TScriptedUiServices ui;
