@@ -39,6 +39,8 @@ QK_DEFINE_CLASS_EX(TExKonto, "ExampleForms", [](auto& m) {
     // read through relations of other records
     m.AddProp(QStringLiteral("Name"), GetTypeInfoPP(tikString), QK_GETSTR(TExKonto, Name), nullptr);
     m.AddProp(QStringLiteral("Ort"), GetTypeInfoPP(tikString), QK_GETSTR(TExKonto, Ort), nullptr);
+    // For formulas over the rows (colour rules).
+    m.AddProp(QStringLiteral("KontoNr"), GetTypeInfoPP(tikInteger), QK_GETORD(TExKonto, KontoNr), nullptr);
 })
 
 void TExKonto::Set(int32_t nr, const QString& name, const QString& ort)
@@ -112,7 +114,7 @@ std::vector<int32_t> TExKontoBrowse::Numbers()
 {
     std::vector<int32_t> v;
     for (int i = 0; i < lvData->Scroll()->GetRecordCount(); ++i)
-        v.push_back(static_cast<TExKonto*>(lvData->Scroll()->GetRecord(i))->d.Nummer);
+        v.push_back(int32_t(static_cast<TExKonto*>(lvData->Scroll()->GetRecord(i))->d.Nummer));
     return v;
 }
 
@@ -287,7 +289,7 @@ int ExampleFormsTest::CountKonten()
     return n;
 }
 
-void ExampleFormsTest::UpdateAsOtherUser(int32_t nr, const QString& name)
+void ExampleFormsTest::AsOtherUser(const std::function<void(TPosBlk& pos, TClientID& id)>& work)
 {
     ASSERT_TRUE(BindToLibrary());
     TClientID id{};
@@ -301,14 +303,43 @@ void ExampleFormsTest::UpdateAsOtherUser(int32_t nr, const QString& name)
     uint8_t none[8] = {};
     int32_t len = 0;
     ASSERT_EQ(BtrvCallID(0, &pos, none, &len, key, uint8_t(file.size() + 1), 0, &id), 0);
-    ExKontoRow row{};
-    len = sizeof row;
-    std::memset(key, 0, sizeof key);
-    std::memcpy(key, &nr, 4);
-    ASSERT_EQ(BtrvCallID(5, &pos, &row, &len, key, 255, 0, &id), 0);
-    StrToChar(name, row.Name, 30);
-    len = sizeof row;
-    ASSERT_EQ(BtrvCallID(3, &pos, &row, &len, key, 255, 0, &id), 0);
+    work(pos, id);
     len = 0;
     BtrvCallID(1, &pos, none, &len, key, 0, 0, &id);
 }
+
+// Reads the account by number and updates (3) or deletes (4) it as the other client.
+void ExampleFormsTest::ChangeAsOtherUser(int32_t nr, int16_t op, const std::function<void(ExKontoRow&)>& change)
+{
+    AsOtherUser([&](TPosBlk& pos, TClientID& id) {
+        ExKontoRow row{};
+        int32_t len = sizeof row;
+        uint8_t key[255] = {};
+        std::memcpy(key, &nr, 4);
+        ASSERT_EQ(BtrvCallID(5, &pos, &row, &len, key, 255, 0, &id), 0);
+        if (change)
+            change(row);
+        len = sizeof row;
+        ASSERT_EQ(BtrvCallID(op, &pos, &row, &len, key, 255, 0, &id), 0);
+    });
+}
+
+void ExampleFormsTest::UpdateAsOtherUser(int32_t nr, const QString& name)
+{
+    ChangeAsOtherUser(nr, 3, [&](ExKontoRow& row) { StrToChar(name, row.Name, 30); });
+}
+
+void ExampleFormsTest::InsertAsOtherUser(int32_t nr, const QString& name, const QString& ort)
+{
+    AsOtherUser([&](TPosBlk& pos, TClientID& id) {
+        ExKontoRow row{};
+        row.Nummer = nr;
+        StrToChar(name, row.Name, 30);
+        StrToChar(ort, row.Ort, 20);
+        int32_t len = sizeof row;
+        uint8_t key[255] = {};
+        ASSERT_EQ(BtrvCallID(2, &pos, &row, &len, key, 255, 0, &id), 0);
+    });
+}
+
+void ExampleFormsTest::DeleteAsOtherUser(int32_t nr) { ChangeAsOtherUser(nr, 4, nullptr); }

@@ -52,6 +52,7 @@ public:
     void Set(int32_t nr, const QString& name, const QString& ort);
     QString Name() const { return CharToStrRTrim(d.Name, 30); }
     QString Ort() const { return CharToStrRTrim(d.Ort, 20); }
+    int32_t KontoNr() const { return d.Nummer; }
 };
 
 class TExKunde : public TLayoutRecord<ExKundeRow> {
@@ -120,6 +121,10 @@ protected:
     int CountKonten();
     // Another workstation (another engine client) renames the account.
     void UpdateAsOtherUser(int32_t nr, const QString& name);
+    void InsertAsOtherUser(int32_t nr, const QString& name, const QString& ort);
+    void DeleteAsOtherUser(int32_t nr);
+    void AsOtherUser(const std::function<void(TPosBlk& pos, TClientID& id)>& work);
+    void ChangeAsOtherUser(int32_t nr, int16_t op, const std::function<void(ExKontoRow&)>& change);
     static void Click(QAbstractButton* button) { button->click(); }
 
     TScriptedUiServices ui;
