@@ -3,6 +3,7 @@
 // detail form over it: the protocol of the form framework end to end.
 
 #include "base/controls/FCustDetail.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAcc.h"
@@ -15,6 +16,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -81,6 +83,28 @@ public:
     QLineEdit* edNummer;
     QLineEdit* edName;
     QLineEdit* edOrt;
+};
+
+// A customer detail with every kind of data-bound control on two tab pages.
+class TExKundeDetail : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TExKundeDetail(QWidget* owner = nullptr);
+    QTabWidget* pcKunde;
+    TMkOverEdit* edNummer;
+    TMkRadioGroup* rgAnrede;
+    TMkEdit* edName;
+    TMkNumericEdit* edKonto;
+    TMkLabel* lbKontoName;
+    TMkDateEditEx* edEintritt;
+    TMkTimeEdit* edZeit;
+    TMkNumericEdit* edKreditlimit;
+    TMkCheckBox* cbAktiv;
+    TMkGroupBox* gbVersand;
+    TMkRadioButton* rbPost;
+    TMkRadioButton* rbMail;
+    TMkMemo* meNotiz;
+    QLineEdit* edUngebunden;
 };
 
 // The browse: all accounts in number order; the selection is the current row.
