@@ -4,6 +4,7 @@
 
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/FCustDetail.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAcc.h"
@@ -16,6 +17,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -83,6 +85,28 @@ public:
     QLineEdit* edNummer;
     QLineEdit* edName;
     QLineEdit* edOrt;
+};
+
+// A customer detail with every kind of data-bound control on two tab pages.
+class TExKundeDetail : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TExKundeDetail(QWidget* owner = nullptr);
+    QTabWidget* pcKunde;
+    TMkOverEdit* edNummer;
+    TMkRadioGroup* rgAnrede;
+    TMkEdit* edName;
+    TMkNumericEdit* edKonto;
+    TMkLabel* lbKontoName;
+    TMkDateEditEx* edEintritt;
+    TMkTimeEdit* edZeit;
+    TMkNumericEdit* edKreditlimit;
+    TMkCheckBox* cbAktiv;
+    TMkGroupBox* gbVersand;
+    TMkRadioButton* rbPost;
+    TMkRadioButton* rbMail;
+    TMkMemo* meNotiz;
+    QLineEdit* edUngebunden;
 };
 
 // The browse: a record browse over all accounts, sorted by number or by place.
