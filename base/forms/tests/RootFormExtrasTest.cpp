@@ -620,6 +620,7 @@ TEST_F(ScaledForm, MeasureOfMenuItemsAndScaledComponents)
 
 TEST_F(WaitCursor, LowerLayersSetAndRestoreTheHourglassThroughTheIndicator)
 {
+    InstallWaitProxyIndicator();  // as the application object does
     ASSERT_EQ(QApplication::overrideCursor(), nullptr);
     {
         TBusyCursorScope scope;
