@@ -18,33 +18,32 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
-// The style colours as the classic colour values name them: green, orange and red.
-const QColor clSecEnabled(0x00, 0x80, 0x00);
-const QColor clSecDisabled(0xFF, 0xC0, 0x00);
-const QColor clSecHidden(0xFF, 0x00, 0x00);
-
 std::function<void(TFormBase* form)> RightsUserBrowser;
+std::function<QColor(TRightRestriction)> SecurityStyleColor;
+std::function<QPixmap(TRightRestriction)> SecurityOverlayPicture;
 
 QColor RestrictionColor(TRightRestriction r)
 {
+    if (SecurityStyleColor)
+        return SecurityStyleColor(r);
     switch (r) {
-    case crDisabled: return clSecDisabled;
-    case crHidden: return clSecHidden;
+    case crDisabled: return QColor(0xFF, 0xC0, 0x00);
+    case crHidden: return QColor(0xFF, 0x00, 0x00);
     case crNone: break;
     }
-    return clSecEnabled;
+    return QColor(0x00, 0x80, 0x00);
 }
-
-namespace {
 
 TRightRestriction RestrictionOfColor(const QColor& c)
 {
-    if (c == clSecDisabled)
+    if (c == RestrictionColor(crDisabled))
         return crDisabled;
-    if (c == clSecHidden)
+    if (c == RestrictionColor(crHidden))
         return crHidden;
     return crNone;
 }
+
+namespace {
 
 // Panels, pages and page controls: clicks act (so pages can be switched) and no right is stored.
 bool IsPanelLike(QWidget* w)
@@ -115,9 +114,14 @@ protected:
         if (!paintStatus)
             return;
         if (!(hasAction && status == crNone)) {
-            QColor c = RestrictionColor(status);
-            c.setAlpha(70);
-            p.fillRect(rect(), QBrush(c, Qt::BDiagPattern));
+            const QPixmap picture = SecurityOverlayPicture ? SecurityOverlayPicture(status) : QPixmap();
+            if (!picture.isNull()) {
+                p.drawTiledPixmap(rect(), picture);
+            } else {
+                QColor c = RestrictionColor(status);
+                c.setAlpha(70);
+                p.fillRect(rect(), QBrush(c, Qt::BDiagPattern));
+            }
         }
         if (hasAction) {
             const QString text = QStringLiteral("Aktion");
