@@ -19,14 +19,24 @@
 
 QK_DEFINE_CLASS(TFilter, "Filters")
 QK_DEFINE_CLASS(TKeyFilter, "Filters")
-QK_DEFINE_CLASS(TExpressionFilter, "Filters")
+QK_DEFINE_CLASS_EX(TExpressionFilter, "Filters", [](auto& m) {
+    m.AddProp(QStringLiteral("expression"), GetTypeInfoPP(tikString),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Str = qk_rtti::cast<TExpressionFilter>(i)->expression; },
+              [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<TExpressionFilter>(i)->expression = v.Str; });
+})
 QK_DEFINE_CLASS(TReference, "Filters")
 QK_DEFINE_CLASS(TFieldRef, "Filters")
 QK_DEFINE_CLASS(TPropRef, "Filters")
 QK_DEFINE_CLASS(TInternalValueFilter, "Filters")
 QK_DEFINE_CLASS(TValueFilter, "Filters")
 QK_DEFINE_CLASS(TValueExprFilter, "Filters")
-QK_DEFINE_CLASS(TUniversalFilter, "Filters")
+// Component streams reach the parts of a combined filter through these properties.
+QK_DEFINE_CLASS_EX(TUniversalFilter, "Filters", [](auto& m) {
+    m.AddProp(QStringLiteral("valueFilter"), TValueFilter::StaticClass()->ClassInfo(),
+              QK_GETOBJ(TUniversalFilter, valueFilter), nullptr);
+    m.AddProp(QStringLiteral("exprFilter"), TExpressionFilter::StaticClass()->ClassInfo(),
+              QK_GETOBJ(TUniversalFilter, exprFilter), nullptr);
+})
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "base/records/SSMkAccKeys.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "base/values/CTypInfo.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
@@ -102,6 +103,21 @@ TEST(FilterStream, EmptyFiltersHaveFixedLayouts)
     TExpressionFilter ef(QStringLiteral("Konto.Gelöscht"));
     EXPECT_EQ(Writer().S(QStringLiteral("Konto.Gelöscht")).data(), Bytes(ef));
     EXPECT_EQ(char(0xF6), Bytes(ef).at(4 + 9)); // stored as Windows-1252
+}
+
+TEST(FilterStream, CombinedFiltersPublishTheirParts)
+{
+    TUniversalFilter uf;
+    uf.exprFilter()->expression = QStringLiteral("=1");
+    uf.valueFilter()->AddRange(QStringLiteral("Nr"), Int(1), Int(2), false);
+    std::unique_ptr<TValue> v = CreatePropValue(TInstance(&uf), QStringLiteral("exprFilter.expression"));
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(QStringLiteral("=1"), v->GetAsString());
+    // The value filter's data goes into a component stream only with at least one test.
+    EXPECT_TRUE(uf.valueFilter()->ValueFilterDataStored());
+    TValueFilter condOnly;
+    condOnly.SetExpression(QStringLiteral("=1"));
+    EXPECT_FALSE(condOnly.ValueFilterDataStored());
 }
 
 TEST(FilterStream, KeyFiltersStoreTheirBytesWithoutLengthByte)
