@@ -56,6 +56,8 @@ QPointer<QAction> GlobalPrintAction;
 QPointer<QAction> GlobalCalculatorAction;
 QPointer<QAction> GlobalMinimizeAction, GlobalRestoreAction, GlobalCloseAction;
 bool GlbLockLabelEx = false;
+std::function<void(QWidget*)> ListViewRefreshHook;
+std::function<void(QWidget*)> ListViewFitHook;
 
 namespace {
 
@@ -1748,8 +1750,16 @@ void TFormBase::ScaleComponents(int percent)
         auto* w = qobject_cast<QWidget*>(o);
         if (!w)
             continue;
-        if (fontsOnly)
-            continue;  // the list views fit their columns themselves
+        if (fontsOnly) {
+            // only the record lists follow the new font: header, rows and columns
+            if (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w)) {
+                if (ListViewRefreshHook)
+                    ListViewRefreshHook(w);
+                if (ListViewFitHook)
+                    ListViewFitHook(w);
+            }
+            continue;
+        }
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             if (!qobject_cast<QMenu*>(menu->parentWidget()) && menu != m_systemMenu)
                 ApplyMenuStyle(menu, fMenuStyle);
@@ -1774,10 +1784,18 @@ void TFormBase::ScaleComponents(int percent)
                 header = table->horizontalHeader();
             if (!header)
                 continue;
+            if (ListViewRefreshHook)
+                ListViewRefreshHook(view);
             int total = 0;
             for (int i = 0; i < header->count(); ++i) {
                 header->resizeSection(i, ratio(header->sectionSize(i)));
                 total += header->sectionSize(i);
+            }
+            if (ListViewFitHook) {
+                ListViewFitHook(view);
+                total = 0;
+                for (int i = 0; i < header->count(); ++i)
+                    total += header->sectionSize(i);
             }
             if (view->inherits("TMkCListView") && FScaledPercent < 100 && header->count() > 0) {
                 const int last = header->count() - 1;

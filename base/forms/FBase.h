@@ -96,6 +96,10 @@ extern QPointer<QAction> GlobalMinimizeAction, GlobalRestoreAction, GlobalCloseA
 // Set while a form rescales: labels do not move their edits and over edits do not widen (read
 // by the control library).
 extern bool GlbLockLabelEx;
+// How a scaled form reaches the control library's list views: refresh header and row height,
+// and fit the columns to the list's size. Each ignores the lists that are not of its kind.
+extern std::function<void(QWidget* listView)> ListViewRefreshHook;
+extern std::function<void(QWidget* listView)> ListViewFitHook;
 
 // One control saved around a rescale: its size constraints and, for a record list, its column
 // widths (Qt widgets have no anchors; layouts keep their own).

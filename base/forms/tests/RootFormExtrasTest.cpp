@@ -603,9 +603,15 @@ TEST_F(ScaledForm, MeasureOfMenuItemsAndScaledComponents)
     auto* model = new QStandardItemModel(1, 1, header);
     header->setModel(model);
     header->resizeSection(0, 80);
+    QStringList hooks;
+    ListViewRefreshHook = [&](QWidget* v) { hooks << QString("refresh %1").arg(static_cast<QTreeView*>(v)->header()->sectionSize(0)); };
+    ListViewFitHook = [&](QWidget* v) { hooks << QString("fit %1").arg(static_cast<QTreeView*>(v)->header()->sectionSize(0)); };
     glbScaledPrz = 125;
     f->Show();
     glbScaledPrz = 100;
+    ListViewRefreshHook = nullptr;
+    ListViewFitHook = nullptr;
+    EXPECT_EQ(hooks, QStringList({"refresh 100", "fit 125"})) << "header refreshed, columns scaled, then fitted";
     EXPECT_EQ(f->ScaledPercent(), 125);
     EXPECT_EQ(f->ScaledMargin(), 7);
     EXPECT_EQ(list->header()->sectionSize(0), 125);
