@@ -534,4 +534,3 @@ public:
 #include "base/controls/CCtrlsLists.h"
 #include "base/controls/CCtrlsMisc.h"
 #include "base/controls/CCtrlsRich.h"
-#include "base/controls/CCtrlsListView.h"

@@ -19,36 +19,17 @@ class TMkHintCompoDataItem;
 // The cell of the row being filled.
 class TMkCDCListView : public TMkCDColumn {
 public:
-    TMkCDCListView(TMkCListView* listView, TMkHintCompoDataItem* item);
+    explicit TMkCDCListView(TMkCListView* listView);
     void GetData() override;
     void Clear() override;
 
 private:
+    friend class TMkCListView;
     void WriteCell(const QString& text);
     TMkCListView* fListView;
-    TMkHintCompoDataItem* FCDI;  // its index is the list-view column
+    TMkHintCompoDataItem* FCDI = nullptr;  // its index is the list-view column
 };
 
-using TGetHintTextEvent = std::function<void(QObject* sender, TRecord* instance, QString& text)>;
-
-// One descriptor per list column, with its hint settings.
-class TMkHintCompoDataItem {
-public:
-    explicit TMkHintCompoDataItem(TMkCListView* listView);
-    TMkCDCListView* compoData() const { return fCompoData.get(); }
-    int Index() const { return fIndex; }
-    void Assign(const TMkHintCompoDataItem& source);
-
-    bool showHint = false;
-    QString hintFormatString;
-    QString hintPropList;
-    TGetHintTextEvent onGetHintText;
-
-private:
-    friend class TMkCListView;
-    int fIndex = 0;
-    std::unique_ptr<TMkCDCListView> fCompoData;
-};
 
 class TMarkersListView : public TMarkers {
 public:
@@ -97,6 +78,8 @@ public:
     void SetSimpleScrollbar(bool value);
     int DataCount() const { return int(fDataList.size()); }
     TMkHintCompoDataItem* Data(int i) const { return fDataList.at(size_t(i)).get(); }
+    TMkCDCListView* Cell(int i) const { return static_cast<TMkCDCListView*>(Data(i)->compoData()); }
+    int IndexOfData(const TMkHintCompoDataItem* item) const;
 
     TMkScroll::TAggregateEvent onAggregate;
     TGetTextEvent onGetText;
