@@ -1,7 +1,7 @@
 #include "base/dictforms/FDictionaryB.h"
 
 TfmDictionaryB::TfmDictionaryB(QWidget* owner)
-    : TFormBaseSimpleB(owner)
+    : TFormChooserB(owner)
 {
     setObjectName(QStringLiteral("fmDictionaryB"));
     setWindowTitle(QStringLiteral("Datenbanken"));
@@ -11,7 +11,7 @@ TfmDictionaryB::TfmDictionaryB(QWidget* owner)
 
 void TfmDictionaryB::FormShow()
 {
-    TFormBaseSimpleB::FormShow();
+    TFormChooserB::FormShow();
     ShowRows(fChoice.Rows(), fDictionary);
 }
 

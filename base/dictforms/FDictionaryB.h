@@ -2,9 +2,9 @@
 // The dictionary chooser: the open databases with their folders.
 
 #include "base/dictforms/DictChoices.h"
-#include "base/dictforms/FBaseSimpleB.h"
+#include "base/dictforms/FChooserB.h"
 
-class TfmDictionaryB : public TFormBaseSimpleB {
+class TfmDictionaryB : public TFormChooserB {
     Q_OBJECT
 public:
     explicit TfmDictionaryB(QWidget* owner = nullptr);

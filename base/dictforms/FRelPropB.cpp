@@ -1,6 +1,6 @@
 #include "base/dictforms/FRelPropB.h"
 
-#include "base/dictforms/FBaseSimpleB.h"
+#include "base/dictforms/FChooserB.h"
 
 #include "base/records/SSMkAccRecord.h"
 

@@ -1,7 +1,7 @@
 #include "base/dictforms/FSegmentB.h"
 
 TfmSegmentB::TfmSegmentB(QWidget* owner)
-    : TFormBaseSimpleB(owner)
+    : TFormChooserB(owner)
 {
     setObjectName(QStringLiteral("fmSegmentB"));
     setWindowTitle(QStringLiteral("Segment"));
@@ -11,7 +11,7 @@ TfmSegmentB::TfmSegmentB(QWidget* owner)
 
 void TfmSegmentB::FormShow()
 {
-    TFormBaseSimpleB::FormShow();
+    TFormChooserB::FormShow();
     ShowRows(fChoice.Rows(), fSegment);
 }
 

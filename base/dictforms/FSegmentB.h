@@ -2,9 +2,9 @@
 // The segment chooser: the segments of an index by their fields.
 
 #include "base/dictforms/DictChoices.h"
-#include "base/dictforms/FBaseSimpleB.h"
+#include "base/dictforms/FChooserB.h"
 
-class TfmSegmentB : public TFormBaseSimpleB {
+class TfmSegmentB : public TFormChooserB {
     Q_OBJECT
 public:
     explicit TfmSegmentB(QWidget* owner = nullptr);

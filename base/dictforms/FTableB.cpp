@@ -1,7 +1,7 @@
 #include "base/dictforms/FTableB.h"
 
 TfmTableB::TfmTableB(QWidget* owner)
-    : TFormBaseSimpleB(owner)
+    : TFormChooserB(owner)
 {
     setObjectName(QStringLiteral("fmTableB"));
     setWindowTitle(QStringLiteral("Tabellen"));
@@ -11,7 +11,7 @@ TfmTableB::TfmTableB(QWidget* owner)
 
 void TfmTableB::FormShow()
 {
-    TFormBaseSimpleB::FormShow();
+    TFormChooserB::FormShow();
     ShowRows(fChoice.Rows(), fTable);
 }
 

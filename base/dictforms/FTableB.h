@@ -2,9 +2,9 @@
 // The table chooser: the tables of a dictionary with their files.
 
 #include "base/dictforms/DictChoices.h"
-#include "base/dictforms/FBaseSimpleB.h"
+#include "base/dictforms/FChooserB.h"
 
-class TfmTableB : public TFormBaseSimpleB {
+class TfmTableB : public TFormChooserB {
     Q_OBJECT
 public:
     explicit TfmTableB(QWidget* owner = nullptr);

@@ -11,6 +11,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 
+#include <map>
+
 namespace {
 
 // A dictionary with a domain and two tables the cases below refer to; it ends on the ";" of its
@@ -223,4 +225,24 @@ TEST_F(SchemaWriteMessages, SchemacCompilesIntoAFolderAndRemovesWhatAFailureLeft
     EXPECT_TRUE(err.contains(QStringLiteral("s.sql:2:38-3:38: Table 'A' already exists"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("removed ") + Folder() + QStringLiteral("b")));
     EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SchemaWriteMessages, OwnerRowsOfTablesWithAndWithoutOwner)
+{
+    Compile(QStringLiteral("CREATE DICTIONARY USING 'db';\r\n"
+                           "CREATE TABLE A USING 'a' OWNER 'abc' OWNERACCESS READ (X CHAR(1));\r\n"
+                           "CREATE TABLE B USING 'b' OWNER '' (X CHAR(1));\r\n"
+                           "CREATE TABLE C USING 'c' (X CHAR(1));\r\n"));
+    CatalogueScope scope(compiler->helperDict());
+    std::map<int, QByteArray> names;
+    std::map<int, int> access;
+    WalkCatalogueFile<TDDDOwner>(0, [&](TDDDOwner& o) {
+        names[o.d.File] = QByteArray(o.d.Name, 8);
+        access[o.d.File] = o.d.Access;
+    });
+    EXPECT_EQ(names[20], QByteArray("abc\0\0\0\0\0", 8));
+    EXPECT_EQ(access[20], 1);
+    EXPECT_EQ(names[21], QByteArray(8, '\0'));
+    EXPECT_EQ(names[22], QByteArray(8, ' '));
+    EXPECT_EQ(access[22], 0);
 }

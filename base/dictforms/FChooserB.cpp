@@ -1,4 +1,4 @@
-#include "base/dictforms/FBaseSimpleB.h"
+#include "base/dictforms/FChooserB.h"
 
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QVBoxLayout>
@@ -29,30 +29,21 @@ TChooseCommands AddChooseCommands(TFormBase* form, QTreeWidget* list, const std:
     return c;
 }
 
-TFormBaseSimpleB::TFormBaseSimpleB(QWidget* owner)
-    : TFormBaseBrowse(owner)
+TFormChooserB::TFormChooserB(QWidget* owner)
+    : TFormBaseSimpleB(owner)
 {
-    setObjectName(QStringLiteral("FormBaseSimpleB"));
-    lvData = new QTreeWidget(this);
-    lvData->setObjectName(QStringLiteral("lvData"));
-    lvData->setRootIsDecorated(false);
     lvData->setUniformRowHeights(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lvData);
-    const TChooseCommands commands = AddChooseCommands(this, lvData, [this] { Choose(); });
-    pmCommand = commands.menu;
-    miAuswaehlen = commands.choose;
-    miSchliessen = commands.close;
+    ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] { Choose(); });
+    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { Choose(); });
 }
 
-void TFormBaseSimpleB::Choose()
+void TFormChooserB::Choose()
 {
     if (ValidSelection())
         SetModalResult(mrOk);
 }
 
-void TFormBaseSimpleB::SetColumns(const QList<QPair<QString, int>>& columns)
+void TFormChooserB::SetColumns(const QList<QPair<QString, int>>& columns)
 {
     lvData->setColumnCount(int(columns.size()));
     QStringList captions;
@@ -63,7 +54,7 @@ void TFormBaseSimpleB::SetColumns(const QList<QPair<QString, int>>& columns)
         lvData->setColumnWidth(i, columns[i].second);
 }
 
-void TFormBaseSimpleB::ShowRows(const std::vector<TChoiceRow>& rows, const void* preselected)
+void TFormChooserB::ShowRows(const std::vector<TChoiceRow>& rows, const void* preselected)
 {
     lvData->setUpdatesEnabled(false);
     lvData->clear();
@@ -83,7 +74,7 @@ void TFormBaseSimpleB::ShowRows(const std::vector<TChoiceRow>& rows, const void*
     lvData->setFocus();
 }
 
-void* TFormBaseSimpleB::CurrentData() const
+void* TFormChooserB::CurrentData() const
 {
     const QTreeWidgetItem* item = lvData->currentItem();
     return item ? reinterpret_cast<void*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;

@@ -1,9 +1,9 @@
 #pragma once
-// The simple list window: one list view and the commands "Auswählen" (Enter) and "Schließen"
-// (Esc); choosing closes the window with OK when the list has a selected entry.
+// The list choosers' common part on the framework's simple list window: columns, rows with their
+// data, the preselection, and "Auswählen" and a double click choosing the selected entry.
 
 #include "base/dictforms/DictChoices.h"
-#include "base/forms/FBaseBrowse.h"
+#include "base/forms/FBaseSimpleB.h"
 
 #include <QtWidgets/QTreeWidget>
 
@@ -16,21 +16,13 @@ struct TChooseCommands {
 };
 TChooseCommands AddChooseCommands(TFormBase* form, QTreeWidget* list, const std::function<void()>& choose);
 
-class TFormBaseSimpleB : public TFormBaseBrowse {
+class TFormChooserB : public TFormBaseSimpleB {
     Q_OBJECT
 public:
-    explicit TFormBaseSimpleB(QWidget* owner = nullptr);
-
-    TFormClass GetDetailClass() override { return TFormClass(); }
-    void SetupDetailForm() override { }
+    explicit TFormChooserB(QWidget* owner = nullptr);
     bool ValidSelection() override { return lvData->currentItem() != nullptr; }
     // "Auswählen": closes with OK when the selection is valid.
     void Choose();
-
-    QTreeWidget* lvData = nullptr;
-    QMenu* pmCommand = nullptr;
-    QAction* miAuswaehlen = nullptr;
-    QAction* miSchliessen = nullptr;
 
 protected:
     // Sets the list's columns (caption, width).
