@@ -474,3 +474,32 @@ TEST_F(DBConvTest, AnInvalidatedDatabaseIsDeletedByTheNextRepair)
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("RCB.DDD")));
     EXPECT_FALSE(TDBState::HasDB(dir));
 }
+
+TEST_F(DBConvTest, ARepairKeepsTheEngineCompanionsWithTheirFile)
+{
+    QDir().mkpath(dir + QStringLiteral("Backup"));
+    qktest::writeAll(dir + QStringLiteral("Neu.dat"), "neu");
+    qktest::writeAll(dir + QStringLiteral("Neu.dat-wal"), "neu-wal");
+    qktest::writeAll(dir + QStringLiteral("A.dat"), "a-neu");
+    qktest::writeAll(dir + QStringLiteral("A.dat-wal"), "a-neu-wal");
+    qktest::writeAll(dir + QStringLiteral("Backup/A.dat"), "a-alt");
+    qktest::writeAll(dir + QStringLiteral("Backup/A.dat-wal"), "a-alt-wal");
+    qktest::writeAll(dir + QStringLiteral("K.dat"), "konvertiert");
+    qktest::writeAll(dir + QStringLiteral("K.dat-shm"), "k-shm");
+    {
+        TDBState s(dir);
+        s.Read();
+        s.Lock();
+        s.AddToDelete(QStringLiteral("Neu.dat"));
+        s.AddToDelete(QStringLiteral("A.dat"));
+        s.AddInBackup(QStringLiteral("A.dat"));
+        s.AddIsNew(QStringLiteral("K.dat"), QStringLiteral("Kalt.dat"));
+        s.Write();
+    }
+    GetBuildCount(dir);
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Neu.dat-wal")));
+    EXPECT_EQ(qktest::readAll(dir + QStringLiteral("A.dat")), QByteArray("a-alt"));
+    EXPECT_EQ(qktest::readAll(dir + QStringLiteral("A.dat-wal")), QByteArray("a-alt-wal"));
+    EXPECT_EQ(qktest::readAll(dir + QStringLiteral("Kalt.dat-shm")), QByteArray("k-shm"));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("K.dat-shm")));
+}
