@@ -33,9 +33,20 @@ const QString ReorgStream = QStringLiteral("Reorg");
 const QString SchemaCache = QStringLiteral("Schema.ddd");
 const QString BackupDir = QStringLiteral("Backup/");
 
+// The record layer's repair, the hook's value unless a caller installs another; a file it cannot
+// rebuild is reported by the state file's own message.
+bool DefaultRepairFile(const QString& file, const QString& tempFile)
+{
+    try {
+        return RepairFile(file, tempFile);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 TDBState::TRepairFile& RepairFileFn()
 {
-    static TDBState::TRepairFile fn;
+    static TDBState::TRepairFile fn = DefaultRepairFile;
     return fn;
 }
 
@@ -100,7 +111,7 @@ namespace {
 
 } // namespace
 
-void TDBState::SetRepairFile(TRepairFile fn) { RepairFileFn() = std::move(fn); }
+void TDBState::SetRepairFile(TRepairFile fn) { RepairFileFn() = fn ? std::move(fn) : TRepairFile(DefaultRepairFile); }
 
 TDBState::TDBState(const QString& dbDir)
     : fDBDir(dbDir.endsWith(u'/') ? dbDir : dbDir + u'/')

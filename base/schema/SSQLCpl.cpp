@@ -753,6 +753,7 @@ void TSQLCompiler::ParseInclude()
             c->fParserState = psNormal;
             c->SetFormulaText();
             --c->fIncludeDepth;
+            WaitIndicator().Init(0, c->fSQLStatement.size(), QStringLiteral("Erzeuge Datenbank:"));
         }
     } restore{this, savedText, savedStart, savedIndex, savedLast, savedCorr, savedExpansions, savedStates};
     ++fIncludeDepth;
@@ -761,6 +762,7 @@ void TSQLCompiler::ParseInclude()
     fMacroCorr = 0;
     fExpansions = 0;
     SetFormulaText();
+    WaitIndicator().Init(0, fSQLStatement.size(), QStringLiteral("Erzeuge Datenbank:"));
     try {
         while (!EOS())
             ExecuteSQL();
@@ -1066,7 +1068,11 @@ void TSQLCompiler::ParseTableHeader()
                 RaiseSyntaxError(QStringLiteral("Invalid threshold"));
             flags = uint8_t(flags + n * 64);
         } else if (opt == QLatin1String("OWNER")) {
-            fTableInfo.ownerName = (ParseText() + QString(9, QChar(0))).left(9);
+            // Engine owner names hold at most 8 characters; a longer one is refused.
+            const QString owner = ParseText();
+            if (owner.size() > 8)
+                RaiseSyntaxError(QStringLiteral("Invalid owner"));
+            fTableInfo.ownerName = (owner + QString(9, QChar(0))).left(9);
         } else if (opt == QLatin1String("OWNERACCESS")) {
             const QString mode = ParseUpToken();
             if (mode == QLatin1String("NO"))
@@ -2076,9 +2082,11 @@ template <class F> void TSQLCompiler::InTransaction(F body)
     try {
         body();
     } catch (...) {
-        // What the failed statement inserted is taken back at once, so that the statements
-        // before it stay consistent whatever the caller does next.
-        AbortTransaction();
+        // What the failed statement inserted is taken back at once (an inner level may have
+        // done so already), so that the statements before it stay consistent whatever the
+        // caller does next.
+        if (TransactionActive())
+            AbortTransaction();
         throw;
     }
     EndTransaction();

@@ -38,6 +38,7 @@ const Case Cases[] = {
     {"CREATE TABLE T USING 'x' PREALLOCATE `0` (A CHAR(1));", "Invalid preallocation", true},
     {"CREATE TABLE T USING 'x' THRESHOLD `4` (A CHAR(1));", "Invalid threshold", true},
     {"CREATE TABLE T USING 'x' OWNERACCESS `5` (A CHAR(1));", "Invalid owneraccess", true},
+    {"CREATE TABLE T USING 'x' OWNER `'123456789'` (A CHAR(1));", "Invalid owner", true},
     {"CREATE TABLE T USING 'x' WITH `FOO `(A CHAR(1));", "'REPLACE' keyword expected", true},
     {"CREATE TABLE T USING 'x' `FOO `(A CHAR(1));", "Unknown table option", true},
     {"CREATE TABLE T USING 'x' (A CHAR(`256`));", "Invalid size", true},
