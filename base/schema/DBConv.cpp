@@ -551,6 +551,7 @@ void MoveDict(const QString& sourceDir, const QString& targetDir, const QStringL
             WaitIndicator().Info(j + 1, QStringLiteral("Verschiebe ") + name);
             const QString to = target + name;
             if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+                MoveEngineCompanions(from, to);
                 done.append(name);
                 continue;
             }
@@ -563,6 +564,7 @@ void MoveDict(const QString& sourceDir, const QString& targetDir, const QStringL
                                       .arg(Quoted(from), ErrorStr(code))
                                       .arg(code));
             }
+            MoveEngineCompanions(from, to);
             done.append(name);
         }
     }

@@ -86,6 +86,29 @@ bool HasSignature(QIODevice& s)
 
 QString BaseName(const QString& name) { return QFileInfo(name).completeBaseName(); }
 
+// The engine keeps the not yet merged part of a file beside it ("-wal", "-shm"); such a
+// companion belongs to its file and must never meet another file of the same name.
+const char* const Companions[] = {"-wal", "-shm"};
+
+void RemoveCompanions(const QString& path)
+{
+    for (const char* c : Companions)
+        QFile::remove(path + QLatin1String(c));
+}
+
+} // namespace
+
+void MoveEngineCompanions(const QString& from, const QString& to)
+{
+    for (const char* c : Companions) {
+        QFile::remove(to + QLatin1String(c));
+        if (QFile::exists(from + QLatin1String(c)))
+            ::rename(QFile::encodeName(from + QLatin1String(c)).constData(), QFile::encodeName(to + QLatin1String(c)).constData());
+    }
+}
+
+namespace {
+
 } // namespace
 
 void TDBState::SetRepairFile(TRepairFile fn) { RepairFileFn() = fn ? std::move(fn) : TRepairFile(DefaultRepairFile); }
@@ -352,12 +375,14 @@ void TDBState::Repair()
             if (QFile::exists(fDBDir + n) && ::rename(QFile::encodeName(fDBDir + n).constData(),
                                                       QFile::encodeName(fDBDir + old).constData()) != 0)
                 RaiseFileError(QStringLiteral("%1 kann nicht umbenannt werden!\r\n%2.(%3)"), fDBDir + n, errno);
+            MoveEngineCompanions(fDBDir + n, fDBDir + old);
         }
         for (const QString& n : fFilesAreNew)
             fOldNames.insert(n.toUpper(), QString());
         Write();
         while (!fFilesToDelete.isEmpty()) {
             QFile::remove(fDBDir + fFilesToDelete.first());
+            RemoveCompanions(fDBDir + fFilesToDelete.first());
             fFilesToDelete.removeFirst();
         }
         Write();
@@ -367,8 +392,10 @@ void TDBState::Repair()
             if (QFile::exists(copy)) {
                 if (QFile::exists(fDBDir + n) && !QFile::remove(fDBDir + n))
                     RaiseFileError(QStringLiteral("%1 kann nicht gelöscht werden!\r\n%2.(%3)"), fDBDir + n, errno);
+                RemoveCompanions(fDBDir + n);
                 if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(fDBDir + n).constData()) != 0)
                     RaiseFileError(QStringLiteral("%1 kann nicht zurück gesichert werden!\r\n%2.(%3)"), copy, errno);
+                MoveEngineCompanions(copy, fDBDir + n);
             }
             fFilesInBackup.removeFirst();
             Write();

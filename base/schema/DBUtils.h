@@ -85,6 +85,10 @@ private:
     int fSchemaCache = -1;
 };
 
+// Moves the engine's companion files of a file ("-wal", "-shm") along with it; stale companions
+// at the target are removed.
+void MoveEngineCompanions(const QString& from, const QString& to);
+
 // Repairs an incomplete state of the folder (creating folder and state file when missing), then
 // returns the build number of its info file.
 int GetBuildCount(const QString& dir);

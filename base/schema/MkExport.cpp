@@ -197,6 +197,9 @@ TObjectExport::~TObjectExport()
         l.erase(std::remove(l.begin(), l.end(), this), l.end());
         fPipelineMgr->fFormulaObjects = -1;
     }
+    for (TObjectExport* p : std::vector<TObjectExport*>(fRelPipelines))
+        if (auto* rel = dynamic_cast<TMkRelExport*>(p))
+            rel->MasterGone();
     SetFilter(nullptr);
     FreeInstance();
 }
@@ -489,6 +492,12 @@ void TMkRelExport::SetMasterPipeline(TMKObjectExport* p)
     if (fMaster)
         fMaster->AddRelPipeline(this);
     BuildChain();
+}
+
+void TMkRelExport::MasterGone()
+{
+    fMaster = nullptr;
+    fChain.reset();
 }
 
 void TMkRelExport::MakeInstance()

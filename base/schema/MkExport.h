@@ -187,6 +187,8 @@ public:
     ~TMkRelExport() override;
     TMKObjectExport* masterPipeline() const { return fMaster; }
     void SetMasterPipeline(TMKObjectExport* p);
+    // The master is being destroyed: the pipeline forgets it and its chain.
+    void MasterGone();
     QString propName() const { return fPropName; }
     void SetPropName(const QString& path);
     void MakeInstance() override;

@@ -716,8 +716,10 @@ void TImportMgr::ImportFrom(QIODevice& s)
     TWaitScope wait;
     WaitIndicator().Init(0, s.size(), QString());
     QStringList columns;
-    if (colNames && !reader.EndOfStream())
+    if (colNames && !reader.EndOfStream()) {
         ParseLine(reader, columns, lineNo);
+        fSysObj->Zeile = lineNo;
+    }
     while (!reader.EndOfStream()) {
         const bool ok = ParseLine(reader, columns, lineNo);
         fSysObj->Zeile = lineNo;

@@ -37,7 +37,7 @@ const char* const V2 =
     "-- Mandant, second version\r\n"
     "CREATE DICTIONARY USING DataDir;\r\n"
     "CREATE TABLE Konto USING 'Konto.dat' (PRIMARY KEY (Nr), Nr INTEGER(4), Name CHAR(20));\r\n"
-    "CREATE TABLE Kunde USING 'Kunde.dat' (PRIMARY KEY (KUNDENNR), KUNDENNR INTEGER(4), Name CHAR(30), Ort CHAR(20));\r\n"
+    "CREATE TABLE Kunde USING 'Kunde2.dat' (PRIMARY KEY (KUNDENNR), KUNDENNR INTEGER(4), Name CHAR(30), Ort CHAR(20));\r\n"
     "CREATE TABLE Posten USING 'Posten2.dat' (PRIMARY KEY (Nr), Nr INTEGER(4), KontoNr INTEGER(4), KontoName CHAR(20));\r\n"
     "CREATE FOREIGN KEY PK Posten (KontoNr) REFERENCES Konto AS n:1 DENORMALIZE (KontoName := Name);\r\n";
 
@@ -151,6 +151,7 @@ protected:
         EXPECT_TRUE(s.FilesInBackup().isEmpty());
         EXPECT_TRUE(s.FilesAreNew().isEmpty());
         EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Posten.dat")));
+        EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Kunde.dat")));
     }
 
     qktest::TempFolder tmp;
@@ -309,7 +310,9 @@ TEST_P(DBConvKillTest, AKilledRebuildIsRepairedAndResumedWithoutLoss)
     {
         TDBState s(dir);
         s.Read();
-        EXPECT_EQ(s.IsNew(QStringLiteral("Kunde.dat")), kundeConverted);
+        // the converted file went back to the old name; the entry remembers it for the resume
+        EXPECT_EQ(s.IsNew(QStringLiteral("Kunde2.dat")), kundeConverted);
+        EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Kunde2.dat")));
     }
     if (!kundeConverted) {
         std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Mandant"), dir, 0));
@@ -409,7 +412,7 @@ TEST_F(DBConvTest, RecordErrorsAreAnsweredPerRecordOrPerTable)
     // Ignore (5) and a closed dialog (0) skip the record, Abort (3) the rest of the table, All (12) ends it all
     for (const Case c : {Case {5, Kunden - Kunden / 5, false}, Case {0, Kunden - Kunden / 5, false}, Case {3, 4, false}, Case {12, 0, true}}) {
         // each round starts from empty new files
-        for (const QString f : {QStringLiteral("Kunde.dat"), QStringLiteral("Posten2.dat"), QStringLiteral("Konto.dat")}) {
+        for (const QString f : {QStringLiteral("Kunde2.dat"), QStringLiteral("Posten2.dat"), QStringLiteral("Konto.dat")}) {
             ASSERT_TRUE(CloneFile(target + f, target + QStringLiteral("leer.tmp"), false));
             QFile::remove(target + f);
             QFile::rename(target + QStringLiteral("leer.tmp"), target + f);
@@ -470,4 +473,33 @@ TEST_F(DBConvTest, AnInvalidatedDatabaseIsDeletedByTheNextRepair)
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Kunde.^01")));
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("RCB.DDD")));
     EXPECT_FALSE(TDBState::HasDB(dir));
+}
+
+TEST_F(DBConvTest, ARepairKeepsTheEngineCompanionsWithTheirFile)
+{
+    QDir().mkpath(dir + QStringLiteral("Backup"));
+    qktest::writeAll(dir + QStringLiteral("Neu.dat"), "neu");
+    qktest::writeAll(dir + QStringLiteral("Neu.dat-wal"), "neu-wal");
+    qktest::writeAll(dir + QStringLiteral("A.dat"), "a-neu");
+    qktest::writeAll(dir + QStringLiteral("A.dat-wal"), "a-neu-wal");
+    qktest::writeAll(dir + QStringLiteral("Backup/A.dat"), "a-alt");
+    qktest::writeAll(dir + QStringLiteral("Backup/A.dat-wal"), "a-alt-wal");
+    qktest::writeAll(dir + QStringLiteral("K.dat"), "konvertiert");
+    qktest::writeAll(dir + QStringLiteral("K.dat-shm"), "k-shm");
+    {
+        TDBState s(dir);
+        s.Read();
+        s.Lock();
+        s.AddToDelete(QStringLiteral("Neu.dat"));
+        s.AddToDelete(QStringLiteral("A.dat"));
+        s.AddInBackup(QStringLiteral("A.dat"));
+        s.AddIsNew(QStringLiteral("K.dat"), QStringLiteral("Kalt.dat"));
+        s.Write();
+    }
+    GetBuildCount(dir);
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Neu.dat-wal")));
+    EXPECT_EQ(qktest::readAll(dir + QStringLiteral("A.dat")), QByteArray("a-alt"));
+    EXPECT_EQ(qktest::readAll(dir + QStringLiteral("A.dat-wal")), QByteArray("a-alt-wal"));
+    EXPECT_EQ(qktest::readAll(dir + QStringLiteral("Kalt.dat-shm")), QByteArray("k-shm"));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("K.dat-shm")));
 }

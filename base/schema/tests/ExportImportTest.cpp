@@ -175,10 +175,15 @@ TEST_F(ExportTest, SkipWhenRecordsWritesOnlyMastersWithoutDetails)
     rel->SetPropName(QStringLiteral("Posten"));
     rel->SetSkipWhenRecords(true);
     EXPECT_TRUE(rel->GetSkipWhenRecords());
+    EXPECT_TRUE(e.konto->GetIsMaster());
     rel->SetSkipWhenNoRecords(false); // the other setting stays
     EXPECT_TRUE(rel->GetSkipWhenRecords());
     e.Field(QStringLiteral("K"), QStringLiteral("Konto.Name"));
     EXPECT_EQ(e.Run(), QByteArray("B\r\n"));
+    // a master destroyed before its dependent pipeline leaves it without master
+    delete e.konto;
+    EXPECT_EQ(rel->masterPipeline(), nullptr);
+    EXPECT_EQ(e.mgr.GetPipelineCount(), 2);
 }
 
 TEST_F(ExportTest, AnOEMFieldWritesTheWholeFileInTheDosCodePage)
