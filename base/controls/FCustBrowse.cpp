@@ -1,9 +1,1035 @@
 #include "base/controls/FCustBrowse.h"
 
+#include "base/controls/CCtrls.h"
+#include "base/controls/FCustDetail.h"
+#include "base/values/SysFormat.h"
+#include "base/forms/FormUtils.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/utils/PelkitDateUtils.h"
+#include "base/values/Validators.h"
+#include "base/values/Values.h"
+
+#include <QtGui/QActionGroup>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+bool g_showIndexDiamonds = true;
+
+TIndex* IndexOf(QAction* item) { return item ? static_cast<TIndex*>(item->data().value<void*>()) : nullptr; }
+
+template <class T>
+T Clamp(qint64 v, qint64 lo, qint64 hi)
+{
+    return T(std::clamp(v, lo, hi));
+}
+
+bool IsClass(TValueClass vc, const TClassInfo* base) { return vc && vc->InheritsFrom(base); }
+
+// The two sort marks of the column headers: a filled diamond for the current order, an empty
+// one for a column that has an order.
+QIcon SortMark(bool filled)
+{
+    QPixmap pm(7, 7);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF pts[] = {{3.5, 0.5}, {6.5, 3.5}, {3.5, 6.5}, {0.5, 3.5}};
+    p.setPen(QColor(0x55, 0x55, 0x55));
+    p.setBrush(filled ? QBrush(QColor(0x33, 0x33, 0x33)) : QBrush(Qt::NoBrush));
+    p.drawPolygon(pts, 4);
+    return QIcon(pm);
+}
+
+} // namespace
+
 TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
 {
+    setWindowTitle(QStringLiteral("FormCustomBrowse"));
     dsDataSource = new TMkDataSource(this);
     dsDataSource->setObjectName(QStringLiteral("dsDataSource"));
-    nbLoeschen = new QPushButton(QStringLiteral("&Löschen"), this);
-    nbLoeschen->setObjectName(QStringLiteral("nbLoeschen"));
+    fiStandard = new TMkFilter(this);
+    fiStandard->setObjectName(QStringLiteral("fiStandard"));
+    fiStandard->SetDataSource(dsDataSource);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    pnData = new QWidget(this);
+    pnData->setObjectName(QStringLiteral("pnData"));
+    auto* dataLayout = new QVBoxLayout(pnData);
+    dataLayout->setContentsMargins(6, 6, 6, 6);
+    lvData = new TMkCListView(pnData);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    dataLayout->addWidget(lvData);
+    root->addWidget(pnData, 1);
+
+    pnCommand = new QWidget(this);
+    pnCommand->setObjectName(QStringLiteral("pnCommand"));
+    auto* cmdLayout = new QVBoxLayout(pnCommand);
+    cmdLayout->setContentsMargins(6, 0, 6, 6);
+    pnEingabekontrols = new QWidget(pnCommand);
+    pnEingabekontrols->setObjectName(QStringLiteral("pnEingabekontrols"));
+    auto* inLayout = new QHBoxLayout(pnEingabekontrols);
+    inLayout->setContentsMargins(0, 0, 0, 0);
+    lbIndex = new QLabel(QStringLiteral("Sortieren nac&h:"), pnEingabekontrols);
+    lbIndex->setObjectName(QStringLiteral("lbIndex"));
+    bbIndex = new QPushButton(pnEingabekontrols);
+    bbIndex->setObjectName(QStringLiteral("bbIndex"));
+    bbIndex->setMinimumWidth(120);
+    lbIndex->setBuddy(bbIndex);
+    edFind = new TOverEdit(pnEingabekontrols);
+    edFind->setObjectName(QStringLiteral("edFind"));
+    QFont bold = edFind->font();
+    bold.setBold(true);
+    edFind->setFont(bold);
+    FDefFindWidth = 140;
+    edFind->setFixedWidth(FDefFindWidth);
+    inLayout->addWidget(lbIndex);
+    inLayout->addWidget(bbIndex);
+    inLayout->addWidget(edFind);
+    inLayout->addStretch(1);
+    cmdLayout->addWidget(pnEingabekontrols);
+
+    pnButtons = new QWidget(pnCommand);
+    pnButtons->setObjectName(QStringLiteral("pnButtons"));
+    auto* btnLayout = new QHBoxLayout(pnButtons);
+    btnLayout->setContentsMargins(0, 4, 0, 0);
+    btnLayout->addStretch(1);
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, pnButtons);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(80, 26);
+        btnLayout->addWidget(b);
+        return b;
+    };
+    nbAendern = button("nbAendern", QStringLiteral("&Ändern..."));
+    nbNeu = button("nbNeu", QStringLiteral("&Neu..."));
+    nbVorbild = button("nbVorbild", QStringLiteral("&Kopieren..."));
+    nbLoeschen = button("nbLoeschen", QStringLiteral("&Löschen"));
+    nbSchliessen = button("nbSchliessen", QStringLiteral("&Schließen"));
+    nbDrucken = button("nbDrucken", QStringLiteral("&Drucken..."));
+    nbDrucken->hide();
+    nbAendern->setDefault(true);
+    cmdLayout->addWidget(pnButtons);
+    root->addWidget(pnCommand);
+
+    pmIndex = new QMenu(this);
+    pmIndex->setObjectName(QStringLiteral("pmIndex"));
+    pmCommand = new QMenu(this);
+    pmCommand->setObjectName(QStringLiteral("pmCommand"));
+    auto item = [&](const char* name, const QString& caption, const QKeySequence& key = QKeySequence()) {
+        QAction* a = pmCommand->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        addAction(a);
+        return a;
+    };
+    miAendern = item("miAendern", QStringLiteral("Ändern..."));
+    miAuswaehlen = item("miAuswaehlen", QStringLiteral("Auswählen"));
+    miAuswaehlen->setVisible(false);
+    miNeu = item("miNeu", QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert));
+    miVorbild = item("miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    miLoeschen = item("miLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete));
+    pmCommand->addSeparator();
+    miDrucken = item("miDrucken", QStringLiteral("&Drucken..."));
+    miAktualisieren = item("miAktualisieren", QStringLiteral("Aktualisieren"));
+    miSuchen = item("miSuchen", QStringLiteral("Suchen ab"));
+    miSortierenNach = item("miSortierenNach", QStringLiteral("Sortieren nach"));
+    miMarkieren = item("miMarkieren", QStringLiteral("Markieren"));
+    miMarkierungLoeschen = item("miMarkierungLoeschen", QStringLiteral("Markier&ungen aufheben"));
+    pmCommand->addSeparator();
+    miSchliessen = item("miSchliessen", QStringLiteral("Schließen"));
+    acAktualisieren = item("acAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
+    acSuchen = item("acSuchen", QStringLiteral("Suchen ab"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    acSuchen->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F10)});
+    acSortierenNach = item("acSortierenNach", QStringLiteral("Sortieren nac&h"), QKeySequence(Qt::ALT | Qt::Key_H));
+    acMarkieren = item("acMarkieren", QStringLiteral("Markieren"), QKeySequence(Qt::CTRL | Qt::Key_Space));
+    acMarkierungLoeschen = item("acMarkierungLoeschen", QStringLiteral("Markier&ungen aufheben"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    for (QAction* a : {acAktualisieren, acSuchen, acSortierenNach, acMarkieren, acMarkierungLoeschen})
+        pmCommand->removeAction(a);
+    lvData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvData, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmCommand->popup(lvData->viewport()->mapToGlobal(p)); });
+
+    ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { DoChange(); });
+    ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { DoNew(); });
+    ConnectGuarded(nbVorbild, &QPushButton::clicked, [this] { DoModel(); });
+    ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoDelete(); });
+    ConnectGuarded(nbDrucken, &QPushButton::clicked, [this] { DoPrint(); });
+    ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { Close(); });
+    ConnectGuarded(miAendern, &QAction::triggered, [this] { DoChange(); });
+    ConnectGuarded(miNeu, &QAction::triggered, [this] { DoNew(); });
+    ConnectGuarded(miVorbild, &QAction::triggered, [this] { DoModel(); });
+    ConnectGuarded(miLoeschen, &QAction::triggered, [this] { DoDelete(); });
+    ConnectGuarded(miDrucken, &QAction::triggered, [this] { DoPrint(); });
+    ConnectGuarded(miSchliessen, &QAction::triggered, [this] { Close(); });
+    ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] {
+        if (GetFlag(bfBrowseAndSelect))
+            Accept();
+    });
+    for (QAction* a : {miAktualisieren, acAktualisieren})
+        ConnectGuarded(a, &QAction::triggered, [this] { RefreshData(); });
+    for (QAction* a : {miSuchen, acSuchen})
+        ConnectGuarded(a, &QAction::triggered, [this] {
+            if (edFind->isVisible() && edFind->isEnabled())
+                edFind->setFocus();
+        });
+    for (QAction* a : {miSortierenNach, acSortierenNach})
+        ConnectGuarded(a, &QAction::triggered, [this] {
+            pmIndex->popup(bbIndex->isVisible() ? bbIndex->mapToGlobal(QPoint(0, bbIndex->height()))
+                                                : lvData->mapToGlobal(QPoint(0, 0)));
+        });
+    for (QAction* a : {miMarkieren, acMarkieren})
+        ConnectGuarded(a, &QAction::triggered, [this] { miMarkierenClick(); });
+    for (QAction* a : {miMarkierungLoeschen, acMarkierungLoeschen})
+        ConnectGuarded(a, &QAction::triggered, [this] { miMarkierungLoeschenClick(); });
+    ConnectGuarded(bbIndex, &QPushButton::clicked, [this] { miSortierenNach->trigger(); });
+    connect(lvData->header(), &QHeaderView::sectionClicked, this,
+            [this](int c) { Application().Guard(this, [&] { lvDataColumnClick(c); }); });
+    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] {
+        if (GetFlag(bfBrowseAndSelect)) {
+            if (miAuswaehlen->isEnabled())
+                Accept();
+        } else {
+            nbAendern->click();
+        }
+    });
+    lvData->onSelectedRecChanged = TNotifyEvent(this, this, [this](QObject*) {
+        PostPrivateMessage(this, PM_BROWSEROWCHANGED, lvData->GetRow());
+    });
+    lvData->installEventFilter(this);
+    edFind->installEventFilter(this);
+    lvData->header()->setSortIndicatorShown(false);
+    resize(579, 277);
+}
+
+TFormCustomBrowse::~TFormCustomBrowse() = default;
+
+// ---------------------------------------------------------------- creation
+
+void TFormCustomBrowse::AfterCreate()
+{
+    TFormBaseBrowse::AfterCreate();
+    if (!lvData->Scroll())
+        lvData->Loaded();
+    if (dsDataSource->RecClass() && dsDataSource->RecClass()->GetTable()) {
+        BuildIndexMenu();
+        if (fStyle == bsBrowse)
+            RestoreIndex();
+    }
+}
+
+void TFormCustomBrowse::Init()
+{
+    TFormBaseBrowse::Init();
+    InitLockedOps();
+}
+
+void TFormCustomBrowse::InitLockedOps()
+{
+    const std::pair<QPushButton*, TBrowserOperation> ops[] = {
+        {nbAendern, TBrowserOperation::opChange}, {nbNeu, TBrowserOperation::opNew}, {nbVorbild, TBrowserOperation::opModel}, {nbLoeschen, TBrowserOperation::opDelete}};
+    for (auto [b, op] : ops)
+        if (!ControlEnabled(b) || !ControlVisible(b))
+            LockOp(op);
+}
+
+void TFormCustomBrowse::ControlIsDisabled(QWidget* control)
+{
+    if (control == nbAendern)
+        LockOp(TBrowserOperation::opChange);
+    else if (control == nbNeu)
+        LockOp(TBrowserOperation::opNew);
+    else if (control == nbVorbild)
+        LockOp(TBrowserOperation::opModel);
+    else if (control == nbLoeschen)
+        LockOp(TBrowserOperation::opDelete);
+}
+
+void TFormCustomBrowse::DisableIfSelectOnly(bool printEnabled)
+{
+    for (QAction* a : {miAendern, miNeu, miVorbild, miLoeschen})
+        a->setEnabled(false);
+    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen})
+        b->setEnabled(false);
+    miDrucken->setEnabled(printEnabled);
+    nbDrucken->setEnabled(printEnabled);
+    fLockedOps = 0x0F;
+}
+
+// ---------------------------------------------------------------- keys
+
+int8_t TFormCustomBrowse::GetKeyNo()
+{
+    TMkPB* pb = lvData->ListPB();
+    return pb ? pb->keyNo() : 0;
+}
+
+TKeyBuffer TFormCustomBrowse::GetKeyBuffer()
+{
+    TMkPB* pb = lvData->ListPB();
+    if (fMarkerList && pb)
+        return pb->keyBuffer();
+    if (TRecord* rec = lvData->GetSelectedRec())
+        return rec->ExtractToKeyBuffer(GetKeyNo());
+    return TKeyBuffer {};
+}
+
+void TFormCustomBrowse::SetKeyNo(int8_t keyNo)
+{
+    if (TMkPB* pb = lvData->ListPB())
+        pb->SetKeyNo(keyNo);
+}
+
+void TFormCustomBrowse::SetKeyBuffer(const TKeyBuffer& key)
+{
+    if (TMkPB* pb = lvData->ListPB())
+        pb->keyBuffer() = key;
+}
+
+// ---------------------------------------------------------------- sort orders
+
+bool TFormCustomBrowse::SetShowIndexDiamonds(bool value)
+{
+    const bool previous = g_showIndexDiamonds;
+    g_showIndexDiamonds = value;
+    return previous;
+}
+
+void TFormCustomBrowse::SetWithUnnamedIdcs(bool value)
+{
+    if (value == withUnnamedIdcs())
+        return;
+    SetFlag(bfWithUnnamedIdcs, value);
+    BuildIndexMenu();
+}
+
+void TFormCustomBrowse::IndexName(int, QString& name, bool&, bool&) { name.replace(QLatin1Char('_'), QLatin1Char(' ')); }
+
+void TFormCustomBrowse::BuildIndexMenu()
+{
+    pmIndex->clear();
+    fIndexItems.clear();
+    fIndexMI = -1;
+    TRecordClass cls = dsDataSource->RecClass();
+    TTable* table = cls ? cls->GetTable() : nullptr;
+    if (!table)
+        return;
+    auto* group = new QActionGroup(pmIndex);
+    for (int i = 0; i < table->GetIndexCount(); ++i) {
+        TIndex* idx = table->GetIndex(i);
+        if (!idx->GetUnique() || (idx->fName.isEmpty() && !withUnnamedIdcs()))
+            continue;
+        QString name = idx->GetFriendlyName();
+        bool skip = false;
+        bool isDefault = false;
+        IndexName(idx->fNo, name, skip, isDefault);
+        if (skip)
+            continue;
+        QAction* a = pmIndex->addAction(name);
+        a->setCheckable(true);
+        a->setActionGroup(group);
+        a->setData(QVariant::fromValue<void*>(idx));
+        ConnectGuarded(a, &QAction::triggered, [this, a] { miIndexClick(a); });
+        if (isDefault)
+            fIndexMI = int(fIndexItems.size());
+        fIndexItems.push_back(a);
+    }
+    if (fIndexMI < 0 && !fIndexItems.empty())
+        fIndexMI = 0;
+}
+
+TIndex* TFormCustomBrowse::CurrentIndex()
+{
+    if (fIndexMI >= 0 && fIndexMI < int(fIndexItems.size()))
+        return IndexOf(fIndexItems[size_t(fIndexMI)]);
+    TTable* t = dsDataSource->RecClass() ? dsDataSource->RecClass()->GetTable() : nullptr;
+    return t ? t->GetIndexByNo(GetKeyNo()) : nullptr;
+}
+
+int TFormCustomBrowse::GetSelectedIndexNo() const
+{
+    if (fIndexMI >= 0 && fIndexMI < int(fIndexItems.size()))
+        return IndexOf(fIndexItems[size_t(fIndexMI)])->fNo;
+    return -1;
+}
+
+void TFormCustomBrowse::SetupIndexCaption(QAction* item)
+{
+    const QString text = item->text() + QLatin1Char(':');
+    bbIndex->setText(bbIndex->fontMetrics().elidedText(text, Qt::ElideRight, bbIndex->width() - 4));
+    bbIndex->setToolTip(item->text());
+    fIndexMI = int(std::find(fIndexItems.begin(), fIndexItems.end(), item) - fIndexItems.begin());
+}
+
+void TFormCustomBrowse::SetIndex(int indexNo)
+{
+    for (size_t i = 0; i < fIndexItems.size(); ++i) {
+        if (IndexOf(fIndexItems[i])->fNo != indexNo)
+            continue;
+        if (lvData->HasMarkers())
+            lvData->LMarkers()->Clear();
+        fIndexMI = int(i);
+        SetKeyNo(int8_t(indexNo));
+        SetupFind();
+        SetupIndexCaption(fIndexItems[i]);
+        lvData->MinMaxHint();
+        EvalFind(nullptr, true);
+        return;
+    }
+}
+
+void TFormCustomBrowse::SetIndexItem(QAction* item)
+{
+    SetIndex(IndexOf(item)->fNo);
+    item->setChecked(true);
+    InitSortVisual();
+}
+
+void TFormCustomBrowse::miIndexClick(QObject* sender)
+{
+    auto* item = qobject_cast<QAction*>(sender);
+    Assert(item != nullptr, QStringLiteral("FCBrowse.TFormCustomBrowse.miIndexClick"));
+    SetIndexItem(item);
+    if (edFind->isVisible() && edFind->isEnabled())
+        edFind->setFocus();
+}
+
+void TFormCustomBrowse::InitIndexMenu()
+{
+    const int keyNo = GetKeyNo();
+    for (QAction* a : fIndexItems) {
+        if (IndexOf(a)->fNo == keyNo) {
+            a->setChecked(true);
+            SetupIndexCaption(a);
+            break;
+        }
+    }
+    SetupFind();
+}
+
+void TFormCustomBrowse::StoreIndex()
+{
+    if (FormState() && fIndexMI >= 0 && fIndexMI < int(fIndexItems.size()))
+        FormState()->SetIndexName(fIndexItems[size_t(fIndexMI)]->text());
+}
+
+void TFormCustomBrowse::RestoreIndex()
+{
+    if (!FormState() || FormState()->GetFormIndexName().isEmpty())
+        return;
+    for (size_t i = 0; i < fIndexItems.size(); ++i) {
+        if (fIndexItems[i]->text() == FormState()->GetFormIndexName()) {
+            fIndexMI = int(i);
+            return;
+        }
+    }
+}
+
+QAction* TFormCustomBrowse::ColumnToIndex(int column)
+{
+    if (column < 0 || column >= lvData->DataCount())
+        return nullptr;
+    TMkCDCListView* d = lvData->Data(column)->compoData();
+    const QString prop = d->propName().isEmpty() ? d->fieldName() : d->propName();
+    if (prop.contains(QLatin1Char('.')) || !d->DataLink() || !d->DataLink()->GetBaseField())
+        return nullptr;
+    TField* field = d->DataLink()->GetBaseField();
+    const QString caption = lvData->headerItem()->text(column);
+    // An index that starts with the field is preferred to one that has it further back.
+    for (int seg = 0; seg < 5; ++seg) {
+        for (QAction* a : fIndexItems) {
+            TIndex* idx = IndexOf(a);
+            if ((seg < idx->GetSegmentCount() && idx->GetSegment(seg)->fField == field) || caption == a->text())
+                return a;
+        }
+    }
+    return nullptr;
+}
+
+void TFormCustomBrowse::InitSortVisual()
+{
+    if (fStyle != bsBrowse || !g_showIndexDiamonds) {
+        for (int c = 0; c < lvData->ActualColumnCount(); ++c)
+            lvData->headerItem()->setIcon(c, QIcon());
+        return;
+    }
+    bool filledGiven = false;
+    for (int c = 0; c < lvData->ActualColumnCount(); ++c) {
+        QAction* a = ColumnToIndex(c);
+        const bool current = a && !filledGiven && fIndexMI >= 0 && a == fIndexItems[size_t(fIndexMI)];
+        filledGiven = filledGiven || current;
+        lvData->headerItem()->setData(c, Qt::UserRole, a ? (current ? 1 : 0) : -1);
+        lvData->headerItem()->setIcon(c, a ? SortMark(current) : QIcon());
+    }
+}
+
+void TFormCustomBrowse::lvDataColumnClick(int column)
+{
+    QAction* a = ColumnToIndex(column);
+    if (!a)
+        return;
+    SetIndexItem(a);
+}
+
+// ---------------------------------------------------------------- find
+
+void TFormCustomBrowse::IndexInfo(int, int&, TKeyBuffer&) { }
+
+void TFormCustomBrowse::IndexInfoEx(int keyNo, int& startSeg, TKeyBuffer& keyBuffer, int& segCount)
+{
+    IndexInfo(keyNo, startSeg, keyBuffer);
+    segCount = FindIsSegmented() ? INT_MAX : -1;
+}
+
+void TFormCustomBrowse::FindSegStrInfo(QString&, int) { }
+
+void TFormCustomBrowse::InitKey(int keyNo, TKeyBuffer& key, bool& found)
+{
+    TRecordClass cls = dsDataSource->RecClass();
+    key = TRecordClassInfo::MinOrMaxKey(cls->GetTable(), uint8_t(keyNo), !BrowseFirstOnRefreshDataFirst());
+    found = true;
+}
+
+void TFormCustomBrowse::SetupFind()
+{
+    TIndex* idx = CurrentIndex();
+    if (!idx || fIndexItems.empty())
+        return;
+    int startSeg = 0;
+    int segCount = -1;
+    TKeyBuffer key {};
+    IndexInfoEx(idx->fNo, startSeg, key, segCount);
+    Assert(startSeg < idx->GetSegmentCount());
+    TField* field = idx->GetSegment(startSeg)->fField;
+    TValueClass vc = ValueClassOfDataType(field->GetDataType(), field->GetSize());
+    QLineEdit* edit;
+    QString hint;
+    if (segCount >= 0 || IsClass(vc, TValueText::StaticClass()) || !IsClass(vc, TValueOrd::StaticClass())) {
+        if (segCount >= 0 && !IsClass(vc, TValueDate::StaticClass())) {
+            if (segCount == INT_MAX)
+                segCount = idx->GetSegmentCount() - startSeg;
+            Assert(startSeg + segCount <= idx->GetSegmentCount());
+            QStringList names;
+            for (int s = startSeg; s < startSeg + segCount; ++s)
+                names << idx->GetSegment(s)->fField->fName;
+            hint = names.join(QLatin1Char('/'));
+        }
+        edit = new TOverEdit(pnEingabekontrols);
+    } else {
+        auto* n = new TNumericEdit(pnEingabekontrols);
+        n->SetDecimalLen(0);
+        edit = n;
+    }
+    QLineEdit* old = edFind;
+    const bool hadFocus = old->hasFocus();
+    edit->setFont(old->font());
+    edit->setFixedWidth(FDefFindWidth);
+    edit->setObjectName(old->objectName());
+    edit->setToolTip(hint);
+    edit->setProperty("segmented", !hint.isEmpty());
+    delete pnEingabekontrols->layout()->replaceWidget(old, edit);
+    old->removeEventFilter(this);
+    old->hide();
+    old->deleteLater();
+    edFind = edit;
+    edFind->installEventFilter(this);
+    fFindClass = vc;
+    edFind->clear();
+    if (hadFocus)
+        edFind->setFocus();
+}
+
+void TFormCustomBrowse::EvalFind(QWidget* control, bool force)
+{
+    TIndex* idx = CurrentIndex();
+    QString text = edFind->text();
+    bool given;
+    if (auto* n = qobject_cast<TCustomNumericEdit*>(edFind))
+        given = n->GetAsLongint() != 0;
+    else
+        given = !text.trimmed().isEmpty();
+    if (!idx || ((!fFindClass || !given) && !force))
+        return;
+    WaitStart();
+    struct Stop {
+        ~Stop() { WaitStop(); }
+    } stop;
+    const int keyNo = idx->fNo;
+    TKeyBuffer key {};
+    bool usable = true;
+    if (given) {
+        ClearKeyBuffer(key);
+        int startSeg = 0;
+        IndexInfo(keyNo, startSeg, key);
+        int pos = 0;
+        int total = 0;
+        for (int s = 0; s < idx->GetSegmentCount(); ++s) {
+            if (s < startSeg)
+                pos += idx->GetSegment(s)->fField->GetSize();
+            total += idx->GetSegment(s)->fField->GetSize();
+        }
+        key.len = uint8_t(std::min(total, 255));
+        const bool segmented = edFind->property("segmented").toBool();
+        const int last = segmented ? idx->GetSegmentCount() - 1 : startSeg;
+        QStringList pieces = segmented ? text.split(QLatin1Char('/')) : QStringList {text};
+        if (segmented && pieces.size() > last - startSeg + 1) {
+            // The last piece takes the rest.
+            const QStringList rest = pieces.mid(last - startSeg);
+            pieces = pieces.mid(0, last - startSeg);
+            pieces << rest.join(QLatin1Char('/'));
+        }
+        for (int s = startSeg; s <= last; ++s) {
+            TSegment* seg = idx->GetSegment(s);
+            TField* f = seg->fField;
+            QString piece = s - startSeg < pieces.size() ? pieces[s - startSeg] : QString();
+            FindSegStrInfo(piece, s);
+            TValueClass vc = ValueClassOfDataType(f->GetDataType(), f->GetSize());
+            bool ok = false;
+            qint64 number = piece.trimmed().toLongLong(&ok);
+            if (!ok)
+                number = seg->GetDescending() ? INT_MAX : f->GetDataType() == 15 ? 0 : INT_MIN;
+            const uint8_t off = uint8_t(pos);
+            if (IsClass(vc, TValueText::StaticClass())) {
+                SetStringKeySegment(key, off, piece.leftJustified(f->GetSize(), QLatin1Char(' '), true), uint8_t(f->GetSize()));
+            } else if (IsClass(vc, TValueLongint::StaticClass()) || IsClass(vc, TValueInteger::StaticClass())) {
+                SetLongintKeySegment(key, off, Clamp<int32_t>(number, INT_MIN, INT_MAX));
+            } else if (IsClass(vc, TValueShortint::StaticClass())) {
+                SetShortintKeySegment(key, off, Clamp<int8_t>(number, -128, 127));
+            } else if (IsClass(vc, TValueByte::StaticClass()) || IsClass(vc, TValueEnum::StaticClass())) {
+                SetByteKeySegment(key, off, Clamp<uint8_t>(number, 0, 255));
+            } else if (IsClass(vc, TValueWord::StaticClass())) {
+                SetWordKeySegment(key, off, Clamp<uint16_t>(number, 0, 65535));
+            } else if (IsClass(vc, TValueCardinal::StaticClass())) {
+                SetCardinalKeySegment(key, off, Clamp<uint32_t>(number, 0, 4294967295LL));
+            } else if (IsClass(vc, TValueOrd::StaticClass())) {
+                SetSmallintKeySegment(key, off, Clamp<int16_t>(number, -32768, 32767));
+            } else if (IsClass(vc, TValueDate::StaticClass()) || IsClass(vc, TValueDateTime::StaticClass())) {
+                TDateTime d;
+                if (!TryStrToDate(piece, d) && (piece.trimmed().isEmpty() || !TryExpandDate(piece, TDateTime::Now(), d)))
+                    d = seg->GetDescending() ? TDateTime::FromDate(QDate(9999, 12, 31)) : TDateTime::FromDate(QDate(1, 1, 1));
+                SetDateKeySegment(key, off, d);
+            }
+            pos += f->GetSize();
+        }
+    } else {
+        InitKey(keyNo, key, usable);
+    }
+    if (usable)
+        lvData->FindList(int8_t(keyNo), key);
+    else
+        lvData->BrowseLast(int8_t(keyNo));
+    DoAdjustButtons();
+    if (control && control->isEnabled() && control->isVisible()) {
+        fSuspendFindExit = true;
+        control->setFocus();
+        fSuspendFindExit = false;
+    }
+}
+
+void TFormCustomBrowse::RefreshDataFirst()
+{
+    if (BrowseFirstOnRefreshDataFirst())
+        lvData->BrowseFirst(GetKeyNo());
+    else
+        lvData->BrowseLast(GetKeyNo());
+    DoAdjustButtons();
+}
+
+void TFormCustomBrowse::SetupFindAndIndizes()
+{
+    if (!GetFlag(bfByKey)) {
+        SetupFind();
+        if (fIndexItems.empty() || fIndexMI < 0)
+            RefreshDataFirst();
+        else
+            SetIndexItem(fIndexItems[size_t(fIndexMI)]);
+    } else if (GetFlag(bfModalBrowseLast)) {
+        lvData->BrowseLast(GetKeyNo());
+    } else {
+        lvData->AlignList(GetKeyNo(), lvData->ListPB()->keyBuffer());
+    }
+    const bool hasOrders = !fIndexItems.empty();
+    lbIndex->setVisible(hasOrders);
+    bbIndex->setVisible(hasOrders);
+    miSortierenNach->setVisible(hasOrders);
+    const bool dropDown = fStyle == bsSelectCombo || fStyle == bsSelectOnlyCombo;
+    miSuchen->setVisible(hasOrders && !dropDown);
+    edFind->setVisible(hasOrders);
+}
+
+// ---------------------------------------------------------------- window
+
+int TFormCustomBrowse::GetHeightForLines(int lines)
+{
+    return height() - lvData->viewport()->height() + lines * lvData->GetRowHeight() + 2;
+}
+
+void TFormCustomBrowse::FormShow()
+{
+    TFormBaseBrowse::FormShow();
+    miMarkieren->setVisible(lvData->markingActive());
+    miMarkieren->setEnabled(lvData->markingActive());
+    miMarkierungLoeschen->setVisible(lvData->markingActive());
+    miMarkierungLoeschen->setEnabled(lvData->markingActive());
+    SetupFindAndIndizes();
+    if (GetFlag(bfByKey))
+        InitIndexMenu();
+    if (!GetFlag(bfBrowseAndSelect) && lvData->ItemCount() > 0 && !GetFlag(bfByKey))
+        lvData->SetRow(1);
+    DoAdjustButtons();
+}
+
+void TFormCustomBrowse::FormClose(TCloseAction& action)
+{
+    TFormBaseBrowse::FormClose(action);
+    if (GetFlag(bfAcceptSelection) && ModalResult() != mrOk)
+        SetModalResult(mrOk);
+    if (fStyle == bsBrowse || fStyle == bsSelect || fStyle == bsSelectOnly)
+        StoreIndex();
+}
+
+bool TFormCustomBrowse::ValidSelection() { return lvData->GetSelectedRec() != nullptr && lvData->currentItem(); }
+
+void TFormCustomBrowse::FormAdjustButtons(QObject*)
+{
+    const bool selected = ValidSelection();
+    SecuritysafeSetEnabled(nbAendern, selected && !OpLocked(TBrowserOperation::opChange));
+    SecuritysafeSetEnabled(nbVorbild, selected && !OpLocked(TBrowserOperation::opModel));
+    SecuritysafeSetEnabled(nbLoeschen, selected && !OpLocked(TBrowserOperation::opDelete));
+    miAendern->setEnabled(nbAendern->isEnabled());
+    miVorbild->setEnabled(nbVorbild->isEnabled());
+    miLoeschen->setEnabled(nbLoeschen->isEnabled());
+    miNeu->setEnabled(nbNeu->isEnabled());
+    miAuswaehlen->setEnabled(selected);
+    const std::pair<QAction*, QAction*> follow[] = {{acAktualisieren, miAktualisieren}, {acSuchen, miSuchen},
+        {acSortierenNach, miSortierenNach}, {acMarkieren, miMarkieren}, {acMarkierungLoeschen, miMarkierungLoeschen}};
+    for (auto [ac, mi] : follow)
+        ac->setEnabled(mi->isEnabled() && mi->isVisible());
+}
+
+bool TFormCustomBrowse::PrivateMessage(TPrivateMessage* msg)
+{
+    if (msg->Msg() == PM_BROWSEROWCHANGED) {
+        if (int(msg->WParam) == lvData->GetRow())
+            DoAdjustButtons();
+        return true;
+    }
+    if (msg->Msg() == PM_FINDEDITLEFT) {
+        EvalFind(lvData, false);
+        return true;
+    }
+    return TFormBaseBrowse::PrivateMessage(msg);
+}
+
+void TFormCustomBrowse::Accept()
+{
+    SetFlag(bfAcceptSelection, true);
+    if (IsModal())
+        SetModalResult(mrOk);
+    else
+        Close();
+}
+
+void TFormCustomBrowse::lvDataKeyPress(QKeyEvent* e, bool& handled)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return;
+    const QString t = e->text().toLower();
+    QPushButton* target = nullptr;
+    if (t == QLatin1String("d"))
+        target = nbDrucken;
+    else if (t == QLatin1String("k"))
+        target = nbVorbild;
+    else if (t == QLatin1String("l"))
+        target = nbLoeschen;
+    else if (t == QLatin1String("n"))
+        target = nbNeu;
+    else if (t == QLatin1String("s"))
+        target = nbSchliessen;
+    else if (t == QStringLiteral("ä"))
+        target = nbAendern;
+    if (target) {
+        if (target->isEnabled() && ControlVisible(target))
+            target->click();
+        handled = true;
+    }
+}
+
+bool TFormCustomBrowse::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvData && event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier;
+        if (enter) {
+            if (GetFlag(bfBrowseAndSelect)) {
+                if (miAuswaehlen->isEnabled())
+                    Accept();
+            } else {
+                nbAendern->click();
+            }
+            return true;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            Close();
+            return true;
+        }
+        bool handled = false;
+        lvDataKeyPress(e, handled);
+        return handled;
+    }
+    if (watched == edFind) {
+        if (event->type() == QEvent::FocusIn)
+            edFind->selectAll();
+        else if (event->type() == QEvent::FocusOut && !fSuspendFindExit)
+            PostPrivateMessage(this, PM_FINDEDITLEFT);
+        else if (event->type() == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+                EvalFind(lvData, false);
+                return true;
+            }
+        }
+    }
+    return TFormBaseBrowse::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- detail protocol
+
+void TFormCustomBrowse::SetupDetailForm()
+{
+    if (auto* d = qobject_cast<TFormCustomDetail*>(detailForm())) {
+        d->keyNo = uint8_t(GetKeyNo());
+        d->keyBuffer = GetKeyBuffer();
+    }
+}
+
+int TFormCustomBrowse::ShowDetail(TDetailMode mode)
+{
+    if (lvData->isVisible() && lvData->isEnabled())
+        lvData->setFocus();
+    return TFormBaseBrowse::ShowDetail(mode);
+}
+
+void TFormCustomBrowse::SyncWithDetail()
+{
+    auto* d = detailForm();
+    if (!d)
+        return;
+    TRecord* rec = nullptr;
+    if (auto* ds = d->findChild<TMkDataSource*>(QStringLiteral("dsDataSource")))
+        rec = ds->GetDataRec();
+    if (rec) {
+        const int8_t keyNo = GetKeyNo();
+        lvData->AlignList(keyNo, rec->ExtractToKeyBuffer(keyNo));
+    }
+    DoAdjustButtons();
+}
+
+void TFormCustomBrowse::NotifyDetailClose()
+{
+    if (detailForm() && detailForm()->ModalResult() == mrOk)
+        SyncWithDetail();
+    TFormBaseBrowse::NotifyDetailClose();
+}
+
+void TFormCustomBrowse::RefreshData()
+{
+    if (lvData->Scroll() && lvData->Scroll()->GetRecordCount() > 0) {
+        const int row = lvData->GetRow();
+        lvData->UpdateList();
+        if (lvData->ItemCount() > 0)
+            lvData->SetRow(std::min(row, lvData->ItemCount()));
+        DoAdjustButtons();
+    } else {
+        RefreshDataFirst();
+    }
+}
+
+void TFormCustomBrowse::DoChange()
+{
+    if (nbAendern->isEnabled() && ControlVisible(nbAendern))
+        TFormBaseBrowse::DoChange();
+}
+
+void TFormCustomBrowse::DoModel()
+{
+    if (nbVorbild->isEnabled() && ControlVisible(nbVorbild))
+        TFormBaseBrowse::DoModel();
+}
+
+void TFormCustomBrowse::DoNew()
+{
+    if (nbNeu->isEnabled() && ControlVisible(nbNeu))
+        TFormBaseBrowse::DoNew();
+}
+
+std::unique_ptr<TRecord> TFormCustomBrowse::CreateSelectedRec()
+{
+    if (!ValidSelection())
+        return nullptr;
+    std::unique_ptr<TRecord> rec(dsDataSource->RecClass()->Create());
+    rec->SetDictionary(dsDataSource->Dictionary());
+    TMkPB* pb = rec->GetPB();
+    pb->SetKeyNo(GetKeyNo());
+    pb->keyBuffer() = GetKeyBuffer();
+    pb->InclStatusFilter({4});
+    pb->Curr();
+    if (pb->status() != 0)
+        return nullptr;
+    return rec;
+}
+
+int TFormCustomBrowse::ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered)
+{
+    SetFlag(bfAcceptSelection, false);
+    SetFlag(bfBrowseAndSelect, asSelect);
+    if (asSelect) {
+        miAuswaehlen->setVisible(true);
+        miAuswaehlen->setEnabled(true);
+        nbAendern->setDefault(false);
+    }
+    if (!lvData->markingActive()) {
+        miMarkieren->setVisible(false);
+        miMarkierungLoeschen->setVisible(false);
+    }
+    return ShowModalEx(rect, byKey, covered);
+}
+
+int TFormCustomBrowse::ShowModalEx(const QRect& rect, bool byKey, bool covered)
+{
+    SetFlag(bfByKey, byKey);
+    SetFlag(bfAlignCovered, covered);
+    if (FAlignRect.top() == -2 && FAlignRect.left() == -2)
+        FAlignRect = rect;
+    if (!byKey && dsDataSource->RecClass()) {
+        bool found = false;
+        TKeyBuffer key {};
+        InitKey(GetKeyNo(), key, found);
+        SetKeyBuffer(key);
+    }
+    return ShowModal();
+}
+
+// ---------------------------------------------------------------- marks and deleting
+
+void TFormCustomBrowse::miMarkierenClick()
+{
+    if (!lvData->markingActive())
+        return;
+    lvData->LMarkers()->Mark(lvData->GetSelectedRec());
+    lvData->viewport()->update();
+}
+
+void TFormCustomBrowse::miMarkierungLoeschenClick()
+{
+    if (lvData->HasMarkers())
+        lvData->LMarkers()->Clear();
+    lvData->viewport()->update();
+}
+
+QString TFormCustomBrowse::DeleteMessage()
+{
+    TRecord* rec = lvData->GetSelectedRec();
+    return rec ? rec->IdText() : QString();
+}
+
+void TFormCustomBrowse::ValidateDelete(TRecord*) { }
+void TFormCustomBrowse::ValidateDelete(int, const TKeyBuffer&) { }
+
+void TFormCustomBrowse::Delete()
+{
+    TMkPB* pb = dsDataSource->GetPb();
+    pb->SetKeyNo(GetKeyNo());
+    pb->keyBuffer() = GetKeyBuffer();
+    pb->InclStatusFilter({4});
+    pb->Curr();
+    pb->ExclStatusFilter({4});
+    if (pb->status() == 4)
+        throw EValidationViolation(pb->Data()->IdText() + QStringLiteral(" wurde bereits gelöscht."));
+    pb->Remove();
+}
+
+void TFormCustomBrowse::DeleteOne(int keyNo, const TKeyBuffer& key, bool asMark, int step)
+{
+    TMkPB* pb = dsDataSource->GetPb();
+    pb->SetKeyNo(int8_t(keyNo));
+    pb->keyBuffer() = key;
+    pb->InclStatusFilter({4});
+    pb->Curr();
+    pb->ExclStatusFilter({4});
+    if (pb->status() == 4)
+        throw EValidationViolation(pb->Data()->IdText() + QStringLiteral(" wurde bereits gelöscht."));
+    ValidateDelete(pb->Data());
+    ValidateDelete(keyNo, key);
+    if (asMark)
+        WaitInfo(step, pb->Data()->IdText());
+    BeginTransaction();
+    try {
+        fMarkerList = asMark;
+        SetKeyNo(int8_t(keyNo));
+        SetKeyBuffer(key);
+        Delete();
+        fMarkerList = false;
+        EndTransaction();
+    } catch (const ESilentRIViolation&) {
+        fMarkerList = false;
+        AbortTransaction();
+    } catch (...) {
+        fMarkerList = false;
+        AbortTransaction();
+        throw;
+    }
+}
+
+void TFormCustomBrowse::DoDelete()
+{
+    const bool listHadFocus = lvData->hasFocus();
+    const bool marks = lvData->HasMarkers() && lvData->LMarkers()->GetCount() > 0;
+    if (!nbLoeschen->isEnabled() || !ControlVisible(nbLoeschen) || (!marks && !ValidSelection()))
+        return;
+    const QString question = marks ? QStringLiteral("Alle markierten Zeilen wirklich löschen?")
+                                   : DeleteMessage() + QStringLiteral(" wirklich löschen?");
+    if (TFormBase::VtlMessageDlg(question, mtConfirmation, mbYesNo, 0) != mrYes)
+        AbortWithTransaction(QString());
+    const int focus = lvData->GetRow();
+    const bool wasLast = focus == lvData->ItemCount();
+    if (marks) {
+        TMarkersListView* m = lvData->LMarkers();
+        const int8_t keyNo = GetKeyNo();
+        const TKeyBuffer firstKey = lvData->Scroll()->GetRecordCount() > 0
+                                        ? lvData->Scroll()->GetRecord(0)->ExtractToKeyBuffer(keyNo)
+                                        : TKeyBuffer {};
+        WaitStart();
+        WaitInit(0, m->GetCount(), QString());
+        for (int i = 0; i < m->GetCount(); ++i) {
+            const TKeyBuffer key = m->GetItem(i)->LKeyBuffer();
+            // An error of one mark is reported and the next mark follows.
+            Application().Guard(this, [&] { DeleteOne(m->KeyNo(), key, true, i + 1); });
+        }
+        WaitStop();
+        m->Clear();
+        SetKeyNo(keyNo);
+        SetKeyBuffer(firstKey);
+        lvData->Scroll()->Reset();
+    } else {
+        DeleteOne(GetKeyNo(), GetKeyBuffer(), false, 0);
+    }
+    lvData->UpdateList();
+    if (lvData->ItemCount() > 0)
+        lvData->SetRow(wasLast ? lvData->ItemCount() : std::min(focus, lvData->ItemCount()));
+    DoAdjustButtons();
+    if (listHadFocus)
+        lvData->setFocus();
 }

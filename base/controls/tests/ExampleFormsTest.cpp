@@ -300,6 +300,7 @@ TEST_F(ExampleForms, DeleteFromDetailGoesThroughBrowse)
 {
     browse->Select(3000);
     ui.ExpectModal("fmKontoDetail", [&](TFormBase* f) { Click(AsDetail(f)->nbDelete); });
+    ui.ExpectMessage("ExKonto 3000 Linz wirklich löschen?", mrYes);
     browse->DoChange();
     TExKonto k;
     EXPECT_FALSE(ReadKonto(3000, k));

@@ -1,0 +1,256 @@
+#include "base/controls/MkColumns.h"
+
+#include "base/records/SSMkAcc.h"
+#include "base/values/Formula.h"
+#include "base/values/Values.h"
+
+#include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
+
+QColor ColorToQColor(TColor c)
+{
+    const uint32_t u = uint32_t(c);
+    if ((u >> 24) == 0xFF) {
+        switch (u & 0xFF) {
+        case 5: return QApplication::palette().color(QPalette::Base);
+        case 8: return QApplication::palette().color(QPalette::Text);
+        default: return QApplication::palette().color(QPalette::WindowText);
+        }
+    }
+    return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+}
+
+Qt::Alignment ToQtAlignment(TAlignment a)
+{
+    switch (a) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+TMkColumn::TMkColumn() = default;
+TMkColumn::~TMkColumn() = default;
+
+TMkColumnColorEntry& TMkColumn::AddColorEntry()
+{
+    FColorList.emplace_back();
+    FScanned = false;
+    return FColorList.back();
+}
+
+void TMkColumn::Assign(const TMkColumn& source)
+{
+    Status = source.Status;
+    Caption = source.Caption;
+    Alignment = source.Alignment;
+    SPropName(source.LPropName());
+    SFormatStr(source.LFormatStr());
+    OrigColumn = source.OrigColumn;
+    Active = source.Active;
+    Bold = source.Bold;
+    FColorList = source.FColorList;
+    ClearColorInfo();
+}
+
+void TMkColumn::CopyFrom(const TListColumn& col, TMkCompoData* data)
+{
+    Status = csOriginal;
+    Alignment = col.Alignment;
+    Caption = col.Caption;
+    if (data) {
+        auto* cd = dynamic_cast<TMkCDColumn*>(data);
+        OrigColumn = cd ? cd->fOrigColumn : col.Index;
+        SPropName(data->propName().isEmpty() ? data->fieldName() : data->propName());
+        SFormatStr(data->formatStr());
+    }
+    FColorList.clear();
+    ClearColorInfo();
+}
+
+void TMkColumn::GetColorInfo()
+{
+    FColorDef = FHintDef = FEntireRowDef = false;
+    for (const TMkColumnColorEntry& e : FColorList) {
+        if (e.LCondition().isEmpty())
+            continue;
+        FColorDef = FColorDef || e.LColor() != clWindowText;
+        FHintDef = FHintDef || !e.LHintText().isEmpty();
+        FEntireRowDef = FEntireRowDef || e.LEntireRow();
+        if (FColorDef && FHintDef && FEntireRowDef)
+            break;
+    }
+    FScanned = true;
+}
+
+bool TMkColumn::LColorDefinition()
+{
+    if (!FScanned)
+        GetColorInfo();
+    return FColorDef;
+}
+
+bool TMkColumn::LHintDefinition()
+{
+    if (!FScanned)
+        GetColorInfo();
+    return FHintDef;
+}
+
+bool TMkColumn::LEntireRowDefinition()
+{
+    if (!FScanned)
+        GetColorInfo();
+    return FEntireRowDef;
+}
+
+void TMkColumn::ClearColorInfo()
+{
+    FColorDef = FHintDef = FEntireRowDef = false;
+    FScanned = false;
+}
+
+TFormula* TMkColumn::PrepareFormula(TInstance instance)
+{
+    // One formula per column; the record is reached through the table name of its class.
+    if (!fFormula || fFormulaClass != instance.Class) {
+        fFormula = std::make_unique<TFormula>();
+        fFormulaClass = instance.Class;
+        QString name;
+        if (instance.Class && instance.Class->InheritsFrom(TRecord::StaticClass()))
+            name = static_cast<const TRecordClassInfo*>(instance.Class)->GetTableName();
+        TMkColumn* self = this;
+        fFormula->AddCalculatedObject(name, instance.Class, [self](const QString&, TInstance& inst, TPropCache*& cache) {
+            inst = self->fCurrent;
+            cache = nullptr;
+        });
+    }
+    fCurrent = instance;
+    return fFormula.get();
+}
+
+bool TMkColumn::ConditionHolds(const QString& condition)
+{
+    try {
+        fFormula->SetFormula(condition);
+        fFormula->Parse();
+        fFormula->Eval();
+        if (fFormula->ResultType() != ftBoolean)
+            return false;
+        auto* b = dynamic_cast<TValueOrd*>(fFormula->Result());
+        return b && b->GetAsLongint() != 0;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool TMkColumn::GetColor(TInstance instance, TColor& color, bool& bold, bool& entireRow)
+{
+    bool result = false;
+    if (!FColorList.empty()) {
+        PrepareFormula(instance);
+        for (size_t i = FColorList.size(); i-- > 0;) {
+            const TMkColumnColorEntry& e = FColorList[i];
+            if (e.LCondition().isEmpty() || !ConditionHolds(e.LCondition()))
+                continue;
+            color = e.LColor();
+            bold = e.LBold();
+            entireRow = e.LEntireRow();
+            result = true;
+            break;
+        }
+    }
+    if (Bold)
+        bold = true;
+    return result;
+}
+
+bool TMkColumn::GetHintText(TInstance instance, QString& text, bool& entireRow)
+{
+    if (FColorList.empty())
+        return false;
+    PrepareFormula(instance);
+    for (size_t i = FColorList.size(); i-- > 0;) {
+        const TMkColumnColorEntry& e = FColorList[i];
+        if (e.LHintText().isEmpty() || e.LCondition().isEmpty() || !ConditionHolds(e.LCondition()))
+            continue;
+        try {
+            fFormula->SetFormula(e.LHintText());
+            fFormula->Parse();
+            fFormula->Eval();
+            if (fFormula->ResultType() != ftString)
+                return false;
+            text = fFormula->Result()->GetAsString();
+            entireRow = e.LEntireRow();
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void TMkCListViewColumnDef::CopyFrom(const TListColumn& col, TMkCompoData* data)
+{
+    TMkColumn::CopyFrom(col, data);
+    width = col.Width;
+}
+
+void TMkCListViewColumnDef::Assign(const TMkColumn& source)
+{
+    TMkColumn::Assign(source);
+    if (auto* s = dynamic_cast<const TMkCListViewColumnDef*>(&source))
+        width = s->width;
+}
+
+TMkCListViewColumn TMkCListViewColumnDef::ToStored() const
+{
+    TMkCListViewColumn c;
+    c.Status = Status;
+    c.Caption = Caption;
+    c.Width = width;
+    c.Alignment = uint8_t(Alignment);
+    c.PropName = FPropName;
+    c.FormatStr = FFormatStr;
+    c.OrigColumn = OrigColumn;
+    c.Active = Active;
+    c.Bold = Bold;
+    for (const TMkColumnColorEntry& e : FColorList)
+        c.ColorRules.push_back(TMkColorRule {e.LCondition(), e.LColor(), e.LBold(), e.LHintText(), e.LEntireRow()});
+    return c;
+}
+
+void TMkCListViewColumnDef::FromStored(const TMkCListViewColumn& c)
+{
+    Status = c.Status;
+    Caption = c.Caption;
+    width = c.Width;
+    Alignment = TAlignment(c.Alignment <= taCenter ? c.Alignment : 0);
+    FPropName = c.PropName;
+    FFormatStr = c.FormatStr;
+    OrigColumn = c.OrigColumn;
+    Active = c.Active;
+    Bold = c.Bold;
+    FColorList.clear();
+    for (const TMkColorRule& r : c.ColorRules) {
+        TMkColumnColorEntry& e = AddColorEntry();
+        e.SCondition(r.Condition);
+        e.SColor(r.Color);
+        e.SBold(r.Bold);
+        e.SHintText(r.HintText);
+        e.SEntireRow(r.EntireRow);
+    }
+    ClearColorInfo();
+}
+
+void TMkCListViewColumns::AddFrom(int count, const std::vector<TListColumn>& cols, const std::vector<TMkCompoData*>& datas)
+{
+    for (int i = 0; i < count && i < int(cols.size()); ++i)
+        Add()->CopyFrom(cols[size_t(i)], i < int(datas.size()) ? datas[size_t(i)] : nullptr);
+}
+
+void TMkCListViewColumns::CopyFrom(int count, const std::vector<TListColumn>& cols, const std::vector<TMkCompoData*>& datas)
+{
+    Clear();
+    AddFrom(count, cols, datas);
+}

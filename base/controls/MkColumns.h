@@ -1,0 +1,183 @@
+#pragma once
+// Column definitions of record list views independent of the control: caption, alignment,
+// width, the property path shown, its display format, and colour rules - formula conditions
+// over the row's record, of which the last one that holds colours the cell or the whole row
+// and may supply a hint text.
+
+#include "base/controls/MkCtrls.h"
+#include "base/forms/FormStates.h"
+#include "base/values/TypInfo.h"
+
+#include <QtGui/QColor>
+
+#include <memory>
+#include <vector>
+
+class TFormula;
+
+// A colour as the forms store it: BGR, or a system colour (high byte 0xFF).
+using TColor = int32_t;
+constexpr TColor clWindowText = TColor(0xFF000008);
+constexpr TColor clWindow = TColor(0xFF000005);
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+QColor ColorToQColor(TColor c);
+
+// The user's changes to a column in the column-choice dialog (designed names).
+constexpr TMkColumnStatus csGeaendert = csChanged;
+constexpr TMkColumnStatus csEingefuegt = csInserted;
+constexpr TMkColumnStatus csGeloescht = csDeleted;
+constexpr TMkColumnStatus csVerschoben = csMoved;
+
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+Qt::Alignment ToQtAlignment(TAlignment a);
+
+// A column of a list view as the control shows it.
+struct TListColumn {
+    QString Caption;
+    TAlignment Alignment = taLeftJustify;
+    int Width = 0;
+    int Index = 0;
+};
+
+// The descriptor of a list or tree column: remembers the column's original position.
+class TMkCDColumn : public TMkCompoData {
+public:
+    explicit TMkCDColumn(QObject* control) : TMkCompoData(control) { }
+    void Clear() override { }
+    void InitDefault() override { }
+    int fOrigColumn = -1;
+};
+
+class TMkColumnColorEntry {
+public:
+    QString LCondition() const { return FCondition; }
+    void SCondition(const QString& v) { FCondition = v; }
+    TColor LColor() const { return FColor; }
+    void SColor(TColor v) { FColor = v; }
+    bool LBold() const { return FBold; }
+    void SBold(bool v) { FBold = v; }
+    QString LHintText() const { return FHintText; }
+    void SHintText(const QString& v) { FHintText = v; }
+    bool LEntireRow() const { return FEntireRow; }
+    void SEntireRow(bool v) { FEntireRow = v; }
+    void Assign(const TMkColumnColorEntry& source) { *this = source; }
+
+private:
+    QString FCondition;
+    TColor FColor = clWindowText;
+    bool FBold = false;
+    QString FHintText;
+    bool FEntireRow = false;
+};
+
+class TMkColumn {
+public:
+    TMkColumn();
+    virtual ~TMkColumn();
+    TMkColumn(const TMkColumn&) = delete;
+    TMkColumn& operator=(const TMkColumn&) = delete;
+
+    virtual void SFormatStr(const QString& value) = 0;
+    virtual void SPropName(const QString& value) = 0;
+    virtual QString LFormatStr() const = 0;
+    virtual QString LPropName() const = 0;
+    // From a list column and its descriptor (none allowed).
+    virtual void CopyFrom(const TListColumn& col, TMkCompoData* data);
+    virtual void Assign(const TMkColumn& source);
+
+    TMkColumnStatus Status = csOriginal;
+    QString Caption;
+    TAlignment Alignment = taLeftJustify;
+    int OrigColumn = -1;
+    bool Active = true;
+    bool Bold = false;
+
+    std::vector<TMkColumnColorEntry>& ColorList() { return FColorList; }
+    const std::vector<TMkColumnColorEntry>& ColorList() const { return FColorList; }
+    TMkColumnColorEntry& AddColorEntry();
+    bool LColorDefinition();
+    bool LHintDefinition();
+    bool LEntireRowDefinition();
+    void ClearColorInfo();
+    // The last rule whose condition holds for instance gives colour, bold and the row flag.
+    bool GetColor(TInstance instance, TColor& color, bool& bold, bool& entireRow);
+    bool GetHintText(TInstance instance, QString& text, bool& entireRow);
+
+protected:
+    void GetColorInfo();
+    // The condition's formula over instance; false when it does not parse or evaluate to true.
+    bool ConditionHolds(const QString& condition);
+    TFormula* PrepareFormula(TInstance instance);
+
+    std::vector<TMkColumnColorEntry> FColorList;
+    bool FColorDef = false;
+    bool FHintDef = false;
+    bool FEntireRowDef = false;
+    bool FScanned = false;
+    std::unique_ptr<TFormula> fFormula;
+    const TClassInfo* fFormulaClass = nullptr;
+    TInstance fCurrent;
+};
+
+// A list-view column: its own width, property name and format string.
+// (TMkCListViewColumn names the stored profile record of FormStates.)
+class TMkCListViewColumnDef : public TMkColumn {
+public:
+    void SFormatStr(const QString& value) override { FFormatStr = value; }
+    void SPropName(const QString& value) override { FPropName = value; }
+    QString LFormatStr() const override { return FFormatStr; }
+    QString LPropName() const override { return FPropName; }
+    void CopyFrom(const TListColumn& col, TMkCompoData* data) override;
+    void Assign(const TMkColumn& source) override;
+    // To and from the stored profile record.
+    TMkCListViewColumn ToStored() const;
+    void FromStored(const TMkCListViewColumn& stored);
+
+    int width = 0;
+
+private:
+    QString FPropName;
+    QString FFormatStr;
+};
+
+template <class T>
+class TMkColumnsOf {
+public:
+    int Count() const { return int(m_items.size()); }
+    T* GetItem(int i) const { return m_items.at(size_t(i)).get(); }
+    T* Add()
+    {
+        m_items.push_back(std::make_unique<T>());
+        return m_items.back().get();
+    }
+    T* Insert(int index)
+    {
+        auto it = m_items.insert(m_items.begin() + index, std::make_unique<T>());
+        return it->get();
+    }
+    void SetItem(int i, const T& source) { GetItem(i)->Assign(source); }
+    void Delete(int i) { m_items.erase(m_items.begin() + i); }
+    void Clear() { m_items.clear(); }
+    int GetCountOfState(TMkColumnStatus state) const
+    {
+        int n = 0;
+        for (auto& c : m_items)
+            n += c->Status == state ? 1 : 0;
+        return n;
+    }
+    int GetInsertCount() const { return GetCountOfState(csEingefuegt); }
+    int GetDeleteCount() const { return GetCountOfState(csGeloescht); }
+
+protected:
+    std::vector<std::unique_ptr<T>> m_items;
+};
+
+class TMkCListViewColumns : public TMkColumnsOf<TMkCListViewColumnDef> {
+public:
+    // One definition per list column of header (the first count), copied from the descriptor
+    // at the same position when there is one.
+    void AddFrom(int count, const std::vector<TListColumn>& cols, const std::vector<TMkCompoData*>& datas);
+    void CopyFrom(int count, const std::vector<TListColumn>& cols, const std::vector<TMkCompoData*>& datas);
+};
