@@ -1,5 +1,7 @@
 #include "base/records/MkDBAPIW.h"
 
+#include "base/records/SSMkAccDict.h"
+
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QCoreApplication>
@@ -59,6 +61,7 @@ void* loadCandidate(const QString& candidate)
     const int code = g_lastError;
     const QString sysMsg = g_lastErrorText.isEmpty() ? QString::fromLocal8Bit(std::strerror(code)) : g_lastErrorText;
     DoneMkDBAPIW();
+    NotifyLoadFailure(QStringLiteral("WBTRV32.DLL"), code, sysMsg);
     throw Exception(QStringLiteral("Fehler beim Laden von %1.").arg(QStringLiteral("WBTRV32.DLL")) + QStringLiteral("\r\n")
                     + QStringLiteral("%1 (%2)").arg(sysMsg).arg(code));
 }

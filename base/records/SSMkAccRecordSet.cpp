@@ -7,10 +7,13 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 #include "base/values/Values.h"
+#include "platform/WaitIndicator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <limits>
 
 // ---------------------------------------------------------------- extended reads
 
@@ -192,6 +195,107 @@ void NextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std:
 void PrevExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std::vector<TRecord*>& list)
 {
     IntNextExtended(pb, conditions, cnt, list, 37, true, true);
+}
+
+// ---------------------------------------------------------------- record lists
+
+std::unique_ptr<TRecordList> CreateList(TMkPB* pb, int maxRecs, int& startIndex, TIntList* percents, bool fillToMax,
+                                        const TAggregateEvent& onAggregate)
+{
+    if (percents)
+        percents->Clear();
+    startIndex = 0;
+    bool backward = maxRecs < 0;
+    const int limit = maxRecs == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(maxRecs);
+    const bool hasLimit = limit != std::numeric_limits<int>::max();
+    const bool fillWanted = fillToMax && hasLimit;
+    TWaitScope wait;
+
+    TRecord* own = pb->Data();
+    auto list = std::make_unique<TRecordList>(own->ClassType(), true);
+    std::unique_ptr<TRecord> cur(own->CreateNew());
+    // Whatever happens, the block gets its own record and its tolerated statuses back.
+    std::unique_ptr<TStatusSet> keptSet = pb->fStatusFilter ? std::make_unique<TStatusSet>(*pb->fStatusFilter) : nullptr;
+    struct Restore {
+        TMkPB* pb;
+        TRecord* own;
+        std::unique_ptr<TStatusSet>& set;
+        ~Restore()
+        {
+            pb->SetData(own);
+            pb->fStatusFilter = std::move(set);
+        }
+    } restore {pb, own, keptSet};
+    pb->SetData(cur.get());
+    pb->InclStatusFilter({9});
+
+    bool atFront = false;
+    int32_t firstPosition = -1;
+    auto store = [&](std::unique_ptr<TRecord>& rec, int32_t percent) {
+        rec->SetPB(nullptr);
+        if (atFront) {
+            list->Insert(0, rec.get());
+            ++startIndex;
+            if (percents)
+                percents->Insert(0, percent);
+        } else {
+            list->Add(rec.get());
+            if (percents)
+                percents->Add(percent);
+        }
+        rec.release();
+    };
+    auto nextInto = [&](std::unique_ptr<TRecord>& holder) {
+        holder.reset(own->CreateNew());
+        pb->SetData(holder.get());
+        pb->Get(backward ? 7 : 6);
+    };
+    auto pass = [&] {
+        while (pb->status() == 0 && list->Count() < limit) {
+            const int32_t percent = percents ? pb->FindPercentage() : 0;
+            if (!onAggregate) {
+                store(cur, percent);
+                nextInto(cur);
+            } else {
+                std::unique_ptr<TRecord> self = std::move(cur);
+                nextInto(cur);
+                bool displayIf = true;
+                onAggregate(self.get(), pb->status() == 0 ? cur.get() : nullptr, displayIf);
+                if (displayIf)
+                    store(self, percent);
+            }
+        }
+        if (list->Count() == 0)
+            startIndex = -1;
+    };
+
+    try {
+        pb->Get(backward ? 11 : 9);
+        if (fillWanted) {
+            if (pb->status() != 0)
+                atFront = true;
+            else
+                firstPosition = pb->GetPosition();
+        }
+        pass();
+        if (fillWanted && list->Count() < limit) {
+            if (!atFront) {
+                pb->GetDirect(firstPosition);
+                atFront = true;
+            }
+            backward = !backward;
+            pb->Get(backward ? 10 : 8);
+            pass();
+        }
+    } catch (...) {
+        list.reset();
+        if (percents)
+            percents->Clear();
+        throw;
+    }
+    if (percents)
+        Assert(percents->Count() == list->Count(), QStringLiteral("SSMkAcc.TMkPB.CreateList"));
+    return list;
 }
 
 // ---------------------------------------------------------------- record-set filter

@@ -46,6 +46,18 @@ void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, s
 void NextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std::vector<TRecord*>& list);
 void PrevExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std::vector<TRecord*>& list);
 
+// Called with a record, the one after it (none at the end) and whether to list the record.
+using TAggregateEvent = std::function<void(TRecord* self, TRecord* next, bool& displayIf)>;
+
+// Up to |maxRecs| records read from the key the caller set in the block (maxRecs < 0: backward;
+// MaxInt: no limit) as new objects, for list views. startIndex: the position of the first record
+// read at or after the key (-1 when there is none). percents receives each record's position
+// in hundredths of a percent. fillToMax: when the records run out before the limit, the list is
+// filled up from the other side of the start. onAggregate decides which records are listed.
+// The block keeps its own record; the list owns the new ones.
+std::unique_ptr<TRecordList> CreateList(TMkPB* pb, int maxRecs, int& startIndex, TIntList* percents = nullptr,
+                                        bool fillToMax = false, const TAggregateEvent& onAggregate = {});
+
 using TRecordSortCompare = std::function<int(TRecord* r1, TRecord* r2)>;
 
 // Makes a position block walk exactly the given records in key order.

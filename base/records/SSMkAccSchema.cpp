@@ -284,7 +284,11 @@ TValue* TField::CreateValue(TRecord* rec) const
         const int actual = rec->recLen() - fOffset;
         Assert(actual <= fSize, QStringLiteral("SSMkAcc.TField.CreateValue 2\r\nrec.recLen : %1\r\nfOffset : %2\r\nfSize : %3\r\nfTable.name : %4\r\nname : %5")
                                     .arg(rec->recLen()).arg(fOffset).arg(fSize).arg(fTable ? fTable->fName : QString(), fName));
-        return vc->CreateMaxSize(FieldPtr(rec), qMax(0, actual), fSize).release();
+        std::unique_ptr<TValue> v = vc->CreateMaxSize(FieldPtr(rec), qMax(0, actual), fSize);
+        if (GetSFXName() == QLatin1String("BINARY"))
+            if (auto* blob = dynamic_cast<TValueBLOB*>(v.get()))
+                blob->FBinary = true;
+        return v.release();
     }
     return vc->Create(FieldPtr(rec), fSize).release();
 }

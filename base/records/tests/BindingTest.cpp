@@ -88,6 +88,11 @@ TEST(Binding, AFirstLibraryWithoutTheExportsLeavesTheLayerUnbound)
     InitMkDBAPIW();
     int32_t len = 0;
     uint8_t buf[8] = {};
+    QStringList notices; // the load-failure notice is told before the error is raised
+    TLoadFailureHandler before = SetLoadFailureHandler([&](const QString& module, int, const QString&) {
+        notices << module;
+        return intptr_t(0);
+    });
     try {
         BtrvCallID(26, buf, buf, &len, buf, 0, 0, buf);
         FAIL() << "no error";
@@ -95,6 +100,8 @@ TEST(Binding, AFirstLibraryWithoutTheExportsLeavesTheLayerUnbound)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Fehler beim Laden von WBTRV32.DLL.\r\n")))
             << e.Message().toStdString();
     }
+    SetLoadFailureHandler(before);
+    EXPECT_EQ(QStringList {QStringLiteral("WBTRV32.DLL")}, notices);
     EXPECT_FALSE(BoundToLibrary());
 }
 

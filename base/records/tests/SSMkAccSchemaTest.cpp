@@ -1,6 +1,7 @@
 // The run-time schema model on its own: look-ups, logical unique keys, variable-length tables and
 // cloned tables.
 
+#include "base/records/tests/RecordsFixture.h"
 #include "base/records/tests/SSMkAccDDFixture.h"
 
 namespace {
@@ -151,4 +152,26 @@ TEST_F(CatalogueTest, ClonedTableAddsFieldsAndIndexesInMemory)
     EXPECT_THROW(clone->AddAdditionalIndexSegment(QStringLiteral("X"), QStringLiteral("Fehlt"), false, false),
                  EAssertionFailed);
     // The dictionary frees the clone without touching the shared objects (checked by the sanitizer).
+}
+
+TEST_F(RecordsTest, NoteValuesAreBinaryWhenTheirSuffixSaysSo)
+{
+    TField* text = varTable->GetFieldByName(QStringLiteral("Text"));
+    TVarText rec;
+    rec.SetRecLen(4 + 10);
+    std::unique_ptr<TValue> plain(text->CreateValue(&rec));
+    auto* blob = dynamic_cast<TValueBLOB*>(plain.get());
+    ASSERT_TRUE(blob);
+    EXPECT_FALSE(blob->FBinary);
+    EXPECT_EQ(10, blob->GetSize());
+
+    TDDAttrib sfx;
+    sfx.d.Type = AttribTypeToChar[atFlags];
+    sfx.SetBuffer(QByteArray("\x40\x00\x00" "BINARY\x00", 10));
+    text->AddAttrib(sfx.CreateAttrib());
+    std::unique_ptr<TValue> binary(text->CreateValue(&rec));
+    EXPECT_TRUE(static_cast<TValueBLOB*>(binary.get())->FBinary);
+
+    rec.SetRecLen(4 + 4001); // longer than the declared size
+    EXPECT_THROW(std::unique_ptr<TValue>(text->CreateValue(&rec)), EAssertionFailed);
 }
