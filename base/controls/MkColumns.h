@@ -5,6 +5,7 @@
 // and may supply a hint text.
 
 #include "base/controls/MkCtrls.h"
+#include "base/forms/DynImageStore.h"
 #include "base/forms/FormStates.h"
 #include "base/values/TypInfo.h"
 
@@ -15,14 +16,6 @@
 
 class TFormula;
 
-// A colour as the forms store it: BGR, or a system colour (high byte 0xFF).
-using TColor = int32_t;
-constexpr TColor clWindowText = TColor(0xFF000008);
-constexpr TColor clWindow = TColor(0xFF000005);
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clFuchsia = 0xFF00FF;
-QColor ColorToQColor(TColor c);
 
 // The user's changes to a column in the column-choice dialog (designed names).
 constexpr TMkColumnStatus csGeaendert = csChanged;

@@ -66,12 +66,12 @@ void TfmRightsViewer::NodeClicked(QTreeWidgetItem* item, bool wasSelected)
     if (!item || !wasSelected || !fColors.contains(item))
         return;
     QColor* c = fColors.value(item);
-    if (*c == clSecEnabled)
-        *c = clSecDisabled;
-    else if (*c == clSecDisabled)
-        *c = clSecHidden;
-    else if (*c == clSecHidden)
-        *c = clSecEnabled;
+    if (*c == RestrictionColor(crNone))
+        *c = RestrictionColor(crDisabled);
+    else if (*c == RestrictionColor(crDisabled))
+        *c = RestrictionColor(crHidden);
+    else if (*c == RestrictionColor(crHidden))
+        *c = RestrictionColor(crNone);
     item->setForeground(0, *c);
     tvItems->viewport()->update();
 }

@@ -18,30 +18,26 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
-// The style colours as the classic colour values name them: green, orange and red.
-const QColor clSecEnabled(0x00, 0x80, 0x00);
-const QColor clSecDisabled(0xFF, 0xC0, 0x00);
-const QColor clSecHidden(0xFF, 0x00, 0x00);
 
 std::function<void(TFormBase* form)> RightsUserBrowser;
 
 QColor RestrictionColor(TRightRestriction r)
 {
     switch (r) {
-    case crDisabled: return clSecDisabled;
-    case crHidden: return clSecHidden;
+    case crDisabled: return ColorToQColor(clSecDisabled());
+    case crHidden: return ColorToQColor(clSecHidden());
     case crNone: break;
     }
-    return clSecEnabled;
+    return ColorToQColor(clSecEnabled());
 }
 
 namespace {
 
 TRightRestriction RestrictionOfColor(const QColor& c)
 {
-    if (c == clSecDisabled)
+    if (c == RestrictionColor(crDisabled))
         return crDisabled;
-    if (c == clSecHidden)
+    if (c == RestrictionColor(crHidden))
         return crHidden;
     return crNone;
 }

@@ -12,6 +12,8 @@
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
 
+#include "base/forms/CCtrlsColors.h"
+
 #include <memory>
 #include <vector>
 
@@ -24,10 +26,8 @@ class TFormBase;
 // System-menu commands of the mode.
 constexpr int SC_RIGHTS_LOCK = 4098;
 
-// Colours carrying the restriction being edited in the menu and action viewers.
-extern const QColor clSecEnabled;
-extern const QColor clSecDisabled;
-extern const QColor clSecHidden;
+// Colours carrying the restriction being edited in the menu and action viewers (the style
+// colours clSecEnabled, clSecDisabled, clSecHidden).
 QColor RestrictionColor(TRightRestriction r);
 
 // Lets the administrator choose the user whose rights are assigned (set by the main program).
