@@ -1,13 +1,15 @@
 // The record window of the list views against the position block alone: a table of 100,000
 // records opened in a window of 25 rows and paged through to its end, beside reading the same
 // records with First/Next on a bare position block, in the same run; and opening plus jumping
-// to the end, which must cost a few windows however long the table is.
+// to the end, which must cost a few windows however long the table is. The record list view of
+// the browses (columns filled through their descriptors) is paged through the same table.
 
+#include "base/controls/MkCListView.h"
 #include "base/controls/MkScroll.h"
 #include "base/records/SSMkAcc.h"
 #include "base/utils/PelkitStrUtils.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 #include <QtCore/QTemporaryDir>
 
 #include "bench/BenchRatio.h"
@@ -99,9 +101,39 @@ void BM_ListWindowOpenAndEnd(benchmark::State& state)
     delete scratch;
 }
 
+// The list of a browse: opened on the table, then paged to its end as the user does with
+// Page Down on the last row.
+void BM_BrowseListPageThrough(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TMkDataSource ds(nullptr);
+        ds.SetDictionary(g_dict);
+        ds.SetRecClass(TListKonto::StaticClass());
+        TMkCListView lv;
+        lv.AddColumn(QStringLiteral("Nummer"), 70, taRightJustify, QStringLiteral("Nummer"), &ds);
+        lv.AddColumn(QStringLiteral("Name"), 160, taLeftJustify, QStringLiteral("Name"), &ds);
+        lv.AddColumn(QStringLiteral("Saldo"), 90, taRightJustify, QStringLiteral("Saldo"), &ds);
+        lv.Loaded();
+        lv.resize(420, 2 * lv.frameWidth() + lv.GetHeaderHeight() + kRows * lv.GetRowHeight());
+        lv.show();
+        lv.BrowseFirst(0);
+        int pages = 1;
+        while (!lv.Scroll()->EOF_()) {
+            lv.SetRow(lv.ItemCount());
+            lv.ScrollPageDown();
+            ++pages;
+        }
+        if (lv.Item(lv.ItemCount() - 1)->text(0) != QString::number(kRecords - 1))
+            state.SkipWithError("end");
+        benchmark::DoNotOptimize(pages);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
 BENCHMARK(BM_PositionBlockRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListWindowPageThrough)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListWindowOpenAndEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowseListPageThrough)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void prepare(const QString& folder)
 {
@@ -142,7 +174,9 @@ void prepare(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     prepare(dir.path());
@@ -152,6 +186,8 @@ int main(int argc, char** argv)
                         "paging a list window through 100,000 records / reading them with the position block");
     reporter.PrintRatio("BM_ListWindowOpenAndEnd/iterations:20", "BM_PositionBlockRead/iterations:3",
                         "opening a list window and jumping to its end / reading the whole table");
+    reporter.PrintRatio("BM_BrowseListPageThrough/iterations:1", "BM_PositionBlockRead/iterations:3",
+                        "opening a browse list over 100,000 records and paging to its end / reading them with the position block");
     delete g_dict;
     g_dict = nullptr;
     benchmark::Shutdown();

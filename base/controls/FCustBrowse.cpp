@@ -539,7 +539,7 @@ void TFormCustomBrowse::SetupFind()
     edit->setObjectName(old->objectName());
     edit->setToolTip(hint);
     edit->setProperty("segmented", !hint.isEmpty());
-    static_cast<QHBoxLayout*>(pnEingabekontrols->layout())->replaceWidget(old, edit);
+    delete pnEingabekontrols->layout()->replaceWidget(old, edit);
     old->removeEventFilter(this);
     old->hide();
     old->deleteLater();
@@ -694,7 +694,7 @@ void TFormCustomBrowse::FormShow()
 void TFormCustomBrowse::FormClose(TCloseAction& action)
 {
     TFormBaseBrowse::FormClose(action);
-    if (GetFlag(bfAcceptSelection))
+    if (GetFlag(bfAcceptSelection) && ModalResult() != mrOk)
         SetModalResult(mrOk);
     if (fStyle == bsBrowse || fStyle == bsSelect || fStyle == bsSelectOnly)
         StoreIndex();
@@ -736,7 +736,10 @@ bool TFormCustomBrowse::PrivateMessage(TPrivateMessage* msg)
 void TFormCustomBrowse::Accept()
 {
     SetFlag(bfAcceptSelection, true);
-    Close();
+    if (IsModal())
+        SetModalResult(mrOk);
+    else
+        Close();
 }
 
 void TFormCustomBrowse::lvDataKeyPress(QKeyEvent* e, bool& handled)

@@ -89,7 +89,7 @@ public:
     void miMarkierungLoeschenClick();
     bool OpLocked(TBrowserOperation op) const { return fLockedOps & (1u << int(op)); }
     QMenu* IndexMenu() const { return pmIndex; }
-    QWidget* FindEdit() const { return edFind; }
+    QLineEdit* FindEdit() const { return edFind; }
 
     QWidget* pnData = nullptr;
     QWidget* pnCommand = nullptr;

@@ -3,6 +3,7 @@
 #include "base/forms/FBase.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
@@ -563,6 +564,8 @@ void TMkCListView::MoveWindow(bool (TMkScroll::*move)())
 {
     if (!fScroll)
         return;
+    if (ItemCount() > 0)
+        fScroll->SetFocusPos(GetRow());
     InUpdate([&] { ((*fScroll).*move)(); });
     if (fScroll->GetRecordCount() > 0)
         SetRow(std::max(1, fScroll->FocusPos()));
@@ -643,16 +646,27 @@ int TMkCListView::ScrollBarPosFor(int rowIndex)
 
 void TMkCListView::DoSelectedRecChanged(TListItem* item)
 {
-    if (!item)
-        item = currentItem();
-    if (item && fScroll) {
-        const int i = ItemIndex(item);
-        if (i >= 0 && i < fScroll->GetRecordCount()) {
-            QSignalBlocker block(fScrollbar);
-            fScrollbar->setValue(ScrollBarPosFor(i));
-        }
+    Q_UNUSED(item);
+    // The engine's percentage counts the keys before the row: asked once the user pauses,
+    // not at every step of a fast paging.
+    if (fScroll && !fScrollPosPending) {
+        fScrollPosPending = true;
+        QTimer::singleShot(0, this, [this] { UpdateScrollBarPos(); });
     }
     onSelectedRecChanged(this);
+}
+
+void TMkCListView::UpdateScrollBarPos()
+{
+    fScrollPosPending = false;
+    TListItem* item = currentItem();
+    if (!item || !fScroll)
+        return;
+    const int i = ItemIndex(item);
+    if (i >= 0 && i < fScroll->GetRecordCount()) {
+        QSignalBlocker block(fScrollbar);
+        fScrollbar->setValue(ScrollBarPosFor(i));
+    }
 }
 
 TMarkersListView* TMkCListView::LMarkers()

@@ -105,6 +105,8 @@ public:
     TNotifyEvent onSelectedRecChanged;
     TMarkerChangedEvent onMarkerChanged;
     TGetListViewHintTextEvent onGetHintText;
+    // The list's own hint texts take part in the cell hints.
+    bool ShowHint = false;
 
     // Design time: a column with its descriptor (the form resource of a list).
     void AddColumn(const QString& caption, int width, TAlignment alignment, const QString& propName,
@@ -148,6 +150,8 @@ public:
     void Scrolled(bool keyChanged);
     void MinMaxHint() { FScrollMinMaxNeedsRefresh = true; }
     void DoSelectedRecChanged(TListItem* item = nullptr);
+    // The scroll bar follows the focused row's position in the table.
+    void UpdateScrollBarPos();
     TMarkersListView* LMarkers();
     bool HasMarkers() const { return bool(fMarkers); }
     void DoMarkerChanged(TRecord* rec, bool select);
@@ -201,6 +205,7 @@ private:
     bool FSimpleScrollbar = false;
     int FWheelRemainder = 0;
     bool fAdjusting = false;
+    bool fScrollPosPending = false;
     std::unique_ptr<TRecord> fPBRec;
     QPointer<TMkDataSource> fPBSource;
 };

@@ -66,6 +66,7 @@ void TfmRightsViewer::NodeClicked(QTreeWidgetItem* item, bool wasSelected)
     if (!item || !wasSelected || !fColors.contains(item))
         return;
     QColor* c = fColors.value(item);
+    // a colour outside the three stays as it is
     if (*c == RestrictionColor(crNone))
         *c = RestrictionColor(crDisabled);
     else if (*c == RestrictionColor(crDisabled))

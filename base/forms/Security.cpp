@@ -18,20 +18,21 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
-
 std::function<void(TFormBase* form)> RightsUserBrowser;
+std::function<QColor(TRightRestriction)> SecurityStyleColor;
+std::function<QPixmap(TRightRestriction)> SecurityOverlayPicture;
 
 QColor RestrictionColor(TRightRestriction r)
 {
+    if (SecurityStyleColor)
+        return SecurityStyleColor(r);
     switch (r) {
-    case crDisabled: return ColorToQColor(clSecDisabled());
-    case crHidden: return ColorToQColor(clSecHidden());
+    case crDisabled: return QColor(0xFF, 0xC0, 0x00);
+    case crHidden: return QColor(0xFF, 0x00, 0x00);
     case crNone: break;
     }
-    return ColorToQColor(clSecEnabled());
+    return QColor(0x00, 0x80, 0x00);
 }
-
-namespace {
 
 TRightRestriction RestrictionOfColor(const QColor& c)
 {
@@ -41,6 +42,8 @@ TRightRestriction RestrictionOfColor(const QColor& c)
         return crHidden;
     return crNone;
 }
+
+namespace {
 
 // Panels, pages and page controls: clicks act (so pages can be switched) and no right is stored.
 bool IsPanelLike(QWidget* w)
@@ -111,9 +114,14 @@ protected:
         if (!paintStatus)
             return;
         if (!(hasAction && status == crNone)) {
-            QColor c = RestrictionColor(status);
-            c.setAlpha(70);
-            p.fillRect(rect(), QBrush(c, Qt::BDiagPattern));
+            const QPixmap picture = SecurityOverlayPicture ? SecurityOverlayPicture(status) : QPixmap();
+            if (!picture.isNull()) {
+                p.drawTiledPixmap(rect(), picture);
+            } else {
+                QColor c = RestrictionColor(status);
+                c.setAlpha(70);
+                p.fillRect(rect(), QBrush(c, Qt::BDiagPattern));
+            }
         }
         if (hasAction) {
             const QString text = QStringLiteral("Aktion");

@@ -11,9 +11,9 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
+#include <QtGui/QPixmap>
 
-#include "base/forms/CCtrlsColors.h"
-
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,9 +26,14 @@ class TFormBase;
 // System-menu commands of the mode.
 constexpr int SC_RIGHTS_LOCK = 4098;
 
-// Colours carrying the restriction being edited in the menu and action viewers (the style
-// colours clSecEnabled, clSecDisabled, clSecHidden).
+// The colour carrying a restriction in the mode's viewers: the style's colour when the control
+// library installed its style, else green, orange and red.
 QColor RestrictionColor(TRightRestriction r);
+// The restriction a colour stands for; crNone for any other colour.
+TRightRestriction RestrictionOfColor(const QColor& c);
+extern std::function<QColor(TRightRestriction)> SecurityStyleColor;
+// The picture tiled over a control of that restriction in the mode (none: a hatched colour).
+extern std::function<QPixmap(TRightRestriction)> SecurityOverlayPicture;
 
 // Lets the administrator choose the user whose rights are assigned (set by the main program).
 extern std::function<void(TFormBase* form)> RightsUserBrowser;

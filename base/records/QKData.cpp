@@ -1,5 +1,6 @@
 #include "base/records/QKData.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -11,6 +12,8 @@ TDictionary* g_noDictionary = nullptr;
 TTableInfo TblInfoFormRights {QStringLiteral("FormRights"), {}, &g_noDictionary};
 
 QK_DEFINE_CLASS_EX(TFormRights, "QKData", [](auto& m) {
+    // "DRight.ddd" is one of the dictionary's own files and carries their owner name.
+    StrToCharNull(OwnOwnerName(), TblInfoFormRights.ownerName, 8);
     m.SetTableInfo(&TblInfoFormRights);
     m.SetRowSize(sizeof(FormRightsRow));
     m.AddProp(QStringLiteral("benutzer_ID"), GetTypeInfoPP(tikInteger), QK_GETORD(TFormRights, benutzer_ID),

@@ -93,8 +93,6 @@ public:
     using TClassT<C, TRecordClassInfo>::TClassT;
 };
 
-enum TCheckOption : uint8_t { coPhysical, coPrimary, coRI, coDenorm, coAttribs, coSecondary };
-using TCheckOptions = uint8_t;
 
 // A referential rule is broken.
 QK_DECLARE_EXCEPTION(ERIViolation, EValidationViolation);
@@ -218,6 +216,8 @@ public:
     virtual void DetailModelLoad() { }
     void Validate();
     void ValidateAndCheck();
+    // The table check of this record's table, through this record, without handler.
+    void Check(TCheckOptions checkOptions);
     void InitNullChars();
     TRecord* CreateNew();
     TRecord* CreateCopy();

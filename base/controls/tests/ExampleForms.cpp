@@ -39,6 +39,8 @@ QK_DEFINE_CLASS_EX(TExKonto, "ExampleForms", [](auto& m) {
     // read through relations of other records
     m.AddProp(QStringLiteral("Name"), GetTypeInfoPP(tikString), QK_GETSTR(TExKonto, Name), nullptr);
     m.AddProp(QStringLiteral("Ort"), GetTypeInfoPP(tikString), QK_GETSTR(TExKonto, Ort), nullptr);
+    // For formulas over the rows (colour rules).
+    m.AddProp(QStringLiteral("KontoNr"), GetTypeInfoPP(tikInteger), QK_GETORD(TExKonto, KontoNr), nullptr);
 })
 
 void TExKonto::Set(int32_t nr, const QString& name, const QString& ort)
@@ -79,6 +81,109 @@ TExKontoDetail::TExKontoDetail(QWidget* owner) : TFormCustomDetail(owner)
     resize(380, 200);
 }
 
+TExKundeDetail::TExKundeDetail(QWidget* owner) : TFormCustomDetail(owner)
+{
+    setObjectName(QStringLiteral("fmKundeDetail"));
+    setWindowTitle(QStringLiteral("Kunde"));
+    dsDataSource->SetDictionary(g_exDict);
+    dsDataSource->SetRecClass(TExKunde::StaticClass());
+    auto bind = [this](auto* control, const char* field, const char* name) {
+        control->setObjectName(QString::fromLatin1(name));
+        control->Data()->SetDataSource(dsDataSource);
+        control->Data()->SetFieldName(QString::fromLatin1(field));
+        return control;
+    };
+    auto* page = new QVBoxLayout(pnClient);
+    page->setContentsMargins(0, 0, 0, 0);
+    pcKunde = new QTabWidget(pnClient);
+    pcKunde->setObjectName(QStringLiteral("pcKunde"));
+    page->addWidget(pcKunde);
+
+    auto* tsAllgemein = new QWidget;
+    tsAllgemein->setObjectName(QStringLiteral("tsAllgemein"));
+    auto* grid = new QFormLayout(tsAllgemein);
+    grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto row = [&](const QString& caption, QWidget* control, QWidget* field = nullptr) {
+        auto* l = new QLabel(caption, tsAllgemein);
+        l->setBuddy(control);
+        grid->addRow(l, field ? field : control);
+    };
+    edNummer = bind(new TMkOverEdit(tsAllgemein), "Nummer", "edNummer");
+    edNummer->SetAutoIncrement(true);
+    edNummer->setMaximumWidth(110);
+    row(QStringLiteral("&Nummer:"), edNummer);
+    rgAnrede = bind(new TMkRadioGroup(QString(), tsAllgemein), "Anrede", "rgAnrede");
+    rgAnrede->SetColumns(3);
+    rgAnrede->SetItems({QStringLiteral("Herr"), QStringLiteral("Frau"), QStringLiteral("Firma")});
+    rgAnrede->defaultItemIndex = 2;
+    row(QStringLiteral("An&rede:"), rgAnrede);
+    edName = bind(new TMkEdit(tsAllgemein), "Name", "edName");
+    row(QStringLiteral("N&ame:"), edName);
+    auto* konto = new QWidget(tsAllgemein);
+    auto* kontoRow = new QHBoxLayout(konto);
+    kontoRow->setContentsMargins(0, 0, 0, 0);
+    edKonto = bind(new TMkNumericEdit(konto), "Konto", "edKonto");
+    edKonto->SetDecimalLen(0);
+    edKonto->setMaximumWidth(110);
+    lbKontoName = new TMkLabel(konto);
+    lbKontoName->setObjectName(QStringLiteral("lbKontoName"));
+    lbKontoName->Data()->SetDataSource(dsDataSource);
+    lbKontoName->Data()->SetPropName(QStringLiteral("KontoRel.Name"));
+    kontoRow->addWidget(edKonto);
+    kontoRow->addWidget(lbKontoName, 1);
+    row(QStringLiteral("&Konto:"), edKonto, konto);
+    edEintritt = bind(new TMkDateEditEx(tsAllgemein), "Eintritt", "edEintritt");
+    edEintritt->SetEmptyDate(true);
+    edEintritt->setMaximumWidth(130);
+    row(QStringLiteral("Kunde &seit:"), edEintritt);
+    edZeit = bind(new TMkTimeEdit(tsAllgemein), "Zeit", "edZeit");
+    edZeit->SetEmptyTime(true);
+    edZeit->setMaximumWidth(70);
+    row(QStringLiteral("Letzter Kon&takt:"), edZeit);
+    edKreditlimit = bind(new TMkNumericEdit(tsAllgemein), "Kreditlimit", "edKreditlimit");
+    edKreditlimit->SetPunctuated(true);
+    edKreditlimit->setMaximumWidth(130);
+    edKreditlimit->defaultValue = 5000;
+    row(QStringLiteral("Kredit&limit (EUR):"), edKreditlimit);
+    cbAktiv = bind(new TMkCheckBox(QStringLiteral("Kunde ist a&ktiv"), tsAllgemein), "Aktiv", "cbAktiv");
+    cbAktiv->defaultChecked = true;
+    grid->addRow(QString(), cbAktiv);
+    gbVersand = new TMkGroupBox(QStringLiteral("Versand der Belege"), tsAllgemein);
+    gbVersand->setObjectName(QStringLiteral("gbVersand"));
+    auto* versand = new QHBoxLayout(gbVersand);
+    rbPost = bind(new TMkRadioButton(QStringLiteral("&Post"), gbVersand), "Versand", "rbPost");
+    rbPost->checkedAt = 1;
+    rbMail = bind(new TMkRadioButton(QStringLiteral("&E-Mail"), gbVersand), "Versand", "rbMail");
+    rbMail->checkedAt = 2;
+    rbMail->defaultChecked = true;
+    versand->addWidget(rbPost);
+    versand->addWidget(rbMail);
+    versand->addStretch(1);
+    grid->addRow(QString(), gbVersand);
+    edUngebunden = new QLineEdit(tsAllgemein);
+    edUngebunden->setObjectName(QStringLiteral("edUngebunden"));
+    edUngebunden->setPlaceholderText(QStringLiteral("nur zur Information, wird nicht gespeichert"));
+    row(QStringLiteral("Suchbegriff:"), edUngebunden);
+    pcKunde->addTab(tsAllgemein, QStringLiteral("&Allgemein"));
+
+    auto* tsNotiz = new QWidget;
+    tsNotiz->setObjectName(QStringLiteral("tsNotiz"));
+    auto* notiz = new QVBoxLayout(tsNotiz);
+    meNotiz = bind(new TMkMemo(tsNotiz), "Notiz", "meNotiz");
+    notiz->addWidget(meNotiz);
+    pcKunde->addTab(tsNotiz, QStringLiteral("N&otiz"));
+
+    activeControls->activeAtNew = edName;
+    activeControls->activeAtChange = edName;
+    for (QLineEdit* e : pnClient->findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    connect(meNotiz, &QPlainTextEdit::textChanged, this, [this] {
+        if (meNotiz->hasFocus())
+            SetDirtyData(true);
+    });
+    resize(460, 440);
+}
+
 TExKontoBrowse::TExKontoBrowse(QWidget* owner) : TFormCustomBrowse(owner)
 {
     setObjectName(QStringLiteral("fmKontoBrowse"));
@@ -112,7 +217,7 @@ std::vector<int32_t> TExKontoBrowse::Numbers()
 {
     std::vector<int32_t> v;
     for (int i = 0; i < lvData->Scroll()->GetRecordCount(); ++i)
-        v.push_back(static_cast<TExKonto*>(lvData->Scroll()->GetRecord(i))->d.Nummer);
+        v.push_back(int32_t(static_cast<TExKonto*>(lvData->Scroll()->GetRecord(i))->d.Nummer));
     return v;
 }
 
@@ -287,7 +392,7 @@ int ExampleFormsTest::CountKonten()
     return n;
 }
 
-void ExampleFormsTest::UpdateAsOtherUser(int32_t nr, const QString& name)
+void ExampleFormsTest::AsOtherUser(const std::function<void(TPosBlk& pos, TClientID& id)>& work)
 {
     ASSERT_TRUE(BindToLibrary());
     TClientID id{};
@@ -301,14 +406,43 @@ void ExampleFormsTest::UpdateAsOtherUser(int32_t nr, const QString& name)
     uint8_t none[8] = {};
     int32_t len = 0;
     ASSERT_EQ(BtrvCallID(0, &pos, none, &len, key, uint8_t(file.size() + 1), 0, &id), 0);
-    ExKontoRow row{};
-    len = sizeof row;
-    std::memset(key, 0, sizeof key);
-    std::memcpy(key, &nr, 4);
-    ASSERT_EQ(BtrvCallID(5, &pos, &row, &len, key, 255, 0, &id), 0);
-    StrToChar(name, row.Name, 30);
-    len = sizeof row;
-    ASSERT_EQ(BtrvCallID(3, &pos, &row, &len, key, 255, 0, &id), 0);
+    work(pos, id);
     len = 0;
     BtrvCallID(1, &pos, none, &len, key, 0, 0, &id);
 }
+
+// Reads the account by number and updates (3) or deletes (4) it as the other client.
+void ExampleFormsTest::ChangeAsOtherUser(int32_t nr, int16_t op, const std::function<void(ExKontoRow&)>& change)
+{
+    AsOtherUser([&](TPosBlk& pos, TClientID& id) {
+        ExKontoRow row{};
+        int32_t len = sizeof row;
+        uint8_t key[255] = {};
+        std::memcpy(key, &nr, 4);
+        ASSERT_EQ(BtrvCallID(5, &pos, &row, &len, key, 255, 0, &id), 0);
+        if (change)
+            change(row);
+        len = sizeof row;
+        ASSERT_EQ(BtrvCallID(op, &pos, &row, &len, key, 255, 0, &id), 0);
+    });
+}
+
+void ExampleFormsTest::UpdateAsOtherUser(int32_t nr, const QString& name)
+{
+    ChangeAsOtherUser(nr, 3, [&](ExKontoRow& row) { StrToChar(name, row.Name, 30); });
+}
+
+void ExampleFormsTest::InsertAsOtherUser(int32_t nr, const QString& name, const QString& ort)
+{
+    AsOtherUser([&](TPosBlk& pos, TClientID& id) {
+        ExKontoRow row{};
+        row.Nummer = nr;
+        StrToChar(name, row.Name, 30);
+        StrToChar(ort, row.Ort, 20);
+        int32_t len = sizeof row;
+        uint8_t key[255] = {};
+        ASSERT_EQ(BtrvCallID(2, &pos, &row, &len, key, 255, 0, &id), 0);
+    });
+}
+
+void ExampleFormsTest::DeleteAsOtherUser(int32_t nr) { ChangeAsOtherUser(nr, 4, nullptr); }

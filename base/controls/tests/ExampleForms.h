@@ -4,6 +4,7 @@
 
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/FCustDetail.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAcc.h"
@@ -16,6 +17,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -52,6 +54,7 @@ public:
     void Set(int32_t nr, const QString& name, const QString& ort);
     QString Name() const { return CharToStrRTrim(d.Name, 30); }
     QString Ort() const { return CharToStrRTrim(d.Ort, 20); }
+    int32_t KontoNr() const { return d.Nummer; }
 };
 
 class TExKunde : public TLayoutRecord<ExKundeRow> {
@@ -82,6 +85,28 @@ public:
     QLineEdit* edNummer;
     QLineEdit* edName;
     QLineEdit* edOrt;
+};
+
+// A customer detail with every kind of data-bound control on two tab pages.
+class TExKundeDetail : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TExKundeDetail(QWidget* owner = nullptr);
+    QTabWidget* pcKunde;
+    TMkOverEdit* edNummer;
+    TMkRadioGroup* rgAnrede;
+    TMkEdit* edName;
+    TMkNumericEdit* edKonto;
+    TMkLabel* lbKontoName;
+    TMkDateEditEx* edEintritt;
+    TMkTimeEdit* edZeit;
+    TMkNumericEdit* edKreditlimit;
+    TMkCheckBox* cbAktiv;
+    TMkGroupBox* gbVersand;
+    TMkRadioButton* rbPost;
+    TMkRadioButton* rbMail;
+    TMkMemo* meNotiz;
+    QLineEdit* edUngebunden;
 };
 
 // The browse: a record browse over all accounts, sorted by number or by place.
@@ -120,6 +145,10 @@ protected:
     int CountKonten();
     // Another workstation (another engine client) renames the account.
     void UpdateAsOtherUser(int32_t nr, const QString& name);
+    void InsertAsOtherUser(int32_t nr, const QString& name, const QString& ort);
+    void DeleteAsOtherUser(int32_t nr);
+    void AsOtherUser(const std::function<void(TPosBlk& pos, TClientID& id)>& work);
+    void ChangeAsOtherUser(int32_t nr, int16_t op, const std::function<void(ExKontoRow&)>& change);
     static void Click(QAbstractButton* button) { button->click(); }
 
     TScriptedUiServices ui;

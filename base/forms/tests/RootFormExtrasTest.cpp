@@ -261,13 +261,13 @@ TEST_F(RightsMode, ToolWindowListsMenusAndActionsAndViewersChangeTheirRights)
         EXPECT_TRUE(breit->parent()->isExpanded());
         // a click counts only on the entry that was already selected
         v->NodeClicked(exportieren, false);
-        EXPECT_EQ(v->NodeColor(exportieren), clSecEnabled);
+        EXPECT_EQ(v->NodeColor(exportieren), RestrictionColor(crNone));
         for (int i = 0; i < 3; ++i)
             v->NodeClicked(exportieren, true);
-        EXPECT_EQ(v->NodeColor(exportieren), clSecEnabled) << "three clicks come round";
+        EXPECT_EQ(v->NodeColor(exportieren), RestrictionColor(crNone)) << "three clicks come round";
         v->NodeClicked(breit, true);
         v->NodeClicked(breit, true);
-        EXPECT_EQ(breit->foreground(0).color(), clSecHidden);
+        EXPECT_EQ(breit->foreground(0).color(), RestrictionColor(crHidden));
         Click(v->btSchliessen);
     });
     sec->MenuButtons().value(0)->Click();
@@ -284,9 +284,9 @@ TEST_F(RightsMode, ToolWindowListsMenusAndActionsAndViewersChangeTheirRights)
         const QPoint at = v->tvItems->visualItemRect(drucken).center();
         v->tvItems->setCurrentItem(nullptr);
         LeftClick(v->tvItems->viewport(), at);
-        EXPECT_EQ(v->NodeColor(drucken), clSecEnabled);
+        EXPECT_EQ(v->NodeColor(drucken), RestrictionColor(crNone));
         LeftClick(v->tvItems->viewport(), at);
-        EXPECT_EQ(v->NodeColor(drucken), clSecDisabled);
+        EXPECT_EQ(v->NodeColor(drucken), RestrictionColor(crDisabled));
         Click(v->btSchliessen);
     });
     sec->ActionListButtons().value(0)->Click();
@@ -620,6 +620,7 @@ TEST_F(ScaledForm, MeasureOfMenuItemsAndScaledComponents)
 
 TEST_F(WaitCursor, LowerLayersSetAndRestoreTheHourglassThroughTheIndicator)
 {
+    InstallWaitProxyIndicator();  // as the application object does
     ASSERT_EQ(QApplication::overrideCursor(), nullptr);
     {
         TBusyCursorScope scope;

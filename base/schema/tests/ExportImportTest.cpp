@@ -1,5 +1,6 @@
 #include "base/schema/MkExport.h"
 #include "base/schema/MkImport.h"
+#include "base/schema/XLSExportIntf.h"
 #include "base/schema/tests/ExpImpFixture.h"
 
 #include "base/utils/LogUtils.h"
@@ -390,4 +391,53 @@ TEST_F(ImportTest, AnErrorOfALineNamesTheLine)
     AbortTransaction();
     // the first line stays stored
     EXPECT_EQ(Konten(), QStringList {QStringLiteral("1|a|3")});
+}
+
+namespace {
+struct FakeXls : IXLSExport {
+    QStringList* cells;
+    explicit FakeXls(QStringList* c) : cells(c) { }
+    void WriteToStream(QIODevice& s) override { s.write("XLS"); }
+    void AddCell(int32_t row, int32_t col, const QVariant& v, const QString& fmt) override
+    {
+        cells->append(QStringLiteral("%1,%2=%3%4").arg(row).arg(col).arg(v.toString(), fmt.isEmpty() ? QString() : u'@' + fmt));
+    }
+};
+struct FakeXlsFactory : IXLSExportFactory {
+    QStringList cells;
+    std::unique_ptr<IXLSExport> CreateXlsExport() override { return std::make_unique<FakeXls>(&cells); }
+};
+} // namespace
+
+TEST_F(ExportTest, SpreadsheetRowsFollowTheHeaderRow)
+{
+    InsertKonto(1, QStringLiteral("A"), 10);
+    InsertKonto(2, QStringLiteral("B"), 20);
+    auto factory = std::make_shared<FakeXlsFactory>();
+    registerXLSExportFactory(factory);
+    ExportSetup e(dict);
+    e.mgr.ExcelExport = true;
+    e.mgr.colNames = true;
+    e.Field(QStringLiteral("Nummer"), QStringLiteral("Konto.Nr"));
+    e.Field(QStringLiteral("Name"), QStringLiteral("Konto.Name"));
+    const QByteArray out = e.Run();
+    registerXLSExportFactory(nullptr);
+    EXPECT_EQ(out, QByteArray("XLS"));
+    EXPECT_EQ(factory->cells, (QStringList {QStringLiteral("1,1=Nummer"), QStringLiteral("1,2=Name"), QStringLiteral("2,1=1"),
+                                            QStringLiteral("2,2=A"), QStringLiteral("3,1=2"), QStringLiteral("3,2=B")}));
+}
+
+TEST_F(ImportTest, AGroupIsRemovedOnceBeforeItsFirstLine)
+{
+    InsertKonto(1, QStringLiteral("alt1"), 0);
+    InsertKonto(2, QStringLiteral("alt2"), 0);
+    ImportSetup i(dict, {QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Saldo")});
+    i.konto->allowedOps = ImportOp(ioInsert) | ImportOp(ioDelete);
+    i.konto->groupBy = QStringLiteral("=Saldo");
+    // the group's records: here every account (the caller's value filter would narrow them)
+    i.Run("5;a;7\r\n6;b;7\r\n");
+    EXPECT_EQ(Konten(), (QStringList {QStringLiteral("5|a|7"), QStringLiteral("6|b|7")}));
+    // a new group removes again before its first line
+    i.Run("8;c;9\r\n");
+    EXPECT_EQ(Konten(), QStringList {QStringLiteral("8|c|9")});
 }
