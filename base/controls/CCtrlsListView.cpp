@@ -1,5 +1,7 @@
 #include "base/controls/CCtrlsListView.h"
 
+#include "base/controls/CCtrlsStyle.h"
+
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -8,8 +10,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 
-QColor ListRowColorLight() { return QApplication::palette().color(QPalette::Base); }
-QColor ListRowColorDark() { return QColor(0xF5, 0xF6, 0xF8); }
+QColor ListRowColorLight() { return ColorToQColor(clVeltaraZeileHell()); }
+QColor ListRowColorDark() { return ColorToQColor(clVeltaraZeileDunkel()); }
 
 int SliderActionToScrollCode(int action)
 {

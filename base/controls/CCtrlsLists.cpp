@@ -13,20 +13,6 @@
 
 namespace {
 
-int ScrollCodeOf(int action)
-{
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
-    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
-    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
-    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
-    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
-    case QAbstractSlider::SliderToMinimum: return SB_TOP;
-    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
-    default: return SB_ENDSCROLL;
-    }
-}
-
 QFont StyledFont(QFont f, uint8_t bits)
 {
     TFontStyles s;
@@ -417,9 +403,9 @@ bool TCStringGrid::eventFilter(QObject* watched, QEvent* event)
 TCScrollBox::TCScrollBox(QWidget* parent) : QScrollArea(parent)
 {
     QObject::connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-                     [this](int a) { fLastVAction = ScrollCodeOf(a); });
+                     [this](int a) { fLastVAction = SliderActionToScrollCode(a); });
     QObject::connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
-                     [this](int a) { fLastHAction = ScrollCodeOf(a); });
+                     [this](int a) { fLastHAction = SliderActionToScrollCode(a); });
 }
 
 void TCScrollBox::scrollContentsBy(int dx, int dy)

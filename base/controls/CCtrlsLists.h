@@ -4,7 +4,8 @@
 // reports scrolling, and the tree that draws attribute images in front of a node's text.
 
 #include "base/controls/CCtrls.h"
-#include "base/controls/DynImageStore.h"
+#include "base/controls/CCtrlsListView.h"
+#include "base/forms/DynImageStore.h"
 #include "base/utils/Collect.h"
 
 #include <QtWidgets/QListWidget>
@@ -18,22 +19,7 @@
 
 class QPainter;
 
-// A scroll report: the scroll-bar action (SB_LINEUP 0, SB_LINEDOWN 1, SB_PAGEUP 2, SB_PAGEDOWN 3,
-// SB_THUMBPOSITION 4, SB_THUMBTRACK 5, SB_TOP 6, SB_BOTTOM 7, SB_ENDSCROLL 8) and the position.
-struct TWMScroll {
-    int ScrollCode = 8;
-    int Pos = 0;
-};
-constexpr int SB_LINEUP = 0;
-constexpr int SB_LINEDOWN = 1;
-constexpr int SB_PAGEUP = 2;
-constexpr int SB_PAGEDOWN = 3;
-constexpr int SB_THUMBPOSITION = 4;
-constexpr int SB_THUMBTRACK = 5;
-constexpr int SB_TOP = 6;
-constexpr int SB_BOTTOM = 7;
-constexpr int SB_ENDSCROLL = 8;
-using TWMVScrollEvent = std::function<void(TWMScroll& msg)>;
+// The horizontal counterpart of the list view's scroll notification (TWMScroll, SB_* there).
 using TWMHScrollEvent = std::function<void(TWMScroll& msg)>;
 
 // A list of equally sized pictures, drawn by index.

@@ -2,7 +2,7 @@
 // Small controls of the unit: the splitter bar that resizes one target control, the progress
 // bar painted in the style colours, the colour button and the action tool bar of the forms.
 
-#include "base/controls/DynImageStore.h"
+#include "base/forms/DynImageStore.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>

@@ -3,7 +3,7 @@
 // store, with the built-in default when no style is registered), the unit's pictures, the
 // references to the main program's actions and the spell-checker hook of the rich-text controls.
 
-#include "base/controls/DynImageStore.h"
+#include "base/forms/CCtrlsColors.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -11,25 +11,6 @@
 #include <QtGui/QPixmap>
 
 #include <memory>
-
-TColor clVeltaraRot();
-TColor clVeltaraBlauDunkel();
-TColor clVeltaraBlauHell();
-TColor clVeltaraZeileHell();
-TColor clVeltaraZeileDunkel();
-TColor clVeltaraFensterHintergrund();
-TColor clVeltaraProgressbarBackground();
-TColor clVeltaraProgressbarBorder();
-TColor clVeltaraGruen();
-TColor clVeltaraBlau();
-TColor clVeltaraPink();
-TColor clVeltaraRot2();
-TColor clVeltaraGelb();
-TColor clVeltaraSuchen();
-TColor clVeltaraSuchenFocused();
-TColor clSecEnabled();
-TColor clSecDisabled();
-TColor clSecHidden();
 
 // Resource numbers of the selection-button pictures.
 extern int bmTSpeedEdit1ID; // arrow

@@ -4,8 +4,8 @@
 // over the row's record, of which the last one that holds colours the cell or the whole row
 // and may supply a hint text.
 
-#include "base/controls/DynImageStore.h"
 #include "base/controls/MkCtrls.h"
+#include "base/forms/DynImageStore.h"
 #include "base/forms/FormStates.h"
 #include "base/values/TypInfo.h"
 
@@ -16,8 +16,6 @@
 
 class TFormula;
 
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clFuchsia = 0xFF00FF;
 
 // The user's changes to a column in the column-choice dialog (designed names).
 constexpr TMkColumnStatus csGeaendert = csChanged;

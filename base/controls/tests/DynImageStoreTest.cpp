@@ -1,8 +1,8 @@
 #include "base/controls/CCtrlsStyle.h"
-#include "base/controls/DynImageConsts_Pelkit.h"
-#include "base/controls/DynImageStore.h"
-#include "base/controls/FdmDynImage_Pelkit_MEROA.h"
-#include "base/controls/FdmDynImage_Pelkit_Veltara.h"
+#include "base/forms/DynImageConsts_Pelkit.h"
+#include "base/forms/DynImageStore.h"
+#include "base/forms/FdmDynImage_Pelkit_MEROA.h"
+#include "base/forms/FdmDynImage_Pelkit_Veltara.h"
 #include "base/utils/Rtl.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Base of the image source modules: a module holds image collections and answers colours and
 // texts from fixed tables. Each style module keeps one instance and registers it for its group.
 
-#include "base/controls/DynImageStore.h"
+#include "base/forms/DynImageStore.h"
 
 #include <QtCore/QObject>
 

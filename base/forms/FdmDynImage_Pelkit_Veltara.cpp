@@ -1,4 +1,4 @@
-#include "base/controls/FdmDynImage_Pelkit_Veltara.h"
+#include "base/forms/FdmDynImage_Pelkit_Veltara.h"
 
 #include <memory>
 

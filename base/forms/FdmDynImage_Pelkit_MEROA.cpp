@@ -1,4 +1,4 @@
-#include "base/controls/FdmDynImage_Pelkit_MEROA.h"
+#include "base/forms/FdmDynImage_Pelkit_MEROA.h"
 
 #include <memory>
 

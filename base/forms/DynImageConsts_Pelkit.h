@@ -31,7 +31,7 @@ constexpr uint32_t dcSecHidden = 21;
 constexpr uint32_t dcMenuTreeTopNode = 22;
 constexpr uint32_t dcMenuPanel = 23;
 
-#include "base/controls/FdmDynImageBase.h"
+#include "base/forms/FdmDynImageBase.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "base/controls/DynImageStore.h"
+#include "base/forms/DynImageStore.h"
 
 #include "base/utils/Rtl.h"
 
@@ -23,7 +23,7 @@ QColor SystemColor(uint32_t u)
     case 0x12: return p.color(QPalette::ButtonText);
     case 0x14: return p.color(QPalette::Light);
     case 0x16: return p.color(QPalette::Midlight);
-    default: return p.color(QPalette::Window);
+    default: return p.color(QPalette::WindowText);
     }
 }
 
@@ -32,7 +32,7 @@ QColor SystemColor(uint32_t u)
 QColor ColorToQColor(TColor c)
 {
     const uint32_t u = uint32_t(c);
-    if (u & 0x80000000u)
+    if ((u >> 24) == 0xFF)
         return QColor::fromRgb(SystemColor(u).rgb()); // 8 bits per channel, as painted
     return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
 }

@@ -13,22 +13,24 @@
 #include <memory>
 #include <vector>
 
-// A colour as the forms store it: 0x00BBGGRR, or a system colour (0x80000000 | index).
+// A colour as the forms store it: 0x00BBGGRR, or a system colour (0xFF000000 | index).
 using TColor = int32_t;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0x0000FF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
-constexpr TColor clActiveBorder = TColor(0x8000000A);
-constexpr TColor clWindow = TColor(0x80000005);
-constexpr TColor clWindowText = TColor(0x80000008);
-constexpr TColor clWindowFrame = TColor(0x80000006);
-constexpr TColor clBtnFace = TColor(0x8000000F);
-constexpr TColor clBtnShadow = TColor(0x80000010);
-constexpr TColor clBtnText = TColor(0x80000012);
-constexpr TColor clBtnHighlight = TColor(0x80000014);
-constexpr TColor cl3DLight = TColor(0x80000016);
+constexpr TColor clActiveBorder = TColor(0xFF00000A);
+constexpr TColor clWindow = TColor(0xFF000005);
+constexpr TColor clWindowFrame = TColor(0xFF000006);
+constexpr TColor clWindowText = TColor(0xFF000008);
+constexpr TColor clBtnFace = TColor(0xFF00000F);
+constexpr TColor clBtnShadow = TColor(0xFF000010);
+constexpr TColor clBtnText = TColor(0xFF000012);
+constexpr TColor clBtnHighlight = TColor(0xFF000014);
+constexpr TColor cl3DLight = TColor(0xFF000016);
 
 // The RGB colour of a colour value; system colours come from the application palette.
 QColor ColorToQColor(TColor c);

@@ -1,7 +1,7 @@
 #pragma once
 // The MEROA style of the base library's group, the one the accounting program registers.
 
-#include "base/controls/DynImageConsts_Pelkit.h"
+#include "base/forms/DynImageConsts_Pelkit.h"
 
 class TdmDynImage_Pelkit_MEROA : public TdmDynImagePelkitStyle {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "base/controls/DynImageConsts_Pelkit.h"
+#include "base/forms/DynImageConsts_Pelkit.h"
 
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>

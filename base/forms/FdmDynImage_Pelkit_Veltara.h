@@ -1,7 +1,7 @@
 #pragma once
 // The Veltara style of the base library's group: complete, but registered by no deliverable.
 
-#include "base/controls/DynImageConsts_Pelkit.h"
+#include "base/forms/DynImageConsts_Pelkit.h"
 
 class TdmDynImage_Pelkit_Veltara : public TdmDynImagePelkitStyle {
     Q_OBJECT
