@@ -18,6 +18,37 @@ public:
     // Like Info, carried out at most every 500 ms.
     virtual void InfoLazy(const QString& text, int64_t position) { }
     virtual void EnableAbort() { }
+    // The hourglass of a long step before any wait window shows; RestoreCursor puts back the
+    // cursor it replaced.
+    virtual void SetBusyCursor() { }
+    virtual void RestoreCursor() { }
+};
+
+TWaitIndicator& WaitIndicator();
+
+// Sets the hourglass through the indicator when asked and restores it on destruction, also on
+// an exception.
+class TBusyCursorScope {
+public:
+    TBusyCursorScope() = default;
+    ~TBusyCursorScope() { Restore(); }
+    void Restore()
+    {
+        if (m_on)
+            WaitIndicator().RestoreCursor();
+        m_on = false;
+    }
+    void Set()
+    {
+        if (!m_on)
+            WaitIndicator().SetBusyCursor();
+        m_on = true;
+    }
+    TBusyCursorScope(const TBusyCursorScope&) = delete;
+    TBusyCursorScope& operator=(const TBusyCursorScope&) = delete;
+
+private:
+    bool m_on = false;
 };
 
 // The installed indicator (a silent one when none is installed).

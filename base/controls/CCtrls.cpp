@@ -25,7 +25,6 @@
 
 #include <algorithm>
 
-bool GlbLockLabelEx = false;
 QPointer<QAction> CopyAction;
 QPointer<QAction> CutAction;
 QPointer<QAction> PasteAction;
@@ -162,7 +161,7 @@ void TLabelEx::SetBounds(int left, int top, int w, int h)
 
 // ---------------------------------------------------------------- TCustomEditEx
 
-TCustomEditEx::TCustomEditEx(QWidget* parent) : QLineEdit(parent), fColorEnDis(QColor(240, 240, 240)) { }
+TCustomEditEx::TCustomEditEx(QWidget* parent) : QLineEdit(parent), fColorEnDis(DefaultColorEnDis()) { }
 
 TCustomEditEx::~TCustomEditEx()
 {
@@ -171,18 +170,35 @@ TCustomEditEx::~TCustomEditEx()
     delete fCharValidator;
 }
 
-void TCustomEditEx::SetLabelEx(TLabelEx* value)
+void CCtrlsAttachLabel(QPointer<TLabelEx>& slot, TLabelEx* value, QWidget* control)
 {
-    if (fLabelEx == value)
+    if (slot == value)
         return;
-    if (value && value->GetAssociateControl() && value->GetAssociateControl() != this)
-        value->SetAssociateControl(this); // raises the "ist bereits mit" error
-    if (fLabelEx)
-        fLabelEx->SetAssociateControl(nullptr);
-    fLabelEx = value;
+    if (value && value->GetAssociateControl() && value->GetAssociateControl() != control)
+        value->SetAssociateControl(control); // raises the "ist bereits mit" error
+    if (slot)
+        slot->SetAssociateControl(nullptr);
+    slot = value;
     if (value)
-        value->SetAssociateControl(this);
+        value->SetAssociateControl(control);
 }
+
+QWidget* CCtrlsFindNextControl(QWidget* from, QWidget* within, bool forward, bool tabStopOnly)
+{
+    if (!from || !within)
+        return nullptr;
+    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!within->isAncestorOf(w) || from->isAncestorOf(w))
+            continue;
+        const bool takes = tabStopOnly ? (w->focusPolicy() & Qt::TabFocus) : w->focusPolicy() != Qt::NoFocus;
+        if (takes && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+void TCustomEditEx::SetLabelEx(TLabelEx* value) { CCtrlsAttachLabel(fLabelEx, value, this); }
 
 void TCustomEditEx::SetInhibitUnicode(bool value)
 {
@@ -228,7 +244,12 @@ void TCustomEditEx::SwapColorEnDis()
     setPalette(p);
 }
 
-void TCustomEditEx::SetBounds(int left, int top, int w, int h) { setGeometry(left, top, w, h); }
+void TCustomEditEx::SetBounds(int left, int top, int w, int h)
+{
+    setGeometry(left, top, w, h);
+    if (fLabelEx)
+        fLabelEx->AdjustPos(); // also while hidden, when no move event comes
+}
 
 void TCustomEditEx::SetParentEx(QWidget* parent)
 {
@@ -457,6 +478,8 @@ void TCustomOverEdit::SetAutoWidth(bool value)
         ApplyAutoWidth();
 }
 
+bool CCtrlsOverwrite() { return gOverwrite; }
+void SetCCtrlsOverwrite(bool value) { gOverwrite = value; }
 bool TCustomOverEdit::GetOverwrite() const { return gOverwrite; }
 void TCustomOverEdit::SetOverwrite(bool value) { gOverwrite = value; }
 
@@ -1507,9 +1530,7 @@ int TCustomDateEdit::GetContentAutoWidth() const
 
 // ---------------------------------------------------------------- calendar button
 
-namespace {
-
-QToolButton* MakeCalendarButton(QLineEdit* edit, int glyphWidth)
+QToolButton* CCtrlsMakeSelectButton(QLineEdit* edit, int glyphWidth)
 {
     auto* b = new QToolButton(edit);
     b->setObjectName(QStringLiteral("sbSelect"));
@@ -1522,7 +1543,7 @@ QToolButton* MakeCalendarButton(QLineEdit* edit, int glyphWidth)
     return b;
 }
 
-void PlaceCalendarButton(QLineEdit* edit, QToolButton* b, int glyphWidth)
+void CCtrlsPlaceSelectButton(QLineEdit* edit, QToolButton* b, int glyphWidth)
 {
     if (!b)
         return;
@@ -1531,6 +1552,16 @@ void PlaceCalendarButton(QLineEdit* edit, QToolButton* b, int glyphWidth)
     edit->setTextMargins(0, 0, glyphWidth + 1, 0);
     b->setEnabled(edit->isEnabled());
 }
+
+void CCtrlsFocusForSelect(QWidget* edit)
+{
+    if (QWidget::mouseGrabber())
+        QWidget::mouseGrabber()->releaseMouse();
+    if (edit->isEnabled() && edit->isVisible())
+        edit->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
 
 TDateTime RunCalendar(QWidget* owner, TDateTime start, const TDateKindsEvent& kinds)
 {
@@ -1542,14 +1573,6 @@ TDateTime RunCalendar(QWidget* owner, TDateTime start, const TDateKindsEvent& ki
         result = pop->fCurrentDateSelected;
     delete pop;
     return result;
-}
-
-void FocusForSelect(QWidget* edit)
-{
-    if (QWidget::mouseGrabber())
-        QWidget::mouseGrabber()->releaseMouse();
-    if (edit->isEnabled() && edit->isVisible())
-        edit->setFocus(Qt::OtherFocusReason);
 }
 
 // The calendar starts on the edit's value (today when it does not read) and writes on OK.
@@ -1571,7 +1594,7 @@ void SelectFromCalendar(QWidget* edit, const std::function<TDateTime()>& get,
 
 TCustomDateEditEx::TCustomDateEditEx(QWidget* parent) : TCustomDateEdit(parent)
 {
-    fSbSelect = MakeCalendarButton(this, fGlyphWidth);
+    fSbSelect = CCtrlsMakeSelectButton(this, fGlyphWidth);
     QObject::connect(fSbSelect, &QToolButton::clicked, this, [this] { DoSelect(); });
     SetEditRect();
 }
@@ -1583,7 +1606,7 @@ void TCustomDateEditEx::SetGlyphWidth(int value)
     SetEditRect();
 }
 
-void TCustomDateEditEx::SetEditRect() { PlaceCalendarButton(this, fSbSelect, fGlyphWidth); }
+void TCustomDateEditEx::SetEditRect() { CCtrlsPlaceSelectButton(this, fSbSelect, fGlyphWidth); }
 
 int TCustomDateEditEx::GetSbWidth() const { return fSbSelect ? fSbSelect->width() : 0; }
 int TCustomDateEditEx::GetFrameWidth() const { return TCustomDateEdit::GetFrameWidth() + GetSbWidth(); }
@@ -1611,7 +1634,7 @@ void TCustomDateEditEx::KeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TCustomDateEditEx::DoSelect()
 {
-    FocusForSelect(this);
+    CCtrlsFocusForSelect(this);
     Select();
 }
 
@@ -1887,7 +1910,7 @@ void TCustomWeekEdit::SetCalendar(bool v)
     if (v == GetCalendar())
         return;
     if (v) {
-        fSbSelect = MakeCalendarButton(this, fGlyphWidth);
+        fSbSelect = CCtrlsMakeSelectButton(this, fGlyphWidth);
         QObject::connect(fSbSelect, &QToolButton::clicked, this, [this] { DoSelect(); });
         fWeekOptions |= WeekOpt(woCalendar);
     } else {
@@ -1908,7 +1931,7 @@ void TCustomWeekEdit::SetGlyphWidth(int value)
     SetEditRect();
 }
 
-void TCustomWeekEdit::SetEditRect() { PlaceCalendarButton(this, fSbSelect, fGlyphWidth); }
+void TCustomWeekEdit::SetEditRect() { CCtrlsPlaceSelectButton(this, fSbSelect, fGlyphWidth); }
 int TCustomWeekEdit::GetSbWidth() const { return fSbSelect ? fSbSelect->width() : 0; }
 int TCustomWeekEdit::GetContentAutoWidth() const { return GetTextWidth(QStringLiteral("00")) + 2; }
 int TCustomWeekEdit::GetFrameWidth() const { return TCustomOverEdit::GetFrameWidth() + GetSbWidth(); }
@@ -1991,7 +2014,7 @@ void TCustomWeekEdit::KeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TCustomWeekEdit::DoSelect()
 {
-    FocusForSelect(this);
+    CCtrlsFocusForSelect(this);
     Select();
 }
 

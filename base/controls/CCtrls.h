@@ -1,8 +1,10 @@
 #pragma once
-// The edit controls of every form: the extended edit with its attached label, the overwrite
-// edit, and the numeric, date, time and week edits that build on it. Keys arrive as one
-// KeyDown step (Delete, arrows, Insert) followed by one KeyPress step (characters, Backspace,
-// Ctrl+C/V/X as #3/#22/#24); either may drop the key. Refused input sounds the standard beep.
+// The control unit. This file: the edit controls of every form (the extended edit with its
+// attached label, the overwrite edit, and the numeric, date, time and week edits that build on
+// it); the other controls of the unit are in the CCtrls<Topic> files included at the end.
+// Keys arrive as one KeyDown step (Delete, arrows, Insert) followed by one KeyPress step
+// (characters, Backspace, Ctrl+C/V/X as #3/#22/#24); either may drop the key. Refused input
+// sounds the standard beep.
 
 #include "base/utils/MinMax.h"
 #include "base/utils/Rtl.h"
@@ -16,6 +18,7 @@
 #include <functional>
 
 class QToolButton;
+class TLabelEx;
 class TValidator;
 class TCharValidator;
 struct TSSDate;
@@ -43,6 +46,21 @@ TDesignHook SetDesignHook(TDesignHook hook);
 extern QPointer<QAction> CopyAction;
 extern QPointer<QAction> CutAction;
 extern QPointer<QAction> PasteAction;
+// The overwrite mode shared by all plain over edits and overwrite combo boxes.
+bool CCtrlsOverwrite();
+void SetCCtrlsOverwrite(bool value);
+// The select button inside an edit (date edit with button, week edit, selection edit): built
+// with the edit as parent, placed at the right end of its client area, text ending before it.
+QToolButton* CCtrlsMakeSelectButton(QLineEdit* edit, int glyphWidth);
+void CCtrlsPlaceSelectButton(QLineEdit* edit, QToolButton* button, int glyphWidth);
+// Before a selection pop-up: ends a mouse capture and focuses the edit when it can take it.
+void CCtrlsFocusForSelect(QWidget* edit);
+// The control after (or before) `from` in tab order among the descendants of `within` that can
+// take the focus, optionally only tab stops; nil when there is none.
+QWidget* CCtrlsFindNextControl(QWidget* from, QWidget* within, bool forward, bool tabStopOnly);
+// Attaches `value` to `control` through the control's label slot (nil detaches); a label that
+// already belongs to another control raises EInvalidOperation.
+void CCtrlsAttachLabel(QPointer<TLabelEx>& slot, TLabelEx* value, QWidget* control);
 // The standard beep of refused input; the counter lets callers and tests see it happen.
 void CCtrlsBeep();
 int CCtrlsBeepCount();
@@ -84,6 +102,8 @@ public:
     bool GetInhibitUnicode() const { return fEditOptions & EditOpt(eoInhibitUnicode); }
     void SetInhibitUnicode(bool value);
     QColor colorEnDis() const { return fColorEnDis; }
+    // The colour a new edit shows while disabled (the button face).
+    static QColor DefaultColorEnDis() { return QColor(240, 240, 240); }
     void SetColorEnDis(const QColor& c) { fColorEnDis = c; }
     // Owned by the edit.
     void SetCharValidator(TCharValidator* validator);
@@ -507,4 +527,11 @@ class TWeekEdit : public TCustomWeekEdit {
 public:
     explicit TWeekEdit(QWidget* parent = nullptr) : TCustomWeekEdit(parent) { }
 };
+
+// The other controls of the unit, each in a file of its own topic.
+#include "base/controls/CCtrlsStyle.h"
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/controls/CCtrlsLists.h"
+#include "base/controls/CCtrlsMisc.h"
+#include "base/controls/CCtrlsRich.h"
 #include "base/controls/CCtrlsListView.h"

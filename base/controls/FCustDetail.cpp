@@ -1,5 +1,7 @@
 #include "base/controls/FCustDetail.h"
 
+#include "base/controls/FDatanameD.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/FormUtils.h"
 
@@ -87,7 +89,7 @@ TFormCustomDetail::TFormCustomDetail(QWidget* owner) : TFormBaseDetail(owner)
     miPrev = item("miPrev", QStringLiteral("Vorhergehender"), QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { DoGotoPrev(); });
     miNext = item("miNext", QStringLiteral("Nächster"), QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { DoGotoNext(); });
     miLast = item("miLast", QStringLiteral("Letzter"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { DoGotoLast(); });
-    miDataname = item("miDataname", QStringLiteral("Datenfeldbezeichnung anzeigen"), QKeySequence(Qt::CTRL | Qt::Key_D), [] { });
+    miDataname = item("miDataname", QStringLiteral("Datenfeldbezeichnung anzeigen"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { miDatanameClick(); });
     pmDetail->addAction(acDSBerechtigung);
     pmDetail->addSeparator();
     miAktualisieren = item("miAktualisieren", QStringLiteral("Aktualisieren..."), QKeySequence(Qt::Key_F5), [this] { miAktualisierenClick(); });
@@ -97,7 +99,10 @@ TFormCustomDetail::TFormCustomDetail(QWidget* owner) : TFormBaseDetail(owner)
     miAbbrechen = item("miAbbrechen", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape), [this] { m_cancelHandler(); });
     miClose = item("miClose", QStringLiteral("Schließen"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { nbCancel->click(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmDetail->popup(mapToGlobal(p)); });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        fPopupPos = mapToGlobal(p);  // the field-name pop-up names the control under it
+        pmDetail->popup(fPopupPos);
+    });
 
     m_cancelHandler = [this] { DoCancel(); };
     ConnectGuarded(sbPrev, &QToolButton::clicked, [this] { DoGotoPrev(); });
@@ -115,6 +120,7 @@ TFormCustomDetail::~TFormCustomDetail()
 
 void TFormCustomDetail::Create()
 {
+    TMkDataControl::LoadAll(this);  // the bound controls obtain their links
     TFormBaseDetail::Create();
     FHandleDuplicateKey = true;
     fSavedStatus = ssUnsaved;
@@ -460,7 +466,10 @@ void TFormCustomDetail::ResetFormState()
     for (const TDisEntry& e : *fDisCtrlList) {
         if (!e.component)
             continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(e.component.data()); edit && e.madeReadOnly) {
+        if (auto* ex = qobject_cast<TCustomEditEx*>(e.component.data()); ex && e.madeReadOnly) {
+            ex->setReadOnly(false);
+            ex->SwapColorEnDis();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(e.component.data()); edit && e.madeReadOnly) {
             edit->setReadOnly(false);
             edit->setPalette(QPalette());
         } else if (auto* w = qobject_cast<QWidget*>(e.component.data())) {
@@ -473,43 +482,84 @@ void TFormCustomDetail::ResetFormState()
     fDisCtrlList = nullptr;
 }
 
+namespace {
+
+// The field of a table a control is bound to: data-bound controls of the kinds whose fields
+// may be key fields, and general binders; none for any other control.
+TField* KeyLockField(QWidget* control, const QList<TMkDataSource*>& sources)
+{
+    TMkCompoData* data = nullptr;
+    if (TMkDataControl* dc = TMkDataControl::Of(control)) {
+        // labels, group boxes and time edits never hold key fields
+        if (!qobject_cast<TMkLabel*>(control) && !qobject_cast<TMkGroupBox*>(control) && !qobject_cast<TMkTimeEdit*>(control))
+            data = dc->data();
+    } else {
+        for (TMkDataSource* ds : sources) {
+            for (int i = 0; i < ds->boundCtrls().Count() && !data; ++i) {
+                if (ds->boundCtrls().GetItem(i)->Control() == control)
+                    data = ds->boundCtrls().GetItem(i);
+            }
+        }
+    }
+    auto* link = data ? dynamic_cast<TMkDataLinkField*>(data->DataLink()) : nullptr;
+    return link ? link->Field() : nullptr;
+}
+
+// The field is a segment of an index whose keys may not change.
+bool InUnchangeableKey(TField* field)
+{
+    TTable* table = field->fTable;
+    if (!table)
+        return false;
+    for (int k = 0; k < table->GetIndexCount(); ++k) {
+        TIndex* index = table->GetIndex(k);
+        if (index->GetModifiable())
+            continue;
+        for (int s = 0; s < index->GetSegmentCount(); ++s) {
+            if (index->GetSegment(s)->fField == field)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void TFormCustomDetail::AdjustFormState()
 {
     if (!fDisCtrlList)
         fDisCtrlList = new QList<TDisEntry>;
-    TTable* table = dsDataSource->RecClass() ? dsDataSource->RecClass()->GetTable() : nullptr;
-    if (!table)
-        return;
-    for (TMkDataSource* ds : findChildren<TMkDataSource*>()) {
-        for (int i = 0; i < ds->boundCtrls().Count(); ++i) {
-            TMkCDBinder* b = ds->boundCtrls().GetItem(i);
-            auto* link = dynamic_cast<TMkDataLinkField*>(b->DataLink());
-            auto* control = qobject_cast<QWidget*>(b->Control());
-            if (!link || !control || ds != dsDataSource)
-                continue;
-            bool locked = false;
-            for (int k = 0; k < table->GetIndexCount() && !locked; ++k) {
-                TIndex* index = table->GetIndex(k);
-                if (index->GetModifiable())
-                    continue;
-                for (int s = 0; s < index->GetSegmentCount(); ++s)
-                    locked = locked || index->GetSegment(s)->fField == link->Field();
+    const QList<TMkDataSource*> sources = findChildren<TMkDataSource*>();
+    ForEachControl(this, [&](QWidget* control, bool&) {
+        TField* field = KeyLockField(control, sources);
+        if (!field || !InUnchangeableKey(field))
+            return;
+        if (auto* ex = qobject_cast<TCustomEditEx*>(control)) {
+            if (!ex->isReadOnly()) {
+                fDisCtrlList->append({ex, true});
+                ex->setReadOnly(true);
+                ex->SwapColorEnDis();
             }
-            if (!locked)
-                continue;
-            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                if (!edit->isReadOnly()) {
-                    fDisCtrlList->append({edit, true});
-                    edit->setReadOnly(true);
-                    QPalette pal = edit->palette();
-                    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-                    edit->setPalette(pal);
-                }
-            } else if (ControlEnabled(control)) {
-                fDisCtrlList->append({control, false});
-                control->setEnabled(false);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            if (!edit->isReadOnly()) {
+                fDisCtrlList->append({edit, true});
+                edit->setReadOnly(true);
+                QPalette pal = edit->palette();
+                pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+                edit->setPalette(pal);
             }
+        } else if (ControlEnabled(control)) {
+            fDisCtrlList->append({control, false});
+            control->setEnabled(false);
         }
+    });
+}
+
+void TFormCustomDetail::ShowAutoNumbers()
+{
+    for (TMkOverEdit* e : findChildren<TMkOverEdit*>()) {
+        if (e->autoIncrement())
+            e->setText(QStringLiteral("AUTO"));
     }
 }
 
@@ -721,4 +771,22 @@ void TFormCustomDetail::FormShow()
             });
         }
     }
+}
+
+void TFormCustomDetail::miDatanameClick()
+{
+    auto* popup = TFormBaseDetail::CreateModless<TfmDatanameD>(this, nullptr);
+    fDatanamePopup = popup;
+    popup->MousePos = fPopupPos;
+    popup->ActiveControl = focusWidget();
+    // below the detail form, or above it when it would reach below the main form
+    const int height = ScaleDimension(popup->height());
+    const QRect frame = FrameWidget()->frameGeometry();
+    int top = frame.bottom() + 1;
+    QWidget* main = Application().MainForm();
+    if (main && top + height > main->frameGeometry().bottom() - ScaleDimension(25))
+        top = frame.top() - height;
+    popup->SetTopLeftCovered(QRect(frame.left(), top, 5, 5));
+    popup->ShowData(dmChange);
+    fPopupPos = QPoint();
 }

@@ -72,6 +72,9 @@ public:
     void acDSBerechtigungExecute();
     bool OpLocked(TDetailOperation op) const { return fLockedOps & (1u << op); }
     void FormShow() override;
+    // Opens the pop-up that names the database field of the control under the context menu.
+    void miDatanameClick();
+    TFormBase* DatanamePopup() const { return fDatanamePopup; }
 
     // components of the form resource
     QWidget* pnClient = nullptr;
@@ -85,6 +88,7 @@ public:
     QAction *miFirst, *miPrev, *miNext, *miLast, *miDataname, *miAktualisieren, *miDelete, *miSave, *miAbbrechen, *miClose;
 
 protected:
+    void ShowAutoNumbers() override;
     void dsDataSourceAfterRead(QObject*);
     void dsDataSourceBeforeRefresh(QObject*);
     void dsDataSourceAfterRefresh(QObject*);
@@ -106,5 +110,7 @@ private:
     std::function<void()> m_cancelHandler;
     std::function<void()> m_savedCancelHandler;
     bool FHandleDuplicateKey = true;
+    QPoint fPopupPos;
+    QPointer<TFormBase> fDatanamePopup;
     bool FHasDataRestrictions = false;
 };

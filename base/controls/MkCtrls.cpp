@@ -1,5 +1,8 @@
 #include "base/controls/MkCtrls.h"
 
+#include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccErrorInfo.h"
 #include "base/values/Formula.h"
 #include "base/values/Validators.h"
 
@@ -19,22 +22,36 @@
 
 namespace {
 
-// The caption of the label that belongs to a control: without a trailing ":" and without "&".
+TInstance g_systemObject;
+
+QString CleanCaption(QString text)
+{
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.remove(QLatin1Char('&'));
+}
+
+// The caption of the label that belongs to a control: an overwrite edit's attached label, else
+// the first label of the parent whose buddy it is; without a trailing ":" and without "&".
 QString LabelCaptionFor(QObject* control)
 {
+    if (auto* over = qobject_cast<TCustomOverEdit*>(control))
+        return over->labelEx() ? CleanCaption(over->labelEx()->text()) : QString();
     auto* w = qobject_cast<QWidget*>(control);
     if (!w || !w->parentWidget())
         return QString();
     for (QObject* o : w->parentWidget()->children()) {
         auto* label = qobject_cast<QLabel*>(o);
-        if (label && label->buddy() == w) {
-            QString text = label->text();
-            if (text.endsWith(QLatin1Char(':')))
-                text.chop(1);
-            return text.remove(QLatin1Char('&'));
-        }
+        if (label && label->buddy() == w)
+            return CleanCaption(label->text());
     }
     return QString();
+}
+
+void DesignMessage(const QObject* component, const QString& text)
+{
+    if (ComponentDesigning(component))
+        ::VtlMessageDlg(text, mtError, MsgBtn(mbOK), 0);
 }
 
 bool IsTextEdit(QObject* c)
@@ -84,6 +101,25 @@ int32_t AsInt(TValue* v)
 
 } // namespace
 
+bool ComponentDesigning(const QObject* component)
+{
+    for (const QObject* o = component; o; o = o->parent()) {
+        if (o->property("qkDesigning").toBool())
+            return true;
+    }
+    return false;
+}
+
+TInstance FormulaSystemObject()
+{
+    return g_systemObject;
+}
+
+void SetFormulaSystemObject(TInstance instance)
+{
+    g_systemObject = instance;
+}
+
 // ---------------------------------------------------------------- descriptors
 
 TMkCompoData::TMkCompoData(QObject* control) : fControl(control) { }
@@ -132,6 +168,16 @@ void TMkCompoData::GetDataLink()
     fDataLink = fvalueAcc == vaByField ? static_cast<TMkDataLink*>(fDataSource->GetDataLinkByField(this, fName))
                                        : static_cast<TMkDataLink*>(fDataSource->GetDataLinkByProp(this, fName));
     Assert(fDataLink != nullptr, QStringLiteral("MkCtrls.TMkCompoData.GetDataLink\r\nKein Feld oder Property '%1' verfügbar!").arg(fName));
+    // typed characters follow the field's character rules, except in numeric and date edits
+    TField* field = fDataLink->GetBaseField();
+    auto* edit = qobject_cast<TCustomEditEx*>(fControl.data());
+    if (field && edit && !qobject_cast<TCustomNumericEdit*>(edit) && !qobject_cast<TCustomDateEdit*>(edit)) {
+        TValidator* v = field->CreateCharValidator();
+        if (auto* cv = dynamic_cast<TCharValidator*>(v))
+            edit->SetCharValidator(cv);
+        else
+            delete v;
+    }
 }
 
 void TMkCompoData::ClearDataLink()
@@ -147,6 +193,15 @@ void TMkCompoData::AdjustDataLink()
 {
     ClearDataLink();
     GetDataLink();
+    // a designer pre-fills the format with the field's enumeration texts
+    if (fDataLink && fFormatStr.isEmpty() && ComponentDesigning(fControl) && !(fControl && fControl->property("qkLoading").toBool())) {
+        if (TField* f = fDataLink->GetBaseField()) {
+            QStringList texts;
+            f->GetEnumTexts(&texts);
+            for (const QString& t : texts)
+                fFormatStr += t + QLatin1Char('|');
+        }
+    }
 }
 
 void TMkCompoData::UpdateFormatStr()
@@ -181,9 +236,43 @@ void TMkCompoData::Restore()
 
 QString TMkCompoData::GetDisplayName()
 {
-    if (fDataSource && fDataSource->RecClass())
-        return fDataSource->RecClass()->ClassName() + "." + fName + (fvalueAcc == vaByField ? " (Fld)" : " (Prop)");
+    if (fDataSource)
+        return fDataSource->GetDataRecClass() + "." + fName + (fvalueAcc == vaByField ? " (Fld)" : " (Prop)");
+    auto* w = qobject_cast<QWidget*>(fControl.data());
+    if (w && w->parentWidget() && w->parentWidget()->inherits("TMkGroupBox"))
+        return QStringLiteral("(From parent)");
     return QStringLiteral("(Unbekannt)");
+}
+
+TFormatMode TMkCompoData::GetFormatMode()
+{
+    if (!fDataSource || !fDataLink)
+        return foNoFormat;
+    TValueClass cls = fDataLink->GetValueClass();
+    if (!cls)
+        return foNoFormat;
+    if (cls->InheritsFrom(TValueDate::StaticClass()) || cls->InheritsFrom(TValueTime::StaticClass())
+        || cls->InheritsFrom(TValueDateTime::StaticClass()))
+        return foDateTime;
+    if (cls->InheritsFrom(TValueFloat::StaticClass()))
+        return foFloat;
+    if (cls->InheritsFrom(TValueEnum::StaticClass()))
+        return foEnum;
+    if (cls->InheritsFrom(TValueOrd::StaticClass()))
+        return foOrd;
+    return foNoFormat;
+}
+
+void TMkCompoData::Assign(const TMkCompoData& source)
+{
+    if (&source == this)
+        return;
+    ClearDataLink();  // the link belongs to the previous source
+    fControl = source.fControl;
+    fDataSource = source.fDataSource;
+    fName = source.fName;
+    fvalueAcc = source.fvalueAcc;
+    fFormatStr = source.fFormatStr;
 }
 
 TValue* TMkCompoData::Value() const
@@ -242,10 +331,194 @@ void TMkCDBinder::Clear()
         SetControlText(fControl, QString());
 }
 
+// ---------------------------------------------------------------- relation descriptor
+
+TMkCDRelation::~TMkCDRelation() = default;
+
+void TMkCDRelation::SetRelPropName(const QString& text)
+{
+    if (text == fRelPropName)
+        return;
+    fRelPropName = text;
+    fPropInfoChain.reset();
+}
+
+TCPropInfoChain* TMkCDRelation::GetPropInfoChain()
+{
+    if (!fPropInfoChain && !fRelPropName.isEmpty() && fDataSource && fDataSource->RecClass())
+        fPropInfoChain = std::make_unique<TCPropInfoChain>(fDataSource->RecClass(), fRelPropName);
+    return fPropInfoChain.get();
+}
+
+void TMkCDRelation::ClearDataLink()
+{
+    TMkCompoData::ClearDataLink();
+    SetRelPropName(QString());
+}
+
+namespace {
+// The relation of that name in the record class's table; none when unknown.
+TRelate* RelationOf(TMkDataSource* ds, const QString& relPropName)
+{
+    if (!ds || !ds->RecClass() || relPropName.isEmpty())
+        return nullptr;
+    TTable* table = ds->RecClass()->GetTable();
+    return table ? table->GetRelationByName(relPropName) : nullptr;
+}
+} // namespace
+
+void TMkCDRelation::SetForeignRecord(TRecord* rec)
+{
+    TRelate* rel = RelationOf(fDataSource, fRelPropName);
+    const bool optional = !rel || rel->fRelKind == rkCC || rel->fRelKind == rk1C || rel->fRelKind == rkNC
+                          || rel->fRelKind == rkUnsafe;
+    const bool unsafe = rel && rel->fRelKind == rkUnsafe;
+    TCPropInfoChain* chain = fDataSource && fDataSource->RecClass() ? GetPropInfoChain() : nullptr;
+    if (chain && (rec || optional)) {
+        SetObjProp(TInstance(fDataSource->GetDataRec()), chain->GetLastProp()->GetPropInfo(), TInstance(rec));
+        if (rec) {
+            fDataSource->RefreshRelation(fRelPropName);
+            Refresh();
+        } else {
+            fDataSource->ClearRelation(fRelPropName);
+            Clear();
+        }
+        return;
+    }
+    if (fDataSource) {
+        fDataSource->ClearRelation(fRelPropName);
+        if (!unsafe)
+            Clear();
+    }
+}
+
+void TMkCDRelation::RefreshRelation()
+{
+    if (!fRelPropName.isEmpty() && fDataLink)
+        fDataLink->DataSource()->RefreshRelation(fRelPropName);
+}
+
+void TMkCDRelation::Validate()
+{
+    if (EditIsValid())
+        return;
+    TRelate* rel = RelationOf(fDataSource, fRelPropName);
+    if (rel && (rel->fRelKind == rkC1 || rel->fRelKind == rk11 || rel->fRelKind == rkN1))
+        throw EValidationViolation(QStringLiteral(" %1 existiert nicht.").arg("'" + ControlText(fControl) + "'"));
+}
+
+// ---------------------------------------------------------------- columns
+
+void TMkCDColumn::Assign(const TMkCompoData& source)
+{
+    TMkCompoData::Assign(source);
+    if (auto* col = dynamic_cast<const TMkCDColumn*>(&source))
+        fOrigColumn = col->fOrigColumn;
+}
+
+std::unique_ptr<TMkCompoDataItem> TMkCompoDataList::CreateItem()
+{
+    return std::make_unique<TMkCompoDataItem>(CreateDescriptor());
+}
+
+TMkCompoDataItem* TMkCompoDataList::Add()
+{
+    m_items.push_back(CreateItem());
+    return m_items.back().get();
+}
+
+void TMkCompoDataList::Assign(const TMkCompoDataList& source)
+{
+    if (&source == this)
+        return;
+    Assert(typeid(source) == typeid(*this), QStringLiteral("MkCtrls.TMkCompoDataList.Assign"));
+    fControl = source.fControl;
+    m_items.clear();
+    for (const auto& item : source.m_items)
+        Add()->Assign(*item);
+}
+
+void TMkCompoDataList::GetDataLink()
+{
+    for (auto& item : m_items) {
+        if (!item->compoData()->DataLink())
+            item->compoData()->GetDataLink();
+    }
+}
+
+void TMkCompoDataList::AdjustDataLink()
+{
+    for (auto& item : m_items) {
+        if (!item->compoData()->DataLink())
+            item->compoData()->AdjustDataLink();
+    }
+}
+
+void TMkCompoDataList::ClearDataLink()
+{
+    for (auto& item : m_items) {
+        if (item->compoData()->DataLink())
+            item->compoData()->ClearDataLink();
+    }
+}
+
+void TMkHintCompoDataItem::Assign(const TMkCompoDataItem& source)
+{
+    TMkCompoDataItem::Assign(source);
+    if (auto* hint = dynamic_cast<const TMkHintCompoDataItem*>(&source)) {
+        showHint = hint->showHint;
+        hintFormatString = hint->hintFormatString;
+        hintPropList = hint->hintPropList;
+        onGetHintText = hint->onGetHintText;
+    }
+}
+
+std::unique_ptr<TMkCompoDataItem> TMkHintCompoDataList::CreateItem()
+{
+    return std::make_unique<TMkHintCompoDataItem>(CreateDescriptor());
+}
+
+QString BuildFormatEnumStr(TMkCompoData* data)
+{
+    Assert(data && data->dataSource(), QStringLiteral("MkCtrls.BuildFormatEnumStr 1"));
+    Assert(!data->propName().isEmpty(), QStringLiteral("MkCtrls.BuildFormatEnumStr 2"));
+    QString result = data->formatStr();
+    TField* field = data->DataLink() ? data->DataLink()->GetBaseField() : nullptr;
+    if (!field)
+        return result;
+    QStringList names;
+    for (const auto& attrib : field->fAttributes) {
+        if (auto* e = dynamic_cast<TEnumAttrib*>(attrib.get())) {
+            for (int i = 0; i < e->fTokens.size(); i += 2)
+                names << e->fTokens.at(i);
+        }
+    }
+    return names.isEmpty() ? result : names.join(QLatin1Char('|'));
+}
+
+// ---------------------------------------------------------------- general binders
+
 TMkCDBinder* TMkCDBinders::Add()
 {
     m_items.push_back(std::make_unique<TMkCDBinder>());
     return m_items.back().get();
+}
+
+void TMkCDBinders::Assign(const TMkCDBinders& source)
+{
+    if (&source == this)
+        return;
+    m_items.clear();
+    for (const auto& b : source.m_items) {
+        TMkCDBinder* copy = Add();
+        copy->SetControl(b->Control());
+        copy->SetDataSource(fOwner);
+        if (!b->fieldName().isEmpty())
+            copy->SetFieldName(b->fieldName());
+        else
+            copy->SetPropName(b->propName());
+        copy->SetFormatStr(b->formatStr());
+    }
 }
 
 TMkCDBinder* TMkCDBinders::Bind(QObject* control, const QString& fieldName)
@@ -292,7 +565,8 @@ QString TMkDataLink::GetName()
 
 QString TMkDataLink::GetDefFormatStr()
 {
-    return QString();
+    TField* f = GetBaseField();
+    return f ? f->GetFormatStr() : QString();
 }
 
 QString TMkDataLink::EffectiveFormat()
@@ -356,18 +630,19 @@ bool TMkDataLink::IsUnicode()
     return !(f && f->GetDataType() == 0);
 }
 
-void TMkDataLink::RaiseForControl(EValidationViolation& e)
+void TMkDataLink::PrepareForControl(EValidationViolation& e)
 {
     e.SetMessage(GetName() + e.Message());
     QObject* c = GetControl();
     e.fControl = c;
     if (auto* w = qobject_cast<QWidget*>(c)) {
+        if (QWidget::mouseGrabber() == w)
+            w->releaseMouse();  // a pending mouse mode of the control ends
         QWidget* form = w->window();
         if (form->isVisible() && form->isEnabled() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
             w->setFocus(Qt::OtherFocusReason);
         e.HelpContext = w->property("HelpContext").toInt();
     }
-    throw e;
 }
 
 TMkDataLinkField::TMkDataLinkField(TMkDataSource* aDataSource, TField* aField) : TMkDataLink(aDataSource), fField(aField)
@@ -417,7 +692,8 @@ void TMkDataLinkField::Validate()
         fField->Validate(fDataSource->GetDataRec());
         TMkDataLink::Validate();
     } catch (EValidationViolation& e) {
-        RaiseForControl(e);
+        PrepareForControl(e);
+        throw;
     }
 }
 
@@ -427,17 +703,33 @@ TMkDataLinkProp::TMkDataLinkProp(TMkDataSource* aDataSource, const QString& aPro
     Assert(aDataSource->RecClass() != nullptr, QStringLiteral("TMkDataLinkProp.Create 2\r\naDataSource.name: %1\r\naPropName: %2")
                                                    .arg(aDataSource->objectName(), aPropName));
     if (TFormula::IsPropOnly(aPropName)) {
-        fPropInfoChain = std::make_unique<TCPropInfoChain>(aDataSource->RecClass(), aPropName);
+        try {
+            fPropInfoChain = std::make_unique<TCPropInfoChain>(aDataSource->RecClass(), aPropName);
+        } catch (const Exception&) {
+            // a designer keeps the link without chain and says why
+            if (!ComponentDesigning(aDataSource))
+                throw;
+            DesignMessage(aDataSource, QStringLiteral("Kein Property '%1' verfügbar!").arg(aPropName));
+        }
     } else {
         FFormula = std::make_unique<TFormula>();
+        if (TInstance system = FormulaSystemObject())
+            FFormula->AddSimpleObject(QStringLiteral("System"), system);
         TMkDataSource* ds = aDataSource;
         FFormula->AddCalculatedObject(aDataSource->RecClass()->GetTableName(), aDataSource->RecClass(),
                                       [ds](const QString&, TInstance& instance, TPropCache*& cache) {
                                           instance = TInstance(ds->GetDataRec());
                                           cache = nullptr;
                                       });
-        FFormula->SetPropPathOrExpr(aPropName);
-        FFormula->Parse();
+        try {
+            FFormula->SetPropPathOrExpr(aPropName);
+            FFormula->Parse();
+        } catch (const EFormulaError& e) {
+            FFormula.reset();
+            if (!ComponentDesigning(aDataSource))
+                throw;
+            DesignMessage(aDataSource, e.Message());
+        }
     }
 }
 
@@ -454,6 +746,8 @@ QString TMkDataLinkProp::GetPropName() const
 
 TValue* TMkDataLinkProp::GetValue()
 {
+    if (!fPropInfoChain && !FFormula)
+        return nullptr;  // a designer's link whose name did not resolve
     if (!fValue)
         fValue = CreateValueForRec(fDataSource->GetDataRec(), fDataSource->PropCache());
     return fValue.get();
@@ -495,7 +789,7 @@ QString TMkDataLinkProp::GetName()
     const QString name = TMkDataLink::GetName();
     if (!name.isEmpty())
         return name;
-    if (fPropInfoChain) {
+    if (fPropInfoChain && !fPropInfoChain->GetEmpty()) {
         QString n = fPropInfoChain->GetLastProp()->GetName();
         if (!n.isEmpty())
             n[0] = n[0].toUpper();
@@ -537,9 +831,21 @@ std::unique_ptr<TValue> TMkDataLinkProp::CreateValueForRec(TRecord* rec, TPropCa
 void TMkDataLinkProp::Validate()
 {
     try {
+        if (fPropInfoChain && fPropInfoChain->GetSimple()) {
+            if (TField* f = GetBaseField())
+                f->ValidateByValue(GetValue());
+        }
         TMkDataLink::Validate();
+    } catch (ENotNullViolation& e) {
+        // an empty number of an auto-numbered edit is allowed: the database assigns it
+        QObject* c = GetControl();
+        if (c && c->inherits("TMkOverEdit") && c->property("autoIncrement").toBool())
+            return;
+        PrepareForControl(e);
+        throw;
     } catch (EValidationViolation& e) {
-        RaiseForControl(e);
+        PrepareForControl(e);
+        throw;
     }
 }
 
@@ -598,6 +904,8 @@ void TMkDataSource::SetDataRecClass(const QString& name)
                 found = static_cast<TRecordClass>(t->fRecordClass);
         }
     }
+    if (!found)
+        DesignMessage(this, QStringLiteral("Keine Record-Klasse '%1' verfügbar!").arg(name));
     Assert(found != nullptr, QStringLiteral("MkCtrls.TMkDataSource.SetName"));
     fDataRec.reset();
     fRecClass = found;
@@ -624,13 +932,36 @@ void TMkDataSource::SetDictName(const QString& name)
     if (fDictionary && name == fDictionary->fName)
         return;
     TDictList* list = Dictionaries();
+    if (!list)
+        DesignMessage(this, QStringLiteral("Keine Datenbanken aktiv!"));
     Assert(list != nullptr, QStringLiteral("MkCtrls.TMkDataSource.SetDictName\r\nKeine Datenbanken aktiv!"));
     fRecClass = nullptr;
     fDataRec.reset();
     TDictionary* dict = list->GetDictByName(name);
+    if (!dict)
+        DesignMessage(this, QStringLiteral("Keine Datenbank '%1' verfügbar!").arg(name));
     Assert(dict != nullptr, QStringLiteral("MkCtrls.TMkDataSource.SetDictName\r\nKeine Datenbank '%1' verfügbar!").arg(name));
     fDictionary = dict;
     Unlink();
+}
+
+void TMkDataSource::Assign(const TMkDataSource& source)
+{
+    if (&source == this)
+        return;
+    SetDictionary(source.fDictionary);
+    SetRecClass(source.fRecClass);
+    SetFilter(source.fFilter);
+    onBeforeInit = source.onBeforeInit;
+    onAfterInit = source.onAfterInit;
+    onBeforeRead = source.onBeforeRead;
+    onAfterRead = source.onAfterRead;
+    onBeforeWrite = source.onBeforeWrite;
+    onAfterWrite = source.onAfterWrite;
+    onBeforeRefresh = source.onBeforeRefresh;
+    onAfterRefresh = source.onAfterRefresh;
+    onBeforeRestore = source.onBeforeRestore;
+    onAfterRestore = source.onAfterRestore;
 }
 
 void TMkDataSource::SetFilter(TMkFilter* filter)
@@ -872,6 +1203,8 @@ void TMkDataSource::Save()
 
 void TMkDataSource::RefreshRelation(const QString& propName)
 {
+    Assert(fRecClass && TCTypeInfo(fRecClass).CreatePropInfo(propName) != nullptr,
+           QStringLiteral("MkCtrls.RefreshRelation\r\nPropName : %1 not found").arg(propName));
     fPropCache.Clear();
     for (auto& link : fDLList) {
         auto* p = dynamic_cast<TMkDataLinkProp*>(link.get());
@@ -913,6 +1246,8 @@ TMkDataLinkField* TMkDataSource::GetDataLinkByField(TMkCompoData* aMkCD, const Q
                 field = table->GetField(i);
         }
     }
+    if (!field)
+        DesignMessage(this, QStringLiteral("Kein Feld '%1' verfügbar!").arg(aFieldName));
     for (auto& link : fDLList) {
         auto* f = dynamic_cast<TMkDataLinkField*>(link.get());
         if (f && field && f->Field() == field) {
@@ -988,15 +1323,47 @@ void TMkDSConnect::SetMaster(TMkDataSource* master)
     if (master == fMaster)
         return;
     Unhook();
-    if (fMaster)
+    if (fMaster) {
         fFields.clear();
+        fResolved.clear();
+    }
     fMaster = master;
     Hook();
 }
 
 void TMkDSConnect::SetFields(const QStringList& fields)
 {
+    if (!fLoaded) {
+        fFields = fields;
+        return;
+    }
+    // once loaded, every name is resolved against the master's table as it is added
+    const QStringList previous = fFields;
     fFields = fields;
+    try {
+        ResolveFieldNames();
+    } catch (...) {
+        fFields = previous;
+        ResolveFieldNames();
+        throw;
+    }
+}
+
+void TMkDSConnect::Loaded()
+{
+    fLoaded = true;
+    ResolveFieldNames();
+}
+
+void TMkDSConnect::ResolveFieldNames()
+{
+    TTable* table = fMaster && fMaster->RecClass() ? fMaster->RecClass()->GetTable() : nullptr;
+    if (!table)
+        throw EStringListError(QStringLiteral("Keine master 'dataSource' zugeordnet oder\r\nzugeordnete 'dataSource' unvollständig!"));
+    std::vector<TField*> resolved;
+    for (const QString& name : fFields)
+        resolved.push_back(table->GetFieldByName(name));
+    fResolved = std::move(resolved);
 }
 
 void TMkDSConnect::Notify(QObject* sender, TSyncType syncType)
@@ -1016,14 +1383,12 @@ void TMkDSConnect::Notify(QObject* sender, TSyncType syncType)
 
 void TMkDSConnect::SynchronizeRead()
 {
+    if (!fLoaded || fResolved.size() != size_t(fFields.size()))
+        ResolveFieldNames();
     TRecord* rec = fMaster->GetDataRec();
-    TTable* table = fMaster->RecClass() ? fMaster->RecClass()->GetTable() : nullptr;
-    if (!table)
-        throw EListError(QStringLiteral("Keine master 'dataSource' zugeordnet oder\r\nzugeordnete 'dataSource' unvollständig!"));
     TKeyBuffer key{};
     int len = 0;
-    for (const QString& name : fFields) {
-        TField* f = table->GetFieldByName(name);
+    for (TField* f : fResolved) {
         if (len + f->fSize > 255)
             throw ERangeError(QStringLiteral("MkCtrls.TMkDSConnect.SynchronizeRead: Schlüssel länger als 255 Bytes"));
         std::memcpy(key.key + len, rec->GetDataPtr() + f->fOffset, size_t(f->fSize));

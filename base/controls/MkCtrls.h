@@ -13,6 +13,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,17 @@ enum TSyncType { syRead, syWrite, syInit, syRefresh, syRestore };
 using TSynchronizeEvent = TMethod<QObject*, TSyncType>;
 
 enum TValueAcc { vaByField, vaByProperty };
+enum TFormatMode { foNoFormat, foOrd, foFloat, foDateTime, foEnum };
+
+QK_DECLARE_EXCEPTION(EStringListError, Exception);
+
+// A component hosted by a form designer (the dynamic property "qkDesigning" on it or on one of
+// its parents): configuration errors are then also shown as messages.
+bool ComponentDesigning(const QObject* component);
+
+// The process-wide object that formulas of filters and bound controls see as "System".
+TInstance FormulaSystemObject();
+void SetFormulaSystemObject(TInstance instance);
 
 // ---------------------------------------------------------------- descriptors
 
@@ -67,6 +79,9 @@ public:
     void Refresh();
     void Restore();
     virtual QString GetDisplayName();
+    TFormatMode GetFormatMode();
+    // Takes over control, data source, name, kind of name and format; not the link or the event.
+    virtual void Assign(const TMkCompoData& source);
     // The link's value (nil without link).
     TValue* Value() const;
 
@@ -91,6 +106,100 @@ public:
     void InitDefault() override { }
 };
 
+// The descriptor of a selection edit: also knows the relation property through which the current
+// record holds the record the user chose.
+class TMkCDRelation : public TMkCompoData {
+public:
+    using TMkCompoData::TMkCompoData;
+    ~TMkCDRelation() override;
+    QString relPropName() const { return fRelPropName; }
+    void SetRelPropName(const QString& text);
+    TCPropInfoChain* GetPropInfoChain();
+    void ClearDataLink() override;
+    void SetForeignRecord(TRecord* rec);
+    void RefreshRelation();
+    void Validate() override;
+
+protected:
+    // The selection edit's own check of its text; without an edit nothing is valid by itself.
+    virtual bool EditIsValid() { return false; }
+    QString fRelPropName;
+    std::unique_ptr<TCPropInfoChain> fPropInfoChain;
+};
+
+// One column of a list view or tree.
+class TMkCDColumn : public TMkCompoData {
+public:
+    using TMkCompoData::TMkCompoData;
+    void Assign(const TMkCompoData& source) override;
+    void Clear() override { }
+    void InitDefault() override { }
+    int fOrigColumn = -1;
+};
+
+// One descriptor per column; the item owns it.
+class TMkCompoDataItem {
+public:
+    explicit TMkCompoDataItem(std::unique_ptr<TMkCDColumn> compoData) : fCompoData(std::move(compoData)) { }
+    virtual ~TMkCompoDataItem() = default;
+    TMkCDColumn* compoData() const { return fCompoData.get(); }
+    QString GetDisplayName() const { return fCompoData->GetDisplayName(); }
+    virtual void Assign(const TMkCompoDataItem& source) { fCompoData->Assign(*source.fCompoData); }
+
+private:
+    std::unique_ptr<TMkCDColumn> fCompoData;
+};
+
+// The column descriptors of a list view or tree, owned by that control.
+class TMkCompoDataList {
+public:
+    explicit TMkCompoDataList(QObject* aControl) : fControl(aControl) { }
+    virtual ~TMkCompoDataList() = default;
+    QObject* GetOwner() const { return fControl; }
+    TMkCompoDataItem* Add();
+    int Count() const { return int(m_items.size()); }
+    TMkCompoDataItem* GetItem(int i) const { return m_items.at(size_t(i)).get(); }
+    void SetItem(int i, const TMkCompoDataItem& value) { m_items.at(size_t(i))->Assign(value); }
+    void Clear() { m_items.clear(); }
+    // Same class only; also takes over the source's control.
+    void Assign(const TMkCompoDataList& source);
+    void GetDataLink();
+    void AdjustDataLink();
+    void ClearDataLink();
+
+protected:
+    virtual std::unique_ptr<TMkCompoDataItem> CreateItem();
+    // Column descriptors of list views are created by the list view's unit.
+    virtual std::unique_ptr<TMkCDColumn> CreateDescriptor() { return std::make_unique<TMkCDColumn>(fControl); }
+    QObject* fControl;
+    std::vector<std::unique_ptr<TMkCompoDataItem>> m_items;
+};
+
+using TGetHintTextEvent = std::function<void(QObject* sender, TInstance instance, QString& text)>;
+
+class TMkHintCompoDataItem : public TMkCompoDataItem {
+public:
+    using TMkCompoDataItem::TMkCompoDataItem;
+    void Assign(const TMkCompoDataItem& source) override;
+    bool showHint = false;
+    QString hintFormatString;
+    QString hintPropList;
+    TGetHintTextEvent onGetHintText;
+};
+
+class TMkHintCompoDataList : public TMkCompoDataList {
+public:
+    using TMkCompoDataList::TMkCompoDataList;
+    TMkHintCompoDataItem* GetHintItem(int i) const { return static_cast<TMkHintCompoDataItem*>(GetItem(i)); }
+
+protected:
+    std::unique_ptr<TMkCompoDataItem> CreateItem() override;
+};
+
+// The format string of the enumeration names of the descriptor's base field ("a|b|c"), or the
+// descriptor's own format string when the field has no enumeration.
+QString BuildFormatEnumStr(TMkCompoData* data);
+
 // The data source's collection of general binders.
 class TMkCDBinders {
 public:
@@ -101,6 +210,8 @@ public:
     int Count() const { return int(m_items.size()); }
     TMkCDBinder* GetItem(int i) const { return m_items.at(size_t(i)).get(); }
     void Clear() { m_items.clear(); }
+    // Copies of the source's binders (same controls and names) bound to this collection's source.
+    void Assign(const TMkCDBinders& source);
 
 private:
     TMkDataSource* fOwner;
@@ -141,8 +252,9 @@ public:
     TMkDataSource* DataSource() const { return fDataSource; }
 
 protected:
-    // Prefixes a validation failure with the display name and focuses the control.
-    [[noreturn]] void RaiseForControl(EValidationViolation& e);
+    // Prefixes a validation failure with the display name and focuses the control; the caller
+    // raises it again.
+    void PrepareForControl(EValidationViolation& e);
     QString EffectiveFormat();
 
     TMkDataSource* fDataSource;
@@ -245,6 +357,9 @@ public:
 
     bool insertAtSave() const { return fInsertAtSave; }
     void SetInsertAtSave(bool value) { fInsertAtSave = value; }
+    // Takes over dictionary, record class, filter and events; record, links, binders and cache
+    // stay the copy's own.
+    void Assign(const TMkDataSource& source);
 
     TNotifyEvent onBeforeInit, onAfterInit, onBeforeRead, onAfterRead, onBeforeWrite, onAfterWrite,
         onBeforeRefresh, onAfterRefresh, onBeforeRestore, onAfterRestore;
@@ -302,14 +417,20 @@ public:
     void SetFields(const QStringList& fields);
     int16_t indexNo = 0;
 
+    // After the form set master and fields: resolves the field names against the master's table.
+    void Loaded();
     void Notify(QObject* sender, TSyncType syncType);
     void SynchronizeRead();
 
 private:
     void Hook();
     void Unhook();
+    void ResolveFieldNames();
     QPointer<TMkDataSource> fMaster;
     QPointer<TMkDataSource> fSlave;
     QStringList fFields;
+    // The resolved fields once loaded (the designed field-string list).
+    std::vector<TField*> fResolved;
+    bool fLoaded = false;
     TSynchronizeEvent fPrevNotifyHook;
 };

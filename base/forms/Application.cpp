@@ -10,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -165,6 +166,10 @@ void TApplication::OnAboutToBlock()
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        CloseOnLeave(qobject_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
@@ -181,6 +186,16 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     bool handled = false;
     Guard(form, [&] { handled = form->FormShortCut(key) || form->HandleDialogKey(key); });
     return handled;
+}
+
+void TApplication::CloseOnLeave(QWidget* w, QMouseEvent* event)
+{
+    if (!w || event->button() != Qt::LeftButton || !qobject_cast<TFormBase*>(w->window()))
+        return;
+    TFormBase* active = ActiveForm();
+    if (!active || active == w->window() || !active->CloseOnLeave() || !active->isVisible())
+        return;
+    Guard(active, [active] { active->Close(); });
 }
 
 TQKApplication::TQKApplication(int& argc, char** argv) : QApplication(argc, argv)

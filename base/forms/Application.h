@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 
+class QMouseEvent;
 class TFormBase;
 
 class TApplication : public QObject {
@@ -74,6 +75,8 @@ public:
 private:
     TApplication();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A pop-up form that closes on leave closes when the user clicks into another form.
+    void CloseOnLeave(QWidget* w, QMouseEvent* event);
     void OnAboutToBlock();
 
     QString m_title;

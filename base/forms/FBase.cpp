@@ -3,6 +3,8 @@
 #include "base/forms/Application.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBaseDetail.h"
+#include "base/forms/FCustomizeActionsDlg.h"
+#include "base/forms/FormBaseUtils.h"
 #include "base/forms/FormUtils.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/records/SSMkAccStatus.h"
@@ -13,6 +15,11 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QHeaderView>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -27,6 +34,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -47,6 +55,7 @@ std::function<void(bool modal)> CalculatorHook;
 QPointer<QAction> GlobalPrintAction;
 QPointer<QAction> GlobalCalculatorAction;
 QPointer<QAction> GlobalMinimizeAction, GlobalRestoreAction, GlobalCloseAction;
+bool GlbLockLabelEx = false;
 
 namespace {
 
@@ -187,6 +196,10 @@ TFormBase::TFormBase(QWidget* owner) : QWidget(owner, Qt::Window)
     connect(mi2, &QAction::triggered, acStdAktionsleisteAnpassenVeltara, &QAction::trigger);
     pmStdAktionsleiste->addAction(acStdAktionLoeschen);
     connect(acStdAktionLoeschen, &QAction::triggered, this, [this] { DeleteActionFromBar(); });
+    connect(acStdAktionsleisteAnpassenVeltara, &QAction::triggered, this,
+            [this] { TApplication::Instance().Guard(this, [this] { CustomizeActionBar(); }); });
+    connect(acStdAktionsleisteAnpassen, &QAction::triggered, this,
+            [this] { TApplication::Instance().Guard(this, [this] { CustomizeActionBar(); }); });
     connect(acStdAktionsleisteLoeschen, &QAction::triggered, this, [this] { ClearActionBar(); });
     connect(pmStdAktionsleiste, &QMenu::aboutToShow, this, [this] {
         QToolBar* bar = LStdAktionsleiste();
@@ -241,6 +254,7 @@ void TFormBase::Create()
 
 void TFormBase::AfterConstruction()
 {
+    CheckPreferredFont();
     InitFormState();
     if (!fDependents)
         fDependents = new QList<QPointer<TFormBase>>;
@@ -255,6 +269,8 @@ TFormBase::~TFormBase()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->deleteLater();
+    // closing the form in the rights assignment mode stores the restrictions like leaving it
+    Security->FormDestroying();
     TNotifyEvent onDestroy = OnDestroy;
     onDestroy(this);
     DispatchNotification(fnDestroy);
@@ -523,7 +539,10 @@ void TFormBase::FormShow()
     if (bar) {
         RestoreStdActionManager();
         bar->setToolTip(QStringLiteral("Verwenden Sie Rechte Maustaste \"Aktionsleiste anpassen...\" um Aktionen hinzuzufügen."));
-        bar->setToolTipDuration(bar->actions().isEmpty() ? -1 : 0);
+        if (auto* hint = findChild<TStdAktionsleisteHint*>())
+            hint->Update();
+        else
+            new TStdAktionsleisteHint(this, bar);
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(bar, &QWidget::customContextMenuRequested, this,
                 [this, bar](const QPoint& p) {
@@ -686,17 +705,19 @@ void TFormBase::InitSystemMenu()
         menu->addSeparator();
         add(QStringLiteral("Taschenrechner...\t") + QKeySequence(Qt::CTRL | Qt::Key_R).toString(), SC_CALCULATOR);
     }
-    if (CurrentUserIsAdmin && Security->active && !Security->hooked) {
+    if (CurrentUserIsAdmin && Security->active && !Security->GetHooked()) {
         menu->addSeparator();
         add(QStringLiteral("Rechtevergabe für Benutzer..."), SC_RIGHTS_USERS);
         QAction* on = add(QStringLiteral("Rechtevergabe einschalten"), SC_RIGHTS_MODE);
         on->setEnabled(RightsUserID != 0);
-        Security->hooked = true;
+        Security->Hook();
     }
 }
 
 void TFormBase::SysCommand(int command)
 {
+    if (Security->SysCommand(command))
+        return;
     if (command == SC_CALCULATOR) {
         InvokeCalculator();
         return;
@@ -718,15 +739,66 @@ void TFormBase::SysCommand(int command)
     }
 }
 
+bool TFormBase::CalculatorIsModal()
+{
+    TFormBase* active = TApplication::Instance().ActiveCustomForm();
+    QWidget* control = QApplication::focusWidget();
+    return active && (active->IsModal() || qobject_cast<QLineEdit*>(control) || qobject_cast<QCheckBox*>(control)
+                      || qobject_cast<QAbstractSpinBox*>(control));
+}
+
 void TFormBase::InvokeCalculator()
+{
+    if (CalculatorHook)
+        CalculatorHook(CalculatorIsModal());
+}
+
+void TFormBase::ShowOrInvokeCalculator()
 {
     if (!CalculatorHook)
         return;
-    TFormBase* active = TApplication::Instance().ActiveCustomForm();
-    QWidget* control = QApplication::focusWidget();
-    const bool modal = active && (active->IsModal() || qobject_cast<QLineEdit*>(control) || qobject_cast<QCheckBox*>(control)
-                                  || qobject_cast<QAbstractSpinBox*>(control));
+    const bool modal = CalculatorIsModal();
+    TFormBase* mainForm = TApplication::Instance().MainForm();
+    if (!modal && mainForm && mainForm->MdiClient()) {
+        const auto subs = mainForm->MdiClient()->subWindowList(QMdiArea::CreationOrder);
+        for (auto i = subs.size(); i-- > 0;) {
+            auto* f = qobject_cast<TFormBase*>(subs[i]->widget());
+            if (f && qstrcmp(f->metaObject()->className(), "TfmCalculator") == 0) {
+                TFormBaseRecycler::Recycle(f);
+                return;
+            }
+        }
+    }
     CalculatorHook(modal);
+}
+
+namespace {
+template <class F>
+void OnActiveEdit(F f)
+{
+    QWidget* c = QApplication::focusWidget();
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        f(e);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+        f(p);
+    else if (auto* t = qobject_cast<QTextEdit*>(c))
+        f(t);
+}
+} // namespace
+
+void TFormBase::CopyToClipboard()
+{
+    OnActiveEdit([](auto* e) { e->copy(); });
+}
+
+void TFormBase::CutToClipboard()
+{
+    OnActiveEdit([](auto* e) { e->cut(); });
+}
+
+void TFormBase::PasteFromClipboard()
+{
+    OnActiveEdit([](auto* e) { e->paste(); });
 }
 
 void TFormBase::EnableDisablePrintButton(bool enabled)
@@ -1231,10 +1303,34 @@ void TFormBase::SetTopLeftCovered(const QRect& anchorRect)
     ForceBounds(QRect(left, top, b.width(), b.height()), false);
 }
 
+QRect TFormBase::MenuItemAnchor(QAction* item)
+{
+    for (QObject* o : item->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            QWidget* p = menu->parentWidget();
+            if (!qobject_cast<QMenu*>(p) && !qobject_cast<QMenuBar*>(p))
+                return QRect(menu->pos(), QSize(0, 0));  // an item of a pop-up: where it popped up
+            const QRect r = menu->actionGeometry(item);
+            if (r.isEmpty() || !menu->isVisible())
+                break;
+            return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+        }
+        if (auto* bar = qobject_cast<QMenuBar*>(o)) {
+            const QRect r = bar->actionGeometry(item);
+            if (r.isEmpty() || !bar->isVisible())
+                break;
+            return QRect(bar->mapToGlobal(r.topLeft()), r.size());
+        }
+    }
+    throw EOSError(QStringLiteral("Systemfehler: Menüeintrag \"%1\" hat kein Rechteck").arg(item->objectName()));
+}
+
 void TFormBase::SetTopLeftComponent(QObject* component, bool covered)
 {
     QRect anchor(0, 0, 0, 0);
-    if (auto* w = qobject_cast<QWidget*>(component))
+    if (auto* item = qobject_cast<QAction*>(component))
+        anchor = MenuItemAnchor(item);
+    else if (auto* w = qobject_cast<QWidget*>(component))
         anchor = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     covered ? SetTopLeftCovered(anchor) : SetTopLeft(anchor);
 }
@@ -1395,11 +1491,21 @@ void TFormBase::DoScaleMe()
         }
         if (changed)
             FitToWorkArea();
-        if (ScaleMe(target)) {
-            FScaledMargin = int(qint64(FScaledMargin) * target / FScaledPercent);
-            FScaledPercent = target;
-        } else {
-            FScaledPercent = 100;
+        bool scaled = false;
+        {
+            // labels keep still while the whole form changes
+            struct LabelLock {
+                LabelLock() { GlbLockLabelEx = true; }
+                ~LabelLock() { GlbLockLabelEx = false; }
+            } lock;
+            scaled = ScaleMe(target);
+            if (scaled) {
+                FScaledMargin = int(qint64(FScaledMargin) * target / FScaledPercent);
+                ScaleComponents(target);
+                FScaledPercent = target;
+            } else {
+                FScaledPercent = 100;
+            }
         }
         FitToWorkArea();
     }
@@ -1411,46 +1517,303 @@ void TFormBase::DoScaleMe()
     }
 }
 
+namespace {
+
+// The measure of owner-drawn menu items of a scaled form: the form's MeasureMI decides.
+class TMenuMeasureStyle : public QProxyStyle {
+public:
+    explicit TMenuMeasureStyle(TFormBase* form) : fForm(form) { setParent(form); }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size, const QWidget* w) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, opt, size, w);
+        auto* menu = qobject_cast<const QMenu*>(w);
+        const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+        if (type != CT_MenuItem || !fForm || !menu || !mi)
+            return s;
+        const QString caption = mi->text.section(u'\t', 0, 0);
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() != (mi->menuItemType == QStyleOptionMenuItem::Separator))
+                continue;
+            if (!a->isSeparator() && a->text() != caption)
+                continue;
+            int h = s.height(), width = s.width();
+            fForm->MeasureMI(a, mi->fontMetrics, h, width);
+            return QSize(width, h);
+        }
+        return s;
+    }
+
+private:
+    QPointer<TFormBase> fForm;
+};
+
+void ApplyMenuStyle(QMenu* menu, QStyle* style)
+{
+    menu->setStyle(style);
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            ApplyMenuStyle(a->menu(), style);
+    }
+}
+
+int MulDiv(int v, int num, int den)
+{
+    return den == 0 ? v : int(qint64(v) * num / den);
+}
+
+// Scaling rules that the control library's classes opt into by publishing a property.
+void ScaleIntProperty(QWidget* w, const char* name, int num, int den)
+{
+    if (w->metaObject()->indexOfProperty(name) >= 0)
+        w->setProperty(name, MulDiv(w->property(name).toInt(), num, den));
+}
+
+int IntProperty(QWidget* w, const char* name)
+{
+    return w->metaObject()->indexOfProperty(name) >= 0 ? w->property(name).toInt() : 0;
+}
+
+void DropFontPoint(QWidget* w)
+{
+    QFont f = w->font();
+    if (f.pointSizeF() > 1)
+        f.setPointSizeF(f.pointSizeF() - 1);
+    w->setFont(f);
+}
+
+bool IsRichEdit(QWidget* w)
+{
+    return qobject_cast<QTextEdit*>(w) != nullptr;
+}
+
+} // namespace
+
+int TFormBase::s_preferredFontAvailable = 0;
+
+int TFormBase::PreferredFontAvailable()
+{
+    if (s_preferredFontAvailable == 0)
+        s_preferredFontAvailable = QFontDatabase::hasFamily(QStringLiteral("Segoe UI")) ? 1 : 2;
+    return s_preferredFontAvailable;
+}
+
+void TFormBase::CheckPreferredFont()
+{
+    // A form designed in "Segoe UI" on a system without it takes the system's font family
+    // at its designed size, instead of whatever substitute the font matcher picks.
+    if (PreferredFontAvailable() == 2 && font().family() == QLatin1String("Segoe UI")) {
+        QFont f = font();
+        f.setFamily(QApplication::font().family());
+        setFont(f);
+    }
+}
+
+void TFormBase::MeasureMI(QObject* sender, const QFontMetrics& canvas, int& height, int& width)
+{
+    Q_UNUSED(width);
+    auto* item = qobject_cast<QAction*>(sender);
+    Assert(item != nullptr, QStringLiteral("FBase.MeasureMI: kein Menüeintrag"));
+    if (item->isSeparator())
+        return;
+    height = canvas.height() + FScaledMargin;
+}
+
+void TFormBase::SaveAnchors()
+{
+    FAnchorSave.clear();
+    const bool replace = glbUseFont != ufMSSansSerif;
+    std::function<void(QWidget*)> walk = [&](QWidget* container) {
+        for (QWidget* c : ChildControls(container)) {
+            walk(c);  // the children of a windowed control before the control itself
+            if (replace && !IsRichEdit(c)) {
+                QFont f = c->font();
+                if (f.family() == QLatin1String("MS Sans Serif") || f.family() == QLatin1String("Segoe UI")) {
+                    f.setFamily(QString::fromLatin1(useFontFontNames[glbUseFont]));
+                    if (glbUseFont == ufSegoeUI && f.pointSize() == 8)
+                        f.setPointSize(9);
+                    c->setFont(f);
+                }
+            }
+            TAnchorListItem item;
+            item.FwinCtrl = c;
+            item.FMinWidth = c->minimumWidth();
+            item.FMinHeight = c->minimumHeight();
+            item.FMaxWidth = c->maximumWidth() == QWIDGETSIZE_MAX ? 0 : c->maximumWidth();
+            item.FMaxHeight = c->maximumHeight() == QWIDGETSIZE_MAX ? 0 : c->maximumHeight();
+            if (auto* view = qobject_cast<QTreeView*>(c); view && c->inherits("TMkCListView")) {
+                for (int i = 0; i < view->header()->count(); ++i)
+                    item.fclWidth.append(view->header()->sectionSize(i));
+            }
+            const QRect g = c->geometry();
+            c->setMinimumSize(0, 0);
+            c->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (c->geometry() != g)
+                c->setGeometry(g);
+            FAnchorSave.append(item);
+        }
+    };
+    walk(this);
+}
+
+void TFormBase::RestoreAnchors(int percent)
+{
+    for (const TAnchorListItem& item : FAnchorSave) {
+        QWidget* c = item.FwinCtrl;
+        if (!c)
+            continue;
+        if (item.FMinWidth > 0 || item.FMinHeight > 0)
+            c->setMinimumSize(MulDiv(item.FMinWidth, percent, FScaledPercent), MulDiv(item.FMinHeight, percent, FScaledPercent));
+        if (item.FMaxWidth > 0)
+            c->setMaximumWidth(MulDiv(item.FMaxWidth, percent, FScaledPercent));
+        if (item.FMaxHeight > 0)
+            c->setMaximumHeight(MulDiv(item.FMaxHeight, percent, FScaledPercent));
+        if (auto* view = qobject_cast<QTreeView*>(c); view && !item.fclWidth.isEmpty()) {
+            for (int i = 0; i < item.fclWidth.size() && i < view->header()->count(); ++i)
+                view->header()->resizeSection(i, item.fclWidth[i]);
+        }
+    }
+    FAnchorSave.clear();
+}
+
 bool TFormBase::ScaleMe(int percent)
 {
-    auto replaceFont = [](QWidget* w) {
-        if (glbUseFont == ufMSSansSerif)
-            return;
-        QFont f = w->font();
-        f.setFamily(QString::fromLatin1(useFontFontNames[glbUseFont]));
-        if (glbUseFont == ufSegoeUI && f.pointSize() == 8)
-            f.setPointSize(9);
-        w->setFont(f);
-    };
     if (percent == FScaledPercent) {
-        replaceFont(this);
+        if (glbUseFont != ufMSSansSerif) {
+            QFont f = font();
+            f.setFamily(QString::fromLatin1(useFontFontNames[glbUseFont]));
+            if (glbUseFont == ufSegoeUI && f.pointSize() == 8)
+                f.setPointSize(9);
+            setFont(f);
+        }
+        SaveAnchors();
+        RestoreAnchors(FScaledPercent);
         return true;
     }
     const QSize client = size();
     const QSize minS = minimumSize(), maxS = maximumSize();
+    const TFormBorderStyle border = m_borderStyle;
+    const bool maximized = WindowState() == wsMaximized;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    auto scale = [&](int v) { return int(qint64(v) * percent / FScaledPercent); };
-    QFont f = font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * percent / FScaledPercent);
-    setFont(f);
-    replaceFont(this);
-    ForEachControl(this, [&](QWidget* c, bool&) {
-        if (!c->layout() && !c->parentWidget()->layout())
-            c->setGeometry(scale(c->x()), scale(c->y()), scale(c->width()), scale(c->height()));
-    });
-    if (WindowState() != wsMaximized) {
-        SetClientSize(QSize(scale(client.width()), scale(client.height())));
-        if (GetIsCentered())
-            move(x() - (width() - client.width()) / 2, y() - (height() - client.height()) / 2);
+    auto scale = [&](int v) { return MulDiv(v, percent, FScaledPercent); };
+    auto finish = [&] {
+        m_borderStyle = border;
+        if (!maximized) {
+            SetClientSize(QSize(scale(client.width()), scale(client.height())));
+            if (GetIsCentered()) {
+                const QRect b = BoundsRect();
+                ForceBounds(b.translated(-(width() - client.width()) / 2, -(height() - client.height()) / 2), true);
+            }
+        }
+        RestoreAnchors(percent);
+        if (minS.width() > 0 || minS.height() > 0)
+            setMinimumSize(minS.width() > 0 ? scale(minS.width()) : 0, minS.height() > 0 ? scale(minS.height()) : 0);
+        if (maxS.width() < QWIDGETSIZE_MAX || maxS.height() < QWIDGETSIZE_MAX)
+            setMaximumSize(maxS.width() < QWIDGETSIZE_MAX ? scale(maxS.width()) : QWIDGETSIZE_MAX,
+                           maxS.height() < QWIDGETSIZE_MAX ? scale(maxS.height()) : QWIDGETSIZE_MAX);
+    };
+    try {
+        SaveAnchors();
+        m_borderStyle = bsSizeable;
+        auto scaleFont = [&](QWidget* w) {
+            QFont f = w->font();
+            if (glbUseFont != ufMSSansSerif && w == this)
+                f.setFamily(QString::fromLatin1(useFontFontNames[glbUseFont]));
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(f.pointSizeF() * percent / FScaledPercent);
+            w->setFont(f);
+        };
+        scaleFont(this);
+        ForEachControl(this, [&](QWidget* c, bool&) {
+            if (c->testAttribute(Qt::WA_SetFont) && !IsRichEdit(c))
+                scaleFont(c);  // a control with a font of its own does not follow the form's
+            if (!c->parentWidget()->layout())
+                c->setGeometry(scale(c->x()), scale(c->y()), scale(c->width()), scale(c->height()));
+        });
+    } catch (...) {
+        finish();
+        throw;
     }
-    if (minS.width() > 0 || minS.height() > 0)
-        setMinimumSize(minS.width() > 0 ? scale(minS.width()) : 0, minS.height() > 0 ? scale(minS.height()) : 0);
-    if (maxS.width() < QWIDGETSIZE_MAX || maxS.height() < QWIDGETSIZE_MAX)
-        setMaximumSize(maxS.width() < QWIDGETSIZE_MAX ? scale(maxS.width()) : QWIDGETSIZE_MAX,
-                       maxS.height() < QWIDGETSIZE_MAX ? scale(maxS.height()) : QWIDGETSIZE_MAX);
+    finish();
     return true;
+}
+
+void TFormBase::ScaleComponents(int percent)
+{
+    auto ratio = [&](int v) { return MulDiv(v, percent, FScaledPercent); };
+    const bool fontsOnly = glbUseFont != ufMSSansSerif && percent == 100;
+    if (!fMenuStyle)
+        fMenuStyle = new TMenuMeasureStyle(this);
+    for (QObject* o : findChildren<QObject*>()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            continue;
+        if (fontsOnly)
+            continue;  // the list views fit their columns themselves
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            if (!qobject_cast<QMenu*>(menu->parentWidget()) && menu != m_systemMenu)
+                ApplyMenuStyle(menu, fMenuStyle);
+            continue;
+        }
+        if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            if (qobject_cast<QAbstractItemView*>(header->parentWidget()))
+                continue;  // the header of a list, scaled with the list
+            if (header->maximumSectionSize() > 0)
+                header->setMaximumSectionSize(ratio(header->maximumSectionSize()));
+            if (header->minimumSectionSize() > 0)
+                header->setMinimumSectionSize(ratio(header->minimumSectionSize()));
+            for (int i = 0; i < header->count(); ++i)
+                header->resizeSection(i, ratio(header->sectionSize(i)));
+            continue;
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            QHeaderView* header = nullptr;
+            if (auto* tree = qobject_cast<QTreeView*>(view))
+                header = tree->header();
+            else if (auto* table = qobject_cast<QTableView*>(view))
+                header = table->horizontalHeader();
+            if (!header)
+                continue;
+            int total = 0;
+            for (int i = 0; i < header->count(); ++i) {
+                header->resizeSection(i, ratio(header->sectionSize(i)));
+                total += header->sectionSize(i);
+            }
+            if (view->inherits("TMkCListView") && FScaledPercent < 100 && header->count() > 0) {
+                const int last = header->count() - 1;
+                const int overflow = total - (view->viewport()->width() - VertScrollbarWidth);
+                if (overflow >= 1 && overflow < header->sectionSize(last))
+                    header->resizeSection(last, header->sectionSize(last) - overflow);
+            }
+            continue;
+        }
+        if (IsRichEdit(w)) {
+            QFont f = w->font();
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(f.pointSizeF() * FScaledPercent / 100);
+            w->setFont(f);
+            continue;
+        }
+        ScaleIntProperty(w, "ItemHeight", percent, FScaledPercent);
+        ScaleIntProperty(w, "GlyphWidth", percent, FScaledPercent);
+        // date, time and week edits take a smaller font when their mask no longer fits
+        QString sample;
+        int extra = 0;
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit && w->inherits("TCustomDateEdit")) {
+            const bool monthYear = edit->text().size() == 7;
+            sample = monthYear ? QStringLiteral("00.0000") : QStringLiteral("00.00.0000");
+            if (w->inherits("TCustomDateEditEx"))
+                extra = IntProperty(w, "GlyphWidth") + (w->inherits("TMkDateEditEx") ? 2 : 0);
+        } else if (edit && w->inherits("TCustomTimeEdit")) {
+            sample = edit->text().size() >= 8 ? QStringLiteral("00:00:00") : QStringLiteral("00:00");
+        } else if (edit && w->inherits("TCustomWeekEdit")) {
+            sample = QStringLiteral("00");
+            extra = IntProperty(w, "GlyphWidth") + 2;
+        }
+        if (!sample.isEmpty() && w->contentsRect().width() < w->fontMetrics().horizontalAdvance(sample) + extra)
+            DropFontPoint(w);
+    }
 }
 
 // ---------------------------------------------------------------- standard action bar
@@ -1537,7 +1900,7 @@ void TFormBase::DeleteActionFromBar()
             break;
         }
     }
-    bar->setToolTipDuration(bar->actions().isEmpty() ? -1 : 0);
+    UpdateBarHint();
     bar->update();
 }
 
@@ -1545,6 +1908,37 @@ void TFormBase::ClearActionBar()
 {
     if (QToolBar* bar = LStdAktionsleiste()) {
         bar->clear();
-        bar->setToolTipDuration(-1);
+        UpdateBarHint();
     }
+}
+
+void TFormBase::UpdateBarHint()
+{
+    if (auto* hint = findChild<TStdAktionsleisteHint*>())
+        hint->Update();
+}
+
+TfmCustomizeActionsDlg* TFormBase::CustomizeActionBar()
+{
+    QToolBar* bar = LStdAktionsleiste();
+    if (!bar)
+        return nullptr;
+    for (TFormBase* d : Dependents()) {
+        if (auto* open = qobject_cast<TfmCustomizeActionsDlg*>(d)) {
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+    }
+    auto* dlg = CreateForm<TfmCustomizeActionsDlg>(this);
+    dlg->SetCaption(QStringLiteral("Aktionsleiste anpassen"));
+    dlg->SetTopLeftCenteredToMainForm();
+    dlg->SetActionManager(this);
+    // above the bar, its bottom touching the bar's top, never above the screen
+    const QRect b = dlg->BoundsRect();
+    const int barTop = bar->mapToGlobal(QPoint(0, 0)).y();
+    dlg->ForceBounds(QRect(b.left(), std::max(0, barTop - b.height()), b.width(), b.height()), false);
+    AddDependentChild(dlg);
+    dlg->Show();
+    return dlg;
 }

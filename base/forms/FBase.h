@@ -11,6 +11,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/ChainMgr.h"
 #include "base/forms/FormStates.h"
+#include "base/forms/Security.h"
 #include "base/forms/UiServices.h"
 #include "base/records/PelkitServicesIntf.h"
 
@@ -22,10 +23,12 @@
 #include <functional>
 
 class QMdiArea;
+class QStyle;
 class QMenu;
 class QToolBar;
 class QKeyEvent;
 class TFormBase;
+class TfmCustomizeActionsDlg;
 
 // ---------------------------------------------------------------- private window messages
 
@@ -90,14 +93,16 @@ extern QPointer<QAction> GlobalPrintAction;
 extern QPointer<QAction> GlobalCalculatorAction;
 // The three actions through which the main window shows a maximised child's system buttons.
 extern QPointer<QAction> GlobalMinimizeAction, GlobalRestoreAction, GlobalCloseAction;
+// Set while a form rescales: labels do not move their edits and over edits do not widen (read
+// by the control library).
+extern bool GlbLockLabelEx;
 
-// The rights component of a form: while active, rights apply when the form is shown.
-class TSecurity : public QObject {
-    Q_OBJECT
-public:
-    explicit TSecurity(QObject* owner) : QObject(owner) { setObjectName(QStringLiteral("Security")); }
-    bool active = true;
-    bool hooked = false;
+// One control saved around a rescale: its size constraints and, for a record list, its column
+// widths (Qt widgets have no anchors; layouts keep their own).
+struct TAnchorListItem {
+    QPointer<QWidget> FwinCtrl;
+    int FMaxHeight = 0, FMinHeight = 0, FMaxWidth = 0, FMinWidth = 0;
+    QList<int> fclWidth;
 };
 
 // A class reference of a form: identity by meta object, and phase one of construction.
@@ -253,6 +258,17 @@ public:
 
     // --- small operations
     void InvokeCalculator();
+    // As InvokeCalculator, but an open calculator window comes to the front instead of a new one.
+    static void ShowOrInvokeCalculator();
+    // Whether the calculator opens modally for the active control.
+    static bool CalculatorIsModal();
+    // Act on the active control when it is an edit.
+    static void CopyToClipboard();
+    static void CutToClipboard();
+    static void PasteFromClipboard();
+    // The anchor rectangle of a menu item: the pop-up point of a pop-up menu's item, the
+    // item's own rectangle in a menu bar or submenu; EOSError when it has none.
+    static QRect MenuItemAnchor(QAction* item);
     static void EnableDisablePrintButton(bool enabled);
     static void SetSysButtonsVisible() { VisInvisSysButtons(true); }
     static void SetSysButtonsInvisible() { VisInvisSysButtons(false); }
@@ -323,6 +339,14 @@ public:
     static void SetGlbScaledPercentAndFont(TUseFont useFont, int percent);
     static TUseFont LUseFont() { return glbUseFont; }
     void DoScaleMe();
+    void SaveAnchors();
+    void RestoreAnchors(int percent);
+    void ScaleComponents(int percent);
+    // Item height of owner-drawn pop-up items of a scaled form: caption height plus margin.
+    void MeasureMI(QObject* sender, const QFontMetrics& canvas, int& height, int& width);
+    int ScaledMargin() const { return FScaledMargin; }
+    // Whether "Segoe UI" is installed: 0 not yet known, 1 installed, 2 missing.
+    static int PreferredFontAvailable();
 
     // --- standard action bar
     void RestoreStdActionManager();
@@ -331,6 +355,9 @@ public:
     void PreparePopupFor(QAction* barItem);
     void DeleteActionFromBar();
     void ClearActionBar();
+    // "Aktionsleiste anpassen...": the open customise dialog to the front, or a new one.
+    TfmCustomizeActionsDlg* CustomizeActionBar();
+    void UpdateBarHint();
 
     // components of the form resource
     TSecurity* Security = nullptr;
@@ -377,10 +404,14 @@ protected:
     int FCenteredTop = INT32_MAX;
     int FCenteredLeft = 0;
     int FDynImgScaledPercent = 100;
+    QList<TAnchorListItem> FAnchorSave;
+    QPointer<QStyle> fMenuStyle;
     QMenu* fPopupMenu = nullptr;
 
 private:
     friend class TApplication;
+    void CheckPreferredFont();
+    static int s_preferredFontAvailable;
     bool HandleDialogKey(QKeyEvent* key);
     bool m_modal = false;
     TModalResult m_modalResult = mrNone;

@@ -4,6 +4,7 @@
 #include "base/forms/FormBaseUtils.h"
 
 #include <QtGui/QCursor>
+#include <QtGui/QWindowStateChangeEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
@@ -28,6 +29,26 @@ public:
 
 private:
     bool m_on = true;
+};
+// Reports the window-state changes of a frame (an MDI sub-window tells no one otherwise).
+class TWindowStateWatcher : public QObject {
+public:
+    using TChanged = std::function<void(Qt::WindowStates old, Qt::WindowStates now)>;
+    TWindowStateWatcher(QWidget* frame, TChanged changed) : QObject(frame), m_changed(std::move(changed))
+    {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            m_changed(static_cast<QWindowStateChangeEvent*>(event)->oldState(), static_cast<QWidget*>(watched)->windowState());
+        return false;
+    }
+
+private:
+    TChanged m_changed;
 };
 } // namespace
 
@@ -100,7 +121,32 @@ TFormBaseBrowse* TFormBaseBrowse::CreateAsMDIChildInvisible(const TFormClass& cl
             NewY = 0;
     }
     f->FrameWidget()->move(NewX, NewY);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->FrameWidget())) {
+        new TWindowStateWatcher(sub, [f](Qt::WindowStates old, Qt::WindowStates now) {
+            const Qt::WindowStates sizeStates = Qt::WindowMinimized | Qt::WindowMaximized;
+            if ((old & sizeStates) != (now & sizeStates))  // not a mere activation change
+                TApplication::Instance().Guard(f, [f, now] { f->CarryDetail(now); });
+        });
+    }
     return f;
+}
+
+void TFormBaseBrowse::CarryDetail(Qt::WindowStates state)
+{
+    TFormBaseDetail* d = fDetailForm;
+    if (!d)
+        return;
+    const bool mdi = d->FormStyle() == fsMDIChild;
+    if (state & Qt::WindowMinimized) {
+        if (mdi)
+            d->SetWindowState(wsMinimized);
+        else
+            d->FrameWidget()->hide();
+    } else if (mdi) {
+        d->SetWindowState(wsNormal);
+    } else if (!d->FrameWidget()->isVisible()) {
+        d->FrameWidget()->show();
+    }
 }
 
 TFormBaseBrowse* TFormBaseBrowse::CreateAsMDIChild(const TFormClass& cls, QWidget* owner)

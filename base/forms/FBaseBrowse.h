@@ -110,4 +110,6 @@ protected:
 
 private:
     void AdjustButtonsHandler(QObject* sender) { FormAdjustButtons(sender); }
+    // An MDI browse takes its open detail form along when minimised or restored.
+    void CarryDetail(Qt::WindowStates state);
 };

@@ -180,6 +180,8 @@ class TFormBase;
 class IFormRights {
 public:
     virtual ~IFormRights() = default;
+    // Removes every stored restriction of the rights user for the form.
+    virtual void ClearRights(TFormBase* form) { Q_UNUSED(form); }
     virtual void AddRight(TFormBase* form, QObject* component, TRightRestriction restriction) = 0;
     virtual TRightRestriction QueryRight(TFormBase* form, QObject* component) = 0;
     virtual TRightRestriction QueryRightByUserID(TFormBase* form, QObject* component, int userID) = 0;

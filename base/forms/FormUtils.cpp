@@ -6,6 +6,63 @@
 
 int VertScrollbarWidth = 16;
 
+// ---------------------------------------------------------------- ini-persistent positions
+
+namespace {
+// The frame that carries a window's position: an MDI sub-window or the window itself.
+QWidget* PositionedFrame(QWidget* form)
+{
+    QWidget* p = form->parentWidget();
+    return p && p->inherits("QMdiSubWindow") ? p : form;
+}
+} // namespace
+
+TFormPos::TFormPos(const QString& section, const QString& iniFile)
+{
+    fSection = section;
+    if (!iniFile.isEmpty())
+        fIniFile = iniFile;
+    Init();
+}
+
+void TFormPos::Init()
+{
+    fLeft = -1;
+    fTop = -1;
+}
+
+void TFormPos::Refresh(QWidget* form)
+{
+    PositionedFrame(form)->move(fLeft, fTop);
+}
+
+void TFormPos::Restore(QWidget* form)
+{
+    const QPoint p = PositionedFrame(form)->pos();
+    fLeft = p.x();
+    fTop = p.y();
+}
+
+void TFormPosAndSize::Init()
+{
+    TFormPos::Init();
+    fWidth = -1;
+    fHeight = -1;
+}
+
+void TFormPosAndSize::Refresh(QWidget* form)
+{
+    PositionedFrame(form)->setGeometry(fLeft, fTop, fWidth, fHeight);
+}
+
+void TFormPosAndSize::Restore(QWidget* form)
+{
+    TFormPos::Restore(form);
+    const QSize s = PositionedFrame(form)->size();
+    fWidth = s.width();
+    fHeight = s.height();
+}
+
 namespace {
 struct InitScrollbarWidth {
     InitScrollbarWidth()

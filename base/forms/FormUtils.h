@@ -1,6 +1,8 @@
 #pragma once
-// Small helpers of the root form: walking all controls of a window, z-order, and the two
-// rectangle rules that keep a window inside an area.
+// Small helpers of the root form: ini-persistent window positions, walking all controls of a
+// window, z-order, and the two rectangle rules that keep a window inside an area.
+
+#include "base/utils/DivUtils.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
@@ -8,6 +10,53 @@
 #include <functional>
 
 class QWidget;
+
+// A window position kept in a section of an ini file (-1 when nothing is stored).
+class TFormPos : public TIniPersistent {
+    Q_OBJECT
+    Q_PROPERTY(int Left MEMBER fLeft)
+    Q_PROPERTY(int Top MEMBER fTop)
+public:
+    // Without a file the program's own ini file beside it is used.
+    explicit TFormPos(const QString& section, const QString& iniFile = QString());
+    void InitValues() override { Init(); }
+    virtual void Init();
+    // Moves the window to the stored values.
+    virtual void Refresh(QWidget* form);
+    // Takes the window's current values.
+    virtual void Restore(QWidget* form);
+    int Left() const { return fLeft; }
+    int Top() const { return fTop; }
+
+protected:
+    int fLeft = -1;
+    int fTop = -1;
+};
+
+class TFormPosAndSize : public TFormPos {
+    Q_OBJECT
+    Q_PROPERTY(int Width MEMBER fWidth)
+    Q_PROPERTY(int Height MEMBER fHeight)
+public:
+    using TFormPos::TFormPos;
+    void Init() override;
+    void Refresh(QWidget* form) override;
+    void Restore(QWidget* form) override;
+    int Width() const { return fWidth; }
+    int Height() const { return fHeight; }
+
+protected:
+    int fWidth = -1;
+    int fHeight = -1;
+};
+
+// The 16-byte message record of sizing handlers.
+struct TWMSizing {
+    uint32_t Msg;
+    int32_t fwSide;
+    QRect* lprc;
+    intptr_t Result;
+};
 
 // Per-control operation of a walk; setting stop ends the whole walk.
 using TControlProc = std::function<void(QWidget* control, bool& stop)>;

@@ -490,6 +490,17 @@ public:
             WaitInfoLazy(int32_t(fits(position) ? position : -1), text);
     }
     void EnableAbort() override { WaitEnableAbort(); }
+    // without a GUI application (command-line runs) there is no cursor to change
+    void SetBusyCursor() override
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    void RestoreCursor() override
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
 
 private:
     static bool fits(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }

@@ -2,11 +2,26 @@
 
 #include "base/records/SSMkAccDictRead.h"
 
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccPB.h"
+
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccErrorInfo.h"
+#include "base/records/SSMkAccNotify.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/records/SSMkAccStatus.h"
 #include "base/utils/Rtl.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <algorithm>
+
+namespace {
+constexpr int MbIconError = 0x10;
+
+QString applicationTitle() { return QCoreApplication::applicationName(); }
+} // namespace
 
 TDictionary* TDictionary::CreateEmpty(const QString& name, const QString& location, int8_t openMode)
 {
@@ -14,28 +29,74 @@ TDictionary* TDictionary::CreateEmpty(const QString& name, const QString& locati
 }
 
 TDictionary* TDictionary::CreateEx(const QString& name, const QString& location, int8_t openMode, bool cached,
-                                   bool withDomains)
+                                   bool withDomains, void* module)
 {
-    return CreateDictionaryEx(name, location, openMode, cached, withDomains);
+    return CreateDictionaryEx(name, location, openMode, cached, withDomains, 0, module);
 }
 
-TDictionary* TDictionary::Create(const QString& name, const QString& location, int8_t openMode)
+TDictionary* TDictionary::Create(const QString& name, const QString& location, int8_t openMode, void* module)
 {
-    return CreateDictionaryEx(name, location, openMode, true, false);
+    return CreateDictionaryEx(name, location, openMode, true, false, 0, module);
 }
 
-TDictionary* TDictionary::CreateWithBuild(const QString& name, const QString& location, int8_t openMode, int32_t build)
+TDictionary* TDictionary::CreateWithBuild(const QString& name, const QString& location, int8_t openMode, int32_t build,
+                                          void* module)
 {
-    return CreateDictionaryEx(name, location, openMode, true, false, build);
+    return CreateDictionaryEx(name, location, openMode, true, false, build, module);
 }
 
 TTable* TDictionary::GetTableById(int16_t id) const
 {
+    if (id >= 1 && id <= int(fTableFixup.size()) && fTableFixup[size_t(id - 1)])
+        return fTableFixup[size_t(id - 1)];
     for (const auto& t : fTables)
         if (t->fId == id)
             return t.get();
     Assert(false);
     return nullptr;
+}
+
+TDomain* TDictionary::GetDomainById(int16_t id) const
+{
+    if (id >= 1 && id <= int(fDomainFixup.size()) && fDomainFixup[size_t(id - 1)])
+        return fDomainFixup[size_t(id - 1)];
+    for (const auto& d : fDomains)
+        if (d->fId == id)
+            return d.get();
+    Assert(false);
+    return nullptr;
+}
+
+TDomain* TDictionary::AddDomain(TDomain* domain)
+{
+    fDomains.emplace_back(domain);
+    return domain;
+}
+
+void TDictionary::BroadCastDBOperation(TDBOp op)
+{
+    if (TDBOperationMgr* mgr = DBOperationMgrIfExists())
+        mgr->Notification(op, this);
+}
+
+void TDictionary::CheckEx(TCheckOptions options, const TCheckEvent& handler)
+{
+    for (size_t i = 0; i < fTables.size(); ++i) {
+        TTable* t = fTables[i].get();
+        if (t->IsCloned())
+            continue;
+        try {
+            t->Check(options, this, handler);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const EAbortWithTransaction&) {
+            throw;
+        } catch (const Exception& e) {
+            if (handler)
+                throw;
+            VtlMessageBox(e.Message(), applicationTitle(), MbIconError);
+        }
+    }
 }
 
 const TRecordClassInfo* TDictionary::GetRecordsByName(const QString& className) const
@@ -59,6 +120,12 @@ TDictionary::TDictionary(const QString& name, const QString& location, int8_t op
 
 TDictionary::~TDictionary()
 {
+    TWaitScope wait;
+    WaitIndicator().Info(-1, QStringLiteral("Schließe Datenbank: ") + fName);
+    try {
+        BroadCastDBOperation(doClose);
+    } catch (...) {
+    }
     try {
         fPBPool.Clear();
     } catch (...) {
@@ -66,9 +133,18 @@ TDictionary::~TDictionary()
     }
     if (TDictList* list = Dictionaries())
         list->Remove(this);
+    for (const TRecordClassInfo* cls : fRecords) {
+        cls->FreeDynPseudoPropInfo();
+        if (TTableInfo* ti = cls->TableInfo())
+            ti->info = nullptr;
+    }
+    // Classes bound through a description of their own (generic records) are not registered.
     for (auto& t : fTables)
         if (t->fRecordClass && t->fRecordClass->TableInfo() && t->fRecordClass->TableInfo()->info == t.get())
             t->fRecordClass->TableInfo()->info = nullptr;
+    for (TTableInfo* ti : {&TblInfoDDTable, &TblInfoDDField, &TblInfoDDAttrib, &TblInfoDDRelate, &TblInfoDDDIndex,
+                           &TblInfoDDIndex, &TblInfoDDEAttrib, &TblInfoDDDRelate, &TblInfoDDDomain, &TblInfoDDDAttrib})
+        ti->info = nullptr;
 }
 
 TTable* TDictionary::AddTable(TTable* table)
@@ -198,6 +274,8 @@ QString TDictList::LookForFileName(PPosBlkInfo pb) const
     return name;
 }
 
+QString TDictList::LookForFileName2(const TMkPB* pb) const { return pb ? LookForFileName(pb->posBlk()) : QString(); }
+
 QString TDictList::LookForTableName(const QString& fileName) const
 {
     for (TDictionary* d : fList) {
@@ -222,6 +300,78 @@ void TDictList::SafeFlush()
 
 void TDictList::Clear()
 {
-    while (!fList.empty())
+    if (fList.empty())
+        return;
+    TWaitScope wait;
+    WaitIndicator().Init(0, int64_t(fList.size()), applicationTitle() + QStringLiteral(" wird beendet."));
+    int position = 0;
+    while (!fList.empty()) {
+        WaitIndicator().Info(++position, fList.back()->fName);
         delete fList.back(); // the destructor removes it from the list
+    }
+}
+
+TDictList* TDictListHelper::SafeRefLink(QObject* obj)
+{
+    if (onNeedDDL)
+        onNeedDDL(this);
+    if (!MkDBEngineExists()) {
+        VtlMessageBox(QStringLiteral("Keine Datenbanken aktiv!"), applicationTitle(), MbIconError);
+        return nullptr;
+    }
+    if (std::find(fUsingObjs.begin(), fUsingObjs.end(), obj) == fUsingObjs.end())
+        fUsingObjs.push_back(obj);
+    return Dictionaries();
+}
+
+void TDictListHelper::SafeRefUnlink(QObject* obj)
+{
+    auto it = std::find(fUsingObjs.begin(), fUsingObjs.end(), obj);
+    if (it != fUsingObjs.end())
+        fUsingObjs.erase(it);
+}
+
+TDictListHelper* DictListHelper()
+{
+    static TDictListHelper helper;
+    return &helper;
+}
+
+// ---------------------------------------------------------------- module-load failure notice
+
+namespace {
+TLoadFailureHandler& loadFailureChain()
+{
+    static TLoadFailureHandler chain;
+    return chain;
+}
+
+// The record layer's own handler, in front of whatever was installed before it.
+struct LoadFailureNotice {
+    TLoadFailureHandler previous;
+    LoadFailureNotice()
+    {
+        previous = SetLoadFailureHandler([this](const QString& module, int code, const QString& systemMessage) {
+            VtlMessageBox(QStringLiteral("Fehler beim Laden von %1.").arg(module) + QStringLiteral("\r\n")
+                              + QStringLiteral("%1 (%2)").arg(systemMessage).arg(code),
+                          applicationTitle(), MbIconError);
+            return previous ? previous(module, code, systemMessage) : intptr_t(0);
+        });
+    }
+    ~LoadFailureNotice() { loadFailureChain() = std::move(previous); }
+};
+LoadFailureNotice g_loadFailureNotice;
+} // namespace
+
+TLoadFailureHandler SetLoadFailureHandler(TLoadFailureHandler handler)
+{
+    TLoadFailureHandler old = std::move(loadFailureChain());
+    loadFailureChain() = std::move(handler);
+    return old;
+}
+
+intptr_t NotifyLoadFailure(const QString& module, int code, const QString& systemMessage)
+{
+    const TLoadFailureHandler& h = loadFailureChain();
+    return h ? h(module, code, systemMessage) : 0;
 }

@@ -6,10 +6,13 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <zlib.h>
+
+#include <sys/file.h>
 
 #include <memory>
 
@@ -30,102 +33,118 @@ template <class T> void putSlot(std::vector<T*>& map, int id, T* obj, const QStr
     map[size_t(id - 1)] = obj;
 }
 
-void attachFieldAttrib(TField* field, std::unique_ptr<TAttrib> attrib)
-{
-    field->AddAttrib(attrib.release());
-    field->fNullStr = field->GetNullStr();
-}
 
 } // namespace
 
-void ReadSchema(TDictionary* dict, QIODevice* s, bool withDomains)
+void TDictionary::ReadSchema(QIODevice* s, bool withDomains)
 {
-    Q_UNUSED(withDomains);
-    CatalogueScope scope(dict);
-    std::vector<TTable*> tableMap;
-    std::vector<TField*> fieldMap;
+    TWaitScope wait;
+    WaitIndicator().Init(0, 7, QStringLiteral("Öffne Datenbank:"));
+    WaitIndicator().Info(0, fLocation);
+    CatalogueScope scope(this);
+    int64_t progress = 0;
+    auto advance = [&progress] { WaitIndicator().Info(++progress, QString()); };
 
     EachCatalogueRecord<TDDTable>(s, 1, [&](TDDTable& r) {
-        auto* t = new TTable(r.d.Id, r.GetName(), r.GetLocation(), r.d.Flags & DDFileFlagDictionary);
-        putSlot(tableMap, r.d.Id, t, QStringLiteral("Tabelle"));
-        dict->AddTable(t);
+        TTable* t = TTable::CreateFromDDTable(r);
+        putSlot(fTableFixup, r.d.Id, t, QStringLiteral("Tabelle"));
+        AddTable(t);
     });
+    advance();
 
     EachCatalogueRecord<TDDField>(s, 4, [&](TDDField& r) {
         if (r.d.DataType == 255)
             return;
-        TTable* t = slotOf(tableMap, r.d.File, QStringLiteral("Tabelle"));
-        Assert(r.d.Offset >= 0 && r.d.Size >= 0, QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
-        auto* f = new TField(r.d.Id, r.GetName(), r.d.DataType, r.d.Offset, r.d.Size, r.d.Dec);
+        TTable* t = slotOf(fTableFixup, r.d.File, QStringLiteral("Tabelle"));
+        TField* f = TField::CreateFromDDField(r, t);
         t->AddField(f);
-        putSlot(fieldMap, r.d.Id, f, QStringLiteral("Feld"));
+        putSlot(fFieldFixup, r.d.Id, f, QStringLiteral("Feld"));
     });
-
     // A catalogue made in compatibility mode declares no reserved column in its table list.
-    if (TTable* xf = dict->GetTable(QStringLiteral("X$File")); xf && !xf->GetFieldByOffset(87))
+    if (TTable* xf = GetTable(QStringLiteral("X$File")); xf && !xf->GetFieldByOffset(87)) {
+        const TRecordClassInfo* bound = xf->fRecordClass;
         xf->AddField(new TField(-1, QStringLiteral("Reserved"), 0, 87, 10, 0));
+        xf->fRecordClass = bound;
+    }
+    advance();
 
-    auto addAttrib = [&](TDDAttrib& r) {
-        TField* f = slotOf(fieldMap, r.d.Id, QStringLiteral("Feld"));
-        attachFieldAttrib(f, std::unique_ptr<TAttrib>(r.CreateAttrib()));
-    };
-    EachCatalogueRecord<TDDAttrib>(s, 0, addAttrib);
-    EachCatalogueRecord<TDDEAttrib>(s, 0, addAttrib);
+    if (withDomains) {
+        WalkCatalogueFile<TDDDomain>(1, [&](TDDDomain& r) {
+            TDomain* d = AddDomain(TDomain::CreateFromDDDomain(r));
+            putSlot(fDomainFixup, r.d.Id, d, QStringLiteral("Domäne"));
+        });
+    }
+    advance();
 
-    struct IndexName {
-        int16_t file, number;
-        QString name;
+    auto attach = [&](TContainsAttribs* owner, const TDDAttrib& r) {
+        std::unique_ptr<TAttrib> attrib(r.CreateAttrib());
+        if (withDomains)
+            if (auto* da = dynamic_cast<TDomainAttrib*>(attrib.get()))
+                da->fDomain = slotOf(fDomainFixup, da->fDomainId, QStringLiteral("Domäne"));
+        owner->AddAttrib(attrib.release());
+        if (auto* f = dynamic_cast<TField*>(owner))
+            f->fNullStr = f->GetNullStr();
     };
-    std::vector<IndexName> names;
-    EachCatalogueRecord<TDDDIndex>(s, 1, [&](TDDDIndex& r) { names.push_back({r.d.File, r.d.Number, r.GetName()}); });
+    auto fieldAttrib = [&](TDDAttrib& r) { attach(slotOf(fFieldFixup, r.d.Id, QStringLiteral("Feld")), r); };
+    EachCatalogueRecord<TDDAttrib>(s, 0, fieldAttrib);
+    EachCatalogueRecord<TDDEAttrib>(s, 0, fieldAttrib);
+    if (withDomains)
+        WalkCatalogueFile<TDDDAttrib>(0, [&](TDDDAttrib& r) {
+            attach(slotOf(fDomainFixup, r.d.Id, QStringLiteral("Domäne")), r);
+        });
+    advance();
+
+    std::vector<std::unique_ptr<TDDDIndex>> names;
+    EachCatalogueRecord<TDDDIndex>(s, 2, [&](TDDDIndex& r) {
+        auto copy = std::make_unique<TDDDIndex>();
+        copy->d = r.d;
+        names.push_back(std::move(copy));
+    });
+    advance();
 
     TIndex* current = nullptr;
     EachCatalogueRecord<TDDIndex>(s, 2, [&](TDDIndex& r) {
-        TTable* t = slotOf(tableMap, r.d.File, QStringLiteral("Tabelle"));
-        TField* f = slotOf(fieldMap, r.d.Field, QStringLiteral("Feld"));
+        TTable* t = slotOf(fTableFixup, r.d.File, QStringLiteral("Tabelle"));
+        TField* f = slotOf(fFieldFixup, r.d.Field, QStringLiteral("Feld"));
         Assert(f->fTable == t, QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
         if (r.d.Part == 0) {
-            QString name;
-            for (const IndexName& n : names)
-                if (n.file == r.d.File && n.number == r.d.Number)
-                    name = n.name;
+            const TDDDIndex* name = nullptr;
+            for (const auto& n : names)
+                if (n->d.File == r.d.File && n->d.Number == r.d.Number)
+                    name = n.get();
             Assert(r.d.Number >= 0 && r.d.Number < 119 && !t->GetIndexByNo(r.d.Number),
                    QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
-            current = new TIndex(t, r.d.Number, name, uint16_t(r.d.Flags));
+            current = TIndex::CreateFromDDIndex(r, t, name);
             t->AddIndex(current);
         }
-        Assert(current && current->fTable == t && current->fNo == r.d.Number
-                   && current->GetSegmentCount() == r.d.Part && (current->fFlags & 0x83) == (r.d.Flags & 0x83),
+        Assert(current && current->fTable == t && current->fNo == r.d.Number,
                QStringLiteral("SSMkAcc.TIndex.AddSegmentFromDDIndex\r\n") + r.IdText());
-        current->AddSegment(f, uint16_t(r.d.Flags));
+        current->AddSegmentFromDDIndex(r, f);
     });
+    advance();
 
     EachCatalogueRecord<TDDDRelate>(s, 0, [&](TDDDRelate& r) {
-        TTable* pt = slotOf(tableMap, r.d.PID, QStringLiteral("Tabelle"));
-        TTable* dt = slotOf(tableMap, r.d.FID, QStringLiteral("Tabelle"));
-        TIndex* pi = pt->GetIndexByNo(r.d.PIndex);
-        TIndex* di = dt->GetIndexByNo(r.d.FIndex);
-        Assert(pi && di && r.d.Kind <= rkUnsafe && r.d.DeleteCascade <= drNullifyFK,
-               QStringLiteral("SSMkAcc.TRelate.CreateFromDDRelate\r\n") + r.IdText());
-        auto rel = std::make_unique<TRelate>(int16_t(r.d.ID), r.GetName(), pt, pi, dt, di, TRelationKind(r.d.Kind),
-                                             TDeleteRule(r.d.DeleteCascade));
-        rel->fInversename = r.GetInversename();
+        TTable* pt = slotOf(fTableFixup, r.d.PID, QStringLiteral("Tabelle"));
+        TTable* dt = slotOf(fTableFixup, r.d.FID, QStringLiteral("Tabelle"));
+        std::unique_ptr<TRelate> rel(
+            TRelate::CreateFromDDRelate(r, dt->GetIndexByNo(r.d.FIndex), dt, pt->GetIndexByNo(r.d.PIndex), pt));
         for (int i = 0; i < r.GetDenCount(); ++i) {
-            rel->AddDenField(slotOf(fieldMap, r.GetDenLeftId(i), QStringLiteral("Feld")));
-            rel->AddDenField(slotOf(fieldMap, r.GetDenRightId(i), QStringLiteral("Feld")));
+            rel->AddDenField(slotOf(fFieldFixup, r.GetDenLeftId(i), QStringLiteral("Feld")));
+            rel->AddDenField(slotOf(fFieldFixup, r.GetDenRightId(i), QStringLiteral("Feld")));
         }
-        dict->AddRelation(rel.release());
+        AddRelation(rel.release());
     });
+    advance();
 
     // Catalogue classes looked their tables up while reading; only the enumeration class stays
     // bound, so that referential checks recognise the enumeration table.
-    for (int i = 0; i < dict->GetTableCount(); ++i) {
-        TTable* t = dict->GetTableI(i);
+    for (const auto& t : fTables)
         if (t->fRecordClass && t->fRecordClass != TDDEnum::StaticClass() && t->GetDictionary())
             t->fRecordClass = nullptr;
-    }
     TDDEnum::StaticClass()->GetTable();
 }
+
+void ReadSchema(TDictionary* dict, QIODevice* stream, bool withDomains) { dict->ReadSchema(stream, withDomains); }
 
 namespace {
 template <class R> void writeSection(QIODevice& s, int8_t keyNo, const std::function<void(R&)>& adjust = {})
@@ -144,10 +163,16 @@ template <class R> void writeSection(QIODevice& s, int8_t keyNo, const std::func
 }
 } // namespace
 
-void WriteSchema(TDictionary* dict, QIODevice& s, bool narrowTypes)
+void TDictionary::WriteSchema(QIODevice& s, bool narrowTypes)
 {
-    CatalogueScope scope(dict);
+    TWaitScope wait;
+    WaitIndicator().Init(0, 6, QStringLiteral("Initialisiere Schema-Cache"));
+    WaitIndicator().Info(0, fLocation);
+    CatalogueScope scope(this);
+    int64_t progress = 0;
+    auto advance = [&progress] { WaitIndicator().Info(++progress, QString()); };
     writeSection<TDDTable>(s, 1);
+    advance();
     writeSection<TDDField>(s, 4, [&](TDDField& r) {
         if (!narrowTypes)
             return;
@@ -156,12 +181,19 @@ void WriteSchema(TDictionary* dict, QIODevice& s, bool narrowTypes)
             r.d.Size = int16_t(r.d.Size / 2);
         }
     });
+    advance();
     writeSection<TDDAttrib>(s, 0);
+    advance();
     writeSection<TDDEAttrib>(s, 0);
+    advance();
     writeSection<TDDDIndex>(s, 1);
+    advance();
     writeSection<TDDIndex>(s, 2);
+    advance();
     writeSection<TDDDRelate>(s, 0);
 }
+
+void WriteSchema(TDictionary* dict, QIODevice& s, bool narrowTypes) { dict->WriteSchema(s, narrowTypes); }
 
 namespace {
 QString cacheFileName(TDictionary* dict) { return dict->fLocation + QStringLiteral("Schema.ddd"); }
@@ -215,19 +247,33 @@ bool headerValid(QFile& f, TDictionary* dict)
 }
 } // namespace
 
+namespace {
+// Readers share the cache; a dictionary opened exclusively holds it alone. A rebuild needs it
+// free of holders. Advisory locks serve as the file's sharing mode.
+bool lockFile(QFile& f, int how) { return ::flock(f.handle(), how | LOCK_NB) == 0; }
+
+QString heldText(const QString& name)
+{
+    return QStringLiteral("Datei %1 kann nicht geöffnet werden: sie wird von einem anderen Programm verwendet.").arg(name);
+}
+} // namespace
+
 void MakeSchemaCache(TDictionary* dict)
 {
     const QString name = cacheFileName(dict);
     QBuffer raw;
     raw.open(QIODevice::WriteOnly);
-    WriteSchema(dict, raw, false);
+    dict->WriteSchema(raw, false);
+    const QByteArray packed = zlibPack(raw.data());
     QFile f(name);
+    if (!f.open(QIODevice::ReadWrite))
+        throw EFCreateError(QStringLiteral("Datei %1 kann nicht erstellt werden. %2").arg(name, f.errorString()));
+    if (!lockFile(f, LOCK_EX))
+        throw EFCreateError(QStringLiteral("Datei %1 kann nicht erstellt werden: sie wird von einem anderen Programm verwendet.")
+                                .arg(name));
     try {
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFCreateError(QStringLiteral("Datei %1 kann nicht erstellt werden. %2").arg(name, f.errorString()));
         const int32_t build = dict->fBuild;
-        const QByteArray packed = zlibPack(raw.data());
-        if (f.write(SchemaCacheSignature()) != 22 || f.write(reinterpret_cast<const char*>(&build), 4) != 4
+        if (!f.resize(0) || f.write(SchemaCacheSignature()) != 22 || f.write(reinterpret_cast<const char*>(&build), 4) != 4
             || f.write(packed) != packed.size() || !f.flush())
             throw EWriteError(QStringLiteral("Datei %1 kann nicht geschrieben werden. %2").arg(name, f.errorString()));
         f.close();
@@ -238,15 +284,39 @@ void MakeSchemaCache(TDictionary* dict)
     }
 }
 
+std::unique_ptr<QFile> CreateSchemaCache(TDictionary* dict)
+{
+    const QString name = cacheFileName(dict);
+    const int how = dict->fOpenMode == -4 ? LOCK_EX : LOCK_SH;
+    auto open = [&]() -> std::unique_ptr<QFile> {
+        auto f = std::make_unique<QFile>(name);
+        if (!f->open(QIODevice::ReadOnly))
+            return nullptr;
+        if (!lockFile(*f, how))
+            throw EFOpenError(heldText(name));
+        return f;
+    };
+    std::unique_ptr<QFile> f;
+    if (QFile::exists(name)) {
+        f = open();
+        if (f && !headerValid(*f, dict))
+            f.reset();
+    }
+    if (!f) {
+        MakeSchemaCache(dict);
+        f = open();
+        Assert(f && headerValid(*f, dict), QStringLiteral("SSMkAcc.TDictionary.CreateSchemaCache"));
+    }
+    return f;
+}
+
 QByteArray LoadSchemaCache(TDictionary* dict)
 {
-    QFile f(cacheFileName(dict));
-    bool valid = f.open(QIODevice::ReadOnly) && headerValid(f, dict);
-    if (!valid) {
-        f.close();
-        MakeSchemaCache(dict);
-        Assert(f.open(QIODevice::ReadOnly) && headerValid(f, dict), QStringLiteral("SSMkAcc.TDictionary.CreateSchemaCache"));
-    }
+    if (!dict->fSchemaCache)
+        dict->fSchemaCache = CreateSchemaCache(dict);
+    QFile& f = *dict->fSchemaCache;
+    if (!f.seek(26))
+        throw EReadError(QStringLiteral("Schema-Cache beschädigt"));
     return zlibUnpack(f.readAll());
 }
 
@@ -256,18 +326,20 @@ void LoadDictionary(TDictionary* dict, bool cached, bool withDomains)
         QBuffer schema;
         schema.setData(LoadSchemaCache(dict));
         schema.open(QIODevice::ReadOnly);
-        ReadSchema(dict, &schema, withDomains);
+        dict->ReadSchema(&schema, withDomains);
     } else {
-        ReadSchema(dict, nullptr, withDomains);
+        dict->ReadSchema(nullptr, withDomains);
     }
-    if (TDBOperationMgr* mgr = DBOperationMgrIfExists())
-        mgr->Notification(doOpen, dict);
+    dict->BroadCastDBOperation(doOpen);
 }
 
 TDictionary* CreateDictionaryEx(const QString& name, const QString& location, int8_t openMode, bool cached,
-                                bool withDomains, int32_t build)
+                                bool withDomains, int32_t build, void* module)
 {
+    TWaitScope wait;
+    WaitIndicator().Init(0, 0, QStringLiteral("Öffne Datenbank:"));
     std::unique_ptr<TDictionary> dict(TDictionary::CreateEmpty(name, location, openMode));
+    dict->FModule = module;
     dict->fBuild = build;
     LoadDictionary(dict.get(), cached, withDomains);
     return dict.release();

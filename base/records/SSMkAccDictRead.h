@@ -10,7 +10,10 @@
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
+
+#include <memory>
 
 // Points the catalogue record classes at the dictionary being read, and back at none afterwards.
 struct CatalogueScope {
@@ -61,11 +64,14 @@ inline QByteArray SchemaCacheSignature() { return QByteArrayLiteral("Pelkit Sche
 void ReadSchema(TDictionary* dict, QIODevice* stream, bool withDomains);
 // Writes the schema stream of dict's catalogue files; narrowTypes halves wide-string fields.
 void WriteSchema(TDictionary* dict, QIODevice& stream, bool narrowTypes);
-// Writes location + "Schema.ddd" anew; a failed write leaves no file behind.
+// Writes location + "Schema.ddd" anew; a failed write leaves no file behind. Fails while another
+// dictionary holds the cache.
 void MakeSchemaCache(TDictionary* dict);
+// The cache file opened and locked for dict (shared; alone in exclusive open mode), positioned
+// behind its header; rebuilt first when missing, damaged or of another build.
+std::unique_ptr<QFile> CreateSchemaCache(TDictionary* dict);
 
-// The unpacked schema stream of dict's cache, which is rebuilt first when missing, damaged or of
-// another build.
+// The unpacked schema stream of dict's cache, which dict holds open from then on.
 QByteArray LoadSchemaCache(TDictionary* dict);
 // Reads dict's model from its catalogue (cached: through the schema cache) and announces the open.
 void LoadDictionary(TDictionary* dict, bool cached, bool withDomains);
@@ -73,7 +79,7 @@ void LoadDictionary(TDictionary* dict, bool cached, bool withDomains);
 // Opens and reads the dictionary of a folder (cached: through the schema cache, rebuilt when it
 // is missing, damaged or of another build). Any failure destroys the half-read dictionary.
 TDictionary* CreateDictionaryEx(const QString& name, const QString& location, int8_t openMode, bool cached,
-                                bool withDomains, int32_t build = 0);
+                                bool withDomains, int32_t build = 0, void* module = nullptr);
 inline TDictionary* CreateDictionary(const QString& name, const QString& location, int8_t openMode)
 {
     return CreateDictionaryEx(name, location, openMode, true, false);

@@ -168,10 +168,13 @@ void TMkPB::Get(int16_t op)
     int16_t cur = base;
     int n = 0;
     bool stepped = false;
+    TBusyCursorScope busyCursor;
 
     for (;;) {
         if (fFilter) {
             ++n;
+            if (n == 50)
+                busyCursor.Set();
             if (n == 200) {
                 WaitIndicator().EnableAbort();
                 WaitIndicator().Init(-1, -1, QStringLiteral("Filtern:"));
@@ -280,6 +283,7 @@ void TMkPB::Get(int16_t op)
             cur = 35;
     }
 loopEnd:
+    busyCursor.Restore();
     if (stepped && (fStatus == 4 || fStatus == 9) && (startOp == 6 || startOp == 7)) {
         const int16_t keep = fStatus;
         *fKeyBuffer = savedKey;

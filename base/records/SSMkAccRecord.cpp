@@ -1049,6 +1049,13 @@ void TRecord::ValidateAndCheck()
     IntRICheckChange(true);
 }
 
+void TRecord::Check(TCheckOptions checkOptions)
+{
+    TTable* t = GetTable();
+    Assert(t != nullptr, QStringLiteral("SSMkAcc.TRecord.Check\r\nkeine Tabelle: ") + GetTableName());
+    t->InternalCheck(checkOptions, this);
+}
+
 TRecord* TRecord::CreateNew()
 {
     TRecord* r = ClassType()->Create();
@@ -1090,7 +1097,7 @@ TField* TRecord::GetFieldByOffset(int offset)
 TField* TRecord::GetFieldByPropName(const QString& propName)
 {
     TTable* t = GetTable();
-    return t ? t->GetFieldByUpcaseName(propName) : nullptr;
+    return t ? t->GetFieldByPropName(propName) : nullptr;
 }
 
 std::unique_ptr<TValue> TRecord::CreateValueOfField(const QString& fieldName)

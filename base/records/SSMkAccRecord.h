@@ -93,8 +93,6 @@ public:
     using TClassT<C, TRecordClassInfo>::TClassT;
 };
 
-enum TCheckOption : uint8_t { coPhysical, coPrimary, coRI, coDenorm, coAttribs, coSecondary };
-using TCheckOptions = uint8_t;
 
 // A referential rule is broken.
 QK_DECLARE_EXCEPTION(ERIViolation, EValidationViolation);
@@ -218,6 +216,8 @@ public:
     virtual void DetailModelLoad() { }
     void Validate();
     void ValidateAndCheck();
+    // The table check of this record's table, through this record, without handler.
+    void Check(TCheckOptions checkOptions);
     void InitNullChars();
     TRecord* CreateNew();
     TRecord* CreateCopy();
@@ -326,9 +326,10 @@ public:
     void RemoveAllRecords();
 };
 
-// A record class whose row is the packed structure Layout, kept as a member.
-template <class Layout>
-class TLayoutRecord : public TRecord {
+// A record class whose row is the packed structure Layout, kept as a member (Base: the record
+// class it derives from).
+template <class Layout, class Base = TRecord>
+class TLayoutRecord : public Base {
 public:
     uint8_t* GetDataPtr() override { return reinterpret_cast<uint8_t*>(&d); }
     int32_t GetSize() override { return int32_t(sizeof(Layout)); }
@@ -337,7 +338,7 @@ public:
 protected:
     void ZeroFields() override
     {
-        TRecord::ZeroFields();
+        Base::ZeroFields();
         d = Layout {};
     }
 };

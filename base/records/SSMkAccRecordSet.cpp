@@ -49,7 +49,13 @@ void TExtendedGetFilter::Add(TMkPB* pb, int fieldID, int8_t bComp, const QVarian
 namespace {
 constexpr int32_t ExtBufferSize = 57000;
 
-TKeyFilter* keyFilterOf(TFilter* f) { return dynamic_cast<TKeyFilter*>(f); }
+TKeyFilter* keyFilterOf(TFilter* f)
+{
+    if (auto* k = dynamic_cast<TKeyFilter*>(f))
+        return k;
+    auto* u = dynamic_cast<TUniversalFilter*>(f);
+    return u && u->GetHasKeyFilter() ? u->GetKeyFilter() : nullptr;
+}
 
 uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 } // namespace

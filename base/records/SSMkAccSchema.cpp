@@ -3,6 +3,7 @@
 #include "base/values/Validators.h"
 
 #include "base/records/SSMkAcc.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -100,7 +101,15 @@ TTable::TTable(int16_t id, const QString& name, const QString& location, bool di
 {
 }
 
-TTable::~TTable() = default;
+TTable::~TTable()
+{
+    if (!fOwnsItems)
+        return;
+    for (TIndex* i : fIndices)
+        delete i;
+    for (TField* f : fFields)
+        delete f;
+}
 
 void TTable::AddField(TField* aField)
 {
@@ -109,13 +118,14 @@ void TTable::AddField(TField* aField)
     aField->fTable = this;
     if (aField->fDataType == 12 || aField->fDataType == 13)
         fFlags |= uint8_t(1u << tfVarLen);
-    fFields.push_back(std::move(owned));
+    fFields.push_back(owned.release());
 }
 
 void TTable::AddIndex(TIndex* aIndex)
 {
+    std::unique_ptr<TIndex> owned(aIndex);
     aIndex->fTable = this;
-    fIndices.emplace_back(aIndex);
+    fIndices.push_back(owned.release());
     if (aIndex->fNo >= 0) {
         if (int(fIndexFixup.size()) <= aIndex->fNo)
             fIndexFixup.resize(size_t(aIndex->fNo) + 1, nullptr);
@@ -127,34 +137,77 @@ void TTable::AddRelation(TRelate* aRelate) { fRelations.push_back(aRelate); }
 
 TField* TTable::GetFieldById(int16_t id) const
 {
-    for (const auto& f : fFields)
+    for (TField* f : fFields)
         if (f->fId == id)
-            return f.get();
+            return f;
     throw EAssertionFailed(QStringLiteral("SSMkAcc.TTable.GetFieldById\r\nfieldId: %1\r\nname: %2").arg(id).arg(fName));
 }
 
 TField* TTable::GetFieldByName(const QString& name) const
 {
-    for (const auto& f : fFields)
+    for (TField* f : fFields)
         if (f->fName == name)
-            return f.get();
+            return f;
     throw EAssertionFailed(QStringLiteral("SSMkAcc.TTable.GetFieldByName\r\naFieldName: %1\r\nname: %2").arg(name, fName));
 }
 
 TField* TTable::GetFieldByUpcaseName(const QString& name) const
 {
     const QString up = name.toUpper();
-    for (const auto& f : fFields)
+    for (TField* f : fFields)
         if (f->fName.toUpper() == up)
-            return f.get();
+            return f;
     return nullptr;
+}
+
+TField* TTable::GetFieldByPropName(const QString& propertyName) const
+{
+    if (TField* f = GetFieldByUpcaseName(propertyName))
+        return f;
+    const int bar = int(propertyName.lastIndexOf(QLatin1Char('_')));
+    if (bar < 0)
+        return nullptr;
+    const QString suffix = propertyName.mid(bar + 1);
+    if (suffix != QLatin1String("Nr") && suffix != QLatin1String("ID"))
+        return nullptr;
+    return GetFieldByUpcaseName(propertyName.left(bar));
+}
+
+TIndex* TTable::FindLUK(int start)
+{
+    Assert(start >= 1, QStringLiteral("SSMkAcc.TTable.FindLUK\r\nstart : %1").arg(start));
+    if (FDefaultLUKIndex && FDefaultLUKIndex->fNo >= start)
+        return FDefaultLUKIndex;
+    if (fIndices.empty())
+        return nullptr;
+    const TIndex* primary = fIndices[0];
+    auto inPrimary = [primary](const TField* f) {
+        for (int i = 0; i < primary->GetSegmentCount(); ++i)
+            if (primary->GetSegment(i)->fField == f)
+                return true;
+        return false;
+    };
+    TIndex* result = nullptr;
+    for (size_t i = size_t(start); i < fIndices.size() && !result; ++i) {
+        TIndex* index = fIndices[i];
+        if (!index->GetUnique())
+            continue;
+        bool overlaps = false;
+        for (int k = 0; k < index->GetSegmentCount() && !overlaps; ++k)
+            overlaps = inPrimary(index->GetSegment(k)->fField);
+        if (!overlaps)
+            result = index;
+    }
+    if (result && start == 1)
+        FDefaultLUKIndex = result;
+    return result;
 }
 
 TField* TTable::GetFieldByOffset(int offset) const
 {
-    for (const auto& f : fFields)
+    for (TField* f : fFields)
         if (f->fOffset == offset)
-            return f.get();
+            return f;
     return nullptr;
 }
 
@@ -340,4 +393,146 @@ TRelate::TRelate(int16_t id, const QString& name, TTable* pTable, TIndex* pIndex
     , fRelKind(kind)
 {
     Assert(pTable && pIndex && dTable && dIndex, QStringLiteral("SSMkAcc.TRelate.Create"));
+}
+
+// ---------------------------------------------------------------- construction from catalogue records
+
+namespace {
+QString idTextOf(const TRecord& r) { return const_cast<TRecord&>(r).IdText(); }
+} // namespace
+
+TTable* TTable::CreateFromDDTable(const TDDTable& rec)
+{
+    return new TTable(rec.d.Id, rec.GetName(), rec.GetLocation(), rec.d.Flags & DDFileFlagDictionary);
+}
+
+TField* TField::CreateFromDDField(const TDDField& rec, TTable* table)
+{
+    Assert(rec.d.Offset >= 0 && rec.d.Size >= 0, QStringLiteral("SSMkAcc.TField.CreateFromDDField\r\n") + idTextOf(rec));
+    auto* f = new TField(rec.d.Id, rec.GetName(), rec.d.DataType, rec.d.Offset, rec.d.Size, rec.d.Dec);
+    f->fTable = table;
+    return f;
+}
+
+TIndex* TIndex::CreateFromDDIndex(const TDDIndex& segmentRecord, TTable* table, const TDDDIndex* nameRecord)
+{
+    Assert(!nameRecord || nameRecord->d.Number == segmentRecord.d.Number,
+           QStringLiteral("SSMkAcc.TIndex.CreateFromDDIndex\r\n") + idTextOf(segmentRecord));
+    return new TIndex(table, segmentRecord.d.Number, nameRecord ? nameRecord->GetName() : QString(),
+                      uint16_t(segmentRecord.d.Flags));
+}
+
+TIndex* TIndex::CreateFromDDField(const TDDField& nameEntry, TTable* table, const TDDIndex& segmentRecord)
+{
+    Assert(nameEntry.d.Offset == segmentRecord.d.Number,
+           QStringLiteral("SSMkAcc.TIndex.CreateFromDDField\r\n") + idTextOf(segmentRecord));
+    return new TIndex(table, segmentRecord.d.Number, nameEntry.GetName(), uint16_t(segmentRecord.d.Flags));
+}
+
+void TIndex::AddSegmentFromDDIndex(const TDDIndex& segmentRecord, TField* field)
+{
+    Assert(GetSegmentCount() == segmentRecord.d.Part && (fFlags & 0x83) == (segmentRecord.d.Flags & 0x83),
+           QStringLiteral("SSMkAcc.TIndex.AddSegmentFromDDIndex\r\n") + idTextOf(segmentRecord));
+    AddSegment(field, uint16_t(segmentRecord.d.Flags));
+}
+
+TRelate* TRelate::CreateFromDDRelate(const TDDDRelate& rec, TIndex* dependentIndex, TTable* dependentTable,
+                                     TIndex* primaryIndex, TTable* primaryTable)
+{
+    Assert(dependentIndex && dependentTable && primaryIndex && primaryTable && rec.d.Kind <= rkUnsafe
+               && rec.d.DeleteCascade <= drNullifyFK,
+           QStringLiteral("SSMkAcc.TRelate.CreateFromDDRelate\r\n") + idTextOf(rec));
+    auto* r = new TRelate(rec.d.ID, rec.GetName(), primaryTable, primaryIndex, dependentTable, dependentIndex,
+                          TRelationKind(rec.d.Kind), TDeleteRule(rec.d.DeleteCascade));
+    r->fInversename = rec.GetInversename();
+    return r;
+}
+
+TDomain::TDomain(int16_t id, const QString& name, uint8_t dataType, int16_t size, const QString& opTypeDef)
+    : fId(id)
+    , fName(name)
+    , fDataType(dataType)
+    , fSize(size)
+    , fOPTypeDef(opTypeDef)
+{
+}
+
+TDomain* TDomain::CreateFromDDDomain(const TDDDomain& rec)
+{
+    return new TDomain(rec.d.Id, rec.GetName(), rec.d.DataType, rec.d.Size, rec.GetOPTypeDef());
+}
+
+TIndexInfo* TIndexInfo::CreateFromDDField(const TDDField& ddField)
+{
+    Assert(ddField.d.DataType == 255,
+           QStringLiteral("TIndexInfo.CreateFromDDField\r\nddField.fDataType : %1").arg(int(ddField.d.DataType)));
+    auto* info = new TIndexInfo;
+    info->fId = ddField.d.Id;
+    info->fFile = ddField.d.File;
+    info->fName = ddField.GetName();
+    info->fNumber = ddField.d.Offset;
+    return info;
+}
+
+TOwnerInfo* TOwnerInfo::CreateFromDDDOwner(const TDDDOwner& rec)
+{
+    auto* info = new TOwnerInfo;
+    info->fFile = rec.d.File;
+    info->fLocation = CharToStr(rec.d.Loc, 64);
+    info->fName = CharToStr(rec.d.Name, 8);
+    info->fAccess = rec.d.Access;
+    return info;
+}
+
+// ---------------------------------------------------------------- cloned tables
+
+TClonedTable::TClonedTable(TTable* table, TTableInfo* tableDescription)
+{
+    Assert(table && tableDescription && tableDescription->db && *tableDescription->db,
+           QStringLiteral("SSMkAcc.TClonedTable.Create"));
+    fOwnsItems = false;
+    fId = table->fId;
+    fName = tableDescription->name;
+    fLocation = table->fLocation;
+    fFlags = table->fFlags;
+    fRecordClass = table->fRecordClass;
+    fFields = table->fFields;
+    fRelations = table->fRelations;
+    fIndices = table->fIndices;
+    fIndexFixup = table->fIndexFixup;
+    FDefaultLUKIndex = table->FDefaultLUKIndex;
+    (*tableDescription->db)->AddTable(this);
+}
+
+TClonedTable::~TClonedTable() = default;
+
+TField* TClonedTable::AddAdditionalField(const QString& name, uint8_t dataType, int16_t size, int16_t offset)
+{
+    auto field = std::make_unique<TField>(int16_t(-1), name, dataType, offset, size, uint8_t(0));
+    field->fTable = this;
+    fFields.push_back(field.get());
+    fAdditionalFields.push_back(std::move(field));
+    return fAdditionalFields.back().get();
+}
+
+int TClonedTable::AddAdditionalIndexSegment(const QString& indexName, const QString& fieldName, bool caseIn,
+                                            bool descending)
+{
+    TIndex* index = nullptr;
+    for (const auto& i : fAdditionalIndices)
+        if (i->fName == indexName)
+            index = i.get();
+    if (!index) {
+        auto made = std::make_unique<TIndex>(this, int16_t(fIndices.size()), indexName, uint16_t(0));
+        index = made.get();
+        fAdditionalIndices.push_back(std::move(made));
+        fIndices.push_back(index);
+        if (int(fIndexFixup.size()) <= index->fNo)
+            fIndexFixup.resize(size_t(index->fNo) + 1, nullptr);
+        fIndexFixup[size_t(index->fNo)] = index;
+    }
+    const uint16_t flags = uint16_t((descending ? 0x40 : 0) | (caseIn ? 0x20 : 0));
+    index->AddSegment(GetFieldByName(fieldName), flags);
+    index->fFlags = flags;
+    return index->fNo;
 }

@@ -1,12 +1,20 @@
 #include "base/schema/DBUtils.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccErrorInfo.h"
+#include "base/records/SSMkAccRepair.h"
+#include "base/schema/DBConv.h"
 #include "base/schema/DBInfo.h"
+#include "base/schema/SSQLCpl.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
+#include "platform/WaitIndicator.h"
 #include "base/utils/PelkitIOUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryFile>
 
 #include <algorithm>
@@ -461,3 +469,261 @@ struct ReorgHookInstaller {
 } reorgHookInstaller;
 
 } // namespace
+
+// ---------------------------------------------------------------- creation and rebuild
+
+namespace {
+
+QString WithSep(const QString& d) { return d.endsWith(u'/') ? d : d + u'/'; }
+
+constexpr int DlgConfirmation = 3;
+constexpr uint32_t BtnYes = 1u << 0, BtnNo = 1u << 1;
+constexpr int ResNo = 7;
+
+QString Megabytes(int64_t bytes) { return FormatFloat(QStringLiteral("#,##0 MB"), Extended(bytes / 1048576)); }
+
+} // namespace
+
+QString LoadSchemaResource(TModuleHandle module, const QString& name)
+{
+    const QString folder = module ? QString::fromUtf8(module) : QStringLiteral(":/");
+    const QString wanted = QStringLiteral("sql") + name;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+        if (entry.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        QFile f(dir.filePath(entry));
+        if (!f.open(QIODevice::ReadOnly))
+            RaiseOSError(EIO);
+        const QByteArray bytes = f.readAll();
+        if (bytes.isEmpty())
+            RaiseOSError(ENODATA);
+        return AnsiToStr(bytes);
+    }
+    RaiseOSError(ENOENT);
+}
+
+QString PrepareSchemaText(const QString& text, const QString& dir)
+{
+    QString folder = dir;
+    if (folder.endsWith(u'/') && folder.size() > 1)
+        folder.chop(1);
+    folder.replace(u'\'', QStringLiteral("''"));
+    const int br = int(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
+    return QStringLiteral("DEFINE DataDir = '") + folder + QStringLiteral("';") + (br < 0 ? text : text.mid(br));
+}
+
+void AddFileSegments(const QString& dir, const QString& fileName, QStringList& list)
+{
+    const QString base = QFileInfo(fileName).completeBaseName();
+    const QDir d(dir);
+    for (const QString& e : d.entryList({base + QStringLiteral(".^??")}, QDir::Files | QDir::Hidden | QDir::System))
+        list.append(e);
+}
+
+void GetFilesForDB(TDictionary* dictionary, QStringList& list)
+{
+    list.append(StateFile);
+    list.append(QStringLiteral("RCB.DDD"));
+    for (int i = 0; i < dictionary->GetTableCount(); ++i) {
+        TTable* t = dictionary->GetTableI(i);
+        list.append(t->fLocation);
+        AddFileSegments(dictionary->fLocation, t->fLocation, list);
+    }
+}
+
+void InvalidateDict(TDictionary* dictionary)
+{
+    TDBState state(dictionary->fLocation);
+    state.Read();
+    state.Lock();
+    for (int i = 0; i < dictionary->GetTableCount(); ++i) {
+        TTable* t = dictionary->GetTableI(i);
+        state.AddToDelete(t->fLocation);
+        QStringList segs;
+        AddFileSegments(dictionary->fLocation, t->fLocation, segs);
+        for (const QString& s : segs)
+            state.AddToDelete(s);
+    }
+    state.AddToDelete(SchemaCache);
+    state.AddToDelete(QStringLiteral("RCB.DDD"));
+    state.Write();
+}
+
+TIncludeResolver::~TIncludeResolver() = default;
+
+void TIncludeResolver::ResolveInclude(void*, const QString& includePath, QString& sqlStmt)
+{
+    sqlStmt = LoadSchemaResource(fModule, QFileInfo(includePath).completeBaseName());
+}
+
+void TIncludeResolver::BackupDB(void*, const QString& dbDirIn)
+{
+    const QString dbDir = WithSep(dbDirIn);
+    fDBState = std::make_unique<TDBState>(dbDir);
+    fDBState->Read();
+    if (!fDBState->complete())
+        throw EInOutError(QStringLiteral("Die Datenbank in %1 ist unvollständig.").arg(Quoted(dbDir)));
+    fDBState->Lock();
+    if (!TDBState::HasDB(dbDir))
+        return;
+    struct SetOk {
+        TIncludeResolver* r;
+        ~SetOk() { r->fBackupOk = r->fBackupOk || !r->fBackupFiles.isEmpty(); }
+    } setOk {this};
+    fBackupFiles.clear();
+    fFilesDone.clear();
+    fBackupFiles.append(SchemaCache);
+    {
+        std::unique_ptr<TDictionary> original(
+            TDictionary::CreateWithBuild(QStringLiteral("Original"), dbDir, -2, GetBuildCountInt(dbDir)));
+        WaitIndicator().Init(-1, -1, QStringLiteral("Sichere Datenbank:"));
+        for (int i = 0; i < original->GetTableCount(); ++i) {
+            const QString loc = original->GetTableI(i)->fLocation;
+            if (!fBackupFiles.contains(loc, Qt::CaseInsensitive))
+                fBackupFiles.append(loc);
+            AddFileSegments(dbDir, loc, fBackupFiles);
+        }
+    }
+    int64_t largest = 0;
+    for (const QString& f : fBackupFiles)
+        largest = std::max<int64_t>(largest, QFileInfo(dbDir + f).exists() ? QFileInfo(dbDir + f).size() : 0);
+    const int64_t needed = largest + largest / 2;
+    int64_t freeBytes = -1;
+    if (!GetDiskFreeSpaceSafe(dbDir, freeBytes))
+        freeBytes = -1;
+    if (freeBytes < needed) {
+        const QString head = QStringLiteral("Zum Reorganisieren der Datenbank in '%1'\r\nsind ca. %2 freier Plattenspeicher "
+                                            "erforderlich.\r\n")
+                                 .arg(dbDir, Megabytes(needed));
+        const QString tail = QStringLiteral("Wollen Sie die Reorganisation trotzdem durchführen?");
+        const QString msg = freeBytes < 0 ? head
+                + QStringLiteral("Es kann nicht festgestellt werden wieviel Plattenspeicher\r\nauf dem Laufwerk '%1' frei "
+                                 "ist.\r\n")
+                      .arg(QDir::rootPath())
+                + tail
+                                          : head + QStringLiteral("Derzeit sind nur %1 frei.\r\n").arg(Megabytes(freeBytes)) + tail;
+        if (VtlMessageDlg(msg, DlgConfirmation, BtnYes | BtnNo, 0) == ResNo)
+            AbortWithTransaction(freeBytes < 0 ? QStringLiteral("BackupDB 1") : QStringLiteral("BackupDB 2"));
+    }
+    for (const QString& f : fBackupFiles) {
+        const QString stale = dbDir + BackupDir + f;
+        if (QFile::exists(stale) && !QFile::remove(stale))
+            RaiseFileError(QStringLiteral("%1 kann nicht gelöscht werden!\r\n%2.(%3)"), stale, errno);
+    }
+    for (const QString& f : fBackupFiles)
+        fDBState->AddInBackup(f);
+    fDBState->Write();
+    MoveDict(dbDir, dbDir + BackupDir, fBackupFiles, true, fFilesDone);
+}
+
+void TIncludeResolver::TableCreate(void*, const QString& fileName)
+{
+    fDBState->AddToDelete(fileName);
+    fDBState->Write();
+}
+
+void TIncludeResolver::Reload(const QString& dirIn, TConvertProxy* conv)
+{
+    if (!fBackupOk)
+        return;
+    fBackupOk = false;
+    const QString dir = WithSep(dirIn);
+    {
+        std::unique_ptr<THelperDictionary> oldDict(
+            THelperDictionary::CreateEx(QStringLiteral("Old"), dir + BackupDir, -2, false, 0));
+        std::unique_ptr<THelperDictionary> newDict(THelperDictionary::CreateEx(QStringLiteral("New"), dir, 0, false, 0));
+        WaitIndicator().Init(-1, -1, QStringLiteral("Datenbank wiederherstellen:"));
+        QStringList lost;
+        ConvertDictFast(oldDict.get(), newDict.get(), lost, false, true, conv, fDBState.get());
+    }
+    RemoveDirComplete(dir + BackupDir, true, false, false);
+}
+
+void TIncludeResolver::UndoBackupDB(const QString& dbDir)
+{
+    if (fDBState) {
+        fDBState->Repair();
+        return;
+    }
+    if (!fBackupOk)
+        return;
+    fBackupOk = false;
+    fBackupFiles.clear();
+    if (!fFilesDone.isEmpty()) {
+        WaitIndicator().Init(-1, -1, QStringLiteral("Datenbank rücksichern:"));
+        MoveDict(WithSep(dbDir) + BackupDir, WithSep(dbDir), fFilesDone, false, fBackupFiles);
+    }
+    fBackupFiles.clear();
+    fFilesDone.clear();
+}
+
+void MakeDict(TModuleHandle module, const QString& name, const QString& dir)
+{
+    MakeDictWithConv(module, name, dir, nullptr);
+}
+
+void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& dir, TConvertProxy* conv)
+{
+    WaitIndicator().Info(-1, QStringLiteral("Erstelle Datenbank: ") + dir);
+    const QString text = PrepareSchemaText(LoadSchemaResource(module, name), dir);
+    WaitIndicator().Init(-1, -1, QStringLiteral("Datenbank erstellen"));
+    TIncludeResolver resolver;
+    resolver.SetModule(module);
+    auto compiler = std::make_unique<TSQLCompiler>(text);
+    compiler->onResolveInclude = [&resolver](TSQLCompiler* s, const QString& path, QString& sql) {
+        resolver.ResolveInclude(s, path, sql);
+    };
+    QString folder;
+    compiler->onBeforeDictCreate = [&resolver, &folder](TSQLCompiler* s, const QString& dbDir) {
+        folder = WithSep(dbDir);
+        resolver.BackupDB(s, dbDir);
+    };
+    compiler->onBeforeTableCreate = [&resolver](TSQLCompiler* s, const QString& file) { resolver.TableCreate(s, file); };
+    try {
+        compiler->SetCharIndex(1);
+        while (!compiler->EOS())
+            compiler->ExecuteSQL();
+        if (compiler->helperDict())
+            folder = compiler->helperDict()->fLocation;
+        compiler.reset();
+        resolver.Reload(folder, conv);
+        resolver.DBState()->ClearIsNew();
+        resolver.DBState()->Completed();
+    } catch (...) {
+        if (compiler && compiler->helperDict())
+            folder = compiler->helperDict()->fLocation;
+        compiler.reset();
+        if (!folder.isEmpty())
+            resolver.UndoBackupDB(folder);
+        throw;
+    }
+}
+
+void MakeDictTemplate(TModuleHandle module, const QString& name, const QString& dir, const QString& templateDir,
+                      TConvertProxy* conv)
+{
+    const QString tdir = WithSep(templateDir);
+    if (!TDBState::HasDB(tdir)) {
+        MakeDictWithConv(module, name, dir, conv);
+        return;
+    }
+    const QString target = WithSep(dir);
+    TIncludeResolver resolver;
+    resolver.SetModule(module);
+    std::unique_ptr<TDictionary> vorbild(TDictionary::Create(QStringLiteral("Vorbild"), tdir, -2));
+    resolver.BackupDB(nullptr, target);
+    WaitIndicator().Init(0, vorbild->GetTableCount(), QStringLiteral("Datenbank klonen:"));
+    for (int i = 0; i < vorbild->GetTableCount(); ++i) {
+        TTable* t = vorbild->GetTableI(i);
+        WaitIndicator().Info(i, QStringLiteral("Tabelle ") + Quoted(t->fName));
+        resolver.TableCreate(nullptr, t->fLocation);
+        const bool withData = t->GetDictionary() || t->fName == QLatin1String(EnumTableName());
+        if (!CloneFile(tdir + t->fLocation, target + t->fLocation, withData))
+            throw EInOutError(QStringLiteral("%1 kann nicht geklont werden!").arg(Quoted(target + t->fLocation)));
+    }
+    vorbild.reset();
+    resolver.Reload(target, conv);
+    resolver.DBState()->ClearIsNew();
+    resolver.DBState()->Completed();
+}

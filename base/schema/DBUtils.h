@@ -88,3 +88,54 @@ private:
 // Repairs an incomplete state of the folder (creating folder and state file when missing), then
 // returns the build number of its info file.
 int GetBuildCount(const QString& dir);
+
+class TDictionary;
+class TConvertProxy;
+class TSQLCompiler;
+
+// The module whose resources hold the schema texts: the folder of the Qt resource system that
+// holds the texts "sql" + database name (case-insensitive); none: the program's own ":/".
+using TModuleHandle = const char*;
+
+// The creation's event handler of the schema compiler: backs the old database up before the new
+// dictionary is written, records each new table file, converts the backed-up data afterwards.
+class TIncludeResolver {
+public:
+    TIncludeResolver() = default;
+    ~TIncludeResolver();
+    TIncludeResolver(const TIncludeResolver&) = delete;
+    TIncludeResolver& operator=(const TIncludeResolver&) = delete;
+
+    void ResolveInclude(void* Sender, const QString& includePath, QString& sqlStmt);
+    void BackupDB(void* Sender, const QString& dbDir);
+    void TableCreate(void* Sender, const QString& fileName);
+    void Reload(const QString& dir, TConvertProxy* conv);
+    void UndoBackupDB(const QString& dbDir);
+
+    TDBState* DBState() const { return fDBState.get(); }
+    TModuleHandle module() const { return fModule; }
+    void SetModule(TModuleHandle m) { fModule = m; }
+    bool backupOk() const { return fBackupOk; }
+    const QStringList& backupFiles() const { return fBackupFiles; }
+
+private:
+    bool fBackupOk = false;
+    QStringList fBackupFiles;
+    QStringList fFilesDone;
+    std::unique_ptr<TDBState> fDBState;
+    TModuleHandle fModule = nullptr;
+};
+
+// The text of the resource "sql" + name of the module; raises the system's error when missing.
+QString LoadSchemaResource(TModuleHandle module, const QString& name);
+// The schema text with its first line replaced by the definition of DataDir as dir.
+QString PrepareSchemaText(const QString& text, const QString& dir);
+void MakeDict(TModuleHandle module, const QString& name, const QString& dir);
+void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& dir, TConvertProxy* conv);
+void MakeDictTemplate(TModuleHandle module, const QString& name, const QString& dir, const QString& templateDir,
+                      TConvertProxy* conv);
+// Appends the extension files (".^??") of the file found in dir.
+void AddFileSegments(const QString& dir, const QString& fileName, QStringList& list);
+void GetFilesForDB(TDictionary* dictionary, QStringList& list);
+// Marks every file of the dictionary for deletion by the next repair of its folder.
+void InvalidateDict(TDictionary* dictionary);

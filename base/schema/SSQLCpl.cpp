@@ -1,11 +1,18 @@
 #include "base/schema/SSQLCpl.h"
 
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/schema/DDFSQL.h"
+#include "base/utils/MinMax.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -78,50 +85,54 @@ QString ShortIndexName(const QString& name, int number)
     return name.left(19 - int(tail.size())) + tail;
 }
 
+template <class R> R* At(const TTypedList<TRecord>& list, int i) { return static_cast<R*>(list.Get(i)); }
+
+// Frees what a list holds (unless it was handed over) and makes it own its items again.
+void ResetList(TTypedList<TRecord>& list)
+{
+    list.Clear();
+    list.SetOwnsObjects(true);
+}
+
+// The content of a flags attribute: the 2-byte word, a NUL, then the suffix names with their NULs.
+QByteArray FlagsContent(uint16_t word, const QByteArray& suffixes)
+{
+    QByteArray c;
+    c.append(char(word & 0xFF)).append(char(word >> 8)).append('\0');
+    return c + suffixes;
+}
+
+uint16_t FlagWord(const TDDAttrib* a) { return uint16_t(a->d.Attrs[0] | (a->d.Attrs[1] << 8)); }
+
+// The suffix names of a flags attribute (behind its word and NUL), each with its NUL.
+QByteArray SuffixPart(const TDDAttrib* a)
+{
+    const int n = qBound(0, int(a->d.ASize), 2048);
+    if (n <= 3)
+        return {};
+    QByteArray s(reinterpret_cast<const char*>(a->d.Attrs) + 3, n - 3);
+    s.append('\0');
+    return s;
+}
+
+// Points the catalogue record classes at a dictionary while a routine reads or writes catalogue
+// records, and back at what they pointed to before.
+class TDescriptions {
+public:
+    explicit TDescriptions(TDictionary* d)
+        : fPrevious(CatalogueDictionary())
+    {
+        SetCatalogueDictionary(d);
+    }
+    ~TDescriptions() { SetCatalogueDictionary(fPrevious); }
+    TDescriptions(const TDescriptions&) = delete;
+    TDescriptions& operator=(const TDescriptions&) = delete;
+
+private:
+    TDictionary* fPrevious;
+};
+
 } // namespace
-
-// ---------------------------------------------------------------- model
-
-int TSchemaTable::IndexCount() const
-{
-    std::set<int> numbers;
-    for (const TSchemaSegment& s : segments)
-        numbers.insert(s.number);
-    return int(numbers.size());
-}
-
-int TSchemaTable::RecordLength() const
-{
-    int len = 0;
-    for (const TSchemaField& f : fields)
-        if (f.dataType != 12 && f.dataType != 13)
-            len = f.offset + f.size;
-    return len;
-}
-
-int TSchemaTable::FindField(const QString& name) const
-{
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == name)
-            return int(i);
-    return -1;
-}
-
-int TSchemaModel::FindTable(const QString& name) const
-{
-    for (size_t i = 0; i < tables.size(); ++i)
-        if (tables[i].name == name)
-            return int(i);
-    return -1;
-}
-
-int TSchemaModel::FindDomain(const QString& name) const
-{
-    for (size_t i = 0; i < domains.size(); ++i)
-        if (domains[i].name == name)
-            return int(i);
-    return -1;
-}
 
 // ---------------------------------------------------------------- macros
 
@@ -184,7 +195,16 @@ TSQLCompiler::TSQLCompiler(const QString& sqlStatement)
     SetupFormula();
 }
 
-TSQLCompiler::~TSQLCompiler() = default;
+TSQLCompiler::~TSQLCompiler()
+{
+    try {
+        CleanUp();
+        FGarbageObjs.clear();
+        ReleaseHelperDict();
+    } catch (...) {
+        // a destructor must not throw; the engine's own clean-up closes what is left
+    }
+}
 
 void TSQLCompiler::SetupFormula()
 {
@@ -213,16 +233,62 @@ void TSQLCompiler::SetCharIndex(int index)
     CleanUp();
 }
 
+void TSQLCompiler::SetHelperDict(THelperDictionary* dict)
+{
+    CleanUp();
+    ReleaseHelperDict();
+    fHelperDict = dict;
+    fHDictOwner = false;
+}
+
+void TSQLCompiler::ReleaseHelperDict()
+{
+    fCurrOwner.reset();
+    if (!fHelperDict)
+        return;
+    THelperDictionary* d = fHelperDict;
+    const bool owned = fHDictOwner;
+    fHelperDict = nullptr;
+    fHDictOwner = false;
+    if (owned)
+        delete d;
+    else
+        d->CloseUnused();
+}
+
+void TSQLCompiler::ClearFields()
+{
+    fFields.SetOwnsObjects(!fFieldsShared);
+    fFields.Clear();
+    fFields.SetOwnsObjects(true);
+    fFieldsShared = false;
+}
+
 void TSQLCompiler::CleanUp()
 {
     fStartIndex = fLastIndex = fIndex;
     fParserState = psNormal;
     fCompStates = 0;
-    fTable = TSchemaTable();
+    fTableInfo = TTempTableInfo();
+    if (!fCurrTableShared)
+        delete fCurrTable;
+    fCurrTable = nullptr;
+    fCurrTableShared = false;
+    fCurrField = nullptr;
+    fCurrDomain = nullptr;
+    fCurrRelate = nullptr;
+    fPKFixup.clear();
+    ClearFields();
+    for (TTypedList<TRecord>* l : {&fIndices, &fAttributes, &fEAttributes, &fDAttributes, &fDomains, &fIndexInfos,
+                                   &fDIndices, &fRelations, &fTempRelations, &fEnums, &fDDDOwners})
+        ResetList(*l);
+    fCurrOwner.reset();
 }
 
 void TSQLCompiler::Reset()
 {
+    if (fHelperDict)
+        fHelperDict->CloseUnused();
     SetupFormula();
     fIndex = 1;
     fMacroCorr = 0;
@@ -271,7 +337,7 @@ void TSQLCompiler::RaiseCompileError(const QString& message)
 
 void TSQLCompiler::CheckDictionary()
 {
-    if (!fSchema)
+    if (!fHelperDict)
         RaiseCompileError(QStringLiteral("No dictionary opened or created"));
 }
 
@@ -543,11 +609,57 @@ void TSQLCompiler::CheckSQL()
 {
     struct ClearOnExit {
         TSQLCompiler* c;
-        ~ClearOnExit() { c->CleanUp(); }
-    } clear{this};
+        bool saved;
+        ~ClearOnExit()
+        {
+            c->fSyntaxCheck = saved;
+            c->CleanUp();
+        }
+    } clear{this, fSyntaxCheck};
+    fSyntaxCheck = true;
+    ExecuteSQL();
+}
+
+void TSQLCompiler::ExecuteSQL()
+{
     fExpansions = 0;
     CleanUp();
     ParseAndCompile();
+    ExecuteStatement();
+    CleanUp();
+}
+
+void TSQLCompiler::ExecuteStatement()
+{
+    const int shown = fIndex + fMacroCorr;
+    if (fCompStates & csDictCreate) {
+        WaitIndicator().Info(shown, QStringLiteral("Datenbankschema"));
+        if (fCompStates & csDictCompatMode)
+            MakeDictCompatMode();
+        else
+            MakeDict();
+    } else if (fCompStates & csTableCreate) {
+        WaitIndicator().Info(shown, QStringLiteral("Tabelle ") + InQuotes(fCurrTable->GetName()));
+        MakeTable();
+        if (fHelperDict)
+            WriteDDF();
+        if (fCompStates & csRelationCreate)
+            FixUpRelations();
+    } else if (fCompStates & csSetAttrib) {
+        if (fHelperDict)
+            InTransaction([this] {
+                WriteAttribDDF();
+                WriteEnumDDF();
+            });
+        if (fCompStates & csRelationCreate)
+            FixUpRelations();
+    } else if (fCompStates & csRelationCreate) {
+        WaitIndicator().Info(shown, QStringLiteral("Relation ") + InQuotes(fCurrRelate->GetName()));
+        if (fIndices.Count() > 0)
+            MakeForeignIndex();
+        if (fHelperDict)
+            WriteRelateDDF();
+    }
 }
 
 void TSQLCompiler::ParseAndCompile()
@@ -651,7 +763,7 @@ void TSQLCompiler::ParseInclude()
     SetFormulaText();
     try {
         while (!EOS())
-            CheckSQL();
+            ExecuteSQL();
     } catch (ESQLCompileError& e) {
         e.SetMessage(e.Message() + QStringLiteral(" in ") + path);
         e.fIncludePath = path;
@@ -749,6 +861,119 @@ void TSQLCompiler::ParseMacroInvocation()
     SetFormulaText();
 }
 
+
+// ---------------------------------------------------------------- look-ups
+
+int TSQLCompiler::FindTable(const QString& name)
+{
+    for (int i = 0; i < fHelperDict->GetDDTableCount(); ++i) {
+        TDDTable* t = fHelperDict->GetDDTable(i);
+        if (t->GetName() != name)
+            continue;
+        if (!fCurrTableShared)
+            delete fCurrTable;
+        fCurrTable = t;
+        fCurrTableShared = true;
+        ClearFields();
+        fFields.SetOwnsObjects(false);
+        fFieldsShared = true;
+        for (int k = 0; k < fHelperDict->GetDDFieldCount(); ++k)
+            if (fHelperDict->GetDDField(k)->d.File == t->d.Id)
+                fFields.Add(fHelperDict->GetDDField(k));
+        return i;
+    }
+    return -1;
+}
+
+int TSQLCompiler::FindFieldIn(const QString& name, TTypedList<TRecord>& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (At<TDDField>(list, i)->GetName() == name) {
+            fCurrField = At<TDDField>(list, i);
+            return i;
+        }
+    return -1;
+}
+
+int TSQLCompiler::FindField(const QString& name) { return FindFieldIn(name, fFields); }
+
+int TSQLCompiler::FindDomain(const QString& name, bool copy)
+{
+    for (int i = 0; i < fHelperDict->GetDDDomainCount(); ++i) {
+        TDDDomain* d = fHelperDict->GetDDDomain(i);
+        if (d->GetName() != name)
+            continue;
+        fCurrDomain = d;
+        if (copy)
+            for (int k = 0; k < fHelperDict->GetDDDAttribCount(); ++k) {
+                const TDDDAttrib* a = fHelperDict->GetDDDAttrib(k);
+                if (a->d.Id != d->d.Id || a->d.Type == AttribTypeToChar[atDomain])
+                    continue;
+                auto* c = new TDDDAttrib;
+                c->d = a->d;
+                c->d.Id = fCurrField ? fCurrField->d.Id : 0;
+                fDAttributes.Add(c);
+            }
+        return i;
+    }
+    return -1;
+}
+
+int TSQLCompiler::FindIndex(const QString& name)
+{
+    for (int i = 0; i < fHelperDict->GetDDDIndexCount(); ++i) {
+        const TDDDIndex* x = fHelperDict->GetDDDIndex(i);
+        if (x->d.File == fCurrTable->d.Id && x->GetName() == name)
+            return x->d.Number;
+    }
+    return -1;
+}
+
+void TSQLCompiler::BuildEnumRelation(TDDField* field)
+{
+    auto* r = new TDDDRelate;
+    r->d.FID = fCurrTable->d.Id;
+    r->d.PID = int16_t(FEnumTableId);
+    r->d.PIndex = 0;
+    r->SetName(field->GetName());
+    r->SetInversename(fCurrTable->GetName() + u'_' + field->GetName());
+    r->d.Kind = rkN1;
+    r->d.DeleteCascade = drRestrict;
+    fTempRelations.Add(r);
+    fCompStates |= csRelationCreate;
+}
+
+// The field's own flags attribute among the pending extended attributes, made when missing.
+TDDAttrib* TSQLCompiler::FieldFlagsAttrib(int fieldPos)
+{
+    for (int i = 0; i < fEAttributes.Count(); ++i) {
+        TDDAttrib* a = At<TDDAttrib>(fEAttributes, i);
+        if (a->d.Id == fieldPos && a->d.Type == AttribTypeToChar[atFlags])
+            return a;
+    }
+    auto* a = new TDDEAttrib;
+    a->d.Id = int16_t(fieldPos);
+    a->d.Type = AttribTypeToChar[atFlags];
+    a->SetBuffer(FlagsContent(0, {}));
+    fEAttributes.Add(a);
+    return a;
+}
+
+void TSQLCompiler::AddIndexName(const QString& name, int number)
+{
+    auto* entry = new TDDField;
+    entry->d.Id = int16_t(fIndexInfos.Count());
+    entry->SetName(ShortIndexName(name, number));
+    entry->d.DataType = 255;
+    entry->d.Offset = int16_t(number);
+    fIndexInfos.Add(entry);
+    auto* longName = new TDDDIndex;
+    longName->d.Id = int16_t(fDIndices.Count());
+    longName->d.Number = int16_t(number);
+    longName->SetName(name);
+    fDIndices.Add(longName);
+}
+
 // ---------------------------------------------------------------- CREATE DICTIONARY
 
 void TSQLCompiler::ParseAndCompileDictCreate()
@@ -774,11 +999,12 @@ void TSQLCompiler::ParseAndCompileDictCreate()
         UngetToken();
     ParseSymbol(u';');
     fCompStates |= csDictCreate;
-    fSchema = std::make_unique<TSchemaModel>();
-    fSchema->location = folder;
-    fSchema->compatMode = (fCompStates & csDictCompatMode) != 0;
+    ReleaseHelperDict();
+    fHelperDict = THelperDictionary::CreateEmpty(QStringLiteral("DDF"), 0, folder);
+    fHDictOwner = true;
     if (onBeforeDictCreate)
         onBeforeDictCreate(this, folder);
+    WaitIndicator().Init(0, fSQLStatement.size(), QStringLiteral("Erzeuge Datenbank:"));
 }
 
 // ---------------------------------------------------------------- CREATE TABLE
@@ -789,27 +1015,28 @@ void TSQLCompiler::ParseAndCompileTableCreate()
     ParseTableHeader();
     {
         TVariableScope vars(fFormula.get());
-        vars.AddText(QStringLiteral("__table"), fTable.name);
+        vars.AddText(QStringLiteral("__table"), fCurrTable->GetName());
         ParseTableFields();
         ParseTableIndices();
         ParseSymbol(u';');
     }
     fCompStates |= csTableCreate;
     CheckDictionary();
-    if (onBeforeTableCreate)
-        onBeforeTableCreate(this, fTable.location);
-    fTable.withReplace = (fCompStates & csWithReplace) != 0;
-    fSchema->tables.push_back(fTable);
 }
 
 void TSQLCompiler::ParseTableHeader()
 {
-    fTable = TSchemaTable();
+    if (!fCurrTableShared)
+        delete fCurrTable;
+    fCurrTable = new TDDTable;
+    fCurrTableShared = false;
+    fCurrTable->SetReserved(QString());
     ParseKeyword(QStringLiteral("CREATE"));
     ParseKeyword(QStringLiteral("TABLE"));
-    fTable.name = ParseSSQLIdentifier();
+    fCurrTable->SetName(ParseSSQLIdentifier());
     ParseKeyword(QStringLiteral("USING"));
-    fTable.location = ParseFilename().left(64);
+    fCurrTable->SetLocation(ParseFilename());
+    uint8_t& flags = fCurrTable->d.Flags;
     for (;;) {
         const QString opt = ParseUpToken();
         if (opt == QLatin1String("(") || opt.isEmpty()) {
@@ -817,39 +1044,39 @@ void TSQLCompiler::ParseTableHeader()
             break;
         }
         if (opt == QLatin1String("DCOMPRESS"))
-            fTable.flags |= 0x08;
+            flags |= 0x08;
         else if (opt == QLatin1String("PAGESIZE")) {
             const int32_t n = ParseInt();
             if (n < 0 || n > 65535)
                 throw ERangeError(QStringLiteral("Range check error"));
             if (n % 512 != 0 || n > 4096)
                 RaiseSyntaxError(QStringLiteral("Invalid pagesize"));
-            fTable.pageSize = uint16_t(n);
+            fTableInfo.pageSize = uint16_t(n);
         } else if (opt == QLatin1String("PREALLOCATE")) {
             const int32_t n = ParseInt();
             if (n < 0 || n > 65535)
                 throw ERangeError(QStringLiteral("Range check error"));
             if (n < 1)
                 RaiseSyntaxError(QStringLiteral("Invalid preallocation"));
-            fTable.preAllocation = uint16_t(n);
-            fTable.flags |= 0x04;
+            fTableInfo.preAllocation = uint16_t(n);
+            flags |= 0x04;
         } else if (opt == QLatin1String("THRESHOLD")) {
             const int32_t n = ParseInt();
             if (n < 1 || n > 3)
                 RaiseSyntaxError(QStringLiteral("Invalid threshold"));
-            fTable.flags = uint8_t(fTable.flags + n * 64);
+            flags = uint8_t(flags + n * 64);
         } else if (opt == QLatin1String("OWNER")) {
-            fTable.ownerName = (ParseText() + QString(9, QChar(0))).left(9);
+            fTableInfo.ownerName = (ParseText() + QString(9, QChar(0))).left(9);
         } else if (opt == QLatin1String("OWNERACCESS")) {
             const QString mode = ParseUpToken();
             if (mode == QLatin1String("NO"))
-                fTable.ownerAccess = 0;
+                fTableInfo.ownerAccess = 0;
             else if (mode == QLatin1String("READ"))
-                fTable.ownerAccess = 1;
+                fTableInfo.ownerAccess = 1;
             else if (mode == QLatin1String("NOENCRYPT"))
-                fTable.ownerAccess = 2;
+                fTableInfo.ownerAccess = 2;
             else if (mode == QLatin1String("READENCRYPT"))
-                fTable.ownerAccess = 3;
+                fTableInfo.ownerAccess = 3;
             else {
                 UngetToken();
                 const int32_t n = ParseInt();
@@ -857,7 +1084,7 @@ void TSQLCompiler::ParseTableHeader()
                     throw ERangeError(QStringLiteral("Range check error"));
                 if (n < 1 || n > 3)
                     RaiseSyntaxError(QStringLiteral("Invalid owneraccess"));
-                fTable.ownerAccess = int8_t(n);
+                fTableInfo.ownerAccess = int8_t(n);
             }
         } else if (opt == QLatin1String("WITH")) {
             ParseKeyword(QStringLiteral("REPLACE"));
@@ -869,11 +1096,11 @@ void TSQLCompiler::ParseTableHeader()
 
 void TSQLCompiler::ParseTableFields()
 {
+    ResetList(fDAttributes);
     if (ParseToken() != QLatin1String("(")) {
         UngetToken();
         return;
     }
-    QStringList pkNames;
     QString pkName;
     if (ParseUpToken() == QLatin1String("PRIMARY")) {
         ParseKeyword(QStringLiteral("KEY"));
@@ -887,15 +1114,16 @@ void TSQLCompiler::ParseTableFields()
                 RaiseSyntaxError(Quoted(first) + QStringLiteral(" is not a valid identifier"));
             }
             pkName = first;
-            pkNames.append(ParseSSQLIdentifier());
+            AddIndexName(pkName, 0);
+            fPKFixup.append(ParseSSQLIdentifier());
         } else {
             fIndex = firstStart;
-            pkNames.append(ParseSSQLIdentifier());
+            fPKFixup.append(ParseSSQLIdentifier());
         }
         for (;;) {
             if (ParseListEnd())
                 break;
-            pkNames.append(ParseSSQLIdentifier());
+            fPKFixup.append(ParseSSQLIdentifier());
         }
         ParseSymbol(u',');
     } else
@@ -909,63 +1137,82 @@ void TSQLCompiler::ParseTableFields()
             RaiseSyntaxError(QStringLiteral("No fields after 'NOTE' and 'LVAR' allowed"));
         }
         fIndex = nameStart;
-        TSchemaField field;
-        field.name = ParseSSQLIdentifier();
-        field.offset = int16_t(offset);
+        auto* field = new TDDField;
+        const int pos = fFields.Add(field);
+        field->d.Id = int16_t(pos);
+        fCurrField = field;
+        const QString name = ParseSSQLIdentifier();
+        field->SetName(name);
+        field->d.Offset = int16_t(offset);
         int arrayCount = 0;
         {
             TVariableScope vars(fFormula.get());
-            vars.AddText(QStringLiteral("__field"), field.name);
-            ParseTableFieldType(field, false);
-            if (field.dataType == 12 || field.dataType == 13) {
+            vars.AddText(QStringLiteral("__field"), name);
+            ParseTableFieldType(field);
+            if (field->d.DataType == 12 || field->d.DataType == 13) {
                 fCompStates |= csVarLenField;
-                fTable.flags |= 0x01;
+                fCurrTable->d.Flags |= 0x01;
             }
             QString t = ParseToken();
             if (!(fCompStates & csVarLenField) && t == QLatin1String("[")) {
                 arrayCount = ParseInt();
                 ParseSymbol(u']');
-                field.attrFlags |= afArray;
+                TDDAttrib* fa = FieldFlagsAttrib(pos);
+                fa->SetBuffer(FlagsContent(FlagWord(fa) | AttribFlag(afArray), SuffixPart(fa)));
                 t = ParseToken();
             }
             if (t.toUpper() == QLatin1String("CASE")) {
-                field.flags |= 1;
+                field->d.Flags |= 1;
                 t = ParseToken();
             }
             if (t == QLatin1String("(")) {
-                field.attrFlags |= ParseSetFlags(field.suffixes);
+                TDDAttrib* fa = FieldFlagsAttrib(pos);
+                QByteArray sfx;
+                const uint16_t word = FlagWord(fa) | ParseSetFlags(sfx);
+                fa->SetBuffer(FlagsContent(word, sfx));
                 ParseSymbol(u')');
             } else
                 UngetToken();
         }
         if (arrayCount > 1) {
-            if (int64_t(offset) + int64_t(arrayCount) * field.size > 32767)
+            if (int64_t(offset) + int64_t(arrayCount) * field->d.Size > 32767)
                 throw ERangeError(QStringLiteral("Range check error"));
-            const int tilde = field.name.indexOf(u'~');
+            const int tilde = int(name.indexOf(u'~'));
             auto elementName = [&](int k) {
-                QString n = field.name;
+                QString n = name;
                 if (tilde >= 0)
                     n.replace(tilde, 1, QString::number(k));
                 else
                     n += QString::number(k);
                 return n;
             };
-            for (int k = 1; k <= arrayCount; ++k) {
-                TSchemaField element = field;
-                element.name = elementName(k);
-                element.offset = int16_t(offset);
-                if (k > 1)
-                    element.attrKinds.clear();
-                fTable.fields.push_back(element);
-                offset += field.size;
+            // The further elements share the first one's attributes (its domain reference and flags).
+            std::vector<TDDAttrib*> own;
+            for (TTypedList<TRecord>* l : {&fAttributes, &fEAttributes})
+                for (int i = 0; i < l->Count(); ++i)
+                    if (At<TDDAttrib>(*l, i)->d.Id == pos)
+                        own.push_back(At<TDDAttrib>(*l, i));
+            offset += field->d.Size;
+            for (int k = 2; k <= arrayCount; ++k) {
+                auto* element = new TDDField;
+                element->d = field->d;
+                const int ep = fFields.Add(element);
+                element->d.Id = int16_t(ep);
+                element->SetName(elementName(k));
+                element->d.Offset = int16_t(offset);
+                for (TDDAttrib* a : own) {
+                    TDDAttrib* c = dynamic_cast<TDDEAttrib*>(a) ? new TDDEAttrib : new TDDAttrib;
+                    c->d = a->d;
+                    c->d.Id = int16_t(ep);
+                    (dynamic_cast<TDDEAttrib*>(a) ? fEAttributes : fAttributes).Add(c);
+                }
+                offset += field->d.Size;
             }
-        } else {
-            fTable.fields.push_back(field);
-            if (!(fCompStates & csVarLenField)) {
-                if (offset + field.size > 32767)
-                    throw ERangeError(QStringLiteral("Range check error"));
-                offset += field.size;
-            }
+            field->SetName(elementName(1));
+        } else if (!(fCompStates & csVarLenField)) {
+            if (offset + field->d.Size > 32767)
+                throw ERangeError(QStringLiteral("Range check error"));
+            offset += field->d.Size;
         }
         const QString t = ParseToken();
         if (t == QLatin1String(","))
@@ -975,37 +1222,37 @@ void TSQLCompiler::ParseTableFields()
         break;
     }
     fCompStates &= ~csVarLenField;
+    fNewOffset = int16_t(offset);
 
     // The primary key is index 0, unique and not modifiable, in the order given.
-    for (int j = 0; j < pkNames.size(); ++j) {
-        TSchemaSegment seg;
-        seg.number = 0;
-        seg.part = j;
-        seg.flags = kfExtType | (j + 1 < pkNames.size() ? kfSegmented : 0);
-        seg.nullValue = -1;
-        seg.named = !pkName.isEmpty();
-        seg.primary = true;
-        seg.field = fTable.FindField(pkNames[j]);
-        if (seg.field < 0) {
+    for (int j = 0; j < fPKFixup.size(); ++j) {
+        auto* seg = new TDDIndexEx;
+        seg->d.Number = 0;
+        seg->d.Part = int16_t(j);
+        seg->d.Flags = int16_t(kfExtType | (j + 1 < fPKFixup.size() ? kfSegmented : 0));
+        seg->fNullValue = -1;
+        seg->fNamed = !pkName.isEmpty();
+        seg->fPrimary = true;
+        fIndices.Add(seg);
+        const int f = FindField(fPKFixup[j]);
+        if (f < 0) {
             fLastIndex = fIndex;
-            RaiseSyntaxError(QStringLiteral("Primary key field %1 does not exist").arg(Quoted(pkNames[j])));
+            RaiseSyntaxError(QStringLiteral("Primary key field %1 does not exist").arg(Quoted(fPKFixup[j])));
         }
-        fTable.segments.push_back(seg);
+        seg->d.Field = int16_t(f);
     }
-    if (!pkName.isEmpty())
-        fTable.indexNames.insert(pkName, 0);
 }
 
-void TSQLCompiler::ParseTableFieldType(TSchemaField& field, bool domainType)
+void TSQLCompiler::ParseTableFieldType(TDDField* field)
 {
     CheckDictionary();
     const QString word = ParseUpToken();
     for (const TTypeWord& tw : TypeWords) {
         if (word != QLatin1String(tw.word))
             continue;
-        field.dataType = tw.dataType;
+        field->d.DataType = tw.dataType;
         if (tw.fixedSize)
-            field.size = int16_t(tw.fixedSize);
+            field->d.Size = int16_t(tw.fixedSize);
         else {
             int n = ParseTableFieldSize(tw.dataType);
             if (tw.dataType == 25 || tw.dataType == 26) {
@@ -1013,25 +1260,34 @@ void TSQLCompiler::ParseTableFieldType(TSchemaField& field, bool domainType)
                 if (n > 32767)
                     throw ERangeError(QStringLiteral("Range check error"));
             }
-            field.size = int16_t(n);
+            field->d.Size = int16_t(n);
         }
         return;
     }
     UngetToken();
     const QString name = ParseSSQLIdentifier();
-    const int d = fSchema->FindDomain(name);
+    TDDDomain* saved = fCurrDomain;
+    const int copiedFrom = fDAttributes.Count();
+    const int d = FindDomain(name, true);
     if (d < 0)
         RaiseSyntaxError(QStringLiteral("Unknown field type or domain"));
-    const TSchemaField& dt = fSchema->domains[size_t(d)].type;
-    field.dataType = dt.dataType;
-    field.size = dt.size;
-    field.dec = dt.dec;
-    field.flags = dt.flags;
-    field.attrFlags = dt.attrFlags;
-    field.enumIds = dt.enumIds;
-    field.attrKinds = dt.attrKinds;
-    field.domain = d;
-    Q_UNUSED(domainType);
+    const TDDDomain* dom = fHelperDict->GetDDDomain(d);
+    field->d.DataType = dom->d.DataType;
+    field->d.Size = dom->d.Size;
+    field->d.Dec = dom->d.Dec;
+    field->d.Flags = dom->d.Flags;
+    TDDAttrib* ref = (fCompStates & csDomainType) ? static_cast<TDDAttrib*>(new TDDDAttrib) : new TDDEAttrib;
+    ref->d.Id = field->d.Id;
+    ref->d.Type = AttribTypeToChar[atDomain];
+    QByteArray content;
+    content.append(char(dom->d.Id & 0xFF)).append(char((dom->d.Id >> 8) & 0xFF)).append('\0');
+    ref->SetBuffer(content);
+    ((fCompStates & csDomainType) ? fDAttributes : fEAttributes).Add(ref);
+    if (!(fCompStates & csDomainType))
+        for (int i = copiedFrom; i < fDAttributes.Count(); ++i)
+            if (At<TDDAttrib>(fDAttributes, i)->d.Type == AttribTypeToChar[atEnumID])
+                BuildEnumRelation(field);
+    fCurrDomain = saved;
 }
 
 int TSQLCompiler::ParseTableFieldSize(uint8_t dataType)
@@ -1046,41 +1302,43 @@ int TSQLCompiler::ParseTableFieldSize(uint8_t dataType)
     return n;
 }
 
-uint16_t TSQLCompiler::ParseSetFlags(QStringList& suffixes)
+
+uint16_t TSQLCompiler::ParseSetFlags(QByteArray& suffixes)
 {
     uint16_t flags = 0;
     for (;;) {
         const QString w = ParseUpToken();
         if (w == QLatin1String("NOTNULL"))
-            flags |= afNotNull;
+            flags |= AttribFlag(afNotNull);
         else if (w == QLatin1String("NOT")) {
             ParseKeyword(QStringLiteral("NULL"));
-            flags |= afNotNull;
+            flags |= AttribFlag(afNotNull);
         } else if (w == QLatin1String("NOREAD"))
-            flags |= afNoRead;
+            flags |= AttribFlag(afNoRead);
         else if (w == QLatin1String("NOWRITE"))
-            flags |= afNoWrite;
+            flags |= AttribFlag(afNoWrite);
         else if (w == QLatin1String("NO")) {
             const QString a = ParseUpToken();
             if (a == QLatin1String("READ"))
-                flags |= afNoRead;
+                flags |= AttribFlag(afNoRead);
             else if (a == QLatin1String("WRITE"))
-                flags |= afNoWrite;
+                flags |= AttribFlag(afNoWrite);
             else
                 RaiseSyntaxError(QStringLiteral("Unknown access specifier"));
         } else if (w == QLatin1String("RESERVED"))
-            flags |= afNoRead | afNoWrite;
+            flags |= AttribFlag(afNoRead) | AttribFlag(afNoWrite);
         else if (w == QLatin1String("HIDDEN"))
-            flags |= afHidden;
+            flags |= AttribFlag(afHidden);
         else if (w == QLatin1String("INIT"))
-            flags |= afInit;
+            flags |= AttribFlag(afInit);
         else if (w == QLatin1String("SFX")) {
-            flags |= afSFX;
-            suffixes.append(ParseToken());
+            flags |= AttribFlag(afSFX);
+            suffixes += StrToAnsi(ParseToken());
+            suffixes += '\0';
         } else if (w == QLatin1String("USER"))
-            flags |= afUser;
+            flags |= AttribFlag(afUser);
         else if (w == QLatin1String("UPCASE"))
-            flags |= afUpCase;
+            flags |= AttribFlag(afUpCase);
         else
             RaiseSyntaxError(QStringLiteral("Unknown attribute flag"));
         if (ParseToken() != QLatin1String(",")) {
@@ -1090,9 +1348,10 @@ uint16_t TSQLCompiler::ParseSetFlags(QStringList& suffixes)
     }
 }
 
+
 void TSQLCompiler::ParseTableIndices()
 {
-    int next = fTable.segments.empty() ? 0 : 1;
+    int next = fPKFixup.isEmpty() ? 0 : 1;
     if (ParseUpToken() != QLatin1String("WITH")) {
         UngetToken();
         return;
@@ -1102,7 +1361,6 @@ void TSQLCompiler::ParseTableIndices()
     int part = 0;
     bool named = false;
     for (;;) {
-        TSchemaSegment seg;
         QString fieldName;
         if (part == 0) {
             const QString first = ParseToken();
@@ -1115,8 +1373,7 @@ void TSQLCompiler::ParseTableIndices()
                 named = true;
                 if (next > 255)
                     throw ERangeError(QStringLiteral("Range check error"));
-                fTable.indexNames.insert(first, next);
-                Q_UNUSED(ShortIndexName(first, next));
+                AddIndexName(first, next);
                 fieldName = ParseSSQLIdentifier();
             } else {
                 UngetToken();
@@ -1128,16 +1385,18 @@ void TSQLCompiler::ParseTableIndices()
             fieldName = ParseSSQLIdentifier();
         if (next > 255)
             throw ERangeError(QStringLiteral("Range check error"));
-        seg.number = next;
-        seg.part = part;
-        seg.flags = kfExtType;
-        seg.nullValue = 0;
-        seg.named = named;
-        seg.field = fTable.FindField(fieldName);
-        if (seg.field < 0)
+        auto* seg = new TDDIndexEx;
+        fIndices.Add(seg);
+        seg->d.Number = int16_t(next);
+        seg->d.Part = int16_t(part);
+        seg->d.Flags = kfExtType;
+        seg->fNullValue = 0;
+        seg->fNamed = named;
+        const int f = FindField(fieldName);
+        if (f < 0)
             RaiseSyntaxError(QStringLiteral("Key field %1 does not exist").arg(Quoted(fieldName)));
+        seg->d.Field = int16_t(f);
         ParseTableIndexOptions(seg);
-        fTable.segments.push_back(seg);
         if (fCompStates & csSegmentedIndex)
             ++part;
         else {
@@ -1157,36 +1416,39 @@ void TSQLCompiler::ParseTableIndices()
     ParseSymbol(u')');
 }
 
-void TSQLCompiler::ParseTableIndexOptions(TSchemaSegment& seg)
+void TSQLCompiler::ParseTableIndexOptions(TDDIndexEx* seg)
 {
-    seg.flags |= kfDuplicates;
+    uint16_t flags = uint16_t(seg->d.Flags) | kfDuplicates;
     fCompStates &= ~csSegmentedIndex;
     for (;;) {
         const QString o = ParseUpToken();
         if (o.isEmpty() || o == QLatin1String(",") || o == QLatin1String(")")) {
             UngetToken();
-            return;
+            break;
         }
         if (o == QLatin1String("DESC"))
-            seg.flags |= kfDescending;
+            flags |= kfDescending;
         else if (o == QLatin1String("NULL")) {
-            seg.flags |= kfNullKey;
-            seg.nullValue = ParseTableIndexNullValue();
+            flags |= kfNullKey;
+            seg->fNullValue = ParseTableIndexNullValue();
         } else if (o == QLatin1String("ANYNULL")) {
-            seg.flags |= kfAnyNull;
-            seg.nullValue = ParseTableIndexNullValue();
+            flags |= kfAnyNull;
+            seg->fNullValue = ParseTableIndexNullValue();
         } else if (o == QLatin1String("CASE"))
-            seg.flags |= kfCaseInsensitive;
+            flags |= kfCaseInsensitive;
         else if (o == QLatin1String("SEG")) {
-            seg.flags |= kfSegmented;
+            flags |= kfSegmented;
             fCompStates |= csSegmentedIndex;
         } else if (o == QLatin1String("UNIQUE"))
-            seg.flags &= ~kfDuplicates;
+            flags &= ~kfDuplicates;
         else if (o == QLatin1String("MOD"))
-            seg.flags |= kfModifiable;
-        else
+            flags |= kfModifiable;
+        else {
+            seg->d.Flags = int16_t(flags);
             RaiseSyntaxError(QStringLiteral("Unknown index option"));
+        }
     }
+    seg->d.Flags = int16_t(flags);
 }
 
 int TSQLCompiler::ParseTableIndexNullValue()
@@ -1201,6 +1463,7 @@ int TSQLCompiler::ParseTableIndexNullValue()
     ParseSymbol(u')');
     return n;
 }
+
 
 // ---------------------------------------------------------------- SET
 
@@ -1219,54 +1482,70 @@ void TSQLCompiler::ParseAndCompileSet()
             return;
         }
     }
-    static const QHash<QString, char> kinds = {
-        {QStringLiteral("CHAR"), 'C'},   {QStringLiteral("DEFAULT"), 'D'},     {QStringLiteral("MASK"), 'M'},
-        {QStringLiteral("RANGE"), 'R'},  {QStringLiteral("VALUES"), 'V'},      {QStringLiteral("FORMAT"), '\x04'},
-        {QStringLiteral("NULL"), '\x03'}, {QStringLiteral("FLAGS"), '\x01'},  {QStringLiteral("ENUMERATION"), '\0'},
-        {QStringLiteral("ENUMID"), '\x05'},
+    static const QHash<QString, TAttribType> kinds = {
+        {QStringLiteral("CHAR"), atChar},       {QStringLiteral("DEFAULT"), atDefault},
+        {QStringLiteral("MASK"), atMask},       {QStringLiteral("RANGE"), atRange},
+        {QStringLiteral("VALUES"), atValues},   {QStringLiteral("FORMAT"), atFormat},
+        {QStringLiteral("NULL"), atNull},       {QStringLiteral("FLAGS"), atFlags},
+        {QStringLiteral("ENUMERATION"), atEnumeration}, {QStringLiteral("ENUMID"), atEnumID},
     };
     if (!kinds.contains(kind))
         RaiseSyntaxError(QStringLiteral("Unknown set option"));
-    const char k = kinds.value(kind);
+    const TAttribType k = kinds.value(kind);
     int32_t base = 0;
-    if (kind == QLatin1String("ENUMID")) {
+    if (k == atEnumID) {
         base = ParseInt();
         if (base <= 0)
             RaiseSyntaxError(QStringLiteral("Base EnumID must be greater than zero"));
     }
-    TSchemaField* target = nullptr;
-    TSchemaAttribute attr;
-    attr.kind = k;
+    int16_t targetId = 0;
+    uint8_t targetType = 0;
+    int16_t targetSize = 0;
+    TDDField* targetField = nullptr;
     if (isDomain) {
         const QString name = ParseToken();
-        const int d = fSchema->FindDomain(name);
-        if (d < 0)
+        if (FindDomain(name, false) < 0)
             RaiseSyntaxError(QStringLiteral("Domain %1 does not exist").arg(Quoted(name)));
-        target = &fSchema->domains[size_t(d)].type;
-        attr.target = name;
+        targetId = fCurrDomain->d.Id;
+        targetType = fCurrDomain->d.DataType;
+        targetSize = fCurrDomain->d.Size;
     } else {
         const QString tname = ParseToken();
-        const int t = fSchema->FindTable(tname);
-        if (t < 0)
+        if (FindTable(tname) < 0)
             RaiseSyntaxError(QStringLiteral("Table %1 does not exist").arg(Quoted(tname)));
         ParseSymbol(u'.');
         const QString fname = ParseToken();
-        TSchemaTable& table = fSchema->tables[size_t(t)];
-        const int f = table.FindField(fname);
-        if (f < 0)
+        if (FindField(fname) < 0)
             RaiseSyntaxError(QStringLiteral("Field %1 does not exist").arg(Quoted(fname)));
-        target = &table.fields[size_t(f)];
-        attr.table = tname;
-        attr.target = fname;
+        targetField = fCurrField;
+        targetId = targetField->d.Id;
+        targetType = targetField->d.DataType;
+        targetSize = targetField->d.Size;
     }
-    if (k == '\0' && !(target->dataType == 1 && target->size == 1))
+    if (k == atEnumeration && !(targetType == 1 && targetSize == 1))
         RaiseSyntaxError(QStringLiteral("Enumeration attribute only for fields of INTEGER(1)"));
-    if (k == '\x05' && !(target->dataType == 1 && target->size == 4))
+    if (k == atEnumID && !(targetType == 1 && targetSize == 4))
         RaiseSyntaxError(QStringLiteral("EnumID attribute only for fields of INTEGER(4)"));
 
+    // The identifiers of an enumeration the target already has are integers in the values.
     TVariableScope vars(fFormula.get());
-    for (int i = 0; i < target->enumIds.size(); ++i)
-        vars.AddInt(target->enumIds[i], i);
+    {
+        const char e1 = AttribTypeToChar[atEnumeration], e2 = AttribTypeToChar[atEnumID];
+        const TDDAttrib* known = nullptr;
+        const int n = isDomain ? fHelperDict->GetDDDAttribCount() : fHelperDict->GetDDEAttribCount();
+        for (int i = 0; i < n && !known; ++i) {
+            const TDDAttrib* a = isDomain ? static_cast<const TDDAttrib*>(fHelperDict->GetDDDAttrib(i))
+                                          : fHelperDict->GetDDEAttrib(i);
+            if (a->d.Id == targetId && (a->d.Type == e1 || a->d.Type == e2))
+                known = a;
+        }
+        if (known) {
+            std::unique_ptr<TAttrib> obj(known->CreateAttrib());
+            if (auto* tokens = dynamic_cast<TTokenAttrib*>(obj.get()))
+                for (int i = 0; i < tokens->fTokens.size(); i += 2)
+                    vars.AddInt(tokens->fTokens[i], i / 2);
+        }
+    }
     ParseSymbol(u'=');
 
     QByteArray content;
@@ -1274,10 +1553,9 @@ void TSQLCompiler::ParseAndCompileSet()
         content += StrToAnsi(s);
         content += '\0';
     };
-    QStringList enumIds;
-    std::vector<TSchemaEnumValue> enums;
+    std::vector<std::unique_ptr<TDDEnum>> enums;
     switch (k) {
-    case 'C':
+    case atChar:
         for (;;) {
             const QString c = ParseTextOrWord();
             if (c.size() != 1)
@@ -1293,15 +1571,15 @@ void TSQLCompiler::ParseAndCompileSet()
         }
         content += '\0';
         break;
-    case 'D':
-    case '\x03':
+    case atDefault:
+    case atNull:
         add(ParseValue());
         break;
-    case 'M':
-    case '\x04':
+    case atMask:
+    case atFormat:
         add(ParseText());
         break;
-    case 'R':
+    case atRange:
         for (;;) {
             add(ParseTextOrWord());
             ParseSymbol(u'~');
@@ -1312,7 +1590,7 @@ void TSQLCompiler::ParseAndCompileSet()
             }
         }
         break;
-    case 'V':
+    case atValues:
         for (;;) {
             add(ParseTextOrWord());
             if (ParseToken() != QLatin1String(",")) {
@@ -1321,40 +1599,39 @@ void TSQLCompiler::ParseAndCompileSet()
             }
         }
         break;
-    case '\0':
-    case '\x05':
+    case atEnumeration:
+    case atEnumID:
         for (;;) {
             const QString id = ParseOPIdentifier();
             ParseSymbol(u':');
             const QString text = ParseTextOrWord();
-            QString shortText;
             add(id);
             add(text);
-            if (k == '\x05') {
+            if (k == atEnumID) {
+                QString shortText;
                 if (ParseToken() == QLatin1String(":"))
                     shortText = ParseTextOrWord();
                 else
                     UngetToken();
                 add(shortText);
-                enums.push_back({base + int32_t(enumIds.size()), base, text, shortText});
+                auto e = std::make_unique<TDDEnum>();
+                e->d.Id = base + int32_t(enums.size());
+                e->d.Base = base;
+                e->SetText(text);
+                e->SetShort(shortText);
+                enums.push_back(std::move(e));
             }
-            enumIds.append(id);
             if (ParseToken() != QLatin1String(",")) {
                 UngetToken();
                 break;
             }
         }
-        if (k == '\x05')
+        if (k == atEnumID)
             add(QString::number(base));
         break;
-    case '\x01': {
-        QStringList sfx;
-        const uint16_t flags = ParseSetFlags(sfx);
-        const uint16_t word = target->attrFlags | flags;
-        content.append(char(word & 0xFF)).append(char(word >> 8)).append('\0');
-        for (const QString& s : sfx)
-            add(s);
-        target->attrFlags = word;
+    case atFlags: {
+        QByteArray sfx;
+        content = FlagsContent(ParseSetFlags(sfx), sfx);
         break;
     }
     default:
@@ -1362,44 +1639,60 @@ void TSQLCompiler::ParseAndCompileSet()
     }
     ParseSymbol(u';');
     fCompStates |= csSetAttrib;
-    if (k == '\0' || k == '\x05')
-        target->enumIds = enumIds;
-    if (!target->attrKinds.contains(QChar(k)))
-        target->attrKinds += QChar(k);
-    attr.content = content;
-    fSchema->attributes.push_back(attr);
-    for (TSchemaEnumValue& e : enums)
-        fSchema->enums.push_back(std::move(e));
+    TDDAttrib* attr = isDomain ? static_cast<TDDAttrib*>(new TDDDAttrib)
+                      : (k == atChar || k == atDefault || k == atMask || k == atRange || k == atValues)
+                          ? new TDDAttrib
+                          : new TDDEAttrib;
+    attr->d.Id = targetId;
+    attr->d.Type = AttribTypeToChar[k];
+    attr->SetBuffer(content);
+    (isDomain ? fDAttributes : dynamic_cast<TDDEAttrib*>(attr) ? fEAttributes : fAttributes).Add(attr);
+    for (auto& e : enums)
+        fEnums.Add(e.release());
+    if (k == atEnumID && targetField)
+        BuildEnumRelation(targetField);
 }
 
 void TSQLCompiler::ParseSetDomainType()
 {
-    TSchemaDomain domain;
-    domain.name = ParseSSQLIdentifier();
+    auto* domain = new TDDDomain;
+    domain->d.Id = int16_t(fDomains.Add(domain));
+    fCurrDomain = domain;
+    domain->SetName(ParseSSQLIdentifier());
     ParseSymbol(u'=');
+    TDDField temp;
+    temp.d.Id = domain->d.Id;
+    TDDField* savedField = fCurrField;
+    fCurrField = &temp;
     fCompStates |= csDomainType;
     try {
-        ParseTableFieldType(domain.type, true);
+        ParseTableFieldType(&temp);
     } catch (...) {
         fCompStates &= ~csDomainType;
+        fCurrField = savedField;
         throw;
     }
     fCompStates &= ~csDomainType;
-    domain.baseDomain = domain.type.domain;
-    domain.type.name = domain.name;
+    fCurrField = savedField;
+    fCurrDomain = domain;
+    domain->d.DataType = temp.d.DataType;
+    domain->d.Size = temp.d.Size;
+    domain->d.Dec = temp.d.Dec;
+    domain->d.Flags = temp.d.Flags;
     QString t = ParseToken();
     if (t.toUpper() == QLatin1String("CASE")) {
-        domain.type.flags |= 1;
+        domain->d.Flags |= 1;
         t = ParseToken();
     }
+    QString typeDef;
     if (t == QLatin1String(":")) {
-        domain.typeDef = ParseText().left(200);
+        typeDef = ParseText().left(200);
         t = ParseToken();
     }
+    domain->SetOPTypeDef(typeDef);
     if (t != QLatin1String(";"))
         RaiseSyntaxError(QStringLiteral("';' expected"));
     fCompStates |= csSetAttrib;
-    fSchema->domains.push_back(domain);
 }
 
 // ---------------------------------------------------------------- CREATE FOREIGN KEY
@@ -1411,53 +1704,70 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
     ParseKeyword(QStringLiteral("CREATE"));
     ParseKeyword(QStringLiteral("FOREIGN"));
     ParseKeyword(QStringLiteral("KEY"));
-    TSchemaRelation rel;
-    rel.name = ParseOPIdentifier();
+    auto* rel = new TDDDRelate;
+    fRelations.Add(rel);
+    fCurrRelate = rel;
+    QString name = ParseOPIdentifier();
+    QString inverseName;
     if (ParseToken() == QLatin1String(":")) {
-        rel.inverseName = rel.name;
-        rel.name = ParseOPIdentifier();
+        inverseName = name;
+        name = ParseOPIdentifier();
     } else
         UngetToken();
-    rel.foreignTable = ParseSSQLIdentifier();
-    const int ft = fSchema->FindTable(rel.foreignTable);
-    if (ft < 0)
-        RaiseSyntaxError(QStringLiteral("Table %1 does not exist").arg(Quoted(rel.foreignTable)));
-    if (rel.inverseName.isEmpty())
-        rel.inverseName = rel.foreignTable + u'_' + rel.name;
-    rel.name = rel.name.left(40);
-    rel.inverseName = rel.inverseName.left(40);
-    if (fSchema->tables[size_t(ft)].FindField(rel.name) >= 0)
-        RaiseSyntaxError(QStringLiteral("Field for foreign key name %1 already exists").arg(Quoted(rel.name)));
-    std::vector<int> keyFields;
+    const QString foreignName = ParseSSQLIdentifier();
+    if (FindTable(foreignName) < 0)
+        RaiseSyntaxError(QStringLiteral("Table %1 does not exist").arg(Quoted(foreignName)));
+    TDDTable* foreign = fCurrTable;
+    std::vector<TDDField*> foreignFields;
+    for (int i = 0; i < fFields.Count(); ++i)
+        foreignFields.push_back(At<TDDField>(fFields, i));
+    auto findIn = [](const std::vector<TDDField*>& fields, const QString& n) -> TDDField* {
+        for (TDDField* f : fields)
+            if (f->GetName() == n)
+                return f;
+        return nullptr;
+    };
+    if (inverseName.isEmpty())
+        inverseName = foreignName + u'_' + name;
+    rel->SetName(name);
+    rel->SetInversename(inverseName);
+    if (findIn(foreignFields, name))
+        RaiseSyntaxError(QStringLiteral("Field for foreign key name %1 already exists").arg(Quoted(name)));
+    rel->d.FID = foreign->d.Id;
+    std::vector<TDDField*> keyFields;
     ParseSymbol(u'(');
     for (;;) {
         const QString f = ParseSSQLIdentifier();
-        const int i = fSchema->tables[size_t(ft)].FindField(f);
-        if (i < 0)
+        TDDField* kf = findIn(foreignFields, f);
+        if (!kf)
             RaiseSyntaxError(QStringLiteral("Field %1 does not exist").arg(Quoted(f)));
-        keyFields.push_back(i);
-        rel.keyFields.append(f);
+        keyFields.push_back(kf);
         if (ParseListEnd())
             break;
     }
     ParseKeyword(QStringLiteral("REFERENCES"));
-    rel.primaryTable = ParseSSQLIdentifier();
-    const int pt = fSchema->FindTable(rel.primaryTable);
-    if (pt < 0)
-        RaiseSyntaxError(QStringLiteral("Table %1 does not exist").arg(Quoted(rel.primaryTable)));
+    const QString primaryName = ParseSSQLIdentifier();
+    if (FindTable(primaryName) < 0)
+        RaiseSyntaxError(QStringLiteral("Table %1 does not exist").arg(Quoted(primaryName)));
+    TDDTable* primary = fCurrTable;
+    std::vector<TDDField*> primaryFields;
+    for (int i = 0; i < fFields.Count(); ++i)
+        primaryFields.push_back(At<TDDField>(fFields, i));
+    rel->d.PID = primary->d.Id;
     if (ParseToken() == QLatin1String("(")) {
         const QString idx = ParseSSQLIdentifier();
-        const TSchemaTable& p = fSchema->tables[size_t(pt)];
-        if (!p.indexNames.contains(idx))
+        const int number = FindIndex(idx);
+        if (number < 0)
             RaiseSyntaxError(QStringLiteral("Index %1 does not exist").arg(Quoted(idx)));
-        rel.primaryIndex = p.indexNames.value(idx);
+        rel->d.PIndex = int16_t(number);
         ParseSymbol(u')');
     } else
         UngetToken();
     ParseKeyword(QStringLiteral("AS"));
+    bool optimized = false;
     const QString c1 = ParseUpToken();
     if (c1 == QLatin1String("UNSAFE"))
-        rel.kind = 6;
+        rel->d.Kind = rkUnsafe;
     else {
         if (c1 != QLatin1String("C") && c1 != QLatin1String("1") && c1 != QLatin1String("N"))
             RaiseSyntaxError(QStringLiteral("'c', '1' or 'n' cardinal expected"));
@@ -1466,11 +1776,11 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
         if (c2 != QLatin1String("C") && c2 != QLatin1String("1"))
             RaiseSyntaxError(QStringLiteral("'c' or '1' cardinal expected"));
         const int first = c1 == QLatin1String("C") ? 0 : c1 == QLatin1String("1") ? 1 : 2;
-        rel.kind = uint8_t(first * 2 + (c2 == QLatin1String("1") ? 1 : 0));
-        if (rel.primaryIndex != 0)
+        rel->d.Kind = uint8_t(first * 2 + (c2 == QLatin1String("1") ? 1 : 0));
+        if (rel->d.PIndex != 0)
             RaiseSyntaxError(QStringLiteral("Non primary relations only as 'UNSAFE' allowed"));
         if (ParseUpToken() == QLatin1String("OPTIMIZED"))
-            rel.optimized = true;
+            optimized = true;
         else
             UngetToken();
         bool updateDone = false, deleteDone = false;
@@ -1483,20 +1793,20 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
                 RaiseSyntaxError(QStringLiteral("'UPDATE' or 'DELETE' rule already defined"));
             (isUpdate ? updateDone : deleteDone) = true;
             const QString rule = ParseUpToken();
-            uint8_t dr = 0;
+            uint8_t dr = drRestrict;
             if (rule == QLatin1String("RESTRICT"))
-                dr = 0;
+                dr = drRestrict;
             else if (rule == QLatin1String("CASCADE")) {
                 if (isUpdate)
                     RaiseSyntaxError(QStringLiteral("'CASCADE' for update rule not allowed"));
-                dr = 1;
+                dr = drCascade;
             } else if (rule == QLatin1String("SET")) {
                 const QString w = ParseUpToken();
                 if (w == QLatin1String("TO"))
-                    dr = 2;
+                    dr = drNullify;
                 else if (w == QLatin1String("FK")) {
                     ParseKeyword(QStringLiteral("TO"));
-                    dr = 3;
+                    dr = drNullifyFK;
                 } else
                     RaiseSyntaxError(QStringLiteral("'FK' or 'TO' keyword expected"));
                 ParseKeyword(QStringLiteral("NULL"));
@@ -1505,31 +1815,32 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
             } else
                 RaiseSyntaxError(QStringLiteral("'RESTRICT', 'CASCADE' or 'NULLIFY' expected"));
             if (!isUpdate)
-                rel.deleteRule = dr;
+                rel->d.DeleteCascade = dr;
         }
         UngetToken();
     }
     if (ParseUpToken() == QLatin1String("DENORMALIZE")) {
         ParseSymbol(u'(');
+        int pairs = 0;
         for (;;) {
             const QString ff = ParseToken();
-            const int fi = fSchema->tables[size_t(ft)].FindField(ff);
-            if (fi < 0)
+            const TDDField* a = findIn(foreignFields, ff);
+            if (!a)
                 RaiseSyntaxError(QStringLiteral("Foreign field %1 does not exist").arg(Quoted(ff)));
             ParseSymbol(u':');
             ParseSymbol(u'=');
             const QString pf = ParseToken();
-            const int pi = fSchema->tables[size_t(pt)].FindField(pf);
-            if (pi < 0)
+            const TDDField* b = findIn(primaryFields, pf);
+            if (!b)
                 RaiseSyntaxError(QStringLiteral("Primary field %1 does not exist").arg(Quoted(pf)));
-            const TSchemaField& a = fSchema->tables[size_t(ft)].fields[size_t(fi)];
-            const TSchemaField& b = fSchema->tables[size_t(pt)].fields[size_t(pi)];
-            if (a.dataType != b.dataType || a.size != b.size || a.dec != b.dec)
+            if (a->d.DataType != b->d.DataType || a->d.Size != b->d.Size || a->d.Dec != b->d.Dec)
                 RaiseSyntaxError(
                     QStringLiteral("Foreign field %1 and primary field %2 do not match").arg(Quoted(ff), Quoted(pf)));
-            if (rel.denormalized.size() >= 20)
+            if (pairs >= 20)
                 RaiseSyntaxError(QStringLiteral("Too many denormalizations"));
-            rel.denormalized.emplace_back(ff, pf);
+            rel->SetDenLeftId(pairs, a->d.Id);
+            rel->SetDenRightId(pairs, b->d.Id);
+            ++pairs;
             if (ParseListEnd())
                 break;
         }
@@ -1537,30 +1848,39 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
         UngetToken();
     ParseSymbol(u';');
 
+    // The key fields are the current field list from here on.
+    ClearFields();
+    fFields.SetOwnsObjects(false);
+    fFieldsShared = true;
+    for (TDDField* f : keyFields)
+        fFields.Add(f);
+
     // The key fields must match the referenced index segment by segment.
-    TSchemaTable& foreign = fSchema->tables[size_t(ft)];
-    const TSchemaTable& primary = fSchema->tables[size_t(pt)];
     const int keyCount = int(keyFields.size());
     int indexSegs = 0;
-    for (const TSchemaSegment& s : primary.segments)
-        if (s.number == rel.primaryIndex)
+    for (int k = 0; k < fHelperDict->GetDDIndexCount(); ++k) {
+        const TDDIndex* x = fHelperDict->GetDDIndex(k);
+        if (x->d.File == primary->d.Id && x->d.Number == rel->d.PIndex)
             ++indexSegs;
+    }
     for (int i = 0; i < keyCount; ++i) {
-        const TSchemaField& kf = foreign.fields[size_t(keyFields[size_t(i)])];
-        for (const TSchemaSegment& s : primary.segments) {
-            if (s.number != rel.primaryIndex)
+        const TDDField* kf = keyFields[size_t(i)];
+        for (int k = 0; k < fHelperDict->GetDDIndexCount(); ++k) {
+            const TDDIndex* x = fHelperDict->GetDDIndex(k);
+            if (x->d.File != primary->d.Id || x->d.Number != rel->d.PIndex)
                 continue;
-            if (s.part != i) {
-                if (s.part < keyCount)
+            if (x->d.Part != i) {
+                if (x->d.Part < keyCount)
                     continue;
-                RaiseSyntaxError(QStringLiteral("Primary table %1 has more primary key fields").arg(Quoted(primary.name)));
+                RaiseSyntaxError(
+                    QStringLiteral("Primary table %1 has more primary key fields").arg(Quoted(primary->GetName())));
             }
-            const TSchemaField& pf = primary.fields[size_t(s.field)];
-            const uint8_t ptype = pf.dataType == 15 ? 1 : pf.dataType;
-            const uint8_t ktype = kf.dataType == 15 ? 1 : kf.dataType;
-            if (ptype != ktype || pf.size != kf.size || pf.dec != kf.dec || pf.flags != kf.flags)
+            const TDDField* pf = fHelperDict->GetDDFieldById(x->d.Field);
+            const uint8_t ptype = pf->d.DataType == 15 ? 1 : pf->d.DataType;
+            const uint8_t ktype = kf->d.DataType == 15 ? 1 : kf->d.DataType;
+            if (ptype != ktype || pf->d.Size != kf->d.Size || pf->d.Dec != kf->d.Dec || pf->d.Flags != kf->d.Flags)
                 RaiseSyntaxError(QStringLiteral("Primary table field %1 and foreign key field %2 do not match")
-                                     .arg(Quoted(primary.name + u'.' + pf.name), Quoted(kf.name)));
+                                     .arg(Quoted(primary->GetName() + u'.' + pf->GetName()), Quoted(kf->GetName())));
             break;
         }
     }
@@ -1570,52 +1890,748 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
                              .arg(keyCount));
 
     // The foreign key's own index, reused when an earlier relation made the same one.
-    std::vector<TSchemaSegment> segs;
+    const uint8_t kind = rel->d.Kind;
+    const bool emptyAllowed = kind == rkCC || kind == rk1C || kind == rkNC;
     for (int i = 0; i < keyCount; ++i) {
-        TSchemaSegment s;
-        s.part = i;
-        s.field = keyFields[size_t(i)];
-        s.nullValue = -1;
-        s.foreign = true;
-        s.flags = kfExtType | kfModifiable;
-        const bool emptyAllowed = rel.kind == 0 || rel.kind == 2 || rel.kind == 4;
-        if (rel.kind == 3)
+        auto* s = new TDDIndexEx;
+        s->d.Number = 0;
+        s->d.Part = int16_t(i);
+        s->d.Field = int16_t(i);
+        s->fNullValue = -1;
+        uint16_t flags = kfExtType | kfModifiable;
+        if (kind == rk11)
             ;
-        else if (rel.optimized && emptyAllowed) {
-            s.flags |= kfAnyNull;
-            s.nullValue = 0;
-            if (rel.kind == 4)
-                s.flags |= kfDuplicates;
-        } else if (rel.optimized && rel.kind == 1)
+        else if (optimized && emptyAllowed) {
+            flags |= kfAnyNull;
+            s->fNullValue = 0;
+            if (kind == rkNC)
+                flags |= kfDuplicates;
+        } else if (optimized && kind == rkC1)
             ;
         else
-            s.flags |= kfDuplicates;
+            flags |= kfDuplicates;
         if (i + 1 < keyCount)
-            s.flags |= kfSegmented;
-        segs.push_back(s);
+            flags |= kfSegmented;
+        s->d.Flags = int16_t(flags);
+        fIndices.Add(s);
     }
     int reuse = -1;
-    if (keyCount == 1)
-        for (const TSchemaSegment& s : foreign.segments)
-            if (s.foreign && s.part == 0 && s.field == segs[0].field && s.flags == segs[0].flags) {
-                reuse = s.number;
-                break;
-            }
-    if (reuse >= 0)
-        rel.foreignIndex = reuse;
-    else {
-        int number = 0;
-        for (const TSchemaSegment& s : foreign.segments)
-            number = qMax(number, s.number + 1);
-        if (number > 255)
-            throw ERangeError(QStringLiteral("Range check error"));
-        for (TSchemaSegment& s : segs) {
-            s.number = number;
-            foreign.segments.push_back(s);
+    if (keyCount == 1) {
+        const int16_t wanted = int16_t(AdjustedIndexFlags(uint16_t(At<TDDIndex>(fIndices, 0)->d.Flags) | 0x2000));
+        for (int k = 0; k < fHelperDict->GetDDIndexCount() && reuse < 0; ++k) {
+            const TDDIndex* x = fHelperDict->GetDDIndex(k);
+            if (x->d.File == foreign->d.Id && x->d.Part == 0 && x->d.Field == keyFields[0]->d.Id && x->d.Flags == wanted)
+                reuse = x->d.Number;
         }
-        foreign.indexNames.insert(u'r' + rel.name, number);
-        rel.foreignIndex = number;
+    }
+    if (reuse >= 0) {
+        rel->d.FIndex = int16_t(reuse);
+        fIndices.SetOwnsObjects(false);
+        for (int i = 0; i < fIndices.Count(); ++i)
+            FGarbageObjs.emplace_back(fIndices.Get(i));
+        ResetList(fIndices);
+    } else {
+        auto* entry = new TDDField;
+        entry->d.Id = int16_t(fIndexInfos.Count());
+        entry->SetName(name);
+        entry->d.DataType = 255;
+        fIndexInfos.Add(entry);
+        auto* longName = new TDDDIndex;
+        longName->d.Id = int16_t(fDIndices.Count());
+        longName->SetName(u'r' + name);
+        fDIndices.Add(longName);
+    }
+    if (FindTable(foreignName) >= 0) {
+        // the key fields stay the current field list
+        ClearFields();
+        fFields.SetOwnsObjects(false);
+        fFieldsShared = true;
+        for (TDDField* f : keyFields)
+            fFields.Add(f);
     }
     fCompStates |= csRelationCreate;
-    fSchema->relations.push_back(rel);
+}
+
+// ---------------------------------------------------------------- writing stage
+
+namespace {
+TDictionary* g_tempDict = nullptr;
+
+struct TACSDefinitions {
+    TACSSpec defs[2] {};
+    TACSDefinitions()
+    {
+        for (int i = 0; i < 2; ++i) {
+            defs[i].signature = 0xAC;
+            std::memcpy(defs[i].name, i == 0 ? "Pelkit  " : "PelkitCI", 8);
+            std::memcpy(defs[i].map, (i == 0 ? ACSCharsWeight : CaseInACSCharsWeight).data(), 256);
+        }
+    }
+};
+
+// The collating definitions carried by new files, built once.
+const TACSSpec& ACSDefinition(int number)
+{
+    static const TACSDefinitions all;
+    return all.defs[number];
+}
+
+// Inserts rec into its catalogue file and lets go of its file; true when the engine reported a
+// duplicate key.
+bool InsertTolerating(TRecord* rec, std::initializer_list<int16_t> tolerated)
+{
+    TMkPB* pb = rec->GetPB();
+    pb->SetStatusFilter(tolerated);
+    pb->Insert();
+    const int16_t st = pb->status();
+    rec->SetDictionary(nullptr);
+    return st == 5;
+}
+
+// The id behind the highest one of a catalogue file (key 0), 1 for an empty file.
+template <class R, class Id> int16_t NextCatalogueId(Id id)
+{
+    R last;
+    TMkPB* pb = last.GetPB();
+    pb->SetStatusFilter({9, 5});
+    pb->SetKeyNo(0);
+    ClearKeyBuffer(pb->keyBuffer());
+    pb->Last();
+    const int16_t next = pb->status() == 0 ? int16_t(id(last) + 1) : int16_t(1);
+    last.SetDictionary(nullptr);
+    return next;
+}
+
+// Numbers the rows of a pending list on from next, gives them the table id (and a prefix in
+// front of their name) and inserts them; a duplicate raises through onDuplicate with its name.
+template <class R, class D>
+void InsertNumbered(TTypedList<TRecord>& list, int16_t& next, int16_t file, QChar prefix, D onDuplicate)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        R* r = At<R>(list, i);
+        r->d.Id = next++;
+        r->d.File = file;
+        if (!prefix.isNull())
+            r->SetName((prefix + r->GetName()).left(20));
+        if (InsertTolerating(r, {5}))
+            onDuplicate(r->GetName());
+    }
+}
+
+bool IsStandardKind(char type)
+{
+    const TAttribType k = CharToAttribType(type);
+    return k == atChar || k == atDefault || k == atHeader || k == atMask || k == atRange || k == atValues;
+}
+} // namespace
+
+PTableInfo TTempRecord::GetTableInfo() { return &TableInfo(); }
+
+QString TTempRecord::GetFileName() { return FileName(); }
+
+int TTempRecord::OpenTable(PPosBlkInfo& slot)
+{
+    TDictionary* d = GetDictionary();
+    Assert(d != nullptr, QStringLiteral("SSQLCpl.TTempRecord.OpenTable"));
+    return d->OpenTable(GetTableName(), GetFileName(), GetOwnerName(), slot);
+}
+
+TTableInfo& TTempRecord::TableInfo()
+{
+    static TTableInfo info {QString(), {}, &g_tempDict};
+    return info;
+}
+
+QString& TTempRecord::FileName()
+{
+    static QString name;
+    return name;
+}
+
+uint16_t TSQLCompiler::AdjustedIndexFlags(uint16_t keyFlags)
+{
+    uint16_t r = keyFlags & (0x0001 | 0x0002 | 0x0008 | 0x0010 | 0x0040 | 0x0080 | 0x0100 | 0x2000 | 0x4000);
+    if (keyFlags & 0x0020)
+        r |= 0x0004;
+    if (keyFlags & 0x0200)
+        r |= 0x0008;
+    if (keyFlags & 0x0400)
+        r |= 0x0020;
+    return r;
+}
+
+void TSQLCompiler::CheckHelperDict()
+{
+    if (!fHelperDict)
+        RaiseCompileError(QStringLiteral("No dictionary opened or created"));
+}
+
+template <class F> void TSQLCompiler::InTransaction(F body)
+{
+    if (fSyntaxCheck) {
+        body();
+        return;
+    }
+    BeginTransaction();
+    try {
+        body();
+    } catch (...) {
+        // What the failed statement inserted is taken back at once (an inner level may have
+        // done so already), so that the statements before it stay consistent whatever the
+        // caller does next.
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
+void TSQLCompiler::MakeTable()
+{
+    if (fSyntaxCheck)
+        return;
+    CheckHelperDict();
+    if (fIndices.Count() > 119)
+        throw ERangeError(QStringLiteral("Range check error"));
+    // The key specifications and the collating definitions behind them fit the engine's
+    // buffer; a larger one would not be passed whole.
+    std::vector<uint8_t> raw(sizeof(TFileSpec) + 2 * sizeof(TACSSpec), 0);
+    auto* spec = reinterpret_cast<TFileSpec*>(raw.data());
+    int recordLen = 0;
+    for (int i = 0; i < fFields.Count(); ++i) {
+        const TDDField* f = At<TDDField>(fFields, i);
+        if (f->d.DataType != 12 && f->d.DataType != 13)
+            recordLen = f->d.Offset + f->d.Size;
+    }
+    if (fCurrTable->GetName() == QLatin1String("X$File") && recordLen < int(sizeof(DDTableRow)))
+        recordLen += 10;
+    spec->RecordLen = uint16_t(recordLen);
+    spec->PageSize = fTableInfo.pageSize;
+    std::set<int> numbers;
+    for (int i = 0; i < fIndices.Count(); ++i)
+        numbers.insert(At<TDDIndex>(fIndices, i)->d.Number);
+    spec->Indices = uint16_t(numbers.size());
+    spec->FileFlags = fCurrTable->d.Flags;
+    spec->FreePages = fTableInfo.preAllocation;
+    int acsCount = 0;
+    for (int i = 0; i < fIndices.Count(); ++i) {
+        auto* seg = static_cast<TDDIndexEx*>(fIndices.Get(i));
+        const TDDField* f = At<TDDField>(fFields, seg->d.Field);
+        TKeySpec ks {};
+        ks.KeyPos = uint16_t(f->d.Offset + 1);
+        ks.KeyLen = uint16_t(f->d.Size);
+        uint16_t flags = uint16_t(seg->d.Flags);
+        const bool text = f->d.DataType == 0 || f->d.DataType == 11;
+        if (!fInDict && text) {
+            flags |= kfAltCol;
+            ks.ACSNo = (flags & kfCaseInsensitive) ? 1 : 0;
+            acsCount = qMax(acsCount, ks.ACSNo + 1);
+        }
+        ks.KeyFlags = flags;
+        ks.KeyType = f->d.DataType;
+        if (f->d.DataType == 15) {
+            if (fCompStates & csAutoInc)
+                ks.KeyType = 1;
+            fCompStates |= csAutoInc;
+        } else if (f->d.DataType == 19)
+            ks.KeyType = 1;
+        ks.NullValue = uint8_t(seg->fNullValue == -1 ? (f->d.DataType == 0 ? 0x20 : 0) : seg->fNullValue);
+        if (seg->d.Number > 255)
+            throw ERangeError(QStringLiteral("Range check error"));
+        ks.KeyNo = uint8_t(seg->d.Number);
+        spec->KeyBuff[i] = ks;
+        seg->d.Flags = int16_t(AdjustedIndexFlags(uint16_t(flags | (seg->fNamed ? 0x80 : 0) | (seg->fPrimary ? 0x4000 : 0))));
+    }
+    for (int a = 0; a < acsCount; ++a)
+        std::memcpy(raw.data() + 16 + size_t(fIndices.Count()) * 16 + size_t(a) * sizeof(TACSSpec), &ACSDefinition(a),
+                    sizeof(TACSSpec));
+    const QString location = fCurrTable->GetLocation();
+    const QString fileName = fHelperDict->fLocation + location;
+    TTempRecord::FileName() = fileName;
+    if (onBeforeTableCreate)
+        onBeforeTableCreate(this, location);
+    const int16_t st = CreateFile(fileName, *spec, (fCompStates & csWithReplace) ? 0 : -1);
+    if (st == 59)
+        RaiseCompileError(QStringLiteral("File %1 already exists").arg(InQuotes(fileName)));
+    if (st != 0)
+        RaiseCompileError(QStringLiteral("Can't create file %1 (%2)").arg(InQuotes(fileName)).arg(st));
+    if (!fCreatedFiles.contains(fileName))
+        fCreatedFiles.append(fileName);
+    if (!fTableInfo.ownerName.isEmpty()) {
+        TTableInfo& ti = TTempRecord::TableInfo();
+        ti.name = fCurrTable->GetName();
+        std::memset(ti.ownerName, 0, sizeof ti.ownerName);
+        for (int i = 0; i < 8; ++i)
+            ti.ownerName[i] = fTableInfo.ownerName[i].unicode();
+        g_tempDict = fHelperDict;
+        WriteOwner(fTableInfo.ownerName, fTableInfo.ownerAccess);
+        if (fTableInfo.ownerName[0] != QChar(0)) {
+            TTempRecord rec;
+            rec.GetPB()->SetOwner(fTableInfo.ownerName, fTableInfo.ownerAccess);
+        }
+        g_tempDict = nullptr;
+    } else
+        WriteOwner(QString(), 0);
+    fCurrTable->d.Flags = 0;
+}
+
+void TSQLCompiler::WriteOwner(const QString& owner, int8_t access)
+{
+    if (fSyntaxCheck)
+        return;
+    auto* o = new TDDDOwner;
+    o->d.File = fCurrTable->d.Id;
+    o->SetLocation(fCurrTable->GetLocation());
+    o->SetName(owner.left(8));
+    o->d.Access = access;
+    fDDDOwners.Add(o);
+}
+
+void TSQLCompiler::WriteDDF()
+{
+    CheckHelperDict();
+    TDescriptions scope(fHelperDict);
+    TDDTable* table = fCurrTable;
+    auto fieldId = [&](int pos) { return At<TDDField>(fFields, pos)->d.Id; };
+    if (fSyntaxCheck) {
+        const int nt = fHelperDict->GetDDTableCount();
+        if (table->d.Id == 0)
+            table->d.Id = int16_t(nt ? fHelperDict->GetDDTable(nt - 1)->d.Id + 1 : 1);
+        const int nf = fHelperDict->GetDDFieldCount();
+        int16_t next = int16_t(nf ? fHelperDict->GetDDField(nf - 1)->d.Id + 1 : 1);
+        for (TTypedList<TRecord>* l : {&fFields, &fIndexInfos})
+            for (int i = 0; i < l->Count(); ++i) {
+                At<TDDField>(*l, i)->d.Id = next++;
+                At<TDDField>(*l, i)->d.File = table->d.Id;
+            }
+        for (int i = 0; i < fIndexInfos.Count(); ++i)
+            At<TDDField>(fIndexInfos, i)->SetName(u'x' + At<TDDField>(fIndexInfos, i)->GetName());
+        for (int i = 0; i < fIndices.Count(); ++i) {
+            At<TDDIndex>(fIndices, i)->d.File = table->d.Id;
+            At<TDDIndex>(fIndices, i)->d.Field = fieldId(At<TDDIndex>(fIndices, i)->d.Field);
+        }
+        const int ni = fHelperDict->GetDDDIndexCount();
+        int16_t nextIdx = int16_t(ni ? fHelperDict->GetDDDIndex(ni - 1)->d.Id + 1 : 1);
+        for (int i = 0; i < fDIndices.Count(); ++i) {
+            At<TDDDIndex>(fDIndices, i)->d.Id = nextIdx++;
+            At<TDDDIndex>(fDIndices, i)->d.File = table->d.Id;
+        }
+    } else
+        InTransaction([&] {
+            const int16_t nextTable = NextCatalogueId<TDDTable>([](TDDTable& r) { return r.d.Id; });
+            if (table->d.Id == 0)
+                table->d.Id = nextTable;
+            if (InsertTolerating(table, {5}))
+                RaiseCompileError(QStringLiteral("Table %1 already exists").arg(InQuotes(table->GetName())));
+            int16_t next = NextCatalogueId<TDDField>([](TDDField& r) { return r.d.Id; });
+            InsertNumbered<TDDField>(fFields, next, table->d.Id, QChar(), [&](const QString& n) {
+                RaiseCompileError(QStringLiteral("Field %1 already exists").arg(InQuotes(n)));
+            });
+            InsertNumbered<TDDField>(fIndexInfos, next, table->d.Id, u'x', [&](const QString& n) {
+                RaiseCompileError(QStringLiteral("Indexname %1 already exists").arg(InQuotes(n)));
+            });
+            if (fDIndices.Count() > 0) {
+                int16_t nextIdx = NextCatalogueId<TDDDIndex>([](TDDDIndex& r) { return r.d.Id; });
+                InsertNumbered<TDDDIndex>(fDIndices, nextIdx, table->d.Id, QChar(), [&](const QString& n) {
+                    RaiseCompileError(QStringLiteral("Long indexname %1 already exists").arg(InQuotes(n)));
+                });
+            }
+            for (int i = 0; i < fIndices.Count(); ++i) {
+                TDDIndex* s = At<TDDIndex>(fIndices, i);
+                s->d.File = table->d.Id;
+                s->d.Field = fieldId(s->d.Field);
+                InsertTolerating(s, {});
+            }
+            for (int i = 0; i < fDDDOwners.Count(); ++i) {
+                TDDDOwner* o = At<TDDDOwner>(fDDDOwners, i);
+                o->d.File = table->d.Id;
+                InsertTolerating(o, {});
+            }
+        });
+
+    // Attributes refer to their fields by id from here on; copies of domain attributes become
+    // attributes of their field.
+    for (TTypedList<TRecord>* l : {&fAttributes, &fEAttributes})
+        for (int i = 0; i < l->Count(); ++i)
+            At<TDDAttrib>(*l, i)->d.Id = fieldId(At<TDDAttrib>(*l, i)->d.Id);
+    for (int i = 0; i < fDAttributes.Count(); ++i) {
+        const TDDAttrib* c = At<TDDAttrib>(fDAttributes, i);
+        const int16_t id = fieldId(c->d.Id);
+        if (c->d.Type == AttribTypeToChar[atFlags]) {
+            TDDAttrib* own = nullptr;
+            for (int k = 0; k < fEAttributes.Count() && !own; ++k)
+                if (At<TDDAttrib>(fEAttributes, k)->d.Id == id && At<TDDAttrib>(fEAttributes, k)->d.Type == c->d.Type)
+                    own = At<TDDAttrib>(fEAttributes, k);
+            if (own) {
+                own->SetBuffer(FlagsContent(FlagWord(own) | FlagWord(c), SuffixPart(own)));
+                continue;
+            }
+        }
+        TDDAttrib* a = IsStandardKind(c->d.Type) ? new TDDAttrib : new TDDEAttrib;
+        a->d = c->d;
+        a->d.Id = id;
+        (IsStandardKind(c->d.Type) ? fAttributes : fEAttributes).Add(a);
+    }
+    ResetList(fDAttributes);
+
+    fHelperDict->AddDDForTable(table, fTableInfo.ownerName, &fFields, &fIndices, &fDIndices, nullptr, nullptr, nullptr,
+                               nullptr);
+    fCurrTableShared = true;
+    fFieldsShared = true;
+    fFields.SetOwnsObjects(false);
+    ResetList(fIndices);
+    ResetList(fDIndices);
+    ResetList(fIndexInfos);
+    ResetList(fDDDOwners);
+    if (fAttributes.Count() > 0 || fEAttributes.Count() > 0)
+        WriteAttribDDF();
+}
+
+void TSQLCompiler::WriteAttribDDF()
+{
+    CheckHelperDict();
+    TDescriptions scope(fHelperDict);
+    auto fieldName = [&](int16_t id) {
+        for (int i = 0; i < fHelperDict->GetDDFieldCount(); ++i)
+            if (fHelperDict->GetDDField(i)->d.Id == id)
+                return fHelperDict->GetDDField(i)->GetName();
+        return QString::number(id);
+    };
+    auto mapDomainIds = [&] {
+        if (fDomains.Count() == 0)
+            return;
+        for (int i = 0; i < fDAttributes.Count(); ++i) {
+            TDDAttrib* a = At<TDDAttrib>(fDAttributes, i);
+            if (a->d.Id >= 0 && a->d.Id < fDomains.Count())
+                a->d.Id = At<TDDDomain>(fDomains, a->d.Id)->d.Id;
+        }
+    };
+    // A second flags attribute of a domain is merged into the one the dictionary has.
+    auto knownFlags = [&](const TDDAttrib* a) -> TDDDAttrib* {
+        if (a->d.Type != AttribTypeToChar[atFlags])
+            return nullptr;
+        for (int i = 0; i < fHelperDict->GetDDDAttribCount(); ++i) {
+            TDDDAttrib* k = fHelperDict->GetDDDAttrib(i);
+            if (k->d.Id == a->d.Id && k->d.Type == a->d.Type)
+                return k;
+        }
+        return nullptr;
+    };
+    auto mergeInto = [](TDDAttrib* target, const TDDAttrib* a) {
+        target->SetBuffer(FlagsContent(FlagWord(target) | FlagWord(a), {}));
+    };
+    if (fSyntaxCheck) {
+        const int nd = fHelperDict->GetDDDomainCount();
+        int16_t next = int16_t(nd ? fHelperDict->GetDDDomain(nd - 1)->d.Id + 1 : 1);
+        for (int i = 0; i < fDomains.Count(); ++i)
+            At<TDDDomain>(fDomains, i)->d.Id = next++;
+        mapDomainIds();
+    } else
+        InTransaction([&] {
+            for (int i = 0; i < fAttributes.Count(); ++i) {
+                TDDAttrib* a = At<TDDAttrib>(fAttributes, i);
+                if (InsertTolerating(a, {5}))
+                    RaiseCompileError(QStringLiteral("Attribute for %1 already exists").arg(InQuotes(fieldName(a->d.Id))));
+            }
+            for (int i = 0; i < fDomains.Count(); ++i) {
+                TDDDomain* d = At<TDDDomain>(fDomains, i);
+                d->d.Id = 0;
+                if (InsertTolerating(d, {5}))
+                    RaiseCompileError(QStringLiteral("Domain for %1 already exists").arg(InQuotes(d->GetName())));
+            }
+            mapDomainIds();
+            for (int i = 0; i < fDAttributes.Count(); ++i) {
+                TDDAttrib* a = At<TDDAttrib>(fDAttributes, i);
+                if (!InsertTolerating(a, {5}))
+                    continue;
+                if (a->d.Type != AttribTypeToChar[atFlags])
+                    RaiseCompileError(QStringLiteral("DAttribute for %1 already exists")
+                                          .arg(InQuotes(fCurrDomain ? fCurrDomain->GetName() : QString())));
+                TDDDAttrib stored;
+                stored.SetKeyId(a->d.Id, a->d.Type);
+                stored.GetPB()->Get(5);
+                mergeInto(&stored, a);
+                stored.GetPB()->Update();
+                stored.SetDictionary(nullptr);
+            }
+            for (int i = 0; i < fEAttributes.Count(); ++i) {
+                TDDAttrib* a = At<TDDAttrib>(fEAttributes, i);
+                if (InsertTolerating(a, {5}))
+                    RaiseCompileError(QStringLiteral("EAttribute for %1 already exists").arg(InQuotes(fieldName(a->d.Id))));
+            }
+        });
+    for (int i = fDAttributes.Count() - 1; i >= 0; --i)
+        if (TDDDAttrib* k = knownFlags(At<TDDAttrib>(fDAttributes, i))) {
+            mergeInto(k, At<TDDAttrib>(fDAttributes, i));
+            fDAttributes.Delete(i);
+        }
+    fHelperDict->AddDDForTable(nullptr, QString(), nullptr, nullptr, nullptr, &fAttributes, &fDomains, &fDAttributes,
+                               &fEAttributes);
+    for (TTypedList<TRecord>* l : {&fAttributes, &fDomains, &fDAttributes, &fEAttributes})
+        ResetList(*l);
+}
+
+void TSQLCompiler::WriteEnumDDF()
+{
+    if (!fSyntaxCheck && fEnums.Count() > 0) {
+        CheckHelperDict();
+        TDescriptions scope(fHelperDict);
+        InTransaction([&] {
+            for (int i = 0; i < fEnums.Count(); ++i) {
+                TDDEnum* e = At<TDDEnum>(fEnums, i);
+                if (InsertTolerating(e, {5}))
+                    RaiseCompileError(QStringLiteral("EnumID %1 already exists").arg(e->d.Id));
+            }
+        });
+    }
+    ResetList(fEnums);
+}
+
+QString TSQLCompiler::ReadOwner()
+{
+    TDescriptions scope(fHelperDict);
+    if (!fCurrOwner)
+        fCurrOwner = std::make_unique<TDDDOwner>();
+    fCurrOwner->SetKeyFile(fCurrTable->d.Id);
+    TMkPB* pb = fCurrOwner->GetPB();
+    pb->SetStatusFilter({});
+    pb->Get(5);
+    const QString name = fCurrOwner->GetName();
+    fCurrOwner->SetDictionary(nullptr);
+    return name;
+}
+
+void TSQLCompiler::MakeForeignIndex()
+{
+    if (fSyntaxCheck)
+        return;
+    CheckHelperDict();
+    int number = 0;
+    QString owner;
+    {
+        TDescriptions scope(fHelperDict);
+        TDDIndex last;
+        last.SetKeyFileNumberPart(fCurrTable->d.Id, 32767, 32767);
+        last.GetPB()->SetStatusFilter({9});
+        last.GetPB()->Get(11);
+        if (last.GetPB()->status() == 0 && last.d.File == fCurrTable->d.Id)
+            number = last.d.Number + 1;
+        last.SetDictionary(nullptr);
+        owner = ReadOwner();
+    }
+    std::vector<TKeySpec> specs;
+    for (int i = 0; i < fIndices.Count(); ++i) {
+        auto* seg = static_cast<TDDIndexEx*>(fIndices.Get(i));
+        const TDDField* f = At<TDDField>(fFields, seg->d.Field);
+        TKeySpec ks {};
+        ks.KeyPos = uint16_t(f->d.Offset + 1);
+        ks.KeyLen = uint16_t(f->d.Size);
+        ks.KeyFlags = uint16_t(seg->d.Flags);
+        ks.KeyType = f->d.DataType == 15 ? 1 : f->d.DataType;
+        ks.NullValue = uint8_t(seg->fNullValue == -1 ? (f->d.DataType == 0 ? 0x20 : 0) : seg->fNullValue);
+        ks.KeyNo = uint8_t(number | 0x80);
+        specs.push_back(ks);
+        seg->d.Flags = int16_t(AdjustedIndexFlags(uint16_t(seg->d.Flags) | 0x2000));
+    }
+    TTempRecord::FileName() = fHelperDict->fLocation + fCurrTable->GetLocation();
+    TTableInfo& ti = TTempRecord::TableInfo();
+    ti.name = fCurrTable->GetName();
+    StrToChar(owner, ti.ownerName, 8);
+    g_tempDict = fHelperDict;
+    int16_t st = 0;
+    {
+        struct Reset {
+            ~Reset() { g_tempDict = nullptr; }
+        } reset;
+        TTempRecord rec;
+        TMkPB* pb = rec.GetPB();
+        pb->InclStatusFilterAll();
+        pb->CreateIndex(specs.data(), uint8_t(specs.size()));
+        st = pb->status();
+    }
+    if (st != 0)
+        RaiseCompileError(QStringLiteral("Can't create index on%1 (%2)").arg(InQuotes(fCurrTable->GetName())).arg(st));
+    for (int i = 0; i < fIndices.Count(); ++i)
+        At<TDDIndex>(fIndices, i)->d.Number = int16_t(number);
+    for (int i = 0; i < fDIndices.Count(); ++i)
+        At<TDDDIndex>(fDIndices, i)->d.Number = int16_t(number);
+    for (int i = 0; i < fIndexInfos.Count(); ++i)
+        At<TDDField>(fIndexInfos, i)->d.Offset = int16_t(number);
+    for (int i = 0; i < fRelations.Count(); ++i)
+        At<TDDDRelate>(fRelations, i)->d.FIndex = int16_t(number);
+}
+
+void TSQLCompiler::WriteRelateDDF()
+{
+    CheckHelperDict();
+    TDescriptions scope(fHelperDict);
+    if (!fSyntaxCheck && fRelations.Count() > 0)
+        InTransaction([&] {
+            if (fIndices.Count() > 0) {
+                for (int i = 0; i < fIndices.Count(); ++i) {
+                    TDDIndex* s = At<TDDIndex>(fIndices, i);
+                    s->d.File = fCurrTable->d.Id;
+                    s->d.Field = At<TDDField>(fFields, s->d.Field)->d.Id;
+                    InsertTolerating(s, {});
+                }
+                const auto duplicate = [&](const QString& n) {
+                    RaiseCompileError(QStringLiteral("Foreign key name %1 already exists").arg(InQuotes(n)));
+                };
+                int16_t nextIdx = NextCatalogueId<TDDDIndex>([](TDDDIndex& r) { return r.d.Id; });
+                InsertNumbered<TDDDIndex>(fDIndices, nextIdx, fCurrTable->d.Id, QChar(), duplicate);
+                int16_t next = NextCatalogueId<TDDField>([](TDDField& r) { return r.d.Id; });
+                InsertNumbered<TDDField>(fIndexInfos, next, fCurrTable->d.Id, u'r', duplicate);
+            }
+            int16_t nextRel = NextCatalogueId<TDDDRelate>([](TDDDRelate& r) { return r.d.ID; });
+            for (int i = 0; i < fRelations.Count(); ++i) {
+                TDDDRelate* r = At<TDDDRelate>(fRelations, i);
+                r->d.ID = nextRel++;
+                if (InsertTolerating(r, {5}))
+                    RaiseCompileError(QStringLiteral("Relation %1 already exists").arg(InQuotes(r->GetName())));
+                TDDRelate x;
+                x.d.PID = r->d.PID;
+                x.d.PIndex = r->d.PIndex;
+                x.d.FID = r->d.FID;
+                x.d.FIndex = r->d.FIndex;
+                x.SetName(QStringLiteral("%1_%2_%3").arg(r->d.FID).arg(r->d.PID).arg(r->GetName()).left(20));
+                x.SetDeleteRule(r->d.DeleteCascade == drCascade);
+                x.SetUpdateRule(false);
+                StrToChar(QString(), x.d.Reserved, 30);
+                // Equal names in their first 20 characters are told apart by a counter at the end.
+                for (int tries = 0; InsertTolerating(&x, {5}); ++tries) {
+                    if (tries > 10000)
+                        RaiseCompileError(QStringLiteral("Relation %1 already exists").arg(InQuotes(r->GetName())));
+                    QString n = x.GetName();
+                    const bool digits = n.size() >= 2 && n[n.size() - 1].isDigit() && n[n.size() - 2].isDigit();
+                    if (!digits)
+                        n = n.left(n.size() - 2) + QStringLiteral("00");
+                    x.SetName(IncStr(n, 1).left(20));
+                }
+            }
+        });
+    fHelperDict->AddDDForTable(nullptr, QString(), nullptr, &fIndices, &fDIndices, nullptr, nullptr, nullptr, nullptr);
+    ResetList(fIndices);
+    ResetList(fDIndices);
+    ResetList(fIndexInfos);
+    ResetList(fRelations);
+}
+
+void TSQLCompiler::FixUpRelations()
+{
+    ResetList(fRelations);
+    std::vector<TDDDRelate*> waiting;
+    fTempRelations.SetOwnsObjects(false);
+    for (int i = 0; i < fTempRelations.Count(); ++i)
+        waiting.push_back(At<TDDDRelate>(fTempRelations, i));
+    ResetList(fTempRelations);
+    std::vector<std::unique_ptr<TDDDRelate>> owned(waiting.begin(), waiting.end());
+    const QString tableName = fCurrTable->GetName();
+    for (auto& r : owned) {
+        FindTable(tableName);
+        TDDDRelate* rel = r.release();
+        fRelations.Add(rel);
+        if (rel->d.FID == 0)
+            rel->d.FID = fCurrTable->d.Id;
+        auto* seg = new TDDIndexEx;
+        seg->d.Field = int16_t(qMax(0, FindField(rel->GetName())));
+        seg->d.Flags = 0x103;
+        seg->fNullValue = -1;
+        fIndices.Add(seg);
+        auto* entry = new TDDField;
+        entry->SetName(rel->GetName());
+        entry->d.DataType = 255;
+        fIndexInfos.Add(entry);
+        auto* longName = new TDDDIndex;
+        longName->SetName(u'r' + rel->GetName());
+        fDIndices.Add(longName);
+        MakeForeignIndex();
+        if (fHelperDict)
+            WriteRelateDDF();
+        ResetList(fRelations);
+    }
+}
+
+// ---------------------------------------------------------------- catalogue
+
+void TSQLCompiler::MakeDict() { CompileCatalogue(false); }
+
+void TSQLCompiler::MakeDictCompatMode() { CompileCatalogue(true); }
+
+void TSQLCompiler::CompileCatalogue(bool compat)
+{
+    THelperDictionary* empty = fHelperDict;
+    bool emptyOwned = fHDictOwner;
+    fHelperDict = nullptr;
+    fHDictOwner = false;
+    FEnumTableId = compat ? 10 : 16;
+    const std::vector<TCatalogueStatement> statements = CatalogueStatements(compat);
+    std::vector<std::unique_ptr<TSQLCompiler>> subs;
+    auto freeAll = [&] {
+        for (auto& s : subs)
+            for (const QString& f : s->fCreatedFiles)
+                if (!fCreatedFiles.contains(f))
+                    fCreatedFiles.append(f);
+        subs.clear();
+        if (emptyOwned)
+            delete empty;
+        empty = nullptr;
+    };
+    try {
+        if (!empty)
+            RaiseCompileError(QStringLiteral("No dictionary opened or created"));
+        for (const TCatalogueStatement& stmt : statements) {
+            auto sub = std::make_unique<TSQLCompiler>(stmt.text);
+            sub->fSyntaxCheck = fSyntaxCheck;
+            sub->fInDict = stmt.inDict;
+            sub->fHelperDict = empty;
+            sub->FEnumTableId = FEnumTableId;
+            sub->onBeforeTableCreate = onBeforeTableCreate;
+            if (stmt.table) {
+                sub->ParseAndCompileTableCreate();
+                sub->MakeTable();
+            } else {
+                sub->ParseAndCompileSet();
+                sub->WriteAttribDDF();
+            }
+            subs.push_back(std::move(sub));
+        }
+        if (fSyntaxCheck) {
+            fHelperDict = empty;
+            fHDictOwner = emptyOwned;
+            emptyOwned = false;
+        } else {
+            empty->CloseUnused();
+            fHelperDict = THelperDictionary::CreateEx(empty->fName, empty->fLocation, empty->fOpenMode, false,
+                                                      empty->GetBuild());
+            fHDictOwner = true;
+        }
+        int16_t id = 0;
+        for (size_t i = 0; i < statements.size(); ++i) {
+            if (!statements[i].table)
+                continue;
+            TSQLCompiler* sub = subs[i].get();
+            sub->fCurrTable->d.Id = ++id;
+            sub->fCurrTable->d.Flags = statements[i].inDict ? DDFileFlagDictionary : 0;
+            sub->fHelperDict = fHelperDict;
+            sub->WriteDDF();
+        }
+        for (auto& s : subs)
+            s->fHelperDict = nullptr;
+        freeAll();
+    } catch (ESQLCompileError& e) {
+        for (auto& s : subs)
+            s->fHelperDict = nullptr;
+        freeAll();
+        ReleaseHelperDict();
+        const bool syntax = dynamic_cast<ESQLSyntaxError*>(&e) != nullptr;
+        e.fStartIndex = (syntax ? fIndex - 1 : fStartIndex) + fMacroCorr;
+        e.fEndIndex = fIndex + fMacroCorr;
+        throw;
+    } catch (...) {
+        for (auto& s : subs)
+            s->fHelperDict = nullptr;
+        freeAll();
+        ReleaseHelperDict();
+        throw;
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The schema compiler: reads a schema text statement by statement (tokens with positions,
-// expressions, macros, defined values and included texts) and turns each data-definition
-// statement into the tables, fields, indexes, domains, attributes and relations it defines.
+// expressions, macros, defined values and included texts), turns each data-definition statement
+// into pending catalogue records and writes them: engine files for new tables and indexes, rows
+// of the catalogue files, and the same rows in the growing helper dictionary.
 
+#include "base/records/SSMkAccHelperDict.h"
+#include "base/records/SSMkAccRecord.h"
 #include "base/utils/Rtl.h"
 #include "base/values/Formula.h"
 
@@ -82,104 +85,44 @@ enum TCompilerState : uint16_t {
 };
 using TCompilerStates = uint16_t;
 
-// Field flags of the attribute word.
-constexpr uint16_t afNotNull = 0x0001, afNoRead = 0x0002, afNoWrite = 0x0004, afHidden = 0x0008, afInit = 0x0010,
-                   afArray = 0x0020, afSFX = 0x0040, afUser = 0x0080, afUpCase = 0x0100;
-
 // Engine key flags as the schema language sets them.
 constexpr uint16_t kfDuplicates = 0x0001, kfModifiable = 0x0002, kfNullKey = 0x0008, kfSegmented = 0x0010,
                    kfAltCol = 0x0020, kfDescending = 0x0040, kfExtType = 0x0100, kfAnyNull = 0x0200,
                    kfCaseInsensitive = 0x0400;
 
-// What the compiled statements define, as far as later statements look it up: the dictionary
-// folder and its tables, fields, indexes, domains, attributes, enumerations and relations.
-struct TSchemaField {
-    QString name;
-    uint8_t dataType = 0;
-    int16_t offset = 0;
-    int16_t size = 0;
-    uint8_t dec = 0;
-    uint16_t flags = 0;     // catalogue field flags (bit 0: compared without case)
-    uint16_t attrFlags = 0; // the flags attribute (afNotNull ...)
-    QStringList suffixes;   // the "SFX" names of the flags attribute
-    int domain = -1;        // position in TSchemaModel::domains
-    QStringList enumIds;    // identifiers of its enumeration attribute
-    QString attrKinds;      // attribute kinds given (one character each)
+// One key segment while a statement is compiled: besides the catalogue columns its null value
+// (-1: a blank for a string field, 0 otherwise) and whether its index is named or primary. Its
+// field column holds the position of the field in the pending list until the table is written.
+class TDDIndexEx : public TDDIndex {
+public:
+    int32_t nullValue() const { return fNullValue; }
+    bool named() const { return fNamed; }
+    bool primary() const { return fPrimary; }
+
+    int32_t fNullValue = -1;
+    bool fNamed = false;
+    bool fPrimary = false;
 };
 
-struct TSchemaSegment {
-    int number = 0;
-    int part = 0;
-    int field = 0; // position in the table's fields
-    uint16_t flags = 0;
-    int nullValue = 0; // -1: blank for a string field, 0 otherwise
-    bool named = false;
-    bool primary = false;
-    bool foreign = false;
-};
-
-struct TSchemaTable {
-    QString name;
-    QString location;
-    uint8_t flags = 0;
+// The physical options of the table being created.
+struct TTempTableInfo {
     uint16_t pageSize = 4096;
     uint16_t preAllocation = 0;
-    QString ownerName;
+    QString ownerName; // the owner text and nine NULs, cut to 9; empty without "OWNER"
     int8_t ownerAccess = 0;
-    bool withReplace = false;
-    std::vector<TSchemaField> fields;
-    std::vector<TSchemaSegment> segments;
-    QHash<QString, int> indexNames; // long index name -> index number
-    int IndexCount() const;
-    int RecordLength() const;
-    int FindField(const QString& name) const;
 };
 
-struct TSchemaDomain {
-    QString name;
-    TSchemaField type; // data type, size, decimals, flags and copied attributes
-    QString typeDef;
-    int baseDomain = -1;
-};
-
-struct TSchemaAttribute {
-    QString table; // empty for a domain attribute
-    QString target;
-    char kind = 0;
-    QByteArray content;
-};
-
-struct TSchemaEnumValue {
-    int32_t id = 0;
-    int32_t base = 0;
-    QString text;
-    QString shortText;
-};
-
-struct TSchemaRelation {
-    QString name;
-    QString inverseName;
-    QString foreignTable;
-    QString primaryTable;
-    int primaryIndex = 0;
-    int foreignIndex = 0;
-    uint8_t kind = 0;       // TRelationKind
-    uint8_t deleteRule = 0; // TDeleteRule
-    bool optimized = false;
-    QStringList keyFields;
-    std::vector<std::pair<QString, QString>> denormalized; // foreign field, primary field
-};
-
-struct TSchemaModel {
-    QString location; // the dictionary folder, with a trailing separator
-    bool compatMode = false;
-    std::vector<TSchemaTable> tables;
-    std::vector<TSchemaDomain> domains;
-    std::vector<TSchemaAttribute> attributes;
-    std::vector<TSchemaEnumValue> enums;
-    std::vector<TSchemaRelation> relations;
-    int FindTable(const QString& name) const;
-    int FindDomain(const QString& name) const;
+// Opens a data file just created (to set its owner or add an index): its table description and
+// file name are set by the writing stage, not taken from a dictionary's model.
+class TTempRecord : public TGenRecord {
+public:
+    PTableInfo GetTableInfo() override;
+    QString GetFileName() override;
+    TTable* GetTable() override { return nullptr; }
+    int32_t GetSize() override { return 0; }
+    int OpenTable(PPosBlkInfo& slot) override;
+    static TTableInfo& TableInfo();
+    static QString& FileName();
 };
 
 class TSQLCompiler {
@@ -192,8 +135,11 @@ public:
     TSQLCompiler(const TSQLCompiler&) = delete;
     TSQLCompiler& operator=(const TSQLCompiler&) = delete;
 
-    // Reads and checks the statement at the position; what it defines is added to schema().
+    // Compiles the statement at the position and writes what it defines; CheckSQL does the
+    // same in memory only.
+    void ExecuteSQL();
     void CheckSQL();
+    void ParseAndCompile();
     void FindStart();
     void FindNext();
     void CleanUp();
@@ -208,7 +154,11 @@ public:
     void SetFilePath(const QString& path) { fFilePath = path; }
     const QStringList& warnings() const { return fWarnings; }
     // The dictionary built so far; none before "CREATE DICTIONARY".
-    TSchemaModel* schema() const { return fSchema.get(); }
+    THelperDictionary* helperDict() const { return fHelperDict; }
+    void SetHelperDict(THelperDictionary* dict);
+    // Every data and catalogue file this compiler created, in order (the caller undoes a
+    // half-built database with it).
+    const QStringList& createdFiles() const { return fCreatedFiles; }
 
     TNotifyCreateEvent onBeforeDictCreate;
     TNotifyCreateEvent onBeforeTableCreate;
@@ -220,11 +170,32 @@ public:
     static bool IsValidOPIdentifier(const QString& s);
     static bool IsValidFilename(const QString& s);
     static bool IsValidFieldSize(uint8_t dataType, int size);
+    // The catalogue form of engine key flags.
+    static uint16_t AdjustedIndexFlags(uint16_t keyFlags);
 
     // Nesting depth of included texts and number of macro expansions per statement beyond which
     // a text is refused, so that self-including texts and self-invoking macros end.
     static constexpr int MaxIncludeDepth = 32;
     static constexpr int MaxExpansions = 10000;
+
+    // The writing stage and the catalogue creation.
+    void MakeTable();
+    void WriteDDF();
+    void WriteAttribDDF();
+    void WriteEnumDDF();
+    void MakeForeignIndex();
+    void WriteRelateDDF();
+    void FixUpRelations();
+    QString ReadOwner();
+    void WriteOwner(const QString& owner, int8_t access);
+    void MakeDict();
+    void MakeDictCompatMode();
+
+    // Statement parsers (each reads its statement from the first keyword on).
+    void ParseAndCompileDictCreate();
+    void ParseAndCompileTableCreate();
+    void ParseAndCompileSet();
+    void ParseAndCompileRelationCreate();
 
 private:
     // Tokens and readers.
@@ -250,20 +221,15 @@ private:
     void CheckDictionary();
 
     // Statements.
-    void ParseAndCompile();
-    void ParseAndCompileDictCreate();
-    void ParseAndCompileTableCreate();
     void ParseTableHeader();
     void ParseTableFields();
-    void ParseTableFieldType(TSchemaField& field, bool domainType);
+    void ParseTableFieldType(TDDField* field);
     int ParseTableFieldSize(uint8_t dataType);
     void ParseTableIndices();
-    void ParseTableIndexOptions(TSchemaSegment& seg);
+    void ParseTableIndexOptions(TDDIndexEx* seg);
     int ParseTableIndexNullValue();
-    void ParseAndCompileSet();
     void ParseSetDomainType();
-    uint16_t ParseSetFlags(QStringList& suffixes);
-    void ParseAndCompileRelationCreate();
+    uint16_t ParseSetFlags(QByteArray& suffixes);
     void ParseDefine();
     void ParseInclude();
     void ParseMacro();
@@ -272,6 +238,25 @@ private:
     const TMacro* FindMacro(const QString& name) const;
     void SetupFormula();
     void SetFormulaText();
+
+    // Look-ups in the helper dictionary and the pending lists.
+    int FindTable(const QString& name);
+    int FindField(const QString& name);
+    int FindFieldIn(const QString& name, TTypedList<TRecord>& list);
+    int FindDomain(const QString& name, bool copy);
+    int FindIndex(const QString& name);
+    void BuildEnumRelation(TDDField* field);
+    TDDAttrib* FieldFlagsAttrib(int fieldPos);
+    void AddIndexName(const QString& name, int number);
+
+    // Writing helpers.
+    void CheckHelperDict();
+    void ReleaseHelperDict();
+    void ClearFields();
+    void ResetDescriptions();
+    template <class F> void InTransaction(F body);
+    void CompileCatalogue(bool compat);
+    void ExecuteStatement();
 
     QString fSQLStatement;
     int fIndex = 1;
@@ -282,11 +267,43 @@ private:
     int fIncludeDepth = 0;
     TParserState fParserState = psNormal;
     QString fFilePath;
+    bool fSyntaxCheck = false;
+    bool fInDict = false;
     TCompilerStates fCompStates = 0;
     QStringList fWarnings;
+    QStringList fCreatedFiles;
 
-    std::unique_ptr<TSchemaModel> fSchema;
-    TSchemaTable fTable; // the table being created
+    int16_t fNewOffset = 0;
+    int16_t fNewIndexNo = 0;
+    TTempTableInfo fTableInfo;
+
+    TDDTable* fCurrTable = nullptr;
+    bool fCurrTableShared = false;
+    bool fFieldsShared = false;
+    TDDField* fCurrField = nullptr;
+    TDDDomain* fCurrDomain = nullptr;
+    TDDDRelate* fCurrRelate = nullptr;
+
+    TTypedList<TRecord> fFields {TItemClass<TRecord>::Of<TDDField>(), true};
+    TTypedList<TRecord> fIndices {TItemClass<TRecord>::Of<TDDIndex>(), true};
+    TTypedList<TRecord> fAttributes {TItemClass<TRecord>::Of<TDDAttrib>(), true};
+    TTypedList<TRecord> fEAttributes {TItemClass<TRecord>::Of<TDDEAttrib>(), true};
+    TTypedList<TRecord> fDAttributes {TItemClass<TRecord>::Of<TDDDAttrib>(), true};
+    TTypedList<TRecord> fDomains {TItemClass<TRecord>::Of<TDDDomain>(), true};
+    TTypedList<TRecord> fIndexInfos {TItemClass<TRecord>::Of<TDDField>(), true};
+    TTypedList<TRecord> fDIndices {TItemClass<TRecord>::Of<TDDDIndex>(), true};
+    TTypedList<TRecord> fRelations {TItemClass<TRecord>::Of<TDDDRelate>(), true};
+    TTypedList<TRecord> fTempRelations {TItemClass<TRecord>::Of<TDDDRelate>(), true};
+    TTypedList<TRecord> fEnums {TItemClass<TRecord>::Of<TDDEnum>(), true};
+    TTypedList<TRecord> fDDDOwners {TItemClass<TRecord>::Of<TDDDOwner>(), true};
+    std::vector<std::unique_ptr<TRecord>> FGarbageObjs;
+    std::unique_ptr<TDDDOwner> fCurrOwner;
+    QStringList fPKFixup;
+
+    THelperDictionary* fHelperDict = nullptr;
+    bool fHDictOwner = false;
+    uint16_t FEnumTableId = 0;
+
     std::vector<std::unique_ptr<TMacro>> fMacros;
     std::unique_ptr<TFormula> fFormula;
 };

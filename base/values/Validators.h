@@ -45,6 +45,12 @@ public:
     TRange(std::unique_ptr<TValue> fromVal, std::unique_ptr<TValue> toVal);
     TValue* FromVal() const { return fFromVal.get(); }
     TValue* ToVal() const { return fToVal.get(); }
+    // Replaces both bounds (a stored filter adapted to the class it is used on).
+    void SetBounds(std::unique_ptr<TValue> fromVal, std::unique_ptr<TValue> toVal)
+    {
+        fFromVal = std::move(fromVal);
+        fToVal = std::move(toVal);
+    }
     bool IsIn(TValue* val);
     QString Explanation();
     void WriteData(QIODevice& stream);

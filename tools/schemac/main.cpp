@@ -1,7 +1,11 @@
-// schemac FILE: reads a schema text statement by statement and prints every message with the
-// line and column where it arose; the exit code is 0 when the text compiled without error.
+// schemac [--check] SCHEMA-FILE [BASE-FOLDER]: compiles a schema text statement by statement into
+// engine files and catalogue files and prints every message with the line and column where it
+// arose. A relative dictionary folder is taken relative to BASE-FOLDER (default: the folder of
+// the schema file). With --check nothing is created. On an error the files made by this run are
+// removed again, each named. The exit code is 0 when the text compiled without error.
 
 #include "base/schema/SSQLCpl.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QCoreApplication>
@@ -40,9 +44,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 1) {
-        err << "usage: schemac SCHEMA-FILE\n";
+    QStringList args = app.arguments().mid(1);
+    const bool check = args.removeAll(QStringLiteral("--check")) > 0;
+    if (args.size() < 1 || args.size() > 2) {
+        err << "usage: schemac [--check] SCHEMA-FILE [BASE-FOLDER]\n";
         return 2;
     }
     const QString path = args[0];
@@ -52,46 +57,83 @@ int main(int argc, char** argv)
         err << path << ": cannot be read\n";
         return 2;
     }
-    TSQLCompiler c(text);
-    c.SetFilePath(QFileInfo(path).absoluteFilePath());
-    QHash<QString, QString> included; // include path as written -> its text, for positions
-    c.onResolveInclude = [&](TSQLCompiler*, const QString& inc, QString& sql) {
-        const QString file = QFileInfo(QFileInfo(path).absoluteDir().filePath(inc)).absoluteFilePath();
-        bool found = false;
-        sql = ReadAnsi(file, found);
-        if (!found)
-            throw EFOpenError(QStringLiteral("%1: cannot be read").arg(file));
-        included.insert(inc, sql);
-    };
-    try {
-        c.SetCharIndex(1);
-        while (!c.EOS())
-            c.CheckSQL();
-    } catch (const ESQLCompileError& e) {
-        // An error inside an included text has its positions there; the innermost path is
-        // the first one named in the message.
-        QString where = path;
-        QString source = text;
-        if (!e.includePath().isEmpty()) {
-            const int in = int(e.Message().indexOf(QStringLiteral(" in ")));
-            const QString inner = in >= 0 ? e.Message().mid(in + 4).section(QStringLiteral(" in "), 0, 0) : e.includePath();
-            where = inner;
-            source = included.value(inner);
+    const QString schemaDir = QFileInfo(path).absolutePath();
+    const QString base = args.size() > 1 ? QFileInfo(args[1]).absoluteFilePath() : schemaDir;
+    int result = 0;
+    QStringList created;
+    {
+        TSQLCompiler c(text);
+        c.SetFilePath(QDir(base).filePath(QFileInfo(path).fileName()));
+        QHash<QString, QString> included; // include path as written -> its text, for positions
+        c.onResolveInclude = [&](TSQLCompiler*, const QString& inc, QString& sql) {
+            const QString file = QFileInfo(QDir(schemaDir).filePath(inc)).absoluteFilePath();
+            bool found = false;
+            sql = ReadAnsi(file, found);
+            if (!found)
+                throw EFOpenError(QStringLiteral("%1: cannot be read").arg(file));
+            included.insert(inc, sql);
+        };
+        // The dictionary folder is made when missing (only when files are to be written).
+        c.onBeforeDictCreate = [&](TSQLCompiler*, const QString& folder) {
+            if (!check)
+                QDir().mkpath(folder);
+        };
+        try {
+            c.SetCharIndex(1);
+            while (!c.EOS()) {
+                if (check)
+                    c.CheckSQL();
+                else
+                    c.ExecuteSQL();
+            }
+            if (THelperDictionary* d = c.helperDict()) {
+                out << "dictionary " << d->fLocation << '\n';
+                for (int i = 0; i < d->GetDDTableCount(); ++i) {
+                    const TDDTable* t = d->GetDDTable(i);
+                    if (t->d.Flags & DDFileFlagDictionary)
+                        continue;
+                    int fields = 0, segments = 0;
+                    for (int k = 0; k < d->GetDDFieldCount(); ++k)
+                        fields += d->GetDDField(k)->d.File == t->d.Id;
+                    for (int k = 0; k < d->GetDDIndexCount(); ++k)
+                        segments += d->GetDDIndex(k)->d.File == t->d.Id;
+                    out << "table " << t->GetName() << " (" << t->GetLocation() << "): " << fields << " fields, "
+                        << segments << " key segments\n";
+                }
+                out << d->GetDDDomainCount() << " domains\n";
+            }
+            for (const QString& w : c.warnings())
+                err << path << ": " << w << '\n';
+        } catch (const ESQLCompileError& e) {
+            // An error inside an included text has its positions there; the innermost path is
+            // the first one named in the message.
+            QString where = path;
+            QString source = text;
+            if (!e.includePath().isEmpty()) {
+                const int in = int(e.Message().indexOf(QStringLiteral(" in ")));
+                const QString inner =
+                    in >= 0 ? e.Message().mid(in + 4).section(QStringLiteral(" in "), 0, 0) : e.includePath();
+                where = inner;
+                source = included.value(inner);
+            }
+            err << where << ':' << LineCol(source, e.startIndex()) << '-' << LineCol(source, e.endIndex()) << ": "
+                << e.Message() << '\n';
+            result = 1;
+        } catch (const Exception& e) {
+            err << path << ": " << e.Message() << '\n';
+            result = 1;
         }
-        err << where << ':' << LineCol(source, e.startIndex()) << '-' << LineCol(source, e.endIndex()) << ": "
-            << e.Message() << '\n';
-        return 1;
-    } catch (const Exception& e) {
-        err << path << ": " << e.Message() << '\n';
-        return 1;
+        created = c.createdFiles();
     }
-    if (const TSchemaModel* m = c.schema()) {
-        out << "dictionary " << m->location << '\n';
-        for (const TSchemaTable& t : m->tables)
-            out << "table " << t.name << " (" << t.location << "): " << t.fields.size() << " fields, "
-                << t.IndexCount() << " indexes, record length " << t.RecordLength() << '\n';
-        out << m->domains.size() << " domains, " << m->attributes.size() << " attributes, " << m->relations.size()
-            << " relations\n";
+    if (result != 0) {
+        // Nothing half-built stays behind.
+        AbortAnyTransaction();
+        Dictionaries()->Clear();
+        for (const QString& f : created)
+            if (QFile::remove(f))
+                err << "removed " << f << '\n';
+            else if (QFile::exists(f))
+                err << "left " << f << '\n';
     }
-    return 0;
+    return result;
 }

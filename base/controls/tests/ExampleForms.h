@@ -4,6 +4,7 @@
 
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/FCustDetail.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAcc.h"
@@ -16,6 +17,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -24,6 +26,22 @@ struct ExKontoRow {
     int32_t Nummer;
     char Name[30];
     char Ort[20];
+};
+#pragma pack(pop)
+
+#pragma pack(push, 1)
+// A customer: every kind of field a detail form shows.
+struct ExKundeRow {
+    uint32_t Nummer;      // auto-numbered
+    char Name[30];
+    uint8_t Anrede;       // 0 Herr, 1 Frau, 2 Firma
+    int32_t Konto;        // the customer's account (ExKonto)
+    uint8_t Eintritt[4];  // date
+    uint8_t Zeit[4];      // time of the last contact
+    int64_t Kreditlimit;  // currency
+    uint8_t Aktiv;        // logical
+    uint8_t Versand;      // 1 Post, 2 E-Mail
+    char Notiz[120];
 };
 #pragma pack(pop)
 
@@ -39,6 +57,26 @@ public:
     int32_t KontoNr() const { return d.Nummer; }
 };
 
+class TExKunde : public TLayoutRecord<ExKundeRow> {
+    QK_OBJECT(TExKunde, TLayoutRecord<ExKundeRow>, TRecordClassInfo)
+public:
+    TExKunde() { Init(); }
+    QString Name() const { return CharToStrRTrim(d.Name, 30); }
+    int64_t GetNummer() const { return d.Nummer; }
+    void SetNummer(int64_t v) { d.Nummer = uint32_t(v); }
+    int64_t GetAnrede() const { return d.Anrede; }
+    void SetAnrede(int64_t v) { d.Anrede = uint8_t(v); }
+    // The relation to the customer's account: read on each access; EMkError 4 when missing.
+    TExKonto* GetKontoRel();
+    void SetKontoRel(TExKonto* konto) { d.Konto = konto ? konto->d.Nummer : 0; }
+
+private:
+    std::unique_ptr<TExKonto> fKontoRel;
+};
+
+// The customer table (key 0 the number, unchangeable; key 1 the name, changeable).
+void CreateKundeTable(TDictionary* dict);
+
 // The detail: number (key 0, unchangeable), name and place.
 class TExKontoDetail : public TFormCustomDetail {
     Q_OBJECT
@@ -47,6 +85,28 @@ public:
     QLineEdit* edNummer;
     QLineEdit* edName;
     QLineEdit* edOrt;
+};
+
+// A customer detail with every kind of data-bound control on two tab pages.
+class TExKundeDetail : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TExKundeDetail(QWidget* owner = nullptr);
+    QTabWidget* pcKunde;
+    TMkOverEdit* edNummer;
+    TMkRadioGroup* rgAnrede;
+    TMkEdit* edName;
+    TMkNumericEdit* edKonto;
+    TMkLabel* lbKontoName;
+    TMkDateEditEx* edEintritt;
+    TMkTimeEdit* edZeit;
+    TMkNumericEdit* edKreditlimit;
+    TMkCheckBox* cbAktiv;
+    TMkGroupBox* gbVersand;
+    TMkRadioButton* rbPost;
+    TMkRadioButton* rbMail;
+    TMkMemo* meNotiz;
+    QLineEdit* edUngebunden;
 };
 
 // The browse: a record browse over all accounts, sorted by number or by place.
@@ -78,6 +138,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void InsertKonto(int32_t nr, const QString& name, const QString& ort);
+    // The stored customer, or false when there is none.
+    bool ReadKunde(uint32_t nr, TExKunde& k);
     // The stored account, or false when there is none.
     bool ReadKonto(int32_t nr, TExKonto& k);
     int CountKonten();

@@ -187,11 +187,16 @@ void CatalogueTest::SetUp()
     writer->CreateCatalogueFiles();
 }
 
-void CatalogueTest::TearDown()
+void CatalogueTest::CloseAll()
 {
     for (TDictionary* d : opened)
         delete d;
     opened.clear();
+}
+
+void CatalogueTest::TearDown()
+{
+    CloseAll();
     writer.reset();
     folder.reset();
 }

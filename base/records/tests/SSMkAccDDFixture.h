@@ -66,6 +66,8 @@ protected:
     void TearDown() override;
     void BuildSample();
     TDictionary* Open(bool cached = false);
+    // Closes the dictionaries opened so far.
+    void CloseAll();
 
     std::unique_ptr<qktest::TempFolder> folder;
     std::unique_ptr<CatalogueWriter> writer;

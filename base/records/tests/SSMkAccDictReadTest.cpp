@@ -61,14 +61,27 @@ TEST_F(CatalogueTest, SchemaCacheIsWrittenReadAndRebuilt)
 
     // The cache alone suffices: with the field file gone the cached open still succeeds.
     QFile::rename(folder->file(QStringLiteral("Field.ddf")), folder->file(QStringLiteral("Field.bak")));
-    expectSampleModel(Open(true));
+    TDictionary* holder = Open(true);
+    expectSampleModel(holder);
     QFile::rename(folder->file(QStringLiteral("Field.bak")), folder->file(QStringLiteral("Field.ddf")));
+
+    // While a dictionary holds the cache, readers share it but nobody rebuilds it.
+    expectSampleModel(Open(true));
+    try {
+        CreateDictionaryEx(QStringLiteral("Build"), folder->path(), 0, true, false, 78);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Schema.ddd"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(bytes, qktest::readAll(cache));
+    CloseAll();
 
     // A damaged header is rebuilt silently from the catalogue.
     bytes[3] = 'X';
     qktest::writeAll(cache, bytes);
     expectSampleModel(Open(true));
     EXPECT_TRUE(qktest::readAll(cache).startsWith(SchemaCacheSignature()));
+    CloseAll();
 
     // Another expected build rebuilds the cache and stores the new build.
     TDictionary* d = CreateDictionaryEx(QStringLiteral("Build"), folder->path(), 0, true, false, 77);

@@ -14,7 +14,12 @@ void InjectStatus(int16_t op, int16_t status, int32_t count);
 namespace {
 class TLogIndicator : public TWaitIndicator {
 public:
-    void Info(int64_t, const QString& text) override { texts << text; }
+    // The repair's progress lines (closing its dictionaries reports too).
+    void Info(int64_t, const QString& text) override
+    {
+        if (text.startsWith(QLatin1String("Reorganisiere")))
+            texts << text;
+    }
     QStringList texts;
 };
 

@@ -12,6 +12,8 @@ public:
     void Init(int64_t, int64_t, const QString& text) override { texts << QStringLiteral("Init ") + text; }
     void Info(int64_t, const QString& text) override { texts << QStringLiteral("Info ") + text; }
     void EnableAbort() override { texts << QStringLiteral("EnableAbort"); }
+    void SetBusyCursor() override { texts << QStringLiteral("Hourglass"); }
+    void RestoreCursor() override { texts << QStringLiteral("Restore"); }
     QStringList texts;
 };
 
@@ -99,8 +101,20 @@ TEST_F(RecordsTest, LongFilteredReadsOpenTheWaitWindow)
     pb->First();
     EXPECT_EQ(pb->fStatus, 0);
     EXPECT_EQ(int32_t(k.d.Nummer), 320);
-    EXPECT_EQ(scope.wait.texts, (QStringList {QStringLiteral("EnableAbort"), QStringLiteral("Init Filtern:"),
-                                             QStringLiteral("Info Konto(300)")}));
+    // the hourglass from the 50th record read, the wait window from the 200th
+    EXPECT_EQ(scope.wait.texts, (QStringList {QStringLiteral("Hourglass"), QStringLiteral("EnableAbort"),
+                                             QStringLiteral("Init Filtern:"), QStringLiteral("Info Konto(300)"),
+                                             QStringLiteral("Restore")}));
+    // a short filtered read never changes the cursor
+    scope.wait.texts.clear();
+    TKeyBuffer near;
+    ClearKeyBuffer(near);
+    AddLongintKeySegment(near, 300);
+    TOnlyLast shortFilter(near, last);
+    pb->SetFilter(&shortFilter);
+    pb->First();
+    EXPECT_EQ(int32_t(k.d.Nummer), 320);
+    EXPECT_TRUE(scope.wait.texts.isEmpty()) << scope.wait.texts.join(u',').toStdString();
     pb->SetFilter(nullptr);
 }
 

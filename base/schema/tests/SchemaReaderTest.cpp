@@ -1,4 +1,4 @@
-#include "base/schema/SSQLCpl.h"
+#include "base/schema/tests/SchemaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,47 +13,6 @@ const char* const Prelude =
     "CREATE TABLE Zwei USING 'Zwei.dat' (PRIMARY KEY (A, B), A INTEGER(2), B INTEGER(2));\r\n"
     "CREATE TABLE Buchung USING 'Buch.dat' (PRIMARY KEY (Id), Id AUTOINC(4), KontoNr KontoNr,\r\n"
     "  KName CHAR(30), N2 INTEGER(2), Text NOTE(100));\r\n";
-
-struct Outcome {
-    QString message;
-    int start = -1;
-    int end = -1;
-    QString includePath;
-    bool rangeError = false;
-};
-
-// Compiles text in check mode; the first error, if any, with its positions.
-Outcome CompileAll(TSQLCompiler& c)
-{
-    Outcome o;
-    try {
-        c.SetCharIndex(1);
-        while (!c.EOS())
-            c.CheckSQL();
-    } catch (const ESQLCompileError& e) {
-        o.message = e.Message();
-        o.start = e.startIndex();
-        o.end = e.endIndex();
-        o.includePath = e.includePath();
-    } catch (const ERangeError& e) {
-        o.message = e.Message();
-        o.rangeError = true;
-    }
-    return o;
-}
-
-// The text with its two backticks removed, and the positions they marked (1-based).
-QString Unmark(const QString& marked, int& start, int& end)
-{
-    QString text = marked;
-    start = int(text.indexOf(u'`'));
-    text.remove(start, 1);
-    end = int(text.indexOf(u'`'));
-    text.remove(end, 1);
-    ++start;
-    ++end;
-    return text;
-}
 
 struct Case {
     const char* text; // the offending part between two backticks
@@ -160,7 +119,7 @@ TEST(SchemaReader, EveryMessageWithItsPositions)
         const QString body = Unmark(QString::fromUtf8(tc.text), start, end);
         const QString prefix = tc.prelude ? QString::fromLatin1(Prelude) : QString();
         TSQLCompiler c(prefix + body);
-        const Outcome o = CompileAll(c);
+        const Outcome o = CompileAll(c, true);
         SCOPED_TRACE(tc.text);
         EXPECT_EQ(o.message, QString::fromUtf8(tc.message));
         EXPECT_EQ(o.start, start + prefix.size());
@@ -176,7 +135,7 @@ TEST(SchemaReader, TooManyDenormalizations)
     const QString stmt =
         QStringLiteral("CREATE FOREIGN KEY R Buchung (KontoNr) REFERENCES Konto AS n:1 DENORMALIZE (%1);").arg(pairs);
     TSQLCompiler c(QString::fromLatin1(Prelude) + stmt);
-    const Outcome o = CompileAll(c);
+    const Outcome o = CompileAll(c, true);
     EXPECT_EQ(o.message, QStringLiteral("Too many denormalizations"));
     // at the primary field of the 21st pair
     EXPECT_EQ(o.start, QString::fromLatin1(Prelude).size() + stmt.lastIndexOf(QStringLiteral("Name")) + 1);
@@ -194,7 +153,7 @@ TEST(SchemaReader, NoDictionaryIsACompileErrorOverTheStatement)
     };
     for (const auto& tc : cases) {
         TSQLCompiler c(QString::fromLatin1(tc.text));
-        const Outcome o = CompileAll(c);
+        const Outcome o = CompileAll(c, true);
         SCOPED_TRACE(tc.text);
         EXPECT_EQ(o.message, QStringLiteral("No dictionary opened or created"));
         EXPECT_EQ(o.start, 1);
@@ -214,7 +173,7 @@ TEST(SchemaReader, NumbersThatDoNotFitRaiseRangeErrors)
     };
     for (const char* text : cases) {
         TSQLCompiler c(QString::fromLatin1(Prelude) + QString::fromLatin1(text));
-        const Outcome o = CompileAll(c);
+        const Outcome o = CompileAll(c, true);
         SCOPED_TRACE(text);
         EXPECT_TRUE(o.rangeError);
     }
@@ -239,7 +198,7 @@ TEST(SchemaReader, MacroPositionsMapBackToTheTextAsWritten)
     const QString body = Unmark(
         QStringLiteral("MACRO M INLINE \"CHAR\";\r\nCREATE TABLE T USING 'x' (A {M}(`256`));"), start, end);
     TSQLCompiler c(QString::fromLatin1(Prelude) + body);
-    const Outcome o = CompileAll(c);
+    const Outcome o = CompileAll(c, true);
     EXPECT_EQ(o.message, QStringLiteral("Invalid size"));
     EXPECT_EQ(o.start, start + QString::fromLatin1(Prelude).size());
     EXPECT_EQ(o.end, end + QString::fromLatin1(Prelude).size());
@@ -248,7 +207,7 @@ TEST(SchemaReader, MacroPositionsMapBackToTheTextAsWritten)
 TEST(SchemaReader, UnterminatedMacroBodyWithArgumentsHasNoPositions)
 {
     TSQLCompiler c(QStringLiteral("MACRO M(a) INLINE \"{a\"; DEFINE X = {M(1)};"));
-    const Outcome o = CompileAll(c);
+    const Outcome o = CompileAll(c, true);
     EXPECT_EQ(o.message, QStringLiteral("MACRO invocation unterminated"));
     EXPECT_EQ(o.start, 0);
     EXPECT_EQ(o.end, 0);
@@ -263,7 +222,7 @@ TEST(SchemaReader, IncludeErrorsNameEveryPathOutermostFirstAsIncludePath)
         else
             text = QStringLiteral("  BOGUS;");
     };
-    const Outcome o = CompileAll(c);
+    const Outcome o = CompileAll(c, true);
     EXPECT_EQ(o.message, QStringLiteral("Unknown keyword in B in A"));
     EXPECT_EQ(o.includePath, QStringLiteral("A"));
     EXPECT_EQ(o.start, 3); // in the text where it arose
@@ -274,13 +233,13 @@ TEST(SchemaReader, SelfIncludingTextEnds)
 {
     TSQLCompiler c(QStringLiteral("INCLUDE 'A';"));
     c.onResolveInclude = [](TSQLCompiler*, const QString&, QString& text) { text = QStringLiteral("INCLUDE 'A';"); };
-    const Outcome o = CompileAll(c);
+    const Outcome o = CompileAll(c, true);
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("INCLUDE nested too deeply")));
 }
 
 TEST(SchemaReader, SelfInvokingMacroEnds)
 {
     TSQLCompiler c(QStringLiteral("MACRO M INLINE \"{M}\"; DEFINE X = {M};"));
-    const Outcome o = CompileAll(c);
+    const Outcome o = CompileAll(c, true);
     EXPECT_EQ(o.message, QStringLiteral("MACRO invocation nested too deeply"));
 }

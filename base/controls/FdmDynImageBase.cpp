@@ -1,0 +1,1 @@
+#include "base/controls/FdmDynImageBase.h"

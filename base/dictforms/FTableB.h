@@ -1,0 +1,28 @@
+#pragma once
+// The table chooser: the tables of a dictionary with their files.
+
+#include "base/dictforms/DictChoices.h"
+#include "base/dictforms/FBaseSimpleB.h"
+
+class TfmTableB : public TFormBaseSimpleB {
+    Q_OBJECT
+public:
+    explicit TfmTableB(QWidget* owner = nullptr);
+
+    void FormShow() override;
+    QString GetSelectedText() override;
+    void SetSelectedText(const QString& text) override;
+    static bool ValidateText(QString&) { return false; }
+
+    TDictionary* dictionary() const { return fChoice.dictionary; }
+    void SetDictionary(TDictionary* d) { fChoice.dictionary = d; }
+    bool allTables() const { return fChoice.allTables; }
+    void SetAllTables(bool v) { fChoice.allTables = v; }
+    void SetOnRecordClassFilter(TRCFilterEvent filter) { fChoice.OnRecordClassFilter = std::move(filter); }
+    TTable* table();
+    void SetTable(TTable* t) { fTable = t; }
+
+private:
+    TTableChoice fChoice;
+    TTable* fTable = nullptr;
+};
