@@ -97,26 +97,27 @@ void TMkColumn::ClearColorInfo()
     FScanned = false;
 }
 
-TFormula* TMkColumn::PrepareFormula(TInstance instance)
+TRuleFormula::TRuleFormula() = default;
+TRuleFormula::~TRuleFormula() = default;
+
+void TRuleFormula::Prepare(TInstance instance)
 {
-    // One formula per column; the record is reached through the table name of its class.
-    if (!fFormula || fFormulaClass != instance.Class) {
+    if (!fFormula || fClass != instance.Class) {
         fFormula = std::make_unique<TFormula>();
-        fFormulaClass = instance.Class;
+        fClass = instance.Class;
         QString name;
         if (instance.Class && instance.Class->InheritsFrom(TRecord::StaticClass()))
             name = static_cast<const TRecordClassInfo*>(instance.Class)->GetTableName();
-        TMkColumn* self = this;
+        TRuleFormula* self = this;
         fFormula->AddCalculatedObject(name, instance.Class, [self](const QString&, TInstance& inst, TPropCache*& cache) {
             inst = self->fCurrent;
             cache = nullptr;
         });
     }
     fCurrent = instance;
-    return fFormula.get();
 }
 
-bool TMkColumn::ConditionHolds(const QString& condition)
+bool TRuleFormula::ConditionHolds(const QString& condition)
 {
     try {
         fFormula->SetFormula(condition);
@@ -131,14 +132,29 @@ bool TMkColumn::ConditionHolds(const QString& condition)
     }
 }
 
+bool TRuleFormula::HintText(const QString& formula, QString& text)
+{
+    try {
+        fFormula->SetFormula(formula);
+        fFormula->Parse();
+        fFormula->Eval();
+        if (fFormula->ResultType() != ftString)
+            return false;
+        text = fFormula->Result()->GetAsString();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 bool TMkColumn::GetColor(TInstance instance, TColor& color, bool& bold, bool& entireRow)
 {
     bool result = false;
     if (!FColorList.empty()) {
-        PrepareFormula(instance);
+        fRules.Prepare(instance);
         for (size_t i = FColorList.size(); i-- > 0;) {
             const TMkColumnColorEntry& e = FColorList[i];
-            if (e.LCondition().isEmpty() || !ConditionHolds(e.LCondition()))
+            if (e.LCondition().isEmpty() || !fRules.ConditionHolds(e.LCondition()))
                 continue;
             color = e.LColor();
             bold = e.LBold();
@@ -156,23 +172,15 @@ bool TMkColumn::GetHintText(TInstance instance, QString& text, bool& entireRow)
 {
     if (FColorList.empty())
         return false;
-    PrepareFormula(instance);
+    fRules.Prepare(instance);
     for (size_t i = FColorList.size(); i-- > 0;) {
         const TMkColumnColorEntry& e = FColorList[i];
-        if (e.LHintText().isEmpty() || e.LCondition().isEmpty() || !ConditionHolds(e.LCondition()))
+        if (e.LHintText().isEmpty() || e.LCondition().isEmpty() || !fRules.ConditionHolds(e.LCondition()))
             continue;
-        try {
-            fFormula->SetFormula(e.LHintText());
-            fFormula->Parse();
-            fFormula->Eval();
-            if (fFormula->ResultType() != ftString)
-                return false;
-            text = fFormula->Result()->GetAsString();
-            entireRow = e.LEntireRow();
-            return true;
-        } catch (const Exception&) {
+        if (!fRules.HintText(e.LHintText(), text))
             return false;
-        }
+        entireRow = e.LEntireRow();
+        return true;
     }
     return false;
 }
@@ -240,4 +248,48 @@ void TMkCListViewColumns::CopyFrom(int count, const std::vector<TListColumn>& co
 {
     Clear();
     AddFrom(count, cols, datas);
+}
+
+bool TMkCListViewColumns::VisitRules(int col, bool hintsOnly, const std::function<bool(const TMkColumnColorEntry&)>& apply)
+{
+    bool result = false;
+    bool rowRuleApplied = false;
+    for (int c = 0; c < Count(); ++c) {
+        const auto& rules = GetItem(c)->ColorList();
+        bool appliedHere = false;
+        for (size_t i = rules.size(); i-- > 0 && !appliedHere;) {
+            const TMkColumnColorEntry& e = rules[i];
+            if (e.LCondition().isEmpty() || (hintsOnly && e.LHintText().isEmpty()))
+                continue;
+            const bool rowRule = e.LEntireRow() && !rowRuleApplied;
+            if (!rowRule && c != col)
+                continue;
+            if (!fRules.ConditionHolds(e.LCondition()))
+                continue;
+            if (!apply(e))
+                continue;
+            appliedHere = true;
+            result = true;
+            rowRuleApplied = rowRuleApplied || e.LEntireRow();
+        }
+        if (appliedHere && c >= col)
+            break;
+    }
+    return result;
+}
+
+bool TMkCListViewColumns::GetColor(TInstance instance, int col, TColor& color, bool& bold)
+{
+    fRules.Prepare(instance);
+    return VisitRules(col, false, [&](const TMkColumnColorEntry& e) {
+        color = e.LColor();
+        bold = e.LBold();
+        return true;
+    });
+}
+
+bool TMkCListViewColumns::GetHintText(TInstance instance, int col, QString& text)
+{
+    fRules.Prepare(instance);
+    return VisitRules(col, true, [&](const TMkColumnColorEntry& e) { return fRules.HintText(e.LHintText(), text); });
 }

@@ -11,6 +11,7 @@
 
 #include <QtGui/QColor>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,23 @@ private:
     bool FEntireRow = false;
 };
 
+// Evaluates rule conditions and hint formulas over one record, named by its table name.
+class TRuleFormula {
+public:
+    TRuleFormula();
+    ~TRuleFormula();
+    void Prepare(TInstance instance);
+    // True only for a Boolean result that is true; a failing condition counts as false.
+    bool ConditionHolds(const QString& condition);
+    // The text of a hint formula; false when it fails or gives no text.
+    bool HintText(const QString& formula, QString& text);
+
+private:
+    std::unique_ptr<TFormula> fFormula;
+    const TClassInfo* fClass = nullptr;
+    TInstance fCurrent;
+};
+
 class TMkColumn {
 public:
     TMkColumn();
@@ -91,18 +109,13 @@ public:
 
 protected:
     void GetColorInfo();
-    // The condition's formula over instance; false when it does not parse or evaluate to true.
-    bool ConditionHolds(const QString& condition);
-    TFormula* PrepareFormula(TInstance instance);
 
     std::vector<TMkColumnColorEntry> FColorList;
     bool FColorDef = false;
     bool FHintDef = false;
     bool FEntireRowDef = false;
     bool FScanned = false;
-    std::unique_ptr<TFormula> fFormula;
-    const TClassInfo* fFormulaClass = nullptr;
-    TInstance fCurrent;
+    TRuleFormula fRules;
 };
 
 // A list-view column: its own width, property name and format string.
@@ -164,4 +177,13 @@ public:
     // at the same position when there is one.
     void AddFrom(int count, const std::vector<TListColumn>& cols, const std::vector<TMkCompoData*>& datas);
     void CopyFrom(int count, const std::vector<TListColumn>& cols, const std::vector<TMkCompoData*>& datas);
+    // The colour rules of the whole column set for the cell of column col: entire-row rules of
+    // the columns before it, then its own rules (the cell's rule wins).
+    bool GetColor(TInstance instance, int col, TColor& color, bool& bold);
+    bool GetHintText(TInstance instance, int col, QString& text);
+
+private:
+    // Visits the rules as the colour and the hint need them; apply says whether a rule holds.
+    bool VisitRules(int col, bool hintsOnly, const std::function<bool(const TMkColumnColorEntry&)>& apply);
+    TRuleFormula fRules;
 };

@@ -368,6 +368,50 @@ TEST_F(BrowseTest, TextColourAndColourRules)
     EXPECT_FALSE(plain.GetHintText(TInstance(lv()->Scroll()->GetRecord(0)), text, entire));
 }
 
+TEST_F(BrowseTest, ProfileColourRulesAcrossColumns)
+{
+    Fill3();
+    Open();
+    TMkCListViewColumns cols;
+    lv()->GetColumns(cols);
+    auto rule = [&](int col, const char* cond, TColor color, bool row, const char* hint = "") {
+        TMkColumnColorEntry& e = cols.GetItem(col)->AddColorEntry();
+        e.SCondition(cond);
+        e.SColor(color);
+        e.SEntireRow(row);
+        e.SHintText(hint);
+    };
+    rule(0, "ExKonto.KontoNr >= 2000", 0x000001, true, "\"Zeile\"");
+    rule(1, "ExKonto.KontoNr >= 1000", 0x000002, true);
+    rule(2, "ExKonto.KontoNr = 3000", 0x000003, false, "\"Zelle\"");
+    rule(2, "ExKonto.GibtEsNicht = 1", 0x000004, false);
+    lv()->onGetTextColor = [&](QObject*, TRecord* rec, int col, int, TColor& color, bool& bold) {
+        cols.GetColor(TInstance(rec), col, color, bold);
+    };
+    auto colour = [&](int row, int col) {
+        TColor c = clWindowText;
+        bool b = false;
+        cols.GetColor(TInstance(lv()->Scroll()->GetRecord(row)), col, c, b);
+        return c;
+    };
+    EXPECT_EQ(colour(0, 1), 0x000002) << "1000: only the second column's row rule holds";
+    EXPECT_EQ(colour(1, 2), 0x000001) << "2000: the leftmost row rule applies";
+    EXPECT_EQ(colour(2, 2), 0x000003) << "3000: the cell rule wins over the row rule; the unknown property is skipped";
+    EXPECT_EQ(colour(2, 0), 0x000001);
+    QString text;
+    EXPECT_TRUE(cols.GetHintText(TInstance(lv()->Scroll()->GetRecord(2)), 2, text));
+    EXPECT_EQ(text, "Zelle");
+    EXPECT_TRUE(cols.GetHintText(TInstance(lv()->Scroll()->GetRecord(1)), 1, text));
+    EXPECT_EQ(text, "Zeile");
+    EXPECT_FALSE(cols.GetHintText(TInstance(lv()->Scroll()->GetRecord(0)), 0, text));
+    QColor c;
+    bool bold = false, italic = false;
+    ASSERT_TRUE(lv()->CellStyle(1, 2, false, c, bold, italic));
+    EXPECT_EQ(c, ColorToQColor(0x000001));
+    ASSERT_TRUE(lv()->CellStyle(1, 1, false, c, bold, italic));
+    EXPECT_EQ(c, ColorToQColor(0x000002)) << "in its own column a later row rule is a cell rule";
+}
+
 TEST_F(BrowseTest, ColumnsRoundTripThroughDefinitions)
 {
     Fill3();
