@@ -126,6 +126,10 @@ void FiltersFixture::SetUp()
     k4->AddSegment(fGruppe);
     k4->AddSegment(fNr, 0x40);
     artikelTable->AddIndex(k4);
+    auto* k5 = new TIndex(artikelTable, akGruppeNameCI, QStringLiteral("GruppeName"), 0x03);
+    k5->AddSegment(fGruppe);
+    k5->AddSegment(fName, 0x20);
+    artikelTable->AddIndex(k5);
     TArtikel::StaticClass()->GetTable();
 
     const uint16_t nr = offsetof(ArtikelRow, Nr) + 1;
@@ -137,7 +141,8 @@ void FiltersFixture::SetUp()
                                   keySeg(gr, 4, 0x113, 1), keySeg(nr, 4, 0x103, 1),
                                   keySeg(na, 20, 0x113, 0), keySeg(nr, 4, 0x103, 1),
                                   keySeg(art, 4, 0x113, 1), keySeg(nr, 4, 0x103, 1),
-                                  keySeg(gr, 4, 0x113, 1), keySeg(nr, 4, 0x143, 1)}));
+                                  keySeg(gr, 4, 0x113, 1), keySeg(nr, 4, 0x143, 1),
+                                  keySeg(gr, 4, 0x113, 1), keySeg(na, 20, 0x503, 0)}));
     rows.clear();
     BeginTransaction();
     for (int i = 1; i <= Count; ++i) {

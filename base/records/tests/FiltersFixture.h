@@ -48,7 +48,7 @@ public:
 // The enumeration type of Art_Nr and an enumeration without dictionary field (Stufe).
 PTypeInfo ArtikelArtTypeInfo();
 
-enum TArtikelKey : int8_t { akNr = 0, akGruppeNr = 1, akNameNr = 2, akArtNr = 3, akGruppeNrDesc = 4 };
+enum TArtikelKey : int8_t { akNr = 0, akGruppeNr = 1, akNameNr = 2, akArtNr = 3, akGruppeNrDesc = 4, akGruppeNameCI = 5 };
 
 class FiltersFixture : public RecordsTest {
 protected:

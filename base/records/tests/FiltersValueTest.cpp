@@ -173,6 +173,34 @@ TEST_F(ValueFilterTest, PatternsOnTextsGiveKeyRangesAndTestTheText)
               Walk(&both, akNameNr));
 }
 
+TEST_F(ValueFilterTest, TextRangesOnACaseInsensitiveLaterSegment)
+{
+    TValueFilter vf;
+    vf.AddRange(QStringLiteral("Name"), Text(QStringLiteral("CB*")), Text(QStringLiteral("CB*")), false);
+    for (bool backward : {false, true}) {
+        uint32_t reads = 0;
+        EXPECT_EQ(Reference([](const ArtikelRow& r) { return QByteArray(r.Name, 2) == "CB"; }),
+                  Walk(&vf, akGruppeNameCI, backward, &reads))
+            << backward;
+        // A few reads per group: to the first name with the prefix and past the last one.
+        EXPECT_LT(reads, uint32_t(Count) / 10) << backward;
+    }
+    // A second range widens the hull; the record test still holds each range.
+    vf.AddRange(QStringLiteral("Name"), Text(QStringLiteral("X")), Text(QStringLiteral("XZ")), true);
+    const auto expected = Reference([](const ArtikelRow& r) {
+        const QByteArray n(r.Name, 20);
+        return n.startsWith("CB") || (n >= QByteArray("X") && n <= QByteArray("XZ") + QByteArray(18, ' '));
+    });
+    EXPECT_EQ(expected, Walk(&vf, akGruppeNameCI));
+    EXPECT_EQ(expected, Walk(&vf, akGruppeNameCI, true));
+    // The stored bounds stay case-sensitive for the record test.
+    TValue* lo = nullptr;
+    TValue* hi = nullptr;
+    ASSERT_TRUE(vf.RangeAvailable(QStringLiteral("Name"), lo, hi));
+    EXPECT_FALSE(static_cast<TValueText*>(lo)->fCaseIn);
+    EXPECT_FALSE(static_cast<TValueText*>(hi)->fCaseIn);
+}
+
 TEST_F(ValueFilterTest, EnumerationIdsAreFoundUnderTheirIdAndNumberNames)
 {
     TValueFilter byId;
