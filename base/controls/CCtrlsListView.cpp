@@ -1,5 +1,7 @@
 #include "base/controls/CCtrlsListView.h"
 
+#include "base/controls/CCtrlsLists.h"
+
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>

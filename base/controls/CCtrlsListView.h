@@ -7,31 +7,16 @@
 
 #include <functional>
 
-// The scroll codes of a vertical scroll notification.
-enum TScrollCode {
-    SB_LINEUP = 0,
-    SB_LINEDOWN = 1,
-    SB_PAGEUP = 2,
-    SB_PAGEDOWN = 3,
-    SB_THUMBPOSITION = 4,
-    SB_THUMBTRACK = 5,
-    SB_TOP = 6,
-    SB_BOTTOM = 7,
-    SB_ENDSCROLL = 8
-};
+// The scroll report and its codes are those of the list controls (CCtrlsLists).
+struct TWMScroll;
+using TWMVScrollEvent = std::function<void(TWMScroll& msg)>;
 
 // The scroll code of a slider action (SB_ENDSCROLL for none).
 int SliderActionToScrollCode(int action);
 
-struct TWMScroll {
-    int ScrollCode = SB_ENDSCROLL;
-    int Pos = 0;
-};
-
 using TListItem = QTreeWidgetItem;
 using TOnGetIsOdd = std::function<void(QObject* sender, int itemIndex, bool& isOdd)>;
 using TLVColInfoTipEvent = std::function<void(QObject* sender, TListItem* item, int col, QString& infoTip)>;
-using TWMVScrollEvent = std::function<void(TWMScroll& msg)>;
 
 // Background of the rows that isOdd calls odd, and of the others.
 QColor ListRowColorLight();

@@ -12,10 +12,7 @@
 
 // ---------------------------------------------------------------- descriptors
 
-TMkCDCListView::TMkCDCListView(TMkCListView* listView, TMkHintCompoDataItem* item)
-    : TMkCDColumn(listView), fListView(listView), FCDI(item)
-{
-}
+TMkCDCListView::TMkCDCListView(TMkCListView* listView) : TMkCDColumn(listView), fListView(listView) { }
 
 void TMkCDCListView::WriteCell(const QString& text)
 {
@@ -23,7 +20,7 @@ void TMkCDCListView::WriteCell(const QString& text)
     while (fListView->ItemCount() < row)
         fListView->addTopLevelItem(new QTreeWidgetItem());
     TListItem* item = fListView->Item(row - 1);
-    const int col = FCDI->Index();
+    const int col = fColumn;
     item->setText(col, text);
     if (col < fListView->columnCount())
         item->setTextAlignment(col, fListView->headerItem()->textAlignment(col));
@@ -40,28 +37,6 @@ void TMkCDCListView::GetData()
 }
 
 void TMkCDCListView::Clear() { WriteCell(QString()); }
-
-TMkHintCompoDataItem::TMkHintCompoDataItem(TMkCListView* listView)
-    : fCompoData(std::make_unique<TMkCDCListView>(listView, this))
-{
-}
-
-void TMkHintCompoDataItem::Assign(const TMkHintCompoDataItem& source)
-{
-    TMkCDCListView* d = fCompoData.get();
-    TMkCDCListView* s = source.fCompoData.get();
-    d->SetDataSource(s->dataSource());
-    if (!s->propName().isEmpty())
-        d->SetPropName(s->propName());
-    else if (!s->fieldName().isEmpty())
-        d->SetFieldName(s->fieldName());
-    d->SetFormatStr(s->formatStr());
-    d->fOrigColumn = s->fOrigColumn;
-    showHint = source.showHint;
-    hintFormatString = source.hintFormatString;
-    hintPropList = source.hintPropList;
-    onGetHintText = source.onGetHintText;
-}
 
 namespace {
 // A plain name of a stored field binds the field; anything else is a property path or formula.
@@ -348,7 +323,7 @@ void TMkCListView::FixupOrigColumns()
 void TMkCListView::ReconnectDataLinks()
 {
     for (int i = 0; i < DataCount(); ++i) {
-        Assert(Data(i)->Index() == i);
+        Assert(Descriptor(i)->fColumn == i);
         Data(i)->compoData()->ClearDataLink();
         Data(i)->compoData()->GetDataLink();
     }
@@ -377,12 +352,11 @@ int TMkCListView::InsertColumn(int index, const TMkCListViewColumnDef& col, TMkD
     headerItem()->setText(index, col.Caption);
     headerItem()->setTextAlignment(index, ToQtAlignment(col.Alignment));
     header()->resizeSection(index, col.width);
-    auto item = std::make_unique<TMkHintCompoDataItem>(this);
-    TMkHintCompoDataItem* raw = item.get();
-    fDataList.insert(fDataList.begin() + index, std::move(item));
+    auto descriptor = std::make_unique<TMkCDCListView>(this);
+    TMkCDCListView* d = descriptor.get();
+    fDataList.insert(fDataList.begin() + index, std::make_unique<TMkHintCompoDataItem>(std::move(descriptor)));
     for (int i = 0; i < DataCount(); ++i)
-        Data(i)->fIndex = i;
-    TMkCDCListView* d = raw->compoData();
+        Descriptor(i)->fColumn = i;
     d->fOrigColumn = col.OrigColumn;
     try {
         d->SetDataSource(ds);
@@ -404,7 +378,7 @@ int TMkCListView::ChangeColumn(int index, const TMkCListViewColumnDef& col)
     headerItem()->setText(index, col.Caption);
     headerItem()->setTextAlignment(index, ToQtAlignment(col.Alignment));
     if (index < DataCount()) {
-        TMkCDCListView* d = Data(index)->compoData();
+        TMkCDCListView* d = Descriptor(index);
         try {
             BindName(d, col.LPropName());
         } catch (const EPropInfoError&) {
@@ -424,7 +398,7 @@ void TMkCListView::DeleteColumn(int index)
     if (index < DataCount())
         fDataList.erase(fDataList.begin() + index);
     for (int i = 0; i < DataCount(); ++i)
-        Data(i)->fIndex = i;
+        Descriptor(i)->fColumn = i;
 }
 
 std::vector<TListColumn> TMkCListView::ListColumns() const

@@ -6,6 +6,7 @@
 // column) takes the remaining width, and the control's own vertical scroll bar (0 to 10000)
 // lies over it and shows the window's position in the table.
 
+#include "base/controls/CCtrlsLists.h"
 #include "base/controls/CCtrlsListView.h"
 #include "base/controls/MkColumns.h"
 #include "base/controls/MkMarkers.h"
@@ -14,40 +15,19 @@
 #include <QtWidgets/QScrollBar>
 
 class TMkCListView;
-class TMkHintCompoDataItem;
 
 // The cell of the row being filled.
 class TMkCDCListView : public TMkCDColumn {
 public:
-    TMkCDCListView(TMkCListView* listView, TMkHintCompoDataItem* item);
+    explicit TMkCDCListView(TMkCListView* listView);
     void GetData() override;
     void Clear() override;
+    // The list-view column (the index of the owning item).
+    int fColumn = 0;
 
 private:
     void WriteCell(const QString& text);
     TMkCListView* fListView;
-    TMkHintCompoDataItem* FCDI;  // its index is the list-view column
-};
-
-using TGetHintTextEvent = std::function<void(QObject* sender, TRecord* instance, QString& text)>;
-
-// One descriptor per list column, with its hint settings.
-class TMkHintCompoDataItem {
-public:
-    explicit TMkHintCompoDataItem(TMkCListView* listView);
-    TMkCDCListView* compoData() const { return fCompoData.get(); }
-    int Index() const { return fIndex; }
-    void Assign(const TMkHintCompoDataItem& source);
-
-    bool showHint = false;
-    QString hintFormatString;
-    QString hintPropList;
-    TGetHintTextEvent onGetHintText;
-
-private:
-    friend class TMkCListView;
-    int fIndex = 0;
-    std::unique_ptr<TMkCDCListView> fCompoData;
 };
 
 class TMarkersListView : public TMarkers {
@@ -97,6 +77,7 @@ public:
     void SetSimpleScrollbar(bool value);
     int DataCount() const { return int(fDataList.size()); }
     TMkHintCompoDataItem* Data(int i) const { return fDataList.at(size_t(i)).get(); }
+    TMkCDCListView* Descriptor(int i) const { return static_cast<TMkCDCListView*>(Data(i)->compoData()); }
 
     TMkScroll::TAggregateEvent onAggregate;
     TGetTextEvent onGetText;

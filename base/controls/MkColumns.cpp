@@ -7,19 +7,6 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
-QColor ColorToQColor(TColor c)
-{
-    const uint32_t u = uint32_t(c);
-    if ((u >> 24) == 0xFF) {
-        switch (u & 0xFF) {
-        case 5: return QApplication::palette().color(QPalette::Base);
-        case 8: return QApplication::palette().color(QPalette::Text);
-        default: return QApplication::palette().color(QPalette::WindowText);
-        }
-    }
-    return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
-}
-
 Qt::Alignment ToQtAlignment(TAlignment a)
 {
     switch (a) {

@@ -4,6 +4,7 @@
 // over the row's record, of which the last one that holds colours the cell or the whole row
 // and may supply a hint text.
 
+#include "base/controls/DynImageStore.h"
 #include "base/controls/MkCtrls.h"
 #include "base/forms/FormStates.h"
 #include "base/values/TypInfo.h"
@@ -16,14 +17,8 @@
 
 class TFormula;
 
-// A colour as the forms store it: BGR, or a system colour (high byte 0xFF).
-using TColor = int32_t;
-constexpr TColor clWindowText = TColor(0xFF000008);
-constexpr TColor clWindow = TColor(0xFF000005);
-constexpr TColor clBlack = 0x000000;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clFuchsia = 0xFF00FF;
-QColor ColorToQColor(TColor c);
 
 // The user's changes to a column in the column-choice dialog (designed names).
 constexpr TMkColumnStatus csGeaendert = csChanged;
@@ -42,14 +37,6 @@ struct TListColumn {
     int Index = 0;
 };
 
-// The descriptor of a list or tree column: remembers the column's original position.
-class TMkCDColumn : public TMkCompoData {
-public:
-    explicit TMkCDColumn(QObject* control) : TMkCompoData(control) { }
-    void Clear() override { }
-    void InitDefault() override { }
-    int fOrigColumn = -1;
-};
 
 class TMkColumnColorEntry {
 public:

@@ -12,6 +12,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 #include <memory>
