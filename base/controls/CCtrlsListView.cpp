@@ -1,6 +1,6 @@
 #include "base/controls/CCtrlsListView.h"
 
-#include "base/controls/CCtrlsStyle.h"
+#include "base/controls/CCtrlsLists.h"
 
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
@@ -10,8 +10,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 
-QColor ListRowColorLight() { return ColorToQColor(clVeltaraZeileHell()); }
-QColor ListRowColorDark() { return ColorToQColor(clVeltaraZeileDunkel()); }
+QColor ListRowColorLight() { return QApplication::palette().color(QPalette::Base); }
+QColor ListRowColorDark() { return QColor(0xF5, 0xF6, 0xF8); }
 
 int SliderActionToScrollCode(int action)
 {

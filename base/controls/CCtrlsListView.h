@@ -3,11 +3,25 @@
 // header heights, per-column hint texts and a scroll notification. A list item is a
 // QTreeWidgetItem whose text 0 is the caption and texts 1.. the sub-items.
 
-#include "base/controls/CCtrlsLists.h"
-
 #include <QtWidgets/QTreeWidget>
 
 #include <functional>
+
+// A scroll report: the scroll-bar action and the position.
+constexpr int SB_LINEUP = 0;
+constexpr int SB_LINEDOWN = 1;
+constexpr int SB_PAGEUP = 2;
+constexpr int SB_PAGEDOWN = 3;
+constexpr int SB_THUMBPOSITION = 4;
+constexpr int SB_THUMBTRACK = 5;
+constexpr int SB_TOP = 6;
+constexpr int SB_BOTTOM = 7;
+constexpr int SB_ENDSCROLL = 8;
+struct TWMScroll {
+    int ScrollCode = SB_ENDSCROLL;
+    int Pos = 0;
+};
+using TWMVScrollEvent = std::function<void(TWMScroll& msg)>;
 
 // The scroll code of a slider action (SB_ENDSCROLL for none).
 int SliderActionToScrollCode(int action);

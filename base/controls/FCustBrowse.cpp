@@ -441,7 +441,7 @@ QAction* TFormCustomBrowse::ColumnToIndex(int column)
 {
     if (column < 0 || column >= lvData->DataCount())
         return nullptr;
-    TMkCDCListView* d = lvData->Cell(column);
+    TMkCDCListView* d = lvData->Descriptor(column);
     const QString prop = d->propName().isEmpty() ? d->fieldName() : d->propName();
     if (prop.contains(QLatin1Char('.')) || !d->DataLink() || !d->DataLink()->GetBaseField())
         return nullptr;

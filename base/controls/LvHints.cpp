@@ -152,7 +152,7 @@ void TLvHints::OnShowHint(QString& hintStr, bool& canShow, THintInfo& hintInfo)
         if (item->showHint) {
             itemText = ColumnHint(lv, column, rec);
             if (item->onGetHintText)
-                item->onGetHintText(lv, rec, itemText);
+                item->onGetHintText(lv, TInstance(rec), itemText);
         }
         hintStr = itemText;
         if (!listText.isEmpty())

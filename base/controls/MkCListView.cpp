@@ -20,7 +20,7 @@ void TMkCDCListView::WriteCell(const QString& text)
     while (fListView->ItemCount() < row)
         fListView->addTopLevelItem(new QTreeWidgetItem());
     TListItem* item = fListView->Item(row - 1);
-    const int col = fListView->IndexOfData(FCDI);
+    const int col = fColumn;
     item->setText(col, text);
     if (col < fListView->columnCount())
         item->setTextAlignment(col, fListView->headerItem()->textAlignment(col));
@@ -314,14 +314,6 @@ TMkPB* TMkCListView::ListPB()
     return pb;
 }
 
-int TMkCListView::IndexOfData(const TMkHintCompoDataItem* item) const
-{
-    for (int i = 0; i < DataCount(); ++i)
-        if (Data(i) == item)
-            return i;
-    return -1;
-}
-
 void TMkCListView::FixupOrigColumns()
 {
     for (int i = 0; i < DataCount(); ++i)
@@ -331,6 +323,7 @@ void TMkCListView::FixupOrigColumns()
 void TMkCListView::ReconnectDataLinks()
 {
     for (int i = 0; i < DataCount(); ++i) {
+        Assert(Descriptor(i)->fColumn == i);
         Data(i)->compoData()->ClearDataLink();
         Data(i)->compoData()->GetDataLink();
     }
@@ -359,11 +352,11 @@ int TMkCListView::InsertColumn(int index, const TMkCListViewColumnDef& col, TMkD
     headerItem()->setText(index, col.Caption);
     headerItem()->setTextAlignment(index, ToQtAlignment(col.Alignment));
     header()->resizeSection(index, col.width);
-    auto cell = std::make_unique<TMkCDCListView>(this);
-    TMkCDCListView* d = cell.get();
-    auto item = std::make_unique<TMkHintCompoDataItem>(std::move(cell));
-    d->FCDI = item.get();
-    fDataList.insert(fDataList.begin() + index, std::move(item));
+    auto descriptor = std::make_unique<TMkCDCListView>(this);
+    TMkCDCListView* d = descriptor.get();
+    fDataList.insert(fDataList.begin() + index, std::make_unique<TMkHintCompoDataItem>(std::move(descriptor)));
+    for (int i = 0; i < DataCount(); ++i)
+        Descriptor(i)->fColumn = i;
     d->fOrigColumn = col.OrigColumn;
     try {
         d->SetDataSource(ds);
@@ -385,7 +378,7 @@ int TMkCListView::ChangeColumn(int index, const TMkCListViewColumnDef& col)
     headerItem()->setText(index, col.Caption);
     headerItem()->setTextAlignment(index, ToQtAlignment(col.Alignment));
     if (index < DataCount()) {
-        TMkCDCListView* d = Cell(index);
+        TMkCDCListView* d = Descriptor(index);
         try {
             BindName(d, col.LPropName());
         } catch (const EPropInfoError&) {
@@ -404,6 +397,8 @@ void TMkCListView::DeleteColumn(int index)
     model()->removeColumns(index, 1);
     if (index < DataCount())
         fDataList.erase(fDataList.begin() + index);
+    for (int i = 0; i < DataCount(); ++i)
+        Descriptor(i)->fColumn = i;
 }
 
 std::vector<TListColumn> TMkCListView::ListColumns() const

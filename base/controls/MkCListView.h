@@ -6,6 +6,7 @@
 // column) takes the remaining width, and the control's own vertical scroll bar (0 to 10000)
 // lies over it and shows the window's position in the table.
 
+#include "base/controls/CCtrlsLists.h"
 #include "base/controls/CCtrlsListView.h"
 #include "base/controls/MkColumns.h"
 #include "base/controls/MkMarkers.h"
@@ -14,7 +15,6 @@
 #include <QtWidgets/QScrollBar>
 
 class TMkCListView;
-class TMkHintCompoDataItem;
 
 // The cell of the row being filled.
 class TMkCDCListView : public TMkCDColumn {
@@ -22,14 +22,13 @@ public:
     explicit TMkCDCListView(TMkCListView* listView);
     void GetData() override;
     void Clear() override;
+    // The list-view column (the index of the owning item).
+    int fColumn = 0;
 
 private:
-    friend class TMkCListView;
     void WriteCell(const QString& text);
     TMkCListView* fListView;
-    TMkHintCompoDataItem* FCDI = nullptr;  // its index is the list-view column
 };
-
 
 class TMarkersListView : public TMarkers {
 public:
@@ -78,8 +77,7 @@ public:
     void SetSimpleScrollbar(bool value);
     int DataCount() const { return int(fDataList.size()); }
     TMkHintCompoDataItem* Data(int i) const { return fDataList.at(size_t(i)).get(); }
-    TMkCDCListView* Cell(int i) const { return static_cast<TMkCDCListView*>(Data(i)->compoData()); }
-    int IndexOfData(const TMkHintCompoDataItem* item) const;
+    TMkCDCListView* Descriptor(int i) const { return static_cast<TMkCDCListView*>(Data(i)->compoData()); }
 
     TMkScroll::TAggregateEvent onAggregate;
     TGetTextEvent onGetText;

@@ -4,8 +4,8 @@
 // over the row's record, of which the last one that holds colours the cell or the whole row
 // and may supply a hint text.
 
-#include "base/controls/MkCtrls.h"
 #include "base/forms/DynImageStore.h"
+#include "base/controls/MkCtrls.h"
 #include "base/forms/FormStates.h"
 #include "base/values/TypInfo.h"
 
@@ -34,6 +34,7 @@ struct TListColumn {
     int Width = 0;
     int Index = 0;
 };
+
 
 class TMkColumnColorEntry {
 public:

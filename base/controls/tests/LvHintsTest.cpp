@@ -95,7 +95,7 @@ TEST_F(LvHintsBrowse, CellHintJoinsColumnAndListTexts)
     item->hintFormatString = " \\n ";
     item->hintPropList.clear();
     EXPECT_EQ(HintAt(0, 0, info), "Liste Meier/0") << "a blank format gives no text";
-    item->onGetHintText = [](QObject*, TRecord*, QString& text) { text = "Spalte"; };
+    item->onGetHintText = [](QObject*, TInstance, QString& text) { text = "Spalte"; };
     EXPECT_EQ(HintAt(0, 0, info), "Spalte\nListe Meier/0");
 }
 
