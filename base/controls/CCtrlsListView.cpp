@@ -1,6 +1,7 @@
 #include "base/controls/CCtrlsListView.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/forms/CCtrlsColors.h"
 
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
@@ -10,8 +11,9 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 
-QColor ListRowColorLight() { return QApplication::palette().color(QPalette::Base); }
-QColor ListRowColorDark() { return QColor(0xF5, 0xF6, 0xF8); }
+// The style's row colours, so a registered style recolours every list.
+QColor ListRowColorLight() { return ColorToQColor(clVeltaraZeileHell()); }
+QColor ListRowColorDark() { return ColorToQColor(clVeltaraZeileDunkel()); }
 
 int SliderActionToScrollCode(int action)
 {
