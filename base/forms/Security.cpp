@@ -1,5 +1,6 @@
 #include "base/forms/Security.h"
 
+#include "base/forms/CCtrlsColors.h"
 #include "base/forms/FBase.h"
 #include "base/forms/FPopupMenuEd.h"
 #include "base/forms/FormUtils.h"
@@ -27,11 +28,11 @@ QColor RestrictionColor(TRightRestriction r)
     if (SecurityStyleColor)
         return SecurityStyleColor(r);
     switch (r) {
-    case crDisabled: return QColor(0xFF, 0xC0, 0x00);
-    case crHidden: return QColor(0xFF, 0x00, 0x00);
+    case crDisabled: return ColorToQColor(clSecDisabled());
+    case crHidden: return ColorToQColor(clSecHidden());
     case crNone: break;
     }
-    return QColor(0x00, 0x80, 0x00);
+    return ColorToQColor(clSecEnabled());
 }
 
 TRightRestriction RestrictionOfColor(const QColor& c)

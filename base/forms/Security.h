@@ -27,8 +27,8 @@ class TFormBase;
 // System-menu commands of the mode.
 constexpr int SC_RIGHTS_LOCK = 4098;
 
-// The colour carrying a restriction in the mode's viewers: the style's colour when the control
-// library installed its style, else green, orange and red.
+// The colour carrying a restriction in the mode's viewers: the hook's colour when set, else the
+// style colours (green, orange and red by default).
 QColor RestrictionColor(TRightRestriction r);
 // The restriction a colour stands for; crNone for any other colour.
 TRightRestriction RestrictionOfColor(const QColor& c);
