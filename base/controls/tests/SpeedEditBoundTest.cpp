@@ -1,0 +1,267 @@
+#include "ExampleForms.h"
+
+#include "base/controls/MkCtrlsSpeed.h"
+
+namespace {
+
+// A new customer in a data source over the real engine.
+class SpeedEditBoundBase : public ExampleFormsTest {
+protected:
+    void SetUp() override
+    {
+        ExampleFormsTest::SetUp();
+        InsertKonto(1000, "Meier", "Wien");
+        InsertKonto(2000, "Huber", "Graz");
+        InsertKonto(2100, "Hubmann", "Salzburg");
+        InsertKonto(3000, "Gruber", "Linz");
+        RegisterSpeedSelectKey(TFormClass::Of<TExKontoBrowse>(), [](const QString& text, int8_t& keyNo, TKeyBuffer& key) {
+            TExKonto k;
+            k.Set(0, text, QString());
+            keyNo = 1;
+            key = k.ExtractToKeyBuffer(1);
+        });
+        host = std::make_unique<QWidget>();
+        ds = new TMkDataSource(host.get());
+        ds->SetDictionary(dict);
+        ds->SetRecClass(TExKunde::StaticClass());
+        ds->Init();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        ExampleFormsTest::TearDown();
+    }
+    TExKunde* Kunde() { return static_cast<TExKunde*>(ds->GetDataRec()); }
+
+    std::unique_ptr<QWidget> host;
+    TMkDataSource* ds = nullptr;
+};
+
+// A customer's account chosen in a selection edit: by typed name (key 1 of the accounts) or
+// in the account browse.
+class SpeedEditBound : public SpeedEditBoundBase {
+protected:
+    void SetUp() override
+    {
+        SpeedEditBoundBase::SetUp();
+        ed = new TMkSpeedEdit(host.get());
+        ed->Data()->SetDataSource(ds);
+        ed->Data()->SetFieldName(QStringLiteral("Konto"));
+        ed->Data()->SetRelPropName(QStringLiteral("KontoRel"));
+        ed->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TExKontoBrowse>(); };
+        ed->Loaded();
+        Kunde()->d.Konto = 3000;
+    }
+    int32_t SelectedNr() const
+    {
+        return ed->SelectedRecord() ? static_cast<TExKonto*>(ed->SelectedRecord())->KontoNr() : 0;
+    }
+    // Picks the account in the browse shown and confirms, or cancels with nr 0.
+    void ExpectBrowse(int32_t nr)
+    {
+        ui.ExpectModal("fmKontoBrowse", [nr](TFormBase* f) {
+            auto* b = static_cast<TExKontoBrowse*>(f);
+            if (nr == 0) {
+                b->SetModalResult(mrCancel);
+                return;
+            }
+            b->Select(nr);
+            QKeyEvent ev(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(b->lvData, &ev);
+        });
+    }
+
+    TMkSpeedEdit* ed = nullptr;
+};
+
+TEST_F(SpeedEditBound, TypedKeyWithoutBrowseSetsTheRelationOrLeavesItEmpty)
+{
+    struct Case {
+        QString typed;
+        bool clearNotFound;
+        int32_t konto;     // the customer's account afterwards
+        QString text;      // the edit's text afterwards
+        int32_t selected;  // the selected record
+    };
+    const Case cases[] = {
+        {"Meier", false, 1000, "1000", 1000},  // the complete key
+        {"Mei", false, 1000, "1000", 1000},    // the beginning only one account has
+        {"Huber", false, 2000, "2000", 2000},  // complete, although another key begins the same
+        {"Hub", false, 3000, "", 0},           // shared: the mandatory relation stays, the edit empties
+        {"Xaver", true, 3000, "", 0},          // no such account
+        {"   ", false, 3000, "", 0},           // blanks only: the relation is cleared
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Kunde()->d.Konto = 3000;
+        ed->setText(c.typed);
+        ed->UpdateRecordWoBClear(c.clearNotFound);
+        EXPECT_EQ(Kunde()->d.Konto, c.konto);
+        EXPECT_EQ(ed->text().trimmed(), c.text);
+        EXPECT_EQ(SelectedNr(), c.selected);
+    }
+}
+
+TEST_F(SpeedEditBound, UpdateRecordFallsBackToTheBrowse)
+{
+    ed->setText("Hub");  // ambiguous
+    ExpectBrowse(2100);
+    ed->UpdateRecord(srSelectCombo);
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(Kunde()->d.Konto, 2100);
+    EXPECT_EQ(ed->text().trimmed(), "2100");
+    EXPECT_EQ(SelectedNr(), 2100);
+
+    ed->setText("Zorro");  // no such account: the browse opens, escape empties the edit
+    ExpectBrowse(0);
+    ed->UpdateRecord(srSelectCombo);
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(ed->text(), "");
+    EXPECT_EQ(ed->SelectedRecord(), nullptr);
+
+    ed->setText("Gruber");  // valid: no browse
+    ed->UpdateRecord(srSelectCombo);
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(Kunde()->d.Konto, 3000);
+    EXPECT_EQ(SelectedNr(), 3000);
+}
+
+TEST_F(SpeedEditBound, EscapeInSelectRecordLeavesEditAndRelation)
+{
+    ed->setText("Meier");
+    ed->UpdateRecordWoB();
+    ASSERT_EQ(Kunde()->d.Konto, 1000);
+    ExpectBrowse(0);
+    EXPECT_FALSE(ed->SelectRecord(srSelect));
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(ed->text().trimmed(), "1000");
+    EXPECT_EQ(Kunde()->d.Konto, 1000);
+    EXPECT_EQ(SelectedNr(), 1000);
+
+    ExpectBrowse(2000);
+    EXPECT_TRUE(ed->SelectRecord(srSelect));
+    EXPECT_EQ(Kunde()->d.Konto, 2000);
+    EXPECT_EQ(ed->text().trimmed(), "2000");
+    EXPECT_TRUE(ed->isModified());
+}
+
+TEST_F(SpeedEditBound, F4OpensTheBrowseAndAnOwnSelectHandlerReplacesIt)
+{
+    ExpectBrowse(2100);
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(ed, &f4);
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(Kunde()->d.Konto, 2100);
+
+    int selects = 0;
+    ed->onSelect = TNotifyEvent(this, this, [&](QObject*) { ++selects; });
+    ed->Select();
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+}
+
+TEST_F(SpeedEditBound, MandatoryRelationReportsAMissingAccount)
+{
+    ed->setText("Hub");
+    try {
+        ed->Data()->Validate();
+        FAIL() << "no error for an ambiguous key";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), " 'Hub' existiert nicht.");
+    }
+    ed->setText("Meier");
+    EXPECT_NO_THROW(ed->Data()->Validate());
+}
+
+TEST_F(SpeedEditBound, KeyEventAndLeavingTheEdit)
+{
+    // the form builds the key itself: the account number
+    ed->onGetKey = [](QObject* sender, int8_t& keyNo, TKeyBuffer& key) {
+        TExKonto k;
+        k.d.Nummer = static_cast<TMkSpeedEdit*>(sender)->text().toInt();
+        keyNo = 0;
+        key = k.ExtractToKeyBuffer(0);
+    };
+    ed->setText("2000");
+    ed->DoExit();  // without an exit handler leaving updates the record
+    EXPECT_EQ(Kunde()->d.Konto, 2000);
+    ed->setText("1000");
+    int exits = 0;
+    ed->OnExit = TNotifyEvent(this, this, [&](QObject*) { ++exits; });
+    ed->DoExit();  // the handler decides
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Kunde()->d.Konto, 2000);
+}
+
+TEST_F(SpeedEditBound, BrowseClassMustBeABrowse)
+{
+    ed->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TExKontoDetail>(); };
+    try {
+        ed->GetBrowseClass();
+        FAIL();
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), "MkCtrls.TMkSpeedEdit.GetBrowseClass");
+    }
+    ed->onGetBrowseClass = nullptr;
+    EXPECT_TRUE(ed->IsValid()) << "without browse class every text is valid";
+    EXPECT_FALSE(ed->SelectRecord(srSelect));
+}
+
+TEST_F(SpeedEditBound, EnumBaseMakesInputUpperCase)
+{
+    ed->SetEnumBase(7);
+    ed->setFocus();
+    for (QChar c : QStringLiteral("ab")) {
+        QKeyEvent ev(QEvent::KeyPress, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(ed, &ev);
+    }
+    EXPECT_EQ(ed->text(), "AB");
+}
+
+} // namespace
+
+namespace {
+
+class ComboRichBound : public SpeedEditBoundBase {
+};
+
+TEST_F(ComboRichBound, ComboBoxShowsAndStoresTheOrdinalAsItsItem)
+{
+    auto* cb = new TMkOverComboBox(host.get());
+    cb->addItems({"Herr", "Frau", "Firma"});
+    cb->Data()->SetDataSource(ds);
+    cb->Data()->SetFieldName(QStringLiteral("Anrede"));
+    cb->Loaded();
+    struct Case {
+        int stored;
+        QString shown;
+    };
+    for (const Case& c : {Case{2, "Firma"}, Case{0, "Herr"}, Case{7, ""}}) {
+        Kunde()->d.Anrede = uint8_t(c.stored);
+        ds->Refresh();
+        EXPECT_EQ(cb->currentText(), c.shown) << c.stored;
+    }
+    cb->setCurrentIndex(1);
+    cb->Data()->SetData();
+    EXPECT_EQ(cb->Data()->Value()->GetAsString().trimmed(), "1");
+    cb->Data()->Clear();
+    EXPECT_EQ(cb->currentIndex(), -1);
+    cb->defaultItemIndex = 2;
+    cb->Data()->InitDefault();
+    EXPECT_EQ(cb->currentText(), "Firma");
+}
+
+TEST_F(ComboRichBound, RichEditorShowsTheStoredText)
+{
+    auto* re = new TMkCRichEditor(host.get());
+    re->Data()->SetDataSource(ds);
+    re->Data()->SetFieldName(QStringLiteral("Notiz"));
+    re->Loaded();
+    StrToChar("{\\rtf1 Zahlt p\\'fcnktlich.}", Kunde()->d.Notiz, 120);
+    ds->Refresh();
+    EXPECT_EQ(re->ReEdit()->toPlainText().trimmed(), QString::fromUtf8("Zahlt pünktlich."));
+    re->Data()->Clear();
+    EXPECT_EQ(re->ReEdit()->toPlainText(), "");
+}
+
+} // namespace
