@@ -71,11 +71,16 @@ int16_t ReadSelectRecord(TRecord* rec, int8_t keyNo, const TKeyBuffer& key)
     pb->SetKeyNo(keyNo);
     pb->keyBuffer() = prefix;
     pb->Get(9);  // the first key greater than or equal to the prefix
-    if (pb->status() != 0 || !BeginsWith(pb->keyBuffer(), prefix))
+    // The key buffer keeps the prefix's length, so compare the record's own key.
+    if (pb->status() != 0 || !BeginsWith(rec->ExtractToKeyBuffer(keyNo), prefix))
         return 4;
+    const TKeyBuffer found = rec->ExtractToKeyBuffer(keyNo);
     // a second key with the same beginning makes the prefix ambiguous
-    pb->GetKey(56);
-    if (pb->status() == 0 && BeginsWith(pb->keyBuffer(), prefix))
+    pb->Next();
+    const bool ambiguous = pb->status() == 0 && BeginsWith(rec->ExtractToKeyBuffer(keyNo), prefix);
+    pb->keyBuffer() = found;
+    pb->Get(5);  // back on the one match
+    if (ambiguous || pb->status() != 0)
         return 4;
     return 0;
 }

@@ -86,6 +86,7 @@ TEST_F(SpeedEditBound, TypedKeyWithoutBrowseSetsTheRelationOrLeavesItEmpty)
     const Case cases[] = {
         {"Meier", false, 1000, "1000", 1000},  // the complete key
         {"Mei", false, 1000, "1000", 1000},    // the beginning only one account has
+        {"Hubm", false, 2100, "2100", 2100},   // only one account, although others follow it
         {"Huber", false, 2000, "2000", 2000},  // complete, although another key begins the same
         {"Hub", false, 3000, "", 0},           // shared: the mandatory relation stays, the edit empties
         {"Xaver", true, 3000, "", 0},          // no such account

@@ -34,6 +34,9 @@ TEST_F(SpeedSelect, TypedKeysFindExactlyOneRecordOrNone)
         {"Mei", 0, 1000},      // the beginning only one record has
         {"Huber", 0, 2000},    // complete, although another key begins the same way
         {"Hub", 4, 0},         // shared by two records
+        {"Hubm", 0, 2100},     // only one record, although others follow in key order
+        {"Gru", 0, 3000},      // the first key, with others after it
+        {"Hx", 4, 0},          // between two keys
         {"Xaver", 4, 0},       // no record
         {"", 4, 0},            // an empty key never matches
     };
