@@ -2,6 +2,8 @@
 
 #include "base/controls/CalcTargets.h"
 #include "base/controls/CCtrlsStyle.h"
+#include "base/controls/MkCListView.h"
+#include "base/forms/FBase.h"
 #include "base/forms/Security.h"
 
 #include <QtGui/QBitmap>
@@ -24,5 +26,19 @@ void InstallControlFormHooks()
         if (!picture.isNull())
             picture.setMask(picture.createMaskFromColor(Qt::white));
         return picture;
+    };
+    // A rescaled form: every list of the library measures its header and rows again; the record
+    // list also fits its window and dummy column to its new size.
+    ListViewRefreshHook = [](QWidget* listView) {
+        if (auto* lv = qobject_cast<TCustomCListView*>(listView))
+            lv->RefreshHeaderAndRowHeight();
+    };
+    ListViewFitHook = [](QWidget* listView) {
+        auto* lv = qobject_cast<TMkCListView*>(listView);
+        if (!lv)
+            return;
+        bool overflowed = false;
+        if (lv->AdjustToSize(overflowed, -1, -1, lv->width(), lv->height(), true))
+            lv->AdjustScrollbarPos(overflowed);
     };
 }

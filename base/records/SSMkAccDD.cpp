@@ -113,7 +113,14 @@ QK_DD_CLASS(TDDEAttrib, TblInfoDDEAttrib, DDAttribRow)
 QK_DD_CLASS(TDDRelate, TblInfoDDRelate, DDRelateRow)
 QK_DD_CLASS(TDDDomain, TblInfoDDDomain, DDDomainRow)
 QK_DD_CLASS(TDDDRelate, TblInfoDDDRelate, DDDRelateRow)
-QK_DD_CLASS(TDDEnum, TblInfoDDEnum, DDEnumRow)
+// The selection lists of enumeration values show them by these two names.
+QK_DEFINE_CLASS_EX(TDDEnum, "SSMkAcc", [](auto& m) {
+    applyOwners();
+    m.SetTableInfo(&TblInfoDDEnum);
+    m.SetRowSize(sizeof(DDEnumRow));
+    m.AddProp(QStringLiteral("short"), GetTypeInfoPP(tikString), QK_GETSTR(TDDEnum, GetShort), QK_SETSTR(TDDEnum, SetShort));
+    m.AddProp(QStringLiteral("text"), GetTypeInfoPP(tikString), QK_GETSTR(TDDEnum, GetText), QK_SETSTR(TDDEnum, SetText));
+})
 QK_DD_CLASS(TDDDIndex, TblInfoDDDIndex, DDDIndexRow)
 QK_DD_CLASS(TDDDOwner, TblInfoDDDOwner, DDDOwnerRow)
 #undef QK_DD_CLASS

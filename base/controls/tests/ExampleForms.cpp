@@ -232,7 +232,6 @@ TExMainForm::TExMainForm(QWidget* owner) : TFormBase(owner)
     resize(1000, 700);
 }
 
-namespace {
 TKeySpec Seg(uint16_t pos, uint16_t len, uint16_t flags, uint8_t type)
 {
     TKeySpec k{};
@@ -242,7 +241,6 @@ TKeySpec Seg(uint16_t pos, uint16_t len, uint16_t flags, uint8_t type)
     k.KeyType = type;
     return k;
 }
-} // namespace
 
 void CreateKundeTable(TDictionary* dict)
 {

@@ -47,6 +47,9 @@ struct ExKundeRow {
 
 extern TDictionary* g_exDict;
 
+// One key segment of an engine file specification.
+TKeySpec Seg(uint16_t pos, uint16_t len, uint16_t flags, uint8_t type);
+
 class TExKonto : public TLayoutRecord<ExKontoRow> {
     QK_OBJECT(TExKonto, TLayoutRecord<ExKontoRow>, TRecordClassInfo)
 public:
