@@ -2,13 +2,13 @@
 // The hook through which the main program supplies the storage of named settings profiles,
 // and the identity of the user whose rights the forms ask for.
 
+#include "base/utils/ProfileScope.h"
+
 #include <QtCore/QIODevice>
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
-
-enum TProfileScope { psGlobal, psApp, psCurrent };
 
 // A stored profile; the stream holds its data. Freeing the object stores it.
 class TProfile {

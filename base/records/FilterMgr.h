@@ -3,7 +3,7 @@
 // pipeline). This unit fixes the interface of a profile and how a filter goes into and out of
 // its stream; the store itself is a class another deliverable installs at start-up.
 
-#include "base/forms/ProfileMgr.h"
+#include "base/utils/ProfileScope.h"
 #include "base/values/TypInfo.h"
 
 #include <QtCore/QIODevice>
