@@ -1,6 +1,10 @@
 #include "base/controls/FCustBrowse.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/CCtrlsStyle.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/ProfileMgr.h"
+#include "base/records/SSMkAccRecordSet.h"
 #include "base/controls/FCustDetail.h"
 #include "base/values/SysFormat.h"
 #include "base/forms/FormUtils.h"
@@ -12,10 +16,18 @@
 
 #include <QtGui/QActionGroup>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QVBoxLayout>
+
+#include <QtCore/QTimer>
 
 #include <climits>
 
@@ -48,16 +60,69 @@ QIcon SortMark(bool filled)
     return QIcon(pm);
 }
 
+// A menu item standing for an action: caption, shortcut, hint and state follow the action, and
+// choosing the item executes it.
+void BindMenuItem(QAction* item, QAction* action)
+{
+    auto follow = [item, action] {
+        item->setText(action->text());
+        item->setShortcuts(action->shortcuts());
+        item->setToolTip(action->toolTip());
+        item->setVisible(action->isVisible());
+        item->setEnabled(action->isEnabled());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+}
+
+std::vector<TBrowserMenuExtension>& MenuExtensions()
+{
+    static struct Owner {
+        std::vector<TBrowserMenuExtension> list;
+        ~Owner()
+        {
+            for (auto& e : list)
+                delete e.menuItem;
+        }
+    } owner;
+    return owner.list;
+}
+
+// The data-bound controls of a form over the data source take links of its current class.
+void RebindControls(QWidget* form, TMkDataSource* ds)
+{
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (TMkDataControl* c = TMkDataControl::Of(w); c && c->data() && c->data()->dataSource() == ds)
+            c->data()->AdjustDataLink();
+    for (int i = 0; i < ds->boundCtrls().Count(); ++i)
+        ds->boundCtrls().GetItem(i)->AdjustDataLink();
+}
+
+bool IsTextInput(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
 } // namespace
+
+TStdPrintForBrowser StdPrintForBrowser;
 
 TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
 {
+    setObjectName(QStringLiteral("FormCustomBrowse"));
     setWindowTitle(QStringLiteral("FormCustomBrowse"));
     dsDataSource = new TMkDataSource(this);
     dsDataSource->setObjectName(QStringLiteral("dsDataSource"));
     fiStandard = new TMkFilter(this);
     fiStandard->setObjectName(QStringLiteral("fiStandard"));
     fiStandard->SetDataSource(dsDataSource);
+    dsDataSource->SetFilter(fiStandard);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -74,11 +139,13 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     pnCommand = new QWidget(this);
     pnCommand->setObjectName(QStringLiteral("pnCommand"));
     auto* cmdLayout = new QVBoxLayout(pnCommand);
-    cmdLayout->setContentsMargins(6, 0, 6, 6);
+    cmdLayout->setContentsMargins(6, 0, 0, 0);
+    cmdLayout->setSpacing(0);
     pnEingabekontrols = new QWidget(pnCommand);
     pnEingabekontrols->setObjectName(QStringLiteral("pnEingabekontrols"));
+    pnEingabekontrols->setFixedHeight(27);
     auto* inLayout = new QHBoxLayout(pnEingabekontrols);
-    inLayout->setContentsMargins(0, 0, 0, 0);
+    inLayout->setContentsMargins(0, 0, 6, 0);
     lbIndex = new QLabel(QStringLiteral("Sortieren nac&h:"), pnEingabekontrols);
     lbIndex->setObjectName(QStringLiteral("lbIndex"));
     bbIndex = new QPushButton(pnEingabekontrols);
@@ -92,17 +159,45 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     edFind->setFont(bold);
     FDefFindWidth = 140;
     edFind->setFixedWidth(FDefFindWidth);
+    cbFiltern = new QCheckBox(QStringLiteral("&Filtern"), pnEingabekontrols);
+    cbFiltern->setObjectName(QStringLiteral("cbFiltern"));
+    cbFiltern->setEnabled(false);
+    cbFiltern->setVisible(false);
+    bbFiltername = new QPushButton(pnEingabekontrols);
+    bbFiltername->setObjectName(QStringLiteral("bbFiltername"));
+    bbFiltername->setVisible(false);
     inLayout->addWidget(lbIndex);
     inLayout->addWidget(bbIndex);
     inLayout->addWidget(edFind);
+    inLayout->addSpacing(8);
+    inLayout->addWidget(cbFiltern);
+    inLayout->addSpacing(8);
+    inLayout->addWidget(bbFiltername);
     inLayout->addStretch(1);
     cmdLayout->addWidget(pnEingabekontrols);
 
-    pnButtons = new QWidget(pnCommand);
+    pnAktionsleiste = new QWidget(pnCommand);
+    pnAktionsleiste->setObjectName(QStringLiteral("pnAktionsleiste"));
+    pnAktionsleiste->setVisible(false);
+    auto* barLayout = new QHBoxLayout(pnAktionsleiste);
+    barLayout->setContentsMargins(0, 0, 6, 0);
+    atbAktionsleiste = new QToolBar(QStringLiteral("Aktionsleiste"), pnAktionsleiste);
+    atbAktionsleiste->setObjectName(QStringLiteral("atbAktionsleiste"));
+    barLayout->addWidget(atbAktionsleiste);
+    cmdLayout->addWidget(pnAktionsleiste);
+
+    pnButtonContainer = new QWidget(pnCommand);
+    pnButtonContainer->setObjectName(QStringLiteral("pnButtonContainer"));
+    pnButtonContainer->setFixedHeight(34);
+    auto* containerLayout = new QHBoxLayout(pnButtonContainer);
+    // the buttons keep 6 pixels to the right edge
+    containerLayout->setContentsMargins(0, 0, 6, 0);
+    containerLayout->addStretch(1);
+    pnButtons = new QWidget(pnButtonContainer);
     pnButtons->setObjectName(QStringLiteral("pnButtons"));
+    containerLayout->addWidget(pnButtons);
     auto* btnLayout = new QHBoxLayout(pnButtons);
-    btnLayout->setContentsMargins(0, 4, 0, 0);
-    btnLayout->addStretch(1);
+    btnLayout->setContentsMargins(0, 4, 0, 4);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, pnButtons);
         b->setObjectName(QString::fromLatin1(name));
@@ -118,49 +213,101 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     nbDrucken = button("nbDrucken", QStringLiteral("&Drucken..."));
     nbDrucken->hide();
     nbAendern->setDefault(true);
-    cmdLayout->addWidget(pnButtons);
+    cmdLayout->addWidget(pnButtonContainer);
     root->addWidget(pnCommand);
 
+    // Actions of the form's action list (offered for the action bar).
+    auto action = [&](const char* name, const QString& caption, const QKeySequence& key = QKeySequence(),
+                      bool evidenz = true) {
+        QAction* a = NewAction(QString::fromLatin1(name), caption);
+        if (evidenz)
+            a->setProperty("Category", QStringLiteral("Evidenz"));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        return a;
+    };
+    acAktualisieren = action("acAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
+    acMarkieren = action("acMarkieren", QStringLiteral("Markieren"), QKeySequence(Qt::CTRL | Qt::Key_Space));
+    acMarkierungLoeschen = action("acMarkierungLoeschen", QStringLiteral("Markier&ungen aufheben"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    acProfilUebertragen = action("acProfilUebertragen", QStringLiteral("Profil zu Benutzer übertragen..."));
+    acProfilUebertragen->setEnabled(false);
+    acSortierenNach = action("acSortierenNach", QStringLiteral("Sortieren nac&h"), QKeySequence(Qt::ALT | Qt::Key_H));
+    acSuchen = action("acSuchen", QStringLiteral("Suchen ab"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    acSuchen->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F10)});
+    acDSBerechtigungHinzufuegen = action("acDSBerechtigungHinzufuegen", QStringLiteral("Datensatzberechtigung hinzufügen..."),
+                                         QKeySequence(), false);
+    acDSBerechtigungHinzufuegen->setToolTip(QStringLiteral("Datensatzberechtigung hinzufügen"));
+    acDSBerechtigungHinzufuegen->setVisible(false);
+    if (!actions().contains(acFilter)) {
+        acFilter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(acFilter);
+    }
+
+    // The command menu. A shortcut is active on the form only where no action or key handling
+    // of the form has it already; elsewhere the menu only shows it.
     pmIndex = new QMenu(this);
     pmIndex->setObjectName(QStringLiteral("pmIndex"));
     pmCommand = new QMenu(this);
     pmCommand->setObjectName(QStringLiteral("pmCommand"));
-    auto item = [&](const char* name, const QString& caption, const QKeySequence& key = QKeySequence()) {
+    pmCommand->setProperty("tag", 0);
+    auto item = [&](const char* name, const QString& caption, const QKeySequence& key = QKeySequence(), bool active = false) {
         QAction* a = pmCommand->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) {
             a->setShortcut(key);
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            if (active)
+                addAction(a);
         }
-        addAction(a);
         return a;
     };
-    miAendern = item("miAendern", QStringLiteral("Ändern..."));
-    miAuswaehlen = item("miAuswaehlen", QStringLiteral("Auswählen"));
+    // A menu item standing for an action: caption, shortcut, hint and state follow the action.
+    auto bound = [&](const char* name, QAction* ac) {
+        QAction* a = pmCommand->addAction(ac->text());
+        a->setObjectName(QString::fromLatin1(name));
+        BindMenuItem(a, ac);
+        return a;
+    };
+    miAendern = item("miAendern", QStringLiteral("Ändern..."), QKeySequence(Qt::Key_Return));
+    miAuswaehlen = item("miAuswaehlen", QStringLiteral("Auswählen"), QKeySequence(Qt::Key_Return));
     miAuswaehlen->setVisible(false);
-    miNeu = item("miNeu", QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert));
-    miVorbild = item("miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    miLoeschen = item("miLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete));
-    pmCommand->addSeparator();
+    miNeu = item("miNeu", QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert), true);
+    miVorbild = item("miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert), true);
+    miLoeschen = item("miLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete), true);
+    // (the export items of the list are added here with the list's column handling)
     miDrucken = item("miDrucken", QStringLiteral("&Drucken..."));
-    miAktualisieren = item("miAktualisieren", QStringLiteral("Aktualisieren"));
-    miSuchen = item("miSuchen", QStringLiteral("Suchen ab"));
-    miSortierenNach = item("miSortierenNach", QStringLiteral("Sortieren nach"));
-    miMarkieren = item("miMarkieren", QStringLiteral("Markieren"));
-    miMarkierungLoeschen = item("miMarkierungLoeschen", QStringLiteral("Markier&ungen aufheben"));
-    pmCommand->addSeparator();
-    miSchliessen = item("miSchliessen", QStringLiteral("Schließen"));
-    acAktualisieren = item("acAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
-    acSuchen = item("acSuchen", QStringLiteral("Suchen ab"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    acSuchen->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F10)});
-    acSortierenNach = item("acSortierenNach", QStringLiteral("Sortieren nac&h"), QKeySequence(Qt::ALT | Qt::Key_H));
-    acMarkieren = item("acMarkieren", QStringLiteral("Markieren"), QKeySequence(Qt::CTRL | Qt::Key_Space));
-    acMarkierungLoeschen = item("acMarkierungLoeschen", QStringLiteral("Markier&ungen aufheben"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    for (QAction* a : {acAktualisieren, acSuchen, acSortierenNach, acMarkieren, acMarkierungLoeschen})
-        pmCommand->removeAction(a);
+    miDSBerechtigung = bound("miDSBerechtigung", acDSBerechtigung);
+    miDatensatzberechtigunghinzufuegen = bound("miDatensatzberechtigunghinzufuegen", acDSBerechtigungHinzufuegen);
+    N2 = pmCommand->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    miAktualisieren = item("miAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
+    miFilter = bound("miFilter", acFilter);
+    miSuchen = item("miSuchen", QStringLiteral("Suchen ab"), QKeySequence(Qt::Key_F10));
+    miSuchen->setVisible(false);
+    miSortierenNach = item("miSortierenNach", QStringLiteral("Sortieren nach"), QKeySequence(Qt::ALT | Qt::Key_H));
+    miSortierenNach->setVisible(false);
+    miMarkieren = item("miMarkieren", QStringLiteral("Markieren"), QKeySequence(Qt::CTRL | Qt::Key_Space));
+    miMarkierungLoeschen = item("miMarkierungLoeschen", QStringLiteral("Markier&ungen aufheben"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    // (the column editor item is added here with the list's column handling)
+    miProfilUebertragen = item("miProfilUebertragen", QStringLiteral("Profil zu Benutzer übertragen..."));
+    miProfilUebertragen->setEnabled(false);
+    miStdAktionsleisteAnpassen = bound("miStdAktionsleisteAnpassen", acStdAktionsleisteAnpassenVeltara);
+    miStdAktionsleisteLoeschen = bound("miStdAktionsleisteLoeschen", acStdAktionsleisteLoeschen);
+    N1 = pmCommand->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    miSchliessen = item("miSchliessen", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
     lvData->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lvData, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmCommand->popup(lvData->viewport()->mapToGlobal(p)); });
+    connect(lvData, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        // A tag set by a handler suppresses the menu once.
+        if (pmCommand->property("tag").toInt() != 0) {
+            pmCommand->setProperty("tag", 0);
+            return;
+        }
+        pmCommand->popup(lvData->viewport()->mapToGlobal(p));
+    });
 
     ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { DoChange(); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { DoNew(); });
@@ -194,22 +341,21 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
         ConnectGuarded(a, &QAction::triggered, [this] { miMarkierenClick(); });
     for (QAction* a : {miMarkierungLoeschen, acMarkierungLoeschen})
         ConnectGuarded(a, &QAction::triggered, [this] { miMarkierungLoeschenClick(); });
+    for (QAction* a : {miProfilUebertragen, acProfilUebertragen})
+        ConnectGuarded(a, &QAction::triggered, [this] { miProfilUebertragenClick(); });
+    ConnectGuarded(acDSBerechtigung, &QAction::triggered, [this] { acDSBerechtigungExecute(); });
+    ConnectGuarded(acDSBerechtigungHinzufuegen, &QAction::triggered, [this] { acDSBerechtigungHinzufuegenExecute(); });
+    ConnectGuarded(cbFiltern, &QCheckBox::clicked, [this] { cbFilternClick(); });
     ConnectGuarded(bbIndex, &QPushButton::clicked, [this] { miSortierenNach->trigger(); });
     connect(lvData->header(), &QHeaderView::sectionClicked, this,
             [this](int c) { Application().Guard(this, [&] { lvDataColumnClick(c); }); });
-    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] {
-        if (GetFlag(bfBrowseAndSelect)) {
-            if (miAuswaehlen->isEnabled())
-                Accept();
-        } else {
-            nbAendern->click();
-        }
-    });
+    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { SelectOrChange(); });
     lvData->onSelectedRecChanged = TNotifyEvent(this, this, [this](QObject*) {
         PostPrivateMessage(this, PM_BROWSEROWCHANGED, lvData->GetRow());
     });
     lvData->installEventFilter(this);
     edFind->installEventFilter(this);
+    pnEingabekontrols->installEventFilter(this);
     lvData->header()->setSortIndicatorShown(false);
     resize(579, 277);
 }
@@ -218,15 +364,110 @@ TFormCustomBrowse::~TFormCustomBrowse() = default;
 
 // ---------------------------------------------------------------- creation
 
+void TFormCustomBrowse::Create()
+{
+    TFormBaseBrowse::Create();
+    fMarkerList = false;
+    SetFlag(bfModalBrowseLast, false);
+    FAlignRect = QRect(QPoint(-2, -2), QPoint(-2, -2));
+    const QIcon glyph(CCtrlsResourceBitmap(bmTSpeedEdit1ID));
+    bbIndex->setIcon(glyph);
+    bbFiltername->setIcon(glyph);
+    bbIndex->setLayoutDirection(Qt::RightToLeft);  // the arrow at the right end
+    bbFiltername->setLayoutDirection(Qt::RightToLeft);
+    FDefFindWidth = edFind->width();
+    if (IsDropDown()) {
+        pnData->layout()->setContentsMargins(0, 0, 0, 0);
+        lvData->setFrameShape(QFrame::NoFrame);
+        if (lvData->Scroll())
+            lvData->Scroll()->SetFocusPos(1);
+        pnButtons->hide();
+        pnCommand->hide();
+        pnCommand->setFixedHeight(0);
+        resize(width(), lvData->height());
+    }
+    if (fStyle == bsSelectOnly || fStyle == bsSelectOnlyCombo)
+        DisableIfSelectOnly(false);
+    else if (glbReadOnlyMode)
+        DisableIfSelectOnly(true);
+    InsertMenuExtensions();
+    SetFlag(bfBrowseAndSelect, false);
+    FHasDataRestrictions = false;
+    if (FrecClassUpgrade)
+        ApplyRecClassUpgrade();
+    fUserFilter = std::make_unique<TBrowseUserFilter>(this);
+    fUserFilter->FilterRecordclass = [this] { return FilterRecordclass(); };
+    fUserFilter->FilterHerkunft = [this] { return FilterHerkunft(); };
+    fUserFilter->GetPrimaryFilter = [this] { return GetPrimaryFilter(); };
+}
+
+void TFormCustomBrowse::ApplyRecClassUpgrade()
+{
+    if (dsDataSource->RecClass() != FrecClassUpgrade)
+        dsDataSource->SetRecClass(FrecClassUpgrade);
+    // the list reads its rows through a record of the new class
+    lvData->AttachWindow(nullptr);
+    lvData->FixupColumns();
+    lvData->ReconnectDataLinks();
+    RebindControls(this, dsDataSource);
+}
+
+void TFormCustomBrowse::AddBrowserMenuExtension(const QString& insertAfter, QAction* miNew, TBrowserMenuExtensionClick onClick)
+{
+    Assert(!insertAfter.isEmpty() && miNew != nullptr, QStringLiteral("FCBrowse.AddBrowserMenuExtension"));
+    MenuExtensions().push_back({miNew, insertAfter, std::move(onClick)});
+}
+
+void TFormCustomBrowse::ClearBrowserMenuExtensions()
+{
+    for (auto& e : MenuExtensions())
+        delete e.menuItem;
+    MenuExtensions().clear();
+}
+
+void TFormCustomBrowse::InsertMenuExtensions()
+{
+    for (const TBrowserMenuExtension& ext : MenuExtensions()) {
+        QAction* after = nullptr;
+        for (QAction* a : pmCommand->actions())
+            if (a->objectName() == ext.insertAfter)
+                after = a;
+        Assert(after != nullptr, QStringLiteral("FCBrowse.InsertMenuExtensions: '%1' fehlt").arg(ext.insertAfter));
+        const QList<QAction*> items = pmCommand->actions();
+        const qsizetype at = items.indexOf(after);
+        auto* copy = new QAction(ext.menuItem->text(), this);
+        copy->setObjectName(ext.menuItem->objectName());
+        copy->setShortcuts(ext.menuItem->shortcuts());
+        if (!copy->shortcut().isEmpty()) {
+            copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(copy);
+        }
+        pmCommand->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, copy);
+        QAction* registered = ext.menuItem;
+        TBrowserMenuExtensionClick onClick = ext.onClick;
+        ConnectGuarded(copy, &QAction::triggered, [copy, registered, onClick] {
+            if (onClick)
+                onClick(copy);
+            else
+                registered->trigger();
+        });
+    }
+}
+
 void TFormCustomBrowse::AfterCreate()
 {
     TFormBaseBrowse::AfterCreate();
     if (!lvData->Scroll())
         lvData->Loaded();
+    if (IsDropDown() && lvData->Scroll())
+        lvData->Scroll()->SetFocusPos(1);
     if (dsDataSource->RecClass() && dsDataSource->RecClass()->GetTable()) {
         BuildIndexMenu();
         if (fStyle == bsBrowse)
             RestoreIndex();
+        fUserFilter->BuildFilterMenu(IsDropDown());
+        if (DataRestrictionsMgr)
+            FHasDataRestrictions = DataRestrictionsMgr->TableHasRestrictions(dsDataSource->GetDictName(), dsDataSource->GetTableName());
     }
 }
 
@@ -671,24 +912,180 @@ void TFormCustomBrowse::SetupFindAndIndizes()
 
 // ---------------------------------------------------------------- window
 
+int TFormCustomBrowse::ListClientHeight() const
+{
+    // Measured from the list's own height, which the layout sets at once (its viewport follows
+    // only later); a horizontal scroll bar is not part of the rows' area.
+    QScrollBar* hbar = lvData->horizontalScrollBar();
+    return lvData->height() - 2 * lvData->frameWidth() - (hbar && hbar->isVisible() ? hbar->height() : 0);
+}
+
 int TFormCustomBrowse::GetHeightForLines(int lines)
 {
-    return height() - lvData->viewport()->height() + lines * lvData->GetRowHeight() + 2;
+    return height() - ListClientHeight() + lines * lvData->GetRowHeight() + lvData->GetHeaderHeight() + 2;
+}
+
+int TFormCustomBrowse::DataBorder() const { return pnData->layout()->contentsMargins().left(); }
+
+int TFormCustomBrowse::ButtonsWidth() const
+{
+    return pnButtons->layout() ? pnButtons->layout()->sizeHint().width() : pnButtons->width();
+}
+
+int TFormCustomBrowse::ColumnsWidth() const
+{
+    int sum = 0;
+    for (int c = 0; c < lvData->ActualColumnCount(); ++c)
+        if (!lvData->header()->isSectionHidden(c))
+            sum += lvData->header()->sectionSize(c);
+    return sum;
+}
+
+int TFormCustomBrowse::GetMinWidth()
+{
+    int w = 2 * DataBorder() + ButtonsWidth() + 8;
+    if (ControlVisible(bbFiltername)) {
+        const int frame = FrameWidget()->frameGeometry().width() - width();
+        w = std::max(w, bbFiltername->geometry().right() + 1 + 2 * (frame - 7 + DataBorder()));
+    }
+    return w;
+}
+
+int TFormCustomBrowse::AdjustedClientWidth()
+{
+    // The list's scroll bar is a control of its own beside the columns.
+    const int scrollBar = lvData->GetScWidth();
+    if (IsDropDown())
+        return ColumnsWidth() + scrollBar + 2;
+    const int listClientWidth = lvData->width() - 2 * lvData->frameWidth();
+    const int all = width() + ColumnsWidth() - listClientWidth + scrollBar;
+    const int frame = FrameWidget()->frameGeometry().width() - width();
+    int least = frame + DataBorder() - 4;
+    TFilterMgr* profile = fUserFilter ? fUserFilter->currentProfile() : nullptr;
+    if (!profile || profile->empty())
+        least += ButtonsWidth();
+    else
+        least += bbFiltername->geometry().right() + 1;
+    return std::max(all, least);
+}
+
+void TFormCustomBrowse::WMSizing(TSizingEdge edge, QRect& rect)
+{
+    if (WindowState() == wsMinimized || edge == seLeft || edge == seRight)
+        return;
+    const int rowHeight = lvData->GetRowHeight();
+    if (rowHeight <= 0)
+        return;
+    const int outside = GetHeightForLines(0);
+    const int rows = std::max(0, (rect.height() - outside + rowHeight - 1) / rowHeight);
+    const int snapped = outside + rows * rowHeight;
+    if (edge == seTop || edge == seTopLeft || edge == seTopRight)
+        rect.setTop(rect.bottom() + 1 - snapped);
+    else
+        rect.setHeight(snapped);
+}
+
+void TFormCustomBrowse::UpdateSizingHints()
+{
+    const int rowHeight = lvData->GetRowHeight();
+    if (rowHeight <= 0 || !isWindow())
+        return;
+    setBaseSize(0, GetHeightForLines(0));
+    setSizeIncrement(1, rowHeight);
+}
+
+void TFormCustomBrowse::resizeEvent(QResizeEvent* e)
+{
+    TFormBaseBrowse::resizeEvent(e);
+    // Qt reports the user's sizing only once it happened: the height is corrected right after,
+    // keeping the edge that was not dragged.
+    if (e->spontaneous() && isWindow() && e->oldSize().isValid() && e->oldSize().height() != e->size().height()
+        && !fSnapPending) {
+        fSnapPending = true;
+        QTimer::singleShot(0, this, [this] { SnapHeightToRows(); });
+    } else if (!e->spontaneous() && !fSnapPending) {
+        fSettledGeometry = geometry();
+    }
+}
+
+void TFormCustomBrowse::moveEvent(QMoveEvent* e)
+{
+    TFormBaseBrowse::moveEvent(e);
+    if (!e->spontaneous() && !fSnapPending)
+        fSettledGeometry = geometry();
+}
+
+void TFormCustomBrowse::SnapHeightToRows()
+{
+    fSnapPending = false;
+    if (!isWindow() || FormStyle() == fsMDIChild)
+        return;
+    QRect r = geometry();
+    const bool topDragged = fSettledGeometry.isValid() && r.bottom() == fSettledGeometry.bottom()
+                            && r.top() != fSettledGeometry.top();
+    WMSizing(topDragged ? seTop : seBottom, r);
+    if (r != geometry())
+        setGeometry(r);
+    fSettledGeometry = geometry();
+}
+
+void TFormCustomBrowse::Align()
+{
+    const QRect& r = FAlignRect;
+    if (r.left() == -1 && r.top() == -1 && r.right() == -1 && r.bottom() == -1)
+        SetTopLeftCenteredToMainForm();
+    else if (r.left() == -2 && r.top() == -2 && r.right() == -2 && r.bottom() == -2)
+        FitToWorkArea();
+    else if (GetFlag(bfAlignCovered))
+        SetTopLeftCovered(r);
+    else
+        SetTopLeft(r);
 }
 
 void TFormCustomBrowse::FormShow()
 {
+    // The action bar's panel first, so that the sizing below sees the list's final height.
+    QToolBar* bar = LStdAktionsleiste();
+    pnAktionsleiste->setEnabled(bar != nullptr);
+    pnAktionsleiste->setVisible(bar != nullptr);
+    if (layout())
+        layout()->activate();
+    // pnButtons keeps its distance to the right edge through its container's layout.
+    const int rowHeight = lvData->GetRowHeight();
+    if (rowHeight > 0) {
+        const int lines = (ListClientHeight() - lvData->GetHeaderHeight()) / rowHeight;
+        resize(width(), GetHeightForLines(lines));
+    }
+    const int adjusted = AdjustedClientWidth();
+    if (adjusted != width())
+        resize(adjusted, height());
     TFormBaseBrowse::FormShow();
-    miMarkieren->setVisible(lvData->markingActive());
-    miMarkieren->setEnabled(lvData->markingActive());
-    miMarkierungLoeschen->setVisible(lvData->markingActive());
-    miMarkierungLoeschen->setEnabled(lvData->markingActive());
+    setMinimumWidth(std::min(GetMinWidth(), width()));
+    setMinimumHeight(std::min(GetHeightForLines(5), height()));
+    Align();
+    FDefFindWidth = edFind->width();
+    const bool marking = lvData->markingActive();
+    for (QAction* a : {miMarkieren, miMarkierungLoeschen}) {
+        a->setVisible(marking);
+        a->setEnabled(marking);
+    }
     SetupFindAndIndizes();
-    if (GetFlag(bfByKey))
+    if (GetFlag(bfByKey)) {
         InitIndexMenu();
+        if (fStyle == bsBrowse)
+            InitSortVisual();
+    }
     if (!GetFlag(bfBrowseAndSelect) && lvData->ItemCount() > 0 && !GetFlag(bfByKey))
         lvData->SetRow(1);
+    setMinimumWidth(std::clamp(GetMinWidth(), 100, std::max(100, width())));
+    setMinimumHeight(std::clamp(GetHeightForLines(5), 50, std::max(50, height())));
+    if (bar) {
+        // (the export and column editor items are bound to their actions here)
+    }
+    SecuritysafeSetVisible(acDSBerechtigungHinzufuegen, EnableDataRestrictions());
     DoAdjustButtons();
+    UpdateSizingHints();
+    fSettledGeometry = geometry();
 }
 
 void TFormCustomBrowse::FormClose(TCloseAction& action)
@@ -705,6 +1102,13 @@ bool TFormCustomBrowse::ValidSelection() { return lvData->GetSelectedRec() != nu
 void TFormCustomBrowse::FormAdjustButtons(QObject*)
 {
     const bool selected = ValidSelection();
+    if (selected && FHasDataRestrictions && DataRestrictionsMgr) {
+        bool hidden = false;
+        bool readOnly = false;
+        DataRestrictionsMgr->GetRecordRestriction(lvData->GetSelectedRec(), hidden, readOnly);
+        if (readOnly)
+            fLockedOps = 0x0F;
+    }
     SecuritysafeSetEnabled(nbAendern, selected && !OpLocked(TBrowserOperation::opChange));
     SecuritysafeSetEnabled(nbVorbild, selected && !OpLocked(TBrowserOperation::opModel));
     SecuritysafeSetEnabled(nbLoeschen, selected && !OpLocked(TBrowserOperation::opDelete));
@@ -713,10 +1117,131 @@ void TFormCustomBrowse::FormAdjustButtons(QObject*)
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     miNeu->setEnabled(nbNeu->isEnabled());
     miAuswaehlen->setEnabled(selected);
+    miProfilUebertragen->setEnabled(CurrentUserIsAdmin);
+    // (the export and column editor actions follow their items here)
     const std::pair<QAction*, QAction*> follow[] = {{acAktualisieren, miAktualisieren}, {acSuchen, miSuchen},
-        {acSortierenNach, miSortierenNach}, {acMarkieren, miMarkieren}, {acMarkierungLoeschen, miMarkierungLoeschen}};
+        {acSortierenNach, miSortierenNach}, {acMarkieren, miMarkieren}, {acMarkierungLoeschen, miMarkierungLoeschen},
+        {acProfilUebertragen, miProfilUebertragen}};
     for (auto [ac, mi] : follow)
         ac->setEnabled(mi->isEnabled() && mi->isVisible());
+}
+
+// ---------------------------------------------------------------- filters, permissions, printing
+
+void TFormCustomBrowse::AnzeigeFiltern()
+{
+    TFormBaseBrowse::AnzeigeFiltern();
+    lvData->MinMaxHint();
+    EvalFind(lvData, true);
+}
+
+const TClassInfo* TFormCustomBrowse::FilterRecordclass() { return dsDataSource->RecClass(); }
+
+QString TFormCustomBrowse::FilterHerkunft()
+{
+    const QString name = GetName();
+    const int i = name.lastIndexOf(QLatin1Char('_'));
+    return (i < 0 ? name : name.left(i)) + QLatin1Char('.') + lvData->objectName();
+}
+
+TValueFilter* TFormCustomBrowse::GetPrimaryFilter()
+{
+    TFilter* f = fiStandard->Filter();
+    if (auto* u = dynamic_cast<TUniversalFilter*>(f))
+        return u->valueFilter();
+    return dynamic_cast<TValueFilter*>(f);
+}
+
+void TFormCustomBrowse::cbFilternClick()
+{
+    if (lvData->HasMarkers())
+        lvData->LMarkers()->Clear();
+    if (TFilterMgr* profile = fUserFilter->currentProfile())
+        profile->SetActive(cbFiltern->isChecked());
+    fUserFilter->BuildFilterMenu(false);
+    AnzeigeFiltern();
+}
+
+void TFormCustomBrowse::pnEingabekontrolsMouseUp(const QPoint& pos)
+{
+    if (!cbFiltern->isEnabled() && ControlVisible(cbFiltern) && cbFiltern->geometry().contains(pos))
+        bbFiltername->click();
+}
+
+bool TFormCustomBrowse::EnableDataRestrictions()
+{
+    return FHasDataRestrictions && DataRestrictionsMgr
+           && DataRestrictionsMgr->CanEditTableRestrictions(dsDataSource->GetDictName(), dsDataSource->GetTableName());
+}
+
+void TFormCustomBrowse::acDSBerechtigungExecute()
+{
+    Assert(DataRestrictionsMgr != nullptr && FHasDataRestrictions, QStringLiteral("FCBrowse.acDSBerechtigungExecute"));
+    DataRestrictionsMgr->EditRestrictions(dsDataSource->GetDictName(), dsDataSource->GetTableName(), this);
+}
+
+void TFormCustomBrowse::acDSBerechtigungHinzufuegenExecute()
+{
+    Assert(DataRestrictionsMgr != nullptr && FHasDataRestrictions, QStringLiteral("FCBrowse.acDSBerechtigungHinzufuegenExecute"));
+    DataRestrictionsMgr->AddRestrictions(dsDataSource->GetDictName(), dsDataSource->GetTableName(), this);
+}
+
+void TFormCustomBrowse::miProfilUebertragenClick()
+{
+    if (StdAddProfileForBrowser)
+        StdAddProfileForBrowser(this, GetFamilyFormStateKey(), lvData->objectName());
+}
+
+QString TFormCustomBrowse::PrintVariant(const QString& caption)
+{
+    QString text = caption;
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 3)
+        text.truncate(blank);
+    text.replace(QStringLiteral("%20"), QStringLiteral(" "));
+    return text;
+}
+
+void TFormCustomBrowse::DoPrint()
+{
+    const QString variant = PrintVariant(GetPrintCaption());
+    if (StdPrintForBrowser)
+        StdPrintForBrowser(this, false, variant);
+}
+
+bool TFormCustomBrowse::ScaleMe(int percent)
+{
+    const int old = FScaledPercent;
+    const bool scaled = TFormBaseBrowse::ScaleMe(percent);
+    if (old > 0 && percent != old) {
+        FDefFindWidth = int(qint64(FDefFindWidth) * percent / old);
+        edFind->setFixedWidth(FDefFindWidth);
+    }
+    return scaled;
+}
+
+bool TFormCustomBrowse::FormShortCut(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    QWidget* focus = focusWidget();
+    const bool listActive = !focus || focus == lvData || lvData->isAncestorOf(focus);
+    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        Close();
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier && listActive) {
+        SelectOrChange();
+        return true;
+    }
+    // The key that types "ä" stands for "&Ändern" where it types nothing.
+    const QString text = key->text();
+    if ((text == QStringLiteral("ä") || text == QStringLiteral("Ä")) && !(mods & (Qt::ControlModifier | Qt::AltModifier))
+        && !IsTextInput(focus)) {
+        if (nbAendern->isEnabled() && ControlVisible(nbAendern))
+            nbAendern->click();
+        return true;
+    }
+    return TFormBaseBrowse::FormShortCut(key);
 }
 
 bool TFormCustomBrowse::PrivateMessage(TPrivateMessage* msg)
@@ -731,6 +1256,14 @@ bool TFormCustomBrowse::PrivateMessage(TPrivateMessage* msg)
         return true;
     }
     return TFormBaseBrowse::PrivateMessage(msg);
+}
+
+void TFormCustomBrowse::SelectOrChange()
+{
+    if (!GetFlag(bfBrowseAndSelect))
+        nbAendern->click();
+    else if (miAuswaehlen->isEnabled())
+        Accept();
 }
 
 void TFormCustomBrowse::Accept()
@@ -773,12 +1306,7 @@ bool TFormCustomBrowse::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QKeyEvent*>(event);
         const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier;
         if (enter) {
-            if (GetFlag(bfBrowseAndSelect)) {
-                if (miAuswaehlen->isEnabled())
-                    Accept();
-            } else {
-                nbAendern->click();
-            }
+            SelectOrChange();
             return true;
         }
         if (e->key() == Qt::Key_Escape) {
@@ -788,6 +1316,10 @@ bool TFormCustomBrowse::eventFilter(QObject* watched, QEvent* event)
         bool handled = false;
         lvDataKeyPress(e, handled);
         return handled;
+    }
+    if (watched == pnEingabekontrols && event->type() == QEvent::MouseButtonRelease) {
+        pnEingabekontrolsMouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
     }
     if (watched == edFind) {
         if (event->type() == QEvent::FocusIn)
@@ -815,6 +1347,45 @@ void TFormCustomBrowse::SetupDetailForm()
     }
 }
 
+TFormBaseDetail* TFormCustomBrowse::CreateDetail()
+{
+    TFormBaseDetail* detail = TFormBaseBrowse::CreateDetail();
+    auto* d = qobject_cast<TFormCustomDetail*>(detail);
+    if (!FrecClassUpgrade || !d)
+        return detail;
+    d->dsDataSource->SetRecClass(FrecClassUpgrade);
+    if (auto* source = dynamic_cast<TRecordSetPB*>(lvData->ListPB())) {
+        // The detail steps through the same set; the block lives as long as the detail form.
+        struct Holder : QObject {
+            std::unique_ptr<TRecordSetPB> pb;
+        };
+        TRecord* rec = d->dsDataSource->GetDataRec();
+        auto* holder = new Holder;
+        holder->setParent(d->dsDataSource);
+        holder->pb = std::make_unique<TRecordSetPB>(rec, source);
+        rec->SetPB(holder->pb.get());
+    }
+    RebindControls(d, d->dsDataSource);
+    return detail;
+}
+
+QPoint TFormCustomBrowse::GetDetailPosition()
+{
+    QTreeWidgetItem* item = lvData->currentItem();
+    if (!ValidSelection() || !item)
+        return TFormBaseBrowse::GetDetailPosition();
+    const QRect bounds = BoundsRect();
+    const QRect row = lvData->visualItemRect(item);
+    const int lower = lvData->viewport()->mapTo(this, QPoint(0, row.top() + row.height())).y();
+    return QPoint(bounds.left() + 2 * (bounds.width() / 3), bounds.top() + lower - 16);
+}
+
+TRecord* TFormCustomBrowse::GetAlignDataRec()
+{
+    auto* d = qobject_cast<TFormCustomDetail*>(detailForm());
+    return d ? d->dsDataSource->GetDataRec() : nullptr;
+}
+
 int TFormCustomBrowse::ShowDetail(TDetailMode mode)
 {
     if (lvData->isVisible() && lvData->isEnabled())
@@ -827,10 +1398,7 @@ void TFormCustomBrowse::SyncWithDetail()
     auto* d = detailForm();
     if (!d)
         return;
-    TRecord* rec = nullptr;
-    if (auto* ds = d->findChild<TMkDataSource*>(QStringLiteral("dsDataSource")))
-        rec = ds->GetDataRec();
-    if (rec) {
+    if (TRecord* rec = GetAlignDataRec()) {
         const int8_t keyNo = GetKeyNo();
         lvData->AlignList(keyNo, rec->ExtractToKeyBuffer(keyNo));
     }
@@ -896,13 +1464,20 @@ int TFormCustomBrowse::ShowModalGen(const QRect& rect, bool byKey, bool asSelect
     SetFlag(bfAcceptSelection, false);
     SetFlag(bfBrowseAndSelect, asSelect);
     if (asSelect) {
+        miAendern->setShortcut(QKeySequence());
         miAuswaehlen->setVisible(true);
         miAuswaehlen->setEnabled(true);
+        acFilter->setVisible(false);
+        acFilter->setEnabled(false);
         nbAendern->setDefault(false);
     }
+    miSuchen->setVisible(!IsDropDown());
+    miSuchen->setEnabled(!IsDropDown());
     if (!lvData->markingActive()) {
-        miMarkieren->setVisible(false);
-        miMarkierungLoeschen->setVisible(false);
+        for (QAction* a : {miMarkieren, miMarkierungLoeschen}) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
     }
     return ShowModalEx(rect, byKey, covered);
 }
@@ -945,7 +1520,17 @@ QString TFormCustomBrowse::DeleteMessage()
     return rec ? rec->IdText() : QString();
 }
 
-void TFormCustomBrowse::ValidateDelete(TRecord*) { }
+void TFormCustomBrowse::ValidateDelete(TRecord* record)
+{
+    if (!FHasDataRestrictions || !DataRestrictionsMgr || !record)
+        return;
+    bool hidden = false;
+    bool readOnly = false;
+    DataRestrictionsMgr->GetRecordRestriction(record, hidden, readOnly);
+    if (readOnly)
+        throw EValidationViolation(
+            QStringLiteral("Datensatz '%1' kann nicht gelöscht werden, da er schreibgeschützt ist!").arg(record->IdText()));
+}
 void TFormCustomBrowse::ValidateDelete(int, const TKeyBuffer&) { }
 
 void TFormCustomBrowse::Delete()
@@ -996,6 +1581,8 @@ void TFormCustomBrowse::DeleteOne(int keyNo, const TKeyBuffer& key, bool asMark,
 void TFormCustomBrowse::DoDelete()
 {
     const bool listHadFocus = lvData->hasFocus();
+    if (CanFocus(nbLoeschen))
+        nbLoeschen->setFocus();
     const bool marks = lvData->HasMarkers() && lvData->LMarkers()->GetCount() > 0;
     if (!nbLoeschen->isEnabled() || !ControlVisible(nbLoeschen) || (!marks && !ValidSelection()))
         return;

@@ -4,14 +4,40 @@
 
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
+#include "base/forms/BrowseUserFilter.h"
 #include "base/forms/FBaseBrowse.h"
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+
+#include <functional>
+
+class QResizeEvent;
+class QMoveEvent;
+class TFormCustomBrowse;
 
 // Scoped: the detail form has operations of the same names.
 enum class TBrowserOperation : uint8_t { opChange, opNew, opModel, opDelete };
+
+// The list printing of the main program: browse, preview, variant text.
+using TStdPrintForBrowser = std::function<void(TFormCustomBrowse* browse, bool preview, const QString& variant)>;
+extern TStdPrintForBrowser StdPrintForBrowser;
+
+// The handler of a menu extension; the sender is the browse's own copy of the item.
+using TBrowserMenuExtensionClick = std::function<void(QAction* sender)>;
+// A menu item copied into every record browse created later, after the item of its command
+// menu named insertAfter. The registered item is owned by the unit.
+struct TBrowserMenuExtension {
+    QAction* menuItem = nullptr;
+    QString insertAfter;
+    TBrowserMenuExtensionClick onClick;
+};
+
+// The edge a window is dragged at while the user sizes it.
+enum TSizingEdge { seLeft = 1, seRight, seTop, seTopLeft, seTopRight, seBottom, seBottomLeft, seBottomRight };
 
 class TFormCustomBrowse : public TFormBaseBrowse, public IFormBrowseService {
     Q_OBJECT
@@ -22,10 +48,51 @@ public:
     // The selected record of the list.
     TRecord* GetDataRec() override { return lvData->GetSelectedRec(); }
 
+    void Create() override;
     void AfterCreate() override;
     void Init() override;
     void ControlIsDisabled(QWidget* control) override;
     bool ValidSelection() override;
+    TFormBaseDetail* CreateDetail() override;
+    QPoint GetDetailPosition() override;
+    QMenu* GetExtensiblePopupMenu() override { return pmCommand; }
+    bool ScaleMe(int percent) override;
+    bool EnableDataRestrictions() override;
+    bool IsPrintable() override { return ValidSelection(); }
+    void DoPrint() override;
+    virtual QString GetPrintCaption() { return Caption(); }
+    // The text handed to the list printing: the caption up to its first blank when that blank
+    // stands after the third character, "%20" read as a blank.
+    static QString PrintVariant(const QString& caption);
+    virtual TRecord* GetAlignDataRec();
+    bool FormShortCut(QKeyEvent* key) override;
+
+    // User filters.
+    bool GetFiltern() override { return true; }
+    QWidget* GetcbFilternControl() override { return cbFiltern; }
+    QWidget* GetbbFilternameControl() override { return bbFiltername; }
+    void AnzeigeFiltern() override;
+    virtual const TClassInfo* FilterRecordclass();
+    virtual QString FilterHerkunft();
+    virtual TValueFilter* GetPrimaryFilter();
+    int GetMinWidth() override;
+    TBrowseUserFilter* UserFilter() const { return fUserFilter.get(); }
+    void cbFilternClick();
+    // A click on the disabled filter check box opens the filter menu.
+    void pnEingabekontrolsMouseUp(const QPoint& pos);
+
+    // Record permissions.
+    bool HasDataRestrictions() const { return FHasDataRestrictions; }
+    void acDSBerechtigungExecute();
+    void acDSBerechtigungHinzufuegenExecute();
+    void miProfilUebertragenClick();
+
+    // A record class that replaces the one of the form resource; set it in the constructor.
+    void SetrecClassUpgrade(TRecordClass cls) { FrecClassUpgrade = cls; }
+    TRecordClass recClassUpgrade() const { return FrecClassUpgrade; }
+    static void AddBrowserMenuExtension(const QString& insertAfter, QAction* miNew, TBrowserMenuExtensionClick onClick = {});
+    // Frees the registered extensions (unit finalisation, tests).
+    static void ClearBrowserMenuExtensions();
     void SetupDetailForm() override;
     int ShowDetail(TDetailMode mode) override;
     void SyncWithDetail() override;
@@ -75,6 +142,12 @@ public:
     virtual void SetupFindAndIndizes();
     // Window.
     virtual int GetHeightForLines(int lines);
+    virtual int AdjustedClientWidth();
+    // The height rule while the user drags an edge: whole rows, the other edge stays.
+    void WMSizing(TSizingEdge edge, QRect& rect);
+    QRect AlignRect() const { return FAlignRect; }
+    void SetAlignRect(const QRect& rect) { FAlignRect = rect; }
+    void Align();
     virtual void ValidateDelete(TRecord* record);
     virtual void ValidateDelete(int keyNo, const TKeyBuffer& keyBuffer);
     virtual QString DeleteMessage();
@@ -85,6 +158,8 @@ public:
     int ShowModalAndBrowse(const QRect& rect) { return ShowModalGen(rect, false, false, false); }
     int ShowModalByKeyBrowse(const QRect& rect) { return ShowModalGen(rect, true, false, false); }
     virtual int ShowModalEx(const QRect& rect, bool byKey, bool covered);
+    virtual int ShowModalSelect(const QRect& rect, bool byKey) { return ShowModalGen(rect, byKey, true, false); }
+    virtual int ShowModalBrowse(const QRect& rect, bool byKey) { return ShowModalGen(rect, byKey, false, false); }
     void miMarkierenClick();
     void miMarkierungLoeschenClick();
     bool OpLocked(TBrowserOperation op) const { return fLockedOps & (1u << int(op)); }
@@ -94,6 +169,9 @@ public:
     QWidget* pnData = nullptr;
     QWidget* pnCommand = nullptr;
     QWidget* pnEingabekontrols = nullptr;
+    QWidget* pnAktionsleiste = nullptr;
+    QToolBar* atbAktionsleiste = nullptr;
+    QWidget* pnButtonContainer = nullptr;
     QWidget* pnButtons = nullptr;
     TMkDataSource* dsDataSource = nullptr;
     TMkFilter* fiStandard = nullptr;
@@ -106,18 +184,30 @@ public:
     QAction* miVorbild = nullptr;
     QAction* miLoeschen = nullptr;
     QAction* miDrucken = nullptr;
+    QAction* miDSBerechtigung = nullptr;
+    QAction* miDatensatzberechtigunghinzufuegen = nullptr;
+    QAction* N2 = nullptr;
     QAction* miAktualisieren = nullptr;
+    QAction* miFilter = nullptr;
     QAction* miSuchen = nullptr;
     QAction* miSortierenNach = nullptr;
     QAction* miMarkieren = nullptr;
     QAction* miMarkierungLoeschen = nullptr;
+    QAction* miProfilUebertragen = nullptr;
+    QAction* miStdAktionsleisteAnpassen = nullptr;
+    QAction* miStdAktionsleisteLoeschen = nullptr;
+    QAction* N1 = nullptr;
     QAction* miSchliessen = nullptr;
     QAction* acAktualisieren = nullptr;
     QAction* acSuchen = nullptr;
     QAction* acSortierenNach = nullptr;
     QAction* acMarkieren = nullptr;
     QAction* acMarkierungLoeschen = nullptr;
+    QAction* acProfilUebertragen = nullptr;
+    QAction* acDSBerechtigungHinzufuegen = nullptr;
     QLabel* lbIndex = nullptr;
+    QCheckBox* cbFiltern = nullptr;
+    QPushButton* bbFiltername = nullptr;
     QPushButton* bbIndex = nullptr;
     QLineEdit* edFind = nullptr;
     QPushButton* nbAendern = nullptr;
@@ -129,6 +219,19 @@ public:
 
 protected:
     bool PrivateMessage(TPrivateMessage* msg) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    // Ends a user's drag of the top or bottom edge on whole rows.
+    void SnapHeightToRows();
+    // Size hints for the window manager: the height steps by rows.
+    void UpdateSizingHints();
+    bool IsDropDown() const { return fStyle == bsSelectCombo || fStyle == bsSelectOnlyCombo; }
+    int DataBorder() const;
+    int ListClientHeight() const;
+    int ButtonsWidth() const;
+    int ColumnsWidth() const;
+    void InsertMenuExtensions();
+    void ApplyRecClassUpgrade();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void lvDataKeyPress(QKeyEvent* e, bool& handled);
     // Deletes one record by key number and key (a mark or the selected row).
@@ -138,7 +241,14 @@ protected:
     void InitLockedOps();
     void LockOp(TBrowserOperation op) { fLockedOps = uint8_t(fLockedOps | (1u << int(op))); }
     void Accept();
+    // Enter or a double click on the list: selects in a selection window, else changes.
+    void SelectOrChange();
 
+    bool FHasDataRestrictions = false;
+    TRecordClass FrecClassUpgrade = nullptr;
+    std::unique_ptr<TBrowseUserFilter> fUserFilter;
+    QRect fSettledGeometry;
+    bool fSnapPending = false;
     bool fMarkerList = false;
     int fIndexMI = -1;
     uint8_t fLockedOps = 0;

@@ -90,6 +90,7 @@ void TfmEnumB::FormShow()
     TFormCustomBrowse::FormShow();
     const int count = lvData->ItemCount();
     if (lvData->Scroll() && count < lvData->Scroll()->MaxRows()) {
+        setMinimumHeight(std::min(minimumHeight(), GetHeightForLines(count)));
         resize(width(), GetHeightForLines(count));
         if (FAlignRect.left() != -2 || FAlignRect.top() != -2) {
             if (GetFlag(bfAlignCovered))

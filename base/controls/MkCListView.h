@@ -154,6 +154,9 @@ public:
     TMkPB* ListPB();
     // The text colour a cell is painted with (marks, onGetTextColor), for painting and tests.
     bool CellStyle(int row, int col, bool focused, QColor& color, bool& bold, bool& italic);
+    // Binds the rows to the data source (none: unbinds, so that a changed record class is
+    // taken up by the next binding).
+    void AttachWindow(TMkDataSource* ds);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -166,7 +169,6 @@ protected:
 private:
     template <class F>
     void InUpdate(F f);
-    void AttachWindow(TMkDataSource* ds);
     void HeaderSectionResized(int logical, int oldSize, int newSize);
     void ScrollBarAction(int action);
     void MoveWindow(bool (TMkScroll::*move)());

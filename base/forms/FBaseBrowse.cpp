@@ -13,6 +13,7 @@
 int BrowserCount = 0;
 int NewX = -14;
 int NewY = -30;
+std::function<void(TFormBaseBrowse*, const QString&, const QString&)> StdAddProfileForBrowser;
 
 namespace {
 // Hourglass for the scope; restored also when an exception leaves it.

@@ -16,6 +16,10 @@ extern int BrowserCount;
 extern int NewX;
 extern int NewY;
 
+class TFormBaseBrowse;
+// Set by the main program: hands a browse's profile (family profile key, list name) to other users.
+extern std::function<void(TFormBaseBrowse* browse, const QString& familyKey, const QString& listName)> StdAddProfileForBrowser;
+
 class TFormBaseBrowse : public TFormBase {
     Q_OBJECT
 public:

@@ -165,7 +165,10 @@ TEST_F(EnumBrowseTest, NeighbouringDomainsStayOutAndALongDomainKeepsTheWindowHei
         } else {
             ASSERT_GE(shown.size(), 2);
             EXPECT_EQ(shown.mid(0, 2), c.first);
-            EXPECT_EQ(form->height(), designed) << "a full window keeps its size";
+            // A full window keeps its size, down to whole rows.
+            EXPECT_LE(form->height(), designed);
+            EXPECT_GT(form->height(), designed - form->lvData->GetRowHeight());
+            EXPECT_EQ(form->height(), form->GetHeightForLines(maxRows)) << "a full window shows whole rows";
             for (const QString& row : shown)
                 EXPECT_TRUE(row.startsWith("0") || row.startsWith("1") || row.startsWith("2") || row.startsWith("3"));
             EXPECT_FALSE(shown.contains("00|Fremd"));
