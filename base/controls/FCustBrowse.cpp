@@ -22,7 +22,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QVBoxLayout>
@@ -198,6 +197,7 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     containerLayout->addWidget(pnButtons);
     auto* btnLayout = new QHBoxLayout(pnButtons);
     btnLayout->setContentsMargins(0, 4, 0, 4);
+    btnLayout->setSpacing(4);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, pnButtons);
         b->setObjectName(QString::fromLatin1(name));
@@ -377,6 +377,10 @@ void TFormCustomBrowse::Create()
     bbFiltername->setLayoutDirection(Qt::RightToLeft);
     FDefFindWidth = edFind->width();
     if (IsDropDown()) {
+        // the list's height as the resource lays it out, before the command panel goes
+        if (layout())
+            layout()->activate();
+        const int listHeight = lvData->height();
         pnData->layout()->setContentsMargins(0, 0, 0, 0);
         lvData->setFrameShape(QFrame::NoFrame);
         if (lvData->Scroll())
@@ -384,7 +388,7 @@ void TFormCustomBrowse::Create()
         pnButtons->hide();
         pnCommand->hide();
         pnCommand->setFixedHeight(0);
-        resize(width(), lvData->height());
+        resize(width(), listHeight);
     }
     if (fStyle == bsSelectOnly || fStyle == bsSelectOnlyCombo)
         DisableIfSelectOnly(false);
@@ -914,10 +918,9 @@ void TFormCustomBrowse::SetupFindAndIndizes()
 
 int TFormCustomBrowse::ListClientHeight() const
 {
-    // Measured from the list's own height, which the layout sets at once (its viewport follows
-    // only later); a horizontal scroll bar is not part of the rows' area.
-    QScrollBar* hbar = lvData->horizontalScrollBar();
-    return lvData->height() - 2 * lvData->frameWidth() - (hbar && hbar->isVisible() ? hbar->height() : 0);
+    // Measured from the list's own height, which the layout sets at once (its viewport and
+    // scroll bars follow only later).
+    return lvData->height() - 2 * lvData->frameWidth();
 }
 
 int TFormCustomBrowse::GetHeightForLines(int lines)
@@ -929,7 +932,16 @@ int TFormCustomBrowse::DataBorder() const { return pnData->layout()->contentsMar
 
 int TFormCustomBrowse::ButtonsWidth() const
 {
-    return pnButtons->layout() ? pnButtons->layout()->sizeHint().width() : pnButtons->width();
+    // Counted from the buttons, as the layout's own hint follows only once it is shown.
+    int w = 0;
+    int n = 0;
+    for (QPushButton* b : pnButtons->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (ControlVisible(b)) {
+            w += b->width();
+            ++n;
+        }
+    const QMargins m = pnButtons->layout()->contentsMargins();
+    return w + std::max(0, n - 1) * pnButtons->layout()->spacing() + m.left() + m.right();
 }
 
 int TFormCustomBrowse::ColumnsWidth() const
