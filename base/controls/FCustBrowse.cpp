@@ -1014,7 +1014,11 @@ void TFormCustomBrowse::resizeEvent(QResizeEvent* e)
     if (e->spontaneous() && isWindow() && e->oldSize().isValid() && e->oldSize().height() != e->size().height()
         && !fSnapPending) {
         fSnapPending = true;
-        QTimer::singleShot(0, this, [this] { SnapHeightToRows(); });
+        const QRect before = fSettledGeometry;
+        QTimer::singleShot(0, this, [this, before] {
+            fSnapPending = false;
+            SnapHeightToRows(before);
+        });
     } else if (!e->spontaneous() && !fSnapPending) {
         fSettledGeometry = geometry();
     }
@@ -1027,14 +1031,12 @@ void TFormCustomBrowse::moveEvent(QMoveEvent* e)
         fSettledGeometry = geometry();
 }
 
-void TFormCustomBrowse::SnapHeightToRows()
+void TFormCustomBrowse::SnapHeightToRows(const QRect& before)
 {
-    fSnapPending = false;
-    if (!isWindow() || FormStyle() == fsMDIChild)
+    if (!isWindow() || FormStyle() == fsMDIChild || WindowState() != wsNormal)
         return;
     QRect r = geometry();
-    const bool topDragged = fSettledGeometry.isValid() && r.bottom() == fSettledGeometry.bottom()
-                            && r.top() != fSettledGeometry.top();
+    const bool topDragged = before.isValid() && r.bottom() == before.bottom() && r.top() != before.top();
     WMSizing(topDragged ? seTop : seBottom, r);
     if (r != geometry())
         setGeometry(r);

@@ -221,8 +221,9 @@ protected:
     bool PrivateMessage(TPrivateMessage* msg) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    // Ends a user's drag of the top or bottom edge on whole rows.
-    void SnapHeightToRows();
+    // Ends a user's drag of the top or bottom edge on whole rows; `before` is the geometry the
+    // drag started from (the top was dragged when only the top moved).
+    void SnapHeightToRows(const QRect& before);
     // Size hints for the window manager: the height steps by rows.
     void UpdateSizingHints();
     bool IsDropDown() const { return fStyle == bsSelectCombo || fStyle == bsSelectOnlyCombo; }

@@ -51,6 +51,30 @@ public:
     QStringList log;
 };
 
+// An account with more to say: the class a client upgrades the browse's records to.
+class TExKontoPlus : public TExKonto {
+    QK_OBJECT(TExKontoPlus, TExKonto, TRecordClassInfo)
+public:
+    QString Gross() const { return Name().toUpper(); }
+};
+
+class TExPlusBrowse : public TExKontoBrowse {
+    Q_OBJECT
+public:
+    explicit TExPlusBrowse(QWidget* owner = nullptr) : TExKontoBrowse(owner)
+    {
+        SetrecClassUpgrade(TExKontoPlus::StaticClass());
+    }
+};
+
+// Exposes the correction that follows a user's drag of an edge.
+class TExSnapBrowse : public TExKontoBrowse {
+    Q_OBJECT
+public:
+    using TExKontoBrowse::TExKontoBrowse;
+    using TFormCustomBrowse::SnapHeightToRows;
+};
+
 // A browse with the standard action bar switched on.
 class TExBarBrowse : public TExKontoBrowse {
     Q_OBJECT
@@ -683,6 +707,69 @@ TEST_F(BrowseWindowTest, ActionBarPanelOnlyWithABar)
     EXPECT_EQ(bar->height(), bar->GetHeightForLines(lv()->Scroll()->MaxRows())) << "whole rows with the bar";
 }
 
+TEST_F(BrowseWindowTest, UpgradedRecordClassReachesListSelectionAndDetail)
+{
+    Fill(3);
+    auto* plus = TFormBase::CreateForm<TExPlusBrowse>();
+    browse = plus;
+    plus->resize(560, 300);
+    plus->Show();
+    QApplication::processEvents();
+    EXPECT_EQ(plus->dsDataSource->RecClass(), TExKontoPlus::StaticClass());
+    ASSERT_EQ(lv()->ItemCount(), 3);
+    auto* row = dynamic_cast<TExKontoPlus*>(lv()->Scroll()->GetRecord(1));
+    ASSERT_NE(row, nullptr) << "the list reads records of the upgraded class";
+    EXPECT_EQ(row->Gross(), "KONTO 2");
+    EXPECT_EQ(lv()->Item(1)->text(1), "Konto 2") << "the columns are bound again";
+    lv()->SetRow(3);
+    std::unique_ptr<TRecord> rec = plus->CreateSelectedRec();
+    ASSERT_TRUE(dynamic_cast<TExKontoPlus*>(rec.get()));
+    EXPECT_EQ(int32_t(static_cast<TExKonto*>(rec.get())->d.Nummer), 3000);
+    const TRecordClassInfo* detailClass = nullptr;
+    QString nummer;
+    ui.ExpectModal("fmKontoDetail", [&](TFormBase* f) {
+        auto* d = static_cast<TExKontoDetail*>(f);
+        detailClass = d->dsDataSource->RecClass();
+        nummer = d->edNummer->text();
+        d->SetModalResult(mrCancel);
+    });
+    plus->DoChange();
+    EXPECT_EQ(detailClass, TExKontoPlus::StaticClass());
+    EXPECT_EQ(nummer, "3000");
+}
+
+TEST_F(BrowseWindowTest, AUserDragOfAnEdgeIsCorrectedToWholeRowsKeepingTheOtherEdge)
+{
+    Fill(60);
+    auto* snap = TFormBase::CreateForm<TExSnapBrowse>();
+    browse = snap;
+    snap->resize(560, 300);
+    snap->Show();
+    QApplication::processEvents();
+    const int rowHeight = lv()->GetRowHeight();
+    const QRect start = snap->geometry();
+    for (int dy : {29, -31}) {
+        // the bottom edge
+        snap->setGeometry(start.adjusted(0, 0, 0, dy));
+        snap->SnapHeightToRows(start);
+        QRect now = snap->geometry();
+        EXPECT_EQ(now.top(), start.top());
+        EXPECT_EQ(now.height(), snap->GetHeightForLines((now.height() - snap->GetHeightForLines(0)) / rowHeight));
+        EXPECT_GE(now.bottom(), start.bottom() + dy);
+        // the top edge
+        snap->setGeometry(start);
+        snap->setGeometry(start.adjusted(0, dy, 0, 0));
+        snap->SnapHeightToRows(start);
+        now = snap->geometry();
+        EXPECT_EQ(now.bottom(), start.bottom()) << dy;
+        EXPECT_EQ(now.height(), snap->GetHeightForLines((now.height() - snap->GetHeightForLines(0)) / rowHeight));
+        EXPECT_LE(now.top(), start.top() + dy);
+        snap->setGeometry(start);
+    }
+}
+
 } // namespace
+
+QK_DEFINE_CLASS(TExKontoPlus, "BrowseWindowTest")
 
 #include "BrowseWindowTest.moc"
