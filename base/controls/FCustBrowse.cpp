@@ -894,6 +894,8 @@ void TFormCustomBrowse::RefreshDataFirst()
 
 void TFormCustomBrowse::SetupFindAndIndizes()
 {
+    if (dsDataSource->RecClass() && fUserFilter)
+        cbFiltern->setChecked(fUserFilter->currentProfile() && fUserFilter->filterIstAktiv());
     if (!GetFlag(bfByKey)) {
         SetupFind();
         if (fIndexItems.empty() || fIndexMI < 0)

@@ -7,6 +7,8 @@
 #include "base/forms/FormUtils.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/records/Filters.h"
+#include "base/values/Values.h"
+#include "tests/MemoryFilterProfiles.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -73,6 +75,15 @@ class TExSnapBrowse : public TExKontoBrowse {
 public:
     using TExKontoBrowse::TExKontoBrowse;
     using TFormCustomBrowse::SnapHeightToRows;
+};
+
+// A browse whose list has a value filter of its own, to which the user's filter is attached.
+class TExFilterBrowse : public TExKontoBrowse {
+    Q_OBJECT
+public:
+    explicit TExFilterBrowse(QWidget* owner = nullptr) : TExKontoBrowse(owner) { fiStandard->SetRecordFilter(&universal); }
+    ~TExFilterBrowse() override { fiStandard->SetRecordFilter(nullptr); }
+    TUniversalFilter universal;
 };
 
 // A browse with the standard action bar switched on.
@@ -766,6 +777,62 @@ TEST_F(BrowseWindowTest, AUserDragOfAnEdgeIsCorrectedToWholeRowsKeepingTheOtherE
         EXPECT_LE(now.top(), start.top() + dy);
         snap->setGeometry(start);
     }
+}
+
+TEST_F(BrowseWindowTest, TheFilterCheckBoxSwitchesTheUsersProfileOnTheList)
+{
+    Fill(5);
+    qktest::MemFilterStore().clear();
+    {
+        TValueFilter f;
+        f.AddRange(QStringLiteral("KontoNr"), TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), 2000).release(),
+                   TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), 3000).release(), false);
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        f.WriteData(b);
+        qktest::TMemFilterStored stored;
+        stored.data = b.data();
+        stored.empty = false;
+        stored.current = stored.active = true;
+        qktest::MemFilterStore()[QStringLiteral("0|fmKontoBrowse.lvData|Mitte")] = stored;
+    }
+    CurrentUserID = 0;
+    SetFilterProfileClass(qktest::TMemFilterMgr::StaticClass());
+    struct Reset {
+        ~Reset()
+        {
+            SetFilterProfileClass(nullptr);
+            qktest::MemFilterStore().clear();
+        }
+    } reset;
+    auto* fb = TFormBase::CreateForm<TExFilterBrowse>();
+    browse = fb;
+    fb->resize(560, 300);
+    fb->Show();
+    QApplication::processEvents();
+    ASSERT_NE(fb->UserFilter()->currentProfile(), nullptr);
+    EXPECT_EQ(fb->UserFilter()->currentProfile()->name(), "Mitte");
+    EXPECT_TRUE(fb->cbFiltern->isChecked()) << "the stored profile is switched on";
+    EXPECT_TRUE(fb->cbFiltern->isEnabled());
+    EXPECT_TRUE(ControlVisible(fb->bbFiltername));
+    EXPECT_EQ(fb->bbFiltername->text(), "Mitte");
+    EXPECT_EQ(fb->Numbers(), (std::vector<int32_t> {2000, 3000}));
+
+    lv()->SetRow(1);
+    fb->miMarkierenClick();
+    fb->cbFiltern->click();  // off
+    EXPECT_FALSE(qktest::MemFilterStore()[QStringLiteral("0|fmKontoBrowse.lvData|Mitte")].active) << "the profile remembers it";
+    EXPECT_EQ(lv()->LMarkers()->GetCount(), 0) << "switching clears the marks";
+    EXPECT_EQ(fb->Numbers(), (std::vector<int32_t> {1000, 2000, 3000, 4000, 5000}));
+    fb->cbFiltern->click();  // on again
+    EXPECT_EQ(fb->Numbers(), (std::vector<int32_t> {2000, 3000}));
+    delete fb;
+
+    // A drop-down list starts with the filter off, the profile stays switched on.
+    fb = static_cast<TExFilterBrowse*>(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TExFilterBrowse>(), nullptr, bsSelectCombo));
+    browse = fb;
+    EXPECT_FALSE(fb->UserFilter()->filterIstAktiv());
+    EXPECT_TRUE(fb->UserFilter()->currentProfile()->active());
 }
 
 } // namespace

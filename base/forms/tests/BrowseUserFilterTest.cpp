@@ -8,6 +8,7 @@
 #include "base/forms/ProfileMgr.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/values/Validators.h"
+#include "tests/MemoryFilterProfiles.h"
 
 #include <QtCore/QBuffer>
 #include <QtWidgets/QCheckBox>
@@ -25,81 +26,10 @@ public:
     void SetNr(int32_t v) { nr = v; }
 };
 
-struct UfStored {
-    QByteArray data;
-    bool empty = true;
-    bool current = false;
-    bool active = false;
-    bool temporary = false;
-};
-
-std::map<QString, UfStored>& UfStore()
-{
-    static std::map<QString, UfStored> store;
-    return store;
-}
-bool g_failDuplicate = false;
-
-class TUfFilterMgr : public TFilterMgr {
-    QK_OBJECT(TUfFilterMgr, TFilterMgr, TFilterMgrClassInfo)
-public:
-    TUfFilterMgr(const QString& origin, const QString& name) : fOrigin(origin), fName(name), fOldName(name)
-    {
-        auto it = UfStore().find(origin + u'|' + name);
-        if (it != UfStore().end())
-            p = it->second;
-        buffer.setBuffer(&p.data);
-        buffer.open(QIODevice::ReadWrite);
-    }
-    QIODevice* GetStream() override { return &buffer; }
-    void CreateStream() override { }
-    bool GetActive() override { return p.active; }
-    void SetActive(bool v) override { p.active = v; }
-    bool GetCurrent() override { return p.current; }
-    void SetCurrent(bool v) override { p.current = v; }
-    bool GetTemporary() override { return p.temporary; }
-    void SetTemporary(bool v) override { p.temporary = v; }
-    bool GetEmpty() override { return p.empty; }
-    void SetEmpty(bool v) override { p.empty = v; }
-    QString GetName() override { return fName; }
-    void SetName(const QString& v) override { fName = v; }
-    void Save() override
-    {
-        if (fName != fOldName && UfStore().count(fOrigin + u'|' + fName)) {
-            if (g_failDuplicate) {
-                auto* ctx = new TMkContext;
-                ctx->fStatus = 5;
-                throw EMkError(ctx);
-            }
-        }
-        UfStore().erase(fOrigin + u'|' + fOldName);
-        UfStore()[fOrigin + u'|' + fName] = p;
-        fOldName = fName;
-    }
-    static TFilterMgr* ClassCreate(TProfileScope, int8_t, int32_t u, const QString& h, const QString& n)
-    {
-        return new TUfFilterMgr(QString::number(u) + u'|' + h, n);
-    }
-    static TFilterMgr* ClassCreateCurrent(TProfileScope, int8_t, int32_t, const QString&) { return nullptr; }
-    static bool ClassAvailable(TProfileScope) { return true; }
-    static QStringList* ClassCreateFilterNames(TProfileScope, int8_t, int32_t u, const QString& h)
-    {
-        const QString origin = QString::number(u) + u'|' + h + u'|';
-        auto* names = new QStringList;
-        for (const auto& [key, value] : UfStore())
-            if (key.startsWith(origin))
-                *names << key.mid(origin.size());
-        return names;
-    }
-
-    UfStored p;
-
-private:
-    QString fOrigin;
-    QString fName;
-    QString fOldName;
-    QBuffer buffer;
-};
+using UfStored = qktest::TMemFilterStored;
+using TUfFilterMgr = qktest::TMemFilterMgr;
+std::map<QString, UfStored>& UfStore() { return qktest::MemFilterStore(); }
+bool& g_failDuplicate = qktest::g_memFilterFailDuplicate;
 
 // Rights per component name, for the current user.
 class TUfRights : public IFormRights {
@@ -196,7 +126,6 @@ protected:
 QK_DEFINE_CLASS_EX(TUfArtikel, "BrowseUserFilterTest", [](auto& m) {
     m.AddProp(QStringLiteral("Nr"), GetTypeInfoPP(tikInteger), QK_GETORD(TUfArtikel, GetNr), QK_SETORD(TUfArtikel, SetNr));
 })
-QK_DEFINE_CLASS(TUfFilterMgr, "BrowseUserFilterTest")
 
 TEST_F(BrowseUserFilterTest, WithoutAStoreTheFilterCommandsGo)
 {
