@@ -333,10 +333,7 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
                 edFind->setFocus();
         });
     for (QAction* a : {miSortierenNach, acSortierenNach})
-        ConnectGuarded(a, &QAction::triggered, [this] {
-            pmIndex->popup(bbIndex->isVisible() ? bbIndex->mapToGlobal(QPoint(0, bbIndex->height()))
-                                                : lvData->mapToGlobal(QPoint(0, 0)));
-        });
+        ConnectGuarded(a, &QAction::triggered, [this] { pmIndex->popup(IndexMenuPoint()); });
     for (QAction* a : {miMarkieren, acMarkieren})
         ConnectGuarded(a, &QAction::triggered, [this] { miMarkierenClick(); });
     for (QAction* a : {miMarkierungLoeschen, acMarkierungLoeschen})
@@ -633,6 +630,21 @@ void TFormCustomBrowse::SetIndex(int indexNo)
         EvalFind(nullptr, true);
         return;
     }
+}
+
+QPoint TFormCustomBrowse::IndexMenuPoint()
+{
+    if (bbIndex->isVisible())
+        return bbIndex->mapToGlobal(QPoint(0, bbIndex->height()));
+    // Where the button is hidden (drop-down lists): below the selected, else the focused row.
+    QTreeWidgetItem* row = lvData->currentItem();
+    if (!row && lvData->ItemCount() > 0)
+        row = lvData->Item(std::max(0, lvData->GetRow() - 1));
+    if (row) {
+        const QRect r = lvData->visualItemRect(row);
+        return lvData->viewport()->mapToGlobal(QPoint(r.left(), r.top() + r.height()));
+    }
+    return lvData->mapToGlobal(QPoint(0, 0));
 }
 
 void TFormCustomBrowse::SetIndexItem(QAction* item)

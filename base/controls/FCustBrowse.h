@@ -118,6 +118,8 @@ public:
     virtual void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault);
     virtual void SetIndex(int indexNo);
     void SetIndexItem(QAction* item);
+    // Where the sort-order menu opens: below its button, or below the list's row.
+    QPoint IndexMenuPoint();
     virtual void miIndexClick(QObject* sender);
     void InitIndexMenu();
     int GetSelectedIndexNo() const;

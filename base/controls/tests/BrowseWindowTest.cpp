@@ -100,6 +100,7 @@ protected:
     {
         delete browse.data();
         glbReadOnlyMode = false;
+        glbScaledPrz = 100;
         DataRestrictionsMgr = nullptr;
         CurrentUserIsAdmin = false;
         StdPrintForBrowser = nullptr;
@@ -716,6 +717,32 @@ TEST_F(BrowseWindowTest, ActionBarPanelOnlyWithABar)
     EXPECT_TRUE(bar->pnAktionsleiste->isEnabled());
     EXPECT_TRUE(bar->miStdAktionsleisteAnpassen->isVisible());
     EXPECT_EQ(bar->height(), bar->GetHeightForLines(lv()->Scroll()->MaxRows())) << "whole rows with the bar";
+}
+
+TEST_F(BrowseWindowTest, ScalingWidensTheFindEditWithTheForm)
+{
+    Fill(3);
+    glbScaledPrz = 150;
+    Open();
+    EXPECT_EQ(browse->ScaledPercent(), 150);
+    EXPECT_EQ(browse->FindEdit()->width(), 140 * 150 / 100);
+    browse->SetIndex(2);
+    EXPECT_EQ(browse->FindEdit()->width(), 210) << "a rebuilt find edit keeps the scaled width";
+}
+
+TEST_F(BrowseWindowTest, SortOrderMenuOfADropDownOpensBelowTheSelectedRow)
+{
+    Fill(5);
+    browse = TFormBaseBrowse::CreateAsSelect<TExKontoBrowse>(nullptr, bsSelectCombo);
+    ui.ExpectModal("fmKontoBrowse", [&](TFormBase*) {
+        QApplication::processEvents();
+        EXPECT_FALSE(browse->bbIndex->isVisible());
+        lv()->SetRow(2);
+        const QRect r = lv()->visualItemRect(lv()->currentItem());
+        EXPECT_EQ(browse->IndexMenuPoint(), lv()->viewport()->mapToGlobal(QPoint(r.left(), r.top() + r.height())));
+        browse->SetModalResult(mrCancel);
+    });
+    browse->ShowModalAndSelect(QRect(50, 50, 100, 20));
 }
 
 TEST_F(BrowseWindowTest, UpgradedRecordClassReachesListSelectionAndDetail)
