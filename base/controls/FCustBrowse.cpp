@@ -1383,15 +1383,17 @@ TFormBaseDetail* TFormCustomBrowse::CreateDetail()
         return detail;
     d->dsDataSource->SetRecClass(FrecClassUpgrade);
     if (auto* source = dynamic_cast<TRecordSetPB*>(lvData->ListPB())) {
-        // The detail steps through the same set; the block lives as long as the detail form.
-        struct Holder : QObject {
-            std::unique_ptr<TRecordSetPB> pb;
-        };
+        // The detail steps through the same set. The block goes with the detail form, before
+        // the form's record does.
         TRecord* rec = d->dsDataSource->GetDataRec();
-        auto* holder = new Holder;
-        holder->setParent(d->dsDataSource);
-        holder->pb = std::make_unique<TRecordSetPB>(rec, source);
-        rec->SetPB(holder->pb.get());
+        auto* pb = new TRecordSetPB(rec, source);
+        rec->SetPB(pb);
+        QPointer<TMkDataSource> ds = d->dsDataSource;
+        d->OnDestroy = AddNotifyHandler(d->OnDestroy, TNotifyHandler(pb, pb, [ds, pb](QObject*, bool&) {
+            if (ds && ds->GetDataRec() && ds->GetDataRec()->OwnerPB() == pb)
+                ds->GetDataRec()->SetPB(nullptr);
+            delete pb;
+        }));
     }
     RebindControls(d, d->dsDataSource);
     return detail;
