@@ -19,6 +19,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
@@ -1250,6 +1251,9 @@ bool TFormCustomBrowse::ScaleMe(int percent)
 
 bool TFormCustomBrowse::FormShortCut(QKeyEvent* key)
 {
+    // An open pop-up menu of the form takes its keys itself.
+    if (QApplication::activePopupWidget())
+        return TFormBaseBrowse::FormShortCut(key);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     QWidget* focus = focusWidget();
     const bool listActive = !focus || focus == lvData || lvData->isAncestorOf(focus);

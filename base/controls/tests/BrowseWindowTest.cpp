@@ -308,7 +308,11 @@ TEST_F(BrowseWindowTest, ContextMenuSuppressedOnceByItsTag)
     EXPECT_EQ(browse->pmCommand->property("tag").toInt(), 0);
     emit lv()->customContextMenuRequested(QPoint(5, 5));
     EXPECT_TRUE(browse->pmCommand->isVisible());
-    browse->pmCommand->close();
+    // Esc closes the menu, not the window behind it.
+    Key(browse->pmCommand, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(browse->pmCommand->isVisible());
+    EXPECT_TRUE(browse->isVisible());
 }
 
 // ---------------------------------------------------------------- deleting
