@@ -211,7 +211,67 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     lvData->installEventFilter(this);
     edFind->installEventFilter(this);
     lvData->header()->setSortIndicatorShown(false);
+    CreateColumnCommands();
     resize(579, 277);
+}
+
+void TFormCustomBrowse::CreateColumnCommands()
+{
+    auto insertAfter = [this](QAction* after, QAction* a) {
+        const QList<QAction*> items = pmCommand->actions();
+        const qsizetype at = items.indexOf(after);
+        pmCommand->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
+    };
+    auto menuItem = [this](const char* name, const QString& caption, const QKeySequence& key) {
+        auto* a = new QAction(caption, pmCommand);
+        a->setObjectName(QString::fromLatin1(name));
+        // the shortcut is shown here and handled by the action of the same command
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setEnabled(false);
+        return a;
+    };
+    miExportInTabelle = menuItem("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    miExportInTabelleFormatiert = menuItem("miExportInTabelleFormatiert", QStringLiteral("Export in Tabelle &formatiert"), QKeySequence());
+    miColumnEdit = menuItem("miColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4));
+    miColumnEdit->setVisible(false);
+    insertAfter(miLoeschen, miExportInTabelle);
+    insertAfter(miExportInTabelle, miExportInTabelleFormatiert);
+    insertAfter(miMarkierungLoeschen, miColumnEdit);
+
+    auto action = [this](const char* name, const QString& caption, const QKeySequence& key, QAction* item) {
+        QAction* a = NewAction(QString::fromLatin1(name), caption);
+        a->setProperty("Category", QStringLiteral("Evidenz"));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        a->setEnabled(false);
+        addAction(a);
+        connect(a, &QAction::triggered, item, [item] {
+            if (item->isEnabled())
+                item->trigger();
+        });
+        // the command is available exactly while its menu item is
+        connect(item, &QAction::changed, a, [a, item] { a->setEnabled(item->isEnabled() && item->isVisible()); });
+        return a;
+    };
+    acExportInTabelle = action("acExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T), miExportInTabelle);
+    acColumnEdit = action("acColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4), miColumnEdit);
+    acExportInTabelleFormatiert = action("acExportInTabelleFormatiert", QStringLiteral("Export in Tablle formatiert"), QKeySequence(),
+                                         miExportInTabelleFormatiert);
+}
+
+TCustomizedListViewClass TFormCustomBrowse::GetCustomizedListViewClass() { return CustomizedListViewClassOf<TCustomizedListView>(); }
+
+void TFormCustomBrowse::AddCustomizedListView()
+{
+    TFormBaseBrowse::AddCustomizedListView();
+    const bool store = fStyle == bsBrowse || fStyle == bsSelect || fStyle == bsSelectOnly;
+    std::unique_ptr<TCustomizedListView> clv = GetCustomizedListViewClass()(
+        lvData, dsDataSource, miColumnEdit, store, fStyle == bsBrowse, miExportInTabelle, miExportInTabelleFormatiert);
+    clv->FOnFinalizeColEdit = [this](TCustomizedListView*) { InitSortVisual(); };
+    LCustomizedListViews().emplace_back(lvData->objectName(), std::move(clv));
 }
 
 TFormCustomBrowse::~TFormCustomBrowse() = default;
@@ -228,6 +288,7 @@ void TFormCustomBrowse::AfterCreate()
         if (fStyle == bsBrowse)
             RestoreIndex();
     }
+    AddCustomizedListView();
 }
 
 void TFormCustomBrowse::Init()

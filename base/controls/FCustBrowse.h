@@ -2,6 +2,7 @@
 // The record-bound browse: its list over a position block, keys, sort order and find,
 // commands, marked records and deleting.
 
+#include "base/controls/CustomizedListView.h"
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
 #include "base/forms/FBaseBrowse.h"
@@ -40,6 +41,10 @@ public:
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
     int ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered) override;
+    // The list is customised once the browse's style and data source are known (AfterCreate).
+    bool AddCustomizedListViewInCreate() override { return false; }
+    void AddCustomizedListView() override;
+    virtual TCustomizedListViewClass GetCustomizedListViewClass();
 
     // Keys.
     virtual int8_t GetKeyNo();
@@ -117,6 +122,12 @@ public:
     QAction* acSortierenNach = nullptr;
     QAction* acMarkieren = nullptr;
     QAction* acMarkierungLoeschen = nullptr;
+    QAction* miColumnEdit = nullptr;
+    QAction* miExportInTabelle = nullptr;
+    QAction* miExportInTabelleFormatiert = nullptr;
+    QAction* acColumnEdit = nullptr;
+    QAction* acExportInTabelle = nullptr;
+    QAction* acExportInTabelleFormatiert = nullptr;
     QLabel* lbIndex = nullptr;
     QPushButton* bbIndex = nullptr;
     QLineEdit* edFind = nullptr;
@@ -147,4 +158,8 @@ protected:
     TValueClass fFindClass = nullptr;
     bool fSuspendFindExit = false;
     std::vector<QAction*> fIndexItems;
+
+private:
+    // The column editor and list export commands of the menu and the action list.
+    void CreateColumnCommands();
 };

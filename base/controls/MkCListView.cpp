@@ -198,6 +198,9 @@ TMkCListView::TMkCListView(QWidget* parent) : TCustomCListView(parent)
         fScrollbar->setValue(pos);
     });
     connect(header(), &QHeaderView::sectionResized, this, &TMkCListView::HeaderSectionResized);
+    // The header's own menu: a right click there must not open the list's pop-up menu.
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header(), &QWidget::customContextMenuRequested, this, &TMkCListView::HeaderRightClick);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur) {
         if (cur)
             DoSelectedRecChanged(cur);
@@ -327,6 +330,13 @@ void TMkCListView::ReconnectDataLinks()
         Data(i)->compoData()->ClearDataLink();
         Data(i)->compoData()->GetDataLink();
     }
+}
+
+void TMkCListView::HeaderRightClick(const QPoint& headerPt)
+{
+    const int column = header()->logicalIndexAt(headerPt);
+    if (column >= 0 && onColumnRightClick)
+        onColumnRightClick(this, column, header()->mapToGlobal(headerPt));
 }
 
 int TMkCListView::ActualColumnCount() const { return columnCount() - (fHasDummyCol ? 1 : 0); }
