@@ -207,6 +207,50 @@ TEST_F(CustomizedListViewTest, DefaultsHoldOnlyActualColumnsAndFillerColumnOffer
     EXPECT_FALSE(clv()->miColumnEditNew()->isEnabled());
 }
 
+TEST_F(CustomizedListViewTest, RightClickOnTheHeaderOpensTheColumnMenu)
+{
+    Open();
+    QHeaderView* header = lv()->header();
+    const QPoint inFiller(header->sectionViewportPosition(3) + 2, header->height() / 2);
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, inFiller, header->mapToGlobal(inFiller));
+    QApplication::sendEvent(header->viewport(), &ev);
+    EXPECT_EQ(clv()->PopupColumn(), 3);
+    EXPECT_TRUE(clv()->pmColumnEdit()->isVisible());
+    EXPECT_FALSE(browse->pmCommand->isVisible()) << "the list's own menu stays closed";
+    EXPECT_FALSE(clv()->miColumnEditChange()->isEnabled());
+    clv()->pmColumnEdit()->hide();
+    clv()->SetpmColumnEditAllowed(false);
+    const QPoint inName(header->sectionViewportPosition(1) + 2, header->height() / 2);
+    QContextMenuEvent again(QContextMenuEvent::Mouse, inName, header->mapToGlobal(inName));
+    QApplication::sendEvent(header->viewport(), &again);
+    EXPECT_EQ(clv()->PopupColumn(), 3) << "the menu is switched off";
+    EXPECT_FALSE(clv()->pmColumnEdit()->isVisible());
+}
+
+TEST_F(CustomizedListViewTest, ProgramHidesDesignedColumnsForTheWholeFamily)
+{
+    Open();
+    clv()->DisableDefaultColumns({2, 7});
+    EXPECT_EQ(Captions(), (QStringList {"Nummer", "Name"}));
+    ASSERT_EQ(Family().Columns.size(), 3u) << "the entries come from the designed columns";
+    EXPECT_EQ(Family().Columns[2].Status, csGeloescht);
+    EXPECT_EQ(clv()->VisibleColumnStateCount(), 2);
+    EXPECT_EQ(clv()->ColumnIndexToStateIndex(1), 1);
+    EXPECT_EQ(clv()->ColumnIndexToStateIndex(2), -1);
+    clv()->DisableDefaultColumns({0});
+    EXPECT_EQ(Captions(), (QStringList {"Name"}));
+    EXPECT_EQ(clv()->ColumnIndexToStateIndex(0), 1);
+    lv()->UpdateList();
+    EXPECT_EQ(Row(0), (QStringList {"Meier"}));
+    CloseBrowse();
+
+    // the selection list of the same family shows the same columns, its widths are its own
+    browse = static_cast<TExKontoBrowse*>(TFormBaseBrowse::CreateAsSelect<TExKontoBrowse>(nullptr, bsSelect));
+    ASSERT_NE(browse->FormState(), browse->FamilyFormState());
+    EXPECT_EQ(Captions(), (QStringList {"Name"}));
+    EXPECT_EQ(BoundNames(), (QStringList {"Name"}));
+}
+
 TEST_F(CustomizedListViewTest, HiddenColumnStaysHiddenOnReopenAndItsDataIsNotRead)
 {
     Open();
@@ -325,6 +369,14 @@ TEST_F(CustomizedListViewTest, ExportItemsKeepDesignedStateWithoutExportClass)
     EXPECT_FALSE(browse->miExportInTabelleFormatiert->isEnabled()) << "no spreadsheet export available";
     browse->acExportInTabelle->trigger();
     EXPECT_EQ(clicks, 1);
+    CloseBrowse();
+
+    TCustomizedListView::RegisterCustomizedListViewExportClass([&] { return std::make_unique<TFakeExport>(true, &clicks); });
+    Open();
+    EXPECT_TRUE(browse->miExportInTabelleFormatiert->isEnabled());
+    EXPECT_TRUE(browse->acExportInTabelleFormatiert->isEnabled());
+    browse->miExportInTabelleFormatiert->trigger();
+    EXPECT_EQ(clicks, 101);
 }
 
 TEST_F(CustomizedListViewTest, DataRestrictionsHideRecordsWhateverTheFormsFilterSays)
