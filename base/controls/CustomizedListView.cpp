@@ -326,13 +326,19 @@ void TCustomizedListView::ApplyColumnsSettings(std::vector<TMkCListViewColumn>& 
     for (size_t n = 0; n < entries.size(); ++n) {
         TMkCListViewColumn& e = entries[n];
         if (e.Status == csEingefuegt) {
-            TApplication::Instance().Guard(FForm, [&] {
+            const int before = lv->ActualColumnCount();
+            try {
                 TMkCListViewColumnDef def;
                 def.FromStored(e);
                 def.width = WidthFor(i, e.Width, useStoredWidths);
                 lv->InsertColumn(i, def, e.Active ? FDataSource.data() : nullptr);
                 ++i;
-            });
+            } catch (std::exception& ex) {
+                // the column is skipped, not left half-bound in the list
+                if (lv->ActualColumnCount() > before)
+                    lv->DeleteColumn(i);
+                TApplication::Instance().HandleException(FForm, ex);
+            }
             continue;
         }
         if (resync) {
@@ -509,6 +515,12 @@ void TCustomizedListView::FinalizeColEdit(int modalResult)
     if (FOnFinalizeColEdit)
         FOnFinalizeColEdit(this);
     lv->UpdateList();
+    // the filler column takes the width the new columns leave
+    if (lv->isVisible()) {
+        bool overflowed = false;
+        lv->AdjustToSize(overflowed, -1, -1, lv->width(), lv->height(), true);
+        lv->AdjustScrollbarPos(overflowed);
+    }
 }
 
 QRect TCustomizedListView::EditorAnchor() const

@@ -335,8 +335,13 @@ void TMkCListView::ReconnectDataLinks()
 void TMkCListView::HeaderRightClick(const QPoint& headerPt)
 {
     const int column = header()->logicalIndexAt(headerPt);
-    if (column >= 0 && onColumnRightClick)
-        onColumnRightClick(this, column, header()->mapToGlobal(headerPt));
+    if (onColumnRightClick) {
+        if (column >= 0)
+            onColumnRightClick(this, column, header()->mapToGlobal(headerPt));
+    } else if (contextMenuPolicy() == Qt::CustomContextMenu) {
+        // without a column menu the header belongs to the list's own pop-up menu
+        emit customContextMenuRequested(viewport()->mapFromGlobal(header()->mapToGlobal(headerPt)));
+    }
 }
 
 int TMkCListView::ActualColumnCount() const { return columnCount() - (fHasDummyCol ? 1 : 0); }
@@ -404,7 +409,21 @@ int TMkCListView::ChangeColumn(int index, const TMkCListViewColumnDef& col)
 void TMkCListView::DeleteColumn(int index)
 {
     Assert(index >= 0 && index < ActualColumnCount());
-    model()->removeColumns(index, 1);
+    const int n = columnCount();
+    if (!model()->removeColumns(index, 1)) {
+        // the tree widget's model cannot remove a column: the later ones move one place left
+        QTreeWidgetItem* head = headerItem();
+        for (int c = index; c + 1 < n; ++c) {
+            head->setText(c, head->text(c + 1));
+            head->setTextAlignment(c, head->textAlignment(c + 1));
+            header()->resizeSection(c, header()->sectionSize(c + 1));
+            for (int r = 0; r < ItemCount(); ++r) {
+                Item(r)->setText(c, Item(r)->text(c + 1));
+                Item(r)->setTextAlignment(c, Item(r)->textAlignment(c + 1));
+            }
+        }
+        setColumnCount(n - 1);
+    }
     if (index < DataCount())
         fDataList.erase(fDataList.begin() + index);
     for (int i = 0; i < DataCount(); ++i)

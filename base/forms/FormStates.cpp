@@ -149,13 +149,33 @@ bool VisitColumnRules(TRuleFormula& rules, int columnCount, int col, bool hintsO
 
 // ------------------------------------------------------------------ list-view profiles
 
+TMkCListViewInfo::TMkCListViewInfo(TFormState* formState) : FFormState(formState) { }
+TMkCListViewInfo::~TMkCListViewInfo() = default;
+
+bool TMkCListViewInfo::HasRules(bool hintsOnly) const
+{
+    for (const TMkCListViewColumn& c : Columns)
+        for (const TMkColorRule& r : c.ColorRules)
+            if (!r.Condition.isEmpty() && (!hintsOnly || !r.HintText.isEmpty()))
+                return true;
+    return false;
+}
+
+TRuleFormula& TMkCListViewInfo::Rules(TInstance instance)
+{
+    // Prepare makes a new formula when the record class or the "System" object changed.
+    if (!fRules)
+        fRules = std::make_unique<TRuleFormula>();
+    fRules->Prepare(instance);
+    return *fRules;
+}
+
 bool TMkCListViewInfo::GetColor(TInstance instance, int col, int32_t& color, bool& bold)
 {
-    // One formula per call: the "System" object and the record class may differ between calls.
-    TRuleFormula rules;
-    rules.Prepare(instance);
+    if (!HasRules(false))
+        return false;
     return VisitColumnRules(
-        rules, int(Columns.size()), col, false, [this](int c) { return int(Columns[size_t(c)].ColorRules.size()); },
+        Rules(instance), int(Columns.size()), col, false, [this](int c) { return int(Columns[size_t(c)].ColorRules.size()); },
         [this](int c, int i) -> const TMkColorRule& { return Columns[size_t(c)].ColorRules[size_t(i)]; },
         [&](const TMkColorRule& e) {
             color = e.Color;
@@ -166,8 +186,9 @@ bool TMkCListViewInfo::GetColor(TInstance instance, int col, int32_t& color, boo
 
 bool TMkCListViewInfo::GetHintText(TInstance instance, int col, QString& text)
 {
-    TRuleFormula rules;
-    rules.Prepare(instance);
+    if (!HasRules(true))
+        return false;
+    TRuleFormula& rules = Rules(instance);
     return VisitColumnRules(
         rules, int(Columns.size()), col, true, [this](int c) { return int(Columns[size_t(c)].ColorRules.size()); },
         [this](int c, int i) -> const TMkColorRule& { return Columns[size_t(c)].ColorRules[size_t(i)]; },

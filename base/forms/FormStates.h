@@ -91,7 +91,10 @@ struct TMkCListViewColumn {
 // The stored profile of one list view of a form.
 class TMkCListViewInfo {
 public:
-    explicit TMkCListViewInfo(TFormState* formState) : FFormState(formState) { }
+    explicit TMkCListViewInfo(TFormState* formState);
+    ~TMkCListViewInfo();
+    TMkCListViewInfo(const TMkCListViewInfo&) = delete;
+    TMkCListViewInfo& operator=(const TMkCListViewInfo&) = delete;
     void Assign(const TMkCListViewInfo& source);
     void ClearColWidths() { FColWidths.clear(); }
     bool GetFormColWidth(int index, int& colWidth) const;
@@ -110,7 +113,11 @@ public:
     std::vector<TMkCListViewColumn> Columns;
 
 private:
+    // Whether some column has a rule to try (with a hint, for hints).
+    bool HasRules(bool hintsOnly) const;
+    TRuleFormula& Rules(TInstance instance);
     TFormState* FFormState;
+    std::unique_ptr<TRuleFormula> fRules;
 };
 
 class TMkCListViewInfos {
@@ -120,6 +127,7 @@ public:
     int Count() const { return int(m_items.size()); }
     TMkCListViewInfo& GetItem(int index) { return *m_items.at(size_t(index)); }
     const TMkCListViewInfo& GetItem(int index) const { return *m_items.at(size_t(index)); }
+    void SetItem(int index, const TMkCListViewInfo& value) { GetItem(index).Assign(value); }
     void Delete(int index) { m_items.erase(m_items.begin() + index); }
     void Clear() { m_items.clear(); }
 

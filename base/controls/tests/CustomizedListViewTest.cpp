@@ -351,6 +351,34 @@ TEST_F(CustomizedListViewTest, OlderLayoutWithFewerDesignedColumnsIsRebuiltFromT
     EXPECT_EQ(Row(2), (QStringList {"3000", "Gruber", "Linz"}));
 }
 
+TEST_F(CustomizedListViewTest, UserColumnOfAPropertyTheRecordLacksIsReportedAndSkipped)
+{
+    TMkCListViewInfo& stored = StoredEntry();
+    stored.Columns = {Entry("Nummer", csOriginal, 0), Entry("Gibtsnicht", csEingefuegt, -1), Entry("Name", csOriginal, 1),
+                      Entry("Ort", csGeaendert, 2)};
+    stored.Columns[3].Caption = "Stadt";
+    ui.ExpectMessage("Gibtsnicht", mrOk);
+    Open();
+    EXPECT_EQ(ui.Pending(), 0) << "the failure went to the exception handler";
+    EXPECT_EQ(Captions(), (QStringList {"Nummer", "Name", "Stadt"}));
+    EXPECT_EQ(BoundNames(), (QStringList {"Nummer", "Name", "Ort"}));
+    EXPECT_EQ(Row(1), (QStringList {"2000", "Huber", "Graz"}));
+    EXPECT_EQ(Family().Columns.size(), 4u) << "the entry stays for a later program version";
+}
+
+TEST_F(CustomizedListViewTest, DeletingAListColumnMovesTheLaterOnesLeft)
+{
+    Open();
+    lv()->header()->resizeSection(2, 133);
+    lv()->DeleteColumn(1);
+    EXPECT_EQ(Captions(), (QStringList {"Nummer", "Ort"}));
+    EXPECT_EQ(Row(0), (QStringList {"1000", "Wien"}));
+    EXPECT_EQ(BoundNames(), (QStringList {"Nummer", "Ort"}));
+    EXPECT_EQ(lv()->header()->sectionSize(1), 133);
+    EXPECT_EQ(lv()->columnCount(), 3) << "the filler column stays last";
+    EXPECT_THROW(lv()->DeleteColumn(2), EAssertionFailed) << "the filler column is no list column";
+}
+
 TEST_F(CustomizedListViewTest, ExportItemsKeepDesignedStateWithoutExportClass)
 {
     Open();
