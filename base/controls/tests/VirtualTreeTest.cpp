@@ -5,6 +5,8 @@
 #include "base/utils/PelkitIOUtils.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QMimeData>
+#include <QtGui/QDragMoveEvent>
 #include <QtWidgets/QHeaderView>
 
 namespace {
@@ -675,6 +677,62 @@ TEST_F(VirtualTree, InsertPictureDropModeAndNodeHeight)
     };
     EXPECT_EQ(tree->ComputeNodeHeight(nullptr, node, 0, ""), 3);
     EXPECT_EQ(tree->ComputeNodeHeight(nullptr, node, 0, "eine Zeile"), one);
+}
+
+// A node that shows two attribute pictures.
+class TMarkedNode : public TExNode {
+public:
+    using TExNode::TExNode;
+    std::unique_ptr<TIntList> LAttributeImageIndices() override
+    {
+        auto list = std::make_unique<TIntList>();
+        list->Assign({1, 0});
+        return list;
+    }
+};
+
+TEST_F(VirtualTree, DraggingDropModeOverANodeAndAttributePictures)
+{
+    TExNode plain(nullptr, tree.get());
+    TMarkedNode marked(nullptr, tree.get());
+    const QModelIndex a = tree->AddChild(QModelIndex(), &plain);
+    const QModelIndex b = tree->AddChild(QModelIndex(), &marked);
+    tree->OnFreeNode = nullptr;
+    tree->resize(300, 200);
+    tree->show();
+    QApplication::processEvents();
+
+    // the drag itself runs first (nothing selected: nothing to drag), then the event
+    std::vector<QPoint> dragged;
+    tree->OnDragging = [&](QObject* sender, const QPoint& p) {
+        EXPECT_EQ(sender, tree.get());
+        dragged.push_back(p);
+    };
+    tree->DoDragging(QPoint(7, 9));
+    EXPECT_EQ(dragged, std::vector<QPoint>({QPoint(7, 9)}));
+
+    // moving a drag over the upper edge of a node means a drop on that node
+    const QRect r = tree->visualRect(b);
+    ASSERT_TRUE(r.isValid());
+    tree->setDragDropMode(QAbstractItemView::DragDrop);
+    QMimeData mime;
+    mime.setData(tree->Model()->mimeTypes().value(0), QByteArray());
+    const QPoint pos(r.left() + 2, r.top() + 1);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    EXPECT_EQ(tree->LastDropMode(), TCVirtualStringTree::dmOnNode);
+
+    std::unique_ptr<TIntList> indices;
+    EXPECT_EQ(tree->DoGetAttributeImageIndices(a, 0, indices), nullptr);
+    EXPECT_FALSE(indices);
+    EXPECT_EQ(tree->DoGetAttributeImageIndices(b, 0, indices), tree->GetAttributeImages());
+    ASSERT_TRUE(indices);
+    EXPECT_EQ(indices->Items(), QList<int32_t>({1, 0}));
+    EXPECT_EQ(tree->DoGetAttributeImageIndices(b, 1, indices), nullptr) << "only in front of the first column";
+    tree->Clear();
+    EXPECT_EQ(tree->RootNodeCount(), 0);
 }
 
 } // namespace
