@@ -590,6 +590,8 @@ TMkCVirtualStringTree::TMkCVirtualStringTree(QWidget* parent) : TCVirtualStringT
     fModel = new TMkVTModel(this);
     setModel(fModel);
     setUniformRowHeights(false);
+    // columns keep the widths the user gave them; a stretched last column would overwrite them
+    header()->setStretchLastSection(false);
     connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
         if (fUpdatingHeader || section < 0)
             return;

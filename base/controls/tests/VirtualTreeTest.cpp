@@ -581,6 +581,7 @@ TEST_F(VirtualTree, TwoTablesAtTwoLevelsWithColumnsPerClass)
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Name");
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Nr");
     EXPECT_EQ(tree->header()->sectionSize(0), 140);
+    EXPECT_EQ(data->HeaderWidths().Items(), QList<int32_t>({140, 110, 60})) << "showing the tree changes no width";
     const QModelIndex graz = m->index(1, 0);
     ASSERT_EQ(tree->ChildCount(graz), 1);
     const QModelIndex wien = m->index(0, 0);
