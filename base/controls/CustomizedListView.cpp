@@ -11,7 +11,8 @@ namespace {
 
 TCustomizedListViewExportClass g_exportClass;
 
-const QString kUnit = QStringLiteral("FBase");
+// Programming errors name the unit of the form framework.
+const QString kUnit = QStringLiteral("Assertion fehlgeschlagen (FBase)");
 
 // The form that owns a list: the first form up the parent chain (Qt has no separate owner).
 TFormBase* OwnerForm(QWidget* w)
@@ -89,57 +90,63 @@ TCustomizedListView::TCustomizedListView(TMkCListView* listView, TMkDataSource* 
     FOrigGetHintText = lv->onGetHintText;
     lv->onGetHintText = [this](QObject* sender, TRecord* rec, int col, QString& text) { GetHintText(sender, rec, col, text); };
     lv->ShowHint = true;
-
-    if (FFamilyFormstate) {
-        // The layout is built before the list is first shown.
-        Assert(!lv->testAttribute(Qt::WA_WState_Created), kUnit);
-        SetupDefaults();
-        if (DefaultColumnCount() > 0) {
-            if (FFamilyFormstateLVI && !FFamilyFormstateLVI->Columns.empty()) {
-                TListUpdate update(lv);
-                ApplyColumnsSettings(FFamilyFormstateLVI->Columns, StoredWidthsFitDefaults());
-            } else if (FStoreColumns) {
-                RestoreColumn();
+    try {
+        if (FFamilyFormstate) {
+            // The layout is built before the list is first shown.
+            Assert(!lv->testAttribute(Qt::WA_WState_Created), kUnit);
+            SetupDefaults();
+            if (DefaultColumnCount() > 0) {
+                if (FFamilyFormstateLVI && !FFamilyFormstateLVI->Columns.empty()) {
+                    TListUpdate update(lv);
+                    ApplyColumnsSettings(FFamilyFormstateLVI->Columns, StoredWidthsFitDefaults());
+                } else if (FStoreColumns) {
+                    RestoreColumn();
+                }
             }
         }
-    }
 
-    if (FmiColumnEdit) {
-        const QString name = lv->objectName();
-        FpmColumnEdit = new QMenu(FForm);
-        FpmColumnEdit->setObjectName(QStringLiteral("pmColumnEdit") + name);
-        auto item = [&](const QString& caption, const QString& itemName, void (TCustomizedListView::*handler)()) {
-            QAction* a = FpmColumnEdit->addAction(caption);
-            a->setObjectName(itemName + name);
-            fConnections.push_back(FForm->ConnectGuarded(a, &QAction::triggered, [this, handler] { (this->*handler)(); }));
-            return a;
-        };
-        FmiColumnEditChange = item(QStringLiteral("&Ändern..."), QStringLiteral("miColEditChange"), &TCustomizedListView::ColumnEditChangeClick);
-        FmiColumnEditNew = item(QStringLiteral("&Neu..."), QStringLiteral("miColEditNew"), &TCustomizedListView::ColumnEditNewClick);
-        FmiColumnEditDelete = item(QStringLiteral("&Löschen"), QStringLiteral("miColEditDelete"), &TCustomizedListView::miColEditDeleteClick);
-    }
-
-    if (DataRestrictionsMgr && FDataSource && FDataSource->RecClass()
-        && DataRestrictionsMgr->TableHasRestrictions(FDataSource->GetDictName(), FDataSource->GetTableName())) {
-        TMkFilter* fi = FDataSource->filter();
-        if (fi) {
-            FOriginalFilterEvent = fi->onFilter;
-        } else {
-            fi = FfiDataRestrictions = new TMkFilter(FForm);
-            fi->SetDataSource(FDataSource);
+        if (FmiColumnEdit) {
+            const QString name = lv->objectName();
+            FpmColumnEdit = new QMenu(FForm);
+            FpmColumnEdit->setObjectName(QStringLiteral("pmColumnEdit") + name);
+            auto item = [&](const QString& caption, const QString& itemName, void (TCustomizedListView::*handler)()) {
+                QAction* a = FpmColumnEdit->addAction(caption);
+                a->setObjectName(itemName + name);
+                fConnections.push_back(FForm->ConnectGuarded(a, &QAction::triggered, [this, handler] { (this->*handler)(); }));
+                return a;
+            };
+            FmiColumnEditChange = item(QStringLiteral("&Ändern..."), QStringLiteral("miColEditChange"), &TCustomizedListView::ColumnEditChangeClick);
+            FmiColumnEditNew = item(QStringLiteral("&Neu..."), QStringLiteral("miColEditNew"), &TCustomizedListView::ColumnEditNewClick);
+            FmiColumnEditDelete = item(QStringLiteral("&Löschen"), QStringLiteral("miColEditDelete"), &TCustomizedListView::miColEditDeleteClick);
         }
-        fi->onFilter = [this](TObject* sender, TObject* instance, bool& accept) { fiDataRestrictionsFilter(sender, instance, accept); };
-        FHookedFilter = fi;
-        // the data source's own record and the list's rows step through the joined filter from now on
-        FDataSource->SetFilter(fi);
-        FListView->ListPB();
+
+        if (DataRestrictionsMgr && FDataSource && FDataSource->RecClass()
+            && DataRestrictionsMgr->TableHasRestrictions(FDataSource->GetDictName(), FDataSource->GetTableName())) {
+            TMkFilter* fi = FDataSource->filter();
+            if (fi) {
+                FOriginalFilterEvent = fi->onFilter;
+            } else {
+                fi = FfiDataRestrictions = new TMkFilter(FForm);
+                fi->SetDataSource(FDataSource);
+            }
+            fi->onFilter = [this](TObject* sender, TObject* instance, bool& accept) { fiDataRestrictionsFilter(sender, instance, accept); };
+            FHookedFilter = fi;
+            // the data source's own record and the list's rows step through the joined filter from now on
+            FDataSource->SetFilter(fi);
+            FListView->ListPB();
+        }
+    } catch (...) {
+        // a half-made object must not stay hooked into the list
+        Unhook();
+        throw;
     }
 }
 
-TCustomizedListView::~TCustomizedListView()
+void TCustomizedListView::Unhook()
 {
     for (const QMetaObject::Connection& c : fConnections)
         QObject::disconnect(c);
+    fConnections.clear();
     if (FListView) {
         FListView->onGetTextColumn = nullptr;
         FListView->onColumnRightClick = nullptr;
@@ -149,6 +156,12 @@ TCustomizedListView::~TCustomizedListView()
     // The filter may outlive this object (it belongs to the form): it must not call back here.
     if (FHookedFilter)
         FHookedFilter->onFilter = FOriginalFilterEvent;
+    FHookedFilter = nullptr;
+}
+
+TCustomizedListView::~TCustomizedListView()
+{
+    Unhook();
     CleanupDefaults();
     FCLVExport.reset();
 }

@@ -97,6 +97,8 @@ protected:
     void GetHintText(QObject* sender, TRecord* rec, int col, QString& text);
     void fiDataRestrictionsFilter(TObject* sender, TObject* instance, bool& accept);
     void DirectColEdit(bool newColumn);
+    // Gives the list, its filter and the menu items back their previous handlers.
+    void Unhook();
     // The family entry that list column col shows, or -1.
     int EntryOfListColumn(int col) const;
     QRect EditorAnchor() const;

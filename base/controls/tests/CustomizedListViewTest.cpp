@@ -448,6 +448,34 @@ TEST_F(CustomizedListViewTest, ListWithoutFilterGetsRestrictionsFilterOfItsOwn)
     EXPECT_EQ(static_cast<TExKonto*>(list->Scroll()->GetRecord(0))->KontoNr(), 2000);
 }
 
+TEST_F(CustomizedListViewTest, ProgrammingErrorsAreAssertions)
+{
+    TMkDataSource ds(nullptr);
+    TMkCListView orphan;
+    orphan.setObjectName("lvOhneFenster");
+    try {
+        TCustomizedListView clvOrphan(&orphan, &ds, nullptr, true, true);
+        FAIL() << "a list outside a form";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), "Assertion fehlgeschlagen (FBase)");
+    }
+
+    // the layout is made before the list is first shown
+    std::unique_ptr<TFormBase> form(TFormBase::CreateForm<TFormBase>());
+    auto* list = new TMkCListView(form.get());
+    list->setObjectName("lvSchonDa");
+    list->AddColumn("Nummer", 70, taRightJustify, "Nummer", &ds);
+    list->Loaded();
+    form->Show();
+    ASSERT_NE(form->FamilyFormState(), nullptr);
+    EXPECT_THROW(TCustomizedListView(list, &ds, nullptr, true, true), EAssertionFailed);
+    EXPECT_FALSE(bool(list->onGetTextColumn)) << "nothing stays hooked after the failure";
+
+    Open();
+    int col = -1;
+    EXPECT_THROW(lv()->onGetTextColumn(col), EAssertionFailed);
+}
+
 TEST_F(CustomizedListViewTest, ColourRulesOfTheProfileColourCellsAndRows)
 {
     TMkCListViewInfo& stored = StoredEntry();
