@@ -379,6 +379,21 @@ TEST_F(CustomizedListViewTest, DeletingAListColumnMovesTheLaterOnesLeft)
     EXPECT_THROW(lv()->DeleteColumn(2), EAssertionFailed) << "the filler column is no list column";
 }
 
+TEST_F(CustomizedListViewTest, InactiveColumnsAreShownEmptyWithoutReadingTheirData)
+{
+    TMkCListViewInfo& stored = StoredEntry();
+    stored.Columns = {Entry("Nummer", csOriginal, 0), Entry("Name", csOriginal, 1), Entry("Ort", csOriginal, 2),
+                      Entry("Name", csEingefuegt, -1)};
+    stored.Columns[1].Active = false;
+    stored.Columns[3].Active = false;
+    Open();
+    EXPECT_EQ(Captions(), (QStringList {"Nummer", "Name", "Ort", "Name"}));
+    EXPECT_EQ(Row(0), (QStringList {"1000", "", "Wien", ""}));
+    EXPECT_EQ(lv()->Descriptor(1)->DataLink(), nullptr);
+    EXPECT_EQ(lv()->Descriptor(3)->DataLink(), nullptr);
+    EXPECT_NE(lv()->Descriptor(2)->DataLink(), nullptr);
+}
+
 TEST_F(CustomizedListViewTest, ExportItemsKeepDesignedStateWithoutExportClass)
 {
     Open();
