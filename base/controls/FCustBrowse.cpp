@@ -805,6 +805,14 @@ bool TFormCustomBrowse::eventFilter(QObject* watched, QEvent* event)
     return TFormBaseBrowse::eventFilter(watched, event);
 }
 
+bool TFormCustomBrowse::FormShortCut(QKeyEvent* key)
+{
+    // Enter on the list selects (or changes) before the root form's Enter-as-Tab moves the focus on.
+    if (focusWidget() == lvData && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+        return eventFilter(lvData, key);
+    return TFormBaseBrowse::FormShortCut(key);
+}
+
 // ---------------------------------------------------------------- detail protocol
 
 void TFormCustomBrowse::SetupDetailForm()

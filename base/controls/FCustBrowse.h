@@ -39,6 +39,7 @@ public:
     void DoDelete() override;
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+    bool FormShortCut(QKeyEvent* key) override;
     int ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered) override;
 
     // Keys.
