@@ -426,15 +426,22 @@ bool TMkSpeedEdit::SelectRecordClear(TSelectRecordStyle style, bool clearAtEsc)
     return result;
 }
 
+void TMkSpeedEdit::ConfirmRelation()
+{
+    // Without a relation the descriptor would only empty the edit: a confirmed text stays.
+    if (!fData->relPropName().isEmpty())
+        fData->SetForeignRecord(fSelectedRecord.get());
+}
+
 void TMkSpeedEdit::UpdateRecordClear(TSelectRecordStyle style, bool clearAtEsc)
 {
     const QString noted = fTextAtEnter;
     if (RTrim(text()).isEmpty()) {
         fSelectedRecord.reset();
-        fData->SetForeignRecord(nullptr);
+        ConfirmRelation();
     } else if (IsValid()) {
         TranslateSelected(nullptr);
-        fData->SetForeignRecord(fSelectedRecord.get());
+        ConfirmRelation();
     } else {
         SelectRecordClear(style, clearAtEsc);
     }
@@ -446,14 +453,14 @@ void TMkSpeedEdit::UpdateRecordWoBClear(bool clearNotFound)
     const QString noted = fTextAtEnter;
     if (RTrim(text()).isEmpty()) {
         fSelectedRecord.reset();
-        fData->SetForeignRecord(nullptr);
+        ConfirmRelation();
     } else {
         if (!IsValid()) {
             fSelectedRecord.reset();
             if (clearNotFound)
                 clear();
         }
-        fData->SetForeignRecord(fSelectedRecord.get());
+        ConfirmRelation();
     }
     EndTextAtEnter(noted);
 }
