@@ -195,6 +195,49 @@ TEST_F(SpeedEditBound, KeyEventAndLeavingTheEdit)
     EXPECT_EQ(Kunde()->d.Konto, 2000);
 }
 
+// Leaving the edit by clicking the form's cancel button neither checks nor reads the text;
+// leaving it for another control opens the browse for a text no account has alone.
+TEST_F(SpeedEditBound, LeavingByTheCancelButtonSkipsTheCheck)
+{
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), host.get());
+    cancel->setProperty("cancel", true);
+    cancel->setProperty("modalResult", int(mrCancel));
+    auto* other = new QPushButton(QStringLiteral("Weiter"), host.get());
+    host->show();
+    struct Case {
+        QPushButton* target;
+        Qt::FocusReason reason;
+        bool browse;
+    };
+    const Case cases[] = {
+        {cancel, Qt::MouseFocusReason, false},
+        {cancel, Qt::TabFocusReason, true},  // tabbing onto it is leaving like any other
+        {other, Qt::MouseFocusReason, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target->text().toStdString() + " " + std::to_string(int(c.reason)));
+        Kunde()->d.Konto = 3000;
+        ed->setText("Hub");
+        QApplication::setActiveWindow(host.get());  // the browse of the case before took it
+        ed->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(ed->hasFocus());
+        if (c.browse)
+            ExpectBrowse(0);
+        c.target->setFocus(c.reason);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+        EXPECT_EQ(ed->text(), c.browse ? "" : "Hub");
+        EXPECT_EQ(Kunde()->d.Konto, 3000);
+    }
+    // the detail form's cancel button is such a button
+    QPointer<TExKontoDetail> detail = TFormBase::CreateForm<TExKontoDetail>();
+    EXPECT_TRUE(detail->nbCancel->property("cancel").toBool());
+    EXPECT_EQ(detail->nbCancel->property("modalResult").toInt(), int(mrCancel));
+    EXPECT_FALSE(detail->nbOk->property("cancel").toBool());
+    delete detail.data();
+}
+
 TEST_F(SpeedEditBound, BrowseClassMustBeABrowse)
 {
     ed->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TExKontoDetail>(); };
