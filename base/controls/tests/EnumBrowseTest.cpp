@@ -170,6 +170,15 @@ TEST_F(EnumBrowseTest, EnterOnTheFocusedListOfARecordBrowse)
         EXPECT_FALSE(browse->GetFlag(bfAcceptSelection)) << "Shift+Enter chooses nothing";
         browse->lvData->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), browse->lvData);
+        // Enter in the list's open context menu is the menu's
+        browse->pmCommand->popup(browse->lvData->mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), browse->pmCommand);
+        SendKey(browse->pmCommand, Qt::Key_Return);
+        EXPECT_FALSE(browse->GetFlag(bfAcceptSelection)) << "Enter in the context menu chose the row";
+        browse->pmCommand->close();
+        QApplication::processEvents();
+        browse->lvData->setFocus();
         SendKey(browse->lvData, Qt::Key_Return);
     });
     EXPECT_EQ(browse->ShowModalAndSelect(QRect()), mrOk);

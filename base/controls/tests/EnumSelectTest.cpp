@@ -127,6 +127,7 @@ protected:
             auto* list = qobject_cast<TfmEnumB*>(f);
             ASSERT_NE(list, nullptr);
             shownBase = list->enumBase();
+            shownStyle = list->style();
             shownDict = list->dictionary();
             shown.clear();
             for (int i = 0; i < list->lvData->ItemCount(); ++i)
@@ -151,6 +152,7 @@ protected:
     TMkDataSource* ds = nullptr;
     TMkSpeedEdit* ed = nullptr;
     TEnumID shownBase = 0;
+    TBrowseStyle shownStyle = bsBrowse;
     TDictionary* shownDict = nullptr;
     QStringList shown;
     QString openedAt;
@@ -228,6 +230,19 @@ TEST_F(EnumSelect, AnAmbiguousCodeOpensTheDomainsListAtItAndTakesTheChosenValue)
     EXPECT_TRUE(ed->isModified());
     ASSERT_EQ(ed->SelectedRecords().size(), 1u) << "without marks the chosen row";
     EXPECT_EQ(static_cast<TDDEnum*>(ed->SelectedRecords().front().get())->GetShort(), "W2");
+}
+
+TEST_F(EnumSelect, F4DropsTheValueListDown)
+{
+    ed->setText("J");
+    ed->setFocus();
+    ExpectValueList("Q");
+    SendKey(ed, Qt::Key_F4);
+    ExpectNoPending();
+    EXPECT_EQ(shownStyle, bsSelectCombo);
+    EXPECT_EQ(openedAt, "J");
+    EXPECT_EQ(Versand(), 103);
+    EXPECT_EQ(ed->text(), "Q");
 }
 
 TEST_F(EnumSelect, EscapeEmptiesAfterUpdateRecordAndKeepsAfterSelectRecord)
