@@ -282,6 +282,22 @@ TEST_F(EnumSelect, AValueListOfItsOwnIsCreatedAsItselfForTheEditsDomain)
     EXPECT_EQ(ed->text(), "M");
 }
 
+// An edit without data source names the record class itself and reads the active catalogue.
+TEST_F(EnumSelect, AnUnboundEditToldTheRecordClassChecksShortCodes)
+{
+    auto* unbound = new TMkSpeedEdit(host.get());
+    unbound->SetEnumBase(100);
+    EXPECT_FALSE(unbound->IsValid()) << "no record class: no code is valid";
+    unbound->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TDDEnum::StaticClass(); };
+    const std::pair<QString, QString> cases[] = {{"HJ", "HJ"}, {"Q", "Q"}, {"W", ""}, {"A", ""}};
+    for (const auto& [typed, found] : cases) {
+        unbound->setText(typed);
+        EXPECT_EQ(unbound->IsValid(), !found.isEmpty()) << typed.toStdString();
+        if (!found.isEmpty())
+            EXPECT_EQ(static_cast<TDDEnum*>(unbound->SelectedRecord())->GetShort(), found);
+    }
+}
+
 TEST_F(EnumSelect, OnlyValueListsAreCreatedAsValueLists)
 {
     try {
