@@ -293,3 +293,96 @@ bool TMkCListViewColumns::GetHintText(TInstance instance, int col, QString& text
     fRules.Prepare(instance);
     return VisitRules(col, true, [&](const TMkColumnColorEntry& e) { return fRules.HintText(e.LHintText(), text); });
 }
+
+// ---------------------------------------------------------------- tree columns
+
+TMkTreeColumn::TMkTreeColumn() = default;
+TMkTreeColumn::~TMkTreeColumn() = default;
+
+TMkCompoData* TMkTreeColumn::LCompoData()
+{
+    if (!FCompoData) {
+        FCompoData = std::make_unique<TMkCDColumn>(fCollection ? fCollection->Control() : nullptr);
+        if (fCollection)
+            FCompoData->SetDataSource(fCollection->DataSource());
+    }
+    return FCompoData.get();
+}
+
+void TMkTreeColumn::SFormatStr(const QString& value)
+{
+    LCompoData()->SetFormatStr(value);
+}
+
+void TMkTreeColumn::SPropName(const QString& value)
+{
+    LCompoData()->SetPropName(value);
+}
+
+QString TMkTreeColumn::LFormatStr() const
+{
+    return FCompoData ? FCompoData->formatStr() : QString();
+}
+
+QString TMkTreeColumn::LPropName() const
+{
+    return FCompoData ? FCompoData->propName() : QString();
+}
+
+TMkTreeColumns::TMkTreeColumns(QObject* aControl, const QString& dictName, const QString& dataRecClass)
+    : FControl(aControl)
+{
+    Assert(!dictName.isEmpty() && !dataRecClass.isEmpty());
+    FDataSource = new TMkDataSource(aControl);
+    FDataSource->SetDictName(dictName);
+    FDataSource->SetDataRecClass(dataRecClass);
+}
+
+TMkTreeColumns::~TMkTreeColumns()
+{
+    // the descriptors unbind from the data source before it goes
+    Clear();
+    delete FDataSource.data();
+}
+
+TMkTreeColumn* TMkTreeColumns::Add()
+{
+    TMkTreeColumn* c = TMkColumnsOf<TMkTreeColumn>::Add();
+    c->fCollection = this;
+    return c;
+}
+
+TMkTreeColumn* TMkTreeColumns::Insert(int index)
+{
+    TMkTreeColumn* c = TMkColumnsOf<TMkTreeColumn>::Insert(index);
+    c->fCollection = this;
+    return c;
+}
+
+int TMkTreeColumns::IndexOf(const QString& propName) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (GetItem(i)->LPropName() == propName)
+            return i;
+    }
+    return -1;
+}
+
+void TMkTreeColumns::Assign(const TMkTreeColumns& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    for (int i = 0; i < source.Count(); ++i)
+        Add()->Assign(*source.GetItem(i));
+}
+
+QString TMkTreeColumns::DictName() const
+{
+    return FDataSource ? FDataSource->GetDictName() : QString();
+}
+
+QString TMkTreeColumns::DataRecClass() const
+{
+    return FDataSource ? FDataSource->GetDataRecClass() : QString();
+}

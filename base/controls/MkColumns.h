@@ -188,3 +188,53 @@ private:
     bool VisitRules(int col, bool hintsOnly, const std::function<bool(const TMkColumnColorEntry&)>& apply);
     TRuleFormula fRules;
 };
+
+// ---------------------------------------------------------------- tree columns
+
+class TMkTreeColumns;
+
+// A column of a record tree: property name and format live in the column's own descriptor,
+// bound to the data source of its column set, so the descriptor's link delivers the cell value.
+class TMkTreeColumn : public TMkColumn {
+public:
+    TMkTreeColumn();
+    ~TMkTreeColumn() override;
+    void SFormatStr(const QString& value) override;
+    // Binds the descriptor; a name the record class cannot resolve raises.
+    void SPropName(const QString& value) override;
+    QString LFormatStr() const override;
+    QString LPropName() const override;
+    // Created on first use for the collection's control and data source.
+    TMkCompoData* LCompoData();
+    TMkTreeColumns* Collection() const { return fCollection; }
+
+private:
+    friend class TMkTreeColumns;
+    TMkTreeColumns* fCollection = nullptr;
+    std::unique_ptr<TMkCompoData> FCompoData;
+};
+
+// The columns of one record class of a tree, with a data source of their own.
+class TMkTreeColumns : public TMkColumnsOf<TMkTreeColumn> {
+public:
+    // Both names must be given; the data source is owned by aControl (and freed with the set).
+    TMkTreeColumns(QObject* aControl, const QString& dictName, const QString& dataRecClass);
+    ~TMkTreeColumns();
+    TMkTreeColumns(const TMkTreeColumns&) = delete;
+    TMkTreeColumns& operator=(const TMkTreeColumns&) = delete;
+
+    TMkTreeColumn* Add();
+    TMkTreeColumn* Insert(int index);
+    // The first column whose property name is exactly propName, else -1.
+    int IndexOf(const QString& propName) const;
+    // Empties the set and adds a column assigned from each of the source's.
+    void Assign(const TMkTreeColumns& source);
+    QObject* Control() const { return FControl; }
+    TMkDataSource* DataSource() const { return FDataSource; }
+    QString DictName() const;
+    QString DataRecClass() const;
+
+private:
+    QPointer<QObject> FControl;
+    QPointer<TMkDataSource> FDataSource;
+};
