@@ -13,6 +13,7 @@
 #include <QtGui/QActionGroup>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QVBoxLayout>
@@ -864,6 +865,15 @@ bool TFormCustomBrowse::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TFormBaseBrowse::eventFilter(watched, event);
+}
+
+bool TFormCustomBrowse::FormShortCut(QKeyEvent* key)
+{
+    // Enter on the list selects (or changes) before the root form's Enter-as-Tab moves the focus on.
+    if (focusWidget() == lvData && !QApplication::activePopupWidget()
+        && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+        return eventFilter(lvData, key);
+    return TFormBaseBrowse::FormShortCut(key);
 }
 
 // ---------------------------------------------------------------- detail protocol

@@ -40,6 +40,7 @@ public:
     void DoDelete() override;
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+    bool FormShortCut(QKeyEvent* key) override;
     int ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered) override;
     // The list is customised once the browse's style and data source are known (AfterCreate).
     bool AddCustomizedListViewInCreate() override { return false; }
