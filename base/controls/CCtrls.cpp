@@ -639,6 +639,16 @@ void TCustomOverEdit::paintEvent(QPaintEvent* e)
         p.fillRect(r, palette().color(QPalette::Disabled, QPalette::Base));
         p.setPen(palette().color(QPalette::Active, QPalette::Text));
         p.drawText(r, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, text());
+        return;
+    }
+    if (fCaretWidth > 2 && hasFocus()) {
+        // Typeover shows the character about to be replaced under an inverted block.
+        QPainter p(this);
+        QRect block = cursorRect();
+        block.setLeft(block.center().x());
+        block.setWidth(fCaretWidth);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(block, Qt::white);
     }
 }
 

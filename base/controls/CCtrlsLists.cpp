@@ -4,6 +4,8 @@
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtGui/QDragMoveEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -465,4 +467,55 @@ void TCVirtualStringTree::DoPaintNode(QPainter* p, const QStyleOptionViewItem& o
     QStyleOptionViewItem shifted(option);
     shifted.rect.setLeft(option.rect.left() + indices->Count() * (images->Width() + 1));
     delegate->BasePaint(p, shifted, index);
+}
+
+void TCVirtualStringTree::ResetNode(const QModelIndex& node)
+{
+    QAbstractItemModel* m = model();
+    const QModelIndex n = node.siblingAtColumn(0);
+    if (m && n.isValid() && m->rowCount(n) > 0)
+        m->removeRows(0, m->rowCount(n), n);
+    viewport()->update();
+}
+
+int TCVirtualStringTree::ComputeNodeHeight(QPainter* canvas, const QModelIndex& node, int column, const QString& s)
+{
+    Q_UNUSED(node);
+    const QFontMetrics fm = canvas ? canvas->fontMetrics() : fontMetrics();
+    const int width = std::max(1, columnWidth(column) - 4);
+    const QRect r = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, s);
+    return std::max(r.height(), fm.height()) + 4;
+}
+
+void TCVirtualStringTree::startDrag(Qt::DropActions supportedActions)
+{
+    fDragActions = supportedActions;
+    DoDragging(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void TCVirtualStringTree::DoDragging(const QPoint& p)
+{
+    Q_UNUSED(p);
+    QTreeView::startDrag(fDragActions);
+}
+
+TCVirtualStringTree::TDropMode TCVirtualStringTree::DetermineDropMode(const QPoint& p, const QModelIndex& hitNode,
+                                                                      const QRect& nodeRect)
+{
+    if (!hitNode.isValid() || nodeRect.height() <= 0)
+        return dmNowhere;
+    const int y = p.y() - nodeRect.top();
+    if (y < nodeRect.height() / 4)
+        return dmAbove;
+    if (y >= nodeRect.height() - nodeRect.height() / 4)
+        return dmBelow;
+    return dmOnNode;
+}
+
+void TCVirtualStringTree::dragMoveEvent(QDragMoveEvent* e)
+{
+    QTreeView::dragMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    const QModelIndex hit = indexAt(p);
+    fLastDropMode = DetermineDropMode(p, hit, hit.isValid() ? visualRect(hit) : QRect());
 }

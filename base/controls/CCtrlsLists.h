@@ -204,8 +204,25 @@ public:
     TCVTDrawNodeEvent OnDrawNode;
     TCVTAttributeImageIndicesEvent OnGetAttributeImageIndices;
 
+    // Where a drop lands relative to the node under the mouse.
+    enum TDropMode { dmNowhere, dmAbove, dmOnNode, dmBelow };
+    // Removes the node's children so that they are built again.
+    virtual void ResetNode(const QModelIndex& node);
+    // The height the text s needs in the column's width, wrapped at word boundaries.
+    virtual int ComputeNodeHeight(QPainter* canvas, const QModelIndex& node, int column, const QString& s);
+    // Runs the drag of the selected nodes; p is the mouse position in the viewport.
+    virtual void DoDragging(const QPoint& p);
+    // Upper quarter of the node above it, lower quarter below it, else on it.
+    virtual TDropMode DetermineDropMode(const QPoint& p, const QModelIndex& hitNode, const QRect& nodeRect);
+    // The mode of the last drag movement over the tree.
+    TDropMode LastDropMode() const { return fLastDropMode; }
+
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
     std::unique_ptr<TCustomImageList> FAttributeImages;
+    Qt::DropActions fDragActions = Qt::MoveAction;
+    TDropMode fLastDropMode = dmNowhere;
 };
 
 class TCVirtualDrawTree : public QTreeView {

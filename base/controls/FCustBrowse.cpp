@@ -278,7 +278,6 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     miNeu = item("miNeu", QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert), true);
     miVorbild = item("miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert), true);
     miLoeschen = item("miLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete), true);
-    // (the export items of the list are added here with the list's column handling)
     miDrucken = item("miDrucken", QStringLiteral("&Drucken..."));
     miDSBerechtigung = bound("miDSBerechtigung", acDSBerechtigung);
     miDatensatzberechtigunghinzufuegen = bound("miDatensatzberechtigunghinzufuegen", acDSBerechtigungHinzufuegen);
@@ -292,7 +291,6 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     miSortierenNach->setVisible(false);
     miMarkieren = item("miMarkieren", QStringLiteral("Markieren"), QKeySequence(Qt::CTRL | Qt::Key_Space));
     miMarkierungLoeschen = item("miMarkierungLoeschen", QStringLiteral("Markier&ungen aufheben"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    // (the column editor item is added here with the list's column handling)
     miProfilUebertragen = item("miProfilUebertragen", QStringLiteral("Profil zu Benutzer übertragen..."));
     miProfilUebertragen->setEnabled(false);
     miStdAktionsleisteAnpassen = bound("miStdAktionsleisteAnpassen", acStdAktionsleisteAnpassenVeltara);
@@ -355,7 +353,67 @@ TFormCustomBrowse::TFormCustomBrowse(QWidget* owner) : TFormBaseBrowse(owner)
     edFind->installEventFilter(this);
     pnEingabekontrols->installEventFilter(this);
     lvData->header()->setSortIndicatorShown(false);
+    CreateColumnCommands();
     resize(579, 277);
+}
+
+void TFormCustomBrowse::CreateColumnCommands()
+{
+    auto insertAfter = [this](QAction* after, QAction* a) {
+        const QList<QAction*> items = pmCommand->actions();
+        const qsizetype at = items.indexOf(after);
+        pmCommand->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
+    };
+    auto menuItem = [this](const char* name, const QString& caption, const QKeySequence& key) {
+        auto* a = new QAction(caption, pmCommand);
+        a->setObjectName(QString::fromLatin1(name));
+        // the shortcut is shown here and handled by the action of the same command
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setEnabled(false);
+        return a;
+    };
+    miExportInTabelle = menuItem("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    miExportInTabelleFormatiert = menuItem("miExportInTabelleFormatiert", QStringLiteral("Export in Tabelle &formatiert"), QKeySequence());
+    miColumnEdit = menuItem("miColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4));
+    miColumnEdit->setVisible(false);
+    insertAfter(miLoeschen, miExportInTabelle);
+    insertAfter(miExportInTabelle, miExportInTabelleFormatiert);
+    insertAfter(miMarkierungLoeschen, miColumnEdit);
+
+    auto action = [this](const char* name, const QString& caption, const QKeySequence& key, QAction* item) {
+        QAction* a = NewAction(QString::fromLatin1(name), caption);
+        a->setProperty("Category", QStringLiteral("Evidenz"));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        a->setEnabled(false);
+        addAction(a);
+        connect(a, &QAction::triggered, item, [item] {
+            if (item->isEnabled())
+                item->trigger();
+        });
+        // the command is available exactly while its menu item is
+        connect(item, &QAction::changed, a, [a, item] { a->setEnabled(item->isEnabled() && item->isVisible()); });
+        return a;
+    };
+    acExportInTabelle = action("acExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T), miExportInTabelle);
+    acColumnEdit = action("acColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4), miColumnEdit);
+    acExportInTabelleFormatiert = action("acExportInTabelleFormatiert", QStringLiteral("Export in Tablle formatiert"), QKeySequence(),
+                                         miExportInTabelleFormatiert);
+}
+
+TCustomizedListViewClass TFormCustomBrowse::GetCustomizedListViewClass() { return CustomizedListViewClassOf<TCustomizedListView>(); }
+
+void TFormCustomBrowse::AddCustomizedListView()
+{
+    TFormBaseBrowse::AddCustomizedListView();
+    const bool store = fStyle == bsBrowse || fStyle == bsSelect || fStyle == bsSelectOnly;
+    std::unique_ptr<TCustomizedListView> clv = GetCustomizedListViewClass()(
+        lvData, dsDataSource, miColumnEdit, store, fStyle == bsBrowse, miExportInTabelle, miExportInTabelleFormatiert);
+    clv->FOnFinalizeColEdit = [this](TCustomizedListView*) { InitSortVisual(); };
+    LCustomizedListViews().emplace_back(lvData->objectName(), std::move(clv));
 }
 
 TFormCustomBrowse::~TFormCustomBrowse() = default;
@@ -376,9 +434,8 @@ void TFormCustomBrowse::Create()
     FDefFindWidth = edFind->width();
     if (IsDropDown()) {
         // the list's height as the resource lays it out, before the command panel goes
-        if (layout())
-            layout()->activate();
-        const int listHeight = lvData->height();
+        const int command = std::clamp(pnCommand->sizeHint().height(), pnCommand->minimumHeight(), pnCommand->maximumHeight());
+        const int listHeight = height() - command - 2 * DataBorder();
         pnData->layout()->setContentsMargins(0, 0, 0, 0);
         lvData->setFrameShape(QFrame::NoFrame);
         if (lvData->Scroll())
@@ -471,6 +528,7 @@ void TFormCustomBrowse::AfterCreate()
         if (DataRestrictionsMgr)
             FHasDataRestrictions = DataRestrictionsMgr->TableHasRestrictions(dsDataSource->GetDictName(), dsDataSource->GetTableName());
     }
+    AddCustomizedListView();
 }
 
 void TFormCustomBrowse::Init()
@@ -1108,9 +1166,6 @@ void TFormCustomBrowse::FormShow()
         lvData->SetRow(1);
     setMinimumWidth(std::clamp(GetMinWidth(), 100, std::max(100, width())));
     setMinimumHeight(std::clamp(GetHeightForLines(5), 50, std::max(50, height())));
-    if (bar) {
-        // (the export and column editor items are bound to their actions here)
-    }
     SecuritysafeSetVisible(acDSBerechtigungHinzufuegen, EnableDataRestrictions());
     DoAdjustButtons();
     UpdateSizingHints();
@@ -1147,7 +1202,7 @@ void TFormCustomBrowse::FormAdjustButtons(QObject*)
     miNeu->setEnabled(nbNeu->isEnabled());
     miAuswaehlen->setEnabled(selected);
     miProfilUebertragen->setEnabled(CurrentUserIsAdmin);
-    // (the export and column editor actions follow their items here)
+    // (the export and column editor actions follow their items by themselves)
     const std::pair<QAction*, QAction*> follow[] = {{acAktualisieren, miAktualisieren}, {acSuchen, miSuchen},
         {acSortierenNach, miSortierenNach}, {acMarkieren, miMarkieren}, {acMarkierungLoeschen, miMarkierungLoeschen},
         {acProfilUebertragen, miProfilUebertragen}};

@@ -2,6 +2,7 @@
 // The record-bound browse: its list over a position block, keys, sort order and find,
 // commands, marked records and deleting.
 
+#include "base/controls/CustomizedListView.h"
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
 #include "base/forms/BrowseUserFilter.h"
@@ -107,6 +108,10 @@ public:
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
     int ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered) override;
+    // The list is customised once the browse's style and data source are known (AfterCreate).
+    bool AddCustomizedListViewInCreate() override { return false; }
+    void AddCustomizedListView() override;
+    virtual TCustomizedListViewClass GetCustomizedListViewClass();
 
     // Keys.
     virtual int8_t GetKeyNo();
@@ -207,6 +212,12 @@ public:
     QAction* acMarkierungLoeschen = nullptr;
     QAction* acProfilUebertragen = nullptr;
     QAction* acDSBerechtigungHinzufuegen = nullptr;
+    QAction* miColumnEdit = nullptr;
+    QAction* miExportInTabelle = nullptr;
+    QAction* miExportInTabelleFormatiert = nullptr;
+    QAction* acColumnEdit = nullptr;
+    QAction* acExportInTabelle = nullptr;
+    QAction* acExportInTabelleFormatiert = nullptr;
     QLabel* lbIndex = nullptr;
     QCheckBox* cbFiltern = nullptr;
     QPushButton* bbFiltername = nullptr;
@@ -260,4 +271,8 @@ protected:
     TValueClass fFindClass = nullptr;
     bool fSuspendFindExit = false;
     std::vector<QAction*> fIndexItems;
+
+private:
+    // The column editor and list export commands of the menu and the action list.
+    void CreateColumnCommands();
 };

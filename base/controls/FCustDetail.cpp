@@ -61,6 +61,9 @@ TFormCustomDetail::TFormCustomDetail(QWidget* owner) : TFormBaseDetail(owner)
     nbOk->setDefault(true);
     nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    // The cancel button: a selection edit left by clicking it does not check its text.
+    nbCancel->setProperty("cancel", true);
+    nbCancel->setProperty("modalResult", int(mrCancel));
     buttons->addWidget(sbPrev);
     buttons->addWidget(sbNext);
     buttons->addStretch(1);

@@ -47,9 +47,14 @@ TfmEnumB::~TfmEnumB()
     dsDataSource->SetFilter(nullptr);
 }
 
-TfmEnumB* TfmEnumB::Make(QWidget* owner, TBrowseStyle style, TEnumID aEnumBase, TDictionary* aDictionary)
+TfmEnumB* TfmEnumB::Make(const TFormClass& cls, QWidget* owner, TBrowseStyle style, TEnumID aEnumBase,
+                         TDictionary* aDictionary)
 {
-    auto* f = new TfmEnumB(owner);
+    TFormBase* made = cls.IsNull() ? nullptr : cls.NewInstance(owner);
+    auto* f = dynamic_cast<TfmEnumB*>(made);
+    if (!f)
+        delete made;
+    Assert(f != nullptr, QStringLiteral("FEnumB.TfmEnumB.CreateAsEnumSelect: keine Aufzählungsauswahl"));
     f->fDictionary = aDictionary;
     f->SetEnumBase(aEnumBase);
     f->fStyle = style;
@@ -65,12 +70,23 @@ TfmEnumB* TfmEnumB::Make(QWidget* owner, TBrowseStyle style, TEnumID aEnumBase, 
 
 TfmEnumB* TfmEnumB::CreateAsEnumSelect(QWidget* owner, TBrowseStyle style, TEnumID aEnumBase)
 {
-    return Make(owner, style, aEnumBase, nullptr);
+    return Make(TFormClass::Of<TfmEnumB>(), owner, style, aEnumBase, nullptr);
 }
 
 TfmEnumB* TfmEnumB::CreateAsEnumSelectDict(QWidget* owner, TBrowseStyle style, TEnumID aEnumBase, TDictionary* aDictionary)
 {
-    return Make(owner, style, aEnumBase, aDictionary);
+    return Make(TFormClass::Of<TfmEnumB>(), owner, style, aEnumBase, aDictionary);
+}
+
+TfmEnumB* TfmEnumB::CreateAsEnumSelect(const TFormClass& cls, QWidget* owner, TBrowseStyle style, TEnumID aEnumBase)
+{
+    return Make(cls, owner, style, aEnumBase, nullptr);
+}
+
+TfmEnumB* TfmEnumB::CreateAsEnumSelectDict(const TFormClass& cls, QWidget* owner, TBrowseStyle style, TEnumID aEnumBase,
+                                           TDictionary* aDictionary)
+{
+    return Make(cls, owner, style, aEnumBase, aDictionary);
 }
 
 void TfmEnumB::Create()

@@ -19,6 +19,10 @@ public:
     static TfmEnumB* CreateAsEnumSelect(QWidget* owner, TBrowseStyle style, TEnumID aEnumBase);
     // The same over the enumeration table of aDictionary (not owned).
     static TfmEnumB* CreateAsEnumSelectDict(QWidget* owner, TBrowseStyle style, TEnumID aEnumBase, TDictionary* aDictionary);
+    // Both on a class reference: cls is this class or a descendant of it.
+    static TfmEnumB* CreateAsEnumSelect(const TFormClass& cls, QWidget* owner, TBrowseStyle style, TEnumID aEnumBase);
+    static TfmEnumB* CreateAsEnumSelectDict(const TFormClass& cls, QWidget* owner, TBrowseStyle style, TEnumID aEnumBase,
+                                           TDictionary* aDictionary);
 
     TEnumID enumBase() const { return fEnumBase; }
     void SetEnumBase(TEnumID value) { fEnumBase = value; }
@@ -38,7 +42,8 @@ public:
     TKeyFilter* StandardFilter() { return &fStandardFilter; }
 
 private:
-    static TfmEnumB* Make(QWidget* owner, TBrowseStyle style, TEnumID aEnumBase, TDictionary* aDictionary);
+    static TfmEnumB* Make(const TFormClass& cls, QWidget* owner, TBrowseStyle style, TEnumID aEnumBase,
+                          TDictionary* aDictionary);
 
     TEnumID fEnumBase = 0;
     TDictionary* fDictionary = nullptr;

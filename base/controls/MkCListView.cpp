@@ -198,6 +198,9 @@ TMkCListView::TMkCListView(QWidget* parent) : TCustomCListView(parent)
         fScrollbar->setValue(pos);
     });
     connect(header(), &QHeaderView::sectionResized, this, &TMkCListView::HeaderSectionResized);
+    // The header's own menu: a right click there must not open the list's pop-up menu.
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header(), &QWidget::customContextMenuRequested, this, &TMkCListView::HeaderRightClick);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur) {
         if (cur)
             DoSelectedRecChanged(cur);
@@ -329,6 +332,18 @@ void TMkCListView::ReconnectDataLinks()
     }
 }
 
+void TMkCListView::HeaderRightClick(const QPoint& headerPt)
+{
+    const int column = header()->logicalIndexAt(headerPt);
+    if (onColumnRightClick) {
+        if (column >= 0)
+            onColumnRightClick(this, column, header()->mapToGlobal(headerPt));
+    } else if (contextMenuPolicy() == Qt::CustomContextMenu) {
+        // without a column menu the header belongs to the list's own pop-up menu
+        emit customContextMenuRequested(viewport()->mapFromGlobal(header()->mapToGlobal(headerPt)));
+    }
+}
+
 int TMkCListView::ActualColumnCount() const { return columnCount() - (fHasDummyCol ? 1 : 0); }
 
 int TMkCListView::ActualColumnOf(int originalColumn)
@@ -394,7 +409,21 @@ int TMkCListView::ChangeColumn(int index, const TMkCListViewColumnDef& col)
 void TMkCListView::DeleteColumn(int index)
 {
     Assert(index >= 0 && index < ActualColumnCount());
-    model()->removeColumns(index, 1);
+    const int n = columnCount();
+    if (!model()->removeColumns(index, 1)) {
+        // the tree widget's model cannot remove a column: the later ones move one place left
+        QTreeWidgetItem* head = headerItem();
+        for (int c = index; c + 1 < n; ++c) {
+            head->setText(c, head->text(c + 1));
+            head->setTextAlignment(c, head->textAlignment(c + 1));
+            header()->resizeSection(c, header()->sectionSize(c + 1));
+            for (int r = 0; r < ItemCount(); ++r) {
+                Item(r)->setText(c, Item(r)->text(c + 1));
+                Item(r)->setTextAlignment(c, Item(r)->textAlignment(c + 1));
+            }
+        }
+        setColumnCount(n - 1);
+    }
     if (index < DataCount())
         fDataList.erase(fDataList.begin() + index);
     for (int i = 0; i < DataCount(); ++i)

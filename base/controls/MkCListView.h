@@ -57,6 +57,8 @@ using TGetTextColorEvent = std::function<void(QObject* sender, TRecord* instance
 using TGetTextColumnEvent = std::function<void(int& col)>;
 using TMarkerChangedEvent = std::function<void(QObject* sender, TRecord* changedRecord, bool select)>;
 using TGetListViewHintTextEvent = std::function<void(QObject* sender, TRecord* instance, int col, QString& text)>;
+// A right click on a column header (the column's index, the point on the screen).
+using TColumnRightClickEvent = std::function<void(QObject* sender, int column, const QPoint& globalPt)>;
 
 constexpr int PM_DELAYEDROWADJUST = 36332;  // 0x8DEC posted to itself
 
@@ -86,6 +88,7 @@ public:
     TNotifyEvent onSelectedRecChanged;
     TMarkerChangedEvent onMarkerChanged;
     TGetListViewHintTextEvent onGetHintText;
+    TColumnRightClickEvent onColumnRightClick;
     // The list's own hint texts take part in the cell hints.
     bool ShowHint = false;
 
@@ -107,6 +110,10 @@ public:
     void ClearColumns();
     void ClearAll();
     int ActualColumnCount() const;
+    // The extra last column that takes the remaining width (after Loaded).
+    bool HasDummyColumn() const { return fHasDummyCol; }
+    // Reports a right click on the header at a point in the header's coordinates.
+    void HeaderRightClick(const QPoint& headerPt);
     int ActualColumnOf(int originalColumn);
 
     int GetRow();

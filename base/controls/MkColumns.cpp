@@ -97,56 +97,6 @@ void TMkColumn::ClearColorInfo()
     FScanned = false;
 }
 
-TRuleFormula::TRuleFormula() = default;
-TRuleFormula::~TRuleFormula() = default;
-
-void TRuleFormula::Prepare(TInstance instance)
-{
-    if (!fFormula || fClass != instance.Class) {
-        fFormula = std::make_unique<TFormula>();
-        fClass = instance.Class;
-        QString name;
-        if (instance.Class && instance.Class->InheritsFrom(TRecord::StaticClass()))
-            name = static_cast<const TRecordClassInfo*>(instance.Class)->GetTableName();
-        TRuleFormula* self = this;
-        fFormula->AddCalculatedObject(name, instance.Class, [self](const QString&, TInstance& inst, TPropCache*& cache) {
-            inst = self->fCurrent;
-            cache = nullptr;
-        });
-    }
-    fCurrent = instance;
-}
-
-bool TRuleFormula::ConditionHolds(const QString& condition)
-{
-    try {
-        fFormula->SetFormula(condition);
-        fFormula->Parse();
-        fFormula->Eval();
-        if (fFormula->ResultType() != ftBoolean)
-            return false;
-        auto* b = dynamic_cast<TValueOrd*>(fFormula->Result());
-        return b && b->GetAsLongint() != 0;
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
-bool TRuleFormula::HintText(const QString& formula, QString& text)
-{
-    try {
-        fFormula->SetFormula(formula);
-        fFormula->Parse();
-        fFormula->Eval();
-        if (fFormula->ResultType() != ftString)
-            return false;
-        text = fFormula->Result()->GetAsString();
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
 bool TMkColumn::GetColor(TInstance instance, TColor& color, bool& bold, bool& entireRow)
 {
     bool result = false;
@@ -210,8 +160,7 @@ TMkCListViewColumn TMkCListViewColumnDef::ToStored() const
     c.OrigColumn = OrigColumn;
     c.Active = Active;
     c.Bold = Bold;
-    for (const TMkColumnColorEntry& e : FColorList)
-        c.ColorRules.push_back(TMkColorRule {e.LCondition(), e.LColor(), e.LBold(), e.LHintText(), e.LEntireRow()});
+    c.ColorRules.assign(FColorList.begin(), FColorList.end());
     return c;
 }
 
@@ -227,14 +176,8 @@ void TMkCListViewColumnDef::FromStored(const TMkCListViewColumn& c)
     Active = c.Active;
     Bold = c.Bold;
     FColorList.clear();
-    for (const TMkColorRule& r : c.ColorRules) {
-        TMkColumnColorEntry& e = AddColorEntry();
-        e.SCondition(r.Condition);
-        e.SColor(r.Color);
-        e.SBold(r.Bold);
-        e.SHintText(r.HintText);
-        e.SEntireRow(r.EntireRow);
-    }
+    for (const TMkColorRule& r : c.ColorRules)
+        static_cast<TMkColorRule&>(AddColorEntry()) = r;
     ClearColorInfo();
 }
 
@@ -250,40 +193,19 @@ void TMkCListViewColumns::CopyFrom(int count, const std::vector<TListColumn>& co
     AddFrom(count, cols, datas);
 }
 
-bool TMkCListViewColumns::VisitRules(int col, bool hintsOnly, const std::function<bool(const TMkColumnColorEntry&)>& apply)
+bool TMkCListViewColumns::VisitRules(int col, bool hintsOnly, const std::function<bool(const TMkColorRule&)>& apply)
 {
-    bool result = false;
-    bool rowRuleApplied = false;
-    for (int c = 0; c < Count(); ++c) {
-        const auto& rules = GetItem(c)->ColorList();
-        bool appliedHere = false;
-        for (size_t i = rules.size(); i-- > 0 && !appliedHere;) {
-            const TMkColumnColorEntry& e = rules[i];
-            if (e.LCondition().isEmpty() || (hintsOnly && e.LHintText().isEmpty()))
-                continue;
-            const bool rowRule = e.LEntireRow() && !rowRuleApplied;
-            if (!rowRule && c != col)
-                continue;
-            if (!fRules.ConditionHolds(e.LCondition()))
-                continue;
-            if (!apply(e))
-                continue;
-            appliedHere = true;
-            result = true;
-            rowRuleApplied = rowRuleApplied || e.LEntireRow();
-        }
-        if (appliedHere && c >= col)
-            break;
-    }
-    return result;
+    return VisitColumnRules(
+        fRules, Count(), col, hintsOnly, [this](int c) { return int(GetItem(c)->ColorList().size()); },
+        [this](int c, int i) -> const TMkColorRule& { return GetItem(c)->ColorList()[size_t(i)]; }, apply);
 }
 
 bool TMkCListViewColumns::GetColor(TInstance instance, int col, TColor& color, bool& bold)
 {
     fRules.Prepare(instance);
-    return VisitRules(col, false, [&](const TMkColumnColorEntry& e) {
-        color = e.LColor();
-        bold = e.LBold();
+    return VisitRules(col, false, [&](const TMkColorRule& e) {
+        color = e.Color;
+        bold = e.Bold;
         return true;
     });
 }
@@ -291,5 +213,98 @@ bool TMkCListViewColumns::GetColor(TInstance instance, int col, TColor& color, b
 bool TMkCListViewColumns::GetHintText(TInstance instance, int col, QString& text)
 {
     fRules.Prepare(instance);
-    return VisitRules(col, true, [&](const TMkColumnColorEntry& e) { return fRules.HintText(e.LHintText(), text); });
+    return VisitRules(col, true, [&](const TMkColorRule& e) { return fRules.HintText(e.HintText, text); });
+}
+
+// ---------------------------------------------------------------- tree columns
+
+TMkTreeColumn::TMkTreeColumn() = default;
+TMkTreeColumn::~TMkTreeColumn() = default;
+
+TMkCompoData* TMkTreeColumn::LCompoData()
+{
+    if (!FCompoData) {
+        FCompoData = std::make_unique<TMkCDColumn>(fCollection ? fCollection->Control() : nullptr);
+        if (fCollection)
+            FCompoData->SetDataSource(fCollection->DataSource());
+    }
+    return FCompoData.get();
+}
+
+void TMkTreeColumn::SFormatStr(const QString& value)
+{
+    LCompoData()->SetFormatStr(value);
+}
+
+void TMkTreeColumn::SPropName(const QString& value)
+{
+    LCompoData()->SetPropName(value);
+}
+
+QString TMkTreeColumn::LFormatStr() const
+{
+    return FCompoData ? FCompoData->formatStr() : QString();
+}
+
+QString TMkTreeColumn::LPropName() const
+{
+    return FCompoData ? FCompoData->propName() : QString();
+}
+
+TMkTreeColumns::TMkTreeColumns(QObject* aControl, const QString& dictName, const QString& dataRecClass)
+    : FControl(aControl)
+{
+    Assert(!dictName.isEmpty() && !dataRecClass.isEmpty());
+    FDataSource = new TMkDataSource(aControl);
+    FDataSource->SetDictName(dictName);
+    FDataSource->SetDataRecClass(dataRecClass);
+}
+
+TMkTreeColumns::~TMkTreeColumns()
+{
+    // the descriptors unbind from the data source before it goes
+    Clear();
+    delete FDataSource.data();
+}
+
+TMkTreeColumn* TMkTreeColumns::Add()
+{
+    TMkTreeColumn* c = TMkColumnsOf<TMkTreeColumn>::Add();
+    c->fCollection = this;
+    return c;
+}
+
+TMkTreeColumn* TMkTreeColumns::Insert(int index)
+{
+    TMkTreeColumn* c = TMkColumnsOf<TMkTreeColumn>::Insert(index);
+    c->fCollection = this;
+    return c;
+}
+
+int TMkTreeColumns::IndexOf(const QString& propName) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (GetItem(i)->LPropName() == propName)
+            return i;
+    }
+    return -1;
+}
+
+void TMkTreeColumns::Assign(const TMkTreeColumns& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    for (int i = 0; i < source.Count(); ++i)
+        Add()->Assign(*source.GetItem(i));
+}
+
+QString TMkTreeColumns::DictName() const
+{
+    return FDataSource ? FDataSource->GetDictName() : QString();
+}
+
+QString TMkTreeColumns::DataRecClass() const
+{
+    return FDataSource ? FDataSource->GetDataRecClass() : QString();
 }

@@ -15,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-class TFormula;
-
 
 // The user's changes to a column in the column-choice dialog (designed names).
 constexpr TMkColumnStatus csGeaendert = csChanged;
@@ -36,43 +34,21 @@ struct TListColumn {
 };
 
 
-class TMkColumnColorEntry {
+// One colour rule; the stored profile keeps the same record.
+class TMkColumnColorEntry : public TMkColorRule {
 public:
-    QString LCondition() const { return FCondition; }
-    void SCondition(const QString& v) { FCondition = v; }
-    TColor LColor() const { return FColor; }
-    void SColor(TColor v) { FColor = v; }
-    bool LBold() const { return FBold; }
-    void SBold(bool v) { FBold = v; }
-    QString LHintText() const { return FHintText; }
-    void SHintText(const QString& v) { FHintText = v; }
-    bool LEntireRow() const { return FEntireRow; }
-    void SEntireRow(bool v) { FEntireRow = v; }
+    TMkColumnColorEntry() { Color = clWindowText; }
+    QString LCondition() const { return Condition; }
+    void SCondition(const QString& v) { Condition = v; }
+    TColor LColor() const { return Color; }
+    void SColor(TColor v) { Color = v; }
+    bool LBold() const { return Bold; }
+    void SBold(bool v) { Bold = v; }
+    QString LHintText() const { return HintText; }
+    void SHintText(const QString& v) { HintText = v; }
+    bool LEntireRow() const { return EntireRow; }
+    void SEntireRow(bool v) { EntireRow = v; }
     void Assign(const TMkColumnColorEntry& source) { *this = source; }
-
-private:
-    QString FCondition;
-    TColor FColor = clWindowText;
-    bool FBold = false;
-    QString FHintText;
-    bool FEntireRow = false;
-};
-
-// Evaluates rule conditions and hint formulas over one record, named by its table name.
-class TRuleFormula {
-public:
-    TRuleFormula();
-    ~TRuleFormula();
-    void Prepare(TInstance instance);
-    // True only for a Boolean result that is true; a failing condition counts as false.
-    bool ConditionHolds(const QString& condition);
-    // The text of a hint formula; false when it fails or gives no text.
-    bool HintText(const QString& formula, QString& text);
-
-private:
-    std::unique_ptr<TFormula> fFormula;
-    const TClassInfo* fClass = nullptr;
-    TInstance fCurrent;
 };
 
 class TMkColumn {
@@ -184,7 +160,56 @@ public:
     bool GetHintText(TInstance instance, int col, QString& text);
 
 private:
-    // Visits the rules as the colour and the hint need them; apply says whether a rule holds.
-    bool VisitRules(int col, bool hintsOnly, const std::function<bool(const TMkColumnColorEntry&)>& apply);
+    bool VisitRules(int col, bool hintsOnly, const std::function<bool(const TMkColorRule&)>& apply);
     TRuleFormula fRules;
+};
+
+// ---------------------------------------------------------------- tree columns
+
+class TMkTreeColumns;
+
+// A column of a record tree: property name and format live in the column's own descriptor,
+// bound to the data source of its column set, so the descriptor's link delivers the cell value.
+class TMkTreeColumn : public TMkColumn {
+public:
+    TMkTreeColumn();
+    ~TMkTreeColumn() override;
+    void SFormatStr(const QString& value) override;
+    // Binds the descriptor; a name the record class cannot resolve raises.
+    void SPropName(const QString& value) override;
+    QString LFormatStr() const override;
+    QString LPropName() const override;
+    // Created on first use for the collection's control and data source.
+    TMkCompoData* LCompoData();
+    TMkTreeColumns* Collection() const { return fCollection; }
+
+private:
+    friend class TMkTreeColumns;
+    TMkTreeColumns* fCollection = nullptr;
+    std::unique_ptr<TMkCompoData> FCompoData;
+};
+
+// The columns of one record class of a tree, with a data source of their own.
+class TMkTreeColumns : public TMkColumnsOf<TMkTreeColumn> {
+public:
+    // Both names must be given; the data source is owned by aControl (and freed with the set).
+    TMkTreeColumns(QObject* aControl, const QString& dictName, const QString& dataRecClass);
+    ~TMkTreeColumns();
+    TMkTreeColumns(const TMkTreeColumns&) = delete;
+    TMkTreeColumns& operator=(const TMkTreeColumns&) = delete;
+
+    TMkTreeColumn* Add();
+    TMkTreeColumn* Insert(int index);
+    // The first column whose property name is exactly propName, else -1.
+    int IndexOf(const QString& propName) const;
+    // Empties the set and adds a column assigned from each of the source's.
+    void Assign(const TMkTreeColumns& source);
+    QObject* Control() const { return FControl; }
+    TMkDataSource* DataSource() const { return FDataSource; }
+    QString DictName() const;
+    QString DataRecClass() const;
+
+private:
+    QPointer<QObject> FControl;
+    QPointer<TMkDataSource> FDataSource;
 };

@@ -393,13 +393,18 @@ public:
     ~TMkFilter() override;
     TMkDataSource* dataSource() const { return fDataSource; }
     void SetDataSource(TMkDataSource* ds) { fDataSource = ds; }
-    // The record filter applied while stepping (not owned).
-    TFilter* Filter() const { return fFilter; }
+    // The filter applied while stepping: the record filter (not owned), joined with onFilter
+    // when that is set.
+    TFilter* Filter() const;
+    TFilter* RecordFilter() const { return fFilter; }
     void SetRecordFilter(TFilter* filter) { fFilter = filter; }
+    // Asked for each record the record filter lets pass.
+    TFilterEvent onFilter;
 
 private:
     QPointer<TMkDataSource> fDataSource;
     TFilter* fFilter = nullptr;
+    std::unique_ptr<TFilter> fJoined;
 };
 
 // Couples a master data source to a slave: whatever the master does, the slave does too, the

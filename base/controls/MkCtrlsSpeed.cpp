@@ -88,6 +88,8 @@ int16_t ReadSelectRecord(TRecord* rec, int8_t keyNo, const TKeyBuffer& key)
 // ---------------------------------------------------------------- record selection edit
 
 #include "base/controls/FCustBrowse.h"
+#include "base/controls/FEnumB.h"
+#include "base/records/SSMkAccDD.h"
 
 #include <QtCore/QHash>
 #include <QtWidgets/QApplication>
@@ -122,6 +124,11 @@ const F* ClassFunc(const QHash<const QMetaObject*, F>& funcs, const TFormClass& 
 bool IsRecordBrowseClass(const TFormClass& cls)
 {
     return !cls.IsNull() && cls.Meta()->inherits(&TFormCustomBrowse::staticMetaObject);
+}
+
+bool IsEnumBrowseClass(const TFormClass& cls)
+{
+    return !cls.IsNull() && cls.Meta()->inherits(&TfmEnumB::staticMetaObject);
 }
 
 // The edit's text as an 8-bit key of at most 255 bytes.
@@ -243,6 +250,8 @@ TFormClass TMkSpeedEdit::GetBrowseClass()
     TFormClass cls;
     if (onGetBrowseClass)
         onGetBrowseClass(this, cls);
+    else if (fEnumBase > 0)
+        cls = TFormClass::Of<TfmEnumB>();
     Assert(cls.IsNull() || cls.Meta()->inherits(&TFormBaseBrowse::staticMetaObject),
            QStringLiteral("MkCtrls.TMkSpeedEdit.GetBrowseClass"));
     return cls;
@@ -263,6 +272,10 @@ void TMkSpeedEdit::BuildKey(int8_t& keyNo, TKeyBuffer& keyBuffer)
         return;
     }
     const TFormClass cls = GetBrowseClass();
+    if (IsEnumBrowseClass(cls)) {
+        TDDEnum::MakeKeyBaseShort(keyNo, keyBuffer, text(), fEnumBase);
+        return;
+    }
     Assert(!cls.IsNull(), QStringLiteral("MkCtrls.TMkSpeedEdit.BuildKey"));
     keyNo = 0;
     keyBuffer = TKeyBuffer {};
@@ -334,7 +347,16 @@ bool TMkSpeedEdit::SelectRecordClear(TSelectRecordStyle style, bool clearAtEsc)
     if (cls.IsNull())
         return false;
     bool result = false;
-    std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(cls, nullptr, TBrowseStyle(style + 1)));
+    const TBrowseStyle browseStyle = TBrowseStyle(style + 1);
+    std::unique_ptr<TFormBaseBrowse> browser;
+    if (cls == TFormClass::Of<TfmEnumB>()) {
+        TDictionary* dict = fData->dataSource() ? fData->dataSource()->Dictionary() : nullptr;
+        browser.reset(TfmEnumB::CreateAsEnumSelectDict(cls, nullptr, browseStyle, fEnumBase, dict));
+    } else if (IsEnumBrowseClass(cls)) {
+        browser.reset(TfmEnumB::CreateAsEnumSelect(cls, nullptr, browseStyle, fEnumBase));
+    } else {
+        browser.reset(TFormBaseBrowse::CreateAsSelect(cls, nullptr, browseStyle));
+    }
     if (auto* rb = dynamic_cast<TFormCustomBrowse*>(browser.get())) {
         int8_t keyNo = 0;
         TKeyBuffer key {};
@@ -370,10 +392,11 @@ bool TMkSpeedEdit::SelectRecordClear(TSelectRecordStyle style, bool clearAtEsc)
             TranslateSelected(rb);
             fData->SetForeignRecord(fSelectedRecord.get());
             SetModified();
-            if (rb->lvData->HasMarkers()) {
-                auto marks = rb->lvData->LMarkers()->GetEnumerator();
-                while (marks->MoveNext())
-                    fSelectedRecords.emplace_back(marks->GetCurrent()->CreateCopy());
+            // Without marks the list's enumeration yields its selected row.
+            auto marks = rb->lvData->LMarkers()->GetEnumerator();
+            while (marks->MoveNext()) {
+                if (TRecord* marked = marks->GetCurrent())
+                    fSelectedRecords.emplace_back(marked->CreateCopy());
             }
         } else if (clearAtEsc) {
             clear();
@@ -403,15 +426,22 @@ bool TMkSpeedEdit::SelectRecordClear(TSelectRecordStyle style, bool clearAtEsc)
     return result;
 }
 
+void TMkSpeedEdit::ConfirmRelation()
+{
+    // Without a relation the descriptor would only empty the edit: a confirmed text stays.
+    if (!fData->relPropName().isEmpty())
+        fData->SetForeignRecord(fSelectedRecord.get());
+}
+
 void TMkSpeedEdit::UpdateRecordClear(TSelectRecordStyle style, bool clearAtEsc)
 {
     const QString noted = fTextAtEnter;
     if (RTrim(text()).isEmpty()) {
         fSelectedRecord.reset();
-        fData->SetForeignRecord(nullptr);
+        ConfirmRelation();
     } else if (IsValid()) {
         TranslateSelected(nullptr);
-        fData->SetForeignRecord(fSelectedRecord.get());
+        ConfirmRelation();
     } else {
         SelectRecordClear(style, clearAtEsc);
     }
@@ -423,14 +453,14 @@ void TMkSpeedEdit::UpdateRecordWoBClear(bool clearNotFound)
     const QString noted = fTextAtEnter;
     if (RTrim(text()).isEmpty()) {
         fSelectedRecord.reset();
-        fData->SetForeignRecord(nullptr);
+        ConfirmRelation();
     } else {
         if (!IsValid()) {
             fSelectedRecord.reset();
             if (clearNotFound)
                 clear();
         }
-        fData->SetForeignRecord(fSelectedRecord.get());
+        ConfirmRelation();
     }
     EndTextAtEnter(noted);
 }

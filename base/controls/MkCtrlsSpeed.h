@@ -110,6 +110,8 @@ private:
     // True when leaving because the user clicks the form's cancel button.
     bool LeavingByCancel() const;
     void TranslateSelected(TFormBaseBrowse* browser);
+    // Sets the selected record (nil: none) into the relation when the edit has one.
+    void ConfirmRelation();
     // Text-at-enter noted at the start; emptied at the end when it changed meanwhile.
     void EndTextAtEnter(const QString& noted);
 

@@ -107,28 +107,35 @@ bool TMkScroll::CreateList(int count, int& startIndex, bool fillToMax, RecList& 
     const size_t want = size_t(std::abs(count));
     bool ended = false;
     int16_t op = fwd ? opGE : opLE;
-    std::unique_ptr<TRecord> pending; // read ahead for the aggregate event
+    auto fetch = [&]() -> std::unique_ptr<TRecord> {
+        fPB->Get(op);
+        op = fwd ? opNext : opPrev;
+        if (fPB->status() == 9)
+            return nullptr;
+        return NewRowFromPB();
+    };
     auto keep = [&](std::unique_ptr<TRecord> rec, int pct) {
         out.push_back(std::move(rec));
         percents.push_back(pct);
     };
-    while (out.size() < want) {
-        fPB->Get(op);
-        op = fwd ? opNext : opPrev;
-        if (fPB->status() == 9) {
-            ended = true;
-            break;
+    const int pct = -1; // asked of the engine when the scroll bar needs it
+    std::unique_ptr<TRecord> cur = want > 0 ? fetch() : nullptr;
+    while (cur && out.size() < want) {
+        if (!onAggregate) {
+            keep(std::move(cur), pct);
+            if (out.size() < want)
+                cur = fetch();
+            continue;
         }
-        auto rec = NewRowFromPB();
-        const int pct = -1; // asked of the engine when the scroll bar needs it
-        if (onAggregate) {
-            bool display = true;
-            onAggregate(rec.get(), nullptr, display);
-            if (!display)
-                continue;
-        }
-        keep(std::move(rec), pct);
+        // The event sees each record's successor, so the successor is read ahead.
+        std::unique_ptr<TRecord> next = fetch();
+        bool display = true;
+        onAggregate(cur.get(), next.get(), display);
+        if (display)
+            keep(std::move(cur), pct);
+        cur = std::move(next);
     }
+    ended = out.size() < want && !cur;
     if (fillToMax && ended && out.size() < want) {
         fPB->keyBuffer() = start;
         int16_t op2 = fwd ? opLT : opGT;

@@ -11,6 +11,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -173,7 +174,8 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w)
+    // While a menu or a drop-down list is open the keys are its own (Enter chooses its item).
+    if (!w || QApplication::activePopupWidget())
         return false;
     TFormBase* form = nullptr;
     for (QWidget* p = w; p; p = p->parentWidget()) {

@@ -289,6 +289,7 @@ TFormBase::~TFormBase()
             }
         }
     }
+    FCustomizedListViews.reset();
     ClearFormState();
     DispatchNotification(fnDestruct);
     if (auto* active = qobject_cast<TFormBase*>(QApplication::activeWindow()); active && active != this && active->IsPrintable())
@@ -537,6 +538,10 @@ void TFormBase::FormShow()
     TFormBase* mainForm = TApplication::Instance().MainForm();
     if (mainForm && m_formStyle == fsMDIChild && !fLocked)
         PostPrivateMessage(mainForm, PM_MDICHILD, 0, qintptr(this));
+    if (FCustomizedListViews) {
+        for (auto& entry : *FCustomizedListViews)
+            entry.second->AdjustColumns();
+    }
     QToolBar* bar = LStdAktionsleiste();
     if (bar) {
         RestoreStdActionManager();
@@ -559,6 +564,59 @@ void TFormBase::FormShow()
     SecuritysafeSetVisible(acDSBerechtigung, EnableDataRestrictions());
     DoScaleMe();
 }
+
+TCustomizedListViewList& TFormBase::LCustomizedListViews()
+{
+    if (!FCustomizedListViews)
+        FCustomizedListViews = std::make_unique<TCustomizedListViewList>();
+    return *FCustomizedListViews;
+}
+
+TBaseCustomizedListView* TFormBase::FindCustomizedListView(const QString& name) const
+{
+    if (FCustomizedListViews) {
+        for (const auto& [key, clv] : *FCustomizedListViews)
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return clv.get();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- customised list views
+
+namespace {
+
+// The entry of the list in a state: the first with this name or with none (which takes the
+// name), else a new one.
+TMkCListViewInfo* ListViewEntry(TFormState* state, const QString& name)
+{
+    if (!state)
+        return nullptr;
+    TMkCListViewInfos& infos = state->GetListViewInfos();
+    for (int i = 0; i < infos.Count(); ++i) {
+        TMkCListViewInfo& info = infos.GetItem(i);
+        if (info.Name.isEmpty() || info.Name == name) {
+            info.Name = name;
+            return &info;
+        }
+    }
+    TMkCListViewInfo& info = infos.Add();
+    info.Name = name;
+    return &info;
+}
+
+} // namespace
+
+TBaseCustomizedListView::TBaseCustomizedListView(TFormBase* form, const QString& name, bool storeColumns,
+                                                 bool useFormStateToRestoreColumns)
+    : FForm(form), FUseFormStateToRestoreColumns(useFormStateToRestoreColumns), FStoreColumns(storeColumns), fsName(name),
+      FFormState(form ? form->FormState() : nullptr), FFamilyFormstate(form ? form->FamilyFormState() : nullptr)
+{
+    FFormStateLVI = ListViewEntry(FFormState, name);
+    FFamilyFormstateLVI = ListViewEntry(FFamilyFormstate, name);
+}
+
+TBaseCustomizedListView::~TBaseCustomizedListView() = default;
 
 void TFormBase::FormActivate()
 {
@@ -596,6 +654,10 @@ void TFormBase::FormClose(TCloseAction& action)
             PostPrivateMessage(mainForm, PM_MDICHILD, 1, qintptr(this));
     }
     CloseAllDependents();
+    if (FCustomizedListViews) {
+        for (auto& entry : *FCustomizedListViews)
+            entry.second->StoreColumn();
+    }
     if (fFamilyFormState && LStdAktionsleiste())
         StoreStdActionManager();
 }

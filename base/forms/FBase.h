@@ -21,6 +21,8 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QMdiArea;
 class QStyle;
@@ -108,6 +110,37 @@ struct TAnchorListItem {
     int FMaxHeight = 0, FMinHeight = 0, FMaxWidth = 0, FMinWidth = 0;
     QList<int> fclWidth;
 };
+
+// A user-customisable list of a form: the list's profile entries in the form's own state and in
+// its family's state. The form owns these objects, adjusts them on show and stores them on close.
+class TBaseCustomizedListView {
+public:
+    TBaseCustomizedListView(TFormBase* form, const QString& name, bool storeColumns, bool useFormStateToRestoreColumns);
+    virtual ~TBaseCustomizedListView();
+    TBaseCustomizedListView(const TBaseCustomizedListView&) = delete;
+    TBaseCustomizedListView& operator=(const TBaseCustomizedListView&) = delete;
+
+    virtual void AdjustColumns() { }
+    virtual void StoreColumn() { }
+
+    TFormBase* Form() const { return FForm; }
+    QString Name() const { return fsName; }
+    TMkCListViewInfo* FamilyFormstateLVI() const { return FFamilyFormstateLVI; }
+    TMkCListViewInfo* FormStateLVI() const { return FFormStateLVI; }
+
+protected:
+    TFormBase* FForm;
+    bool FUseFormStateToRestoreColumns;
+    bool FStoreColumns;
+    QString fsName;
+    TFormState* FFormState;
+    TFormState* FFamilyFormstate;
+    TMkCListViewInfo* FFamilyFormstateLVI = nullptr;
+    TMkCListViewInfo* FFormStateLVI = nullptr;
+};
+
+// Name -> customised list view, owned by the form.
+using TCustomizedListViewList = std::vector<std::pair<QString, std::unique_ptr<TBaseCustomizedListView>>>;
 
 // A class reference of a form: identity by meta object, and phase one of construction.
 class TFormClass {
@@ -284,6 +317,9 @@ public:
     void SetLocked() { fLocked = true; }
     bool CloseOnLeave() const { return fCloseOnLeave; }
     void SetCloseOnLeave(bool value) { fCloseOnLeave = value; }
+    // The customised list views of the form (created on first use).
+    TCustomizedListViewList& LCustomizedListViews();
+    TBaseCustomizedListView* FindCustomizedListView(const QString& name) const;
     TFormState* FormState() const { return fDFormState; }
     TFormState* FamilyFormState() const { return fFamilyFormState; }
     void ClearFormState();
@@ -411,6 +447,7 @@ protected:
     QList<TAnchorListItem> FAnchorSave;
     QPointer<QStyle> fMenuStyle;
     QMenu* fPopupMenu = nullptr;
+    std::unique_ptr<TCustomizedListViewList> FCustomizedListViews;
 
 private:
     friend class TApplication;

@@ -2,7 +2,10 @@
 
 #include "base/forms/ProfileMgr.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/Filters.h"
+#include "base/records/SSMkAcc.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "base/values/Formula.h"
 
 #include <algorithm>
 
@@ -58,7 +61,139 @@ bool ColumnsMatch(const TMkCListViewColumn& mine, const TMkCListViewColumn& othe
 
 } // namespace
 
+// ------------------------------------------------------------------ colour rules
+
+TRuleFormula::TRuleFormula() = default;
+TRuleFormula::~TRuleFormula() = default;
+
+void TRuleFormula::Prepare(TInstance instance)
+{
+    const TInstance system = TValueFilter::FExpressionContext();
+    if (!fFormula || fClass != instance.Class || fSystem.Ptr != system.Ptr || fSystem.Class != system.Class) {
+        fFormula = std::make_unique<TFormula>();
+        fClass = instance.Class;
+        fSystem = system;
+        if (system)
+            fFormula->AddSimpleObject(QStringLiteral("System"), system);
+        QString name;
+        if (instance.Class && instance.Class->InheritsFrom(TRecord::StaticClass()))
+            name = static_cast<const TRecordClassInfo*>(instance.Class)->GetTableName();
+        TRuleFormula* self = this;
+        fFormula->AddCalculatedObject(name, instance.Class, [self](const QString&, TInstance& inst, TPropCache*& cache) {
+            inst = self->fCurrent;
+            cache = nullptr;
+        });
+    }
+    fCurrent = instance;
+}
+
+bool TRuleFormula::ConditionHolds(const QString& condition)
+{
+    try {
+        fFormula->SetFormula(condition);
+        fFormula->Parse();
+        fFormula->Eval();
+        if (fFormula->ResultType() != ftBoolean)
+            return false;
+        auto* b = dynamic_cast<TValueOrd*>(fFormula->Result());
+        return b && b->GetAsLongint() != 0;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool TRuleFormula::HintText(const QString& formula, QString& text)
+{
+    try {
+        fFormula->SetFormula(formula);
+        fFormula->Parse();
+        fFormula->Eval();
+        if (fFormula->ResultType() != ftString)
+            return false;
+        text = fFormula->Result()->GetAsString();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool VisitColumnRules(TRuleFormula& rules, int columnCount, int col, bool hintsOnly,
+                      const std::function<int(int column)>& ruleCount,
+                      const std::function<const TMkColorRule&(int column, int rule)>& ruleAt,
+                      const std::function<bool(const TMkColorRule&)>& apply)
+{
+    bool result = false;
+    bool rowRuleApplied = false;
+    for (int c = 0; c < columnCount; ++c) {
+        bool appliedHere = false;
+        for (int i = ruleCount(c); i-- > 0 && !appliedHere;) {
+            const TMkColorRule& e = ruleAt(c, i);
+            if (e.Condition.isEmpty() || (hintsOnly && e.HintText.isEmpty()))
+                continue;
+            const bool rowRule = e.EntireRow && !rowRuleApplied;
+            if (!rowRule && c != col)
+                continue;
+            if (!rules.ConditionHolds(e.Condition))
+                continue;
+            if (!apply(e))
+                continue;
+            appliedHere = true;
+            result = true;
+            rowRuleApplied = rowRuleApplied || e.EntireRow;
+        }
+        if (appliedHere && c >= col)
+            break;
+    }
+    return result;
+}
+
 // ------------------------------------------------------------------ list-view profiles
+
+TMkCListViewInfo::TMkCListViewInfo(TFormState* formState) : FFormState(formState) { }
+TMkCListViewInfo::~TMkCListViewInfo() = default;
+
+bool TMkCListViewInfo::HasRules(bool hintsOnly) const
+{
+    for (const TMkCListViewColumn& c : Columns)
+        for (const TMkColorRule& r : c.ColorRules)
+            if (!r.Condition.isEmpty() && (!hintsOnly || !r.HintText.isEmpty()))
+                return true;
+    return false;
+}
+
+TRuleFormula& TMkCListViewInfo::Rules(TInstance instance)
+{
+    // Prepare makes a new formula when the record class or the "System" object changed.
+    if (!fRules)
+        fRules = std::make_unique<TRuleFormula>();
+    fRules->Prepare(instance);
+    return *fRules;
+}
+
+bool TMkCListViewInfo::GetColor(TInstance instance, int col, int32_t& color, bool& bold)
+{
+    if (!HasRules(false))
+        return false;
+    return VisitColumnRules(
+        Rules(instance), int(Columns.size()), col, false, [this](int c) { return int(Columns[size_t(c)].ColorRules.size()); },
+        [this](int c, int i) -> const TMkColorRule& { return Columns[size_t(c)].ColorRules[size_t(i)]; },
+        [&](const TMkColorRule& e) {
+            color = e.Color;
+            bold = e.Bold;
+            return true;
+        });
+}
+
+bool TMkCListViewInfo::GetHintText(TInstance instance, int col, QString& text)
+{
+    if (!HasRules(true))
+        return false;
+    TRuleFormula& rules = Rules(instance);
+    return VisitColumnRules(
+        rules, int(Columns.size()), col, true, [this](int c) { return int(Columns[size_t(c)].ColorRules.size()); },
+        [this](int c, int i) -> const TMkColorRule& { return Columns[size_t(c)].ColorRules[size_t(i)]; },
+        [&](const TMkColorRule& e) { return rules.HintText(e.HintText, text); });
+}
 
 void TMkCListViewInfo::Assign(const TMkCListViewInfo& source)
 {

@@ -4,6 +4,7 @@
 // user's profile; and the process-wide hooks of the rights and record-permission providers.
 
 #include "base/utils/Rtl.h"
+#include "base/values/TypInfo.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -11,12 +12,14 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class QObject;
 class TFormState;
+class TFormula;
 class TRecord;
 
 // A rectangle as the profiles store it: left, top, right, bottom.
@@ -35,6 +38,38 @@ struct TMkColorRule {
     bool EntireRow = false;
     bool operator==(const TMkColorRule&) const = default;
 };
+
+// Evaluates rule conditions and hint formulas over one record, known to the formula by its
+// table name; the value filters' expression context, when set, is known as "System".
+class TRuleFormula {
+public:
+    TRuleFormula();
+    ~TRuleFormula();
+    TRuleFormula(const TRuleFormula&) = delete;
+    TRuleFormula& operator=(const TRuleFormula&) = delete;
+    void Prepare(TInstance instance);
+    // True only for a Boolean result that is true; a failing condition counts as false.
+    bool ConditionHolds(const QString& condition);
+    // The text of a hint formula; false when it fails or gives no text.
+    bool HintText(const QString& formula, QString& text);
+
+private:
+    std::unique_ptr<TFormula> fFormula;
+    const TClassInfo* fClass = nullptr;
+    TInstance fSystem;
+    TInstance fCurrent;
+};
+
+// The colour rules of a list's columns for the cell of column col, shared by the stored
+// profiles and the list columns: columns from the first on, each column's rules from the last;
+// an entire-row rule counts once, for the leftmost column that has one that holds; the visit
+// stops after the first column at or after col in which a rule applied, so the cell's own rule
+// wins over an entire-row rule before it. apply answers whether the rule (whose condition
+// holds) applied.
+bool VisitColumnRules(TRuleFormula& rules, int columnCount, int col, bool hintsOnly,
+                      const std::function<int(int column)>& ruleCount,
+                      const std::function<const TMkColorRule&(int column, int rule)>& ruleAt,
+                      const std::function<bool(const TMkColorRule&)>& apply);
 
 // Status of a user's column against the designed column set.
 enum TMkColumnStatus : uint8_t { csOriginal = 0, csChanged = 1, csInserted = 2, csDeleted = 3, csMoved = 4 };
@@ -56,20 +91,33 @@ struct TMkCListViewColumn {
 // The stored profile of one list view of a form.
 class TMkCListViewInfo {
 public:
-    explicit TMkCListViewInfo(TFormState* formState) : FFormState(formState) { }
+    explicit TMkCListViewInfo(TFormState* formState);
+    ~TMkCListViewInfo();
+    TMkCListViewInfo(const TMkCListViewInfo&) = delete;
+    TMkCListViewInfo& operator=(const TMkCListViewInfo&) = delete;
     void Assign(const TMkCListViewInfo& source);
     void ClearColWidths() { FColWidths.clear(); }
     bool GetFormColWidth(int index, int& colWidth) const;
     void SetFormColWidth(int index, int width);
     void SetTouched(bool value);
     int GetColCount() const { return int(FColWidths.size()); }
+    std::vector<int32_t>& GetColWidths() { return FColWidths; }
+    std::vector<TMkCListViewColumn>& GetColumns() { return Columns; }
+    // Colour and boldness of column col of the row that shows instance; true when a rule applied.
+    bool GetColor(TInstance instance, int col, int32_t& color, bool& bold);
+    // The hint of column col for instance; true when a rule gave one.
+    bool GetHintText(TInstance instance, int col, QString& text);
 
     QString Name;
     std::vector<int32_t> FColWidths;
     std::vector<TMkCListViewColumn> Columns;
 
 private:
+    // Whether some column has a rule to try (with a hint, for hints).
+    bool HasRules(bool hintsOnly) const;
+    TRuleFormula& Rules(TInstance instance);
     TFormState* FFormState;
+    std::unique_ptr<TRuleFormula> fRules;
 };
 
 class TMkCListViewInfos {
@@ -79,6 +127,7 @@ public:
     int Count() const { return int(m_items.size()); }
     TMkCListViewInfo& GetItem(int index) { return *m_items.at(size_t(index)); }
     const TMkCListViewInfo& GetItem(int index) const { return *m_items.at(size_t(index)); }
+    void SetItem(int index, const TMkCListViewInfo& value) { GetItem(index).Assign(value); }
     void Delete(int index) { m_items.erase(m_items.begin() + index); }
     void Clear() { m_items.clear(); }
 

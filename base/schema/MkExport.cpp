@@ -256,6 +256,17 @@ void TObjectExport::SetFilter(TFilter* filter)
     fOwnsFilter = false;
 }
 
+TValueFilter* TObjectExport::GetValueFilter()
+{
+    if (!fFilter) {
+        fFilter = new TUniversalFilter;
+        fOwnsFilter = true;
+    }
+    auto* combined = dynamic_cast<TUniversalFilter*>(fFilter);
+    Assert(combined != nullptr);
+    return combined->valueFilter();
+}
+
 bool TObjectExport::GetIsTRecord() const { return dynamic_cast<TRecordClass>(fInstanceClass) != nullptr; }
 
 void TObjectExport::ClearPropCache()

@@ -88,6 +88,9 @@ public:
     virtual void SetInstance(TObject* obj, bool owned = false);
     // Not owned; none frees an owned one.
     virtual void SetFilter(TFilter* filter);
+    // The value filter of the pipeline's own combined filter, made on first use (further field
+    // ranges can be added before the export reads its records).
+    TValueFilter* GetValueFilter();
     TFilter* filter() const { return fFilter; }
     virtual bool GetIsTRecord() const;
     virtual void ClearPropCache();

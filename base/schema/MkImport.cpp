@@ -319,6 +319,13 @@ QString TMkImport::EvalText(const QString& expr)
     return v ? v->GetAsString() : QString();
 }
 
+TValueExprFilter* TMkImport::GetValueFilter()
+{
+    if (!fValueFilter)
+        fValueFilter = std::make_unique<TValueExprFilter>();
+    return fValueFilter.get();
+}
+
 void TMkImport::GroupDelete(TRecord* saved)
 {
     std::unique_ptr<TValue> g = fPipelineMgr->EvalForPeer(groupBy);
@@ -330,7 +337,10 @@ void TMkImport::GroupDelete(TRecord* saved)
     TMkPB* pb = saved->GetPB();
     pb->SetStatusFilter({9});
     pb->SetKeyNo(int8_t(indexNo));
-    pb->SetFilter(valueFilter);
+    TValueExprFilter* filter = GetValueFilter();
+    filter->SetFormula(fPipelineMgr->GetFormula());
+    filter->Resolve();
+    pb->SetFilter(filter);
     pb->First();
     while (pb->status() == 0) {
         pb->Remove();

@@ -152,8 +152,9 @@ public:
     QString skipMessage;
     QString abort;
     QString abortMessage;
-    // Selects the records of a group for the group deletion (not owned; none selects all).
-    TFilter* valueFilter = nullptr;
+    // Selects the records of a group for the group deletion; made on first use. Its bounds may
+    // be formulas over the import's objects, resolved for each new group.
+    TValueExprFilter* GetValueFilter();
 
 private:
     QString EvalText(const QString& expr);
@@ -166,6 +167,7 @@ private:
     bool fHasGroup = false;
     QString fGroupValue;
     bool fLookedUp = false;
+    std::unique_ptr<TValueExprFilter> fValueFilter;
 };
 
 using TImportErrorEvent = std::function<void(const QString& msg, bool abort)>;

@@ -148,6 +148,8 @@ TEST_F(BrowseWindowTest, CommandMenuItemsInOrderWithCaptionsShortcutsAndStates)
         {"miNeu", "Neu...", QKeySequence(Qt::Key_Insert), true},
         {"miVorbild", "Kopieren...", QKeySequence(Qt::SHIFT | Qt::Key_Insert), true},
         {"miLoeschen", "Löschen", QKeySequence(Qt::Key_Delete), true},
+        {"miExportInTabelle", "Export in &Tabelle", QKeySequence(Qt::CTRL | Qt::Key_T), true},
+        {"miExportInTabelleFormatiert", "Export in Tabelle &formatiert", QKeySequence(), true},
         {"miDrucken", "&Drucken...", QKeySequence(), true},
         {"miDSBerechtigung", "Datensatzberechtigungen...", QKeySequence(), false},
         {"miDatensatzberechtigunghinzufuegen", "Datensatzberechtigung hinzufügen...", QKeySequence(), false},
@@ -159,6 +161,7 @@ TEST_F(BrowseWindowTest, CommandMenuItemsInOrderWithCaptionsShortcutsAndStates)
         {"miSortierenNach", "Sortieren nach", QKeySequence(Qt::ALT | Qt::Key_H), false},
         {"miMarkieren", "Markieren", QKeySequence(Qt::CTRL | Qt::Key_Space), true},
         {"miMarkierungLoeschen", "Markier&ungen aufheben", QKeySequence(Qt::CTRL | Qt::Key_U), true},
+        {"miColumnEdit", "Spalteneditor...", QKeySequence(Qt::Key_F4), false},
         {"miProfilUebertragen", "Profil zu Benutzer übertragen...", QKeySequence(), true},
         {"miStdAktionsleisteAnpassen", "Aktionsleiste anpassen...", QKeySequence(), true},
         {"miStdAktionsleisteLoeschen", "Aktionsleiste löschen", QKeySequence(), true},
@@ -417,8 +420,14 @@ TEST_F(BrowseWindowTest, DropDownStylesShowTheListAloneSizedToColumnsAndWholeRow
     int columns = 0;
     for (int c = 0; c < lv()->ActualColumnCount(); ++c)
         columns += lv()->header()->sectionSize(c);
+    // The window is as high as the list was in the full window: the example's 320 less the
+    // command panel of 61 and the list's border of 6 above and below (whole rows once shown).
+    const int listHeight = 320 - 61 - 2 * 6;
+    EXPECT_EQ(browse->height(), listHeight);
     ui.ExpectModal("fmKontoBrowse", [&](TFormBase*) {
         QApplication::processEvents();
+        EXPECT_LE(browse->height(), listHeight);
+        EXPECT_GT(browse->height(), listHeight - lv()->GetRowHeight());
         EXPECT_EQ(browse->width(), columns + lv()->GetScWidth() + 2);
         const int rows = lv()->Scroll()->MaxRows();
         EXPECT_GT(rows, 0);

@@ -86,6 +86,34 @@ TEST_F(OverEditTest, InsertKeySwitchesOverwriteOfEveryOverEdit)
     EXPECT_EQ(a->text(), QStringLiteral("aXYc"));
 }
 
+// In typeover the character under the caret is drawn inverted; in insert mode only the thin
+// caret line marks the position.
+TEST_F(OverEditTest, TypeoverDrawsABlockCaretOverTheCharacter)
+{
+    auto* e = new TOverEdit(host.get());
+    e->setText(QStringLiteral("WWWW"));
+    e->resize(120, e->sizeHint().height());
+    Focus(e);
+    auto draw = [&](bool overwrite) {
+        if (e->GetOverwrite() != overwrite)
+            Key(e, Qt::Key_Insert);
+        e->SetSelStart(0);
+        e->UpdateCaret();
+        return e->grab().toImage();
+    };
+    const QImage insert = draw(false);
+    const QImage over = draw(true);
+    ASSERT_EQ(insert.size(), over.size());
+    int differing = 0;
+    for (int y = 0; y < insert.height(); ++y)
+        for (int x = 0; x < insert.width(); ++x)
+            differing += insert.pixel(x, y) != over.pixel(x, y) ? 1 : 0;
+    // More than a caret line can account for: the block covers the character cell.
+    EXPECT_GT(differing, 2 * e->height());
+    EXPECT_EQ(e->CaretWidth(), e->GetTextWidth(QStringLiteral("W")));
+    draw(false);
+}
+
 TEST_F(OverEditTest, PasteDropsControlCharactersAndRestoresClipboard)
 {
     auto* plain = new TOverEdit(host.get());

@@ -1,8 +1,7 @@
-#include "ExampleForms.h"
+#include "EnumTables.h"
 
 #include "base/controls/FEnumB.h"
 #include "base/forms/FBaseSimpleB.h"
-#include "base/records/SSMkAccDD.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -16,60 +15,12 @@ void SendKey(QWidget* w, int key)
     QApplication::sendEvent(w, &e);
 }
 
-// The enumeration table of the example dictionary: key 0 the id, key 1 base and id, key 2 base
-// and short code.
-class EnumBrowseTest : public ExampleFormsTest {
+class EnumBrowseTest : public EnumTablesTest {
 protected:
-    void SetUp() override
-    {
-        ExampleFormsTest::SetUp();
-        TFileSpec spec {};
-        spec.RecordLen = sizeof(DDEnumRow);
-        spec.PageSize = 4096;
-        spec.Indices = 3;
-        spec.KeyBuff[0] = Seg(1, 4, 0x102, 1);
-        spec.KeyBuff[1] = Seg(5, 4, 0x112, 1);
-        spec.KeyBuff[2] = Seg(1, 4, 0x102, 1);
-        spec.KeyBuff[3] = Seg(5, 4, 0x112, 1);
-        spec.KeyBuff[4] = Seg(9, 3, 0x102, 0);
-        ASSERT_EQ(0, CreateFile(dict->fLocation + TDDEnum::DDFile(), spec, -1));
-        // The dictionary describes its own enumeration table, as a read catalogue does.
-        TTable* t = dict->AddTable(new TTable(90, QStringLiteral("D$Enum"), TDDEnum::DDFile()));
-        auto* fId = new TField(901, QStringLiteral("Id"), 1, 0, 4);
-        auto* fBase = new TField(902, QStringLiteral("Base"), 1, 4, 4);
-        auto* fShort = new TField(903, QStringLiteral("Short"), 0, 8, 3);
-        auto* fText = new TField(904, QStringLiteral("Text"), 0, 11, 100);
-        for (TField* f : {fId, fBase, fShort, fText})
-            t->AddField(f);
-        auto* k0 = new TIndex(t, 0, QString(), 0x02);
-        k0->AddSegment(fId);
-        t->AddIndex(k0);
-        auto* k1 = new TIndex(t, 1, QString(), 0x02);
-        k1->AddSegment(fBase);
-        k1->AddSegment(fId);
-        t->AddIndex(k1);
-        auto* k2 = new TIndex(t, 2, QString(), 0x02);
-        k2->AddSegment(fBase);
-        k2->AddSegment(fShort);
-        t->AddIndex(k2);
-        SetCatalogueDictionary(dict);
-    }
     void TearDown() override
     {
         delete form.data();
-        SetCatalogueDictionary(nullptr);
-        ExampleFormsTest::TearDown();
-    }
-    void AddValue(int32_t base, int32_t ordinal, const QString& shortCode, const QString& text)
-    {
-        TDDEnum e;
-        e.SetDictionary(dict);
-        e.d.Id = base + ordinal;
-        e.d.Base = base;
-        e.SetShort(shortCode);
-        e.SetText(text);
-        e.GetPB()->Insert();
-        ASSERT_EQ(0, e.GetPB()->status()) << shortCode.toStdString();
+        EnumTablesTest::TearDown();
     }
     // Three neighbouring domains (base ids 50, 100, 150); 100 is the one under test, entered out of code order.
     void FillDomains()
@@ -119,7 +70,10 @@ TEST_F(EnumBrowseTest, DomainOfThreeValuesShowsExactlyThemThreeRowsHighAndSelect
         EXPECT_TRUE(form->ValidSelection());
         EXPECT_TRUE(form->miAuswaehlen->isEnabled());
         EXPECT_EQ(lv->GetRow(), 2);
-        form->miAuswaehlen->trigger();
+        // Enter on the focused list chooses, although Enter otherwise moves on like Tab.
+        EXPECT_TRUE(TFormBase::EnterAsTab());
+        EXPECT_EQ(QApplication::focusWidget(), lv);
+        SendKey(lv, Qt::Key_Return);
     });
     EXPECT_EQ(form->ShowModalAndSelect(QRect()), mrOk);
     EXPECT_EQ(shown, (QStringList {"J|Jahr", "M|Monat", "Q|Quartal"}));
@@ -198,6 +152,65 @@ TEST_F(EnumBrowseTest, FilterHandlersPassExactlyTheOwnDomain)
     e.d.Base = 150;
     form->fiStandardFilter(nullptr, &e, show);
     EXPECT_TRUE(show);
+}
+
+// Enter on the focused list of a record browse: in a selection window it chooses the row, in a
+// list window it opens the row's detail for changing; a modifier leaves Enter to the form.
+TEST_F(EnumBrowseTest, EnterOnTheFocusedListOfARecordBrowse)
+{
+    InsertKonto(1000, "Meier", "Wien");
+    InsertKonto(2000, "Huber", "Graz");
+    InsertKonto(3000, "Gruber", "Linz");
+    QPointer<TExKontoBrowse> browse = TFormBaseBrowse::CreateAsSelect<TExKontoBrowse>(nullptr, bsSelect);
+    QWidget* focusAfterShiftEnter = nullptr;
+    ui.ExpectModal("fmKontoBrowse", [&](TFormBase*) {
+        QApplication::processEvents();
+        browse->Select(2000);
+        browse->lvData->setFocus();
+        QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+        QApplication::sendEvent(browse->lvData, &shiftEnter);
+        focusAfterShiftEnter = QApplication::focusWidget();
+        EXPECT_FALSE(browse->GetFlag(bfAcceptSelection)) << "Shift+Enter chooses nothing";
+        browse->lvData->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), browse->lvData);
+        // Enter in the list's open context menu is the menu's
+        browse->pmCommand->popup(browse->lvData->mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), browse->pmCommand);
+        SendKey(browse->pmCommand, Qt::Key_Return);
+        EXPECT_FALSE(browse->GetFlag(bfAcceptSelection)) << "Enter in the context menu chose the row";
+        browse->pmCommand->close();
+        QApplication::processEvents();
+        browse->lvData->setFocus();
+        SendKey(browse->lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(browse->ShowModalAndSelect(QRect()), mrOk);
+    EXPECT_EQ(focusAfterShiftEnter, browse->lvData);
+    std::unique_ptr<TRecord> rec = browse->CreateSelectedRec();
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(static_cast<TExKonto*>(rec.get())->KontoNr(), 2000);
+    delete browse.data();
+
+    browse = TFormBase::CreateForm<TExKontoBrowse>();
+    browse->resize(560, 300);
+    browse->Show();
+    QApplication::processEvents();
+    browse->Select(3000);
+    browse->lvData->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), browse->lvData);
+    TDetailMode mode = dmNew;
+    QString name;
+    ui.ExpectModal("fmKontoDetail", [&](TFormBase* f) {
+        auto* d = static_cast<TExKontoDetail*>(f);
+        mode = d->mode();
+        name = d->edName->text();
+        d->SetModalResult(mrCancel);
+    });
+    SendKey(browse->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.Pending(), 0) << "Enter in a list window opens the detail";
+    EXPECT_EQ(mode, dmChange);
+    EXPECT_EQ(name, "Gruber");
+    delete browse.data();
 }
 
 // ---------------------------------------------------------------- simple browse

@@ -6,6 +6,7 @@
 #include "base/controls/FCustDetail.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAcc.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -46,6 +47,22 @@ struct ExKundeRow {
 #pragma pack(pop)
 
 extern TDictionary* g_exDict;
+
+// A profile store in memory, as the main program's per-user store.
+class TMemoryProfile : public TProfile {
+public:
+    explicit TMemoryProfile(QByteArray* store) : m_store(store)
+    {
+        auto* b = new QBuffer;
+        b->setData(*store);
+        b->open(QIODevice::ReadWrite);
+        fStream.reset(b);
+    }
+    ~TMemoryProfile() override { *m_store = static_cast<QBuffer*>(fStream.get())->data(); }
+
+private:
+    QByteArray* m_store;
+};
 
 // One key segment of an engine file specification.
 TKeySpec Seg(uint16_t pos, uint16_t len, uint16_t flags, uint8_t type);

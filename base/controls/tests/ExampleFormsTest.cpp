@@ -307,22 +307,6 @@ TEST_F(ExampleForms, DeleteFromDetailGoesThroughBrowse)
     EXPECT_EQ(browse->lvData->topLevelItemCount(), 2);
 }
 
-// A profile store in memory, as the main program's per-user store.
-class TMemoryProfile : public TProfile {
-public:
-    explicit TMemoryProfile(QByteArray* store) : m_store(store)
-    {
-        auto* b = new QBuffer;
-        b->setData(*store);
-        b->open(QIODevice::ReadWrite);
-        fStream.reset(b);
-    }
-    ~TMemoryProfile() override { *m_store = static_cast<QBuffer*>(fStream.get())->data(); }
-
-private:
-    QByteArray* m_store;
-};
-
 TEST_F(ExampleForms, ProfileStoredAndRestored)
 {
     QByteArray store;

@@ -179,3 +179,30 @@ TEST_F(ScrollTest, PagingToTheEndReadsOnlyTheRowsShown)
 }
 
 } // namespace
+
+namespace {
+
+// The aggregate event sees each record with its successor: keeping only the last account of
+// each hundred lists one row per group, and only the table's last record has no successor.
+TEST_F(ScrollTest, AggregateEventSeesTheSuccessor)
+{
+    Fill(25);
+    int withoutSuccessor = 0;
+    scroll.onAggregate = [&](TRecord* rec, TRecord* next, bool& displayIf) {
+        const int nr = int32_t(static_cast<TKonto*>(rec)->d.Nummer);
+        if (!next) {
+            ++withoutSuccessor;
+            EXPECT_EQ(nr, 250);
+            return;
+        }
+        const int nextNr = int32_t(static_cast<TKonto*>(next)->d.Nummer);
+        EXPECT_EQ(nextNr, nr + 10);
+        displayIf = nr / 100 != nextNr / 100;
+    };
+    scroll.BrowseFirst(0);
+    EXPECT_EQ(Numbers(), (std::vector<int> {90, 190, 250}));
+    EXPECT_EQ(withoutSuccessor, 1);
+    EXPECT_TRUE(scroll.EOF_());
+}
+
+} // namespace

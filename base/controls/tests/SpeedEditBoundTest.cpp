@@ -1,6 +1,7 @@
 #include "ExampleForms.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FBaseSimpleB.h"
 
 namespace {
 
@@ -194,6 +195,49 @@ TEST_F(SpeedEditBound, KeyEventAndLeavingTheEdit)
     EXPECT_EQ(Kunde()->d.Konto, 2000);
 }
 
+// Leaving the edit by clicking the form's cancel button neither checks nor reads the text;
+// leaving it for another control opens the browse for a text no account has alone.
+TEST_F(SpeedEditBound, LeavingByTheCancelButtonSkipsTheCheck)
+{
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), host.get());
+    cancel->setProperty("cancel", true);
+    cancel->setProperty("modalResult", int(mrCancel));
+    auto* other = new QPushButton(QStringLiteral("Weiter"), host.get());
+    host->show();
+    struct Case {
+        QPushButton* target;
+        Qt::FocusReason reason;
+        bool browse;
+    };
+    const Case cases[] = {
+        {cancel, Qt::MouseFocusReason, false},
+        {cancel, Qt::TabFocusReason, true},  // tabbing onto it is leaving like any other
+        {other, Qt::MouseFocusReason, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target->text().toStdString() + " " + std::to_string(int(c.reason)));
+        Kunde()->d.Konto = 3000;
+        ed->setText("Hub");
+        QApplication::setActiveWindow(host.get());  // the browse of the case before took it
+        ed->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(ed->hasFocus());
+        if (c.browse)
+            ExpectBrowse(0);
+        c.target->setFocus(c.reason);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+        EXPECT_EQ(ed->text(), c.browse ? "" : "Hub");
+        EXPECT_EQ(Kunde()->d.Konto, 3000);
+    }
+    // the detail form's cancel button is such a button
+    QPointer<TExKontoDetail> detail = TFormBase::CreateForm<TExKontoDetail>();
+    EXPECT_TRUE(detail->nbCancel->property("cancel").toBool());
+    EXPECT_EQ(detail->nbCancel->property("modalResult").toInt(), int(mrCancel));
+    EXPECT_FALSE(detail->nbOk->property("cancel").toBool());
+    delete detail.data();
+}
+
 TEST_F(SpeedEditBound, BrowseClassMustBeABrowse)
 {
     ed->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TExKontoDetail>(); };
@@ -217,6 +261,252 @@ TEST_F(SpeedEditBound, EnumBaseMakesInputUpperCase)
         QApplication::sendEvent(ed, &ev);
     }
     EXPECT_EQ(ed->text(), "AB");
+}
+
+void SendEnter(QWidget* w)
+{
+    QKeyEvent ev(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+}
+
+std::vector<int32_t> Numbers(const std::vector<std::unique_ptr<TRecord>>& records)
+{
+    std::vector<int32_t> v;
+    for (const auto& r : records)
+        v.push_back(static_cast<TExKonto*>(r.get())->KontoNr());
+    return v;
+}
+
+TEST_F(SpeedEditBound, MarkedRowsAreCopiedAndTheFocusedOneIsSelected)
+{
+    // Three marked rows, then the focused one chosen with Enter on the list.
+    ui.ExpectModal("fmKontoBrowse", [](TFormBase* f) {
+        auto* b = static_cast<TExKontoBrowse*>(f);
+        QApplication::processEvents();
+        for (int32_t nr : {3000, 1000, 2100}) {
+            b->Select(nr);
+            b->miMarkierenClick();
+        }
+        b->Select(2000);
+        b->lvData->setFocus();
+        SendEnter(b->lvData);
+    });
+    EXPECT_TRUE(ed->SelectRecord(srSelect));
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(SelectedNr(), 2000);
+    EXPECT_EQ(Kunde()->d.Konto, 2000);
+    EXPECT_EQ(Numbers(ed->SelectedRecords()), (std::vector<int32_t> {3000, 1000, 2100})) << "in marking order";
+    for (const auto& r : ed->SelectedRecords())
+        EXPECT_FALSE(static_cast<TExKonto*>(r.get())->Name().isEmpty()) << "copies outlive the browse";
+
+    // without marks the list holds the chosen row; Escape empties it
+    ExpectBrowse(1000);
+    EXPECT_TRUE(ed->SelectRecord(srSelect));
+    EXPECT_EQ(Numbers(ed->SelectedRecords()), (std::vector<int32_t> {1000}));
+    ExpectBrowse(0);
+    EXPECT_FALSE(ed->SelectRecord(srSelect));
+    EXPECT_TRUE(ed->SelectedRecords().empty());
+    EXPECT_EQ(SelectedNr(), 1000) << "Escape in SelectRecord keeps the selected record";
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+}
+
+TEST_F(SpeedEditBound, TranslatedRecordReplacesTheChosenOne)
+{
+    // The form books every account of Graz on the main account 1000.
+    QStringList calls;
+    ed->onTranslateSelectedRec = [&](QObject* sender, TFormBaseBrowse* browser, std::unique_ptr<TRecord>& rec) {
+        auto* k = static_cast<TExKonto*>(rec.get());
+        calls << QStringLiteral("%1 %2 %3").arg(sender == ed).arg(browser ? browser->objectName() : "-").arg(k->KontoNr());
+        if (k->Ort() != "Graz")
+            return;
+        auto main = std::make_unique<TExKonto>();
+        ASSERT_TRUE(ReadKonto(1000, *main));
+        rec = std::move(main);
+    };
+    struct Case {
+        QString typed;   // empty: chosen in the browse
+        int32_t chosen;  // browse row (typed: 0)
+        QString call;
+        int32_t konto;
+    };
+    const Case cases[] = {
+        {"", 2000, "1 fmKontoBrowse 2000", 1000},  // chosen in the browse, translated
+        {"", 2100, "1 fmKontoBrowse 2100", 2100},  // chosen, left as it is
+        {"Huber", 0, "1 - 2000", 1000},            // typed, translated without a browse
+        {"Gruber", 0, "1 - 3000", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call.toStdString());
+        calls.clear();
+        Kunde()->d.Konto = 0;
+        if (c.typed.isEmpty()) {
+            ExpectBrowse(c.chosen);
+            EXPECT_TRUE(ed->SelectRecord(srSelect));
+        } else {
+            ed->setText(c.typed);
+            ed->UpdateRecord(srSelectCombo);
+        }
+        EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+        EXPECT_EQ(calls, QStringList {c.call});
+        EXPECT_EQ(Kunde()->d.Konto, c.konto);
+        EXPECT_EQ(SelectedNr(), c.konto);
+        EXPECT_EQ(ed->text().trimmed(), QString::number(c.konto));
+    }
+}
+
+} // namespace
+
+// A text browse: the places of the accounts as a plain list, chosen by their beginning.
+class TExOrtBrowse : public TFormBaseSimpleB {
+    Q_OBJECT
+public:
+    explicit TExOrtBrowse(QWidget* owner = nullptr) : TFormBaseSimpleB(owner)
+    {
+        setObjectName(QStringLiteral("fmOrtBrowse"));
+        lvData->setColumnCount(1);
+        for (const char* ort : {"Graz", "Linz", "Salzburg", "Wien"})
+            new QTreeWidgetItem(lvData, QStringList {QString::fromLatin1(ort)});
+        ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] {
+            if (ValidSelection())
+                SetModalResult(mrOk);
+        });
+    }
+    // The one place the text begins, selected; none when no place or several do.
+    void SetSelectedText(const QString& text) override
+    {
+        given << text;
+        lvData->clearSelection();
+        QList<QTreeWidgetItem*> found;
+        for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
+            if (lvData->topLevelItem(i)->text(0).startsWith(text.trimmed(), Qt::CaseInsensitive))
+                found << lvData->topLevelItem(i);
+        }
+        if (found.size() == 1)
+            found.front()->setSelected(true);
+    }
+    QString GetSelectedText() override
+    {
+        const QList<QTreeWidgetItem*> sel = lvData->selectedItems();
+        return sel.isEmpty() ? QString() : sel.front()->text(0);
+    }
+    void SelectPlace(const QString& place)
+    {
+        lvData->clearSelection();
+        lvData->findItems(place, Qt::MatchExactly).front()->setSelected(true);
+    }
+    static QStringList given;
+};
+
+QStringList TExOrtBrowse::given;
+
+namespace {
+
+// A selection edit for the customer's name that proposes places: text in, text out, no relation.
+class SpeedEditText : public SpeedEditBoundBase {
+protected:
+    void SetUp() override
+    {
+        SpeedEditBoundBase::SetUp();
+        static const bool registered = [] {
+            // A place typed exactly is valid, in the list's spelling.
+            RegisterValidateText(TFormClass::Of<TExOrtBrowse>(), [](QString& text) {
+                for (const QString& ort : {QStringLiteral("Graz"), QStringLiteral("Linz"), QStringLiteral("Salzburg"),
+                                           QStringLiteral("Wien")}) {
+                    if (ort.compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
+                        text = ort;
+                        return true;
+                    }
+                }
+                return false;
+            });
+            return true;
+        }();
+        (void)registered;
+        TExOrtBrowse::given.clear();
+        ed = new TMkSpeedEdit(host.get());
+        ed->Data()->SetDataSource(ds);
+        ed->Data()->SetFieldName(QStringLiteral("Name"));
+        ed->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TExOrtBrowse>(); };
+        ed->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) { inits << QStringLiteral("%1 %2").arg(b->objectName()).arg(int(b->style())); };
+        ed->Loaded();
+        Kunde()->d.Konto = 3000;
+    }
+
+    TMkSpeedEdit* ed = nullptr;
+    QStringList inits;
+};
+
+TEST_F(SpeedEditText, TheBrowseClassOrItsHiddenListDecidesTheText)
+{
+    struct Case {
+        QString typed;
+        bool valid;
+        QString text;      // the edit's text afterwards
+        bool hiddenList;   // the list was asked
+    };
+    const Case cases[] = {
+        {"wien", true, "Wien", false},        // the class function corrects the spelling
+        {"Sal", true, "Salzburg", true},      // the hidden list knows the one place it begins
+        {"L", true, "Linz", true},
+        {"Zürich", false, "Zürich", true},    // no place
+        {"", false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        inits.clear();
+        TExOrtBrowse::given.clear();
+        ed->setText(c.typed);
+        ed->setModified(false);
+        EXPECT_EQ(ed->IsValid(), c.valid);
+        EXPECT_EQ(ed->text(), c.text);
+        EXPECT_EQ(ed->isModified(), c.valid);
+        EXPECT_EQ(TExOrtBrowse::given, c.hiddenList ? QStringList {c.typed} : QStringList {});
+        EXPECT_EQ(inits, c.hiddenList ? QStringList {QStringLiteral("fmOrtBrowse %1").arg(int(bsSelectOnlyCombo))} : QStringList {});
+    }
+    EXPECT_EQ(ui.Pending(), 0) << "the hidden list is never shown";
+}
+
+TEST_F(SpeedEditText, TheTextBrowseIsShownWithTheTextAndGivesItsChoice)
+{
+    ed->setText("G");
+    ed->setModified(false);
+    QString offered;
+    ui.ExpectModal("fmOrtBrowse", [&](TFormBase* f) {
+        auto* b = static_cast<TExOrtBrowse*>(f);
+        offered = b->GetSelectedText();
+        b->SelectPlace("Salzburg");
+        b->miAuswaehlen->trigger();
+    });
+    EXPECT_TRUE(ed->SelectRecord(srSelect));
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(offered, "Graz") << "the browse receives the edit's text";
+    EXPECT_EQ(inits, QStringList {QStringLiteral("fmOrtBrowse %1").arg(int(bsSelect))});
+    EXPECT_EQ(ed->text(), "Salzburg");
+    EXPECT_TRUE(ed->isModified());
+    EXPECT_EQ(Kunde()->d.Konto, 3000) << "a text browse writes no relation";
+
+    // Escape: SelectRecord keeps the text, UpdateRecord (a text no place has) empties it
+    ui.ExpectModal("fmOrtBrowse", [](TFormBase* f) { static_cast<TExOrtBrowse*>(f)->miSchliessen->trigger(); });
+    EXPECT_FALSE(ed->SelectRecord(srSelect));
+    EXPECT_EQ(ed->text(), "Salzburg");
+    ed->setText("Zürich");
+    ui.ExpectModal("fmOrtBrowse", [](TFormBase* f) { static_cast<TExOrtBrowse*>(f)->miSchliessen->trigger(); });
+    ed->UpdateRecord(srSelectCombo);
+    EXPECT_EQ(ui.Pending(), 0) << ui.Failures().join("; ").toStdString();
+    EXPECT_EQ(ed->text(), "");
+    EXPECT_EQ(ed->SelectedRecord(), nullptr);
+}
+
+TEST_F(SpeedEditText, AValidTextStaysWhenConfirmed)
+{
+    ed->setText("linz");
+    ed->UpdateRecord(srSelectCombo);
+    EXPECT_EQ(ui.Pending(), 0) << "a valid text opens no browse";
+    EXPECT_EQ(ed->text(), "Linz");
+    ed->setText("wien");
+    ed->UpdateRecordWoB();
+    EXPECT_EQ(ed->text(), "Wien");
+    EXPECT_EQ(Kunde()->d.Konto, 3000);
 }
 
 } // namespace
@@ -266,3 +556,5 @@ TEST_F(ComboRichBound, RichEditorShowsTheStoredText)
 }
 
 } // namespace
+
+#include "SpeedEditBoundTest.moc"

@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
@@ -185,6 +186,24 @@ TEST_F(RootForm, EnterMovesToNextNonButtonControl)
     d->edName->setFocus();
     PressKey(d->edName, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(d->focusWidget(), d->edName) << "Enter with Shift keeps its normal meaning";
+}
+
+// Enter in an open context menu chooses its item; the form's Enter-as-Tab stays out of it.
+TEST_F(RootForm, EnterInAnOpenMenuChoosesTheItem)
+{
+    std::unique_ptr<TTestDetail> d(TFormBase::CreateForm<TTestDetail>());
+    d->Show();
+    QApplication::setActiveWindow(d.get());
+    d->edName->setFocus();
+    auto* menu = new QMenu(d.get());
+    int chosen = 0;
+    QObject::connect(menu->addAction(QStringLiteral("Eins")), &QAction::triggered, [&] { ++chosen; });
+    menu->popup(d->edName->mapToGlobal(QPoint(0, 0)));
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    menu->setActiveAction(menu->actions().first());
+    PressKey(menu, Qt::Key_Return);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(d->focusWidget(), d->edName);
 }
 
 TEST_F(RootForm, MdiChildPostsShownClosedAndLockedPostsNothing)

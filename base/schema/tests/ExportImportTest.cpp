@@ -439,10 +439,46 @@ TEST_F(ImportTest, AGroupIsRemovedOnceBeforeItsFirstLine)
     ImportSetup i(dict, {QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Saldo")});
     i.konto->allowedOps = ImportOp(ioInsert) | ImportOp(ioDelete);
     i.konto->groupBy = QStringLiteral("=Saldo");
-    // the group's records: here every account (the caller's value filter would narrow them)
+    // without ranges in its value filter the group is every account
     i.Run("5;a;7\r\n6;b;7\r\n");
     EXPECT_EQ(Konten(), (QStringList {QStringLiteral("5|a|7"), QStringLiteral("6|b|7")}));
     // a new group removes again before its first line
     i.Run("8;c;9\r\n");
     EXPECT_EQ(Konten(), QStringList {QStringLiteral("8|c|9")});
+}
+
+TEST_F(ExportTest, RangesAddedToThePipelinesValueFilterNarrowTheRecords)
+{
+    for (int nr = 1; nr <= 5; ++nr)
+        InsertKonto(nr, QStringLiteral("K%1").arg(nr), nr * 10);
+    ExportSetup e(dict);
+    e.Field(QStringLiteral("Nummer"), QStringLiteral("Konto.Nr"));
+    TValueFilter* vf = e.konto->GetValueFilter();
+    ASSERT_NE(vf, nullptr);
+    EXPECT_EQ(e.konto->GetValueFilter(), vf);
+    vf->AddRange(QStringLiteral("Nr"), TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 2).release(),
+                 TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 4).release(), false);
+    EXPECT_EQ(e.Run(), QByteArray("2\r\n3\r\n4\r\n"));
+    // A filter of another kind set from outside has no value filter to offer.
+    TKeyFilter keys;
+    e.konto->SetFilter(&keys);
+    EXPECT_THROW(e.konto->GetValueFilter(), EAssertionFailed);
+    e.konto->SetFilter(nullptr);
+}
+
+// The group's value filter takes its bounds from the line: only accounts of the line's group go.
+TEST_F(ImportTest, TheGroupsValueFilterTakesItsBoundsFromTheLine)
+{
+    InsertKonto(1, QStringLiteral("alt7"), 7);
+    InsertKonto(2, QStringLiteral("alt3"), 3);
+    ImportSetup i(dict, {QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Saldo")});
+    i.konto->allowedOps = ImportOp(ioInsert) | ImportOp(ioDelete);
+    i.konto->groupBy = QStringLiteral("=Saldo");
+    TValueExprFilter* vf = i.konto->GetValueFilter();
+    vf->AddRange(QStringLiteral("Saldo"), TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 0).release(),
+                 TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 0).release(), false);
+    vf->exprList = {QStringLiteral("=Saldo"), QStringLiteral("=Saldo")};
+    i.Run("5;neu;7\r\n");
+    EXPECT_EQ(Konten(), (QStringList {QStringLiteral("2|alt3|3"), QStringLiteral("5|neu|7")}));
+    EXPECT_TRUE(i.errors.isEmpty()) << i.errors.join(u'\n').toStdString();
 }
