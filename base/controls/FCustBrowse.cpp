@@ -1230,10 +1230,7 @@ QString TFormCustomBrowse::FilterHerkunft()
 
 TValueFilter* TFormCustomBrowse::GetPrimaryFilter()
 {
-    TFilter* f = fiStandard->Filter();
-    if (auto* u = dynamic_cast<TUniversalFilter*>(f))
-        return u->valueFilter();
-    return dynamic_cast<TValueFilter*>(f);
+    return fiStandard->GetValueFilter();
 }
 
 void TFormCustomBrowse::cbFilternClick()

@@ -35,15 +35,12 @@ TfmEnumB::TfmEnumB(QWidget* owner) : TFormCustomBrowse(owner)
     }
     // A short domain shrinks the window to its rows, below the list's usual minimum.
     lvData->setMinimumHeight(1);
-    fiStandard->SetRecordFilter(&fStandardFilter);
-    dsDataSource->SetFilter(fiStandard);
     resize(344, 237);
 }
 
 TfmEnumB::~TfmEnumB()
 {
     // The position blocks of the list and the data source still point at the filter.
-    fiStandard->SetRecordFilter(nullptr);
     dsDataSource->SetFilter(nullptr);
 }
 
@@ -60,7 +57,7 @@ TfmEnumB* TfmEnumB::Make(const TFormClass& cls, QWidget* owner, TBrowseStyle sty
     f->fStyle = style;
     Construct(f);
     int8_t keyNo = 0;
-    TKeyFilter* range = &f->fStandardFilter;
+    TKeyFilter* range = f->StandardFilter();
     TDDEnum::MakeKeyBaseShort(keyNo, range->startKey, MinACSString(), aEnumBase);
     TDDEnum::MakeKeyBaseShort(keyNo, range->endKey, MaxACSString(), aEnumBase);
     // The list runs on the key of the range: base id, then short code.
@@ -119,7 +116,7 @@ void TfmEnumB::FormShow()
 
 void TfmEnumB::InitKey(int, TKeyBuffer& key, bool& found)
 {
-    key = fStandardFilter.startKey;
+    key = StandardFilter()->startKey;
     found = true;
 }
 

@@ -39,7 +39,7 @@ public:
     void fiStandardFilterStop(TObject* sender, TObject* instance, bool& displayWhile);
 
     // The key filter behind fiStandard: the domain's key range.
-    TKeyFilter* StandardFilter() { return &fStandardFilter; }
+    TKeyFilter* StandardFilter() { return fiStandard->GetKeyFilter(); }
 
 private:
     static TfmEnumB* Make(const TFormClass& cls, QWidget* owner, TBrowseStyle style, TEnumID aEnumBase,
@@ -47,5 +47,4 @@ private:
 
     TEnumID fEnumBase = 0;
     TDictionary* fDictionary = nullptr;
-    TKeyFilter fStandardFilter;
 };

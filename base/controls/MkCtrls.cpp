@@ -981,7 +981,7 @@ TRecord* TMkDataSource::GetDataRec()
         return nullptr;
     fDataRec.reset(fRecClass->Create());
     fDataRec->SetDictionary(fDictionary);
-    if (fFilter && fFilter->Filter())
+    if (fFilter)
         fDataRec->GetPB()->SetFilter(fFilter->Filter());
     return fDataRec.get();
 }
@@ -1289,54 +1289,13 @@ void TMkDataSource::ClearLink(TMkCompoData* aMkCD, TMkDataLink* aDataLink)
 
 // ---------------------------------------------------------------- filter and connector
 
-namespace {
-
-// The record filter of a filter component followed by its onFilter event; key ranges are the
-// record filter's.
-class TMkFilterJoined : public TFilter {
-public:
-    explicit TMkFilterJoined(const TMkFilter* owner) : fOwner(owner) { }
-    bool GetIsEmpty() override { return false; }
-    bool Filter(TRecord* instance) override
-    {
-        TFilter* f = fOwner->RecordFilter();
-        bool accept = !f || f->Filter(instance);
-        if (accept && fOwner->onFilter)
-            fOwner->onFilter(nullptr, instance, accept);
-        return accept;
-    }
-    void Clear() override { }
-    void ReadData(QIODevice&) override { }
-    void WriteData(QIODevice&) override { }
-    TKeyBuffer BuildStartKey(TRecord* instance) override
-    {
-        return fOwner->RecordFilter() ? fOwner->RecordFilter()->BuildStartKey(instance) : TFilter::BuildStartKey(instance);
-    }
-    TKeyBuffer BuildEndKey(TRecord* instance) override
-    {
-        return fOwner->RecordFilter() ? fOwner->RecordFilter()->BuildEndKey(instance) : TFilter::BuildEndKey(instance);
-    }
-    TFillOp BuildStepKey(TRecord* instance, TKeyBuffer& key, bool descending, int16_t opCode) override
-    {
-        return fOwner->RecordFilter() ? fOwner->RecordFilter()->BuildStepKey(instance, key, descending, opCode)
-                                      : TFilter::BuildStepKey(instance, key, descending, opCode);
-    }
-    bool StopFilter(TRecord* instance, const TKeyBuffer& key) override
-    {
-        return fOwner->RecordFilter() ? fOwner->RecordFilter()->StopFilter(instance, key) : TFilter::StopFilter(instance, key);
-    }
-
-private:
-    const TMkFilter* fOwner;
-};
-
-} // namespace
-
-TMkFilter::TMkFilter(QObject* owner) : QObject(owner), fJoined(std::make_unique<TMkFilterJoined>(this)) { }
+TMkFilter::TMkFilter(QObject* owner)
+    : QObject(owner), fUniversal(std::make_unique<TUniversalFilter>()), onFilter(fUniversal->onFilter),
+      onFilterStop(fUniversal->onFilterStop), OnStartKey(fUniversal->OnStartKey), OnEndKey(fUniversal->OnEndKey)
+{
+}
 
 TMkFilter::~TMkFilter() = default;
-
-TFilter* TMkFilter::Filter() const { return onFilter ? fJoined.get() : fFilter; }
 
 TMkDSConnect::TMkDSConnect(QObject* owner) : QObject(owner) { }
 

@@ -393,18 +393,26 @@ public:
     ~TMkFilter() override;
     TMkDataSource* dataSource() const { return fDataSource; }
     void SetDataSource(TMkDataSource* ds) { fDataSource = ds; }
-    // The filter applied while stepping: the record filter (not owned), joined with onFilter
-    // when that is set.
-    TFilter* Filter() const;
-    TFilter* RecordFilter() const { return fFilter; }
-    void SetRecordFilter(TFilter* filter) { fFilter = filter; }
-    // Asked for each record the record filter lets pass.
-    TFilterEvent onFilter;
+    // The combined filter the data source's position blocks step with; owned. Its parts and
+    // events are the component's own: the component keeps no copy of them.
+    TUniversalFilter* Filter() const { return fUniversal.get(); }
+    TValueFilter* GetValueFilter() const { return fUniversal->valueFilter(); }
+    TExpressionFilter* GetExprFilter() const { return fUniversal->exprFilter(); }
+    // Created on first use; setting takes ownership of the new one.
+    TKeyFilter* GetKeyFilter() { return fUniversal->GetKeyFilter(); }
+    void SetKeyFilter(TKeyFilter* value) { fUniversal->SetKeyFilter(value); }
+
+private:
+    std::unique_ptr<TUniversalFilter> fUniversal;
+
+public:
+    TFilterEvent& onFilter;
+    TFilterStopEvent& onFilterStop;
+    TFilterKeyEvent& OnStartKey;
+    TFilterKeyEvent& OnEndKey;
 
 private:
     QPointer<TMkDataSource> fDataSource;
-    TFilter* fFilter = nullptr;
-    std::unique_ptr<TFilter> fJoined;
 };
 
 // Couples a master data source to a slave: whatever the master does, the slave does too, the

@@ -117,6 +117,14 @@ void TMkPB::SetData(TRecord* rec)
     rec->SetPB(this);
 }
 
+TFilter* TMkPB::SteppingFilter() const
+{
+    // A combined filter with nothing in it steps like none (forms always attach one).
+    if (auto* u = dynamic_cast<TUniversalFilter*>(fFilter); u && u->GetIsEmpty() && !u->OnStartKey && !u->OnEndKey)
+        return nullptr;
+    return fFilter;
+}
+
 void TMkPB::SetFilter(TFilter* filter)
 {
     if (fOwnsFilter && fFilter != filter)
@@ -157,7 +165,8 @@ void TMkPB::Get(int16_t op)
 {
     const int16_t base = int16_t(op % 50);
     const int16_t bias = int16_t(op - base);
-    Assert(((base >= 5 && base <= 13) || (!fFilter && (base == 24 || base == 33 || base == 34 || base == 35)))
+    TFilter* const filter = SteppingFilter();
+    Assert(((base >= 5 && base <= 13) || (!filter && (base == 24 || base == 33 || base == 34 || base == 35)))
                && bias >= 0 && bias <= 450,
            QStringLiteral("SSMkAcc.TMkPB.Get\r\nop : ") + QString::number(op));
     if (!fData->BeforeGet())
@@ -171,7 +180,7 @@ void TMkPB::Get(int16_t op)
     TBusyCursorScope busyCursor;
 
     for (;;) {
-        if (fFilter) {
+        if (filter) {
             ++n;
             if (n == 50)
                 busyCursor.Set();
@@ -183,8 +192,8 @@ void TMkPB::Get(int16_t op)
             }
             const uint8_t k = uint8_t(fKeyNo);
             if (isForward(cur)) {
-                const TKeyBuffer s = fFilter->BuildStartKey(fData);
-                const TKeyBuffer e = fFilter->BuildEndKey(fData);
+                const TKeyBuffer s = filter->BuildStartKey(fData);
+                const TKeyBuffer e = filter->BuildEndKey(fData);
                 if (cur == 12) {
                     *fKeyBuffer = s;
                     cur = 9;
@@ -195,7 +204,7 @@ void TMkPB::Get(int16_t op)
                     *fKeyBuffer = s;
                     cur = 9;
                 }
-                switch (fFilter->BuildStepKey(fData, *fKeyBuffer, false, cur)) {
+                switch (filter->BuildStepKey(fData, *fKeyBuffer, false, cur)) {
                 case foMin: cur = 9; break;
                 case foMax: cur = 8; break;
                 case foExact: cur = 5; break;
@@ -203,8 +212,8 @@ void TMkPB::Get(int16_t op)
                 case foNone: break;
                 }
             } else if (isBackward(cur)) {
-                const TKeyBuffer s = fFilter->BuildStartKey(fData);
-                const TKeyBuffer e = fFilter->BuildEndKey(fData);
+                const TKeyBuffer s = filter->BuildStartKey(fData);
+                const TKeyBuffer e = filter->BuildEndKey(fData);
                 if (cur == 13) {
                     *fKeyBuffer = e;
                     cur = 11;
@@ -215,7 +224,7 @@ void TMkPB::Get(int16_t op)
                     *fKeyBuffer = e;
                     cur = 11;
                 }
-                switch (fFilter->BuildStepKey(fData, *fKeyBuffer, true, cur)) {
+                switch (filter->BuildStepKey(fData, *fKeyBuffer, true, cur)) {
                 case foMin: cur = 11; break;
                 case foMax: cur = 10; break;
                 case foExact: cur = 5; break;
@@ -261,12 +270,12 @@ void TMkPB::Get(int16_t op)
             Notify(coGet);
             fKeyBuffer->len = l;
         }
-        if (fFilter && fFilter->StopFilter(fData, *fKeyBuffer)) {
+        if (filter && filter->StopFilter(fData, *fKeyBuffer)) {
             fStatus = 9;
             stepped = true;
             break;
         }
-        if (!fData->GetIsSecurityFiltered() && (!fFilter || fFilter->Filter(fData)))
+        if (!fData->GetIsSecurityFiltered() && (!filter || filter->Filter(fData)))
             break;
         stepped = true;
         if (cur == 5) {

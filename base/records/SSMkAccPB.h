@@ -42,6 +42,8 @@ public:
     void SetData(TRecord* rec);
     TRecord* Data() const { return fData; }
     void SetFilter(TFilter* filter);
+    // The filter Get steps with: none for an empty combined filter.
+    TFilter* SteppingFilter() const;
     void OwnFilter(TFilter* filter);
 
     // Reads.

@@ -77,15 +77,6 @@ public:
     using TFormCustomBrowse::SnapHeightToRows;
 };
 
-// A browse whose list has a value filter of its own, to which the user's filter is attached.
-class TExFilterBrowse : public TExKontoBrowse {
-    Q_OBJECT
-public:
-    explicit TExFilterBrowse(QWidget* owner = nullptr) : TExKontoBrowse(owner) { fiStandard->SetRecordFilter(&universal); }
-    ~TExFilterBrowse() override { fiStandard->SetRecordFilter(nullptr); }
-    TUniversalFilter universal;
-};
-
 // A browse with the standard action bar switched on.
 class TExBarBrowse : public TExKontoBrowse {
     Q_OBJECT
@@ -675,11 +666,9 @@ TEST_F(BrowseWindowTest, FilterOriginClassPrimaryFilterAndTheDisabledCheckBox)
     browse->setObjectName(QStringLiteral("fmKontoBrowse_3"));
     EXPECT_EQ(browse->FilterHerkunft(), "fmKontoBrowse.lvData");
     EXPECT_EQ(browse->FilterRecordclass(), TExKonto::StaticClass());
-    EXPECT_EQ(browse->GetPrimaryFilter(), nullptr);
-    TUniversalFilter universal;
-    browse->fiStandard->SetRecordFilter(&universal);
-    EXPECT_EQ(browse->GetPrimaryFilter(), universal.valueFilter());
-    browse->fiStandard->SetRecordFilter(nullptr);
+    // The user's filter attaches to the value filter of the list's own filter component.
+    ASSERT_NE(browse->GetPrimaryFilter(), nullptr);
+    EXPECT_EQ(browse->GetPrimaryFilter(), browse->fiStandard->Filter()->valueFilter());
     EXPECT_EQ(browse->GetcbFilternControl(), browse->cbFiltern);
     EXPECT_EQ(browse->GetbbFilternameControl(), browse->bbFiltername);
 
@@ -845,7 +834,7 @@ TEST_F(BrowseWindowTest, TheFilterCheckBoxSwitchesTheUsersProfileOnTheList)
             qktest::MemFilterStore().clear();
         }
     } reset;
-    auto* fb = TFormBase::CreateForm<TExFilterBrowse>();
+    auto* fb = TFormBase::CreateForm<TExKontoBrowse>();
     browse = fb;
     fb->resize(560, 300);
     fb->Show();
@@ -869,7 +858,7 @@ TEST_F(BrowseWindowTest, TheFilterCheckBoxSwitchesTheUsersProfileOnTheList)
     delete fb;
 
     // A drop-down list starts with the filter off, the profile stays switched on.
-    fb = static_cast<TExFilterBrowse*>(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TExFilterBrowse>(), nullptr, bsSelectCombo));
+    fb = static_cast<TExKontoBrowse*>(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TExKontoBrowse>(), nullptr, bsSelectCombo));
     browse = fb;
     EXPECT_FALSE(fb->UserFilter()->filterIstAktiv());
     EXPECT_TRUE(fb->UserFilter()->currentProfile()->active());

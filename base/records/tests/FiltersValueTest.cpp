@@ -385,6 +385,31 @@ TEST_F(ValueFilterTest, UniversalFilterStopsWhenItsHandlerSaysSo)
     EXPECT_EQ(Reference([](const ArtikelRow& r) { return r.Nr < 100; }), Walk(&uf, akNr));
 }
 
+// Forms attach a combined filter to every list whether or not anything is in it: empty, it must
+// step exactly like no filter (same rows, no extra reads, step operations allowed), and its key
+// events alone still narrow the range.
+TEST_F(ValueFilterTest, AnEmptyUniversalFilterStepsLikeNone)
+{
+    TUniversalFilter empty;
+    uint32_t plainReads = 0, emptyReads = 0;
+    const auto plain = WalkInOrder(nullptr, akGruppeNr, false, &plainReads);
+    EXPECT_EQ(plain, WalkInOrder(&empty, akGruppeNr, false, &emptyReads));
+    EXPECT_EQ(plainReads, emptyReads);
+    EXPECT_EQ(WalkInOrder(nullptr, akNr, true), WalkInOrder(&empty, akNr, true));
+
+    TArtikel a;
+    a.GetPB()->SetFilter(&empty);
+    EXPECT_NO_THROW(a.GetPB()->Get(33)) << "step first";
+    EXPECT_EQ(a.GetPB()->status(), 0);
+    a.GetPB()->SetFilter(nullptr);
+
+    ArtikelRow from = MakeRow(1);
+    from.Nr = 2990;
+    empty.OnStartKey = [&](TObject*, TObject*, TKeyBuffer& key) { key = ArtikelKey(akNr, from); };
+    EXPECT_TRUE(empty.GetIsEmpty());
+    EXPECT_EQ(Reference([](const ArtikelRow& r) { return r.Nr >= 2990; }), Walk(&empty, akNr));
+}
+
 TEST_F(ValueFilterTest, AnEmptyKeyFilterIsLikeNone)
 {
     TUniversalFilter plain;
