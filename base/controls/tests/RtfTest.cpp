@@ -1,7 +1,9 @@
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/RtfIO.h"
 #include "base/controls/tests/ControlsTestSupport.h"
+#include "tests/TestSupport.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
 #include <QtGui/QTextBlock>
@@ -227,4 +229,23 @@ TEST(RTFUtils, SectionsFoundAndReplaced)
         ReplaceRTFSections(collapsed, pos, {QStringLiteral("Maria Mustermann"), QStringLiteral("01.02.2024")});
     EXPECT_EQ(RTFToPlain(replaced), QStringLiteral("Preis #5 für Maria Mustermann am 01.02.2024."));
     EXPECT_THROW(ReplaceRTFSections(collapsed, pos, {QStringLiteral("x")}), EAssertionFailed);
+}
+
+// The HTML of a text with a picture names the picture's file in the image folder.
+TEST(RTFUtils, HtmlNamesThePictureFiles)
+{
+    qktest::TempFolder tmp;
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QByteArray rtf = "{\\rtf1\\ansi Vorher {\\pict\\pngblip " + SmallPng().toHex() + "} nachher\\par}";
+    QString folder;
+    const QString html = ConvertStringToHTML(QString::fromLatin1(rtf), true, folder);
+    qputenv("TMPDIR", previous);
+    EXPECT_TRUE(folder.startsWith(tmp.path())) << folder.toStdString();
+    const QString file = folder + QStringLiteral("Image1.png");
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + file + u'"')) << html.toStdString();
+    const QImage saved(file);
+    ASSERT_EQ(saved.size(), QSize(3, 2));
+    EXPECT_EQ(saved.pixelColor(0, 0), QColor(200, 0, 0));
+    EXPECT_TRUE(html.contains(QStringLiteral("Vorher"))) << html.toStdString();
 }
