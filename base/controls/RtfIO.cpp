@@ -72,7 +72,7 @@ struct Picture {
                 else if (word == "bin") {
                     if (depth == 0)
                         data = raw.mid(j, param);
-                    j += std::max(param, 0);
+                    j = int(std::min<qint64>(qint64(j) + std::max(param, 0), raw.size()));
                 } else if (depth == 0)
                     Word(word, param);
                 i = j;
@@ -441,7 +441,7 @@ private:
                     const int n = m_in.mid(i + 4, j - i - 4).toInt();
                     if (j < m_in.size() && m_in.at(j) == ' ')
                         ++j;
-                    i = j + std::max(n, 0);
+                    i = int(std::min<qint64>(qint64(j) + std::max(n, 0), m_in.size()));
                 } else {
                     i += 2;
                 }

@@ -90,6 +90,7 @@ Stra\'dfe \'e4\'f6\'fc \u8364?uro\par
         {R"({\rtf1{\info{\title Geheim}}{\*\unknowndest nie}{\pict\pngblip 89504e47}Text\uc2\u946 xxnach})",
          " ______\r\n|  Grafik  |\r\n ¯¯¯¯¯¯Textβnach"},
         {"{\\rtf1 unbalanced {\\b group", "unbalanced group"},
+        {"{\\rtf1 A{\\pict\\pngblip\\bin2147483647 xx}B}", "A ______\r\n|  Grafik  |\r\n ¯¯¯¯¯¯"},
         {"kein rtf", "kein rtf"},
     };
     for (const Case& c : cases)
