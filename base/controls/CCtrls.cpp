@@ -1560,7 +1560,12 @@ void CCtrlsPlaceSelectButton(QLineEdit* edit, QToolButton* b, int glyphWidth)
     const QRect cr = edit->contentsRect();
     b->setGeometry(cr.right() + 1 - glyphWidth, cr.top(), glyphWidth, cr.height());
     edit->setTextMargins(0, 0, glyphWidth + 1, 0);
-    b->setEnabled(edit->isEnabled());
+    b->setEnabled(CCtrlsCanSelect(edit));
+}
+
+bool CCtrlsCanSelect(const QLineEdit* edit)
+{
+    return edit->isEnabled() && !edit->isReadOnly();
 }
 
 void CCtrlsFocusForSelect(QWidget* edit)
@@ -1630,7 +1635,7 @@ void TCustomDateEditEx::resizeEvent(QResizeEvent* e)
 void TCustomDateEditEx::changeEvent(QEvent* e)
 {
     TCustomDateEdit::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange || e->type() == QEvent::ReadOnlyChange)
         SetEditRect();
 }
 
@@ -1644,6 +1649,8 @@ void TCustomDateEditEx::KeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TCustomDateEditEx::DoSelect()
 {
+    if (!CCtrlsCanSelect(this))
+        return;
     CCtrlsFocusForSelect(this);
     Select();
 }
@@ -1960,6 +1967,13 @@ void TCustomWeekEdit::resizeEvent(QResizeEvent* e)
     SetEditRect();
 }
 
+void TCustomWeekEdit::changeEvent(QEvent* e)
+{
+    TCustomOverEdit::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange)
+        SetEditRect();
+}
+
 void TCustomWeekEdit::SetAsDateTime(TDateTime value)
 {
     if (Loading && (fWeekOptions & WeekOpt(woInitThisWeek)) && double(value) == NullDateTime)
@@ -2024,6 +2038,8 @@ void TCustomWeekEdit::KeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TCustomWeekEdit::DoSelect()
 {
+    if (!CCtrlsCanSelect(this))
+        return;
     CCtrlsFocusForSelect(this);
     Select();
 }

@@ -52,6 +52,11 @@ void SetCCtrlsOverwrite(bool value);
 // The select button inside an edit (date edit with button, week edit, selection edit): built
 // with the edit as parent, placed at the right end of its client area, text ending before it.
 QToolButton* CCtrlsMakeSelectButton(QLineEdit* edit, int glyphWidth);
+// A value may be picked into the edit (button, F4): it is enabled and not read-only, so a
+// read-only view or a locked key never takes a chosen value.
+bool CCtrlsCanSelect(const QLineEdit* edit);
+// a * b / c rounded half away from zero, as the platform's MulDiv.
+int CCtrlsMulDiv(int a, int b, int c);
 void CCtrlsPlaceSelectButton(QLineEdit* edit, QToolButton* button, int glyphWidth);
 // Before a selection pop-up: ends a mouse capture and focuses the edit when it can take it.
 void CCtrlsFocusForSelect(QWidget* edit);
@@ -517,6 +522,7 @@ protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void KeyPress(QChar& key) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
     TDateTime fDateTime = 0.0;
     TWeekOptions fWeekOptions = 0;

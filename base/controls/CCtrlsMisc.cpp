@@ -11,15 +11,14 @@
 
 #include <cmath>
 
-namespace {
-
-// Rounds a * b / c half away from zero, as the platform's MulDiv does.
-int MulDiv(int a, int b, int c)
+int CCtrlsMulDiv(int a, int b, int c)
 {
     const long long n = (long long)a * b;
     const long long q = (std::llabs(n) * 2 + std::llabs(c)) / (2 * std::llabs(c));
     return int((n < 0) != (c < 0) ? -q : q);
 }
+
+namespace {
 
 QColor Qc(TColor c) { return ColorToQColor(c); }
 
@@ -205,7 +204,7 @@ int TCProgressBar::BarLength() const
         return -1;
     const QRect track = TrackRect();
     const int len = fOrientation == Qt::Horizontal ? track.width() : track.height();
-    return MulDiv(fPosition - fMin, len, fMax - fMin);
+    return CCtrlsMulDiv(fPosition - fMin, len, fMax - fMin);
 }
 
 void TCProgressBar::ForceNextPaint()

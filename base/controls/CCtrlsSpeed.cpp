@@ -43,7 +43,7 @@ TCustomSpeedEdit::TCustomSpeedEdit(QWidget* parent) : TCustomOverEdit(parent)
 
 void TCustomSpeedEdit::UpdateButtonEnabled()
 {
-    fSbSelect->setEnabled(isEnabled() && (fSpeedOptions & SpeedOpt(soSpeedEnabled)));
+    fSbSelect->setEnabled(CCtrlsCanSelect(this) && (fSpeedOptions & SpeedOpt(soSpeedEnabled)));
 }
 
 void TCustomSpeedEdit::SetSpeedOptions(TSpeedOptions value)
@@ -117,7 +117,7 @@ void TCustomSpeedEdit::Select()
 
 void TCustomSpeedEdit::DoSelect()
 {
-    if (!(fSpeedOptions & SpeedOpt(soSpeedEnabled)))
+    if (!(fSpeedOptions & SpeedOpt(soSpeedEnabled)) || !CCtrlsCanSelect(this))
         return;
     CCtrlsFocusForSelect(this);
     Select();
@@ -156,7 +156,7 @@ void TCustomSpeedEdit::resizeEvent(QResizeEvent* e)
 void TCustomSpeedEdit::changeEvent(QEvent* e)
 {
     TCustomOverEdit::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange || e->type() == QEvent::ReadOnlyChange)
         SetEditRect();
 }
 

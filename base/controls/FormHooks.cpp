@@ -3,6 +3,7 @@
 #include "base/controls/CalcTargets.h"
 #include "base/controls/CCtrlsStyle.h"
 #include "base/controls/MkCListView.h"
+#include "base/controls/MkVirtualTree.h"
 #include "base/forms/FBase.h"
 #include "base/forms/Security.h"
 
@@ -32,6 +33,18 @@ void InstallControlFormHooks()
     ListViewRefreshHook = [](QWidget* listView) {
         if (auto* lv = qobject_cast<TCustomCListView*>(listView))
             lv->RefreshHeaderAndRowHeight();
+    };
+    // The record tree keeps its column widths in its settings: they are scaled there and
+    // stored unscaled when the form closes.
+    TreeScaleHook = [](QWidget* view, int percent, int oldPercent) {
+        auto* tree = qobject_cast<TMkCVirtualStringTree*>(view);
+        if (tree)
+            tree->ScaleHeaderWidths(percent, oldPercent);
+        return tree != nullptr;
+    };
+    TreeStoreUnscaledHook = [](QWidget* view, int scaledPercent) {
+        if (auto* tree = qobject_cast<TMkCVirtualStringTree*>(view))
+            tree->StoreUnscaledHeaderWidths(scaledPercent);
     };
     ListViewFitHook = [](QWidget* listView) {
         auto* lv = qobject_cast<TMkCListView*>(listView);

@@ -675,6 +675,23 @@ void TMkCVirtualStringTree::UpdateHeader()
     fUpdatingHeader = false;
 }
 
+void TMkCVirtualStringTree::ScaleHeaderWidths(int percent, int oldPercent)
+{
+    TIntList& widths = LData()->HeaderWidths();
+    for (int i = 0; i < widths.Count(); ++i)
+        widths.Put(i, CCtrlsMulDiv(widths.Get(i), percent, oldPercent));
+    UpdateHeader();
+}
+
+void TMkCVirtualStringTree::StoreUnscaledHeaderWidths(int scaledPercent)
+{
+    TIntList& widths = LData()->HeaderWidths();
+    if (scaledPercent == 100 || widths.Count() != header()->count())
+        return;
+    for (int i = 0; i < widths.Count(); ++i)
+        widths.Put(i, CCtrlsMulDiv(header()->sectionSize(i), 100, scaledPercent));
+}
+
 void TMkCVirtualStringTree::RefreshNode(const QModelIndex& node)
 {
     if (TVTData nd = GetNodeData(node))

@@ -213,6 +213,11 @@ public:
 
     // Header columns from the column settings: count, captions and widths.
     void UpdateHeader();
+    // A form rescales from oldPercent to percent: the stored widths follow and are shown.
+    void ScaleHeaderWidths(int percent, int oldPercent);
+    // A form scaled to scaledPercent closes: the shown widths are stored at 100 %, so that the
+    // next session's scaling starts from the designed size.
+    void StoreUnscaledHeaderWidths(int scaledPercent);
     // The caption of header column i: of the first column set that has such a column.
     QString HeaderCaption(int column) const;
 

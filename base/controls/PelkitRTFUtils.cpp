@@ -1,13 +1,23 @@
 #include "base/controls/PelkitRTFUtils.h"
 
 #include "base/controls/RtfIO.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QUrl>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
+#include <QtGui/QImage>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -19,6 +29,37 @@ std::unique_ptr<QTextDocument> NewDocument()
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(QFont(QStringLiteral("Arial"), 10));
     return doc;
+}
+
+// Each picture of the document goes to a file "Image<n>.png" of the folder, which the document
+// then names as the picture's source. A file is replaced, never written through.
+void SavePictures(QTextDocument& doc, const QString& folder)
+{
+    struct Placed {
+        int from, to;
+        QTextImageFormat format;
+    };
+    std::vector<Placed> pictures;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (fr.charFormat().isImageFormat())
+                pictures.push_back({fr.position(), fr.position() + fr.length(), fr.charFormat().toImageFormat()});
+        }
+    }
+    int n = 0;
+    for (Placed& p : pictures) {
+        const QImage img = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
+        const QString file = folder + QStringLiteral("Image%1.png").arg(++n);
+        QSaveFile out(file);
+        if (img.isNull() || !out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG") || !out.commit())
+            continue;
+        p.format.setName(file);
+        QTextCursor c(&doc);
+        c.setPosition(p.from);
+        c.setPosition(p.to, QTextCursor::KeepAnchor);
+        c.setCharFormat(p.format);
+    }
 }
 
 } // namespace
@@ -181,7 +222,11 @@ QString ConvertStringToHTML(const QString& text, bool textIsRTF, QString& imageF
         ReadRtf(ToAnsi(text), *doc);
     else
         QTextCursor(doc.get()).insertText(text);
-    imageFolder = QDir::tempPath() + QStringLiteral("/RichViewImages/");
+    imageFolder = GetTempDir() + QStringLiteral("RichViewImages/");
     QDir().mkpath(imageFolder);
+    // the folder's name is fixed: one planted by someone else (or a link to elsewhere) gets no files
+    const QFileInfo folder(QDir::cleanPath(imageFolder));
+    if (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::getuid())
+        SavePictures(*doc, imageFolder);
     return doc->toHtml();
 }

@@ -1,7 +1,11 @@
 #include "base/controls/RtfIO.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -9,10 +13,131 @@
 #include <QtGui/QTextFrame>
 #include <QtGui/QTextTable>
 
+#include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
+#include <QtGui/QPixmap>
+
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The picture's RTF as read (everything after "\pict" up to its closing brace), kept on the
+// image so that writing gives the picture back unchanged, whatever its format.
+constexpr int kRtfPictureProperty = QTextFormat::UserProperty + 0x5254;
+
+// A picture of a format Qt cannot draw (metafiles) shows as a framed box of its size.
+QImage PlaceholderImage(int w, int h)
+{
+    QImage img(std::max(w, 8), std::max(h, 8), QImage::Format_RGB32);
+    img.fill(QColor(240, 240, 240));
+    QPainter p(&img);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Grafik"));
+    return img;
+}
+
+// What a picture group says about itself: format, sizes and data.
+struct Picture {
+    QByteArray kind;
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    QByteArray data;
+
+    explicit Picture(const QByteArray& raw)
+    {
+        QByteArray hex;
+        int depth = 0;
+        for (int i = 0; i < raw.size();) {
+            const char c = raw.at(i);
+            if (c == '{' || c == '}') {
+                depth += c == '{' ? 1 : -1;
+                ++i;
+            } else if (c == '\\') {
+                int j = i + 1;
+                while (j < raw.size() && std::isalpha(uchar(raw.at(j))))
+                    ++j;
+                const QByteArray word = raw.mid(i + 1, j - i - 1);
+                const int ps = j;
+                if (j < raw.size() && (raw.at(j) == '-' || std::isdigit(uchar(raw.at(j)))))
+                    ++j;
+                while (j < raw.size() && std::isdigit(uchar(raw.at(j))))
+                    ++j;
+                const int param = raw.mid(ps, j - ps).toInt();
+                if (j < raw.size() && raw.at(j) == ' ')
+                    ++j;
+                if (word.isEmpty())
+                    j = i + 2;
+                else if (word == "bin") {
+                    if (depth == 0)
+                        data = raw.mid(j, param);
+                    j = int(std::min<qint64>(qint64(j) + std::max(param, 0), raw.size()));
+                } else if (depth == 0)
+                    Word(word, param);
+                i = j;
+            } else {
+                if (depth == 0 && std::isxdigit(uchar(c)))
+                    hex += c;
+                ++i;
+            }
+        }
+        if (data.isEmpty())
+            data = QByteArray::fromHex(hex);
+    }
+
+    void Word(const QByteArray& w, int p)
+    {
+        if (w == "pngblip" || w == "jpegblip" || w == "emfblip" || w == "wmetafile" || w == "dibitmap" ||
+            w == "wbitmap" || w == "macpict")
+            kind = w;
+        else if (w == "picw")
+            picw = p;
+        else if (w == "pich")
+            pich = p;
+        else if (w == "picwgoal")
+            goalw = p;
+        else if (w == "pichgoal")
+            goalh = p;
+        else if (w == "picscalex" && p > 0)
+            scalex = p;
+        else if (w == "picscaley" && p > 0)
+            scaley = p;
+    }
+
+    QImage Decode() const
+    {
+        QImage img;
+        if (kind == "pngblip" || kind == "jpegblip")
+            img = QImage::fromData(data);
+        else if (kind == "dibitmap" && data.size() > 40) {
+            // a device-independent bitmap is a BMP file without its 14-byte file header
+            const quint32 headerSize = qFromLittleEndian<quint32>(data.constData());
+            const quint16 bits = qFromLittleEndian<quint16>(data.constData() + 14);
+            const quint32 colours = qFromLittleEndian<quint32>(data.constData() + 32);
+            const quint32 palette = bits <= 8 ? (colours ? colours : (1u << bits)) * 4 : 0;
+            QByteArray bmp("BM");
+            char word[4];
+            qToLittleEndian<quint32>(quint32(14 + data.size()), word);
+            bmp.append(word, 4);
+            bmp.append(4, '\0');
+            qToLittleEndian<quint32>(14 + headerSize + palette, word);
+            bmp.append(word, 4);
+            img = QImage::fromData(bmp + data, "BMP");
+        }
+        return img;
+    }
+
+    // Shown size in pixels (96 per inch); the goal sizes are in twips. A damaged text must not
+    // ask for a picture larger than any page.
+    QSize Size(const QImage& img) const
+    {
+        const qint64 w = qint64(goalw > 0 ? goalw / 15 : (!img.isNull() ? img.width() : picw)) * scalex / 100;
+        const qint64 h = qint64(goalh > 0 ? goalh / 15 : (!img.isNull() ? img.height() : pich)) * scaley / 100;
+        auto fit = [](qint64 v) { return v > 0 ? int(std::min<qint64>(v, 4000)) : 32; };
+        return QSize(fit(w), fit(h));
+    }
+};
 
 struct CharState {
     int font = 0;
@@ -225,7 +350,9 @@ private:
         for (int c = 0; c < cols; ++c) {
             QTextCursor cc = m_table->cellAt(r, c).firstCursorPosition();
             for (auto& [text, fmt] : m_row[size_t(c)].runs) {
-                if (text == QStringLiteral("\n"))
+                if (fmt.isImageFormat())
+                    cc.insertImage(fmt.toImageFormat());
+                else if (text == QStringLiteral("\n"))
                     cc.insertBlock(QTextBlockFormat(), fmt);
                 else
                     cc.insertText(text, fmt);
@@ -261,6 +388,7 @@ private:
             }
             case '*':
                 m_dest = dSkip;
+                m_star = true;
                 break;
             case '~':
                 Char(QChar(0xA0));
@@ -292,16 +420,82 @@ private:
                 ++m_pos;
             param = m_in.mid(ps, m_pos - ps).toInt(&hasParam);
         }
+        m_wordEnd = m_pos;
         if (m_pos < m_in.size() && m_in.at(m_pos) == ' ')
             ++m_pos;
         Word(word, hasParam, param);
     }
 
+    // The picture group from here to its closing brace, which then ends the group as usual.
+    void ReadPicture()
+    {
+        int depth = 0;
+        int i = m_wordEnd;
+        while (i < m_in.size()) {
+            const char c = m_in.at(i);
+            if (c == '\\') {
+                if (m_in.mid(i + 1, 3) == "bin") {
+                    int j = i + 4;
+                    while (j < m_in.size() && std::isdigit(uchar(m_in.at(j))))
+                        ++j;
+                    const int n = m_in.mid(i + 4, j - i - 4).toInt();
+                    if (j < m_in.size() && m_in.at(j) == ' ')
+                        ++j;
+                    i = int(std::min<qint64>(qint64(j) + std::max(n, 0), m_in.size()));
+                } else {
+                    i += 2;
+                }
+                continue;
+            }
+            if (c == '{')
+                ++depth;
+            else if (c == '}' && depth-- == 0)
+                break;
+            ++i;
+        }
+        i = std::min(i, int(m_in.size()));
+        const QByteArray raw = m_in.mid(m_wordEnd, i - m_wordEnd);
+        m_pos = i;
+        const Picture pic(raw);
+        QImage img = pic.Decode();
+        const QSize size = pic.Size(img);
+        if (img.isNull())
+            img = PlaceholderImage(size.width(), size.height());
+        const QString name =
+            QStringLiteral("rtfpict:") + QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha1).toHex());
+        m_doc.addResource(QTextDocument::ImageResource, QUrl(name), img);
+        QTextImageFormat f;
+        f.merge(CurrentFormat());
+        f.setName(name);
+        f.setWidth(size.width());
+        f.setHeight(size.height());
+        f.setProperty(kRtfPictureProperty, raw);
+        if (m_para.inTable) {
+            m_cell.runs.emplace_back(QString(QChar::ObjectReplacementCharacter), f);
+            return;
+        }
+        EnsureOutsideTable();
+        MaterialisePar();
+        ApplyBlockFormat();
+        m_cur.insertImage(f);
+    }
+
     void Word(const QByteArray& w, bool hasParam, int p)
     {
         const bool on = !hasParam || p != 0;
-        if (m_dest == dSkip)
+        const bool star = std::exchange(m_star, false);
+        if (m_dest == dSkip) {
+            // the picture of an optional shape group is the one to show; its alternative
+            // (\nonshppict) is skipped
+            if (star && w == "shppict" && !m_groupDest.empty() && m_groupDest.back() == dText)
+                m_dest = dText;
             return;
+        }
+        if (w == "pict" && m_dest == dText && !m_st.skip) {
+            FlushText();
+            ReadPicture();
+            return;
+        }
         if (m_dest == dColorTbl) {
             if (w == "red")
                 m_r = p, m_haveColor = true;
@@ -326,7 +520,7 @@ private:
         } else if (w == "colortbl") {
             FlushText();
             m_dest = dColorTbl;
-        } else if (w == "stylesheet" || w == "info" || w == "pict" || w == "header" || w == "footer" ||
+        } else if (w == "stylesheet" || w == "info" || w == "pict" || w == "nonshppict" || w == "header" || w == "footer" ||
                    w == "headerl" || w == "headerr" || w == "footerl" || w == "footerr" || w == "object" ||
                    w == "listtable" || w == "listoverridetable" || w == "rsidtbl" || w == "generator" ||
                    w == "xmlnstbl" || w == "latentstyles" || w == "themedata" || w == "colorschememapping" ||
@@ -414,6 +608,8 @@ private:
     QTextCursor m_cur;
     bool m_first = true;
     int m_pos = 0;
+    int m_wordEnd = 0;
+    bool m_star = false;
     CharState m_st;
     ParaState m_para;
     std::vector<CharState> m_stack;
@@ -528,12 +724,42 @@ private:
             const QTextFragment fr = it.fragment();
             if (!fr.isValid())
                 continue;
+            if (fr.charFormat().isImageFormat()) {
+                for (int i = 0; i < fr.text().count(QChar::ObjectReplacementCharacter); ++i)
+                    out += PictureRtf(fr.charFormat().toImageFormat());
+                continue;
+            }
             QString text = fr.text();
             text.remove(QChar::ObjectReplacementCharacter);
             if (text.isEmpty())
                 continue;
             out += "{" + CharFmt(fr.charFormat()) + Escape(text) + "}";
         }
+    }
+
+    // A picture read from RTF goes back as it came; any other as PNG.
+    QByteArray PictureRtf(const QTextImageFormat& f)
+    {
+        const QByteArray raw = f.property(kRtfPictureProperty).toByteArray();
+        if (!raw.isEmpty())
+            return "{\\pict" + raw + "}";
+        const QVariant res = m_doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
+        const QImage img = res.typeId() == QMetaType::QPixmap ? res.value<QPixmap>().toImage() : res.value<QImage>();
+        if (img.isNull())
+            return {};
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        const int w = f.width() > 0 ? qRound(f.width()) : img.width();
+        const int h = f.height() > 0 ? qRound(f.height()) : img.height();
+        QByteArray o = "{\\pict\\picw" + QByteArray::number(img.width()) + "\\pich" + QByteArray::number(img.height()) +
+                       "\\picwgoal" + QByteArray::number(w * 15) + "\\pichgoal" + QByteArray::number(h * 15) +
+                       "\\pngblip\r\n";
+        const QByteArray hex = png.toHex();
+        for (int i = 0; i < hex.size(); i += 128)
+            o += hex.mid(i, 128) + "\r\n";
+        return o + "}";
     }
 
     QByteArray ParaFmt(const QTextBlock& b)
@@ -606,6 +832,24 @@ private:
     bool m_afterTable = false;
 };
 
+// The text of a block; a picture gives the "Grafik" box with structure and nothing without.
+QString BlockText(const QTextBlock& b, bool structure)
+{
+    QString text;
+    for (auto fi = b.begin(); !fi.atEnd(); ++fi) {
+        const QTextFragment fr = fi.fragment();
+        if (fr.charFormat().isImageFormat()) {
+            if (structure) {
+                for (int i = 0; i < fr.text().count(QChar::ObjectReplacementCharacter); ++i)
+                    text += QStringLiteral(" ______\r\n|  Grafik  |\r\n ¯¯¯¯¯¯");
+            }
+            continue;
+        }
+        text += fr.text();
+    }
+    return text;
+}
+
 void PlainFrame(QTextFrame* frame, bool structure, QStringList& lines)
 {
     bool lastEmptyBlock = false;
@@ -619,9 +863,10 @@ void PlainFrame(QTextFrame* frame, bool structure, QStringList& lines)
                     QStringList cells;
                     for (int c = 0; c < t->columns(); ++c) {
                         const QTextTableCell cell = t->cellAt(r, c);
-                        QTextCursor cc = cell.firstCursorPosition();
-                        cc.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                        cells << cc.selectedText().replace(QChar::ParagraphSeparator, u' ');
+                        QStringList paragraphs;
+                        for (auto ci = cell.begin(); !ci.atEnd(); ++ci)
+                            paragraphs << BlockText(ci.currentBlock(), structure);
+                        cells << paragraphs.join(u' ');
                     }
                     lines << cells.join(structure ? QStringLiteral(" | ") : QStringLiteral("\t"));
                 }
@@ -635,16 +880,7 @@ void PlainFrame(QTextFrame* frame, bool structure, QStringList& lines)
             const QString dots(30, QChar(0x00B7));
             lines << dots + QStringLiteral("  Seitenwechsel  ") + dots;
         }
-        QString text;
-        for (auto fi = b.begin(); !fi.atEnd(); ++fi) {
-            const QTextFragment fr = fi.fragment();
-            if (fr.charFormat().isImageFormat()) {
-                if (structure)
-                    text += QStringLiteral(" ______\r\n|  Grafik  |\r\n ¯¯¯¯¯¯");
-                continue;
-            }
-            text += fr.text();
-        }
+        QString text = BlockText(b, structure);
         text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
         lastEmptyBlock = b.length() <= 1;
         lines << text;

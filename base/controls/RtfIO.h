@@ -2,7 +2,8 @@
 // RTF reading into a QTextDocument and writing from one: plain and character formatting,
 // fonts, colours, paragraph alignment, tables, page breaks, \'hh and \uN characters. RTF is
 // 8-bit text (one RTF byte per character), Windows-1252 unless the document names another
-// ANSI code page. Pictures and unknown destinations are skipped; their text never leaks.
+// ANSI code page. Pictures are shown and written back as they were read; unknown
+// destinations are skipped and their text never leaks.
 
 #include <QtCore/QByteArray>
 

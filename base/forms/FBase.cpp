@@ -58,6 +58,8 @@ QPointer<QAction> GlobalMinimizeAction, GlobalRestoreAction, GlobalCloseAction;
 bool GlbLockLabelEx = false;
 std::function<void(QWidget*)> ListViewRefreshHook;
 std::function<void(QWidget*)> ListViewFitHook;
+std::function<bool(QWidget*, int, int)> TreeScaleHook;
+std::function<void(QWidget*, int)> TreeStoreUnscaledHook;
 
 namespace {
 
@@ -660,6 +662,10 @@ void TFormBase::FormClose(TCloseAction& action)
     }
     if (fFamilyFormState && LStdAktionsleiste())
         StoreStdActionManager();
+    if (FScaledPercent != 100 && TreeStoreUnscaledHook) {
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+            TreeStoreUnscaledHook(view, FScaledPercent);
+    }
 }
 
 void TFormBase::FormCloseQuery(bool& canClose)
@@ -673,7 +679,20 @@ bool TFormBase::FormShortCut(QKeyEvent* key)
         InvokeCalculator();
         return true;
     }
+    // the system menu's keys: Alt+Space, and Alt+- as for a child window
+    if ((key->key() == Qt::Key_Space || key->key() == Qt::Key_Minus)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        ShowSystemMenu();
+        return true;
+    }
     return false;
+}
+
+// Multi-line edits take Enter for a new line, as a memo does; the rich-text editor's inner
+// editor is one of them.
+bool TFormBase::WantsReturn(QWidget* control)
+{
+    return qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control);
 }
 
 bool TFormBase::HandleDialogKey(QKeyEvent* key)
@@ -684,7 +703,7 @@ bool TFormBase::HandleDialogKey(QKeyEvent* key)
         || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     QWidget* start = focusWidget();
-    if (!start || qobject_cast<QPushButton*>(start))
+    if (!start || qobject_cast<QPushButton*>(start) || WantsReturn(start))
         return false;
     QWidget* c = start;
     QWidget* found = nullptr;
@@ -753,6 +772,15 @@ QMenu* TFormBase::SystemMenu()
         connect(m_systemMenu, &QMenu::aboutToShow, this, [this] { InitSystemMenu(); });
     }
     return m_systemMenu;
+}
+
+void TFormBase::ShowSystemMenu()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->showSystemMenu();
+        return;
+    }
+    SystemMenu()->popup(mapToGlobal(QPoint(0, 0)));
 }
 
 void TFormBase::InitSystemMenu()
@@ -969,6 +997,17 @@ void TFormBase::MakeMDIChild()
     QMdiArea* area = mainForm->MdiClient();
     QMdiSubWindow* sub = area->addSubWindow(this);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // the child window's title bar offers the form's system menu, with the window's own
+    // entries (restore, move, size, close) in front
+    QMenu* menu = SystemMenu();
+    if (QMenu* own = sub->systemMenu()) {
+        const QList<QAction*> actions = own->actions();
+        for (QAction* a : actions)
+            a->setParent(menu);
+        menu->insertActions(menu->actions().value(0), actions);
+    }
+    menu->setParent(sub, Qt::Popup);
+    sub->setSystemMenu(menu);
     sub->hide();
     sub->ensurePolished();
     const QMargins m = sub->contentsMargins();
@@ -1838,6 +1877,8 @@ void TFormBase::ScaleComponents(int percent)
                 header->resizeSection(i, ratio(header->sectionSize(i)));
             continue;
         }
+        if (TreeScaleHook && TreeScaleHook(w, percent, FScaledPercent))
+            continue;
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             QHeaderView* header = nullptr;
             if (auto* tree = qobject_cast<QTreeView*>(view))

@@ -102,6 +102,11 @@ extern bool GlbLockLabelEx;
 // and fit the columns to the list's size. Each ignores the lists that are not of its kind.
 extern std::function<void(QWidget* listView)> ListViewRefreshHook;
 extern std::function<void(QWidget* listView)> ListViewFitHook;
+// How a scaled form reaches the stored column widths of the library's record trees: scaled
+// with the form (answers false for anything that is no such tree), and stored back at 100 %
+// when the form closes.
+extern std::function<bool(QWidget* tree, int percent, int oldPercent)> TreeScaleHook;
+extern std::function<void(QWidget* tree, int scaledPercent)> TreeStoreUnscaledHook;
 
 // One control saved around a rescale: its size constraints and, for a record list, its column
 // widths (Qt widgets have no anchors; layouts keep their own).
@@ -290,6 +295,8 @@ public:
     bool CanFocus(QWidget* control) const;
     // The system menu (created on first use); InitSystemMenu is the designed WMInitMenu.
     QMenu* SystemMenu();
+    // Opens the system menu: Alt+Space or Alt+-, or the title bar of a child window.
+    void ShowSystemMenu();
     void InitSystemMenu();
     virtual void SysCommand(int command);
 
@@ -454,12 +461,13 @@ private:
     void CheckPreferredFont();
     static int s_preferredFontAvailable;
     bool HandleDialogKey(QKeyEvent* key);
+    static bool WantsReturn(QWidget* control);
     bool m_modal = false;
     TModalResult m_modalResult = mrNone;
     TFormStyle m_formStyle = fsNormal;
     TFormBorderStyle m_borderStyle = bsSizeable;
     QMdiArea* m_mdiClient = nullptr;
-    QMenu* m_systemMenu = nullptr;
+    QPointer<QMenu> m_systemMenu;
     bool m_constructed = false;
     bool m_closing = false;
     bool m_freeAfterModal = false;

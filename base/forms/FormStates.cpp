@@ -7,6 +7,9 @@
 #include "base/utils/PelkitIOUtils.h"
 #include "base/values/Formula.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QFileDevice>
+
 #include <algorithm>
 
 TFormStates* PersistentFormStates = nullptr;
@@ -744,6 +747,9 @@ void SaveFormProfiles()
         buffer->seek(data.size());
     } else {
         stream->write(out.data());
+        // a longer earlier profile must not leave its tail behind the new one
+        if (auto* file = qobject_cast<QFileDevice*>(stream))
+            file->resize(file->pos());
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "base/forms/UiServices.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QLocale>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -14,6 +16,18 @@
 #include <memory>
 
 namespace ctltest {
+
+// A picture of one colour as PNG file bytes.
+inline QByteArray PngBytes(QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
+}
 
 class ControlsFixture : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/tests/ControlsTestSupport.h"
 
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QComboBox>
@@ -77,6 +79,28 @@ TEST_F(RichEditorTest, EmptyTextRoundTrip)
     EXPECT_EQ(RTFToPlain(e->GetText()).trimmed(), QStringLiteral("Hallo Welt"));
     e->Clear();
     EXPECT_TRUE(e->ReEdit()->toPlainText().isEmpty());
+}
+
+// A text with a picture opened in the editor shows the picture, and saving it after an edit
+// keeps the picture as it was read.
+TEST_F(RichEditorTest, PictureIsShownAndKeptOnSave)
+{
+    TCRichEditor* e = NewEditor();
+    const QByteArray png = ctltest::PngBytes(QSize(4, 3), QColor(0, 0, 255));
+    const QByteArray group = "{\\pict\\picw4\\pich3\\pngblip " + png.toHex() + "}";
+    e->SetText("{\\rtf1\\ansi Logo" + group + "\\par}");
+    QTextCursor c(e->ReEdit()->document());
+    c.setPosition(4);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    ASSERT_TRUE(c.charFormat().isImageFormat());
+    const QVariant shown = e->ReEdit()->document()->resource(QTextDocument::ImageResource,
+                                                             QUrl(c.charFormat().toImageFormat().name()));
+    EXPECT_EQ(shown.value<QImage>().pixelColor(0, 0), QColor(0, 0, 255));
+    c.setPosition(0);
+    c.insertText(QStringLiteral("Unser "));
+    const QByteArray saved = e->GetText();
+    EXPECT_TRUE(saved.contains(group)) << saved.constData();
+    EXPECT_EQ(RTFToPlain(saved, true).left(10), QStringLiteral("Unser Logo"));
 }
 
 TEST_F(RichEditorTest, ToolBarFormatsTheSelectionAndResizingKeepsIt)

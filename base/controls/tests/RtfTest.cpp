@@ -1,6 +1,12 @@
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/RtfIO.h"
+#include "base/controls/tests/ControlsTestSupport.h"
+#include "tests/TestSupport.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextTable>
@@ -81,12 +87,115 @@ Stra\'dfe \'e4\'f6\'fc \u8364?uro\par
          "Sehr geehrte Damen und Herren,\r\nfett, kursiv, rot und Schreibmaschine.\r\nStraße äöü €uro\r\n"},
         {R"({\rtf1\ansi{\fonttbl\f0 Arial;}\trowd\cellx1000\cellx2000\intbl A1\cell B1\cell\row\trowd\cellx1000\cellx2000\intbl A2\cell B2\cell\row\pard Danach\par})",
          "A1 | B1\r\nA2 | B2\r\nDanach\r\n"},
-        {R"({\rtf1{\info{\title Geheim}}{\*\unknowndest nie}{\pict\pngblip 89504e47}Text\uc2\u946 xxnach})", "Textβnach"},
+        {R"({\rtf1{\info{\title Geheim}}{\*\unknowndest nie}{\pict\pngblip 89504e47}Text\uc2\u946 xxnach})",
+         " ______\r\n|  Grafik  |\r\n ¯¯¯¯¯¯Textβnach"},
         {"{\\rtf1 unbalanced {\\b group", "unbalanced group"},
+        {"{\\rtf1 A{\\pict\\pngblip\\bin2147483647 xx}B}", "A ______\r\n|  Grafik  |\r\n ¯¯¯¯¯¯"},
         {"kein rtf", "kein rtf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RTFToPlain(QByteArray(c.rtf), true), QString::fromUtf8(c.plain)) << c.rtf;
+}
+
+namespace {
+
+QByteArray SmallPng() { return ctltest::PngBytes(QSize(3, 2), QColor(200, 0, 0)); }
+
+// The pictures of a document, in order (the blocks of table cells included).
+std::vector<QTextImageFormat> Pictures(const QTextDocument& doc)
+{
+    std::vector<QTextImageFormat> result;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            for (int i = 0; f.isImageFormat() && i < it.fragment().length(); ++i)
+                result.push_back(f.toImageFormat());
+        }
+    }
+    return result;
+}
+
+const QString kGrafik = QStringLiteral(" ______\r\n|  Grafik  |\r\n ¯¯¯¯¯¯");
+
+} // namespace
+
+// Pictures are read, shown as images of the document and written back so that a re-save
+// keeps them; the plain text with structure shows each as the "Grafik" box.
+TEST(RtfIO, PicturesSurviveReadingAndWriting)
+{
+    const QByteArray hex = SmallPng().toHex();
+    const QByteArray bin = "\\bin" + QByteArray::number(SmallPng().size()) + " " + SmallPng();
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QByteArray group;  // the picture group the writer must give back
+        int pictures;
+        bool decodes;      // Qt can draw it (else a placeholder of its size is shown)
+        QString plain;
+    };
+    const QByteArray pngGroup = "{\\pict\\picw3\\pich2\\picwgoal90\\pichgoal60\\pngblip\r\n" + hex + "}";
+    const Case cases[] = {
+        {"hex PNG between text", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Vorher " + pngGroup + "Nachher\\par}", pngGroup, 1,
+         true, QStringLiteral("Vorher ") + kGrafik + QStringLiteral("Nachher\r\n")},
+        {"binary PNG with braces in its bytes", "{\\rtf1\\ansi{\\pict\\pngblip" + bin + "}Ende}", "{\\pict\\pngblip" + bin + "}",
+         1, true, kGrafik + QStringLiteral("Ende")},
+        {"shape picture and its alternative",
+         "{\\rtf1\\ansi A{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\emfblip\\picw100\\pich50\\picwgoal600\\pichgoal300 "
+         "0102}}{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 0304}}B}",
+         "{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\emfblip\\picw100\\pich50\\picwgoal600\\pichgoal300 0102}", 1, false,
+         QStringLiteral("A") + kGrafik + QStringLiteral("B")},
+        {"two pictures in a table cell",
+         "{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\intbl " + pngGroup + pngGroup + "\\cell Text\\cell\\row\\pard}", pngGroup, 2,
+         true, kGrafik + kGrafik + QStringLiteral(" | Text\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        ReadRtf(c.rtf, doc);
+        const std::vector<QTextImageFormat> pics = Pictures(doc);
+        ASSERT_EQ(int(pics.size()), c.pictures);
+        const QImage shown = doc.resource(QTextDocument::ImageResource, QUrl(pics[0].name())).value<QImage>();
+        ASSERT_FALSE(shown.isNull()) << "every picture is shown";
+        if (c.decodes)
+            EXPECT_EQ(shown.pixelColor(1, 1), QColor(200, 0, 0));
+        EXPECT_EQ(DocumentToPlain(doc, true), c.plain);
+        EXPECT_EQ(DocumentToPlain(doc, false).contains(QStringLiteral("Grafik")), false);
+
+        const QByteArray saved = WriteRtf(doc);
+        EXPECT_EQ(saved.count(c.group), c.pictures) << saved.constData();
+        QTextDocument again;
+        ReadRtf(saved, again);
+        EXPECT_EQ(WriteRtf(again), saved) << "a second save keeps the pictures unchanged";
+        EXPECT_EQ(DocumentToPlain(again, true), c.plain);
+    }
+    // The shown size comes from the goal size in twips (15 to a pixel).
+    QTextDocument doc;
+    ReadRtf("{\\rtf1 " + pngGroup + "}", doc);
+    ASSERT_EQ(Pictures(doc).size(), 1u);
+    EXPECT_EQ(Pictures(doc)[0].width(), 6);
+    EXPECT_EQ(Pictures(doc)[0].height(), 4);
+}
+
+// A picture put into a document by other means is written as PNG and read back as a picture.
+TEST(RtfIO, InsertedPictureIsWrittenAsPng)
+{
+    QTextDocument doc;
+    QImage img = QImage::fromData(SmallPng());
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:bild")), img);
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("Logo: "));
+    QTextImageFormat f;
+    f.setName(QStringLiteral("mem:bild"));
+    c.insertImage(f);
+    const QByteArray rtf = WriteRtf(doc);
+    EXPECT_TRUE(rtf.contains("\\pngblip")) << rtf.constData();
+    QTextDocument back;
+    ReadRtf(rtf, back);
+    ASSERT_EQ(Pictures(back).size(), 1u);
+    const QImage shown = back.resource(QTextDocument::ImageResource, QUrl(Pictures(back)[0].name())).value<QImage>();
+    ASSERT_EQ(shown.size(), QSize(3, 2));
+    EXPECT_EQ(shown.pixelColor(2, 1), QColor(200, 0, 0));
+    EXPECT_EQ(DocumentToPlain(back, true), QStringLiteral("Logo: ") + kGrafik);
 }
 
 TEST(RTFUtils, PlainConcatAndEmpty)
@@ -121,4 +230,23 @@ TEST(RTFUtils, SectionsFoundAndReplaced)
         ReplaceRTFSections(collapsed, pos, {QStringLiteral("Maria Mustermann"), QStringLiteral("01.02.2024")});
     EXPECT_EQ(RTFToPlain(replaced), QStringLiteral("Preis #5 für Maria Mustermann am 01.02.2024."));
     EXPECT_THROW(ReplaceRTFSections(collapsed, pos, {QStringLiteral("x")}), EAssertionFailed);
+}
+
+// The HTML of a text with a picture names the picture's file in the image folder.
+TEST(RTFUtils, HtmlNamesThePictureFiles)
+{
+    qktest::TempFolder tmp;
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QByteArray rtf = "{\\rtf1\\ansi Vorher {\\pict\\pngblip " + SmallPng().toHex() + "} nachher\\par}";
+    QString folder;
+    const QString html = ConvertStringToHTML(QString::fromLatin1(rtf), true, folder);
+    qputenv("TMPDIR", previous);
+    EXPECT_TRUE(folder.startsWith(tmp.path())) << folder.toStdString();
+    const QString file = folder + QStringLiteral("Image1.png");
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + file + u'"')) << html.toStdString();
+    const QImage saved(file);
+    ASSERT_EQ(saved.size(), QSize(3, 2));
+    EXPECT_EQ(saved.pixelColor(0, 0), QColor(200, 0, 0));
+    EXPECT_TRUE(html.contains(QStringLiteral("Vorher"))) << html.toStdString();
 }

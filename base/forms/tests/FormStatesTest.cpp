@@ -1,9 +1,13 @@
 #include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -248,3 +252,47 @@ TEST(FormStates, MergeAddsMissingColumnsActionsAndProfiles)
 }
 
 } // namespace
+
+namespace {
+
+// A profile kept in a file, as a per-user store on disk keeps it.
+class TFileProfile : public TProfile {
+public:
+    explicit TFileProfile(const QString& path)
+    {
+        auto* f = new QFile(path);
+        f->open(QIODevice::ReadWrite);
+        fStream.reset(f);
+    }
+};
+
+} // namespace
+
+// Saving fewer form states over a file that held more leaves nothing of the old profile behind.
+TEST(FormStates, SavingOverALongerFileProfileCutsTheOldTail)
+{
+    qktest::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("profile.bin"));
+    SetProfileClass([&](TProfileScope, int, int, const QString&) { return new TFileProfile(path); });
+    PersistentFormStates = new TFormStates;
+    for (const char* name : {"fmBuchungen", "fmKunden", "fmLieferanten"})
+        PersistentFormStates->AddFormPos(QString::fromLatin1(name), QPoint(10, 20));
+    SaveFormProfiles();
+    const qint64 longer = QFileInfo(path).size();
+    FreeFormProfiles();
+
+    PersistentFormStates = new TFormStates;
+    PersistentFormStates->AddFormPos(QStringLiteral("fmKunden"), QPoint(30, 40));
+    const QByteArray expected = WriteSet(*PersistentFormStates);
+    SaveFormProfiles();
+    FreeFormProfiles();
+    ASSERT_LT(expected.size(), longer);
+    EXPECT_EQ(qktest::readAll(path), expected);
+
+    LoadFormProfiles();
+    QStringList names;
+    PersistentFormStates->FillFormStateList(names);
+    EXPECT_EQ(names, QStringList{QStringLiteral("fmKunden")});
+    FreeFormProfiles();
+    SetProfileClass(nullptr);
+}

@@ -17,6 +17,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QStandardItemModel>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QHeaderView>
@@ -325,6 +326,72 @@ TEST_F(RightsMode, AdministratorCannotLockAFormForHimselfAndNothingStoredWhenAll
     LeftClick(form->edName);
     form->SysCommand(SC_RIGHTS_MODE);
     EXPECT_TRUE(rights.calls.isEmpty());
+}
+
+// The system menu is opened with its keys, as a user opens it, and its entries are chosen with
+// the keyboard.
+void ChooseWithKeys(QMenu* menu, QAction* entry)
+{
+    ASSERT_TRUE(entry);
+    menu->setActiveAction(entry);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+TEST_F(RightsMode, AltSpaceOpensTheSystemMenuThatSwitchesTheModeOn)
+{
+    RightsUserBrowser = [](TFormBase*) {
+        RightsUserID = 7;
+        RightsUserName = "Huber";
+    };
+    QApplication::setActiveWindow(form);
+    form->unnamed->setFocus();
+    QTest::keyClick(form->focusWidget(), Qt::Key_Space, Qt::AltModifier);
+    QMenu* menu = form->SystemMenu();
+    ASSERT_EQ(QApplication::activePopupWidget(), menu) << "Alt+Space shows the system menu";
+    ASSERT_TRUE(Command(SC_CALCULATOR));
+    ASSERT_TRUE(Command(SC_RIGHTS_MODE));
+    EXPECT_FALSE(Command(SC_RIGHTS_MODE)->isEnabled());
+    ChooseWithKeys(menu, Command(SC_RIGHTS_USERS));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    QTest::keyClick(form->focusWidget(), Qt::Key_Minus, Qt::AltModifier);
+    ASSERT_EQ(QApplication::activePopupWidget(), menu) << "Alt+- shows it too";
+    ASSERT_TRUE(Command(SC_RIGHTS_MODE)->isEnabled());
+    ChooseWithKeys(menu, Command(SC_RIGHTS_MODE));
+    ASSERT_TRUE(form->Security->InSecurityMode());
+    EXPECT_EQ(form->Caption(), " Rechte für Huber");
+    form->SysCommand(SC_RIGHTS_MODE);
+    EXPECT_FALSE(form->Security->InSecurityMode());
+}
+
+TEST_F(RightsMode, ChildWindowOffersTheSystemMenuWithItsOwnEntries)
+{
+    int calculators = 0;
+    CalculatorHook = [&](bool) { ++calculators; };
+    auto* child = new TRightsForm;
+    TFormBase::ConstructMDIChild(child);
+    QPointer<TRightsForm> guard(child);
+    child->Show();
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->FrameWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->systemMenu(), child->SystemMenu()) << "the title bar's menu is the form's";
+    mainForm->MdiClient()->setActiveSubWindow(sub);
+    child->unnamed->setFocus();
+    QTest::keyClick(child->focusWidget(), Qt::Key_Space, Qt::AltModifier);
+    QMenu* menu = child->SystemMenu();
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    QAction* calc = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->data().toInt() == SC_CALCULATOR)
+            calc = a;
+    }
+    ASSERT_TRUE(calc);
+    EXPECT_GT(menu->actions().indexOf(calc), 1) << "the child window's own entries stay in front";
+    ChooseWithKeys(menu, calc);
+    EXPECT_EQ(calculators, 1);
+    CalculatorHook = nullptr;
+    delete guard.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // ---------------------------------------------------------------- calculator
