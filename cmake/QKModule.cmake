@@ -15,6 +15,25 @@ set(QK_PCH_HEADERS
   <QtCore/QHash> <QtCore/QDateTime> <QtCore/QIODevice> <QtCore/QFile>
   <memory> <vector> <string> <cstdint> <functional> <stdexcept>)
 
+option(QK_UNITY "Compile each module and test executable in a few unity batches" ON)
+set(QK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+# Unity batches cut the cold build to a fraction (Qt and sanitizer headers are parsed once per
+# batch). A source whose file-local names clash with a neighbour's is listed in
+# QK_UNITY_SKIP of its directory and compiled on its own.
+function(qk_unity target dir)
+  if(NOT QK_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QK_UNITY_BATCH})
+  if(EXISTS ${dir}/unity-skip.txt)
+    file(STRINGS ${dir}/unity-skip.txt skip REGEX "^[^#]")
+    foreach(f IN LISTS skip)
+      set_source_files_properties(${dir}/${f} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+endfunction()
+
 function(qk_module target)
   cmake_parse_arguments(A "" "DIR" "LINK" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
@@ -31,6 +50,7 @@ function(qk_module target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_LINK})
   target_precompile_headers(${target} PRIVATE ${QK_PCH_HEADERS})
+  qk_unity(${target} ${A_DIR})
 endfunction()
 
 function(qk_tests target)
@@ -52,10 +72,14 @@ function(qk_tests target)
   endif()
   target_link_libraries(${target} PRIVATE ${A_LINK} GTest::gtest GTest::gmock)
   target_precompile_headers(${target} PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h>)
+  qk_unity(${target} ${A_DIR})
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"
-    TIMEOUT 900)
+  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # Test folders in memory: the engine syncs every commit, which on a disk costs more than the test.
+  if(IS_DIRECTORY /dev/shm)
+    list(APPEND env "TMPDIR=/dev/shm")
+  endif()
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
 endfunction()
 
 # qk_deliverable(<target> MODULES <modules>... [PUBLIC <libs>...])

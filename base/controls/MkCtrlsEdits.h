@@ -6,6 +6,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrls.h"
+#include "base/records/SSTypes.h"
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QCheckBox>
@@ -19,9 +20,6 @@
 
 class QButtonGroup;
 class QGridLayout;
-
-// The empty date and time of date and time edits (01.01.0001).
-inline constexpr double NullDateTime = -693593.0;
 
 // What every data-bound control offers the form framework.
 class TMkDataControl {

@@ -77,13 +77,13 @@ TEST_P(ArchiveTest, ListsAndRestoresByteForByte)
         TArchive a(arc, false, GetParam());
         a.AddFile(small);
         a.AddFile(big);
-        a.AddFile(empty, QStringLiteral("/renamed/empty.txt"));
+        a.AddFile(empty, QStringLiteral("/0renamed/empty.txt"));
         a.Close();
     }
     TArchive a(arc, true, true);
     ASSERT_EQ(a.indexCount(), 3);
-    // sorted by stored name, ignoring case
-    EXPECT_EQ(a.fileName(0), QStringLiteral("/renamed/empty.txt"));
+    // sorted by stored name, ignoring case (the renamed entry sorts before any temp folder path)
+    EXPECT_EQ(a.fileName(0), QStringLiteral("/0renamed/empty.txt"));
     EXPECT_EQ(a.fileName(1), big);
     EXPECT_EQ(a.fileName(2), small);
     EXPECT_EQ(a.fileSize(1), 3 * 1048576 + 17);
