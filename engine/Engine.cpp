@@ -56,12 +56,13 @@ void forgetParentAfterFork(Engine& e)
     for (auto& f : e.files)
         (void)f.second.release();
     e.files.clear();
-    for (auto& d : e.lockDirs)
+    for (auto& d : e.lockDirs) {
+        unmapLockDir(*d.second);
         if (d.second->fd >= 0)
             ::close(d.second->fd);
+    }
     e.lockDirs.clear();
     e.locks.clear();
-    e.streaming.clear();
     e.lastClient = nullptr;
 }
 
@@ -338,60 +339,6 @@ int16_t stepSimple(Conn& c, StmtId id)
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
 }
 
-// A coarse clock is enough for the stream window and costs little on every call.
-int64_t nowUs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-// A read stream may serve Next/Prev for this long before it is positioned afresh, so that
-// commits of other processes become visible within that time.
-constexpr int64_t kStreamLifeUs = 20000;
-
-void dropStream(Handle& h)
-{
-    if (!h.stream)
-        return;
-    sqlite3_reset(h.stream);
-    h.stream = nullptr;
-    auto& v = engine().streaming;
-    v.erase(std::remove(v.begin(), v.end(), &h), v.end());
-}
-
-void finalizeStreams(Handle& h)
-{
-    dropStream(h);
-    for (auto& s : h.streamStmts) {
-        sqlite3_finalize(s);
-        s = nullptr;
-    }
-    h.streamKey = -1;
-}
-
-void dropConnStreams(Conn& c)
-{
-    auto& v = engine().streaming;
-    for (size_t i = v.size(); i-- > 0;)
-        if (v[i]->conn == &c)
-            dropStream(*v[i]);
-}
-
-// The clock is read once per call, and only while streams are open.
-int64_t g_callNow = 0;
-
-void dropExpiredStreams()
-{
-    auto& v = engine().streaming;
-    if (v.empty())
-        return;
-    const int64_t now = g_callNow = nowUs();
-    for (size_t i = v.size(); i-- > 0;)
-        if (now - v[i]->streamStart > kStreamLifeUs)
-            dropStream(*v[i]);
-}
-
 bool logPending(const std::string& dir)
 {
     struct stat st {};
@@ -426,7 +373,6 @@ int16_t reloadDefIfChanged(Conn& c)
 // another client or process; a crashed multi-file commit is completed first.
 int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
 {
-    dropConnStreams(c);
     if (c.inWrite)
         return stOk;
     Engine& e = engine();
@@ -440,7 +386,10 @@ int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
             sqlite3_stmt* s = c.stmt(sBegin);
             if (!s)
                 return stIoError;
+            // This loop waits for another writer itself, without holding the engine's lock.
+            e.beginningWrite = true;
             const int rc = sqlite3_step(s);
+            e.beginningWrite = false;
             sqlite3_reset(s);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
                 busy = true;
@@ -681,9 +630,13 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
         return fail(stIoError);
     std::string owner;
     sqlite3_bind_text(s, 1, "owner", -1, SQLITE_STATIC);
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_bytes(s, 0) > 0)
+    const int ownerRc = sqlite3_step(s);
+    if (ownerRc == SQLITE_ROW && sqlite3_column_bytes(s, 0) > 0)
         owner.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
     sqlite3_reset(s);
+    // A file whose owner cannot be read is not opened as one without owner.
+    if (ownerRc != SQLITE_ROW && ownerRc != SQLITE_DONE)
+        return fail(sqliteStatus(ownerRc));
     if (!owner.empty()) {
         std::string given;
         const int32_t n = dataLen && data ? *dataLen : 0;
@@ -737,7 +690,6 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
 void closeHandle(Handle* h, void* pos)
 {
     Engine& e = engine();
-    finalizeStreams(*h);
     unlockHandleAll(*h);
     Client& cl = *h->client;
     SharedFile* f = h->file;
@@ -907,45 +859,13 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
         break;
     case 12: run(kFirst, false, false); break;
     case 13: run(kLast, false, false); break;
-    case 6: case 7: {
+    case 6: case 7:
+        // A fresh seek from the cursor each time: a statement kept stepping between calls
+        // would hold a read snapshot while the caller is idle and keep every log growing.
         if (!positionLogical(h, keyNo))
             return stInvalidPositioning;
-        if (bias) {
-            dropStream(h);
-            run(base == 6 ? kNext : kPrev, false, true);
-            break;
-        }
-        const bool forward = base == 6;
-        const uint64_t gen = h.file->writeGen + engine().gen;
-        const int64_t now = h.stream ? g_callNow : nowUs();
-        if (!h.stream || h.streamKey != keyNo || h.streamForward != forward || h.streamGen != gen ||
-            now - h.streamStart > kStreamLifeUs) {
-            dropStream(h);
-            if (h.streamKey != keyNo)
-                finalizeStreams(h);
-            h.streamKey = keyNo;
-            sqlite3_stmt*& st = h.streamStmts[forward ? 0 : 1];
-            if (!st) {
-                const std::string sql = sqlite3_sql(c.keyStmt(keyNo, forward ? kScanAfter : kScanBefore));
-                if (sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-                    return stIoError;
-            }
-            sqlite3_bind_blob(st, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, 2, h.cur.seq);
-            h.stream = st;
-            h.streamForward = forward;
-            h.streamGen = gen;
-            h.streamStart = now;
-            engine().streaming.push_back(&h);
-        }
-        s = h.stream;
-        rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW) {
-            dropStream(h);
-            s = nullptr;
-        }
+        run(base == 6 ? kNext : kPrev, false, true);
         break;
-    }
     default:
         return stInvalidOp;
     }
@@ -1001,8 +921,7 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
         putKey(*k, d, keyBuf, keyLen);
     if (!st && !keyOnly)
         st = deliver(def, d, n, data, dataLen);
-    if (s != h.stream)
-        sqlite3_reset(s);
+    sqlite3_reset(s);
     return st;
 }
 
@@ -1667,8 +1586,6 @@ int16_t opEndTxn(Client& cl)
     if (!cl.inTxn)
         return stNoTxn;
     int16_t st = stOk;
-    for (Conn* c : cl.txnConns)
-        dropConnStreams(*c);
     if (cl.txnConns.size() == 1) {
         Conn& c = *cl.txnConns.front();
         crashPoint("commit.logged");
@@ -1686,10 +1603,8 @@ int16_t opAbortTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
-    for (Conn* c : cl.txnConns) {
-        dropConnStreams(*c);
+    for (Conn* c : cl.txnConns)
         stepSimple(*c, sRollback);
-    }
     finishTxn(cl);
     return stOk;
 }
@@ -1719,7 +1634,6 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
         --g_fault.count;
         return g_fault.status;
     }
-    dropExpiredStreams();
     Client& cl = clientFor(clientId);
     if (base == 19)
         return cl.inTxn ? stTxnActive : (cl.inTxn = true, stOk);
@@ -1745,8 +1659,9 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Handle* h = handleOf(pos);
     if (!h)
         return stNotOpen;
-    if (base != 6 && base != 7 && base != 22 && base != 15)
-        dropStream(*h);
+    if (base != 1)
+        if (int16_t st = settleCommits(*h->file))
+            return st;
     switch (base) {
     case 1:
         closeHandle(h, pos);

@@ -155,6 +155,22 @@ int16_t execSql(sqlite3* db, const char* sql)
     return sqliteStatus(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
 
+namespace {
+
+// Reads never wait for another process's transaction (WAL), only for the moments in which
+// another connection rebuilds the shared log index or folds the log back into the file at its
+// last close; those end quickly. The begin of a write does not wait here: its caller does.
+int briefBusyWait(void*, int count)
+{
+    const Engine& e = engine();
+    if (e.beginningWrite || count >= e.writeWaitMs)
+        return 0;
+    ::usleep(1000);
+    return 1;
+}
+
+}  // namespace
+
 int16_t openDb(const std::string& path, bool create, sqlite3** out)
 {
     *out = nullptr;
@@ -176,6 +192,7 @@ int16_t openDb(const std::string& path, bool create, sqlite3** out)
         return rc == SQLITE_CANTOPEN ? stFileNotFound : sqliteStatus(rc);
     }
     sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_handler(db, briefBusyWait, nullptr);
     int16_t st = execSql(db, "PRAGMA journal_mode=WAL");
     if (!st)
         st = execSql(db, syncWanted() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
