@@ -374,6 +374,7 @@ int16_t settleCommits(SharedFile& f)
         return stIoError;
     const int16_t result = recoverLocked(f.dir, *d);
     dirUnlock(*d);
+    ++engine().gen;  // files changed behind this process's back
     return result;
 }
 

@@ -814,6 +814,91 @@ int16_t opStat(Handle& h, void* data, int32_t* dataLen)
     return stOk;
 }
 
+// A coarse clock is enough for the read-ahead window and costs little.
+int64_t nowUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Rows read ahead serve Next or Prev for this long, so that single-file commits of other
+// processes are seen at the latest that much later.
+constexpr int64_t kAheadLifeUs = 20000;
+constexpr size_t kAheadMaxRows = 256;
+constexpr size_t kAheadMaxBytes = 256 * 1024;
+
+// Next and Prev without a lock. Every read transaction costs several system calls, so a walk
+// reads rows ahead in one statement, which is reset at once: no snapshot stays open between
+// calls (an idle process holding one would keep every other process's log growing). The rows
+// are used while nothing was written in the process, no commit over several files began in the
+// folder and the window lasts; the batch grows while the walk goes on.
+int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* data,
+                  int32_t* dataLen, void* keyBuf, uint8_t keyLen)
+{
+    Handle::Ahead& a = h.ahead;
+    const int keyNo = k.no;
+    const uint64_t gen = h.file->writeGen + engine().gen;
+    const int64_t now = nowUs();
+    const bool walking = a.keyNo == keyNo && a.forward == forward && a.next > 0 &&
+                         h.cur.state == Cursor::OnRecord && h.cur.recId == a.rows[a.next - 1].id;
+    const bool fresh = a.gen == gen && now - a.filled <= kAheadLifeUs &&
+                       commitGeneration(h.file->lockDir) == a.folderGen;
+    if (!walking || !fresh || a.next >= a.rows.size()) {
+        const bool exhausted = walking && a.next >= a.rows.size();
+        a.batch = !h.file->lockDir || !h.file->lockDir->mark ? 1
+                  : exhausted ? std::min(a.batch * 4, kAheadMaxRows) : 4;
+        a.keyNo = keyNo;
+        a.forward = forward;
+        a.gen = gen;
+        a.filled = now;
+        a.folderGen = commitGeneration(h.file->lockDir);  // before the read, so no commit slips by
+        a.rows.clear();
+        a.bytes.clear();
+        a.next = 0;
+        sqlite3_stmt* s = h.conn->keyStmt(keyNo, forward ? kScanAfter : kScanBefore);
+        if (!s)
+            return stIoError;
+        sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, h.cur.seq);
+        int rc = SQLITE_DONE;
+        while (a.rows.size() < a.batch && a.bytes.size() < kAheadMaxBytes &&
+               (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            Handle::Ahead::Row r;
+            r.seq = sqlite3_column_int64(s, 1);
+            r.id = sqlite3_column_int64(s, 2);
+            r.ver = sqlite3_column_int64(s, 3);
+            r.kbAt = a.bytes.size();
+            const uint8_t* kb = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
+            a.bytes.insert(a.bytes.end(), kb, kb + k.size);
+            r.dataAt = a.bytes.size();
+            r.dataLen = sqlite3_column_bytes(s, 4);
+            const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
+            if (r.dataLen > 0)
+                a.bytes.insert(a.bytes.end(), d, d + r.dataLen);
+            a.rows.push_back(r);
+        }
+        sqlite3_reset(s);
+        if (a.rows.empty()) {
+            a.keyNo = -1;
+            return rc == SQLITE_DONE || rc == SQLITE_ROW ? stEndOfFile : sqliteStatus(rc);
+        }
+    }
+    const Handle::Ahead::Row& r = a.rows[a.next++];
+    h.cur.state = Cursor::OnRecord;
+    h.cur.recId = r.id;
+    h.cur.ver = r.ver;
+    setLogical(h, k, a.bytes.data() + r.kbAt, r.seq);
+    const FileDef& def = h.file->def;
+    const uint8_t* d = a.bytes.data() + r.dataAt;
+    int16_t st = r.dataLen >= def.recLen ? stOk : stVarData;
+    if (!st)
+        putKey(k, d, keyBuf, keyLen);
+    if (!st && !keyOnly)
+        st = deliver(def, d, r.dataLen, data, dataLen);
+    return st;
+}
+
 // Positioning reads by key (5 to 13), with the key-only and lock variants.
 int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* dataLen,
               void* keyBuf, uint8_t keyLen, int keyNo, std::unique_lock<std::mutex>& lk)
@@ -860,10 +945,10 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
     case 12: run(kFirst, false, false); break;
     case 13: run(kLast, false, false); break;
     case 6: case 7:
-        // A fresh seek from the cursor each time: a statement kept stepping between calls
-        // would hold a read snapshot while the caller is idle and keep every log growing.
         if (!positionLogical(h, keyNo))
             return stInvalidPositioning;
+        if (!bias)
+            return stepAhead(h, *k, base == 6, keyOnly, data, dataLen, keyBuf, keyLen);
         run(base == 6 ? kNext : kPrev, false, true);
         break;
     default:
@@ -1662,6 +1747,9 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     if (base != 1)
         if (int16_t st = settleCommits(*h->file))
             return st;
+    // Rows read ahead serve only an uninterrupted walk.
+    if (base != 6 && base != 7 && base != 22 && base != 15)
+        h->ahead.keyNo = -1;
     switch (base) {
     case 1:
         closeHandle(h, pos);

@@ -101,6 +101,23 @@ struct Handle {
     bool readOnly = false;
     bool exclusive = false;
     Cursor cur;
+    // Rows read ahead for consecutive Next or Prev calls (see stepAhead); keyNo -1: none.
+    struct Ahead {
+        struct Row {
+            int64_t seq, id, ver;
+            size_t kbAt, dataAt;
+            int dataLen;
+        };
+        int keyNo = -1;
+        bool forward = true;
+        uint64_t gen = 0;          // the file's write generation plus the engine's
+        uint32_t folderGen = 0;    // commits over several files begun in the folder
+        int64_t filled = 0;        // steady clock, microseconds
+        size_t next = 0;
+        size_t batch = 0;
+        std::vector<Row> rows;
+        std::vector<uint8_t> bytes;
+    } ahead;
     int64_t singleLock = -1;          // record of the single-record lock, -1 none
     std::vector<int64_t> multiLocks;  // records of the multiple-record locks
     std::array<uint8_t, kMaxKey> scratch{};
@@ -198,7 +215,10 @@ void dirUnlock(LockDir& d);
 // The commit mark: true when set, or when it cannot be read (the folder is then checked for
 // a log at every call).
 bool commitMarked(const LockDir& d);
+// Setting the mark also counts a commit over several files begun in the folder; rows read
+// ahead before it are not used after it.
 void setCommitMark(LockDir& d, bool on);
+uint32_t commitGeneration(const LockDir* d);
 void unmapLockDir(LockDir& d);
 
 // Commit log (CommitLog.cpp)

@@ -263,8 +263,16 @@ bool commitMarked(const LockDir& d) { return !d.mark || __atomic_load_n(d.mark, 
 
 void setCommitMark(LockDir& d, bool on)
 {
-    if (d.mark)
-        __atomic_store_n(d.mark, on ? 1u : 0u, __ATOMIC_SEQ_CST);
+    if (!d.mark)
+        return;
+    if (on)
+        __atomic_add_fetch(d.mark + 1, 1u, __ATOMIC_SEQ_CST);
+    __atomic_store_n(d.mark, on ? 1u : 0u, __ATOMIC_SEQ_CST);
+}
+
+uint32_t commitGeneration(const LockDir* d)
+{
+    return d && d->mark ? __atomic_load_n(d->mark + 1, __ATOMIC_SEQ_CST) : 0;
 }
 
 void unmapLockDir(LockDir& d)

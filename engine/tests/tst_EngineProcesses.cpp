@@ -185,7 +185,9 @@ TEST_F(EngineProcesses, AnIdleReaderHoldsNoSnapshotThatKeepsTheLogGrowing)
     Child reader([&](Child& self) {
         Client c(1);
         File g(c);
-        const bool ok = g.open(path) == 0 && g.get(12) == 0 && g.get(6) == 0;
+        // Reads of every kind that walk on from a position, stopped in the middle.
+        const bool ok = g.open(path) == 0 && g.get(12) == 0 && g.get(6) == 0 && g.get(13) == 0 &&
+                        g.get(7) == 0 && g.get(33) == 0 && g.get(24) == 0 && g.records() == 2;
         self.send(ok ? 'R' : 'E');
         self.receive();
     });
@@ -294,7 +296,7 @@ TEST(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     ASSERT_EQ(g.insert(pair(25, 25)), 0);
     ASSERT_EQ(f.get(6), 0);
     EXPECT_EQ(i32(f.data(), 0), 25);
-    // Another process inserts: seen at the next step.
+    // Another process inserts: seen once the stream's short window has passed.
     Child child([&](Child& self) {
         Client c(1);
         File h(c);
@@ -302,6 +304,7 @@ TEST(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     });
     ASSERT_EQ(child.receive(), 'I');
     child.wait();
+    ::usleep(40000);
     ASSERT_EQ(f.get(6), 0);
     EXPECT_EQ(i32(f.data(), 0), 27);
     // Writing through the walking handle itself, then walking on.
