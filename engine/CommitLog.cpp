@@ -322,9 +322,13 @@ int16_t recoverLocked(const std::string& dir, LockDir& d)
         }
         // An incomplete log means that no file had committed yet: it is simply dropped.
         if (valid) {
-            for (const LoggedFile& lf : files)
+            for (const LoggedFile& lf : files) {
                 if (int16_t r = applyFile(lf, stamp))
                     result = r;
+                if (&lf == &files.front())
+                    crashPoint("recover.partial");
+            }
+            ++engine().gen;  // files changed behind this process's connections
             if (!result)
                 crashPoint("recover.applied");
         }
@@ -374,7 +378,6 @@ int16_t settleCommits(SharedFile& f)
         return stIoError;
     const int16_t result = recoverLocked(f.dir, *d);
     dirUnlock(*d);
-    ++engine().gen;  // files changed behind this process's back
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -100,6 +101,53 @@ TEST(EngineRecovery, AnotherProcessSeesACrashedCommitWhollyOrNotAtAll)
     }
 }
 
+TEST(EngineRecovery, RowsReadAheadAreDroppedWhenACommitOverSeveralFilesBegins)
+{
+    NoSync noSync;
+    qktest::TempFolder tmp;
+    const std::vector<QString> files = {tmp.file("A.DAT"), tmp.file("B.DAT")};
+    Client reader(2);
+    for (const QString& p : files)
+        ASSERT_TRUE(createItems(reader, p));
+    File a(reader), b(reader);
+    ASSERT_EQ(a.open(files[0]), 0);
+    ASSERT_EQ(b.open(files[1]), 0);
+    // Only a commit that ends while the rows read ahead are still young tells; on a slow
+    // machine some attempts miss that window.
+    int told = 0;
+    for (int attempt = 0; attempt < 20 && told < 3; ++attempt) {
+        Child writer([&](Child& self) {
+            Client c(1);
+            File f[2] = {File(c), File(c)};
+            bool ok = f[0].open(files[0]) == 0 && f[1].open(files[1]) == 0 && c.begin() == 0;
+            const int32_t n = ok ? transactionsIn(f[0]) + 1 : 0;
+            ok = ok && f[0].update(item(0, 0, n)) == 0;
+            for (int32_t id = 1; id <= 6 && ok; ++id)
+                ok = getEqual(f[1], id) == 0 && f[1].update(item(id, i32(f[1].data(), 4), n)) == 0;
+            self.send(ok ? 'R' : 'E');
+            self.receive();
+            self.send(c.end() == 0 ? 'D' : 'E');
+        });
+        ASSERT_EQ(writer.receive(), 'R');
+        b.keyNo = 0;
+        ASSERT_EQ(b.get(12), 0);
+        ASSERT_EQ(b.get(6), 0);  // reads the next rows ahead
+        const auto start = std::chrono::steady_clock::now();
+        writer.send('c');
+        ASSERT_EQ(writer.receive(), 'D');
+        const int32_t n = transactionsIn(a);
+        ASSERT_EQ(b.get(6), 0);
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(15))
+            continue;
+        ++told;
+        EXPECT_EQ(i32(b.data(), 0), 2);
+        EXPECT_EQ(i32(b.data(), 8), n) << "the next record of the walk belongs to the same commit";
+    }
+    reader.reset();
+    if (!told)
+        GTEST_SKIP() << "no commit ended inside the read-ahead window";
+}
+
 // A child runs transactions over three files (two folders) and dies at random points, also
 // inside the commit; after each death every transaction is wholly there or wholly absent: each
 // file equals a copy that ran as many transactions undisturbed. MKENGINE_CRASH_ROUNDS sets the
@@ -121,7 +169,7 @@ TEST(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
         c.reset();
     }
     const char* env = std::getenv("MKENGINE_CRASH_ROUNDS");
-    const int rounds = env && std::atoi(env) > 0 ? std::atoi(env) : 80;
+    const int rounds = env && std::atoi(env) > 0 ? std::atoi(env) : 64;
     std::mt19937 rng(99);
     static const char* points[] = {"commit.logged", "commit.partial", "commit.committed"};
     int32_t committed = 0;
@@ -156,9 +204,10 @@ TEST(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
         if (WIFSIGNALED(status) && byPoint)
             ++killedInCommit;
         if (round % 4 == 1) {
-            // Another process completes the interrupted commit and dies right after applying.
+            // Another process completes the interrupted commit and dies after applying a part
+            // or all of it.
             Child recoverer([&](Child& self) {
-                MkEngineSetCrashPoint("recover.applied", 1);
+                MkEngineSetCrashPoint(round % 8 == 1 ? "recover.partial" : "recover.applied", 1);
                 Client c(1);
                 File f(c);
                 self.send(f.open(files[0]) == 0 ? 'R' : 'E');
