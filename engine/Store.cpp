@@ -159,11 +159,13 @@ namespace {
 
 // Reads never wait for another process's transaction (WAL), only for the moments in which
 // another connection rebuilds the shared log index or folds the log back into the file at its
-// last close; those end quickly. The begin of a write does not wait here: its caller does.
+// last close; those end soon, also on a slow disk. The begin of a write does not wait here:
+// its caller does, for the write wait.
+constexpr int kBriefWaitMs = 10000;
+
 int briefBusyWait(void*, int count)
 {
-    const Engine& e = engine();
-    if (e.beginningWrite || count >= e.writeWaitMs)
+    if (engine().beginningWrite || count >= kBriefWaitMs)
         return 0;
     ::usleep(1000);
     return 1;

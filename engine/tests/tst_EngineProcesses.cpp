@@ -147,21 +147,31 @@ TEST_F(EngineProcesses, OpeningAndReadingNeverWaitForAnotherProcesssWriter)
     // The other process keeps opening the file, writing inside transactions and closing it
     // (the last close of a file folds its log back into it).
     NoSync noSync;
+    MkEngineSetLockWait(5000);  // the usual write wait, for the writer (inherited by the child)
     constexpr int kRounds = 150;
     Child writer([&](Child& self) {
-        int failures = 0;
+        // Reports the first refused step ('o'pen, 'b'egin, 'i'nsert, 'e'nd) and its status.
+        char step = 0;
+        int16_t status = 0;
+        auto check = [&](char what, int16_t st) {
+            if (st && !step) {
+                step = what;
+                status = st;
+            }
+        };
         self.send('R');
         for (int i = 0; i < kRounds; ++i) {
             Client c(1);
             File g(c);
-            if (g.open(path) != 0 || c.begin() != 0 || g.insert(pair(100 + i, i)) != 0)
-                ++failures;
+            check('o', g.open(path));
+            check('b', c.begin());
+            check('i', g.insert(pair(100 + i, i)));
             ::usleep(300);
-            if (c.end() != 0)
-                ++failures;
+            check('e', c.end());
             c.reset();
         }
-        self.send(failures ? 'E' : 'D');
+        self.send(step ? step : 'D');
+        self.send(char(status));
     });
     ASSERT_EQ(writer.receive(), 'R');
     std::map<int16_t, int> opens, reads;
@@ -174,7 +184,8 @@ TEST_F(EngineProcesses, OpeningAndReadingNeverWaitForAnotherProcesssWriter)
             ++reads[getEqual(f, 1)];
         c.reset();
     }
-    EXPECT_EQ(writer.receive(), 'D') << "the writer's own opens and commits";
+    const char step = writer.receive();
+    EXPECT_EQ(step, 'D') << "the writer's own step refused with status " << int(writer.receive());
     EXPECT_EQ(opens, (std::map<int16_t, int>{{0, kRounds}}));
     EXPECT_EQ(reads, (std::map<int16_t, int>{{0, kRounds}}));
 }
