@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -148,7 +149,7 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
     sqlite3_stmt* recIns = nullptr;
     for (size_t i = 0; i < def.keys.size() && !r; ++i) {
         const std::string t = keyTable(def.keys[i].no);
-        if (sqlite3_prepare_v2(db, ("DELETE FROM " + t + " WHERE kb=?1 AND seq=?2").c_str(), -1, &dels[i], nullptr) ||
+        if (sqlite3_prepare_v2(db, ("DELETE FROM " + t + " WHERE kb=?1 AND seq=?2 AND id=?3").c_str(), -1, &dels[i], nullptr) ||
             sqlite3_prepare_v2(db, ("INSERT INTO " + t + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &ins[i], nullptr))
             r = stIoError;
     }
@@ -159,26 +160,34 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
     std::vector<std::array<uint8_t, kMaxKey>> keys;
     std::vector<uint8_t> indexed;
     std::vector<int64_t> seqs;
+    // First every logged position is cleared, then the logged states go in: a transaction may
+    // have passed keys and duplicate sequences from one record to another in any order.
     for (const LoggedRecord& lr : lf.records) {
         if (r)
             break;
-        // Remove what stands at the position now, then put the logged state there.
         sqlite3_bind_int64(sel, 1, lr.id);
         if (sqlite3_step(sel) == SQLITE_ROW && sqlite3_column_bytes(sel, 0) >= def.recLen) {
             computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(sel, 0)), keys, indexed);
             unpackSeqs(sqlite3_column_blob(sel, 1), sqlite3_column_bytes(sel, 1), def.keys.size(), seqs);
-            for (size_t i = 0; i < def.keys.size(); ++i)
+            for (size_t i = 0; i < def.keys.size() && !r; ++i)
                 if (indexed[i]) {
                     sqlite3_bind_blob(dels[i], 1, keys[i].data(), def.keys[i].size, SQLITE_STATIC);
                     sqlite3_bind_int64(dels[i], 2, seqs[i]);
-                    sqlite3_step(dels[i]);
+                    sqlite3_bind_int64(dels[i], 3, lr.id);
+                    if (sqlite3_step(dels[i]) != SQLITE_DONE)
+                        r = stIoError;
                     sqlite3_reset(dels[i]);
                 }
         }
         sqlite3_reset(sel);
         sqlite3_bind_int64(recDel, 1, lr.id);
-        sqlite3_step(recDel);
+        if (sqlite3_step(recDel) != SQLITE_DONE)
+            r = stIoError;
         sqlite3_reset(recDel);
+    }
+    for (const LoggedRecord& lr : lf.records) {
+        if (r)
+            break;
         if (!lr.present)
             continue;
         if (lr.data.size() < def.recLen) {
@@ -251,21 +260,24 @@ void crashPoint(const char* name)
         ::kill(::getpid(), SIGKILL);
 }
 
-int16_t recoverIfNeeded(const std::string& dir)
+namespace {
+
+bool logExists(const std::string& dir)
 {
     struct stat st {};
+    return ::stat(logPath(dir).c_str(), &st) == 0;
+}
+
+// Completes the transaction of a log left in the folder, or drops an incomplete log; the
+// caller holds the folder's commit lock, so no living process is inside a commit there.
+int16_t recoverLocked(const std::string& dir, LockDir& d)
+{
     const std::string path = logPath(dir);
-    if (::stat(path.c_str(), &st) != 0)
-        return stOk;
-    LockDir* d = acquireLockDir(dir);
-    // Waits while a living process still commits; a dead one's lock is gone.
-    if (!dirLock(*d, true)) {
-        releaseLockDir(d);
-        return stIoError;
-    }
     int16_t result = stOk;
     std::string content;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        setCommitMark(d, false);
     if (fd >= 0) {
         char buf[65536];
         ssize_t n;
@@ -310,9 +322,13 @@ int16_t recoverIfNeeded(const std::string& dir)
         }
         // An incomplete log means that no file had committed yet: it is simply dropped.
         if (valid) {
-            for (const LoggedFile& lf : files)
+            for (const LoggedFile& lf : files) {
                 if (int16_t r = applyFile(lf, stamp))
                     result = r;
+                if (&lf == &files.front())
+                    crashPoint("recover.partial");
+            }
+            ++engine().gen;  // files changed behind this process's connections
             if (!result)
                 crashPoint("recover.applied");
         }
@@ -321,14 +337,47 @@ int16_t recoverIfNeeded(const std::string& dir)
             for (const LoggedFile& lf : files)
                 dirs.insert(lf.path.substr(0, lf.path.rfind('/')));
             dirs.insert(dir);
+            // Marks of the other folders stay: the first reader there finds no log and clears
+            // its folder's mark under that folder's lock.
             for (const std::string& other : dirs) {
                 ::unlink(logPath(other).c_str());
                 syncDir(other);
             }
+            setCommitMark(d, false);
         }
     }
+    return result;
+}
+
+}  // namespace
+
+int16_t recoverIfNeeded(const std::string& dir)
+{
+    if (!logExists(dir))
+        return stOk;
+    LockDir* d = acquireLockDir(dir);
+    // Waits while a living process still commits; a dead one's lock is gone.
+    if (!dirLock(*d, true)) {
+        releaseLockDir(d);
+        return stIoError;
+    }
+    const int16_t result = recoverLocked(dir, *d);
     dirUnlock(*d);
     releaseLockDir(d);
+    return result;
+}
+
+int16_t settleCommits(SharedFile& f)
+{
+    LockDir* d = f.lockDir;
+    if (d && !commitMarked(*d))
+        return stOk;
+    if (!d || !d->mark)
+        return recoverIfNeeded(f.dir);
+    if (!dirLock(*d, true))
+        return stIoError;
+    const int16_t result = recoverLocked(f.dir, *d);
+    dirUnlock(*d);
     return result;
 }
 
@@ -399,10 +448,29 @@ int16_t commitMany(Client& cl)
     }
     auto unlockAll = [&]() {
         for (LockDir* d : locked) {
+            setCommitMark(*d, false);
             dirUnlock(*d);
             releaseLockDir(d);
         }
     };
+    auto keepMarksAndUnlock = [&]() {
+        for (LockDir* d : locked) {
+            dirUnlock(*d);
+            releaseLockDir(d);
+        }
+    };
+    // A log a dead process left here is completed before this one takes its place; then
+    // readers in these folders are told to wait for this commit.
+    size_t at = 0;
+    for (const std::string& dir : dirs)
+        if (LockDir& d = *locked[at++]; logExists(dir) && recoverLocked(dir, d)) {
+            for (Conn* c : cl.txnConns)
+                execSql(c->db, "ROLLBACK");
+            keepMarksAndUnlock();
+            return stIoError;
+        }
+    for (LockDir* d : locked)
+        setCommitMark(*d, true);
     for (const std::string& dir : dirs)
         if (!writeFileSynced(logPath(dir), log)) {
             for (const std::string& other : dirs)
@@ -428,12 +496,17 @@ int16_t commitMany(Client& cl)
     }
     crashPoint("commit.committed");
     if (failed) {
-        // Some files committed: the log completes the others, now or at the next open.
+        // Some files committed: the log completes the others, now or at the next open or read.
         int16_t r = stOk;
+        at = 0;
         for (const std::string& dir : dirs)
-            if (recoverIfNeeded(dir))
+            if (recoverLocked(dir, *locked[at++]))
                 r = stIoError;
-        unlockAll();
+        // Unless completed, the log is left for a later recovery and the marks stay with it.
+        if (r)
+            keepMarksAndUnlock();
+        else
+            unlockAll();
         return r;
     }
     for (const std::string& dir : dirs) {

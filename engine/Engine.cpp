@@ -56,12 +56,13 @@ void forgetParentAfterFork(Engine& e)
     for (auto& f : e.files)
         (void)f.second.release();
     e.files.clear();
-    for (auto& d : e.lockDirs)
+    for (auto& d : e.lockDirs) {
+        unmapLockDir(*d.second);
         if (d.second->fd >= 0)
             ::close(d.second->fd);
+    }
     e.lockDirs.clear();
     e.locks.clear();
-    e.streaming.clear();
     e.lastClient = nullptr;
 }
 
@@ -338,60 +339,6 @@ int16_t stepSimple(Conn& c, StmtId id)
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
 }
 
-// A coarse clock is enough for the stream window and costs little on every call.
-int64_t nowUs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-// A read stream may serve Next/Prev for this long before it is positioned afresh, so that
-// commits of other processes become visible within that time.
-constexpr int64_t kStreamLifeUs = 20000;
-
-void dropStream(Handle& h)
-{
-    if (!h.stream)
-        return;
-    sqlite3_reset(h.stream);
-    h.stream = nullptr;
-    auto& v = engine().streaming;
-    v.erase(std::remove(v.begin(), v.end(), &h), v.end());
-}
-
-void finalizeStreams(Handle& h)
-{
-    dropStream(h);
-    for (auto& s : h.streamStmts) {
-        sqlite3_finalize(s);
-        s = nullptr;
-    }
-    h.streamKey = -1;
-}
-
-void dropConnStreams(Conn& c)
-{
-    auto& v = engine().streaming;
-    for (size_t i = v.size(); i-- > 0;)
-        if (v[i]->conn == &c)
-            dropStream(*v[i]);
-}
-
-// The clock is read once per call, and only while streams are open.
-int64_t g_callNow = 0;
-
-void dropExpiredStreams()
-{
-    auto& v = engine().streaming;
-    if (v.empty())
-        return;
-    const int64_t now = g_callNow = nowUs();
-    for (size_t i = v.size(); i-- > 0;)
-        if (now - v[i]->streamStart > kStreamLifeUs)
-            dropStream(*v[i]);
-}
-
 bool logPending(const std::string& dir)
 {
     struct stat st {};
@@ -426,7 +373,6 @@ int16_t reloadDefIfChanged(Conn& c)
 // another client or process; a crashed multi-file commit is completed first.
 int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
 {
-    dropConnStreams(c);
     if (c.inWrite)
         return stOk;
     Engine& e = engine();
@@ -440,7 +386,10 @@ int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
             sqlite3_stmt* s = c.stmt(sBegin);
             if (!s)
                 return stIoError;
+            // This loop waits for another writer itself, without holding the engine's lock.
+            e.beginningWrite = true;
             const int rc = sqlite3_step(s);
+            e.beginningWrite = false;
             sqlite3_reset(s);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
                 busy = true;
@@ -681,9 +630,13 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
         return fail(stIoError);
     std::string owner;
     sqlite3_bind_text(s, 1, "owner", -1, SQLITE_STATIC);
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_bytes(s, 0) > 0)
+    const int ownerRc = sqlite3_step(s);
+    if (ownerRc == SQLITE_ROW && sqlite3_column_bytes(s, 0) > 0)
         owner.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
     sqlite3_reset(s);
+    // A file whose owner cannot be read is not opened as one without owner.
+    if (ownerRc != SQLITE_ROW && ownerRc != SQLITE_DONE)
+        return fail(sqliteStatus(ownerRc));
     if (!owner.empty()) {
         std::string given;
         const int32_t n = dataLen && data ? *dataLen : 0;
@@ -737,7 +690,6 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
 void closeHandle(Handle* h, void* pos)
 {
     Engine& e = engine();
-    finalizeStreams(*h);
     unlockHandleAll(*h);
     Client& cl = *h->client;
     SharedFile* f = h->file;
@@ -862,6 +814,91 @@ int16_t opStat(Handle& h, void* data, int32_t* dataLen)
     return stOk;
 }
 
+// A coarse clock is enough for the read-ahead window and costs little.
+int64_t nowUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Rows read ahead serve Next or Prev for this long, so that single-file commits of other
+// processes are seen at the latest that much later.
+constexpr int64_t kAheadLifeUs = 20000;
+constexpr size_t kAheadMaxRows = 256;
+constexpr size_t kAheadMaxBytes = 256 * 1024;
+
+// Next and Prev without a lock. Every read transaction costs several system calls, so a walk
+// reads rows ahead in one statement, which is reset at once: no snapshot stays open between
+// calls (an idle process holding one would keep every other process's log growing). The rows
+// are used while nothing was written in the process, no commit over several files began in the
+// folder and the window lasts; the batch grows while the walk goes on.
+int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* data,
+                  int32_t* dataLen, void* keyBuf, uint8_t keyLen)
+{
+    Handle::Ahead& a = h.ahead;
+    const int keyNo = k.no;
+    const uint64_t gen = h.file->writeGen + engine().gen;
+    const int64_t now = nowUs();
+    const bool walking = a.keyNo == keyNo && a.forward == forward && a.next > 0 &&
+                         h.cur.state == Cursor::OnRecord && h.cur.recId == a.rows[a.next - 1].id;
+    const bool fresh = a.gen == gen && now - a.filled <= kAheadLifeUs &&
+                       commitGeneration(h.file->lockDir) == a.folderGen;
+    if (!walking || !fresh || a.next >= a.rows.size()) {
+        const bool exhausted = walking && a.next >= a.rows.size();
+        a.batch = !h.file->lockDir || !h.file->lockDir->mark ? 1
+                  : exhausted ? std::min(a.batch * 4, kAheadMaxRows) : 4;
+        a.keyNo = keyNo;
+        a.forward = forward;
+        a.gen = gen;
+        a.filled = now;
+        a.folderGen = commitGeneration(h.file->lockDir);  // before the read, so no commit slips by
+        a.rows.clear();
+        a.bytes.clear();
+        a.next = 0;
+        sqlite3_stmt* s = h.conn->keyStmt(keyNo, forward ? kScanAfter : kScanBefore);
+        if (!s)
+            return stIoError;
+        sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, h.cur.seq);
+        int rc = SQLITE_DONE;
+        while (a.rows.size() < a.batch && a.bytes.size() < kAheadMaxBytes &&
+               (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            Handle::Ahead::Row r;
+            r.seq = sqlite3_column_int64(s, 1);
+            r.id = sqlite3_column_int64(s, 2);
+            r.ver = sqlite3_column_int64(s, 3);
+            r.kbAt = a.bytes.size();
+            const uint8_t* kb = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
+            a.bytes.insert(a.bytes.end(), kb, kb + k.size);
+            r.dataAt = a.bytes.size();
+            r.dataLen = sqlite3_column_bytes(s, 4);
+            const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
+            if (r.dataLen > 0)
+                a.bytes.insert(a.bytes.end(), d, d + r.dataLen);
+            a.rows.push_back(r);
+        }
+        sqlite3_reset(s);
+        if (a.rows.empty()) {
+            a.keyNo = -1;
+            return rc == SQLITE_DONE || rc == SQLITE_ROW ? stEndOfFile : sqliteStatus(rc);
+        }
+    }
+    const Handle::Ahead::Row& r = a.rows[a.next++];
+    h.cur.state = Cursor::OnRecord;
+    h.cur.recId = r.id;
+    h.cur.ver = r.ver;
+    setLogical(h, k, a.bytes.data() + r.kbAt, r.seq);
+    const FileDef& def = h.file->def;
+    const uint8_t* d = a.bytes.data() + r.dataAt;
+    int16_t st = r.dataLen >= def.recLen ? stOk : stVarData;
+    if (!st)
+        putKey(k, d, keyBuf, keyLen);
+    if (!st && !keyOnly)
+        st = deliver(def, d, r.dataLen, data, dataLen);
+    return st;
+}
+
 // Positioning reads by key (5 to 13), with the key-only and lock variants.
 int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* dataLen,
               void* keyBuf, uint8_t keyLen, int keyNo, std::unique_lock<std::mutex>& lk)
@@ -907,45 +944,13 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
         break;
     case 12: run(kFirst, false, false); break;
     case 13: run(kLast, false, false); break;
-    case 6: case 7: {
+    case 6: case 7:
         if (!positionLogical(h, keyNo))
             return stInvalidPositioning;
-        if (bias) {
-            dropStream(h);
-            run(base == 6 ? kNext : kPrev, false, true);
-            break;
-        }
-        const bool forward = base == 6;
-        const uint64_t gen = h.file->writeGen + engine().gen;
-        const int64_t now = h.stream ? g_callNow : nowUs();
-        if (!h.stream || h.streamKey != keyNo || h.streamForward != forward || h.streamGen != gen ||
-            now - h.streamStart > kStreamLifeUs) {
-            dropStream(h);
-            if (h.streamKey != keyNo)
-                finalizeStreams(h);
-            h.streamKey = keyNo;
-            sqlite3_stmt*& st = h.streamStmts[forward ? 0 : 1];
-            if (!st) {
-                const std::string sql = sqlite3_sql(c.keyStmt(keyNo, forward ? kScanAfter : kScanBefore));
-                if (sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-                    return stIoError;
-            }
-            sqlite3_bind_blob(st, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, 2, h.cur.seq);
-            h.stream = st;
-            h.streamForward = forward;
-            h.streamGen = gen;
-            h.streamStart = now;
-            engine().streaming.push_back(&h);
-        }
-        s = h.stream;
-        rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW) {
-            dropStream(h);
-            s = nullptr;
-        }
+        if (!bias)
+            return stepAhead(h, *k, base == 6, keyOnly, data, dataLen, keyBuf, keyLen);
+        run(base == 6 ? kNext : kPrev, false, true);
         break;
-    }
     default:
         return stInvalidOp;
     }
@@ -1001,8 +1006,7 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
         putKey(*k, d, keyBuf, keyLen);
     if (!st && !keyOnly)
         st = deliver(def, d, n, data, dataLen);
-    if (s != h.stream)
-        sqlite3_reset(s);
+    sqlite3_reset(s);
     return st;
 }
 
@@ -1667,8 +1671,6 @@ int16_t opEndTxn(Client& cl)
     if (!cl.inTxn)
         return stNoTxn;
     int16_t st = stOk;
-    for (Conn* c : cl.txnConns)
-        dropConnStreams(*c);
     if (cl.txnConns.size() == 1) {
         Conn& c = *cl.txnConns.front();
         crashPoint("commit.logged");
@@ -1686,10 +1688,8 @@ int16_t opAbortTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
-    for (Conn* c : cl.txnConns) {
-        dropConnStreams(*c);
+    for (Conn* c : cl.txnConns)
         stepSimple(*c, sRollback);
-    }
     finishTxn(cl);
     return stOk;
 }
@@ -1719,7 +1719,6 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
         --g_fault.count;
         return g_fault.status;
     }
-    dropExpiredStreams();
     Client& cl = clientFor(clientId);
     if (base == 19)
         return cl.inTxn ? stTxnActive : (cl.inTxn = true, stOk);
@@ -1745,8 +1744,12 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Handle* h = handleOf(pos);
     if (!h)
         return stNotOpen;
+    if (base != 1)
+        if (int16_t st = settleCommits(*h->file))
+            return st;
+    // Rows read ahead serve only an uninterrupted walk.
     if (base != 6 && base != 7 && base != 22 && base != 15)
-        dropStream(*h);
+        h->ahead.keyNo = -1;
     switch (base) {
     case 1:
         closeHandle(h, pos);

@@ -37,7 +37,7 @@ struct SharedFile {
     int64_t lockBase = 0;      // this file's range in the folder's lock file
     int heldOpenLock = 0;      // 0 none, 1 shared, 2 exclusive (process-level fcntl lock)
     int conns = 0;             // connections of this process on the file
-    uint64_t writeGen = 0;     // counts writes in this process; open read streams compare it
+    uint64_t writeGen = 0;     // counts writes in this process; kept counts compare it
 };
 
 enum StmtId {
@@ -101,14 +101,23 @@ struct Handle {
     bool readOnly = false;
     bool exclusive = false;
     Cursor cur;
-    // A read stream keeps a statement stepping through a key for consecutive Next or Prev
-    // calls; it is valid only briefly and only while nothing was written in the process.
-    sqlite3_stmt* stream = nullptr;
-    std::array<sqlite3_stmt*, 2> streamStmts{};  // forward, backward (for streamKey)
-    int streamKey = -1;
-    bool streamForward = true;
-    uint64_t streamGen = 0;
-    int64_t streamStart = 0;                     // steady clock, microseconds
+    // Rows read ahead for consecutive Next or Prev calls (see stepAhead); keyNo -1: none.
+    struct Ahead {
+        struct Row {
+            int64_t seq, id, ver;
+            size_t kbAt, dataAt;
+            int dataLen;
+        };
+        int keyNo = -1;
+        bool forward = true;
+        uint64_t gen = 0;          // the file's write generation plus the engine's
+        uint32_t folderGen = 0;    // commits over several files begun in the folder
+        int64_t filled = 0;        // steady clock, microseconds
+        size_t next = 0;
+        size_t batch = 0;
+        std::vector<Row> rows;
+        std::vector<uint8_t> bytes;
+    } ahead;
     int64_t singleLock = -1;          // record of the single-record lock, -1 none
     std::vector<int64_t> multiLocks;  // records of the multiple-record locks
     std::array<uint8_t, kMaxKey> scratch{};
@@ -137,6 +146,9 @@ struct LockDir {
     std::string path;
     int fd = -1;
     int refs = 0;
+    // The first bytes of the lock file, mapped shared: non-zero while a commit over several
+    // files may be under way or left half done in the folder. Null when it cannot be mapped.
+    uint32_t* mark = nullptr;
 };
 
 struct Engine {
@@ -149,8 +161,8 @@ struct Engine {
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<SharedFile>> files;
     std::map<std::string, std::unique_ptr<LockDir>> lockDirs;
     std::map<std::pair<SharedFile*, int64_t>, std::vector<LockEntry>> locks;
-    std::vector<Handle*> streaming;  // handles with an open read stream
     uint64_t gen = 0;                // bumped when files change behind the connections' backs
+    bool beginningWrite = false;     // a write transaction's begin: SQLite must not wait
     int lockWaitMs = 500;
     int writeWaitMs = 5000;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
@@ -200,10 +212,21 @@ void unlockTxnLocks(Client& c);
 bool clientHoldsLocks(Client& c);
 bool dirLock(LockDir& d, bool wait);
 void dirUnlock(LockDir& d);
+// The commit mark: true when set, or when it cannot be read (the folder is then checked for
+// a log at every call).
+bool commitMarked(const LockDir& d);
+// Setting the mark also counts a commit over several files begun in the folder; rows read
+// ahead before it are not used after it.
+void setCommitMark(LockDir& d, bool on);
+uint32_t commitGeneration(const LockDir* d);
+void unmapLockDir(LockDir& d);
 
 // Commit log (CommitLog.cpp)
 int16_t commitMany(Client& c);
 int16_t recoverIfNeeded(const std::string& dir);
+// Before a read: a commit over several files that is under way in the file's folder is waited
+// for, one left half done is completed, so that the read sees all of it or none of it.
+int16_t settleCommits(SharedFile& f);
 void crashPoint(const char* name);
 
 }  // namespace mke

@@ -5,6 +5,7 @@
 #include "engine/EngineState.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,21 @@ const LockEntry* findEntry(SharedFile& f, int64_t recId, Handle* h, bool multipl
     return nullptr;
 }
 
+constexpr off_t kMarkBytes = 8;
+
+void mapCommitMark(LockDir& d)
+{
+    struct stat st {};
+    if (d.fd < 0 || ::fstat(d.fd, &st) != 0)
+        return;
+    // Grown, never shrunk: another process may have set the mark already.
+    if (st.st_size < kMarkBytes && ::ftruncate(d.fd, kMarkBytes) != 0)
+        return;
+    void* p = ::mmap(nullptr, size_t(kMarkBytes), PROT_READ | PROT_WRITE, MAP_SHARED, d.fd, 0);
+    if (p != MAP_FAILED)
+        d.mark = static_cast<uint32_t*>(p);
+}
+
 }  // namespace
 
 int64_t lockBaseFor(uint64_t ino) { return int64_t(((ino % ((1ull << 26) - 1)) + 1) << 36); }
@@ -95,6 +111,7 @@ LockDir* acquireLockDir(const std::string& dir)
         slot = std::make_unique<LockDir>();
         slot->path = dir + "/.mkengine.lck";
         slot->fd = ::open(slot->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        mapCommitMark(*slot);
     }
     ++slot->refs;
     return slot.get();
@@ -109,6 +126,7 @@ void releaseLockDir(LockDir* d)
         if (it->second.get() == d) {
             // Closing the descriptor drops every fcntl lock of the process on it; by now this
             // folder has no open file left in the process.
+            unmapLockDir(*d);
             if (d->fd >= 0)
                 ::close(d->fd);
             e.lockDirs.erase(it);
@@ -240,5 +258,28 @@ bool clientHoldsLocks(Client& c)
 bool dirLock(LockDir& d, bool wait) { return setLock(d.fd, F_WRLCK, 1, wait); }
 
 void dirUnlock(LockDir& d) { setLock(d.fd, F_UNLCK, 1, false); }
+
+bool commitMarked(const LockDir& d) { return !d.mark || __atomic_load_n(d.mark, __ATOMIC_SEQ_CST) != 0; }
+
+void setCommitMark(LockDir& d, bool on)
+{
+    if (!d.mark)
+        return;
+    if (on)
+        __atomic_add_fetch(d.mark + 1, 1u, __ATOMIC_SEQ_CST);
+    __atomic_store_n(d.mark, on ? 1u : 0u, __ATOMIC_SEQ_CST);
+}
+
+uint32_t commitGeneration(const LockDir* d)
+{
+    return d && d->mark ? __atomic_load_n(d->mark + 1, __ATOMIC_SEQ_CST) : 0;
+}
+
+void unmapLockDir(LockDir& d)
+{
+    if (d.mark)
+        ::munmap(d.mark, size_t(kMarkBytes));
+    d.mark = nullptr;
+}
 
 }  // namespace mke

@@ -155,6 +155,24 @@ int16_t execSql(sqlite3* db, const char* sql)
     return sqliteStatus(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
 
+namespace {
+
+// Reads never wait for another process's transaction (WAL), only for the moments in which
+// another connection rebuilds the shared log index or folds the log back into the file at its
+// last close; those end soon, also on a slow disk. The begin of a write does not wait here:
+// its caller does, for the write wait.
+constexpr int kBriefWaitMs = 10000;
+
+int briefBusyWait(void*, int count)
+{
+    if (engine().beginningWrite || count >= kBriefWaitMs)
+        return 0;
+    ::usleep(1000);
+    return 1;
+}
+
+}  // namespace
+
 int16_t openDb(const std::string& path, bool create, sqlite3** out)
 {
     *out = nullptr;
@@ -176,6 +194,7 @@ int16_t openDb(const std::string& path, bool create, sqlite3** out)
         return rc == SQLITE_CANTOPEN ? stFileNotFound : sqliteStatus(rc);
     }
     sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_handler(db, briefBusyWait, nullptr);
     int16_t st = execSql(db, "PRAGMA journal_mode=WAL");
     if (!st)
         st = execSql(db, syncWanted() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");

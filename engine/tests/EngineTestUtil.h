@@ -166,6 +166,13 @@ struct File {
     std::vector<uint8_t> data() const { return {buf.begin(), buf.begin() + len}; }
 };
 
+// Get equal (5, plus a lock bias) on an int32 in key 0.
+inline int16_t getEqual(File& f, int32_t id, int16_t bias = 0)
+{
+    f.keyNo = 0;
+    return f.getByKey(int16_t(5 + bias), &id, 4);
+}
+
 inline int32_t i32(const std::vector<uint8_t>& r, size_t off)
 {
     int32_t v;

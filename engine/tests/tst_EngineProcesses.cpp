@@ -1,10 +1,12 @@
 // Several processes on the same files: record locks that die with their process, conflicts,
 // isolation of transactions, multi-file commit and the crash test.
 
+#include "engine/tests/ChildProcess.h"
 #include "engine/tests/EngineTestUtil.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -32,66 +35,6 @@ std::vector<uint8_t> pair(int32_t id, int32_t value)
 
 std::vector<uint8_t> pairSpec() { return makeSpec(8, {{{1, 4, MK_KEY_MODIFIABLE, 1}}}); }
 
-struct Child {
-    pid_t pid = -1;
-    int toChild[2] = {-1, -1};
-    int fromChild[2] = {-1, -1};
-
-    // Runs `body` in a forked process; the parent holds no engine state while forking.
-    explicit Child(const std::function<void(Child&)>& body)
-    {
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
-            return;
-        pid = ::fork();
-        // Each side keeps only its own ends, so a dead peer reads as end of file.
-        const bool inChild = pid == 0;
-        closeEnd(inChild ? toChild[1] : toChild[0]);
-        closeEnd(inChild ? fromChild[0] : fromChild[1]);
-        if (inChild) {
-            body(*this);
-            ::_exit(0);
-        }
-    }
-    static void closeEnd(int& fd)
-    {
-        ::close(fd);
-        fd = -1;
-    }
-    ~Child()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    void send(char c) { (void)!::write(pid == 0 ? fromChild[1] : toChild[1], &c, 1); }
-    char receive()
-    {
-        char c = 0;
-        return ::read(pid == 0 ? toChild[0] : fromChild[0], &c, 1) == 1 ? c : 0;
-    }
-    int wait()
-    {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-        return status;
-    }
-    void killNow()
-    {
-        ::kill(pid, SIGKILL);
-        wait();
-    }
-};
-
-int16_t getEqual(File& f, int32_t id, int16_t bias = 0)
-{
-    f.keyNo = 0;
-    return f.getByKey(int16_t(5 + bias), &id, 4);
-}
 
 struct EngineProcesses : ::testing::Test {
     qktest::TempFolder tmp;
@@ -199,6 +142,79 @@ TEST_F(EngineProcesses, ChangesOfAnotherProcessGiveConflictsAndStayInvisibleUnti
     EXPECT_EQ(f.update(pair(2, 21)), 0);
 }
 
+TEST_F(EngineProcesses, OpeningAndReadingNeverWaitForAnotherProcesssWriter)
+{
+    // The other process keeps opening the file, writing inside transactions and closing it
+    // (the last close of a file folds its log back into it).
+    NoSync noSync;
+    MkEngineSetLockWait(5000);  // the usual write wait, for the writer (inherited by the child)
+    constexpr int kRounds = 150;
+    Child writer([&](Child& self) {
+        // Reports the first refused step ('o'pen, 'b'egin, 'i'nsert, 'e'nd) and its status.
+        char step = 0;
+        int16_t status = 0;
+        auto check = [&](char what, int16_t st) {
+            if (st && !step) {
+                step = what;
+                status = st;
+            }
+        };
+        self.send('R');
+        for (int i = 0; i < kRounds; ++i) {
+            Client c(1);
+            File g(c);
+            check('o', g.open(path));
+            check('b', c.begin());
+            check('i', g.insert(pair(100 + i, i)));
+            ::usleep(300);
+            check('e', c.end());
+            c.reset();
+        }
+        self.send(step ? step : 'D');
+        self.send(char(status));
+    });
+    ASSERT_EQ(writer.receive(), 'R');
+    std::map<int16_t, int> opens, reads;
+    for (int i = 0; i < kRounds; ++i) {
+        Client c(2);
+        File f(c);
+        const int16_t st = f.open(path);
+        ++opens[st];
+        if (st == 0)
+            ++reads[getEqual(f, 1)];
+        c.reset();
+    }
+    const char step = writer.receive();
+    EXPECT_EQ(step, 'D') << "the writer's own step refused with status " << int(writer.receive());
+    EXPECT_EQ(opens, (std::map<int16_t, int>{{0, kRounds}}));
+    EXPECT_EQ(reads, (std::map<int16_t, int>{{0, kRounds}}));
+}
+
+TEST_F(EngineProcesses, AnIdleReaderHoldsNoSnapshotThatKeepsTheLogGrowing)
+{
+    NoSync noSync;
+    Child reader([&](Child& self) {
+        Client c(1);
+        File g(c);
+        // Reads of every kind that walk on from a position, stopped in the middle.
+        const bool ok = g.open(path) == 0 && g.get(12) == 0 && g.get(6) == 0 && g.get(13) == 0 &&
+                        g.get(7) == 0 && g.get(33) == 0 && g.get(24) == 0 && g.records() == 2;
+        self.send(ok ? 'R' : 'E');
+        self.receive();
+    });
+    ASSERT_EQ(reader.receive(), 'R');
+    File f(client);
+    ASSERT_EQ(f.open(path), 0);
+    // Each commit adds a few pages to the log; a checkpoint starts it over again only when no
+    // reader still looks at an older state.
+    for (int32_t id = 1000; id < 4000; ++id)
+        ASSERT_EQ(f.insert(pair(id, id)), 0);
+    const qint64 wal = QFileInfo(path + "-wal").size();
+    EXPECT_LT(wal, 8 << 20) << "the log grew past the checkpoints";
+    reader.send('x');
+    reader.wait();
+}
+
 TEST_F(EngineProcesses, AbortCoversFilesOpenedAfterTheBegin)
 {
     const QString second = tmp.file("SECOND.DAT");
@@ -234,112 +250,6 @@ TEST_F(EngineProcesses, AbortCoversFilesOpenedAfterTheBegin)
     EXPECT_EQ(b.records(), 1);
     EXPECT_EQ(t.records(), 1);
     EXPECT_FALSE(QFile::exists(tmp.file(".mkengine.clog")));
-}
-
-// A child runs transactions over three files (two folders) and dies at random points, also
-// inside the commit; after each death every transaction is wholly there or wholly absent.
-TEST(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
-{
-    // Kills, not power losses, are tested here: the page cache survives them, so the children
-    // skip fsync to keep the test fast. The order of writes is the same either way.
-    ::setenv("MKENGINE_SYNC", "0", 1);
-    qktest::TempFolder tmp;
-    ASSERT_TRUE(QDir(tmp.path()).mkdir("sub"));
-    const QString files[3] = {tmp.file("A.DAT"), tmp.file("B.DAT"), tmp.file("sub/C.DAT")};
-    {
-        Client c(1);
-        for (const QString& p : files) {
-            ASSERT_EQ(c.create(p, pairSpec()), 0);
-            File f(c);
-            ASSERT_EQ(f.open(p), 0);
-            ASSERT_EQ(f.insert(pair(0, 0)), 0);  // the counter record
-        }
-        c.reset();
-    }
-    std::mt19937 rng(99);
-    static const char* points[] = {"commit.logged", "commit.partial", "commit.committed"};
-    const int rounds = 160;
-    int32_t committed = 0;
-    int killedInCommit = 0;
-    for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        const bool byPoint = round % 2 == 0;
-        const char* point = points[rng() % 3];
-        const int hit = int(rng() % 3) + 1;
-        const int delayUs = int(rng() % 12000);
-        Child child([&](Child& self) {
-            if (byPoint)
-                MkEngineSetCrashPoint(point, hit);
-            Client c(1);
-            File f[3] = {File(c), File(c), File(c)};
-            for (int i = 0; i < 3; ++i)
-                if (f[i].open(files[i]) != 0)
-                    ::_exit(3);
-            self.send('R');
-            for (int n = 0; n < 4; ++n) {
-                int32_t counter = 0;
-                if (c.begin() != 0)
-                    ::_exit(4);
-                for (int i = 0; i < 3; ++i) {
-                    if (getEqual(f[i], 0) != 0)
-                        ::_exit(5);
-                    counter = i32(f[i].data(), 4) + 1;
-                    if (f[i].update(pair(0, counter)) != 0 || f[i].insert(pair(counter, counter)) != 0)
-                        ::_exit(6);
-                }
-                if (c.end() != 0)
-                    ::_exit(7);
-            }
-        });
-        ASSERT_EQ(child.receive(), 'R');
-        if (!byPoint) {
-            ::usleep(useconds_t(delayUs));
-            ::kill(child.pid, SIGKILL);
-        }
-        const int status = child.wait();
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-        if (WIFSIGNALED(status) && byPoint)
-            ++killedInCommit;
-        if (round % 4 == 1) {
-            // Another process completes the interrupted commit and dies right after applying.
-            Child recoverer([&](Child& self) {
-                MkEngineSetCrashPoint("recover.applied", 1);
-                Client c(1);
-                File f(c);
-                self.send(f.open(files[0]) == 0 ? 'R' : 'E');
-            });
-            recoverer.receive();
-            recoverer.wait();
-        }
-        Client c(1);
-        int32_t counters[3];
-        for (int i = 0; i < 3; ++i) {
-            File f(c);
-            ASSERT_EQ(f.open(files[i]), 0);
-            ASSERT_EQ(getEqual(f, 0), 0);
-            counters[i] = i32(f.data(), 4);
-            // Every committed transaction left exactly its record, in key and physical order.
-            int32_t expect = 0, count = 0;
-            for (int16_t st = f.get(12); st == 0; st = f.get(6), ++expect, ++count)
-                ASSERT_EQ(i32(f.data(), 0), expect);
-            EXPECT_EQ(count, counters[i] + 1);
-            int physical = 0;
-            for (int16_t st = f.get(33); st == 0; st = f.get(24))
-                ++physical;
-            EXPECT_EQ(physical, count);
-            EXPECT_EQ(f.records(), count);
-        }
-        EXPECT_EQ(counters[0], counters[1]);
-        EXPECT_EQ(counters[1], counters[2]);
-        EXPECT_GE(counters[0], committed);
-        committed = counters[0];
-        c.reset();
-        if (HasFailure())
-            break;
-    }
-    ::unsetenv("MKENGINE_SYNC");
-    EXPECT_GT(committed, rounds / 2);
-    EXPECT_GT(killedInCommit, rounds / 4) << "most crash points inside the commit were reached";
 }
 
 }  // namespace
