@@ -218,6 +218,25 @@ TEST_F(ChunkFile, RandomDirectRectangleAndTruncate)
     EXPECT_EQ(readWhole(8), expect) << "the key moved with the chunk";
     id = 7;
     EXPECT_EQ(f.getByKey(5, &id, 4, 64), 4);
+
+    // Next-in-record continues behind the last chunk read: a write there, then a cut there.
+    id = 8;
+    ASSERT_EQ(f.getByKey(5, &id, 4, 64), 22);
+    const uint32_t at = f.position();
+    buf = getDesc(at, MK_CHUNK, {{1000, 10, 0}});
+    buf.resize(64);
+    len = 64;
+    ASSERT_EQ(getChunk(buf, len), 0);
+    ASSERT_EQ(updateChunk(updDesc(MK_CHUNK | MK_CHUNK_NEXT_IN_RECORD, {{0, 2, 0}, {0, 1, 0}}, {7, 8, 9})), 0);
+    std::vector<uint8_t> cut;
+    put32(cut, int32_t(MK_CHUNK | MK_CHUNK_TRUNCATE | MK_CHUNK_NEXT_IN_RECORD));
+    put32(cut, 0);
+    ASSERT_EQ(updateChunk(cut), 0);
+    expect.resize(1013);
+    expect[1010] = 7;
+    expect[1011] = 8;
+    expect[1012] = 9;
+    EXPECT_EQ(readWhole(8), expect);
 }
 
 TEST_F(ChunkFile, BadDescriptorsAreRefusedAndChangeNothing)
