@@ -1,6 +1,7 @@
 // The engine call: decodes the operation, finds the client and the position block, and runs
 // the operation against the SQLite storage of the file.
 
+#include "engine/Chunks.h"
 #include "engine/EngineState.h"
 #include "engine/mkengine.h"
 
@@ -1018,8 +1019,6 @@ int16_t opPhysical(Handle& h, int base, int bias, void* data, int32_t* dataLen, 
     Conn& c = *h.conn;
     int64_t id = 0;
     if (base == 23) {
-        if (keyNo == -2)
-            return stInvalidOp;  // chunk reads are not supported
         if (!data || !dataLen || *dataLen < 4)
             return stDataBufferShort;
         uint32_t p;
@@ -1276,8 +1275,9 @@ int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
     return stOk;
 }
 
-// Reads the current record for a change and checks that nobody changed or locked it.
-int16_t loadForChange(Handle& h)
+// Reads the current record for a change and checks that nobody changed or locked it; the
+// record's bytes go to `bytes` when given.
+int16_t loadForChange(Handle& h, std::vector<uint8_t>* bytes = nullptr)
 {
     Conn& c = *h.conn;
     const FileDef& def = h.file->def;
@@ -1290,9 +1290,10 @@ int16_t loadForChange(Handle& h)
         sqlite3_reset(s);
         return rc == SQLITE_DONE ? stConflict : sqliteStatus(rc);
     }
-    // Changed since this handle read it: a conflict when another client changed it.
+    // Changed since this handle read it: a conflict, also when another handle of the same
+    // client made the change, or the handle's stale buffer would overwrite it.
     const int64_t ver = sqlite3_column_int64(s, 1);
-    if (ver != h.cur.ver && sqlite3_column_int64(s, 4) != h.client->tag) {
+    if (ver != h.cur.ver) {
         sqlite3_reset(s);
         return stConflict;
     }
@@ -1301,13 +1302,18 @@ int16_t loadForChange(Handle& h)
         sqlite3_reset(s);
         return stVarData;
     }
-    computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)), c.oldKeys, c.oldIdx);
+    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
+    if (bytes)
+        bytes->assign(d, d + sqlite3_column_bytes(s, 2));
+    computeKeys(def, d, c.oldKeys, c.oldIdx);
     unpackSeqs(sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3), def.keys.size(), c.oldSeqs);
     sqlite3_reset(s);
     if (lockedByOther(*h.file, h.cur.recId, h.client))
         return stRecordLocked;
     return stOk;
 }
+
+int16_t writeChange(Handle& h, int32_t n, void* keyBuf, uint8_t keyLen, int keyNo);
 
 int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int keyNo,
                  std::unique_lock<std::mutex>& lk)
@@ -1318,11 +1324,19 @@ int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
     Conn& c = *h.conn;
     if (int16_t st = ensureWrite(c, lk))
         return st;
-    const FileDef& def = h.file->def;
-    int16_t st = loadForChange(h);
-    if (st)
+    if (int16_t st = loadForChange(h))
         return finishOp(c, st);
     c.buf.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    return writeChange(h, n, keyBuf, keyLen, keyNo);
+}
+
+// Writes the record in the connection's scratch (n bytes) over the current record that
+// loadForChange checked, with its keys.
+int16_t writeChange(Handle& h, int32_t n, void* keyBuf, uint8_t keyLen, int keyNo)
+{
+    Conn& c = *h.conn;
+    const FileDef& def = h.file->def;
+    int16_t st = stOk;
     computeKeys(def, c.buf.data(), c.newKeys, c.newIdx);
     c.newSeqs = c.oldSeqs;
     c.changed.assign(def.keys.size(), 0);
@@ -1392,6 +1406,66 @@ int16_t opDelete(Handle& h, std::unique_lock<std::mutex>& lk)
     if (h.singleLock == h.cur.recId)
         unlockHandleSingle(h);
     unlockHandleRecord(h, h.cur.recId);
+    return stOk;
+}
+
+// Get chunk: parts of the record at the position in the data buffer. The handle moves onto
+// the record (physically) as with get direct.
+int16_t opGetChunk(Handle& h, void* data, int32_t* dataLen)
+{
+    if (!data || !dataLen || *dataLen < 4)
+        return stBufferTooSmall;
+    uint32_t p;
+    std::memcpy(&p, data, 4);
+    sqlite3_stmt* s = h.conn->stmt(sRecById);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_int64(s, 1, p);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE ? stInvalidPosition : sqliteStatus(rc);
+    }
+    int32_t end = 0;
+    const int16_t st = readChunks(static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2),
+                                  static_cast<uint8_t*>(data), dataLen, h.chunkRec == p ? h.chunkEnd : 0, &end);
+    if (!st) {
+        if (h.cur.state != Cursor::OnRecord || h.cur.recId != p) {
+            h.cur.state = Cursor::OnRecord;
+            h.cur.recId = p;
+            h.cur.ver = sqlite3_column_int64(s, 1);
+            h.cur.logical = false;
+        }
+        h.chunkRec = p;
+        h.chunkEnd = end;
+    }
+    sqlite3_reset(s);
+    return st;
+}
+
+// Update chunk: changes parts of the current record, with the checks and key maintenance of
+// an update.
+int16_t opUpdateChunk(Handle& h, void* data, int32_t* dataLen, std::unique_lock<std::mutex>& lk)
+{
+    if (int16_t st = checkWrite(h, nullptr, nullptr, nullptr, true))
+        return st;
+    if (!data || !dataLen)
+        return stBufferTooSmall;
+    Conn& c = *h.conn;
+    if (int16_t st = ensureWrite(c, lk))
+        return st;
+    const FileDef& def = h.file->def;
+    int16_t st = loadForChange(h, &c.buf);
+    int32_t end = 0;
+    if (!st)
+        st = writeChunks(c.buf, def.recLen, def.variable ? kMaxRecord : def.recLen, static_cast<const uint8_t*>(data),
+                         *dataLen, h.chunkRec == h.cur.recId ? h.chunkEnd : 0, &end);
+    if (st)
+        return finishOp(c, st);
+    if ((st = writeChange(h, int32_t(c.buf.size()), nullptr, 0, -1)))
+        return st;
+    h.chunkRec = h.cur.recId;
+    h.chunkEnd = end;
     return stOk;
 }
 
@@ -1684,12 +1758,32 @@ int16_t opEndTxn(Client& cl)
     return st;
 }
 
+// After a rollback the records written in it are back at their earlier versions: the
+// client's handles standing on them take those, so a retried change is no conflict.
+void takeRolledBackVersions(Client& cl, Conn& c)
+{
+    for (Handle* h : cl.handles) {
+        if (h->conn != &c || h->cur.state != Cursor::OnRecord ||
+            std::find(c.touched.begin(), c.touched.end(), uint32_t(h->cur.recId)) == c.touched.end())
+            continue;
+        sqlite3_stmt* s = c.stmt(sRecById);
+        if (!s)
+            return;
+        sqlite3_bind_int64(s, 1, h->cur.recId);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            h->cur.ver = sqlite3_column_int64(s, 1);
+        sqlite3_reset(s);
+    }
+}
+
 int16_t opAbortTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
-    for (Conn* c : cl.txnConns)
+    for (Conn* c : cl.txnConns) {
         stepSimple(*c, sRollback);
+        takeRolledBackVersions(cl, *c);
+    }
     finishTxn(cl);
     return stOk;
 }
@@ -1700,6 +1794,17 @@ void resetClient(Client& cl)
         opAbortTxn(cl);
     while (!cl.handles.empty())
         closeHandle(cl.handles.back(), nullptr);
+}
+
+// A read that returned a record (or its first part, 22) is where a next-in-record chunk of
+// the handle continues.
+int16_t readingFrom(Handle& h, int16_t st, const int32_t* dataLen)
+{
+    if ((st == stOk || st == stDataBufferShort) && h.cur.state == Cursor::OnRecord) {
+        h.chunkRec = h.cur.recId;
+        h.chunkEnd = dataLen ? *dataLen : 0;
+    }
+    return st;
 }
 
 int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyBuf,
@@ -1758,11 +1863,17 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     case 3: return opUpdate(*h, data, dataLen, keyBuf, keyLen, keyNo, lk);
     case 4: return opDelete(*h, lk);
     case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-        return opGet(*h, base, bias, keyOnly, data, dataLen, keyBuf, keyLen, keyNo, lk);
+        return readingFrom(*h, opGet(*h, base, bias, keyOnly, data, dataLen, keyBuf, keyLen, keyNo, lk),
+                           keyOnly ? nullptr : dataLen);
     case 15: return opStat(*h, data, dataLen);
     case 22: return opGetPosition(*h, data, dataLen);
-    case 23: case 24: case 33: case 34: case 35:
-        return opPhysical(*h, base, bias, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    case 23:
+        if (keyNo == -2)
+            return opGetChunk(*h, data, dataLen);
+        [[fallthrough]];
+    case 24: case 33: case 34: case 35:
+        return readingFrom(*h, opPhysical(*h, base, bias, data, dataLen, keyBuf, keyLen, keyNo, lk), dataLen);
+    case 53: return opUpdateChunk(*h, data, dataLen, lk);
     case 27: return opUnlock(*h, data, dataLen, keyNo);
     case 29: return opSetOwner(*h, false, keyBuf, keyLen, keyNo, lk);
     case 30: return opSetOwner(*h, true, keyBuf, keyLen, keyNo, lk);
@@ -1772,7 +1883,7 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     case 44: case 45:
         return opPercentage(*h, base == 45, data, dataLen, keyBuf, keyLen, keyNo);
     default:
-        return stInvalidOp;  // chunk updates (53), extended status (65) and the rest
+        return stInvalidOp;  // extended status (65) and the rest
     }
 }
 

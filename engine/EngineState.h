@@ -122,6 +122,8 @@ struct Handle {
     std::vector<int64_t> multiLocks;  // records of the multiple-record locks
     std::array<uint8_t, kMaxKey> scratch{};
     std::array<uint8_t, kMaxKey> raw{};
+    int64_t chunkRec = -1;            // record of the last read or chunk, where a
+    int32_t chunkEnd = 0;             // next-in-record chunk continues
 };
 
 struct Client {

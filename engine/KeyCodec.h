@@ -21,7 +21,7 @@ constexpr int16_t
     stOwnerSet = 50, stInvalidOwner = 51, stVarData = 54, stFileExists = 59, stRejectLimit = 60,
     stInvalidDescriptor = 62, stWaitError = 77, stDeadlock = 78, stConflict = 80,
     stRecordLocked = 84, stFileLocked = 85, stTooManyFiles = 86, stIncompatibleMode = 88,
-    stBufferTooSmall = 97;
+    stBufferTooSmall = 97, stChunkOffset = 103;
 
 constexpr size_t kMaxKey = 255;
 

@@ -80,7 +80,39 @@ typedef struct MkExtTerm {   // 7 bytes, followed by fieldLen constant bytes or 
     uint8_t connectingOp;    // 0 last, 1 AND, 2 OR
 } MkExtTerm;
 
+typedef struct MkChunkHeader {  // chunk descriptor header, 8 bytes; elements follow it
+    uint32_t subFunction;      // MK_CHUNK plus the flags below
+    int32_t numChunks;         // elements; rows of a rectangle; the offset of a truncate
+} MkChunkHeader;
+
+typedef struct MkChunk {       // one random chunk, 12 bytes
+    int32_t chunkOfs;          // offset in the record (ignored with next-in-record or append)
+    int32_t chunkLen;
+    int32_t usersData;         // direct: offset of the chunk's bytes in the data buffer
+} MkChunk;
+
+typedef struct MkChunkRect {   // a rectangle of numChunks rows, 20 bytes
+    int32_t chunkOfs;          // offset of the first row in the record
+    int32_t chunkLen;          // bytes per row
+    int32_t btrDistance;       // distance of the rows in the record
+    int32_t usersData;         // direct: offset of the first row in the data buffer
+    int32_t appDistance;       // direct: distance of the rows in the data buffer
+} MkChunkRect;
+
 #pragma pack(pop)
+
+// Chunk sub-functions: every one has MK_CHUNK. Get chunk (23, key number -2): the data buffer
+// holds the 4-byte position, the header and the elements; indirect chunks come back one after
+// another from the start of the data buffer. Update chunk (53) works on the current record: the
+// data buffer holds the header, the elements and then the bytes of indirect chunks one after
+// another. A process of 64 bits has no 32-bit addresses, so direct chunks name their place in
+// the data buffer by offset.
+#define MK_CHUNK 0x80000000u
+#define MK_CHUNK_DIRECT 0x00000001u
+#define MK_CHUNK_RECTANGLE 0x00000002u
+#define MK_CHUNK_TRUNCATE 0x00000004u        // update only: the record ends at numChunks
+#define MK_CHUNK_NEXT_IN_RECORD 0x40000000u  // start where the handle's last chunk (or read) ended
+#define MK_CHUNK_APPEND 0x20000000u          // update only: each chunk goes behind the record's end
 
 // File flags and key flags the engine honours.
 #define MK_FILE_VARIABLE 0x0001

@@ -880,67 +880,109 @@ void TMkChunkPB::Get(int16_t op)
     const int32_t capacity = fData->GetSize();
     int32_t dataLen = qMin(ChunkSize, capacity);
     fData->SetRecLen(0);
+    const bool had22 = fStatusFilter && fStatusFilter->IsIn(22);
     InclStatusFilter({22});
     struct Remove22 {
         TMkPB* pb;
-        ~Remove22() { pb->ExclStatusFilter({22}); }
-    } remove22 {this};
+        bool had;
+        ~Remove22()
+        {
+            if (!had)
+                pb->ExclStatusFilter({22});
+        }
+    } remove22 {this, had22};
     EngineCall(op, fData->GetDataPtr(), dataLen, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
     int32_t total = fStatus == 0 || fStatus == 22 ? dataLen : 0;
     fData->SetRecLen(total);
     if (fStatus == 22) {
         const int32_t position = GetPosition();
-        while (fStatus == 0 && total < capacity) {
-            // The next piece is read indirectly into a buffer of ours and copied behind what we have.
-            std::vector<uint8_t> piece(size_t(qMax<int32_t>(ChunkSize, sizeof(TSingleCunk))), 0);
-            TSingleCunk desc {};
-            desc.position = position;
-            desc.header.subFunction = int32_t(0x80000000u);
-            desc.header.numChunks = 1;
-            desc.chunk1.chunkOfs = total;
-            desc.chunk1.chunkLen = qMin(ChunkSize, capacity - total);
-            std::memcpy(piece.data(), &desc, sizeof desc);
-            int32_t len = int32_t(piece.size());
-            EngineCall(23, piece.data(), len, fKeyBuffer->key, fKeyBuffer->len, -2);
+        std::vector<uint8_t> piece(static_cast<size_t>(ChunkSize));
+        while (fStatus == 0) {
+            // Once the buffer is full, one byte more tells whether the record is longer than it.
+            const bool probe = total >= capacity;
+            const int32_t want = probe ? 1 : qMin(ChunkSize, capacity - total);
+            const int32_t len = ReadChunk(position, total, want, piece);
             if (fStatus != 0)
                 break;
-            len = qMin(len, capacity - total);
+            if (probe) {
+                if (len > 0) {
+                    fStatus = 22;
+                    if (!had22)
+                        RaiseStatus(22, op);
+                }
+                break;
+            }
             std::memcpy(fData->GetDataPtr() + total, piece.data(), size_t(len));
             total += len;
             fData->SetRecLen(total);
-            if (len < ChunkSize)
+            if (len < want)
                 break;
         }
-        if (fStatus == 22 || (fStatus == 0 && total >= capacity))
-            fStatus = 0;
     }
     ++ssMKAccGetCount;
     fData->AfterGet(fStatus);
+}
+
+int32_t TMkChunkPB::ReadChunk(int32_t position, int32_t offset, int32_t length, std::vector<uint8_t>& piece)
+{
+    // A random chunk, returned at the start of our buffer.
+    TSingleCunk desc {};
+    desc.position = position;
+    desc.header.subFunction = int32_t(ChunkRandom);
+    desc.header.numChunks = 1;
+    desc.chunk1.chunkOfs = offset;
+    desc.chunk1.chunkLen = length;
+    std::memcpy(piece.data(), &desc, sizeof desc);
+    int32_t len = int32_t(piece.size());
+    EngineCall(23, piece.data(), len, fKeyBuffer->key, fKeyBuffer->len, -2);
+    return qMin(len, length);
 }
 
 void TMkChunkPB::WriteChunked(int16_t op)
 {
     const int32_t len = fData->recLen();
     int32_t first = qMin(len, ChunkSize);
-    EngineCall(op, fData->GetDataPtr(), first, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
-    if (fStatus != 0 || len <= ChunkSize)
+    if (len <= ChunkSize) {
+        EngineCall(op, fData->GetDataPtr(), first, fKeyBuffer->key, fKeyBuffer->len, fKeyNo);
         return;
-    const int32_t position = GetPosition();
-    for (int32_t offset = ChunkSize; offset < len && fStatus == 0; offset += ChunkSize) {
-        const int32_t n = qMin(ChunkSize, len - offset);
-        // Chunk update, append sub-function, the piece's bytes following the descriptor.
-        std::vector<uint8_t> buf(sizeof(TSingleCunk) + size_t(n));
-        TSingleCunk desc {};
-        desc.position = position;
-        desc.header.subFunction = int32_t(0x20000000);
-        desc.header.numChunks = 1;
-        desc.chunk1.chunkOfs = offset;
-        desc.chunk1.chunkLen = n;
-        std::memcpy(buf.data(), &desc, sizeof desc);
-        std::memcpy(buf.data() + sizeof desc, fData->GetDataPtr() + offset, size_t(n));
-        int32_t bl = int32_t(buf.size());
-        EngineCall(53, buf.data(), bl, fKeyBuffer->key, fKeyBuffer->len, -2);
     }
+    // The parts go in one engine transaction of their own when the caller has none open, so a
+    // failing part leaves no record cut short behind.
+    const bool own = !TransactionActive();
+    if (own)
+        RawTransactionCall(19);
+    try {
+        // The chunks go to the engine's current record: the insert must move onto the new one.
+        EngineCall(op, fData->GetDataPtr(), first, fKeyBuffer->key, fKeyBuffer->len,
+                   int8_t(op == 2 && fKeyNo < 0 ? 0 : fKeyNo));
+        for (int32_t offset = ChunkSize; offset < len && fStatus == 0; offset += ChunkSize) {
+            const int32_t n = qMin(ChunkSize, len - offset);
+            // Update chunk with the append flag: header, one chunk, then its bytes.
+            std::vector<uint8_t> buf(sizeof(TChunkHeader) + sizeof(TChunkElem) + size_t(n));
+            TChunkHeader header {int32_t(ChunkRandom | ChunkAppend), 1};
+            TChunkElem elem {offset, n, 0};
+            std::memcpy(buf.data(), &header, sizeof header);
+            std::memcpy(buf.data() + sizeof header, &elem, sizeof elem);
+            std::memcpy(buf.data() + sizeof header + sizeof elem, fData->GetDataPtr() + offset, size_t(n));
+            int32_t bl = int32_t(buf.size());
+            EngineCall(53, buf.data(), bl, fKeyBuffer->key, fKeyBuffer->len, -2);
+        }
+    } catch (...) {
+        if (own)
+            RawTransactionCall(21);
+        throw;
+    }
+    if (own) {
+        const int16_t st = fStatus;
+        RawTransactionCall(st == 0 ? 20 : 21);
+        fStatus = st;
+    }
+}
+
+void TMkChunkPB::RawTransactionCall(int16_t op)
+{
+    int32_t none = 0;
+    MkDBEngine()->Call(nullptr, op, nullptr, nullptr, none, nullptr, 0, 0);
 }
 
 void TMkChunkPB::Insert()

@@ -157,7 +157,14 @@ public:
     void NCCUpdate() override;
 
     static constexpr int32_t ChunkSize = 16384;
+    // Chunk sub-functions of the engine: random chunks, and the append flag of update chunk.
+    static constexpr uint32_t ChunkRandom = 0x80000000u;
+    static constexpr uint32_t ChunkAppend = 0x20000000u;
 
 private:
     void WriteChunked(int16_t op);
+    // Reads `length` bytes at `offset` of the record at `position` into `piece`; the bytes read.
+    int32_t ReadChunk(int32_t position, int32_t offset, int32_t length, std::vector<uint8_t>& piece);
+    // Begin (19), end (20) or abort (21) of an engine transaction the caller does not see.
+    static void RawTransactionCall(int16_t op);
 };

@@ -8,11 +8,13 @@
 #include "base/values/CTypInfo.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "engine/KeyCodec.h"
 #include "platform/WaitIndicator.h"
 
 #include <cstdlib>
 #include <map>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -21,10 +23,61 @@ TRecordClass g_enumRecordClass = nullptr;
 
 bool isTextType(uint8_t t) { return t == 0 || t == 10 || t == 11; }
 
+// The collating sequence the engine file gives a text segment: texts outside the dictionary's
+// own tables carry one (the folding one when case-insensitive), length-prefixed texts none.
+const uint8_t* segmentAcs(const TTable* table, const TSegment* seg)
+{
+    const uint8_t t = seg->fField->fDataType;
+    if (table->GetDictionary() || (t != 0 && t != 11))
+        return nullptr;
+    return seg->GetCaseIn() ? CaseInACSCharsWeight.data() : ACSCharsWeight.data();
+}
+
+// One segment of two keys in the order the engine stores it, through the engine's own key
+// encoding; `have1`/`have2` bytes of each are present (partial keys). A partial text counts as
+// padded with blanks; a partial number has no engine order (nullopt).
+std::optional<TCompare> engineSegmentOrder(const TTable* table, const TSegment* seg, const uint8_t* key1, int have1,
+                                           const uint8_t* key2, int have2)
+{
+    const TField* f = seg->fField;
+    const int size = f->fSize;
+    const uint8_t t = f->fDataType;
+    if (size <= 0 || size > 255 || ((have1 < size || have2 < size) && t != 0 && t != 11))
+        return std::nullopt;
+    uint8_t raw[2][255];
+    uint8_t enc[2][255];
+    const uint8_t* acs = segmentAcs(table, seg);
+    for (int i = 0; i < 2; ++i) {
+        std::memset(raw[i], ' ', size_t(size));
+        std::memcpy(raw[i], i == 0 ? key1 : key2, size_t(qMin(size, i == 0 ? have1 : have2)));
+        mke::encodeValue(t, uint16_t(size), seg->GetCaseIn(), acs, raw[i], enc[i]);
+    }
+    int r = std::memcmp(enc[0], enc[1], size_t(size));
+    if (seg->GetDescending())
+        r = -r;
+    return r > 0 ? coLower : (r == 0 ? coEqual : coHigher);
+}
+
 QString fieldText(TField* f, TRecord* rec)
 {
     std::unique_ptr<TValue> v(f->CreateValue(rec));
     return v->GetAsString();
+}
+
+// The character of the largest (smallest) weight in a text segment's order; folding case makes
+// some characters' weights those of others, so the customary fill is kept only when it is one.
+uint8_t extremeTextByte(bool caseIn, const uint8_t* acs, bool wantMax, uint8_t customary)
+{
+    auto weight = [&](uint8_t c) {
+        uint8_t w = 0;
+        mke::encodeValue(0, 1, caseIn, acs, &c, &w);
+        return w;
+    };
+    uint8_t best = customary;
+    for (int c = 0; c < 256; ++c)
+        if (wantMax ? weight(uint8_t(c)) > weight(best) : weight(uint8_t(c)) < weight(best))
+            best = uint8_t(c);
+    return best;
 }
 
 // The bytes of the bound of one segment: its largest or smallest value in its sort order.
@@ -32,15 +85,19 @@ QByteArray segmentBound(const TTable* table, const TSegment* seg, bool buildMax)
 {
     const TField* f = seg->fField;
     const bool wantMax = buildMax != seg->GetDescending();
-    if (isTextType(f->fDataType)) {
-        QByteArray fill;
-        if (table->GetDictionary())
-            fill = wantMax ? MaxAnsiString() : QByteArray(255, '\0');
-        else
-            fill = wantMax ? MaxACSAnsiString() : MinACSAnsiString();
-        while (fill.size() < f->fSize)
-            fill += fill;
-        return fill.left(f->fSize);
+    const uint8_t t = f->fDataType;
+    if (t == 1 || t == 15 || t == 7 || t == 14) {
+        // Integers as the engine orders them: signed ones from the sign bit, unsigned ones from 0.
+        QByteArray bytes(f->fSize, wantMax ? '\xFF' : '\0');
+        if ((t == 1 || t == 15) && !bytes.isEmpty())
+            bytes[bytes.size() - 1] = wantMax ? '\x7F' : '\x80';
+        return bytes;
+    }
+    if (isTextType(t)) {
+        const uint8_t* acs = segmentAcs(table, seg);
+        const uint8_t customary = uint8_t(acs ? (wantMax ? MaxACSAnsiString() : MinACSAnsiString()).at(0)
+                                              : (wantMax ? '\xFF' : '\0'));
+        return QByteArray(f->fSize, char(extremeTextByte(seg->GetCaseIn(), acs, wantMax, customary)));
     }
     TValueClass vc = ValueClassOfDataType(f->fDataType, f->fSize);
     std::unique_ptr<TValue> v = wantMax ? vc->CreateMaxValue() : vc->CreateMinValue();
@@ -259,6 +316,13 @@ TCompare TRecordClassInfo::CompareKeys(TTable* table, uint8_t keyNo, const TKeyB
             pos += s;
             continue;
         }
+        if (const std::optional<TCompare> r = engineSegmentOrder(index->fTable, seg, key1.key + pos - 1, c1,
+                                                                 key2.key + pos - 1, c2)) {
+            if (*r != coEqual)
+                return *r;
+            pos += s;
+            continue;
+        }
         TValueClass vc = ValueClassOfDataType(f->fDataType, f->fSize);
         std::unique_ptr<TValue> v1 = vc->CreateAsCopy(key1.key + pos - 1, c1);
         std::unique_ptr<TValue> v2 = vc->CreateAsCopy(key2.key + pos - 1, c2);
@@ -294,6 +358,9 @@ TCompare TRecordClassInfo::CompareKeySegment(TTable* table, uint8_t keyNo, int16
     const TSegment* seg = index->GetSegment(segmentNo);
     const TField* f = seg->fField;
     Assert(pos + f->fSize <= 255, QStringLiteral("SSMkAcc.TRecord.CompareKeyBufferSegment"));
+    if (const std::optional<TCompare> r = engineSegmentOrder(index->fTable, seg, key1.key + pos, f->fSize,
+                                                             key2.key + pos, f->fSize))
+        return *r;
     TValueClass vc = ValueClassOfDataType(f->fDataType, f->fSize);
     std::unique_ptr<TValue> v1 = vc->CreateAsCopy(key1.key + pos, f->fSize);
     std::unique_ptr<TValue> v2 = vc->CreateAsCopy(key2.key + pos, f->fSize);

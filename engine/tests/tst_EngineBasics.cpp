@@ -154,7 +154,7 @@ TEST_F(EngineBasics, UpdateMovesKeysAndKeepsPhysicalPosition)
     EXPECT_EQ(i32(f.data(), 0), 2);
     EXPECT_EQ(f.getDirect(999999), 43);
     f.keyNo = -2;
-    EXPECT_EQ(f.getDirect(p), 1) << "chunk reads answer invalid operation";
+    EXPECT_EQ(f.getDirect(p), 62) << "key number -2 reads chunks: a buffer without a chunk descriptor is refused";
 }
 
 TEST_F(EngineBasics, StatEchoesTheSpecificationAndFeedsCreate)

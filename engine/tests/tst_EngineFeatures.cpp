@@ -364,7 +364,7 @@ TEST(EngineLocks, UnlockBySinglePositionAndAll)
 
 namespace {
 
-TEST(EngineConflicts, OnlyChangesOfAnotherClientConflictAndTheSerialLockOutlivesTransactions)
+TEST(EngineConflicts, StaleHandlesConflictAndTheSerialLockOutlivesTransactions)
 {
     qktest::TempFolder tmp;
     Client one(1), two(2);
@@ -380,11 +380,27 @@ TEST(EngineConflicts, OnlyChangesOfAnotherClientConflictAndTheSerialLockOutlives
     ASSERT_EQ(b.getByKey(5, &id, 4), 0);
     ASSERT_EQ(c.getByKey(5, &id, 4), 0);
     ASSERT_EQ(b.update(row(1, 11)), 0);
-    EXPECT_EQ(a.update(row(1, 12)), 0) << "a change by the same client is no conflict";
-    EXPECT_EQ(c.update(row(1, 13)), 80) << "another client read the record before both changes";
+    EXPECT_EQ(a.update(row(1, 12)), 80) << "a's buffer predates b's change, though both are one client";
+    EXPECT_EQ(c.update(row(1, 13)), 80) << "another client read the record before the change";
+    ASSERT_EQ(a.getByKey(5, &id, 4), 0);
+    EXPECT_EQ(i32(a.data(), 4), 11) << "the refused update left b's change in place";
+    EXPECT_EQ(a.update(row(1, 12)), 0) << "after reading again the change goes through";
+    EXPECT_EQ(a.update(row(1, 14)), 0) << "a handle's own change does not make it stale";
     ASSERT_EQ(c.getByKey(5, &id, 4), 0);
-    EXPECT_EQ(i32(c.data(), 4), 12);
+    EXPECT_EQ(i32(c.data(), 4), 14);
     EXPECT_EQ(c.update(row(1, 13)), 0);
+    ASSERT_EQ(b.getByKey(5, &id, 4), 0);
+    ASSERT_EQ(c.update(row(1, 15)), 0);
+    EXPECT_EQ(b.remove(), 80) << "a delete through a stale handle is refused as well";
+
+    // A change taken back by an abort leaves the handle as current as before it.
+    ASSERT_EQ(a.getByKey(5, &id, 4), 0);
+    ASSERT_EQ(one.begin(), 0);
+    ASSERT_EQ(a.update(row(1, 16)), 0);
+    ASSERT_EQ(one.abort(), 0);
+    EXPECT_EQ(a.update(row(1, 17)), 0) << "the record is as a read it";
+    ASSERT_EQ(c.getByKey(5, &id, 4), 0);
+    EXPECT_EQ(i32(c.data(), 4), 17);
 
     // The serial lock: a single wait lock taken before the begin stays after the end.
     ASSERT_EQ(a.getByKey(105, &id, 4), 0);
