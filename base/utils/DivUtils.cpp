@@ -11,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
@@ -23,10 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 // ---------------------------------------------------------------- numbers
 
@@ -133,28 +131,38 @@ QString FitInPath(const QString& path, int width, const TTextWidth& canvas)
 
 namespace {
 
-bool isProgram(const QString& file)
+// An address the desktop opens itself ("https://...", "mailto:..."), not a file.
+bool isAddress(const QString& file)
 {
-    const QFileInfo fi(file);
-    if (fi.isFile())
-        return fi.isExecutable();
-    return !file.contains(u'/') && !QStandardPaths::findExecutable(file).isEmpty();
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(file).hasMatch();
 }
 
-// What the shell's verb means here: the program and its arguments.
-void resolveVerb(const QString& verb, const QString& file, const QString& parameters,
+// What the shell's verb means here: the program and its arguments. A file is resolved to one
+// absolute path, so the file that was checked is the one that runs (a bare name in the current
+// folder never starts a namesake from the search path). False when there is nothing to start.
+bool resolveVerb(const QString& verb, const QString& file, const QString& parameters,
                  QString& program, QStringList& args)
 {
+    const QFileInfo fi(file);
+    QString path;
+    if (fi.exists())
+        path = fi.absoluteFilePath();
+    else if (!file.contains(u'/'))
+        path = QStandardPaths::findExecutable(file);
+    if (path.isEmpty() && !(isAddress(file) && verb.compare(QLatin1String("print"), Qt::CaseInsensitive) != 0))
+        return false;
     if (verb.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0) {
         program = QStringLiteral("lp");
-        args = {QStringLiteral("--"), file};
-    } else if (isProgram(file)) {
-        program = file;
+        args = {QStringLiteral("--"), path};
+    } else if (!path.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).isExecutable()) {
+        program = path;
         args = QProcess::splitCommand(parameters);
     } else {
         program = QStringLiteral("xdg-open");
-        args = {file};
+        args = {path.isEmpty() ? file : path};
     }
+    return true;
 }
 
 } // namespace
@@ -168,8 +176,8 @@ bool ExecuteAsyncEx(const QString& file, const QString& parameters, const QStrin
 {
     QString program;
     QStringList args;
-    resolveVerb(QString(), file, parameters, program, args);
-    return DesktopLauncher().StartDetached(program, args, workingDir);
+    return resolveVerb(QString(), file, parameters, program, args)
+           && DesktopLauncher().StartDetached(program, args, workingDir);
 }
 
 int ExecuteAndWait(const QString& verb, const QString& file, const QString& parameters,
@@ -177,29 +185,14 @@ int ExecuteAndWait(const QString& verb, const QString& file, const QString& para
 {
     QString program;
     QStringList args;
-    resolveVerb(verb, file, parameters, program, args);
+    if (!resolveVerb(verb, file, parameters, program, args))
+        return -1;
     if (!wait)
         return DesktopLauncher().StartDetached(program, args, workingDir) ? 0 : -1;
-
-    // Spawned directly (no shell); the child is ours, so its exit code can be collected.
-    std::vector<QByteArray> argBytes;
-    argBytes.push_back(QFile::encodeName(program));
-    for (const QString& a : args)
-        argBytes.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : argBytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray dir = QFile::encodeName(workingDir);
-    if (!workingDir.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const long long spawned = DesktopLauncher().Spawn(program, args, workingDir);
+    if (spawned <= 0)
         return -1;
+    const pid_t pid = pid_t(spawned);
 
     TWaitScope waitScope;
     if (showInfo) {
