@@ -803,6 +803,44 @@ bool MakeDir(const QString& path)
     return true;
 }
 
+namespace {
+
+bool isSameOrBelow(const QString& root, const QString& path)
+{
+    return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
+
+} // namespace
+
+bool MakeDirInside(const QString& root, const QString& folder, bool create)
+{
+    const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    const QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!isSameOrBelow(cleanRoot, cleanFolder))
+        return false;
+    if (create)
+        QDir().mkpath(cleanRoot);
+    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return !create; // nothing below a missing root can lead out of it
+    QString at = cleanRoot;
+    for (const QString& part : cleanFolder.mid(cleanRoot.size()).split(u'/', Qt::SkipEmptyParts)) {
+        at += (at.endsWith(u'/') ? QString() : QStringLiteral("/")) + part;
+        const QFileInfo fi(at);
+        if (!fi.exists() && !fi.isSymLink()) {
+            if (!create)
+                return true;
+            if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0 && errno != EEXIST)
+                return false;
+        }
+        // a dangling link has no canonical path and is refused as well
+        const QString canonical = QFileInfo(at).canonicalFilePath();
+        if (canonical.isEmpty() || !isSameOrBelow(canonicalRoot, canonical) || !QFileInfo(canonical).isDir())
+            return false;
+    }
+    return true;
+}
+
 void CreateNullFile(const QString& name)
 {
     QFile f(name);
