@@ -393,12 +393,16 @@ bool EMailToExUseJCL = false;
 
 namespace {
 
-// The path handed to the mail program: the file itself, or a copy under its display name.
+// The path handed to the mail program: the file itself, or a copy under its display name. The
+// copy lies in the process's private temporary folder and goes when the process ends: the mail
+// program may read it any time after the hand-off.
 QString attachmentPath(const QString& file, const QString& displayName)
 {
     if (displayName.isEmpty() || displayName == QFileInfo(file).fileName())
         return file;
-    const QString dir = BuildTempDir(QStringLiteral("Mail"));
+    const QString dir = PrivateTempDir().isEmpty() ? QString() : BuildTempSubDir(PrivateTempDir(), QStringLiteral("Mail"));
+    if (dir.isEmpty())
+        throw EMailError(QStringLiteral("Die Datei %1 kann nicht angehängt werden.").arg(file));
     const QString copy = QDir(dir).filePath(CleanFilename(displayName));
     if (!QFile::copy(file, copy))
         throw EMailError(QStringLiteral("Die Datei %1 kann nicht angehängt werden.").arg(file));

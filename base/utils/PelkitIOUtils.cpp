@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtCore/QtEndian>
@@ -1004,6 +1005,27 @@ QString GetModuleFileNameStr(const void* module)
 }
 
 // ---------------------------------------------------------------- temporary files and folders
+
+namespace {
+
+// QTemporaryDir creates the folder with mode 0700 under a name nobody can guess beforehand.
+struct PrivateTemp {
+    QTemporaryDir dir{QDir::temp().filePath(QStringLiteral("qk-XXXXXX"))};
+    pid_t owner = ::getpid();
+    // a forked child that ends through exit() leaves its parent's folder alone
+    ~PrivateTemp() { dir.setAutoRemove(::getpid() == owner); }
+};
+
+Q_GLOBAL_STATIC(PrivateTemp, g_privateTemp)
+
+} // namespace
+
+QString PrivateTempDir()
+{
+    if (!g_privateTemp()->dir.isValid())
+        return QString();
+    return joinPath(g_privateTemp()->dir.path(), QString());
+}
 
 QString GetTempDir()
 {

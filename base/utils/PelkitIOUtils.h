@@ -300,6 +300,10 @@ QString BuildTempFileInDir(const QString& folder, const QString& prefix);
 QString BuildTempFilePath(const QString& prefix);
 // Creates a new unique folder; returned with a trailing separator.
 QString BuildTempDir(const QString& prefix);
+// This process's own folder in the temporary folder (random name, only the user may enter it),
+// removed with everything in it when the process ends; with a trailing separator. Empty when
+// it cannot be created.
+QString PrivateTempDir();
 QString BuildTempSubDir(const QString& folder, const QString& prefix);
 
 // ---------------------------------------------------------------- drives and volumes

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -243,6 +244,39 @@ protected:
 private:
     TDesktopLauncher* m_old = nullptr;
 };
+
+TEST(MailHandOff, AttachmentCopiesGoWhenTheProgramEnds)
+{
+    qktest::TempFolder dir;
+    const QString file = dir.file(QStringLiteral("r.pdf"));
+    qktest::writeAll(file, "R");
+    // the hand-off runs in a fresh child process that ends like the program does; the child
+    // runs this test anew with folders of its own and learns from here where to leave its note
+    if (qEnvironmentVariableIsEmpty("QK_TEST_MAIL_NOTE"))
+        qputenv("QK_TEST_MAIL_NOTE", QFile::encodeName(dir.file(QStringLiteral("copy.txt"))));
+    const QString note = QFile::decodeName(qgetenv("QK_TEST_MAIL_NOTE"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RecordingLauncher launcher;
+            SetDesktopLauncher(&launcher);
+            const QStringList files{file};
+            const QStringList names{QStringLiteral("Rechnung 1.pdf")};
+            EMailToMAPI(QStringLiteral("a@b.at"), QStringLiteral("S"), QStringLiteral("T"), &files, &names, true, false);
+            SetDesktopLauncher(nullptr);
+            const QStringList call = launcher.calls.value(0);
+            const qsizetype at = call.indexOf(QStringLiteral("--attach"));
+            qktest::writeAll(note, at >= 0 ? call.value(at + 1).toUtf8() : QByteArray());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    qunsetenv("QK_TEST_MAIL_NOTE");
+    const QString copy = QString::fromUtf8(qktest::readAll(note));
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("Rechnung 1.pdf"));
+    EXPECT_FALSE(QFile::exists(copy));
+}
 
 TEST_F(ExecuteTest, ExecuteAndWaitReportsExitCodes)
 {

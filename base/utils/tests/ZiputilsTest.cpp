@@ -53,7 +53,9 @@ void writeRawZip(const QString& file, const QList<QPair<QByteArray, QByteArray>>
     zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
     for (const auto& [name, data] : entries) {
-        zip_source_t* src = zip_source_buffer(za, strdup(data.constData()), zip_uint64_t(data.size()), 1);
+        // libzip frees the copy only when it has bytes
+        zip_source_t* src = data.isEmpty() ? zip_source_buffer(za, nullptr, 0, 0)
+                                           : zip_source_buffer(za, strdup(data.constData()), zip_uint64_t(data.size()), 1);
         ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_RAW), 0) << name.constData();
     }
     ASSERT_EQ(zip_close(za), 0);
