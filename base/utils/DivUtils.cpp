@@ -1,5 +1,6 @@
 #include "base/utils/DivUtils.h"
 
+#include "base/utils/GuardedValue.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Registry.h"
 #include "platform/DesktopLauncher.h"
@@ -9,7 +10,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutex>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
@@ -351,22 +351,13 @@ bool IsExcelRegistered() { return false; }
 
 namespace {
 
-QMutex g_viesLock;
-QString g_viesHost = QStringLiteral("ec.europa.eu");
+TGuardedValue<QString> g_viesHost(QStringLiteral("ec.europa.eu"));
 
 } // namespace
 
-QString GetVIESHost()
-{
-    QMutexLocker lock(&g_viesLock);
-    return g_viesHost;
-}
+QString GetVIESHost() { return g_viesHost.Get(); }
 
-void SetVIESHost(const QString& host)
-{
-    QMutexLocker lock(&g_viesLock);
-    g_viesHost = host;
-}
+void SetVIESHost(const QString& host) { g_viesHost.Set(host); }
 
 QString UIDNummerPruefenUrl(const QString& vatId)
 {
@@ -435,6 +426,15 @@ QStringList mailArguments(const QStringList& recipients, const QString& subject,
     return args;
 }
 
+// Without the dialog the mail goes out by SMTP, one recipient per address of the list.
+bool sendWithoutDialog(const QString& address, const QString& subject, const QString& body, bool htmlBody,
+                       const QStringList* files, const QStringList* names)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    SendMailSmtp(address.split(separators, Qt::SkipEmptyParts), subject, body, htmlBody, files, names);
+    return true;
+}
+
 } // namespace
 
 bool EMailToMAPI(const QString& address, const QString& subject, const QString& body,
@@ -448,6 +448,8 @@ bool EMailToMAPI(const QString& address, const QString& subject, const QString& 
 bool EMailToExLegacy(const QString& address, const QString& subject, const QString& body,
                      const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow)
 {
+    if (!showDialog)
+        return sendWithoutDialog(address, subject, body, false, files, names);
     QStringList recipients;
     for (const QString& a : address.split(u';'))
         if (!a.trimmed().isEmpty())
@@ -463,6 +465,8 @@ bool EMailToExJCL(const QString& address, const QString& subject, const QString&
                   const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow,
                   bool htmlBody)
 {
+    if (!showDialog)
+        return sendWithoutDialog(address, subject, body, htmlBody, files, names);
     QStringList recipients;
     if (!address.isEmpty())
         recipients.append(address);

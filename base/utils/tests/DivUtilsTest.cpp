@@ -209,12 +209,16 @@ TEST_F(LauncherTest, MailFailuresAndTheAlternativeRoad)
     EXPECT_EQ(launcher.calls.last(), QStringList({QStringLiteral("xdg-email"), QStringLiteral("--utf8")}));
     launcher.result = 3;
     try {
-        EMailToMAPI(QStringLiteral("--help"), QString(), QString(), nullptr, nullptr, false, false);
+        EMailToMAPI(QStringLiteral("--help"), QString(), QString(), nullptr, nullptr, true, false);
         FAIL();
     } catch (const EMailError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Die E-Mail konnte nicht erstellt werden!\r\nMAPI Fehler.(3)"));
     }
     EXPECT_FALSE(launcher.calls.last().contains(QStringLiteral("--help")));
+    // without the dialog the mail program is not involved; with no SMTP server set that fails
+    const qsizetype before = launcher.calls.size();
+    EXPECT_THROW(EMailToMAPI(QStringLiteral("a@b.at"), QString(), QString(), nullptr, nullptr, false, false), EMailError);
+    EXPECT_EQ(launcher.calls.size(), before);
     EMailToExUseJCL = true;
     EXPECT_FALSE(EMailToMAPI(QStringLiteral("a@b.at;c@d.at"), QString(), QString(), nullptr, nullptr, true, false));
     EMailToExUseJCL = false;
