@@ -297,6 +297,7 @@ TEST_F(SmtpTest, LoginAndFailuresAreReportedWithoutThePassword)
     const Case cases[] = {
         {"refused recipient", [](TSmtpSettings&, TinySmtpServer& srv) { srv.refusedRecipient = "nobody@b.at"; }, "nobody@b.at"},
         {"wrong password", [](TSmtpSettings& st, TinySmtpServer&) { st.Password = QStringLiteral("Geheim-0000"); }, "a@b.at"},
+        {"TLS required, server offers none", [](TSmtpSettings& st, TinySmtpServer&) { st.Security = TSmtpSecurity::StartTls; }, "a@b.at"},
         {"no server", [](TSmtpSettings& st, TinySmtpServer&) { st.Host.clear(); }, "a@b.at"},
         {"nothing listening", [](TSmtpSettings& st, TinySmtpServer&) { st.Port = 1; }, "a@b.at"},
         {"no recipient", [](TSmtpSettings&, TinySmtpServer&) {}, " ; "},
