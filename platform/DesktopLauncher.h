@@ -13,6 +13,9 @@ public:
     virtual bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir);
     // Runs the program to its end and returns its exit code; -1 when it could not be started or crashed.
     virtual int Run(const QString& program, const QStringList& arguments, const QString& workingDir);
+    // Starts the program as a child the caller waits for itself (waitpid); its process id, or -1
+    // when it could not be started. A program name without a folder is looked up on the search path.
+    virtual long long Spawn(const QString& program, const QStringList& arguments, const QString& workingDir);
 };
 
 // The installed launcher (the real one when none is installed).

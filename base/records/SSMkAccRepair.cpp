@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -189,14 +190,9 @@ bool copyFile(const QString& source, const QString& target, bool copyData, bool 
     reorg.reset();
 
     if (repair && ok) {
-        const QString bak = srcFolder + QFileInfo(srcName).completeBaseName() + QStringLiteral(".bak");
-        QFile::remove(bak);
-        if (!QFile::rename(source, bak))
-            throw EOSError(QStringLiteral("Datei %1 kann nicht umbenannt werden").arg(source));
-        if (!QFile::rename(tgtFile, source))
+        // one rename replaces the table: at every moment either the old or the rebuilt file is there
+        if (::rename(QFile::encodeName(tgtFile).constData(), QFile::encodeName(source).constData()) != 0)
             throw EOSError(QStringLiteral("Datei %1 kann nicht umbenannt werden").arg(tgtFile));
-        if (!QFile::remove(bak))
-            throw EOSError(QStringLiteral("Datei %1 kann nicht gelöscht werden").arg(bak));
     }
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "base/utils/DivUtils.h"
 
+#include "base/utils/GuardedValue.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Registry.h"
 #include "platform/DesktopLauncher.h"
@@ -9,8 +10,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutex>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
@@ -23,10 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 // ---------------------------------------------------------------- numbers
 
@@ -133,28 +131,38 @@ QString FitInPath(const QString& path, int width, const TTextWidth& canvas)
 
 namespace {
 
-bool isProgram(const QString& file)
+// An address the desktop opens itself ("https://...", "mailto:..."), not a file.
+bool isAddress(const QString& file)
 {
-    const QFileInfo fi(file);
-    if (fi.isFile())
-        return fi.isExecutable();
-    return !file.contains(u'/') && !QStandardPaths::findExecutable(file).isEmpty();
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(file).hasMatch();
 }
 
-// What the shell's verb means here: the program and its arguments.
-void resolveVerb(const QString& verb, const QString& file, const QString& parameters,
+// What the shell's verb means here: the program and its arguments. A file is resolved to one
+// absolute path, so the file that was checked is the one that runs (a bare name in the current
+// folder never starts a namesake from the search path). False when there is nothing to start.
+bool resolveVerb(const QString& verb, const QString& file, const QString& parameters,
                  QString& program, QStringList& args)
 {
+    const QFileInfo fi(file);
+    QString path;
+    if (fi.exists())
+        path = fi.absoluteFilePath();
+    else if (!file.contains(u'/'))
+        path = QStandardPaths::findExecutable(file);
+    if (path.isEmpty() && !(isAddress(file) && verb.compare(QLatin1String("print"), Qt::CaseInsensitive) != 0))
+        return false;
     if (verb.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0) {
         program = QStringLiteral("lp");
-        args = {QStringLiteral("--"), file};
-    } else if (isProgram(file)) {
-        program = file;
+        args = {QStringLiteral("--"), path};
+    } else if (!path.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).isExecutable()) {
+        program = path;
         args = QProcess::splitCommand(parameters);
     } else {
         program = QStringLiteral("xdg-open");
-        args = {file};
+        args = {path.isEmpty() ? file : path};
     }
+    return true;
 }
 
 } // namespace
@@ -168,8 +176,8 @@ bool ExecuteAsyncEx(const QString& file, const QString& parameters, const QStrin
 {
     QString program;
     QStringList args;
-    resolveVerb(QString(), file, parameters, program, args);
-    return DesktopLauncher().StartDetached(program, args, workingDir);
+    return resolveVerb(QString(), file, parameters, program, args)
+           && DesktopLauncher().StartDetached(program, args, workingDir);
 }
 
 int ExecuteAndWait(const QString& verb, const QString& file, const QString& parameters,
@@ -177,29 +185,14 @@ int ExecuteAndWait(const QString& verb, const QString& file, const QString& para
 {
     QString program;
     QStringList args;
-    resolveVerb(verb, file, parameters, program, args);
+    if (!resolveVerb(verb, file, parameters, program, args))
+        return -1;
     if (!wait)
         return DesktopLauncher().StartDetached(program, args, workingDir) ? 0 : -1;
-
-    // Spawned directly (no shell); the child is ours, so its exit code can be collected.
-    std::vector<QByteArray> argBytes;
-    argBytes.push_back(QFile::encodeName(program));
-    for (const QString& a : args)
-        argBytes.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : argBytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray dir = QFile::encodeName(workingDir);
-    if (!workingDir.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const long long spawned = DesktopLauncher().Spawn(program, args, workingDir);
+    if (spawned <= 0)
         return -1;
+    const pid_t pid = pid_t(spawned);
 
     TWaitScope waitScope;
     if (showInfo) {
@@ -358,22 +351,13 @@ bool IsExcelRegistered() { return false; }
 
 namespace {
 
-QMutex g_viesLock;
-QString g_viesHost = QStringLiteral("ec.europa.eu");
+TGuardedValue<QString> g_viesHost(QStringLiteral("ec.europa.eu"));
 
 } // namespace
 
-QString GetVIESHost()
-{
-    QMutexLocker lock(&g_viesLock);
-    return g_viesHost;
-}
+QString GetVIESHost() { return g_viesHost.Get(); }
 
-void SetVIESHost(const QString& host)
-{
-    QMutexLocker lock(&g_viesLock);
-    g_viesHost = host;
-}
+void SetVIESHost(const QString& host) { g_viesHost.Set(host); }
 
 QString UIDNummerPruefenUrl(const QString& vatId)
 {
@@ -400,12 +384,16 @@ bool EMailToExUseJCL = false;
 
 namespace {
 
-// The path handed to the mail program: the file itself, or a copy under its display name.
+// The path handed to the mail program: the file itself, or a copy under its display name. The
+// copy lies in the process's private temporary folder and goes when the process ends: the mail
+// program may read it any time after the hand-off.
 QString attachmentPath(const QString& file, const QString& displayName)
 {
     if (displayName.isEmpty() || displayName == QFileInfo(file).fileName())
         return file;
-    const QString dir = BuildTempDir(QStringLiteral("Mail"));
+    const QString dir = PrivateTempDir().isEmpty() ? QString() : BuildTempSubDir(PrivateTempDir(), QStringLiteral("Mail"));
+    if (dir.isEmpty())
+        throw EMailError(QStringLiteral("Die Datei %1 kann nicht angehängt werden.").arg(file));
     const QString copy = QDir(dir).filePath(CleanFilename(displayName));
     if (!QFile::copy(file, copy))
         throw EMailError(QStringLiteral("Die Datei %1 kann nicht angehängt werden.").arg(file));
@@ -438,6 +426,15 @@ QStringList mailArguments(const QStringList& recipients, const QString& subject,
     return args;
 }
 
+// Without the dialog the mail goes out by SMTP, one recipient per address of the list.
+bool sendWithoutDialog(const QString& address, const QString& subject, const QString& body, bool htmlBody,
+                       const QStringList* files, const QStringList* names)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    SendMailSmtp(address.split(separators, Qt::SkipEmptyParts), subject, body, htmlBody, files, names);
+    return true;
+}
+
 } // namespace
 
 bool EMailToMAPI(const QString& address, const QString& subject, const QString& body,
@@ -451,6 +448,8 @@ bool EMailToMAPI(const QString& address, const QString& subject, const QString& 
 bool EMailToExLegacy(const QString& address, const QString& subject, const QString& body,
                      const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow)
 {
+    if (!showDialog)
+        return sendWithoutDialog(address, subject, body, false, files, names);
     QStringList recipients;
     for (const QString& a : address.split(u';'))
         if (!a.trimmed().isEmpty())
@@ -466,6 +465,8 @@ bool EMailToExJCL(const QString& address, const QString& subject, const QString&
                   const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow,
                   bool htmlBody)
 {
+    if (!showDialog)
+        return sendWithoutDialog(address, subject, body, htmlBody, files, names);
     QStringList recipients;
     if (!address.isEmpty())
         recipients.append(address);

@@ -2,7 +2,8 @@
 // Small helpers every deliverable uses: currency rounding, bounds, guarded division, tick
 // differences, texts and paths shortened to a pixel width, starting programs and documents,
 // dialling, the user-interface language, IBAN check and construction, the VIES page for a
-// VAT id and the hand-off of e-mails to the desktop's mail program.
+// VAT id and the hand-off of e-mails to the desktop's mail program (or, without its dialog, to an
+// SMTP server).
 
 #include "base/utils/Rtl.h"
 
@@ -114,6 +115,26 @@ QK_DECLARE_EXCEPTION(EMailError, Exception);
 
 // Process-wide choice of the alternative road; false at start.
 extern bool EMailToExUseJCL;
+
+// A mail sent without the dialog (dunning and invoice runs) does not open the mail program: it
+// goes straight to the SMTP server of these settings, which the main program fills from its
+// configuration. The password is handed to the SMTP library only; it is never logged or shown.
+enum class TSmtpSecurity { None, StartTls, Tls };
+struct TSmtpSettings {
+    QString Host;
+    int Port = 587;
+    TSmtpSecurity Security = TSmtpSecurity::StartTls;
+    QString User;
+    QString Password;
+    QString Sender;
+    int TimeoutSec = 60;
+};
+TSmtpSettings GetSmtpSettings();
+void SetSmtpSettings(const TSmtpSettings& settings);
+// Sends one mail (an HTML or plain-text body and the attachments under their display names)
+// through the SMTP settings; raises EMailError with the server's answer when it is not sent.
+void SendMailSmtp(const QStringList& recipients, const QString& subject, const QString& body, bool htmlBody,
+                  const QStringList* files, const QStringList* names);
 
 bool EMailToMAPI(const QString& address, const QString& subject, const QString& body,
                  const QStringList* files, const QStringList* names, bool showDialog, bool useActiveWindow);

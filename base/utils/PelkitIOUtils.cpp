@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtCore/QtEndian>
@@ -803,6 +804,44 @@ bool MakeDir(const QString& path)
     return true;
 }
 
+namespace {
+
+bool isSameOrBelow(const QString& root, const QString& path)
+{
+    return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
+
+} // namespace
+
+bool MakeDirInside(const QString& root, const QString& folder, bool create)
+{
+    const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    const QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!isSameOrBelow(cleanRoot, cleanFolder))
+        return false;
+    if (create)
+        QDir().mkpath(cleanRoot);
+    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return !create; // nothing below a missing root can lead out of it
+    QString at = cleanRoot;
+    for (const QString& part : cleanFolder.mid(cleanRoot.size()).split(u'/', Qt::SkipEmptyParts)) {
+        at += (at.endsWith(u'/') ? QString() : QStringLiteral("/")) + part;
+        const QFileInfo fi(at);
+        if (!fi.exists() && !fi.isSymLink()) {
+            if (!create)
+                return true;
+            if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0 && errno != EEXIST)
+                return false;
+        }
+        // a dangling link has no canonical path and is refused as well
+        const QString canonical = QFileInfo(at).canonicalFilePath();
+        if (canonical.isEmpty() || !isSameOrBelow(canonicalRoot, canonical) || !QFileInfo(canonical).isDir())
+            return false;
+    }
+    return true;
+}
+
 void CreateNullFile(const QString& name)
 {
     QFile f(name);
@@ -966,6 +1005,27 @@ QString GetModuleFileNameStr(const void* module)
 }
 
 // ---------------------------------------------------------------- temporary files and folders
+
+namespace {
+
+// QTemporaryDir creates the folder with mode 0700 under a name nobody can guess beforehand.
+struct PrivateTemp {
+    QTemporaryDir dir{QDir::temp().filePath(QStringLiteral("qk-XXXXXX"))};
+    pid_t owner = ::getpid();
+    // a forked child that ends through exit() leaves its parent's folder alone
+    ~PrivateTemp() { dir.setAutoRemove(::getpid() == owner); }
+};
+
+Q_GLOBAL_STATIC(PrivateTemp, g_privateTemp)
+
+} // namespace
+
+QString PrivateTempDir()
+{
+    if (!g_privateTemp()->dir.isValid())
+        return QString();
+    return joinPath(g_privateTemp()->dir.path(), QString());
+}
 
 QString GetTempDir()
 {

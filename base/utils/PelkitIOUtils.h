@@ -270,6 +270,10 @@ bool RemoveDirComplete(const QString& folder, bool raiseOnError, bool clearReadO
 // Adds every sub-folder the mask finds (folder of the mask + separator + name).
 bool BuildFolderList(const QString& mask, QStringList& lines, bool recursive);
 bool MakeDir(const QString& path);
+// True when `folder` lies in `root` also after following every symbolic link on the way.
+// With create, the missing folders are made one at a time, each only after the existing part
+// of the way was checked, so nothing is ever created through a link that leads out of `root`.
+bool MakeDirInside(const QString& root, const QString& folder, bool create);
 // Creates the file or empties it; raises EFCreateError when that fails.
 void CreateNullFile(const QString& name);
 // Copies the bytes and the access and modification times, not the permissions.
@@ -296,6 +300,10 @@ QString BuildTempFileInDir(const QString& folder, const QString& prefix);
 QString BuildTempFilePath(const QString& prefix);
 // Creates a new unique folder; returned with a trailing separator.
 QString BuildTempDir(const QString& prefix);
+// This process's own folder in the temporary folder (random name, only the user may enter it),
+// removed with everything in it when the process ends; with a trailing separator. Empty when
+// it cannot be created.
+QString PrivateTempDir();
 QString BuildTempSubDir(const QString& folder, const QString& prefix);
 
 // ---------------------------------------------------------------- drives and volumes

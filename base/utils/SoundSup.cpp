@@ -1,13 +1,12 @@
 #include "base/utils/SoundSup.h"
 
+#include "base/utils/PelkitIOUtils.h"
 #include "platform/DesktopLauncher.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryFile>
 
 namespace {
 
@@ -42,17 +41,17 @@ bool play(const QString& file, bool async)
     return DesktopLauncher().Run(program, {file}, QString()) == 0;
 }
 
-// A resource is played from a copy in the temporary folder, kept for later calls.
+// A resource is played from a copy in the process's private temporary folder, kept for later
+// calls and removed when the process ends.
 QString resourceFile(const QString& resName)
 {
     QString res = QStringLiteral(":/") + resName;
     if (QFileInfo(resName).suffix().isEmpty())
         res += QStringLiteral(".wav");
-    if (!QFile::exists(res) || resName.contains(QLatin1String("..")))
+    const QString dir = PrivateTempDir();
+    if (!QFile::exists(res) || resName.contains(QLatin1String("..")) || dir.isEmpty())
         return QString();
-    const QString copy = QDir::temp().filePath(QStringLiteral("qksound-%1-%2")
-                                                   .arg(QCoreApplication::applicationPid())
-                                                   .arg(QString(resName).replace(u'/', u'_')));
+    const QString copy = dir + QStringLiteral("sound-") + QString(resName).replace(u'/', u'_');
     if (!QFile::exists(copy)) {
         QFile::copy(res, copy);
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

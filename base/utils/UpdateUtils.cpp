@@ -398,27 +398,37 @@ void TArchive::AddToDelete(const QString& fileSpec)
     fTouched = true;
 }
 
-QString TArchive::restoreTarget(int aIndex, const QString& newPath) const
+QString TArchive::restoreTarget(int aIndex, const QString& newPath, QString& root) const
 {
-    QString target = newPath;
-    if (target.isEmpty()) {
-        target = fileName(aIndex);
-        const bool hasVar = target.startsWith(u'<');
-        if (hasVar) {
-            const QString stored = target;
-            if (!ExpandVar(target))
-                throw EArchiveError(QStringLiteral("Der Ordner zu %1 ist nicht bekannt.").arg(stored));
-            // The rest after the variable must stay inside the folder it stands for.
-            QString folder = stored.left(stored.indexOf(u'>') + 1);
-            ExpandVar(folder);
-            folder = QDir::cleanPath(folder);
-            const QString clean = QDir::cleanPath(target);
-            if (!(clean == folder || clean.startsWith(folder.endsWith(u'/') ? folder : folder + u'/')))
-                throw EArchiveError(QStringLiteral("Der Pfad %1 führt aus dem Ordner %2 hinaus.").arg(stored, folder));
-        }
+    root.clear();
+    if (!newPath.isEmpty()) {
+        if (QDir::isRelativePath(newPath))
+            throw EArchiveError(QStringLiteral("Der Pfad %1 ist kein vollständiger Pfad.").arg(newPath));
+        return QDir::cleanPath(newPath);
     }
-    if (QDir::isRelativePath(target))
-        throw EArchiveError(QStringLiteral("Der Pfad %1 ist kein vollständiger Pfad.").arg(target));
+    const QString stored = fileName(aIndex);
+    QString target = stored;
+    if (stored.startsWith(u'<')) {
+        if (!ExpandVar(target))
+            throw EArchiveError(QStringLiteral("Der Ordner zu %1 ist nicht bekannt.").arg(stored));
+        root = stored.left(stored.indexOf(u'>') + 1);
+        ExpandVar(root);
+    } else {
+        if (QDir::isRelativePath(stored))
+            throw EArchiveError(QStringLiteral("Der Pfad %1 ist kein vollständiger Pfad.").arg(stored));
+        // A full path stays inside the registered folders; without any registered folder it
+        // only goes back where it was taken, never through "." or ".." parts.
+        QMutexLocker lock(&g_varLock);
+        for (const QString& dir : std::as_const(g_dirs))
+            if (MakeDirInside(dir, QFileInfo(stored).path(), false) && QDir::cleanPath(stored) == stored) {
+                root = dir;
+                break;
+            }
+        if (root.isEmpty() && (!g_dirs.isEmpty() || QDir::cleanPath(stored) != stored))
+            throw EArchiveError(QStringLiteral("Der Pfad %1 liegt außerhalb der Zielordner.").arg(stored));
+    }
+    if (!root.isEmpty() && !MakeDirInside(root, QFileInfo(QDir::cleanPath(target)).path(), false))
+        throw EArchiveError(QStringLiteral("Der Pfad %1 führt aus dem Ordner %2 hinaus.").arg(stored, QDir::cleanPath(root)));
     return QDir::cleanPath(target);
 }
 
@@ -432,7 +442,8 @@ void TArchive::RestoreFile(int aIndex, const QString& newPath)
     QString target = newPath.isEmpty() ? fileName(aIndex) : newPath;
     QString temp;
     try {
-        target = restoreTarget(aIndex, newPath);
+        QString root;
+        target = restoreTarget(aIndex, newPath, root);
         FCurrName = target;
         WaitIndicator().Info(-1, target);
         const QFileInfo ti(target);
@@ -443,7 +454,10 @@ void TArchive::RestoreFile(int aIndex, const QString& newPath)
         Assert(!ti.path().isEmpty(), QStringLiteral("UpdateUtils.TArchive.RestoreFiles"));
         if (!fStream.seek(e.filePos()))
             throw EArchiveError(fStream.errorString());
-        MakeDir(ti.path());
+        if (root.isEmpty())
+            MakeDir(ti.path());
+        else if (!MakeDirInside(root, ti.path(), true))
+            throw EArchiveError(QStringLiteral("Der Ordner %1 führt aus dem Ordner %2 hinaus.").arg(ti.path(), QDir::cleanPath(root)));
         temp = BuildTempFileInDir(ti.path(), QStringLiteral("Rep"));
         QFile out(temp);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -466,7 +480,8 @@ void TArchive::RestoreFile(int aIndex, const QString& newPath)
         const QByteArray nativeTemp = QFile::encodeName(temp);
         const struct timespec times[2] = {fromFileTime(e.lastAccessTime()), fromFileTime(e.lastWriteTime())};
         ::utimensat(AT_FDCWD, nativeTemp.constData(), times, 0);
-        ::chmod(nativeTemp.constData(), mode_t(e.attributes() & 07777));
+        // an archive hands out no set-user-id, set-group-id or sticky bits
+        ::chmod(nativeTemp.constData(), mode_t(e.attributes() & 0777));
         fProgBias += e.fileSize();
         // rename replaces the target in one step; a running program keeps its old file
         if (::rename(nativeTemp.constData(), QFile::encodeName(target).constData()) != 0)

@@ -97,7 +97,8 @@ private:
     void WriteIndex();
     void Progress(int64_t senderPosition);
     int insertEntry(const QString& name, std::unique_ptr<TIndexEntry> entry);
-    QString restoreTarget(int aIndex, const QString& newPath) const;
+    // The target of an entry and the registered folder it must stay in (empty: none applies).
+    QString restoreTarget(int aIndex, const QString& newPath, QString& root) const;
     void sortIndex();
 
     QFile fStream;

@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include <exception>
 #include <vector>
@@ -83,6 +84,8 @@ bool TZipFile::Execute(int command)
         zip_discard(za);
         return false;
     };
+    // Two files stored under one name would silently replace each other.
+    QSet<QString> stored;
     for (const QString& file : ItemList) {
         const QFileInfo fi(file);
         if (!fi.isFile())
@@ -94,6 +97,14 @@ bool TZipFile::Execute(int command)
             name = QFileInfo(name).fileName();
         while (name.startsWith(u'/'))
             name.remove(0, 1);
+        if (stored.contains(name)) {
+            ExecuteResult = ZIP_ER_EXISTS;
+            ErrorText = ZipMessage(271, QStringLiteral("Error creating zip file!")) + QStringLiteral("\r\n")
+                        + QStringLiteral("Der Name %1 kommt zweimal vor (%2).").arg(name, file);
+            zip_discard(za);
+            return false;
+        }
+        stored.insert(name);
         zip_source_t* src = zip_source_file(za, QFile::encodeName(fi.absoluteFilePath()).constData(), 0, -1);
         if (!src)
             return fail(file);
@@ -207,12 +218,17 @@ bool TUnzipFile::Execute(int command)
             ExecuteResult = ZIP_ER_INVAL;
             return false;
         }
+        if (!testOnly && ((!isDir && QFileInfo(target).isSymLink()) || !MakeDirInside(dest, QFileInfo(target).path(), false))) {
+            ErrorText = QStringLiteral("Der Eintrag \"%1\" in %2 führt über einen symbolischen Link; es wurde nichts entpackt.")
+                            .arg(name, lpszZipFile);
+            ExecuteResult = ZIP_ER_INVAL;
+            return false;
+        }
         plan.push_back({zip_uint64_t(i), target, isDir, st.mtime, (st.valid & ZIP_STAT_MTIME) != 0});
     }
 
     Callbacks cb{this, QString()};
     int done = 0;
-    const QString canonicalDest = testOnly ? dest : (QDir().mkpath(dest), QFileInfo(dest).canonicalFilePath());
     for (const PlannedEntry& e : plan) {
         cb.item = e.target;
         if (OnMajorCallback) {
@@ -224,24 +240,24 @@ bool TUnzipFile::Execute(int command)
             }
         }
         ++done;
-        if (e.isDir) {
-            if (!testOnly && !(Options & NoDirectoryItemsFlag))
-                QDir().mkpath(e.target);
-            continue;
-        }
-        const QString folder = QFileInfo(e.target).absolutePath();
-        if (!testOnly) {
-            QDir().mkpath(folder);
-            // A symbolic link already in the target must not lead the file elsewhere.
-            const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-            if (canonicalFolder != canonicalDest && !canonicalFolder.startsWith(canonicalDest + u'/')) {
+        const QString folder = e.isDir ? e.target : QFileInfo(e.target).absolutePath();
+        if (!testOnly && !(e.isDir && (Options & NoDirectoryItemsFlag))) {
+            // A symbolic link already in the target must not lead anything elsewhere.
+            if (!MakeDirInside(dest, folder, true)) {
                 ErrorText = QStringLiteral("Der Ordner %1 führt aus dem Zielordner hinaus.").arg(folder);
                 ExecuteResult = ZIP_ER_INVAL;
                 return false;
             }
-            if (QFileInfo(e.target).isSymLink() || (QFileInfo::exists(e.target) && !(Options & OverWriteFlag)))
-                continue;
+            if (!e.isDir && QFileInfo(e.target).isSymLink()) {
+                ErrorText = QStringLiteral("Die Datei %1 ist ein symbolischer Link und wurde nicht überschrieben.").arg(e.target);
+                ExecuteResult = ZIP_ER_INVAL;
+                return false;
+            }
         }
+        if (e.isDir)
+            continue;
+        if (!testOnly && QFileInfo::exists(e.target) && !(Options & OverWriteFlag))
+            continue;
         zip_file_t* zf = zip_fopen_index(za, e.index, 0);
         if (!zf) {
             ErrorText = UnzipMessage(11, QStringLiteral("Error reading zip file!")) + QStringLiteral("\r\n") + e.target

@@ -6,7 +6,9 @@
 //
 // Extraction writes only below the target folder: entries with absolute paths, ".." parts or
 // names that resolve outside the target (also through a symbolic link already in the target)
-// are refused before anything is written. Each file is unpacked into a temporary file beside
+// are refused before anything is written, and so is a symbolic link at a file's place. Folders
+// are made one at a time, never through a link that leads out. Adding two files under one
+// stored name is refused. Each file is unpacked into a temporary file beside
 // its target and renamed only after its checksum was confirmed.
 
 #include "base/utils/Ziputils.h"

@@ -87,6 +87,28 @@ TEST_F(RepairTest, HealthyFileIsRebuiltInTheFirstPass)
     EXPECT_EQ(2500, before.first);
 }
 
+TEST_F(RepairTest, TheRebuiltFileReplacesTheSourceInOneStep)
+{
+    TDictionary* d = Open();
+    FillPosten(d, 40);
+    const auto before = Census(d, QStringLiteral("Posten"));
+    delete d;
+    opened.clear();
+    // a file of the user's that only shares the name stem is neither used nor deleted
+    const QString own = Path(QStringLiteral("Posten.bak"));
+    {
+        QFile f(own);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("eigene Sicherung");
+    }
+    EXPECT_TRUE(RepairFile(Path(QStringLiteral("Posten.dat")), QStringLiteral("Posten.new")));
+    QFile f(own);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("eigene Sicherung"), f.readAll());
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Posten.new"))));
+    EXPECT_EQ(before, Census(Open(), QStringLiteral("Posten")));
+}
+
 TEST_F(RepairTest, BrokenPhysicalChainIsBridgedByTheOtherPaths)
 {
     TDictionary* d = Open();

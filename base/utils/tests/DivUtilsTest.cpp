@@ -4,12 +4,14 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -207,19 +209,80 @@ TEST_F(LauncherTest, MailFailuresAndTheAlternativeRoad)
     EXPECT_EQ(launcher.calls.last(), QStringList({QStringLiteral("xdg-email"), QStringLiteral("--utf8")}));
     launcher.result = 3;
     try {
-        EMailToMAPI(QStringLiteral("--help"), QString(), QString(), nullptr, nullptr, false, false);
+        EMailToMAPI(QStringLiteral("--help"), QString(), QString(), nullptr, nullptr, true, false);
         FAIL();
     } catch (const EMailError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Die E-Mail konnte nicht erstellt werden!\r\nMAPI Fehler.(3)"));
     }
     EXPECT_FALSE(launcher.calls.last().contains(QStringLiteral("--help")));
+    // without the dialog the mail program is not involved; with no SMTP server set that fails
+    const qsizetype before = launcher.calls.size();
+    EXPECT_THROW(EMailToMAPI(QStringLiteral("a@b.at"), QString(), QString(), nullptr, nullptr, false, false), EMailError);
+    EXPECT_EQ(launcher.calls.size(), before);
     EMailToExUseJCL = true;
     EXPECT_FALSE(EMailToMAPI(QStringLiteral("a@b.at;c@d.at"), QString(), QString(), nullptr, nullptr, true, false));
     EMailToExUseJCL = false;
     EXPECT_EQ(launcher.calls.last().last(), QStringLiteral("a@b.at;c@d.at"));
 }
 
-TEST(DivUtils, ExecuteAndWaitReportsExitCodes)
+// A desktop whose opener exists and fails on anything it is given (as xdg-open does with a
+// missing file), whatever is installed on the machine; other programs really run.
+class DesktopWithOpener : public TDesktopLauncher {
+public:
+    long long Spawn(const QString& program, const QStringList& arguments, const QString& workingDir) override
+    {
+        spawned.append(QStringList{program} + arguments);
+        if (program == QLatin1String("xdg-open"))
+            return TDesktopLauncher::Spawn(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 2")}, workingDir);
+        return TDesktopLauncher::Spawn(program, arguments, workingDir);
+    }
+    QList<QStringList> spawned;
+};
+
+class ExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_old = SetDesktopLauncher(&desktop); }
+    void TearDown() override { SetDesktopLauncher(m_old); }
+    DesktopWithOpener desktop;
+
+private:
+    TDesktopLauncher* m_old = nullptr;
+};
+
+TEST(MailHandOff, AttachmentCopiesGoWhenTheProgramEnds)
+{
+    qktest::TempFolder dir;
+    const QString file = dir.file(QStringLiteral("r.pdf"));
+    qktest::writeAll(file, "R");
+    // the hand-off runs in a fresh child process that ends like the program does; the child
+    // runs this test anew with folders of its own and learns from here where to leave its note
+    if (qEnvironmentVariableIsEmpty("QK_TEST_MAIL_NOTE"))
+        qputenv("QK_TEST_MAIL_NOTE", QFile::encodeName(dir.file(QStringLiteral("copy.txt"))));
+    const QString note = QFile::decodeName(qgetenv("QK_TEST_MAIL_NOTE"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RecordingLauncher launcher;
+            SetDesktopLauncher(&launcher);
+            const QStringList files{file};
+            const QStringList names{QStringLiteral("Rechnung 1.pdf")};
+            EMailToMAPI(QStringLiteral("a@b.at"), QStringLiteral("S"), QStringLiteral("T"), &files, &names, true, false);
+            SetDesktopLauncher(nullptr);
+            const QStringList call = launcher.calls.value(0);
+            const qsizetype at = call.indexOf(QStringLiteral("--attach"));
+            qktest::writeAll(note, at >= 0 ? call.value(at + 1).toUtf8() : QByteArray());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    qunsetenv("QK_TEST_MAIL_NOTE");
+    const QString copy = QString::fromUtf8(qktest::readAll(note));
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("Rechnung 1.pdf"));
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+TEST_F(ExecuteTest, ExecuteAndWaitReportsExitCodes)
 {
     qktest::TempFolder dir;
     const QString script = dir.file(QStringLiteral("run.sh"));
@@ -231,6 +294,48 @@ TEST(DivUtils, ExecuteAndWaitReportsExitCodes)
               STILL_ACTIVE);
     EXPECT_EQ(ExecuteAndWait(QString(), QStringLiteral("/bin/true"), QString(), dir.path(), 1, false, -1, false), 0);
     EXPECT_EQ(ExecuteAndWait(QString(), dir.file(QStringLiteral("missing")), QString(), dir.path(), 1, true, -1, false), -1);
+}
+
+TEST_F(ExecuteTest, AMissingFileIsNotHandedToTheDesktop)
+{
+    qktest::TempFolder dir;
+    const QString missing = dir.file(QStringLiteral("missing.pdf"));
+    EXPECT_EQ(ExecuteAndWait(QStringLiteral("open"), missing, QString(), dir.path(), 1, true, -1, false), -1);
+    EXPECT_EQ(ExecuteAndWait(QString(), missing, QString(), dir.path(), 1, false, -1, false), -1);
+    EXPECT_EQ(ExecuteAndWait(QStringLiteral("print"), missing, QString(), dir.path(), 1, true, -1, false), -1);
+    EXPECT_FALSE(ExecuteAsyncEx(missing, QString(), dir.path()));
+    EXPECT_TRUE(desktop.spawned.isEmpty());
+    // an existing document goes to the opener, whose exit code is the result
+    const QString doc = dir.file(QStringLiteral("doc.pdf"));
+    qktest::writeAll(doc, "%PDF");
+    EXPECT_EQ(ExecuteAndWait(QStringLiteral("open"), doc, QString(), dir.path(), 1, true, -1, false), 2);
+    ASSERT_EQ(desktop.spawned.size(), 1);
+    EXPECT_EQ(desktop.spawned[0], QStringList({QStringLiteral("xdg-open"), doc}));
+}
+
+TEST_F(ExecuteTest, ABareNameFoundInTheCurrentFolderRunsThatFile)
+{
+    qktest::TempFolder dir;
+    const QString here = dir.file(QStringLiteral("here"));
+    const QString onPath = dir.file(QStringLiteral("bin"));
+    QDir().mkpath(here);
+    QDir().mkpath(onPath);
+    const QString name = QStringLiteral("qk-namesake-probe");
+    for (const auto& [folder, code] : {std::pair{here, "3"}, std::pair{onPath, "4"}}) {
+        const QString script = folder + u'/' + name;
+        qktest::writeAll(script, QByteArray("#!/bin/sh\nexit ") + code + "\n");
+        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString oldCurrent = QDir::currentPath();
+    qputenv("PATH", QFile::encodeName(onPath) + ':' + oldPath);
+    QDir::setCurrent(here);
+    const int rc = ExecuteAndWait(QString(), name, QString(), dir.path(), 1, true, -1, false);
+    QDir::setCurrent(oldCurrent);
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(rc, 3);
+    ASSERT_EQ(desktop.spawned.size(), 1);
+    EXPECT_EQ(desktop.spawned[0].at(0), here + u'/' + name);
 }
 
 TEST(DivUtils, LanguageOverrideInTheSettingsStore)

@@ -3,7 +3,10 @@
 
 #include "tests/TestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QResource>
 #include <QtCore/QFile>
 
 #include <gtest/gtest.h>
@@ -53,6 +56,54 @@ TEST_F(FakePlayer, PlaysWaveFilesOnly)
     // nothing else was handed to the player
     EXPECT_EQ(played(), QFile::encodeName(wav) + "\n");
     EXPECT_TRUE(PlayWaveFileAsync(wav));
+}
+
+// A resource bundle in the binary format Qt registers at run time, holding one file at the
+// root; the tests need no resource compiler.
+QByteArray resourceBundle(const QString& name, const QByteArray& content)
+{
+    auto u32 = [](QByteArray& b, quint32 v) { for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xff)); };
+    auto u16 = [](QByteArray& b, quint16 v) { b.append(char(v >> 8)); b.append(char(v & 0xff)); };
+    quint32 hash = 0;
+    for (QChar c : name) {
+        hash = (hash << 4) + c.unicode();
+        hash ^= (hash & 0xf0000000) >> 23;
+    }
+    hash &= 0x0fffffff;
+    QByteArray tree, data, names;
+    u32(tree, 0), u16(tree, 2), u32(tree, 1), u32(tree, 1); // the root folder: one child, node 1
+    u32(tree, 0), u16(tree, 0), u16(tree, 0), u16(tree, 1), u32(tree, 0); // the file: name 0, locale C, data 0
+    u32(data, quint32(content.size()));
+    data += content;
+    u16(names, quint16(name.size()));
+    u32(names, hash);
+    for (QChar c : name)
+        u16(names, c.unicode());
+    QByteArray b("qres");
+    u32(b, 1);
+    u32(b, 20), u32(b, quint32(20 + tree.size())), u32(b, quint32(20 + tree.size() + data.size()));
+    return b + tree + data + names;
+}
+
+TEST_F(FakePlayer, ResourcesArePlayedFromAPrivateCopy)
+{
+    const QByteArray sound = waveFile() + "the program's own sound";
+    const QByteArray bundle = resourceBundle(QStringLiteral("qk-probe-ding.wav"), sound);
+    ASSERT_TRUE(QResource::registerResource(reinterpret_cast<const uchar*>(bundle.constData())));
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/qk-probe-ding.wav")));
+    // another user's file under a name that could be foreseen in the shared temporary folder
+    const QString planted = QDir::temp().filePath(
+        QStringLiteral("qksound-%1-qk-probe-ding").arg(QCoreApplication::applicationPid()));
+    qktest::writeAll(planted, waveFile() + "somebody else's sound");
+    const bool ok = PlayWaveRes(QStringLiteral("qk-probe-ding"));
+    QResource::unregisterResource(reinterpret_cast<const uchar*>(bundle.constData()));
+    const QString copy = QString::fromLocal8Bit(played()).trimmed();
+    const QByteArray heard = copy.isEmpty() ? QByteArray() : qktest::readAll(copy);
+    QFile::remove(planted);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(heard, sound);
+    EXPECT_EQ(QFile::permissions(QFileInfo(copy).path()) & (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
 }
 
 int listeningSocket(quint16& port)

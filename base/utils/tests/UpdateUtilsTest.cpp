@@ -242,6 +242,64 @@ TEST_P(ArchiveTest, PathsLeavingTheirFolderAreRefused)
     EXPECT_FALSE(QDir(path(QStringLiteral("outside"))).exists() && !QDir(path(QStringLiteral("outside"))).isEmpty());
 }
 
+TEST_P(ArchiveTest, RestoredFilesGetNoSpecialModeBits)
+{
+    const QString f = path(QStringLiteral("src/tool"));
+    writeFile(f, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 06755), 0);
+    const QString arc = path(QStringLiteral("a.arc"));
+    { TArchive a(arc, false, GetParam()); a.AddFile(f); }
+    const QString out = path(QStringLiteral("out/tool"));
+    TArchive a(arc, true, true);
+    a.RestoreFile(0, out);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST_P(ArchiveTest, FullPathsStayInsideTheRegisteredFolders)
+{
+    const QString prog = path(QStringLiteral("prog"));
+    const QString outside = path(QStringLiteral("outside"));
+    const QString f = path(QStringLiteral("src/evil.txt"));
+    writeFile(f, "evil");
+    QDir().mkpath(prog);
+    QDir().mkpath(outside);
+    // a folder inside the program folder that is a link to a folder outside it
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(prog + QStringLiteral("/link")).constData()), 0);
+    const QString arc = path(QStringLiteral("a.arc"));
+    {
+        TArchive a(arc, false, GetParam());
+        a.AddFile(f, outside + QStringLiteral("/evil.txt"));
+        a.AddFile(f, prog + QStringLiteral("/../outside/up.txt"));
+        a.AddFile(f, QStringLiteral("<Prog>link/linked.txt"));
+        a.AddFile(f, QStringLiteral("<Prog>link/deeper/linked.txt"));
+        a.AddFile(f, prog + QStringLiteral("/link/full.txt"));
+        a.AddFile(f, prog + QStringLiteral("/bin/good.txt"));
+    }
+    TArchive::AddDirToVar(prog + u'/', QStringLiteral("Prog"));
+    TArchive a(arc, true, true);
+    QStringList restored;
+    for (int i = 0; i < a.indexCount(); ++i) {
+        try {
+            a.RestoreFile(i, QString());
+            restored << a.fileName(i);
+        } catch (const EArchiveError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Datei: "))) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(restored, QStringList{prog + QStringLiteral("/bin/good.txt")});
+    EXPECT_TRUE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    // without a registered folder a full path only goes back where it was taken
+    TArchive::ClearDirToVar();
+    int up = 0;
+    while (up < a.indexCount() && !a.fileName(up).endsWith(QLatin1String("up.txt")))
+        ++up;
+    ASSERT_LT(up, a.indexCount());
+    EXPECT_THROW(a.RestoreFile(up, QString()), EArchiveError);
+    EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/up.txt")));
+}
+
 TEST_P(ArchiveTest, DamagedArchivesGiveClearErrors)
 {
     const QString f = path(QStringLiteral("src/data.bin"));

@@ -53,7 +53,9 @@ void writeRawZip(const QString& file, const QList<QPair<QByteArray, QByteArray>>
     zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
     for (const auto& [name, data] : entries) {
-        zip_source_t* src = zip_source_buffer(za, strdup(data.constData()), zip_uint64_t(data.size()), 1);
+        // libzip frees the copy only when it has bytes
+        zip_source_t* src = data.isEmpty() ? zip_source_buffer(za, nullptr, 0, 0)
+                                           : zip_source_buffer(za, strdup(data.constData()), zip_uint64_t(data.size()), 1);
         ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_RAW), 0) << name.constData();
     }
     ASSERT_EQ(zip_close(za), 0);
@@ -190,6 +192,65 @@ TEST_F(ZipTest, EntriesLeavingTheTargetAreRefusedBeforeAnythingIsWritten)
     // without folder names the same entry is harmless
     writeRawZip(arc, {{"../flat.txt", "flat"}});
     EXPECT_THROW(UnzipFile(arc, target, false), EZipError);
+}
+
+TEST_F(ZipTest, TwoFilesOfOneNameWithoutFoldersAreRefused)
+{
+    writeFile(src + QStringLiteral("/sub/a.txt"), "the other a");
+    const QString arc = dir.file(QStringLiteral("flat.zip"));
+    try {
+        ZipFiles(arc, src, {src + QStringLiteral("/a.txt"), src + QStringLiteral("/sub/a.txt")}, false, false);
+        ADD_FAILURE();
+    } catch (const EZipError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("a.txt"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(arc));
+    // with their folders both are kept
+    ZipFiles(arc, src, {src + QStringLiteral("/a.txt"), src + QStringLiteral("/sub/a.txt")}, false, true);
+    const QString target = dir.file(QStringLiteral("restored"));
+    UnzipFile(arc, target, true);
+    EXPECT_EQ(filesBelow(target), QStringList({QStringLiteral("a.txt"), QStringLiteral("sub/a.txt")}));
+}
+
+TEST_F(ZipTest, SymbolicLinksInTheTargetAreReportedAndNeverFollowed)
+{
+    const QString arc = dir.file(QStringLiteral("x.zip"));
+    const QString target = dir.file(QStringLiteral("target"));
+    const QString outside = dir.file(QStringLiteral("outside"));
+    QDir().mkpath(target);
+    QDir().mkpath(outside);
+    // a link at a file's place: not skipped as if extracted, and the file it points to stays
+    writeFile(outside + QStringLiteral("/t.txt"), "outside");
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/t.txt"), target + QStringLiteral("/t.txt")));
+    writeRawZip(arc, {{"first.txt", "first"}, {"t.txt", "from the archive"}});
+    EXPECT_THROW(UnzipFile(arc, target, true), EZipError);
+    EXPECT_EQ(qktest::readAll(outside + QStringLiteral("/t.txt")), QByteArray("outside"));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/first.txt")));
+    // a linked folder: no folder is made through it, not even for folder entries
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/link")));
+    struct Case { QList<QPair<QByteArray, QByteArray>> entries; uint32_t options; };
+    const Case cases[] = {
+        {{{"link/deeper/x.txt", "x"}}, OverWriteFlag},
+        {{{"link/newdir/", ""}}, OverWriteFlag},
+        {{{"link/newdir/", ""}, {"link/newdir/y.txt", "y"}}, 0},
+    };
+    for (const Case& c : cases) {
+        writeRawZip(arc, c.entries);
+        TUnzipFile u;
+        u.lpszZipFile = arc;
+        u.lpszDestination = target;
+        u.Options = c.options;
+        EXPECT_FALSE(u.Execute(UNZIP_COMMAND_EXTRACT)) << c.entries.first().first.constData();
+        EXPECT_FALSE(u.ErrorText.isEmpty());
+        EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("t.txt")})
+            << c.entries.first().first.constData();
+    }
+    // a linked folder that stays inside the target is fine
+    QDir().mkpath(target + QStringLiteral("/real"));
+    ASSERT_TRUE(QFile::link(target + QStringLiteral("/real"), target + QStringLiteral("/inner")));
+    writeRawZip(arc, {{"inner/z.txt", "z"}});
+    UnzipFile(arc, target, true);
+    EXPECT_EQ(qktest::readAll(target + QStringLiteral("/real/z.txt")), QByteArray("z"));
 }
 
 TEST_F(ZipTest, PasswordsEncryptTheEntries)
