@@ -189,6 +189,9 @@ int16_t TMkDBEngine::Call(const TStatusSet* sSet, int16_t op, PPosBlkInfo pos, v
     void* posPtr = pos ? static_cast<void*>(&pos->pb) : static_cast<void*>(std::memset(&noneBlock, 0, sizeof noneBlock));
     fStatus = BtrvCallID(op, posPtr, data, &dataLen, kBuf, keyLen, keyNo, &fClientID);
     const int16_t status = fStatus;
+    // Operations with a lock bias: the block may hold record locks to give up when it is returned.
+    if (pos && op >= 100 && op < 500)
+        pos->mayHoldLocks = true;
     if (!g_atExitRegistered && BoundToLibrary()) {
         g_atExitRegistered = true;
         std::atexit(&doneAtExit);
