@@ -37,6 +37,9 @@ int g_nextNotification = 1;
 TSerialSleep g_serialSleep;
 QString g_toolsIniFolder;
 bool g_toolsIniFolderSet = false;
+bool g_stdUI = false;
+bool g_toolsIniRead = false;
+std::function<void(bool)> g_stdUIHandler;
 
 QString toolsIniPath()
 {
@@ -121,7 +124,7 @@ void InitSSMkAcc()
         return;
     g_started = true;
     GetRecDataOffset = &RecordDataOffsetOf;
-    g_serializedTxs = readToolsIniBool(QStringLiteral("LocalEngine"), true);
+    ReadToolsIniSettings();
     OpenRetryStatusSet();
     InitMkDBAPIW();
     if (!g_engine)
@@ -149,6 +152,24 @@ void DoneSSMkAcc()
     DoneMkDBAPIW();
     FreeDBManagers();
     g_started = false;
+}
+
+void ReadToolsIniSettings()
+{
+    g_serializedTxs = readToolsIniBool(QStringLiteral("LocalEngine"), true);
+    g_stdUI = readToolsIniBool(QStringLiteral("StdUI"), false);
+    g_toolsIniRead = true;
+    if (g_stdUIHandler)
+        g_stdUIHandler(g_stdUI);
+}
+
+bool GetStdUI() { return g_stdUI; }
+
+void SetStdUIHandler(std::function<void(bool stdUI)> handler)
+{
+    g_stdUIHandler = std::move(handler);
+    if (g_stdUIHandler && g_toolsIniRead)
+        g_stdUIHandler(g_stdUI);
 }
 
 void SetToolsIniFolder(const QString& folder)
