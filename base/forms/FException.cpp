@@ -49,12 +49,7 @@ TfmException::TfmException(QWidget* owner) : TFormBase(owner)
     imIcon = new QLabel(pnInfo);
     imIcon->setObjectName(QStringLiteral("imIcon"));
     imIcon->setGeometry(12, 12, 32, 32);
-    sbDetails = new QToolButton(pnInfo);
-    sbDetails->setObjectName(QStringLiteral("sbDetails"));
-    sbDetails->setGeometry(12, 50, 32, 32);
-    sbDetails->setCheckable(true);
-    sbDetails->setToolTip(QStringLiteral("Details ein-/ausblenden"));
-    sbDetails->setArrowType(Qt::DownArrow);
+    sbDetails = NewDetailsButton(pnInfo);
     meMessage = new QPlainTextEdit(pnInfo);
     meMessage->setObjectName(QStringLiteral("meMessage"));
     meMessage->setReadOnly(true);
@@ -81,11 +76,7 @@ TfmException::TfmException(QWidget* owner) : TFormBase(owner)
     nbOk->setDefault(true);
     nbHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
     nbHelp->setObjectName(QStringLiteral("nbHelp"));
-    auto* esc = NewAction(QStringLiteral("acAbbrechen"), QString());
-    esc->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(esc);
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { SetModalResult(mrOk); });
-    ConnectGuarded(esc, &QAction::triggered, [this] { SetModalResult(mrOk); });
+    WireOkAndEscape(this, nbOk, NewAction(QStringLiteral("acAbbrechen"), QString()));
     ConnectGuarded(sbDetails, &QToolButton::clicked, [this] { sbDetailsClick(); });
     resizeEvent(nullptr);
 }
@@ -142,31 +133,62 @@ void TfmException::FormShow()
     meMessage->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
-void TfmException::LoadDetails()
+QToolButton* NewDetailsButton(QWidget* panel)
 {
-    if (!meDetails->toPlainText().isEmpty())
-        return;
+    auto* b = new QToolButton(panel);
+    b->setObjectName(QStringLiteral("sbDetails"));
+    b->setGeometry(12, 50, 32, 32);
+    b->setCheckable(true);
+    b->setToolTip(QStringLiteral("Details ein-/ausblenden"));
+    b->setArrowType(Qt::DownArrow);
+    return b;
+}
+
+void WireOkAndEscape(TFormBase* form, QPushButton* ok, QAction* esc)
+{
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    form->addAction(esc);
+    form->ConnectGuarded(ok, &QPushButton::clicked, [form] { form->SetModalResult(mrOk); });
+    form->ConnectGuarded(esc, &QAction::triggered, [form] { form->SetModalResult(mrOk); });
+}
+
+void AppendExceptionInfos(QPlainTextEdit* memo)
+{
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     struct RestoreCursor {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
     QStringList lines;
     GetExceptionInfos(lines);
-    meDetails->setPlainText(lines.join(u'\n'));
+    for (const QString& line : lines)
+        memo->appendPlainText(line);
+}
+
+void ShowOrHideDetails(QWidget* form, bool show, const QWidget* above, QPlainTextEdit* details, int stdDetailHeight)
+{
+    if (show) {
+        form->setMaximumHeight(QWIDGETSIZE_MAX);
+        const int grow = (details->y() + stdDetailHeight) - (above->y() + above->height());
+        details->show();
+        form->resize(form->width(), form->height() + grow);
+    } else {
+        details->hide();
+        details->resize(details->width(), stdDetailHeight);
+        form->resize(form->minimumWidth(), form->minimumHeight());
+        form->setMaximumHeight(form->minimumHeight());
+    }
+}
+
+void TfmException::LoadDetails()
+{
+    if (!meDetails->toPlainText().isEmpty())
+        return;
+    AppendExceptionInfos(meDetails);
 }
 
 void TfmException::sbDetailsClick()
 {
-    if (sbDetails->isChecked()) {
+    if (sbDetails->isChecked())
         LoadDetails();
-        setMaximumHeight(QWIDGETSIZE_MAX);
-        const int grow = (meDetails->y() + fStdDetailHeight) - (meMessage->y() + meMessage->height());
-        meDetails->show();
-        resize(width(), height() + grow);
-    } else {
-        meDetails->hide();
-        meDetails->resize(meDetails->width(), fStdDetailHeight);
-        resize(minimumWidth(), minimumHeight());
-        setMaximumHeight(minimumHeight());
-    }
+    ShowOrHideDetails(this, sbDetails->isChecked(), meMessage, meDetails, fStdDetailHeight);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -19,6 +20,16 @@ extern std::function<QList<const void*>()> LastExceptionStack;
 
 // Appends the program line and one "[module:address]" line per recorded stack entry.
 void GetExceptionInfos(QStringList& lines);
+
+// The details part the error windows share: the system and exception lines appended to the
+// memo under the hourglass cursor, and the memo shown below `above` (the form grows by it) or
+// hidden again (the form back to its minimum size, which is again its maximum height).
+void AppendExceptionInfos(QPlainTextEdit* memo);
+// The details speed button at its designed place on the panel.
+QToolButton* NewDetailsButton(QWidget* panel);
+// OK ends the window, and Escape (through the action esc) answers like OK.
+void WireOkAndEscape(TFormBase* form, QPushButton* ok, QAction* esc);
+void ShowOrHideDetails(QWidget* form, bool show, const QWidget* above, QPlainTextEdit* details, int stdDetailHeight);
 
 class TfmException : public TFormBase {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
+#include "base/forms/FMkDBError.h"
 #include "base/records/SSMkAcc.h"
 #include "base/values/Validators.h"
 
@@ -43,15 +44,11 @@ void HandleDBException(QObject* sender, std::exception& e, bool& handled)
     }
     case TExceptionAction::ShowDBError:
     case TExceptionAction::ShowLockedRecord: {
-        auto* mk = dynamic_cast<EMkError*>(&e);
-        const bool locked = mk && mk->GetStatus() == 78;
-        const TMkDBErrorTexts texts = mk ? (locked ? LockedRecordTexts(*mk) : DBErrorTexts(*mk)) : TMkDBErrorTexts{};
-        UiServices().Beep(locked ? mtWarning : mtError);
-        QStringList lines{texts.statusText};
-        if (!texts.fileName.isEmpty())
-            lines << texts.fileName;
-        lines << texts.details;
-        TFormBase::VtlMessageDlg(lines.join(QStringLiteral("\r\n")), locked ? mtWarning : mtError, MsgBtn(mbOK), texts.helpContext);
+        const auto& mk = dynamic_cast<const EMkError&>(e);
+        if (mk.GetStatus() == 78)
+            ShowLockedRecord(mk);
+        else
+            ShowDBError(mk);
         notify();
         handled = true;
         return;
@@ -79,5 +76,6 @@ void InstallDBExceptionHandler()
         return UiServices().MessageDlg(msg, TMsgDlgType(dlgType), buttons, helpCtx);
     };
     SetVtlMessageHooks(std::move(hooks));
+    SetStdUIHandler([](bool stdUI) { TFormBase::SetEnterAsTab(!stdUI); });
     app.OnException = AddExceptionHandler(app.OnException, TExceptionHandler(&kHandlerTag, &kHandlerTag, HandleDBException));
 }

@@ -163,6 +163,17 @@ void TStdUiServices::RunModal(TFormBase* form)
 
 bool TStdUiServices::FileDialog(TFileDialogRequest& request)
 {
+    if (request.directory) {
+        QFileDialog dlg(QApplication::activeWindow(), request.title, request.initialDir);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        // Read-only: no button that creates a folder.
+        dlg.setOption(QFileDialog::ReadOnly, !request.allowNewFolder);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        request.fileName = dlg.selectedFiles().constFirst();
+        return true;
+    }
     const QString start = request.fileName.isEmpty() ? request.initialDir : request.fileName;
     const QString filter = FilterToQt(request.filter);
     const QString chosen = request.save
@@ -315,7 +326,8 @@ void TScriptedUiServices::RunModal(TFormBase* form)
 
 bool TScriptedUiServices::FileDialog(TFileDialogRequest& request)
 {
-    const QString what = QStringLiteral("FileDialog: ") + request.title;
+    const QString what = (request.directory ? QStringLiteral("FolderDialog: ") : QStringLiteral("FileDialog: "))
+        + request.title;
     m_log << what;
     Step step = Take(kFile, what);
     if (step.accept)

@@ -48,6 +48,8 @@ struct TFileDialogRequest {
     QString filter;        // "Text (*.txt)|*.txt" style pairs or Qt filter text
     QString initialDir;
     QString fileName;      // in: proposal, out: chosen file
+    bool directory = false;      // choose an existing folder instead of a file
+    bool allowNewFolder = false; // with directory: the user may create a folder in the dialog
 };
 
 class TUiServices {

@@ -37,6 +37,9 @@ int g_nextNotification = 1;
 TSerialSleep g_serialSleep;
 QString g_toolsIniFolder;
 bool g_toolsIniFolderSet = false;
+bool g_stdUI = false;
+bool g_toolsIniRead = false;
+std::function<void(bool)> g_stdUIHandler;
 
 QString toolsIniPath()
 {
@@ -121,7 +124,7 @@ void InitSSMkAcc()
         return;
     g_started = true;
     GetRecDataOffset = &RecordDataOffsetOf;
-    g_serializedTxs = readToolsIniBool(QStringLiteral("LocalEngine"), true);
+    ReadToolsIniSettings();
     OpenRetryStatusSet();
     InitMkDBAPIW();
     if (!g_engine)
@@ -149,6 +152,24 @@ void DoneSSMkAcc()
     DoneMkDBAPIW();
     FreeDBManagers();
     g_started = false;
+}
+
+void ReadToolsIniSettings()
+{
+    g_serializedTxs = readToolsIniBool(QStringLiteral("LocalEngine"), true);
+    g_stdUI = readToolsIniBool(QStringLiteral("StdUI"), false);
+    g_toolsIniRead = true;
+    if (g_stdUIHandler)
+        g_stdUIHandler(g_stdUI);
+}
+
+bool GetStdUI() { return g_stdUI; }
+
+void SetStdUIHandler(std::function<void(bool stdUI)> handler)
+{
+    g_stdUIHandler = std::move(handler);
+    if (g_stdUIHandler && g_toolsIniRead)
+        g_stdUIHandler(g_stdUI);
 }
 
 void SetToolsIniFolder(const QString& folder)
@@ -189,6 +210,9 @@ int16_t TMkDBEngine::Call(const TStatusSet* sSet, int16_t op, PPosBlkInfo pos, v
     void* posPtr = pos ? static_cast<void*>(&pos->pb) : static_cast<void*>(std::memset(&noneBlock, 0, sizeof noneBlock));
     fStatus = BtrvCallID(op, posPtr, data, &dataLen, kBuf, keyLen, keyNo, &fClientID);
     const int16_t status = fStatus;
+    // Operations with a lock bias: the block may hold record locks to give up when it is returned.
+    if (pos && op >= 100 && op < 500)
+        pos->mayHoldLocks = true;
     if (!g_atExitRegistered && BoundToLibrary()) {
         g_atExitRegistered = true;
         std::atexit(&doneAtExit);

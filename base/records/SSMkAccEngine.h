@@ -123,3 +123,11 @@ void InitSSMkAcc();
 void DoneSSMkAcc();
 // The folder of "Tools.ini"; the program folder by default.
 void SetToolsIniFolder(const QString& folder);
+// Reads the settings of "Tools.ini" (done at the start of the record layer): "LocalEngine" and
+// "StdUI"; errors leave the defaults.
+void ReadToolsIniSettings();
+// "StdUI" (default false): false lets the Enter key act as Tab in all forms.
+bool GetStdUI();
+// The form framework applies the setting through this; it is called whenever the setting is
+// read, and at once when it has been read already.
+void SetStdUIHandler(std::function<void(bool stdUI)> handler);

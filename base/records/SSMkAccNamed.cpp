@@ -123,7 +123,26 @@ void TNamedAccess::bindSlot()
     slot.db = &fDictionary;
     slot.info = fTblInfo.info;
     std::memcpy(slot.ownerName, fTblInfo.ownerName, sizeof slot.ownerName);
-    fTblInfo.info->fRecordClass = TNamedRecord::StaticClass();
+    TTable* table = fTblInfo.info;
+    if (table != fBoundTable)
+        restoreBinding();
+    if (table->fRecordClass != TNamedRecord::StaticClass()) {
+        fBoundTable = table;
+        fBoundDict = fDictionary;
+        fPreviousClass = table->fRecordClass;
+        table->fRecordClass = TNamedRecord::StaticClass();
+    }
+}
+
+void TNamedAccess::restoreBinding()
+{
+    TTable* table = fBoundTable;
+    fBoundTable = nullptr;
+    // The table belongs to its dictionary: once that is closed there is nothing to give back.
+    if (!table || !Dictionaries()->Contains(fBoundDict))
+        return;
+    if (table->fRecordClass == TNamedRecord::StaticClass())
+        table->fRecordClass = fPreviousClass;
 }
 
 TRecord* TNamedAccess::GetDataRec()
@@ -174,6 +193,7 @@ void TNamedAccess::ReleaseDataRec()
         delete fRecord;
     fRecord = nullptr;
     fOwnsRecord = false;
+    restoreBinding();
 }
 
 std::unique_ptr<TValue> TNamedAccess::CreateValue(const QString& fieldName)

@@ -80,5 +80,10 @@ public:
 
 private:
     void bindSlot();
+    // Gives the table back the record class it had before this access bound it to its own.
+    void restoreBinding();
+    TTable* fBoundTable = nullptr;
+    TDictionary* fBoundDict = nullptr;
+    const TRecordClassInfo* fPreviousClass = nullptr;
     TRelate* dependentRelation(const QString& relName);
 };

@@ -597,6 +597,9 @@ void TMkPB::GetKey(int16_t op)
     }
     int32_t dataLen = 0;
     uint8_t dummy[4] = {};
+    // The cursor now stands on the key read, not on the cached record.
+    if (fPB)
+        fPB->snapshotID = -1;
     EngineCall(op, dummy, dataLen, copy.key, copy.len, fKeyNo);
     ++ssMKAccGetCount;
     if (fStatus == 22)

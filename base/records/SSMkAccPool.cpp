@@ -82,14 +82,29 @@ int TMkPBInfo::Close()
 {
     if (fName.isEmpty())
         return 0;
-    if (TransactionActive())
-        AbortTransaction();
+    // The engine keeps a file's part of an open transaction when the file is closed, so the
+    // caller's transaction goes on whole; aborting it here would commit its later writes singly.
     int32_t dataLen = 0;
     uint8_t dummy[4] = {};
     const int16_t status = MkDBEngine()->Call(nullptr, 1, &fPB, dummy, dataLen, dummy, 0, 0);
     fPB.FreeCache();
+    fPB.mayHoldLocks = false;
     fName.clear();
     return status;
+}
+
+void TMkPBInfo::ReleaseRecordLocks()
+{
+    if (fName.isEmpty() || !fPB.mayHoldLocks)
+        return;
+    fPB.mayHoldLocks = false;
+    // The locks belong to the record that took them; the next user of the file must not inherit
+    // them, nor other workstations wait for them until the file closes.
+    for (const int8_t which : {int8_t(0), int8_t(-2)}) {
+        int32_t dataLen = 0;
+        uint8_t dummy[4] = {};
+        MkDBEngine()->Call(nullptr, 27, &fPB, dummy, dataLen, dummy, 0, which);
+    }
 }
 
 TMkPBPool::~TMkPBPool()
@@ -189,6 +204,7 @@ void TMkPBPool::UnlockPB(PPosBlkInfo& pb)
     Assert(index >= 0 && index < int(fLocked.size()), QStringLiteral("SSMkAcc.TMkPBPool.UnlockPB"));
     TMkPBInfo* e = fLocked[size_t(index)];
     Assert(e->fLocked && &e->fPB == pb && e->fPB.poolIndex == index, QStringLiteral("SSMkAcc.TMkPBPool.UnlockPB"));
+    e->ReleaseRecordLocks();
     e->Unlock();
     Swap(index, fLocked, fPool);
     pb = nullptr;

@@ -20,6 +20,7 @@ struct TPosBlkInfo {
     int8_t cacheKeyNo = -1;
     TKeyBuffer cacheKey {};
     int32_t cacheCapacity = 0;
+    bool mayHoldLocks = false; // a read with a lock went through this block since its last release
 
     void FreeCache();
     void StoreCache(const void* data, int32_t size);
@@ -35,8 +36,10 @@ public:
 
     // Opens the file; without retry the statuses 86 and 87 are tolerated.
     int Open(const QString& name, const QString& ownerName, int8_t openMode, bool retry);
-    // Closes the file (aborting an open transaction first); 0 when it was not open.
+    // Closes the file; an open transaction goes on. 0 when it was not open.
     int Close();
+    // Releases the single and all multiple record locks held through this engine block.
+    void ReleaseRecordLocks();
     void Lock() { fLocked = true; }
     void Unlock() { fLocked = false; }
 

@@ -253,6 +253,56 @@ TRecord* TRecordClassInfo::Create() const
     return rec;
 }
 
+TRecord* TRecordClassInfo::CreateWithStatusFilter(std::initializer_list<int16_t> stati) const
+{
+    std::unique_ptr<TRecord> rec(Create());
+    rec->GetPB()->SetStatusFilter(stati);
+    return rec.release();
+}
+
+TRecord* TRecordClassInfo::CreateWithPB(TMkPB*& newPB) const
+{
+    TRecord* rec = nullptr;
+    newPB = TMkPB::CreateWithRec(rec, this);
+    return rec;
+}
+
+namespace {
+TField* baseFieldOf(TTable* table, const TPseudoPropMeta* cls, const TPropInfo* propInfo)
+{
+    if (!propInfo || !table)
+        return nullptr;
+    if (const TPropDeco* d = cls->GetPropDecoByPropNameIdx(propInfo->NameIndex);
+        d && !(d->flags & PropDecoFlag(pdRelation)))
+        if (auto* f = dynamic_cast<TField*>(d->ddObject))
+            return f;
+    return propInfo->FieldOffset >= 0 ? table->GetFieldByOffset(propInfo->FieldOffset) : nullptr;
+}
+} // namespace
+
+TField* TRecordClassInfo::GetBaseField(const TPropInfo* propInfo) const
+{
+    return baseFieldOf(GetTable(), this, propInfo);
+}
+
+TField* GetDictAndBaseField(const TCPropInfoChain* chain, TDictionary*& dictionary)
+{
+    dictionary = nullptr;
+    if (!chain || chain->GetEmpty())
+        return nullptr;
+    const auto* cls = dynamic_cast<const TRecordClassInfo*>(chain->GetLastClass());
+    if (!cls)
+        return nullptr;
+    dictionary = cls->GetDefaultDictionary();
+    return cls->GetBaseField(chain->GetLastProp()->GetPropInfo());
+}
+
+TField* GetBaseField(const TCPropInfoChain* chain)
+{
+    TDictionary* dictionary = nullptr;
+    return GetDictAndBaseField(chain, dictionary);
+}
+
 TKeyBuffer TRecordClassInfo::BuildMinKeyBuffer(uint8_t keyNo) const { return BuildMinOrMaxKeyBuffer(keyNo, false); }
 TKeyBuffer TRecordClassInfo::BuildMaxKeyBuffer(uint8_t keyNo) const { return BuildMinOrMaxKeyBuffer(keyNo, true); }
 
@@ -1198,11 +1248,8 @@ TRelate* TRecord::GetRelationByPropNameIdx(int propNameIdx)
 
 TField* TRecord::GetBaseField(const TPropInfo* propInfo)
 {
-    if (!propInfo)
-        return nullptr;
-    if (TField* f = GetFieldByPropNameIdx(propInfo->NameIndex))
-        return f;
-    return propInfo->FieldOffset >= 0 ? GetFieldByOffset(propInfo->FieldOffset) : nullptr;
+    // The table of this object: generic records choose theirs per object.
+    return baseFieldOf(GetTable(), ClassType(), propInfo);
 }
 
 std::unique_ptr<TValue> TRecord::CreateValueOfProp(const QString& propName)

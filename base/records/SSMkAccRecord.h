@@ -13,11 +13,13 @@
 
 #include <QtCore/QIODevice>
 #include <QtCore/QString>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class TMkPB;
 class TDictionary;
+class TCPropInfoChain;
 class TRecord;
 struct TPosBlkInfo;
 using PPosBlkInfo = TPosBlkInfo*;
@@ -61,6 +63,14 @@ public:
     TTable* GetTable() const;
     // A new record of this class (the virtual constructor).
     TRecord* Create() const;
+    // A new record whose own position block tolerates exactly stati.
+    TRecord* CreateWithStatusFilter(std::initializer_list<int16_t> stati) const;
+    // A new record and a new position block on it; the block is shared: the caller frees both
+    // (TRecord::FreeWithPB).
+    TRecord* CreateWithPB(TMkPB*& newPB) const;
+    // The table field behind a property of this class: by the property's name index, else by
+    // its field offset; none for none.
+    TField* GetBaseField(const TPropInfo* propInfo) const;
 
     TKeyBuffer BuildMinKeyBuffer(uint8_t keyNo) const;
     TKeyBuffer BuildMaxKeyBuffer(uint8_t keyNo) const;
@@ -361,3 +371,8 @@ public:
     TRecordClass FRecordClass;
     int8_t FKeyNo;
 };
+
+// The table field behind the last property of a property path whose last class is a record
+// class, with that class's default dictionary; none (and no dictionary) otherwise.
+TField* GetDictAndBaseField(const TCPropInfoChain* chain, TDictionary*& dictionary);
+TField* GetBaseField(const TCPropInfoChain* chain);

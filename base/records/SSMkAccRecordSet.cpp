@@ -74,6 +74,9 @@ void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, s
     TFilter* other = pb->fFilter && pb->fFilter != keyFilter ? pb->fFilter : nullptr;
     const uint8_t keyNo = uint8_t(pb->fKeyNo);
     std::vector<uint8_t> buf(ExtBufferSize);
+    // The extended read leaves the cursor on its last record, not on the cached one.
+    if (pb->fPB)
+        pb->fPB->snapshotID = -1;
     int remaining = cnt;
     bool first = true;
     while (remaining > 0) {

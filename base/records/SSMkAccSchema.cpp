@@ -334,7 +334,7 @@ void TField::ValidateByValue(TValue* value) const
     }
     if (GetIsUpCase()) {
         const QString text = value->GetAsString();
-        if (text != text.toUpper())
+        if (text != AnsiUpperCase(text))
             throw EValidationViolation(QStringLiteral(" muss groß geschrieben sein."));
     }
     ValidateByValueWON(value);

@@ -230,7 +230,7 @@ void TObjectImport::RunAssignments()
                 continue;
             AssignValue(target.get(), v);
             if (field && field->GetIsUpCase() && dynamic_cast<TValueText*>(target.get()))
-                target->SetAsString(target->GetAsString().toUpper());
+                target->SetAsString(AnsiUpperCase(target->GetAsString()));
             if (!a->direct)
                 a->pic()->SaveValueCache(TInstance(inst), target.get(), &fPropCache);
         } catch (const Exception& e) {

@@ -208,6 +208,29 @@ bool IsAnsiChar(QChar c)
     return ansiByteOf(c.unicode()) >= 0;
 }
 
+QChar AnsiUpperChar(QChar c)
+{
+    const int b = ansiByteOf(c.unicode());
+    if (b < 0)
+        return c;
+    int u = b;
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
+        u = b - 32;
+    else if (b == 0x9A || b == 0x9C || b == 0x9E)
+        u = b - 0x10;
+    else if (b == 0xFF)
+        u = 0x9F;
+    return AnsiToChar(char(u));
+}
+
+QString AnsiUpperCase(const QString& text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = AnsiUpperChar(text.at(i));
+    return out;
+}
+
 QByteArray StrToAnsi(const QString& text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);

@@ -29,6 +29,10 @@ QString AnsiToStr(const char* bytes, qsizetype n);
 char CharToAnsi(QChar c);     // '?' for a character the code page lacks
 QChar AnsiToChar(char byte);
 bool IsAnsiChar(QChar c);     // representable in Windows-1252
+// Upper case as stored keys have it: each Windows-1252 character on its own, so lengths stay
+// and letters without a single upper-case form ("ß", "µ") are kept; other characters unchanged.
+QChar AnsiUpperChar(QChar c);
+QString AnsiUpperCase(const QString& text);
 
 // ------------------------------------------------------------------ Fixed-length fields
 // A field is n characters without length or terminator: n bytes (ANSI) or n UTF-16 code

@@ -3,6 +3,7 @@
 
 #include "ExampleForms.h"
 
+#include "base/forms/FMkDBError.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/FormUtils.h"
 #include "base/forms/ProfileMgr.h"
@@ -13,6 +14,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include <cstring>
@@ -328,11 +331,17 @@ TEST_F(BrowseWindowTest, DeletingThreeMarksOneLockedByAnotherUserDeletesTwoAndRe
         std::memcpy(key, &nr, 4);
         ASSERT_EQ(BtrvCallID(5 + 200, &pos, &row, &len, key, 255, 0, &id), 0) << "read with a lock";
         ui.ExpectMessage("Alle markierten Zeilen wirklich löschen?", mrYes);
-        ui.ExpectMessage("(Status 84)", mrOk);  // the record is in use
+        // the record is in use: the database error window says so
+        ui.ExpectModal("fmMkDBError", [](TFormBase* f) {
+            auto* w = static_cast<TfmMkDBError*>(f);
+            EXPECT_TRUE(w->meStatusText->toPlainText().startsWith("PSQL-Datenbank (Status 84)"))
+                << w->meStatusText->toPlainText().toStdString();
+            w->nbOk->click();
+        });
         browse->DoDelete();
     });
     EXPECT_EQ(ui.Log().filter("markierten").size(), 1);
-    EXPECT_EQ(ui.Log().filter("Status 84").size(), 1) << "one error for the one locked record";
+    EXPECT_EQ(ui.Log().filter("fmMkDBError").size(), 1) << "one error for the one locked record";
     EXPECT_EQ(browse->Numbers(), (std::vector<int32_t> {2000, 3000, 4000}));
     EXPECT_EQ(CountKonten(), 3);
     EXPECT_EQ(lv()->LMarkers()->GetCount(), 0);

@@ -2,6 +2,8 @@
 
 #include "base/records/tests/RecordsFixture.h"
 
+#include <cstring>
+
 TEST_F(RecordsTest, TwoBlocksOnOneFileGetTwoEntriesAndTheOlderIsLentAgain)
 {
     TMkPBPool& pool = dict->PBPool();
@@ -85,22 +87,87 @@ TEST_F(RecordsTest, AFailingSecondOpenRaisesWithTheFileName)
     EXPECT_EQ(dict->PBPool().LentCount(), 0);
 }
 
-TEST_F(RecordsTest, ClosingAnEntryAbortsTheWholeTransaction)
+// The engine closes a file inside a transaction without ending it: closing a pooled entry must
+// leave the caller's transaction, and the writes made in it, untouched.
+TEST_F(RecordsTest, ClosingAnEntryKeepsTheWholeTransaction)
 {
     TKonto k;
     k.GetPB();
     BeginTransaction();
     BeginTransaction();
     BeginTransaction();
-    k.Set(7, QStringLiteral("weg"));
+    k.Set(7, QStringLiteral("bleibt"));
     k.GetPB()->Insert();
     PPosBlkInfo slot = k.GetPB()->fPB;
     k.OwnerPB()->fPB = nullptr;
     k.FreePrivatePB();
     dict->PBPool().ClosePB(slot);
     EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(TransactionCount(), 3);
+    EndTransaction();
+    EndTransaction();
+    EndTransaction();
     EXPECT_EQ(TransactionCount(), 0);
+    TKonto check;
+    EXPECT_TRUE(ReadKonto(7, check));
+}
+
+// An open refused with 86 inside a transaction closes the free files and retries: the posting
+// around it must still be all or nothing.
+TEST_F(RecordsTest, AnOpenRetryInsideATransactionKeepsThePostingWhole)
+{
+    BeginTransaction();
+    InsertKonto(1, QStringLiteral("erste"));
+    ASSERT_EQ(dict->PBPool().FreeCount(), 1) << "the account file, written in the transaction, is free";
+    InjectStatus(0, 86, 1);
+    TBuchung b;
+    EXPECT_EQ(b.GetPB()->fStatus, 0);
+    EXPECT_EQ(dict->PBPool().FreeCount(), 0);
+    EXPECT_EQ(TransactionCount(), 1);
+    b.Set(1, 100);
+    b.GetPB()->Insert();
+    InsertKonto(2, QStringLiteral("zweite"));
+    AbortTransaction();
     EXPECT_EQ(CountRecords(TKonto::StaticClass()), 0);
+    EXPECT_EQ(CountRecords(TBuchung::StaticClass()), 0);
+}
+
+// A record lock belongs to the record that took it: once its block goes back to the pool the
+// lock must go too, or every other workstation sees the record locked until the file closes.
+TEST_F(RecordsTest, ReturningABlockToThePoolReleasesItsLocks)
+{
+    InsertKonto(5, QStringLiteral("gesperrt"));
+    InsertKonto(6, QStringLiteral("mehrfach"));
+    const struct {
+        const char* what;
+        int16_t bias;
+        int32_t nr;
+    } cases[] = {{"single lock", 200, 5}, {"multiple lock", 400, 6}};
+    OtherClient other(903);
+    ASSERT_EQ(other.Open(dict->fLocation + QStringLiteral("Konto.dat")), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKonto k;
+        TMkPB* pb = k.GetPB();
+        pb->fKeyNo = 0;
+        ClearKeyBuffer(*pb->fKeyBuffer);
+        AddLongintKeySegment(*pb->fKeyBuffer, c.nr);
+        pb->Get(int16_t(5 + c.bias));
+        ASSERT_EQ(pb->fStatus, 0);
+
+        KontoRow row {};
+        int32_t len = sizeof row;
+        uint8_t key[255] = {};
+        std::memcpy(key, &c.nr, 4);
+        ASSERT_EQ(other.Call(5 + 200, &row, len, key, 255, 0), 84) << "the lock is not taken at all";
+
+        k.FreePrivatePB();
+        ASSERT_EQ(dict->PBPool().FreeCount(), 1);
+        len = sizeof row;
+        EXPECT_EQ(other.Call(5 + 200, &row, len, key, 255, 0), 0);
+        len = 0;
+        EXPECT_EQ(other.Call(27, &row, len, key, 0, 0), 0);
+    }
 }
 
 TEST_F(RecordsTest, LookForFileNameKnowsOnlyItsOwnPool)

@@ -237,3 +237,55 @@ TEST_F(RecordsTest, ANonUniqueKeyIsNeverServedFromTheCache)
     EXPECT_EQ(ssMKAccGetCount, reads + 1);
     EndSnapshot();
 }
+
+// Reads that move the engine's cursor without going through the one-record cache must forget
+// the cached record: a later cached read would leave the cursor elsewhere, and the following
+// update would land on that other record.
+TEST_F(RecordsTest, ReadsThatMoveTheCursorForgetTheCachedRecord)
+{
+    const struct {
+        const char* what;
+        std::function<void(TMkPB*)> move;
+    } cases[] = {
+        {"key-only read",
+         [](TMkPB* pb) {
+             ClearKeyBuffer(*pb->fKeyBuffer);
+             AddLongintKeySegment(*pb->fKeyBuffer, 2);
+             pb->GetKey(55);
+         }},
+        {"extended read",
+         [](TMkPB* pb) {
+             std::vector<TRecord*> list;
+             pb->NextExtended(2, list);
+             ASSERT_EQ(list.size(), 2u);
+             for (TRecord* r : list)
+                 delete r;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dict->PBPool().CloseUnused();
+        InsertKonto(1, QStringLiteral("eins"));
+        InsertKonto(2, QStringLiteral("zwei"));
+        BeginSnapshot();
+        {
+            TKonto k;
+            ASSERT_TRUE(ReadKonto(1, k));
+            TMkPB* pb = k.GetPB();
+            c.move(pb);
+            ASSERT_EQ(pb->fStatus, 0);
+            ASSERT_TRUE(ReadKonto(1, k));
+            k.Set(1, QStringLiteral("neu"));
+            EXPECT_NO_THROW(pb->Update());
+        }
+        EndSnapshot();
+        TKonto one;
+        TKonto two;
+        ASSERT_TRUE(ReadKonto(1, one));
+        ASSERT_TRUE(ReadKonto(2, two));
+        EXPECT_EQ(one.Name(), QStringLiteral("neu"));
+        EXPECT_EQ(two.Name(), QStringLiteral("zwei"));
+        one.GetPB()->Remove();
+        two.GetPB()->Remove();
+    }
+}

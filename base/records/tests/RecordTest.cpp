@@ -225,3 +225,33 @@ TEST(RecordDataOffset, RecordClassesOnly)
     EXPECT_EQ(GetRecDataOffset(TVarText::StaticClass()), -1);
     EXPECT_EQ(GetRecDataOffset(TValueLongint::StaticClass()), -1);
 }
+
+// A field that must be upper case follows the rule of the stored keys: each Windows-1252
+// character upper-cased on its own, so "ß" and "µ" stay and the text keeps its length.
+TEST_F(RecordsTest, UpperCaseFieldsFollowTheStoredKeysRule)
+{
+    EXPECT_EQ(AnsiUpperCase(QStringLiteral("straße äöü œšžÿ µ é")), QStringLiteral("STRAßE ÄÖÜ ŒŠŽŸ µ É"));
+    TField* name = kontoTable->GetFieldByName(QStringLiteral("Name"));
+    name->fFlags |= AttribFlag(afUpCase);
+    const struct {
+        QString text;
+        bool valid;
+    } cases[] = {
+        {QStringLiteral("STRAßE"), true},
+        {AnsiUpperCase(QStringLiteral("Hauptstraße")), true},
+        {QStringLiteral("MAß µ"), true},
+        {QStringLiteral("ÄÖÜ ŒŠŽŸ"), true},
+        {QStringLiteral("Straße"), false},
+        {QStringLiteral("GRÜße"), false},
+        {QStringLiteral("ÿ"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TKonto k;
+        k.Set(1, c.text);
+        if (c.valid)
+            EXPECT_NO_THROW(name->Validate(&k));
+        else
+            EXPECT_THROW(name->Validate(&k), EValidationViolation);
+    }
+}

@@ -140,3 +140,34 @@ TEST_F(CatalogueTest, TableWithoutOwnerEntryCannotBeReached)
     }
     EXPECT_EQ(nullptr, na.fRecord);
 }
+
+// A named access binds the table to the generic record only while it works on it: afterwards
+// the table's own record class (or none) is back, so relation reads create the right records.
+TEST_F(CatalogueTest, NamedAccessGivesTheTableItsRecordClassBack)
+{
+    BuildSample();
+    TDictionary* d = Open();
+    TTable* konto = d->GetTableByName(QStringLiteral("Konto"));
+    const TRecordClassInfo* const own = TCheckRecord::StaticClass();
+    for (const TRecordClassInfo* before : {static_cast<const TRecordClassInfo*>(nullptr), own}) {
+        SCOPED_TRACE(before ? "with a record class" : "without a record class");
+        konto->fRecordClass = before;
+        {
+            TNamedAccess na;
+            na.SetDictionary(d);
+            na.SetTableName(QStringLiteral("Konto"));
+            na.GetDataRec();
+            EXPECT_EQ(TNamedRecord::StaticClass(), konto->fRecordClass);
+        }
+        EXPECT_EQ(before, konto->fRecordClass);
+
+        // Turning the access to another table gives the first one back at once.
+        TNamedAccess na;
+        na.SetDictionary(d);
+        na.SetTableName(QStringLiteral("Konto"));
+        na.GetDataRec();
+        na.SetTableName(QStringLiteral("Posten"));
+        na.GetDataRec();
+        EXPECT_EQ(before, konto->fRecordClass);
+    }
+}

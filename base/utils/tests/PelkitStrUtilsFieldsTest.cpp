@@ -73,6 +73,25 @@ TEST(Cp1252, MissingCharactersBecomeQuestionMarksOnePerCodeUnit)
     EXPECT_TRUE(IsAnsiChar(QChar(0x00FF)));
 }
 
+// Upper case per Windows-1252 byte, as case-insensitive keys are stored: every lower-case byte
+// with an upper-case byte of its own maps to it; everything else stays.
+TEST(Cp1252, UpperCaseMapsEachByteOnItsOwn)
+{
+    for (int b = 0; b < 256; ++b) {
+        const QChar c = AnsiToChar(char(b));
+        const QChar u = AnsiUpperChar(c);
+        SCOPED_TRACE(b);
+        ASSERT_TRUE(IsAnsiChar(u));
+        const QString unicode = QString(c).toUpper();
+        if (unicode.size() == 1 && IsAnsiChar(unicode.at(0)))
+            EXPECT_EQ(u, unicode.at(0)); // where Unicode keeps one Windows-1252 character, both agree
+        else
+            EXPECT_EQ(u, c);             // "ß" (SS), "µ" (Greek Mu): unchanged
+    }
+    EXPECT_EQ(AnsiUpperCase(QStringLiteral("straße œ ÿ")), QStringLiteral("STRAßE Œ Ÿ"));
+    EXPECT_EQ(AnsiUpperCase(QStringLiteral("a\u20ACz\u0107")), QStringLiteral("A\u20ACZ\u0107")) << "outside the code page unchanged";
+}
+
 TEST(FixedField, AnsiFieldsArePaddedWithBlanksAndCutWithoutTerminator)
 {
     struct Case { QString text; int n; QByteArray field; QString back; };
