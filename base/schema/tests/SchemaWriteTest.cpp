@@ -188,6 +188,15 @@ TEST_F(SchemaWrite, RealDefaultAndNullValuesKeepTheirExactValueUnderEveryLocale)
         fields += QStringLiteral("%1B%2 FLOAT(8), N%2 FLOAT(8)").arg(i ? QStringLiteral(", ") : QString()).arg(i);
         sets += QStringLiteral("SET DEFAULT T.B%1 = %2;\r\nSET NULL T.N%1 = -(%2);\r\n").arg(i).arg(QLatin1String(cases[i].expr));
     }
+    // Amounts take the same stored text.
+    struct Amount {
+        const char* expr;
+        int64_t raw;
+    } amounts[] = {{"20.5 / 4", 51250}, {"-0.0025", -25}, {"1234567.75", 12345677500}, {"0.00005", 0}, {"7", 70000}};
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        fields += QStringLiteral(", C%1 CURRENCY").arg(i);
+        sets += QStringLiteral("SET DEFAULT T.C%1 = %2;\r\n").arg(i).arg(QLatin1String(amounts[i].expr));
+    }
     const QString text = QStringLiteral("CREATE DICTIONARY USING 'db';\r\nCREATE TABLE T USING 't' (%1);\r\n").arg(fields) + sets;
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale c(QLocale::C);
@@ -215,6 +224,16 @@ TEST_F(SchemaWrite, RealDefaultAndNullValuesKeepTheirExactValueUnderEveryLocale)
                 EXPECT_EQ(static_cast<TValueFloat*>(def.get())->GetAsDouble(), double(cases[i].value))
                     << b->GetDefaultStr().toStdString();
                 EXPECT_EQ(static_cast<TValueFloat*>(null.get())->GetAsDouble(), double(-cases[i].value));
+            }
+        }
+        for (size_t i = 0; i < std::size(amounts); ++i) {
+            SCOPED_TRACE(amounts[i].expr);
+            const TField* amount = t->GetFieldByName(QStringLiteral("C%1").arg(i));
+            for (const QLocale& reading : {german, c}) {
+                LocaleScope scope(reading);
+                auto def = amount->CreateDefaultValue();
+                EXPECT_EQ(static_cast<TValueCurrency*>(def.get())->GetAsCurr().Raw(), amounts[i].raw)
+                    << amount->GetDefaultStr().toStdString();
             }
         }
         dict.reset();
