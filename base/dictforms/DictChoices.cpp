@@ -42,7 +42,7 @@ std::vector<TChoiceRow> TTableChoice::Rows() const
         return rows;
     for (int i = 0; i < dictionary->GetTableCount(); ++i) {
         TTable* t = dictionary->GetTableI(i);
-        if (t->GetDictionary())
+        if (t->IsCloned() || t->GetDictionary())
             continue;
         if (!allTables) {
             const bool offered = OnRecordClassFilter ? OnRecordClassFilter(t->fRecordClass) : t->fRecordClass != nullptr;

@@ -565,6 +565,9 @@ void GetFilesForDB(TDictionary* dictionary, QStringList& list)
     list.append(QStringLiteral("RCB.DDD"));
     for (int i = 0; i < dictionary->GetTableCount(); ++i) {
         TTable* t = dictionary->GetTableI(i);
+        // A cloned table's file is its original's, listed already.
+        if (t->IsCloned())
+            continue;
         list.append(t->fLocation);
         AddFileSegments(dictionary->fLocation, t->fLocation, list);
     }

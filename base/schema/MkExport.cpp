@@ -1,5 +1,7 @@
 #include "base/schema/MkExport.h"
 
+#include "base/schema/CompStream.h"
+
 #include "base/schema/XLSExportIntf.h"
 #include "base/utils/Collect.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -978,4 +980,169 @@ void TExportMgr::ExportTo(QIODevice& es, int32_t anz)
     writer.Flush();
     if (xls)
         xls->WriteToStream(es);
+}
+
+// ---------------------------------------------------------------- component stream
+
+namespace {
+
+// The stream class of a pipeline; empty for a single object, which stands for an object of the
+// running program and is not stored.
+QString StreamClassName(const TObjectExport* p)
+{
+    if (dynamic_cast<const TMkExport*>(p))
+        return QStringLiteral("TMkExport");
+    if (dynamic_cast<const TMkRelExport*>(p))
+        return QStringLiteral("TMkRelExport");
+    if (dynamic_cast<const TObjectListExport*>(p))
+        return QStringLiteral("TObjectListExport");
+    return QString();
+}
+
+// The pipeline classes a stream may create.
+TObjectExport* CreatePipeline(const QString& cls, TExportMgr* owner)
+{
+    if (cls == QLatin1String("TMkExport"))
+        return new TMkExport(owner);
+    if (cls == QLatin1String("TMkRelExport"))
+        return new TMkRelExport(owner);
+    if (cls == QLatin1String("TObjectListExport"))
+        return new TObjectListExport(owner);
+    throw EClassNotFound(QStringLiteral("Klasse %1 nicht gefunden").arg(cls));
+}
+
+void WritePipeline(TCompWriter& w, const TObjectExport& p)
+{
+    w.WriteObjectBegin(StreamClassName(&p), p.Name);
+    w.WriteBooleanProp("SkipWhenNoRecords", p.GetSkipWhenNoRecords());
+    w.WriteBooleanProp("SkipWhenRecords", p.GetSkipWhenRecords());
+    w.WriteStringProp("instanceName", p.instanceName);
+    if (auto* mk = dynamic_cast<const TMkExport*>(&p)) {
+        w.WriteStringProp("dictName", mk->GetDictName());
+        w.WriteStringProp("instClassName", mk->GetInstClassName());
+        w.WritePropName(QStringLiteral("indexNo"));
+        w.WriteInteger(mk->indexNo);
+    } else if (auto* rel = dynamic_cast<const TMkRelExport*>(&p)) {
+        // A master is referred to by its component name.
+        if (rel->masterPipeline() && !rel->masterPipeline()->Name.isEmpty()) {
+            w.WritePropName(QStringLiteral("masterPipeline"));
+            w.WriteIdent(rel->masterPipeline()->Name);
+        }
+        w.WriteStringProp("propName", rel->propName());
+    } else if (auto* list = dynamic_cast<const TObjectListExport*>(&p)) {
+        w.WriteStringProp("listName", list->listName());
+    }
+    w.WriteListEnd();
+    w.WriteListEnd(); // no children
+}
+
+} // namespace
+
+void TExportMgr::WriteComponent(QIODevice& s) const
+{
+    TCompWriter w(s);
+    w.WriteSignature();
+    w.WriteObjectBegin(QStringLiteral("TExportMgr"), QString());
+    auto* self = const_cast<TExportMgr*>(this);
+    WriteTextLayout(w, {self->seperator, self->inQuotes, self->fixed, self->colNames});
+    w.WritePropName(QStringLiteral("fields"));
+    w.WriteCollectionBegin();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const TExportField* f = fields.Items(i);
+        w.WriteListBegin();
+        w.WriteStringProp("name", f->name);
+        w.WriteStringProp("expr", f->expr);
+        w.WriteStringProp("format", f->format);
+        w.WritePropName(QStringLiteral("len"));
+        w.WriteInteger(f->len);
+        w.WriteBooleanProp("OEM", f->OEM);
+        w.WriteListEnd();
+    }
+    w.WriteListEnd();
+    WriteParamLists(w, paramNames, paramValues);
+    if (fEncoding != encANSI) {
+        w.WritePropName(QStringLiteral("encoding"));
+        w.WriteIdent(ExImEncodingIdent(fEncoding));
+    }
+    w.WriteListEnd();
+    for (size_t i = 1; i < fPipelines.size(); ++i)
+        if (!StreamClassName(fPipelines[i]).isEmpty())
+            WritePipeline(w, *fPipelines[i]);
+    w.WriteListEnd();
+}
+
+void TExportMgr::ReadComponent(QIODevice& s)
+{
+    TCompReader r(s);
+    r.ReadSignature();
+    QString cls, name;
+    r.ReadObjectBegin(cls, name);
+    if (cls != QLatin1String("TExportMgr"))
+        throw EReadError(QStringLiteral("Ungültiges Stream-Format"));
+    QHash<QString, std::function<void()>> readers;
+    AddTextLayoutReaders(r, {seperator, inQuotes, fixed, colNames}, readers);
+    AddParamListReaders(r, paramNames, paramValues, readers);
+    readers.insert(QStringLiteral("fields"), [&] {
+        fields.Clear();
+        r.ReadCollectionBegin();
+        while (!r.EndOfList()) {
+            r.ReadItemBegin();
+            TExportField* f = fields.Add();
+            r.ReadProperties(QStringLiteral("fields"),
+                             {{QStringLiteral("name"), [&] { f->name = r.ReadString(); }},
+                              {QStringLiteral("expr"), [&] { f->expr = r.ReadString(); }},
+                              {QStringLiteral("format"), [&] { f->format = r.ReadString(); }},
+                              {QStringLiteral("len"), [&] { f->len = int16_t(r.ReadInteger()); }},
+                              {QStringLiteral("OEM"), [&] { f->OEM = r.ReadBoolean(); }}});
+        }
+    });
+    // The stored state, not a choice: the fields keep their OEM flags (SetEncoding would clear them).
+    readers.insert(QStringLiteral("encoding"), [&] { fEncoding = ExImEncodingFromIdent(r.ReadIdent()); });
+    r.ReadProperties(name, readers);
+
+    std::vector<std::pair<TMkRelExport*, QString>> masters;
+    while (!r.EndOfList()) {
+        r.ReadObjectBegin(cls, name);
+        TObjectExport* p = CreatePipeline(cls, this);
+        p->Name = name;
+        QString dictName, instClassName, listName;
+        QHash<QString, std::function<void()>> props;
+        props.insert(QStringLiteral("SkipWhenNoRecords"), [&] { p->SetSkipWhenNoRecords(r.ReadBoolean()); });
+        props.insert(QStringLiteral("SkipWhenRecords"), [&] { p->SetSkipWhenRecords(r.ReadBoolean()); });
+        props.insert(QStringLiteral("instanceName"), [&] { p->instanceName = r.ReadString(); });
+        if (auto* mk = dynamic_cast<TMkExport*>(p)) {
+            props.insert(QStringLiteral("dictName"), [&] { dictName = r.ReadString(); });
+            props.insert(QStringLiteral("instClassName"), [&] { instClassName = r.ReadString(); });
+            props.insert(QStringLiteral("indexNo"), [&r, mk] { mk->indexNo = int16_t(r.ReadInteger()); });
+        } else if (auto* rel = dynamic_cast<TMkRelExport*>(p)) {
+            props.insert(QStringLiteral("masterPipeline"), [&r, &masters, rel] {
+                masters.emplace_back(rel, r.ReadIdent());
+            });
+            props.insert(QStringLiteral("propName"), [&r, rel] { rel->SetPropName(r.ReadString()); });
+        } else {
+            props.insert(QStringLiteral("listName"), [&] { listName = r.ReadString(); });
+        }
+        r.ReadProperties(name, props);
+        if (auto* mk = dynamic_cast<TMkExport*>(p)) {
+            // The class is looked up in the dictionary, so the dictionary comes first.
+            if (!dictName.isEmpty())
+                mk->SetDictName(dictName);
+            if (!instClassName.isEmpty())
+                mk->SetInstClassName(instClassName);
+        } else if (auto* list = dynamic_cast<TObjectListExport*>(p)) {
+            list->SetListName(listName);
+        }
+        if (!r.EndOfList())
+            throw EReadError(QStringLiteral("Ungültiges Stream-Format"));
+    }
+    // Masters are named; they may stand behind the pipelines that refer to them.
+    for (auto& [rel, masterName] : masters) {
+        TMKObjectExport* master = nullptr;
+        for (size_t i = 1; i < fPipelines.size() && !master; ++i)
+            if (fPipelines[i]->Name == masterName && fPipelines[i] != rel)
+                master = dynamic_cast<TMKObjectExport*>(fPipelines[i]);
+        if (!master)
+            throw EReadError(QStringLiteral("Ungültiger Eigenschaftswert: %1").arg(masterName));
+        rel->SetMasterPipeline(master);
+    }
 }

@@ -267,6 +267,12 @@ public:
     TExImEncoding GetEncoding() const;
     void SetEncoding(TExImEncoding e);
     TMkExportSystem* SystemObject() const;
+    // The definition as a component stream: the manager and, as its children, its pipelines
+    // from position 1 (the system pipeline is made by every manager).
+    void WriteComponent(QIODevice& s) const;
+    // Reads such a stream: its properties replace the manager's, its pipelines are appended.
+    // A damaged stream or an unknown class or property raises EReadError or EClassNotFound.
+    void ReadComponent(QIODevice& s);
 
     QChar seperator = u';';
     bool inQuotes = false;

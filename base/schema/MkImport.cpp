@@ -1,5 +1,7 @@
 #include "base/schema/MkImport.h"
 
+#include "base/schema/CompStream.h"
+
 #include "base/utils/LogUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
@@ -215,7 +217,10 @@ void TObjectImport::RunAssignments()
             if (a->direct) {
                 target.reset(field->CreateValue(rec));
             } else {
-                if (a->pic()->GetLastProp()->GetKind() == tkClass) {
+                // An object-valued property takes "no object" (a zero ordinal); a number cannot be
+                // turned back into an object, so anything else is reported and not stored.
+                auto* ord = dynamic_cast<TValueOrd*>(v);
+                if (a->pic()->GetLastProp()->GetKind() == tkClass && (!ord || ord->GetValue() != 0)) {
                     fPipelineMgr->Error(QStringLiteral("Der Typ '%1' ist nicht zu '%2' kompatibel.")
                                             .arg(QStringLiteral("nil"), a->pic()->GetLastProp()->GetTypeName()),
                                         false);
@@ -752,5 +757,178 @@ void TImportMgr::ImportFrom(QIODevice& s)
             throw;
         }
         WaitIndicator().InfoLazy(LineText(lineNo), reader.ApproximatePosition());
+    }
+}
+
+// ---------------------------------------------------------------- component stream
+
+namespace {
+
+const char* const LookUpModeIdents[] = {"lmEqual", "lmGreaterEqual", "lmLessEqual"};
+const char* const ImportOpIdents[] = {"ioInsert", "ioUpdate", "ioDelete", "ioDeleteThis", "ioSkip", "ioAbort"};
+
+template <size_t N> int IdentIndex(const char* const (&idents)[N], const QString& ident)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (ident == QLatin1String(idents[i]))
+            return int(i);
+    throw EReadError(QStringLiteral("Ungültiger Eigenschaftswert: %1").arg(ident));
+}
+
+void WritePipeline(TCompWriter& w, const TMkImport& p)
+{
+    w.WriteObjectBegin(QStringLiteral("TMkImport"), p.Name);
+    w.WriteStringProp("instanceName", p.instanceName);
+    w.WritePropName(QStringLiteral("assignments"));
+    w.WriteCollectionBegin();
+    for (const auto& a : p.assignments) {
+        w.WriteListBegin();
+        w.WriteBooleanProp("direct", a->direct);
+        w.WriteStringProp("left", a->left);
+        w.WriteStringProp("right", a->right);
+        w.WriteListEnd();
+    }
+    w.WriteListEnd();
+    w.WriteStringProp("dictName", p.GetDictName());
+    w.WriteStringProp("instClassName", p.GetInstClassName());
+    w.WritePropName(QStringLiteral("indexNo"));
+    w.WriteInteger(p.indexNo);
+    w.WritePropName(QStringLiteral("segNo"));
+    w.WriteInteger(p.segNo);
+    w.WritePropName(QStringLiteral("lookUpMode"));
+    w.WriteIdent(QString::fromLatin1(LookUpModeIdents[p.lookUpMode]));
+    QStringList ops;
+    for (int i = 0; i < int(std::size(ImportOpIdents)); ++i)
+        if (p.allowedOps & ImportOp(TImportOp(i)))
+            ops.append(QString::fromLatin1(ImportOpIdents[i]));
+    w.WritePropName(QStringLiteral("allowedOps"));
+    w.WriteSet(ops);
+    w.WriteStringProp("groupBy", p.groupBy);
+    w.WriteStringProp("deleteThis", p.deleteThis);
+    w.WriteStringProp("skip", p.skip);
+    w.WriteStringProp("skipMessage", p.skipMessage);
+    w.WriteStringProp("abort", p.abort);
+    w.WriteStringProp("abortMessage", p.abortMessage);
+    w.WriteListEnd();
+    w.WriteListEnd(); // no children
+}
+
+void ReadPipeline(TCompReader& r, TMkImport& p)
+{
+    QString dictName, instClassName;
+    QHash<QString, std::function<void()>> readers;
+    auto text = [&](const char* name, QString& target) {
+        readers.insert(QString::fromLatin1(name), [&r, &target] { target = r.ReadString(); });
+    };
+    text("instanceName", p.instanceName);
+    text("dictName", dictName);
+    text("instClassName", instClassName);
+    text("groupBy", p.groupBy);
+    text("deleteThis", p.deleteThis);
+    text("skip", p.skip);
+    text("skipMessage", p.skipMessage);
+    text("abort", p.abort);
+    text("abortMessage", p.abortMessage);
+    readers.insert(QStringLiteral("assignments"), [&] {
+        p.assignments.clear();
+        r.ReadCollectionBegin();
+        while (!r.EndOfList()) {
+            r.ReadItemBegin();
+            TImportAssignment* a = p.AddAssignment();
+            r.ReadProperties(QStringLiteral("assignments"),
+                             {{QStringLiteral("direct"), [&] { a->direct = r.ReadBoolean(); }},
+                              {QStringLiteral("left"), [&] { a->left = r.ReadString(); }},
+                              {QStringLiteral("right"), [&] { a->right = r.ReadString(); }}});
+        }
+    });
+    readers.insert(QStringLiteral("indexNo"), [&] { p.indexNo = int16_t(r.ReadInteger()); });
+    readers.insert(QStringLiteral("segNo"), [&] { p.segNo = int16_t(r.ReadInteger()); });
+    readers.insert(QStringLiteral("lookUpMode"),
+                   [&] { p.lookUpMode = TLookUpMode(IdentIndex(LookUpModeIdents, r.ReadIdent())); });
+    readers.insert(QStringLiteral("allowedOps"), [&] {
+        TImportOps ops = 0;
+        for (const QString& e : r.ReadSet())
+            ops |= ImportOp(TImportOp(IdentIndex(ImportOpIdents, e)));
+        p.allowedOps = ops;
+    });
+    r.ReadProperties(p.Name, readers);
+    // The class is looked up in the dictionary, so the dictionary comes first.
+    if (!dictName.isEmpty())
+        p.SetDictName(dictName);
+    if (!instClassName.isEmpty())
+        p.SetInstClassName(instClassName);
+    if (!r.EndOfList())
+        throw EReadError(QStringLiteral("Ungültiges Stream-Format"));
+}
+
+} // namespace
+
+void TImportMgr::WriteComponent(QIODevice& s) const
+{
+    TCompWriter w(s);
+    w.WriteSignature();
+    w.WriteObjectBegin(QStringLiteral("TImportMgr"), QString());
+    auto* self = const_cast<TImportMgr*>(this);
+    WriteTextLayout(w, {self->seperator, self->inQuotes, self->fixed, self->colNames});
+    w.WritePropName(QStringLiteral("fields"));
+    w.WriteCollectionBegin();
+    for (const auto& f : fields) {
+        w.WriteListBegin();
+        w.WriteStringProp("name", f->name);
+        w.WritePropName(QStringLiteral("len"));
+        w.WriteInteger(f->len);
+        w.WriteBooleanProp("OEM", f->OEM);
+        w.WriteStringProp("expr", f->expr);
+        w.WriteListEnd();
+    }
+    w.WriteListEnd();
+    WriteParamLists(w, paramNames, paramValues);
+    w.WriteBooleanProp("ignoreColCount", ignoreColCount);
+    if (fEncoding != encANSI) {
+        w.WritePropName(QStringLiteral("encoding"));
+        w.WriteIdent(ExImEncodingIdent(fEncoding));
+    }
+    w.WriteListEnd();
+    for (TObjectImport* p : fPipelines)
+        if (auto* mk = dynamic_cast<TMkImport*>(p))
+            WritePipeline(w, *mk);
+    w.WriteListEnd();
+}
+
+void TImportMgr::ReadComponent(QIODevice& s)
+{
+    TCompReader r(s);
+    r.ReadSignature();
+    QString cls, name;
+    r.ReadObjectBegin(cls, name);
+    if (cls != QLatin1String("TImportMgr"))
+        throw EReadError(QStringLiteral("Ungültiges Stream-Format"));
+    QHash<QString, std::function<void()>> readers;
+    AddTextLayoutReaders(r, {seperator, inQuotes, fixed, colNames}, readers);
+    AddParamListReaders(r, paramNames, paramValues, readers);
+    readers.insert(QStringLiteral("fields"), [&] {
+        fields.clear();
+        r.ReadCollectionBegin();
+        while (!r.EndOfList()) {
+            r.ReadItemBegin();
+            TImportField* f = AddField();
+            r.ReadProperties(QStringLiteral("fields"),
+                             {{QStringLiteral("name"), [&] { f->name = r.ReadString(); }},
+                              {QStringLiteral("len"), [&] { f->len = int16_t(r.ReadInteger()); }},
+                              {QStringLiteral("OEM"), [&] { f->OEM = r.ReadBoolean(); }},
+                              {QStringLiteral("expr"), [&] { f->expr = r.ReadString(); }}});
+        }
+    });
+    readers.insert(QStringLiteral("ignoreColCount"), [&] { ignoreColCount = r.ReadBoolean(); });
+    // The stored state, not a choice: the fields keep their OEM flags (SetEncoding would clear them).
+    readers.insert(QStringLiteral("encoding"), [&] { fEncoding = ExImEncodingFromIdent(r.ReadIdent()); });
+    r.ReadProperties(name, readers);
+    while (!r.EndOfList()) {
+        r.ReadObjectBegin(cls, name);
+        if (cls != QLatin1String("TMkImport"))
+            throw EClassNotFound(QStringLiteral("Klasse %1 nicht gefunden").arg(cls));
+        auto* p = new TMkImport(this);
+        p->Name = name;
+        ReadPipeline(r, *p);
     }
 }

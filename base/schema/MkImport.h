@@ -198,6 +198,11 @@ public:
     int pipelineCount() const { return int(fPipelines.size()); }
     TObjectImport* pipeline(int i) const { return fPipelines[size_t(i)]; }
     TMkImportSystem* sysObj() const { return fSysObj.get(); }
+    // The definition as a component stream: the manager and, as its children, its pipelines.
+    void WriteComponent(QIODevice& s) const;
+    // Reads such a stream: its properties replace the manager's, its pipelines are appended.
+    // A damaged stream or an unknown class or property raises EReadError or EClassNotFound.
+    void ReadComponent(QIODevice& s);
 
     QChar seperator = u';';
     QChar& separator = seperator;

@@ -12,6 +12,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -47,18 +49,23 @@ public:
         for (const QString& n : fNames)
             fFormula->RemoveVariable(n);
     }
-    void AddText(const QString& name, const QString& value)
-    {
-        fFormula->AddSimpleVariable(name, TValueString::CreateAsCopy(value));
-        fNames.append(name);
-    }
+    void AddText(const QString& name, const QString& value) { Add(name, TValueString::CreateAsCopy(value)); }
     void AddInt(const QString& name, int32_t value)
     {
-        fFormula->AddSimpleVariable(name, TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), value));
-        fNames.append(name);
+        Add(name, TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), value));
     }
 
 private:
+    // A name the evaluator already knows (a DEFINE) keeps its value and is not removed afterwards.
+    void Add(const QString& name, std::unique_ptr<TValue> value)
+    {
+        TFormulaType type;
+        TValue* known = nullptr;
+        if (fFormula->IsInVarList(name, type, known, nullptr))
+            return;
+        fFormula->AddSimpleVariable(name, std::move(value));
+        fNames.append(name);
+    }
     TFormula* fFormula;
     QStringList fNames;
 };
@@ -83,6 +90,31 @@ QString ShortIndexName(const QString& name, int number)
         return name;
     const QString tail = u'_' + QString::number(number);
     return name.left(19 - int(tail.size())) + tail;
+}
+
+// The shortest text that reads back as exactly x, as an integer mantissa and a decimal exponent
+// ("28125E-5"): no decimal or group separator, so every locale reads it the same.
+QString ExactRealText(Extended x)
+{
+    if (x == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    // buf is "[-]d[.ddd]e[+-]xx", the shortest form that reads back exactly, in no locale.
+    const QString text = QString::fromLatin1(buf, r.ptr - buf);
+    const qsizetype e = text.indexOf(u'e');
+    QString mantissa = text.left(e);
+    int exponent = text.mid(e + 1).toInt();
+    const qsizetype point = mantissa.indexOf(u'.');
+    if (point >= 0) {
+        exponent -= int(mantissa.size() - point - 1);
+        mantissa.remove(point, 1);
+    }
+    while (mantissa.endsWith(u'0')) {
+        mantissa.chop(1);
+        ++exponent;
+    }
+    return exponent ? mantissa + u'E' + QString::number(exponent) : mantissa;
 }
 
 template <class R> R* At(const TTypedList<TRecord>& list, int i) { return static_cast<R*>(list.Get(i)); }
@@ -591,8 +623,13 @@ QString TSQLCompiler::ParseValue()
     TValue* v = ParseFormula();
     if (!v)
         return QString();
-    if (fFormula->ResultType() == ftReal)
-        return QString::number(v->GetAsString().toDouble(), 'E', 18);
+    if (fFormula->ResultType() == ftReal) {
+        auto* f = dynamic_cast<TValueFloat*>(v);
+        const Extended x = f ? f->GetValue() : 0;
+        if (!std::isfinite(x))
+            RaiseSyntaxError(QStringLiteral("Invalid real value"));
+        return ExactRealText(x);
+    }
     return v->GetAsString();
 }
 
@@ -1151,6 +1188,7 @@ void TSQLCompiler::ParseTableFields()
         field->SetName(name);
         field->d.Offset = int16_t(offset);
         int arrayCount = 0;
+        const int relationsBefore = fTempRelations.Count();
         {
             TVariableScope vars(fFormula.get());
             vars.AddText(QStringLiteral("__field"), name);
@@ -1215,6 +1253,12 @@ void TSQLCompiler::ParseTableFields()
                 offset += field->d.Size;
             }
             field->SetName(elementName(1));
+            // The first element's enumeration relation was made under the bare name.
+            for (int i = relationsBefore; i < fTempRelations.Count(); ++i) {
+                auto* r = At<TDDDRelate>(fTempRelations, i);
+                r->SetName(field->GetName());
+                r->SetInversename(fCurrTable->GetName() + u'_' + field->GetName());
+            }
         } else if (!(fCompStates & csVarLenField)) {
             if (offset + field->d.Size > 32767)
                 throw ERangeError(QStringLiteral("Range check error"));
@@ -2539,7 +2583,9 @@ void TSQLCompiler::FixUpRelations()
         if (rel->d.FID == 0)
             rel->d.FID = fCurrTable->d.Id;
         auto* seg = new TDDIndexEx;
-        seg->d.Field = int16_t(qMax(0, FindField(rel->GetName())));
+        const int field = FindField(rel->GetName());
+        Assert(field >= 0, QStringLiteral("SSQLCpl.TSQLCompiler.FixUpRelations"));
+        seg->d.Field = int16_t(field);
         seg->d.Flags = 0x103;
         seg->fNullValue = -1;
         fIndices.Add(seg);

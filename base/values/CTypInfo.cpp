@@ -182,6 +182,20 @@ QString TCInfoBase::GetUnitNameOfType() const
     return GetTypeInfo()->UnitName;
 }
 
+TMethodKind TCInfoBase::GetMethodKind() const
+{
+    if (GetKind() != tkMethod)
+        fail("CTypeInfo.TCInfoBase.GetMethodKind");
+    return GetTypeInfo()->MethodKind;
+}
+
+int TCInfoBase::GetParamCount() const
+{
+    if (GetKind() != tkMethod)
+        fail("CTypeInfo.TCInfoBase.GetParamCount");
+    return GetTypeInfo()->ParamCount;
+}
+
 QString TCInfoBase::GetInfoStr() const
 {
     PTypeInfo t = GetTypeInfo();

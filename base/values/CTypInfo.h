@@ -35,6 +35,8 @@ public:
     PTypeInfo GetParentInfo() const;
     int GetPropCount() const;
     QString GetUnitNameOfType() const;
+    TMethodKind GetMethodKind() const;
+    int GetParamCount() const;
     QString GetInfoStr() const;
     TValueClass GetValueClass() const;
 };
@@ -94,6 +96,8 @@ public:
     Currency GetCurrProp(TInstance inst) const;
     void SetCurrProp(TInstance inst, Currency v) const;
     TInstance GetObjProp(TInstance inst) const { return ::GetObjProp(inst, fPropInfo); }
+    TMethodPtr GetMethodProp(TInstance inst) const { return ::GetMethodProp(inst, fPropInfo); }
+    void SetMethodProp(TInstance inst, const TMethodPtr& v) const { ::SetMethodProp(inst, fPropInfo, v); }
 
     std::unique_ptr<TCTypeInfo> CreateTypeInfo() const;
     // A new value holding a copy of the property's current value; none for kinds without one.

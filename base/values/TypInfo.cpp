@@ -582,3 +582,27 @@ void SetObjProp(TInstance inst, const TPropInfo* pi, TInstance value)
     d.Obj = value;
     writeProp(inst, pi, d);
 }
+
+namespace {
+
+void requireMethod(const TPropInfo* pi)
+{
+    if (!pi || !pi->PropType || pi->PropType->Kind != tkMethod)
+        throw EPropertyError(QStringLiteral("Ungültiger Eigenschaftstyp: %1").arg(pi ? pi->Name : QString()));
+}
+
+} // namespace
+
+TMethodPtr GetMethodProp(TInstance inst, const TPropInfo* pi)
+{
+    requireMethod(pi);
+    return readProp(inst, pi).Method;
+}
+
+void SetMethodProp(TInstance inst, const TPropInfo* pi, const TMethodPtr& value)
+{
+    requireMethod(pi);
+    TPropData d;
+    d.Method = value;
+    writeProp(inst, pi, d);
+}

@@ -47,6 +47,10 @@ constexpr TTypeKinds tkAny = 0x3FFFFF;
 constexpr TTypeKinds tkProperties = tkAny & ~TypeKindSet({tkMethod, tkUnknown});
 
 enum TOrdType : uint8_t { otSByte, otUByte, otSWord, otUWord, otSLong, otULong };
+enum TMethodKind : uint8_t {
+    mkProcedure, mkFunction, mkConstructor, mkDestructor, mkClassProcedure, mkClassFunction,
+    mkClassConstructor, mkClassDestructor, mkOperatorOverload, mkSafeProcedure, mkSafeFunction
+};
 enum TFloatType : uint8_t { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
 
 using Extended = long double;
@@ -66,6 +70,8 @@ struct TTypeInfo {
     const TClassInfo* ClassType = nullptr;
     const TTypeInfo* ElType = nullptr;   // dynamic arrays
     int CodePage = 0;                    // ANSI strings: 0 = the system's ANSI code page
+    TMethodKind MethodKind = mkProcedure; // method types (events)
+    int ParamCount = 0;                   // method types: parameters, the object not counted
     QString UnitName;
 };
 using PTypeInfo = const TTypeInfo*;
@@ -108,6 +114,14 @@ struct TInstance {
 
 struct TPropInfo;
 
+// What a method-typed (event) property holds: the code and the object it runs on. Code has the
+// form of a published method, so a stored handler is found again by its name in the method table.
+struct TMethodPtr {
+    void (*Code)(void* inst) = nullptr;
+    void* Data = nullptr;
+    bool operator==(const TMethodPtr&) const = default;
+};
+
 // What a getter delivers and a setter takes; only the member of the property's kind counts.
 struct TPropData {
     int64_t Ord = 0;
@@ -116,6 +130,7 @@ struct TPropData {
     QString Str;
     QByteArray Bytes;
     TInstance Obj;
+    TMethodPtr Method;
 };
 // inst is the TObject* or QObject* of the object (as in TInstance::Ptr).
 using TPropGetProc = void (*)(void* inst, const TPropInfo& pi, TPropData& out);
@@ -317,3 +332,6 @@ QByteArray GetBytesProp(TInstance inst, const TPropInfo* pi);
 void SetBytesProp(TInstance inst, const TPropInfo* pi, const QByteArray& value);
 TInstance GetObjProp(TInstance inst, const TPropInfo* pi);
 void SetObjProp(TInstance inst, const TPropInfo* pi, TInstance value);
+// Method-typed properties only; another kind raises EPropertyError.
+TMethodPtr GetMethodProp(TInstance inst, const TPropInfo* pi);
+void SetMethodProp(TInstance inst, const TPropInfo* pi, const TMethodPtr& value);

@@ -8,6 +8,7 @@
 #include "base/values/SysFormat.h"
 #include "base/values/ValueFormats.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QDateTime>
 
 #include <cmath>
@@ -943,8 +944,22 @@ void TValueCurrency::SetAsString(const QString& text)
         SetAsCurr(Currency());
         return;
     }
-    // Amounts are read from their decimal digits; only the user's decimal separator counts.
-    if (FormatSettings().DecimalSeparator != u'.') {
+    // The stored form of exact numbers (schema defaults): digits and a decimal exponent, no
+    // separator, read the same under every locale.
+    static const QRegularExpression exact(QStringLiteral("^([+-]?)([0-9]+)[eE]([+-]?[0-9]{1,3})$"));
+    if (const QRegularExpressionMatch m = exact.match(clean); m.hasMatch()) {
+        QString digits = m.captured(2);
+        const int e = m.captured(3).toInt();
+        if (e >= 0)
+            digits += QString(e, u'0');
+        else {
+            if (digits.size() <= -e)
+                digits = QString(-e - digits.size() + 1, u'0') + digits;
+            digits.insert(digits.size() + e, u'.');
+        }
+        clean = m.captured(1) + digits;
+    } else if (FormatSettings().DecimalSeparator != u'.') {
+        // Amounts are read from their decimal digits; only the user's decimal separator counts.
         if (clean.contains(u'.'))
             floatConvertError(text);
         clean.replace(FormatSettings().DecimalSeparator, u'.');

@@ -1,8 +1,11 @@
-// schemac [--check] SCHEMA-FILE [BASE-FOLDER]: compiles a schema text statement by statement into
-// engine files and catalogue files and prints every message with the line and column where it
-// arose. A relative dictionary folder is taken relative to BASE-FOLDER (default: the folder of
-// the schema file). With --check nothing is created. On an error the files made by this run are
-// removed again, each named. The exit code is 0 when the text compiled without error.
+// schemac [COMMAND] ARGS...: the developer tool of the schema language. Commands (the first
+// argument; without a known command name the arguments are those of "compile"):
+//   compile [--check] SCHEMA-FILE [BASE-FOLDER]: compiles a schema text statement by statement
+//   into engine files and catalogue files and prints every message with the line and column where
+//   it arose. A relative dictionary folder is taken relative to BASE-FOLDER (default: the folder
+//   of the schema file). With --check nothing is created. On an error the files made by this run
+//   are removed again, each named. The exit code is 0 when the text compiled without error.
+// A new command is one function and one row of the command table.
 
 #include "base/schema/SSQLCpl.h"
 #include "base/records/SSMkAccEngine.h"
@@ -37,17 +40,32 @@ QString ReadAnsi(const QString& path, bool& ok)
     return ok ? AnsiToStr(f.readAll()) : QString();
 }
 
-} // namespace
+// A command gets the arguments behind its name; answers the exit code (2: wrong usage).
+struct TCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(QStringList args, QTextStream& out, QTextStream& err);
+};
 
-int main(int argc, char** argv)
+int Compile(QStringList args, QTextStream& out, QTextStream& err);
+
+const TCommand Commands[] = {
+    {"compile", "[--check] SCHEMA-FILE [BASE-FOLDER]", Compile},
+};
+
+void Usage(QTextStream& err)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
+    err << "usage:\n";
+    for (const TCommand& c : Commands)
+        err << "  schemac " << c.name << ' ' << c.usage << '\n';
+    err << "  schemac " << Commands[0].usage << "   (the same as " << Commands[0].name << ")\n";
+}
+
+int Compile(QStringList args, QTextStream& out, QTextStream& err)
+{
     const bool check = args.removeAll(QStringLiteral("--check")) > 0;
     if (args.size() < 1 || args.size() > 2) {
-        err << "usage: schemac [--check] SCHEMA-FILE [BASE-FOLDER]\n";
+        Usage(err);
         return 2;
     }
     const QString path = args[0];
@@ -136,4 +154,18 @@ int main(int argc, char** argv)
                 err << "left " << f << '\n';
     }
     return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    for (const TCommand& c : Commands)
+        if (!args.isEmpty() && args.first() == QLatin1String(c.name))
+            return c.run(args.mid(1), out, err);
+    return Commands[0].run(args, out, err);
 }

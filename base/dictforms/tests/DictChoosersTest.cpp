@@ -49,9 +49,15 @@ protected:
             konto->AddField(f);
             index->AddSegment(f, 0x100);
         }
+        // A clone of Konto under another name: the same file, never offered on its own.
+        clonedInto = daten.get();
+        cloneDescription.db = &clonedInto;
+        new TClonedTable(konto, &cloneDescription);
     }
 
     std::unique_ptr<TDictionary> alpha, daten;
+    TDictionary* clonedInto = nullptr;
+    TTableInfo cloneDescription {QStringLiteral("KontoKlon"), {}, nullptr};
     TTable* konto = nullptr;
     TIndex* index = nullptr;
 };

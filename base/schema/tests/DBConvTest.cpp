@@ -457,8 +457,15 @@ TEST_F(DBConvTest, AnInvalidatedDatabaseIsDeletedByTheNextRepair)
     BuildV1();
     qktest::writeAll(dir + QStringLiteral("Kunde.^01"), "x");
     std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Mandant"), dir, -2));
+    // A cloned table shares its original's file: the list names that file once.
+    TDictionary* owner = d.get();
+    TTableInfo cloneDescription {QStringLiteral("KundeKlon"), {}, nullptr};
+    cloneDescription.db = &owner;
+    new TClonedTable(d->GetTable(QStringLiteral("Kunde")), &cloneDescription);
     QStringList files;
     GetFilesForDB(d.get(), files);
+    EXPECT_EQ(files.count(QStringLiteral("Kunde.dat")), 1);
+    EXPECT_EQ(files.count(QStringLiteral("Kunde.^01")), 1);
     EXPECT_EQ(files.mid(0, 2), (QStringList {QStringLiteral("State.ddd"), QStringLiteral("RCB.DDD")}));
     const int kunde = int(files.indexOf(QStringLiteral("Kunde.dat")));
     ASSERT_GT(kunde, 1);

@@ -39,6 +39,9 @@ QK_DEFINE_CLASS_EX(TExpPosten, "ExpImpFixture", [](auto& m) {
         [](void* i, const TPropInfo&, const TPropData& v) { StrToChar(v.Str, qk_rtti::cast<TExpPosten>(i)->d.Text, 20); },
         8);
     IntProp(m, "Betrag", 28);
+    m.AddProp(QStringLiteral("Beleg"), TExpBeleg::StaticClass()->ClassInfo(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(qk_rtti::cast<TExpPosten>(i)->Beleg); },
+              QK_SETOBJ(TExpPosten, TExpBeleg, SetBeleg));
 })
 
 QK_DEFINE_CLASS_EX(TExpBeleg, "ExpImpFixture", [](auto& m) {

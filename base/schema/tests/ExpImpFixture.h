@@ -26,16 +26,24 @@ struct ExpPostenRow {
 
 extern TDictionary* g_expDict;
 
-class TExpPosten : public TLayoutRecord<ExpPostenRow> {
-    QK_OBJECT(TExpPosten, TLayoutRecord<ExpPostenRow>, TRecordClassInfo)
-public:
-    TExpPosten() { Init(); }
-};
-
 class TExpBeleg : public TLayoutRecord<ExpBelegRow> {
     QK_OBJECT(TExpBeleg, TLayoutRecord<ExpBelegRow>, TRecordClassInfo)
 public:
     TExpBeleg() { Init(); }
+};
+
+class TExpPosten : public TLayoutRecord<ExpPostenRow> {
+    QK_OBJECT(TExpPosten, TLayoutRecord<ExpPostenRow>, TRecordClassInfo)
+public:
+    TExpPosten() { Init(); }
+    // An object-valued property that is not stored (not owned); counts its writes.
+    TExpBeleg* Beleg = nullptr;
+    void SetBeleg(TExpBeleg* b)
+    {
+        Beleg = b;
+        ++BelegWrites;
+    }
+    static inline int BelegWrites = 0;
 };
 
 class TExpKonto : public TLayoutRecord<ExpKontoRow> {

@@ -295,6 +295,45 @@ TEST_F(ImportTest, TheSameLineTwiceInsertsThenUpdates)
     EXPECT_EQ(i.mgr.sysObj()->Zeile, 1);
 }
 
+TEST_F(ImportTest, AnObjectValuedPropertyTakesNoObjectAndRefusesAnythingElse)
+{
+    struct Case {
+        const char* right;
+        bool stored;
+    } cases[] = {{"0", true}, {"Null", true}, {"5", false}, {"'x'", false}};
+    InsertKonto(1, QStringLiteral("Eins"), 0); // the entries' account
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        TImportMgr mgr;
+        QStringList errors;
+        mgr.onError = [&](const QString& m, bool) { errors.append(m); };
+        mgr.AddField()->name = QStringLiteral("Nr");
+        mgr.AddField()->name = QStringLiteral("Null");
+        auto* posten = new TMkImport(&mgr);
+        posten->instanceName = QStringLiteral("Posten");
+        posten->SetDictionary(dict);
+        posten->SetDataRecClass(TExpPosten::StaticClass());
+        posten->allowedOps = ImportOp(ioInsert);
+        TImportAssignment* nr = posten->AddAssignment();
+        nr->left = QStringLiteral("Posten.Nr");
+        nr->right = QStringLiteral("Nr");
+        TImportAssignment* konto = posten->AddAssignment();
+        konto->left = QStringLiteral("Posten.Konto");
+        konto->right = QStringLiteral("1");
+        TImportAssignment* beleg = posten->AddAssignment();
+        beleg->left = QStringLiteral("Posten.Beleg");
+        beleg->right = QString::fromLatin1(c.right);
+        mgr.fields[1]->expr = QStringLiteral("=0");
+        const int writes = TExpPosten::BelegWrites;
+        QBuffer b;
+        b.setData("7;0\r\n");
+        b.open(QIODevice::ReadOnly);
+        mgr.ImportFrom(b);
+        EXPECT_EQ(TExpPosten::BelegWrites - writes, c.stored ? 1 : 0);
+        EXPECT_EQ(errors.isEmpty(), c.stored) << errors.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(ImportTest, DeleteSkipAndAbortRules)
 {
     InsertKonto(1, QStringLiteral("A"), 0);

@@ -364,3 +364,22 @@ TEST_F(SchemaStatements, FindStartAndFindNextStepOverStatements)
     c.CheckSQL();
     EXPECT_TRUE(c.EOS());
 }
+
+TEST_F(SchemaStatements, AnEnumerationMemberNamedLikeADefineLeavesTheDefineAlone)
+{
+    // The first value of a name stays: inside the statement the member does not replace the
+    // DEFINE, and afterwards the DEFINE is still there for every later statement.
+    Compile(Dict + QStringLiteral("DEFINE kaNormal = 7;\r\n"
+                                  "CREATE TABLE Konto USING 'k' (Art INTEGER(1), Zahl INTEGER(4), Wert INTEGER(4));\r\n"
+                                  "SET ENUMERATION Konto.Art = kaAlt: 'alt', kaNormal: 'normal';\r\n"
+                                  "SET DEFAULT Konto.Art = kaNormal + kaAlt;\r\n"
+                                  "SET DEFAULT Konto.Zahl = kaNormal;\r\n"));
+    EXPECT_EQ(Attr("Konto", "Art", atDefault), QByteArray("7"));
+    EXPECT_EQ(Attr("Konto", "Zahl", atDefault), QByteArray("7"));
+    // An identifier that is no DEFINE is gone after its statement.
+    compiler = Make(Dict + QStringLiteral("CREATE TABLE Konto USING 'k' (Art INTEGER(1), Zahl INTEGER(4));\r\n"
+                                          "SET ENUMERATION Konto.Art = kaAlt: 'alt', kaNormal: 'normal';\r\n"
+                                          "SET DEFAULT Konto.Art = kaNormal;\r\n"
+                                          "SET DEFAULT Konto.Zahl = kaNormal;\r\n"));
+    EXPECT_FALSE(CompileAll(*compiler, true).message.isEmpty());
+}

@@ -162,3 +162,108 @@ TEST_F(SchemaWrite, SchemaTextBecomesFilesThatTheRecordLayerReadsBack)
         acc.ReleaseDataRec();
     }
 }
+
+namespace {
+
+// Sets the default locale for the scope and restores the previous one.
+struct LocaleScope {
+    explicit LocaleScope(const QLocale& l) { QLocale::setDefault(l); }
+    ~LocaleScope() { QLocale::setDefault(saved); }
+    QLocale saved;
+};
+
+} // namespace
+
+TEST_F(SchemaWrite, RealDefaultAndNullValuesKeepTheirExactValueUnderEveryLocale)
+{
+    struct Case {
+        const char* expr;
+        long double value;
+    } cases[] = {
+        {"1.125 / 4", 0.28125L},     {"0.1", 0.1L}, {"-0.0025", -0.0025L},
+        {"1234567.75", 1234567.75L}, {"1234567.5 * 0.001", 1234567.5L * 0.001L}, {"2 / 3", 2.0L / 3.0L},
+    };
+    QString fields, sets;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        fields += QStringLiteral("%1B%2 FLOAT(8), N%2 FLOAT(8)").arg(i ? QStringLiteral(", ") : QString()).arg(i);
+        sets += QStringLiteral("SET DEFAULT T.B%1 = %2;\r\nSET NULL T.N%1 = -(%2);\r\n").arg(i).arg(QLatin1String(cases[i].expr));
+    }
+    // Amounts take the same stored text.
+    struct Amount {
+        const char* expr;
+        int64_t raw;
+    } amounts[] = {{"20.5 / 4", 51250}, {"-0.0025", -25}, {"1234567.75", 12345677500}, {"0.00005", 0}, {"7", 70000}};
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        fields += QStringLiteral(", C%1 CURRENCY").arg(i);
+        sets += QStringLiteral("SET DEFAULT T.C%1 = %2;\r\n").arg(i).arg(QLatin1String(amounts[i].expr));
+    }
+    const QString text = QStringLiteral("CREATE DICTIONARY USING 'db';\r\nCREATE TABLE T USING 't' (%1);\r\n").arg(fields) + sets;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale c(QLocale::C);
+    QStringList stored[2];
+    for (int written = 0; written < 2; ++written) {
+        {
+            LocaleScope scope(written ? c : german);
+            QDir(Folder()).removeRecursively();
+            Compile(text);
+        }
+        std::unique_ptr<TDictionary> dict(
+            TDictionary::CreateEx(QStringLiteral("Real%1").arg(written), Folder(), 0, false, true));
+        const TTable* t = dict->GetTable(QStringLiteral("T"));
+        ASSERT_NE(t, nullptr);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].expr);
+            const TField* b = t->GetFieldByName(QStringLiteral("B%1").arg(i));
+            const TField* n = t->GetFieldByName(QStringLiteral("N%1").arg(i));
+            stored[written].append(b->GetDefaultStr());
+            // Read back under either locale: the stored text reads the same everywhere.
+            for (const QLocale& reading : {german, c}) {
+                LocaleScope scope(reading);
+                auto def = b->CreateDefaultValue();
+                auto null = n->CreateNullValueOfAttribs();
+                EXPECT_EQ(static_cast<TValueFloat*>(def.get())->GetAsDouble(), double(cases[i].value))
+                    << b->GetDefaultStr().toStdString();
+                EXPECT_EQ(static_cast<TValueFloat*>(null.get())->GetAsDouble(), double(-cases[i].value));
+            }
+        }
+        for (size_t i = 0; i < std::size(amounts); ++i) {
+            SCOPED_TRACE(amounts[i].expr);
+            const TField* amount = t->GetFieldByName(QStringLiteral("C%1").arg(i));
+            for (const QLocale& reading : {german, c}) {
+                LocaleScope scope(reading);
+                auto def = amount->CreateDefaultValue();
+                EXPECT_EQ(static_cast<TValueCurrency*>(def.get())->GetAsCurr().Raw(), amounts[i].raw)
+                    << amount->GetDefaultStr().toStdString();
+            }
+        }
+        dict.reset();
+        compiler.reset();
+        Dictionaries()->CloseUnused();
+    }
+    EXPECT_EQ(stored[0], stored[1]);
+}
+
+TEST_F(SchemaWrite, AnArrayOfEnumerationFieldsRelatesItsFirstElement)
+{
+    Compile(QStringLiteral("CREATE DICTIONARY USING 'db';\r\n"
+                           "SET DOMAIN TYPE Art = INTEGER(4);\r\nSET DOMAIN ENUMID 100 Art = a: 'A', b: 'B';\r\n"
+                           "CREATE TABLE Konto USING 'k' (Nr INTEGER(4), Typ Art[3], Zahl~Art Art[2]);\r\n"));
+    std::unique_ptr<TDictionary> dict(TDictionary::CreateEx(QStringLiteral("Arr"), Folder(), 0, false, true));
+    ASSERT_NE(dict->GetTable(QStringLiteral("Konto")), nullptr);
+    QStringList seen;
+    for (const auto& r : dict->fRelations) {
+        if (r->fDTable == nullptr || r->fDTable->fName != QLatin1String("Konto"))
+            continue;
+        seen.append(r->fName);
+        SCOPED_TRACE(r->fName.toStdString());
+        EXPECT_EQ(r->fInversename, QStringLiteral("Konto_") + r->fName);
+        EXPECT_EQ(r->fPTable->fName, QStringLiteral("D$Enum"));
+        // The relation's index lies on the element it names, so the referential check tests it.
+        ASSERT_NE(r->fDIndex, nullptr);
+        ASSERT_EQ(r->fDIndex->GetSegmentCount(), 1);
+        ASSERT_NE(r->fDIndex->fSegments[0]->fField, nullptr);
+        EXPECT_EQ(r->fDIndex->fSegments[0]->fField->fName, r->fName);
+    }
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Typ1"), QStringLiteral("Zahl1Art")}));
+}

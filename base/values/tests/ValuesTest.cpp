@@ -266,6 +266,23 @@ TEST_F(ValuesTest, CurrencyHoldsScaledIntegerAndShowsGerman)
     EXPECT_EQ(raw, 2);
 }
 
+TEST_F(ValuesTest, CurrencyReadsTheExponentFormOfStoredDefaultsExactly)
+{
+    // Digits and a decimal exponent, without separators: the same under every locale.
+    struct Case {
+        const char* text;
+        int64_t raw;
+    } cases[] = {{"5125E-3", 51250}, {"-25E-4", -25}, {"12E2", 12000000}, {"+7E0", 70000},
+                 {"5E-5", 0},        {"15E-5", 2},    {"123456775E-2", 12345677500}};
+    auto c = value_cast<TValueCurrency>(TValueCurrency::StaticClass()->CreateEmpty());
+    for (const Case& k : cases) {
+        c->SetAsString(QString::fromLatin1(k.text));
+        EXPECT_EQ(c->GetAsCurr().Raw(), k.raw) << k.text;
+    }
+    EXPECT_THROW(c->SetAsString(QStringLiteral("1,5E1")), EConvertError);
+    EXPECT_THROW(c->SetAsString(QStringLiteral("1E9999")), EConvertError);
+}
+
 TEST_F(ValuesTest, CurrencyTextNeverLeavesTheDecimalDigits)
 {
     auto c = value_cast<TValueCurrency>(TValueCurrency::StaticClass()->CreateFromStr(QStringLiteral("922.337.203.685.477,5807")));
