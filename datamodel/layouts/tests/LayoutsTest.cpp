@@ -1,0 +1,281 @@
+// The generated layouts of a small schema with every field kind, over the real engine: record
+// lengths and offsets against the compiled dictionary, round trips of every table through every
+// key, defaults, upper-casing, accessors, key setters and builders, and relation slots in order.
+
+#include "datamodel/layouts/DLayoutTestBase.h"
+#include "datamodel/layouts/SchemaFiles.h"
+
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTime>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class Layouts : public ::testing::Test {
+protected:
+    // The schema is compiled once; every test works on a fresh copy of the created files.
+    static void SetUpTestSuite()
+    {
+        compiled = new qktest::TempFolder;
+        compiledDb = CompileSchemaFile(QStringLiteral(QK_LAYOUT_TEST_SCHEMA), compiled->path());
+        AbortAnyTransaction();
+        Dictionaries()->Clear();
+    }
+    static void TearDownTestSuite()
+    {
+        delete compiled;
+        compiled = nullptr;
+    }
+    void SetUp() override
+    {
+        const QString folder = tmp.path() + QStringLiteral("/db/");
+        QDir().mkpath(folder);
+        for (const QString& f : QDir(compiledDb).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(compiledDb).filePath(f), folder + f)) << f.toStdString();
+        dbLayoutTest = TDictionary::CreateEx(QStringLiteral("LayoutTest"), folder, 0, false, true);
+        // As a database open does: every table's class is known before the first removal checks
+        // its children.
+        for (const TRecordClassInfo* cls : DLayoutTestBaseClasses())
+            ASSERT_NE(cls->GetTable(), nullptr) << cls->ClassName().toStdString();
+    }
+    void TearDown() override
+    {
+        AbortAnyTransaction();
+        delete dbLayoutTest;
+        dbLayoutTest = nullptr;
+    }
+
+    template <class R> std::unique_ptr<R> New()
+    {
+        return std::unique_ptr<R>(static_cast<R*>(R::StaticClass()->Create()));
+    }
+
+    // Reads into rec by key keyNo from the key buffer its SetKey left; false for "not found".
+    static bool ReadByKey(TRecord& rec)
+    {
+        TMkPB* pb = rec.GetPB();
+        pb->SetStatusFilter({4});
+        pb->Get(5);
+        return pb->status() == 0;
+    }
+
+    qktest::TempFolder tmp;
+    static inline qktest::TempFolder* compiled = nullptr;
+    static inline QString compiledDb;
+};
+
+// A value per field that differs from field to field and from the empty value.
+void FillGenerically(TRecord& rec, const TLayoutDesc& desc, int seed)
+{
+    uint8_t* data = rec.GetDataPtr();
+    for (int i = 0; i < desc.fieldCount; ++i) {
+        const TLayoutField& f = desc.fields[i];
+        uint8_t* p = data + f.offset;
+        const int v = seed * 100 + i + 1;
+        switch (f.kind) {
+        case TLayoutKind::AutoInc: break;
+        case TLayoutKind::Int8:
+        case TLayoutKind::UInt8: *p = uint8_t(v % 100 + 1); break;
+        case TLayoutKind::Logical: *p = 1; break;
+        case TLayoutKind::Int16: {
+            const int16_t x = int16_t(v);
+            std::memcpy(p, &x, 2);
+            break;
+        }
+        case TLayoutKind::Int32: std::memcpy(p, &v, 4); break;
+        case TLayoutKind::EnumId: {
+            const int32_t x = f.enumeration ? f.enumeration->base + (seed % f.enumeration->count) : v;
+            std::memcpy(p, &x, 4);
+            break;
+        }
+        case TLayoutKind::Float8: {
+            const double x = v + 0.5;
+            std::memcpy(p, &x, 8);
+            break;
+        }
+        case TLayoutKind::Curr: {
+            const int64_t x = int64_t(v) * 10000 + 25;
+            std::memcpy(p, &x, 8);
+            break;
+        }
+        case TLayoutKind::Date: qklayout::SDate(*reinterpret_cast<TSSDate*>(p), TDateTime::FromDate(QDate(2020, 1, 1).addDays(v))); break;
+        case TLayoutKind::Time: qklayout::STime(*reinterpret_cast<TSSTime*>(p), TDateTime::FromTime(QTime(10, 0).addSecs(v))); break;
+        case TLayoutKind::Char: qklayout::SChar(reinterpret_cast<char*>(p), f.size, QStringLiteral("W%1").arg(v)); break;
+        case TLayoutKind::Bytes:
+        case TLayoutKind::Rtf: qklayout::SBytes(reinterpret_cast<char*>(p), f.size, QByteArray::number(v)); break;
+        }
+    }
+}
+
+QByteArray Bytes(TRecord& rec) { return QByteArray(reinterpret_cast<const char*>(rec.GetDataPtr()), rec.GetSize()); }
+
+const TLayoutDesc& DescOf(const TRecordClassInfo* cls)
+{
+    std::unique_ptr<TRecord> r(cls->Create());
+    auto* layout = dynamic_cast<ILayoutRecord*>(r.get());
+    if (!layout)
+        throw Exception(cls->ClassName() + QStringLiteral(": no layout"));
+    return layout->LayoutDesc();
+}
+
+} // namespace
+
+TEST_F(Layouts, EveryClassHasTheRecordLengthAndOffsetsOfItsTable)
+{
+    ASSERT_EQ(DLayoutTestBaseClasses().size(), size_t(4));
+    for (const TRecordClassInfo* cls : DLayoutTestBaseClasses()) {
+        std::unique_ptr<TRecord> r(cls->Create());
+        TTable* t = r->GetTable();
+        ASSERT_NE(t, nullptr) << cls->ClassName().toStdString();
+        SCOPED_TRACE(t->fName.toStdString());
+        int sum = 0;
+        for (int i = 0; i < t->GetFieldCount(); ++i)
+            sum += t->GetField(i)->fSize;
+        EXPECT_EQ(r->GetSize(), sum);
+        const TLayoutDesc& d = DescOf(cls);
+        ASSERT_EQ(d.fieldCount, t->GetFieldCount());
+        for (int i = 0; i < d.fieldCount; ++i) {
+            const TField* f = t->GetFieldByName(QString::fromUtf8(d.fields[i].name));
+            EXPECT_EQ(d.fields[i].offset, f->fOffset) << d.fields[i].name;
+            EXPECT_EQ(d.fields[i].size, f->fSize) << d.fields[i].name;
+        }
+    }
+    // The row starts right behind the record's own state and holds the fields by name.
+    TBaseKonto k;
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(&k.fKtonr) - k.GetDataPtr(), 4);
+    EXPECT_EQ(k.GetSize(), 4 + 12 + 4 + 20 + 4 + 4 + 1 + 1);
+}
+
+// Every table: insert, read back by each of its keys, update, read again, delete.
+TEST_F(Layouts, EveryTableRoundTripsThroughEveryKey)
+{
+    for (const TRecordClassInfo* cls : DLayoutTestBaseClasses()) {
+        SCOPED_TRACE(cls->ClassName().toStdString());
+        const TLayoutDesc& desc = DescOf(cls);
+        std::unique_ptr<TRecord> rec(cls->Create());
+        FillGenerically(*rec, desc, 1);
+        rec->GetPB()->Insert();
+        ASSERT_EQ(rec->GetPB()->status(), 0);
+        TTable* t = rec->GetTable();
+        for (int k = 0; k < t->GetIndexCount(); ++k) {
+            const int no = t->GetIndex(k)->fNo;
+            std::unique_ptr<TRecord> probe(cls->Create());
+            probe->CopyDataFrom(rec.get());
+            qklayout::SelectKey(probe.get(), int8_t(no));
+            std::memset(probe->GetDataPtr(), 0, size_t(probe->GetSize()));
+            ASSERT_TRUE(ReadByKey(*probe)) << "key " << no;
+            EXPECT_EQ(Bytes(*probe), Bytes(*rec)) << "key " << no;
+        }
+        // A new value in every field that no unmodifiable key covers.
+        const QByteArray before = Bytes(*rec);
+        FillGenerically(*rec, desc, 2);
+        for (int k = 0; k < t->GetIndexCount(); ++k) {
+            const TIndex* index = t->GetIndex(k);
+            if (index->GetModifiable())
+                continue;
+            for (int s = 0; s < index->GetSegmentCount(); ++s) {
+                const TField* f = index->GetSegment(s)->fField;
+                std::memcpy(rec->GetDataPtr() + f->fOffset, before.constData() + f->fOffset, size_t(f->fSize));
+            }
+        }
+        EXPECT_NE(Bytes(*rec), before);
+        rec->GetPB()->Update();
+        std::unique_ptr<TRecord> again(cls->Create());
+        again->CopyDataFrom(rec.get());
+        qklayout::SelectKey(again.get(), 0);
+        ASSERT_TRUE(ReadByKey(*again));
+        EXPECT_EQ(Bytes(*again), Bytes(*rec));
+        again->GetPB()->Remove();
+        std::unique_ptr<TRecord> gone(cls->Create());
+        gone->CopyDataFrom(rec.get());
+        qklayout::SelectKey(gone.get(), 0);
+        EXPECT_FALSE(ReadByKey(*gone));
+    }
+}
+
+TEST_F(Layouts, TheGeneratedKeySettersReadTheirRecord)
+{
+    auto konto = New<TBaseKonto>();
+    konto->SKtonr(QStringLiteral("4711"));
+    konto->SKontoart_Nr(kaLieferant);
+    konto->SMatchcode(QStringLiteral("müller"));
+    konto->fKunde_Adresse_ID = 5;
+    konto->GetPB()->Insert();
+    const int32_t id = konto->fID;
+    ASSERT_GT(id, 0);
+
+    struct Case {
+        const char* key;
+        std::function<void(TBaseKonto&)> set;
+        int keyNo;
+    } cases[] = {
+        {"Konto_ID", [&](TBaseKonto& k) { k.SetKeyKonto_ID(id); }, 0},
+        {"Ktonr", [](TBaseKonto& k) { k.SetKeyKtonr(QStringLiteral("4711")); }, 1},
+        {"Kontoart", [](TBaseKonto& k) { k.SetKeyKontoart(kaLieferant, QStringLiteral("4711")); }, 2},
+        {"MatchcodeID", [&](TBaseKonto& k) { k.SetKeyMatchcodeID(QStringLiteral("MÜLLER"), id); }, 3},
+        {"KundeAdresseID", [](TBaseKonto& k) { k.SetKeyKundeAdresseID(5); }, 4},
+        {"RKontoart", [](TBaseKonto& k) { k.SetKeyRKontoart(kaLieferant); }, 5},
+        {"RKunde", [](TBaseKonto& k) { k.SetKeyRKunde(5); }, 6},
+        {"RAdresse", [](TBaseKonto& k) { k.SetKeyRAdresse(0); }, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto k = New<TBaseKonto>();
+        c.set(*k);
+        EXPECT_EQ(k->GetPB()->keyNo(), c.keyNo);
+        ASSERT_TRUE(ReadByKey(*k));
+        EXPECT_EQ(k->fID, id);
+        EXPECT_EQ(k->LKtonr(), QStringLiteral("4711"));
+    }
+    EXPECT_EQ(TBaseKonto::StaticClass()->GetTable()->GetIndexCount(), 8);
+}
+
+TEST_F(Layouts, MakeKeyBuildsTheKeyWithoutTouchingTheRecord)
+{
+    int8_t no = -1;
+    TKeyBuffer kb {};
+    TBaseKonto::MakeKeyKtonr(no, kb, QStringLiteral("12"));
+    EXPECT_EQ(no, 1);
+    EXPECT_EQ(KeyBufferBytes(kb), QByteArray("12          "));
+    TBaseKonto::MakeKeyKontoart(no, kb, kaKunde, QStringLiteral("12345678901234"));
+    EXPECT_EQ(no, 2);
+    ASSERT_EQ(kb.len, 16);
+    int32_t stored = 0;
+    std::memcpy(&stored, kb.key, 4);
+    EXPECT_EQ(stored, 701);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kb.key + 4), 12), QByteArray("123456789012"));
+    // The builder's key is the one the setter puts into the position block.
+    auto k = New<TBaseKonto>();
+    k->SetKeyKontoart(kaKunde, QStringLiteral("12345678901234"));
+    EXPECT_TRUE(SameKeyBuffer(k->GetPB()->keyBuffer(), kb));
+}
+
+TEST_F(Layouts, AutoInitSetsEnumerationDefaultsAndInitFieldsOnly)
+{
+    auto a = New<TBaseAdresse>();
+    EXPECT_EQ(a->LAnrede_Nr(), anFirma);                 // the domain's default member
+    EXPECT_EQ(a->fAnrede_ID, 802);
+    EXPECT_EQ(a->fArt, 0);                                // ENUMERATION field: no default applied by AutoInit
+    EXPECT_EQ(a->fZahl, 42);
+    EXPECT_TRUE(a->fAktiv);
+    EXPECT_FALSE(a->fGesperrt);
+    EXPECT_EQ(a->LDrucker(1), QString());
+    EXPECT_EQ(QByteArray(a->fDrucker[2], 10), QByteArray(10, ' ')); // INIT text: blanks, element by element
+    EXPECT_EQ(QByteArray(a->fKuerzel, 1), QByteArray(" "));
+    const int16_t schacht[2] = {a->fSchacht[0], a->fSchacht[1]};
+    EXPECT_EQ(schacht[0], -1); // the domain's default for an INIT array
+    EXPECT_EQ(schacht[1], -1);
+    EXPECT_EQ(QByteArray(a->fKommentar, 20), QByteArray(20, '\0')); // SET DEFAULT without INIT
+    auto k = New<TBaseKonto>();
+    EXPECT_EQ(k->LKontoart_Nr(), kaKunde);                // SET DEFAULT of the field
+}
