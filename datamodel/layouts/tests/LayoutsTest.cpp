@@ -279,3 +279,199 @@ TEST_F(Layouts, AutoInitSetsEnumerationDefaultsAndInitFieldsOnly)
     auto k = New<TBaseKonto>();
     EXPECT_EQ(k->LKontoart_Nr(), kaKunde);                // SET DEFAULT of the field
 }
+
+TEST(LayoutUpperCase, Windows1252PerByteKeepsSharpS)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"abc xyz 09", "ABC XYZ 09"},
+        {"\xe4\xf6\xfc\xdf", "\xc4\xd6\xdc\xdf"},         // ä ö ü ß -> Ä Ö Ü ß
+        {"\x9a\x9c\x9e\xff", "\x8a\x8c\x8e\x9f"},         // š œ ž ÿ
+        {"\xe0\xfe\xf7\xb5\xaa", "\xc0\xde\xf7\xb5\xaa"}, // à þ, ÷ µ ª stay
+    };
+    for (const Case& c : cases) {
+        QByteArray b(c.in);
+        AnsiUpperBuff(b.data(), int(b.size()));
+        EXPECT_EQ(b, QByteArray(c.out)) << c.in;
+    }
+}
+
+TEST_F(Layouts, WritesUpperCaseTheUpperCaseFieldsOnly)
+{
+    auto a = New<TBaseAdresse>();
+    a->SName(QStringLiteral("straße müller"));
+    a->SKommentar(QStringLiteral("klein"));
+    a->GetPB()->Insert();
+    EXPECT_EQ(a->LName(), QStringLiteral("STRAßE MÜLLER"));
+    EXPECT_EQ(a->LKommentar(), QStringLiteral("klein"));
+    // The domain's flag reaches the field, on update as well.
+    auto k = New<TBaseKonto>();
+    k->SKtonr(QStringLiteral("1"));
+    k->GetPB()->Insert();
+    k->SMatchcode(QStringLiteral("ärger"));
+    k->GetPB()->Update();
+    auto back = New<TBaseKonto>();
+    back->SetKeyKonto_ID(k->fID);
+    ASSERT_TRUE(ReadByKey(*back));
+    EXPECT_EQ(back->LMatchcode(), QStringLiteral("ÄRGER"));
+}
+
+TEST_F(Layouts, InsertLetsTheEngineNumberTheAutoIncrementField)
+{
+    auto first = New<TBaseVermerk>();
+    first->GetPB()->Insert();
+    auto second = New<TBaseVermerk>();
+    second->fID = 4711;
+    second->GetPB()->Insert();
+    EXPECT_EQ(second->fID, first->fID + 1);
+}
+
+TEST_F(Layouts, TextDateAndEnumerationAccessors)
+{
+    auto k = New<TBaseKonto>();
+    k->SKtonr(QStringLiteral("12345678901234"));
+    EXPECT_EQ(k->LKtonr(), QStringLiteral("123456789012"));
+    k->SKtonr(QStringLiteral("12"));
+    EXPECT_EQ(QByteArray(k->fKtonr, 12), QByteArray("12          "));
+    EXPECT_EQ(k->LKtonr(), QStringLiteral("12"));
+    k->SKontoart_Nr(kaSachkonto);
+    EXPECT_EQ(k->fKontoart_ID, 700);
+    k->fKontoart_ID = 702;
+    EXPECT_EQ(k->LKontoart_Nr(), kaLieferant);
+    EXPECT_THROW(k->SKontoart_Nr(TKontoart(-702)), ERangeError);
+    EXPECT_THROW(k->SKontoart_Nr(TKontoart(INT32_MAX)), EIntOverflow);
+
+    auto a = New<TBaseAdresse>();
+    a->SKuerzel(QString());
+    EXPECT_EQ(a->fKuerzel[0], ' ');
+    a->SKuerzel(QStringLiteral("xy"));
+    EXPECT_EQ(a->LKuerzel(), QStringLiteral("x"));
+    const TDateTime d = TDateTime::FromDate(QDate(2024, 2, 29));
+    a->SGeburtstag(d);
+    EXPECT_EQ(a->LGeburtstag(), d);
+    EXPECT_EQ(int(a->fGeburtstag.year), 2024);
+    const TDateTime t = TDateTime::FromTime(QTime(13, 14, 15, 160));
+    a->SUhrzeit(t);
+    EXPECT_EQ(a->fUhrzeit.hour, 13);
+    EXPECT_EQ(a->fUhrzeit.hsec, 16);
+    a->SDrucker(3, QStringLiteral("Drucker drei"));
+    EXPECT_EQ(a->LDrucker(3), QStringLiteral("Drucker dr"));
+    EXPECT_EQ(a->LDrucker(1), QString());
+    EXPECT_THROW(a->LDrucker(0), ERangeError);
+    EXPECT_THROW(a->SDrucker(4, QStringLiteral("x")), ERangeError);
+}
+
+TEST_F(Layouts, ByteAndRtfAccessorsKeepTheWholeArea)
+{
+    auto d = New<TBaseKontoDaten>();
+    d->SDaten(QByteArray("ab\0cd", 5));
+    const QByteArray all = d->LDaten();
+    ASSERT_EQ(all.size(), 100);
+    EXPECT_EQ(all.left(5), QByteArray("ab\0cd", 5));
+    EXPECT_EQ(all.mid(5), QByteArray(95, '\0'));
+    d->SDaten(QByteArray(150, 'x'));
+    EXPECT_EQ(d->LDaten(), QByteArray(100, 'x'));
+
+    auto a = New<TBaseAdresse>();
+    a->SBrief_Unf(QStringLiteral("Sehr geehrte Frau Maier"));
+    EXPECT_TRUE(a->LBrief().startsWith("{\\rtf"));
+    EXPECT_EQ(a->LBrief_Unf().trimmed(), QStringLiteral("Sehr geehrte Frau Maier"));
+}
+
+namespace {
+struct FixedContext : ILayoutCurrencyContext {
+    bool swapped = false;
+    bool PrimSekTauschen() const override { return swapped; }
+    int32_t WaehrungPrimaerID() const override { return 7; }
+};
+} // namespace
+
+TEST_F(Layouts, CurrencyPairsFollowTheOpenClientsContext)
+{
+    auto a = New<TBaseAdresse>();
+    // No client open: no field is the home-currency one.
+    EXPECT_THROW(a->LBetrag(), EAssertionFailed);
+    EXPECT_THROW(PrimSekTauschen1(0), EAssertionFailed);
+    FixedContext ctx;
+    SetLayoutCurrencyContext(&ctx);
+    a->SBetrag(Currency(10));
+    a->SBetrag_Alternativ(Currency(20));
+    EXPECT_EQ(Currency(a->fBetrag_1), Currency(10));
+    EXPECT_EQ(Currency(a->fBetrag_2), Currency(20));
+    ctx.swapped = true;
+    EXPECT_EQ(a->LBetrag(), Currency(20));
+    EXPECT_EQ(a->LBetrag_Alternativ(), Currency(10));
+    a->SBetrag(Currency(30));
+    EXPECT_EQ(Currency(a->fBetrag_2), Currency(30));
+    EXPECT_TRUE(PrimSekTauschen1(0));
+    EXPECT_TRUE(PrimSekTauschen1(7));
+    EXPECT_FALSE(PrimSekTauschen1(8));
+    ctx.swapped = false;
+    EXPECT_FALSE(PrimSekTauschen1(7));
+    SetLayoutCurrencyContext(nullptr);
+}
+
+TEST_F(Layouts, RelationSlotsInOrderWithTheirVariables)
+{
+    struct Case {
+        const TRecordClassInfo* cls;
+        std::vector<int*> vars;
+    } cases[] = {
+        {TBaseAdresse::StaticClass(),
+         {&rAdresseAnrede, &rAdresseKunden, &rAdresseKonten, &rAdresseHauptadresse, &rAdresseFilialen,
+          &rAdresseAlleKontenDieAufDieseAdresseVerweisenUnd, &rAdresseVermerke}},
+        {TBaseKonto::StaticClass(),
+         {&rKontoKontoart, &rKontoKunde, &rKontoAdresse, &rKontoAdressverweis, &rKontoKonto_Daten_Segmente}},
+        {TBaseKontoDaten::StaticClass(), {&rKontoDatenSegmente}},
+        {TBaseVermerk::StaticClass(), {&rVermerkAdresse}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls->ClassName().toStdString());
+        std::unique_ptr<TRecord> r(c.cls->Create());
+        r->SetupAutoRelations();
+        ASSERT_NE(r->fRelations, nullptr);
+        EXPECT_EQ(r->fRelations->size(), c.vars.size());
+        for (size_t i = 0; i < c.vars.size(); ++i)
+            EXPECT_EQ(*c.vars[i], int(i));
+    }
+    // Each slot holds its own related record object, made on first use and kept.
+    auto konto = New<TBaseKonto>();
+    TRecord* adr = konto->GetRelation(TBaseAdresse::StaticClass(), rKontoAdresse);
+    ASSERT_NE(adr, nullptr);
+    EXPECT_TRUE(adr->InheritsFrom(TBaseAdresse::StaticClass()));
+    EXPECT_EQ(konto->GetRelation(TBaseAdresse::StaticClass(), rKontoAdresse), adr);
+    EXPECT_NE(konto->GetRelation(TBaseAdresse::StaticClass(), rKontoKunde), adr);
+}
+
+TEST_F(Layouts, PublishedPropertiesOnePerFieldTwoPerEnumeration)
+{
+    QStringList names;
+    for (const TPropInfo& p : TBaseKonto::StaticClass()->OwnProps())
+        names << p.Name;
+    EXPECT_EQ(names, (QStringList {"ID", "Ktonr", "Kontoart_ID", "Kontoart_Nr", "Matchcode", "Kunde_Adresse_ID",
+                                   "Adresse_ID", "Fibu_aktuell", "Vozi_aktuell"}));
+    const TPropDecoList* decos = TBaseKonto::Layout().info->propDecoration;
+    ASSERT_NE(decos, nullptr);
+    EXPECT_EQ(decos->baseCount, 9);
+    EXPECT_EQ(decos->propDecos[2].flags, 0);                         // Kontoart_ID: plain
+    EXPECT_EQ(decos->propDecos[3].flags, PropDecoFlag(pdDerived));   // Kontoart_Nr: through accessors
+    const int based2 = decos->propDecos[2].basedOn, based3 = decos->propDecos[3].basedOn;
+    EXPECT_EQ(based2, based3);
+    // Properties read and write the record's fields.
+    auto k = New<TBaseKonto>();
+    const TPropInfo* ktonr = GetPublishedPropInfo(TBaseKonto::StaticClass(), QStringLiteral("Ktonr"));
+    const TPropInfo* art = GetPublishedPropInfo(TBaseKonto::StaticClass(), QStringLiteral("Kontoart_Nr"));
+    ASSERT_TRUE(ktonr && art);
+    SetStrProp(TInstance(k.get()), ktonr, QStringLiteral("3300"));
+    EXPECT_EQ(k->LKtonr(), QStringLiteral("3300"));
+    SetOrdProp(TInstance(k.get()), art, 2);
+    EXPECT_EQ(k->fKontoart_ID, 702);
+    EXPECT_EQ(GetOrdProp(TInstance(k.get()), art), 2);
+    EXPECT_EQ(art->PropType->NameList.value(2), QStringLiteral("kaLieferant"));
+    // The decoration resolves to the dictionary field once the class is bound.
+    TTable* table = k->GetTable();
+    const TObject* resolved = decos->propDecos[1].ddObject;
+    EXPECT_EQ(resolved, table->GetFieldByName(QStringLiteral("Ktonr")));
+}

@@ -17,7 +17,7 @@ SET DEFAULT Adresse.Art = aaGeschaeft;
 CREATE TABLE Konto USING 'Konto.100' OWNER 'tst' OWNERACCESS READ WITH REPLACE (PRIMARY KEY (Konto_ID: ID),
   ID AUTOID, Ktonr KTONR, Kontoart KONTOART, Matchcode MATCHCODE, Kunde_Adresse_ID REFID,
   Adresse_ID REFID, Fibu_aktuell LOGICAL(1), Vozi_aktuell LOGICAL(1))
-  WITH INDEX (Ktonr UNIQUE, Kontoart: Kontoart SEG UNIQUE, Ktonr UNIQUE, Matchcode SEG CASE, ID DESC,
+  WITH INDEX (Ktonr UNIQUE, Kontoart: Kontoart SEG UNIQUE, Ktonr UNIQUE, Matchcode SEG CASE MOD, ID DESC MOD,
   Kunde_Adresse_ID NULL);
 SET DEFAULT Konto.Kontoart = kaKunde;
 CREATE TABLE Konto_Daten USING 'KtoDat.100' OWNER 'tst' OWNERACCESS READ WITH REPLACE (PRIMARY KEY (Konto_ID, Segment),
