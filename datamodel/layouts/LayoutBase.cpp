@@ -1,5 +1,6 @@
 #include "datamodel/layouts/LayoutBase.h"
 
+#include "base/records/Filters.h"
 #include "base/values/PseudoProp.h"
 
 #include <cstring>
@@ -177,6 +178,51 @@ void SetupSlots(TRecord* rec, const TLayoutDesc& desc)
 {
     for (int i = 0; i < desc.slotCount; ++i)
         *desc.slotVars[i] = rec->AddRelation();
+}
+
+// ---------------------------------------------------------------- segment tables
+
+int16_t SegmentNo(const uint8_t* data, const TLayoutDesc& desc) { return Get<int16_t>(data + desc.fields[1].offset); }
+
+void SetSegmentNo(uint8_t* data, const TLayoutDesc& desc, int16_t no) { Put(data + desc.fields[1].offset, no); }
+
+QByteArray SegmentData(const uint8_t* data, const TLayoutDesc& desc)
+{
+    return LBytes(reinterpret_cast<const char*>(data + desc.fields[2].offset), desc.fields[2].size);
+}
+
+void SetSegmentData(uint8_t* data, const TLayoutDesc& desc, const QByteArray& bytes)
+{
+    SBytes(reinterpret_cast<char*>(data + desc.fields[2].offset), desc.fields[2].size, bytes);
+}
+
+namespace {
+int32_t MasterId(TRecord* master)
+{
+    TTable* t = master ? master->GetTable() : nullptr;
+    TIndex* pk = t ? t->GetIndexByNo(0) : nullptr;
+    Assert(pk && pk->GetSegmentCount() == 1 && pk->GetSegment(0)->fField->fSize == 4,
+           QStringLiteral("DMandantBase: Segmenttabelle ohne Stammsatz mit einfachem Schlüssel"));
+    return Get<int32_t>(master->GetDataPtr() + pk->GetSegment(0)->fField->fOffset);
+}
+} // namespace
+
+void SetSegmentMaster(uint8_t* data, const TLayoutDesc& desc, TRecord* master)
+{
+    Put(data + desc.fields[0].offset, MasterId(master));
+}
+
+TFilter* CreateSegmentFilter(const TLayoutDesc& desc, TRecord* master)
+{
+    const int32_t id = MasterId(master);
+    TKeyBuffer from, to;
+    ClearKeyBuffer(from);
+    AddLongintKeySegment(from, id);
+    AddSmallintKeySegment(from, 0);
+    ClearKeyBuffer(to);
+    AddLongintKeySegment(to, id);
+    AddSmallintKeySegment(to, 32767);
+    return new TKeyFilter(from, to);
 }
 
 void SetOwnerName(TTableInfo& info, const char* owner) { StrToCharNull(QString::fromUtf8(owner), info.ownerName, 8); }

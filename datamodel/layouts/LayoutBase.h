@@ -4,6 +4,7 @@
 // relation slots) that a single set of routines works through, the typed accessors as small
 // inline helpers, and the currency context that the currency-pair accessors ask.
 
+#include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
@@ -98,6 +99,19 @@ void SetupSlots(TRecord* rec, const TLayoutDesc& desc);
 void RegisterClass(TRecordClassInfo& meta, const TLayoutDesc& desc, int32_t rowSize);
 // The owner name into the table description (nine wide characters, zero-padded).
 void SetOwnerName(TTableInfo& info, const char* owner);
+}
+
+// The segment tables' operations over their three fields (owner reference, segment number,
+// data area), for every segment layout.
+namespace qklayout {
+int16_t SegmentNo(const uint8_t* data, const TLayoutDesc& desc);
+void SetSegmentNo(uint8_t* data, const TLayoutDesc& desc, int16_t no);
+QByteArray SegmentData(const uint8_t* data, const TLayoutDesc& desc);
+void SetSegmentData(uint8_t* data, const TLayoutDesc& desc, const QByteArray& bytes);
+// The owner reference := the master's primary key (a single 4-byte field).
+void SetSegmentMaster(uint8_t* data, const TLayoutDesc& desc, TRecord* master);
+// The key filter over exactly the master's segments, in segment order.
+TFilter* CreateSegmentFilter(const TLayoutDesc& desc, TRecord* master);
 }
 
 // Upper-cases n bytes in place with the ANSI rules of Windows code page 1252: a-z, the accented
@@ -214,4 +228,23 @@ protected:
         *static_cast<Row*>(this) = Row {};
     }
     void SelectKey(int8_t no) { qklayout::SelectKey(this, no); }
+};
+
+// The layout of a segment table: a TDataSegment whose operations work on its three fields.
+template <class Derived, class Row>
+class TSegmentTableLayout : public TTableLayout<Derived, Row, TDataSegment> {
+public:
+    int16_t GetSegNo() override { return qklayout::SegmentNo(this->GetDataPtr(), Derived::Layout()); }
+    void SetSegNo(int16_t value) override { qklayout::SetSegmentNo(this->GetDataPtr(), Derived::Layout(), value); }
+    QByteArray GetData() override { return qklayout::SegmentData(this->GetDataPtr(), Derived::Layout()); }
+    void SetData(const QByteArray& value) override
+    {
+        qklayout::SetSegmentData(this->GetDataPtr(), Derived::Layout(), value);
+    }
+    void SetMaster(TRecord* aMaster) override
+    {
+        qklayout::SetSegmentMaster(this->GetDataPtr(), Derived::Layout(), aMaster);
+    }
+    TFilter* CreateFilter(TRecord* aMaster) override { return qklayout::CreateSegmentFilter(Derived::Layout(), aMaster); }
+    int GetSegmentSize() override { return Derived::Layout().fields[2].size; }
 };

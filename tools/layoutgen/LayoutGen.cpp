@@ -437,7 +437,10 @@ private:
         for (const GField& f : g.fields)
             size += f.size * f.count;
         h += QStringLiteral("static_assert(sizeof(%1Row) == %2);\n").arg(g.cls).arg(size);
-        h += QStringLiteral("class %1;\nusing %1Layout = TTableLayout<%1, %1Row, %2>;\n").arg(g.cls, fOpt.recordBase);
+        if (IsSegmentTable(g))
+            h += QStringLiteral("class %1;\nusing %1Layout = TSegmentTableLayout<%1, %1Row>;\n").arg(g.cls);
+        else
+            h += QStringLiteral("class %1;\nusing %1Layout = TTableLayout<%1, %1Row, %2>;\n").arg(g.cls, fOpt.recordBase);
         h += QStringLiteral("class %1 : public %1Layout {\n    QK_OBJECT(%1, %1Layout, TRecordClassInfo)\npublic:\n")
                  .arg(g.cls);
         h += QStringLiteral("    static const TLayoutDesc& Layout();\n");
@@ -447,6 +450,22 @@ private:
             h += KeyFunctions(g, k);
         h += QStringLiteral("};\n\n");
         return h;
+    }
+
+    // A table of an owner reference, a segment number and one data area, keyed by the first two:
+    // it keeps one long value of its owner in numbered segments.
+    static bool IsSegmentTable(const GTable& g)
+    {
+        if (g.fields.size() != 3 || g.keys.empty() || g.keys[0].segs.size() != 2)
+            return false;
+        const GField& owner = g.fields[0];
+        const GField& seg = g.fields[1];
+        const GField& data = g.fields[2];
+        const TField* dataField = data.elems[0];
+        return !owner.array && owner.kind == QLatin1String("Int32") && owner.name.endsWith(QLatin1String("_ID"))
+               && !seg.array && seg.name == QLatin1String("Segment") && seg.kind == QLatin1String("Int16")
+               && !data.array && (dataField->fDataType == dtLVar || dataField->fDataType == dtNote)
+               && g.keys[0].segs[0] == owner.elems[0] && g.keys[0].segs[1] == seg.elems[0];
     }
 
     // L/S accessors of one schema field (i: the element index parameter of an array).

@@ -34,6 +34,8 @@ bool WriteIfChanged(const QString& path, const QString& text)
 
 int main(int argc, char** argv)
 {
+    // The scratch database is thrown away: no need to wait for the disk.
+    qputenv("MKENGINE_SYNC", "0");
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);

@@ -475,3 +475,36 @@ TEST_F(Layouts, PublishedPropertiesOnePerFieldTwoPerEnumeration)
     const TObject* resolved = decos->propDecos[1].ddObject;
     EXPECT_EQ(resolved, table->GetFieldByName(QStringLiteral("Ktonr")));
 }
+
+TEST_F(Layouts, SegmentTablesKeepALongValueOfTheirOwner)
+{
+    auto konto = New<TBaseKonto>();
+    konto->SKtonr(QStringLiteral("700"));
+    konto->GetPB()->Insert();
+    auto other = New<TBaseKonto>();
+    other->SKtonr(QStringLiteral("701"));
+    other->GetPB()->Insert();
+    ASSERT_TRUE(TBaseKontoDaten::StaticClass()->InheritsFrom(TDataSegment::StaticClass()));
+    EXPECT_FALSE(TBaseVermerk::StaticClass()->InheritsFrom(TDataSegment::StaticClass()));
+
+    QByteArray value;
+    for (int i = 0; i < 250; ++i)
+        value.append(char('a' + i % 26));
+    for (TRecord* master : {static_cast<TRecord*>(konto.get()), static_cast<TRecord*>(other.get())}) {
+        const QByteArray text = master == konto.get() ? value : QByteArray("kurz");
+        std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(master, TBaseKontoDaten::StaticClass(), true));
+        s->Write(text.constData(), int(text.size()));
+        s->Save();
+    }
+    auto readAll = [](TMultiRecStream& s) {
+        s.Seek(0, 0);
+        QByteArray b(s.GetSize() + 10, '\0');
+        b.resize(s.Read(b.data(), int(b.size())));
+        return b;
+    };
+    TMultiRecStream back(konto.get(), TBaseKontoDaten::StaticClass(), true);
+    EXPECT_EQ(readAll(back), value);
+    EXPECT_EQ(back.SegmentCount(), 3); // 4 size bytes and 250 bytes in segments of 100
+    TMultiRecStream small(other.get(), TBaseKontoDaten::StaticClass(), true);
+    EXPECT_EQ(readAll(small), QByteArray("kurz"));
+}
