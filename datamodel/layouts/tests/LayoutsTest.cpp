@@ -4,6 +4,7 @@
 
 #include "datamodel/layouts/DLayoutTestBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
+#include "datamodel/layouts/tests/LayoutRoundTrip.h"
 
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
@@ -18,6 +19,8 @@
 
 #include <cstring>
 #include <memory>
+
+using namespace LayoutTest;
 
 namespace {
 
@@ -38,10 +41,7 @@ protected:
     }
     void SetUp() override
     {
-        const QString folder = tmp.path() + QStringLiteral("/db/");
-        QDir().mkpath(folder);
-        for (const QString& f : QDir(compiledDb).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(compiledDb).filePath(f), folder + f)) << f.toStdString();
+        const QString folder = CopyDatabase(compiledDb, tmp.path() + QStringLiteral("/db/"));
         dbLayoutTest = TDictionary::CreateEx(QStringLiteral("LayoutTest"), folder, 0, false, true);
         // As a database open does: every table's class is known before the first removal checks
         // its children.
@@ -60,73 +60,10 @@ protected:
         return std::unique_ptr<R>(static_cast<R*>(R::StaticClass()->Create()));
     }
 
-    // Reads into rec by key keyNo from the key buffer its SetKey left; false for "not found".
-    static bool ReadByKey(TRecord& rec)
-    {
-        TMkPB* pb = rec.GetPB();
-        pb->SetStatusFilter({4});
-        pb->Get(5);
-        return pb->status() == 0;
-    }
-
     qktest::TempFolder tmp;
     static inline qktest::TempFolder* compiled = nullptr;
     static inline QString compiledDb;
 };
-
-// A value per field that differs from field to field and from the empty value.
-void FillGenerically(TRecord& rec, const TLayoutDesc& desc, int seed)
-{
-    uint8_t* data = rec.GetDataPtr();
-    for (int i = 0; i < desc.fieldCount; ++i) {
-        const TLayoutField& f = desc.fields[i];
-        uint8_t* p = data + f.offset;
-        const int v = seed * 100 + i + 1;
-        switch (f.kind) {
-        case TLayoutKind::AutoInc: break;
-        case TLayoutKind::Int8:
-        case TLayoutKind::UInt8: *p = uint8_t(v % 100 + 1); break;
-        case TLayoutKind::Logical: *p = 1; break;
-        case TLayoutKind::Int16: {
-            const int16_t x = int16_t(v);
-            std::memcpy(p, &x, 2);
-            break;
-        }
-        case TLayoutKind::Int32: std::memcpy(p, &v, 4); break;
-        case TLayoutKind::EnumId: {
-            const int32_t x = f.enumeration ? f.enumeration->base + (seed % f.enumeration->count) : v;
-            std::memcpy(p, &x, 4);
-            break;
-        }
-        case TLayoutKind::Float8: {
-            const double x = v + 0.5;
-            std::memcpy(p, &x, 8);
-            break;
-        }
-        case TLayoutKind::Curr: {
-            const int64_t x = int64_t(v) * 10000 + 25;
-            std::memcpy(p, &x, 8);
-            break;
-        }
-        case TLayoutKind::Date: qklayout::SDate(*reinterpret_cast<TSSDate*>(p), TDateTime::FromDate(QDate(2020, 1, 1).addDays(v))); break;
-        case TLayoutKind::Time: qklayout::STime(*reinterpret_cast<TSSTime*>(p), TDateTime::FromTime(QTime(10, 0).addSecs(v))); break;
-        case TLayoutKind::Char: qklayout::SChar(reinterpret_cast<char*>(p), f.size, QStringLiteral("W%1").arg(v)); break;
-        case TLayoutKind::Bytes:
-        case TLayoutKind::Rtf: qklayout::SBytes(reinterpret_cast<char*>(p), f.size, QByteArray::number(v)); break;
-        }
-    }
-}
-
-QByteArray Bytes(TRecord& rec) { return QByteArray(reinterpret_cast<const char*>(rec.GetDataPtr()), rec.GetSize()); }
-
-const TLayoutDesc& DescOf(const TRecordClassInfo* cls)
-{
-    std::unique_ptr<TRecord> r(cls->Create());
-    auto* layout = dynamic_cast<ILayoutRecord*>(r.get());
-    if (!layout)
-        throw Exception(cls->ClassName() + QStringLiteral(": no layout"));
-    return layout->LayoutDesc();
-}
 
 } // namespace
 
@@ -159,48 +96,8 @@ TEST_F(Layouts, EveryClassHasTheRecordLengthAndOffsetsOfItsTable)
 // Every table: insert, read back by each of its keys, update, read again, delete.
 TEST_F(Layouts, EveryTableRoundTripsThroughEveryKey)
 {
-    for (const TRecordClassInfo* cls : DLayoutTestBaseClasses()) {
-        SCOPED_TRACE(cls->ClassName().toStdString());
-        const TLayoutDesc& desc = DescOf(cls);
-        std::unique_ptr<TRecord> rec(cls->Create());
-        FillGenerically(*rec, desc, 1);
-        rec->GetPB()->Insert();
-        ASSERT_EQ(rec->GetPB()->status(), 0);
-        TTable* t = rec->GetTable();
-        for (int k = 0; k < t->GetIndexCount(); ++k) {
-            const int no = t->GetIndex(k)->fNo;
-            std::unique_ptr<TRecord> probe(cls->Create());
-            probe->CopyDataFrom(rec.get());
-            qklayout::SelectKey(probe.get(), int8_t(no));
-            std::memset(probe->GetDataPtr(), 0, size_t(probe->GetSize()));
-            ASSERT_TRUE(ReadByKey(*probe)) << "key " << no;
-            EXPECT_EQ(Bytes(*probe), Bytes(*rec)) << "key " << no;
-        }
-        // A new value in every field that no unmodifiable key covers.
-        const QByteArray before = Bytes(*rec);
-        FillGenerically(*rec, desc, 2);
-        for (int k = 0; k < t->GetIndexCount(); ++k) {
-            const TIndex* index = t->GetIndex(k);
-            if (index->GetModifiable())
-                continue;
-            for (int s = 0; s < index->GetSegmentCount(); ++s) {
-                const TField* f = index->GetSegment(s)->fField;
-                std::memcpy(rec->GetDataPtr() + f->fOffset, before.constData() + f->fOffset, size_t(f->fSize));
-            }
-        }
-        EXPECT_NE(Bytes(*rec), before);
-        rec->GetPB()->Update();
-        std::unique_ptr<TRecord> again(cls->Create());
-        again->CopyDataFrom(rec.get());
-        qklayout::SelectKey(again.get(), 0);
-        ASSERT_TRUE(ReadByKey(*again));
-        EXPECT_EQ(Bytes(*again), Bytes(*rec));
-        again->GetPB()->Remove();
-        std::unique_ptr<TRecord> gone(cls->Create());
-        gone->CopyDataFrom(rec.get());
-        qklayout::SelectKey(gone.get(), 0);
-        EXPECT_FALSE(ReadByKey(*gone));
-    }
+    for (const TRecordClassInfo* cls : DLayoutTestBaseClasses())
+        ExpectRoundTrip(cls);
 }
 
 TEST_F(Layouts, TheGeneratedKeySettersReadTheirRecord)
