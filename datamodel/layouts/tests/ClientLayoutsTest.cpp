@@ -20,9 +20,7 @@ protected:
     static void SetUpTestSuite()
     {
         compiled = new qktest::TempFolder;
-        compiledDb = CompileSchemaFile(QStringLiteral(QK_CLIENT_SCHEMA), compiled->path());
-        AbortAnyTransaction();
-        Dictionaries()->Clear();
+        compiledDb = CompileTemplateDatabase(QStringLiteral(QK_CLIENT_SCHEMA), compiled->path());
     }
     static void TearDownTestSuite()
     {

@@ -1,5 +1,8 @@
 #include "datamodel/layouts/tests/LayoutRoundTrip.h"
 
+#include "base/records/SSMkAccEngine.h"
+#include "datamodel/layouts/SchemaFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QDate>
@@ -157,4 +160,20 @@ QString CopyDatabase(const QString& from, const QString& target)
         EXPECT_TRUE(copied) << f.toStdString();
     }
     return QDir(target).absolutePath() + u'/';
+}
+
+QString CompileTemplateDatabase(const QString& schemaFile, const QString& folder)
+{
+    qputenv("MKENGINE_SYNC", "0");
+    QString db;
+    try {
+        db = CompileSchemaFile(schemaFile, folder);
+    } catch (...) {
+        qunsetenv("MKENGINE_SYNC");
+        throw;
+    }
+    AbortAnyTransaction();
+    Dictionaries()->Clear();
+    qunsetenv("MKENGINE_SYNC");
+    return db;
 }

@@ -16,5 +16,8 @@ bool ReadByKey(TRecord& rec);
 // Inserts a record of cls, reads it back by every key, updates the fields no unmodifiable key
 // covers, reads it again and deletes it (GoogleTest failures name the class and key).
 void ExpectRoundTrip(const TRecordClassInfo* cls);
+// Compiles a schema into folder for tests to copy from, without waiting for the disk (the copies
+// are what the tests use); answers the dictionary folder.
+QString CompileTemplateDatabase(const QString& schemaFile, const QString& folder);
 // Copies the files of a compiled database folder into target; answers target.
 QString CopyDatabase(const QString& from, const QString& target);

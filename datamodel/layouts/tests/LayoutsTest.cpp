@@ -30,9 +30,7 @@ protected:
     static void SetUpTestSuite()
     {
         compiled = new qktest::TempFolder;
-        compiledDb = CompileSchemaFile(QStringLiteral(QK_LAYOUT_TEST_SCHEMA), compiled->path());
-        AbortAnyTransaction();
-        Dictionaries()->Clear();
+        compiledDb = CompileTemplateDatabase(QStringLiteral(QK_LAYOUT_TEST_SCHEMA), compiled->path());
     }
     static void TearDownTestSuite()
     {
