@@ -30,8 +30,8 @@ CREATE TABLE Mandant USING 'Mandant' + VersionExt
   Art CHAR(10)
 )
 WITH INDEX (
-  Matchcode: Matchcode UNIQUE MOD SEG, Code,
-  Bezeichnung: Bezeichnung UNIQUE MOD SEG, Code
+  Matchcode: Matchcode UNIQUE MOD SEG, Code UNIQUE MOD,
+  Bezeichnung: Bezeichnung UNIQUE MOD SEG, Code UNIQUE MOD
 );
 
 CREATE TABLE Mandantenrecht USING 'MRecht' + VersionExt
@@ -56,7 +56,7 @@ CREATE TABLE PBenutzer USING 'PBenutz' + VersionExt
   Zeit TIME
 )
 WITH INDEX (
-  Zeitpunkt: Datum SEG, Zeit SEG, SBenutzer_ID UNIQUE MOD
+  Zeitpunkt: Datum UNIQUE MOD SEG, Zeit UNIQUE MOD SEG, SBenutzer_ID UNIQUE MOD
 );
 
 CREATE TABLE PBenutzer_Taetigkeit USING 'PBTaetig' + VersionExt
@@ -71,8 +71,8 @@ CREATE TABLE PBenutzer_Taetigkeit USING 'PBTaetig' + VersionExt
   Any_Text NOTE(1024)
 )
 WITH INDEX (
-  Taetigkeit SEG, PBenutzer_ID SEG, Any_ID UNIQUE MOD,
-  Taetigkeit SEG, Any_ID MOD
+  Taetigkeit UNIQUE MOD SEG, PBenutzer_ID UNIQUE MOD SEG, Any_ID UNIQUE MOD,
+  Taetigkeit MOD SEG, Any_ID MOD
 );
 
 CREATE TABLE Formular USING 'Formular' + VersionExt
@@ -147,8 +147,8 @@ CREATE TABLE BFilter USING 'BFilter' + VersionExt
   Temporaer LOGICAL(1)
 )
 WITH INDEX (
-  Name: SBenutzer_ID SEG, Art SEG, Herkunft SEG, Name UNIQUE MOD,
-  Aktuell: SBenutzer_ID UNIQUE ANYNULL SEG, Art ANYNULL SEG, Herkunft ANYNULL SEG, Aktuell ANYNULL,
+  Name: SBenutzer_ID UNIQUE MOD SEG, Art UNIQUE MOD SEG, Herkunft UNIQUE MOD SEG, Name UNIQUE MOD,
+  Aktuell: SBenutzer_ID UNIQUE ANYNULL SEG, Art UNIQUE ANYNULL SEG, Herkunft UNIQUE ANYNULL SEG, Aktuell UNIQUE ANYNULL,
   Herkunft: Art SEG, Herkunft SEG, Name SEG, SBenutzer_ID
 );
 

@@ -63,6 +63,6 @@ CREATE TABLE SBenutzer USING 'SBenutz' + VersionExt
 )
 WITH INDEX (
   Anmeldename UNIQUE MOD,
-  Name: Name UNIQUE MOD SEG, ID,
+  Name: Name UNIQUE MOD SEG, ID UNIQUE MOD,
   Workflow_User UNIQUE MOD ANYNULL(20) SEG, ID UNIQUE MOD ANYNULL
 );
