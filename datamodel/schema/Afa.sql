@@ -154,6 +154,8 @@ CREATE TABLE Anlagegut_Kateg USING 'AnlageKa' + VersionExt
 WITH INDEX (
   AnlagegutKategorie: Anlagegut_ID UNIQUE MOD SEG, AFA_Kategorie_ID UNIQUE MOD
 );
+SET DEFAULT Anlagegut_Kateg.Abschreibungsart = aaLinear;
+SET DEFAULT Anlagegut_Kateg.SteuerbeguenstArt = saKeine;
 
 CREATE TABLE Anlagegut_Beweg USING 'AnlageBw' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -357,6 +359,7 @@ CREATE TABLE Anlagegut_Kst USING 'Anlagkst' + VersionExt
 WITH INDEX (
   Anlagegut: Anlagegut_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Anlagegut_Kst.Art = kvStamm;
 
 CREATE TABLE StilleRuecklage USING 'StilleRL' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -425,3 +428,5 @@ WITH INDEX (
   Abgangsdatum: Anlagegut_Kateg_ID UNIQUE MOD SEG, Datum UNIQUE MOD SEG, ID UNIQUE MOD,
   Anlagegut_UID UNIQUE MOD SEG, AFA_Kategorie_ID UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT TeilwertAbgang.Abgangsart = aaVerkauf;
+SET DEFAULT TeilwertAbgang.IFBArt = iaSteuerNeutral;

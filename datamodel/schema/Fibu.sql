@@ -33,6 +33,7 @@ WITH INDEX (
   Matchcode: Matchcode UNIQUE MOD SEG, Code UNIQUE MOD,
   Bezeichnung: Bezeichnung UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Mandant.Aktiv = True;
 
 CREATE TABLE Mandantenrecht USING 'MRecht' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -101,6 +102,10 @@ WITH INDEX (
   Code: Kategorie UNIQUE MOD SEG, Sprache_Sprache UNIQUE MOD SEG, Listen_ID UNIQUE MOD SEG, Code UNIQUE MOD SEG, Herkunft UNIQUE MOD,
   Variante: Kategorie SEG, Sprache_Sprache SEG, Listen_ID SEG, Variante SEG, Herkunft
 );
+SET DEFAULT Formular.Herkunft = fhStandard;
+SET DEFAULT Formular.Reserviert3 = 1;
+SET DEFAULT Formular.XMLDatenart = '';
+SET DEFAULT Formular.Reserviert5 = 3200;
 
 CREATE TABLE Formulardaten USING 'Formdat' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 OWNER DataOwnerName OWNERACCESS READ WITH REPLACE

@@ -646,6 +646,11 @@ WITH INDEX (
   Matchcode: Bezeichnung UNIQUE MOD,
   Belegtypen: Art UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Belegart.Art = btStandard;
+SET DEFAULT Belegart.OP_Bearbeitung = opBildung;
+SET DEFAULT Belegart.LetzteBelegnummer = '';
+SET DEFAULT Belegart.LetzteVorlageNr = '';
+SET DEFAULT Belegart.FakturierungArt = faKeine;
 
 CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -661,10 +666,10 @@ CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   Art GLIEDERKOPFART,
   SubRoot INTEGER(4),
   Root INTEGER(4),
-  Summe Logical(1),
-  Ueberschrift Logical(1),
-  Details Logical(1),
-  Summentext Logical(1),
+  Summe Logical(1) (INIT),
+  Ueberschrift Logical(1) (INIT),
+  Details Logical(1) (INIT),
+  Summentext Logical(1) (INIT),
   Sortierung INTEGER(4),
   Mengen_Bezeichnung CHAR(20),
   Summe_Pro_Einheit LOGICAL(1),
@@ -692,7 +697,7 @@ CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   FormatDel07 CHAR(1),
   FormatDel08 CHAR(1),
   FormatDel09 CHAR(1),
-  AuswFuerBuchungsjahr LOGICAL(1),
+  AuswFuerBuchungsjahr LOGICAL(1) (INIT),
   AutoGld_Anzahl INTEGER(4),
   AutoGld_TVB INTEGER(4),
   AutoGld_KtoNr CHAR(20),
@@ -701,18 +706,18 @@ CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   Basis_GS_2_ID REFID,
   Basis_GS_3_ID REFID,
   Jahr_GuVKto_anzeigen LOGICAL(1),
-  FormatAnz00 INTEGER(1),
-  FormatAnz01 INTEGER(1),
-  FormatAnz02 INTEGER(1),
-  FormatAnz03 INTEGER(1),
-  FormatAnz04 INTEGER(1),
-  FormatAnz05 INTEGER(1),
-  FormatAnz06 INTEGER(1),
-  FormatAnz07 INTEGER(1),
-  FormatAnz08 INTEGER(1),
+  FormatAnz00 INTEGER(1) (INIT),
+  FormatAnz01 INTEGER(1) (INIT),
+  FormatAnz02 INTEGER(1) (INIT),
+  FormatAnz03 INTEGER(1) (INIT),
+  FormatAnz04 INTEGER(1) (INIT),
+  FormatAnz05 INTEGER(1) (INIT),
+  FormatAnz06 INTEGER(1) (INIT),
+  FormatAnz07 INTEGER(1) (INIT),
+  FormatAnz08 INTEGER(1) (INIT),
   FormatAnz09 INTEGER(1),
   BasisBildung BASISBILDUNGSTYP,
-  BasisBildungEbene INTEGER(1)
+  BasisBildungEbene INTEGER(1) (INIT)
 )
 WITH INDEX (
   Code: Art UNIQUE MOD ANYNULL SEG, RootCode UNIQUE MOD ANYNULL SEG, IstRoot UNIQUE MOD ANYNULL,
@@ -723,6 +728,23 @@ WITH INDEX (
   Art MOD SEG, DosKopf MOD,
   Vorgaenger UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Gliederschluessel.Summe = True;
+SET DEFAULT Gliederschluessel.Ueberschrift = True;
+SET DEFAULT Gliederschluessel.Details = True;
+SET DEFAULT Gliederschluessel.Summentext = True;
+SET DEFAULT Gliederschluessel.AuswFuerBuchungsjahr = True;
+SET DEFAULT Gliederschluessel.FormatAnz00 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz01 = 2;
+SET DEFAULT Gliederschluessel.FormatAnz02 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz03 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz04 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz05 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz06 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz07 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz08 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz09 = 1;
+SET DEFAULT Gliederschluessel.BasisBildung = bbStandard;
+SET DEFAULT Gliederschluessel.BasisBildungEbene = 0;
 
 CREATE TABLE Konto_Bewegung USING 'KontoBew' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -796,6 +818,16 @@ WITH INDEX (
   Wareneingangsbuch_Nummer: Buchungsjahr_ID UNIQUE MOD ANYNULL SEG, WEB_Nummer UNIQUE MOD ANYNULL SEG, Belegdatum UNIQUE MOD ANYNULL SEG, Belegnummer_Alt UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL,
   Spenden: Spender_ID UNIQUE MOD ANYNULL SEG, Belegdatum UNIQUE MOD ANYNULL SEG, Belegnummer_Alt UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT Konto_Bewegung.Buchungstyp = btHaupt;
+SET DEFAULT Konto_Bewegung.Kontoart = kaKundenkonto;
+SET DEFAULT Konto_Bewegung.Mwst_Art = maKeine;
+SET DEFAULT Konto_Bewegung.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT Konto_Bewegung.KU_UID_Lieferart = lkOhne;
+SET DEFAULT Konto_Bewegung.LI_UID_Lieferart = llOhne;
+SET DEFAULT Konto_Bewegung.Betragstyp = btBrutto;
+SET DEFAULT Konto_Bewegung.Journalart = jaFibu;
+SET DEFAULT Konto_Bewegung.UST_Version = uvVereinbart;
+SET DEFAULT Konto_Bewegung.SteuerUndEA = seaNormal;
 
 CREATE TABLE Kore_Bewegung USING 'KoreBew' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -878,6 +910,9 @@ WITH INDEX (
   Budgetbuchung UNIQUE MOD SEG, Datum UNIQUE MOD SEG, Profitcenter_ID UNIQUE MOD SEG, Kostenstelle_ID UNIQUE MOD SEG, Kostentraeger_ID UNIQUE MOD SEG, Kostenart_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Budgetbuchung UNIQUE MOD SEG, Datum UNIQUE MOD SEG, Profitcenter_ID UNIQUE MOD SEG, Kostenstelle_ID UNIQUE MOD SEG, Kostentraeger_ID UNIQUE MOD SEG, Kostenart_ID UNIQUE MOD SEG, Zusatzfeld1_ID UNIQUE MOD SEG, Zusatzfeld2_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Kore_Bewegung.Buchungsart = kbBuchhaltung;
+SET DEFAULT Kore_Bewegung.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT Kore_Bewegung.KoartTyp = kaFix;
 
 CREATE TABLE Journal_Header USING 'JouHead' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -924,6 +959,8 @@ WITH INDEX (
   Journalart UNIQUE MOD SEG, Erstellungsdatum UNIQUE MOD SEG, ID UNIQUE MOD,
   Buchungsjahr_ID UNIQUE MOD SEG, Exportdatum UNIQUE MOD SEG, Exportzeit UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Journal_Header.Journalart = jaFibu;
+SET DEFAULT Journal_Header.EinAusArt = eaUnbekannt;
 
 CREATE TABLE Journal_Zeile USING 'Jouzeile' + VersionExt
   PAGESIZE 4096 PREALLOCATE 2 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -956,6 +993,9 @@ WITH INDEX (
   JouHead_ID UNIQUE MOD SEG, inSplitt_Nummer UNIQUE MOD SEG, ID UNIQUE MOD,
   JouHead_ID UNIQUE MOD SEG, hauptZeileSort UNIQUE MOD SEG, inSplitt_Nummer UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Journal_Zeile.Buchvorgang = bvOhneZahlung;
+SET DEFAULT Journal_Zeile.Journalart = jaFibu;
+SET DEFAULT Journal_Zeile.Eingabeart = eaNull;
 
 CREATE TABLE Kontosuche USING 'Kontosuc' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -977,6 +1017,7 @@ WITH INDEX (
   Konto_ID: Konto_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Matchcode UNIQUE MOD SEG, Konto_ID UNIQUE MOD
 );
+SET DEFAULT Kontosuche.Prioritaet = 100;
 
 CREATE TABLE Kostenart USING 'Koart' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1010,6 +1051,7 @@ WITH INDEX (
   KoartTyp: Art UNIQUE MOD SEG, Code UNIQUE MOD,
   Konzernkostenart: Konzern_KoartCode UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Kostenart.Art = kaFix;
 
 CREATE TABLE Kostenstelle USING 'Kstelle' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1110,6 +1152,9 @@ WITH INDEX (
   KostenartRoot: Kostenart_ID UNIQUE MOD SEG, Gliederschl_Root UNIQUE MOD SEG, ID UNIQUE MOD,
   nach_Gliederschl: Gliederschl_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Koart_Gliederung.Basis = True;
+SET DEFAULT Koart_Gliederung.BasisBildung = bbStandard;
+SET DEFAULT Koart_Gliederung.BasisBildungEbene = 0;
 
 CREATE TABLE Kst_Gliederung USING 'Kstgl' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1478,6 +1523,10 @@ WITH INDEX (
   Nach_PersEBKonto: Pers_EBKonto_ID UNIQUE MOD SEG, Buchungsjahr_ID UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Nach_SachEBKonto: Sach_EBKonto_ID UNIQUE MOD SEG, Buchungsjahr_ID UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Saldo_Jahr.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT Saldo_Jahr.EB_Automatisch = True;
+SET DEFAULT Saldo_Jahr.Budgetaufteilung = baZwoelftel;
+SET DEFAULT Saldo_Jahr.Fristigkeit = frKurzfristig;
 
 CREATE TABLE Saldo_Monat USING 'Saldomon' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1503,6 +1552,7 @@ WITH INDEX (
   Nach_Konto: Konto_ID UNIQUE MOD SEG, Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD,
   Nach_Datum: Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Konto_ID UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD
 );
+SET DEFAULT Saldo_Monat.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE Kore_Saldo_Monat USING 'Koremon' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1555,6 +1605,7 @@ WITH INDEX (
   Kst_Monat: Kst_ID UNIQUE MOD ANYNULL SEG, Jahr UNIQUE MOD ANYNULL SEG, Monat UNIQUE MOD ANYNULL SEG, Koart_ID UNIQUE MOD ANYNULL SEG, Profitcenter_ID UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL,
   Ktr_Monat: Ktr_ID UNIQUE MOD ANYNULL SEG, Jahr UNIQUE MOD ANYNULL SEG, Monat UNIQUE MOD ANYNULL SEG, Koart_ID UNIQUE MOD ANYNULL SEG, Profitcenter_ID UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT Kore_Saldo_Monat.Budgetaufteilung = bakZwoelftel;
 
 CREATE TABLE Gliederung_Menge USING 'KoartGlM' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1664,6 +1715,8 @@ CREATE TABLE UVA USING 'Uva' + VersionExt
 WITH INDEX (
   Periode: Hausfinanzamt_ID UNIQUE MOD SEG, Mwst_Periode UNIQUE MOD
 );
+SET DEFAULT UVA.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT UVA.Rueck_Kontoverbinung = kvBlz;
 
 CREATE TABLE Zahlungsverkehr USING 'Jouzaver' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1705,6 +1758,11 @@ WITH INDEX (
   ZahlungsverkehrModus UNIQUE MOD SEG, Status UNIQUE MOD SEG, Datum UNIQUE MOD SEG, ID UNIQUE MOD,
   FindIt UNIQUE MOD SEG, ZV_Zahlart UNIQUE MOD
 );
+SET DEFAULT Zahlungsverkehr.Status = zsVorschlag;
+SET DEFAULT Zahlungsverkehr.ZahlungsverkehrModus = zvZahlung;
+SET DEFAULT Zahlungsverkehr.ZV_Zahlart = zzOhne;
+SET DEFAULT Zahlungsverkehr.Sortiert_Nach = snKtonr;
+SET DEFAULT Zahlungsverkehr.UNDO_Status = zsVorschlag;
 
 CREATE TABLE ZahlungsverkehrZeile USING 'JouverZe' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1758,6 +1816,15 @@ WITH INDEX (
   EB_IDX: Zahlungsverkehr_ID UNIQUE MOD SEG, Waehrung_ID UNIQUE MOD SEG, Df_Auslandsueberw UNIQUE MOD SEG, AbrechnungsWEH_ID UNIQUE MOD SEG, Bankgeschaeft_Kz UNIQUE MOD SEG, ID UNIQUE MOD,
   Sortiert: Zahlungsverkehr_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, Adresse_Bank_ID UNIQUE MOD SEG, Waehrung_ID UNIQUE MOD SEG, Zeilennummer UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT ZahlungsverkehrZeile.Status = zsVorschlag;
+SET DEFAULT ZahlungsverkehrZeile.Spesen_Zu_Lasten = zlBeide;
+SET DEFAULT ZahlungsverkehrZeile.Df_Auslandsueberw = dfStandard;
+SET DEFAULT ZahlungsverkehrZeile.Scheck_Sendung = ssEingeschrieben;
+SET DEFAULT ZahlungsverkehrZeile.Bankgeschaeft_Kz = bkOhne;
+SET DEFAULT ZahlungsverkehrZeile.Zahlungs_Titel = ztImportTransit;
+SET DEFAULT ZahlungsverkehrZeile.Zeilennummer = 1;
+SET DEFAULT ZahlungsverkehrZeile.AB_Kontoverbindung = kvBlz;
+SET DEFAULT ZahlungsverkehrZeile.AB_Bankkontoeingart = beKontonummer;
 
 CREATE TABLE ZahlungsZeileDetail USING 'JouverZd' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1789,6 +1856,7 @@ WITH INDEX (
   ZahlungsZeile_ID UNIQUE MOD SEG, Faellig_Am UNIQUE MOD SEG, ID UNIQUE MOD,
   ZahlungsZeile_ID UNIQUE MOD SEG, OP_Projektnummer UNIQUE MOD SEG, Faellig_Am UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT ZahlungsZeileDetail.Faelligkeitsart = faNetto;
 
 CREATE TABLE TmpLieferantOP USING 'TmpLiOP' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1809,6 +1877,8 @@ WITH INDEX (
   Nach_Datum: ZVModus UNIQUE MOD SEG, Datum UNIQUE MOD SEG, KontoNr UNIQUE MOD SEG, ID UNIQUE MOD,
   Nach_KontoNr: ZVModus UNIQUE MOD SEG, KontoNr UNIQUE MOD SEG, Datum UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT TmpLieferantOP.ZVModus = zvZahlung;
+SET DEFAULT TmpLieferantOP.ZV_Zahlart = zzOhne;
 
 CREATE TABLE Waelzen_Umlegen_Von USING 'WaelzUmV' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1847,6 +1917,11 @@ CREATE TABLE Waelzen_Umlegen_Von USING 'WaelzUmV' + VersionExt
 WITH INDEX (
   Monat: IstVorlage UNIQUE MOD SEG, Umlegen UNIQUE MOD SEG, Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Hierarchie_Code UNIQUE MOD SEG, Gruppe UNIQUE MOD SEG, Kostenstelle_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Waelzen_Umlegen_Von.Betrageingabeart = beBetrag;
+SET DEFAULT Waelzen_Umlegen_Von.KoartTyp = ka2Fix;
+SET DEFAULT Waelzen_Umlegen_Von.Gruppe = 'A';
+SET DEFAULT Waelzen_Umlegen_Von.BuchenMitKoartTyp = ka2Beides;
+SET DEFAULT Waelzen_Umlegen_Von.Aktiv = True;
 
 CREATE TABLE Waelzen_Umlegen_Nach USING 'WaelzUmN' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1893,6 +1968,8 @@ CREATE TABLE Sachkonto_Kst USING 'Sachkst' + VersionExt
 WITH INDEX (
   Sachkonto: Sachkonto_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Sachkonto_Kst.Art = kvStamm;
+SET DEFAULT Sachkonto_Kst.Aufteilungsart = atProzent;
 
 CREATE TABLE Benutzer_Taetigkeit USING 'BTaetig' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1909,6 +1986,7 @@ WITH INDEX (
   Taetigkeit UNIQUE MOD SEG, Benutzer_ID UNIQUE MOD SEG, Any_ID UNIQUE MOD,
   Taetigkeit MOD SEG, Any_ID MOD
 );
+SET DEFAULT Benutzer_Taetigkeit.Taetigkeit = taZahlung;
 
 CREATE TABLE Mahnung_Text USING 'MahnText' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1925,6 +2003,7 @@ CREATE TABLE Mahnung_Text USING 'MahnText' + VersionExt
 WITH INDEX (
   Mahnart_ID UNIQUE MOD SEG, Mahnstufe UNIQUE MOD SEG, Sprache_Code UNIQUE MOD SEG, Mahntext_Art UNIQUE MOD
 );
+SET DEFAULT Mahnung_Text.Mahntext_Art = maKopf;
 
 CREATE TABLE Sammelimport USING 'ImportS' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2217,6 +2296,7 @@ CREATE TABLE ZahlungseingangOP USING 'ZahlEinS' + VersionExt
 WITH INDEX (
   Zahlungseingang_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT ZahlungseingangOP.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE Ratenkonfiguration USING 'RatenCfg' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2289,6 +2369,7 @@ CREATE TABLE RatenkonfigurationOP USING 'RatenOP' + VersionExt
 WITH INDEX (
   Bezeichnung: Bezeichnung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT RatenkonfigurationOP.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE RatenkonfOPDetail USING 'RatenOPD' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2310,6 +2391,7 @@ WITH INDEX (
   Sortierung: RatenOP_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD,
   Datum: Datum UNIQUE MOD SEG, RatenOP_ID UNIQUE MOD
 );
+SET DEFAULT RatenkonfOPDetail.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE Selbstbemkennzeichen USING 'Selbstbe' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2390,6 +2472,7 @@ WITH INDEX (
   Waehrung_Datum: Waehrung_ID UNIQUE MOD SEG, Ab_Datum UNIQUE MOD,
   Datum_Waehrung: Ab_Datum UNIQUE MOD SEG, Waehrung_ID UNIQUE MOD
 );
+SET DEFAULT WaehrungKurs.Faktor = wfEins;
 
 CREATE TABLE KonzernSachkonto USING 'KonzSach' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2407,6 +2490,7 @@ WITH INDEX (
   Matchcode: Matchcode UNIQUE MOD SEG, Ktonr UNIQUE MOD,
   Nach_Art: Art UNIQUE MOD SEG, Ktonr UNIQUE MOD
 );
+SET DEFAULT KonzernSachkonto.Art = saBestand;
 
 CREATE TABLE KonzernKostenart USING 'KonKoart' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2423,6 +2507,7 @@ WITH INDEX (
   Bezeichnung: Bezeichnung UNIQUE MOD SEG, Code UNIQUE MOD,
   Nach_Art: Art UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT KonzernKostenart.Art = kaFix;
 
 CREATE TABLE KonzernkontoUmsatz USING 'KonzKUms' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2436,6 +2521,7 @@ CREATE TABLE KonzernkontoUmsatz USING 'KonzKUms' + VersionExt
 WITH INDEX (
   Nach_Kontoart: Kontoart UNIQUE MOD SEG, Ktonr UNIQUE MOD
 );
+SET DEFAULT KonzernkontoUmsatz.Kontoart = kaKundenkonto;
 
 CREATE TABLE Profitcenter USING 'ProfitC' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2496,6 +2582,7 @@ CREATE TABLE EAFormatierung USING 'EAForma2' + VersionExt
 WITH INDEX (
   Art: FormatGruppe UNIQUE MOD ANYNULL(255) SEG, Code UNIQUE MOD ANYNULL
 );
+SET DEFAULT EAFormatierung.FormatGruppe = eafKeine;
 
 CREATE TABLE EAFormatOption USING 'EAFmtOpt' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2559,6 +2646,8 @@ WITH INDEX (
   Code: EAGliederung_Code UNIQUE MOD ANYNULL SEG, Code UNIQUE MOD ANYNULL,
   Spaltendefinition: Spaltendefinition UNIQUE MOD ANYNULL SEG, Code UNIQUE MOD ANYNULL
 );
+SET DEFAULT EAGldAuswertung.Aktiv = True;
+SET DEFAULT EAGldAuswertung.GesamtsummeBeiKore = True;
 
 CREATE TABLE EAGldAuswSpalte USING 'EAAusSp' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2628,6 +2717,23 @@ CREATE TABLE EAGldAuswSpalte USING 'EAAusSp' + VersionExt
 WITH INDEX (
   EAGldAuswertung_ID UNIQUE MOD ANYNULL SEG, PosIndex UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT EAGldAuswSpalte.EB_Soll = True;
+SET DEFAULT EAGldAuswSpalte.EB_Haben = True;
+SET DEFAULT EAGldAuswSpalte.Soll = True;
+SET DEFAULT EAGldAuswSpalte.Haben = True;
+SET DEFAULT EAGldAuswSpalte.UmsatzBeiBestand = False;
+SET DEFAULT EAGldAuswSpalte.UmNachbuchungen = eauMitUmNach;
+SET DEFAULT EAGldAuswSpalte.Kore_Fix = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Variabel = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Buchhaltung = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Haendisch = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Waelzen = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Umlegen = True;
+SET DEFAULT EAGldAuswSpalte.FilterSpalte = True;
+SET DEFAULT EAGldAuswSpalte.Spezialspalte = essWerte;
+SET DEFAULT EAGldAuswSpalte.ZeitModus_Von = easRelBisMonat;
+SET DEFAULT EAGldAuswSpalte.ZeitModus_Bis = easRelBisMonat;
+SET DEFAULT EAGldAuswSpalte.ExtKoreAusZeile = eskSachkonto;
 
 CREATE TABLE EAGldAuswZeile USING 'EAAusZei' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2749,6 +2855,13 @@ WITH INDEX (
   Alle_Daten: LinearSort MOD,
   Aenderungsdatum MOD SEG, Aenderungszeit MOD
 );
+SET DEFAULT EAGliederung.Art = gtBasis;
+SET DEFAULT EAGliederung.SubAllowed = gaAlle;
+SET DEFAULT EAGliederung.ExtDatenArt = eaaFormel;
+SET DEFAULT EAGliederung.ExtDatenLevelArt = elaAlle;
+SET DEFAULT EAGliederung.ExtDatenLevel2Art = elaAlle;
+SET DEFAULT EAGliederung.Fristigkeit = frAlle;
+SET DEFAULT EAGliederung.DatenEinschraenkung = gdKoreUndFibu;
 
 CREATE TABLE SaldoCache USING 'SaldoC' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2808,6 +2921,7 @@ WITH INDEX (
   Konto: Buchungsjahr_ID UNIQUE MOD SEG, Ktonr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, ID UNIQUE MOD,
   Header_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT SaldoCacheUmbuchung.Fristigkeit = frAlle;
 
 CREATE TABLE GeloeschteDaten USING 'GelDat' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2822,6 +2936,7 @@ WITH INDEX (
   Datensatztyp UNIQUE MOD SEG, Loesch_Datum UNIQUE MOD SEG, ID UNIQUE MOD,
   Datensatztyp UNIQUE MOD SEG, Datensatz_ID UNIQUE MOD
 );
+SET DEFAULT GeloeschteDaten.Datensatztyp = gdtOP_Header;
 
 CREATE TABLE BelegArchivRelation USING 'BERel' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER ExternalOwnerName OWNERACCESS READ WITH REPLACE
@@ -2891,6 +3006,7 @@ CREATE TABLE Kore_Formel USING 'KoreFrm' + VersionExt
 WITH INDEX (
   Monat: Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Kore_Formel.KoartTyp = ka2Beides;
 
 CREATE TABLE Kore_Formel_Daten USING 'KoreFrmD' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2975,6 +3091,7 @@ WITH INDEX (
   AktivTabelle: Aufgaben UNIQUE MOD SEG, Aktiv UNIQUE MOD SEG, Datenbankname UNIQUE MOD SEG, Tabellenname UNIQUE MOD SEG, Code UNIQUE MOD,
   AktivDatenbank: Aktiv UNIQUE MOD SEG, Datenbankname UNIQUE MOD SEG, Tabellenname UNIQUE MOD SEG, Code UNIQUE MOD SEG, Aufgaben UNIQUE MOD
 );
+SET DEFAULT Tabellenvalidierung.Vorb_Prioritaet = apNormal;
 
 CREATE TABLE BereichSkontoeinst USING 'BereichS' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -3000,6 +3117,8 @@ CREATE TABLE BereichSkontoeinst USING 'BereichS' + VersionExt
 WITH INDEX (
   Code: Bereich_ID UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT BereichSkontoeinst.Skonto_auf_Sammelk = sasBuchungsjahr;
+SET DEFAULT BereichSkontoeinst.Skonto_Koart_vonRech = sasRechnung;
 
 CREATE TABLE OP_Bewegung_Log USING 'OPBewegL' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -3120,6 +3239,9 @@ CREATE TABLE HausfinanzamtBJ USING 'HFinBJ' + VersionExt
 WITH INDEX (
   Buchungsjahr: Hausfinanzamt_ID UNIQUE MOD SEG, Buchungsjahr_ID UNIQUE MOD
 );
+SET DEFAULT HausfinanzamtBJ.UST_Version = uvVereinbart;
+SET DEFAULT HausfinanzamtBJ.UVA_Art = uaMonatlich;
+SET DEFAULT HausfinanzamtBJ.ZM_Art = uaMonatlich;
 
 CREATE TABLE HausfinUIDCheck USING 'HFinUID' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -3179,6 +3301,7 @@ WITH INDEX (
   mit_vbPK: Nachname UNIQUE MOD ANYNULL(32) SEG, Vorname UNIQUE MOD ANYNULL(32) SEG, Geburtsdatum UNIQUE MOD ANYNULL SEG, RefNr UNIQUE MOD ANYNULL SEG, vbPK_OK UNIQUE MOD ANYNULL(0),
   ohne_vbPK: Nachname UNIQUE MOD ANYNULL(32) SEG, Vorname UNIQUE MOD ANYNULL(32) SEG, Geburtsdatum UNIQUE MOD ANYNULL SEG, RefNr UNIQUE MOD ANYNULL SEG, vbPK_OK UNIQUE MOD ANYNULL(1)
 );
+SET DEFAULT Spender.Ueberm_Erlaubt = True;
 
 CREATE TABLE Merkmal_Beschreibung USING 'Merkbe' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE

@@ -87,6 +87,10 @@ QStringList Differences(const QJsonObject& want, const QJsonObject& got)
 
 class SchemaResourcesTest : public ::testing::TestWithParam<Database> {
 protected:
+    // The layouts do not depend on durable writes; syncing every catalogue write to disk makes
+    // creating the client database take minutes.
+    static void SetUpTestSuite() { qputenv("MKENGINE_SYNC", "0"); }
+    static void TearDownTestSuite() { qunsetenv("MKENGINE_SYNC"); }
     void TearDown() override { AbortAnyTransaction(); }
     qktest::TempFolder tmp;
 };
