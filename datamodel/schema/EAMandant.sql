@@ -267,7 +267,7 @@ CREATE TABLE Rechnung_Text USING 'RechText' + VersionExt
   Sprache_ID REFID,
   Formular_Code INT(4),
   Art INT(4),
-  Text NOTE(RTF_TEXT_SIZE) (SFX RTF)
+  Text {RTF(RTF_TEXT_SIZE)}
 )
 WITH INDEX (
   Sprache_ID UNIQUE MOD SEG, Formular_Code UNIQUE MOD SEG, Art UNIQUE MOD

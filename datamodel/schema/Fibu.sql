@@ -188,7 +188,7 @@ CREATE TABLE UebersetzungNach USING 'UeberseN' + VersionExt
   UebersetzungVon_ID REFID,
   Sprache_Sprache KCODE,
   EnduserAenderung LOGICAL(1),
-  Text NOTE(RTF_TEXT_SIZE)
+  Text {RTF(RTF_TEXT_SIZE)}
 )
 WITH INDEX (
   Sprache: UebersetzungVon_ID UNIQUE MOD SEG, Sprache_Sprache UNIQUE MOD
