@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -132,6 +133,20 @@ TEST_P(SchemaResourcesTest, CreatedDatabaseHasTheDesignedLayouts)
 
 INSTANTIATE_TEST_SUITE_P(Databases, SchemaResourcesTest, ::testing::ValuesIn(Databases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The database creation replaces a resource's first line by the target folder's definition, so
+// a resource that began with a statement would lose it.
+TEST(SchemaResourceTextTest, EveryResourceBeginsWithACommentLine)
+{
+    const QDir dir {QString::fromLatin1(SchemaModule)};
+    const QStringList names = dir.entryList(QDir::Files);
+    EXPECT_EQ(names.size(), 10);
+    for (const QString& name : names) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
+        EXPECT_TRUE(f.readLine().startsWith("--")) << qPrintable(name) << " does not begin with a comment line";
+    }
+}
 
 TEST(KeyOptionWordsTest, NamesEachEngineKeyFlagInSchemaWords)
 {
