@@ -30,7 +30,7 @@ CREATE TABLE ExpImpKopf USING 'ExImKopf' + VersionExt
   Wurzel LOGICAL(1)
 )
 WITH INDEX (
-  Exportart SEG, Table_ID SEG, PK UNIQUE MOD,
+  Exportart UNIQUE MOD SEG, Table_ID UNIQUE MOD SEG, PK UNIQUE MOD,
   Exportart SEG, Table_ID SEG, LUK,
   Exportart SEG, Wurzel SEG, ID
 );

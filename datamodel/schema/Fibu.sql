@@ -30,9 +30,10 @@ CREATE TABLE Mandant USING 'Mandant' + VersionExt
   Art CHAR(10)
 )
 WITH INDEX (
-  Matchcode: Matchcode UNIQUE MOD SEG, Code,
-  Bezeichnung: Bezeichnung UNIQUE MOD SEG, Code
+  Matchcode: Matchcode UNIQUE MOD SEG, Code UNIQUE MOD,
+  Bezeichnung: Bezeichnung UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Mandant.Aktiv = True;
 
 CREATE TABLE Mandantenrecht USING 'MRecht' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -56,7 +57,7 @@ CREATE TABLE PBenutzer USING 'PBenutz' + VersionExt
   Zeit TIME
 )
 WITH INDEX (
-  Zeitpunkt: Datum SEG, Zeit SEG, SBenutzer_ID UNIQUE MOD
+  Zeitpunkt: Datum UNIQUE MOD SEG, Zeit UNIQUE MOD SEG, SBenutzer_ID UNIQUE MOD
 );
 
 CREATE TABLE PBenutzer_Taetigkeit USING 'PBTaetig' + VersionExt
@@ -71,8 +72,8 @@ CREATE TABLE PBenutzer_Taetigkeit USING 'PBTaetig' + VersionExt
   Any_Text NOTE(1024)
 )
 WITH INDEX (
-  Taetigkeit SEG, PBenutzer_ID SEG, Any_ID UNIQUE MOD,
-  Taetigkeit SEG, Any_ID MOD
+  Taetigkeit UNIQUE MOD SEG, PBenutzer_ID UNIQUE MOD SEG, Any_ID UNIQUE MOD,
+  Taetigkeit MOD SEG, Any_ID MOD
 );
 
 CREATE TABLE Formular USING 'Formular' + VersionExt
@@ -101,6 +102,10 @@ WITH INDEX (
   Code: Kategorie UNIQUE MOD SEG, Sprache_Sprache UNIQUE MOD SEG, Listen_ID UNIQUE MOD SEG, Code UNIQUE MOD SEG, Herkunft UNIQUE MOD,
   Variante: Kategorie SEG, Sprache_Sprache SEG, Listen_ID SEG, Variante SEG, Herkunft
 );
+SET DEFAULT Formular.Herkunft = fhStandard;
+SET DEFAULT Formular.Reserviert3 = 1;
+SET DEFAULT Formular.XMLDatenart = '';
+SET DEFAULT Formular.Reserviert5 = 3200;
 
 CREATE TABLE Formulardaten USING 'Formdat' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -147,8 +152,8 @@ CREATE TABLE BFilter USING 'BFilter' + VersionExt
   Temporaer LOGICAL(1)
 )
 WITH INDEX (
-  Name: SBenutzer_ID SEG, Art SEG, Herkunft SEG, Name UNIQUE MOD,
-  Aktuell: SBenutzer_ID UNIQUE ANYNULL SEG, Art ANYNULL SEG, Herkunft ANYNULL SEG, Aktuell ANYNULL,
+  Name: SBenutzer_ID UNIQUE MOD SEG, Art UNIQUE MOD SEG, Herkunft UNIQUE MOD SEG, Name UNIQUE MOD,
+  Aktuell: SBenutzer_ID UNIQUE ANYNULL SEG, Art UNIQUE ANYNULL SEG, Herkunft UNIQUE ANYNULL SEG, Aktuell UNIQUE ANYNULL,
   Herkunft: Art SEG, Herkunft SEG, Name SEG, SBenutzer_ID
 );
 
@@ -183,7 +188,7 @@ CREATE TABLE UebersetzungNach USING 'UeberseN' + VersionExt
   UebersetzungVon_ID REFID,
   Sprache_Sprache KCODE,
   EnduserAenderung LOGICAL(1),
-  Text NOTE(RTF_TEXT_SIZE)
+  Text {RTF(RTF_TEXT_SIZE)}
 )
 WITH INDEX (
   Sprache: UebersetzungVon_ID UNIQUE MOD SEG, Sprache_Sprache UNIQUE MOD

@@ -646,6 +646,11 @@ WITH INDEX (
   Matchcode: Bezeichnung UNIQUE MOD,
   Belegtypen: Art UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Belegart.Art = btStandard;
+SET DEFAULT Belegart.OP_Bearbeitung = opBildung;
+SET DEFAULT Belegart.LetzteBelegnummer = '';
+SET DEFAULT Belegart.LetzteVorlageNr = '';
+SET DEFAULT Belegart.FakturierungArt = faKeine;
 
 CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -661,10 +666,10 @@ CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   Art GLIEDERKOPFART,
   SubRoot INTEGER(4),
   Root INTEGER(4),
-  Summe Logical(1),
-  Ueberschrift Logical(1),
-  Details Logical(1),
-  Summentext Logical(1),
+  Summe Logical(1) (INIT),
+  Ueberschrift Logical(1) (INIT),
+  Details Logical(1) (INIT),
+  Summentext Logical(1) (INIT),
   Sortierung INTEGER(4),
   Mengen_Bezeichnung CHAR(20),
   Summe_Pro_Einheit LOGICAL(1),
@@ -692,7 +697,7 @@ CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   FormatDel07 CHAR(1),
   FormatDel08 CHAR(1),
   FormatDel09 CHAR(1),
-  AuswFuerBuchungsjahr LOGICAL(1),
+  AuswFuerBuchungsjahr LOGICAL(1) (INIT),
   AutoGld_Anzahl INTEGER(4),
   AutoGld_TVB INTEGER(4),
   AutoGld_KtoNr CHAR(20),
@@ -701,18 +706,18 @@ CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   Basis_GS_2_ID REFID,
   Basis_GS_3_ID REFID,
   Jahr_GuVKto_anzeigen LOGICAL(1),
-  FormatAnz00 INTEGER(1),
-  FormatAnz01 INTEGER(1),
-  FormatAnz02 INTEGER(1),
-  FormatAnz03 INTEGER(1),
-  FormatAnz04 INTEGER(1),
-  FormatAnz05 INTEGER(1),
-  FormatAnz06 INTEGER(1),
-  FormatAnz07 INTEGER(1),
-  FormatAnz08 INTEGER(1),
+  FormatAnz00 INTEGER(1) (INIT),
+  FormatAnz01 INTEGER(1) (INIT),
+  FormatAnz02 INTEGER(1) (INIT),
+  FormatAnz03 INTEGER(1) (INIT),
+  FormatAnz04 INTEGER(1) (INIT),
+  FormatAnz05 INTEGER(1) (INIT),
+  FormatAnz06 INTEGER(1) (INIT),
+  FormatAnz07 INTEGER(1) (INIT),
+  FormatAnz08 INTEGER(1) (INIT),
   FormatAnz09 INTEGER(1),
   BasisBildung BASISBILDUNGSTYP,
-  BasisBildungEbene INTEGER(1)
+  BasisBildungEbene INTEGER(1) (INIT)
 )
 WITH INDEX (
   Code: Art UNIQUE MOD ANYNULL SEG, RootCode UNIQUE MOD ANYNULL SEG, IstRoot UNIQUE MOD ANYNULL,
@@ -723,6 +728,23 @@ WITH INDEX (
   Art MOD SEG, DosKopf MOD,
   Vorgaenger UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Gliederschluessel.Summe = True;
+SET DEFAULT Gliederschluessel.Ueberschrift = True;
+SET DEFAULT Gliederschluessel.Details = True;
+SET DEFAULT Gliederschluessel.Summentext = True;
+SET DEFAULT Gliederschluessel.AuswFuerBuchungsjahr = True;
+SET DEFAULT Gliederschluessel.FormatAnz00 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz01 = 2;
+SET DEFAULT Gliederschluessel.FormatAnz02 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz03 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz04 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz05 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz06 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz07 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz08 = 1;
+SET DEFAULT Gliederschluessel.FormatAnz09 = 1;
+SET DEFAULT Gliederschluessel.BasisBildung = bbStandard;
+SET DEFAULT Gliederschluessel.BasisBildungEbene = 0;
 
 CREATE TABLE Konto_Bewegung USING 'KontoBew' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -751,12 +773,8 @@ CREATE TABLE Konto_Bewegung USING 'KontoBew' + VersionExt
   Belegnummer_Alt CHAR(20),
   Mwst_Prozent CURRENCY,
   Betragstyp BETRAGSTYP (INIT),
-  Netto_KB CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Netto_KB_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Netto_KB_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mwst_KB CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Mwst_KB_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mwst_KB_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Netto_KB', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Mwst_KB', __table)},
   Journalart JOURNALART,
   Skontosperre LOGICAL(1),
   Mwst_Nation_ID REFID,
@@ -796,6 +814,16 @@ WITH INDEX (
   Wareneingangsbuch_Nummer: Buchungsjahr_ID UNIQUE MOD ANYNULL SEG, WEB_Nummer UNIQUE MOD ANYNULL SEG, Belegdatum UNIQUE MOD ANYNULL SEG, Belegnummer_Alt UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL,
   Spenden: Spender_ID UNIQUE MOD ANYNULL SEG, Belegdatum UNIQUE MOD ANYNULL SEG, Belegnummer_Alt UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT Konto_Bewegung.Buchungstyp = btHaupt;
+SET DEFAULT Konto_Bewegung.Kontoart = kaKundenkonto;
+SET DEFAULT Konto_Bewegung.Mwst_Art = maKeine;
+SET DEFAULT Konto_Bewegung.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT Konto_Bewegung.KU_UID_Lieferart = lkOhne;
+SET DEFAULT Konto_Bewegung.LI_UID_Lieferart = llOhne;
+SET DEFAULT Konto_Bewegung.Betragstyp = btBrutto;
+SET DEFAULT Konto_Bewegung.Journalart = jaFibu;
+SET DEFAULT Konto_Bewegung.UST_Version = uvVereinbart;
+SET DEFAULT Konto_Bewegung.SteuerUndEA = seaNormal;
 
 CREATE TABLE Kore_Bewegung USING 'KoreBew' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -810,9 +838,7 @@ CREATE TABLE Kore_Bewegung USING 'KoreBew' + VersionExt
   Datum DATE,
   Waehrung_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_Auto AUTOEURO (SFX AUTO_FLAG, INIT),
-  Betrag CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Betrag_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Betrag_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Betrag', __table)},
   JouHead_ID REFID,
   KontoBew_ID REFID,
   Benutzer_ID REFID,
@@ -878,6 +904,9 @@ WITH INDEX (
   Budgetbuchung UNIQUE MOD SEG, Datum UNIQUE MOD SEG, Profitcenter_ID UNIQUE MOD SEG, Kostenstelle_ID UNIQUE MOD SEG, Kostentraeger_ID UNIQUE MOD SEG, Kostenart_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Budgetbuchung UNIQUE MOD SEG, Datum UNIQUE MOD SEG, Profitcenter_ID UNIQUE MOD SEG, Kostenstelle_ID UNIQUE MOD SEG, Kostentraeger_ID UNIQUE MOD SEG, Kostenart_ID UNIQUE MOD SEG, Zusatzfeld1_ID UNIQUE MOD SEG, Zusatzfeld2_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Kore_Bewegung.Buchungsart = kbBuchhaltung;
+SET DEFAULT Kore_Bewegung.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT Kore_Bewegung.KoartTyp = kaFix;
 
 CREATE TABLE Journal_Header USING 'JouHead' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -924,6 +953,8 @@ WITH INDEX (
   Journalart UNIQUE MOD SEG, Erstellungsdatum UNIQUE MOD SEG, ID UNIQUE MOD,
   Buchungsjahr_ID UNIQUE MOD SEG, Exportdatum UNIQUE MOD SEG, Exportzeit UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Journal_Header.Journalart = jaFibu;
+SET DEFAULT Journal_Header.EinAusArt = eaUnbekannt;
 
 CREATE TABLE Journal_Zeile USING 'Jouzeile' + VersionExt
   PAGESIZE 4096 PREALLOCATE 2 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -956,6 +987,9 @@ WITH INDEX (
   JouHead_ID UNIQUE MOD SEG, inSplitt_Nummer UNIQUE MOD SEG, ID UNIQUE MOD,
   JouHead_ID UNIQUE MOD SEG, hauptZeileSort UNIQUE MOD SEG, inSplitt_Nummer UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Journal_Zeile.Buchvorgang = bvOhneZahlung;
+SET DEFAULT Journal_Zeile.Journalart = jaFibu;
+SET DEFAULT Journal_Zeile.Eingabeart = eaNull;
 
 CREATE TABLE Kontosuche USING 'Kontosuc' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -977,6 +1011,7 @@ WITH INDEX (
   Konto_ID: Konto_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Matchcode UNIQUE MOD SEG, Konto_ID UNIQUE MOD
 );
+SET DEFAULT Kontosuche.Prioritaet = 100;
 
 CREATE TABLE Kostenart USING 'Koart' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1010,6 +1045,7 @@ WITH INDEX (
   KoartTyp: Art UNIQUE MOD SEG, Code UNIQUE MOD,
   Konzernkostenart: Konzern_KoartCode UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Kostenart.Art = kaFix;
 
 CREATE TABLE Kostenstelle USING 'Kstelle' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1110,6 +1146,9 @@ WITH INDEX (
   KostenartRoot: Kostenart_ID UNIQUE MOD SEG, Gliederschl_Root UNIQUE MOD SEG, ID UNIQUE MOD,
   nach_Gliederschl: Gliederschl_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Koart_Gliederung.Basis = True;
+SET DEFAULT Koart_Gliederung.BasisBildung = bbStandard;
+SET DEFAULT Koart_Gliederung.BasisBildungEbene = 0;
 
 CREATE TABLE Kst_Gliederung USING 'Kstgl' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1186,36 +1225,16 @@ CREATE TABLE OP_Header USING 'OPHeader' + VersionExt
   Letzte_Aenderung DATE,
   CWaehrung_1_ID REFID (SFX AUTO_CURRID),
   CWaehrung_Auto AUTOEURO (SFX AUTO_FLAG, INIT),
-  CSRechnungen CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CSRechnungen_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CSRechnungen_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CSZahlungen CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CSZahlungen_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CSZahlungen_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CSNachlaesse CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CSNachlaesse_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CSNachlaesse_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CSEntstehung CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CSEntstehung_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CSEntstehung_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CSAusgleich CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CSAusgleich_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CSAusgleich_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CVSRechnungen CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CVSRechnungen_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CVSRechnungen_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CVSZahlungen CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CVSZahlungen_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CVSZahlungen_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CVSNachlaesse CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CVSNachlaesse_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CVSNachlaesse_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CVSEntstehung CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CVSEntstehung_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CVSEntstehung_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  CVSAusgleich CURRENCY (SFX AUTO_CURR1_CWaehrung),
-  CVSAusgleich_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  CVSAusgleich_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('CWaehrung', 'CSRechnungen', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CSZahlungen', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CSNachlaesse', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CSEntstehung', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CSAusgleich', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CVSRechnungen', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CVSZahlungen', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CVSNachlaesse', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CVSEntstehung', __table)},
+  {AUTO_CURRENCY('CWaehrung', 'CVSAusgleich', __table)},
   CErsteBewegungDatum DATE,
   CLetzteBewegungDatum DATE,
   CAnzBewegungen INTEGER(4) (INIT),
@@ -1271,9 +1290,7 @@ CREATE TABLE OP_Bewegung USING 'OPBeweg' + VersionExt
   Belegdatum DATE,
   Belegnummer CHAR(20),
   Belegart_ID REFID,
-  Betrag CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Betrag_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Betrag_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Betrag', __table)},
   OP_Bearbeitung OPBEARBEITUNG,
   Buchvorgang BUCHVORGANG,
   Zahlungsstatus ZAHLUNGSTATUS,
@@ -1319,13 +1336,9 @@ CREATE TABLE Sachkonto USING 'Sachkont' + VersionExt
   OP_Verwaltung LOGICAL(1),
   Skontosperre LOGICAL(1),
   Pruefe_MinSaldo LOGICAL(1),
-  MinSaldo CURRENCY (SFX AUTO_CURR1_Waehrung),
-  MinSaldo_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  MinSaldo_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'MinSaldo', __table)},
   Pruefe_Maxsaldo LOGICAL(1),
-  MaxSaldo CURRENCY (SFX AUTO_CURR1_Waehrung),
-  MaxSaldo_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  MaxSaldo_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'MaxSaldo', __table)},
   Land_Haushaltsstelle INTEGER(4),
   Land_Ansatz INTEGER(4),
   Land_Finanzkz INTEGER(4),
@@ -1341,12 +1354,9 @@ CREATE TABLE Sachkonto USING 'Sachkont' + VersionExt
   OeNB_Leist_Nation_ID REFID,
   OeNB_IstExport LOGICAL(1),
   Afa_Art AFAART,
-  Afa_Teilwert_VJ1_1 CURRENCY (SFX EURO_CURR_DEF),
-  Afa_Teilwert_VJ1_2 CURRENCY (SFX EURO_CURR_DEF),
-  Afa_Teilwert_VJ2_1 CURRENCY (SFX EURO_CURR_DEF),
-  Afa_Teilwert_VJ2_2 CURRENCY (SFX EURO_CURR_DEF),
-  Afa_Teilwert_VJ3_1 CURRENCY (SFX EURO_CURR_DEF),
-  Afa_Teilwert_VJ3_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('Afa_Teilwert_VJ1')},
+  {DOUBLE_CURRENCY_DEF('Afa_Teilwert_VJ2')},
+  {DOUBLE_CURRENCY_DEF('Afa_Teilwert_VJ3')},
   KonzSachkonto_ID REFID,
   Konzern_Ktonr DENKONZKTONR,
   Afa_KalkAfaKto_ID REFID,
@@ -1455,15 +1465,9 @@ CREATE TABLE Saldo_Jahr USING 'Saldojah' + VersionExt
   Konto_ID REFID,
   Waehrung_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_Auto AUTOEURO (SFX AUTO_FLAG, INIT),
-  EB CURRENCY (SFX AUTO_CURR1_Waehrung),
-  EB_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  EB_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Haben_Umsatz CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Haben_Umsatz_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Haben_Umsatz_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Soll_Umsatz CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Soll_Umsatz_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Soll_Umsatz_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'EB', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Haben_Umsatz', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Soll_Umsatz', __table)},
   EB_Automatisch LOGICAL(1) (INIT),
   Fremdwaehrung_ID REFID,
   XXIstEBDatenSatz LOGICAL(1),
@@ -1478,6 +1482,10 @@ WITH INDEX (
   Nach_PersEBKonto: Pers_EBKonto_ID UNIQUE MOD SEG, Buchungsjahr_ID UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Nach_SachEBKonto: Sach_EBKonto_ID UNIQUE MOD SEG, Buchungsjahr_ID UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Saldo_Jahr.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT Saldo_Jahr.EB_Automatisch = True;
+SET DEFAULT Saldo_Jahr.Budgetaufteilung = baZwoelftel;
+SET DEFAULT Saldo_Jahr.Fristigkeit = frKurzfristig;
 
 CREATE TABLE Saldo_Monat USING 'Saldomon' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1489,20 +1497,16 @@ CREATE TABLE Saldo_Monat USING 'Saldomon' + VersionExt
   Jahr JAHR,
   Waehrung_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_Auto AUTOEURO (SFX AUTO_FLAG, INIT),
-  Soll_Umsatz CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Soll_Umsatz_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Soll_Umsatz_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Haben_Umsatz CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Haben_Umsatz_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Haben_Umsatz_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Soll_Umsatz', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Haben_Umsatz', __table)},
   Fremdwaehrung_ID REFID,
-  Budget_1 CURRENCY (SFX EURO_CURR_DEF),
-  Budget_2 CURRENCY (SFX EURO_CURR_DEF)
+  {DOUBLE_CURRENCY_DEF('Budget')}
 )
 WITH INDEX (
   Nach_Konto: Konto_ID UNIQUE MOD SEG, Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD,
   Nach_Datum: Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Konto_ID UNIQUE MOD SEG, Fremdwaehrung_ID UNIQUE MOD
 );
+SET DEFAULT Saldo_Monat.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE Kore_Saldo_Monat USING 'Koremon' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1515,26 +1519,16 @@ CREATE TABLE Kore_Saldo_Monat USING 'Koremon' + VersionExt
   Koart_ID REFID,
   Monat MONAT,
   Jahr JAHR,
-  Saldo_HF_1 CURRENCY (SFX EURO_CURR_DEF),
-  Saldo_HF_2 CURRENCY,
-  Saldo_BF_1 CURRENCY,
-  Saldo_BF_2 CURRENCY,
-  Saldo_UF_1 CURRENCY,
-  Saldo_UF_2 CURRENCY,
-  Saldo_WF_1 CURRENCY,
-  Saldo_WF_2 CURRENCY,
-  Saldo_HV_1 CURRENCY,
-  Saldo_HV_2 CURRENCY,
-  Saldo_BV_1 CURRENCY,
-  Saldo_BV_2 CURRENCY,
-  Saldo_UV_1 CURRENCY,
-  Saldo_UV_2 CURRENCY,
-  Saldo_WV_1 CURRENCY,
-  Saldo_WV_2 CURRENCY,
-  Budget_1 CURRENCY,
-  Budget_2 CURRENCY,
-  Budget_W_1 CURRENCY,
-  Budget_W_2 CURRENCY,
+  {DOUBLE_CURRENCY_DEF('Saldo_HF')},
+  {DOUBLE_CURRENCY_DEF('Saldo_BF')},
+  {DOUBLE_CURRENCY_DEF('Saldo_UF')},
+  {DOUBLE_CURRENCY_DEF('Saldo_WF')},
+  {DOUBLE_CURRENCY_DEF('Saldo_HV')},
+  {DOUBLE_CURRENCY_DEF('Saldo_BV')},
+  {DOUBLE_CURRENCY_DEF('Saldo_UV')},
+  {DOUBLE_CURRENCY_DEF('Saldo_WV')},
+  {DOUBLE_CURRENCY_DEF('Budget')},
+  {DOUBLE_CURRENCY_DEF('Budget_W')},
   Menge_HF CURRENCY,
   Menge_BF CURRENCY,
   Menge_UF CURRENCY,
@@ -1555,6 +1549,7 @@ WITH INDEX (
   Kst_Monat: Kst_ID UNIQUE MOD ANYNULL SEG, Jahr UNIQUE MOD ANYNULL SEG, Monat UNIQUE MOD ANYNULL SEG, Koart_ID UNIQUE MOD ANYNULL SEG, Profitcenter_ID UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL,
   Ktr_Monat: Ktr_ID UNIQUE MOD ANYNULL SEG, Jahr UNIQUE MOD ANYNULL SEG, Monat UNIQUE MOD ANYNULL SEG, Koart_ID UNIQUE MOD ANYNULL SEG, Profitcenter_ID UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT Kore_Saldo_Monat.Budgetaufteilung = bakZwoelftel;
 
 CREATE TABLE Gliederung_Menge USING 'KoartGlM' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1591,30 +1586,14 @@ CREATE TABLE UVA USING 'Uva' + VersionExt
   Kam_Umb_JouHead_ID REFID,
   Waehrung_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_Auto AUTOEURO (SFX AUTO_FLAG, INIT),
-  Selbstbem1 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem1_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem1_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Selbstbem2 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem2_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem2_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Selbstbem3 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem3_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem3_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Selbstbem4 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem4_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem4_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Selbstbem5 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem5_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem5_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Selbstbem6 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem6_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem6_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Selbstbem7 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem7_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem7_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Selbstbem8 CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Selbstbem8_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Selbstbem8_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem1', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem2', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem3', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem4', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem5', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem6', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem7', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Selbstbem8', __table)},
   SelbstbemKennz1_ID REFID,
   SelbstbemKennz2_ID REFID,
   SelbstbemKennz3_ID REFID,
@@ -1652,9 +1631,7 @@ CREATE TABLE UVA USING 'Uva' + VersionExt
   IchUebermittleRechn LOGICAL(1),
   MitU31 LOGICAL(1),
   MitUserBetrag LOGICAL(1),
-  UserBetrag CURRENCY (SFX AUTO_CURR1_Waehrung),
-  UserBetrag_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  UserBetrag_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'UserBetrag', __table)},
   ZM_Gedruckt LOGICAL(1),
   ZM_Druck_Datum DATE,
   ZM_Druck_Zeit TIME,
@@ -1664,6 +1641,8 @@ CREATE TABLE UVA USING 'Uva' + VersionExt
 WITH INDEX (
   Periode: Hausfinanzamt_ID UNIQUE MOD SEG, Mwst_Periode UNIQUE MOD
 );
+SET DEFAULT UVA.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT UVA.Rueck_Kontoverbinung = kvBlz;
 
 CREATE TABLE Zahlungsverkehr USING 'Jouzaver' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1687,12 +1666,9 @@ CREATE TABLE Zahlungsverkehr USING 'Jouzaver' + VersionExt
   Sortiert_Nach SORTIERTNACH,
   UNDO_Status ZAHLUNGSTATUS,
   Anz_OP_Pro_Zeile INTEGER(4),
-  SummeZahlung_1 CURRENCY (SFX EURO_CURR_DEF),
-  SummeZahlung_2 CURRENCY (SFX EURO_CURR_DEF),
-  SummeSkonto_1 CURRENCY (SFX EURO_CURR_DEF),
-  SummeSkonto_2 CURRENCY (SFX EURO_CURR_DEF),
-  SummeGebucht_1 CURRENCY (SFX EURO_CURR_DEF),
-  SummeGebucht_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('SummeZahlung')},
+  {DOUBLE_CURRENCY_DEF('SummeSkonto')},
+  {DOUBLE_CURRENCY_DEF('SummeGebucht')},
   Anz_Zeilen INTEGER(4),
   Anz_Zeilen_Gebucht INTEGER(4),
   HFU_Datum DATE,
@@ -1705,6 +1681,11 @@ WITH INDEX (
   ZahlungsverkehrModus UNIQUE MOD SEG, Status UNIQUE MOD SEG, Datum UNIQUE MOD SEG, ID UNIQUE MOD,
   FindIt UNIQUE MOD SEG, ZV_Zahlart UNIQUE MOD
 );
+SET DEFAULT Zahlungsverkehr.Status = zsVorschlag;
+SET DEFAULT Zahlungsverkehr.ZahlungsverkehrModus = zvZahlung;
+SET DEFAULT Zahlungsverkehr.ZV_Zahlart = zzOhne;
+SET DEFAULT Zahlungsverkehr.Sortiert_Nach = snKtonr;
+SET DEFAULT Zahlungsverkehr.UNDO_Status = zsVorschlag;
 
 CREATE TABLE ZahlungsverkehrZeile USING 'JouverZe' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1758,6 +1739,15 @@ WITH INDEX (
   EB_IDX: Zahlungsverkehr_ID UNIQUE MOD SEG, Waehrung_ID UNIQUE MOD SEG, Df_Auslandsueberw UNIQUE MOD SEG, AbrechnungsWEH_ID UNIQUE MOD SEG, Bankgeschaeft_Kz UNIQUE MOD SEG, ID UNIQUE MOD,
   Sortiert: Zahlungsverkehr_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, Adresse_Bank_ID UNIQUE MOD SEG, Waehrung_ID UNIQUE MOD SEG, Zeilennummer UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT ZahlungsverkehrZeile.Status = zsVorschlag;
+SET DEFAULT ZahlungsverkehrZeile.Spesen_Zu_Lasten = zlBeide;
+SET DEFAULT ZahlungsverkehrZeile.Df_Auslandsueberw = dfStandard;
+SET DEFAULT ZahlungsverkehrZeile.Scheck_Sendung = ssEingeschrieben;
+SET DEFAULT ZahlungsverkehrZeile.Bankgeschaeft_Kz = bkOhne;
+SET DEFAULT ZahlungsverkehrZeile.Zahlungs_Titel = ztImportTransit;
+SET DEFAULT ZahlungsverkehrZeile.Zeilennummer = 1;
+SET DEFAULT ZahlungsverkehrZeile.AB_Kontoverbindung = kvBlz;
+SET DEFAULT ZahlungsverkehrZeile.AB_Bankkontoeingart = beKontonummer;
 
 CREATE TABLE ZahlungsZeileDetail USING 'JouverZd' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1789,6 +1779,7 @@ WITH INDEX (
   ZahlungsZeile_ID UNIQUE MOD SEG, Faellig_Am UNIQUE MOD SEG, ID UNIQUE MOD,
   ZahlungsZeile_ID UNIQUE MOD SEG, OP_Projektnummer UNIQUE MOD SEG, Faellig_Am UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT ZahlungsZeileDetail.Faelligkeitsart = faNetto;
 
 CREATE TABLE TmpLieferantOP USING 'TmpLiOP' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1809,6 +1800,8 @@ WITH INDEX (
   Nach_Datum: ZVModus UNIQUE MOD SEG, Datum UNIQUE MOD SEG, KontoNr UNIQUE MOD SEG, ID UNIQUE MOD,
   Nach_KontoNr: ZVModus UNIQUE MOD SEG, KontoNr UNIQUE MOD SEG, Datum UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT TmpLieferantOP.ZVModus = zvZahlung;
+SET DEFAULT TmpLieferantOP.ZV_Zahlart = zzOhne;
 
 CREATE TABLE Waelzen_Umlegen_Von USING 'WaelzUmV' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1847,6 +1840,11 @@ CREATE TABLE Waelzen_Umlegen_Von USING 'WaelzUmV' + VersionExt
 WITH INDEX (
   Monat: IstVorlage UNIQUE MOD SEG, Umlegen UNIQUE MOD SEG, Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Hierarchie_Code UNIQUE MOD SEG, Gruppe UNIQUE MOD SEG, Kostenstelle_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Waelzen_Umlegen_Von.Betrageingabeart = beBetrag;
+SET DEFAULT Waelzen_Umlegen_Von.KoartTyp = ka2Fix;
+SET DEFAULT Waelzen_Umlegen_Von.Gruppe = 'A';
+SET DEFAULT Waelzen_Umlegen_Von.BuchenMitKoartTyp = ka2Beides;
+SET DEFAULT Waelzen_Umlegen_Von.Aktiv = True;
 
 CREATE TABLE Waelzen_Umlegen_Nach USING 'WaelzUmN' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1857,8 +1855,7 @@ CREATE TABLE Waelzen_Umlegen_Nach USING 'WaelzUmN' + VersionExt
   Kostenstelle_ID REFID,
   Kostenart_ID REFID,
   Kostentraeger_ID REFID,
-  Betrag_1 CURRENCY (SFX EURO_CURR_DEF),
-  Betrag_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('Betrag')},
   Prozent CURRENCY,
   Faktor CURRENCY,
   Von_ID REFID,
@@ -1893,6 +1890,8 @@ CREATE TABLE Sachkonto_Kst USING 'Sachkst' + VersionExt
 WITH INDEX (
   Sachkonto: Sachkonto_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Sachkonto_Kst.Art = kvStamm;
+SET DEFAULT Sachkonto_Kst.Aufteilungsart = atProzent;
 
 CREATE TABLE Benutzer_Taetigkeit USING 'BTaetig' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1909,6 +1908,7 @@ WITH INDEX (
   Taetigkeit UNIQUE MOD SEG, Benutzer_ID UNIQUE MOD SEG, Any_ID UNIQUE MOD,
   Taetigkeit MOD SEG, Any_ID MOD
 );
+SET DEFAULT Benutzer_Taetigkeit.Taetigkeit = taZahlung;
 
 CREATE TABLE Mahnung_Text USING 'MahnText' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1920,11 +1920,12 @@ CREATE TABLE Mahnung_Text USING 'MahnText' + VersionExt
   Mahnart_ID REFID,
   Mahnstufe INTEGER(2),
   Mahntext_Art MAHNTEXTART,
-  Text NOTE(RTF_TEXT_SIZE) (SFX RTF)
+  Text {RTF(RTF_TEXT_SIZE)}
 )
 WITH INDEX (
   Mahnart_ID UNIQUE MOD SEG, Mahnstufe UNIQUE MOD SEG, Sprache_Code UNIQUE MOD SEG, Mahntext_Art UNIQUE MOD
 );
+SET DEFAULT Mahnung_Text.Mahntext_Art = maKopf;
 
 CREATE TABLE Sammelimport USING 'ImportS' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2173,19 +2174,13 @@ CREATE TABLE ZahlungseingangOP USING 'ZahlEinS' + VersionExt
   Sortierung INTEGER(4),
   Waehrung_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_Auto AUTOEURO (INIT, SFX AUTO_FLAG),
-  Betrag CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Betrag_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Betrag_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Skonto CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Skonto_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Skonto_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Betrag', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Skonto', __table)},
   Konto_ID REFID,
   OP_Nummer CHAR(20),
   OP_Datum DATE,
   OP_Projekt MATCHCODE,
-  OP_OrigOffen CURRENCY (SFX AUTO_CURR1_Waehrung),
-  OP_OrigOffen_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  OP_OrigOffen_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'OP_OrigOffen', __table)},
   NeuerOP LOGICAL(1),
   NeuerOPAusglkonto_ID REFID,
   NeuerOPAusglSoll LOGICAL(1),
@@ -2217,6 +2212,7 @@ CREATE TABLE ZahlungseingangOP USING 'ZahlEinS' + VersionExt
 WITH INDEX (
   Zahlungseingang_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT ZahlungseingangOP.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE Ratenkonfiguration USING 'RatenCfg' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2227,12 +2223,9 @@ CREATE TABLE Ratenkonfiguration USING 'RatenCfg' + VersionExt
   Bezeichnung CHAR(40),
   AnzahlRaten INTEGER(4),
   AnzahlVariabel LOGICAL(1),
-  ErsteRate_1 CURRENCY (SFX EURO_CURR_DEF),
-  ErsteRate_2 CURRENCY (SFX EURO_CURR_DEF),
-  Rate_1 CURRENCY (SFX EURO_CURR_DEF),
-  Rate_2 CURRENCY (SFX EURO_CURR_DEF),
-  LetzteRate_1 CURRENCY (SFX EURO_CURR_DEF),
-  LetzteRate_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('ErsteRate')},
+  {DOUBLE_CURRENCY_DEF('Rate')},
+  {DOUBLE_CURRENCY_DEF('LetzteRate')},
   ErsteRate_Prozent CURRENCY,
   Rate_Prozent CURRENCY,
   LetzteRate_Prozent CURRENCY,
@@ -2262,15 +2255,9 @@ CREATE TABLE RatenkonfigurationOP USING 'RatenOP' + VersionExt
   AnzahlVariabel LOGICAL(1),
   Waehrung_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_Auto AUTOEURO (INIT, SFX AUTO_FLAG),
-  ErsteRate CURRENCY (SFX AUTO_CURR1_Waehrung),
-  ErsteRate_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  ErsteRate_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Rate CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Rate_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Rate_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  LetzteRate CURRENCY (SFX AUTO_CURR1_Waehrung),
-  LetzteRate_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  LetzteRate_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'ErsteRate', __table)},
+  {AUTO_CURRENCY('Waehrung', 'Rate', __table)},
+  {AUTO_CURRENCY('Waehrung', 'LetzteRate', __table)},
   ErsteRate_Prozent CURRENCY,
   Rate_Prozent CURRENCY,
   LetzteRate_Prozent CURRENCY,
@@ -2289,6 +2276,7 @@ CREATE TABLE RatenkonfigurationOP USING 'RatenOP' + VersionExt
 WITH INDEX (
   Bezeichnung: Bezeichnung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT RatenkonfigurationOP.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE RatenkonfOPDetail USING 'RatenOPD' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2300,9 +2288,7 @@ CREATE TABLE RatenkonfOPDetail USING 'RatenOPD' + VersionExt
   Datum DATE,
   Waehrung_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_Auto AUTOEURO (INIT, SFX AUTO_FLAG),
-  Rate CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Rate_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Rate_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Rate', __table)},
   Mahnstufe INTEGER(2),
   Fixiert LOGICAL(1)
 )
@@ -2310,6 +2296,7 @@ WITH INDEX (
   Sortierung: RatenOP_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD,
   Datum: Datum UNIQUE MOD SEG, RatenOP_ID UNIQUE MOD
 );
+SET DEFAULT RatenkonfOPDetail.Waehrung_Auto = aeAutomatisch;
 
 CREATE TABLE Selbstbemkennzeichen USING 'Selbstbe' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2390,6 +2377,7 @@ WITH INDEX (
   Waehrung_Datum: Waehrung_ID UNIQUE MOD SEG, Ab_Datum UNIQUE MOD,
   Datum_Waehrung: Ab_Datum UNIQUE MOD SEG, Waehrung_ID UNIQUE MOD
 );
+SET DEFAULT WaehrungKurs.Faktor = wfEins;
 
 CREATE TABLE KonzernSachkonto USING 'KonzSach' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2407,6 +2395,7 @@ WITH INDEX (
   Matchcode: Matchcode UNIQUE MOD SEG, Ktonr UNIQUE MOD,
   Nach_Art: Art UNIQUE MOD SEG, Ktonr UNIQUE MOD
 );
+SET DEFAULT KonzernSachkonto.Art = saBestand;
 
 CREATE TABLE KonzernKostenart USING 'KonKoart' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2423,6 +2412,7 @@ WITH INDEX (
   Bezeichnung: Bezeichnung UNIQUE MOD SEG, Code UNIQUE MOD,
   Nach_Art: Art UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT KonzernKostenart.Art = kaFix;
 
 CREATE TABLE KonzernkontoUmsatz USING 'KonzKUms' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2436,6 +2426,7 @@ CREATE TABLE KonzernkontoUmsatz USING 'KonzKUms' + VersionExt
 WITH INDEX (
   Nach_Kontoart: Kontoart UNIQUE MOD SEG, Ktonr UNIQUE MOD
 );
+SET DEFAULT KonzernkontoUmsatz.Kontoart = kaKundenkonto;
 
 CREATE TABLE Profitcenter USING 'ProfitC' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2496,6 +2487,7 @@ CREATE TABLE EAFormatierung USING 'EAForma2' + VersionExt
 WITH INDEX (
   Art: FormatGruppe UNIQUE MOD ANYNULL(255) SEG, Code UNIQUE MOD ANYNULL
 );
+SET DEFAULT EAFormatierung.FormatGruppe = eafKeine;
 
 CREATE TABLE EAFormatOption USING 'EAFmtOpt' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2559,6 +2551,8 @@ WITH INDEX (
   Code: EAGliederung_Code UNIQUE MOD ANYNULL SEG, Code UNIQUE MOD ANYNULL,
   Spaltendefinition: Spaltendefinition UNIQUE MOD ANYNULL SEG, Code UNIQUE MOD ANYNULL
 );
+SET DEFAULT EAGldAuswertung.Aktiv = True;
+SET DEFAULT EAGldAuswertung.GesamtsummeBeiKore = True;
 
 CREATE TABLE EAGldAuswSpalte USING 'EAAusSp' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2628,6 +2622,23 @@ CREATE TABLE EAGldAuswSpalte USING 'EAAusSp' + VersionExt
 WITH INDEX (
   EAGldAuswertung_ID UNIQUE MOD ANYNULL SEG, PosIndex UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT EAGldAuswSpalte.EB_Soll = True;
+SET DEFAULT EAGldAuswSpalte.EB_Haben = True;
+SET DEFAULT EAGldAuswSpalte.Soll = True;
+SET DEFAULT EAGldAuswSpalte.Haben = True;
+SET DEFAULT EAGldAuswSpalte.UmsatzBeiBestand = False;
+SET DEFAULT EAGldAuswSpalte.UmNachbuchungen = eauMitUmNach;
+SET DEFAULT EAGldAuswSpalte.Kore_Fix = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Variabel = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Buchhaltung = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Haendisch = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Waelzen = True;
+SET DEFAULT EAGldAuswSpalte.Kore_Umlegen = True;
+SET DEFAULT EAGldAuswSpalte.FilterSpalte = True;
+SET DEFAULT EAGldAuswSpalte.Spezialspalte = essWerte;
+SET DEFAULT EAGldAuswSpalte.ZeitModus_Von = easRelBisMonat;
+SET DEFAULT EAGldAuswSpalte.ZeitModus_Bis = easRelBisMonat;
+SET DEFAULT EAGldAuswSpalte.ExtKoreAusZeile = eskSachkonto;
 
 CREATE TABLE EAGldAuswZeile USING 'EAAusZei' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2749,6 +2760,13 @@ WITH INDEX (
   Alle_Daten: LinearSort MOD,
   Aenderungsdatum MOD SEG, Aenderungszeit MOD
 );
+SET DEFAULT EAGliederung.Art = gtBasis;
+SET DEFAULT EAGliederung.SubAllowed = gaAlle;
+SET DEFAULT EAGliederung.ExtDatenArt = eaaFormel;
+SET DEFAULT EAGliederung.ExtDatenLevelArt = elaAlle;
+SET DEFAULT EAGliederung.ExtDatenLevel2Art = elaAlle;
+SET DEFAULT EAGliederung.Fristigkeit = frAlle;
+SET DEFAULT EAGliederung.DatenEinschraenkung = gdKoreUndFibu;
 
 CREATE TABLE SaldoCache USING 'SaldoC' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2808,6 +2826,7 @@ WITH INDEX (
   Konto: Buchungsjahr_ID UNIQUE MOD SEG, Ktonr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, ID UNIQUE MOD,
   Header_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT SaldoCacheUmbuchung.Fristigkeit = frAlle;
 
 CREATE TABLE GeloeschteDaten USING 'GelDat' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2822,6 +2841,7 @@ WITH INDEX (
   Datensatztyp UNIQUE MOD SEG, Loesch_Datum UNIQUE MOD SEG, ID UNIQUE MOD,
   Datensatztyp UNIQUE MOD SEG, Datensatz_ID UNIQUE MOD
 );
+SET DEFAULT GeloeschteDaten.Datensatztyp = gdtOP_Header;
 
 CREATE TABLE BelegArchivRelation USING 'BERel' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER ExternalOwnerName OWNERACCESS READ WITH REPLACE
@@ -2891,6 +2911,7 @@ CREATE TABLE Kore_Formel USING 'KoreFrm' + VersionExt
 WITH INDEX (
   Monat: Jahr UNIQUE MOD SEG, Monat UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Kore_Formel.KoartTyp = ka2Beides;
 
 CREATE TABLE Kore_Formel_Daten USING 'KoreFrmD' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -2975,6 +2996,7 @@ WITH INDEX (
   AktivTabelle: Aufgaben UNIQUE MOD SEG, Aktiv UNIQUE MOD SEG, Datenbankname UNIQUE MOD SEG, Tabellenname UNIQUE MOD SEG, Code UNIQUE MOD,
   AktivDatenbank: Aktiv UNIQUE MOD SEG, Datenbankname UNIQUE MOD SEG, Tabellenname UNIQUE MOD SEG, Code UNIQUE MOD SEG, Aufgaben UNIQUE MOD
 );
+SET DEFAULT Tabellenvalidierung.Vorb_Prioritaet = apNormal;
 
 CREATE TABLE BereichSkontoeinst USING 'BereichS' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -3000,6 +3022,8 @@ CREATE TABLE BereichSkontoeinst USING 'BereichS' + VersionExt
 WITH INDEX (
   Code: Bereich_ID UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT BereichSkontoeinst.Skonto_auf_Sammelk = sasBuchungsjahr;
+SET DEFAULT BereichSkontoeinst.Skonto_Koart_vonRech = sasRechnung;
 
 CREATE TABLE OP_Bewegung_Log USING 'OPBewegL' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -3019,9 +3043,7 @@ CREATE TABLE OP_Bewegung_Log USING 'OPBewegL' + VersionExt
   Belegdatum DATE,
   Belegnummer CHAR(20),
   Belegart_ID REFID,
-  Betrag CURRENCY (SFX AUTO_CURR1_Waehrung),
-  Betrag_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Betrag_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung', 'Betrag', __table)},
   OP_Bearbeitung OPBEARBEITUNG,
   Buchvorgang BUCHVORGANG,
   Zahlungsstatus ZAHLUNGSTATUS,
@@ -3120,6 +3142,9 @@ CREATE TABLE HausfinanzamtBJ USING 'HFinBJ' + VersionExt
 WITH INDEX (
   Buchungsjahr: Hausfinanzamt_ID UNIQUE MOD SEG, Buchungsjahr_ID UNIQUE MOD
 );
+SET DEFAULT HausfinanzamtBJ.UST_Version = uvVereinbart;
+SET DEFAULT HausfinanzamtBJ.UVA_Art = uaMonatlich;
+SET DEFAULT HausfinanzamtBJ.ZM_Art = uaMonatlich;
 
 CREATE TABLE HausfinUIDCheck USING 'HFinUID' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -3179,6 +3204,7 @@ WITH INDEX (
   mit_vbPK: Nachname UNIQUE MOD ANYNULL(32) SEG, Vorname UNIQUE MOD ANYNULL(32) SEG, Geburtsdatum UNIQUE MOD ANYNULL SEG, RefNr UNIQUE MOD ANYNULL SEG, vbPK_OK UNIQUE MOD ANYNULL(0),
   ohne_vbPK: Nachname UNIQUE MOD ANYNULL(32) SEG, Vorname UNIQUE MOD ANYNULL(32) SEG, Geburtsdatum UNIQUE MOD ANYNULL SEG, RefNr UNIQUE MOD ANYNULL SEG, vbPK_OK UNIQUE MOD ANYNULL(1)
 );
+SET DEFAULT Spender.Ueberm_Erlaubt = True;
 
 CREATE TABLE Merkmal_Beschreibung USING 'Merkbe' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -3308,10 +3334,8 @@ CREATE TABLE Abgrenzungsoption USING 'AbgrOpt' + VersionExt
   NurKostenrechnung LOGICAL(1),
   Von_Datum DATE,
   Bis_Datum DATE,
-  Nicht_Betrag_1 CURRENCY (SFX EURO_CURR_DEF),
-  Nicht_Betrag_2 CURRENCY (SFX EURO_CURR_DEF),
-  Erst_Betrag_1 CURRENCY (SFX EURO_CURR_DEF),
-  Erst_Betrag_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('Nicht_Betrag')},
+  {DOUBLE_CURRENCY_DEF('Erst_Betrag')},
   Konto_Filter CHAR(250),
   Buchungstext CHAR(250)
 )

@@ -387,23 +387,23 @@ CREATE TABLE Adresse USING 'Adresse' + VersionExt
   Fax FAX,
   E_Mail EMAIL,
   Telex TELEX,
-  Ist_Kunde LOGICAL(1),
-  Ist_Lieferant LOGICAL(1),
-  Ist_Interessent LOGICAL(1),
-  Ist_Lieferadresse LOGICAL(1),
+  Ist_Kunde LOGICAL(1) (INIT),
+  Ist_Lieferant LOGICAL(1) (INIT),
+  Ist_Interessent LOGICAL(1) (INIT),
+  Ist_Lieferadresse LOGICAL(1) (INIT),
   Anzeige_Firmenname INTEGER(1),
   Sprache_ID REFID,
   Geloescht LOGICAL(1),
   Exportzaehler INTEGER(1),
   Anlagedatum DATE,
   Benutzer_ID REFID,
-  Ist_Produktkunde LOGICAL(1),
+  Ist_Produktkunde LOGICAL(1) (INIT),
   Homepage CHARACTER(50),
   FuehrendAnsprechp_ID REFID,
   GLN CHARACTER(13),
   B2B_Adressierung CHARACTER(200),
-  Dublette LOGICAL(1),
-  Massenaussendung LOGICAL(1),
+  Dublette LOGICAL(1) (INIT),
+  Massenaussendung LOGICAL(1) (INIT),
   Postfach CHARACTER(20),
   PLZ_Postfach PLZNR,
   Firmenbuchgericht CHAR(35),
@@ -421,6 +421,13 @@ WITH INDEX (
   Nummer UNIQUE MOD,
   GLN UNIQUE MOD ANYNULL(32)
 );
+SET DEFAULT Adresse.Ist_Kunde = False;
+SET DEFAULT Adresse.Ist_Lieferant = False;
+SET DEFAULT Adresse.Ist_Interessent = False;
+SET DEFAULT Adresse.Ist_Lieferadresse = False;
+SET DEFAULT Adresse.Ist_Produktkunde = False;
+SET DEFAULT Adresse.Dublette = False;
+SET DEFAULT Adresse.Massenaussendung = False;
 
 CREATE TABLE Adresse_UIDNR USING 'Adruidnr' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -438,6 +445,8 @@ WITH INDEX (
   UID_Nummer: Adresse_ID UNIQUE MOD SEG, UID_Nummer UNIQUE MOD,
   UID_Nummer UNIQUE MOD SEG, Adresse_ID UNIQUE MOD
 );
+SET DEFAULT Adresse_UIDNR.Kunde_Lieferart = lkWarenlieferung;
+SET DEFAULT Adresse_UIDNR.Lieferant_Lieferart = llErwerb;
 
 CREATE TABLE Anrede USING 'Anrede' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -478,7 +487,7 @@ CREATE TABLE Ansprechpartner USING 'Ansprech' + VersionExt
   E_Mail_privat EMAIL,
   Interne_Adresse CHAR(50),
   Geloescht LOGICAL(1),
-  Massenaussendung LOGICAL(1),
+  Massenaussendung LOGICAL(1) (INIT),
   Information ADRESSZEILE,
   Geburtsdatum DATE,
   Kontaktart_ID REFID,
@@ -512,6 +521,7 @@ WITH INDEX (
   AdresseFavoriten: Adresse_ID UNIQUE MOD ANYNULL SEG, Favorit UNIQUE MOD ANYNULL(0) SEG, Nachname UNIQUE MOD ANYNULL SEG, Vorname UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL,
   Favoriten: Favorit UNIQUE MOD ANYNULL(0) SEG, Nachname UNIQUE MOD ANYNULL SEG, Vorname UNIQUE MOD ANYNULL SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT Ansprechpartner.Massenaussendung = False;
 
 CREATE TABLE Abteilung USING 'Abteil' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -660,7 +670,7 @@ CREATE TABLE Bereich USING 'Bereich' + VersionExt
   Code CODE,
   Bezeichnung CHARACTER(30),
   Hausbank_ID REFID,
-  OP_Aktiv LOGICAL(1),
+  OP_Aktiv LOGICAL(1) (INIT),
   Sammelkonto_ID REFID,
   Anzahlungskonto_ID REFID,
   Skontokonto_ID REFID,
@@ -684,6 +694,8 @@ WITH INDEX (
   Code: Fuer_Kunde UNIQUE MOD SEG, Code UNIQUE MOD,
   Bezeichnung: Fuer_Kunde UNIQUE MOD SEG, Bezeichnung UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Bereich.OP_Aktiv = True;
+SET DEFAULT Bereich.SkontoBeiGutschrift = True;
 
 CREATE TABLE Firma USING 'Firma' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -707,16 +719,16 @@ CREATE TABLE Firma USING 'Firma' + VersionExt
   Waehrung_Pri_ID REFID,
   Waehrung_Sek_ID REFID,
   Prim_Sek_tauschen LOGICAL(1),
-  GuV_Bilanz0 LOGICAL(1),
-  GuV_Bilanz1 LOGICAL(1),
-  GuV_Bilanz2 LOGICAL(1),
-  GuV_Bilanz3 LOGICAL(1),
-  GuV_Bilanz4 LOGICAL(1),
-  GuV_Bilanz5 LOGICAL(1),
-  GuV_Bilanz6 LOGICAL(1),
-  GuV_Bilanz7 LOGICAL(1),
-  GuV_Bilanz8 LOGICAL(1),
-  GuV_Bilanz9 LOGICAL(1),
+  GuV_Bilanz0 LOGICAL(1) (INIT),
+  GuV_Bilanz1 LOGICAL(1) (INIT),
+  GuV_Bilanz2 LOGICAL(1) (INIT),
+  GuV_Bilanz3 LOGICAL(1) (INIT),
+  GuV_Bilanz4 LOGICAL(1) (INIT),
+  GuV_Bilanz5 LOGICAL(1) (INIT),
+  GuV_Bilanz6 LOGICAL(1) (INIT),
+  GuV_Bilanz7 LOGICAL(1) (INIT),
+  GuV_Bilanz8 LOGICAL(1) (INIT),
+  GuV_Bilanz9 LOGICAL(1) (INIT),
   Hausfinanzamt_ID REFID,
   EB_Sachbearbeiter CHAR(30),
   EB_Konto_ID REFID,
@@ -738,6 +750,16 @@ CREATE TABLE Firma USING 'Firma' + VersionExt
   OPZusKonto_ID REFID,
   HTBJLSE CHAR(10)
 );
+SET DEFAULT Firma.GuV_Bilanz0 = False;
+SET DEFAULT Firma.GuV_Bilanz1 = False;
+SET DEFAULT Firma.GuV_Bilanz2 = False;
+SET DEFAULT Firma.GuV_Bilanz3 = False;
+SET DEFAULT Firma.GuV_Bilanz4 = True;
+SET DEFAULT Firma.GuV_Bilanz5 = True;
+SET DEFAULT Firma.GuV_Bilanz6 = True;
+SET DEFAULT Firma.GuV_Bilanz7 = True;
+SET DEFAULT Firma.GuV_Bilanz8 = True;
+SET DEFAULT Firma.GuV_Bilanz9 = False;
 
 CREATE TABLE Buchungsjahr USING 'Buchjahr' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -759,11 +781,13 @@ CREATE TABLE Buchungsjahr USING 'Buchjahr' + VersionExt
   AenderungAfAD DATE,
   AenderungAfAZ TIME,
   KoreBudgetNeu LOGICAL(1),
-  Aktiv LOGICAL(1)
+  Aktiv LOGICAL(1) (INIT)
 )
 WITH INDEX (
   Buchungsjahr: Bis_Datum UNIQUE MOD DESC
 );
+SET DEFAULT Buchungsjahr.AfaModus = amGanzjaehrig;
+SET DEFAULT Buchungsjahr.Aktiv = True;
 
 CREATE TABLE Konto USING 'Konto' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -783,6 +807,7 @@ WITH INDEX (
   Ktonr UNIQUE MOD,
   Kontoart: Kontoart UNIQUE MOD SEG, Ktonr UNIQUE MOD
 );
+SET DEFAULT Konto.Kontoart = kaKundenkonto;
 
 CREATE TABLE Hausbank USING 'Hausbank' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -862,6 +887,16 @@ WITH INDEX (
   Code UNIQUE MOD,
   Matchcode: Matchcode UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Hausbank.Datentraegerformat = dtV3;
+SET DEFAULT Hausbank.Begleitzettel_Ueb = True;
+SET DEFAULT Hausbank.Zahlungsliste_Ueb = True;
+SET DEFAULT Hausbank.Summmendruck_Scheck = False;
+SET DEFAULT Hausbank.Summendruck_Ueb = False;
+SET DEFAULT Hausbank.Kontoverbindung = kvBlz;
+SET DEFAULT Hausbank.ZahlungseingFilter = 1;
+SET DEFAULT Hausbank.ZahlungseingBankverb = True;
+SET DEFAULT Hausbank.Autom_Ueb_Text = 'autom. Zahlungsvorschlag %Bezeichnung%';
+SET DEFAULT Hausbank.Autom_Einz_Text = 'autom. Einziehungsvorschlag %Bezeichnung%';
 
 CREATE TABLE Hausfinanzamt USING 'HFinanz' + VersionExt
   PAGESIZE 2048 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -920,6 +955,13 @@ CREATE TABLE Hausfinanzamt USING 'HFinanz' + VersionExt
 WITH INDEX (
   Nation_Code UNIQUE MOD
 );
+SET DEFAULT Hausfinanzamt.UST_Version_DEPR = uvVereinbart;
+SET DEFAULT Hausfinanzamt.UVA_Art_DEPR = uaMonatlich;
+SET DEFAULT Hausfinanzamt.UVA_Steuer_Umbuchen = True;
+SET DEFAULT Hausfinanzamt.FON_Webservice = True;
+SET DEFAULT Hausfinanzamt.ZM_Art_DEPR = uaMonatlich;
+SET DEFAULT Hausfinanzamt.Kunde_Lieferart = lkWarenlieferung;
+SET DEFAULT Hausfinanzamt.Lieferant_Lieferart = llErwerb;
 
 CREATE TABLE Interessent USING 'Interes' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -949,8 +991,7 @@ CREATE TABLE Interessent USING 'Interes' + VersionExt
   Provision_2 CURRENCY,
   Preisliste_ID REFID,
   ABC_Kennzeichen CHARACTER(1),
-  Kreditlimit_1 CURRENCY (SFX EURO_CURR_DEF),
-  Kreditlimit_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('Kreditlimit')},
   Geloescht LOGICAL(1),
   Rabatt_1 CURRENCY,
   Rabatt_2 CURRENCY,
@@ -971,6 +1012,8 @@ WITH INDEX (
   Vertreter_Tour: Vertreter_1_Code UNIQUE MOD ANYNULL SEG, Tour_Code UNIQUE MOD ANYNULL SEG, Adresse_Matchcode UNIQUE MOD ANYNULL(0) SEG, Adresse_ID UNIQUE MOD ANYNULL,
   Vertreter_Gebiet: Vertreter_1_Code UNIQUE MOD ANYNULL SEG, Gebiet_Code UNIQUE MOD ANYNULL SEG, Adresse_Matchcode UNIQUE MOD ANYNULL(0) SEG, Adresse_ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT Interessent.Waehrung_Auto = aeAutomatisch;
+SET DEFAULT Interessent.IstFirma = True;
 
 CREATE TABLE Gruppe USING 'Gruppe' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1070,8 +1113,7 @@ CREATE TABLE Kunde USING 'Kunde' + VersionExt
   Mahnsperre MAHNSPERRE (INIT),
   Mahnspesenverrech LOGICAL(1) (INIT),
   Verzugszinsenverrech LOGICAL(1) (INIT),
-  Kreditlimit_1 CURRENCY (SFX EURO_CURR_DEF),
-  Kreditlimit_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('Kreditlimit')},
   Suchfeld CHARACTER(8),
   Geloescht LOGICAL(1),
   Mwst_Nation_ID REFID,
@@ -1098,8 +1140,7 @@ CREATE TABLE Kunde USING 'Kunde' + VersionExt
   RechnungAnsprechp_ID REFID,
   Einmalkunde LOGICAL(1),
   Kreditversicherung LOGICAL(1),
-  KV_Limit_1 CURRENCY (SFX EURO_CURR_DEF),
-  KV_Limit_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('KV_Limit')},
   KV_ab DATE,
   KV_bis DATE,
   KV_Selbstbehalt CURRENCY,
@@ -1164,8 +1205,7 @@ CREATE TABLE Lieferant USING 'Liefernt' + VersionExt
   Bestell_Formular_ID REFID,
   Eig_Kundennummer CHARACTER(15),
   Ueberweisungssperre LOGICAL(1) (INIT),
-  Kreditlimit_1 CURRENCY (SFX EURO_CURR_DEF),
-  Kreditlimit_2 CURRENCY (SFX EURO_CURR_DEF),
+  {DOUBLE_CURRENCY_DEF('Kreditlimit')},
   Geloescht LOGICAL(1),
   Mahnart_ID REFID,
   Mwst_Nation_ID REFID,
@@ -1325,33 +1365,15 @@ CREATE TABLE Mahnart USING 'Mahnart' + VersionExt
   Bezeichnung CHARACTER(30),
   Waehrung_MA_1_ID REFID (SFX AUTO_CURRID),
   Waehrung_MA_Auto AUTOEURO (SFX AUTO_FLAG, INIT),
-  Mahnspesen_1 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_1_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_1_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_2 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_2_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_2_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_3 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_3_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_3_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_4 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_4_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_4_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_5 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_5_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_5_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_6 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_6_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_6_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_7 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_7_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_7_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_8 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_8_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_8_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
-  Mahnspesen_9 CURRENCY (SFX AUTO_CURR1_Waehrung_MA),
-  Mahnspesen_9_Euro CURRENCY (SFX AUTO_CURR_EURO),
-  Mahnspesen_9_Fremd CURRENCY (SFX AUTO_CURR_FREMD),
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_1', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_2', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_3', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_4', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_5', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_6', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_7', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_8', __table)},
+  {AUTO_CURRENCY('Waehrung_MA', 'Mahnspesen_9', __table)},
   Verzugszinsen CURRENCY,
   Zinsen_ab_Mahnstufe MAHNSTUFE (INIT),
   Letzte_Mahnstufe MAHNSTUFE (INIT),
@@ -1465,6 +1487,9 @@ WITH INDEX (
   Code: Nation_Code UNIQUE MOD SEG, Mwst_Art UNIQUE MOD SEG, Code UNIQUE MOD,
   Bezeichnung: Bezeichnung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT UVA_Detail.Mwst_Art = maKeine;
+SET DEFAULT UVA_Detail.Steuer_Art = svVorsteuer;
+SET DEFAULT UVA_Detail.Kammerumlage = True;
 
 CREATE TABLE Formular USING 'Formular' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1497,6 +1522,10 @@ WITH INDEX (
   KategorieCode: Kategorie UNIQUE MOD SEG, Code UNIQUE MOD SEG, Listen_ID UNIQUE MOD SEG, Sprache_ID UNIQUE MOD SEG, Herkunft UNIQUE MOD,
   KategorieVariante: Kategorie UNIQUE MOD SEG, Variante UNIQUE MOD SEG, Listen_ID UNIQUE MOD SEG, Sprache_ID UNIQUE MOD SEG, Herkunft UNIQUE MOD
 );
+SET DEFAULT Formular.Kategorie = fkAN;
+SET DEFAULT Formular.Herkunft = fhStandard;
+SET DEFAULT Formular.Nachfolgerexemplare = 1;
+SET DEFAULT Formular.Nachf_Druckmedium = nmVorgaenger;
 
 CREATE TABLE Formulardaten USING 'Formdat' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1535,6 +1564,7 @@ WITH INDEX (
   Code: Standard UNIQUE MOD SEG, Code UNIQUE MOD,
   Bezeichnung: Standard UNIQUE MOD SEG, Bezeichnung UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Export.Art = eaText;
 
 CREATE TABLE Exportdaten USING 'Expdat' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1589,6 +1619,7 @@ WITH INDEX (
   Waehrung: Bezeichnung UNIQUE MOD,
   Beschreibung: Beschreibung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Waehrung.Faktor = wfEins;
 
 CREATE TABLE FremdsprachenText USING 'Frtext' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1605,6 +1636,7 @@ WITH INDEX (
   Art UNIQUE MOD SEG, Tab_ID UNIQUE MOD SEG, Sprache_Sprache UNIQUE MOD,
   Tab_ID UNIQUE MOD SEG, Sprache_Sprache UNIQUE MOD SEG, Art UNIQUE MOD
 );
+SET DEFAULT FremdsprachenText.Art = fsZahlungsbedingungBez;
 
 CREATE TABLE Zahlungsbedingung USING 'Zahlbed' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1636,6 +1668,10 @@ WITH INDEX (
   Code: Fuer_Kunde UNIQUE MOD SEG, Code UNIQUE MOD,
   Matchcode: Fuer_Kunde UNIQUE MOD SEG, Matchcode UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Zahlungsbedingung.Skontotage_1_Art = zbaTage;
+SET DEFAULT Zahlungsbedingung.Skontotage_2_Art = zbaTage;
+SET DEFAULT Zahlungsbedingung.Nettotage_Art = zbaTage;
+SET DEFAULT Zahlungsbedingung.Valutatage_Art = zbaTage;
 
 CREATE TABLE Versandart USING 'Versand' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1856,6 +1892,9 @@ WITH INDEX (
   Adresse_Ausgabemedium: Adresse_ID UNIQUE MOD SEG, Ansprechpartner_ID UNIQUE MOD SEG, Listen_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Liste_Ausgabemedium: Listen_ID UNIQUE MOD SEG, Ausgabemedium_Code UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Ausgabe.Druckmedium = dmDrucker;
+SET DEFAULT Ausgabe.DruckDateiFormat = dfPDF;
+SET DEFAULT Ausgabe.PDF_Verschluesseln = tsGrayed;
 
 CREATE TABLE Aufgabe USING 'Aufgabe' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1916,6 +1955,7 @@ WITH INDEX (
   Code: Tabellenvalid_ID UNIQUE MOD SEG, Code UNIQUE MOD,
   AktionsartCode: Tabellenvalid_ID UNIQUE MOD SEG, Aktionsart UNIQUE MOD SEG, Code UNIQUE MOD
 );
+SET DEFAULT Validierung_Aktion.InitIndexNo = -1;
 
 CREATE TABLE Validierung_Aufgabe USING 'ValAufg' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
@@ -1933,6 +1973,7 @@ WITH INDEX (
   Benutzer: Tabellenvalid_ID UNIQUE MOD SEG, Benutzer_ID UNIQUE MOD SEG, ID UNIQUE MOD,
   Prioritaeten: Tabellenvalid_ID UNIQUE MOD SEG, Prioritaet UNIQUE MOD SEG, ID UNIQUE MOD
 );
+SET DEFAULT Validierung_Aufgabe.Prioritaet = apNormal;
 
 CREATE TABLE Validierung_Text USING 'ValText' + VersionExt
   PAGESIZE 4096 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE

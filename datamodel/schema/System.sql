@@ -63,6 +63,9 @@ CREATE TABLE SBenutzer USING 'SBenutz' + VersionExt
 )
 WITH INDEX (
   Anmeldename UNIQUE MOD,
-  Name: Name UNIQUE MOD SEG, ID,
+  Name: Name UNIQUE MOD SEG, ID UNIQUE MOD,
   Workflow_User UNIQUE MOD ANYNULL(20) SEG, ID UNIQUE MOD ANYNULL
 );
+SET DEFAULT SBenutzer.Workflow_User = '';
+SET DEFAULT SBenutzer.Workflow_Password = '';
+SET DEFAULT SBenutzer.Interaktiv_Anmelden = True;

@@ -3,8 +3,10 @@
 // arose. A relative dictionary folder is taken relative to BASE-FOLDER (default: the folder of
 // the schema file). With --check nothing is created. On an error the files made by this run are
 // removed again, each named. The exit code is 0 when the text compiled without error.
+// schemac describe FOLDER: prints a created database as JSON (Describe.h).
 
 #include "base/schema/SSQLCpl.h"
+#include "tools/schemac/Describe.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args[0] == QLatin1String("describe"))
+        return DescribeCommand(args.mid(1), out, err);
     const bool check = args.removeAll(QStringLiteral("--check")) > 0;
     if (args.size() < 1 || args.size() > 2) {
         err << "usage: schemac [--check] SCHEMA-FILE [BASE-FOLDER]\n";
