@@ -124,8 +124,9 @@ void ExpectRoundTrip(const TRecordClassInfo* cls)
         // A key whose null value the record holds does not list it.
         const bool listed = !LeftOutByNullValue(*rec, no);
         ASSERT_EQ(ReadByKey(*probe), listed) << "key " << no;
-        if (listed)
+        if (listed) {
             EXPECT_EQ(Bytes(*probe), Bytes(*rec)) << "key " << no;
+        }
     }
     // A new value in every field that no unmodifiable key covers.
     const QByteArray before = Bytes(*rec);
