@@ -551,14 +551,20 @@ private:
                 segs << QStringLiteral("qklayout::Seg(Key, %1(%2))").arg(SegType(gf), p);
             }
         }
+        // Declared in the class, defined in the unit's source: every file that includes the
+        // unit parses the declarations only.
+        const QString makeParams =
+            QStringLiteral("int8_t& KeyNo, TKeyBuffer& Key") + (params.isEmpty() ? QString() : QStringLiteral(", ") + params.join(QStringLiteral(", ")));
         QString h;
-        h += QStringLiteral("    void SetKey%1(%2) { %3; SelectKey(%4); }\n")
-                 .arg(k.name, params.join(QStringLiteral(", ")), assigns.join(QStringLiteral("; ")))
-                 .arg(k.no);
-        h += QStringLiteral("    static void MakeKey%1(int8_t& KeyNo, TKeyBuffer& Key%2) { qklayout::BeginKey(KeyNo, Key, %3); %4; }\n")
-                 .arg(k.name, params.isEmpty() ? QString() : QStringLiteral(", ") + params.join(QStringLiteral(", ")))
-                 .arg(k.no)
-                 .arg(segs.join(QStringLiteral("; ")));
+        h += QStringLiteral("    void SetKey%1(%2);\n").arg(k.name, params.join(QStringLiteral(", ")));
+        h += QStringLiteral("    static void MakeKey%1(%2);\n").arg(k.name, makeParams);
+        fKeyDefs += QStringLiteral("void %1::SetKey%2(%3)\n{\n    %4;\n    SelectKey(%5);\n}\n")
+                        .arg(g.cls, k.name, params.join(QStringLiteral(", ")), assigns.join(QStringLiteral(";\n    ")))
+                        .arg(k.no);
+        fKeyDefs += QStringLiteral("void %1::MakeKey%2(%3)\n{\n    qklayout::BeginKey(KeyNo, Key, %4);\n    %5;\n}\n")
+                        .arg(g.cls, k.name, makeParams)
+                        .arg(k.no)
+                        .arg(segs.join(QStringLiteral(";\n    ")));
         return h;
     }
 
@@ -620,6 +626,7 @@ private:
         for (const auto& t : fTables)
             s += TableData(*t);
         s += QStringLiteral("} // namespace\n\n");
+        s += fKeyDefs;
         for (const auto& t : fTables) {
             s += QStringLiteral("const TLayoutDesc& %1::Layout() { return desc%2; }\n").arg(t->cls, t->bare);
             s += QStringLiteral("QK_DEFINE_CLASS_EX(%1, \"%2\", [](auto& m) { qklayout::RegisterClass(m, desc%3, int32_t(sizeof(%1Row))); })\n")
@@ -683,6 +690,7 @@ private:
     std::map<QString, std::unique_ptr<GEnum>> fEnums;
     std::vector<const GEnum*> fEnumOrder;
     QSet<QString> fSlotVars;
+    QString fKeyDefs; // the key setters' and builders' definitions, for the source
 };
 
 } // namespace
