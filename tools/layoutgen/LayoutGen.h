@@ -5,6 +5,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class TDictionary;
 class THelperDictionary;
@@ -18,9 +19,14 @@ struct TLayoutGenOptions {
     QHash<QString, QString> owners; // table -> engine owner name
 };
 
+// The key setters and builders go into this many sources of their own (<unit>Keys1.cpp ...), so
+// that the build compiles a large unit in parallel.
+constexpr int LayoutKeyParts = 4;
+
 struct TLayoutGenOutput {
     QString header;
     QString source;
+    QStringList keySources; // LayoutKeyParts texts
 };
 
 // Raises Exception when the dictionary holds something the layouts cannot express.

@@ -1,7 +1,8 @@
 // layoutgen --unit UNIT --dict VARIABLE [--namespace NS] [--base CLASS] [--no-dict-definition]
 //           SCHEMA-FILE OUT-FOLDER
 // Compiles a database's schema resources into a scratch folder, reads the dictionary back and
-// writes the layout unit UNIT.h / UNIT.cpp into OUT-FOLDER (files whose text is unchanged are
+// writes the layout unit UNIT.h / UNIT.cpp (and its key functions in UNITKeys1.cpp ...) into
+// OUT-FOLDER (files whose text is unchanged are
 // left alone, so the build recompiles only what changed).
 
 #include "tools/layoutgen/LayoutGen.h"
@@ -76,8 +77,12 @@ int main(int argc, char** argv)
         const TLayoutGenOutput out = GenerateLayouts(dict.get(), o);
         QDir().mkpath(positional[1]);
         const QDir dir(positional[1]);
-        if (!WriteIfChanged(dir.filePath(o.unit + QStringLiteral(".h")), out.header)
-            || !WriteIfChanged(dir.filePath(o.unit + QStringLiteral(".cpp")), out.source)) {
+        bool written = WriteIfChanged(dir.filePath(o.unit + QStringLiteral(".h")), out.header)
+                       && WriteIfChanged(dir.filePath(o.unit + QStringLiteral(".cpp")), out.source);
+        for (int i = 0; i < out.keySources.size(); ++i)
+            written = written
+                      && WriteIfChanged(dir.filePath(o.unit + QStringLiteral("Keys%1.cpp").arg(i + 1)), out.keySources[i]);
+        if (!written) {
             err << positional[1] << ": cannot write the layout unit\n";
             result = 1;
         }
