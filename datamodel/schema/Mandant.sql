@@ -4033,12 +4033,3 @@ CREATE FOREIGN KEY Lieferart ZahlungseingangOP(Lieferart_ID) REFERENCES Lieferar
 CREATE FOREIGN KEY Waehrung_1 ZahlungseingangOP(Waehrung_1_ID) REFERENCES Waehrung AS n:1 ON DELETE RESTRICT;
 CREATE FOREIGN KEY Waelzen_Uml_Vorl_Dat:Waelzen_Umlegen_Von Waelzen_Uml_Vorl_Dat(Von_ID) REFERENCES Waelzen_Umlegen_Von AS 1:1 ON DELETE CASCADE;
 CREATE FOREIGN KEY Waelzen_Uml_Vorl_Datum:Waelzen_Umlegen_Vorlage Waelzen_Uml_Vorl_Dat(Vorlage_ID) REFERENCES Waelzen_Umlegen_Vorl AS n:1 ON DELETE CASCADE;
-
-SET RANGE Lieferant.Preisliste = 1 ~ 3;
-SET ENUMERATION Mandanteinstellungen.Einstellung =
-  seInland : Inland, seAnzeige : Anzeige, seVorbild : Vorbild, seVOZILaufnummern : VOZILaufnummern,
-  seVOZIFibuEinstellungen : VOZIFibuEinstellungen, seVOZISystemeinstellung : VOZISystemeinstellung,
-  seReserviert6 : Reserviert6, seReserviert7 : Reserviert7,
-  seFIBUSkontoEinst : FIBUSkontoEinst, seFIBUDivEinst : FIBUDivEinst, seVOZIDivEinst : VOZIDivEinst,
-  seVOZISystemeinstellung_2 : VOZISystemeinstellung_2, seFIBUDivEinst2 : FIBUDivEinst2, seFIBUDivEinst3 : FIBUDivEinst3,
-  seVOZISystemeinstellung_3 : VOZISystemeinstellung_3, seVOZISystemeinstellung_4 : VOZISystemeinstellung_4;

@@ -2096,3 +2096,12 @@ WITH INDEX (
   Code UNIQUE MOD,
   Bezeichnung: Bezeichnung UNIQUE MOD SEG, ID UNIQUE MOD
 );
+
+SET RANGE Lieferant.Preisliste = 1 ~ 3;
+SET ENUMERATION Mandanteinstellungen.Einstellung =
+  seInland : Inland, seAnzeige : Anzeige, seVorbild : Vorbild, seVOZILaufnummern : VOZILaufnummern,
+  seVOZIFibuEinstellungen : VOZIFibuEinstellungen, seVOZISystemeinstellung : VOZISystemeinstellung,
+  seReserviert6 : Reserviert6, seReserviert7 : Reserviert7,
+  seFIBUSkontoEinst : FIBUSkontoEinst, seFIBUDivEinst : FIBUDivEinst, seVOZIDivEinst : VOZIDivEinst,
+  seVOZISystemeinstellung_2 : VOZISystemeinstellung_2, seFIBUDivEinst2 : FIBUDivEinst2, seFIBUDivEinst3 : FIBUDivEinst3,
+  seVOZISystemeinstellung_3 : VOZISystemeinstellung_3, seVOZISystemeinstellung_4 : VOZISystemeinstellung_4;
