@@ -5,9 +5,11 @@
 //   it arose. A relative dictionary folder is taken relative to BASE-FOLDER (default: the folder
 //   of the schema file). With --check nothing is created. On an error the files made by this run
 //   are removed again, each named. The exit code is 0 when the text compiled without error.
+//   describe FOLDER: prints a created database as JSON (Describe.h).
 // A new command is one function and one row of the command table.
 
 #include "base/schema/SSQLCpl.h"
+#include "tools/schemac/Describe.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -51,6 +53,7 @@ int Compile(QStringList args, QTextStream& out, QTextStream& err);
 
 const TCommand Commands[] = {
     {"compile", "[--check] SCHEMA-FILE [BASE-FOLDER]", Compile},
+    {"describe", "FOLDER", [](QStringList a, QTextStream& o, QTextStream& e) { return DescribeCommand(a, o, e); }},
 };
 
 void Usage(QTextStream& err)
