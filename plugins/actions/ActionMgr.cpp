@@ -60,16 +60,7 @@ struct ActionPeek : QAction {
     }
 };
 
-// The menu widget that holds entry (its parent menu).
-QWidget* containerOf(QAction* entry)
-{
-    for (QObject* o : entry->associatedObjects()) {
-        if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o))
-            return static_cast<QWidget*>(o);
-    }
-    return nullptr;
-}
-
+// The location walk: an entry's whole subtree before the entry itself.
 QAction* findBelow(QWidget* container, const QString& location)
 {
     for (QAction* a : container->actions()) {
@@ -83,13 +74,58 @@ QAction* findBelow(QWidget* container, const QString& location)
     return nullptr;
 }
 
-void insertAt(QWidget* container, int index, QAction* entry)
+}  // namespace
+
+QWidget* MenuContainerOf(QAction* entry)
 {
-    const QList<QAction*> list = container->actions();
-    container->insertAction(index < list.size() ? list.at(index) : nullptr, entry);
+    for (QObject* o : entry->associatedObjects()) {
+        if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o))
+            return static_cast<QWidget*>(o);
+    }
+    return nullptr;
 }
 
-}  // namespace
+QMenu* MenuSubmenuOf(QAction* entry)
+{
+    QMenu* sub = entry->menu<QMenu*>();
+    if (!sub) {
+        sub = new QMenu(entry->text(), MenuContainerOf(entry));
+        entry->setMenu(sub);
+    }
+    return sub;
+}
+
+void MenuInsertEntry(QWidget* container, int index, QAction* entry)
+{
+    const QList<QAction*> list = container->actions();
+    container->insertAction(index >= 0 && index < list.size() ? list.at(index) : nullptr, entry);
+}
+
+void TMenuEntryLink::Bind(QAction* entry, QAction* action)
+{
+    Release();
+    const auto copy = [entry, action] {
+        entry->setText(action->text());
+        entry->setIcon(action->icon());
+        entry->setToolTip(action->toolTip());
+        entry->setStatusTip(action->statusTip());
+        entry->setShortcuts(action->shortcuts());
+        entry->setCheckable(action->isCheckable());
+        entry->setChecked(action->isChecked());
+        entry->setEnabled(action->isEnabled());
+        entry->setVisible(action->isVisible());
+    };
+    copy();
+    m_links.push_back(QObject::connect(action, &QAction::changed, entry, copy));
+    m_links.push_back(QObject::connect(entry, &QAction::triggered, action, [action] { action->trigger(); }));
+}
+
+void TMenuEntryLink::Release()
+{
+    for (const auto& c : m_links)
+        QObject::disconnect(c);
+    m_links.clear();
+}
 
 // ---------------------------------------------------------------- TStringListLogged
 
@@ -276,51 +312,19 @@ QAction* TCustomActionExItm::FindOrCreateMenuItem()
     switch (FLocationOption) {
     case loBefore:
     case loAfter: {
-        QWidget* container = containerOf(found);
+        QWidget* container = MenuContainerOf(found);
         if (!container)
             container = root;
         const int idx = int(container->actions().indexOf(found));
-        insertAt(container, FLocationOption == loBefore ? idx : idx + 1, entry);
+        MenuInsertEntry(container, FLocationOption == loBefore ? idx : idx + 1, entry);
         break;
     }
-    default: {
+    default:
         // Both child options append: the first-child option never inserted at the front.
-        QMenu* sub = found->menu<QMenu*>();
-        if (!sub) {
-            sub = new QMenu(found->text(), containerOf(found));
-            found->setMenu(sub);
-        }
-        sub->addAction(entry);
+        MenuSubmenuOf(found)->addAction(entry);
         break;
-    }
     }
     return entry;
-}
-
-void TCustomActionExItm::bindEntry(QAction* entry)
-{
-    QAction* action = FAction;
-    const auto copy = [entry, action] {
-        entry->setText(action->text());
-        entry->setIcon(action->icon());
-        entry->setToolTip(action->toolTip());
-        entry->setStatusTip(action->statusTip());
-        entry->setShortcuts(action->shortcuts());
-        entry->setCheckable(action->isCheckable());
-        entry->setChecked(action->isChecked());
-        entry->setEnabled(action->isEnabled());
-        entry->setVisible(action->isVisible());
-    };
-    copy();
-    m_links.push_back(QObject::connect(action, &QAction::changed, entry, copy));
-    m_links.push_back(QObject::connect(entry, &QAction::triggered, action, [action] { action->trigger(); }));
-}
-
-void TCustomActionExItm::releaseEntry()
-{
-    for (const auto& c : m_links)
-        QObject::disconnect(c);
-    m_links.clear();
 }
 
 void TCustomActionExItm::UpdateMenuItem()
@@ -329,11 +333,10 @@ void TCustomActionExItm::UpdateMenuItem()
         return;
     if (!FMenuItem)
         FMenuItem = FindOrCreateMenuItem();
-    releaseEntry();
-    bindEntry(FMenuItem);
+    m_link.Bind(FMenuItem, FAction);
     if (!ActionPeek::hasExecuteHandler(FAction)) {
         // A submenu head keeps caption, image and hint but no longer follows the action.
-        releaseEntry();
+        m_link.Release();
         FMenuItem->setVisible(true);
         FMenuItem->setEnabled(true);
     }
@@ -347,7 +350,7 @@ void TCustomActionExItm::RemoveMenuItem()
     }
     FMenuItem->setEnabled(false);
     FMenuItem->setVisible(false);
-    releaseEntry();
+    m_link.Release();
     FMenuItem = nullptr;
     delete FPrivateMenuItem.data();
 }

@@ -27,6 +27,30 @@ using TActionExFunction = std::function<void(const QVariantList& Param, QVariant
 class TCustomActionExItm;
 class TCustomActionListEx;
 class TActionMgr;
+class QMenu;
+
+// Menu entries as the designed menu items: an entry sits in a menu widget (its parent) and may
+// head a submenu. Shared by every package that places entries in the host's menus.
+QWidget* MenuContainerOf(QAction* entry);
+// The entry's submenu, created (owned by the entry's container) when it has none yet.
+QMenu* MenuSubmenuOf(QAction* entry);
+// Inserts entry into container at index (appends past the end).
+void MenuInsertEntry(QWidget* container, int index, QAction* entry);
+
+// Binds a menu entry to an action: the entry shows the action's caption, image, hint, shortcut
+// and state and runs it; Release detaches it again, leaving what it took over.
+class TMenuEntryLink {
+public:
+    TMenuEntryLink() = default;
+    ~TMenuEntryLink() { Release(); }
+    TMenuEntryLink(const TMenuEntryLink&) = delete;
+    TMenuEntryLink& operator=(const TMenuEntryLink&) = delete;
+    void Bind(QAction* entry, QAction* action);
+    void Release();
+
+private:
+    std::vector<QMetaObject::Connection> m_links;
+};
 
 using TOnGetUserRights = std::function<void(TCustomActionExItm* Sender, QString& UserRights)>;
 
@@ -94,8 +118,6 @@ public:
     virtual void Loaded();
 
 private:
-    void bindEntry(QAction* entry);
-    void releaseEntry();
 
     QPointer<QAction> FAction;
     QString FLocation;
@@ -107,7 +129,7 @@ private:
     TActionExFunction FPublicFunction;
     QString FUserRights;
     QString fTmpName;
-    std::vector<QMetaObject::Connection> m_links;
+    TMenuEntryLink m_link;
 };
 
 using TActionExItm = TCustomActionExItm;
