@@ -52,10 +52,15 @@ const TPluginConfig::Entry& TPluginConfig::at(int index) const
     return const_cast<TPluginConfig*>(this)->at(index);
 }
 
+QString TPluginConfig::MakeAbsolute(const QString& name)
+{
+    return absoluteAgainst(FBaseDir, name);
+}
+
 QString TPluginConfig::AbsoluteFilename(int index) const
 {
     const Entry& e = at(index);
-    return e.item->FIsInternal ? e.name : absoluteAgainst(FBaseDir, e.name);
+    return e.item->FIsInternal ? e.name : MakeAbsolute(e.name);
 }
 
 int TPluginConfig::IndexOf(const QString& fileName) const

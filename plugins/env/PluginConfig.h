@@ -50,6 +50,8 @@ public:
 
     // The entry's file as the loader gets it: absolute against the base folder unless internal.
     QString AbsoluteFilename(int index) const;
+    // A configured name made absolute against the base folder.
+    static QString MakeAbsolute(const QString& name);
 
     // Loads the active entries of one phase in configuration order; the first error ends it.
     void LoadActivePlugins(TLoadPhase phase);
