@@ -95,6 +95,14 @@ bool AnswerInterface(I* self, const TGUID& own, const TGUID& iid, void** obj)
     return true;
 }
 
+// A text a plug-in returned may point into its library (a literal); a copy that may outlive
+// the module must own its characters.
+inline QString OwnText(QString text)
+{
+    text.detach();
+    return text;
+}
+
 class IModule;
 
 inline const TGUID IID_IModule { "{D5D08296-BB2C-47A1-9113-4749F35E7430}" };
