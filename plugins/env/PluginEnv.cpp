@@ -17,10 +17,29 @@ namespace {
 
 const TGUID kEnvGUID = IID_IPluginEnvironment;
 
-TIntf<TPluginEnvironment>& envHolder()
+// The package's own reference; its end (at the latest the library's) unloads every module
+// first, because loaded plug-ins hold the environment too.
+struct TEnvHolder {
+    TIntf<TPluginEnvironment> env;
+    void Release()
+    {
+        if (!env)
+            return;
+        env->SetIsShuttingDown(true);
+        try {
+            env->UnloadAllModules();
+        } catch (...) {
+            // With the shutdown flag set no unload is refused; nothing may escape the package end.
+        }
+        env.reset();
+    }
+    ~TEnvHolder() { Release(); }
+};
+
+TEnvHolder& envHolder()
 {
-    static TIntf<TPluginEnvironment> env;
-    return env;
+    static TEnvHolder holder;
+    return holder;
 }
 
 [[noreturn]] void raiseLoadError(const QString& fileName, const QString& sysText, int code)
@@ -48,7 +67,7 @@ bool IsEqualGUID(const TGUID& a, const TGUID& b)
 
 IPluginEnvironment* GetPluginEnvironment()
 {
-    auto& h = envHolder();
+    auto& h = envHolder().env;
     if (!h)
         h = TIntf<TPluginEnvironment>(new TPluginEnvironment);
     return h.get();
@@ -56,12 +75,7 @@ IPluginEnvironment* GetPluginEnvironment()
 
 void FinalizePluginEnvironment()
 {
-    // Loaded plug-ins hold the environment, so they go first.
-    if (auto& h = envHolder()) {
-        h->SetIsShuttingDown(true);
-        h->UnloadAllModules();
-    }
-    envHolder().reset();
+    envHolder().Release();
 }
 
 // ---------------------------------------------------------------- TModuleInfo

@@ -129,3 +129,34 @@ TEST_F(PelkitServicesTest, AddedActionTakesPlaceAndCategoryOfTheReference)
 }
 
 }  // namespace
+
+#include "base/records/SSMkAccNotify.h"
+
+namespace {
+
+struct TChangeCounter : IDBChangeNotification {
+    void Notification(TDBChangeOp, TRecord*) override { ++changes; }
+    void BeginTransaction() override { }
+    void EndTransaction() override { }
+    void PrepareEndTransaction() override { }
+    void AfterEndTransaction() override { }
+    void AbortTransaction() override { }
+    void PrepareAbortTransaction() override { }
+    int changes = 0;
+};
+
+TEST_F(PelkitServicesTest, RecordChangeListenersJoinTheRecordLayersNormalPhase)
+{
+    auto listener = std::make_shared<TChangeCounter>();
+    const int before = GetDBChangeMgr()->GetCount(THooks::phNormal);
+    services->RegisterDBChangeNotification(listener);
+    ASSERT_EQ(GetDBChangeMgr()->GetCount(THooks::phNormal), before + 1);
+    GetDBChangeMgr()->Notification(coInsert, nullptr);
+    EXPECT_EQ(listener->changes, 1);
+    EXPECT_TRUE(services->UnregisterDBChangeNotification(listener));
+    GetDBChangeMgr()->Notification(coInsert, nullptr);
+    EXPECT_EQ(listener->changes, 1);
+    EXPECT_EQ(GetDBChangeMgr()->GetCount(THooks::phNormal), before);
+}
+
+}  // namespace

@@ -254,3 +254,43 @@ TEST_F(PluginEnvTest, RelativeNamesNeverComeFromTheCurrentFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// A plug-in that wants an environment interface the host does not offer.
+class TForeignPlugin : public TBasePlugin {
+public:
+    explicit TForeignPlugin(IPluginEnvironment* pe) : TBasePlugin(pe) { }
+    QString GetName() override { return QStringLiteral("Foreign"); }
+    TGUID GetID() override { return TGUID("{11111111-2222-3333-4444-555555555555}"); }
+    TGUID GetExpectedPluginEnvGUID() override { return TGUID("{99999999-8888-7777-6666-555555555555}"); }
+};
+
+TEST_F(PluginEnvTest, IncompatiblePluginIsRefusedAndLeavesNoRecord)
+{
+    try {
+        TBasePlugin::Construct<TForeignPlugin>(env());
+        FAIL() << "no exception";
+    } catch (const EPluginEnvironmentException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Das Erweiterungsmodul 'Foreign' ist nicht kompatibel!"));
+    }
+    EXPECT_EQ(env()->GetModuleCount(), 0);
+}
+
+TEST_F(PluginEnvTest, ModuleHeldByAnotherGoesInTheForcedLastPass)
+{
+    // Record order: late, early, host. The late plug-in holds the early one, so the first passes
+    // over the early phase release only the host's plug-in; the early one follows in the last.
+    TIntf<IModule> late = env()->LoadModule(pluginFile("late"));
+    TIntf<IModule> early = env()->LoadModule(pluginFile("early"));
+    TIntf<THostPlugin> own = TBasePlugin::Construct<THostPlugin>(env());
+    own.reset();
+    early.reset();
+    late.reset();
+    ASSERT_EQ(env()->GetModuleCount(), 3);
+    env()->UnloadModules(lpEarly);
+    ASSERT_EQ(env()->GetModuleCount(), 1);
+    EXPECT_EQ(env()->GetModule(0)->GetName(), QStringLiteral("Test.Late"));
+}
+
+}  // namespace
