@@ -294,3 +294,25 @@ TEST_F(PluginEnvTest, ModuleHeldByAnotherGoesInTheForcedLastPass)
 }
 
 }  // namespace
+
+#include "plugins/actions/ActionMgr.h"
+
+namespace {
+
+TEST_F(PluginEnvTest, PublicFunctionsAreCalledByNameAcrossPlugins)
+{
+    TIntf<IModule> late = env()->LoadModule(pluginFile("late"));
+    ASSERT_NE(late->GetActionList(), nullptr);
+    EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("TestLate.Quadruple"), { 5 }).isValid());
+
+    TIntf<IModule> early = env()->LoadModule(pluginFile("early"));
+    EXPECT_EQ(glbActionMgr()->CallPublicFunction(QStringLiteral("testlate.quadruple"), { 5 }).toInt(), 20);
+
+    env()->UnloadModule(early);
+    EXPECT_EQ(glbActionMgr()->FindActionByName(QStringLiteral("TestEarly.Double")), nullptr);
+    EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("TestLate.Quadruple"), { 5 }).isValid());
+    env()->UnloadModule(late);
+    EXPECT_EQ(glbActionMgr()->FindActionByName(QStringLiteral("TestLate.Quadruple")), nullptr);
+}
+
+}  // namespace
