@@ -171,7 +171,7 @@ void TPluginConfig::AdjustLoadedPlugins()
             continue;
         TIntf<IModule> module = info->GetModule();
         info.reset();
-        WaitIndicator().Info(-1, module->GetDescription());
+        WaitIndicator().Info(-1, OwnText(module->GetDescription()));  // shown after the module went
         module->HostNotification(hoRemoveFromConfig);
         env->UnloadModule(module);
     }

@@ -95,7 +95,7 @@ bool TModuleInfo::QueryInterface(const TGUID& iid, void** obj)
 
 QString TModuleInfo::GetName()
 {
-    return FModule ? FModule->GetName() : QString();
+    return FModule ? OwnText(FModule->GetName()) : QString();
 }
 
 int TModuleInfo::GetServiceCount()
@@ -362,7 +362,7 @@ void TPluginEnvironment::UnloadModules(TLoadPhase phase)
                 TIntf<IModule> held = info->FModule;
                 may = held->CanUnload(false, 1);
                 if (may)
-                    WaitIndicator().Info(-1, held->GetDescription());
+                    WaitIndicator().Info(-1, OwnText(held->GetDescription()));
             }
             if (may) {
                 ReleaseModuleInfo(info);

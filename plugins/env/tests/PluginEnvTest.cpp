@@ -316,3 +316,39 @@ TEST_F(PluginEnvTest, PublicFunctionsAreCalledByNameAcrossPlugins)
 }
 
 }  // namespace
+
+#include "platform/WaitIndicator.h"
+
+namespace {
+
+struct TRecordingIndicator : TWaitIndicator {
+    void Init(int64_t, int64_t, const QString& text) override { lines << QStringLiteral("caption ") + text; }
+    void Info(int64_t, const QString& text) override { lines << text; }
+    QStringList lines;
+};
+
+TEST_F(PluginEnvTest, WaitIndicatorNamesWhatIsLoadedAndUnloaded)
+{
+    TRecordingIndicator rec;
+    TWaitIndicator* previous = SetWaitIndicator(&rec);
+    TPluginConfig::FBaseDir = QCoreApplication::applicationDirPath();
+    TPluginConfig cfg;
+    cfg.Add(QStringLiteral("libqk_testplugin_late.so"), true, false);
+    cfg.LoadActivePlugins(lpLate);
+    cfg.SetActive(0, false);
+    cfg.AdjustLoadedPlugins();
+    cfg.SetActive(0, true);
+    cfg.LoadActivePlugins(lpLate);
+    env()->UnloadModules(lpLate);
+    SetWaitIndicator(previous);
+    TPluginConfig::FBaseDir.clear();
+    // The texts are read after the module went: they must not point into its library.
+    EXPECT_EQ(rec.lines, (QStringList { QStringLiteral("caption Erweiterungsmodul laden:"), pluginFile("late"),
+                             QStringLiteral("caption Erweiterungsmodul entladen:"), QStringLiteral("Spätes Testmodul"),
+                             QStringLiteral("caption Erweiterungsmodul laden:"),
+                             QStringLiteral("caption Erweiterungsmodul laden:"), pluginFile("late"),
+                             QStringLiteral("caption Erweiterungsmodul entladen:"), QStringLiteral("Spätes Testmodul") }));
+    EXPECT_EQ(env()->GetModuleCount(), 0);
+}
+
+}  // namespace
