@@ -67,8 +67,6 @@ public:
         else if (op == moUnregister && m_held.get() == module)
             m_held.reset();
     }
-    void HostNotification(THostOperation op) override { ++hostNotifications[op]; }
-    int hostNotifications[2] = { 0, 0 };
 
 private:
     TIntf<IModule> m_held;
