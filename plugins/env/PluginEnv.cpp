@@ -6,6 +6,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtSvg/QSvgRenderer>
 
 #include <dlfcn.h>
 
@@ -510,11 +514,27 @@ void* TBasePlugin::GetModuleHnd()
 
 QIcon TBasePlugin::GetAnyIcon(bool small)
 {
+    // Without a window system there is nothing to draw on (command-line runs).
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QIcon();
+    const int size = small ? 16 : 32;
     // Icons are resources of the program's own resource tree under the designed names.
-    QIcon icon(QStringLiteral(":/plugins/") + GetIconResName());
-    if (icon.availableSizes().isEmpty())
-        icon = QIcon(QStringLiteral(":/plugins/icoDefaultPlugin"));
-    return small ? QIcon(icon.pixmap(16, 16)) : QIcon(icon.pixmap(32, 32));
+    QPixmap pixmap = QIcon(QStringLiteral(":/plugins/") + GetIconResName()).pixmap(size, size);
+    if (pixmap.isNull()) {
+        // The package's own default: a puzzle piece.
+        static const QByteArray svg =
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 32 32'>"
+            "<path d='M4 10h7a3 3 0 1 1 6 0h7v7a3 3 0 1 1 0 6v7H17a3 3 0 1 0-6 0H4z' fill='#3a7bd5' stroke='#1d3f73'/>"
+            "</svg>";
+        QPixmap drawn(size, size);
+        drawn.fill(Qt::transparent);
+        QSvgRenderer renderer(svg);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        pixmap = drawn;
+    }
+    return QIcon(pixmap);
 }
 
 QIcon TBasePlugin::GetIcon()

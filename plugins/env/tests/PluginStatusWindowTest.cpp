@@ -80,6 +80,9 @@ TEST_F(PluginStatusWindowTest, ListShowsEveryRecordAndDetailStepsThroughThem)
         (QStringList { QStringLiteral("Test.Early"), QStringLiteral("Frühes Testmodul"), QStringLiteral("1"), QStringLiteral("zwingend") }));
     EXPECT_EQ(Row(b->lvModules, 1),
         (QStringList { QStringLiteral("Test.Late"), QStringLiteral("Spätes Testmodul"), QStringLiteral("0"), QStringLiteral("optional") }));
+    // Modules without an icon of their own show the package's default.
+    EXPECT_FALSE(b->lvModules->topLevelItem(0)->icon(0).isNull());
+    EXPECT_EQ(early->GetSmallIcon().availableSizes().value(0), QSize(16, 16));
 
     ui.ExpectModal(QStringLiteral("fmPluginStatusD"), [&](TFormBase* f) {
         auto* d = qobject_cast<TfmPluginStatusD*>(f);
