@@ -160,3 +160,39 @@ TEST_F(PelkitServicesTest, RecordChangeListenersJoinTheRecordLayersNormalPhase)
 }
 
 }  // namespace
+
+#include "base/records/SSMkAccDict.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+struct TOperationRecorder : IDBOperationNotification {
+    void Notification(TDBOp op, TDictionary* dict) override { seen.emplace_back(op, dict); }
+    std::vector<std::pair<TDBOp, TDictionary*>> seen;
+};
+
+TEST_F(PelkitServicesTest, DatabaseListenersHearOfOpenDictionariesOnBothEnds)
+{
+    qktest::TempFolder folder;
+    std::unique_ptr<TDictionary> first(TDictionary::CreateEmpty(QStringLiteral("EINS"), folder.path(), 0));
+    std::unique_ptr<TDictionary> second(TDictionary::CreateEmpty(QStringLiteral("ZWEI"), folder.path(), 0));
+    std::vector<TDictionary*> open(Dictionaries()->fList.begin(), Dictionaries()->fList.end());
+    ASSERT_GE(open.size(), 2u);
+
+    auto rec = std::make_shared<TOperationRecorder>();
+    services->RegisterDBOperationNotification(rec);
+    ASSERT_EQ(rec->seen.size(), open.size());
+    for (size_t i = 0; i < open.size(); ++i)
+        EXPECT_EQ(rec->seen[i], std::make_pair(doAlreadyOpen, open[i]));
+    GetDBOperationMgr()->Notification(doAfterOpen, first.get());
+    EXPECT_EQ(rec->seen.back(), std::make_pair(doAfterOpen, first.get()));
+
+    rec->seen.clear();
+    EXPECT_TRUE(services->UnregisterDBOperationNotification(rec));
+    ASSERT_EQ(rec->seen.size(), open.size());
+    EXPECT_EQ(rec->seen.back(), std::make_pair(doStillOpen, open.back()));
+    GetDBOperationMgr()->Notification(doBeforeClose, first.get());
+    EXPECT_EQ(rec->seen.size(), open.size());
+}
+
+}  // namespace
