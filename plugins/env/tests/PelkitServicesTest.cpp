@@ -196,3 +196,26 @@ TEST_F(PelkitServicesTest, DatabaseListenersHearOfOpenDictionariesOnBothEnds)
 }
 
 }  // namespace
+
+#include "base/forms/FBase.h"
+
+namespace {
+
+TEST_F(PelkitServicesTest, AsTheFormDispatcherItPassesEveryFormEventOn)
+{
+    IFormBaseNotification* previous = SetNotificationDispatcher(services.get());
+    TRecorder rec;
+    services->RegisterFormBaseNotification(&rec);
+    rec.seen.clear();
+    TFormBase* form = TFormBase::CreateForm<TFormBase>();
+    const std::vector<std::pair<IFormBaseService*, TFormNotification>> created {
+        { form, fnConstruct }, { form, fnCreate } };
+    EXPECT_EQ(rec.seen, created);
+    delete form;
+    ASSERT_GE(rec.seen.size(), 4u);
+    EXPECT_EQ(rec.seen.back().second, fnDestruct);
+    services->UnregisterFormBaseNotification(&rec);
+    SetNotificationDispatcher(previous);
+}
+
+}  // namespace
