@@ -1,0 +1,233 @@
+#include "datamodel/services/SharedExcLogger.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/utils/Rtl.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class SharedExcLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ForgetLogfilename();
+        ExcLogContext() = TExcLogContext {};
+        ExcLogContext().ProgIniName = [this] { return dir.filePath(QStringLiteral("Prog.ini")); };
+        ExcLogContext().FallbackFolder = [this] { return dir.filePath(QStringLiteral("fallback/Veltara/Prod")); };
+    }
+    void TearDown() override
+    {
+        ExcLogContext() = TExcLogContext {};
+        ForgetLogfilename();
+    }
+    QString LogName() const { return dir.filePath(QStringLiteral("Prog.log")); }
+    static QByteArray Read(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList Lines(const QString& name) { return AnsiToStr(Read(name)).split(QStringLiteral("\r\n")); }
+    static void Fill(const QString& name, qint64 size)
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.resize(size));
+    }
+    QTemporaryDir dir;
+};
+
+// An indicator whose step report raises the user's abort.
+class SharedExcLoggerAbortingWait : public TWaitIndicator {
+public:
+    void Info(int64_t, const QString&) override { throw EAbort(); }
+};
+
+} // namespace
+
+TEST_F(SharedExcLoggerTest, NameFollowsTheIniFile)
+{
+    EXPECT_EQ(GetLogfilename(), LogName());
+    ExcLogContext().ProgIniName = [] { return QStringLiteral("/elsewhere/Other.ini"); };
+    EXPECT_EQ(GetLogfilename(), LogName()); // kept for the process
+}
+
+TEST_F(SharedExcLoggerTest, EntryHasContextExceptionExtraAndStack)
+{
+    const EConvertError e(QStringLiteral("Wert ungültig"));
+    LogException(&e, QStringLiteral("Zusatz"));
+    const QByteArray raw = Read(LogName());
+    EXPECT_TRUE(raw.contains(QByteArray("Wert ung\xFCltig"))); // written in the ANSI code page
+    EXPECT_TRUE(raw.endsWith("\r\n\r\n"));
+    const QStringList l = Lines(LogName());
+    ASSERT_GT(l.size(), 10);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d -{60}$")).match(l[0]).hasMatch()) << l[0].toStdString();
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("OS: ")));
+    EXPECT_TRUE(l[2].startsWith(QStringLiteral("OS Benutzer: ")) && l[2].contains(u'\\'));
+    EXPECT_TRUE(l[3].startsWith(QStringLiteral("Maschine: ")));
+    EXPECT_TRUE(l[4].contains(QStringLiteral(": ")));
+    EXPECT_TRUE(l[5].startsWith(QStringLiteral("Kommandozeile: ")) && l[5].contains(QStringLiteral("test_dmservices")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+        "^Zeitpunkt: \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d,\\d{3} PID: \\d+ TID: \\d+ MTID: \\d+$")).match(l[6]).hasMatch())
+        << l[6].toStdString();
+    // No user logged in and no client open: the exception follows the time line.
+    EXPECT_EQ(l[7], QStringLiteral("EConvertError:"));
+    EXPECT_EQ(l[8], QStringLiteral("Wert ungültig"));
+    EXPECT_EQ(l[9], QStringLiteral("Zusatz"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[[^:\\]]*:[0-9a-f]{8,}\\].*\\([0-9a-f]{8,},0x[0-9a-f]+\\)")).match(l[10]).hasMatch())
+        << l[10].toStdString();
+}
+
+TEST_F(SharedExcLoggerTest, UserAndClientLinesWhileKnown)
+{
+    ExcLogContext().LoggedInUser = [] { return QStringLiteral("MAYER"); };
+    ExcLogContext().OpenClient = [](int32_t& code, QString& name) {
+        code = 12;
+        name = QStringLiteral("Muster %s GmbH");
+        return true;
+    };
+    const std::runtime_error e("kaputt");
+    LogException(&e);
+    const QStringList l = Lines(LogName());
+    ASSERT_GT(l.size(), 11);
+    EXPECT_EQ(l[7], QStringLiteral("Benutzer: MAYER"));
+    EXPECT_EQ(l[8], QStringLiteral("Mandant: 12 Muster %s GmbH"));
+    EXPECT_EQ(l[9], QStringLiteral("std::runtime_error:"));
+    EXPECT_EQ(l[10], QStringLiteral("kaputt"));
+    EXPECT_EQ(l[11], QString());
+}
+
+TEST_F(SharedExcLoggerTest, WithoutExceptionUsesTheOneBeingHandled)
+{
+    LogException(nullptr, QStringLiteral("ohne"));
+    try {
+        throw EInOutError(QStringLiteral("Platte voll"));
+    } catch (...) {
+        LogException(nullptr, QStringLiteral("im Handler"));
+    }
+    const QString text = AnsiToStr(Read(LogName()));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nUnbekannte Ursache\r\nohne\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nEInOutError:\r\nPlatte voll\r\nim Handler\r\n")));
+}
+
+TEST_F(SharedExcLoggerTest, RotatesAtFourMebibytes)
+{
+    const struct {
+        qint64 size;
+        bool oldExists;
+        bool rotated;
+    } cases[] = {
+        { ExcLogRotateSize - 1, false, false },
+        { ExcLogRotateSize, false, true },
+        { ExcLogRotateSize + 10, true, true }, // an older rotated copy is replaced
+    };
+    const QString old = LogName() + QStringLiteral(".old");
+    for (const auto& c : cases) {
+        QFile::remove(old);
+        Fill(LogName(), c.size);
+        if (c.oldExists)
+            Fill(old, 3);
+        const EListError e(QStringLiteral("Eintrag"));
+        LogException(&e);
+        const qint64 logSize = QFileInfo(LogName()).size();
+        if (c.rotated) {
+            EXPECT_EQ(QFileInfo(old).size(), c.size) << c.size;
+            EXPECT_LT(logSize, 100000) << c.size;
+        } else {
+            EXPECT_FALSE(QFile::exists(old)) << c.size;
+            EXPECT_GT(logSize, c.size) << c.size;
+        }
+        EXPECT_TRUE(Read(LogName()).contains("EListError:\r\nEintrag\r\n")) << c.size;
+    }
+}
+
+TEST_F(SharedExcLoggerTest, AppendsEveryEntryOfConcurrentWriters)
+{
+    constexpr int threads = 4, perThread = 15;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < perThread; ++i) {
+                const Exception e(QStringLiteral("W%1-%2").arg(t).arg(i));
+                LogException(&e);
+            }
+        });
+    for (auto& w : writers)
+        w.join();
+    const QString text = AnsiToStr(Read(LogName()));
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < perThread; ++i)
+            EXPECT_TRUE(text.contains(QStringLiteral("\r\nW%1-%2\r\n").arg(t).arg(i))) << t << " " << i;
+    EXPECT_EQ(text.count(QStringLiteral("\r\nException:\r\n")), threads * perThread);
+}
+
+TEST_F(SharedExcLoggerTest, UnusableFolderSendsEveryLaterEntryToTheFallback)
+{
+    ExcLogContext().ProgIniName = [this] { return dir.filePath(QStringLiteral("missing/Prog.ini")); };
+    const Exception first(QStringLiteral("erster"));
+    LogException(&first);
+    const QString fallback = GetLogfilename();
+    EXPECT_TRUE(fallback.startsWith(dir.filePath(QStringLiteral("fallback/Veltara/Prod/"))));
+    EXPECT_TRUE(fallback.endsWith(QStringLiteral(".log")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("missing"))));
+    const Exception second(QStringLiteral("zweiter"));
+    LogException(&second);
+    const QByteArray text = Read(fallback);
+    EXPECT_TRUE(text.contains("\r\nerster\r\n") && text.contains("\r\nzweiter\r\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/Prog.log"))));
+}
+
+TEST_F(SharedExcLoggerTest, OwnFailureIsReportedOrSwallowedButAbortPasses)
+{
+    ExcLogContext().ProgIniName = [this] { return dir.filePath(QStringLiteral("missing/Prog.ini")); };
+    ExcLogContext().FallbackFolder = [] { return QStringLiteral("/proc/self/nowhere"); };
+    const Exception e(QStringLiteral("x"));
+    EXPECT_NO_THROW(LogException(&e));
+    QString shown;
+    ExcLogContext().ShowFailure = [&shown](const QString& m) { shown = m; };
+    EXPECT_NO_THROW(LogException(&e));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Das Protokollieren der Exception ist gescheitert!\r\n"))) << shown.toStdString();
+
+    SharedExcLoggerAbortingWait aborting;
+    TWaitIndicator* before = SetWaitIndicator(&aborting);
+    EXPECT_THROW(LogException(&e), EAbort);
+    SetWaitIndicator(before);
+}
+
+TEST_F(SharedExcLoggerTest, RecordLayerHandledExceptionsAreLogged)
+{
+    StartExcLogger();
+    auto* ctx = new TMkContext;
+    ctx->fStatus = 4;
+    ctx->fExtendedInfo = QStringLiteral("Tabelle Konto, Schlüssel 0");
+    const EMkError mk(ctx);
+    MkDBEngine()->NotifyException(mk);
+    const EListError other(QStringLiteral("Index 9"));
+    MkDBEngine()->NotifyException(other);
+    StopExcLogger();
+    MkDBEngine()->NotifyException(other); // no longer registered
+    const QString text = AnsiToStr(Read(LogName()));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nTabelle Konto, Schlüssel 0\r\n")));
+    EXPECT_EQ(text.count(QStringLiteral("\r\nEListError:\r\nIndex 9\r\n\r\n")), 1);
+}
+
+TEST_F(SharedExcLoggerTest, FailedRotationKeepsTheFullLog)
+{
+    const QString old = LogName() + QStringLiteral(".old");
+    ASSERT_TRUE(QDir().mkpath(old + QStringLiteral("/blocked"))); // neither removable nor a rename target
+    Fill(LogName(), ExcLogRotateSize);
+    const EListError e(QStringLiteral("nicht verloren"));
+    LogException(&e);
+    EXPECT_GT(QFileInfo(LogName()).size(), ExcLogRotateSize);
+    EXPECT_TRUE(Read(LogName()).contains("\r\nnicht verloren\r\n"));
+}
