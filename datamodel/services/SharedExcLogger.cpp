@@ -2,8 +2,10 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccStatus.h"
+#include "base/utils/DivUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
+#include "base/utils/Ziputils.h"
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
+#include <QtCore/QTemporaryFile>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -227,8 +230,14 @@ void ForgetLogfilename()
     SharedExcLoggerName().clear();
 }
 
-QString ExcLogEntryText(const std::exception* e, const QString& extraText)
+namespace {
+// Builds the entry from a captured stack; with progress, reports the steps to the wait indication.
+QString SharedExcLoggerEntry(const std::exception* e, const QString& extraText, const QStringList& stack, bool progress)
 {
+    if (progress) {
+        WaitIndicator().Init(0, stack.size() + 5, QStringLiteral("Exception protokollieren:"));
+        WaitIndicator().Info(1, QStringLiteral("Kontextinformationen"));
+    }
     const TExcLogContext& ctx = ExcLogContext();
     QStringList lines;
     const QDateTime now = QDateTime::currentDateTime();
@@ -266,18 +275,26 @@ QString ExcLogEntryText(const std::exception* e, const QString& extraText)
         lines << QStringLiteral("Unbekannte Ursache");
     }
     lines << extraText;
-    lines << SharedExcLoggerStack();
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        if (progress)
+            WaitIndicator().Info(i + 2, QStringLiteral("Callstack ermitteln..."));
+        lines << stack[i];
+    }
     return lines.join(SharedExcLoggerCrLf) + SharedExcLoggerCrLf;
+}
+} // namespace
+
+QString ExcLogEntryText(const std::exception* e, const QString& extraText)
+{
+    return SharedExcLoggerEntry(e, extraText, SharedExcLoggerStack(), false);
 }
 
 namespace {
 void SharedExcLoggerLog(const std::exception* e, const QString& extraText)
 {
-    const QString entry = ExcLogEntryText(e, extraText);
-    const int lines = int(entry.count(SharedExcLoggerCrLf));
-    WaitIndicator().Init(0, lines + 5, QStringLiteral("Exception protokollieren:"));
-    WaitIndicator().Info(1, QStringLiteral("Kontextinformationen"));
-    WaitIndicator().Info(lines + 2, QStringLiteral("Eintrag schreiben..."));
+    const QStringList stack = SharedExcLoggerStack();
+    const QString entry = SharedExcLoggerEntry(e, extraText, stack, true);
+    WaitIndicator().Info(stack.size() + 2, QStringLiteral("Eintrag schreiben..."));
     SharedExcLoggerWrite(entry);
 }
 } // namespace
@@ -309,6 +326,31 @@ void LogException(const std::exception* e, const QString& extraText)
     } catch (...) {
         // a failure of the log must never take the program down
     }
+}
+
+bool SendLog(const QString& recipient, const QString& subject, const QString& body)
+{
+    TWaitScope wait;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Exceptionprotokoll komprimieren..."));
+    QString zipName;
+    {
+        QTemporaryFile unique(QDir::tempPath() + QStringLiteral("/ExcXXXXXX"));
+        if (!unique.open())
+            throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht erstellt werden. %2").arg(unique.fileTemplate(), unique.errorString()));
+        zipName = unique.fileName();
+    } // the unique name is taken, the file itself removed
+    struct SharedExcLoggerZipRemover {
+        QString name;
+        ~SharedExcLoggerZipRemover() { QFile::remove(name); }
+    } remover { zipName };
+    const QString log = GetLogfilename();
+    ZipFiles(zipName, QFileInfo(log).absolutePath(), QStringList { QFileInfo(log).absoluteFilePath() }, false, false);
+    const QStringList files { zipName };
+    const QStringList names { QStringLiteral("ExcLog.zip") };
+    const TExcLogContext& ctx = ExcLogContext();
+    if (ctx.EmailTo)
+        return ctx.EmailTo(recipient, subject, body, files, names, true, true);
+    return EMailToMAPI(recipient, subject, body, &files, &names, true, true);
 }
 
 void StartExcLogger()

@@ -4,6 +4,7 @@
 // program share the file, so every entry is written under a lock file and appended.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <cstdint>
 #include <exception>
@@ -25,6 +26,10 @@ struct TExcLogContext {
     // Shows a failure of the logging itself (the main program leaves it out in the
     // no-error-message mode); without it such a failure is swallowed.
     std::function<void(const QString& message)> ShowFailure;
+    // The mail hand-off of the program utilities; without it the desktop's mail hand-off is used.
+    std::function<bool(const QString& address, const QString& subject, const QString& body,
+        const QStringList& files, const QStringList& names, bool showDialog, bool useActiveWindow)>
+        EmailTo;
 };
 
 // The hooks the main program fills at start.
@@ -41,6 +46,10 @@ void LogException(const std::exception* e, const QString& extraText = QString())
 
 // The text of one entry (without the empty line that closes it in the file).
 QString ExcLogEntryText(const std::exception* e, const QString& extraText);
+
+// Zips the log and hands it to the mail program as the attachment "ExcLog.zip"; the result of
+// the hand-off. The temporary zip is deleted afterwards in any case.
+bool SendLog(const QString& recipient, const QString& subject, const QString& body);
 
 // Registers and removes the handler that logs every exception the record layer handles
 // without showing it.

@@ -3,6 +3,8 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/utils/Ziputils.h"
+#include "platform/DesktopLauncher.h"
 #include "base/utils/Rtl.h"
 #include "platform/WaitIndicator.h"
 
@@ -230,4 +232,89 @@ TEST_F(SharedExcLoggerTest, FailedRotationKeepsTheFullLog)
     LogException(&e);
     EXPECT_GT(QFileInfo(LogName()).size(), ExcLogRotateSize);
     EXPECT_TRUE(Read(LogName()).contains("\r\nnicht verloren\r\n"));
+}
+
+namespace {
+
+class SharedExcLoggerRecordingWait : public TWaitIndicator {
+public:
+    void Init(int64_t low, int64_t high, const QString& text) override { inits.push_back({ low, high, text }); }
+    void Info(int64_t position, const QString& text) override { steps.push_back({ position, text }); }
+    struct Step {
+        int64_t low, high;
+        QString text;
+    };
+    std::vector<Step> inits;
+    std::vector<std::pair<int64_t, QString>> steps;
+};
+
+class SharedExcLoggerRecordingLauncher : public TDesktopLauncher {
+public:
+    int Run(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        this->program = program;
+        args = arguments;
+        const int at = arguments.indexOf(QStringLiteral("--attach"));
+        attachmentExisted = at >= 0 && QFile::exists(arguments.value(at + 1));
+        return 0;
+    }
+    QString program;
+    QStringList args;
+    bool attachmentExisted = false;
+};
+
+} // namespace
+
+TEST_F(SharedExcLoggerTest, ReportsItsStepsToTheWaitIndication)
+{
+    SharedExcLoggerRecordingWait wait;
+    TWaitIndicator* before = SetWaitIndicator(&wait);
+    const Exception e(QStringLiteral("x"));
+    LogException(&e);
+    SetWaitIndicator(before);
+    ASSERT_EQ(wait.inits.size(), 1u);
+    EXPECT_EQ(wait.inits[0].text, QStringLiteral("Exception protokollieren:"));
+    const int64_t frames = wait.inits[0].high - 5;
+    ASSERT_GT(frames, 0);
+    ASSERT_EQ(int64_t(wait.steps.size()), frames + 2);
+    EXPECT_EQ(wait.steps.front(), std::make_pair(int64_t(1), QStringLiteral("Kontextinformationen")));
+    EXPECT_EQ(wait.steps[1], std::make_pair(int64_t(2), QStringLiteral("Callstack ermitteln...")));
+    EXPECT_EQ(wait.steps.back(), std::make_pair(frames + 2, QStringLiteral("Eintrag schreiben...")));
+}
+
+TEST_F(SharedExcLoggerTest, SendLogZipsTheLogForTheMailHandOff)
+{
+    const Exception e(QStringLiteral("zu senden"));
+    LogException(&e);
+    QString zip;
+    QStringList names;
+    bool flags = false;
+    ExcLogContext().EmailTo = [&](const QString& address, const QString& subject, const QString& body,
+                                  const QStringList& files, const QStringList& shown, bool showDialog, bool active) {
+        EXPECT_EQ(address, QStringLiteral("support@example.org"));
+        EXPECT_EQ(subject, QStringLiteral("Betreff"));
+        EXPECT_EQ(body, QStringLiteral("Text"));
+        zip = files.value(0);
+        names = shown;
+        flags = showDialog && active;
+        const QString out = dir.filePath(QStringLiteral("unzipped"));
+        UnzipFile(zip, out, true);
+        EXPECT_TRUE(QFile(out + QStringLiteral("/Prog.log")).open(QIODevice::ReadOnly));
+        EXPECT_EQ(Read(out + QStringLiteral("/Prog.log")), Read(LogName()));
+        return true;
+    };
+    EXPECT_TRUE(SendLog(QStringLiteral("support@example.org"), QStringLiteral("Betreff"), QStringLiteral("Text")));
+    EXPECT_TRUE(QFileInfo(zip).fileName().startsWith(QStringLiteral("Exc")));
+    EXPECT_EQ(names, QStringList { QStringLiteral("ExcLog.zip") });
+    EXPECT_TRUE(flags);
+    EXPECT_FALSE(QFile::exists(zip)); // the temporary zip is gone
+
+    ExcLogContext().EmailTo = nullptr;
+    SharedExcLoggerRecordingLauncher launcher;
+    TDesktopLauncher* before = SetDesktopLauncher(&launcher);
+    EXPECT_TRUE(SendLog(QStringLiteral("support@example.org"), QStringLiteral("Betreff"), QString()));
+    SetDesktopLauncher(before);
+    EXPECT_EQ(launcher.program, QStringLiteral("xdg-email"));
+    EXPECT_TRUE(launcher.attachmentExisted);
+    EXPECT_TRUE(launcher.args.value(launcher.args.indexOf(QStringLiteral("--attach")) + 1).endsWith(QStringLiteral("/ExcLog.zip")));
 }
