@@ -129,7 +129,7 @@ void TQuestion::setAsCFGLine(const QString& line)
         throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(id));
     bool typeOk = false;
     const int type = field(6).toInt(&typeOk);
-    if (!typeOk || type < 0 || type > int(TMsgDlgType::mtCustom))
+    if (!typeOk || type < 0 || type > int(mtCustom))
         throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(field(6)));
 
     QID = qid;

@@ -4,6 +4,9 @@
 // answers live through the two state events. The dialog is a window of the main program, reached
 // through a hook so that this library stays free of widgets and tests can answer it.
 
+// Dialog types, buttons and modal results are those of the shared message dialogs (types only).
+#include "base/forms/UiServices.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -14,19 +17,7 @@
 
 class TQuestionMgr;
 
-// Order of the platform's message-dialog types.
-enum class TMsgDlgType : uint8_t { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
-
-// Bit numbers of the message-dialog buttons.
-enum TMsgDlgBtn : int { mbYes = 0, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
-    mbHelp, mbClose };
 constexpr int QuestionButtonCount = 12;
-using TMsgDlgButtons = uint16_t;
-constexpr TMsgDlgButtons MsgBtn(TMsgDlgBtn b) { return TMsgDlgButtons(1u << int(b)); }
-
-// Modal results of a dialog.
-enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
-    mrClose = 8, mrHelp = 9, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14 };
 
 // Component names the dialog gives its buttons, in bit order.
 const QStringList& QuestionButtonNames();
@@ -48,7 +39,7 @@ public:
 // What the dialog host needs to show one entry, and what it hands back.
 struct TQuestionDialogRequest {
     QString Text;
-    TMsgDlgType DlgType = TMsgDlgType::mtWarning;
+    TMsgDlgType DlgType = mtWarning;
     TMsgDlgButtons Buttons = 0;
     // The "do not show again" box is offered; while ticked only EnabledButtons stay usable
     // (QuestionButtonEnabled tells the host which).
@@ -83,7 +74,7 @@ public:
     bool Global = false;
     bool UserSpezific = false;
     bool DontShowAgainCheckbox = false;
-    TMsgDlgType DlgType = TMsgDlgType::mtWarning;
+    TMsgDlgType DlgType = mtWarning;
     TMsgDlgButtons Buttons = 0;
     TMsgDlgButtons EnabledButtons = 0;
     QString Kategorie = QStringLiteral("E");

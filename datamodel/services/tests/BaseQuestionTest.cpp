@@ -62,7 +62,7 @@ TEST(BaseQuestionCfgLine, ReadsAndWritesTheFreeErrorLine)
     EXPECT_EQ(q.QID, 999);
     EXPECT_EQ(q.Short_Name, QStringLiteral("CUSTOM_ERROR"));
     EXPECT_EQ(q.Message, QStringLiteral("%1"));
-    EXPECT_EQ(q.DlgType, TMsgDlgType::mtError);
+    EXPECT_EQ(q.DlgType, mtError);
     EXPECT_EQ(q.Buttons, MsgBtn(mbOK));
     EXPECT_EQ(q.EnabledButtons, 0);
     EXPECT_EQ(q.Kategorie, QStringLiteral("E"));
@@ -88,7 +88,7 @@ TEST(BaseQuestionCfgLine, QuotesLineBreaksAndFlagsRoundTrip)
     q.Message = QStringLiteral("Er sagte \"ja\", dann\r\nnein");
     q.Global = true;
     q.DontShowAgainCheckbox = true;
-    q.DlgType = TMsgDlgType::mtConfirmation;
+    q.DlgType = mtConfirmation;
     q.Buttons = MsgBtn(mbYes) | MsgBtn(mbAbort) | MsgBtn(mbClose);
     q.EnabledButtons = MsgBtn(mbYes);
     q.Kategorie = QStringLiteral("F");
@@ -173,7 +173,7 @@ TEST_F(BaseQuestionMgrTest, ShowsTheEntryWithItsButtonsAndBox)
     ASSERT_EQ(dlg.asked.size(), 1u);
     const TQuestionDialogRequest& r = dlg.asked[0];
     EXPECT_EQ(r.Text, QStringLiteral("Wirklich löschen?"));
-    EXPECT_EQ(r.DlgType, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(r.DlgType, mtConfirmation);
     EXPECT_EQ(r.Buttons, MsgBtn(mbYes) | MsgBtn(mbNo));
     EXPECT_TRUE(r.CheckboxOffered);
     EXPECT_EQ(r.EnabledButtons, MsgBtn(mbYes));
@@ -256,7 +256,7 @@ TEST_F(BaseQuestionMgrTest, MultiQuestionIsOneDialogGovernedByTheFirstEntry)
     EXPECT_EQ(mgr.ShowMultiQuestion(), mrOk);
     ASSERT_EQ(dlg.asked.size(), 1u);
     EXPECT_EQ(dlg.asked[0].Text, QStringLiteral("Kopf\r\nOP 1 %1\r\nWirklich fertig?"));
-    EXPECT_EQ(dlg.asked[0].DlgType, TMsgDlgType::mtInformation);
+    EXPECT_EQ(dlg.asked[0].DlgType, mtInformation);
     EXPECT_EQ(dlg.asked[0].Buttons, MsgBtn(mbOK));
     EXPECT_FALSE(dlg.asked[0].CheckboxOffered);
     // Showing keeps the collection; starting anew empties it.

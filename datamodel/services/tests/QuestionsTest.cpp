@@ -59,14 +59,14 @@ TEST_F(QuestionsTest, EveryNumberOnceInBlockOrderWith2110Last)
 TEST_F(QuestionsTest, EntriesFollowTheSharedRuleSets)
 {
     const std::pair<QuestionsRules, int> profiles[] = {
-        { { false, false, false, TMsgDlgType::mtError, MsgBtn(mbOK), 0, "E" }, 63 },
-        { { false, false, false, TMsgDlgType::mtInformation, MsgBtn(mbOK), 0, "E" }, 20 },
-        { { false, false, false, TMsgDlgType::mtConfirmation, QuestionsYesNo, 0, "E" }, 19 },
-        { { true, true, true, TMsgDlgType::mtConfirmation, QuestionsYesNo, MsgBtn(mbYes), "E" }, 16 },
-        { { false, false, false, TMsgDlgType::mtConfirmation, QuestionsYesNo | MsgBtn(mbCancel), 0, "E" }, 9 },
-        { { false, false, false, TMsgDlgType::mtWarning, MsgBtn(mbOK), 0, "E" }, 7 },
-        { { true, true, true, TMsgDlgType::mtWarning, MsgBtn(mbOK), MsgBtn(mbOK), "E" }, 4 },
-        { { false, false, true, TMsgDlgType::mtConfirmation, QuestionsYesNo, MsgBtn(mbYes), "E" }, 3 },
+        { { false, false, false, mtError, MsgBtn(mbOK), 0, "E" }, 63 },
+        { { false, false, false, mtInformation, MsgBtn(mbOK), 0, "E" }, 20 },
+        { { false, false, false, mtConfirmation, QuestionsYesNo, 0, "E" }, 19 },
+        { { true, true, true, mtConfirmation, QuestionsYesNo, MsgBtn(mbYes), "E" }, 16 },
+        { { false, false, false, mtConfirmation, QuestionsYesNo | MsgBtn(mbCancel), 0, "E" }, 9 },
+        { { false, false, false, mtWarning, MsgBtn(mbOK), 0, "E" }, 7 },
+        { { true, true, true, mtWarning, MsgBtn(mbOK), MsgBtn(mbOK), "E" }, 4 },
+        { { false, false, true, mtConfirmation, QuestionsYesNo, MsgBtn(mbYes), "E" }, 3 },
     };
     for (const auto& [rules, expected] : profiles) {
         int count = 0;
@@ -83,18 +83,18 @@ TEST_F(QuestionsTest, EntriesWithOwnRules)
         const char* name;
         QuestionsRules rules;
     } cases[] = {
-        { 1001, "APPLICATION_CLOSE", { true, true, true, TMsgDlgType::mtInformation, QuestionsYesNo, MsgBtn(mbYes), "E" } },
-        { 1402, "SICHERUNG_UPLOAD_OK", { true, true, false, TMsgDlgType::mtInformation, MsgBtn(mbOK), 0, "S" } },
+        { 1001, "APPLICATION_CLOSE", { true, true, true, mtInformation, QuestionsYesNo, MsgBtn(mbYes), "E" } },
+        { 1402, "SICHERUNG_UPLOAD_OK", { true, true, false, mtInformation, MsgBtn(mbOK), 0, "S" } },
         { 2106, "DRUCKEN_UVA_JAHRESDRUCK",
-            { true, true, true, TMsgDlgType::mtInformation, MsgBtn(mbOK) | MsgBtn(mbCancel), MsgBtn(mbOK), "E" } },
+            { true, true, true, mtInformation, MsgBtn(mbOK) | MsgBtn(mbCancel), MsgBtn(mbOK), "E" } },
         { 2110, "DRUCKEN_DATUM_AUSSERHALB_BJ",
-            { false, true, true, TMsgDlgType::mtWarning, MsgBtn(mbYes) | MsgBtn(mbAbort), MsgBtn(mbYes), "F" } },
+            { false, true, true, mtWarning, MsgBtn(mbYes) | MsgBtn(mbAbort), MsgBtn(mbYes), "F" } },
         { 3036, "BUCHEN_OP_RECHNUNG_LEER_ZEILEN_LOESCHEN",
-            { true, true, true, TMsgDlgType::mtConfirmation, QuestionsYesNo, QuestionsYesNo, "E" } },
+            { true, true, true, mtConfirmation, QuestionsYesNo, QuestionsYesNo, "E" } },
         { 3121, "OPAUSGLEICH_ZV_TEILWEISE_Verbucht",
-            { false, true, true, TMsgDlgType::mtInformation, MsgBtn(mbOK), MsgBtn(mbOK), "E" } },
+            { false, true, true, mtInformation, MsgBtn(mbOK), MsgBtn(mbOK), "E" } },
         { 3321, "GLIEDERUNG_EA_SAVE_ON_CLOSE_FIBU",
-            { false, false, false, TMsgDlgType::mtWarning, QuestionsYesNo | MsgBtn(mbCancel), 0, "F" } },
+            { false, false, false, mtWarning, QuestionsYesNo | MsgBtn(mbCancel), 0, "F" } },
     };
     for (const auto& c : cases) {
         const TQuestion& q = Entry(c.qid);
