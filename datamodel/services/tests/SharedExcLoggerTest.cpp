@@ -8,7 +8,11 @@
 #include "base/utils/Rtl.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QLockFile>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
@@ -317,4 +321,102 @@ TEST_F(SharedExcLoggerTest, SendLogZipsTheLogForTheMailHandOff)
     EXPECT_EQ(launcher.program, QStringLiteral("xdg-email"));
     EXPECT_TRUE(launcher.attachmentExisted);
     EXPECT_TRUE(launcher.args.value(launcher.args.indexOf(QStringLiteral("--attach")) + 1).endsWith(QStringLiteral("/ExcLog.zip")));
+}
+
+namespace {
+
+constexpr int SharedExcLoggerEntriesPerProcess = 25;
+
+// Writes this process's entries into the log of the given folder and returns their tags.
+QStringList SharedExcLoggerWriteTagged(const QString& folder)
+{
+    ForgetLogfilename();
+    ExcLogContext() = TExcLogContext {};
+    ExcLogContext().ProgIniName = [folder] { return folder + QStringLiteral("/Shared.ini"); };
+    QStringList tags;
+    for (int i = 0; i < SharedExcLoggerEntriesPerProcess; ++i) {
+        tags << QStringLiteral("P%1-%2").arg(QCoreApplication::applicationPid()).arg(i);
+        const Exception e(tags.back());
+        LogException(&e, QStringLiteral("Ende ") + tags.back());
+    }
+    ExcLogContext() = TExcLogContext {};
+    ForgetLogfilename();
+    return tags;
+}
+
+// Entries of the log and its rotated copy.
+QString SharedExcLoggerAllEntries(const QString& folder)
+{
+    QString text;
+    for (const QString& name : { QStringLiteral("/Shared.log.old"), QStringLiteral("/Shared.log") }) {
+        QFile f(folder + name);
+        if (f.open(QIODevice::ReadOnly))
+            text += AnsiToStr(f.readAll());
+    }
+    return text;
+}
+
+void SharedExcLoggerExpectWhole(const QString& text, const QStringList& tags)
+{
+    for (const QString& tag : tags)
+        EXPECT_EQ(text.count(QStringLiteral("\r\nException:\r\n%1\r\nEnde %1\r\n").arg(tag)), 1) << tag.toStdString();
+}
+
+} // namespace
+
+// Run alone it checks one process's entries; the test below also runs it in child processes
+// that share one log.
+TEST(SharedExcLoggerProcesses, AppendsItsEntries)
+{
+    QTemporaryDir own;
+    const QString shared = qEnvironmentVariable("QK_EXCLOG_SHARED_DIR");
+    const QString folder = shared.isEmpty() ? own.path() : shared;
+    const QStringList tags = SharedExcLoggerWriteTagged(folder);
+    SharedExcLoggerExpectWhole(SharedExcLoggerAllEntries(folder), tags);
+}
+
+TEST(SharedExcLoggerProcesses, SeveralProcessesShareOneLogAcrossRotation)
+{
+    QTemporaryDir dir;
+    {
+        // Close to the rotation size, so that it rotates while the processes write.
+        QFile f(dir.filePath(QStringLiteral("Shared.log")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(ExcLogRotateSize - 20000));
+    }
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QK_EXCLOG_SHARED_DIR"), dir.path());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=SharedExcLoggerProcesses.AppendsItsEntries") });
+        children.push_back(std::move(p));
+    }
+    const QStringList mine = SharedExcLoggerWriteTagged(dir.path());
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    const QString text = SharedExcLoggerAllEntries(dir.path());
+    SharedExcLoggerExpectWhole(text, mine);
+    EXPECT_EQ(text.count(QStringLiteral("\r\nException:\r\n")), 4 * SharedExcLoggerEntriesPerProcess);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Shared.log.old"))));
+}
+
+TEST_F(SharedExcLoggerTest, WaitsForTheWriterHoldingTheLock)
+{
+    QLockFile other(LogName() + QStringLiteral(".lck"));
+    ASSERT_TRUE(other.tryLock(0));
+    std::thread writer([] {
+        const Exception e(QStringLiteral("wartet"));
+        LogException(&e);
+    });
+    QThread::msleep(300);
+    EXPECT_FALSE(Read(LogName()).contains("\r\nwartet\r\n")); // nothing written under another's lock
+    other.unlock();
+    writer.join();
+    EXPECT_TRUE(Read(LogName()).contains("\r\nwartet\r\n"));
 }
