@@ -3,6 +3,8 @@
 // joining, and finding and replacing marked sections. RTF is 8-bit text (one byte per RTF
 // character); positions are the linear character positions of the document.
 
+#include "base/utils/PelkitStrUtils.h"
+
 #include <QtCore/QByteArray>
 #include <QtGui/QFont>
 #include <QtCore/QString>
@@ -12,9 +14,8 @@
 #include <optional>
 #include <vector>
 
-enum TSectionEscapeFlag { efText, efSection };
-using TSectionEscapeFlags = uint32_t;
-constexpr TSectionEscapeFlags EscFlag(TSectionEscapeFlag f) { return TSectionEscapeFlags(1) << f; }
+// The escape flags of section finding are those of the plain-text routine; each is already its bit.
+constexpr TSectionEscapeFlags EscFlag(TSectionEscapeFlag f) { return f; }
 
 QString RTFToPlain(const QByteArray& rtf, bool structure = false);
 QString RTFToPlainWide(const QByteArray& rtf, bool structure = false);
