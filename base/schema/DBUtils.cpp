@@ -671,8 +671,10 @@ void TIncludeResolver::Reload(const QString& dirIn, TConvertProxy* conv)
     fBackupOk = false;
     const QString dir = WithSep(dirIn);
     {
+        // The info file stays in the folder and still holds the old build: the conversion
+        // handlers read it from the old dictionary.
         std::unique_ptr<THelperDictionary> oldDict(
-            THelperDictionary::CreateEx(QStringLiteral("Old"), dir + BackupDir, -2, false, 0));
+            THelperDictionary::CreateEx(QStringLiteral("Old"), dir + BackupDir, -2, false, GetBuildCountInt(dir)));
         std::unique_ptr<THelperDictionary> newDict(THelperDictionary::CreateEx(QStringLiteral("New"), dir, 0, false, 0));
         WaitIndicator().Init(-1, -1, QStringLiteral("Datenbank wiederherstellen:"));
         QStringList lost;

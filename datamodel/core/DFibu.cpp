@@ -1,5 +1,6 @@
 #include "datamodel/core/DFibu.h"
 
+#include "datamodel/core/DFibuConvert.h"
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DFibuBase.h"
 
@@ -10,9 +11,33 @@ namespace DFibu {
 
 namespace {
 
+// The old build of the last conversion whose pass has not run yet; -1 when none.
+int DFibuPendingThirdPass = -1;
+
 void DFibuCreateOrConvert(const QString& dir, int /*foundBuild*/)
 {
-    CreateDatabase(Unit(), dir, nullptr);
+    std::unique_ptr<TConvertProxy> proxy = DFibuConvert::CreateConvertProxy();
+    CreateDatabase(Unit(), dir, proxy.get());
+    int oldBuild = 0;
+    proxy->getOldBuild(oldBuild);
+    DFibuPendingThirdPass = oldBuild;
+}
+
+// The marker in the folder keeps an interrupted pass for the next open; a database created new
+// reports 0 and needs none.
+void DFibuRunThirdPass(const QString& dir)
+{
+    if (DFibuPendingThirdPass < 0)
+        DFibuPendingThirdPass = GetThirdPass(dir);
+    if (DFibuPendingThirdPass <= 0) {
+        // Nothing pending: a later open must still read its own folder's marker.
+        DFibuPendingThirdPass = -1;
+        return;
+    }
+    SetThirdPass(dir, DFibuPendingThirdPass);
+    DFibuConvert::ThirdPass(DFibuPendingThirdPass);
+    DFibuPendingThirdPass = -1;
+    SetThirdPass(dir, -1);
 }
 
 } // namespace
@@ -24,7 +49,10 @@ const TDatabaseUnit& Unit()
     return unit;
 }
 
-void OpenDB(const QString& Directory) { OpenDatabaseUnit(Unit(), Directory); }
+void OpenDB(const QString& Directory)
+{
+    OpenDatabaseUnit(Unit(), Directory, [Directory] { DFibuRunThirdPass(DatabaseFolder(Directory)); });
+}
 
 void CloseDB() { CloseDatabaseUnit(Unit()); }
 

@@ -22,7 +22,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -303,4 +305,112 @@ TEST_F(DatabaseUnits, DatabaseIsCreatedInAFolderWhosePathHoldsAQuote)
     DExpImp::OpenDB(dir);
     EXPECT_NE(DExpImpBase::dbExpImp, nullptr);
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("ExImKopf.300")));
+}
+
+namespace {
+
+// Rows of the program-global database that the pass after a conversion from build 16 sorts out.
+struct FibuRows {
+    int32_t standardForm = 0, globalForm = 0, keptSetting = 0, droppedSetting = 0;
+
+    static int32_t InsertForm(DFibuBase::TFormularHerkunft origin, int32_t code)
+    {
+        DFibuBase::TBaseFormular f;
+        f.Init();
+        f.fCode = code;
+        f.SHerkunft_Nr(origin);
+        f.GetPB()->Insert();
+        return f.fID;
+    }
+    static int32_t InsertSetting(int8_t art)
+    {
+        DFibuBase::TBaseBenutzereinst e;
+        e.Init();
+        e.fSBenutzer_ID = 1;
+        e.fArt = art;
+        e.GetPB()->Insert();
+        return e.fID;
+    }
+    static void InsertFormData(int32_t form)
+    {
+        DFibuBase::TBaseFormulardaten d;
+        d.Init();
+        d.fFormular_ID = form;
+        d.GetPB()->Insert();
+    }
+    static void InsertSettingData(int32_t setting)
+    {
+        DFibuBase::TBaseBenutzerdaten d;
+        d.Init();
+        d.fBenutzereinst_ID = setting;
+        d.GetPB()->Insert();
+    }
+    // A new program-global database in dir with the rows, closed again.
+    void CreateIn(const QString& dir)
+    {
+        DFibu::OpenDB(dir);
+        Insert();
+        EXPECT_EQ(GetThirdPass(dir), -1) << "a database created new needs no pass";
+        DFibu::CloseDB();
+    }
+    void Insert()
+    {
+        standardForm = InsertForm(DFibuBase::fhStandard, 1);
+        InsertForm(DFibuBase::fhStandard, 2);
+        globalForm = InsertForm(DFibuBase::fhGlobal, 3);
+        InsertFormData(standardForm);
+        InsertFormData(globalForm);
+        keptSetting = InsertSetting(100);
+        droppedSetting = InsertSetting(5);
+        InsertSettingData(keptSetting);
+        InsertSettingData(droppedSetting);
+    }
+    template <class Rec>
+    static std::vector<int32_t> Column(int32_t Rec::*field)
+    {
+        std::vector<int32_t> ids;
+        Rec r;
+        r.GetPB()->SetStatusFilter({9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ids.push_back(r.*field);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseUnits, ProgramGlobalDatabaseConvertedFromBuild16SortsOutItsRowsOnce)
+{
+    using namespace DFibuBase;
+    const QString dir = folder("fibu");
+    FibuRows rows;
+    rows.CreateIn(dir);
+    SetBuildCount(dir, 16);
+    DFibu::OpenDB(dir);
+    EXPECT_EQ(GetBuildCountInt(dir), DFibu::Build);
+    EXPECT_EQ(FibuRows::Column<TBaseFormular>(&TBaseFormular::fID), std::vector<int32_t>({rows.globalForm}));
+    EXPECT_EQ(FibuRows::Column<TBaseFormulardaten>(&TBaseFormulardaten::fFormular_ID), std::vector<int32_t>({rows.globalForm}));
+    EXPECT_EQ(FibuRows::Column<TBaseBenutzereinst>(&TBaseBenutzereinst::fID), std::vector<int32_t>({rows.keptSetting}));
+    EXPECT_EQ(FibuRows::Column<TBaseBenutzerdaten>(&TBaseBenutzerdaten::fBenutzereinst_ID), std::vector<int32_t>({rows.keptSetting}));
+    EXPECT_EQ(GetThirdPass(dir), -1);
+
+    // Once: new standard forms of the program survive the next open.
+    FibuRows::InsertForm(fhStandard, 7);
+    DFibu::CloseDB();
+    DFibu::OpenDB(dir);
+    EXPECT_EQ(FibuRows::Column<TBaseFormular>(&TBaseFormular::fID).size(), size_t(2));
+}
+
+TEST_F(DatabaseUnits, ProgramGlobalPassLeftByAnInterruptedOpenRunsAtTheNextOpen)
+{
+    using namespace DFibuBase;
+    const QString dir = folder("fibu");
+    FibuRows rows;
+    rows.CreateIn(dir);
+    SetThirdPass(dir, 17); // the marker an open that failed in the pass leaves behind
+    DFibu::OpenDB(dir);
+    EXPECT_EQ(FibuRows::Column<TBaseFormular>(&TBaseFormular::fID).size(), size_t(3)) << "standard forms go only below build 17";
+    EXPECT_EQ(FibuRows::Column<TBaseBenutzereinst>(&TBaseBenutzereinst::fID), std::vector<int32_t>({rows.keptSetting}));
+    EXPECT_EQ(GetThirdPass(dir), -1);
 }
