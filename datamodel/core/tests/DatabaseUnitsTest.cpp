@@ -5,6 +5,7 @@
 #include "datamodel/core/DExpImp.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
+#include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DExpImpBase.h"
 #include "datamodel/layouts/DFibuBase.h"
@@ -413,4 +414,71 @@ TEST_F(DatabaseUnits, ProgramGlobalPassLeftByAnInterruptedOpenRunsAtTheNextOpen)
     EXPECT_EQ(FibuRows::Column<TBaseFormular>(&TBaseFormular::fID).size(), size_t(3)) << "standard forms go only below build 17";
     EXPECT_EQ(FibuRows::Column<TBaseBenutzereinst>(&TBaseBenutzereinst::fID), std::vector<int32_t>({rows.keptSetting}));
     EXPECT_EQ(GetThirdPass(dir), -1);
+}
+
+namespace {
+
+void InsertSystemUser(const char* name, bool deleted, bool interactive, bool barHidden)
+{
+    DSystemBase::TBaseSBenutzer u;
+    u.Init();
+    qklayout::SChar(u.fName, 30, QString::fromLatin1(name));
+    qklayout::SChar(u.fAnmeldename, 15, QString::fromLatin1(name));
+    qklayout::SChar(u.fWorkflow_User, 50, QStringLiteral("WF") + QString::fromLatin1(name));
+    qklayout::SChar(u.fWorkflow_Password, 50, QStringLiteral("geheim"));
+    u.fGeloescht = deleted;
+    u.fInteraktiv_Anmelden = interactive;
+    u.fFavoritenleisteAusbl = barHidden;
+    u.fFavoritenlisteEinbl = false;
+    u.GetPB()->Insert();
+}
+
+// Per user in insertion order: name, workflow user, workflow password, favourites entry shown.
+std::vector<std::string> SystemUsers()
+{
+    std::vector<std::string> rows;
+    DSystemBase::TBaseSBenutzer u;
+    u.GetPB()->SetStatusFilter({9});
+    for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+        rows.push_back((qklayout::LChar(u.fName, 30) + u'|' + qklayout::LChar(u.fWorkflow_User, 50) + u'|'
+                        + qklayout::LChar(u.fWorkflow_Password, 50) + u'|' + (u.fFavoritenlisteEinbl ? u'J' : u'N'))
+                           .toStdString());
+    return rows;
+}
+
+} // namespace
+
+TEST_F(DatabaseUnits, SystemDatabaseConvertedFromBuild35HasEmptyWorkflowCredentials)
+{
+    DSystem::ConvertService = DSystemConvert::CreateConvertService();
+    const QString dir = folder("system");
+    DSystem::OpenDB(dir);
+    InsertSystemUser("A", false, true, true);
+    EXPECT_EQ(SystemUsers(), std::vector<std::string>({"A|WFA|geheim|N"}));
+    DSystem::CloseDB();
+
+    SetBuildCount(dir, 36);
+    DSystem::OpenDB(dir);
+    EXPECT_EQ(SystemUsers(), std::vector<std::string>({"A|WFA|geheim|N"})) << "credentials of build 36 are kept";
+    DSystem::CloseDB();
+
+    SetBuildCount(dir, 35);
+    DSystem::OpenDB(dir);
+    EXPECT_EQ(GetBuildCountInt(dir), DSystem::Build);
+    EXPECT_EQ(SystemUsers(), std::vector<std::string>({"A|||N"}));
+}
+
+TEST_F(DatabaseUnits, SystemPassShowsTheFavouritesEntryForInteractiveUsersWithoutTheBar)
+{
+    DSystem::ConvertService = DSystemConvert::CreateConvertService();
+    DSystem::OpenDB(folder("system"));
+    InsertSystemUser("A", false, true, true);
+    InsertSystemUser("B", true, true, true);
+    InsertSystemUser("C", false, false, true);
+    InsertSystemUser("D", false, true, false);
+    DSystem::ConvertService->ThirdPass(42);
+    EXPECT_EQ(SystemUsers()[0], "A|WFA|geheim|N") << "no pass from build 42 on";
+    DSystem::ConvertService->ThirdPass(41);
+    EXPECT_EQ(SystemUsers(), std::vector<std::string>({"A|WFA|geheim|J", "B|WFB|geheim|N", "C|WFC|geheim|N",
+                                                       "D|WFD|geheim|N"}));
 }
