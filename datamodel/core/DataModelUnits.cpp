@@ -2,6 +2,7 @@
 
 #include "datamodel/core/DExpImp.h"
 #include "datamodel/core/DFibu.h"
+#include "datamodel/core/DFibuConvert.h"
 #include "datamodel/core/DSystem.h"
 
 #include <QtCore/QtGlobal>
@@ -29,6 +30,7 @@ void CloseClientDatabase()
 void InitializeDataModelUnits()
 {
     DataModelUnitsInitResources();
+    DFibuConvert::OP_Header_InitLetzteAenderung = false;
     DFibu::Initialize();
     DSystem::Initialize();
     DExpImp::Initialize();

@@ -482,3 +482,23 @@ TEST_F(DatabaseUnits, SystemPassShowsTheFavouritesEntryForInteractiveUsersWithou
     EXPECT_EQ(SystemUsers(), std::vector<std::string>({"A|WFA|geheim|J", "B|WFB|geheim|N", "C|WFC|geheim|N",
                                                        "D|WFD|geheim|N"}));
 }
+
+TEST_F(DatabaseUnits, ShadowCopiesOpenUnderTheirOwnNamesBesideTheUnits)
+{
+    struct Shadow {
+        const char* name;
+        TDictionary* (*open)(const QString&, const QString&);
+        TDictionary* const* global;
+    };
+    const Shadow shadows[] = {{"_Rep_System", &DSystem::OpenRepShadowDB, &DSystemBase::dbSystem},
+                              {"_Rep_Fibu", &DFibu::OpenRepShadowDB, &DFibuBase::dbFibu}};
+    for (const Shadow& s : shadows) {
+        const QString dir = folder(s.name);
+        std::unique_ptr<TDictionary> d(s.open(QString::fromLatin1(s.name), dir));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->fName, QString::fromLatin1(s.name));
+        EXPECT_EQ(*s.global, nullptr) << "a shadow copy is no unit's database";
+        EXPECT_EQ(GetBuildCountInt(dir), d->build());
+        EXPECT_EQ(GetThirdPass(dir), -1);
+    }
+}
