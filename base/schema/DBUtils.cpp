@@ -541,14 +541,17 @@ QString LoadSchemaResource(TModuleHandle module, const QString& name)
     RaiseOSError(ENOENT);
 }
 
-QString PrepareSchemaText(const QString& text, const QString& dir)
+QString PrepareSchemaText(const QString& text, const QString& dir, const TSchemaDefines& defines)
 {
+    const auto quoted = [](QString v) { return u'\'' + v.replace(u'\'', QStringLiteral("''")) + u'\''; };
     QString folder = dir;
     if (folder.endsWith(u'/') && folder.size() > 1)
         folder.chop(1);
-    folder.replace(u'\'', QStringLiteral("''"));
+    QString head = QStringLiteral("DEFINE DataDir = ") + quoted(folder) + u';';
+    for (const auto& d : defines)
+        head += QStringLiteral("DEFINE ") + d.first + QStringLiteral(" = ") + quoted(d.second) + u';';
     const int br = int(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
-    return QStringLiteral("DEFINE DataDir = '") + folder + QStringLiteral("';") + (br < 0 ? text : text.mid(br));
+    return head + (br < 0 ? text : text.mid(br));
 }
 
 void AddFileSegments(const QString& dir, const QString& fileName, QStringList& list)
@@ -671,8 +674,10 @@ void TIncludeResolver::Reload(const QString& dirIn, TConvertProxy* conv)
     fBackupOk = false;
     const QString dir = WithSep(dirIn);
     {
+        // The info file stays in the folder and still holds the old build: the conversion
+        // handlers read it from the old dictionary.
         std::unique_ptr<THelperDictionary> oldDict(
-            THelperDictionary::CreateEx(QStringLiteral("Old"), dir + BackupDir, -2, false, 0));
+            THelperDictionary::CreateEx(QStringLiteral("Old"), dir + BackupDir, -2, false, GetBuildCountInt(dir)));
         std::unique_ptr<THelperDictionary> newDict(THelperDictionary::CreateEx(QStringLiteral("New"), dir, 0, false, 0));
         WaitIndicator().Init(-1, -1, QStringLiteral("Datenbank wiederherstellen:"));
         QStringList lost;
@@ -699,15 +704,16 @@ void TIncludeResolver::UndoBackupDB(const QString& dbDir)
     fFilesDone.clear();
 }
 
-void MakeDict(TModuleHandle module, const QString& name, const QString& dir)
+void MakeDict(TModuleHandle module, const QString& name, const QString& dir, const TSchemaDefines& defines)
 {
-    MakeDictWithConv(module, name, dir, nullptr);
+    MakeDictWithConv(module, name, dir, nullptr, defines);
 }
 
-void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& dir, TConvertProxy* conv)
+void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& dir, TConvertProxy* conv,
+                      const TSchemaDefines& defines)
 {
     WaitIndicator().Info(-1, QStringLiteral("Erstelle Datenbank: ") + dir);
-    const QString text = PrepareSchemaText(LoadSchemaResource(module, name), dir);
+    const QString text = PrepareSchemaText(LoadSchemaResource(module, name), dir, defines);
     WaitIndicator().Init(-1, -1, QStringLiteral("Datenbank erstellen"));
     TIncludeResolver resolver;
     resolver.SetModule(module);

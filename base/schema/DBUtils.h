@@ -7,6 +7,8 @@
 #include "base/utils/SStorage.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -132,10 +134,15 @@ private:
 
 // The text of the resource "sql" + name of the module; raises the system's error when missing.
 QString LoadSchemaResource(TModuleHandle module, const QString& name);
-// The schema text with its first line replaced by the definition of DataDir as dir.
-QString PrepareSchemaText(const QString& text, const QString& dir);
-void MakeDict(TModuleHandle module, const QString& name, const QString& dir);
-void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& dir, TConvertProxy* conv);
+// Text definitions put ahead of a schema text (name, value); the first definition of a name wins,
+// so they override the text's own (a file owner name read from the settings, for one).
+using TSchemaDefines = QList<QPair<QString, QString>>;
+// The schema text with its first line replaced by the definition of DataDir as dir, followed by
+// the given text definitions.
+QString PrepareSchemaText(const QString& text, const QString& dir, const TSchemaDefines& defines = {});
+void MakeDict(TModuleHandle module, const QString& name, const QString& dir, const TSchemaDefines& defines = {});
+void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& dir, TConvertProxy* conv,
+                      const TSchemaDefines& defines = {});
 void MakeDictTemplate(TModuleHandle module, const QString& name, const QString& dir, const QString& templateDir,
                       TConvertProxy* conv);
 // Appends the extension files (".^??") of the file found in dir.

@@ -1,0 +1,65 @@
+#include "datamodel/core/DSystem.h"
+
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/layouts/DSystemBase.h"
+
+#include "base/records/SSMkAccAttrib.h"
+#include "base/schema/DBInfo.h"
+
+namespace DSystem {
+
+std::shared_ptr<IDBConvert> ConvertService;
+
+namespace {
+
+void DSystemCreateOrConvert(const QString& dir, int /*foundBuild*/)
+{
+    if (!ConvertService)
+        throw EInOutError(QStringLiteral("Die Datenbank System in %1 kann ohne Konvertierungsdienst weder erstellt "
+                                         "noch konvertiert werden!")
+                              .arg(dir));
+    std::unique_ptr<TConvertProxy> proxy = ConvertService->CreateConvertProxy();
+    CreateDatabase(Unit(), dir, proxy.get());
+}
+
+} // namespace
+
+const TDatabaseUnit& Unit()
+{
+    static const TDatabaseUnit unit {"System", Build, "QWF", &DSystemBase::dbSystem, &DSystemBase::DSystemBaseClasses,
+                                     DSystemCreateOrConvert};
+    return unit;
+}
+
+void OpenDB(const QString& Directory)
+{
+    // The system database never asks for a pass after its conversion.
+    OpenDatabaseUnit(Unit(), Directory, [Directory] { SetThirdPass(DatabaseFolder(Directory), -1); });
+}
+
+void CloseDB() { CloseDatabaseUnit(Unit()); }
+
+TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)
+{
+    return OpenDatabaseShadow(Unit(), Name, Directory);
+}
+
+void Initialize()
+{
+    AddEnumIDMapping(EIDTAutoEuro, QStringLiteral("EIDTAutoEuro"));
+    AddEnumIDMapping(EIDTFormularHerkunft, QStringLiteral("EIDTFormularHerkunft"));
+}
+
+void Finalize()
+{
+    // Every database that rests on the system database closes before it.
+    CloseClientDatabase();
+    DFibu::CloseDB();
+    CloseDB();
+    RemoveEnumIDMapping(QStringLiteral("EIDTAutoEuro"));
+    RemoveEnumIDMapping(QStringLiteral("EIDTFormularHerkunft"));
+    ConvertService.reset();
+}
+
+} // namespace DSystem
