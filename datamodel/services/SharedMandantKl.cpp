@@ -14,8 +14,8 @@ namespace {
 template <class Layout, class SetKey>
 bool sharedMandantKlLesen(Layout& rec, SetKey setKey, int16_t op = 5)
 {
+    TMkPB* pb = rec.GetPB(); // initialises the record before its key is filled in
     setKey(rec);
-    TMkPB* pb = rec.GetPB();
     pb->SetStatusFilter({4, 9});
     pb->Get(op);
     return pb->status() == 0;

@@ -52,6 +52,8 @@ protected:
         dbMandant = nullptr;
     }
 
+    // Records are initialised (Init) before they are filled: a first use of an uninitialised
+    // record would set its defaults over what was filled in.
     template <class Layout>
     static int32_t einfuegen(Layout& rec)
     {
@@ -63,7 +65,7 @@ protected:
     int32_t waehrung(const char* code, bool eu, double eurokurs, double ankauf, double verkauf, TWEHFaktor faktor)
     {
         auto w = std::make_unique<TBaseWaehrung>();
-        w->AutoInit();
+        w->Init();
         w->fCode = ++codes;
         w->SBezeichnung(QString::fromLatin1(code));
         w->SBeschreibung(QString::fromLatin1(code));
@@ -71,19 +73,14 @@ protected:
         w->fEurokurs = eurokurs;
         w->fAnkaufskurs = ankauf;
         w->fVerkaufskurs = verkauf;
-        const int32_t id = einfuegen(*w);
-        // An insert stores the table's default factor whatever the record holds; the factor
-        // goes in by an update.
         w->SFaktor_Nr(faktor);
-        w->GetPB()->Update();
-        EXPECT_EQ(w->GetPB()->status(), 0);
-        return id;
+        return einfuegen(*w);
     }
 
     void kurs(int32_t waehrungID, TDateTime ab, double ankauf, double verkauf)
     {
         auto k = std::make_unique<TBaseWaehrungKurs>();
-        k->AutoInit();
+        k->Init();
         k->fWaehrung_ID = waehrungID;
         k->SAb_Datum(ab);
         k->fAnkaufskurs = ankauf;
@@ -94,7 +91,7 @@ protected:
     void firma(int32_t nation, int32_t prim, int32_t sek)
     {
         auto f = std::make_unique<TBaseFirma>();
-        f->AutoInit();
+        f->Init();
         f->fID = 0;
         f->fInlandNation_ID = nation;
         f->fWaehrung_Pri_ID = prim;
@@ -107,12 +104,12 @@ protected:
     int32_t nationMitSprache()
     {
         auto s = std::make_unique<TBaseSprache>();
-        s->AutoInit();
+        s->Init();
         s->SSprache(QStringLiteral("D"));
         s->SBezeichnung(QStringLiteral("Deutsch"));
         const int32_t sprache = einfuegen(*s);
         auto n = std::make_unique<TBaseNation>();
-        n->AutoInit();
+        n->Init();
         n->SCode(QStringLiteral("A"));
         n->fSprache_ID = sprache;
         return einfuegen(*n);
