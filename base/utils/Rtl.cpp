@@ -54,6 +54,9 @@ Currency checked(__int128 raw)
 
 } // namespace
 
+__int128 DivRoundHalfEven(__int128 n, __int128 d) { return divRoundEven(n, d); }
+Currency CurrencyFromRaw128(__int128 raw) { return checked(raw); }
+
 Currency Currency::FromDouble(double d)
 {
     if (!std::isfinite(d))

@@ -93,6 +93,11 @@ private:
     int64_t m_raw = 0;
 };
 
+// For exact computations over wider intermediates: n / d rounded half to even (d non-zero), and a
+// raw amount of four decimals as a Currency (ERangeError outside its range).
+__int128 DivRoundHalfEven(__int128 n, __int128 d);
+Currency CurrencyFromRaw128(__int128 raw);
+
 // Days since 1899-12-30 with the time of day as fraction, as the original stored dates.
 // For negative values the time is the absolute fraction (so -1.25 is 1899-12-29 06:00).
 class TDateTime {
