@@ -1,5 +1,7 @@
 #include "datamodel/services/ProgUtils.h"
 
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
 #include "base/utils/LogUtils.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "datamodel/services/VeltaraUtils.h"
@@ -279,6 +281,82 @@ bool ImportFremdwaehrungskurse(bool datiert, IFremdkursZiel& ziel, const TFremdk
     if (!anzeige.silent && anzeige.information)
         anzeige.information(QStringLiteral("Die Fremdwährungskurse wurden erfolgreich importiert."));
     return true;
+}
+
+namespace {
+
+// Reads the record by the key its buffer holds; false for "not found".
+bool progUtilsLies(TRecord& rec)
+{
+    TMkPB* pb = rec.GetPB();
+    pb->SetStatusFilter({4});
+    pb->Get(5);
+    return pb->status() == 0;
+}
+
+bool progUtilsWaehrung(const QString& code, TBaseWaehrung& w)
+{
+    // The first use of the record sets its defaults; the key must come after.
+    w.GetPB();
+    w.SetKeyWaehrung(code);
+    return progUtilsLies(w);
+}
+
+} // namespace
+
+void TMandantFremdkursZiel::StartTransaction()
+{
+    BeginTransaction();
+}
+
+void TMandantFremdkursZiel::Commit()
+{
+    EndTransaction();
+}
+
+void TMandantFremdkursZiel::Abort()
+{
+    AbortTransaction();
+}
+
+bool TMandantFremdkursZiel::FindWaehrung(const QString& code, TWEHFaktor& faktor)
+{
+    TBaseWaehrung w;
+    if (!progUtilsWaehrung(code, w))
+        return false;
+    faktor = w.LFaktor_Nr();
+    return true;
+}
+
+void TMandantFremdkursZiel::SetDatierterKurs(const QString& code, TDateTime abDatum, TWEHFaktor faktor, double kurs)
+{
+    TBaseWaehrung w;
+    if (!progUtilsWaehrung(code, w))
+        throw Exception(QStringLiteral("Währung %1 nicht gefunden").arg(code));
+    TBaseWaehrungKurs k;
+    k.GetPB();
+    k.SetKeyWaehrung_Datum(w.fID, abDatum);
+    const bool vorhanden = progUtilsLies(k);
+    k.SFaktor_Nr(faktor);
+    k.fAnkaufskurs = kurs;
+    k.fVerkaufskurs = kurs;
+    if (vorhanden) {
+        k.GetPB()->Update();
+    } else {
+        k.fWaehrung_ID = w.fID;
+        k.SAb_Datum(abDatum);
+        k.GetPB()->Insert();
+    }
+}
+
+void TMandantFremdkursZiel::SetKurs(const QString& code, double kurs)
+{
+    TBaseWaehrung w;
+    if (!progUtilsWaehrung(code, w))
+        throw Exception(QStringLiteral("Währung %1 nicht gefunden").arg(code));
+    w.fAnkaufskurs = kurs;
+    w.fVerkaufskurs = kurs;
+    w.GetPB()->Update();
 }
 
 TTempFilesMgr::~TTempFilesMgr()

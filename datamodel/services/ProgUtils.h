@@ -72,6 +72,17 @@ public:
     virtual void SetKurs(const QString& code, double kurs) = 0;
 };
 
+// The open client's tables Waehrung and WaehrungKurs (dictionary global dbMandant).
+class TMandantFremdkursZiel : public IFremdkursZiel {
+public:
+    void StartTransaction() override;
+    void Commit() override;
+    void Abort() override;
+    bool FindWaehrung(const QString& code, TWEHFaktor& faktor) override;
+    void SetDatierterKurs(const QString& code, TDateTime abDatum, TWEHFaktor faktor, double kurs) override;
+    void SetKurs(const QString& code, double kurs) override;
+};
+
 // The main program's side of the import: unattended (messages go to the global log), the wait
 // text and the messages shown to the user.
 struct TFremdkursAnzeige {

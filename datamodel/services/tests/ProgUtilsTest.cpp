@@ -406,3 +406,139 @@ TEST(ProgUtilsSmall, TempFilesAreDeletedInOrderAndForgotten)
 }
 
 } // namespace
+
+// The import into a real client database built from the schema resources.
+#include "base/records/QKData.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/layouts/SchemaFiles.h"
+
+namespace {
+
+class ProgUtilsMandant : public ProgUtilsImport {
+protected:
+    // The schema is compiled once per run; every test works on a fresh copy of its files.
+    static void SetUpTestSuite()
+    {
+        compiled = new QTemporaryDir;
+        qputenv("MKENGINE_SYNC", "0");
+        source = CompileSchemaFile(QStringLiteral(QK_SCHEMA_DIR "/Mandant.sql"), compiled->path() + QStringLiteral("/db"));
+        AbortAnyTransaction();
+        Dictionaries()->Clear();
+    }
+    static void TearDownTestSuite()
+    {
+        delete compiled;
+        compiled = nullptr;
+        qunsetenv("MKENGINE_SYNC");
+    }
+    void SetUp() override
+    {
+        ProgUtilsImport::SetUp();
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_FALSE(source.isEmpty());
+        const QString folder = tmp.path() + QStringLiteral("/Mandant/");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& f : QDir(source).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(source).filePath(f), folder + f));
+        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), folder, 0, false, true);
+        int32_t code = 0;
+        for (const auto& [bez, faktor] : {std::pair{"USD", wfEins}, {"JPY", wfHundert}, {"CHF", wfEins}, {"GBP", wfEins}}) {
+            TBaseWaehrung w;
+            w.GetPB();
+            w.fCode = ++code;
+            w.SBezeichnung(QLatin1String(bez));
+            w.SFaktor_Nr(faktor);
+            w.fAnkaufskurs = w.fVerkaufskurs = 9.0;
+            w.GetPB()->Insert();
+        }
+    }
+    void TearDown() override
+    {
+        AbortAnyTransaction();
+        delete dbMandant;
+        dbMandant = nullptr;
+        ProgUtilsImport::TearDown();
+    }
+    static int32_t idOf(const char* code)
+    {
+        TBaseWaehrung w;
+        w.GetPB();
+        w.SetKeyWaehrung(QLatin1String(code));
+        w.GetPB()->Get(5);
+        return w.fID;
+    }
+    static std::vector<TBaseWaehrungKursRow> kurse()
+    {
+        std::vector<TBaseWaehrungKursRow> rows;
+        TBaseWaehrungKurs k;
+        k.GetPB();
+        k.SetKeyID(0);
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0; k.GetPB()->Get(6))
+            rows.push_back(static_cast<const TBaseWaehrungKursRow&>(k));
+        return rows;
+    }
+    static double ankauf(const char* code)
+    {
+        TBaseWaehrung w;
+        w.GetPB();
+        w.SetKeyWaehrung(QLatin1String(code));
+        w.GetPB()->Get(5);
+        return w.fAnkaufskurs;
+    }
+
+    QTemporaryDir tmp;
+    static inline QTemporaryDir* compiled = nullptr;
+    static inline QString source;
+};
+
+TEST_F(ProgUtilsMandant, SameDayTwiceUpdatesTheDatedRateRecord)
+{
+    // A rate record of the day with a customs rate that the import must keep.
+    {
+        TBaseWaehrungKurs k;
+        k.GetPB();
+        k.fWaehrung_ID = idOf("USD");
+        k.SAb_Datum(TDateTime::EncodeDate(2026, 12, 16));
+        k.fZollwertkurs = 1.5;
+        k.fAnkaufskurs = k.fVerkaufskurs = 1.0;
+        k.GetPB()->Insert();
+    }
+    ProgUtilsFeedServer server("text/xml", progUtilsFeed(progUtilsDay));
+    FremdwaehrungskurseHost = server.address();
+    TMandantFremdkursZiel ziel;
+    ASSERT_TRUE(ImportFremdwaehrungskurse(true, ziel, silent()));
+    ASSERT_TRUE(ImportFremdwaehrungskurse(true, ziel, silent()));
+    EXPECT_FALSE(TransactionActive());
+
+    const std::vector<TBaseWaehrungKursRow> rows = kurse();
+    ASSERT_EQ(rows.size(), 2u) << "one record per currency and day";
+    std::map<int32_t, TBaseWaehrungKursRow> byCurrency;
+    for (const auto& r : rows)
+        byCurrency[r.fWaehrung_ID] = r;
+    const TBaseWaehrungKursRow& usd = byCurrency.at(idOf("USD"));
+    EXPECT_DOUBLE_EQ(usd.fAnkaufskurs, 1.0845);
+    EXPECT_DOUBLE_EQ(usd.fVerkaufskurs, 1.0845);
+    EXPECT_DOUBLE_EQ(usd.fZollwertkurs, 1.5);
+    const TBaseWaehrungKursRow& jpy = byCurrency.at(idOf("JPY"));
+    EXPECT_DOUBLE_EQ(jpy.fVerkaufskurs, 1.625);
+    EXPECT_EQ(jpy.fFaktor_ID, qklayout::SEnum(int32_t(wfHundert), EIDTWEHFaktor));
+    EXPECT_EQ(byCurrency.count(idOf("CHF")), 0u);
+    EXPECT_EQ(byCurrency.count(idOf("GBP")), 0u);
+}
+
+TEST_F(ProgUtilsMandant, UndatedRatesUpdateTheCurrency)
+{
+    ProgUtilsFeedServer server("text/xml", progUtilsFeed(progUtilsDay));
+    FremdwaehrungskurseHost = server.address();
+    TMandantFremdkursZiel ziel;
+    ASSERT_TRUE(ImportFremdwaehrungskurse(false, ziel, silent()));
+    EXPECT_DOUBLE_EQ(ankauf("USD"), 1.0845);
+    EXPECT_DOUBLE_EQ(ankauf("JPY"), 1.625);
+    EXPECT_DOUBLE_EQ(ankauf("CHF"), 9.0) << "a rate of 0 leaves the stored rate";
+    EXPECT_DOUBLE_EQ(ankauf("GBP"), 9.0) << "an unreadable rate leaves the stored rate";
+    EXPECT_TRUE(kurse().empty());
+}
+
+} // namespace
