@@ -460,14 +460,16 @@ protected:
         dbMandant = nullptr;
         ProgUtilsImport::TearDown();
     }
-    static int32_t idOf(const char* code)
+    static TBaseWaehrungRow waehrung(const char* code)
     {
         TBaseWaehrung w;
         w.GetPB();
         w.SetKeyWaehrung(QLatin1String(code));
         w.GetPB()->Get(5);
-        return w.fID;
+        return w;
     }
+    static int32_t idOf(const char* code) { return waehrung(code).fID; }
+    static double ankauf(const char* code) { return waehrung(code).fAnkaufskurs; }
     static std::vector<TBaseWaehrungKursRow> kurse()
     {
         std::vector<TBaseWaehrungKursRow> rows;
@@ -479,15 +481,6 @@ protected:
             rows.push_back(static_cast<const TBaseWaehrungKursRow&>(k));
         return rows;
     }
-    static double ankauf(const char* code)
-    {
-        TBaseWaehrung w;
-        w.GetPB();
-        w.SetKeyWaehrung(QLatin1String(code));
-        w.GetPB()->Get(5);
-        return w.fAnkaufskurs;
-    }
-
     QTemporaryDir tmp;
     static inline QTemporaryDir* compiled = nullptr;
     static inline QString source;
