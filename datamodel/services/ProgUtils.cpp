@@ -381,19 +381,14 @@ void TTempFilesMgr::DeleteAll()
 
 bool BezZuDruckmedium(const QString& bez, TDruckmedium& dm, TDruckdateiformat& df)
 {
-    struct Zuo {
-        const char* bez;
-        TDruckmedium dm;
-        TDruckdateiformat df;
-    };
-    static const Zuo table[] = {
+    static const TBezZuDruckmediumZuo table[] = {
         {"", dmDrucker, dfPDF},  {"DRU", dmDrucker, dfPDF}, {"FAX", dmFax, dfPDF},
         {"PDF", dmDatei, dfPDF}, {"TXT", dmDatei, dfText},  {"SMTP", dmEMail, dfPDF},
     };
-    for (const Zuo& z : table)
-        if (bez == QLatin1String(z.bez)) {
-            dm = z.dm;
-            df = z.df;
+    for (const TBezZuDruckmediumZuo& z : table)
+        if (bez == QLatin1String(z.Bez)) {
+            dm = z.DM;
+            df = z.DF;
             return true;
         }
     return false;

@@ -109,6 +109,13 @@ private:
 };
 extern TTempFilesMgr* temporaryFiles;
 
+// One row of the print-medium table.
+struct TBezZuDruckmediumZuo {
+    const char* Bez;
+    TDruckmedium DM;
+    TDruckdateiformat DF;
+};
+
 // True and both outputs set when the code is one of the print-medium short codes (compared
 // exactly); false with both outputs unchanged.
 bool BezZuDruckmedium(const QString& bez, TDruckmedium& dm, TDruckdateiformat& df);
