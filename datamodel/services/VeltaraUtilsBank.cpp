@@ -1,4 +1,4 @@
-#include "datamodel/services/VeltaraUtils.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 
 #include "datamodel/services/SharedMandantKl.h"
 
