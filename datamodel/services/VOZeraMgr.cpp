@@ -14,6 +14,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 
 #include <cstring>
 
@@ -124,6 +125,15 @@ void TVOZeraMgr::SetAktiv(bool value)
     fExtViewer = ini.Value(QStringLiteral("Default"), QStringLiteral("ExtViewer"));
     fExtViewerParam = ini.Value(QStringLiteral("Default"), QStringLiteral("ExtViewerParam"));
     fStapelBelegarten = ini.Value(QStringLiteral("Default"), QStringLiteral("StapelBelegarten"));
+    fRootDirs.clear();
+    if (!fStapelBelegarten.isEmpty()) {
+        QString root = QDir::fromNativeSeparators(ini.Value(fStapelBelegarten, QStringLiteral("RootDir")));
+        if (!root.isEmpty()) {
+            if (!root.endsWith(u'/'))
+                root += u'/';
+            fRootDirs.insert(fStapelBelegarten, root);
+        }
+    }
 }
 
 QString TVOZeraMgr::LocalTMPDir()
@@ -398,4 +408,160 @@ void TVOZeraMgrFileHLP::OpenLink(const QString& linkFile)
         args << vozeraSubstitute(a, p1, p2);
     if (!DesktopLauncher().StartDetached(viewer, args, QFileInfo(viewer).absolutePath()))
         throw Exception(QStringLiteral("Programm ") + viewer + QStringLiteral(" kann nicht gestartet werden!"));
+}
+
+namespace {
+
+// One line of a semicolon-separated file with double quotes as enclosing character.
+QStringList vozeraCsvFields(const QString& line)
+{
+    QStringList fields;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+                cur += u'"';
+                ++i;
+            } else if (c == u'"')
+                quoted = false;
+            else
+                cur += c;
+        } else if (c == u'"')
+            quoted = true;
+        else if (c == u';') {
+            fields << cur;
+            cur.clear();
+        } else
+            cur += c;
+    }
+    fields << cur;
+    return fields;
+}
+
+// A value inside a JSON string: outside text can never end the string or add members.
+QString vozeraJsonEscaped(const QString& v)
+{
+    QString out;
+    for (const QChar c : v) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// dd.mm.yyyy -> yyyy-mm-dd, by position.
+QString vozeraIsoDate(const QString& d)
+{
+    return d.mid(6, 4) + u'-' + d.mid(3, 2) + u'-' + d.mid(0, 2);
+}
+
+const char* const vozeraBookingTemplate =
+    "{\r\n"
+    "  \"waehrung\": \"EUR\",\r\n"
+    "  \"belegNummer\": \"%Belegnummer%\",\r\n"
+    "  \"lieferantenNummer\": \"%lieferantenNummer%\",\r\n"
+    "  \"belegDatum\": \"%belegDatum%\",\r\n"
+    "  \"valutaDatum\": \"%valutaDatum%\",\r\n"
+    "  \"barcode\": \"\",\r\n"
+    "  \"barcodeFile\": \"%barcodeFile%\",\r\n"
+    "  \"betrag\": \"%betrag%\",\r\n"
+    "  \"nettoBetrag\": \"%NettoBetrag%\",\r\n"
+    "  \"sachkontoBewegungen\": {\r\n"
+    "    \"bewegungen\": [\r\n"
+    "      {\r\n"
+    "        \"sachkontoCode\": \"%sachkontoCode%\",\r\n"
+    "        \"betrag\": \"%SachkontoBetrag%\",\r\n"
+    "        \"mwstProzent\": \"%mwstProzent%\",\r\n"
+    "        \"buchungstext\": \"%buchungstext%\"\r\n"
+    "      }\r\n"
+    "    ]\r\n"
+    "  }\r\n"
+    "}\r\n";
+
+} // namespace
+
+QString TVOZeraMgr::NextJSON(const QString& belegart)
+{
+    const QString root = fRootDirs.value(belegart);
+    if (root.isEmpty())
+        return QString();
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.csv")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString name = QFileInfo(f).fileName();
+        if (name.startsWith(u'.') || f == fCurrJSONFN || name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+            continue;
+        files << f;
+    }
+    if (files.isEmpty())
+        return QString();
+    std::sort(files.begin(), files.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    fCurrJSONFN = files.first();
+    QStringList lines = vozeraReadText(fCurrJSONFN).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() < 2)
+        return QString();
+    const QStringList header = vozeraCsvFields(lines[0]);
+    const QStringList data = vozeraCsvFields(lines[1]);
+    auto col = [&](const char* name) {
+        const qsizetype i = header.indexOf(QString::fromUtf8(name));
+        return i >= 0 && i < data.size() ? data[i] : QString();
+    };
+    // The link into the outside archive that the booking dialog takes as its document.
+    const QString link = LocalTMPDir() + QStringLiteral("IMP/IExtArchUID.ini");
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    vozeraRemove(link);
+    TIniData ini;
+    ini.SetValue(QStringLiteral("Default"), QStringLiteral("%1"), col("WDID"));
+    ini.SetValue(QStringLiteral("Default"), QStringLiteral("%2"), col("DokumentenLink"));
+    QFile lf(link);
+    if (!lf.open(QIODevice::WriteOnly) || lf.write(StrToAnsi(ini.Text())) < 0)
+        throw Exception(QStringLiteral("Datei ") + link + QStringLiteral(" kann nicht geschrieben werden!"));
+    lf.close();
+    const QMap<QString, QString> values = {
+        {QStringLiteral("Belegnummer"), col("Rechnungsnummer")},
+        {QStringLiteral("lieferantenNummer"), col("Lieferantenkonto")},
+        {QStringLiteral("belegDatum"), vozeraIsoDate(col("Rechnungsdatum"))},
+        {QStringLiteral("valutaDatum"), vozeraIsoDate(col("Fälligkeitsdatum"))},
+        {QStringLiteral("betrag"), col("Rechnungsbrutto")},
+        {QStringLiteral("NettoBetrag"), QStringLiteral("0")},
+        {QStringLiteral("mwstProzent"), col("PrzSachkonto")},
+        {QStringLiteral("sachkontoCode"), col("Sachkonto")},
+        {QStringLiteral("buchungstext"), col("Notiz")},
+        {QStringLiteral("SachkontoBetrag"), col("BruttoSachkonto")},
+        {QStringLiteral("barcodeFile"), link},
+    };
+    // One pass over the template: a value that holds a placeholder stays as it is.
+    const QString tpl = QString::fromUtf8(vozeraBookingTemplate);
+    QString out;
+    qsizetype pos = 0;
+    static const QRegularExpression placeholder(QStringLiteral("%([A-Za-z]+)%"));
+    for (auto m = placeholder.globalMatch(tpl); m.hasNext();) {
+        const QRegularExpressionMatch hit = m.next();
+        out += tpl.mid(pos, hit.capturedStart() - pos) + vozeraJsonEscaped(values.value(hit.captured(1)));
+        pos = hit.capturedEnd();
+    }
+    return out + tpl.mid(pos);
+}
+
+void TVOZeraMgr::DeleteJSON()
+{
+    if (fCurrJSONFN.isEmpty() || !QFileInfo::exists(fCurrJSONFN))
+        return;
+    const QFileInfo fi(fCurrJSONFN);
+    const QString bak = fi.absolutePath() + QStringLiteral("/bak/");
+    QDir().mkpath(bak);
+    vozeraRemove(bak + fi.fileName());
+    if (!QFile::rename(fCurrJSONFN, bak + fi.fileName()))
+        throw Exception(QStringLiteral("Fehler beim kopieren der Datei ") + fCurrJSONFN + QStringLiteral(" nach ")
+                        + bak + fi.fileName() + QStringLiteral("!"));
 }

@@ -5,6 +5,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 
@@ -48,6 +49,13 @@ public:
     // the client's archive folder.
     QString ArchivedPath(const QString& relativeName) const;
 
+    // The booking document (JSON) of the next file of the batch folder configured for the document
+    // type; empty when there is none. The file becomes the current batch file.
+    QString NextJSON(const QString& belegart);
+    // Moves the current batch file into the subfolder bak of its folder.
+    void DeleteJSON();
+    QString CurrJSONFN() const { return fCurrJSONFN; }
+
     // Questions and warnings of the archive; the main program answers them through its dialogs.
     // Without a hook a question is answered No and a warning is not shown.
     std::function<bool(const QString& text)> OnConfirm;
@@ -56,6 +64,8 @@ public:
 private:
     bool fAktiv = false;
     QString fExtViewer, fExtViewerParam, fStapelBelegarten;
+    QMap<QString, QString> fRootDirs; // document type text -> batch root folder ending with '/'
+    QString fCurrJSONFN;
     std::unique_ptr<QTemporaryDir> fTmpDir;
 };
 

@@ -8,7 +8,9 @@
 
 #include "base/records/QKData.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/IniData.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <memory>
 
@@ -421,4 +426,79 @@ TEST_F(VOZeraArchive, StoredNamesNeverLeadOutOfTheArchive)
         EXPECT_TRUE(VOZeraMessageOf([&] { hlp.ShowBeleg(id, true); }).endsWith(QStringLiteral(" liegt außerhalb des Belegarchivs!")));
     }
     EXPECT_TRUE(launcher.calls.empty());
+}
+
+namespace {
+
+class VOZeraBatch : public VOZeraArchive {
+protected:
+    void SetUp() override
+    {
+        VOZeraArchive::SetUp();
+        root = tmp.path() + QStringLiteral("/stapel/");
+        VOZeraWrite(client + QStringLiteral("eBeleg/Config/config.ini"),
+                    (QStringLiteral("[Default]\r\nStapelBelegarten=ER\r\n[ER]\r\nRootDir=") + root + QStringLiteral("\r\n")).toUtf8());
+        mgr->SetAktiv(true);
+    }
+    static QByteArray Csv(const QString& text) { return StrToAnsi(text); }
+    QString root;
+};
+
+const char16_t* const vozeraCsvHeader =
+    u"Rechnungsnummer;Lieferantenkonto;Rechnungsdatum;Fälligkeitsdatum;Rechnungsbrutto;PrzSachkonto;Sachkonto;"
+    u"Notiz;BruttoSachkonto;WDID;DokumentenLink\r\n";
+
+} // namespace
+
+TEST_F(VOZeraBatch, TheFirstFileBecomesABookingDocument)
+{
+    VOZeraWrite(root + QStringLiteral("b/2.csv"), Csv(QString::fromUtf16(vozeraCsvHeader) + QStringLiteral("R-2;;;;;;;;;;\r\n")));
+    VOZeraWrite(root + QStringLiteral(".0.csv"), Csv(QString::fromUtf16(vozeraCsvHeader) + QStringLiteral("hidden\r\n")));
+    VOZeraWrite(root + QStringLiteral("A/note.txt"), "not a batch file");
+    VOZeraWrite(root + QStringLiteral("A/1.csv"),
+                Csv(QString::fromUtf16(vozeraCsvHeader)
+                    + QStringLiteral("R-1;33000;05.02.2024;06.03.2024;120,00;20;5000;\"Büro \"\"A\"\"; C:\\x\";120,00;W17;%1 \\\\srv\\d\r\n")));
+    const QString json = mgr->NextJSON(QStringLiteral("ER"));
+    EXPECT_EQ(mgr->CurrJSONFN(), root + QStringLiteral("A/1.csv"));
+    QJsonParseError err;
+    const QJsonObject doc = QJsonDocument::fromJson(json.toUtf8(), &err).object();
+    ASSERT_EQ(err.error, QJsonParseError::NoError) << json.toStdString();
+    const QString link = mgr->LocalTMPDir() + QStringLiteral("IMP/IExtArchUID.ini");
+    const struct {
+        const char* member;
+        QString value;
+    } members[] = {
+        {"waehrung", QStringLiteral("EUR")}, {"belegNummer", QStringLiteral("R-1")},
+        {"lieferantenNummer", QStringLiteral("33000")}, {"belegDatum", QStringLiteral("2024-02-05")},
+        {"valutaDatum", QStringLiteral("2024-03-06")}, {"barcode", QString()}, {"barcodeFile", link},
+        {"betrag", QStringLiteral("120,00")}, {"nettoBetrag", QStringLiteral("0")},
+    };
+    for (const auto& m : members)
+        EXPECT_EQ(doc.value(QLatin1String(m.member)).toString(), m.value) << m.member;
+    const QJsonObject line = doc.value(QLatin1String("sachkontoBewegungen")).toObject().value(QLatin1String("bewegungen")).toArray().at(0).toObject();
+    EXPECT_EQ(line.value(QLatin1String("sachkontoCode")).toString(), QStringLiteral("5000"));
+    EXPECT_EQ(line.value(QLatin1String("betrag")).toString(), QStringLiteral("120,00"));
+    EXPECT_EQ(line.value(QLatin1String("mwstProzent")).toString(), QStringLiteral("20"));
+    EXPECT_EQ(line.value(QLatin1String("buchungstext")).toString(), QStringLiteral("Büro \"A\"; C:\\x"));
+    TIniData ini;
+    ini.Parse(AnsiToStr(qktest::readAll(link)));
+    EXPECT_EQ(ini.Value(QStringLiteral("Default"), QStringLiteral("%1")), QStringLiteral("W17"));
+    EXPECT_EQ(ini.Value(QStringLiteral("Default"), QStringLiteral("%2")), QStringLiteral("%1 \\\\srv\\d"));
+
+    // The current file is skipped by the next call; done files go to bak.
+    EXPECT_TRUE(mgr->NextJSON(QStringLiteral("ER")).contains(QStringLiteral("R-2")));
+    EXPECT_EQ(mgr->CurrJSONFN(), root + QStringLiteral("b/2.csv"));
+    VOZeraWrite(root + QStringLiteral("b/bak/2.csv"), "older");
+    mgr->DeleteJSON();
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("b/2.csv")));
+    EXPECT_TRUE(qktest::readAll(root + QStringLiteral("b/bak/2.csv")).startsWith("Rechnungsnummer"));
+}
+
+TEST_F(VOZeraBatch, AFileWithoutADataLineYieldsNothingButBecomesCurrent)
+{
+    VOZeraWrite(root + QStringLiteral("1.csv"), Csv(QString::fromUtf16(vozeraCsvHeader)));
+    EXPECT_TRUE(mgr->NextJSON(QStringLiteral("ER")).isEmpty());
+    EXPECT_EQ(mgr->CurrJSONFN(), root + QStringLiteral("1.csv"));
+    EXPECT_TRUE(mgr->NextJSON(QStringLiteral("AR")).isEmpty());
+    EXPECT_EQ(mgr->CurrJSONFN(), root + QStringLiteral("1.csv"));
 }
