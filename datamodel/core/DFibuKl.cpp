@@ -3,6 +3,7 @@
 #include "datamodel/layouts/DSystemBase.h"
 
 #include "base/records/RCBUtils.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <cstdint>
@@ -89,6 +90,20 @@ DSystemBase::TBaseSBenutzer* DFibuKlSystemUserRel(TRecord* owner, const int& slo
     r->GetPB()->SetStatusFilter({4});
     r->GetPB()->Curr();
     return r->GetPB()->status() == 0 ? r : nullptr;
+}
+
+// The enumeration row of a stored enumeration id in the program-global dictionary; none for -1.
+TDDEnum* DFibuKlEnumRel(TRecord* owner, const int& slot, int32_t stored)
+{
+    if (stored == -1)
+        return nullptr;
+    owner->FixupRelations();
+    auto* r = static_cast<TDDEnum*>(owner->GetRelation(TDDEnum::StaticClass(), slot));
+    r->SetDictionary(DFibuBase::dbFibu);
+    r->GetPB();
+    r->SetKeyId(stored);
+    r->GetPB()->Curr();
+    return r;
 }
 
 // The rows of a to-many relation on index keyNo whose first segment is the owner's key, the
@@ -307,6 +322,11 @@ TPBenutzer* TPBenutzerTaetigkeit::LPBenutzer()
     return DFibuKlToOne<TPBenutzer>(this, DFibuBase::rPBenutzerTaetigkeitPBenutzer, fPBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
 }
 
+TDDEnum* TPBenutzerTaetigkeit::LTaetigkeit()
+{
+    return DFibuKlEnumRel(this, DFibuBase::rPBenutzerTaetigkeitTaetigkeit, fTaetigkeit_ID);
+}
+
 void TPBenutzerTaetigkeit::SPBenutzer(TPBenutzer* value) { fPBenutzer_ID = value ? value->fSBenutzer_ID : 0; }
 
 TFormular* TFormulardaten::LFormular()
@@ -402,6 +422,8 @@ void TFormular::AfterRemove(int16_t status)
         f.GetPB()->Remove();
     }
 }
+
+TDDEnum* TFormular::LHerkunft() { return DFibuKlEnumRel(this, DFibuBase::rFormularHerkunft, fHerkunft_ID); }
 
 TFormulardaten* TFormular::LFormulardaten()
 {

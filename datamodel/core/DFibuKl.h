@@ -30,6 +30,8 @@ public:
     virtual int GetBinNo(const QString& printer, const QString& binName) = 0;
 };
 
+class TDDEnum;
+
 namespace DSystemBase {
 class TBaseSBenutzer;
 }
@@ -109,6 +111,8 @@ class TPBenutzerTaetigkeit : public DFibuBase::TBasePBenutzerTaetigkeit {
 public:
     TPBenutzer* LPBenutzer();
     void SPBenutzer(TPBenutzer* value);
+    // The enumeration row of the activity's kind in this database; none for a null kind.
+    TDDEnum* LTaetigkeit();
 };
 
 class TFormular : public DFibuBase::TBaseFormular {
@@ -116,6 +120,8 @@ class TFormular : public DFibuBase::TBaseFormular {
 public:
     void SID(int32_t value) { fID = value; }
     void AfterRemove(int16_t status) override;
+    // The enumeration row of the origin in this database; none for a null origin.
+    TDDEnum* LHerkunft();
     TFormulardaten* LFormulardaten();
     TFormulardaten* LFormulardaten_Segment();
 };

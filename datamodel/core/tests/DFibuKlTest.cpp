@@ -8,6 +8,8 @@
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DSystemBase.h"
 
+#include "base/records/SSMkAccDD.h"
+
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "platform/SettingsStore.h"
@@ -388,6 +390,15 @@ TEST_F(DFibuKlRecords, FormDataSegmentsWalkInSegmentOrderAndPointBack)
     }
     EXPECT_EQ(Walk(form.LFormulardaten_Segment(), &TFormulardaten::fSegment), std::vector<int16_t>({1, 2, 3}));
     EXPECT_EQ(Walk(form.LFormulardaten(), &TFormulardaten::fFormular_ID), std::vector<int32_t>(3, int32_t(form.fID)));
+    form.SHerkunft_Nr(DFibuBase::fhGlobal);
+    ASSERT_NE(form.LHerkunft(), nullptr);
+    EXPECT_EQ(form.LHerkunft()->GetOrdinal(), int(DFibuBase::fhGlobal));
+    form.fHerkunft_ID = -1;
+    EXPECT_EQ(form.LHerkunft(), nullptr);
+    TPBenutzerTaetigkeit t;
+    t.Init();
+    ASSERT_NE(t.LTaetigkeit(), nullptr);
+    EXPECT_EQ(t.LTaetigkeit()->GetOrdinal(), int(DFibuBase::taPActiveUser));
     TFormulardaten* first = form.LFormulardaten_Segment();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->LFormular(), nullptr);
