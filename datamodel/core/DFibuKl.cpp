@@ -144,6 +144,15 @@ void SetPrinterTrays(IPrinterTrays* trays) { DFibuKlPrinterTrays = trays; }
 
 // ---------------------------------------------------------------- TMandant
 
+// The texts without a schema default are blanked here: a zeroed text field would read as
+// its zero bytes.
+void TMandant::AutoInit()
+{
+    DFibuBase::TBaseMandant::AutoInit();
+    SBezeichnung(QString());
+    fAktiv = true;
+}
+
 void TMandant::AfterInsert(int16_t status)
 {
     DFibuBase::TBaseMandant::AfterInsert(status);
@@ -188,6 +197,15 @@ DSystemBase::TBaseSBenutzer* TMandantenrecht::LSBenutzer()
 // ---------------------------------------------------------------- TPBenutzer
 
 std::function<void(TPBenutzer&)> TPBenutzerOnAfterInsert;
+
+void TPBenutzer::AutoInit()
+{
+    DFibuBase::TBasePBenutzer::AutoInit();
+    for (int i = 0; i < 5; ++i) {
+        fSchacht_Erste_Seite[i] = -1;
+        fSchacht_Folgeseite[i] = -1;
+    }
+}
 
 void TPBenutzer::AfterInsert(int16_t status)
 {
@@ -322,6 +340,12 @@ TPBenutzer* TPBenutzerTaetigkeit::LPBenutzer()
     return DFibuKlToOne<TPBenutzer>(this, DFibuBase::rPBenutzerTaetigkeitPBenutzer, fPBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
 }
 
+void TPBenutzerTaetigkeit::AutoInit()
+{
+    DFibuBase::TBasePBenutzerTaetigkeit::AutoInit();
+    STaetigkeit_Nr(DFibuBase::taPActiveUser);
+}
+
 TDDEnum* TPBenutzerTaetigkeit::LTaetigkeit()
 {
     return DFibuKlEnumRel(this, DFibuBase::rPBenutzerTaetigkeitTaetigkeit, fTaetigkeit_ID);
@@ -423,6 +447,15 @@ void TFormular::AfterRemove(int16_t status)
     }
 }
 
+void TFormular::AutoInit()
+{
+    DFibuBase::TBaseFormular::AutoInit();
+    SHerkunft_Nr(DFibuBase::fhStandard);
+    fReserviert3 = 1;
+    SXMLDatenart(QString());
+    fReserviert5 = 3200;
+}
+
 TDDEnum* TFormular::LHerkunft() { return DFibuKlEnumRel(this, DFibuBase::rFormularHerkunft, fHerkunft_ID); }
 
 TFormulardaten* TFormular::LFormulardaten()
@@ -436,6 +469,12 @@ TFormulardaten* TFormular::LFormulardaten_Segment()
 }
 
 // ---------------------------------------------------------------- TUebersetzungVon
+
+void TUebersetzungVon::AutoInit()
+{
+    DFibuBase::TBaseUebersetzungVon::AutoInit();
+    SText(QString());
+}
 
 void TUebersetzungVon::InitCode(bool Standard)
 {

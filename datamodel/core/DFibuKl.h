@@ -62,6 +62,7 @@ IFibuSecurityFilter* SecurityFilter();
 class TMandant : public DFibuBase::TBaseMandant {
     QK_OBJECT(TMandant, DFibuBase::TBaseMandant, TRecordClassInfo)
 public:
+    void AutoInit() override;
     void AfterInsert(int16_t status) override;
     bool GetIsSecurityFiltered() override;
     TMandantenrecht* LMandantenrechte();
@@ -83,6 +84,7 @@ extern std::function<void(TPBenutzer&)> TPBenutzerOnAfterInsert;
 class TPBenutzer : public DFibuBase::TBasePBenutzer {
     QK_OBJECT(TPBenutzer, DFibuBase::TBasePBenutzer, TRecordClassInfo)
 public:
+    void AutoInit() override;
     void AfterInsert(int16_t status) override;
     // A negative activity counter marks a logged-in user.
     bool LAktiv() const { return fAktivzaehler < 0; }
@@ -109,6 +111,7 @@ public:
 class TPBenutzerTaetigkeit : public DFibuBase::TBasePBenutzerTaetigkeit {
     QK_OBJECT(TPBenutzerTaetigkeit, DFibuBase::TBasePBenutzerTaetigkeit, TRecordClassInfo)
 public:
+    void AutoInit() override;
     TPBenutzer* LPBenutzer();
     void SPBenutzer(TPBenutzer* value);
     // The enumeration row of the activity's kind in this database; none for a null kind.
@@ -118,6 +121,7 @@ public:
 class TFormular : public DFibuBase::TBaseFormular {
     QK_OBJECT(TFormular, DFibuBase::TBaseFormular, TRecordClassInfo)
 public:
+    void AutoInit() override;
     void SID(int32_t value) { fID = value; }
     void AfterRemove(int16_t status) override;
     // The enumeration row of the origin in this database; none for a null origin.
@@ -168,6 +172,7 @@ public:
 class TUebersetzungVon : public DFibuBase::TBaseUebersetzungVon {
     QK_OBJECT(TUebersetzungVon, DFibuBase::TBaseUebersetzungVon, TRecordClassInfo)
 public:
+    void AutoInit() override;
     // The next free code: installation texts (Standard) from 1 up to 999, user texts from 1000.
     void InitCode(bool Standard);
     TUebersetzungNach* LUebersetzungenNach();

@@ -498,3 +498,30 @@ TEST_F(DFibuKlRecords, TrayNamesMapToTheNumbersOfTheirPrinter)
     SetPrinterTrays(nullptr);
     EXPECT_EQ(u.LSchachtBez(9), QString()) << "no printer information, no names";
 }
+
+TEST_F(DFibuKlRecords, NewRowsStartWithTheirDefaults)
+{
+    TMandant m;
+    m.Init();
+    EXPECT_TRUE(m.fAktiv);
+    EXPECT_EQ(m.LBezeichnung(), QString());
+    m.fCode = 9;
+    m.SMatchcode(QStringLiteral("müller"));
+    m.GetPB()->Insert();
+    TMandant read;
+    read.GetPB();
+    read.SetKeyCode(9);
+    read.GetPB()->Curr();
+    EXPECT_EQ(read.LMatchcode(), QStringLiteral("MÜLLER"));
+
+    TFormular f;
+    f.Init();
+    EXPECT_EQ(f.LHerkunft_Nr(), DFibuBase::fhStandard);
+    EXPECT_EQ(int(f.fReserviert3), 1);
+    EXPECT_EQ(int32_t(f.fReserviert5), 3200); // a copy: the packed field is unaligned
+    EXPECT_EQ(f.LXMLDatenart(), QString());
+
+    TUebersetzungVon t;
+    t.Init();
+    EXPECT_EQ(t.LText(), QString());
+}
