@@ -118,6 +118,19 @@ TEST_F(DFibuKlRecords, NewClientUnderTheDefaultLockIsOpenOnlyToAdministrators)
     AddClient(7);
     const std::map<std::pair<int32_t, int32_t>, bool> expected {{{admin, 7}, true}, {{clerk, 7}, false}};
     EXPECT_EQ(Rights(), expected);
+
+    // A refused insert (the code exists) makes no rights.
+    AddProgramUser(AddSystemUser("NEU", true));
+    const auto before = Rights();
+    TMandant twice;
+    twice.Init();
+    twice.fCode = 7;
+    twice.SBezeichnung(QStringLiteral("Doppelt"));
+    twice.SMatchcode(QStringLiteral("DOPPELT"));
+    twice.GetPB()->SetStatusFilter({5});
+    twice.GetPB()->Insert();
+    ASSERT_EQ(twice.GetPB()->status(), 5);
+    EXPECT_EQ(Rights(), before);
 }
 
 TEST_F(DFibuKlRecords, NewClientWithoutTheDefaultLockGetsNoRights)
