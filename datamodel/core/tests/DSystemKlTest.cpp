@@ -111,6 +111,12 @@ TEST_F(SystemUsers, TheLastInteractiveAdministratorKeepsTheInteractiveLogIn)
     EXPECT_EQ(b->Anz_Andere_IA_Admin(), 1);
     ExpectRefused([&] { a->fInteraktiv_Anmelden = false; a->GetPB()->Update(); }, KeinIAAdmin);
     EXPECT_TRUE(Read(a->fID)->fInteraktiv_Anmelden);
+    ExpectRefused([&] { Read(a->fID)->GetPB()->Remove(); }, KeinIAAdmin);
+    EXPECT_FALSE(Read(a->fID)->fGeloescht);
+    // The other administrator may go: one who logs in interactively stays.
+    EXPECT_THROW(Read(b->fID)->GetPB()->Remove(), ERIViolation);
+    AbortAnyTransaction();
+    EXPECT_TRUE(Read(b->fID)->fGeloescht);
 }
 
 TEST_F(SystemUsers, TheLastAdministratorCannotBeMarkedDeleted)
