@@ -1,6 +1,7 @@
 #include "datamodel/core/DSystem.h"
 
 #include "datamodel/core/DFibu.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DSystemBase.h"
 
@@ -35,10 +36,17 @@ const TDatabaseUnit& Unit()
 void OpenDB(const QString& Directory)
 {
     // The system database never asks for a pass after its conversion.
-    OpenDatabaseUnit(Unit(), Directory, [Directory] { SetThirdPass(DatabaseFolder(Directory), -1); });
+    OpenDatabaseUnit(Unit(), Directory, [Directory] {
+        SetThirdPass(DatabaseFolder(Directory), -1);
+        CreateSystemInfo(Directory);
+    });
 }
 
-void CloseDB() { CloseDatabaseUnit(Unit()); }
+void CloseDB()
+{
+    FreeSystemInfo();
+    CloseDatabaseUnit(Unit());
+}
 
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)
 {

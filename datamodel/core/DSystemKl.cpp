@@ -1,0 +1,313 @@
+#include "datamodel/core/DSystemKl.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "platform/SettingsStore.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QMessageAuthenticationCode>
+#include <QtCore/QRandomGenerator>
+
+QK_DEFINE_CLASS(TSBenutzer, "DSystemKl")
+
+TSystemInfo* systemInfo = nullptr;
+
+namespace {
+
+// The stored hash: a mark no typed password holds, the salt and the truncated PBKDF2-HMAC-SHA256
+// of the password, base64 without padding: 1 + 4 + 10 characters fill the field's 15.
+constexpr QChar DSystemKlHashMark = QChar(0x01);
+constexpr int DSystemKlSaltBytes = 3;
+constexpr int DSystemKlSaltChars = 4;
+constexpr int DSystemKlDigestBytes = 7;
+constexpr int DSystemKlIterations = 10000;
+constexpr auto DSystemKlBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+QByteArray DSystemKlPbkdf2(const QByteArray& password, const QByteArray& salt)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    mac.addData(salt + QByteArray("\x00\x00\x00\x01", 4));
+    QByteArray u = mac.result();
+    QByteArray t = u;
+    for (int i = 1; i < DSystemKlIterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int j = 0; j < t.size(); ++j)
+            t[j] = char(t[j] ^ u[j]);
+    }
+    return t.left(DSystemKlDigestBytes);
+}
+
+// Compares without an early exit, so that the time taken tells nothing about the stored value.
+bool DSystemKlSameText(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    unsigned diff = unsigned(x.size() ^ y.size());
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+        diff |= unsigned(uint8_t(x[i]) ^ uint8_t(y[i]));
+    return diff == 0;
+}
+
+QString DSystemKlHiddenText(const QString& text, int32_t id)
+{
+    return text.left(1) + QStringLiteral("***_") + QString::number(id);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TSBenutzer
+
+std::unique_ptr<TSBenutzer> TSBenutzer::CreateSys()
+{
+    std::unique_ptr<TSBenutzer> u(static_cast<TSBenutzer*>(StaticClass()->Create()));
+    u->InitSys();
+    return u;
+}
+
+QString TSBenutzer::SystemPasswortSettingsPath() { return QStringLiteral("Software\\Veltara\\Fibu\\System"); }
+
+void TSBenutzer::InitSys()
+{
+    ReInit();
+    fID = 0;
+    TBaseSBenutzer::SAnmeldename(QStringLiteral("SYSTEM"));
+    TBaseSBenutzer::SName(QString());
+    // The installation keeps the hash of the built-in user's password in its settings; without
+    // that setting no password opens the built-in user.
+    TRegValue v;
+    QString hash;
+    if (TSettingsStore(TRegRoot::LocalMachine).ReadValue(SystemPasswortSettingsPath(), SystemPasswortSettingsName(), v)
+        && v.kind == TRegDataKind::String)
+        hash = v.text;
+    SPasswort(hash);
+    fAdministrator = true;
+}
+
+void TSBenutzer::ReInit()
+{
+    TBaseSBenutzer::ReInit();
+    SDrucker(QStringLiteral("Windows Standarddrucker"));
+}
+
+bool TSBenutzer::Gesperrt() const { return SBenutzerGesperrt && SBenutzerGesperrt(*this); }
+
+QString TSBenutzer::LAnmeldename() const
+{
+    const QString text = TBaseSBenutzer::LAnmeldename();
+    return Gesperrt() ? DSystemKlHiddenText(text, fID) : text;
+}
+
+QString TSBenutzer::LName() const
+{
+    const QString text = TBaseSBenutzer::LName();
+    return Gesperrt() ? DSystemKlHiddenText(text, fID) : text;
+}
+
+void TSBenutzer::SAnmeldename(const QString& value)
+{
+    if (fOvrBenutzersperre || !Gesperrt())
+        TBaseSBenutzer::SAnmeldename(value);
+}
+
+void TSBenutzer::SName(const QString& value)
+{
+    if (fOvrBenutzersperre || !Gesperrt())
+        TBaseSBenutzer::SName(value);
+}
+
+QString TSBenutzer::IdText() { return QStringLiteral("Benutzer '%1'").arg(LAnmeldename()); }
+
+bool TSBenutzer::IstAdmin(const TSBenutzer& user, const TSBenutzer&)
+{
+    return user.fAdministrator && !user.fGeloescht;
+}
+
+bool TSBenutzer::IstIAAdmin(const TSBenutzer& user, const TSBenutzer& self)
+{
+    return IstAdmin(user, self) && user.fInteraktiv_Anmelden;
+}
+
+bool TSBenutzer::IstAndererAdmin(const TSBenutzer& user, const TSBenutzer& self)
+{
+    return IstAdmin(user, self) && user.fID != self.fID;
+}
+
+bool TSBenutzer::IstAndererIAAdmin(const TSBenutzer& user, const TSBenutzer& self)
+{
+    return IstIAAdmin(user, self) && user.fID != self.fID;
+}
+
+int TSBenutzer::Anz_NachFilter(TPredicate predicate)
+{
+    std::unique_ptr<TSBenutzer> u(static_cast<TSBenutzer*>(StaticClass()->CreateWithStatusFilter({9})));
+    TMkPB* pb = u->GetPB();
+    int n = 0;
+    for (pb->First(); pb->status() == 0; pb->Next())
+        if (predicate(*u, *this))
+            ++n;
+    return n;
+}
+
+void TSBenutzer::RICheckRemove()
+{
+    // Users are marked deleted, never removed: bookings and settings keep pointing at them.
+    throw ERIViolation(QStringLiteral("Benutzer können nicht gelöscht werden!"));
+}
+
+bool TSBenutzer::BeforeRemove()
+{
+    if (systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID == fID)
+        throw EValidationViolation(QStringLiteral("Der aktuelle Benutzer kann nicht gelöscht werden!"));
+    if (IstAdmin(*this, *this) && Anz_Administratoren() <= 1)
+        throw EValidationViolation(QStringLiteral("Es muß mindestens einen Administrator geben!"));
+    if (IstIAAdmin(*this, *this) && Anz_IA_Administratoren() <= 1)
+        throw EValidationViolation(QStringLiteral(
+            "Es muss mindestens einen Administrator mit der Berechtigung zum interaktiven Anmelden geben!"));
+    return TBaseSBenutzer::BeforeRemove();
+}
+
+bool TSBenutzer::BeforeUpdate()
+{
+    // A user marked deleted counts as no administrator: marking the last one deleted would leave
+    // the installation without one.
+    if (!IstAdmin(*this, *this) && Anz_Andere_Admin() == 0)
+        throw EValidationViolation(QStringLiteral("Es muß mindestens einen Administrator geben!"));
+    if (!IstIAAdmin(*this, *this) && Anz_Andere_IA_Admin() == 0)
+        throw EValidationViolation(QStringLiteral(
+            "Es muss mindestens einen Administrator mit der Berechtigung zum interaktiven Anmelden geben!"));
+    return TBaseSBenutzer::BeforeUpdate();
+}
+
+void TSBenutzer::BeforeChange()
+{
+    TBaseSBenutzer::BeforeChange();
+    const QString workflow = LWorkflow_User().trimmed();
+    if (workflow.isEmpty())
+        return;
+    std::unique_ptr<TSBenutzer> u(static_cast<TSBenutzer*>(StaticClass()->CreateWithStatusFilter({9})));
+    TMkPB* pb = u->GetPB();
+    for (pb->First(); pb->status() == 0; pb->Next()) {
+        if (u->fID != fID && u->LWorkflow_User().trimmed().compare(workflow, Qt::CaseInsensitive) == 0)
+            throw EValidationViolation(QStringLiteral("Der FIBU-Benutzer ") + u->LAnmeldename()
+                                       + QStringLiteral(" hat bereits den Workflow-Benutzer ") + workflow
+                                       + QStringLiteral(" eingetragen."));
+    }
+}
+
+void TSBenutzer::AfterInsert(int16_t status)
+{
+    TBaseSBenutzer::AfterInsert(status);
+    if (OnAfterInsert)
+        OnAfterInsert(this, status);
+}
+
+QString TSBenutzer::PasswortHash(const QString& clear, const QByteArray& salt)
+{
+    return DSystemKlHashMark + QString::fromLatin1(salt.toBase64(DSystemKlBase64))
+        + QString::fromLatin1(DSystemKlPbkdf2(clear.toUtf8(), salt).toBase64(DSystemKlBase64));
+}
+
+bool TSBenutzer::PasswortIstHash() const
+{
+    const QString stored = LPasswort();
+    return stored.size() == 1 + DSystemKlSaltChars + 10 && stored.at(0) == DSystemKlHashMark;
+}
+
+void TSBenutzer::SetzePasswort(const QString& clear)
+{
+    const quint32 r = QRandomGenerator::system()->generate();
+    const QByteArray salt = QByteArray(reinterpret_cast<const char*>(&r), sizeof r).left(DSystemKlSaltBytes);
+    SPasswort(PasswortHash(clear, salt));
+}
+
+bool TSBenutzer::PasswortPruefen(const QString& clear)
+{
+    const QString stored = LPasswort();
+    if (PasswortIstHash()) {
+        const QByteArray salt = QByteArray::fromBase64(stored.mid(1, DSystemKlSaltChars).toLatin1(), DSystemKlBase64);
+        return DSystemKlSameText(PasswortHash(clear, salt), stored);
+    }
+    // The built-in user's password only ever comes as a hash from the settings.
+    if (fID <= 0 || !DSystemKlSameText(clear, stored))
+        return false;
+    // A password of an older build, still in clear: replaced by its hash in the stored row.
+    BeginTransaction();
+    try {
+        std::unique_ptr<TSBenutzer> u(static_cast<TSBenutzer*>(StaticClass()->Create()));
+        u->SetKeyID(fID);
+        u->GetPB()->Get(5);
+        if (u->TBaseSBenutzer::LPasswort() == stored) {
+            u->SetzePasswort(clear);
+            u->GetPB()->Update();
+            SPasswort(u->LPasswort());
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- TSystemInfo
+
+TSystemInfo::TSystemInfo(const QString& systemFolder)
+{
+    QDir dir(QDir::cleanPath(QDir(systemFolder).absolutePath()));
+    dir.cdUp();
+    fBasisordner = dir.absolutePath();
+    if (!fBasisordner.endsWith(u'/'))
+        fBasisordner += u'/';
+    if (QCoreApplication::instance())
+        fProgrammordner = QCoreApplication::applicationDirPath() + u'/';
+    NeuLaden();
+}
+
+TSystemInfo::~TSystemInfo() { CleanUp(); }
+
+void TSystemInfo::CleanUp() { fBenutzer.reset(); }
+
+void TSystemInfo::NeuLaden()
+{
+    if (!fBenutzer) {
+        fBenutzer = TSBenutzer::CreateSys();
+        return;
+    }
+    if (fBenutzer->fID > 0) {
+        fBenutzer->SetKeyID(fBenutzer->fID);
+        fBenutzer->GetPB()->Get(5);
+        fBenutzer->CleanUp();
+    }
+}
+
+void TSystemInfo::SBenutzer(TSBenutzer* value)
+{
+    if (!fBenutzer)
+        fBenutzer.reset(static_cast<TSBenutzer*>(TSBenutzer::StaticClass()->Create()));
+    fBenutzer->Assign(value);
+}
+
+QString TSystemInfo::MandantBasisOrdner() const
+{
+    return FMandantBasisOrdner.isEmpty() ? fBasisordner : FMandantBasisOrdner;
+}
+
+QString TSystemInfo::Programmordner() const
+{
+    return fProgrammordner.isEmpty() ? fBasisordner + QStringLiteral("RADare/") : fProgrammordner;
+}
+
+void CreateSystemInfo(const QString& systemFolder)
+{
+    FreeSystemInfo();
+    systemInfo = new TSystemInfo(systemFolder);
+}
+
+void FreeSystemInfo()
+{
+    delete systemInfo;
+    systemInfo = nullptr;
+}
