@@ -205,6 +205,10 @@ bool TMandantBase::BeforeRemove()
     while (mandantBaseErsteAufgabe(a, id))
         a.GetPB()->Remove();
 
+    // Permissions are keyed by a 4-byte primary key; a table with another key has none, and its
+    // records must stay removable.
+    if (ExtractToKeyBuffer(0).len != 4)
+        return inherited::BeforeRemove();
     TBaseDSBerechtigung r;
     r.GetPB();
     const int32_t pk = TMerkmale::GetPrimaryKey(this);
