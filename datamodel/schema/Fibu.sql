@@ -23,7 +23,7 @@ CREATE TABLE Mandant USING 'Mandant' + VersionExt
   PRIMARY KEY(Code),
   Code CODE,
   Matchcode MATCHCODE,
-  Bezeichnung CHAR(50),
+  Bezeichnung CHAR(50) (INIT),
   Ordner CHAR(254),
   Lfnd_Nummer INTEGER(4),
   Aktiv LOGICAL(1) (INIT),
@@ -173,7 +173,7 @@ CREATE TABLE UebersetzungVon USING 'UeberseV' + VersionExt
   ID AUTOID,
   Code CODE,
   isRichText LOGICAL(1),
-  Text CHAR(100)
+  Text CHAR(100) (INIT)
 )
 WITH INDEX (
   Code: isRichText UNIQUE MOD SEG, Code UNIQUE MOD,

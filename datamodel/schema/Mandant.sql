@@ -687,16 +687,16 @@ CREATE TABLE Gliederschluessel USING 'GliederS' + VersionExt
   Format07 GLIEDERUNGSNUMFORMAT,
   Format08 GLIEDERUNGSNUMFORMAT,
   Format09 GLIEDERUNGSNUMFORMAT,
-  FormatDel00 CHAR(1),
-  FormatDel01 CHAR(1),
-  FormatDel02 CHAR(1),
-  FormatDel03 CHAR(1),
-  FormatDel04 CHAR(1),
-  FormatDel05 CHAR(1),
-  FormatDel06 CHAR(1),
-  FormatDel07 CHAR(1),
-  FormatDel08 CHAR(1),
-  FormatDel09 CHAR(1),
+  FormatDel00 CHAR(1) (INIT),
+  FormatDel01 CHAR(1) (INIT),
+  FormatDel02 CHAR(1) (INIT),
+  FormatDel03 CHAR(1) (INIT),
+  FormatDel04 CHAR(1) (INIT),
+  FormatDel05 CHAR(1) (INIT),
+  FormatDel06 CHAR(1) (INIT),
+  FormatDel07 CHAR(1) (INIT),
+  FormatDel08 CHAR(1) (INIT),
+  FormatDel09 CHAR(1) (INIT),
   AuswFuerBuchungsjahr LOGICAL(1) (INIT),
   AutoGld_Anzahl INTEGER(4),
   AutoGld_TVB INTEGER(4),
@@ -1428,7 +1428,7 @@ CREATE TABLE Mwst_Bereich USING 'MwstBer' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHAR(30),
+  Bezeichnung CHAR(30) (INIT),
   Kammerumlage LOGICAL(1),
   NichtVstAbzugsberch LOGICAL(1)
 )
@@ -2090,7 +2090,7 @@ CREATE TABLE ErwGliederungExport USING 'ErwGExp' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHAR(50),
+  Bezeichnung CHAR(50) (INIT),
   Standard LOGICAL(1)
 )
 WITH INDEX (
@@ -2303,7 +2303,7 @@ CREATE TABLE Selbstbemkennzeichen USING 'Selbstbe' + VersionExt
 (
   PRIMARY KEY(ID),
   ID AUTOID,
-  Short CHAR(10) (UPCASE),
+  Short CHAR(10) (UPCASE, INIT),
   Text CHAR(100),
   Intern LOGICAL(1),
   Geloescht LOGICAL(1),
@@ -2321,7 +2321,7 @@ CREATE TABLE Mengeneinheit USING 'Meh' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Kurzbezeichnung CHAR(5),
+  Kurzbezeichnung CHAR(5) (INIT),
   Bezeichnung CHAR(30)
 )
 WITH INDEX (
@@ -2335,7 +2335,7 @@ CREATE TABLE OeNB_Leistungsart USING 'OnBLeist' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHAR(200),
+  Bezeichnung CHAR(200) (INIT),
   GueltigVon DATE,
   GueltigBis DATE
 )
@@ -2434,7 +2434,7 @@ CREATE TABLE Profitcenter USING 'ProfitC' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code KORECODE,
-  Bezeichnung CHAR(80),
+  Bezeichnung CHAR(80) (INIT),
   Geloescht LOGICAL(1),
   Verantwortlicher CHAR(50),
   Text_1 CHAR(100)
@@ -2450,7 +2450,7 @@ CREATE TABLE KoreZusatzfeld1 USING 'KoreZus1' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code KORECODE,
-  Bezeichnung CHAR(40)
+  Bezeichnung CHAR(40) (INIT)
 )
 WITH INDEX (
   Code UNIQUE MOD,
@@ -2463,7 +2463,7 @@ CREATE TABLE KoreZusatzfeld2 USING 'KoreZus2' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code KORECODE,
-  Bezeichnung CHAR(40)
+  Bezeichnung CHAR(40) (INIT)
 )
 WITH INDEX (
   Code UNIQUE MOD,
@@ -2871,7 +2871,7 @@ CREATE TABLE BARelationKategorie USING 'BARelKat' + VersionExt
 (
   PRIMARY KEY(ID),
   ID AUTOID,
-  Code KCODE (NOT NULL, UPCASE),
+  Code KCODE (NOT NULL, UPCASE, INIT),
   Bezeichnung CHAR(150),
   Workflow LOGICAL(1),
   ExtArchivID INTEGER(4)
@@ -3077,7 +3077,7 @@ CREATE TABLE ZEGruppe USING 'ZEGruppe' + VersionExt
 (
   PRIMARY KEY(ID),
   ID AUTOID,
-  Code MATCHCODE,
+  Code MATCHCODE (INIT),
   Bezeichnung CHAR(40)
 )
 WITH INDEX (
@@ -3091,7 +3091,7 @@ CREATE TABLE VOZera USING 'VOZera' + VersionExt
   ID AUTOID,
   ExterneUID CHAR(15),
   FileName CHAR(254),
-  MD5 CHAR(32),
+  MD5 CHAR(32) (INIT),
   RefCount INT(4)
 )
 WITH INDEX (

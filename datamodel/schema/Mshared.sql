@@ -529,7 +529,7 @@ CREATE TABLE Abteilung USING 'Abteil' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHARACTER(30),
+  Bezeichnung CHARACTER(30) (INIT),
   Geloescht LOGICAL(1),
   Matchcode KCODE,
   Massenaussendung LOGICAL(1)
@@ -546,7 +546,7 @@ CREATE TABLE Branche USING 'Branche' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHARACTER(30),
+  Bezeichnung CHARACTER(30) (INIT),
   Fuer_Kunde LOGICAL(1),
   Geloescht LOGICAL(1),
   Matchcode KCODE
@@ -563,7 +563,7 @@ CREATE TABLE Gebiet USING 'Gebiet' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHARACTER(30),
+  Bezeichnung CHARACTER(30) (INIT),
   Fuer_Kunde LOGICAL(1),
   Geloescht LOGICAL(1),
   Matchcode KCODE
@@ -587,9 +587,9 @@ CREATE TABLE Bank USING 'Bank' + VersionExt
   Bezeichnung_2 CHAR(35),
   Strasse CHAR(35),
   Nation_ID REFID,
-  Nation_Code DENKCODE,
-  Plz PLZNR,
-  Ort CHAR(35),
+  Nation_Code DENKCODE (INIT),
+  Plz PLZNR (INIT),
+  Ort CHAR(35) (INIT),
   Telefon TELEFON,
   Fax FAX,
   E_Mail EMAIL,
@@ -642,9 +642,9 @@ CREATE TABLE Finanzamt USING 'Finanz' + VersionExt
   Name_3 CHAR(35),
   Strasse CHAR(35),
   Nation_ID REFID,
-  Nation_Code DENKCODE,
-  Plz PLZNR,
-  Ort CHAR(35),
+  Nation_Code DENKCODE (INIT),
+  Plz PLZNR (INIT),
+  Ort CHAR(35) (INIT),
   Bank_ID REFID,
   Bankkonto BANKKTONR,
   Kontaktperson CHAR(30),
@@ -1021,7 +1021,7 @@ CREATE TABLE Gruppe USING 'Gruppe' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHARACTER(30),
+  Bezeichnung CHARACTER(30) (INIT),
   Fuer_Kunde LOGICAL(1),
   Geloescht LOGICAL(1),
   Matchcode KCODE
@@ -1331,7 +1331,7 @@ CREATE TABLE Preisliste USING 'Preisli' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHAR(30),
+  Bezeichnung CHAR(30) (INIT),
   Geloescht LOGICAL(1)
 )
 WITH INDEX (
@@ -1345,7 +1345,7 @@ CREATE TABLE Lieferbedingung USING 'Liefbed' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHAR(50),
+  Bezeichnung CHAR(50) (INIT),
   Fuer_Kunde LOGICAL(1),
   Geloescht LOGICAL(1),
   Matchcode KCODE
@@ -1464,7 +1464,7 @@ CREATE TABLE Mandanteinstellungen USING 'MEinst' + VersionExt
 (
   PRIMARY KEY(Einstellung, GenKey),
   Einstellung INTEGER(1),
-  GenKey CHAR(100),
+  GenKey CHAR(100) (INIT),
   GenData NOTE(2048)
 );
 
@@ -1589,8 +1589,8 @@ CREATE TABLE Sprache USING 'Sprache' + VersionExt
 (
   PRIMARY KEY(ID),
   ID AUTOID,
-  Sprache KCODE (UPCASE),
-  Bezeichnung CHAR(30),
+  Sprache KCODE (UPCASE, INIT),
+  Bezeichnung CHAR(30) (INIT),
   Geloescht LOGICAL(1)
 )
 WITH INDEX (
@@ -1679,7 +1679,7 @@ CREATE TABLE Versandart USING 'Versand' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Bezeichnung CHAR(50),
+  Bezeichnung CHAR(50) (INIT),
   Fuer_Kunde LOGICAL(1),
   Geloescht LOGICAL(1),
   Matchcode KCODE
@@ -1696,7 +1696,7 @@ CREATE TABLE Tour USING 'Tour' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code CODE,
-  Matchcode KCODE,
+  Matchcode KCODE (INIT),
   Bezeichnung CHAR(30),
   Geloescht LOGICAL(1)
 )
@@ -2064,7 +2064,7 @@ CREATE TABLE Kontaktart USING 'kontart' + VersionExt
 (
   PRIMARY KEY(ID),
   ID AUTOID,
-  Code KCODE,
+  Code KCODE (INIT),
   Bezeichnung CHAR(50)
 )
 WITH INDEX (
@@ -2077,7 +2077,7 @@ CREATE TABLE KoreZusatzfeld3 USING 'KoreZus3' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code KORECODE,
-  Bezeichnung CHAR(40)
+  Bezeichnung CHAR(40) (INIT)
 )
 WITH INDEX (
   Code UNIQUE MOD,
@@ -2090,7 +2090,7 @@ CREATE TABLE KoreZusatzfeld4 USING 'KoreZus4' + VersionExt
   PRIMARY KEY(ID),
   ID AUTOID,
   Code KORECODE,
-  Bezeichnung CHAR(40)
+  Bezeichnung CHAR(40) (INIT)
 )
 WITH INDEX (
   Code UNIQUE MOD,

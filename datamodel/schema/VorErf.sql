@@ -4,7 +4,7 @@ CREATE TABLE Lieferart USING 'Lieferart' + VersionExt
 (
   PRIMARY KEY(ID),
   ID AUTOID,
-  Code KCODE,
+  Code KCODE (INIT),
   SubCode INTEGER(4),
   Bezeichnung CHAR(120),
   Beschreibung CHAR(200)

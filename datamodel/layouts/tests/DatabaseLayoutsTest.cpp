@@ -96,6 +96,54 @@ TEST_P(DatabaseLayouts, EveryTableRoundTripsThroughEveryKey)
 
 INSTANTIATE_TEST_SUITE_P(, DatabaseLayouts, ::testing::ValuesIn(Databases), NameOf);
 
+// Text fields a new record fills with blanks although the schema gives them no default, next to
+// text fields left alone: those keep the NUL bytes of the zeroed buffer.
+struct NewRecordText {
+    const char* database;
+    const char* table;
+    const char* field;
+    bool blanks;
+};
+
+const NewRecordText NewRecordTexts[] = {
+    {"Fibu", "Mandant", "Bezeichnung", true},
+    {"Fibu", "UebersetzungVon", "Text", true},
+    {"Fibu", "Mandant", "Ordner", false},
+    {"Mandant", "Abteilung", "Bezeichnung", true},
+    {"Mandant", "Bank", "Plz", true},
+    {"Mandant", "Finanzamt", "Ort", true},
+    {"Mandant", "Gliederschluessel", "FormatDel00", true},
+    {"Mandant", "Gliederschluessel", "FormatDel09", true},
+    {"Mandant", "Mandanteinstellungen", "GenKey", true},
+    {"Mandant", "Mwst_Bereich", "Bezeichnung", true},
+    {"Mandant", "Tour", "Matchcode", true},
+    {"Mandant", "VOZera", "MD5", true},
+    {"Mandant", "Lieferart", "Code", true},
+    {"Mandant", "KoreZusatzfeld4", "Bezeichnung", true},
+    {"Mandant", "Belegart", "LetzteBelegnummer", false},
+    {"System", "SBenutzer", "Workflow_Password", true},
+    {"System", "SBenutzer", "Telefonleitung", false},
+    {"ExpImp", "ExpImpKopf", "PK", false},
+};
+
+TEST_P(DatabaseLayouts, ANewRecordHasBlanksOnlyWhereItsLayoutFillsThem)
+{
+    TDictionary* dict = *GetParam().dict;
+    for (const NewRecordText& c : NewRecordTexts) {
+        if (qstrcmp(c.database, GetParam().name) != 0)
+            continue;
+        SCOPED_TRACE(std::string(c.table) + '.' + c.field);
+        TTable* t = dict->GetTableByName(QString::fromLatin1(c.table));
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->fRecordClass, nullptr);
+        const TField* f = t->GetFieldByName(QString::fromLatin1(c.field));
+        std::unique_ptr<TRecord> r(t->fRecordClass->Create());
+        const QByteArray bytes(reinterpret_cast<const char*>(f->FieldPtr(r.get())), f->fSize);
+        EXPECT_EQ(bytes, QByteArray(f->fSize, c.blanks ? ' ' : '\0'));
+    }
+}
+
+
 // The example table of the layout rules: keys, slots and its record length.
 class ClientLayouts : public DatabaseLayouts { };
 
