@@ -248,6 +248,7 @@ QString vozeraReusableId(TVOZeraMgr& mgr, const QString& md5)
 QString vozeraNextId(const QString& prefix)
 {
     TBaseVOZera rec;
+    rec.Init(); // before the key is set: the first use would initialise the record over it
     rec.SExterneUID(prefix);
     const size_t used = size_t(StrToAnsi(prefix).size());
     std::memset(rec.fExterneUID + used, 0xFF, sizeof(rec.fExterneUID) - used);
@@ -340,7 +341,7 @@ void TVOZeraMgrFileHLP::AddTmpToVOZera(const QString& belegartBez, TDateTime bel
         try {
             vozeraCopyReadOnly(CurrTmpFile, target);
             TBaseVOZera rec;
-            rec.AutoInit();
+            rec.Init(); // the defaults first: the first use would apply them over the fields set here
             rec.SExterneUID(id);
             rec.SMD5(md5);
             rec.SFileName(relative);

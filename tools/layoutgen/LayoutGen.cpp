@@ -571,7 +571,9 @@ private:
         QString h;
         h += QStringLiteral("    void SetKey%1(%2);\n").arg(k.name, params.join(QStringLiteral(", ")));
         h += QStringLiteral("    static void MakeKey%1(%2);\n").arg(k.name, makeParams);
-        fKeyDefs[g.cls] += QStringLiteral("void %1::SetKey%2(%3)\n{\n    %4;\n    SelectKey(%5);\n}\n")
+        // The record is initialised before the key values go in: a first use afterwards would
+        // apply the table's defaults over them.
+        fKeyDefs[g.cls] += QStringLiteral("void %1::SetKey%2(%3)\n{\n    GetPB();\n    %4;\n    SelectKey(%5);\n}\n")
                         .arg(g.cls, k.name, params.join(QStringLiteral(", ")), assigns.join(QStringLiteral(";\n    ")))
                         .arg(k.no);
         fKeyDefs[g.cls] += QStringLiteral("void %1::MakeKey%2(%3)\n{\n    qklayout::BeginKey(KeyNo, Key, %4);\n    %5;\n}\n")

@@ -416,7 +416,7 @@ TEST_F(VOZeraArchive, StoredNamesNeverLeadOutOfTheArchive)
         SCOPED_TRACE(name);
         const QString id = QStringLiteral("XX24%1").arg(++n, 5, 10, QLatin1Char('0'));
         TBaseVOZera rec;
-        rec.AutoInit();
+        rec.Init(); // the defaults first: the first use would apply them over the fields set here
         rec.SExterneUID(id);
         rec.SFileName(QString::fromLatin1(name));
         rec.SMD5(QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0')));
