@@ -10,7 +10,7 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
-#include "tests/TestSupport.h"
+#include "tests/MandantTestDb.h"
 
 #include <gtest/gtest.h>
 
@@ -57,36 +57,8 @@ public:
 
 class MandantBaseRec : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("MKENGINE_SYNC", "0");
-        vorlage = std::make_unique<qktest::TempFolder>();
-        vorlageDict = CompileSchemaFile(QDir(QStringLiteral(QK_SCHEMA_DIR)).filePath(QStringLiteral("Mandant.sql")),
-                                        vorlage->path() + QStringLiteral("/Mandant"));
-        AbortAnyTransaction();
-        Dictionaries()->Clear();
-    }
-    static void TearDownTestSuite() { vorlage.reset(); }
-
-    void SetUp() override
-    {
-        const QString ziel = tmp.path() + QStringLiteral("/db/");
-        QDir().mkpath(ziel);
-        for (const QString& f : QDir(vorlageDict).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(vorlageDict).filePath(f), ziel + f)) << f.toStdString();
-        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ziel, 0, false, true);
-        // Binds every client record class, which the referential checks of a removal look up.
-        for (const TRecordClassInfo* cls : DMandantBaseClasses())
-            ASSERT_NE(cls->GetTable(), nullptr) << cls->ClassName().toStdString();
-        mandantMerkmale = &merkmale;
-    }
-    void TearDown() override
-    {
-        mandantMerkmale = nullptr;
-        AbortAnyTransaction();
-        delete dbMandant;
-        dbMandant = nullptr;
-    }
+    void SetUp() override { mandantMerkmale = &merkmale; }
+    void TearDown() override { mandantMerkmale = nullptr; }
 
     int32_t waehrung(int code)
     {
@@ -117,10 +89,8 @@ protected:
         return r;
     }
 
-    qktest::TempFolder tmp;
     TestMandantMerkmale merkmale;
-    static inline std::unique_ptr<qktest::TempFolder> vorlage;
-    static inline QString vorlageDict;
+    qktest::MandantTestDb db;
 };
 
 TEST_F(MandantBaseRec, ValuesAreSavedWithTheRecordAndDefaultsAreNeverStored)

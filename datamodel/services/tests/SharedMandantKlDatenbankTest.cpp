@@ -10,7 +10,7 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
-#include "tests/TestSupport.h"
+#include "tests/MandantTestDb.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +23,7 @@ namespace {
 
 class SharedMandantKlDatenbank : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("MKENGINE_SYNC", "0");
-        vorlage = std::make_unique<qktest::TempFolder>();
-        vorlageDict = CompileSchemaFile(QDir(QStringLiteral(QK_SCHEMA_DIR)).filePath(QStringLiteral("Mandant.sql")),
-                                        vorlage->path() + QStringLiteral("/Mandant"));
-        AbortAnyTransaction();
-        Dictionaries()->Clear();
-    }
-    static void TearDownTestSuite() { vorlage.reset(); }
-
-    void SetUp() override
-    {
-        const QString ziel = tmp.path() + QStringLiteral("/db/");
-        QDir().mkpath(ziel);
-        for (const QString& f : QDir(vorlageDict).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(vorlageDict).filePath(f), ziel + f)) << f.toStdString();
-        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ziel, 0, false, true);
-        for (const TRecordClassInfo* cls : DMandantBaseClasses())
-            ASSERT_NE(cls->GetTable(), nullptr) << cls->ClassName().toStdString();
-    }
-    void TearDown() override
-    {
-        FreeMandantInland();
-        AbortAnyTransaction();
-        delete dbMandant;
-        dbMandant = nullptr;
-    }
+    void TearDown() override { FreeMandantInland(); }
 
     // Records are initialised (Init) before they are filled: a first use of an uninitialised
     // record would set its defaults over what was filled in.
@@ -115,11 +88,9 @@ protected:
         return einfuegen(*n);
     }
 
-    qktest::TempFolder tmp;
     TMandantInlandDatenbank quelle;
     int32_t codes = 0;
-    static inline std::unique_ptr<qktest::TempFolder> vorlage;
-    static inline QString vorlageDict;
+    qktest::MandantTestDb db;
 };
 
 } // namespace
