@@ -1,6 +1,7 @@
 #include "datamodel/layouts/LayoutBase.h"
 
 #include "base/records/Filters.h"
+#include "base/records/RCBUtils.h"
 #include "base/values/PseudoProp.h"
 
 #include <cstring>
@@ -223,6 +224,42 @@ TFilter* CreateSegmentFilter(const TLayoutDesc& desc, TRecord* master)
     AddLongintKeySegment(to, id);
     AddSmallintKeySegment(to, 32767);
     return new TKeyFilter(from, to);
+}
+
+TRecord* RelToOneRecord(TRecord* owner, TRecordClass cls, const int& slot, int32_t ref, int8_t keyNo)
+{
+    if (ref == 0)
+        return nullptr;
+    owner->FixupRelations();
+    TRecord* r = owner->GetRelation(cls, slot);
+    TMkPB* pb = r->GetPB();
+    pb->SetKeyNo(keyNo);
+    ClearKeyBuffer(pb->keyBuffer());
+    Seg(pb->keyBuffer(), ref);
+    pb->Curr();
+    return r;
+}
+
+TRecord* RelToManyRecord(TRecord* owner, TRecordClass cls, const int& slot, int32_t ownerKey, int8_t keyNo)
+{
+    if (ownerKey == 0)
+        return nullptr;
+    owner->FixupRelations();
+    TRecord* r = owner->GetRelation(cls, slot);
+    TMkPB* pb = r->GetPB();
+    TTable* table = r->GetTable();
+    TKeyBuffer start, end;
+    ClearKeyBuffer(start);
+    Seg(start, ownerKey);
+    end = start;
+    for (int16_t seg = 1; seg < 8; ++seg) {
+        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, start, false);
+        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, end, true);
+    }
+    pb->SetKeyNo(keyNo);
+    pb->keyBuffer() = start;
+    AltMultiRelHlp(r, end);
+    return r;
 }
 
 void SetOwnerName(TTableInfo& info, const char* owner) { StrToCharNull(QString::fromUtf8(owner), info.ownerName, 8); }

@@ -183,6 +183,24 @@ inline void BeginKey(int8_t& keyNo, TKeyBuffer& key, int8_t no)
 }
 // Selects the key in the record's position block and builds its key buffer from the record.
 void SelectKey(TRecord* rec, int8_t no);
+
+// Relations over one 4-byte number. The slot numbers are set once the owner has set up its
+// slots, hence the references. To one row: none for a reference of 0, else the row read by key
+// keyNo of the related table (a reference to a missing row raises the engine error). To many:
+// the related rows on key keyNo whose first segment is ownerKey, the other segments over their
+// whole range; none when ownerKey is 0 or no row matches.
+TRecord* RelToOneRecord(TRecord* owner, TRecordClass cls, const int& slot, int32_t ref, int8_t keyNo);
+TRecord* RelToManyRecord(TRecord* owner, TRecordClass cls, const int& slot, int32_t ownerKey, int8_t keyNo);
+template <class R>
+R* RelToOne(TRecord* owner, const int& slot, int32_t ref, int8_t keyNo)
+{
+    return static_cast<R*>(RelToOneRecord(owner, R::StaticClass(), slot, ref, keyNo));
+}
+template <class R>
+R* RelToMany(TRecord* owner, const int& slot, int32_t ownerKey, int8_t keyNo)
+{
+    return static_cast<R*>(RelToManyRecord(owner, R::StaticClass(), slot, ownerKey, keyNo));
+}
 } // namespace qklayout
 
 // ---------------------------------------------------------------- the layout template

@@ -63,6 +63,14 @@ struct GTable {
     QHash<TField*, std::pair<GField*, int>> elemOf; // dictionary field -> schema field, element
     std::vector<GKey> keys;
     QStringList slotVars;
+    // Relation accessors: name, slot variable, related class, own field, related key number.
+    struct Rel {
+        QString name, slotVar, cls, field;
+        int keyNo = 0;
+        bool toMany = false;
+    };
+    std::vector<Rel> rels;
+    QHash<const TRelate*, QString> relSlots; // the relation's slot variable on this table
 };
 
 const QSet<QString>& CppKeywords()
@@ -204,6 +212,7 @@ public:
             fTables.push_back(std::make_unique<GTable>());
             Build(*fTables.back(), t.get());
         }
+        BuildRelationAccessors();
         TLayoutGenOutput out;
         out.header = Header();
         out.source = Source();
@@ -362,11 +371,14 @@ private:
                 continue;
             if (r->fDTable == t) {
                 slot(r->fName);
+                g.relSlots.insert(r.get(), g.slotVars.last());
                 if (r->fDIndex && r->fDIndex->fNo != 0 && !relKeyName.contains(r->fDIndex))
                     relKeyName.insert(r->fDIndex, u'R' + r->fName);
             }
-            if (r->fPTable == t)
+            if (r->fPTable == t) {
                 slot(r->fInversename.isEmpty() ? r->fDTable->fName + u'_' + r->fName : r->fInversename);
+                g.relSlots.insert(r.get(), g.slotVars.last());
+            }
         }
         for (const QString& s : g.slotVars)
             fSlotVars.insert(s);
@@ -393,6 +405,56 @@ private:
             names.insert(k.name);
             g.keys.push_back(std::move(k));
         }
+    }
+
+    // The relations over one 4-byte number on both sides get accessors: to one row (L<name>) on the
+    // dependent table and to the dependent rows (L<inverse name>) on the primary table. A name that
+    // a field accessor or another relation already takes gets none.
+    void BuildRelationAccessors()
+    {
+        QHash<const TTable*, GTable*> byTable;
+        for (const auto& g : fTables)
+            byTable.insert(g->t, g.get());
+        auto intField = [](GTable& g, TField* f) -> QString {
+            if (!g.elemOf.contains(f))
+                return {};
+            const GField* gf = g.elemOf.value(f).first;
+            if (gf->array || gf->en || (gf->kind != QLatin1String("Int32") && gf->kind != QLatin1String("AutoInc")))
+                return {};
+            return Member(*gf);
+        };
+        QHash<GTable*, QSet<QString>> taken;
+        for (const auto& g : fTables)
+            for (const GField& f : g->fields)
+                for (const char* sfx : {"", "_Nr", "_Unf"})
+                    taken[g.get()].insert(f.name + QLatin1String(sfx));
+        for (const auto& r : fDict->fRelations) {
+            GTable* d = byTable.value(r->fDTable);
+            GTable* pt = byTable.value(r->fPTable);
+            if (!d || !pt || !r->fPIndex || !r->fDIndex || r->fPIndex->fSegments.size() != 1
+                || r->fDIndex->fSegments.empty())
+                continue;
+            const QString ref = intField(*d, r->fDIndex->fSegments[0]->fField);
+            const QString own = intField(*pt, r->fPIndex->fSegments[0]->fField);
+            if (ref.isEmpty() || own.isEmpty())
+                continue;
+            auto add = [&](GTable* g, const QString& name, const QString& cls, const QString& field, int keyNo, bool toMany) {
+                if (!IsIdent(name) || taken[g].contains(name) || !g->relSlots.contains(r.get()))
+                    return;
+                taken[g].insert(name);
+                g->rels.push_back({name, g->relSlots.value(r.get()), cls, field, keyNo, toMany});
+            };
+            add(d, r->fName, pt->cls, ref, r->fPIndex->fNo, false);
+            add(pt, r->fInversename.isEmpty() ? r->fDTable->fName + u'_' + r->fName : r->fInversename, d->cls, own,
+                r->fDIndex->fNo, true);
+        }
+        for (const auto& g : fTables)
+            for (const GTable::Rel& rel : g->rels)
+                fKeyDefs[g->cls] += QStringLiteral("%1* %2::L%3()\n{\n    return qklayout::%4<%1>(this, %5, %6, %7);\n}\n")
+                                        .arg(rel.cls, g->cls, rel.name,
+                                             rel.toMany ? QStringLiteral("RelToMany") : QStringLiteral("RelToOne"),
+                                             rel.slotVar, rel.field)
+                                        .arg(rel.keyNo);
     }
 
     QString Ns() const { return fOpt.nameSpace; }
@@ -425,6 +487,10 @@ private:
         for (const auto& t : fTables)
             for (const QString& s : t->slotVars)
                 h += QStringLiteral("extern int %1;\n").arg(s);
+        h += u'\n';
+        // Relation accessors name classes declared further down.
+        for (const auto& t : fTables)
+            h += QStringLiteral("class %1;\n").arg(t->cls);
         h += u'\n';
         for (const auto& t : fTables)
             h += ClassDecl(*t);
@@ -461,6 +527,8 @@ private:
             h += Accessors(g, f);
         for (const GKey& k : g.keys)
             h += KeyFunctions(g, k);
+        for (const GTable::Rel& rel : g.rels)
+            h += QStringLiteral("    %1* L%2();\n").arg(rel.cls, rel.name);
         h += QStringLiteral("};\n\n");
         return h;
     }

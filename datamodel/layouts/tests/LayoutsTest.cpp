@@ -403,3 +403,46 @@ TEST_F(Layouts, SegmentTablesKeepALongValueOfTheirOwner)
     TMultiRecStream small(other.get(), TBaseKontoDaten::StaticClass(), true);
     EXPECT_EQ(readAll(small), QByteArray("kurz"));
 }
+
+// The relations over one number: an account reads its address, an address steps through exactly
+// its own accounts, a null reference has no row and a dangling one is an engine error.
+TEST_F(Layouts, RelationAccessorsFollowTheForeignKeys)
+{
+    auto adresse = [&](const char* name) {
+        auto a = New<TBaseAdresse>();
+        a->Init();
+        a->SName(QString::fromLatin1(name));
+        a->GetPB()->Insert();
+        EXPECT_EQ(a->GetPB()->status(), 0);
+        return a;
+    };
+    auto konto = [&](const char* nr, int32_t adresseID) {
+        auto k = New<TBaseKonto>();
+        k->Init();
+        k->SKtonr(QString::fromLatin1(nr));
+        k->fAdresse_ID = adresseID;
+        k->GetPB()->Insert();
+        EXPECT_EQ(k->GetPB()->status(), 0);
+        return k;
+    };
+    auto a = adresse("A");
+    auto b = adresse("B");
+    konto("1", a->fID);
+    konto("2", b->fID);
+    auto k3 = konto("3", a->fID);
+    auto ohne = konto("4", 0);
+
+    ASSERT_NE(k3->LAdresse(), nullptr);
+    EXPECT_EQ(k3->LAdresse()->LName(), QStringLiteral("A"));
+    EXPECT_EQ(ohne->LAdresse(), nullptr);
+
+    QStringList nummern;
+    for (TBaseKonto* k = a->LKonten(); k && k->GetPB()->status() == 0; k->GetPB()->Next())
+        nummern << k->LKtonr();
+    EXPECT_EQ(nummern, (QStringList {QStringLiteral("1"), QStringLiteral("3")}));
+    auto neu = New<TBaseAdresse>();
+    EXPECT_EQ(neu->LKonten(), nullptr) << "a record without id has no dependent rows";
+
+    ohne->fAdresse_ID = 999999;
+    EXPECT_THROW(ohne->LAdresse(), EMkError);
+}
