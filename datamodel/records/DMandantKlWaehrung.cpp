@@ -2,26 +2,12 @@
 
 #include "datamodel/services/SharedMandantKl.h"
 
-#include "base/records/RCBUtils.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 
 namespace {
 
 double waehrungProEinheit(double kurs, TWEHFaktor faktor) { return faktor == wfHundert ? kurs / 100.0 : kurs; }
-
-// The keys around every rate row of one currency on the index by currency and date.
-int8_t waehrungKurseBereich(TTable* table, int32_t waehrungID, TKeyBuffer& start, TKeyBuffer& end)
-{
-    int8_t keyNo = 0;
-    TBaseWaehrungKurs::MakeKeyWaehrung_Datum(keyNo, start, waehrungID, TDateTime());
-    ClearKeyBuffer(start);
-    qklayout::Seg(start, waehrungID);
-    end = start;
-    TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), 1, start, false);
-    TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), 1, end, true);
-    return keyNo;
-}
 
 } // namespace
 
@@ -69,14 +55,8 @@ double TWaehrung::VerkaufkursGerechnetAm(TDateTime datum)
 
 int32_t TWaehrung::GetAnzahlKurse()
 {
-    TWaehrungKurs kurs;
-    TMkPB* pb = kurs.GetPB();
-    TKeyBuffer start, end;
-    pb->SetKeyNo(waehrungKurseBereich(kurs.GetTable(), fID, start, end));
-    pb->keyBuffer() = start;
-    pb->SetStatusFilter({4, 9});
     int32_t n = 0;
-    for (pb->Get(9); pb->status() == 0 && kurs.fWaehrung_ID == fID; pb->Get(6))
+    for (TWaehrungKurs* k = LWaehrungKurse_Waehrung_Datum(); k && k->GetPB()->status() == 0; k->GetPB()->Next())
         ++n;
     return n;
 }
@@ -92,22 +72,18 @@ bool TWaehrung::LIstFremdwaehrung() const
 
 TWaehrungKurs* TWaehrung::LWaehrungKurse()
 {
-    return LWaehrungKurse_Waehrung_Datum();
+    int8_t keyNo = 0;
+    TKeyBuffer key;
+    TBaseWaehrungKurs::MakeKeyRWaehrung(keyNo, key, fID);
+    return qklayout::RelToMany<TWaehrungKurs>(this, rWaehrungWaehrungKurse, fID, keyNo);
 }
 
 TWaehrungKurs* TWaehrung::LWaehrungKurse_Waehrung_Datum()
 {
-    if (fID == 0)
-        return nullptr;
-    FixupRelations();
-    TRecord* r = GetRelation(TWaehrungKurs::StaticClass(), rWaehrungWaehrungKurse);
-    TMkPB* pb = r->GetPB();
-    TKeyBuffer start, end;
-    const int8_t keyNo = waehrungKurseBereich(r->GetTable(), fID, start, end);
-    pb->SetKeyNo(keyNo);
-    pb->keyBuffer() = start;
-    AltMultiRelHlp(r, end);
-    return static_cast<TWaehrungKurs*>(r);
+    int8_t keyNo = 0;
+    TKeyBuffer key;
+    TBaseWaehrungKurs::MakeKeyWaehrung_Datum(keyNo, key, fID, TDateTime());
+    return qklayout::RelToMany<TWaehrungKurs>(this, rWaehrungWaehrungKurse, fID, keyNo);
 }
 
 TWaehrungDaten TWaehrung::Daten() const
