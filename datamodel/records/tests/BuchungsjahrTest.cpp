@@ -14,8 +14,6 @@
 
 namespace {
 
-TDateTime datum(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
-
 class Buchungsjahr : public MandantFixture {
 protected:
     void SetUp() override
