@@ -7,6 +7,9 @@
 
 #include "MandantFixture.h"
 
+#include "base/records/SSMkAccDD.h"
+#include "base/values/CTypInfo.h"
+
 #include "base/records/SSTypes.h"
 
 #include <utility>
@@ -296,6 +299,32 @@ TEST_F(Buchungsjahr, TaxOfficeValuesComeFromTheHouseTaxOfficeOfTheCurrentYear)
 
     AktBuchungsJahr = nullptr;
     EXPECT_FALSE(alt->LMischbetrieb()) << "no current year";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Buchungsjahr, PropertyPathsReachDerivedValuesAndTheYearsRows)
+{
+    const int32_t id = kalenderjahr(2024);
+    TBaseSaldoJahr s;
+    s.Init();
+    s.fBuchungsjahr_ID = id;
+    s.fKonto_ID = 42;
+    ASSERT_EQ(einfuegen(s), 0);
+    TBuchungsjahr bj;
+    bj.SetKeyID(id);
+    bj.GetPB()->Curr();
+    TCPropInfoChain text(TBuchungsjahr::StaticClass(), QStringLiteral("BuchungsjahrVonBis"));
+    EXPECT_EQ(text.CreateValue(TInstance(&bj))->GetAsString(), QStringLiteral("01.01.2024 - 31.12.2024"));
+    TCPropInfoChain konto(TBuchungsjahr::StaticClass(), QStringLiteral("Salden_Jahre.Konto_ID"));
+    ASSERT_EQ(konto.Count(), 2);
+    EXPECT_EQ(konto.CreateValue(TInstance(&bj))->GetAsString(), QStringLiteral("42"));
+    TCPropInfoChain modus(TBuchungsjahr::StaticClass(), QStringLiteral("AfaModus"));
+    EXPECT_EQ(modus.Count(), 1);
+    ASSERT_NE(bj.LAfaModus(), nullptr);
+    EXPECT_EQ(bj.LAfaModus()->GetOrdinal(), int32_t(amGanzjaehrig));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "MandantFixture.h"
 
+#include "base/records/SSMkAccDD.h"
+#include "base/values/CTypInfo.h"
+
 namespace {
 
 class Firma : public MandantFixture {
@@ -222,6 +225,41 @@ TEST_F(Firma, VatIdAndLanguageComeFromTheRelatedRecords)
     f->fNation_ID = n.fID;
     ASSERT_NE(f->LSprache(), nullptr);
     EXPECT_EQ(int32_t(f->LSprache()->fID), int32_t(s.fID));
+}
+
+} // namespace
+
+namespace {
+
+// Property paths (forms, formulas) reach related records and derived values by their names.
+TEST_F(Firma, PropertyPathsReachRelatedRecordsAndDerivedValues)
+{
+    std::unique_ptr<TFirma> f = firma();
+    TBaseHausfinanzamt hf;
+    hf.Init();
+    hf.SUID_Nummer(QStringLiteral("ATU99999999"));
+    ASSERT_EQ(einfuegen(hf), 0);
+    f->fHausfinanzamt_ID = hf.fID;
+    TBaseWaehrung w;
+    w.Init();
+    w.fCode = 7;
+    w.SBezeichnung(QStringLiteral("EUR"));
+    ASSERT_EQ(einfuegen(w), 0);
+    f->fWaehrung_Sek_ID = w.fID;
+    f->fPrim_Sek_tauschen = true;
+    const struct {
+        const char* pfad;
+        const char* wert;
+    } faelle[] = {
+        {"Hausfinanzamt.UID_Nummer", "ATU99999999"},
+        {"Waehrung_Inland.Bezeichnung", "EUR"},
+        {"Waehrung_Sekundaer.Bezeichnung", "EUR"},
+    };
+    for (const auto& fall : faelle) {
+        TCPropInfoChain chain(TFirma::StaticClass(), QString::fromLatin1(fall.pfad));
+        ASSERT_EQ(chain.Count(), 2) << fall.pfad;
+        EXPECT_EQ(chain.CreateValue(TInstance(f.get()))->GetAsString(), QString::fromLatin1(fall.wert)) << fall.pfad;
+    }
 }
 
 } // namespace
