@@ -133,11 +133,22 @@ void TBuchungsjahr::AfterInsert(int16_t status)
     BuchungsjahrAddAfterTransaction(QStringLiteral("AfaAnlegen"), {QString(), id});
 }
 
+// The statistics characteristics go with the year, but only with a year that may go: a refused
+// removal must not have taken them already.
 bool TBuchungsjahr::BeforeRemove()
 {
-    RecRemoveAll(LLSEMerkmal());
-    RecRemoveAll(LLSEMerkmalDyn());
-    return TMandantBase::BeforeRemove();
+    RecPruefeEntfernbar(this, {TBaseLSEMerkmal::StaticClass()->GetTable(), TBaseLSEMerkmalDyn::StaticClass()->GetTable()});
+    BeginTransaction();
+    try {
+        RecRemoveAll(LLSEMerkmal());
+        RecRemoveAll(LLSEMerkmalDyn());
+        const bool weiter = TMandantBase::BeforeRemove();
+        EndTransaction();
+        return weiter;
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
 }
 
 void TBuchungsjahr::RecalcEBOneYear(int32_t BJ_ID)

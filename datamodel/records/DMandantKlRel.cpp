@@ -7,6 +7,10 @@
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 TRecord* RecSlot(TRecord* owner, TRecordClass cls, const int& slot)
 {
     // The slot numbers are known once the record has set up its slots.
@@ -67,5 +71,28 @@ void RecRemoveAll(TRecord* rec)
     while (pb->status() == 0) {
         pb->Remove();
         pb->Next();
+    }
+}
+
+void RecPruefeEntfernbar(TRecord* rec, std::initializer_list<TTable*> ausser)
+{
+    TTable* table = rec->GetTable();
+    for (int i = 0; i < table->GetRelationCount(); ++i) {
+        TRelate* rel = table->GetRelation(i);
+        if (rel->fPTable != table || rel->fDTable == table || rel->fRelKind == rkUnsafe || rel->fDeleteRule != drRestrict
+            || std::find(ausser.begin(), ausser.end(), rel->fDTable) != ausser.end())
+            continue;
+        TKeyBuffer key;
+        rec->ExtractToKeyBuffer(rel->fPIndex->fNo, key);
+        std::unique_ptr<TRecord> dep(rel->fDTable->fRecordClass->Create());
+        dep->SetDictionary(rec->GetDictionary());
+        TMkPB* pb = dep->GetPB();
+        pb->SetKeyNo(int8_t(rel->fDIndex->fNo));
+        pb->keyBuffer() = key;
+        pb->SetStatusFilter({4, 9});
+        pb->Get(9);
+        if (pb->status() == 0 && std::memcmp(pb->keyBuffer().key, key.key, key.len) == 0)
+            throw ERIViolation(QStringLiteral("%1 kann nicht gelöscht werden.\r\nDieser Datensatz wird durch %2 verwendet.")
+                                   .arg(rec->IdText(), dep->IdText()));
     }
 }

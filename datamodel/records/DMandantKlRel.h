@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 class TDDEnum;
 
@@ -28,6 +29,10 @@ TDDEnum* RecEnumRel(TRecord* owner, const int& slot, int32_t stored);
 
 // Removes the rows a relation accessor positioned rec on (none: nothing to remove).
 void RecRemoveAll(TRecord* rec);
+
+// Raises the record layer's removal violation when a row of a restricting relation of rec
+// depends on it; the relations into the tables in ausser are not asked (their rows go first).
+void RecPruefeEntfernbar(TRecord* rec, std::initializer_list<TTable*> ausser);
 
 // A to-one relation read by its id: none for id 0; raises the engine error when the row is
 // missing (only the accessors that say so tolerate a missing row).

@@ -51,6 +51,17 @@ protected:
     }
     int32_t kalenderjahr(int y) { return jahr(datum(y, 1, 1), datum(y, 12, 31)); }
 
+    // Inserts a row of the year bjID; mehr fills the other fields.
+    template <class Rec, class Mehr>
+    static void zeileDesJahres(int32_t bjID, Mehr mehr)
+    {
+        Rec r;
+        r.Init();
+        r.fBuchungsjahr_ID = bjID;
+        mehr(r);
+        ASSERT_EQ(einfuegen(r), 0);
+    }
+
     std::vector<QString> aufgaben;
     int pruefungen = 0;
 };
@@ -168,15 +179,8 @@ TEST_F(Buchungsjahr, RemovingAYearRemovesItsStatisticsCharacteristicsOnly)
     const int32_t b = kalenderjahr(2024);
     int code = 0;
     for (int32_t bjID : {a, a, b}) {
-        TBaseLSEMerkmal m;
-        m.Init();
-        m.fBuchungsjahr_ID = bjID;
-        m.SCode(QString::number(++code));
-        ASSERT_EQ(einfuegen(m), 0);
-        TBaseLSEMerkmalDyn d;
-        d.Init();
-        d.fBuchungsjahr_ID = bjID;
-        ASSERT_EQ(einfuegen(d), 0);
+        zeileDesJahres<TBaseLSEMerkmal>(bjID, [&](TBaseLSEMerkmal& m) { m.SCode(QString::number(++code)); });
+        zeileDesJahres<TBaseLSEMerkmalDyn>(bjID, [](TBaseLSEMerkmalDyn&) { });
     }
     TBuchungsjahr bj;
     bj.SetKeyID(a);
@@ -205,13 +209,8 @@ TEST_F(Buchungsjahr, OpeningBalancesAreCarriedFromThePreviousYearsBalancesOnly)
     const int32_t b = kalenderjahr(2024);
     const int32_t c = kalenderjahr(2025);
     int konto = 0;
-    for (int32_t bjID : {a, a, b}) {
-        TBaseSaldoJahr s;
-        s.Init();
-        s.fBuchungsjahr_ID = bjID;
-        s.fKonto_ID = ++konto;
-        ASSERT_EQ(einfuegen(s), 0);
-    }
+    for (int32_t bjID : {a, a, b})
+        zeileDesJahres<TBaseSaldoJahr>(bjID, [&](TBaseSaldoJahr& s) { s.fKonto_ID = ++konto; });
     std::vector<std::pair<int32_t, int32_t>> vorgetragen;
     BuchungsjahrEBUpdate = [&](TBaseSaldoJahr& s, bool x, bool y) {
         EXPECT_TRUE(x);
@@ -234,10 +233,7 @@ TEST_F(Buchungsjahr, CarryingForwardWithoutThePostingEngineIsRefusedNotSkipped)
 {
     const int32_t a = kalenderjahr(2023);
     const int32_t b = kalenderjahr(2024);
-    TBaseSaldoJahr s;
-    s.Init();
-    s.fBuchungsjahr_ID = a;
-    ASSERT_EQ(einfuegen(s), 0);
+    zeileDesJahres<TBaseSaldoJahr>(a, [](TBaseSaldoJahr&) { });
     TBuchungsjahr bj;
     EXPECT_THROW(bj.RecalcEBOneYear(b), Exception);
     EXPECT_THROW(bj.RecalcEBOneYear(4711), EMkError) << "a year that does not exist";
@@ -301,18 +297,11 @@ TEST_F(Buchungsjahr, TaxOfficeValuesComeFromTheHouseTaxOfficeOfTheCurrentYear)
     EXPECT_FALSE(alt->LMischbetrieb()) << "no current year";
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(Buchungsjahr, PropertyPathsReachDerivedValuesAndTheYearsRows)
 {
     const int32_t id = kalenderjahr(2024);
-    TBaseSaldoJahr s;
-    s.Init();
-    s.fBuchungsjahr_ID = id;
-    s.fKonto_ID = 42;
-    ASSERT_EQ(einfuegen(s), 0);
+    zeileDesJahres<TBaseSaldoJahr>(id, [](TBaseSaldoJahr& s) { s.fKonto_ID = 42; });
     TBuchungsjahr bj;
     bj.SetKeyID(id);
     bj.GetPB()->Curr();
@@ -325,6 +314,24 @@ TEST_F(Buchungsjahr, PropertyPathsReachDerivedValuesAndTheYearsRows)
     EXPECT_EQ(modus.Count(), 1);
     ASSERT_NE(bj.LAfaModus(), nullptr);
     EXPECT_EQ(bj.LAfaModus()->GetOrdinal(), int32_t(amGanzjaehrig));
+}
+
+
+// A year with vouchers stays, and so do its statistics characteristics.
+TEST_F(Buchungsjahr, ARefusedRemovalKeepsTheStatisticsCharacteristics)
+{
+    const int32_t id = kalenderjahr(2024);
+    zeileDesJahres<TBaseLSEMerkmal>(id, [](TBaseLSEMerkmal& m) { m.SCode(QStringLiteral("X")); });
+    zeileDesJahres<TBaseJournalHeader>(id, [](TBaseJournalHeader&) { });
+    TBuchungsjahr bj;
+    bj.SetKeyID(id);
+    bj.GetPB()->Curr();
+    EXPECT_THROW(bj.GetPB()->Remove(), ERIViolation);
+    EXPECT_FALSE(TransactionActive());
+    TBuchungsjahr gelesen;
+    gelesen.SetKeyID(id);
+    gelesen.GetPB()->Curr();
+    EXPECT_NE(gelesen.LLSEMerkmal(), nullptr) << "the characteristics of a year that stays";
 }
 
 } // namespace
