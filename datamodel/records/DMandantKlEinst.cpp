@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 
 TMandantSkontoEinstRec* MandantSkontoEinstellung = nullptr;
 TMandantDivEinstRec* MandantDivEinstellung = nullptr;
@@ -120,7 +121,9 @@ QString& EinstSchluesselPfad()
 // The key of the file, created (readable by its owner only) when missing.
 QByteArray EinstSchluessel()
 {
+    static std::mutex sperre;
     static std::map<QString, QByteArray> geladen;
+    const std::lock_guard<std::mutex> lock(sperre);
     const QString datei = SchluesselDatei();
     auto it = geladen.find(datei);
     if (it != geladen.end())

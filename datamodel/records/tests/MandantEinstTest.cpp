@@ -235,6 +235,15 @@ TEST_F(MandantEinst, RelationsGiveNoneForZeroOrAMissingRecord)
     d->SDefaultAfaAbschreibungsKonto(nullptr);
     EXPECT_EQ(d->LDefaultAfaAbschreibungsKonto_ID(), 0);
 
+    auto s = TMandanteinstellungen::CreateAndInit<TMandantSkontoEinstRec>();
+    TBaseKostenart koart;
+    koart.Init();
+    ASSERT_EQ(einfuegen(koart), 0);
+    s->SALT_LI_Skonto_Koart(&koart);
+    EXPECT_EQ(DMandantKlEinstFeld::LInt(*s, 8), int32_t(koart.fID)) << "the vendor side's cost type at offset 8";
+    ASSERT_NE(s->LALT_LI_Skonto_Koart(), nullptr);
+    EXPECT_EQ(s->LALT_KU_Skonto_Koart(), nullptr);
+
     auto z = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     TBaseKonto konto;
     konto.Init();
