@@ -245,7 +245,11 @@ TRecord* RelToManyRecord(TRecord* owner, TRecordClass cls, const int& slot, int3
     if (ownerKey == 0)
         return nullptr;
     owner->FixupRelations();
-    TRecord* r = owner->GetRelation(cls, slot);
+    return RelRange(owner->GetRelation(cls, slot), ownerKey, keyNo);
+}
+
+TRecord* RelRange(TRecord* r, int32_t ownerKey, int8_t keyNo)
+{
     TMkPB* pb = r->GetPB();
     TTable* table = r->GetTable();
     TKeyBuffer start, end;

@@ -191,6 +191,8 @@ void SelectKey(TRecord* rec, int8_t no);
 // whole range; none when ownerKey is 0 or no row matches.
 TRecord* RelToOneRecord(TRecord* owner, TRecordClass cls, const int& slot, int32_t ref, int8_t keyNo);
 TRecord* RelToManyRecord(TRecord* owner, TRecordClass cls, const int& slot, int32_t ownerKey, int8_t keyNo);
+// r positioned on the range of key keyNo whose first segment is ownerKey (the to-many part).
+TRecord* RelRange(TRecord* r, int32_t ownerKey, int8_t keyNo);
 template <class R>
 R* RelToOne(TRecord* owner, const int& slot, int32_t ref, int8_t keyNo)
 {

@@ -34,20 +34,7 @@ TRecord* RecRangeOfIndex(TRecord* rec, const QString& indexName, int32_t ownerKe
         if (table->GetIndex(i)->fName.compare(indexName, Qt::CaseInsensitive) == 0)
             index = table->GetIndex(i);
     Assert(index != nullptr, QStringLiteral("Index %1 fehlt in %2").arg(indexName, table->fName));
-    const int8_t keyNo = int8_t(index->fNo);
-    TKeyBuffer start, end;
-    ClearKeyBuffer(start);
-    qklayout::Seg(start, ownerKey);
-    end = start;
-    for (int16_t seg = 1; seg < index->GetSegmentCount(); ++seg) {
-        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, start, false);
-        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, end, true);
-    }
-    TMkPB* pb = rec->GetPB();
-    pb->SetKeyNo(keyNo);
-    pb->keyBuffer() = start;
-    AltMultiRelHlp(rec, end);
-    return rec;
+    return qklayout::RelRange(rec, ownerKey, int8_t(index->fNo));
 }
 
 TDDEnum* RecEnumRel(TRecord* owner, const int& slot, int32_t stored)

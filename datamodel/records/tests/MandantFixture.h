@@ -1,7 +1,9 @@
 #pragma once
 // The tests of the client record classes on a fresh copy of a real client database.
 
-#include "MandantTestDatenbank.h"
+#include "tests/MandantTestDb.h"
+
+#include <gtest/gtest.h>
 
 #include "base/records/SSMkAccPB.h"
 
@@ -17,5 +19,5 @@ protected:
     }
 
     // Declared first: the database outlives nothing the test creates, and opens before it.
-    MandantTestDatenbank db;
+    qktest::MandantTestDb db;
 };

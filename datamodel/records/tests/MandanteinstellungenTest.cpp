@@ -2,7 +2,7 @@
 // when missing and reads it afterwards; the row tests and the byte layout of the data area.
 
 #include "datamodel/records/DMandantKl.h"
-#include "datamodel/records/tests/MandantTestDatenbank.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
@@ -68,7 +68,7 @@ void einstZeileSpeichern(int8_t einstellung, const QString& key)
 
 class Mandanteinstellungen : public ::testing::Test {
 protected:
-    MandantTestDatenbank db;
+    qktest::MandantTestDb db;
 };
 
 TEST_F(Mandanteinstellungen, AMissingRowIsStoredOnceWithTheDefaultsAndReadAfterwards)
