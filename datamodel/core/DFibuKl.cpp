@@ -1,5 +1,6 @@
 #include "datamodel/core/DFibuKl.h"
 
+#include "datamodel/core/DBSecurityFilter.h"
 #include "datamodel/core/DKlRelations.h"
 #include "datamodel/layouts/DSystemBase.h"
 
@@ -42,7 +43,8 @@ DFibuKlSystemUser DFibuKlReadSystemUser(int32_t id)
 
 bool DFibuKlDefaultLockOn()
 {
-    return DFibuKlSecurityFilter && DFibuKlSecurityFilter->GetDefaultMandantensperre();
+    return DFibuKlSecurityFilter ? DFibuKlSecurityFilter->GetDefaultMandantensperre()
+                                 : DBSecurityFilter::GetDefaultMandantensperre();
 }
 
 void DFibuKlInsertRight(int32_t sbenutzerID, int32_t mandantCode, bool berechtigt)
@@ -112,7 +114,7 @@ void TMandant::AfterInsert(int16_t status)
 
 bool TMandant::GetIsSecurityFiltered()
 {
-    return DFibuKlSecurityFilter && DFibuKlSecurityFilter->MandantGesperrt(fCode);
+    return DFibuKlSecurityFilter ? DFibuKlSecurityFilter->MandantGesperrt(fCode) : DBSecurityFilter::MandantGesperrt(fCode);
 }
 
 TMandantenrecht* TMandant::LMandantenrechte()

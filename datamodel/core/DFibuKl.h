@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-// The security filter of the client list; its own subsystem installs it. Without one no client
-// is locked by default and none is hidden.
+// A security filter of the client list in place of the installation's own (DBSecurityFilter),
+// for tools that decide otherwise.
 class IFibuSecurityFilter {
 public:
     virtual ~IFibuSecurityFilter() = default;

@@ -272,7 +272,7 @@ void TFibuInfo::CheckRights()
 {
     if (!fImmerAnmelden && !fSBenutzer->fInteraktiv_Anmelden)
         throw ERightViolation(QStringLiteral("Benutzer '%1' ist nicht zur interaktiven Anmeldung berechtigt!")
-                                  .arg(fSBenutzer->LAnmeldename()));
+                                  .arg(fSBenutzer->TBaseSBenutzer::LAnmeldename()));
     if (!fMandant || fSBenutzer->fAdministrator)
         return;
     Assert(fMandant->fCode != 0);
@@ -283,7 +283,7 @@ void TFibuInfo::CheckRights()
     // No right row: nothing restricts the user on this client.
     if (r.GetPB()->status() == 0 && !r.fBerechtigt)
         throw ERightViolation(QStringLiteral("Benutzer '%1' ist nicht berechtigt auf Mandant '%2 %3' zuzugreifen!")
-                                  .arg(fSBenutzer->LAnmeldename())
+                                  .arg(fSBenutzer->TBaseSBenutzer::LAnmeldename())
                                   .arg(fMandant->fCode)
                                   .arg(fMandant->LMatchcode()));
 }
@@ -297,7 +297,7 @@ void TFibuInfo::CountLogIn()
         if (!fImmerAnmelden && fPBenutzer->fAktivzaehler < 0 && fSBenutzer->fInteraktiv_Anmelden && service
             && service->BenutzerAngemeldet(true, true, *fPBenutzer)) {
             const QString text = QStringLiteral("Benutzer '%1' ist bereits aktiv!\r\nTrotzdem anmelden?")
-                                     .arg(fSBenutzer->LAnmeldename());
+                                     .arg(fSBenutzer->TBaseSBenutzer::LAnmeldename());
             const TFibuInfoHooks& h = FibuInfoHooks();
             const bool yes = !FnoGUISBenutzer && h.Bestaetigen && h.Bestaetigen(text);
             if (!yes) {
