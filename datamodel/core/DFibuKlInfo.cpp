@@ -102,6 +102,17 @@ bool MandantPasswortPasst(const QString& entry, const QString& stored)
     return entry.compare(stored, Qt::CaseInsensitive) == 0;
 }
 
+void MandantPasswortSchritt(TMandantLoginKey& last, const QString& anmeldename, int32_t mandantCode,
+                            const QString& mandantPasswort, bool administrator, bool noErrMsg,
+                            const std::function<bool(const QString& mandantPasswort)>& ask)
+{
+    TMandantLoginKey key(anmeldename, mandantCode, mandantPasswort);
+    if (!noErrMsg && key != last && !administrator && !mandantPasswort.isEmpty()
+        && !(ask && ask(mandantPasswort)))
+        throw Exception(QStringLiteral("Mandantenpasswort falsch!"));
+    last = std::move(key);
+}
+
 // ---------------------------------------------------------------- TPBenutzer log-in
 
 void TPBenutzer::Anmelden(bool MitAktivzaehler)

@@ -67,6 +67,14 @@ private:
 // Whether entry is the client password (letters compare without their case).
 bool MandantPasswortPasst(const QString& entry, const QString& stored);
 
+// The client password step of a client open. Unless noErrMsg, the password is asked (ask gets the
+// client's password and answers whether the right one was entered) when the log-in differs from
+// the last one, the user is no administrator and the client has a password; anything but a right
+// entry raises "Mandantenpasswort falsch!". Unset, ask refuses. The log-in then becomes the last.
+void MandantPasswortSchritt(TMandantLoginKey& last, const QString& anmeldename, int32_t mandantCode,
+                            const QString& mandantPasswort, bool administrator, bool noErrMsg,
+                            const std::function<bool(const QString& mandantPasswort)>& ask);
+
 class TFibuInfo {
 public:
     // fibuFolder: the folder of the program-global database.

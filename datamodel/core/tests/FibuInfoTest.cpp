@@ -329,3 +329,47 @@ TEST(FibuInfoMandantLoginKey, ComparesUserClientAndPasswordApart)
     EXPECT_TRUE(MandantPasswortPasst(QStringLiteral("Geheim"), QStringLiteral("GEHEIM")));
     EXPECT_FALSE(MandantPasswortPasst(QStringLiteral("Geheim "), QStringLiteral("GEHEIM")));
 }
+
+TEST(FibuInfoMandantLoginKey, TheClientPasswordIsAskedOncePerUserClientAndPassword)
+{
+    TMandantLoginKey last;
+    int asked = 0;
+    bool answer = true;
+    auto ask = [&](const QString& stored) {
+        ++asked;
+        EXPECT_EQ(stored, QStringLiteral("Geheim"));
+        return answer;
+    };
+    struct Step {
+        const char* user;
+        int32_t client;
+        const char* password;
+        bool administrator;
+        bool noErrMsg;
+        int askedAfter;
+    };
+    const Step steps[] = {
+        {"CLERK", 1, "Geheim", false, false, 1}, // first open: asked
+        {"CLERK", 1, "Geheim", false, false, 1}, // same log-in: not again
+        {"CLERK", 11, "Geheim", false, false, 2}, // other client
+        {"CLERK1", 1, "Geheim", false, false, 3}, // other user (a joined text would equal "CLERK" + "11")
+        {"CHEF", 1, "Geheim", true, false, 3},    // administrators are not asked
+        {"CLERK", 2, "", false, false, 3},        // no password
+        {"CLERK", 3, "Geheim", false, true, 3},   // unattended run
+        {"CLERK", 3, "Geheim", false, false, 3},  // ... whose log-in became the last one
+    };
+    for (const Step& s : steps) {
+        MandantPasswortSchritt(last, QString::fromLatin1(s.user), s.client, QString::fromLatin1(s.password), s.administrator,
+                               s.noErrMsg, ask);
+        EXPECT_EQ(asked, s.askedAfter) << s.user << " " << s.client;
+    }
+    answer = false;
+    try {
+        MandantPasswortSchritt(last, QStringLiteral("CLERK"), 4, QStringLiteral("Geheim"), false, false, ask);
+        ADD_FAILURE() << "no refusal";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Mandantenpasswort falsch!"));
+    }
+    EXPECT_THROW(MandantPasswortSchritt(last, QStringLiteral("CLERK"), 5, QStringLiteral("Geheim"), false, false, {}), Exception)
+        << "nobody to ask: refused";
+}
