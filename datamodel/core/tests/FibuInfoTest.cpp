@@ -373,3 +373,20 @@ TEST(FibuInfoMandantLoginKey, TheClientPasswordIsAskedOncePerUserClientAndPasswo
     EXPECT_THROW(MandantPasswortSchritt(last, QStringLiteral("CLERK"), 5, QStringLiteral("Geheim"), false, false, {}), Exception)
         << "nobody to ask: refused";
 }
+
+TEST_F(FibuInfoLogIn, TheAccountingRightIsReadAfreshFromTheSystemUser)
+{
+    EXPECT_FALSE(FibuInfo->IstFibuBenutzer()) << "the built-in user is no accounting user";
+    AddUser("CHEF", true); // an installation keeps an administrator
+    const int32_t clerk = AddUser("CLERK", false);
+    LogIn(clerk);
+    EXPECT_FALSE(FibuInfo->IstFibuBenutzer());
+    TSBenutzer s;
+    s.SetKeyID(clerk);
+    s.GetPB()->Get(5);
+    s.fFibu = true;
+    s.GetPB()->Update();
+    EXPECT_TRUE(FibuInfo->IstFibuBenutzer());
+    FibuInfo->Abmelden();
+    EXPECT_FALSE(FibuInfo->IstFibuBenutzer());
+}
