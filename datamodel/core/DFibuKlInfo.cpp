@@ -170,7 +170,13 @@ TFibuInfo::TFibuInfo(const QString& fibuFolder)
     if (!fBasisordner.endsWith(u'/'))
         fBasisordner += u'/';
     TSBenutzer::OnAfterInsert = [this](TSBenutzer* sender, int16_t status) { BenutzerInsertCascade(sender, status); };
-    NeuLaden();
+    try {
+        NeuLaden();
+    } catch (...) {
+        // The object is not made: the hook must not outlive it.
+        TSBenutzer::OnAfterInsert = {};
+        throw;
+    }
 }
 
 TFibuInfo::~TFibuInfo()
