@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-// The security filter of the client list; its own subsystem installs it. Without one no client
-// is locked by default and none is hidden.
+// A security filter of the client list in place of the installation's own (DBSecurityFilter),
+// for tools that decide otherwise.
 class IFibuSecurityFilter {
 public:
     virtual ~IFibuSecurityFilter() = default;
@@ -106,6 +106,15 @@ public:
     TBFilter* LBFilter_Name();
     TBFilter* LBFilter_Aktuell();
     TPBenutzerTaetigkeit* LPBenutzer_Taetigkeit_PBenutzer();
+
+    // Records the log-in (counted on the activity counter when MitAktivzaehler) and tells the
+    // user-activity service; Abmelden undoes it, leaving a later log-in of the same user alone.
+    void Anmelden(bool MitAktivzaehler);
+    void Abmelden();
+    bool MitAktivzaehlerAbmelden() const { return FMitAktivzaehlerAbmelden; }
+
+private:
+    bool FMitAktivzaehlerAbmelden = false;
 };
 
 class TPBenutzerTaetigkeit : public DFibuBase::TBasePBenutzerTaetigkeit {
@@ -187,3 +196,6 @@ public:
 };
 
 } // namespace DFibuKl
+
+// The logged-in user's context lives with the record classes it is made of.
+#include "datamodel/core/DFibuKlInfo.h"

@@ -1,5 +1,7 @@
 #include "datamodel/core/DSystemKl.h"
 
+#include "datamodel/core/DBSecurityFilter.h"
+
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "platform/SettingsStore.h"
@@ -92,7 +94,10 @@ void TSBenutzer::ReInit()
     SDrucker(QStringLiteral("Windows Standarddrucker"));
 }
 
-bool TSBenutzer::Gesperrt() const { return SBenutzerGesperrt && SBenutzerGesperrt(*this); }
+bool TSBenutzer::Gesperrt() const
+{
+    return SBenutzerGesperrt ? SBenutzerGesperrt(*this) : DBSecurityFilter::SBenutzerGesperrt(this);
+}
 
 QString TSBenutzer::LAnmeldename() const
 {

@@ -18,8 +18,8 @@ public:
     void InitSys();
     void ReInit() override;
 
-    // The security filter hides some users from the current one (installed by the security
-    // unit; without it nobody is hidden).
+    // Hides some users from the current one in place of the installation's security filter
+    // (DBSecurityFilter), for tools that decide otherwise.
     static inline std::function<bool(const TSBenutzer&)> SBenutzerGesperrt;
     // Called after every insert of a user with the engine status (the program-global database's
     // user context creates the program user there).
