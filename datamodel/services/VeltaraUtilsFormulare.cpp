@@ -210,6 +210,8 @@ void StdGlbFormulareSynchronisieren()
     });
 }
 
+void InstallFormulareSynchronisation() { TMandantInland::StdGlbFormulareSynchronisieren = &StdGlbFormulareSynchronisieren; }
+
 void AlleStdGlbFormulareSynchronisieren(bool retryErlaubt)
 {
     if (!formulareMitSprache())

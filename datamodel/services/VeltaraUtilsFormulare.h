@@ -29,6 +29,8 @@ inline const QString kWindowsStandarddrucker = QStringLiteral("Windows Standardd
 
 // Copies the newest global forms the client lacks; stops after ten in a row that exist already.
 void StdGlbFormulareSynchronisieren();
+// Lets every reload of the client currency context run the quick synchronisation.
+void InstallFormulareSynchronisation();
 // Copies every global form the client lacks and refreshes the others, with a wait window. A
 // duplicate key while refreshing runs the whole synchronisation once more when retry is allowed.
 void AlleStdGlbFormulareSynchronisieren(bool retryErlaubt);

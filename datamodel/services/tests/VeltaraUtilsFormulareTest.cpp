@@ -371,6 +371,16 @@ TEST_F(VeltaraUtilsFormulareTest, QuickSyncStopsAfterTenPresentForms)
     EXPECT_NE(nullptr, clientForm(ids[4]));
 }
 
+TEST_F(VeltaraUtilsFormulareTest, ReloadOfTheCurrencyContextSynchronises)
+{
+    mitMandantInland(clientSprache("D"));
+    const int32_t id = globalForm(1, "");
+    InstallFormulareSynchronisation();
+    mandantInland->NeuLaden();
+    TMandantInland::StdGlbFormulareSynchronisieren = {};
+    EXPECT_NE(nullptr, clientForm(id));
+}
+
 // ---------------------------------------------------------------- full synchronisation
 
 TEST_F(VeltaraUtilsFormulareTest, FullSyncGivesOnlyDocumentFormsALanguage)
