@@ -61,8 +61,6 @@ protected:
     }
     void TearDown() override
     {
-        for (long long pid : launcher.pids)
-            ::kill(pid_t(pid), SIGKILL);
         TDocumentWatcherThread::Shutdown();
         SetVtlMessageHooks({});
         SetDesktopLauncher(vorher);
@@ -92,6 +90,8 @@ protected:
         return true;
     }
     static bool keineDokumente() { return !TDocumentWatcherThread::HasOpenDocuments(); }
+    // Ends an application the test started that is still running (so its id is still ours).
+    static void beenden(long long pid) { ::kill(pid_t(pid), SIGKILL); }
 
     QByteArray gespeichert()
     {
@@ -155,7 +155,7 @@ TEST_F(DocumentWatcherTest, TheDocumentWhoseApplicationEndsGoesTheOtherStays)
 {
     const QString lang = dokument(QStringLiteral("lang.txt"), "1");
     const QString kurz = dokument(QStringLiteral("kurz.txt"), "2");
-    launcher.scripts << QStringLiteral("sleep 30") << QStringLiteral("sleep 0.2");
+    launcher.scripts << QStringLiteral("exec sleep 30") << QStringLiteral("sleep 0.2");
     oeffnen(lang);
     oeffnen(kurz);
     QStringList offen;
@@ -166,15 +166,17 @@ TEST_F(DocumentWatcherTest, TheDocumentWhoseApplicationEndsGoesTheOtherStays)
     EXPECT_EQ(QStringList {lang}, offen);
     ASSERT_NE(nullptr, TDocumentWatcherThread::GetDocumentItem(0));
     EXPECT_EQ(nullptr, TDocumentWatcherThread::GetDocumentItem(1));
-    EXPECT_GT(TDocumentWatcherThread::GetDocumentItem(0)->fProcessHandle, 0);
+    EXPECT_EQ(launcher.pids[0], TDocumentWatcherThread::GetDocumentItem(0)->fProcessHandle);
+    beenden(launcher.pids[0]);
+    EXPECT_TRUE(bis(keineDokumente));
 }
 
 TEST_F(DocumentWatcherTest, ForcedCloseAsksAndOffersAChangedFileOnce)
 {
     const QString path = dokument(QStringLiteral("offen.txt"), "alt");
-    launcher.scripts << QStringLiteral("sleep 30");
+    launcher.scripts << QStringLiteral("exec sleep 30");
     oeffnen(path);
-    EXPECT_TRUE(TDocumentWatcherThread::AskForForcedClose() == false);
+    EXPECT_FALSE(TDocumentWatcherThread::AskForForcedClose());
     ASSERT_EQ(1, fragen.size());
     EXPECT_TRUE(fragen[0].startsWith(QStringLiteral("Folgende Dokumente sind noch geöffnet:\r\n\r\n") + path + QStringLiteral("\r\n")));
     EXPECT_TRUE(fragen[0].endsWith(QStringLiteral("Mandant wirklich schließen?")));
@@ -192,6 +194,7 @@ TEST_F(DocumentWatcherTest, ForcedCloseAsksAndOffersAChangedFileOnce)
     EXPECT_TRUE(gespeichert().startsWith(V1_1_DokumentdatenSignatur + "bearbeitet"));
     EXPECT_EQ(0, ::kill(pid_t(launcher.pids[0]), 0)) << "the application keeps running";
     EXPECT_TRUE(TDocumentWatcherThread::AskForForcedClose());
+    beenden(launcher.pids[0]);
 }
 
 TEST_F(DocumentWatcherTest, FilesThatWouldRunCodeAreNeverStarted)
