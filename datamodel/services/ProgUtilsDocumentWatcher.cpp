@@ -136,6 +136,8 @@ void TDocumentWatcherThread::OpenDocument(const QString& path, TRecord* master, 
                                  gDocumentWatcher->FileChanged(p);
                          });
         gDocumentWatcher->start();
+        // Ends with the application at the latest, when no unload came first.
+        qAddPostRoutine(&TDocumentWatcherThread::Shutdown);
     }
     auto item = std::make_unique<TDocumentItem>();
     item->fMultiRecMaster.reset(master->CreateCopy());
