@@ -1,5 +1,7 @@
 #include "datamodel/services/VOZeraMgr.h"
 
+#include "datamodel/services/InTransaction.h"
+
 #include "datamodel/layouts/DMandantBase.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -62,20 +64,6 @@ QString vozeraSubstitute(const QString& text, const QString& p1, const QString& 
             out += text[i];
     }
     return out;
-}
-
-// Runs body inside a transaction of its own: all of it is written or none.
-template <typename F>
-void vozeraInTransaction(F&& body)
-{
-    BeginTransaction();
-    try {
-        body();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-    EndTransaction();
 }
 
 bool vozeraRead(TBaseVOZera& rec)
@@ -164,7 +152,7 @@ std::unique_ptr<TBaseVOZera> TVOZeraMgr::CreateAndSearchMD5(const QString& md5)
 
 void TVOZeraMgr::IncRef(const QString& extUIDNr, int delta)
 {
-    vozeraInTransaction([&] {
+    RunInTransaction([&] {
         std::unique_ptr<TBaseVOZera> rec = CreateAndSearch(extUIDNr);
         if (!rec)
             return;
@@ -240,7 +228,7 @@ QString vozeraReusableId(TVOZeraMgr& mgr, const QString& md5)
     }
     if (rec->fRefCount != 0 || fileThere)
         return rec->LExterneUID().trimmed();
-    vozeraInTransaction([&] { rec->GetPB()->Remove(); });
+    RunInTransaction([&] { rec->GetPB()->Remove(); });
     return QString();
 }
 
@@ -332,7 +320,7 @@ void TVOZeraMgrFileHLP::AddTmpToVOZera(const QString& belegartBez, TDateTime bel
         throw Exception(QStringLiteral("Ordner ") + client + QStringLiteral("eBeleg/") + monthDir
                         + QStringLiteral(" kann nicht angelegt werden!"));
     QString id, target;
-    vozeraInTransaction([&] {
+    RunInTransaction([&] {
         // The id is taken and used inside one transaction, so two workstations never share it.
         id = vozeraNextId(prefix);
         const QString name = VOZeraCleanFileName(QFileInfo(CurrTmpFile).fileName());

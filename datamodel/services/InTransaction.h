@@ -1,0 +1,18 @@
+#pragma once
+// One write of the services that must happen as a whole.
+
+#include "base/records/SSMkAccEngine.h"
+
+// Runs body inside one transaction: all of it is written or, when it raises, none.
+template <class F>
+void RunInTransaction(F&& body)
+{
+    BeginTransaction();
+    try {
+        body();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
