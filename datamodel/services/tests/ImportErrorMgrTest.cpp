@@ -138,10 +138,10 @@ TEST_F(ImportErrorMgrTest, ErrorsRaiseWithTheFormattedText)
     EXPECT_EQ(ErrorOf(QStringLiteral("NEU"), 14, { QStringLiteral("X") }),
               QStringLiteral("X Direkte Buchung auf Mwst-Sammelkonto!"));
     // Number placeholders take numbers; the separator is the user's.
-    const QString pct = FormatText(QStringLiteral("%.2f"), { Extended(20) });
+    const QString pct = FormatText(QStringLiteral("%.2f"), std::vector<TFormatArg> { Extended(20) });
     EXPECT_EQ(ErrorOf(QStringLiteral("VELTARA"), 6, { QStringLiteral("X"), Extended(20), Extended(10) }),
               QStringLiteral("X Fixer Mwst-Prozentsatz %1 in Sachkonto entspricht nicht dem übergebenen Prozentsatz %2!")
-                  .arg(pct, FormatText(QStringLiteral("%.2f"), { Extended(10) })));
+                  .arg(pct, FormatText(QStringLiteral("%.2f"), std::vector<TFormatArg> { Extended(10) })));
     EXPECT_TRUE(sent.empty());
 }
 
