@@ -3,10 +3,7 @@
 
 #include "datamodel/services/FilterProfiles.h"
 
-#include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
-#include "datamodel/core/DSystem.h"
-#include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
@@ -15,8 +12,7 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
-#include "platform/SettingsStore.h"
-#include "tests/TestSupport.h"
+#include "tests/DataModelDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -27,29 +23,19 @@
 
 namespace {
 
-class FilterProfilesNoConvert : public IDBConvert {
-public:
-    std::unique_ptr<TConvertProxy> CreateConvertProxy() override { return std::make_unique<TConvertProxy>(); }
-    void ThirdPass(int) override { }
-};
-
 class FilterProfiles : public ::testing::TestWithParam<TProfileScope> {
 protected:
     // The databases are opened once; each case starts with empty filter tables.
     static void SetUpTestSuite()
     {
         qputenv("MKENGINE_SYNC", "0");
-        tmp = std::make_unique<qktest::TempFolder>();
+        vorlage = std::make_unique<qktest::TempFolder>();
         const QString vorlageDict = CompileSchemaFile(QDir(QStringLiteral(QK_SCHEMA_DIR)).filePath(QStringLiteral("Mandant.sql")),
-                                                      tmp->path() + QStringLiteral("/vorlage"));
+                                                      vorlage->path() + QStringLiteral("/vorlage"));
         AbortAnyTransaction();
         Dictionaries()->Clear();
-        TSettingsStore::SetFolder(tmp->file(QStringLiteral("settings")));
-        InitializeDataModelUnits();
-        DSystem::ConvertService = std::make_shared<FilterProfilesNoConvert>();
-        DSystem::OpenDB(tmp->file(QStringLiteral("system")) + u'/');
-        DFibu::OpenDB(tmp->file(QStringLiteral("fibu")) + u'/');
-        const QString ziel = tmp->path() + QStringLiteral("/mandant/");
+        dbs = std::make_unique<qktest::GlobalDatabases>(true);
+        const QString ziel = vorlage->path() + QStringLiteral("/mandant/");
         QDir().mkpath(ziel);
         for (const QString& f : QDir(vorlageDict).entryList(QDir::Files))
             QFile::copy(QDir(vorlageDict).filePath(f), ziel + f);
@@ -60,9 +46,8 @@ protected:
         AbortAnyTransaction();
         delete dbMandant;
         dbMandant = nullptr;
-        FinalizeDataModelUnits();
-        DSystem::ConvertService.reset();
-        tmp.reset();
+        dbs.reset();
+        vorlage.reset();
     }
 
     void SetUp() override
@@ -111,7 +96,8 @@ protected:
         return e + QStringLiteral("true");
     }
 
-    static inline std::unique_ptr<qktest::TempFolder> tmp;
+    static inline std::unique_ptr<qktest::TempFolder> vorlage;
+    static inline std::unique_ptr<qktest::GlobalDatabases> dbs;
 };
 
 TEST_P(FilterProfiles, ACurrentProfileThatDoesNotExistWritesNothing)

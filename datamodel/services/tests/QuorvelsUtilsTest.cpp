@@ -3,10 +3,7 @@
 
 #include "datamodel/services/QuorvelsUtils.h"
 
-#include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
-#include "datamodel/core/DSystem.h"
-#include "datamodel/core/DataModelUnits.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -14,8 +11,7 @@
 #include "base/values/Formula.h"
 #include "base/values/FormulaTypes.h"
 #include "base/values/Values.h"
-#include "platform/SettingsStore.h"
-#include "tests/TestSupport.h"
+#include "tests/DataModelDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +19,13 @@
 
 namespace {
 
-class QuorvelsNoConvert : public IDBConvert {
-public:
-    std::unique_ptr<TConvertProxy> CreateConvertProxy() override { return std::make_unique<TConvertProxy>(); }
-    void ThirdPass(int) override { }
-};
-
 using QuorvelsArg = std::variant<int, const char*>;
 
 class ValidierungsSystem : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("MKENGINE_SYNC", "0");
-        tmp = std::make_unique<qktest::TempFolder>();
-        TSettingsStore::SetFolder(tmp->file(QStringLiteral("settings")));
-        InitializeDataModelUnits();
-        DSystem::ConvertService = std::make_shared<QuorvelsNoConvert>();
-        DSystem::OpenDB(tmp->file(QStringLiteral("system")) + u'/');
-        DFibu::OpenDB(tmp->file(QStringLiteral("fibu")) + u'/');
+        dbs = std::make_unique<qktest::GlobalDatabases>(true);
         DFibuKl::TBFilter f;
         f.Init();
         f.fSBenutzer_ID = 7;
@@ -51,13 +35,7 @@ protected:
         f.GetPB()->Insert();
         id = f.fID;
     }
-    static void TearDownTestSuite()
-    {
-        AbortAnyTransaction();
-        FinalizeDataModelUnits();
-        DSystem::ConvertService.reset();
-        tmp.reset();
-    }
+    static void TearDownTestSuite() { dbs.reset(); }
     void TearDown() override { SetValidierungsKontext({}); }
 
     int32_t read(std::initializer_list<QuorvelsArg> args)
@@ -75,7 +53,7 @@ protected:
         return static_cast<TValueLongint*>(result.get())->GetAsLongint();
     }
 
-    static inline std::unique_ptr<qktest::TempFolder> tmp;
+    static inline std::unique_ptr<qktest::GlobalDatabases> dbs;
     static inline int32_t id = 0;
     TValidierungsSystem sys;
 };
