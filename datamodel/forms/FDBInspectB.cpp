@@ -1,5 +1,6 @@
 #include "datamodel/forms/FDBInspectB.h"
 
+#include "datamodel/forms/FDBInspectD.h"
 #include "datamodel/forms/UIProgStrDB.h"
 
 #include <algorithm>
@@ -103,6 +104,19 @@ TfmDBInspectB::TfmDBInspectB(QWidget* owner) : TFormCustomBrowse(owner)
     edTabelle->onExit = [this] { edTabelleExit(); };
     edPasswort->onExit = [this] { edPasswortExit(); };
     ClearTable();
+}
+
+TFormClass TfmDBInspectB::GetDetailClass() { return TFormClass::Of<TfmDBInspectD>(); }
+
+void TfmDBInspectB::SetupDetailForm()
+{
+    TFormCustomBrowse::SetupDetailForm();
+    auto* d = qobject_cast<TfmDBInspectD*>(detailForm());
+    if (!d || !table)
+        return;
+    d->dsDataSource->SetDictionary(dictionary);
+    d->dsDataSource->SetRecClass(table->fRecordClass);
+    d->BuildEditors(table, DBInspect);
 }
 
 void TfmDBInspectB::FormShow()

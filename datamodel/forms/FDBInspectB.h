@@ -41,7 +41,8 @@ class TfmDBInspectB : public TFormCustomBrowse {
     Q_OBJECT
 public:
     explicit TfmDBInspectB(QWidget* owner = nullptr);
-    TFormClass GetDetailClass() override { return TFormClass(); }
+    TFormClass GetDetailClass() override;
+    void SetupDetailForm() override;
     void FormShow() override;
 
     // The width of a column of a field of that engine data type and size.

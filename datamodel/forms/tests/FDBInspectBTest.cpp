@@ -2,10 +2,12 @@
 // fields filled with keys sent through the application.
 
 #include "datamodel/forms/FDBInspectB.h"
+#include "datamodel/forms/FDBInspectD.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/forms/UIProgStrDB.h"
 #include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/layouts/DSystemBase.h"
 
 #include "base/forms/FormUtils.h"
 #include "base/forms/UiServices.h"
@@ -113,6 +115,59 @@ TEST_F(DBInspector, ChoosingDatabaseAndTableShowsEveryFieldAndRow)
     EXPECT_TRUE(browse->edTabelle->text().isEmpty());
     EXPECT_EQ(browse->lvData->Scroll()->GetRecordCount(), 0);
     EXPECT_FALSE(browse->bbIndex->isEnabled());
+}
+
+TEST_F(DBInspector, TheDetailEditsAFieldOfTheSelectedRecord)
+{
+    int32_t id = 0;
+    {
+        DSystemBase::TBaseSBenutzer u;
+        u.Init();
+        u.SName(QStringLiteral("Inspiziert"));
+        u.SAnmeldename(QStringLiteral("INSP"));
+        u.SAbteilung(QStringLiteral("Buchhaltung"));
+        u.GetPB()->Insert();
+        id = u.fID;
+    }
+    SetDBInspectIstAdministrator([] { return true; });
+    open();
+    enter(browse->edDatenbank, QStringLiteral("System"));
+    enter(browse->edTabelle, QStringLiteral("SBenutzer"));
+    browse->lvData->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    // the user is the one added last
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    auto* selected = dynamic_cast<DSystemBase::TBaseSBenutzer*>(browse->lvData->GetSelectedRec());
+    ASSERT_NE(selected, nullptr);
+    ASSERT_EQ(selected->fID, id);
+    ui.ExpectModal(QStringLiteral("fmDBInspectD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmDBInspectD*>(f);
+        EXPECT_EQ(d->windowTitle().left(12), QStringLiteral("DB Inspector"));
+        for (const char* field : {"ID", "Name", "Anmeldename", "Administrator", "Geloescht", "Abteilung"})
+            EXPECT_NE(d->EditorOf(QString::fromLatin1(field)), nullptr) << field;
+        auto* abteilung = qobject_cast<QLineEdit*>(d->EditorOf(QStringLiteral("Abteilung")));
+        ASSERT_NE(abteilung, nullptr);
+        EXPECT_EQ(abteilung->text(), QStringLiteral("Buchhaltung"));
+        EXPECT_EQ(abteilung->toolTip(), TfmDBInspectD::DataTypeText(0, 30));
+        // the primary key cannot be changed
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(d->EditorOf(QStringLiteral("ID")))->isReadOnly());
+        QApplication::setActiveWindow(d);
+        abteilung->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), abteilung);
+        QTest::keyClick(abteilung, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Revision"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(d->dirtyData());
+        d->nbOk->click();
+    });
+    browse->DoChange();
+    DSystemBase::TBaseSBenutzer stored;
+    stored.GetPB()->SetStatusFilter({4});
+    stored.SetKeyID(id);
+    stored.GetPB()->Curr();
+    ASSERT_EQ(stored.GetPB()->status(), 0);
+    EXPECT_EQ(stored.LAbteilung(), QStringLiteral("Revision"));
+    EXPECT_EQ(stored.LName(), QStringLiteral("Inspiziert"));
 }
 
 TEST_F(DBInspector, TheSystemDatabaseIsForAdministratorsOnly)
