@@ -116,7 +116,7 @@ void TfmDBInspectB::SetupDetailForm()
         return;
     d->dsDataSource->SetDictionary(dictionary);
     d->dsDataSource->SetRecClass(table->fRecordClass);
-    d->BuildEditors(table, DBInspect);
+    d->BuildEditors(dictionary, table, DBInspect);
 }
 
 void TfmDBInspectB::FormShow()

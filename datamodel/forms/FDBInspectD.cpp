@@ -1,6 +1,9 @@
 #include "datamodel/forms/FDBInspectD.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/records/SSMkAccAttrib.h"
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
 
 #include <QtWidgets/QLabel>
@@ -35,6 +38,26 @@ C* DBInspectDBind(C* control, TMkDataSource* ds, const QString& field)
 
 } // namespace
 
+QString HintEnum(TDictionary* dictionary, const TEnumIDAttrib* attrib, const QString& text)
+{
+    QString hint = text;
+    if (!dictionary || !attrib)
+        return hint;
+    TDDEnum e;
+    e.SetDictionary(dictionary);
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyBaseId(attrib->fBase, INT32_MIN);
+    e.GetPB()->Get(9);
+    for (int n = 0; e.GetPB()->status() == 0 && e.d.Base == attrib->fBase; e.GetPB()->Next()) {
+        hint += QStringLiteral("\r\n%1=%2").arg(e.d.Id).arg(e.GetText());
+        if (++n == 40) {
+            hint += QStringLiteral("\r\n...");
+            break;
+        }
+    }
+    return hint;
+}
+
 TfmDBInspectD::TfmDBInspectD(QWidget* owner) : TFormCustomDetail(owner)
 {
     setObjectName(QStringLiteral("fmDBInspectD"));
@@ -62,13 +85,12 @@ QString TfmDBInspectD::DataTypeText(uint8_t dataType, int size)
     return QStringLiteral("%1 (%2)").arg(name).arg(size);
 }
 
-void TfmDBInspectD::BuildEditors(TTable* table, bool raw)
+void TfmDBInspectD::BuildEditors(TDictionary* dictionary, TTable* table, bool raw)
 {
     for (QWidget* w : fBuilt)
         delete w;
     fBuilt.clear();
     // the page of the record's published properties is not built: it stays hidden in both modes
-    Q_UNUSED(raw);
     pcSeiten->setTabVisible(pcSeiten->indexOf(tsProperties), false);
     if (!table)
         return;
@@ -116,7 +138,8 @@ void TfmDBInspectD::BuildEditors(TTable* table, bool raw)
         editor->setObjectName(QStringLiteral("ed") + f->fName);
         editor->setGeometry(200, top, width, 20);
         editor->setFont(bold);
-        editor->setToolTip(DataTypeText(f->GetDataType(), f->GetSize()));
+        const QString typeText = DataTypeText(f->GetDataType(), f->GetSize());
+        editor->setToolTip(raw ? typeText : HintEnum(dictionary, f->GetEnumIDAttrib(), typeText));
         editor->show();
         label->show();
         if (auto* line = qobject_cast<QLineEdit*>(editor))

@@ -8,7 +8,13 @@
 
 class QScrollArea;
 class QTabWidget;
+class TDictionary;
+class TEnumIDAttrib;
 class TTable;
+
+// The text followed, per value of the enumeration (from the dictionary's enumeration table, in
+// key order), by a line break and "id=text"; after the 40th value a line break and "..." end it.
+QString HintEnum(TDictionary* dictionary, const TEnumIDAttrib* attrib, const QString& text);
 
 class TfmDBInspectD : public TFormCustomDetail {
     Q_OBJECT
@@ -17,7 +23,7 @@ public:
 
     // Removes the editors of an earlier build and builds one label and editor per field of
     // the table, bound to the form's data source (its dictionary and record class are set).
-    void BuildEditors(TTable* table, bool raw);
+    void BuildEditors(TDictionary* dictionary, TTable* table, bool raw);
     // The editor of a field, found by its field name.
     QWidget* EditorOf(const QString& fieldName) const;
     // The hint of an editor: the field's data type and size.

@@ -11,6 +11,8 @@
 
 #include "base/forms/FormUtils.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccAttrib.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
 #include "tests/DataModelDatabases.h"
@@ -219,6 +221,36 @@ TEST_F(DBInspector, WithoutAKeyNoEntryUnlocksTheRawMode)
         enter(browse->edPasswort, QStringLiteral("%1").arg(i * 1111, 4, 10, QLatin1Char('0')));
         EXPECT_FALSE(browse->edDatenbank->isEnabled());
     }
+}
+
+TEST_F(DBInspector, EnumerationHintsEndAfterTheFortiethValue)
+{
+    auto add = [](int32_t base, int count) {
+        for (int i = 0; i < count; ++i) {
+            TDDEnum e;
+            e.SetDictionary(DFibuBase::dbFibu);
+            e.d.Base = base;
+            e.d.Id = base + i;
+            e.SetShort(QString::number(i));
+            e.SetText(QStringLiteral("Wert %1").arg(i));
+            e.GetPB()->Insert();
+        }
+    };
+    add(990000, 3);
+    add(991000, 40);
+    add(992000, 41);
+    TEnumIDAttrib attrib;
+    attrib.fBase = 990000;
+    EXPECT_EQ(HintEnum(DFibuBase::dbFibu, &attrib, QStringLiteral("Integer (4)")),
+              QStringLiteral("Integer (4)\r\n990000=Wert 0\r\n990001=Wert 1\r\n990002=Wert 2"));
+    for (int32_t base : {991000, 992000}) {
+        attrib.fBase = base;
+        const QStringList lines = HintEnum(DFibuBase::dbFibu, &attrib, QStringLiteral("T")).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 42) << base;
+        EXPECT_EQ(lines[40], QStringLiteral("%1=Wert 39").arg(base + 39));
+        EXPECT_EQ(lines[41], QStringLiteral("..."));
+    }
+    EXPECT_EQ(HintEnum(DFibuBase::dbFibu, nullptr, QStringLiteral("T")), QStringLiteral("T"));
 }
 
 TEST(DBInspectColumns, WidthsFollowTheDataType)
