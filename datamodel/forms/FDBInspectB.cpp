@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QMessageAuthenticationCode>
@@ -106,6 +108,55 @@ TfmDBInspectB::TfmDBInspectB(QWidget* owner) : TFormCustomBrowse(owner)
     ClearTable();
 }
 
+TfmDBInspectB::~TfmDBInspectB()
+{
+    if (!browserOnly)
+        StoreChoice();
+}
+
+void TfmDBInspectB::StorePosSize()
+{
+    TFormCustomBrowse::StorePosSize();
+    StoreChoice();
+}
+
+void TfmDBInspectB::StoreChoice()
+{
+    TFormState* state = FormState();
+    if (!state)
+        return;
+    QBuffer& data = state->GetCustomInfo();
+    data.buffer().clear();
+    data.seek(0);
+    WriteStringToStreamLen(edDatenbank->text(), data);
+    WriteStringToStreamLen(edTabelle->text(), data);
+}
+
+void TfmDBInspectB::RestoreChoice()
+{
+    TFormState* state = FormState();
+    // the raw mode's database field opens only to the response, never to a remembered choice
+    if (!state || state->CustomInfoBytes().isEmpty() || (DBInspect && !browserOnly))
+        return;
+    QBuffer& data = state->GetCustomInfo();
+    data.seek(0);
+    QString datenbank, tabelle;
+    try {
+        datenbank = ReadStringFromStreamLen(data);
+        tabelle = ReadStringFromStreamLen(data);
+    } catch (const Exception&) {
+        return; // a damaged entry is forgotten
+    }
+    try {
+        edDatenbank->setText(datenbank);
+        edDatenbankExit();
+        edTabelle->setText(tabelle);
+        edTabelleExit();
+    } catch (const EValidationViolation&) {
+        // a database the user may no longer inspect: the fields are empty again
+    }
+}
+
 TFormClass TfmDBInspectB::GetDetailClass() { return TFormClass::Of<TfmDBInspectD>(); }
 
 void TfmDBInspectB::SetupDetailForm()
@@ -122,6 +173,7 @@ void TfmDBInspectB::SetupDetailForm()
 void TfmDBInspectB::FormShow()
 {
     TFormCustomBrowse::FormShow();
+    RestoreChoice();
     if (!DBInspect || browserOnly)
         return;
     for (QWidget* w : {static_cast<QWidget*>(lbPasswort), static_cast<QWidget*>(lbChallenge), static_cast<QWidget*>(edPasswort)})

@@ -41,6 +41,9 @@ class TfmDBInspectB : public TFormCustomBrowse {
     Q_OBJECT
 public:
     explicit TfmDBInspectB(QWidget* owner = nullptr);
+    // The choice of database and table goes into the form state while the fields still exist.
+    ~TfmDBInspectB() override;
+    void StorePosSize() override;
     TFormClass GetDetailClass() override;
     void SetupDetailForm() override;
     void FormShow() override;
@@ -70,6 +73,9 @@ public:
 
 private:
     void ClearTable();
+    void StoreChoice();
+    // Puts the remembered database and table back, as if the user had left their fields.
+    void RestoreChoice();
 
     QString fErwartet;
     int fChallenge = 0;

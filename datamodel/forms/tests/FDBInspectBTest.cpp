@@ -9,6 +9,7 @@
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DSystemBase.h"
 
+#include "base/forms/FormStates.h"
 #include "base/forms/FormUtils.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccAttrib.h"
@@ -46,6 +47,7 @@ protected:
     {
         delete browse.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PersistentFormStates = previousStates;
         ::DBInspect = false;
         SetDBInspectSchluessel(QString());
         SetDBInspectIstAdministrator({});
@@ -73,6 +75,8 @@ protected:
     static inline std::unique_ptr<qktest::GlobalDatabases> dbs;
     TScriptedUiServices ui;
     TUiServices* previous = nullptr;
+    TFormStates states;
+    TFormStates* previousStates = PersistentFormStates;
     QPointer<TfmDBInspectB> browse;
 };
 
@@ -170,6 +174,27 @@ TEST_F(DBInspector, TheDetailEditsAFieldOfTheSelectedRecord)
     ASSERT_EQ(stored.GetPB()->status(), 0);
     EXPECT_EQ(stored.LAbteilung(), QStringLiteral("Revision"));
     EXPECT_EQ(stored.LName(), QStringLiteral("Inspiziert"));
+}
+
+TEST_F(DBInspector, TheChoiceIsRememberedWithTheFormState)
+{
+    PersistentFormStates = &states;
+    open();
+    enter(browse->edDatenbank, QStringLiteral("Fibu"));
+    enter(browse->edTabelle, QStringLiteral("BFilterdaten"));
+    delete browse.data();
+    open();
+    EXPECT_EQ(browse->edDatenbank->text(), QStringLiteral("Fibu"));
+    EXPECT_EQ(browse->edTabelle->text(), QStringLiteral("BFilterdaten"));
+    ASSERT_NE(browse->table, nullptr);
+    EXPECT_EQ(browse->table->fName, QStringLiteral("BFilterdaten"));
+
+    // the raw mode opens only to the response
+    delete browse.data();
+    ::DBInspect = true;
+    open();
+    EXPECT_TRUE(browse->edDatenbank->text().isEmpty());
+    EXPECT_EQ(browse->table, nullptr);
 }
 
 TEST_F(DBInspector, TheSystemDatabaseIsForAdministratorsOnly)
