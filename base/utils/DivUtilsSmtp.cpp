@@ -1,4 +1,5 @@
 #include "base/utils/DivUtils.h"
+#include "base/utils/DivUtilsSmtp.h"
 
 #include "base/utils/GuardedValue.h"
 
@@ -17,29 +18,6 @@
 namespace {
 
 TGuardedValue<TSmtpSettings> g_smtp;
-
-// A header text as an encoded word when it is not plain printable ASCII, so that no line
-// break in a subject or a file name can start a header of its own.
-QByteArray headerText(const QString& text)
-{
-    bool plain = true;
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-            plain = false;
-    if (plain && !text.contains(QLatin1String("=?")))
-        return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
-}
-
-QByteArray base64Lines(const QByteArray& data)
-{
-    const QByteArray b = data.toBase64();
-    QByteArray out;
-    out.reserve(b.size() + b.size() / 76 * 2 + 2);
-    for (qsizetype i = 0; i < b.size(); i += 76)
-        out += b.mid(i, 76) + "\r\n";
-    return out;
-}
 
 // An address as the SMTP envelope and the headers take it; nothing that could end a line or
 // an address.
@@ -62,7 +40,7 @@ QByteArray buildMessage(const QByteArray& sender, const QList<QByteArray>& recip
     QByteArray m;
     m += "From: " + sender + "\r\n";
     m += "To: " + recipients.join(", ") + "\r\n";
-    m += "Subject: " + headerText(subject) + "\r\n";
+    m += "Subject: " + SmtpHeaderText(subject) + "\r\n";
     m += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     m += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + "@" + sender.mid(sender.indexOf('@') + 1) + ">\r\n";
     m += "MIME-Version: 1.0\r\n";
@@ -70,7 +48,7 @@ QByteArray buildMessage(const QByteArray& sender, const QList<QByteArray>& recip
     m += "--" + boundary + "\r\n";
     m += QByteArray("Content-Type: ") + (htmlBody ? "text/html" : "text/plain") + "; charset=UTF-8\r\n";
     m += "Content-Transfer-Encoding: base64\r\n\r\n";
-    m += base64Lines(body.toUtf8());
+    m += SmtpBase64Lines(body.toUtf8());
     if (files) {
         const QMimeDatabase mimes;
         for (int i = 0; i < files->size(); ++i) {
@@ -82,31 +60,47 @@ QByteArray buildMessage(const QByteArray& sender, const QList<QByteArray>& recip
                 throw EMailError(QStringLiteral("Die Datei %1 kann nicht angehängt werden.").arg(file));
             const QByteArray type = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toLatin1();
             m += "--" + boundary + "\r\n";
-            m += "Content-Type: " + type + "; name=\"" + headerText(name) + "\"\r\n";
+            m += "Content-Type: " + type + "; name=\"" + SmtpHeaderText(name) + "\"\r\n";
             m += "Content-Transfer-Encoding: base64\r\n";
             m += "Content-Disposition: attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(name) + "\r\n\r\n";
-            m += base64Lines(f.readAll());
+            m += SmtpBase64Lines(f.readAll());
         }
     }
     m += "--" + boundary + "--\r\n";
     return m;
 }
 
-struct Upload {
-    QByteArray data;
-    qsizetype pos = 0;
-};
+} // namespace
 
-size_t readUpload(char* buffer, size_t size, size_t count, void* userdata)
+QByteArray SmtpHeaderText(const QString& text)
 {
-    auto* u = static_cast<Upload*>(userdata);
+    bool plain = true;
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            plain = false;
+    if (plain && !text.contains(QLatin1String("=?")))
+        return text.toLatin1();
+    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+QByteArray SmtpBase64Lines(const QByteArray& data)
+{
+    const QByteArray b = data.toBase64();
+    QByteArray out;
+    out.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        out += b.mid(i, 76) + "\r\n";
+    return out;
+}
+
+size_t SmtpReadUpload(char* buffer, size_t size, size_t count, void* userdata)
+{
+    auto* u = static_cast<TSmtpUpload*>(userdata);
     const size_t n = qMin<size_t>(size * count, size_t(u->data.size() - u->pos));
     memcpy(buffer, u->data.constData() + u->pos, n);
     u->pos += qsizetype(n);
     return n;
 }
-
-} // namespace
 
 TSmtpSettings GetSmtpSettings() { return g_smtp.Get(); }
 
@@ -125,7 +119,7 @@ void SendMailSmtp(const QStringList& recipients, const QString& subject, const Q
             to.append(checkedAddress(r));
     if (to.isEmpty())
         throw EMailError(QStringLiteral("Die E-Mail konnte nicht gesendet werden!\r\nEs ist kein Empfänger angegeben."));
-    Upload upload{buildMessage(sender, to, subject, body, htmlBody, files, names)};
+    TSmtpUpload upload{buildMessage(sender, to, subject, body, htmlBody, files, names)};
 
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -153,7 +147,7 @@ void SendMailSmtp(const QStringList& recipients, const QString& subject, const Q
     }
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, SmtpReadUpload);
     curl_easy_setopt(c, CURLOPT_READDATA, &upload);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
