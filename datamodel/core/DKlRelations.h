@@ -45,25 +45,7 @@ inline TDDEnum* EnumRel(TRecord* owner, const int& slot, int32_t stored, TDictio
 template <class Rel>
 inline Rel* ToMany(TRecord* owner, const int& slot, int32_t ownerKey, int8_t keyNo)
 {
-    if (ownerKey == 0)
-        return nullptr;
-    // The slot numbers are known once the record has set up its slots.
-    owner->FixupRelations();
-    TRecord* r = owner->GetRelation(Rel::StaticClass(), slot);
-    TMkPB* pb = r->GetPB();
-    TTable* table = r->GetTable();
-    TKeyBuffer start, end;
-    ClearKeyBuffer(start);
-    qklayout::Seg(start, ownerKey);
-    end = start;
-    for (int16_t seg = 1; seg < 8; ++seg) {
-        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, start, false);
-        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, end, true);
-    }
-    pb->SetKeyNo(keyNo);
-    pb->keyBuffer() = start;
-    AltMultiRelHlp(r, end);
-    return static_cast<Rel*>(r);
+    return qklayout::RelToMany<Rel>(owner, slot, ownerKey, keyNo);
 }
 
 } // namespace DKlRel

@@ -4,7 +4,7 @@
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/services/PhoneLookup.h"
 
-#include "datamodel/services/tests/MandantTestDb.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/utils/Rtl.h"
 
@@ -25,7 +25,7 @@ protected:
 
     static int32_t adresse(const char* name, const char* telefon)
     {
-        return qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& a) {
+        return qktest::MandantGlobalTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& a) {
                    // Number and match code are unique among the addresses.
                    a.SNummer(QString::fromLatin1(name));
                    a.SMatchcode(QString::fromLatin1(name));
@@ -37,21 +37,21 @@ protected:
     }
     static int32_t ansprechpartner(int32_t adresseID, const char* nachname)
     {
-        return qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& a) {
+        return qktest::MandantGlobalTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& a) {
                    a.fAdresse_ID = adresseID;
                    a.SNachname(QString::fromLatin1(nachname));
                })->fID;
     }
     static void kunde(int32_t adresseID, const char* ktonr)
     {
-        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+        qktest::MandantGlobalTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
             k.fAdresse_ID = adresseID;
             k.SKtonr(QString::fromLatin1(ktonr));
         });
     }
 
     qktest::TempFolder tmp;
-    qktest::MandantTestDb db;
+    qktest::MandantGlobalTestDb db;
 };
 
 TEST_F(DMandantExTAPITest, AccountNumberInTheDisplayNameIsAnExactHitWithoutPhoneNumber)

@@ -4,7 +4,7 @@
 
 #include "datamodel/services/ProgUtilsDocumentWatcher.h"
 
-#include "datamodel/services/tests/MandantTestDb.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccErrorInfo.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using qktest::MandantTestDb;
+using qktest::MandantGlobalTestDb;
 
 // Starts a shell script for every document instead of the desktop's opener; "$1" is the file.
 class DocumentWatcherLauncher : public TDesktopLauncher {
@@ -54,7 +54,7 @@ protected:
                                 fragen.append(msg);
                                 return antworten.isEmpty() ? mrNo : antworten.takeFirst();
                             }});
-        master = MandantTestDb::Insert<TBaseFormular>([](TBaseFormular& f) {
+        master = MandantGlobalTestDb::Insert<TBaseFormular>([](TBaseFormular& f) {
             f.fCode = 1;
             f.SVariante(QStringLiteral("Dokument"));
         });
@@ -102,7 +102,7 @@ protected:
     }
 
     qktest::TempFolder tmp;
-    MandantTestDb db;
+    MandantGlobalTestDb db;
     DocumentWatcherLauncher launcher;
     TDesktopLauncher* vorher = nullptr;
     std::unique_ptr<TBaseFormular> master;

@@ -5,7 +5,7 @@
 
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedMandantKl.h"
-#include "datamodel/services/tests/MandantTestDb.h"
+#include "tests/MandantTestDb.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/layouts/DFibuBase.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using qktest::MandantTestDb;
+using qktest::MandantGlobalTestDb;
 
 // A client whose company language is the given client language.
 class VeltaraUtilsFormulareQuelle : public IMandantInlandQuelle {
@@ -71,7 +71,7 @@ protected:
     // The client's own language "D" and a second one "E" that only some clients have.
     int32_t clientSprache(const char* code)
     {
-        return MandantTestDb::Insert<TBaseSprache>([&](TBaseSprache& s) {
+        return MandantGlobalTestDb::Insert<TBaseSprache>([&](TBaseSprache& s) {
                    s.SSprache(QString::fromLatin1(code));
                    s.SBezeichnung(QString::fromLatin1(code));
                })->fID;
@@ -85,7 +85,7 @@ protected:
     // A global form; a null code stands for the client's own language.
     static int32_t globalForm(int code, const char* sprache, int listenID = 1, const char* variante = "V")
     {
-        return MandantTestDb::Insert<DFibuBase::TBaseFormular>([&](DFibuBase::TBaseFormular& f) {
+        return MandantGlobalTestDb::Insert<DFibuBase::TBaseFormular>([&](DFibuBase::TBaseFormular& f) {
                    if (sprache)
                        f.SSprache_Sprache(QString::fromLatin1(sprache));
                    else
@@ -98,7 +98,7 @@ protected:
     }
     static void globalDaten(int32_t formularID, const QByteArray& daten)
     {
-        MandantTestDb::Insert<DFibuBase::TBaseFormulardaten>([&](DFibuBase::TBaseFormulardaten& d) {
+        MandantGlobalTestDb::Insert<DFibuBase::TBaseFormulardaten>([&](DFibuBase::TBaseFormulardaten& d) {
             d.fFormular_ID = formularID;
             d.fSegment = 1;
             d.SDaten(daten);
@@ -115,7 +115,7 @@ protected:
     }
     static int32_t clientEigeneForm(int code, TFormularHerkunft herkunft)
     {
-        return MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+        return MandantGlobalTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
                    f.fCode = code;
                    f.fListen_ID = 2;
                    f.SVariante(QStringLiteral("Eigen %1").arg(code));
@@ -130,7 +130,7 @@ protected:
     }
 
     qktest::TempFolder tmp;
-    MandantTestDb db;
+    MandantGlobalTestDb db;
     VeltaraUtilsFormulareQuelle quelle;
     std::vector<TListenInfo> listen;
 };
@@ -142,17 +142,17 @@ protected:
     void SetUp() override
     {
         VeltaraUtilsFormulareTest::SetUp();
-        benutzer = MandantTestDb::Insert<DSystemBase::TBaseSBenutzer>([](DSystemBase::TBaseSBenutzer& s) {
+        benutzer = MandantGlobalTestDb::Insert<DSystemBase::TBaseSBenutzer>([](DSystemBase::TBaseSBenutzer& s) {
                        s.SAnmeldename(QStringLiteral("ANNA"));
                    })->fID;
-        MandantTestDb::Insert<DFibuBase::TBasePBenutzer>([&](DFibuBase::TBasePBenutzer& p) { p.fSBenutzer_ID = benutzer; });
-        MandantTestDb::Insert<TBaseMBenutzer>([&](TBaseMBenutzer& m) { m.fSBenutzer_ID = benutzer; });
+        MandantGlobalTestDb::Insert<DFibuBase::TBasePBenutzer>([&](DFibuBase::TBasePBenutzer& p) { p.fSBenutzer_ID = benutzer; });
+        MandantGlobalTestDb::Insert<TBaseMBenutzer>([&](TBaseMBenutzer& m) { m.fSBenutzer_ID = benutzer; });
         formular = clientEigeneForm(10, fhSpezifisch);
     }
 
     void zuordnung(int32_t benutzerID, const char* drucker, int16_t erste, int16_t folge)
     {
-        MandantTestDb::Insert<TBaseDruckerzuordnung>([&](TBaseDruckerzuordnung& z) {
+        MandantGlobalTestDb::Insert<TBaseDruckerzuordnung>([&](TBaseDruckerzuordnung& z) {
             z.fFormular_ID = formular;
             z.fBenutzer_ID = benutzerID;
             z.SFormulardrucker(QString::fromLatin1(drucker));
@@ -290,7 +290,7 @@ TEST_F(VeltaraUtilsDruckerTest, NameIsTranslatedToThisWorkstationsPrinter)
 
 TEST_F(VeltaraUtilsDruckerTest, UserWithoutClientUserRecordIsAnEngineError)
 {
-    const int32_t fremd = MandantTestDb::Insert<DSystemBase::TBaseSBenutzer>([](DSystemBase::TBaseSBenutzer& s) {
+    const int32_t fremd = MandantGlobalTestDb::Insert<DSystemBase::TBaseSBenutzer>([](DSystemBase::TBaseSBenutzer& s) {
                               s.SAnmeldename(QStringLiteral("FREMD"));
                           })->fID;
     QString drucker;
