@@ -112,6 +112,10 @@ void SendMailSmtp(const QStringList& recipients, const QString& subject, const Q
     const TSmtpSettings s = GetSmtpSettings();
     if (s.Host.trimmed().isEmpty())
         throw EMailError(QStringLiteral("Die E-Mail konnte nicht gesendet werden!\r\nEs ist kein SMTP-Server eingestellt."));
+    // A log-in over a plain connection would hand the password to anyone on the way.
+    if (!s.User.isEmpty() && s.Security == TSmtpSecurity::None)
+        throw EMailError(QStringLiteral("Die E-Mail konnte nicht gesendet werden!\r\n"
+                                        "Eine Anmeldung am SMTP-Server ist nur über eine verschlüsselte Verbindung möglich."));
     const QByteArray sender = checkedAddress(s.Sender);
     QList<QByteArray> to;
     for (const QString& r : recipients)

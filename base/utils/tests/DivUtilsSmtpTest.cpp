@@ -125,9 +125,11 @@ TEST_F(SmtpTest, LoginAndFailuresAreReportedWithoutThePassword)
     s.Password = QStringLiteral("Geheim-4711");
     SetSmtpSettings(s);
     server.expectedLogin = QByteArray("\0mahnwesen\0Geheim-4711", 22);
-    EXPECT_TRUE(EMailToMAPI(QStringLiteral("a@b.at"), QStringLiteral("S"), QStringLiteral("T"), nullptr, nullptr, false, false));
-    ASSERT_EQ(server.mails().size(), 1);
-    EXPECT_EQ(server.mails()[0].login, server.expectedLogin);
+    // Without encryption the log-in never leaves the program: nothing is sent at all.
+    EXPECT_THROW(EMailToMAPI(QStringLiteral("a@b.at"), QStringLiteral("S"), QStringLiteral("T"), nullptr, nullptr, false, false),
+                 EMailError);
+    EXPECT_EQ(server.authAttempts(), 0);
+    EXPECT_TRUE(server.mails().isEmpty());
 
     auto failure = [](const std::function<void()>& send) {
         try {
@@ -162,7 +164,8 @@ TEST_F(SmtpTest, LoginAndFailuresAreReportedWithoutThePassword)
         EXPECT_TRUE(message.startsWith(QStringLiteral("Die E-Mail"))) << c.what << ": " << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("Geheim"))) << c.what;
     }
-    EXPECT_EQ(server.mails().size(), 1);
+    EXPECT_TRUE(server.mails().isEmpty());
+    EXPECT_EQ(server.authAttempts(), 0);
     EXPECT_TRUE(desktop.calls.isEmpty());
 }
 
