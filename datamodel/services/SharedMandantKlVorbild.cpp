@@ -1,0 +1,233 @@
+#include "datamodel/services/SharedMandantKlVorbild.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PhoneUtils.h"
+
+#include <cstring>
+
+QK_DEFINE_CLASS(TMandantVorbildRec, "SharedMandantKl")
+
+#define QK_VORBILD_SLOT_DEF(Name) int rMandantVorbildRec##Name = -1;
+QK_VORBILD_SLOTS(QK_VORBILD_SLOT_DEF)
+#undef QK_VORBILD_SLOT_DEF
+
+TMandantVorbild* mandantVorbild = nullptr;
+TSharedMandantSysEinst* sharedMandantSysEinst = nullptr;
+TBaseSprache* AnzeigeSprache = nullptr;
+
+namespace {
+
+constexpr int16_t SharedMandantKlVorbildKeyNotFound = 4;
+
+} // namespace
+
+// ---------------------------------------------------------------- TMandantVorbildRec
+
+void TMandantVorbildRec::SetupRelations()
+{
+    inherited::SetupRelations();
+#define QK_VORBILD_SLOT_ADD(Name) rMandantVorbildRec##Name = AddRelation();
+    QK_VORBILD_SLOTS(QK_VORBILD_SLOT_ADD)
+#undef QK_VORBILD_SLOT_ADD
+}
+
+void TMandantVorbildRec::NachAenderung(int16_t status)
+{
+    if (status == 0 && mandantVorbild)
+        mandantVorbild->Init(this);
+}
+
+void TMandantVorbildRec::AfterUpdate(int16_t status)
+{
+    inherited::AfterUpdate(status);
+    NachAenderung(status);
+}
+
+void TMandantVorbildRec::AfterInsert(int16_t status)
+{
+    inherited::AfterInsert(status);
+    NachAenderung(status);
+}
+
+void TMandantVorbildRec::ReInit()
+{
+    inherited::ReInit();
+    ErmittleDefaultwerte();
+}
+
+namespace {
+
+// Where one side (customers or vendors) keeps the values that both sides share.
+struct SharedMandantKlVorbildSeite {
+    int bereich, zahlungsbed, zahlart, lieferbed, branche, gebiet, gruppe, versandart, tour, abc;
+};
+constexpr SharedMandantKlVorbildSeite SharedMandantKlVorbildKunde {8, 12, 20, 16, 28, 32, 36, 40, 44, 48};
+constexpr SharedMandantKlVorbildSeite SharedMandantKlVorbildLieferant {54, 58, 66, 62, 71, 75, 79, 83, 87, 91};
+
+template <class R>
+void SharedMandantKlVorbildUebernehmen(TMandantVorbildRec& v, const R& r, const SharedMandantKlVorbildSeite& s)
+{
+    v.SGenInt(s.bereich, r.fBereich_ID);
+    v.SGenInt(s.zahlungsbed, r.fZahlungsbed_ID);
+    v.SGenInt(s.zahlart, r.fZahlart_ID);
+    v.SGenInt(s.lieferbed, r.fLieferbed_ID);
+    v.SGenInt(s.branche, r.fBranche_ID);
+    v.SGenInt(s.gebiet, r.fGebiet_ID);
+    v.SGenInt(s.gruppe, r.fGruppe_ID);
+    v.SGenInt(s.versandart, r.fVersandart_ID);
+    v.SGenInt(s.tour, r.fTour_ID);
+    v.SGenChar(s.abc, r.LABC_Kennzeichen());
+}
+
+} // namespace
+
+void TMandantVorbildRec::ErmittleDefaultwerte()
+{
+    SAdresseLetzteNr(QStringLiteral("1"));
+    SAdresseMassenaussendung(true);
+
+    // The table defaults of a new customer and of a new vendor.
+    TBaseKunde k;
+    k.Init();
+    SKundeLetzteKtonr(QStringLiteral("200000"));
+    SKundeLetzteEinmalKtonr(QStringLiteral("270000"));
+    SharedMandantKlVorbildUebernehmen(*this, k, SharedMandantKlVorbildKunde);
+    SKundeEinziehungssperre(k.fEinziehungssperre);
+    SKundePreisliste_ID(k.fPreisliste_ID);
+    SKundeLiefersperre_ID(k.fLiefersperre_ID);
+    SKundeAusgabe_Angebot_ID(k.fAusgabe_Angebot_ID);
+    SKundeAusgabe_Auftrag_ID(k.fAusgabe_Auftrag_ID);
+    SKundeAusgabe_Liefersch_ID(k.fAusgabe_Liefersch_ID);
+    SKundeAusgabe_Rechnung_ID(k.fAusgabe_Rechnung_ID);
+    SKundeAusgabe_Mahnung_ID(k.fAusgabe_Mahnung_ID);
+    SKundeDruckanz_Angebot(k.fDruckanz_Angebot);
+    SKundeDruckanz_Auftrag(k.fDruckanz_Auftrag);
+    SKundeDruckanz_Liefersch(k.fDruckanz_Liefersch);
+    SKundeDruckanz_Rechnung(k.fDruckanz_Rechnung);
+    SKundeDruckanz_Mahnung(k.fDruckanz_Mahnung);
+
+    TBaseLieferant l;
+    l.Init();
+    SLieferantLetzteKtonr(QStringLiteral("300000"));
+    SLieferantLetzteEinmalKtonr(QStringLiteral("370000"));
+    SharedMandantKlVorbildUebernehmen(*this, l, SharedMandantKlVorbildLieferant);
+    SLieferantUeberweisungssperre(l.fUeberweisungssperre);
+    SLieferantPreisliste(1);
+    SLieferantEinkaufsperre(l.fEinkaufssperre);
+    SLieferantAusgabe_Anfrage_ID(l.fAusgabe_Anfrage_ID);
+    SLieferantAusgabe_Bestellung_ID(l.fAusgabe_Bestellung_ID);
+    SLieferantDruckanz_Anfrage(l.fDruckanz_Anfrage);
+    SLieferantDruckanz_Bestellung(l.fDruckanz_Bestellung);
+    SLieferantSpesenZuLasten_ID(l.fSpesen_Zu_Lasten_ID);
+}
+
+QString TMandantVorbildRec::LAdresseLetzteNr() const
+{
+    return GenIstLeer(OffsetAdresseLetzteNr) ? QString() : LGenText(OffsetAdresseLetzteNr, NummerBreite);
+}
+
+int32_t TMandantVorbildRec::LGenNr(int offset, int32_t basis) const { return qklayout::LEnum(LGenInt(offset), basis); }
+
+void TMandantVorbildRec::SGenNr(int offset, int32_t basis, int32_t nr) { SGenInt(offset, qklayout::SEnum(nr, basis)); }
+
+TRecord* TMandantVorbildRec::LStammRec(const int& slot, int offset, TRecordClass cls)
+{
+    FixupRelations();
+    const int32_t id = LGenInt(offset);
+    if (id == 0)
+        return nullptr;
+    TRecord* rec = GetRelation(cls, slot);
+    // Every master table of the template is keyed by its 4-byte ID in key 0.
+    TMkPB* pb = rec->GetPB();
+    pb->SetKeyNo(0);
+    TKeyBuffer& kb = pb->keyBuffer();
+    ClearKeyBuffer(kb);
+    AddLongintKeySegment(kb, id);
+    pb->InclStatusFilter({SharedMandantKlVorbildKeyNotFound});
+    pb->Get(5);
+    return pb->status() == 0 ? rec : nullptr;
+}
+
+void TMandantVorbildRec::SStamm(int offset, TRecord* r)
+{
+    SGenInt(offset, r ? TMerkmale::GetPrimaryKey(r) : 0);
+}
+
+TDDEnum* TMandantVorbildRec::LEnumEintrag(const int& slot, int offset)
+{
+    FixupRelations();
+    const int32_t id = LGenInt(offset);
+    if (id == 0)
+        return nullptr;
+    auto* e = static_cast<TDDEnum*>(GetRelation(TDDEnum::StaticClass(), slot));
+    e->SetDictionary(GetDictionary());
+    // A missing entry is an engine error: no status is tolerated.
+    e->SetKeyId(id);
+    e->GetPB()->Get(5);
+    return e;
+}
+
+// ---------------------------------------------------------------- TMandantVorbild
+
+TMandantVorbild::TMandantVorbild() : fWerte(std::make_unique<TMandantVorbildRec>())
+{
+    NeuLaden();
+}
+
+TMandantVorbild::~TMandantVorbild() { CleanUp(); }
+
+void TMandantVorbild::NeuLaden()
+{
+    auto rec = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+    Init(rec.get());
+}
+
+void TMandantVorbild::Init(TMandantVorbildRec* rec)
+{
+    CleanUp();
+    std::memcpy(fWerte->fGenData, rec->fGenData, sizeof(fWerte->fGenData));
+    auto kopie = [](TRecord* r) { return std::unique_ptr<TRecord>(r ? r->CreateCopy() : nullptr); };
+#define QK_VORBILD_STAMM_INIT(Name, Cls, Off) fStamm[size_t(Stamm::Name)] = kopie(rec->L##Name());
+    QK_VORBILD_STAMM(QK_VORBILD_STAMM_INIT)
+#undef QK_VORBILD_STAMM_INIT
+}
+
+void TMandantVorbild::CleanUp()
+{
+    for (auto& r : fStamm)
+        r.reset();
+}
+
+TMandantVorbild* CreateMandantVorbild()
+{
+    FreeMandantVorbild();
+    mandantVorbild = new TMandantVorbild();
+    return mandantVorbild;
+}
+
+void FreeMandantVorbild()
+{
+    delete mandantVorbild;
+    mandantVorbild = nullptr;
+}
+
+// ---------------------------------------------------------------- TSharedMandantSysEinst
+
+void TSharedMandantSysEinst::SWaehlPraefix(const QString& value)
+{
+    FWaehlPraefix = value;
+    SetCustomPrefix(value);
+}
+
+TSharedMandantSysEinst* CreateSharedMandantSysEinst(std::unique_ptr<TSharedMandantSysEinst> einst)
+{
+    FreeSharedMandantSysEinst();
+    sharedMandantSysEinst = einst ? einst.release() : new TSharedMandantSysEinst();
+    return sharedMandantSysEinst;
+}
+
+void FreeSharedMandantSysEinst()
+{
+    delete sharedMandantSysEinst;
+    sharedMandantSysEinst = nullptr;
+}
