@@ -8,6 +8,7 @@
 
 #include "datamodel/core/DMandantBaseRec.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 
 #include <QtCore/QString>
 
