@@ -1,5 +1,6 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PhoneUtils.h"
 
@@ -124,6 +125,80 @@ void TMandantVorbildRec::ErmittleDefaultwerte()
 QString TMandantVorbildRec::LAdresseLetzteNr() const
 {
     return GenIstLeer(OffsetAdresseLetzteNr) ? QString() : LGenText(OffsetAdresseLetzteNr, NummerBreite);
+}
+
+namespace {
+
+int SharedMandantKlVorbildNummerOffset(TMandantVorbildRec::TNummer art)
+{
+    using N = TMandantVorbildRec::TNummer;
+    switch (art) {
+    case N::Adresse: return TMandantVorbildRec::OffsetAdresseLetzteNr;
+    case N::Kunde: return 129;
+    case N::KundeEinmal: return 213;
+    case N::Lieferant: return 141;
+    case N::LieferantEinmal: return 225;
+    }
+    throw ERangeError(QStringLiteral("Unbekannte Nummernart %1").arg(int(art)));
+}
+
+// A fresh view positioned on the stored template row (lockBias: 0 or a record lock); false
+// without a row. It never creates the row.
+bool SharedMandantKlVorbildPositionieren(TMandantVorbildRec& v, int16_t lockBias)
+{
+    TMkPB* pb = v.GetPB();
+    pb->InclStatusFilter({SharedMandantKlVorbildKeyNotFound});
+    v.SetKey();
+    pb->Get(int16_t(5 + lockBias));
+    return pb->status() == 0;
+}
+
+} // namespace
+
+QString TMandantVorbildRec::LLetzteNummer(TNummer art) const
+{
+    return art == TNummer::Adresse ? LAdresseLetzteNr() : LGenText(SharedMandantKlVorbildNummerOffset(art), NummerBreite);
+}
+
+void TMandantVorbildRec::SLetzteNummer(TNummer art, const QString& nr)
+{
+    SGenText(SharedMandantKlVorbildNummerOffset(art), NummerBreite, nr);
+}
+
+QString TMandantVorbildRec::LetzteNummer(TNummer art)
+{
+    TMandantVorbildRec v;
+    return SharedMandantKlVorbildPositionieren(v, 0) ? v.LLetzteNummer(art) : QString();
+}
+
+bool TMandantVorbildRec::LetzteNummerSpeichern(TNummer art, const QString& nr)
+{
+    TMandantVorbildRec v;
+    if (!SharedMandantKlVorbildPositionieren(v, 0))
+        return false;
+    v.SLetzteNummer(art, nr);
+    v.GetPB()->Update();
+    return true;
+}
+
+QString TMandantVorbildRec::NummerVergeben(TNummer art, const std::function<QString(const QString&)>& naechste)
+{
+    constexpr int16_t einzelSperreWarten = 100;
+    BeginTransaction();
+    try {
+        TMandantVorbildRec v;
+        QString nr;
+        if (SharedMandantKlVorbildPositionieren(v, einzelSperreWarten)) {
+            nr = naechste(v.LLetzteNummer(art));
+            v.SLetzteNummer(art, nr);
+            v.GetPB()->Update();
+        }
+        EndTransaction();
+        return nr;
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
 }
 
 int32_t TMandantVorbildRec::LGenNr(int offset, int32_t basis) const { return qklayout::LEnum(LGenInt(offset), basis); }

@@ -136,6 +136,19 @@ public:
     QK_VORBILD_NUMMER(QK_VORBILD_NUMMER_DECL)
 #undef QK_VORBILD_NUMMER_DECL
 
+    // The last numbers handed out; never cached, because other users change them.
+    enum class TNummer { Adresse, Kunde, KundeEinmal, Lieferant, LieferantEinmal };
+    QString LLetzteNummer(TNummer art) const;
+    void SLetzteNummer(TNummer art, const QString& nr);
+    // The last number of the stored template row; empty when there is no row.
+    static QString LetzteNummer(TNummer art);
+    // Stores the last number in the template row; false (and nothing stored) without a row.
+    static bool LetzteNummerSpeichern(TNummer art, const QString& nr);
+    // Hands out the next number: reads the last one under a record lock, lets naechste make the
+    // next one from it and stores that, in one transaction, so two users never get the same
+    // number. Empty (nothing stored) without a row; an error of naechste stores nothing.
+    static QString NummerVergeben(TNummer art, const std::function<QString(const QString&)>& naechste);
+
     // Empty while the area was never written (a row of an older build), not a text of NULs.
     QString LAdresseLetzteNr() const;
     void SAdresseLetzteNr(const QString& v) { SGenText(OffsetAdresseLetzteNr, NummerBreite, v); }

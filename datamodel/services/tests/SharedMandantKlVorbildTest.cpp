@@ -5,6 +5,7 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/records/tests/MandantTestDatenbank.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PhoneUtils.h"
@@ -192,6 +193,39 @@ TEST_F(MandantVorbild, AFailedSaveLeavesTheCachedCopy)
     v->GetPB()->Update();
     EXPECT_NE(v->GetPB()->status(), 0);
     EXPECT_EQ(mandantVorbild->KundeDruckanz_Angebot(), 0);
+}
+
+TEST_F(MandantVorbild, NumbersAreHandedOutFromTheStoredRowInOneTransaction)
+{
+    using N = TMandantVorbildRec::TNummer;
+    auto plusEins = [](const QString& letzte) { return QString::number(letzte.toLongLong() + 1); };
+    // Without a template row there is no number, and no row is made for one.
+    EXPECT_EQ(TMandantVorbildRec::LetzteNummer(N::Kunde), QString());
+    EXPECT_FALSE(TMandantVorbildRec::LetzteNummerSpeichern(N::Kunde, QStringLiteral("5")));
+    EXPECT_EQ(TMandantVorbildRec::NummerVergeben(N::Kunde, plusEins), QString());
+    int8_t keyNo = 0;
+    TKeyBuffer key {};
+    EXPECT_FALSE(TMandanteinstellungen::GetEinstellungExists(keyNo, key, seVorbild, QString()));
+
+    vorbild();
+    EXPECT_EQ(TMandantVorbildRec::NummerVergeben(N::Kunde, plusEins), QStringLiteral("200001"));
+    EXPECT_EQ(TMandantVorbildRec::NummerVergeben(N::Kunde, plusEins), QStringLiteral("200002"));
+    EXPECT_EQ(TMandantVorbildRec::NummerVergeben(N::LieferantEinmal, plusEins), QStringLiteral("370001"));
+    EXPECT_EQ(TMandantVorbildRec::NummerVergeben(N::Adresse, plusEins), QStringLiteral("2"));
+    EXPECT_EQ(TransactionCount(), 0);
+    auto v = vorbild();
+    EXPECT_EQ(v->LKundeLetzteKtonr(), QStringLiteral("200002"));
+    EXPECT_EQ(v->LKundeLetzteEinmalKtonr(), QStringLiteral("270000"));
+    EXPECT_EQ(v->LLieferantLetzteEinmalKtonr(), QStringLiteral("370001"));
+    EXPECT_EQ(v->LAdresseLetzteNr(), QStringLiteral("2"));
+
+    // A failure while making the next number stores nothing and leaves no transaction open.
+    EXPECT_THROW(TMandantVorbildRec::NummerVergeben(N::Kunde, [](const QString&) -> QString { throw EConvertError(QStringLiteral("x")); }),
+                 EConvertError);
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(TMandantVorbildRec::LetzteNummer(N::Kunde), QStringLiteral("200002"));
+    EXPECT_TRUE(TMandantVorbildRec::LetzteNummerSpeichern(N::Lieferant, QStringLiteral("300100")));
+    EXPECT_EQ(TMandantVorbildRec::LetzteNummer(N::Lieferant), QStringLiteral("300100"));
 }
 
 TEST(SharedMandantSysEinst, BaseValuesPrefixAndSpellingSwitches)
