@@ -1,13 +1,18 @@
 #include "datamodel/services/DMandantEx.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/SettingsStore.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 QK_DEFINE_CLASS(TMandantBenutzerEinstRec, "DMandantEx")
 QK_DEFINE_CLASS(TMandantBenutzerEinstOutlook, "DMandantEx")
 
 int rMandantBenutzerEinstRecBenutzer = -1;
 TMandantBenutzerEinstOutlook* mandantBenutzerEinstOutlook = nullptr;
+TMandantFarben* mandantFarben = nullptr;
 
 namespace {
 
@@ -143,4 +148,35 @@ void FreeMandantBenutzerEinstOutlook()
 {
     delete mandantBenutzerEinstOutlook;
     mandantBenutzerEinstOutlook = nullptr;
+}
+
+// ---------------------------------------------------------------- TMandantFarben
+
+void TMandantFarben::refresh()
+{
+    const std::optional<THintergrund> h = BenutzerNeuLaden ? BenutzerNeuLaden() : std::nullopt;
+    if (!h)
+        return;
+    const QString pfad = h->HintergrundBildPfad.isEmpty()
+                             ? QString()
+                             : QDir::cleanPath(QDir(ProgBasisOrdnerINST).absoluteFilePath(h->HintergrundBildPfad));
+    if (!h->HintergrundBildAktiv || pfad == FPfad)
+        return;
+    FPfad = pfad;
+    // A file that is no picture leaves no picture.
+    if (!QFileInfo(pfad).isFile() || !FBild.load(pfad))
+        FBild = QImage();
+}
+
+TMandantFarben* CreateMandantFarben()
+{
+    FreeMandantFarben();
+    mandantFarben = new TMandantFarben();
+    return mandantFarben;
+}
+
+void FreeMandantFarben()
+{
+    delete mandantFarben;
+    mandantFarben = nullptr;
 }

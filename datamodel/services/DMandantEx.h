@@ -11,10 +11,12 @@
 #include "datamodel/services/DMandantExMerkmale.h"
 
 #include <QtCore/QString>
+#include <QtGui/QImage>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum TBenutzerEinstArt : uint8_t { beaOutlook = 0 };
@@ -69,3 +71,29 @@ extern TMandantBenutzerEinstOutlook* mandantBenutzerEinstOutlook;
 // Built by the client open (the row is read or created then), freed by the close.
 TMandantBenutzerEinstOutlook* CreateMandantBenutzerEinstOutlook();
 void FreeMandantBenutzerEinstOutlook();
+
+// The background picture of the logged-in user's windows.
+class TMandantFarben {
+public:
+    // The client user's background settings, as the client's user information has them after
+    // a reload.
+    struct THintergrund {
+        QString HintergrundBildPfad;
+        bool HintergrundBildAktiv = false;
+    };
+    // Reloads the client's user information and answers its settings; none while that
+    // information does not exist (installed with it).
+    static inline std::function<std::optional<THintergrund>()> BenutzerNeuLaden;
+
+    void refresh();
+    QString Pfad() const { return FPfad; }
+    const QImage& Bild() const { return FBild; }
+
+private:
+    QString FPfad;
+    QImage FBild;
+};
+
+extern TMandantFarben* mandantFarben;
+TMandantFarben* CreateMandantFarben();
+void FreeMandantFarben();
