@@ -8,6 +8,53 @@
 
 QK_DEFINE_CLASS(TMandantVorbildRec, "SharedMandantKl")
 
+namespace {
+
+template <class M>
+void SharedMandantKlVorbildProps(M& m)
+{
+    using C = TMandantVorbild;
+#define QK_VORBILD_PUB_STAMM(Name, Cls, Off)                                                       \
+    m.AddProp(QStringLiteral(#Name), Cls::StaticClass()->ClassInfo(), QK_GETOBJ(C, Name), nullptr);
+    QK_VORBILD_STAMM(QK_VORBILD_PUB_STAMM)
+#undef QK_VORBILD_PUB_STAMM
+#define QK_VORBILD_PUB_ENUM(Name)                                                                  \
+    m.AddProp(QStringLiteral(#Name "_ID"), GetTypeInfoPP(tikInteger), QK_GETORD(C, Name##_ID), nullptr); \
+    m.AddProp(QStringLiteral(#Name "_Nr"), GetTypeInfoPP(tikInteger), QK_GETORD(C, Name##_Nr), nullptr);
+    QK_VORBILD_WERT_ENUM(QK_VORBILD_PUB_ENUM)
+#undef QK_VORBILD_PUB_ENUM
+    m.AddProp(QStringLiteral("KundeLiefersperre_ID"), GetTypeInfoPP(tikInteger), QK_GETORD(C, KundeLiefersperre_ID), nullptr);
+#define QK_VORBILD_PUB_FLAG(Name, Off)                                                             \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikBoolean), QK_GETORD(C, Name), nullptr);
+    QK_VORBILD_FLAG(QK_VORBILD_PUB_FLAG)
+#undef QK_VORBILD_PUB_FLAG
+#define QK_VORBILD_PUB_ANZAHL(Name, Off)                                                           \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikShortint), QK_GETORD(C, Name), nullptr);
+    QK_VORBILD_ANZAHL(QK_VORBILD_PUB_ANZAHL)
+#undef QK_VORBILD_PUB_ANZAHL
+#define QK_VORBILD_PUB_CODE(Name, Off)                                                             \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikString), QK_GETSTR(C, Name), nullptr);
+    QK_VORBILD_CODE(QK_VORBILD_PUB_CODE)
+#undef QK_VORBILD_PUB_CODE
+    m.AddProp(QStringLiteral("AdresseMassenaussendung"), GetTypeInfoPP(tikBoolean), QK_GETORD(C, AdresseMassenaussendung), nullptr);
+}
+
+} // namespace
+
+QK_DEFINE_CLASS_EX(TMandantVorbild, "SharedMandantKl", [](auto& m) { SharedMandantKlVorbildProps(m); })
+
+QK_DEFINE_CLASS_EX(TSharedMandantSysEinst, "SharedMandantKl", [](auto& m) {
+    using C = TSharedMandantSysEinst;
+    m.AddProp(QStringLiteral("WaehlPraefix"), GetTypeInfoPP(tikString), QK_GETSTR(C, WaehlPraefix), QK_SETSTR(C, SWaehlPraefix));
+    m.AddProp(QStringLiteral("DatenaustauschOO"), GetTypeInfoPP(tikBoolean), QK_GETORD(C, DatenaustauschOO), nullptr);
+    m.AddProp(QStringLiteral("StandardnotizenAnzeigen"), GetTypeInfoPP(tikBoolean), QK_GETORD(C, StandardnotizenAnzeigen), nullptr);
+    m.AddProp(QStringLiteral("DruckvorschauBreite"), GetTypeInfoPP(tikInteger), QK_GETORD(C, DruckvorschauBreite), nullptr);
+    m.AddProp(QStringLiteral("DruckvorschauBenutzerbreite"), GetTypeInfoPP(tikInteger), QK_GETORD(C, DruckvorschauBenutzerbreite), nullptr);
+    m.AddProp(QStringLiteral("DruckvorschauBenutzerbreiteLS"), GetTypeInfoPP(tikInteger), QK_GETORD(C, DruckvorschauBenutzerbreiteLS), nullptr);
+    m.AddProp(QStringLiteral("Rechtschreibpruefung"), GetTypeInfoPP(tikBoolean), QK_GETORD(C, Rechtschreibpruefung), nullptr);
+    m.AddProp(QStringLiteral("RechtschreibpruefungAutomatisch"), GetTypeInfoPP(tikBoolean), QK_GETORD(C, RechtschreibpruefungAutomatisch), nullptr);
+})
+
 #define QK_VORBILD_SLOT_DEF(Name) int rMandantVorbildRec##Name = -1;
 QK_VORBILD_SLOTS(QK_VORBILD_SLOT_DEF)
 #undef QK_VORBILD_SLOT_DEF

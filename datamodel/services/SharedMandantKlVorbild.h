@@ -174,6 +174,7 @@ private:
 // The template of the open client as it was when last loaded. Relations are detached copies of
 // the related records, owned here (null where the template names none or it is missing).
 class TMandantVorbild : public TPersistent {
+    QK_OBJECT(TMandantVorbild, TPersistent, TClassInfo)
 public:
     TMandantVorbild();
     ~TMandantVorbild() override;
@@ -191,19 +192,15 @@ public:
     QK_VORBILD_STAMM(QK_VORBILD_STAMM_COPY)
 #undef QK_VORBILD_STAMM_COPY
 
+// The values that new records read, published read-only under these names.
+#define QK_VORBILD_WERT_ENUM(X)                                                                    \
+    X(KundeZahlart) X(KundeAusgabe_Angebot) X(KundeAusgabe_Auftrag) X(KundeAusgabe_Liefersch)      \
+    X(KundeAusgabe_Rechnung) X(KundeAusgabe_Mahnung) X(LieferantZahlart) X(LieferantAusgabe_Anfrage) \
+    X(LieferantAusgabe_Bestellung) X(LieferantSpesenZuLasten)
 #define QK_VORBILD_ENUM_VALUE(Name)                                                                \
     int32_t Name##_ID() const { return fWerte->L##Name##_ID(); }                                   \
     int32_t Name##_Nr() const { return fWerte->L##Name##_Nr(); }
-    QK_VORBILD_ENUM_VALUE(KundeZahlart)
-    QK_VORBILD_ENUM_VALUE(KundeAusgabe_Angebot)
-    QK_VORBILD_ENUM_VALUE(KundeAusgabe_Auftrag)
-    QK_VORBILD_ENUM_VALUE(KundeAusgabe_Liefersch)
-    QK_VORBILD_ENUM_VALUE(KundeAusgabe_Rechnung)
-    QK_VORBILD_ENUM_VALUE(KundeAusgabe_Mahnung)
-    QK_VORBILD_ENUM_VALUE(LieferantZahlart)
-    QK_VORBILD_ENUM_VALUE(LieferantAusgabe_Anfrage)
-    QK_VORBILD_ENUM_VALUE(LieferantAusgabe_Bestellung)
-    QK_VORBILD_ENUM_VALUE(LieferantSpesenZuLasten)
+    QK_VORBILD_WERT_ENUM(QK_VORBILD_ENUM_VALUE)
 #undef QK_VORBILD_ENUM_VALUE
     int32_t KundeLiefersperre_ID() const { return fWerte->LKundeLiefersperre_ID(); }
 
@@ -238,6 +235,7 @@ enum TDruckVorschauBreite : int32_t { dvbMaxBreite = 0, dvbMaxHoehe = 1, dvbBenu
 // The client system options the shared code reads; the main program installs a subclass that
 // answers some of them from the client's settings views.
 class TSharedMandantSysEinst : public TPersistent {
+    QK_OBJECT(TSharedMandantSysEinst, TPersistent, TClassInfo)
 public:
     // The spelling-check switches of the client's system-settings proxy (installed with that
     // proxy; without it spelling is not checked).

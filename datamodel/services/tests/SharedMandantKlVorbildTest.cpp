@@ -177,6 +177,38 @@ TEST_F(MandantVorbild, MasterRelationsAndTheCachedCopyFollowEverySave)
     ASSERT_NE(mandantVorbild->LieferantBereich(), nullptr);
 }
 
+TEST_F(MandantVorbild, TheCachedValuesArePublishedReadOnly)
+{
+    const int32_t nord = bereich(1);
+    auto v = vorbild();
+    v->SKundeBereich_ID(nord);
+    v->SKundeZahlart_Nr(3);
+    v->SLieferantABC_Kennzeichen(QStringLiteral("C"));
+    v->GetPB()->Update();
+    CreateMandantVorbild();
+    auto lies = [](const QString& name) {
+        const TPropInfo* p = GetPublishedPropInfo(TMandantVorbild::StaticClass(), name);
+        TPropData d;
+        EXPECT_NE(p, nullptr) << name.toStdString();
+        if (p) {
+            EXPECT_EQ(p->SetProc, nullptr) << name.toStdString();
+            p->GetProc(static_cast<TObject*>(mandantVorbild), *p, d);
+        }
+        return d;
+    };
+    auto* b = static_cast<TBaseBereich*>(lies(QStringLiteral("KundeBereich")).Obj.AsObject());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(int32_t(b->fID), nord);
+    EXPECT_EQ(lies(QStringLiteral("LieferantBereich")).Obj.AsObject(), nullptr);
+    EXPECT_EQ(lies(QStringLiteral("KundeZahlart_Nr")).Ord, 3);
+    EXPECT_EQ(lies(QStringLiteral("KundeZahlart_ID")).Ord, 3 + EIDTKUZahlart);
+    EXPECT_EQ(lies(QStringLiteral("LieferantABC_Kennzeichen")).Str, QStringLiteral("C"));
+    EXPECT_EQ(lies(QStringLiteral("LieferantPreisliste")).Ord, 1);
+    EXPECT_EQ(lies(QStringLiteral("AdresseMassenaussendung")).Ord, 1);
+    EXPECT_EQ(GetPublishedPropInfo(TMandantVorbild::StaticClass(), QStringLiteral("KundeLetzteKtonr")), nullptr)
+        << "the last numbers are never cached";
+}
+
 TEST_F(MandantVorbild, AFailedSaveLeavesTheCachedCopy)
 {
     CreateMandantVorbild();
