@@ -203,6 +203,15 @@ void TPseudoPropMeta::AddDynPseudoPropCurrency(const QString& name, TCurrencyGet
            g, s);
 }
 
+void TPseudoPropMeta::AddDynPseudoPropClass(const QString& name, const TClassInfo* cls, TPPGet<TObject*> get) const
+{
+    const bool g = bool(get);
+    AddDyn(name, cls->ClassInfo(),
+           makeAccess<TObject*>(get, TPPSet<TObject*>(), [](TPropData& d, TObject* v) { d.Obj = TInstance(v); },
+                                [](const TPropData& d) { return d.Obj.AsObject(); }),
+           g, false);
+}
+
 void TPseudoPropMeta::RemoveDynPseudoProp(const QString& name) const
 {
     TDynPseudoPropInfo* dyn = GetDynPseudoPropInfo();

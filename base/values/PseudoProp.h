@@ -117,6 +117,8 @@ public:
     void AddDynPseudoPropDateTime(const QString& name, TTDateTimeGet get, TTDateTimeSet set) const;
     void AddDynPseudoPropExtended(const QString& name, TExtendedGet get, TExtendedSet set) const;
     void AddDynPseudoPropCurrency(const QString& name, TCurrencyGet get, TCurrencySet set) const;
+    // A read-only property whose value is an object of class cls (none: null).
+    void AddDynPseudoPropClass(const QString& name, const TClassInfo* cls, TPPGet<TObject*> get) const;
     void RemoveDynPseudoProp(const QString& name) const;
     void ClearDynPseudoProps() const;
     void SetDynPropDecoForLastPPI(TPropDeco* propDeco) const;
