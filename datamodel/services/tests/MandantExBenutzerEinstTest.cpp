@@ -2,7 +2,7 @@
 // store.
 
 #include "datamodel/services/DMandantEx.h"
-#include "datamodel/records/tests/MandantTestDatenbank.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "platform/SettingsStore.h"
@@ -40,7 +40,7 @@ protected:
 
     QString vorher;
     qktest::TempFolder einstellungen;
-    MandantTestDatenbank db;
+    qktest::MandantTestDb db;
 };
 
 TEST_F(MandantBenutzerEinst, TheRowOfTheLoggedInUserIsKeyedByUserAndKind)

@@ -3,7 +3,7 @@
 // sharing one set), reading and writing values through them, and their removal.
 
 #include "datamodel/services/DMandantEx.h"
-#include "datamodel/records/tests/MandantTestDatenbank.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
@@ -80,7 +80,7 @@ protected:
     }
 
     static inline int32_t ordnung = 0;
-    MandantTestDatenbank db;
+    qktest::MandantTestDb db;
 };
 
 const std::vector<std::tuple<QString, QString, bool>> farben {
@@ -226,7 +226,7 @@ TEST_F(MandantMerkmaleCache, ClearingRemovesTheProperties)
 
 TEST(MandantMerkmalBeschreibung, DefaultValuesAndTheirTest)
 {
-    MandantTestDatenbank db;
+    qktest::MandantTestDb db;
     struct Fall {
         TMerkmalTyp typ;
         int16_t laenge, komma;

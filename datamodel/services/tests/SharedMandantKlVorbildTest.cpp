@@ -3,7 +3,7 @@
 // of the open client that follows every save.
 
 #include "datamodel/services/SharedMandantKlVorbild.h"
-#include "datamodel/records/tests/MandantTestDatenbank.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -40,7 +40,7 @@ protected:
         b.GetPB()->Remove();
     }
 
-    MandantTestDatenbank db;
+    qktest::MandantTestDb db;
 };
 
 TEST_F(MandantVorbild, TheFirstReadOfANewClientStoresTheTemplateWithItsDefaults)
