@@ -6,8 +6,10 @@
 // Components built elsewhere (menu tree, status bar, profiles, favourites, log-in dialog, shell
 // commands) attach themselves through TShellHooks instead of being named here.
 
+#include "app/shell/FProgBeendenD.h"
 #include "base/forms/FBase.h"
 #include "base/utils/Rtl.h"
+#include "plugins/env/PluginIntf.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -17,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-class QDockWidget;
+class QSplitter;
 class QMdiArea;
 class QMenuBar;
 class QStatusBar;
@@ -27,6 +29,7 @@ class QLabel;
 class QVBoxLayout;
 class TfmMainShared;
 class TfmProgBeendenD;
+class TPelkitServices;
 
 // Private window messages keep their numbers as event types.
 enum TShellMessage : int {
@@ -38,22 +41,22 @@ enum TShellMessage : int {
     WM_MDICHILDCHANGED = 0x8EEF,
     WM_SYSBUTTONSCHANGED = 0x8EF0,
     WM_CLOSEMAIN = 0x92C9,
-    // Windows messages that reach the shell from the platform (session end, power).
-    WM_QUERYENDSESSION = 0x11,
-    WM_ENDSESSION = 0x16,
-    WM_POWERBROADCAST = 0x218,
 };
 
-// One private or routed window message; result is what a sender waiting on it receives.
-class TShellMessageEvent : public QEvent {
+// A private message sent and answered: result is what the waiting sender receives.
+class TShellMessageEvent : public TPrivateMessage {
 public:
-    TShellMessageEvent(int msg, intptr_t wParam = 0, intptr_t lParam = 0)
-        : QEvent(QEvent::Type(msg)), WParam(wParam), LParam(lParam) { }
-    int Msg() const { return int(type()); }
-    intptr_t WParam;
-    intptr_t LParam;
-    intptr_t Result = 0;
+    using TPrivateMessage::TPrivateMessage;
+    qintptr Result = 0;
 };
+
+// Power events (the event codes of the power broadcast) and the deny answer.
+enum TPowerEvent : int {
+    PBT_APMQUERYSUSPEND = 0, PBT_APMQUERYSTANDBY = 1, PBT_APMQUERYSUSPENDFAILED = 2,
+    PBT_APMQUERYSTANDBYFAILED = 3, PBT_APMSUSPEND = 4, PBT_APMSTANDBY = 5, PBT_APMRESUMECRITICAL = 6,
+    PBT_APMRESUMESUSPEND = 7, PBT_APMRESUMESTANDBY = 8, PBT_APMRESUMEAUTOMATIC = 18,
+};
+constexpr qintptr BROADCAST_QUERY_DENY = 0x424D5144;
 
 // Shell state of the process.
 enum TShellState : uint8_t { ssNotShown = 0, ssRunning = 1, ssSuspended = 2, ssTerminating = 3 };
@@ -132,8 +135,8 @@ public:
     // --- places for the components built by other units
     QMenuBar* mmMain = nullptr;
     QMdiArea* MdiArea = nullptr;
-    QDockWidget* pnMenuTree = nullptr;      // left dock that holds the menu tree
-    QWidget* pnMenuTreeInhalt = nullptr;    // its content widget (a vertical layout)
+    QWidget* pnMenuTree = nullptr;          // left panel that holds the menu tree (vertical layout)
+    QSplitter* spMenuTree = nullptr;        // sizes pnMenuTree against the MDI area
     QToolBar* atbMain = nullptr;            // standard commands
     QToolBar* atbFavoriten = nullptr;       // favourites bar
     QToolBar* tbAktBuchungsjahr = nullptr;  // slot of the fiscal-year selector, shown with a client
@@ -148,6 +151,14 @@ public:
     virtual void StartupFortsetzen();
     virtual bool UpdateStatusPruefen() { return false; }
     virtual void DatenbankOrdnerPruefen(QString& system, QString& fibu);
+    static QString ShellIniName();
+    static QString WindowsBenutzername();
+    // Whether a code given on the command line lets the start pass the maintenance lock.
+    static bool SperrcodeGilt(const QString& sperrcode);
+    bool DatabasesOpen() const;
+    QString SystemOrdner() const { return fSystemOrdner; }
+    QString FibuOrdner() const { return fFibuOrdner; }
+    QString VorbildOrdner() const { return fVorbildOrdner; }
     void LoadEarlyPlugins();
     void LoadLatePlugins();
     void UnloadLatePlugins();
@@ -168,7 +179,13 @@ public:
     bool RestartAnmelden(int modus);
     void StartupUndAnmelden(const QString& anmeldename, const QString& passwort, int modus, int mandant);
     bool BenutzerAngemeldet() const;
+    QString AngemeldeterBenutzer() const;
     bool MandantIstOffen() const;
+    // The client the last log-in chose (0: none).
+    int Mandant() const { return fMandant; }
+    void SetMandant(int mandant) { fMandant = mandant; }
+    // Unattended run: no dialogs, the log-in never asks.
+    bool ImmerAnmelden() const { return fImmerAnmelden; }
     // The hand-over of a second start: opens its client and runs its action; a user other than
     // the logged-in one must log in with his own password first.
     void HandOverEmpfangen(const THandOver& handOver);
@@ -181,6 +198,7 @@ public:
     int CloseableFormsCount();
     void BeendenCountdownStarten(int seconds, bool anmeldungVerhindern, const QString& sperrBenutzer,
                                  TDateTime zeitpunkt);
+    bool BeendenAnforderungPruefen(TDateTime zeitpunkt);
     void BeendenFehler();
     void ErzwungenBeenden();
     void tiBeendenTimer();
@@ -195,8 +213,11 @@ public:
     void SitzungBeenden();
 
     // --- private messages
-    void PostMessage(int msg, intptr_t wParam = 0, intptr_t lParam = 0);
-    intptr_t SendMessage(int msg, intptr_t wParam = 0, intptr_t lParam = 0);
+    void PostMessage(int msg, qintptr wParam = 0, qintptr lParam = 0);
+    // Delivers at once and answers the handler's result; an unhandled message answers 0.
+    qintptr SendMessage(int msg, qintptr wParam = 0, qintptr lParam = 0);
+    // The power broadcast of the platform; handled tells whether the shell answered it.
+    qintptr WMPowerBroadcast(qintptr event, bool& handled);
     virtual int AktualisierenBefehl() { return 0; }
     void Suspendieren();
     void Fortsetzen();
@@ -208,15 +229,14 @@ public:
     static constexpr int CountDownError = INT32_MAX;
 
 protected:
-    bool event(QEvent* e) override;
+    bool PrivateMessage(TPrivateMessage* msg) override;
     void showEvent(QShowEvent* e) override;
     virtual void DoShow();
     virtual void WMStartup();
     virtual void WMSuspend();
     virtual void WMResume();
-    virtual intptr_t WMSetupSignal(intptr_t wParam, intptr_t lParam, bool& handled);
-    virtual intptr_t WMPowerBroadcast(intptr_t event, bool& handled);
-    void FormDestroy();
+    virtual qintptr WMSetupSignal(qintptr wParam, qintptr lParam, bool& handled);
+    virtual void FormDestroy();
 
     QString fSavedTitle;
     std::unique_ptr<TRestartInfo> fRestartInfo;
@@ -229,8 +249,18 @@ protected:
     bool fInTimeOut = false;
     TDateTime fTimeOut;
     QList<QPointer<QWidget>> fPermanentFormList;
+    int fMandant = 0;
+    QString fAnmeldename;
+    bool fImmerAnmelden = false;
+    bool fLoginVerhindert = false;
+    bool fLoginDialogOffen = false;
+    bool fStartupDone = false;
+    bool fMenuTreeRefreshAllowed = false;
+    QString fSystemOrdner;
+    QString fFibuOrdner;
+    QString fVorbildOrdner;
 
 private:
-    bool fEarlyServices = false;
+    TIntf<TPelkitServices> fPelkitServices;
     bool fDestroyed = false;
 };
