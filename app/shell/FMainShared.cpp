@@ -681,11 +681,14 @@ int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwo
     QString pw = passwort;
     int nr = mandant;
     const int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
-    pw.fill(u'\0');
     if (result == 1) {
         fMandant = nr;
         fAnmeldename = name;
+        // Kept in memory only, for the log-in after a restart of the shell.
+        fAnmeldePasswort.fill(u'\0');
+        fAnmeldePasswort = pw;
     }
+    pw.fill(u'\0');
     return result;
 }
 
@@ -741,6 +744,8 @@ void TfmMainShared::Abmelden()
     if (systemInfo)
         systemInfo->SBenutzer(nullptr);
     fAnmeldename.clear();
+    fAnmeldePasswort.fill(u'\0');
+    fAnmeldePasswort.clear();
     TitelAktualisieren();
     NeuAnmelden();
 }
@@ -759,6 +764,7 @@ void TfmMainShared::RestartInfoMerken()
     if (fMandant != 0 && MandantIstOffen()) {
         fRestartInfo = std::make_unique<TRestartInfo>();
         fRestartInfo->Anmeldename = fAnmeldename;
+        fRestartInfo->Passwort = fAnmeldePasswort;
         fRestartInfo->Mandant = fMandant;
     }
 }
@@ -958,6 +964,7 @@ void TfmMainShared::FormDestroy()
     CloseAllForms();
     ShutdownInt();
     fRestartInfo.reset();
+    fAnmeldePasswort.fill(u'\0');
     if (RunExitCode() == 259)
         SetRunExitCode(32767);
 }

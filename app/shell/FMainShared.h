@@ -251,6 +251,7 @@ protected:
     QList<QPointer<QWidget>> fPermanentFormList;
     int fMandant = 0;
     QString fAnmeldename;
+    QString fAnmeldePasswort;
     bool fImmerAnmelden = false;
     bool fLoginVerhindert = false;
     bool fLoginDialogOffen = false;
