@@ -5,6 +5,7 @@
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DSystemKl.h"
@@ -17,6 +18,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
@@ -356,6 +358,15 @@ bool TfmMainShared::Startup()
     }
 
     fImmerAnmelden = params.Unbeaufsichtigt() || AutomationStart();
+    if (FibuInfo)
+        FibuInfo->SetimmerAnmelden(fImmerAnmelden);
+    DFibuKl::TFibuInfoHooks& infoHooks = DFibuKl::FibuInfoHooks();
+    if (!infoHooks.MandantOffen)
+        infoHooks.MandantOffen = [this] { return MandantIstOffen(); };
+    if (!infoHooks.Bestaetigen)
+        infoHooks.Bestaetigen = [](const QString& text) {
+            return !TSystemProxy::GetNoErrMsg() && UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+        };
     LoadLatePlugins();
     fStartupDone = true;
     return true;
@@ -438,7 +449,7 @@ bool TfmMainShared::WartungssperrePruefen(TDateTime& lockTime)
         p.GetPB()->SetStatusFilter({4});
         p.SetKeySBenutzerID(fmMainSharedLockUser);
         p.GetPB()->Get(5);
-        if (p.GetPB()->status() != 0 || p.LZeitpunkt() == TDateTime())
+        if (p.GetPB()->status() != 0 || ZeitpunktLeer(p.LZeitpunkt()))
             return false;
         if (p.LZeitpunkt() > TDateTime::FromDateTime(UiServices().Now())) {
             lockTime = p.LZeitpunkt();
@@ -741,8 +752,8 @@ void TfmMainShared::Abmelden()
 {
     CloseAllForms();
     QDir::setCurrent(ProgBasisOrdnerINST);
-    if (systemInfo)
-        systemInfo->SBenutzer(nullptr);
+    if (FibuInfo)
+        FibuInfo->Abmelden();
     fAnmeldename.clear();
     fAnmeldePasswort.fill(u'\0');
     fAnmeldePasswort.clear();
@@ -798,7 +809,7 @@ void TfmMainShared::StartupUndAnmelden(const QString& anmeldename, const QString
 
 bool TfmMainShared::BenutzerAngemeldet() const
 {
-    return systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID > 0;
+    return FibuInfo && FibuInfo->Angemeldet() && systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID > 0;
 }
 
 QString TfmMainShared::AngemeldeterBenutzer() const
@@ -1042,7 +1053,7 @@ void TfmMainShared::tiBeendenTimer()
 
 bool TfmMainShared::BeendenAnforderungPruefen(TDateTime zeitpunkt)
 {
-    if (fCountDown != CountDownNone || zeitpunkt == TDateTime())
+    if (fCountDown != CountDownNone || ZeitpunktLeer(zeitpunkt))
         return false;
     int seconds = 60;
     if (TSystemProxy::GetNoErrMsg()) {

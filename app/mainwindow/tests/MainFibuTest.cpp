@@ -8,6 +8,7 @@
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DataModelUnits.h"
@@ -93,14 +94,7 @@ protected:
             } else if (mode != amOhneDialog && interactive) {
                 return 2; // the dialog was cancelled
             }
-            TSBenutzer u;
-            u.GetPB()->SetStatusFilter({4});
-            u.SetKeyAnmeldename(name);
-            u.GetPB()->Get(5);
-            if (u.GetPB()->status() != 0 || !u.PasswortPruefen(pw))
-                return 2;
-            systemInfo->SBenutzer(&u);
-            return 1;
+            return FibuInfo->Anmelden(name, pw) ? 1 : 2;
         };
         ShellHooks().MandantOeffnen = [this](const QString& folder) {
             if (failOpen)
