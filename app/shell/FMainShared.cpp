@@ -1,5 +1,6 @@
 #include "app/shell/FMainShared.h"
 
+#include "app/shell/FErstesPasswortD.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/FibuParams.h"
 
@@ -326,6 +327,7 @@ bool TfmMainShared::Startup()
     try {
         DSystem::OpenDB(system);
         DFibu::OpenDB(fibu);
+        TfmErstesPasswortD::ErstenBenutzerAnlegen();
         if (systemInfo)
             systemInfo->SetProgrammordner(basis + QStringLiteral("RADare/"));
         tiBeenden->setInterval(30000);
@@ -647,6 +649,10 @@ void TfmMainShared::StartupFortsetzen()
     }
     SetRunExitCode(0);
     const TFibuParams& params = FibuParams();
+    if (!fImmerAnmelden && !TfmErstesPasswortD::PasswortWaehlen()) {
+        ShellTerminate();
+        return;
+    }
     QString passwort;
     for (int runde = 0;; ++runde) {
         const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden,
@@ -691,7 +697,13 @@ int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwo
     QString name = anmeldename;
     QString pw = passwort;
     int nr = mandant;
-    const int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
+    int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
+    // The new installation's administrator logs in only once his password is chosen.
+    if (result == 1 && BenutzerAngemeldet()
+        && systemInfo->Benutzer()->fID == TfmErstesPasswortD::BenutzerOhnePasswort()) {
+        FibuInfo->Abmelden();
+        result = 2;
+    }
     if (result == 1) {
         fMandant = nr;
         fAnmeldename = name;

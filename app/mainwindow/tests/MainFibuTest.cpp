@@ -4,6 +4,7 @@
 // end, the hand-over of a second start and the guarded menu commands.
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/shell/FErstesPasswortD.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibu.h"
@@ -27,6 +28,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -125,6 +127,15 @@ protected:
     {
         main = TFormBase::CreateForm<TfmMainFibu>();
         Application().SetMainForm(main);
+        // Apart from the first-start test the installation's password was chosen before.
+        if (!firstStart)
+            if (const int32_t id = TfmErstesPasswortD::BenutzerOhnePasswort()) {
+                TSBenutzer u;
+                u.SetKeyID(id);
+                u.GetPB()->Get(5);
+                u.SetzePasswort(QStringLiteral("admin-passwort"));
+                u.GetPB()->Update();
+            }
     }
 
     static void AddUser(const QString& login, const QString& password, bool admin = true, bool fibu = true)
@@ -180,6 +191,7 @@ protected:
     QStringList openedFolders;
     bool clientOpen = false;
     bool failOpen = false;
+    bool firstStart = false;
 };
 
 } // namespace
@@ -516,4 +528,61 @@ TEST(MainFibuDisplay, TemplateClientShowsItsFolderName)
 {
     EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(999, QStringLiteral("FBDaten\\999EA\\")), QStringLiteral("999EA"));
     EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(12, QStringLiteral("FBDaten\\012\\")), QStringLiteral("12"));
+}
+
+TEST_F(MainFibu, NewInstallationHasOneAdministratorWhosePasswordIsChosenAtTheFirstStart)
+{
+    firstStart = true;
+    Create();
+    // The new system database holds one administrator without a password.
+    {
+        TSBenutzer u;
+        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+        u.GetPB()->Get(5);
+        EXPECT_TRUE(u.fAdministrator);
+        EXPECT_TRUE(u.fInteraktiv_Anmelden);
+        EXPECT_FALSE(u.PasswortIstHash());
+    }
+    ASSERT_NE(TfmErstesPasswortD::BenutzerOhnePasswort(), 0);
+
+    // Nobody logs in as that administrator while no password is chosen.
+    FibuParams().Anmeldename = QStringLiteral("ADMIN");
+    FibuParams().Action = QStringLiteral("Export");
+    TSystemProxy::SetNoErrMsg(true);
+    delete main;
+    main = nullptr;
+    Create();
+    ShowAndStart();
+    EXPECT_EQ(RunExitCode(), 2);
+    EXPECT_FALSE(main->BenutzerAngemeldet());
+    delete main;
+    main = nullptr;
+
+    // The interactive first start asks for the password first; a short one is refused.
+    FibuParams() = TFibuParams();
+    TSystemProxy::SetNoErrMsg(false);
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    Create();
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    ui.services.ExpectModal(QStringLiteral("fmErstesPasswortD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmErstesPasswortD*>(f);
+        d->activateWindow();
+        d->edPasswort->setFocus();
+        QTest::keyClicks(d->edPasswort, QStringLiteral("kurz"));
+        QTest::keyClicks(d->edWiederholung, QStringLiteral("kurz"));
+        EXPECT_EQ(d->edWiederholung->text(), QStringLiteral("kurz"));
+        d->SetModalResult(mrOk);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        d->edPasswort->setText(QStringLiteral("lang-genug-1"));
+        d->edWiederholung->setText(QStringLiteral("lang-genug-1"));
+        d->SetModalResult(mrOk);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Das Passwort muss mindestens 8 Zeichen lang sein!"), mrOk);
+    dialogAnswers.push_back({QStringLiteral("ADMIN"), QStringLiteral("lang-genug-1"), 7});
+    ShowAndStart();
+    EXPECT_EQ(TfmErstesPasswortD::BenutzerOhnePasswort(), 0);
+    EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(openedFolders.size(), 1);
 }
