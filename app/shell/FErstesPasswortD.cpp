@@ -61,6 +61,7 @@ TfmErstesPasswortD::TfmErstesPasswortD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { SetModalResult(mrOk); });
     ConnectGuarded(nbAbbrechen, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
     SetActiveControl(edPasswort);
+    resize(440, 190);
 }
 
 void TfmErstesPasswortD::FormCloseQuery(bool& canClose)

@@ -51,6 +51,7 @@ TfmProgBeendenD::TfmProgBeendenD(QWidget* owner) : TFormBaseDetail(owner)
     nbOk->setDefault(true);
     layout->addWidget(nbOk, 0, Qt::AlignRight);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { SetModalResult(mrOk); });
+    resize(430, 180);
 }
 
 void TfmProgBeendenD::Create()
