@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QLabel>
@@ -284,4 +285,51 @@ TEST(BravellStart, CountdownDialogFillsItsBarAndClosesAtZero)
     delete d;
     EXPECT_EQ(ProgBeendenHinweis(true, TDateTime::FromDateTime(QDateTime(QDate(2026, 1, 9), QTime(8, 0)))),
               QStringLiteral("Die Anmeldung ist blockiert, anmelden ist voraussichtlich ab 09.01.2026 08:00 möglich."));
+}
+
+// The program itself: a second start hands over to the running one and ends at once, and SIGTERM
+// ends the running one in order (its shutdown runs; the exit code is the run's).
+TEST(BravellProcess, SecondStartHandsOverAndSigtermEndsTheProgramInOrder)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    ASSERT_TRUE(QFileInfo::exists(program));
+    qktest::TempFolder tmp;
+    QDir().mkpath(tmp.file(QStringLiteral("run")));
+    QFile::setPermissions(tmp.file(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.file(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.file(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MKENGINE_SYNC"), QStringLiteral("0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first start is the main instance once its socket is there and its databases exist.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000
+           && (QDir(tmp.file(QStringLiteral("run"))).entryList({QStringLiteral("bravell-*")}, QDir::System).isEmpty()
+               || !QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/FBDaten/System/Mandant.100")))))
+        QThread::msleep(100);
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {QStringLiteral("ADMIN"), QStringLiteral("7"), QStringLiteral("-USEEXISTING")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    // The installation the first start created.
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/Prog/Bravell.ini"))));
+    EXPECT_TRUE(QFileInfo(tmp.file(QStringLiteral("data/Veltara/Fibu/FBSystem"))).isDir());
 }
