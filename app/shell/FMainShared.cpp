@@ -1063,6 +1063,55 @@ void TfmMainShared::tiBeendenTimer()
     }
 }
 
+void TfmMainShared::SitzungUeberwachen()
+{
+    if (std::uncaught_exceptions() > 0 || !DatabasesOpen() || ShellState() == ssTerminating || AutomationStart()
+        || fCountDown != CountDownNone)
+        return;
+    const TDateTime now = TDateTime::FromDateTime(UiServices().Now());
+    const QString name = AngemeldeterBenutzer();
+    if (fInTimeOut) {
+        fInTermination = now > fTimeOut;
+        if (!fInTermination)
+            return;
+        SetShellState(ssTerminating);
+        if (!TSystemProxy::GetNoErrMsg())
+            UiServices().MessageDlg(QStringLiteral("Benutzer \"%1\" ist wiederholt aktiv!\nFibu wird beendet.").arg(name),
+                                    mtWarning, mbOKOnly, 0);
+        TSystemProxy::SetNoErrMsg(true);
+        ShellTerminate();
+        return;
+    }
+    if (fImmerAnmelden || !BenutzerAngemeldet() || !FibuInfo->PBenutzer() || !FibuInfo->PBenutzer()->LAktiv()
+        || !(now > fTimeOut))
+        return;
+    fTimeOut = TDateTime(double(now) + 20.0 / 86400.0);
+    DFibuKl::TPBenutzer* session = FibuInfo->PBenutzer();
+    DFibuKl::TPBenutzer p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeySBenutzerID(session->fSBenutzer_ID);
+    p.GetPB()->Get(5);
+    if (p.GetPB()->status() != 0)
+        return;
+    if (BeendenAnforderungPruefen(p.LZeitpunkt()) || p.fAktivzaehler == session->fAktivzaehler)
+        return;
+    DSystemBase::TBaseSBenutzer* s = p.LSBenutzer();
+    if (p.LAktiv() && s && s->fInteraktiv_Anmelden) {
+        fInTimeOut = true;
+        if (TSystemProxy::GetNoErrMsg()) {
+            fTimeOut = TDateTime(double(now) - 1.0);
+        } else {
+            fTimeOut = TDateTime(double(now) + 1.0);
+            UiServices().MessageDlg(
+                QStringLiteral("Benutzer \"%1\" ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet.").arg(name),
+                mtWarning, mbOKOnly, 0);
+            fTimeOut = TDateTime(double(TDateTime::FromDateTime(UiServices().Now())) + 2.0 / 1440.0);
+        }
+    } else {
+        session->Anmelden(true);
+    }
+}
+
 bool TfmMainShared::BeendenAnforderungPruefen(TDateTime zeitpunkt)
 {
     if (fCountDown != CountDownNone || ZeitpunktLeer(zeitpunkt))

@@ -586,3 +586,72 @@ TEST_F(MainFibu, NewInstallationHasOneAdministratorWhosePasswordIsChosenAtTheFir
     EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ADMIN"));
     EXPECT_EQ(openedFolders.size(), 1);
 }
+
+TEST_F(MainFibu, SameUserActiveElsewhereEndsThisSessionAfterTwoMinutes)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    ShowAndStart();
+    ASSERT_TRUE(main->BenutzerAngemeldet());
+    const int32_t id = systemInfo->Benutzer()->fID;
+    auto otherLogIn = [&] {
+        DFibuKl::TPBenutzer p;
+        p.SetKeySBenutzerID(id);
+        p.GetPB()->Get(5);
+        p.fAktivzaehler -= 5;
+        p.GetPB()->Update();
+    };
+
+    // Nothing changed: the check passes quietly.
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+
+    otherLogIn();
+    ui.services.Advance(21000);
+    ui.services.ExpectMessage(QStringLiteral("Benutzer \"ANNA\" ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet."), mrOk);
+    main->SitzungUeberwachen();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.Advance(60000);
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+    ui.services.Advance(61000);
+    ui.services.ExpectMessage(QStringLiteral("Benutzer \"ANNA\" ist wiederholt aktiv!\nFibu wird beendet."), mrOk);
+    main->SitzungUeberwachen();
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(ShellState(), ssTerminating);
+}
+
+TEST_F(MainFibu, SessionOfAUserWithoutInteractiveLogInRegistersAgain)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    ShowAndStart();
+    ASSERT_TRUE(main->BenutzerAngemeldet());
+    const int32_t id = systemInfo->Benutzer()->fID;
+    {
+        TSBenutzer u;
+        u.SetKeyID(id);
+        u.GetPB()->Get(5);
+        u.fInteraktiv_Anmelden = false;
+        // Another administrator keeps the interactive log-in of the installation.
+        u.GetPB()->Update();
+        DFibuKl::TPBenutzer p;
+        p.SetKeySBenutzerID(id);
+        p.GetPB()->Get(5);
+        p.fAktivzaehler -= 5;
+        p.GetPB()->Update();
+    }
+    ui.services.Advance(21000);
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+    DFibuKl::TPBenutzer p;
+    p.SetKeySBenutzerID(id);
+    p.GetPB()->Get(5);
+    const int32_t stored = p.fAktivzaehler, session = FibuInfo->PBenutzer()->fAktivzaehler;
+    EXPECT_EQ(stored, session);
+    EXPECT_TRUE(p.LAktiv());
+}
