@@ -1,6 +1,7 @@
 #include "datamodel/core/DFibu.h"
 
 #include "datamodel/core/DFibuConvert.h"
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DFibuBase.h"
 
@@ -51,10 +52,18 @@ const TDatabaseUnit& Unit()
 
 void OpenDB(const QString& Directory)
 {
-    OpenDatabaseUnit(Unit(), Directory, [Directory] { DFibuRunThirdPass(DatabaseFolder(Directory)); });
+    OpenDatabaseUnit(Unit(), Directory, [Directory] {
+        DFibuRunThirdPass(DatabaseFolder(Directory));
+        DFibuKl::CreateFibuInfo(DatabaseFolder(Directory));
+    });
 }
 
-void CloseDB() { CloseDatabaseUnit(Unit()); }
+void CloseDB()
+{
+    // The user context logs its user out while the database is still there.
+    DFibuKl::FreeFibuInfo();
+    CloseDatabaseUnit(Unit());
+}
 
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)
 {

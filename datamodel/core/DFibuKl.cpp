@@ -1,5 +1,6 @@
 #include "datamodel/core/DFibuKl.h"
 
+#include "datamodel/core/DKlRelations.h"
 #include "datamodel/layouts/DSystemBase.h"
 
 #include "base/records/RCBUtils.h"
@@ -64,20 +65,6 @@ void DFibuKlEachRow(Visit visit)
         visit(r);
 }
 
-// The to-one relation: none for a null reference, else the row read by its key.
-template <class Rel, class SetKey>
-Rel* DFibuKlToOne(TRecord* owner, const int& slot, int32_t ref, SetKey setKey)
-{
-    if (ref == 0)
-        return nullptr;
-    owner->FixupRelations();
-    auto* r = static_cast<Rel*>(owner->GetRelation(Rel::StaticClass(), slot));
-    r->GetPB();
-    (r->*setKey)(ref);
-    r->GetPB()->Curr();
-    return r;
-}
-
 // The system user by ID in a relation slot; none for 0 or a user that does not exist.
 DSystemBase::TBaseSBenutzer* DFibuKlSystemUserRel(TRecord* owner, const int& slot, int32_t id)
 {
@@ -90,47 +77,6 @@ DSystemBase::TBaseSBenutzer* DFibuKlSystemUserRel(TRecord* owner, const int& slo
     r->GetPB()->SetStatusFilter({4});
     r->GetPB()->Curr();
     return r->GetPB()->status() == 0 ? r : nullptr;
-}
-
-// The enumeration row of a stored enumeration id in the program-global dictionary; none for -1.
-TDDEnum* DFibuKlEnumRel(TRecord* owner, const int& slot, int32_t stored)
-{
-    if (stored == -1)
-        return nullptr;
-    owner->FixupRelations();
-    auto* r = static_cast<TDDEnum*>(owner->GetRelation(TDDEnum::StaticClass(), slot));
-    r->SetDictionary(DFibuBase::dbFibu);
-    r->GetPB();
-    r->SetKeyId(stored);
-    r->GetPB()->Curr();
-    return r;
-}
-
-// The rows of a to-many relation on index keyNo whose first segment is the owner's key, the
-// other segments running from their lowest to their highest value; none when the owner's key
-// is 0 or no row matches.
-template <class Rel>
-Rel* DFibuKlToMany(TRecord* owner, const int& slot, int32_t ownerKey, int8_t keyNo)
-{
-    if (ownerKey == 0)
-        return nullptr;
-    // The slot numbers are known once the record has set up its slots.
-    owner->FixupRelations();
-    TRecord* r = owner->GetRelation(Rel::StaticClass(), slot);
-    TMkPB* pb = r->GetPB();
-    TTable* table = r->GetTable();
-    TKeyBuffer start, end;
-    ClearKeyBuffer(start);
-    qklayout::Seg(start, ownerKey);
-    end = start;
-    for (int16_t seg = 1; seg < 8; ++seg) {
-        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, start, false);
-        TRecordClassInfo::MinOrMaxKeySegment(table, uint8_t(keyNo), seg, end, true);
-    }
-    pb->SetKeyNo(keyNo);
-    pb->keyBuffer() = start;
-    AltMultiRelHlp(r, end);
-    return static_cast<Rel*>(r);
 }
 
 } // namespace
@@ -171,7 +117,7 @@ bool TMandant::GetIsSecurityFiltered()
 
 TMandantenrecht* TMandant::LMandantenrechte()
 {
-    return DFibuKlToMany<TMandantenrecht>(this, DFibuBase::rMandantMandantenrechte, fCode, 1);
+    return DKlRel::ToMany<TMandantenrecht>(this, DFibuBase::rMandantMandantenrechte, fCode, 1);
 }
 
 // ---------------------------------------------------------------- TMandantenrecht
@@ -184,7 +130,7 @@ void TMandantenrecht::SetupRelations()
 
 TMandant* TMandantenrecht::LMandant()
 {
-    return DFibuKlToOne<TMandant>(this, DFibuBase::rMandantenrechtMandant, fMandant_Code, &TMandant::SetKeyCode);
+    return DKlRel::ToOne<TMandant>(this, DFibuBase::rMandantenrechtMandant, fMandant_Code, &TMandant::SetKeyCode);
 }
 
 void TMandantenrecht::SMandant(TMandant* value) { fMandant_Code = value ? value->fCode : 0; }
@@ -307,29 +253,29 @@ DSystemBase::TBaseSBenutzer* TPBenutzer::LSBenutzer()
 
 TBenutzereinst* TPBenutzer::LBenutzereinst()
 {
-    return DFibuKlToMany<TBenutzereinst>(this, DFibuBase::rPBenutzerBenutzereinst, fSBenutzer_ID, 2);
+    return DKlRel::ToMany<TBenutzereinst>(this, DFibuBase::rPBenutzerBenutzereinst, fSBenutzer_ID, 2);
 }
 
 TBenutzereinst* TPBenutzer::LBenutzereinst_Bezeichnung()
 {
-    return DFibuKlToMany<TBenutzereinst>(this, DFibuBase::rPBenutzerBenutzereinst, fSBenutzer_ID, 1);
+    return DKlRel::ToMany<TBenutzereinst>(this, DFibuBase::rPBenutzerBenutzereinst, fSBenutzer_ID, 1);
 }
 
-TBFilter* TPBenutzer::LBFilter() { return DFibuKlToMany<TBFilter>(this, DFibuBase::rPBenutzerBFilter, fSBenutzer_ID, 4); }
+TBFilter* TPBenutzer::LBFilter() { return DKlRel::ToMany<TBFilter>(this, DFibuBase::rPBenutzerBFilter, fSBenutzer_ID, 4); }
 
 TBFilter* TPBenutzer::LBFilter_Name()
 {
-    return DFibuKlToMany<TBFilter>(this, DFibuBase::rPBenutzerBFilter, fSBenutzer_ID, 1);
+    return DKlRel::ToMany<TBFilter>(this, DFibuBase::rPBenutzerBFilter, fSBenutzer_ID, 1);
 }
 
 TBFilter* TPBenutzer::LBFilter_Aktuell()
 {
-    return DFibuKlToMany<TBFilter>(this, DFibuBase::rPBenutzerBFilter, fSBenutzer_ID, 2);
+    return DKlRel::ToMany<TBFilter>(this, DFibuBase::rPBenutzerBFilter, fSBenutzer_ID, 2);
 }
 
 TPBenutzerTaetigkeit* TPBenutzer::LPBenutzer_Taetigkeit_PBenutzer()
 {
-    return DFibuKlToMany<TPBenutzerTaetigkeit>(this, DFibuBase::rPBenutzerPBenutzer_Taetigkeit_PBenutzer,
+    return DKlRel::ToMany<TPBenutzerTaetigkeit>(this, DFibuBase::rPBenutzerPBenutzer_Taetigkeit_PBenutzer,
                                                fSBenutzer_ID, 4);
 }
 
@@ -337,7 +283,7 @@ TPBenutzerTaetigkeit* TPBenutzer::LPBenutzer_Taetigkeit_PBenutzer()
 
 TPBenutzer* TPBenutzerTaetigkeit::LPBenutzer()
 {
-    return DFibuKlToOne<TPBenutzer>(this, DFibuBase::rPBenutzerTaetigkeitPBenutzer, fPBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
+    return DKlRel::ToOne<TPBenutzer>(this, DFibuBase::rPBenutzerTaetigkeitPBenutzer, fPBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
 }
 
 void TPBenutzerTaetigkeit::AutoInit()
@@ -348,79 +294,79 @@ void TPBenutzerTaetigkeit::AutoInit()
 
 TDDEnum* TPBenutzerTaetigkeit::LTaetigkeit()
 {
-    return DFibuKlEnumRel(this, DFibuBase::rPBenutzerTaetigkeitTaetigkeit, fTaetigkeit_ID);
+    return DKlRel::EnumRel(this, DFibuBase::rPBenutzerTaetigkeitTaetigkeit, fTaetigkeit_ID, DFibuBase::dbFibu);
 }
 
 void TPBenutzerTaetigkeit::SPBenutzer(TPBenutzer* value) { fPBenutzer_ID = value ? value->fSBenutzer_ID : 0; }
 
 TFormular* TFormulardaten::LFormular()
 {
-    return DFibuKlToOne<TFormular>(this, DFibuBase::rFormulardatenFormular, fFormular_ID, &TFormular::SetKeyID);
+    return DKlRel::ToOne<TFormular>(this, DFibuBase::rFormulardatenFormular, fFormular_ID, &TFormular::SetKeyID);
 }
 
 void TFormulardaten::SFormular(TFormular* value) { fFormular_ID = value ? value->fID : 0; }
 
 TPBenutzer* TBenutzereinst::LPBenutzer()
 {
-    return DFibuKlToOne<TPBenutzer>(this, DFibuBase::rBenutzereinstPBenutzer, fSBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
+    return DKlRel::ToOne<TPBenutzer>(this, DFibuBase::rBenutzereinstPBenutzer, fSBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
 }
 
 void TBenutzereinst::SPBenutzer(TPBenutzer* value) { fSBenutzer_ID = value ? value->fSBenutzer_ID : 0; }
 
 TBenutzerdaten* TBenutzereinst::LBenutzerdaten()
 {
-    return DFibuKlToMany<TBenutzerdaten>(this, DFibuBase::rBenutzereinstBenutzerdaten, fID, 1);
+    return DKlRel::ToMany<TBenutzerdaten>(this, DFibuBase::rBenutzereinstBenutzerdaten, fID, 1);
 }
 
 TBenutzerdaten* TBenutzereinst::LBenutzerdaten_Segment()
 {
-    return DFibuKlToMany<TBenutzerdaten>(this, DFibuBase::rBenutzereinstBenutzerdaten, fID, 0);
+    return DKlRel::ToMany<TBenutzerdaten>(this, DFibuBase::rBenutzereinstBenutzerdaten, fID, 0);
 }
 
 TBenutzereinst* TBenutzerdaten::LBenutzereinst()
 {
-    return DFibuKlToOne<TBenutzereinst>(this, DFibuBase::rBenutzerdatenBenutzereinst, fBenutzereinst_ID, &TBenutzereinst::SetKeyID);
+    return DKlRel::ToOne<TBenutzereinst>(this, DFibuBase::rBenutzerdatenBenutzereinst, fBenutzereinst_ID, &TBenutzereinst::SetKeyID);
 }
 
 void TBenutzerdaten::SBenutzereinst(TBenutzereinst* value) { fBenutzereinst_ID = value ? value->fID : 0; }
 
 TPBenutzer* TBFilter::LPBenutzer()
 {
-    return DFibuKlToOne<TPBenutzer>(this, DFibuBase::rBFilterPBenutzer, fSBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
+    return DKlRel::ToOne<TPBenutzer>(this, DFibuBase::rBFilterPBenutzer, fSBenutzer_ID, &TPBenutzer::SetKeySBenutzerID);
 }
 
 void TBFilter::SPBenutzer(TPBenutzer* value) { fSBenutzer_ID = value ? value->fSBenutzer_ID : 0; }
 
 TBFilterdaten* TBFilter::LBFilterdaten()
 {
-    return DFibuKlToMany<TBFilterdaten>(this, DFibuBase::rBFilterBFilterdaten, fID, 1);
+    return DKlRel::ToMany<TBFilterdaten>(this, DFibuBase::rBFilterBFilterdaten, fID, 1);
 }
 
 TBFilterdaten* TBFilter::LBFilterdaten_Segment()
 {
-    return DFibuKlToMany<TBFilterdaten>(this, DFibuBase::rBFilterBFilterdaten, fID, 0);
+    return DKlRel::ToMany<TBFilterdaten>(this, DFibuBase::rBFilterBFilterdaten, fID, 0);
 }
 
 TBFilter* TBFilterdaten::LBFilter()
 {
-    return DFibuKlToOne<TBFilter>(this, DFibuBase::rBFilterdatenBFilter, fBFilter_ID, &TBFilter::SetKeyID);
+    return DKlRel::ToOne<TBFilter>(this, DFibuBase::rBFilterdatenBFilter, fBFilter_ID, &TBFilter::SetKeyID);
 }
 
 void TBFilterdaten::SBFilter(TBFilter* value) { fBFilter_ID = value ? value->fID : 0; }
 
 TUebersetzungNach* TUebersetzungVon::LUebersetzungenNach()
 {
-    return DFibuKlToMany<TUebersetzungNach>(this, DFibuBase::rUebersetzungVonUebersetzungenNach, fID, 2);
+    return DKlRel::ToMany<TUebersetzungNach>(this, DFibuBase::rUebersetzungVonUebersetzungenNach, fID, 2);
 }
 
 TUebersetzungNach* TUebersetzungVon::LUebersetzungenNach_Sprache()
 {
-    return DFibuKlToMany<TUebersetzungNach>(this, DFibuBase::rUebersetzungVonUebersetzungenNach, fID, 1);
+    return DKlRel::ToMany<TUebersetzungNach>(this, DFibuBase::rUebersetzungVonUebersetzungenNach, fID, 1);
 }
 
 TUebersetzungVon* TUebersetzungNach::LUebersetzungVon()
 {
-    return DFibuKlToOne<TUebersetzungVon>(this, DFibuBase::rUebersetzungNachUebersetzungVon, fUebersetzungVon_ID,
+    return DKlRel::ToOne<TUebersetzungVon>(this, DFibuBase::rUebersetzungNachUebersetzungVon, fUebersetzungVon_ID,
                         &TUebersetzungVon::SetKeyID);
 }
 
@@ -456,16 +402,16 @@ void TFormular::AutoInit()
     fReserviert5 = 3200;
 }
 
-TDDEnum* TFormular::LHerkunft() { return DFibuKlEnumRel(this, DFibuBase::rFormularHerkunft, fHerkunft_ID); }
+TDDEnum* TFormular::LHerkunft() { return DKlRel::EnumRel(this, DFibuBase::rFormularHerkunft, fHerkunft_ID, DFibuBase::dbFibu); }
 
 TFormulardaten* TFormular::LFormulardaten()
 {
-    return DFibuKlToMany<TFormulardaten>(this, DFibuBase::rFormularFormulardaten, fID, 1);
+    return DKlRel::ToMany<TFormulardaten>(this, DFibuBase::rFormularFormulardaten, fID, 1);
 }
 
 TFormulardaten* TFormular::LFormulardaten_Segment()
 {
-    return DFibuKlToMany<TFormulardaten>(this, DFibuBase::rFormularFormulardaten, fID, 0);
+    return DKlRel::ToMany<TFormulardaten>(this, DFibuBase::rFormularFormulardaten, fID, 0);
 }
 
 // ---------------------------------------------------------------- TUebersetzungVon

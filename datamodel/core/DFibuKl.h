@@ -106,6 +106,15 @@ public:
     TBFilter* LBFilter_Name();
     TBFilter* LBFilter_Aktuell();
     TPBenutzerTaetigkeit* LPBenutzer_Taetigkeit_PBenutzer();
+
+    // Records the log-in (counted on the activity counter when MitAktivzaehler) and tells the
+    // user-activity service; Abmelden undoes it, leaving a later log-in of the same user alone.
+    void Anmelden(bool MitAktivzaehler);
+    void Abmelden();
+    bool MitAktivzaehlerAbmelden() const { return FMitAktivzaehlerAbmelden; }
+
+private:
+    bool FMitAktivzaehlerAbmelden = false;
 };
 
 class TPBenutzerTaetigkeit : public DFibuBase::TBasePBenutzerTaetigkeit {
@@ -187,3 +196,6 @@ public:
 };
 
 } // namespace DFibuKl
+
+// The logged-in user's context lives with the record classes it is made of.
+#include "datamodel/core/DFibuKlInfo.h"
