@@ -2,8 +2,10 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/FAnmeldung.h"
 
 int main(int argc, char** argv)
 {
+    ShellHooks().MandantAnmelden = FAnmeldung::MandantAnmelden;
     return BravellMain(argc, argv, [] { return TFormBase::CreateForm<TfmMainFibu>(); });
 }

@@ -1,6 +1,6 @@
 #include "app/shell/FMainShared.h"
 
-#include "app/shell/FErstesPasswortD.h"
+#include "app/shell/FAnmeldung.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/FibuParams.h"
 
@@ -32,6 +32,7 @@
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
@@ -327,7 +328,8 @@ bool TfmMainShared::Startup()
     try {
         DSystem::OpenDB(system);
         DFibu::OpenDB(fibu);
-        TfmErstesPasswortD::ErstenBenutzerAnlegen();
+        // A new installation gets its one administrator; the password is chosen at his first log-in.
+        FAnmeldung::ErstenBenutzerAnlegen();
         if (systemInfo)
             systemInfo->SetProgrammordner(basis + QStringLiteral("RADare/"));
         tiBeenden->setInterval(30000);
@@ -649,16 +651,15 @@ void TfmMainShared::StartupFortsetzen()
     }
     SetRunExitCode(0);
     const TFibuParams& params = FibuParams();
-    if (!fImmerAnmelden && !TfmErstesPasswortD::PasswortWaehlen()) {
-        ShellTerminate();
-        return;
-    }
     QString passwort;
     for (int runde = 0;; ++runde) {
         const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden,
                                        runde == 0 ? amErsteAnmeldung : amInteraktiv, params.Mandant);
         passwort.clear();
         if (result != 1) {
+            // A log-in cut short by the end of the session is no failed log-in.
+            if (ShellState() == ssTerminating)
+                break;
             if (TSystemProxy::GetNoErrMsg())
                 SetRunExitCode(2);
             ShellTerminate();
@@ -697,13 +698,7 @@ int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwo
     QString name = anmeldename;
     QString pw = passwort;
     int nr = mandant;
-    int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
-    // The new installation's administrator logs in only once his password is chosen.
-    if (result == 1 && BenutzerAngemeldet()
-        && systemInfo->Benutzer()->fID == TfmErstesPasswortD::BenutzerOhnePasswort()) {
-        FibuInfo->Abmelden();
-        result = 2;
-    }
+    const int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
     if (result == 1) {
         fMandant = nr;
         fAnmeldename = name;
@@ -840,6 +835,21 @@ void TfmMainShared::HandOverEmpfangen(const THandOver& handOver)
     activateWindow();
     if (!DatabasesOpen())
         return;
+    if (TfmAnmeldung* dlg = TfmAnmeldung::Offen()) {
+        // The log-in dialog is open: the hand-over fills in who and which client; the password
+        // is the user's to type.
+        if (!handOver.Anmeldename.isEmpty()) {
+            dlg->edAnmeldename->setText(handOver.Anmeldename.toUpper());
+            dlg->BenutzerAuswerten(true);
+        }
+        if (handOver.Mandant > 0) {
+            dlg->edMandant->setText(QString::number(handOver.Mandant));
+            dlg->MandantAuswerten();
+        }
+        dlg->raise();
+        dlg->activateWindow();
+        return;
+    }
     const bool sameUser = BenutzerAngemeldet()
         && (handOver.Anmeldename.isEmpty()
             || handOver.Anmeldename.compare(AngemeldeterBenutzer(), Qt::CaseInsensitive) == 0);
@@ -994,12 +1004,12 @@ void TfmMainShared::FormDestroy()
 
 void TfmMainShared::SitzungBeenden()
 {
-    // The session ends: nothing half-written stays behind, and every database is closed.
+    // The session ends: nothing half-written stays behind. The databases close in the orderly
+    // shutdown once the loops have ended, when no dialog holds records of them any more.
     SetShellState(ssTerminating);
     if (TransactionActive())
         AbortAnyTransaction();
     ErzwungenBeenden();
-    ShutdownInt();
 }
 
 bool TfmMainShared::WMQueryEndSession()

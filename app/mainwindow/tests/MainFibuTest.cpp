@@ -4,7 +4,7 @@
 // end, the hand-over of a second start and the guarded menu commands.
 
 #include "app/mainwindow/FMainFibu.h"
-#include "app/shell/FErstesPasswortD.h"
+#include "app/shell/FAnmeldung.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibu.h"
@@ -128,14 +128,13 @@ protected:
         main = TFormBase::CreateForm<TfmMainFibu>();
         Application().SetMainForm(main);
         // Apart from the first-start test the installation's password was chosen before.
-        if (!firstStart)
-            if (const int32_t id = TfmErstesPasswortD::BenutzerOhnePasswort()) {
-                TSBenutzer u;
-                u.SetKeyID(id);
-                u.GetPB()->Get(5);
-                u.SetzePasswort(QStringLiteral("admin-passwort"));
-                u.GetPB()->Update();
-            }
+        if (!firstStart) {
+            TSBenutzer u;
+            u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+            u.GetPB()->Get(5);
+            u.SetzePasswort(QStringLiteral("admin-passwort"));
+            u.GetPB()->Update();
+        }
     }
 
     static void AddUser(const QString& login, const QString& password, bool admin = true, bool fibu = true)
@@ -392,10 +391,15 @@ TEST_F(MainFibu, SessionEndAbortsTheOpenTransactionAndClosesTheDatabases)
     EXPECT_FALSE(main->WMQueryEndSessionFibu());
     main->WMEndSessionFibu(true);
     EXPECT_FALSE(TransactionActive());
-    EXPECT_FALSE(main->DatabasesOpen());
-    EXPECT_FALSE(clientOpen);
     EXPECT_TRUE(Application().Terminated());
     EXPECT_EQ(ShellState(), ssTerminating);
+    // The loop ends and the window goes: the databases close.
+    delete main;
+    main = nullptr;
+    EXPECT_FALSE(*DSystem::Unit().global);
+    EXPECT_FALSE(*DFibu::Unit().global);
+    EXPECT_FALSE(clientOpen);
+    EXPECT_EQ(RunExitCode(), 0);
 
     // The half-written client is not in the books.
     DSystem::OpenDB(tmp.file(QStringLiteral("inst/FBSystem")));
@@ -530,7 +534,7 @@ TEST(MainFibuDisplay, TemplateClientShowsItsFolderName)
     EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(12, QStringLiteral("FBDaten\\012\\")), QStringLiteral("12"));
 }
 
-TEST_F(MainFibu, NewInstallationHasOneAdministratorWhosePasswordIsChosenAtTheFirstStart)
+TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswordIsChosen)
 {
     firstStart = true;
     Create();
@@ -542,49 +546,30 @@ TEST_F(MainFibu, NewInstallationHasOneAdministratorWhosePasswordIsChosenAtTheFir
         EXPECT_TRUE(u.fAdministrator);
         EXPECT_TRUE(u.fInteraktiv_Anmelden);
         EXPECT_FALSE(u.PasswortIstHash());
+        EXPECT_FALSE(u.PasswortPruefen(QString()));
     }
-    ASSERT_NE(TfmErstesPasswortD::BenutzerOhnePasswort(), 0);
-
-    // Nobody logs in as that administrator while no password is chosen.
-    FibuParams().Anmeldename = QStringLiteral("ADMIN");
-    FibuParams().Action = QStringLiteral("Export");
-    TSystemProxy::SetNoErrMsg(true);
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
     delete main;
     main = nullptr;
+
+    // An unattended start with the program's own log-in routine: nobody logs in as that
+    // administrator while no password is chosen, and the run ends with exit code 2.
+    ShellHooks().MandantAnmelden = FAnmeldung::MandantAnmelden;
+    FibuParams().Anmeldename = QStringLiteral("ADMIN");
+    FibuParams().Mandant = 7;
+    FibuParams().Action = QStringLiteral("Export");
+    TSystemProxy::SetNoErrMsg(true);
     Create();
+    // The routine needs the password chosen: it asks, and the run has nobody to answer.
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
+        auto* d = static_cast<TfmAnmeldung*>(f);
+        EXPECT_TRUE(d->NeuesPasswortNoetig());
+        d->SetModalResult(mrCancel);
+    });
     ShowAndStart();
     EXPECT_EQ(RunExitCode(), 2);
     EXPECT_FALSE(main->BenutzerAngemeldet());
-    delete main;
-    main = nullptr;
-
-    // The interactive first start asks for the password first; a short one is refused.
-    FibuParams() = TFibuParams();
-    TSystemProxy::SetNoErrMsg(false);
-    Application().ResetTerminated();
-    SetShellState(ssNotShown);
-    SetRunExitCode(0);
-    Create();
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    ui.services.ExpectModal(QStringLiteral("fmErstesPasswortD"), [](TFormBase* f) {
-        auto* d = static_cast<TfmErstesPasswortD*>(f);
-        d->activateWindow();
-        d->edPasswort->setFocus();
-        QTest::keyClicks(d->edPasswort, QStringLiteral("kurz"));
-        QTest::keyClicks(d->edWiederholung, QStringLiteral("kurz"));
-        EXPECT_EQ(d->edWiederholung->text(), QStringLiteral("kurz"));
-        d->SetModalResult(mrOk);
-        EXPECT_EQ(d->ModalResult(), mrNone);
-        d->edPasswort->setText(QStringLiteral("lang-genug-1"));
-        d->edWiederholung->setText(QStringLiteral("lang-genug-1"));
-        d->SetModalResult(mrOk);
-    });
-    ui.services.ExpectMessage(QStringLiteral("Das Passwort muss mindestens 8 Zeichen lang sein!"), mrOk);
-    dialogAnswers.push_back({QStringLiteral("ADMIN"), QStringLiteral("lang-genug-1"), 7});
-    ShowAndStart();
-    EXPECT_EQ(TfmErstesPasswortD::BenutzerOhnePasswort(), 0);
-    EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ADMIN"));
-    EXPECT_EQ(openedFolders.size(), 1);
+    EXPECT_TRUE(openedFolders.isEmpty());
 }
 
 TEST_F(MainFibu, SameUserActiveElsewhereEndsThisSessionAfterTwoMinutes)
