@@ -176,6 +176,15 @@ protected:
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
     }
+    // A started program with ANNA logged in to client 7.
+    void StartAsAnna()
+    {
+        Create();
+        AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+        AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+        dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+        ShowAndStart();
+    }
     TDateTime Now() { return TDateTime::FromDateTime(ui.services.Now()); }
 
     qktest::TempFolder tmp;
@@ -320,11 +329,7 @@ TEST_F(MainFibu, MaintenanceLockStopsTheStartWithACountdownUnlessTheConfiguredCo
 
 TEST_F(MainFibu, ExitRequestCountsDownOnceAndEndsTheProgram)
 {
-    Create();
-    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
-    ShowAndStart();
+    StartAsAnna();
     ASSERT_TRUE(main->BenutzerAngemeldet());
 
     // Nothing requested: a tick changes nothing.
@@ -362,11 +367,7 @@ TEST_F(MainFibu, ExitRequestCountsDownOnceAndEndsTheProgram)
 
 TEST_F(MainFibu, UnattendedExitRequestLogsInsteadOfAskingAndEndsWithCode3)
 {
-    Create();
-    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
-    ShowAndStart();
+    StartAsAnna();
     TSystemProxy::SetNoErrMsg(true);
     SetTimePoint(systemInfo->Benutzer()->fID, Now() + 0.01);
     const int before = StdLog().Count();
@@ -380,11 +381,7 @@ TEST_F(MainFibu, UnattendedExitRequestLogsInsteadOfAskingAndEndsWithCode3)
 
 TEST_F(MainFibu, SessionEndAbortsTheOpenTransactionAndClosesTheDatabases)
 {
-    Create();
-    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
-    ShowAndStart();
+    StartAsAnna();
 
     BeginTransaction();
     AddClient(8, QStringLiteral("HALB"), QStringLiteral("FBDaten\\008\\"));
@@ -468,11 +465,7 @@ TEST_F(MainFibu, MenuCommandsSayTheyAreNotAvailableAndGuardTheAccountingRight)
 
 TEST_F(MainFibu, PowerAndSetupMessagesFollowTheirAnswers)
 {
-    Create();
-    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
-    ShowAndStart();
+    StartAsAnna();
 
     // A suspend query during a transaction is refused.
     BeginTransaction();
@@ -516,11 +509,7 @@ TEST_F(MainFibu, PowerAndSetupMessagesFollowTheirAnswers)
 
 TEST_F(MainFibu, ExitEntryClosesTheWindowThroughItsPrivateMessage)
 {
-    Create();
-    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
-    ShowAndStart();
+    StartAsAnna();
     main->miEnde->trigger();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -574,11 +563,7 @@ TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswo
 
 TEST_F(MainFibu, SameUserActiveElsewhereEndsThisSessionAfterTwoMinutes)
 {
-    Create();
-    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
-    ShowAndStart();
+    StartAsAnna();
     ASSERT_TRUE(main->BenutzerAngemeldet());
     const int32_t id = systemInfo->Benutzer()->fID;
     auto otherLogIn = [&] {
@@ -610,11 +595,7 @@ TEST_F(MainFibu, SameUserActiveElsewhereEndsThisSessionAfterTwoMinutes)
 
 TEST_F(MainFibu, SessionOfAUserWithoutInteractiveLogInRegistersAgain)
 {
-    Create();
-    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
-    ShowAndStart();
+    StartAsAnna();
     ASSERT_TRUE(main->BenutzerAngemeldet());
     const int32_t id = systemInfo->Benutzer()->fID;
     {
