@@ -4,6 +4,7 @@
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -245,6 +246,8 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
     if (!hooks.MandantOeffnen)
         throw Exception(QStringLiteral("Die Mandantendatenbank kann in dieser Version noch nicht geöffnet werden."));
     try {
+        if (FibuInfo)
+            FibuInfo->SMandant(&m);
         hooks.MandantOeffnen(folder);
         Application().SetTitle(fOldTitle + QStringLiteral(" [") + nummer + u' ' + m.LMatchcode().trimmed()
                                + QStringLiteral(" | ") + fAnmeldename + u']');
@@ -255,6 +258,8 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
                 hooks.MandantSchliessen();
         } catch (...) {
         }
+        if (FibuInfo)
+            FibuInfo->SMandant(nullptr);
         throw;
     }
     fMandantOpen = true;
@@ -269,15 +274,8 @@ void TfmMainFibu::ShutdownInt() { TfmMainShared::ShutdownInt(); }
 
 void TfmMainFibu::FibuBenutzerPruefen()
 {
-    bool fibu = false;
-    if (systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID > 0) {
-        // The right is read fresh: an administrator may have changed it meanwhile.
-        TSBenutzer* u = systemInfo->Benutzer();
-        u->SetKeyID(u->fID);
-        u->GetPB()->Get(5);
-        fibu = u->fFibu;
-    }
-    if (!fibu)
+    // The right is read fresh: an administrator may have changed it meanwhile.
+    if (!FibuInfo || !FibuInfo->IstFibuBenutzer())
         throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Fibu\" ausgewählt sein!"));
 }
 

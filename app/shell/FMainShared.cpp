@@ -1,10 +1,12 @@
 #include "app/shell/FMainShared.h"
 
+#include "app/shell/FErstesPasswortD.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DSystemKl.h"
@@ -17,6 +19,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
@@ -324,6 +327,7 @@ bool TfmMainShared::Startup()
     try {
         DSystem::OpenDB(system);
         DFibu::OpenDB(fibu);
+        TfmErstesPasswortD::ErstenBenutzerAnlegen();
         if (systemInfo)
             systemInfo->SetProgrammordner(basis + QStringLiteral("RADare/"));
         tiBeenden->setInterval(30000);
@@ -356,6 +360,15 @@ bool TfmMainShared::Startup()
     }
 
     fImmerAnmelden = params.Unbeaufsichtigt() || AutomationStart();
+    if (FibuInfo)
+        FibuInfo->SetimmerAnmelden(fImmerAnmelden);
+    DFibuKl::TFibuInfoHooks& infoHooks = DFibuKl::FibuInfoHooks();
+    if (!infoHooks.MandantOffen)
+        infoHooks.MandantOffen = [this] { return MandantIstOffen(); };
+    if (!infoHooks.Bestaetigen)
+        infoHooks.Bestaetigen = [](const QString& text) {
+            return !TSystemProxy::GetNoErrMsg() && UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+        };
     LoadLatePlugins();
     fStartupDone = true;
     return true;
@@ -438,7 +451,7 @@ bool TfmMainShared::WartungssperrePruefen(TDateTime& lockTime)
         p.GetPB()->SetStatusFilter({4});
         p.SetKeySBenutzerID(fmMainSharedLockUser);
         p.GetPB()->Get(5);
-        if (p.GetPB()->status() != 0 || p.LZeitpunkt() == TDateTime())
+        if (p.GetPB()->status() != 0 || ZeitpunktLeer(p.LZeitpunkt()))
             return false;
         if (p.LZeitpunkt() > TDateTime::FromDateTime(UiServices().Now())) {
             lockTime = p.LZeitpunkt();
@@ -636,6 +649,10 @@ void TfmMainShared::StartupFortsetzen()
     }
     SetRunExitCode(0);
     const TFibuParams& params = FibuParams();
+    if (!fImmerAnmelden && !TfmErstesPasswortD::PasswortWaehlen()) {
+        ShellTerminate();
+        return;
+    }
     QString passwort;
     for (int runde = 0;; ++runde) {
         const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden,
@@ -680,7 +697,13 @@ int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwo
     QString name = anmeldename;
     QString pw = passwort;
     int nr = mandant;
-    const int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
+    int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
+    // The new installation's administrator logs in only once his password is chosen.
+    if (result == 1 && BenutzerAngemeldet()
+        && systemInfo->Benutzer()->fID == TfmErstesPasswortD::BenutzerOhnePasswort()) {
+        FibuInfo->Abmelden();
+        result = 2;
+    }
     if (result == 1) {
         fMandant = nr;
         fAnmeldename = name;
@@ -741,8 +764,8 @@ void TfmMainShared::Abmelden()
 {
     CloseAllForms();
     QDir::setCurrent(ProgBasisOrdnerINST);
-    if (systemInfo)
-        systemInfo->SBenutzer(nullptr);
+    if (FibuInfo)
+        FibuInfo->Abmelden();
     fAnmeldename.clear();
     fAnmeldePasswort.fill(u'\0');
     fAnmeldePasswort.clear();
@@ -798,7 +821,7 @@ void TfmMainShared::StartupUndAnmelden(const QString& anmeldename, const QString
 
 bool TfmMainShared::BenutzerAngemeldet() const
 {
-    return systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID > 0;
+    return FibuInfo && FibuInfo->Angemeldet() && systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID > 0;
 }
 
 QString TfmMainShared::AngemeldeterBenutzer() const
@@ -1040,9 +1063,58 @@ void TfmMainShared::tiBeendenTimer()
     }
 }
 
+void TfmMainShared::SitzungUeberwachen()
+{
+    if (std::uncaught_exceptions() > 0 || !DatabasesOpen() || ShellState() == ssTerminating || AutomationStart()
+        || fCountDown != CountDownNone)
+        return;
+    const TDateTime now = TDateTime::FromDateTime(UiServices().Now());
+    const QString name = AngemeldeterBenutzer();
+    if (fInTimeOut) {
+        fInTermination = now > fTimeOut;
+        if (!fInTermination)
+            return;
+        SetShellState(ssTerminating);
+        if (!TSystemProxy::GetNoErrMsg())
+            UiServices().MessageDlg(QStringLiteral("Benutzer \"%1\" ist wiederholt aktiv!\nFibu wird beendet.").arg(name),
+                                    mtWarning, mbOKOnly, 0);
+        TSystemProxy::SetNoErrMsg(true);
+        ShellTerminate();
+        return;
+    }
+    if (fImmerAnmelden || !BenutzerAngemeldet() || !FibuInfo->PBenutzer() || !FibuInfo->PBenutzer()->LAktiv()
+        || !(now > fTimeOut))
+        return;
+    fTimeOut = TDateTime(double(now) + 20.0 / 86400.0);
+    DFibuKl::TPBenutzer* session = FibuInfo->PBenutzer();
+    DFibuKl::TPBenutzer p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeySBenutzerID(session->fSBenutzer_ID);
+    p.GetPB()->Get(5);
+    if (p.GetPB()->status() != 0)
+        return;
+    if (BeendenAnforderungPruefen(p.LZeitpunkt()) || p.fAktivzaehler == session->fAktivzaehler)
+        return;
+    DSystemBase::TBaseSBenutzer* s = p.LSBenutzer();
+    if (p.LAktiv() && s && s->fInteraktiv_Anmelden) {
+        fInTimeOut = true;
+        if (TSystemProxy::GetNoErrMsg()) {
+            fTimeOut = TDateTime(double(now) - 1.0);
+        } else {
+            fTimeOut = TDateTime(double(now) + 1.0);
+            UiServices().MessageDlg(
+                QStringLiteral("Benutzer \"%1\" ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet.").arg(name),
+                mtWarning, mbOKOnly, 0);
+            fTimeOut = TDateTime(double(TDateTime::FromDateTime(UiServices().Now())) + 2.0 / 1440.0);
+        }
+    } else {
+        session->Anmelden(true);
+    }
+}
+
 bool TfmMainShared::BeendenAnforderungPruefen(TDateTime zeitpunkt)
 {
-    if (fCountDown != CountDownNone || zeitpunkt == TDateTime())
+    if (fCountDown != CountDownNone || ZeitpunktLeer(zeitpunkt))
         return false;
     int seconds = 60;
     if (TSystemProxy::GetNoErrMsg()) {

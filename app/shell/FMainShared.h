@@ -203,6 +203,9 @@ public:
     void ErzwungenBeenden();
     void tiBeendenTimer();
     void tiBeendenCOMTimer() { }
+    // Session supervision, run by the idle handler: ends this session when the same user works
+    // at another place, and re-registers a session whose registration another run replaced.
+    void SitzungUeberwachen();
     int CountDown() const { return fCountDown; }
     TfmProgBeendenD* ProgBeendenDialog() const { return FfmProgBeendenD; }
     // Windows session end as routed messages; answers whether the session may end.

@@ -5,12 +5,15 @@
 #include "datamodel/services/VeltaraConst.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+bool ZeitpunktLeer(TDateTime t) { return double(t) == NullDateTime || double(t) == 0.0; }
 
 QString ProgBeendenHinweis(bool anmeldungVerhindern, TDateTime zeitpunkt)
 {
@@ -48,6 +51,7 @@ TfmProgBeendenD::TfmProgBeendenD(QWidget* owner) : TFormBaseDetail(owner)
     nbOk->setDefault(true);
     layout->addWidget(nbOk, 0, Qt::AlignRight);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { SetModalResult(mrOk); });
+    resize(430, 180);
 }
 
 void TfmProgBeendenD::Create()
@@ -94,9 +98,9 @@ QString TfmProgBeendenD::SperrBenutzerBez()
     DFibuKl::TPBenutzer p;
     p.GetPB()->SetStatusFilter({4, 9});
     p.GetPB()->SetKeyNo(1);
-    p.SetKeyZeitpunkt(TDateTime(), TDateTime(), 0);
+    p.SetKeyZeitpunkt(TDateTime(NullDateTime), TDateTime(), 0);
     p.GetPB()->Get(9);
-    if (p.GetPB()->status() != 0 || p.LZeitpunkt() != TDateTime())
+    if (p.GetPB()->status() != 0 || !ZeitpunktLeer(p.LZeitpunkt()))
         return {};
     DSystemBase::TBaseSBenutzer* s = p.LSBenutzer();
     return s ? QStringLiteral("von ") + s->IdText() : QString();

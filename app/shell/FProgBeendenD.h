@@ -37,5 +37,8 @@ private:
     bool fBarStarted = false;
 };
 
+// Whether a stored time point is the empty one (no request).
+bool ZeitpunktLeer(TDateTime t);
+
 // The line the dialog and an unattended run's log show about when work can resume.
 QString ProgBeendenHinweis(bool anmeldungVerhindern, TDateTime zeitpunkt);

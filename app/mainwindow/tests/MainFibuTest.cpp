@@ -4,10 +4,12 @@
 // end, the hand-over of a second start and the guarded menu commands.
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/shell/FErstesPasswortD.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DataModelUnits.h"
@@ -26,6 +28,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -93,14 +96,7 @@ protected:
             } else if (mode != amOhneDialog && interactive) {
                 return 2; // the dialog was cancelled
             }
-            TSBenutzer u;
-            u.GetPB()->SetStatusFilter({4});
-            u.SetKeyAnmeldename(name);
-            u.GetPB()->Get(5);
-            if (u.GetPB()->status() != 0 || !u.PasswortPruefen(pw))
-                return 2;
-            systemInfo->SBenutzer(&u);
-            return 1;
+            return FibuInfo->Anmelden(name, pw) ? 1 : 2;
         };
         ShellHooks().MandantOeffnen = [this](const QString& folder) {
             if (failOpen)
@@ -131,6 +127,15 @@ protected:
     {
         main = TFormBase::CreateForm<TfmMainFibu>();
         Application().SetMainForm(main);
+        // Apart from the first-start test the installation's password was chosen before.
+        if (!firstStart)
+            if (const int32_t id = TfmErstesPasswortD::BenutzerOhnePasswort()) {
+                TSBenutzer u;
+                u.SetKeyID(id);
+                u.GetPB()->Get(5);
+                u.SetzePasswort(QStringLiteral("admin-passwort"));
+                u.GetPB()->Update();
+            }
     }
 
     static void AddUser(const QString& login, const QString& password, bool admin = true, bool fibu = true)
@@ -186,6 +191,7 @@ protected:
     QStringList openedFolders;
     bool clientOpen = false;
     bool failOpen = false;
+    bool firstStart = false;
 };
 
 } // namespace
@@ -522,4 +528,130 @@ TEST(MainFibuDisplay, TemplateClientShowsItsFolderName)
 {
     EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(999, QStringLiteral("FBDaten\\999EA\\")), QStringLiteral("999EA"));
     EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(12, QStringLiteral("FBDaten\\012\\")), QStringLiteral("12"));
+}
+
+TEST_F(MainFibu, NewInstallationHasOneAdministratorWhosePasswordIsChosenAtTheFirstStart)
+{
+    firstStart = true;
+    Create();
+    // The new system database holds one administrator without a password.
+    {
+        TSBenutzer u;
+        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+        u.GetPB()->Get(5);
+        EXPECT_TRUE(u.fAdministrator);
+        EXPECT_TRUE(u.fInteraktiv_Anmelden);
+        EXPECT_FALSE(u.PasswortIstHash());
+    }
+    ASSERT_NE(TfmErstesPasswortD::BenutzerOhnePasswort(), 0);
+
+    // Nobody logs in as that administrator while no password is chosen.
+    FibuParams().Anmeldename = QStringLiteral("ADMIN");
+    FibuParams().Action = QStringLiteral("Export");
+    TSystemProxy::SetNoErrMsg(true);
+    delete main;
+    main = nullptr;
+    Create();
+    ShowAndStart();
+    EXPECT_EQ(RunExitCode(), 2);
+    EXPECT_FALSE(main->BenutzerAngemeldet());
+    delete main;
+    main = nullptr;
+
+    // The interactive first start asks for the password first; a short one is refused.
+    FibuParams() = TFibuParams();
+    TSystemProxy::SetNoErrMsg(false);
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    Create();
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    ui.services.ExpectModal(QStringLiteral("fmErstesPasswortD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmErstesPasswortD*>(f);
+        d->activateWindow();
+        d->edPasswort->setFocus();
+        QTest::keyClicks(d->edPasswort, QStringLiteral("kurz"));
+        QTest::keyClicks(d->edWiederholung, QStringLiteral("kurz"));
+        EXPECT_EQ(d->edWiederholung->text(), QStringLiteral("kurz"));
+        d->SetModalResult(mrOk);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        d->edPasswort->setText(QStringLiteral("lang-genug-1"));
+        d->edWiederholung->setText(QStringLiteral("lang-genug-1"));
+        d->SetModalResult(mrOk);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Das Passwort muss mindestens 8 Zeichen lang sein!"), mrOk);
+    dialogAnswers.push_back({QStringLiteral("ADMIN"), QStringLiteral("lang-genug-1"), 7});
+    ShowAndStart();
+    EXPECT_EQ(TfmErstesPasswortD::BenutzerOhnePasswort(), 0);
+    EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(openedFolders.size(), 1);
+}
+
+TEST_F(MainFibu, SameUserActiveElsewhereEndsThisSessionAfterTwoMinutes)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    ShowAndStart();
+    ASSERT_TRUE(main->BenutzerAngemeldet());
+    const int32_t id = systemInfo->Benutzer()->fID;
+    auto otherLogIn = [&] {
+        DFibuKl::TPBenutzer p;
+        p.SetKeySBenutzerID(id);
+        p.GetPB()->Get(5);
+        p.fAktivzaehler -= 5;
+        p.GetPB()->Update();
+    };
+
+    // Nothing changed: the check passes quietly.
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+
+    otherLogIn();
+    ui.services.Advance(21000);
+    ui.services.ExpectMessage(QStringLiteral("Benutzer \"ANNA\" ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet."), mrOk);
+    main->SitzungUeberwachen();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.Advance(60000);
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+    ui.services.Advance(61000);
+    ui.services.ExpectMessage(QStringLiteral("Benutzer \"ANNA\" ist wiederholt aktiv!\nFibu wird beendet."), mrOk);
+    main->SitzungUeberwachen();
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(ShellState(), ssTerminating);
+}
+
+TEST_F(MainFibu, SessionOfAUserWithoutInteractiveLogInRegistersAgain)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    ShowAndStart();
+    ASSERT_TRUE(main->BenutzerAngemeldet());
+    const int32_t id = systemInfo->Benutzer()->fID;
+    {
+        TSBenutzer u;
+        u.SetKeyID(id);
+        u.GetPB()->Get(5);
+        u.fInteraktiv_Anmelden = false;
+        // Another administrator keeps the interactive log-in of the installation.
+        u.GetPB()->Update();
+        DFibuKl::TPBenutzer p;
+        p.SetKeySBenutzerID(id);
+        p.GetPB()->Get(5);
+        p.fAktivzaehler -= 5;
+        p.GetPB()->Update();
+    }
+    ui.services.Advance(21000);
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+    DFibuKl::TPBenutzer p;
+    p.SetKeySBenutzerID(id);
+    p.GetPB()->Get(5);
+    const int32_t stored = p.fAktivzaehler, session = FibuInfo->PBenutzer()->fAktivzaehler;
+    EXPECT_EQ(stored, session);
+    EXPECT_TRUE(p.LAktiv());
 }
