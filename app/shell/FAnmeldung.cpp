@@ -85,9 +85,11 @@ std::unique_ptr<DFibuKl::TMandant> FAnmeldungMandantSuchen(const QString& text)
 
 QString FAnmeldungMandantOrdner(const DFibuKl::TMandant& m)
 {
-    const QString ordner = m.LOrdner();
-    QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : QString();
-    return QDir::cleanPath(QDir(basis).absoluteFilePath(QDir::fromNativeSeparators(ordner))) + u'/';
+    // Stored folders are written with backslashes, relative to the client base folder or absolute.
+    QString ordner = m.LOrdner().trimmed();
+    ordner.replace(u'\\', u'/');
+    const QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : QString();
+    return QDir::cleanPath(QDir(basis).absoluteFilePath(ordner)) + u'/';
 }
 
 } // namespace
@@ -355,7 +357,7 @@ void TfmAnmeldung::DoOk()
         BenutzerAuswerten(false);
     }
     if (fMandant->fCode == 999 && rbDemoEINAUS->isChecked()) {
-        const QString ea = QStringLiteral("./FBDaten/999EA/");
+        const QString ea = QStringLiteral("FBDaten/999EA/");
         const QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : QString();
         if (QFileInfo(QDir(basis).absoluteFilePath(ea)).isDir())
             fMandant->SOrdner(QStringLiteral(".\\FBDaten\\999EA\\"));
