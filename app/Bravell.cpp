@@ -2,10 +2,11 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/BravellStart.h"
-#include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainSharedKomponenten.h"
 
 int main(int argc, char** argv)
 {
-    ShellHooks().MandantAnmelden = FAnmeldung::MandantAnmelden;
+    // The shell's components (log-in, menu tree, favourites, profiles, status bar, listener).
+    FMainSharedKomponenten::Installieren();
     return BravellMain(argc, argv, [] { return TFormBase::CreateForm<TfmMainFibu>(); });
 }

@@ -328,8 +328,6 @@ bool TfmMainShared::Startup()
     try {
         DSystem::OpenDB(system);
         DFibu::OpenDB(fibu);
-        // A new installation gets its one administrator; the password is chosen at his first log-in.
-        FAnmeldung::ErstenBenutzerAnlegen();
         if (systemInfo)
             systemInfo->SetProgrammordner(basis + QStringLiteral("RADare/"));
         tiBeenden->setInterval(30000);

@@ -127,8 +127,9 @@ protected:
     {
         main = TFormBase::CreateForm<TfmMainFibu>();
         Application().SetMainForm(main);
-        // Apart from the first-start test the installation's password was chosen before.
+        // Apart from the first-start test the installation's administrator exists with his password.
         if (!firstStart) {
+            FAnmeldung::ErstenBenutzerAnlegen();
             TSBenutzer u;
             u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
             u.GetPB()->Get(5);
@@ -525,33 +526,20 @@ TEST(MainFibuDisplay, TemplateClientShowsItsFolderName)
 
 TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswordIsChosen)
 {
+    // An unattended first start with the program's own log-in routine: the installation gets its
+    // administrator, nobody logs in as him while no password is chosen, and the run ends with 2.
     firstStart = true;
-    Create();
-    // The new system database holds one administrator without a password.
-    {
-        TSBenutzer u;
-        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
-        u.GetPB()->Get(5);
-        EXPECT_TRUE(u.fAdministrator);
-        EXPECT_TRUE(u.fInteraktiv_Anmelden);
-        EXPECT_FALSE(u.PasswortIstHash());
-        EXPECT_FALSE(u.PasswortPruefen(QString()));
-    }
-    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
-    delete main;
-    main = nullptr;
-
-    // An unattended start with the program's own log-in routine: nobody logs in as that
-    // administrator while no password is chosen, and the run ends with exit code 2.
     ShellHooks().MandantAnmelden = FAnmeldung::MandantAnmelden;
     FibuParams().Anmeldename = QStringLiteral("ADMIN");
     FibuParams().Mandant = 7;
     FibuParams().Action = QStringLiteral("Export");
     TSystemProxy::SetNoErrMsg(true);
     Create();
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
     // The routine needs the password chosen: it asks, and the run has nobody to answer.
     ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
         auto* d = static_cast<TfmAnmeldung*>(f);
+        EXPECT_EQ(d->edAnmeldename->text(), QStringLiteral("ADMIN"));
         EXPECT_TRUE(d->NeuesPasswortNoetig());
         d->SetModalResult(mrCancel);
     });
@@ -559,6 +547,13 @@ TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswo
     EXPECT_EQ(RunExitCode(), 2);
     EXPECT_FALSE(main->BenutzerAngemeldet());
     EXPECT_TRUE(openedFolders.isEmpty());
+    TSBenutzer u;
+    u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+    u.GetPB()->Get(5);
+    EXPECT_TRUE(u.fAdministrator);
+    EXPECT_TRUE(u.fInteraktiv_Anmelden);
+    EXPECT_FALSE(u.PasswortIstHash());
+    EXPECT_FALSE(u.PasswortPruefen(QString()));
 }
 
 TEST_F(MainFibu, SameUserActiveElsewhereEndsThisSessionAfterTwoMinutes)
