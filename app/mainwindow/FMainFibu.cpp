@@ -1,0 +1,302 @@
+#include "app/mainwindow/FMainFibu.h"
+
+#include "app/mainwindow/FMainFibuMenu.h"
+#include "app/shell/FibuParams.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+namespace {
+
+// The top-level entries of the main menu in their designed order.
+const char16_t* const FMainFibuTopLevel[] = {
+    u"&Favoriten", u"&Buchen", u"Rechnungen", u"&Auswertungen", u"Stamm&daten", u"Steuern und &Meldungen",
+    u"Kostenrechnung", u"&Betriebswirtschaftliche Auswertungen", u"A&nlagenbuchhaltung", u"Spenden", u"&Extras",
+    u"&Eigenverwaltung", u"Intern", u"&Fenster", u"&Hilfe",
+};
+
+// Items that are invisible or disabled at creation carry this tag; the menu tree and the
+// profiles skip them.
+constexpr int FMainFibuTagVersteckt = 98;
+
+void FMainFibuTag(QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || !a->isEnabled())
+            a->setProperty("tag", FMainFibuTagVersteckt);
+        if (a->menu())
+            FMainFibuTag(a->menu());
+    }
+}
+
+} // namespace
+
+TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
+{
+    setObjectName(QStringLiteral("fmMainFibu"));
+    setMinimumSize(400, 200);
+    MenueAufbauen();
+}
+
+TfmMainFibu::~TfmMainFibu()
+{
+    TApplication::Instance().Guard(this, [this] { FormDestroy(); });
+}
+
+void TfmMainFibu::MenueAufbauen()
+{
+    for (const char16_t* caption : FMainFibuTopLevel) {
+        QMenu* m = mmMain->addMenu(QString::fromUtf16(caption));
+        fMenues.insert(QString::fromUtf16(caption), m);
+    }
+    miFavoriten = fMenues.value(QStringLiteral("&Favoriten"));
+    miFavoriten->setObjectName(QStringLiteral("miFavoriten"));
+    miFenster = fMenues.value(QStringLiteral("&Fenster"));
+    miFenster->setObjectName(QStringLiteral("miFenster"));
+    fMenues.value(QStringLiteral("&Eigenverwaltung"))->menuAction()->setVisible(false);
+    QMenu* intern = fMenues.value(QStringLiteral("Intern"));
+    intern->setObjectName(QStringLiteral("miIntern"));
+    intern->menuAction()->setVisible(false);
+    intern->menuAction()->setEnabled(false);
+
+    for (const TMainMenuEntry& e : MainMenuEntries()) {
+        const QStringList path = QString::fromUtf16(e.Pfad).split(u'|');
+        QString key = path.first();
+        QMenu* menu = fMenues.value(key);
+        if (!menu) {
+            menu = mmMain->addMenu(key);
+            fMenues.insert(key, menu);
+        }
+        for (int i = 1; i < path.size(); ++i) {
+            key += u'|' + path[i];
+            QMenu* sub = fMenues.value(key);
+            if (!sub) {
+                sub = menu->addMenu(path[i]);
+                fMenues.insert(key, sub);
+            }
+            menu = sub;
+        }
+        QAction* a = menu->addAction(QString::fromUtf16(e.Caption));
+        const QString name = QString::fromUtf16(e.Name);
+        a->setObjectName(name);
+        if (!name.isEmpty() && !fAktionen.contains(name))
+            fAktionen.insert(name, a);
+        if (e.Flags & mfVersteckt) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
+        const uint32_t flags = e.Flags;
+        ConnectGuarded(a, &QAction::triggered, [this, a, flags] { MenuAktionAusfuehren(a, flags); });
+    }
+
+    // The exit entry: the window closes in the normal close path.
+    miEnde = mmMain->addAction(QStringLiteral("Beenden"));
+    miEnde->setObjectName(QStringLiteral("miEnde"));
+    ConnectGuarded(miEnde, &QAction::triggered, [this] { PostMessage(WM_CLOSEMAIN); });
+}
+
+void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
+{
+    if (flags & mfFibuBenutzer)
+        FibuBenutzerPruefen();
+    if ((flags & mfAdministrator) && !(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator))
+        throw Exception(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
+    if ((flags & mfKore) && !(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fKore))
+        throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein!"));
+    QString caption = action->text();
+    caption.remove(u'&');
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption),
+                            mtInformation, mbOKOnly, 0);
+}
+
+QMenu* TfmMainFibu::HauptMenue(const QString& caption) const { return fMenues.value(caption); }
+
+void TfmMainFibu::EnableMenu(QMenu* item)
+{
+    item->menuAction()->setVisible(true);
+    item->menuAction()->setEnabled(true);
+    item->menuAction()->setProperty("tag", 0);
+    for (QAction* a : item->actions()) {
+        a->setVisible(true);
+        a->setEnabled(true);
+        a->setProperty("tag", 0);
+        if (a->menu())
+            EnableMenu(a->menu());
+    }
+}
+
+void TfmMainFibu::Create()
+{
+    SetCaption(VeltaraConst::ProductName() + QStringLiteral(" Fibu"));
+    fOldTitle = Application().Title();
+
+    // Service mode: every hidden entry becomes reachable and the internal administrator is set.
+    if (ProgOrdnerINST.isEmpty())
+        ProgOrdnerINST = QCoreApplication::applicationDirPath() + u'/';
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        if (ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("EV"), QString()).size() > 2)
+            fMenues.value(QStringLiteral("&Eigenverwaltung"))->menuAction()->setVisible(true);
+        if (ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QString()).size() > 2) {
+            for (QMenu* m : fMenues)
+                EnableMenu(m);
+            InternerAdmin = true;
+        }
+    }
+    for (QAction* top : mmMain->actions()) {
+        if (!top->isVisible() || !top->isEnabled())
+            top->setProperty("tag", FMainFibuTagVersteckt);
+        if (top->menu())
+            FMainFibuTag(top->menu());
+    }
+
+    formCreateError = false;
+    try {
+        TfmMainShared::Create();
+    } catch (EFibuMainFormCreateException& e) {
+        formCreateError = true;
+        if (!FibuParams().DBSichern.isEmpty() || AutomationStart())
+            throw;
+        UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
+    }
+}
+
+void TfmMainFibu::DoShow()
+{
+    TfmMainShared::DoShow();
+    if (formCreateError) {
+        ShellTerminate();
+        return;
+    }
+}
+
+void TfmMainFibu::DatenbankOrdnerPruefen(QString& system, QString& fibu)
+{
+    if (system.isEmpty())
+        system = QStringLiteral(".\\FBSystem\\");
+    if (fibu.isEmpty())
+        fibu = QStringLiteral(".\\FBDaten\\System\\");
+    auto absolute = [](const QString& path) {
+        QString p = path;
+        p.replace(u'\\', u'/');
+        return QDir::cleanPath(QDir(ProgBasisOrdnerINST).absoluteFilePath(p)) + u'/';
+    };
+    const QString sys = absolute(system);
+    const QString fib = absolute(fibu);
+    if (QFileInfo(sys).isDir() && QFileInfo(fib).isDir())
+        return;
+    const int answer = UiServices().MessageDlg(
+        QStringLiteral("Datenbank Verzeichnis\n%1\n%2\nVerzeichnis nicht gefunden\n\n"
+                       "Mindestens ein Verzeichnis existiert nicht! Soll es erstellt werden?")
+            .arg(sys, fib),
+        mtConfirmation, mbYesNo, 0);
+    if (answer != mrYes)
+        throw EFibuMainFormCreateException(QStringLiteral("System-/Fibudatenbank nicht angelegt!"));
+    QDir().mkpath(sys);
+    QDir().mkpath(fib);
+    system = sys;
+    fibu = fib;
+}
+
+QString TfmMainFibu::MandantAnzeigeNummer(int mandant, const QString& ordner)
+{
+    if (mandant != 999)
+        return QString::number(mandant);
+    QStringList parts = QString(ordner).replace(u'\\', u'/').split(u'/');
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts.isEmpty() ? QString::number(mandant) : parts.last();
+}
+
+void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
+{
+    tbAktBuchungsjahr->hide();
+    CloseAllForms();
+    const TShellHooks& hooks = ShellHooks();
+    if (hooks.MandantSchliessen && MandantIstOffen())
+        hooks.MandantSchliessen();
+    fMandantOpen = false;
+
+    // The client the log-in chose, from the program-global client list.
+    DFibuKl::TMandant m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyCode(fMandant);
+    m.GetPB()->Get(5);
+    if (m.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Mandant %1 ist nicht vorhanden!").arg(fMandant));
+    QString ordner = m.LOrdner().trimmed();
+    const QString nummer = MandantAnzeigeNummer(fMandant, ordner);
+    ordner.replace(u'\\', u'/');
+    const QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : ProgBasisOrdnerINST;
+    const QString folder = QDir::cleanPath(QDir(basis).absoluteFilePath(ordner)) + u'/';
+    if (!hooks.MandantOeffnen)
+        throw Exception(QStringLiteral("Die Mandantendatenbank kann in dieser Version noch nicht geöffnet werden."));
+    try {
+        if (FibuInfo)
+            FibuInfo->SMandant(&m);
+        hooks.MandantOeffnen(folder);
+        Application().SetTitle(fOldTitle + QStringLiteral(" [") + nummer + u' ' + m.LMatchcode().trimmed()
+                               + QStringLiteral(" | ") + fAnmeldename + u']');
+    } catch (...) {
+        AbortAnyTransaction();
+        try {
+            if (hooks.MandantSchliessen)
+                hooks.MandantSchliessen();
+        } catch (...) {
+        }
+        if (FibuInfo)
+            FibuInfo->SMandant(nullptr);
+        throw;
+    }
+    fMandantOpen = true;
+    tbAktBuchungsjahr->show();
+    for (const auto& opened : hooks.MandantGeoeffnet)
+        opened(*this);
+}
+
+void TfmMainFibu::TitelAktualisieren() { TfmMainShared::TitelAktualisieren(); }
+
+void TfmMainFibu::ShutdownInt() { TfmMainShared::ShutdownInt(); }
+
+void TfmMainFibu::FibuBenutzerPruefen()
+{
+    // The right is read fresh: an administrator may have changed it meanwhile.
+    if (!FibuInfo || !FibuInfo->IstFibuBenutzer())
+        throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Fibu\" ausgewählt sein!"));
+}
+
+void TfmMainFibu::SchreibmodusPruefen()
+{
+    if (glbReadOnlyMode)
+        throw Exception(QStringLiteral("Für Präsentations-Benuzter nicht erlaubt.\n"
+                                       "Bei den Berechtigungen des Benutzers muss Fibu, Kore oder Afa ausgewählt sein!"));
+}
+
+bool TfmMainFibu::WMQueryEndSessionFibu()
+{
+    // No automation server yet: nothing to disconnect before the shell decides.
+    return WMQueryEndSession();
+}
+
+void TfmMainFibu::WMEndSessionFibu(bool ending)
+{
+    // The session's end still aborts open transactions and closes the databases, so that no
+    // half-written booking and no open file outlives the process.
+    WMEndSession(ending);
+}
+
+void TfmMainFibu::FormDestroy() { TfmMainShared::FormDestroy(); }

@@ -1,0 +1,618 @@
+// The main window on a real installation in a temporary folder: start-up with the system and
+// program-global databases and the plug-ins of the early and late phases, the log-in loop and the
+// client opening, the maintenance lock and exit requests with the countdown dialog, the session
+// end, the hand-over of a second start and the guarded menu commands.
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FibuParams.h"
+
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystem.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/IniFiles.h"
+#include "plugins/actions/ActionMgr.h"
+#include "plugins/env/PluginConfig.h"
+#include "plugins/env/PluginEnv.h"
+#include "platform/SettingsStore.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LoginCall {
+    QString name;
+    bool passwordGiven;
+    int mandant;
+    bool interactive;
+    int mode;
+};
+
+class MainFibu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("MKENGINE_SYNC", "0");
+        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
+        QDir().mkpath(tmp.file(QStringLiteral("inst/Prog")));
+        ProgOrdnerINST = tmp.file(QStringLiteral("inst/Prog")) + u'/';
+        TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+        ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("System"), QStringLiteral(".\\FBSystem\\"));
+        ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("Fibu"), QStringLiteral(".\\FBDaten\\System\\"));
+        // The two test plug-ins: one of the early, one of the late phase.
+        const QString bin = QCoreApplication::applicationDirPath();
+        ini.WriteInteger(QStringLiteral("Plugins"), QStringLiteral("Count"), 2);
+        ini.WriteString(QStringLiteral("Plugins"), QStringLiteral("Filename0"),
+                        u'"' + bin + QStringLiteral("/libqk_testplugin_early.so\""));
+        ini.WriteInteger(QStringLiteral("Plugins"), QStringLiteral("Active0"), 1);
+        ini.WriteInteger(QStringLiteral("Plugins"), QStringLiteral("LoadPhase0"), 0);
+        ini.WriteString(QStringLiteral("Plugins"), QStringLiteral("Filename1"),
+                        u'"' + bin + QStringLiteral("/libqk_testplugin_late.so\""));
+        ini.WriteInteger(QStringLiteral("Plugins"), QStringLiteral("Active1"), 1);
+        ini.WriteInteger(QStringLiteral("Plugins"), QStringLiteral("LoadPhase1"), 2);
+        QDir().mkpath(tmp.file(QStringLiteral("inst/FBSystem")));
+        QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/System")));
+
+        Application().ResetTerminated();
+        TSystemProxy::SetNoErrMsg(false);
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FibuParams() = TFibuParams();
+        ShellHooks() = TShellHooks();
+        InitializeDataModelUnits();
+        ui.services.SetNow(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+
+        ShellHooks().MandantAnmelden = [this](QString& name, QString& pw, int& mandant, bool, bool interactive,
+                                              int mode) {
+            logins.push_back({name, !pw.isEmpty(), mandant, interactive, mode});
+            // The stand-in of the log-in dialog: the user types name, password and client.
+            if (mode != amOhneDialog && interactive && !dialogAnswers.empty()) {
+                name = dialogAnswers.front().name;
+                pw = dialogAnswers.front().password;
+                mandant = dialogAnswers.front().mandant;
+                dialogAnswers.erase(dialogAnswers.begin());
+            } else if (mode != amOhneDialog && interactive) {
+                return 2; // the dialog was cancelled
+            }
+            return FibuInfo->Anmelden(name, pw) ? 1 : 2;
+        };
+        ShellHooks().MandantOeffnen = [this](const QString& folder) {
+            if (failOpen)
+                throw Exception(QStringLiteral("Mandant kaputt"));
+            openedFolders << folder;
+            clientOpen = true;
+        };
+        ShellHooks().MandantSchliessen = [this] { clientOpen = false; };
+        ShellHooks().MandantOffen = [this] { return clientOpen; };
+    }
+
+    void TearDown() override
+    {
+        delete main;
+        main = nullptr;
+        AbortAnyTransaction();
+        ShellHooks() = TShellHooks();
+        FinalizeDataModelUnits();
+        FinalizePluginConfig();
+        ProgOrdnerINST.clear();
+        ProgBasisOrdnerINST.clear();
+        TSystemProxy::SetNoErrMsg(false);
+        Application().ResetTerminated();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+
+    void Create()
+    {
+        main = TFormBase::CreateForm<TfmMainFibu>();
+        Application().SetMainForm(main);
+        // Apart from the first-start test the installation's administrator exists with his password.
+        if (!firstStart) {
+            FAnmeldung::ErstenBenutzerAnlegen();
+            TSBenutzer u;
+            u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+            u.GetPB()->Get(5);
+            u.SetzePasswort(QStringLiteral("admin-passwort"));
+            u.GetPB()->Update();
+        }
+    }
+
+    static void AddUser(const QString& login, const QString& password, bool admin = true, bool fibu = true)
+    {
+        TSBenutzer u;
+        u.SAnmeldename(login);
+        u.SName(QStringLiteral("Name ") + login);
+        u.fAdministrator = admin;
+        u.fInteraktiv_Anmelden = true;
+        u.fFibu = fibu;
+        u.SetzePasswort(password);
+        u.GetPB()->Insert();
+    }
+    static void AddClient(int code, const QString& matchcode, const QString& folder)
+    {
+        DFibuKl::TMandant m;
+        m.fCode = code;
+        m.SMatchcode(matchcode);
+        m.SOrdner(folder);
+        m.GetPB()->Insert();
+    }
+    static void SetTimePoint(int32_t userId, TDateTime when)
+    {
+        DFibuKl::TPBenutzer p;
+        p.GetPB()->SetStatusFilter({4});
+        p.SetKeySBenutzerID(userId);
+        p.GetPB()->Get(5);
+        const bool found = p.GetPB()->status() == 0;
+        p.fSBenutzer_ID = userId;
+        p.SZeitpunkt(when);
+        if (found)
+            p.GetPB()->Update();
+        else
+            p.GetPB()->Insert();
+    }
+    void ShowAndStart()
+    {
+        main->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+    // A started program with ANNA logged in to client 7.
+    void StartAsAnna()
+    {
+        Create();
+        AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+        AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+        dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+        ShowAndStart();
+    }
+    TDateTime Now() { return TDateTime::FromDateTime(ui.services.Now()); }
+
+    qktest::TempFolder tmp;
+    TScriptedUiScope ui;
+    TfmMainFibu* main = nullptr;
+    struct Answer {
+        QString name, password;
+        int mandant;
+    };
+    std::vector<Answer> dialogAnswers;
+    std::vector<LoginCall> logins;
+    QStringList openedFolders;
+    bool clientOpen = false;
+    bool failOpen = false;
+    bool firstStart = false;
+};
+
+} // namespace
+
+TEST_F(MainFibu, StartsLogsInOpensTheClientAndCallsPluginsByName)
+{
+    Create();
+    ASSERT_TRUE(main->DatabasesOpen());
+    EXPECT_EQ(main->SystemOrdner(), tmp.file(QStringLiteral("inst/FBSystem/")));
+    // Both phases are loaded and their public functions reach each other by name.
+    EXPECT_EQ(glbActionMgr()->CallPublicFunction(QStringLiteral("TESTLATE.QUADRUPLE"), {QVariant(3)}).toInt(), 12);
+
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    FibuParams().Anmeldename = QStringLiteral("ANNA");
+    FibuParams().Mandant = 7;
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    ShowAndStart();
+
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].mode, amErsteAnmeldung);
+    EXPECT_TRUE(logins[0].interactive);
+    EXPECT_EQ(logins[0].name, QStringLiteral("ANNA"));
+    EXPECT_EQ(logins[0].mandant, 7);
+    EXPECT_FALSE(Application().Terminated());
+    ASSERT_EQ(openedFolders.size(), 1);
+    EXPECT_EQ(openedFolders[0], tmp.file(QStringLiteral("inst/FBDaten/007/")));
+    EXPECT_TRUE(main->tbAktBuchungsjahr->isVisible());
+    EXPECT_TRUE(Application().Title().endsWith(QStringLiteral(" [7 MUSTER | ANNA]")));
+    EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ANNA"));
+    EXPECT_EQ(ShellState(), ssRunning);
+    // The main menu stands in its designed order, the service entries hidden.
+    const QList<QAction*> top = main->mmMain->actions();
+    ASSERT_GE(top.size(), 16);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("&Favoriten"));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("&Buchen"));
+    EXPECT_FALSE(main->HauptMenue(QStringLiteral("Intern"))->menuAction()->isVisible());
+}
+
+TEST_F(MainFibu, FailedFirstLogInEndsTheRunAndUnattendedRunsReportIt)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("falsch"), 7});
+    ShowAndStart();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_TRUE(openedFolders.isEmpty());
+    EXPECT_FALSE(main->BenutzerAngemeldet());
+    EXPECT_EQ(RunExitCode(), 0);
+
+    // The same in an unattended run ends with exit code 2.
+    delete main;
+    main = nullptr;
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    FibuParams().Action = QStringLiteral("Irgendwas");
+    TSystemProxy::SetNoErrMsg(true);
+    Create();
+    ShowAndStart();
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(RunExitCode(), 2);
+}
+
+TEST_F(MainFibu, ClientThatFailsToOpenAsksForTheLogInAgain)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    failOpen = true;
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 8}); // no such client
+    ui.services.ExpectMessage(QStringLiteral("Mandant kaputt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Mandant 8 ist nicht vorhanden!"), mrOk);
+    ShowAndStart();
+    EXPECT_EQ(logins.size(), 3u);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_FALSE(main->tbAktBuchungsjahr->isVisible());
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(MainFibu, MaintenanceLockStopsTheStartWithACountdownUnlessTheConfiguredCodePasses)
+{
+    Create();
+    main->ShutdownInt();
+    DSystem::OpenDB(tmp.file(QStringLiteral("inst/FBSystem")));
+    DFibu::OpenDB(tmp.file(QStringLiteral("inst/FBDaten/System")));
+    SetTimePoint(2147483647, Now() + 1.0 / 24);
+    DFibu::CloseDB();
+    DSystem::CloseDB();
+
+    // The elevated restart's code passes the lock only while it equals the installation's setting.
+    FibuParams().Sperrcode = QStringLiteral("TORBLAU");
+    EXPECT_TRUE(main->Startup());
+    main->ShutdownInt();
+    TIniFile(ProgOrdnerINST + QStringLiteral("Bravell.ini"))
+        .WriteString(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"), QStringLiteral("anders"));
+    EXPECT_FALSE(TfmMainShared::SperrcodeGilt(QStringLiteral("TORBLAU")));
+    EXPECT_TRUE(TfmMainShared::SperrcodeGilt(QStringLiteral("anders")));
+
+    FibuParams().Sperrcode.clear();
+    EXPECT_FALSE(main->Startup());
+    EXPECT_EQ(RunExitCode(), 3);
+    EXPECT_FALSE(main->DatabasesOpen());
+    bool seen = false;
+    ui.services.ExpectModal(QStringLiteral("fmProgBeendenD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmProgBeendenD*>(f);
+        seen = true;
+        EXPECT_TRUE(d->fAnmeldungVerhindern);
+        EXPECT_TRUE(d->lbText2->text().contains(QStringLiteral("Die Anmeldung ist blockiert")));
+        EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Zeit bis zum automatischen Beenden: 20 Sekunden"));
+        // The user confirms with Enter on the dialog.
+        d->nbOk->setFocus();
+        QTest::keyClick(d->nbOk, Qt::Key_Return);
+        if (d->ModalResult() == mrNone)
+            d->SetModalResult(mrOk);
+    });
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(main->CountDown(), 20);
+    // The countdown goes on without the dialog and ends the program at zero.
+    for (int i = 0; i < 20; ++i)
+        main->tiBeendenTimer();
+    EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFibu, ExitRequestCountsDownOnceAndEndsTheProgram)
+{
+    StartAsAnna();
+    ASSERT_TRUE(main->BenutzerAngemeldet());
+
+    // Nothing requested: a tick changes nothing.
+    main->tiBeendenTimer();
+    EXPECT_EQ(main->CountDown(), TfmMainShared::CountDownNone);
+
+    // A tick during a transaction only shortens the interval.
+    SetTimePoint(systemInfo->Benutzer()->fID, Now() + 0.01);
+    BeginTransaction();
+    main->tiBeendenTimer();
+    EXPECT_EQ(main->tiBeenden->interval(), 5000);
+    EXPECT_EQ(main->CountDown(), TfmMainShared::CountDownNone);
+    AbortAnyTransaction();
+    SetTimePoint(systemInfo->Benutzer()->fID, Now() + 0.01);
+
+    int dialogs = 0;
+    ui.services.ExpectModal(QStringLiteral("fmProgBeendenD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmProgBeendenD*>(f);
+        ++dialogs;
+        EXPECT_EQ(main->CountDown(), 60);
+        EXPECT_TRUE(d->lbText2->text().contains(QStringLiteral("Bitte die Fibu ehestmöglich beenden.")));
+        // A second tick while the dialog is up counts down and starts no second dialog.
+        main->tiBeendenTimer();
+        EXPECT_EQ(main->CountDown(), 59);
+        EXPECT_EQ(d->pbInfo->value(), 1);
+        d->SetModalResult(mrOk);
+    });
+    main->tiBeendenTimer();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(main->tiBeenden->interval(), 1000);
+    for (int i = 0; i < 59 && !Application().Terminated(); ++i)
+        main->tiBeendenTimer();
+    EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFibu, UnattendedExitRequestLogsInsteadOfAskingAndEndsWithCode3)
+{
+    StartAsAnna();
+    TSystemProxy::SetNoErrMsg(true);
+    SetTimePoint(systemInfo->Benutzer()->fID, Now() + 0.01);
+    const int before = StdLog().Count();
+    main->tiBeendenTimer();
+    EXPECT_EQ(RunExitCode(), 3);
+    ASSERT_EQ(StdLog().Count(), before + 1);
+    EXPECT_TRUE(StdLog().GetItem(before)->text().startsWith(QStringLiteral("Bitte die Fibu ehestmöglich beenden.")));
+    main->tiBeendenTimer();
+    EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFibu, SessionEndAbortsTheOpenTransactionAndClosesTheDatabases)
+{
+    StartAsAnna();
+
+    BeginTransaction();
+    AddClient(8, QStringLiteral("HALB"), QStringLiteral("FBDaten\\008\\"));
+    EXPECT_FALSE(main->WMQueryEndSessionFibu());
+    main->WMEndSessionFibu(true);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(ShellState(), ssTerminating);
+    // The loop ends and the window goes: the databases close.
+    delete main;
+    main = nullptr;
+    EXPECT_FALSE(*DSystem::Unit().global);
+    EXPECT_FALSE(*DFibu::Unit().global);
+    EXPECT_FALSE(clientOpen);
+    EXPECT_EQ(RunExitCode(), 0);
+
+    // The half-written client is not in the books.
+    DSystem::OpenDB(tmp.file(QStringLiteral("inst/FBSystem")));
+    DFibu::OpenDB(tmp.file(QStringLiteral("inst/FBDaten/System")));
+    DFibuKl::TMandant m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyCode(8);
+    m.GetPB()->Get(5);
+    EXPECT_EQ(m.GetPB()->status(), 4);
+    m.SetKeyCode(7);
+    m.GetPB()->Get(5);
+    EXPECT_EQ(m.GetPB()->status(), 0);
+}
+
+TEST_F(MainFibu, HandOverOfAnotherUserAsksForHisPasswordAndNeverLogsInWithoutIt)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"));
+    AddUser(QStringLiteral("BERT"), QStringLiteral("bert"));
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    AddClient(9, QStringLiteral("ANDERER"), QStringLiteral("FBDaten\\009\\"));
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    ShowAndStart();
+    ASSERT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ANNA"));
+    logins.clear();
+
+    THandOver h;
+    ASSERT_TRUE(THandOver::FromMessage(QStringLiteral("Mandant=9,Anmeldename=BERT,\"GuiAction=\""), h));
+    // The dialog is cancelled: nobody else is logged in and the client stays.
+    main->HandOverEmpfangen(h);
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_TRUE(logins[0].interactive);
+    EXPECT_FALSE(logins[0].passwordGiven);
+    EXPECT_EQ(logins[0].mode, amInteraktiv);
+    EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ANNA"));
+    EXPECT_EQ(openedFolders.size(), 1);
+
+    // With his password he logs in and the handed-over client opens.
+    dialogAnswers.push_back({QStringLiteral("BERT"), QStringLiteral("bert"), 9});
+    main->HandOverEmpfangen(h);
+    EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("BERT"));
+    ASSERT_EQ(openedFolders.size(), 2);
+    EXPECT_EQ(openedFolders[1], tmp.file(QStringLiteral("inst/FBDaten/009/")));
+}
+
+TEST_F(MainFibu, MenuCommandsSayTheyAreNotAvailableAndGuardTheAccountingRight)
+{
+    Create();
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"), true, false);
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    ShowAndStart();
+
+    QAction* erfassen = main->Aktion(QStringLiteral("miBuchungserfassung"));
+    ASSERT_NE(erfassen, nullptr);
+    EXPECT_EQ(erfassen->text(), QStringLiteral("&Buchungserfassung..."));
+    ui.services.ExpectMessage(QStringLiteral("\"Buchungserfassung...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    erfassen->trigger();
+
+    QAction* verarbeiten = main->Aktion(QStringLiteral("miBuchenBuchungenverarbeiten"));
+    ASSERT_NE(verarbeiten, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Fibu\" ausgewählt sein!"), mrOk);
+    verarbeiten->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(MainFibu, PowerAndSetupMessagesFollowTheirAnswers)
+{
+    StartAsAnna();
+
+    // A suspend query during a transaction is refused.
+    BeginTransaction();
+    bool handled = false;
+    EXPECT_EQ(main->WMPowerBroadcast(PBT_APMQUERYSUSPEND, handled), BROADCAST_QUERY_DENY);
+    EXPECT_TRUE(handled);
+    AbortAnyTransaction();
+    // A resume without suspend does nothing.
+    main->SendMessage(WM_RESUME);
+    EXPECT_EQ(ShellState(), ssRunning);
+    EXPECT_EQ(openedFolders.size(), 1);
+
+    // The installer's query while the main window works non-modally: the update command is asked for.
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC0, qintptr(0xDEC0DEC0)), qintptr(0xDEC0DEC0));
+    // While the window is hidden the instance counts as busy.
+    main->hide();
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC0, qintptr(0xDEC0DEC0)), 1);
+    // Bringing to front is not the shell's while hidden.
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, qintptr(0xDEC1DEC1)), 0);
+    main->show();
+    // An unknown combination is not the shell's.
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC0, 1), 0);
+
+    // Suspend and resume run the shutdown and log in again from the kept information. The
+    // machine sleeps right after the suspend event: its posted message runs only after the resume.
+    EXPECT_EQ(main->WMPowerBroadcast(PBT_APMSUSPEND, handled), 1);
+    EXPECT_EQ(ShellState(), ssSuspended);
+    EXPECT_EQ(main->WMPowerBroadcast(PBT_APMRESUMESUSPEND, handled), 1);
+    QCoreApplication::sendPostedEvents(main, WM_SUSPEND);
+    EXPECT_EQ(ShellState(), ssSuspended);
+    EXPECT_FALSE(main->DatabasesOpen());
+    EXPECT_FALSE(main->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ShellState(), ssRunning);
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_EQ(main->AngemeldeterBenutzer(), QStringLiteral("ANNA"));
+    ASSERT_EQ(openedFolders.size(), 2);
+    EXPECT_EQ(logins.back().mode, amOhneDialog);
+}
+
+TEST_F(MainFibu, ExitEntryClosesTheWindowThroughItsPrivateMessage)
+{
+    StartAsAnna();
+    main->miEnde->trigger();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(Application().Terminated());
+}
+
+TEST(MainFibuDisplay, TemplateClientShowsItsFolderName)
+{
+    EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(999, QStringLiteral("FBDaten\\999EA\\")), QStringLiteral("999EA"));
+    EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(12, QStringLiteral("FBDaten\\012\\")), QStringLiteral("12"));
+}
+
+TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswordIsChosen)
+{
+    // An unattended first start with the program's own log-in routine: the installation gets its
+    // administrator, nobody logs in as him while no password is chosen, and the run ends with 2.
+    firstStart = true;
+    ShellHooks().MandantAnmelden = FAnmeldung::MandantAnmelden;
+    FibuParams().Anmeldename = QStringLiteral("ADMIN");
+    FibuParams().Mandant = 7;
+    FibuParams().Action = QStringLiteral("Export");
+    TSystemProxy::SetNoErrMsg(true);
+    Create();
+    AddClient(7, QStringLiteral("MUSTER"), QStringLiteral("FBDaten\\007\\"));
+    // The routine needs the password chosen: it asks, and the run has nobody to answer.
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
+        auto* d = static_cast<TfmAnmeldung*>(f);
+        EXPECT_EQ(d->edAnmeldename->text(), QStringLiteral("ADMIN"));
+        EXPECT_TRUE(d->NeuesPasswortNoetig());
+        d->SetModalResult(mrCancel);
+    });
+    ShowAndStart();
+    EXPECT_EQ(RunExitCode(), 2);
+    EXPECT_FALSE(main->BenutzerAngemeldet());
+    EXPECT_TRUE(openedFolders.isEmpty());
+    TSBenutzer u;
+    u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+    u.GetPB()->Get(5);
+    EXPECT_TRUE(u.fAdministrator);
+    EXPECT_TRUE(u.fInteraktiv_Anmelden);
+    EXPECT_FALSE(u.PasswortIstHash());
+    EXPECT_FALSE(u.PasswortPruefen(QString()));
+}
+
+TEST_F(MainFibu, SameUserActiveElsewhereEndsThisSessionAfterTwoMinutes)
+{
+    StartAsAnna();
+    ASSERT_TRUE(main->BenutzerAngemeldet());
+    const int32_t id = systemInfo->Benutzer()->fID;
+    auto otherLogIn = [&] {
+        DFibuKl::TPBenutzer p;
+        p.SetKeySBenutzerID(id);
+        p.GetPB()->Get(5);
+        p.fAktivzaehler -= 5;
+        p.GetPB()->Update();
+    };
+
+    // Nothing changed: the check passes quietly.
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+
+    otherLogIn();
+    ui.services.Advance(21000);
+    ui.services.ExpectMessage(QStringLiteral("Benutzer \"ANNA\" ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet."), mrOk);
+    main->SitzungUeberwachen();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.Advance(60000);
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+    ui.services.Advance(61000);
+    ui.services.ExpectMessage(QStringLiteral("Benutzer \"ANNA\" ist wiederholt aktiv!\nFibu wird beendet."), mrOk);
+    main->SitzungUeberwachen();
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(ShellState(), ssTerminating);
+}
+
+TEST_F(MainFibu, SessionOfAUserWithoutInteractiveLogInRegistersAgain)
+{
+    StartAsAnna();
+    ASSERT_TRUE(main->BenutzerAngemeldet());
+    const int32_t id = systemInfo->Benutzer()->fID;
+    {
+        TSBenutzer u;
+        u.SetKeyID(id);
+        u.GetPB()->Get(5);
+        u.fInteraktiv_Anmelden = false;
+        // Another administrator keeps the interactive log-in of the installation.
+        u.GetPB()->Update();
+        DFibuKl::TPBenutzer p;
+        p.SetKeySBenutzerID(id);
+        p.GetPB()->Get(5);
+        p.fAktivzaehler -= 5;
+        p.GetPB()->Update();
+    }
+    ui.services.Advance(21000);
+    main->SitzungUeberwachen();
+    EXPECT_FALSE(Application().Terminated());
+    DFibuKl::TPBenutzer p;
+    p.SetKeySBenutzerID(id);
+    p.GetPB()->Get(5);
+    const int32_t stored = p.fAktivzaehler, session = FibuInfo->PBenutzer()->fAktivzaehler;
+    EXPECT_EQ(stored, session);
+    EXPECT_TRUE(p.LAktiv());
+}

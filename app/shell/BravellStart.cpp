@@ -1,0 +1,285 @@
+#include "app/shell/BravellStart.h"
+
+#include "app/shell/FMainShared.h"
+#include "app/shell/SingleInstance.h"
+
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/utils/IniFiles.h"
+#include "base/utils/LogUtils.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QStorageInfo>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QSessionManager>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The write end of the pipe through which SIGTERM reaches the message loop.
+int bravellStartSignalFd = -1;
+
+void BravellStartOnSignal(int)
+{
+    const char c = 1;
+    if (bravellStartSignalFd >= 0)
+        [[maybe_unused]] ssize_t n = ::write(bravellStartSignalFd, &c, 1);
+}
+
+bool BravellStartIsRemote(const QString& programFile)
+{
+    if (programFile.startsWith(QStringLiteral("//")) || programFile.startsWith(QStringLiteral("\\\\")))
+        return true;
+    const QByteArray type = QStorageInfo(QFileInfo(programFile).absolutePath()).fileSystemType().toLower();
+    return type.startsWith("nfs") || type.startsWith("cifs") || type.startsWith("smb") || type.contains("sshfs");
+}
+
+} // namespace
+
+QString LauncherArgument(const QString& commandLine, const QString& exeName)
+{
+    const QString upper = commandLine.toUpper();
+    const QString name = exeName.toUpper();
+    int pos = upper.indexOf(name + u'"');
+    if (pos < 0)
+        pos = upper.indexOf(name);
+    if (pos < 0)
+        return {};
+    QString tail = commandLine.mid(pos + name.size() + 1);
+    tail.replace(u' ', QStringLiteral("µµ"));
+    return QStringLiteral("--CMD=") + tail;
+}
+
+TLauncherDecision LauncherEntscheidung(const TIniFile& ini, const QString& programFile, const QString& commandLine,
+                                       bool remote)
+{
+    TLauncherDecision d;
+    const QString section = QStringLiteral("LAUNCH");
+    const QString side = ini.ReadString(section, QStringLiteral("SIDE"), QString()).toUpper();
+    const QFileInfo exe(programFile);
+    const QString arg = LauncherArgument(commandLine, exe.fileName());
+    d.launcher = exe.absolutePath() + QStringLiteral("/Kestrun");
+    d.argument = arg;
+    const QString lowerArg = arg.toLower();
+    if (side == QLatin1String("SOURCE")) {
+        const bool runHere = (lowerArg.contains(QStringLiteral("-runremote")) || !remote)
+            && !lowerArg.contains(QStringLiteral("-runlocal"));
+        d.startLauncher = !runHere;
+    } else if (side == QLatin1String("DESTINATION")) {
+        if (lowerArg.contains(QStringLiteral("-islaunched")))
+            return d;
+        QString source = ini.ReadString(section, QStringLiteral("SOURCE"), QString());
+        source.replace(u'\\', u'/');
+        const QFileInfo sourceExe(QDir(source).filePath(exe.fileName()));
+        if (!sourceExe.exists())
+            return d;
+        const double stored = ini.ReadFloat(section, QStringLiteral("EXE_DATE"), 0.0);
+        const double actual = TDateTime::FromDateTime(sourceExe.lastModified());
+        d.startLauncher = std::abs(actual - stored) * 86400.0 > 2.0 + 1e-6;
+    }
+    return d;
+}
+
+bool LauncherRedirect(const QString& programFile, const QString& commandLine)
+{
+    const QString iniName = QFileInfo(programFile).absolutePath() + u'/' + QFileInfo(programFile).completeBaseName()
+        + QStringLiteral(".ini");
+    if (!QFileInfo::exists(iniName))
+        return false;
+    const TIniFile ini(iniName);
+    const TLauncherDecision d = LauncherEntscheidung(ini, programFile, commandLine, BravellStartIsRemote(programFile));
+    if (!d.startLauncher)
+        return false;
+    // A launcher that cannot start is not reported; the redirect still ends this process.
+    QProcess::startDetached(d.launcher, {d.argument}, QFileInfo(programFile).absolutePath());
+    return true;
+}
+
+QString HandOverText(const TFibuParams& params)
+{
+    THandOver h;
+    h.Mandant = params.Mandant;
+    h.Anmeldename = params.Anmeldename;
+    h.GuiAction = params.GuiAction;
+    return h.ToMessage();
+}
+
+bool CheckSingleInstance(const TFibuParams& params, const QString& programFile, const QString& user, int comStartMode)
+{
+    TSingleInstanceMgr& mgr = SingleInstanceMgr();
+    mgr.SetAppIdentifier(TSingleInstanceMgr::Identifier(programFile, user));
+    if (comStartMode != 0)
+        return true;
+    if (mgr.MainInstanceRuns()) {
+        if (!params.UseExisting)
+            return true;
+        mgr.SendToMain(HandOverText(params), 5000);
+        return false;
+    }
+    mgr.BecomeMain();
+    return true;
+}
+
+QString WartungssperrDatei(const QString& basisOrdner, const QString& systemOrdner)
+{
+    QString system = systemOrdner;
+    system.replace(u'\\', u'/');
+    if (!QDir::isAbsolutePath(system))
+        system = QDir(basisOrdner).absoluteFilePath(system);
+    system = QDir::cleanPath(system);
+    return system + QStringLiteral("/Maintenance.lck");
+}
+
+void WartungsmodusSchalten(bool enter, const QString& lockFile)
+{
+    if (enter) {
+        if (!QFileInfo::exists(lockFile)) {
+            QDir().mkpath(QFileInfo(lockFile).absolutePath());
+            QFile f(lockFile);
+            f.open(QIODevice::WriteOnly);
+        }
+    } else if (QFileInfo::exists(lockFile)) {
+        QFile::remove(lockFile);
+    }
+}
+
+QString StandardInstallation()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell.ini");
+    if (QFileInfo::exists(beside))
+        return QCoreApplication::applicationDirPath() + u'/';
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString basis = data + QStringLiteral("/Veltara/Fibu/");
+    const QString prog = basis + QStringLiteral("Prog/");
+    for (const char* sub : {"Prog", "FBSystem", "FBDaten/System", "Import", "Export"})
+        QDir().mkpath(basis + QLatin1String(sub));
+    // The installation is private to its user.
+    QFile::setPermissions(basis, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TIniFile ini(prog + QStringLiteral("Bravell.ini"));
+    const QString pfade = QStringLiteral("Pfade");
+    if (!ini.ValueExists(pfade, QStringLiteral("System")))
+        ini.WriteString(pfade, QStringLiteral("System"), QStringLiteral(".\\FBSystem\\"));
+    if (!ini.ValueExists(pfade, QStringLiteral("Fibu")))
+        ini.WriteString(pfade, QStringLiteral("Fibu"), QStringLiteral(".\\FBDaten\\System\\"));
+    return prog;
+}
+
+int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow)
+{
+    TQKApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    InitializeDataModelUnits();
+    QStringList args = QCoreApplication::arguments();
+    const QString programFile = QCoreApplication::applicationFilePath();
+    args.removeFirst();
+    TFibuParams& params = FibuParams();
+    params.ParameterLesen(args);
+
+    QStringList quoted;
+    quoted << programFile;
+    quoted << args;
+    if (LauncherRedirect(programFile, quoted.join(u' '))) {
+        FinalizeDataModelUnits();
+        return 0;
+    }
+
+    ProgOrdnerINST = StandardInstallation();
+    ProgBasisOrdnerINST = QDir::cleanPath(ProgOrdnerINST + QStringLiteral("..")) + u'/';
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+    const QString lockFile =
+        WartungssperrDatei(ProgBasisOrdnerINST, ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("System"),
+                                                                QStringLiteral(".\\FBSystem\\")));
+
+    TfmMainShared* main = nullptr;
+    if (params.Hilfe) {
+        std::fprintf(stderr, "%s\n", qPrintable((params.Fehler.isEmpty() ? QString()
+                                                  : QStringLiteral("Unbekannter Schalter: ") + params.Fehler + u'\n')
+                                                 + TFibuParams::Verwendung()));
+    } else if (params.WorkflowEnterMaintenanceMode) {
+        WartungsmodusSchalten(true, lockFile);
+    } else if (params.WorkflowLeaveMaintenanceMode) {
+        WartungsmodusSchalten(false, lockFile);
+    } else if (CheckSingleInstance(params, programFile, TfmMainShared::WindowsBenutzername(), 0)) {
+        try {
+            Application().SetTitle(QStringLiteral("FIBU ") + VeltaraConst::ProductName() + u' ');
+            main = createMainWindow();
+        } catch (std::exception& e) {
+            AbortAnyTransaction();
+            TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
+                                            QStringLiteral("Fehler beim Start der Anwendung!"));
+            Application().ShowException(e);
+            main = nullptr;
+        }
+    }
+
+    if (main) {
+        // A hand-over is answered at once and worked after the current message.
+        SingleInstanceMgr().OnMessage = [main](const QString& text) {
+            THandOver h;
+            if (!THandOver::FromMessage(text, h))
+                return QStringLiteral("ERROR");
+            QTimer::singleShot(0, main, [main, h] {
+                TApplication::Instance().Guard(main, [&] { main->HandOverEmpfangen(h); });
+            });
+            return QStringLiteral("OK");
+        };
+        // SIGTERM and the end of the desktop session run the orderly shutdown.
+        int fds[2];
+        std::unique_ptr<QSocketNotifier> notifier;
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+            bravellStartSignalFd = fds[1];
+            notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, main, [main, fd = fds[0]] {
+                char c;
+                [[maybe_unused]] ssize_t n = ::read(fd, &c, 1);
+                TApplication::Instance().Guard(main, [main] { main->SitzungBeenden(); });
+            });
+            struct sigaction sa {};
+            sa.sa_handler = BravellStartOnSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            sigaction(SIGTERM, &sa, nullptr);
+            sigaction(SIGHUP, &sa, nullptr);
+        }
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, main, [main](QSessionManager& sm) {
+            if (!main->WMQueryEndSession())
+                sm.cancel();
+        });
+        if (!Application().Terminated()) {
+            TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
+                                            QStringLiteral("Application.Run: Start"));
+            main->show();
+            QCoreApplication::exec();
+        }
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+        delete main;
+        bravellStartSignalFd = -1;
+        if (notifier) {
+            notifier.reset();
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
+    }
+    FinalizeDataModelUnits();
+    return RunExitCode();
+}

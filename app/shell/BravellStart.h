@@ -1,0 +1,50 @@
+#pragma once
+// The program start: the launcher redirect, the single-instance decision, the maintenance-mode
+// switches and the main routine that creates the main window and runs the message loop.
+
+#include "app/shell/FibuParams.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class TIniFile;
+class TfmMainShared;
+
+// "--CMD=" + the command line's tail after the program name, every blank as "µµ"; empty when
+// the program name is not found. exeName is the program file's name (upper-cased for the search).
+QString LauncherArgument(const QString& commandLine, const QString& exeName);
+
+// What the redirect found; launcher is the program to start with its argument.
+struct TLauncherDecision {
+    bool startLauncher = false;
+    QString launcher;
+    QString argument;
+};
+// The decision for a program file and its ini file's [LAUNCH] section. remote tells whether the
+// program file lies on a network drive (a path beginning with "//" always does).
+TLauncherDecision LauncherEntscheidung(const TIniFile& ini, const QString& programFile, const QString& commandLine,
+                                       bool remote);
+// Starts the launcher when the decision asks for it; true when this process is to end.
+bool LauncherRedirect(const QString& programFile, const QString& commandLine);
+
+// The hand-over text of this start (client, login name, GUI action).
+QString HandOverText(const TFibuParams& params);
+// False when this instance is to end: with USEEXISTING and a running main instance the
+// hand-over went to it. Otherwise this process becomes the main instance (when it can).
+bool CheckSingleInstance(const TFibuParams& params, const QString& programFile, const QString& user,
+                         int comStartMode);
+
+// The maintenance-mode switches: the lock file of the system folder is created or removed.
+void WartungsmodusSchalten(bool enter, const QString& lockFile);
+// The lock file's path: the system folder from [Pfade] System made absolute, "Maintenance.lck".
+QString WartungssperrDatei(const QString& basisOrdner, const QString& systemOrdner);
+
+// The installation a start uses when no ini file lies beside the program: the user's data
+// folder, created on first start with its folders and the ini file (databases are created by
+// their first open). Answers the folder of the ini file (the installation's program folder).
+QString StandardInstallation();
+
+// The main routine: answers the process's exit code. createMainWindow makes the main window.
+int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow);

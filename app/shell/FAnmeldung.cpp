@@ -1,0 +1,540 @@
+#include "app/shell/FAnmeldung.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/values/Validators.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+QPointer<TfmAnmeldung> g_fAnmeldungOffen;
+// The process-wide flag that a log-in dialog exists (the forced-exit timer reads it).
+int g_fAnmeldungAnzahl = 0;
+
+const QString kFAnmeldungNichtVerfuegbar = QStringLiteral("Diese Funktion ist noch nicht verfügbar.");
+
+// Upper-cases as the user types, as the stored log-in names and passwords are.
+void FAnmeldungGross(QLineEdit* ed)
+{
+    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString& t) {
+        const QString up = t.toUpper();
+        if (up != t) {
+            const int pos = ed->cursorPosition();
+            ed->setText(up);
+            ed->setCursorPosition(pos);
+        }
+    });
+}
+
+// A never-set password field reads back as zero characters.
+bool FAnmeldungLeer(const QString& stored)
+{
+    QString t = stored;
+    t.remove(QChar(0));
+    return t.trimmed().isEmpty();
+}
+
+std::unique_ptr<TSBenutzer> FAnmeldungBenutzerSuchen(const QString& anmeldename)
+{
+    const QString name = anmeldename.trimmed();
+    if (name.isEmpty())
+        return nullptr;
+    if (name.compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)
+        return TSBenutzer::CreateSys();
+    auto u = std::make_unique<TSBenutzer>();
+    u->SetKeyAnmeldename(name.toUpper());
+    u->GetPB()->SetStatusFilter({4});
+    u->GetPB()->Get(5);
+    if (u->GetPB()->status() != 0)
+        return nullptr;
+    return u;
+}
+
+std::unique_ptr<DFibuKl::TMandant> FAnmeldungMandantSuchen(const QString& text)
+{
+    bool ok = false;
+    const int code = text.trimmed().toInt(&ok);
+    if (!ok)
+        return nullptr;
+    auto m = std::make_unique<DFibuKl::TMandant>();
+    m->SetKeyCode(code);
+    m->GetPB()->SetStatusFilter({4});
+    m->GetPB()->Get(5);
+    if (m->GetPB()->status() != 0)
+        return nullptr;
+    return m;
+}
+
+QString FAnmeldungMandantOrdner(const DFibuKl::TMandant& m)
+{
+    // Stored folders are written with backslashes, relative to the client base folder or absolute.
+    QString ordner = m.LOrdner().trimmed();
+    ordner.replace(u'\\', u'/');
+    const QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : QString();
+    return QDir::cleanPath(QDir(basis).absoluteFilePath(ordner)) + u'/';
+}
+
+} // namespace
+
+bool TfmAnmeldung::MandantFokus = false;
+
+TfmAnmeldung::TfmAnmeldung(QWidget* owner)
+    : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmAnmeldung"));
+    ++g_fAnmeldungAnzahl;
+}
+
+TfmAnmeldung::~TfmAnmeldung()
+{
+    --g_fAnmeldungAnzahl;
+}
+
+TfmAnmeldung* TfmAnmeldung::Offen()
+{
+    return g_fAnmeldungOffen.data();
+}
+
+void TfmAnmeldung::Create()
+{
+    TFormBaseDetail::Create();
+    setWindowTitle(QStringLiteral("Anmeldung"));
+    SetMode(dmChange);
+    auto* grid = new QGridLayout;
+    auto edit = [this](const char* name, bool readOnly) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(readOnly);
+        if (readOnly)
+            e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    edAnmeldename = edit("edAnmeldename", false);
+    edAnmeldename->setMaxLength(15);
+    FAnmeldungGross(edAnmeldename);
+    edName = edit("edName", true);
+    edPasswort = edit("edPasswort", false);
+    edPasswort->setMaxLength(15);
+    edPasswort->setEchoMode(QLineEdit::Password);
+    FAnmeldungGross(edPasswort);
+    lbPasswortWdh = new QLabel(QStringLiteral("Passwort wiederholen:"), this);
+    edPasswortWdh = edit("edPasswortWdh", false);
+    edPasswortWdh->setMaxLength(15);
+    edPasswortWdh->setEchoMode(QLineEdit::Password);
+    FAnmeldungGross(edPasswortWdh);
+    lbPasswortWdh->setVisible(false);
+    edPasswortWdh->setVisible(false);
+    edMandant = edit("edMandant", false);
+    edMandant->setMaxLength(5);
+    edMandant->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(" *[0-9]*")), edMandant));
+    edMandantMatch = edit("edMandantMatch", true);
+    edMandantBez = edit("edMandantBez", true);
+    rbDemoFIBU = new QRadioButton(QStringLiteral("für doppelte Buchhaltung"), this);
+    rbDemoFIBU->setObjectName(QStringLiteral("rbDemoFIBU"));
+    rbDemoFIBU->setChecked(true);
+    rbDemoEINAUS = new QRadioButton(QStringLiteral("für Einnahmen-/Ausgabenrechnung"), this);
+    rbDemoEINAUS->setObjectName(QStringLiteral("rbDemoEINAUS"));
+    rbDemoFIBU->setVisible(false);
+    rbDemoEINAUS->setVisible(false);
+
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral("Benutzer:"), this), row, 0);
+    grid->addWidget(edAnmeldename, row, 1);
+    grid->addWidget(edName, row++, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Passwort:"), this), row, 0);
+    grid->addWidget(edPasswort, row++, 1);
+    grid->addWidget(lbPasswortWdh, row, 0);
+    grid->addWidget(edPasswortWdh, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Mandant:"), this), row, 0);
+    grid->addWidget(edMandant, row, 1);
+    grid->addWidget(edMandantMatch, row++, 2);
+    grid->addWidget(edMandantBez, row++, 2);
+    grid->addWidget(rbDemoFIBU, row++, 2);
+    grid->addWidget(rbDemoEINAUS, row++, 2);
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    nbOk = button("nbOk", QStringLiteral("&OK"));
+    nbOk->setDefault(true);
+    nbCancel = button("nbCancel", QStringLiteral("Abbrechen"));
+    nbInfo = button("nbInfo", QStringLiteral("&Info..."));
+    nbDBRuecksichern = button("nbDBRuecksichern", QStringLiteral("DB rücksichern..."));
+    nbDBRuecksichern->setVisible(false);
+    nbDBRuecksichern->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(nbDBRuecksichern);
+    buttons->addStretch();
+    buttons->addWidget(nbInfo);
+    buttons->addWidget(nbOk);
+    buttons->addWidget(nbCancel);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(grid);
+    outer->addLayout(buttons);
+
+    auto* pmDetail = new QMenu(this);
+    pmDetail->setObjectName(QStringLiteral("pmDetail"));
+    auto action = [this, pmDetail](const char* name, const QString& caption, const QKeySequence& key) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        pmDetail->addAction(a);
+        return a;
+    };
+    miOK = action("miOK", QStringLiteral("OK"), QKeySequence(Qt::Key_F12));
+    miAbbrechen = action("miAbbrechen", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape));
+    miClose = action("miClose", QStringLiteral("Schließen"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    pmDetail->addSeparator()->setObjectName(QStringLiteral("miTrenner"));
+    miImport = action("miImport", QStringLiteral("Pravo-&Import"), QKeySequence());
+    miImport->setVisible(false);
+    miImport->setEnabled(false);
+    miDBSichern = action("miDBSichern", QStringLiteral("DB Sichern..."), QKeySequence());
+    miDBSichern->setEnabled(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this, pmDetail](const QPoint& p) { pmDetail->popup(mapToGlobal(p)); });
+
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
+    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
+    ConnectGuarded(miClose, &QAction::triggered, [this] { DoCancel(); });
+    // The emergency backup, the restore and the import of the earlier product come later.
+    ConnectGuarded(nbInfo, &QPushButton::clicked, [this] { NochNichtVerfuegbar(); });
+    ConnectGuarded(nbDBRuecksichern, &QPushButton::clicked, [this] { NochNichtVerfuegbar(); });
+    ConnectGuarded(miDBSichern, &QAction::triggered, [this] { NochNichtVerfuegbar(); });
+    ConnectGuarded(miImport, &QAction::triggered, [this] { NochNichtVerfuegbar(); });
+    ConnectGuarded(edAnmeldename, &QLineEdit::editingFinished, [this] { BenutzerAuswerten(true); });
+    ConnectGuarded(edMandant, &QLineEdit::editingFinished, [this] { MandantAuswerten(); });
+    ConnectGuarded(edPasswort, &QLineEdit::textChanged, [this] { RuecksichernAktualisieren(); });
+    g_fAnmeldungOffen = this;
+}
+
+void TfmAnmeldung::NochNichtVerfuegbar()
+{
+    VtlMessageDlg(kFAnmeldungNichtVerfuegbar, mtInformation, mbOK, 0);
+}
+
+void TfmAnmeldung::BenutzerAuswerten(bool focusMayMove)
+{
+    fBenutzer = FAnmeldungBenutzerSuchen(edAnmeldename->text());
+    miImport->setVisible(true);
+    if (fBenutzer && fBenutzer->fGeloescht)
+        fBenutzer.reset();
+    fNeuesPasswort = false;
+    fBenutzerHatPasswort = false;
+    if (!fBenutzer) {
+        edName->clear();
+        edPasswort->setEnabled(false);
+        edPasswort->clear();
+        miImport->setEnabled(false);
+    } else {
+        edAnmeldename->setText(fBenutzer->LAnmeldename());
+        edName->setText(fBenutzer->LName());
+        miImport->setEnabled(fBenutzer->fAdministrator && !(FibuInfo && FibuInfo->Mandant()));
+        // The built-in user's password comes from the settings; a stored one that an empty entry
+        // passes is no password.
+        fBenutzerHatPasswort = fBenutzer->fID <= 0
+            || (!FAnmeldungLeer(fBenutzer->LPasswort()) && !fBenutzer->PasswortPruefen(QString()));
+        // A user without password would leave the books open to anyone: he chooses one now.
+        fNeuesPasswort = !fBenutzerHatPasswort;
+        const bool enabled = fBenutzerHatPasswort || fNeuesPasswort;
+        edPasswort->setEnabled(enabled);
+        if (!enabled)
+            edPasswort->clear();
+        if (enabled && focusMayMove && !FdoNotChangeFocus && edMandant->hasFocus())
+            edPasswort->setFocus();
+        else if (!enabled && !focusWidget())
+            edMandant->setFocus();
+    }
+    lbPasswortWdh->setVisible(fNeuesPasswort);
+    edPasswortWdh->setVisible(fNeuesPasswort);
+    RuecksichernAktualisieren();
+}
+
+void TfmAnmeldung::MandantAuswerten()
+{
+    fMandant = FAnmeldungMandantSuchen(edMandant->text());
+    const bool demo = edMandant->text().trimmed() == QLatin1String("999");
+    rbDemoFIBU->setVisible(demo);
+    rbDemoEINAUS->setVisible(demo);
+    edMandantBez->setVisible(!demo);
+    if (!fMandant) {
+        edMandantMatch->clear();
+        edMandantBez->clear();
+    } else {
+        edMandantMatch->setText(demo ? QStringLiteral("DEMODATEN") : fMandant->LMatchcode());
+        edMandantBez->setText(fMandant->LBezeichnung());
+    }
+    RuecksichernAktualisieren();
+}
+
+void TfmAnmeldung::RuecksichernAktualisieren()
+{
+    const bool offen = FibuInfo && FibuInfo->Mandant();
+    const bool sichtbar = fBenutzer && fBenutzer->fAdministrator && fBenutzerHatPasswort && !offen
+        && fBenutzer->PasswortPruefen(edPasswort->text());
+    nbDBRuecksichern->setVisible(sichtbar);
+    nbDBRuecksichern->setEnabled(sichtbar && fMandant);
+    miDBSichern->setEnabled(sichtbar && fMandant);
+}
+
+void TfmAnmeldung::Validate()
+{
+    if (!fBenutzer) {
+        SetActiveControl(edAnmeldename);
+        throw EValidationViolation(QStringLiteral("Benutzer ungültig."));
+    }
+    if (fNeuesPasswort) {
+        if (edPasswort->text().isEmpty() || edPasswort->text() != edPasswortWdh->text()) {
+            SetActiveControl(edPasswort);
+            throw EValidationViolation(QStringLiteral("Bitte ein Passwort festlegen und wiederholen."));
+        }
+    } else if (!fBenutzer->PasswortPruefen(edPasswort->text())) {
+        SetActiveControl(edPasswort->isEnabled() ? edPasswort : edAnmeldename);
+        throw EValidationViolation(QStringLiteral("Passwort ungültig."));
+    }
+    if (FInteraktiv && !fBenutzer->fInteraktiv_Anmelden) {
+        SetActiveControl(edAnmeldename);
+        throw EValidationViolation(QStringLiteral("Benutzer darf sich nicht Interaktiv Anmelden!"));
+    }
+    if (!fMandant) {
+        SetActiveControl(edMandant);
+        throw EValidationViolation(QStringLiteral("Mandant ungültig."));
+    }
+}
+
+void TfmAnmeldung::DoOk()
+{
+    if (!FibuInfo)
+        throw Exception(QStringLiteral("Die Benutzerverwaltung ist nicht geöffnet."));
+    BenutzerAuswerten(false);
+    MandantAuswerten();
+    try {
+        Validate();
+    } catch (...) {
+        SetModalResult(mrNone);
+        throw;
+    }
+    if (fNeuesPasswort) {
+        BeginTransaction();
+        try {
+            TSBenutzer u;
+            u.SetKeyID(fBenutzer->fID);
+            u.GetPB()->Get(5);
+            u.SetzePasswort(edPasswort->text());
+            u.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            SetModalResult(mrNone);
+            throw;
+        }
+        // The user as stored now, with the chosen password.
+        BenutzerAuswerten(false);
+    }
+    if (fMandant->fCode == 999 && rbDemoEINAUS->isChecked()) {
+        const QString ea = QStringLiteral("FBDaten/999EA/");
+        const QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : QString();
+        if (QFileInfo(QDir(basis).absoluteFilePath(ea)).isDir())
+            fMandant->SOrdner(QStringLiteral(".\\FBDaten\\999EA\\"));
+    }
+    try {
+        FibuInfo->SMandant(fMandant.get());
+        if (!FibuInfo->Anmelden(edAnmeldename->text(), edPasswort->text())) {
+            SetActiveControl(edPasswort);
+            throw EValidationViolation(QStringLiteral("Passwort ungültig."));
+        }
+    } catch (...) {
+        SetModalResult(mrNone);
+        throw;
+    }
+    const QString ordner = FAnmeldungMandantOrdner(*fMandant);
+    if (!QFileInfo(ordner).isDir()) {
+        const QString frage = QStringLiteral("Der Ordner '%1' für Mandant '%2 %3' existiert nicht.\r\nSoll dieser Mandant neu angelegt werden?")
+                                  .arg(ordner).arg(fMandant->fCode).arg(fMandant->LMatchcode());
+        if (VtlMessageDlg(frage, mtConfirmation, mbYesNo, 0) != mrYes) {
+            SetModalResult(mrNone);
+            throw EAbort(QStringLiteral("TfmAnmeldung.DoOk"));
+        }
+    }
+    TFormBaseDetail::DoOk();
+}
+
+void TfmAnmeldung::DoCancel()
+{
+    if (fOrigGemerkt) {
+        edAnmeldename->setText(OrigAnmeldename);
+        edPasswort->setText(OrigPasswort);
+        edMandant->setText(OrigMandant);
+        BenutzerAuswerten(false);
+        MandantAuswerten();
+    }
+    TFormBaseDetail::DoCancel();
+}
+
+bool TfmAnmeldung::HandOverBestaetigen(const QString& anmeldename, const QString& passwort, int mandant)
+{
+    edAnmeldename->setText(anmeldename.toUpper());
+    edPasswort->setText(passwort);
+    edMandant->setText(QString::number(mandant));
+    return TApplication::Instance().Guard(this, [this] { DoOk(); }) && ModalResult() == mrOk;
+}
+
+void TfmAnmeldung::HandOverAbbrechen()
+{
+    nbCancel->click();
+}
+
+namespace FAnmeldung {
+
+bool ErstenBenutzerAnlegen()
+{
+    TSBenutzer probe;
+    probe.GetPB()->SetStatusFilter({9});
+    probe.GetPB()->First();
+    if (probe.GetPB()->status() == 0)
+        return false;
+    BeginTransaction();
+    try {
+        TSBenutzer admin;
+        admin.Init();
+        admin.SAnmeldename(QStringLiteral("ADMIN"));
+        admin.SName(QStringLiteral("Administrator"));
+        admin.fVozi = admin.fFibu = admin.fLohn = admin.fAfa = admin.fKore = admin.fPers = true;
+        admin.fSystem = admin.fAdministrator = admin.fInteraktiv_Anmelden = true;
+        admin.GetPB()->Insert();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    return true;
+}
+
+int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool autoOrdnerAnlegen,
+                    bool interaktiv, int modus)
+{
+    if (modus < 1 || modus > 3)
+        return 2;
+    int result = 2;
+    std::unique_ptr<DFibuKl::TMandant> vorher;
+    if (FibuInfo && FibuInfo->Mandant()) {
+        vorher = std::make_unique<DFibuKl::TMandant>();
+        vorher->Assign(FibuInfo->Mandant());
+    }
+    std::unique_ptr<TSBenutzer> vorherBenutzer;
+    if (FibuInfo && FibuInfo->Angemeldet() && FibuInfo->SBenutzer()) {
+        vorherBenutzer = std::make_unique<TSBenutzer>();
+        vorherBenutzer->Assign(FibuInfo->SBenutzer());
+    }
+    // A failed or cancelled log-in leaves the session as it was.
+    auto wiederherstellen = [&] {
+        if (!FibuInfo)
+            return;
+        FibuInfo->SMandant(vorher.get());
+        const bool gleich = vorherBenutzer && FibuInfo->Angemeldet() && FibuInfo->SBenutzer()
+            && FibuInfo->SBenutzer()->fID == vorherBenutzer->fID;
+        if (gleich)
+            return;
+        TApplication::Instance().Guard(nullptr, [&] {
+            if (vorherBenutzer)
+                FibuInfo->SSBenutzer(vorherBenutzer.get());
+            else if (FibuInfo->Angemeldet())
+                FibuInfo->Abmelden();
+        });
+    };
+    std::unique_ptr<TfmAnmeldung> dlg(TFormBase::CreateForm<TfmAnmeldung>());
+    try {
+        dlg->FAutoOrdnerAnlegen = autoOrdnerAnlegen;
+        dlg->FInteraktiv = interaktiv;
+        QString name = anmeldename;
+        if (ErstenBenutzerAnlegen())
+            name = QStringLiteral("ADMIN");
+        dlg->edAnmeldename->setText(name.toUpper());
+        dlg->edPasswort->setText(passwort.toUpper());
+        if (mandant > 0 || mandant == -999)
+            dlg->edMandant->setText(QString::number(std::abs(mandant)));
+        if (dlg->edMandant->text() == QLatin1String("999") && mandant == -999)
+            dlg->rbDemoEINAUS->setChecked(true);
+        dlg->BenutzerAuswerten(false);
+        dlg->MandantAuswerten();
+
+        bool interaktion = false;
+        if (!dlg->Benutzer()) {
+            dlg->SetActiveControl(dlg->edAnmeldename);
+            interaktion = true;
+        } else if (dlg->NeuesPasswortNoetig() || !dlg->Benutzer()->PasswortPruefen(dlg->edPasswort->text())) {
+            dlg->SetActiveControl(dlg->edPasswort->isEnabled() ? dlg->edPasswort : dlg->edAnmeldename);
+            interaktion = true;
+        } else if (!dlg->MandantRec()) {
+            dlg->SetActiveControl(dlg->edMandant);
+            interaktion = true;
+        }
+        if (!interaktion && (modus == 2 || modus == 3)) {
+            try {
+                dlg->DoOk();
+                result = 1;
+            } catch (const EValidationViolation&) {
+                interaktion = true;
+            } catch (const ERightViolation&) {
+                interaktion = true;
+            } catch (const EAbort&) {
+                interaktion = true;
+            } catch (const EAbortWithTransaction&) {
+                AbortAnyTransaction();
+                interaktion = true;
+            } catch (std::exception& e) {
+                TApplication::Instance().HandleException(dlg.get(), e);
+                interaktion = true;
+            }
+        }
+        if ((interaktion && modus == 2) || modus == 1) {
+            if (modus == 1) {
+                dlg->OrigAnmeldename = dlg->edAnmeldename->text();
+                dlg->OrigPasswort = dlg->edPasswort->text();
+                dlg->OrigMandant = dlg->edMandant->text();
+                dlg->fOrigGemerkt = true;
+            }
+            if (TfmAnmeldung::MandantFokus)
+                dlg->SetActiveControl(dlg->edMandant);
+            result = dlg->ShowModal() == mrOk ? 1 : 2;
+        }
+        if (result == 1) {
+            anmeldename = dlg->edAnmeldename->text();
+            passwort = dlg->edPasswort->text();
+            mandant = dlg->MandantRec() ? dlg->MandantRec()->fCode : 0;
+        }
+    } catch (...) {
+        wiederherstellen();
+        throw;
+    }
+    if (result != 1)
+        wiederherstellen();
+    return result;
+}
+
+} // namespace FAnmeldung

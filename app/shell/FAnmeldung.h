@@ -1,0 +1,96 @@
+#pragma once
+// The log-in to a client: a user of the system database identifies with log-in name and password
+// and chooses the client to work in; the dialog makes both the current ones of the user context.
+// It does not open the client database; the caller does after a successful return.
+
+#include "base/forms/FBaseDetail.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QAction;
+class TSBenutzer;
+namespace DFibuKl {
+class TMandant;
+}
+
+class TfmAnmeldung : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmAnmeldung(QWidget* owner = nullptr);
+    ~TfmAnmeldung() override;
+    void Create() override;
+
+    void Validate() override;
+    void DoOk() override;
+    void DoCancel() override;
+
+    // The dialog that is open right now (a second start may fill it in), or null.
+    static TfmAnmeldung* Offen();
+    // The shell's client-focus flag: the client field gets the focus when the dialog shows.
+    static bool MandantFokus;
+
+    // Fills in a hand-over and confirms; false when the log-in did not pass.
+    bool HandOverBestaetigen(const QString& anmeldename, const QString& passwort, int mandant);
+    void HandOverAbbrechen();
+
+    // Re-reads the user for the log-in name field; focus moves only when allowed.
+    void BenutzerAuswerten(bool focusMayMove);
+    void MandantAuswerten();
+    void RuecksichernAktualisieren();
+
+    TSBenutzer* Benutzer() const { return fBenutzer.get(); }
+    DFibuKl::TMandant* MandantRec() const { return fMandant.get(); }
+    // The found user has no password yet and chooses one now.
+    bool NeuesPasswortNoetig() const { return fNeuesPasswort; }
+
+    QLineEdit* edAnmeldename = nullptr;
+    QLineEdit* edName = nullptr;
+    QLineEdit* edPasswort = nullptr;
+    QLabel* lbPasswortWdh = nullptr;
+    QLineEdit* edPasswortWdh = nullptr;
+    QLineEdit* edMandant = nullptr;
+    QLineEdit* edMandantMatch = nullptr;
+    QLineEdit* edMandantBez = nullptr;
+    QRadioButton* rbDemoFIBU = nullptr;
+    QRadioButton* rbDemoEINAUS = nullptr;
+    QPushButton* nbOk = nullptr;
+    QPushButton* nbCancel = nullptr;
+    QPushButton* nbInfo = nullptr;
+    QPushButton* nbDBRuecksichern = nullptr;
+    QAction* miOK = nullptr;
+    QAction* miAbbrechen = nullptr;
+    QAction* miClose = nullptr;
+    QAction* miImport = nullptr;
+    QAction* miDBSichern = nullptr;
+
+    bool FInteraktiv = false;
+    bool FAutoOrdnerAnlegen = false;
+    bool FdoNotChangeFocus = false;
+    QString OrigMandant, OrigPasswort, OrigAnmeldename;
+    bool fOrigGemerkt = false;
+
+private:
+    void NochNichtVerfuegbar();
+    std::unique_ptr<TSBenutzer> fBenutzer;
+    std::unique_ptr<DFibuKl::TMandant> fMandant;
+    bool fNeuesPasswort = false;
+    bool fBenutzerHatPasswort = false;
+};
+
+namespace FAnmeldung {
+// One log-in (mode 1 always shows the dialog, 2 shows it only when needed, 3 never shows it);
+// returns 1 when the user is logged in to the client, else 2. anmeldename, passwort and mandant
+// receive what the log-in used.
+int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool autoOrdnerAnlegen,
+                    bool interaktiv, int modus);
+// Creates the first administrator "ADMIN" (no password: it is chosen at the first log-in) when
+// the installation has no user at all; returns whether it did.
+bool ErstenBenutzerAnlegen();
+} // namespace FAnmeldung

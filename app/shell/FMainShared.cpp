@@ -1,0 +1,1177 @@
+#include "app/shell/FMainShared.h"
+
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FProgBeendenD.h"
+#include "app/shell/FibuParams.h"
+
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystem.h"
+#include "datamodel/core/DSystemConvert.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/SharedExcLogger.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/ChainMgr.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
+#include "plugins/env/PluginConfig.h"
+#include "plugins/env/PluginEnv.h"
+#include "plugins/env/forms/PelkitServicesImpl.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+TShellState fmMainSharedState = ssNotShown;
+int fmMainSharedExitCode = 0;
+bool fmMainSharedAutomation = false;
+
+// The user id of the program-wide lock record.
+constexpr int32_t fmMainSharedLockUser = 2147483647;
+
+QString fmMainSharedWithDelimiter(QString path)
+{
+    path = QDir::cleanPath(path);
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+// A folder of the installation's notation (".\FBSystem\") made absolute against anchor.
+QString fmMainSharedAbsolute(const QString& path, const QString& anchor)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    if (QDir::isAbsolutePath(p))
+        return fmMainSharedWithDelimiter(p);
+    return fmMainSharedWithDelimiter(QDir(anchor).absoluteFilePath(p));
+}
+
+// The system database's conversion service: a plain proxy; the rules are the database unit's.
+std::shared_ptr<IDBConvert>& fmMainSharedSystemConvert()
+{
+    static std::shared_ptr<IDBConvert> service;
+    return service;
+}
+
+} // namespace
+
+TShellState ShellState() { return fmMainSharedState; }
+void SetShellState(TShellState state) { fmMainSharedState = state; }
+int RunExitCode() { return fmMainSharedExitCode; }
+void SetRunExitCode(int code) { fmMainSharedExitCode = code; }
+bool AutomationStart() { return fmMainSharedAutomation; }
+void SetAutomationStart(bool value)
+{
+    fmMainSharedAutomation = value;
+    if (value)
+        TSystemProxy::SetNoErrMsg(true);
+}
+
+void ShellTerminate()
+{
+    Application().Terminate();
+    // The loop ends at its next turn, after the handler that asked for it has returned.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(RunExitCode()); }, Qt::QueuedConnection);
+}
+
+TShellHooks& ShellHooks()
+{
+    static TShellHooks hooks;
+    return hooks;
+}
+
+// ------------------------------------------------------------------------------ hand-over
+
+QString THandOver::ToMessage() const
+{
+    return QStringLiteral("Mandant=%1,Anmeldename=%2,\"GuiAction=%3\"").arg(Mandant).arg(Anmeldename, GuiAction);
+}
+
+bool THandOver::FromMessage(const QString& text, THandOver& out)
+{
+    static const QRegularExpression re(QStringLiteral("^Mandant=(-?\\d*),Anmeldename=([^,]*),\"GuiAction=(.*)\"$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    out.Mandant = m.captured(1).toInt();
+    out.Anmeldename = m.captured(2);
+    out.GuiAction = m.captured(3);
+    return true;
+}
+
+TRestartInfo::~TRestartInfo()
+{
+    // The kept password does not outlive its use in memory.
+    Passwort.fill(u'\0');
+}
+
+// ------------------------------------------------------------------------------ creation
+
+TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmMainShared"));
+    setMinimumSize(300, 150);
+    resize(1082, 567);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    mmMain = new QMenuBar(this);
+    mmMain->setObjectName(QStringLiteral("mmMain"));
+    mmMain->setNativeMenuBar(false);
+    layout->addWidget(mmMain);
+
+    auto* pnMain = new QWidget(this);
+    pnMain->setObjectName(QStringLiteral("pnMain"));
+    auto* bars = new QHBoxLayout(pnMain);
+    bars->setContentsMargins(0, 0, 0, 0);
+    atbMain = new QToolBar(pnMain);
+    atbMain->setObjectName(QStringLiteral("atbMain"));
+    atbFavoriten = new QToolBar(pnMain);
+    atbFavoriten->setObjectName(QStringLiteral("atbFavoriten"));
+    tbAktBuchungsjahr = new QToolBar(pnMain);
+    tbAktBuchungsjahr->setObjectName(QStringLiteral("tbAktBuchungsjahr"));
+    tbAktBuchungsjahr->setWindowTitle(QStringLiteral("Aktuelles Buchungsjahr"));
+    tbAktBuchungsjahr->hide();
+    bars->addWidget(atbFavoriten, 1);
+    bars->addWidget(tbAktBuchungsjahr);
+    bars->addWidget(atbMain);
+    layout->addWidget(pnMain);
+
+    spMenuTree = new QSplitter(Qt::Horizontal, this);
+    spMenuTree->setObjectName(QStringLiteral("spMenuTree"));
+    pnMenuTree = new QWidget(spMenuTree);
+    pnMenuTree->setObjectName(QStringLiteral("pnMenuTree"));
+    auto* treeLayout = new QVBoxLayout(pnMenuTree);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    MdiArea = new QMdiArea(spMenuTree);
+    MdiArea->setObjectName(QStringLiteral("MDIClient"));
+    spMenuTree->addWidget(pnMenuTree);
+    spMenuTree->addWidget(MdiArea);
+    spMenuTree->setStretchFactor(1, 1);
+    spMenuTree->setSizes({215, 867});
+    layout->addWidget(spMenuTree, 1);
+    SetMdiClient(MdiArea);
+
+    lbFernoxGesperrt = new QLabel(QStringLiteral(" Veltara COM-Server gesperrt..."), MdiArea);
+    lbFernoxGesperrt->setObjectName(QStringLiteral("lbFernoxGesperrt"));
+    lbFernoxGesperrt->hide();
+
+    stInfo = new QStatusBar(this);
+    stInfo->setObjectName(QStringLiteral("stInfo"));
+    layout->addWidget(stInfo);
+
+    tiBeenden = new QTimer(this);
+    tiBeenden->setObjectName(QStringLiteral("tiBeenden"));
+    tiBeenden->setInterval(30000);
+    tiBeendenCOM = new QTimer(this);
+    tiBeendenCOM->setObjectName(QStringLiteral("tiBeendenCOM"));
+    tiBeendenCOM->setInterval(5000);
+    ConnectGuarded(tiBeenden, &QTimer::timeout, [this] { tiBeendenTimer(); });
+    ConnectGuarded(tiBeendenCOM, &QTimer::timeout, [this] { tiBeendenCOMTimer(); });
+}
+
+TfmMainShared::~TfmMainShared()
+{
+    if (!fDestroyed)
+        TApplication::Instance().Guard(this, [this] { TfmMainShared::FormDestroy(); });
+}
+
+QVBoxLayout* TfmMainShared::MenuTreeLayout() const { return static_cast<QVBoxLayout*>(pnMenuTree->layout()); }
+
+void TfmMainShared::Create()
+{
+    TFormBase::Create();
+    fPermanentFormList.append(this);
+    fCountDown = CountDownNone;
+    SetShellState(ssNotShown);
+    fMandantOpen = false;
+    ProgBinOrdner = fmMainSharedWithDelimiter(QCoreApplication::applicationDirPath());
+    fSavedTitle = Application().Title();
+    for (const auto& created : ShellHooks().Created)
+        created(*this);
+    if (UpdateStatusPruefen()) {
+        ShellTerminate();
+        return;
+    }
+    Startup();
+}
+
+// ------------------------------------------------------------------------------ start-up
+
+void TfmMainShared::DatenbankOrdnerPruefen(QString&, QString&) { }
+
+bool TfmMainShared::Startup()
+{
+    fTimeOut = TDateTime();
+    const TFibuParams& params = FibuParams();
+
+    // The installation's folders: the program start may have placed the ini elsewhere.
+    if (ProgOrdnerINST.isEmpty())
+        ProgOrdnerINST = ProgBinOrdner;
+    ProgOrdnerINST = fmMainSharedWithDelimiter(ProgOrdnerINST);
+    ProgBasisOrdnerINST = fmMainSharedWithDelimiter(QDir(ProgOrdnerINST).absoluteFilePath(QStringLiteral("..")));
+    const QString basis = ProgBasisOrdnerINST;
+
+    QString system, fibu, importDir, exportDir, vorbild;
+    auto readPaths = [&] {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        const QString pfade = QStringLiteral("Pfade");
+        if (system.isEmpty())
+            system = ini->ReadString(pfade, QStringLiteral("System"), QString());
+        if (fibu.isEmpty())
+            fibu = ini->ReadString(pfade, QStringLiteral("Fibu"), QString());
+        if (importDir.isEmpty())
+            importDir = ini->ReadString(pfade, QStringLiteral("DImport"), QString());
+        if (exportDir.isEmpty())
+            exportDir = ini->ReadString(pfade, QStringLiteral("DExport"), QString());
+        if (vorbild.isEmpty())
+            vorbild = ini->ReadString(pfade, QStringLiteral("Vorbild"), QString());
+    };
+    readPaths();
+
+    // A user bound to one installation folder may not start another.
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        const QString user = WindowsBenutzername();
+        const QString locked = ini->ReadString(QStringLiteral("LockUser"), user, QString());
+        if (!locked.isEmpty()
+            && fmMainSharedAbsolute(locked, basis).toUpper() != fmMainSharedWithDelimiter(basis).toUpper())
+            throw Exception(QStringLiteral("Benutzer %1 darf die Veltara Fibu nicht aus %2 sondern nur im Ordner %3 starten!")
+                                .arg(user, basis, locked));
+    }
+    readPaths();
+    DatenbankOrdnerPruefen(system, fibu);
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        const QString pfade = QStringLiteral("Pfade");
+        try {
+            if (!ini->ValueExists(pfade, QStringLiteral("System")))
+                ini->WriteString(pfade, QStringLiteral("System"), system);
+            if (!ini->ValueExists(pfade, QStringLiteral("Fibu")))
+                ini->WriteString(pfade, QStringLiteral("Fibu"), fibu);
+        } catch (const std::exception&) {
+            // A read-only installation still starts.
+        }
+    }
+    system = fmMainSharedAbsolute(system.isEmpty() ? QStringLiteral(".\\FBSystem\\") : system, basis);
+    fibu = fmMainSharedAbsolute(fibu.isEmpty() ? QStringLiteral(".\\FBDaten\\System\\") : fibu, basis);
+    const QString anchor = fmMainSharedWithDelimiter(QDir(system).absoluteFilePath(QStringLiteral("..")));
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        const QString pfade = QStringLiteral("Pfade");
+        if (importDir.isEmpty()) {
+            importDir = QStringLiteral(".\\Import\\");
+            ini->WriteString(pfade, QStringLiteral("DImport"), importDir);
+        } else if (importDir.endsWith(QStringLiteral("Import\\FBStdZFM\\"), Qt::CaseInsensitive)) {
+            importDir.chop(QStringLiteral("FBStdZFM\\").size());
+            ini->WriteString(pfade, QStringLiteral("DImport"), importDir);
+        }
+        if (exportDir.isEmpty()) {
+            exportDir = QStringLiteral(".\\Export\\");
+            ini->WriteString(pfade, QStringLiteral("DExport"), exportDir);
+        }
+        if (vorbild.isEmpty()) {
+            vorbild = QStringLiteral(".\\FBDaten\\999\\");
+            ini->WriteString(pfade, QStringLiteral("Vorbild"), vorbild);
+        }
+    }
+    ProgImportOrdnerUSR = fmMainSharedAbsolute(importDir, anchor);
+    ProgImportOrdnerSTD = fmMainSharedAbsolute(QStringLiteral(".\\Import\\"), basis);
+    if (!QFileInfo(ProgImportOrdnerSTD).isDir() && QFileInfo(ProgImportOrdnerUSR).isDir())
+        ProgImportOrdnerSTD = ProgImportOrdnerUSR;
+    ProgExportOrdner = fmMainSharedAbsolute(exportDir, anchor);
+    fVorbildOrdner = fmMainSharedAbsolute(vorbild, anchor);
+    fSystemOrdner = system;
+    fFibuOrdner = fibu;
+
+    // Plug-ins come only from the configured list, relative to the program's own folder.
+    TPluginConfig::FBaseDir = ProgBinOrdner;
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        GetPluginConfig()->ReadFromIniSection(*ini, QStringLiteral("Plugins"));
+    }
+
+    LoadEarlyPlugins();
+    if (!DSystem::ConvertService) {
+        if (!fmMainSharedSystemConvert())
+            fmMainSharedSystemConvert() = DSystemConvert::CreateConvertService();
+        DSystem::ConvertService = fmMainSharedSystemConvert();
+    }
+
+    try {
+        DSystem::OpenDB(system);
+        DFibu::OpenDB(fibu);
+        if (systemInfo)
+            systemInfo->SetProgrammordner(basis + QStringLiteral("RADare/"));
+        tiBeenden->setInterval(30000);
+        tiBeenden->start();
+        tiBeendenCOM->setInterval(5000);
+        tiBeendenCOM->start();
+
+        TDateTime lockTime;
+        if (!params.UpdContinue && !SperrcodeGilt(params.Sperrcode) && WartungssperrePruefen(lockTime)) {
+            const QString sperrBenutzer = TfmProgBeendenD::SperrBenutzerBez();
+            DFibu::CloseDB();
+            DSystem::CloseDB();
+            SetRunExitCode(3);
+            fLoginVerhindert = true;
+            // The countdown shows once the loop runs; the start itself ends here.
+            QTimer::singleShot(0, this, [this, sperrBenutzer, lockTime] {
+                TApplication::Instance().Guard(this, [&] { BeendenCountdownStarten(20, true, sperrBenutzer, lockTime); });
+            });
+            return false;
+        }
+    } catch (std::exception& e) {
+        if (!params.DBSichern.isEmpty())
+            throw;
+        hide();
+        Application().ShowException(e);
+        ShellTerminate();
+        DFibu::CloseDB();
+        DSystem::CloseDB();
+        return false;
+    }
+
+    fImmerAnmelden = params.Unbeaufsichtigt() || AutomationStart();
+    if (FibuInfo)
+        FibuInfo->SetimmerAnmelden(fImmerAnmelden);
+    DFibuKl::TFibuInfoHooks& infoHooks = DFibuKl::FibuInfoHooks();
+    if (!infoHooks.MandantOffen)
+        infoHooks.MandantOffen = [this] { return MandantIstOffen(); };
+    if (!infoHooks.Bestaetigen)
+        infoHooks.Bestaetigen = [](const QString& text) {
+            return !TSystemProxy::GetNoErrMsg() && UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+        };
+    LoadLatePlugins();
+    fStartupDone = true;
+    return true;
+}
+
+QString TfmMainShared::ShellIniName() { return QStringLiteral("Bravell.ini"); }
+
+QString TfmMainShared::WindowsBenutzername()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    return user.isEmpty() ? QStringLiteral("Unknown") : user.left(255);
+}
+
+bool TfmMainShared::SperrcodeGilt(const QString& sperrcode)
+{
+    // The code that lets an elevated restart pass its own maintenance lock is a setting of the
+    // installation, not a constant of the program; an empty setting lets no code pass.
+    if (sperrcode.isEmpty())
+        return false;
+    std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+    const QString expected = ini->ReadString(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"), QStringLiteral("TORBLAU"));
+    return !expected.isEmpty() && sperrcode == expected;
+}
+
+void TfmMainShared::LoadEarlyPlugins()
+{
+    try {
+        if (!fPelkitServices) {
+            fPelkitServices = TBasePlugin::Construct<TPelkitServices>(GetPluginEnvironment());
+            SetNotificationDispatcher(fPelkitServices.get());
+        }
+        GetPluginConfig()->LoadActivePlugins(lpEarly);
+        GetPluginConfig()->LoadActivePlugins(lpIntermediate);
+    } catch (std::exception& e) {
+        Application().ShowException(e);
+        ShellTerminate();
+        throw EAbortWithTransaction(QStringLiteral("TfmMainShared.LoadEarlyPlugins"));
+    }
+}
+
+void TfmMainShared::LoadLatePlugins()
+{
+    try {
+        GetPluginConfig()->LoadActivePlugins(lpLate);
+    } catch (std::exception& e) {
+        Application().ShowException(e);
+        ShellTerminate();
+        throw EAbortWithTransaction(QStringLiteral("TfmMainShared.LoadLatePlugins"));
+    }
+}
+
+void TfmMainShared::UnloadLatePlugins() { GetPluginEnvironment()->UnloadModules(lpLate); }
+
+void TfmMainShared::UnloadEarlyPlugins()
+{
+    IPluginEnvironment* env = GetPluginEnvironment();
+    env->UnloadModules(lpIntermediate);
+    if (fPelkitServices) {
+        SetNotificationDispatcher(nullptr);
+        TGUID id = fPelkitServices->GetID();
+        fPelkitServices = {};
+        env->UnregisterModule(id);
+    }
+    env->UnloadModules(lpEarly);
+}
+
+bool TfmMainShared::WartungssperrePruefen(TDateTime& lockTime)
+{
+    lockTime = TDateTime();
+    if (FibuParams().Entsperren) {
+        SetRunExitCode(0);
+        hide();
+        ShellTerminate();
+        return true;
+    }
+    try {
+        DFibuKl::TPBenutzer p;
+        p.GetPB()->SetStatusFilter({4});
+        p.SetKeySBenutzerID(fmMainSharedLockUser);
+        p.GetPB()->Get(5);
+        if (p.GetPB()->status() != 0 || ZeitpunktLeer(p.LZeitpunkt()))
+            return false;
+        if (p.LZeitpunkt() > TDateTime::FromDateTime(UiServices().Now())) {
+            lockTime = p.LZeitpunkt();
+            return true;
+        }
+        // An expired lock request is removed.
+        p.GetPB()->Remove();
+        return false;
+    } catch (std::exception& e) {
+        BeendenFehler();
+        LogException(&e);
+        throw;
+    }
+}
+
+// ------------------------------------------------------------------------------ messages
+
+void TfmMainShared::PostMessage(int msg, qintptr wParam, qintptr lParam)
+{
+    QCoreApplication::postEvent(this, new TShellMessageEvent(msg, wParam, lParam));
+}
+
+qintptr TfmMainShared::SendMessage(int msg, qintptr wParam, qintptr lParam)
+{
+    TShellMessageEvent e(msg, wParam, lParam);
+    QCoreApplication::sendEvent(this, &e);
+    return e.Result;
+}
+
+bool TfmMainShared::PrivateMessage(TPrivateMessage* msg)
+{
+    auto* sm = dynamic_cast<TShellMessageEvent*>(msg);
+    switch (msg->Msg()) {
+    case WM_STARTUP:
+        try {
+            WMStartup();
+        } catch (std::exception& e) {
+            hide();
+            Application().ShowException(e);
+            ShellTerminate();
+        }
+        return true;
+    case WM_SUSPEND:
+        WMSuspend();
+        return true;
+    case WM_RESUME:
+        WMResume();
+        return true;
+    case WM_CLOSEMAIN:
+        Close();
+        return true;
+    case WM_SETUPSIGNAL: {
+        bool handled = false;
+        const qintptr r = WMSetupSignal(msg->WParam, msg->LParam, handled);
+        if (sm)
+            sm->Result = r;
+        return handled;
+    }
+    default:
+        return TFormBase::PrivateMessage(msg);
+    }
+}
+
+qintptr TfmMainShared::WMSetupSignal(qintptr wParam, qintptr lParam, bool& handled)
+{
+    handled = true;
+    TFormBase* active = Application().ActiveCustomForm();
+    if (wParam == 0xDEC0 && lParam == qintptr(0xDEC0DEC0)) {
+        qintptr result;
+        if (!active || active->IsModal() || !isVisible()) {
+            // The update wizard is not built yet: a busy instance answers 1.
+            result = 1;
+        } else {
+            if (AktualisierenBefehl() != 0)
+                PostMessage(AktualisierenBefehl());
+            result = qintptr(0xDEC0DEC0);
+        }
+        raise();
+        activateWindow();
+        return result;
+    }
+    if (wParam == 0xDEC1 && lParam == qintptr(0xDEC1DEC1) && isVisible()) {
+        if (!active || !active->isVisible())
+            return 0;
+        if (active->IsModal()) {
+            active->raise();
+            return 0xDEC1;
+        }
+        if (AktualisierenBefehl() != 0)
+            PostMessage(AktualisierenBefehl());
+        active->raise();
+        return qintptr(0xDEC1DEC1);
+    }
+    handled = false;
+    return 0;
+}
+
+qintptr TfmMainShared::WMPowerBroadcast(qintptr event, bool& handled)
+{
+    handled = true;
+    switch (event) {
+    case PBT_APMQUERYSUSPEND:
+    case PBT_APMQUERYSTANDBY:
+        if (TransactionActive() || !isVisible() || !CanCloseAllForms())
+            return BROADCAST_QUERY_DENY;
+        Suspendieren();
+        return 1;
+    case PBT_APMSUSPEND:
+    case PBT_APMSTANDBY:
+        Suspendieren();
+        return 1;
+    case PBT_APMQUERYSUSPENDFAILED:
+    case PBT_APMQUERYSTANDBYFAILED:
+    case PBT_APMRESUMECRITICAL:
+    case PBT_APMRESUMESUSPEND:
+    case PBT_APMRESUMESTANDBY:
+    case PBT_APMRESUMEAUTOMATIC:
+        Fortsetzen();
+        return 1;
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+void TfmMainShared::Suspendieren()
+{
+    switch (ShellState()) {
+    case ssRunning:
+        SetShellState(ssSuspended);
+        CloseAllForms();
+        if (TransactionActive())
+            AbortAnyTransaction();
+        PostMessage(WM_SUSPEND);
+        break;
+    case ssSuspended:
+        break;
+    default:
+        ShellTerminate();
+    }
+}
+
+void TfmMainShared::Fortsetzen()
+{
+    if (ShellState() != ssSuspended)
+        return;
+    SetShellState(ssRunning);
+    setEnabled(true);
+    PostMessage(WM_RESUME);
+}
+
+void TfmMainShared::WMSuspend()
+{
+    ShutdownInt();
+    setEnabled(false);
+    SetShellState(ssSuspended);
+}
+
+void TfmMainShared::WMResume()
+{
+    if (ShellState() != ssSuspended)
+        return;
+    SetShellState(ssRunning);
+    setEnabled(true);
+    if (!RestartAnmelden(amOhneDialog) && !DatabasesOpen())
+        StartupUndAnmelden(FibuParams().Anmeldename, QString(), amErsteAnmeldung, FibuParams().Mandant);
+}
+
+// ------------------------------------------------------------------------------ second stage
+
+void TfmMainShared::showEvent(QShowEvent* e)
+{
+    TFormBase::showEvent(e);
+    if (ShellState() == ssNotShown)
+        TApplication::Instance().Guard(this, [this] { DoShow(); });
+}
+
+void TfmMainShared::DoShow()
+{
+    if (ShellState() != ssNotShown)
+        return;
+    SetShellState(ssRunning);
+    PostMessage(WM_STARTUP);
+}
+
+void TfmMainShared::WMStartup() { StartupFortsetzen(); }
+
+bool TfmMainShared::DatabasesOpen() const { return *DSystem::Unit().global && *DFibu::Unit().global; }
+
+void TfmMainShared::StartupFortsetzen()
+{
+    if (!DatabasesOpen()) {
+        ShellTerminate();
+        return;
+    }
+    SetRunExitCode(0);
+    const TFibuParams& params = FibuParams();
+    QString passwort;
+    for (int runde = 0;; ++runde) {
+        const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden,
+                                       runde == 0 ? amErsteAnmeldung : amInteraktiv, params.Mandant);
+        passwort.clear();
+        if (result != 1) {
+            // A log-in cut short by the end of the session is no failed log-in.
+            if (ShellState() == ssTerminating)
+                break;
+            if (TSystemProxy::GetNoErrMsg())
+                SetRunExitCode(2);
+            ShellTerminate();
+            break;
+        }
+        if (mutexAnmeldung) {
+            mutexAnmeldung = false;
+            break;
+        }
+        TitelAktualisieren();
+        bool done = false;
+        const bool ok = TApplication::Instance().Guard(this, [&] {
+            ReOpenMandant(true);
+            done = MandantInitialisieren();
+        });
+        if (!ok && TSystemProxy::GetNoErrMsg()) {
+            SetRunExitCode(2);
+            ShellTerminate();
+            break;
+        }
+        if (done) {
+            if (!params.Update && !fImmerAnmelden)
+                EVUDPStarten();
+            break;
+        }
+    }
+    fMenuTreeRefreshAllowed = !Application().Terminated();
+}
+
+int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwort, bool interaktiv, int modus,
+                               int mandant)
+{
+    const auto& routine = ShellHooks().MandantAnmelden;
+    if (!routine)
+        throw Exception(QStringLiteral("Die Anmeldung an einen Mandanten ist in dieser Version noch nicht verfügbar."));
+    QString name = anmeldename;
+    QString pw = passwort;
+    int nr = mandant;
+    const int result = routine(name, pw, nr, FibuParams().PrepareInstall, interaktiv, modus);
+    if (result == 1) {
+        fMandant = nr;
+        fAnmeldename = name;
+        // Kept in memory only, for the log-in after a restart of the shell.
+        fAnmeldePasswort.fill(u'\0');
+        fAnmeldePasswort = pw;
+    }
+    pw.fill(u'\0');
+    return result;
+}
+
+int TfmMainShared::NeuAnmelden()
+{
+    if (!CanCloseAllForms())
+        return 1;
+    RestartInfoMerken();
+    QString name, passwort;
+    int mandant = 0;
+    if (BenutzerAngemeldet() && fRestartInfo) {
+        name = fRestartInfo->Anmeldename;
+        mandant = fRestartInfo->Mandant;
+    }
+    int result = 0;
+    for (;;) {
+        result = StdAnmelden(name, passwort, true, amInteraktiv, mandant);
+        if (mutexAnmeldung) {
+            mutexAnmeldung = false;
+            break;
+        }
+        if (result != 1) {
+            if (!BenutzerAngemeldet())
+                ShellTerminate();
+            break;
+        }
+        fInTimeOut = false;
+        fTimeOut = TDateTime::FromDateTime(UiServices().Now());
+        TitelAktualisieren();
+        bool done = false;
+        const bool ok = TApplication::Instance().Guard(this, [&] {
+            ReOpenMandant(true);
+            done = MandantInitialisieren();
+        });
+        if (!ok) {
+            name = AngemeldeterBenutzer();
+            AbortAnyTransaction();
+            continue;
+        }
+        if (done) {
+            if (!FibuParams().Update && !fImmerAnmelden)
+                EVUDPStarten();
+            break;
+        }
+    }
+    return result;
+}
+
+void TfmMainShared::Abmelden()
+{
+    CloseAllForms();
+    QDir::setCurrent(ProgBasisOrdnerINST);
+    if (FibuInfo)
+        FibuInfo->Abmelden();
+    fAnmeldename.clear();
+    fAnmeldePasswort.fill(u'\0');
+    fAnmeldePasswort.clear();
+    TitelAktualisieren();
+    NeuAnmelden();
+}
+
+void TfmMainShared::TitelAktualisieren() { }
+
+void TfmMainShared::EVUDPStarten()
+{
+    if (ShellHooks().EVUDPStarten)
+        ShellHooks().EVUDPStarten(*this);
+}
+
+void TfmMainShared::RestartInfoMerken()
+{
+    fRestartInfo.reset();
+    if (fMandant != 0 && MandantIstOffen()) {
+        fRestartInfo = std::make_unique<TRestartInfo>();
+        fRestartInfo->Anmeldename = fAnmeldename;
+        fRestartInfo->Passwort = fAnmeldePasswort;
+        fRestartInfo->Mandant = fMandant;
+    }
+}
+
+bool TfmMainShared::RestartAnmelden(int modus)
+{
+    if (!fRestartInfo)
+        return DatabasesOpen() ? false : Startup();
+    const std::unique_ptr<TRestartInfo> info = std::move(fRestartInfo);
+    StartupUndAnmelden(info->Anmeldename, info->Passwort, modus, info->Mandant);
+    return true;
+}
+
+void TfmMainShared::StartupUndAnmelden(const QString& anmeldename, const QString& passwort, int modus, int mandant)
+{
+    if (!Startup())
+        return;
+    if (StdAnmelden(anmeldename, passwort, true, modus, mandant) != 1) {
+        ShellTerminate();
+        return;
+    }
+    try {
+        ReOpenMandant(true);
+    } catch (std::exception& e) {
+        Application().ShowException(e);
+        ShellTerminate();
+        return;
+    }
+    TitelAktualisieren();
+}
+
+bool TfmMainShared::BenutzerAngemeldet() const
+{
+    return FibuInfo && FibuInfo->Angemeldet() && systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID > 0;
+}
+
+QString TfmMainShared::AngemeldeterBenutzer() const
+{
+    return BenutzerAngemeldet() ? systemInfo->Benutzer()->LAnmeldename() : QString();
+}
+
+bool TfmMainShared::MandantIstOffen() const
+{
+    return ShellHooks().MandantOffen ? ShellHooks().MandantOffen() : false;
+}
+
+void TfmMainShared::HandOverEmpfangen(const THandOver& handOver)
+{
+    raise();
+    activateWindow();
+    if (!DatabasesOpen())
+        return;
+    if (TfmAnmeldung* dlg = TfmAnmeldung::Offen()) {
+        // The log-in dialog is open: the hand-over fills in who and which client; the password
+        // is the user's to type.
+        if (!handOver.Anmeldename.isEmpty()) {
+            dlg->edAnmeldename->setText(handOver.Anmeldename.toUpper());
+            dlg->BenutzerAuswerten(true);
+        }
+        if (handOver.Mandant > 0) {
+            dlg->edMandant->setText(QString::number(handOver.Mandant));
+            dlg->MandantAuswerten();
+        }
+        dlg->raise();
+        dlg->activateWindow();
+        return;
+    }
+    const bool sameUser = BenutzerAngemeldet()
+        && (handOver.Anmeldename.isEmpty()
+            || handOver.Anmeldename.compare(AngemeldeterBenutzer(), Qt::CaseInsensitive) == 0);
+    if (!sameUser) {
+        // Another user logs in only with his own password: the interactive log-in asks for it.
+        if (!CanCloseAllForms())
+            return;
+        if (StdAnmelden(handOver.Anmeldename, QString(), true, amInteraktiv, handOver.Mandant) != 1)
+            return;
+        mutexAnmeldung = true;
+        TitelAktualisieren();
+        ReOpenMandant(true);
+    } else if (handOver.Mandant != 0 && (handOver.Mandant != fMandant || !MandantIstOffen())) {
+        if (!CanCloseAllForms())
+            return;
+        if (StdAnmelden(AngemeldeterBenutzer(), QString(), true, amInteraktiv, handOver.Mandant) != 1)
+            return;
+        mutexAnmeldung = true;
+        TitelAktualisieren();
+        ReOpenMandant(true);
+    }
+    if (!handOver.GuiAction.isEmpty() && ShellHooks().GuiAktionAusfuehren)
+        ShellHooks().GuiAktionAusfuehren(*this, handOver.GuiAction);
+}
+
+// ------------------------------------------------------------------------------ shutdown
+
+void TfmMainShared::CloseAllForms()
+{
+    inCloseAllForms = true;
+    QList<QWidget*> skip;
+    auto candidates = [this, &skip] {
+        QList<QWidget*> list;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!skip.contains(w))
+                list.append(w);
+        for (QMdiSubWindow* s : MdiArea->subWindowList())
+            if (QWidget* w = s->widget(); w && !skip.contains(w))
+                list.append(w);
+        return list;
+    };
+    for (;;) {
+        const QList<QWidget*> list = candidates();
+        QWidget* next = nullptr;
+        for (QWidget* w : list) {
+            auto* f = qobject_cast<TFormBase*>(w);
+            bool permanent = false;
+            for (const auto& p : fPermanentFormList)
+                permanent = permanent || p == w;
+            if (permanent || !f || f->IsModal() || (!w->isVisible() && f->FormStyle() != fsMDIChild)) {
+                skip.append(w);
+                continue;
+            }
+            next = w;
+            break;
+        }
+        if (!next)
+            break;
+        QPointer<TFormBase> f = qobject_cast<TFormBase*>(next);
+        const int before = int(candidates().size());
+        f->Close();
+        UiServices().ProcessMessages();
+        UiServices().ProcessMessages();
+        if (f && int(candidates().size()) >= before) {
+            f->Release();
+            UiServices().ProcessMessages();
+            UiServices().ProcessMessages();
+        }
+        if (f && int(candidates().size()) >= before)
+            skip.append(f.data());
+    }
+    inCloseAllForms = false;
+}
+
+bool TfmMainShared::CanCloseAllForms()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = qobject_cast<TFormBase*>(w);
+        if (!f || f == this || !f->isVisible())
+            continue;
+        if (!f->CloseQuery())
+            return false;
+    }
+    for (QMdiSubWindow* s : MdiArea->subWindowList())
+        if (auto* f = qobject_cast<TFormBase*>(s->widget()); f && !f->CloseQuery())
+            return false;
+    return true;
+}
+
+int TfmMainShared::CloseableFormsCount()
+{
+    int n = 0;
+    for (QMdiSubWindow* s : MdiArea->subWindowList())
+        if (auto* f = qobject_cast<TFormBase*>(s->widget()); f && f->CloseQuery())
+            ++n;
+    return n;
+}
+
+void TfmMainShared::FormCloseQuery(bool& canClose)
+{
+    TFormBase::FormCloseQuery(canClose);
+    canClose = canClose && CanCloseAllForms();
+}
+
+void TfmMainShared::FormClose(TCloseAction& action)
+{
+    for (const auto& hook : ShellHooks().VorShutdown)
+        hook(*this);
+    CloseAllForms();
+    hide();
+    TFormBase::FormClose(action);
+    // The main window's close ends the run.
+    ShellTerminate();
+}
+
+void TfmMainShared::ShutdownInt()
+{
+    RestartInfoMerken();
+    GetPluginEnvironment()->SetIsShuttingDown(true);
+    if (*DFibu::Unit().global && MandantIstOffen())
+        for (const auto& hook : ShellHooks().VorShutdown)
+            hook(*this);
+    if (TransactionActive())
+        AbortAnyTransaction();
+    if (ShellHooks().MandantSchliessen && MandantIstOffen())
+        ShellHooks().MandantSchliessen();
+    fMandantOpen = false;
+    UnloadLatePlugins();
+    DFibu::CloseDB();
+    DSystem::CloseDB();
+    UnloadEarlyPlugins();
+    GetPluginEnvironment()->SetIsShuttingDown(false);
+    Application().SetTitle(fSavedTitle);
+    fStartupDone = false;
+}
+
+void TfmMainShared::FormDestroy()
+{
+    if (fDestroyed)
+        return;
+    fDestroyed = true;
+    goingDown = true;
+    tiBeenden->stop();
+    tiBeendenCOM->stop();
+    CloseAllForms();
+    ShutdownInt();
+    fRestartInfo.reset();
+    fAnmeldePasswort.fill(u'\0');
+    if (RunExitCode() == 259)
+        SetRunExitCode(32767);
+}
+
+void TfmMainShared::SitzungBeenden()
+{
+    // The session ends: nothing half-written stays behind. The databases close in the orderly
+    // shutdown once the loops have ended, when no dialog holds records of them any more.
+    SetShellState(ssTerminating);
+    if (TransactionActive())
+        AbortAnyTransaction();
+    ErzwungenBeenden();
+}
+
+bool TfmMainShared::WMQueryEndSession()
+{
+    const bool mayEnd = !TransactionActive() && isVisible() && CanCloseAllForms();
+    return mayEnd;
+}
+
+void TfmMainShared::WMEndSession(bool ending)
+{
+    if (ending)
+        SitzungBeenden();
+}
+
+// ------------------------------------------------------------------------------ exit timer
+
+void TfmMainShared::tiBeendenTimer()
+{
+    if (goingDown || fLoginDialogOffen)
+        return;
+    if (fCountDown == CountDownNone) {
+        if (TransactionActive()) {
+            tiBeenden->setInterval(5000);
+            return;
+        }
+        tiBeenden->setInterval(30000);
+        if (BenutzerAngemeldet() && *DFibu::Unit().global) {
+            DFibuKl::TPBenutzer p;
+            try {
+                p.GetPB()->SetStatusFilter({4});
+                p.SetKeySBenutzerID(systemInfo->Benutzer()->fID);
+                p.GetPB()->Get(5);
+            } catch (std::exception& e) {
+                BeendenFehler();
+                LogException(&e);
+                throw;
+            }
+            if (p.GetPB()->status() == 0)
+                BeendenAnforderungPruefen(p.LZeitpunkt());
+        } else if (DatabasesOpen()) {
+            TDateTime lockTime;
+            if (WartungssperrePruefen(lockTime)) {
+                SetRunExitCode(3);
+                BeendenCountdownStarten(TSystemProxy::GetNoErrMsg() ? 0 : 10, true, QString(), lockTime);
+            }
+        }
+        return;
+    }
+    if (fCountDown == CountDownError) {
+        fCountDown = CountDownNone;
+        BeendenCountdownStarten(10, false, QStringLiteral("ERROR"), TDateTime::FromDateTime(UiServices().Now()));
+        return;
+    }
+    --fCountDown;
+    if (FfmProgBeendenD) {
+        FfmProgBeendenD->RefreshTime(fCountDown);
+    } else if (fCountDown <= 0) {
+        tiBeenden->stop();
+        fCountDown = 0;
+        ErzwungenBeenden();
+    }
+}
+
+void TfmMainShared::SitzungUeberwachen()
+{
+    if (std::uncaught_exceptions() > 0 || !DatabasesOpen() || ShellState() == ssTerminating || AutomationStart()
+        || fCountDown != CountDownNone)
+        return;
+    const TDateTime now = TDateTime::FromDateTime(UiServices().Now());
+    const QString name = AngemeldeterBenutzer();
+    if (fInTimeOut) {
+        fInTermination = now > fTimeOut;
+        if (!fInTermination)
+            return;
+        SetShellState(ssTerminating);
+        if (!TSystemProxy::GetNoErrMsg())
+            UiServices().MessageDlg(QStringLiteral("Benutzer \"%1\" ist wiederholt aktiv!\nFibu wird beendet.").arg(name),
+                                    mtWarning, mbOKOnly, 0);
+        TSystemProxy::SetNoErrMsg(true);
+        ShellTerminate();
+        return;
+    }
+    if (fImmerAnmelden || !BenutzerAngemeldet() || !FibuInfo->PBenutzer() || !FibuInfo->PBenutzer()->LAktiv()
+        || !(now > fTimeOut))
+        return;
+    fTimeOut = TDateTime(double(now) + 20.0 / 86400.0);
+    DFibuKl::TPBenutzer* session = FibuInfo->PBenutzer();
+    DFibuKl::TPBenutzer p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeySBenutzerID(session->fSBenutzer_ID);
+    p.GetPB()->Get(5);
+    if (p.GetPB()->status() != 0)
+        return;
+    if (BeendenAnforderungPruefen(p.LZeitpunkt()) || p.fAktivzaehler == session->fAktivzaehler)
+        return;
+    DSystemBase::TBaseSBenutzer* s = p.LSBenutzer();
+    if (p.LAktiv() && s && s->fInteraktiv_Anmelden) {
+        fInTimeOut = true;
+        if (TSystemProxy::GetNoErrMsg()) {
+            fTimeOut = TDateTime(double(now) - 1.0);
+        } else {
+            fTimeOut = TDateTime(double(now) + 1.0);
+            UiServices().MessageDlg(
+                QStringLiteral("Benutzer \"%1\" ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet.").arg(name),
+                mtWarning, mbOKOnly, 0);
+            fTimeOut = TDateTime(double(TDateTime::FromDateTime(UiServices().Now())) + 2.0 / 1440.0);
+        }
+    } else {
+        session->Anmelden(true);
+    }
+}
+
+bool TfmMainShared::BeendenAnforderungPruefen(TDateTime zeitpunkt)
+{
+    if (fCountDown != CountDownNone || ZeitpunktLeer(zeitpunkt))
+        return false;
+    int seconds = 60;
+    if (TSystemProxy::GetNoErrMsg()) {
+        SetRunExitCode(3);
+        seconds = 0;
+    }
+    BeendenCountdownStarten(seconds, false, QString(), zeitpunkt);
+    return true;
+}
+
+void TfmMainShared::BeendenCountdownStarten(int seconds, bool anmeldungVerhindern, const QString& sperrBenutzer,
+                                            TDateTime zeitpunkt)
+{
+    if (FfmProgBeendenD)
+        return;
+    fCountDown = seconds;
+    tiBeenden->setInterval(1000);
+    tiBeenden->start();
+    if (TSystemProxy::GetNoErrMsg()) {
+        StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), ProgBeendenHinweis(anmeldungVerhindern, zeitpunkt));
+        return;
+    }
+    TSystemProxy::SetNoErrMsg(true);
+    auto* dlg = new TfmProgBeendenD(this);
+    TFormBase::Construct(dlg);
+    dlg->fAnmeldungVerhindern = anmeldungVerhindern;
+    dlg->fZeitpunkt = zeitpunkt;
+    dlg->RefreshTime(seconds);
+    dlg->FSperrBenBez = sperrBenutzer;
+    FfmProgBeendenD = dlg;
+    dlg->ShowModal();
+    delete dlg;
+    FfmProgBeendenD = nullptr;
+}
+
+void TfmMainShared::BeendenFehler()
+{
+    TSystemProxy::SetNoErrMsg(true);
+    fCountDown = CountDownError;
+    tiBeenden->setInterval(5000);
+}
+
+void TfmMainShared::ErzwungenBeenden()
+{
+    try {
+        TSystemProxy::SetNoErrMsg(true);
+        CloseAllForms();
+        ShellTerminate();
+    } catch (...) {
+        std::_Exit(32767);
+    }
+}

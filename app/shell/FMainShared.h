@@ -1,0 +1,270 @@
+#pragma once
+// The shell of the main window: the MDI frame with its places for the menu tree, the tool and
+// favourites bars, the fiscal-year bar and the status bar; the start-up of the process (paths,
+// plug-in phases, system and program-global databases, maintenance lock), the second start stage
+// with the log-in loop, the private window messages, the exit timer and the orderly shutdown.
+// Components built elsewhere (menu tree, status bar, profiles, favourites, log-in dialog, shell
+// commands) attach themselves through TShellHooks instead of being named here.
+
+#include "app/shell/FProgBeendenD.h"
+#include "base/forms/FBase.h"
+#include "base/utils/Rtl.h"
+#include "plugins/env/PluginIntf.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSplitter;
+class QMdiArea;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QLabel;
+class QVBoxLayout;
+class TfmMainShared;
+class TfmProgBeendenD;
+class TPelkitServices;
+
+// Private window messages keep their numbers as event types.
+enum TShellMessage : int {
+    WM_SETUPSIGNAL = 0x8DEB,
+    WM_STARTUP = 0x8DEC,
+    WM_SUSPEND = 0x8DED,
+    WM_RESUME = 0x8DEE,
+    WM_TAPIANRUF = 0x8EEE,
+    WM_MDICHILDCHANGED = 0x8EEF,
+    WM_SYSBUTTONSCHANGED = 0x8EF0,
+    WM_CLOSEMAIN = 0x92C9,
+};
+
+// A private message sent and answered: result is what the waiting sender receives.
+class TShellMessageEvent : public TPrivateMessage {
+public:
+    using TPrivateMessage::TPrivateMessage;
+    qintptr Result = 0;
+};
+
+// Power events (the event codes of the power broadcast) and the deny answer.
+enum TPowerEvent : int {
+    PBT_APMQUERYSUSPEND = 0, PBT_APMQUERYSTANDBY = 1, PBT_APMQUERYSUSPENDFAILED = 2,
+    PBT_APMQUERYSTANDBYFAILED = 3, PBT_APMSUSPEND = 4, PBT_APMSTANDBY = 5, PBT_APMRESUMECRITICAL = 6,
+    PBT_APMRESUMESUSPEND = 7, PBT_APMRESUMESTANDBY = 8, PBT_APMRESUMEAUTOMATIC = 18,
+};
+constexpr qintptr BROADCAST_QUERY_DENY = 0x424D5144;
+
+// Shell state of the process.
+enum TShellState : uint8_t { ssNotShown = 0, ssRunning = 1, ssSuspended = 2, ssTerminating = 3 };
+TShellState ShellState();
+void SetShellState(TShellState state);
+
+// Exit code of the run: every part that decides how the run ends stores it here.
+int RunExitCode();
+void SetRunExitCode(int code);
+
+// Set by the start sequence when an automation client started the program; switches the
+// no-error-message mode on with it.
+bool AutomationStart();
+void SetAutomationStart(bool value);
+
+// Ends the message loop at its next turn (the application's terminate).
+void ShellTerminate();
+
+// Log-in modes of the log-in routine.
+enum TAnmeldeModus : int { amInteraktiv = 1, amErsteAnmeldung = 2, amOhneDialog = 3 };
+
+// What a second start hands to the running instance.
+struct THandOver {
+    int Mandant = 0;
+    QString Anmeldename;
+    QString GuiAction;
+    // "Mandant=%d,Anmeldename=%s,"GuiAction=%s"" and back; a text that does not parse gives false.
+    QString ToMessage() const;
+    static bool FromMessage(const QString& text, THandOver& out);
+};
+
+// The places where the components of the shell built by other units attach. Every hook is
+// optional; an unset hook leaves its place empty (and a log-in without routine fails).
+struct TShellHooks {
+    // After the frame is built (menu tree, status bar panels, favourites bar, selector).
+    std::vector<std::function<void(TfmMainShared&)>> Created;
+    // After a client was opened (menu tree refresh, profile, favourites, status panels).
+    std::vector<std::function<void(TfmMainShared&)>> MandantGeoeffnet;
+    // Before the databases close in the orderly shutdown (profile save and the like).
+    std::vector<std::function<void(TfmMainShared&)>> VorShutdown;
+    // The data model's log-in routine: (login name, password, client number, prepare-install,
+    // interactive, mode) -> 1 when logged in. It owns the log-in dialog.
+    std::function<int(QString& anmeldename, QString& passwort, int& mandant, bool prepareInstall,
+                      bool interaktiv, int modus)> MandantAnmelden;
+    // Opens the client database in a folder and closes it (the client database unit).
+    std::function<void(const QString& folder)> MandantOeffnen;
+    std::function<void()> MandantSchliessen;
+    // Whether a client database is open.
+    std::function<bool()> MandantOffen;
+    // The local command listener; started once the first client is open.
+    std::function<void(TfmMainShared&)> EVUDPStarten;
+    // Idle and exception handlers of the application (return true when the event was handled).
+    std::function<void(TfmMainShared&, bool& done)> AppIdle;
+    std::function<bool(TfmMainShared&, std::exception&)> AppException;
+    // Runs a GUI action that a second start handed over, after its log-in succeeded.
+    std::function<void(TfmMainShared&, const QString& guiAction)> GuiAktionAusfuehren;
+};
+TShellHooks& ShellHooks();
+
+// The user, password and client kept for a log-in after a restart of the shell.
+struct TRestartInfo {
+    QString Anmeldename;
+    QString Passwort;
+    int Mandant = 0;
+    ~TRestartInfo();
+};
+
+class TfmMainShared : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmMainShared(QWidget* owner = nullptr);
+    ~TfmMainShared() override;
+
+    void Create() override;
+
+    // --- places for the components built by other units
+    QMenuBar* mmMain = nullptr;
+    QMdiArea* MdiArea = nullptr;
+    QWidget* pnMenuTree = nullptr;          // left panel that holds the menu tree (vertical layout)
+    QSplitter* spMenuTree = nullptr;        // sizes pnMenuTree against the MDI area
+    QToolBar* atbMain = nullptr;            // standard commands
+    QToolBar* atbFavoriten = nullptr;       // favourites bar
+    QToolBar* tbAktBuchungsjahr = nullptr;  // slot of the fiscal-year selector, shown with a client
+    QStatusBar* stInfo = nullptr;           // status bar; its panels belong to the status unit
+    QLabel* lbFernoxGesperrt = nullptr;
+    QTimer* tiBeenden = nullptr;
+    QTimer* tiBeendenCOM = nullptr;
+    QVBoxLayout* MenuTreeLayout() const;
+
+    // --- start-up (shell creation runs Startup; the first showing posts WM_STARTUP)
+    virtual bool Startup();
+    virtual void StartupFortsetzen();
+    virtual bool UpdateStatusPruefen() { return false; }
+    virtual void DatenbankOrdnerPruefen(QString& system, QString& fibu);
+    static QString ShellIniName();
+    static QString WindowsBenutzername();
+    // Whether a code given on the command line lets the start pass the maintenance lock.
+    static bool SperrcodeGilt(const QString& sperrcode);
+    bool DatabasesOpen() const;
+    QString SystemOrdner() const { return fSystemOrdner; }
+    QString FibuOrdner() const { return fFibuOrdner; }
+    QString VorbildOrdner() const { return fVorbildOrdner; }
+    void LoadEarlyPlugins();
+    void LoadLatePlugins();
+    void UnloadLatePlugins();
+    void UnloadEarlyPlugins();
+    // True when the program-wide maintenance lock is in force; lockTime gets its time point.
+    bool WartungssperrePruefen(TDateTime& lockTime);
+
+    // --- log-in and client
+    virtual int StdAnmelden(const QString& anmeldename, const QString& passwort, bool interaktiv, int modus,
+                            int mandant);
+    virtual int NeuAnmelden();
+    virtual void Abmelden();
+    virtual void ReOpenMandant(bool withLog) = 0;
+    virtual bool MandantInitialisieren() { return true; }
+    virtual void TitelAktualisieren();
+    virtual void EVUDPStarten();
+    void RestartInfoMerken();
+    bool RestartAnmelden(int modus);
+    void StartupUndAnmelden(const QString& anmeldename, const QString& passwort, int modus, int mandant);
+    bool BenutzerAngemeldet() const;
+    QString AngemeldeterBenutzer() const;
+    bool MandantIstOffen() const;
+    // The client the last log-in chose (0: none).
+    int Mandant() const { return fMandant; }
+    void SetMandant(int mandant) { fMandant = mandant; }
+    // Unattended run: no dialogs, the log-in never asks.
+    bool ImmerAnmelden() const { return fImmerAnmelden; }
+    // The hand-over of a second start: opens its client and runs its action; a user other than
+    // the logged-in one must log in with his own password first.
+    void HandOverEmpfangen(const THandOver& handOver);
+    bool mutexAnmeldung = false;
+
+    // --- shutdown and forced exit
+    virtual void ShutdownInt();
+    virtual void CloseAllForms();
+    virtual bool CanCloseAllForms();
+    int CloseableFormsCount();
+    void BeendenCountdownStarten(int seconds, bool anmeldungVerhindern, const QString& sperrBenutzer,
+                                 TDateTime zeitpunkt);
+    bool BeendenAnforderungPruefen(TDateTime zeitpunkt);
+    void BeendenFehler();
+    void ErzwungenBeenden();
+    void tiBeendenTimer();
+    void tiBeendenCOMTimer() { }
+    // Session supervision, run by the idle handler: ends this session when the same user works
+    // at another place, and re-registers a session whose registration another run replaced.
+    void SitzungUeberwachen();
+    int CountDown() const { return fCountDown; }
+    TfmProgBeendenD* ProgBeendenDialog() const { return FfmProgBeendenD; }
+    // Windows session end as routed messages; answers whether the session may end.
+    bool WMQueryEndSession();
+    void WMEndSession(bool ending);
+    // The orderly end of the process from outside (SIGTERM, the desktop session's end): open
+    // transactions are aborted, the forms closed and the databases closed before the loop ends.
+    void SitzungBeenden();
+
+    // --- private messages
+    void PostMessage(int msg, qintptr wParam = 0, qintptr lParam = 0);
+    // Delivers at once and answers the handler's result; an unhandled message answers 0.
+    qintptr SendMessage(int msg, qintptr wParam = 0, qintptr lParam = 0);
+    // The power broadcast of the platform; handled tells whether the shell answered it.
+    qintptr WMPowerBroadcast(qintptr event, bool& handled);
+    virtual int AktualisierenBefehl() { return 0; }
+    void Suspendieren();
+    void Fortsetzen();
+
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(TCloseAction& action) override;
+
+    static constexpr int CountDownNone = INT32_MIN;
+    static constexpr int CountDownError = INT32_MAX;
+
+protected:
+    bool PrivateMessage(TPrivateMessage* msg) override;
+    void showEvent(QShowEvent* e) override;
+    virtual void DoShow();
+    virtual void WMStartup();
+    virtual void WMSuspend();
+    virtual void WMResume();
+    virtual qintptr WMSetupSignal(qintptr wParam, qintptr lParam, bool& handled);
+    virtual void FormDestroy();
+
+    QString fSavedTitle;
+    std::unique_ptr<TRestartInfo> fRestartInfo;
+    int fCountDown = CountDownNone;
+    QPointer<TfmProgBeendenD> FfmProgBeendenD;
+    bool goingDown = false;
+    bool inCloseAllForms = false;
+    bool fMandantOpen = false;
+    bool fInTermination = false;
+    bool fInTimeOut = false;
+    TDateTime fTimeOut;
+    QList<QPointer<QWidget>> fPermanentFormList;
+    int fMandant = 0;
+    QString fAnmeldename;
+    QString fAnmeldePasswort;
+    bool fImmerAnmelden = false;
+    bool fLoginVerhindert = false;
+    bool fLoginDialogOffen = false;
+    bool fStartupDone = false;
+    bool fMenuTreeRefreshAllowed = false;
+    QString fSystemOrdner;
+    QString fFibuOrdner;
+    QString fVorbildOrdner;
+
+private:
+    TIntf<TPelkitServices> fPelkitServices;
+    bool fDestroyed = false;
+};

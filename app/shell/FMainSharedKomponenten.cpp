@@ -1,0 +1,155 @@
+#include "app/shell/FMainSharedKomponenten.h"
+
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedIdle.h"
+#include "app/shell/FMainSharedStatus.h"
+#include "app/shell/FMainSharedTree.h"
+#include "app/shell/ProgProfiles.h"
+#include "app/shell/SharedProfiles.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/utils/LogUtils.h"
+#include "base/utils/Rtl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+std::function<QString()>& KomponentenEigenverwaltung()
+{
+    static std::function<QString()> fn;
+    return fn;
+}
+
+void KomponentenStatusTexte(TfmMainShared& shell)
+{
+    TMainStatusBar* bar = FMainSharedKomponenten::Statusleiste(shell);
+    if (!bar)
+        return;
+    const QString login = FibuInfo && FibuInfo->Angemeldet() && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString();
+    const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
+    bar->SetPanelText(0, QStringLiteral("Bravell Finanzbuchhaltung"));
+    bar->SetPanelText(3, FMainSharedStatus::MandantPanelText(m ? m->fCode : 0, m ? m->LMatchcode() : QString()));
+    bar->SetPanelText(4, FMainSharedStatus::BenutzerPanelText(login));
+    bar->ZeitAnzeigen(UiServices().Now());
+}
+
+} // namespace
+
+namespace FMainSharedKomponenten {
+
+TMenuebaum* Menuebaum(const TfmMainShared& shell)
+{
+    return shell.findChild<TMenuebaum*>(QStringLiteral("pnMenuTree"));
+}
+
+TMainStatusBar* Statusleiste(const TfmMainShared& shell)
+{
+    return shell.findChild<TMainStatusBar*>(QStringLiteral("stInfoPanels"));
+}
+
+TEVUDPListener* Listener(const TfmMainShared& shell)
+{
+    return shell.findChild<TEVUDPListener*>(QStringLiteral("idEVUDP"));
+}
+
+void SetEigenverwaltung(std::function<QString()> wert)
+{
+    KomponentenEigenverwaltung() = std::move(wert);
+}
+
+bool FehlerBehandeln(std::exception& e)
+{
+    const bool noErrMsg = TSystemProxy::GetNoErrMsg();
+    QString text = QString::fromUtf8(e.what());
+    if (auto* ex = dynamic_cast<Exception*>(&e))
+        text = ex->Message();
+    if (noErrMsg)
+        StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), text);
+    if (FMainSharedIdle::FehlerWeiterreichen(e, noErrMsg))
+        return false;
+    AbortAnyTransaction();
+    TFormBase::VtlMessageDlg(text, mtError, mbOK, 0);
+    return true;
+}
+
+void ProfilLaden(TfmMainShared& shell)
+{
+    if (FibuInfo && FibuInfo->SBenutzer())
+        CurrentUserID = FibuInfo->SBenutzer()->fID;
+    ProgProfiles::FavoritenLaden();
+    SharedProfiles::ShortCutsLaden();
+    if (TMenuebaum* tree = Menuebaum(shell)) {
+        tree->ApplyMenuShortCuts();
+        if (!UiServices().ShiftPressed()) {
+            tree->ApplyFavoriten();
+            tree->AutostartFormulareOeffnen();
+        } else {
+            tree->MenuebaumAktualisieren();
+        }
+    }
+    KomponentenStatusTexte(shell);
+}
+
+void ProfilSpeichern(TfmMainShared&)
+{
+    if (!SharedProfileScopeOpen(psApp))
+        return;
+    BeginTransaction();
+    try {
+        ProgProfiles::FavoritenSpeichern();
+        SharedProfiles::ShortCutsSpeichern();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+void Installieren()
+{
+    SharedProfiles::RegisterProfileClass();
+    DFibuKl::TFibuInfoHooks& info = DFibuKl::FibuInfoHooks();
+    if (!info.Bestaetigen)
+        info.Bestaetigen = [](const QString& text) {
+            return TFormBase::VtlMessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+        };
+    TShellHooks& hooks = ShellHooks();
+    hooks.MandantAnmelden = [](QString& name, QString& pw, int& mandant, bool, bool interaktiv, int modus) {
+        return FAnmeldung::MandantAnmelden(name, pw, mandant, false, interaktiv, modus);
+    };
+    hooks.Created.push_back([](TfmMainShared& shell) {
+        auto* tree = new TMenuebaum(shell.mmMain, shell.atbFavoriten, shell.pnMenuTree);
+        if (QVBoxLayout* l = shell.MenuTreeLayout())
+            l->addWidget(tree);
+        if (shell.stInfo) {
+            auto* bar = new TMainStatusBar(shell.stInfo);
+            bar->setObjectName(QStringLiteral("stInfoPanels"));
+            shell.stInfo->addWidget(bar, 1);
+        }
+        auto* listener = new TEVUDPListener(&shell);
+        listener->setObjectName(QStringLiteral("idEVUDP"));
+    });
+    hooks.MandantGeoeffnet.push_back([](TfmMainShared& shell) { ProfilLaden(shell); });
+    hooks.VorShutdown.push_back([](TfmMainShared& shell) { ProfilSpeichern(shell); });
+    hooks.EVUDPStarten = [](TfmMainShared& shell) {
+        TEVUDPListener* l = Listener(shell);
+        if (!l || !KomponentenEigenverwaltung())
+            return;
+        FMainSharedIdle::EVUDPStarten(*l, KomponentenEigenverwaltung()(), TfmMainShared::WindowsBenutzername());
+    };
+    hooks.AppIdle = [](TfmMainShared& shell, bool& done) {
+        done = true;
+        if (TMainStatusBar* bar = Statusleiste(shell))
+            bar->ZeitAnzeigen(UiServices().Now());
+    };
+    hooks.AppException = [](TfmMainShared&, std::exception& e) { return FehlerBehandeln(e); };
+}
+
+} // namespace FMainSharedKomponenten

@@ -1,0 +1,471 @@
+#include "app/shell/FMainSharedTree.h"
+
+#include "app/shell/ProgUtilsUI.h"
+#include "app/shell/SharedProfiles.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
+#include "base/forms/UiServices.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+constexpr int kMenuebaumAktion = Qt::UserRole;
+constexpr int kMenuebaumFavorit = Qt::UserRole + 1;
+const QString kMenuebaumStern = QStringLiteral("☆");
+const QString kMenuebaumSternRot = QStringLiteral("★");
+
+QString MenuebaumOhneKuerzel(QString text)
+{
+    text.remove(u'&');
+    return text.trimmed();
+}
+
+// Expands node when it or a descendant contains text; the result tells whether it matched.
+bool MenuebaumFilterKnoten(QTreeWidgetItem* node, const QString& text, bool immer)
+{
+    bool match = immer || node->text(0).contains(text, Qt::CaseInsensitive);
+    bool below = false;
+    for (int i = 0; i < node->childCount(); ++i)
+        below = MenuebaumFilterKnoten(node->child(i), text, false) || below;
+    node->setExpanded(below || (immer && match));
+    return match || below;
+}
+
+QAction* MenuebaumSuchen(const QList<QAction*>& actions, const QString& name)
+{
+    for (QAction* a : actions) {
+        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return a;
+        if (a->menu())
+            if (QAction* found = MenuebaumSuchen(a->menu()->actions(), name))
+                return found;
+    }
+    return nullptr;
+}
+
+// The entry and every menu above it are enabled and visible.
+bool MenuebaumErreichbar(QAction* entry)
+{
+    if (!entry->isEnabled() || !entry->isVisible())
+        return false;
+    for (QObject* p = entry->parent(); p; p = p->parent())
+        if (auto* m = qobject_cast<QMenu*>(p))
+            if (m->menuAction() && (!m->menuAction()->isEnabled() || !m->menuAction()->isVisible()))
+                return false;
+    return true;
+}
+
+} // namespace
+
+namespace FMainSharedTree {
+
+const QStringList& KategorieListe()
+{
+    static const QStringList list {
+        "Buchungsjahr", "Buchen", "Fakturierung", "Stammdaten", "Auswertungen", "Steuern",
+        "Kostenrechnung", "BWA", "AFA", "Listen", "Export", "Import", "Drucken", "Fenster",
+        "Hilfe", "Eigenverwaltung", "Extras", "Beenden",
+    };
+    return list;
+}
+
+QString Kategorie(const QAction* entry)
+{
+    if (!entry)
+        return {};
+    const QString own = entry->property("Kategorie").toString();
+    if (!own.isEmpty())
+        return own;
+    QString top;
+    for (QObject* p = entry->parent(); p; p = p->parent())
+        if (auto* m = qobject_cast<QMenu*>(p))
+            top = m->title();
+    return MenuebaumOhneKuerzel(top).section(u' ', 0, 0);
+}
+
+int Rang(const QString& kategorie)
+{
+    return int(KategorieListe().indexOf(kategorie));
+}
+
+bool VomAutostartAusgenommen(const QString& name)
+{
+    static const QStringList names {"miEnde", "miAktualisieren", "miPCVisitGastmodulstarten",
+                                    "miRecheckForUpdate", "miEMailExcLog"};
+    return names.contains(name);
+}
+
+} // namespace FMainSharedTree
+
+TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent)
+    : QWidget(parent)
+    , m_menu(mmMain)
+    , m_bar(atbFavoriten)
+{
+    setObjectName(QStringLiteral("pnMenuTree"));
+    edTreeSearch = new QLineEdit(this);
+    edTreeSearch->setObjectName(QStringLiteral("edTreeSearch"));
+    edTreeSearch->setPlaceholderText(QStringLiteral("Suchen"));
+    tvMainMenu = new QTreeWidget(this);
+    tvMainMenu->setObjectName(QStringLiteral("tvMainMenu"));
+    tvMainMenu->setColumnCount(2);
+    tvMainMenu->setHeaderHidden(true);
+    tvMainMenu->header()->setStretchLastSection(false);
+    tvMainMenu->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tvMainMenu->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tvMainMenu->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvMainMenu->viewport()->installEventFilter(this);
+    edTreeSearch->installEventFilter(this);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(edTreeSearch);
+    l->addWidget(tvMainMenu);
+
+    pmTreeMenu = new QMenu(this);
+    pmTreeMenu->setObjectName(QStringLiteral("pmTreeMenu"));
+    auto item = [this](const char* name, const QString& caption, bool checkable) {
+        auto* a = pmTreeMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(checkable);
+        return a;
+    };
+    miTasten = item("miTasten", QStringLiteral("Tastenkombination..."), false);
+    miAutostart = item("miAutostart", QStringLiteral("Automatisch öffnen"), true);
+    miAddFavoriten = item("miAddFavoriten", QStringLiteral("Favoriten"), true);
+    miMenueSperren = item("miMenueSperren", QStringLiteral("Sperren"), true);
+    miMenueSperren->setVisible(false);
+    miInNeuemFensterOeffnen = item("miInNeuemFensterOeffnen", QStringLiteral("In neuem Fenster öffnen"), false);
+    miFavoritenLoeschen = item("miFavoritenLoeschen", QStringLiteral("Löschen"), false);
+    miKontextmenue = pmTreeMenu->addMenu(QStringLiteral("  Kontextmenü..."));
+    miKontextmenue->setObjectName(QStringLiteral("miKontextmenue"));
+    const QStringList farben {"Keine Farbe", "Gelbgrün", "Blau", "Purpur", "Rot", "Gelb"};
+    for (int i = 0; i < farben.size(); ++i) {
+        QAction* a = miKontextmenue->addAction(farben.at(i));
+        a->setObjectName(QStringLiteral("miFarbe%1").arg(i - 1));
+        connect(a, &QAction::triggered, this, [this, i] { KontextFarbeSetzen(i - 1); });
+    }
+    miAddFavoritenGlobal = item("miAddFavoritenGlobal", QStringLiteral("Favoriten (global)"), true);
+
+    auto guarded = [this](QAction* a, std::function<void()> f) {
+        connect(a, &QAction::triggered, this, [this, f] { TApplication::Instance().Guard(this, f); });
+    };
+    guarded(miTasten, [] {
+        TFormBase::VtlMessageDlg(QStringLiteral("Die Tastenkombinationen sind noch nicht verfügbar."), mtInformation, mbOK, 0);
+    });
+    guarded(miAutostart, [this] {
+        if (QAction* e = MenuItemFuerKontextmenue(); e && SharedProfiles::AutoStart())
+            SharedProfiles::AutoStart()->ToggleAutoStart(e->objectName());
+    });
+    guarded(miAddFavoriten, [this] {
+        if (QAction* e = MenuItemFuerKontextmenue())
+            FavoritUmschalten(e->objectName(), faMenu, false, 0);
+    });
+    guarded(miAddFavoritenGlobal, [this] {
+        if (QAction* e = MenuItemFuerKontextmenue())
+            FavoritUmschalten(e->objectName(), faMenu, true, 0);
+    });
+    guarded(miInNeuemFensterOeffnen, [this] {
+        if (QAction* e = MenuItemFuerKontextmenue())
+            e->trigger();
+    });
+    guarded(miFavoritenLoeschen, [this] {
+        QTreeWidgetItem* node = tvMainMenu->currentItem();
+        if (!node || !IstFavoritKnoten(node))
+            return;
+        const int index = m_favoriten->indexOfChild(node);
+        ProgProfiles::MenuFavoritenProxy()->RemoveMenuByIndex(index);
+        ApplyFavoriten();
+    });
+    connect(tvMainMenu, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        KontextmenueVorbereiten();
+        pmTreeMenu->popup(tvMainMenu->viewport()->mapToGlobal(p));
+    });
+    connect(tvMainMenu, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* node, int) { KnotenAusfuehren(node); });
+    connect(edTreeSearch, &QLineEdit::textChanged, this, [this] { MenuebaumFiltern(); });
+    ProgUtilsUI::SetFavoritUmschalten([this](const QString& text, TFavoritenart art, int32_t id, bool global) {
+        return FavoritUmschalten(text, art, global, id);
+    });
+}
+
+TMenuebaum::~TMenuebaum()
+{
+    ProgUtilsUI::SetFavoritUmschalten({});
+}
+
+void TMenuebaum::Knoten(QTreeWidgetItem* parent, QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible() || a->property("tag").toInt() == 98)
+            continue;
+        auto* node = new QTreeWidgetItem(parent, {MenuebaumOhneKuerzel(a->text())});
+        node->setData(0, kMenuebaumAktion, QVariant::fromValue<QObject*>(a));
+        if (a->menu())
+            Knoten(node, a->menu());
+        else
+            node->setText(1, ProgProfiles::MenuFavoritenProxy()->IsChecked(KennungZu(a), false)
+                                     || ProgProfiles::MenuFavoritenProxy()->IsChecked(KennungZu(a), true)
+                                 ? kMenuebaumSternRot
+                                 : kMenuebaumStern);
+    }
+}
+
+void TMenuebaum::MenuebaumAktualisieren(int topIndex)
+{
+    const int top = topIndex == INT_MAX ? TopIndex() : topIndex;
+    tvMainMenu->clear();
+    m_favoriten = nullptr;
+    if (!m_menu)
+        return;
+    auto* programm = new QTreeWidgetItem(tvMainMenu, {QStringLiteral("Finanzbuchhaltung")});
+    programm->setExpanded(true);
+    m_favoriten = new QTreeWidgetItem(tvMainMenu, {QStringLiteral("Favoriten")});
+    TMenuFavoritenProxy* proxy = ProgProfiles::MenuFavoritenProxy();
+    for (int i = 0; i < proxy->Count(); ++i) {
+        const TFavoritenEintrag e = proxy->ItemEntry(i);
+        const QString name = ProgUtilsUI::MenuPunktName(proxy->ItemName(i));
+        QAction* a = e.fArt == faMenu ? MenueItemSuchen(name) : nullptr;
+        if (e.fArt == faMenu && (!a || !MenuebaumErreichbar(a)))
+            continue;
+        auto* node = new QTreeWidgetItem(m_favoriten, {a ? MenuebaumOhneKuerzel(a->text()) : name});
+        node->setData(0, kMenuebaumAktion, QVariant::fromValue<QObject*>(a));
+        node->setData(0, kMenuebaumFavorit, i);
+    }
+    m_favoriten->setExpanded(true);
+    for (QAction* a : m_menu->actions()) {
+        if (!a->menu() || !a->isVisible())
+            continue;
+        auto* node = new QTreeWidgetItem(tvMainMenu, {MenuebaumOhneKuerzel(a->text())});
+        node->setData(0, kMenuebaumAktion, QVariant::fromValue<QObject*>(a));
+        Knoten(node, a->menu());
+    }
+    if (top > 0 && top < tvMainMenu->topLevelItemCount())
+        tvMainMenu->scrollToItem(tvMainMenu->topLevelItem(top), QAbstractItemView::PositionAtTop);
+    if (edTreeSearch->text().size() > 2)
+        MenuebaumFiltern();
+}
+
+int TMenuebaum::TopIndex() const
+{
+    QTreeWidgetItem* top = tvMainMenu->itemAt(0, 0);
+    if (!top)
+        return int(0xC0000000);
+    return tvMainMenu->indexOfTopLevelItem(top);
+}
+
+void TMenuebaum::MenuebaumFiltern()
+{
+    const QString text = edTreeSearch->text();
+    if (text.size() <= 2)
+        return;
+    tvMainMenu->setUpdatesEnabled(false);
+    for (int i = 0; i < tvMainMenu->topLevelItemCount(); ++i)
+        MenuebaumFilterKnoten(tvMainMenu->topLevelItem(i), text, i == 0);
+    tvMainMenu->setUpdatesEnabled(true);
+}
+
+QAction* TMenuebaum::MenueItemSuchen(const QString& name) const
+{
+    return m_menu ? MenuebaumSuchen(m_menu->actions(), name) : nullptr;
+}
+
+QString TMenuebaum::KennungZu(const QAction* entry) const
+{
+    return ProgUtilsUI::MenuPunktKennung(entry->objectName(), faMenu, 0);
+}
+
+bool TMenuebaum::FavoritUmschalten(const QString& name, TFavoritenart art, bool global, int32_t id)
+{
+    TMenuFavoritenProxy* proxy = ProgProfiles::MenuFavoritenProxy();
+    const QString key = ProgUtilsUI::MenuPunktKennung(name, art, id);
+    int index = -1;
+    proxy->ToggleFavoriten(key, art, index, global, id);
+    const bool nachher = proxy->IsChecked(key, false) || proxy->IsChecked(key, true)
+        || proxy->IsChecked(QStringLiteral("@") + key, false);
+    ApplyFavoriten();
+    return nachher;
+}
+
+void TMenuebaum::ApplyFavoriten()
+{
+    TMenuFavoritenProxy* proxy = ProgProfiles::MenuFavoritenProxy();
+    if (!proxy->Loaded())
+        return;
+    // Stable bubble sort by rank: equal ranks keep the user's order.
+    auto rang = [this, proxy](int i) {
+        const TFavoritenEintrag e = proxy->ItemEntry(i);
+        if (e.fArt == faExport)
+            return FMainSharedTree::Rang(QStringLiteral("Export"));
+        if (e.fArt == faImport)
+            return FMainSharedTree::Rang(QStringLiteral("Import"));
+        if (e.fArt == faDrucken)
+            return FMainSharedTree::Rang(QStringLiteral("Drucken"));
+        QAction* a = MenueItemSuchen(ProgUtilsUI::MenuPunktName(proxy->ItemName(i)));
+        return a ? FMainSharedTree::Rang(FMainSharedTree::Kategorie(a)) : INT_MAX;
+    };
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 0; i + 1 < proxy->Count(); ++i)
+            if (rang(i + 1) < rang(i)) {
+                proxy->EintragVerschieben(i + 1, i);
+                swapped = true;
+            }
+    }
+    MenuebaumAktualisieren();
+    FavoritenLeisteFuellen();
+}
+
+void TMenuebaum::FavoritenLeisteFuellen()
+{
+    if (!m_bar || !m_favoriten)
+        return;
+    m_bar->clear();
+    QString vorher;
+    for (int i = 0; i < m_favoriten->childCount(); ++i) {
+        auto* a = qobject_cast<QAction*>(m_favoriten->child(i)->data(0, kMenuebaumAktion).value<QObject*>());
+        if (!a)
+            continue;
+        const QString kat = FMainSharedTree::Kategorie(a);
+        if (i > 0 && kat != vorher)
+            m_bar->addSeparator();
+        vorher = kat;
+        m_bar->addAction(a);
+        const int farbe = ProgProfiles::KontextMenuProxy()->FindColorByName(a->objectName());
+        if (QWidget* b = m_bar->widgetForAction(a))
+            b->setProperty("FarbIndex", farbe);
+    }
+}
+
+QTreeWidgetItem* TMenuebaum::KnotenZuAktion(const QAction* entry) const
+{
+    QTreeWidgetItemIterator it(tvMainMenu);
+    for (; *it; ++it)
+        if (!IstFavoritKnoten(*it) && AktionZuKnoten(*it) == entry)
+            return *it;
+    return nullptr;
+}
+
+QAction* TMenuebaum::AktionZuKnoten(const QTreeWidgetItem* node) const
+{
+    return node ? qobject_cast<QAction*>(node->data(0, kMenuebaumAktion).value<QObject*>()) : nullptr;
+}
+
+bool TMenuebaum::IstFavoritKnoten(const QTreeWidgetItem* node) const
+{
+    return node && m_favoriten && node->parent() == m_favoriten;
+}
+
+QAction* TMenuebaum::MenuItemFuerKontextmenue() const
+{
+    QAction* a = AktionZuKnoten(tvMainMenu->currentItem());
+    return a && !a->menu() ? a : nullptr;
+}
+
+void TMenuebaum::KontextmenueVorbereiten()
+{
+    QTreeWidgetItem* node = tvMainMenu->currentItem();
+    QAction* e = MenuItemFuerKontextmenue();
+    const bool fav = IstFavoritKnoten(node);
+    for (QAction* a : pmTreeMenu->actions())
+        a->setVisible(false);
+    if (!e)
+        return;
+    const QString name = e->objectName();
+    const bool ausgenommen = FMainSharedTree::VomAutostartAusgenommen(name);
+    miFavoritenLoeschen->setVisible(fav);
+    miTasten->setVisible(!fav);
+    miAutostart->setVisible(!fav && !ausgenommen);
+    miAutostart->setChecked(SharedProfiles::AutoStart() && SharedProfiles::AutoStart()->IsChecked(name));
+    const QString key = KennungZu(e);
+    miAddFavoriten->setVisible(!fav);
+    miAddFavoriten->setChecked(ProgProfiles::MenuFavoritenProxy()->IsChecked(key, false));
+    miAddFavoritenGlobal->setVisible(!fav);
+    miAddFavoritenGlobal->setChecked(ProgProfiles::MenuFavoritenProxy()->IsChecked(key, true));
+    miKontextmenue->menuAction()->setVisible(fav);
+    miInNeuemFensterOeffnen->setVisible(!ausgenommen);
+}
+
+void TMenuebaum::KontextFarbeSetzen(int farbe)
+{
+    QAction* e = MenuItemFuerKontextmenue();
+    if (!e)
+        return;
+    ProgProfiles::KontextMenuProxy()->AddMenuColor(e->objectName(), farbe);
+    FavoritenLeisteFuellen();
+}
+
+void TMenuebaum::StarClick(QTreeWidgetItem* node)
+{
+    QAction* a = AktionZuKnoten(node);
+    if (!a || a->menu() || IstFavoritKnoten(node) || !ProgProfiles::MenuFavoritenProxy()->Loaded())
+        return;
+    tvMainMenu->setCurrentItem(node);
+    FavoritUmschalten(a->objectName(), faMenu, false, 0);
+}
+
+void TMenuebaum::KnotenAusfuehren(QTreeWidgetItem* node)
+{
+    edTreeSearch->clear();
+    QAction* a = AktionZuKnoten(node);
+    if (a && !a->menu() && a->isEnabled())
+        TApplication::Instance().Guard(this, [a] { a->trigger(); });
+}
+
+void TMenuebaum::ApplyMenuShortCuts()
+{
+    TMenuShortCuts* sc = SharedProfiles::ShortCuts();
+    if (!sc)
+        return;
+    for (int i = sc->Count() - 1; i >= 0; --i) {
+        const QString name = sc->Name(i);
+        if (QAction* a = MenueItemSuchen(name); a && !a->menu())
+            a->setShortcut(ShortCutToKeySequence(sc->ShortCut(i)));
+        else
+            sc->RemoveMenuByName(name);
+    }
+}
+
+void TMenuebaum::AutostartFormulareOeffnen()
+{
+    TFormAutoStart* as = SharedProfiles::AutoStart();
+    if (!as || UiServices().ShiftPressed())
+        return;
+    QStringList namen;
+    for (int i = 0; i < as->Count(); ++i)
+        namen << as->Name(i);
+    for (const QString& name : namen) {
+        QAction* a = MenueItemSuchen(name);
+        if (!a || a->menu()) {
+            as->RemoveMenuByName(name);
+            continue;
+        }
+        if (a->isEnabled())
+            TApplication::Instance().Guard(this, [a] { a->trigger(); });
+    }
+}
+
+bool TMenuebaum::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edTreeSearch && event->type() == QEvent::FocusIn)
+        edTreeSearch->clear();
+    if (watched == tvMainMenu->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        QTreeWidgetItem* node = tvMainMenu->itemAt(me->position().toPoint());
+        if (node && me->button() == Qt::LeftButton
+            && tvMainMenu->columnAt(int(me->position().x())) == 1) {
+            StarClick(node);
+            return true;
+        }
+    }
+    if (watched == tvMainMenu->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        edTreeSearch->clear();
+    return QWidget::eventFilter(watched, event);
+}

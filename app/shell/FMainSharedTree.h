@@ -1,0 +1,92 @@
+#pragma once
+// The menu tree beside the main window's client area: it mirrors the main menu with a search
+// field and favourite stars, shows the user's favourites first and carries the context menu of
+// the entries; the favourites bar shows the same favourites as buttons.
+
+#include "app/shell/ProgProfiles.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <climits>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace FMainSharedTree {
+// Categories in the order favourites are sorted by.
+const QStringList& KategorieListe();
+// The category of a menu entry: its top-level menu's caption without accelerator (the first word).
+QString Kategorie(const QAction* entry);
+// Rank of a category in the list; -1 for one that is not listed.
+int Rang(const QString& kategorie);
+// Entries that never open automatically nor in a new window.
+bool VomAutostartAusgenommen(const QString& name);
+} // namespace FMainSharedTree
+
+class TMenuebaum : public QWidget {
+    Q_OBJECT
+public:
+    TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent = nullptr);
+    ~TMenuebaum() override;
+
+    QLineEdit* edTreeSearch = nullptr;
+    QTreeWidget* tvMainMenu = nullptr;
+    QMenu* pmTreeMenu = nullptr;
+    QAction* miTasten = nullptr;
+    QAction* miAutostart = nullptr;
+    QAction* miAddFavoriten = nullptr;
+    QAction* miMenueSperren = nullptr;
+    QAction* miInNeuemFensterOeffnen = nullptr;
+    QAction* miFavoritenLoeschen = nullptr;
+    QMenu* miKontextmenue = nullptr;
+    QAction* miAddFavoritenGlobal = nullptr;
+
+    // Rebuilds the tree from the menu; INT_MAX keeps the current top node, a negative value none.
+    void MenuebaumAktualisieren(int topIndex = INT_MAX);
+    int TopIndex() const;
+    // Expands exactly the branches whose text (or a descendant's) contains the search text.
+    void MenuebaumFiltern();
+    // The menu entry of that component name below root (the whole menu for null), or null.
+    QAction* MenueItemSuchen(const QString& name) const;
+    // Toggles a favourite; returns whether it is one (in either scope) afterwards. Registered
+    // as the process-wide toggle while the tree lives.
+    bool FavoritUmschalten(const QString& name, TFavoritenart art, bool global, int32_t id);
+    // The favourites bar and the favourites node rebuilt from the lists.
+    void ApplyFavoriten();
+    // Entries of the auto-start list run in list order; names without an entry are dropped.
+    void AutostartFormulareOeffnen();
+    // Shortcuts of the user's list are put on their entries; names without an entry are dropped.
+    void ApplyMenuShortCuts();
+
+    // The node of an entry, or null; the entry of a node, or null.
+    QTreeWidgetItem* KnotenZuAktion(const QAction* entry) const;
+    QAction* AktionZuKnoten(const QTreeWidgetItem* node) const;
+    // The entry the context menu works on: the selected node's.
+    QAction* MenuItemFuerKontextmenue() const;
+    // Prepares the context menu's items for the selected node (visibility and checks).
+    void KontextmenueVorbereiten();
+    bool IstFavoritKnoten(const QTreeWidgetItem* node) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Knoten(QTreeWidgetItem* parent, QMenu* menu);
+    void StarClick(QTreeWidgetItem* node);
+    void KnotenAusfuehren(QTreeWidgetItem* node);
+    void FavoritenLeisteFuellen();
+    void KontextFarbeSetzen(int farbe);
+    QString KennungZu(const QAction* entry) const;
+
+    QPointer<QMenuBar> m_menu;
+    QPointer<QToolBar> m_bar;
+    QTreeWidgetItem* m_favoriten = nullptr;
+};

@@ -1,0 +1,277 @@
+// The log-in dialog on real system and program-global databases, driven with keys.
+
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/tests/ShellDatabases.h"
+
+#include "base/forms/UiServices.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtGui/QAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Anmeldung : public shelltest::ShellDatabases {
+protected:
+    void SetUp() override
+    {
+        ShellDatabases::SetUp();
+        ASSERT_NE(FibuInfo, nullptr);
+        ASSERT_NE(systemInfo, nullptr);
+        systemInfo->SetMandantBasisOrdner(tmp.path() + u'/');
+        QDir().mkpath(tmp.file("M1"));
+        AddClient(1, "M1");
+        AddClient(2, "FEHLT");
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join("; ").toStdString();
+        if (FibuInfo && FibuInfo->Angemeldet())
+            FibuInfo->Abmelden();
+        ShellDatabases::TearDown();
+    }
+    static void AddClient(int code, const char* folder)
+    {
+        DFibuKl::TMandant m;
+        m.Init();
+        m.fCode = code;
+        m.SMatchcode(QStringLiteral("M%1").arg(code));
+        m.SBezeichnung(QStringLiteral("Mandant %1").arg(code));
+        m.SOrdner(QString::fromLatin1(folder));
+        m.GetPB()->Insert();
+    }
+    static int32_t AddLogin(const char* login, const char* password, bool admin = false, bool deleted = false)
+    {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(login));
+        s.SName(QStringLiteral("Name %1").arg(login));
+        if (*password)
+            s.SetzePasswort(QString::fromLatin1(password));
+        s.fFibu = true;
+        s.fAdministrator = admin;
+        s.fInteraktiv_Anmelden = true;
+        s.GetPB()->Insert();
+        if (deleted) {
+            s.fGeloescht = true;
+            s.GetPB()->Update();
+        }
+        return s.fID;
+    }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void activate(TFormBase* f)
+    {
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+    }
+    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    int login(QString name, QString pw, int mandant, int modus)
+    {
+        return FAnmeldung::MandantAnmelden(name, pw, mandant, false, true, modus);
+    }
+    static QString current() { return FibuInfo->Angemeldet() ? FibuInfo->SBenutzer()->LAnmeldename() : QString(); }
+
+    TScriptedUiScope ui;
+};
+
+TEST_F(Anmeldung, FirstStartCreatesAdministratorWhoChoosesHisPassword)
+{
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        EXPECT_EQ(dlg->edAnmeldename->text(), "ADMIN");
+        EXPECT_FALSE(dlg->edPasswortWdh->isHidden());
+        ASSERT_EQ(focus(), dlg->edPasswort);
+        type("geheim");
+        key(Qt::Key_Tab);
+        type("geheim");
+        dlg->edMandant->setFocus();
+        type("1");
+        key(Qt::Key_F12);
+    });
+    EXPECT_EQ(login("", "", 0, 2), 1);
+    EXPECT_EQ(current(), "ADMIN");
+    TSBenutzer admin;
+    admin.SetKeyAnmeldename("ADMIN");
+    admin.GetPB()->Get(5);
+    EXPECT_TRUE(admin.fAdministrator);
+    EXPECT_TRUE(admin.PasswortPruefen("GEHEIM"));
+    EXPECT_FALSE(admin.PasswortPruefen(""));
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(Anmeldung, AdministratorWithoutPasswordCannotPassWithAnEmptyOne)
+{
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        key(Qt::Key_F12);
+        EXPECT_EQ(f->ModalResult(), mrNone);
+        key(Qt::Key_Escape);
+    }).ExpectMessage("Bitte ein Passwort", mrOk);
+    int result = 0;
+    QString name = "ADMIN", pw;
+    int m = 1;
+    FAnmeldung::ErstenBenutzerAnlegen();
+    result = FAnmeldung::MandantAnmelden(name, pw, m, false, true, 1);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(current(), "");
+}
+
+TEST_F(Anmeldung, AllValuesRightLogsInWithoutShowingTheDialog)
+{
+    AddLogin("ANNA", "PW1");
+    EXPECT_EQ(login("anna", "pw1", 1, 2), 1);
+    EXPECT_EQ(current(), "ANNA");
+    ASSERT_NE(FibuInfo->Mandant(), nullptr);
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 1);
+}
+
+TEST_F(Anmeldung, WrongPasswordShowsTheDialogWithThePasswordFocused)
+{
+    AddLogin("ANNA", "PW1");
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        EXPECT_EQ(focus(), dlg->edPasswort);
+        dlg->edPasswort->selectAll();
+        type("pw1");
+        key(Qt::Key_F12);
+    });
+    EXPECT_EQ(login("ANNA", "FALSCH", 1, 2), 1);
+    EXPECT_EQ(current(), "ANNA");
+}
+
+TEST_F(Anmeldung, UnattendedLogInNeverShowsTheDialog)
+{
+    AddLogin("ANNA", "PW1");
+    EXPECT_EQ(login("ANNA", "FALSCH", 1, 3), 2);
+    EXPECT_EQ(login("NIEMAND", "PW1", 1, 3), 2);
+    EXPECT_EQ(login("ANNA", "PW1", 77, 3), 2);
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(login("ANNA", "PW1", 1, 9), 2);
+}
+
+TEST_F(Anmeldung, DeletedUserIsAnInvalidUser)
+{
+    AddLogin("CHEF", "PW", true);
+    AddLogin("ALT", "PW", false, true);
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        EXPECT_FALSE(dlg->edPasswort->isEnabled());
+        key(Qt::Key_F12);
+        EXPECT_EQ(f->ModalResult(), mrNone);
+        EXPECT_EQ(focus(), dlg->edAnmeldename);
+        key(Qt::Key_Escape);
+    }).ExpectMessage("Benutzer ungültig.", mrOk);
+    EXPECT_EQ(login("ALT", "PW", 1, 1), 2);
+}
+
+TEST_F(Anmeldung, UserWithoutPasswordChoosesOneBeforeHeIsLoggedIn)
+{
+    AddLogin("CHEF", "PW", true);
+    AddLogin("LEER", "");
+    EXPECT_EQ(login("LEER", "", 1, 3), 2) << "never without a password";
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        ASSERT_EQ(focus(), dlg->edPasswort);
+        type("neu1");
+        key(Qt::Key_Tab);
+        type("neu2");
+        key(Qt::Key_F12);
+        EXPECT_EQ(f->ModalResult(), mrNone) << "the repetition differs";
+        dlg->edPasswortWdh->setFocus();
+        dlg->edPasswortWdh->clear();
+        type("neu1");
+        key(Qt::Key_F12);
+    }).ExpectMessage("Bitte ein Passwort", mrOk);
+    EXPECT_EQ(login("LEER", "", 1, 2), 1);
+    EXPECT_EQ(current(), "LEER");
+    // From now on the chosen password is needed.
+    FibuInfo->Abmelden();
+    EXPECT_EQ(login("LEER", "", 1, 3), 2);
+    EXPECT_EQ(login("LEER", "NEU1", 1, 3), 1);
+}
+
+TEST_F(Anmeldung, MissingClientFolderIsCreatedOnlyWhenConfirmed)
+{
+    AddLogin("ANNA", "PW1");
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        key(Qt::Key_F12);
+        EXPECT_EQ(f->ModalResult(), mrNone) << "No keeps the dialog open";
+        key(Qt::Key_F12);
+    });
+    ui.services.ExpectMessage("existiert nicht", mrNo).ExpectMessage("existiert nicht", mrYes);
+    EXPECT_EQ(login("ANNA", "PW1", 2, 1), 1);
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 2);
+}
+
+TEST_F(Anmeldung, CancelKeepsThePreviousUserAndClient)
+{
+    AddLogin("ANNA", "PW1");
+    AddLogin("BERT", "PW2");
+    ASSERT_EQ(login("ANNA", "PW1", 1, 2), 1);
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        dlg->edAnmeldename->setFocus();
+        dlg->edAnmeldename->selectAll();
+        type("bert");
+        key(Qt::Key_Tab);
+        type("pw2");
+        key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(login("ANNA", "", 1, 1), 2);
+    EXPECT_EQ(current(), "ANNA");
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 1);
+}
+
+TEST_F(Anmeldung, ClientWithoutDataMarksTheSampleClient)
+{
+    AddLogin("ANNA", "PW1");
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        dlg->edMandant->setFocus();
+        dlg->edMandant->selectAll();
+        type("999");
+        key(Qt::Key_Tab);
+        EXPECT_FALSE(dlg->rbDemoEINAUS->isHidden());
+        EXPECT_TRUE(dlg->edMandantBez->isHidden());
+        dlg->edMandant->setFocus();
+        dlg->edMandant->selectAll();
+        type("1");
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(dlg->rbDemoEINAUS->isHidden());
+        EXPECT_EQ(dlg->edMandantMatch->text(), "M1");
+        key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(login("ANNA", "PW1", 0, 1), 2);
+}
+
+TEST_F(Anmeldung, LaterSubsystemsSayTheyAreNotAvailable)
+{
+    AddLogin("ANNA", "PW1");
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        dlg->nbInfo->click();
+        dlg->miDBSichern->setEnabled(true);
+        dlg->miDBSichern->trigger();
+        key(Qt::Key_Escape);
+    });
+    ui.services.ExpectMessage("noch nicht verfügbar", mrOk).ExpectMessage("noch nicht verfügbar", mrOk);
+    EXPECT_EQ(login("ANNA", "", 1, 1), 2);
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// The early decisions of the program start: the launcher redirect, the single-instance hand-over
+// over the local socket, the command line, the maintenance-mode switches, the embedded default
+// installation and the countdown dialog's display.
+
+#include "app/shell/BravellStart.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/FProgBeendenD.h"
+#include "app/shell/SingleInstance.h"
+
+#include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+TEST(BravellStart, LauncherArgumentKeepsTheTailAfterTheProgramName)
+{
+    struct Case {
+        const char* commandLine;
+        const char* expected;
+    } cases[] = {
+        {"C:\\Prog\\Bravell.exe a b", "--CMD=aµµb"},
+        {"\"C:\\Prog\\Bravell.exe\" a b", "--CMD=µµaµµb"},
+        {"c:\\prog\\bravell.exe -runlocal", "--CMD=-runlocal"},
+        {"C:\\Prog\\Andere.exe a", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LauncherArgument(QString::fromUtf8(c.commandLine), QStringLiteral("Bravell.exe")),
+                  QString::fromUtf8(c.expected))
+            << c.commandLine;
+}
+
+TEST(BravellStart, LauncherRedirectDecidesBySideDriveSwitchesAndCopyTime)
+{
+    qktest::TempFolder tmp;
+    const QString exe = tmp.file(QStringLiteral("Bravell"));
+    QDir().mkpath(tmp.file(QStringLiteral("src")));
+    const QString sourceExe = tmp.file(QStringLiteral("src/Bravell"));
+    qktest::writeAll(sourceExe, "x");
+    const double copied = TDateTime::FromDateTime(QFileInfo(sourceExe).lastModified());
+    struct Case {
+        const char* side;
+        bool remote;
+        const char* args;
+        double exeDateOffsetSeconds; // destination only
+        bool launch;
+    } cases[] = {
+        {"SOURCE", false, "", 0, false},
+        {"source", true, "", 0, true},
+        {"SOURCE", true, " -runremote", 0, false},
+        {"SOURCE", false, " -runlocal", 0, true},
+        {"SOURCE", true, " -runremote -runlocal", 0, true},
+        {"DESTINATION", false, "", 2, false},
+        {"DESTINATION", false, "", 3, true},
+        {"DESTINATION", false, " -islaunched", 3, false},
+        {"ANDERS", true, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        const QString iniName = tmp.file(QStringLiteral("Bravell.ini"));
+        QFile::remove(iniName);
+        TIniFile ini(iniName);
+        ini.WriteString(QStringLiteral("LAUNCH"), QStringLiteral("SIDE"), QString::fromLatin1(c.side));
+        ini.WriteString(QStringLiteral("LAUNCH"), QStringLiteral("SOURCE"), tmp.file(QStringLiteral("src")));
+        ini.WriteFloat(QStringLiteral("LAUNCH"), QStringLiteral("EXE_DATE"), copied + c.exeDateOffsetSeconds / 86400.0);
+        const TLauncherDecision d =
+            LauncherEntscheidung(ini, exe, exe + QString::fromLatin1(c.args), c.remote);
+        EXPECT_EQ(d.startLauncher, c.launch) << c.side << " remote=" << c.remote << c.args;
+        if (d.startLauncher)
+            EXPECT_EQ(d.launcher, tmp.file(QStringLiteral("Kestrun")));
+    }
+    // Without the section nothing is redirected.
+    QFile::remove(tmp.file(QStringLiteral("Bravell.ini")));
+    EXPECT_FALSE(LauncherRedirect(exe, exe));
+}
+
+TEST(BravellStart, SingleInstanceIdentifierIsUpperCaseWithoutSeparators)
+{
+    EXPECT_EQ(TSingleInstanceMgr::Identifier(QStringLiteral("/opt/fibu/Bravell"), QStringLiteral("anna")),
+              QStringLiteral("_OPT_FIBU_BRAVELL_ANNA"));
+    EXPECT_EQ(TSingleInstanceMgr::Identifier(QStringLiteral("C:\\a.b|c<d>e?f:g"), QStringLiteral("x")),
+              QStringLiteral("C__A_B_C_D_E_F_G_X"));
+    EXPECT_EQ(TSingleInstanceMgr::Identifier(QStringLiteral("p"), QString(300, u'u')).size(), 2 + 255);
+}
+
+TEST(BravellStart, HandOverTextRoundTripsAndRejectsOtherTexts)
+{
+    TFibuParams p;
+    p.ParameterLesen({QStringLiteral("ANNA"), QStringLiteral("7"), QStringLiteral("-GUIACTION=Journal,offen"),
+                      QStringLiteral("-USEEXISTING")});
+    const QString text = HandOverText(p);
+    EXPECT_EQ(text, QStringLiteral("Mandant=7,Anmeldename=ANNA,\"GuiAction=Journal,offen\""));
+    THandOver h;
+    ASSERT_TRUE(THandOver::FromMessage(text, h));
+    EXPECT_EQ(h.Mandant, 7);
+    EXPECT_EQ(h.Anmeldename, QStringLiteral("ANNA"));
+    EXPECT_EQ(h.GuiAction, QStringLiteral("Journal,offen"));
+    for (const char* bad : {"", "Mandant=x,Anmeldename=A,\"GuiAction=\"", "Anmeldename=A", "Mandant=1,Anmeldename=A"})
+        EXPECT_FALSE(THandOver::FromMessage(QString::fromLatin1(bad), h)) << bad;
+}
+
+TEST(BravellStart, CommandLineSetsItsSwitchesAndUnknownOnesAskForHelp)
+{
+    TFibuParams p;
+    p.ParameterLesen({QStringLiteral("anna"), QStringLiteral("12"), QStringLiteral("-TSRV"),
+                      QStringLiteral("-sperrcode=\"ABC\""), QStringLiteral("/UpdContinue"), QStringLiteral("-LOG=x.log")});
+    EXPECT_EQ(p.Anmeldename, QStringLiteral("anna"));
+    EXPECT_EQ(p.Mandant, 12);
+    EXPECT_TRUE(p.Tsrv);
+    EXPECT_TRUE(p.UpdContinue);
+    EXPECT_EQ(p.Sperrcode, QStringLiteral("ABC"));
+    EXPECT_EQ(p.Log, QStringLiteral("x.log"));
+    EXPECT_FALSE(p.Hilfe);
+    EXPECT_FALSE(p.Unbeaufsichtigt());
+
+    for (const QStringList& bad : {QStringList {QStringLiteral("-GIBTESNICHT")}, QStringList {QStringLiteral("a"), QStringLiteral("kein")},
+                                   QStringList {QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("drei")},
+                                   QStringList {QStringLiteral("-ELEVATION=x")}}) {
+        p.ParameterLesen(bad);
+        EXPECT_TRUE(p.Hilfe) << bad.join(u' ').toStdString();
+    }
+    p.ParameterLesen({QStringLiteral("-ACTION=Export")});
+    EXPECT_TRUE(p.Unbeaufsichtigt());
+}
+
+namespace {
+// The decision of a second start, made on its own manager (the process-wide one is the main's).
+bool CheckSecond(TSingleInstanceMgr& mgr, const TFibuParams& p, const QString& program)
+{
+    mgr.SetAppIdentifier(TSingleInstanceMgr::Identifier(program, QStringLiteral("tester")));
+    if (!mgr.MainInstanceRuns())
+        return true;
+    if (!p.UseExisting)
+        return true;
+    mgr.SendToMain(HandOverText(p), 5000);
+    return false;
+}
+} // namespace
+
+TEST(BravellStart, SecondStartHandsOverToTheRunningInstanceOnlyWhenAsked)
+{
+    qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toUtf8());
+    const QString program = QStringLiteral("/test/Bravell-%1").arg(QCoreApplication::applicationPid());
+    TFibuParams first;
+    ASSERT_TRUE(CheckSingleInstance(first, program, QStringLiteral("tester"), 0));
+    QStringList received;
+    SingleInstanceMgr().OnMessage = [&](const QString& text) {
+        received << text;
+        return QStringLiteral("OK");
+    };
+
+    // The second start runs in another thread, as it would in another process; the main
+    // instance answers from its event loop. Answers whether the second start goes on.
+    auto secondStart = [&](const TFibuParams& p) {
+        std::atomic<bool> done {false};
+        bool goesOn = true;
+        std::thread t([&] {
+            TSingleInstanceMgr second;
+            goesOn = CheckSecond(second, p, program);
+            done = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        t.join();
+        return goesOn;
+    };
+    TFibuParams without;
+    without.Anmeldename = QStringLiteral("ANNA");
+    EXPECT_TRUE(secondStart(without));
+    EXPECT_TRUE(received.isEmpty());
+
+    TFibuParams with = without;
+    with.UseExisting = true;
+    with.Mandant = 3;
+    EXPECT_FALSE(secondStart(with));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], QStringLiteral("Mandant=3,Anmeldename=ANNA,\"GuiAction=\""));
+    SingleInstanceMgr().OnMessage = nullptr;
+}
+
+TEST(BravellStart, StaleSocketOfACrashedInstanceIsTakenOver)
+{
+    qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toUtf8());
+    TSingleInstanceMgr mgr;
+    mgr.SetAppIdentifier(QStringLiteral("STALE_%1").arg(QCoreApplication::applicationPid()));
+    // A socket file that nobody listens on.
+    {
+        QLocalServer s;
+        s.setSocketOptions(QLocalServer::UserAccessOption);
+        ASSERT_TRUE(s.listen(mgr.SocketPath()));
+        // Closing the server while pretending it crashed: the file stays.
+        s.close();
+        QFile f(mgr.SocketPath());
+        if (!f.exists())
+            f.open(QIODevice::WriteOnly);
+    }
+    EXPECT_FALSE(mgr.MainInstanceRuns());
+    EXPECT_TRUE(mgr.BecomeMain());
+    // The socket is the user's alone.
+    const QFileInfo info(mgr.SocketPath());
+    EXPECT_FALSE(info.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
+                                       | QFileDevice::WriteGroup));
+}
+
+TEST(BravellStart, MaintenanceSwitchesCreateAndRemoveTheLockFile)
+{
+    qktest::TempFolder tmp;
+    const QString lock = WartungssperrDatei(tmp.path() + u'/', QStringLiteral(".\\FBSystem\\"));
+    EXPECT_EQ(lock, tmp.file(QStringLiteral("FBSystem/Maintenance.lck")));
+    WartungsmodusSchalten(true, lock);
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    // An existing lock file stays as it is.
+    qktest::writeAll(lock, "drin");
+    WartungsmodusSchalten(true, lock);
+    EXPECT_EQ(qktest::readAll(lock), QByteArray("drin"));
+    WartungsmodusSchalten(false, lock);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    WartungsmodusSchalten(false, lock);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+TEST(BravellStart, DefaultInstallationIsCreatedInTheUsersDataFolderOnce)
+{
+    qktest::TempFolder tmp;
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", tmp.path().toUtf8());
+    const QString prog = StandardInstallation();
+    EXPECT_EQ(prog, tmp.file(QStringLiteral("Veltara/Fibu/Prog/")));
+    for (const char* sub : {"FBSystem", "FBDaten/System", "Import", "Export"})
+        EXPECT_TRUE(QFileInfo(tmp.file(QStringLiteral("Veltara/Fibu/")) + QLatin1String(sub)).isDir()) << sub;
+    TIniFile ini(prog + QStringLiteral("Bravell.ini"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("System"), QString()), QStringLiteral(".\\FBSystem\\"));
+    // A second start keeps what the user changed.
+    ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("System"), QStringLiteral("/anders/"));
+    StandardInstallation();
+    EXPECT_EQ(TIniFile(prog + QStringLiteral("Bravell.ini")).ReadString(QStringLiteral("Pfade"), QStringLiteral("System"), QString()),
+              QStringLiteral("/anders/"));
+    const QFileInfo basis(tmp.file(QStringLiteral("Veltara/Fibu")));
+    EXPECT_FALSE(basis.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    if (old.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", old);
+}
+
+TEST(BravellStart, CountdownDialogFillsItsBarAndClosesAtZero)
+{
+    TScriptedUiScope ui;
+    auto* d = TFormBase::CreateForm<TfmProgBeendenD>();
+    EXPECT_TRUE(d->lbText2->text().endsWith(QStringLiteral(" gewährt.")));
+    EXPECT_FALSE(d->lbText2->text().contains(QStringLiteral("%Prog%")));
+    d->RefreshTime(10);
+    EXPECT_TRUE(d->pbInfo->isVisibleTo(d));
+    EXPECT_EQ(d->pbInfo->maximum(), 10);
+    EXPECT_EQ(d->pbInfo->value(), 0);
+    EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Zeit bis zum automatischen Beenden: 10 Sekunden"));
+    d->RefreshTime(1);
+    EXPECT_EQ(d->pbInfo->value(), 9);
+    EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Zeit bis zum automatischen Beenden: 1 Sekunden"));
+
+    // Without a requesting user the first line stays as designed.
+    d->fZeitpunkt = TDateTime::FromDateTime(QDateTime(QDate(2026, 3, 2), QTime(14, 5)));
+    d->show();
+    EXPECT_EQ(d->lbText->text(), QStringLiteral("Für administrative Zwecke wird "));
+    EXPECT_TRUE(d->lbText2->text().endsWith(
+        QStringLiteral("\n\nBitte die Fibu ehestmöglich beenden. Ein Neustart ist voraussichtlich ab 02.03.2026 14:05 möglich.")));
+    d->RefreshTime(0);
+    EXPECT_FALSE(d->isVisible());
+    delete d;
+    EXPECT_EQ(ProgBeendenHinweis(true, TDateTime::FromDateTime(QDateTime(QDate(2026, 1, 9), QTime(8, 0)))),
+              QStringLiteral("Die Anmeldung ist blockiert, anmelden ist voraussichtlich ab 09.01.2026 08:00 möglich."));
+}
+
+// The program itself: a second start hands over to the running one and ends at once, and SIGTERM
+// ends the running one in order (its shutdown runs; the exit code is the run's).
+TEST(BravellProcess, SecondStartHandsOverAndSigtermEndsTheProgramInOrder)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    ASSERT_TRUE(QFileInfo::exists(program));
+    qktest::TempFolder tmp;
+    QDir().mkpath(tmp.file(QStringLiteral("run")));
+    QFile::setPermissions(tmp.file(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.file(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.file(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MKENGINE_SYNC"), QStringLiteral("0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first start is the main instance once its socket is there and its databases exist.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000
+           && (QDir(tmp.file(QStringLiteral("run"))).entryList({QStringLiteral("bravell-*")}, QDir::System).isEmpty()
+               || !QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/FBDaten/System/Mandant.100")))))
+        QThread::msleep(100);
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {QStringLiteral("ADMIN"), QStringLiteral("7"), QStringLiteral("-USEEXISTING")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    // The installation the first start created.
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/Prog/Bravell.ini"))));
+    EXPECT_TRUE(QFileInfo(tmp.file(QStringLiteral("data/Veltara/Fibu/FBSystem"))).isDir());
+}

@@ -1,0 +1,212 @@
+// The menu tree and the favourites bar on a root window with a real main menu, driven by keys
+// and mouse clicks.
+
+#include "app/shell/FMainSharedTree.h"
+#include "app/shell/ProgProfiles.h"
+#include "app/shell/ProgUtilsUI.h"
+#include "app/shell/SharedProfiles.h"
+#include "app/shell/tests/ShellDatabases.h"
+
+#include "base/forms/FBase.h"
+#include "base/forms/ProfileMgr.h"
+#include "base/forms/UiServices.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Menuebaum : public shelltest::ShellDatabases {
+protected:
+    void SetUp() override
+    {
+        ShellDatabases::SetUp();
+        CurrentUserID = AddUser("ANNA");
+        ProgProfiles::FavoritenLaden();
+        SharedProfiles::ShortCutsLadenFuer(CurrentUserID, false);
+        form.reset(TFormBase::CreateForm<TFormBase>());
+        form->setObjectName("fmTest");
+        auto* l = new QVBoxLayout(form.get());
+        menu = new QMenuBar(form.get());
+        bar = new QToolBar(form.get());
+        l->addWidget(menu);
+        l->addWidget(bar);
+        QMenu* buchen = menu->addMenu("&Buchen");
+        entry(buchen, "miBuchenBuchungserfassung", "&Buchungserfassung...");
+        entry(buchen, "miBuchenBankautomatik", "Bankautomatik...");
+        QMenu* stamm = menu->addMenu("&Stammdaten");
+        QMenu* sach = stamm->addMenu("&Sachkonten");
+        entry(sach, "miStammdatenSachkontenSachkontenstamm", "Sachkontenstamm...");
+        QMenu* extras = menu->addMenu("&Extras");
+        entry(extras, "miExtrasDatenbankSchnellSichern", "Schnell sichern");
+        entry(extras, "miEnde", "&Beenden");
+        tree = new TMenuebaum(menu, bar, form.get());
+        l->addWidget(tree);
+        tree->MenuebaumAktualisieren();
+        form->resize(500, 700);
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ProgProfiles::FavoritenFreigeben();
+        SharedProfiles::FreeLists();
+        CurrentUserID = 0;
+        ShellDatabases::TearDown();
+    }
+    QAction* entry(QMenu* m, const char* name, const char* caption)
+    {
+        QAction* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, [this, name] { ran << QString::fromLatin1(name); });
+        return a;
+    }
+    static void connect(QAction* a, void (QAction::*sig)(bool), std::function<void()> f)
+    {
+        QObject::connect(a, sig, [f](bool) { f(); });
+    }
+    QTreeWidgetItem* node(const char* name) { return tree->KnotenZuAktion(tree->MenueItemSuchen(QString::fromLatin1(name))); }
+    void clickStar(QTreeWidgetItem* n)
+    {
+        tree->tvMainMenu->scrollToItem(n);
+        const QRect r = tree->tvMainMenu->visualItemRect(n);
+        const int x = tree->tvMainMenu->columnViewportPosition(1) + 2;
+        QTest::mouseClick(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+    }
+    QStringList favouriteNodes() const
+    {
+        QStringList names;
+        QTreeWidgetItem* fav = tree->tvMainMenu->topLevelItem(1);
+        for (int i = 0; i < fav->childCount(); ++i)
+            names << tree->AktionZuKnoten(fav->child(i))->objectName();
+        return names;
+    }
+    QStringList barActions() const
+    {
+        QStringList names;
+        for (QAction* a : bar->actions())
+            names << (a->isSeparator() ? QString("|") : a->objectName());
+        return names;
+    }
+
+    std::unique_ptr<TFormBase> form;
+    QMenuBar* menu = nullptr;
+    QToolBar* bar = nullptr;
+    TMenuebaum* tree = nullptr;
+    QStringList ran;
+    TScriptedUiScope ui;
+};
+
+TEST_F(Menuebaum, SearchFiltersFromThreeCharactersOn)
+{
+    tree->edTreeSearch->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "sa");
+    EXPECT_FALSE(tree->tvMainMenu->topLevelItem(3)->isExpanded()) << "two characters do not filter";
+    QTest::keyClicks(QApplication::focusWidget(), "c");
+    EXPECT_TRUE(node("miStammdatenSachkontenSachkontenstamm")->parent()->isExpanded());
+    EXPECT_TRUE(tree->tvMainMenu->topLevelItem(3)->isExpanded()) << "Stammdaten holds the hit";
+    EXPECT_FALSE(tree->tvMainMenu->topLevelItem(2)->isExpanded()) << "Buchen has none";
+    EXPECT_TRUE(tree->tvMainMenu->topLevelItem(0)->isExpanded()) << "the program node always matches";
+}
+
+TEST_F(Menuebaum, StarClickTogglesTheClientFavouriteAndItsButton)
+{
+    clickStar(node("miExtrasDatenbankSchnellSichern"));
+    EXPECT_EQ(favouriteNodes(), QStringList {"miExtrasDatenbankSchnellSichern"});
+    EXPECT_EQ(node("miExtrasDatenbankSchnellSichern")->text(1), "★");
+    EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked("MFmiExtrasDatenbankSchnellSichern", false));
+    clickStar(node("miBuchenBankautomatik"));
+    // Buchen ranks before Extras, in the tree and in the bar with a separator between them.
+    EXPECT_EQ(favouriteNodes(), (QStringList {"miBuchenBankautomatik", "miExtrasDatenbankSchnellSichern"}));
+    EXPECT_EQ(barActions(), (QStringList {"miBuchenBankautomatik", "|", "miExtrasDatenbankSchnellSichern"}));
+    clickStar(node("miExtrasDatenbankSchnellSichern"));
+    EXPECT_EQ(favouriteNodes(), QStringList {"miBuchenBankautomatik"});
+    EXPECT_EQ(node("miExtrasDatenbankSchnellSichern")->text(1), "☆");
+    EXPECT_EQ(barActions(), QStringList {"miBuchenBankautomatik"});
+}
+
+TEST_F(Menuebaum, DoubleClickOnANodeRunsItsEntryAndClearsTheSearch)
+{
+    tree->edTreeSearch->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "buchung");
+    QTreeWidgetItem* n = node("miBuchenBuchungserfassung");
+    tree->tvMainMenu->scrollToItem(n);
+    const QPoint p = tree->tvMainMenu->visualItemRect(n).center() - QPoint(tree->tvMainMenu->visualItemRect(n).width() / 4, 0);
+    // A real double click: press and release, then the double-click press.
+    QTest::mouseClick(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+    QTest::mousePress(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(ran, QStringList {"miBuchenBuchungserfassung"});
+    EXPECT_TRUE(tree->edTreeSearch->text().isEmpty());
+}
+
+TEST_F(Menuebaum, ContextMenuOfEntries)
+{
+    tree->tvMainMenu->setCurrentItem(node("miEnde"));
+    tree->KontextmenueVorbereiten();
+    EXPECT_FALSE(tree->miAutostart->isVisible()) << "never opened automatically";
+    EXPECT_FALSE(tree->miInNeuemFensterOeffnen->isVisible());
+    EXPECT_TRUE(tree->miAddFavoriten->isVisible());
+    tree->tvMainMenu->setCurrentItem(node("miBuchenBankautomatik"));
+    tree->KontextmenueVorbereiten();
+    ASSERT_TRUE(tree->miAutostart->isVisible());
+    tree->miAutostart->trigger();
+    EXPECT_TRUE(SharedProfiles::AutoStart()->IsChecked("miBuchenBankautomatik"));
+    tree->miAddFavoritenGlobal->trigger();
+    EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked("MFmiBuchenBankautomatik", true));
+    EXPECT_EQ(favouriteNodes(), QStringList {"miBuchenBankautomatik"});
+    // The favourite node offers deleting and the colour marks.
+    tree->tvMainMenu->setCurrentItem(tree->tvMainMenu->topLevelItem(1)->child(0));
+    tree->KontextmenueVorbereiten();
+    EXPECT_TRUE(tree->miFavoritenLoeschen->isVisible());
+    EXPECT_TRUE(tree->miKontextmenue->menuAction()->isVisible());
+    tree->miKontextmenue->findChild<QAction*>("miFarbe2")->trigger();
+    EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName("miBuchenBankautomatik"), 2);
+    // Deleting a program-wide favourite from the client display keeps the reference.
+    tree->miFavoritenLoeschen->trigger();
+    EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked("MFmiBuchenBankautomatik", true));
+}
+
+TEST_F(Menuebaum, AutoStartRunsListedEntriesAndDropsMissingOnes)
+{
+    SharedProfiles::AutoStart()->ToggleAutoStart("miBuchenBankautomatik");
+    SharedProfiles::AutoStart()->ToggleAutoStart("miGibtEsNicht");
+    tree->AutostartFormulareOeffnen();
+    EXPECT_EQ(ran, QStringList {"miBuchenBankautomatik"});
+    EXPECT_EQ(SharedProfiles::AutoStart()->Count(), 1);
+    // With Shift held nothing opens.
+    ran.clear();
+    ui.services.Shift = true;
+    tree->AutostartFormulareOeffnen();
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(Menuebaum, ShortCutsOfMissingEntriesAreDropped)
+{
+    TMenuShortCuts* sc = SharedProfiles::ShortCuts();
+    const char* names[] = {"miBuchenBuchungserfassung", "miBuchenBankautomatik", "miStammdatenSachkontenSachkontenstamm",
+                           "miExtrasDatenbankSchnellSichern", "miEnde", "miWeg1", "miWeg2", "miBuchenBuchungserfassung"};
+    int v = 0x4041;
+    for (const char* n : names)
+        sc->SetShortCut(QString::fromLatin1(n), v++);
+    sc->SetShortCut("miWeg3", 0x70);
+    tree->ApplyMenuShortCuts();
+    EXPECT_EQ(sc->Count(), 5);
+    EXPECT_EQ(tree->MenueItemSuchen("miEnde")->shortcut(), ShortCutToKeySequence(0x4045));
+    // The shortcut works through the window.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(ran, QStringList {"miEnde"});
+}
+
+} // namespace
