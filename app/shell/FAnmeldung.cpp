@@ -52,6 +52,23 @@ bool FAnmeldungLeer(const QString& stored)
     return t.trimmed().isEmpty();
 }
 
+} // namespace
+
+// Passwords chosen in the upper-case fields of earlier versions pass in any case; those chosen
+// since keep their case.
+std::optional<QString> TfmAnmeldung::PasswortPasst(const QString& eingabe) const
+{
+    if (!fBenutzer)
+        return std::nullopt;
+    if (fBenutzer->PasswortPruefen(eingabe))
+        return eingabe;
+    if (eingabe.toUpper() != eingabe && fBenutzer->PasswortPruefen(eingabe.toUpper()))
+        return eingabe.toUpper();
+    return std::nullopt;
+}
+
+namespace {
+
 std::unique_ptr<TSBenutzer> FAnmeldungBenutzerSuchen(const QString& anmeldename)
 {
     const QString name = anmeldename.trimmed();
@@ -134,12 +151,10 @@ void TfmAnmeldung::Create()
     edPasswort = edit("edPasswort", false);
     edPasswort->setMaxLength(15);
     edPasswort->setEchoMode(QLineEdit::Password);
-    FAnmeldungGross(edPasswort);
     lbPasswortWdh = new QLabel(QStringLiteral("Passwort wiederholen:"), this);
     edPasswortWdh = edit("edPasswortWdh", false);
     edPasswortWdh->setMaxLength(15);
     edPasswortWdh->setEchoMode(QLineEdit::Password);
-    FAnmeldungGross(edPasswortWdh);
     lbPasswortWdh->setVisible(false);
     edPasswortWdh->setVisible(false);
     edMandant = edit("edMandant", false);
@@ -296,7 +311,7 @@ void TfmAnmeldung::RuecksichernAktualisieren()
 {
     const bool offen = FibuInfo && FibuInfo->Mandant();
     const bool sichtbar = fBenutzer && fBenutzer->fAdministrator && fBenutzerHatPasswort && !offen
-        && fBenutzer->PasswortPruefen(edPasswort->text());
+        && PasswortPasst(edPasswort->text());
     nbDBRuecksichern->setVisible(sichtbar);
     nbDBRuecksichern->setEnabled(sichtbar && fMandant);
     miDBSichern->setEnabled(sichtbar && fMandant);
@@ -313,7 +328,7 @@ void TfmAnmeldung::Validate()
             SetActiveControl(edPasswort);
             throw EValidationViolation(QStringLiteral("Bitte ein Passwort festlegen und wiederholen."));
         }
-    } else if (!fBenutzer->PasswortPruefen(edPasswort->text())) {
+    } else if (!PasswortPasst(edPasswort->text())) {
         SetActiveControl(edPasswort->isEnabled() ? edPasswort : edAnmeldename);
         throw EValidationViolation(QStringLiteral("Passwort ungültig."));
     }
@@ -364,7 +379,8 @@ void TfmAnmeldung::DoOk()
     }
     try {
         FibuInfo->SMandant(fMandant.get());
-        if (!FibuInfo->Anmelden(edAnmeldename->text(), edPasswort->text())) {
+        const std::optional<QString> passt = PasswortPasst(edPasswort->text());
+        if (!passt || !FibuInfo->Anmelden(edAnmeldename->text(), *passt)) {
             SetActiveControl(edPasswort);
             throw EValidationViolation(QStringLiteral("Passwort ungültig."));
         }
@@ -475,7 +491,7 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
         if (ErstenBenutzerAnlegen())
             name = QStringLiteral("ADMIN");
         dlg->edAnmeldename->setText(name.toUpper());
-        dlg->edPasswort->setText(passwort.toUpper());
+        dlg->edPasswort->setText(passwort);
         if (mandant > 0 || mandant == -999)
             dlg->edMandant->setText(QString::number(std::abs(mandant)));
         if (dlg->edMandant->text() == QLatin1String("999") && mandant == -999)
@@ -487,7 +503,7 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
         if (!dlg->Benutzer()) {
             dlg->SetActiveControl(dlg->edAnmeldename);
             interaktion = true;
-        } else if (dlg->NeuesPasswortNoetig() || !dlg->Benutzer()->PasswortPruefen(dlg->edPasswort->text())) {
+        } else if (dlg->NeuesPasswortNoetig() || !dlg->PasswortPasst(dlg->edPasswort->text())) {
             dlg->SetActiveControl(dlg->edPasswort->isEnabled() ? dlg->edPasswort : dlg->edAnmeldename);
             interaktion = true;
         } else if (!dlg->MandantRec()) {

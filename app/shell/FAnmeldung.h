@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,8 @@ public:
 
     TSBenutzer* Benutzer() const { return fBenutzer.get(); }
     DFibuKl::TMandant* MandantRec() const { return fMandant.get(); }
+    // The entered password as it passes for the found user, or none.
+    std::optional<QString> PasswortPasst(const QString& eingabe) const;
     // The found user has no password yet and chooses one now.
     bool NeuesPasswortNoetig() const { return fNeuesPasswort; }
 

@@ -104,6 +104,23 @@ bool VomAutostartAusgenommen(const QString& name)
     return names.contains(name);
 }
 
+QColor Farbmarke(int index)
+{
+    static const QColor farben[] = {QColor(0xCE, 0xDB, 0x2D), QColor(0x0B, 0xA1, 0xE2), QColor(0x95, 0x09, 0x87),
+                                    QColor(0xC3, 0x19, 0x24), QColor(0xEF, 0xD5, 0x22)};
+    return index >= 0 && index < 5 ? farben[index] : QColor();
+}
+
+TSplitterErgebnis SplitterZiehen(int baumBreite, int dx)
+{
+    const int w = baumBreite + dx;
+    if (w >= 351)
+        return {true, 350};
+    if (w > 5)
+        return {true, w};
+    return {false, 200};
+}
+
 } // namespace FMainSharedTree
 
 TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent)
@@ -339,8 +356,12 @@ void TMenuebaum::FavoritenLeisteFuellen()
         vorher = kat;
         m_bar->addAction(a);
         const int farbe = ProgProfiles::KontextMenuProxy()->FindColorByName(a->objectName());
-        if (QWidget* b = m_bar->widgetForAction(a))
+        if (QWidget* b = m_bar->widgetForAction(a)) {
             b->setProperty("FarbIndex", farbe);
+            // The mark: a one-pixel frame in its colour; no mark, no frame.
+            const QColor c = FMainSharedTree::Farbmarke(farbe);
+            b->setStyleSheet(c.isValid() ? QStringLiteral("QToolButton { border: 1px solid %1; }").arg(c.name()) : QString());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 #include <climits>
@@ -29,6 +30,17 @@ QString Kategorie(const QAction* entry);
 int Rang(const QString& kategorie);
 // Entries that never open automatically nor in a new window.
 bool VomAutostartAusgenommen(const QString& name);
+
+// The colour of a favourite button's mark (0 .. 4); invalid for -1 and anything else.
+QColor Farbmarke(int index);
+
+// Dragging the tree's splitter by dx from a tree width: 351 or more gives 350; 5 or less hides the
+// tree, which later opens 200 wide.
+struct TSplitterErgebnis {
+    bool sichtbar = true;
+    int breite = 200;
+};
+TSplitterErgebnis SplitterZiehen(int baumBreite, int dx);
 } // namespace FMainSharedTree
 
 class TMenuebaum : public QWidget {

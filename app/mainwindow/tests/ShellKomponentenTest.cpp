@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FErstesPasswortD.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FMainSharedTree.h"
@@ -25,6 +26,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -125,22 +127,27 @@ protected:
     // start), then the client number.
     void ExpectLogin(const QString& password, bool firstStart)
     {
+        if (firstStart)
+            ui.services.ExpectModal(QStringLiteral("fmErstesPasswortD"), [=](TFormBase* f) {
+                activate(f);
+                auto* d = static_cast<TfmErstesPasswortD*>(f);
+                d->edPasswort->setFocus();
+                type(password);
+                d->edWiederholung->setFocus();
+                type(password);
+                key(Qt::Key_F12);
+                if (f->ModalResult() == mrNone)
+                    d->nbOk->click();
+            });
         ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [=](TFormBase* f) {
             activate(f);
             auto* dlg = static_cast<TfmAnmeldung*>(f);
-            if (!firstStart) {
-                dlg->edAnmeldename->setFocus();
-                type(QStringLiteral("admin"));
-                key(Qt::Key_Tab);
-            } else {
-                EXPECT_EQ(dlg->edAnmeldename->text(), QStringLiteral("ADMIN"));
-            }
+            dlg->edAnmeldename->setFocus();
+            dlg->edAnmeldename->selectAll();
+            type(QStringLiteral("admin"));
+            key(Qt::Key_Tab);
             dlg->edPasswort->setFocus();
             type(password);
-            if (firstStart) {
-                key(Qt::Key_Tab);
-                type(password);
-            }
             dlg->edMandant->setFocus();
             dlg->edMandant->selectAll();
             type(QStringLiteral("7"));
@@ -170,7 +177,7 @@ TEST_F(ShellKomponenten, FirstStartLogsInThroughTheDialogAndFavouritesSurviveARe
     main = nullptr;
     FinalizePluginConfig();
 
-    ExpectLogin(QStringLiteral("geheim"), true);
+    ExpectLogin(QStringLiteral("Geheim-2026"), true);
     Start();
     ASSERT_TRUE(main->BenutzerAngemeldet());
     ASSERT_TRUE(main->MandantIstOffen());
@@ -198,7 +205,7 @@ TEST_F(ShellKomponenten, FirstStartLogsInThroughTheDialogAndFavouritesSurviveARe
     Stop();
 
     // Second run: the password is needed now, and the favourite and shortcut are back.
-    ExpectLogin(QStringLiteral("geheim"), false);
+    ExpectLogin(QStringLiteral("Geheim-2026"), false);
     Start();
     ASSERT_TRUE(main->BenutzerAngemeldet());
     tree = FMainSharedKomponenten::Menuebaum(*main);

@@ -103,7 +103,7 @@ TEST_F(Anmeldung, FirstStartCreatesAdministratorWhoChoosesHisPassword)
     admin.SetKeyAnmeldename("ADMIN");
     admin.GetPB()->Get(5);
     EXPECT_TRUE(admin.fAdministrator);
-    EXPECT_TRUE(admin.PasswortPruefen("GEHEIM"));
+    EXPECT_TRUE(admin.PasswortPruefen("geheim")) << "kept as typed";
     EXPECT_FALSE(admin.PasswortPruefen(""));
     EXPECT_EQ(ui.services.Pending(), 0);
 }
@@ -147,6 +147,17 @@ TEST_F(Anmeldung, WrongPasswordShowsTheDialogWithThePasswordFocused)
     });
     EXPECT_EQ(login("ANNA", "FALSCH", 1, 2), 1);
     EXPECT_EQ(current(), "ANNA");
+}
+
+TEST_F(Anmeldung, OldUpperCasePasswordsPassInAnyCaseNewOnesKeepTheirCase)
+{
+    AddLogin("ALT", "PW1");
+    AddLogin("NEU", "Sommer-Zeit");
+    EXPECT_EQ(login("ALT", "pw1", 1, 3), 1);
+    FibuInfo->Abmelden();
+    EXPECT_EQ(login("NEU", "sommer-zeit", 1, 3), 2);
+    EXPECT_EQ(login("NEU", "SOMMER-ZEIT", 1, 3), 2);
+    EXPECT_EQ(login("NEU", "Sommer-Zeit", 1, 3), 1);
 }
 
 TEST_F(Anmeldung, UnattendedLogInNeverShowsTheDialog)
@@ -199,7 +210,7 @@ TEST_F(Anmeldung, UserWithoutPasswordChoosesOneBeforeHeIsLoggedIn)
     // From now on the chosen password is needed.
     FibuInfo->Abmelden();
     EXPECT_EQ(login("LEER", "", 1, 3), 2);
-    EXPECT_EQ(login("LEER", "NEU1", 1, 3), 1);
+    EXPECT_EQ(login("LEER", "neu1", 1, 3), 1);
 }
 
 TEST_F(Anmeldung, MissingClientFolderIsCreatedOnlyWhenConfirmed)

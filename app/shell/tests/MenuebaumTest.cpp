@@ -173,6 +173,14 @@ TEST_F(Menuebaum, ContextMenuOfEntries)
     EXPECT_TRUE(tree->miKontextmenue->menuAction()->isVisible());
     tree->miKontextmenue->findChild<QAction*>("miFarbe2")->trigger();
     EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName("miBuchenBankautomatik"), 2);
+    QWidget* button = bar->widgetForAction(tree->MenueItemSuchen("miBuchenBankautomatik"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->styleSheet().contains("#950987")) << "a purple frame";
+    tree->tvMainMenu->setCurrentItem(tree->tvMainMenu->topLevelItem(1)->child(0));
+    tree->miKontextmenue->findChild<QAction*>("miFarbe-1")->trigger();
+    button = bar->widgetForAction(tree->MenueItemSuchen("miBuchenBankautomatik"));
+    EXPECT_TRUE(button->styleSheet().isEmpty()) << "no mark, no frame";
+    tree->tvMainMenu->setCurrentItem(tree->tvMainMenu->topLevelItem(1)->child(0));
     // Deleting a program-wide favourite from the client display keeps the reference.
     tree->miFavoritenLoeschen->trigger();
     EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked("MFmiBuchenBankautomatik", true));
@@ -207,6 +215,24 @@ TEST_F(Menuebaum, ShortCutsOfMissingEntriesAreDropped)
     // The shortcut works through the window.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(ran, QStringList {"miEnde"});
+}
+
+TEST(MenuebaumSplitter, WidthRules)
+{
+    struct Case {
+        int breite, dx;
+        bool sichtbar;
+        int ergebnis;
+    };
+    const Case cases[] = {{200, 200, true, 350}, {200, 150, true, 350}, {200, 150 - 1, true, 349},
+                          {200, -100, true, 100}, {200, -194, true, 6}, {200, -195, false, 200}, {200, -400, false, 200}};
+    for (const Case& c : cases) {
+        const auto r = FMainSharedTree::SplitterZiehen(c.breite, c.dx);
+        EXPECT_EQ(r.sichtbar, c.sichtbar) << c.dx;
+        EXPECT_EQ(r.breite, c.ergebnis) << c.dx;
+    }
+    EXPECT_FALSE(FMainSharedTree::Farbmarke(-1).isValid());
+    EXPECT_EQ(FMainSharedTree::Farbmarke(2), QColor(0x95, 0x09, 0x87));
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#include "app/mainwindow/FMainFibuInit.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+namespace FMainFibuInit {
+
+bool MandantIstNeu()
+{
+    TBaseFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->SetStatusFilter({4});
+    f.GetPB()->Get(5);
+    if (f.GetPB()->status() != 0)
+        return true;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    bj.GetPB()->First();
+    return bj.GetPB()->status() != 0;
+}
+
+TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QString& ordner)
+{
+    const QDir basis(importOrdner);
+    const QString ea = basis.filePath(QStringLiteral("EAMandant/%1").arg(mandant));
+    if (QFileInfo(ea).isDir()) {
+        ordner = ea + u'/';
+        return ueEinAus;
+    }
+    const QString sws = basis.filePath(QStringLiteral("SWSMandant/%1").arg(mandant, 6, 10, QLatin1Char('0')));
+    // The sub-folders are numbered exports; the highest number is the latest one.
+    long long best = -1;
+    QString bestName;
+    for (const QString& name : QDir(sws).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const long long n = name.toLongLong(&ok);
+        if (ok && n > best) {
+            best = n;
+            bestName = name;
+        }
+    }
+    if (best < 0)
+        return ueKeine;
+    ordner = sws + u'/' + bestName + u'/';
+    return ueSWS;
+}
+
+} // namespace FMainFibuInit
