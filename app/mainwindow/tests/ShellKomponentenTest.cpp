@@ -3,7 +3,6 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FAnmeldung.h"
-#include "app/shell/FErstesPasswortD.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FMainSharedTree.h"
@@ -123,22 +122,10 @@ protected:
     }
     static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
-    // The log-in dialog as the user works it: the password (and its repetition on the first
-    // start), then the client number.
+    // The log-in dialog as the user works it: the password (and its repetition when the first
+    // administrator chooses his password), then the client number.
     void ExpectLogin(const QString& password, bool firstStart)
     {
-        if (firstStart)
-            ui.services.ExpectModal(QStringLiteral("fmErstesPasswortD"), [=](TFormBase* f) {
-                activate(f);
-                auto* d = static_cast<TfmErstesPasswortD*>(f);
-                d->edPasswort->setFocus();
-                type(password);
-                d->edWiederholung->setFocus();
-                type(password);
-                key(Qt::Key_F12);
-                if (f->ModalResult() == mrNone)
-                    d->nbOk->click();
-            });
         ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [=](TFormBase* f) {
             activate(f);
             auto* dlg = static_cast<TfmAnmeldung*>(f);
@@ -148,6 +135,10 @@ protected:
             key(Qt::Key_Tab);
             dlg->edPasswort->setFocus();
             type(password);
+            if (firstStart) {
+                dlg->edPasswortWdh->setFocus();
+                type(password);
+            }
             dlg->edMandant->setFocus();
             dlg->edMandant->selectAll();
             type(QStringLiteral("7"));
