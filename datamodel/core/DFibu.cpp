@@ -1,10 +1,12 @@
 #include "datamodel/core/DFibu.h"
 
 #include "datamodel/core/DFibuConvert.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DFibuBase.h"
 
 #include "base/records/SSMkAccAttrib.h"
+#include "base/records/QKData.h"
 #include "base/schema/DBInfo.h"
 
 namespace DFibu {
@@ -51,15 +53,35 @@ const TDatabaseUnit& Unit()
 
 void OpenDB(const QString& Directory)
 {
-    OpenDatabaseUnit(Unit(), Directory, [Directory] { DFibuRunThirdPass(DatabaseFolder(Directory)); });
+    OpenDatabaseUnit(Unit(), Directory, [Directory] {
+        TDEnum::StaticClass()->GetTable();
+        DFibuRunThirdPass(DatabaseFolder(Directory));
+    });
 }
 
-void CloseDB() { CloseDatabaseUnit(Unit()); }
+void CloseDB()
+{
+    if (!DFibuBase::dbFibu)
+        return;
+    const QStringList files =
+        NoteTableFiles(DFibuBase::dbFibu, {QString::fromLatin1(EnumTableName()), TblInfoFormRights.name});
+    try {
+        if (BenutzerTaetigkeit)
+            BenutzerTaetigkeit->BenutzerAbmelden(true);
+    } catch (...) {
+        CloseDatabaseUnit(Unit());
+        throw;
+    }
+    CloseDatabaseUnit(Unit());
+    WaitForReleasedFiles(files);
+}
 
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)
 {
     return OpenDatabaseShadow(Unit(), Name, Directory);
 }
+
+PTableInfo TDEnum::GetTableInfo() { return &UnitEnumTableInfo(&DFibuBase::dbFibu); }
 
 void Initialize()
 {
@@ -78,3 +100,5 @@ void Finalize()
 }
 
 } // namespace DFibu
+
+QK_DEFINE_CLASS_EX(DFibu::TDEnum, "DFibu", [](auto& m) { SetupUnitEnumClass(m, &DFibuBase::dbFibu); })
