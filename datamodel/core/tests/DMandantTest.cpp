@@ -387,17 +387,12 @@ TEST_F(DMandantTest, AWrongPasswordFailsTheOpenAndClosesWhatItOpened)
     EXPECT_EQ(GetSerialRec(), nullptr);
     EXPECT_EQ(Dictionaries()->GetDictByName(QStringLiteral("Mandant")), nullptr);
     // Created in the designed order, freed in the order of the close.
-    EXPECT_EQ(log, (QStringList {QStringLiteral("+firmenStamm"), QStringLiteral("+mandantBenutzerEinstOutlook"),
-                                 QStringLiteral("+mandantInland"), QStringLiteral("+mandantVorbild"),
-                                 QStringLiteral("+mandantMerkmale"), QStringLiteral("+mandantFarben"),
-                                 QStringLiteral("+mandantInfo"), QStringLiteral("+MandantSkontoEinstellung"),
-                                 QStringLiteral("+MandantDivEinstellung"), QStringLiteral("+MandantDivEinstellung2"),
-                                 QStringLiteral("+mandantSystemeinstellung"), QStringLiteral("-mandantInfo"),
-                                 QStringLiteral("-mandantVorbild"), QStringLiteral("-firmenStamm"),
-                                 QStringLiteral("-mandantBenutzerEinstOutlook"), QStringLiteral("-mandantInland"),
-                                 QStringLiteral("-MandantSkontoEinstellung"), QStringLiteral("-MandantDivEinstellung"),
-                                 QStringLiteral("-MandantDivEinstellung2"), QStringLiteral("-mandantSystemeinstellung"),
-                                 QStringLiteral("-mandantMerkmale"), QStringLiteral("-mandantFarben")}));
+    EXPECT_EQ(log.join(u' ').toStdString(),
+              "+firmenStamm +mandantBenutzerEinstOutlook +mandantInland +mandantVorbild +mandantMerkmale "
+              "+mandantFarben +mandantInfo +MandantSkontoEinstellung +MandantDivEinstellung +MandantDivEinstellung2 "
+              "+mandantSystemeinstellung -mandantInfo -mandantVorbild -firmenStamm -mandantBenutzerEinstOutlook "
+              "-mandantInland -MandantSkontoEinstellung -MandantDivEinstellung -MandantDivEinstellung2 "
+              "-mandantSystemeinstellung -mandantMerkmale -mandantFarben");
     // The log-in recorded before the password was asked is taken back.
     EXPECT_TRUE(taetigkeit->calls.contains(QStringLiteral("Anmelden(0)")));
     EXPECT_EQ(taetigkeit->calls.last(), QStringLiteral("UnRegister"));
@@ -833,4 +828,38 @@ TEST_F(DMandantWithGlobals, EachUnitReadsItsOwnEnumerationTable)
         EXPECT_EQ(e->GetPB()->status(), 0) << "no enumeration row";
     }
     DMandant::CloseDB();
+}
+
+TEST_F(DMandantTest, TheSettingsRowSerialisesTheTransactionsWhileTheClientIsOpen)
+{
+    const QString dir = folder(QStringLiteral("serial"));
+    CreateClient(dir);
+    std::unique_ptr<TBaseMandanteinstellungen> div;
+    DMandant::RegisterMandantObjekt(
+        QStringLiteral("MandantDivEinstellung"),
+        [&] {
+            div = std::make_unique<TBaseMandanteinstellungen>();
+            div->ReInit();
+            div->fEinstellung = 2;
+            div->GetPB()->SetStatusFilter({5});
+            div->GetPB()->Insert();
+        },
+        [&] { div.reset(); });
+    DMandant::Dienste.serialRec = [&]() -> TRecord* { return div.get(); };
+    // A write transaction of the open itself runs behind the lock of that row.
+    TRecord* lockedBy = nullptr;
+    int16_t bias = 0;
+    DMandant::Dienste.setKorrekturCounts = [&](int32_t, int32_t, int32_t, int32_t) {
+        BeginTransaction();
+        lockedBy = GetSerialRec();
+        bias = GetSerialWaitBias();
+        EndTransaction();
+    };
+    DMandant::OpenDB(dir);
+    EXPECT_EQ(GetSerialRec(), div.get());
+    EXPECT_EQ(lockedBy, div.get());
+    EXPECT_EQ(bias, 100);
+    DMandant::CloseDB();
+    EXPECT_EQ(GetSerialRec(), nullptr);
+    EXPECT_EQ(div, nullptr);
 }
