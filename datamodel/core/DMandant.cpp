@@ -64,6 +64,8 @@ struct TDMandantLoginKey {
 };
 TDMandantLoginKey DMandantLastLogin;
 
+void DMandantOpenUnit(const QString& dir);
+
 struct TDMandantObjekt {
     std::function<void()> create;
     std::function<void()> free;
@@ -154,6 +156,10 @@ void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
         int oldBuild = -1;
         proxy->getOldBuild(oldBuild);
         DMandantPendingThirdPass = oldBuild;
+        // The folder keeps the pass from here on: an open that fails before it runs must
+        // neither lose it nor leave it pending for the next client opened.
+        if (oldBuild >= 0)
+            SetThirdPass(dir, oldBuild);
     }
 }
 
@@ -504,7 +510,7 @@ void DMandantRemoveAutoUsers()
 
 void DMandantOpenSteps(const QString& dir)
 {
-    // Step 7: the enumeration table of the client database.
+    // The enumeration table of the client database.
     TDEnum::StaticClass()->GetTable();
     DMandantCustomKL::InitCustomKL();
     DMandantCreateObjects();
@@ -569,7 +575,7 @@ void DMandantOpenSteps(const QString& dir)
                 f->RemoveFlag(afNotNull);
 }
 
-// Steps 3 to 9 of the close: what the open built besides the dictionary.
+// The close of what the open built besides the dictionary.
 void DMandantCloseSteps()
 {
     std::exception_ptr first;
@@ -661,6 +667,19 @@ void OpenDB(const QString& Directory)
         AnmeldeKontext.neuLaden();
     DMandantThirdPassRan = false;
     const QString dir = DatabaseFolder(Directory);
+    try {
+        DMandantOpenUnit(dir);
+    } catch (...) {
+        // A pass not run yet stays with its folder only, never with the next client opened.
+        DMandantPendingThirdPass = -1;
+        throw;
+    }
+}
+
+namespace {
+
+void DMandantOpenUnit(const QString& dir)
+{
     OpenDatabaseUnit(Unit(), dir, [dir] {
         try {
             DMandantOpenSteps(dir);
@@ -674,6 +693,8 @@ void OpenDB(const QString& Directory)
         }
     });
 }
+
+} // namespace
 
 void CloseDB()
 {

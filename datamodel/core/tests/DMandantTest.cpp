@@ -863,3 +863,33 @@ TEST_F(DMandantTest, TheSettingsRowSerialisesTheTransactionsWhileTheClientIsOpen
     EXPECT_EQ(GetSerialRec(), nullptr);
     EXPECT_EQ(div, nullptr);
 }
+
+TEST_F(DMandantTest, APassLeftByAFailedOpenStaysWithItsFolder)
+{
+    const QString alt = folder(QStringLiteral("alt"));
+    const QString anderer = folder(QStringLiteral("anderer"));
+    CreateClient(alt);
+    CreateClient(anderer);
+    SetBuildCount(alt, 2269);
+    // The open fails after the conversion, before the pass.
+    bool scheitern = true;
+    DMandant::RegisterMandantObjekt(
+        QStringLiteral("firmenStamm"),
+        [&] {
+            if (scheitern)
+                throw Exception(QStringLiteral("Firma fehlt"));
+        },
+        [] {});
+    EXPECT_THROW(DMandant::OpenDB(alt), Exception);
+    EXPECT_TRUE(convert->passes.empty());
+    EXPECT_EQ(GetThirdPass(alt), 2269);
+    scheitern = false;
+
+    DMandant::OpenDB(anderer);
+    DMandant::CloseDB();
+    EXPECT_TRUE(convert->passes.empty()) << "the pass of one client ran in another";
+    DMandant::OpenDB(alt);
+    DMandant::CloseDB();
+    EXPECT_EQ(convert->passes, std::vector<int> {2269});
+    EXPECT_EQ(GetThirdPass(alt), -1);
+}
