@@ -359,9 +359,14 @@ bool EnumIDToIdent(int32_t base, QString& name)
 
 bool IdentToEnumID(const QString& name, int32_t& base)
 {
-    if (auto& m = enumBases())
+    // Two databases may name different enumerations alike but for case (the client's
+    // EIDTExportArt, the export/import database's EIDTExportart): the exact spelling wins.
+    auto& m = enumBases();
+    if (!m)
+        return false;
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
         for (const EnumBase& e : *m)
-            if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (e.name.compare(name, cs) == 0) {
                 base = e.base;
                 return true;
             }

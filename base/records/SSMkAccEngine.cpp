@@ -244,7 +244,7 @@ int16_t TMkDBEngine::Call(const TStatusSet* sSet, int16_t op, PPosBlkInfo pos, v
                         ctx->fTableName = ctx->fTable->fName;
                 }
             } else if ((op == 0 || op == 14) && kBuf && keyLen > 0) {
-                ctx->fFileName = AnsiToStr(static_cast<const char*>(kBuf), keyLen - 1);
+                ctx->fFileName = QString::fromUtf8(static_cast<const char*>(kBuf), keyLen - 1);
             }
         } catch (...) {
         }
@@ -379,7 +379,7 @@ void TMkDBEngine::VersionEx(TVersionEx& versions)
 int16_t TMkDBEngine::CreateFile(const QString& fileName, TFileSpec& fileSpec, int8_t createMode)
 {
     Assert(!fileName.isEmpty(), QStringLiteral("SSMkAcc.TMkDBEngine.CreateFile"));
-    const QByteArray name = StrToAnsi(QLatin1Char('"') + fileName + QLatin1Char('"'));
+    const QByteArray name = EngineFileNameKey(fileName);
     if (name.size() + 1 > 255)
         throw ERangeError(QStringLiteral("SSMkAcc.TMkDBEngine.CreateFile: Dateiname zu lang"));
     uint8_t key[256] = {};
@@ -662,6 +662,12 @@ QString VersionOSToString(char os)
     default: text = QStringLiteral("Unknown"); break;
     }
     return QStringLiteral("(") + QLatin1Char(os) + QStringLiteral("): ") + text;
+}
+
+QByteArray EngineFileNameKey(const QString& fileName)
+{
+    // The file system's names are UTF-8; an 8-bit code page would lose every character outside it.
+    return (QLatin1Char('"') + fileName + QLatin1Char('"')).toUtf8();
 }
 
 int16_t CreateFile(const QString& fileName, TFileSpec& fileSpec, int8_t createMode)

@@ -103,6 +103,8 @@ void VersionEx(TVersionEx& versions);
 QString VersionOSToString(char os);
 int16_t CreateFile(const QString& fileName, TFileSpec& fileSpec, int8_t createMode);
 
+// The key buffer text that names a file to the engine's open and create: quoted, in UTF-8.
+QByteArray EngineFileNameKey(const QString& fileName);
 void SetSerialRec(TRecord* rec);
 TRecord* GetSerialRec();
 void SetSerialWaitBias(int16_t bias);

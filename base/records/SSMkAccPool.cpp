@@ -57,7 +57,7 @@ int TMkPBInfo::Open(const QString& name, const QString& ownerName, int8_t openMo
 {
     fLocked = true;
     Assert(!name.isEmpty(), QStringLiteral("SSMkAcc.TMkPBInfo.Open"));
-    QByteArray key = StrToAnsi(QLatin1Char('"') + name + QLatin1Char('"'));
+    QByteArray key = EngineFileNameKey(name);
     if (key.size() + 1 > 255)
         throw ERangeError(QStringLiteral("SSMkAcc.TMkPBInfo.Open: Dateiname zu lang"));
     uint8_t keyBuf[256] = {};

@@ -1,12 +1,17 @@
 #include "datamodel/core/DDatabaseUnit.h"
 
 #include "base/schema/DBInfo.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/LayoutBase.h"
 #include "platform/SettingsStore.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QThread>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 
 QString DataOwnerSettingsPath() { return QStringLiteral("Software\\Veltara\\Fibu\\DataOwnerName"); }
@@ -111,4 +116,32 @@ void CloseDatabaseUnit(const TDatabaseUnit& unit)
     TDictionary* d = *unit.global;
     *unit.global = nullptr;
     delete d;
+}
+
+QStringList NoteTableFiles(TDictionary* dict, const QStringList& tables)
+{
+    QStringList files;
+    if (!dict || DMandant::QuickCloseMode)
+        return files;
+    for (const QString& name : tables)
+        if (TTable* t = dict->GetTable(name))
+            files << dict->fLocation + t->fLocation;
+    return files;
+}
+
+void WaitForReleasedFiles(const QStringList& files)
+{
+    for (const QString& f : files) {
+        isFileLockedWait(f, 2000);
+        QThread::msleep(10);
+    }
+}
+
+TTableInfo& UnitEnumTableInfo(TDictionary** db)
+{
+    static std::map<TDictionary**, TTableInfo> infos;
+    auto [it, added] = infos.try_emplace(db, TTableInfo {QString::fromLatin1(EnumTableName()), {}, db});
+    // The catalogue's owner name may be set after the first use.
+    std::memcpy(it->second.ownerName, TblInfoDDEnum.ownerName, sizeof it->second.ownerName);
+    return it->second;
 }

@@ -3,6 +3,7 @@
 // the check of a folder's build, the file owner name of a database read from the settings, and
 // the open and close of a unit's dictionary with the binding of its record classes.
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/schema/DBUtils.h"
@@ -54,3 +55,19 @@ void OpenDatabaseUnit(const TDatabaseUnit& unit, const QString& dir, const std::
 TDictionary* OpenDatabaseShadow(const TDatabaseUnit& unit, const QString& name, const QString& dir);
 // Frees the dictionary and clears the global; nothing when the unit is closed.
 void CloseDatabaseUnit(const TDatabaseUnit& unit);
+// The files of the named tables of an open dictionary, noted before its close so that the close
+// can wait for the engine to release them; none in the quick close mode of the client unit.
+QStringList NoteTableFiles(TDictionary* dict, const QStringList& tables);
+// Waits until the engine has released each file (2 s at most each), then pauses 10 ms.
+void WaitForReleasedFiles(const QStringList& files);
+
+// The table information of a unit's enumeration table ("D$Enum" of the record layer) over the
+// unit's dictionary global; one per global, for the unit's TDEnum.
+TTableInfo& UnitEnumTableInfo(TDictionary** db);
+// Registers a unit's TDEnum class on that table information.
+template <class Meta>
+void SetupUnitEnumClass(Meta& m, TDictionary** db)
+{
+    m.SetTableInfo(&UnitEnumTableInfo(db));
+    m.SetRowSize(int32_t(sizeof(DDEnumRow)));
+}

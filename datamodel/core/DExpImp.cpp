@@ -51,6 +51,8 @@ void OpenDB(const QString& Directory) { OpenDatabaseUnit(Unit(), Directory); }
 
 void CloseDB() { CloseDatabaseUnit(Unit()); }
 
+PTableInfo TDEnum::GetTableInfo() { return &UnitEnumTableInfo(&DExpImpBase::dbExpImp); }
+
 void Initialize() { AddEnumIDMapping(DExpImpBase::EIDTExportart, QStringLiteral("EIDTExportart")); }
 
 void Finalize()
@@ -60,3 +62,5 @@ void Finalize()
 }
 
 } // namespace DExpImp
+
+QK_DEFINE_CLASS_EX(DExpImp::TDEnum, "DExpImp", [](auto& m) { SetupUnitEnumClass(m, &DExpImpBase::dbExpImp); })

@@ -10,6 +10,13 @@ const TDatabaseUnit& Unit();
 void OpenDB(const QString& Directory);
 void CloseDB();
 
+// The enumeration table of the database.
+class TDEnum : public TDDEnum {
+    QK_OBJECT(TDEnum, TDDEnum, TRecordClassInfo)
+public:
+    PTableInfo GetTableInfo() override;
+};
+
 void Initialize();
 void Finalize();
 } // namespace DExpImp

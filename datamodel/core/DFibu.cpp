@@ -2,10 +2,12 @@
 
 #include "datamodel/core/DFibuConvert.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DFibuBase.h"
 
 #include "base/records/SSMkAccAttrib.h"
+#include "base/records/QKData.h"
 #include "base/schema/DBInfo.h"
 
 namespace DFibu {
@@ -53,6 +55,7 @@ const TDatabaseUnit& Unit()
 void OpenDB(const QString& Directory)
 {
     OpenDatabaseUnit(Unit(), Directory, [Directory] {
+        TDEnum::StaticClass()->GetTable();
         DFibuRunThirdPass(DatabaseFolder(Directory));
         DFibuKl::CreateFibuInfo(DatabaseFolder(Directory));
     });
@@ -60,15 +63,31 @@ void OpenDB(const QString& Directory)
 
 void CloseDB()
 {
-    // The user context logs its user out while the database is still there.
-    DFibuKl::FreeFibuInfo();
+    if (!DFibuBase::dbFibu) {
+        DFibuKl::FreeFibuInfo();
+        return;
+    }
+    const QStringList files =
+        NoteTableFiles(DFibuBase::dbFibu, {QString::fromLatin1(EnumTableName()), TblInfoFormRights.name});
+    try {
+        // The user context logs its user out while the database is still there.
+        DFibuKl::FreeFibuInfo();
+        if (BenutzerTaetigkeit)
+            BenutzerTaetigkeit->BenutzerAbmelden(true);
+    } catch (...) {
+        CloseDatabaseUnit(Unit());
+        throw;
+    }
     CloseDatabaseUnit(Unit());
+    WaitForReleasedFiles(files);
 }
 
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)
 {
     return OpenDatabaseShadow(Unit(), Name, Directory);
 }
+
+PTableInfo TDEnum::GetTableInfo() { return &UnitEnumTableInfo(&DFibuBase::dbFibu); }
 
 void Initialize()
 {
@@ -87,3 +106,5 @@ void Finalize()
 }
 
 } // namespace DFibu
+
+QK_DEFINE_CLASS_EX(DFibu::TDEnum, "DFibu", [](auto& m) { SetupUnitEnumClass(m, &DFibuBase::dbFibu); })

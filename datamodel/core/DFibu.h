@@ -13,6 +13,13 @@ void OpenDB(const QString& Directory);
 void CloseDB();
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory);
 
+// The enumeration table of the database.
+class TDEnum : public TDDEnum {
+    QK_OBJECT(TDEnum, TDDEnum, TRecordClassInfo)
+public:
+    PTableInfo GetTableInfo() override;
+};
+
 void Initialize();
 void Finalize();
 } // namespace DFibu

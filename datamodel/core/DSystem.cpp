@@ -37,6 +37,7 @@ void OpenDB(const QString& Directory)
 {
     // The system database never asks for a pass after its conversion.
     OpenDatabaseUnit(Unit(), Directory, [Directory] {
+        TDEnum::StaticClass()->GetTable();
         SetThirdPass(DatabaseFolder(Directory), -1);
         CreateSystemInfo(Directory);
     });
@@ -44,14 +45,24 @@ void OpenDB(const QString& Directory)
 
 void CloseDB()
 {
-    FreeSystemInfo();
+    const QStringList files =
+        NoteTableFiles(DSystemBase::dbSystem, {QString::fromLatin1(EnumTableName()), QStringLiteral("SBenutzer")});
+    try {
+        FreeSystemInfo();
+    } catch (...) {
+        CloseDatabaseUnit(Unit());
+        throw;
+    }
     CloseDatabaseUnit(Unit());
+    WaitForReleasedFiles(files);
 }
 
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)
 {
     return OpenDatabaseShadow(Unit(), Name, Directory);
 }
+
+PTableInfo TDEnum::GetTableInfo() { return &UnitEnumTableInfo(&DSystemBase::dbSystem); }
 
 void Initialize()
 {
@@ -71,3 +82,5 @@ void Finalize()
 }
 
 } // namespace DSystem
+
+QK_DEFINE_CLASS_EX(DSystem::TDEnum, "DSystem", [](auto& m) { SetupUnitEnumClass(m, &DSystemBase::dbSystem); })

@@ -23,6 +23,13 @@ void CloseDB();
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory);
 
 // Package load and unload.
+// The enumeration table of the database.
+class TDEnum : public TDDEnum {
+    QK_OBJECT(TDEnum, TDDEnum, TRecordClassInfo)
+public:
+    PTableInfo GetTableInfo() override;
+};
+
 void Initialize();
 void Finalize();
 } // namespace DSystem

@@ -3,6 +3,7 @@
 #include "datamodel/core/DExpImp.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuConvert.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystem.h"
 
 #include <QtCore/QtGlobal>
@@ -33,12 +34,14 @@ void InitializeDataModelUnits()
     DFibuConvert::OP_Header_InitLetzteAenderung = false;
     DFibu::Initialize();
     DSystem::Initialize();
+    DMandant::Initialize();
     DExpImp::Initialize();
 }
 
 void FinalizeDataModelUnits()
 {
     DExpImp::Finalize();
+    DMandant::Finalize();
     DSystem::Finalize();
     DFibu::Finalize();
 }
