@@ -1,5 +1,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 
+#include "datamodel/records/DMandantKlEinst.h"
+
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -21,6 +23,18 @@ bool AdresseNummerVergeben(const QString& nummer)
     a.GetPB()->SetStatusFilter({4});
     a.GetPB()->Curr();
     return a.GetPB()->status() == 0;
+}
+// Tells the account search that address names changed: stamps the general options.
+void AdresseNamenGeaendert()
+{
+    TMandantDivEinstRec* einst = MandantDivEinstellung;
+    if (!einst)
+        return;
+    einst->GetPB()->Curr();
+    if (einst->GetPB()->status() != 0)
+        return;
+    einst->SLetzteAenderung_SachkontoBez(TDateTime::Now());
+    einst->GetPB()->Update();
 }
 } // namespace
 
@@ -99,6 +113,22 @@ bool TAdresse::BeforeUpdate()
     if (LGLN() != FLetzteGLN && !LGLN().isEmpty())
         GLNValidieren();
     return ok;
+}
+
+void TAdresse::AfterInsert(int16_t status)
+{
+    TBaseAdresse::AfterInsert(status);
+    if (status == 0)
+        AdresseNamenGeaendert();
+}
+
+void TAdresse::AfterUpdate(int16_t status)
+{
+    TBaseAdresse::AfterUpdate(status);
+    if (status == 0
+        && (LFirmenname_1() != fLetzterFirmenname_1 || LFirmenname_2() != fLetzterFirmenname_2
+            || LFirmenname_3() != fLetzterFirmenname_3))
+        AdresseNamenGeaendert();
 }
 
 void TAdresse::BeforeChange()

@@ -34,6 +34,8 @@ public:
 
     bool BeforeInsert() override;
     bool BeforeUpdate() override;
+    void AfterInsert(int16_t status) override;
+    void AfterUpdate(int16_t status) override;
     void BeforeChange() override;
     void AutoInit() override;
     void DBStateNotify(int16_t status) override;

@@ -1,6 +1,7 @@
 // Addresses: automatic numbers, the unique GLN, change stamps and the formatted lines.
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
 
@@ -106,6 +107,38 @@ TEST_F(AdresseTest, RemembersTheValuesOfTheLastRead)
     EXPECT_EQ(r.FLetzteGLN, QStringLiteral("9012345000004"));
     r.SFirmenname_1(QStringLiteral("Neu"));
     EXPECT_EQ(r.fLetzterFirmenname_1, QStringLiteral("Firma 1"));
+}
+
+TEST_F(AdresseTest, OnlyNameChangesStampTheGeneralOptions)
+{
+    CreateMandantEinstellungen();
+    struct Schliessen {
+        ~Schliessen() { FreeMandantEinstellungen(); }
+    } schliessen;
+    const TDateTime alt = TDateTime::EncodeDate(2001, 1, 1);
+    auto setzeStempel = [&] {
+        MandantDivEinstellung->SLetzteAenderung_SachkontoBez(alt);
+        MandantDivEinstellung->GetPB()->Update();
+        ASSERT_EQ(MandantDivEinstellung->GetPB()->status(), 0);
+    };
+    auto stempel = [] {
+        auto frisch = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        return frisch->LLetzteAenderung_SachkontoBez().ToDate();
+    };
+    setzeStempel();
+    auto a = adresse(QStringLiteral("1"));
+    EXPECT_EQ(stempel(), TDateTime::Now().ToDate());
+
+    setzeStempel();
+    a->SStrasse(QStringLiteral("Neue Gasse 2"));
+    a->GetPB()->Update();
+    ASSERT_EQ(a->GetPB()->status(), 0);
+    EXPECT_EQ(stempel(), alt.ToDate());
+
+    a->SFirmenname_2(QStringLiteral("Zweite Zeile"));
+    a->GetPB()->Update();
+    ASSERT_EQ(a->GetPB()->status(), 0);
+    EXPECT_EQ(stempel(), TDateTime::Now().ToDate());
 }
 
 TEST_F(AdresseTest, FormattedNameAndPlace)
