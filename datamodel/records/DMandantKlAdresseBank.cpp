@@ -4,6 +4,8 @@
 
 #include "datamodel/services/VeltaraUtilsBank.h"
 
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 
 namespace {
@@ -13,6 +15,23 @@ const QString adrBankCrLf = QStringLiteral("\r\n");
 QString AdrBankVerbinde(const QString& a, const QString& b)
 {
     return a.isEmpty() || b.isEmpty() ? a + b : a + QLatin1Char(' ') + b;
+}
+// The VAT-id record with this ID; none for 0 or a missing one.
+std::unique_ptr<TAdresseUIDNR> AdrUidLesen(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    auto u = std::make_unique<TAdresseUIDNR>();
+    u->SetKeyID(id);
+    u->GetPB()->SetStatusFilter({4});
+    u->GetPB()->Curr();
+    return u->GetPB()->status() == 0 ? std::move(u) : nullptr;
+}
+
+std::unique_ptr<TAdresseUIDNR> AdrUidMitPraefix(int32_t id, const QString& praefix)
+{
+    auto u = AdrUidLesen(id);
+    return u && u->LUID_Nummer().startsWith(praefix) ? std::move(u) : nullptr;
 }
 } // namespace
 
@@ -112,6 +131,49 @@ QString TAdresseBank::Beschreibung()
     return s;
 }
 
+void TAdresseUIDNR::AutoInit()
+{
+    TBaseAdresseUIDNR::AutoInit();
+    LeereTextfelder(GetDataPtr(), Layout());
+}
+
+QString TAdresseUIDNR::IdText()
+{
+    TBaseAdresse* adresse = LAdresse();
+    const QString s = adresse ? QStringLiteral("Adressnummer: ") + adresse->LNummer() : QStringLiteral("Adresse_ID: 0");
+    return s + QStringLiteral(" UID-Nummer: ") + InQuotes(LUID_Nummer());
+}
+
+std::unique_ptr<TAdresseUIDNR> TAdresseUIDNR::CreateUIDNRByNation(TBaseAdresse* adresse, TBaseKunde* kunde,
+                                                                TBaseLieferant* lieferant, const QString& uidnr)
+{
+    if (adresse) {
+        auto u = std::make_unique<TAdresseUIDNR>();
+        u->SetKeyUID_Nummer(adresse->fID, uidnr);
+        u->GetPB()->SetStatusFilter({4});
+        u->GetPB()->Curr();
+        if (u->GetPB()->status() == 0)
+            return u;
+    }
+    const QString praefix = uidnr.left(2);
+    if (kunde)
+        if (auto u = AdrUidMitPraefix(kunde->fAdresse_UIDNR_ID, praefix))
+            return u;
+    if (lieferant)
+        if (auto u = AdrUidMitPraefix(lieferant->fAdresse_UIDNR_ID, praefix))
+            return u;
+    if (adresse) {
+        auto u = std::make_unique<TAdresseUIDNR>();
+        u->SetKeyUID_Nummer(adresse->fID, praefix);
+        u->GetPB()->SetStatusFilter({4, 9});
+        u->GetPB()->Get(9);
+        if (u->GetPB()->status() == 0 && u->fAdresse_ID == adresse->fID && u->LUID_Nummer().startsWith(praefix))
+            return u;
+    }
+    return nullptr;
+}
+
+QK_DEFINE_CLASS(TAdresseUIDNR, "DMandantKl")
 QK_DEFINE_CLASS_EX(TAdresseBank, "DMandantKl", [](auto& m) {
     m.AddProp(QStringLiteral("Beschreibung"), GetTypeInfoPP(tikString), QK_GETSTR(TAdresseBank, Beschreibung), nullptr);
     m.AddProp(QStringLiteral("Bankverbindung_Druck"), GetTypeInfoPP(tikString), QK_GETSTR(TAdresseBank, Bankverbindung_Druck), nullptr);

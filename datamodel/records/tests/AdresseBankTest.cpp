@@ -8,6 +8,8 @@
 
 #include "base/values/Validators.h"
 
+#include <tuple>
+
 namespace {
 
 class AdresseBankTest : public MandantFixture {
@@ -132,6 +134,60 @@ TEST_F(AdresseBankTest, AchModeByPaymentKind)
         v.SBIK_Code(bik);
         EXPECT_EQ(v.ACHMode(), mode) << bik.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+class AdresseUIDNRTest : public MandantFixture {
+protected:
+    static std::unique_ptr<TAdresseUIDNR> uid(int32_t adresseID, const QString& nummer)
+    {
+        return qktest::MandantTestDb::Insert<TAdresseUIDNR>([&](TAdresseUIDNR& u) {
+            u.fAdresse_ID = adresseID;
+            u.SUID_Nummer(nummer);
+        });
+    }
+    static QString gewaehlt(std::unique_ptr<TAdresseUIDNR> u) { return u ? u->LUID_Nummer() : QStringLiteral("-"); }
+};
+
+TEST_F(AdresseUIDNRTest, ChoosesTheVatIdForACountry)
+{
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("5")); });
+    auto andere = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("6")); });
+    uid(adr->fID, QStringLiteral("ATU11111111"));
+    uid(adr->fID, QStringLiteral("DE222222222"));
+    auto fremd = uid(andere->fID, QStringLiteral("IT33333333333"));
+    TBaseKunde kunde;
+    kunde.Init();
+    kunde.fAdresse_UIDNR_ID = fremd->fID;
+
+    const std::tuple<TBaseAdresse*, TBaseKunde*, QString, QString> faelle[] = {
+        // address, customer, asked VAT id -> chosen VAT id
+        {adr.get(), nullptr, "DE222222222", "DE222222222"},
+        {adr.get(), nullptr, "ATU99999999", "ATU11111111"},
+        {adr.get(), nullptr, "FR123", "-"},
+        {adr.get(), &kunde, "IT000", "IT33333333333"},
+        {nullptr, &kunde, "IT000", "IT33333333333"},
+        {nullptr, &kunde, "ATU11111111", "-"},
+        {nullptr, nullptr, "ATU11111111", "-"},
+        {andere.get(), nullptr, "DE222222222", "-"},
+    };
+    for (const auto& [adresse, k, gefragt, erwartet] : faelle) {
+        SCOPED_TRACE(gefragt.toStdString());
+        EXPECT_EQ(gewaehlt(TAdresseUIDNR::CreateUIDNRByNation(adresse, k, nullptr, gefragt)), erwartet);
+    }
+    EXPECT_EQ(gewaehlt(TAdresseUIDNR::CreateUIDNRByNation(nullptr, nullptr, nullptr, QString())), QStringLiteral("-"));
+}
+
+TEST_F(AdresseUIDNRTest, IdTextNamesTheAddress)
+{
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("5")); });
+    auto u = uid(adr->fID, QStringLiteral("ATU11111111"));
+    EXPECT_EQ(u->IdText(), QStringLiteral("Adressnummer: 5 UID-Nummer: ") + InQuotes(QStringLiteral("ATU11111111")));
+    u->fAdresse_ID = 0;
+    EXPECT_EQ(u->IdText(), QStringLiteral("Adresse_ID: 0 UID-Nummer: ") + InQuotes(QStringLiteral("ATU11111111")));
 }
 
 } // namespace
