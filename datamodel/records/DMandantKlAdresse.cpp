@@ -24,6 +24,16 @@ bool AdresseNummerVergeben(const QString& nummer)
     a.GetPB()->Curr();
     return a.GetPB()->status() == 0;
 }
+// The rows of a relation range, those that pass zaehlt.
+template <class T, class Pred>
+int32_t AdresseZaehle(T* rel, Pred zaehlt)
+{
+    int32_t n = 0;
+    for (; rel && rel->GetPB()->status() == 0; rel->GetPB()->Next())
+        n += zaehlt(*rel) ? 1 : 0;
+    return n;
+}
+
 // Tells the account search that address names changed: stamps the general options.
 void AdresseNamenGeaendert()
 {
@@ -45,6 +55,33 @@ void LeereTextfelder(uint8_t* data, const TLayoutDesc& desc)
         if (f.kind == TLayoutKind::Char && !(f.flags & lfInit))
             qklayout::SChar(reinterpret_cast<char*>(data + f.offset), f.size, QString());
     }
+}
+
+int32_t TAdresse::AnzahlBankverbindungen()
+{
+    return AdresseZaehle(LAdresse_Banken(), [](const TBaseAdresseBank&) { return true; });
+}
+
+int32_t TAdresse::AnzahlAnsprechpartner()
+{
+    return AdresseZaehle(LAnsprechpartner(), [](const TBaseAnsprechpartner& a) { return !bool(a.fGeloescht); });
+}
+
+int32_t TAdresse::AnzahlNotizen()
+{
+    return AdresseZaehle(LNotizen(), [](const TBaseNotiz&) { return true; });
+}
+
+void TAdresse::SNation(TBaseNation* value)
+{
+    fNation_ID = value ? value->fID : 0;
+    SNation_Code(value ? value->LCode() : QString());
+}
+
+void TAdresse::SNation_Postfach(TBaseNation* value)
+{
+    fNationID_Postfach = value ? value->fID : 0;
+    SNationCode_Postfach(value ? value->LCode() : QString());
 }
 
 void TAdresse::AutoInit()

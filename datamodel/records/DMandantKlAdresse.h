@@ -32,6 +32,15 @@ public:
     QString IntFirmenOrt(bool mitInlNation) const;
     QString IntFirmenAnschrift(bool mitInlNation) const;
 
+    int32_t AnzahlBankverbindungen();
+    // Contact persons not marked deleted.
+    int32_t AnzahlAnsprechpartner();
+    int32_t AnzahlNotizen();
+    bool NotizVorhanden() { return AnzahlNotizen() > 0; }
+
+    void SNation(TBaseNation* value);
+    void SNation_Postfach(TBaseNation* value);
+
     bool BeforeInsert() override;
     bool BeforeUpdate() override;
     void AfterInsert(int16_t status) override;

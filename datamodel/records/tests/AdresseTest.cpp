@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
 
@@ -139,6 +140,48 @@ TEST_F(AdresseTest, OnlyNameChangesStampTheGeneralOptions)
     a->GetPB()->Update();
     ASSERT_EQ(a->GetPB()->status(), 0);
     EXPECT_EQ(stempel(), TDateTime::Now().ToDate());
+}
+
+TEST_F(AdresseTest, CountsItsBankConnectionsAndLiveContacts)
+{
+    auto a = adresse(QStringLiteral("1"));
+    auto b = adresse(QStringLiteral("2"));
+    EXPECT_EQ(a->AnzahlBankverbindungen(), 0);
+    EXPECT_EQ(a->AnzahlAnsprechpartner(), 0);
+    EXPECT_FALSE(a->NotizVorhanden());
+    for (int code : {1, 2})
+        qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& k) {
+            k.fAdresse_ID = a->fID;
+            k.fCode = code;
+        });
+    qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& k) { k.fAdresse_ID = b->fID; });
+    const std::pair<int32_t, bool> kontakte[] = {{1, false}, {2, true}, {3, false}};
+    for (const auto& [code, geloescht] : kontakte)
+        qktest::MandantTestDb::Insert<TAnsprechpartner>([&](TAnsprechpartner& p) {
+            p.fAdresse_ID = a->fID;
+            p.fCode = code;
+            p.fGeloescht = geloescht;
+        });
+    EXPECT_EQ(a->AnzahlBankverbindungen(), 2);
+    EXPECT_EQ(a->AnzahlAnsprechpartner(), 2);
+    EXPECT_EQ(b->AnzahlBankverbindungen(), 1);
+    EXPECT_EQ(b->AnzahlAnsprechpartner(), 0);
+}
+
+TEST_F(AdresseTest, NationWritersKeepTheCode)
+{
+    auto at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    TAdresse a;
+    a.Init();
+    a.SNation(at.get());
+    a.SNation_Postfach(at.get());
+    EXPECT_EQ(int32_t(a.fNation_ID), int32_t(at->fID));
+    EXPECT_EQ(a.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(int32_t(a.fNationID_Postfach), int32_t(at->fID));
+    EXPECT_EQ(a.LNationCode_Postfach(), QStringLiteral("A"));
+    a.SNation(nullptr);
+    EXPECT_EQ(int32_t(a.fNation_ID), 0);
+    EXPECT_EQ(a.LNation_Code(), QString());
 }
 
 TEST_F(AdresseTest, FormattedNameAndPlace)

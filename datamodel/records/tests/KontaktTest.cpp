@@ -47,7 +47,7 @@ TEST_F(KontaktTest, ShortCodeAndIdTextWithAndWithoutAddress)
     EXPECT_EQ(p.IdText(), QStringLiteral("Ansprechpartner 0/3 ") + InQuotes(QStringLiteral("Huber")));
     auto abt = qktest::MandantTestDb::Insert<TAbteilung>([](TAbteilung& a) { a.fCode = 12; });
     p.SAbteilung(abt.get());
-    EXPECT_EQ(p.fAbteilung_ID, abt->fID);
+    EXPECT_EQ(int32_t(p.fAbteilung_ID), int32_t(abt->fID));
     EXPECT_EQ(p.Kuerzel(), QStringLiteral("12/3"));
     auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) {
         a.SNummer(QStringLiteral("7"));
