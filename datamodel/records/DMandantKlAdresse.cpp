@@ -1,0 +1,237 @@
+#include "datamodel/records/DMandantKlAdresse.h"
+
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QDateTime>
+
+std::function<QString()> TAdresse::LetzteAutoNummerLesen;
+std::function<void(const QString&)> TAdresse::LetzteAutoNummerSchreiben;
+
+namespace {
+constexpr int adresseOrtLaenge = 35;
+
+// Whether an address with this number exists.
+bool AdresseNummerVergeben(const QString& nummer)
+{
+    TBaseAdresse a;
+    a.SetKeyNummer(nummer);
+    a.GetPB()->SetStatusFilter({4});
+    a.GetPB()->Curr();
+    return a.GetPB()->status() == 0;
+}
+// The rows of a relation range, those that pass zaehlt.
+template <class T, class Pred>
+int32_t AdresseZaehle(T* rel, Pred zaehlt)
+{
+    int32_t n = 0;
+    for (; rel && rel->GetPB()->status() == 0; rel->GetPB()->Next())
+        n += zaehlt(*rel) ? 1 : 0;
+    return n;
+}
+
+// Tells the account search that address names changed: stamps the general options.
+void AdresseNamenGeaendert()
+{
+    TMandantDivEinstRec* einst = MandantDivEinstellung;
+    if (!einst)
+        return;
+    einst->GetPB()->Curr();
+    if (einst->GetPB()->status() != 0)
+        return;
+    einst->SLetzteAenderung_SachkontoBez(TDateTime::Now());
+    einst->GetPB()->Update();
+}
+} // namespace
+
+void LeereTextfelder(uint8_t* data, const TLayoutDesc& desc)
+{
+    for (int i = 0; i < desc.fieldCount; ++i) {
+        const TLayoutField& f = desc.fields[i];
+        if (f.kind == TLayoutKind::Char && !(f.flags & lfInit))
+            qklayout::SChar(reinterpret_cast<char*>(data + f.offset), f.size, QString());
+    }
+}
+
+int32_t TAdresse::AnzahlBankverbindungen()
+{
+    return AdresseZaehle(LAdresse_Banken(), [](const TBaseAdresseBank&) { return true; });
+}
+
+int32_t TAdresse::AnzahlAnsprechpartner()
+{
+    return AdresseZaehle(LAnsprechpartner(), [](const TBaseAnsprechpartner& a) { return !bool(a.fGeloescht); });
+}
+
+int32_t TAdresse::AnzahlNotizen()
+{
+    return AdresseZaehle(LNotizen(), [](const TBaseNotiz&) { return true; });
+}
+
+void TAdresse::SNation(TBaseNation* value)
+{
+    fNation_ID = value ? value->fID : 0;
+    SNation_Code(value ? value->LCode() : QString());
+}
+
+void TAdresse::SNation_Postfach(TBaseNation* value)
+{
+    fNationID_Postfach = value ? value->fID : 0;
+    SNationCode_Postfach(value ? value->LCode() : QString());
+}
+
+void TAdresse::AutoInit()
+{
+    TBaseAdresse::AutoInit();
+    // Covers the GLN: its unique index leaves out blank values, not zero bytes.
+    LeereTextfelder(GetDataPtr(), Layout());
+    fMassenaussendung = true;
+}
+
+QString TAdresse::LetzteAutoNummer() const
+{
+    return LetzteAutoNummerLesen ? LetzteAutoNummerLesen() : QString();
+}
+
+void TAdresse::SLetzteAutoNummer()
+{
+    if (LetzteAutoNummerSchreiben)
+        LetzteAutoNummerSchreiben(LNummer());
+}
+
+QString TAdresse::NaechsteAutoNummer()
+{
+    const QString letzte = LetzteAutoNummer();
+    // The stored number may lie ahead of the addresses: look a few numbers back for the last one.
+    QString n = letzte;
+    bool gefunden = AdresseNummerVergeben(n);
+    for (int i = 0; !gefunden && i < 9; ++i) {
+        n = IncStr(n, -1);
+        gefunden = AdresseNummerVergeben(n);
+    }
+    if (!gefunden)
+        n = letzte;
+    do
+        n = IncStr(n, 1);
+    while (AdresseNummerVergeben(n));
+    return n;
+}
+
+void TAdresse::GLNValidieren()
+{
+    TAdresse andere;
+    andere.SetKeyGLN(LGLN());
+    andere.GetPB()->SetStatusFilter({4});
+    andere.GetPB()->Curr();
+    if (andere.GetPB()->status() == 0 && andere.fID != fID)
+        throw EValidationViolation(QStringLiteral("GLN: %1 ist bereits bei %2 vorhanden.").arg(LGLN(), andere.IdText()));
+}
+
+bool TAdresse::BeforeInsert()
+{
+    const bool ok = TBaseAdresse::BeforeInsert();
+    if (LNummer().isEmpty()) {
+        SNummer(NaechsteAutoNummer());
+        SLetzteAutoNummer();
+    }
+    SAnlagedatum(TDateTime::Now());
+    if (!LGLN().isEmpty())
+        GLNValidieren();
+    return ok;
+}
+
+bool TAdresse::BeforeUpdate()
+{
+    const bool ok = TBaseAdresse::BeforeUpdate();
+    if (LGLN() != FLetzteGLN && !LGLN().isEmpty())
+        GLNValidieren();
+    return ok;
+}
+
+void TAdresse::AfterInsert(int16_t status)
+{
+    TBaseAdresse::AfterInsert(status);
+    if (status == 0)
+        AdresseNamenGeaendert();
+}
+
+void TAdresse::AfterUpdate(int16_t status)
+{
+    TBaseAdresse::AfterUpdate(status);
+    if (status == 0
+        && (LFirmenname_1() != fLetzterFirmenname_1 || LFirmenname_2() != fLetzterFirmenname_2
+            || LFirmenname_3() != fLetzterFirmenname_3))
+        AdresseNamenGeaendert();
+}
+
+void TAdresse::BeforeChange()
+{
+    TBaseAdresse::BeforeChange();
+    fExportzaehler = 7;
+}
+
+void TAdresse::DBStateNotify(int16_t status)
+{
+    TBaseAdresse::DBStateNotify(status);
+    if (status != 0)
+        return;
+    fLetztesGeloescht = fGeloescht;
+    fLetzterMatchcode = LMatchcode();
+    fLetzterFirmenname_1 = LFirmenname_1();
+    fLetzterFirmenname_2 = LFirmenname_2();
+    fLetzterFirmenname_3 = LFirmenname_3();
+    fLetzteStrasse = LStrasse();
+    fLetztePLZ = LPlz();
+    fLetzterOrt = LOrt();
+    fLetztesTelefon_1 = LTelefon_1();
+    fLetztesTelefon_2 = LTelefon_2();
+    fLetzteE_Mail = LE_Mail();
+    FLetzteGLN = LGLN();
+}
+
+QString TAdresse::IdTextVon(const TBaseAdresse& a)
+{
+    return QStringLiteral("Adresse ") + InQuotes(a.LNummer()) + QLatin1Char(' ') + InQuotes(a.LMatchcode());
+}
+
+QString TAdresse::FirmenName() const
+{
+    switch (fAnzeige_Firmenname) {
+    case 2: return LFirmenname_2();
+    case 3: return LFirmenname_3();
+    default: return LFirmenname_1();
+    }
+}
+
+QString TAdresse::IntFirmenOrt(bool mitInlNation) const
+{
+    Q_UNUSED(mitInlNation);
+    QString s = LNation_Code();
+    if (!s.isEmpty() && !LPlz().isEmpty())
+        s += QLatin1Char('-');
+    s += LPlz();
+    if (!s.isEmpty() && !LOrt().isEmpty())
+        s += QLatin1Char(' ');
+    s += LOrt();
+    return s.left(adresseOrtLaenge).trimmed();
+}
+
+QString TAdresse::IntFirmenAnschrift(bool mitInlNation) const
+{
+    QString s = IntFirmenOrt(mitInlNation);
+    const QString strasse = LStrasse();
+    if (!s.isEmpty() && !strasse.isEmpty()) {
+        // Only the street name has to fit; the house number may be cut.
+        const int blank = strasse.indexOf(QLatin1Char(' '));
+        const int w = blank < 0 ? -1 : (blank == 0 ? int(strasse.size()) : blank);
+        if (s.size() + 2 + w <= adresseOrtLaenge)
+            s += QStringLiteral(", ") + strasse;
+    }
+    return s.left(adresseOrtLaenge).trimmed();
+}
+
+QK_DEFINE_CLASS(TAdresse, "DMandantKl")

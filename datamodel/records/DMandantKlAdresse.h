@@ -1,0 +1,68 @@
+#pragma once
+// Addresses: the shared master record behind customers, vendors, prospects and delivery
+// addresses, with automatic numbers, a unique GLN and the formatted name and place lines.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+
+// Fills the text fields that have no default with blanks: zero bytes would read back as text
+// and collide in unique keys that leave out blank values only.
+void LeereTextfelder(uint8_t* data, const TLayoutDesc& desc);
+
+class TAdresse : public TBaseAdresse {
+    QK_OBJECT(TAdresse, TBaseAdresse, TRecordClassInfo)
+public:
+    // The last automatic address number of the client's defaults and its writer; installed by the
+    // defaults record. Without them numbering starts from an empty number and nothing is stored.
+    static std::function<QString()> LetzteAutoNummerLesen;
+    static std::function<void(const QString&)> LetzteAutoNummerSchreiben;
+
+    QString NaechsteAutoNummer();
+    QString LetzteAutoNummer() const;
+    void SLetzteAutoNummer();
+    // Raises when another address already carries this GLN.
+    void GLNValidieren();
+
+    QString FirmenName() const;
+    QString FirmenOrt() const { return IntFirmenOrt(false); }
+    QString FirmenAnschrift() const { return IntFirmenAnschrift(false); }
+    QString IntFirmenOrt(bool mitInlNation) const;
+    QString IntFirmenAnschrift(bool mitInlNation) const;
+
+    int32_t AnzahlBankverbindungen();
+    // Contact persons not marked deleted.
+    int32_t AnzahlAnsprechpartner();
+    int32_t AnzahlNotizen();
+    bool NotizVorhanden() { return AnzahlNotizen() > 0; }
+
+    void SNation(TBaseNation* value);
+    void SNation_Postfach(TBaseNation* value);
+
+    bool BeforeInsert() override;
+    bool BeforeUpdate() override;
+    void AfterInsert(int16_t status) override;
+    void AfterUpdate(int16_t status) override;
+    void BeforeChange() override;
+    void AutoInit() override;
+    void DBStateNotify(int16_t status) override;
+    QString IdText() override { return IdTextVon(*this); }
+    // The identification of any address row (also one read through a layout relation).
+    static QString IdTextVon(const TBaseAdresse& a);
+
+    // Values at the last successful read.
+    bool fLetztesGeloescht = false;
+    QString fLetzterMatchcode;
+    QString fLetzterFirmenname_1;
+    QString fLetzterFirmenname_2;
+    QString fLetzterFirmenname_3;
+    QString fLetzteStrasse;
+    QString fLetztePLZ;
+    QString fLetzterOrt;
+    QString fLetztesTelefon_1;
+    QString fLetztesTelefon_2;
+    QString fLetzteE_Mail;
+    QString FLetzteGLN;
+};

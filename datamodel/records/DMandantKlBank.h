@@ -1,0 +1,22 @@
+#pragma once
+// Banks of the client: their printed name and the search for the bank of a sort code or BIC,
+// which the imports and the bank dialogs also use to pick the code of a bank to be created.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QString>
+
+class TBank : public TBaseBank {
+    QK_OBJECT(TBank, TBaseBank, TRecordClassInfo)
+public:
+    void AutoInit() override;
+    QString IdText() override;
+    QString GetBezeichnung() const;
+
+    // The code of the bank that matches, or the code to give a new bank (neuanlage true), or -1.
+    // bankCode -1 searches any code; otherwise that code is preferred and, when nothing matches
+    // and it is free, proposed for the new bank.
+    static int32_t SucheBankCodeEx(TKontoverbindung kontoVerbindung, const QString& nation, const QString& blz,
+                                   const QString& plz, const QString& ort, const QString& swiftCode,
+                                   int32_t bankCode, bool& neuanlage);
+};

@@ -1,0 +1,108 @@
+#include "datamodel/records/DMandantKlKontakt.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+
+#include "base/utils/PelkitStrUtils.h"
+
+namespace {
+void KontaktAnhaengen(QString& s, const QString& teil)
+{
+    if (teil.isEmpty())
+        return;
+    if (!s.isEmpty())
+        s += QLatin1Char(' ');
+    s += teil;
+}
+} // namespace
+
+void TAnsprechpartner::AutoInit()
+{
+    TBaseAnsprechpartner::AutoInit();
+    LeereTextfelder(GetDataPtr(), Layout());
+    fMassenaussendung = true;
+}
+
+void TAnsprechpartner::DBStateNotify(int16_t status)
+{
+    TBaseAnsprechpartner::DBStateNotify(status);
+    if (status != 0)
+        return;
+    fLetztesTelefon = LTelefon();
+    fLetzteE_Mail = LE_Mail();
+}
+
+QString TAnsprechpartner::Bezeichnung()
+{
+    QString s;
+    if (TBaseAnrede* anrede = LAnrede())
+        KontaktAnhaengen(s, anrede->LAnrede());
+    KontaktAnhaengen(s, LTitel());
+    KontaktAnhaengen(s, LVorname());
+    KontaktAnhaengen(s, LNachname());
+    return s;
+}
+
+QString TAnsprechpartner::Kuerzel() const
+{
+    return QString::number(fAbteilung_Code) + QLatin1Char('/') + QString::number(fCode);
+}
+
+QString TAnsprechpartner::StdTelefonnummer() const
+{
+    switch (LStdTelefonArt_Nr()) {
+    case staTelefon: return LTelefon();
+    case staMobil: return LTelefon_mobil();
+    case staPrivat: return LTelefon_privat();
+    default: return QString();
+    }
+}
+
+QString TAnsprechpartner::IdText()
+{
+    const QString s = QStringLiteral("Ansprechpartner ") + Kuerzel() + QLatin1Char(' ') + InQuotes(Bezeichnung());
+    TBaseAdresse* adresse = LAdresse();
+    return adresse ? QStringLiteral("%1 zu %2").arg(s, TAdresse::IdTextVon(*adresse)) : s;
+}
+
+void TAnsprechpartner::SAbteilung(TBaseAbteilung* value)
+{
+    fAbteilung_ID = value ? value->fID : 0;
+    fAbteilung_Code = value ? value->fCode : 0;
+}
+
+void TAnsprechpartner::SNation(TBaseNation* value)
+{
+    fNation_ID = value ? value->fID : 0;
+    SNation_Code(value ? value->LCode() : QString());
+}
+
+void TAnrede::AutoInit()
+{
+    TBaseAnrede::AutoInit();
+    LeereTextfelder(GetDataPtr(), Layout());
+}
+
+void TAbteilung::AutoInit()
+{
+    TBaseAbteilung::AutoInit();
+    LeereTextfelder(GetDataPtr(), Layout());
+}
+
+QString TAnrede::IdText()
+{
+    return QStringLiteral("Anrede ") + QString::number(fCode) + QLatin1Char(' ') + InQuotes(LAnrede());
+}
+
+void TAnrede::SSprache(TBaseSprache* value)
+{
+    fSprache_ID = value ? value->fID : 0;
+    SSprache_Sprache(value ? value->LSprache() : QString());
+}
+
+QK_DEFINE_CLASS_EX(TAnsprechpartner, "DMandantKl", [](auto& m) {
+    m.AddProp(QStringLiteral("Bezeichnung"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Bezeichnung), nullptr);
+    m.AddProp(QStringLiteral("Kuerzel"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Kuerzel), nullptr);
+    m.AddProp(QStringLiteral("StdTelefonnummer"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, StdTelefonnummer), nullptr);
+})
+QK_DEFINE_CLASS(TAnrede, "DMandantKl")
+QK_DEFINE_CLASS(TAbteilung, "DMandantKl")

@@ -1,0 +1,193 @@
+// Bank connections of addresses: normalised account, printed forms and the country check.
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+
+#include "datamodel/records/tests/MandantFixture.h"
+
+#include "base/values/Validators.h"
+
+#include <tuple>
+
+namespace {
+
+class AdresseBankTest : public MandantFixture {
+protected:
+    static std::unique_ptr<TBaseNation> nation(const QString& code, const QString& iso)
+    {
+        return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+            n.SCode(code);
+            n.SISO_Code(iso);
+        });
+    }
+    static std::unique_ptr<TBank> bank(TBaseNation* n, const QString& swift)
+    {
+        return qktest::MandantTestDb::Insert<TBank>([&](TBank& b) {
+            b.fNation_ID = n->fID;
+            b.SNation_Code(n->LCode());
+            b.fCode = 17;
+            b.SBlz(QStringLiteral("20111"));
+            b.SSwiftcode(swift);
+            b.SBezeichnung_1(QStringLiteral("Erste Bank"));
+            b.SBezeichnung_2(QStringLiteral("Filiale"));
+            b.SPlz(QStringLiteral("1010"));
+            b.SOrt(QStringLiteral("Wien"));
+        });
+    }
+    static std::unique_ptr<TAdresseBank> verbindung(TBaseNation* n, TBank* b, TKontoverbindung kv, TBankkontoeingabeart art,
+                                   const QString& konto)
+    {
+        auto v = std::make_unique<TAdresseBank>();
+        v->Init();
+        v->fNation_ID = n ? n->fID : 0;
+        v->fBank_ID = b ? b->fID : 0;
+        v->SKontoverbindung_Nr(kv);
+        v->SBankkontoeingabeart_Nr(art);
+        v->SBankkonto(konto);
+        return v;
+    }
+};
+
+TEST_F(AdresseBankTest, IbanIsStoredNormalisedAndPrintedInGroupsOfFour)
+{
+    auto at = nation("A", "AT");
+    auto b = bank(at.get(), "GIBAATWWXXX");
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("1")); });
+    auto v = verbindung(at.get(), b.get(), kvSwift, beIBAN, QStringLiteral("at61 1904 3002 3457 3201"));
+    v->fAdresse_ID = adr->fID;
+    ASSERT_EQ(einfuegen(*v), 0);
+    EXPECT_EQ(v->LBankkontoBereinigt(), QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(v->LIBANGruppiert(), QStringLiteral("AT61 1904 3002 3457 3201"));
+    // An entered IBAN makes the BIC unnecessary on print.
+    EXPECT_EQ(v->Bankverbindung_Druck(), QStringLiteral("AT61 1904 3002 3457 3201"));
+    EXPECT_EQ(v->IdText(), QStringLiteral("Bankverbindung Adressnummer: 1 Code: ") + QString::number(v->fCode));
+}
+
+TEST_F(AdresseBankTest, PrintedBankIdentification)
+{
+    auto at = nation("A", "AT");
+    auto ohne = bank(at.get(), "OHNE");
+    auto mitBic = qktest::MandantTestDb::Insert<TBank>([&](TBank& b) {
+        b.SNation_Code("A");
+        b.fCode = 18;
+        b.SSwiftcode("BKAUATWW");
+    });
+    struct Fall {
+        TBank* bank;
+        TKontoverbindung kv;
+        TBankkontoeingabeart art;
+        QString konto;
+        QString erwartet;
+    } faelle[] = {
+        {ohne.get(), kvBlz, beKontonummer, "12345", "Blz: 20111 Konto: 12345"},
+        {ohne.get(), kvSwift, beKontonummer, "12345", "Konto: 12345"},
+        {mitBic.get(), kvSwift, beKontonummer, "12345", "BIC: BKAUATWW Konto: 12345"},
+        {mitBic.get(), kvSwift, beIBAN, "", "BIC: BKAUATWW"},
+        {ohne.get(), kvCode, beBankCode, "x9", "Code: 17 x9"},
+        {nullptr, kvBlz, beKontonummer, "12345", "Konto: 12345"},
+        {ohne.get(), kvBlz, beIBAN, "", "Blz: 20111"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.erwartet.toStdString());
+        auto v = verbindung(at.get(), f.bank, f.kv, f.art, f.konto);
+        EXPECT_EQ(v->Bankverbindung_Druck(), f.erwartet);
+    }
+}
+
+TEST_F(AdresseBankTest, DescriptionCarriesClearingDataForUsConnections)
+{
+    auto us = nation("USA", "US");
+    auto b = bank(us.get(), "CHASUS33");
+    auto v = verbindung(us.get(), b.get(), kvBlz, beKontonummer, QStringLiteral("777"));
+    v->SKtonrBeiClearingStel(QStringLiteral("C-1"));
+    v->SBIK_Code(QStringLiteral("WIRE"));
+    EXPECT_EQ(v->Beschreibung(), QStringLiteral("Bank: Erste Bank Filiale\r\nUSA-1010 Wien\r\nKonto: Blz: 20111 Konto: 777\r\nC-1 WIRE"));
+    EXPECT_EQ(v->ACHMode(), 2);
+    auto ohneBank = verbindung(us.get(), nullptr, kvBlz, beKontonummer, QStringLiteral("777"));
+    ohneBank->SBIK_Code(QStringLiteral("ACH"));
+    EXPECT_EQ(ohneBank->Beschreibung(), QStringLiteral("Konto: Konto: 777\r\n ACH"));
+}
+
+TEST_F(AdresseBankTest, ConnectionMustLieInItsBanksCountry)
+{
+    auto at = nation("A", "AT");
+    auto de = nation("D", "DE");
+    auto b = bank(at.get(), "GIBAATWW");
+    auto gleich = verbindung(at.get(), b.get(), kvBlz, beKontonummer, "1");
+    EXPECT_NO_THROW(gleich->ValidateEx());
+    auto anders = verbindung(de.get(), b.get(), kvBlz, beKontonummer, "1");
+    try {
+        anders->ValidateEx();
+        ADD_FAILURE() << "a connection in another country than its bank passed";
+    } catch (const EValidationViolation& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Nation der Bankverbindung stimmt nicht mit Nation der Bank überein!\r\n")));
+    }
+}
+
+TEST_F(AdresseBankTest, AchModeByPaymentKind)
+{
+    const std::pair<QString, int32_t> faelle[] = {{"ACH", 1}, {"WIRE", 2}, {"CHK", 3}, {"", 0}, {"ach", 0}};
+    for (const auto& [bik, mode] : faelle) {
+        TAdresseBank v;
+        v.Init();
+        v.SBIK_Code(bik);
+        EXPECT_EQ(v.ACHMode(), mode) << bik.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+class AdresseUIDNRTest : public MandantFixture {
+protected:
+    static std::unique_ptr<TAdresseUIDNR> uid(int32_t adresseID, const QString& nummer)
+    {
+        return qktest::MandantTestDb::Insert<TAdresseUIDNR>([&](TAdresseUIDNR& u) {
+            u.fAdresse_ID = adresseID;
+            u.SUID_Nummer(nummer);
+        });
+    }
+    static QString gewaehlt(std::unique_ptr<TAdresseUIDNR> u) { return u ? u->LUID_Nummer() : QStringLiteral("-"); }
+};
+
+TEST_F(AdresseUIDNRTest, ChoosesTheVatIdForACountry)
+{
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("5")); });
+    auto andere = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("6")); });
+    uid(adr->fID, QStringLiteral("ATU11111111"));
+    uid(adr->fID, QStringLiteral("DE222222222"));
+    auto fremd = uid(andere->fID, QStringLiteral("IT33333333333"));
+    TBaseKunde kunde;
+    kunde.Init();
+    kunde.fAdresse_UIDNR_ID = fremd->fID;
+
+    const std::tuple<TBaseAdresse*, TBaseKunde*, QString, QString> faelle[] = {
+        // address, customer, asked VAT id -> chosen VAT id
+        {adr.get(), nullptr, "DE222222222", "DE222222222"},
+        {adr.get(), nullptr, "ATU99999999", "ATU11111111"},
+        {adr.get(), nullptr, "FR123", "-"},
+        {adr.get(), &kunde, "IT000", "IT33333333333"},
+        {nullptr, &kunde, "IT000", "IT33333333333"},
+        {nullptr, &kunde, "ATU11111111", "-"},
+        {nullptr, nullptr, "ATU11111111", "-"},
+        {andere.get(), nullptr, "DE222222222", "-"},
+    };
+    for (const auto& [adresse, k, gefragt, erwartet] : faelle) {
+        SCOPED_TRACE(gefragt.toStdString());
+        EXPECT_EQ(gewaehlt(TAdresseUIDNR::CreateUIDNRByNation(adresse, k, nullptr, gefragt)), erwartet);
+    }
+    EXPECT_EQ(gewaehlt(TAdresseUIDNR::CreateUIDNRByNation(nullptr, nullptr, nullptr, QString())), QStringLiteral("-"));
+}
+
+TEST_F(AdresseUIDNRTest, IdTextNamesTheAddress)
+{
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("5")); });
+    auto u = uid(adr->fID, QStringLiteral("ATU11111111"));
+    EXPECT_EQ(u->IdText(), QStringLiteral("Adressnummer: 5 UID-Nummer: ") + InQuotes(QStringLiteral("ATU11111111")));
+    u->fAdresse_ID = 0;
+    EXPECT_EQ(u->IdText(), QStringLiteral("Adresse_ID: 0 UID-Nummer: ") + InQuotes(QStringLiteral("ATU11111111")));
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// Addresses: automatic numbers, the unique GLN, change stamps and the formatted lines.
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+
+#include "datamodel/records/tests/MandantFixture.h"
+
+#include "base/values/Validators.h"
+
+#include <tuple>
+
+namespace {
+
+class AdresseTest : public MandantFixture {
+protected:
+    AdresseTest()
+    {
+        TAdresse::LetzteAutoNummerLesen = [this] { return letzteNr; };
+        TAdresse::LetzteAutoNummerSchreiben = [this](const QString& n) { letzteNr = n; };
+    }
+    ~AdresseTest() override
+    {
+        TAdresse::LetzteAutoNummerLesen = nullptr;
+        TAdresse::LetzteAutoNummerSchreiben = nullptr;
+    }
+
+    static std::unique_ptr<TAdresse> adresse(const QString& nummer, const QString& gln = QString())
+    {
+        return qktest::MandantTestDb::Insert<TAdresse>([&](TAdresse& a) {
+            a.SNummer(nummer);
+            a.SFirmenname_1(QStringLiteral("Firma ") + nummer);
+            if (!gln.isEmpty())
+                a.SGLN(gln);
+        });
+    }
+
+    QString letzteNr;
+};
+
+TEST_F(AdresseTest, NextNumberLooksBackTenNumbersThenCountsUp)
+{
+    const std::tuple<QString, std::vector<QString>, QString> faelle[] = {
+        // last automatic number, existing numbers -> next number
+        {"A0100", {"A0096", "A0097"}, "A0098"},
+        {"B0100", {"B0090", "B0101"}, "B0102"},
+        {"C0200", {"C0097"}, "C0201"},
+        {"D0100", {"D0100", "D0101", "D0102"}, "D0103"},
+    };
+    for (const auto& [letzte, vorhanden, erwartet] : faelle) {
+        SCOPED_TRACE(letzte.toStdString() + " -> " + erwartet.toStdString());
+        letzteNr = letzte;
+        for (const QString& n : vorhanden)
+            adresse(n);
+        TAdresse a;
+        a.Init();
+        EXPECT_EQ(a.NaechsteAutoNummer(), erwartet);
+    }
+}
+
+TEST_F(AdresseTest, InsertWithEmptyNumberTakesAndStoresTheNextNumber)
+{
+    letzteNr = QStringLiteral("K0010");
+    adresse(QStringLiteral("K0010"));
+    auto a = adresse(QString());
+    EXPECT_EQ(a->LNummer(), QStringLiteral("K0011"));
+    EXPECT_EQ(letzteNr, QStringLiteral("K0011"));
+    EXPECT_EQ(a->LAnlagedatum().ToDate(), TDateTime::Now().ToDate());
+    EXPECT_EQ(a->fExportzaehler, 7);
+}
+
+TEST_F(AdresseTest, NewAddressesWithoutGlnDoNotCollide)
+{
+    auto a = adresse(QStringLiteral("1"));
+    EXPECT_EQ(a->LGLN(), QString());
+    EXPECT_NO_THROW(adresse(QStringLiteral("2")));
+    TAdresse neu;
+    neu.Init();
+    EXPECT_TRUE(neu.fMassenaussendung);
+}
+
+TEST_F(AdresseTest, DuplicateGlnIsRefusedOnInsertAndUpdate)
+{
+    auto a = adresse(QStringLiteral("1"), QStringLiteral("9012345000004"));
+    try {
+        adresse(QStringLiteral("2"), QStringLiteral("9012345000004"));
+        ADD_FAILURE() << "duplicate GLN stored";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("GLN: 9012345000004 ist bereits bei %1 vorhanden.").arg(a->IdText()));
+    }
+    auto b = adresse(QStringLiteral("3"), QStringLiteral("9012345000011"));
+    b->SGLN(QStringLiteral("9012345000004"));
+    EXPECT_THROW(b->GetPB()->Update(), EValidationViolation);
+    // Updating an address without changing its GLN does not find itself.
+    a->SStrasse(QStringLiteral("Hauptplatz 1"));
+    a->GetPB()->Update();
+    EXPECT_EQ(a->GetPB()->status(), 0);
+}
+
+TEST_F(AdresseTest, RemembersTheValuesOfTheLastRead)
+{
+    auto a = adresse(QStringLiteral("1"), QStringLiteral("9012345000004"));
+    TAdresse r;
+    r.SetKeyNummer(QStringLiteral("1"));
+    r.GetPB()->Curr();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.fLetzterFirmenname_1, QStringLiteral("Firma 1"));
+    EXPECT_EQ(r.FLetzteGLN, QStringLiteral("9012345000004"));
+    r.SFirmenname_1(QStringLiteral("Neu"));
+    EXPECT_EQ(r.fLetzterFirmenname_1, QStringLiteral("Firma 1"));
+}
+
+TEST_F(AdresseTest, OnlyNameChangesStampTheGeneralOptions)
+{
+    CreateMandantEinstellungen();
+    struct Schliessen {
+        ~Schliessen() { FreeMandantEinstellungen(); }
+    } schliessen;
+    const TDateTime alt = TDateTime::EncodeDate(2001, 1, 1);
+    auto setzeStempel = [&] {
+        MandantDivEinstellung->SLetzteAenderung_SachkontoBez(alt);
+        MandantDivEinstellung->GetPB()->Update();
+        ASSERT_EQ(MandantDivEinstellung->GetPB()->status(), 0);
+    };
+    auto stempel = [] {
+        auto frisch = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        return frisch->LLetzteAenderung_SachkontoBez().ToDate();
+    };
+    setzeStempel();
+    auto a = adresse(QStringLiteral("1"));
+    EXPECT_EQ(stempel(), TDateTime::Now().ToDate());
+
+    setzeStempel();
+    a->SStrasse(QStringLiteral("Neue Gasse 2"));
+    a->GetPB()->Update();
+    ASSERT_EQ(a->GetPB()->status(), 0);
+    EXPECT_EQ(stempel(), alt.ToDate());
+
+    a->SFirmenname_2(QStringLiteral("Zweite Zeile"));
+    a->GetPB()->Update();
+    ASSERT_EQ(a->GetPB()->status(), 0);
+    EXPECT_EQ(stempel(), TDateTime::Now().ToDate());
+}
+
+TEST_F(AdresseTest, CountsItsBankConnectionsAndLiveContacts)
+{
+    auto a = adresse(QStringLiteral("1"));
+    auto b = adresse(QStringLiteral("2"));
+    EXPECT_EQ(a->AnzahlBankverbindungen(), 0);
+    EXPECT_EQ(a->AnzahlAnsprechpartner(), 0);
+    EXPECT_FALSE(a->NotizVorhanden());
+    for (int code : {1, 2})
+        qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& k) {
+            k.fAdresse_ID = a->fID;
+            k.fCode = code;
+        });
+    qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& k) { k.fAdresse_ID = b->fID; });
+    const std::pair<int32_t, bool> kontakte[] = {{1, false}, {2, true}, {3, false}};
+    for (const auto& [code, geloescht] : kontakte)
+        qktest::MandantTestDb::Insert<TAnsprechpartner>([&](TAnsprechpartner& p) {
+            p.fAdresse_ID = a->fID;
+            p.fCode = code;
+            p.fGeloescht = geloescht;
+        });
+    EXPECT_EQ(a->AnzahlBankverbindungen(), 2);
+    EXPECT_EQ(a->AnzahlAnsprechpartner(), 2);
+    EXPECT_EQ(b->AnzahlBankverbindungen(), 1);
+    EXPECT_EQ(b->AnzahlAnsprechpartner(), 0);
+}
+
+TEST_F(AdresseTest, NationWritersKeepTheCode)
+{
+    auto at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    TAdresse a;
+    a.Init();
+    a.SNation(at.get());
+    a.SNation_Postfach(at.get());
+    EXPECT_EQ(int32_t(a.fNation_ID), int32_t(at->fID));
+    EXPECT_EQ(a.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(int32_t(a.fNationID_Postfach), int32_t(at->fID));
+    EXPECT_EQ(a.LNationCode_Postfach(), QStringLiteral("A"));
+    a.SNation(nullptr);
+    EXPECT_EQ(int32_t(a.fNation_ID), 0);
+    EXPECT_EQ(a.LNation_Code(), QString());
+}
+
+TEST_F(AdresseTest, FormattedNameAndPlace)
+{
+    const std::tuple<QString, QString, QString, QString, QString, QString> faelle[] = {
+        // nation, postcode, place, street -> place line, address line
+        {"A", "6020", "Innsbruck", "Museumstr. 12", "A-6020 Innsbruck", "A-6020 Innsbruck, Museumstr. 12"},
+        {"A", "6020", "Innsbruck", "Maria-Theresien-Str. 1", "A-6020 Innsbruck", "A-6020 Innsbruck"},
+        {"", "6020", "Innsbruck", "", "6020 Innsbruck", "6020 Innsbruck"},
+        {"A", "", "Wien", "Ring 1", "A Wien", "A Wien, Ring 1"},
+        {"", "", "", "Ring 1", "", ""},
+        {"D", "80331", "München-Innenstadt-Altstadt-Ost", "Marienplatz 8", "D-80331 München-Innenstadt-Altstadt",
+         "D-80331 München-Innenstadt-Altstadt"},
+        {"D", "80331", "München", "Lange Gasse 123456789012345", "D-80331 München", "D-80331 München, Lange Gasse 123456"},
+        {"D", "80331", "München Mitte", "Sehrlangestraßenname 8", "D-80331 München Mitte", "D-80331 München Mitte"},
+        {"D", "80331", "München Mitte", "Marktplatz", "D-80331 München Mitte", "D-80331 München Mitte, Marktplatz"},
+    };
+    for (const auto& [nation, plz, ort, strasse, ortZeile, anschrift] : faelle) {
+        SCOPED_TRACE((nation + "|" + plz + "|" + ort + "|" + strasse).toStdString());
+        TAdresse a;
+        a.Init();
+        a.SNation_Code(nation);
+        a.SPlz(plz);
+        a.SOrt(ort);
+        a.SStrasse(strasse);
+        EXPECT_EQ(a.FirmenOrt(), ortZeile);
+        EXPECT_EQ(a.IntFirmenOrt(true), ortZeile);
+        EXPECT_EQ(a.FirmenAnschrift(), anschrift);
+    }
+}
+
+TEST_F(AdresseTest, DisplayNameAndIdText)
+{
+    TAdresse a;
+    a.Init();
+    a.SFirmenname_1(QStringLiteral("Eins"));
+    a.SFirmenname_2(QStringLiteral("Zwei"));
+    a.SFirmenname_3(QStringLiteral("Drei"));
+    const std::pair<int8_t, QString> faelle[] = {{0, "Eins"}, {1, "Eins"}, {2, "Zwei"}, {3, "Drei"}, {4, "Eins"}};
+    for (const auto& [anzeige, name] : faelle) {
+        a.fAnzeige_Firmenname = anzeige;
+        EXPECT_EQ(a.FirmenName(), name) << int(anzeige);
+    }
+    a.SNummer(QStringLiteral("10"));
+    a.SMatchcode(QStringLiteral("MAYER"));
+    EXPECT_EQ(a.IdText(), QStringLiteral("Adresse ") + InQuotes(QStringLiteral("10")) + " " + InQuotes(QStringLiteral("MAYER")));
+}
+
+} // namespace
