@@ -64,6 +64,24 @@ bool KontoWeiter(TRecord& rec)
     return rec.GetPB()->status() == 0;
 }
 
+// Removes the search rows of an account that weg selects (collected first: removing moves the cursor).
+void KontoSuchzeilenLoeschen(int32_t kontoID, const std::function<bool(const TBaseKontosuche&)>& weg)
+{
+    TBaseKontosuche s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyRKonto(kontoID);
+    std::vector<int32_t> ids;
+    for (bool ok = RecFirstOfKey(&s) != nullptr; ok; ok = KontoWeiter(s))
+        if (weg(s))
+            ids.push_back(s.fID);
+    for (int32_t id : ids) {
+        TBaseKontosuche r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        r.GetPB()->Remove();
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- numbers
@@ -383,19 +401,7 @@ void TKonto::McDoEinfuegen(const QStringList& schluessel, const QString& nameTex
 
 void TKonto::McUpdateKtonr()
 {
-    TBaseKontosuche s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyRKonto(fID);
-    std::vector<int32_t> weg;
-    for (bool ok = RecFirstOfKey(&s) != nullptr; ok; ok = KontoWeiter(s))
-        if (s.fKonto_Satz)
-            weg.push_back(s.fID);
-    for (int32_t id : weg) {
-        TBaseKontosuche r;
-        r.SetKeyID(id);
-        r.GetPB()->Curr();
-        r.GetPB()->Remove();
-    }
+    KontoSuchzeilenLoeschen(fID, [](const TBaseKontosuche& s) { return bool(s.fKonto_Satz); });
     McDoEinfuegen({LKtonr()}, QString(), QString());
 }
 
@@ -419,19 +425,7 @@ void TKonto::McUpdate(bool AdresseChanged)
 
 void TKonto::McLoeschenUnused()
 {
-    TBaseKontosuche s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyRKonto(fID);
-    std::vector<int32_t> weg;
-    for (bool ok = RecFirstOfKey(&s) != nullptr; ok; ok = KontoWeiter(s))
-        if (!fOldKontosuche || !fOldKontosuche->count(s.fID))
-            weg.push_back(s.fID);
-    for (int32_t id : weg) {
-        TBaseKontosuche r;
-        r.SetKeyID(id);
-        r.GetPB()->Curr();
-        r.GetPB()->Remove();
-    }
+    KontoSuchzeilenLoeschen(fID, [this](const TBaseKontosuche& s) { return !fOldKontosuche || !fOldKontosuche->count(s.fID); });
 }
 
 void TKonto::McLoeschen()
