@@ -1,6 +1,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -183,22 +184,13 @@ void TKonto::CheckIstAlsSammelkontoErlaubt()
 {
     if (LKontoart_Nr() != kaSachkonto)
         throw Exception(QStringLiteral("Nur Sachkonten können Sammelkonto sein (") + IdText() + QStringLiteral(")!"));
-    TBaseSachkonto sk;
+    TSachkonto sk;
     sk.GetPB()->SetStatusFilter({4});
     sk.SetKeyID(fSachkonto_ID);
     sk.GetPB()->Curr();
     const QString skText = sk.GetPB()->status() == 0 ? sk.IdText() : IdText();
     // An account that already collects personal accounts carries their balances by design.
-    TBaseSaldoJahr pers;
-    pers.GetPB()->SetStatusFilter({4, 9});
-    pers.SetKeyNach_PersEBKonto(fSachkonto_ID, 0, 0, 0);
-    pers.GetPB()->Get(9);
-    if (pers.GetPB()->status() == 0 && pers.fPers_EBKonto_ID == fSachkonto_ID)
-        return;
-    TBaseBereich bereich;
-    bereich.GetPB()->SetStatusFilter({4, 9});
-    bereich.SetKeyRSammelkonto(fSachkonto_ID);
-    if (RecFirstOfKey(&bereich))
+    if (sk.GetPB()->status() == 0 && (sk.LIstPersSammelkonto() || sk.LIstPersSammelkonto2()))
         return;
     TBaseKontoBewegung bew;
     bew.GetPB()->SetStatusFilter({4, 9});

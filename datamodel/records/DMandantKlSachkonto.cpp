@@ -70,6 +70,27 @@ bool TSachkonto::IstAnlagegutSachkontoKtonr(const QString& Ktonr)
 
 bool TSachkonto::IstAnlagegutSachkonto() { return LArt_Nr() == saBestand && IstAnlagegutSachkontoKtonr(LKtonr()); }
 
+int32_t TSachkonto::LIntIstPersSammelkonto()
+{
+    TBaseSaldoJahr sj;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyNach_PersEBKonto(fID, 0, 0, 0);
+    sj.GetPB()->Get(9);
+    if (fID == 0 || sj.GetPB()->status() != 0 || sj.fPers_EBKonto_ID != fID)
+        return 0;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKonto_ID(sj.fKonto_ID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaKundenkonto ? 1 : 2;
+}
+
+int32_t TSachkonto::LIntIstPersSammelkonto2()
+{
+    TBaseBereich* b = LBereiche_Sammel();
+    return b ? (b->fFuer_Kunde ? 1 : 2) : 0;
+}
+
 // ---------------------------------------------------------------- checks
 
 void TSachkonto::BeforeChange()

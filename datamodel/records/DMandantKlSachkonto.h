@@ -24,6 +24,12 @@ public:
     // Fixed-asset accounts begin with a digit the client settings name.
     bool IstAnlagegutSachkonto();
     static bool IstAnlagegutSachkontoKtonr(const QString& Ktonr);
+    // Collective account of personal accounts: 0 none, 1 of customers, 2 of vendors; named by a
+    // year balance (the first form) or by an area (the second form).
+    int32_t LIntIstPersSammelkonto();
+    bool LIstPersSammelkonto() { return LIntIstPersSammelkonto() != 0; }
+    int32_t LIntIstPersSammelkonto2();
+    bool LIstPersSammelkonto2() { return LIntIstPersSammelkonto2() != 0; }
     // Recomputes every year's opening balance after the kind changed.
     void DoRecalcEB();
 

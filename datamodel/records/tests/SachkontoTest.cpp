@@ -160,4 +160,36 @@ TEST_F(Sachkonto, RemovalTakesTheAssignmentsOnlyWhenTheAccountMayGo)
     EXPECT_EQ(KontoWoPB(QStringLiteral("4100")), nullptr) << "the account row goes with it";
 }
 
+TEST_F(Sachkonto, CollectiveAccountRolesTellCustomersFromVendors)
+{
+    auto sk = neu(QStringLiteral("2000"));
+    auto ueber = neu(QStringLiteral("2001"));
+    auto kursdiff = neu(QStringLiteral("7800"), saAufwand);
+    EXPECT_EQ(sk->LIntIstPersSammelkonto(), 0);
+    EXPECT_EQ(sk->LIntIstPersSammelkonto2(), 0);
+    TKonto lief;
+    lief.Init();
+    lief.SKtonr(QStringLiteral("33000"));
+    lief.SKontoart_Nr(kaLieferantenkonto);
+    lief.GetPB()->Insert();
+    qktest::MandantTestDb::Insert<TBaseSaldoJahr>([&](TBaseSaldoJahr& s) {
+        s.fKonto_ID = lief.fID;
+        s.fBuchungsjahr_ID = 1;
+        s.fPers_EBKonto_ID = sk->fID;
+    });
+    EXPECT_EQ(sk->LIntIstPersSammelkonto(), 2);
+    EXPECT_TRUE(sk->LIstPersSammelkonto());
+    EXPECT_EQ(ueber->LIntIstPersSammelkonto(), 0);
+    TBereich b;
+    b.Init();
+    b.fCode = 1;
+    b.fFuer_Kunde = true;
+    b.fSammelkonto_ID = sk->fID;
+    b.fUeberzahlkonto_ID = ueber->fID;
+    b.fKursdiffkonto_ID = kursdiff->fID;
+    b.GetPB()->Insert();
+    EXPECT_EQ(sk->LIntIstPersSammelkonto2(), 1);
+    EXPECT_EQ(ueber->LIntIstPersSammelkonto2(), 0);
+}
+
 } // namespace
