@@ -49,6 +49,19 @@ protected:
             k.fWert = Currency::FromString(QString::fromLatin1(wert));
         });
     }
+    // Inserts a customer area naming the three accounts.
+    static void bereich(TBereich& b, int32_t code, int32_t sammel, int32_t ueber, int32_t kursdiff)
+    {
+        b.Init();
+        b.fCode = code;
+        b.fFuer_Kunde = true;
+        b.SBezeichnung(QStringLiteral("Inland"));
+        b.fSammelkonto_ID = sammel;
+        b.fUeberzahlkonto_ID = ueber;
+        b.fKursdiffkonto_ID = kursdiff;
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    }
     static int kstZeilen(int32_t sachkontoID)
     {
         TBaseSachkontoKst k;
@@ -103,15 +116,7 @@ TEST_F(Sachkonto, AccountsThatMustStayTaxFree)
     auto ueber = neu(QStringLiteral("2001"));
     auto kursdiff = neu(QStringLiteral("7800"), saAufwand);
     TBereich b;
-    b.Init();
-    b.fCode = 3;
-    b.fFuer_Kunde = true;
-    b.SBezeichnung(QStringLiteral("Inland"));
-    b.fSammelkonto_ID = sammel->fID;
-    b.fUeberzahlkonto_ID = ueber->fID;
-    b.fKursdiffkonto_ID = kursdiff->fID;
-    b.GetPB()->Insert();
-    ASSERT_EQ(b.GetPB()->status(), 0);
+    bereich(b, 3, sammel->fID, ueber->fID, kursdiff->fID);
     kursdiff->SMwst_Art_Nr(maVorsteuer);
     kursdiff->fHausfinanzamt_ID = 1;
     kursdiff->fMwst_Bereich_ID = 1;
@@ -142,14 +147,7 @@ TEST_F(Sachkonto, RemovalTakesTheAssignmentsOnlyWhenTheAccountMayGo)
     auto ueber = neu(QStringLiteral("2001"));
     auto sammel = neu(QStringLiteral("2000"));
     TBereich b;
-    b.Init();
-    b.fCode = 1;
-    b.fFuer_Kunde = true;
-    b.fSammelkonto_ID = sammel->fID;
-    b.fUeberzahlkonto_ID = ueber->fID;
-    b.fKursdiffkonto_ID = sk->fID;
-    b.GetPB()->Insert();
-    ASSERT_EQ(b.GetPB()->status(), 0);
+    bereich(b, 1, sammel->fID, ueber->fID, sk->fID);
     EXPECT_FALSE(meldung(*sk, false).isEmpty()) << "an area still names the account";
     EXPECT_EQ(kstZeilen(sk->fID), 1) << "the refused removal keeps the assignments";
 
@@ -181,13 +179,7 @@ TEST_F(Sachkonto, CollectiveAccountRolesTellCustomersFromVendors)
     EXPECT_TRUE(sk->LIstPersSammelkonto());
     EXPECT_EQ(ueber->LIntIstPersSammelkonto(), 0);
     TBereich b;
-    b.Init();
-    b.fCode = 1;
-    b.fFuer_Kunde = true;
-    b.fSammelkonto_ID = sk->fID;
-    b.fUeberzahlkonto_ID = ueber->fID;
-    b.fKursdiffkonto_ID = kursdiff->fID;
-    b.GetPB()->Insert();
+    bereich(b, 1, sk->fID, ueber->fID, kursdiff->fID);
     EXPECT_EQ(sk->LIntIstPersSammelkonto2(), 1);
     EXPECT_EQ(ueber->LIntIstPersSammelkonto2(), 0);
 }
