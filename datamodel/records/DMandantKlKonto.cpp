@@ -15,6 +15,7 @@
 bool SaldenPruefungEingeschaltet = false;
 QString EigenverwaltungActiv;
 bool SaldenDatenLoeschen = false;
+std::function<void(TKonto&, int32_t)> KontoNeuesPersonenkonto;
 
 namespace {
 
@@ -130,6 +131,18 @@ void TKonto::AfterInsert(int16_t status)
         throw;
     }
     fOldKontosuche = nullptr;
+    const TKontoart art = LKontoart_Nr();
+    if (art == kaSachkonto || !KontoNeuesPersonenkonto)
+        return;
+    int32_t bereich = 0;
+    if (art == kaKundenkonto) {
+        if (TBaseKunde* k = LKunde())
+            bereich = k->fBereich_ID;
+    } else if (TBaseLieferant* l = LLieferant()) {
+        bereich = l->fBereich_ID;
+    }
+    if (bereich != 0)
+        KontoNeuesPersonenkonto(*this, bereich);
 }
 
 // Opening balances and budgets are entered by hand; removing the account would lose them

@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <set>
 
 class TKonto : public TBaseKonto {
@@ -62,5 +63,9 @@ void ClearKtoSnapshotList();
 // customer administration (contact persons become search words).
 extern bool SaldenPruefungEingeschaltet;
 extern QString EigenverwaltungActiv;
+// The journal-correction service for a new customer or vendor account of an area: checks the
+// area's new collective accounts, then sets up the account's personal opening-balance accounts
+// for all fiscal years. Installed by its owner; without it nothing is set up.
+extern std::function<void(TKonto& konto, int32_t bereichID)> KontoNeuesPersonenkonto;
 // True while an account removal runs its cascades.
 extern bool SaldenDatenLoeschen;

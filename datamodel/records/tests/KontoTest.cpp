@@ -8,6 +8,8 @@
 #include "base/records/SSMkAccEngine.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,7 @@ protected:
     void TearDown() override
     {
         ClearKtoSnapshotList();
+        KontoNeuesPersonenkonto = nullptr;
         MandantFixture::TearDown();
     }
 
@@ -105,6 +108,27 @@ TEST_F(Konto, AddressIsTakenFromTheCustomerOrVendor)
     k.fLieferant_Adresse_ID = 77;
     k.GetPB()->Insert();
     EXPECT_EQ(int32_t(k.fAdresse_ID), 77);
+}
+
+TEST_F(Konto, NewCustomerAccountOfAnAreaCallsTheJournalCorrection)
+{
+    std::vector<std::pair<int32_t, int32_t>> aufrufe;
+    KontoNeuesPersonenkonto = [&](TKonto& k, int32_t bereich) { aufrufe.emplace_back(int32_t(k.fID), bereich); };
+    qktest::MandantTestDb::Insert<TBaseKunde>([](TBaseKunde& c) {
+        c.fAdresse_ID = 601;
+        c.fBereich_ID = 7;
+    });
+    TKonto k;
+    k.Init();
+    k.SKtonr(QStringLiteral("10100"));
+    k.SKontoart_Nr(kaKundenkonto);
+    k.fKunde_Adresse_ID = 601;
+    k.GetPB()->Insert();
+    sachkonto(QStringLiteral("2900"));
+    konto(QStringLiteral("10200"), kaKundenkonto);
+    KontoNeuesPersonenkonto = nullptr;
+    ASSERT_EQ(aufrufe.size(), 1u) << "G/L accounts and accounts without owner skip the service";
+    EXPECT_EQ(aufrufe[0], std::make_pair(int32_t(k.fID), 7));
 }
 
 TEST_F(Konto, SearchWordsKeepOnlyRealWords)
