@@ -1,0 +1,550 @@
+#include "datamodel/records/DMandantKlKonto.h"
+
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
+
+#include <functional>
+
+#include <memory>
+#include <vector>
+
+bool SaldenPruefungEingeschaltet = false;
+QString EigenverwaltungActiv;
+bool SaldenDatenLoeschen = false;
+std::function<void(TKonto&, int32_t)> KontoNeuesPersonenkonto;
+
+namespace {
+
+const char* const KontoStoppwoerter[] = {"DER", "DIE", "DAS", "UND", "FÜR", "MIT", "AUS", "VON", "AUF",
+                                         "NICHT", "GMBH", "GESMBH", "CO", "KG", "COKG", "AG", "OEG", "GNBR"};
+
+bool KontoIstStoppwort(const QString& wort)
+{
+    for (const char* s : KontoStoppwoerter)
+        if (wort == QString::fromUtf8(s))
+            return true;
+    return false;
+}
+
+bool KontoZeichenBleibt(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == '+' || u == '-' || (u >= '0' && u <= '9') || (u >= '@' && u <= '[') || u == ']'
+        || (u >= 'a' && u <= 'z') || u == u'Ä' || u == u'Ö' || u == u'Ü' || u == u'ß' || u == u'ä' || u == u'ö'
+        || u == u'ü';
+}
+
+// The account-number row of the account lives under the first number its search rows carry.
+bool KontoIstZiffern(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+// Upper case that keeps ß (the default upper case would make it two letters).
+QString KontoGross(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        if (c != QChar(u'ß'))
+            c = c.toUpper();
+    return r;
+}
+
+// The next row of a relation range; false at its end.
+bool KontoWeiter(TRecord& rec)
+{
+    rec.GetPB()->Next();
+    return rec.GetPB()->status() == 0;
+}
+
+// Removes the search rows of an account that weg selects (collected first: removing moves the cursor).
+void KontoSuchzeilenLoeschen(int32_t kontoID, const std::function<bool(const TBaseKontosuche&)>& weg)
+{
+    TBaseKontosuche s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyRKonto(kontoID);
+    std::vector<int32_t> ids;
+    for (bool ok = RecFirstOfKey(&s) != nullptr; ok; ok = KontoWeiter(s))
+        if (weg(s))
+            ids.push_back(s.fID);
+    for (int32_t id : ids) {
+        TBaseKontosuche r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        r.GetPB()->Remove();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- numbers
+
+QString TKonto::NaechsteKtonr(TKontoart Kontoart_Nr)
+{
+    // The highest key at or below (kind, highest character); a row of a lower kind means this
+    // kind has no account yet, and continuing the other kind's numbers would mix the ranges.
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKontoart(Kontoart_Nr, QString(QChar(0xFF)));
+    k.GetPB()->Get(11);
+    if (k.GetPB()->status() != 0 || k.LKontoart_Nr() != Kontoart_Nr)
+        return QStringLiteral("1");
+    return IncStr(k.LKtonr(), 1);
+}
+
+void TKonto::BeforeChange()
+{
+    TBaseKonto::BeforeChange();
+    const QString nr = LKtonr();
+    if (KontoIstZiffern(nr) && nr.toLongLong() == 0)
+        throw EValidationViolation(QStringLiteral("Konto kann nicht mit der Kontonummer ") + nr
+                                   + QStringLiteral(" angelegt werden!"));
+}
+
+bool TKonto::BeforeInsert()
+{
+    const bool weiter = TBaseKonto::BeforeInsert();
+    fAdresse_ID = fKunde_Adresse_ID != 0 ? int32_t(fKunde_Adresse_ID) : int32_t(fLieferant_Adresse_ID);
+    return weiter;
+}
+
+void TKonto::AfterInsert(int16_t status)
+{
+    TBaseKonto::AfterInsert(status);
+    if (status != 0)
+        return;
+    std::set<int32_t> bestaetigt;
+    fOldKontosuche = &bestaetigt;
+    try {
+        McEinfuegen();
+    } catch (...) {
+        fOldKontosuche = nullptr;
+        throw;
+    }
+    fOldKontosuche = nullptr;
+    const TKontoart art = LKontoart_Nr();
+    if (art == kaSachkonto || !KontoNeuesPersonenkonto)
+        return;
+    int32_t bereich = 0;
+    if (art == kaKundenkonto) {
+        if (TBaseKunde* k = LKunde())
+            bereich = k->fBereich_ID;
+    } else if (TBaseLieferant* l = LLieferant()) {
+        bereich = l->fBereich_ID;
+    }
+    if (bereich != 0)
+        KontoNeuesPersonenkonto(*this, bereich);
+}
+
+// Opening balances and budgets are entered by hand; removing the account would lose them
+// silently, so they must be zero first. Movements are refused by the record layer's restrict rule.
+bool TKonto::BeforeRemove()
+{
+    TBaseKontoBewegung bew;
+    bew.GetPB()->SetStatusFilter({4, 9});
+    bew.SetKeyRKonto(fID);
+    const bool mitBewegungen = RecFirstOfKey(&bew) != nullptr;
+    if (!mitBewegungen) {
+        const bool sach = LKontoart_Nr() == kaSachkonto;
+        TBaseSaldoJahr sj;
+        sj.GetPB()->SetStatusFilter({4, 9});
+        sj.SetKeyRKonto(fID);
+        for (bool ok = RecFirstOfKey(&sj) != nullptr; ok; ok = KontoWeiter(sj)) {
+            if (sj.fEB_Automatisch)
+                continue;
+            if (Currency(sj.fEB) != Currency() || Currency(sj.fEB_Euro) != Currency() || (sach && Currency(sj.fEB_Fremd) != Currency()))
+                throw ERIViolation(IdText() + QStringLiteral(" kann nicht gelöscht werden! EB muss in allen Jahren 0 sein!"));
+        }
+        if (sach) {
+            TBaseSaldoMonat sm;
+            sm.GetPB()->SetStatusFilter({4, 9});
+            sm.SetKeyRKonto(fID);
+            for (bool ok = RecFirstOfKey(&sm) != nullptr; ok; ok = KontoWeiter(sm))
+                if (Currency(sm.fBudget_1) != Currency() || Currency(sm.fBudget_2) != Currency())
+                    throw ERIViolation(IdText()
+                                       + QStringLiteral(" kann nicht gelöscht werden! Budget muss in allen Jahren 0 sein!"));
+        }
+    }
+    McLoeschen();
+    const bool vorher = SaldenDatenLoeschen;
+    SaldenDatenLoeschen = true;
+    try {
+        const bool weiter = TBaseKonto::BeforeRemove();
+        SaldenDatenLoeschen = vorher;
+        return weiter;
+    } catch (...) {
+        SaldenDatenLoeschen = vorher;
+        throw;
+    }
+}
+
+void TKonto::BeforeStateChange()
+{
+    isCachedKurzTxt = false;
+    TBaseKonto::BeforeStateChange();
+}
+
+void TKonto::CheckIstAlsSammelkontoErlaubt()
+{
+    if (LKontoart_Nr() != kaSachkonto)
+        throw Exception(QStringLiteral("Nur Sachkonten können Sammelkonto sein (") + IdText() + QStringLiteral(")!"));
+    TSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4});
+    sk.SetKeyID(fSachkonto_ID);
+    sk.GetPB()->Curr();
+    const QString skText = sk.GetPB()->status() == 0 ? sk.IdText() : IdText();
+    // An account that already collects personal accounts carries their balances by design.
+    if (sk.GetPB()->status() == 0 && (sk.LIstPersSammelkonto() || sk.LIstPersSammelkonto2()))
+        return;
+    TBaseKontoBewegung bew;
+    bew.GetPB()->SetStatusFilter({4, 9});
+    bew.SetKeyRKonto(fID);
+    if (RecFirstOfKey(&bew))
+        throw Exception(QStringLiteral("Für das neue Sammelkonto (") + skText
+                        + QStringLiteral(") dürfen keine Buchungen vorhanden sein!"));
+    TBaseSaldoJahr sj;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyRKonto(fID);
+    for (bool ok = RecFirstOfKey(&sj) != nullptr; ok; ok = KontoWeiter(sj))
+        if (Currency(sj.fEB) != Currency() || Currency(sj.fEB_Fremd) != Currency() || Currency(sj.fEB_Euro) != Currency())
+            throw Exception(QStringLiteral("Für das neue Sammelkonto (") + skText + QStringLiteral(") muss der EB 0,00 sein!"));
+}
+
+// ---------------------------------------------------------------- texts
+
+QString TKonto::LKurztext()
+{
+    if (isCachedKurzTxt)
+        return fKurzText;
+    if (LKontoart_Nr() == kaSachkonto) {
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4});
+        sk.SetKeyID(fSachkonto_ID);
+        sk.GetPB()->Curr();
+        fKurzText = sk.GetPB()->status() == 0 ? sk.LBezeichnung() : QStringLiteral("Fehler bei Sachkonto!");
+    } else if (fAdresse_ID != 0) {
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(fAdresse_ID);
+        a.GetPB()->Curr();
+        if (a.GetPB()->status() != 0) {
+            fKurzText = QStringLiteral("Fehler bei Adresse!");
+        } else {
+            QString t;
+            const int anzeige = a.fAnzeige_Firmenname;
+            if (anzeige <= 1)
+                t = ConcatWithBlank(t, a.LFirmenname_1());
+            if (anzeige <= 2)
+                t = ConcatWithBlank(t, a.LFirmenname_2());
+            if (anzeige <= 3)
+                t = ConcatWithBlank(t, a.LFirmenname_3());
+            fKurzText = t;
+        }
+    }
+    isCachedKurzTxt = true;
+    return fKurzText;
+}
+
+void TKonto::SetKurztext(const QString& value)
+{
+    fKurzText = value;
+    isCachedKurzTxt = true;
+}
+
+QString TKonto::IdText()
+{
+    const int art = fKontoart_ID == -1 ? -1 : int(LKontoart_Nr());
+    const QString kind = art == kaKundenkonto ? QStringLiteral("Konto(Kunde) ")
+        : art == kaSachkonto                  ? QStringLiteral("Konto(Sachkonto) ")
+                                              : QStringLiteral("Konto(Lieferant) ");
+    return kind + InQuotes(LKtonr() + QLatin1Char(' ') + LKurztext());
+}
+
+// ---------------------------------------------------------------- search words
+
+QStringList TKonto::McString_(const QString& text, bool name)
+{
+    const int minBuchstaben = name ? 2 : 4;
+    QStringList woerter;
+    for (const QString& roh : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString wort;
+        int buchstaben = roh.startsWith(QLatin1Char('@')) ? 5 : 0;
+        for (QChar c : roh) {
+            if (!KontoZeichenBleibt(c))
+                continue;
+            wort += c;
+            if (c != QLatin1Char('+') && c != QLatin1Char('-') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+                ++buchstaben;
+        }
+        if (buchstaben < minBuchstaben)
+            continue;
+        wort = KontoGross(wort);
+        if (!KontoIstStoppwort(wort))
+            woerter << wort;
+    }
+    return woerter;
+}
+
+void TKonto::McEinfuegen()
+{
+    const TKontoart art = LKontoart_Nr();
+    if (art == kaSachkonto) {
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4});
+        sk.SetKeyID(fSachkonto_ID);
+        sk.GetPB()->Curr();
+        if (sk.GetPB()->status() != 0 || sk.fGeloescht)
+            return;
+        McDoEinfuegen({LKtonr(), sk.LMatchcode()}, sk.LBezeichnung(), QString());
+        return;
+    }
+    TBaseAdresse a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyID(fAdresse_ID);
+    a.GetPB()->Curr();
+    if (fAdresse_ID == 0 || a.GetPB()->status() != 0)
+        return;
+    if (art == kaKundenkonto) {
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyAdresseID(fKunde_Adresse_ID);
+        if (k.GetPB()->Curr(), k.GetPB()->status() == 0 && k.fGeloescht)
+            return;
+    } else {
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4});
+        l.SetKeyAdresseID(fLieferant_Adresse_ID);
+        if (l.GetPB()->Curr(), l.GetPB()->status() == 0 && l.fGeloescht)
+            return;
+    }
+    QString plz;
+    if (!a.LPlz().isEmpty()) {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(a.fNation_ID);
+        n.GetPB()->Curr();
+        plz = (a.fNation_ID != 0 && n.GetPB()->status() == 0 ? n.LCode() : QString()) + a.LPlz();
+    }
+    const QString name = a.LFirmenname_1() + QLatin1Char(' ') + a.LFirmenname_2() + QLatin1Char(' ') + a.LFirmenname_3();
+    QString adresse = a.LStrasse() + QLatin1Char(' ') + a.LOrt();
+    if (art == kaKundenkonto && !EigenverwaltungActiv.isEmpty()) {
+        TBaseAnsprechpartner ap;
+        ap.GetPB()->SetStatusFilter({4, 9});
+        ap.SetKeyRAdresse(a.fID);
+        for (bool ok = RecFirstOfKey(&ap) != nullptr; ok; ok = KontoWeiter(ap)) {
+            if (ap.fGeloescht)
+                continue;
+            QString abteilung = QStringLiteral("ANSPR.");
+            if (ap.fAbteilung_ID != 0) {
+                TBaseAbteilung ab;
+                ab.GetPB()->SetStatusFilter({4});
+                ab.SetKeyID(ap.fAbteilung_ID);
+                ab.GetPB()->Curr();
+                if (ab.GetPB()->status() == 0)
+                    abteilung = ab.LBezeichnung();
+            }
+            adresse += QLatin1Char(' ') + ap.LNachname() + QLatin1Char('[') + abteilung + QLatin1Char(']');
+        }
+    }
+    McDoEinfuegen({LKtonr(), a.LMatchcode(), plz}, name, adresse);
+}
+
+void TKonto::McDoEinfuegen(const QStringList& schluessel, const QString& nameText, const QString& adressText)
+{
+    const QStringList woerter = schluessel + McString_(nameText, true) + McString_(adressText, false);
+    const QString nr = LKtonr();
+    // A renumbered account still has its old number row: it goes, the new one is written below.
+    TBaseKontosuche erste;
+    erste.GetPB()->SetStatusFilter({4, 9});
+    erste.SetKeyKonto_ID(fID, 0);
+    erste.GetPB()->Get(9);
+    const QString alteNr = erste.GetPB()->status() == 0 && erste.fKonto_ID == fID ? erste.LKtonr() : nr;
+    if (alteNr != nr) {
+        TBaseKontosuche alt;
+        alt.GetPB()->SetStatusFilter({4});
+        alt.SetKeyMatchcodeKontoID(KontoGross(alteNr), fID);
+        alt.GetPB()->Curr();
+        if (alt.GetPB()->status() == 0)
+            alt.GetPB()->Remove();
+    }
+    for (int p = 0; p < woerter.size(); ++p) {
+        const QString wort = KontoGross(woerter[p]);
+        if (wort.isEmpty())
+            continue;
+        TBaseKontosuche s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyMatchcodeKontoID(wort, fID);
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() != 0) {
+            s.Init();
+            s.fKontoart = int8_t(LKontoart_Nr());
+            s.SMatchcode(wort);
+            s.fKonto_ID = fID;
+            s.SKtonr(nr);
+            s.fKonto_Satz = p == 0;
+            s.fPrioritaet = 100;
+            s.GetPB()->Insert();
+        } else if ((s.LKtonr() != nr || bool(s.fKonto_Satz) != (p == 0)) && !(p > 0 && wort == KontoGross(nr))) {
+            s.SKtonr(nr);
+            s.fKonto_Satz = p == 0;
+            s.fPrioritaet = 100;
+            s.GetPB()->Update();
+        }
+        if (fOldKontosuche)
+            fOldKontosuche->insert(s.fID);
+    }
+}
+
+void TKonto::McUpdateKtonr()
+{
+    KontoSuchzeilenLoeschen(fID, [](const TBaseKontosuche& s) { return bool(s.fKonto_Satz); });
+    McDoEinfuegen({LKtonr()}, QString(), QString());
+}
+
+void TKonto::McUpdate(bool AdresseChanged)
+{
+    if (!AdresseChanged) {
+        McUpdateKtonr();
+        return;
+    }
+    std::set<int32_t> bestaetigt;
+    fOldKontosuche = &bestaetigt;
+    try {
+        McEinfuegen();
+        McLoeschenUnused();
+    } catch (...) {
+        fOldKontosuche = nullptr;
+        throw;
+    }
+    fOldKontosuche = nullptr;
+}
+
+void TKonto::McLoeschenUnused()
+{
+    KontoSuchzeilenLoeschen(fID, [this](const TBaseKontosuche& s) { return !fOldKontosuche || !fOldKontosuche->count(s.fID); });
+}
+
+void TKonto::McLoeschen()
+{
+    std::set<int32_t> keine;
+    std::set<int32_t>* vorher = fOldKontosuche;
+    fOldKontosuche = &keine;
+    McLoeschenUnused();
+    fOldKontosuche = vorher;
+}
+
+// ---------------------------------------------------------------- snapshot cache
+
+namespace {
+
+enum KontoCacheIndex { kciNummer, kciID, kciSachkonto };
+
+struct TKontoCache {
+    // Key (upper case) -> account or none; oldest first.
+    std::vector<std::pair<QString, TKonto*>> index[3];
+    std::vector<std::unique_ptr<TKonto>> konten;
+    int snapshot = -1;
+
+    void leeren()
+    {
+        for (auto& i : index)
+            i.clear();
+        konten.clear();
+    }
+    void pruefen()
+    {
+        const int aktiv = SnapshotActive() ? GetSnapshotID() : -1;
+        if (aktiv == -1 || aktiv != snapshot)
+            leeren();
+        snapshot = aktiv;
+    }
+    std::pair<QString, TKonto*>* finden(int i, const QString& key)
+    {
+        for (auto& e : index[i])
+            if (e.first == key)
+                return &e;
+        return nullptr;
+    }
+    void entfernen(int i, TKonto* k)
+    {
+        std::erase_if(index[i], [k](const auto& e) { return e.second == k; });
+    }
+    void verdraengen(int i)
+    {
+        while (index[i].size() >= 200) {
+            TKonto* k = index[i].front().second;
+            index[i].erase(index[i].begin());
+            if (!k)
+                continue;
+            for (int j = 0; j < 3; ++j)
+                entfernen(j, k);
+            std::erase_if(konten, [k](const auto& p) { return p.get() == k; });
+        }
+    }
+};
+
+TKontoCache& KontoCache()
+{
+    static TKontoCache cache;
+    return cache;
+}
+
+TKonto* KontoCacheLookup(int i, const QString& keyText, const std::function<void(TKonto&)>& setKey)
+{
+    TKontoCache& c = KontoCache();
+    c.pruefen();
+    const QString key = KontoGross(keyText);
+    if (auto* e = c.finden(i, key))
+        return e->second;
+    c.verdraengen(i);
+    auto k = std::make_unique<TKonto>();
+    k->GetPB()->SetStatusFilter({4});
+    setKey(*k);
+    k->GetPB()->Curr();
+    // Every customer and vendor row has G/L id 0: only a G/L account answers a G/L lookup.
+    if (k->GetPB()->status() != 0 || (i == kciSachkonto && k->LKontoart_Nr() != kaSachkonto)) {
+        c.index[i].emplace_back(key, nullptr);
+        return nullptr;
+    }
+    k->CleanUp();
+    TKonto* konto = k.get();
+    c.konten.push_back(std::move(k));
+    c.index[i].emplace_back(key, konto);
+    if (i != kciNummer)
+        c.index[kciNummer].emplace_back(KontoGross(konto->LKtonr()), konto);
+    if (i != kciID)
+        c.index[kciID].emplace_back(QString::number(konto->fID), konto);
+    if (i != kciSachkonto && konto->LKontoart_Nr() == kaSachkonto)
+        c.index[kciSachkonto].emplace_back(QString::number(konto->fSachkonto_ID), konto);
+    return konto;
+}
+
+} // namespace
+
+TKonto* KontoWoPB(const QString& Ktonr)
+{
+    return KontoCacheLookup(kciNummer, Ktonr, [&](TKonto& k) { k.SetKeyKtonr(Ktonr); });
+}
+
+TKonto* KontoWoPBID(int32_t Konto_ID)
+{
+    return KontoCacheLookup(kciID, QString::number(Konto_ID), [&](TKonto& k) { k.SetKeyKonto_ID(Konto_ID); });
+}
+
+TKonto* KontoWoPBSachkontoID(int32_t Sachkonto_ID)
+{
+    return KontoCacheLookup(kciSachkonto, QString::number(Sachkonto_ID), [&](TKonto& k) { k.SetKeyRSachkonto(Sachkonto_ID); });
+}
+
+void ClearKtoSnapshotList() { KontoCache().leeren(); }
+
+QK_DEFINE_CLASS_EX(TKonto, "DMandantKl", [](auto&) {});
