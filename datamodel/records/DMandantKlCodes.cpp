@@ -39,6 +39,32 @@ void TVertreter::SNation(TBaseNation* value)
     SNation_Code(value ? value->LCode() : QString());
 }
 
+namespace {
+// Customers and prospects carry the same two representatives with their commissions.
+template <class Partner>
+Currency CodesPartnerProvision(Partner* p, int32_t vertreterId, Currency vorgabe)
+{
+    if (p->fVertreter_1_ID == vertreterId)
+        return p->fProvision_1;
+    if (p->fVertreter_2_ID == vertreterId)
+        return p->fProvision_2;
+    return vorgabe;
+}
+} // namespace
+
+Currency TVertreter::AdresseProvisionErmittlen(TBaseAdresse* adresse)
+{
+    const Currency vorgabe = fProvision;
+    if (!adresse)
+        return vorgabe;
+    // A customer decides alone: its prospect record is not looked at.
+    if (TBaseKunde* k = adresse->LKunde())
+        return CodesPartnerProvision(k, fID, vorgabe);
+    if (TBaseInteressent* i = adresse->LInteressent())
+        return CodesPartnerProvision(i, fID, vorgabe);
+    return vorgabe;
+}
+
 // ---------------------------------------------------------------- document types
 
 int32_t TBelegart::LNextCode() const

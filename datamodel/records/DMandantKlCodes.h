@@ -52,6 +52,10 @@ class TVertreter : public TBaseVertreter {
 public:
     // Stores the country and copies its code; none clears both.
     void SNation(TBaseNation* value);
+    // The commission of this representative for an address: the customer's (else the
+    // prospect's) percentage where it names this one as first or second representative, else
+    // the representative's own.
+    Currency AdresseProvisionErmittlen(TBaseAdresse* adresse);
     QString IdText() override;
 };
 

@@ -9,6 +9,8 @@
 #include "FremdtextHelfer.h"
 #include "MandantFixture.h"
 
+#include <type_traits>
+
 namespace {
 
 class Codes : public MandantFixture {
@@ -143,6 +145,85 @@ TEST_F(Codes, UpdateNotesASwitchOfTheNumbering)
     b.GetPB()->Update();
     ASSERT_EQ(b.GetPB()->status(), 0);
     EXPECT_TRUE(b.fChangeBelgenummer);
+}
+
+} // namespace
+
+namespace {
+
+class CodesProvision : public MandantFixture {
+protected:
+    int32_t vertreter(const QString& mc, int64_t provision)
+    {
+        TVertreter v;
+        v.Init();
+        v.fCode = ++code;
+        v.SMatchcode(mc);
+        v.fProvision = Currency::FromRaw(provision);
+        EXPECT_EQ(einfuegen(v), 0);
+        return v.fID;
+    }
+    std::unique_ptr<TBaseAdresse> adresse(const QString& mc)
+    {
+        auto a = std::make_unique<TBaseAdresse>();
+        a->Init();
+        a->SMatchcode(mc);
+        // Number is unique; blanks are the null value of the unique GLN index.
+        a->SNummer(QString::number(++code));
+        a->SGLN(QString());
+        EXPECT_EQ(einfuegen(*a), 0);
+        return a;
+    }
+    template <class Partner>
+    void partner(int32_t adresseId, int32_t v1, int64_t p1, int32_t v2, int64_t p2)
+    {
+        Partner p;
+        p.Init();
+        p.fAdresse_ID = adresseId;
+        p.fVertreter_1_ID = v1;
+        p.fProvision_1 = Currency::FromRaw(p1);
+        p.fVertreter_2_ID = v2;
+        p.fProvision_2 = Currency::FromRaw(p2);
+        if constexpr (std::is_same_v<Partner, TBaseKunde>) {
+            // The account number is unique; blanks are the null value of the match-code index.
+            p.SKtonr(QString::number(++code));
+            p.SKunde_Matchcode(QString());
+        }
+        EXPECT_EQ(einfuegen(p), 0);
+    }
+    int32_t code = 0;
+};
+
+TEST_F(CodesProvision, CommissionForAnAddress)
+{
+    const int32_t maier = vertreter(QStringLiteral("MAIER"), 50000);
+    const int32_t huber = vertreter(QStringLiteral("HUBER"), 40000);
+    TVertreter v;
+    v.SetKeyID(maier);
+    v.GetPB()->Curr();
+    ASSERT_EQ(v.GetPB()->status(), 0);
+
+    EXPECT_EQ(v.AdresseProvisionErmittlen(nullptr), Currency::FromRaw(50000));
+    auto ohne = adresse(QStringLiteral("OHNE"));
+    EXPECT_EQ(v.AdresseProvisionErmittlen(ohne.get()), Currency::FromRaw(50000));
+
+    auto kunde2 = adresse(QStringLiteral("KUNDE2"));
+    partner<TBaseKunde>(kunde2->fID, huber, 10000, maier, 75000);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(kunde2.get()), Currency::FromRaw(75000));
+
+    auto kunde1 = adresse(QStringLiteral("KUNDE1"));
+    partner<TBaseKunde>(kunde1->fID, maier, 60000, huber, 75000);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(kunde1.get()), Currency::FromRaw(60000));
+
+    // Customer and prospect: only the prospect names this representative.
+    auto beide = adresse(QStringLiteral("BEIDE"));
+    partner<TBaseKunde>(beide->fID, huber, 10000, 0, 0);
+    partner<TBaseInteressent>(beide->fID, maier, 90000, 0, 0);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(beide.get()), Currency::FromRaw(50000));
+
+    auto interessent = adresse(QStringLiteral("INT"));
+    partner<TBaseInteressent>(interessent->fID, 0, 0, maier, 30000);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(interessent.get()), Currency::FromRaw(30000));
 }
 
 } // namespace
