@@ -42,6 +42,13 @@ void TMahnart::BeforeChange()
         fWaehrung_MA_1_ID = LayoutCurrencyContext()->WaehrungPrimaerID();
 }
 
+void TMahnart::SWaehrung_MA(TBaseWaehrung* value)
+{
+    fWaehrung_MA_1_ID = value ? value->fID : 0;
+    if (value && !value->fEU_Waehrung)
+        SWaehrung_MA_Auto_Nr(aeNicht);
+}
+
 QString TMahnart::IdText() { return QStringLiteral("Mahnart ") + InQuotes(LBezeichnung()); }
 
 QString TPreisliste::IdText() { return QStringLiteral("Preisliste ") + InQuotes(LBezeichnung()); }

@@ -27,6 +27,8 @@ public:
     // none.
     void BeforeChange() override;
     QString IdText() override;
+    // The currency of the charges; one outside the EU takes no part in the euro changeover.
+    void SWaehrung_MA(TBaseWaehrung* value);
 };
 
 class TPreisliste : public TBasePreisliste {

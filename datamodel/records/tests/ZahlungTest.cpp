@@ -127,3 +127,28 @@ TEST_F(Zahlung, VendorDunningKindGetsThePrimaryCurrency)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Zahlung, DunningCurrencyOutsideTheEuLeavesTheChangeover)
+{
+    struct Fall {
+        bool eu;
+        TAutoEuro erwartet;
+    } faelle[] = {{true, aeJetzt}, {false, aeNicht}};
+    for (const Fall& f : faelle) {
+        TBaseWaehrung w;
+        w.Init();
+        w.fID = 5;
+        w.fEU_Waehrung = f.eu;
+        TMahnart m;
+        m.Init();
+        m.SWaehrung_MA_Auto_Nr(aeJetzt);
+        m.SWaehrung_MA(&w);
+        const int32_t id = m.fWaehrung_MA_1_ID;
+        EXPECT_EQ(id, 5);
+        EXPECT_EQ(m.LWaehrung_MA_Auto_Nr(), f.erwartet) << f.eu;
+    }
+}
+
+} // namespace
