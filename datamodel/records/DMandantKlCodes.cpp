@@ -1,0 +1,112 @@
+#include "datamodel/records/DMandantKlCodes.h"
+
+#include "datamodel/records/DMandantKlGeo.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
+
+QString TGebiet::IdText() { return QStringLiteral("Gebiet ") + InQuotes(LBezeichnung()); }
+QString TGruppe::IdText() { return QStringLiteral("Gruppe ") + InQuotes(LBezeichnung()); }
+QString TTour::IdText() { return QStringLiteral("Tour ") + InQuotes(LBezeichnung()); }
+QString TVertreter::IdText() { return QStringLiteral("Vertreter ") + InQuotes(LMatchcode()); }
+QString TBranche::IdText() { return QStringLiteral("Branche ") + InQuotes(LBezeichnung()); }
+
+// ---------------------------------------------------------------- translated names
+
+TBaseSprache* TVersandart::LSprache() const { return fSprache ? fSprache : AnzeigeSprache; }
+TBaseSprache* TLieferbedingung::LSprache() const { return fSprache ? fSprache : AnzeigeSprache; }
+
+QString TVersandart::LBezeichnungInSprache()
+{
+    return GeoFremdtextInSprache(fsVersandartBez, fID, LSprache(), LBezeichnung());
+}
+
+QString TLieferbedingung::LBezeichnungInSprache()
+{
+    return GeoFremdtextInSprache(fsLieferbedingungBez, fID, LSprache(), LBezeichnung());
+}
+
+bool TVersandart::BeforeRemove() { return GeoEntfernenMitFremdtexten(TMandantBase::BeforeRemove(), fsVersandartBez, fID); }
+
+bool TLieferbedingung::BeforeRemove() { return GeoEntfernenMitFremdtexten(TMandantBase::BeforeRemove(), fsLieferbedingungBez, fID); }
+
+QString TVersandart::IdText() { return QStringLiteral("Versandart ") + InQuotes(LBezeichnung()); }
+QString TLieferbedingung::IdText() { return QStringLiteral("Lieferbedingung ") + InQuotes(LBezeichnung()); }
+
+void TVertreter::SNation(TBaseNation* value)
+{
+    fNation_ID = value ? value->fID : 0;
+    SNation_Code(value ? value->LCode() : QString());
+}
+
+namespace {
+// Customers and prospects carry the same two representatives with their commissions.
+template <class Partner>
+Currency CodesPartnerProvision(Partner* p, int32_t vertreterId, Currency vorgabe)
+{
+    if (p->fVertreter_1_ID == vertreterId)
+        return p->fProvision_1;
+    if (p->fVertreter_2_ID == vertreterId)
+        return p->fProvision_2;
+    return vorgabe;
+}
+} // namespace
+
+Currency TVertreter::AdresseProvisionErmittlen(TBaseAdresse* adresse)
+{
+    const Currency vorgabe = fProvision;
+    if (!adresse)
+        return vorgabe;
+    // A customer decides alone: its prospect record is not looked at.
+    if (TBaseKunde* k = adresse->LKunde())
+        return CodesPartnerProvision(k, fID, vorgabe);
+    if (TBaseInteressent* i = adresse->LInteressent())
+        return CodesPartnerProvision(i, fID, vorgabe);
+    return vorgabe;
+}
+
+// ---------------------------------------------------------------- document types
+
+int32_t TBelegart::LNextCode() const
+{
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({9});
+    b.SetKeyCode(0);
+    b.GetPB()->Last();
+    return b.GetPB()->status() == 0 ? b.fCode + 1 : 1;
+}
+
+void TBelegart::SNextCode(int32_t wunsch)
+{
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyCode(wunsch);
+    b.GetPB()->Curr();
+    if (b.GetPB()->status() != 0) {
+        fCode = wunsch;
+        return;
+    }
+    b.SetKeyMatchcode(LBezeichnung());
+    b.GetPB()->Curr();
+    fCode = b.GetPB()->status() == 0 ? b.fCode : LNextCode();
+}
+
+bool TBelegart::BeforeUpdate()
+{
+    const bool ok = TBaseBelegart::BeforeUpdate();
+    TBaseBelegart gespeichert;
+    gespeichert.GetPB()->SetStatusFilter({4});
+    gespeichert.SetKeyID(fID);
+    gespeichert.GetPB()->Curr();
+    fChangeBelgenummer = gespeichert.GetPB()->status() == 0 && bool(gespeichert.fBelegnummerNumerisch) != bool(fBelegnummerNumerisch);
+    return ok;
+}
+
+QK_DEFINE_CLASS(TGebiet, "DMandantKl")
+QK_DEFINE_CLASS(TGruppe, "DMandantKl")
+QK_DEFINE_CLASS(TTour, "DMandantKl")
+QK_DEFINE_CLASS(TVersandart, "DMandantKl")
+QK_DEFINE_CLASS(TLieferbedingung, "DMandantKl")
+QK_DEFINE_CLASS(TVertreter, "DMandantKl")
+QK_DEFINE_CLASS(TBranche, "DMandantKl")
+QK_DEFINE_CLASS(TBelegart, "DMandantKl")

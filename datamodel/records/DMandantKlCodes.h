@@ -1,0 +1,81 @@
+#pragma once
+// The code tables of business partners (regions, groups, tours, shipping kinds, delivery terms,
+// sales representatives, industries) and the document types.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QString>
+
+class TGebiet : public TBaseGebiet {
+    QK_OBJECT(TGebiet, TBaseGebiet, TRecordClassInfo)
+public:
+    QString IdText() override;
+};
+
+class TGruppe : public TBaseGruppe {
+    QK_OBJECT(TGruppe, TBaseGruppe, TRecordClassInfo)
+public:
+    QString IdText() override;
+};
+
+class TTour : public TBaseTour {
+    QK_OBJECT(TTour, TBaseTour, TRecordClassInfo)
+public:
+    QString IdText() override;
+};
+
+class TVersandart : public TBaseVersandart {
+    QK_OBJECT(TVersandart, TBaseVersandart, TRecordClassInfo)
+public:
+    // Selects the language of LBezeichnungInSprache; set and owned by the caller.
+    TBaseSprache* fSprache = nullptr;
+
+    TBaseSprache* LSprache() const;
+    QString LBezeichnungInSprache();
+    bool BeforeRemove() override;
+    QString IdText() override;
+};
+
+class TLieferbedingung : public TBaseLieferbedingung {
+    QK_OBJECT(TLieferbedingung, TBaseLieferbedingung, TRecordClassInfo)
+public:
+    TBaseSprache* fSprache = nullptr;
+
+    TBaseSprache* LSprache() const;
+    QString LBezeichnungInSprache();
+    bool BeforeRemove() override;
+    QString IdText() override;
+};
+
+class TVertreter : public TBaseVertreter {
+    QK_OBJECT(TVertreter, TBaseVertreter, TRecordClassInfo)
+public:
+    // Stores the country and copies its code; none clears both.
+    void SNation(TBaseNation* value);
+    // The commission of this representative for an address: the customer's (else the
+    // prospect's) percentage where it names this one as first or second representative, else
+    // the representative's own.
+    Currency AdresseProvisionErmittlen(TBaseAdresse* adresse);
+    QString IdText() override;
+};
+
+class TBranche : public TBaseBranche {
+    QK_OBJECT(TBranche, TBaseBranche, TRecordClassInfo)
+public:
+    QString IdText() override;
+};
+
+class TBelegart : public TBaseBelegart {
+    QK_OBJECT(TBelegart, TBaseBelegart, TRecordClassInfo)
+public:
+    // Set by an update that switches between numeric and alphanumeric document numbers.
+    bool fChangeBelgenummer = false;
+
+    // The highest code + 1; 1 when there is no document type.
+    int32_t LNextCode() const;
+    // The code on import: the wanted one when it is free, else the code of the type with the
+    // same name, else the next free one.
+    void SNextCode(int32_t wunsch);
+
+    bool BeforeUpdate() override;
+};

@@ -1,0 +1,229 @@
+// The code tables of business partners and the document types over a real client database:
+// translated names of shipping kinds and delivery terms, the removal of their own translations
+// only, identification texts and the codes of document types.
+
+#include "datamodel/records/DMandantKlCodes.h"
+
+#include "datamodel/records/DMandantKlGeo.h"
+
+#include "FremdtextHelfer.h"
+#include "MandantFixture.h"
+
+#include <type_traits>
+
+namespace {
+
+class Codes : public MandantFixture {
+protected:
+    void TearDown() override
+    {
+        AnzeigeSprache = nullptr;
+        MandantFixture::TearDown();
+    }
+    int32_t belegart(int32_t code, const QString& bez, bool numerisch = false)
+    {
+        TBelegart b;
+        b.Init();
+        b.fCode = code;
+        b.SBezeichnung(bez);
+        b.fBelegnummerNumerisch = numerisch;
+        EXPECT_EQ(einfuegen(b), 0);
+        return b.fID;
+    }
+};
+
+TEST_F(Codes, DeliveryTermNameInTheLanguage)
+{
+    TLieferbedingung l;
+    l.Init();
+    l.fCode = 1;
+    l.SBezeichnung(QStringLiteral("frei Haus"));
+    ASSERT_EQ(einfuegen(l), 0);
+    fremdtexttest::Einfuegen(fsLieferbedingungBez, l.fID, QStringLiteral("EN"), QStringLiteral("free delivery"));
+    fremdtexttest::Einfuegen(fsVersandartBez, l.fID, QStringLiteral("FR"), QStringLiteral("colis"));
+
+    EXPECT_EQ(l.LBezeichnungInSprache(), QStringLiteral("frei Haus")); // no language at all
+    TBaseSprache en, fr;
+    en.SSprache(QStringLiteral("EN"));
+    fr.SSprache(QStringLiteral("FR"));
+    l.fSprache = &fr; // only a shipping-kind text in French
+    EXPECT_EQ(l.LBezeichnungInSprache(), QStringLiteral("frei Haus"));
+    l.fSprache = nullptr;
+    AnzeigeSprache = &en;
+    EXPECT_EQ(l.LBezeichnungInSprache(), QStringLiteral("free delivery"));
+}
+
+TEST_F(Codes, RemovingAShippingKindRemovesOnlyItsOwnTranslations)
+{
+    TVersandart v;
+    v.Init();
+    v.fCode = 1;
+    v.SBezeichnung(QStringLiteral("Post"));
+    ASSERT_EQ(einfuegen(v), 0);
+    fremdtexttest::Einfuegen(fsVersandartBez, v.fID, QStringLiteral("EN"), QStringLiteral("Mail"));
+    fremdtexttest::Einfuegen(fsVersandartBez, v.fID, QStringLiteral("IT"), QStringLiteral("Posta"));
+    fremdtexttest::Einfuegen(fsLieferbedingungBez, v.fID, QStringLiteral("EN"), QStringLiteral("ex works"));
+    fremdtexttest::Einfuegen(fsVersandartBez, v.fID + 1, QStringLiteral("EN"), QStringLiteral("Courier"));
+
+    v.GetPB()->Remove();
+    ASSERT_EQ(v.GetPB()->status(), 0);
+    EXPECT_EQ(fremdtexttest::Anzahl(fsVersandartBez, v.fID), 0);
+    EXPECT_EQ(fremdtexttest::Anzahl(fsLieferbedingungBez, v.fID), 1);
+    EXPECT_EQ(fremdtexttest::Anzahl(fsVersandartBez, v.fID + 1), 1);
+}
+
+TEST_F(Codes, IdTexts)
+{
+    TGebiet g;
+    g.Init();
+    g.SBezeichnung(QStringLiteral("Wien"));
+    TGruppe gr;
+    gr.Init();
+    gr.SBezeichnung(QStringLiteral("Handel"));
+    TTour t;
+    t.Init();
+    t.SBezeichnung(QStringLiteral("Nord"));
+    TVersandart v;
+    v.Init();
+    v.SBezeichnung(QStringLiteral("Post"));
+    TLieferbedingung l;
+    l.Init();
+    l.SBezeichnung(QStringLiteral("ab Werk"));
+    TVertreter ve;
+    ve.Init();
+    ve.SMatchcode(QStringLiteral("MAIER"));
+    TBranche b;
+    b.Init();
+    b.SBezeichnung(QStringLiteral("Bau"));
+    EXPECT_EQ(g.IdText(), QStringLiteral("Gebiet 'Wien'"));
+    EXPECT_EQ(gr.IdText(), QStringLiteral("Gruppe 'Handel'"));
+    EXPECT_EQ(t.IdText(), QStringLiteral("Tour 'Nord'"));
+    EXPECT_EQ(v.IdText(), QStringLiteral("Versandart 'Post'"));
+    EXPECT_EQ(l.IdText(), QStringLiteral("Lieferbedingung 'ab Werk'"));
+    EXPECT_EQ(ve.IdText(), QStringLiteral("Vertreter 'MAIER'"));
+    EXPECT_EQ(b.IdText(), QStringLiteral("Branche 'Bau'"));
+}
+
+TEST_F(Codes, NextCodeOfDocumentTypes)
+{
+    TBelegart neu;
+    neu.Init();
+    EXPECT_EQ(neu.LNextCode(), 1);
+    belegart(3, QStringLiteral("ER"));
+    belegart(7, QStringLiteral("AR"));
+    EXPECT_EQ(neu.LNextCode(), 8);
+
+    struct Fall {
+        int32_t wunsch;
+        const char* bez;
+        int32_t erwartet;
+    } faelle[] = {
+        {5, "XX", 5}, // free
+        {3, "AR", 7}, // taken; a type of this name has code 7
+        {3, "KA", 8}, // taken; no type of this name
+    };
+    for (const Fall& f : faelle) {
+        TBelegart b;
+        b.Init();
+        b.SBezeichnung(QString::fromLatin1(f.bez));
+        b.SNextCode(f.wunsch);
+        EXPECT_EQ(b.fCode, f.erwartet) << f.wunsch << " " << f.bez;
+    }
+}
+
+TEST_F(Codes, UpdateNotesASwitchOfTheNumbering)
+{
+    const int32_t id = belegart(1, QStringLiteral("ER"), true);
+    TBelegart b;
+    b.SetKeyID(id);
+    b.GetPB()->Curr();
+    b.SBeschreibung(QStringLiteral("Eingangsrechnungen"));
+    b.GetPB()->Update();
+    ASSERT_EQ(b.GetPB()->status(), 0);
+    EXPECT_FALSE(b.fChangeBelgenummer);
+    b.fBelegnummerNumerisch = false;
+    b.GetPB()->Update();
+    ASSERT_EQ(b.GetPB()->status(), 0);
+    EXPECT_TRUE(b.fChangeBelgenummer);
+}
+
+} // namespace
+
+namespace {
+
+class CodesProvision : public MandantFixture {
+protected:
+    int32_t vertreter(const QString& mc, int64_t provision)
+    {
+        TVertreter v;
+        v.Init();
+        v.fCode = ++code;
+        v.SMatchcode(mc);
+        v.fProvision = Currency::FromRaw(provision);
+        EXPECT_EQ(einfuegen(v), 0);
+        return v.fID;
+    }
+    std::unique_ptr<TBaseAdresse> adresse(const QString& mc)
+    {
+        auto a = std::make_unique<TBaseAdresse>();
+        a->Init();
+        a->SMatchcode(mc);
+        // Number is unique; blanks are the null value of the unique GLN index.
+        a->SNummer(QString::number(++code));
+        a->SGLN(QString());
+        EXPECT_EQ(einfuegen(*a), 0);
+        return a;
+    }
+    template <class Partner>
+    void partner(int32_t adresseId, int32_t v1, int64_t p1, int32_t v2, int64_t p2)
+    {
+        Partner p;
+        p.Init();
+        p.fAdresse_ID = adresseId;
+        p.fVertreter_1_ID = v1;
+        p.fProvision_1 = Currency::FromRaw(p1);
+        p.fVertreter_2_ID = v2;
+        p.fProvision_2 = Currency::FromRaw(p2);
+        if constexpr (std::is_same_v<Partner, TBaseKunde>) {
+            // The account number is unique; blanks are the null value of the match-code index.
+            p.SKtonr(QString::number(++code));
+            p.SKunde_Matchcode(QString());
+        }
+        EXPECT_EQ(einfuegen(p), 0);
+    }
+    int32_t code = 0;
+};
+
+TEST_F(CodesProvision, CommissionForAnAddress)
+{
+    const int32_t maier = vertreter(QStringLiteral("MAIER"), 50000);
+    const int32_t huber = vertreter(QStringLiteral("HUBER"), 40000);
+    TVertreter v;
+    v.SetKeyID(maier);
+    v.GetPB()->Curr();
+    ASSERT_EQ(v.GetPB()->status(), 0);
+
+    EXPECT_EQ(v.AdresseProvisionErmittlen(nullptr), Currency::FromRaw(50000));
+    auto ohne = adresse(QStringLiteral("OHNE"));
+    EXPECT_EQ(v.AdresseProvisionErmittlen(ohne.get()), Currency::FromRaw(50000));
+
+    auto kunde2 = adresse(QStringLiteral("KUNDE2"));
+    partner<TBaseKunde>(kunde2->fID, huber, 10000, maier, 75000);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(kunde2.get()), Currency::FromRaw(75000));
+
+    auto kunde1 = adresse(QStringLiteral("KUNDE1"));
+    partner<TBaseKunde>(kunde1->fID, maier, 60000, huber, 75000);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(kunde1.get()), Currency::FromRaw(60000));
+
+    // Customer and prospect: only the prospect names this representative.
+    auto beide = adresse(QStringLiteral("BEIDE"));
+    partner<TBaseKunde>(beide->fID, huber, 10000, 0, 0);
+    partner<TBaseInteressent>(beide->fID, maier, 90000, 0, 0);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(beide.get()), Currency::FromRaw(50000));
+
+    auto interessent = adresse(QStringLiteral("INT"));
+    partner<TBaseInteressent>(interessent->fID, 0, 0, maier, 30000);
+    EXPECT_EQ(v.AdresseProvisionErmittlen(interessent.get()), Currency::FromRaw(30000));
+}
+
+} // namespace

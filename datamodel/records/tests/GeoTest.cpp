@@ -1,0 +1,177 @@
+// Countries, languages, postcodes and VAT rates over a real client database: EU membership at a
+// date, translated names and their removal, and the VAT rate of a country and percentage.
+
+#include "datamodel/records/DMandantKlGeo.h"
+
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include "FremdtextHelfer.h"
+#include "MandantFixture.h"
+
+namespace {
+
+class Geo : public MandantFixture {
+protected:
+    void TearDown() override
+    {
+        FreeMandantEinstellungen();
+        AnzeigeSprache = nullptr;
+        MandantFixture::TearDown();
+    }
+
+    int32_t nation(const QString& code, const QString& iso, bool eu = true, const QString& bez = QString())
+    {
+        TNation n;
+        n.Init();
+        n.SCode(code);
+        n.SISO_Code(iso);
+        n.SBezeichnung(bez);
+        n.fEU_Land = eu;
+        EXPECT_EQ(einfuegen(n), 0);
+        return n.fID;
+    }
+    void mwst(const QString& nationCode, int32_t nationId, int32_t code, Currency prozent)
+    {
+        TMwstProzent m;
+        m.Init();
+        m.fCode = code;
+        m.fNation_ID = nationId;
+        m.SNation_Code(nationCode);
+        m.fProzentsatz = prozent;
+        EXPECT_EQ(einfuegen(m), 0);
+    }
+    int anzahlMwst()
+    {
+        TBaseMwstProzent m;
+        int n = 0;
+        m.GetPB()->SetStatusFilter({9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    static std::unique_ptr<TNation> lies(int32_t id)
+    {
+        auto n = std::make_unique<TNation>();
+        n->SetKeyID(id);
+        n->GetPB()->Curr();
+        return n;
+    }
+};
+
+TEST_F(Geo, EuMembershipAtADate)
+{
+    struct Fall {
+        const char* iso;
+        bool eu;
+        TDateTime datum;
+        bool erwartet;
+    } faelle[] = {
+        {"PL", true, datum(2004, 4, 30), false},
+        {"PL", true, datum(2004, 5, 1), true},
+        {"CY", true, datum(2004, 4, 30), false},
+        {"RO", true, datum(2006, 12, 31), false},
+        {"BG", true, datum(2007, 1, 1), true},
+        {"AT", true, datum(1990, 1, 1), true},
+        {"GB", true, datum(2020, 12, 31), true},
+        {"GB", true, datum(2021, 1, 1), false},
+        {"CH", false, datum(2020, 1, 1), false},
+        {"PL", false, datum(2010, 1, 1), false},
+    };
+    for (const Fall& f : faelle) {
+        TNation n;
+        n.Init();
+        n.SISO_Code(QString::fromLatin1(f.iso));
+        n.fEU_Land = f.eu;
+        EXPECT_EQ(n.EU_LandDatum(f.datum), f.erwartet) << f.iso << " " << f.datum.Value();
+    }
+}
+
+TEST_F(Geo, BrexitDateComesFromTheClientSettings)
+{
+    CreateMandantEinstellungen();
+    MandantDivEinstellung->SBrexitDate(datum(2020, 2, 1));
+    TNation gb;
+    gb.Init();
+    gb.SISO_Code(QStringLiteral("GB"));
+    gb.fEU_Land = true;
+    EXPECT_TRUE(gb.EU_LandDatum(datum(2020, 1, 31)));
+    EXPECT_FALSE(gb.EU_LandDatum(datum(2020, 2, 1)));
+}
+
+TEST_F(Geo, NameInTheDisplayLanguage)
+{
+    const int32_t id = nation(QStringLiteral("A"), QStringLiteral("AT"), true, QStringLiteral("Österreich"));
+    fremdtexttest::Einfuegen(fsNationBez, id, QStringLiteral("EN"), QStringLiteral("Austria"));
+    auto np = lies(id);
+    TNation& n = *np;
+    EXPECT_EQ(n.LBezeichnungInSprache(), QStringLiteral("Österreich")); // no language chosen
+
+    TBaseSprache en, fr;
+    en.SSprache(QStringLiteral("EN"));
+    fr.SSprache(QStringLiteral("FR"));
+    AnzeigeSprache = &fr;
+    EXPECT_EQ(n.LBezeichnungInSprache(), QStringLiteral("Österreich")); // no translation
+    n.fAnzeigeSprache = &en;
+    EXPECT_EQ(n.LBezeichnungInSprache(), QStringLiteral("Austria"));
+}
+
+TEST_F(Geo, RemovingACountryRemovesOnlyItsOwnTranslations)
+{
+    const int32_t id = nation(QStringLiteral("A"), QStringLiteral("AT"));
+    const int32_t andere = nation(QStringLiteral("D"), QStringLiteral("DE"));
+    fremdtexttest::Einfuegen(fsNationBez, id, QStringLiteral("EN"), QStringLiteral("Austria"));
+    fremdtexttest::Einfuegen(fsNationBez, id, QStringLiteral("FR"), QStringLiteral("Autriche"));
+    fremdtexttest::Einfuegen(fsVersandartBez, id, QStringLiteral("EN"), QStringLiteral("Parcel"));
+    fremdtexttest::Einfuegen(fsNationBez, andere, QStringLiteral("EN"), QStringLiteral("Germany"));
+
+    auto np = lies(id);
+    TNation& n = *np;
+    n.GetPB()->Remove();
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    EXPECT_EQ(fremdtexttest::Anzahl(fsNationBez, id), 0);
+    EXPECT_EQ(fremdtexttest::Anzahl(fsVersandartBez, id), 1);
+    EXPECT_EQ(fremdtexttest::Anzahl(fsNationBez, andere), 1);
+}
+
+TEST_F(Geo, IdTexts)
+{
+    TNation n;
+    n.Init();
+    n.SBezeichnung(QStringLiteral("Österreich"));
+    n.SCode(QStringLiteral("A"));
+    n.SISO_Code(QStringLiteral("AT"));
+    EXPECT_EQ(n.IdText(), QStringLiteral("Nation 'Österreich' Code: 'A' ISO-Code: 'AT'"));
+    TSprache s;
+    s.Init();
+    s.SBezeichnung(QStringLiteral("Deutsch"));
+    EXPECT_EQ(s.IdText(), QStringLiteral("Sprache 'Deutsch'"));
+}
+
+TEST_F(Geo, VatRateOfACountryIsFoundOrInsertedWithTheNextCode)
+{
+    const int32_t at = nation(QStringLiteral("A"), QStringLiteral("AT"));
+    const int32_t de = nation(QStringLiteral("D"), QStringLiteral("DE"));
+    const int32_t ch = nation(QStringLiteral("CH"), QStringLiteral("CH"), false);
+    mwst(QStringLiteral("A"), at, 1, Currency::FromRaw(200000));
+    mwst(QStringLiteral("A"), at, 2, Currency::FromRaw(100000));
+    mwst(QStringLiteral("D"), de, 7, Currency::FromRaw(190000));
+    auto nAt = lies(at), nCh = lies(ch);
+
+    TMwstProzent m;
+    EXPECT_TRUE(m.LadeNationProzentsatz(nAt.get(), Currency::FromRaw(100000)));
+    EXPECT_EQ(m.fCode, 2);
+    EXPECT_EQ(anzahlMwst(), 3);
+
+    EXPECT_TRUE(m.LadeNationProzentsatz(nAt.get(), Currency::FromRaw(130000)));
+    EXPECT_EQ(m.fCode, 3);
+    EXPECT_EQ(m.fNation_ID, at);
+    EXPECT_EQ(m.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(Currency(m.fProzentsatz), Currency::FromRaw(130000));
+    EXPECT_EQ(anzahlMwst(), 4);
+
+    EXPECT_TRUE(m.LadeNationProzentsatz(nCh.get(), Currency::FromRaw(77000)));
+    EXPECT_EQ(m.fCode, 1);
+    EXPECT_EQ(anzahlMwst(), 5);
+}
+
+} // namespace
