@@ -10,12 +10,13 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include "datamodel/core/DMandant.h"
+
 #include <functional>
 #include <memory>
 
 class TBuchungsjahr;
 
-enum TReplikationsStufe : uint8_t { rsKeine, rsStammdaten, rsMandant, rsHotbackup, rsKomplett };
 enum TVoziExportFormat : uint8_t { ef5, ef6 };
 enum TSMTPEncryption : uint8_t { smNoEncryption, smAutoEncryption, smMandatoryEncryption, smAutoEncryptionOLD };
 

@@ -7,7 +7,6 @@
 
 #include <QtCore/QStringList>
 
-TBaseSprache* AnzeigeSprache = nullptr;
 
 QString GeoFremdtextInSprache(TFremdsprachentextArt art, int32_t tabId, TBaseSprache* sprache, const QString& text)
 {

@@ -9,6 +9,7 @@
 
 // The process-wide display language; none until the program chooses one (names then stay
 // untranslated). The program owns it.
+// The process-wide display language lives with the client template (SharedMandantKlVorbild).
 extern TBaseSprache* AnzeigeSprache;
 
 // The translation of kind art of the record tabId in language sprache; text when there is no

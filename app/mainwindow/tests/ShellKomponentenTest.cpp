@@ -3,7 +3,10 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "base/schema/DBInfo.h"
+#include "datamodel/core/DMandant.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FMainSharedTree.h"
 #include "app/shell/FibuParams.h"
@@ -73,14 +76,9 @@ protected:
         InitializeDataModelUnits();
         ui.services.SetNow(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         FMainSharedKomponenten::Installieren();
-        ShellHooks().MandantOeffnen = [](const QString& folder) {
-            dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), folder, 0, false, true);
-        };
-        ShellHooks().MandantSchliessen = [] {
-            delete dbMandant;
-            dbMandant = nullptr;
-        };
-        ShellHooks().MandantOffen = [] { return dbMandant != nullptr; };
+        // The real client open: the copied database carries the current build.
+        SetBuildCount(client, DMandant::Build);
+        FMainFibuDienste::Installieren();
     }
     void TearDown() override
     {
@@ -89,6 +87,7 @@ protected:
         AbortAnyTransaction();
         delete dbMandant;
         dbMandant = nullptr;
+        FMainFibuDienste::Entfernen();
         ShellHooks() = TShellHooks();
         ProgProfiles::FavoritenFreigeben();
         SharedProfiles::FreeLists();

@@ -1,0 +1,141 @@
+#include "datamodel/forms/DMandantDienste.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/forms/FMandantenpasswort.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/DMandantEx.h"
+#include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <memory>
+
+namespace {
+
+// Until the database maintenance brings its own passes, a client database is created from the
+// schema and converted field by field; the third pass has nothing of the main program to do.
+class TMandantDiensteKonvertierung : public IDBConvert {
+public:
+    std::unique_ptr<TConvertProxy> CreateConvertProxy() override { return std::make_unique<TConvertProxy>(); }
+    void ThirdPass(int) override { }
+};
+
+TMandantInlandDatenbank& mandantDiensteInlandQuelle()
+{
+    static TMandantInlandDatenbank quelle;
+    return quelle;
+}
+
+// Re-reads a settings row, changes it and stores it, in one transaction.
+template <class View, class Change>
+void mandantDiensteEinstAendern(View* view, Change change)
+{
+    if (!view)
+        return;
+    BeginTransaction();
+    try {
+        view->SetKey();
+        view->GetPB()->Get(5);
+        change(*view);
+        view->GetPB()->Update();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+} // namespace
+
+void InstallMandantDienste()
+{
+    using namespace DMandant;
+    if (!ConvertService)
+        ConvertService = std::make_shared<TMandantDiensteKonvertierung>();
+    if (!sharedMandantSysEinst)
+        CreateSharedMandantSysEinst();
+
+    RegisterMandantObjekt(QStringLiteral("firmenStamm"), CreateFirmenStamm, FreeFirmenStamm);
+    RegisterMandantObjekt(QStringLiteral("mandantBenutzerEinstOutlook"), [] { CreateMandantBenutzerEinstOutlook(); },
+                          FreeMandantBenutzerEinstOutlook);
+    RegisterMandantObjekt(QStringLiteral("mandantInland"), [] { CreateMandantInland(mandantDiensteInlandQuelle()); },
+                          FreeMandantInland);
+    RegisterMandantObjekt(QStringLiteral("mandantVorbild"), [] { CreateMandantVorbild(); }, FreeMandantVorbild);
+    RegisterMandantObjekt(QStringLiteral("mandantMerkmale"), [] { CreateMandantMerkmale(); }, FreeMandantMerkmale);
+    RegisterMandantObjekt(QStringLiteral("mandantFarben"), [] { CreateMandantFarben()->refresh(); }, FreeMandantFarben);
+    // The four settings objects come and go together, at the place of the first of them.
+    RegisterMandantObjekt(QStringLiteral("MandantSkontoEinstellung"), CreateMandantEinstellungen,
+                          FreeMandantEinstellungen);
+
+    TMandantDienste& d = Dienste;
+    d.serialRec = [] { return static_cast<TRecord*>(MandantDivEinstellung); };
+    d.setKorrekturCounts = [](int32_t a, int32_t b, int32_t c, int32_t e) {
+        mandantDiensteEinstAendern(MandantDivEinstellung, [&](TMandantDivEinstRec& v) {
+            v.SKorrekturCount(a);
+            v.SKorrekturCount2013(b);
+            v.SKorrekturCountEA(c);
+            v.SKorrekturCount2019(e);
+        });
+    };
+    d.mandantPasswort = [] { return MandantDivEinstellung ? MandantDivEinstellung->LMandantPasswort() : QString(); };
+    d.uvaDruckerJahr = [] { return MandantDivEinstellung2 ? MandantDivEinstellung2->LUVA_Drucker_Jahr() : 0; };
+    d.setUvaDruckerJahr = [](int32_t jahr) {
+        mandantDiensteEinstAendern(MandantDivEinstellung2, [&](TMandantDivEinst2Rec& v) { v.SUVA_Drucker_Jahr(jahr); });
+    };
+    d.waehlPraefix = [] { return MandantDivEinstellung2 ? MandantDivEinstellung2->LWaehlPraefix() : QString(); };
+    d.setSystemWaehlPraefix = [](const QString& p) {
+        if (sharedMandantSysEinst)
+            sharedMandantSysEinst->SWaehlPraefix(p);
+    };
+    d.replikationsStufe = [] { return MandantDivEinstellung2 ? MandantDivEinstellung2->LReplikationsStufe() : rsKeine; };
+    d.firmenStamm = []() -> TBaseFirma* { return firmenStamm; };
+    d.sekundaerWaehrung = [] {
+        const TWaehrungDaten* w = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+        return w ? w->Bezeichnung : QString();
+    };
+    d.glbFormulareSynchronisieren = [] {
+        StdGlbFormulareSynchronisieren();
+        AlleLeerenGlbFormulareLoeschen(true);
+    };
+    d.clearSnapshotLists = [] {
+        ClearWehSnapshotList();
+        ClearKtoSnapshotList();
+    };
+    // The dialog compares with the stored password itself; the open hands over only its hash.
+    d.passwortDialog = [](const QString&) {
+        return MandantDivEinstellung && MandantenpasswortAbfragen(MandantDivEinstellung->LMandantPasswort());
+    };
+
+    AnmeldeKontext.sBenutzer = []() -> DSystemBase::TBaseSBenutzer* { return FibuInfo ? FibuInfo->SBenutzer() : nullptr; };
+    AnmeldeKontext.mandant = []() -> DFibuBase::TBaseMandant* { return FibuInfo ? FibuInfo->Mandant() : nullptr; };
+    AnmeldeKontext.setMandant = [](std::unique_ptr<DFibuBase::TBaseMandant> m) {
+        if (!FibuInfo || !m)
+            return;
+        DFibuKl::TMandant kopie;
+        kopie.Assign(m.get());
+        FibuInfo->SMandant(&kopie);
+    };
+    AnmeldeKontext.neuLaden = [] {
+        if (FibuInfo)
+            FibuInfo->NeuLaden();
+    };
+}
+
+void UninstallMandantDienste()
+{
+    using namespace DMandant;
+    for (const QString& name : MandantObjektNamen())
+        UnregisterMandantObjekt(name);
+    Dienste = TMandantDienste {};
+    AnmeldeKontext = TAnmeldeKontext {};
+    FreeSharedMandantSysEinst();
+    ConvertService.reset();
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Connects the client database unit with what lives above it: the per-client objects (company,
+// currency context, template, attributes, colours, settings views), the settings the open reads
+// and writes, the logged-in user context, the print-form synchronisation and the client
+// password dialog. The main program installs it once before the first client is opened.
+
+void InstallMandantDienste();
+void UninstallMandantDienste();
