@@ -1,17 +1,24 @@
 #include "datamodel/forms/DMandantDienste.h"
 
+#include "datamodel/core/DBSecurityFilter.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/forms/FMandantenpasswort.h"
+#include "datamodel/forms/QKRBXPrinters.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/DFibuKlFragen.h"
+#include "datamodel/services/FilterProfiles.h"
+#include "datamodel/services/ProgUtilsDocumentWatcher.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -58,6 +65,14 @@ void mandantDiensteEinstAendern(View* view, Change change)
 void InstallMandantDienste()
 {
     using namespace DMandant;
+    // The package's own start: exception log, second log-in question, security filter switches,
+    // stored filter profiles, printer trays and the print-form synchronisation.
+    StartExcLogger();
+    InstallFibuInfoFragen();
+    DBSecurityFilter::SetProgIniName([] { return GetProgIniName(QString()); });
+    InitializeFilterProfiles();
+    InstallQKRBXPrinters();
+    InstallFormulareSynchronisation();
     if (!ConvertService)
         ConvertService = std::make_shared<TMandantDiensteKonvertierung>();
     if (!sharedMandantSysEinst)
@@ -138,4 +153,7 @@ void UninstallMandantDienste()
     AnmeldeKontext = TAnmeldeKontext {};
     FreeSharedMandantSysEinst();
     ConvertService.reset();
+    TDocumentWatcherThread::Shutdown();
+    FinalizeFilterProfiles();
+    StopExcLogger();
 }
