@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/DFibuKlFragen.h"
 #include "datamodel/services/FilterProfiles.h"
 #include "datamodel/services/ProgUtilsDocumentWatcher.h"
@@ -20,6 +21,7 @@
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/FBase.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -68,6 +70,12 @@ void InstallMandantDienste()
     // The package's own start: exception log, second log-in question, security filter switches,
     // stored filter profiles, printer trays and the print-form synchronisation.
     StartExcLogger();
+    // The catalogue's questions as the system's message dialog; the "do not show again" box
+    // comes with the dialog of remembered answers and is not offered yet.
+    SetQuestionDialogHook([](TQuestionDialogRequest& r) {
+        r.CheckboxTicked = false;
+        r.ModalResult = TFormBase::VtlMessageDlg(r.Text, r.DlgType, r.Buttons, 0);
+    });
     InstallFibuInfoFragen();
     DBSecurityFilter::SetProgIniName([] { return GetProgIniName(QString()); });
     InitializeFilterProfiles();
@@ -154,6 +162,7 @@ void UninstallMandantDienste()
     FreeSharedMandantSysEinst();
     ConvertService.reset();
     TDocumentWatcherThread::Shutdown();
+    SetQuestionDialogHook({});
     FinalizeFilterProfiles();
     StopExcLogger();
 }
