@@ -129,6 +129,20 @@ QStringList NoteTableFiles(TDictionary* dict, const QStringList& tables)
     return files;
 }
 
+void CloseDatabaseUnitAndWait(const TDatabaseUnit& unit, TDictionary* dict, const QStringList& tables,
+                              const std::function<void()>& beforeClose)
+{
+    const QStringList files = NoteTableFiles(dict, tables);
+    try {
+        beforeClose();
+    } catch (...) {
+        CloseDatabaseUnit(unit);
+        throw;
+    }
+    CloseDatabaseUnit(unit);
+    WaitForReleasedFiles(files);
+}
+
 void WaitForReleasedFiles(const QStringList& files)
 {
     for (const QString& f : files) {

@@ -60,6 +60,10 @@ void CloseDatabaseUnit(const TDatabaseUnit& unit);
 QStringList NoteTableFiles(TDictionary* dict, const QStringList& tables);
 // Waits until the engine has released each file (2 s at most each), then pauses 10 ms.
 void WaitForReleasedFiles(const QStringList& files);
+// The close of a unit: notes the files of the named tables, runs beforeClose, frees the
+// dictionary (also when beforeClose raised, whose error then passes on) and waits for the files.
+void CloseDatabaseUnitAndWait(const TDatabaseUnit& unit, TDictionary* dict, const QStringList& tables,
+                              const std::function<void()>& beforeClose);
 
 // The table information of a unit's enumeration table ("D$Enum" of the record layer) over the
 // unit's dictionary global; one per global, for the unit's TDEnum.

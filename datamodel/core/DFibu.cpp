@@ -67,19 +67,13 @@ void CloseDB()
         DFibuKl::FreeFibuInfo();
         return;
     }
-    const QStringList files =
-        NoteTableFiles(DFibuBase::dbFibu, {QString::fromLatin1(EnumTableName()), TblInfoFormRights.name});
-    try {
-        // The user context logs its user out while the database is still there.
-        DFibuKl::FreeFibuInfo();
-        if (BenutzerTaetigkeit)
-            BenutzerTaetigkeit->BenutzerAbmelden(true);
-    } catch (...) {
-        CloseDatabaseUnit(Unit());
-        throw;
-    }
-    CloseDatabaseUnit(Unit());
-    WaitForReleasedFiles(files);
+    CloseDatabaseUnitAndWait(Unit(), DFibuBase::dbFibu,
+                             {QString::fromLatin1(EnumTableName()), TblInfoFormRights.name}, [] {
+                                 // The user context logs its user out while the database is still there.
+                                 DFibuKl::FreeFibuInfo();
+                                 if (BenutzerTaetigkeit)
+                                     BenutzerTaetigkeit->BenutzerAbmelden(true);
+                             });
 }
 
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)

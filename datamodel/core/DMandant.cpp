@@ -700,16 +700,9 @@ void CloseDB()
 {
     if (!dbMandant)
         return;
-    const QStringList files = NoteTableFiles(dbMandant, {QStringLiteral("Adresse"), QStringLiteral("MBenutzer"),
-                                                         QStringLiteral("ZahlungsZeileDaten")});
-    try {
-        DMandantCloseSteps();
-    } catch (...) {
-        CloseDatabaseUnit(Unit());
-        throw;
-    }
-    CloseDatabaseUnit(Unit());
-    WaitForReleasedFiles(files);
+    CloseDatabaseUnitAndWait(Unit(), dbMandant,
+                             {QStringLiteral("Adresse"), QStringLiteral("MBenutzer"), QStringLiteral("ZahlungsZeileDaten")},
+                             DMandantCloseSteps);
 }
 
 void SetTemplateDir(const QString& Dir) { DMandantTemplateDir = Dir; }

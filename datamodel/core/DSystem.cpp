@@ -45,16 +45,8 @@ void OpenDB(const QString& Directory)
 
 void CloseDB()
 {
-    const QStringList files =
-        NoteTableFiles(DSystemBase::dbSystem, {QString::fromLatin1(EnumTableName()), QStringLiteral("SBenutzer")});
-    try {
-        FreeSystemInfo();
-    } catch (...) {
-        CloseDatabaseUnit(Unit());
-        throw;
-    }
-    CloseDatabaseUnit(Unit());
-    WaitForReleasedFiles(files);
+    CloseDatabaseUnitAndWait(Unit(), DSystemBase::dbSystem,
+                             {QString::fromLatin1(EnumTableName()), QStringLiteral("SBenutzer")}, FreeSystemInfo);
 }
 
 TDictionary* OpenRepShadowDB(const QString& Name, const QString& Directory)
