@@ -162,12 +162,15 @@ TBankkontoeingabeart THausbank::LBankkontoeingabeart_Nr() const
     return LBankkonto().isEmpty() ? beBankCode : beKontonummer;
 }
 
-bool THausbank::BeforeRemove()
+bool HausbankEntferneMitArchivLinks(TMandantBase& rec)
 {
+    RecPruefeEntfernbar(&rec, {});
     if (BelegArchivRelationDeleteByRecord)
-        BelegArchivRelationDeleteByRecord(this);
-    return TMandantBase::BeforeRemove();
+        BelegArchivRelationDeleteByRecord(&rec);
+    return rec.TMandantBase::BeforeRemove();
 }
+
+bool THausbank::BeforeRemove() { return HausbankEntferneMitArchivLinks(*this); }
 
 TDDEnum* THausbank::LDatentraegerformat() { return RecEnumRel(this, rHausbankDatentraegerformat, fDatentraegerformat_ID); }
 void THausbank::SDatentraegerformat(TDDEnum* value) { fDatentraegerformat_ID = value ? value->d.Id : -1; }

@@ -60,3 +60,7 @@ public:
     void SScheckkonto(TBaseSachkonto* value) { fScheckverrech_ID = value ? value->fID : 0; }
     void SZE_Belegart(TBaseBelegart* value) { fZE_Belegart_ID = value ? value->fID : 0; }
 };
+
+// The removal step of a record with document-archive links: the removal checks run first, so a
+// refused removal keeps its links; then the links go, then the client base's own steps.
+bool HausbankEntferneMitArchivLinks(TMandantBase& rec);

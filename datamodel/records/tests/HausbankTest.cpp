@@ -238,4 +238,22 @@ TEST_F(Hausbank, RemovalDropsTheArchiveLinksFirst)
     EXPECT_EQ(entfernt, std::vector<int32_t> {id});
 }
 
+// The links used to go before the removal was checked: a refused removal lost them.
+TEST_F(Hausbank, RefusedRemovalKeepsTheArchiveLinks)
+{
+    auto hb = hausbank([](THausbank&) {});
+    qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& hf) {
+        hf.SNation_Code(QStringLiteral("A"));
+        hf.fRueckzahlung_ID = hb->fID;
+    });
+    int aufrufe = 0;
+    BelegArchivRelationDeleteByRecord = [&](TRecord*) { ++aufrufe; };
+    EXPECT_THROW(hb->GetPB()->Remove(), ERIViolation);
+    EXPECT_EQ(aufrufe, 0);
+    THausbank gelesen;
+    gelesen.SetKeyID(hb->fID);
+    gelesen.GetPB()->Curr();
+    EXPECT_EQ(gelesen.GetPB()->status(), 0);
+}
+
 } // namespace
