@@ -1,6 +1,13 @@
 #include "datamodel/forms/FDBInspectD.h"
 
+#include "datamodel/forms/FDBInspectB.h"
+#include "datamodel/forms/UIProgStrDB.h"
+
+#include "base/controls/FEnumB.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccAttrib.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
@@ -85,11 +92,131 @@ QString TfmDBInspectD::DataTypeText(uint8_t dataType, int size)
     return QStringLiteral("%1 (%2)").arg(name).arg(size);
 }
 
+TRelate* TfmDBInspectD::RelationOf(TTable* table, const TField* field)
+{
+    if (!table || !field)
+        return nullptr;
+    for (int i = 0; i < table->GetRelationCount(); ++i) {
+        TRelate* r = table->GetRelation(i);
+        if (r->fDTable == table && r->fDIndex && r->fPTable && r->fPIndex && r->fDIndex->GetSegmentCount() == 1
+            && r->fDIndex->GetSegment(0)->fField == field && r->fPIndex->GetSegmentCount() == 1)
+            return r;
+    }
+    return nullptr;
+}
+
+void TfmDBInspectD::TakeEditText(TMkSpeedEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->SetModified();
+    SetDirtyData(true);
+    edit->Data()->Restore();
+    dsDataSource->Refresh();
+}
+
+void TfmDBInspectD::ChooseEnum(TMkSpeedEdit* edit, int32_t enumBase)
+{
+    // the enumeration list reads the catalogue of the inspected database, whichever was set before
+    TDictionary* const previous = CatalogueDictionary();
+    SetCatalogueDictionary(fDictionary);
+    struct Restore {
+        TDictionary* dictionary;
+        ~Restore() { SetCatalogueDictionary(dictionary); }
+    } restore {previous};
+    std::unique_ptr<TfmEnumB> chooser(TfmEnumB::CreateAsEnumSelectDict(nullptr, bsSelectCombo, enumBase, fDictionary));
+    // the list keeps its own order over the domain's range and opens at its start
+    chooser->SetKeyBuffer(chooser->StandardFilter()->startKey);
+    if (chooser->ShowModalByKeySelect(edit->GetScreenBoundsRect()) != mrOk)
+        return;
+    std::unique_ptr<TRecord> chosen = chooser->CreateSelectedRec();
+    if (auto* e = dynamic_cast<TDDEnum*>(chosen.get()))
+        TakeEditText(edit, QString::number(e->d.Id));
+}
+
+void TfmDBInspectD::ChooseRelated(TMkSpeedEdit* edit, TRelate* relation)
+{
+    std::unique_ptr<TfmDBInspectB> chooser(
+        static_cast<TfmDBInspectB*>(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmDBInspectB>(), nullptr, bsSelectCombo)));
+    chooser->dictionary = fDictionary;
+    chooser->table = relation->fPTable;
+    chooser->SetBrowserOnly(true);
+    if (!chooser->RecordClass()) {
+        UiServices().MessageDlg(SKeineRecordKlasseFuerTabelleVerfuegbar.arg(relation->fPTable->fName), mtError, mbOKOnly, 0);
+        return;
+    }
+    const QString keyField = relation->fPIndex->GetSegment(0)->fField->fName;
+    const QString current = edit->text().trimmed();
+    if (!current.isEmpty()) {
+        // the list opens at the record the field refers to now
+        std::unique_ptr<TRecord> probe(chooser->RecordClass()->Create());
+        probe->SetDictionary(fDictionary);
+        std::unique_ptr<TValue> v = probe->CreateValueOfField(keyField);
+        try {
+            v->SetAsString(current);
+            const TKeyBuffer key = probe->ExtractToKeyBuffer(relation->fPIndex->fNo);
+            chooser->SetKeyNo(int8_t(relation->fPIndex->fNo));
+            chooser->SetKeyBuffer(key);
+            chooser->lvData->AlignList(int8_t(relation->fPIndex->fNo), key);
+        } catch (const EConvertError&) {
+            // a text that is no key of the related table: the list stays at its start
+        }
+    }
+    if (chooser->ShowModalByKeySelect(edit->GetScreenBoundsRect()) != mrOk)
+        return;
+    std::unique_ptr<TRecord> chosen = chooser->CreateSelectedRec();
+    if (!chosen)
+        return;
+    TakeEditText(edit, chosen->CreateValueOfField(keyField)->GetAsString().trimmed());
+}
+
+void TfmDBInspectD::RelatedExit(TMkSpeedEdit* edit, TRelate* relation)
+{
+    const QString typed = edit->text().trimmed();
+    if (!edit->isModified() || typed.isEmpty() || typed == QLatin1String("0")) {
+        if (edit->isModified())
+            TakeEditText(edit, typed);
+        return;
+    }
+    TRecordClass cls = relation->fPTable->fRecordClass;
+    if (fRaw) {
+        // the related table's browse class reads it by its dictionary
+        TCustomRecordD::SetupFor(fDictionary, relation->fPTable);
+        cls = TCustomRecordD::StaticClass();
+    }
+    bool known = false;
+    if (cls) {
+        std::unique_ptr<TRecord> probe(cls->Create());
+        probe->SetDictionary(fDictionary);
+        try {
+            probe->CreateValueOfField(relation->fPIndex->GetSegment(0)->fField->fName)->SetAsString(typed);
+            TMkPB* pb = probe->GetPB();
+            pb->SetStatusFilter({4});
+            pb->SetKeyNo(int8_t(relation->fPIndex->fNo));
+            pb->keyBuffer() = probe->ExtractToKeyBuffer(relation->fPIndex->fNo);
+            pb->Curr();
+            known = pb->status() == 0;
+        } catch (const EConvertError&) {
+            known = false;
+        }
+    }
+    if (known) {
+        TakeEditText(edit, typed);
+        return;
+    }
+    const QString before = edit->text();
+    ChooseRelated(edit, relation);
+    // no choice: the field shows the record's value again
+    if (edit->text() == before)
+        dsDataSource->Refresh();
+}
+
 void TfmDBInspectD::BuildEditors(TDictionary* dictionary, TTable* table, bool raw)
 {
     for (QWidget* w : fBuilt)
         delete w;
     fBuilt.clear();
+    fDictionary = dictionary;
+    fRaw = raw;
     // the page of the record's published properties is not built: it stays hidden in both modes
     pcSeiten->setTabVisible(pcSeiten->indexOf(tsProperties), false);
     if (!table)
@@ -108,7 +235,22 @@ void TfmDBInspectD::BuildEditors(TDictionary* dictionary, TTable* table, bool ra
         label->setFont(small);
         QWidget* editor = nullptr;
         int width = 400;
-        switch (f->GetDataType()) {
+        const TEnumIDAttrib* enumAttrib = f->GetEnumIDAttrib();
+        TRelate* relation = enumAttrib ? nullptr : RelationOf(table, f);
+        if (enumAttrib || relation) {
+            auto* e = DBInspectDBind(new TMkSpeedEdit(area), dsDataSource, f->fName);
+            const int32_t base = enumAttrib ? enumAttrib->fBase : 0;
+            e->onSelect = TNotifyEvent(this, e, [this, e, base, relation](QObject*) {
+                if (relation)
+                    ChooseRelated(e, relation);
+                else
+                    ChooseEnum(e, base);
+            });
+            if (relation)
+                e->OnExit = TNotifyEvent(this, e, [this, e, relation](QObject*) { RelatedExit(e, relation); });
+            editor = e;
+            width = 200;
+        } else switch (f->GetDataType()) {
         case 1: case 14: case 15: case 2: case 9: case 6: case 19: case 5: case 8: case 17: case 18: {
             auto* e = DBInspectDBind(new TMkNumericEdit(area), dsDataSource, f->fName);
             const uint8_t t = f->GetDataType();

@@ -10,6 +10,9 @@ class QScrollArea;
 class QTabWidget;
 class TDictionary;
 class TEnumIDAttrib;
+class TField;
+class TMkSpeedEdit;
+class TRelate;
 class TTable;
 
 // The text followed, per value of the enumeration (from the dictionary's enumeration table, in
@@ -28,6 +31,16 @@ public:
     QWidget* EditorOf(const QString& fieldName) const;
     // The hint of an editor: the field's data type and size.
     static QString DataTypeText(uint8_t dataType, int size);
+    // The relation of the table whose key is this field alone; none when there is none.
+    static TRelate* RelationOf(TTable* table, const TField* field);
+
+    // The choosers behind the selection edits: an enumeration value of the dictionary's
+    // enumeration table, or the related record in the inspector over the related table; the
+    // choice goes into the record at once.
+    void ChooseEnum(TMkSpeedEdit* edit, int32_t enumBase);
+    void ChooseRelated(TMkSpeedEdit* edit, TRelate* relation);
+    // Leaving a relation edit: a key the related table does not know opens the selection.
+    void RelatedExit(TMkSpeedEdit* edit, TRelate* relation);
 
     QTabWidget* pcSeiten = nullptr;
     QWidget* tsFields = nullptr;
@@ -36,5 +49,10 @@ public:
     QScrollArea* sbProperties = nullptr;
 
 private:
+    // Writes the edit's text into the record and shows the record in every editor again.
+    void TakeEditText(TMkSpeedEdit* edit, const QString& text);
+
     std::vector<QWidget*> fBuilt;
+    TDictionary* fDictionary = nullptr;
+    bool fRaw = false;
 };
