@@ -4,6 +4,7 @@
 
 #include "base/controls/FCustDetail.h"
 
+#include <functional>
 #include <vector>
 
 class QScrollArea;
@@ -11,6 +12,9 @@ class QTabWidget;
 class TDictionary;
 class TEnumIDAttrib;
 class TField;
+class TMkCompoData;
+class TMkDateEditEx;
+class TMkNumericEdit;
 class TMkSpeedEdit;
 class TRelate;
 class TTable;
@@ -29,6 +33,8 @@ public:
     void BuildEditors(TDictionary* dictionary, TTable* table, bool raw);
     // The editor of a field, found by its field name.
     QWidget* EditorOf(const QString& fieldName) const;
+    // The editor of a published property of the record, found by its name.
+    QWidget* PropertyEditorOf(const QString& propName) const;
     // The hint of an editor: the field's data type and size.
     static QString DataTypeText(uint8_t dataType, int size);
     // The relation of the table whose key is this field alone; none when there is none.
@@ -49,10 +55,20 @@ public:
     QScrollArea* sbProperties = nullptr;
 
 private:
+    // The "Properties" page: one row per published property of a simple kind.
+    void BuildPropertyEditors(TTable* table);
+    // A label with the name and the editor, in the row of the page's area.
+    void AddRow(QWidget* area, int row, const QString& name, const QString& prefix, QWidget* editor, int width,
+                const QString& hint);
+    TMkSpeedEdit* SelectionEdit(QWidget* area, const QString& name, bool byProperty, int32_t enumBase, TRelate* relation);
+    TMkNumericEdit* NumericEdit(QWidget* area, const QString& name, bool byProperty, int decimals);
+    TMkDateEditEx* DateEdit(QWidget* area, const QString& name, bool byProperty);
     // Writes the edit's text into the record and shows the record in every editor again.
     void TakeEditText(TMkSpeedEdit* edit, const QString& text);
+    void WriteBack(TMkCompoData* data);
 
     std::vector<QWidget*> fBuilt;
     TDictionary* fDictionary = nullptr;
     bool fRaw = false;
+    std::function<void(TMkCompoData*)> fLeave;
 };

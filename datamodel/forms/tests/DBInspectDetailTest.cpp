@@ -8,11 +8,14 @@
 #include "datamodel/layouts/DFibuBase.h"
 
 #include "base/controls/FEnumB.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FormUtils.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
+
+#include <QtWidgets/QComboBox>
 
 #include <cstring>
 
@@ -38,11 +41,13 @@ protected:
         taetigkeitId = t.fID;
     }
 
-    // Opens the detail of the one activity row; the driver works the detail form.
-    void detail(const std::function<void(TfmDBInspectD*)>& driver)
+    // Opens the detail of the one activity row (on a form already open, else on a new one); the
+    // driver works the detail form.
+    void detail(const std::function<void(TfmDBInspectD*)>& driver, const QString& datenbank = QStringLiteral("Fibu"))
     {
-        open();
-        enter(browse->edDatenbank, QStringLiteral("Fibu"));
+        if (!browse)
+            open();
+        enter(browse->edDatenbank, datenbank);
         enter(browse->edTabelle, QStringLiteral("PBenutzer_Taetigkeit"));
         ASSERT_NE(browse->table, nullptr);
         ASSERT_EQ(browse->lvData->Scroll()->GetRecordCount(), 1);
@@ -158,6 +163,82 @@ TEST_F(DBInspectDetail, SelectionEditsServeTheEnumerationAndTheRelation)
     EXPECT_EQ(t.fPBenutzer_ID, 42);
     EXPECT_EQ(t.fTaetigkeit_ID, DFibuBase::EIDTPTaetigkeit + DFibuBase::taQuestion);
     EXPECT_EQ(t.fAny_ID, 5);
+}
+
+TEST_F(DBInspectDetail, ThePropertiesPageHasAnEditorPerSimplePropertyKeptInStepWithTheFields)
+{
+    detail([&](TfmDBInspectD* d) {
+        EXPECT_TRUE(d->pcSeiten->isTabVisible(d->pcSeiten->indexOf(d->tsProperties)));
+        TRecordClass cls = d->dsDataSource->RecClass();
+        ASSERT_NE(cls, nullptr);
+        int rows = 0;
+        for (const TPropInfo* pi : cls->PropList()) {
+            QWidget* editor = d->PropertyEditorOf(pi->Name);
+            const TTypeKind kind = pi->PropType->Kind;
+            const bool simple = InKinds(kind, TypeKindSet({tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet,
+                                                           tkVariant, tkWChar, tkLString, tkLWString, tkUString}));
+            if (!simple) {
+                EXPECT_EQ(editor, nullptr) << pi->Name.toStdString();
+                continue;
+            }
+            ++rows;
+            ASSERT_NE(editor, nullptr) << pi->Name.toStdString();
+            EXPECT_EQ(editor->toolTip(), pi->PropType->Name) << pi->Name.toStdString();
+            if (kind == tkEnumeration) {
+                auto* box = qobject_cast<QComboBox*>(editor);
+                ASSERT_NE(box, nullptr) << pi->Name.toStdString();
+                QStringList items;
+                for (int i = 0; i < box->count(); ++i)
+                    items << box->itemText(i);
+                EXPECT_EQ(items, pi->PropType->NameList.mid(0, int(pi->PropType->MaxValue - pi->PropType->MinValue + 1)));
+            } else if (kind == tkInteger && !dynamic_cast<TMkSpeedEdit*>(editor)) {
+                EXPECT_NE(dynamic_cast<TMkNumericEdit*>(editor), nullptr) << pi->Name.toStdString();
+            }
+        }
+        EXPECT_GT(rows, 0);
+        // the relation's field is a relation edit on this page too
+        EXPECT_NE(dynamic_cast<TMkSpeedEdit*>(d->PropertyEditorOf(QStringLiteral("PBenutzer_ID"))), nullptr);
+
+        // leaving the field's editor shows the new value in the property's editor, and back
+        auto* field = qobject_cast<QLineEdit*>(d->EditorOf(QStringLiteral("Any_Text")));
+        auto* prop = qobject_cast<QLineEdit*>(d->PropertyEditorOf(QStringLiteral("Any_Text")));
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(prop, nullptr);
+        enter(field, QStringLiteral("Erster Text"));
+        EXPECT_EQ(prop->text().trimmed(), QStringLiteral("Erster Text"));
+        d->pcSeiten->setCurrentWidget(d->tsProperties);
+        enter(prop, QStringLiteral("Zweiter Text"));
+        EXPECT_EQ(field->text().trimmed(), QStringLiteral("Zweiter Text"));
+        d->nbOk->click();
+    });
+    DFibuBase::TBasePBenutzerTaetigkeit t;
+    t.GetPB()->SetStatusFilter({4});
+    t.SetKeyID(taetigkeitId);
+    t.GetPB()->Curr();
+    ASSERT_EQ(t.GetPB()->status(), 0);
+    EXPECT_EQ(t.LAny_Text().trimmed(), QStringLiteral("Zweiter Text"));
+}
+
+TEST_F(DBInspectDetail, TheRawModeShowsTheFieldsOnly)
+{
+    ::DBInspect = true;
+    SetDBInspectSchluessel(QStringLiteral("Werkbank"));
+    open();
+    enter(browse->edPasswort, DBInspectAntwort(browse->Challenge()));
+    detail([&](TfmDBInspectD* d) {
+        EXPECT_FALSE(d->pcSeiten->isTabVisible(d->pcSeiten->indexOf(d->tsProperties)));
+        EXPECT_EQ(d->PropertyEditorOf(QStringLiteral("Any_Text")), nullptr);
+        EXPECT_EQ(d->dsDataSource->RecClass(), TCustomRecord::StaticClass());
+        // the hints give the data type alone, and the relation edit stays
+        auto* taetigkeit = d->EditorOf(QStringLiteral("Taetigkeit"));
+        ASSERT_NE(taetigkeit, nullptr);
+        EXPECT_FALSE(taetigkeit->toolTip().contains(u'='));
+        EXPECT_NE(dynamic_cast<TMkSpeedEdit*>(d->EditorOf(QStringLiteral("PBenutzer_ID"))), nullptr);
+        auto* any = qobject_cast<QLineEdit*>(d->EditorOf(QStringLiteral("Any_ID")));
+        ASSERT_NE(any, nullptr);
+        EXPECT_EQ(any->text().trimmed(), QStringLiteral("5"));
+        d->nbCancel->click();
+    }, QStringLiteral("fibu"));
 }
 
 TEST_F(DBInspectDetail, OnlyASingleFieldRelationKeyMakesARelationEdit)
