@@ -273,8 +273,24 @@ int TfmDBInspectB::ColumnWidth(uint8_t dataType, int size)
     }
 }
 
+QString TfmDBInspectB::FilterHerkunft()
+{
+    // filters name the fields of one table: each table keeps its own
+    const QString base = TFormCustomBrowse::FilterHerkunft();
+    return table && dictionary ? base + u'.' + dictionary->fName + u'.' + table->fName : base;
+}
+
+void TfmDBInspectB::ClearFilterMenu()
+{
+    if (!fFilterMenu)
+        return;
+    fFilterMenu = false;
+    UserFilter()->ClearFilterMenu();
+}
+
 void TfmDBInspectB::ClearTable()
 {
+    ClearFilterMenu();
     table = nullptr;
     edTabelle->clear();
     // the list lets go of the rows of the old table before its data source changes
@@ -390,6 +406,7 @@ void TfmDBInspectB::edTabelleExit()
         edTabelle->setText(table ? table->fName : QString());
         return;
     }
+    ClearFilterMenu();
     table = t;
     ViewTable();
 }
@@ -419,7 +436,14 @@ void TfmDBInspectB::ViewTable()
     // the rows the list can show are counted again for the new columns
     bool overflowed = false;
     lvData->AdjustToSize(overflowed, -1, -1, lvData->width(), lvData->height(), true);
-    BuildIndexMenu();
+    ClearFilterMenu();
+    if (!DBInspect) {
+        BuildIndexMenu();
+        if (table->fRecordClass) {
+            UserFilter()->BuildFilterMenu(false);
+            fFilterMenu = true;
+        }
+    }
     for (QWidget* w : {static_cast<QWidget*>(bbIndex), static_cast<QWidget*>(edFind), static_cast<QWidget*>(cbFiltern)})
         w->setEnabled(true);
     TIndex* index = table->GetIndexByNo(GetKeyNo());

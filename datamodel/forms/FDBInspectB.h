@@ -74,6 +74,7 @@ public:
     TFormClass GetDetailClass() override;
     void SetupDetailForm() override;
     void FormShow() override;
+    QString FilterHerkunft() override;
 
     // The width of a column of a field of that engine data type and size.
     static int ColumnWidth(uint8_t dataType, int size);
@@ -108,6 +109,8 @@ public:
 
 private:
     void ClearTable();
+    // Stores and removes the filter menu of the table shown.
+    void ClearFilterMenu();
     // Raw mode: opens the dictionary of the folder in the field, relative to the base folder.
     TDictionary* OpenRawDictionary(const QString& folder);
     void StoreChoice();
@@ -116,6 +119,7 @@ private:
 
     QString fErwartet;
     TRecordClass fRecClass = nullptr;
+    bool fFilterMenu = false;
     // The dictionary the raw mode opened on a folder; it belongs to the form.
     std::unique_ptr<TDictionary> fRawDictionary;
     QString fRawOrdner;

@@ -14,15 +14,19 @@
 #include "base/dictforms/FTableB.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/FormUtils.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/values/Values.h"
+#include "tests/MemoryFilterProfiles.h"
 #include "datamodel/forms/tests/DBInspectFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -63,6 +67,13 @@ protected:
             f.SName(QString::fromLatin1(name));
             f.GetPB()->Insert();
         }
+    }
+    void TearDown() override
+    {
+        // the filter test's profile store goes with the form that used it
+        DBInspectFixture::TearDown();
+        SetFilterProfileClass(nullptr);
+        qktest::MemFilterStore().clear();
     }
     // Opens the raw mode and unlocks its database field with the response.
     void openRaw()
@@ -236,6 +247,52 @@ TEST_F(DBInspectAuswahl, BrowseOnlyHidesTheChoiceAndShowsTheTableAtOnce)
     EXPECT_EQ(TCustomRecord::StaticClass()->GetTable()->fName, QStringLiteral("BFilterdaten"));
     EXPECT_EQ(TCustomRecordD::StaticClass()->GetTable()->fName, QStringLiteral("BFilter"));
     delete related.data();
+}
+
+// Each table offers the filters stored for it; the raw mode offers none.
+TEST_F(DBInspectAuswahl, EachTableHasAFilterMenuOfItsOwn)
+{
+    SetFilterProfileClass(qktest::TMemFilterMgr::StaticClass());
+    const auto menu = [this] {
+        QStringList names;
+        for (QAction* a : browse->miFilterSelect->actions())
+            names << a->text();
+        return names;
+    };
+    const auto store = [](const QString& herkunft, const QString& name) {
+        qktest::TMemFilterStored p;
+        TValueFilter none;
+        QBuffer b(&p.data);
+        b.open(QIODevice::WriteOnly);
+        none.WriteData(b);
+        p.empty = false;
+        qktest::MemFilterStore()[QString::number(CurrentUserID) + u'|' + herkunft + u'|' + name] = p;
+    };
+    open();
+    enter(browse->edDatenbank, QStringLiteral("Fibu"));
+    enter(browse->edTabelle, QStringLiteral("BFilter"));
+    const QString filterHerkunft = browse->FilterHerkunft();
+    enter(browse->edTabelle, QStringLiteral("BFilterdaten"));
+    const QString datenHerkunft = browse->FilterHerkunft();
+    ASSERT_NE(filterHerkunft, datenHerkunft);
+    store(filterHerkunft, QStringLiteral("Nur Kunden"));
+    store(datenHerkunft, QStringLiteral("Erste Segmente"));
+
+    enter(browse->edTabelle, QStringLiteral("BFilter"));
+    EXPECT_EQ(menu(), QStringList {QStringLiteral("Nur Kunden")});
+    EXPECT_TRUE(browse->miFilterSelect->menuAction()->isVisible());
+    enter(browse->edTabelle, QStringLiteral("BFilterdaten"));
+    EXPECT_EQ(menu(), QStringList {QStringLiteral("Erste Segmente")});
+    // another database: no table, no filters
+    enter(browse->edDatenbank, QString());
+    EXPECT_TRUE(menu().isEmpty());
+    delete browse.data();
+
+    openRaw();
+    enter(browse->edDatenbank, QStringLiteral("fibu"));
+    enter(browse->edTabelle, QStringLiteral("BFilter"));
+    EXPECT_EQ(browse->lvData->Scroll()->GetRecordCount(), 3);
+    EXPECT_TRUE(menu().isEmpty());
 }
 
 } // namespace
