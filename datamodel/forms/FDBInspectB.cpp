@@ -413,6 +413,10 @@ void TfmDBInspectB::edTabelleExit()
 
 void TfmDBInspectB::ViewTable()
 {
+    // column layouts saved for another table would bind this one's columns to fields it lacks
+    if (TFormState* state = FormState(); state && state->HasListViewInfos())
+        state->GetListViewInfos().Clear();
+    LCustomizedListViews().clear();
     lvData->AttachWindow(nullptr);
     lvData->ClearAll();
     dsDataSource->SetRecClass(nullptr);

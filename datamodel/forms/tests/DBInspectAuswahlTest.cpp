@@ -187,6 +187,17 @@ TEST_F(DBInspectAuswahl, RawModeOpensTheFolderChosenBelowTheBaseFolder)
     }
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Dritter"), QStringLiteral("Erster"), QStringLiteral("Zweiter")}));
+    // and the list shows them
+    int nameColumn = -1;
+    const std::vector<TListColumn> columns = browse->lvData->ListColumns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].Caption == QLatin1String("Name"))
+            nameColumn = int(i);
+    ASSERT_GE(nameColumn, 0);
+    QStringList shown;
+    for (int i = 0; i < browse->lvData->ItemCount(); ++i)
+        shown << browse->lvData->Item(i)->text(nameColumn).trimmed();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zweiter"))) << shown.join(u',').toStdString();
 
     // another folder clears the table; the raw dictionary closes with the form
     const QString rawName = browse->dictionary->fName;
@@ -247,6 +258,27 @@ TEST_F(DBInspectAuswahl, BrowseOnlyHidesTheChoiceAndShowsTheTableAtOnce)
     EXPECT_EQ(TCustomRecord::StaticClass()->GetTable()->fName, QStringLiteral("BFilterdaten"));
     EXPECT_EQ(TCustomRecordD::StaticClass()->GetTable()->fName, QStringLiteral("BFilter"));
     delete related.data();
+}
+
+TEST_F(DBInspectAuswahl, ColumnLayoutsOfAnotherTableAreDropped)
+{
+    PersistentFormStates = &states;
+    open();
+    TFormState* state = browse->FormState();
+    ASSERT_NE(state, nullptr);
+    // a layout saved while another table was shown
+    TMkCListViewInfo& saved = state->GetListViewInfos().Add();
+    saved.GetColumns().resize(2);
+    ASSERT_GT(state->GetListViewInfos().Count(), 0);
+    enter(browse->edDatenbank, QStringLiteral("Fibu"));
+    enter(browse->edTabelle, QStringLiteral("BFilterdaten"));
+    EXPECT_EQ(state->GetListViewInfos().Count(), 0);
+    EXPECT_EQ(browse->FindCustomizedListView(browse->lvData->objectName()), nullptr);
+    EXPECT_EQ(browse->lvData->Scroll()->GetRecordCount(), 0);
+    QStringList captions;
+    for (const TListColumn& c : browse->lvData->ListColumns())
+        captions << c.Caption;
+    EXPECT_TRUE(captions.contains(QStringLiteral("Segment")));
 }
 
 // Each table offers the filters stored for it; the raw mode offers none.
