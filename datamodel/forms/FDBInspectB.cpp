@@ -388,7 +388,8 @@ void TfmDBInspectB::edTabelleSelect()
 void TfmDBInspectB::SetBrowserOnly(bool value)
 {
     browserOnly = value;
-    if (!value || !table)
+    // outside the raw mode only a table with a record class can be read
+    if (!value || !table || (!DBInspect && !table->fRecordClass))
         return;
     pnTop->setVisible(false);
     ViewTable();

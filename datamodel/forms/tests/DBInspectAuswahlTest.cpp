@@ -240,9 +240,22 @@ TEST_F(DBInspectAuswahl, BrowseOnlyHidesTheChoiceAndShowsTheTableAtOnce)
     EXPECT_FALSE(ControlVisible(browse->pnTop));
     EXPECT_EQ(browse->lvData->Scroll()->GetRecordCount(), 3);
     EXPECT_FALSE(browse->GetIsCentered());
+    delete browse.data();
+
+    // a table without record class is not read outside the raw mode
+    std::unique_ptr<TDictionary> leer(TDictionary::CreateEmpty(QStringLiteral("Leer"), QStringLiteral("/nirgends/"), 0));
+    browse = TFormBase::CreateForm<TfmDBInspectB>();
+    browse->dictionary = leer.get();
+    browse->table = leer->AddTable(new TTable(20, QStringLiteral("Ohne"), QStringLiteral("Ohne.dat")));
+    browse->table->AddField(new TField(1, QStringLiteral("Nr"), 1, 0, 4));
+    browse->SetBrowserOnly(true);
+    browse->Show();
+    EXPECT_EQ(browse->RecordClass(), nullptr);
+    EXPECT_TRUE(browse->lvData->ListColumns().empty());
+    EXPECT_TRUE(ControlVisible(browse->pnTop));
+    delete browse.data();
 
     // in raw mode the related table's browse uses the second generic class, so both stay bound
-    delete browse.data();
     openRaw();
     enter(browse->edDatenbank, QStringLiteral("fibu"));
     enter(browse->edTabelle, QStringLiteral("BFilterdaten"));
