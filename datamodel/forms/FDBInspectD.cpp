@@ -155,14 +155,34 @@ void TfmDBInspectD::ChooseEnum(TMkSpeedEdit* edit, int32_t enumBase)
         TakeEditText(edit, QString::number(e->d.Id));
 }
 
+namespace {
+TDBInspectLookupBrowse& DBInspectLookup()
+{
+    static TDBInspectLookupBrowse lookup;
+    return lookup;
+}
+} // namespace
+
+void SetDBInspectLookupBrowse(TDBInspectLookupBrowse lookup) { DBInspectLookup() = std::move(lookup); }
+
 void TfmDBInspectD::ChooseRelated(TMkSpeedEdit* edit, TRelate* relation)
 {
-    std::unique_ptr<TfmDBInspectB> chooser(
-        static_cast<TfmDBInspectB*>(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmDBInspectB>(), nullptr, bsSelectCombo)));
-    chooser->dictionary = fDictionary;
-    chooser->table = relation->fPTable;
-    chooser->SetBrowserOnly(true);
-    if (!chooser->RecordClass()) {
+    TRecordClass parentClass = fRaw ? nullptr : relation->fPTable->fRecordClass;
+    const TFormClass lookup = parentClass && DBInspectLookup() ? DBInspectLookup()(parentClass) : TFormClass();
+    std::unique_ptr<TFormCustomBrowse> chooser;
+    if (!lookup.IsNull()) {
+        chooser.reset(dynamic_cast<TFormCustomBrowse*>(TFormBaseBrowse::CreateAsSelect(lookup, nullptr, bsSelectCombo)));
+        Assert(chooser != nullptr, QStringLiteral("FDBInspectD.ChooseRelated: keine Datensatz-Auswahl"));
+    } else {
+        auto* inspector = static_cast<TfmDBInspectB*>(
+            TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmDBInspectB>(), nullptr, bsSelectCombo));
+        chooser.reset(inspector);
+        inspector->dictionary = fDictionary;
+        inspector->table = relation->fPTable;
+        inspector->SetBrowserOnly(true);
+        parentClass = inspector->RecordClass();
+    }
+    if (!parentClass) {
         UiServices().MessageDlg(SKeineRecordKlasseFuerTabelleVerfuegbar.arg(relation->fPTable->fName), mtError, mbOKOnly, 0);
         return;
     }
@@ -170,7 +190,7 @@ void TfmDBInspectD::ChooseRelated(TMkSpeedEdit* edit, TRelate* relation)
     const QString current = edit->text().trimmed();
     if (!current.isEmpty()) {
         // the list opens at the record the field refers to now
-        std::unique_ptr<TRecord> probe(chooser->RecordClass()->Create());
+        std::unique_ptr<TRecord> probe(parentClass->Create());
         probe->SetDictionary(fDictionary);
         std::unique_ptr<TValue> v = probe->CreateValueOfField(keyField);
         try {

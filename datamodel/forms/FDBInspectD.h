@@ -3,6 +3,7 @@
 // time for whatever table the inspector shows.
 
 #include "base/controls/FCustDetail.h"
+#include "base/records/SSMkAccRecord.h"
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,11 @@ class TTable;
 // The text followed, per value of the enumeration (from the dictionary's enumeration table, in
 // key order), by a line break and "id=text"; after the 40th value a line break and "..." end it.
 QString HintEnum(TDictionary* dictionary, const TEnumIDAttrib* attrib, const QString& text);
+
+// The lookup browse registered for a record class, asked when a relation edit opens the related
+// table; none (the default) lets the inspector browse the related table.
+using TDBInspectLookupBrowse = std::function<TFormClass(TRecordClass)>;
+void SetDBInspectLookupBrowse(TDBInspectLookupBrowse lookup);
 
 class TfmDBInspectD : public TFormCustomDetail {
     Q_OBJECT

@@ -21,8 +21,27 @@
 
 namespace {
 
+// A lookup browse of the users of the program-global database, as a later package registers one.
+class DBInspectPBenutzerWahl : public TFormCustomBrowse {
+public:
+    explicit DBInspectPBenutzerWahl(QWidget* owner = nullptr) : TFormCustomBrowse(owner)
+    {
+        setObjectName(QStringLiteral("fmPBenutzerWahl"));
+        dsDataSource->SetDictionary(DFibuBase::dbFibu);
+        dsDataSource->SetRecClass(DFibuBase::TBasePBenutzer::StaticClass());
+        lvData->AddColumn(QStringLiteral("Benutzer"), 70, taRightJustify, QStringLiteral("SBenutzer_ID"), dsDataSource);
+        lvData->Loaded();
+    }
+    TFormClass GetDetailClass() override { return {}; }
+};
+
 class DBInspectDetail : public qktest::DBInspectFixture {
 protected:
+    void TearDown() override
+    {
+        DBInspectFixture::TearDown();
+        SetDBInspectLookupBrowse({});
+    }
     static void SetUpTestSuite()
     {
         OpenDatabases();
@@ -163,6 +182,32 @@ TEST_F(DBInspectDetail, SelectionEditsServeTheEnumerationAndTheRelation)
     EXPECT_EQ(t.fPBenutzer_ID, 42);
     EXPECT_EQ(t.fTaetigkeit_ID, DFibuBase::EIDTPTaetigkeit + DFibuBase::taQuestion);
     EXPECT_EQ(t.fAny_ID, 5);
+}
+
+TEST_F(DBInspectDetail, ARegisteredLookupBrowseServesTheRelation)
+{
+    SetDBInspectLookupBrowse([](TRecordClass cls) {
+        return cls == DFibuBase::TBasePBenutzer::StaticClass() ? TFormClass::Of<DBInspectPBenutzerWahl>() : TFormClass();
+    });
+    int32_t before = 0;
+    detail([&](TfmDBInspectD* d) {
+        auto* benutzer = dynamic_cast<TMkSpeedEdit*>(d->EditorOf(QStringLiteral("PBenutzer_ID")));
+        ASSERT_NE(benutzer, nullptr);
+        before = benutzer->text().trimmed().toInt();
+        const int32_t wanted = before == 42 ? 43 : 42;
+        ui.ExpectModal(QStringLiteral("fmPBenutzerWahl"), [&](TFormBase* f) {
+            auto* lookup = static_cast<TFormCustomBrowse*>(f);
+            // it opens at the user the field refers to
+            EXPECT_EQ(intField(lookup->lvData->GetSelectedRec(), "SBenutzer_ID"), before);
+            pickRow(lookup, [wanted](TRecord* r) { return intField(r, "SBenutzer_ID") == wanted; });
+        });
+        TMkSpeedEdit* e = speedEdit(d, "PBenutzer_ID");
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, Qt::Key_F4);
+        EXPECT_EQ(benutzer->text().trimmed(), QString::number(wanted));
+        d->nbOk->click();
+    });
+    EXPECT_EQ(stored().fPBenutzer_ID, before == 42 ? 43 : 42);
 }
 
 TEST_F(DBInspectDetail, ThePropertiesPageHasAnEditorPerSimplePropertyKeptInStepWithTheFields)
