@@ -220,8 +220,16 @@ void TfmDBInspectD::RelatedExit(TMkSpeedEdit* edit, TRelate* relation)
         return;
     }
     TRecordClass cls = relation->fPTable->fRecordClass;
+    struct Unbind {
+        bool raw;
+        ~Unbind()
+        {
+            if (raw)
+                TCustomRecordD::SetupFor(nullptr, nullptr);
+        }
+    } unbind {fRaw};
     if (fRaw) {
-        // the related table's browse class reads it by its dictionary
+        // the related table's browse class reads it by its dictionary, for the look-up only
         TCustomRecordD::SetupFor(fDictionary, relation->fPTable);
         cls = TCustomRecordD::StaticClass();
     }

@@ -282,6 +282,25 @@ TEST_F(DBInspectDetail, TheRawModeShowsTheFieldsOnly)
         auto* any = qobject_cast<QLineEdit*>(d->EditorOf(QStringLiteral("Any_ID")));
         ASSERT_NE(any, nullptr);
         EXPECT_EQ(any->text().trimmed(), QStringLiteral("5"));
+        // a typed key is looked up in the related table by its dictionary alone
+        auto* benutzer = qobject_cast<QLineEdit*>(d->EditorOf(QStringLiteral("PBenutzer_ID")));
+        ui.ExpectModal(QStringLiteral("fmDBInspectB"), [&](TFormBase* f) {
+            auto* related = static_cast<TfmDBInspectB*>(f);
+            EXPECT_EQ(related->RecordClass(), TCustomRecordD::StaticClass());
+            QApplication::setActiveWindow(f);
+            related->lvData->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        const QString before = benutzer->text().trimmed();
+        enter(benutzer, QStringLiteral("777"));
+        EXPECT_EQ(benutzer->text().trimmed(), before);
+        enter(benutzer, QStringLiteral("43"));
+        EXPECT_EQ(benutzer->text().trimmed(), QStringLiteral("43"));
+        EXPECT_EQ(ui.Pending(), 0);
+        // the look-up leaves the related table's class unbound
+        EXPECT_EQ(TCustomRecordD::StaticClass()->GetTable(), nullptr);
+        // the change is not kept
+        ui.ExpectMessage(QStringLiteral("speichern?"), mrNo);
         d->nbCancel->click();
     }, QStringLiteral("fibu"));
 }
