@@ -5,13 +5,22 @@
 
 #include <algorithm>
 
+#include "datamodel/core/DSystemKl.h"
+
+#include "base/dictforms/FDictionaryB.h"
+#include "base/dictforms/FTableB.h"
 #include "base/forms/FormStates.h"
+#include "base/forms/SelectDirectory.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QtEndian>
@@ -43,7 +52,49 @@ enum DBInspectDataType : uint8_t {
     dbiTimestamp = 20
 };
 
+// The description of a custom record class and the dictionary it reads.
+struct DBInspectCustomInfo {
+    TDictionary* dictionary = nullptr;
+    TTableInfo info {QString(), {}, &dictionary};
+
+    void Setup(TDictionary* dict, TTable* table)
+    {
+        dictionary = dict;
+        info.info = table;
+        info.name = table ? table->fName : QString();
+        std::fill(std::begin(info.ownerName), std::end(info.ownerName), u'\0');
+        if (!dict || !table)
+            return;
+        // a table without an owner entry has no owner name
+        TDDDOwner owner;
+        owner.SetDictionary(dict);
+        owner.GetPB()->SetStatusFilter({4, 9});
+        owner.SetKeyLocation(table->fLocation);
+        owner.GetPB()->Get(5);
+        if (owner.GetPB()->status() != 0)
+            return;
+        const QString name = owner.GetName().trimmed();
+        for (int i = 0; i < std::min<int>(int(name.size()), 8); ++i)
+            info.ownerName[i] = name[i].unicode();
+    }
+};
+
+// The browse's class and the class of a related table's browse.
+DBInspectCustomInfo& DBInspectCustom(bool related = false)
+{
+    static DBInspectCustomInfo custom[2];
+    return custom[related ? 1 : 0];
+}
+
 } // namespace
+
+QK_DEFINE_CLASS_EX(TCustomRecord, "FDBInspectB", [](auto& m) { m.SetTableInfo(&DBInspectCustom().info); })
+QK_DEFINE_CLASS_EX(TCustomRecordD, "FDBInspectB", [](auto& m) { m.SetTableInfo(&DBInspectCustom(true).info); })
+
+PTableInfo TCustomRecord::GetTableInfo() { return &DBInspectCustom().info; }
+void TCustomRecord::SetupFor(TDictionary* dictionary, TTable* table) { DBInspectCustom().Setup(dictionary, table); }
+PTableInfo TCustomRecordD::GetTableInfo() { return &DBInspectCustom(true).info; }
+void TCustomRecordD::SetupFor(TDictionary* dictionary, TTable* table) { DBInspectCustom(true).Setup(dictionary, table); }
 
 void SetDBInspectSchluessel(const QString& key) { DBInspectKey() = key; }
 
@@ -104,6 +155,8 @@ TfmDBInspectB::TfmDBInspectB(QWidget* owner) : TFormCustomBrowse(owner)
 
     edDatenbank->onExit = [this] { edDatenbankExit(); };
     edTabelle->onExit = [this] { edTabelleExit(); };
+    edDatenbank->onSelect = TNotifyEvent(this, edDatenbank, [this](QObject*) { edDatenbankSelect(); });
+    edTabelle->onSelect = TNotifyEvent(this, edTabelle, [this](QObject*) { edTabelleSelect(); });
     edPasswort->onExit = [this] { edPasswortExit(); };
     ClearTable();
 }
@@ -112,6 +165,9 @@ TfmDBInspectB::~TfmDBInspectB()
 {
     if (!browserOnly)
         StoreChoice();
+    // the list and the data source let go of their records before the raw dictionary closes
+    ClearTable();
+    fRawDictionary.reset();
 }
 
 void TfmDBInspectB::StorePosSize()
@@ -135,8 +191,9 @@ void TfmDBInspectB::StoreChoice()
 void TfmDBInspectB::RestoreChoice()
 {
     TFormState* state = FormState();
-    // the raw mode's database field opens only to the response, never to a remembered choice
-    if (!state || state->CustomInfoBytes().isEmpty() || (DBInspect && !browserOnly))
+    // the raw mode's database field opens only to the response, never to a remembered choice;
+    // a browse-only inspector shows the table its caller set
+    if (!state || state->CustomInfoBytes().isEmpty() || DBInspect || browserOnly)
         return;
     QBuffer& data = state->GetCustomInfo();
     data.seek(0);
@@ -166,7 +223,7 @@ void TfmDBInspectB::SetupDetailForm()
     if (!d || !table)
         return;
     d->dsDataSource->SetDictionary(dictionary);
-    d->dsDataSource->SetRecClass(table->fRecordClass);
+    d->dsDataSource->SetRecClass(fRecClass);
     d->BuildEditors(dictionary, table, DBInspect);
 }
 
@@ -176,6 +233,7 @@ void TfmDBInspectB::FormShow()
     RestoreChoice();
     if (!DBInspect || browserOnly)
         return;
+    SetTopLeftCentered();
     for (QWidget* w : {static_cast<QWidget*>(lbPasswort), static_cast<QWidget*>(lbChallenge), static_cast<QWidget*>(edPasswort)})
         w->setVisible(true);
     resize(592, 453);
@@ -215,14 +273,35 @@ int TfmDBInspectB::ColumnWidth(uint8_t dataType, int size)
     }
 }
 
+QString TfmDBInspectB::FilterHerkunft()
+{
+    // filters name the fields of one table: each table keeps its own
+    const QString base = TFormCustomBrowse::FilterHerkunft();
+    return table && dictionary ? base + u'.' + dictionary->fName + u'.' + table->fName : base;
+}
+
+void TfmDBInspectB::ClearFilterMenu()
+{
+    if (!fFilterMenu)
+        return;
+    fFilterMenu = false;
+    UserFilter()->ClearFilterMenu();
+}
+
 void TfmDBInspectB::ClearTable()
 {
+    ClearFilterMenu();
     table = nullptr;
     edTabelle->clear();
     // the list lets go of the rows of the old table before its data source changes
     lvData->AttachWindow(nullptr);
     lvData->ClearAll();
     dsDataSource->SetRecClass(nullptr);
+    if (fRecClass == TCustomRecord::StaticClass())
+        TCustomRecord::SetupFor(nullptr, nullptr);
+    else if (fRecClass == TCustomRecordD::StaticClass())
+        TCustomRecordD::SetupFor(nullptr, nullptr);
+    fRecClass = nullptr;
     for (QWidget* w : {static_cast<QWidget*>(bbIndex), static_cast<QWidget*>(edFind), static_cast<QWidget*>(cbFiltern)})
         w->setEnabled(false);
 }
@@ -236,11 +315,84 @@ void TfmDBInspectB::edDatenbankExit()
         ClearTable();
         EValidationViolation::CreateAndRaise(SDieSystemdatenbankKannNurVomAdministratorInspiziertWerden, 0, edDatenbank);
     }
+    if (DBInspect) {
+        if (fRawDictionary && name == fRawOrdner)
+            return;
+        dictionary = nullptr;
+        ClearTable();
+        fRawDictionary.reset();
+        fRawOrdner.clear();
+        if (name.isEmpty())
+            return;
+        dictionary = OpenRawDictionary(name);
+        if (dictionary)
+            fRawOrdner = name;
+        return;
+    }
     TDictionary* dict = name.isEmpty() ? nullptr : Dictionaries()->GetDictByName(name);
     if (dict == dictionary)
         return;
     dictionary = dict;
     ClearTable();
+}
+
+TDictionary* TfmDBInspectB::OpenRawDictionary(const QString& folder)
+{
+    const QString base = systemInfo ? systemInfo->Basisordner() : QString();
+    const QString path = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
+    const QString root = QDir::cleanPath(base);
+    // a folder typed by hand stays below the base folder, as the folder dialog keeps it there
+    const bool inside = !base.isEmpty() && (path == root || path.startsWith(root + u'/'));
+    if (!inside || !QFileInfo::exists(path + QStringLiteral("/File.ddf"))) {
+        UiServices().MessageDlg(SImOrdnerBefindetSichKeineDatenbank.arg(folder), mtError, mbOKOnly, 0);
+        return nullptr;
+    }
+    fRawDictionary.reset(TDictionary::Create(folder, path + u'/', 0));
+    return fRawDictionary.get();
+}
+
+void TfmDBInspectB::edDatenbankSelect()
+{
+    if (DBInspect) {
+        const QString base = systemInfo ? systemInfo->Basisordner() : QString();
+        if (base.isEmpty())
+            return;
+        QString folder = QDir(base).absoluteFilePath(edDatenbank->text().trimmed());
+        if (!SelectDirectory(SDatenbankAuswahl, base, folder))
+            return;
+        edDatenbank->setText(QDir(base).relativeFilePath(folder));
+    } else {
+        std::unique_ptr<TfmDictionaryB> chooser(TFormBase::CreateForm<TfmDictionaryB>(this));
+        chooser->SetSelectedText(edDatenbank->text().trimmed());
+        if (chooser->ShowModal() != mrOk)
+            return;
+        edDatenbank->setText(chooser->GetSelectedText());
+    }
+    edDatenbankExit();
+}
+
+void TfmDBInspectB::edTabelleSelect()
+{
+    if (!dictionary)
+        return;
+    std::unique_ptr<TfmTableB> chooser(TFormBase::CreateForm<TfmTableB>(this));
+    chooser->SetDictionary(dictionary);
+    chooser->SetAllTables(DBInspect);
+    chooser->SetSelectedText(edTabelle->text().trimmed());
+    if (chooser->ShowModal() != mrOk)
+        return;
+    edTabelle->setText(chooser->GetSelectedText());
+    edTabelleExit();
+}
+
+void TfmDBInspectB::SetBrowserOnly(bool value)
+{
+    browserOnly = value;
+    // outside the raw mode only a table with a record class can be read
+    if (!value || !table || (!DBInspect && !table->fRecordClass))
+        return;
+    pnTop->setVisible(false);
+    ViewTable();
 }
 
 void TfmDBInspectB::edTabelleExit()
@@ -249,22 +401,37 @@ void TfmDBInspectB::edTabelleExit()
     TTable* t = dictionary && !name.isEmpty() ? dictionary->GetTable(name) : nullptr;
     if (t == table)
         return;
-    if (!t || !t->fRecordClass) {
+    if (!t || (!DBInspect && !t->fRecordClass)) {
         if (t)
             UiServices().MessageDlg(SKeineRecordKlasseFuerTabelleVerfuegbar.arg(name), mtError, mbOKOnly, 0);
         edTabelle->setText(table ? table->fName : QString());
         return;
     }
+    ClearFilterMenu();
     table = t;
     ViewTable();
 }
 
 void TfmDBInspectB::ViewTable()
 {
+    // column layouts saved for another table would bind this one's columns to fields it lacks
+    if (TFormState* state = FormState(); state && state->HasListViewInfos())
+        state->GetListViewInfos().Clear();
+    LCustomizedListViews().clear();
     lvData->AttachWindow(nullptr);
     lvData->ClearAll();
+    dsDataSource->SetRecClass(nullptr);
+    if (DBInspect) {
+        fRecClass = browserOnly ? TCustomRecordD::StaticClass() : TCustomRecord::StaticClass();
+        if (browserOnly)
+            TCustomRecordD::SetupFor(dictionary, table);
+        else
+            TCustomRecord::SetupFor(dictionary, table);
+    } else {
+        fRecClass = table->fRecordClass;
+    }
     dsDataSource->SetDictionary(dictionary);
-    dsDataSource->SetRecClass(table->fRecordClass);
+    dsDataSource->SetRecClass(fRecClass);
     for (int i = 0; i < table->GetFieldCount(); ++i) {
         const TField* f = table->GetField(i);
         lvData->AddColumn(f->fName, ColumnWidth(f->GetDataType(), f->GetSize()), taLeftJustify, f->fName, dsDataSource);
@@ -274,7 +441,14 @@ void TfmDBInspectB::ViewTable()
     // the rows the list can show are counted again for the new columns
     bool overflowed = false;
     lvData->AdjustToSize(overflowed, -1, -1, lvData->width(), lvData->height(), true);
-    BuildIndexMenu();
+    ClearFilterMenu();
+    if (!DBInspect) {
+        BuildIndexMenu();
+        if (table->fRecordClass) {
+            UserFilter()->BuildFilterMenu(false);
+            fFilterMenu = true;
+        }
+    }
     for (QWidget* w : {static_cast<QWidget*>(bbIndex), static_cast<QWidget*>(edFind), static_cast<QWidget*>(cbFiltern)})
         w->setEnabled(true);
     TIndex* index = table->GetIndexByNo(GetKeyNo());

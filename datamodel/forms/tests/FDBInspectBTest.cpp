@@ -16,7 +16,7 @@
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
-#include "tests/DataModelDatabases.h"
+#include "datamodel/forms/tests/DBInspectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,11 @@
 
 namespace {
 
-class DBInspector : public ::testing::Test {
+class DBInspector : public qktest::DBInspectFixture {
 protected:
     static void SetUpTestSuite()
     {
-        dbs = std::make_unique<qktest::GlobalDatabases>(true);
+        OpenDatabases();
         for (const char* name : {"Offen", "Erledigt", "Alle"}) {
             DFibuKl::TBFilter f;
             f.Init();
@@ -41,43 +41,6 @@ protected:
             f.GetPB()->Insert();
         }
     }
-    static void TearDownTestSuite() { dbs.reset(); }
-    void SetUp() override { previous = SetUiServices(&ui); }
-    void TearDown() override
-    {
-        delete browse.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PersistentFormStates = previousStates;
-        ::DBInspect = false;
-        SetDBInspectSchluessel(QString());
-        SetDBInspectIstAdministrator({});
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
-        EXPECT_EQ(ui.Pending(), 0);
-        SetUiServices(previous);
-    }
-    void open()
-    {
-        browse = TFormBase::CreateForm<TfmDBInspectB>();
-        browse->Show();
-        QApplication::setActiveWindow(browse);
-    }
-    // Types the text into the field and leaves it with Tab, as the user does.
-    void enter(QWidget* field, const QString& text)
-    {
-        field->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-
-    static inline std::unique_ptr<qktest::GlobalDatabases> dbs;
-    TScriptedUiServices ui;
-    TUiServices* previous = nullptr;
-    TFormStates states;
-    TFormStates* previousStates = PersistentFormStates;
-    QPointer<TfmDBInspectB> browse;
 };
 
 TEST_F(DBInspector, ChoosingDatabaseAndTableShowsEveryFieldAndRow)
