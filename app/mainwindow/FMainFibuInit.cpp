@@ -1,5 +1,12 @@
 #include "app/mainwindow/FMainFibuInit.h"
 
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FibuParams.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/records/SSMkAccEngine.h"
+
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
 
@@ -49,3 +56,46 @@ TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QSt
 }
 
 } // namespace FMainFibuInit
+
+// ------------------------------------------------------------------------------ client start
+
+bool TfmMainFibu::MandantInitialisieren()
+{
+    // A client opened without a client dictionary in this process has nothing to set up here.
+    if (!dbMandant)
+        return true;
+    const bool neu = FMainFibuInit::MandantIstNeu();
+    FMainFibuInit::TUebernahme uebernahme = FMainFibuInit::ueKeine;
+    QString uebernahmeOrdner;
+    if (neu) {
+        uebernahme = FMainFibuInit::UebernahmeOrdnerSuchen(ProgImportOrdnerSTD, Mandant(), uebernahmeOrdner);
+        const QString vorher = QDir::currentPath();
+        QDir::setCurrent(SystemOrdner());
+        StandardDatenImportieren();
+        QDir::setCurrent(vorher);
+    }
+    bool result = true;
+    FMainFibuBJ::EuroInit();
+    if (FibuParams().PrepareInstall) {
+        // The demonstration client: the profit centres are switched on; its data import comes
+        // with the import windows.
+        if (MandantDivEinstellung) {
+            BeginTransaction();
+            try {
+                MandantDivEinstellung->SProfitcenterAktiv(true);
+                MandantDivEinstellung->GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+        }
+    } else {
+        result = BuchungsjahrInit(uebernahme == FMainFibuInit::ueEinAus) && FirmaPruefen();
+    }
+    if (result && neu) {
+        BuchungsjahrAnzeigen(true);
+        ReInitBJWechselActions();
+    }
+    return result;
+}

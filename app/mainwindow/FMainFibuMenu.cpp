@@ -23,7 +23,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Buchen|Buchungs&jahr auswählen", u"Auswahl alle Jahre...", u"acBuchungsjahrWechsel", 0},
     {u"&Buchen|Buchungs&jahr auswählen", u"Belegdatumssperre...", u"acBJBelegdatumssperre", 0},
     {u"&Buchen|Buchungs&jahr auswählen", u"Neues Buchungsjahr...", u"acBuchungsjahrNeu", 0},
-    {u"&Buchen|Buchungs&jahr auswählen", u"&Buchungsjahr Editor...", u"miStammdatenFirmendatenBuchungsjahrEditor", mfAdministrator},
+    {u"&Buchen|Buchungs&jahr auswählen", u"&Buchungsjahr Editor...", u"miStammdatenFirmendatenBuchungsjahrEditor", 0},
     {u"Rechnungen|Kunden", u"Rechnungen...", u"miFakturierungKundenRechnungen", 0},
     {u"Rechnungen|Kunden", u"Vorlagen...", u"miFakturierungKundenVorlagen", 0},
     {u"Rechnungen|Kunden", u"Angebote...", u"acFakturierungKundenAngebote", 0},

@@ -5,7 +5,10 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FibuParams.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/UpdateUtils.h"
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
@@ -616,3 +619,233 @@ TEST_F(MainFibu, SessionOfAUserWithoutInteractiveLogInRegistersAgain)
     EXPECT_EQ(stored, session);
     EXPECT_TRUE(p.LAktiv());
 }
+
+// ------------------------------------------------------------------------------ database runs
+
+namespace {
+
+class MainFibuDatenbanken : public MainFibu {
+protected:
+    void TearDown() override
+    {
+        DatenbankenHooks() = TDatenbankenHooks();
+        TDBState::SetRepairFile(nullptr);
+        InternerAdmin = false;
+        MainFibu::TearDown();
+    }
+    // An update left in the given state: 2 = the files were replaced, 4 = the clients were
+    // being converted, 5 = a repair was forced; archives make the original state restorable.
+    void UpdateStand(TUpdateStateKind stand, bool mitArchiv)
+    {
+        TUpdateState st(ProgOrdnerINST);
+        if (stand == usForceRepair) {
+            st.ForceRepair();
+        } else {
+            st.Prepare(tmp.file(QStringLiteral("backup")));
+            if (mitArchiv)
+                st.AddArchive(QStringLiteral("prog.arc"));
+            st.Update();
+            if (stand == usFinalizing) {
+                st.StartFinalize();
+                st.Finalize();
+            }
+        }
+        st.Commit();
+    }
+    bool UpdateDateiDa() const { return TUpdateState::Exists(ProgOrdnerINST); }
+    // Done: no state file, or one that says fine.
+    bool UpdateErledigt() const { return !UpdateDateiDa() || TUpdateState(ProgOrdnerINST).state() == usFine; }
+};
+
+TEST_F(MainFibuDatenbanken, DamagedUpdateStateKeepsTheProgramFromStarting)
+{
+    QFile f(ProgOrdnerINST + QStringLiteral("Update.ddd"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Speicher");
+    f.close();
+    ui.services.ExpectMessage(QStringLiteral("Update-Statusdatei"), mrOk);
+    firstStart = true;
+    Create();
+    EXPECT_EQ(RunExitCode(), 3);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_FALSE(main->DatabasesOpen());
+}
+
+TEST_F(MainFibuDatenbanken, PreparedUpdateIsRepairedAndContinuesAfterTheLogIn)
+{
+    {
+        TUpdateState st(ProgOrdnerINST);
+        st.Prepare(tmp.file(QStringLiteral("backup")) + u'/');
+        st.Commit();
+    }
+    Create();
+    EXPECT_TRUE(UpdateErledigt());
+    EXPECT_TRUE(FibuParams().Update);
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_FALSE(Application().Terminated());
+}
+
+TEST_F(MainFibuDatenbanken, UnfinishedUpdateAsksWhetherToRestoreTheOriginal)
+{
+    const QString frage = QStringLiteral("wurde nicht vollständig abgeschlossen.\nSoll der Ursprungszustand vom ");
+    struct Fall {
+        int antwort;
+        bool startet, reparaturGestartet, dateiBleibt;
+    } faelle[] = {
+        {mrAbort, false, false, true},
+        {mrYes, false, true, true},
+        {mrNo, true, false, false}, // finishing: every client once more, then the update is done
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.antwort);
+        UpdateStand(usUpdating, true);
+        bool reparatur = false;
+        DatenbankenHooks().RepairStarten = [&] { reparatur = true; };
+        ui.services.ExpectMessage(frage, fall.antwort);
+        firstStart = !fall.startet;
+        Create();
+        EXPECT_EQ(main->DatabasesOpen(), fall.startet);
+        EXPECT_EQ(Application().Terminated(), !fall.startet);
+        EXPECT_EQ(reparatur, fall.reparaturGestartet);
+        EXPECT_EQ(UpdateDateiDa(), fall.dateiBleibt);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        delete main;
+        main = nullptr;
+        QFile::remove(ProgOrdnerINST + QStringLiteral("Update.ddd"));
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+    }
+}
+
+TEST_F(MainFibuDatenbanken, UpdateThatContinuesOrFailedConvertingIsFinished)
+{
+    // The update program continues: no question, the update is finished.
+    UpdateStand(usUpdating, true);
+    FibuParams().UpdContinue = true;
+    Create();
+    EXPECT_FALSE(UpdateDateiDa());
+    EXPECT_TRUE(main->DatabasesOpen());
+    delete main;
+    main = nullptr;
+    FibuParams().UpdContinue = false;
+
+    // The conversion of the clients failed: No marks the update done and the program starts.
+    UpdateStand(usFinalizing, true);
+    ui.services.ExpectMessage(QStringLiteral("scheiterte beim Konvertieren der Mandantendaten."), mrNo);
+    Create();
+    EXPECT_FALSE(UpdateDateiDa());
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_FALSE(Application().Terminated());
+}
+
+TEST_F(MainFibuDatenbanken, ForcedRepairWithoutOriginalCanStillBeFinished)
+{
+    // Nothing to restore: the user may only try the conversion, which must not trip over the
+    // state the update was left in.
+    UpdateStand(usForceRepair, false);
+    ui.services.ExpectMessage(QStringLiteral("kann nicht wiederhergestellt werden."), mrYes);
+    Create();
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_FALSE(Application().Terminated());
+    EXPECT_TRUE(UpdateErledigt());
+}
+
+TEST_F(MainFibuDatenbanken, AllClientsOpenOnceWithTheMaintenanceUser)
+{
+    StartAsAnna();
+    for (const char* ordner : {"inst/FBDaten/007", "inst/FBDaten/999", "inst/FBDaten/009", "inst/FBDaten/012"})
+        QDir().mkpath(tmp.file(QString::fromLatin1(ordner)));
+    AddClient(999, QStringLiteral("VORLAGE"), QStringLiteral("FBDaten\\999\\"));
+    AddClient(8, QStringLiteral("OHNEORDNER"), QStringLiteral("FBDaten\\008\\"));
+    AddClient(9, QStringLiteral("INAKTIV"), QStringLiteral("FBDaten\\009\\"));
+    AddClient(12, QStringLiteral("ZWOELF"), QStringLiteral("FBDaten\\012\\"));
+    {
+        DFibuKl::TMandant m;
+        m.SetKeyCode(9);
+        m.GetPB()->Get(5);
+        m.fAktiv = false;
+        m.GetPB()->Update();
+    }
+    const struct {
+        bool nurVorlage;
+        int niedrigste;
+        bool internerAdmin;
+        QStringList erwartet;
+    } faelle[] = {
+        {false, -1, false, {"999", "007", "012"}},
+        {true, -1, false, {"999"}},
+        {false, 7, false, {"999", "012"}},
+        {false, -1, true, {"999", "007", "009", "012"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.erwartet.join(u',').toStdString());
+        InternerAdmin = fall.internerAdmin;
+        openedFolders.clear();
+        logins.clear();
+        ui.services.ExpectMessage(QStringLiteral("Öffne alle Datenbanken"), mrOk);
+        main->AlleDatenbankenOeffnen(fall.nurVorlage, false, fall.niedrigste);
+        QStringList geoeffnet;
+        for (const QString& f : openedFolders)
+            geoeffnet << QDir(f).dirName();
+        EXPECT_EQ(geoeffnet, fall.erwartet);
+        ASSERT_EQ(logins.size(), size_t(fall.erwartet.size()));
+        for (const LoginCall& l : logins) {
+            // The logged-in administrator, without a dialog, with his own session password.
+            EXPECT_EQ(l.name, QStringLiteral("ANNA"));
+            EXPECT_FALSE(l.interactive);
+            EXPECT_EQ(l.mode, amErsteAnmeldung);
+            EXPECT_TRUE(l.passwordGiven);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
+TEST_F(MainFibuDatenbanken, MaintenanceUserIsTheGivenOrTheFirstQualifyingAdministrator)
+{
+    Create();
+    AddUser(QStringLiteral("BERT"), QStringLiteral("bert"), false);
+    AddUser(QStringLiteral("CARL"), QStringLiteral("carl"));
+    QString name = QStringLiteral("BERT"), passwort = QStringLiteral("x");
+    // BERT is no administrator: the first qualifying user, the installation's ADMIN, stands in.
+    EXPECT_TRUE(main->WartungsBenutzer(name, passwort));
+    EXPECT_EQ(name, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(passwort.isEmpty()) << "nobody's stored password comes back";
+    name = QStringLiteral("CARL");
+    EXPECT_TRUE(main->WartungsBenutzer(name, passwort));
+    EXPECT_EQ(name, QStringLiteral("CARL"));
+}
+
+TEST_F(MainFibuDatenbanken, ReorganisationMarksEveryTableAndLogsInAgain)
+{
+    StartAsAnna();
+    QStringList reorganisiert;
+    TDBState::SetRepairFile([&](const QString& file, const QString&) {
+        reorganisiert << file;
+        return true;
+    });
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    main->DatenbankenReorganisieren();
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_TRUE(logins[1].interactive);
+    EXPECT_EQ(logins[1].mode, amErsteAnmeldung);
+    EXPECT_EQ(openedFolders.size(), 2);
+    EXPECT_TRUE(main->DatabasesOpen());
+    const QString system = QDir::cleanPath(tmp.file(QStringLiteral("inst/FBSystem")));
+    const QString fibu = QDir::cleanPath(tmp.file(QStringLiteral("inst/FBDaten/System")));
+    int imSystem = 0, inFibu = 0;
+    for (const QString& f : reorganisiert) {
+        const QString dir = QFileInfo(f).absolutePath();
+        imSystem += dir == system;
+        inFibu += dir == fibu;
+    }
+    EXPECT_GT(imSystem, 1);
+    EXPECT_GT(inFibu, 1);
+    // The books are the same afterwards.
+    DFibuKl::TMandant m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyCode(7);
+    m.GetPB()->Get(5);
+    EXPECT_EQ(m.GetPB()->status(), 0);
+}
+
+} // namespace
