@@ -5,6 +5,7 @@
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -18,7 +19,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -56,6 +62,44 @@ void FMainFibuNichtVerfuegbar(QString caption)
     UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption),
                             mtInformation, mbOKOnly, 0);
 }
+
+// The vertical fiscal-year bar: the year's text written upwards from the top.
+class FMainFibuBJBalken : public QWidget {
+public:
+    FMainFibuBJBalken(TfmMainFibu* main, QWidget* parent) : QWidget(parent), fMain(main)
+    {
+        setObjectName(QStringLiteral("imBuchungsjahr"));
+        setFixedWidth(24);
+        QFont f(QFontDatabase::hasFamily(QStringLiteral("Segoe UI")) ? QStringLiteral("Segoe UI") : QStringLiteral("Arial"));
+        f.setPixelSize(14);
+        setFont(f);
+        hide();
+    }
+    // The part of the bar that the text covers, from the top.
+    int TextHoehe() const { return fontMetrics().horizontalAdvance(fMain->BuchungsjahrBalkenText()) + 10; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Mid));
+        p.setPen(palette().color(QPalette::BrightText));
+        const QString text = fMain->BuchungsjahrBalkenText();
+        p.translate(width() - 2 - fontMetrics().descent(), fontMetrics().horizontalAdvance(text) + 2);
+        p.rotate(-90);
+        p.drawText(0, 0, text);
+    }
+    void mousePressEvent(QMouseEvent* e) override { fClickY = e->position().toPoint().y(); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            TApplication::Instance().Guard(this, [this] { fMain->BalkenGeklickt(fClickY); });
+    }
+
+private:
+    TfmMainFibu* fMain;
+    int fClickY = 0;
+};
 
 } // namespace
 
@@ -318,7 +362,12 @@ void TfmMainFibu::WMEndSessionFibu(bool ending)
     WMEndSession(ending);
 }
 
-void TfmMainFibu::FormDestroy() { TfmMainShared::FormDestroy(); }
+void TfmMainFibu::FormDestroy()
+{
+    TfmMainShared::FormDestroy();
+    DMandant::InitAktBuchungsjahr = nullptr;
+    DMandant::UnInitAktBuchungsjahr = nullptr;
+}
 
 // ------------------------------------------------------------------------------ fiscal year
 
@@ -336,6 +385,25 @@ void TfmMainFibu::BuchungsjahrAufbauen()
     connect(edBuchungsJahr, &QComboBox::activated, this,
             [this](int i) { TApplication::Instance().Guard(this, [this, i] { edBuchungsJahrSelect(i); }); });
 
+    // The client database follows the current fiscal year through these two.
+    DMandant::InitAktBuchungsjahr = [this] { BuchungsjahrInit(false); };
+    DMandant::UnInitAktBuchungsjahr = [this] { BuchungsjahrUnInit(); };
+
+    // The bar stands left of the menu tree and the windows, over their whole height.
+    if (auto* vl = qobject_cast<QVBoxLayout*>(layout())) {
+        const int index = vl->indexOf(spMenuTree);
+        auto* pnBuchungsjahr = new QWidget(this);
+        pnBuchungsjahr->setObjectName(QStringLiteral("pnBuchungsjahr"));
+        auto* hl = new QHBoxLayout(pnBuchungsjahr);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->setSpacing(0);
+        vl->removeWidget(spMenuTree);
+        imBuchungsjahr = new FMainFibuBJBalken(this, pnBuchungsjahr);
+        hl->addWidget(imBuchungsjahr);
+        hl->addWidget(spMenuTree, 1);
+        vl->insertWidget(index, pnBuchungsjahr, 1);
+    }
+
     fBefehle.insert(QStringLiteral("acBJWechselJuengstes"), [this] { BJWechselNachRang(0); });
     fBefehle.insert(QStringLiteral("acBJWechselVorjahr"), [this] { BJWechselNachRang(1); });
     fBefehle.insert(QStringLiteral("acBJWechselVorVorjahr"), [this] { BJWechselNachRang(2); });
@@ -349,6 +417,8 @@ void TfmMainFibu::BuchungsjahrAufbauen()
     fBefehle.insert(QStringLiteral("acBuchungsjahrNeu"), [this] { BuchungsjahrNeu(); });
     fBefehle.insert(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"), [this] { BuchungsjahrEditor(); });
     fBefehle.insert(QStringLiteral("acBJBelegdatumssperre"), [this] { BJBelegdatumssperre(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesAlleMandantenkonvertieren"), [this] { AlleMandantenKonvertieren(false); });
+    fBefehle.insert(QStringLiteral("miInternLeereGlbFormulareLoeschen"), [this] { AlleMandantenKonvertieren(true); });
     for (const char* name : {"acBJWechselJuengstes", "acBJWechselVorjahr", "acBJWechselVorVorjahr"})
         if (QAction* a = Aktion(QString::fromLatin1(name)))
             a->setCheckable(true);
@@ -387,6 +457,8 @@ bool TfmMainFibu::BuchungsjahrUnInit()
     fBJInitialisiert = false;
     fAktBJ = 0;
     fBalkenText.clear();
+    if (imBuchungsjahr)
+        imBuchungsjahr->hide();
     edBuchungsJahr->clear();
     edBuchungsJahr->setEnabled(false);
     lbAktWEH->clear();
@@ -438,6 +510,10 @@ void TfmMainFibu::BuchungsjahrAnzeigen(bool /*force*/)
         return;
     }
     fBalkenText = FMainFibuBJ::BalkenText(bj, waehrung, einAus);
+    if (imBuchungsjahr) {
+        imBuchungsjahr->show();
+        imBuchungsjahr->update();
+    }
     const QList<FMainFibuBJ::TBJ> jahre = FMainFibuBJ::Buchungsjahre(3);
     const char* namen[] = {"acBJWechselJuengstes", "acBJWechselVorjahr", "acBJWechselVorVorjahr"};
     for (int i = 0; i < 3; ++i)
@@ -535,4 +611,14 @@ void TfmMainFibu::BJBelegdatumssperre()
     }
     if (fAktBJ != 0 && dialog(fAktBJ, QDate(), false, true))
         ReInitBJWechselActions();
+}
+
+void TfmMainFibu::BalkenGeklickt(int y)
+{
+    if (fBJInitialisiert && y <= static_cast<FMainFibuBJBalken*>(imBuchungsjahr)->TextHoehe()) {
+        edBuchungsJahr->setFocus();
+        edBuchungsJahr->showPopup();
+        return;
+    }
+    pnMenuTree->setVisible(!pnMenuTree->isVisible());
 }

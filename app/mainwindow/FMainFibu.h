@@ -28,6 +28,8 @@ public:
     void TitelAktualisieren() override;
     void ShutdownInt() override;
     bool MandantInitialisieren() override;
+    // Opens every client once (from a client number on), the shell started anew around it.
+    void AlleMandantenKonvertieren(bool leereFormulareLoeschen);
 
     // The user's current fiscal year of the open client: the box in the fiscal-year tool bar,
     // the quick actions and the change that every open window may refuse.
@@ -42,6 +44,10 @@ public:
     QString BuchungsjahrBalkenText() const { return fBalkenText; }
     QComboBox* edBuchungsJahr = nullptr;
     QLabel* lbAktWEH = nullptr;
+    // The fiscal-year bar on the left edge: a click on its text opens the selection, a click
+    // below it opens or closes the menu tree.
+    QWidget* imBuchungsjahr = nullptr;
+    void BalkenGeklickt(int y);
 
     // The guards of the menu commands; both raise with their message.
     static void FibuBenutzerPruefen();

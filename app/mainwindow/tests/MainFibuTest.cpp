@@ -653,6 +653,21 @@ protected:
         st.Commit();
     }
     bool UpdateDateiDa() const { return TUpdateState::Exists(ProgOrdnerINST); }
+    // Clients in "FBDaten/<nnn>/"; their folders exist unless mitOrdner says otherwise.
+    void Mandant(int code, const QString& matchcode, bool mitOrdner = true)
+    {
+        const QString nr = QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0'));
+        if (mitOrdner)
+            QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/") + nr));
+        AddClient(code, matchcode, QStringLiteral("FBDaten\\") + nr + QStringLiteral("\\"));
+    }
+    QStringList GeoeffneteOrdner() const
+    {
+        QStringList namen;
+        for (const QString& f : openedFolders)
+            namen << QDir(f).dirName();
+        return namen;
+    }
     // Done: no state file, or one that says fine.
     bool UpdateErledigt() const { return !UpdateDateiDa() || TUpdateState(ProgOrdnerINST).state() == usFine; }
 };
@@ -753,12 +768,11 @@ TEST_F(MainFibuDatenbanken, ForcedRepairWithoutOriginalCanStillBeFinished)
 TEST_F(MainFibuDatenbanken, AllClientsOpenOnceWithTheMaintenanceUser)
 {
     StartAsAnna();
-    for (const char* ordner : {"inst/FBDaten/007", "inst/FBDaten/999", "inst/FBDaten/009", "inst/FBDaten/012"})
-        QDir().mkpath(tmp.file(QString::fromLatin1(ordner)));
-    AddClient(999, QStringLiteral("VORLAGE"), QStringLiteral("FBDaten\\999\\"));
-    AddClient(8, QStringLiteral("OHNEORDNER"), QStringLiteral("FBDaten\\008\\"));
-    AddClient(9, QStringLiteral("INAKTIV"), QStringLiteral("FBDaten\\009\\"));
-    AddClient(12, QStringLiteral("ZWOELF"), QStringLiteral("FBDaten\\012\\"));
+    QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/007")));
+    Mandant(999, QStringLiteral("VORLAGE"));
+    Mandant(8, QStringLiteral("OHNEORDNER"), false);
+    Mandant(9, QStringLiteral("INAKTIV"));
+    Mandant(12, QStringLiteral("ZWOELF"));
     {
         DFibuKl::TMandant m;
         m.SetKeyCode(9);
@@ -784,10 +798,7 @@ TEST_F(MainFibuDatenbanken, AllClientsOpenOnceWithTheMaintenanceUser)
         logins.clear();
         ui.services.ExpectMessage(QStringLiteral("Öffne alle Datenbanken"), mrOk);
         main->AlleDatenbankenOeffnen(fall.nurVorlage, false, fall.niedrigste);
-        QStringList geoeffnet;
-        for (const QString& f : openedFolders)
-            geoeffnet << QDir(f).dirName();
-        EXPECT_EQ(geoeffnet, fall.erwartet);
+        EXPECT_EQ(GeoeffneteOrdner(), fall.erwartet);
         ASSERT_EQ(logins.size(), size_t(fall.erwartet.size()));
         for (const LoginCall& l : logins) {
             // The logged-in administrator, without a dialog, with his own session password.
@@ -848,4 +859,39 @@ TEST_F(MainFibuDatenbanken, ReorganisationMarksEveryTableAndLogsInAgain)
     EXPECT_EQ(m.GetPB()->status(), 0);
 }
 
+TEST_F(MainFibuDatenbanken, ConvertingAllClientsOpensThemFromTheChosenCodeAndReturnsToTheOwnClient)
+{
+    StartAsAnna();
+    QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/007")));
+    Mandant(5, QStringLiteral("FUENF"));
+    Mandant(999, QStringLiteral("VORLAGE"));
+    Mandant(12, QStringLiteral("ZWOELF"));
+
+    // No at the warning changes nothing.
+    logins.clear();
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie fortfahren?"), mrNo);
+    main->Aktion(QStringLiteral("miExtrasSonstigesAlleMandantenkonvertieren"))->trigger();
+    EXPECT_TRUE(logins.empty());
+
+    openedFolders.clear();
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie fortfahren?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Mandanten konvertieren (JA) oder nur ab Mandant Code \"7\" (NEIN)?"), mrNo);
+    ui.services.ExpectMessage(QStringLiteral("Öffne alle Datenbanken"), mrOk);
+    main->Aktion(QStringLiteral("miExtrasSonstigesAlleMandantenkonvertieren"))->trigger();
+    // The template, the clients above 7, then ANNA's own client again.
+    EXPECT_EQ(GeoeffneteOrdner(), (QStringList {"999", "012", "007"}));
+    ASSERT_EQ(logins.size(), 4u);
+    for (const LoginCall& l : logins) {
+        EXPECT_EQ(l.name, QStringLiteral("ANNA"));
+        EXPECT_TRUE(l.passwordGiven);
+        EXPECT_FALSE(l.interactive);
+    }
+    EXPECT_EQ(logins.back().mode, amInteraktiv);
+    EXPECT_EQ(main->Mandant(), 7);
+    EXPECT_TRUE(clientOpen);
+    EXPECT_FALSE(Application().Terminated());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 } // namespace
+

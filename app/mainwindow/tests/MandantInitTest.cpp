@@ -16,6 +16,8 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QMdiArea>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,73 @@ TEST_F(MandantInitialisierung, FiscalYearCommandsWithoutTheirWindowsSayNotAvaila
     EXPECT_EQ(von, QDate(2027, 1, 1));
     EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2027"));
     EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->text(), QStringLiteral("2026"));
+}
+
+// A window of the main window that refuses every change of the fiscal year.
+class MandantInitVerweigerer : public TFormBase {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+            static_cast<TShellMessageEvent*>(e)->Result = FMainFibuBJ::BJWechselVerweigert;
+            return true;
+        }
+        return TFormBase::event(e);
+    }
+};
+
+TEST_F(MandantInitialisierung, WindowThatRefusesKeepsTheBoxOnThePreviousYear)
+{
+    Firma();
+    Jahr(2025);
+    const int32_t j26 = Jahr(2026);
+    ASSERT_TRUE(main->MandantInitialisieren());
+    auto* fenster = new MandantInitVerweigerer;
+    main->MdiArea->addSubWindow(fenster);
+    ui.services.ExpectMessage(QStringLiteral("Buchungsjahr konnte nicht gewechselt werden!"), mrOk);
+    main->Aktion(QStringLiteral("acBJWechselVorjahr"))->trigger();
+    EXPECT_EQ(main->AktBuchungsjahr(), j26);
+    EXPECT_EQ(main->edBuchungsJahr->currentText(), QStringLiteral("01.01.2026 - 31.12.2026"));
+    EXPECT_TRUE(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->isChecked());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(MandantInitialisierung, FiscalYearBarOpensTheSelectionOnItsTextAndTogglesTheTreeBelow)
+{
+    Firma();
+    {
+        // A fiscal year from July to June shows both dates.
+        TBaseBuchungsjahr r;
+        r.Init();
+        r.SVon_Datum(TDateTime::FromDate(QDate(2025, 7, 1)));
+        r.SBis_Datum(TDateTime::FromDate(QDate(2026, 6, 30)));
+        r.GetPB()->Insert();
+    }
+    EXPECT_FALSE(main->imBuchungsjahr->isVisibleTo(main));
+    ASSERT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->BuchungsjahrBalkenText(), QStringLiteral("01.07.2025 - 30.06.2026"));
+    main->resize(1082, 900);
+    main->show();
+    main->tbAktBuchungsjahr->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(main->imBuchungsjahr->isVisible());
+    ASSERT_GT(main->imBuchungsjahr->height(), 400);
+
+    QTest::mouseClick(main->imBuchungsjahr, Qt::LeftButton, {}, QPoint(10, 20));
+    EXPECT_TRUE(main->edBuchungsJahr->view()->isVisible());
+    main->edBuchungsJahr->hidePopup();
+
+    const bool baum = main->pnMenuTree->isVisible();
+    QTest::mouseClick(main->imBuchungsjahr, Qt::LeftButton, {}, QPoint(10, main->imBuchungsjahr->height() - 5));
+    EXPECT_NE(main->pnMenuTree->isVisible(), baum);
+    EXPECT_FALSE(main->edBuchungsJahr->view()->isVisible());
+    QTest::mouseClick(main->imBuchungsjahr, Qt::LeftButton, {}, QPoint(10, main->imBuchungsjahr->height() - 5));
+    EXPECT_EQ(main->pnMenuTree->isVisible(), baum);
+
+    // Closing the client takes the bar away.
+    main->BuchungsjahrUnInit();
+    EXPECT_FALSE(main->imBuchungsjahr->isVisible());
+    main->hide();
 }
 
 } // namespace
