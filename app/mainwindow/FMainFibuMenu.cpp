@@ -315,6 +315,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Sonstiges", u"EU-OSS Hausfinanzämter anlegen...", u"miEUOSSHausfinanzmteranlegen", 0},
     {u"&Extras|&Sonstiges", u"Alle Mandanten konvertieren...", u"miExtrasSonstigesAlleMandantenkonvertieren", 0},
     {u"Intern|intern", u"alle leeren Glb. Formulare löschen", u"miInternLeereGlbFormulareLoeschen", mfVersteckt},
+    {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (ohne Buchungen)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", 0},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (7 Jahre)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", 0},
     {u"&Extras|DS&GVO", u"Als gelöscht markierte Datensätze löschen", u"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", 0},

@@ -16,6 +16,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QMdiArea>
 
@@ -323,6 +324,28 @@ TEST_F(MandantInitialisierung, FiscalYearBarOpensTheSelectionOnItsTextAndToggles
     main->BuchungsjahrUnInit();
     EXPECT_FALSE(main->imBuchungsjahr->isVisible());
     main->hide();
+}
+
+TEST_F(MandantInitialisierung, HomeCurrencyOtherThanEuroAndCashBasisShowOnTheBar)
+{
+    TBaseWaehrung chf;
+    chf.Init();
+    chf.fCode = 7;
+    chf.SBezeichnung(QStringLiteral("CHF"));
+    chf.GetPB()->Insert();
+    TBaseFirma f;
+    f.Init();
+    f.fID = 0;
+    f.fWaehrung_Pri_ID = chf.fID;
+    f.fEinAus_Modus = true;
+    f.GetPB()->Insert();
+    Jahr(2026);
+    ASSERT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->lbAktWEH->text(), QStringLiteral("  in CHF "));
+    EXPECT_EQ(main->BuchungsjahrBalkenText(), QStringLiteral("2026 in CHF EA"));
+    // The client had a currency: no euro is added.
+    TBaseWaehrung w;
+    EXPECT_EQ(Anzahl(w), 1);
 }
 
 } // namespace
