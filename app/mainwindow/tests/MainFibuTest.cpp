@@ -9,6 +9,7 @@
 #include "app/shell/FibuParams.h"
 #include "base/schema/DBUtils.h"
 #include "base/utils/UpdateUtils.h"
+#include "base/values/Validators.h"
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
@@ -684,6 +685,17 @@ TEST_F(MainFibuDatenbanken, DamagedUpdateStateKeepsTheProgramFromStarting)
     EXPECT_EQ(RunExitCode(), 3);
     EXPECT_TRUE(Application().Terminated());
     EXPECT_FALSE(main->DatabasesOpen());
+}
+
+TEST_F(MainFibuDatenbanken, UnattendedStartDuringAnUpdateIsRefused)
+{
+    UpdateStand(usUpdating, true);
+    TSystemProxy::SetNoErrMsg(true);
+    firstStart = true;
+    EXPECT_THROW(Create(), EValidationViolation);
+    // Nothing was decided for the user: the update stays as it was.
+    ASSERT_TRUE(UpdateDateiDa());
+    EXPECT_EQ(TUpdateState(ProgOrdnerINST).state(), usUpdating);
 }
 
 TEST_F(MainFibuDatenbanken, PreparedUpdateIsRepairedAndContinuesAfterTheLogIn)
