@@ -1,11 +1,14 @@
 #include "app/mainwindow/FMainFibu.h"
 
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -16,6 +19,15 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
@@ -43,6 +55,52 @@ void FMainFibuTag(QMenu* menu)
     }
 }
 
+// A command whose window comes with a later part of the program says so plainly.
+void FMainFibuNichtVerfuegbar(QString caption)
+{
+    caption.remove(u'&');
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption),
+                            mtInformation, mbOKOnly, 0);
+}
+
+// The vertical fiscal-year bar: the year's text written upwards from the top.
+class FMainFibuBJBalken : public QWidget {
+public:
+    FMainFibuBJBalken(TfmMainFibu* main, QWidget* parent) : QWidget(parent), fMain(main)
+    {
+        setObjectName(QStringLiteral("imBuchungsjahr"));
+        setFixedWidth(24);
+        QFont f(QFontDatabase::hasFamily(QStringLiteral("Segoe UI")) ? QStringLiteral("Segoe UI") : QStringLiteral("Arial"));
+        f.setPixelSize(14);
+        setFont(f);
+        hide();
+    }
+    // The part of the bar that the text covers, from the top.
+    int TextHoehe() const { return fontMetrics().horizontalAdvance(fMain->BuchungsjahrBalkenText()) + 10; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Mid));
+        p.setPen(palette().color(QPalette::BrightText));
+        const QString text = fMain->BuchungsjahrBalkenText();
+        p.translate(width() - 2 - fontMetrics().descent(), fontMetrics().horizontalAdvance(text) + 2);
+        p.rotate(-90);
+        p.drawText(0, 0, text);
+    }
+    void mousePressEvent(QMouseEvent* e) override { fClickY = e->position().toPoint().y(); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            TApplication::Instance().Guard(this, [this] { fMain->BalkenGeklickt(fClickY); });
+    }
+
+private:
+    TfmMainFibu* fMain;
+    int fClickY = 0;
+};
+
 } // namespace
 
 TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
@@ -50,6 +108,7 @@ TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
     setObjectName(QStringLiteral("fmMainFibu"));
     setMinimumSize(400, 200);
     MenueAufbauen();
+    BuchungsjahrAufbauen();
 }
 
 TfmMainFibu::~TfmMainFibu()
@@ -117,10 +176,9 @@ void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
         throw Exception(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
     if ((flags & mfKore) && !(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fKore))
         throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein!"));
-    QString caption = action->text();
-    caption.remove(u'&');
-    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption),
-                            mtInformation, mbOKOnly, 0);
+    if (const auto befehl = fBefehle.value(action->objectName()))
+        return befehl();
+    FMainFibuNichtVerfuegbar(action->text());
 }
 
 QMenu* TfmMainFibu::HauptMenue(const QString& caption) const { return fMenues.value(caption); }
@@ -225,6 +283,7 @@ QString TfmMainFibu::MandantAnzeigeNummer(int mandant, const QString& ordner)
 void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
 {
     tbAktBuchungsjahr->hide();
+    BuchungsjahrUnInit();
     CloseAllForms();
     const TShellHooks& hooks = ShellHooks();
     if (hooks.MandantSchliessen && MandantIstOffen())
@@ -270,7 +329,11 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
 
 void TfmMainFibu::TitelAktualisieren() { TfmMainShared::TitelAktualisieren(); }
 
-void TfmMainFibu::ShutdownInt() { TfmMainShared::ShutdownInt(); }
+void TfmMainFibu::ShutdownInt()
+{
+    BuchungsjahrUnInit();
+    TfmMainShared::ShutdownInt();
+}
 
 void TfmMainFibu::FibuBenutzerPruefen()
 {
@@ -299,4 +362,263 @@ void TfmMainFibu::WMEndSessionFibu(bool ending)
     WMEndSession(ending);
 }
 
-void TfmMainFibu::FormDestroy() { TfmMainShared::FormDestroy(); }
+void TfmMainFibu::FormDestroy()
+{
+    TfmMainShared::FormDestroy();
+    DMandant::InitAktBuchungsjahr = nullptr;
+    DMandant::UnInitAktBuchungsjahr = nullptr;
+}
+
+// ------------------------------------------------------------------------------ fiscal year
+
+void TfmMainFibu::BuchungsjahrAufbauen()
+{
+    edBuchungsJahr = new QComboBox(tbAktBuchungsjahr);
+    edBuchungsJahr->setObjectName(QStringLiteral("edBuchungsJahr"));
+    edBuchungsJahr->setEditable(false);
+    edBuchungsJahr->setEnabled(false);
+    edBuchungsJahr->setMinimumContentsLength(23);
+    tbAktBuchungsjahr->addWidget(edBuchungsJahr);
+    lbAktWEH = new QLabel(tbAktBuchungsjahr);
+    lbAktWEH->setObjectName(QStringLiteral("lbAktWEH"));
+    tbAktBuchungsjahr->addWidget(lbAktWEH);
+    connect(edBuchungsJahr, &QComboBox::activated, this,
+            [this](int i) { TApplication::Instance().Guard(this, [this, i] { edBuchungsJahrSelect(i); }); });
+
+    // The client database follows the current fiscal year through these two.
+    DMandant::InitAktBuchungsjahr = [this] { BuchungsjahrInit(false); };
+    DMandant::UnInitAktBuchungsjahr = [this] { BuchungsjahrUnInit(); };
+
+    // The bar stands left of the menu tree and the windows, over their whole height.
+    if (auto* vl = qobject_cast<QVBoxLayout*>(layout())) {
+        const int index = vl->indexOf(spMenuTree);
+        auto* pnBuchungsjahr = new QWidget(this);
+        pnBuchungsjahr->setObjectName(QStringLiteral("pnBuchungsjahr"));
+        auto* hl = new QHBoxLayout(pnBuchungsjahr);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->setSpacing(0);
+        vl->removeWidget(spMenuTree);
+        imBuchungsjahr = new FMainFibuBJBalken(this, pnBuchungsjahr);
+        hl->addWidget(imBuchungsjahr);
+        hl->addWidget(spMenuTree, 1);
+        vl->insertWidget(index, pnBuchungsjahr, 1);
+    }
+
+    fBefehle.insert(QStringLiteral("acBJWechselJuengstes"), [this] { BJWechselNachRang(0); });
+    fBefehle.insert(QStringLiteral("acBJWechselVorjahr"), [this] { BJWechselNachRang(1); });
+    fBefehle.insert(QStringLiteral("acBJWechselVorVorjahr"), [this] { BJWechselNachRang(2); });
+    fBefehle.insert(QStringLiteral("acBuchungsjahrWechsel"), [this] {
+        // The selection box lists every fiscal year of the client.
+        if (!fBJInitialisiert)
+            return;
+        edBuchungsJahr->setFocus();
+        edBuchungsJahr->showPopup();
+    });
+    fBefehle.insert(QStringLiteral("acBuchungsjahrNeu"), [this] { BuchungsjahrNeu(); });
+    fBefehle.insert(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"), [this] { BuchungsjahrEditor(); });
+    fBefehle.insert(QStringLiteral("acBJBelegdatumssperre"), [this] { BJBelegdatumssperre(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesAlleMandantenkonvertieren"), [this] { AlleMandantenKonvertieren(false); });
+    fBefehle.insert(QStringLiteral("miInternLeereGlbFormulareLoeschen"), [this] { AlleMandantenKonvertieren(true); });
+    for (const char* name : {"acBJWechselJuengstes", "acBJWechselVorjahr", "acBJWechselVorVorjahr"})
+        if (QAction* a = Aktion(QString::fromLatin1(name)))
+            a->setCheckable(true);
+}
+
+bool TfmMainFibu::BuchungsjahrInit(bool istEAUebernahme)
+{
+    bool result = true;
+    if (FMainFibuBJ::Buchungsjahre(1).isEmpty()) {
+        if (istEAUebernahme) {
+            FMainFibuBJ::KalenderjahrAnlegen(UiServices().Now().date());
+        } else {
+            const auto& dialog = FMainFibuBJ::BuchungsjahrDialoge().Dialog;
+            if (!dialog) {
+                UiServices().MessageDlg(QStringLiteral("Das Anlegen eines Buchungsjahres ist in dieser Version noch nicht verfügbar."),
+                                        mtInformation, mbOKOnly, 0);
+                result = false;
+            } else {
+                result = dialog(0, QDate(), false, false);
+            }
+        }
+    }
+    if (!systemInfo || !systemInfo->Benutzer())
+        return false;
+    edBuchungsJahr->setEnabled(true);
+    fAktBJ = FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID);
+    fBJInitialisiert = true;
+    BuchungsjahrAnzeigen(false);
+    return result && fAktBJ != 0;
+}
+
+bool TfmMainFibu::BuchungsjahrUnInit()
+{
+    if (!fBJInitialisiert)
+        return true;
+    fBJInitialisiert = false;
+    fAktBJ = 0;
+    fBalkenText.clear();
+    if (imBuchungsjahr)
+        imBuchungsjahr->hide();
+    edBuchungsJahr->clear();
+    edBuchungsJahr->setEnabled(false);
+    lbAktWEH->clear();
+    return true;
+}
+
+void TfmMainFibu::BuchungsjahrBoxFuellen()
+{
+    // The box lists the years youngest first and shows the user's year.
+    const QSignalBlocker block(edBuchungsJahr);
+    edBuchungsJahr->clear();
+    int aktuell = -1;
+    for (const FMainFibuBJ::TBJ& bj : FMainFibuBJ::Buchungsjahre()) {
+        if (bj.ID == fAktBJ)
+            aktuell = edBuchungsJahr->count();
+        edBuchungsJahr->addItem(FMainFibuBJ::VonBisText(bj), bj.ID);
+    }
+    edBuchungsJahr->setCurrentIndex(aktuell);
+}
+
+void TfmMainFibu::BuchungsjahrAnzeigen(bool /*force*/)
+{
+    if (!fBJInitialisiert)
+        return;
+    // The home currency is the company's primary currency; unknown without a company record.
+    QString waehrung;
+    bool einAus = false;
+    {
+        TBaseFirma f;
+        f.SetKeyID(0);
+        f.GetPB()->SetStatusFilter({4});
+        f.GetPB()->Get(5);
+        if (f.GetPB()->status() == 0) {
+            einAus = f.fEinAus_Modus;
+            TBaseWaehrung w;
+            w.SetKeyID(f.fWaehrung_Pri_ID);
+            w.GetPB()->SetStatusFilter({4});
+            w.GetPB()->Get(5);
+            if (f.fWaehrung_Pri_ID != 0 && w.GetPB()->status() == 0)
+                waehrung = w.LBezeichnung().trimmed();
+        }
+    }
+    lbAktWEH->setText(waehrung.isEmpty() ? QString() : QStringLiteral("  in ") + waehrung + u' ');
+    BuchungsjahrBoxFuellen();
+    TitelAktualisieren();
+    const FMainFibuBJ::TBJ bj = FMainFibuBJ::Buchungsjahr(fAktBJ);
+    if (bj.ID == 0) {
+        fBalkenText.clear();
+        return;
+    }
+    fBalkenText = FMainFibuBJ::BalkenText(bj, waehrung, einAus);
+    if (imBuchungsjahr) {
+        imBuchungsjahr->show();
+        imBuchungsjahr->update();
+    }
+    const QList<FMainFibuBJ::TBJ> jahre = FMainFibuBJ::Buchungsjahre(3);
+    const char* namen[] = {"acBJWechselJuengstes", "acBJWechselVorjahr", "acBJWechselVorVorjahr"};
+    for (int i = 0; i < 3; ++i)
+        if (QAction* a = Aktion(QString::fromLatin1(namen[i])))
+            a->setChecked(i < jahre.size() && jahre.at(i).ID == fAktBJ);
+}
+
+void TfmMainFibu::ReInitBJWechselActions()
+{
+    FMainFibuBJ::ReInitBJWechselActions(Aktion(QStringLiteral("acBJWechselJuengstes")),
+                                        Aktion(QStringLiteral("acBJWechselVorjahr")),
+                                        Aktion(QStringLiteral("acBJWechselVorVorjahr")));
+}
+
+QList<QWidget*> TfmMainFibu::BJFenster() const
+{
+    QList<QWidget*> list;
+    for (QMdiSubWindow* s : MdiArea->subWindowList())
+        if (s->widget())
+            list.append(s->widget());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && qobject_cast<TFormBase*>(w) && w->isVisible() && !list.contains(w))
+            list.append(w);
+    return list;
+}
+
+void TfmMainFibu::ChangeBJTo(int32_t buchungsjahr)
+{
+    if (!fBJInitialisiert || !systemInfo || !systemInfo->Benutzer())
+        return;
+    FMainFibuBJ::ChangeBJTo(systemInfo->Benutzer()->fID, buchungsjahr, BJFenster());
+    fAktBJ = FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID);
+    BuchungsjahrAnzeigen(true);
+}
+
+void TfmMainFibu::edBuchungsJahrSelect(int index)
+{
+    const int32_t id = edBuchungsJahr->itemData(index).toInt();
+    if (id == 0 || id == fAktBJ)
+        return;
+    ChangeBJTo(id);
+}
+
+void TfmMainFibu::BJWechselNachRang(int rang)
+{
+    const QList<FMainFibuBJ::TBJ> jahre = FMainFibuBJ::Buchungsjahre(rang + 1);
+    if (jahre.size() > rang)
+        ChangeBJTo(jahre.at(rang).ID);
+    else
+        BuchungsjahrAnzeigen(false);
+}
+
+void TfmMainFibu::BuchungsjahrNeu()
+{
+    const auto& dialog = FMainFibuBJ::BuchungsjahrDialoge().Dialog;
+    if (!dialog) {
+        FMainFibuNichtVerfuegbar(QStringLiteral("Neues Buchungsjahr..."));
+        return;
+    }
+    const QList<FMainFibuBJ::TBJ> jahre = FMainFibuBJ::Buchungsjahre(1);
+    bool budget = false;
+    if (!jahre.isEmpty()) {
+        TBaseBuchungsjahr r;
+        r.SetKeyID(jahre.first().ID);
+        r.GetPB()->Get(5);
+        budget = r.fKoreBudgetNeu;
+    }
+    if (dialog(0, jahre.isEmpty() ? QDate() : jahre.first().Bis.addDays(1), budget, false))
+        ReInitBJWechselActions();
+}
+
+void TfmMainFibu::BuchungsjahrEditor()
+{
+    if (!(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator))
+        throw Exception(QStringLiteral("Buchungsjahr kann nur von Administratoren geändert werden!"));
+    SchreibmodusPruefen();
+    const auto& editor = FMainFibuBJ::BuchungsjahrDialoge().Editor;
+    if (!editor) {
+        FMainFibuNichtVerfuegbar(QStringLiteral("Buchungsjahr Editor..."));
+        return;
+    }
+    editor();
+    if (systemInfo && systemInfo->Benutzer())
+        fAktBJ = FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID);
+    ReInitBJWechselActions();
+    BuchungsjahrAnzeigen(true);
+}
+
+void TfmMainFibu::BJBelegdatumssperre()
+{
+    const auto& dialog = FMainFibuBJ::BuchungsjahrDialoge().Dialog;
+    if (!dialog) {
+        FMainFibuNichtVerfuegbar(QStringLiteral("Belegdatumssperre..."));
+        return;
+    }
+    if (fAktBJ != 0 && dialog(fAktBJ, QDate(), false, true))
+        ReInitBJWechselActions();
+}
+
+void TfmMainFibu::BalkenGeklickt(int y)
+{
+    if (fBJInitialisiert && y <= static_cast<FMainFibuBJBalken*>(imBuchungsjahr)->TextHoehe()) {
+        edBuchungsJahr->setFocus();
+        edBuchungsJahr->showPopup();
+        return;
+    }
+    pnMenuTree->setVisible(!pnMenuTree->isVisible());
+}

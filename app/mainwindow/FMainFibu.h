@@ -6,7 +6,11 @@
 
 #include <QtCore/QHash>
 
+#include <functional>
+
 class QAction;
+class QComboBox;
+class QLabel;
 class QMenu;
 
 // Raised when the database folders neither exist nor may be created.
@@ -23,6 +27,27 @@ public:
     void ReOpenMandant(bool withLog) override;
     void TitelAktualisieren() override;
     void ShutdownInt() override;
+    bool MandantInitialisieren() override;
+    // Opens every client once (from a client number on), the shell started anew around it.
+    void AlleMandantenKonvertieren(bool leereFormulareLoeschen);
+
+    // The user's current fiscal year of the open client: the box in the fiscal-year tool bar,
+    // the quick actions and the change that every open window may refuse.
+    bool BuchungsjahrInit(bool istEAUebernahme);
+    bool BuchungsjahrUnInit();
+    void BuchungsjahrAnzeigen(bool force);
+    void ReInitBJWechselActions();
+    void ChangeBJTo(int32_t buchungsjahr);
+    void BJWechselNachRang(int rang);
+    int32_t AktBuchungsjahr() const { return fAktBJ; }
+    // The text of the fiscal-year bar for the current year (empty without one).
+    QString BuchungsjahrBalkenText() const { return fBalkenText; }
+    QComboBox* edBuchungsJahr = nullptr;
+    QLabel* lbAktWEH = nullptr;
+    // The fiscal-year bar on the left edge: a click on its text opens the selection, a click
+    // below it opens or closes the menu tree.
+    QWidget* imBuchungsjahr = nullptr;
+    void BalkenGeklickt(int y);
 
     // The guards of the menu commands; both raise with their message.
     static void FibuBenutzerPruefen();
@@ -52,6 +77,18 @@ protected:
 private:
     void MenueAufbauen();
     void MenuAktionAusfuehren(QAction* action, uint32_t flags);
+    void BuchungsjahrAufbauen();
+    void edBuchungsJahrSelect(int index);
+    void BuchungsjahrBoxFuellen();
+    QList<QWidget*> BJFenster() const;
+    void BuchungsjahrNeu();
+    void BuchungsjahrEditor();
+    void BJBelegdatumssperre();
+    QHash<QString, std::function<void()>> fBefehle;
+    int32_t fAktBJ = 0;
+    bool fBJInitialisiert = false;
+    bool fBoxFuellen = false;
+    QString fBalkenText;
     QString fOldTitle;
     bool formCreateError = false;
     QHash<QString, QAction*> fAktionen;

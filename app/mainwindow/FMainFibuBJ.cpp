@@ -42,6 +42,12 @@ void FMainFibuBJInTransaktion(F f)
 
 namespace FMainFibuBJ {
 
+TBuchungsjahrDialoge& BuchungsjahrDialoge()
+{
+    static TBuchungsjahrDialoge dialoge;
+    return dialoge;
+}
+
 QList<TBJ> Buchungsjahre(int max)
 {
     QList<TBJ> list;

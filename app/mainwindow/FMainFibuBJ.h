@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QWidget;
@@ -53,6 +54,16 @@ bool ChangeBJTo(int32_t sbenutzerId, int32_t neu, const QList<QWidget*>& fenster
 
 // A cash-basis takeover without fiscal years starts with the calendar year of heute.
 int32_t KalenderjahrAnlegen(const QDate& heute);
+
+// The fiscal-year dialog and editor come with the fiscal-year windows; unset, their commands
+// say that they are not available yet.
+struct TBuchungsjahrDialoge {
+    // New year (id 0, with the from-date and budget option preset), or the document-date lock of
+    // year id; answers whether it ended with OK.
+    std::function<bool(int32_t id, QDate vonDatum, bool koreBudgetNeu, bool belegdatumssperre)> Dialog;
+    std::function<void()> Editor;
+};
+TBuchungsjahrDialoge& BuchungsjahrDialoge();
 
 // A new client gets the euro (when it has no currency at all) and the profit centre "01".
 void EuroInit();

@@ -1,5 +1,15 @@
 #include "app/mainwindow/FMainFibuInit.h"
 
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FibuParams.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "plugins/actions/ActionMgr.h"
+
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
 
@@ -49,3 +59,94 @@ TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QSt
 }
 
 } // namespace FMainFibuInit
+
+// ------------------------------------------------------------------------------ client start
+
+bool TfmMainFibu::MandantInitialisieren()
+{
+    // A client opened without a client dictionary in this process has nothing to set up here.
+    if (!dbMandant)
+        return true;
+    const bool neu = FMainFibuInit::MandantIstNeu();
+    FMainFibuInit::TUebernahme uebernahme = FMainFibuInit::ueKeine;
+    QString uebernahmeOrdner;
+    if (neu) {
+        uebernahme = FMainFibuInit::UebernahmeOrdnerSuchen(ProgImportOrdnerSTD, Mandant(), uebernahmeOrdner);
+        const QString vorher = QDir::currentPath();
+        QDir::setCurrent(SystemOrdner());
+        StandardDatenImportieren();
+        QDir::setCurrent(vorher);
+    }
+    bool result = true;
+    FMainFibuBJ::EuroInit();
+    if (FibuParams().PrepareInstall) {
+        // The demonstration client: the profit centres are switched on; its data import comes
+        // with the import windows.
+        if (MandantDivEinstellung) {
+            BeginTransaction();
+            try {
+                MandantDivEinstellung->SProfitcenterAktiv(true);
+                MandantDivEinstellung->GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+        }
+    } else {
+        result = BuchungsjahrInit(uebernahme == FMainFibuInit::ueEinAus) && FirmaPruefen();
+    }
+    if (result && neu) {
+        BuchungsjahrAnzeigen(true);
+        ReInitBJWechselActions();
+    }
+    return result;
+}
+
+void TfmMainFibu::AlleMandantenKonvertieren(bool leereFormulareLoeschen)
+{
+    if (UiServices().MessageDlg(QStringLiteral("ACHTUNG!\r\nEs werden alle Mandanten nacheinander geöffnet und\r\n"
+                                               "gegebenenfalls auf die aktuelle Datenbankversion konvertiert!\r\n"
+                                               "Der Vorgang kann einige Stunden in Anspruch nehmen und nicht\r\n"
+                                               "abgebrochen werden!\r\n\r\nWollen Sie fortfahren?"),
+                                mtConfirmation, mbYesNo, 0)
+        != mrYes)
+        return;
+    // The session's own log-in serves the runs: it is kept in memory only and wiped afterwards.
+    const QString name = fAnmeldename;
+    QString passwort = fAnmeldePasswort;
+    const int mandant = fMandant;
+    const int start = UiServices().MessageDlg(QStringLiteral("Alle Mandanten konvertieren (JA) oder nur ab Mandant Code \"%1\" (NEIN)?")
+                                                  .arg(mandant),
+                                              mtConfirmation, mbYesNo, 0)
+            == mrYes
+        ? -1
+        : mandant;
+    auto neuAnmelden = [&](int modus, const char* code) {
+        ShutdownInt();
+        if (Startup() && StdAnmelden(name, passwort, false, modus, mandant) == 1)
+            return true;
+        TActionMgr::AddToLog(QStringLiteral("TfmMainFibu.AlleMandantenKonvertieren"), QString::fromLatin1(code));
+        ShellTerminate();
+        return false;
+    };
+    if (!neuAnmelden(amErsteAnmeldung, "7")) {
+        passwort.fill(u'\0');
+        return;
+    }
+    std::exception_ptr fehler;
+    try {
+        AlleDatenbankenOeffnen(false, leereFormulareLoeschen, start);
+    } catch (...) {
+        fehler = std::current_exception();
+    }
+    // The user's own client comes back even when the run failed.
+    const bool wieder = neuAnmelden(leereFormulareLoeschen ? amErsteAnmeldung : amInteraktiv, "8");
+    passwort.fill(u'\0');
+    if (wieder) {
+        TitelAktualisieren();
+        ReOpenMandant(true);
+    }
+    if (fehler)
+        std::rethrow_exception(fehler);
+}

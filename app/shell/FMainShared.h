@@ -149,7 +149,8 @@ public:
     // --- start-up (shell creation runs Startup; the first showing posts WM_STARTUP)
     virtual bool Startup();
     virtual void StartupFortsetzen();
-    virtual bool UpdateStatusPruefen() { return false; }
+    // An unfinished program update: finishes or repairs it; true when the program must not start.
+    virtual bool UpdateStatusPruefen();
     virtual void DatenbankOrdnerPruefen(QString& system, QString& fibu);
     static QString ShellIniName();
     static QString WindowsBenutzername();
@@ -172,7 +173,20 @@ public:
     virtual int NeuAnmelden();
     virtual void Abmelden();
     virtual void ReOpenMandant(bool withLog) = 0;
-    virtual bool MandantInitialisieren() { return true; }
+    virtual bool MandantInitialisieren();
+    // The company record of a new client: true when it exists or the company dialog ended with OK.
+    bool FirmaPruefen();
+    int FirmeneinstellungenZeigen(int modus);
+    void StandardDatenImportieren();
+    // Opens the template client and (unless nurVorlage) every client above niedrigsteNummer once.
+    virtual void AlleDatenbankenOeffnen(bool nurVorlage, bool leereFormulareLoeschen, int niedrigsteNummer);
+    // Marks every table of the three databases for reorganisation and opens them again.
+    virtual void DatenbankenReorganisieren();
+    // The user for runs over all clients; answers his administrator flag.
+    bool WartungsBenutzer(QString& anmeldename, QString& passwort);
+    void AnmeldenUndOeffnen(const QString& anmeldename, const QString& passwort, const QString& bezeichnung,
+                            int mandant);
+    virtual void ComOpenMandant();
     virtual void TitelAktualisieren();
     virtual void EVUDPStarten();
     void RestartInfoMerken();

@@ -5,7 +5,11 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FibuParams.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/UpdateUtils.h"
+#include "base/values/Validators.h"
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
@@ -616,3 +620,290 @@ TEST_F(MainFibu, SessionOfAUserWithoutInteractiveLogInRegistersAgain)
     EXPECT_EQ(stored, session);
     EXPECT_TRUE(p.LAktiv());
 }
+
+// ------------------------------------------------------------------------------ database runs
+
+namespace {
+
+class MainFibuDatenbanken : public MainFibu {
+protected:
+    void TearDown() override
+    {
+        DatenbankenHooks() = TDatenbankenHooks();
+        TDBState::SetRepairFile(nullptr);
+        InternerAdmin = false;
+        MainFibu::TearDown();
+    }
+    // An update left in the given state: 2 = the files were replaced, 4 = the clients were
+    // being converted, 5 = a repair was forced; archives make the original state restorable.
+    void UpdateStand(TUpdateStateKind stand, bool mitArchiv)
+    {
+        TUpdateState st(ProgOrdnerINST);
+        if (stand == usForceRepair) {
+            st.ForceRepair();
+        } else {
+            st.Prepare(tmp.file(QStringLiteral("backup")));
+            if (mitArchiv)
+                st.AddArchive(QStringLiteral("prog.arc"));
+            st.Update();
+            if (stand == usFinalizing) {
+                st.StartFinalize();
+                st.Finalize();
+            }
+        }
+        st.Commit();
+    }
+    bool UpdateDateiDa() const { return TUpdateState::Exists(ProgOrdnerINST); }
+    // Clients in "FBDaten/<nnn>/"; their folders exist unless mitOrdner says otherwise.
+    void Mandant(int code, const QString& matchcode, bool mitOrdner = true)
+    {
+        const QString nr = QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0'));
+        if (mitOrdner)
+            QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/") + nr));
+        AddClient(code, matchcode, QStringLiteral("FBDaten\\") + nr + QStringLiteral("\\"));
+    }
+    QStringList GeoeffneteOrdner() const
+    {
+        QStringList namen;
+        for (const QString& f : openedFolders)
+            namen << QDir(f).dirName();
+        return namen;
+    }
+    // Done: no state file, or one that says fine.
+    bool UpdateErledigt() const { return !UpdateDateiDa() || TUpdateState(ProgOrdnerINST).state() == usFine; }
+};
+
+TEST_F(MainFibuDatenbanken, DamagedUpdateStateKeepsTheProgramFromStarting)
+{
+    QFile f(ProgOrdnerINST + QStringLiteral("Update.ddd"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Speicher");
+    f.close();
+    ui.services.ExpectMessage(QStringLiteral("Update-Statusdatei"), mrOk);
+    firstStart = true;
+    Create();
+    EXPECT_EQ(RunExitCode(), 3);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_FALSE(main->DatabasesOpen());
+}
+
+TEST_F(MainFibuDatenbanken, UnattendedStartDuringAnUpdateIsRefused)
+{
+    UpdateStand(usUpdating, true);
+    TSystemProxy::SetNoErrMsg(true);
+    firstStart = true;
+    EXPECT_THROW(Create(), EValidationViolation);
+    // Nothing was decided for the user: the update stays as it was.
+    ASSERT_TRUE(UpdateDateiDa());
+    EXPECT_EQ(TUpdateState(ProgOrdnerINST).state(), usUpdating);
+}
+
+TEST_F(MainFibuDatenbanken, PreparedUpdateIsRepairedAndContinuesAfterTheLogIn)
+{
+    {
+        TUpdateState st(ProgOrdnerINST);
+        st.Prepare(tmp.file(QStringLiteral("backup")) + u'/');
+        st.Commit();
+    }
+    Create();
+    EXPECT_TRUE(UpdateErledigt());
+    EXPECT_TRUE(FibuParams().Update);
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_FALSE(Application().Terminated());
+}
+
+TEST_F(MainFibuDatenbanken, UnfinishedUpdateAsksWhetherToRestoreTheOriginal)
+{
+    const QString frage = QStringLiteral("wurde nicht vollständig abgeschlossen.\nSoll der Ursprungszustand vom ");
+    struct Fall {
+        int antwort;
+        bool startet, reparaturGestartet, dateiBleibt;
+    } faelle[] = {
+        {mrAbort, false, false, true},
+        {mrYes, false, true, true},
+        {mrNo, true, false, false}, // finishing: every client once more, then the update is done
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.antwort);
+        UpdateStand(usUpdating, true);
+        bool reparatur = false;
+        DatenbankenHooks().RepairStarten = [&] { reparatur = true; };
+        ui.services.ExpectMessage(frage, fall.antwort);
+        firstStart = !fall.startet;
+        Create();
+        EXPECT_EQ(main->DatabasesOpen(), fall.startet);
+        EXPECT_EQ(Application().Terminated(), !fall.startet);
+        EXPECT_EQ(reparatur, fall.reparaturGestartet);
+        EXPECT_EQ(UpdateDateiDa(), fall.dateiBleibt);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        delete main;
+        main = nullptr;
+        QFile::remove(ProgOrdnerINST + QStringLiteral("Update.ddd"));
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+    }
+}
+
+TEST_F(MainFibuDatenbanken, UpdateThatContinuesOrFailedConvertingIsFinished)
+{
+    // The update program continues: no question, the update is finished.
+    UpdateStand(usUpdating, true);
+    FibuParams().UpdContinue = true;
+    Create();
+    EXPECT_FALSE(UpdateDateiDa());
+    EXPECT_TRUE(main->DatabasesOpen());
+    delete main;
+    main = nullptr;
+    FibuParams().UpdContinue = false;
+
+    // The conversion of the clients failed: No marks the update done and the program starts.
+    UpdateStand(usFinalizing, true);
+    ui.services.ExpectMessage(QStringLiteral("scheiterte beim Konvertieren der Mandantendaten."), mrNo);
+    Create();
+    EXPECT_FALSE(UpdateDateiDa());
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_FALSE(Application().Terminated());
+}
+
+TEST_F(MainFibuDatenbanken, ForcedRepairWithoutOriginalCanStillBeFinished)
+{
+    // Nothing to restore: the user may only try the conversion, which must not trip over the
+    // state the update was left in.
+    UpdateStand(usForceRepair, false);
+    ui.services.ExpectMessage(QStringLiteral("kann nicht wiederhergestellt werden."), mrYes);
+    Create();
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_FALSE(Application().Terminated());
+    EXPECT_TRUE(UpdateErledigt());
+}
+
+TEST_F(MainFibuDatenbanken, AllClientsOpenOnceWithTheMaintenanceUser)
+{
+    StartAsAnna();
+    QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/007")));
+    Mandant(999, QStringLiteral("VORLAGE"));
+    Mandant(8, QStringLiteral("OHNEORDNER"), false);
+    Mandant(9, QStringLiteral("INAKTIV"));
+    Mandant(12, QStringLiteral("ZWOELF"));
+    {
+        DFibuKl::TMandant m;
+        m.SetKeyCode(9);
+        m.GetPB()->Get(5);
+        m.fAktiv = false;
+        m.GetPB()->Update();
+    }
+    const struct {
+        bool nurVorlage;
+        int niedrigste;
+        bool internerAdmin;
+        QStringList erwartet;
+    } faelle[] = {
+        {false, -1, false, {"999", "007", "012"}},
+        {true, -1, false, {"999"}},
+        {false, 7, false, {"999", "012"}},
+        {false, -1, true, {"999", "007", "009", "012"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.erwartet.join(u',').toStdString());
+        InternerAdmin = fall.internerAdmin;
+        openedFolders.clear();
+        logins.clear();
+        ui.services.ExpectMessage(QStringLiteral("Öffne alle Datenbanken"), mrOk);
+        main->AlleDatenbankenOeffnen(fall.nurVorlage, false, fall.niedrigste);
+        EXPECT_EQ(GeoeffneteOrdner(), fall.erwartet);
+        ASSERT_EQ(logins.size(), size_t(fall.erwartet.size()));
+        for (const LoginCall& l : logins) {
+            // The logged-in administrator, without a dialog, with his own session password.
+            EXPECT_EQ(l.name, QStringLiteral("ANNA"));
+            EXPECT_FALSE(l.interactive);
+            EXPECT_EQ(l.mode, amErsteAnmeldung);
+            EXPECT_TRUE(l.passwordGiven);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
+TEST_F(MainFibuDatenbanken, MaintenanceUserIsTheGivenOrTheFirstQualifyingAdministrator)
+{
+    Create();
+    AddUser(QStringLiteral("BERT"), QStringLiteral("bert"), false);
+    AddUser(QStringLiteral("CARL"), QStringLiteral("carl"));
+    QString name = QStringLiteral("BERT"), passwort = QStringLiteral("x");
+    // BERT is no administrator: the first qualifying user, the installation's ADMIN, stands in.
+    EXPECT_TRUE(main->WartungsBenutzer(name, passwort));
+    EXPECT_EQ(name, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(passwort.isEmpty()) << "nobody's stored password comes back";
+    name = QStringLiteral("CARL");
+    EXPECT_TRUE(main->WartungsBenutzer(name, passwort));
+    EXPECT_EQ(name, QStringLiteral("CARL"));
+}
+
+TEST_F(MainFibuDatenbanken, ReorganisationMarksEveryTableAndLogsInAgain)
+{
+    StartAsAnna();
+    QStringList reorganisiert;
+    TDBState::SetRepairFile([&](const QString& file, const QString&) {
+        reorganisiert << file;
+        return true;
+    });
+    dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+    main->DatenbankenReorganisieren();
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_TRUE(logins[1].interactive);
+    EXPECT_EQ(logins[1].mode, amErsteAnmeldung);
+    EXPECT_EQ(openedFolders.size(), 2);
+    EXPECT_TRUE(main->DatabasesOpen());
+    const QString system = QDir::cleanPath(tmp.file(QStringLiteral("inst/FBSystem")));
+    const QString fibu = QDir::cleanPath(tmp.file(QStringLiteral("inst/FBDaten/System")));
+    int imSystem = 0, inFibu = 0;
+    for (const QString& f : reorganisiert) {
+        const QString dir = QFileInfo(f).absolutePath();
+        imSystem += dir == system;
+        inFibu += dir == fibu;
+    }
+    EXPECT_GT(imSystem, 1);
+    EXPECT_GT(inFibu, 1);
+    // The books are the same afterwards.
+    DFibuKl::TMandant m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyCode(7);
+    m.GetPB()->Get(5);
+    EXPECT_EQ(m.GetPB()->status(), 0);
+}
+
+TEST_F(MainFibuDatenbanken, ConvertingAllClientsOpensThemFromTheChosenCodeAndReturnsToTheOwnClient)
+{
+    StartAsAnna();
+    QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/007")));
+    Mandant(5, QStringLiteral("FUENF"));
+    Mandant(999, QStringLiteral("VORLAGE"));
+    Mandant(12, QStringLiteral("ZWOELF"));
+
+    // No at the warning changes nothing.
+    logins.clear();
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie fortfahren?"), mrNo);
+    main->Aktion(QStringLiteral("miExtrasSonstigesAlleMandantenkonvertieren"))->trigger();
+    EXPECT_TRUE(logins.empty());
+
+    openedFolders.clear();
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie fortfahren?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Mandanten konvertieren (JA) oder nur ab Mandant Code \"7\" (NEIN)?"), mrNo);
+    ui.services.ExpectMessage(QStringLiteral("Öffne alle Datenbanken"), mrOk);
+    main->Aktion(QStringLiteral("miExtrasSonstigesAlleMandantenkonvertieren"))->trigger();
+    // The template, the clients above 7, then ANNA's own client again.
+    EXPECT_EQ(GeoeffneteOrdner(), (QStringList {"999", "012", "007"}));
+    ASSERT_EQ(logins.size(), 4u);
+    for (const LoginCall& l : logins) {
+        EXPECT_EQ(l.name, QStringLiteral("ANNA"));
+        EXPECT_TRUE(l.passwordGiven);
+        EXPECT_FALSE(l.interactive);
+    }
+    EXPECT_EQ(logins.back().mode, amInteraktiv);
+    EXPECT_EQ(main->Mandant(), 7);
+    EXPECT_TRUE(clientOpen);
+    EXPECT_FALSE(Application().Terminated());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
+

@@ -1,8 +1,24 @@
 // Whether an opened client is new and where a takeover waits for it.
 
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainSharedDatenbanken.h"
+#include "app/shell/FibuParams.h"
 #include "app/shell/tests/ShellDatabases.h"
+
+#include "base/forms/UiServices.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QMdiArea>
 
 #include <gtest/gtest.h>
 
@@ -42,4 +58,295 @@ TEST_F(MandantNeu, NewUntilCompanyRecordAndAFiscalYearExist)
     EXPECT_FALSE(MandantIstNeu());
 }
 
+// The set-up of a client when it is opened: a new one gets the euro, its first fiscal year and
+// its company record through their dialogs, or is not used; an existing one starts in the user's
+// fiscal year, which the box and the quick actions of the main window change.
+class MandantInitialisierung : public shelltest::ShellDatabases {
+protected:
+    void SetUp() override
+    {
+        ShellDatabases::SetUp();
+        FibuParams() = TFibuParams();
+        ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
+        {
+            TSBenutzer u;
+            u.Init();
+            u.SAnmeldename(QStringLiteral("ANNA"));
+            u.fInteraktiv_Anmelden = true;
+            u.SetzePasswort(QStringLiteral("geheim"));
+            u.GetPB()->Insert();
+        }
+        ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("ANNA"), QStringLiteral("geheim")));
+        CreateMandantEinstellungen();
+        main = new TfmMainFibu;
+        main->SetMandant(12);
+    }
+    void TearDown() override
+    {
+        delete main;
+        FreeMandantEinstellungen();
+        DatenbankenHooks() = TDatenbankenHooks();
+        FMainFibuBJ::BuchungsjahrDialoge() = FMainFibuBJ::TBuchungsjahrDialoge();
+        ProgImportOrdnerSTD.clear();
+        ShellDatabases::TearDown();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+    static int32_t Jahr(int jahr)
+    {
+        TBaseBuchungsjahr r;
+        r.Init();
+        r.SVon_Datum(TDateTime::FromDate(QDate(jahr, 1, 1)));
+        r.SBis_Datum(TDateTime::FromDate(QDate(jahr, 12, 31)));
+        r.GetPB()->Insert();
+        return r.fID;
+    }
+    static void Firma()
+    {
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.GetPB()->Insert();
+    }
+    static bool FirmaDa()
+    {
+        TBaseFirma f;
+        f.SetKeyID(0);
+        f.GetPB()->SetStatusFilter({4});
+        f.GetPB()->Get(5);
+        return f.GetPB()->status() == 0;
+    }
+    static int Anzahl(TRecord& r)
+    {
+        int n = 0;
+        r.GetPB()->SetStatusFilter({9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    static bool OhneBetragImportieren()
+    {
+        CreateMandantEinstellungen();
+        return MandantDivEinstellung2->LBuchungOhneBetragImportieren();
+    }
+    TScriptedUiScope ui;
+    TfmMainFibu* main = nullptr;
+};
+
+TEST_F(MandantInitialisierung, NewClientWithoutTheFiscalYearDialogIsNotUsed)
+{
+    ui.services.ExpectMessage(QStringLiteral("Das Anlegen eines Buchungsjahres ist in dieser Version noch nicht verfügbar."), mrOk);
+    EXPECT_FALSE(main->MandantInitialisieren());
+    EXPECT_FALSE(FirmaDa());
+    TBaseWaehrung w;
+    EXPECT_EQ(Anzahl(w), 1);
+    w.GetPB()->First();
+    EXPECT_EQ(w.LBezeichnung().trimmed(), QStringLiteral("EUR"));
+    TBaseProfitcenter p;
+    EXPECT_EQ(Anzahl(p), 1);
+}
+
+TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDialogs)
+{
+    int32_t neuesJahr = 0;
+    FMainFibuBJ::BuchungsjahrDialoge().Dialog = [&](int32_t id, QDate, bool, bool sperre) {
+        EXPECT_EQ(id, 0);
+        EXPECT_FALSE(sperre);
+        neuesJahr = Jahr(2026);
+        return true;
+    };
+    int modus = 0;
+    DatenbankenHooks().FirmaDialog = [&](int m) {
+        modus = m;
+        Firma();
+        return int(mrOk);
+    };
+    EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(modus, 1);
+    EXPECT_TRUE(FirmaDa());
+    EXPECT_TRUE(OhneBetragImportieren());
+    EXPECT_EQ(main->AktBuchungsjahr(), neuesJahr);
+    EXPECT_EQ(main->edBuchungsJahr->currentText(), QStringLiteral("01.01.2026 - 31.12.2026"));
+    EXPECT_EQ(main->BuchungsjahrBalkenText(), QStringLiteral("2026"));
+    EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2026"));
+    EXPECT_FALSE(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->isVisible());
+}
+
+TEST_F(MandantInitialisierung, CancelledCompanyDialogLeavesNoSettingBehind)
+{
+    Jahr(2026);
+    DatenbankenHooks().FirmaDialog = [](int) {
+        // The dialog wrote its record before the user cancelled.
+        Firma();
+        return int(mrCancel);
+    };
+    EXPECT_FALSE(main->MandantInitialisieren());
+    EXPECT_FALSE(FirmaDa());
+    EXPECT_FALSE(OhneBetragImportieren());
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(MandantInitialisierung, CashBasisTakeoverStartsInTheCalendarYearWithoutTheDialog)
+{
+    QDir().mkpath(tmp.file(QStringLiteral("Import/EAMandant/12")));
+    ui.services.SetNow(QDateTime(QDate(2027, 8, 9), QTime(9, 0)));
+    DatenbankenHooks().FirmaDialog = [](int) {
+        Firma();
+        return int(mrOk);
+    };
+    EXPECT_TRUE(main->MandantInitialisieren());
+    const FMainFibuBJ::TBJ bj = FMainFibuBJ::Buchungsjahr(main->AktBuchungsjahr());
+    EXPECT_EQ(bj.Von, QDate(2027, 1, 1));
+    EXPECT_EQ(bj.Bis, QDate(2027, 12, 31));
+}
+
+TEST_F(MandantInitialisierung, ExistingClientStartsInTheUsersYearAndTheBoxChangesIt)
+{
+    Firma();
+    const int32_t j24 = Jahr(2024), j25 = Jahr(2025), j26 = Jahr(2026);
+    EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->AktBuchungsjahr(), j26);
+    EXPECT_TRUE(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->isChecked());
+
+    // The quick action of the pre-previous year.
+    main->Aktion(QStringLiteral("acBJWechselVorVorjahr"))->trigger();
+    EXPECT_EQ(main->AktBuchungsjahr(), j24);
+    EXPECT_TRUE(main->Aktion(QStringLiteral("acBJWechselVorVorjahr"))->isChecked());
+    EXPECT_FALSE(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->isChecked());
+
+    // Keys in the box of the shown window: one up is the next younger year.
+    main->show();
+    main->tbAktBuchungsjahr->show();
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    main->edBuchungsJahr->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), main->edBuchungsJahr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(main->AktBuchungsjahr(), j25);
+    EXPECT_EQ(main->edBuchungsJahr->currentText(), QStringLiteral("01.01.2025 - 31.12.2025"));
+    main->hide();
+
+    // The next log-in of the same user starts in the year he chose.
+    main->BuchungsjahrUnInit();
+    EXPECT_EQ(main->edBuchungsJahr->count(), 0);
+    EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->AktBuchungsjahr(), j25);
+}
+
+TEST_F(MandantInitialisierung, FiscalYearCommandsWithoutTheirWindowsSayNotAvailable)
+{
+    Firma();
+    Jahr(2026);
+    ASSERT_TRUE(main->MandantInitialisieren());
+    ui.services.ExpectMessage(QStringLiteral("\"Neues Buchungsjahr...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    main->Aktion(QStringLiteral("acBuchungsjahrNeu"))->trigger();
+    ui.services.ExpectMessage(QStringLiteral("\"Belegdatumssperre...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    main->Aktion(QStringLiteral("acBJBelegdatumssperre"))->trigger();
+    // ANNA is no administrator: the editor refuses before anything else.
+    ui.services.ExpectMessage(QStringLiteral("Buchungsjahr kann nur von Administratoren geändert werden!"), mrOk);
+    main->Aktion(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"))->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // With the dialog the new year is preset to follow the youngest one.
+    QDate von;
+    FMainFibuBJ::BuchungsjahrDialoge().Dialog = [&](int32_t, QDate v, bool, bool) {
+        von = v;
+        Jahr(2027);
+        return true;
+    };
+    main->Aktion(QStringLiteral("acBuchungsjahrNeu"))->trigger();
+    EXPECT_EQ(von, QDate(2027, 1, 1));
+    EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2027"));
+    EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->text(), QStringLiteral("2026"));
+}
+
+// A window of the main window that refuses every change of the fiscal year.
+class MandantInitVerweigerer : public TFormBase {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+            static_cast<TShellMessageEvent*>(e)->Result = FMainFibuBJ::BJWechselVerweigert;
+            return true;
+        }
+        return TFormBase::event(e);
+    }
+};
+
+TEST_F(MandantInitialisierung, WindowThatRefusesKeepsTheBoxOnThePreviousYear)
+{
+    Firma();
+    Jahr(2025);
+    const int32_t j26 = Jahr(2026);
+    ASSERT_TRUE(main->MandantInitialisieren());
+    auto* fenster = new MandantInitVerweigerer;
+    main->MdiArea->addSubWindow(fenster);
+    ui.services.ExpectMessage(QStringLiteral("Buchungsjahr konnte nicht gewechselt werden!"), mrOk);
+    main->Aktion(QStringLiteral("acBJWechselVorjahr"))->trigger();
+    EXPECT_EQ(main->AktBuchungsjahr(), j26);
+    EXPECT_EQ(main->edBuchungsJahr->currentText(), QStringLiteral("01.01.2026 - 31.12.2026"));
+    EXPECT_TRUE(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->isChecked());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(MandantInitialisierung, FiscalYearBarOpensTheSelectionOnItsTextAndTogglesTheTreeBelow)
+{
+    Firma();
+    {
+        // A fiscal year from July to June shows both dates.
+        TBaseBuchungsjahr r;
+        r.Init();
+        r.SVon_Datum(TDateTime::FromDate(QDate(2025, 7, 1)));
+        r.SBis_Datum(TDateTime::FromDate(QDate(2026, 6, 30)));
+        r.GetPB()->Insert();
+    }
+    EXPECT_FALSE(main->imBuchungsjahr->isVisibleTo(main));
+    ASSERT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->BuchungsjahrBalkenText(), QStringLiteral("01.07.2025 - 30.06.2026"));
+    main->resize(1082, 900);
+    main->show();
+    main->tbAktBuchungsjahr->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(main->imBuchungsjahr->isVisible());
+    ASSERT_GT(main->imBuchungsjahr->height(), 400);
+
+    QTest::mouseClick(main->imBuchungsjahr, Qt::LeftButton, {}, QPoint(10, 20));
+    EXPECT_TRUE(main->edBuchungsJahr->view()->isVisible());
+    main->edBuchungsJahr->hidePopup();
+
+    const bool baum = main->pnMenuTree->isVisible();
+    QTest::mouseClick(main->imBuchungsjahr, Qt::LeftButton, {}, QPoint(10, main->imBuchungsjahr->height() - 5));
+    EXPECT_NE(main->pnMenuTree->isVisible(), baum);
+    EXPECT_FALSE(main->edBuchungsJahr->view()->isVisible());
+    QTest::mouseClick(main->imBuchungsjahr, Qt::LeftButton, {}, QPoint(10, main->imBuchungsjahr->height() - 5));
+    EXPECT_EQ(main->pnMenuTree->isVisible(), baum);
+
+    // Closing the client takes the bar away.
+    main->BuchungsjahrUnInit();
+    EXPECT_FALSE(main->imBuchungsjahr->isVisible());
+    main->hide();
+}
+
+TEST_F(MandantInitialisierung, HomeCurrencyOtherThanEuroAndCashBasisShowOnTheBar)
+{
+    TBaseWaehrung chf;
+    chf.Init();
+    chf.fCode = 7;
+    chf.SBezeichnung(QStringLiteral("CHF"));
+    chf.GetPB()->Insert();
+    TBaseFirma f;
+    f.Init();
+    f.fID = 0;
+    f.fWaehrung_Pri_ID = chf.fID;
+    f.fEinAus_Modus = true;
+    f.GetPB()->Insert();
+    Jahr(2026);
+    ASSERT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->lbAktWEH->text(), QStringLiteral("  in CHF "));
+    EXPECT_EQ(main->BuchungsjahrBalkenText(), QStringLiteral("2026 in CHF EA"));
+    // The client had a currency: no euro is added.
+    TBaseWaehrung w;
+    EXPECT_EQ(Anzahl(w), 1);
+}
+
 } // namespace
+

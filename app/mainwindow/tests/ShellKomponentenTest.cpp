@@ -3,7 +3,9 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuDienste.h"
+#include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "base/schema/DBInfo.h"
 #include "datamodel/core/DMandant.h"
@@ -79,6 +81,19 @@ protected:
         // The real client open: the copied database carries the current build.
         SetBuildCount(client, DMandant::Build);
         FMainFibuDienste::Installieren();
+        // Stand-ins of the fiscal-year and company dialogs: the user enters the calendar year
+        // and the company of the new client and confirms.
+        FMainFibuBJ::BuchungsjahrDialoge().Dialog = [](int32_t, QDate, bool, bool) {
+            FMainFibuBJ::KalenderjahrAnlegen(QDate(2026, 3, 2));
+            return true;
+        };
+        DatenbankenHooks().FirmaDialog = [](int) {
+            TBaseFirma f;
+            f.Init();
+            f.fID = 0;
+            f.GetPB()->Insert();
+            return int(mrOk);
+        };
     }
     void TearDown() override
     {
@@ -89,6 +104,8 @@ protected:
         dbMandant = nullptr;
         FMainFibuDienste::Entfernen();
         ShellHooks() = TShellHooks();
+        DatenbankenHooks() = TDatenbankenHooks();
+        FMainFibuBJ::BuchungsjahrDialoge() = FMainFibuBJ::TBuchungsjahrDialoge();
         ProgProfiles::FavoritenFreigeben();
         SharedProfiles::FreeLists();
         SetProfileClass({});
