@@ -2,6 +2,7 @@
 
 #include "base/utils/DivUtils.h"
 #include "base/utils/PelkitDateUtils.h"
+#include "base/values/SysFormat.h"
 
 #include <QtCore/QDate>
 
@@ -27,6 +28,12 @@ Currency RatenVerzinst(Currency wert, double zinssatz, int tage, int basis, bool
 }
 
 int RatenTageImJahr(int jahr) { return QDate::isLeapYear(jahr) ? 366 : 365; }
+
+std::shared_ptr<IRatenMgrDruckerFactory>& RatenDruckerFactory()
+{
+    static std::shared_ptr<IRatenMgrDruckerFactory> factory;
+    return factory;
+}
 
 } // namespace
 
@@ -376,4 +383,126 @@ Currency TRatenMgr::CalcRMZ(Currency barwert) const
         return RoundExtC(Currency(0) - barwert / Currency(n), 2);
     const double v = std::pow(1.0 + i, -n);
     return RoundExtC(Currency::FromDouble(-barwert.ToDouble() * i / (1.0 - v)), 2);
+}
+
+// ---------------------------------------------------------------- queries on a plan
+
+std::vector<bool> TRatenMgr::Gedeckt(Currency zahlbetrag, Currency* letzterRest) const
+{
+    std::vector<bool> gedeckt;
+    Currency rest = zahlbetrag;
+    const bool gutschrift = Rechnungsbetrag < Currency(0);
+    for (int i = 0; i < RatenListe.Count(); ++i) {
+        const Currency betrag = RatenListe.GetItem(i)->Betrag;
+        Currency r = rest - betrag;
+        if (gutschrift)
+            r = -r;
+        gedeckt.push_back(r >= Currency(0));
+        if (letzterRest)
+            *letzterRest = r;
+        rest -= betrag;
+    }
+    return gedeckt;
+}
+
+Currency TRatenMgr::RatenbetragOffenAm(TDateTime datum, int32_t toleranzVorRate) const
+{
+    Currency summe;
+    for (int i = 0; i < RatenListe.Count(); ++i) {
+        const TRate* r = RatenListe.GetItem(i);
+        if (RatenTag(r->Datum) - toleranzVorRate > RatenTag(datum))
+            break;
+        summe += r->Betrag;
+    }
+    return summe;
+}
+
+TDateTime TRatenMgr::ValutaDatumZu(Currency zahlbetrag) const
+{
+    if (RatenListe.Count() == 0)
+        return TDateTime();
+    Currency rest;
+    const std::vector<bool> gedeckt = Gedeckt(zahlbetrag, &rest);
+    for (size_t i = 0; i < gedeckt.size(); ++i)
+        if (!gedeckt[i])
+            return RatenListe.GetItem(int(i))->Datum;
+    const TDateTime letztes = RatenListe.GetItem(RatenListe.Count() - 1)->Datum;
+    return rest == Currency(0) ? TDateTime(letztes.Value() + 1) : letztes;
+}
+
+int32_t TRatenMgr::GetMahnstufeZu(Currency zahlbetrag, TDateTime datum) const
+{
+    const std::vector<bool> gedeckt = Gedeckt(zahlbetrag);
+    int32_t stufe = 0;
+    for (size_t i = 0; i < gedeckt.size(); ++i) {
+        const TRate* r = RatenListe.GetItem(int(i));
+        if (!gedeckt[i] && RatenTag(r->Datum) <= RatenTag(datum))
+            stufe = std::max(stufe, r->Mahnstufe);
+    }
+    return stufe;
+}
+
+void TRatenMgr::SetMahnstufeZu(Currency zahlbetrag, TDateTime datum, int32_t rel)
+{
+    RatenManuell = true;
+    const std::vector<bool> gedeckt = Gedeckt(zahlbetrag);
+    for (size_t i = 0; i < gedeckt.size(); ++i) {
+        TRate* r = RatenListe.GetItem(int(i));
+        if (gedeckt[i] || RatenTag(r->Datum) > RatenTag(datum))
+            continue;
+        int32_t neu = 0;
+        if (__builtin_add_overflow(r->Mahnstufe, rel, &neu))
+            throw EIntOverflow(QStringLiteral("Integer-Überlauf"));
+        r->Mahnstufe = neu;
+    }
+}
+
+int32_t TRatenMgr::AnzMahnstufenNichtNull() const
+{
+    int32_t n = 0;
+    for (int i = 0; i < RatenListe.Count(); ++i)
+        n += RatenListe.GetItem(i)->Mahnstufe != 0;
+    return n;
+}
+
+void TRatenMgr::Validate()
+{
+    ResortByDate();
+    if (!RatenManuell)
+        return;
+    for (int i = 1; i < RatenListe.Count(); ++i)
+        if (RatenTag(RatenListe.GetItem(i)->Datum) == RatenTag(RatenListe.GetItem(i - 1)->Datum))
+            throw Exception(QStringLiteral("Datum ") + FormatDateTime(QStringLiteral("dd.mm.yyyy"), RatenListe.GetItem(i)->Datum)
+                            + QStringLiteral(" doppelt!"));
+}
+
+void TRatenMgr::UpdateLetzteRateSumme0()
+{
+    if (RatenListe.Count() == 0)
+        return;
+    TRate* letzte = RatenListe.GetItem(RatenListe.Count() - 1);
+    letzte->Betrag = Rechnungsbetrag - (RatenListe.SummeBis(nullptr) - letzte->Betrag);
+}
+
+void TRatenMgr::CopyBezahltListeToRatenListe()
+{
+    RatenListe.Clear();
+    RatenListe.CopyFrom(BezahltListe);
+    BezahltListe.Clear();
+    NeuBerechnen();
+}
+
+void TRatenMgr::PrintMe()
+{
+    if (std::shared_ptr<IRatenMgrDrucker> drucker = CreateRatenMgrDrucker()) {
+        drucker->SetRatenMgr(this);
+        drucker->Drucken();
+    }
+}
+
+void SetRatenMgrDruckerFactory(std::shared_ptr<IRatenMgrDruckerFactory> factory) { RatenDruckerFactory() = std::move(factory); }
+
+std::shared_ptr<IRatenMgrDrucker> CreateRatenMgrDrucker()
+{
+    return RatenDruckerFactory() ? RatenDruckerFactory()->CreateDrucker() : nullptr;
 }

@@ -12,6 +12,26 @@
 #include <vector>
 
 class TRatenListe;
+class TRatenMgr;
+
+// The printer of instalment plans the program registers.
+class IRatenMgrDrucker {
+public:
+    virtual ~IRatenMgrDrucker() = default;
+    virtual void SetRatenMgr(TRatenMgr* ratenMgr) = 0;
+    virtual void Drucken() = 0;
+};
+
+class IRatenMgrDruckerFactory {
+public:
+    virtual ~IRatenMgrDruckerFactory() = default;
+    virtual std::shared_ptr<IRatenMgrDrucker> CreateDrucker() = 0;
+};
+
+// Replaces the registered factory; none unregisters it.
+void SetRatenMgrDruckerFactory(std::shared_ptr<IRatenMgrDruckerFactory> factory);
+// A new printer of the registered factory; none without one.
+std::shared_ptr<IRatenMgrDrucker> CreateRatenMgrDrucker();
 
 class TRate {
 public:
@@ -31,6 +51,26 @@ public:
 
 private:
     friend class TRatenListe;
+class TRatenMgr;
+
+// The printer of instalment plans the program registers.
+class IRatenMgrDrucker {
+public:
+    virtual ~IRatenMgrDrucker() = default;
+    virtual void SetRatenMgr(TRatenMgr* ratenMgr) = 0;
+    virtual void Drucken() = 0;
+};
+
+class IRatenMgrDruckerFactory {
+public:
+    virtual ~IRatenMgrDruckerFactory() = default;
+    virtual std::shared_ptr<IRatenMgrDrucker> CreateDrucker() = 0;
+};
+
+// Replaces the registered factory; none unregisters it.
+void SetRatenMgrDruckerFactory(std::shared_ptr<IRatenMgrDruckerFactory> factory);
+// A new printer of the registered factory; none without one.
+std::shared_ptr<IRatenMgrDrucker> CreateRatenMgrDrucker();
     TRatenListe* fOwner;
 };
 
@@ -108,7 +148,28 @@ public:
     Currency intWertAm(int tagesBasis, bool einfacheZinsen, TDateTime datum) const;
     void ResortByDate() { RatenListe.SortByDate(); }
 
+    // The instalments due by datum, a due date counting toleranzVorRate days early.
+    Currency RatenbetragOffenAm(TDateTime datum, int32_t toleranzVorRate) const;
+    // The due date up to which a payment reaches: of the first instalment it does not cover, the
+    // day after the last one when it covers the plan exactly, else the last due date.
+    TDateTime ValutaDatumZu(Currency zahlbetrag) const;
+    // The highest dunning level of the uncovered instalments due by datum.
+    int32_t GetMahnstufeZu(Currency zahlbetrag, TDateTime datum) const;
+    // Raises those levels by rel; the plan is kept by hand from then on.
+    void SetMahnstufeZu(Currency zahlbetrag, TDateTime datum, int32_t rel);
+    int32_t AnzMahnstufenNichtNull() const;
+    // Sorts by date; a plan kept by hand may not have two instalments on one day.
+    void Validate();
+    // The last instalment takes what the others leave of the invoice.
+    void UpdateLetzteRateSumme0();
+    // The paid amounts become the (fixed) instalments and the rest is recomputed around them.
+    void CopyBezahltListeToRatenListe();
+    // Prints through the registered printer; nothing without one.
+    void PrintMe();
+
 private:
+    // Whether each instalment is covered by the payment, in list order.
+    std::vector<bool> Gedeckt(Currency zahlbetrag, Currency* letzterRest = nullptr) const;
     Currency Prozentbetrag(Currency prozent, Currency betrag) const;
     Currency ErsterBetrag() const;
     Currency RegelBetrag() const;

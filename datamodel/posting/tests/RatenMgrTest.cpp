@@ -266,3 +266,119 @@ TEST(RatenMgr, ValueAtADateAndTheInvoiceAmountForAValue)
 }
 
 } // namespace
+
+namespace {
+
+// Two instalments of 100, due 1 March and 1 April (of a credit note with sign -1).
+TRatenMgr RatenTestZweiRaten(int vorzeichen = 1)
+{
+    TRatenMgr m;
+    m.Rechnungsbetrag = Currency(200 * vorzeichen);
+    for (int monat : {3, 4}) {
+        TRate* r = m.RatenListe.Add();
+        r->Betrag = Currency(100 * vorzeichen);
+        r->Datum = RatenTestDatum(2024, monat, 1);
+    }
+    return m;
+}
+
+TEST(RatenMgrAbfragen, AmountDueAndTheDateAPaymentReaches)
+{
+    const TRatenMgr m = RatenTestZweiRaten();
+    EXPECT_EQ(m.RatenbetragOffenAm(RatenTestDatum(2024, 3, 25), 7), Currency(200));
+    EXPECT_EQ(m.RatenbetragOffenAm(RatenTestDatum(2024, 3, 25), 6), Currency(100));
+    EXPECT_EQ(m.RatenbetragOffenAm(RatenTestDatum(2024, 2, 1), 0), Currency(0));
+    for (int vorzeichen : {1, -1}) {
+        SCOPED_TRACE(vorzeichen);
+        const TRatenMgr p = RatenTestZweiRaten(vorzeichen);
+        const std::pair<int, TDateTime> faelle[] = {{100, RatenTestDatum(2024, 4, 1)},
+                                                    {200, RatenTestDatum(2024, 4, 2)},
+                                                    {250, RatenTestDatum(2024, 4, 1)},
+                                                    {50, RatenTestDatum(2024, 3, 1)},
+                                                    {0, RatenTestDatum(2024, 3, 1)}};
+        for (const auto& [zahlung, datum] : faelle) {
+            SCOPED_TRACE(zahlung);
+            EXPECT_EQ(p.ValutaDatumZu(Currency(zahlung * vorzeichen)), datum);
+        }
+    }
+    EXPECT_EQ(TRatenMgr().ValutaDatumZu(Currency(10)), TDateTime());
+}
+
+TEST(RatenMgrAbfragen, DunningLevelsOfUncoveredInstalments)
+{
+    TRatenMgr m = RatenTestZweiRaten();
+    m.RatenListe.GetItem(0)->Mahnstufe = 1;
+    m.RatenListe.GetItem(1)->Mahnstufe = 2;
+    EXPECT_EQ(m.GetMahnstufeZu(Currency(0), RatenTestDatum(2024, 3, 31)), 1);
+    EXPECT_EQ(m.GetMahnstufeZu(Currency(0), RatenTestDatum(2024, 4, 1)), 2);
+    EXPECT_EQ(m.GetMahnstufeZu(Currency(100), RatenTestDatum(2024, 3, 31)), 0);
+    EXPECT_EQ(m.AnzMahnstufenNichtNull(), 2);
+
+    EXPECT_FALSE(m.RatenManuell);
+    m.SetMahnstufeZu(Currency(100), RatenTestDatum(2024, 4, 30), 1);
+    EXPECT_TRUE(m.RatenManuell);
+    EXPECT_EQ(m.RatenListe.GetItem(0)->Mahnstufe, 1);
+    EXPECT_EQ(m.RatenListe.GetItem(1)->Mahnstufe, 3);
+    m.RatenListe.GetItem(1)->Mahnstufe = INT32_MAX;
+    EXPECT_THROW(m.SetMahnstufeZu(Currency(0), RatenTestDatum(2024, 4, 30), 1), EIntOverflow);
+}
+
+TEST(RatenMgrAbfragen, ValidateLastInstalmentAndPaidAmounts)
+{
+    TRatenMgr m = RatenTestPlan("300", 3);
+    m.NeuBerechnen();
+    m.RatenListe.GetItem(2)->Datum = m.RatenListe.GetItem(1)->Datum;
+    EXPECT_NO_THROW(m.Validate());
+    m.RatenManuell = true;
+    try {
+        m.Validate();
+        FAIL() << "two instalments on one day in a plan kept by hand";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Datum 29.02.2024 doppelt!"));
+    }
+
+    m.RatenListe.GetItem(2)->Betrag = Currency(1);
+    m.UpdateLetzteRateSumme0();
+    EXPECT_EQ(m.RatenListe.GetItem(2)->Betrag, Currency(100));
+
+    TRatenMgr b = RatenTestPlan("300", 3);
+    TRate* bezahlt = b.BezahltListe.Add();
+    bezahlt->Betrag = Currency(50);
+    bezahlt->Datum = RatenTestDatum(2024, 2, 10);
+    bezahlt->Fixiert = true;
+    b.CopyBezahltListeToRatenListe();
+    EXPECT_EQ(b.BezahltListe.Count(), 0);
+    EXPECT_EQ(b.Fixierte_Betrag(), Currency(50));
+    EXPECT_EQ(b.RatenListe.SummeBis(nullptr), Currency(300));
+}
+
+class RatenTestDrucker : public IRatenMgrDrucker {
+public:
+    void SetRatenMgr(TRatenMgr* m) override { mgr = m; }
+    void Drucken() override { ++gedruckt; }
+    TRatenMgr* mgr = nullptr;
+    int gedruckt = 0;
+};
+
+class RatenTestFactory : public IRatenMgrDruckerFactory {
+public:
+    std::shared_ptr<IRatenMgrDrucker> CreateDrucker() override { return drucker; }
+    std::shared_ptr<RatenTestDrucker> drucker = std::make_shared<RatenTestDrucker>();
+};
+
+TEST(RatenMgrAbfragen, PrintingGoesToTheRegisteredPrinter)
+{
+    TRatenMgr m = RatenTestZweiRaten();
+    EXPECT_EQ(CreateRatenMgrDrucker(), nullptr);
+    m.PrintMe();
+    auto factory = std::make_shared<RatenTestFactory>();
+    SetRatenMgrDruckerFactory(factory);
+    m.PrintMe();
+    EXPECT_EQ(factory->drucker->mgr, &m);
+    EXPECT_EQ(factory->drucker->gedruckt, 1);
+    SetRatenMgrDruckerFactory(nullptr);
+    m.PrintMe();
+    EXPECT_EQ(factory->drucker->gedruckt, 1);
+}
+
+} // namespace
