@@ -51,26 +51,6 @@ public:
 
 private:
     friend class TRatenListe;
-class TRatenMgr;
-
-// The printer of instalment plans the program registers.
-class IRatenMgrDrucker {
-public:
-    virtual ~IRatenMgrDrucker() = default;
-    virtual void SetRatenMgr(TRatenMgr* ratenMgr) = 0;
-    virtual void Drucken() = 0;
-};
-
-class IRatenMgrDruckerFactory {
-public:
-    virtual ~IRatenMgrDruckerFactory() = default;
-    virtual std::shared_ptr<IRatenMgrDrucker> CreateDrucker() = 0;
-};
-
-// Replaces the registered factory; none unregisters it.
-void SetRatenMgrDruckerFactory(std::shared_ptr<IRatenMgrDruckerFactory> factory);
-// A new printer of the registered factory; none without one.
-std::shared_ptr<IRatenMgrDrucker> CreateRatenMgrDrucker();
     TRatenListe* fOwner;
 };
 
