@@ -6,6 +6,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DSystemBase.h"
+#include "datamodel/posting/LieferartHlp.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -153,6 +154,9 @@ void FreeMandantInfo()
 {
     delete mandantInfo;
     mandantInfo = nullptr;
+    // The process-wide delivery-type helper holds records and countries of this client: they
+    // must not outlive its tables.
+    glbLieferartHlp()->FreeAll();
 }
 
 void InstallMandantInfo() { DMandant::RegisterMandantObjekt(QStringLiteral("mandantInfo"), CreateMandantInfo, FreeMandantInfo); }

@@ -11,6 +11,8 @@
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DSystemBase.h"
+#include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/records/DMandantKlGeo.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
@@ -180,8 +182,20 @@ TEST_F(MandantInfoOpen, OpeningAClientMakesTheClientInfoAvailable)
     DMandant::OpenDB(tmp.file(QStringLiteral("Mandant")) + u'/');
     ASSERT_NE(mandantInfo, nullptr);
     EXPECT_NE(mandantInfo->Benutzer(), nullptr);
+    // The process-wide delivery-type helper works on this client's records ...
+    {
+        TNation n;
+        n.Init();
+        n.SCode(QStringLiteral("A"));
+        n.GetPB()->Insert();
+        ASSERT_EQ(n.GetPB()->status(), 0);
+        glbLieferartHlp()->SetHausfinanzamt_Nation(&n);
+        EXPECT_EQ(glbLieferartHlp()->UVADetail(maUmsatzsteuer, 22), nullptr);
+    }
     DMandant::CloseDB();
     EXPECT_EQ(mandantInfo, nullptr);
+    // ... and lets go of them with the client.
+    EXPECT_EQ(glbLieferartHlp()->Hausfinanzamt_Nation(), nullptr);
 }
 
 // ---------------------------------------------------------------- area-change check
