@@ -16,8 +16,8 @@ class TLieferart : public TBaseLieferart {
 public:
     // Code, with "/" and the sub-code when that is not 0 ("IG/2", "IG").
     QString LCodeUndSubCode() const;
-    // Splits at "/": the first piece is the code, the second the sub-code (0 when empty or not
-    // a number); further pieces are ignored.
+    // Splits at "/": the first part is the code, the second the sub-code (0 when empty or not
+    // a number); further parts are ignored.
     void SCodeUndSubCode(const QString& value);
     QString IdText() override;
 };
