@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/BaseQuestion.h"
@@ -94,6 +95,7 @@ void InstallMandantDienste()
     RegisterMandantObjekt(QStringLiteral("mandantVorbild"), [] { CreateMandantVorbild(); }, FreeMandantVorbild);
     RegisterMandantObjekt(QStringLiteral("mandantMerkmale"), [] { CreateMandantMerkmale(); }, FreeMandantMerkmale);
     RegisterMandantObjekt(QStringLiteral("mandantFarben"), [] { CreateMandantFarben()->refresh(); }, FreeMandantFarben);
+    InstallMandantInfo();
     // The four settings objects come and go together, at the place of the first of them.
     RegisterMandantObjekt(QStringLiteral("MandantSkontoEinstellung"), CreateMandantEinstellungen,
                           FreeMandantEinstellungen);
