@@ -1,7 +1,9 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -115,6 +117,42 @@ QString TWaehrung::IdText()
 }
 
 QK_DEFINE_CLASS(TWaehrungKurs, "DMandantKl")
+// Property paths and formulas reach the quotation unit, the related rows and the foreign-currency
+// test by these names.
 QK_DEFINE_CLASS_EX(TWaehrung, "DMandantKl", [](auto& m) {
-    m.AddProp(QStringLiteral("IstFremdwaehrung"), GetTypeInfoPP(tikBoolean), QK_GETORD(TWaehrung, LIstFremdwaehrung), nullptr);
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseWaehrung, Waehrung, Faktor),
+        QK_PP_LIST(TBaseWaehrung, FirmaPrimaerW, TBaseFirma),
+        QK_PP_LIST(TBaseWaehrung, FirmaSekundaerW, TBaseFirma),
+        QK_PP_LIST(TBaseWaehrung, Hausbanken_Konto, TBaseHausbank),
+        QK_PP_LIST(TBaseWaehrung, Hausbanken_Spesen, TBaseHausbank),
+        QK_PP_LIST(TBaseWaehrung, Nationen, TBaseNation),
+        QK_PP_LIST(TWaehrung, WaehrungKurse, TWaehrungKurs),
+        QK_PP_LIST(TBaseWaehrung, Interessent_Waehrung_1, TBaseInteressent),
+        QK_PP_LIST(TBaseWaehrung, Kunde_Waehrung_1, TBaseKunde),
+        QK_PP_LIST(TBaseWaehrung, Lieferant_Waehrung_1, TBaseLieferant),
+        QK_PP_LIST(TBaseWaehrung, Mahnart_Waehrung_MA_1, TBaseMahnart),
+        QK_PP_LIST(TBaseWaehrung, OP_Header, TBaseOPHeader),
+        QK_PP_LIST(TBaseWaehrung, OP_Bewegungen, TBaseOPBewegung),
+        QK_PP_LIST(TBaseWaehrung, Salden_Jahre, TBaseSaldoJahr),
+        QK_PP_LIST(TBaseWaehrung, Salden_Monate, TBaseSaldoMonat),
+        QK_PP_LIST(TBaseWaehrung, ZahlungsverkehrZeilen, TBaseZahlungsverkehrZeile),
+        QK_PP_LIST(TBaseWaehrung, ZahlungsVZeilen_Abr, TBaseZahlungsverkehrZeile),
+        QK_PP_LIST(TBaseWaehrung, Zahlungseingang_Waehrung, TBaseZahlungseingang),
+        QK_PP_LIST(TBaseWaehrung, Zahlungseingang_F_Waehrung, TBaseZahlungseingang),
+        QK_PP_LIST(TBaseWaehrung, Konto_Bewegung_Waehrung_1, TBaseKontoBewegung),
+        QK_PP_LIST(TBaseWaehrung, Kore_Bewegung_Waehrung_1, TBaseKoreBewegung),
+        QK_PP_LIST(TBaseWaehrung, OP_Bewegung_Log_Waehrung_1, TBaseOPBewegungLog),
+        QK_PP_LIST(TBaseWaehrung, OP_Bewegung_Waehrung_1, TBaseOPBewegung),
+        QK_PP_LIST(TBaseWaehrung, OP_Header_CWaehrung_1, TBaseOPHeader),
+        QK_PP_LIST(TBaseWaehrung, RatenkonfigurationOP_Waehrung_1, TBaseRatenkonfigurationOP),
+        QK_PP_LIST(TBaseWaehrung, RatenkonfOPDetail_Waehrung_1, TBaseRatenkonfOPDetail),
+        QK_PP_LIST(TBaseWaehrung, Sachkonto_Waehrung_1, TBaseSachkonto),
+        QK_PP_LIST(TBaseWaehrung, Saldo_Jahr_Waehrung_1, TBaseSaldoJahr),
+        QK_PP_LIST(TBaseWaehrung, Saldo_Monat_Waehrung_1, TBaseSaldoMonat),
+        QK_PP_LIST(TBaseWaehrung, UVA_Waehrung_1, TBaseUVA),
+        QK_PP_LIST(TBaseWaehrung, ZahlungseingangOP_Waehrung_1, TBaseZahlungseingangOP),
+        QK_PP_LIST(TWaehrung, WaehrungKurse_Waehrung_Datum, TWaehrungKurs),
+        {"IstFremdwaehrung", GetTypeInfoPP(tikBoolean), QK_GETORD(TWaehrung, LIstFremdwaehrung)},
+    });
 })
