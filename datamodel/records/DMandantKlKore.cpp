@@ -483,6 +483,34 @@ bool TKostentraeger::BeforeRemove()
                               [this] { return TBaseKostentraeger::BeforeRemove(); });
 }
 
+// ---------------------------------------------------------------- ranges over other indexes
+
+QK_REL_RANGE(TGliederschluessel, GSNachfolger_Sortierung_ID, TBaseGliederschluessel, rGliederschluesselGSNachfolger, MakeKeyVorgaengerSortierungID, 0, 0, 0)
+QK_REL_RANGE(TGliederschluessel, GSNachfolger_Gliederungstiefe_Sortierung_ID, TBaseGliederschluessel, rGliederschluesselGSNachfolger, MakeKeyVorgaengerGliederungstiefeSortierungID, 0, 0, 0, 0)
+QK_REL_RANGE(TGliederschluessel, Koart_Gliederungen_nach_Gliederschl, TBaseKoartGliederung, rGliederschluesselKoart_Gliederungen, MakeKeynach_Gliederschl, 0, 0, 0)
+QK_REL_RANGE(TGliederschluessel, Kst_Gliederungen_nach_Gliederschl, TBaseKstGliederung, rGliederschluesselKst_Gliederungen, MakeKeynach_Gliederschl, 0, 0, 0)
+QK_REL_RANGE(TGliederschluessel, Ktr_Gliederungen_nach_Gliederschl, TBaseKtrGliederung, rGliederschluesselKtr_Gliederungen, MakeKeynach_Gliederschl, 0, 0, 0)
+QK_REL_RANGE(TGliederschluessel, Sachkonto_Kennzahlen_nach_Gliederschl, TBaseSachkontoKennzahlen, rGliederschluesselSachkonto_Kennzahlen, MakeKeynach_Gliederschl, 0, 0, 0)
+QK_REL_RANGE(TGliederschluessel, Sachkonto_Gliederungen_SachkGSort_ID, TBaseSachkontoGliederung, rGliederschluesselSachkonto_Gliederungen, MakeKeyGliederschlIDSachkGSortID, 0, 0, 0)
+QK_REL_RANGE(TGliederschluessel, Gliederung_Mengen_Jahr_Monat, TBaseGliederungMenge, rGliederschluesselGliederung_Mengen, MakeKeyGliederSIDJahrMonat, 0, 0, 0)
+QK_REL_RANGE(TKostenart, Koart_Gliederung_GliederschlDaten, TBaseKoartGliederung, rKostenartKoart_Gliederung, MakeKeyGliederschlDaten, 0, 0)
+QK_REL_RANGE(TKostenart, Koart_Gliederung_Gliederschl_Root, TBaseKoartGliederung, rKostenartKoart_Gliederung, MakeKeyKostenartIDGliederschlRoot, 0, 0)
+QK_REL_RANGE(TKostenart, Koart_Gliederung_KostenartRoot, TBaseKoartGliederung, rKostenartKoart_Gliederung, MakeKeyKostenartRoot, 0, 0, 0)
+QK_REL_RANGE(TKostenart, Kore_Salden_Monat_Koart_Monat, TBaseKoreSaldoMonat, rKostenartKore_Salden_Monat, MakeKeyKoart_Monat, 0, 0, 0, 0, 0)
+QK_REL_RANGE(TKostenstelle, Kore_Bewegungen_Profitcenter_ID_Datum_UmlageVonKst_ID_Kostenart_ID_Kostentraeger_ID_ID, TBaseKoreBewegung, rKostenstelleKore_Bewegungen, MakeKeyKostenstelleIDProfitcenterIDDatumUmlageVonKstIDKostenartIDKostentraegerIDID, 0, 0, TDateTime(), 0, 0, 0, 0)
+QK_REL_RANGE(TKostenstelle, Kore_Bewegung_UmlageVonKostenstelle_Profitcenter_ID_Datum_Kostenstelle_ID_Kostenart_ID_Kostentraeger_ID_ID, TBaseKoreBewegung, rKostenstelleKore_Bewegung_UmlageVonKostenstelle, MakeKeyUmlageVonKstIDProfitcenterIDDatumKostenstelleIDKostenartIDKostentraegerIDID, 0, 0, TDateTime(), 0, 0, 0, 0)
+QK_REL_RANGE(TKostenstelle, Kst_Gliederung_GliederschlDaten, TBaseKstGliederung, rKostenstelleKst_Gliederung, MakeKeyGliederschlDaten, 0, 0)
+QK_REL_RANGE(TKostenstelle, Kst_Gliederung_Gliederschl_SubRoot, TBaseKstGliederung, rKostenstelleKst_Gliederung, MakeKeyKostenstelleIDGliederschlSubRoot, 0, 0)
+QK_REL_RANGE(TKostenstelle, Kst_Gliederung_KostenstellenRoot, TBaseKstGliederung, rKostenstelleKst_Gliederung, MakeKeyKostenstellenRoot, 0, 0, 0)
+QK_REL_RANGE(TKostenstelle, Kore_Salden_Monat_Kst_Koart, TBaseKoreSaldoMonat, rKostenstelleKore_Salden_Monat, MakeKeyKst_Koart, 0, 0, 0, 0, 0)
+QK_REL_RANGE(TKostenstelle, Kore_Salden_Monat_Kst_Monat, TBaseKoreSaldoMonat, rKostenstelleKore_Salden_Monat, MakeKeyKst_Monat, 0, 0, 0, 0, 0, 0)
+QK_REL_RANGE(TKostentraeger, Kore_Bewegungen_Profitcenter_ID_Datum_UmlageVonKst_ID_Kostenstelle_ID_Kostenart_ID_ID, TBaseKoreBewegung, rKostentraegerKore_Bewegungen, MakeKeyKostentraegerIDProfitcenterIDDatumUmlageVonKstIDKostenstelleIDKostenartIDID, 0, 0, TDateTime(), 0, 0, 0, 0)
+QK_REL_RANGE(TKostentraeger, Ktr_Gliederung_GliederschlDaten, TBaseKtrGliederung, rKostentraegerKtr_Gliederung, MakeKeyGliederschlDaten, 0, 0)
+QK_REL_RANGE(TKostentraeger, Ktr_Gliederung_Gliederschl_SubRoot, TBaseKtrGliederung, rKostentraegerKtr_Gliederung, MakeKeyKostentraegerIDGliederschlSubRoot, 0, 0)
+QK_REL_RANGE(TKostentraeger, Ktr_Gliederung_KostentraegerRoot, TBaseKtrGliederung, rKostentraegerKtr_Gliederung, MakeKeyKostentraegerRoot, 0, 0, 0)
+QK_REL_RANGE(TKostentraeger, Kore_Salden_Monat_Ktr_Koart, TBaseKoreSaldoMonat, rKostentraegerKore_Salden_Monat, MakeKeyKtr_Koart, 0, 0, 0, 0, 0)
+QK_REL_RANGE(TKostentraeger, Kore_Salden_Monat_Ktr_Monat, TBaseKoreSaldoMonat, rKostentraegerKore_Salden_Monat, MakeKeyKtr_Monat, 0, 0, 0, 0, 0, 0)
+
 // Property paths and formulas reach the related rows, the enumeration entries and the sums by
 // these names.
 QK_DEFINE_CLASS_EX(TGliederschluessel, "DMandantKl", [](auto& m) {
@@ -515,6 +543,14 @@ QK_DEFINE_CLASS_EX(TGliederschluessel, "DMandantKl", [](auto& m) {
         QK_PP_REF(TBaseGliederschluessel, Basis_GS_3, TBaseGliederschluessel, fBasis_GS_3_ID),
         QK_PP_LIST(TBaseGliederschluessel, GSRootBasis3, TBaseGliederschluessel),
         {"SummeAktBJ", GetTypeInfoPP(tikCurrency), QK_GETCURR(TGliederschluessel, LSummeAktBJ)},
+        QK_PP_LIST(TGliederschluessel, GSNachfolger_Sortierung_ID, TBaseGliederschluessel),
+        QK_PP_LIST(TGliederschluessel, GSNachfolger_Gliederungstiefe_Sortierung_ID, TBaseGliederschluessel),
+        QK_PP_LIST(TGliederschluessel, Koart_Gliederungen_nach_Gliederschl, TBaseKoartGliederung),
+        QK_PP_LIST(TGliederschluessel, Kst_Gliederungen_nach_Gliederschl, TBaseKstGliederung),
+        QK_PP_LIST(TGliederschluessel, Ktr_Gliederungen_nach_Gliederschl, TBaseKtrGliederung),
+        QK_PP_LIST(TGliederschluessel, Sachkonto_Kennzahlen_nach_Gliederschl, TBaseSachkontoKennzahlen),
+        QK_PP_LIST(TGliederschluessel, Sachkonto_Gliederungen_SachkGSort_ID, TBaseSachkontoGliederung),
+        QK_PP_LIST(TGliederschluessel, Gliederung_Mengen_Jahr_Monat, TBaseGliederungMenge),
     });
 });
 QK_DEFINE_CLASS_EX(THierarchie, "DMandantKl", [](auto& m) {
@@ -550,6 +586,10 @@ QK_DEFINE_CLASS_EX(TKostenart, "DMandantKl", [](auto& m) {
         QK_PP_LIST(TBaseKostenart, Waelzen_Umlegen_Von_SammelKostenart, TBaseWaelzenUmlegenVon),
         QK_PP_LIST(TBaseKostenart, Waelzen_Umlegen_Von_Aufteilung_Kostenart, TBaseWaelzenUmlegenVon),
         QK_PP_LIST(TBaseKostenart, ZahlungseingangOP_Kostenart, TBaseZahlungseingangOP),
+        QK_PP_LIST(TKostenart, Koart_Gliederung_GliederschlDaten, TBaseKoartGliederung),
+        QK_PP_LIST(TKostenart, Koart_Gliederung_Gliederschl_Root, TBaseKoartGliederung),
+        QK_PP_LIST(TKostenart, Koart_Gliederung_KostenartRoot, TBaseKoartGliederung),
+        QK_PP_LIST(TKostenart, Kore_Salden_Monat_Koart_Monat, TBaseKoreSaldoMonat),
     });
 });
 QK_DEFINE_CLASS_EX(TKostenstelle, "DMandantKl", [](auto& m) {
@@ -577,6 +617,13 @@ QK_DEFINE_CLASS_EX(TKostenstelle, "DMandantKl", [](auto& m) {
         QK_PP_LIST(TBaseKostenstelle, Waelzen_Umlegen_Von, TBaseWaelzenUmlegenVon),
         QK_PP_LIST(TBaseKostenstelle, ZahlungseingangOP_Kostenstelle, TBaseZahlungseingangOP),
         QK_PP_LIST(TBaseKostenstelle, ZahlungseingangOP_UmlageNachKostenstelle, TBaseZahlungseingangOP),
+        QK_PP_LIST(TKostenstelle, Kore_Bewegungen_Profitcenter_ID_Datum_UmlageVonKst_ID_Kostenart_ID_Kostentraeger_ID_ID, TBaseKoreBewegung),
+        QK_PP_LIST(TKostenstelle, Kore_Bewegung_UmlageVonKostenstelle_Profitcenter_ID_Datum_Kostenstelle_ID_Kostenart_ID_Kostentraeger_ID_ID, TBaseKoreBewegung),
+        QK_PP_LIST(TKostenstelle, Kst_Gliederung_GliederschlDaten, TBaseKstGliederung),
+        QK_PP_LIST(TKostenstelle, Kst_Gliederung_Gliederschl_SubRoot, TBaseKstGliederung),
+        QK_PP_LIST(TKostenstelle, Kst_Gliederung_KostenstellenRoot, TBaseKstGliederung),
+        QK_PP_LIST(TKostenstelle, Kore_Salden_Monat_Kst_Koart, TBaseKoreSaldoMonat),
+        QK_PP_LIST(TKostenstelle, Kore_Salden_Monat_Kst_Monat, TBaseKoreSaldoMonat),
     });
 });
 QK_DEFINE_CLASS_EX(TKostentraeger, "DMandantKl", [](auto& m) {
@@ -596,5 +643,11 @@ QK_DEFINE_CLASS_EX(TKostentraeger, "DMandantKl", [](auto& m) {
         QK_PP_LIST(TBaseKostentraeger, Kore_Salden_Monat, TBaseKoreSaldoMonat),
         QK_PP_LIST(TBaseKostentraeger, Waelzen_Umlegen_Nach, TBaseWaelzenUmlegenNach),
         QK_PP_LIST(TBaseKostentraeger, ZahlungseingangOP_Kostentraeger, TBaseZahlungseingangOP),
+        QK_PP_LIST(TKostentraeger, Kore_Bewegungen_Profitcenter_ID_Datum_UmlageVonKst_ID_Kostenstelle_ID_Kostenart_ID_ID, TBaseKoreBewegung),
+        QK_PP_LIST(TKostentraeger, Ktr_Gliederung_GliederschlDaten, TBaseKtrGliederung),
+        QK_PP_LIST(TKostentraeger, Ktr_Gliederung_Gliederschl_SubRoot, TBaseKtrGliederung),
+        QK_PP_LIST(TKostentraeger, Ktr_Gliederung_KostentraegerRoot, TBaseKtrGliederung),
+        QK_PP_LIST(TKostentraeger, Kore_Salden_Monat_Ktr_Koart, TBaseKoreSaldoMonat),
+        QK_PP_LIST(TKostentraeger, Kore_Salden_Monat_Ktr_Monat, TBaseKoreSaldoMonat),
     });
 });

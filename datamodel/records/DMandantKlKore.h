@@ -37,6 +37,16 @@ public:
     int32_t LastCode();
     // Number of predecessors up to the root (0 for a root); raises on a cycle.
     int32_t LAktGliederungsTiefe();
+
+    // Related rows over other indexes, in their order.
+    TBaseGliederschluessel* LGSNachfolger_Sortierung_ID();
+    TBaseGliederschluessel* LGSNachfolger_Gliederungstiefe_Sortierung_ID();
+    TBaseKoartGliederung* LKoart_Gliederungen_nach_Gliederschl();
+    TBaseKstGliederung* LKst_Gliederungen_nach_Gliederschl();
+    TBaseKtrGliederung* LKtr_Gliederungen_nach_Gliederschl();
+    TBaseSachkontoKennzahlen* LSachkonto_Kennzahlen_nach_Gliederschl();
+    TBaseSachkontoGliederung* LSachkonto_Gliederungen_SachkGSort_ID();
+    TBaseGliederungMenge* LGliederung_Mengen_Jahr_Monat();
 };
 
 class THierarchie : public TBaseHierarchie {
@@ -56,6 +66,12 @@ public:
     // Mirrors an expense G/L account as the cost type of the same code, when the company keeps
     // its cost types as G/L accounts: creates it or brings short name and description up to date.
     static void KoartAnlegenVonSachkonto(const QString& ktonr);
+
+    // Related rows over other indexes, in their order.
+    TBaseKoartGliederung* LKoart_Gliederung_GliederschlDaten();
+    TBaseKoartGliederung* LKoart_Gliederung_Gliederschl_Root();
+    TBaseKoartGliederung* LKoart_Gliederung_KostenartRoot();
+    TBaseKoreSaldoMonat* LKore_Salden_Monat_Koart_Monat();
 };
 
 class TKostenstelle : public TBaseKostenstelle {
@@ -66,11 +82,28 @@ public:
 
     // Stores the hierarchy with its code; none clears both.
     void SHierarchie(TBaseHierarchie* h);
+
+    // Related rows over other indexes, in their order.
+    TBaseKoreBewegung* LKore_Bewegungen_Profitcenter_ID_Datum_UmlageVonKst_ID_Kostenart_ID_Kostentraeger_ID_ID();
+    TBaseKoreBewegung* LKore_Bewegung_UmlageVonKostenstelle_Profitcenter_ID_Datum_Kostenstelle_ID_Kostenart_ID_Kostentraeger_ID_ID();
+    TBaseKstGliederung* LKst_Gliederung_GliederschlDaten();
+    TBaseKstGliederung* LKst_Gliederung_Gliederschl_SubRoot();
+    TBaseKstGliederung* LKst_Gliederung_KostenstellenRoot();
+    TBaseKoreSaldoMonat* LKore_Salden_Monat_Kst_Koart();
+    TBaseKoreSaldoMonat* LKore_Salden_Monat_Kst_Monat();
 };
 
 class TKostentraeger : public TBaseKostentraeger {
     QK_OBJECT(TKostentraeger, TBaseKostentraeger, TRecordClassInfo)
 public:
+    // Related rows over other indexes, in their order.
+    TBaseKoreBewegung* LKore_Bewegungen_Profitcenter_ID_Datum_UmlageVonKst_ID_Kostenstelle_ID_Kostenart_ID_ID();
+    TBaseKtrGliederung* LKtr_Gliederung_GliederschlDaten();
+    TBaseKtrGliederung* LKtr_Gliederung_Gliederschl_SubRoot();
+    TBaseKtrGliederung* LKtr_Gliederung_KostentraegerRoot();
+    TBaseKoreSaldoMonat* LKore_Salden_Monat_Ktr_Koart();
+    TBaseKoreSaldoMonat* LKore_Salden_Monat_Ktr_Monat();
+
     bool BeforeRemove() override;
 };
 

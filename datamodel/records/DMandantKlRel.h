@@ -3,6 +3,8 @@
 // a relation slot, the rows of a one-to-many relation or of a range over a named index, and the
 // enumeration row of a stored enumeration id.
 
+#include "datamodel/layouts/LayoutBase.h"
+
 #include "base/records/SSMkAccRecord.h"
 #include "base/values/PseudoProp.h"
 
@@ -68,6 +70,26 @@ Rel* RecRange(TRecord* owner, const int& slot, int32_t ownerKey, const QString& 
         return nullptr;
     return static_cast<Rel*>(RecRangeOfIndex(RecSlot(owner, Rel::StaticClass(), slot), indexName, ownerKey));
 }
+
+// The rows of a relation slot over another index of the related table whose first segment is
+// ownerKey, in that index's order; makeKey(keyNo, key) names the index. None without a row.
+template <class Rel, class MakeKey>
+Rel* RecRangeOfKey(TRecord* owner, const int& slot, int32_t ownerKey, MakeKey makeKey)
+{
+    int8_t keyNo = 0;
+    TKeyBuffer key;
+    makeKey(keyNo, key);
+    return qklayout::RelToMany<Rel>(owner, slot, ownerKey, keyNo);
+}
+
+// Defines the range accessor Class::L<Name>() over the index that Rel::MakeKey builds (the
+// arguments after it fill the index's other segments, which the range spans whole).
+#define QK_REL_RANGE(Class, Name, Rel, Slot, MakeKey, ...)                                               \
+    Rel* Class::L##Name()                                                                               \
+    {                                                                                                   \
+        return RecRangeOfKey<Rel>(this, Slot, fID,                                                      \
+                                  [](int8_t& no, TKeyBuffer& key) { Rel::MakeKey(no, key, __VA_ARGS__); }); \
+    }
 
 // One entry of a record class's fixed pseudo-property table: its name, type and accessors
 // (QK_GETOBJ / QK_SETOBJ and the like); no setter for a read-only one.

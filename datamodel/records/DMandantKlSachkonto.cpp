@@ -477,6 +477,15 @@ QString TSachkonto::LGld999Code()
 
 QString TSachkonto::LLSEMerkmalInfo() { return TLSEsaldenlisteInfos::MerkmalInfo(LLSEMerkmalCode()); }
 
+QK_REL_RANGE(TSachkonto, Sachkonto_Kst_Sachkonto, TBaseSachkontoKst, rSachkontoSachkonto_Kst, MakeKeySachkonto, 0, 0)
+QK_REL_RANGE(TSachkonto, Sachkonto_Gliederungen_GliederschlDaten, TBaseSachkontoGliederung, rSachkontoSachkonto_Gliederungen, MakeKeyGliederschlDaten, 0, 0, gsNormal)
+QK_REL_RANGE(TSachkonto, Sachkonto_Kennzahlen_GliederschlDaten, TBaseSachkontoKennzahlen, rSachkontoSachkonto_Kennzahlen, MakeKeyGliederschlDaten, 0, 0, gsNormal)
+QK_REL_RANGE(TSachkonto, Sachkonto_Gliederungen_Nach_SachkontoID, TBaseSachkontoGliederung, rSachkontoSachkonto_Gliederungen, MakeKeyNach_SachkontoID, 0, 0)
+QK_REL_RANGE(TSachkonto, Sachkonto_Kennzahlen_Gliederschl_SubRoot_Gliederschl_Art, TBaseSachkontoKennzahlen, rSachkontoSachkonto_Kennzahlen, MakeKeySachkontoIDGliederschlSubRootGliederschlArt, 0, 0, gsNormal)
+QK_REL_RANGE(TSachkonto, Sachkonto_Kennzahlen_SachkontoRoot, TBaseSachkontoKennzahlen, rSachkontoSachkonto_Kennzahlen, MakeKeySachkontoRoot, 0, 0, 0)
+QK_REL_RANGE(TSachkonto, Salden_Jahre_PersEB_Nach_PersEBKonto, TBaseSaldoJahr, rSachkontoSalden_Jahre_PersEB, MakeKeyNach_PersEBKonto, 0, 0, 0, 0)
+QK_REL_RANGE(TSachkonto, Salden_Jahre_SachEB_Nach_SachEBKonto, TBaseSaldoJahr, rSachkontoSalden_Jahre_SachEB, MakeKeyNach_SachEBKonto, 0, 0, 0, 0)
+
 QString TSachkontoKst::IdText()
 {
     // Each part is read on its own: a broken reference leaves only that part empty.
@@ -600,6 +609,14 @@ QK_DEFINE_CLASS_EX(TSachkonto, "DMandantKl", [](auto& m) {
         QK_PP_LIST(TBaseSachkonto, Salden_Jahre_SachEB, TBaseSaldoJahr),
         QK_PP_LIST(TBaseSachkonto, Fremdsprachentext, TBaseFremdsprachenText),
         QK_PP_REF(TBaseSachkonto, Waehrung_1, TBaseWaehrung, fWaehrung_1_ID),
+        QK_PP_LIST(TSachkonto, Sachkonto_Kst_Sachkonto, TBaseSachkontoKst),
+        QK_PP_LIST(TSachkonto, Sachkonto_Gliederungen_GliederschlDaten, TBaseSachkontoGliederung),
+        QK_PP_LIST(TSachkonto, Sachkonto_Kennzahlen_GliederschlDaten, TBaseSachkontoKennzahlen),
+        QK_PP_LIST(TSachkonto, Sachkonto_Gliederungen_Nach_SachkontoID, TBaseSachkontoGliederung),
+        QK_PP_LIST(TSachkonto, Sachkonto_Kennzahlen_Gliederschl_SubRoot_Gliederschl_Art, TBaseSachkontoKennzahlen),
+        QK_PP_LIST(TSachkonto, Sachkonto_Kennzahlen_SachkontoRoot, TBaseSachkontoKennzahlen),
+        QK_PP_LIST(TSachkonto, Salden_Jahre_PersEB_Nach_PersEBKonto, TBaseSaldoJahr),
+        QK_PP_LIST(TSachkonto, Salden_Jahre_SachEB_Nach_SachEBKonto, TBaseSaldoJahr),
         {"IstKore100", GetTypeInfoPP(tikBoolean), QK_GETORD(TSachkonto, LIstKore100)},
         QK_PP_LIST(TSachkonto, KontoWoPB, TKonto),
         {"EBHaendisch", GetTypeInfoPP(tikBoolean), QK_GETORD(TSachkonto, LEBHaendisch)},

@@ -74,6 +74,16 @@ public:
     QString LGld999Code();
     QString LLSEMerkmalInfo();
 
+    // Related rows over other indexes, in their order.
+    TBaseSachkontoKst* LSachkonto_Kst_Sachkonto();
+    TBaseSachkontoGliederung* LSachkonto_Gliederungen_GliederschlDaten();
+    TBaseSachkontoKennzahlen* LSachkonto_Kennzahlen_GliederschlDaten();
+    TBaseSachkontoGliederung* LSachkonto_Gliederungen_Nach_SachkontoID();
+    TBaseSachkontoKennzahlen* LSachkonto_Kennzahlen_Gliederschl_SubRoot_Gliederschl_Art();
+    TBaseSachkontoKennzahlen* LSachkonto_Kennzahlen_SachkontoRoot();
+    TBaseSaldoJahr* LSalden_Jahre_PersEB_Nach_PersEBKonto();
+    TBaseSaldoJahr* LSalden_Jahre_SachEB_Nach_SachEBKonto();
+
     bool BeforeInsert() override;
     void AfterInsert(int16_t status) override;
     void AfterUpdate(int16_t status) override;

@@ -111,6 +111,10 @@ void TWaehrung::AfterChange()
         mandantInland->NeuLaden();
 }
 
+TDDEnum* TWaehrung::LFaktor() { return RecEnumRel(this, rWaehrungFaktor, fFaktor_ID); }
+
+void TWaehrung::SFaktor(TDDEnum* value) { fFaktor_ID = value ? value->d.Id : -1; }
+
 QString TWaehrung::IdText()
 {
     return QStringLiteral("Währung ") + InQuotes(LBezeichnung()) + QStringLiteral(" Code: ") + QString::number(fCode);
@@ -121,7 +125,7 @@ QK_DEFINE_CLASS(TWaehrungKurs, "DMandantKl")
 // test by these names.
 QK_DEFINE_CLASS_EX(TWaehrung, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
-        QK_PP_ENUM(TBaseWaehrung, Waehrung, Faktor),
+        {"Faktor", RecPPType<TDDEnum>(), QK_GETOBJ(TWaehrung, LFaktor), QK_SETOBJ(TWaehrung, TDDEnum, SFaktor)},
         QK_PP_LIST(TBaseWaehrung, FirmaPrimaerW, TBaseFirma),
         QK_PP_LIST(TBaseWaehrung, FirmaSekundaerW, TBaseFirma),
         QK_PP_LIST(TBaseWaehrung, Hausbanken_Konto, TBaseHausbank),

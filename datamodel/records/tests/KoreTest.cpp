@@ -486,4 +486,38 @@ TEST_F(Kore, PseudoPropertiesCarryCodesAndEnumerations)
     EXPECT_NE(TypInfoProxy::GetPropInfo(TKostenart::StaticClass(), QStringLiteral("KonzernKostenart")), nullptr);
 }
 
+TEST_F(Kore, RangesStepInTheOrderOfTheirIndexAndStayWithTheirOwner)
+{
+    auto root = knoten(gkBilanz, 0, "Root", 1);
+    auto andere = knoten(gkBilanz, 0, "Andere", 2);
+    EXPECT_EQ(root->LGSNachfolger_Sortierung_ID(), nullptr) << "no children yet";
+    for (int sort : {3, 1, 2}) {
+        auto k = knoten(gkBilanz, root->fID, "Kind");
+        k->fSortierung = sort;
+        k->GetPB()->Update();
+    }
+    knoten(gkBilanz, andere->fID, "Fremd");
+    std::vector<int32_t> reihe;
+    TBaseGliederschluessel* k = root->LGSNachfolger_Sortierung_ID();
+    ASSERT_NE(k, nullptr);
+    for (; k->GetPB()->status() == 0; k->GetPB()->Next())
+        reihe.push_back(k->fSortierung);
+    EXPECT_EQ(reihe, (std::vector<int32_t> {1, 2, 3}));
+
+    auto ka = qktest::MandantTestDb::Insert<TKostenart>([](TKostenart& r) { r.SCode(QStringLiteral("1")); });
+    auto kb = qktest::MandantTestDb::Insert<TKostenart>([](TKostenart& r) { r.SCode(QStringLiteral("2")); });
+    EXPECT_EQ(ka->LKore_Salden_Monat_Koart_Monat(), nullptr);
+    for (int16_t monat : {5, 2, 9})
+        saldo(ka->fID, 0, monat, Currency(1));
+    saldo(kb->fID, 0, 1, Currency(1));
+    std::vector<int16_t> monate;
+    TBaseKoreSaldoMonat* s = ka->LKore_Salden_Monat_Koart_Monat();
+    ASSERT_NE(s, nullptr);
+    for (; s->GetPB()->status() == 0; s->GetPB()->Next())
+        monate.push_back(s->fMonat);
+    EXPECT_EQ(monate, (std::vector<int16_t> {2, 5, 9}));
+    EXPECT_NE(TypInfoProxy::GetPropInfo(TKostenstelle::StaticClass(), QStringLiteral("Kore_Salden_Monat_Kst_Monat")),
+              nullptr);
+}
+
 } // namespace

@@ -450,6 +450,11 @@ TEST_F(Sachkonto, TheStructure999NamesTheAccountsSumText)
         z.SGliederschl_Art_Nr(gsPositiv);
     });
     EXPECT_EQ(sk->LGld999Code(), QStringLiteral("Anlagevermögen"));
+    TBaseSachkontoGliederung* z = sk->LSachkonto_Gliederungen_GliederschlDaten();
+    ASSERT_NE(z, nullptr) << "the range reaches every assignment kind";
+    EXPECT_EQ(int32_t(z->fGliederschl_ID), int32_t(knoten->fID));
+    z->GetPB()->Next();
+    EXPECT_NE(z->GetPB()->status(), 0) << "and no other account's";
     auto aufwand = neu(QStringLiteral("7200"), saAufwand);
     EXPECT_EQ(aufwand->LGld999Code(), QStringLiteral("Ergebnis"));
 }

@@ -412,6 +412,8 @@ TEST_F(WaehrungBetrag, PseudoPropertiesReadAndWriteThroughTheirAccessors)
     auto* e = static_cast<TDDEnum*>(GetObjProp(TInstance(w.get()), faktor).AsObject());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetOrdinal(), int32_t(wfHundert));
+    ASSERT_NE(lesen(usd)->LFaktor(), nullptr);
+    EXPECT_EQ(lesen(usd)->LFaktor()->GetOrdinal(), int32_t(wfEins));
     SetObjProp(TInstance(w.get()), faktor, TInstance(nullptr));
     EXPECT_EQ(int32_t(w->fFaktor_ID), -1);
     EXPECT_EQ(GetObjProp(TInstance(w.get()), faktor).AsObject(), nullptr);
