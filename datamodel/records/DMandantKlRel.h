@@ -100,7 +100,7 @@ struct TRecPseudoProp {
     TPropSetProc set = nullptr;
 };
 
-// The pieces the tables are made of: the type of a record-valued entry, the id a record-valued
+// What the tables are built from: the type of a record-valued entry, the id a record-valued
 // write stores (0 for none) and the stored id of an enumeration entry (-1 for none).
 template <class T>
 PTypeInfo RecPPType()
