@@ -83,3 +83,25 @@ void RecPruefeEntfernbar(TRecord* rec, std::initializer_list<TTable*> ausser)
                                    .arg(rec->IdText(), dep->IdText()));
     }
 }
+
+void RecSetPseudoProps(const TPseudoPropMeta& meta, std::initializer_list<TRecPseudoProp> props)
+{
+    auto* eintraege = new TPseudoPropInfo[props.size()];
+    int i = 0;
+    for (const TRecPseudoProp& p : props) {
+        TPseudoPropInfo& e = eintraege[i++];
+        e.Name = QString::fromUtf8(p.name);
+        e.PropType = p.type;
+        e.GetProc = p.get;
+        e.SetProc = p.set;
+        e.StoredProc = 0;
+        e.NameIndex = 32767; // no decoration
+    }
+    meta.SetPseudoPropList(new TPseudoPropList {i, eintraege});
+}
+
+int32_t RecEnumId(const TPropData& v)
+{
+    auto* e = static_cast<TDDEnum*>(v.Obj.AsObject());
+    return e ? e->d.Id : -1;
+}

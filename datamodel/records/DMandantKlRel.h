@@ -3,7 +3,10 @@
 // a relation slot, the rows of a one-to-many relation or of a range over a named index, and the
 // enumeration row of a stored enumeration id.
 
+#include "datamodel/layouts/LayoutBase.h"
+
 #include "base/records/SSMkAccRecord.h"
+#include "base/values/PseudoProp.h"
 
 #include <QtCore/QString>
 
@@ -67,3 +70,71 @@ Rel* RecRange(TRecord* owner, const int& slot, int32_t ownerKey, const QString& 
         return nullptr;
     return static_cast<Rel*>(RecRangeOfIndex(RecSlot(owner, Rel::StaticClass(), slot), indexName, ownerKey));
 }
+
+// The rows of a relation slot over another index of the related table whose first segment is
+// ownerKey, in that index's order; makeKey(keyNo, key) names the index. None without a row.
+template <class Rel, class MakeKey>
+Rel* RecRangeOfKey(TRecord* owner, const int& slot, int32_t ownerKey, MakeKey makeKey)
+{
+    int8_t keyNo = 0;
+    TKeyBuffer key;
+    makeKey(keyNo, key);
+    return qklayout::RelToMany<Rel>(owner, slot, ownerKey, keyNo);
+}
+
+// Defines the range accessor Class::L<Name>() over the index that Rel::MakeKey builds (the
+// arguments after it fill the index's other segments, which the range spans whole).
+#define QK_REL_RANGE(Class, Name, Rel, Slot, MakeKey, ...)                                               \
+    Rel* Class::L##Name()                                                                               \
+    {                                                                                                   \
+        return RecRangeOfKey<Rel>(this, Slot, fID,                                                      \
+                                  [](int8_t& no, TKeyBuffer& key) { Rel::MakeKey(no, key, __VA_ARGS__); }); \
+    }
+
+// One entry of a record class's fixed pseudo-property table: its name, type and accessors
+// (QK_GETOBJ / QK_SETOBJ and the like); no setter for a read-only one.
+struct TRecPseudoProp {
+    const char* name;
+    PTypeInfo type;
+    TPropGetProc get;
+    TPropSetProc set = nullptr;
+};
+
+// What the tables are built from: the type of a record-valued entry, the id a record-valued
+// write stores (0 for none) and the stored id of an enumeration entry (-1 for none).
+template <class T>
+PTypeInfo RecPPType()
+{
+    return T::StaticClass()->ClassInfo();
+}
+template <class T>
+int32_t RecPPId(const TPropData& v)
+{
+    auto* r = static_cast<T*>(v.Obj.AsObject());
+    if (!r)
+        return 0;
+    // Customers, vendors and prospects are keyed by their address.
+    if constexpr (requires { r->fID; })
+        return int32_t(r->fID);
+    else
+        return int32_t(r->fAdresse_ID);
+}
+int32_t RecEnumId(const TPropData& v);
+
+// Table entries: a related list or row (read-only), a reference stored as the related row's id,
+// and an enumeration entry stored as its id (slot r<Table><Name>, field f<Name>_ID).
+#define QK_PP_LIST(Class, Name, Target) {#Name, RecPPType<Target>(), QK_GETOBJ(Class, L##Name)}
+#define QK_PP_REF(Class, Name, Target, Field)                                                          \
+    {#Name, RecPPType<Target>(), QK_GETOBJ(Class, L##Name),                                           \
+     [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<Class>(i)->Field = RecPPId<Target>(v); }}
+#define QK_PP_ENUM(Class, Table, Name)                                                                 \
+    {#Name, RecPPType<TDDEnum>(),                                                                      \
+     [](void* i, const TPropInfo&, TPropData& o) {                                                     \
+         auto* r = qk_rtti::cast<Class>(i);                                                            \
+         o.Obj = TInstance(RecEnumRel(r, r##Table##Name, r->f##Name##_ID));                            \
+     },                                                                                                \
+     [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<Class>(i)->f##Name##_ID = RecEnumId(v); }}
+
+// Installs the fixed pseudo-property table of a class, in the given order (kept for the life of
+// the program); called once when the class is set up.
+void RecSetPseudoProps(const TPseudoPropMeta& meta, std::initializer_list<TRecPseudoProp> props);

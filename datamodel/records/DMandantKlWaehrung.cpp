@@ -1,7 +1,9 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -109,12 +111,52 @@ void TWaehrung::AfterChange()
         mandantInland->NeuLaden();
 }
 
+TDDEnum* TWaehrung::LFaktor() { return RecEnumRel(this, rWaehrungFaktor, fFaktor_ID); }
+
+void TWaehrung::SFaktor(TDDEnum* value) { fFaktor_ID = value ? value->d.Id : -1; }
+
 QString TWaehrung::IdText()
 {
     return QStringLiteral("Währung ") + InQuotes(LBezeichnung()) + QStringLiteral(" Code: ") + QString::number(fCode);
 }
 
 QK_DEFINE_CLASS(TWaehrungKurs, "DMandantKl")
+// Property paths and formulas reach the quotation unit, the related rows and the foreign-currency
+// test by these names.
 QK_DEFINE_CLASS_EX(TWaehrung, "DMandantKl", [](auto& m) {
-    m.AddProp(QStringLiteral("IstFremdwaehrung"), GetTypeInfoPP(tikBoolean), QK_GETORD(TWaehrung, LIstFremdwaehrung), nullptr);
+    RecSetPseudoProps(m, {
+        {"Faktor", RecPPType<TDDEnum>(), QK_GETOBJ(TWaehrung, LFaktor), QK_SETOBJ(TWaehrung, TDDEnum, SFaktor)},
+        QK_PP_LIST(TBaseWaehrung, FirmaPrimaerW, TBaseFirma),
+        QK_PP_LIST(TBaseWaehrung, FirmaSekundaerW, TBaseFirma),
+        QK_PP_LIST(TBaseWaehrung, Hausbanken_Konto, TBaseHausbank),
+        QK_PP_LIST(TBaseWaehrung, Hausbanken_Spesen, TBaseHausbank),
+        QK_PP_LIST(TBaseWaehrung, Nationen, TBaseNation),
+        QK_PP_LIST(TWaehrung, WaehrungKurse, TWaehrungKurs),
+        QK_PP_LIST(TBaseWaehrung, Interessent_Waehrung_1, TBaseInteressent),
+        QK_PP_LIST(TBaseWaehrung, Kunde_Waehrung_1, TBaseKunde),
+        QK_PP_LIST(TBaseWaehrung, Lieferant_Waehrung_1, TBaseLieferant),
+        QK_PP_LIST(TBaseWaehrung, Mahnart_Waehrung_MA_1, TBaseMahnart),
+        QK_PP_LIST(TBaseWaehrung, OP_Header, TBaseOPHeader),
+        QK_PP_LIST(TBaseWaehrung, OP_Bewegungen, TBaseOPBewegung),
+        QK_PP_LIST(TBaseWaehrung, Salden_Jahre, TBaseSaldoJahr),
+        QK_PP_LIST(TBaseWaehrung, Salden_Monate, TBaseSaldoMonat),
+        QK_PP_LIST(TBaseWaehrung, ZahlungsverkehrZeilen, TBaseZahlungsverkehrZeile),
+        QK_PP_LIST(TBaseWaehrung, ZahlungsVZeilen_Abr, TBaseZahlungsverkehrZeile),
+        QK_PP_LIST(TBaseWaehrung, Zahlungseingang_Waehrung, TBaseZahlungseingang),
+        QK_PP_LIST(TBaseWaehrung, Zahlungseingang_F_Waehrung, TBaseZahlungseingang),
+        QK_PP_LIST(TBaseWaehrung, Konto_Bewegung_Waehrung_1, TBaseKontoBewegung),
+        QK_PP_LIST(TBaseWaehrung, Kore_Bewegung_Waehrung_1, TBaseKoreBewegung),
+        QK_PP_LIST(TBaseWaehrung, OP_Bewegung_Log_Waehrung_1, TBaseOPBewegungLog),
+        QK_PP_LIST(TBaseWaehrung, OP_Bewegung_Waehrung_1, TBaseOPBewegung),
+        QK_PP_LIST(TBaseWaehrung, OP_Header_CWaehrung_1, TBaseOPHeader),
+        QK_PP_LIST(TBaseWaehrung, RatenkonfigurationOP_Waehrung_1, TBaseRatenkonfigurationOP),
+        QK_PP_LIST(TBaseWaehrung, RatenkonfOPDetail_Waehrung_1, TBaseRatenkonfOPDetail),
+        QK_PP_LIST(TBaseWaehrung, Sachkonto_Waehrung_1, TBaseSachkonto),
+        QK_PP_LIST(TBaseWaehrung, Saldo_Jahr_Waehrung_1, TBaseSaldoJahr),
+        QK_PP_LIST(TBaseWaehrung, Saldo_Monat_Waehrung_1, TBaseSaldoMonat),
+        QK_PP_LIST(TBaseWaehrung, UVA_Waehrung_1, TBaseUVA),
+        QK_PP_LIST(TBaseWaehrung, ZahlungseingangOP_Waehrung_1, TBaseZahlungseingangOP),
+        QK_PP_LIST(TWaehrung, WaehrungKurse_Waehrung_Datum, TWaehrungKurs),
+        {"IstFremdwaehrung", GetTypeInfoPP(tikBoolean), QK_GETORD(TWaehrung, LIstFremdwaehrung)},
+    });
 })

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class TDDEnum;
+
 class TWaehrungKurs : public TBaseWaehrungKurs {
     QK_OBJECT(TWaehrungKurs, TBaseWaehrungKurs, TRecordClassInfo)
 public:
@@ -20,6 +22,9 @@ class TWaehrung : public TBaseWaehrung {
 public:
     ~TWaehrung() override;
 
+    // The quotation unit as its enumeration entry; none for the stored -1.
+    TDDEnum* LFaktor();
+    void SFaktor(TDDEnum* value);
     double LAnkaufskursGerechnet() const;
     double LVerkaufskursGerechnet() const;
     // The rate row with the latest Ab_Datum on or before the date, or none. The row is this

@@ -1,5 +1,9 @@
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+
 #include "base/records/SSMkAccPB.h"
 
 #include <memory>
@@ -77,6 +81,30 @@ std::optional<TFirmaDaten> TMandantInlandDatenbank::Firma()
     f.Waehrung_Sekundaer = Waehrung(rec->fWaehrung_Sek_ID);
     f.Prim_Sek_tauschen = rec->fPrim_Sek_tauschen;
     return f;
+}
+
+TEuroUmstellungsLage TMandantInlandDatenbank::EuroUmstellungDesMandanten()
+{
+    TEuroUmstellungsLage lage;
+    if (AktBuchungsJahr)
+        lage.AktBuchungsjahrBis = AktBuchungsJahr->LBis_Datum();
+    if (!MandantDivEinstellung)
+        return lage;
+    lage.DivEinstellungVorhanden = true;
+    lage.EuroUmstellung = MandantDivEinstellung->LEuroUmstellung();
+    if (TBuchungsjahr* umst = MandantDivEinstellung->LEuroUmstBuchungsjahr())
+        lage.EuroUmstBuchungsjahrBis = umst->LBis_Datum();
+    return lage;
+}
+
+std::optional<TSpracheDaten> TMandantInlandDatenbank::FirmenstammSpracheDesMandanten()
+{
+    if (!firmenStamm)
+        return std::nullopt;
+    TBaseSprache* sprache = firmenStamm->LSprache();
+    if (!sprache)
+        return std::nullopt;
+    return TSpracheDaten {sprache->fID, sprache->LSprache()};
 }
 
 TEuroUmstellungsLage TMandantInlandDatenbank::EuroUmstellung()

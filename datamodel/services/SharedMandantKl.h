@@ -56,14 +56,18 @@ public:
 };
 
 // The context's reading of the open client database: the company record (ID 0) with its country,
-// that country's language and the two currencies, and the currencies' dated rates. The current
-// fiscal year, the client settings and the loaded company record belong to the record classes;
-// the client open fills the two hooks from them. Unfilled, there is no changeover and no loaded
-// company record.
+// that country's language and the two currencies, and the currencies' dated rates. The changeover
+// and the loaded company's language come from the open client's record objects (current fiscal
+// year, miscellaneous settings, company record), read at each question, so that objects created
+// after the context still count.
 class TMandantInlandDatenbank : public IMandantInlandQuelle {
 public:
-    std::function<TEuroUmstellungsLage()> EuroUmstellungLesen;
-    std::function<std::optional<TSpracheDaten>()> FirmenstammSpracheLesen;
+    std::function<TEuroUmstellungsLage()> EuroUmstellungLesen = EuroUmstellungDesMandanten;
+    std::function<std::optional<TSpracheDaten>()> FirmenstammSpracheLesen = FirmenstammSpracheDesMandanten;
+
+    // What the open client's record objects say; empty while they do not exist.
+    static TEuroUmstellungsLage EuroUmstellungDesMandanten();
+    static std::optional<TSpracheDaten> FirmenstammSpracheDesMandanten();
 
     std::optional<TFirmaDaten> Firma() override;
     TEuroUmstellungsLage EuroUmstellung() override;

@@ -5,6 +5,13 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/values/CTypInfo.h"
 
 #include "MandantFixture.h"
 
@@ -182,6 +189,328 @@ TEST_F(Sachkonto, CollectiveAccountRolesTellCustomersFromVendors)
     bereich(b, 1, sk->fID, ueber->fID, kursdiff->fID);
     EXPECT_EQ(sk->LIntIstPersSammelkonto2(), 1);
     EXPECT_EQ(ueber->LIntIstPersSammelkonto2(), 0);
+}
+
+// The account currency views over a client whose books run in ATS with the euro beside it.
+class SachkontoWaehrung : public Sachkonto {
+protected:
+    void SetUp() override
+    {
+        ats = waehrung("ATS", true, 13.7603);
+        eur = waehrung("EUR", true, 1);
+        usd = waehrung("USD", false, 0);
+        qktest::MandantTestDb::Insert<TBaseFirma>([&](TBaseFirma& f) {
+            f.fID = 0;
+            f.fWaehrung_Pri_ID = ats;
+            f.fWaehrung_Sek_ID = eur;
+        });
+        quelle.EuroUmstellungLesen = [this] { return lage; };
+        CreateMandantInland(quelle);
+    }
+    void TearDown() override
+    {
+        FreeMandantInland();
+        FreeMandantEinstellungen();
+        AktBuchungsJahr = nullptr;
+        SachkontoSaldoPruefen = nullptr;
+        ClearWehSnapshotList();
+        Sachkonto::TearDown();
+    }
+    int32_t waehrung(const char* code, bool eu, double eurokurs)
+    {
+        return qktest::MandantTestDb::Insert<TWaehrung>([&](TWaehrung& w) {
+                   w.fCode = ++codes;
+                   w.SBezeichnung(QString::fromLatin1(code));
+                   w.fEU_Waehrung = eu;
+                   w.fEurokurs = eurokurs;
+                   w.fAnkaufskurs = eu ? 0 : 1.25;
+                   w.fVerkaufskurs = eu ? 0 : 1.25;
+               })
+            ->fID;
+    }
+    // The client switches to the euro (from the current year on).
+    void umgestellt(bool ja)
+    {
+        lage = ja ? TEuroUmstellungsLage {TDateTime::EncodeDate(2002, 12, 31), true, TDateTime::EncodeDate(2002, 12, 31), true}
+                  : TEuroUmstellungsLage {};
+    }
+    static int32_t id(TWaehrung* w) { return w ? int32_t(w->fID) : 0; }
+
+    TMandantInlandDatenbank quelle;
+    TEuroUmstellungsLage lage;
+    int32_t codes = 0;
+    int32_t ats = 0, eur = 0, usd = 0;
+};
+
+TEST_F(SachkontoWaehrung, TheAccountCurrencyFollowsTheChangeoverMode)
+{
+    struct Fall {
+        const char* name;
+        int32_t* waehrung;
+        TAutoEuro modus;
+        bool mandantUmgestellt;
+        bool umstellung;
+        int32_t* primaer;
+        int32_t* alternativ;
+    } faelle[] = {
+        {"euro-zone now", &ats, aeJetzt, false, true, &eur, &ats},
+        {"euro-zone automatic, client not yet", &ats, aeAutomatisch, false, false, &ats, &eur},
+        {"euro-zone automatic, client switched", &ats, aeAutomatisch, true, true, &eur, &ats},
+        {"euro-zone never", &ats, aeNicht, true, false, &ats, &eur},
+        {"outside the euro zone", &usd, aeJetzt, true, false, &usd, &eur},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        umgestellt(f.mandantUmgestellt);
+        TSachkonto sk;
+        sk.Init();
+        sk.fWaehrung_1_ID = *f.waehrung;
+        sk.SWaehrung_Auto_Nr(f.modus);
+        sk.fMinSaldo = Currency(1);
+        sk.fMinSaldo_Euro = Currency(2);
+        sk.fMinSaldo_Fremd = Currency(3);
+        sk.fMaxSaldo = Currency(10);
+        sk.fMaxSaldo_Euro = Currency(20);
+        sk.fMaxSaldo_Fremd = Currency(30);
+        EXPECT_EQ(sk.LWaehrung_Auto_Umstellung(), f.umstellung);
+        EXPECT_EQ(id(sk.LWaehrung()), *f.primaer);
+        EXPECT_EQ(id(sk.LWaehrung_Alternativ()), *f.alternativ);
+        EXPECT_EQ(sk.LMinSaldo_Primaer(), Currency(f.umstellung ? 2 : 3));
+        EXPECT_EQ(sk.LMinSaldo_Alternativ(), Currency(f.umstellung ? 3 : 2));
+        EXPECT_EQ(sk.LMaxSaldo_Primaer(), Currency(f.umstellung ? 20 : 30));
+        EXPECT_EQ(sk.LMaxSaldo_Alternativ(), Currency(f.umstellung ? 30 : 20));
+        // Home-currency views follow the client alone.
+        EXPECT_EQ(id(sk.LWaehrung_Inland()), f.mandantUmgestellt ? eur : ats);
+        EXPECT_EQ(id(sk.LWaehrung_Inland_Alternativ()), f.mandantUmgestellt ? ats : eur);
+        EXPECT_EQ(sk.LMinSaldo_Inland(), Currency(f.mandantUmgestellt ? 2 : 1));
+        EXPECT_EQ(sk.LMinSaldo_Inland_Alternativ(), Currency(f.mandantUmgestellt ? 1 : 2));
+        EXPECT_EQ(sk.LMaxSaldo_Inland(), Currency(f.mandantUmgestellt ? 20 : 10));
+        EXPECT_EQ(sk.LMaxSaldo_Inland_Alternativ(), Currency(f.mandantUmgestellt ? 10 : 20));
+    }
+}
+
+TEST_F(SachkontoWaehrung, ACurrencyOutsideTheEuroZoneNeverSwitches)
+{
+    TSachkonto sk;
+    sk.Init();
+    sk.fWaehrung_1_ID = ats;
+    sk.SWaehrung_Auto_Nr(aeJetzt);
+    EXPECT_EQ(id(sk.LWaehrung()), eur);
+    sk.SWaehrung(WehForBetragRec(usd));
+    EXPECT_EQ(sk.LWaehrung_Auto_Nr(), aeNicht);
+    EXPECT_EQ(id(sk.LWaehrung()), usd);
+    sk.SWaehrung_Auto_Nr(aeJetzt);
+    sk.SWaehrung(WehForBetragRec(ats));
+    EXPECT_EQ(sk.LWaehrung_Auto_Nr(), aeJetzt) << "a euro-zone currency keeps the mode";
+    sk.SWaehrung(nullptr);
+    EXPECT_EQ(int32_t(sk.fWaehrung_1_ID), 0);
+
+    FreeMandantInland();
+    EXPECT_THROW(sk.LWaehrung_Inland(), EAssertionFailed) << "no client context, no guess";
+}
+
+TEST_F(SachkontoWaehrung, LimitsAreSplitIntoTheirThreeParts)
+{
+    TSachkonto sk;
+    sk.Init();
+    sk.fWaehrung_1_ID = ats;
+    sk.SWaehrung_Auto_Nr(aeNicht);
+    double kurs = 0;
+    sk.SchreibeMinSaldo(WehForBetragRec(ats), nullptr, Currency::FromString(QStringLiteral("1376.03")), Currency(),
+                        kurs, true);
+    EXPECT_EQ(Currency(sk.fMinSaldo), Currency::FromString(QStringLiteral("1376.03")));
+    EXPECT_EQ(Currency(sk.fMinSaldo_Euro), Currency(100));
+    EXPECT_EQ(Currency(sk.fMinSaldo_Fremd), Currency::FromString(QStringLiteral("1376.03")));
+    EXPECT_EQ(Currency(sk.fMaxSaldo), Currency()) << "the other limit stays";
+    sk.SchreibeMaxSaldo(WehForBetragRec(eur), nullptr, Currency(200), Currency(), kurs, true);
+    EXPECT_EQ(Currency(sk.fMaxSaldo_Euro), Currency(200));
+    EXPECT_EQ(Currency(sk.fMaxSaldo), Currency::FromString(QStringLiteral("2752.06")));
+    EXPECT_EQ(Currency(sk.fMinSaldo_Euro), Currency(100));
+}
+
+TEST_F(SachkontoWaehrung, BalanceLimitMessages)
+{
+    auto sk = neu(QStringLiteral("2700"));
+    sk->fWaehrung_1_ID = ats;
+    sk->SWaehrung_Auto_Nr(aeNicht);
+    double kurs = 0;
+    sk->SchreibeMinSaldo(WehForBetragRec(ats), nullptr, Currency(100), Currency(), kurs, true);
+    sk->SchreibeMaxSaldo(WehForBetragRec(ats), nullptr, Currency(120), Currency(), kurs, true);
+    const TWaehrungDaten schilling = WehForBetragRec(ats)->Daten();
+    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    auto saldo = [&](const TWaehrungDaten& w, int pri, int euro, int f) {
+        return TbetragRec(&w, Currency(pri), Currency(euro), Currency(f), aeNicht);
+    };
+
+    EXPECT_EQ(sk->SaldoGrenzenMeldung(saldo(schilling, 50, 3, 50)), QString()) << "no limit checked";
+    sk->fPruefe_MinSaldo = true;
+    sk->fPruefe_Maxsaldo = true;
+    EXPECT_EQ(sk->SaldoGrenzenMeldung(saldo(schilling, 110, 8, 110)), QString());
+    EXPECT_EQ(sk->SaldoGrenzenMeldung(saldo(schilling, 100, 7, 100)), QString()) << "the limits themselves are allowed";
+    EXPECT_EQ(sk->SaldoGrenzenMeldung(saldo(schilling, 120, 9, 120)), QString());
+    const QString unter = sk->SaldoGrenzenMeldung(saldo(schilling, 50, 3, 50));
+    EXPECT_TRUE(unter.startsWith(sk->IdText() + QStringLiteral(": Aktueller Saldo (50"))) << unter.toStdString();
+    EXPECT_TRUE(unter.endsWith(QStringLiteral(" ATS) unterschreitet minimalen Saldo (100,00 ATS)!"))
+                || unter.endsWith(QStringLiteral(" ATS) unterschreitet minimalen Saldo (100.00 ATS)!")))
+        << unter.toStdString();
+    const QString ueber = sk->SaldoGrenzenMeldung(saldo(schilling, 130, 9, 130));
+    EXPECT_TRUE(ueber.contains(QStringLiteral("überschreitet maximalen Saldo (120"))) << ueber.toStdString();
+    // A balance in another primary currency is compared in the home currency (ATS 99 < 100).
+    const QString fremd = sk->SaldoGrenzenMeldung(saldo(dollar, 99, 7, 80));
+    EXPECT_TRUE(fremd.contains(QStringLiteral("unterschreitet minimalen Saldo (100"))) << fremd.toStdString();
+    EXPECT_TRUE(fremd.contains(QStringLiteral("(99"))) << fremd.toStdString();
+    EXPECT_EQ(sk->SaldoGrenzenMeldung(saldo(dollar, 101, 7, 5)), QString()) << "its own part of 5 is not compared";
+}
+
+TEST_F(SachkontoWaehrung, ChangedDescriptionsAreNotedInTheSettingsAndUpdatesAreChecked)
+{
+    CreateMandantEinstellungen();
+    const TDateTime alt = TDateTime::EncodeDate(2000, 1, 1);
+    auto notiz = [] {
+        CreateMandantEinstellungen();
+        return MandantDivEinstellung->LLetzteAenderung_SachkontoBez().Value();
+    };
+    auto zuruecksetzen = [&] {
+        MandantDivEinstellung->SLetzteAenderung_SachkontoBez(alt);
+        MandantDivEinstellung->GetPB()->Update();
+    };
+    zuruecksetzen();
+    auto sk = neu(QStringLiteral("3100"));
+    EXPECT_GT(notiz(), alt.Value() + 1000) << "a new account";
+
+    std::vector<int32_t> geprueft;
+    SachkontoSaldoPruefen = [&](TKonto& k) { geprueft.push_back(k.fID); };
+    zuruecksetzen();
+    sk->SMatchcode(QStringLiteral("anders"));
+    sk->GetPB()->Update();
+    EXPECT_DOUBLE_EQ(notiz(), alt.Value()) << "the description did not change";
+    ASSERT_EQ(geprueft.size(), 1u);
+    EXPECT_EQ(geprueft[0], int32_t(sk->LKontoWoPB()->fID));
+    sk->SBezeichnung(QStringLiteral("Neue Bezeichnung"));
+    sk->GetPB()->Update();
+    EXPECT_GT(notiz(), alt.Value() + 1000);
+}
+
+TEST_F(SachkontoWaehrung, OpeningBalanceRolesOfTheCurrentYear)
+{
+    auto bj = qktest::MandantTestDb::Insert<TBuchungsjahr>([&](TBuchungsjahr& j) {
+        j.SVon_Datum(datum(2024, 1, 1));
+        j.SBis_Datum(datum(2024, 12, 31));
+    });
+    auto sk = neu(QStringLiteral("2900"));
+    auto sammel = neu(QStringLiteral("2910"));
+    EXPECT_FALSE(sk->LEBHaendisch()) << "no current year";
+    AktBuchungsJahr = bj.get();
+    const int32_t konto = sk->LKontoWoPB()->fID;
+    ClearKtoSnapshotList();
+    EXPECT_FALSE(sk->LEBHaendisch()) << "no year balance";
+    EXPECT_FALSE(sammel->LIstPersSammelkontoAktuell());
+    auto saldo = qktest::MandantTestDb::Insert<TBaseSaldoJahr>([&](TBaseSaldoJahr& s) {
+        s.fBuchungsjahr_ID = bj->fID;
+        s.fKonto_ID = konto;
+        s.fEB_Automatisch = true;
+        s.fPers_EBKonto_ID = sammel->fID;
+    });
+    EXPECT_FALSE(sk->LEBHaendisch());
+    EXPECT_TRUE(sammel->LIstPersSammelkontoAktuell());
+    EXPECT_FALSE(sk->LIstPersSammelkontoAktuell());
+    saldo->fEB_Automatisch = false;
+    saldo->GetPB()->Update();
+    EXPECT_TRUE(sk->LEBHaendisch());
+    EXPECT_FALSE(sammel->LEBHaendisch());
+}
+
+TEST_F(Sachkonto, TheStructure999NamesTheAccountsSumText)
+{
+    auto sk = neu(QStringLiteral("0100"));
+    EXPECT_EQ(sk->LGld999Code(), QString()) << "no structure 999";
+    auto root = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
+        g.SArt_Nr(gkBilanz);
+        g.fRootCode = 999;
+        g.fIstRoot = true;
+        g.SSummenBezeichnung(QStringLiteral("Bilanzsumme"));
+    });
+    qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
+        g.SArt_Nr(gkGuV);
+        g.fRootCode = 999;
+        g.fIstRoot = true;
+        g.SSummenBezeichnung(QStringLiteral("Ergebnis"));
+    });
+    EXPECT_EQ(sk->LGld999Code(), QStringLiteral("Bilanzsumme")) << "not assigned: the root's text";
+    auto knoten = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([&](TBaseGliederschluessel& g) {
+        g.SArt_Nr(gkBilanz);
+        g.fVorgaenger = root->fID;
+        g.fRoot = root->fID;
+        g.SSummenBezeichnung(QStringLiteral("Anlagevermögen"));
+    });
+    qktest::MandantTestDb::Insert<TBaseSachkontoGliederung>([&](TBaseSachkontoGliederung& z) {
+        z.fGliederschl_ID = knoten->fID;
+        z.fGliederschl_Root = root->fID;
+        z.fSachkonto_ID = sk->fID;
+        z.SGliederschl_Art_Nr(gsPositiv);
+    });
+    EXPECT_EQ(sk->LGld999Code(), QStringLiteral("Anlagevermögen"));
+    TBaseSachkontoGliederung* z = sk->LSachkonto_Gliederungen_GliederschlDaten();
+    ASSERT_NE(z, nullptr) << "the range reaches every assignment kind";
+    EXPECT_EQ(int32_t(z->fGliederschl_ID), int32_t(knoten->fID));
+    z->GetPB()->Next();
+    EXPECT_NE(z->GetPB()->status(), 0) << "and no other account's";
+    auto aufwand = neu(QStringLiteral("7200"), saAufwand);
+    EXPECT_EQ(aufwand->LGld999Code(), QStringLiteral("Ergebnis"));
+}
+
+TEST_F(Sachkonto, CostAssignmentIdentityTextNamesWhatItCanRead)
+{
+    auto sk = neu(QStringLiteral("2800"));
+    auto kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("100")); });
+    TSachkontoKst z;
+    z.Init();
+    z.fSachkonto_ID = sk->fID;
+    z.fKostenstelle_ID = kst->fID;
+    z.GetPB()->Insert();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    EXPECT_EQ(z.IdText(), QStringLiteral("Sachkonto-KST: für Sachkonto '2800' Kostenstelle: '100' Kostenträger: '' "
+                                         "Kostenart: '' ID: '%1'")
+                              .arg(int32_t(z.fID)));
+    z.fKostenart_ID = 987654; // a broken reference leaves its part empty
+    EXPECT_EQ(z.IdText(), QStringLiteral("Sachkonto-KST: für Sachkonto '2800' Kostenstelle: '100' Kostenträger: '' "
+                                         "Kostenart: '' ID: '%1'")
+                              .arg(int32_t(z.fID)));
+}
+
+TEST_F(SachkontoWaehrung, PseudoPropertiesGoThroughTheViewsAndSetters)
+{
+    const TClassInfo* cls = TSachkonto::StaticClass();
+    auto prop = [&](const char* name) {
+        const TPropInfo* p = TypInfoProxy::GetPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    TSachkonto sk;
+    sk.Init();
+    sk.fWaehrung_1_ID = ats;
+    sk.SWaehrung_Auto_Nr(aeJetzt);
+    sk.fMinSaldo_Euro = Currency(5);
+    EXPECT_EQ(GetOrdProp(TInstance(&sk), prop("Waehrung_Auto_Umstellung")), 1);
+    EXPECT_EQ(GetCurrPropRaw(TInstance(&sk), prop("MinSaldo_Primaer")), Currency(5));
+    auto* w = static_cast<TWaehrung*>(GetObjProp(TInstance(&sk), prop("Waehrung")).AsObject());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(int32_t(w->fID), eur);
+    SetObjProp(TInstance(&sk), prop("Waehrung"), TInstance(WehForBetragRec(usd)));
+    EXPECT_EQ(sk.LWaehrung_Auto_Nr(), aeNicht) << "the write goes through SWaehrung";
+
+    auto konzern = qktest::MandantTestDb::Insert<TBaseKonzernSachkonto>([](TBaseKonzernSachkonto& k) {
+        k.SKtonr(QStringLiteral("K4000"));
+    });
+    SetObjProp(TInstance(&sk), prop("KonzernSachkonto"), TInstance(konzern.get()));
+    EXPECT_EQ(sk.LKonzern_Ktonr(), QStringLiteral("K4000"));
+    SetObjProp(TInstance(&sk), prop("Art"), TInstance(nullptr));
+    EXPECT_EQ(int32_t(sk.fArt_ID), -1);
+    for (const char* name : {"Waehrung_Inland_Alternativ", "MaxSaldo_Inland_Alternativ", "Bereiche_Sammel", "Konto",
+                             "Sachkonto_Kst", "Hausfinanzamt", "IstKore100", "KontoWoPB", "Gld999Code", "LSEMerkmalInfo"})
+        prop(name);
+    EXPECT_EQ(prop("Waehrung_Inland")->SetProc, nullptr);
+    EXPECT_NE(TypInfoProxy::GetPropInfo(TSachkontoKst::StaticClass(), QStringLiteral("Zusatzfeld4")), nullptr);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/values/CTypInfo.h"
 #include "tests/MandantTestDb.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +391,45 @@ TEST_F(WaehrungBetrag, CurrencyCacheHoldsWithinOneSnapshot)
     EXPECT_EQ(WehForBetragRec(usd), erst) << "one read per snapshot";
     EXPECT_THROW(WehForBetragRec(9999), EMkError);
     AbortTransaction();
+}
+
+// Property paths reach the quotation unit, the rate rows and the foreign-currency test by name.
+TEST_F(WaehrungBetrag, PseudoPropertiesReadAndWriteThroughTheirAccessors)
+{
+    const TClassInfo* cls = TWaehrung::StaticClass();
+    auto prop = [&](const char* name) {
+        const TPropInfo* p = TypInfoProxy::GetPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    for (const char* name : {"FirmaPrimaerW", "Nationen", "WaehrungKurse_Waehrung_Datum", "Sachkonto_Waehrung_1",
+                             "ZahlungseingangOP_Waehrung_1", "OP_Bewegungen", "Salden_Monate"})
+        prop(name);
+
+    auto w = lesen(huf);
+    const TPropInfo* faktor = prop("Faktor");
+    ASSERT_TRUE(faktor && faktor->SetProc);
+    auto* e = static_cast<TDDEnum*>(GetObjProp(TInstance(w.get()), faktor).AsObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetOrdinal(), int32_t(wfHundert));
+    ASSERT_NE(lesen(usd)->LFaktor(), nullptr);
+    EXPECT_EQ(lesen(usd)->LFaktor()->GetOrdinal(), int32_t(wfEins));
+    SetObjProp(TInstance(w.get()), faktor, TInstance(nullptr));
+    EXPECT_EQ(int32_t(w->fFaktor_ID), -1);
+    EXPECT_EQ(GetObjProp(TInstance(w.get()), faktor).AsObject(), nullptr);
+
+    const TPropInfo* fremd = prop("IstFremdwaehrung");
+    ASSERT_NE(fremd, nullptr);
+    EXPECT_EQ(fremd->SetProc, nullptr);
+    EXPECT_EQ(GetOrdProp(TInstance(w.get()), fremd), 1);
+    EXPECT_EQ(GetOrdProp(TInstance(lesen(eur).get()), fremd), 0);
+
+    kurs(huf, D(2026, 1, 1), 340);
+    const TPropInfo* kurse = prop("WaehrungKurse");
+    auto* k = static_cast<TWaehrungKurs*>(GetObjProp(TInstance(w.get()), kurse).AsObject());
+    ASSERT_NE(k, nullptr);
+    EXPECT_DOUBLE_EQ(k->fAnkaufskurs, 340.0);
+    EXPECT_EQ(GetObjProp(TInstance(lesen(usd).get()), kurse).AsObject(), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/layouts/SchemaFiles.h"
 
 #include "base/records/QKData.h"
@@ -23,7 +26,13 @@ namespace {
 
 class SharedMandantKlDatenbank : public ::testing::Test {
 protected:
-    void TearDown() override { FreeMandantInland(); }
+    void TearDown() override
+    {
+        FreeMandantInland();
+        AktBuchungsJahr = nullptr;
+        FreeMandantEinstellungen();
+        FreeFirmenStamm();
+    }
 
     // Records are initialised (Init) before they are filled: a first use of an uninitialised
     // record would set its defaults over what was filled in.
@@ -74,18 +83,30 @@ protected:
         ASSERT_EQ(f->GetPB()->status(), 0);
     }
 
-    int32_t nationMitSprache()
+    int32_t nationMitSprache(const char* nation = "A", const char* sprache = "D")
     {
         auto s = std::make_unique<TBaseSprache>();
         s->Init();
-        s->SSprache(QStringLiteral("D"));
-        s->SBezeichnung(QStringLiteral("Deutsch"));
-        const int32_t sprache = einfuegen(*s);
+        s->SSprache(QString::fromLatin1(sprache));
+        s->SBezeichnung(QString::fromLatin1(sprache));
+        const int32_t spracheID = einfuegen(*s);
         auto n = std::make_unique<TBaseNation>();
         n->Init();
-        n->SCode(QStringLiteral("A"));
-        n->fSprache_ID = sprache;
+        n->SCode(QString::fromLatin1(nation));
+        n->SISO_Code(QString::fromLatin1(nation));
+        n->fSprache_ID = spracheID;
         return einfuegen(*n);
+    }
+
+    static std::unique_ptr<TBuchungsjahr> jahr(int y)
+    {
+        auto bj = std::make_unique<TBuchungsjahr>();
+        bj->Init();
+        bj->SVon_Datum(TDateTime::EncodeDate(y, 1, 1));
+        bj->SBis_Datum(TDateTime::EncodeDate(y, 12, 31));
+        bj->GetPB()->Insert();
+        EXPECT_EQ(bj->GetPB()->status(), 0);
+        return bj;
     }
 
     TMandantInlandDatenbank quelle;
@@ -161,4 +182,60 @@ TEST_F(SharedMandantKlDatenbank, ClientWithoutCompanyKeepsAnEmptyContext)
     EXPECT_EQ(k.Waehrung_Inland(), nullptr);
     EXPECT_FALSE(k.Sprache().has_value());
     EXPECT_THROW(BetragInlandAufAlternativ(Currency(1)), EAssertionFailed);
+}
+
+// Nobody fills the source's hooks here: the open client's own fiscal year, settings and company
+// record must be what the context reads.
+TEST_F(SharedMandantKlDatenbank, TheOpenClientsChangeoverSettingAndCompanyLanguageReachTheContext)
+{
+    const int32_t ats = waehrung("ATS", true, 13.7603, 0, 0, wfEins);
+    const int32_t eur = waehrung("EUR", true, 1, 0, 0, wfEins);
+    firma(nationMitSprache(), ats, eur);
+    auto bj2001 = jahr(2001);
+    auto bj2002 = jahr(2002);
+
+    TMandantInland& k = *CreateMandantInland(quelle);
+    AktBuchungsJahr = bj2002.get();
+    EXPECT_FALSE(k.Prim_Sek_tauschen()) << "no client settings yet";
+
+    CreateMandantEinstellungen();
+    MandantDivEinstellung->SEuroUmstBuchungsjahr(bj2002.get());
+    MandantDivEinstellung->SEuroUmstellung(true);
+    MandantDivEinstellung->GetPB()->Update();
+    ASSERT_EQ(MandantDivEinstellung->GetPB()->status(), 0);
+    EXPECT_TRUE(k.Prim_Sek_tauschen());
+    EXPECT_EQ(k.Waehrung_Inland()->ID, eur);
+    EXPECT_EQ(BetragAlternativ(Currency(100)), Currency::FromString(QStringLiteral("1376.03")));
+
+    // Before the changeover year the old currency stays home.
+    AktBuchungsJahr = bj2001.get();
+    EXPECT_FALSE(k.Prim_Sek_tauschen());
+    EXPECT_EQ(k.Waehrung_Inland()->ID, ats);
+    AktBuchungsJahr = nullptr;
+    EXPECT_FALSE(k.Prim_Sek_tauschen()) << "no current fiscal year";
+    AktBuchungsJahr = bj2002.get();
+    MandantDivEinstellung->SEuroUmstellung(false);
+    EXPECT_FALSE(k.Prim_Sek_tauschen()) << "changeover switched off";
+
+    // The copied language is the home country's; the loaded company record speaks for its own
+    // country as soon as it is there.
+    ASSERT_TRUE(k.Sprache().has_value());
+    EXPECT_EQ(k.Sprache()->Sprache, QStringLiteral("D"));
+    const int32_t gb = nationMitSprache("GB", "E");
+    {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4});
+        f.SetKeyID(0);
+        f.GetPB()->Get(5);
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        f.fNation_ID = gb;
+        f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    }
+    CreateFirmenStamm();
+    ASSERT_NE(firmenStamm, nullptr);
+    ASSERT_TRUE(k.Sprache().has_value());
+    EXPECT_EQ(k.Sprache()->Sprache, QStringLiteral("E"));
+    FreeFirmenStamm();
+    EXPECT_EQ(k.Sprache()->Sprache, QStringLiteral("D"));
 }
