@@ -1,5 +1,6 @@
 #include "app/shell/FMainShared.h"
 
+#include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/FibuParams.h"
@@ -10,6 +11,8 @@
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/forms/ProgServicesImpl.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -398,6 +401,17 @@ bool TfmMainShared::SperrcodeGilt(const QString& sperrcode)
 void TfmMainShared::LoadEarlyPlugins()
 {
     try {
+        // The package's service providers exist once per process and are seen by the plug-ins.
+        if (!TVeltaraServices::Instance())
+            TVeltaraServices::Create(
+                this,
+                [this](int item) {
+                    if (ShellHooks().MenueAktualisieren)
+                        ShellHooks().MenueAktualisieren(*this, item);
+                },
+                mmMain);
+        if (!TProgServices::Instance())
+            TProgServices::Create();
         if (!fPelkitServices) {
             fPelkitServices = TBasePlugin::Construct<TPelkitServices>(GetPluginEnvironment());
             SetNotificationDispatcher(fPelkitServices.get());
@@ -428,6 +442,8 @@ void TfmMainShared::UnloadEarlyPlugins()
 {
     IPluginEnvironment* env = GetPluginEnvironment();
     env->UnloadModules(lpIntermediate);
+    TProgServices::Free();
+    TVeltaraServices::Free();
     if (fPelkitServices) {
         SetNotificationDispatcher(nullptr);
         TGUID id = fPelkitServices->GetID();
@@ -435,6 +451,20 @@ void TfmMainShared::UnloadEarlyPlugins()
         env->UnregisterModule(id);
     }
     env->UnloadModules(lpEarly);
+}
+
+void TfmMainShared::tiBeendenCOMTimer()
+{
+    lbFernoxGesperrt->hide();
+    const TComSperrStatus s = ComSperrePruefen(MandantIstOffen() ? fMandant : 0, AutomationStart());
+    if (s.FreigabeAnfordern) {
+        ComFreigabeAnfordern(s.FreigabeText);
+    } else if (s.LabelZeigen) {
+        lbFernoxGesperrt->adjustSize();
+        lbFernoxGesperrt->move(pnMenuTree->width() + 200, MdiArea->height() - lbFernoxGesperrt->height() + 24);
+        lbFernoxGesperrt->show();
+        lbFernoxGesperrt->raise();
+    }
 }
 
 bool TfmMainShared::WartungssperrePruefen(TDateTime& lockTime)

@@ -113,6 +113,8 @@ struct TShellHooks {
     std::function<bool(TfmMainShared&, std::exception&)> AppException;
     // Runs a GUI action that a second start handed over, after its log-in succeeded.
     std::function<void(TfmMainShared&, const QString& guiAction)> GuiAktionAusfuehren;
+    // Rebuilds the menu tree (the plug-ins' menu refresh; the item to refresh or 2147483647 for all).
+    std::function<void(TfmMainShared&, int item)> MenueAktualisieren;
 };
 TShellHooks& ShellHooks();
 
@@ -202,7 +204,12 @@ public:
     void BeendenFehler();
     void ErzwungenBeenden();
     void tiBeendenTimer();
-    void tiBeendenCOMTimer() { }
+    // The remote-control lock at the timer tick: an automation instance asks its client for the
+    // release, an interactive one shows lbFernoxGesperrt.
+    void tiBeendenCOMTimer();
+    // The derived window asks its automation client to release the instance (client number as
+    // text, empty for every client); the shell has no automation client.
+    virtual void ComFreigabeAnfordern(const QString& mandant) { Q_UNUSED(mandant); }
     // Session supervision, run by the idle handler: ends this session when the same user works
     // at another place, and re-registers a session whose registration another run replaced.
     void SitzungUeberwachen();

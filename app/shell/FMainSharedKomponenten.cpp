@@ -115,6 +115,7 @@ void ProfilSpeichern(TfmMainShared&)
 void Installieren()
 {
     SharedProfiles::RegisterProfileClass();
+    SharedProfiles::RegisterFormRightsMgr();
     DFibuKl::TFibuInfoHooks& info = DFibuKl::FibuInfoHooks();
     if (!info.Bestaetigen)
         info.Bestaetigen = [](const QString& text) {
@@ -143,6 +144,10 @@ void Installieren()
         if (!l || !KomponentenEigenverwaltung())
             return;
         FMainSharedIdle::EVUDPStarten(*l, KomponentenEigenverwaltung()(), TfmMainShared::WindowsBenutzername());
+    };
+    hooks.MenueAktualisieren = [](TfmMainShared& shell, int) {
+        if (TMenuebaum* tree = Menuebaum(shell))
+            tree->MenuebaumAktualisieren();
     };
     hooks.AppIdle = [](TfmMainShared& shell, bool& done) {
         done = true;
