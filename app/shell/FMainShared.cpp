@@ -453,6 +453,40 @@ void TfmMainShared::UnloadEarlyPlugins()
     env->UnloadModules(lpEarly);
 }
 
+QRect SkaliertesFensterRechteck(const TStateRect& stored, QSize frame, int scale)
+{
+    const int w = int(qint64(stored.Right) * scale / 100);
+    const int h = int(qint64(stored.Bottom) * scale / 100);
+    // Left and top move by half the growth, so the window keeps its centre.
+    const int left = stored.Left - (w - stored.Right) / 2;
+    const int top = stored.Top - (h - stored.Bottom) / 2;
+    return QRect(left, top, w + frame.width(), h + frame.height());
+}
+
+std::function<bool()>& PositionenWiederherstellenErlaubt()
+{
+    static std::function<bool()> erlaubt;
+    return erlaubt;
+}
+
+void TfmMainShared::RestorePosSize()
+{
+    if (PositionenWiederherstellenErlaubt() && !PositionenWiederherstellenErlaubt()())
+        return;
+    const int scale = glbScaledPrz;
+    if (scale == 100 || scale == 0) {
+        TFormBase::RestorePosSize();
+        fStoredClientSize = size();
+        return;
+    }
+    TStateRect r;
+    if (WindowState() != wsNormal || !FormState() || !FormState()->GetFormPosSize(r))
+        return;
+    fStoredClientSize = QSize(r.Right, r.Bottom);
+    ForceBoundsInWorkArea(SkaliertesFensterRechteck(r, BoundsRect().size() - size(), scale), GetIsCentered());
+    resize(int(qint64(r.Right) * scale / 100), int(qint64(r.Bottom) * scale / 100));
+}
+
 void TfmMainShared::tiBeendenCOMTimer()
 {
     lbFernoxGesperrt->hide();

@@ -8,6 +8,7 @@
 
 #include "app/shell/FProgBeendenD.h"
 #include "base/forms/FBase.h"
+#include "base/forms/FormStates.h"
 #include "base/utils/Rtl.h"
 #include "plugins/env/PluginIntf.h"
 
@@ -117,6 +118,13 @@ struct TShellHooks {
     std::function<void(TfmMainShared&, int item)> MenueAktualisieren;
 };
 TShellHooks& ShellHooks();
+
+// The window rectangle of a position stored unscaled (stored: left, top, client width and height)
+// at a display scale: the client grown to the scaled size around the stored rectangle's centre,
+// plus the frame around the client.
+QRect SkaliertesFensterRechteck(const TStateRect& stored, QSize frame, int scale);
+// Whether the system settings let windows take their stored positions (unset: they do).
+std::function<bool()>& PositionenWiederherstellenErlaubt();
 
 // The user, password and client kept for a log-in after a restart of the shell.
 struct TRestartInfo {
@@ -232,6 +240,11 @@ public:
     void Suspendieren();
     void Fortsetzen();
 
+    // The stored position and size, at the user's display scale.
+    void RestorePosSize() override;
+    // The unscaled client size the last restore took from the stored position.
+    QSize StoredClientSize() const { return fStoredClientSize; }
+
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;
 
@@ -267,6 +280,7 @@ protected:
     bool fLoginDialogOffen = false;
     bool fStartupDone = false;
     bool fMenuTreeRefreshAllowed = false;
+    QSize fStoredClientSize;
     QString fSystemOrdner;
     QString fFibuOrdner;
     QString fVorbildOrdner;

@@ -1,6 +1,7 @@
 #include "app/shell/FMainSharedKomponenten.h"
 
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainSharedBefehle.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedIdle.h"
 #include "app/shell/FMainSharedStatus.h"
@@ -126,6 +127,7 @@ void Installieren()
         return FAnmeldung::MandantAnmelden(name, pw, mandant, false, interaktiv, modus);
     };
     hooks.Created.push_back([](TfmMainShared& shell) {
+        FMainSharedBefehle::Anlegen(shell);
         auto* tree = new TMenuebaum(shell.mmMain, shell.atbFavoriten, shell.pnMenuTree);
         if (QVBoxLayout* l = shell.MenuTreeLayout())
             l->addWidget(tree);
@@ -137,7 +139,11 @@ void Installieren()
         auto* listener = new TEVUDPListener(&shell);
         listener->setObjectName(QStringLiteral("idEVUDP"));
     });
-    hooks.MandantGeoeffnet.push_back([](TfmMainShared& shell) { ProfilLaden(shell); });
+    hooks.MandantGeoeffnet.push_back([](TfmMainShared& shell) {
+        ProfilLaden(shell);
+        FMainSharedBefehle::AktionenFreigeben(
+            shell, shell.BenutzerAngemeldet() && systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator);
+    });
     hooks.VorShutdown.push_back([](TfmMainShared& shell) { ProfilSpeichern(shell); });
     hooks.EVUDPStarten = [](TfmMainShared& shell) {
         TEVUDPListener* l = Listener(shell);

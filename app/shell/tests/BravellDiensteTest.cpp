@@ -4,6 +4,7 @@
 
 #include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/FMainShared.h"
 
 #include "datamodel/forms/ProgServicesImpl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
@@ -222,6 +223,30 @@ TEST(UserScaling, ScaleAndFontComeFromTheUsersSettings)
     EXPECT_EQ(glbScaledPrz, 100);
     EXPECT_EQ(glbUseFont, ufTahoma);
     TFormBase::SetGlbScaledPercentAndFont(savedFont, savedPercent);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScaledPosition, StoredRectangleGrowsAroundItsCentreWithTheFrame)
+{
+    struct Case {
+        TStateRect stored;
+        QSize frame;
+        int scale;
+        QRect expected;
+    } cases[] = {
+        {{100, 50, 800, 600}, {0, 0}, 125, QRect(0, -25, 1000, 750)},
+        {{100, 50, 800, 600}, {10, 30}, 125, QRect(0, -25, 1010, 780)},
+        {{100, 50, 800, 600}, {0, 0}, 100, QRect(100, 50, 800, 600)},
+        // A smaller scale shrinks towards the centre.
+        {{100, 50, 800, 600}, {0, 0}, 75, QRect(200, 125, 600, 450)},
+        {{0, 0, 801, 601}, {0, 0}, 150, QRect(-200, -150, 1201, 901)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SkaliertesFensterRechteck(c.stored, c.frame, c.scale), c.expected)
+            << c.scale << " " << c.stored.Right << "x" << c.stored.Bottom;
 }
 
 } // namespace

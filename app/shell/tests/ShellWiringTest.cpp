@@ -5,6 +5,7 @@
 #include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FibuParams.h"
+#include "app/shell/tests/ShellInstallation.h"
 
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/forms/ProgServicesImpl.h"
@@ -45,14 +46,7 @@ protected:
     void SetUp() override
     {
         qputenv("MKENGINE_SYNC", "0");
-        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
-        QDir().mkpath(tmp.file(QStringLiteral("inst/Prog")));
-        ProgOrdnerINST = tmp.file(QStringLiteral("inst/Prog")) + u'/';
-        TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
-        ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("System"), QStringLiteral(".\\FBSystem\\"));
-        ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("Fibu"), QStringLiteral(".\\FBDaten\\System\\"));
-        QDir().mkpath(tmp.file(QStringLiteral("inst/FBSystem")));
-        QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/System")));
+        shelltest::InstallationAnlegen(tmp);
         Application().ResetTerminated();
         TSystemProxy::SetNoErrMsg(false);
         SetShellState(ssNotShown);
@@ -86,11 +80,14 @@ protected:
         SetAutomationStart(false);
         TSystemProxy::SetNoErrMsg(false);
         Application().ResetTerminated();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
     }
     void Create()
     {
         main = TFormBase::CreateForm<TShellProbe>();
         Application().SetMainForm(main);
+        // The log-in of the start is past: showing the window starts nothing.
+        SetShellState(ssRunning);
     }
     // One tick of the shell's 5-second lock timer.
     void TickComTimer() const
@@ -173,6 +170,48 @@ TEST_F(ShellWiring, RemoteControlLockAsksTheAutomationClientForTheRelease)
     TickComTimer();
     EXPECT_EQ(main->freigaben, (QStringList {"12", ""}));
     EXPECT_FALSE(main->lbFernoxGesperrt->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellWiring, StoredPositionIsRestoredAtTheUsersDisplayScale)
+{
+    TFormStates* savedStates = PersistentFormStates;
+    TFormStates states;
+    PersistentFormStates = &states;
+    Create();
+    main->InitFormState();
+    ASSERT_NE(main->FormState(), nullptr);
+    const int savedScale = glbScaledPrz;
+    main->show();
+    main->resize(640, 400);
+    main->StorePosSize();
+    main->InitFormState();
+    main->resize(300, 200);
+
+    glbScaledPrz = 125;
+    main->RestorePosSize();
+    EXPECT_EQ(main->StoredClientSize(), QSize(640, 400));
+    EXPECT_EQ(main->size(), QSize(800, 500));
+
+    glbScaledPrz = 100;
+    main->resize(300, 200);
+    main->RestorePosSize();
+    EXPECT_EQ(main->size(), QSize(640, 400));
+    EXPECT_EQ(main->StoredClientSize(), QSize(640, 400));
+
+    // Settings that forbid restoring leave the window as it is.
+    PositionenWiederherstellenErlaubt() = [] { return false; };
+    main->resize(300, 200);
+    main->RestorePosSize();
+    EXPECT_EQ(main->size(), QSize(300, 200));
+    PositionenWiederherstellenErlaubt() = nullptr;
+    glbScaledPrz = savedScale;
+    delete main;
+    main = nullptr;
+    PersistentFormStates = savedStates;
 }
 
 } // namespace
