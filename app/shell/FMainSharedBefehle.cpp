@@ -101,27 +101,6 @@ void AktionenFreigeben(TfmMainShared& shell, bool administrator)
         a->setEnabled(administrator);
 }
 
-QColor MarkenFarbe(int index)
-{
-    static const QColor farben[] = {QColor(0xCE, 0xDB, 0x2D), QColor(0x0B, 0xA1, 0xE2), QColor(0x95, 0x09, 0x87),
-                                    QColor(0xC3, 0x19, 0x24), QColor(0xEF, 0xD5, 0x22)};
-    return index >= 0 && index < 5 ? farben[index] : QColor();
-}
-
-QRect MarkenRahmen(const QRect& button, int index)
-{
-    if (!MarkenFarbe(index).isValid())
-        return {};
-    return button.adjusted(1, 1, -1, -1);
-}
-
-bool LogoGetroffen(int x, int y, QSize logo, int clientHeight, int treeWidth, int panelHeights)
-{
-    const int left = 8 + treeWidth;
-    const int bottom = clientHeight - 8 + panelHeights;
-    return x >= left && x <= left + logo.width() && y >= bottom - logo.height() && y <= bottom;
-}
-
 int ExitCodeFuerFehler(const std::exception& e)
 {
     if (RunExitCode() != 0)

@@ -1,6 +1,5 @@
 // The shell's own commands on a real shell window (window arrangement, clipboard, exit, the
-// administrators' table attributes) and the small rules behind its bar buttons, logo and the exit
-// codes of failed command-line tasks.
+// administrators' table attributes) and the exit codes of failed command-line tasks.
 
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedBefehle.h"
@@ -174,38 +173,6 @@ TEST_F(ShellBefehle, TableAttributesAreForAdministratorsAndSayTheyAreNotThereYet
     Ausloesen("acDBMerkmale");
     FMainSharedBefehle::AktionenFreigeben(*main, false);
     EXPECT_FALSE(a->isEnabled());
-}
-
-TEST(ShellBefehlRegeln, ColourMarksAndTheirFrame)
-{
-    struct Case {
-        int index;
-        QColor colour;
-    } cases[] = {
-        {-1, QColor()}, {0, QColor(0xCE, 0xDB, 0x2D)}, {1, QColor(0x0B, 0xA1, 0xE2)}, {2, QColor(0x95, 0x09, 0x87)},
-        {3, QColor(0xC3, 0x19, 0x24)}, {4, QColor(0xEF, 0xD5, 0x22)}, {5, QColor()},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FMainSharedBefehle::MarkenFarbe(c.index), c.colour) << c.index;
-        EXPECT_EQ(FMainSharedBefehle::MarkenRahmen(QRect(10, 10, 40, 30), c.index).isEmpty(), !c.colour.isValid()) << c.index;
-    }
-    EXPECT_EQ(FMainSharedBefehle::MarkenRahmen(QRect(10, 10, 40, 30), 2), QRect(11, 11, 38, 28));
-}
-
-TEST(ShellBefehlRegeln, LogoHitAreaFollowsTheTreeAndThePanels)
-{
-    const QSize logo(60, 40);
-    struct Case {
-        int x, y, tree, panels;
-        bool hit;
-    } cases[] = {
-        {8, 452, 0, 0, true},     {68, 492, 0, 0, true},     {7, 470, 0, 0, false},  {69, 470, 0, 0, false},
-        {30, 451, 0, 0, false},   {30, 493, 0, 0, false},    {30, 470, 217, 0, false}, {230, 470, 217, 0, true},
-        {30, 530, 0, 50, true},   {30, 470, 0, 50, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FMainSharedBefehle::LogoGetroffen(c.x, c.y, logo, 500, c.tree, c.panels), c.hit)
-            << c.x << "," << c.y << " tree " << c.tree << " panels " << c.panels;
 }
 
 TEST(ShellBefehlRegeln, ExitCodeOfAFailedTask)
