@@ -6,6 +6,7 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/tests/PrivateSessionBus.h"
 
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
@@ -17,7 +18,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QLabel>
@@ -383,4 +387,55 @@ TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
     EXPECT_TRUE(QString::fromUtf8(qktest::readAll(entry)).contains(QStringLiteral("Exec=\"%1\" -AUTOMATION").arg(program)));
     EXPECT_EQ(run({QStringLiteral("/UNREGSERVER")}, err), 0) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+// An automation start takes the automation server's name on the session bus for as long as it
+// runs; without a session bus it starts all the same.
+TEST(BravellProcess, AutomationStartHoldsTheBusNameAndStartsWithoutABus)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    qktest::TempFolder tmp;
+    QProcessEnvironment env = BravellProcessEnvironment(tmp);
+    auto bus = std::make_unique<shelltest::PrivateSessionBus>(tmp.file(QStringLiteral("bus")));
+    if (bus->Address().isEmpty())
+        GTEST_SKIP() << "no session bus of our own on this machine";
+    const QString address = bus->Address();
+    QElapsedTimer timer;
+    const auto starten = [&](QProcess& p, const QString& busAddress) {
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        p.setProcessEnvironment(env);
+        p.start(program, {QStringLiteral("-AUTOMATION")});
+        return p.waitForStarted(10000);
+    };
+    {
+        QDBusConnection probe = QDBusConnection::connectToBus(address, QStringLiteral("bravellprobe"));
+        ASSERT_TRUE(probe.isConnected());
+        QProcess p;
+        ASSERT_TRUE(starten(p, address));
+        timer.restart();
+        while (timer.elapsed() < 60000 && p.state() == QProcess::Running
+               && !probe.interface()->isServiceRegistered(QStringLiteral("Veltara.Fibu")).value())
+            QThread::msleep(100);
+        EXPECT_TRUE(probe.interface()->isServiceRegistered(QStringLiteral("Veltara.Fibu")).value());
+        ASSERT_EQ(p.state(), QProcess::Running);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_FALSE(probe.interface()->isServiceRegistered(QStringLiteral("Veltara.Fibu")).value());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bravellprobe"));
+    bus.reset();
+
+    // No session bus: the start goes on and the program runs.
+    QProcess p;
+    ASSERT_TRUE(starten(p, QStringLiteral("unix:path=") + tmp.file(QStringLiteral("keinbus"))));
+    timer.restart();
+    while (timer.elapsed() < 60000 && p.state() == QProcess::Running
+           && !QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/FBDaten/System/Mandant.100"))))
+        QThread::msleep(100);
+    QThread::msleep(500);
+    EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
 }

@@ -4,6 +4,7 @@
 
 #include "app/shell/ComServer.h"
 #include "app/shell/FibuParams.h"
+#include "app/shell/tests/PrivateSessionBus.h"
 
 #include "base/utils/IniFiles.h"
 #include "base/utils/Registry.h"
@@ -201,21 +202,11 @@ TEST(ComServer, ClassNamesComeFromTheComSection)
 // given back. The bus of this test process is set before anything asks for it.
 TEST(ComServerBus, NameIsRegisteredOnThePrivateSessionBusAndGivenBack)
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
-        GTEST_SKIP() << "no dbus-daemon on this machine";
     qktest::TempFolder tmp;
-    const QString socket = tmp.file(QStringLiteral("bus"));
-    QProcess bus;
-    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                       QStringLiteral("--address=unix:path=") + socket});
-    ASSERT_TRUE(bus.waitForStarted(5000));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000 && !QFileInfo::exists(socket))
-        QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(socket));
-    const QString address = QStringLiteral("unix:path=") + socket;
+    shelltest::PrivateSessionBus bus(tmp.file(QStringLiteral("bus")));
+    if (bus.Address().isEmpty())
+        GTEST_SKIP() << "no session bus of our own on this machine";
+    const QString address = bus.Address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
 
     {
@@ -232,8 +223,6 @@ TEST(ComServerBus, NameIsRegisteredOnThePrivateSessionBusAndGivenBack)
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
     QDBusConnection::disconnectFromBus(QStringLiteral("qt_default_session_bus"));
-    bus.kill();
-    bus.waitForFinished(5000);
 }
 
 } // namespace
