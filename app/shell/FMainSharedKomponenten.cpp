@@ -11,11 +11,16 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/LogUtils.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
+#include "base/forms/FormStates.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
@@ -80,12 +85,46 @@ bool FehlerBehandeln(std::exception& e)
     return true;
 }
 
+void MenuebaumAusProfil(TfmMainShared& shell, int bildschirmBreite)
+{
+    shell.InitFormState();
+    TFormState* state = shell.FormState();
+    const bool erlaubt = !PositionenWiederherstellenErlaubt() || PositionenWiederherstellenErlaubt()();
+    int gespeichert = 200;
+    if (state && state->CustomInfoBytes().size() >= 4) {
+        QBuffer& info = state->GetCustomInfo();
+        info.seek(0);
+        gespeichert = ReadLongintFromStream(info);
+    }
+    if (bildschirmBreite < 0)
+        bildschirmBreite = shell.screen() ? shell.screen()->geometry().width() : 1024;
+    const FMainSharedTree::TSplitterErgebnis baum = FMainSharedTree::BaumAusProfil(gespeichert, erlaubt, bildschirmBreite);
+    const int gesamt = shell.spMenuTree->width();
+    shell.pnMenuTree->setVisible(baum.sichtbar);
+    shell.spMenuTree->setSizes({baum.breite, qMax(gesamt - baum.breite, 1)});
+    shell.pnMenuTree->setProperty("BaumBreite", baum.breite);
+}
+
+void MenuebaumInsProfil(TfmMainShared& shell)
+{
+    TFormState* state = shell.FormState();
+    if (!state)
+        return;
+    const bool sichtbar = shell.pnMenuTree->isVisible();
+    const int breite = sichtbar ? shell.pnMenuTree->width() : shell.pnMenuTree->property("BaumBreite").toInt();
+    QBuffer& info = state->GetCustomInfo();
+    info.seek(0);
+    WriteLongintToStream(FMainSharedTree::BaumFuerProfil(sichtbar, breite, glbScaledPrz), info);
+    info.buffer().truncate(int(info.pos()));
+}
+
 void ProfilLaden(TfmMainShared& shell)
 {
     if (FibuInfo && FibuInfo->SBenutzer())
         CurrentUserID = FibuInfo->SBenutzer()->fID;
     ProgProfiles::FavoritenLaden();
     SharedProfiles::ShortCutsLaden();
+    MenuebaumAusProfil(shell);
     if (TMenuebaum* tree = Menuebaum(shell)) {
         tree->ApplyMenuShortCuts();
         if (!UiServices().ShiftPressed()) {
@@ -98,10 +137,11 @@ void ProfilLaden(TfmMainShared& shell)
     KomponentenStatusTexte(shell);
 }
 
-void ProfilSpeichern(TfmMainShared&)
+void ProfilSpeichern(TfmMainShared& shell)
 {
     if (!SharedProfileScopeOpen(psApp))
         return;
+    MenuebaumInsProfil(shell);
     BeginTransaction();
     try {
         ProgProfiles::FavoritenSpeichern();

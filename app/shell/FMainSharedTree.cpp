@@ -109,6 +109,24 @@ bool VomAutostartAusgenommen(const QString& name)
     return names.contains(name);
 }
 
+TSplitterErgebnis BaumAusProfil(int gespeichert, bool wiederherstellen, int bildschirmBreite)
+{
+    int wert = wiederherstellen ? gespeichert : 200;
+    if (bildschirmBreite <= 800)
+        wert = -1;
+    if (wert <= -1 && wert >= -499)
+        return {false, -wert};
+    if (wert < 6 || wert > 500)
+        return {true, 200};
+    return {true, wert};
+}
+
+int BaumFuerProfil(bool sichtbar, int breite, int scale)
+{
+    const int unskaliert = scale != 100 && scale != 0 ? int(qint64(breite) * 100 / scale) : breite;
+    return sichtbar ? unskaliert : -unskaliert;
+}
+
 QColor Farbmarke(int index)
 {
     static const QColor farben[] = {QColor(0xCE, 0xDB, 0x2D), QColor(0x0B, 0xA1, 0xE2), QColor(0x95, 0x09, 0x87),

@@ -42,6 +42,14 @@ struct TSplitterErgebnis {
     int breite = 200;
 };
 TSplitterErgebnis SplitterZiehen(int baumBreite, int dx);
+
+// The menu tree as the main window's profile keeps it (the first number of its own form data):
+// -1 to -499 hidden with that width, below 6 or above 500 shown 200 wide, else shown at that
+// width. Without restoring of positions the value counts as 200; on a screen at most 800 wide
+// as -1.
+TSplitterErgebnis BaumAusProfil(int gespeichert, bool wiederherstellen, int bildschirmBreite);
+// The value stored for the tree: negative while it is hidden, at 100 % display scale.
+int BaumFuerProfil(bool sichtbar, int breite, int scale);
 } // namespace FMainSharedTree
 
 class TMenuebaum : public QWidget {

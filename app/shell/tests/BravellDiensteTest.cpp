@@ -5,6 +5,7 @@
 #include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedTree.h"
 
 #include "datamodel/forms/ProgServicesImpl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
@@ -247,6 +248,35 @@ TEST(ScaledPosition, StoredRectangleGrowsAroundItsCentreWithTheFrame)
     for (const Case& c : cases)
         EXPECT_EQ(SkaliertesFensterRechteck(c.stored, c.frame, c.scale), c.expected)
             << c.scale << " " << c.stored.Right << "x" << c.stored.Bottom;
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuTreeProfile, StoredWidthOpensTheTreeShownOrHidden)
+{
+    struct Case {
+        int stored;
+        bool restore;
+        int screen;
+        bool visible;
+        int width;
+    } cases[] = {
+        {3, true, 1920, true, 200},     {-250, true, 1920, false, 250}, {300, true, 1920, true, 300},
+        {-1, true, 1920, false, 1},     {-499, true, 1920, false, 499}, {-500, true, 1920, true, 200},
+        {501, true, 1920, true, 200},   {500, true, 1920, true, 500},   {6, true, 1920, true, 6},
+        {300, false, 1920, true, 200},  {300, true, 800, false, 1},     {300, true, 801, true, 300},
+    };
+    for (const Case& c : cases) {
+        const FMainSharedTree::TSplitterErgebnis r = FMainSharedTree::BaumAusProfil(c.stored, c.restore, c.screen);
+        EXPECT_EQ(r.sichtbar, c.visible) << c.stored << " " << c.restore << " " << c.screen;
+        EXPECT_EQ(r.breite, c.width) << c.stored << " " << c.restore << " " << c.screen;
+    }
+    EXPECT_EQ(FMainSharedTree::BaumFuerProfil(true, 300, 100), 300);
+    EXPECT_EQ(FMainSharedTree::BaumFuerProfil(false, 250, 100), -250);
+    EXPECT_EQ(FMainSharedTree::BaumFuerProfil(true, 375, 125), 300);
+    EXPECT_EQ(FMainSharedTree::BaumFuerProfil(true, 300, 0), 300);
 }
 
 } // namespace

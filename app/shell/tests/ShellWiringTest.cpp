@@ -4,6 +4,7 @@
 
 #include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FibuParams.h"
 #include "app/shell/tests/ShellInstallation.h"
 
@@ -17,17 +18,20 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "platform/SettingsStore.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,10 @@ protected:
     {
         delete main;
         main = nullptr;
+        if (states) {
+            PersistentFormStates = savedStates;
+            states.reset();
+        }
         AbortAnyTransaction();
         ComSperre() = TComSperre();
         ShellHooks() = TShellHooks();
@@ -81,6 +89,14 @@ protected:
         TSystemProxy::SetNoErrMsg(false);
         Application().ResetTerminated();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+    // The shell with the form states of the program (position, own form data) in memory.
+    void CreateWithFormStates()
+    {
+        savedStates = PersistentFormStates;
+        states = std::make_unique<TFormStates>();
+        PersistentFormStates = states.get();
+        Create();
     }
     void Create()
     {
@@ -100,6 +116,8 @@ protected:
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     TShellProbe* main = nullptr;
+    std::unique_ptr<TFormStates> states;
+    TFormStates* savedStates = nullptr;
     bool clientOpen = false;
     QList<std::pair<QString, bool>> lockEntries;
 };
@@ -178,10 +196,7 @@ namespace {
 
 TEST_F(ShellWiring, StoredPositionIsRestoredAtTheUsersDisplayScale)
 {
-    TFormStates* savedStates = PersistentFormStates;
-    TFormStates states;
-    PersistentFormStates = &states;
-    Create();
+    CreateWithFormStates();
     main->InitFormState();
     ASSERT_NE(main->FormState(), nullptr);
     const int savedScale = glbScaledPrz;
@@ -209,9 +224,46 @@ TEST_F(ShellWiring, StoredPositionIsRestoredAtTheUsersDisplayScale)
     EXPECT_EQ(main->size(), QSize(300, 200));
     PositionenWiederherstellenErlaubt() = nullptr;
     glbScaledPrz = savedScale;
-    delete main;
-    main = nullptr;
-    PersistentFormStates = savedStates;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellWiring, MenuTreeWidthTravelsThroughTheMainWindowsProfile)
+{
+    CreateWithFormStates();
+    main->resize(1000, 600);
+    main->show();
+    main->InitFormState();
+    {
+        QBuffer& info = main->FormState()->GetCustomInfo();
+        info.seek(0);
+        WriteLongintToStream(-250, info);
+    }
+    FMainSharedKomponenten::MenuebaumAusProfil(*main, 1280);
+    EXPECT_FALSE(main->pnMenuTree->isVisible());
+    FMainSharedKomponenten::MenuebaumInsProfil(*main);
+    EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("06ffffff"));
+
+    {
+        QBuffer& info = main->FormState()->GetCustomInfo();
+        info.seek(0);
+        WriteLongintToStream(300, info);
+    }
+    FMainSharedKomponenten::MenuebaumAusProfil(*main, 1280);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->pnMenuTree->isVisible());
+    EXPECT_EQ(main->pnMenuTree->width(), 300);
+    main->spMenuTree->setSizes({320, 680});
+    FMainSharedKomponenten::MenuebaumInsProfil(*main);
+    EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("40010000"));
+
+    // On a small screen the tree starts hidden, one pixel wide.
+    FMainSharedKomponenten::MenuebaumAusProfil(*main, 800);
+    EXPECT_FALSE(main->pnMenuTree->isVisible());
+    FMainSharedKomponenten::MenuebaumInsProfil(*main);
+    EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("ffffffff"));
 }
 
 } // namespace
