@@ -1,16 +1,23 @@
 #include "app/shell/BravellStart.h"
 
+#include "app/shell/BravellDienste.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/SingleInstance.h"
 
 #include "datamodel/core/DataModelUnits.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/forms/FBase.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/Registry.h"
 #include "base/utils/LogUtils.h"
+#include "plugins/env/PluginEnv.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -183,11 +190,49 @@ QString StandardInstallation()
     return prog;
 }
 
+QString StartAufgabeOhneFenster(const TFibuParams& params)
+{
+    if (params.WksSetup)
+        return QStringLiteral("Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP)");
+    if (!params.Check.isEmpty())
+        return QStringLiteral("Die Datenbankprüfung (CHECK=)");
+    if (params.DBInspect)
+        return QStringLiteral("Der Datenbank-Inspektor (DBINSPECT)");
+    return {};
+}
+
+bool UserScalingLesen(int& percent, TUseFont& font)
+{
+    TRegistry reg(TRegRoot::CurrentUser);
+    if (!reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\Fibu\\")))
+        return false;
+    const auto has = [&reg](const char* name) { return reg.ValueExists(QLatin1String(name)); };
+    percent = has("ScalePercent") ? reg.ReadInteger(QStringLiteral("ScalePercent")) : 0;
+    if (percent == 0)
+        percent = 100;
+    if (has("UseTahoma") && reg.ReadBool(QStringLiteral("UseTahoma")))
+        font = ufTahoma;
+    else if (has("UseSegoeUI") && reg.ReadBool(QStringLiteral("UseSegoeUI")))
+        font = ufSegoeUI;
+    else
+        font = ufMSSansSerif;
+    return true;
+}
+
+void ApplyUserScaling()
+{
+    int percent = 100;
+    TUseFont font = ufMSSansSerif;
+    if (UserScalingLesen(percent, font))
+        TFormBase::SetGlbScaledPercentAndFont(font, percent);
+}
+
 int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow)
 {
     TQKApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     InitializeDataModelUnits();
+    ServiceProviderAnbinden(GetPluginEnvironment());
     QStringList args = QCoreApplication::arguments();
     const QString programFile = QCoreApplication::applicationFilePath();
     args.removeFirst();
@@ -198,6 +243,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     quoted << programFile;
     quoted << args;
     if (LauncherRedirect(programFile, quoted.join(u' '))) {
+        ServiceProviderLoesen();
         FinalizeDataModelUnits();
         return 0;
     }
@@ -209,7 +255,19 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         WartungssperrDatei(ProgBasisOrdnerINST, ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("System"),
                                                                 QStringLiteral(".\\FBSystem\\")));
 
+    const TComStartMode startMode = TComStartMode(params.ComStartMode);
+    // An automation start while the proxies are locked serves automation only; the automation
+    // objects are not offered yet, so such a start ends without any window.
+    if (startMode == smAutomation && ComGesperrt(QString(), true)) {
+        std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(QStringLiteral("Die Automatisierung"))));
+        ServiceProviderLoesen();
+        FinalizeDataModelUnits();
+        return 1;
+    }
+    ApplyUserScaling();
+
     TfmMainShared* main = nullptr;
+    QString busName;
     if (params.Hilfe) {
         std::fprintf(stderr, "%s\n", qPrintable((params.Fehler.isEmpty() ? QString()
                                                   : QStringLiteral("Unbekannter Schalter: ") + params.Fehler + u'\n')
@@ -218,15 +276,36 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         WartungsmodusSchalten(true, lockFile);
     } else if (params.WorkflowLeaveMaintenanceMode) {
         WartungsmodusSchalten(false, lockFile);
-    } else if (CheckSingleInstance(params, programFile, TfmMainShared::WindowsBenutzername(), 0)) {
+    } else if (CheckSingleInstance(params, programFile, TfmMainShared::WindowsBenutzername(), startMode)) {
         try {
-            Application().SetTitle(QStringLiteral("FIBU ") + VeltaraConst::ProductName() + u' ');
-            main = createMainWindow();
+            if (startMode == smRegServer || startMode == smUnregServer) {
+                RegisterComServer(startMode, ComKlasseLesen(*ini), programFile);
+                SetRunExitCode(0);
+            } else if (const QString task = StartAufgabeOhneFenster(params); !task.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(task)));
+                SetRunExitCode(1);
+            } else if (!params.DBSichern.isEmpty()) {
+                GlobalSettingsErzeugen();
+                SetRunExitCode(SichernOhneGUI(params.DBSichern));
+            } else {
+                SetAutomationStart(startMode != smStandalone);
+                Application().SetTitle(QStringLiteral("FIBU ") + VeltaraConst::ProductName() + u' ');
+                GlobalSettingsErzeugen();
+                // The in-house administration is a matter of the installation, read once at start.
+                EigenverwaltungActiv = EigenverwaltungsCode(*ini);
+                FMainSharedKomponenten::SetEigenverwaltung([] { return EigenverwaltungActiv; });
+                main = createMainWindow();
+                if (startMode == smAutomation) {
+                    busName = ComBusName(ComKlasseLesen(*ini).ProgID);
+                    ComDienstAnmelden(busName);
+                }
+            }
         } catch (std::exception& e) {
             AbortAnyTransaction();
             TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
                                             QStringLiteral("Fehler beim Start der Anwendung!"));
             Application().ShowException(e);
+            delete main;
             main = nullptr;
         }
     }
@@ -280,6 +359,10 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
             ::close(fds[1]);
         }
     }
+    if (!busName.isEmpty())
+        ComDienstAbmelden(busName);
+    GlobalSettingsFreigeben();
+    ServiceProviderLoesen();
     FinalizeDataModelUnits();
     return RunExitCode();
 }

@@ -3,6 +3,7 @@
 // switches and the main routine that creates the main window and runs the message loop.
 
 #include "app/shell/FibuParams.h"
+#include "base/forms/FBase.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -45,6 +46,18 @@ QString WartungssperrDatei(const QString& basisOrdner, const QString& systemOrdn
 // folder, created on first start with its folders and the ini file (databases are created by
 // their first open). Answers the folder of the ini file (the installation's program folder).
 QString StandardInstallation();
+
+// The task of a start that runs without the normal window and belongs to a later part of the
+// program (desktop shortcut, database check, inspector), as the refusal names it; empty when
+// the start is none of these.
+QString StartAufgabeOhneFenster(const TFibuParams& params);
+
+// The user's display scale from the settings store ("\\Software\\Veltara\\Fibu\\": ScalePercent,
+// UseTahoma, UseSegoeUI): the percentage (100 when missing or 0) and the font (Tahoma before
+// Segoe UI before the default font); false, and nothing set, without the key.
+bool UserScalingLesen(int& percent, TUseFont& font);
+// Sets the forms' process-wide scale and font from it (nothing without the key).
+void ApplyUserScaling();
 
 // The main routine: answers the process's exit code. createMainWindow makes the main window.
 int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow);

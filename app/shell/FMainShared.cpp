@@ -1,5 +1,6 @@
 #include "app/shell/FMainShared.h"
 
+#include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/FibuParams.h"
@@ -10,6 +11,8 @@
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/forms/ProgServicesImpl.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -398,6 +401,17 @@ bool TfmMainShared::SperrcodeGilt(const QString& sperrcode)
 void TfmMainShared::LoadEarlyPlugins()
 {
     try {
+        // The package's service providers exist once per process and are seen by the plug-ins.
+        if (!TVeltaraServices::Instance())
+            TVeltaraServices::Create(
+                this,
+                [this](int item) {
+                    if (ShellHooks().MenueAktualisieren)
+                        ShellHooks().MenueAktualisieren(*this, item);
+                },
+                mmMain);
+        if (!TProgServices::Instance())
+            TProgServices::Create();
         if (!fPelkitServices) {
             fPelkitServices = TBasePlugin::Construct<TPelkitServices>(GetPluginEnvironment());
             SetNotificationDispatcher(fPelkitServices.get());
@@ -428,6 +442,8 @@ void TfmMainShared::UnloadEarlyPlugins()
 {
     IPluginEnvironment* env = GetPluginEnvironment();
     env->UnloadModules(lpIntermediate);
+    TProgServices::Free();
+    TVeltaraServices::Free();
     if (fPelkitServices) {
         SetNotificationDispatcher(nullptr);
         TGUID id = fPelkitServices->GetID();
@@ -435,6 +451,54 @@ void TfmMainShared::UnloadEarlyPlugins()
         env->UnregisterModule(id);
     }
     env->UnloadModules(lpEarly);
+}
+
+QRect SkaliertesFensterRechteck(const TStateRect& stored, QSize frame, int scale)
+{
+    const int w = int(qint64(stored.Right) * scale / 100);
+    const int h = int(qint64(stored.Bottom) * scale / 100);
+    // Left and top move by half the growth, so the window keeps its centre.
+    const int left = stored.Left - (w - stored.Right) / 2;
+    const int top = stored.Top - (h - stored.Bottom) / 2;
+    return QRect(left, top, w + frame.width(), h + frame.height());
+}
+
+std::function<bool()>& PositionenWiederherstellenErlaubt()
+{
+    static std::function<bool()> erlaubt;
+    return erlaubt;
+}
+
+void TfmMainShared::RestorePosSize()
+{
+    if (PositionenWiederherstellenErlaubt() && !PositionenWiederherstellenErlaubt()())
+        return;
+    const int scale = glbScaledPrz;
+    if (scale == 100 || scale == 0) {
+        TFormBase::RestorePosSize();
+        fStoredClientSize = size();
+        return;
+    }
+    TStateRect r;
+    if (WindowState() != wsNormal || !FormState() || !FormState()->GetFormPosSize(r))
+        return;
+    fStoredClientSize = QSize(r.Right, r.Bottom);
+    ForceBoundsInWorkArea(SkaliertesFensterRechteck(r, BoundsRect().size() - size(), scale), GetIsCentered());
+    resize(int(qint64(r.Right) * scale / 100), int(qint64(r.Bottom) * scale / 100));
+}
+
+void TfmMainShared::tiBeendenCOMTimer()
+{
+    lbFernoxGesperrt->hide();
+    const TComSperrStatus s = ComSperrePruefen(MandantIstOffen() ? fMandant : 0, AutomationStart());
+    if (s.FreigabeAnfordern) {
+        ComFreigabeAnfordern(s.FreigabeText);
+    } else if (s.LabelZeigen) {
+        lbFernoxGesperrt->adjustSize();
+        lbFernoxGesperrt->move(pnMenuTree->width() + 200, MdiArea->height() - lbFernoxGesperrt->height() + 24);
+        lbFernoxGesperrt->show();
+        lbFernoxGesperrt->raise();
+    }
 }
 
 bool TfmMainShared::WartungssperrePruefen(TDateTime& lockTime)

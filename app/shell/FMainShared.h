@@ -8,6 +8,7 @@
 
 #include "app/shell/FProgBeendenD.h"
 #include "base/forms/FBase.h"
+#include "base/forms/FormStates.h"
 #include "base/utils/Rtl.h"
 #include "plugins/env/PluginIntf.h"
 
@@ -113,8 +114,17 @@ struct TShellHooks {
     std::function<bool(TfmMainShared&, std::exception&)> AppException;
     // Runs a GUI action that a second start handed over, after its log-in succeeded.
     std::function<void(TfmMainShared&, const QString& guiAction)> GuiAktionAusfuehren;
+    // Rebuilds the menu tree (the plug-ins' menu refresh; the item to refresh or 2147483647 for all).
+    std::function<void(TfmMainShared&, int item)> MenueAktualisieren;
 };
 TShellHooks& ShellHooks();
+
+// The window rectangle of a position stored unscaled (stored: left, top, client width and height)
+// at a display scale: the client grown to the scaled size around the stored rectangle's centre,
+// plus the frame around the client.
+QRect SkaliertesFensterRechteck(const TStateRect& stored, QSize frame, int scale);
+// Whether the system settings let windows take their stored positions (unset: they do).
+std::function<bool()>& PositionenWiederherstellenErlaubt();
 
 // The user, password and client kept for a log-in after a restart of the shell.
 struct TRestartInfo {
@@ -216,7 +226,12 @@ public:
     void BeendenFehler();
     void ErzwungenBeenden();
     void tiBeendenTimer();
-    void tiBeendenCOMTimer() { }
+    // The remote-control lock at the timer tick: an automation instance asks its client for the
+    // release, an interactive one shows lbFernoxGesperrt.
+    void tiBeendenCOMTimer();
+    // The derived window asks its automation client to release the instance (client number as
+    // text, empty for every client); the shell has no automation client.
+    virtual void ComFreigabeAnfordern(const QString& mandant) { Q_UNUSED(mandant); }
     // Session supervision, run by the idle handler: ends this session when the same user works
     // at another place, and re-registers a session whose registration another run replaced.
     void SitzungUeberwachen();
@@ -238,6 +253,11 @@ public:
     virtual int AktualisierenBefehl() { return 0; }
     void Suspendieren();
     void Fortsetzen();
+
+    // The stored position and size, at the user's display scale.
+    void RestorePosSize() override;
+    // The unscaled client size the last restore took from the stored position.
+    QSize StoredClientSize() const { return fStoredClientSize; }
 
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;
@@ -274,6 +294,7 @@ protected:
     bool fLoginDialogOffen = false;
     bool fStartupDone = false;
     bool fMenuTreeRefreshAllowed = false;
+    QSize fStoredClientSize;
     QString fSystemOrdner;
     QString fFibuOrdner;
     QString fVorbildOrdner;

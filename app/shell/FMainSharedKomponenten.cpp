@@ -1,6 +1,7 @@
 #include "app/shell/FMainSharedKomponenten.h"
 
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainSharedBefehle.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedIdle.h"
 #include "app/shell/FMainSharedStatus.h"
@@ -10,11 +11,16 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/LogUtils.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
+#include "base/forms/FormStates.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
@@ -79,12 +85,46 @@ bool FehlerBehandeln(std::exception& e)
     return true;
 }
 
+void MenuebaumAusProfil(TfmMainShared& shell, int bildschirmBreite)
+{
+    shell.InitFormState();
+    TFormState* state = shell.FormState();
+    const bool erlaubt = !PositionenWiederherstellenErlaubt() || PositionenWiederherstellenErlaubt()();
+    int gespeichert = 200;
+    if (state && state->CustomInfoBytes().size() >= 4) {
+        QBuffer& info = state->GetCustomInfo();
+        info.seek(0);
+        gespeichert = ReadLongintFromStream(info);
+    }
+    if (bildschirmBreite < 0)
+        bildschirmBreite = shell.screen() ? shell.screen()->geometry().width() : 1024;
+    const FMainSharedTree::TSplitterErgebnis baum = FMainSharedTree::BaumAusProfil(gespeichert, erlaubt, bildschirmBreite);
+    const int gesamt = shell.spMenuTree->width();
+    shell.pnMenuTree->setVisible(baum.sichtbar);
+    shell.spMenuTree->setSizes({baum.breite, qMax(gesamt - baum.breite, 1)});
+    shell.pnMenuTree->setProperty("BaumBreite", baum.breite);
+}
+
+void MenuebaumInsProfil(TfmMainShared& shell)
+{
+    TFormState* state = shell.FormState();
+    if (!state)
+        return;
+    const bool sichtbar = shell.pnMenuTree->isVisible();
+    const int breite = sichtbar ? shell.pnMenuTree->width() : shell.pnMenuTree->property("BaumBreite").toInt();
+    QBuffer& info = state->GetCustomInfo();
+    info.seek(0);
+    WriteLongintToStream(FMainSharedTree::BaumFuerProfil(sichtbar, breite, glbScaledPrz), info);
+    info.buffer().truncate(int(info.pos()));
+}
+
 void ProfilLaden(TfmMainShared& shell)
 {
     if (FibuInfo && FibuInfo->SBenutzer())
         CurrentUserID = FibuInfo->SBenutzer()->fID;
     ProgProfiles::FavoritenLaden();
     SharedProfiles::ShortCutsLaden();
+    MenuebaumAusProfil(shell);
     if (TMenuebaum* tree = Menuebaum(shell)) {
         tree->ApplyMenuShortCuts();
         if (!UiServices().ShiftPressed()) {
@@ -97,10 +137,11 @@ void ProfilLaden(TfmMainShared& shell)
     KomponentenStatusTexte(shell);
 }
 
-void ProfilSpeichern(TfmMainShared&)
+void ProfilSpeichern(TfmMainShared& shell)
 {
     if (!SharedProfileScopeOpen(psApp))
         return;
+    MenuebaumInsProfil(shell);
     BeginTransaction();
     try {
         ProgProfiles::FavoritenSpeichern();
@@ -115,6 +156,7 @@ void ProfilSpeichern(TfmMainShared&)
 void Installieren()
 {
     SharedProfiles::RegisterProfileClass();
+    SharedProfiles::RegisterFormRightsMgr();
     DFibuKl::TFibuInfoHooks& info = DFibuKl::FibuInfoHooks();
     if (!info.Bestaetigen)
         info.Bestaetigen = [](const QString& text) {
@@ -125,6 +167,7 @@ void Installieren()
         return FAnmeldung::MandantAnmelden(name, pw, mandant, false, interaktiv, modus);
     };
     hooks.Created.push_back([](TfmMainShared& shell) {
+        FMainSharedBefehle::Anlegen(shell);
         auto* tree = new TMenuebaum(shell.mmMain, shell.atbFavoriten, shell.pnMenuTree);
         if (QVBoxLayout* l = shell.MenuTreeLayout())
             l->addWidget(tree);
@@ -136,13 +179,21 @@ void Installieren()
         auto* listener = new TEVUDPListener(&shell);
         listener->setObjectName(QStringLiteral("idEVUDP"));
     });
-    hooks.MandantGeoeffnet.push_back([](TfmMainShared& shell) { ProfilLaden(shell); });
+    hooks.MandantGeoeffnet.push_back([](TfmMainShared& shell) {
+        ProfilLaden(shell);
+        FMainSharedBefehle::AktionenFreigeben(
+            shell, shell.BenutzerAngemeldet() && systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator);
+    });
     hooks.VorShutdown.push_back([](TfmMainShared& shell) { ProfilSpeichern(shell); });
     hooks.EVUDPStarten = [](TfmMainShared& shell) {
         TEVUDPListener* l = Listener(shell);
         if (!l || !KomponentenEigenverwaltung())
             return;
         FMainSharedIdle::EVUDPStarten(*l, KomponentenEigenverwaltung()(), TfmMainShared::WindowsBenutzername());
+    };
+    hooks.MenueAktualisieren = [](TfmMainShared& shell, int) {
+        if (TMenuebaum* tree = Menuebaum(shell))
+            tree->MenuebaumAktualisieren();
     };
     hooks.AppIdle = [](TfmMainShared& shell, bool& done) {
         done = true;

@@ -27,6 +27,10 @@ TEVUDPListener* Listener(const TfmMainShared& shell);
 // open transaction first); false when it is left to the next handler (then logged in
 // no-error-message mode).
 bool FehlerBehandeln(std::exception& e);
+// The menu tree's visibility and width from and into the main window's own form data; the screen
+// width is the shell's screen's unless given.
+void MenuebaumAusProfil(TfmMainShared& shell, int bildschirmBreite = -1);
+void MenuebaumInsProfil(TfmMainShared& shell);
 // Loads (after a client was opened) and saves (before shutdown) the user's profile.
 void ProfilLaden(TfmMainShared& shell);
 void ProfilSpeichern(TfmMainShared& shell);

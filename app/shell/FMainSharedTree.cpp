@@ -6,13 +6,18 @@
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 
+#include <cmath>
+
 #include <QtGui/QAction>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -102,6 +107,24 @@ bool VomAutostartAusgenommen(const QString& name)
     static const QStringList names {"miEnde", "miAktualisieren", "miPCVisitGastmodulstarten",
                                     "miRecheckForUpdate", "miEMailExcLog"};
     return names.contains(name);
+}
+
+TSplitterErgebnis BaumAusProfil(int gespeichert, bool wiederherstellen, int bildschirmBreite)
+{
+    int wert = wiederherstellen ? gespeichert : 200;
+    if (bildschirmBreite <= 800)
+        wert = -1;
+    if (wert <= -1 && wert >= -499)
+        return {false, -wert};
+    if (wert < 6 || wert > 500)
+        return {true, 200};
+    return {true, wert};
+}
+
+int BaumFuerProfil(bool sichtbar, int breite, int scale)
+{
+    const int unskaliert = scale != 100 && scale != 0 ? int(qint64(breite) * 100 / scale) : breite;
+    return sichtbar ? unskaliert : -unskaliert;
 }
 
 QColor Farbmarke(int index)
@@ -355,6 +378,10 @@ void TMenuebaum::FavoritenLeisteFuellen()
             m_bar->addSeparator();
         vorher = kat;
         m_bar->addAction(a);
+        if (QWidget* b = m_bar->widgetForAction(a)) {
+            b->setProperty("FavoritSchaltflaeche", true);
+            b->installEventFilter(this);
+        }
         const int farbe = ProgProfiles::KontextMenuProxy()->FindColorByName(a->objectName());
         if (QWidget* b = m_bar->widgetForAction(a)) {
             b->setProperty("FarbIndex", farbe);
@@ -412,6 +439,125 @@ void TMenuebaum::KontextmenueVorbereiten()
     miAddFavoritenGlobal->setChecked(ProgProfiles::MenuFavoritenProxy()->IsChecked(key, true));
     miKontextmenue->menuAction()->setVisible(fav);
     miInNeuemFensterOeffnen->setVisible(!ausgenommen);
+}
+
+int TMenuebaum::FavoritIndex(const QTreeWidgetItem* node) const
+{
+    return IstFavoritKnoten(node) ? node->data(0, kMenuebaumFavorit).toInt() : -1;
+}
+
+int TMenuebaum::FavoritIndexDerSchaltflaeche(QObject* button) const
+{
+    auto* b = qobject_cast<QToolButton*>(button);
+    if (!b || !b->defaultAction() || !m_favoriten)
+        return -1;
+    for (int i = 0; i < m_favoriten->childCount(); ++i)
+        if (AktionZuKnoten(m_favoriten->child(i)) == b->defaultAction())
+            return FavoritIndex(m_favoriten->child(i));
+    return -1;
+}
+
+bool TMenuebaum::FavoritVerschieben(int cur, int neu)
+{
+    TMenuFavoritenProxy* proxy = ProgProfiles::MenuFavoritenProxy();
+    if (cur < 0 || neu < 0 || cur >= proxy->Count() || neu >= proxy->Count() || cur == neu)
+        return false;
+    const auto aktion = [this, proxy](int i) {
+        return proxy->ItemEntry(i).fArt == faMenu ? MenueItemSuchen(ProgUtilsUI::MenuPunktName(proxy->ItemName(i))) : nullptr;
+    };
+    QAction* von = aktion(cur);
+    QAction* nach = aktion(neu);
+    // A favourite keeps to its category: the sorting by rank would move it back anyway.
+    if (!von || !nach || FMainSharedTree::Kategorie(von) != FMainSharedTree::Kategorie(nach))
+        return false;
+    proxy->EintragVerschieben(cur, neu);
+    ApplyFavoriten();
+    return true;
+}
+
+void TMenuebaum::ZiehenAbbrechen()
+{
+    fSelIndex = -1;
+    FBeginDrag = FDraggingFavorits = FAccept = false;
+    fZielIndex = -1;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool TMenuebaum::TreeMaus(QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() != Qt::LeftButton)
+        return false;
+    QTreeWidgetItem* node = tvMainMenu->itemAt(me->position().toPoint());
+    if (event->type() == QEvent::MouseButtonPress) {
+        fSelIndex = AktionZuKnoten(node) ? FavoritIndex(node) : -1;
+        return false;
+    }
+    const int cur = fSelIndex;
+    fSelIndex = -1;
+    const int neu = FavoritIndex(node);
+    if (cur < 0 || neu < 0 || cur == neu)
+        return false;
+    FavoritVerschieben(cur, neu);
+    return true;
+}
+
+bool TMenuebaum::LeisteMaus(QObject* button, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::RightButton)
+            return false;
+        ZiehenAbbrechen();
+        FCursorPos = me->globalPosition().toPoint();
+        fSelIndex = FavoritIndexDerSchaltflaeche(button);
+        FBeginDrag = fSelIndex >= 0;
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!FBeginDrag)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = me->globalPosition().toPoint();
+        if (!FDraggingFavorits && std::abs(p.x() - FCursorPos.x()) <= 10)
+            return true;
+        if (!FDraggingFavorits)
+            QGuiApplication::setOverrideCursor(Qt::ForbiddenCursor);
+        FDraggingFavorits = true;
+        QWidget* ziel = m_bar ? m_bar->childAt(m_bar->mapFromGlobal(p)) : nullptr;
+        fZielIndex = ziel ? FavoritIndexDerSchaltflaeche(ziel) : -1;
+        const TMenuFavoritenProxy* proxy = ProgProfiles::MenuFavoritenProxy();
+        const auto kategorie = [this, proxy](int i) {
+            QAction* a = MenueItemSuchen(ProgUtilsUI::MenuPunktName(proxy->ItemName(i)));
+            return a ? FMainSharedTree::Kategorie(a) : QString();
+        };
+        FAccept = fZielIndex >= 0 && fZielIndex != fSelIndex && kategorie(fZielIndex) == kategorie(fSelIndex);
+        QGuiApplication::changeOverrideCursor(FAccept ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::RightButton)
+            return false;
+        const bool verschieben = FDraggingFavorits && FAccept;
+        const int cur = fSelIndex, neu = fZielIndex;
+        const bool gezogen = FDraggingFavorits;
+        ZiehenAbbrechen();
+        if (!gezogen)
+            FBeginDrag = false;
+        if (verschieben)
+            // The bar is rebuilt: its buttons go after the event has been handled.
+            QTimer::singleShot(0, this, [this, cur, neu] { FavoritVerschieben(cur, neu); });
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TMenuebaum::KontextFarbeSetzen(int farbe)
@@ -477,6 +623,10 @@ bool TMenuebaum::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edTreeSearch && event->type() == QEvent::FocusIn)
         edTreeSearch->clear();
+    if (watched->property("FavoritSchaltflaeche").toBool() && LeisteMaus(watched, event))
+        return true;
+    if (watched == tvMainMenu->viewport() && TreeMaus(event))
+        return true;
     if (watched == tvMainMenu->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         QTreeWidgetItem* node = tvMainMenu->itemAt(me->position().toPoint());

@@ -5,6 +5,7 @@
 
 #include "app/shell/ProgProfiles.h"
 
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -41,6 +42,14 @@ struct TSplitterErgebnis {
     int breite = 200;
 };
 TSplitterErgebnis SplitterZiehen(int baumBreite, int dx);
+
+// The menu tree as the main window's profile keeps it (the first number of its own form data):
+// -1 to -499 hidden with that width, below 6 or above 500 shown 200 wide, else shown at that
+// width. Without restoring of positions the value counts as 200; on a screen at most 800 wide
+// as -1.
+TSplitterErgebnis BaumAusProfil(int gespeichert, bool wiederherstellen, int bildschirmBreite);
+// The value stored for the tree: negative while it is hidden, at 100 % display scale.
+int BaumFuerProfil(bool sichtbar, int breite, int scale);
 } // namespace FMainSharedTree
 
 class TMenuebaum : public QWidget {
@@ -86,6 +95,11 @@ public:
     // Prepares the context menu's items for the selected node (visibility and checks).
     void KontextmenueVorbereiten();
     bool IstFavoritKnoten(const QTreeWidgetItem* node) const;
+    // The favourite being moved with the mouse (its display index), -1 when none.
+    int SelIndex() const { return fSelIndex; }
+    // Moves favourite cur onto the place of favourite neu when both are menu entries of one
+    // category; the list, the tree and the bar follow. False when refused.
+    bool FavoritVerschieben(int cur, int neu);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +111,19 @@ private:
     void FavoritenLeisteFuellen();
     void KontextFarbeSetzen(int farbe);
     QString KennungZu(const QAction* entry) const;
+    // The display index of a favourite node or of the bar button of a favourite; -1 otherwise.
+    int FavoritIndex(const QTreeWidgetItem* node) const;
+    int FavoritIndexDerSchaltflaeche(QObject* button) const;
+    bool TreeMaus(QEvent* event);
+    bool LeisteMaus(QObject* button, QEvent* event);
+    void ZiehenAbbrechen();
+
+    int fSelIndex = -1;
+    bool FBeginDrag = false;
+    bool FDraggingFavorits = false;
+    bool FAccept = false;
+    int fZielIndex = -1;
+    QPoint FCursorPos;
 
     QPointer<QMenuBar> m_menu;
     QPointer<QToolBar> m_bar;

@@ -1,5 +1,7 @@
 #include "app/shell/FibuParams.h"
 
+#include "app/shell/ComServer.h"
+
 TFibuParams& FibuParams()
 {
     static TFibuParams params;
@@ -13,6 +15,11 @@ void TFibuParams::ParameterLesen(const QStringList& args)
     for (const QString& raw : args) {
         QString a = raw;
         const bool isSwitch = a.startsWith(u'-') || a.startsWith(u'/');
+        // The automation side's own switches are no switches of the program.
+        if (IstComSchalter(a)) {
+            ComStartMode = ComStartModus({a});
+            continue;
+        }
         if (!isSwitch) {
             if (positional == 0)
                 Anmeldename = a;

@@ -29,6 +29,9 @@ struct TFibuParams {
     bool Entsperren = false;
     bool AlleBeenden = false;
     int Elevation = 0;
+    // The automation start mode of the automation switches (0 standalone, 1 automation, 2 register,
+    // 3 unregister).
+    int ComStartMode = 0;
     // The switch that made the help flag (unknown or faulty), for the usage text.
     QString Fehler;
 

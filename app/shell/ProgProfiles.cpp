@@ -5,6 +5,13 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDateTime>
 
 #include <algorithm>
 #include <functional>
@@ -144,7 +151,7 @@ void TMenuFavoriten::AddMenuFavoriten(const TMenuFavoriten* other)
     }
 }
 
-void TMenuFavoriten::Read(QIODevice& stream)
+void TMenuFavoriten::ReadWith(QIODevice& stream, const std::function<bool(TFavoritenart, int32_t&)>& readId)
 {
     Clear();
     const int32_t n = ReadLongintFromStream(stream);
@@ -155,12 +162,12 @@ void TMenuFavoriten::Read(QIODevice& stream)
     for (int32_t k = 0; k < n; ++k) {
         TFavoritenEintrag e;
         e.fArt = TFavoritenart(ReadSmallintFromStream(stream));
-        e.fID = ReadLongintFromStream(stream);
-        Append(names.at(k), e);
+        if (readId(e.fArt, e.fID))
+            Append(names.at(k), e);
     }
 }
 
-void TMenuFavoriten::Write(QIODevice& stream) const
+void TMenuFavoriten::WriteWith(QIODevice& stream, const std::function<void(const TFavoritenEintrag&)>& writeId) const
 {
     WriteLongintToStream(int32_t(Count()), stream);
     for (const QString& n : fMiNames)
@@ -168,8 +175,188 @@ void TMenuFavoriten::Write(QIODevice& stream) const
     WriteLongintToStream(int32_t(Count()), stream);
     for (const TFavoritenEintrag& e : fArtUndIDs) {
         WriteSmallintToStream(int16_t(e.fArt), stream);
-        WriteLongintToStream(e.fID, stream);
+        writeId(e);
     }
+}
+
+void TMenuFavoriten::Read(QIODevice& stream)
+{
+    ReadWith(stream, [&stream](TFavoritenart, int32_t& id) {
+        id = ReadLongintFromStream(stream);
+        return true;
+    });
+}
+
+void TMenuFavoriten::Write(QIODevice& stream) const
+{
+    WriteWith(stream, [&stream](const TFavoritenEintrag& e) { WriteLongintToStream(e.fID, stream); });
+}
+
+namespace {
+
+constexpr int16_t kProgProfilesGetEqual = 5;
+
+// The natural key of an export or import configuration.
+struct TProgProfilesKonfig {
+    bool Standard = false;
+    int32_t Code = 0;
+    QString Bezeichnung;
+};
+
+template <class Layout>
+bool ProgProfilesKonfigLesen(int32_t id, TProgProfilesKonfig& k)
+{
+    Layout r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyID(id);
+    r.GetPB()->Get(kProgProfilesGetEqual);
+    if (r.GetPB()->status() != 0)
+        return false;
+    k.Standard = r.fStandard;
+    k.Code = r.fCode;
+    k.Bezeichnung = r.LBezeichnung();
+    return true;
+}
+
+template <class Layout>
+int32_t ProgProfilesKonfigSuchen(const TProgProfilesKonfig& k)
+{
+    Layout r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyBezeichnung(k.Standard, k.Bezeichnung, k.Code);
+    r.GetPB()->Get(kProgProfilesGetEqual);
+    return r.GetPB()->status() == 0 ? r.fID : 0;
+}
+
+QString ProgProfilesHerkunftText(int16_t herkunft)
+{
+    // Only a text for the log: without the catalogue the value stays unnamed.
+    if (!TblInfoDDEnum.db || !*TblInfoDDEnum.db)
+        return {};
+    TDDEnum e;
+    e.GetPB()->SetStatusFilter({4});
+    e.SetKeyId(EIDTFormularHerkunft + herkunft);
+    e.GetPB()->Get(kProgProfilesGetEqual);
+    return e.GetPB()->status() == 0 ? e.GetText() : QString();
+}
+
+void ProgProfilesLog(const QString& text)
+{
+    StdLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()), text);
+}
+
+// Resolves one portable entry in the open client; 0 when its key is not there.
+int32_t ProgProfilesPortableLesen(QIODevice& stream, TFavoritenart art, bool log)
+{
+    switch (art) {
+    case faExport:
+    case faImport: {
+        TProgProfilesKonfig k;
+        k.Standard = ReadBooleanFromStream(stream);
+        k.Code = ReadLongintFromStream(stream);
+        k.Bezeichnung = ReadStringFromStreamLen(stream);
+        const int32_t id = art == faExport ? ProgProfilesKonfigSuchen<TBaseExport>(k)
+                                           : ProgProfilesKonfigSuchen<TBaseImport>(k);
+        if (id == 0 && log)
+            ProgProfilesLog(QStringLiteral("Der Favoriteneintrag für %1 '%2/%3' konnte nicht geladen werden.")
+                                .arg(art == faExport ? QStringLiteral("den Export") : QStringLiteral("den Import"))
+                                .arg(k.Code)
+                                .arg(k.Bezeichnung));
+        return id;
+    }
+    case faDrucken: {
+        const int16_t listenId = ReadSmallintFromStream(stream);
+        const QString variante = ReadStringFromStreamLen(stream);
+        const int16_t herkunft = ReadSmallintFromStream(stream);
+        const QString sprache = ReadStringFromStreamLen(stream);
+        int32_t spracheId = 0;
+        if (!sprache.trimmed().isEmpty()) {
+            TBaseSprache sp;
+            sp.GetPB()->SetStatusFilter({4});
+            sp.SetKeySprache(sprache.trimmed());
+            sp.GetPB()->Get(kProgProfilesGetEqual);
+            if (sp.GetPB()->status() == 0)
+                spracheId = sp.fID;
+        }
+        int32_t id = 0;
+        TFormularKategorie kategorie {};
+        if (ListenKategorie(listenId, kategorie)) {
+            TBaseFormular f;
+            f.GetPB()->SetStatusFilter({4});
+            f.SetKeyVariante(kategorie, spracheId, listenId, variante, TFormularHerkunft(herkunft));
+            f.GetPB()->Get(kProgProfilesGetEqual);
+            if (f.GetPB()->status() == 0)
+                id = f.fID;
+        }
+        if (id == 0 && log) {
+            QString liste;
+            ListenBezeichnung(listenId, liste);
+            ProgProfilesLog(QStringLiteral("Der Favoriteneintrag für die Liste '%1/ %2/ %3/ %4' konnte nicht geladen werden.")
+                                .arg(liste, variante, ProgProfilesHerkunftText(herkunft), sprache));
+        }
+        return id;
+    }
+    case faMenu:
+        break;
+    }
+    return ReadLongintFromStream(stream);
+}
+
+void ProgProfilesPortableSchreiben(QIODevice& stream, const TFavoritenEintrag& e)
+{
+    switch (e.fArt) {
+    case faExport:
+    case faImport: {
+        TProgProfilesKonfig k;
+        const bool found = e.fArt == faExport ? ProgProfilesKonfigLesen<TBaseExport>(e.fID, k)
+                                              : ProgProfilesKonfigLesen<TBaseImport>(e.fID, k);
+        Assert(found);
+        WriteBooleanToStream(k.Standard, stream);
+        WriteLongintToStream(k.Code, stream);
+        WriteStringToStreamLen(k.Bezeichnung, stream);
+        return;
+    }
+    case faDrucken: {
+        TBaseFormular f;
+        f.GetPB()->SetStatusFilter({4});
+        f.SetKeyID(e.fID);
+        f.GetPB()->Get(kProgProfilesGetEqual);
+        Assert(f.GetPB()->status() == 0);
+        QString sprache = QStringLiteral(" ");
+        if (f.fSprache_ID != 0) {
+            TBaseSprache sp;
+            sp.GetPB()->SetStatusFilter({4});
+            sp.SetKeyID(f.fSprache_ID);
+            sp.GetPB()->Get(kProgProfilesGetEqual);
+            if (sp.GetPB()->status() == 0)
+                sprache = sp.LSprache();
+        }
+        WriteSmallintToStream(f.fListen_ID, stream);
+        WriteStringToStreamLen(f.LVariante(), stream);
+        WriteSmallintToStream(int16_t(f.LHerkunft_Nr()), stream);
+        WriteStringToStreamLen(sprache, stream);
+        return;
+    }
+    case faMenu:
+        break;
+    }
+    WriteLongintToStream(e.fID, stream);
+}
+
+} // namespace
+
+void TMenuFavoriten::ReadPortable(QIODevice& stream, bool log)
+{
+    ReadWith(stream, [&stream, log](TFavoritenart art, int32_t& id) {
+        id = ProgProfilesPortableLesen(stream, art, log);
+        // Only a menu entry lives without a record.
+        return art == faMenu || id != 0;
+    });
+}
+
+void TMenuFavoriten::WritePortable(QIODevice& stream) const
+{
+    WriteWith(stream, [&stream](const TFavoritenEintrag& e) { ProgProfilesPortableSchreiben(stream, e); });
 }
 
 // ---------------------------------------------------------------- TKontextMenu
@@ -427,6 +614,36 @@ void FavoritenVerteilen(int source, int target, TProfileScope scope, bool favori
 void FavoritenKopieren(int source, int target, TProfileScope scope, bool favoriten, bool kontextMenues)
 {
     ProgProfilesTransfer(source, target, scope, favoriten, kontextMenues, false);
+}
+
+void FavoritenExportieren(int userId, QIODevice& stream, TProfileScope scope)
+{
+    TMenuFavoriten fav;
+    TKontextMenu km;
+    {
+        TSharedProfile p(scope, KindFavoriten, userId, QString());
+        ProgProfilesReadBoth(*p.stream(), fav, km);
+    }
+    fav.WritePortable(stream);
+    km.Write(stream);
+}
+
+void FavoritenImportieren(int userId, QIODevice& stream, TProfileScope scope, bool favoriten, bool kontextMenues)
+{
+    TMenuFavoriten fav;
+    TKontextMenu km;
+    if (stream.pos() < stream.size())
+        fav.ReadPortable(stream, favoriten);
+    if (stream.pos() < stream.size())
+        km.Read(stream);
+    if (userId <= 0)
+        return;
+    ProgProfilesRewrite(userId, scope, [&](TMenuFavoriten& f, TKontextMenu& k) {
+        if (favoriten)
+            f = fav;
+        if (kontextMenues)
+            k = km;
+    });
 }
 
 void FavoritenFreigeben()

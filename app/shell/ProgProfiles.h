@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <functional>
 
 enum TFavoritenart : int16_t { faMenu = 0, faExport = 1, faImport = 2, faDrucken = 3 };
 
@@ -41,8 +42,19 @@ public:
     void Rename(int index, const QString& name) { fMiNames[index] = name; }
     void Read(QIODevice& stream);
     void Write(QIODevice& stream) const;
+    // The portable form: record ids replaced by the natural keys of the export or import
+    // configuration and of the print form, so that another client resolves them. Reading drops
+    // an entry whose key does not resolve in the open client (logged when log is set); writing
+    // needs every record to exist (EAssertionFailed otherwise).
+    void ReadPortable(QIODevice& stream, bool log);
+    void WritePortable(QIODevice& stream) const;
 
 private:
+    // Both forms share the identifiers and kinds; they differ in how an entry's record is kept.
+    // readId reads it and tells whether the entry is kept.
+    void ReadWith(QIODevice& stream, const std::function<bool(TFavoritenart, int32_t&)>& readId);
+    void WriteWith(QIODevice& stream, const std::function<void(const TFavoritenEintrag&)>& writeId) const;
+
     QStringList fMiNames;
     QList<TFavoritenEintrag> fArtUndIDs;
 };
@@ -108,5 +120,10 @@ void FavoritenSpeichern();
 void FavoritenSpeichernFuer(TProfileScope scope);
 void FavoritenVerteilen(int source, int target, TProfileScope scope, bool favoriten, bool kontextMenues);
 void FavoritenKopieren(int source, int target, TProfileScope scope, bool favoriten, bool kontextMenues);
+// The user's favourites of a scope in the portable form followed by the colour marks.
+void FavoritenExportieren(int userId, QIODevice& stream, TProfileScope scope);
+// Reads such a file (logging unresolved favourites when favourites are chosen) and, for a
+// positive user id, replaces the chosen parts of that user's profile of the scope.
+void FavoritenImportieren(int userId, QIODevice& stream, TProfileScope scope, bool favoriten, bool kontextMenues);
 void FavoritenFreigeben();
 } // namespace ProgProfiles

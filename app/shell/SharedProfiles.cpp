@@ -1,14 +1,18 @@
 #include "app/shell/SharedProfiles.h"
 
+#include "base/forms/FBase.h"
 #include "base/forms/FormStates.h"
+#include "base/records/QKData.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QBuffer>
@@ -542,6 +546,13 @@ void ShortCutsImportieren(int userId, QIODevice& stream, bool shortCuts, bool fo
     });
 }
 
+void RegisterFormRightsMgr()
+{
+    static TFormRightsMgr mgr;
+    RightsMgr = &mgr;
+    TblInfoFormRights.db = &DFibuBase::dbFibu;
+}
+
 void RegisterProfileClass()
 {
     SetProfileClass([](TProfileScope scope, int kind, int userID, const QString& name) -> TProfile* {
@@ -550,3 +561,122 @@ void RegisterProfileClass()
 }
 
 } // namespace SharedProfiles
+
+// ------------------------------------------------------------------------------ form rights
+
+namespace {
+
+bool FormRightsOffen() { return TblInfoFormRights.db && *TblInfoFormRights.db; }
+
+// Reads the row of (user, form, component); false when there is none.
+bool FormRightsLesen(TFormRights& row, int userId, const QString& form, const QString& component)
+{
+    TMkPB* pb = row.GetPB();
+    pb->SetStatusFilter({4});
+    row.SetKeyBenutzerIDFormularnameKomponentenname(userId, form, component);
+    pb->Get(5);
+    return pb->status() == 0;
+}
+
+} // namespace
+
+QString TFormRightsMgr::FormName(TFormBase* form)
+{
+    return form ? CleanName(form->GetFormStateKey()) : QString();
+}
+
+QString TFormRightsMgr::ComponentName(TFormBase* form, QObject* component)
+{
+    if (!component)
+        return {};
+    if (component == form)
+        return FormName(form);
+    return component->objectName();
+}
+
+void TFormRightsMgr::ClearRights(TFormBase* form)
+{
+    if (!FormRightsOffen() || !form)
+        return;
+    const QString name = FormName(form);
+    RunInTransaction([&] {
+        TFormRights row;
+        TMkPB* pb = row.GetPB();
+        pb->SetStatusFilter({4, 9});
+        for (;;) {
+            row.SetKeyBenutzerIDFormularnameKomponentenname(RightsUserID, name, QString());
+            pb->Get(9);
+            if (pb->status() != 0 || row.benutzer_ID() != RightsUserID || row.Formularname() != name)
+                break;
+            pb->Remove();
+        }
+    });
+}
+
+void TFormRightsMgr::AddRight(TFormBase* form, QObject* component, TRightRestriction restriction)
+{
+    if (!FormRightsOffen() || !form)
+        return;
+    const QString name = FormName(form);
+    const QString comp = ComponentName(form, component);
+    RunInTransaction([&] {
+        TFormRights row;
+        const bool exists = FormRightsLesen(row, RightsUserID, name, comp);
+        if (restriction == crNone) {
+            // No restriction is stored as no row: a new row would read back as "disabled".
+            if (exists)
+                row.GetPB()->Remove();
+            return;
+        }
+        row.SetBeschraenkung(restriction == crHidden ? frUnsichtbar : frGesperrt);
+        if (exists) {
+            row.GetPB()->Update();
+        } else {
+            row.SetKeyBenutzerIDFormularnameKomponentenname(RightsUserID, name, comp);
+            row.GetPB()->Insert();
+        }
+    });
+}
+
+TRightRestriction TFormRightsMgr::QueryRightByUserID(TFormBase* form, QObject* component, int userID)
+{
+    if (!FormRightsOffen() || !form)
+        return crNone;
+    TFormRights row;
+    if (!FormRightsLesen(row, userID, FormName(form), ComponentName(form, component)))
+        return crNone;
+    return row.Beschraenkung() == frUnsichtbar ? crHidden : crDisabled;
+}
+
+TRightRestriction TFormRightsMgr::QueryRight(TFormBase* form, QObject* component)
+{
+    return QueryRightByUserID(form, component, RightsUserID);
+}
+
+void TFormRightsMgr::ApplyRights(TFormBase* form, bool& locked)
+{
+    locked = false;
+    if (!FormRightsOffen() || !form)
+        return;
+    const QString name = FormName(form);
+    TFormRights row;
+    TMkPB* pb = row.GetPB();
+    pb->SetStatusFilter({4, 9});
+    row.SetKeyBenutzerIDFormularnameKomponentenname(CurrentUserID, name, QString());
+    pb->Get(9);
+    while (pb->status() == 0 && row.benutzer_ID() == CurrentUserID && row.Formularname() == name) {
+        const QString component = row.Komponentenname();
+        if (component == name) {
+            locked = true;
+            return;
+        }
+        const bool visible = row.Beschraenkung() != frUnsichtbar;
+        if (QObject* target = form->findChild<QObject*>(component)) {
+            if (auto* item = qobject_cast<QAction*>(target))
+                TFormBase::SetMenuRight(item, false, visible);
+            else if (target->isWidgetType())
+                form->SetRight(static_cast<QWidget*>(target), false, visible);
+        }
+        pb->Next();
+    }
+}

@@ -3,6 +3,7 @@
 // (and of the open client): menu shortcuts, the auto-start list and the form states, with the
 // routines that load, save, merge, copy, export and import them between users.
 
+#include "base/forms/FormStates.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/utils/ProfileScope.h"
 
@@ -111,6 +112,29 @@ private:
     QStringList fMiNames;
 };
 
+// The stored rights on the components of forms (table FormRights): per user, form and component
+// a row that disables the component or hides it; a row naming the form itself restricts the
+// whole form. Keeps no state; every operation does nothing while the table has no dictionary.
+class TFormRightsMgr : public IFormRights {
+public:
+    // The form's name in the table: its form-state key cut before the last underscore.
+    static QString FormName(TFormBase* form);
+    // The component's name in the table: empty for none, the form's name for the form itself.
+    static QString ComponentName(TFormBase* form, QObject* component);
+
+    // Removes every row of the rights user for the form (one transaction).
+    void ClearRights(TFormBase* form) override;
+    // Stores the rights user's restriction (one transaction): a row is written for crDisabled
+    // and crHidden and removed for crNone.
+    void AddRight(TFormBase* form, QObject* component, TRightRestriction restriction) override;
+    // The stored restriction of the rights user, or of the given user.
+    TRightRestriction QueryRight(TFormBase* form, QObject* component) override;
+    TRightRestriction QueryRightByUserID(TFormBase* form, QObject* component, int userID) override;
+    // Applies the logged-in user's rows: controls and menu entries named there are disabled or
+    // hidden; locked becomes true when a row restricts the whole form.
+    void ApplyRights(TFormBase* form, bool& locked) override;
+};
+
 namespace SharedProfiles {
 inline constexpr int KindShortCuts = 1;
 inline constexpr int KindFormStates = 255;
@@ -142,4 +166,7 @@ void ShortCutsImportieren(int userId, QIODevice& stream, bool shortCuts, bool fo
 
 // Registers TSharedProfile as the profile class of the form framework.
 void RegisterProfileClass();
+// Installs the process's form-rights manager as the form framework's rights manager, with the
+// form-rights table in the program-global database's dictionary (no table while it is closed).
+void RegisterFormRightsMgr();
 } // namespace SharedProfiles

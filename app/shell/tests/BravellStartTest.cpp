@@ -6,6 +6,7 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/tests/PrivateSessionBus.h"
 
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
@@ -17,7 +18,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QLabel>
@@ -149,6 +153,7 @@ bool CheckSecond(TSingleInstanceMgr& mgr, const TFibuParams& p, const QString& p
     mgr.SendToMain(HandOverText(p), 5000);
     return false;
 }
+
 } // namespace
 
 TEST(BravellStart, SecondStartHandsOverToTheRunningInstanceOnlyWhenAsked)
@@ -287,13 +292,9 @@ TEST(BravellStart, CountdownDialogFillsItsBarAndClosesAtZero)
               QStringLiteral("Die Anmeldung ist blockiert, anmelden ist voraussichtlich ab 09.01.2026 08:00 möglich."));
 }
 
-// The program itself: a second start hands over to the running one and ends at once, and SIGTERM
-// ends the running one in order (its shutdown runs; the exit code is the run's).
-TEST(BravellProcess, SecondStartHandsOverAndSigtermEndsTheProgramInOrder)
+// The environment of a started program: its data, settings and runtime folders in tmp.
+QProcessEnvironment BravellProcessEnvironment(const qktest::TempFolder& tmp)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
-    ASSERT_TRUE(QFileInfo::exists(program));
-    qktest::TempFolder tmp;
     QDir().mkpath(tmp.file(QStringLiteral("run")));
     QFile::setPermissions(tmp.file(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -303,6 +304,17 @@ TEST(BravellProcess, SecondStartHandsOverAndSigtermEndsTheProgramInOrder)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("MKENGINE_SYNC"), QStringLiteral("0"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
+// The program itself: a second start hands over to the running one and ends at once, and SIGTERM
+// ends the running one in order (its shutdown runs; the exit code is the run's).
+TEST(BravellProcess, SecondStartHandsOverAndSigtermEndsTheProgramInOrder)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    ASSERT_TRUE(QFileInfo::exists(program));
+    qktest::TempFolder tmp;
+    const QProcessEnvironment env = BravellProcessEnvironment(tmp);
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -332,4 +344,98 @@ TEST(BravellProcess, SecondStartHandsOverAndSigtermEndsTheProgramInOrder)
     // The installation the first start created.
     EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/Prog/Bravell.ini"))));
     EXPECT_TRUE(QFileInfo(tmp.file(QStringLiteral("data/Veltara/Fibu/FBSystem"))).isDir());
+}
+
+// Starts that have no window of their own: a registration writes the session bus's activation
+// entry and ends; tasks of later parts of the program refuse plainly with a non-zero exit code.
+TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    ASSERT_TRUE(QFileInfo::exists(program));
+    qktest::TempFolder tmp;
+    const QProcessEnvironment env = BravellProcessEnvironment(tmp);
+    const auto run = [&](const QStringList& args, QString& err) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    };
+
+    struct Case {
+        QStringList args;
+        const char* refusal;
+    } cases[] = {
+        {{"-DBSICHERN=/tmp/sicherung"}, "Die Datensicherung (DBSICHERN=) ist in dieser Version noch nicht verfügbar."},
+        {{"-CHECK=1"}, "Die Datenbankprüfung (CHECK=) ist in dieser Version noch nicht verfügbar."},
+        {{"-WKSSETUP"}, "Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP) ist in dieser Version noch nicht verfügbar."},
+    };
+    for (const Case& c : cases) {
+        QString err;
+        EXPECT_EQ(run(c.args, err), 1) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.refusal))) << err.toStdString();
+    }
+
+    const QString entry = tmp.file(QStringLiteral("data/dbus-1/services/Veltara.Fibu.service"));
+    QString err;
+    EXPECT_EQ(run({QStringLiteral("-regserver")}, err), 0) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(qktest::readAll(entry)).contains(QStringLiteral("Exec=\"%1\" -AUTOMATION").arg(program)));
+    EXPECT_EQ(run({QStringLiteral("/UNREGSERVER")}, err), 0) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+// An automation start takes the automation server's name on the session bus for as long as it
+// runs; without a session bus it starts all the same.
+TEST(BravellProcess, AutomationStartHoldsTheBusNameAndStartsWithoutABus)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    qktest::TempFolder tmp;
+    QProcessEnvironment env = BravellProcessEnvironment(tmp);
+    auto bus = std::make_unique<shelltest::PrivateSessionBus>(tmp.file(QStringLiteral("bus")));
+    if (bus->Address().isEmpty())
+        GTEST_SKIP() << "no session bus of our own on this machine";
+    const QString address = bus->Address();
+    QElapsedTimer timer;
+    const auto starten = [&](QProcess& p, const QString& busAddress) {
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        p.setProcessEnvironment(env);
+        p.start(program, {QStringLiteral("-AUTOMATION")});
+        return p.waitForStarted(10000);
+    };
+    {
+        QDBusConnection probe = QDBusConnection::connectToBus(address, QStringLiteral("bravellprobe"));
+        ASSERT_TRUE(probe.isConnected());
+        QProcess p;
+        ASSERT_TRUE(starten(p, address));
+        timer.restart();
+        while (timer.elapsed() < 60000 && p.state() == QProcess::Running
+               && !probe.interface()->isServiceRegistered(QStringLiteral("Veltara.Fibu")).value())
+            QThread::msleep(100);
+        EXPECT_TRUE(probe.interface()->isServiceRegistered(QStringLiteral("Veltara.Fibu")).value());
+        ASSERT_EQ(p.state(), QProcess::Running);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_FALSE(probe.interface()->isServiceRegistered(QStringLiteral("Veltara.Fibu")).value());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bravellprobe"));
+    bus.reset();
+
+    // No session bus: the start goes on and the program runs.
+    QProcess p;
+    ASSERT_TRUE(starten(p, QStringLiteral("unix:path=") + tmp.file(QStringLiteral("keinbus"))));
+    timer.restart();
+    while (timer.elapsed() < 60000 && p.state() == QProcess::Running
+           && !QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/FBDaten/System/Mandant.100"))))
+        QThread::msleep(100);
+    QThread::msleep(500);
+    EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
 }

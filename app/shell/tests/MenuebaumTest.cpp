@@ -136,6 +136,69 @@ TEST_F(Menuebaum, StarClickTogglesTheClientFavouriteAndItsButton)
     EXPECT_EQ(barActions(), QStringList {"miBuchenBankautomatik"});
 }
 
+// A favourite moves onto the place of another favourite of its category: dragged with the left
+// button in the tree, with the right button (at least 10 pixels sideways) in the bar.
+TEST_F(Menuebaum, FavouritesMoveWithinTheirCategoryInTheTree)
+{
+    clickStar(node("miBuchenBuchungserfassung"));
+    clickStar(node("miBuchenBankautomatik"));
+    clickStar(node("miExtrasDatenbankSchnellSichern"));
+    ASSERT_EQ(favouriteNodes(), (QStringList {"miBuchenBuchungserfassung", "miBuchenBankautomatik", "miExtrasDatenbankSchnellSichern"}));
+    QTreeWidgetItem* fav = tree->tvMainMenu->topLevelItem(1);
+    const auto mitte = [this](QTreeWidgetItem* n) { return tree->tvMainMenu->visualItemRect(n).center(); };
+
+    QTest::mousePress(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, mitte(fav->child(1)));
+    EXPECT_EQ(tree->SelIndex(), 1);
+    QTest::mouseRelease(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, mitte(fav->child(0)));
+    EXPECT_EQ(favouriteNodes(), (QStringList {"miBuchenBankautomatik", "miBuchenBuchungserfassung", "miExtrasDatenbankSchnellSichern"}));
+    EXPECT_EQ(barActions(), (QStringList {"miBuchenBankautomatik", "miBuchenBuchungserfassung", "|", "miExtrasDatenbankSchnellSichern"}));
+    EXPECT_EQ(ProgProfiles::Favoriten(psCurrent)->Name(0), "MFmiBuchenBankautomatik");
+    EXPECT_EQ(tree->SelIndex(), -1);
+
+    // Onto a favourite of another category: refused.
+    fav = tree->tvMainMenu->topLevelItem(1);
+    QTest::mousePress(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, mitte(fav->child(2)));
+    QTest::mouseRelease(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, mitte(fav->child(0)));
+    EXPECT_EQ(favouriteNodes(), (QStringList {"miBuchenBankautomatik", "miBuchenBuchungserfassung", "miExtrasDatenbankSchnellSichern"}));
+    // A plain click on a favourite moves nothing.
+    fav = tree->tvMainMenu->topLevelItem(1);
+    QTest::mouseClick(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, mitte(fav->child(0)));
+    EXPECT_EQ(favouriteNodes().first(), "miBuchenBankautomatik");
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(Menuebaum, FavouritesMoveWithTheRightButtonInTheBar)
+{
+    clickStar(node("miBuchenBuchungserfassung"));
+    clickStar(node("miBuchenBankautomatik"));
+    clickStar(node("miExtrasDatenbankSchnellSichern"));
+    ASSERT_EQ(barActions(), (QStringList {"miBuchenBuchungserfassung", "miBuchenBankautomatik", "|", "miExtrasDatenbankSchnellSichern"}));
+    const auto knopf = [this](const char* name) { return bar->widgetForAction(tree->MenueItemSuchen(QString::fromLatin1(name))); };
+    const auto ziehen = [&](const char* von, const char* nach, int dx) {
+        QWidget* a = knopf(von);
+        QWidget* b = knopf(nach);
+        const QPoint start = a->rect().center();
+        QTest::mousePress(a, Qt::RightButton, {}, start);
+        const QPoint ziel = b ? a->mapFrom(bar, b->geometry().center()) : start + QPoint(dx, 0);
+        QTest::mouseMove(a, ziel);
+        QTest::mouseRelease(a, Qt::RightButton, {}, ziel);
+        QCoreApplication::processEvents();
+    };
+
+    // Five pixels are no drag.
+    ziehen("miBuchenBankautomatik", nullptr, 5);
+    EXPECT_EQ(barActions(), (QStringList {"miBuchenBuchungserfassung", "miBuchenBankautomatik", "|", "miExtrasDatenbankSchnellSichern"}));
+    ziehen("miBuchenBankautomatik", "miBuchenBuchungserfassung", 0);
+    EXPECT_EQ(barActions(), (QStringList {"miBuchenBankautomatik", "miBuchenBuchungserfassung", "|", "miExtrasDatenbankSchnellSichern"}));
+    EXPECT_EQ(favouriteNodes(), (QStringList {"miBuchenBankautomatik", "miBuchenBuchungserfassung", "miExtrasDatenbankSchnellSichern"}));
+    // Another category refuses the drop.
+    ziehen("miExtrasDatenbankSchnellSichern", "miBuchenBankautomatik", 0);
+    EXPECT_EQ(barActions(), (QStringList {"miBuchenBankautomatik", "miBuchenBuchungserfassung", "|", "miExtrasDatenbankSchnellSichern"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The right button never ran an entry.
+    EXPECT_TRUE(ran.isEmpty());
+}
+
 TEST_F(Menuebaum, DoubleClickOnANodeRunsItsEntryAndClearsTheSearch)
 {
     tree->edTreeSearch->setFocus();

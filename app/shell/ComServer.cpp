@@ -1,0 +1,179 @@
+#include "app/shell/ComServer.h"
+
+#include "base/utils/IniFiles.h"
+#include "base/utils/Registry.h"
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
+
+#ifdef QK_HAVE_DBUS
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#endif
+
+namespace {
+
+QString ComServerSchalterName(const QString& arg)
+{
+    if (!arg.startsWith(u'-') && !arg.startsWith(u'/'))
+        return {};
+    QString a = arg;
+    while (a.startsWith(u'-') || a.startsWith(u'/'))
+        a.remove(0, 1);
+    return a.toUpper();
+}
+
+} // namespace
+
+TComStartMode ComStartModus(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        const QString name = ComServerSchalterName(arg);
+        if (name == QLatin1String("AUTOMATION") || name == QLatin1String("EMBEDDING"))
+            return smAutomation;
+        if (name == QLatin1String("REGSERVER"))
+            return smRegServer;
+        if (name == QLatin1String("UNREGSERVER"))
+            return smUnregServer;
+    }
+    return smStandalone;
+}
+
+bool IstComSchalter(const QString& arg)
+{
+    const QString name = ComServerSchalterName(arg);
+    return name == QLatin1String("AUTOMATION") || name == QLatin1String("EMBEDDING")
+        || name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER");
+}
+
+TComKlasse ComKlasseLesen(const TIniFile& ini)
+{
+    TComKlasse k;
+    k.ProgID = ini.ReadString(QStringLiteral("COM"), QStringLiteral("ProgID"), QString()).trimmed();
+    k.CLSID = ini.ReadString(QStringLiteral("COM"), QStringLiteral("CLSID"), QString()).trimmed();
+    return k;
+}
+
+QString ComBusName(const QString& progId)
+{
+    QStringList elements;
+    for (const QString& part : progId.split(u'.', Qt::SkipEmptyParts)) {
+        QString e;
+        for (QChar c : part) {
+            const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+            e += ok ? c : u'_';
+        }
+        if (e.front().isDigit())
+            e.prepend(u'_');
+        elements << e;
+    }
+    if (elements.isEmpty())
+        elements << QStringLiteral("Fibu");
+    if (elements.size() == 1)
+        elements.prepend(QStringLiteral("Veltara"));
+    // The bus allows 255 characters in all.
+    return elements.join(u'.').left(255);
+}
+
+TComSperre& ComSperre()
+{
+    static TComSperre sperre;
+    return sperre;
+}
+
+bool ComGesperrt(const QString& text, bool eigenerLock)
+{
+    return ComSperre().IsLocked && ComSperre().IsLocked(text, eigenerLock);
+}
+
+TComSperrStatus ComSperrePruefen(int mandant, bool automation)
+{
+    TComSperrStatus s;
+    if (mandant != 0 && ComGesperrt(QString::number(mandant), true)) {
+        if (automation) {
+            s.FreigabeAnfordern = true;
+            s.FreigabeText = QString::number(mandant);
+        } else {
+            // The label tells about a lock another instance set; this instance's own is no news.
+            s.LabelZeigen = ComGesperrt(QString::number(mandant), false);
+        }
+    } else if (ComGesperrt(QStringLiteral("ALL"), true)) {
+        if (automation)
+            s.FreigabeAnfordern = true;
+        else
+            s.LabelZeigen = true;
+    }
+    return s;
+}
+
+bool ComDienstAnmelden(const QString& busName)
+{
+#ifdef QK_HAVE_DBUS
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    return bus.registerService(busName);
+#else
+    Q_UNUSED(busName);
+    return false;
+#endif
+}
+
+void ComDienstAbmelden(const QString& busName)
+{
+#ifdef QK_HAVE_DBUS
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        bus.unregisterService(busName);
+#else
+    Q_UNUSED(busName);
+#endif
+}
+
+QString ComAktivierungsDatei(const QString& busName)
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/dbus-1/services/") + busName + QStringLiteral(".service");
+}
+
+void RegisterComServer(TComStartMode mode, const TComKlasse& klasse, const QString& programFile)
+{
+    if (mode != smRegServer && mode != smUnregServer)
+        return;
+    const QString busName = ComBusName(klasse.ProgID);
+    const QString file = ComAktivierungsDatei(busName);
+    if (mode == smRegServer) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        // The activation line is parsed like a shell word list: the program path is quoted.
+        QString exe = QFileInfo(programFile).absoluteFilePath();
+        exe.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            throw Exception(QStringLiteral("Die Registrierung \"%1\" kann nicht geschrieben werden.").arg(file));
+        out.write("[D-BUS Service]\n");
+        out.write(QStringLiteral("Name=%1\n").arg(busName).toUtf8());
+        out.write(QStringLiteral("Exec=\"%1\" -AUTOMATION\n").arg(exe).toUtf8());
+        if (!out.commit())
+            throw Exception(QStringLiteral("Die Registrierung \"%1\" kann nicht geschrieben werden.").arg(file));
+        TRegistry reg(TRegRoot::CurrentUser);
+        QString key = QStringLiteral("\\Software\\Veltara\\Fibu\\");
+        key += klasse.CLSID.isEmpty() ? busName : klasse.CLSID;
+        if (reg.OpenKey(key, true))
+            reg.WriteInteger(QStringLiteral("IgnoreVeltaraCOMVersionUpdate"), 2);
+    } else if (QFileInfo::exists(file)) {
+        QFile::remove(file);
+    }
+    // The proxy registers itself; a proxy that cannot start is not reported.
+    const QString folder = QFileInfo(programFile).absolutePath();
+    const QString proxy = folder + QStringLiteral("/Fernox");
+    if (QFileInfo(proxy).isExecutable())
+        QProcess::startDetached(proxy, {mode == smRegServer ? QStringLiteral("-regserver") : QStringLiteral("-unregserver")},
+                                folder);
+}
