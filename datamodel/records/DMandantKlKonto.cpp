@@ -2,12 +2,18 @@
 
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <functional>
+#include <type_traits>
 
 #include <memory>
 #include <vector>
@@ -440,6 +446,121 @@ void TKonto::McLoeschen()
     fOldKontosuche = &keine;
     McLoeschenUnused();
     fOldKontosuche = vorher;
+}
+
+// ---------------------------------------------------------------- balances
+
+std::unique_ptr<TbetragRec> TKonto::CreateSaldoRecWeh(int32_t Konto_ID, int32_t BJ_ID, const TWaehrungDaten* weh,
+                                                      bool nurMitRichtigerWEH)
+{
+    auto r = std::make_unique<TbetragRec>(weh, Currency(), Currency(), Currency(), aeNicht);
+    TBaseSaldoJahr sj;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyNach_Jahr(BJ_ID, Konto_ID, 0);
+    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == BJ_ID && sj.fKonto_ID == Konto_ID;
+         sj.GetPB()->Next()) {
+        if (nurMitRichtigerWEH && sj.fWaehrung_1_ID != (weh ? weh->ID : 0))
+            continue;
+        for (const char* teil : {"Soll_Umsatz", "EB"})
+            r->Addition(SaldoBetrag(sj, QString::fromLatin1(teil)).get());
+        r->Subtraktion(SaldoBetrag(sj, QStringLiteral("Haben_Umsatz")).get());
+    }
+    return r;
+}
+
+std::unique_ptr<TbetragRec> TKonto::CreateSaldoRecWeh(TBaseBuchungsjahr* BJ, const TWaehrungDaten* weh, bool nurMitRichtigerWEH)
+{
+    return CreateSaldoRecWeh(fID, BJ ? int32_t(BJ->fID) : 0, weh, nurMitRichtigerWEH);
+}
+
+std::unique_ptr<TbetragRec> TKonto::CreateSaldoRec(TBaseBuchungsjahr* BJ)
+{
+    const int32_t id = LWaehrungID();
+    TWaehrung* w = id != 0 ? WehForBetragRec(id) : nullptr;
+    const TWaehrungDaten d = w ? w->Daten() : TWaehrungDaten {};
+    return CreateSaldoRecWeh(BJ, w ? &d : nullptr, false);
+}
+
+namespace {
+
+// What the balances read of an account's owner (customer, vendor or G/L account).
+struct KontoEignerDaten {
+    bool gefunden = false;
+    int32_t waehrung = 0;
+    TAutoEuro autoEuro = aeNicht;
+    int32_t bereich = 0;
+};
+
+template <class Eigner>
+KontoEignerDaten KontoEignerAus(Eigner& e, void (Eigner::*setKey)(int32_t), int32_t key)
+{
+    KontoEignerDaten d;
+    e.GetPB()->SetStatusFilter({4});
+    (e.*setKey)(key);
+    e.GetPB()->Curr();
+    if (e.GetPB()->status() != 0)
+        return d;
+    d.gefunden = true;
+    d.waehrung = e.fWaehrung_1_ID;
+    d.autoEuro = e.LWaehrung_Auto_Nr();
+    if constexpr (!std::is_same_v<Eigner, TBaseSachkonto>)
+        d.bereich = e.fBereich_ID;
+    return d;
+}
+
+KontoEignerDaten KontoEigner(TKonto& k)
+{
+    switch (k.LKontoart_Nr()) {
+    case kaKundenkonto: {
+        TBaseKunde e;
+        return KontoEignerAus(e, &TBaseKunde::SetKeyAdresseID, k.fKunde_Adresse_ID);
+    }
+    case kaLieferantenkonto: {
+        TBaseLieferant e;
+        return KontoEignerAus(e, &TBaseLieferant::SetKeyAdresseID, k.fLieferant_Adresse_ID);
+    }
+    default: {
+        TBaseSachkonto e;
+        return KontoEignerAus(e, &TBaseSachkonto::SetKeyID, k.fSachkonto_ID);
+    }
+    }
+}
+
+} // namespace
+
+int32_t TKonto::LWaehrungID()
+{
+    const KontoEignerDaten d = KontoEigner(*this);
+    if (TSaldoWaehrungsSicht::Umstellung(d.waehrung, d.autoEuro) && mandantInland && mandantInland->Waehrung_Sekundaer())
+        return mandantInland->Waehrung_Sekundaer()->ID;
+    return d.waehrung;
+}
+
+bool TKonto::LEBHaendisch_Erlaubt()
+{
+    if (LKontoart_Nr() != kaSachkonto)
+        return false;
+    TSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4});
+    sk.SetKeyID(fSachkonto_ID);
+    sk.GetPB()->Curr();
+    if (sk.GetPB()->status() != 0 || sk.LArt_Nr() == saAufwand)
+        return false;
+    if (firmenStamm && (sk.fID == firmenStamm->fEB_Konto_ID || sk.fID == firmenStamm->fGuV_Konto_ID))
+        return false;
+    return !sk.LIstPersSammelkonto2() && !sk.LIstPersSammelkonto();
+}
+
+int32_t TKonto::BereichSammelkontoID()
+{
+    const int32_t bereich = LKontoart_Nr() == kaSachkonto ? 0 : KontoEigner(*this).bereich;
+    if (bereich == 0)
+        return 0;
+    TBaseBereich b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyID(bereich);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? int32_t(b.fSammelkonto_ID) : 0;
 }
 
 // ---------------------------------------------------------------- snapshot cache

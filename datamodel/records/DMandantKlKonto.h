@@ -10,7 +10,11 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
 #include <set>
+
+class TbetragRec;
+struct TWaehrungDaten;
 
 class TKonto : public TBaseKonto {
     QK_OBJECT(TKonto, TBaseKonto, TRecordClassInfo)
@@ -36,6 +40,22 @@ public:
     void McUpdateKtonr();
     void McLoeschen();
     void McLoeschenUnused();
+
+    // ---- balances
+    // Opening balance + debit - credit of all year balances of the account in a fiscal year, in
+    // weh (only the rows in weh when nurMitRichtigerWEH). The caller owns the result.
+    static std::unique_ptr<TbetragRec> CreateSaldoRecWeh(int32_t Konto_ID, int32_t BJ_ID, const TWaehrungDaten* weh,
+                                                         bool nurMitRichtigerWEH);
+    std::unique_ptr<TbetragRec> CreateSaldoRecWeh(TBaseBuchungsjahr* BJ, const TWaehrungDaten* weh, bool nurMitRichtigerWEH);
+    // The same in the account's own currency.
+    std::unique_ptr<TbetragRec> CreateSaldoRec(TBaseBuchungsjahr* BJ);
+    // The account's currency: the customer's, vendor's or G/L account's (changeover applied).
+    int32_t LWaehrungID();
+    // Whether an opening balance may be entered by hand: balance-sheet G/L accounts that are
+    // neither the company's opening-balance or P&L account nor collect personal accounts.
+    bool LEBHaendisch_Erlaubt();
+    // The collective account of the customer's or vendor's area; 0 for none.
+    int32_t BereichSammelkontoID();
 
     QString IdText() override;
     bool BeforeInsert() override;
