@@ -69,15 +69,7 @@ TEST_F(EBUpd, ARedirectedOpeningBalanceGoesToItsTargetAccount)
     const int32_t quelleK = kontoVon(quelleSach);
     const int32_t zielSach = sachkonto("2820");
     const int32_t zielK = kontoVon(zielSach);
-    gebucht([&] {
-        TSaldoJahr r;
-        r.Init();
-        r.fBuchungsjahr_ID = j2023;
-        r.fKonto_ID = quelleK;
-        r.fWaehrung_1_ID = eur;
-        r.fSach_EBKonto_ID = zielSach;
-        r.GetPB()->Insert();
-    });
+    umleiten(j2023, quelleK, zielSach);
     monat(zielK, 2023, 1, C("5"), C("0"));
     monat(quelleK, 2023, 1, C("40"), C("0"));
     EXPECT_EQ(eb(j2024, quelleK), Currency());

@@ -236,6 +236,20 @@ protected:
         return r.fID;
     }
 
+    // The year balance of kontoID in bj that hands its opening balance to the G/L account zielSach.
+    void umleiten(int32_t bj, int32_t kontoID, int32_t zielSach)
+    {
+        gebucht([&] {
+            TSaldoJahr r;
+            r.Init();
+            r.fBuchungsjahr_ID = bj;
+            r.fKonto_ID = kontoID;
+            r.fWaehrung_1_ID = eur;
+            r.fSach_EBKonto_ID = zielSach;
+            r.GetPB()->Insert();
+        });
+    }
+
     Quelle quelle;
     int32_t codes = 0;
     int32_t eur = 0, usd = 0;
