@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -1076,6 +1077,39 @@ void TKonto::CleanUp()
     TBaseKonto::CleanUp();
 }
 
+// ---------------------------------------------------------------- relations
+
+namespace {
+int rKontoArtEnum = -1;
+// One slot per range relation, in the order of KontoBereiche.
+int rKontoBereich[13] = {};
+} // namespace
+
+void TKonto::SetupRelations()
+{
+    TBaseKonto::SetupRelations();
+    rKontoArtEnum = AddRelation();
+    for (int& slot : rKontoBereich)
+        slot = AddRelation();
+}
+
+TDDEnum* TKonto::LKontoart() { return RecEnumRel(this, rKontoArtEnum, fKontoart_ID); }
+void TKonto::SKontoart(TDDEnum* value) { fKontoart_ID = value ? value->d.Id : -1; }
+
+TBaseKontoBewegung* TKonto::LKonto_Bewegungen_Konto() { return RecRange<TBaseKontoBewegung>(this, rKontoBereich[0], fID, QStringLiteral("Konto")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_offen_nach_Datum() { return RecRange<TBaseOPHeader>(this, rKontoBereich[1], fID, QStringLiteral("OP_Konto_offen_nach_Datum")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_offen_nach_Nummer() { return RecRange<TBaseOPHeader>(this, rKontoBereich[2], fID, QStringLiteral("OP_Konto_offen_nach_Nummer")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_nach_Datum() { return RecRange<TBaseOPHeader>(this, rKontoBereich[3], fID, QStringLiteral("OP_Konto_nach_Datum")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_nach_Nummer() { return RecRange<TBaseOPHeader>(this, rKontoBereich[4], fID, QStringLiteral("OP_Konto_nach_Nummer")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_bezahlte_nach_Datum() { return RecRange<TBaseOPHeader>(this, rKontoBereich[5], fID, QStringLiteral("OP_Konto_bezahlte_nach_Datum")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_bezahlte_nach_Nummer() { return RecRange<TBaseOPHeader>(this, rKontoBereich[6], fID, QStringLiteral("OP_Konto_bezahlte_nach_Nummer")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_nach_Aenderungsdatum() { return RecRange<TBaseOPHeader>(this, rKontoBereich[7], fID, QStringLiteral("OP_Konto_nach_Aenderungsdatum")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_nach_CErsteBewegungDatum() { return RecRange<TBaseOPHeader>(this, rKontoBereich[8], fID, QStringLiteral("OP_Konto_nach_CErsteBewegungDatum")); }
+TBaseOPHeader* TKonto::LOP_Header_OP_Konto_nach_CLetzteBewegungDatum() { return RecRange<TBaseOPHeader>(this, rKontoBereich[9], fID, QStringLiteral("OP_Konto_nach_CLetzteBewegungDatum")); }
+TBaseKontosuche* TKonto::LKontosuche_Konto_ID() { return RecRange<TBaseKontosuche>(this, rKontoBereich[10], fID, QStringLiteral("Konto_ID")); }
+TBaseSaldoJahr* TKonto::LSalden_Jahre_Nach_Konto() { return RecRange<TBaseSaldoJahr>(this, rKontoBereich[11], fID, QStringLiteral("Nach_Konto")); }
+TBaseSaldoMonat* TKonto::LSalden_Monate_Nach_Konto() { return RecRange<TBaseSaldoMonat>(this, rKontoBereich[12], fID, QStringLiteral("Nach_Konto")); }
+
 // ---------------------------------------------------------------- snapshot cache
 
 namespace {
@@ -1181,4 +1215,44 @@ TKonto* KontoWoPBSachkontoID(int32_t Sachkonto_ID)
 
 void ClearKtoSnapshotList() { KontoCache().leeren(); }
 
-QK_DEFINE_CLASS_EX(TKonto, "DMandantKl", [](auto&) {});
+#define KONTO_OBJ(Name, Class) \
+    m.AddProp(QStringLiteral(#Name), Class::StaticClass()->ClassInfo(), QK_GETOBJ(TKonto, L##Name), nullptr)
+#define KONTO_VAL(Name, Kind, Get, Fn) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(Kind), Get(TKonto, Fn), nullptr)
+
+QK_DEFINE_CLASS_EX(TKonto, "DMandantKl", [](auto& m) {
+    m.AddProp(QStringLiteral("Kontoart"), TDDEnum::StaticClass()->ClassInfo(), QK_GETOBJ(TKonto, LKontoart),
+              QK_SETOBJ(TKonto, TDDEnum, SKontoart));
+    KONTO_OBJ(Konto_Bewegungen_Konto, TBaseKontoBewegung);
+    KONTO_OBJ(OP_Header_OP_Konto_offen_nach_Datum, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_offen_nach_Nummer, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_nach_Datum, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_nach_Nummer, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_bezahlte_nach_Datum, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_bezahlte_nach_Nummer, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_nach_Aenderungsdatum, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_nach_CErsteBewegungDatum, TBaseOPHeader);
+    KONTO_OBJ(OP_Header_OP_Konto_nach_CLetzteBewegungDatum, TBaseOPHeader);
+    KONTO_OBJ(Kontosuche_Konto_ID, TBaseKontosuche);
+    KONTO_OBJ(Salden_Jahre_Nach_Konto, TBaseSaldoJahr);
+    KONTO_OBJ(Salden_Monate_Nach_Konto, TBaseSaldoMonat);
+    KONTO_VAL(mitOP, tikBoolean, QK_GETORD, LmitOP);
+    KONTO_VAL(Kurztext, tikString, QK_GETSTR, LKurztext);
+    KONTO_VAL(Saldo, tikCurrency, QK_GETCURR, LSaldo);
+    KONTO_VAL(Budget, tikCurrency, QK_GETCURR, LBudget);
+    KONTO_VAL(EB, tikCurrency, QK_GETCURR, LEB);
+    KONTO_VAL(Letzter_Saldo, tikCurrency, QK_GETCURR, LLetzter_Saldo);
+    KONTO_VAL(Letzter_Saldo_Inl, tikCurrency, QK_GETCURR, LLetzter_Saldo_Inl);
+    KONTO_VAL(Saldo_Inl, tikCurrency, QK_GETCURR, LSaldo_Inl);
+    KONTO_OBJ(Waehrung, TWaehrung);
+    KONTO_VAL(EBHaendisch_Erlaubt, tikBoolean, QK_GETORD, LEBHaendisch_Erlaubt);
+    KONTO_VAL(Matchcode, tikString, QK_GETSTR, LMatchcode);
+    KONTO_OBJ(AktPersonenSammelkonto, TSachkonto);
+    KONTO_OBJ(VorjahrPersonenSammelkonto, TSachkonto);
+    KONTO_VAL(EBVonKonten, tikString, QK_GETSTR, GetEBVonKonten);
+    m.AddProp(QStringLiteral("EBNachKonto"), TKonto::StaticClass()->ClassInfo(), QK_GETOBJ(TKonto, GetEBNachKonto), nullptr);
+    m.AddProp(QStringLiteral("LetzteKontobewegung"), TBaseKontoBewegung::StaticClass()->ClassInfo(),
+              QK_GETOBJ(TKonto, GetLetzteKontobewegung), nullptr);
+    KONTO_VAL(Waehrung_Auto_Nr, tikInteger, QK_GETORD, LWaehrung_Auto_Nr);
+})
+#undef KONTO_OBJ
+#undef KONTO_VAL

@@ -14,6 +14,7 @@
 #include <set>
 
 class TbetragRec;
+class TDDEnum;
 class TSachkonto;
 class TWaehrung;
 struct TWaehrungDaten;
@@ -112,6 +113,25 @@ public:
     void SLieferant(TBaseLieferant* value);
     void SSachkonto(TBaseSachkonto* value);
     void SAdresse(TBaseAdresse* value) { fAdresse_ID = value ? int32_t(value->fID) : 0; }
+
+    // Relations: the kind as its enumeration row, and the dependents over an index whose first
+    // segment is this account (none when there are none).
+    TDDEnum* LKontoart();
+    void SKontoart(TDDEnum* value);
+    TBaseKontoBewegung* LKonto_Bewegungen_Konto();
+    TBaseOPHeader* LOP_Header_OP_Konto_offen_nach_Datum();
+    TBaseOPHeader* LOP_Header_OP_Konto_offen_nach_Nummer();
+    TBaseOPHeader* LOP_Header_OP_Konto_nach_Datum();
+    TBaseOPHeader* LOP_Header_OP_Konto_nach_Nummer();
+    TBaseOPHeader* LOP_Header_OP_Konto_bezahlte_nach_Datum();
+    TBaseOPHeader* LOP_Header_OP_Konto_bezahlte_nach_Nummer();
+    TBaseOPHeader* LOP_Header_OP_Konto_nach_Aenderungsdatum();
+    TBaseOPHeader* LOP_Header_OP_Konto_nach_CErsteBewegungDatum();
+    TBaseOPHeader* LOP_Header_OP_Konto_nach_CLetzteBewegungDatum();
+    TBaseKontosuche* LKontosuche_Konto_ID();
+    TBaseSaldoJahr* LSalden_Jahre_Nach_Konto();
+    TBaseSaldoMonat* LSalden_Monate_Nach_Konto();
+    void SetupRelations() override;
 
     QString IdText() override;
     bool BeforeInsert() override;

@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -629,43 +630,137 @@ void TSaldoJahr::MakeAutomatic(int32_t BJ_ID, int32_t Konto_ID, bool Auto, bool 
     EndTransaction();
 }
 
+// ================================================================ relations
+
+namespace {
+enum SaldoSlot { ssKonto, ssFremd, ssW1, ssAuto, ssBJ, ssPersEB, ssSachEB, ssBudget, ssFrist, ssAnzahl };
+int rSaldoMonatSlot[ssAnzahl] = {};
+int rSaldoJahrSlot[ssAnzahl] = {};
+
+template <class R>
+int32_t SaldoRefID(R* value)
+{
+    return value ? int32_t(value->fID) : 0;
+}
+} // namespace
+
+#define SALDO_REL(C, Slots, Name, Slot, Class, Feld, ...)                                                            \
+    Class* C::L##Name() { return RecToOne<Class>(this, Slots[Slot], Feld __VA_ARGS__); }                               \
+    void C::S##Name(Class* value) { Feld = SaldoRefID(value); }
+#define SALDO_ENUM(C, Slots, Name, Slot, Feld)                                                                        \
+    TDDEnum* C::L##Name() { return RecEnumRel(this, Slots[Slot], Feld); }                                               \
+    void C::S##Name(TDDEnum* value) { Feld = value ? value->d.Id : -1; }
+
+void TSaldoMonat::SetupRelations()
+{
+    TBaseSaldoMonat::SetupRelations();
+    for (int& slot : rSaldoMonatSlot)
+        slot = AddRelation();
+}
+
+void TSaldoJahr::SetupRelations()
+{
+    TBaseSaldoJahr::SetupRelations();
+    for (int& slot : rSaldoJahrSlot)
+        slot = AddRelation();
+}
+
+TKonto* TSaldoMonat::LKonto() { return RecToOne<TKonto>(this, rSaldoMonatSlot[ssKonto], fKonto_ID, false, &TKonto::SetKeyKonto_ID); }
+void TSaldoMonat::SKonto(TKonto* value) { fKonto_ID = SaldoRefID(value); }
+SALDO_REL(TSaldoMonat, rSaldoMonatSlot, Fremdwaehrung, ssFremd, TWaehrung, fFremdwaehrung_ID)
+SALDO_REL(TSaldoMonat, rSaldoMonatSlot, Waehrung_1, ssW1, TWaehrung, fWaehrung_1_ID)
+SALDO_ENUM(TSaldoMonat, rSaldoMonatSlot, Waehrung_Auto, ssAuto, fWaehrung_Auto_ID)
+
+TKonto* TSaldoJahr::LKonto() { return RecToOne<TKonto>(this, rSaldoJahrSlot[ssKonto], fKonto_ID, false, &TKonto::SetKeyKonto_ID); }
+void TSaldoJahr::SKonto(TKonto* value) { fKonto_ID = SaldoRefID(value); }
+SALDO_REL(TSaldoJahr, rSaldoJahrSlot, Buchungsjahr, ssBJ, TBuchungsjahr, fBuchungsjahr_ID)
+SALDO_REL(TSaldoJahr, rSaldoJahrSlot, Fremdwaehrung, ssFremd, TWaehrung, fFremdwaehrung_ID)
+SALDO_REL(TSaldoJahr, rSaldoJahrSlot, Pers_EBKonto, ssPersEB, TSachkonto, fPers_EBKonto_ID)
+SALDO_REL(TSaldoJahr, rSaldoJahrSlot, Sach_EBKonto, ssSachEB, TSachkonto, fSach_EBKonto_ID)
+SALDO_REL(TSaldoJahr, rSaldoJahrSlot, Waehrung_1, ssW1, TWaehrung, fWaehrung_1_ID)
+SALDO_ENUM(TSaldoJahr, rSaldoJahrSlot, Waehrung_Auto, ssAuto, fWaehrung_Auto_ID)
+SALDO_ENUM(TSaldoJahr, rSaldoJahrSlot, Budgetaufteilung, ssBudget, fBudgetaufteilung_ID)
+SALDO_ENUM(TSaldoJahr, rSaldoJahrSlot, Fristigkeit, ssFrist, fFristigkeit_ID)
+#undef SALDO_REL
+#undef SALDO_ENUM
+
+#define SALDO_WAEHRUNGEN(C)                                                                                            \
+    TWaehrung* C::LWaehrung_Inland()                                                                                   \
+    {                                                                                                                  \
+        return SaldoWaehrungRec(SaldoID(mandantInland ? mandantInland->Waehrung_Inland() : nullptr));                  \
+    }                                                                                                                  \
+    TWaehrung* C::LWaehrung_Inland_Alternativ()                                                                        \
+    {                                                                                                                  \
+        return SaldoWaehrungRec(SaldoID(mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr));              \
+    }
+SALDO_WAEHRUNGEN(TSaldoMonat)
+SALDO_WAEHRUNGEN(TSaldoJahr)
+#undef SALDO_WAEHRUNGEN
+
+TWaehrung* TSaldoJahr::LWaehrung()
+{
+    return LWaehrung_Auto_Umstellung() ? SaldoWaehrungRec(SaldoID(SaldoSekundaer())) : SaldoWaehrungRec(fWaehrung_1_ID);
+}
+
+TWaehrung* TSaldoJahr::LWaehrung_Alternativ()
+{
+    return LWaehrung_Auto_Umstellung() ? SaldoWaehrungRec(fWaehrung_1_ID) : SaldoWaehrungRec(SaldoID(SaldoSekundaer()));
+}
+
+void TSaldoJahr::SWaehrung(TWaehrung* value)
+{
+    fWaehrung_1_ID = SaldoRefID(value);
+    if (value && !value->fEU_Waehrung)
+        SWaehrung_Auto_Nr(aeNicht);
+}
+
 // ================================================================ published properties
 
 #define SM_CURR(C, Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikCurrency), QK_GETCURR(C, L##Name), nullptr)
+#define SM_OBJ(C, Name, Class, Set) \
+    m.AddProp(QStringLiteral(#Name), Class::StaticClass()->ClassInfo(), QK_GETOBJ(C, L##Name), Set)
+#define SM_SET(C, Name, Class) QK_SETOBJ(C, Class, S##Name)
+#define SM_VIEWS(C, Name)                                                                                              \
+    SM_CURR(C, Name##_Primaer);                                                                                        \
+    SM_CURR(C, Name##_Alternativ);                                                                                     \
+    SM_CURR(C, Name##_Inland);                                                                                         \
+    SM_CURR(C, Name##_Inland_Alternativ)
+#define SM_WAEHRUNGEN(C)                                                                                               \
+    SM_OBJ(C, Waehrung, TWaehrung, SM_SET(C, Waehrung, TWaehrung));                                                     \
+    SM_OBJ(C, Waehrung_Alternativ, TWaehrung, nullptr);                                                                 \
+    SM_OBJ(C, Waehrung_Inland, TWaehrung, nullptr);                                                                     \
+    SM_OBJ(C, Waehrung_Inland_Alternativ, TWaehrung, nullptr);                                                          \
+    m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean), QK_GETORD(C, LWaehrung_Auto_Umstellung), nullptr)
 
 QK_DEFINE_CLASS_EX(TSaldoMonat, "DMandantKl", [](auto& m) {
-    m.AddProp(QStringLiteral("Waehrung"), TWaehrung::StaticClass()->ClassInfo(), QK_GETOBJ(TSaldoMonat, LWaehrung),
-              QK_SETOBJ(TSaldoMonat, TWaehrung, SWaehrung));
-    m.AddProp(QStringLiteral("Waehrung_Alternativ"), TWaehrung::StaticClass()->ClassInfo(),
-              QK_GETOBJ(TSaldoMonat, LWaehrung_Alternativ), nullptr);
-    m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),
-              QK_GETORD(TSaldoMonat, LWaehrung_Auto_Umstellung), nullptr);
-    SM_CURR(TSaldoMonat, Soll_Umsatz_Primaer);
-    SM_CURR(TSaldoMonat, Soll_Umsatz_Alternativ);
-    SM_CURR(TSaldoMonat, Soll_Umsatz_Inland);
-    SM_CURR(TSaldoMonat, Soll_Umsatz_Inland_Alternativ);
-    SM_CURR(TSaldoMonat, Haben_Umsatz_Primaer);
-    SM_CURR(TSaldoMonat, Haben_Umsatz_Alternativ);
-    SM_CURR(TSaldoMonat, Haben_Umsatz_Inland);
-    SM_CURR(TSaldoMonat, Haben_Umsatz_Inland_Alternativ);
+    SM_WAEHRUNGEN(TSaldoMonat);
+    SM_VIEWS(TSaldoMonat, Soll_Umsatz);
+    SM_VIEWS(TSaldoMonat, Haben_Umsatz);
+    SM_OBJ(TSaldoMonat, Waehrung_Auto, TDDEnum, SM_SET(TSaldoMonat, Waehrung_Auto, TDDEnum));
+    SM_OBJ(TSaldoMonat, Konto, TKonto, SM_SET(TSaldoMonat, Konto, TKonto));
+    SM_OBJ(TSaldoMonat, Fremdwaehrung, TWaehrung, SM_SET(TSaldoMonat, Fremdwaehrung, TWaehrung));
+    SM_OBJ(TSaldoMonat, Waehrung_1, TWaehrung, SM_SET(TSaldoMonat, Waehrung_1, TWaehrung));
     m.AddProp(QStringLiteral("MonatAlsDatum"), GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TSaldoMonat, GetMonatAlsDatum), nullptr);
 })
 
 QK_DEFINE_CLASS_EX(TSaldoJahr, "DMandantKl", [](auto& m) {
-    m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),
-              QK_GETORD(TSaldoJahr, LWaehrung_Auto_Umstellung), nullptr);
-    SM_CURR(TSaldoJahr, EB_Primaer);
-    SM_CURR(TSaldoJahr, EB_Alternativ);
-    SM_CURR(TSaldoJahr, EB_Inland);
-    SM_CURR(TSaldoJahr, EB_Inland_Alternativ);
-    SM_CURR(TSaldoJahr, Haben_Umsatz_Primaer);
-    SM_CURR(TSaldoJahr, Haben_Umsatz_Alternativ);
-    SM_CURR(TSaldoJahr, Haben_Umsatz_Inland);
-    SM_CURR(TSaldoJahr, Haben_Umsatz_Inland_Alternativ);
-    SM_CURR(TSaldoJahr, Soll_Umsatz_Primaer);
-    SM_CURR(TSaldoJahr, Soll_Umsatz_Alternativ);
-    SM_CURR(TSaldoJahr, Soll_Umsatz_Inland);
-    SM_CURR(TSaldoJahr, Soll_Umsatz_Inland_Alternativ);
+    SM_WAEHRUNGEN(TSaldoJahr);
+    SM_VIEWS(TSaldoJahr, EB);
+    SM_VIEWS(TSaldoJahr, Haben_Umsatz);
+    SM_VIEWS(TSaldoJahr, Soll_Umsatz);
+    SM_OBJ(TSaldoJahr, Waehrung_Auto, TDDEnum, SM_SET(TSaldoJahr, Waehrung_Auto, TDDEnum));
+    SM_OBJ(TSaldoJahr, Budgetaufteilung, TDDEnum, SM_SET(TSaldoJahr, Budgetaufteilung, TDDEnum));
+    SM_OBJ(TSaldoJahr, Fristigkeit, TDDEnum, SM_SET(TSaldoJahr, Fristigkeit, TDDEnum));
+    SM_OBJ(TSaldoJahr, Konto, TKonto, SM_SET(TSaldoJahr, Konto, TKonto));
+    SM_OBJ(TSaldoJahr, Buchungsjahr, TBuchungsjahr, SM_SET(TSaldoJahr, Buchungsjahr, TBuchungsjahr));
+    SM_OBJ(TSaldoJahr, Fremdwaehrung, TWaehrung, SM_SET(TSaldoJahr, Fremdwaehrung, TWaehrung));
+    SM_OBJ(TSaldoJahr, Pers_EBKonto, TSachkonto, SM_SET(TSaldoJahr, Pers_EBKonto, TSachkonto));
+    SM_OBJ(TSaldoJahr, Sach_EBKonto, TSachkonto, SM_SET(TSaldoJahr, Sach_EBKonto, TSachkonto));
+    SM_OBJ(TSaldoJahr, Waehrung_1, TWaehrung, SM_SET(TSaldoJahr, Waehrung_1, TWaehrung));
     SM_CURR(TSaldoJahr, JahresBudget);
 })
 #undef SM_CURR
+#undef SM_OBJ
+#undef SM_SET
+#undef SM_VIEWS
+#undef SM_WAEHRUNGEN

@@ -16,6 +16,7 @@ class TbetragRec;
 class TBuchungsjahr;
 class TDDEnum;
 class TKonto;
+class TSachkonto;
 class TWaehrung;
 struct TWaehrungDaten;
 
@@ -50,6 +51,20 @@ public:
     void SWaehrung(TWaehrung* value);
     SALDO_SICHTEN(Soll_Umsatz)
     SALDO_SICHTEN(Haben_Umsatz)
+
+    TWaehrung* LWaehrung_Inland();
+    TWaehrung* LWaehrung_Inland_Alternativ();
+
+    // Relations.
+    TKonto* LKonto();
+    void SKonto(TKonto* value);
+    TWaehrung* LFremdwaehrung();
+    void SFremdwaehrung(TWaehrung* value);
+    TWaehrung* LWaehrung_1();
+    void SWaehrung_1(TWaehrung* value);
+    TDDEnum* LWaehrung_Auto();
+    void SWaehrung_Auto(TDDEnum* value);
+    void SetupRelations() override;
 
     // Fills the three parts of one side from an amount in one (or two) currencies.
     void SchreibeSoll_Umsatz(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,
@@ -99,6 +114,33 @@ public:
     SALDO_SICHTEN(EB)
     SALDO_SICHTEN(Soll_Umsatz)
     SALDO_SICHTEN(Haben_Umsatz)
+
+    TWaehrung* LWaehrung();
+    TWaehrung* LWaehrung_Alternativ();
+    void SWaehrung(TWaehrung* value);
+    TWaehrung* LWaehrung_Inland();
+    TWaehrung* LWaehrung_Inland_Alternativ();
+
+    // Relations.
+    TKonto* LKonto();
+    void SKonto(TKonto* value);
+    TBuchungsjahr* LBuchungsjahr();
+    void SBuchungsjahr(TBuchungsjahr* value);
+    TWaehrung* LFremdwaehrung();
+    void SFremdwaehrung(TWaehrung* value);
+    TSachkonto* LPers_EBKonto();
+    void SPers_EBKonto(TSachkonto* value);
+    TSachkonto* LSach_EBKonto();
+    void SSach_EBKonto(TSachkonto* value);
+    TWaehrung* LWaehrung_1();
+    void SWaehrung_1(TWaehrung* value);
+    TDDEnum* LWaehrung_Auto();
+    void SWaehrung_Auto(TDDEnum* value);
+    TDDEnum* LBudgetaufteilung();
+    void SBudgetaufteilung(TDDEnum* value);
+    TDDEnum* LFristigkeit();
+    void SFristigkeit(TDDEnum* value);
+    void SetupRelations() override;
 
     // Sums of the month balances of this balance's account and fiscal year: kind 1 budget (book
     // currency record only), 2 debit, 3 credit, 4 debit minus credit, in the currency asked for.

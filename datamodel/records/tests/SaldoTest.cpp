@@ -8,6 +8,8 @@
 #include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include "base/values/CTypInfo.h"
+
 namespace {
 
 class Saldo : public SaldoFixture { };
@@ -324,6 +326,52 @@ TEST_F(Saldo, ChangingTheKindOfAGLAccountRecomputesItsOpeningBalances)
     EXPECT_EQ(eb(j2024, k), Currency()) << "a P&L account carries nothing forward";
     EXPECT_EQ(eb(j2024, ebKonto), Currency());
     EXPECT_EQ(soll(j2023, k), C("80"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Saldo, PropertyPathsReachTheViewsAndRelationsOfBalancesAndAccounts)
+{
+    const int32_t bank = konto("2800");
+    monat(bank, 2024, 3, C("12.34"), C("1"));
+    std::unique_ptr<TBuchungsjahr> akt = TBuchungsjahr::CreateByDate(datum(2024, 5, 5));
+    AktBuchungsJahr = akt.get();
+    TSaldoMonat m;
+    m.SetKeyNach_Konto(bank, 2024, 3, 0);
+    m.GetPB()->Curr();
+    TSaldoJahr j;
+    ASSERT_TRUE(jahrSaldo(j, j2024, bank));
+    TKonto k;
+    k.SetKeyKonto_ID(bank);
+    k.GetPB()->Curr();
+    const struct {
+        TRecordClass cls;
+        TRecord* rec;
+        const char* pfad;
+        const char* wert;
+    } faelle[] = {
+        {TSaldoMonat::StaticClass(), &m, "Konto.Ktonr", "2800"},
+        {TSaldoMonat::StaticClass(), &m, "Soll_Umsatz_Inland", "12.34"},
+        {TSaldoMonat::StaticClass(), &m, "Waehrung_1.Bezeichnung", "EUR"},
+        {TSaldoMonat::StaticClass(), &m, "MonatAlsDatum", "31.03.2024 00:00:00"},
+        {TSaldoJahr::StaticClass(), &j, "Buchungsjahr.ID", nullptr},
+        {TSaldoJahr::StaticClass(), &j, "Haben_Umsatz_Inland", "1.00"},
+        {TSaldoJahr::StaticClass(), &j, "Konto.Saldo", "11.34"},
+        {TKonto::StaticClass(), &k, "Saldo", "11.34"},
+        {TKonto::StaticClass(), &k, "Salden_Monate_Nach_Konto.Monat", "3"},
+        {TKonto::StaticClass(), &k, "Kurztext", "Konto 2800"},
+    };
+    for (const auto& f : faelle) {
+        TCPropInfoChain chain(f.cls, QString::fromLatin1(f.pfad));
+        ASSERT_GE(chain.Count(), 1) << f.pfad;
+        const QString wert = chain.CreateValue(TInstance(f.rec))->GetAsString();
+        if (f.wert)
+            EXPECT_EQ(wert, QString::fromLatin1(f.wert)) << f.pfad;
+        else
+            EXPECT_EQ(wert, QString::number(j2024)) << f.pfad;
+    }
 }
 
 } // namespace
