@@ -1019,6 +1019,51 @@ void TKonto::SSachkonto(TBaseSachkonto* value)
     SKtonr(value ? value->LKtonr() : QString());
 }
 
+// ---------------------------------------------------------------- discount settings
+
+TBaseBereichSkontoeinst* TKonto::GetBereichSkontoeinstFuerSachkonto(const QString& Ktonr)
+{
+    const int32_t bereich = LKontoart_Nr() == kaSachkonto ? 0 : KontoEigner(*this).bereich;
+    if (bereich == 0)
+        return nullptr;
+    if (!FBereichSkontoeinst)
+        FBereichSkontoeinst = std::make_unique<TBaseBereichSkontoeinst>();
+    TBaseBereichSkontoeinst& ziel = *FBereichSkontoeinst;
+    ziel.Init();
+    ziel.fCode = 1;
+    auto kopieren = [&](TBaseBereichSkontoeinst& von) {
+        static_cast<TBaseBereichSkontoeinstRow&>(ziel) = static_cast<const TBaseBereichSkontoeinstRow&>(von);
+    };
+    TBaseBereichSkontoeinst r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(bereich, 0);
+    r.GetPB()->Get(9);
+    if (r.GetPB()->status() == 0 && r.fBereich_ID == bereich) {
+        kopieren(r);
+        if (!Ktonr.isEmpty()) {
+            for (r.GetPB()->Next(); r.GetPB()->status() == 0 && r.fBereich_ID == bereich; r.GetPB()->Next())
+                if (ACSCompareStr(r.LVon_Kontoklasse(), Ktonr) <= 0
+                    && ACSCompareStr(Ktonr, r.LBis_Kontoklasse() + QChar(0xFF)) <= 0) {
+                    kopieren(r);
+                    break;
+                }
+        }
+    }
+    if (ziel.fCode == 1) {
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyID(bereich);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0) {
+            if (TKonto* k = b.fSkontokonto_ID != 0 ? KontoWoPBSachkontoID(b.fSkontokonto_ID) : nullptr)
+                ziel.fSkontokonto_ID = k->fID;
+            if (TKonto* k = b.fUeberzahlkonto_ID != 0 ? KontoWoPBSachkontoID(b.fUeberzahlkonto_ID) : nullptr)
+                ziel.fUeberzahlkonto_ID = k->fID;
+        }
+    }
+    return &ziel;
+}
+
 // ---------------------------------------------------------------- balance limits
 
 std::function<void(int, const QString&)> KontoSaldoMeldung;
@@ -1070,6 +1115,7 @@ void TKonto::CleanUp()
 {
     FLetzteKontobewegung.reset();
     FEBNachKonto.reset();
+    FBereichSkontoeinst.reset();
     fAktPersSammelkonto.reset();
     fVJPersSammelkonto.reset();
     fPersSammelkonto.reset();

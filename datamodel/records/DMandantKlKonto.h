@@ -105,6 +105,11 @@ public:
     TKonto* GetEBNachKonto();
     TBaseKontoBewegung* GetLetzteKontobewegung();
 
+    // The discount settings of the customer's or vendor's area that apply to a G/L account number
+    // (the first range row that contains it, else the area's first row); owned by the account;
+    // none for G/L accounts or without an area.
+    TBaseBereichSkontoeinst* GetBereichSkontoeinstFuerSachkonto(const QString& Ktonr);
+
     // The balance-limit check of a G/L account: reports a balance beyond its limits.
     void SaldoPruefen();
 
@@ -152,6 +157,7 @@ private:
     std::unique_ptr<TbetragRec> fCachedEB;
     std::unique_ptr<TKonto> FEBNachKonto;
     std::unique_ptr<TBaseKontoBewegung> FLetzteKontobewegung;
+    std::unique_ptr<TBaseBereichSkontoeinst> FBereichSkontoeinst;
 };
 
 // The account by number, by id or by the id of its G/L account. Inside one read snapshot or

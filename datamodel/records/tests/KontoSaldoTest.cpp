@@ -259,3 +259,53 @@ TEST_F(KontoSaldo, OwnerSettersCopyTheNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KontoSaldo, DiscountSettingsOfTheAreaForAGLAccountNumber)
+{
+    const int32_t sammelSach = sachkonto("2000");
+    const int32_t skontoSach = sachkonto("8800");
+    const int32_t kd = kunde("20001", sammelSach);
+    int32_t bereich = 0;
+    {
+        TBaseKunde k;
+        TKonto konto;
+        konto.SetKeyKonto_ID(kd);
+        konto.GetPB()->Curr();
+        k.SetKeyAdresseID(konto.fKunde_Adresse_ID);
+        k.GetPB()->Curr();
+        bereich = k.fBereich_ID;
+        TBaseBereich b;
+        b.SetKeyID(bereich);
+        b.GetPB()->Curr();
+        b.fSkontokonto_ID = skontoSach;
+        b.GetPB()->Update();
+    }
+    const struct {
+        int32_t code;
+        const char* von;
+        const char* bis;
+    } zeilen[] = {{1, "", ""}, {2, "4000", "4999"}, {3, "5000", "5000"}};
+    for (const auto& z : zeilen)
+        qktest::MandantTestDb::Insert<TBaseBereichSkontoeinst>([&](TBaseBereichSkontoeinst& r) {
+            r.fBereich_ID = bereich;
+            r.fCode = z.code;
+            r.SVon_Kontoklasse(QString::fromLatin1(z.von));
+            r.SBis_Kontoklasse(QString::fromLatin1(z.bis));
+        });
+    auto k = lesen(kd);
+    const struct {
+        const char* ktonr;
+        int32_t code;
+    } faelle[] = {{"4711", 2}, {"5000", 3}, {"50001", 3}, {"3000", 1}, {"", 1}};
+    for (const auto& f : faelle) {
+        TBaseBereichSkontoeinst* e = k->GetBereichSkontoeinstFuerSachkonto(QString::fromLatin1(f.ktonr));
+        ASSERT_NE(e, nullptr) << f.ktonr;
+        EXPECT_EQ(int32_t(e->fCode), f.code) << f.ktonr;
+        EXPECT_EQ(int32_t(e->fSkontokonto_ID), f.code == 1 ? kontoVon(skontoSach) : 0) << f.ktonr;
+    }
+    EXPECT_EQ(lesen(kontoVon(sammelSach))->GetBereichSkontoeinstFuerSachkonto(QStringLiteral("4711")), nullptr);
+}
+
+} // namespace
