@@ -8,7 +8,10 @@
 #include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include "base/records/SSTypes.h"
 #include "base/values/CTypInfo.h"
+
+#include <vector>
 
 namespace {
 
@@ -372,6 +375,79 @@ TEST_F(Saldo, PropertyPathsReachTheViewsAndRelationsOfBalancesAndAccounts)
         else
             EXPECT_EQ(wert, QString::number(j2024)) << f.pfad;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Saldo, TheYearBudgetSumsTheBookCurrencyMonthsOfItsYear)
+{
+    const int32_t aufwand = konto("7000", saAufwand);
+    const struct {
+        int jahr, monat;
+        const char* budget;
+        bool fremd;
+    } monate[] = {{2024, 1, "100", false}, {2024, 12, "20.50", false}, {2024, 6, "999", true}, {2023, 12, "7", false}};
+    for (const auto& f : monate) {
+        TSaldoMonat m;
+        monatFuellen(m, aufwand, f.jahr, f.monat, C("0"), C("0"), f.fremd ? usd : 0);
+        m.fBudget_1 = C(f.budget);
+        m.fBudget_2 = C(f.budget);
+        gebucht([&] { m.GetPB()->Insert(); });
+    }
+    TSaldoJahr j;
+    ASSERT_TRUE(jahrSaldo(j, j2024, aufwand));
+    EXPECT_EQ(j.LJahresBudget(), C("120.50"));
+    EXPECT_EQ(j.JahresBudgetWEH(usd), Currency());
+}
+
+TEST_F(Saldo, WritingASideFillsItsThreeParts)
+{
+    TSaldoMonat m;
+    monatFuellen(m, 1, 2024, 1, C("0"), C("0"), usd);
+    TWaehrung* w = WehForBetragRec(eur);
+    const TWaehrungDaten euro = w->Daten();
+    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    double kurs = 0;
+    m.SchreibeSoll_Umsatz(&euro, nullptr, C("100"), Currency(), kurs, true);
+    double kurs2 = 0;
+    Currency b, e, f;
+    BerechneBetraege(&euro, nullptr, C("100"), Currency(), kurs2, true, &dollar, b, e, f, TDateTime(NullDateTime));
+    EXPECT_EQ(Currency(m.fSoll_Umsatz), b);
+    EXPECT_EQ(Currency(m.fSoll_Umsatz_Euro), e);
+    EXPECT_EQ(Currency(m.fSoll_Umsatz_Fremd), f);
+    EXPECT_NE(f, C("100")) << "the own part is in dollars";
+    EXPECT_EQ(Currency(m.fHaben_Umsatz_Fremd), Currency()) << "the other side stays";
+    m.SchreibeHaben_Umsatz(&dollar, nullptr, C("8"), Currency(), kurs, false);
+    EXPECT_EQ(Currency(m.fHaben_Umsatz_Fremd), C("8"));
+}
+
+TEST_F(Saldo, RebookingLinesCopyTheAccountNumberAndKeepTheirOrder)
+{
+    const int32_t bank = konto("2800");
+    auto kopf = qktest::MandantTestDb::Insert<TSaldoCacheUmbHeader>([](TSaldoCacheUmbHeader&) { });
+    TKonto k;
+    k.SetKeyKonto_ID(bank);
+    k.GetPB()->Curr();
+    for (int32_t sort : {3, 1, 2}) {
+        TSaldoCacheUmbuchung z;
+        z.Init();
+        z.SHeader(kopf.get());
+        z.SKonto(&k);
+        z.fBuchungsjahr_ID = j2024;
+        z.fSortierung = sort;
+        ASSERT_EQ(einfuegen(z), 0);
+        EXPECT_EQ(z.LKtonr(), QStringLiteral("2800"));
+    }
+    std::vector<int32_t> reihe;
+    for (TBaseSaldoCacheUmbuchung* z = kopf->LZeilen_Sortierung_ID(); z && z->GetPB()->status() == 0; z->GetPB()->Next())
+        reihe.push_back(z->fSortierung);
+    EXPECT_EQ(reihe, (std::vector<int32_t> {1, 2, 3}));
+    TSaldoCacheUmbuchung leer;
+    leer.Init();
+    leer.SKonto(nullptr);
+    EXPECT_EQ(leer.LKtonr(), QString());
 }
 
 } // namespace
