@@ -145,6 +145,7 @@ struct EBUpdLauf {
     // One account: computes its amount and writes it as the automatic opening balance of the
     // following year. Returns the account its balance is redirected to (0 for none).
     int32_t Durchgang(TKonto& konto, bool zweiterDurchgang);
+    bool AlteOP(TKonto& konto);
     void Weiter(TKonto& konto, int32_t fremd, bool mitSach);
 };
 
@@ -199,6 +200,23 @@ int32_t EBUpdLauf::Durchgang(TKonto& konto, bool zweiterDurchgang)
             else
                 betrag->EuroReCalc();
         }
+    } else if (AlteOP(konto)) {
+        // Open items of the legacy currencies are kept in euro only: the balances of all
+        // euro-zone rows go forward as one euro amount.
+        betrag = std::make_unique<TbetragRec>(EBUpdPrimaer(), Currency(), Currency(), Currency(), aeNicht);
+        TBaseSaldoJahr r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyNach_Jahr(jahr.fID, konto.fID, 0);
+        for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fBuchungsjahr_ID == jahr.fID && r.fKonto_ID == konto.fID;
+             r.GetPB()->Next()) {
+            const TWaehrungDaten* w = EBUpdWaehrung(r.fWaehrung_1_ID);
+            if (!w || !w->EU_Waehrung)
+                continue;
+            betrag->Addition(SaldoBetrag(r, QStringLiteral("EB")).get());
+            betrag->Addition(SaldoBetrag(r, QStringLiteral("Soll_Umsatz")).get());
+            betrag->Subtraktion(SaldoBetrag(r, QStringLiteral("Haben_Umsatz")).get());
+        }
+        betrag->Umrechnen(EBUpdSekundaer());
     } else {
         TBaseSaldoJahr quelle;
         if (!EBUpdLeseZeile(quelle, jahr.fID, konto.fID, geaendert.fFremdwaehrung_ID))
@@ -258,6 +276,15 @@ int32_t EBUpdLauf::Durchgang(TKonto& konto, bool zweiterDurchgang)
     if (MitSachEBKonto && zielFremd != 0)
         Weiter(konto, 0, konto.fID == geaendert.fKonto_ID);
     return umgeleitet;
+}
+
+bool EBUpdLauf::AlteOP(TKonto& konto)
+{
+    if (!MandantDivEinstellung || !MandantDivEinstellung->LNurNochEuroOP() || MandantDivEinstellung->LEuroUmstBuchungsjahr_ID() == 0
+        || !MandantDivEinstellung->LEuroUmstellung())
+        return false;
+    const TWaehrungDaten* w = EBUpdWaehrung(geaendert.fWaehrung_1_ID);
+    return w && w->EU_Waehrung && folgejahr.LVon_Datum() >= TDateTime::EncodeDate(2002, 1, 1) && konto.LmitOP();
 }
 
 void EBUpdLauf::Weiter(TKonto& konto, int32_t fremd, bool mitSach)

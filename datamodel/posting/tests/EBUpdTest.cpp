@@ -3,6 +3,7 @@
 
 #include "datamodel/posting/EBUpd.h"
 
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/records/tests/SaldoFixture.h"
 
@@ -233,6 +234,59 @@ TEST_F(SaldoCacheMarkieren, CacheRecordsKeepTheirMomentAndSegmentsFromOne)
     EXPECT_TRUE(daten.startsWith("EINS")) << "segment 0 is no part of the data";
     EXPECT_FALSE(daten.contains("NULL"));
     ASSERT_NE(back.LSaldoCacheDaten_SaldoCache_Segment(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class EBUpdSchilling : public SaldoFixture {
+protected:
+    void SetUp() override
+    {
+        schillingBuch = true;
+        SaldoFixture::SetUp();
+        CreateMandantEinstellungen();
+    }
+    void TearDown() override
+    {
+        FreeMandantEinstellungen();
+        SaldoFixture::TearDown();
+    }
+};
+
+TEST_F(EBUpdSchilling, LegacyCurrencyOpenItemsCarryForwardAsOneEuroAmount)
+{
+    const int32_t sammelSach = sachkonto("2000");
+    const int32_t kd = kunde("20001", sammelSach);
+    bereichAendern(kd, [](TBaseBereich& b) { b.fOP_Aktiv = true; });
+    auto buchen = [&](const char* ats_, const char* euro) {
+        TSaldoMonat m;
+        monatFuellen(m, kd, 2023, 5, C(ats_), C("0"));
+        m.fSoll_Umsatz_Euro = C(euro);
+        gebucht([&] { m.GetPB()->Insert(); });
+    };
+    // Without the euro-only setting the schilling balance goes forward in schilling.
+    buchen("1376.03", "100");
+    EXPECT_EQ(eb(j2024, kd), C("1376.03"));
+    TBaseSaldoJahr r;
+    EXPECT_FALSE(jahrSaldo(r, j2024, kd, eur));
+
+    MandantDivEinstellung->SNurNochEuroOP(true);
+    MandantDivEinstellung->SEuroUmstellung(true);
+    MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(j2023);
+    MandantDivEinstellung->GetPB()->Update();
+    TSaldoMonat m;
+    m.SetKeyNach_Konto(kd, 2023, 5, 0);
+    m.GetPB()->Curr();
+    m.fHaben_Umsatz = C("137.60");
+    m.fHaben_Umsatz_Euro = C("10");
+    m.fHaben_Umsatz_Fremd = C("137.60");
+    gebucht([&] { m.GetPB()->Update(); });
+    ASSERT_TRUE(jahrSaldo(r, j2024, kd, eur));
+    EXPECT_EQ(int32_t(r.fWaehrung_1_ID), eur);
+    EXPECT_EQ(Currency(r.fEB_Euro), C("90"));
+    EXPECT_EQ(Currency(r.fEB), C("1238.43"));
 }
 
 } // namespace

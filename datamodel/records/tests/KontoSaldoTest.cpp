@@ -267,21 +267,7 @@ TEST_F(KontoSaldo, DiscountSettingsOfTheAreaForAGLAccountNumber)
     const int32_t sammelSach = sachkonto("2000");
     const int32_t skontoSach = sachkonto("8800");
     const int32_t kd = kunde("20001", sammelSach);
-    int32_t bereich = 0;
-    {
-        TBaseKunde k;
-        TKonto konto;
-        konto.SetKeyKonto_ID(kd);
-        konto.GetPB()->Curr();
-        k.SetKeyAdresseID(konto.fKunde_Adresse_ID);
-        k.GetPB()->Curr();
-        bereich = k.fBereich_ID;
-        TBaseBereich b;
-        b.SetKeyID(bereich);
-        b.GetPB()->Curr();
-        b.fSkontokonto_ID = skontoSach;
-        b.GetPB()->Update();
-    }
+    const int32_t bereich = bereichAendern(kd, [&](TBaseBereich& b) { b.fSkontokonto_ID = skontoSach; });
     const struct {
         int32_t code;
         const char* von;

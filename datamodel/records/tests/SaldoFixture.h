@@ -40,7 +40,8 @@ protected:
     {
         eur = waehrung("EUR", true, 1.0);
         usd = waehrung("USD", false, 0.0);
-        quelle.primaer = eur;
+        ats = waehrung("ATS", true, 13.7603);
+        quelle.primaer = schillingBuch ? ats : eur;
         quelle.sekundaer = eur;
         CreateMandantInland(quelle);
         mandantInland->NeuLaden();
@@ -55,7 +56,7 @@ protected:
         f.fID = 0;
         f.fEB_Konto_ID = ebSach;
         f.fGuV_Konto_ID = guvSach;
-        f.fWaehrung_Pri_ID = eur;
+        f.fWaehrung_Pri_ID = quelle.primaer;
         f.fWaehrung_Sek_ID = eur;
         ASSERT_EQ(einfuegen(f), 0);
         CreateFirmenStamm();
@@ -151,6 +152,23 @@ protected:
         k.GetPB()->Insert();
         EXPECT_EQ(k.GetPB()->status(), 0);
         return k.fID;
+    }
+
+    // Changes the area of the customer account kontoID; returns the area's id.
+    static int32_t bereichAendern(int32_t kontoID, const std::function<void(TBaseBereich&)>& aendern)
+    {
+        TKonto konto;
+        konto.SetKeyKonto_ID(kontoID);
+        konto.GetPB()->Curr();
+        TBaseKunde k;
+        k.SetKeyAdresseID(konto.fKunde_Adresse_ID);
+        k.GetPB()->Curr();
+        TBaseBereich b;
+        b.SetKeyID(k.fBereich_ID);
+        b.GetPB()->Curr();
+        aendern(b);
+        b.GetPB()->Update();
+        return b.fID;
     }
 
     // Runs f inside a transaction, as every posting does; an exception aborts it.
@@ -252,7 +270,9 @@ protected:
 
     Quelle quelle;
     int32_t codes = 0;
-    int32_t eur = 0, usd = 0;
+    int32_t eur = 0, usd = 0, ats = 0;
+    // Set by a test class before SetUp: the book currency is the schilling, euro the secondary one.
+    bool schillingBuch = false;
     int32_t j2023 = 0, j2024 = 0, j2025 = 0;
     int32_t ebSach = 0, guvSach = 0, ebKonto = 0;
 };
