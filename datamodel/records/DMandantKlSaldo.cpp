@@ -496,7 +496,13 @@ void TSaldoJahr::ChangeEBKontoSaldo(bool Dazu)
     Dazu ? eb->Addition(aenderung.get()) : eb->Subtraktion(aenderung.get());
     eb->SaveToRecord(ziel, QStringLiteral("Waehrung"), QStringLiteral("EB"));
     neu ? ziel.GetPB()->Insert() : ziel.GetPB()->Update();
+    if (k->LKontoart_Nr() == kaSachkonto && SaldoSekundaer() && SaldoSekundaer()->Bezeichnung == QStringLiteral("EUR")
+        && MandantDivEinstellung && MandantDivEinstellung->LEuroUmstellung()
+        && MandantDivEinstellung->LEuroUmstBuchungsjahr_ID() == ziel.fBuchungsjahr_ID && SaldoJahrBucheEbNichtNullBeiEuroumstellung)
+        SaldoJahrBucheEbNichtNullBeiEuroumstellung(ziel);
 }
+
+std::function<void(TSaldoJahr&)> SaldoJahrBucheEbNichtNullBeiEuroumstellung;
 
 void TSaldoJahr::BeforeChange()
 {

@@ -10,6 +10,7 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 
+#include <functional>
 #include <memory>
 
 class TbetragRec;
@@ -173,6 +174,11 @@ public:
 private:
     std::unique_ptr<TSaldoJahr> fToBeChanged;
 };
+
+// The journal-correction service's booking of the opening balance at the euro changeover, handed
+// the year balance of the company's opening-balance account in the changeover year. Installed by
+// its owner; until then nothing is booked.
+extern std::function<void(TSaldoJahr& ebKontoSaldo)> SaldoJahrBucheEbNichtNullBeiEuroumstellung;
 
 // The sum of one amount group (EB, Soll_Umsatz, Haben_Umsatz ...) of a record as an amount.
 std::unique_ptr<TbetragRec> SaldoBetrag(TRecord& rec, const QString& betragBez);

@@ -451,3 +451,41 @@ TEST_F(Saldo, RebookingLinesCopyTheAccountNumberAndKeepTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+class SaldoEuroUmstellung : public SaldoFixture {
+protected:
+    void SetUp() override
+    {
+        SaldoFixture::SetUp();
+        CreateMandantEinstellungen();
+        MandantDivEinstellung->SEuroUmstellung(true);
+        MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(j2024);
+        MandantDivEinstellung->GetPB()->Update();
+    }
+    void TearDown() override
+    {
+        SaldoJahrBucheEbNichtNullBeiEuroumstellung = nullptr;
+        FreeMandantEinstellungen();
+        SaldoFixture::TearDown();
+    }
+};
+
+TEST_F(SaldoEuroUmstellung, TheOpeningBalanceOfTheChangeoverYearGoesToTheJournalCorrection)
+{
+    std::vector<std::pair<int32_t, Currency>> gebuchtAuf;
+    SaldoJahrBucheEbNichtNullBeiEuroumstellung = [&](TSaldoJahr& s) {
+        EXPECT_TRUE(TransactionActive());
+        gebuchtAuf.emplace_back(int32_t(s.fBuchungsjahr_ID), Currency(s.fEB));
+    };
+    const int32_t kasse = konto("2700");
+    jahrSaldoSchreiben(j2025, kasse, C("10"), false);
+    EXPECT_TRUE(gebuchtAuf.empty()) << "another year";
+    jahrSaldoSchreiben(j2024, kasse, C("500"), false);
+    ASSERT_EQ(gebuchtAuf.size(), 1u);
+    EXPECT_EQ(gebuchtAuf[0].first, j2024);
+    EXPECT_EQ(gebuchtAuf[0].second, C("-500")) << "handed the opening-balance account's balance";
+}
+
+} // namespace
