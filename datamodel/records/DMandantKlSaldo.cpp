@@ -153,31 +153,35 @@ void TSaldoMonat::SWaehrung(TWaehrung* value)
 SALDO_SICHTEN_IMPL(TSaldoMonat, Soll_Umsatz)
 SALDO_SICHTEN_IMPL(TSaldoMonat, Haben_Umsatz)
 
-void TSaldoMonat::SchreibeSoll_Umsatz(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,
-                                      Currency BetragZu2, double& Kurs, bool Ankaufskurs)
+// Fills the three parts of one amount from an amount in one or two currencies, converted into
+// the record's own currency without a rate date.
+static void SaldoSchreibe(int32_t eigeneID, TCurrencyField& buch, TCurrencyField& euro, TCurrencyField& fremd,
+                   const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1, Currency BetragZu2,
+                   double& Kurs, bool Ankaufskurs)
 {
-    TWaehrung* eigene = SaldoWaehrungRec(fWaehrung_1_ID);
+    TWaehrung* eigene = SaldoWaehrungRec(eigeneID);
     const TWaehrungDaten ziel = eigene ? eigene->Daten() : TWaehrungDaten {};
     Currency b, e, f;
     BerechneBetraege(Waehrung1, Waehrung2, BetragZu1, BetragZu2, Kurs, Ankaufskurs, eigene ? &ziel : nullptr, b, e, f,
                      TDateTime(NullDateTime));
-    fSoll_Umsatz = b;
-    fSoll_Umsatz_Euro = e;
-    fSoll_Umsatz_Fremd = f;
+    buch = b;
+    euro = e;
+    fremd = f;
 }
 
-void TSaldoMonat::SchreibeHaben_Umsatz(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,
-                                       Currency BetragZu2, double& Kurs, bool Ankaufskurs)
-{
-    TWaehrung* eigene = SaldoWaehrungRec(fWaehrung_1_ID);
-    const TWaehrungDaten ziel = eigene ? eigene->Daten() : TWaehrungDaten {};
-    Currency b, e, f;
-    BerechneBetraege(Waehrung1, Waehrung2, BetragZu1, BetragZu2, Kurs, Ankaufskurs, eigene ? &ziel : nullptr, b, e, f,
-                     TDateTime(NullDateTime));
-    fHaben_Umsatz = b;
-    fHaben_Umsatz_Euro = e;
-    fHaben_Umsatz_Fremd = f;
-}
+#define SALDO_SCHREIBE(C, Name)                                                                                        \
+    void C::Schreibe##Name(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,       \
+                           Currency BetragZu2, double& Kurs, bool Ankaufskurs)                                          \
+    {                                                                                                                  \
+        SaldoSchreibe(fWaehrung_1_ID, f##Name, f##Name##_Euro, f##Name##_Fremd, Waehrung1, Waehrung2, BetragZu1,       \
+                      BetragZu2, Kurs, Ankaufskurs);                                                                    \
+    }
+SALDO_SCHREIBE(TSaldoMonat, Soll_Umsatz)
+SALDO_SCHREIBE(TSaldoMonat, Haben_Umsatz)
+SALDO_SCHREIBE(TSaldoJahr, EB)
+SALDO_SCHREIBE(TSaldoJahr, Soll_Umsatz)
+SALDO_SCHREIBE(TSaldoJahr, Haben_Umsatz)
+#undef SALDO_SCHREIBE
 
 Currency TSaldoMonat::SollUmsatzWEH(int32_t waehrungID) const
 {

@@ -143,6 +143,14 @@ public:
     void SFristigkeit(TDDEnum* value);
     void SetupRelations() override;
 
+    // Fill the three parts of an amount from an amount in one (or two) currencies.
+    void SchreibeEB(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1, Currency BetragZu2,
+                    double& Kurs, bool Ankaufskurs);
+    void SchreibeSoll_Umsatz(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,
+                             Currency BetragZu2, double& Kurs, bool Ankaufskurs);
+    void SchreibeHaben_Umsatz(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,
+                              Currency BetragZu2, double& Kurs, bool Ankaufskurs);
+
     // Sums of the month balances of this balance's account and fiscal year: kind 1 budget (book
     // currency record only), 2 debit, 3 credit, 4 debit minus credit, in the currency asked for.
     Currency LSumme(int kind, int32_t waehrungID);

@@ -421,6 +421,16 @@ TEST_F(Saldo, WritingASideFillsItsThreeParts)
     EXPECT_EQ(Currency(m.fHaben_Umsatz_Fremd), Currency()) << "the other side stays";
     m.SchreibeHaben_Umsatz(&dollar, nullptr, C("8"), Currency(), kurs, false);
     EXPECT_EQ(Currency(m.fHaben_Umsatz_Fremd), C("8"));
+
+    TSaldoJahr j;
+    j.Init();
+    j.fWaehrung_1_ID = usd;
+    j.SchreibeEB(&euro, nullptr, C("100"), Currency(), kurs, true);
+    EXPECT_EQ(Currency(j.fEB), b);
+    EXPECT_EQ(Currency(j.fEB_Fremd), f);
+    j.SchreibeSoll_Umsatz(&dollar, nullptr, C("3"), Currency(), kurs, true);
+    EXPECT_EQ(Currency(j.fSoll_Umsatz_Fremd), C("3"));
+    EXPECT_EQ(Currency(j.fHaben_Umsatz_Fremd), Currency());
 }
 
 TEST_F(Saldo, RebookingLinesCopyTheAccountNumberAndKeepTheirOrder)
