@@ -1,5 +1,6 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
+#include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlRel.h"
 
@@ -14,7 +15,7 @@ TBuchungsjahr* AktBuchungsJahr = nullptr;
 
 std::function<void()> BuchungsjahrCheckNeueSammelkonten;
 std::function<void(const QString&, const QStringList&)> BuchungsjahrAddAfterTransaction;
-std::function<void(TBaseSaldoJahr&, bool, bool)> BuchungsjahrEBUpdate;
+std::function<void(TBaseSaldoJahr&, bool, bool)> BuchungsjahrEBUpdate = EBUpdate;
 
 namespace {
 

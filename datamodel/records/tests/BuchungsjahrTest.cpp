@@ -231,6 +231,7 @@ TEST_F(Buchungsjahr, OpeningBalancesAreCarriedFromThePreviousYearsBalancesOnly)
 
 TEST_F(Buchungsjahr, CarryingForwardWithoutThePostingEngineIsRefusedNotSkipped)
 {
+    BuchungsjahrEBUpdate = nullptr;
     const int32_t a = kalenderjahr(2023);
     const int32_t b = kalenderjahr(2024);
     zeileDesJahres<TBaseSaldoJahr>(a, [](TBaseSaldoJahr&) { });

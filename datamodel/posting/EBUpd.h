@@ -1,0 +1,28 @@
+#pragma once
+// Carry-forward of closing balances as the automatic opening balances of the following fiscal
+// years, the last-change stamps of a fiscal year, and the invalidation of the balance cache.
+
+#include <QtCore/QString>
+
+#include <cstdint>
+
+class TBaseSaldoJahr;
+
+// Stamps the fiscal year with the time of its last change of movements (or, with AfA, of
+// fixed-asset values). Two stamps within one second write the year once.
+void UpdateLetztesDatum(int32_t BJ_ID, bool AfA);
+
+// Carries the year balance that changed into the following fiscal year as its automatic opening
+// balance, and from there into every later year; a hand-kept opening balance stops it.
+//   MitSachEBKonto: the opening-balance target account of the row is carried as well;
+//   OhneAenderungsdatum: the fiscal year's last-change stamp is left alone.
+void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum);
+
+// Marks the cache entry of a data kind ("S" balances, "B" budgets, "M" quantities, "T" quantity
+// budgets) invalid, for one cost centre or cost object or neither, in one fiscal year (0: all).
+// A missing entry is created as an invalid placeholder.
+void SaldoCacheUngueltigMarkieren(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID, int32_t BJ_ID);
+
+// The cache key of such a call: the data kind, then "S" and the cost centre or "T" and the cost
+// object as ten digits.
+QString SaldoCacheSchluessel(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID);
