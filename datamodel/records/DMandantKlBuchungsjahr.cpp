@@ -1,6 +1,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include "datamodel/posting/EBUpd.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlRel.h"
 
@@ -18,17 +19,6 @@ std::function<void(const QString&, const QStringList&)> BuchungsjahrAddAfterTran
 std::function<void(TBaseSaldoJahr&, bool, bool)> BuchungsjahrEBUpdate = EBUpdate;
 
 namespace {
-
-// The stored per-year row of the office for the current year; none without a current year.
-bool BuchungsjahrStoredAktBJDaten(int32_t hausfinanzamtID, TBaseHausfinanzamtBJ& out)
-{
-    if (!AktBuchungsJahr)
-        return false;
-    out.SetKeyBuchungsjahr(hausfinanzamtID, AktBuchungsJahr->fID);
-    out.GetPB()->SetStatusFilter({4});
-    out.GetPB()->Curr();
-    return out.GetPB()->status() == 0;
-}
 
 // The per-year row of the company's house tax office for the current year, or none.
 std::unique_ptr<TBaseHausfinanzamtBJ> BuchungsjahrSteuerdaten()
@@ -54,7 +44,7 @@ const QString BuchungsjahrDatumsformat = QStringLiteral("dd.mm.yyyy");
 
 } // namespace
 
-std::function<bool(int32_t, TBaseHausfinanzamtBJ&)> BuchungsjahrAktBJDaten = BuchungsjahrStoredAktBJDaten;
+std::function<bool(int32_t, TBaseHausfinanzamtBJ&)> BuchungsjahrAktBJDaten = HausfinanzamtAktBJDaten;
 
 // ---------------------------------------------------------------- finding years
 

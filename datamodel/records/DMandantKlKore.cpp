@@ -15,7 +15,10 @@
 #include <type_traits>
 
 std::function<bool(TBaseKoreSaldoMonat&)> KoreSaldoMonatIstNull;
-std::function<Currency(int32_t)> GliederschluesselKontoSaldoInl;
+std::function<Currency(int32_t)> GliederschluesselKontoSaldoInl = [](int32_t kontoID) {
+    TKonto* k = KontoWoPBID(kontoID);
+    return k ? k->LSaldo_Inl() : Currency();
+};
 
 namespace {
 

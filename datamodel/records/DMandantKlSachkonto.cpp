@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/LSESaldenlisteInfos.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -23,8 +24,8 @@
 
 bool IstFIBU = true;
 bool IstVOZI = false;
-std::function<void(int32_t, int32_t, bool, bool)> SachkontoSaldoJahrMakeAutomatic;
-std::function<void(TKonto&)> SachkontoSaldoPruefen;
+std::function<void(int32_t, int32_t, bool, bool)> SachkontoSaldoJahrMakeAutomatic = TSaldoJahr::MakeAutomatic;
+std::function<void(TKonto&)> SachkontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
 
 namespace {
 

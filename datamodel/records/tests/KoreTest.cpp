@@ -19,9 +19,10 @@ namespace {
 
 class Kore : public MandantFixture {
 protected:
+    const std::function<Currency(int32_t)> koreSaldoStandard = GliederschluesselKontoSaldoInl;
     void TearDown() override
     {
-        GliederschluesselKontoSaldoInl = nullptr;
+        GliederschluesselKontoSaldoInl = koreSaldoStandard;
         BelegArchivRelationDeleteByRecord = nullptr;
         FreeFirmenStamm();
         ClearKtoSnapshotList();

@@ -194,6 +194,7 @@ TEST_F(Sachkonto, CollectiveAccountRolesTellCustomersFromVendors)
 // The account currency views over a client whose books run in ATS with the euro beside it.
 class SachkontoWaehrung : public Sachkonto {
 protected:
+    const std::function<void(TKonto&)> sachkontoSaldoPruefenStandard = SachkontoSaldoPruefen;
     void SetUp() override
     {
         ats = waehrung("ATS", true, 13.7603);
@@ -212,7 +213,7 @@ protected:
         FreeMandantInland();
         FreeMandantEinstellungen();
         AktBuchungsJahr = nullptr;
-        SachkontoSaldoPruefen = nullptr;
+        SachkontoSaldoPruefen = sachkontoSaldoPruefenStandard;
         ClearWehSnapshotList();
         Sachkonto::TearDown();
     }

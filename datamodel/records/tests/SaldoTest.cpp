@@ -315,7 +315,6 @@ TEST_F(Saldo, SwitchingBetweenManualAndAutomaticOpeningBalances)
 
 TEST_F(Saldo, ChangingTheKindOfAGLAccountRecomputesItsOpeningBalances)
 {
-    SachkontoSaldoJahrMakeAutomatic = TSaldoJahr::MakeAutomatic;
     const int32_t sk = sachkonto("4000");
     const int32_t k = kontoVon(sk);
     monat(k, 2023, 6, C("80"), C("0"));
@@ -325,7 +324,6 @@ TEST_F(Saldo, ChangingTheKindOfAGLAccountRecomputesItsOpeningBalances)
     s.GetPB()->Curr();
     s.SArt_Nr(saAufwand);
     s.GetPB()->Update();
-    SachkontoSaldoJahrMakeAutomatic = nullptr;
     EXPECT_EQ(eb(j2024, k), Currency()) << "a P&L account carries nothing forward";
     EXPECT_EQ(eb(j2024, ebKonto), Currency());
     EXPECT_EQ(soll(j2023, k), C("80"));
