@@ -48,15 +48,6 @@ void AdresseNamenGeaendert()
 }
 } // namespace
 
-void LeereTextfelder(uint8_t* data, const TLayoutDesc& desc)
-{
-    for (int i = 0; i < desc.fieldCount; ++i) {
-        const TLayoutField& f = desc.fields[i];
-        if (f.kind == TLayoutKind::Char && !(f.flags & lfInit))
-            qklayout::SChar(reinterpret_cast<char*>(data + f.offset), f.size, QString());
-    }
-}
-
 int32_t TAdresse::AnzahlBankverbindungen()
 {
     return AdresseZaehle(LAdresse_Banken(), [](const TBaseAdresseBank&) { return true; });
@@ -87,8 +78,6 @@ void TAdresse::SNation_Postfach(TBaseNation* value)
 void TAdresse::AutoInit()
 {
     TBaseAdresse::AutoInit();
-    // Covers the GLN: its unique index leaves out blank values, not zero bytes.
-    LeereTextfelder(GetDataPtr(), Layout());
     fMassenaussendung = true;
 }
 

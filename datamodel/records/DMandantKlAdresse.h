@@ -8,10 +8,6 @@
 
 #include <functional>
 
-// Fills the text fields that have no default with blanks: zero bytes would read back as text
-// and collide in unique keys that leave out blank values only.
-void LeereTextfelder(uint8_t* data, const TLayoutDesc& desc);
-
 class TAdresse : public TBaseAdresse {
     QK_OBJECT(TAdresse, TBaseAdresse, TRecordClassInfo)
 public:
