@@ -15,15 +15,6 @@ std::function<void(const QString&)> TAdresse::LetzteAutoNummerSchreiben;
 namespace {
 constexpr int adresseOrtLaenge = 35;
 
-// Whether an address with this number exists.
-bool AdresseNummerVergeben(const QString& nummer)
-{
-    TBaseAdresse a;
-    a.SetKeyNummer(nummer);
-    a.GetPB()->SetStatusFilter({4});
-    a.GetPB()->Curr();
-    return a.GetPB()->status() == 0;
-}
 // The rows of a relation range, those that pass zaehlt.
 template <class T, class Pred>
 int32_t AdresseZaehle(T* rel, Pred zaehlt)
@@ -92,22 +83,43 @@ void TAdresse::SLetzteAutoNummer()
         LetzteAutoNummerSchreiben(LNummer());
 }
 
-QString TAdresse::NaechsteAutoNummer()
+bool AdresseNummerVergeben(const QString& nummer)
 {
-    const QString letzte = LetzteAutoNummer();
-    // The stored number may lie ahead of the addresses: look a few numbers back for the last one.
+    TBaseAdresse a;
+    a.SetKeyNummer(nummer);
+    a.GetPB()->SetStatusFilter({4});
+    a.GetPB()->Curr();
+    return a.GetPB()->status() == 0;
+}
+
+QString NaechsteFreieNummer(const QString& letzte, const std::function<bool(const QString&)>& vergebenRueckwaerts,
+                            const std::function<bool(const QString&)>& vergeben)
+{
     QString n = letzte;
-    bool gefunden = AdresseNummerVergeben(n);
+    bool gefunden = vergebenRueckwaerts(n);
     for (int i = 0; !gefunden && i < 9; ++i) {
         n = IncStr(n, -1);
-        gefunden = AdresseNummerVergeben(n);
+        gefunden = vergebenRueckwaerts(n);
     }
     if (!gefunden)
         n = letzte;
-    do
-        n = IncStr(n, 1);
-    while (AdresseNummerVergeben(n));
-    return n;
+    for (;;) {
+        const QString weiter = IncStr(n, 1);
+        // A number IncStr cannot count on: itself while free, else counting on would never end.
+        if (weiter == n) {
+            if (vergeben(n))
+                throw EValidationViolation(QStringLiteral("Keine weitere automatische Nummer nach '%1' möglich.").arg(n));
+            return n;
+        }
+        n = weiter;
+        if (!vergeben(n))
+            return n;
+    }
+}
+
+QString TAdresse::NaechsteAutoNummer()
+{
+    return NaechsteFreieNummer(LetzteAutoNummer(), AdresseNummerVergeben, AdresseNummerVergeben);
 }
 
 void TAdresse::GLNValidieren()

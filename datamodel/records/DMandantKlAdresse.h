@@ -8,6 +8,16 @@
 
 #include <functional>
 
+// Whether an address with this number exists.
+bool AdresseNummerVergeben(const QString& nummer);
+
+// The next free number after letzte. The stored number may lie ahead of the rows: up to ten
+// numbers from it downwards are looked up (vergebenRueckwaerts) for the last one taken, from
+// letzte itself when none is; then it counts up while vergeben says the number is taken. Raises
+// when the number cannot be counted on (IncStr leaves it as it is) and is taken.
+QString NaechsteFreieNummer(const QString& letzte, const std::function<bool(const QString&)>& vergebenRueckwaerts,
+                            const std::function<bool(const QString&)>& vergeben);
+
 class TAdresse : public TBaseAdresse {
     QK_OBJECT(TAdresse, TBaseAdresse, TRecordClassInfo)
 public:

@@ -58,6 +58,19 @@ TEST_F(AdresseTest, NextNumberLooksBackTenNumbersThenCountsUp)
     }
 }
 
+// A stored number IncStr cannot count on (it ends in neither a digit nor a capital letter) that
+// is taken ends the search with an error instead of looking for ever.
+TEST_F(AdresseTest, ANumberThatCannotBeCountedOnIsRefused)
+{
+    letzteNr = QStringLiteral("X-");
+    adresse(QStringLiteral("X-"));
+    TAdresse a;
+    a.Init();
+    EXPECT_THROW(a.NaechsteAutoNummer(), EValidationViolation);
+    letzteNr = QStringLiteral("Y-");
+    EXPECT_EQ(a.NaechsteAutoNummer(), QStringLiteral("Y-")) << "free: the number itself";
+}
+
 TEST_F(AdresseTest, InsertWithEmptyNumberTakesAndStoresTheNextNumber)
 {
     letzteNr = QStringLiteral("K0010");

@@ -1,0 +1,115 @@
+#pragma once
+// The business-partner roles of an address: customer and vendor, each with the one account row
+// it is booked on and an automatic account number of its range, the prospect, and the further
+// delivery addresses of a customer. The roles keep the address's role flags in step and take
+// the address with them where it has no other role left.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QString>
+
+class TKonto;
+class TAdresse;
+
+// What customer and vendor share: the account, its number range and the deleted-flag upkeep.
+// Base is the generated layout of the role's table.
+template <class Base>
+class TPersonenRolle : public Base {
+public:
+    // Callers that copy partner data in bulk: no account is created on insert (and, for
+    // customers, the search words stay on update).
+    bool KULISync = false;
+    // True skips the business-area check of an update.
+    bool noBereichCheck = false;
+
+    // The partner's account; none without id or account row.
+    TKonto* LKonto();
+
+protected:
+    // Values at the last successful read.
+    bool fLetztesGeloescht = false;
+    QString fLetzteKtonr;
+    // The number was handed out by BeforeInsert and is stored once the insert went through.
+    bool fSchreibeLetzteAutoKtonr = false;
+
+    bool RolleBeforeInsert(bool einmal, QString (*naechste)(bool));
+    void RolleAfterInsert(int16_t status, bool kunde, void (*speichern)(bool, const QString&), bool einmal);
+    bool RolleBeforeUpdate();
+    void RolleAfterUpdate(int16_t status, bool kunde, bool suchwoerter);
+    void RolleDBStateNotify(int16_t status);
+
+private:
+    std::unique_ptr<TKonto> fKonto;
+};
+
+class TKunde : public TPersonenRolle<TBaseKunde> {
+    QK_OBJECT(TKunde, TBaseKunde, TRecordClassInfo)
+public:
+    TKunde();
+    ~TKunde() override;
+
+    // The next free number of the normal or the one-time range; the last number of a range.
+    static QString LNaechsteAutoKtonr(bool Einmal);
+    static QString LLetzteAutoKtonr(bool Einmal);
+    static void SLetzteAutoKtonr(bool Einmal, const QString& Ktonr);
+
+    // The invoice customer, or this customer when none is set (owned by the relation slot).
+    TBaseKunde* LRechnungsadresseOderAdresse();
+
+    QString IdText() override;
+    bool BeforeInsert() override;
+    void AfterInsert(int16_t status) override;
+    bool BeforeUpdate() override;
+    void AfterUpdate(int16_t status) override;
+    void RICheckRemove() override;
+    void AfterRemove(int16_t status) override;
+    void ValidateEx() override;
+    void DBStateNotify(int16_t status) override;
+    void ReInit() override;
+
+    QString fLetzterText_1, fLetzterText_2, fLetzterText_3, fLetzterText_4;
+};
+
+class TLieferant : public TPersonenRolle<TBaseLieferant> {
+    QK_OBJECT(TLieferant, TBaseLieferant, TRecordClassInfo)
+public:
+    TLieferant();
+    ~TLieferant() override;
+
+    static QString LNaechsteAutoKtonr(bool Einmal);
+    static QString LLetzteAutoKtonr(bool Einmal);
+    static void SLetzteAutoKtonr(bool Einmal, const QString& Ktonr);
+
+    QString IdText() override;
+    bool BeforeInsert() override;
+    void AfterInsert(int16_t status) override;
+    bool BeforeUpdate() override;
+    void AfterUpdate(int16_t status) override;
+    void AfterRemove(int16_t status) override;
+    void ValidateEx() override;
+    void DBStateNotify(int16_t status) override;
+    void ReInit() override;
+};
+
+class TInteressent : public TBaseInteressent {
+    QK_OBJECT(TInteressent, TBaseInteressent, TRecordClassInfo)
+public:
+    QString IdText() override;
+    void AfterUpdate(int16_t status) override;
+    void RICheckRemove() override;
+    void AfterRemove(int16_t status) override;
+    void DBStateNotify(int16_t status) override;
+    void ReInit() override;
+
+private:
+    bool fLetztesGeloescht = false;
+};
+
+class TLieferadresse : public TBaseLieferadresse {
+    QK_OBJECT(TLieferadresse, TBaseLieferadresse, TRecordClassInfo)
+public:
+    QString IdText() override;
+    // A delivery address is always assigned to its customer; the writer changes nothing.
+    bool LKunde_Zugeordnet() const { return true; }
+    void SKunde_Zugeordnet(bool) { }
+};

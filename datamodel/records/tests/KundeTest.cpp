@@ -1,0 +1,355 @@
+// Customers, vendors and prospects over a real client database: automatic account numbers of
+// both ranges, the account row of a new partner, the role flags of the address, the cascades on
+// removal and the checks on validation.
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+
+#include "datamodel/records/tests/MandantFixture.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/values/Validators.h"
+
+#include <tuple>
+
+namespace {
+
+class KundeTest : public MandantFixture {
+protected:
+    ~KundeTest() override { FreeMandantVorbild(); }
+
+    // The template row with the last numbers of the four ranges.
+    static void letzteNummern(const QString& kunde, const QString& lieferant = QStringLiteral("300000"))
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        v->SKundeLetzteKtonr(kunde);
+        v->SLieferantLetzteKtonr(lieferant);
+        v->GetPB()->Update();
+        ASSERT_EQ(v->GetPB()->status(), 0);
+    }
+
+    static int32_t adresse(const QString& matchcode, bool kunde = false, bool lieferant = false)
+    {
+        auto a = qktest::MandantTestDb::Insert<TAdresse>([&](TAdresse& r) {
+            r.SNummer(matchcode);
+            r.SMatchcode(matchcode);
+            r.SFirmenname_1(QStringLiteral("Firma ") + matchcode);
+            r.fIst_Kunde = kunde;
+            r.fIst_Lieferant = lieferant;
+        });
+        return a->fID;
+    }
+
+    static std::unique_ptr<TKunde> kunde(const QString& matchcode, const QString& ktonr = QString(), bool einmal = false)
+    {
+        const int32_t id = adresse(matchcode, true);
+        return qktest::MandantTestDb::Insert<TKunde>([&](TKunde& k) {
+            k.fAdresse_ID = id;
+            k.SAdresse_Matchcode(matchcode);
+            k.SKtonr(ktonr);
+            k.fEinmalkunde = einmal;
+        });
+    }
+
+    static std::unique_ptr<TLieferant> lieferant(const QString& matchcode, const QString& ktonr = QString())
+    {
+        const int32_t id = adresse(matchcode, false, true);
+        return qktest::MandantTestDb::Insert<TLieferant>([&](TLieferant& l) {
+            l.fAdresse_ID = id;
+            l.SAdresse_Matchcode(matchcode);
+            l.SKtonr(ktonr);
+        });
+    }
+
+    // An account row of a number, without partner.
+    static void konto(const QString& ktonr)
+    {
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(ktonr);
+        k.SKontoart_Nr(kaSachkonto);
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+    }
+
+    template <class R>
+    static bool vorhanden(int32_t adresseID)
+    {
+        R r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyAdresseID(adresseID);
+        r.GetPB()->Curr();
+        return r.GetPB()->status() == 0;
+    }
+    // Reads a role again: writing its address rewrites the role's copies of the address data.
+    template <class R>
+    static void neuLesen(R& r)
+    {
+        r.SetKeyAdresseID(r.fAdresse_ID);
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    static std::unique_ptr<TAdresse> adresseLesen(int32_t id)
+    {
+        auto a = std::make_unique<TAdresse>();
+        a->GetPB()->SetStatusFilter({4});
+        a->SetKeyID(id);
+        a->GetPB()->Curr();
+        return a->GetPB()->status() == 0 ? std::move(a) : nullptr;
+    }
+};
+
+TEST_F(KundeTest, NextAutomaticNumberUsesTheGapBelowTheStoredNumberThenCountsUp)
+{
+    const std::tuple<QString, std::vector<QString>, QString> faelle[] = {
+        // last automatic number, existing accounts -> next number
+        {"10005", {"10005", "10006"}, "10007"},
+        {"20005", {"20003"}, "20004"},
+        {"30005", {}, "30006"},
+        {"", {}, "1"},
+    };
+    for (const auto& [letzte, vorhanden, erwartet] : faelle) {
+        SCOPED_TRACE(letzte.toStdString() + " -> " + erwartet.toStdString());
+        letzteNummern(letzte);
+        for (const QString& n : vorhanden)
+            konto(n);
+        EXPECT_EQ(TKunde::LNaechsteAutoKtonr(false), erwartet);
+    }
+}
+
+TEST_F(KundeTest, WithoutATemplateRowNumberingStartsAtOne)
+{
+    EXPECT_EQ(TKunde::LLetzteAutoKtonr(false), QString());
+    EXPECT_EQ(TLieferant::LNaechsteAutoKtonr(false), QStringLiteral("1"));
+}
+
+TEST_F(KundeTest, ANewCustomerGetsTheNextNumberItsAccountAndAdvancesItsRange)
+{
+    letzteNummern(QStringLiteral("10005"));
+    konto(QStringLiteral("10005"));
+    konto(QStringLiteral("10006"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    EXPECT_EQ(k->LKtonr(), QStringLiteral("10007"));
+    EXPECT_EQ(TKunde::LLetzteAutoKtonr(false), QStringLiteral("10007"));
+    EXPECT_EQ(k->fRechnung_Adresse_ID, k->fAdresse_ID);
+    EXPECT_EQ(k->fStatistik_Adresse_ID, k->fAdresse_ID);
+    TKonto* konto = k->LKonto();
+    ASSERT_NE(konto, nullptr);
+    EXPECT_EQ(konto->LKtonr(), QStringLiteral("10007"));
+    EXPECT_EQ(konto->LKontoart_Nr(), kaKundenkonto);
+    EXPECT_EQ(konto->fAdresse_ID, k->fAdresse_ID);
+    EXPECT_EQ(k->IdText(), QStringLiteral("Kunde 'HUBER' Ktonr. 10007"));
+
+    // A one-time customer takes and advances only the one-time range.
+    auto einmal = kunde(QStringLiteral("EINMAL"), QString(), true);
+    EXPECT_EQ(einmal->LKtonr(), QStringLiteral("270001"));
+    EXPECT_EQ(TKunde::LLetzteAutoKtonr(true), QStringLiteral("270001"));
+    EXPECT_EQ(TKunde::LLetzteAutoKtonr(false), QStringLiteral("10007"));
+
+    // A given number is not stored as the last automatic one.
+    kunde(QStringLiteral("GEGEBEN"), QStringLiteral("15000"));
+    EXPECT_EQ(TKunde::LLetzteAutoKtonr(false), QStringLiteral("10007"));
+}
+
+TEST_F(KundeTest, WithDataExchangeAnAddressNumberPushesTheAccountNumber)
+{
+    struct Zurueck {
+        TSharedMandantSysEinst* alt = sharedMandantSysEinst;
+        ~Zurueck() { sharedMandantSysEinst = alt; }
+    } zurueck;
+    struct Einst : TSharedMandantSysEinst {
+        bool DatenaustauschOO() const override { return true; }
+    } einst;
+    sharedMandantSysEinst = &einst;
+    letzteNummern(QStringLiteral("40000"));
+    konto(QStringLiteral("40000"));
+    adresse(QStringLiteral("40001"));
+    EXPECT_EQ(TKunde::LNaechsteAutoKtonr(false), QStringLiteral("40002"));
+}
+
+TEST_F(KundeTest, ANumberInUseRefusesThePartnerAndNamesTheOwner)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"), QStringLiteral("12345"));
+    try {
+        lieferant(QStringLiteral("MAIER"), QStringLiteral("12345"));
+        ADD_FAILURE() << "vendor stored on a customer's account number";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Konto '12345' existiert bereits für Kunde 'HUBER' Ktonr. 12345."));
+    }
+    konto(QStringLiteral("99999"));
+    try {
+        kunde(QStringLiteral("MUELLER"), QStringLiteral("99999"));
+        ADD_FAILURE() << "customer stored on a taken account number";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Konto '99999' existiert bereits."));
+    }
+    // Refused before the row went in: no partner without account is left behind.
+    TBaseLieferant l;
+    l.GetPB()->SetStatusFilter({4});
+    l.SetKeyKtonr(QStringLiteral("12345"));
+    l.GetPB()->Curr();
+    EXPECT_NE(l.GetPB()->status(), 0);
+    TBaseKunde m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyKtonr(QStringLiteral("99999"));
+    m.GetPB()->Curr();
+    EXPECT_NE(m.GetPB()->status(), 0);
+}
+
+TEST_F(KundeTest, BulkCopyCreatesNoAccount)
+{
+    const int32_t id = adresse(QStringLiteral("SYNC"), true);
+    TKunde k;
+    k.Init();
+    k.KULISync = true;
+    k.fAdresse_ID = id;
+    k.SKtonr(QStringLiteral("50000"));
+    k.GetPB()->Insert();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    EXPECT_EQ(k.LKonto(), nullptr);
+}
+
+TEST_F(KundeTest, TheDeletedFlagOfARoleMirrorsIntoTheAddress)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    auto l = lieferant(QStringLiteral("MAIER"));
+    for (bool geloescht : {true, false}) {
+        SCOPED_TRACE(geloescht);
+        neuLesen(*k);
+        neuLesen(*l);
+        k->fGeloescht = geloescht;
+        k->GetPB()->Update();
+        ASSERT_EQ(k->GetPB()->status(), 0);
+        EXPECT_EQ(bool(adresseLesen(k->fAdresse_ID)->fIst_Kunde), !geloescht);
+        l->fGeloescht = geloescht;
+        l->GetPB()->Update();
+        ASSERT_EQ(l->GetPB()->status(), 0);
+        EXPECT_EQ(bool(adresseLesen(l->fAdresse_ID)->fIst_Lieferant), !geloescht);
+    }
+}
+
+TEST_F(KundeTest, RemovingTheOnlyRoleTakesTheAddressExceptForVendors)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    const int32_t kundeAdresse = k->fAdresse_ID;
+    const int32_t kontoID = k->LKonto()->fID;
+    k->GetPB()->Remove();
+    ASSERT_EQ(k->GetPB()->status(), 0);
+    EXPECT_EQ(adresseLesen(kundeAdresse), nullptr);
+    EXPECT_EQ(KontoWoPBID(kontoID), nullptr) << "the account goes with its customer";
+
+    auto l = lieferant(QStringLiteral("MAIER"));
+    const int32_t lieferantAdresse = l->fAdresse_ID;
+    l->GetPB()->Remove();
+    ASSERT_EQ(l->GetPB()->status(), 0);
+    auto a = adresseLesen(lieferantAdresse);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->fIst_Lieferant);
+
+    const int32_t interessentAdresse = adresse(QStringLiteral("INTER"));
+    auto i = qktest::MandantTestDb::Insert<TInteressent>([&](TInteressent& r) { r.fAdresse_ID = interessentAdresse; });
+    i->GetPB()->Remove();
+    ASSERT_EQ(i->GetPB()->status(), 0);
+    EXPECT_EQ(adresseLesen(interessentAdresse), nullptr);
+}
+
+TEST_F(KundeTest, ACustomerWithAnotherRoleLeavesItsAddressAndItsDeliveryAddressesGo)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    {
+        auto a = adresseLesen(k->fAdresse_ID);
+        a->fIst_Lieferadresse = true;
+        a->GetPB()->Update();
+    }
+    neuLesen(*k);
+    const int32_t liefer = adresse(QStringLiteral("LAGER"));
+    qktest::MandantTestDb::Insert<TLieferadresse>([&](TLieferadresse& r) {
+        r.fKunde_Adresse_ID = k->fAdresse_ID;
+        r.fAdresse_ID = liefer;
+    });
+    k->GetPB()->Remove();
+    ASSERT_EQ(k->GetPB()->status(), 0);
+    auto a = adresseLesen(k->fAdresse_ID);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->fIst_Kunde);
+    TBaseLieferadresse l;
+    l.GetPB()->SetStatusFilter({4, 9});
+    l.SetKeyRKundenadresse(k->fAdresse_ID);
+    l.GetPB()->Curr();
+    EXPECT_NE(l.GetPB()->status(), 0);
+}
+
+TEST_F(KundeTest, AProspectWhoseAddressIsACustomerStays)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    auto i = qktest::MandantTestDb::Insert<TInteressent>([&](TInteressent& r) {
+        r.fAdresse_ID = k->fAdresse_ID;
+        r.SAdresse_Matchcode(QStringLiteral("HUBER"));
+    });
+    const QString text = QStringLiteral("Interessent 'HUBER' kann nicht gelöscht werden.\r\n"
+                                        "Dieser Datensatz wird durch Kunde 'HUBER' Ktonr. 10001 verwendet.");
+    try {
+        i->GetPB()->Remove();
+        ADD_FAILURE() << "prospect removed";
+    } catch (const ERIViolation&) {
+        ADD_FAILURE() << "a customer not flagged deleted refuses by validation";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), text);
+    }
+    neuLesen(*k);
+    k->fGeloescht = true;
+    k->GetPB()->Update();
+    try {
+        i->GetPB()->Remove();
+        ADD_FAILURE() << "prospect removed";
+    } catch (const ERIViolation& e) {
+        EXPECT_EQ(e.Message(), text);
+    }
+    EXPECT_TRUE(vorhanden<TBaseInteressent>(k->fAdresse_ID));
+}
+
+TEST_F(KundeTest, ValidationNeedsPaymentTermsAndOneVendorPerOffsettingCustomer)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    try {
+        k->ValidateEx();
+        ADD_FAILURE() << "customer without payment terms";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Zahlungsbedingung darf nicht leer sein!"));
+    }
+    auto z = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& r) {
+        r.SBezeichnung(QStringLiteral("30 Tage"));
+    });
+    k->fZahlungsbed_ID = z->fID;
+    EXPECT_NO_THROW(k->ValidateEx());
+
+    auto erster = lieferant(QStringLiteral("MAIER"));
+    erster->fZahlungsbed_ID = z->fID;
+    erster->fGegenverrKunde_ID = k->fAdresse_ID;
+    EXPECT_NO_THROW(erster->ValidateEx());
+    erster->GetPB()->Update();
+    ASSERT_EQ(erster->GetPB()->status(), 0);
+    EXPECT_NO_THROW(erster->ValidateEx()) << "the vendor does not find itself";
+
+    auto zweiter = lieferant(QStringLiteral("WEBER"));
+    zweiter->fZahlungsbed_ID = z->fID;
+    zweiter->fGegenverrKunde_ID = k->fAdresse_ID;
+    try {
+        zweiter->ValidateEx();
+        ADD_FAILURE() << "second vendor for one offsetting customer";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), k->IdText() + QStringLiteral(" ist bereits bei ") + erster->IdText()
+                                   + QStringLiteral(" als Gegenverrechnungskunde eingetragen!"));
+    }
+    EXPECT_EQ(erster->IdText(), QStringLiteral("Lieferant 'MAIER' Ktonr.: 300001"));
+}
+
+} // namespace
