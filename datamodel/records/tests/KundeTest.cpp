@@ -133,13 +133,13 @@ TEST_F(KundeTest, ANewCustomerGetsTheNextNumberItsAccountAndAdvancesItsRange)
     auto k = kunde(QStringLiteral("HUBER"));
     EXPECT_EQ(k->LKtonr(), QStringLiteral("10007"));
     EXPECT_EQ(TKunde::LLetzteAutoKtonr(false), QStringLiteral("10007"));
-    EXPECT_EQ(k->fRechnung_Adresse_ID, k->fAdresse_ID);
-    EXPECT_EQ(k->fStatistik_Adresse_ID, k->fAdresse_ID);
+    EXPECT_EQ(int32_t(k->fRechnung_Adresse_ID), k->fAdresse_ID);
+    EXPECT_EQ(int32_t(k->fStatistik_Adresse_ID), k->fAdresse_ID);
     TKonto* konto = k->LKonto();
     ASSERT_NE(konto, nullptr);
     EXPECT_EQ(konto->LKtonr(), QStringLiteral("10007"));
     EXPECT_EQ(konto->LKontoart_Nr(), kaKundenkonto);
-    EXPECT_EQ(konto->fAdresse_ID, k->fAdresse_ID);
+    EXPECT_EQ(int32_t(konto->fAdresse_ID), k->fAdresse_ID);
     EXPECT_EQ(k->IdText(), QStringLiteral("Kunde 'HUBER' Ktonr. 10007"));
 
     // A one-time customer takes and advances only the one-time range.
@@ -350,6 +350,110 @@ TEST_F(KundeTest, ValidationNeedsPaymentTermsAndOneVendorPerOffsettingCustomer)
                                    + QStringLiteral(" als Gegenverrechnungskunde eingetragen!"));
     }
     EXPECT_EQ(erster->IdText(), QStringLiteral("Lieferant 'MAIER' Ktonr.: 300001"));
+}
+
+// A new partner starts from the client template: customers and prospects from the customer
+// column, vendors from the vendor column, with the codes beside the references.
+TEST_F(KundeTest, ANewPartnerStartsFromTheClientTemplate)
+{
+    auto bereich = [](int code) {
+        return qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+            b.fCode = code;
+            b.SBezeichnung(QStringLiteral("Bereich %1").arg(code));
+        });
+    };
+    auto nord = bereich(7);
+    auto sued = bereich(8);
+    auto z = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& r) { r.fCode = 3; });
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        v->SKundeBereich_ID(nord->fID);
+        v->SLieferantBereich_ID(sued->fID);
+        v->SKundeZahlungsbed_ID(z->fID);
+        v->SKundeDruckanz_Rechnung(4);
+        v->SKundeABC_Kennzeichen(QStringLiteral("A"));
+        v->SLieferantABC_Kennzeichen(QStringLiteral("C"));
+        v->GetPB()->Update();
+        ASSERT_EQ(v->GetPB()->status(), 0);
+    }
+    CreateMandantVorbild();
+    TKunde k;
+    k.ReInit();
+    EXPECT_EQ(int32_t(k.fBereich_ID), nord->fID);
+    EXPECT_EQ(int32_t(k.fBereich_Code), 7);
+    EXPECT_EQ(int32_t(k.fZahlungsbed_ID), z->fID);
+    EXPECT_EQ(int32_t(k.fDruckanz_Rechnung), 4);
+    EXPECT_EQ(k.LABC_Kennzeichen(), QStringLiteral("A"));
+    EXPECT_EQ(k.LLiefersperre_Nr(), lsNein) << "no delivery lock in the template: none";
+    TLieferant l;
+    l.ReInit();
+    EXPECT_EQ(int32_t(l.fBereich_ID), sued->fID);
+    EXPECT_EQ(int32_t(l.fBereich_Code), 8);
+    EXPECT_EQ(int32_t(l.fZahlungsbed_ID), 0);
+    EXPECT_EQ(l.LABC_Kennzeichen(), QStringLiteral("C"));
+    TInteressent i;
+    i.ReInit();
+    EXPECT_EQ(int32_t(i.fZahlungsbed_ID), z->fID);
+    EXPECT_EQ(i.LABC_Kennzeichen(), QStringLiteral("A"));
+}
+
+// Moving a partner to an area with other open-item rules needs a zero balance in the newest
+// fiscal year; a partner that had no area gets its personal opening-balance accounts.
+TEST_F(KundeTest, AnAreaChangeIsCheckedAgainstTheBalance)
+{
+    auto bereich = [](int code, bool op) {
+        return qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+            b.fCode = code;
+            b.fOP_Aktiv = op;
+        });
+    };
+    auto mitOP = bereich(1, true);
+    auto ohneOP = bereich(2, false);
+    auto auchMitOP = bereich(3, true);
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+
+    struct Zurueck {
+        ~Zurueck() { KontoNeuesPersonenkonto = nullptr; }
+    } zurueck;
+    std::vector<std::pair<int32_t, int32_t>> angelegt;
+    KontoNeuesPersonenkonto = [&](TKonto& konto, int32_t b) { angelegt.emplace_back(konto.fID, b); };
+    neuLesen(*k);
+    k->fBereich_ID = mitOP->fID;
+    k->GetPB()->Update();
+    ASSERT_EQ(k->GetPB()->status(), 0);
+    const int32_t kontoID = k->LKonto()->fID;
+    EXPECT_EQ(angelegt, (std::vector<std::pair<int32_t, int32_t>> {{kontoID, mitOP->fID}}));
+
+    auto bj = qktest::MandantTestDb::Insert<TBaseBuchungsjahr>([](TBaseBuchungsjahr& j) {
+        j.SVon_Datum(TDateTime::EncodeDate(2026, 1, 1));
+        j.SBis_Datum(TDateTime::EncodeDate(2026, 12, 31));
+    });
+    auto sj = qktest::MandantTestDb::Insert<TBaseSaldoJahr>([&](TBaseSaldoJahr& s) {
+        s.fKonto_ID = kontoID;
+        s.fBuchungsjahr_ID = bj->fID;
+        s.fSoll_Umsatz = Currency::FromString(QStringLiteral("0.01"));
+    });
+    neuLesen(*k);
+    k->fBereich_ID = auchMitOP->fID;
+    EXPECT_NO_THROW(k->GetPB()->Update()) << "same open-item rules";
+    neuLesen(*k);
+    k->fBereich_ID = ohneOP->fID;
+    try {
+        k->GetPB()->Update();
+        ADD_FAILURE() << "area changed with a balance";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Saldo von Kunde 'HUBER' Ktonr. 10001 nicht 0!"));
+    }
+    k->noBereichCheck = true;
+    EXPECT_NO_THROW(k->GetPB()->Update());
+    k->noBereichCheck = false;
+    sj->fHaben_Umsatz = Currency::FromString(QStringLiteral("0.01"));
+    sj->GetPB()->Update();
+    neuLesen(*k);
+    k->fBereich_ID = mitOP->fID;
+    EXPECT_NO_THROW(k->GetPB()->Update());
+    EXPECT_EQ(angelegt.size(), 1u);
 }
 
 } // namespace
