@@ -1,6 +1,14 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -74,13 +82,42 @@ void TAdresse::AutoInit()
 
 QString TAdresse::LetzteAutoNummer() const
 {
-    return LetzteAutoNummerLesen ? LetzteAutoNummerLesen() : QString();
+    if (LetzteAutoNummerLesen)
+        return LetzteAutoNummerLesen();
+    return TMandantVorbildRec::LetzteNummer(TMandantVorbildRec::TNummer::Adresse);
 }
 
 void TAdresse::SLetzteAutoNummer()
 {
     if (LetzteAutoNummerSchreiben)
         LetzteAutoNummerSchreiben(LNummer());
+    else
+        TMandantVorbildRec::LetzteNummerSpeichern(TMandantVorbildRec::TNummer::Adresse, LNummer());
+}
+
+TKunde* TAdresse::LKunde() { return RecToOne<TKunde>(this, rAdresseKunde, fID, true, &TKunde::SetKeyAdresseID); }
+
+TLieferant* TAdresse::LLieferant()
+{
+    return RecToOne<TLieferant>(this, rAdresseLieferant, fID, true, &TLieferant::SetKeyAdresseID);
+}
+
+TInteressent* TAdresse::LInteressent()
+{
+    return RecToOne<TInteressent>(this, rAdresseInteressent, fID, true, &TInteressent::SetKeyAdresseID);
+}
+
+void TAdresse::ReInit()
+{
+    TBaseAdresse::ReInit();
+    if (!mandantVorbild)
+        return;
+    TBaseNation* nation = mandantVorbild->AdresseNation();
+    SNation(nation);
+    fSprache_ID = nation ? int32_t(nation->fSprache_ID) : 0;
+    TBaseAnrede* anrede = mandantVorbild->AdresseAnrede();
+    fAnrede_ID = anrede ? anrede->fID : 0;
+    fMassenaussendung = mandantVorbild->AdresseMassenaussendung();
 }
 
 bool AdresseNummerVergeben(const QString& nummer)
@@ -140,6 +177,8 @@ bool TAdresse::BeforeInsert()
         SLetzteAutoNummer();
     }
     SAnlagedatum(TDateTime::Now());
+    if (FibuInfo && FibuInfo->SBenutzer())
+        fBenutzer_ID = FibuInfo->SBenutzer()->fID;
     if (!LGLN().isEmpty())
         GLNValidieren();
     return ok;
@@ -153,6 +192,70 @@ bool TAdresse::BeforeUpdate()
     return ok;
 }
 
+namespace {
+
+// Why a restricting relation refuses the removal of a role (its own or its account's); empty
+// when none does. Checked before anything is written, so a refusal leaves the caller's
+// transaction as it was.
+template <class Rolle>
+QString AdresseRolleVerweigert(Rolle* r)
+{
+    if (!r || r->fGeloescht)
+        return QString();
+    try {
+        RecPruefeEntfernbar(r, {});
+        if (TKonto* k = r->LKonto())
+            RecPruefeEntfernbar(k, {});
+    } catch (const ERIViolation& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+template <class Rolle>
+void AdresseRolleEntfernen(Rolle* r)
+{
+    if (r && !r->fGeloescht)
+        r->GetPB()->Remove();
+}
+
+} // namespace
+
+bool TAdresse::BeforeRemove()
+{
+    if (fFuehrendAnsprechp_ID != 0) {
+        // The leading contact person may then go with the address.
+        TAdresse a;
+        a.SetKeyID(fID);
+        a.GetPB()->Curr();
+        a.fFuehrendAnsprechp_ID = 0;
+        a.GetPB()->Update();
+    }
+    TKunde* kunde = LKunde();
+    QString verweigert = AdresseRolleVerweigert(kunde);
+    if (verweigert.isEmpty())
+        verweigert = AdresseRolleVerweigert(LLieferant());
+    if (!verweigert.isEmpty()) {
+        // The address stays, marked deleted, without an error dialog. Marked by a plain update: the
+        // caller's other writes in its transaction are kept.
+        TAdresse a;
+        a.SetKeyID(fID);
+        a.GetPB()->Curr();
+        a.fGeloescht = true;
+        a.GetPB()->Update();
+        throw ESilentRIViolation(verweigert);
+    }
+    AdresseRolleEntfernen(kunde);
+    AdresseRolleEntfernen(LLieferant());
+    if (BelegArchivRelationDeleteByRecord)
+        BelegArchivRelationDeleteByRecord(this);
+    const bool weiter = TBaseAdresse::BeforeRemove();
+    SetKeyID(fID);
+    GetPB()->SetStatusFilter({4});
+    GetPB()->Curr();
+    return weiter && GetPB()->status() == 0;
+}
+
 void TAdresse::AfterInsert(int16_t status)
 {
     TBaseAdresse::AfterInsert(status);
@@ -160,9 +263,35 @@ void TAdresse::AfterInsert(int16_t status)
         AdresseNamenGeaendert();
 }
 
+namespace {
+
+// The deleted flag of the address reaches the role, which mirrors it back into the role flag.
+template <class Rolle>
+void AdresseRolleGeloescht(Rolle* r, bool geloescht)
+{
+    if (!r || bool(r->fGeloescht) == geloescht)
+        return;
+    r->fGeloescht = geloescht;
+    r->GetPB()->Update();
+}
+
+} // namespace
+
 void TAdresse::AfterUpdate(int16_t status)
 {
     TBaseAdresse::AfterUpdate(status);
+    if (status != 0)
+        return;
+    if (bool(fGeloescht) != fLetztesGeloescht) {
+        AdresseRolleGeloescht(LInteressent(), fGeloescht);
+        AdresseRolleGeloescht(LKunde(), fGeloescht);
+        AdresseRolleGeloescht(LLieferant(), fGeloescht);
+    }
+    TKonto* konto = nullptr;
+    if (fIst_Kunde && LKunde() && (konto = LKunde()->LKonto()))
+        konto->McUpdate(true);
+    if (fIst_Lieferant && LLieferant() && (konto = LLieferant()->LKonto()))
+        konto->McUpdate(true);
     if (status == 0
         && (LFirmenname_1() != fLetzterFirmenname_1 || LFirmenname_2() != fLetzterFirmenname_2
             || LFirmenname_3() != fLetzterFirmenname_3))

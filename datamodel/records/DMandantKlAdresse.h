@@ -4,6 +4,10 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 
+class TKunde;
+class TLieferant;
+class TInteressent;
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -21,8 +25,8 @@ QString NaechsteFreieNummer(const QString& letzte, const std::function<bool(cons
 class TAdresse : public TBaseAdresse {
     QK_OBJECT(TAdresse, TBaseAdresse, TRecordClassInfo)
 public:
-    // The last automatic address number of the client's defaults and its writer; installed by the
-    // defaults record. Without them numbering starts from an empty number and nothing is stored.
+    // The last automatic address number and its writer; without them the client template's row
+    // (empty and nothing stored while the client has none).
     static std::function<QString()> LetzteAutoNummerLesen;
     static std::function<void(const QString&)> LetzteAutoNummerSchreiben;
 
@@ -44,15 +48,22 @@ public:
     int32_t AnzahlNotizen();
     bool NotizVorhanden() { return AnzahlNotizen() > 0; }
 
+    // The roles of the address (none where it has none; a missing row is tolerated).
+    TKunde* LKunde();
+    TLieferant* LLieferant();
+    TInteressent* LInteressent();
+
     void SNation(TBaseNation* value);
     void SNation_Postfach(TBaseNation* value);
 
     bool BeforeInsert() override;
     bool BeforeUpdate() override;
+    bool BeforeRemove() override;
     void AfterInsert(int16_t status) override;
     void AfterUpdate(int16_t status) override;
     void BeforeChange() override;
     void AutoInit() override;
+    void ReInit() override;
     void DBStateNotify(int16_t status) override;
     QString IdText() override { return IdTextVon(*this); }
     // The identification of any address row (also one read through a layout relation).
