@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlNotiz.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
@@ -247,6 +248,22 @@ bool TAdresse::BeforeRemove()
     }
     AdresseRolleEntfernen(kunde);
     AdresseRolleEntfernen(LLieferant());
+    // The notes go through their own class, which takes their texts along; checked first so that
+    // a refusal by another relation loses no note.
+    RecPruefeEntfernbar(this, {});
+    std::vector<int32_t> notizen;
+    {
+        TBaseNotiz n;
+        n.SetKeyRAdresse(fID);
+        for (RecFirstOfKey(&n); n.GetPB()->status() == 0; n.GetPB()->Next())
+            notizen.push_back(n.fID);
+    }
+    for (int32_t id : notizen) {
+        TNotiz n;
+        n.SetKeyID(id);
+        n.GetPB()->Curr();
+        n.GetPB()->Remove();
+    }
     if (BelegArchivRelationDeleteByRecord)
         BelegArchivRelationDeleteByRecord(this);
     const bool weiter = TBaseAdresse::BeforeRemove();

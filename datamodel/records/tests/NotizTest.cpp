@@ -1,0 +1,146 @@
+// Notes over a real client database: the text kept in a text head with its segments, written,
+// read back and removed together with the note, and the stamp of the last editing user.
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlNotiz.h"
+#include "datamodel/records/DMandantKlRel.h"
+
+#include "datamodel/records/tests/MandantFixture.h"
+
+namespace {
+
+class NotizTest : public MandantFixture {
+protected:
+    static int32_t segmente(int32_t kopfID)
+    {
+        TBaseTextsegment s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyRTextkopf(kopfID);
+        int n = 0;
+        for (RecFirstOfKey(&s); s.GetPB()->status() == 0; s.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    static bool kopfVorhanden(int32_t kopfID)
+    {
+        TBaseTextkopf k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyID(kopfID);
+        k.GetPB()->Curr();
+        return k.GetPB()->status() == 0;
+    }
+    static std::unique_ptr<TNotiz> lesen(int32_t id)
+    {
+        auto n = std::make_unique<TNotiz>();
+        n->SetKeyID(id);
+        n->GetPB()->Curr();
+        EXPECT_EQ(n->GetPB()->status(), 0);
+        return n;
+    }
+    std::unique_ptr<TAdresse> adresse = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) {
+        a.SNummer(QStringLiteral("1"));
+        a.SMatchcode(QStringLiteral("HUBER"));
+    });
+};
+
+TEST_F(NotizTest, ANewNoteWritesItsTextHeadFirstAndReadsTheTextBack)
+{
+    // Longer than one segment, so that the text is joined from several.
+    const QString text = QStringLiteral("{\\rtf1 ") + QString(20000, u'x') + QStringLiteral(" Ä}");
+    auto n = qktest::MandantTestDb::Insert<TNotiz>([&](TNotiz& r) {
+        r.SAdresse(adresse.get());
+        r.SBezeichnung(QStringLiteral("Besuch"));
+        r.SText(text);
+    });
+    ASSERT_NE(int32_t(n->fTextkopf_ID), 0);
+    EXPECT_TRUE(kopfVorhanden(n->fTextkopf_ID));
+    EXPECT_EQ(segmente(n->fTextkopf_ID), 2);
+    EXPECT_EQ(lesen(n->fID)->LText(), text);
+    EXPECT_EQ(n->LAdresse_Matchcode(), QStringLiteral("HUBER"));
+    EXPECT_EQ(n->IdText(), QStringLiteral("Notiz 'Besuch' für HUBER"));
+
+    auto ohneText = qktest::MandantTestDb::Insert<TNotiz>([](TNotiz& r) { r.SBezeichnung(QStringLiteral("Leer")); });
+    EXPECT_EQ(int32_t(ohneText->fTextkopf_ID), 0);
+    EXPECT_EQ(ohneText->LText(), QString());
+    EXPECT_EQ(ohneText->IdText(), QStringLiteral("Notiz 'Leer' für "));
+}
+
+TEST_F(NotizTest, TextSetOnAStoredNoteIsLinkedAndAChangedTextIsWritten)
+{
+    auto n = qktest::MandantTestDb::Insert<TNotiz>([&](TNotiz& r) { r.SAdresse(adresse.get()); });
+    auto r = lesen(n->fID);
+    r->SText_Unf(QStringLiteral("Rückruf am Montag"));
+    r->GetPB()->Update();
+    ASSERT_EQ(r->GetPB()->status(), 0);
+    ASSERT_NE(int32_t(r->fTextkopf_ID), 0);
+    EXPECT_EQ(lesen(n->fID)->LText_Unf().trimmed(), QStringLiteral("Rückruf am Montag"));
+
+    auto s = lesen(n->fID);
+    const int32_t kopf = s->fTextkopf_ID;
+    s->SText_Unf(QStringLiteral("erledigt"));
+    s->GetPB()->Update();
+    auto t = lesen(n->fID);
+    EXPECT_EQ(int32_t(t->fTextkopf_ID), kopf) << "the stored head takes the new text";
+    EXPECT_EQ(t->LText_Unf().trimmed(), QStringLiteral("erledigt"));
+}
+
+// Only a change of the note's own values stamps the editing user; the text counts as one.
+TEST_F(NotizTest, OnlyAChangeStampsTheEditingUser)
+{
+    constexpr int32_t anderer = 77;
+    auto n = qktest::MandantTestDb::Insert<TNotiz>([&](TNotiz& r) {
+        r.SAdresse(adresse.get());
+        r.SText_Unf(QStringLiteral("alt"));
+    });
+    const int32_t angemeldet = n->fBenutzer_ID;
+    auto setzeAnderen = [&] {
+        auto r = lesen(n->fID);
+        r->fBenutzer_ID = anderer;
+        r->GetPB()->Update();
+        return lesen(n->fID);
+    };
+    auto r = setzeAnderen();
+    ASSERT_EQ(int32_t(r->fBenutzer_ID), anderer) << "only the user changed: kept";
+    r->GetPB()->Update();
+    EXPECT_EQ(int32_t(lesen(n->fID)->fBenutzer_ID), anderer);
+    r = lesen(n->fID);
+    r->SText_Unf(QStringLiteral("neu"));
+    r->GetPB()->Update();
+    EXPECT_EQ(int32_t(lesen(n->fID)->fBenutzer_ID), angemeldet);
+    r = setzeAnderen();
+    r->SBezeichnung(QStringLiteral("Titel"));
+    r->GetPB()->Update();
+    EXPECT_EQ(int32_t(lesen(n->fID)->fBenutzer_ID), angemeldet);
+}
+
+TEST_F(NotizTest, RemovingANoteOrItsAddressRemovesTheText)
+{
+    auto n = qktest::MandantTestDb::Insert<TNotiz>([&](TNotiz& r) {
+        r.SAdresse(adresse.get());
+        r.SText_Unf(QStringLiteral("eins"));
+    });
+    const int32_t kopf = n->fTextkopf_ID;
+    n->GetPB()->Remove();
+    ASSERT_EQ(n->GetPB()->status(), 0);
+    EXPECT_FALSE(kopfVorhanden(kopf));
+    EXPECT_EQ(segmente(kopf), 0);
+
+    auto m = qktest::MandantTestDb::Insert<TNotiz>([&](TNotiz& r) {
+        r.SAdresse(adresse.get());
+        r.SText_Unf(QStringLiteral("zwei"));
+    });
+    const int32_t kopf2 = m->fTextkopf_ID;
+    TAdresse a;
+    a.SetKeyID(adresse->fID);
+    a.GetPB()->Curr();
+    a.GetPB()->Remove();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    TBaseNotiz rest;
+    rest.GetPB()->SetStatusFilter({4});
+    rest.SetKeyID(m->fID);
+    rest.GetPB()->Curr();
+    EXPECT_NE(rest.GetPB()->status(), 0);
+    EXPECT_FALSE(kopfVorhanden(kopf2));
+}
+
+} // namespace
