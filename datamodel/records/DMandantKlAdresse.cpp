@@ -11,12 +11,15 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QDateTime>
+
+#include <cmath>
 
 std::function<QString()> TAdresse::LetzteAutoNummerLesen;
 std::function<void(const QString&)> TAdresse::LetzteAutoNummerSchreiben;
@@ -61,6 +64,48 @@ int32_t TAdresse::AnzahlAnsprechpartner()
 int32_t TAdresse::AnzahlNotizen()
 {
     return AdresseZaehle(LNotizen(), [](const TBaseNotiz&) { return true; });
+}
+
+QString TAdresse::AlleNotizenPlainText()
+{
+    const double heute = std::floor(TDateTime::Now().Value());
+    QStringList texte;
+    TNotiz n;
+    n.SetKeyRAdresse(fID);
+    if (fID != 0)
+        for (RecFirstOfKey(&n); n.GetPB()->status() == 0; n.GetPB()->Next()) {
+            if (!n.fDruck_KZ || (n.LLoeschdatum().Value() != NullDateTime && n.LLoeschdatum().Value() <= heute))
+                continue;
+            QString t = n.LText_Unf();
+            if (t.size() > 200)
+                t = t.left(197) + QStringLiteral("...");
+            texte << t;
+        }
+    QString alle = texte.join(QStringLiteral("\r\n"));
+    if (alle.size() > 500)
+        alle = alle.left(497) + QStringLiteral("...");
+    return alle;
+}
+
+QString TAdresse::AktuellsterNotiztext()
+{
+    if (fID == 0)
+        return QString();
+    TNotiz n;
+    n.SetKeyRAdresse(fID);
+    int32_t neueste = 0;
+    TDateTime datum;
+    for (RecFirstOfKey(&n); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (neueste == 0 || n.LDatum() > datum) {
+            neueste = n.fID;
+            datum = n.LDatum();
+        }
+    if (neueste == 0)
+        return QString();
+    TNotiz gefunden;
+    gefunden.SetKeyID(neueste);
+    gefunden.GetPB()->Curr();
+    return AnsiToStr(RTFToRTF(StrToAnsi(gefunden.LText()), 6));
 }
 
 void TAdresse::SNation(TBaseNation* value)

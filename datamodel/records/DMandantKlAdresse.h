@@ -47,6 +47,10 @@ public:
     int32_t AnzahlAnsprechpartner();
     int32_t AnzahlNotizen();
     bool NotizVorhanden() { return AnzahlNotizen() > 0; }
+    // The plain texts of the notes to print that are not due for deletion, for lists.
+    QString AlleNotizenPlainText();
+    // The text of the newest note in small print; empty without notes.
+    QString AktuellsterNotiztext();
 
     // The roles of the address (none where it has none; a missing row is tolerated).
     TKunde* LKunde();

@@ -7,6 +7,8 @@
 
 #include "datamodel/records/tests/MandantFixture.h"
 
+#include <cmath>
+
 namespace {
 
 class NotizTest : public MandantFixture {
@@ -141,6 +143,52 @@ TEST_F(NotizTest, RemovingANoteOrItsAddressRemovesTheText)
     rest.GetPB()->Curr();
     EXPECT_NE(rest.GetPB()->status(), 0);
     EXPECT_FALSE(kopfVorhanden(kopf2));
+}
+
+// The address reads its notes: the print texts not due for deletion, cut for lists, and the
+// text of the newest note.
+TEST_F(NotizTest, TheAddressListsItsPrintNotesAndFindsTheNewest)
+{
+    const double heute = std::floor(TDateTime::Now().Value());
+    int code = 0;
+    auto notiz = [&](const QString& text, bool druck, double loeschdatum, double datum) {
+        qktest::MandantTestDb::Insert<TNotiz>([&](TNotiz& r) {
+            r.SAdresse(adresse.get());
+            r.fCode = ++code;
+            r.SText_Unf(text);
+            r.fDruck_KZ = druck;
+            r.SLoeschdatum(TDateTime(loeschdatum));
+            r.SDatum(TDateTime(datum));
+        });
+    };
+    EXPECT_EQ(adresse->AktuellsterNotiztext(), QString());
+    notiz(QStringLiteral("Drucken"), true, NullDateTime, heute - 3);
+    notiz(QStringLiteral("Nicht drucken"), false, NullDateTime, heute - 2);
+    notiz(QStringLiteral("Abgelaufen"), true, heute, heute - 5);
+    notiz(QStringLiteral("Gilt noch"), true, heute + 1, heute - 1);
+    notiz(QString(250, u'y'), true, NullDateTime, heute - 4);
+    const QStringList teile = adresse->AlleNotizenPlainText().split(QStringLiteral("\r\n"));
+    QStringList sauber;
+    for (const QString& t : teile)
+        sauber << t.trimmed();
+    sauber.sort();
+    EXPECT_EQ(sauber, (QStringList {QStringLiteral("Drucken"), QStringLiteral("Gilt noch"), QString(197, u'y') + QStringLiteral("...")}));
+    EXPECT_TRUE(adresse->AktuellsterNotiztext().contains(QStringLiteral("Gilt noch")));
+    EXPECT_EQ(adresse->AnzahlNotizen(), 5);
+}
+
+TEST_F(NotizTest, AllPrintNotesTogetherAreCutTo500Characters)
+{
+    for (int i = 0; i < 4; ++i)
+        qktest::MandantTestDb::Insert<TNotiz>([&](TNotiz& r) {
+            r.SAdresse(adresse.get());
+            r.fCode = i + 1;
+            r.SText_Unf(QString(150, QChar(u'a' + i)));
+            r.fDruck_KZ = true;
+        });
+    const QString alle = adresse->AlleNotizenPlainText();
+    EXPECT_EQ(alle.size(), 500);
+    EXPECT_TRUE(alle.endsWith(QStringLiteral("...")));
 }
 
 } // namespace
