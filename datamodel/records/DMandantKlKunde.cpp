@@ -5,6 +5,8 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -130,6 +132,28 @@ void KundePruefeZahlungsbedingung(int32_t zahlungsbedID)
         throw EValidationViolation(QStringLiteral("Zahlungsbedingung darf nicht leer sein!"));
 }
 
+// The address data a role keeps beside its reference.
+template <class R>
+void KundeAdresseKopieren(R& r, TBaseAdresse* a)
+{
+    r.fAdresse_ID = a ? a->fID : 0;
+    r.SAdresse_Matchcode(a ? a->LMatchcode() : QString());
+    if constexpr (!std::is_same_v<R, TLieferadresse>) {
+        r.SAdresse_Nation_Code(a ? a->LNation_Code() : QString());
+        r.SAdresse_Plz(a ? a->LPlz() : QString());
+    }
+    if constexpr (!std::is_same_v<R, TLieferadresse> && !std::is_same_v<R, TInteressent>)
+        r.SAdresse_Name_1(a ? a->LFirmenname_1() : QString());
+}
+
+// The obsolete attribute field is written by the internal administration only, and then not
+// through the property either.
+void KundeMerkmalZuweisen()
+{
+    if (!(MandantEinstInternerAdmin && MandantEinstInternerAdmin()))
+        throw EValidationViolation(QStringLiteral("Zuweisen auf Eigenschaft 'Merkmal' nicht mehr zulässig."));
+}
+
 TNummer KundeRange(bool kunde, bool einmal)
 {
     if (kunde)
@@ -213,6 +237,36 @@ TKonto* TPersonenRolle<Base>::LKonto()
         fKonto->SetKeyRLieferant(this->fAdresse_ID);
     fKonto->GetPB()->Curr();
     return fKonto->GetPB()->status() == 0 ? fKonto.get() : nullptr;
+}
+
+template <class Base>
+void TPersonenRolle<Base>::SAdresse(TBaseAdresse* value)
+{
+    KundeAdresseKopieren(*this, value);
+}
+
+template <class Base>
+QString TPersonenRolle<Base>::LKonditionen()
+{
+    if (this->fZahlungsbed_ID == 0)
+        return QString();
+    TZahlungsbedingung z;
+    z.SetKeyID(this->fZahlungsbed_ID);
+    z.GetPB()->Curr();
+    TBaseAdresse* adresse = this->LAdresse();
+    z.fSprache = adresse ? adresse->LSprache() : nullptr;
+    QString name = z.LBezeichnungInSprache();
+    if (name.isEmpty())
+        name = QStringLiteral("Kond.");
+    // The terms' own text begins with "Kond.", which the name takes the place of.
+    return name + z.LKonditionen().mid(5);
+}
+
+template <class Base>
+void TPersonenRolle<Base>::SMerkmal(const QString& value)
+{
+    Q_UNUSED(value);
+    KundeMerkmalZuweisen();
 }
 
 template <class Base>
@@ -328,6 +382,23 @@ TBaseKunde* TKunde::LRechnungsadresseOderAdresse()
 {
     TBaseKunde* r = LRechnungsadresse();
     return r ? r : this;
+}
+
+QString TKunde::LERechnung_EMail()
+{
+    TBaseAnsprechpartner a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyAbteilung(fAdresse_ID, 299, 1);
+    a.GetPB()->Curr();
+    return a.GetPB()->status() == 0 ? a.LE_Mail() : QString();
+}
+
+int32_t TKunde::LERechnung()
+{
+    const QString mail = LERechnung_EMail();
+    if (mail.isEmpty())
+        return -1;
+    return mail.compare(QLatin1String("NEIN"), Qt::CaseInsensitive) == 0 ? 0 : 1;
 }
 
 QString TKunde::IdText()
@@ -497,6 +568,14 @@ void TLieferant::ReInit()
 
 // ---------------------------------------------------------------- prospect
 
+void TInteressent::SAdresse(TBaseAdresse* value) { KundeAdresseKopieren(*this, value); }
+
+void TInteressent::SMerkmal(const QString& value)
+{
+    Q_UNUSED(value);
+    KundeMerkmalZuweisen();
+}
+
 QString TInteressent::IdText() { return QStringLiteral("Interessent '%1'").arg(LAdresse_Matchcode()); }
 
 void TInteressent::AfterUpdate(int16_t status)
@@ -551,6 +630,8 @@ void TInteressent::ReInit()
 }
 
 // ---------------------------------------------------------------- delivery address
+
+void TLieferadresse::SAdresse(TBaseAdresse* value) { KundeAdresseKopieren(*this, value); }
 
 QString TLieferadresse::IdText() { return QStringLiteral("Lieferadresse '%1'").arg(LAdresse_Matchcode()); }
 

@@ -24,6 +24,14 @@ public:
 
     // The partner's account; none without id or account row.
     TKonto* LKonto();
+    // Also copies match code, first name line, nation code and postcode (none clears them).
+    void SAdresse(TBaseAdresse* value);
+    // The payment terms as a short text in the partner's language: "30 Tage: 14/3%, 8/2%";
+    // empty without payment terms.
+    QString LKonditionen();
+    // The obsolete attribute field, no longer written through the property.
+    QString MerkmalObsolet() const { return this->LMerkmal(); }
+    void SMerkmal(const QString& value);
 
 protected:
     // Values at the last successful read.
@@ -55,6 +63,10 @@ public:
 
     // The invoice customer, or this customer when none is set (owned by the relation slot).
     TBaseKunde* LRechnungsadresseOderAdresse();
+    // The e-invoice address: the mail of the address's contact in department 299 with code 1.
+    QString LERechnung_EMail();
+    // -1 without an e-invoice address, 0 when it reads "NEIN", else 1.
+    int32_t LERechnung();
 
     QString IdText() override;
     bool BeforeInsert() override;
@@ -94,6 +106,10 @@ public:
 class TInteressent : public TBaseInteressent {
     QK_OBJECT(TInteressent, TBaseInteressent, TRecordClassInfo)
 public:
+    // Also copies match code, nation code and postcode (none clears them).
+    void SAdresse(TBaseAdresse* value);
+    QString MerkmalObsolet() const { return LMerkmal(); }
+    void SMerkmal(const QString& value);
     QString IdText() override;
     void AfterUpdate(int16_t status) override;
     void RICheckRemove() override;
@@ -109,6 +125,8 @@ class TLieferadresse : public TBaseLieferadresse {
     QK_OBJECT(TLieferadresse, TBaseLieferadresse, TRecordClassInfo)
 public:
     QString IdText() override;
+    // Also copies the match code (none clears it).
+    void SAdresse(TBaseAdresse* value);
     // A delivery address is always assigned to its customer; the writer changes nothing.
     bool LKunde_Zugeordnet() const { return true; }
     void SKunde_Zugeordnet(bool) { }

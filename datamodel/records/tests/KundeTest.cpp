@@ -3,6 +3,7 @@
 // removal and the checks on validation.
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
@@ -454,6 +455,104 @@ TEST_F(KundeTest, AnAreaChangeIsCheckedAgainstTheBalance)
     k->fBereich_ID = mitOP->fID;
     EXPECT_NO_THROW(k->GetPB()->Update());
     EXPECT_EQ(angelegt.size(), 1u);
+}
+
+TEST_F(KundeTest, PaymentTermsReadAsAShortText)
+{
+    TKunde k;
+    k.Init();
+    EXPECT_EQ(k.LKonditionen(), QString()) << "no payment terms";
+    auto z = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& r) {
+        r.SBezeichnung(QStringLiteral("30 Tage"));
+        r.fSkontotage_1 = 14;
+        r.fSkontoprozent_1 = Currency::FromString(QStringLiteral("3"));
+        r.fSkontotage_2 = 8;
+        r.fSkontoprozent_2 = Currency::FromString(QStringLiteral("2.5"));
+    });
+    k.fZahlungsbed_ID = z->fID;
+    EXPECT_EQ(k.LKonditionen(), QStringLiteral("30 Tage: 14/3%, 8/2.5%"));
+    auto ohneName = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& r) {
+        r.fCode = 2;
+        r.fSkontotage_1 = 10;
+        r.fSkontoprozent_1 = Currency::FromString(QStringLiteral("2"));
+    });
+    TLieferant l;
+    l.Init();
+    l.fZahlungsbed_ID = ohneName->fID;
+    EXPECT_EQ(l.LKonditionen(), QStringLiteral("Kond.: 10/2%"));
+}
+
+TEST_F(KundeTest, TheEInvoiceAddressIsTheMailOfContact299)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    EXPECT_EQ(k->LERechnung(), -1);
+    auto kontakt = [&](int abteilung, int code, const QString& mail) {
+        return qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& a) {
+            a.fAdresse_ID = k->fAdresse_ID;
+            a.fAbteilung_Code = abteilung;
+            a.fCode = code;
+            a.SE_Mail(mail);
+        });
+    };
+    kontakt(299, 2, QStringLiteral("andere@example.at"));
+    kontakt(100, 1, QStringLiteral("buchhaltung@example.at"));
+    EXPECT_EQ(k->LERechnung(), -1) << "only department 299, contact 1 counts";
+    auto e = kontakt(299, 1, QStringLiteral("nein"));
+    EXPECT_EQ(k->LERechnung(), 0);
+    e->SE_Mail(QStringLiteral("rechnung@example.at"));
+    e->GetPB()->Update();
+    EXPECT_EQ(k->LERechnung_EMail(), QStringLiteral("rechnung@example.at"));
+    EXPECT_EQ(k->LERechnung(), 1);
+}
+
+TEST_F(KundeTest, TheAddressWriterCopiesTheAddressDataOfEachRole)
+{
+    auto a = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& r) {
+        r.SNummer(QStringLiteral("7"));
+        r.SMatchcode(QStringLiteral("HUBER"));
+        r.SFirmenname_1(QStringLiteral("Huber GmbH"));
+        r.SNation_Code(QStringLiteral("A"));
+        r.SPlz(QStringLiteral("6020"));
+    });
+    TKunde k;
+    k.Init();
+    k.SAdresse(a.get());
+    EXPECT_EQ(int32_t(k.fAdresse_ID), a->fID);
+    EXPECT_EQ(k.LAdresse_Matchcode(), QStringLiteral("HUBER"));
+    EXPECT_EQ(k.LAdresse_Name_1(), QStringLiteral("Huber GmbH"));
+    EXPECT_EQ(k.LAdresse_Nation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(k.LAdresse_Plz(), QStringLiteral("6020"));
+    k.SAdresse(nullptr);
+    EXPECT_EQ(int32_t(k.fAdresse_ID), 0);
+    EXPECT_EQ(k.LAdresse_Name_1(), QString());
+    TInteressent i;
+    i.Init();
+    i.SAdresse(a.get());
+    EXPECT_EQ(i.LAdresse_Plz(), QStringLiteral("6020"));
+    TLieferadresse l;
+    l.Init();
+    l.SAdresse(a.get());
+    EXPECT_EQ(l.LAdresse_Matchcode(), QStringLiteral("HUBER"));
+    EXPECT_EQ(l.IdText(), QStringLiteral("Lieferadresse 'HUBER'"));
+}
+
+TEST_F(KundeTest, TheObsoleteAttributeFieldIsNotWritten)
+{
+    TLieferant l;
+    l.Init();
+    try {
+        l.SMerkmal(QStringLiteral("X"));
+        ADD_FAILURE() << "attribute field written";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Zuweisen auf Eigenschaft 'Merkmal' nicht mehr zulässig."));
+    }
+    struct Zurueck {
+        ~Zurueck() { MandantEinstInternerAdmin = nullptr; }
+    } zurueck;
+    MandantEinstInternerAdmin = [] { return true; };
+    EXPECT_NO_THROW(l.SMerkmal(QStringLiteral("X")));
+    EXPECT_EQ(l.MerkmalObsolet(), QString()) << "not written in the administration mode either";
 }
 
 } // namespace
