@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -146,6 +147,54 @@ void KundeAdresseKopieren(R& r, TBaseAdresse* a)
         r.SAdresse_Name_1(a ? a->LFirmenname_1() : QString());
 }
 
+// The currency rules of customers, vendors and prospects.
+template <class R>
+bool KundeAutoUmstellung(R& r)
+{
+    if (r.fWaehrung_1_ID != 0) {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({4});
+        w.SetKeyID(r.fWaehrung_1_ID);
+        w.GetPB()->Curr();
+        if (w.GetPB()->status() == 0 && !w.fEU_Waehrung)
+            return false;
+    }
+    if (r.fWaehrung_Auto_ID == -1)
+        return false;
+    const TAutoEuro art = r.LWaehrung_Auto_Nr();
+    return art == aeJetzt || (art == aeAutomatisch && mandantInland && mandantInland->automatischTauscht());
+}
+
+// By reference: the slot numbers are known once the first record has set up its slots.
+template <class R>
+const int& KundeWaehrungSlot()
+{
+    if constexpr (std::is_same_v<R, TInteressent>)
+        return rInteressentWaehrung_1;
+    else if constexpr (std::is_base_of_v<TBaseKunde, R>)
+        return rKundeWaehrung_1;
+    else
+        return rLieferantWaehrung_1;
+}
+
+// The partner's currency, or with alternativ the other one of its own and the secondary.
+template <class R>
+TBaseWaehrung* KundeWaehrung(R& r, bool alternativ)
+{
+    const TWaehrungDaten* sekundaer = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    const int32_t sek = sekundaer ? sekundaer->ID : 0;
+    const int32_t id = KundeAutoUmstellung(r) != alternativ ? sek : int32_t(r.fWaehrung_1_ID);
+    return RecToOne<TBaseWaehrung>(&r, KundeWaehrungSlot<R>(), id, true);
+}
+
+template <class R>
+void KundeSWaehrung(R& r, TBaseWaehrung* value)
+{
+    r.fWaehrung_1_ID = value ? value->fID : 0;
+    if (value && !value->fEU_Waehrung)
+        r.SWaehrung_Auto_Nr(aeNicht);
+}
+
 // The obsolete attribute field is written by the internal administration only, and then not
 // through the property either.
 void KundeMerkmalZuweisen()
@@ -184,10 +233,19 @@ KundeVorgaben KundeVorgabenVon(const TMandantVorbild& v, bool kunde)
             v.LieferantABC_Kennzeichen()};
 }
 
-// The references with the codes the tables keep beside them (prospects have no business area).
+// The references with the codes the tables keep beside them (prospects have no business area),
+// and the currency of the template's address nation.
 template <class R>
 void KundeVorgabenSetzen(R& r, const KundeVorgaben& v)
 {
+    if (TBaseNation* n = mandantVorbild->AdresseNation(); n && n->fWaehrung_ID != 0) {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({4});
+        w.SetKeyID(n->fWaehrung_ID);
+        w.GetPB()->Curr();
+        if (w.GetPB()->status() == 0)
+            r.SWaehrung(&w);
+    }
     if constexpr (!std::is_same_v<R, TInteressent>) {
         if (v.bereich) {
             r.fBereich_ID = v.bereich->fID;
@@ -237,6 +295,27 @@ TKonto* TPersonenRolle<Base>::LKonto()
         fKonto->SetKeyRLieferant(this->fAdresse_ID);
     fKonto->GetPB()->Curr();
     return fKonto->GetPB()->status() == 0 ? fKonto.get() : nullptr;
+}
+
+template <class Base>
+bool TPersonenRolle<Base>::LWaehrung_Auto_Umstellung()
+{
+    return KundeAutoUmstellung(*this);
+}
+template <class Base>
+TBaseWaehrung* TPersonenRolle<Base>::LWaehrung()
+{
+    return KundeWaehrung(*this, false);
+}
+template <class Base>
+TBaseWaehrung* TPersonenRolle<Base>::LWaehrung_Alternativ()
+{
+    return KundeWaehrung(*this, true);
+}
+template <class Base>
+void TPersonenRolle<Base>::SWaehrung(TBaseWaehrung* value)
+{
+    KundeSWaehrung(*this, value);
 }
 
 template <class Base>
@@ -569,6 +648,10 @@ void TLieferant::ReInit()
 // ---------------------------------------------------------------- prospect
 
 void TInteressent::SAdresse(TBaseAdresse* value) { KundeAdresseKopieren(*this, value); }
+bool TInteressent::LWaehrung_Auto_Umstellung() { return KundeAutoUmstellung(*this); }
+TBaseWaehrung* TInteressent::LWaehrung() { return KundeWaehrung(*this, false); }
+TBaseWaehrung* TInteressent::LWaehrung_Alternativ() { return KundeWaehrung(*this, true); }
+void TInteressent::SWaehrung(TBaseWaehrung* value) { KundeSWaehrung(*this, value); }
 
 void TInteressent::SMerkmal(const QString& value)
 {

@@ -24,6 +24,13 @@ public:
 
     // The partner's account; none without id or account row.
     TKonto* LKonto();
+    // Currency rules: a partner in an EU currency (or none) changes over to the client's
+    // secondary currency now or, set to automatic, when the client does; then that is its
+    // currency and its own the alternative. A currency outside the EU takes no part.
+    bool LWaehrung_Auto_Umstellung();
+    TBaseWaehrung* LWaehrung();
+    TBaseWaehrung* LWaehrung_Alternativ();
+    void SWaehrung(TBaseWaehrung* value);
     // Also copies match code, first name line, nation code and postcode (none clears them).
     void SAdresse(TBaseAdresse* value);
     // The payment terms as a short text in the partner's language: "30 Tage: 14/3%, 8/2%";
@@ -106,6 +113,13 @@ public:
 class TInteressent : public TBaseInteressent {
     QK_OBJECT(TInteressent, TBaseInteressent, TRecordClassInfo)
 public:
+    // Currency rules: a partner in an EU currency (or none) changes over to the client's
+    // secondary currency now or, set to automatic, when the client does; then that is its
+    // currency and its own the alternative. A currency outside the EU takes no part.
+    bool LWaehrung_Auto_Umstellung();
+    TBaseWaehrung* LWaehrung();
+    TBaseWaehrung* LWaehrung_Alternativ();
+    void SWaehrung(TBaseWaehrung* value);
     // Also copies match code, nation code and postcode (none clears them).
     void SAdresse(TBaseAdresse* value);
     QString MerkmalObsolet() const { return LMerkmal(); }

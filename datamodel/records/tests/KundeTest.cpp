@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
@@ -366,8 +367,17 @@ TEST_F(KundeTest, ANewPartnerStartsFromTheClientTemplate)
     auto nord = bereich(7);
     auto sued = bereich(8);
     auto z = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& r) { r.fCode = 3; });
+    auto franken = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+        w.fCode = 950;
+        w.SBezeichnung(QStringLiteral("XCF"));
+    });
+    auto nation = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+        n.SCode(QStringLiteral("CH"));
+        n.fWaehrung_ID = franken->fID;
+    });
     {
         auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        v->SAdresseNation_ID(nation->fID);
         v->SKundeBereich_ID(nord->fID);
         v->SLieferantBereich_ID(sued->fID);
         v->SKundeZahlungsbed_ID(z->fID);
@@ -386,6 +396,9 @@ TEST_F(KundeTest, ANewPartnerStartsFromTheClientTemplate)
     EXPECT_EQ(int32_t(k.fDruckanz_Rechnung), 4);
     EXPECT_EQ(k.LABC_Kennzeichen(), QStringLiteral("A"));
     EXPECT_EQ(k.LLiefersperre_Nr(), lsNein) << "no delivery lock in the template: none";
+    EXPECT_EQ(int32_t(k.fWaehrung_1_ID), franken->fID) << "the currency of the address nation";
+    EXPECT_EQ(k.LWaehrung_Auto_Nr(), aeNicht) << "outside the EU: no changeover";
+    EXPECT_EQ(int32_t(k.fMwst_Nation_ID), nation->fID);
     TLieferant l;
     l.ReInit();
     EXPECT_EQ(int32_t(l.fBereich_ID), sued->fID);
@@ -396,6 +409,7 @@ TEST_F(KundeTest, ANewPartnerStartsFromTheClientTemplate)
     i.ReInit();
     EXPECT_EQ(int32_t(i.fZahlungsbed_ID), z->fID);
     EXPECT_EQ(i.LABC_Kennzeichen(), QStringLiteral("A"));
+    EXPECT_EQ(int32_t(i.fWaehrung_1_ID), franken->fID);
 }
 
 // Moving a partner to an area with other open-item rules needs a zero balance in the newest
@@ -553,6 +567,74 @@ TEST_F(KundeTest, TheObsoleteAttributeFieldIsNotWritten)
     MandantEinstInternerAdmin = [] { return true; };
     EXPECT_NO_THROW(l.SMerkmal(QStringLiteral("X")));
     EXPECT_EQ(l.MerkmalObsolet(), QString()) << "not written in the administration mode either";
+}
+
+// A partner in an EU currency changes over to the client's secondary currency when told to;
+// one outside the EU never does, and taking such a currency switches the changeover off.
+TEST_F(KundeTest, CurrencyRulesOfThePartners)
+{
+    int nummer = 900;
+    auto waehrung = [&](const char* code, bool eu) {
+        return qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& w) {
+            w.fCode = ++nummer;
+            w.SBezeichnung(QString::fromLatin1(code));
+            w.fEU_Waehrung = eu;
+        });
+    };
+    auto ats = waehrung("XAT", true);
+    auto eur = waehrung("XEU", true);
+    auto chf = waehrung("XCH", false);
+    struct Quelle : IMandantInlandQuelle {
+        TFirmaDaten firma;
+        std::optional<TFirmaDaten> Firma() override { return firma; }
+        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+        std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
+    } quelle;
+    quelle.firma.Waehrung_Primaer = TWaehrungDaten {ats->fID, QStringLiteral("ATS"), true};
+    quelle.firma.Waehrung_Sekundaer = TWaehrungDaten {eur->fID, QStringLiteral("EUR"), true};
+    TMandantInland inland(quelle);
+    inland.Init(&quelle.firma);
+    struct Zurueck {
+        TMandantInland* alt = mandantInland;
+        ~Zurueck() { mandantInland = alt; }
+    } zurueck;
+    mandantInland = &inland;
+
+    auto id = [](TBaseWaehrung* w) { return w ? int32_t(w->fID) : 0; };
+    const struct {
+        TBaseWaehrung* eigene;
+        TAutoEuro art;
+        bool umstellung;
+    } faelle[] = {
+        {ats.get(), aeJetzt, true},
+        {nullptr, aeJetzt, true},
+        {ats.get(), aeNicht, false},
+        {chf.get(), aeJetzt, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(id(f.eigene));
+        SCOPED_TRACE(int(f.art));
+        TKunde k;
+        k.Init();
+        k.fWaehrung_1_ID = id(f.eigene);
+        k.SWaehrung_Auto_Nr(f.art);
+        EXPECT_EQ(k.LWaehrung_Auto_Umstellung(), f.umstellung);
+        EXPECT_EQ(id(k.LWaehrung()), f.umstellung ? eur->fID : id(f.eigene));
+        EXPECT_EQ(id(k.LWaehrung_Alternativ()), f.umstellung ? id(f.eigene) : eur->fID);
+        TInteressent i;
+        i.Init();
+        i.fWaehrung_1_ID = id(f.eigene);
+        i.SWaehrung_Auto_Nr(f.art);
+        EXPECT_EQ(i.LWaehrung_Auto_Umstellung(), f.umstellung);
+    }
+    TLieferant l;
+    l.Init();
+    l.SWaehrung_Auto_Nr(aeJetzt);
+    l.SWaehrung(ats.get());
+    EXPECT_EQ(l.LWaehrung_Auto_Nr(), aeJetzt) << "an EU currency keeps the setting";
+    l.SWaehrung(chf.get());
+    EXPECT_EQ(int32_t(l.fWaehrung_1_ID), chf->fID);
+    EXPECT_EQ(l.LWaehrung_Auto_Nr(), aeNicht);
 }
 
 } // namespace
