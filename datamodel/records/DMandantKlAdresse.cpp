@@ -426,4 +426,26 @@ QString TAdresse::IntFirmenAnschrift(bool mitInlNation) const
     return s.left(adresseOrtLaenge).trimmed();
 }
 
-QK_DEFINE_CLASS(TAdresse, "DMandantKl")
+#define ADRESSE_OBJ(Name, Rel) \
+    m.AddProp(QStringLiteral(#Name), Rel::StaticClass()->ClassInfo(), QK_GETOBJ(TAdresse, L##Name), nullptr)
+#define ADRESSE_STR(Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikString), QK_GETSTR(TAdresse, Name), nullptr)
+#define ADRESSE_INT(Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikInteger), QK_GETORD(TAdresse, Name), nullptr)
+
+QK_DEFINE_CLASS_EX(TAdresse, "DMandantKl", [](auto& m) {
+    ADRESSE_OBJ(Kunde, TKunde);
+    ADRESSE_OBJ(Lieferant, TLieferant);
+    ADRESSE_OBJ(Interessent, TInteressent);
+    ADRESSE_STR(FirmenName);
+    ADRESSE_STR(FirmenOrt);
+    ADRESSE_STR(FirmenAnschrift);
+    ADRESSE_STR(LetzteAutoNummer);
+    ADRESSE_INT(AnzahlBankverbindungen);
+    ADRESSE_INT(AnzahlAnsprechpartner);
+    ADRESSE_INT(AnzahlNotizen);
+    m.AddProp(QStringLiteral("NotizVorhanden"), GetTypeInfoPP(tikBoolean), QK_GETORD(TAdresse, NotizVorhanden), nullptr);
+    ADRESSE_STR(AlleNotizenPlainText);
+    ADRESSE_STR(AktuellsterNotiztext);
+})
+#undef ADRESSE_INT
+#undef ADRESSE_STR
+#undef ADRESSE_OBJ

@@ -718,7 +718,35 @@ void TLieferadresse::SAdresse(TBaseAdresse* value) { KundeAdresseKopieren(*this,
 
 QString TLieferadresse::IdText() { return QStringLiteral("Lieferadresse '%1'").arg(LAdresse_Matchcode()); }
 
-QK_DEFINE_CLASS(TKunde, "DMandantKl")
-QK_DEFINE_CLASS(TLieferant, "DMandantKl")
-QK_DEFINE_CLASS(TInteressent, "DMandantKl")
-QK_DEFINE_CLASS(TLieferadresse, "DMandantKl")
+// ---------------------------------------------------------------- pseudo-properties
+
+// The currency properties first, then the derived values of each class.
+#define KUNDE_OBJ(Class, Name, Rel, Setter)                                                             \
+    m.AddProp(QStringLiteral(#Name), Rel::StaticClass()->ClassInfo(), QK_GETOBJ(Class, L##Name), Setter)
+#define KUNDE_WAEHRUNG(Class)                                                                           \
+    KUNDE_OBJ(Class, Waehrung, TBaseWaehrung, QK_SETOBJ(Class, TBaseWaehrung, SWaehrung));              \
+    KUNDE_OBJ(Class, Waehrung_Alternativ, TBaseWaehrung, nullptr);                                      \
+    m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),                    \
+              QK_GETORD(Class, LWaehrung_Auto_Umstellung), nullptr);                                     \
+    KUNDE_OBJ(Class, Adresse, TBaseAdresse, QK_SETOBJ(Class, TBaseAdresse, SAdresse))
+#define KUNDE_ROLLE(Class)                                                                              \
+    KUNDE_WAEHRUNG(Class);                                                                              \
+    KUNDE_OBJ(Class, Konto, TKonto, nullptr);                                                           \
+    m.AddProp(QStringLiteral("Konditionen"), GetTypeInfoPP(tikString), QK_GETSTR(Class, LKonditionen), nullptr)
+
+QK_DEFINE_CLASS_EX(TKunde, "DMandantKl", [](auto& m) {
+    KUNDE_ROLLE(TKunde);
+    KUNDE_OBJ(TKunde, RechnungsadresseOderAdresse, TBaseKunde, nullptr);
+    m.AddProp(QStringLiteral("ERechnung_EMail"), GetTypeInfoPP(tikString), QK_GETSTR(TKunde, LERechnung_EMail), nullptr);
+    m.AddProp(QStringLiteral("ERechnung"), GetTypeInfoPP(tikInteger), QK_GETORD(TKunde, LERechnung), nullptr);
+})
+QK_DEFINE_CLASS_EX(TLieferant, "DMandantKl", [](auto& m) { KUNDE_ROLLE(TLieferant); })
+QK_DEFINE_CLASS_EX(TInteressent, "DMandantKl", [](auto& m) { KUNDE_WAEHRUNG(TInteressent); })
+QK_DEFINE_CLASS_EX(TLieferadresse, "DMandantKl", [](auto& m) {
+    KUNDE_OBJ(TLieferadresse, Adresse, TBaseAdresse, QK_SETOBJ(TLieferadresse, TBaseAdresse, SAdresse));
+    m.AddProp(QStringLiteral("Kunde_Zugeordnet"), GetTypeInfoPP(tikBoolean), QK_GETORD(TLieferadresse, LKunde_Zugeordnet),
+              QK_SETORD(TLieferadresse, SKunde_Zugeordnet));
+})
+#undef KUNDE_ROLLE
+#undef KUNDE_WAEHRUNG
+#undef KUNDE_OBJ

@@ -193,6 +193,8 @@ void TNotiz::DBStateNotify(int16_t status)
 }
 
 QK_DEFINE_CLASS_EX(TNotiz, "DMandantKl", [](auto& m) {
+    m.AddProp(QStringLiteral("Adresse"), TBaseAdresse::StaticClass()->ClassInfo(), QK_GETOBJ(TNotiz, LAdresse),
+              QK_SETOBJ(TNotiz, TBaseAdresse, SAdresse));
     m.AddProp(QStringLiteral("Text"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText), QK_SETSTR(TNotiz, SText));
     m.AddProp(QStringLiteral("Text_Unf"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText_Unf), QK_SETSTR(TNotiz, SText_Unf));
     m.AddProp(QStringLiteral("Text_UnfW"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText_UnfW), nullptr);

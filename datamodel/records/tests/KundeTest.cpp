@@ -637,4 +637,39 @@ TEST_F(KundeTest, CurrencyRulesOfThePartners)
     EXPECT_EQ(l.LWaehrung_Auto_Nr(), aeNicht);
 }
 
+// Property paths reach the derived values and related records by their names.
+TEST_F(KundeTest, DerivedValuesArePublishedAsProperties)
+{
+    letzteNummern(QStringLiteral("10000"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    auto z = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& r) {
+        r.SBezeichnung(QStringLiteral("Sofort"));
+        r.fSkontotage_1 = 5;
+        r.fSkontoprozent_1 = Currency::FromString(QStringLiteral("1"));
+    });
+    k->fZahlungsbed_ID = z->fID;
+    const TPropInfo* konditionen = GetPublishedPropInfo(TKunde::StaticClass(), QStringLiteral("Konditionen"));
+    ASSERT_NE(konditionen, nullptr);
+    EXPECT_EQ(GetStrProp(TInstance(k.get()), konditionen), QStringLiteral("Sofort: 5/1%"));
+    const TPropInfo* konto = GetPublishedPropInfo(TKunde::StaticClass(), QStringLiteral("Konto"));
+    ASSERT_NE(konto, nullptr);
+    EXPECT_EQ(GetObjProp(TInstance(k.get()), konto).AsObject(), static_cast<TObject*>(k->LKonto()));
+    const TPropInfo* erechnung = GetPublishedPropInfo(TKunde::StaticClass(), QStringLiteral("ERechnung"));
+    ASSERT_NE(erechnung, nullptr);
+    EXPECT_EQ(GetOrdProp(TInstance(k.get()), erechnung), -1);
+    for (const TClassInfo* cls : {static_cast<const TClassInfo*>(TKunde::StaticClass()),
+                                  static_cast<const TClassInfo*>(TLieferant::StaticClass()),
+                                  static_cast<const TClassInfo*>(TInteressent::StaticClass())})
+        for (const char* name : {"Waehrung", "Waehrung_Alternativ", "Waehrung_Auto_Umstellung", "Adresse"})
+            EXPECT_NE(GetPublishedPropInfo(cls, QString::fromLatin1(name)), nullptr) << cls->ClassName().toStdString() << '.' << name;
+    const TPropInfo* adresse = GetPublishedPropInfo(TAdresse::StaticClass(), QStringLiteral("Kunde"));
+    ASSERT_NE(adresse, nullptr);
+    auto a = std::make_unique<TAdresse>();
+    a->SetKeyID(k->fAdresse_ID);
+    a->GetPB()->Curr();
+    auto* gelesen = dynamic_cast<TKunde*>(GetObjProp(TInstance(a.get()), adresse).AsObject());
+    ASSERT_NE(gelesen, nullptr);
+    EXPECT_EQ(gelesen->LKtonr(), k->LKtonr());
+}
+
 } // namespace

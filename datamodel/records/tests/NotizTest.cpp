@@ -191,4 +191,23 @@ TEST_F(NotizTest, AllPrintNotesTogetherAreCutTo500Characters)
     EXPECT_TRUE(alle.endsWith(QStringLiteral("...")));
 }
 
+TEST_F(NotizTest, TheTextIsWrittenAndReadThroughItsProperties)
+{
+    TNotiz n;
+    n.Init();
+    const TPropInfo* unf = GetPublishedPropInfo(TNotiz::StaticClass(), QStringLiteral("Text_Unf"));
+    const TPropInfo* adr = GetPublishedPropInfo(TNotiz::StaticClass(), QStringLiteral("Adresse"));
+    ASSERT_NE(unf, nullptr);
+    ASSERT_NE(adr, nullptr);
+    SetStrProp(TInstance(&n), unf, QStringLiteral("über Eigenschaft"));
+    SetObjProp(TInstance(&n), adr, TInstance(adresse.get()));
+    n.GetPB()->Insert();
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    auto r = std::make_unique<TNotiz>();
+    r->SetKeyID(n.fID);
+    r->GetPB()->Curr();
+    EXPECT_EQ(GetStrProp(TInstance(r.get()), unf).trimmed(), QStringLiteral("über Eigenschaft"));
+    EXPECT_EQ(r->LAdresse_Matchcode(), QStringLiteral("HUBER"));
+}
+
 } // namespace
