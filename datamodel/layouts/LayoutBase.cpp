@@ -136,10 +136,22 @@ int64_t GetOrdinal(const uint8_t* p, TLayoutKind kind)
 
 void AutoInit(uint8_t* data, const TLayoutDesc& desc)
 {
+    // The variable tail of a table (a note) is a zero-terminated text and stays empty.
+    const TTable* table = desc.info ? desc.info->info : nullptr;
+    const int fixedFields = table && table->GetVarLen() ? desc.fieldCount - 1 : desc.fieldCount;
     for (int i = 0; i < desc.fieldCount; ++i) {
         const TLayoutField& f = desc.fields[i];
-        if (!(f.flags & lfInit))
+        if (!(f.flags & lfInit)) {
+            // Blank, not NUL: keys that leave out empty values know blanks only, and two new rows
+            // with NUL bytes would collide in such a unique key. Only the NUL tail: a text set
+            // before the record's first use (which runs this) stays.
+            if (f.kind == TLayoutKind::Char && i < fixedFields) {
+                char* p = reinterpret_cast<char*>(data + f.offset);
+                if (const void* nul = std::memchr(p, 0, f.size))
+                    std::memset(const_cast<void*>(nul), ' ', size_t(p + f.size - static_cast<const char*>(nul)));
+            }
             continue;
+        }
         uint8_t* p = data + f.offset;
         const char* init = f.init;
         switch (f.kind) {

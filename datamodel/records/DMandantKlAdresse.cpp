@@ -1,7 +1,17 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlNotiz.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -9,21 +19,14 @@
 
 #include <QtCore/QDateTime>
 
+#include <cmath>
+
 std::function<QString()> TAdresse::LetzteAutoNummerLesen;
 std::function<void(const QString&)> TAdresse::LetzteAutoNummerSchreiben;
 
 namespace {
 constexpr int adresseOrtLaenge = 35;
 
-// Whether an address with this number exists.
-bool AdresseNummerVergeben(const QString& nummer)
-{
-    TBaseAdresse a;
-    a.SetKeyNummer(nummer);
-    a.GetPB()->SetStatusFilter({4});
-    a.GetPB()->Curr();
-    return a.GetPB()->status() == 0;
-}
 // The rows of a relation range, those that pass zaehlt.
 template <class T, class Pred>
 int32_t AdresseZaehle(T* rel, Pred zaehlt)
@@ -48,15 +51,6 @@ void AdresseNamenGeaendert()
 }
 } // namespace
 
-void LeereTextfelder(uint8_t* data, const TLayoutDesc& desc)
-{
-    for (int i = 0; i < desc.fieldCount; ++i) {
-        const TLayoutField& f = desc.fields[i];
-        if (f.kind == TLayoutKind::Char && !(f.flags & lfInit))
-            qklayout::SChar(reinterpret_cast<char*>(data + f.offset), f.size, QString());
-    }
-}
-
 int32_t TAdresse::AnzahlBankverbindungen()
 {
     return AdresseZaehle(LAdresse_Banken(), [](const TBaseAdresseBank&) { return true; });
@@ -70,6 +64,48 @@ int32_t TAdresse::AnzahlAnsprechpartner()
 int32_t TAdresse::AnzahlNotizen()
 {
     return AdresseZaehle(LNotizen(), [](const TBaseNotiz&) { return true; });
+}
+
+QString TAdresse::AlleNotizenPlainText()
+{
+    const double heute = std::floor(TDateTime::Now().Value());
+    QStringList texte;
+    TNotiz n;
+    n.SetKeyRAdresse(fID);
+    if (fID != 0)
+        for (RecFirstOfKey(&n); n.GetPB()->status() == 0; n.GetPB()->Next()) {
+            if (!n.fDruck_KZ || (n.LLoeschdatum().Value() != NullDateTime && n.LLoeschdatum().Value() <= heute))
+                continue;
+            QString t = n.LText_Unf();
+            if (t.size() > 200)
+                t = t.left(197) + QStringLiteral("...");
+            texte << t;
+        }
+    QString alle = texte.join(QStringLiteral("\r\n"));
+    if (alle.size() > 500)
+        alle = alle.left(497) + QStringLiteral("...");
+    return alle;
+}
+
+QString TAdresse::AktuellsterNotiztext()
+{
+    if (fID == 0)
+        return QString();
+    TNotiz n;
+    n.SetKeyRAdresse(fID);
+    int32_t neueste = 0;
+    TDateTime datum;
+    for (RecFirstOfKey(&n); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (neueste == 0 || n.LDatum() > datum) {
+            neueste = n.fID;
+            datum = n.LDatum();
+        }
+    if (neueste == 0)
+        return QString();
+    TNotiz gefunden;
+    gefunden.SetKeyID(neueste);
+    gefunden.GetPB()->Curr();
+    return AnsiToStr(RTFToRTF(StrToAnsi(gefunden.LText()), 6));
 }
 
 void TAdresse::SNation(TBaseNation* value)
@@ -87,38 +123,86 @@ void TAdresse::SNation_Postfach(TBaseNation* value)
 void TAdresse::AutoInit()
 {
     TBaseAdresse::AutoInit();
-    // Covers the GLN: its unique index leaves out blank values, not zero bytes.
-    LeereTextfelder(GetDataPtr(), Layout());
     fMassenaussendung = true;
 }
 
 QString TAdresse::LetzteAutoNummer() const
 {
-    return LetzteAutoNummerLesen ? LetzteAutoNummerLesen() : QString();
+    if (LetzteAutoNummerLesen)
+        return LetzteAutoNummerLesen();
+    return TMandantVorbildRec::LetzteNummer(TMandantVorbildRec::TNummer::Adresse);
 }
 
 void TAdresse::SLetzteAutoNummer()
 {
     if (LetzteAutoNummerSchreiben)
         LetzteAutoNummerSchreiben(LNummer());
+    else
+        TMandantVorbildRec::LetzteNummerSpeichern(TMandantVorbildRec::TNummer::Adresse, LNummer());
+}
+
+TKunde* TAdresse::LKunde() { return RecToOne<TKunde>(this, rAdresseKunde, fID, true, &TKunde::SetKeyAdresseID); }
+
+TLieferant* TAdresse::LLieferant()
+{
+    return RecToOne<TLieferant>(this, rAdresseLieferant, fID, true, &TLieferant::SetKeyAdresseID);
+}
+
+TInteressent* TAdresse::LInteressent()
+{
+    return RecToOne<TInteressent>(this, rAdresseInteressent, fID, true, &TInteressent::SetKeyAdresseID);
+}
+
+void TAdresse::ReInit()
+{
+    TBaseAdresse::ReInit();
+    if (!mandantVorbild)
+        return;
+    TBaseNation* nation = mandantVorbild->AdresseNation();
+    SNation(nation);
+    fSprache_ID = nation ? int32_t(nation->fSprache_ID) : 0;
+    TBaseAnrede* anrede = mandantVorbild->AdresseAnrede();
+    fAnrede_ID = anrede ? anrede->fID : 0;
+    fMassenaussendung = mandantVorbild->AdresseMassenaussendung();
+}
+
+bool AdresseNummerVergeben(const QString& nummer)
+{
+    TBaseAdresse a;
+    a.SetKeyNummer(nummer);
+    a.GetPB()->SetStatusFilter({4});
+    a.GetPB()->Curr();
+    return a.GetPB()->status() == 0;
+}
+
+QString NaechsteFreieNummer(const QString& letzte, const std::function<bool(const QString&)>& vergebenRueckwaerts,
+                            const std::function<bool(const QString&)>& vergeben)
+{
+    QString n = letzte;
+    bool gefunden = vergebenRueckwaerts(n);
+    for (int i = 0; !gefunden && i < 9; ++i) {
+        n = IncStr(n, -1);
+        gefunden = vergebenRueckwaerts(n);
+    }
+    if (!gefunden)
+        n = letzte;
+    for (;;) {
+        const QString weiter = IncStr(n, 1);
+        // A number IncStr cannot count on: itself while free, else counting on would never end.
+        if (weiter == n) {
+            if (vergeben(n))
+                throw EValidationViolation(QStringLiteral("Keine weitere automatische Nummer nach '%1' möglich.").arg(n));
+            return n;
+        }
+        n = weiter;
+        if (!vergeben(n))
+            return n;
+    }
 }
 
 QString TAdresse::NaechsteAutoNummer()
 {
-    const QString letzte = LetzteAutoNummer();
-    // The stored number may lie ahead of the addresses: look a few numbers back for the last one.
-    QString n = letzte;
-    bool gefunden = AdresseNummerVergeben(n);
-    for (int i = 0; !gefunden && i < 9; ++i) {
-        n = IncStr(n, -1);
-        gefunden = AdresseNummerVergeben(n);
-    }
-    if (!gefunden)
-        n = letzte;
-    do
-        n = IncStr(n, 1);
-    while (AdresseNummerVergeben(n));
-    return n;
+    return NaechsteFreieNummer(LetzteAutoNummer(), AdresseNummerVergeben, AdresseNummerVergeben);
 }
 
 void TAdresse::GLNValidieren()
@@ -139,6 +223,8 @@ bool TAdresse::BeforeInsert()
         SLetzteAutoNummer();
     }
     SAnlagedatum(TDateTime::Now());
+    if (FibuInfo && FibuInfo->SBenutzer())
+        fBenutzer_ID = FibuInfo->SBenutzer()->fID;
     if (!LGLN().isEmpty())
         GLNValidieren();
     return ok;
@@ -152,6 +238,86 @@ bool TAdresse::BeforeUpdate()
     return ok;
 }
 
+namespace {
+
+// Why a restricting relation refuses the removal of a role (its own or its account's); empty
+// when none does. Checked before anything is written, so a refusal leaves the caller's
+// transaction as it was.
+template <class Rolle>
+QString AdresseRolleVerweigert(Rolle* r)
+{
+    if (!r || r->fGeloescht)
+        return QString();
+    try {
+        RecPruefeEntfernbar(r, {});
+        if (TKonto* k = r->LKonto())
+            RecPruefeEntfernbar(k, {});
+    } catch (const ERIViolation& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+template <class Rolle>
+void AdresseRolleEntfernen(Rolle* r)
+{
+    if (r && !r->fGeloescht)
+        r->GetPB()->Remove();
+}
+
+} // namespace
+
+bool TAdresse::BeforeRemove()
+{
+    if (fFuehrendAnsprechp_ID != 0) {
+        // The leading contact person may then go with the address.
+        TAdresse a;
+        a.SetKeyID(fID);
+        a.GetPB()->Curr();
+        a.fFuehrendAnsprechp_ID = 0;
+        a.GetPB()->Update();
+    }
+    TKunde* kunde = LKunde();
+    QString verweigert = AdresseRolleVerweigert(kunde);
+    if (verweigert.isEmpty())
+        verweigert = AdresseRolleVerweigert(LLieferant());
+    if (!verweigert.isEmpty()) {
+        // The address stays, marked deleted, without an error dialog. Marked by a plain update: the
+        // caller's other writes in its transaction are kept.
+        TAdresse a;
+        a.SetKeyID(fID);
+        a.GetPB()->Curr();
+        a.fGeloescht = true;
+        a.GetPB()->Update();
+        throw ESilentRIViolation(verweigert);
+    }
+    AdresseRolleEntfernen(kunde);
+    AdresseRolleEntfernen(LLieferant());
+    // The notes go through their own class, which takes their texts along; checked first so that
+    // a refusal by another relation loses no note.
+    RecPruefeEntfernbar(this, {});
+    std::vector<int32_t> notizen;
+    {
+        TBaseNotiz n;
+        n.SetKeyRAdresse(fID);
+        for (RecFirstOfKey(&n); n.GetPB()->status() == 0; n.GetPB()->Next())
+            notizen.push_back(n.fID);
+    }
+    for (int32_t id : notizen) {
+        TNotiz n;
+        n.SetKeyID(id);
+        n.GetPB()->Curr();
+        n.GetPB()->Remove();
+    }
+    if (BelegArchivRelationDeleteByRecord)
+        BelegArchivRelationDeleteByRecord(this);
+    const bool weiter = TBaseAdresse::BeforeRemove();
+    SetKeyID(fID);
+    GetPB()->SetStatusFilter({4});
+    GetPB()->Curr();
+    return weiter && GetPB()->status() == 0;
+}
+
 void TAdresse::AfterInsert(int16_t status)
 {
     TBaseAdresse::AfterInsert(status);
@@ -159,9 +325,35 @@ void TAdresse::AfterInsert(int16_t status)
         AdresseNamenGeaendert();
 }
 
+namespace {
+
+// The deleted flag of the address reaches the role, which mirrors it back into the role flag.
+template <class Rolle>
+void AdresseRolleGeloescht(Rolle* r, bool geloescht)
+{
+    if (!r || bool(r->fGeloescht) == geloescht)
+        return;
+    r->fGeloescht = geloescht;
+    r->GetPB()->Update();
+}
+
+} // namespace
+
 void TAdresse::AfterUpdate(int16_t status)
 {
     TBaseAdresse::AfterUpdate(status);
+    if (status != 0)
+        return;
+    if (bool(fGeloescht) != fLetztesGeloescht) {
+        AdresseRolleGeloescht(LInteressent(), fGeloescht);
+        AdresseRolleGeloescht(LKunde(), fGeloescht);
+        AdresseRolleGeloescht(LLieferant(), fGeloescht);
+    }
+    TKonto* konto = nullptr;
+    if (fIst_Kunde && LKunde() && (konto = LKunde()->LKonto()))
+        konto->McUpdate(true);
+    if (fIst_Lieferant && LLieferant() && (konto = LLieferant()->LKonto()))
+        konto->McUpdate(true);
     if (status == 0
         && (LFirmenname_1() != fLetzterFirmenname_1 || LFirmenname_2() != fLetzterFirmenname_2
             || LFirmenname_3() != fLetzterFirmenname_3))
@@ -234,4 +426,26 @@ QString TAdresse::IntFirmenAnschrift(bool mitInlNation) const
     return s.left(adresseOrtLaenge).trimmed();
 }
 
-QK_DEFINE_CLASS(TAdresse, "DMandantKl")
+#define ADRESSE_OBJ(Name, Rel) \
+    m.AddProp(QStringLiteral(#Name), Rel::StaticClass()->ClassInfo(), QK_GETOBJ(TAdresse, L##Name), nullptr)
+#define ADRESSE_STR(Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikString), QK_GETSTR(TAdresse, Name), nullptr)
+#define ADRESSE_INT(Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikInteger), QK_GETORD(TAdresse, Name), nullptr)
+
+QK_DEFINE_CLASS_EX(TAdresse, "DMandantKl", [](auto& m) {
+    ADRESSE_OBJ(Kunde, TKunde);
+    ADRESSE_OBJ(Lieferant, TLieferant);
+    ADRESSE_OBJ(Interessent, TInteressent);
+    ADRESSE_STR(FirmenName);
+    ADRESSE_STR(FirmenOrt);
+    ADRESSE_STR(FirmenAnschrift);
+    ADRESSE_STR(LetzteAutoNummer);
+    ADRESSE_INT(AnzahlBankverbindungen);
+    ADRESSE_INT(AnzahlAnsprechpartner);
+    ADRESSE_INT(AnzahlNotizen);
+    m.AddProp(QStringLiteral("NotizVorhanden"), GetTypeInfoPP(tikBoolean), QK_GETORD(TAdresse, NotizVorhanden), nullptr);
+    ADRESSE_STR(AlleNotizenPlainText);
+    ADRESSE_STR(AktuellsterNotiztext);
+})
+#undef ADRESSE_INT
+#undef ADRESSE_STR
+#undef ADRESSE_OBJ

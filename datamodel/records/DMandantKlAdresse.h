@@ -4,19 +4,29 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 
+class TKunde;
+class TLieferant;
+class TInteressent;
+
 #include <QtCore/QString>
 
 #include <functional>
 
-// Fills the text fields that have no default with blanks: zero bytes would read back as text
-// and collide in unique keys that leave out blank values only.
-void LeereTextfelder(uint8_t* data, const TLayoutDesc& desc);
+// Whether an address with this number exists.
+bool AdresseNummerVergeben(const QString& nummer);
+
+// The next free number after letzte. The stored number may lie ahead of the rows: up to ten
+// numbers from it downwards are looked up (vergebenRueckwaerts) for the last one taken, from
+// letzte itself when none is; then it counts up while vergeben says the number is taken. Raises
+// when the number cannot be counted on (IncStr leaves it as it is) and is taken.
+QString NaechsteFreieNummer(const QString& letzte, const std::function<bool(const QString&)>& vergebenRueckwaerts,
+                            const std::function<bool(const QString&)>& vergeben);
 
 class TAdresse : public TBaseAdresse {
     QK_OBJECT(TAdresse, TBaseAdresse, TRecordClassInfo)
 public:
-    // The last automatic address number of the client's defaults and its writer; installed by the
-    // defaults record. Without them numbering starts from an empty number and nothing is stored.
+    // The last automatic address number and its writer; without them the client template's row
+    // (empty and nothing stored while the client has none).
     static std::function<QString()> LetzteAutoNummerLesen;
     static std::function<void(const QString&)> LetzteAutoNummerSchreiben;
 
@@ -37,16 +47,27 @@ public:
     int32_t AnzahlAnsprechpartner();
     int32_t AnzahlNotizen();
     bool NotizVorhanden() { return AnzahlNotizen() > 0; }
+    // The plain texts of the notes to print that are not due for deletion, for lists.
+    QString AlleNotizenPlainText();
+    // The text of the newest note in small print; empty without notes.
+    QString AktuellsterNotiztext();
+
+    // The roles of the address (none where it has none; a missing row is tolerated).
+    TKunde* LKunde();
+    TLieferant* LLieferant();
+    TInteressent* LInteressent();
 
     void SNation(TBaseNation* value);
     void SNation_Postfach(TBaseNation* value);
 
     bool BeforeInsert() override;
     bool BeforeUpdate() override;
+    bool BeforeRemove() override;
     void AfterInsert(int16_t status) override;
     void AfterUpdate(int16_t status) override;
     void BeforeChange() override;
     void AutoInit() override;
+    void ReInit() override;
     void DBStateNotify(int16_t status) override;
     QString IdText() override { return IdTextVon(*this); }
     // The identification of any address row (also one read through a layout relation).

@@ -35,12 +35,6 @@ std::unique_ptr<TAdresseUIDNR> AdrUidMitPraefix(int32_t id, const QString& praef
 }
 } // namespace
 
-void TAdresseBank::AutoInit()
-{
-    TBaseAdresseBank::AutoInit();
-    LeereTextfelder(GetDataPtr(), Layout());
-}
-
 void TAdresseBank::BeforeChange()
 {
     TBaseAdresseBank::BeforeChange();
@@ -129,12 +123,6 @@ QString TAdresseBank::Beschreibung()
     if (nation && nation->LISO_Code() == QLatin1String("US"))
         s += adrBankCrLf + LKtonrBeiClearingStel() + QLatin1Char(' ') + LBIK_Code();
     return s;
-}
-
-void TAdresseUIDNR::AutoInit()
-{
-    TBaseAdresseUIDNR::AutoInit();
-    LeereTextfelder(GetDataPtr(), Layout());
 }
 
 QString TAdresseUIDNR::IdText()

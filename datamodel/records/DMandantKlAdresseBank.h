@@ -11,7 +11,6 @@
 class TAdresseBank : public TBaseAdresseBank {
     QK_OBJECT(TAdresseBank, TBaseAdresseBank, TRecordClassInfo)
 public:
-    void AutoInit() override;
     void BeforeChange() override;
     void ValidateEx() override;
     QString IdText() override;
@@ -26,7 +25,6 @@ public:
 class TAdresseUIDNR : public TBaseAdresseUIDNR {
     QK_OBJECT(TAdresseUIDNR, TBaseAdresseUIDNR, TRecordClassInfo)
 public:
-    void AutoInit() override;
     QString IdText() override;
 
     // The VAT id to use for a country: the address's own VAT id uidnr, else one of the

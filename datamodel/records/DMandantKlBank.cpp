@@ -77,12 +77,6 @@ int32_t BankNeuerCode(const QString& nation)
 }
 } // namespace
 
-void TBank::AutoInit()
-{
-    TBaseBank::AutoInit();
-    LeereTextfelder(GetDataPtr(), Layout());
-}
-
 QString TBank::GetBezeichnung() const
 {
     const QString b1 = LBezeichnung_1();

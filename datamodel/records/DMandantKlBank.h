@@ -9,7 +9,6 @@
 class TBank : public TBaseBank {
     QK_OBJECT(TBank, TBaseBank, TRecordClassInfo)
 public:
-    void AutoInit() override;
     QString IdText() override;
     QString GetBezeichnung() const;
 

@@ -47,15 +47,21 @@ bool BereichSaldoNull(int32_t kontoID, int32_t bjID)
     return pri == Currency() && euro == Currency() && fremd == Currency();
 }
 
-// Open items may only be switched while every account of the area is balanced in the latest year.
-template <class Partner>
-void BereichPruefeSalden(int32_t bereichID, bool kunde)
+// The newest fiscal year; none without one.
+int32_t BereichNeuestesJahr()
 {
     TBaseBuchungsjahr bj;
     bj.GetPB()->SetStatusFilter({9});
     bj.GetPB()->SetKeyNo(1);
     bj.GetPB()->First();
-    if (bj.GetPB()->status() != 0)
+    return bj.GetPB()->status() == 0 ? bj.fID : 0;
+}
+
+// Open items may only be switched while every account of the area is balanced in the latest year.
+template <class Partner>
+void BereichPruefeSalden(int32_t bereichID, bool kunde)
+{
+    if (BereichNeuestesJahr() == 0)
         return;
     Partner p;
     p.GetPB()->SetStatusFilter({4, 9});
@@ -70,12 +76,18 @@ void BereichPruefeSalden(int32_t bereichID, bool kunde)
         k.GetPB()->Curr();
         if (k.GetPB()->status() != 0)
             continue;
-        if (!BereichSaldoNull(k.fID, bj.fID))
-            throw EValidationViolation(QStringLiteral("Saldo von ") + k.IdText() + QStringLiteral(" nicht 0!"));
+        BereichaenderungErlaubtKonto(k.fID, k.IdText());
     }
 }
 
 } // namespace
+
+void BereichaenderungErlaubtKonto(int32_t kontoID, const QString& idText)
+{
+    const int32_t bj = BereichNeuestesJahr();
+    if (bj != 0 && !BereichSaldoNull(kontoID, bj))
+        throw EValidationViolation(QStringLiteral("Saldo von ") + idText + QStringLiteral(" nicht 0!"));
+}
 
 QString TBereich::IdText()
 {

@@ -18,7 +18,6 @@ void KontaktAnhaengen(QString& s, const QString& teil)
 void TAnsprechpartner::AutoInit()
 {
     TBaseAnsprechpartner::AutoInit();
-    LeereTextfelder(GetDataPtr(), Layout());
     fMassenaussendung = true;
 }
 
@@ -74,18 +73,6 @@ void TAnsprechpartner::SNation(TBaseNation* value)
 {
     fNation_ID = value ? value->fID : 0;
     SNation_Code(value ? value->LCode() : QString());
-}
-
-void TAnrede::AutoInit()
-{
-    TBaseAnrede::AutoInit();
-    LeereTextfelder(GetDataPtr(), Layout());
-}
-
-void TAbteilung::AutoInit()
-{
-    TBaseAbteilung::AutoInit();
-    LeereTextfelder(GetDataPtr(), Layout());
 }
 
 QString TAnrede::IdText()

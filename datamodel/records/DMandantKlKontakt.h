@@ -33,7 +33,6 @@ public:
 class TAnrede : public TBaseAnrede {
     QK_OBJECT(TAnrede, TBaseAnrede, TRecordClassInfo)
 public:
-    void AutoInit() override;
     QString IdText() override;
     void SSprache(TBaseSprache* value);
 };
@@ -41,5 +40,4 @@ public:
 class TAbteilung : public TBaseAbteilung {
     QK_OBJECT(TAbteilung, TBaseAbteilung, TRecordClassInfo)
 public:
-    void AutoInit() override;
 };

@@ -96,8 +96,8 @@ TEST_P(DatabaseLayouts, EveryTableRoundTripsThroughEveryKey)
 
 INSTANTIATE_TEST_SUITE_P(, DatabaseLayouts, ::testing::ValuesIn(Databases), NameOf);
 
-// Text fields a new record fills with blanks although the schema gives them no default, next to
-// text fields left alone: those keep the NUL bytes of the zeroed buffer.
+// Text fields a new record fills with blanks: those the schema gives INIT and those without a
+// default (the fields marked false stayed NUL before every layout blanked them).
 struct NewRecordText {
     const char* database;
     const char* table;
@@ -108,7 +108,7 @@ struct NewRecordText {
 const NewRecordText NewRecordTexts[] = {
     {"Fibu", "Mandant", "Bezeichnung", true},
     {"Fibu", "UebersetzungVon", "Text", true},
-    {"Fibu", "Mandant", "Ordner", false},
+    {"Fibu", "Mandant", "Ordner", true},
     {"Mandant", "Abteilung", "Bezeichnung", true},
     {"Mandant", "Bank", "Plz", true},
     {"Mandant", "Finanzamt", "Ort", true},
@@ -120,10 +120,10 @@ const NewRecordText NewRecordTexts[] = {
     {"Mandant", "VOZera", "MD5", true},
     {"Mandant", "Lieferart", "Code", true},
     {"Mandant", "KoreZusatzfeld4", "Bezeichnung", true},
-    {"Mandant", "Belegart", "LetzteBelegnummer", false},
+    {"Mandant", "Belegart", "LetzteBelegnummer", true},
     {"System", "SBenutzer", "Workflow_Password", true},
-    {"System", "SBenutzer", "Telefonleitung", false},
-    {"ExpImp", "ExpImpKopf", "PK", false},
+    {"System", "SBenutzer", "Telefonleitung", true},
+    {"ExpImp", "ExpImpKopf", "PK", true},
 };
 
 TEST_P(DatabaseLayouts, ANewRecordHasBlanksOnlyWhereItsLayoutFillsThem)
@@ -143,6 +143,21 @@ TEST_P(DatabaseLayouts, ANewRecordHasBlanksOnlyWhereItsLayoutFillsThem)
     }
 }
 
+// No table of any database leaves NUL bytes in a fixed text field of a new record.
+TEST_P(DatabaseLayouts, NoNewRecordHasNulBytesInAFixedTextField)
+{
+    for (const TRecordClassInfo* cls : GetParam().classes()) {
+        TTable* t = cls->GetTable();
+        std::unique_ptr<TRecord> r(cls->Create());
+        for (int i = 0; i < t->GetFieldCount(); ++i) {
+            const TField* f = t->GetField(i);
+            if (f->fDataType != 0)
+                continue;
+            const QByteArray bytes(reinterpret_cast<const char*>(f->FieldPtr(r.get())), f->fSize);
+            EXPECT_FALSE(bytes.contains('\0')) << t->fName.toStdString() << '.' << f->fName.toStdString();
+        }
+    }
+}
 
 // The example table of the layout rules: keys, slots and its record length.
 class ClientLayouts : public DatabaseLayouts { };
@@ -167,6 +182,18 @@ TEST_P(ClientLayouts, KontoHasTheDesignedKeysAndSlots)
     k->SKontoart_Nr(TKontoart(0));
     EXPECT_EQ(k->fKontoart_ID, 700);
     EXPECT_EQ(EIDTKontoart, 700);
+}
+
+// Two new addresses without GLN both go in: the unique GLN key leaves out blank values only.
+TEST_P(ClientLayouts, TwoAddressesWithoutGlnDoNotCollide)
+{
+    for (const char* nummer : {"1", "2"}) {
+        TBaseAdresse a;
+        a.SNummer(QString::fromLatin1(nummer));
+        a.SFirmenname_1(QStringLiteral("Firma ") + QString::fromLatin1(nummer));
+        a.GetPB()->Insert();
+        EXPECT_EQ(a.GetPB()->status(), 0) << nummer;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClientLayouts, ::testing::Values(Databases[0]), NameOf);

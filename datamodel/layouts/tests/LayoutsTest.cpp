@@ -170,9 +170,32 @@ TEST_F(Layouts, AutoInitSetsEnumerationDefaultsAndInitFieldsOnly)
     const int16_t schacht[2] = {a->fSchacht[0], a->fSchacht[1]};
     EXPECT_EQ(schacht[0], -1); // the domain's default for an INIT array
     EXPECT_EQ(schacht[1], -1);
-    EXPECT_EQ(QByteArray(a->fKommentar, 20), QByteArray(20, '\0')); // SET DEFAULT without INIT
+    // SET DEFAULT without INIT: the default does not reach the record, the text is blank.
+    EXPECT_EQ(QByteArray(a->fKommentar, 20), QByteArray(20, ' '));
     auto k = New<TBaseKonto>();
     EXPECT_EQ(k->LKontoart_Nr(), kaKunde);                // SET DEFAULT of the field
+}
+
+// A new record holds no NUL bytes in its fixed text fields, also after ReInit; the variable tail of
+// a table (a note) stays a zero-terminated empty text.
+TEST_F(Layouts, ANewRecordHasBlankTextFieldsAndAnEmptyNote)
+{
+    auto a = New<TBaseAdresse>();
+    EXPECT_EQ(QByteArray(a->fName, 30), QByteArray(30, ' '));
+    EXPECT_EQ(a->LName(), QString());
+    std::memset(a->fName, 0, 30);
+    a->ReInit();
+    EXPECT_EQ(QByteArray(a->fName, 30), QByteArray(30, ' '));
+    auto k = New<TBaseKonto>();
+    EXPECT_EQ(QByteArray(k->fMatchcode, sizeof k->fMatchcode), QByteArray(int(sizeof k->fMatchcode), ' '));
+    EXPECT_EQ(QByteArray(k->fKtonr, sizeof k->fKtonr), QByteArray(int(sizeof k->fKtonr), ' '));
+    // A text set before the record's first use is kept.
+    TBaseAdresse vorher;
+    vorher.SName(QStringLiteral("Huber"));
+    vorher.Init();
+    EXPECT_EQ(vorher.LName(), QStringLiteral("Huber"));
+    auto v = New<TBaseVermerk>();
+    EXPECT_EQ(QByteArray(v->fNotiz, sizeof v->fNotiz), QByteArray(int(sizeof v->fNotiz), '\0'));
 }
 
 TEST(LayoutUpperCase, Windows1252PerByteKeepsSharpS)

@@ -3,6 +3,11 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+
+#include "base/records/SSMkAccEngine.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
 
@@ -56,6 +61,19 @@ TEST_F(AdresseTest, NextNumberLooksBackTenNumbersThenCountsUp)
         a.Init();
         EXPECT_EQ(a.NaechsteAutoNummer(), erwartet);
     }
+}
+
+// A stored number IncStr cannot count on (it ends in neither a digit nor a capital letter) that
+// is taken ends the search with an error instead of looking for ever.
+TEST_F(AdresseTest, ANumberThatCannotBeCountedOnIsRefused)
+{
+    letzteNr = QStringLiteral("X-");
+    adresse(QStringLiteral("X-"));
+    TAdresse a;
+    a.Init();
+    EXPECT_THROW(a.NaechsteAutoNummer(), EValidationViolation);
+    letzteNr = QStringLiteral("Y-");
+    EXPECT_EQ(a.NaechsteAutoNummer(), QStringLiteral("Y-")) << "free: the number itself";
 }
 
 TEST_F(AdresseTest, InsertWithEmptyNumberTakesAndStoresTheNextNumber)
@@ -228,6 +246,134 @@ TEST_F(AdresseTest, DisplayNameAndIdText)
     a.SNummer(QStringLiteral("10"));
     a.SMatchcode(QStringLiteral("MAYER"));
     EXPECT_EQ(a.IdText(), QStringLiteral("Adresse ") + InQuotes(QStringLiteral("10")) + " " + InQuotes(QStringLiteral("MAYER")));
+}
+
+// The roles of an address over the real tables: removal through the customer, the deleted flag
+// passed on to the roles, the template's defaults and numbers.
+class AdresseRollenTest : public MandantFixture {
+protected:
+    ~AdresseRollenTest() override { FreeMandantVorbild(); }
+
+    static std::unique_ptr<TKunde> kunde(const QString& matchcode, const QString& ktonr)
+    {
+        auto a = qktest::MandantTestDb::Insert<TAdresse>([&](TAdresse& r) {
+            r.SNummer(matchcode);
+            r.SMatchcode(matchcode);
+            r.fIst_Kunde = true;
+        });
+        return qktest::MandantTestDb::Insert<TKunde>([&](TKunde& k) {
+            k.fAdresse_ID = a->fID;
+            k.SAdresse_Matchcode(matchcode);
+            k.SKtonr(ktonr);
+        });
+    }
+    static std::unique_ptr<TAdresse> lesen(int32_t id)
+    {
+        auto a = std::make_unique<TAdresse>();
+        a->GetPB()->SetStatusFilter({4});
+        a->SetKeyID(id);
+        a->GetPB()->Curr();
+        return a->GetPB()->status() == 0 ? std::move(a) : nullptr;
+    }
+};
+
+TEST_F(AdresseRollenTest, RemovingAnAddressRemovesItsCustomerAndAccount)
+{
+    auto k = kunde(QStringLiteral("HUBER"), QStringLiteral("10001"));
+    const int32_t kontoID = k->LKonto()->fID;
+    auto a = lesen(k->fAdresse_ID);
+    a->GetPB()->Remove();
+    EXPECT_EQ(lesen(k->fAdresse_ID), nullptr);
+    TBaseKunde rest;
+    rest.GetPB()->SetStatusFilter({4});
+    rest.SetKeyAdresseID(k->fAdresse_ID);
+    rest.GetPB()->Curr();
+    EXPECT_NE(rest.GetPB()->status(), 0);
+    EXPECT_EQ(KontoWoPBID(kontoID), nullptr);
+}
+
+// A customer with postings cannot go: the address stays, marked deleted, the refusal is silent,
+// and the caller's transaction with its other writes goes on.
+TEST_F(AdresseRollenTest, AnAddressWhoseCustomerHasPostingsStaysMarkedDeleted)
+{
+    auto k = kunde(QStringLiteral("HUBER"), QStringLiteral("10001"));
+    const int32_t kontoID = k->LKonto()->fID;
+    qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fKonto_ID = kontoID; });
+    BeginTransaction();
+    auto andere = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& r) { r.SNummer(QStringLiteral("ANDERE")); });
+    auto a = lesen(k->fAdresse_ID);
+    try {
+        a->GetPB()->Remove();
+        ADD_FAILURE() << "address removed";
+    } catch (const ESilentRIViolation& e) {
+        // The refusal of the account the customer would take along.
+        EXPECT_TRUE(e.Message().startsWith(k->LKonto()->IdText() + QStringLiteral(" kann nicht gelöscht werden.")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(TransactionCount(), 1);
+    EndTransaction();
+    auto bleibt = lesen(k->fAdresse_ID);
+    ASSERT_NE(bleibt, nullptr);
+    EXPECT_TRUE(bleibt->fGeloescht);
+    EXPECT_NE(lesen(andere->fID), nullptr) << "the caller's other write is kept";
+    EXPECT_NE(KontoWoPBID(kontoID), nullptr);
+    TKunde gelesen;
+    gelesen.SetKeyAdresseID(k->fAdresse_ID);
+    gelesen.GetPB()->Curr();
+    ASSERT_EQ(gelesen.GetPB()->status(), 0);
+    EXPECT_TRUE(gelesen.fGeloescht) << "the flag reaches the customer";
+    EXPECT_FALSE(bleibt->fIst_Kunde);
+}
+
+TEST_F(AdresseRollenTest, TheDeletedFlagReachesEveryRole)
+{
+    auto k = kunde(QStringLiteral("HUBER"), QStringLiteral("10001"));
+    qktest::MandantTestDb::Insert<TInteressent>([&](TInteressent& i) { i.fAdresse_ID = k->fAdresse_ID; });
+    for (bool geloescht : {true, false}) {
+        SCOPED_TRACE(geloescht);
+        auto a = lesen(k->fAdresse_ID);
+        a->fGeloescht = geloescht;
+        a->GetPB()->Update();
+        ASSERT_EQ(a->GetPB()->status(), 0);
+        auto b = lesen(k->fAdresse_ID);
+        ASSERT_NE(b->LKunde(), nullptr);
+        EXPECT_EQ(bool(b->LKunde()->fGeloescht), geloescht);
+        ASSERT_NE(b->LInteressent(), nullptr);
+        EXPECT_EQ(bool(b->LInteressent()->fGeloescht), geloescht);
+        EXPECT_EQ(bool(b->fIst_Kunde), !geloescht);
+    }
+}
+
+TEST_F(AdresseRollenTest, ANewAddressStartsFromTheTemplateAndTakesItsNumbers)
+{
+    auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("D")); });
+    auto nation = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+        n.SCode(QStringLiteral("A"));
+        n.fSprache_ID = sprache->fID;
+    });
+    auto anrede = qktest::MandantTestDb::Insert<TBaseAnrede>([](TBaseAnrede& r) { r.fCode = 4; });
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        v->SAdresseNation_ID(nation->fID);
+        v->SAdresseAnrede_ID(anrede->fID);
+        v->SAdresseMassenaussendung(false);
+        v->SAdresseLetzteNr(QStringLiteral("500"));
+        v->GetPB()->Update();
+        ASSERT_EQ(v->GetPB()->status(), 0);
+    }
+    CreateMandantVorbild();
+    TAdresse a;
+    a.ReInit();
+    EXPECT_EQ(int32_t(a.fNation_ID), nation->fID);
+    EXPECT_EQ(a.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(int32_t(a.fSprache_ID), sprache->fID);
+    EXPECT_EQ(int32_t(a.fAnrede_ID), anrede->fID);
+    EXPECT_FALSE(a.fMassenaussendung);
+    a.SMatchcode(QStringLiteral("NEU"));
+    a.GetPB()->Insert();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    EXPECT_EQ(a.LNummer(), QStringLiteral("501"));
+    EXPECT_EQ(TMandantVorbildRec::LetzteNummer(TMandantVorbildRec::TNummer::Adresse), QStringLiteral("501"));
 }
 
 } // namespace

@@ -1,0 +1,201 @@
+#include "datamodel/records/DMandantKlNotiz.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlRel.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+
+#include "base/controls/PelkitRTFUtils.h"
+#include "base/records/BaseRecords.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
+
+namespace {
+
+// The logged-in user's system user id; 0 without a log-in.
+int32_t NotizBenutzerID()
+{
+    return FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->fID : 0;
+}
+
+// The text of a head: its segments joined, without the padding of the last one.
+QString NotizTextLesen(TBaseTextkopf& kopf)
+{
+    TMultiRecStream s(&kopf, TBaseTextsegment::StaticClass(), false);
+    QByteArray bytes(s.GetSize(), '\0');
+    s.Read(bytes.data(), int(bytes.size()));
+    const qsizetype used = bytes.indexOf('\0');
+    return AnsiToStr(used < 0 ? bytes : bytes.left(used));
+}
+
+void NotizTextSchreiben(TBaseTextkopf& kopf, const QString& text)
+{
+    std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(&kopf, TBaseTextsegment::StaticClass(), false));
+    const QByteArray bytes = StrToAnsi(text);
+    s->Write(bytes.constData(), int(bytes.size()));
+    s->Save();
+}
+
+} // namespace
+
+TNotiz::TNotiz() = default;
+TNotiz::~TNotiz() = default;
+
+TAdresse* TNotiz::LAdresse() { return RecToOne<TAdresse>(this, rNotizAdresse, fAdresse_ID); }
+
+void TNotiz::SAdresse(TBaseAdresse* value)
+{
+    fAdresse_ID = value ? value->fID : 0;
+    SAdresse_Matchcode(value ? value->LMatchcode() : QString());
+}
+
+void TNotiz::TextkopfLaden()
+{
+    FTextkopf = std::make_unique<TBaseTextkopf>();
+    FTextkopf->SetKeyID(fTextkopf_ID);
+    FTextkopf->GetPB()->Curr();
+    fText = NotizTextLesen(*FTextkopf);
+}
+
+QString TNotiz::LText()
+{
+    if (!FTextkopf) {
+        if (fTextkopf_ID == 0)
+            return QString();
+        TextkopfLaden();
+    }
+    return fText;
+}
+
+void TNotiz::SText(const QString& text)
+{
+    if (!FTextkopf) {
+        if (fTextkopf_ID != 0)
+            TextkopfLaden();
+        else {
+            FTextkopf = std::make_unique<TBaseTextkopf>();
+            FTextkopf->Init();
+        }
+    }
+    fText = text;
+}
+
+QString TNotiz::LText_Unf() { return RTFToPlain(StrToAnsi(LText())); }
+
+void TNotiz::SText_Unf(const QString& text) { SText(AnsiToStr(PlainToRTF(text))); }
+
+QString TNotiz::IdText()
+{
+    return QStringLiteral("Notiz '%1' für %2").arg(LBezeichnung(), fAdresse_ID != 0 ? LAdresse_Matchcode() : QString());
+}
+
+bool TNotiz::Equals(TRecord* compRec)
+{
+    auto* other = dynamic_cast<TNotiz*>(compRec);
+    return TBaseNotiz::Equals(compRec) && !FTextkopf && !(other && other->FTextkopf);
+}
+
+void TNotiz::AssignTo(TPersistent* dest)
+{
+    TBaseNotiz::AssignTo(dest);
+    if (auto* ziel = dynamic_cast<TNotiz*>(dest))
+        ziel->SText(LText());
+}
+
+void TNotiz::BeforeChange()
+{
+    TBaseNotiz::BeforeChange();
+    const bool geaendert = fAdresse_ID != fLetzteAdresse_ID || fNotizart_ID != fLetzteNotizart || fCode != fLetzterCode
+                           || LDatum() != fLetztesDatum || LLoeschdatum() != fLetzteLoeschdatum
+                           || LWiedervorlage() != fLetzteWiedervorlage || bool(fDruck_KZ) != fLetztesDruck_KZ
+                           || LBezeichnung() != fLetzteBezeichnung || LText() != fLetzterText
+                           || fBearbeiter_ID != fLetzterBearbeiter_ID;
+    if (geaendert)
+        fBenutzer_ID = NotizBenutzerID();
+}
+
+void TNotiz::TextkopfEinfuegen()
+{
+    FTextkopf->GetPB()->Insert();
+    NotizTextSchreiben(*FTextkopf, fText);
+    fTextkopf_ID = FTextkopf->fID;
+}
+
+bool TNotiz::BeforeInsert()
+{
+    const bool weiter = TBaseNotiz::BeforeInsert();
+    fErstellt_von_ID = NotizBenutzerID();
+    if (FTextkopf)
+        TextkopfEinfuegen();
+    return weiter;
+}
+
+bool TNotiz::BeforeUpdate()
+{
+    const bool weiter = TBaseNotiz::BeforeUpdate();
+    if (FTextkopf && FTextkopf->fID == 0) {
+        if (fTextkopf_ID != 0) {
+            // Another writer linked a text meanwhile: the new text goes into the stored head.
+            const QString text = fText;
+            TextkopfLaden();
+            fText = text;
+        } else {
+            TextkopfEinfuegen();
+            FTextkopf.reset();
+        }
+    }
+    return weiter;
+}
+
+void TNotiz::AfterUpdate(int16_t status)
+{
+    TBaseNotiz::AfterUpdate(status);
+    if (status == 0 && FTextkopf && FTextkopf->fID != 0)
+        NotizTextSchreiben(*FTextkopf, fText);
+}
+
+void TNotiz::AfterRemove(int16_t status)
+{
+    TBaseNotiz::AfterRemove(status);
+    if (status != 0 || fTextkopf_ID == 0)
+        return;
+    FTextkopf.reset();
+    TBaseTextkopf kopf;
+    kopf.SetKeyID(fTextkopf_ID);
+    kopf.GetPB()->Curr();
+    kopf.GetPB()->Remove();
+    fTextkopf_ID = 0;
+}
+
+void TNotiz::BeforeStateChange()
+{
+    TBaseNotiz::BeforeStateChange();
+    FTextkopf.reset();
+    fText.clear();
+}
+
+void TNotiz::DBStateNotify(int16_t status)
+{
+    TBaseNotiz::DBStateNotify(status);
+    if (status != 0)
+        return;
+    fLetzteAdresse_ID = fAdresse_ID;
+    fLetzteNotizart = fNotizart_ID;
+    fLetzterCode = fCode;
+    fLetztesDatum = LDatum();
+    fLetzteLoeschdatum = LLoeschdatum();
+    fLetzteWiedervorlage = LWiedervorlage();
+    fLetztesDruck_KZ = fDruck_KZ;
+    fLetzteBezeichnung = LBezeichnung();
+    fLetzterText = LText();
+    fLetzterBearbeiter_ID = fBearbeiter_ID;
+}
+
+QK_DEFINE_CLASS_EX(TNotiz, "DMandantKl", [](auto& m) {
+    m.AddProp(QStringLiteral("Adresse"), TBaseAdresse::StaticClass()->ClassInfo(), QK_GETOBJ(TNotiz, LAdresse),
+              QK_SETOBJ(TNotiz, TBaseAdresse, SAdresse));
+    m.AddProp(QStringLiteral("Text"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText), QK_SETSTR(TNotiz, SText));
+    m.AddProp(QStringLiteral("Text_Unf"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText_Unf), QK_SETSTR(TNotiz, SText_Unf));
+    m.AddProp(QStringLiteral("Text_UnfW"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText_UnfW), nullptr);
+})
