@@ -235,8 +235,9 @@ bool TSBenutzer::PasswortPruefen(const QString& clear)
         const QByteArray salt = QByteArray::fromBase64(stored.mid(1, DSystemKlSaltChars).toLatin1(), DSystemKlBase64);
         return DSystemKlSameText(PasswortHash(clear, salt), stored);
     }
-    // The built-in user's password only ever comes as a hash from the settings.
-    if (fID <= 0 || !DSystemKlSameText(clear, stored))
+    // The built-in user's password only ever comes as a hash from the settings; a user without a
+    // password chooses one first and never logs in with an empty one.
+    if (fID <= 0 || stored.trimmed().isEmpty() || !DSystemKlSameText(clear, stored))
         return false;
     // A password of an older build, still in clear: replaced by its hash in the stored row.
     BeginTransaction();

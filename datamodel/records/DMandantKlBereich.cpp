@@ -1,6 +1,7 @@
 #include "datamodel/records/DMandantKlBereich.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlRel.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -31,63 +32,7 @@ void BereichPruefeSammelkonto(int32_t sachkontoID)
     k.CheckIstAlsSammelkontoErlaubt();
 }
 
-// The balance of one account in a fiscal year is zero in all three parts.
-bool BereichSaldoNull(int32_t kontoID, int32_t bjID)
-{
-    TBaseSaldoJahr sj;
-    sj.GetPB()->SetStatusFilter({4, 9});
-    sj.SetKeyNach_Jahr(bjID, kontoID, 0);
-    Currency pri, euro, fremd;
-    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bjID && sj.fKonto_ID == kontoID;
-         sj.GetPB()->Next()) {
-        pri += Currency(sj.fEB) + Currency(sj.fSoll_Umsatz) - Currency(sj.fHaben_Umsatz);
-        euro += Currency(sj.fEB_Euro) + Currency(sj.fSoll_Umsatz_Euro) - Currency(sj.fHaben_Umsatz_Euro);
-        fremd += Currency(sj.fEB_Fremd) + Currency(sj.fSoll_Umsatz_Fremd) - Currency(sj.fHaben_Umsatz_Fremd);
-    }
-    return pri == Currency() && euro == Currency() && fremd == Currency();
-}
-
-// The newest fiscal year; none without one.
-int32_t BereichNeuestesJahr()
-{
-    TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({9});
-    bj.GetPB()->SetKeyNo(1);
-    bj.GetPB()->First();
-    return bj.GetPB()->status() == 0 ? bj.fID : 0;
-}
-
-// Open items may only be switched while every account of the area is balanced in the latest year.
-template <class Partner>
-void BereichPruefeSalden(int32_t bereichID, bool kunde)
-{
-    if (BereichNeuestesJahr() == 0)
-        return;
-    Partner p;
-    p.GetPB()->SetStatusFilter({4, 9});
-    p.SetKeyRBereich(bereichID);
-    for (bool ok = RecFirstOfKey(&p) != nullptr; ok; ok = (p.GetPB()->Next(), p.GetPB()->status() == 0)) {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        if (kunde)
-            k.SetKeyRKunde(p.fAdresse_ID);
-        else
-            k.SetKeyRLieferant(p.fAdresse_ID);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0)
-            continue;
-        BereichaenderungErlaubtKonto(k.fID, k.IdText());
-    }
-}
-
 } // namespace
-
-void BereichaenderungErlaubtKonto(int32_t kontoID, const QString& idText)
-{
-    const int32_t bj = BereichNeuestesJahr();
-    if (bj != 0 && !BereichSaldoNull(kontoID, bj))
-        throw EValidationViolation(QStringLiteral("Saldo von ") + idText + QStringLiteral(" nicht 0!"));
-}
 
 QString TBereich::IdText()
 {
@@ -130,10 +75,7 @@ bool TBereich::BeforeUpdate()
     alt.SetKeyID(fID);
     alt.GetPB()->Curr();
     if (bool(alt.fOP_Aktiv) != bool(fOP_Aktiv)) {
-        if (fFuer_Kunde)
-            BereichPruefeSalden<TBaseKunde>(fID, true);
-        else
-            BereichPruefeSalden<TBaseLieferant>(fID, false);
+        BereichaenderungErlaubt(*this);
     }
     if (alt.fSammelkonto_ID != fSammelkonto_ID && fSammelkonto_ID != 0)
         BereichPruefeSammelkonto(fSammelkonto_ID);

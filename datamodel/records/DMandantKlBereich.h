@@ -27,6 +27,3 @@ private:
 // Set while the database conversion runs: areas are stored as they come.
 extern bool DMandantConvert2Lauft;
 
-// Raises "Saldo von <idText> nicht 0!" unless the account's balance in the newest fiscal year is
-// zero in every currency part: an account may change to an area with other open-item rules only so.
-void BereichaenderungErlaubtKonto(int32_t kontoID, const QString& idText);

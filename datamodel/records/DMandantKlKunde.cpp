@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlZahlung.h"
@@ -413,7 +414,7 @@ bool TPersonenRolle<Base>::RolleBeforeUpdate()
     vorher.SetKeyID(alt.fBereich_ID);
     vorher.GetPB()->Curr();
     if (bool(neu.fOP_Aktiv) != bool(vorher.fOP_Aktiv))
-        BereichaenderungErlaubtKonto(konto->fID, this->IdText());
+        BereichaenderungErlaubtKonto(*konto);
     return weiter;
 }
 

@@ -7,6 +7,8 @@
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -197,15 +199,26 @@ void MandantInfoKontoPruefen(TBaseKonto& konto, int32_t jahrId)
 {
     if (MandantInfoSaldoNull(konto.fID, jahrId))
         return;
+    // The partner's own text names the customer or vendor, as the user knows them.
+    auto partnerText = [](auto&& partner, int32_t adresseID) {
+        partner.GetPB()->SetStatusFilter({4});
+        partner.SetKeyAdresseID(adresseID);
+        partner.GetPB()->Curr();
+        return partner.GetPB()->status() == 0 ? partner.IdText() : QString();
+    };
+    const TKontoart art = konto.fKontoart_ID != -1 ? konto.LKontoart_Nr() : TKontoart(-1);
     QString text;
-    TBaseKunde* kunde = konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto ? konto.LKunde() : nullptr;
-    TBaseLieferant* lieferant = konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaLieferantenkonto ? konto.LLieferant() : nullptr;
-    if (kunde)
-        text = kunde->IdText();
-    else if (lieferant)
-        text = lieferant->IdText();
-    else
-        text = konto.IdText();
+    if (art == kaKundenkonto && konto.fKunde_Adresse_ID != 0)
+        text = partnerText(TKunde(), konto.fKunde_Adresse_ID);
+    else if (art == kaLieferantenkonto && konto.fLieferant_Adresse_ID != 0)
+        text = partnerText(TLieferant(), konto.fLieferant_Adresse_ID);
+    if (text.isEmpty()) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(konto.fID);
+        k.GetPB()->Curr();
+        text = k.GetPB()->status() == 0 ? k.IdText() : konto.IdText();
+    }
     throw EValidationViolation(QStringLiteral("Saldo von ") + text + QStringLiteral(" nicht 0!"));
 }
 

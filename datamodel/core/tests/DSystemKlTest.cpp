@@ -200,6 +200,15 @@ TEST_F(SystemUsers, AUserHiddenByTheSecurityFilterShowsOnlyItsFirstLetterAndId)
     EXPECT_EQ(r->TBaseSBenutzer::LName(), QStringLiteral("Umbenannt"));
 }
 
+TEST_F(SystemUsers, AUserWithoutPasswordNeverLogsInWithAnEmptyOne)
+{
+    auto a = Add("ANNA", false);
+    auto r = Read(a->fID);
+    EXPECT_TRUE(r->LPasswort().trimmed().isEmpty());
+    EXPECT_FALSE(r->PasswortPruefen(QString()));
+    EXPECT_FALSE(r->PasswortPruefen(QStringLiteral("   ")));
+}
+
 TEST_F(SystemUsers, PasswordsAreStoredAsASaltedHashThatFitsTheField)
 {
     Add("ANNA", true);

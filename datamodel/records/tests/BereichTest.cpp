@@ -157,7 +157,7 @@ TEST_F(Bereich, OpenItemSwitchNeedsBalancedCustomers)
         s.fSoll_Umsatz = Currency::FromString(QStringLiteral("0.01"));
     });
     b.fOP_Aktiv = !b.fOP_Aktiv;
-    EXPECT_TRUE(meldung(b, true).startsWith(QStringLiteral("Saldo von Konto(Kunde) ")));
+    EXPECT_TRUE(meldung(b, true).startsWith(QStringLiteral("Saldo von Kunde "))) << meldung(b, true).toStdString();
     sj->fHaben_Umsatz = Currency::FromString(QStringLiteral("0.01"));
     sj->GetPB()->Update();
     EXPECT_EQ(meldung(b, true), QString());

@@ -224,6 +224,7 @@ TEST_F(Kore, SumsFollowTheAssignmentKindAndTheSignOfTheAccount)
 
     zuordnen(*root, *bestandPlus, gsNormal);
     // Without the balances nothing may be summed as if it were zero.
+    GliederschluesselKontoSaldoInl = nullptr;
     EXPECT_FALSE(fehler([&] { root->LSummeAktBJ(); }).isEmpty());
     GliederschluesselKontoSaldoInl = [&](int32_t kontoID) { return salden.at(kontoID); };
     EXPECT_EQ(root->LSummeAktBJ(), Currency(100));
