@@ -15,6 +15,7 @@
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/SharedProfiles.h"
 #include "app/shell/tests/ShellDatabases.h"
+#include "app/shell/tests/ShellInstallation.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
@@ -56,14 +57,7 @@ protected:
     }
     void SetUp() override
     {
-        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
-        QDir().mkpath(tmp.file(QStringLiteral("inst/Prog")));
-        ProgOrdnerINST = tmp.file(QStringLiteral("inst/Prog")) + u'/';
-        TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
-        ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("System"), QStringLiteral(".\\FBSystem\\"));
-        ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("Fibu"), QStringLiteral(".\\FBDaten\\System\\"));
-        QDir().mkpath(tmp.file(QStringLiteral("inst/FBSystem")));
-        QDir().mkpath(tmp.file(QStringLiteral("inst/FBDaten/System")));
+        shelltest::InstallationAnlegen(tmp);
         // The client's database: the compiled schema copied into its folder.
         const QString client = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
         QDir().mkpath(client);

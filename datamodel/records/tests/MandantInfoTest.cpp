@@ -13,6 +13,7 @@
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKunde.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
@@ -284,12 +285,16 @@ TEST_F(MandantInfoBereich, VendorsWithoutBalancesPassOneWithABalanceFails)
         BereichaenderungErlaubt(leseBereich());
         FAIL() << "a vendor with a balance passed";
     } catch (const EValidationViolation& e) {
-        TBaseLieferant l;
+        // The vendor is named by its own record class, as the user knows it.
         TBaseKonto k;
         k.SetKeyKonto_ID(k2);
         k.GetPB()->Curr();
-        ASSERT_NE(k.LLieferant(), nullptr);
-        EXPECT_EQ(e.Message(), QStringLiteral("Saldo von ") + k.LLieferant()->IdText() + QStringLiteral(" nicht 0!"));
+        TLieferant l;
+        l.SetKeyAdresseID(k.fLieferant_Adresse_ID);
+        l.GetPB()->Curr();
+        ASSERT_EQ(l.GetPB()->status(), 0);
+        EXPECT_TRUE(l.IdText().startsWith(QStringLiteral("Lieferant ")));
+        EXPECT_EQ(e.Message(), QStringLiteral("Saldo von ") + l.IdText() + QStringLiteral(" nicht 0!"));
     }
     TBaseKonto k;
     k.SetKeyKonto_ID(k1);
