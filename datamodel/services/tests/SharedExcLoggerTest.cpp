@@ -389,6 +389,9 @@ TEST(SharedExcLoggerProcesses, SeveralProcessesShareOneLogAcrossRotation)
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QK_EXCLOG_SHARED_DIR"), dir.path());
+        // The child runs the one test it is named; a shard of this run must not filter it away.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
