@@ -13,6 +13,7 @@
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/ProgServicesImpl.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraConst.h"
@@ -591,6 +592,37 @@ void TfmMainShared::RefreshScaleForMainForm()
         pnMenuTree->setFont(tree);
         if (ShellHooks().MenueAktualisieren)
             ShellHooks().MenueAktualisieren(*this, 2147483647);
+    }
+}
+
+void TfmMainShared::MandantPfadeLoeschen()
+{
+    if (!MandantDivEinstellung || !MandantDivEinstellung2)
+        return;
+    BeginTransaction();
+    try {
+        TMandantDivEinstRec& div = *MandantDivEinstellung;
+        div.SetKey();
+        div.GetPB()->Curr();
+        div.SExportPfadNachFibu(QString());
+        div.SExportPfadNachVozi(QString());
+        div.SImportPfadVonFibu(QString());
+        div.SImportPfadVonVozi(QString());
+        div.SImportPfadVonVoziStamm(QString());
+        div.SImportPfadVonVoziTXT(QString());
+        div.SImportPfadVonAfA(QString());
+        div.SSicherungsPfad(QString());
+        div.SRueckSicherungsPfad(QString());
+        div.GetPB()->Update();
+        TMandantDivEinst2Rec& div2 = *MandantDivEinstellung2;
+        div2.SetKey();
+        div2.GetPB()->Curr();
+        div2.SBelegarchivAktivieren(false);
+        div2.GetPB()->Update();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
     }
 }
 

@@ -266,6 +266,11 @@ public:
     // The unscaled client size the last restore took from the stored position.
     QSize StoredClientSize() const { return fStoredClientSize; }
 
+    // Clears the open client's transfer, import, backup and restore paths and switches its
+    // document archive off, in one transaction (an installation image must not point at the
+    // folders of the machine it was made on). Without an open client nothing happens.
+    static void MandantPfadeLoeschen();
+
     // --- frame
     // The first placement when the derived window is shown: tree 215 wide, window centred.
     virtual void InitialLayout();
