@@ -34,6 +34,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QShowEvent>
@@ -70,6 +71,15 @@ public:
         }
         if (e->type() == QEvent::Resize)
             viewport->update();
+        // The logo is a link: the hand over it, the normal cursor elsewhere.
+        if (e->type() == QEvent::MouseMove) {
+            if (m_shell->LogoGetroffen(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                viewport->setCursor(Qt::PointingHandCursor);
+            else
+                viewport->unsetCursor();
+        }
+        if (e->type() == QEvent::Leave)
+            viewport->unsetCursor();
         return QObject::eventFilter(watched, e);
     }
 
@@ -212,6 +222,7 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     layout->addWidget(spMenuTree, 1);
     SetMdiClient(MdiArea);
     MdiArea->viewport()->installEventFilter(new TMainClientFilter(this, MdiArea->viewport()));
+    MdiArea->viewport()->setMouseTracking(true);
 
     lbFernoxGesperrt = new QLabel(QStringLiteral(" Veltara COM-Server gesperrt..."), MdiArea);
     lbFernoxGesperrt->setObjectName(QStringLiteral("lbFernoxGesperrt"));
@@ -533,6 +544,7 @@ void TfmMainShared::HintergrundZeichnen(QPainter& target)
         h.MandantOffen = MandantIstOffen();
         h.NurLesen = glbReadOnlyMode;
         FDoubleBuffer = FMainSharedStatus::HintergrundMalen(area, h);
+        fLogoRect = h.Logo.isNull() ? QRect() : FMainSharedStatus::LogoRechteck(area, h.Logo.size());
     }
     target.drawImage(QPoint(0, 0), FDoubleBuffer);
 }

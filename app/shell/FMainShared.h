@@ -292,6 +292,8 @@ public:
     virtual void MainFormInstanz(QBuffer& info) { Q_UNUSED(info); }
     // Forces the background to be redrawn (new client, new display settings) and repaints.
     void RefreshBackground();
+    // Whether a point of the client area lies on the corner logo.
+    bool LogoGetroffen(const QPoint& pos) const { return fLogoRect.contains(pos); }
 
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;
@@ -330,6 +332,8 @@ protected:
     bool fMenuTreeRefreshAllowed = false;
     QSize fStoredClientSize;
     QImage FDoubleBuffer;
+    // The corner logo in the client area as last painted (empty without one).
+    QRect fLogoRect;
     qreal FOriginalFontSize = 0;
     int FStoredMenuTreeWidth = 215;
     QString fSystemOrdner;

@@ -109,6 +109,11 @@ void HintergrundHinweis(QPainter& p, const QRect& clip, int pointSize, QPoint at
 
 } // namespace
 
+QRect LogoRechteck(QSize area, QSize logo)
+{
+    return QRect(QPoint(8, area.height() - logo.height() - 8), logo);
+}
+
 QImage HintergrundMalen(QSize area, const THintergrund& h)
 {
     QImage img(area, QImage::Format_ARGB32_Premultiplied);
@@ -126,8 +131,9 @@ QImage HintergrundMalen(QSize area, const THintergrund& h)
     }
     int logoTop = area.height();
     if (!h.Logo.isNull()) {
-        logoTop = area.height() - h.Logo.height() - 8;
-        p.drawImage(QPoint(8, logoTop), h.Logo);
+        const QRect logo = LogoRechteck(area, h.Logo.size());
+        logoTop = logo.top();
+        p.drawImage(logo.topLeft(), h.Logo);
     }
     p.setPen(ColorToQColor(HintergrundRahmenFarbe));
     p.drawRect(0, 0, area.width() - 1, area.height() - 1);

@@ -60,6 +60,8 @@ inline constexpr int HintergrundRahmenFarbe = 9388333;
 // The whole background of an area of that size: fill, picture, corner logo, frame and the
 // replica and read-only notes, in the colours of the image store.
 QImage HintergrundMalen(QSize area, const THintergrund& h);
+// Where the corner logo sits in the client area: 8 pixels from the left and the bottom.
+QRect LogoRechteck(QSize area, QSize logo);
 
 // Application title "%s [%d %s | %s]" and the client and user panel texts.
 QString AnwendungsTitel(const QString& savedTitle, int mandantNr, const QString& matchcode, const QString& login);

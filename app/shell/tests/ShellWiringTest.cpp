@@ -495,4 +495,32 @@ TEST_F(ShellWiring, ProfileKeepsTheMaximisedByteAndTheDerivedWindowsOwnData)
     EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("04010000") + QByteArray("\x01" "AB", 3));
 }
 
+TEST_F(ShellWiring, CursorIsTheHandOverTheCornerLogoOnly)
+{
+    Create();
+    main->resize(700, 500);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(Qt::yellow);
+    FMainSharedStatus::HintergrundQuelle() = [&logo] {
+        FMainSharedStatus::THintergrund h;
+        h.Logo = logo;
+        return h;
+    };
+    main->RefreshBackground();
+    QWidget* area = main->MdiArea->viewport();
+    const QImage img = ClientArea(*main);
+    const QPoint imLogo(8 + 30, img.height() - 8 - 15);
+    EXPECT_EQ(img.pixelColor(imLogo), QColor(Qt::yellow));
+    QTest::mouseMove(area, imLogo);
+    EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(area, QPoint(8 + 70, img.height() - 8 - 15));
+    EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(area, QPoint(8 + 59, img.height() - 8 - 29));
+    EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(area, QPoint(8 + 59, img.height() - 8 - 31));
+    EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
+}
+
 } // namespace
