@@ -2,6 +2,7 @@
 
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/FibuParams.h"
 
@@ -12,6 +13,7 @@
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/ProgServicesImpl.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraConst.h"
@@ -32,22 +34,58 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include <csignal>
 #include <cstdlib>
 
 namespace {
+
+// The client area paints the shell's background instead of its own brush; a restore or an ended
+// scroll repaints it whole.
+class TMainClientFilter : public QObject {
+public:
+    TMainClientFilter(TfmMainShared* shell, QWidget* viewport) : QObject(viewport), m_shell(shell) { }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* viewport = static_cast<QWidget*>(watched);
+        if (e->type() == QEvent::Paint) {
+            QPainter p(viewport);
+            m_shell->HintergrundZeichnen(p);
+            return true;
+        }
+        if (e->type() == QEvent::Resize)
+            viewport->update();
+        // The logo is a link: the hand over it, the normal cursor elsewhere.
+        if (e->type() == QEvent::MouseMove) {
+            if (m_shell->LogoGetroffen(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                viewport->setCursor(Qt::PointingHandCursor);
+            else
+                viewport->unsetCursor();
+        }
+        if (e->type() == QEvent::Leave)
+            viewport->unsetCursor();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    TfmMainShared* m_shell;
+};
 
 TShellState fmMainSharedState = ssNotShown;
 int fmMainSharedExitCode = 0;
@@ -148,6 +186,8 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     mmMain = new QMenuBar(this);
     mmMain->setObjectName(QStringLiteral("mmMain"));
     mmMain->setNativeMenuBar(false);
+    // Before any scaling: the size every rescale starts from.
+    FOriginalFontSize = mmMain->font().pointSizeF();
     layout->addWidget(mmMain);
 
     auto* pnMain = new QWidget(this);
@@ -181,6 +221,8 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     spMenuTree->setSizes({215, 867});
     layout->addWidget(spMenuTree, 1);
     SetMdiClient(MdiArea);
+    MdiArea->viewport()->installEventFilter(new TMainClientFilter(this, MdiArea->viewport()));
+    MdiArea->viewport()->setMouseTracking(true);
 
     lbFernoxGesperrt = new QLabel(QStringLiteral(" Veltara COM-Server gesperrt..."), MdiArea);
     lbFernoxGesperrt->setObjectName(QStringLiteral("lbFernoxGesperrt"));
@@ -219,6 +261,7 @@ void TfmMainShared::Create()
     fSavedTitle = Application().Title();
     for (const auto& created : ShellHooks().Created)
         created(*this);
+    RefreshScaleForMainForm();
     if (UpdateStatusPruefen()) {
         ShellTerminate();
         return;
@@ -451,6 +494,156 @@ void TfmMainShared::UnloadEarlyPlugins()
         env->UnregisterModule(id);
     }
     env->UnloadModules(lpEarly);
+}
+
+QRect ErstesFensterRechteck(const QRect& workArea, QSize screen, QSize designed, int treeWidth)
+{
+    if (screen.width() <= 800 || screen.height() <= 600)
+        return workArea;
+    QRect r;
+    const int a = designed.width() + treeWidth;
+    const int left = (workArea.right() + 1 - a - 20) / 2;
+    if (left < workArea.left()) {
+        r.setLeft(workArea.left());
+        r.setWidth(workArea.width());
+    } else {
+        r.setLeft(left);
+        r.setWidth(a);
+    }
+    const int top = (workArea.top() + workArea.bottom() + 1 - designed.height()) / 2;
+    if (top < workArea.top()) {
+        r.setTop(workArea.top());
+        r.setHeight(workArea.height());
+    } else {
+        r.setTop(top);
+        r.setHeight(designed.height());
+    }
+    return r;
+}
+
+void TfmMainShared::InitialLayout()
+{
+    const int tree = 215;
+    QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = sc ? sc->geometry().size() : QSize(1024, 768);
+    const QRect r = ErstesFensterRechteck(GetCurrMonitorClientRect(), screenSize,
+                                          QSize(DesignedClientWidth, DesignedClientHeight), tree);
+    ForceBounds(r, false);
+    pnMenuTree->setVisible(true);
+    spMenuTree->setVisible(true);
+    spMenuTree->setSizes({tree, qMax(spMenuTree->width() - tree, 1)});
+}
+
+void TfmMainShared::HintergrundZeichnen(QPainter& target)
+{
+    const QSize area = MdiArea->viewport()->size();
+    if (FDoubleBuffer.size() != area) {
+        FMainSharedStatus::THintergrund h;
+        if (FMainSharedStatus::HintergrundQuelle())
+            h = FMainSharedStatus::HintergrundQuelle()();
+        h.MandantOffen = MandantIstOffen();
+        h.NurLesen = glbReadOnlyMode;
+        FDoubleBuffer = FMainSharedStatus::HintergrundMalen(area, h);
+        fLogoRect = h.Logo.isNull() ? QRect() : FMainSharedStatus::LogoRechteck(area, h.Logo.size());
+    }
+    target.drawImage(QPoint(0, 0), FDoubleBuffer);
+}
+
+void TfmMainShared::RefreshScaleForMainForm()
+{
+    // The framework leaves the desktop's font alone unless another one was chosen.
+    const QString gewaehlt = QString::fromLatin1(useFontFontNames[glbUseFont]);
+    const bool fontChange = glbUseFont != ufMSSansSerif
+                            && QApplication::font("QMenu").family().compare(gewaehlt, Qt::CaseInsensitive) != 0;
+    // Pop-up menus and hints are windows of their own and do not follow the form's font.
+    auto fontsSetzen = [this](const std::function<void(QFont&)>& change) {
+        auto apply = [&change](QWidget* w) {
+            QFont f = w->font();
+            change(f);
+            w->setFont(f);
+        };
+        for (QMenu* m : mmMain->findChildren<QMenu*>())
+            apply(m);
+        apply(mmMain);
+        apply(atbMain);
+        QFont hint = QToolTip::font();
+        change(hint);
+        QToolTip::setFont(hint);
+    };
+    // The framework scales the window only away from 100 %; back at 100 % the shell restores itself.
+    const bool scaled = RefreshScale() && glbScaledPrz != 100 && glbScaledPrz != 0 && ScaledPercent() != 100;
+    auto baumBreite = [this](int breite) {
+        spMenuTree->setSizes({breite, qMax(spMenuTree->width() - breite, 1)});
+    };
+    if (FOriginalFontSize > 0) {
+        const qreal size = scaled ? FOriginalFontSize * ScaledPercent() / 100 : FOriginalFontSize;
+        fontsSetzen([size](QFont& f) { f.setPointSizeF(size); });
+    }
+    if (scaled) {
+        baumBreite(int(qint64(FStoredMenuTreeWidth) * glbScaledPrz / 100));
+    } else {
+        if (WindowState() != wsMaximized && fStoredClientSize.isValid() && !fStoredClientSize.isEmpty())
+            resize(fStoredClientSize);
+        baumBreite(FStoredMenuTreeWidth);
+    }
+    if (auto* bar = findChild<TMainStatusBar*>()) {
+        const int prz = scaled ? glbScaledPrz : 100;
+        bar->SetScale(prz);
+        if (bar->PanelWidth(1) > 0)
+            bar->SetPanelWidth(1, 130 * prz / 100);
+        bar->SetPanelWidth(2, 96 * prz / 100);
+        bar->SetPanelWidth(3, 200 * prz / 100);
+        bar->SetPanelWidth(4, 200 * prz / 100);
+    }
+    if (scaled)
+        FitToWorkArea();
+    if (fontChange) {
+        fontsSetzen([&gewaehlt](QFont& f) { f.setFamily(gewaehlt); });
+        QFont tree = pnMenuTree->font();
+        tree.setFamily(gewaehlt);
+        pnMenuTree->setFont(tree);
+        if (ShellHooks().MenueAktualisieren)
+            ShellHooks().MenueAktualisieren(*this, 2147483647);
+    }
+}
+
+void TfmMainShared::MandantPfadeLoeschen()
+{
+    if (!MandantDivEinstellung || !MandantDivEinstellung2)
+        return;
+    BeginTransaction();
+    try {
+        TMandantDivEinstRec& div = *MandantDivEinstellung;
+        div.SetKey();
+        div.GetPB()->Curr();
+        div.SExportPfadNachFibu(QString());
+        div.SExportPfadNachVozi(QString());
+        div.SImportPfadVonFibu(QString());
+        div.SImportPfadVonVozi(QString());
+        div.SImportPfadVonVoziStamm(QString());
+        div.SImportPfadVonVoziTXT(QString());
+        div.SImportPfadVonAfA(QString());
+        div.SSicherungsPfad(QString());
+        div.SRueckSicherungsPfad(QString());
+        div.GetPB()->Update();
+        TMandantDivEinst2Rec& div2 = *MandantDivEinstellung2;
+        div2.SetKey();
+        div2.GetPB()->Curr();
+        div2.SBelegarchivAktivieren(false);
+        div2.GetPB()->Update();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+void TfmMainShared::RefreshBackground()
+{
+    FDoubleBuffer = QImage();
+    MdiArea->viewport()->update();
+    if (stInfo)
+        stInfo->update();
 }
 
 QRect SkaliertesFensterRechteck(const TStateRect& stored, QSize frame, int scale)

@@ -15,6 +15,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QImage>
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,9 @@ class QMenuBar;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class QBuffer;
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 class TfmMainShared;
 class TfmProgBeendenD;
@@ -125,6 +128,10 @@ TShellHooks& ShellHooks();
 QRect SkaliertesFensterRechteck(const TStateRect& stored, QSize frame, int scale);
 // Whether the system settings let windows take their stored positions (unset: they do).
 std::function<bool()>& PositionenWiederherstellenErlaubt();
+
+// The first window rectangle: on a screen larger than 800 x 600 the designed size plus the menu
+// tree, centred in the work area (spanning it where it does not fit); otherwise the work area.
+QRect ErstesFensterRechteck(const QRect& workArea, QSize screen, QSize designed, int treeWidth);
 
 // The user, password and client kept for a log-in after a restart of the shell.
 struct TRestartInfo {
@@ -259,6 +266,35 @@ public:
     // The unscaled client size the last restore took from the stored position.
     QSize StoredClientSize() const { return fStoredClientSize; }
 
+    // Clears the open client's transfer, import, backup and restore paths and switches its
+    // document archive off, in one transaction (an installation image must not point at the
+    // folders of the machine it was made on). Without an open client nothing happens.
+    static void MandantPfadeLoeschen();
+
+    // --- frame
+    // The first placement when the derived window is shown: tree 215 wide, window centred.
+    virtual void InitialLayout();
+    static constexpr int DesignedClientWidth = 867;
+    static constexpr int DesignedClientHeight = 567;
+    // Paints the client area's background from the double buffer, redrawing it on a size change.
+    virtual void HintergrundZeichnen(QPainter& target);
+    // Menus, hints, tool bar, menu tree and status panels at the user's display scale (and back to
+    // their unscaled sizes at 100 %); the chosen interface font replaces the desktop's menu font.
+    virtual void RefreshScaleForMainForm();
+    // The menu tree's width at 100 %, kept for rescaling.
+    int StoredMenuTreeWidth() const { return FStoredMenuTreeWidth; }
+    void SetStoredMenuTreeWidth(int width) { FStoredMenuTreeWidth = width; }
+    qreal OriginalFontSize() const { return FOriginalFontSize; }
+    // The derived window's part of the main window's own form data: read after the shell's part
+    // (tree width, maximised byte) when the profile is loaded, appended after the tree width when
+    // it is saved. The shell has none.
+    virtual void NachAnmeldung(QBuffer& info) { Q_UNUSED(info); }
+    virtual void MainFormInstanz(QBuffer& info) { Q_UNUSED(info); }
+    // Forces the background to be redrawn (new client, new display settings) and repaints.
+    void RefreshBackground();
+    // Whether a point of the client area lies on the corner logo.
+    bool LogoGetroffen(const QPoint& pos) const { return fLogoRect.contains(pos); }
+
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;
 
@@ -295,6 +331,11 @@ protected:
     bool fStartupDone = false;
     bool fMenuTreeRefreshAllowed = false;
     QSize fStoredClientSize;
+    QImage FDoubleBuffer;
+    // The corner logo in the client area as last painted (empty without one).
+    QRect fLogoRect;
+    qreal FOriginalFontSize = 0;
+    int FStoredMenuTreeWidth = 215;
     QString fSystemOrdner;
     QString fFibuOrdner;
     QString fVorbildOrdner;

@@ -91,10 +91,19 @@ void MenuebaumAusProfil(TfmMainShared& shell, int bildschirmBreite)
     TFormState* state = shell.FormState();
     const bool erlaubt = !PositionenWiederherstellenErlaubt() || PositionenWiederherstellenErlaubt()();
     int gespeichert = 200;
-    if (state && state->CustomInfoBytes().size() >= 4) {
+    bool maximiert = false;
+    if (shell.WindowState() == wsMaximized) {
+        shell.SetWindowState(wsNormal);
+        shell.RestorePosSize();
+    }
+    const bool mitDaten = state && state->CustomInfoBytes().size() >= 4;
+    if (mitDaten) {
         QBuffer& info = state->GetCustomInfo();
         info.seek(0);
         gespeichert = ReadLongintFromStream(info);
+        char byte = 0;
+        if (info.getChar(&byte))
+            maximiert = byte == 1;
     }
     if (bildschirmBreite < 0)
         bildschirmBreite = shell.screen() ? shell.screen()->geometry().width() : 1024;
@@ -103,6 +112,14 @@ void MenuebaumAusProfil(TfmMainShared& shell, int bildschirmBreite)
     shell.pnMenuTree->setVisible(baum.sichtbar);
     shell.spMenuTree->setSizes({baum.breite, qMax(gesamt - baum.breite, 1)});
     shell.pnMenuTree->setProperty("BaumBreite", baum.breite);
+    shell.SetStoredMenuTreeWidth(
+        baum.breite >= 6 ? baum.breite
+                         : (glbScaledPrz != 100 && glbScaledPrz > 0 ? shell.pnMenuTree->width() * 100 / glbScaledPrz
+                                                                  : shell.pnMenuTree->width()));
+    if (maximiert && erlaubt)
+        shell.SetWindowState(wsMaximized);
+    if (mitDaten)
+        shell.NachAnmeldung(state->GetCustomInfo());
 }
 
 void MenuebaumInsProfil(TfmMainShared& shell)
@@ -115,6 +132,7 @@ void MenuebaumInsProfil(TfmMainShared& shell)
     QBuffer& info = state->GetCustomInfo();
     info.seek(0);
     WriteLongintToStream(FMainSharedTree::BaumFuerProfil(sichtbar, breite, glbScaledPrz), info);
+    shell.MainFormInstanz(info);
     info.buffer().truncate(int(info.pos()));
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/FMainSharedStatus.h"
 
+#include "base/forms/DynImageStore.h"
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -74,6 +76,77 @@ QRect BildRechteck(QSize picture, QSize area, int darstellungsArt)
         s = areaNarrower ? QSize(int(std::lround(area.height() * pr)), area.height())
                          : QSize(area.width(), int(std::lround(area.width() / pr)));
     return QRect(QPoint((area.width() - s.width()) / 2, (area.height() - s.height()) / 2), s);
+}
+
+std::function<THintergrund()>& HintergrundQuelle()
+{
+    static std::function<THintergrund()> fn;
+    return fn;
+}
+
+namespace {
+
+QColor HintergrundStoreFarbe(int group, uint32_t id, const QColor& def)
+{
+    return ColorToQColor(TDynImageStore::GetGlb()->GetColorByID(group, id, QColorToColor(def)));
+}
+
+// A note drawn twice, shadow first, so it stays readable on any picture.
+void HintergrundHinweis(QPainter& p, const QRect& clip, int pointSize, QPoint at, const QString& text)
+{
+    QFont f = p.font();
+    f.setPointSize(pointSize);
+    p.setFont(f);
+    p.save();
+    p.setClipRect(clip);
+    const QRect box(at, QSize(clip.width(), clip.height()));
+    p.setPen(HintergrundStoreFarbe(2, 8, Qt::black));
+    p.drawText(box.translated(2, 2), Qt::AlignLeft | Qt::AlignTop, text);
+    p.setPen(HintergrundStoreFarbe(2, 7, Qt::white));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+    p.restore();
+}
+
+} // namespace
+
+QRect LogoRechteck(QSize area, QSize logo)
+{
+    return QRect(QPoint(8, area.height() - logo.height() - 8), logo);
+}
+
+QImage HintergrundMalen(QSize area, const THintergrund& h)
+{
+    QImage img(area, QImage::Format_ARGB32_Premultiplied);
+    if (area.isEmpty())
+        return img;
+    QPainter p(&img);
+    QColor fill = HintergrundStoreFarbe(1, 23, QColor(0x5A, 0x6E, 0x8C));
+    if (h.MandantOffen && h.FarbeAktiv && h.Farbe.isValid())
+        fill = h.Farbe;
+    p.fillRect(QRect(QPoint(0, 0), area), fill);
+    if (h.MandantOffen && h.BildAktiv && !h.Bild.isNull()) {
+        const QRect r = BildRechteck(h.Bild.size(), area, h.BildDarstellungsArt);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(r, h.Bild);
+    }
+    int logoTop = area.height();
+    if (!h.Logo.isNull()) {
+        const QRect logo = LogoRechteck(area, h.Logo.size());
+        logoTop = logo.top();
+        p.drawImage(logo.topLeft(), h.Logo);
+    }
+    p.setPen(ColorToQColor(HintergrundRahmenFarbe));
+    p.drawRect(0, 0, area.width() - 1, area.height() - 1);
+    const QRect aboveLogo(0, 0, area.width(), qMax(logoTop, 0));
+    if (h.Replikat) {
+        QString text = QStringLiteral("Replikat!");
+        if (h.MandantOffen)
+            text += u'\n' + h.Matchcode + u'\n' + h.Bezeichnung;
+        HintergrundHinweis(p, aboveLogo, 64, QPoint(16, 16), text);
+    }
+    if (h.NurLesen)
+        HintergrundHinweis(p, aboveLogo, 34, QPoint(16, 56), QStringLiteral("Auswertungsbenutzer"));
+    return img;
 }
 
 QString AnwendungsTitel(const QString& savedTitle, int mandantNr, const QString& matchcode, const QString& login)

@@ -7,6 +7,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -34,6 +35,33 @@ QPoint UpdateTextOffset(int scale);
 // Where a picture is drawn in an area: kind 0 unscaled and centred, kind 1 fitted inside keeping
 // its proportions, any other kind covering the area, centred.
 QRect BildRechteck(QSize picture, QSize area, int darstellungsArt);
+
+// What the background of the client area shows. The client's display settings and the
+// installation fill it through the source below; the shell adds whether a client is open and the
+// read-only mode.
+struct THintergrund {
+    bool MandantOffen = false;
+    bool FarbeAktiv = false;
+    QColor Farbe;
+    bool BildAktiv = false;
+    QImage Bild;
+    int BildDarstellungsArt = 0;
+    bool Replikat = false;
+    QString Matchcode;
+    QString Bezeichnung;
+    bool NurLesen = false;
+    // The corner logo (the image store's collection of it, loaded by the source).
+    QImage Logo;
+};
+// Unset: a plain background without client colours or picture.
+std::function<THintergrund()>& HintergrundQuelle();
+// The frame around the client area.
+inline constexpr int HintergrundRahmenFarbe = 9388333;
+// The whole background of an area of that size: fill, picture, corner logo, frame and the
+// replica and read-only notes, in the colours of the image store.
+QImage HintergrundMalen(QSize area, const THintergrund& h);
+// Where the corner logo sits in the client area: 8 pixels from the left and the bottom.
+QRect LogoRechteck(QSize area, QSize logo);
 
 // Application title "%s [%d %s | %s]" and the client and user panel texts.
 QString AnwendungsTitel(const QString& savedTitle, int mandantNr, const QString& matchcode, const QString& login);

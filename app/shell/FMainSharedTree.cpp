@@ -4,6 +4,7 @@
 #include "app/shell/SharedProfiles.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
+#include "base/forms/FormBaseUtils.h"
 #include "base/forms/UiServices.h"
 
 #include <cmath>
@@ -172,11 +173,19 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
 
     pmTreeMenu = new QMenu(this);
     pmTreeMenu->setObjectName(QStringLiteral("pmTreeMenu"));
-    auto item = [this](const char* name, const QString& caption, bool checkable) {
-        auto* a = pmTreeMenu->addAction(caption);
+    pmFavoriten = new QMenu(this);
+    pmFavoriten->setObjectName(QStringLiteral("pmFavoriten"));
+    auto itemIn = [](QMenu* menu, const char* name, const QString& caption, bool checkable) {
+        auto* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(checkable);
         return a;
+    };
+    auto item = [this, itemIn](const char* name, const QString& caption, bool checkable) {
+        return itemIn(pmTreeMenu, name, caption, checkable);
+    };
+    auto favItem = [this, itemIn](const char* name, const QString& caption, bool checkable) {
+        return itemIn(pmFavoriten, name, caption, checkable);
     };
     miTasten = item("miTasten", QStringLiteral("Tastenkombination..."), false);
     miAutostart = item("miAutostart", QStringLiteral("Automatisch öffnen"), true);
@@ -194,6 +203,11 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
         connect(a, &QAction::triggered, this, [this, i] { KontextFarbeSetzen(i - 1); });
     }
     miAddFavoritenGlobal = item("miAddFavoritenGlobal", QStringLiteral("Favoriten (global)"), true);
+
+    miMenuebaumAnzeigen = favItem("miMenuebaumAnzeigen", QStringLiteral("Im Menübaum anzeigen"), false);
+    miFavAutostart = favItem("miFavAutostart", QStringLiteral("Automatisch öffnen"), true);
+    miFavInNeuemFensterOeffnen = favItem("miFavInNeuemFensterOeffnen", QStringLiteral("In neuem Fenster öffnen"), false);
+    miFavLoeschen = favItem("miFavLoeschen", QStringLiteral("Löschen"), false);
 
     auto guarded = [this](QAction* a, std::function<void()> f) {
         connect(a, &QAction::triggered, this, [this, f] { TApplication::Instance().Guard(this, f); });
@@ -213,9 +227,45 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
         if (QAction* e = MenuItemFuerKontextmenue())
             FavoritUmschalten(e->objectName(), faMenu, true, 0);
     });
-    guarded(miInNeuemFensterOeffnen, [this] {
-        if (QAction* e = MenuItemFuerKontextmenue())
+    // A second window of the same kind: recycling is off while the entry runs.
+    auto inNeuemFenster = [](QAction* e) {
+        if (!e)
+            return;
+        const bool recycle = TFormBaseRecycler::FRecycleWindow;
+        TFormBaseRecycler::FRecycleWindow = false;
+        try {
             e->trigger();
+        } catch (...) {
+            TFormBaseRecycler::FRecycleWindow = recycle;
+            throw;
+        }
+        TFormBaseRecycler::FRecycleWindow = recycle;
+    };
+    guarded(miInNeuemFensterOeffnen, [this, inNeuemFenster] { inNeuemFenster(MenuItemFuerKontextmenue()); });
+    guarded(miFavInNeuemFensterOeffnen, [this, inNeuemFenster] { inNeuemFenster(FavoritAktion()); });
+    guarded(miMenuebaumAnzeigen, [this] {
+        QTreeWidgetItem* node = KnotenZuAktion(FavoritAktion());
+        if (!node)
+            return;
+        if (!isVisible()) {
+            if (parentWidget())
+                parentWidget()->show();
+            show();
+        }
+        tvMainMenu->setCurrentItem(node);
+        tvMainMenu->scrollToItem(node);
+    });
+    guarded(miFavAutostart, [this] {
+        if (QAction* e = FavoritAktion(); e && SharedProfiles::AutoStart())
+            SharedProfiles::AutoStart()->ToggleAutoStart(e->objectName());
+    });
+    guarded(miFavLoeschen, [this] {
+        const int index = fSelIndex;
+        fSelIndex = -1;
+        if (index < 0 || index >= ProgProfiles::MenuFavoritenProxy()->Count())
+            return;
+        ProgProfiles::MenuFavoritenProxy()->RemoveMenuByIndex(index);
+        ApplyFavoriten();
     });
     guarded(miFavoritenLoeschen, [this] {
         QTreeWidgetItem* node = tvMainMenu->currentItem();
@@ -548,8 +598,10 @@ bool TMenuebaum::LeisteMaus(QObject* button, QEvent* event)
         const int cur = fSelIndex, neu = fZielIndex;
         const bool gezogen = FDraggingFavorits;
         ZiehenAbbrechen();
-        if (!gezogen)
-            FBeginDrag = false;
+        if (!gezogen && cur >= 0) {
+            fSelIndex = cur;
+            FavoritenPopup(qobject_cast<QWidget*>(button));
+        }
         if (verschieben)
             // The bar is rebuilt: its buttons go after the event has been handled.
             QTimer::singleShot(0, this, [this, cur, neu] { FavoritVerschieben(cur, neu); });
@@ -558,6 +610,32 @@ bool TMenuebaum::LeisteMaus(QObject* button, QEvent* event)
     default:
         return false;
     }
+}
+
+QAction* TMenuebaum::FavoritAktion() const
+{
+    if (!m_favoriten || fSelIndex < 0)
+        return nullptr;
+    for (int i = 0; i < m_favoriten->childCount(); ++i)
+        if (FavoritIndex(m_favoriten->child(i)) == fSelIndex)
+            return AktionZuKnoten(m_favoriten->child(i));
+    return nullptr;
+}
+
+void TMenuebaum::FavoritenPopup(QWidget* button)
+{
+    QAction* e = FavoritAktion();
+    if (!button || !e)
+        return;
+    // Exports, imports and print forms are no entries of the menu: no tree node, no colour.
+    const QString kat = FMainSharedTree::Kategorie(e);
+    const bool menuEintrag = kat != QLatin1String("Export") && kat != QLatin1String("Import") && kat != QLatin1String("Drucken");
+    const bool ausfuehrbar = e->objectName() != QLatin1String("acBeenden");
+    miMenuebaumAnzeigen->setVisible(menuEintrag);
+    miFavAutostart->setVisible(ausfuehrbar);
+    miFavInNeuemFensterOeffnen->setVisible(ausfuehrbar);
+    miFavAutostart->setChecked(SharedProfiles::AutoStart() && SharedProfiles::AutoStart()->IsChecked(e->objectName()));
+    pmFavoriten->popup(button->mapToGlobal(QPoint(10, button->height() - 10)));
 }
 
 void TMenuebaum::KontextFarbeSetzen(int farbe)

@@ -69,6 +69,12 @@ public:
     QAction* miFavoritenLoeschen = nullptr;
     QMenu* miKontextmenue = nullptr;
     QAction* miAddFavoritenGlobal = nullptr;
+    // The pop-up of a favourite button (right click without moving it).
+    QMenu* pmFavoriten = nullptr;
+    QAction* miMenuebaumAnzeigen = nullptr;
+    QAction* miFavAutostart = nullptr;
+    QAction* miFavInNeuemFensterOeffnen = nullptr;
+    QAction* miFavLoeschen = nullptr;
 
     // Rebuilds the tree from the menu; INT_MAX keeps the current top node, a negative value none.
     void MenuebaumAktualisieren(int topIndex = INT_MAX);
@@ -117,6 +123,10 @@ private:
     bool TreeMaus(QEvent* event);
     bool LeisteMaus(QObject* button, QEvent* event);
     void ZiehenAbbrechen();
+    // The pop-up of the favourite at fSelIndex, under its button.
+    void FavoritenPopup(QWidget* button);
+    // The favourite's entry at fSelIndex (its button's action), or null.
+    QAction* FavoritAktion() const;
 
     int fSelIndex = -1;
     bool FBeginDrag = false;

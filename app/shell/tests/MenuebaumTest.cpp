@@ -8,6 +8,7 @@
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/forms/FBase.h"
+#include "base/forms/FormBaseUtils.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 
@@ -197,6 +198,71 @@ TEST_F(Menuebaum, FavouritesMoveWithTheRightButtonInTheBar)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The right button never ran an entry.
     EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(Menuebaum, RightClickWithoutDragOpensTheFavouritePopUp)
+{
+    clickStar(node("miBuchenBuchungserfassung"));
+    clickStar(node("miBuchenBankautomatik"));
+    const auto knopf = [this](const char* name) { return bar->widgetForAction(tree->MenueItemSuchen(QString::fromLatin1(name))); };
+    // A right click, then Enter on the item chosen with the keys.
+    const auto waehlen = [&](const char* name, QAction* item) {
+        QWidget* b = knopf(name);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::RightButton, {}, b->rect().center());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(tree->pmFavoriten->isVisible());
+        EXPECT_EQ(tree->pmFavoriten->pos(), b->mapToGlobal(QPoint(10, b->height() - 10)));
+        ASSERT_TRUE(item->isVisible());
+        tree->pmFavoriten->setActiveAction(item);
+        QTest::keyClick(tree->pmFavoriten, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(tree->pmFavoriten->isVisible());
+    };
+
+    // Shown in the tree, which comes back when it was hidden.
+    tree->hide();
+    QCoreApplication::processEvents();
+    waehlen("miBuchenBankautomatik", tree->miMenuebaumAnzeigen);
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(tree->tvMainMenu->currentItem(), node("miBuchenBankautomatik"));
+
+    waehlen("miBuchenBankautomatik", tree->miFavAutostart);
+    EXPECT_TRUE(SharedProfiles::AutoStart()->IsChecked("miBuchenBankautomatik"));
+    EXPECT_FALSE(SharedProfiles::AutoStart()->IsChecked("miBuchenBuchungserfassung"));
+    QWidget* b = knopf("miBuchenBankautomatik");
+    QTest::mouseClick(b, Qt::RightButton, {}, b->rect().center());
+    EXPECT_TRUE(tree->miFavAutostart->isChecked());
+    tree->pmFavoriten->hide();
+
+    waehlen("miBuchenBuchungserfassung", tree->miFavLoeschen);
+    EXPECT_EQ(barActions(), QStringList {"miBuchenBankautomatik"});
+    EXPECT_EQ(favouriteNodes(), QStringList {"miBuchenBankautomatik"});
+    EXPECT_TRUE(ran.isEmpty()) << "the right button never runs the entry";
+}
+
+TEST_F(Menuebaum, OpeningInANewWindowRunsTheEntryWithoutRecycling)
+{
+    clickStar(node("miBuchenBankautomatik"));
+    QList<bool> recycling;
+    QObject::connect(tree->MenueItemSuchen("miBuchenBankautomatik"), &QAction::triggered,
+                     [&recycling] { recycling << TFormBaseRecycler::FRecycleWindow; });
+    const bool saved = TFormBaseRecycler::FRecycleWindow;
+    TFormBaseRecycler::FRecycleWindow = true;
+    // From the favourite's pop-up.
+    QWidget* b = bar->widgetForAction(tree->MenueItemSuchen("miBuchenBankautomatik"));
+    QTest::mouseClick(b, Qt::RightButton, {}, b->rect().center());
+    ASSERT_TRUE(tree->miFavInNeuemFensterOeffnen->isVisible());
+    tree->pmFavoriten->setActiveAction(tree->miFavInNeuemFensterOeffnen);
+    QTest::keyClick(tree->pmFavoriten, Qt::Key_Return);
+    // From the tree's context menu.
+    tree->tvMainMenu->setCurrentItem(node("miBuchenBankautomatik"));
+    tree->KontextmenueVorbereiten();
+    tree->miInNeuemFensterOeffnen->trigger();
+    const bool after = TFormBaseRecycler::FRecycleWindow;
+    TFormBaseRecycler::FRecycleWindow = saved;
+    EXPECT_EQ(recycling, (QList<bool> {false, false}));
+    EXPECT_TRUE(after) << "recycling is back on";
 }
 
 TEST_F(Menuebaum, DoubleClickOnANodeRunsItsEntryAndClearsTheSearch)

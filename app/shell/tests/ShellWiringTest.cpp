@@ -5,6 +5,7 @@
 #include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FibuParams.h"
 #include "app/shell/tests/ShellInstallation.h"
 
@@ -15,6 +16,7 @@
 
 #include "app/shell/BravellDienste.h"
 #include "base/forms/Application.h"
+#include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/IniFiles.h"
@@ -27,11 +29,16 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +49,11 @@ public:
     using TfmMainShared::TfmMainShared;
     void ReOpenMandant(bool) override { }
     void ComFreigabeAnfordern(const QString& mandant) override { freigaben << mandant; }
+    void NachAnmeldung(QBuffer& info) override { eigeneDatenGelesen = info.readAll(); }
+    void MainFormInstanz(QBuffer& info) override { info.write(eigeneDaten); }
     QStringList freigaben;
+    QByteArray eigeneDatenGelesen;
+    QByteArray eigeneDaten;
 };
 
 class ShellWiring : public ::testing::Test {
@@ -70,6 +81,8 @@ protected:
     }
     void TearDown() override
     {
+        FMainSharedStatus::HintergrundQuelle() = nullptr;
+        glbReadOnlyMode = false;
         delete main;
         main = nullptr;
         if (states) {
@@ -264,6 +277,250 @@ TEST_F(ShellWiring, MenuTreeWidthTravelsThroughTheMainWindowsProfile)
     EXPECT_FALSE(main->pnMenuTree->isVisible());
     FMainSharedKomponenten::MenuebaumInsProfil(*main);
     EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("ffffffff"));
+}
+
+// The client area as the screen shows it.
+QImage ClientArea(TfmMainShared& shell)
+{
+    return shell.MdiArea->viewport()->grab().toImage();
+}
+
+TEST_F(ShellWiring, BackgroundShowsTheClientColourOnlyWithAClientAndIsRedrawnWhenRefreshedOrResized)
+{
+    Create();
+    main->resize(700, 500);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QColor farbe(Qt::red);
+    FMainSharedStatus::HintergrundQuelle() = [&farbe] {
+        FMainSharedStatus::THintergrund h;
+        h.FarbeAktiv = true;
+        h.Farbe = farbe;
+        return h;
+    };
+    QImage img = ClientArea(*main);
+    const QPoint mitte(img.width() / 2, img.height() / 2);
+    const QColor ohneMandant = img.pixelColor(mitte);
+    EXPECT_NE(ohneMandant, QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(0, 0), ColorToQColor(FMainSharedStatus::HintergrundRahmenFarbe));
+    EXPECT_EQ(img.pixelColor(img.width() - 1, img.height() - 1), ColorToQColor(FMainSharedStatus::HintergrundRahmenFarbe));
+
+    // A client opened: the buffer is kept until the shell is told to redraw it.
+    clientOpen = true;
+    EXPECT_EQ(ClientArea(*main).pixelColor(mitte), ohneMandant);
+    main->RefreshBackground();
+    img = ClientArea(*main);
+    EXPECT_EQ(img.pixelColor(mitte), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(0, 0), ColorToQColor(FMainSharedStatus::HintergrundRahmenFarbe));
+
+    // A new size paints anew.
+    farbe = Qt::blue;
+    main->resize(760, 520);
+    QCoreApplication::processEvents();
+    img = ClientArea(*main);
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(Qt::blue));
+}
+
+TEST_F(ShellWiring, BackgroundPictureAndReadOnlyNote)
+{
+    Create();
+    main->resize(700, 500);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    clientOpen = true;
+    QImage bild(100, 200, QImage::Format_RGB32);
+    bild.fill(Qt::green);
+    FMainSharedStatus::HintergrundQuelle() = [&bild] {
+        FMainSharedStatus::THintergrund h;
+        h.FarbeAktiv = true;
+        h.Farbe = Qt::red;
+        h.BildAktiv = true;
+        h.Bild = bild;
+        h.BildDarstellungsArt = 1;
+        return h;
+    };
+    main->RefreshBackground();
+    QImage img = ClientArea(*main);
+    ASSERT_GT(img.width(), img.height());
+    // Portrait picture in a landscape area: full height, centred, the colour left and right of it.
+    EXPECT_EQ(img.pixelColor(img.width() / 2, 1), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() - 2), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(5, img.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(img.width() - 6, img.height() / 2), QColor(Qt::red));
+
+    // The evaluation user sees the note written over the background.
+    bild = QImage();
+    main->RefreshBackground();
+    img = ClientArea(*main);
+    auto roteFlaeche = [](const QImage& i) {
+        for (int y = 56; y < 110; ++y)
+            for (int x = 16; x < 400; ++x)
+                if (i.pixelColor(x, y) != QColor(Qt::red))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(roteFlaeche(img));
+    glbReadOnlyMode = true;
+    main->RefreshBackground();
+    EXPECT_FALSE(roteFlaeche(ClientArea(*main)));
+}
+
+TEST(ShellFirstLayout, WindowIsCentredWithTheTreeOrFillsASmallScreen)
+{
+    struct Case {
+        QRect work;
+        QSize screen;
+        QRect out;
+    };
+    const Case cases[] = {
+        // (1280 - 1082 - 20) / 2 = 89; (0 + 984 - 567) / 2 = 208.
+        {QRect(0, 0, 1280, 984), {1280, 1024}, QRect(89, 208, 1082, 567)},
+        // Too narrow for the designed width: spans the work area horizontally only.
+        {QRect(0, 0, 1000, 740), {1000, 768}, QRect(0, 86, 1000, 567)},
+        // Too low: spans it vertically only.
+        {QRect(0, 0, 1600, 500), {1600, 640}, QRect(249, 0, 1082, 500)},
+        // 800 x 600 and smaller: the whole work area.
+        {QRect(0, 0, 800, 570), {800, 600}, QRect(0, 0, 800, 570)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErstesFensterRechteck(c.work, c.screen, QSize(867, 567), 215), c.out) << c.work.width();
+}
+
+TEST_F(ShellWiring, InitialLayoutShowsTheTreeAndPlacesTheWindow)
+{
+    Create();
+    main->pnMenuTree->hide();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    main->InitialLayout();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->pnMenuTree->isVisible());
+    EXPECT_EQ(main->pnMenuTree->width(), 215);
+    const QRect work = main->GetCurrMonitorClientRect();
+    const QSize screen = main->screen()->geometry().size();
+    EXPECT_EQ(main->BoundsRect(), ErstesFensterRechteck(work, screen, QSize(867, 567), 215));
+}
+
+TEST_F(ShellWiring, DisplayScaleResizesMenusHintsTreeAndPanelsAndGoesBack)
+{
+    Create();
+    auto* bar = new TMainStatusBar(main->stInfo);
+    main->stInfo->addWidget(bar, 1);
+    QMenu* datei = main->mmMain->addMenu(QStringLiteral("&Datei"));
+    QMenu* unter = datei->addMenu(QStringLiteral("&Export"));
+    main->resize(1000, 600);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    const qreal original = main->OriginalFontSize();
+    ASSERT_GT(original, 0);
+    const QFont hint = QToolTip::font();
+    const int savedScale = glbScaledPrz;
+    struct Restore {
+        int scale;
+        QFont hint;
+        ~Restore()
+        {
+            glbScaledPrz = scale;
+            QToolTip::setFont(hint);
+        }
+    } restore {savedScale, hint};
+
+    glbScaledPrz = 125;
+    main->RefreshScaleForMainForm();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(datei->font().pointSizeF(), original * 1.25);
+    EXPECT_DOUBLE_EQ(unter->font().pointSizeF(), original * 1.25);
+    EXPECT_DOUBLE_EQ(QToolTip::font().pointSizeF(), original * 1.25);
+    EXPECT_EQ(main->pnMenuTree->width(), 268);
+    EXPECT_EQ(bar->PanelWidth(1), 0);
+    EXPECT_EQ(bar->PanelWidth(2), 120);
+    EXPECT_EQ(bar->PanelWidth(3), 250);
+    EXPECT_EQ(bar->PanelWidth(4), 250);
+    // The stored width stays unscaled.
+    EXPECT_EQ(main->StoredMenuTreeWidth(), 215);
+
+    glbScaledPrz = 100;
+    main->RefreshScaleForMainForm();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(datei->font().pointSizeF(), original);
+    EXPECT_DOUBLE_EQ(QToolTip::font().pointSizeF(), original);
+    EXPECT_EQ(main->pnMenuTree->width(), 215);
+    EXPECT_EQ(bar->PanelWidth(2), 96);
+    EXPECT_EQ(bar->PanelWidth(3), 200);
+}
+
+TEST_F(ShellWiring, ProfileKeepsTheMaximisedByteAndTheDerivedWindowsOwnData)
+{
+    CreateWithFormStates();
+    main->InitFormState();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    auto eigeneDatenSetzen = [this](const QByteArray& bytes) {
+        QBuffer& info = main->FormState()->GetCustomInfo();
+        info.buffer() = bytes;
+        info.seek(0);
+    };
+    // Tree 300 wide, maximised, then the derived window's bytes.
+    const QByteArray gespeichert = QByteArray::fromHex("2c010000") + '\x01' + QByteArray("LOG");
+    eigeneDatenSetzen(gespeichert);
+    FMainSharedKomponenten::MenuebaumAusProfil(*main, 1280);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->WindowState(), wsMaximized);
+    EXPECT_EQ(main->eigeneDatenGelesen, QByteArray("LOG"));
+    EXPECT_EQ(main->StoredMenuTreeWidth(), 300);
+
+    // Loading again starts from the normal window; a 0 byte leaves it normal.
+    main->eigeneDatenGelesen.clear();
+    eigeneDatenSetzen(QByteArray::fromHex("2c010000") + '\x00' + QByteArray("X"));
+    FMainSharedKomponenten::MenuebaumAusProfil(*main, 1280);
+    QCoreApplication::processEvents();
+    EXPECT_NE(main->WindowState(), wsMaximized);
+    EXPECT_EQ(main->eigeneDatenGelesen, QByteArray("X"));
+
+    // Without restoring of positions the maximised byte is ignored, the derived data still read.
+    PositionenWiederherstellenErlaubt() = [] { return false; };
+    eigeneDatenSetzen(gespeichert);
+    FMainSharedKomponenten::MenuebaumAusProfil(*main, 1280);
+    PositionenWiederherstellenErlaubt() = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_NE(main->WindowState(), wsMaximized);
+    EXPECT_EQ(main->eigeneDatenGelesen, QByteArray("LOG"));
+
+    // Saving writes the tree width, then what the derived window appends, and nothing stale after.
+    eigeneDatenSetzen(QByteArray(40, 'z'));
+    main->pnMenuTree->show();
+    main->spMenuTree->setSizes({260, 600});
+    main->eigeneDaten = QByteArray("\x01" "AB", 3);
+    FMainSharedKomponenten::MenuebaumInsProfil(*main);
+    EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("04010000") + QByteArray("\x01" "AB", 3));
+}
+
+TEST_F(ShellWiring, CursorIsTheHandOverTheCornerLogoOnly)
+{
+    Create();
+    main->resize(700, 500);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(Qt::yellow);
+    FMainSharedStatus::HintergrundQuelle() = [&logo] {
+        FMainSharedStatus::THintergrund h;
+        h.Logo = logo;
+        return h;
+    };
+    main->RefreshBackground();
+    QWidget* area = main->MdiArea->viewport();
+    const QImage img = ClientArea(*main);
+    const QPoint imLogo(8 + 30, img.height() - 8 - 15);
+    EXPECT_EQ(img.pixelColor(imLogo), QColor(Qt::yellow));
+    QTest::mouseMove(area, imLogo);
+    EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(area, QPoint(8 + 70, img.height() - 8 - 15));
+    EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(area, QPoint(8 + 59, img.height() - 8 - 29));
+    EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(area, QPoint(8 + 59, img.height() - 8 - 31));
+    EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace
