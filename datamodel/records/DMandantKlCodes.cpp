@@ -39,6 +39,10 @@ void TVertreter::SNation(TBaseNation* value)
     SNation_Code(value ? value->LCode() : QString());
 }
 
+TBasePostleitzahl* TVertreter::LPostleitzahl() { return GeoPostleitzahl(FPostleitzahl, LNation_Code(), LPlz(), LOrt()); }
+
+void TVertreter::SPostleitzahl(TBasePostleitzahl* value) { GeoPostleitzahlKopieren(*this, value); }
+
 namespace {
 // Customers and prospects carry the same two representatives with their commissions.
 template <class Partner>

@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
 class TGebiet : public TBaseGebiet {
     QK_OBJECT(TGebiet, TBaseGebiet, TRecordClassInfo)
 public:
@@ -52,11 +54,18 @@ class TVertreter : public TBaseVertreter {
 public:
     // Stores the country and copies its code; none clears both.
     void SNation(TBaseNation* value);
+    // The postcode record of the representative's country code, postcode and place; none when
+    // all three are empty or there is no such postcode. The writer copies the three fields.
+    TBasePostleitzahl* LPostleitzahl();
+    void SPostleitzahl(TBasePostleitzahl* value);
     // The commission of this representative for an address: the customer's (else the
     // prospect's) percentage where it names this one as first or second representative, else
     // the representative's own.
     Currency AdresseProvisionErmittlen(TBaseAdresse* adresse);
     QString IdText() override;
+
+private:
+    std::unique_ptr<TBasePostleitzahl> FPostleitzahl;
 };
 
 class TBranche : public TBaseBranche {
