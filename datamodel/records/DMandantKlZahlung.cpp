@@ -1,6 +1,9 @@
 #include "datamodel/records/DMandantKlZahlung.h"
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
@@ -12,6 +15,35 @@ QString ZahlungProzent(Currency c)
     QString s = c.ToString();
     s.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
     return s;
+}
+
+TMandantInland& ZahlungInland()
+{
+    if (!mandantInland)
+        throw EAssertionFailed(QStringLiteral("Keine Währungsdaten des Mandanten geladen."));
+    return *mandantInland;
+}
+
+TWaehrung* ZahlungWaehrung(const TWaehrungDaten* w) { return w ? WehForBetragRec(w->ID) : nullptr; }
+
+// The book, euro and kind-currency charge fields of a dunning level.
+struct ZahlungSpesenFelder {
+    TCurrencyField TBaseMahnartRow::*betrag;
+    TCurrencyField TBaseMahnartRow::*euro;
+    TCurrencyField TBaseMahnartRow::*fremd;
+};
+
+#define ZAHLUNG_SPESEN(N) {&TBaseMahnartRow::fMahnspesen_##N, &TBaseMahnartRow::fMahnspesen_##N##_Euro, &TBaseMahnartRow::fMahnspesen_##N##_Fremd}
+const ZahlungSpesenFelder zahlungSpesen[9] = {ZAHLUNG_SPESEN(1), ZAHLUNG_SPESEN(2), ZAHLUNG_SPESEN(3),
+                                              ZAHLUNG_SPESEN(4), ZAHLUNG_SPESEN(5), ZAHLUNG_SPESEN(6),
+                                              ZAHLUNG_SPESEN(7), ZAHLUNG_SPESEN(8), ZAHLUNG_SPESEN(9)};
+#undef ZAHLUNG_SPESEN
+
+const ZahlungSpesenFelder& ZahlungStufe(int stufe)
+{
+    if (stufe < 1 || stufe > 9)
+        throw EAssertionFailed(QStringLiteral("Mahnstufe %1 gibt es nicht.").arg(stufe));
+    return zahlungSpesen[stufe - 1];
 }
 } // namespace
 
@@ -47,6 +79,78 @@ void TMahnart::SWaehrung_MA(TBaseWaehrung* value)
     fWaehrung_MA_1_ID = value ? value->fID : 0;
     if (value && !value->fEU_Waehrung)
         SWaehrung_MA_Auto_Nr(aeNicht);
+}
+
+bool TMahnart::LWaehrung_MA_Auto_Umstellung()
+{
+    if (fWaehrung_MA_1_ID != 0 && !WehForBetragRec(fWaehrung_MA_1_ID)->fEU_Waehrung)
+        return false;
+    switch (LWaehrung_MA_Auto_Nr()) {
+    case aeJetzt: return true;
+    case aeAutomatisch: return ZahlungInland().automatischTauscht();
+    default: return false;
+    }
+}
+
+TWaehrung* TMahnart::LWaehrung_MA()
+{
+    if (LWaehrung_MA_Auto_Umstellung())
+        return ZahlungWaehrung(ZahlungInland().Waehrung_Sekundaer());
+    return fWaehrung_MA_1_ID ? WehForBetragRec(fWaehrung_MA_1_ID) : nullptr;
+}
+
+TWaehrung* TMahnart::LWaehrung_MA_Alternativ()
+{
+    if (LWaehrung_MA_Auto_Umstellung())
+        return fWaehrung_MA_1_ID ? WehForBetragRec(fWaehrung_MA_1_ID) : nullptr;
+    return ZahlungWaehrung(ZahlungInland().Waehrung_Sekundaer());
+}
+
+TWaehrung* TMahnart::LWaehrung_MA_Inland() const { return ZahlungWaehrung(ZahlungInland().Waehrung_Inland()); }
+
+TWaehrung* TMahnart::LWaehrung_MA_Inland_Alternativ() const
+{
+    return ZahlungWaehrung(ZahlungInland().Waehrung_Alternativ());
+}
+
+Currency TMahnart::LMahnspesenPrimaer(int stufe)
+{
+    const ZahlungSpesenFelder& f = ZahlungStufe(stufe);
+    return LWaehrung_MA_Auto_Umstellung() ? Currency(this->*f.euro) : Currency(this->*f.fremd);
+}
+
+Currency TMahnart::LMahnspesenAlternativ(int stufe)
+{
+    const ZahlungSpesenFelder& f = ZahlungStufe(stufe);
+    return LWaehrung_MA_Auto_Umstellung() ? Currency(this->*f.fremd) : Currency(this->*f.euro);
+}
+
+Currency TMahnart::LMahnspesenInland(int stufe) const
+{
+    const ZahlungSpesenFelder& f = ZahlungStufe(stufe);
+    return ZahlungInland().Prim_Sek_tauschen() ? Currency(this->*f.euro) : Currency(this->*f.betrag);
+}
+
+Currency TMahnart::LMahnspesenInlandAlternativ(int stufe) const
+{
+    const ZahlungSpesenFelder& f = ZahlungStufe(stufe);
+    return ZahlungInland().Prim_Sek_tauschen() ? Currency(this->*f.betrag) : Currency(this->*f.euro);
+}
+
+void TMahnart::SchreibeMahnspesen(int stufe, TWaehrung* Waehrung1, TWaehrung* Waehrung2, Currency BetragZu1,
+                                  Currency BetragZu2, double& Kurs, bool Ankaufskurs)
+{
+    const ZahlungSpesenFelder& f = ZahlungStufe(stufe);
+    const std::optional<TWaehrungDaten> d1 = Waehrung1 ? std::optional(Waehrung1->Daten()) : std::nullopt;
+    const std::optional<TWaehrungDaten> d2 = Waehrung2 ? std::optional(Waehrung2->Daten()) : std::nullopt;
+    TWaehrung* eigene = fWaehrung_MA_1_ID ? WehForBetragRec(fWaehrung_MA_1_ID) : nullptr;
+    const std::optional<TWaehrungDaten> ziel = eigene ? std::optional(eigene->Daten()) : std::nullopt;
+    Currency pri = this->*f.betrag, eu = this->*f.euro, fr = this->*f.fremd;
+    BerechneBetraege(d1 ? &*d1 : nullptr, d2 ? &*d2 : nullptr, BetragZu1, BetragZu2, Kurs, Ankaufskurs,
+                     ziel ? &*ziel : nullptr, pri, eu, fr, WaehrungLeeresDatum);
+    this->*f.betrag = pri;
+    this->*f.euro = eu;
+    this->*f.fremd = fr;
 }
 
 QString TMahnart::IdText() { return QStringLiteral("Mahnart ") + InQuotes(LBezeichnung()); }
