@@ -6,6 +6,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 class TGebiet : public TBaseGebiet {
@@ -74,6 +75,17 @@ public:
     QString IdText() override;
 };
 
+// The document-number writer of journal headers: stores a plain number in the form the header's
+// document type asks for. Installed by the journal unit; without it no header is rewritten.
+extern std::function<void(TBaseJournalHeader& header, const QString& belegnummer)> BelegartBelegnummerSchreiben;
+// The wait indicator of a long rewrite: its text and the number of records done so far.
+// Installed by the main program; without it nothing is shown.
+extern std::function<void(const QString& text, int anzahl)> BelegartWarteanzeige;
+
+// A stored document number without the padding of numeric numbers ("#") or the leading
+// highest-collating characters; empty stays empty.
+QString BelegnummerKlartext(const QString& gespeichert);
+
 class TBelegart : public TBaseBelegart {
     QK_OBJECT(TBelegart, TBaseBelegart, TRecordClassInfo)
 public:
@@ -87,4 +99,8 @@ public:
     void SNextCode(int32_t wunsch);
 
     bool BeforeUpdate() override;
+    // After a switch of the numbering: every journal header of this type stores its number
+    // again in the new form; a header whose stored number changed is updated in a transaction
+    // of its own.
+    void DoChangeBelegnummer();
 };
