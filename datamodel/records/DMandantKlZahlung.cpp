@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -158,5 +159,40 @@ QString TMahnart::IdText() { return QStringLiteral("Mahnart ") + InQuotes(LBezei
 QString TPreisliste::IdText() { return QStringLiteral("Preisliste ") + InQuotes(LBezeichnung()); }
 
 QK_DEFINE_CLASS(TZahlungsbedingung, "DMandantKl")
-QK_DEFINE_CLASS(TMahnart, "DMandantKl")
+#define MAHNART_PP_STUFE(N)                                                                                  \
+    {"Mahnspesen_" #N "_Primaer", GetTypeInfoPP(tikCurrency), QK_GETCURR(TMahnart, LMahnspesen_##N##_Primaer)},      \
+    {"Mahnspesen_" #N "_Alternativ", GetTypeInfoPP(tikCurrency), QK_GETCURR(TMahnart, LMahnspesen_##N##_Alternativ)}, \
+    {"Mahnspesen_" #N "_Inland", GetTypeInfoPP(tikCurrency), QK_GETCURR(TMahnart, LMahnspesen_##N##_Inland)},         \
+    {"Mahnspesen_" #N "_Inland_Alternativ", GetTypeInfoPP(tikCurrency),                                               \
+     QK_GETCURR(TMahnart, LMahnspesen_##N##_Inland_Alternativ)}
+
+// Property paths and formulas reach the charges across the changeover and the related rows by
+// these names.
+QK_DEFINE_CLASS_EX(TMahnart, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Waehrung_MA", RecPPType<TWaehrung>(), QK_GETOBJ(TMahnart, LWaehrung_MA), QK_SETOBJ(TMahnart, TBaseWaehrung, SWaehrung_MA)},
+        QK_PP_LIST(TMahnart, Waehrung_MA_Alternativ, TWaehrung),
+        QK_PP_LIST(TMahnart, Waehrung_MA_Inland, TWaehrung),
+        QK_PP_LIST(TMahnart, Waehrung_MA_Inland_Alternativ, TWaehrung),
+        {"Waehrung_MA_Auto_Umstellung", GetTypeInfoPP(tikBoolean), QK_GETORD(TMahnart, LWaehrung_MA_Auto_Umstellung)},
+        MAHNART_PP_STUFE(1),
+        MAHNART_PP_STUFE(2),
+        MAHNART_PP_STUFE(3),
+        MAHNART_PP_STUFE(4),
+        MAHNART_PP_STUFE(5),
+        MAHNART_PP_STUFE(6),
+        MAHNART_PP_STUFE(7),
+        MAHNART_PP_STUFE(8),
+        MAHNART_PP_STUFE(9),
+        QK_PP_ENUM(TBaseMahnart, Mahnart, Waehrung_MA_Auto),
+        QK_PP_ENUM(TBaseMahnart, Mahnart, Mahnsperre),
+        QK_PP_LIST(TBaseMahnart, Kunden, TBaseKunde),
+        QK_PP_LIST(TBaseMahnart, Lieferanten, TBaseLieferant),
+        QK_PP_LIST(TBaseMahnart, Hausbank, TBaseHausbank),
+        QK_PP_LIST(TBaseMahnart, VZ_Optionen, TBaseVZOptionen),
+        QK_PP_REF(TBaseMahnart, Waehrung_MA_1, TBaseWaehrung, fWaehrung_MA_1_ID),
+        QK_PP_LIST(TBaseMahnart, Mahnung_Texte, TBaseMahnungText),
+    });
+})
+#undef MAHNART_PP_STUFE
 QK_DEFINE_CLASS(TPreisliste, "DMandantKl")

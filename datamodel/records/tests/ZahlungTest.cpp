@@ -5,6 +5,8 @@
 
 #include "datamodel/records/DMandantKlGeo.h"
 
+#include "base/values/CTypInfo.h"
+
 #include "FremdtextHelfer.h"
 #include "MandantFixture.h"
 #include "SchillingMandant.h"
@@ -233,6 +235,32 @@ TEST_F(MahnartWaehrung, WritingALevelTouchesOnlyItsThreeFields)
     EXPECT_EQ(Currency(m.fMahnspesen_9), Currency::FromString(QStringLiteral("137.60")));
     EXPECT_EQ(Currency(m.fMahnspesen_9_Euro), Currency(10));
     EXPECT_EQ(Currency(m.fMahnspesen_3_Euro), Currency(100));
+}
+
+TEST_F(MahnartWaehrung, PseudoPropertiesGoThroughTheViewsAndSetters)
+{
+    const TClassInfo* cls = TMahnart::StaticClass();
+    auto prop = [&](const char* name) {
+        const TPropInfo* p = TypInfoProxy::GetPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    TMahnart m;
+    m.Init();
+    m.fWaehrung_MA_1_ID = ats;
+    m.SWaehrung_MA_Auto_Nr(aeJetzt);
+    m.fMahnspesen_7_Euro = Currency(5);
+    m.fMahnspesen_7_Fremd = Currency(6);
+    EXPECT_EQ(GetOrdProp(TInstance(&m), prop("Waehrung_MA_Auto_Umstellung")), 1);
+    EXPECT_EQ(GetCurrPropRaw(TInstance(&m), prop("Mahnspesen_7_Primaer")), Currency(5));
+    EXPECT_EQ(GetCurrPropRaw(TInstance(&m), prop("Mahnspesen_7_Alternativ")), Currency(6));
+    auto* w = static_cast<TWaehrung*>(GetObjProp(TInstance(&m), prop("Waehrung_MA")).AsObject());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(int32_t(w->fID), eur);
+    SetObjProp(TInstance(&m), prop("Waehrung_MA"), TInstance(WehForBetragRec(usd)));
+    EXPECT_EQ(int32_t(m.fWaehrung_MA_1_ID), usd);
+    EXPECT_EQ(m.LWaehrung_MA_Auto_Nr(), aeNicht) << "the write goes through SWaehrung_MA";
+    EXPECT_EQ(GetCurrPropRaw(TInstance(&m), prop("Mahnspesen_7_Primaer")), Currency(6));
 }
 
 } // namespace
