@@ -149,6 +149,10 @@ QK_DEFINE_CLASS_EX(TAnsprechpartner, "DMandantKl", [](auto& m) {
     m.AddProp(QStringLiteral("Bezeichnung"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Bezeichnung), nullptr);
     m.AddProp(QStringLiteral("Kuerzel"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Kuerzel), nullptr);
     m.AddProp(QStringLiteral("StdTelefonnummer"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, StdTelefonnummer), nullptr);
+    m.AddProp(QStringLiteral("Telefon_komplett"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Telefon_komplett), nullptr);
+    m.AddProp(QStringLiteral("Telefon_mobil_komplett"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Telefon_mobil_komplett), nullptr);
+    m.AddProp(QStringLiteral("Telefon_privat_komplett"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Telefon_privat_komplett), nullptr);
+    m.AddProp(QStringLiteral("Newsletter"), GetTypeInfoPP(tikBoolean), QK_GETORD(TAnsprechpartner, LNewsletter), QK_SETORD(TAnsprechpartner, SNewsletter));
 })
 QK_DEFINE_CLASS(TAnrede, "DMandantKl")
 QK_DEFINE_CLASS(TAbteilung, "DMandantKl")

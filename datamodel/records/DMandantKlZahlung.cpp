@@ -158,7 +158,21 @@ QString TMahnart::IdText() { return QStringLiteral("Mahnart ") + InQuotes(LBezei
 
 QString TPreisliste::IdText() { return QStringLiteral("Preisliste ") + InQuotes(LBezeichnung()); }
 
-QK_DEFINE_CLASS(TZahlungsbedingung, "DMandantKl")
+QK_DEFINE_CLASS_EX(TZahlungsbedingung, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseZahlungsbedingung, Zahlungsbedingung, Skontotage_1_Art),
+        QK_PP_ENUM(TBaseZahlungsbedingung, Zahlungsbedingung, Skontotage_2_Art),
+        QK_PP_ENUM(TBaseZahlungsbedingung, Zahlungsbedingung, Nettotage_Art),
+        QK_PP_ENUM(TBaseZahlungsbedingung, Zahlungsbedingung, Valutatage_Art),
+        QK_PP_LIST(TBaseZahlungsbedingung, Interessenten, TBaseInteressent),
+        QK_PP_LIST(TBaseZahlungsbedingung, Kunden, TBaseKunde),
+        QK_PP_LIST(TBaseZahlungsbedingung, Lieferanten, TBaseLieferant),
+        QK_PP_LIST(TBaseZahlungsbedingung, Fremdsprachentext, TBaseFremdsprachenText),
+        QK_PP_LIST(TBaseZahlungsbedingung, Ratenkonfiguration, TBaseRatenkonfiguration),
+        {"BezeichnungInSprache", GetTypeInfoPP(tikString), QK_GETSTR(TZahlungsbedingung, LBezeichnungInSprache)},
+        {"Konditionen", GetTypeInfoPP(tikString), QK_GETSTR(TZahlungsbedingung, LKonditionen)},
+    });
+})
 #define MAHNART_PP_STUFE(N)                                                                                  \
     {"Mahnspesen_" #N "_Primaer", GetTypeInfoPP(tikCurrency), QK_GETCURR(TMahnart, LMahnspesen_##N##_Primaer)},      \
     {"Mahnspesen_" #N "_Alternativ", GetTypeInfoPP(tikCurrency), QK_GETCURR(TMahnart, LMahnspesen_##N##_Alternativ)}, \
@@ -195,4 +209,9 @@ QK_DEFINE_CLASS_EX(TMahnart, "DMandantKl", [](auto& m) {
     });
 })
 #undef MAHNART_PP_STUFE
-QK_DEFINE_CLASS(TPreisliste, "DMandantKl")
+QK_DEFINE_CLASS_EX(TPreisliste, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TBasePreisliste, Interessenten, TBaseInteressent),
+        QK_PP_LIST(TBasePreisliste, Kunden, TBaseKunde),
+    });
+})

@@ -8,6 +8,8 @@
 
 #include "datamodel/records/tests/MandantFixture.h"
 
+#include "base/values/CTypInfo.h"
+
 #include <tuple>
 
 namespace {
@@ -74,6 +76,23 @@ TEST_F(KontaktTest, StandardTelephoneNumberFollowsItsKind)
         EXPECT_EQ(p.StdTelefonnummer(), nummer) << int(art);
     }
     EXPECT_TRUE(p.LNewsletter());
+}
+
+TEST_F(KontaktTest, NewsletterIsTheMassMailingFlagAlsoAsPseudoProperty)
+{
+    const TPropInfo* p = TypInfoProxy::GetPropInfo(TAnsprechpartner::StaticClass(), QStringLiteral("Newsletter"));
+    ASSERT_NE(p, nullptr);
+    const TPropInfo* tel = TypInfoProxy::GetPropInfo(TAnsprechpartner::StaticClass(), QStringLiteral("Telefon_mobil_komplett"));
+    ASSERT_NE(tel, nullptr);
+    TAnsprechpartner a;
+    a.Init();
+    a.STelefon_mobil(QStringLiteral("0664 1"));
+    EXPECT_EQ(GetStrProp(TInstance(&a), tel), QStringLiteral("0664 1"));
+    SetOrdProp(TInstance(&a), p, 0);
+    EXPECT_FALSE(bool(a.fMassenaussendung));
+    SetOrdProp(TInstance(&a), p, 1);
+    EXPECT_TRUE(bool(a.fMassenaussendung));
+    EXPECT_EQ(GetOrdProp(TInstance(&a), p), 1);
 }
 
 TEST_F(KontaktTest, SalutationIdText)

@@ -154,6 +154,39 @@ TEST_F(Zahlung, DunningCurrencyOutsideTheEuLeavesTheChangeover)
     }
 }
 
+TEST_F(Zahlung, PaymentTermAndPriceListPseudoProperties)
+{
+    auto prop = [](const TClassInfo* cls, const char* name) {
+        const TPropInfo* p = TypInfoProxy::GetPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    TZahlungsbedingung z;
+    z.Init();
+    z.SBezeichnung(QStringLiteral("30 Tage"));
+    z.fSkontotage_1 = 14;
+    z.fSkontoprozent_1 = Currency(3);
+    z.GetPB()->Insert();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    const TClassInfo* cls = TZahlungsbedingung::StaticClass();
+    EXPECT_EQ(GetStrProp(TInstance(&z), prop(cls, "Konditionen")), QStringLiteral("Kond.: 14/3%"));
+    EXPECT_EQ(GetStrProp(TInstance(&z), prop(cls, "BezeichnungInSprache")), QStringLiteral("30 Tage"));
+    EXPECT_EQ(GetObjProp(TInstance(&z), prop(cls, "Kunden")).AsObject(), nullptr);
+    auto kunde = qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+        k.fAdresse_ID = 501;
+        k.fZahlungsbed_ID = z.fID;
+    });
+    auto* k = static_cast<TBaseKunde*>(GetObjProp(TInstance(&z), prop(cls, "Kunden")).AsObject());
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fAdresse_ID), 501);
+    SetObjProp(TInstance(&z), prop(cls, "Nettotage_Art"), TInstance());
+    EXPECT_EQ(int32_t(z.fNettotage_Art_ID), -1);
+
+    auto liste = qktest::MandantTestDb::Insert<TPreisliste>([](TPreisliste& p) { p.fCode = 1; });
+    EXPECT_EQ(GetObjProp(TInstance(liste.get()), prop(TPreisliste::StaticClass(), "Kunden")).AsObject(), nullptr);
+    EXPECT_NE(prop(TPreisliste::StaticClass(), "Interessenten"), nullptr);
+}
+
 // Dunning charges across the euro changeover, with a schilling client whose secondary currency
 // is the euro.
 class MahnartWaehrung : public MandantFixture, protected SchillingMandant {
