@@ -5,6 +5,7 @@
 #include "datamodel/services/VeltaraUtilsBank.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/MinMax.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 
@@ -33,6 +34,20 @@ std::unique_ptr<TAdresseUIDNR> AdrUidMitPraefix(int32_t id, const QString& praef
     auto u = AdrUidLesen(id);
     return u && u->LUID_Nummer().startsWith(praefix) ? std::move(u) : nullptr;
 }
+
+// The account number of the customer or vendor read on key setKey with id, empty when there is
+// none, with its caption in front.
+template <class Rolle, class... Args>
+QString AdrBankRolleKtonr(const char* vorsatz, void (Rolle::*setKey)(Args...), int32_t id)
+{
+    if (id == 0)
+        return QString();
+    Rolle r;
+    r.GetPB()->SetStatusFilter({4});
+    (r.*setKey)(id);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? QString::fromUtf8(vorsatz) + r.LKtonr() : QString();
+}
 } // namespace
 
 void TAdresseBank::BeforeChange()
@@ -55,7 +70,9 @@ QString TAdresseBank::IdText()
     TBaseAdresse* adresse = LAdresse();
     if (!adresse)
         return TBaseAdresseBank::IdText();
-    return QStringLiteral("Bankverbindung Adressnummer: ") + adresse->LNummer() + QStringLiteral(" Code: ")
+    return QStringLiteral("Bankverbindung Adressnummer: ") + adresse->LNummer()
+        + AdrBankRolleKtonr(" Kunde: ", &TBaseKunde::SetKeyRAdresse_Bank, fID)
+        + AdrBankRolleKtonr(" Lieferant: ", &TBaseLieferant::SetKeyRAdresse_Bank, fID) + QStringLiteral(" Code: ")
         + QString::number(fCode);
 }
 
@@ -128,8 +145,31 @@ QString TAdresseBank::Beschreibung()
 QString TAdresseUIDNR::IdText()
 {
     TBaseAdresse* adresse = LAdresse();
-    const QString s = adresse ? QStringLiteral("Adressnummer: ") + adresse->LNummer() : QStringLiteral("Adresse_ID: 0");
+    const QString s = adresse ? QStringLiteral("Adressnummer: ") + adresse->LNummer()
+            + AdrBankRolleKtonr(" Kunde: ", &TBaseKunde::SetKeyAdresseID, adresse->fID)
+            + AdrBankRolleKtonr(" Lieferant: ", &TBaseLieferant::SetKeyAdresseID, adresse->fID)
+                              : QStringLiteral("Adresse_ID: 0");
     return s + QStringLiteral(" UID-Nummer: ") + InQuotes(LUID_Nummer());
+}
+
+THausfinUIDCheck* TAdresseUIDNR::LLetzterUIDCheck()
+{
+    if (!FLetzterUIDCheck)
+        FLetzterUIDCheck = std::make_unique<THausfinUIDCheck>();
+    THausfinUIDCheck& c = *FLetzterUIDCheck;
+    c.GetPB()->SetStatusFilter({4, 9});
+    // Date and time run downward in this key: the newest check comes first.
+    c.SetKeyUID_Nummer_Nation(LUID_Nummer(), QStringLiteral("A"), TDateTime(double(MaxDate)), TDateTime(MaxTime));
+    c.GetPB()->Get(9);
+    if (c.GetPB()->status() == 0 && c.LUID_Nummer() == LUID_Nummer() && c.LNation_Code() == QLatin1String("A"))
+        return &c;
+    return nullptr;
+}
+
+void TAdresseUIDNR::CleanUp()
+{
+    FLetzterUIDCheck.reset();
+    TBaseAdresseUIDNR::CleanUp();
 }
 
 std::unique_ptr<TAdresseUIDNR> TAdresseUIDNR::CreateUIDNRByNation(TBaseAdresse* adresse, TBaseKunde* kunde,

@@ -3,6 +3,7 @@
 // of a connection, the check that it lies in its bank's country, and the VAT id for a country.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlFAJahr.h"
 
 #include <QtCore/QString>
 
@@ -26,10 +27,18 @@ class TAdresseUIDNR : public TBaseAdresseUIDNR {
     QK_OBJECT(TAdresseUIDNR, TBaseAdresseUIDNR, TRecordClassInfo)
 public:
     QString IdText() override;
+    void CleanUp() override;
+
+    // The newest check of this VAT id made through the Austrian tax office; none when there is
+    // none. The result belongs to this record.
+    THausfinUIDCheck* LLetzterUIDCheck();
 
     // The VAT id to use for a country: the address's own VAT id uidnr, else one of the
     // customer's, the vendor's or the address's VAT ids with the same country prefix; none
     // when there is none. The caller owns the result.
     static std::unique_ptr<TAdresseUIDNR> CreateUIDNRByNation(TBaseAdresse* adresse, TBaseKunde* kunde,
                                                              TBaseLieferant* lieferant, const QString& uidnr);
+
+private:
+    std::unique_ptr<THausfinUIDCheck> FLetzterUIDCheck;
 };

@@ -1,6 +1,7 @@
 #include "datamodel/records/DMandantKlBank.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlGeo.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -85,6 +86,16 @@ QString TBank::GetBezeichnung() const
         return b2;
     return b2.isEmpty() ? b1 : b1 + QLatin1Char(' ') + b2;
 }
+
+void TBank::SNation(TBaseNation* value)
+{
+    fNation_ID = value ? value->fID : 0;
+    SNation_Code(value ? value->LCode() : QString());
+}
+
+TBasePostleitzahl* TBank::LPostleitzahl() { return GeoPostleitzahl(FPostleitzahl, LNation_Code(), LPlz(), LOrt()); }
+
+void TBank::SPostleitzahl(TBasePostleitzahl* value) { GeoPostleitzahlKopieren(*this, value); }
 
 QString TBank::IdText()
 {

@@ -1,8 +1,12 @@
 #include "datamodel/records/DMandantKlCodes.h"
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlRel.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/MinMax.h"
 #include "base/utils/PelkitStrUtils.h"
 
 QString TGebiet::IdText() { return QStringLiteral("Gebiet ") + InQuotes(LBezeichnung()); }
@@ -38,6 +42,10 @@ void TVertreter::SNation(TBaseNation* value)
     fNation_ID = value ? value->fID : 0;
     SNation_Code(value ? value->LCode() : QString());
 }
+
+TBasePostleitzahl* TVertreter::LPostleitzahl() { return GeoPostleitzahl(FPostleitzahl, LNation_Code(), LPlz(), LOrt()); }
+
+void TVertreter::SPostleitzahl(TBasePostleitzahl* value) { GeoPostleitzahlKopieren(*this, value); }
 
 namespace {
 // Customers and prospects carry the same two representatives with their commissions.
@@ -100,6 +108,49 @@ bool TBelegart::BeforeUpdate()
     gespeichert.GetPB()->Curr();
     fChangeBelgenummer = gespeichert.GetPB()->status() == 0 && bool(gespeichert.fBelegnummerNumerisch) != bool(fBelegnummerNumerisch);
     return ok;
+}
+
+std::function<void(TBaseJournalHeader& header, const QString& belegnummer)> BelegartBelegnummerSchreiben;
+std::function<void(const QString& text, int anzahl)> BelegartWarteanzeige;
+
+QString BelegnummerKlartext(const QString& gespeichert)
+{
+    if (gespeichert.isEmpty())
+        return QString();
+    if (gespeichert.startsWith(QLatin1Char('#')))
+        return LTrimChar(gespeichert, QLatin1Char('#'));
+    const QChar hoechstes = MaxACSString().at(0);
+    if (gespeichert.at(0) == hoechstes)
+        return LTrimChar(gespeichert, hoechstes);
+    return gespeichert;
+}
+
+void TBelegart::DoChangeBelegnummer()
+{
+    if (!BelegartBelegnummerSchreiben || fID == 0)
+        return;
+    static const QString text = QStringLiteral("Belegnummer wird umsortiert!");
+    if (BelegartWarteanzeige)
+        BelegartWarteanzeige(text, 0);
+    TBaseJournalHeader h;
+    h.SetKeyRBelegart(fID);
+    int anzahl = 0;
+    for (TRecord* r = RecFirstOfKey(&h); r && h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QString alt = h.LBelegnummer_Alt();
+        BelegartBelegnummerSchreiben(h, BelegnummerKlartext(alt));
+        if (h.LBelegnummer_Alt() != alt) {
+            BeginTransaction();
+            try {
+                h.GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+        }
+        if (++anzahl % 20 == 0 && BelegartWarteanzeige)
+            BelegartWarteanzeige(text, anzahl);
+    }
 }
 
 QK_DEFINE_CLASS(TGebiet, "DMandantKl")

@@ -6,6 +6,9 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+#include <memory>
+
 class TGebiet : public TBaseGebiet {
     QK_OBJECT(TGebiet, TBaseGebiet, TRecordClassInfo)
 public:
@@ -52,11 +55,18 @@ class TVertreter : public TBaseVertreter {
 public:
     // Stores the country and copies its code; none clears both.
     void SNation(TBaseNation* value);
+    // The postcode record of the representative's country code, postcode and place; none when
+    // all three are empty or there is no such postcode. The writer copies the three fields.
+    TBasePostleitzahl* LPostleitzahl();
+    void SPostleitzahl(TBasePostleitzahl* value);
     // The commission of this representative for an address: the customer's (else the
     // prospect's) percentage where it names this one as first or second representative, else
     // the representative's own.
     Currency AdresseProvisionErmittlen(TBaseAdresse* adresse);
     QString IdText() override;
+
+private:
+    std::unique_ptr<TBasePostleitzahl> FPostleitzahl;
 };
 
 class TBranche : public TBaseBranche {
@@ -64,6 +74,17 @@ class TBranche : public TBaseBranche {
 public:
     QString IdText() override;
 };
+
+// The document-number writer of journal headers: stores a plain number in the form the header's
+// document type asks for. Installed by the journal unit; without it no header is rewritten.
+extern std::function<void(TBaseJournalHeader& header, const QString& belegnummer)> BelegartBelegnummerSchreiben;
+// The wait indicator of a long rewrite: its text and the number of records done so far.
+// Installed by the main program; without it nothing is shown.
+extern std::function<void(const QString& text, int anzahl)> BelegartWarteanzeige;
+
+// A stored document number without the padding of numeric numbers ("#") or the leading
+// highest-collating characters; empty stays empty.
+QString BelegnummerKlartext(const QString& gespeichert);
 
 class TBelegart : public TBaseBelegart {
     QK_OBJECT(TBelegart, TBaseBelegart, TRecordClassInfo)
@@ -78,4 +99,8 @@ public:
     void SNextCode(int32_t wunsch);
 
     bool BeforeUpdate() override;
+    // After a switch of the numbering: every journal header of this type stores its number
+    // again in the new form; a header whose stored number changed is updated in a transaction
+    // of its own.
+    void DoChangeBelegnummer();
 };

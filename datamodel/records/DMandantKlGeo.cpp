@@ -1,6 +1,7 @@
 #include "datamodel/records/DMandantKlGeo.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlRel.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -36,6 +37,38 @@ bool GeoEntfernenMitFremdtexten(bool erlaubt, TFremdsprachentextArt art, int32_t
         GeoFremdtexteEntfernen(art, tabId);
     return erlaubt;
 }
+
+TBasePostleitzahl* GeoPostleitzahl(std::unique_ptr<TBasePostleitzahl>& slot, const QString& nationCode,
+                                   const QString& plz, const QString& ort)
+{
+    if (nationCode.isEmpty() && plz.isEmpty() && ort.isEmpty())
+        return nullptr;
+    if (!slot)
+        slot = std::make_unique<TBasePostleitzahl>();
+    slot->GetPB()->SetStatusFilter({4});
+    slot->SetKeyPostleitzahl(nationCode, plz, ort);
+    slot->GetPB()->Curr();
+    return slot->GetPB()->status() == 0 ? slot.get() : nullptr;
+}
+
+namespace {
+// The rows of Rel whose postcode relation key is the postcode p; none for an empty key.
+template <class Rel>
+Rel* GeoAnPostleitzahl(std::unique_ptr<Rel>& slot, const TBasePostleitzahl& p)
+{
+    if (p.LNation_Code().isEmpty() && p.LPlz().isEmpty() && p.LOrt().isEmpty())
+        return nullptr;
+    if (!slot)
+        slot = std::make_unique<Rel>();
+    slot->SetKeyRPostleitzahl(p.LNation_Code(), p.LPlz(), p.LOrt());
+    return static_cast<Rel*>(RecFirstOfKey(slot.get()));
+}
+} // namespace
+
+TBaseBank* TPostleitzahl::LBanken() { return GeoAnPostleitzahl(FBanken, *this); }
+TBaseFinanzamt* TPostleitzahl::LFinanzaemter() { return GeoAnPostleitzahl(FFinanzaemter, *this); }
+TBaseFirma* TPostleitzahl::LFirmen() { return GeoAnPostleitzahl(FFirmen, *this); }
+TBaseVertreter* TPostleitzahl::LVertreter() { return GeoAnPostleitzahl(FVertreter, *this); }
 
 // ---------------------------------------------------------------- countries
 

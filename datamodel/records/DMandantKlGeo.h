@@ -7,6 +7,8 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
 // The process-wide display language; none until the program chooses one (names then stay
 // untranslated). The program owns it.
 // The process-wide display language lives with the client template (SharedMandantKlVorbild).
@@ -20,6 +22,19 @@ void GeoFremdtexteEntfernen(TFremdsprachentextArt art, int32_t tabId);
 // The end of the removal check of a record with translations: when removal is allowed, its
 // translations of kind art go first. Returns erlaubt.
 bool GeoEntfernenMitFremdtexten(bool erlaubt, TFremdsprachentextArt art, int32_t tabId);
+
+// The postcode record of (nation code, postcode, place), read into slot; none when all three are
+// empty or there is no such postcode. The result belongs to slot.
+TBasePostleitzahl* GeoPostleitzahl(std::unique_ptr<TBasePostleitzahl>& slot, const QString& nationCode,
+                                   const QString& plz, const QString& ort);
+// Copies nation code, postcode and place of the postcode record p into rec (all empty for none).
+template <class Rec>
+void GeoPostleitzahlKopieren(Rec& rec, const TBasePostleitzahl* p)
+{
+    rec.SNation_Code(p ? p->LNation_Code() : QString());
+    rec.SPlz(p ? p->LPlz() : QString());
+    rec.SOrt(p ? p->LOrt() : QString());
+}
 
 class TNation : public TBaseNation {
     QK_OBJECT(TNation, TBaseNation, TRecordClassInfo)
@@ -49,6 +64,18 @@ class TPostleitzahl : public TBasePostleitzahl {
 public:
     // Stores the country and copies its code; none clears both.
     void SNation(TBaseNation* value);
+    // The banks, tax offices, company records and representatives at this postcode (the first
+    // of them, stepping limited to them); none when all three key values are empty.
+    TBaseBank* LBanken();
+    TBaseFinanzamt* LFinanzaemter();
+    TBaseFirma* LFirmen();
+    TBaseVertreter* LVertreter();
+
+private:
+    std::unique_ptr<TBaseBank> FBanken;
+    std::unique_ptr<TBaseFinanzamt> FFinanzaemter;
+    std::unique_ptr<TBaseFirma> FFirmen;
+    std::unique_ptr<TBaseVertreter> FVertreter;
 };
 
 class TKalender : public TBaseKalender {

@@ -1,6 +1,9 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/utils/PelkitStrUtils.h"
 
@@ -13,7 +16,57 @@ void KontaktAnhaengen(QString& s, const QString& teil)
         s += QLatin1Char(' ');
     s += teil;
 }
+
+// While the in-house customer administration is active, the customer of the contact's address
+// (read into kunde); false otherwise.
+bool KontaktKundeInEigenverwaltung(int32_t adresseID, TKunde& kunde)
+{
+    if (EigenverwaltungActiv.isEmpty() || adresseID == 0)
+        return false;
+    kunde.GetPB()->SetStatusFilter({4});
+    kunde.SetKeyAdresseID(adresseID);
+    kunde.GetPB()->Curr();
+    return kunde.GetPB()->status() == 0;
+}
+
+// The customer's account carries the contacts' last names as search words.
+void KontaktSuchwoerterAuffrischen(int32_t adresseID)
+{
+    TKunde kunde;
+    if (!KontaktKundeInEigenverwaltung(adresseID, kunde))
+        return;
+    if (TKonto* konto = kunde.LKonto())
+        konto->McUpdate(true);
+}
 } // namespace
+
+void TAnsprechpartner::AfterChange()
+{
+    TBaseAnsprechpartner::AfterChange();
+    KontaktSuchwoerterAuffrischen(fAdresse_ID);
+}
+
+void TAnsprechpartner::AfterRemove(int16_t status)
+{
+    TBaseAnsprechpartner::AfterRemove(status);
+    if (status == 0)
+        KontaktSuchwoerterAuffrischen(fAdresse_ID);
+}
+
+void TAnsprechpartner::RICheckRemove()
+{
+    TBaseAnsprechpartner::RICheckRemove();
+    TKunde kunde;
+    if (KontaktKundeInEigenverwaltung(fAdresse_ID, kunde))
+        throw ERIViolation(QStringLiteral("Ansprechpartner in Eigenverwaltung kann nicht gelöscht werden!"));
+}
+
+void TAnsprechpartner::ReInit()
+{
+    TBaseAnsprechpartner::ReInit();
+    if (mandantVorbild)
+        fMassenaussendung = mandantVorbild->AdresseMassenaussendung();
+}
 
 void TAnsprechpartner::AutoInit()
 {
@@ -75,6 +128,12 @@ void TAnsprechpartner::SNation(TBaseNation* value)
     SNation_Code(value ? value->LCode() : QString());
 }
 
+void TAnsprechpartner::SKontaktart(TBaseKontaktart* value)
+{
+    fKontaktart_ID = value ? value->fID : 0;
+    SKontaktart_Code(value ? value->LCode() : QString());
+}
+
 QString TAnrede::IdText()
 {
     return QStringLiteral("Anrede ") + QString::number(fCode) + QLatin1Char(' ') + InQuotes(LAnrede());
@@ -90,6 +149,10 @@ QK_DEFINE_CLASS_EX(TAnsprechpartner, "DMandantKl", [](auto& m) {
     m.AddProp(QStringLiteral("Bezeichnung"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Bezeichnung), nullptr);
     m.AddProp(QStringLiteral("Kuerzel"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Kuerzel), nullptr);
     m.AddProp(QStringLiteral("StdTelefonnummer"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, StdTelefonnummer), nullptr);
+    m.AddProp(QStringLiteral("Telefon_komplett"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Telefon_komplett), nullptr);
+    m.AddProp(QStringLiteral("Telefon_mobil_komplett"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Telefon_mobil_komplett), nullptr);
+    m.AddProp(QStringLiteral("Telefon_privat_komplett"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Telefon_privat_komplett), nullptr);
+    m.AddProp(QStringLiteral("Newsletter"), GetTypeInfoPP(tikBoolean), QK_GETORD(TAnsprechpartner, LNewsletter), QK_SETORD(TAnsprechpartner, SNewsletter));
 })
 QK_DEFINE_CLASS(TAnrede, "DMandantKl")
 QK_DEFINE_CLASS(TAbteilung, "DMandantKl")

@@ -9,8 +9,14 @@
 class TAnsprechpartner : public TBaseAnsprechpartner {
     QK_OBJECT(TAnsprechpartner, TBaseAnsprechpartner, TRecordClassInfo)
 public:
+    void AfterChange() override;
+    void AfterRemove(int16_t status) override;
+    // Refused while the in-house customer administration keeps the contacts of customers.
+    void RICheckRemove() override;
     void AutoInit() override;
     void DBStateNotify(int16_t status) override;
+    // The client's mass-mailing default for addresses applies to a new contact too.
+    void ReInit() override;
     QString IdText() override;
 
     QString Bezeichnung();
@@ -25,6 +31,7 @@ public:
     // Writers that keep the denormalised codes with the IDs.
     void SAbteilung(TBaseAbteilung* value);
     void SNation(TBaseNation* value);
+    void SKontaktart(TBaseKontaktart* value);
 
     QString fLetztesTelefon;
     QString fLetzteE_Mail;

@@ -125,6 +125,28 @@ TEST_F(AdresseBankTest, ConnectionMustLieInItsBanksCountry)
     }
 }
 
+TEST_F(AdresseBankTest, IdTextNamesTheCustomerOrVendorOfTheConnection)
+{
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("9")); });
+    auto v = verbindung(nullptr, nullptr, kvBlz, beKontonummer, "1");
+    v->fAdresse_ID = adr->fID;
+    v->fCode = 2;
+    ASSERT_EQ(einfuegen(*v), 0);
+    EXPECT_EQ(v->IdText(), QStringLiteral("Bankverbindung Adressnummer: 9 Code: 2"));
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+        k.fAdresse_ID = adr->fID;
+        k.SKtonr(QStringLiteral("10009"));
+        k.fAdresse_Bank_ID = v->fID;
+    });
+    EXPECT_EQ(v->IdText(), QStringLiteral("Bankverbindung Adressnummer: 9 Kunde: 10009 Code: 2"));
+    qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& l) {
+        l.fAdresse_ID = adr->fID;
+        l.SKtonr(QStringLiteral("30009"));
+        l.fAdresse_Bank_ID = v->fID;
+    });
+    EXPECT_EQ(v->IdText(), QStringLiteral("Bankverbindung Adressnummer: 9 Kunde: 10009 Lieferant: 30009 Code: 2"));
+}
+
 TEST_F(AdresseBankTest, AchModeByPaymentKind)
 {
     const std::pair<QString, int32_t> faelle[] = {{"ACH", 1}, {"WIRE", 2}, {"CHK", 3}, {"", 0}, {"ach", 0}};
@@ -186,8 +208,52 @@ TEST_F(AdresseUIDNRTest, IdTextNamesTheAddress)
     auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("5")); });
     auto u = uid(adr->fID, QStringLiteral("ATU11111111"));
     EXPECT_EQ(u->IdText(), QStringLiteral("Adressnummer: 5 UID-Nummer: ") + InQuotes(QStringLiteral("ATU11111111")));
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+        k.fAdresse_ID = adr->fID;
+        k.SKtonr(QStringLiteral("10005"));
+    });
+    qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& l) {
+        l.fAdresse_ID = adr->fID;
+        l.SKtonr(QStringLiteral("30005"));
+    });
+    EXPECT_EQ(u->IdText(), QStringLiteral("Adressnummer: 5 Kunde: 10005 Lieferant: 30005 UID-Nummer: ")
+                               + InQuotes(QStringLiteral("ATU11111111")));
     u->fAdresse_ID = 0;
     EXPECT_EQ(u->IdText(), QStringLiteral("Adresse_ID: 0 UID-Nummer: ") + InQuotes(QStringLiteral("ATU11111111")));
+}
+
+TEST_F(AdresseUIDNRTest, LastCheckIsTheNewestMadeThroughTheAustrianOffice)
+{
+    auto amt = [](const QString& nation) {
+        return qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) { h.SNation_Code(nation); });
+    };
+    auto at = amt(QStringLiteral("A"));
+    auto de = amt(QStringLiteral("D"));
+    auto pruefung = [](TBaseHausfinanzamt* h, const QString& nummer, TDateTime tag, double zeit, const QString& ergebnis) {
+        qktest::MandantTestDb::Insert<TBaseHausfinUIDCheck>([&](TBaseHausfinUIDCheck& c) {
+            c.fHausfinanzamt_ID = h->fID;
+            c.SNation_Code(h->LNation_Code());
+            c.fBenutzer_ID = 1;
+            c.SUID_Nummer(nummer);
+            c.SPruefdatum(tag);
+            c.SPruefzeit(TDateTime(zeit));
+            c.SErgebnis_Kurz_1(ergebnis);
+        });
+    };
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("5")); });
+    auto u = uid(adr->fID, QStringLiteral("ATU11111111"));
+    EXPECT_EQ(u->LLetzterUIDCheck(), nullptr);
+    pruefung(de.get(), QStringLiteral("ATU11111111"), datum(2026, 3, 1), 0.5, QStringLiteral("D neu"));
+    EXPECT_EQ(u->LLetzterUIDCheck(), nullptr) << "a check of another country counted";
+    pruefung(at.get(), QStringLiteral("ATU11111111"), datum(2025, 5, 1), 0.9, QStringLiteral("alt"));
+    pruefung(at.get(), QStringLiteral("ATU11111111"), datum(2026, 2, 1), 0.25, QStringLiteral("neu frueh"));
+    pruefung(at.get(), QStringLiteral("ATU11111111"), datum(2026, 2, 1), 0.75, QStringLiteral("neu spaet"));
+    pruefung(at.get(), QStringLiteral("ATU11111112"), datum(2026, 12, 1), 0.5, QStringLiteral("andere Nummer"));
+    THausfinUIDCheck* c = u->LLetzterUIDCheck();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->LErgebnis_Kurz_1(), QStringLiteral("neu spaet"));
+    auto ohne = uid(adr->fID, QStringLiteral("ATU22222222"));
+    EXPECT_EQ(ohne->LLetzterUIDCheck(), nullptr);
 }
 
 } // namespace

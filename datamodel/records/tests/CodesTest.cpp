@@ -9,6 +9,10 @@
 #include "FremdtextHelfer.h"
 #include "MandantFixture.h"
 
+#include "base/utils/MinMax.h"
+
+#include <vector>
+
 #include <type_traits>
 
 namespace {
@@ -145,6 +149,65 @@ TEST_F(Codes, UpdateNotesASwitchOfTheNumbering)
     b.GetPB()->Update();
     ASSERT_EQ(b.GetPB()->status(), 0);
     EXPECT_TRUE(b.fChangeBelgenummer);
+}
+
+TEST_F(Codes, PlainFormOfAStoredDocumentNumber)
+{
+    const QChar hoechstes = MaxACSString().at(0);
+    const std::pair<QString, QString> faelle[] = {
+        {"", ""},
+        {"#####12", "12"},
+        {"12", "12"},
+        {"A#1", "A#1"},
+        {QString(3, hoechstes) + "AB", "AB"},
+        {"AB" + QString(hoechstes), "AB" + QString(hoechstes)},
+    };
+    for (const auto& [gespeichert, klar] : faelle)
+        EXPECT_EQ(BelegnummerKlartext(gespeichert), klar) << gespeichert.toStdString();
+}
+
+TEST_F(Codes, SwitchingTheNumberingRewritesTheHeadersOfTheType)
+{
+    const int32_t er = belegart(1, QStringLiteral("ER"), true);
+    const int32_t ar = belegart(2, QStringLiteral("AR"), true);
+    auto kopf = [](int32_t belegart, const QString& nummer) {
+        return qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                   h.fBelegart_ID = belegart;
+                   h.SBelegnummer_Alt(nummer);
+               })
+            ->fID;
+    };
+    const int32_t gepolstert = kopf(er, QStringLiteral("#####12"));
+    const int32_t klar = kopf(er, QStringLiteral("13"));
+    const int32_t fremd = kopf(ar, QStringLiteral("#####14"));
+    std::vector<QString> geschrieben;
+    std::vector<int> anzeige;
+    BelegartBelegnummerSchreiben = [&](TBaseJournalHeader& h, const QString& nr) {
+        geschrieben.push_back(nr);
+        h.SBelegnummer_Alt(nr);
+    };
+    BelegartWarteanzeige = [&](const QString& text, int n) {
+        EXPECT_EQ(text, QStringLiteral("Belegnummer wird umsortiert!"));
+        anzeige.push_back(n);
+    };
+    TBelegart b;
+    b.SetKeyID(er);
+    b.GetPB()->Curr();
+    b.DoChangeBelegnummer();
+    BelegartBelegnummerSchreiben = nullptr;
+    BelegartWarteanzeige = nullptr;
+
+    EXPECT_EQ(geschrieben.size(), 2u) << "only the headers of the type are visited";
+    EXPECT_EQ(anzeige, std::vector<int>{0});
+    auto nummer = [](int32_t id) {
+        TBaseJournalHeader h;
+        h.SetKeyID(id);
+        h.GetPB()->Curr();
+        return h.LBelegnummer_Alt();
+    };
+    EXPECT_EQ(nummer(gepolstert), QStringLiteral("12"));
+    EXPECT_EQ(nummer(klar), QStringLiteral("13"));
+    EXPECT_EQ(nummer(fremd), QStringLiteral("#####14"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "datamodel/records/DMandantKlGeo.h"
 
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include "FremdtextHelfer.h"
@@ -172,6 +174,62 @@ TEST_F(Geo, VatRateOfACountryIsFoundOrInsertedWithTheNextCode)
     EXPECT_TRUE(m.LadeNationProzentsatz(nCh.get(), Currency::FromRaw(77000)));
     EXPECT_EQ(m.fCode, 1);
     EXPECT_EQ(anzahlMwst(), 5);
+}
+
+TEST_F(Geo, PostcodeRelationsOverCountryCodePostcodeAndPlace)
+{
+    auto at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    auto wien = qktest::MandantTestDb::Insert<TPostleitzahl>([&](TPostleitzahl& p) {
+        p.SNation(at.get());
+        p.SPlz(QStringLiteral("1010"));
+        p.SOrt(QStringLiteral("Wien"));
+    });
+    auto graz = qktest::MandantTestDb::Insert<TPostleitzahl>([&](TPostleitzahl& p) {
+        p.SNation(at.get());
+        p.SPlz(QStringLiteral("8010"));
+        p.SOrt(QStringLiteral("Graz"));
+    });
+    TPostleitzahl leerObj;
+    leerObj.Init();
+    TPostleitzahl* leer = &leerObj;
+
+    auto bank = qktest::MandantTestDb::Insert<TBank>([&](TBank& b) {
+        b.SNation(at.get());
+        b.fCode = 1;
+        b.SPostleitzahl(wien.get());
+    });
+    EXPECT_EQ(int32_t(bank->fNation_ID), at->fID);
+    EXPECT_EQ(bank->LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(bank->LPlz(), QStringLiteral("1010"));
+    EXPECT_EQ(bank->LOrt(), QStringLiteral("Wien"));
+    ASSERT_NE(bank->LPostleitzahl(), nullptr);
+    EXPECT_EQ(int32_t(bank->LPostleitzahl()->fID), wien->fID);
+    // A bank without any address part has no postcode; the postcode without any part has no
+    // bank, even though this bank's key is empty too.
+    auto ohne = qktest::MandantTestDb::Insert<TBank>([](TBank& b) { b.fCode = 2; });
+    EXPECT_EQ(ohne->LPostleitzahl(), nullptr);
+
+    auto vertreter = qktest::MandantTestDb::Insert<TVertreter>([&](TVertreter& v) {
+        v.fCode = 1;
+        v.SMatchcode(QStringLiteral("MAIER"));
+        v.SPostleitzahl(graz.get());
+    });
+    ASSERT_NE(vertreter->LPostleitzahl(), nullptr);
+    EXPECT_EQ(int32_t(vertreter->LPostleitzahl()->fID), graz->fID);
+    vertreter->SPostleitzahl(nullptr);
+    EXPECT_EQ(vertreter->LPlz(), QString());
+    EXPECT_EQ(vertreter->LPostleitzahl(), nullptr);
+
+    ASSERT_NE(wien->LBanken(), nullptr);
+    EXPECT_EQ(int32_t(wien->LBanken()->fID), bank->fID);
+    EXPECT_EQ(wien->LVertreter(), nullptr);
+    ASSERT_NE(graz->LVertreter(), nullptr);
+    EXPECT_EQ(int32_t(graz->LVertreter()->fID), vertreter->fID);
+    EXPECT_EQ(graz->LBanken(), nullptr);
+    EXPECT_EQ(leer->LBanken(), nullptr);
+    EXPECT_EQ(leer->LFinanzaemter(), nullptr);
+    EXPECT_EQ(leer->LFirmen(), nullptr);
+    EXPECT_EQ(leer->LVertreter(), nullptr);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "base/values/CTypInfo.h"
 
 #include "MandantFixture.h"
+#include "SchillingMandant.h"
 
 #include <memory>
 
@@ -192,75 +193,22 @@ TEST_F(Sachkonto, CollectiveAccountRolesTellCustomersFromVendors)
 }
 
 // The account currency views over a client whose books run in ATS with the euro beside it.
-class SachkontoWaehrung : public Sachkonto {
+class SachkontoWaehrung : public Sachkonto, protected SchillingMandant {
 protected:
     const std::function<void(TKonto&)> sachkontoSaldoPruefenStandard = SachkontoSaldoPruefen;
-    void SetUp() override
-    {
-        ats = waehrung("ATS", true, 13.7603);
-        eur = waehrung("EUR", true, 1);
-        usd = waehrung("USD", false, 0);
-        qktest::MandantTestDb::Insert<TBaseFirma>([&](TBaseFirma& f) {
-            f.fID = 0;
-            f.fWaehrung_Pri_ID = ats;
-            f.fWaehrung_Sek_ID = eur;
-        });
-        quelle.EuroUmstellungLesen = [this] { return lage; };
-        CreateMandantInland(quelle);
-    }
+    void SetUp() override { waehrungenAnlegen(); }
     void TearDown() override
     {
-        FreeMandantInland();
-        FreeMandantEinstellungen();
+        waehrungenAbbauen();
         AktBuchungsJahr = nullptr;
         SachkontoSaldoPruefen = sachkontoSaldoPruefenStandard;
-        ClearWehSnapshotList();
         Sachkonto::TearDown();
     }
-    int32_t waehrung(const char* code, bool eu, double eurokurs)
-    {
-        return qktest::MandantTestDb::Insert<TWaehrung>([&](TWaehrung& w) {
-                   w.fCode = ++codes;
-                   w.SBezeichnung(QString::fromLatin1(code));
-                   w.fEU_Waehrung = eu;
-                   w.fEurokurs = eurokurs;
-                   w.fAnkaufskurs = eu ? 0 : 1.25;
-                   w.fVerkaufskurs = eu ? 0 : 1.25;
-               })
-            ->fID;
-    }
-    // The client switches to the euro (from the current year on).
-    void umgestellt(bool ja)
-    {
-        lage = ja ? TEuroUmstellungsLage {TDateTime::EncodeDate(2002, 12, 31), true, TDateTime::EncodeDate(2002, 12, 31), true}
-                  : TEuroUmstellungsLage {};
-    }
-    static int32_t id(TWaehrung* w) { return w ? int32_t(w->fID) : 0; }
-
-    TMandantInlandDatenbank quelle;
-    TEuroUmstellungsLage lage;
-    int32_t codes = 0;
-    int32_t ats = 0, eur = 0, usd = 0;
 };
 
 TEST_F(SachkontoWaehrung, TheAccountCurrencyFollowsTheChangeoverMode)
 {
-    struct Fall {
-        const char* name;
-        int32_t* waehrung;
-        TAutoEuro modus;
-        bool mandantUmgestellt;
-        bool umstellung;
-        int32_t* primaer;
-        int32_t* alternativ;
-    } faelle[] = {
-        {"euro-zone now", &ats, aeJetzt, false, true, &eur, &ats},
-        {"euro-zone automatic, client not yet", &ats, aeAutomatisch, false, false, &ats, &eur},
-        {"euro-zone automatic, client switched", &ats, aeAutomatisch, true, true, &eur, &ats},
-        {"euro-zone never", &ats, aeNicht, true, false, &ats, &eur},
-        {"outside the euro zone", &usd, aeJetzt, true, false, &usd, &eur},
-    };
-    for (const Fall& f : faelle) {
+    for (const UmstellungsFall& f : umstellungsFaelle()) {
         SCOPED_TRACE(f.name);
         umgestellt(f.mandantUmgestellt);
         TSachkonto sk;

@@ -5,8 +5,11 @@
 
 #include "datamodel/records/DMandantKlGeo.h"
 
+#include "base/values/CTypInfo.h"
+
 #include "FremdtextHelfer.h"
 #include "MandantFixture.h"
+#include "SchillingMandant.h"
 
 #include <QtCore/QLocale>
 
@@ -149,6 +152,148 @@ TEST_F(Zahlung, DunningCurrencyOutsideTheEuLeavesTheChangeover)
         EXPECT_EQ(id, 5);
         EXPECT_EQ(m.LWaehrung_MA_Auto_Nr(), f.erwartet) << f.eu;
     }
+}
+
+TEST_F(Zahlung, PaymentTermAndPriceListPseudoProperties)
+{
+    auto prop = [](const TClassInfo* cls, const char* name) {
+        const TPropInfo* p = TypInfoProxy::GetPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    TZahlungsbedingung z;
+    z.Init();
+    z.SBezeichnung(QStringLiteral("30 Tage"));
+    z.fSkontotage_1 = 14;
+    z.fSkontoprozent_1 = Currency(3);
+    z.GetPB()->Insert();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    const TClassInfo* cls = TZahlungsbedingung::StaticClass();
+    EXPECT_EQ(GetStrProp(TInstance(&z), prop(cls, "Konditionen")), QStringLiteral("Kond.: 14/3%"));
+    EXPECT_EQ(GetStrProp(TInstance(&z), prop(cls, "BezeichnungInSprache")), QStringLiteral("30 Tage"));
+    EXPECT_EQ(GetObjProp(TInstance(&z), prop(cls, "Kunden")).AsObject(), nullptr);
+    auto kunde = qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+        k.fAdresse_ID = 501;
+        k.fZahlungsbed_ID = z.fID;
+    });
+    auto* k = static_cast<TBaseKunde*>(GetObjProp(TInstance(&z), prop(cls, "Kunden")).AsObject());
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fAdresse_ID), 501);
+    SetObjProp(TInstance(&z), prop(cls, "Nettotage_Art"), TInstance());
+    EXPECT_EQ(int32_t(z.fNettotage_Art_ID), -1);
+
+    auto liste = qktest::MandantTestDb::Insert<TPreisliste>([](TPreisliste& p) { p.fCode = 1; });
+    EXPECT_EQ(GetObjProp(TInstance(liste.get()), prop(TPreisliste::StaticClass(), "Kunden")).AsObject(), nullptr);
+    EXPECT_NE(prop(TPreisliste::StaticClass(), "Interessenten"), nullptr);
+}
+
+// Dunning charges across the euro changeover, with a schilling client whose secondary currency
+// is the euro.
+class MahnartWaehrung : public MandantFixture, protected SchillingMandant {
+protected:
+    void SetUp() override { waehrungenAnlegen(); }
+    void TearDown() override
+    {
+        waehrungenAbbauen();
+        MandantFixture::TearDown();
+    }
+};
+
+TEST_F(MahnartWaehrung, ChargeViewsFollowTheChangeoverLevelByLevel)
+{
+    for (const UmstellungsFall& f : umstellungsFaelle()) {
+        SCOPED_TRACE(f.name);
+        umgestellt(f.mandantUmgestellt);
+        TMahnart m;
+        m.Init();
+        m.fWaehrung_MA_1_ID = *f.waehrung;
+        m.SWaehrung_MA_Auto_Nr(f.modus);
+        // Level 1: 1/2/3, level 9: 91/92/93 (book, euro, kind currency).
+        m.fMahnspesen_1 = Currency(1);
+        m.fMahnspesen_1_Euro = Currency(2);
+        m.fMahnspesen_1_Fremd = Currency(3);
+        m.fMahnspesen_9 = Currency(91);
+        m.fMahnspesen_9_Euro = Currency(92);
+        m.fMahnspesen_9_Fremd = Currency(93);
+        EXPECT_EQ(m.LWaehrung_MA_Auto_Umstellung(), f.umstellung);
+        EXPECT_EQ(id(m.LWaehrung_MA()), *f.primaer);
+        EXPECT_EQ(id(m.LWaehrung_MA_Alternativ()), *f.alternativ);
+        EXPECT_EQ(id(m.LWaehrung_MA_Inland()), f.mandantUmgestellt ? eur : ats);
+        EXPECT_EQ(id(m.LWaehrung_MA_Inland_Alternativ()), f.mandantUmgestellt ? ats : eur);
+        EXPECT_EQ(m.LMahnspesen_1_Primaer(), Currency(f.umstellung ? 2 : 3));
+        EXPECT_EQ(m.LMahnspesen_1_Alternativ(), Currency(f.umstellung ? 3 : 2));
+        EXPECT_EQ(m.LMahnspesen_1_Inland(), Currency(f.mandantUmgestellt ? 2 : 1));
+        EXPECT_EQ(m.LMahnspesen_1_Inland_Alternativ(), Currency(f.mandantUmgestellt ? 1 : 2));
+        EXPECT_EQ(m.LMahnspesen_9_Primaer(), Currency(f.umstellung ? 92 : 93));
+        EXPECT_EQ(m.LMahnspesen_9_Alternativ(), Currency(f.umstellung ? 93 : 92));
+        EXPECT_EQ(m.LMahnspesen_9_Inland(), Currency(f.mandantUmgestellt ? 92 : 91));
+        EXPECT_EQ(m.LMahnspesen_9_Inland_Alternativ(), Currency(f.mandantUmgestellt ? 91 : 92));
+        EXPECT_EQ(m.LMahnspesen_5_Primaer(), Currency());
+    }
+}
+
+TEST_F(MahnartWaehrung, ANonEuCurrencyMakesThePrimaryChargeTheKindCurrencyField)
+{
+    TMahnart m;
+    m.Init();
+    m.SWaehrung_MA_Auto_Nr(aeJetzt);
+    m.fMahnspesen_1_Euro = Currency(2);
+    m.fMahnspesen_1_Fremd = Currency(3);
+    m.SWaehrung_MA(WehForBetragRec(ats));
+    EXPECT_EQ(m.LMahnspesen_1_Primaer(), Currency(2));
+    m.SWaehrung_MA(WehForBetragRec(usd));
+    EXPECT_EQ(m.LWaehrung_MA_Auto_Nr(), aeNicht);
+    EXPECT_EQ(m.LMahnspesen_1_Primaer(), Currency(3));
+}
+
+TEST_F(MahnartWaehrung, WritingALevelTouchesOnlyItsThreeFields)
+{
+    TMahnart m;
+    m.Init();
+    m.fWaehrung_MA_1_ID = ats;
+    m.SWaehrung_MA_Auto_Nr(aeNicht);
+    m.fMahnspesen_2 = Currency(7);
+    m.fMahnspesen_4_Euro = Currency(8);
+    double kurs = 0;
+    m.SchreibeMahnspesen_3(WehForBetragRec(eur), nullptr, Currency(100), Currency(), kurs, true);
+    EXPECT_EQ(Currency(m.fMahnspesen_3_Euro), Currency(100));
+    EXPECT_EQ(Currency(m.fMahnspesen_3), Currency::FromString(QStringLiteral("1376.03")));
+    EXPECT_EQ(Currency(m.fMahnspesen_3_Fremd), Currency::FromString(QStringLiteral("1376.03")));
+    EXPECT_EQ(Currency(m.fMahnspesen_2), Currency(7));
+    EXPECT_EQ(Currency(m.fMahnspesen_2_Euro), Currency());
+    EXPECT_EQ(Currency(m.fMahnspesen_4_Euro), Currency(8));
+    EXPECT_EQ(Currency(m.fMahnspesen_4), Currency());
+    m.SchreibeMahnspesen_9(WehForBetragRec(ats), nullptr, Currency::FromString(QStringLiteral("137.60")), Currency(),
+                           kurs, true);
+    EXPECT_EQ(Currency(m.fMahnspesen_9), Currency::FromString(QStringLiteral("137.60")));
+    EXPECT_EQ(Currency(m.fMahnspesen_9_Euro), Currency(10));
+    EXPECT_EQ(Currency(m.fMahnspesen_3_Euro), Currency(100));
+}
+
+TEST_F(MahnartWaehrung, PseudoPropertiesGoThroughTheViewsAndSetters)
+{
+    const TClassInfo* cls = TMahnart::StaticClass();
+    auto prop = [&](const char* name) {
+        const TPropInfo* p = TypInfoProxy::GetPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    TMahnart m;
+    m.Init();
+    m.fWaehrung_MA_1_ID = ats;
+    m.SWaehrung_MA_Auto_Nr(aeJetzt);
+    m.fMahnspesen_7_Euro = Currency(5);
+    m.fMahnspesen_7_Fremd = Currency(6);
+    EXPECT_EQ(GetOrdProp(TInstance(&m), prop("Waehrung_MA_Auto_Umstellung")), 1);
+    EXPECT_EQ(GetCurrPropRaw(TInstance(&m), prop("Mahnspesen_7_Primaer")), Currency(5));
+    EXPECT_EQ(GetCurrPropRaw(TInstance(&m), prop("Mahnspesen_7_Alternativ")), Currency(6));
+    auto* w = static_cast<TWaehrung*>(GetObjProp(TInstance(&m), prop("Waehrung_MA")).AsObject());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(int32_t(w->fID), eur);
+    SetObjProp(TInstance(&m), prop("Waehrung_MA"), TInstance(WehForBetragRec(usd)));
+    EXPECT_EQ(int32_t(m.fWaehrung_MA_1_ID), usd);
+    EXPECT_EQ(m.LWaehrung_MA_Auto_Nr(), aeNicht) << "the write goes through SWaehrung_MA";
+    EXPECT_EQ(GetCurrPropRaw(TInstance(&m), prop("Mahnspesen_7_Primaer")), Currency(6));
 }
 
 } // namespace
