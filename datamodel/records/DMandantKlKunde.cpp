@@ -188,6 +188,31 @@ TBaseWaehrung* KundeWaehrung(R& r, bool alternativ)
     return RecToOne<TBaseWaehrung>(&r, KundeWaehrungSlot<R>(), id, true);
 }
 
+// The client's home currency or its alternative, read into the role's own object (the currency
+// relation slot belongs to the partner's own currency).
+inline TBaseWaehrung* KundeWaehrungInland(std::unique_ptr<TBaseWaehrung>& obj, bool alternativ)
+{
+    const TWaehrungDaten* w = !mandantInland ? nullptr
+                              : alternativ   ? mandantInland->Waehrung_Alternativ()
+                                             : mandantInland->Waehrung_Inland();
+    if (!w || w->ID == 0)
+        return nullptr;
+    if (!obj)
+        obj = std::make_unique<TBaseWaehrung>();
+    obj->GetPB()->SetStatusFilter({4});
+    obj->SetKeyID(w->ID);
+    obj->GetPB()->Curr();
+    return obj->GetPB()->status() == 0 ? obj.get() : nullptr;
+}
+
+// A classification reference with the code the role keeps beside it (none clears both).
+#define KUNDE_CODE_WRITER(Prefix, Class, Name, Rel, Feld)                                               \
+    Prefix void Class::S##Name(Rel* value)                                                            \
+    {                                                                                                 \
+        this->f##Feld##_ID = value ? int32_t(value->fID) : 0;                                         \
+        this->f##Feld##_Code = value ? int32_t(value->fCode) : 0;                                     \
+    }
+
 template <class R>
 void KundeSWaehrung(R& r, TBaseWaehrung* value)
 {
@@ -326,6 +351,22 @@ void TPersonenRolle<Base>::SAdresse(TBaseAdresse* value)
 }
 
 template <class Base>
+TBaseWaehrung* TPersonenRolle<Base>::LWaehrung_Inland()
+{
+    return KundeWaehrungInland(fWaehrungInland[0], false);
+}
+template <class Base>
+TBaseWaehrung* TPersonenRolle<Base>::LWaehrung_Inland_Alternativ()
+{
+    return KundeWaehrungInland(fWaehrungInland[1], true);
+}
+
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Branche, TBaseBranche, Branche)
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Gebiet, TBaseGebiet, Gebiet)
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Tour, TBaseTour, Tour)
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Bereich, TBaseBereich, Bereich)
+
+template <class Base>
 QString TPersonenRolle<Base>::LKonditionen()
 {
     if (this->fZahlungsbed_ID == 0)
@@ -384,6 +425,8 @@ void TPersonenRolle<Base>::RolleAfterInsert(int16_t status, bool kunde, void (*s
     k.GetPB()->Insert();
     if (fSchreibeLetzteAutoKtonr)
         speichern(einmal, this->LKtonr());
+    if (TKonto* konto = LKonto())
+        konto->SaldoPruefen();
 }
 
 template <class Base>
@@ -425,9 +468,13 @@ void TPersonenRolle<Base>::RolleAfterUpdate(int16_t status, bool kunde, bool suc
     if (bool(this->fGeloescht) != fLetztesGeloescht)
         KundeAdressflagSetzen(this->fAdresse_ID, kunde ? &TBaseAdresseRow::fIst_Kunde : &TBaseAdresseRow::fIst_Lieferant,
                               !this->fGeloescht);
-    if (status != 0 || !suchwoerter)
+    if (status != 0)
         return;
-    if (TKonto* konto = LKonto())
+    TKonto* konto = LKonto();
+    if (!konto)
+        return;
+    konto->SaldoPruefen();
+    if (suchwoerter)
         konto->McUpdate(true);
 }
 
@@ -480,6 +527,9 @@ int32_t TKunde::LERechnung()
         return -1;
     return mail.compare(QLatin1String("NEIN"), Qt::CaseInsensitive) == 0 ? 0 : 1;
 }
+
+KUNDE_CODE_WRITER(, TKunde, Kundengruppe, TBaseGruppe, Gruppe)
+KUNDE_CODE_WRITER(, TKunde, Vertreter1, TBaseVertreter, Vertreter_1)
 
 QString TKunde::IdText()
 {
@@ -578,6 +628,8 @@ void TLieferant::SLetzteAutoKtonr(bool Einmal, const QString& Ktonr)
 
 QString TLieferant::LNaechsteAutoKtonr(bool Einmal) { return KundeNaechsteKtonr(LLetzteAutoKtonr(Einmal)); }
 
+KUNDE_CODE_WRITER(, TLieferant, Lieferantengruppe, TBaseGruppe, Gruppe)
+
 QString TLieferant::IdText()
 {
     return QStringLiteral("Lieferant '%1' Ktonr.: %2").arg(LAdresse_Matchcode(), LKtonr());
@@ -653,6 +705,13 @@ bool TInteressent::LWaehrung_Auto_Umstellung() { return KundeAutoUmstellung(*thi
 TBaseWaehrung* TInteressent::LWaehrung() { return KundeWaehrung(*this, false); }
 TBaseWaehrung* TInteressent::LWaehrung_Alternativ() { return KundeWaehrung(*this, true); }
 void TInteressent::SWaehrung(TBaseWaehrung* value) { KundeSWaehrung(*this, value); }
+TBaseWaehrung* TInteressent::LWaehrung_Inland() { return KundeWaehrungInland(fWaehrungInland[0], false); }
+TBaseWaehrung* TInteressent::LWaehrung_Inland_Alternativ() { return KundeWaehrungInland(fWaehrungInland[1], true); }
+KUNDE_CODE_WRITER(, TInteressent, Kundengruppe, TBaseGruppe, Gruppe)
+KUNDE_CODE_WRITER(, TInteressent, Branche, TBaseBranche, Branche)
+KUNDE_CODE_WRITER(, TInteressent, Gebiet, TBaseGebiet, Gebiet)
+KUNDE_CODE_WRITER(, TInteressent, Tour, TBaseTour, Tour)
+KUNDE_CODE_WRITER(, TInteressent, Vertreter1, TBaseVertreter, Vertreter_1)
 
 void TInteressent::SMerkmal(const QString& value)
 {
@@ -715,7 +774,19 @@ void TInteressent::ReInit()
 
 // ---------------------------------------------------------------- delivery address
 
+TLieferadresse::TLieferadresse() = default;
+TLieferadresse::~TLieferadresse() = default;
+
 void TLieferadresse::SAdresse(TBaseAdresse* value) { KundeAdresseKopieren(*this, value); }
+
+TBaseAdresseUIDNR* TLieferadresse::LUIDNR()
+{
+    auto a = KundeAdresse(fAdresse_ID);
+    if (!a)
+        return nullptr;
+    fAdresse = std::move(a);
+    return fAdresse->LLieferadresseUIDNR();
+}
 
 QString TLieferadresse::IdText() { return QStringLiteral("Lieferadresse '%1'").arg(LAdresse_Matchcode()); }
 
@@ -727,27 +798,49 @@ QString TLieferadresse::IdText() { return QStringLiteral("Lieferadresse '%1'").a
 #define KUNDE_WAEHRUNG(Class)                                                                           \
     KUNDE_OBJ(Class, Waehrung, TBaseWaehrung, QK_SETOBJ(Class, TBaseWaehrung, SWaehrung));              \
     KUNDE_OBJ(Class, Waehrung_Alternativ, TBaseWaehrung, nullptr);                                      \
+    KUNDE_OBJ(Class, Waehrung_Inland, TBaseWaehrung, nullptr);                                          \
+    KUNDE_OBJ(Class, Waehrung_Inland_Alternativ, TBaseWaehrung, nullptr);                               \
     m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),                    \
               QK_GETORD(Class, LWaehrung_Auto_Umstellung), nullptr);                                     \
     KUNDE_OBJ(Class, Adresse, TBaseAdresse, QK_SETOBJ(Class, TBaseAdresse, SAdresse))
+#define KUNDE_CODE_REL(Class, Name, Rel) KUNDE_OBJ(Class, Name, Rel, QK_SETOBJ(Class, Rel, S##Name))
 #define KUNDE_ROLLE(Class)                                                                              \
     KUNDE_WAEHRUNG(Class);                                                                              \
+    KUNDE_CODE_REL(Class, Branche, TBaseBranche);                                                       \
+    KUNDE_CODE_REL(Class, Gebiet, TBaseGebiet);                                                         \
+    KUNDE_CODE_REL(Class, Tour, TBaseTour);                                                             \
+    KUNDE_CODE_REL(Class, Bereich, TBaseBereich);                                                       \
     KUNDE_OBJ(Class, Konto, TKonto, nullptr);                                                           \
     m.AddProp(QStringLiteral("Konditionen"), GetTypeInfoPP(tikString), QK_GETSTR(Class, LKonditionen), nullptr)
 
 QK_DEFINE_CLASS_EX(TKunde, "DMandantKl", [](auto& m) {
     KUNDE_ROLLE(TKunde);
+    KUNDE_CODE_REL(TKunde, Kundengruppe, TBaseGruppe);
+    KUNDE_CODE_REL(TKunde, Vertreter1, TBaseVertreter);
     KUNDE_OBJ(TKunde, RechnungsadresseOderAdresse, TBaseKunde, nullptr);
     m.AddProp(QStringLiteral("ERechnung_EMail"), GetTypeInfoPP(tikString), QK_GETSTR(TKunde, LERechnung_EMail), nullptr);
     m.AddProp(QStringLiteral("ERechnung"), GetTypeInfoPP(tikInteger), QK_GETORD(TKunde, LERechnung), nullptr);
 })
-QK_DEFINE_CLASS_EX(TLieferant, "DMandantKl", [](auto& m) { KUNDE_ROLLE(TLieferant); })
-QK_DEFINE_CLASS_EX(TInteressent, "DMandantKl", [](auto& m) { KUNDE_WAEHRUNG(TInteressent); })
+QK_DEFINE_CLASS_EX(TLieferant, "DMandantKl", [](auto& m) {
+    KUNDE_ROLLE(TLieferant);
+    KUNDE_CODE_REL(TLieferant, Lieferantengruppe, TBaseGruppe);
+})
+QK_DEFINE_CLASS_EX(TInteressent, "DMandantKl", [](auto& m) {
+    KUNDE_WAEHRUNG(TInteressent);
+    KUNDE_CODE_REL(TInteressent, Kundengruppe, TBaseGruppe);
+    KUNDE_CODE_REL(TInteressent, Branche, TBaseBranche);
+    KUNDE_CODE_REL(TInteressent, Gebiet, TBaseGebiet);
+    KUNDE_CODE_REL(TInteressent, Tour, TBaseTour);
+    KUNDE_CODE_REL(TInteressent, Vertreter1, TBaseVertreter);
+})
 QK_DEFINE_CLASS_EX(TLieferadresse, "DMandantKl", [](auto& m) {
     KUNDE_OBJ(TLieferadresse, Adresse, TBaseAdresse, QK_SETOBJ(TLieferadresse, TBaseAdresse, SAdresse));
+    KUNDE_OBJ(TLieferadresse, UIDNR, TBaseAdresseUIDNR, nullptr);
     m.AddProp(QStringLiteral("Kunde_Zugeordnet"), GetTypeInfoPP(tikBoolean), QK_GETORD(TLieferadresse, LKunde_Zugeordnet),
               QK_SETORD(TLieferadresse, SKunde_Zugeordnet));
 })
+#undef KUNDE_CODE_WRITER
+#undef KUNDE_CODE_REL
 #undef KUNDE_ROLLE
 #undef KUNDE_WAEHRUNG
 #undef KUNDE_OBJ
