@@ -472,4 +472,33 @@ TEST_F(AdresseTest, RelationWritersAndTheUserBySystemId)
     EXPECT_EQ(int32_t(b->fSBenutzer_ID), 4711);
 }
 
+// Property paths reach every relation of the address by its name; a list reads as its first
+// row and as none while the address has no such row.
+TEST_F(AdresseTest, RelationsArePublishedByName)
+{
+    auto a = adresse(QStringLiteral("P1"));
+    for (const char* name :
+         {"Anrede", "Nation", "Sprache", "Benutzer", "FuehrenderAnsprechpartner", "LieferadresseUIDNR", "Nation_Postfach",
+          "Postleitzahl", "Postleitzahl_PF", "Interessent", "Kunde", "Lieferant", "Adresse_Banken", "Adresse_Banken_Code",
+          "Ansprechpartner", "Ansprechpartner_Abteilung", "Ansprechpartner_Name", "Ansprechpartner_AdresseFavoriten",
+          "Kunden_Lief", "Adresse_UIDNR", "Adresse_UIDNR_UID_Nummer", "Konten", "Lieferadr_Adresse",
+          "Lieferadr_Adresse_Kunde_Adresse_ID", "Lieferadr_Kunde", "Lieferadr_Kunde_Zugeordnete_Liefadressen",
+          "Lieferadr_Kunde_Adresse_ID", "Ausgabe_Adresse", "Ausgabe_Adresse_Adresse_Ausgabemedium", "Notizen",
+          "Notizen_Wiedervorlagedatum", "Notizen_Adressart", "Notizen_Code", "Standorte"}) {
+        SCOPED_TRACE(name);
+        const TPropInfo* p = GetPublishedPropInfo(TAdresse::StaticClass(), QString::fromLatin1(name));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(GetObjProp(TInstance(a.get()), p).AsObject(), nullptr) << "nothing related yet";
+    }
+    auto ap = qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+        r.fAdresse_ID = a->fID;
+        r.SNachname(QStringLiteral("Maier"));
+    });
+    const TPropInfo* p = GetPublishedPropInfo(TAdresse::StaticClass(), QStringLiteral("Ansprechpartner_Name"));
+    ASSERT_NE(p, nullptr);
+    auto* erster = static_cast<TBaseAnsprechpartner*>(GetObjProp(TInstance(a.get()), p).AsObject());
+    ASSERT_NE(erster, nullptr);
+    EXPECT_EQ(int32_t(erster->fID), int32_t(ap->fID));
+}
+
 } // namespace
