@@ -11,6 +11,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
@@ -803,7 +804,31 @@ QString TLieferadresse::IdText() { return QStringLiteral("Lieferadresse '%1'").a
     m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),                    \
               QK_GETORD(Class, LWaehrung_Auto_Umstellung), nullptr);                                     \
     KUNDE_OBJ(Class, Adresse, TBaseAdresse, QK_SETOBJ(Class, TBaseAdresse, SAdresse))
+// Plain references store the related row's id (0 for none), enumerations the entry's id (-1).
+#define KUNDE_REF(Class, Name, Rel, Field)                                                              \
+    KUNDE_OBJ(Class, Name, Rel, ([](void* i, const TPropInfo&, const TPropData& v) {                   \
+                  qk_rtti::cast<Class>(i)->Field = RecPPId<Rel>(v);                                     \
+              }))
+#define KUNDE_ENUM(Class, Table, Name)                                                                  \
+    m.AddProp(QStringLiteral(#Name), RecPPType<TDDEnum>(),                                              \
+              [](void* i, const TPropInfo&, TPropData& o) {                                            \
+                  auto* r = qk_rtti::cast<Class>(i);                                                    \
+                  o.Obj = TInstance(RecEnumRel(r, r##Table##Name, r->f##Name##_ID));                    \
+              },                                                                                       \
+              [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<Class>(i)->f##Name##_ID = RecEnumId(v); })
 #define KUNDE_CODE_REL(Class, Name, Rel) KUNDE_OBJ(Class, Name, Rel, QK_SETOBJ(Class, Rel, S##Name))
+// What customers and vendors share beyond the role: payment kind, bank, VAT id and terms.
+#define KUNDE_PARTNER(Class, Table)                                                                     \
+    KUNDE_ENUM(Class, Table, Waehrung_Auto);                                                            \
+    KUNDE_ENUM(Class, Table, Zahlart);                                                                  \
+    KUNDE_REF(Class, Adresse_Bank, TBaseAdresseBank, fAdresse_Bank_ID);                                 \
+    KUNDE_REF(Class, UIDNR, TBaseAdresseUIDNR, fAdresse_UIDNR_ID);                                      \
+    KUNDE_REF(Class, Zahlungsbedingung, TBaseZahlungsbedingung, fZahlungsbed_ID);                       \
+    KUNDE_REF(Class, Lieferbedingung, TBaseLieferbedingung, fLieferbed_ID);                             \
+    KUNDE_REF(Class, Versandart, TBaseVersandart, fVersandart_ID);                                      \
+    KUNDE_REF(Class, Mwst_Nation, TBaseNation, fMwst_Nation_ID);                                        \
+    KUNDE_REF(Class, VZ_Optionen, TBaseVZOptionen, fVZ_Optionen_ID);                                    \
+    KUNDE_REF(Class, Waehrung_1, TBaseWaehrung, fWaehrung_1_ID)
 #define KUNDE_ROLLE(Class)                                                                              \
     KUNDE_WAEHRUNG(Class);                                                                              \
     KUNDE_CODE_REL(Class, Branche, TBaseBranche);                                                       \
@@ -817,6 +842,34 @@ QK_DEFINE_CLASS_EX(TKunde, "DMandantKl", [](auto& m) {
     KUNDE_ROLLE(TKunde);
     KUNDE_CODE_REL(TKunde, Kundengruppe, TBaseGruppe);
     KUNDE_CODE_REL(TKunde, Vertreter1, TBaseVertreter);
+    KUNDE_PARTNER(TKunde, Kunde);
+    KUNDE_ENUM(TKunde, Kunde, Liefersperre);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Angebot);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Auftrag);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Liefersch);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Rechnung);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Mahnung);
+    KUNDE_ENUM(TKunde, Kunde, Mahnsperre);
+    KUNDE_REF(TKunde, Vertreter2, TBaseVertreter, fVertreter_2_ID);
+    KUNDE_REF(TKunde, Lieferscheinadresse, TBaseAdresse, fLiefersch_Adresse_ID);
+    KUNDE_REF(TKunde, Rechnungsadresse, TBaseKunde, fRechnung_Adresse_ID);
+    KUNDE_REF(TKunde, Statistikadresse, TBaseKunde, fStatistik_Adresse_ID);
+    KUNDE_REF(TKunde, Preisliste, TBasePreisliste, fPreisliste_ID);
+    KUNDE_REF(TKunde, Zahlungseingang, TBaseMahnart, fMahnart_ID);
+    KUNDE_REF(TKunde, Angebotsformular, TBaseFormular, fAngebot_Formular_ID);
+    KUNDE_REF(TKunde, Auftragsformular, TBaseFormular, fAuftrag_Formular_ID);
+    KUNDE_REF(TKunde, Lieferscheinformular, TBaseFormular, fLiefers_Formular_ID);
+    KUNDE_REF(TKunde, Rechnungsformular, TBaseFormular, fRechnung_Formular_ID);
+    KUNDE_REF(TKunde, Gutschriftsformular, TBaseFormular, fGutschr_Formular_ID);
+    KUNDE_REF(TKunde, Mahnungsformular, TBaseFormular, fMahnung_Formular_ID);
+    KUNDE_REF(TKunde, Zahlscheinformular, TBaseFormular, fZahlsch_Formular_ID);
+    KUNDE_REF(TKunde, Standard_Hausfinanzamt, TBaseHausfinanzamt, fStandardHFA_ID);
+    KUNDE_REF(TKunde, RechnungAnsprechpartner, TBaseAnsprechpartner, fRechnungAnsprechp_ID);
+    KUNDE_OBJ(TKunde, Kunden_Rech, TBaseKunde, nullptr);
+    KUNDE_OBJ(TKunde, Kunden_Stat, TBaseKunde, nullptr);
+    KUNDE_OBJ(TKunde, Gegenverrechnung_Lieferant, TBaseLieferant, nullptr);
+    KUNDE_OBJ(TKunde, Kostentraeger_Kunde, TBaseKostentraeger, nullptr);
+    KUNDE_OBJ(TKunde, Spender, TBaseSpender, nullptr);
     KUNDE_OBJ(TKunde, RechnungsadresseOderAdresse, TBaseKunde, nullptr);
     m.AddProp(QStringLiteral("ERechnung_EMail"), GetTypeInfoPP(tikString), QK_GETSTR(TKunde, LERechnung_EMail), nullptr);
     m.AddProp(QStringLiteral("ERechnung"), GetTypeInfoPP(tikInteger), QK_GETORD(TKunde, LERechnung), nullptr);
@@ -824,6 +877,16 @@ QK_DEFINE_CLASS_EX(TKunde, "DMandantKl", [](auto& m) {
 QK_DEFINE_CLASS_EX(TLieferant, "DMandantKl", [](auto& m) {
     KUNDE_ROLLE(TLieferant);
     KUNDE_CODE_REL(TLieferant, Lieferantengruppe, TBaseGruppe);
+    KUNDE_PARTNER(TLieferant, Lieferant);
+    KUNDE_ENUM(TLieferant, Lieferant, Ausgabe_Anfrage);
+    KUNDE_ENUM(TLieferant, Lieferant, Ausgabe_Bestellung);
+    KUNDE_ENUM(TLieferant, Lieferant, Spesen_Zu_Lasten);
+    KUNDE_REF(TLieferant, Zahlungsausgang, TBaseMahnart, fMahnart_ID);
+    KUNDE_REF(TLieferant, Anfrageformular, TBaseFormular, fAnfrage_Formular_ID);
+    KUNDE_REF(TLieferant, Bestellformular, TBaseFormular, fBestell_Formular_ID);
+    KUNDE_REF(TLieferant, Gegenverrechnung_Kunde, TBaseKunde, fGegenverrKunde_ID);
+    KUNDE_OBJ(TLieferant, Firma_GKKLieferant, TBaseFirma, nullptr);
+    KUNDE_OBJ(TLieferant, ZVHausfinanzamt, TBaseHausfinanzamt, nullptr);
 })
 QK_DEFINE_CLASS_EX(TInteressent, "DMandantKl", [](auto& m) {
     KUNDE_WAEHRUNG(TInteressent);
@@ -832,15 +895,28 @@ QK_DEFINE_CLASS_EX(TInteressent, "DMandantKl", [](auto& m) {
     KUNDE_CODE_REL(TInteressent, Gebiet, TBaseGebiet);
     KUNDE_CODE_REL(TInteressent, Tour, TBaseTour);
     KUNDE_CODE_REL(TInteressent, Vertreter1, TBaseVertreter);
+    KUNDE_ENUM(TInteressent, Interessent, Waehrung_Auto);
+    KUNDE_REF(TInteressent, Zahlungsbedingung, TBaseZahlungsbedingung, fZahlungsbed_ID);
+    KUNDE_REF(TInteressent, Lieferbedingung, TBaseLieferbedingung, fLieferbed_ID);
+    KUNDE_REF(TInteressent, Versandart, TBaseVersandart, fVersandart_ID);
+    KUNDE_REF(TInteressent, Vertreter2, TBaseVertreter, fVertreter_2_ID);
+    KUNDE_REF(TInteressent, Preisliste, TBasePreisliste, fPreisliste_ID);
+    KUNDE_REF(TInteressent, Hausbank, TBaseHausbank, fHausbank_ID);
+    KUNDE_REF(TInteressent, UIDNR, TBaseAdresseUIDNR, fAdresse_UIDNR_ID);
+    KUNDE_REF(TInteressent, Waehrung_1, TBaseWaehrung, fWaehrung_1_ID);
 })
 QK_DEFINE_CLASS_EX(TLieferadresse, "DMandantKl", [](auto& m) {
     KUNDE_OBJ(TLieferadresse, Adresse, TBaseAdresse, QK_SETOBJ(TLieferadresse, TBaseAdresse, SAdresse));
     KUNDE_OBJ(TLieferadresse, UIDNR, TBaseAdresseUIDNR, nullptr);
+    KUNDE_REF(TLieferadresse, Kundenadresse, TBaseAdresse, fKunde_Adresse_ID);
     m.AddProp(QStringLiteral("Kunde_Zugeordnet"), GetTypeInfoPP(tikBoolean), QK_GETORD(TLieferadresse, LKunde_Zugeordnet),
               QK_SETORD(TLieferadresse, SKunde_Zugeordnet));
 })
 #undef KUNDE_CODE_WRITER
 #undef KUNDE_CODE_REL
+#undef KUNDE_REF
+#undef KUNDE_ENUM
+#undef KUNDE_PARTNER
 #undef KUNDE_ROLLE
 #undef KUNDE_WAEHRUNG
 #undef KUNDE_OBJ

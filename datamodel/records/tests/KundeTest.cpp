@@ -11,11 +11,14 @@
 
 #include "datamodel/records/tests/MandantFixture.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
 #include <functional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -806,6 +809,86 @@ TEST_F(KundeTest, HomeCurrenciesAndTheDeliveryVatId)
     TBaseAdresseUIDNR* gelesen = la.LUIDNR();
     ASSERT_NE(gelesen, nullptr);
     EXPECT_EQ(gelesen->LUID_Nummer(), QStringLiteral("ATU12345678"));
+}
+
+} // namespace
+
+namespace {
+
+// Property paths reach every relation of the roles by name; references store the related row's
+// id (a customer by its address), enumerations the entry's id, none clears them.
+TEST_F(KundeTest, RelationsArePublishedWithTheirWriters)
+{
+    letzteNummern(QStringLiteral("20000"));
+    auto rech = kunde(QStringLiteral("RECH"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    auto l = lieferant(QStringLiteral("MAIER"));
+    const std::pair<decltype(TKunde::StaticClass()), std::vector<const char*>> namen[] = {
+        {TKunde::StaticClass(),
+         {"Waehrung_Auto", "Liefersperre", "Zahlart", "Ausgabe_Angebot", "Ausgabe_Auftrag", "Ausgabe_Liefersch",
+          "Ausgabe_Rechnung", "Ausgabe_Mahnung", "Mahnsperre", "Adresse_Bank", "UIDNR", "Zahlungsbedingung",
+          "Lieferbedingung", "Versandart", "Vertreter2", "Lieferscheinadresse", "Rechnungsadresse", "Statistikadresse",
+          "Preisliste", "Zahlungseingang", "Mwst_Nation", "Angebotsformular", "Zahlscheinformular",
+          "Standard_Hausfinanzamt", "RechnungAnsprechpartner", "VZ_Optionen", "Waehrung_1", "Kunden_Rech", "Kunden_Stat",
+          "Gegenverrechnung_Lieferant", "Kostentraeger_Kunde", "Spender"}},
+        {TLieferant::StaticClass(),
+         {"Waehrung_Auto", "Zahlart", "Ausgabe_Anfrage", "Ausgabe_Bestellung", "Spesen_Zu_Lasten", "Zahlungsausgang",
+          "Anfrageformular", "Bestellformular", "Gegenverrechnung_Kunde", "Firma_GKKLieferant", "ZVHausfinanzamt"}},
+        {TInteressent::StaticClass(), {"Waehrung_Auto", "Vertreter2", "Preisliste", "Hausbank", "UIDNR", "Waehrung_1"}},
+        {TLieferadresse::StaticClass(), {"Kundenadresse"}},
+    };
+    for (const auto& [cls, liste] : namen)
+        for (const char* name : liste) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(GetPublishedPropInfo(cls, QString::fromLatin1(name)), nullptr);
+        }
+
+    auto prop = [](auto cls, const char* name) {
+        const TPropInfo* p = GetPublishedPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    // The invoice customer is written as the other customer's address id and read back by it.
+    const TPropInfo* rechnung = prop(TKunde::StaticClass(), "Rechnungsadresse");
+    ASSERT_NE(rechnung, nullptr);
+    SetObjProp(TInstance(k.get()), rechnung, TInstance(rech.get()));
+    EXPECT_EQ(int32_t(k->fRechnung_Adresse_ID), int32_t(rech->fAdresse_ID));
+    auto* gelesen = static_cast<TBaseKunde*>(GetObjProp(TInstance(k.get()), rechnung).AsObject());
+    ASSERT_NE(gelesen, nullptr);
+    EXPECT_EQ(gelesen->LKtonr(), rech->LKtonr());
+    const TPropInfo* gegen = prop(TLieferant::StaticClass(), "Gegenverrechnung_Kunde");
+    ASSERT_NE(gegen, nullptr);
+    SetObjProp(TInstance(l.get()), gegen, TInstance(k.get()));
+    EXPECT_EQ(int32_t(l->fGegenverrKunde_ID), int32_t(k->fAdresse_ID));
+    SetObjProp(TInstance(l.get()), gegen, TInstance(static_cast<TRecord*>(nullptr)));
+    EXPECT_EQ(int32_t(l->fGegenverrKunde_ID), 0);
+
+    // Enumerations: the entry's id; none stores -1.
+    const TPropInfo* zahlart = prop(TKunde::StaticClass(), "Zahlart");
+    ASSERT_NE(zahlart, nullptr);
+    k->SZahlart_Nr(zkNachnahme);
+    auto* e = static_cast<TDDEnum*>(GetObjProp(TInstance(k.get()), zahlart).AsObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetOrdinal(), int32_t(zkNachnahme));
+    const TPropInfo* spesen = prop(TLieferant::StaticClass(), "Spesen_Zu_Lasten");
+    ASSERT_NE(spesen, nullptr);
+    l->SSpesen_Zu_Lasten_Nr(zlBeguenstigter);
+    auto* s = static_cast<TDDEnum*>(GetObjProp(TInstance(l.get()), spesen).AsObject());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetOrdinal(), int32_t(zlBeguenstigter));
+    SetObjProp(TInstance(l.get()), spesen, TInstance(static_cast<TRecord*>(nullptr)));
+    EXPECT_EQ(int32_t(l->fSpesen_Zu_Lasten_ID), -1);
+    EXPECT_EQ(GetObjProp(TInstance(l.get()), spesen).AsObject(), nullptr);
+
+    TLieferadresse la;
+    la.Init();
+    const TPropInfo* kundenadresse = prop(TLieferadresse::StaticClass(), "Kundenadresse");
+    ASSERT_NE(kundenadresse, nullptr);
+    TAdresse a;
+    a.SetKeyID(k->fAdresse_ID);
+    a.GetPB()->Curr();
+    SetObjProp(TInstance(&la), kundenadresse, TInstance(&a));
+    EXPECT_EQ(int32_t(la.fKunde_Adresse_ID), int32_t(k->fAdresse_ID));
 }
 
 } // namespace
