@@ -120,6 +120,74 @@ void TAdresse::SNation_Postfach(TBaseNation* value)
     SNationCode_Postfach(value ? value->LCode() : QString());
 }
 
+namespace {
+int AdressePostleitzahlSlot = -1;
+int AdressePostleitzahlPFSlot = -1;
+
+TBasePostleitzahl* AdressePostleitzahl(TRecord* owner, const int& slot, const QString& nation, const QString& plz,
+                                       const QString& ort)
+{
+    if (nation.isEmpty() && plz.isEmpty() && ort.isEmpty())
+        return nullptr;
+    auto* p = static_cast<TBasePostleitzahl*>(RecSlot(owner, TBasePostleitzahl::StaticClass(), slot));
+    p->SetKeyPostleitzahl(nation, plz, ort);
+    p->GetPB()->SetStatusFilter({4});
+    p->GetPB()->Curr();
+    return p->GetPB()->status() == 0 ? p : nullptr;
+}
+} // namespace
+
+void TAdresse::SetupRelations()
+{
+    TBaseAdresse::SetupRelations();
+    AdressePostleitzahlSlot = AddRelation();
+    AdressePostleitzahlPFSlot = AddRelation();
+}
+
+TBasePostleitzahl* TAdresse::LPostleitzahl()
+{
+    return AdressePostleitzahl(this, AdressePostleitzahlSlot, LNation_Code(), LPlz(), LOrt());
+}
+
+void TAdresse::SPostleitzahl(TBasePostleitzahl* value)
+{
+    SNation_Code(value ? value->LNation_Code() : QString());
+    SPlz(value ? value->LPlz() : QString());
+    SOrt(value ? value->LOrt() : QString());
+}
+
+TBasePostleitzahl* TAdresse::LPostleitzahl_PF()
+{
+    return AdressePostleitzahl(this, AdressePostleitzahlPFSlot, LNationCode_Postfach(), LPLZ_Postfach(), LOrt_Postfach());
+}
+
+void TAdresse::SPostleitzahl_PF(TBasePostleitzahl* value)
+{
+    SNationCode_Postfach(value ? value->LNation_Code() : QString());
+    SPLZ_Postfach(value ? value->LPlz() : QString());
+    SOrt_Postfach(value ? value->LOrt() : QString());
+}
+
+QK_REL_RANGE(TAdresse, Adresse_Banken_Code, TBaseAdresseBank, rAdresseAdresse_Banken, MakeKeyCode, 0, 0)
+QK_REL_RANGE(TAdresse, Ansprechpartner_Abteilung, TBaseAnsprechpartner, rAdresseAnsprechpartner, MakeKeyAbteilung, 0, 0, 0)
+QK_REL_RANGE(TAdresse, Ansprechpartner_Name, TBaseAnsprechpartner, rAdresseAnsprechpartner, MakeKeyName, 0, QString(),
+             QString(), 0)
+QK_REL_RANGE(TAdresse, Ansprechpartner_AdresseFavoriten, TBaseAnsprechpartner, rAdresseAnsprechpartner,
+             MakeKeyAdresseFavoriten, 0, false, QString(), QString(), 0)
+QK_REL_RANGE(TAdresse, Adresse_UIDNR_UID_Nummer, TBaseAdresseUIDNR, rAdresseAdresse_UIDNR, MakeKeyUID_Nummer, 0, QString())
+QK_REL_RANGE(TAdresse, Lieferadr_Adresse_Kunde_Adresse_ID, TBaseLieferadresse, rAdresseLieferadr_Adresse,
+             MakeKeyAdresseIDKundeAdresseID, 0, 0)
+QK_REL_RANGE(TAdresse, Lieferadr_Kunde_Zugeordnete_Liefadressen, TBaseLieferadresse, rAdresseLieferadr_Kunde,
+             MakeKeyZugeordnete_Liefadressen, 0, QString(), 0)
+QK_REL_RANGE(TAdresse, Lieferadr_Kunde_Adresse_ID, TBaseLieferadresse, rAdresseLieferadr_Kunde,
+             MakeKeyKundeAdresseIDAdresseID, 0, 0)
+QK_REL_RANGE(TAdresse, Ausgabe_Adresse_Adresse_Ausgabemedium, TBaseAusgabe, rAdresseAusgabe_Adresse,
+             MakeKeyAdresse_Ausgabemedium, 0, 0, int16_t(0), 0)
+QK_REL_RANGE(TAdresse, Notizen_Wiedervorlagedatum, TBaseNotiz, rAdresseNotizen, MakeKeyWiedervorlagedatum, 0, TDateTime(),
+             TNotizart(0), 0)
+QK_REL_RANGE(TAdresse, Notizen_Adressart, TBaseNotiz, rAdresseNotizen, MakeKeyAdressart, 0, TNotizart(0), TDateTime(), 0)
+QK_REL_RANGE(TAdresse, Notizen_Code, TBaseNotiz, rAdresseNotizen, MakeKeyCode, 0, TNotizart(0), 0)
+
 void TAdresse::AutoInit()
 {
     TBaseAdresse::AutoInit();
@@ -431,7 +499,41 @@ QString TAdresse::IntFirmenAnschrift(bool mitInlNation) const
 #define ADRESSE_STR(Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikString), QK_GETSTR(TAdresse, Name), nullptr)
 #define ADRESSE_INT(Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikInteger), QK_GETORD(TAdresse, Name), nullptr)
 
+#define ADRESSE_REL(Name, Rel) \
+    m.AddProp(QStringLiteral(#Name), Rel::StaticClass()->ClassInfo(), QK_GETOBJ(TAdresse, L##Name), QK_SETOBJ(TAdresse, Rel, S##Name))
+
 QK_DEFINE_CLASS_EX(TAdresse, "DMandantKl", [](auto& m) {
+    ADRESSE_REL(Postleitzahl, TBasePostleitzahl);
+    ADRESSE_REL(Postleitzahl_PF, TBasePostleitzahl);
+    ADRESSE_REL(Anrede, TBaseAnrede);
+    ADRESSE_REL(Nation, TBaseNation);
+    ADRESSE_REL(Nation_Postfach, TBaseNation);
+    ADRESSE_REL(Sprache, TBaseSprache);
+    ADRESSE_REL(Benutzer, TBaseMBenutzer);
+    ADRESSE_REL(FuehrenderAnsprechpartner, TBaseAnsprechpartner);
+    ADRESSE_REL(LieferadresseUIDNR, TBaseAdresseUIDNR);
+    ADRESSE_OBJ(Adresse_Banken, TBaseAdresseBank);
+    ADRESSE_OBJ(Adresse_Banken_Code, TBaseAdresseBank);
+    ADRESSE_OBJ(Ansprechpartner, TBaseAnsprechpartner);
+    ADRESSE_OBJ(Ansprechpartner_Abteilung, TBaseAnsprechpartner);
+    ADRESSE_OBJ(Ansprechpartner_Name, TBaseAnsprechpartner);
+    ADRESSE_OBJ(Ansprechpartner_AdresseFavoriten, TBaseAnsprechpartner);
+    ADRESSE_OBJ(Kunden_Lief, TBaseKunde);
+    ADRESSE_OBJ(Adresse_UIDNR, TBaseAdresseUIDNR);
+    ADRESSE_OBJ(Adresse_UIDNR_UID_Nummer, TBaseAdresseUIDNR);
+    ADRESSE_OBJ(Konten, TBaseKonto);
+    ADRESSE_OBJ(Lieferadr_Adresse, TBaseLieferadresse);
+    ADRESSE_OBJ(Lieferadr_Adresse_Kunde_Adresse_ID, TBaseLieferadresse);
+    ADRESSE_OBJ(Lieferadr_Kunde, TBaseLieferadresse);
+    ADRESSE_OBJ(Lieferadr_Kunde_Zugeordnete_Liefadressen, TBaseLieferadresse);
+    ADRESSE_OBJ(Lieferadr_Kunde_Adresse_ID, TBaseLieferadresse);
+    ADRESSE_OBJ(Ausgabe_Adresse, TBaseAusgabe);
+    ADRESSE_OBJ(Ausgabe_Adresse_Adresse_Ausgabemedium, TBaseAusgabe);
+    ADRESSE_OBJ(Notizen, TBaseNotiz);
+    ADRESSE_OBJ(Notizen_Wiedervorlagedatum, TBaseNotiz);
+    ADRESSE_OBJ(Notizen_Adressart, TBaseNotiz);
+    ADRESSE_OBJ(Notizen_Code, TBaseNotiz);
+    ADRESSE_OBJ(Standorte, TBaseStandort);
     ADRESSE_OBJ(Kunde, TKunde);
     ADRESSE_OBJ(Lieferant, TLieferant);
     ADRESSE_OBJ(Interessent, TInteressent);
@@ -446,6 +548,7 @@ QK_DEFINE_CLASS_EX(TAdresse, "DMandantKl", [](auto& m) {
     ADRESSE_STR(AlleNotizenPlainText);
     ADRESSE_STR(AktuellsterNotiztext);
 })
+#undef ADRESSE_REL
 #undef ADRESSE_INT
 #undef ADRESSE_STR
 #undef ADRESSE_OBJ

@@ -57,9 +57,37 @@ public:
     TLieferant* LLieferant();
     TInteressent* LInteressent();
 
+    // The related rows in the order of a named index of theirs (none when there are none); each
+    // shares the relation slot of its unordered relation.
+    TBaseAdresseBank* LAdresse_Banken_Code();
+    TBaseAnsprechpartner* LAnsprechpartner_Abteilung();
+    TBaseAnsprechpartner* LAnsprechpartner_Name();
+    TBaseAnsprechpartner* LAnsprechpartner_AdresseFavoriten();
+    TBaseAdresseUIDNR* LAdresse_UIDNR_UID_Nummer();
+    TBaseLieferadresse* LLieferadr_Adresse_Kunde_Adresse_ID();
+    TBaseLieferadresse* LLieferadr_Kunde_Zugeordnete_Liefadressen();
+    TBaseLieferadresse* LLieferadr_Kunde_Adresse_ID();
+    TBaseAusgabe* LAusgabe_Adresse_Adresse_Ausgabemedium();
+    TBaseNotiz* LNotizen_Wiedervorlagedatum();
+    TBaseNotiz* LNotizen_Adressart();
+    TBaseNotiz* LNotizen_Code();
+
     void SNation(TBaseNation* value);
     void SNation_Postfach(TBaseNation* value);
+    void SAnrede(TBaseAnrede* value) { fAnrede_ID = value ? int32_t(value->fID) : 0; }
+    void SSprache(TBaseSprache* value) { fSprache_ID = value ? int32_t(value->fID) : 0; }
+    // The user is kept by its system user id (the key of the client's user rows).
+    void SBenutzer(TBaseMBenutzer* value) { fBenutzer_ID = value ? int32_t(value->fSBenutzer_ID) : 0; }
+    void SFuehrenderAnsprechpartner(TBaseAnsprechpartner* value) { fFuehrendAnsprechp_ID = value ? int32_t(value->fID) : 0; }
+    void SLieferadresseUIDNR(TBaseAdresseUIDNR* value) { fLAAdresse_UIDNR_ID = value ? int32_t(value->fID) : 0; }
+    // The postcode row of the postal and of the post-office-box place (none while all three fields
+    // are empty or no such row exists); the writers copy nation code, postcode and place.
+    TBasePostleitzahl* LPostleitzahl();
+    void SPostleitzahl(TBasePostleitzahl* value);
+    TBasePostleitzahl* LPostleitzahl_PF();
+    void SPostleitzahl_PF(TBasePostleitzahl* value);
 
+    void SetupRelations() override;
     bool BeforeInsert() override;
     bool BeforeUpdate() override;
     bool BeforeRemove() override;

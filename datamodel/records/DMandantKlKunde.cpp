@@ -11,6 +11,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
@@ -188,6 +189,31 @@ TBaseWaehrung* KundeWaehrung(R& r, bool alternativ)
     return RecToOne<TBaseWaehrung>(&r, KundeWaehrungSlot<R>(), id, true);
 }
 
+// The client's home currency or its alternative, read into the role's own object (the currency
+// relation slot belongs to the partner's own currency).
+inline TBaseWaehrung* KundeWaehrungInland(std::unique_ptr<TBaseWaehrung>& obj, bool alternativ)
+{
+    const TWaehrungDaten* w = !mandantInland ? nullptr
+                              : alternativ   ? mandantInland->Waehrung_Alternativ()
+                                             : mandantInland->Waehrung_Inland();
+    if (!w || w->ID == 0)
+        return nullptr;
+    if (!obj)
+        obj = std::make_unique<TBaseWaehrung>();
+    obj->GetPB()->SetStatusFilter({4});
+    obj->SetKeyID(w->ID);
+    obj->GetPB()->Curr();
+    return obj->GetPB()->status() == 0 ? obj.get() : nullptr;
+}
+
+// A classification reference with the code the role keeps beside it (none clears both).
+#define KUNDE_CODE_WRITER(Prefix, Class, Name, Rel, Feld)                                               \
+    Prefix void Class::S##Name(Rel* value)                                                            \
+    {                                                                                                 \
+        this->f##Feld##_ID = value ? int32_t(value->fID) : 0;                                         \
+        this->f##Feld##_Code = value ? int32_t(value->fCode) : 0;                                     \
+    }
+
 template <class R>
 void KundeSWaehrung(R& r, TBaseWaehrung* value)
 {
@@ -326,6 +352,22 @@ void TPersonenRolle<Base>::SAdresse(TBaseAdresse* value)
 }
 
 template <class Base>
+TBaseWaehrung* TPersonenRolle<Base>::LWaehrung_Inland()
+{
+    return KundeWaehrungInland(fWaehrungInland[0], false);
+}
+template <class Base>
+TBaseWaehrung* TPersonenRolle<Base>::LWaehrung_Inland_Alternativ()
+{
+    return KundeWaehrungInland(fWaehrungInland[1], true);
+}
+
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Branche, TBaseBranche, Branche)
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Gebiet, TBaseGebiet, Gebiet)
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Tour, TBaseTour, Tour)
+KUNDE_CODE_WRITER(template <class Base>, TPersonenRolle<Base>, Bereich, TBaseBereich, Bereich)
+
+template <class Base>
 QString TPersonenRolle<Base>::LKonditionen()
 {
     if (this->fZahlungsbed_ID == 0)
@@ -384,6 +426,8 @@ void TPersonenRolle<Base>::RolleAfterInsert(int16_t status, bool kunde, void (*s
     k.GetPB()->Insert();
     if (fSchreibeLetzteAutoKtonr)
         speichern(einmal, this->LKtonr());
+    if (TKonto* konto = LKonto())
+        konto->SaldoPruefen();
 }
 
 template <class Base>
@@ -425,9 +469,13 @@ void TPersonenRolle<Base>::RolleAfterUpdate(int16_t status, bool kunde, bool suc
     if (bool(this->fGeloescht) != fLetztesGeloescht)
         KundeAdressflagSetzen(this->fAdresse_ID, kunde ? &TBaseAdresseRow::fIst_Kunde : &TBaseAdresseRow::fIst_Lieferant,
                               !this->fGeloescht);
-    if (status != 0 || !suchwoerter)
+    if (status != 0)
         return;
-    if (TKonto* konto = LKonto())
+    TKonto* konto = LKonto();
+    if (!konto)
+        return;
+    konto->SaldoPruefen();
+    if (suchwoerter)
         konto->McUpdate(true);
 }
 
@@ -480,6 +528,9 @@ int32_t TKunde::LERechnung()
         return -1;
     return mail.compare(QLatin1String("NEIN"), Qt::CaseInsensitive) == 0 ? 0 : 1;
 }
+
+KUNDE_CODE_WRITER(, TKunde, Kundengruppe, TBaseGruppe, Gruppe)
+KUNDE_CODE_WRITER(, TKunde, Vertreter1, TBaseVertreter, Vertreter_1)
 
 QString TKunde::IdText()
 {
@@ -578,6 +629,8 @@ void TLieferant::SLetzteAutoKtonr(bool Einmal, const QString& Ktonr)
 
 QString TLieferant::LNaechsteAutoKtonr(bool Einmal) { return KundeNaechsteKtonr(LLetzteAutoKtonr(Einmal)); }
 
+KUNDE_CODE_WRITER(, TLieferant, Lieferantengruppe, TBaseGruppe, Gruppe)
+
 QString TLieferant::IdText()
 {
     return QStringLiteral("Lieferant '%1' Ktonr.: %2").arg(LAdresse_Matchcode(), LKtonr());
@@ -653,6 +706,13 @@ bool TInteressent::LWaehrung_Auto_Umstellung() { return KundeAutoUmstellung(*thi
 TBaseWaehrung* TInteressent::LWaehrung() { return KundeWaehrung(*this, false); }
 TBaseWaehrung* TInteressent::LWaehrung_Alternativ() { return KundeWaehrung(*this, true); }
 void TInteressent::SWaehrung(TBaseWaehrung* value) { KundeSWaehrung(*this, value); }
+TBaseWaehrung* TInteressent::LWaehrung_Inland() { return KundeWaehrungInland(fWaehrungInland[0], false); }
+TBaseWaehrung* TInteressent::LWaehrung_Inland_Alternativ() { return KundeWaehrungInland(fWaehrungInland[1], true); }
+KUNDE_CODE_WRITER(, TInteressent, Kundengruppe, TBaseGruppe, Gruppe)
+KUNDE_CODE_WRITER(, TInteressent, Branche, TBaseBranche, Branche)
+KUNDE_CODE_WRITER(, TInteressent, Gebiet, TBaseGebiet, Gebiet)
+KUNDE_CODE_WRITER(, TInteressent, Tour, TBaseTour, Tour)
+KUNDE_CODE_WRITER(, TInteressent, Vertreter1, TBaseVertreter, Vertreter_1)
 
 void TInteressent::SMerkmal(const QString& value)
 {
@@ -715,7 +775,19 @@ void TInteressent::ReInit()
 
 // ---------------------------------------------------------------- delivery address
 
+TLieferadresse::TLieferadresse() = default;
+TLieferadresse::~TLieferadresse() = default;
+
 void TLieferadresse::SAdresse(TBaseAdresse* value) { KundeAdresseKopieren(*this, value); }
+
+TBaseAdresseUIDNR* TLieferadresse::LUIDNR()
+{
+    auto a = KundeAdresse(fAdresse_ID);
+    if (!a)
+        return nullptr;
+    fAdresse = std::move(a);
+    return fAdresse->LLieferadresseUIDNR();
+}
 
 QString TLieferadresse::IdText() { return QStringLiteral("Lieferadresse '%1'").arg(LAdresse_Matchcode()); }
 
@@ -727,27 +799,124 @@ QString TLieferadresse::IdText() { return QStringLiteral("Lieferadresse '%1'").a
 #define KUNDE_WAEHRUNG(Class)                                                                           \
     KUNDE_OBJ(Class, Waehrung, TBaseWaehrung, QK_SETOBJ(Class, TBaseWaehrung, SWaehrung));              \
     KUNDE_OBJ(Class, Waehrung_Alternativ, TBaseWaehrung, nullptr);                                      \
+    KUNDE_OBJ(Class, Waehrung_Inland, TBaseWaehrung, nullptr);                                          \
+    KUNDE_OBJ(Class, Waehrung_Inland_Alternativ, TBaseWaehrung, nullptr);                               \
     m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),                    \
               QK_GETORD(Class, LWaehrung_Auto_Umstellung), nullptr);                                     \
     KUNDE_OBJ(Class, Adresse, TBaseAdresse, QK_SETOBJ(Class, TBaseAdresse, SAdresse))
+// Plain references store the related row's id (0 for none), enumerations the entry's id (-1).
+#define KUNDE_REF(Class, Name, Rel, Field)                                                              \
+    KUNDE_OBJ(Class, Name, Rel, ([](void* i, const TPropInfo&, const TPropData& v) {                   \
+                  qk_rtti::cast<Class>(i)->Field = RecPPId<Rel>(v);                                     \
+              }))
+#define KUNDE_ENUM(Class, Table, Name)                                                                  \
+    m.AddProp(QStringLiteral(#Name), RecPPType<TDDEnum>(),                                              \
+              [](void* i, const TPropInfo&, TPropData& o) {                                            \
+                  auto* r = qk_rtti::cast<Class>(i);                                                    \
+                  o.Obj = TInstance(RecEnumRel(r, r##Table##Name, r->f##Name##_ID));                    \
+              },                                                                                       \
+              [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<Class>(i)->f##Name##_ID = RecEnumId(v); })
+#define KUNDE_CODE_REL(Class, Name, Rel) KUNDE_OBJ(Class, Name, Rel, QK_SETOBJ(Class, Rel, S##Name))
+// What customers and vendors share beyond the role: payment kind, bank, VAT id and terms.
+#define KUNDE_PARTNER(Class, Table)                                                                     \
+    KUNDE_ENUM(Class, Table, Waehrung_Auto);                                                            \
+    KUNDE_ENUM(Class, Table, Zahlart);                                                                  \
+    KUNDE_REF(Class, Adresse_Bank, TBaseAdresseBank, fAdresse_Bank_ID);                                 \
+    KUNDE_REF(Class, UIDNR, TBaseAdresseUIDNR, fAdresse_UIDNR_ID);                                      \
+    KUNDE_REF(Class, Zahlungsbedingung, TBaseZahlungsbedingung, fZahlungsbed_ID);                       \
+    KUNDE_REF(Class, Lieferbedingung, TBaseLieferbedingung, fLieferbed_ID);                             \
+    KUNDE_REF(Class, Versandart, TBaseVersandart, fVersandart_ID);                                      \
+    KUNDE_REF(Class, Mwst_Nation, TBaseNation, fMwst_Nation_ID);                                        \
+    KUNDE_REF(Class, VZ_Optionen, TBaseVZOptionen, fVZ_Optionen_ID);                                    \
+    KUNDE_REF(Class, Waehrung_1, TBaseWaehrung, fWaehrung_1_ID)
 #define KUNDE_ROLLE(Class)                                                                              \
     KUNDE_WAEHRUNG(Class);                                                                              \
+    KUNDE_CODE_REL(Class, Branche, TBaseBranche);                                                       \
+    KUNDE_CODE_REL(Class, Gebiet, TBaseGebiet);                                                         \
+    KUNDE_CODE_REL(Class, Tour, TBaseTour);                                                             \
+    KUNDE_CODE_REL(Class, Bereich, TBaseBereich);                                                       \
     KUNDE_OBJ(Class, Konto, TKonto, nullptr);                                                           \
     m.AddProp(QStringLiteral("Konditionen"), GetTypeInfoPP(tikString), QK_GETSTR(Class, LKonditionen), nullptr)
 
 QK_DEFINE_CLASS_EX(TKunde, "DMandantKl", [](auto& m) {
     KUNDE_ROLLE(TKunde);
+    KUNDE_CODE_REL(TKunde, Kundengruppe, TBaseGruppe);
+    KUNDE_CODE_REL(TKunde, Vertreter1, TBaseVertreter);
+    KUNDE_PARTNER(TKunde, Kunde);
+    KUNDE_ENUM(TKunde, Kunde, Liefersperre);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Angebot);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Auftrag);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Liefersch);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Rechnung);
+    KUNDE_ENUM(TKunde, Kunde, Ausgabe_Mahnung);
+    KUNDE_ENUM(TKunde, Kunde, Mahnsperre);
+    KUNDE_REF(TKunde, Vertreter2, TBaseVertreter, fVertreter_2_ID);
+    KUNDE_REF(TKunde, Lieferscheinadresse, TBaseAdresse, fLiefersch_Adresse_ID);
+    KUNDE_REF(TKunde, Rechnungsadresse, TBaseKunde, fRechnung_Adresse_ID);
+    KUNDE_REF(TKunde, Statistikadresse, TBaseKunde, fStatistik_Adresse_ID);
+    KUNDE_REF(TKunde, Preisliste, TBasePreisliste, fPreisliste_ID);
+    KUNDE_REF(TKunde, Zahlungseingang, TBaseMahnart, fMahnart_ID);
+    KUNDE_REF(TKunde, Angebotsformular, TBaseFormular, fAngebot_Formular_ID);
+    KUNDE_REF(TKunde, Auftragsformular, TBaseFormular, fAuftrag_Formular_ID);
+    KUNDE_REF(TKunde, Lieferscheinformular, TBaseFormular, fLiefers_Formular_ID);
+    KUNDE_REF(TKunde, Rechnungsformular, TBaseFormular, fRechnung_Formular_ID);
+    KUNDE_REF(TKunde, Gutschriftsformular, TBaseFormular, fGutschr_Formular_ID);
+    KUNDE_REF(TKunde, Mahnungsformular, TBaseFormular, fMahnung_Formular_ID);
+    KUNDE_REF(TKunde, Zahlscheinformular, TBaseFormular, fZahlsch_Formular_ID);
+    KUNDE_REF(TKunde, Standard_Hausfinanzamt, TBaseHausfinanzamt, fStandardHFA_ID);
+    KUNDE_REF(TKunde, RechnungAnsprechpartner, TBaseAnsprechpartner, fRechnungAnsprechp_ID);
+    KUNDE_OBJ(TKunde, Kunden_Rech, TBaseKunde, nullptr);
+    KUNDE_OBJ(TKunde, Kunden_Stat, TBaseKunde, nullptr);
+    KUNDE_OBJ(TKunde, Gegenverrechnung_Lieferant, TBaseLieferant, nullptr);
+    KUNDE_OBJ(TKunde, Kostentraeger_Kunde, TBaseKostentraeger, nullptr);
+    KUNDE_OBJ(TKunde, Spender, TBaseSpender, nullptr);
     KUNDE_OBJ(TKunde, RechnungsadresseOderAdresse, TBaseKunde, nullptr);
     m.AddProp(QStringLiteral("ERechnung_EMail"), GetTypeInfoPP(tikString), QK_GETSTR(TKunde, LERechnung_EMail), nullptr);
     m.AddProp(QStringLiteral("ERechnung"), GetTypeInfoPP(tikInteger), QK_GETORD(TKunde, LERechnung), nullptr);
 })
-QK_DEFINE_CLASS_EX(TLieferant, "DMandantKl", [](auto& m) { KUNDE_ROLLE(TLieferant); })
-QK_DEFINE_CLASS_EX(TInteressent, "DMandantKl", [](auto& m) { KUNDE_WAEHRUNG(TInteressent); })
+QK_DEFINE_CLASS_EX(TLieferant, "DMandantKl", [](auto& m) {
+    KUNDE_ROLLE(TLieferant);
+    KUNDE_CODE_REL(TLieferant, Lieferantengruppe, TBaseGruppe);
+    KUNDE_PARTNER(TLieferant, Lieferant);
+    KUNDE_ENUM(TLieferant, Lieferant, Ausgabe_Anfrage);
+    KUNDE_ENUM(TLieferant, Lieferant, Ausgabe_Bestellung);
+    KUNDE_ENUM(TLieferant, Lieferant, Spesen_Zu_Lasten);
+    KUNDE_REF(TLieferant, Zahlungsausgang, TBaseMahnart, fMahnart_ID);
+    KUNDE_REF(TLieferant, Anfrageformular, TBaseFormular, fAnfrage_Formular_ID);
+    KUNDE_REF(TLieferant, Bestellformular, TBaseFormular, fBestell_Formular_ID);
+    KUNDE_REF(TLieferant, Gegenverrechnung_Kunde, TBaseKunde, fGegenverrKunde_ID);
+    KUNDE_OBJ(TLieferant, Firma_GKKLieferant, TBaseFirma, nullptr);
+    KUNDE_OBJ(TLieferant, ZVHausfinanzamt, TBaseHausfinanzamt, nullptr);
+})
+QK_DEFINE_CLASS_EX(TInteressent, "DMandantKl", [](auto& m) {
+    KUNDE_WAEHRUNG(TInteressent);
+    KUNDE_CODE_REL(TInteressent, Kundengruppe, TBaseGruppe);
+    KUNDE_CODE_REL(TInteressent, Branche, TBaseBranche);
+    KUNDE_CODE_REL(TInteressent, Gebiet, TBaseGebiet);
+    KUNDE_CODE_REL(TInteressent, Tour, TBaseTour);
+    KUNDE_CODE_REL(TInteressent, Vertreter1, TBaseVertreter);
+    KUNDE_ENUM(TInteressent, Interessent, Waehrung_Auto);
+    KUNDE_REF(TInteressent, Zahlungsbedingung, TBaseZahlungsbedingung, fZahlungsbed_ID);
+    KUNDE_REF(TInteressent, Lieferbedingung, TBaseLieferbedingung, fLieferbed_ID);
+    KUNDE_REF(TInteressent, Versandart, TBaseVersandart, fVersandart_ID);
+    KUNDE_REF(TInteressent, Vertreter2, TBaseVertreter, fVertreter_2_ID);
+    KUNDE_REF(TInteressent, Preisliste, TBasePreisliste, fPreisliste_ID);
+    KUNDE_REF(TInteressent, Hausbank, TBaseHausbank, fHausbank_ID);
+    KUNDE_REF(TInteressent, UIDNR, TBaseAdresseUIDNR, fAdresse_UIDNR_ID);
+    KUNDE_REF(TInteressent, Waehrung_1, TBaseWaehrung, fWaehrung_1_ID);
+})
 QK_DEFINE_CLASS_EX(TLieferadresse, "DMandantKl", [](auto& m) {
     KUNDE_OBJ(TLieferadresse, Adresse, TBaseAdresse, QK_SETOBJ(TLieferadresse, TBaseAdresse, SAdresse));
+    KUNDE_OBJ(TLieferadresse, UIDNR, TBaseAdresseUIDNR, nullptr);
+    KUNDE_REF(TLieferadresse, Kundenadresse, TBaseAdresse, fKunde_Adresse_ID);
     m.AddProp(QStringLiteral("Kunde_Zugeordnet"), GetTypeInfoPP(tikBoolean), QK_GETORD(TLieferadresse, LKunde_Zugeordnet),
               QK_SETORD(TLieferadresse, SKunde_Zugeordnet));
 })
+#undef KUNDE_CODE_WRITER
+#undef KUNDE_CODE_REL
+#undef KUNDE_REF
+#undef KUNDE_ENUM
+#undef KUNDE_PARTNER
 #undef KUNDE_ROLLE
 #undef KUNDE_WAEHRUNG
 #undef KUNDE_OBJ

@@ -8,6 +8,8 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
 class TKonto;
 class TAdresse;
 
@@ -31,8 +33,16 @@ public:
     TBaseWaehrung* LWaehrung();
     TBaseWaehrung* LWaehrung_Alternativ();
     void SWaehrung(TBaseWaehrung* value);
+    // The client's home currency and its alternative (none without a client currency context).
+    TBaseWaehrung* LWaehrung_Inland();
+    TBaseWaehrung* LWaehrung_Inland_Alternativ();
     // Also copies match code, first name line, nation code and postcode (none clears them).
     void SAdresse(TBaseAdresse* value);
+    // The classification writers also copy the code the table keeps beside the reference.
+    void SBranche(TBaseBranche* value);
+    void SGebiet(TBaseGebiet* value);
+    void STour(TBaseTour* value);
+    void SBereich(TBaseBereich* value);
     // The payment terms as a short text in the partner's language: "30 Tage: 14/3%, 8/2%";
     // empty without payment terms.
     QString LKonditionen();
@@ -55,6 +65,7 @@ protected:
 
 private:
     std::unique_ptr<TKonto> fKonto;
+    std::unique_ptr<TBaseWaehrung> fWaehrungInland[2];
 };
 
 class TKunde : public TPersonenRolle<TBaseKunde> {
@@ -74,6 +85,8 @@ public:
     QString LERechnung_EMail();
     // -1 without an e-invoice address, 0 when it reads "NEIN", else 1.
     int32_t LERechnung();
+    void SKundengruppe(TBaseGruppe* value);
+    void SVertreter1(TBaseVertreter* value);
 
     QString IdText() override;
     bool BeforeInsert() override;
@@ -99,6 +112,8 @@ public:
     static QString LLetzteAutoKtonr(bool Einmal);
     static void SLetzteAutoKtonr(bool Einmal, const QString& Ktonr);
 
+    void SLieferantengruppe(TBaseGruppe* value);
+
     QString IdText() override;
     bool BeforeInsert() override;
     void AfterInsert(int16_t status) override;
@@ -120,8 +135,16 @@ public:
     TBaseWaehrung* LWaehrung();
     TBaseWaehrung* LWaehrung_Alternativ();
     void SWaehrung(TBaseWaehrung* value);
+    TBaseWaehrung* LWaehrung_Inland();
+    TBaseWaehrung* LWaehrung_Inland_Alternativ();
     // Also copies match code, nation code and postcode (none clears them).
     void SAdresse(TBaseAdresse* value);
+    // The classification writers also copy the code kept beside the reference.
+    void SKundengruppe(TBaseGruppe* value);
+    void SBranche(TBaseBranche* value);
+    void SGebiet(TBaseGebiet* value);
+    void STour(TBaseTour* value);
+    void SVertreter1(TBaseVertreter* value);
     QString MerkmalObsolet() const { return LMerkmal(); }
     void SMerkmal(const QString& value);
     QString IdText() override;
@@ -133,15 +156,23 @@ public:
 
 private:
     bool fLetztesGeloescht = false;
+    std::unique_ptr<TBaseWaehrung> fWaehrungInland[2];
 };
 
 class TLieferadresse : public TBaseLieferadresse {
     QK_OBJECT(TLieferadresse, TBaseLieferadresse, TRecordClassInfo)
 public:
+    TLieferadresse();
+    ~TLieferadresse() override;
     QString IdText() override;
     // Also copies the match code (none clears it).
     void SAdresse(TBaseAdresse* value);
+    // The delivery-address VAT id of the delivery address's own address.
+    TBaseAdresseUIDNR* LUIDNR();
     // A delivery address is always assigned to its customer; the writer changes nothing.
     bool LKunde_Zugeordnet() const { return true; }
     void SKunde_Zugeordnet(bool) { }
+
+private:
+    std::unique_ptr<TAdresse> fAdresse;
 };

@@ -8,6 +8,7 @@
 
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/records/BaseRecords.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -48,6 +49,16 @@ void TNotiz::SAdresse(TBaseAdresse* value)
 {
     fAdresse_ID = value ? value->fID : 0;
     SAdresse_Matchcode(value ? value->LMatchcode() : QString());
+}
+
+TDDEnum* TNotiz::LNotizart() { return RecEnumRel(this, rNotizNotizart, fNotizart_ID); }
+void TNotiz::SNotizart(TDDEnum* value) { fNotizart_ID = value ? value->d.Id : -1; }
+
+void TNotiz::STextkopf(TBaseTextkopf* value)
+{
+    fTextkopf_ID = value ? int32_t(value->fID) : 0;
+    FTextkopf.reset();
+    fText.clear();
 }
 
 void TNotiz::TextkopfLaden()
@@ -192,10 +203,19 @@ void TNotiz::DBStateNotify(int16_t status)
     fLetzterBearbeiter_ID = fBearbeiter_ID;
 }
 
+#define NOTIZ_REL(Name, Rel) \
+    m.AddProp(QStringLiteral(#Name), Rel::StaticClass()->ClassInfo(), QK_GETOBJ(TNotiz, L##Name), QK_SETOBJ(TNotiz, Rel, S##Name))
+
 QK_DEFINE_CLASS_EX(TNotiz, "DMandantKl", [](auto& m) {
-    m.AddProp(QStringLiteral("Adresse"), TBaseAdresse::StaticClass()->ClassInfo(), QK_GETOBJ(TNotiz, LAdresse),
-              QK_SETOBJ(TNotiz, TBaseAdresse, SAdresse));
+    NOTIZ_REL(Notizart, TDDEnum);
+    NOTIZ_REL(Adresse, TBaseAdresse);
+    NOTIZ_REL(Erstellt_von, TBaseMBenutzer);
+    NOTIZ_REL(Benutzer, TBaseMBenutzer);
+    NOTIZ_REL(Bearbeiter, TBaseMBenutzer);
+    NOTIZ_REL(Ansprechpartner, TBaseAnsprechpartner);
+    NOTIZ_REL(Textkopf, TBaseTextkopf);
     m.AddProp(QStringLiteral("Text"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText), QK_SETSTR(TNotiz, SText));
     m.AddProp(QStringLiteral("Text_Unf"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText_Unf), QK_SETSTR(TNotiz, SText_Unf));
     m.AddProp(QStringLiteral("Text_UnfW"), GetTypeInfoPP(tikString), QK_GETSTR(TNotiz, LText_UnfW), nullptr);
 })
+#undef NOTIZ_REL

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TAdresse;
+class TDDEnum;
 
 class TNotiz : public TBaseNotiz {
     QK_OBJECT(TNotiz, TBaseNotiz, TRecordClassInfo)
@@ -20,6 +21,12 @@ public:
     TAdresse* LAdresse();
     // Also copies the address's match code (none clears both).
     void SAdresse(TBaseAdresse* value);
+    // The kind as its enumeration entry (none for the stored -1).
+    TDDEnum* LNotizart();
+    void SNotizart(TDDEnum* value);
+    void SAnsprechpartner(TBaseAnsprechpartner* value) { fAnsprechpartner_ID = value ? int32_t(value->fID) : 0; }
+    // Links another text head; its text is read from then on.
+    void STextkopf(TBaseTextkopf* value);
     // Users are stored by their system user id (the key of the client's user rows).
     void SErstellt_von(TBaseMBenutzer* value) { fErstellt_von_ID = value ? value->fSBenutzer_ID : 0; }
     void SBenutzer(TBaseMBenutzer* value) { fBenutzer_ID = value ? value->fSBenutzer_ID : 0; }

@@ -13,6 +13,7 @@
 
 #include "base/values/Validators.h"
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -374,6 +375,130 @@ TEST_F(AdresseRollenTest, ANewAddressStartsFromTheTemplateAndTakesItsNumbers)
     ASSERT_EQ(a.GetPB()->status(), 0);
     EXPECT_EQ(a.LNummer(), QStringLiteral("501"));
     EXPECT_EQ(TMandantVorbildRec::LetzteNummer(TMandantVorbildRec::TNummer::Adresse), QStringLiteral("501"));
+}
+
+} // namespace
+
+namespace {
+
+// The postal and the post-office-box place each find their postcode row by nation code,
+// postcode and place; the writers copy those three, none clears them.
+TEST_F(AdresseTest, PostcodeRelationsOfBothPlaces)
+{
+    auto at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    auto ibk = qktest::MandantTestDb::Insert<TBasePostleitzahl>([&](TBasePostleitzahl& p) {
+        p.fNation_ID = at->fID;
+        p.SNation_Code(QStringLiteral("A"));
+        p.SPlz(QStringLiteral("6020"));
+        p.SOrt(QStringLiteral("Innsbruck"));
+    });
+    auto wien = qktest::MandantTestDb::Insert<TBasePostleitzahl>([&](TBasePostleitzahl& p) {
+        p.fNation_ID = at->fID;
+        p.SNation_Code(QStringLiteral("A"));
+        p.SPlz(QStringLiteral("1010"));
+        p.SOrt(QStringLiteral("Wien"));
+    });
+    TAdresse a;
+    a.Init();
+    EXPECT_EQ(a.LPostleitzahl(), nullptr) << "all three fields empty";
+    EXPECT_EQ(a.LPostleitzahl_PF(), nullptr);
+    a.SPostleitzahl(ibk.get());
+    a.SPostleitzahl_PF(wien.get());
+    EXPECT_EQ(a.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(a.LPlz(), QStringLiteral("6020"));
+    EXPECT_EQ(a.LOrt(), QStringLiteral("Innsbruck"));
+    EXPECT_EQ(a.LNationCode_Postfach(), QStringLiteral("A"));
+    EXPECT_EQ(a.LPLZ_Postfach(), QStringLiteral("1010"));
+    EXPECT_EQ(a.LOrt_Postfach(), QStringLiteral("Wien"));
+    TBasePostleitzahl* p = a.LPostleitzahl();
+    TBasePostleitzahl* pf = a.LPostleitzahl_PF();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(pf, nullptr);
+    EXPECT_NE(static_cast<void*>(p), static_cast<void*>(pf)) << "each place has its own slot";
+    EXPECT_EQ(int32_t(p->fID), int32_t(ibk->fID));
+    EXPECT_EQ(int32_t(pf->fID), int32_t(wien->fID));
+    a.SOrt(QStringLiteral("Hall"));
+    EXPECT_EQ(a.LPostleitzahl(), nullptr) << "no such postcode row";
+    const TPropInfo* prop = GetPublishedPropInfo(TAdresse::StaticClass(), QStringLiteral("Postleitzahl_PF"));
+    ASSERT_NE(prop, nullptr);
+    SetObjProp(TInstance(&a), prop, TInstance(static_cast<TRecord*>(nullptr)));
+    EXPECT_EQ(a.LPLZ_Postfach(), QString());
+    EXPECT_EQ(a.LOrt_Postfach(), QString());
+    EXPECT_EQ(a.LNationCode_Postfach(), QString());
+    EXPECT_EQ(a.LPostleitzahl_PF(), nullptr);
+}
+
+// The relation writers store the related row's id (0 for none); the user goes by its system
+// user id.
+TEST_F(AdresseTest, RelationWritersAndTheUserBySystemId)
+{
+    auto anrede = qktest::MandantTestDb::Insert<TBaseAnrede>([](TBaseAnrede& r) { r.SMatchcode(QStringLiteral("HERR")); });
+    auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) { r.SBezeichnung(QStringLiteral("Deutsch")); });
+    auto benutzer = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& r) { r.fSBenutzer_ID = 4711; });
+    auto a = adresse(QStringLiteral("R1"));
+    auto ap = qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) { r.fAdresse_ID = a->fID; });
+    auto uid = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = a->fID;
+        u.SUID_Nummer(QStringLiteral("DE123456789"));
+    });
+    a->GetPB()->Curr();
+    const struct {
+        const char* name;
+        TRecord* wert;
+        std::function<int32_t()> gespeichert;
+        int32_t erwartet;
+    } faelle[] = {
+        {"Anrede", anrede.get(), [&] { return int32_t(a->fAnrede_ID); }, int32_t(anrede->fID)},
+        {"Sprache", sprache.get(), [&] { return int32_t(a->fSprache_ID); }, int32_t(sprache->fID)},
+        {"Benutzer", benutzer.get(), [&] { return int32_t(a->fBenutzer_ID); }, 4711},
+        {"FuehrenderAnsprechpartner", ap.get(), [&] { return int32_t(a->fFuehrendAnsprechp_ID); }, int32_t(ap->fID)},
+        {"LieferadresseUIDNR", uid.get(), [&] { return int32_t(a->fLAAdresse_UIDNR_ID); }, int32_t(uid->fID)},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const TPropInfo* p = GetPublishedPropInfo(TAdresse::StaticClass(), QString::fromLatin1(f.name));
+        ASSERT_NE(p, nullptr);
+        SetObjProp(TInstance(a.get()), p, TInstance(f.wert));
+        EXPECT_EQ(f.gespeichert(), f.erwartet);
+        auto* gelesen = static_cast<TRecord*>(GetObjProp(TInstance(a.get()), p).AsObject());
+        ASSERT_NE(gelesen, nullptr);
+        SetObjProp(TInstance(a.get()), p, TInstance(static_cast<TRecord*>(nullptr)));
+        EXPECT_EQ(f.gespeichert(), 0);
+        EXPECT_EQ(GetObjProp(TInstance(a.get()), p).AsObject(), nullptr);
+    }
+    a->SBenutzer(benutzer.get());
+    TBaseMBenutzer* b = a->LBenutzer();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(int32_t(b->fSBenutzer_ID), 4711);
+}
+
+// Property paths reach every relation of the address by its name; a list reads as its first
+// row and as none while the address has no such row.
+TEST_F(AdresseTest, RelationsArePublishedByName)
+{
+    auto a = adresse(QStringLiteral("P1"));
+    for (const char* name :
+         {"Anrede", "Nation", "Sprache", "Benutzer", "FuehrenderAnsprechpartner", "LieferadresseUIDNR", "Nation_Postfach",
+          "Postleitzahl", "Postleitzahl_PF", "Interessent", "Kunde", "Lieferant", "Adresse_Banken", "Adresse_Banken_Code",
+          "Ansprechpartner", "Ansprechpartner_Abteilung", "Ansprechpartner_Name", "Ansprechpartner_AdresseFavoriten",
+          "Kunden_Lief", "Adresse_UIDNR", "Adresse_UIDNR_UID_Nummer", "Konten", "Lieferadr_Adresse",
+          "Lieferadr_Adresse_Kunde_Adresse_ID", "Lieferadr_Kunde", "Lieferadr_Kunde_Zugeordnete_Liefadressen",
+          "Lieferadr_Kunde_Adresse_ID", "Ausgabe_Adresse", "Ausgabe_Adresse_Adresse_Ausgabemedium", "Notizen",
+          "Notizen_Wiedervorlagedatum", "Notizen_Adressart", "Notizen_Code", "Standorte"}) {
+        SCOPED_TRACE(name);
+        const TPropInfo* p = GetPublishedPropInfo(TAdresse::StaticClass(), QString::fromLatin1(name));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(GetObjProp(TInstance(a.get()), p).AsObject(), nullptr) << "nothing related yet";
+    }
+    auto ap = qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+        r.fAdresse_ID = a->fID;
+        r.SNachname(QStringLiteral("Maier"));
+    });
+    const TPropInfo* p = GetPublishedPropInfo(TAdresse::StaticClass(), QStringLiteral("Ansprechpartner_Name"));
+    ASSERT_NE(p, nullptr);
+    auto* erster = static_cast<TBaseAnsprechpartner*>(GetObjProp(TInstance(a.get()), p).AsObject());
+    ASSERT_NE(erster, nullptr);
+    EXPECT_EQ(int32_t(erster->fID), int32_t(ap->fID));
 }
 
 } // namespace

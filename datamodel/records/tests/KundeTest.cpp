@@ -11,12 +11,38 @@
 
 #include "datamodel/records/tests/MandantFixture.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
+#include <functional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// A client currency context with an ATS primary and a EUR secondary currency of the test
+// database, installed while it lives.
+struct KundeWaehrungskontext {
+    struct Quelle : IMandantInlandQuelle {
+        TFirmaDaten firma;
+        std::optional<TFirmaDaten> Firma() override { return firma; }
+        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+        std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
+    } quelle;
+    TMandantInland inland {quelle};
+    TMandantInland* alt = mandantInland;
+
+    KundeWaehrungskontext(int32_t primaer, int32_t sekundaer)
+    {
+        quelle.firma.Waehrung_Primaer = TWaehrungDaten {primaer, QStringLiteral("ATS"), true};
+        quelle.firma.Waehrung_Sekundaer = TWaehrungDaten {sekundaer, QStringLiteral("EUR"), true};
+        inland.Init(&quelle.firma);
+        mandantInland = &inland;
+    }
+    ~KundeWaehrungskontext() { mandantInland = alt; }
+};
 
 class KundeTest : public MandantFixture {
 protected:
@@ -584,21 +610,7 @@ TEST_F(KundeTest, CurrencyRulesOfThePartners)
     auto ats = waehrung("XAT", true);
     auto eur = waehrung("XEU", true);
     auto chf = waehrung("XCH", false);
-    struct Quelle : IMandantInlandQuelle {
-        TFirmaDaten firma;
-        std::optional<TFirmaDaten> Firma() override { return firma; }
-        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-        std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
-    } quelle;
-    quelle.firma.Waehrung_Primaer = TWaehrungDaten {ats->fID, QStringLiteral("ATS"), true};
-    quelle.firma.Waehrung_Sekundaer = TWaehrungDaten {eur->fID, QStringLiteral("EUR"), true};
-    TMandantInland inland(quelle);
-    inland.Init(&quelle.firma);
-    struct Zurueck {
-        TMandantInland* alt = mandantInland;
-        ~Zurueck() { mandantInland = alt; }
-    } zurueck;
-    mandantInland = &inland;
+    KundeWaehrungskontext kontext(ats->fID, eur->fID);
 
     auto id = [](TBaseWaehrung* w) { return w ? int32_t(w->fID) : 0; };
     const struct {
@@ -670,6 +682,213 @@ TEST_F(KundeTest, DerivedValuesArePublishedAsProperties)
     auto* gelesen = dynamic_cast<TKunde*>(GetObjProp(TInstance(a.get()), adresse).AsObject());
     ASSERT_NE(gelesen, nullptr);
     EXPECT_EQ(gelesen->LKtonr(), k->LKtonr());
+}
+
+} // namespace
+
+namespace {
+
+// Every classification writer of every role, through its property: the reference and the code
+// beside it, both cleared for none.
+TEST_F(KundeTest, ClassificationWritersCopyTheCode)
+{
+    auto gruppe = qktest::MandantTestDb::Insert<TBaseGruppe>([](TBaseGruppe& r) { r.fCode = 11; });
+    auto branche = qktest::MandantTestDb::Insert<TBaseBranche>([](TBaseBranche& r) { r.fCode = 12; });
+    auto gebiet = qktest::MandantTestDb::Insert<TBaseGebiet>([](TBaseGebiet& r) { r.fCode = 13; });
+    auto tour = qktest::MandantTestDb::Insert<TBaseTour>([](TBaseTour& r) { r.fCode = 14; });
+    auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([](TBaseBereich& r) { r.fCode = 15; });
+    auto vertreter = qktest::MandantTestDb::Insert<TBaseVertreter>([](TBaseVertreter& r) { r.fCode = 16; });
+    TKunde k;
+    k.Init();
+    TLieferant l;
+    l.Init();
+    TInteressent i;
+    i.Init();
+    const struct {
+        TRecord* rolle;
+        decltype(TKunde::StaticClass()) cls;
+        const char* name;
+        TRecord* wert;
+        std::function<std::pair<int32_t, int32_t>()> gespeichert;
+    } faelle[] = {
+        {&k, TKunde::StaticClass(), "Kundengruppe", gruppe.get(), [&] { return std::pair {int32_t(k.fGruppe_ID), int32_t(k.fGruppe_Code)}; }},
+        {&k, TKunde::StaticClass(), "Branche", branche.get(), [&] { return std::pair {int32_t(k.fBranche_ID), int32_t(k.fBranche_Code)}; }},
+        {&k, TKunde::StaticClass(), "Gebiet", gebiet.get(), [&] { return std::pair {int32_t(k.fGebiet_ID), int32_t(k.fGebiet_Code)}; }},
+        {&k, TKunde::StaticClass(), "Tour", tour.get(), [&] { return std::pair {int32_t(k.fTour_ID), int32_t(k.fTour_Code)}; }},
+        {&k, TKunde::StaticClass(), "Bereich", bereich.get(), [&] { return std::pair {int32_t(k.fBereich_ID), int32_t(k.fBereich_Code)}; }},
+        {&k, TKunde::StaticClass(), "Vertreter1", vertreter.get(),
+         [&] { return std::pair {int32_t(k.fVertreter_1_ID), int32_t(k.fVertreter_1_Code)}; }},
+        {&l, TLieferant::StaticClass(), "Lieferantengruppe", gruppe.get(), [&] { return std::pair {int32_t(l.fGruppe_ID), int32_t(l.fGruppe_Code)}; }},
+        {&l, TLieferant::StaticClass(), "Branche", branche.get(), [&] { return std::pair {int32_t(l.fBranche_ID), int32_t(l.fBranche_Code)}; }},
+        {&l, TLieferant::StaticClass(), "Gebiet", gebiet.get(), [&] { return std::pair {int32_t(l.fGebiet_ID), int32_t(l.fGebiet_Code)}; }},
+        {&l, TLieferant::StaticClass(), "Tour", tour.get(), [&] { return std::pair {int32_t(l.fTour_ID), int32_t(l.fTour_Code)}; }},
+        {&l, TLieferant::StaticClass(), "Bereich", bereich.get(), [&] { return std::pair {int32_t(l.fBereich_ID), int32_t(l.fBereich_Code)}; }},
+        {&i, TInteressent::StaticClass(), "Kundengruppe", gruppe.get(), [&] { return std::pair {int32_t(i.fGruppe_ID), int32_t(i.fGruppe_Code)}; }},
+        {&i, TInteressent::StaticClass(), "Branche", branche.get(), [&] { return std::pair {int32_t(i.fBranche_ID), int32_t(i.fBranche_Code)}; }},
+        {&i, TInteressent::StaticClass(), "Gebiet", gebiet.get(), [&] { return std::pair {int32_t(i.fGebiet_ID), int32_t(i.fGebiet_Code)}; }},
+        {&i, TInteressent::StaticClass(), "Tour", tour.get(), [&] { return std::pair {int32_t(i.fTour_ID), int32_t(i.fTour_Code)}; }},
+        {&i, TInteressent::StaticClass(), "Vertreter1", vertreter.get(),
+         [&] { return std::pair {int32_t(i.fVertreter_1_ID), int32_t(i.fVertreter_1_Code)}; }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SCOPED_TRACE(static_cast<const void*>(f.cls));
+        const TPropInfo* p = GetPublishedPropInfo(f.cls, QString::fromLatin1(f.name));
+        ASSERT_NE(p, nullptr);
+        SetObjProp(TInstance(f.rolle), p, TInstance(f.wert));
+        const auto [id, code] = f.gespeichert();
+        EXPECT_NE(id, 0);
+        EXPECT_GT(code, 10);
+        EXPECT_EQ(GetObjProp(TInstance(f.rolle), p).AsObject() != nullptr, true);
+        SetObjProp(TInstance(f.rolle), p, TInstance(static_cast<TRecord*>(nullptr)));
+        EXPECT_EQ(f.gespeichert(), std::pair(0, 0));
+    }
+    // Each writer takes its own code, not another's.
+    k.SBranche(branche.get());
+    k.SGebiet(gebiet.get());
+    EXPECT_EQ(int32_t(k.fBranche_Code), 12);
+    EXPECT_EQ(int32_t(k.fGebiet_Code), 13);
+    EXPECT_EQ(int32_t(k.fBranche_ID), int32_t(branche->fID));
+}
+
+// The home currency and its alternative come from the client currency context, whatever the
+// partner's own currency; the delivery address reads the delivery VAT id of its own address.
+TEST_F(KundeTest, HomeCurrenciesAndTheDeliveryVatId)
+{
+    auto ats = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+        w.fCode = 951;
+        w.SBezeichnung(QStringLiteral("XAT"));
+        w.fEU_Waehrung = true;
+    });
+    auto eur = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+        w.fCode = 952;
+        w.SBezeichnung(QStringLiteral("XEU"));
+        w.fEU_Waehrung = true;
+    });
+    KundeWaehrungskontext kontext(ats->fID, eur->fID);
+    TMandantInland& inland = kontext.inland;
+    ASSERT_NE(inland.Waehrung_Inland(), nullptr);
+    ASSERT_NE(inland.Waehrung_Alternativ(), nullptr);
+    const int32_t inl = inland.Waehrung_Inland()->ID;
+    const int32_t alt = inland.Waehrung_Alternativ()->ID;
+    ASSERT_NE(inl, alt);
+    auto id = [](TBaseWaehrung* w) { return w ? int32_t(w->fID) : 0; };
+    TKunde k;
+    k.Init();
+    k.fWaehrung_1_ID = eur->fID;
+    TInteressent i;
+    i.Init();
+    TBaseWaehrung* kInland = k.LWaehrung_Inland();
+    TBaseWaehrung* kAlternativ = k.LWaehrung_Inland_Alternativ();
+    EXPECT_EQ(id(kInland), inl);
+    EXPECT_EQ(id(kAlternativ), alt) << "reading the alternative keeps the home currency object";
+    EXPECT_EQ(id(kInland), inl);
+    EXPECT_EQ(id(i.LWaehrung_Inland()), inl);
+    EXPECT_EQ(id(i.LWaehrung_Inland_Alternativ()), alt);
+    const TPropInfo* p = GetPublishedPropInfo(TLieferant::StaticClass(), QStringLiteral("Waehrung_Inland_Alternativ"));
+    ASSERT_NE(p, nullptr);
+    TLieferant l;
+    l.Init();
+    EXPECT_EQ(id(static_cast<TBaseWaehrung*>(GetObjProp(TInstance(&l), p).AsObject())), alt);
+    mandantInland = nullptr;
+    EXPECT_EQ(k.LWaehrung_Inland(), nullptr);
+
+    auto a = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& r) { r.SNummer(QStringLiteral("LA1")); });
+    TLieferadresse la;
+    la.Init();
+    la.SAdresse(a.get());
+    EXPECT_EQ(la.LUIDNR(), nullptr) << "an address without delivery VAT id";
+    auto uid = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = a->fID;
+        u.SUID_Nummer(QStringLiteral("ATU12345678"));
+    });
+    a->GetPB()->Curr();
+    a->SLieferadresseUIDNR(uid.get());
+    a->GetPB()->Update();
+    ASSERT_EQ(a->GetPB()->status(), 0);
+    TBaseAdresseUIDNR* gelesen = la.LUIDNR();
+    ASSERT_NE(gelesen, nullptr);
+    EXPECT_EQ(gelesen->LUID_Nummer(), QStringLiteral("ATU12345678"));
+}
+
+} // namespace
+
+namespace {
+
+// Property paths reach every relation of the roles by name; references store the related row's
+// id (a customer by its address), enumerations the entry's id, none clears them.
+TEST_F(KundeTest, RelationsArePublishedWithTheirWriters)
+{
+    letzteNummern(QStringLiteral("20000"));
+    auto rech = kunde(QStringLiteral("RECH"));
+    auto k = kunde(QStringLiteral("HUBER"));
+    auto l = lieferant(QStringLiteral("MAIER"));
+    const std::pair<decltype(TKunde::StaticClass()), std::vector<const char*>> namen[] = {
+        {TKunde::StaticClass(),
+         {"Waehrung_Auto", "Liefersperre", "Zahlart", "Ausgabe_Angebot", "Ausgabe_Auftrag", "Ausgabe_Liefersch",
+          "Ausgabe_Rechnung", "Ausgabe_Mahnung", "Mahnsperre", "Adresse_Bank", "UIDNR", "Zahlungsbedingung",
+          "Lieferbedingung", "Versandart", "Vertreter2", "Lieferscheinadresse", "Rechnungsadresse", "Statistikadresse",
+          "Preisliste", "Zahlungseingang", "Mwst_Nation", "Angebotsformular", "Zahlscheinformular",
+          "Standard_Hausfinanzamt", "RechnungAnsprechpartner", "VZ_Optionen", "Waehrung_1", "Kunden_Rech", "Kunden_Stat",
+          "Gegenverrechnung_Lieferant", "Kostentraeger_Kunde", "Spender"}},
+        {TLieferant::StaticClass(),
+         {"Waehrung_Auto", "Zahlart", "Ausgabe_Anfrage", "Ausgabe_Bestellung", "Spesen_Zu_Lasten", "Zahlungsausgang",
+          "Anfrageformular", "Bestellformular", "Gegenverrechnung_Kunde", "Firma_GKKLieferant", "ZVHausfinanzamt"}},
+        {TInteressent::StaticClass(), {"Waehrung_Auto", "Vertreter2", "Preisliste", "Hausbank", "UIDNR", "Waehrung_1"}},
+        {TLieferadresse::StaticClass(), {"Kundenadresse"}},
+    };
+    for (const auto& [cls, liste] : namen)
+        for (const char* name : liste) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(GetPublishedPropInfo(cls, QString::fromLatin1(name)), nullptr);
+        }
+
+    auto prop = [](auto cls, const char* name) {
+        const TPropInfo* p = GetPublishedPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    // The invoice customer is written as the other customer's address id and read back by it.
+    const TPropInfo* rechnung = prop(TKunde::StaticClass(), "Rechnungsadresse");
+    ASSERT_NE(rechnung, nullptr);
+    SetObjProp(TInstance(k.get()), rechnung, TInstance(rech.get()));
+    EXPECT_EQ(int32_t(k->fRechnung_Adresse_ID), int32_t(rech->fAdresse_ID));
+    auto* gelesen = static_cast<TBaseKunde*>(GetObjProp(TInstance(k.get()), rechnung).AsObject());
+    ASSERT_NE(gelesen, nullptr);
+    EXPECT_EQ(gelesen->LKtonr(), rech->LKtonr());
+    const TPropInfo* gegen = prop(TLieferant::StaticClass(), "Gegenverrechnung_Kunde");
+    ASSERT_NE(gegen, nullptr);
+    SetObjProp(TInstance(l.get()), gegen, TInstance(k.get()));
+    EXPECT_EQ(int32_t(l->fGegenverrKunde_ID), int32_t(k->fAdresse_ID));
+    SetObjProp(TInstance(l.get()), gegen, TInstance(static_cast<TRecord*>(nullptr)));
+    EXPECT_EQ(int32_t(l->fGegenverrKunde_ID), 0);
+
+    // Enumerations: the entry's id; none stores -1.
+    const TPropInfo* zahlart = prop(TKunde::StaticClass(), "Zahlart");
+    ASSERT_NE(zahlart, nullptr);
+    k->SZahlart_Nr(zkNachnahme);
+    auto* e = static_cast<TDDEnum*>(GetObjProp(TInstance(k.get()), zahlart).AsObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetOrdinal(), int32_t(zkNachnahme));
+    const TPropInfo* spesen = prop(TLieferant::StaticClass(), "Spesen_Zu_Lasten");
+    ASSERT_NE(spesen, nullptr);
+    l->SSpesen_Zu_Lasten_Nr(zlBeguenstigter);
+    auto* s = static_cast<TDDEnum*>(GetObjProp(TInstance(l.get()), spesen).AsObject());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetOrdinal(), int32_t(zlBeguenstigter));
+    SetObjProp(TInstance(l.get()), spesen, TInstance(static_cast<TRecord*>(nullptr)));
+    EXPECT_EQ(int32_t(l->fSpesen_Zu_Lasten_ID), -1);
+    EXPECT_EQ(GetObjProp(TInstance(l.get()), spesen).AsObject(), nullptr);
+
+    TLieferadresse la;
+    la.Init();
+    const TPropInfo* kundenadresse = prop(TLieferadresse::StaticClass(), "Kundenadresse");
+    ASSERT_NE(kundenadresse, nullptr);
+    TAdresse a;
+    a.SetKeyID(k->fAdresse_ID);
+    a.GetPB()->Curr();
+    SetObjProp(TInstance(&la), kundenadresse, TInstance(&a));
+    EXPECT_EQ(int32_t(la.fKunde_Adresse_ID), int32_t(k->fAdresse_ID));
 }
 
 } // namespace

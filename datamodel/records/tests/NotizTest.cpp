@@ -7,7 +7,11 @@
 
 #include "datamodel/records/tests/MandantFixture.h"
 
+#include "base/records/SSMkAccDD.h"
+
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -208,6 +212,124 @@ TEST_F(NotizTest, TheTextIsWrittenAndReadThroughItsProperties)
     r->GetPB()->Curr();
     EXPECT_EQ(GetStrProp(TInstance(r.get()), unf).trimmed(), QStringLiteral("über Eigenschaft"));
     EXPECT_EQ(r->LAdresse_Matchcode(), QStringLiteral("HUBER"));
+}
+
+} // namespace
+
+namespace {
+
+// The kind reads as its enumeration entry and is written back by it; the users are kept by their
+// system user id; the contact person and the text head are plain references; a linked text head
+// is what the text is read from.
+TEST_F(NotizTest, KindUsersContactAndTextHeadThroughTheirProperties)
+{
+    auto ersteller = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& r) { r.fSBenutzer_ID = 901; });
+    auto bearbeiter = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& r) { r.fSBenutzer_ID = 902; });
+    auto ap = qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) { r.fAdresse_ID = adresse->fID; });
+    TNotiz quelle;
+    quelle.Init();
+    quelle.SAdresse(adresse.get());
+    quelle.SText_Unf(QStringLiteral("aus dem anderen Kopf"));
+    quelle.GetPB()->Insert();
+    ASSERT_EQ(quelle.GetPB()->status(), 0);
+    ASSERT_NE(int32_t(quelle.fTextkopf_ID), 0);
+
+    TNotiz n;
+    n.Init();
+    n.SAdresse(adresse.get());
+    n.SNotizart_Nr(naBesuch);
+    auto eigenschaft = [](const char* name) {
+        const TPropInfo* p = GetPublishedPropInfo(TNotiz::StaticClass(), QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    const TPropInfo* art = eigenschaft("Notizart");
+    ASSERT_NE(art, nullptr);
+    auto* e = static_cast<TDDEnum*>(GetObjProp(TInstance(&n), art).AsObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetOrdinal(), int32_t(naBesuch));
+    TNotiz andere;
+    andere.Init();
+    andere.SNotizart_Nr(naBeleg);
+    n.SNotizart(andere.LNotizart());
+    EXPECT_EQ(n.LNotizart_Nr(), naBeleg);
+    SetObjProp(TInstance(&n), art, TInstance(static_cast<TRecord*>(nullptr)));
+    EXPECT_EQ(int32_t(n.fNotizart_ID), -1);
+    EXPECT_EQ(n.LNotizart(), nullptr);
+    n.SNotizart_Nr(naAllgemein);
+
+    const struct {
+        const char* name;
+        TRecord* wert;
+        std::function<int32_t()> gespeichert;
+        int32_t erwartet;
+    } faelle[] = {
+        {"Erstellt_von", ersteller.get(), [&] { return int32_t(n.fErstellt_von_ID); }, 901},
+        {"Benutzer", bearbeiter.get(), [&] { return int32_t(n.fBenutzer_ID); }, 902},
+        {"Bearbeiter", bearbeiter.get(), [&] { return int32_t(n.fBearbeiter_ID); }, 902},
+        {"Ansprechpartner", ap.get(), [&] { return int32_t(n.fAnsprechpartner_ID); }, int32_t(ap->fID)},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const TPropInfo* p = eigenschaft(f.name);
+        ASSERT_NE(p, nullptr);
+        SetObjProp(TInstance(&n), p, TInstance(f.wert));
+        EXPECT_EQ(f.gespeichert(), f.erwartet);
+        auto* gelesen = static_cast<TRecord*>(GetObjProp(TInstance(&n), p).AsObject());
+        ASSERT_NE(gelesen, nullptr);
+        EXPECT_EQ(gelesen->GetPB()->status(), 0);
+    }
+    EXPECT_EQ(int32_t(n.LErstellt_von()->fSBenutzer_ID), 901);
+    EXPECT_EQ(int32_t(n.LBearbeiter()->fSBenutzer_ID), 902);
+
+    const TPropInfo* kopf = eigenschaft("Textkopf");
+    ASSERT_NE(kopf, nullptr);
+    EXPECT_EQ(GetObjProp(TInstance(&n), kopf).AsObject(), nullptr) << "no text head yet";
+    n.SText_Unf(QStringLiteral("eigener Text"));
+    SetObjProp(TInstance(&n), kopf, TInstance(quelle.LTextkopf()));
+    EXPECT_EQ(int32_t(n.fTextkopf_ID), int32_t(quelle.fTextkopf_ID));
+    EXPECT_EQ(n.LText_Unf().trimmed(), QStringLiteral("aus dem anderen Kopf")) << "the linked head's text";
+}
+
+} // namespace
+
+namespace {
+
+// The ordered note relations of an address step in their index's order and stay with the address.
+TEST_F(NotizTest, TheAddressStepsItsNotesInTheOrderOfANamedIndex)
+{
+    auto fremde = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("2")); });
+    auto notiz = [&](TAdresse& a, int32_t code, int tag) {
+        TNotiz n;
+        n.Init();
+        n.SAdresse(&a);
+        n.SNotizart_Nr(naStandard);
+        n.fCode = code;
+        n.SWiedervorlage(TDateTime::EncodeDate(2026, 1, tag));
+        n.GetPB()->Insert();
+        ASSERT_EQ(n.GetPB()->status(), 0);
+    };
+    EXPECT_EQ(adresse->LNotizen_Code(), nullptr) << "no notes yet";
+    notiz(*adresse, 3, 1);
+    notiz(*adresse, 1, 3);
+    notiz(*adresse, 2, 2);
+    notiz(*fremde, 0, 9);
+    auto folge = [](TBaseNotiz* n, auto wert) {
+        std::vector<int32_t> werte;
+        for (; n && n->GetPB()->status() == 0; n->GetPB()->Next())
+            werte.push_back(wert(*n));
+        return werte;
+    };
+    EXPECT_EQ(folge(adresse->LNotizen_Code(), [](TBaseNotiz& n) { return int32_t(n.fCode); }),
+              (std::vector<int32_t> {1, 2, 3}));
+    EXPECT_EQ(folge(adresse->LNotizen_Wiedervorlagedatum(), [](TBaseNotiz& n) { return int32_t(n.fCode); }),
+              (std::vector<int32_t> {3, 2, 1}));
+    EXPECT_EQ(folge(fremde->LNotizen_Code(), [](TBaseNotiz& n) { return int32_t(n.fCode); }), (std::vector<int32_t> {0}));
+    const TPropInfo* p = GetPublishedPropInfo(TAdresse::StaticClass(), QStringLiteral("Notizen_Adressart"));
+    ASSERT_NE(p, nullptr);
+    auto* erste = static_cast<TBaseNotiz*>(GetObjProp(TInstance(adresse.get()), p).AsObject());
+    ASSERT_NE(erste, nullptr);
+    EXPECT_EQ(int32_t(erste->fAdresse_ID), int32_t(adresse->fID));
 }
 
 } // namespace
