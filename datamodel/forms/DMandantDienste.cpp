@@ -2,7 +2,10 @@
 
 #include "datamodel/core/DBSecurityFilter.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/forms/FDBInspectB.h"
 #include "datamodel/forms/FMandantenpasswort.h"
 #include "datamodel/forms/QKRBXPrinters.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -23,6 +26,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/FBase.h"
+#include "base/utils/IniFiles.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -79,6 +83,11 @@ void InstallMandantDienste()
     });
     InstallFibuInfoFragen();
     DBSecurityFilter::SetProgIniName([] { return GetProgIniName(QString()); });
+    // The inspector's raw mode answers to a key of the installation's settings (none: locked), and
+    // it opens the system database to administrators only.
+    SetDBInspectSchluessel(TIniFile(GetProgIniName(QString()))
+                               .ReadString(QStringLiteral("DBInspect"), QStringLiteral("Schluessel"), QString()));
+    SetDBInspectIstAdministrator([] { return FibuInfo && FibuInfo->SBenutzer() && FibuInfo->SBenutzer()->fAdministrator; });
     InitializeFilterProfiles();
     InstallQKRBXPrinters();
     InstallFormulareSynchronisation();
@@ -165,6 +174,8 @@ void UninstallMandantDienste()
     ConvertService.reset();
     TDocumentWatcherThread::Shutdown();
     SetQuestionDialogHook({});
+    SetDBInspectSchluessel(QString());
+    SetDBInspectIstAdministrator({});
     FinalizeFilterProfiles();
     StopExcLogger();
 }

@@ -2,9 +2,15 @@
 // system's message dialog, and removing the services takes the host away again.
 
 #include "datamodel/forms/DMandantDienste.h"
+#include "datamodel/forms/FDBInspectB.h"
 #include "datamodel/services/BaseQuestion.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +33,34 @@ TEST(DMandantDienste, CatalogueQuestionsAreAskedThroughTheMessageDialog)
     // Without its host the catalogue gives no answer and shows nothing.
     EXPECT_EQ(mgr.ShowMessage(4712, {QStringLiteral("7")}), mrNone);
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+TEST(DMandantDienste, TheInspectorsRawModeKeyComesFromTheInstallationsSettings)
+{
+    qktest::TempFolder tmp;
+    const QString progVorher = ProgOrdnerINST, basisVorher = ProgBasisOrdnerINST;
+    ProgOrdnerINST = tmp.file(QStringLiteral("Prog")) + u'/';
+    ProgBasisOrdnerINST = tmp.file(QStringLiteral("Basis")) + u'/';
+    QDir().mkpath(ProgOrdnerINST);
+
+    // No key in the settings: nothing unlocks the raw mode.
+    InstallMandantDienste();
+    EXPECT_TRUE(DBInspectAntwort(4711).isEmpty());
+    UninstallMandantDienste();
+
+    TIniFile(GetProgIniName(QString())).WriteString(QStringLiteral("DBInspect"), QStringLiteral("Schluessel"),
+                                                   QStringLiteral("werkstatt"));
+    InstallMandantDienste();
+    const QString antwort = DBInspectAntwort(4711);
+    UninstallMandantDienste();
+    EXPECT_EQ(antwort.size(), 4);
+    EXPECT_TRUE(DBInspectAntwort(4711).isEmpty()) << "removing the services locks the raw mode again";
+    SetDBInspectSchluessel(QStringLiteral("werkstatt"));
+    EXPECT_EQ(DBInspectAntwort(4711), antwort);
+    SetDBInspectSchluessel(QString());
+
+    ProgOrdnerINST = progVorher;
+    ProgBasisOrdnerINST = basisVorher;
 }
 
 } // namespace
