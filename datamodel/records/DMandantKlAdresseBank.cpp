@@ -1,6 +1,7 @@
 #include "datamodel/records/DMandantKlAdresseBank.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlRel.h"
 
 #include "datamodel/services/VeltaraUtilsBank.h"
 
@@ -201,8 +202,33 @@ std::unique_ptr<TAdresseUIDNR> TAdresseUIDNR::CreateUIDNRByNation(TBaseAdresse* 
     return nullptr;
 }
 
-QK_DEFINE_CLASS(TAdresseUIDNR, "DMandantKl")
+// Property paths and lists reach the related rows of a bank connection and of a VAT id by these
+// names; the to-one references store the related row's id.
+QK_DEFINE_CLASS_EX(TAdresseUIDNR, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseAdresseUIDNR, AdresseUIDNR, Kunde_Lieferart),
+        QK_PP_ENUM(TBaseAdresseUIDNR, AdresseUIDNR, Lieferant_Lieferart),
+        QK_PP_LIST(TBaseAdresseUIDNR, LAAdresse, TBaseAdresse),
+        QK_PP_LIST(TBaseAdresseUIDNR, Interessent, TBaseInteressent),
+        QK_PP_LIST(TBaseAdresseUIDNR, Kunde, TBaseKunde),
+        QK_PP_LIST(TBaseAdresseUIDNR, Lieferant, TBaseLieferant),
+        QK_PP_REF(TBaseAdresseUIDNR, Adresse, TBaseAdresse, fAdresse_ID),
+        QK_PP_REF(TBaseAdresseUIDNR, Nation, TBaseNation, fNation_ID),
+    });
+    m.AddProp(QStringLiteral("LetzterUIDCheck"), RecPPType<THausfinUIDCheck>(), QK_GETOBJ(TAdresseUIDNR, LLetzterUIDCheck), nullptr);
+})
 QK_DEFINE_CLASS_EX(TAdresseBank, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseAdresseBank, AdresseBank, Kontoverbindung),
+        QK_PP_ENUM(TBaseAdresseBank, AdresseBank, Bankkontoeingabeart),
+        QK_PP_REF(TBaseAdresseBank, Adresse, TBaseAdresse, fAdresse_ID),
+        QK_PP_REF(TBaseAdresseBank, Bank, TBaseBank, fBank_ID),
+        QK_PP_REF(TBaseAdresseBank, Nation, TBaseNation, fNation_ID),
+        QK_PP_LIST(TBaseAdresseBank, Kunde, TBaseKunde),
+        QK_PP_LIST(TBaseAdresseBank, Lieferant, TBaseLieferant),
+        QK_PP_LIST(TBaseAdresseBank, OP_Header, TBaseOPHeader),
+        QK_PP_LIST(TBaseAdresseBank, ZahlungsverkehrZeilen, TBaseZahlungsverkehrZeile),
+    });
     m.AddProp(QStringLiteral("Beschreibung"), GetTypeInfoPP(tikString), QK_GETSTR(TAdresseBank, Beschreibung), nullptr);
     m.AddProp(QStringLiteral("Bankverbindung_Druck"), GetTypeInfoPP(tikString), QK_GETSTR(TAdresseBank, Bankverbindung_Druck), nullptr);
     m.AddProp(QStringLiteral("IBAN_Gruppiert"), GetTypeInfoPP(tikString), QK_GETSTR(TAdresseBank, LIBANGruppiert), nullptr);

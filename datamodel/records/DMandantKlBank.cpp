@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlRel.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -132,6 +133,19 @@ int32_t TBank::SucheBankCodeEx(TKontoverbindung kontoVerbindung, const QString& 
     return code;
 }
 
+QK_REL_RANGE(TBank, Adresse_Banken_BankkontoBereinigt_ID, TBaseAdresseBank, rBankAdresse_Banken,
+             MakeKeyBankIDBankkontoBereinigtID, 0, QString(), 0)
+
 QK_DEFINE_CLASS_EX(TBank, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Nation", RecPPType<TBaseNation>(), QK_GETOBJ(TBaseBank, LNation), QK_SETOBJ(TBank, TBaseNation, SNation)},
+        {"Postleitzahl", RecPPType<TBasePostleitzahl>(), QK_GETOBJ(TBank, LPostleitzahl),
+         QK_SETOBJ(TBank, TBasePostleitzahl, SPostleitzahl)},
+        QK_PP_LIST(TBaseBank, Adresse_Banken, TBaseAdresseBank),
+        QK_PP_LIST(TBank, Adresse_Banken_BankkontoBereinigt_ID, TBaseAdresseBank),
+        QK_PP_LIST(TBaseBank, Finanzaemter, TBaseFinanzamt),
+        QK_PP_LIST(TBaseBank, Hausbanken, TBaseHausbank),
+        QK_PP_LIST(TBaseBank, UVAs, TBaseUVA),
+    });
     m.AddProp(QStringLiteral("Bezeichnung"), GetTypeInfoPP(tikString), QK_GETSTR(TBank, GetBezeichnung), nullptr);
 })

@@ -19,6 +19,9 @@ public:
     // are empty or there is no such postcode. The writer copies the three fields.
     TBasePostleitzahl* LPostleitzahl();
     void SPostleitzahl(TBasePostleitzahl* value);
+    // The bank connections of the bank in the order of their normalised account number; shares
+    // the slot of the unordered relation.
+    TBaseAdresseBank* LAdresse_Banken_BankkontoBereinigt_ID();
 
     // The code of the bank that matches, or the code to give a new bank (neuanlage true), or -1.
     // bankCode -1 searches any code; otherwise that code is preferred and, when nothing matches

@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlRel.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -153,11 +154,80 @@ void TBelegart::DoChangeBelegnummer()
     }
 }
 
-QK_DEFINE_CLASS(TGebiet, "DMandantKl")
-QK_DEFINE_CLASS(TGruppe, "DMandantKl")
-QK_DEFINE_CLASS(TTour, "DMandantKl")
-QK_DEFINE_CLASS(TVersandart, "DMandantKl")
-QK_DEFINE_CLASS(TLieferbedingung, "DMandantKl")
-QK_DEFINE_CLASS(TVertreter, "DMandantKl")
-QK_DEFINE_CLASS(TBranche, "DMandantKl")
-QK_DEFINE_CLASS(TBelegart, "DMandantKl")
+TMBenutzer* TVertreter::LBenutzer()
+{
+    return RecToOne<TMBenutzer>(this, rVertreterBenutzer, fBenutzer_ID, true, &TMBenutzer::SetKeySBenutzerID);
+}
+
+void TVertreter::SBenutzer(TBaseMBenutzer* value) { fBenutzer_ID = value ? int32_t(value->fSBenutzer_ID) : 0; }
+
+// The partners that use a code: prospects, customers and vendors.
+#define CODES_PARTNER(Class)                                \
+    QK_PP_LIST(Class, Interessenten, TBaseInteressent),     \
+        QK_PP_LIST(Class, Kunden, TBaseKunde),              \
+        QK_PP_LIST(Class, Lieferanten, TBaseLieferant)
+// The same with the translated names of shipping kinds and delivery terms.
+#define CODES_PARTNER_SPRACHE(Class, Base)                                                                   \
+    CODES_PARTNER(Base), QK_PP_LIST(Base, Fremdsprachentext, TBaseFremdsprachenText),                      \
+        {"BezeichnungInSprache", GetTypeInfoPP(tikString), QK_GETSTR(Class, LBezeichnungInSprache)}
+
+QK_DEFINE_CLASS_EX(TGebiet, "DMandantKl", [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER(TBaseGebiet)}); })
+QK_DEFINE_CLASS_EX(TGruppe, "DMandantKl", [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER(TBaseGruppe)}); })
+QK_DEFINE_CLASS_EX(TTour, "DMandantKl", [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER(TBaseTour)}); })
+QK_DEFINE_CLASS_EX(TVersandart, "DMandantKl",
+                   [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER_SPRACHE(TVersandart, TBaseVersandart)}); })
+QK_DEFINE_CLASS_EX(TLieferbedingung, "DMandantKl",
+                   [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER_SPRACHE(TLieferbedingung, TBaseLieferbedingung)}); })
+QK_DEFINE_CLASS_EX(TVertreter, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TBaseVertreter, Interessenten1, TBaseInteressent),
+        QK_PP_LIST(TBaseVertreter, Interessenten2, TBaseInteressent),
+        QK_PP_LIST(TBaseVertreter, Kunden1, TBaseKunde),
+        QK_PP_LIST(TBaseVertreter, Kunden2, TBaseKunde),
+        {"Nation", RecPPType<TBaseNation>(), QK_GETOBJ(TBaseVertreter, LNation), QK_SETOBJ(TVertreter, TBaseNation, SNation)},
+        {"Postleitzahl", RecPPType<TBasePostleitzahl>(), QK_GETOBJ(TVertreter, LPostleitzahl),
+         QK_SETOBJ(TVertreter, TBasePostleitzahl, SPostleitzahl)},
+        {"Benutzer", RecPPType<TMBenutzer>(), QK_GETOBJ(TVertreter, LBenutzer), QK_SETOBJ(TVertreter, TBaseMBenutzer, SBenutzer)},
+        QK_PP_LIST(TBaseVertreter, OP_Header_Vertreter1, TBaseOPHeader),
+        QK_PP_LIST(TBaseVertreter, OP_Header_Vertreter2, TBaseOPHeader),
+    });
+})
+QK_DEFINE_CLASS_EX(TBranche, "DMandantKl", [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER(TBaseBranche)}); })
+#undef CODES_PARTNER_SPRACHE
+#undef CODES_PARTNER
+
+// Imports set the code through NextCode; the document-type dialog reads ChangeBelgenummer after
+// an update.
+QK_DEFINE_CLASS_EX(TBelegart, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseBelegart, Belegart, Art),
+        QK_PP_ENUM(TBaseBelegart, Belegart, OP_Bearbeitung),
+        QK_PP_ENUM(TBaseBelegart, Belegart, Soll_Kontoart),
+        QK_PP_ENUM(TBaseBelegart, Belegart, Haben_Kontoart),
+        QK_PP_ENUM(TBaseBelegart, Belegart, BelegarchivModus),
+        QK_PP_ENUM(TBaseBelegart, Belegart, BelegarchImpModus),
+        QK_PP_ENUM(TBaseBelegart, Belegart, Vorzeichen),
+        QK_PP_ENUM(TBaseBelegart, Belegart, SteuerUndEA),
+        QK_PP_ENUM(TBaseBelegart, Belegart, FakturierungArt),
+        QK_PP_REF(TBaseBelegart, Sachkonto, TBaseSachkonto, fSachkonto_ID),
+        QK_PP_REF(TBaseBelegart, BIL_Kostenstelle, TBaseKostenstelle, fBIL_Kostenstelle_ID),
+        QK_PP_REF(TBaseBelegart, BIL_Kostentraeger, TBaseKostentraeger, fBIL_Kostentraeger_ID),
+        QK_PP_REF(TBaseBelegart, BIL_Profitcenter, TBaseProfitcenter, fBIL_Profitcenter_ID),
+        QK_PP_REF(TBaseBelegart, BIL_Kostenart, TBaseKostenart, fBIL_Kostenart_ID),
+        QK_PP_REF(TBaseBelegart, BIL_OeNB_Leistungsart, TBaseOeNBLeistungsart, fBIL_OeNB_Leistart_ID),
+        QK_PP_LIST(TBaseBelegart, EAOPHeader, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseBelegart, Abgrenzungsoption_Belegart, TBaseAbgrenzungsoption),
+        QK_PP_LIST(TBaseBelegart, Firma_GKKBelegart, TBaseFirma),
+        QK_PP_LIST(TBaseBelegart, Firma_OPZusBelegart, TBaseFirma),
+        QK_PP_LIST(TBaseBelegart, Hausbanken, TBaseHausbank),
+        QK_PP_LIST(TBaseBelegart, Journale, TBaseJournalHeader),
+        QK_PP_LIST(TBaseBelegart, OP_Header, TBaseOPHeader),
+        QK_PP_LIST(TBaseBelegart, OP_Bewegung_Log_Belegart, TBaseOPBewegungLog),
+        QK_PP_LIST(TBaseBelegart, OP_Bewegungen, TBaseOPBewegung),
+    });
+    m.AddProp(QStringLiteral("NextCode"), GetTypeInfoPP(tikInteger), QK_GETORD(TBelegart, LNextCode),
+              [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<TBelegart>(i)->SNextCode(int32_t(v.Ord)); });
+    m.AddProp(QStringLiteral("ChangeBelgenummer"), GetTypeInfoPP(tikBoolean),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<TBelegart>(i)->fChangeBelgenummer; },
+              [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<TBelegart>(i)->fChangeBelgenummer = v.Ord != 0; });
+})

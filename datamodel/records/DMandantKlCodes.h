@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+class TMBenutzer;
+
 #include <functional>
 #include <memory>
 
@@ -64,6 +66,9 @@ public:
     // the representative's own.
     Currency AdresseProvisionErmittlen(TBaseAdresse* adresse);
     QString IdText() override;
+    // The client user of the representative, kept by its system user id; none for 0.
+    TMBenutzer* LBenutzer();
+    void SBenutzer(TBaseMBenutzer* value);
 
 private:
     std::unique_ptr<TBasePostleitzahl> FPostleitzahl;

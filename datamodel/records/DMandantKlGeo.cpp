@@ -153,8 +153,84 @@ bool TMwstProzent::LadeNationProzentsatz(TBaseNation* nation, Currency prozentsa
     return true;
 }
 
-QK_DEFINE_CLASS(TNation, "DMandantKl")
-QK_DEFINE_CLASS(TSprache, "DMandantKl")
-QK_DEFINE_CLASS(TPostleitzahl, "DMandantKl")
-QK_DEFINE_CLASS(TKalender, "DMandantKl")
-QK_DEFINE_CLASS(TMwstProzent, "DMandantKl")
+QK_REL_RANGE(TSprache, Rechnung_Text_Formular_Code_Art, TBaseRechnungText, rSpracheRechnung_Text,
+             MakeKeySpracheIDFormularCodeArt, 0, 0, 0)
+
+// Property paths and lists reach the related rows by these names; the references store the
+// related row's id (the country writers also copy its code).
+QK_DEFINE_CLASS_EX(TNation, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseNation, Nation, Interne_Zuordnung),
+        QK_PP_LIST(TBaseNation, Adressen, TBaseAdresse),
+        QK_PP_LIST(TBaseNation, AdressenPF, TBaseAdresse),
+        QK_PP_LIST(TBaseNation, Adresse_Banken, TBaseAdresseBank),
+        QK_PP_LIST(TBaseNation, Kontakte, TBaseAnsprechpartner),
+        QK_PP_LIST(TBaseNation, KontaktePF, TBaseAnsprechpartner),
+        QK_PP_LIST(TBaseNation, Banken, TBaseBank),
+        QK_PP_LIST(TBaseNation, Finanzaemter, TBaseFinanzamt),
+        QK_PP_LIST(TBaseNation, Firmen, TBaseFirma),
+        QK_PP_LIST(TBaseNation, FirmenInland, TBaseFirma),
+        QK_PP_LIST(TBaseNation, Hausbanken, TBaseHausbank),
+        QK_PP_LIST(TBaseNation, Hausfinanzaemter, TBaseHausfinanzamt),
+        QK_PP_LIST(TBaseNation, StVertHausfinanzaemter, TBaseHausfinanzamt),
+        QK_PP_LIST(TBaseNation, Kalender, TBaseKalender),
+        QK_PP_LIST(TBaseNation, Kunden, TBaseKunde),
+        QK_PP_LIST(TBaseNation, Lieferanten, TBaseLieferant),
+        QK_PP_LIST(TBaseNation, Adresse_UIDNR, TBaseAdresseUIDNR),
+        QK_PP_LIST(TBaseNation, Mwst_Prozente, TBaseMwstProzent),
+        QK_PP_REF(TBaseNation, Sprache, TBaseSprache, fSprache_ID),
+        QK_PP_REF(TBaseNation, Waehrung, TBaseWaehrung, fWaehrung_ID),
+        QK_PP_LIST(TBaseNation, Postleitzahlen, TBasePostleitzahl),
+        QK_PP_LIST(TBaseNation, Vertreter, TBaseVertreter),
+        QK_PP_LIST(TBaseNation, Fremdsprachentext, TBaseFremdsprachenText),
+        QK_PP_LIST(TBaseNation, UVA_Detail, TBaseUVADetail),
+        QK_PP_LIST(TBaseNation, Lieferart_Nation_Nation, TBaseLieferartNation),
+        QK_PP_LIST(TBaseNation, Lieferart_Bestimmung_Nation, TBaseLieferartBestimmung),
+        QK_PP_LIST(TBaseNation, EAOPHeader_R_Nation, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseNation, EAOPHeader_L_Nation, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseNation, EAOPHeader_Mwst_Nation, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseNation, Konto_Bewegung_Mwst_Nation, TBaseKontoBewegung),
+        QK_PP_LIST(TBaseNation, Konto_Bewegung_OeNB_Leistungsnation, TBaseKontoBewegung),
+        QK_PP_LIST(TBaseNation, Mwst_Sammelkonten, TBaseMwstSammelkonto),
+        QK_PP_LIST(TBaseNation, Sachkonto_OeNB_Leistungsnation, TBaseSachkonto),
+        QK_PP_LIST(TBaseNation, Spender_Nation, TBaseSpender),
+        QK_PP_LIST(TBaseNation, ZahlungseingangOP_Mwst_Nation, TBaseZahlungseingangOP),
+        {"BezeichnungInSprache", GetTypeInfoPP(tikString), QK_GETSTR(TNation, LBezeichnungInSprache)},
+    });
+})
+QK_DEFINE_CLASS_EX(TSprache, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TBaseSprache, Adressen, TBaseAdresse),
+        QK_PP_LIST(TBaseSprache, Anreden, TBaseAnrede),
+        QK_PP_LIST(TBaseSprache, Formulare, TBaseFormular),
+        QK_PP_LIST(TBaseSprache, Nationen, TBaseNation),
+        QK_PP_LIST(TBaseSprache, Fremdsprachentext, TBaseFremdsprachenText),
+        QK_PP_LIST(TBaseSprache, Rechnung_Text, TBaseRechnungText),
+        QK_PP_LIST(TSprache, Rechnung_Text_Formular_Code_Art, TBaseRechnungText),
+        QK_PP_LIST(TBaseSprache, EAOPHeader_Sprache, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseSprache, Mahnung_Texte, TBaseMahnungText),
+        QK_PP_LIST(TBaseSprache, Spender_Sprache, TBaseSpender),
+    });
+})
+QK_DEFINE_CLASS_EX(TPostleitzahl, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TPostleitzahl, Banken, TBaseBank),
+        QK_PP_LIST(TPostleitzahl, Finanzaemter, TBaseFinanzamt),
+        QK_PP_LIST(TPostleitzahl, Firmen, TBaseFirma),
+        QK_PP_LIST(TPostleitzahl, Vertreter, TBaseVertreter),
+        {"Nation", RecPPType<TBaseNation>(), QK_GETOBJ(TBasePostleitzahl, LNation), QK_SETOBJ(TPostleitzahl, TBaseNation, SNation)},
+    });
+})
+QK_DEFINE_CLASS_EX(TKalender, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Nation", RecPPType<TBaseNation>(), QK_GETOBJ(TBaseKalender, LNation), QK_SETOBJ(TKalender, TBaseNation, SNation)},
+    });
+})
+QK_DEFINE_CLASS_EX(TMwstProzent, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TBaseMwstProzent, Hausfinanzaemter, TBaseHausfinanzamt),
+        {"Nation", RecPPType<TBaseNation>(), QK_GETOBJ(TBaseMwstProzent, LNation), QK_SETOBJ(TMwstProzent, TBaseNation, SNation)},
+        QK_PP_LIST(TBaseMwstProzent, Artikel, TBaseArtikel),
+        QK_PP_LIST(TBaseMwstProzent, Sachkonto, TBaseSachkonto),
+    });
+})

@@ -57,6 +57,9 @@ class TSprache : public TBaseSprache {
     QK_OBJECT(TSprache, TBaseSprache, TRecordClassInfo)
 public:
     QString IdText() override;
+    // The invoice texts of the language by form code and text kind; shares the slot of the
+    // unordered relation.
+    TBaseRechnungText* LRechnung_Text_Formular_Code_Art();
 };
 
 class TPostleitzahl : public TBasePostleitzahl {

@@ -3,6 +3,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/utils/PelkitStrUtils.h"
@@ -145,7 +146,23 @@ void TAnrede::SSprache(TBaseSprache* value)
     SSprache_Sprache(value ? value->LSprache() : QString());
 }
 
+// The writers of department, contact kind and country keep the denormalised codes.
 QK_DEFINE_CLASS_EX(TAnsprechpartner, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseAnsprechpartner, Ansprechpartner, StdTelefonArt),
+        QK_PP_REF(TBaseAnsprechpartner, Adresse, TBaseAdresse, fAdresse_ID),
+        {"Abteilung", RecPPType<TBaseAbteilung>(), QK_GETOBJ(TBaseAnsprechpartner, LAbteilung),
+         QK_SETOBJ(TAnsprechpartner, TBaseAbteilung, SAbteilung)},
+        QK_PP_REF(TBaseAnsprechpartner, Anrede, TBaseAnrede, fAnrede_ID),
+        {"Kontaktart", RecPPType<TBaseKontaktart>(), QK_GETOBJ(TBaseAnsprechpartner, LKontaktart),
+         QK_SETOBJ(TAnsprechpartner, TBaseKontaktart, SKontaktart)},
+        {"Nation", RecPPType<TBaseNation>(), QK_GETOBJ(TBaseAnsprechpartner, LNation), QK_SETOBJ(TAnsprechpartner, TBaseNation, SNation)},
+        QK_PP_REF(TBaseAnsprechpartner, Nation_Postfach, TBaseNation, fNationID_Postfach),
+        QK_PP_LIST(TBaseAnsprechpartner, Adresse_FuehrenderAnsprechpartner, TBaseAdresse),
+        QK_PP_LIST(TBaseAnsprechpartner, Kunde_RechnungAnsprechpartner, TBaseKunde),
+        QK_PP_LIST(TBaseAnsprechpartner, Ausgabe_Ansprechpartner, TBaseAusgabe),
+        QK_PP_LIST(TBaseAnsprechpartner, Notizen, TBaseNotiz),
+    });
     m.AddProp(QStringLiteral("Bezeichnung"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Bezeichnung), nullptr);
     m.AddProp(QStringLiteral("Kuerzel"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Kuerzel), nullptr);
     m.AddProp(QStringLiteral("StdTelefonnummer"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, StdTelefonnummer), nullptr);
@@ -154,5 +171,21 @@ QK_DEFINE_CLASS_EX(TAnsprechpartner, "DMandantKl", [](auto& m) {
     m.AddProp(QStringLiteral("Telefon_privat_komplett"), GetTypeInfoPP(tikString), QK_GETSTR(TAnsprechpartner, Telefon_privat_komplett), nullptr);
     m.AddProp(QStringLiteral("Newsletter"), GetTypeInfoPP(tikBoolean), QK_GETORD(TAnsprechpartner, LNewsletter), QK_SETORD(TAnsprechpartner, SNewsletter));
 })
-QK_DEFINE_CLASS(TAnrede, "DMandantKl")
-QK_DEFINE_CLASS(TAbteilung, "DMandantKl")
+QK_DEFINE_CLASS_EX(TAnrede, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Sprache", RecPPType<TBaseSprache>(), QK_GETOBJ(TBaseAnrede, LSprache), QK_SETOBJ(TAnrede, TBaseSprache, SSprache)},
+        QK_PP_LIST(TBaseAnrede, Adressen, TBaseAdresse),
+        QK_PP_LIST(TBaseAnrede, Ansprechpartner, TBaseAnsprechpartner),
+        QK_PP_LIST(TBaseAnrede, EAOPHeader_R_Anrede, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseAnrede, EAOPHeader_L_Anrede, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseAnrede, Spender_Anrede, TBaseSpender),
+    });
+})
+QK_REL_RANGE(TAbteilung, Ansprechpartner_Nachname_ID, TBaseAnsprechpartner, rAbteilungAnsprechpartner,
+             MakeKeyAbteilungIDNachnameID, 0, QString(), 0)
+QK_DEFINE_CLASS_EX(TAbteilung, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TBaseAbteilung, Ansprechpartner, TBaseAnsprechpartner),
+        QK_PP_LIST(TAbteilung, Ansprechpartner_Nachname_ID, TBaseAnsprechpartner),
+    });
+})

@@ -47,4 +47,7 @@ public:
 class TAbteilung : public TBaseAbteilung {
     QK_OBJECT(TAbteilung, TBaseAbteilung, TRecordClassInfo)
 public:
+    // The contact persons of the department by last name (then ID); shares the slot of the
+    // unordered relation.
+    TBaseAnsprechpartner* LAnsprechpartner_Nachname_ID();
 };

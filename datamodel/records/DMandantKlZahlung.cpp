@@ -154,6 +154,9 @@ void TMahnart::SchreibeMahnspesen(int stufe, TWaehrung* Waehrung1, TWaehrung* Wa
     this->*f.fremd = fr;
 }
 
+QK_REL_RANGE(TMahnart, Mahnung_Texte_Mahnstufe_Sprache_Code_Mahntext_Art, TBaseMahnungText, rMahnartMahnung_Texte,
+             MakeKeyMahnartIDMahnstufeSpracheCodeMahntextArt, 0, int16_t(0), QString(), maKopf)
+
 QString TMahnart::IdText() { return QStringLiteral("Mahnart ") + InQuotes(LBezeichnung()); }
 
 QString TPreisliste::IdText() { return QStringLiteral("Preisliste ") + InQuotes(LBezeichnung()); }
@@ -206,6 +209,7 @@ QK_DEFINE_CLASS_EX(TMahnart, "DMandantKl", [](auto& m) {
         QK_PP_LIST(TBaseMahnart, VZ_Optionen, TBaseVZOptionen),
         QK_PP_REF(TBaseMahnart, Waehrung_MA_1, TBaseWaehrung, fWaehrung_MA_1_ID),
         QK_PP_LIST(TBaseMahnart, Mahnung_Texte, TBaseMahnungText),
+        QK_PP_LIST(TMahnart, Mahnung_Texte_Mahnstufe_Sprache_Code_Mahntext_Art, TBaseMahnungText),
     });
 })
 #undef MAHNART_PP_STUFE

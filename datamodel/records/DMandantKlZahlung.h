@@ -70,6 +70,9 @@ public:
     QString IdText() override;
     // The currency of the charges; one outside the EU takes no part in the euro changeover.
     void SWaehrung_MA(TBaseWaehrung* value);
+    // The dunning texts of the kind by level, language and text kind (all kinds, from the head
+    // to the HTML mail); shares the slot of the unordered relation.
+    TBaseMahnungText* LMahnung_Texte_Mahnstufe_Sprache_Code_Mahntext_Art();
 };
 
 class TPreisliste : public TBasePreisliste {

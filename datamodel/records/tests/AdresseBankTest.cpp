@@ -5,6 +5,7 @@
 #include "datamodel/records/DMandantKlBank.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
+#include "datamodel/records/tests/RelationenHelfer.h"
 
 #include "base/values/Validators.h"
 
@@ -254,6 +255,94 @@ TEST_F(AdresseUIDNRTest, LastCheckIsTheNewestMadeThroughTheAustrianOffice)
     EXPECT_EQ(c->LErgebnis_Kurz_1(), QStringLiteral("neu spaet"));
     auto ohne = uid(adr->fID, QStringLiteral("ATU22222222"));
     EXPECT_EQ(ohne->LLetzterUIDCheck(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class AdresseBankRelationen : public AdresseBankTest { };
+
+TEST_F(AdresseBankRelationen, BankConnectionPropertiesReachTheRelatedRows)
+{
+    EXPECT_EQ(relationentest::Namen(TAdresseBank::StaticClass()),
+              QStringList({"Kontoverbindung", "Bankkontoeingabeart", "Adresse", "Bank", "Nation", "Kunde", "Lieferant",
+                           "OP_Header", "ZahlungsverkehrZeilen"}));
+    auto at = nation(QStringLiteral("A"), QStringLiteral("AT"));
+    auto b = bank(at.get(), QStringLiteral("GIBAATWW"));
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("7")); });
+    auto v = verbindung(nullptr, nullptr, kvSwift, beIBAN, QStringLiteral("AT61 1904 3002 3457 3201"));
+    for (const auto& [name, ziel] : {std::pair<const char*, TRecord*> {"Adresse", adr.get()}, {"Bank", b.get()}, {"Nation", at.get()}})
+        relationentest::Schreiben(*v, QString::fromLatin1(name), ziel);
+    EXPECT_EQ(int32_t(v->fAdresse_ID), int32_t(adr->fID));
+    EXPECT_EQ(int32_t(v->fBank_ID), int32_t(b->fID));
+    EXPECT_EQ(int32_t(v->fNation_ID), int32_t(at->fID));
+    v->fCode = 1;
+    ASSERT_EQ(einfuegen(*v), 0);
+
+    auto* kv = static_cast<TDDEnum*>(relationentest::Objekt(*v, QStringLiteral("Kontoverbindung")));
+    ASSERT_NE(kv, nullptr);
+    EXPECT_EQ(kv->GetOrdinal(), int32_t(kvSwift));
+    // The printed forms stay published properties beside the relations.
+    EXPECT_EQ(GetStrProp(TInstance(v.get()), relationentest::Eigenschaft(*v, QStringLiteral("IBAN_Gruppiert"))),
+              QStringLiteral("AT61 1904 3002 3457 3201"));
+    relationentest::Schreiben(*v, QStringLiteral("Bankkontoeingabeart"), nullptr);
+    EXPECT_EQ(int32_t(v->fBankkontoeingabeart_ID), -1);
+    EXPECT_EQ(relationentest::Objekt(*v, QStringLiteral("Bankkontoeingabeart")), nullptr);
+
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("Adresse")), int32_t(adr->fID));
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("Bank")), int32_t(b->fID));
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("Nation")), int32_t(at->fID));
+
+    // The dependents: none at first, then the one that names this connection.
+    for (const char* name : {"Kunde", "Lieferant", "OP_Header", "ZahlungsverkehrZeilen"})
+        EXPECT_EQ(relationentest::Gelesen(*v, QString::fromLatin1(name)), 0) << name;
+    const int32_t id = v->fID;
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) { k.fAdresse_ID = 801; k.SKtonr(QStringLiteral("801")); k.fAdresse_Bank_ID = 0; });
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) { k.fAdresse_ID = 802; k.SKtonr(QStringLiteral("802")); k.fAdresse_Bank_ID = id; });
+    qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& l) { l.fAdresse_ID = 803; l.SKtonr(QStringLiteral("803")); l.fAdresse_Bank_ID = id; });
+    auto op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) { o.fAdresse_Bank_ID = id; });
+    auto zeile = qktest::MandantTestDb::Insert<TBaseZahlungsverkehrZeile>([&](TBaseZahlungsverkehrZeile& z) { z.fAdresse_Bank_ID = id; });
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("Kunde")), 802);
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("Lieferant")), 803);
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("OP_Header")), int32_t(op->fID));
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("ZahlungsverkehrZeilen")), int32_t(zeile->fID));
+}
+
+TEST_F(AdresseUIDNRTest, VatIdPropertiesReachTheRelatedRows)
+{
+    EXPECT_EQ(relationentest::Namen(TAdresseUIDNR::StaticClass()),
+              QStringList({"Kunde_Lieferart", "Lieferant_Lieferart", "LAAdresse", "Interessent", "Kunde", "Lieferant",
+                           "Adresse", "Nation"}));
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("5")); });
+    auto lieferadresse = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("6")); });
+    auto at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    auto u = std::make_unique<TAdresseUIDNR>();
+    u->Init();
+    u->SUID_Nummer(QStringLiteral("ATU11111111"));
+    relationentest::Schreiben(*u, QStringLiteral("Adresse"), adr.get());
+    relationentest::Schreiben(*u, QStringLiteral("Nation"), at.get());
+    ASSERT_EQ(einfuegen(*u), 0);
+    EXPECT_EQ(relationentest::Gelesen(*u, QStringLiteral("Adresse")), int32_t(adr->fID));
+    EXPECT_EQ(relationentest::Gelesen(*u, QStringLiteral("Nation")), int32_t(at->fID));
+    relationentest::Schreiben(*u, QStringLiteral("Nation"), nullptr);
+    EXPECT_EQ(int32_t(u->fNation_ID), 0);
+    EXPECT_EQ(relationentest::Gelesen(*u, QStringLiteral("Nation")), 0);
+
+    for (const char* name : {"LAAdresse", "Interessent", "Kunde", "Lieferant"})
+        EXPECT_EQ(relationentest::Gelesen(*u, QString::fromLatin1(name)), 0) << name;
+    const int32_t id = u->fID;
+    lieferadresse->fLAAdresse_UIDNR_ID = id;
+    lieferadresse->GetPB()->Update();
+    ASSERT_EQ(lieferadresse->GetPB()->status(), 0);
+    qktest::MandantTestDb::Insert<TBaseInteressent>([&](TBaseInteressent& i) { i.fAdresse_ID = 811; i.fAdresse_UIDNR_ID = id; });
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) { k.fAdresse_ID = 812; k.SKtonr(QStringLiteral("812")); k.fAdresse_UIDNR_ID = id; });
+    qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& l) { l.fAdresse_ID = 813; l.SKtonr(QStringLiteral("813")); l.fAdresse_UIDNR_ID = id; });
+    EXPECT_EQ(relationentest::Gelesen(*u, QStringLiteral("LAAdresse")), int32_t(lieferadresse->fID));
+    EXPECT_EQ(relationentest::Gelesen(*u, QStringLiteral("Interessent")), 811);
+    EXPECT_EQ(relationentest::Gelesen(*u, QStringLiteral("Kunde")), 812);
+    EXPECT_EQ(relationentest::Gelesen(*u, QStringLiteral("Lieferant")), 813);
+    EXPECT_EQ(relationentest::Objekt(*u, QStringLiteral("LetzterUIDCheck")), nullptr) << "no check made yet";
 }
 
 } // namespace

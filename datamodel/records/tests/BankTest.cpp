@@ -3,6 +3,7 @@
 #include "datamodel/records/DMandantKlBank.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
+#include "datamodel/records/tests/RelationenHelfer.h"
 
 #include <tuple>
 
@@ -101,6 +102,64 @@ TEST_F(BankTest, NameAndIdText)
     b.SBezeichnung_1("Sparkasse");
     EXPECT_EQ(b.GetBezeichnung(), QStringLiteral("Sparkasse Filiale Nord"));
     EXPECT_EQ(b.IdText(), QStringLiteral("Bank A/12 ") + InQuotes(QStringLiteral("Sparkasse")));
+}
+
+} // namespace
+
+namespace {
+
+class BankRelationen : public MandantFixture { };
+
+TEST_F(BankRelationen, BankPropertiesReachItsCountryPostcodeAndUsers)
+{
+    EXPECT_EQ(relationentest::Namen(TBank::StaticClass()),
+              QStringList({"Nation", "Postleitzahl", "Adresse_Banken", "Adresse_Banken_BankkontoBereinigt_ID", "Finanzaemter",
+                           "Hausbanken", "UVAs"}));
+    auto at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    auto plz = qktest::MandantTestDb::Insert<TBasePostleitzahl>([](TBasePostleitzahl& p) {
+        p.SNation_Code(QStringLiteral("A"));
+        p.SPlz(QStringLiteral("1010"));
+        p.SOrt(QStringLiteral("Wien"));
+    });
+    TBank b;
+    b.Init();
+    b.fCode = 1;
+    relationentest::Schreiben(b, QStringLiteral("Nation"), at.get());
+    relationentest::Schreiben(b, QStringLiteral("Postleitzahl"), plz.get());
+    EXPECT_EQ(b.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(b.LPlz(), QStringLiteral("1010"));
+    EXPECT_EQ(b.LOrt(), QStringLiteral("Wien"));
+    ASSERT_EQ(einfuegen(b), 0);
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Nation")), int32_t(at->fID));
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Postleitzahl")), int32_t(plz->fID));
+
+    const int32_t id = b.fID;
+    for (const char* name : {"Adresse_Banken", "Adresse_Banken_BankkontoBereinigt_ID", "Finanzaemter", "Hausbanken", "UVAs"})
+        EXPECT_EQ(relationentest::Gelesen(b, QString::fromLatin1(name)), 0) << name;
+    auto amt = qktest::MandantTestDb::Insert<TBaseFinanzamt>([&](TBaseFinanzamt& f) { f.fBank_ID = id; });
+    auto hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) { h.fBank_ID = id; });
+    auto uva = qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) { u.fRuechzahlung_Bank_ID = id; });
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Finanzaemter")), int32_t(amt->fID));
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Hausbanken")), int32_t(hausbank->fID));
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("UVAs")), int32_t(uva->fID));
+
+    // The connections in the order of their normalised account number, only those of this bank.
+    auto andere = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& r) { r.fCode = 2; });
+    int32_t code = 0;
+    for (const auto& [bank, konto] : {std::pair<int32_t, const char*> {id, "300"}, {andere->fID, "100"}, {id, "200"}, {id, "400"}})
+        qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+            v.fAdresse_ID = 1;
+            v.fCode = ++code;
+            v.fBank_ID = bank;
+            v.SBankkontoBereinigt(QString::fromLatin1(konto));
+        });
+    QStringList konten;
+    auto* v = static_cast<TBaseAdresseBank*>(relationentest::Objekt(b, QStringLiteral("Adresse_Banken_BankkontoBereinigt_ID")));
+    ASSERT_NE(v, nullptr);
+    for (; v->GetPB()->status() == 0; v->GetPB()->Next())
+        konten << v->LBankkontoBereinigt();
+    EXPECT_EQ(konten, QStringList({"200", "300", "400"}));
+    EXPECT_NE(relationentest::Gelesen(b, QStringLiteral("Adresse_Banken")), 0);
 }
 
 } // namespace

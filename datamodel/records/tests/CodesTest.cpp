@@ -5,12 +5,15 @@
 #include "datamodel/records/DMandantKlCodes.h"
 
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 
 #include "FremdtextHelfer.h"
 #include "MandantFixture.h"
+#include "RelationenHelfer.h"
 
 #include "base/utils/MinMax.h"
 
+#include <functional>
 #include <vector>
 
 #include <type_traits>
@@ -287,6 +290,153 @@ TEST_F(CodesProvision, CommissionForAnAddress)
     auto interessent = adresse(QStringLiteral("INT"));
     partner<TBaseInteressent>(interessent->fID, 0, 0, maier, 30000);
     EXPECT_EQ(v.AdresseProvisionErmittlen(interessent.get()), Currency::FromRaw(30000));
+}
+
+} // namespace
+
+namespace {
+
+class CodesRelationen : public MandantFixture {
+public:
+    // A prospect, a customer and a vendor (keyed by their address) that use a code through set.
+    template <class Set>
+    void partner(int32_t adresse, Set set)
+    {
+        qktest::MandantTestDb::Insert<TBaseInteressent>([&](TBaseInteressent& r) { r.fAdresse_ID = adresse; set(r); });
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) { r.fAdresse_ID = adresse + 1; r.SKtonr(QString::number(adresse + 1)); set(r); });
+        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& r) { r.fAdresse_ID = adresse + 2; r.SKtonr(QString::number(adresse + 2)); set(r); });
+    }
+};
+
+// Each code table lists the partners that use it, and only those.
+TEST_F(CodesRelationen, EveryCodeListsThePartnersThatUseIt)
+{
+    const QStringList partner3 = {"Interessenten", "Kunden", "Lieferanten"};
+    const QStringList mitSprache = partner3 + QStringList({"Fremdsprachentext", "BezeichnungInSprache"});
+    struct Fall {
+        const char* name;
+        const TClassInfo* cls;
+        QStringList namen;
+        // Inserts a row of the table with this code and makes the partners at base use it.
+        std::function<std::unique_ptr<TRecord>(CodesRelationen&, int32_t code, int32_t base)> anlegen;
+    };
+#define CODES_FALL(Klasse, Feld)                                                                           \
+    Fall                                                                                                    \
+    {                                                                                                       \
+        #Klasse, Klasse::StaticClass(), {}, [](CodesRelationen& t, int32_t code, int32_t base) {            \
+            auto r = qktest::MandantTestDb::Insert<Klasse>([&](Klasse& k) { k.fCode = code; });             \
+            const int32_t id = r->fID;                                                                      \
+            if (base)                                                                                       \
+                t.partner(base, [id](auto& p) { p.Feld = id; });                                            \
+            return std::unique_ptr<TRecord>(std::move(r));                                                  \
+        }                                                                                                   \
+    }
+    std::vector<Fall> faelle = {CODES_FALL(TGebiet, fGebiet_ID),       CODES_FALL(TGruppe, fGruppe_ID),
+                                CODES_FALL(TTour, fTour_ID),           CODES_FALL(TVersandart, fVersandart_ID),
+                                CODES_FALL(TLieferbedingung, fLieferbed_ID), CODES_FALL(TBranche, fBranche_ID)};
+#undef CODES_FALL
+    for (Fall& f : faelle)
+        f.namen = f.cls == TVersandart::StaticClass() || f.cls == TLieferbedingung::StaticClass() ? mitSprache : partner3;
+    int32_t base = 1000;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(relationentest::Namen(f.cls), f.namen);
+        auto frei = f.anlegen(*this, 1, 0);
+        auto benutzt = f.anlegen(*this, 2, base);
+        for (const QString& name : partner3)
+            EXPECT_EQ(relationentest::Gelesen(*frei, name), 0) << name.toStdString();
+        EXPECT_EQ(relationentest::Gelesen(*benutzt, QStringLiteral("Interessenten")), base);
+        EXPECT_EQ(relationentest::Gelesen(*benutzt, QStringLiteral("Kunden")), base + 1);
+        EXPECT_EQ(relationentest::Gelesen(*benutzt, QStringLiteral("Lieferanten")), base + 2);
+        base += 10;
+    }
+}
+
+TEST_F(CodesRelationen, TranslationsOfAShippingKindAreItsOwnOfEveryKind)
+{
+    auto v = qktest::MandantTestDb::Insert<TVersandart>([](TVersandart& r) {
+        r.fCode = 1;
+        r.SBezeichnung(QStringLiteral("Post"));
+    });
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("Fremdsprachentext")), 0);
+    fremdtexttest::Einfuegen(fsVersandartBez, v->fID + 1, QStringLiteral("EN"), QStringLiteral("other"));
+    EXPECT_EQ(relationentest::Gelesen(*v, QStringLiteral("Fremdsprachentext")), 0);
+    fremdtexttest::Einfuegen(fsVersandartBez, v->fID, QStringLiteral("EN"), QStringLiteral("mail"));
+    auto* t = static_cast<TBaseFremdsprachenText*>(relationentest::Objekt(*v, QStringLiteral("Fremdsprachentext")));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->LText(), QStringLiteral("mail"));
+    EXPECT_EQ(GetStrProp(TInstance(v.get()), relationentest::Eigenschaft(*v, QStringLiteral("BezeichnungInSprache"))),
+              QStringLiteral("Post"));
+}
+
+TEST_F(CodesRelationen, RepresentativeReachesItsClientUserAndItsPartners)
+{
+    EXPECT_EQ(relationentest::Namen(TVertreter::StaticClass()),
+              QStringList({"Interessenten1", "Interessenten2", "Kunden1", "Kunden2", "Nation", "Postleitzahl", "Benutzer",
+                           "OP_Header_Vertreter1", "OP_Header_Vertreter2"}));
+    auto erster = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& b) { b.fSBenutzer_ID = 41; });
+    auto zweiter = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& b) { b.fSBenutzer_ID = 42; });
+    auto de = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("D")); });
+    TVertreter v;
+    v.Init();
+    v.fCode = 1;
+    v.SMatchcode(QStringLiteral("MAIER"));
+    EXPECT_EQ(relationentest::Objekt(v, QStringLiteral("Benutzer")), nullptr);
+    relationentest::Schreiben(v, QStringLiteral("Benutzer"), zweiter.get());
+    EXPECT_EQ(int32_t(v.fBenutzer_ID), 42);
+    relationentest::Schreiben(v, QStringLiteral("Nation"), de.get());
+    EXPECT_EQ(v.LNation_Code(), QStringLiteral("D"));
+    ASSERT_EQ(einfuegen(v), 0);
+    auto* b = dynamic_cast<TMBenutzer*>(relationentest::Objekt(v, QStringLiteral("Benutzer")));
+    ASSERT_NE(b, nullptr) << "the client user record class";
+    EXPECT_EQ(int32_t(b->fSBenutzer_ID), 42);
+    v.fBenutzer_ID = 43;
+    EXPECT_EQ(relationentest::Objekt(v, QStringLiteral("Benutzer")), nullptr) << "a user that is gone is none";
+    (void)erster;
+
+    const int32_t id = v.fID;
+    for (const char* name : {"Interessenten1", "Interessenten2", "Kunden1", "Kunden2", "OP_Header_Vertreter1", "OP_Header_Vertreter2"})
+        EXPECT_EQ(relationentest::Gelesen(v, QString::fromLatin1(name)), 0) << name;
+    qktest::MandantTestDb::Insert<TBaseInteressent>([&](TBaseInteressent& r) { r.fAdresse_ID = 901; r.fVertreter_2_ID = id; });
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) { r.fAdresse_ID = 902; r.SKtonr(QStringLiteral("902")); r.fVertreter_1_ID = id; });
+    auto op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) { o.fVertreter_2_ID = id; });
+    EXPECT_EQ(relationentest::Gelesen(v, QStringLiteral("Interessenten1")), 0);
+    EXPECT_EQ(relationentest::Gelesen(v, QStringLiteral("Interessenten2")), 901);
+    EXPECT_EQ(relationentest::Gelesen(v, QStringLiteral("Kunden1")), 902);
+    EXPECT_EQ(relationentest::Gelesen(v, QStringLiteral("Kunden2")), 0);
+    EXPECT_EQ(relationentest::Gelesen(v, QStringLiteral("OP_Header_Vertreter1")), 0);
+    EXPECT_EQ(relationentest::Gelesen(v, QStringLiteral("OP_Header_Vertreter2")), int32_t(op->fID));
+}
+
+TEST_F(CodesRelationen, DocumentTypePropertiesAndItsCodeOnImport)
+{
+    EXPECT_EQ(relationentest::Namen(TBelegart::StaticClass()),
+              QStringList({"Art", "OP_Bearbeitung", "Soll_Kontoart", "Haben_Kontoart", "BelegarchivModus",
+                           "BelegarchImpModus", "Vorzeichen", "SteuerUndEA", "FakturierungArt", "Sachkonto",
+                           "BIL_Kostenstelle", "BIL_Kostentraeger", "BIL_Profitcenter", "BIL_Kostenart",
+                           "BIL_OeNB_Leistungsart", "EAOPHeader", "Abgrenzungsoption_Belegart", "Firma_GKKBelegart",
+                           "Firma_OPZusBelegart", "Hausbanken", "Journale", "OP_Header", "OP_Bewegung_Log_Belegart",
+                           "OP_Bewegungen"}));
+    auto konto = qktest::MandantTestDb::Insert<TBaseSachkonto>([](TBaseSachkonto& s) { s.SKtonr(QStringLiteral("2000")); });
+    TBelegart b;
+    b.Init();
+    b.SBezeichnung(QStringLiteral("Eingangsrechnung"));
+    relationentest::Schreiben(b, QStringLiteral("Sachkonto"), konto.get());
+    EXPECT_EQ(int32_t(b.fSachkonto_ID), int32_t(konto->fID));
+    const TPropInfo* nextCode = relationentest::Eigenschaft(b, QStringLiteral("NextCode"));
+    ASSERT_TRUE(nextCode && nextCode->SetProc);
+    EXPECT_EQ(GetOrdProp(TInstance(&b), nextCode), 1) << "no document type yet";
+    SetOrdProp(TInstance(&b), nextCode, 5);
+    EXPECT_EQ(int32_t(b.fCode), 5);
+    ASSERT_EQ(einfuegen(b), 0);
+    EXPECT_EQ(GetOrdProp(TInstance(&b), nextCode), 6);
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Sachkonto")), int32_t(konto->fID));
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Journale")), 0);
+    auto journal = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) { h.fBelegart_ID = b.fID; });
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Journale")), int32_t(journal->fID));
+    auto firma = qktest::MandantTestDb::Insert<TBaseFirma>([&](TBaseFirma& f) { f.fOPZusBelegart_ID = b.fID; });
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Firma_GKKBelegart")), 0);
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("Firma_OPZusBelegart")), int32_t(firma->fID));
 }
 
 } // namespace

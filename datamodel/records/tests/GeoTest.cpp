@@ -9,6 +9,7 @@
 
 #include "FremdtextHelfer.h"
 #include "MandantFixture.h"
+#include "RelationenHelfer.h"
 
 namespace {
 
@@ -230,6 +231,123 @@ TEST_F(Geo, PostcodeRelationsOverCountryCodePostcodeAndPlace)
     EXPECT_EQ(leer->LFinanzaemter(), nullptr);
     EXPECT_EQ(leer->LFirmen(), nullptr);
     EXPECT_EQ(leer->LVertreter(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class GeoRelationen : public Geo { };
+
+TEST_F(GeoRelationen, CountryPropertiesReachItsRowsAndStoreItsLanguageAndCurrency)
+{
+    const QStringList namen = relationentest::Namen(TNation::StaticClass());
+    EXPECT_EQ(namen,
+              QStringList({"Interne_Zuordnung", "Adressen", "AdressenPF", "Adresse_Banken", "Kontakte", "KontaktePF", "Banken",
+                           "Finanzaemter", "Firmen", "FirmenInland", "Hausbanken", "Hausfinanzaemter", "StVertHausfinanzaemter",
+                           "Kalender", "Kunden", "Lieferanten", "Adresse_UIDNR", "Mwst_Prozente", "Sprache", "Waehrung",
+                           "Postleitzahlen", "Vertreter", "Fremdsprachentext", "UVA_Detail", "Lieferart_Nation_Nation",
+                           "Lieferart_Bestimmung_Nation", "EAOPHeader_R_Nation", "EAOPHeader_L_Nation",
+                           "EAOPHeader_Mwst_Nation", "Konto_Bewegung_Mwst_Nation", "Konto_Bewegung_OeNB_Leistungsnation",
+                           "Mwst_Sammelkonten", "Sachkonto_OeNB_Leistungsnation", "Spender_Nation",
+                           "ZahlungseingangOP_Mwst_Nation", "BezeichnungInSprache"}));
+    auto n = lies(nation(QStringLiteral("A"), QStringLiteral("AT"), true, QStringLiteral("Österreich")));
+    auto en = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("EN")); });
+    auto eur = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) { w.fCode = 1; });
+    relationentest::Schreiben(*n, QStringLiteral("Sprache"), en.get());
+    relationentest::Schreiben(*n, QStringLiteral("Waehrung"), eur.get());
+    EXPECT_EQ(int32_t(n->fSprache_ID), int32_t(en->fID));
+    EXPECT_EQ(int32_t(n->fWaehrung_ID), int32_t(eur->fID));
+    n->GetPB()->Update();
+    ASSERT_EQ(n->GetPB()->status(), 0);
+    EXPECT_EQ(relationentest::Gelesen(*n, QStringLiteral("Sprache")), int32_t(en->fID));
+    EXPECT_EQ(relationentest::Gelesen(*n, QStringLiteral("Waehrung")), int32_t(eur->fID));
+    relationentest::Schreiben(*n, QStringLiteral("Waehrung"), nullptr);
+    EXPECT_EQ(int32_t(n->fWaehrung_ID), 0);
+
+    // Every list but the translations and the name starts empty.
+    const int32_t id = n->fID;
+    for (const QString& name : namen.mid(1))
+        if (name != QLatin1String("Sprache") && name != QLatin1String("Waehrung") && name != QLatin1String("BezeichnungInSprache"))
+            EXPECT_EQ(relationentest::Gelesen(*n, name), 0) << name.toStdString();
+    mwst(QStringLiteral("A"), id, 1, Currency(20));
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) { k.fAdresse_ID = 931; k.SKtonr(QStringLiteral("931")); k.fMwst_Nation_ID = id; });
+    auto tag = qktest::MandantTestDb::Insert<TBaseKalender>([&](TBaseKalender& k) { k.fNation_ID = id; k.SDatum(datum(2026, 12, 25)); });
+    auto pf = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& a) { a.SNummer(QStringLiteral("1")), a.fNationID_Postfach = id; });
+    EXPECT_NE(relationentest::Gelesen(*n, QStringLiteral("Mwst_Prozente")), 0);
+    EXPECT_EQ(relationentest::Gelesen(*n, QStringLiteral("Kunden")), 931);
+    EXPECT_EQ(relationentest::Gelesen(*n, QStringLiteral("Lieferanten")), 0);
+    EXPECT_EQ(relationentest::Gelesen(*n, QStringLiteral("Kalender")), int32_t(tag->fID));
+    EXPECT_EQ(relationentest::Gelesen(*n, QStringLiteral("AdressenPF")), int32_t(pf->fID));
+    EXPECT_EQ(relationentest::Gelesen(*n, QStringLiteral("Adressen")), 0) << "the post-box country only";
+    EXPECT_EQ(GetStrProp(TInstance(n.get()), relationentest::Eigenschaft(*n, QStringLiteral("BezeichnungInSprache"))),
+              QStringLiteral("Österreich"));
+    auto* regel = static_cast<TDDEnum*>(relationentest::Objekt(*n, QStringLiteral("Interne_Zuordnung")));
+    ASSERT_NE(regel, nullptr);
+    EXPECT_EQ(regel->GetOrdinal(), int32_t(lrKeine));
+}
+
+TEST_F(GeoRelationen, LanguageListsItsInvoiceTextsByFormAndKind)
+{
+    EXPECT_EQ(relationentest::Namen(TSprache::StaticClass()),
+              QStringList({"Adressen", "Anreden", "Formulare", "Nationen", "Fremdsprachentext", "Rechnung_Text",
+                           "Rechnung_Text_Formular_Code_Art", "EAOPHeader_Sprache", "Mahnung_Texte", "Spender_Sprache"}));
+    auto de = qktest::MandantTestDb::Insert<TSprache>([](TSprache& s) { s.SSprache(QStringLiteral("DE")); });
+    auto en = qktest::MandantTestDb::Insert<TSprache>([](TSprache& s) { s.SSprache(QStringLiteral("EN")); });
+    EXPECT_EQ(de->LRechnung_Text_Formular_Code_Art(), nullptr);
+    for (const auto& [sprache, formular, art] : {std::tuple {de->fID, 2, 1}, {en->fID, 1, 0}, {de->fID, 1, 3}, {de->fID, 2, 0}, {de->fID, 1, 0}})
+        qktest::MandantTestDb::Insert<TBaseRechnungText>([&](TBaseRechnungText& t) {
+            t.fSprache_ID = sprache;
+            t.fFormular_Code = formular;
+            t.fArt = art;
+        });
+    QStringList reihe;
+    auto* t = static_cast<TBaseRechnungText*>(relationentest::Objekt(*de, QStringLiteral("Rechnung_Text_Formular_Code_Art")));
+    ASSERT_NE(t, nullptr);
+    for (; t->GetPB()->status() == 0; t->GetPB()->Next())
+        reihe << QStringLiteral("%1/%2").arg(int32_t(t->fFormular_Code)).arg(int32_t(t->fArt));
+    EXPECT_EQ(reihe, QStringList({"1/0", "1/3", "2/0", "2/1"}));
+    auto nation = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) { n.SCode(QStringLiteral("GB")), n.fSprache_ID = en->fID; });
+    EXPECT_EQ(relationentest::Gelesen(*en, QStringLiteral("Nationen")), int32_t(nation->fID));
+    EXPECT_EQ(relationentest::Gelesen(*de, QStringLiteral("Nationen")), 0);
+}
+
+TEST_F(GeoRelationen, PostcodeCalendarAndVatRateStoreTheCountryWithItsCode)
+{
+    EXPECT_EQ(relationentest::Namen(TPostleitzahl::StaticClass()),
+              QStringList({"Banken", "Finanzaemter", "Firmen", "Vertreter", "Nation"}));
+    EXPECT_EQ(relationentest::Namen(TKalender::StaticClass()), QStringList({"Nation"}));
+    EXPECT_EQ(relationentest::Namen(TMwstProzent::StaticClass()),
+              QStringList({"Hausfinanzaemter", "Nation", "Artikel", "Sachkonto"}));
+    auto at = lies(nation(QStringLiteral("A"), QStringLiteral("AT")));
+    TPostleitzahl p;
+    TKalender k;
+    TMwstProzent m;
+    for (TRecord* r : std::initializer_list<TRecord*> {&p, &k, &m}) {
+        r->Init();
+        relationentest::Schreiben(*r, QStringLiteral("Nation"), at.get());
+    }
+    EXPECT_EQ(p.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(k.LNation_Code(), QStringLiteral("A"));
+    EXPECT_EQ(m.LNation_Code(), QStringLiteral("A"));
+    p.SPlz(QStringLiteral("1010"));
+    p.SOrt(QStringLiteral("Wien"));
+    k.SDatum(datum(2026, 1, 1));
+    m.fCode = 1;
+    for (TRecord* r : std::initializer_list<TRecord*> {&p, &k, &m}) {
+        ASSERT_EQ(einfuegen(*r), 0);
+        EXPECT_EQ(relationentest::Gelesen(*r, QStringLiteral("Nation")), int32_t(at->fID));
+    }
+    EXPECT_EQ(relationentest::Gelesen(p, QStringLiteral("Banken")), 0);
+    auto bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& b) {
+        b.SNation_Code(QStringLiteral("A"));
+        b.SPlz(QStringLiteral("1010"));
+        b.SOrt(QStringLiteral("Wien"));
+    });
+    EXPECT_EQ(relationentest::Gelesen(p, QStringLiteral("Banken")), int32_t(bank->fID));
+    EXPECT_EQ(relationentest::Gelesen(m, QStringLiteral("Sachkonto")), 0);
+    auto konto = qktest::MandantTestDb::Insert<TBaseSachkonto>([&](TBaseSachkonto& s) { s.SKtonr(QStringLiteral("2500")), s.fMwst_Prozent_ID = m.fID; });
+    EXPECT_EQ(relationentest::Gelesen(m, QStringLiteral("Sachkonto")), int32_t(konto->fID));
 }
 
 } // namespace

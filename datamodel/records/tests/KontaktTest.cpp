@@ -7,6 +7,7 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
+#include "datamodel/records/tests/RelationenHelfer.h"
 
 #include "base/values/CTypInfo.h"
 
@@ -226,6 +227,116 @@ TEST_F(KontaktTest, WritersKeepTheDenormalisedCodes)
     p.SKontaktart(nullptr);
     EXPECT_EQ(int32_t(p.fKontaktart_ID), 0);
     EXPECT_EQ(p.LKontaktart_Code(), QString());
+}
+
+} // namespace
+
+namespace {
+
+class KontaktRelationen : public MandantFixture { };
+
+TEST_F(KontaktRelationen, ContactPropertiesKeepTheCodesAndReachTheRelatedRows)
+{
+    EXPECT_EQ(relationentest::Namen(TAnsprechpartner::StaticClass()),
+              QStringList({"StdTelefonArt", "Adresse", "Abteilung", "Anrede", "Kontaktart", "Nation", "Nation_Postfach",
+                           "Adresse_FuehrenderAnsprechpartner", "Kunde_RechnungAnsprechpartner", "Ausgabe_Ansprechpartner",
+                           "Notizen"}));
+    auto adr = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& a) { a.SNummer(QStringLiteral("9")); });
+    auto abt = qktest::MandantTestDb::Insert<TBaseAbteilung>([](TBaseAbteilung& a) { a.fCode = 4; });
+    auto art = qktest::MandantTestDb::Insert<TBaseKontaktart>([](TBaseKontaktart& k) { k.SCode(QStringLiteral("TEL")); });
+    auto de = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("D")); });
+    auto anrede = qktest::MandantTestDb::Insert<TBaseAnrede>([](TBaseAnrede& a) { a.fCode = 1; });
+    TAnsprechpartner p;
+    p.Init();
+    p.fCode = 3;
+    // Written through the properties, as the dialogs and imports do.
+    struct Wert {
+        const char* name;
+        TRecord* ziel;
+        int32_t id;
+    };
+    const Wert werte[] = {{"Adresse", adr.get(), adr->fID},      {"Abteilung", abt.get(), abt->fID},
+                          {"Anrede", anrede.get(), anrede->fID}, {"Kontaktart", art.get(), art->fID},
+                          {"Nation", de.get(), de->fID},         {"Nation_Postfach", de.get(), de->fID}};
+    for (const Wert& w : werte)
+        relationentest::Schreiben(p, QString::fromLatin1(w.name), w.ziel);
+    EXPECT_EQ(int32_t(p.fAbteilung_Code), 4);
+    EXPECT_EQ(p.LKontaktart_Code(), QStringLiteral("TEL"));
+    EXPECT_EQ(p.LNation_Code(), QStringLiteral("D"));
+    EXPECT_EQ(int32_t(p.fNationID_Postfach), int32_t(de->fID));
+    ASSERT_EQ(einfuegen(p), 0);
+    for (const Wert& w : werte)
+        EXPECT_EQ(relationentest::Gelesen(p, QString::fromLatin1(w.name)), w.id) << w.name;
+
+    relationentest::Schreiben(p, QStringLiteral("Abteilung"), nullptr);
+    EXPECT_EQ(int32_t(p.fAbteilung_ID), 0);
+    EXPECT_EQ(int32_t(p.fAbteilung_Code), 0);
+
+    for (const char* name : {"Adresse_FuehrenderAnsprechpartner", "Kunde_RechnungAnsprechpartner", "Ausgabe_Ansprechpartner", "Notizen"})
+        EXPECT_EQ(relationentest::Gelesen(p, QString::fromLatin1(name)), 0) << name;
+    const int32_t id = p.fID;
+    adr->fFuehrendAnsprechp_ID = id;
+    adr->GetPB()->Update();
+    ASSERT_EQ(adr->GetPB()->status(), 0);
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) { k.fAdresse_ID = 821; k.SKtonr(QStringLiteral("821")); k.fRechnungAnsprechp_ID = id; });
+    auto ausgabe = qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& a) { a.fAnsprechpartner_ID = id; });
+    auto notiz = qktest::MandantTestDb::Insert<TBaseNotiz>([&](TBaseNotiz& n) { n.fAnsprechpartner_ID = id; });
+    EXPECT_EQ(relationentest::Gelesen(p, QStringLiteral("Adresse_FuehrenderAnsprechpartner")), int32_t(adr->fID));
+    EXPECT_EQ(relationentest::Gelesen(p, QStringLiteral("Kunde_RechnungAnsprechpartner")), 821);
+    EXPECT_EQ(relationentest::Gelesen(p, QStringLiteral("Ausgabe_Ansprechpartner")), int32_t(ausgabe->fID));
+    EXPECT_EQ(relationentest::Gelesen(p, QStringLiteral("Notizen")), int32_t(notiz->fID));
+}
+
+TEST_F(KontaktRelationen, SalutationStoresTheLanguageNameAndListsItsUsers)
+{
+    EXPECT_EQ(relationentest::Namen(TAnrede::StaticClass()),
+              QStringList({"Sprache", "Adressen", "Ansprechpartner", "EAOPHeader_R_Anrede", "EAOPHeader_L_Anrede",
+                           "Spender_Anrede"}));
+    auto en = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("EN")); });
+    TAnrede a;
+    a.Init();
+    a.fCode = 2;
+    relationentest::Schreiben(a, QStringLiteral("Sprache"), en.get());
+    EXPECT_EQ(a.LSprache_Sprache(), QStringLiteral("EN"));
+    ASSERT_EQ(einfuegen(a), 0);
+    EXPECT_EQ(relationentest::Gelesen(a, QStringLiteral("Sprache")), int32_t(en->fID));
+    const int32_t id = a.fID;
+    for (const char* name : {"Adressen", "Ansprechpartner", "EAOPHeader_R_Anrede", "EAOPHeader_L_Anrede", "Spender_Anrede"})
+        EXPECT_EQ(relationentest::Gelesen(a, QString::fromLatin1(name)), 0) << name;
+    auto adr = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) { r.SNummer(QStringLiteral("1")), r.fAnrede_ID = id; });
+    auto rechnung = qktest::MandantTestDb::Insert<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { h.SNummer(QStringLiteral("R1")), h.fR_Anrede_ID = id; });
+    auto liefer = qktest::MandantTestDb::Insert<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { h.SNummer(QStringLiteral("L1")), h.fL_Anrede_ID = id; });
+    EXPECT_EQ(relationentest::Gelesen(a, QStringLiteral("Adressen")), int32_t(adr->fID));
+    EXPECT_EQ(relationentest::Gelesen(a, QStringLiteral("EAOPHeader_R_Anrede")), int32_t(rechnung->fID));
+    EXPECT_EQ(relationentest::Gelesen(a, QStringLiteral("EAOPHeader_L_Anrede")), int32_t(liefer->fID));
+}
+
+TEST_F(KontaktRelationen, DepartmentListsItsContactsByLastName)
+{
+    EXPECT_EQ(relationentest::Namen(TAbteilung::StaticClass()), QStringList({"Ansprechpartner", "Ansprechpartner_Nachname_ID"}));
+    auto abt = qktest::MandantTestDb::Insert<TAbteilung>([](TAbteilung& a) { a.fCode = 1; });
+    auto andere = qktest::MandantTestDb::Insert<TAbteilung>([](TAbteilung& a) { a.fCode = 2; });
+    EXPECT_EQ(abt->LAnsprechpartner_Nachname_ID(), nullptr);
+    int32_t code = 0;
+    for (const char* name : {"Mayer", "Berger", "Huber"})
+        qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& p) {
+            p.fAdresse_ID = 1;
+            p.fCode = ++code;
+            p.fAbteilung_ID = abt->fID;
+            p.SNachname(QString::fromLatin1(name));
+        });
+    qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& p) {
+        p.fAdresse_ID = 1;
+        p.fCode = ++code;
+        p.fAbteilung_ID = andere->fID;
+        p.SNachname(QStringLiteral("Aigner"));
+    });
+    QStringList namen;
+    auto* p = static_cast<TBaseAnsprechpartner*>(relationentest::Objekt(*abt, QStringLiteral("Ansprechpartner_Nachname_ID")));
+    ASSERT_NE(p, nullptr);
+    for (; p->GetPB()->status() == 0; p->GetPB()->Next())
+        namen << p->LNachname();
+    EXPECT_EQ(namen, QStringList({"Berger", "Huber", "Mayer"}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "FremdtextHelfer.h"
 #include "MandantFixture.h"
+#include "RelationenHelfer.h"
 #include "SchillingMandant.h"
 
 #include <QtCore/QLocale>
@@ -294,6 +295,47 @@ TEST_F(MahnartWaehrung, PseudoPropertiesGoThroughTheViewsAndSetters)
     EXPECT_EQ(int32_t(m.fWaehrung_MA_1_ID), usd);
     EXPECT_EQ(m.LWaehrung_MA_Auto_Nr(), aeNicht) << "the write goes through SWaehrung_MA";
     EXPECT_EQ(GetCurrPropRaw(TInstance(&m), prop("Mahnspesen_7_Primaer")), Currency(6));
+}
+
+} // namespace
+
+namespace {
+
+class MahnartTexte : public MandantFixture { };
+
+TEST_F(MahnartTexte, DunningTextsByLevelLanguageAndKindStayWithTheirKind)
+{
+    const QStringList namen = relationentest::Namen(TMahnart::StaticClass());
+    ASSERT_EQ(namen.size(), 50);
+    EXPECT_EQ(namen.mid(41), QStringList({"Waehrung_MA_Auto", "Mahnsperre", "Kunden", "Lieferanten", "Hausbank",
+                                          "VZ_Optionen", "Waehrung_MA_1", "Mahnung_Texte",
+                                          "Mahnung_Texte_Mahnstufe_Sprache_Code_Mahntext_Art"}));
+    auto art = qktest::MandantTestDb::Insert<TMahnart>([](TMahnart& m) { m.fCode = 1; m.fFuer_Kunde = true; });
+    auto andere = qktest::MandantTestDb::Insert<TMahnart>([](TMahnart& m) { m.fCode = 2; m.fFuer_Kunde = true; });
+    EXPECT_EQ(art->LMahnung_Texte_Mahnstufe_Sprache_Code_Mahntext_Art(), nullptr);
+    struct Text {
+        TBaseMahnart* mahnart;
+        int16_t stufe;
+        const char* sprache;
+        TMahntextArt textart;
+    };
+    const Text texte[] = {{art.get(), 2, "DE", maKopf},       {art.get(), 1, "EN", maEMailHTML}, {andere.get(), 1, "DE", maKopf},
+                          {art.get(), 1, "DE", maEMailHTML},  {art.get(), 1, "DE", maKopf},     {art.get(), 3, "AA", maFuss}};
+    for (const Text& t : texte)
+        qktest::MandantTestDb::Insert<TBaseMahnungText>([&](TBaseMahnungText& r) {
+            r.fMahnart_ID = t.mahnart->fID;
+            r.fMahnstufe = t.stufe;
+            r.SSprache_Code(QString::fromLatin1(t.sprache));
+            r.SMahntext_Art_Nr(t.textart);
+            r.SText(QByteArrayLiteral("x"));
+        });
+    QStringList reihe;
+    auto* m = static_cast<TBaseMahnungText*>(
+        relationentest::Objekt(*art, QStringLiteral("Mahnung_Texte_Mahnstufe_Sprache_Code_Mahntext_Art")));
+    ASSERT_NE(m, nullptr);
+    for (; m->GetPB()->status() == 0; m->GetPB()->Next())
+        reihe << QStringLiteral("%1 %2 %3").arg(m->fMahnstufe).arg(m->LSprache_Code()).arg(int32_t(m->LMahntext_Art_Nr()));
+    EXPECT_EQ(reihe, QStringList({"1 DE 0", "1 DE 4", "1 EN 4", "2 DE 0", "3 AA 1"}));
 }
 
 } // namespace
