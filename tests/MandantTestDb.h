@@ -12,7 +12,11 @@
 #include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QFile>
 
 #include <memory>
@@ -62,17 +66,14 @@ public:
         return rec;
     }
 
-    // The compiled schema, made once per process (the engine is fast, the compiler is not). It
-    // clears the dictionaries: call it before any database is opened.
+    // The compiled schema, made once per test program and shared by its shards (the engine is
+    // fast, the compiler is not). It clears the dictionaries: call it before any database is opened.
     static QString Vorlage()
     {
-        static std::unique_ptr<TempFolder> ordner;
         static QString dict;
-        if (!ordner) {
+        if (dict.isEmpty()) {
             qputenv("MKENGINE_SYNC", "0");
-            ordner = std::make_unique<TempFolder>();
-            dict = CompileSchemaFile(QDir(QStringLiteral(QK_SCHEMA_DIR)).filePath(QStringLiteral("Mandant.sql")),
-                                     ordner->path() + QStringLiteral("/Mandant"));
+            dict = GemeinsameVorlage();
             AbortAnyTransaction();
             Dictionaries()->Clear();
         }
@@ -80,6 +81,59 @@ public:
     }
 
 private:
+    // The template lives in the temporary folder under a name made of the test program and a hash
+    // of the schema and the program's build, so shards of one program compile it once and a
+    // rebuilt program or a changed schema never reads a stale one.
+    static QString GemeinsameVorlage()
+    {
+        const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+        const QString exePfad = exe.symLinkTarget();
+        const QFileInfo exeDatei(exePfad);
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        h.addData(QStringLiteral("%1|%2|%3").arg(exePfad).arg(exeDatei.size())
+                      .arg(exeDatei.lastModified().toMSecsSinceEpoch()).toUtf8());
+        const QDir schema(QStringLiteral(QK_SCHEMA_DIR));
+        for (const QString& f : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            h.addData(f.toUtf8());
+            h.addData(readAll(schema.filePath(f)));
+        }
+        const QString programm = QString::fromLatin1(
+            QCryptographicHash::hash(exePfad.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+        const QString praefix = QStringLiteral("qk-mandant-") + programm + QLatin1Char('-');
+        const QDir tmp(QDir::tempPath());
+        const QString ziel = tmp.filePath(praefix + QString::fromLatin1(h.result().toHex().left(16)));
+        const QString marke = QStringLiteral("/.vorlage");
+        if (QFile::exists(ziel + marke))
+            return ziel + QLatin1Char('/') + QString::fromUtf8(readAll(ziel + marke));
+        // Shards start together: one compiles, the others wait for its template. Only a dead
+        // holder's lock counts as stale; a slow compile is not.
+        QLockFile sperre(tmp.filePath(praefix + QStringLiteral("lock")));
+        sperre.setStaleLockTime(0);
+        sperre.lock();
+        if (QFile::exists(ziel + marke))
+            return ziel + QLatin1Char('/') + QString::fromUtf8(readAll(ziel + marke));
+
+        // Compiled beside the target and renamed into place whole, so a shard never sees half a
+        // template; the loser of a race uses the winner's.
+        static std::unique_ptr<TempFolder> ordner = std::make_unique<TempFolder>();
+        const QString dict = CompileSchemaFile(schema.filePath(QStringLiteral("Mandant.sql")),
+                                               ordner->path() + QStringLiteral("/Mandant"));
+        AbortAnyTransaction();
+        Dictionaries()->Clear();
+        const QString bau = ordner->path() + QStringLiteral("/Vorlage");
+        const QString rel = QDir(ordner->path()).relativeFilePath(dict);
+        if (!QDir().mkpath(bau)
+            || !QDir().rename(ordner->path() + QStringLiteral("/Mandant"), bau + QStringLiteral("/Mandant")))
+            return dict;
+        writeAll(bau + marke, rel.toUtf8());
+        if (!QDir().rename(bau, ziel))
+            return QFile::exists(ziel + marke) ? ziel + QLatin1Char('/') + rel : bau + QLatin1Char('/') + rel;
+        for (const QString& alt : tmp.entryList({praefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+            if (tmp.filePath(alt) != ziel)
+                QDir(tmp.filePath(alt)).removeRecursively();
+        return ziel + QLatin1Char('/') + rel;
+    }
+
     TempFolder m_tmp;
 };
 
