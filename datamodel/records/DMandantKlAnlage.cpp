@@ -225,6 +225,13 @@ TAnlagegutKateg* TAnlagegut::LAnlagegut_Kategorien()
 QK_REL_RANGE(TAnlagegut, Anlagegut_Kategorien_AnlagegutKategorie, TAnlagegutKateg, rAnlagegutAnlagegut_Kategorien,
              MakeKeyAnlagegutKategorie, 0, 0)
 
+TAnlagegutKst* TAnlagegut::LAnlagegut_Kst()
+{
+    return RecToMany<TAnlagegutKst>(this, rAnlagegutAnlagegut_Kst, fID, &TAnlagegutKst::SetKeyRAnlagegut);
+}
+
+QK_REL_RANGE(TAnlagegut, Anlagegut_Kst_Anlagegut, TAnlagegutKst, rAnlagegutAnlagegut_Kst, MakeKeyAnlagegut, 0, 0)
+
 QString TAnlagegut::LBezeichnung()
 {
     if (!LBezeichnung1().isEmpty())
@@ -465,6 +472,23 @@ TAnlagegut* TAnlagegutKateg::LAnlagegut()
     return qklayout::RelToOne<TAnlagegut>(this, rAnlagegutKategAnlagegut, fAnlagegut_ID, 0);
 }
 
+TAFAKategorie* TAnlagegutKateg::LAFA_Kategorie()
+{
+    return qklayout::RelToOne<TAFAKategorie>(this, rAnlagegutKategAFA_Kategorie, fAFA_Kategorie_ID, 0);
+}
+
+QK_REL_RANGE(TAnlagegutKateg, Teilwertabgaenge_Code, TTeilwertAbgang, rAnlagegutKategTeilwertabgaenge, MakeKeyCode, 0, 0)
+QK_REL_RANGE(TAnlagegutKateg, Teilwertabgaenge_Abgangsdatum, TTeilwertAbgang, rAnlagegutKategTeilwertabgaenge,
+             MakeKeyAbgangsdatum, 0, TDateTime(), 0)
+QK_REL_RANGE(TAnlagegutKateg, Subventionen_Code, TSubvention, rAnlagegutKategSubventionen, MakeKeyCode, 0, 0)
+QK_REL_RANGE(TAnlagegutKateg, Subventionen_Subventionsdatum, TSubvention, rAnlagegutKategSubventionen,
+             MakeKeySubventionsdatum, 0, TDateTime(), 0)
+QK_REL_RANGE(TAnlagegutKateg, StilleRuecklagen_Code, TStilleRuecklage, rAnlagegutKategStilleRuecklagen, MakeKeyCode, 0, 0)
+QK_REL_RANGE(TAnlagegutKateg, StilleRuecklagen_StilleRuecklage, TStilleRuecklage, rAnlagegutKategStilleRuecklagen,
+             MakeKeyStilleRuecklage, 0, QString(), 0)
+QK_REL_RANGE(TAnlagegutKateg, Anlagegut_Bewegungen_Buchungsjahr, TAnlagegutBeweg, rAnlagegutKategAnlagegut_Bewegungen,
+             MakeKeyBuchungsjahr, 0, 0)
+
 void TAnlagegutKateg::ClearCache() { fAktuelleBewegung.reset(); }
 
 void TAnlagegutKateg::BeforeStateChange()
@@ -534,6 +558,9 @@ TAnlageGruppe* TAnlageGruppe::LNachfolger()
 {
     return RecToMany<TAnlageGruppe>(this, rAnlageGruppeNachfolger, fID, &TAnlageGruppe::SetKeyRVorgaenger);
 }
+
+QK_REL_RANGE(TAnlageGruppe, Nachfolger_GruppenKategorie, TAnlageGruppe, rAnlageGruppeNachfolger, MakeKeyGruppenKategorie,
+             0, 0)
 
 TAnlagegut* TAnlageGruppe::LAnlagegueter(int hierarchie)
 {
@@ -676,12 +703,118 @@ TSachkonto* TAfaBuchung::LOrigSachkonto()
     return qklayout::RelToOne<TSachkonto>(this, rAfaBuchungOrigSachkonto, fOrigSachkonto_ID, 0);
 }
 
-QK_DEFINE_CLASS(TAnlagegut, "DMandantKl")
-QK_DEFINE_CLASS(TAnlagegutKateg, "DMandantKl")
-QK_DEFINE_CLASS(TAFAKategorie, "DMandantKl")
-QK_DEFINE_CLASS(TAnlageGruppe, "DMandantKl")
-QK_DEFINE_CLASS(TAnlagegutKst, "DMandantKl")
-QK_DEFINE_CLASS(TStilleRuecklage, "DMandantKl")
-QK_DEFINE_CLASS(TSubvention, "DMandantKl")
-QK_DEFINE_CLASS(TTeilwertAbgang, "DMandantKl")
-QK_DEFINE_CLASS(TAfaBuchung, "DMandantKl")
+// Property paths, formulas and print lists reach the relations and the register values by these
+// names.
+QK_DEFINE_CLASS_EX(TAnlagegut, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Sachkonto", RecPPType<TSachkonto>(), QK_GETOBJ(TAnlagegut, LSachkonto),
+         QK_SETOBJ(TAnlagegut, TBaseSachkonto, SSachkonto)},
+        QK_PP_REF(TAnlagegut, AnlageGruppe1, TAnlageGruppe, fAnlageGruppe1_ID),
+        QK_PP_REF(TAnlagegut, AnlageGruppe2, TAnlageGruppe, fAnlageGruppe2_ID),
+        QK_PP_REF(TAnlagegut, AnlageGruppe3, TAnlageGruppe, fAnlageGruppe3_ID),
+        QK_PP_REF(TAnlagegut, AnlageGruppe4, TAnlageGruppe, fAnlageGruppe4_ID),
+        QK_PP_REF(TAnlagegut, Kostenstelle, TKostenstelle, fKostenstelle_ID),
+        QK_PP_REF(TAnlagegut, AnlagegutVorgaenger, TAnlagegut, fVorgaenger_ID),
+        QK_PP_LIST(TAnlagegut, AnlagegutNachfolger, TAnlagegut),
+        QK_PP_REF(TAnlagegut, Umbuchungsjahr, TBuchungsjahr, fUmbuchungsjahr_ID),
+        QK_PP_REF(TAnlagegut, Hauptanlagegut, TAnlagegut, fHauptanlagegut_ID),
+        QK_PP_LIST(TAnlagegut, Zusatzinvestitionen, TAnlagegut),
+        QK_PP_LIST(TAnlagegut, Zusatzinvestitionen_Zusatzinvestitionen, TAnlagegut),
+        QK_PP_REF(TBaseAnlagegut, JournalHeader, TBaseJournalHeader, fJouHead_ID),
+        QK_PP_REF(TBaseAnlagegut, KontoBewegung, TBaseKontoBewegung, fKontoBew_ID),
+        QK_PP_LIST(TAnlagegut, Anlagegut_Kst, TAnlagegutKst),
+        QK_PP_LIST(TAnlagegut, Anlagegut_Kst_Anlagegut, TAnlagegutKst),
+        QK_PP_LIST(TAnlagegut, Anlagegut_Kategorien, TAnlagegutKateg),
+        QK_PP_LIST(TAnlagegut, Anlagegut_Kategorien_AnlagegutKategorie, TAnlagegutKateg),
+        {"Bezeichnung", GetTypeInfoPP(tikString), QK_GETSTR(TAnlagegut, LBezeichnung)},
+        QK_PP_LIST(TAnlagegut, HauptKategorie, TAnlagegutKateg),
+        {"BrowserAnschaffungswert", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserAnschaffungswert)},
+        {"BrowserAbschreibung", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserAbschreibung)},
+        {"BrowserBuchwert", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserBuchwert)},
+        {"BrowserBuchwertAbgang", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserBuchwertAbgang)},
+        {"BrowserAbgangText", GetTypeInfoPP(tikString), QK_GETSTR(TAnlagegut, LBrowserAbgangText)},
+        {"IstAktuell", GetTypeInfoPP(tikBoolean), QK_GETORD(TAnlagegut, LIstAktuell)},
+    });
+});
+QK_DEFINE_CLASS_EX(TAnlagegutKateg, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseAnlagegutKateg, AnlagegutKateg, Abschreibungsart),
+        QK_PP_ENUM(TBaseAnlagegutKateg, AnlagegutKateg, SteuerbeguenstArt),
+        QK_PP_LIST(TBaseAnlagegutKateg, Teilwertabgaenge, TBaseTeilwertAbgang),
+        QK_PP_LIST(TAnlagegutKateg, Teilwertabgaenge_Code, TTeilwertAbgang),
+        QK_PP_LIST(TAnlagegutKateg, Teilwertabgaenge_Abgangsdatum, TTeilwertAbgang),
+        QK_PP_LIST(TBaseAnlagegutKateg, Subventionen, TBaseSubvention),
+        QK_PP_LIST(TAnlagegutKateg, Subventionen_Code, TSubvention),
+        QK_PP_LIST(TAnlagegutKateg, Subventionen_Subventionsdatum, TSubvention),
+        QK_PP_LIST(TBaseAnlagegutKateg, StilleRuecklagen, TBaseStilleRuecklage),
+        QK_PP_LIST(TAnlagegutKateg, StilleRuecklagen_Code, TStilleRuecklage),
+        QK_PP_LIST(TAnlagegutKateg, StilleRuecklagen_StilleRuecklage, TStilleRuecklage),
+        QK_PP_REF(TAnlagegutKateg, Anlagegut, TAnlagegut, fAnlagegut_ID),
+        QK_PP_REF(TAnlagegutKateg, AFA_Kategorie, TAFAKategorie, fAFA_Kategorie_ID),
+        QK_PP_LIST(TBaseAnlagegutKateg, Anlagegut_Bewegungen, TBaseAnlagegutBeweg),
+        QK_PP_LIST(TAnlagegutKateg, Anlagegut_Bewegungen_Buchungsjahr, TAnlagegutBeweg),
+        QK_PP_LIST(TAnlagegutKateg, AktuelleBewegung, TAnlagegutBeweg),
+    });
+});
+QK_DEFINE_CLASS_EX(TAFAKategorie, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TBaseAFAKategorie, Teilwertabgaenge, TBaseTeilwertAbgang),
+        QK_PP_LIST(TBaseAFAKategorie, Subventionen, TBaseSubvention),
+        QK_PP_LIST(TBaseAFAKategorie, Anlagegut_Kategorien, TBaseAnlagegutKateg),
+    });
+});
+QK_DEFINE_CLASS_EX(TAnlageGruppe, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_LIST(TBaseAnlageGruppe, Anlagegueter1, TBaseAnlagegut),
+        QK_PP_LIST(TBaseAnlageGruppe, Anlagegueter2, TBaseAnlagegut),
+        QK_PP_LIST(TBaseAnlageGruppe, Anlagegueter3, TBaseAnlagegut),
+        QK_PP_LIST(TBaseAnlageGruppe, Anlagegueter4, TBaseAnlagegut),
+        QK_PP_REF(TAnlageGruppe, Vorgaenger, TAnlageGruppe, fVorgaenger_ID),
+        QK_PP_LIST(TAnlageGruppe, Nachfolger, TAnlageGruppe),
+        QK_PP_LIST(TAnlageGruppe, Nachfolger_GruppenKategorie, TAnlageGruppe),
+    });
+});
+QK_DEFINE_CLASS_EX(TAnlagegutKst, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseAnlagegutKst, AnlagegutKst, Art),
+        QK_PP_ENUM(TBaseAnlagegutKst, AnlagegutKst, Aufteilungsart),
+        QK_PP_REF(TAnlagegutKst, Anlagegut, TAnlagegut, fAnlagegut_ID),
+        QK_PP_REF(TAnlagegutKst, Kostenstelle, TKostenstelle, fKostenstelle_ID),
+        QK_PP_REF(TBaseAnlagegutKst, Kostenart, TBaseKostenart, fKostenart_ID),
+        QK_PP_REF(TBaseAnlagegutKst, Kostentraeger, TBaseKostentraeger, fKostentraeger_ID),
+        QK_PP_REF(TBaseAnlagegutKst, Profitcenter, TBaseProfitcenter, fProfitcenter_ID),
+        QK_PP_REF(TBaseAnlagegutKst, Zusatzfeld1, TBaseKoreZusatzfeld1, fZusatzfeld1_ID),
+        QK_PP_REF(TBaseAnlagegutKst, Zusatzfeld2, TBaseKoreZusatzfeld2, fZusatzfeld2_ID),
+        QK_PP_REF(TBaseAnlagegutKst, Zusatzfeld3, TBaseKoreZusatzfeld3, fZusatzfeld3_ID),
+        QK_PP_REF(TBaseAnlagegutKst, Zusatzfeld4, TBaseKoreZusatzfeld4, fZusatzfeld4_ID),
+    });
+});
+QK_DEFINE_CLASS_EX(TStilleRuecklage, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_REF(TStilleRuecklage, Anlagegut_Kateg, TAnlagegutKateg, fAnlagegut_Kateg_ID),
+    });
+});
+QK_DEFINE_CLASS_EX(TSubvention, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Anlagegut_Kateg", RecPPType<TAnlagegutKateg>(), QK_GETOBJ(TSubvention, LAnlagegut_Kateg),
+         QK_SETOBJ(TSubvention, TBaseAnlagegutKateg, SAnlagegut_Kateg)},
+        QK_PP_REF(TSubvention, AFA_Kategorie, TAFAKategorie, fAFA_Kategorie_ID),
+    });
+});
+QK_DEFINE_CLASS_EX(TTeilwertAbgang, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TBaseTeilwertAbgang, TeilwertAbgang, Abgangsart),
+        QK_PP_ENUM(TBaseTeilwertAbgang, TeilwertAbgang, IFBArt),
+        {"Anlagegut_Kateg", RecPPType<TAnlagegutKateg>(), QK_GETOBJ(TTeilwertAbgang, LAnlagegut_Kateg),
+         QK_SETOBJ(TTeilwertAbgang, TBaseAnlagegutKateg, SAnlagegut_Kateg)},
+        QK_PP_REF(TTeilwertAbgang, AFA_Kategorie, TAFAKategorie, fAFA_Kategorie_ID),
+    });
+});
+QK_DEFINE_CLASS_EX(TAfaBuchung, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Journal_Header", RecPPType<TBaseJournalHeader>(), QK_GETOBJ(TBaseAfaBuchung, LJournal_Header),
+         QK_SETOBJ(TAfaBuchung, TBaseJournalHeader, SJournal_Header)},
+        QK_PP_REF(TAfaBuchung, Buchungsjahr, TBuchungsjahr, fBuchungsjahr_ID),
+        QK_PP_REF(TAfaBuchung, OrigSachkonto, TSachkonto, fOrigSachkonto_ID),
+    });
+});

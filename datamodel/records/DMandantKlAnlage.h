@@ -18,7 +18,12 @@
 class TbetragRec;
 class TAnlagegutBeweg;
 class TAnlagegutKateg;
+class TAnlagegutKst;
 class TAnlageGruppe;
+class TAFAKategorie;
+class TStilleRuecklage;
+class TSubvention;
+class TTeilwertAbgang;
 class TBuchungsjahr;
 class TDDEnum;
 class TKostenstelle;
@@ -68,6 +73,8 @@ public:
     TAnlagegut* LZusatzinvestitionen_Zusatzinvestitionen();
     TAnlagegutKateg* LAnlagegut_Kategorien();
     TAnlagegutKateg* LAnlagegut_Kategorien_AnlagegutKategorie();
+    TAnlagegutKst* LAnlagegut_Kst();
+    TAnlagegutKst* LAnlagegut_Kst_Anlagegut();
 
     // Bezeichnung1, else the short name, else code and account number.
     QString LBezeichnung();
@@ -138,6 +145,15 @@ public:
     TDDEnum* LSteuerbeguenstArt();
     void SSteuerbeguenstArt(TDDEnum* value);
     TAnlagegut* LAnlagegut();
+    TAFAKategorie* LAFA_Kategorie();
+    // Related rows in the order of an index.
+    TTeilwertAbgang* LTeilwertabgaenge_Code();
+    TTeilwertAbgang* LTeilwertabgaenge_Abgangsdatum();
+    TSubvention* LSubventionen_Code();
+    TSubvention* LSubventionen_Subventionsdatum();
+    TStilleRuecklage* LStilleRuecklagen_Code();
+    TStilleRuecklage* LStilleRuecklagen_StilleRuecklage();
+    TAnlagegutBeweg* LAnlagegut_Bewegungen_Buchungsjahr();
 
     void ClearCache();
     void BeforeStateChange() override;
@@ -171,6 +187,7 @@ public:
     TAnlageGruppe* LVorgaenger();
     void SVorgaenger(TBaseAnlageGruppe* value);
     TAnlageGruppe* LNachfolger();
+    TAnlageGruppe* LNachfolger_GruppenKategorie();
     TAnlagegut* LAnlagegueter(int hierarchie);
 
     // The next free code among this group's siblings.

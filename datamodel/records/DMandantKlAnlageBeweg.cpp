@@ -297,7 +297,7 @@ TbetragRec* TAnlagegutBeweg::Betrag(TAfaBewegBetrag b)
             }
             return fAnlagewert_ZugangNachUmbuchung.get();
         }
-        return fEmptyResult.get();
+        return EmptyResult();
     }
     if (!istUmbuchenWeg)
         return roh(b);
@@ -312,7 +312,7 @@ TbetragRec* TAnlagegutBeweg::Betrag(TAfaBewegBetrag b)
         }
         return fAnlagewert_HalbjahrNachUmbuchung.get();
     }
-    return fEmptyResult.get();
+    return EmptyResult();
 }
 
 void TAnlagegutBeweg::SetzeBetrag(TAfaBewegBetrag b, const TbetragRec* value)
@@ -478,12 +478,21 @@ void TAnlagegutBeweg::NulleBetraege(bool Anfang, bool nurHJ2)
     ClearCache();
 }
 
+TbetragRec* TAnlagegutBeweg::EmptyResult()
+{
+    // Built on first use as well: a record that is only read never runs Init.
+    if (!fEmptyResult) {
+        fEmptyResult = std::make_unique<TbetragRec>();
+        fEmptyResult->ReadFromRecord(*this, QString(), QStringLiteral("Anlagewert_Anfang"));
+        fEmptyResult->SetZero();
+    }
+    return fEmptyResult.get();
+}
+
 void TAnlagegutBeweg::Init()
 {
     TBaseAnlagegutBeweg::Init();
-    fEmptyResult = std::make_unique<TbetragRec>();
-    fEmptyResult->ReadFromRecord(*this, QString(), QStringLiteral("Anlagewert_Anfang"));
-    fEmptyResult->SetZero();
+    EmptyResult();
 }
 
 void TAnlagegutBeweg::CleanUp()
@@ -547,4 +556,12 @@ void TAnlagegutBeweg::AfterRemove(int16_t status)
     UpdateLetztesDatum(fBuchungsjahr_ID, true);
 }
 
-QK_DEFINE_CLASS(TAnlagegutBeweg, "DMandantKl")
+// Property paths reach the relations by these names; the amounts are asked through their getters.
+QK_DEFINE_CLASS_EX(TAnlagegutBeweg, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Abschreibungsart", RecPPType<TDDEnum>(), QK_GETOBJ(TAnlagegutBeweg, LAbschreibungsart),
+         QK_SETOBJ(TAnlagegutBeweg, TDDEnum, SAbschreibungsart)},
+        QK_PP_REF(TAnlagegutBeweg, Anlagegut_Kateg, TAnlagegutKateg, fAnlagegut_Kateg_ID),
+        QK_PP_REF(TAnlagegutBeweg, Buchungsjahr, TBuchungsjahr, fBuchungsjahr_ID),
+    });
+});

@@ -109,7 +109,7 @@ public:
     // Whether the asset counts for interest; without it the asset's own flag is asked.
     std::function<bool()> OnGetIstZinsen;
     // The one zero amount in the book currency that blanked amounts return.
-    TbetragRec* EmptyResult() const { return fEmptyResult.get(); }
+    TbetragRec* EmptyResult();
 
     bool GetIstZinsen();
     void ClearCache();

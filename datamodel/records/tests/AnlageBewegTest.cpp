@@ -342,8 +342,8 @@ TEST_F(AnlageBeweg, AddingCopiesEveryAmountFieldAndNothingElse)
         EXPECT_EQ(sek(summe, b), Currency::FromRaw(int64_t(1000 + i) * Currency::Scale));
     }
     EXPECT_EQ(gespeichert, 82);
-    EXPECT_EQ(summe.fNutzungsdauer, C("8"));
-    EXPECT_EQ(summe.fAnlagegut_Kateg_ID, 77);
+    EXPECT_EQ(Currency(summe.fNutzungsdauer), C("8"));
+    EXPECT_EQ(int32_t(summe.fAnlagegut_Kateg_ID), 77);
     EXPECT_TRUE(summe.EqualsBetraege(quelle));
 
     // Adding again doubles every field.
@@ -420,7 +420,7 @@ TEST_F(AnlageBeweg, ZeroingOpeningsOrHalfYears)
         pruefe({abBuchwert_Anfang, abSubventionen_Anfang}, f.anfangBleibt);
         pruefe({abAnlagewert_Abgang0, abAbschr_Korr1, abStille_Rueck_Zugang1, abBewResInvP_Verbrauch1}, f.hj1Bleibt);
         pruefe({abAbschr_Aktuell2_Alleine, abSubventionenInvP_Abgang2, abBewResStille_Verbrauch2}, f.hj2Bleibt);
-        EXPECT_EQ(b.fNutzungsdauer, C("4"));
+        EXPECT_EQ(Currency(b.fNutzungsdauer), C("4"));
     }
 }
 
@@ -452,14 +452,14 @@ TEST_F(AnlageBeweg, EnumerationAndEmptyResult)
     b.fAbschreibungsart_ID = -1;
     EXPECT_EQ(b.LAbschreibungsart(), nullptr);
     b.SAbschreibungsart(nullptr);
-    EXPECT_EQ(b.fAbschreibungsart_ID, -1);
+    EXPECT_EQ(int32_t(b.fAbschreibungsart_ID), -1);
     b.SAbschreibungsart_Nr(aaDegressiv);
     TDDEnum* e = b.LAbschreibungsart();
     ASSERT_NE(e, nullptr);
     const int32_t id = b.fAbschreibungsart_ID;
     b.fAbschreibungsart_ID = -1;
     b.SAbschreibungsart(e);
-    EXPECT_EQ(b.fAbschreibungsart_ID, id);
+    EXPECT_EQ(int32_t(b.fAbschreibungsart_ID), id);
     EXPECT_EQ(b.LAbschreibungsart_Nr(), aaDegressiv);
 
     TbetragRec* leer = b.EmptyResult();

@@ -107,6 +107,7 @@ protected:
             r.fAnlagegut_Kateg_ID = kategID;
             r.fAFA_Kategorie_ID = hauptKategorie;
             r.fCode = code;
+            r.fAnlagegut_UID = kategID;
             r.SDatum(am);
             r.fTotalabgang = total;
         });
