@@ -497,3 +497,21 @@ TEST_F(Anlage, PredecessorSuccessorAndAdditionalInvestments)
     ohneID.Init();
     EXPECT_EQ(ohneID.LAnlagegutNachfolger(), nullptr);
 }
+
+// A damaged group tree whose predecessors run in a circle must not hang the write of an asset.
+TEST_F(Anlage, GroupCycleIsReportedInsteadOfWalkedForever)
+{
+    const int32_t a = gruppe(0, 1);
+    const int32_t b = gruppe(a, 2);
+    TBaseAnlageGruppe g;
+    g.SetKeyID(a);
+    g.GetPB()->Curr();
+    g.fVorgaenger_ID = b;
+    g.GetPB()->Update();
+    ASSERT_EQ(g.GetPB()->status(), 0);
+    TAnlagegut anl;
+    anl.Init();
+    anl.fCode = 1;
+    anl.fAnlageGruppe2_ID = b;
+    EXPECT_THROW(anl.GetPB()->Insert(), EValidationViolation);
+}
