@@ -67,6 +67,7 @@ public:
     void WMEndSessionFibu(bool ending);
 
     QMenu* miFavoriten = nullptr;
+    QMenu* FavoritenMenue() const override { return miFavoriten; }
     QMenu* miFenster = nullptr;
     QAction* miEnde = nullptr;
 

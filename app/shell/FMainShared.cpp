@@ -3,8 +3,10 @@
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainSharedStatus.h"
+#include "app/shell/FMainSharedWachHalten.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/FibuParams.h"
+#include "app/shell/ProgUtilsUI.h"
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
@@ -21,6 +23,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/ChainMgr.h"
+#include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -63,6 +66,14 @@ public:
     TMainClientFilter(TfmMainShared* shell, QWidget* viewport) : QObject(viewport), m_shell(shell) { }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // The client area taking the focus without a child window passes it to the menu tree.
+        if (e->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(m_shell, [s = QPointer<TfmMainShared>(m_shell)] {
+                if (s)
+                    s->MenuebaumFokussieren();
+            }, Qt::QueuedConnection);
+        if (watched != parent())
+            return QObject::eventFilter(watched, e);
         auto* viewport = static_cast<QWidget*>(watched);
         if (e->type() == QEvent::Paint) {
             QPainter p(viewport);
@@ -221,7 +232,12 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     spMenuTree->setSizes({215, 867});
     layout->addWidget(spMenuTree, 1);
     SetMdiClient(MdiArea);
-    MdiArea->viewport()->installEventFilter(new TMainClientFilter(this, MdiArea->viewport()));
+    auto* clientFilter = new TMainClientFilter(this, MdiArea->viewport());
+    MdiArea->viewport()->installEventFilter(clientFilter);
+    MdiArea->installEventFilter(clientFilter);
+    // Like the client window of the platform that the frame was designed on, a click on the empty
+    // area takes the focus (and hands it on to the menu tree).
+    MdiArea->setFocusPolicy(Qt::ClickFocus);
     MdiArea->viewport()->setMouseTracking(true);
 
     lbFernoxGesperrt = new QLabel(QStringLiteral(" Veltara COM-Server gesperrt..."), MdiArea);
@@ -238,6 +254,7 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     tiBeendenCOM = new QTimer(this);
     tiBeendenCOM->setObjectName(QStringLiteral("tiBeendenCOM"));
     tiBeendenCOM->setInterval(5000);
+    FFavoritenHint = new TMenuItemHint(this);
     ConnectGuarded(tiBeenden, &QTimer::timeout, [this] { tiBeendenTimer(); });
     ConnectGuarded(tiBeendenCOM, &QTimer::timeout, [this] { tiBeendenCOMTimer(); });
 }
@@ -246,6 +263,40 @@ TfmMainShared::~TfmMainShared()
 {
     if (!fDestroyed)
         TApplication::Instance().Guard(this, [this] { TfmMainShared::FormDestroy(); });
+}
+
+void TfmMainShared::WMMenuSelect(QMenu* menu, QAction* item)
+{
+    // An entry that stands in several menus reports its highlight through all of them: only the
+    // open one counts.
+    if (menu && !menu->isVisible())
+        return;
+    QMenu* favoriten = FavoritenMenue();
+    FFavoritenHint->DoActivateHint(favoriten && menu == favoriten ? item : nullptr);
+}
+
+void TfmMainShared::MenueHinweiseVerbinden()
+{
+    const char* verbunden = "qkMenueHinweisVerbunden";
+    for (QMenu* m : mmMain->findChildren<QMenu*>()) {
+        if (m->property(verbunden).toBool())
+            continue;
+        m->setProperty(verbunden, true);
+        connect(m, &QMenu::hovered, this, [this, m](QAction* item) { WMMenuSelect(m, item); });
+        connect(m, &QMenu::aboutToHide, this, [this] { WMMenuSelect(nullptr, nullptr); });
+    }
+}
+
+void TfmMainShared::MenuebaumFokussieren()
+{
+    if (MdiArea->activeSubWindow() || !isVisible() || !pnMenuTree->isVisible())
+        return;
+    // The tree's own focus widget (its tree view), else the first one that takes the focus.
+    for (QWidget* w : pnMenuTree->findChildren<QWidget*>())
+        if (w->inherits("QTreeView") && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 QVBoxLayout* TfmMainShared::MenuTreeLayout() const { return static_cast<QVBoxLayout*>(pnMenuTree->layout()); }
@@ -259,8 +310,12 @@ void TfmMainShared::Create()
     fMandantOpen = false;
     ProgBinOrdner = fmMainSharedWithDelimiter(QCoreApplication::applicationDirPath());
     fSavedTitle = Application().Title();
+    // A long posting run must not be cut short by the computer going to sleep.
+    FMainSharedWachHalten::TransaktionenBeobachten();
     for (const auto& created : ShellHooks().Created)
         created(*this);
+    MenueHinweiseVerbinden();
+    ReLoadDynImages();
     RefreshScaleForMainForm();
     if (UpdateStatusPruefen()) {
         ShellTerminate();
@@ -416,6 +471,7 @@ bool TfmMainShared::Startup()
             return !TSystemProxy::GetNoErrMsg() && UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
         };
     LoadLatePlugins();
+    MenueHinweiseVerbinden();
     fStartupDone = true;
     return true;
 }
@@ -636,6 +692,31 @@ void TfmMainShared::MandantPfadeLoeschen()
         AbortTransaction();
         throw;
     }
+}
+
+void TfmMainShared::RefreshPanels()
+{
+    const TSBenutzer* b = BenutzerAngemeldet() && FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    mmMain->setVisible(!(b && b->fHauptmenueAusbl));
+    if (QWidget* pnMain = findChild<QWidget*>(QStringLiteral("pnMain")))
+        pnMain->setVisible(!(b && b->fFavoritenleisteAusbl));
+    if (b && b->fMenuebaumAusbl)
+        pnMenuTree->hide();
+}
+
+void TfmMainShared::ReLoadDynImages()
+{
+    const auto farbe = [](QWidget* w, QPalette::ColorRole rolle, uint32_t id) {
+        if (!w)
+            return;
+        QPalette pal = w->palette();
+        const TColor c = TDynImageStore::GetGlb()->GetColorByID(2, id, QColorToColor(pal.color(rolle)));
+        pal.setColor(rolle, ColorToQColor(c));
+        w->setPalette(pal);
+        w->setAutoFillBackground(rolle == QPalette::Window);
+    };
+    farbe(findChild<QWidget*>(QStringLiteral("pnMain")), QPalette::Window, 5);
+    farbe(pnMenuTree, QPalette::Base, 4);
 }
 
 void TfmMainShared::RefreshBackground()
@@ -1251,6 +1332,7 @@ void TfmMainShared::FormDestroy()
     tiBeendenCOM->stop();
     CloseAllForms();
     ShutdownInt();
+    FMainSharedWachHalten::Beenden();
     fRestartInfo.reset();
     fAnmeldePasswort.fill(u'\0');
     if (RunExitCode() == 259)

@@ -34,6 +34,9 @@ class QVBoxLayout;
 class TfmMainShared;
 class TfmProgBeendenD;
 class TPelkitServices;
+class TMenuItemHint;
+class QMenu;
+class QAction;
 
 // Private window messages keep their numbers as event types.
 enum TShellMessage : int {
@@ -292,6 +295,22 @@ public:
     virtual void MainFormInstanz(QBuffer& info) { Q_UNUSED(info); }
     // Forces the background to be redrawn (new client, new display settings) and repaints.
     void RefreshBackground();
+    // The main menu, the bar panel and the menu tree as the logged-in user wants them: each one
+    // he hides is hidden (the tree keeps the state of his profile otherwise).
+    void RefreshPanels();
+    // The panel colours of the image store: the bar panel (2,5) and the menu tree (2,4).
+    void ReLoadDynImages();
+    // The favourites menu of the main menu (the derived window supplies it; none in the shell).
+    virtual QMenu* FavoritenMenue() const { return nullptr; }
+    // A menu entry was highlighted: entries of the favourites menu show their hint in the hint
+    // window, any other highlight (or a closed menu, item null) hides it.
+    void WMMenuSelect(QMenu* menu, QAction* item);
+    TMenuItemHint* FavoritenHint() const { return FFavoritenHint; }
+    // Follows the highlight in every menu of the main menu (menus added later are taken on the
+    // next call).
+    void MenueHinweiseVerbinden();
+    // The client area got the focus without an active child window: the menu tree takes it.
+    virtual void MenuebaumFokussieren();
     // Whether a point of the client area lies on the corner logo.
     bool LogoGetroffen(const QPoint& pos) const { return fLogoRect.contains(pos); }
 
@@ -339,6 +358,7 @@ protected:
     QString fSystemOrdner;
     QString fFibuOrdner;
     QString fVorbildOrdner;
+    TMenuItemHint* FFavoritenHint = nullptr;
 
 private:
     TIntf<TPelkitServices> fPelkitServices;

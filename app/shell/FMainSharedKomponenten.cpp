@@ -16,7 +16,10 @@
 #include "base/forms/FormStates.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/forms/DynImageStore.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QScreen>
@@ -44,6 +47,35 @@ void KomponentenStatusTexte(TfmMainShared& shell)
     bar->SetPanelText(3, FMainSharedStatus::MandantPanelText(m ? m->fCode : 0, m ? m->LMatchcode() : QString()));
     bar->SetPanelText(4, FMainSharedStatus::BenutzerPanelText(login));
     bar->ZeitAnzeigen(UiServices().Now());
+}
+
+// The logged-in user's display settings of the open client; null before his record exists.
+const TMBenutzer* KomponentenClientBenutzer() { return mandantInfo ? mandantInfo->Benutzer() : nullptr; }
+
+FMainSharedStatus::THintergrund KomponentenHintergrund()
+{
+    FMainSharedStatus::THintergrund h;
+    if (const TMBenutzer* b = KomponentenClientBenutzer()) {
+        h.FarbeAktiv = b->fHintergrundFarbeAktv;
+        h.Farbe = ColorToQColor(b->fHintergrundFarbe);
+        h.BildAktiv = b->fHintergrundBildAktiv;
+        h.BildDarstellungsArt = b->LBildDarstellungsArt_Nr();
+    }
+    if (mandantFarben)
+        h.Bild = mandantFarben->Bild();
+    return h;
+}
+
+// The client's colours on the status bar and the background, after the client was opened.
+void KomponentenDarstellung(TfmMainShared& shell)
+{
+    const TMBenutzer* b = KomponentenClientBenutzer();
+    if (TMainStatusBar* bar = FMainSharedKomponenten::Statusleiste(shell))
+        bar->SetMandantFarbe(b && b->fStatusBarFarbeAktiv ? ColorToQColor(b->fStatusBarFarbe) : QColor());
+    if (mandantFarben)
+        mandantFarben->refresh();
+    shell.RefreshPanels();
+    shell.RefreshBackground();
 }
 
 } // namespace
@@ -197,8 +229,18 @@ void Installieren()
         auto* listener = new TEVUDPListener(&shell);
         listener->setObjectName(QStringLiteral("idEVUDP"));
     });
+    if (!FMainSharedStatus::HintergrundQuelle())
+        FMainSharedStatus::HintergrundQuelle() = KomponentenHintergrund;
+    if (!TMandantFarben::BenutzerNeuLaden)
+        TMandantFarben::BenutzerNeuLaden = []() -> std::optional<TMandantFarben::THintergrund> {
+            const TMBenutzer* b = KomponentenClientBenutzer();
+            if (!b)
+                return std::nullopt;
+            return TMandantFarben::THintergrund {b->LHintergrundBildPfad(), bool(b->fHintergrundBildAktiv)};
+        };
     hooks.MandantGeoeffnet.push_back([](TfmMainShared& shell) {
         ProfilLaden(shell);
+        KomponentenDarstellung(shell);
         FMainSharedBefehle::AktionenFreigeben(
             shell, shell.BenutzerAngemeldet() && systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator);
     });

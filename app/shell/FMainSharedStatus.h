@@ -91,6 +91,7 @@ public:
 
     // The client panel's colour (invalid: the bar's own).
     void SetMandantFarbe(const QColor& c);
+    QColor MandantFarbe() const { return m_mandantFarbe; }
     void SetScale(int scale) { m_scale = scale; }
     // Panel under x (running sums of the widths); -1 right of the last one.
     int PanelAt(int x) const;

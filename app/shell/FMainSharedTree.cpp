@@ -13,6 +13,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -21,6 +22,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidgetAction>
 
 namespace {
 
@@ -145,7 +147,78 @@ TSplitterErgebnis SplitterZiehen(int baumBreite, int dx)
     return {false, 200};
 }
 
+int FarbfeldAn(int x, int bildBreite)
+{
+    for (int farbe = -1; farbe < 5; ++farbe) {
+        const QRect r = Farbfeld(farbe, bildBreite, 1);
+        if (x >= r.left() && x < r.left() + r.width())
+            return farbe;
+    }
+    return -2;
+}
+
+QRect Farbfeld(int farbe, int bildBreite, int hoehe)
+{
+    const int start = bildBreite > 0 ? bildBreite + 15 : 3;
+    if (farbe < 0)
+        return QRect(start, 0, 13, hoehe);
+    return QRect(start + 13 + 5 + farbe * (12 + 5), 0, 12, hoehe);
+}
+
 } // namespace FMainSharedTree
+
+namespace {
+
+// The six swatches of the favourite pop-up, as one item of the menu.
+class TMenuebaumFarbleiste : public QWidget {
+public:
+    TMenuebaumFarbleiste(std::function<void(int)> gewaehlt, QWidget* parent)
+        : QWidget(parent), m_gewaehlt(std::move(gewaehlt))
+    {
+        setObjectName(QStringLiteral("miFavKontextmenueLeiste"));
+        setMouseTracking(true);
+        setMinimumSize(FMainSharedTree::Farbfeld(4, 0, 1).right() + 8, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect zeile = rect().adjusted(1, 1, -1, -1);
+        if (underMouse()) {
+            p.setBrush(palette().color(QPalette::Window));
+            p.setPen(palette().color(QPalette::Highlight));
+            p.drawRoundedRect(zeile, 3, 3);
+        } else {
+            p.fillRect(zeile, palette().color(QPalette::Window));
+        }
+        for (int farbe = -1; farbe < 5; ++farbe) {
+            const QRect r = FMainSharedTree::Farbfeld(farbe, 0, 12).translated(0, (height() - 12 + 1) / 2);
+            p.setPen(Qt::gray);
+            if (farbe < 0) {
+                p.setBrush(Qt::white);
+                p.drawRect(r.adjusted(0, 0, -1, -1));
+                p.drawLine(r.topLeft(), r.bottomRight());
+            } else {
+                p.setBrush(FMainSharedTree::Farbmarke(farbe));
+                p.drawRect(r.adjusted(0, 0, -1, -1));
+            }
+        }
+    }
+    void mouseMoveEvent(QMouseEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const int farbe = FMainSharedTree::FarbfeldAn(e->position().toPoint().x(), 0);
+        if (farbe >= -1)
+            m_gewaehlt(farbe);
+    }
+
+private:
+    std::function<void(int)> m_gewaehlt;
+};
+
+} // namespace
 
 TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent)
     : QWidget(parent)
@@ -200,7 +273,7 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
     for (int i = 0; i < farben.size(); ++i) {
         QAction* a = miKontextmenue->addAction(farben.at(i));
         a->setObjectName(QStringLiteral("miFarbe%1").arg(i - 1));
-        connect(a, &QAction::triggered, this, [this, i] { KontextFarbeSetzen(i - 1); });
+        connect(a, &QAction::triggered, this, [this, i] { KontextFarbeSetzen(MenuItemFuerKontextmenue(), i - 1); });
     }
     miAddFavoritenGlobal = item("miAddFavoritenGlobal", QStringLiteral("Favoriten (global)"), true);
 
@@ -208,6 +281,18 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
     miFavAutostart = favItem("miFavAutostart", QStringLiteral("Automatisch öffnen"), true);
     miFavInNeuemFensterOeffnen = favItem("miFavInNeuemFensterOeffnen", QStringLiteral("In neuem Fenster öffnen"), false);
     miFavLoeschen = favItem("miFavLoeschen", QStringLiteral("Löschen"), false);
+    miFavKontextmenue = new QWidgetAction(pmFavoriten);
+    miFavKontextmenue->setObjectName(QStringLiteral("miFavKontextmenue"));
+    miFavKontextmenue->setText(QStringLiteral("  Kontextmenü"));
+    miFavKontextmenue->setDefaultWidget(new TMenuebaumFarbleiste(
+        [this](int farbe) {
+            TApplication::Instance().Guard(this, [this, farbe] {
+                pmFavoriten->close();
+                KontextFarbeSetzen(FavoritAktion(), farbe);
+            });
+        },
+        pmFavoriten));
+    pmFavoriten->addAction(miFavKontextmenue);
 
     auto guarded = [this](QAction* a, std::function<void()> f) {
         connect(a, &QAction::triggered, this, [this, f] { TApplication::Instance().Guard(this, f); });
@@ -318,6 +403,10 @@ void TMenuebaum::MenuebaumAktualisieren(int topIndex)
     auto* programm = new QTreeWidgetItem(tvMainMenu, {QStringLiteral("Finanzbuchhaltung")});
     programm->setExpanded(true);
     m_favoriten = new QTreeWidgetItem(tvMainMenu, {QStringLiteral("Favoriten")});
+    // The main window's favourites menu holds the same entries as the favourites node.
+    QMenu* favoritenMenue = m_menu->findChild<QMenu*>(QStringLiteral("miFavoriten"));
+    if (favoritenMenue)
+        favoritenMenue->clear();
     TMenuFavoritenProxy* proxy = ProgProfiles::MenuFavoritenProxy();
     for (int i = 0; i < proxy->Count(); ++i) {
         const TFavoritenEintrag e = proxy->ItemEntry(i);
@@ -328,10 +417,12 @@ void TMenuebaum::MenuebaumAktualisieren(int topIndex)
         auto* node = new QTreeWidgetItem(m_favoriten, {a ? MenuebaumOhneKuerzel(a->text()) : name});
         node->setData(0, kMenuebaumAktion, QVariant::fromValue<QObject*>(a));
         node->setData(0, kMenuebaumFavorit, i);
+        if (favoritenMenue && a)
+            favoritenMenue->addAction(a);
     }
     m_favoriten->setExpanded(true);
     for (QAction* a : m_menu->actions()) {
-        if (!a->menu() || !a->isVisible())
+        if (!a->menu() || !a->isVisible() || a->menu() == favoritenMenue)
             continue;
         auto* node = new QTreeWidgetItem(tvMainMenu, {MenuebaumOhneKuerzel(a->text())});
         node->setData(0, kMenuebaumAktion, QVariant::fromValue<QObject*>(a));
@@ -632,15 +723,15 @@ void TMenuebaum::FavoritenPopup(QWidget* button)
     const bool menuEintrag = kat != QLatin1String("Export") && kat != QLatin1String("Import") && kat != QLatin1String("Drucken");
     const bool ausfuehrbar = e->objectName() != QLatin1String("acBeenden");
     miMenuebaumAnzeigen->setVisible(menuEintrag);
+    miFavKontextmenue->setVisible(menuEintrag);
     miFavAutostart->setVisible(ausfuehrbar);
     miFavInNeuemFensterOeffnen->setVisible(ausfuehrbar);
     miFavAutostart->setChecked(SharedProfiles::AutoStart() && SharedProfiles::AutoStart()->IsChecked(e->objectName()));
     pmFavoriten->popup(button->mapToGlobal(QPoint(10, button->height() - 10)));
 }
 
-void TMenuebaum::KontextFarbeSetzen(int farbe)
+void TMenuebaum::KontextFarbeSetzen(QAction* e, int farbe)
 {
-    QAction* e = MenuItemFuerKontextmenue();
     if (!e)
         return;
     ProgProfiles::KontextMenuProxy()->AddMenuColor(e->objectName(), farbe);

@@ -6,6 +6,7 @@
 #include "app/shell/ProgProfiles.h"
 
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -21,6 +22,7 @@ class QMenuBar;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidgetAction;
 
 namespace FMainSharedTree {
 // Categories in the order favourites are sorted by.
@@ -34,6 +36,11 @@ bool VomAutostartAusgenommen(const QString& name);
 
 // The colour of a favourite button's mark (0 .. 4); invalid for -1 and anything else.
 QColor Farbmarke(int index);
+// The colour swatch of the pop-up's colour strip at x: the first swatch (no colour, -1) starts
+// at the image width + 15 (3 without images) and is 13 wide; each next one starts 5 pixels after
+// the previous end and is 12 wide. -2 where no swatch is hit.
+int FarbfeldAn(int x, int bildBreite);
+QRect Farbfeld(int farbe, int bildBreite, int hoehe);
 
 // Dragging the tree's splitter by dx from a tree width: 351 or more gives 350; 5 or less hides the
 // tree, which later opens 200 wide.
@@ -75,6 +82,8 @@ public:
     QAction* miFavAutostart = nullptr;
     QAction* miFavInNeuemFensterOeffnen = nullptr;
     QAction* miFavLoeschen = nullptr;
+    // The colour strip: a click on a swatch gives the favourite's entry that colour mark.
+    QWidgetAction* miFavKontextmenue = nullptr;
 
     // Rebuilds the tree from the menu; INT_MAX keeps the current top node, a negative value none.
     void MenuebaumAktualisieren(int topIndex = INT_MAX);
@@ -115,7 +124,7 @@ private:
     void StarClick(QTreeWidgetItem* node);
     void KnotenAusfuehren(QTreeWidgetItem* node);
     void FavoritenLeisteFuellen();
-    void KontextFarbeSetzen(int farbe);
+    void KontextFarbeSetzen(QAction* entry, int farbe);
     QString KennungZu(const QAction* entry) const;
     // The display index of a favourite node or of the bar button of a favourite; -1 otherwise.
     int FavoritIndex(const QTreeWidgetItem* node) const;

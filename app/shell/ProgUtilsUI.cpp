@@ -1,5 +1,12 @@
 #include "app/shell/ProgUtilsUI.h"
 
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolTip>
+
 namespace {
 ProgUtilsUI::TFavoritUmschalten& ProgUtilsUIToggle()
 {
@@ -55,3 +62,60 @@ bool MenuPunktAusfuehren(const QString& text, TFavoritenart art, int32_t id, boo
 }
 
 } // namespace ProgUtilsUI
+
+TMenuItemHint::TMenuItemHint(QWidget* owner) : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FFavoritenHint"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAlignment(Qt::AlignCenter);
+    FShowTimer = new QTimer(this);
+    FShowTimer->setSingleShot(true);
+    FShowTimer->setInterval(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+    connect(FShowTimer, &QTimer::timeout, this, [this] { Zeigen(); });
+    FHideTimer = new QTimer(this);
+    FHideTimer->setSingleShot(true);
+    FHideTimer->setInterval(5000);
+    connect(FHideTimer, &QTimer::timeout, this, [this] { Verbergen(); });
+}
+
+TMenuItemHint::~TMenuItemHint()
+{
+    FShowTimer->disconnect();
+    FHideTimer->disconnect();
+}
+
+QString TMenuItemHint::Hinweis(const QAction* menuItem) { return menuItem ? menuItem->statusTip() : QString(); }
+
+void TMenuItemHint::DoActivateHint(QAction* menuItem)
+{
+    Verbergen();
+    FShowTimer->stop();
+    if (menuItem && !Hinweis(menuItem).isEmpty()) {
+        FActiveMenuItem = menuItem;
+        FShowTimer->start();
+        FHideTimer->start();
+    } else {
+        FActiveMenuItem = nullptr;
+    }
+}
+
+void TMenuItemHint::Zeigen()
+{
+    FShowTimer->stop();
+    if (!FActiveMenuItem)
+        return;
+    setPalette(QToolTip::palette());
+    setFont(QToolTip::font());
+    setText(Hinweis(FActiveMenuItem));
+    const QFontMetrics fm(font());
+    const QSize groesse = fm.size(0, text());
+    setGeometry(QRect(QCursor::pos() + QPoint(16, 16), QSize(groesse.width() + 6, groesse.height() + 4)));
+    show();
+    raise();
+}
+
+void TMenuItemHint::Verbergen()
+{
+    hide();
+    FHideTimer->stop();
+}

@@ -4,7 +4,9 @@
 
 #include "app/shell/ProgProfiles.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QLabel>
 
 #include <cstdint>
 #include <functional>
@@ -22,3 +24,27 @@ void SetFavoritUmschalten(TFavoritUmschalten fn);
 // False when no main window has registered its toggle.
 bool MenuPunktAusfuehren(const QString& text, TFavoritenart art, int32_t id, bool global);
 } // namespace ProgUtilsUI
+
+class QAction;
+class QTimer;
+
+// The hint window of menu entries: the hint of the highlighted entry appears after the
+// application's hint pause 16 pixels right of and below the pointer and goes after 5 seconds.
+class TMenuItemHint : public QLabel {
+public:
+    explicit TMenuItemHint(QWidget* owner);
+    ~TMenuItemHint() override;
+    // Hides the current hint; an entry with a hint text is remembered and shown after the pause,
+    // any other (or none) is forgotten.
+    void DoActivateHint(QAction* menuItem);
+    QAction* ActiveMenuItem() const { return FActiveMenuItem; }
+    // The hint text of an entry: its status tip.
+    static QString Hinweis(const QAction* menuItem);
+
+private:
+    void Zeigen();
+    void Verbergen();
+    QPointer<QAction> FActiveMenuItem;
+    QTimer* FShowTimer = nullptr;
+    QTimer* FHideTimer = nullptr;
+};

@@ -11,11 +11,14 @@
 #include "datamodel/core/DMandant.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FMainSharedTree.h"
+#include "app/shell/FMainSharedWachHalten.h"
+#include "app/shell/ProgUtilsUI.h"
 #include "app/shell/FibuParams.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/SharedProfiles.h"
 #include "app/shell/tests/ShellDatabases.h"
 #include "app/shell/tests/ShellInstallation.h"
+#include "app/shell/tests/SchlafSperreZaehler.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
@@ -24,6 +27,8 @@
 #include "base/utils/IniFiles.h"
 #include "base/utils/LogUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/env/PluginConfig.h"
 
@@ -33,6 +38,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStyle>
+#include <QtGui/QCursor>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +107,8 @@ protected:
         delete dbMandant;
         dbMandant = nullptr;
         FMainFibuDienste::Entfernen();
+        FMainSharedWachHalten::SchlafSperreQuelle() = nullptr;
+        FMainSharedWachHalten::NachlaufMs() = 30000;
         ShellHooks() = TShellHooks();
         DatenbankenHooks() = TDatenbankenHooks();
         FMainFibuBJ::BuchungsjahrDialoge() = FMainFibuBJ::TBuchungsjahrDialoge();
@@ -165,6 +177,29 @@ protected:
         m.GetPB()->Insert();
     }
 
+    // A first start with client 7: the administrator chooses his password and logs in.
+    void ErsterStart()
+    {
+        main = TFormBase::CreateForm<TfmMainFibu>();
+        AddClient();
+        delete main;
+        main = nullptr;
+        FinalizePluginConfig();
+        ExpectLogin(QStringLiteral("Geheim-2026"), true);
+        Start();
+    }
+    // The first n entries of the tree that run something.
+    static QList<QAction*> Eintraege(TMenuebaum* tree, int n)
+    {
+        QList<QAction*> found;
+        for (QTreeWidgetItemIterator it(tree->tvMainMenu); *it && found.size() < n; ++it) {
+            QAction* a = tree->AktionZuKnoten(*it);
+            if (a && !a->menu() && !tree->IstFavoritKnoten(*it) && a->isEnabled() && a->isVisible() && !found.contains(a))
+                found << a;
+        }
+        return found;
+    }
+
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     TfmMainFibu* main = nullptr;
@@ -172,14 +207,7 @@ protected:
 
 TEST_F(ShellKomponenten, FirstStartLogsInThroughTheDialogAndFavouritesSurviveARestart)
 {
-    main = TFormBase::CreateForm<TfmMainFibu>();
-    AddClient();
-    delete main;
-    main = nullptr;
-    FinalizePluginConfig();
-
-    ExpectLogin(QStringLiteral("Geheim-2026"), true);
-    Start();
+    ErsterStart();
     ASSERT_TRUE(main->BenutzerAngemeldet());
     ASSERT_TRUE(main->MandantIstOffen());
     EXPECT_EQ(FibuInfo->SBenutzer()->LAnmeldename(), QStringLiteral("ADMIN"));
@@ -193,13 +221,9 @@ TEST_F(ShellKomponenten, FirstStartLogsInThroughTheDialogAndFavouritesSurviveARe
     EXPECT_EQ(bar->PanelText(4), QStringLiteral("Benutzer: ADMIN"));
 
     // The user marks an entry through its star and gives another one a shortcut.
-    QAction* entry = nullptr;
-    for (QTreeWidgetItemIterator it(tree->tvMainMenu); *it && !entry; ++it) {
-        QAction* a = tree->AktionZuKnoten(*it);
-        if (a && !a->menu() && !tree->IstFavoritKnoten(*it) && a->isEnabled() && a->isVisible())
-            entry = a;
-    }
-    ASSERT_NE(entry, nullptr);
+    const QList<QAction*> entries = Eintraege(tree, 1);
+    ASSERT_EQ(entries.size(), 1);
+    QAction* entry = entries.first();
     const QString name = entry->objectName();
     EXPECT_TRUE(tree->FavoritUmschalten(name, faMenu, false, 0));
     SharedProfiles::ShortCuts()->SetShortCut(name, 0x4000 | 'J');
@@ -237,6 +261,166 @@ TEST_F(ShellKomponenten, ErrorHandlerShowsOnlyWhatNoOtherHandlerTakes)
     TSystemProxy::SetNoErrMsg(false);
     ASSERT_EQ(StdLog().Count(), before + 1);
     EXPECT_EQ(StdLog().GetItem(before)->text(), QStringLiteral("ohne Dialog"));
+}
+
+TEST_F(ShellKomponenten, FavouritesMenuShowsTheHintOfTheHighlightedEntryOnly)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    TMenuebaum* tree = FMainSharedKomponenten::Menuebaum(*main);
+    ASSERT_NE(tree, nullptr);
+    const QList<QAction*> entries = Eintraege(tree, 2);
+    ASSERT_EQ(entries.size(), 2);
+    for (QAction* a : entries)
+        EXPECT_TRUE(tree->FavoritUmschalten(a->objectName(), faMenu, false, 0));
+    QMenu* fav = main->FavoritenMenue();
+    ASSERT_NE(fav, nullptr);
+    ASSERT_EQ(fav->actions().size(), 2) << "the favourites menu holds the favourites";
+    QAction* mitHinweis = fav->actions().at(0);
+    QAction* ohneHinweis = fav->actions().at(1);
+    mitHinweis->setStatusTip(QStringLiteral("Erfasst die Belege des Tages"));
+    ohneHinweis->setStatusTip(QString());
+    TMenuItemHint* hint = main->FavoritenHint();
+    ASSERT_NE(hint, nullptr);
+
+    activate(main);
+    QTest::mouseClick(main->mmMain, Qt::LeftButton, {}, main->mmMain->actionGeometry(fav->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([fav] { return fav->isVisible(); }, 3000));
+    QTest::keyClick(fav, Qt::Key_Down);
+    ASSERT_EQ(fav->activeAction(), mitHinweis);
+    EXPECT_FALSE(hint->isVisible()) << "the hint waits for the hint pause";
+    ASSERT_TRUE(QTest::qWaitFor([hint] { return hint->isVisible(); }, 3000));
+    EXPECT_EQ(hint->text(), QStringLiteral("Erfasst die Belege des Tages"));
+    EXPECT_EQ(hint->pos(), QCursor::pos() + QPoint(16, 16));
+
+    // An entry without hint shows nothing and takes the visible hint away.
+    QTest::keyClick(fav, Qt::Key_Down);
+    ASSERT_EQ(fav->activeAction(), ohneHinweis);
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(hint->ActiveMenuItem(), nullptr);
+    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 200);
+    EXPECT_FALSE(hint->isVisible());
+
+    // Closing the menu hides the hint of an entry that was waiting for it.
+    QTest::keyClick(fav, Qt::Key_Up);
+    ASSERT_EQ(hint->ActiveMenuItem(), mitHinweis);
+    QTest::keyClick(fav, Qt::Key_Escape);
+    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 200);
+    EXPECT_FALSE(hint->isVisible());
+
+    // Entries of other menus have no hint window, whatever hint they carry.
+    QMenu* buchen = main->HauptMenue(QStringLiteral("&Buchen"));
+    ASSERT_NE(buchen, nullptr);
+    QTest::mouseClick(main->mmMain, Qt::LeftButton, {}, main->mmMain->actionGeometry(buchen->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([buchen] { return buchen->isVisible(); }, 3000));
+    for (QAction* a : buchen->actions())
+        a->setStatusTip(QStringLiteral("Hinweis"));
+    QTest::keyClick(buchen, Qt::Key_Down);
+    ASSERT_NE(buchen->activeAction(), nullptr);
+    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 200);
+    EXPECT_FALSE(hint->isVisible());
+    QTest::keyClick(buchen, Qt::Key_Escape);
+}
+
+TEST_F(ShellKomponenten, ClientAreaWithoutAWindowHandsTheFocusToTheMenuTree)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    TMenuebaum* tree = FMainSharedKomponenten::Menuebaum(*main);
+    ASSERT_NE(tree, nullptr);
+    activate(main);
+    ASSERT_EQ(main->MdiArea->activeSubWindow(), nullptr);
+    // On the small test screen the tree starts hidden: the client area keeps its focus.
+    ASSERT_FALSE(main->pnMenuTree->isVisible());
+    QTest::mouseClick(main->MdiArea->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::focusWidget(), main->MdiArea);
+
+    main->pnMenuTree->show();
+    tree->edTreeSearch->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tree->edTreeSearch);
+    QTest::mouseClick(main->MdiArea->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_TRUE(QTest::qWaitFor([tree] { return QApplication::focusWidget() == tree->tvMainMenu; }, 2000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("none"));
+}
+
+TEST_F(ShellKomponenten, DisplaySettingsOfTheUserColourTheClientAreaAndTheBarsAtTheNextStart)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    ASSERT_NE(mandantInfo, nullptr);
+    TMBenutzer* b = mandantInfo->Benutzer();
+    ASSERT_NE(b, nullptr);
+    TMainStatusBar* bar = FMainSharedKomponenten::Statusleiste(*main);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->MandantFarbe().isValid()) << "without a choice the bar keeps its own colour";
+    const QColor ohneWahl = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    EXPECT_TRUE(main->mmMain->isVisible());
+    EXPECT_TRUE(main->atbFavoriten->isVisible());
+
+    // The user's choices as his display settings store them (colours as 0x00BBGGRR).
+    b->GetPB()->Curr();
+    b->fHintergrundFarbeAktv = true;
+    b->fHintergrundFarbe = 0x00336699;
+    b->fStatusBarFarbeAktiv = true;
+    b->fStatusBarFarbe = 0x0000CC00;
+    BeginTransaction();
+    b->GetPB()->Update();
+    EndTransaction();
+    TSBenutzer* s = FibuInfo->SBenutzer();
+    s->fHauptmenueAusbl = true;
+    s->fFavoritenleisteAusbl = true;
+    BeginTransaction();
+    s->GetPB()->Update();
+    EndTransaction();
+    Stop();
+
+    ExpectLogin(QStringLiteral("Geheim-2026"), false);
+    Start();
+    ASSERT_TRUE(main->MandantIstOffen());
+    bar = FMainSharedKomponenten::Statusleiste(*main);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->MandantFarbe(), QColor(0x00, 0xCC, 0x00));
+    const QColor mitWahl = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    EXPECT_EQ(mitWahl, QColor(0x99, 0x66, 0x33));
+    EXPECT_NE(mitWahl, ohneWahl);
+    EXPECT_FALSE(main->mmMain->isVisible()) << "the user hides the main menu";
+    EXPECT_FALSE(main->atbFavoriten->isVisible()) << "and the favourites bar";
+}
+
+TEST_F(ShellKomponenten, OpenTransactionKeepsTheComputerAwakeUntilItEndsOrIsAborted)
+{
+    int sperren = 0;
+    int freigaben = 0;
+    FMainSharedWachHalten::NachlaufMs() = 0;
+    FMainSharedWachHalten::SchlafSperreQuelle() = [&] {
+        return std::make_unique<shelltest::SchlafSperreZaehler>(sperren, freigaben);
+    };
+    main = TFormBase::CreateForm<TfmMainFibu>();
+    ASSERT_NE(FMainSharedWachHalten::Waechter(), nullptr);
+    const int s0 = sperren;
+    const int f0 = freigaben;
+    EXPECT_EQ(s0, f0) << "the start leaves no block behind";
+
+    BeginTransaction();
+    EXPECT_EQ(sperren, s0 + 1);
+    BeginTransaction();
+    EndTransaction();
+    EXPECT_EQ(freigaben, f0) << "an inner level keeps the block";
+    EXPECT_EQ(sperren, s0 + 1);
+    EndTransaction();
+    EXPECT_EQ(freigaben, f0 + 1);
+
+    BeginTransaction();
+    BeginTransaction();
+    AbortTransaction();
+    EXPECT_EQ(sperren, s0 + 2);
+    EXPECT_EQ(freigaben, f0 + 2) << "an abort ends every level and the block with them";
+
+    delete main;
+    main = nullptr;
+    EXPECT_EQ(FMainSharedWachHalten::Waechter(), nullptr) << "the keeper ends with the shell";
+    EXPECT_EQ(sperren, freigaben);
 }
 
 } // namespace

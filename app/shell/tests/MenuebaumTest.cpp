@@ -20,6 +20,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QWidgetAction>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -239,6 +240,63 @@ TEST_F(Menuebaum, RightClickWithoutDragOpensTheFavouritePopUp)
     EXPECT_EQ(barActions(), QStringList {"miBuchenBankautomatik"});
     EXPECT_EQ(favouriteNodes(), QStringList {"miBuchenBankautomatik"});
     EXPECT_TRUE(ran.isEmpty()) << "the right button never runs the entry";
+}
+
+TEST_F(Menuebaum, ColourStripOfTheFavouritePopUpMarksTheFavourite)
+{
+    clickStar(node("miBuchenBuchungserfassung"));
+    QAction* entry = tree->MenueItemSuchen("miBuchenBuchungserfassung");
+    const auto streifen = [this, entry]() -> QWidget* {
+        QWidget* b = bar->widgetForAction(entry);
+        if (!b)
+            return nullptr;
+        QTest::mouseClick(b, Qt::RightButton, {}, b->rect().center());
+        QCoreApplication::processEvents();
+        if (!tree->pmFavoriten->isVisible() || !tree->miFavKontextmenue->isVisible())
+            return nullptr;
+        return tree->pmFavoriten->findChild<QWidget*>("miFavKontextmenueLeiste");
+    };
+    QWidget* s = streifen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isVisible());
+    // Swatches from the left: none at 3..15, then 21..32, 38..49, ...: the third is blue.
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(40, s->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tree->pmFavoriten->isVisible());
+    EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName("miBuchenBuchungserfassung"), 1);
+    QWidget* b = bar->widgetForAction(entry);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->property("FarbIndex").toInt(), 1);
+    EXPECT_TRUE(b->styleSheet().contains(QColor(0x0B, 0xA1, 0xE2).name())) << b->styleSheet().toStdString();
+
+    // A click between two swatches picks nothing and leaves the pop-up open.
+    s = streifen();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(18, s->height() / 2));
+    EXPECT_TRUE(tree->pmFavoriten->isVisible());
+    EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName("miBuchenBuchungserfassung"), 1);
+    // The first swatch takes the mark away again.
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(5, s->height() / 2));
+    EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName("miBuchenBuchungserfassung"), -1);
+    b = bar->widgetForAction(entry);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->styleSheet().isEmpty());
+    EXPECT_TRUE(ran.isEmpty()) << "choosing a colour never runs the entry";
+}
+
+TEST(MenuebaumFarbleiste, SwatchUnderThePointer)
+{
+    struct Case {
+        int x;
+        int bildBreite;
+        int farbe;
+    } cases[] = {
+        {2, 0, -2}, {3, 0, -1}, {15, 0, -1}, {16, 0, -2}, {20, 0, -2}, {21, 0, 0}, {32, 0, 0}, {33, 0, -2},
+        {38, 0, 1}, {55, 0, 2}, {72, 0, 3}, {89, 0, 4}, {100, 0, 4}, {101, 0, -2}, {30, 16, -2}, {31, 16, -1},
+        {49, 16, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FMainSharedTree::FarbfeldAn(c.x, c.bildBreite), c.farbe) << c.x << " / " << c.bildBreite;
 }
 
 TEST_F(Menuebaum, OpeningInANewWindowRunsTheEntryWithoutRecycling)

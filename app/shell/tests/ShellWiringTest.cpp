@@ -10,6 +10,7 @@
 #include "app/shell/tests/ShellInstallation.h"
 
 #include "datamodel/core/DataModelUnits.h"
+#include "datamodel/forms/FdmDynImage_Shared_Veltara.h"
 #include "datamodel/forms/ProgServicesImpl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -134,6 +135,28 @@ protected:
     bool clientOpen = false;
     QList<std::pair<QString, bool>> lockEntries;
 };
+
+TEST_F(ShellWiring, PanelColoursComeFromTheBrandsImageGroup)
+{
+    // Without a brand module the panels keep the colours of the desktop.
+    Create();
+    QWidget* pnMain = main->findChild<QWidget*>(QStringLiteral("pnMain"));
+    ASSERT_NE(pnMain, nullptr);
+    EXPECT_NE(pnMain->palette().color(QPalette::Window), QColor(95, 121, 146));
+    delete main;
+    main = nullptr;
+
+    TDynImageStore::FreeGlb();
+    TdmDynImage_Shared_Veltara::RegisterMe();
+    Create();
+    pnMain = main->findChild<QWidget*>(QStringLiteral("pnMain"));
+    ASSERT_NE(pnMain, nullptr);
+    EXPECT_EQ(pnMain->palette().color(QPalette::Window), QColor(95, 121, 146)) << "colour 5 of the bars";
+    EXPECT_TRUE(pnMain->autoFillBackground());
+    EXPECT_EQ(main->pnMenuTree->palette().color(QPalette::Base), QColor(233, 236, 241)) << "colour 4 of the tree";
+    TDynImageStore::FreeGlb();
+    TdmDynImage_Shared_Veltara::FreeMe();
+}
 
 TEST_F(ShellWiring, PlugInsReachTheShellThroughTheServiceProvidersOfTheEarlyPhase)
 {
