@@ -402,3 +402,76 @@ TEST_F(Bewegung, VatPeriodAsDateAndIdentificationText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Bewegung, OpenItemInfoListsItsItemsWithTheirDiscounts)
+{
+    const int32_t kd = kunde("20001", sachkonto("2000"));
+    const int32_t id = buchen(kd, datum(2024, 3, 15), true, gleich(C("100")), gleich(C("20")));
+    auto art = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+        b.fCode = 77;
+        b.SBezeichnung(QStringLiteral("RE"));
+    });
+    auto op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
+        o.fKonto_ID = kd;
+        o.SOP_Nummer(QStringLiteral("4711"));
+        o.SOP_Datum(datum(2024, 3, 15));
+        o.fBelegart_ID = art->fID;
+    });
+    auto opBew = [&](int32_t kontoBew, TBuchvorgang v, Currency betrag) {
+        return qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
+                   b.fOPHeader_ID = op->fID;
+                   b.fKontoBew_ID = kontoBew;
+                   b.fFindIt = 7;
+                   b.SBuchvorgang_Nr(v);
+                   b.fBetrag = betrag;
+               })
+            ->fID;
+    };
+    const int32_t rechnung = opBew(id, bvOhneZahlung, C("120"));
+    opBew(0, bvSkonto, C("-2.40"));
+    opBew(0, bvZahlung, C("-117.60"));
+    opBew(0, bvKursdifferenz, C("0"));
+    const QString erwartet = QStringLiteral("RE 4711 15.03.2024 ") + BetragString(C("120")) + QStringLiteral(" S ")
+        + BetragString(C("-2.40"));
+    EXPECT_EQ(lesen(id)->LOPInfo(0), erwartet);
+    EXPECT_EQ(lesen(id)->LOPInfo(rechnung), QString()) << "the given open-item movement is left out";
+}
+
+TEST_F(Bewegung, AnAmountIsConvertedIntoTheForeignCurrencyOfItsAccount)
+{
+    const int32_t bank = konto("2800");
+    TSachkonto sk;
+    sk.Init();
+    sk.SKtonr(QStringLiteral("2810"));
+    sk.SBezeichnung(QStringLiteral("USD-Bank"));
+    sk.SArt_Nr(saBestand);
+    sk.SMwst_Art_Nr(maKeine);
+    sk.fWaehrung_1_ID = usd;
+    sk.SWaehrung_Auto_Nr(aeNicht);
+    sk.GetPB()->Insert();
+    ASSERT_EQ(sk.GetPB()->status(), 0);
+    const int32_t usdBank = kontoVon(sk.fID);
+
+    auto b = lesen(buchen(bank, datum(2024, 3, 15), true, gleich(C("100")), gleich(C("20"))));
+    TKonto eigenes;
+    eigenes.SetKeyKonto_ID(bank);
+    eigenes.GetPB()->Curr();
+    b->BetragUmrechnen(eigenes);
+    EXPECT_EQ(int32_t(b->fWaehrung_1_ID), eur) << "an account in the movement's currency changes nothing";
+    EXPECT_EQ(Currency(b->fNetto_KB_Fremd), C("100"));
+
+    TKonto fremd;
+    fremd.SetKeyKonto_ID(usdBank);
+    fremd.GetPB()->Curr();
+    b->BetragUmrechnen(fremd);
+    EXPECT_EQ(int32_t(b->fWaehrung_1_ID), usd);
+    EXPECT_EQ(b->LWaehrung_Auto_Nr(), aeNicht);
+    EXPECT_EQ(Currency(b->fNetto_KB), C("100")) << "the book part stays";
+    EXPECT_EQ(Currency(b->fMwst_KB_Euro), C("20")) << "the euro part stays";
+    EXPECT_NE(Currency(b->fNetto_KB_Fremd), C("100")) << "the transaction part is in dollars now";
+    EXPECT_NE(Currency(b->fNetto_KB_Fremd), Currency());
+}
+
+} // namespace
