@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 
 #include "base/records/SSTypes.h"
+#include "base/values/CTypInfo.h"
 
 #include <map>
 #include <tuple>
@@ -472,6 +473,29 @@ TEST_F(Bewegung, AnAmountIsConvertedIntoTheForeignCurrencyOfItsAccount)
     EXPECT_EQ(Currency(b->fMwst_KB_Euro), C("20")) << "the euro part stays";
     EXPECT_NE(Currency(b->fNetto_KB_Fremd), C("100")) << "the transaction part is in dollars now";
     EXPECT_NE(Currency(b->fNetto_KB_Fremd), Currency());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Bewegung, PropertyPathsReachTheCounterAccountAndTheCurrencyViews)
+{
+    const int32_t bank = konto("2800");
+    const int32_t aufwand = konto("7000", saAufwand);
+    const int32_t z = zeile();
+    const int32_t id = buchen(bank, datum(2024, 3, 15), false, gleich(C("10")), gleich(C("2")), btBrutto, 0, z);
+    buchen(aufwand, datum(2024, 3, 15), true, gleich(C("10")), gleich(C("2")), btBrutto, 0, z);
+    auto b = lesen(id);
+    TCPropInfoChain gegen(TKontoBewegung::StaticClass(), QStringLiteral("GegenkontoKtonr"));
+    EXPECT_EQ(gegen.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("7000"));
+    TCPropInfoChain netto(TKontoBewegung::StaticClass(), QStringLiteral("Netto_KB_Primaer"));
+    EXPECT_EQ(netto.CreateValue(TInstance(b.get()))->GetAsString(), TCPropInfoChain(TKontoBewegung::StaticClass(), QStringLiteral("Netto_KB")).CreateValue(TInstance(b.get()))->GetAsString());
+    TCPropInfoChain konto(TKontoBewegung::StaticClass(), QStringLiteral("Konto.Ktonr"));
+    ASSERT_EQ(konto.Count(), 2);
+    EXPECT_EQ(konto.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("2800"));
+    TCPropInfoChain vz(TKontoBewegung::StaticClass(), QStringLiteral("BilanzVorzeichen"));
+    EXPECT_EQ(vz.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("-1"));
 }
 
 } // namespace
