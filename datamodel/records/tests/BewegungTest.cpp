@@ -499,3 +499,27 @@ TEST_F(Bewegung, PropertyPathsReachTheCounterAccountAndTheCurrencyViews)
 }
 
 } // namespace
+
+namespace {
+
+// Removing the automatic settlement line removes its movements; their never-booked amounts must
+// not be taken out of the month balance.
+TEST_F(Bewegung, RemovingAnAutomaticSettlementLineLeavesTheBalancesAlone)
+{
+    const int32_t bank = konto("2800");
+    buchen(bank, datum(2024, 7, 1), true, gleich(C("5")), gleich(C("0")));
+    const int32_t z = zeile(0, QStringLiteral("autom. Buchung für OP-Ausgleich 4711"));
+    buchen(bank, datum(2024, 7, 1), true, gleich(C("3")), gleich(C("0")), btBrutto, 0, z);
+    TBaseJournalZeile zeileRec;
+    zeileRec.SetKeyID(z);
+    zeileRec.GetPB()->Curr();
+    gebucht([&] { zeileRec.GetPB()->Remove(); });
+    TBaseKontoBewegung rest;
+    rest.GetPB()->SetStatusFilter({4, 9});
+    rest.SetKeyRJournal_Zeile(z);
+    rest.GetPB()->Get(9);
+    EXPECT_FALSE(rest.GetPB()->status() == 0 && rest.fJouZeile_ID == z) << "the line's movements went with it";
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 7, 0)->fSoll_Umsatz), C("5"));
+}
+
+} // namespace
