@@ -523,3 +523,51 @@ TEST_F(Bewegung, RemovingAnAutomaticSettlementLineLeavesTheBalancesAlone)
 }
 
 } // namespace
+
+namespace {
+
+class BewegungReplikation : public Bewegung {
+protected:
+    void SetUp() override
+    {
+        Bewegung::SetUp();
+        CreateMandantEinstellungen();
+    }
+    void TearDown() override
+    {
+        FreeMandantEinstellungen();
+        Bewegung::TearDown();
+    }
+};
+
+// Below the complete stage a replicated movement brings its balance change along; at the
+// complete stage the balances arrive by replication themselves.
+TEST_F(BewegungReplikation, OnlyBelowTheCompleteStageDoReplicatedMovementsMoveBalances)
+{
+    const int32_t bank = konto("2800");
+    const struct {
+        TReplikationsStufe stufe;
+        Currency erwartet;
+    } faelle[] = {{rsMandant, C("7")}, {rsKomplett, C("0")}};
+    int monat = 1;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(int(f.stufe));
+        gebucht([&] { MandantDivEinstellung2->SReplikationsStufe(f.stufe); MandantDivEinstellung2->GetPB()->Update(); });
+        ASSERT_EQ(mandantSystemeinstellung->LReplikationsStufe(), f.stufe);
+        TKontoBewegung b;
+        fuellen(b, bank, datum(2024, monat, 1), true, gleich(C("7")), gleich(C("0")));
+        // The replication writes the row itself and calls the trigger around it.
+        gebucht([&] {
+            const bool alt = SaldenDatenLoeschen;
+            SaldenDatenLoeschen = true;
+            b.GetPB()->Insert();
+            SaldenDatenLoeschen = alt;
+            b.DBRepAfterInsert(0);
+        });
+        auto m = monatsSaldo(bank, 2024, monat, 0);
+        EXPECT_EQ(m ? Currency(m->fSoll_Umsatz) : Currency(), f.erwartet);
+        ++monat;
+    }
+}
+
+} // namespace
