@@ -116,6 +116,8 @@ QString BewBetragText(Currency betrag, const TWaehrungDaten* w)
 std::function<QString(int32_t)> JournalBelegnummerAnzeige;
 std::function<void(TKontoBewegung&)> KontoBewegungVorEntfernen;
 std::function<void(int, const QString&)> BewegungMeldung;
+std::function<void(int32_t)> JournalZeileEntfernen;
+bool buchungsjahreditorLoescht = false;
 
 namespace {
 void BewMelden(int level, const QString& text)
@@ -996,7 +998,46 @@ bool TKontoBewegung::BeforeRemove()
     BewegungPruefeTransaktion(QStringLiteral("Kontobewegungen"));
     if (KontoBewegungVorEntfernen)
         KontoBewegungVorEntfernen(*this);
+    entferneAbhaengige(false);
+    entferneAbhaengige(true);
     return TBaseKontoBewegung::BeforeRemove();
+}
+
+void TKontoBewegung::entferneAbhaengige(bool akonto)
+{
+    if (fID == 0)
+        return;
+    std::set<int32_t> versucht;
+    for (;;) {
+        TBaseKontoBewegung d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        akonto ? d.SetKeyRAkonto_Konto_Bewegung(fID) : d.SetKeyRVereinnahmt_Konto_Bewegung(fID);
+        d.GetPB()->Get(9);
+        if (d.GetPB()->status() != 0 || (akonto ? d.fAkonto_KtoB_ID : d.fVereinnahmt_KtoB_ID) != fID)
+            return;
+        // A settlement that cannot go stays; its relation then refuses this removal.
+        if (!versucht.insert(d.fID).second)
+            return;
+        if (buchungsjahreditorLoescht) {
+            auto r = KontoBewegungLesen(d.fID);
+            if (akonto) {
+                r->fAkonto_KtoB_ID = 0;
+                r->fAkonto_OP_Header_ID = 0;
+            } else {
+                r->fVereinnahmt_KtoB_ID = 0;
+                r->fVereinnahmt_OPH_ID = 0;
+            }
+            r->GetPB()->Update();
+            continue;
+        }
+        if (!JournalZeileEntfernen || d.fJouZeile_ID == 0)
+            return;
+        TBaseJournalHeader h;
+        const QString kopf = BewLies(h, [&](TBaseJournalHeader& r) { r.SetKeyID(d.fJouHead_ID); }) ? h.IdText() : QString();
+        BewMelden(6, (akonto ? QStringLiteral("Akonto-Umbuchung in ") : QStringLiteral("Vereinnahmte Steuer in ")) + kopf
+                         + QStringLiteral(" wurde gelöscht!"));
+        JournalZeileEntfernen(d.fJouZeile_ID);
+    }
 }
 
 void TKontoBewegung::AfterRemove(int16_t status)

@@ -189,6 +189,9 @@ public:
     void CleanUp() override;
 
 private:
+    // Removes (or, while a fiscal year is deleted, unlinks) the movements that realise this
+    // one's VAT (false) or settle it as a down payment (true).
+    void entferneAbhaengige(bool akonto);
     void CheckKtoCache();
     void baueBetraege();
     void baueLaufendeSalden();
@@ -265,3 +268,10 @@ extern std::function<void(int level, const QString& text)> BewegungMeldung;
 // without it nothing is cascaded, and the removal of a movement that open-item movements still
 // name is refused by their relations.
 extern std::function<void(TKontoBewegung& bewegung)> KontoBewegungVorEntfernen;
+
+// Removes a journal line with its movements through the journal line's own class (whose hooks may
+// refuse). Installed by that class; without it the dependent settlements of a removed movement
+// stay, and their relations refuse the removal.
+extern std::function<void(int32_t zeileID)> JournalZeileEntfernen;
+// Set while the fiscal-year editor deletes a year: settlements are unlinked, not removed.
+extern bool buchungsjahreditorLoescht;

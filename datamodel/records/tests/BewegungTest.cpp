@@ -10,6 +10,8 @@
 #include "base/records/SSTypes.h"
 #include "base/values/CTypInfo.h"
 
+#include <QtCore/QStringList>
+
 #include <map>
 #include <tuple>
 #include <vector>
@@ -568,6 +570,97 @@ TEST_F(BewegungReplikation, OnlyBelowTheCompleteStageDoReplicatedMovementsMoveBa
         EXPECT_EQ(m ? Currency(m->fSoll_Umsatz) : Currency(), f.erwartet);
         ++monat;
     }
+}
+
+} // namespace
+
+namespace {
+
+class BewegungAbhaengige : public Bewegung {
+protected:
+    void TearDown() override
+    {
+        JournalZeileEntfernen = nullptr;
+        BewegungMeldung = nullptr;
+        buchungsjahreditorLoescht = false;
+        Bewegung::TearDown();
+    }
+
+    // A movement on its own line that realises the VAT of (or settles) the movement bezug.
+    int32_t abhaengig(int32_t kontoID, int32_t bezug, bool akonto)
+    {
+        const int32_t z = zeile();
+        TKontoBewegung b;
+        fuellen(b, kontoID, datum(2024, 4, 1), true, gleich(C("0")), gleich(C("4")), btBrutto, 0, z);
+        (akonto ? b.fAkonto_KtoB_ID : b.fVereinnahmt_KtoB_ID) = bezug;
+        gebucht([&] { b.GetPB()->Insert(); });
+        return b.fID;
+    }
+};
+
+TEST_F(BewegungAbhaengige, RemovingAMovementRemovesTheLinesOfItsSettlements)
+{
+    const int32_t ust = konto("3500");
+    const int32_t bezug = buchen(ust, datum(2024, 3, 1), false, gleich(C("0")), gleich(C("4")));
+    const int32_t verein = abhaengig(ust, bezug, false);
+    const int32_t akonto = abhaengig(ust, bezug, true);
+    std::vector<int32_t> entfernt;
+    QStringList meldungen;
+    // As the journal line's class does: its movements go through their own class first, so that
+    // their balances follow (a cascade through the layout would skip the balance upkeep).
+    JournalZeileEntfernen = [&](int32_t zeileID) {
+        entfernt.push_back(zeileID);
+        for (;;) {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Zeile(zeileID);
+            m.GetPB()->Get(9);
+            if (m.GetPB()->status() != 0 || m.fJouZeile_ID != zeileID)
+                break;
+            lesen(m.fID)->GetPB()->Remove();
+        }
+        TBaseJournalZeile z;
+        z.SetKeyID(zeileID);
+        z.GetPB()->Curr();
+        z.GetPB()->Remove();
+    };
+    BewegungMeldung = [&](int level, const QString& text) { meldungen << QString::number(level) + QLatin1Char(' ') + text; };
+    auto b = lesen(bezug);
+    gebucht([&] { b->GetPB()->Remove(); });
+    EXPECT_EQ(entfernt.size(), 2u);
+    EXPECT_FALSE(lesen(verein));
+    EXPECT_FALSE(lesen(akonto));
+    ASSERT_EQ(meldungen.size(), 2);
+    EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("6 Vereinnahmte Steuer in "))) << meldungen[0].toStdString();
+    EXPECT_TRUE(meldungen[1].endsWith(QStringLiteral(" wurde gelöscht!"))) << meldungen[1].toStdString();
+    EXPECT_EQ(Currency(monatsSaldo(ust, 2024, 4, 0)->fSoll_Umsatz), Currency()) << "their balances went with them";
+}
+
+TEST_F(BewegungAbhaengige, WhileAFiscalYearIsDeletedSettlementsAreOnlyUnlinked)
+{
+    const int32_t ust = konto("3500");
+    const int32_t bezug = buchen(ust, datum(2024, 3, 1), false, gleich(C("0")), gleich(C("4")));
+    const int32_t verein = abhaengig(ust, bezug, false);
+    const int32_t akonto = abhaengig(ust, bezug, true);
+    buchungsjahreditorLoescht = true;
+    auto b = lesen(bezug);
+    gebucht([&] { b->GetPB()->Remove(); });
+    ASSERT_TRUE(lesen(verein));
+    ASSERT_TRUE(lesen(akonto));
+    EXPECT_EQ(int32_t(lesen(verein)->fVereinnahmt_KtoB_ID), 0);
+    EXPECT_EQ(int32_t(lesen(akonto)->fAkonto_KtoB_ID), 0);
+    EXPECT_EQ(Currency(monatsSaldo(ust, 2024, 4, 0)->fSoll_Umsatz), C("8")) << "the unlinked movements keep their balances";
+}
+
+TEST_F(BewegungAbhaengige, WithoutTheLineRemovalASettledMovementStays)
+{
+    const int32_t ust = konto("3500");
+    const int32_t bezug = buchen(ust, datum(2024, 3, 1), false, gleich(C("0")), gleich(C("4")));
+    abhaengig(ust, bezug, false);
+    auto b = lesen(bezug);
+    EXPECT_ANY_THROW(gebucht([&] { b->GetPB()->Remove(); }));
+    EXPECT_TRUE(lesen(bezug));
+    EXPECT_EQ(Currency(monatsSaldo(ust, 2024, 3, 0)->fHaben_Umsatz), C("4"));
 }
 
 } // namespace
