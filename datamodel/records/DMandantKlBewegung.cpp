@@ -5,6 +5,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -1000,6 +1001,17 @@ bool TKontoBewegung::BeforeRemove()
         KontoBewegungVorEntfernen(*this);
     entferneAbhaengige(false);
     entferneAbhaengige(true);
+    // The relation's cascade would remove the cost movements through their layout, past their
+    // balance upkeep: they go through their own class first.
+    for (;;) {
+        TKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoBewIDID(fID, 0);
+        k.GetPB()->Get(9);
+        if (fID == 0 || k.GetPB()->status() != 0 || k.fKontoBew_ID != fID)
+            break;
+        k.GetPB()->Remove();
+    }
     return TBaseKontoBewegung::BeforeRemove();
 }
 

@@ -5,6 +5,7 @@
 
 #include "datamodel/posting/EBUpd.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/tests/SaldoFixture.h"
@@ -311,6 +312,42 @@ TEST_F(EBUpdKore, SumsOfAMonthBalance)
         eins.*feld = C("0.0001");
         EXPECT_FALSE(eins.IstNull());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The account movement's relation would cascade its cost movements away past their upkeep.
+TEST_F(EBUpdKore, RemovingAnAccountMovementTakesItsCostMovementsOutOfTheBalances)
+{
+    const int32_t aufwand = konto("7000", saAufwand);
+    TKontoBewegung kb;
+    kb.Init();
+    kb.fKonto_ID = aufwand;
+    kb.fSollbuchung = true;
+    kb.SBelegdatum(datum(2024, 5, 17));
+    kb.fWaehrung_1_ID = eur;
+    kb.SWaehrung_Auto_Nr(aeNicht);
+    kb.fNetto_KB = kb.fNetto_KB_Euro = kb.fNetto_KB_Fremd = C("60");
+    gebucht([&] { kb.GetPB()->Insert(); });
+    for (const char* betrag : {"40", "20"}) {
+        TKoreBewegung k;
+        fuellen(k, kstA.get(), nullptr, kbBuchhaltung, C(betrag), C(betrag), C("0"));
+        k.fKontoBew_ID = kb.fID;
+        buchen(k);
+    }
+    ASSERT_EQ(Currency(zeile(kstA->fID, 0)->fSaldo_BF_1), C("60"));
+    TKontoBewegung weg;
+    weg.SetKeyID(kb.fID);
+    weg.GetPB()->Curr();
+    gebucht([&] { weg.GetPB()->Remove(); });
+    EXPECT_EQ(Currency(zeile(kstA->fID, 0)->fSaldo_BF_1), Currency());
+    TBaseKoreBewegung rest;
+    rest.GetPB()->SetStatusFilter({4, 9});
+    rest.SetKeyKontoBewIDID(kb.fID, 0);
+    rest.GetPB()->Get(9);
+    EXPECT_FALSE(rest.GetPB()->status() == 0 && rest.fKontoBew_ID == kb.fID);
 }
 
 } // namespace
