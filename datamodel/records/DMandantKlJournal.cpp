@@ -68,6 +68,14 @@ void journalJeZeile(R& r, Pred pred, Fn fn)
 
 TRecordClass JournalBewegungKlasse() { return TBaseKontoBewegung::StaticClass(); }
 
+std::unique_ptr<TBaseKontoBewegung> JournalBewegungKopie(TBaseKontoBewegung& m)
+{
+    std::unique_ptr<TBaseKontoBewegung> c(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
+    m.AssignTo(c.get());
+    c->fID = 0;
+    return c;
+}
+
 std::unique_ptr<TbetragRec> JournalKontoBetrag(TBaseKontoBewegung& m)
 {
     if (m.fWaehrung_1_ID == 0)
@@ -84,6 +92,18 @@ std::unique_ptr<TbetragRec> JournalKontoBetrag(TBaseKontoBewegung& m)
         return netto;
     default:
         return nullptr;
+    }
+}
+
+void JournalKontenSaldoPruefen(const std::vector<int32_t>& kontoIDs)
+{
+    for (int32_t id : kontoIDs) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(id);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0 && JournalKontoSaldoPruefen)
+            JournalKontoSaldoPruefen(k);
     }
 }
 
@@ -417,16 +437,8 @@ void TJournalHeader::AfterRemove(int16_t status)
             v.GetPB()->Remove();
         fVerwendungszweck_ID = 0;
     }
-    if (fSaldoPruefen) {
-        for (int32_t id : fSaldoPruefListe) {
-            TKonto k;
-            k.GetPB()->SetStatusFilter({4, 9});
-            k.SetKeyKonto_ID(id);
-            k.GetPB()->Curr();
-            if (k.GetPB()->status() == 0 && JournalKontoSaldoPruefen)
-                JournalKontoSaldoPruefen(k);
-        }
-    }
+    if (fSaldoPruefen)
+        JournalKontenSaldoPruefen(fSaldoPruefListe);
     fSaldoPruefListe.clear();
     fSaldoPruefen = false;
 }

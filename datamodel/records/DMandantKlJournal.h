@@ -4,6 +4,7 @@
 // reach past it, and removing it never touches another voucher.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlCodes.h"
 
 #include <QtCore/QString>
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class TbetragRec;
-class TBelegart;
 class TKonto;
 
 // ---------------------------------------------------------------- unit switches
@@ -39,6 +39,9 @@ extern std::function<void(const QString& name, const QStringList& args)> Journal
 // The balance check of one account after a voucher changed it (the account's own by default).
 extern std::function<void(TKonto& konto)> JournalKontoSaldoPruefen;
 
+// Checks the balances of the accounts given (each account once in the list).
+void JournalKontenSaldoPruefen(const std::vector<int32_t>& kontoIDs);
+
 // The document-number writer the document types use to renumber their vouchers.
 void JournalBelegnummerSchreiben(TBaseJournalHeader& header, const QString& belegnummer);
 
@@ -49,6 +52,8 @@ std::unique_ptr<TbetragRec> JournalKontoBetrag(TBaseKontoBewegung& m);
 // The record class of the account movements the journal writes and removes (their own hooks keep
 // the balances).
 TRecordClass JournalBewegungKlasse();
+// A copy of m of that class, not yet stored (ID 0).
+std::unique_ptr<TBaseKontoBewegung> JournalBewegungKopie(TBaseKontoBewegung& m);
 
 // Raised when a voucher does not balance.
 QK_DECLARE_EXCEPTION(EBelegNichtAusgeglichen, EValidationViolation);
