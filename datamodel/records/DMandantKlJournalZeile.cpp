@@ -16,6 +16,7 @@
 
 #include <QtCore/QDateTime>
 
+#include <optional>
 #include <set>
 
 QK_DEFINE_CLASS(TJournalZeile, "DMandantKl")
@@ -454,6 +455,67 @@ struct TJournalZeile::Schreiben {
             throw EValidationViolation(QStringLiteral("Kontobewegung ohne Währung!"));
     }
 
+    // The nation's VAT percentage nearest to the line's, for output tax of a foreign tax office
+    // (and reverse-charge input tax); none when the rule does not apply.
+    std::optional<Currency> auslandsMwstProzent(int32_t nationID)
+    {
+        if (MwstPruefungAusschalten || (!schreibIstSach(soll) && !schreibIstSach(haben)))
+            return std::nullopt;
+        auto qualifiziert = [](TBaseKontoBewegung* m) {
+            if (!schreibIstSach(m))
+                return false;
+            if (m->LMwst_Art_Nr() == maUmsatzsteuer)
+                return true;
+            if (m->LMwst_Art_Nr() != maVorsteuer || !m->fMitGegenUVADetail)
+                return false;
+            auto hf = schreibLesen<TBaseHausfinanzamt>(m->fMwst_Hausf_ID);
+            return hf && hf->fNation_ID != m->fMwst_Nation_ID;
+        };
+        const Currency prozent = z.fMwst_Prozent;
+        if ((!qualifiziert(soll) && !qualifiziert(haben)) || prozent == Currency() || nationID == 0)
+            return std::nullopt;
+        auto nation = schreibLesen<TBaseNation>(nationID);
+        const QString code = nation ? nation->LCode() : QString();
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyRNation(nationID);
+        std::optional<Currency> bester;
+        Currency abstand;
+        for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fNation_ID == nationID; p.GetPB()->Next()) {
+            const Currency satz = p.fProzentsatz;
+            const Currency d = satz > prozent ? satz - prozent : prozent - satz;
+            if (!bester || d < abstand) {
+                bester = satz;
+                abstand = d;
+            }
+        }
+        if (!bester)
+            throw Exception(QStringLiteral("Keine Mwstprozentsätze für die Nation %1 vorhanden").arg(code));
+        if (abstand >= Currency::FromRaw(5000))
+            throw Exception(QStringLiteral("Mwstprozentsatz für UST %1 für die Nation %2 nicht vorhanden!")
+                                .arg(FormatCurr(QStringLiteral("0.00"), prozent), code));
+        return bester;
+    }
+    void mwstProzentBestimmen(TBaseKontoBewegung& m, TBaseKontoBewegung* other)
+    {
+        std::optional<Currency> p;
+        auto nationVon = [](TBaseKontoBewegung* b) {
+            auto hf = schreibLesen<TBaseHausfinanzamt>(b->fMwst_Hausf_ID);
+            return hf ? int32_t(hf->fNation_ID) : 0;
+        };
+        if (schreibIstSach(&m) && m.fMwst_Hausf_ID != 0)
+            p = auslandsMwstProzent(nationVon(&m));
+        else if (schreibIstSach(other) && other->fMwst_Hausf_ID != 0)
+            p = auslandsMwstProzent(nationVon(other));
+        if (!p || *p == Currency(z.fMwst_Prozent))
+            return;
+        z.fMwst_Prozent = *p;
+        for (TBaseKontoBewegung* b : {soll, haben})
+            if (b)
+                b->fMwst_Prozent = *p;
+        z.GetPB()->Update();
+    }
+
     // A line given with both sides must carry the same gross amount on each, in book currency
     // and in euro.
     void seitenGleich()
@@ -649,8 +711,11 @@ struct TJournalZeile::Schreiben {
                 other = eigenes.get();
             }
         }
-        if (hauptpass && !z.fIstAutoSteuerbuchung)
-            steuerbuchung = istSteuerbuchung(*m, other, nichtGegeben);
+        if (hauptpass) {
+            mwstProzentBestimmen(*m, other);
+            if (!z.fIstAutoSteuerbuchung)
+                steuerbuchung = istSteuerbuchung(*m, other, nichtGegeben);
+        }
         m->GetPB()->Insert();
         if (schreibIstSach(m)) {
             if (other && other->fMwst_Hausf_ID == 0 && m->fMwst_Hausf_ID != 0) {

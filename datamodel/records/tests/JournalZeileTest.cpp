@@ -28,6 +28,14 @@ protected:
                           h.fNation_ID = nationID;
                           h.SNation_Code(QStringLiteral("A"));
                       })->fID;
+        // The nation's rates: 10 % and 20 %.
+        for (int32_t code : {1, 2})
+            qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                p.fCode = code;
+                p.fNation_ID = nationID;
+                p.SNation_Code(QStringLiteral("A"));
+                p.fProzentsatz = Currency(code * 10);
+            });
         bereichID = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
         detailID = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
                        d.SMwst_Art_Nr(maUmsatzsteuer);
@@ -54,6 +62,7 @@ protected:
     void TearDown() override
     {
         JournalLogMeldung = nullptr;
+        MwstPruefungAusschalten = false;
         SaldoFixture::TearDown();
     }
 
@@ -98,7 +107,7 @@ protected:
 
     // Writes one line of a fresh voucher in a transaction; returns the line.
     std::unique_ptr<TJournalZeile> schreiben(TBaseKontoBewegung* soll, TBaseKontoBewegung* haben, const QString& text = {},
-                                             int32_t kopfID = 0)
+                                             int32_t kopfID = 0, const char* prozent = "20")
     {
         auto z = std::make_unique<TJournalZeile>();
         z->Init();
@@ -108,7 +117,7 @@ protected:
         z->SJournal_Header(&kopf);
         z->fhauptZeileSort = 1;
         z->finSplitt_Nummer = 1;
-        z->fMwst_Prozent = C("20");
+        z->fMwst_Prozent = C(prozent);
         z->SUST_Entrichtdatum(datum(2024, 5, 10));
         z->SBuchungstext(text);
         gebucht([&] { z->DoAdd(soll, haben, true); });
@@ -298,6 +307,44 @@ TEST_F(JournalZeileTest, TheLineRecordAndItsPreparedMovements)
     auto h2 = eur(erloes, "10", "0");
     schreiben(s2.get(), h2.get());
     EXPECT_EQ(int32_t(s2->fMwst_Bereich_ID), bereich1020);
+}
+
+// Output tax takes the nation's rate nearest to the line's percentage, within half a point.
+TEST_F(JournalZeileTest, TheVatPercentageFollowsTheRatesOfTheTaxOfficesNation)
+{
+    struct Fall {
+        const char* zeile;
+        bool aus;
+        const char* ergebnis;  // null: refused
+    };
+    const std::vector<Fall> faelle {
+        {"19.6", false, "20"}, {"10.4", false, "10"}, {"15", false, nullptr}, {"19.5", false, nullptr}, {"19.6", true, "19.6"},
+    };
+    for (const Fall& f : faelle) {
+        MwstPruefungAusschalten = f.aus;
+        const int32_t kopfID = kopfAnlegen();
+        auto soll = eur(kundeK, "100", "20");
+        auto haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        const std::string name = std::string(f.zeile) + (f.aus ? " (check off)" : "");
+        if (!f.ergebnis) {
+            try {
+                schreiben(soll.get(), haben.get(), QString(), kopfID, f.zeile);
+                ADD_FAILURE() << name << ": written";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Mwstprozentsatz für UST "))) << name;
+                EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" für die Nation A nicht vorhanden!"))) << name;
+            }
+            continue;
+        }
+        auto z = schreiben(soll.get(), haben.get(), QString(), kopfID, f.zeile);
+        TBaseJournalZeile gespeichert;
+        gespeichert.SetKeyID(z->fID);
+        gespeichert.GetPB()->Curr();
+        EXPECT_EQ(Currency(gespeichert.fMwst_Prozent), C(f.ergebnis)) << name;
+        EXPECT_EQ(Currency(soll->fMwst_Prozent), C(f.ergebnis)) << name;
+        EXPECT_EQ(Currency(haben->fMwst_Prozent), C(f.ergebnis)) << name;
+    }
 }
 
 TEST_F(JournalZeileTest, ALineWithoutMovementsShowsPlaceholders)
