@@ -1,6 +1,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 
-bool DosUebernahmeGestartet = false;
 bool buchungsjahreditorLoescht = false;
 bool MwstPruefungAusschalten = false;
 
@@ -66,7 +66,7 @@ void journalJeZeile(R& r, Pred pred, Fn fn)
 
 // ---------------------------------------------------------------- movement amounts
 
-TRecordClass JournalBewegungKlasse() { return TBaseKontoBewegung::StaticClass(); }
+TRecordClass JournalBewegungKlasse() { return TKontoBewegung::StaticClass(); }
 
 std::unique_ptr<TBaseKontoBewegung> JournalBewegungKopie(TBaseKontoBewegung& m)
 {
@@ -78,21 +78,10 @@ std::unique_ptr<TBaseKontoBewegung> JournalBewegungKopie(TBaseKontoBewegung& m)
 
 std::unique_ptr<TbetragRec> JournalKontoBetrag(TBaseKontoBewegung& m)
 {
-    if (m.fWaehrung_1_ID == 0)
-        return nullptr;
-    auto netto = TbetragRec::CreateFromRecord(m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
-    auto mwst = TbetragRec::CreateFromRecord(m, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
-    switch (m.LBetragstyp_Nr()) {
-    case btNetto:
-        return netto;
-    case btMwst:
-        return mwst;
-    case btBrutto:
-        netto->Addition(mwst.get());
-        return netto;
-    default:
-        return nullptr;
-    }
+    TKontoBewegung k;
+    m.AssignTo(&k);
+    TbetragRec* b = k.LKonto_Betrag();
+    return b ? b->CreateCopy() : nullptr;
 }
 
 void JournalKontenSaldoPruefen(const std::vector<int32_t>& kontoIDs)

@@ -18,7 +18,7 @@ class TKonto;
 
 // ---------------------------------------------------------------- unit switches
 
-// A takeover of older data is running: headers are marked and no transfer lines are written.
+// A takeover of older data is running (kept with the cost movements): headers are marked.
 extern bool DosUebernahmeGestartet;
 // The fiscal-year editor is deleting a year: the document-date lock does not hold.
 extern bool buchungsjahreditorLoescht;

@@ -1,9 +1,11 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -46,21 +48,6 @@ std::unique_ptr<TbetragRec> zeileGruppe(TBaseKontoBewegung& m, const char* grupp
 
 } // namespace
 
-std::unique_ptr<TBaseMwstSammelkonto> JournalMwstSammelkonto(TBaseKontoBewegung& m)
-{
-    auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
-    auto bereich = schreibLesen<TBaseMwstBereich>(m.fMwst_Bereich_ID);
-    auto detail = schreibLesen<TBaseUVADetail>(m.fUVA_Detail_ID);
-    if (!hf || !bereich || !detail)
-        return nullptr;
-    auto s = std::make_unique<TBaseMwstSammelkonto>();
-    s->GetPB()->SetStatusFilter({4, 9});
-    s->SetKeyMwst_Nation(hf->LNation_Code(), bereich->fCode, m.LMwst_Art_Nr(), detail->LSteuer_Art_Nr());
-    s->GetPB()->Get(5);
-    if (s->GetPB()->status() != 0)
-        return nullptr;
-    return s;
-}
 
 // ---------------------------------------------------------------- the record
 
@@ -627,7 +614,9 @@ struct TJournalZeile::Schreiben {
                 if (auto sk = schreibLesen<TBaseSachkonto>(k->fSachkonto_ID))
                     m.fMwst_Bereich_ID = sk->fMwst_Bereich_ID;
         }
-        auto sammel = JournalMwstSammelkonto(m);
+        TKontoBewegung suche;
+        m.AssignTo(&suche);
+        auto sammel = suche.LMwst_Sammelkonto();
         const int32_t sammelKonto = sammel ? schreibKontoVonSachkonto(sammel->fSachkonto_ID) : 0;
         if (sammelKonto == 0) {
             auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);

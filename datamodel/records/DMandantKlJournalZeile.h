@@ -12,10 +12,6 @@
 
 class TbetragRec;
 
-// The collective VAT account of a movement: by its tax office's nation, its VAT area, the tax
-// kind of its VAT detail and its VAT kind; none when there is none.
-std::unique_ptr<TBaseMwstSammelkonto> JournalMwstSammelkonto(TBaseKontoBewegung& m);
-
 class TJournalZeile : public TBaseJournalZeile {
     QK_OBJECT(TJournalZeile, TBaseJournalZeile, TRecordClassInfo)
 public:

@@ -2,6 +2,7 @@
 
 #include "SaldoFixture.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
 
@@ -65,23 +66,26 @@ protected:
                })
             ->fID;
     }
+    // A movement written as a posting writes it: with its balances, inside a transaction.
     int32_t bewegung(int32_t kopfID, int32_t zeileID, int32_t konto, const char* betrag, bool soll)
     {
-        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
-                   m.fJouHead_ID = kopfID;
-                   m.fJouZeile_ID = zeileID;
-                   m.fKonto_ID = konto;
-                   m.SKontoart_Nr(kaSachkonto);
-                   m.fSollbuchung = soll;
-                   m.SBuchungstyp_Nr(btHaupt);
-                   m.SBetragstyp_Nr(btBrutto);
-                   m.fWaehrung_1_ID = eur;
-                   m.SWaehrung_Auto_Nr(aeNicht);
-                   m.fNetto_KB = C(betrag);
-                   m.fNetto_KB_Euro = C(betrag);
-                   m.fNetto_KB_Fremd = C(betrag);
-               })
-            ->fID;
+        TKontoBewegung m;
+        m.Init();
+        m.fJouHead_ID = kopfID;
+        m.fJouZeile_ID = zeileID;
+        m.fBuchungsjahr_ID = j2024;
+        m.SBelegdatum(datum(2024, 2, 1));
+        m.fKonto_ID = konto;
+        m.SKontoart_Nr(kaSachkonto);
+        m.fSollbuchung = soll;
+        m.SBuchungstyp_Nr(btHaupt);
+        m.SBetragstyp_Nr(btBrutto);
+        m.fWaehrung_1_ID = eur;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(betrag);
+        gebucht([&] { m.GetPB()->Insert(); });
+        EXPECT_EQ(m.GetPB()->status(), 0);
+        return m.fID;
     }
     // A voucher of one line: expense 7000 on the debit side, bank 2800 on the credit side.
     struct Ausgabe {
@@ -254,6 +258,7 @@ TEST_F(JournalHeaderTest, RemovingAVoucherLeavesEveryOtherVoucherWhole)
     }
     EXPECT_EQ(anzahl<TBaseJournalZeile>(b), 0);
     EXPECT_EQ(anzahl<TBaseKontoBewegung>(b), 0);
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(konto, 2024, 2), C("10")) << "the month keeps the other two vouchers' 5 each";
 }
 
 TEST_F(JournalHeaderTest, RemovalChecksTheBalancesOfEveryTouchedAccount)

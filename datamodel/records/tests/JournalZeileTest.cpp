@@ -189,6 +189,16 @@ TEST_F(JournalZeileTest, ACustomerInvoiceWritesMainCollectiveAndTaxMovementsThat
     EXPECT_EQ(gelesen.LNetto_Betrag()->LBetragPrimaer(), C("100"));
     EXPECT_EQ(gelesen.LMwst_Betrag()->LBetragPrimaer(), C("20"));
     EXPECT_EQ(gelesen.LMwstProzentText(), QStringLiteral("20%"));
+    // Month and year balances moved by exactly the movements, debit as debit.
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(kundeK, 2024, 5), C("120"));
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(forderungen, 2024, 5), C("120"));
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(erloes, 2024, 5), C("-100"));
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(ust, 2024, 5), C("-20"));
+    EXPECT_EQ(SaldoFixture::soll(j2024, kundeK), C("120"));
+    EXPECT_EQ(SaldoFixture::soll(j2024, forderungen), C("120"));
+    EXPECT_EQ(SaldoFixture::haben(j2024, erloes), C("100"));
+    EXPECT_EQ(SaldoFixture::haben(j2024, ust), C("20"));
+    EXPECT_EQ(SaldoFixture::haben(j2024, kundeK), Currency());
     EXPECT_EQ(log.front(), QStringLiteral("4 Starte: Schreiben der Journalzeile"));
     EXPECT_EQ(log.back(), QStringLiteral("4 Beendet: Schreiben der Journalzeile (%1)").arg(z->fID));
 }
@@ -208,6 +218,8 @@ TEST_F(JournalZeileTest, AnAbortedTransactionLeavesNothingOfTheLine)
     EXPECT_EQ(bewegungen(kopfID).size(), 4u);
     AbortTransaction();
     EXPECT_TRUE(bewegungen(kopfID).empty());
+    for (int32_t k : {kundeK, forderungen, erloes, ust})
+        EXPECT_EQ(TSaldoMonat::MonatsSaldo(k, 2024, 5), Currency()) << k;
     TBaseJournalZeile r;
     r.GetPB()->SetStatusFilter({4, 9});
     r.SetKeyRJournal_Header(kopfID);
