@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -787,4 +788,96 @@ void TJournalZeile::DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, b
         throw;
     }
     schreibLog(QStringLiteral("Beendet: Schreiben der Journalzeile (%1)").arg(fID), 4);
+}
+
+// ---------------------------------------------------------------- cost movements of a movement
+
+void TJournalZeile::KoreKorrAliquot(TBaseKontoBewegung& kb, bool msg, bool steuerbar)
+{
+    Q_UNUSED(steuerbar);
+    std::vector<std::unique_ptr<TKoreBewegung>> kore;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(kb.fID);
+        std::vector<int32_t> ids;
+        for (k.GetPB()->Get(9); kb.fID != 0 && k.GetPB()->status() == 0 && k.fKontoBew_ID == kb.fID; k.GetPB()->Next())
+            ids.push_back(int32_t(k.fID));
+        for (int32_t id : ids) {
+            auto r = std::make_unique<TKoreBewegung>();
+            r->SetKeyID(id);
+            r->GetPB()->Curr();
+            kore.push_back(std::move(r));
+        }
+    }
+    if (kore.empty())
+        return;
+    auto t = JournalKontoBetrag(kb);
+    if (!t)
+        return;
+    if (kb.fSollbuchung)
+        t->Multiplikation(-1.0, false);
+    // The amounts as the cost accounting counts them: negated on a cost centre.
+    auto summe = std::make_unique<TbetragRec>();
+    std::vector<std::unique_ptr<TbetragRec>> betraege;
+    for (auto& r : kore) {
+        betraege.push_back(r->LKoreBetrag()->CreateCopy());
+        summe->AddOrAssign(betraege.back().get());
+    }
+    auto differenz = t->CreateCopy();
+    differenz->Subtraktion(summe.get());
+    if (differenz->CompareAllZero())
+        return;
+    TKontoBewegung text;
+    kb.AssignTo(&text);
+    const QString bewegungText = text.IdText();
+    if (msg) {
+        TJournalHeader kopf;
+        kopf.SetKeyID(kb.fJouHead_ID);
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.GetPB()->Curr();
+        schreibLog(QStringLiteral("Kore-Bewegung Betrag Falsch bei %1 %2").arg(kopf.IdText(), bewegungText), 7);
+    }
+    auto speichern = [](TKoreBewegung& r, const TbetragRec& wert) {
+        auto b = wert.CreateCopy();
+        if (r.fKostenstelle_ID != 0)
+            b->Multiplikation(-1.0, false);
+        b->SaveToRecord(r, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+        BeginTransaction();
+        try {
+            r.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    };
+    if (kore.size() == 1) {
+        speichern(*kore.front(), *t);
+        if (msg)
+            schreibLog(QStringLiteral("Korrigiert ") + bewegungText, 6);
+        return;
+    }
+    const Currency nenner = summe->LBetragPrimaer();
+    auto rest = t->CreateCopy();
+    for (size_t i = 0; i < kore.size(); ++i) {
+        std::unique_ptr<TbetragRec> anteil;
+        if (i + 1 == kore.size())
+            anteil = rest->CreateCopy();
+        else {
+            anteil = t->CreateCopy();
+            if (nenner == Currency())
+                anteil->SetZero();
+            else
+                anteil->Multiplikation(betraege[i]->LBetragPrimaer().ToDouble() / nenner.ToDouble(), true);
+        }
+        rest->Subtraktion(anteil.get());
+        speichern(*kore[i], *anteil);
+    }
+    if (msg) {
+        if (rest->CompareAllZero())
+            schreibLog(QStringLiteral("Korrigiert (Aufteilung) ") + bewegungText, 6);
+        else
+            schreibLog(QStringLiteral("Korrigiert ?? (Rest %1) ! %2").arg(BetragString(rest->LBetragPrimaer()), bewegungText), 7);
+    }
 }

@@ -46,6 +46,11 @@ public:
     TBaseKontoBewegung* FastSollKontoRec();
     TBaseKontoBewegung* FastHabenKontoRec();
     void ClearCache();
+    // Makes the cost movements of an account movement add up to its amount again: one takes the
+    // whole amount, several share it in their proportions (the last one the remainder). With msg
+    // the correction is logged. steuerbar: the movement is the deductible share of a split.
+    static void KoreKorrAliquot(TBaseKontoBewegung& kb, bool msg, bool steuerbar);
+
     // Checks the balance of every account the line touches, while balance checking is on.
     void SaldoPruefen();
 

@@ -3,7 +3,9 @@
 
 #include "SaldoFixture.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
@@ -370,6 +372,101 @@ TEST_F(JournalZeileTest, ALineWithoutMovementsShowsPlaceholders)
     EXPECT_EQ(z.LMwstProzentText(), QString());
     EXPECT_EQ(z.LKonto(true), QStringLiteral("-"));
     EXPECT_EQ(z.FastSollKontoRec(), nullptr);
+}
+
+// Cost movements of an account movement that no longer add up to it.
+class JournalKoreTest : public SaldoFixture {
+protected:
+    void TearDown() override
+    {
+        JournalLogMeldung = nullptr;
+        SaldoFixture::TearDown();
+    }
+    void SetUp() override
+    {
+        SaldoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("100")); });
+        koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("4000")); });
+        kopfID = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader&) { })->fID;
+        kb.Init();
+        kb.fJouHead_ID = kopfID;
+        kb.fBuchungsjahr_ID = j2024;
+        kb.SBelegdatum(datum(2024, 3, 10));
+        kb.fKonto_ID = konto("7000", saAufwand);
+        kb.SKontoart_Nr(kaSachkonto);
+        kb.fSollbuchung = true;
+        kb.SBetragstyp_Nr(btNetto);
+        kb.fWaehrung_1_ID = eur;
+        kb.SWaehrung_Auto_Nr(aeNicht);
+        kb.fNetto_KB = kb.fNetto_KB_Euro = kb.fNetto_KB_Fremd = C("50");
+        gebucht([&] { kb.GetPB()->Insert(); });
+    }
+    int32_t kore(const char* betrag)
+    {
+        TKoreBewegung k;
+        k.Init();
+        k.SKostenstelle(kst.get());
+        k.SKostenart(koart.get());
+        k.SDatum(datum(2024, 3, 10));
+        k.fKontoBew_ID = kb.fID;
+        k.fJouHead_ID = kopfID;
+        k.fWaehrung_1_ID = eur;
+        k.SWaehrung_Auto_Nr(aeNicht);
+        k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
+        gebucht([&] { k.GetPB()->Insert(); });
+        return k.fID;
+    }
+    static Currency betrag(int32_t id)
+    {
+        TBaseKoreBewegung k;
+        k.SetKeyID(id);
+        k.GetPB()->Curr();
+        return k.fBetrag;
+    }
+    std::unique_ptr<TBaseKostenstelle> kst;
+    std::unique_ptr<TBaseKostenart> koart;
+    int32_t kopfID = 0;
+    TKontoBewegung kb;
+};
+
+TEST_F(JournalKoreTest, CostMovementsAreCorrectedToTheMovementsAmount)
+{
+    struct Fall {
+        std::vector<const char*> vorher, nachher;
+        std::vector<int> meldungen;  // levels logged with msg
+    };
+    const std::vector<Fall> faelle {
+        {{"30", "30", "40"}, {"15", "15", "20"}, {7, 6}},
+        {{"20", "30"}, {"20", "30"}, {}},
+        {{"80"}, {"50"}, {7, 6}},
+    };
+    for (const Fall& f : faelle) {
+        std::vector<int32_t> ids;
+        for (const char* b : f.vorher)
+            ids.push_back(kore(b));
+        std::vector<int> meldungen;
+        JournalLogMeldung = [&](const QString&, int level, int) { meldungen.push_back(level); };
+        TJournalZeile::KoreKorrAliquot(kb, true, true);
+        JournalLogMeldung = nullptr;
+        std::vector<Currency> ist, soll;
+        for (int32_t id : ids)
+            ist.push_back(betrag(id));
+        for (const char* b : f.nachher)
+            soll.push_back(C(b));
+        EXPECT_EQ(ist, soll) << f.vorher.size();
+        EXPECT_EQ(meldungen, f.meldungen) << f.vorher.size();
+        // Clear for the next case.
+        gebucht([&] {
+            for (int32_t id : ids) {
+                TKoreBewegung k;
+                k.SetKeyID(id);
+                k.GetPB()->Curr();
+                k.GetPB()->Remove();
+            }
+        });
+    }
 }
 
 } // namespace
