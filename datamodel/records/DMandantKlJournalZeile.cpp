@@ -881,3 +881,168 @@ void TJournalZeile::KoreKorrAliquot(TBaseKontoBewegung& kb, bool msg, bool steue
             schreibLog(QStringLiteral("Korrigiert ?? (Rest %1) ! %2").arg(BetragString(rest->LBetragPrimaer()), bewegungText), 7);
     }
 }
+
+// ---------------------------------------------------------------- partially taxable accounts
+
+Currency TJournalZeile::TwStbProzent(TBaseKontoBewegung& m)
+{
+    const Currency voll(100);
+    if (m.LKontoart_Nr() != kaSachkonto)
+        return voll;
+    auto konto = schreibLesen<TBaseKonto>(m.fVormerk_Konto_ID != 0 ? m.fVormerk_Konto_ID : m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+    auto sk = konto ? schreibLesen<TBaseSachkonto>(konto->fSachkonto_ID) : nullptr;
+    static const QString marke = QStringLiteral("twStb. ");
+    if (!sk || sk->fOP_Verwaltung)
+        return voll;
+    const QString text = sk->LBezeichnung();
+    const qsizetype pos = text.indexOf(marke);
+    if (pos < 0)
+        return voll;
+    QString wert = text.mid(pos + marke.size());
+    if (const qsizetype p = wert.indexOf(QLatin1Char('%')); p >= 0)
+        wert = wert.left(p);
+    try {
+        return Currency::FromString(wert.trimmed());
+    } catch (const EConvertError&) {
+        return voll;
+    }
+}
+
+void TJournalZeile::TwStbAufteilen()
+{
+    const Currency voll(100);
+    TBaseKontoBewegung* fs = FastSollKontoRec();
+    TBaseKontoBewegung* fh = FastHabenKontoRec();
+    const Currency pS = fs ? TwStbProzent(*fs) : voll;
+    const Currency pH = fh ? TwStbProzent(*fh) : voll;
+    if (pS == voll && pH == voll)
+        return;
+    if (pS != voll && pH != voll)
+        throw Exception(QStringLiteral("Nur ein Konto darf als \"teilweise Steuerbar\" definiert sein!"));
+    const bool habenSeite = pH != voll;
+    auto m = JournalBewegungKopie(habenSeite ? *fh : *fs);
+    m->fID = (habenSeite ? fh : fs)->fID;
+    std::unique_ptr<TBaseKontoBewegung> gegen;
+    if (TBaseKontoBewegung* g = habenSeite ? fs : fh) {
+        gegen = JournalBewegungKopie(*g);
+        gegen->fID = g->fID;
+    }
+    const Currency p = habenSeite ? pH : pS;
+    const int32_t quelleID = fID;
+    const int32_t kopfID = fJouHead_ID;
+
+    // The split lines that follow this line go first.
+    {
+        std::vector<int32_t> weg;
+        TBaseJournalZeile f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyErfassungsjournal_Alle(fVerarbeitet, fBuchungsjahr_ID, LJournalart_Nr(), fJouHead_ID, fhauptZeileSort, fID);
+        for (f.GetPB()->Get(8); f.GetPB()->status() == 0 && f.fJouHead_ID == kopfID && f.finSplitt_Nummer > 1; f.GetPB()->Next())
+            weg.push_back(int32_t(f.fID));
+        for (int32_t id : weg) {
+            TJournalZeile r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+    }
+    const bool beideSeiten = fs && fh;
+    int32_t sort = beideSeiten ? fhauptZeileSort + 1 : fhauptZeileSort;
+    const auto netto = TbetragRec::CreateFromRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    const auto mwst = TbetragRec::CreateFromRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+    std::vector<int32_t> quellKore;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(m->fID);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == m->fID; k.GetPB()->Next())
+            quellKore.push_back(int32_t(k.fID));
+    }
+    std::unique_ptr<TJournalZeile> letzte;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool steuerbar = pass == 0;
+        auto c = JournalBewegungKopie(*m);
+        auto n = netto->CreateCopy();
+        n->Multiplikation(p.ToDouble() / 100.0, true);
+        auto g = netto->CreateCopy();
+        g->Addition(mwst.get());
+        g->Multiplikation(p.ToDouble() / 100.0, true);
+        g->Subtraktion(n.get());
+        if (!steuerbar) {
+            auto restN = netto->CreateCopy();
+            restN->Subtraktion(n.get());
+            auto restG = mwst->CreateCopy();
+            restG->Subtraktion(g.get());
+            n = std::move(restN);
+            g = std::move(restG);
+        }
+        n->SaveToRecord(*c, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+        g->SaveToRecord(*c, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+        c->fNichtVstAbzugsberch = !steuerbar;
+        c->SBetragstyp_Nr(btBrutto);
+        if (c->fVormerk_Konto_ID != 0) {
+            c->fKonto_ID = c->fVormerk_Konto_ID;
+            c->fVormerk_Konto_ID = 0;
+        }
+        auto zeile = std::make_unique<TJournalZeile>();
+        AssignTo(zeile.get());
+        zeile->fID = 0;
+        zeile->fhauptZeileSort = sort++;
+        zeile->DoAdd(habenSeite ? nullptr : c.get(), habenSeite ? c.get() : nullptr, true, gegen.get());
+        for (int32_t id : quellKore) {
+            TKoreBewegung k;
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            k.fKontoBew_ID = c->fID;
+            if (steuerbar) {
+                k.fID = 0;
+                k.GetPB()->Insert();
+            } else
+                k.GetPB()->Update();
+        }
+        KoreKorrAliquot(*c, false, steuerbar);
+        letzte = std::move(zeile);
+    }
+    if (!beideSeiten) {
+        // The movements go through their own class, so that their balances go with them.
+        std::vector<int32_t> weg;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Zeile(quelleID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == quelleID; b.GetPB()->Next())
+            weg.push_back(int32_t(b.fID));
+        for (int32_t id : weg) {
+            TKontoBewegung r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+        TJournalZeile q;
+        q.SetKeyID(quelleID);
+        q.GetPB()->Curr();
+        q.GetPB()->Remove();
+    } else {
+        bool gegenUVA = false;
+        std::vector<int32_t> weg, steuer;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Zeile(quelleID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == quelleID; b.GetPB()->Next()) {
+            if (bool(b.fSollbuchung) == !habenSeite) {
+                weg.push_back(int32_t(b.fID));
+                gegenUVA = gegenUVA || (b.LBuchungstyp_Nr() == btHaupt && b.fMitGegenUVADetail);
+            } else if (b.LBuchungstyp_Nr() == btSteuer)
+                steuer.push_back(int32_t(b.fID));
+        }
+        if (gegenUVA)
+            weg.insert(weg.end(), steuer.begin(), steuer.end());
+        for (int32_t id : weg) {
+            auto r = std::make_unique<TKontoBewegung>();
+            r->SetKeyID(id);
+            r->GetPB()->Curr();
+            r->GetPB()->Remove();
+        }
+    }
+    letzte->AssignTo(this);
+    ClearCache();
+}

@@ -46,6 +46,13 @@ public:
     TBaseKontoBewegung* FastSollKontoRec();
     TBaseKontoBewegung* FastHabenKontoRec();
     void ClearCache();
+    // Replaces the movement on a partially taxable G/L account (its description holds "twStb. "
+    // and the deductible percentage) by a deductible and a non-deductible line; the line object
+    // then holds the last line written.
+    void TwStbAufteilen();
+    // The deductible percentage of a movement: 100 unless its G/L account is partially taxable.
+    static Currency TwStbProzent(TBaseKontoBewegung& m);
+
     // Makes the cost movements of an account movement add up to its amount again: one takes the
     // whole amount, several share it in their proportions (the last one the remainder). With msg
     // the correction is logged. steuerbar: the movement is the deductible share of a split.

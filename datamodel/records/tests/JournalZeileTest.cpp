@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -45,15 +46,7 @@ protected:
                        d.fCode = 22;
                    })->fID;
         ustSach = sachkonto("3500");
-        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
-            s.fNation_ID = nationID;
-            s.SNation_Code(QStringLiteral("A"));
-            s.fMwst_Bereich_ID = bereichID;
-            s.fMwst_Bereich_Code = 1;
-            s.SMwst_Art_Nr(maUmsatzsteuer);
-            s.SSteuer_Art_Nr(suUmsatzsteuer);
-            s.fSachkonto_ID = ustSach;
-        });
+        sammelkonto(maUmsatzsteuer, suUmsatzsteuer, ustSach);
         ust = kontoVon(ustSach);
         erloes = konto("4000", saAufwand);
         bankK = konto("2800");
@@ -145,6 +138,27 @@ protected:
             r.push_back({m.fKonto_ID, bool(m.fSollbuchung), m.LBuchungstyp_Nr(), m.LBetragstyp_Nr(),
                          JournalKontoBetrag(m)->LBetragPrimaer(), m.fUVA_Konto_ID});
         return r;
+    }
+
+    // The collective VAT account of nation A, area 1 for a VAT kind and tax kind.
+    void sammelkonto(TMwstart art, TSteuerkontoart steuerArt, int32_t sach)
+    {
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+            s.fNation_ID = nationID;
+            s.SNation_Code(QStringLiteral("A"));
+            s.fMwst_Bereich_ID = bereichID;
+            s.fMwst_Bereich_Code = 1;
+            s.SMwst_Art_Nr(art);
+            s.SSteuer_Art_Nr(steuerArt);
+            s.fSachkonto_ID = sach;
+        });
+    }
+    static int32_t kontoVonNummer(const char* nr)
+    {
+        TBaseKonto k;
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        return k.fID;
     }
 
     int32_t belegartID = 0, nationID = 0, finanzamtID = 0, bereichID = 0, detailID = 0;
@@ -372,6 +386,94 @@ TEST_F(JournalZeileTest, ALineWithoutMovementsShowsPlaceholders)
     EXPECT_EQ(z.LMwstProzentText(), QString());
     EXPECT_EQ(z.LKonto(true), QStringLiteral("-"));
     EXPECT_EQ(z.FastSollKontoRec(), nullptr);
+}
+
+// A partially taxable expense account: the deductible share keeps its input tax, the rest is
+// booked gross and marked not deductible.
+TEST_F(JournalZeileTest, APartiallyTaxableAccountSplitsTheLineIntoDeductibleAndRest)
+{
+    const int32_t vstDetail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                                  d.SMwst_Art_Nr(maVorsteuer);
+                                  d.SSteuer_Art_Nr(svVorsteuer);
+                                  d.fCode = 60;
+                              })->fID;
+    const int32_t vstSach = sachkonto("2500");
+    sammelkonto(maVorsteuer, svVorsteuer, vstSach);
+    const int32_t vst = kontoVon(vstSach);
+    const int32_t pkwSach = sachkonto("7300", saAufwand);
+    gebucht([&] {
+        TBaseSachkonto sk;
+        sk.SetKeyID(pkwSach);
+        sk.GetPB()->Curr();
+        sk.SBezeichnung(QStringLiteral("PKW twStb. 50%"));
+        sk.GetPB()->Update();
+    });
+    const int32_t pkw = kontoVon(pkwSach);
+    auto soll = eur(pkw, "100", "20");
+    soll->SMwst_Art_Nr(maVorsteuer);
+    soll->fMwst_Hausf_ID = finanzamtID;
+    soll->fMwst_Bereich_ID = bereichID;
+    soll->fUVA_Detail_ID = vstDetail;
+    auto haben = eur(bankK, "120", "0");
+    auto z = schreiben(soll.get(), haben.get());
+    const int32_t kopfID = z->fJouHead_ID;
+    const int32_t quelle = z->fID;
+    gebucht([&] { z->TwStbAufteilen(); });
+
+    EXPECT_NE(int32_t(z->fID), quelle) << "the line object holds the last new line";
+    std::vector<Bew> ist = bewegungen(kopfID);
+    auto nach = [](const Bew& a, const Bew& b) {
+        return std::tie(a.konto, a.buchtyp, a.betragstyp) < std::tie(b.konto, b.buchtyp, b.betragstyp);
+    };
+    std::sort(ist.begin(), ist.end(), nach);
+    std::vector<Bew> erwartet {
+        {bankK, false, btHaupt, btBrutto, C("120"), 0},
+        {pkw, true, btHaupt, btBrutto, C("60"), 0},
+        {pkw, true, btHaupt, btNetto, C("50"), 0},
+        {vst, true, btSteuer, btMwst, C("10"), pkw},
+    };
+    std::sort(erwartet.begin(), erwartet.end(), nach);
+    EXPECT_EQ(ist, erwartet);
+    TJournalHeader kopf;
+    kopf.SetKeyID(kopfID);
+    kopf.GetPB()->Curr();
+    EXPECT_TRUE(kopf.CreateSaldoRec()->CompareAllZero());
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(pkw, 2024, 5), C("110")) << "the removed source movement left its balance";
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(vst, 2024, 5), C("10"));
+}
+
+TEST_F(JournalZeileTest, TheDeductiblePercentageComesFromTheAccountsDescription)
+{
+    const struct {
+        const char* bezeichnung;
+        const char* prozent;
+    } faelle[] = {{"PKW twStb. 50%", "50"}, {"PKW twStb. 80", "80"}, {"PKW twStb. viel%", "100"}, {"PKW", "100"}};
+    int nr = 7400;
+    for (const auto& f : faelle) {
+        const int32_t sach = sachkonto(QByteArray::number(++nr).constData(), saAufwand);
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(sach);
+            sk.GetPB()->Curr();
+            sk.SBezeichnung(QString::fromUtf8(f.bezeichnung));
+            sk.GetPB()->Update();
+        });
+        auto m = eur(kontoVon(sach), "10", "0");
+        m->SKontoart_Nr(kaSachkonto);
+        EXPECT_EQ(TJournalZeile::TwStbProzent(*m), C(f.prozent)) << f.bezeichnung;
+    }
+    // Both sides partially taxable: refused before anything changes.
+    auto soll = eur(kontoVonNummer("7401"), "10", "0");
+    auto haben = eur(kontoVonNummer("7402"), "10", "0");
+    auto z = schreiben(soll.get(), haben.get());
+    const auto vorher = bewegungen(z->fJouHead_ID);
+    try {
+        gebucht([&] { z->TwStbAufteilen(); });
+        ADD_FAILURE() << "split with two partially taxable accounts";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nur ein Konto darf als \"teilweise Steuerbar\" definiert sein!"));
+    }
+    EXPECT_EQ(bewegungen(z->fJouHead_ID), vorher);
 }
 
 // Cost movements of an account movement that no longer add up to it.
