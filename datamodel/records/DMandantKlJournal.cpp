@@ -1,0 +1,589 @@
+#include "datamodel/records/DMandantKlJournal.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/MinMax.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QDateTime>
+
+#include <algorithm>
+
+bool buchungsjahreditorLoescht = false;
+bool MwstPruefungAusschalten = false;
+
+std::function<void(const QString&, int, int)> JournalLogMeldung;
+std::function<void(int32_t, bool)> JournalBelegSperre;
+std::function<void(const QString&, const QStringList&)> JournalAddAfterTransaction;
+std::function<void(TKonto&)> JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
+
+namespace {
+
+constexpr int JournalNummernBreite = 20;
+
+QChar journalHoechstesZeichen() { return MaxACSString().at(0); }
+
+void journalLog(const QString& text, int level, int nesting = 0)
+{
+    if (JournalLogMeldung)
+        JournalLogMeldung(text, level, nesting);
+}
+
+TDateTime journalJetzt()
+{
+    const QDateTime n = QDateTime::currentDateTime();
+    return TDateTime::EncodeDate(n.date().year(), n.date().month(), n.date().day())
+        + TDateTime::EncodeTime(n.time().hour(), n.time().minute(), n.time().second(), n.time().msec());
+}
+
+// The numeric form of a document number: fill characters in front up to the full width, a longer
+// text keeping its last characters.
+QString journalNummerAuffuellen(const QString& text, QChar fill)
+{
+    if (text.size() >= JournalNummernBreite)
+        return text.right(JournalNummernBreite);
+    return QString(JournalNummernBreite - text.size(), fill) + text;
+}
+
+// Walks the rows of a relation key (set by the caller) while pred holds for the current row.
+template <class R, class Pred, class Fn>
+void journalJeZeile(R& r, Pred pred, Fn fn)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && pred(r); r.GetPB()->Next())
+        fn(r);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- movement amounts
+
+TRecordClass JournalBewegungKlasse() { return TKontoBewegung::StaticClass(); }
+
+std::unique_ptr<TBaseKontoBewegung> JournalBewegungKopie(TBaseKontoBewegung& m)
+{
+    std::unique_ptr<TBaseKontoBewegung> c(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
+    m.AssignTo(c.get());
+    c->fID = 0;
+    return c;
+}
+
+std::unique_ptr<TbetragRec> JournalKontoBetrag(TBaseKontoBewegung& m)
+{
+    TKontoBewegung k;
+    m.AssignTo(&k);
+    TbetragRec* b = k.LKonto_Betrag();
+    return b ? b->CreateCopy() : nullptr;
+}
+
+void JournalKontenSaldoPruefen(const std::vector<int32_t>& kontoIDs)
+{
+    for (int32_t id : kontoIDs) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(id);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0 && JournalKontoSaldoPruefen)
+            JournalKontoSaldoPruefen(k);
+    }
+}
+
+void JournalBelegnummerSchreiben(TBaseJournalHeader& header, const QString& belegnummer)
+{
+    TJournalHeader h;
+    header.AssignTo(&h);
+    h.SBelegnummer(belegnummer);
+    header.SBelegnummer_Alt(h.LBelegnummer_Alt());
+}
+
+// ---------------------------------------------------------------- journal header
+
+QK_DEFINE_CLASS(TJournalHeader, "DMandantKl")
+
+TJournalHeader::~TJournalHeader() = default;
+
+void TJournalHeader::Init()
+{
+    TBaseJournalHeader::Init();
+    SKore_Buchungstext(QString());
+    SExterneUID(QString());
+    fToBeChanged.reset();
+    fBelegart.reset();
+}
+
+TBelegart* TJournalHeader::belegart()
+{
+    if (fBelegart_ID == 0)
+        return nullptr;
+    if (!fBelegart || fBelegart->fID != fBelegart_ID) {
+        fBelegart = std::make_unique<TBelegart>();
+        fBelegart->GetPB()->SetStatusFilter({4});
+        fBelegart->SetKeyID(fBelegart_ID);
+        fBelegart->GetPB()->Curr();
+        if (fBelegart->GetPB()->status() != 0) {
+            fBelegart.reset();
+            return nullptr;
+        }
+    }
+    return fBelegart.get();
+}
+
+void TJournalHeader::DoStart()
+{
+    if (TransactionActive())
+        throw EAssertionFailed(QStringLiteral("Interner Fehler Microkernel.TransactionCnt <> 0 bei doStart (DJournalHeaderImp)"));
+    Lock(false);
+    journalLog(QStringLiteral("Starte: Buchungsvorgang (%1)").arg(fID), 4, 1);
+}
+
+void TJournalHeader::DoEnd(bool statusOK)
+{
+    Q_UNUSED(statusOK);
+    if (TransactionActive())
+        throw EAssertionFailed(QStringLiteral("Interner Fehler Microkernel.TransactionCnt <> 0 bei doEnd (DJournalHeaderImp)"));
+    UnLock(false);
+    journalLog(QStringLiteral("Beendet: Buchungsvorgang (%1)").arg(fID), 4, -1);
+}
+
+void TJournalHeader::Lock(bool fuerKore)
+{
+    if (!fuerKore && JournalBelegSperre)
+        JournalBelegSperre(fID, true);
+}
+
+void TJournalHeader::UnLock(bool fuerKore)
+{
+    if (!fuerKore && JournalBelegSperre)
+        JournalBelegSperre(fID, false);
+}
+
+// ---------------------------------------------------------------- document number
+
+void TJournalHeader::SBelegnummer(const QString& text)
+{
+    TBelegart* ba = belegart();
+    if (!ba || !ba->fBelegnummerNumerisch) {
+        SBelegnummer_Alt(text);
+        return;
+    }
+    SBelegnummer_Alt(journalNummerAuffuellen(text, ba->fUm_Und_Nachbuchungen ? journalHoechstesZeichen() : QLatin1Char('#')));
+}
+
+QString TJournalHeader::LBelegnummer()
+{
+    const QString wert = LBelegnummer_Alt();
+    TBelegart* ba = belegart();
+    const QChar h = journalHoechstesZeichen();
+    if (wert.isEmpty() || !ba || (!ba->fBelegnummerNumerisch && !wert.startsWith(h)))
+        return wert;
+    if (wert.startsWith(QLatin1Char('#')))
+        return LTrimChar(wert, QLatin1Char('#'));
+    if (wert.startsWith(h))
+        return LTrimChar(wert, h);
+    return wert;
+}
+
+QString TJournalHeader::NextBelegNr(TBelegart* BelegArt, bool Last, TDateTime Belegdatum, int32_t Check_Konto_ID)
+{
+    if (!BelegArt)
+        return QStringLiteral("1");
+    int32_t jahr = AktBuchungsJahr ? AktBuchungsJahr->fID : 0;
+    if (Belegdatum != TDateTime(NullDateTime)) {
+        if (auto bj = TBuchungsjahr::CreateByDate(Belegdatum))
+            jahr = bj->fID;
+    }
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    if (Last)
+        h.SetKeyBuchungsjahrIDJournalartBelegartIDID(jahr, jaFibu, BelegArt->fID, 2147483647);
+    else
+        h.SetKeyBuchungsjahrIDJournalartBelegartIDBelegnummerAltID(jahr, jaFibu, BelegArt->fID, MaxACSString(), 2147483647);
+    // From the highest key of the range backwards: the first header that passes the account test.
+    for (h.GetPB()->Get(11); h.GetPB()->status() == 0; h.GetPB()->Prev()) {
+        if (h.fBuchungsjahr_ID != jahr || h.LJournalart_Nr() != jaFibu || h.fBelegart_ID != BelegArt->fID)
+            break;
+        if (Check_Konto_ID != 0) {
+            TBaseJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.SetKeyErfassungsjournal_Alle(false, h.fBuchungsjahr_ID, jaFibu, h.fID, 0, 0);
+            z.GetPB()->Get(9);
+            if (z.GetPB()->status() != 0 || z.fJouHead_ID != h.fID)
+                continue;
+            bool passt = false;
+            TBaseKontoBewegung m;
+            m.SetKeyRJournal_Zeile(z.fID);
+            bool habenGefunden = false;
+            int32_t sollKonto = 0;
+            journalJeZeile(m, [&](TBaseKontoBewegung& r) { return r.fJouZeile_ID == z.fID; }, [&](TBaseKontoBewegung& r) {
+                if (r.LBuchungstyp_Nr() != btHaupt)
+                    return;
+                if (!r.fSollbuchung && !habenGefunden) {
+                    habenGefunden = true;
+                    passt = r.fKonto_ID == Check_Konto_ID;
+                } else if (r.fSollbuchung && sollKonto == 0)
+                    sollKonto = r.fKonto_ID;
+            });
+            if (!habenGefunden)
+                passt = sollKonto == Check_Konto_ID;
+            if (!passt)
+                continue;
+        }
+        if (Last && Belegdatum != TDateTime(NullDateTime) && h.LBelegdatum() == Belegdatum && BelegArt->LArt_Nr() == btBank)
+            return h.LBelegnummer();
+        return IncStr(h.LBelegnummer(), 1);
+    }
+    return QStringLiteral("1");
+}
+
+int32_t TJournalHeader::NextZeilenNummer()
+{
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyVerarbeitetBuchungsjahrIDBenutzerIDZeilennummerID(false, fBuchungsjahr_ID, fBenutzer_ID, 2147483647, 2147483647);
+    h.GetPB()->Get(11);
+    if (h.GetPB()->status() == 0 && !h.fVerarbeitet && h.fBuchungsjahr_ID == fBuchungsjahr_ID && h.fBenutzer_ID == fBenutzer_ID)
+        return h.fZeilennummer + 1;
+    return 1;
+}
+
+int32_t TJournalHeader::LastHauptZeileSort()
+{
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(fID, 2147483647, 32767, 2147483647);
+    z.GetPB()->Get(11);
+    return z.GetPB()->status() == 0 && z.fJouHead_ID == fID ? z.fhauptZeileSort : 0;
+}
+
+int32_t TJournalHeader::LastInSplitNr()
+{
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDinSplittNummerID(fID, 32767, 2147483647);
+    z.GetPB()->Get(11);
+    return z.GetPB()->status() == 0 && z.fJouHead_ID == fID ? z.finSplitt_Nummer : 0;
+}
+
+// ---------------------------------------------------------------- checks and hooks
+
+void TJournalHeader::PruefeBelegdatumssperre()
+{
+    if (buchungsjahreditorLoescht || LJournalart_Nr() != jaFibu || fVerarbeitet || fBuchungsjahr_ID == 0)
+        return;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4});
+    bj.SetKeyID(fBuchungsjahr_ID);
+    bj.GetPB()->Curr();
+    if (bj.GetPB()->status() != 0)
+        return;
+    const TDateTime sperre = bj.LBelegdatum_Sperre();
+    if (sperre != TDateTime(NullDateTime) && LBelegdatum() <= sperre)
+        throw EValidationViolation(QStringLiteral("Belegdatum vor %1 (Belegdatumssperre) nicht möglich!")
+                                       .arg(FormatDateTime(QStringLiteral("dd.mm.yyyy"), sperre)));
+}
+
+// The entry and document numbers are read from the table and written with the header: only a
+// transaction keeps another workstation from taking the same ones in between.
+bool TJournalHeader::BeforeInsert()
+{
+    if (!TransactionActive())
+        throw EValidationViolation(QStringLiteral("%1 kann nur innerhalb einer Transaktion angelegt werden!").arg(IdText()));
+    fConvVersion = 1;
+    const bool weiter = TBaseJournalHeader::BeforeInsert();
+    fZeilennummer = LJournalart_Nr() == jaFibu ? NextZeilenNummer() : 0;
+    if (LJournalart_Nr() == jaFibu && LBelegnummer().isEmpty()) {
+        if (TBelegart* ba = belegart(); ba && ba->fBelegnummerNumerisch)
+            SBelegnummer(NextBelegNr(ba, false, LBelegdatum(), 0));
+    }
+    const TDateTime jetzt = journalJetzt();
+    SErstellungsdatum(jetzt);
+    SErstellungszeit(jetzt);
+    return weiter;
+}
+
+void TJournalHeader::BeforeChange()
+{
+    TBaseJournalHeader::BeforeChange();
+    if (FQuickMode)
+        return;
+    fDosUebernahme = DosUebernahmeGestartet;
+    if (LJournalart_Nr() == jaFibu && fBelegart_ID == 0)
+        throw EValidationViolation(QStringLiteral("Belegart in %1 fehlt!").arg(IdText()));
+    PruefeBelegdatumssperre();
+    const QString wert = LBelegnummer_Alt();
+    TBelegart* ba = belegart();
+    const QChar h = journalHoechstesZeichen();
+    if (ba && ba->fBelegnummerNumerisch) {
+        if (!wert.isEmpty() && wert.size() < JournalNummernBreite)
+            SBelegnummer_Alt(journalNummerAuffuellen(LTrimChar(LTrimChar(wert, QLatin1Char('#')), h),
+                                                     ba->fUm_Und_Nachbuchungen ? h : QLatin1Char('#')));
+    } else if (wert.size() >= JournalNummernBreite && wert.startsWith(QLatin1Char('#')))
+        SBelegnummer_Alt(LTrimChar(wert, QLatin1Char('#')));
+    else if (wert.startsWith(h))
+        SBelegnummer_Alt(LTrimChar(wert, h));
+}
+
+bool TJournalHeader::BeforeUpdate()
+{
+    const bool weiter = TBaseJournalHeader::BeforeUpdate();
+    fToBeChanged.reset();
+    if (!FQuickMode) {
+        fToBeChanged = std::make_unique<TBaseJournalHeader>();
+        fToBeChanged->GetPB()->SetStatusFilter({4});
+        fToBeChanged->SetKeyID(fID);
+        fToBeChanged->GetPB()->Curr();
+        if (fToBeChanged->GetPB()->status() != 0)
+            fToBeChanged.reset();
+    }
+    return weiter;
+}
+
+void TJournalHeader::AfterUpdate(int16_t status)
+{
+    TBaseJournalHeader::AfterUpdate(status);
+    if (status != 0 || FQuickMode)
+        return;
+    if (fToBeChanged) {
+        const int32_t alt = fToBeChanged->fBelegart_ID;
+        if (alt != 0 && fBelegart_ID != 0 && alt != fBelegart_ID) {
+            TBaseBelegart altArt;
+            altArt.GetPB()->SetStatusFilter({4});
+            altArt.SetKeyID(alt);
+            altArt.GetPB()->Curr();
+            TBelegart* neu = belegart();
+            if (altArt.GetPB()->status() == 0 && neu && bool(altArt.fUm_Und_Nachbuchungen) != bool(neu->fUm_Und_Nachbuchungen)
+                && JournalAddAfterTransaction)
+                JournalAddAfterTransaction(QStringLiteral("TSaldoCacheMgrUnCacheAll"), {QString::number(fID), QStringLiteral("1")});
+        }
+        fToBeChanged.reset();
+    }
+    const QString nummer = LBelegnummer();
+    TBaseKoreBewegung k;
+    k.SetKeyRJournal_Header(fID);
+    std::vector<int32_t> abweichend;
+    journalJeZeile(k, [&](TBaseKoreBewegung& r) { return r.fJouHead_ID == fID; }, [&](TBaseKoreBewegung& r) {
+        if (r.LBelegnummer() != nummer)
+            abweichend.push_back(int32_t(r.fID));
+    });
+    for (int32_t id : abweichend) {
+        TBaseKoreBewegung u;
+        u.SetKeyID(id);
+        u.GetPB()->Curr();
+        u.SBelegnummer(nummer);
+        u.GetPB()->Update();
+    }
+}
+
+bool TJournalHeader::BeforeRemove()
+{
+    PruefeBelegdatumssperre();
+    fSaldoPruefListe.clear();
+    fSaldoPruefen = SaldenPruefungEingeschaltet && LJournalart_Nr() != jaKore;
+    if (fSaldoPruefen) {
+        TBaseKontoBewegung m;
+        m.SetKeyRJournal_Header(fID);
+        journalJeZeile(m, [&](TBaseKontoBewegung& r) { return r.fJouHead_ID == fID; }, [&](TBaseKontoBewegung& r) {
+            if (std::find(fSaldoPruefListe.begin(), fSaldoPruefListe.end(), int32_t(r.fKonto_ID)) == fSaldoPruefListe.end())
+                fSaldoPruefListe.push_back(int32_t(r.fKonto_ID));
+        });
+    }
+    ZeilenLoeschen();
+    if (LJournalart_Nr() == jaKore) {
+        TBaseKoreBewegung k;
+        k.SetKeyRJournal_Header(fID);
+        std::vector<int32_t> ids;
+        journalJeZeile(k, [&](TBaseKoreBewegung& r) { return r.fJouHead_ID == fID; },
+                       [&](TBaseKoreBewegung& r) { ids.push_back(int32_t(r.fID)); });
+        for (int32_t id : ids) {
+            TBaseKoreBewegung r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+    }
+    return TBaseJournalHeader::BeforeRemove();
+}
+
+void TJournalHeader::AfterRemove(int16_t status)
+{
+    TBaseJournalHeader::AfterRemove(status);
+    if (status != 0)
+        return;
+    if (fVerwendungszweck_ID != 0) {
+        TBaseVerwendungszweck v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeyID(fVerwendungszweck_ID);
+        v.GetPB()->Curr();
+        if (v.GetPB()->status() == 0)
+            v.GetPB()->Remove();
+        fVerwendungszweck_ID = 0;
+    }
+    if (fSaldoPruefen)
+        JournalKontenSaldoPruefen(fSaldoPruefListe);
+    fSaldoPruefListe.clear();
+    fSaldoPruefen = false;
+}
+
+// Every step stays on this voucher's rows: a read that lands on another voucher ends the walk,
+// and the movements without a line go in the same transaction as the lines.
+void TJournalHeader::ZeilenLoeschen()
+{
+    if (fID == 0)
+        return;
+    BeginTransaction();
+    try {
+        std::vector<int32_t> zeilen;
+        TBaseJournalZeile z;
+        z.SetKeyRJournal_Header(fID);
+        journalJeZeile(z, [&](TBaseJournalZeile& r) { return r.fJouHead_ID == fID; },
+                       [&](TBaseJournalZeile& r) { zeilen.push_back(int32_t(r.fID)); });
+        auto bewegungenDerZeile = [](int32_t zeile) {
+            std::vector<int32_t> ids;
+            TBaseKontoBewegung m;
+            m.SetKeyRJournal_Zeile(zeile);
+            journalJeZeile(m, [&](TBaseKontoBewegung& r) { return r.fJouZeile_ID == zeile; },
+                           [&](TBaseKontoBewegung& r) { ids.push_back(int32_t(r.fID)); });
+            return ids;
+        };
+        auto bewegung = [](int32_t id) {
+            auto m = std::unique_ptr<TBaseKontoBewegung>(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
+            m->SetKeyID(id);
+            m->GetPB()->Curr();
+            return m;
+        };
+        for (int32_t zeile : zeilen)
+            for (int32_t id : bewegungenDerZeile(zeile)) {
+                auto m = bewegung(id);
+                if (m->fSteuerEA_Orig_OP_ID != 0) {
+                    m->fSteuerEA_Orig_OP_ID = 0;
+                    m->GetPB()->Update();
+                }
+            }
+        for (int32_t zeile : zeilen) {
+            for (int32_t id : bewegungenDerZeile(zeile))
+                bewegung(id)->GetPB()->Remove();
+            TBaseJournalZeile r;
+            r.SetKeyID(zeile);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+        std::vector<int32_t> ohneZeile;
+        TBaseKontoBewegung m;
+        m.SetKeyRJournal_Header(fID);
+        journalJeZeile(m, [&](TBaseKontoBewegung& r) { return r.fJouHead_ID == fID; },
+                       [&](TBaseKontoBewegung& r) { ohneZeile.push_back(int32_t(r.fID)); });
+        for (int32_t id : ohneZeile)
+            bewegung(id)->GetPB()->Remove();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- amounts and texts
+
+std::unique_ptr<TbetragRec> TJournalHeader::CreateSaldoRec()
+{
+    std::unique_ptr<TbetragRec> summe;
+    TBaseKontoBewegung m;
+    m.SetKeyRJournal_Header(fID);
+    journalJeZeile(m, [&](TBaseKontoBewegung& r) { return r.fJouHead_ID == fID; }, [&](TBaseKontoBewegung& r) {
+        if (r.LKontoart_Nr() != kaSachkonto)
+            return;
+        auto betrag = JournalKontoBetrag(r);
+        if (!betrag)
+            return;
+        if (!summe) {
+            summe = std::make_unique<TbetragRec>();
+            summe->Assign(*betrag);
+            if (!r.fSollbuchung)
+                summe->Multiplikation(-1.0, false);
+            return;
+        }
+        const TWaehrungDaten* sw = summe->InternFWaehrung();
+        const TWaehrungDaten* bw = betrag->InternFWaehrung();
+        if (sw && bw && sw->ID != bw->ID && mandantInland)
+            summe->Umrechnen(mandantInland->Waehrung_Primaer());
+        if (r.fSollbuchung)
+            summe->Addition(betrag.get());
+        else
+            summe->Subtraktion(betrag.get());
+    });
+    return summe;
+}
+
+void TJournalHeader::PruefeAusgeglichen()
+{
+    auto saldo = CreateSaldoRec();
+    if (saldo && !saldo->CompareAllZero())
+        throw EBelegNichtAusgeglichen(QStringLiteral("%1: Soll und Haben sind nicht ausgeglichen (Differenz %2)!")
+                                          .arg(IdText(), BetragString(saldo->LBetragPrimaer())));
+}
+
+QString TJournalHeader::kontenDerSeite(bool soll)
+{
+    QStringList nummern;
+    TBaseKontoBewegung m;
+    m.SetKeyRJournal_Header(fID);
+    journalJeZeile(m, [&](TBaseKontoBewegung& r) { return r.fJouHead_ID == fID && nummern.size() < 2; },
+                   [&](TBaseKontoBewegung& r) {
+                       if (r.LBuchungstyp_Nr() != btHaupt || bool(r.fSollbuchung) != soll)
+                           return;
+                       TBaseKonto k;
+                       k.GetPB()->SetStatusFilter({4});
+                       k.SetKeyKonto_ID(r.fKonto_ID);
+                       k.GetPB()->Curr();
+                       if (k.GetPB()->status() == 0)
+                           nummern << k.LKtonr();
+                   });
+    return nummern.join(QStringLiteral(", "));
+}
+
+QString TJournalHeader::LSollKonto() { return kontenDerSeite(true); }
+QString TJournalHeader::LHabenKonto() { return kontenDerSeite(false); }
+
+QString TJournalHeader::LBuchungstext()
+{
+    QString text;
+    QString letzter;
+    int anzahl = 0;
+    TBaseJournalZeile z;
+    z.SetKeyRJournal_Header(fID);
+    journalJeZeile(z, [&](TBaseJournalZeile& r) { return r.fJouHead_ID == fID; }, [&](TBaseJournalZeile& r) {
+        const QString t = r.LBuchungstext();
+        if (anzahl++ == 0)
+            text = t;
+        else if (!t.isEmpty() && t != letzter)
+            text += QStringLiteral(" / ") + t;
+        if (!t.isEmpty())
+            letzter = t;
+    });
+    if (anzahl > 1 && !text.isEmpty())
+        text = QStringLiteral("SPLIT: ") + text;
+    return text;
+}
+
+QString TJournalHeader::IdText()
+{
+    QString art;
+    if (fBelegart_ID == 0)
+        art = QStringLiteral("--");
+    else if (TBelegart* ba = belegart())
+        art = ba->LBezeichnung();
+    else
+        art = QStringLiteral("ID( %1)").arg(fBelegart_ID);
+    const QChar h = journalHoechstesZeichen();
+    const QString nummer = LTrimChar(LTrimChar(LBelegnummer_Alt(), QLatin1Char('#')), h).trimmed();
+    const QString benutzer = fBenutzer_ID == 0 ? QString() : QStringLiteral("Benutzer_ID( %1)").arg(fBenutzer_ID);
+    return QStringLiteral("Buchungskopf \"Belegart: %1 Belegdatum: %2 Belegnummer:%3 Benutzer: %4\"")
+        .arg(art, FormatDateTime(QStringLiteral("dd.mm.yyyy"), LBelegdatum()), nummer, benutzer);
+}

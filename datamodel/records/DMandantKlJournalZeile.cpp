@@ -1,0 +1,1048 @@
+#include "datamodel/records/DMandantKlJournalZeile.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/UIDNRPruefen.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QDateTime>
+
+#include <optional>
+#include <set>
+
+QK_DEFINE_CLASS(TJournalZeile, "DMandantKl")
+
+namespace {
+
+using ZeileBewegung = std::unique_ptr<TBaseKontoBewegung>;
+
+template <class R>
+std::unique_ptr<R> schreibLesen(int32_t id, void (R::*setKey)(int32_t) = &R::SetKeyID)
+{
+    if (id == 0)
+        return nullptr;
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    (r.get()->*setKey)(id);
+    r->GetPB()->Curr();
+    if (r->GetPB()->status() != 0)
+        return nullptr;
+    return r;
+}
+
+std::unique_ptr<TbetragRec> zeileGruppe(TBaseKontoBewegung& m, const char* gruppe)
+{
+    return TbetragRec::CreateFromRecord(m, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
+}
+
+} // namespace
+
+
+// ---------------------------------------------------------------- the record
+
+TJournalZeile::~TJournalZeile() = default;
+
+void TJournalZeile::Init()
+{
+    TBaseJournalZeile::Init();
+    SEingabeart_Nr(eaBrutto);
+    FSteuerVormerken = -1;
+}
+
+bool TJournalZeile::BeforeInsert()
+{
+    if (fhauptZeileSort == 0)
+        throw EAssertionFailed(QStringLiteral("Assertion fehlgeschlagen (DJournalZeileImp)"));
+    const bool weiter = TBaseJournalZeile::BeforeInsert();
+    SErstellungsDatumZeit(TDateTime::FromDateTime(QDateTime::currentDateTime()));
+    return weiter;
+}
+
+void TJournalZeile::BeforeStateChange()
+{
+    ClearCache();
+    TBaseJournalZeile::BeforeStateChange();
+}
+
+void TJournalZeile::CleanUp()
+{
+    ClearCache();
+    TBaseJournalZeile::CleanUp();
+}
+
+TBaseJournalHeader* TJournalZeile::LJournal_Header()
+{
+    return RecToOne<TBaseJournalHeader>(this, fJournalHeaderSlot, fJouHead_ID, true);
+}
+
+void TJournalZeile::SJournal_Header(TBaseJournalHeader* header)
+{
+    if (!header) {
+        fJouHead_ID = 0;
+        fJournalart_ID = -1;
+        fBuchungsjahr_ID = 0;
+        fBenutzer_ID = 0;
+        fVerarbeitet = false;
+        SVerarbeitungsdatum(TDateTime(NullDateTime));
+        SVerarbeitungszeit(TDateTime(0.0));
+        return;
+    }
+    fJouHead_ID = header->fID;
+    fJournalart_ID = header->fJournalart_ID;
+    fBuchungsjahr_ID = header->fBuchungsjahr_ID;
+    fBenutzer_ID = header->fBenutzer_ID;
+    fVerarbeitet = header->fVerarbeitet;
+    SVerarbeitungsdatum(header->LVerarbeitungsdatum());
+    SVerarbeitungszeit(header->LVerarbeitungszeit());
+}
+
+TDateTime TJournalZeile::LErstellungsDatumZeit() const
+{
+    return TDateTime(double(LErstellungsdatum()) + double(LErstellungszeit()) - double(int64_t(double(LErstellungszeit()))));
+}
+
+void TJournalZeile::SErstellungsDatumZeit(TDateTime value)
+{
+    SErstellungsdatum(value);
+    SErstellungszeit(value);
+}
+
+// ---------------------------------------------------------------- the display view
+
+void TJournalZeile::ClearCache()
+{
+    isCached = false;
+    isFastCached = false;
+    caBrutto.reset();
+    caNetto.reset();
+    caMwst.reset();
+    caNull.reset();
+    fFastSollKontoRec.reset();
+    fFastHabenKontoRec.reset();
+}
+
+void TJournalZeile::intHoleBetraege()
+{
+    if (isCached)
+        return;
+    fSollKonto = fHabenKonto = QStringLiteral("---");
+    fSollMwstKonto.clear();
+    fHabenMwstKonto.clear();
+    fBewWaehrung = QStringLiteral("---");
+    fZeilenArtText.clear();
+    FBewHausfinanzamt = QStringLiteral("-");
+    ZeileBewegung soll, haben;
+    if (fID != 0) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Zeile(fID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == fID; m.GetPB()->Next()) {
+            auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+            const QString nummer = konto ? konto->LKtonr() : QString();
+            if (m.LBuchungstyp_Nr() == btHaupt) {
+                ZeileBewegung& ziel = m.fSollbuchung ? soll : haben;
+                if (!ziel) {
+                    ziel = JournalBewegungKopie(m);
+                    ziel->fID = m.fID;
+                    (m.fSollbuchung ? fSollKonto : fHabenKonto) = nummer;
+                }
+                if (m.fMwst_Hausf_ID != 0 && m.fUVA_Detail_ID != 0) {
+                    auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+                    const QString code = hf ? hf->LNation_Code() : QString();
+                    FBewHausfinanzamt = FBewHausfinanzamt == QStringLiteral("-") || FBewHausfinanzamt == code ? code : QStringLiteral("?");
+                }
+                if (m.LBetragstyp_Nr() == btMwst)
+                    fZeilenArtText = QStringLiteral("nur Steuer");
+            } else if (m.LBuchungstyp_Nr() == btSteuer) {
+                QString& t = m.fSollbuchung ? fSollMwstKonto : fHabenMwstKonto;
+                if (t.isEmpty())
+                    t = nummer;
+            }
+        }
+    }
+    // Both sides: the debit one, unless only the credit one is in a foreign currency.
+    TBaseKontoBewegung* quelle = soll ? soll.get() : haben.get();
+    if (soll && haben && mandantInland && soll->fWaehrung_1_ID == mandantInland->WaehrungPrimaerID()
+        && haben->fWaehrung_1_ID != mandantInland->WaehrungPrimaerID())
+        quelle = haben.get();
+    if (quelle && quelle->fWaehrung_1_ID != 0) {
+        caNetto = zeileGruppe(*quelle, "Netto_KB");
+        caMwst = zeileGruppe(*quelle, "Mwst_KB");
+        caBrutto = caNetto->CreateCopy();
+        caBrutto->Addition(caMwst.get());
+    } else {
+        const TWaehrungDaten* w = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+        caNetto = std::make_unique<TbetragRec>(w, Currency(), Currency(), Currency(), aeAutomatisch);
+        caMwst = caNetto->CreateCopy();
+        caBrutto = caNetto->CreateCopy();
+    }
+    const TWaehrungDaten* wb = caBrutto->LWaehrungPrimaer();
+    fBewWaehrung = wb ? wb->Bezeichnung : QStringLiteral("---");
+    caNull = std::make_unique<TbetragRec>(wb, Currency(), Currency(), Currency(), aeAutomatisch);
+    isCached = true;
+}
+
+QString TJournalZeile::LSollKonto() { intHoleBetraege(); return fSollKonto; }
+QString TJournalZeile::LHabenKonto() { intHoleBetraege(); return fHabenKonto; }
+QString TJournalZeile::LSollMwstKonto() { intHoleBetraege(); return fSollMwstKonto; }
+QString TJournalZeile::LHabenMwstKonto() { intHoleBetraege(); return fHabenMwstKonto; }
+QString TJournalZeile::LBewWaehrung() { intHoleBetraege(); return fBewWaehrung; }
+QString TJournalZeile::LBewHausfinanzamt() { intHoleBetraege(); return FBewHausfinanzamt; }
+
+TbetragRec* TJournalZeile::LNetto_Betrag()
+{
+    intHoleBetraege();
+    return fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caNetto.get();
+}
+
+TbetragRec* TJournalZeile::LMwst_Betrag()
+{
+    intHoleBetraege();
+    return fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caMwst.get();
+}
+
+TbetragRec* TJournalZeile::LBrutto_Betrag()
+{
+    intHoleBetraege();
+    return fZeilenArtText == QStringLiteral("nur Steuer") ? caMwst.get() : caBrutto.get();
+}
+
+QString TJournalZeile::LMwstProzentText()
+{
+    if (LBewHausfinanzamt() == QStringLiteral("-"))
+        return QString();
+    return FormatCurr(QStringLiteral("#0.#"), fMwst_Prozent) + QLatin1Char('%');
+}
+
+QString TJournalZeile::LKonto(bool soll)
+{
+    QString ergebnis;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(fID);
+    for (m.GetPB()->Get(9); fID != 0 && m.GetPB()->status() == 0 && m.fJouZeile_ID == fID; m.GetPB()->Next()) {
+        if (m.LBuchungstyp_Nr() != btHaupt || bool(m.fSollbuchung) != soll)
+            continue;
+        auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        const QString nummer = k ? k->LKtonr() : QString();
+        if (ergebnis.isEmpty())
+            ergebnis = nummer;
+        else if (nummer != ergebnis)
+            return QStringLiteral("DIV");
+    }
+    return ergebnis.isEmpty() ? QStringLiteral("-") : ergebnis;
+}
+
+bool TJournalZeile::LIstAutomOPUmbuchung()
+{
+    return LBuchungstext().startsWith(QStringLiteral("autom. Buchung für OP-Ausgleich"));
+}
+
+void TJournalZeile::getFast()
+{
+    if (isFastCached)
+        return;
+    fFastSollKontoRec.reset();
+    fFastHabenKontoRec.reset();
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(fID);
+    for (m.GetPB()->Get(9); fID != 0 && m.GetPB()->status() == 0 && m.fJouZeile_ID == fID; m.GetPB()->Next()) {
+        if (m.LBuchungstyp_Nr() != btHaupt)
+            continue;
+        ZeileBewegung& ziel = m.fSollbuchung ? fFastSollKontoRec : fFastHabenKontoRec;
+        if (!ziel) {
+            ziel = JournalBewegungKopie(m);
+            ziel->fID = m.fID;
+        }
+        if (fFastSollKontoRec && fFastHabenKontoRec)
+            break;
+    }
+    isFastCached = true;
+}
+
+TBaseKontoBewegung* TJournalZeile::FastSollKontoRec() { getFast(); return fFastSollKontoRec.get(); }
+TBaseKontoBewegung* TJournalZeile::FastHabenKontoRec() { getFast(); return fFastHabenKontoRec.get(); }
+
+void TJournalZeile::SaldoPruefen()
+{
+    if (!SaldenPruefungEingeschaltet || fID == 0)
+        return;
+    std::set<int32_t> konten;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(fID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == fID; m.GetPB()->Next())
+        konten.insert(int32_t(m.fKonto_ID));
+    JournalKontenSaldoPruefen({konten.begin(), konten.end()});
+}
+
+// ---------------------------------------------------------------- writing a line
+// The main movements, the personal collective movements and the tax movements, all inside the
+// caller's transaction.
+
+namespace {
+
+using SchreibBewegung = std::unique_ptr<TBaseKontoBewegung>;
+
+void schreibLog(const QString& text, int level)
+{
+    if (JournalLogMeldung)
+        JournalLogMeldung(text, level, 0);
+}
+
+int32_t schreibKontoVonSachkonto(int32_t sachkontoID)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRSachkonto(sachkontoID);
+    k.GetPB()->Get(9);
+    return k.GetPB()->status() == 0 && k.fSachkonto_ID == sachkontoID ? int32_t(k.fID) : 0;
+}
+
+bool schreibIstSach(const TBaseKontoBewegung* m) { return m && m->LKontoart_Nr() == kaSachkonto; }
+bool schreibIstPerson(const TBaseKontoBewegung* m)
+{
+    return m && (m->LKontoart_Nr() == kaKundenkonto || m->LKontoart_Nr() == kaLieferantenkonto);
+}
+
+bool schreibSteuerfrei(TSteuerkontoart a) { return a == suSteuerfrei || a == suNichtSteuerbar || a == svNichtSteuerbar; }
+
+std::unique_ptr<TbetragRec> schreibGruppe(TBaseKontoBewegung& m, const char* gruppe)
+{
+    return TbetragRec::CreateFromRecord(m, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
+}
+
+void schreibGruppeSpeichern(TBaseKontoBewegung& m, const char* gruppe, const TbetragRec& b)
+{
+    b.SaveToRecord(m, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
+}
+
+// The short text of a stored enumeration value of the client dictionary.
+QString schreibEnumKurz(int32_t stored)
+{
+    TDDEnum e;
+    e.SetDictionary(dbMandant);
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyId(stored);
+    e.GetPB()->Curr();
+    return e.GetPB()->status() == 0 ? e.GetShort() : QString();
+}
+
+} // namespace
+
+struct TJournalZeile::Schreiben {
+    TJournalZeile& z;
+    TBaseKontoBewegung* soll;
+    TBaseKontoBewegung* haben;
+    TBaseKontoBewegung* ggKto;
+    std::unique_ptr<TBaseJournalHeader> kopf;
+    bool steuerbuchung = false;
+
+    void periodeVorbelegen(TBaseKontoBewegung& m)
+    {
+        if (m.fMwst_Periode != 0 || z.LUST_Entrichtdatum() == TDateTime(NullDateTime))
+            return;
+        const QDate d = z.LUST_Entrichtdatum().ToDate();
+        m.fMwst_Periode = d.year() * 100 + d.month();
+    }
+    void uidPeriodeSetzen(TBaseKontoBewegung& m)
+    {
+        const int32_t p = m.fMwst_Periode;
+        if (z.FOhneZMSpeichern)
+            m.fUID_Periode = 0;
+        else if (p / 100 < 2006)
+            m.fUID_Periode = (p / 100) * 100 + ((p % 100 - 1) / 3) * 3 + 1;
+        else
+            m.fUID_Periode = p;
+    }
+
+    void bereichCodeSetzen(TBaseKontoBewegung* m, int32_t code)
+    {
+        if (!m || m->fMwst_Bereich_ID == 0)
+            return;
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(code);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0)
+            m->fMwst_Bereich_ID = b.fID;
+    }
+    void bereichNachProzent(TBaseKontoBewegung* m)
+    {
+        if (!m || m->fMwst_Bereich_ID == 0 || z.fMwst_Prozent == Currency())
+            return;
+        auto b = schreibLesen<TBaseMwstBereich>(m->fMwst_Bereich_ID);
+        if (b && b->fCode < 100)
+            bereichCodeSetzen(m, b->fCode * 1000 + int32_t(Currency(z.fMwst_Prozent).ToDouble()));
+    }
+
+    void vorbereiten(TBaseKontoBewegung& m, bool istSoll)
+    {
+        const QString uid = m.LUIDNR();
+        if (!uid.isEmpty()) {
+            const QString sauber = CleanUpUIDNr(uid);
+            if (sauber.isEmpty()) {
+                auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+                throw Exception(QStringLiteral("Ungültige UID-Nummer \"%1\" bei %2\"!").arg(uid, k ? k->LKtonr() : QString()));
+            }
+            m.SUIDNR(sauber);
+        }
+        m.fJouHead_ID = kopf->fID;
+        m.fJouZeile_ID = z.fID;
+        m.fBuchungsjahr_ID = kopf->fBuchungsjahr_ID;
+        m.SBelegdatum(kopf->LBelegdatum());
+        m.SBelegnummer_Alt(kopf->LBelegnummer_Alt());
+        m.fMwst_Prozent = z.fMwst_Prozent;
+        m.fJournalart_ID = z.fJournalart_ID;
+        if (auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+            m.fKontoart_ID = k->fKontoart_ID;
+        m.fSollbuchung = istSoll;
+        m.SBuchungstyp_Nr(btHaupt);
+        periodeVorbelegen(m);
+        uidPeriodeSetzen(m);
+    }
+
+    void pruefen(TBaseKontoBewegung& m)
+    {
+        auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        if (schreibIstSach(&m) && konto) {
+            TSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4, 9});
+            sk.SetKeyID(konto->fSachkonto_ID);
+            sk.GetPB()->Curr();
+            if (sk.GetPB()->status() == 0) {
+                const int32_t a = sk.LIntIstPersSammelkonto();
+                const int32_t b = sk.LIntIstPersSammelkonto2();
+                if (a == 1 || b == 1)
+                    throw EValidationViolation(QStringLiteral("Personensammelkonto %1 darf nicht bebucht werden! Der Kunde muss direkt bebucht werden!").arg(sk.LKtonr()));
+                if (a != 0 || b != 0)
+                    throw EValidationViolation(QStringLiteral("Personensammelkonto %1 darf nicht bebucht werden! Der Lieferant muss direkt bebucht werden!").arg(sk.LKtonr()));
+            }
+            if (m.fOeNB_Leistungsart_ID != 0 || m.fOeNB_Leist_Nation_ID != 0) {
+                const QString text = QStringLiteral("Sachkonto %1 muss mit Dienstleistungsart und Nation für OenB Zahlungsbilanz bebucht werden:").arg(sk.LKtonr());
+                if (m.fOeNB_Leist_Nation_ID == 0)
+                    throw EValidationViolation(text + QStringLiteral(" Nation fehlt!"));
+                if (m.fOeNB_Leistungsart_ID == 0)
+                    throw EValidationViolation(text + QStringLiteral(" Leistungsart fehlt!"));
+            }
+        }
+        if (m.fWaehrung_1_ID == 0)
+            throw EValidationViolation(QStringLiteral("Kontobewegung ohne Währung!"));
+    }
+
+    // The nation's VAT percentage nearest to the line's, for output tax of a foreign tax office
+    // (and reverse-charge input tax); none when the rule does not apply.
+    std::optional<Currency> auslandsMwstProzent(int32_t nationID)
+    {
+        if (MwstPruefungAusschalten || (!schreibIstSach(soll) && !schreibIstSach(haben)))
+            return std::nullopt;
+        auto qualifiziert = [](TBaseKontoBewegung* m) {
+            if (!schreibIstSach(m))
+                return false;
+            if (m->LMwst_Art_Nr() == maUmsatzsteuer)
+                return true;
+            if (m->LMwst_Art_Nr() != maVorsteuer || !m->fMitGegenUVADetail)
+                return false;
+            auto hf = schreibLesen<TBaseHausfinanzamt>(m->fMwst_Hausf_ID);
+            return hf && hf->fNation_ID != m->fMwst_Nation_ID;
+        };
+        const Currency prozent = z.fMwst_Prozent;
+        if ((!qualifiziert(soll) && !qualifiziert(haben)) || prozent == Currency() || nationID == 0)
+            return std::nullopt;
+        auto nation = schreibLesen<TBaseNation>(nationID);
+        const QString code = nation ? nation->LCode() : QString();
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyRNation(nationID);
+        std::optional<Currency> bester;
+        Currency abstand;
+        for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fNation_ID == nationID; p.GetPB()->Next()) {
+            const Currency satz = p.fProzentsatz;
+            const Currency d = satz > prozent ? satz - prozent : prozent - satz;
+            if (!bester || d < abstand) {
+                bester = satz;
+                abstand = d;
+            }
+        }
+        if (!bester)
+            throw Exception(QStringLiteral("Keine Mwstprozentsätze für die Nation %1 vorhanden").arg(code));
+        if (abstand >= Currency::FromRaw(5000))
+            throw Exception(QStringLiteral("Mwstprozentsatz für UST %1 für die Nation %2 nicht vorhanden!")
+                                .arg(FormatCurr(QStringLiteral("0.00"), prozent), code));
+        return bester;
+    }
+    void mwstProzentBestimmen(TBaseKontoBewegung& m, TBaseKontoBewegung* other)
+    {
+        std::optional<Currency> p;
+        auto nationVon = [](TBaseKontoBewegung* b) {
+            auto hf = schreibLesen<TBaseHausfinanzamt>(b->fMwst_Hausf_ID);
+            return hf ? int32_t(hf->fNation_ID) : 0;
+        };
+        if (schreibIstSach(&m) && m.fMwst_Hausf_ID != 0)
+            p = auslandsMwstProzent(nationVon(&m));
+        else if (schreibIstSach(other) && other->fMwst_Hausf_ID != 0)
+            p = auslandsMwstProzent(nationVon(other));
+        if (!p || *p == Currency(z.fMwst_Prozent))
+            return;
+        z.fMwst_Prozent = *p;
+        for (TBaseKontoBewegung* b : {soll, haben})
+            if (b)
+                b->fMwst_Prozent = *p;
+        z.GetPB()->Update();
+    }
+
+    // A line given with both sides must carry the same gross amount on each, in book currency
+    // and in euro.
+    void seitenGleich()
+    {
+        if (!soll || !haben)
+            return;
+        auto s = schreibGruppe(*soll, "Netto_KB");
+        s->Addition(schreibGruppe(*soll, "Mwst_KB").get());
+        auto h = schreibGruppe(*haben, "Netto_KB");
+        h->Addition(schreibGruppe(*haben, "Mwst_KB").get());
+        if (s->InternBetragPri() != h->InternBetragPri() || s->InternBetragEuro() != h->InternBetragEuro())
+            throw EBelegNichtAusgeglichen(QStringLiteral("%1: Soll %2 und Haben %3 der Journalzeile sind nicht gleich!")
+                                              .arg(kopfText(), BetragString(s->LBetragPrimaer()), BetragString(h->LBetragPrimaer())));
+    }
+    QString kopfText()
+    {
+        TJournalHeader h;
+        kopf->AssignTo(&h);
+        return h.IdText();
+    }
+
+    // The counter movement of the voucher: the opposite main movement of its first line.
+    SchreibBewegung gegenKonto(TBaseKontoBewegung& m)
+    {
+        TBaseJournalZeile erste;
+        erste.GetPB()->SetStatusFilter({4, 9});
+        erste.SetKeyErfassungsjournal_Alle(false, kopf->fBuchungsjahr_ID, kopf->LJournalart_Nr(), kopf->fID, 0, 0);
+        erste.GetPB()->Get(9);
+        if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != kopf->fID)
+            return nullptr;
+        TBaseKontoBewegung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyRJournal_Zeile(erste.fID);
+        for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fJouZeile_ID == erste.fID; r.GetPB()->Next())
+            if (r.LBuchungstyp_Nr() == btHaupt && bool(r.fSollbuchung) != bool(m.fSollbuchung)) {
+                SchreibBewegung c = JournalBewegungKopie(r);
+                c->fID = r.fID;
+                return c;
+            }
+        return nullptr;
+    }
+
+    // A movement on a collective VAT account is itself the tax: its amount is VAT.
+    bool steuerbuchungInit(TBaseKontoBewegung& k, TBaseKontoBewegung* gg, bool isSplit)
+    {
+        auto konto = schreibLesen<TBaseKonto>(k.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        if (!konto)
+            return false;
+        TBaseMwstSammelkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyRSachkonto(konto->fSachkonto_ID);
+        s.GetPB()->Get(9);
+        if (s.GetPB()->status() != 0 || s.fSachkonto_ID != konto->fSachkonto_ID)
+            return false;
+        // A payment of the tax to the tax office is no tax booking.
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        hf.SetKeyRNation(s.fNation_ID);
+        hf.GetPB()->Get(9);
+        if (hf.GetPB()->status() == 0 && hf.fNation_ID == s.fNation_ID && hf.fSachkonto_ID != 0) {
+            auto ggKonto = schreibIstSach(gg) ? schreibLesen<TBaseKonto>(gg->fKonto_ID, &TBaseKonto::SetKeyKonto_ID) : nullptr;
+            if ((ggKonto && ggKonto->fSachkonto_ID == hf.fSachkonto_ID) || konto->fSachkonto_ID == hf.fSachkonto_ID) {
+                k.SMwst_Art_Nr(maKeine);
+                k.fMwst_Prozent = Currency();
+                k.fUVA_Detail_ID = 0;
+                k.fMwst_Hausf_ID = 0;
+                return false;
+            }
+        }
+        k.fUVA_Konto_ID = gg && gg->fKonto_ID != 0 ? gg->fKonto_ID : k.fKonto_ID;
+        nettoAlsSteuer(k);
+        if (!isSplit && gg)
+            nettoAlsSteuer(*gg);
+        return true;
+    }
+    static void nettoAlsSteuer(TBaseKontoBewegung& k)
+    {
+        k.SBetragstyp_Nr(btMwst);
+        auto mwst = schreibGruppe(k, "Mwst_KB");
+        auto netto = schreibGruppe(k, "Netto_KB");
+        if (mwst->CompareAllZero() && !netto->CompareAllZero()) {
+            schreibGruppeSpeichern(k, "Mwst_KB", *netto);
+            netto->SetZero();
+            schreibGruppeSpeichern(k, "Netto_KB", *netto);
+        }
+    }
+    bool istSteuerbuchung(TBaseKontoBewegung& k, TBaseKontoBewegung* gg, bool isSplit)
+    {
+        bool ergebnis = schreibIstSach(&k) && steuerbuchungInit(k, gg, isSplit);
+        if (!isSplit && schreibIstSach(gg))
+            ergebnis = steuerbuchungInit(*gg, &k, isSplit) || ergebnis;
+        return ergebnis;
+    }
+
+    void steuerbewegungAnlegen(TBaseKontoBewegung& m)
+    {
+        if (m.LMwst_Art_Nr() == maKeine || m.LBetragstyp_Nr() != btNetto)
+            return;
+        auto detail = schreibLesen<TBaseUVADetail>(m.fUVA_Detail_ID);
+        if (!detail)
+            throw Exception(QStringLiteral("UVA-Detail Fehlt!"));
+        if (schreibSteuerfrei(detail->LSteuer_Art_Nr())) {
+            m.fUVA_Konto_ID = 0;
+            m.GetPB()->Update();
+            return;
+        }
+        if (m.fMwst_Bereich_ID == 0) {
+            if (auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+                if (auto sk = schreibLesen<TBaseSachkonto>(k->fSachkonto_ID))
+                    m.fMwst_Bereich_ID = sk->fMwst_Bereich_ID;
+        }
+        TKontoBewegung suche;
+        m.AssignTo(&suche);
+        auto sammel = suche.LMwst_Sammelkonto();
+        const int32_t sammelKonto = sammel ? schreibKontoVonSachkonto(sammel->fSachkonto_ID) : 0;
+        if (sammelKonto == 0) {
+            auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+            auto b = schreibLesen<TBaseMwstBereich>(m.fMwst_Bereich_ID);
+            throw Exception(QStringLiteral("Steuer-Sammelkonto nicht definiert? %1 %2 %3")
+                                .arg(hf ? hf->LNation_Code() : QString(), b ? QString::number(b->fCode) : QString(),
+                                     schreibEnumKurz(detail->fSteuer_Art_ID)));
+        }
+        SchreibBewegung t = JournalBewegungKopie(m);
+        t->fVormerk_Konto_ID = 0;
+        t->fOeNB_Leistungsart_ID = 0;
+        t->fOeNB_Leist_Nation_ID = 0;
+        t->SBuchungstyp_Nr(btSteuer);
+        t->fWarengruppe_ID = 0;
+        t->fWEB_Nummer = 0;
+        t->fKonto_ID = sammelKonto;
+        t->SKontoart_Nr(kaSachkonto);
+        t->fUVA_Konto_ID = m.fKonto_ID;
+        t->SBetragstyp_Nr(btMwst);
+        periodeVorbelegen(*t);
+        uidPeriodeSetzen(*t);
+        t->GetPB()->Insert();
+    }
+
+    void persSammelbewegungAnlegen(TBaseKontoBewegung& m)
+    {
+        TKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyKonto_ID(m.fKonto_ID);
+        konto.GetPB()->Curr();
+        auto bj = schreibLesen<TBaseBuchungsjahr>(kopf->fBuchungsjahr_ID);
+        TSachkonto* sammel = konto.GetPB()->status() == 0 ? konto.GetPersSammelkonto(bj.get()) : nullptr;
+        int32_t sammelSach = sammel ? int32_t(sammel->fID) : 0;
+        // A customer or vendor without a balance in the year yet: the collective account of its area.
+        if (sammelSach == 0 && konto.GetPB()->status() == 0) {
+            int32_t bereich = 0;
+            if (konto.LKontoart_Nr() == kaKundenkonto) {
+                if (auto k = schreibLesen<TBaseKunde>(konto.fKunde_Adresse_ID, &TBaseKunde::SetKeyAdresseID))
+                    bereich = k->fBereich_ID;
+            } else if (auto l = schreibLesen<TBaseLieferant>(konto.fLieferant_Adresse_ID, &TBaseLieferant::SetKeyAdresseID))
+                bereich = l->fBereich_ID;
+            if (auto b = schreibLesen<TBaseBereich>(bereich))
+                sammelSach = b->fSammelkonto_ID;
+        }
+        const int32_t sammelKonto = sammelSach != 0 ? schreibKontoVonSachkonto(sammelSach) : 0;
+        if (sammelKonto == 0)
+            throw EValidationViolation(QStringLiteral("Personensammelkonto für %1 fehlt!").arg(konto.LKtonr()));
+        SchreibBewegung p = JournalBewegungKopie(m);
+        p->fVormerk_Konto_ID = 0;
+        p->fOeNB_Leistungsart_ID = 0;
+        p->fOeNB_Leist_Nation_ID = 0;
+        p->SBuchungstyp_Nr(btPersonen);
+        p->fKonto_ID = sammelKonto;
+        p->SKontoart_Nr(kaSachkonto);
+        p->SUIDNR(QString());
+        periodeVorbelegen(*p);
+        uidPeriodeSetzen(*p);
+        p->GetPB()->Insert();
+    }
+
+    void finanzamtUebernehmen(TBaseKontoBewegung& von, TBaseKontoBewegung& nach)
+    {
+        nach.fMwst_Hausf_ID = von.fMwst_Hausf_ID;
+        nach.fMwst_Periode = von.fMwst_Periode;
+        nach.fUID_Periode = von.fUID_Periode;
+        periodeVorbelegen(nach);
+    }
+
+    void pass(TBaseKontoBewegung* m, TBaseKontoBewegung* gegenseite, bool hauptpass)
+    {
+        if (!m)
+            return;
+        SchreibBewegung eigenes;
+        TBaseKontoBewegung* other = gegenseite;
+        const bool nichtGegeben = !gegenseite;
+        if (!other) {
+            if (ggKto)
+                other = ggKto;
+            else {
+                eigenes = gegenKonto(*m);
+                other = eigenes.get();
+            }
+        }
+        if (hauptpass) {
+            mwstProzentBestimmen(*m, other);
+            if (!z.fIstAutoSteuerbuchung)
+                steuerbuchung = istSteuerbuchung(*m, other, nichtGegeben);
+        }
+        m->GetPB()->Insert();
+        if (schreibIstSach(m)) {
+            if (other && other->fMwst_Hausf_ID == 0 && m->fMwst_Hausf_ID != 0) {
+                finanzamtUebernehmen(*m, *other);
+                if (!hauptpass || nichtGegeben)
+                    other->GetPB()->Update();
+            }
+            if (steuerbuchung || z.fIstAutoSteuerbuchung)
+                return;
+            auto detail = schreibLesen<TBaseUVADetail>(m->fUVA_Detail_ID);
+            if (detail && (m->fNichtVstAbzugsberch || detail->LSteuer_Art_Nr() == svNichtVSTabzugsb))
+                return;
+            if (m->LBetragstyp_Nr() == btBrutto && m->LMwst_Art_Nr() != maKeine) {
+                m->SBetragstyp_Nr(btNetto);
+                m->GetPB()->Update();
+                steuerbewegungAnlegen(*m);
+            }
+        } else if (schreibIstPerson(m)) {
+            if (m->fMwst_Hausf_ID == 0 && other && other->fMwst_Hausf_ID != 0) {
+                finanzamtUebernehmen(*other, *m);
+                m->GetPB()->Update();
+            }
+            persSammelbewegungAnlegen(*m);
+        }
+    }
+
+    void ausfuehren(bool doInsert)
+    {
+        kopf = schreibLesen<TBaseJournalHeader>(z.fJouHead_ID);
+        if (!kopf)
+            throw EValidationViolation(QStringLiteral("Journalzeile ohne Buchungskopf!"));
+        if (!TransactionActive())
+            throw EAssertionFailed(QStringLiteral("Journalzeile nur innerhalb einer Transaktion schreiben!"));
+        const int32_t angemeldet = mandantInfo && mandantInfo->Benutzer() ? int32_t(mandantInfo->Benutzer()->fSBenutzer_ID) : 0;
+        z.fAenderungBenutzer_ID = kopf->fBenutzer_ID == angemeldet ? 0 : angemeldet;
+        if (doInsert)
+            z.GetPB()->Insert();
+        const QString text = z.LBuchungstext();
+        const QString marke = QStringLiteral("$§B");
+        if (const qsizetype pos = text.indexOf(marke); pos >= 0) {
+            bool ok = false;
+            const int32_t code = text.mid(pos + marke.size()).trimmed().toInt(&ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' ist kein gültiger ganzzahliger Wert").arg(text.mid(pos + marke.size())));
+            z.SBuchungstext(text.left(pos));
+            bereichCodeSetzen(soll, code);
+            bereichCodeSetzen(haben, code);
+        } else {
+            bereichNachProzent(soll);
+            bereichNachProzent(haben);
+        }
+        if (soll)
+            vorbereiten(*soll, true);
+        if (haben)
+            vorbereiten(*haben, false);
+        if (soll)
+            pruefen(*soll);
+        if (haben)
+            pruefen(*haben);
+        seitenGleich();
+        pass(soll, haben, true);
+        pass(haben, soll, !soll);
+    }
+};
+
+void TJournalZeile::DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, bool DoInsert, TBaseKontoBewegung* ggKto,
+                          TBaseKonto* ovrEvidenz, TBaseKonto* ovrMwstEvidenz)
+{
+    Q_UNUSED(ovrEvidenz);
+    Q_UNUSED(ovrMwstEvidenz);
+    schreibLog(QStringLiteral("Starte: Schreiben der Journalzeile"), 4);
+    try {
+        Schreiben s {*this, Soll, Haben, ggKto, nullptr};
+        s.ausfuehren(DoInsert);
+        SaldoPruefen();
+        ClearCache();
+    } catch (const Exception& e) {
+        schreibLog(QStringLiteral("Fehler bei Schreiben der Journalzeile: ") + e.Message(), 7);
+        schreibLog(QStringLiteral("Beendet: Schreiben der Journalzeile (%1)").arg(fID), 4);
+        throw;
+    }
+    schreibLog(QStringLiteral("Beendet: Schreiben der Journalzeile (%1)").arg(fID), 4);
+}
+
+// ---------------------------------------------------------------- cost movements of a movement
+
+void TJournalZeile::KoreKorrAliquot(TBaseKontoBewegung& kb, bool msg, bool steuerbar)
+{
+    Q_UNUSED(steuerbar);
+    std::vector<std::unique_ptr<TKoreBewegung>> kore;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(kb.fID);
+        std::vector<int32_t> ids;
+        for (k.GetPB()->Get(9); kb.fID != 0 && k.GetPB()->status() == 0 && k.fKontoBew_ID == kb.fID; k.GetPB()->Next())
+            ids.push_back(int32_t(k.fID));
+        for (int32_t id : ids) {
+            auto r = std::make_unique<TKoreBewegung>();
+            r->SetKeyID(id);
+            r->GetPB()->Curr();
+            kore.push_back(std::move(r));
+        }
+    }
+    if (kore.empty())
+        return;
+    auto t = JournalKontoBetrag(kb);
+    if (!t)
+        return;
+    if (kb.fSollbuchung)
+        t->Multiplikation(-1.0, false);
+    // The amounts as the cost accounting counts them: negated on a cost centre.
+    auto summe = std::make_unique<TbetragRec>();
+    std::vector<std::unique_ptr<TbetragRec>> betraege;
+    for (auto& r : kore) {
+        betraege.push_back(r->LKoreBetrag()->CreateCopy());
+        summe->AddOrAssign(betraege.back().get());
+    }
+    auto differenz = t->CreateCopy();
+    differenz->Subtraktion(summe.get());
+    if (differenz->CompareAllZero())
+        return;
+    TKontoBewegung text;
+    kb.AssignTo(&text);
+    const QString bewegungText = text.IdText();
+    if (msg) {
+        TJournalHeader kopf;
+        kopf.SetKeyID(kb.fJouHead_ID);
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.GetPB()->Curr();
+        schreibLog(QStringLiteral("Kore-Bewegung Betrag Falsch bei %1 %2").arg(kopf.IdText(), bewegungText), 7);
+    }
+    auto speichern = [](TKoreBewegung& r, const TbetragRec& wert) {
+        auto b = wert.CreateCopy();
+        if (r.fKostenstelle_ID != 0)
+            b->Multiplikation(-1.0, false);
+        b->SaveToRecord(r, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+        BeginTransaction();
+        try {
+            r.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    };
+    if (kore.size() == 1) {
+        speichern(*kore.front(), *t);
+        if (msg)
+            schreibLog(QStringLiteral("Korrigiert ") + bewegungText, 6);
+        return;
+    }
+    const Currency nenner = summe->LBetragPrimaer();
+    auto rest = t->CreateCopy();
+    for (size_t i = 0; i < kore.size(); ++i) {
+        std::unique_ptr<TbetragRec> anteil;
+        if (i + 1 == kore.size())
+            anteil = rest->CreateCopy();
+        else {
+            anteil = t->CreateCopy();
+            if (nenner == Currency())
+                anteil->SetZero();
+            else
+                anteil->Multiplikation(betraege[i]->LBetragPrimaer().ToDouble() / nenner.ToDouble(), true);
+        }
+        rest->Subtraktion(anteil.get());
+        speichern(*kore[i], *anteil);
+    }
+    if (msg) {
+        if (rest->CompareAllZero())
+            schreibLog(QStringLiteral("Korrigiert (Aufteilung) ") + bewegungText, 6);
+        else
+            schreibLog(QStringLiteral("Korrigiert ?? (Rest %1) ! %2").arg(BetragString(rest->LBetragPrimaer()), bewegungText), 7);
+    }
+}
+
+// ---------------------------------------------------------------- partially taxable accounts
+
+Currency TJournalZeile::TwStbProzent(TBaseKontoBewegung& m)
+{
+    const Currency voll(100);
+    if (m.LKontoart_Nr() != kaSachkonto)
+        return voll;
+    auto konto = schreibLesen<TBaseKonto>(m.fVormerk_Konto_ID != 0 ? m.fVormerk_Konto_ID : m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+    auto sk = konto ? schreibLesen<TBaseSachkonto>(konto->fSachkonto_ID) : nullptr;
+    static const QString marke = QStringLiteral("twStb. ");
+    if (!sk || sk->fOP_Verwaltung)
+        return voll;
+    const QString text = sk->LBezeichnung();
+    const qsizetype pos = text.indexOf(marke);
+    if (pos < 0)
+        return voll;
+    QString wert = text.mid(pos + marke.size());
+    if (const qsizetype p = wert.indexOf(QLatin1Char('%')); p >= 0)
+        wert = wert.left(p);
+    try {
+        return Currency::FromString(wert.trimmed());
+    } catch (const EConvertError&) {
+        return voll;
+    }
+}
+
+void TJournalZeile::TwStbAufteilen()
+{
+    const Currency voll(100);
+    TBaseKontoBewegung* fs = FastSollKontoRec();
+    TBaseKontoBewegung* fh = FastHabenKontoRec();
+    const Currency pS = fs ? TwStbProzent(*fs) : voll;
+    const Currency pH = fh ? TwStbProzent(*fh) : voll;
+    if (pS == voll && pH == voll)
+        return;
+    if (pS != voll && pH != voll)
+        throw Exception(QStringLiteral("Nur ein Konto darf als \"teilweise Steuerbar\" definiert sein!"));
+    const bool habenSeite = pH != voll;
+    auto m = JournalBewegungKopie(habenSeite ? *fh : *fs);
+    m->fID = (habenSeite ? fh : fs)->fID;
+    std::unique_ptr<TBaseKontoBewegung> gegen;
+    if (TBaseKontoBewegung* g = habenSeite ? fs : fh) {
+        gegen = JournalBewegungKopie(*g);
+        gegen->fID = g->fID;
+    }
+    const Currency p = habenSeite ? pH : pS;
+    const int32_t quelleID = fID;
+    const int32_t kopfID = fJouHead_ID;
+
+    // The split lines that follow this line go first.
+    {
+        std::vector<int32_t> weg;
+        TBaseJournalZeile f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyErfassungsjournal_Alle(fVerarbeitet, fBuchungsjahr_ID, LJournalart_Nr(), fJouHead_ID, fhauptZeileSort, fID);
+        for (f.GetPB()->Get(8); f.GetPB()->status() == 0 && f.fJouHead_ID == kopfID && f.finSplitt_Nummer > 1; f.GetPB()->Next())
+            weg.push_back(int32_t(f.fID));
+        for (int32_t id : weg) {
+            TJournalZeile r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+    }
+    const bool beideSeiten = fs && fh;
+    int32_t sort = beideSeiten ? fhauptZeileSort + 1 : fhauptZeileSort;
+    const auto netto = TbetragRec::CreateFromRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    const auto mwst = TbetragRec::CreateFromRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+    std::vector<int32_t> quellKore;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(m->fID);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == m->fID; k.GetPB()->Next())
+            quellKore.push_back(int32_t(k.fID));
+    }
+    std::unique_ptr<TJournalZeile> letzte;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool steuerbar = pass == 0;
+        auto c = JournalBewegungKopie(*m);
+        auto n = netto->CreateCopy();
+        n->Multiplikation(p.ToDouble() / 100.0, true);
+        auto g = netto->CreateCopy();
+        g->Addition(mwst.get());
+        g->Multiplikation(p.ToDouble() / 100.0, true);
+        g->Subtraktion(n.get());
+        if (!steuerbar) {
+            auto restN = netto->CreateCopy();
+            restN->Subtraktion(n.get());
+            auto restG = mwst->CreateCopy();
+            restG->Subtraktion(g.get());
+            n = std::move(restN);
+            g = std::move(restG);
+        }
+        n->SaveToRecord(*c, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+        g->SaveToRecord(*c, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+        c->fNichtVstAbzugsberch = !steuerbar;
+        c->SBetragstyp_Nr(btBrutto);
+        if (c->fVormerk_Konto_ID != 0) {
+            c->fKonto_ID = c->fVormerk_Konto_ID;
+            c->fVormerk_Konto_ID = 0;
+        }
+        auto zeile = std::make_unique<TJournalZeile>();
+        AssignTo(zeile.get());
+        zeile->fID = 0;
+        zeile->fhauptZeileSort = sort++;
+        zeile->DoAdd(habenSeite ? nullptr : c.get(), habenSeite ? c.get() : nullptr, true, gegen.get());
+        for (int32_t id : quellKore) {
+            TKoreBewegung k;
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            k.fKontoBew_ID = c->fID;
+            if (steuerbar) {
+                k.fID = 0;
+                k.GetPB()->Insert();
+            } else
+                k.GetPB()->Update();
+        }
+        KoreKorrAliquot(*c, false, steuerbar);
+        letzte = std::move(zeile);
+    }
+    if (!beideSeiten) {
+        // The movements go through their own class, so that their balances go with them.
+        std::vector<int32_t> weg;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Zeile(quelleID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == quelleID; b.GetPB()->Next())
+            weg.push_back(int32_t(b.fID));
+        for (int32_t id : weg) {
+            TKontoBewegung r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+        TJournalZeile q;
+        q.SetKeyID(quelleID);
+        q.GetPB()->Curr();
+        q.GetPB()->Remove();
+    } else {
+        bool gegenUVA = false;
+        std::vector<int32_t> weg, steuer;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Zeile(quelleID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == quelleID; b.GetPB()->Next()) {
+            if (bool(b.fSollbuchung) == !habenSeite) {
+                weg.push_back(int32_t(b.fID));
+                gegenUVA = gegenUVA || (b.LBuchungstyp_Nr() == btHaupt && b.fMitGegenUVADetail);
+            } else if (b.LBuchungstyp_Nr() == btSteuer)
+                steuer.push_back(int32_t(b.fID));
+        }
+        if (gegenUVA)
+            weg.insert(weg.end(), steuer.begin(), steuer.end());
+        for (int32_t id : weg) {
+            auto r = std::make_unique<TKontoBewegung>();
+            r->SetKeyID(id);
+            r->GetPB()->Curr();
+            r->GetPB()->Remove();
+        }
+    }
+    letzte->AssignTo(this);
+    ClearCache();
+}

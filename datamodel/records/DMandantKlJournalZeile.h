@@ -1,0 +1,88 @@
+#pragma once
+// One line of a voucher: its text, VAT percentage and input mode, the account movements that
+// carry its amounts, and the writing of a line with every movement it implies (main, personal
+// collective and tax movements) inside the caller's transaction.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <memory>
+
+class TbetragRec;
+
+class TJournalZeile : public TBaseJournalZeile {
+    QK_OBJECT(TJournalZeile, TBaseJournalZeile, TRecordClassInfo)
+public:
+    ~TJournalZeile() override;
+
+    // Writes the line with its movements (Soll and/or Haben prepared by the caller), inside the
+    // caller's transaction. ovrEvidenz is accepted and has no effect.
+    void DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, bool DoInsert, TBaseKontoBewegung* ggKto = nullptr,
+               TBaseKonto* ovrEvidenz = nullptr, TBaseKonto* ovrMwstEvidenz = nullptr);
+
+    // Header relation: the setter copies the header's journal, year, user and processing data.
+    TBaseJournalHeader* LJournal_Header();
+    void SJournal_Header(TBaseJournalHeader* header);
+    TDateTime LErstellungsDatumZeit() const;
+    void SErstellungsDatumZeit(TDateTime value);
+
+    // ---- the display view
+    QString LSollKonto();
+    QString LHabenKonto();
+    QString LSollMwstKonto();
+    QString LHabenMwstKonto();
+    QString LBewWaehrung();
+    QString LBewHausfinanzamt();
+    TbetragRec* LNetto_Betrag();
+    TbetragRec* LMwst_Betrag();
+    TbetragRec* LBrutto_Betrag();
+    // The account number of the side's main movements: "DIV" for several, "-" for none.
+    QString LKonto(bool soll);
+    QString LMwstProzentText();
+    bool LIstAutomOPUmbuchung();
+    // Copies of the first main movement of each side without building the whole view.
+    TBaseKontoBewegung* FastSollKontoRec();
+    TBaseKontoBewegung* FastHabenKontoRec();
+    void ClearCache();
+    // Replaces the movement on a partially taxable G/L account (its description holds "twStb. "
+    // and the deductible percentage) by a deductible and a non-deductible line; the line object
+    // then holds the last line written.
+    void TwStbAufteilen();
+    // The deductible percentage of a movement: 100 unless its G/L account is partially taxable.
+    static Currency TwStbProzent(TBaseKontoBewegung& m);
+
+    // Makes the cost movements of an account movement add up to its amount again: one takes the
+    // whole amount, several share it in their proportions (the last one the remainder). With msg
+    // the correction is logged. steuerbar: the movement is the deductible share of a split.
+    static void KoreKorrAliquot(TBaseKontoBewegung& kb, bool msg, bool steuerbar);
+
+    // Checks the balance of every account the line touches, while balance checking is on.
+    void SaldoPruefen();
+
+    // ---- switches of one write
+    bool FOhneZMSpeichern = false;
+    int32_t FSteuerVormerken = -1;
+    bool fIstAutoSteuerbuchung = false;
+    bool FEAUebernahme_Ausgleich = false;
+    bool overrideUstVersion = false;
+
+    void Init() override;
+    bool BeforeInsert() override;
+    void BeforeStateChange() override;
+    void CleanUp() override;
+
+private:
+    struct Schreiben;
+    void intHoleBetraege();
+    void getFast();
+
+    bool isCached = false;
+    bool isFastCached = false;
+    std::unique_ptr<TbetragRec> caBrutto, caNetto, caMwst, caNull;
+    QString fSollKonto, fHabenKonto, fSollMwstKonto, fHabenMwstKonto, fBewWaehrung, fZeilenArtText;
+    QString FBewHausfinanzamt;
+    std::unique_ptr<TBaseKontoBewegung> fFastSollKontoRec, fFastHabenKontoRec;
+    int fJournalHeaderSlot = -1;
+};

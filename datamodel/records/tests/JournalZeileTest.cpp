@@ -1,0 +1,574 @@
+// Journal lines: the record, its view, and writing a line with its main, personal collective and
+// tax movements inside the caller's transaction.
+
+#include "SaldoFixture.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class JournalZeileTest : public SaldoFixture {
+protected:
+    void SetUp() override
+    {
+        SaldoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        belegartID = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& b) {
+                         b.fCode = 1;
+                         b.SBezeichnung(QStringLiteral("AR"));
+                     })->fID;
+        nationID = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); })->fID;
+        finanzamtID = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                          h.fNation_ID = nationID;
+                          h.SNation_Code(QStringLiteral("A"));
+                      })->fID;
+        // The nation's rates: 10 % and 20 %.
+        for (int32_t code : {1, 2})
+            qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                p.fCode = code;
+                p.fNation_ID = nationID;
+                p.SNation_Code(QStringLiteral("A"));
+                p.fProzentsatz = Currency(code * 10);
+            });
+        bereichID = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+        detailID = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                       d.SMwst_Art_Nr(maUmsatzsteuer);
+                       d.SSteuer_Art_Nr(suUmsatzsteuer);
+                       d.fCode = 22;
+                   })->fID;
+        ustSach = sachkonto("3500");
+        sammelkonto(maUmsatzsteuer, suUmsatzsteuer, ustSach);
+        ust = kontoVon(ustSach);
+        erloes = konto("4000", saAufwand);
+        bankK = konto("2800");
+        forderungenSach = sachkonto("2000");
+        kundeK = kunde("20000", forderungenSach);
+        forderungen = kontoVon(forderungenSach);
+    }
+    void TearDown() override
+    {
+        JournalLogMeldung = nullptr;
+        MwstPruefungAusschalten = false;
+        SaldoFixture::TearDown();
+    }
+
+    int32_t kopfAnlegen()
+    {
+        TJournalHeader h;
+        h.Init();
+        h.fBelegart_ID = belegartID;
+        h.fBuchungsjahr_ID = j2024;
+        h.SBelegdatum(datum(2024, 5, 10));
+        h.SBelegnummer(QStringLiteral("R%1").arg(++belegnummer));
+        gebucht([&] { h.GetPB()->Insert(); });
+        return h.fID;
+    }
+
+    // A prepared main movement: amount type gross, EUR, net and VAT as given.
+    static std::unique_ptr<TBaseKontoBewegung> bew(int32_t konto, const char* netto, const char* mwst)
+    {
+        auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+        m->Init();
+        m->fKonto_ID = konto;
+        m->SBetragstyp_Nr(btBrutto);
+        m->SWaehrung_Auto_Nr(aeNicht);
+        m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = C(netto);
+        m->fMwst_KB = m->fMwst_KB_Euro = m->fMwst_KB_Fremd = C(mwst);
+        return m;
+    }
+    std::unique_ptr<TBaseKontoBewegung> eur(int32_t konto, const char* netto, const char* mwst)
+    {
+        auto m = bew(konto, netto, mwst);
+        m->fWaehrung_1_ID = SaldoFixture::eur;
+        return m;
+    }
+    // An output-tax movement of the domestic tax office, area 1, taxable detail.
+    void mitUst(TBaseKontoBewegung& m)
+    {
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fMwst_Hausf_ID = finanzamtID;
+        m.fMwst_Bereich_ID = bereichID;
+        m.fUVA_Detail_ID = detailID;
+    }
+
+    // Writes one line of a fresh voucher in a transaction; returns the line.
+    std::unique_ptr<TJournalZeile> schreiben(TBaseKontoBewegung* soll, TBaseKontoBewegung* haben, const QString& text = {},
+                                             int32_t kopfID = 0, const char* prozent = "20")
+    {
+        auto z = std::make_unique<TJournalZeile>();
+        z->Init();
+        TBaseJournalHeader kopf;
+        kopf.SetKeyID(kopfID != 0 ? kopfID : kopfAnlegen());
+        kopf.GetPB()->Curr();
+        z->SJournal_Header(&kopf);
+        z->fhauptZeileSort = 1;
+        z->finSplitt_Nummer = 1;
+        z->fMwst_Prozent = C(prozent);
+        z->SUST_Entrichtdatum(datum(2024, 5, 10));
+        z->SBuchungstext(text);
+        gebucht([&] { z->DoAdd(soll, haben, true); });
+        return z;
+    }
+
+    struct Bew {
+        int32_t konto;
+        bool soll;
+        TBuchtyp buchtyp;
+        TBetragstyp betragstyp;
+        Currency betrag;
+        int32_t uvaKonto;
+        bool operator==(const Bew&) const = default;
+    };
+    static std::vector<Bew> bewegungen(int32_t kopfID)
+    {
+        std::vector<Bew> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Header(kopfID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopfID; m.GetPB()->Next())
+            r.push_back({m.fKonto_ID, bool(m.fSollbuchung), m.LBuchungstyp_Nr(), m.LBetragstyp_Nr(),
+                         JournalKontoBetrag(m)->LBetragPrimaer(), m.fUVA_Konto_ID});
+        return r;
+    }
+
+    // The collective VAT account of nation A, area 1 for a VAT kind and tax kind.
+    void sammelkonto(TMwstart art, TSteuerkontoart steuerArt, int32_t sach)
+    {
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+            s.fNation_ID = nationID;
+            s.SNation_Code(QStringLiteral("A"));
+            s.fMwst_Bereich_ID = bereichID;
+            s.fMwst_Bereich_Code = 1;
+            s.SMwst_Art_Nr(art);
+            s.SSteuer_Art_Nr(steuerArt);
+            s.fSachkonto_ID = sach;
+        });
+    }
+    static int32_t kontoVonNummer(const char* nr)
+    {
+        TBaseKonto k;
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        return k.fID;
+    }
+
+    int32_t belegartID = 0, nationID = 0, finanzamtID = 0, bereichID = 0, detailID = 0;
+    int32_t ustSach = 0, ust = 0, erloes = 0, bankK = 0, forderungenSach = 0, kundeK = 0, forderungen = 0;
+    int belegnummer = 0;
+};
+
+TEST_F(JournalZeileTest, ACustomerInvoiceWritesMainCollectiveAndTaxMovementsThatBalance)
+{
+    auto soll = eur(kundeK, "100", "20");
+    auto haben = eur(erloes, "100", "20");
+    mitUst(*haben);
+    std::vector<QString> log;
+    JournalLogMeldung = [&](const QString& t, int level, int) { log.push_back(QString::number(level) + ' ' + t); };
+    auto z = schreiben(soll.get(), haben.get(), QStringLiteral("Rechnung"));
+
+    const std::vector<Bew> erwartet {
+        {kundeK, true, btHaupt, btBrutto, C("120"), 0},
+        {forderungen, true, btPersonen, btBrutto, C("120"), 0},
+        {erloes, false, btHaupt, btNetto, C("100"), 0},
+        {ust, false, btSteuer, btMwst, C("20"), erloes},
+    };
+    std::vector<Bew> ist = bewegungen(z->fJouHead_ID);
+    std::sort(ist.begin(), ist.end(), [](const Bew& a, const Bew& b) { return a.konto < b.konto; });
+    std::vector<Bew> soll2 = erwartet;
+    std::sort(soll2.begin(), soll2.end(), [](const Bew& a, const Bew& b) { return a.konto < b.konto; });
+    EXPECT_EQ(ist, soll2);
+
+    TJournalHeader kopf;
+    kopf.SetKeyID(z->fJouHead_ID);
+    kopf.GetPB()->Curr();
+    EXPECT_TRUE(kopf.CreateSaldoRec()->CompareAllZero());
+    EXPECT_EQ(int32_t(soll->fMwst_Hausf_ID), finanzamtID) << "the customer side takes the tax office of its counter side";
+    EXPECT_EQ(int32_t(soll->fMwst_Periode), 202405);
+    EXPECT_EQ(int32_t(soll->fUID_Periode), 202405);
+
+    TJournalZeile gelesen;
+    gelesen.SetKeyID(z->fID);
+    gelesen.GetPB()->Curr();
+    EXPECT_EQ(gelesen.LSollKonto(), QStringLiteral("20000"));
+    EXPECT_EQ(gelesen.LHabenKonto(), QStringLiteral("4000"));
+    EXPECT_EQ(gelesen.LHabenMwstKonto(), QStringLiteral("3500"));
+    EXPECT_EQ(gelesen.LBrutto_Betrag()->LBetragPrimaer(), C("120"));
+    EXPECT_EQ(gelesen.LNetto_Betrag()->LBetragPrimaer(), C("100"));
+    EXPECT_EQ(gelesen.LMwst_Betrag()->LBetragPrimaer(), C("20"));
+    EXPECT_EQ(gelesen.LMwstProzentText(), QStringLiteral("20%"));
+    // Month and year balances moved by exactly the movements, debit as debit.
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(kundeK, 2024, 5), C("120"));
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(forderungen, 2024, 5), C("120"));
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(erloes, 2024, 5), C("-100"));
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(ust, 2024, 5), C("-20"));
+    EXPECT_EQ(SaldoFixture::soll(j2024, kundeK), C("120"));
+    EXPECT_EQ(SaldoFixture::soll(j2024, forderungen), C("120"));
+    EXPECT_EQ(SaldoFixture::haben(j2024, erloes), C("100"));
+    EXPECT_EQ(SaldoFixture::haben(j2024, ust), C("20"));
+    EXPECT_EQ(SaldoFixture::haben(j2024, kundeK), Currency());
+    EXPECT_EQ(log.front(), QStringLiteral("4 Starte: Schreiben der Journalzeile"));
+    EXPECT_EQ(log.back(), QStringLiteral("4 Beendet: Schreiben der Journalzeile (%1)").arg(z->fID));
+}
+
+TEST_F(JournalZeileTest, AnAbortedTransactionLeavesNothingOfTheLine)
+{
+    const int32_t kopfID = kopfAnlegen();
+    auto soll = eur(kundeK, "100", "20");
+    auto haben = eur(erloes, "100", "20");
+    mitUst(*haben);
+    TJournalZeile z;
+    z.Init();
+    z.fJouHead_ID = kopfID;
+    z.fhauptZeileSort = 1;
+    BeginTransaction();
+    z.DoAdd(soll.get(), haben.get(), true);
+    EXPECT_EQ(bewegungen(kopfID).size(), 4u);
+    AbortTransaction();
+    EXPECT_TRUE(bewegungen(kopfID).empty());
+    for (int32_t k : {kundeK, forderungen, erloes, ust})
+        EXPECT_EQ(TSaldoMonat::MonatsSaldo(k, 2024, 5), Currency()) << k;
+    TBaseJournalZeile r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyRJournal_Header(kopfID);
+    r.GetPB()->Get(9);
+    EXPECT_FALSE(r.GetPB()->status() == 0 && r.fJouHead_ID == kopfID);
+}
+
+TEST_F(JournalZeileTest, APaymentOntoTheVatAccountIsItselfTheTax)
+{
+    auto soll = eur(ust, "20", "0");
+    auto haben = eur(bankK, "20", "0");
+    auto z = schreiben(soll.get(), haben.get());
+    const std::vector<Bew> ist = bewegungen(z->fJouHead_ID);
+    ASSERT_EQ(ist.size(), 2u) << "no tax movement";
+    for (const Bew& b : ist) {
+        EXPECT_EQ(b.betragstyp, btMwst);
+        EXPECT_EQ(b.betrag, C("20")) << "the net amount moved into the VAT group";
+    }
+    EXPECT_EQ(int32_t(soll->fUVA_Konto_ID), bankK);
+}
+
+// Lines that are refused, each with its message; nothing of them stays.
+TEST_F(JournalZeileTest, RefusedLines)
+{
+    struct Fall {
+        const char* name;
+        std::function<void(TBaseKontoBewegung& soll, TBaseKontoBewegung& haben)> vorbereiten;
+        QString meldungBeginn;
+    };
+    const std::vector<Fall> faelle {
+        {"personal collective account", [&](TBaseKontoBewegung& s, TBaseKontoBewegung&) { s.fKonto_ID = forderungen; },
+         "Personensammelkonto 2000 darf nicht bebucht werden! Der Kunde muss direkt bebucht werden!"},
+        {"no currency", [](TBaseKontoBewegung&, TBaseKontoBewegung& h) { h.fWaehrung_1_ID = 0; }, "Kontobewegung ohne Währung!"},
+        {"VAT id of separators only", [](TBaseKontoBewegung& s, TBaseKontoBewegung&) { s.SUIDNR(QStringLiteral(" - / . ")); },
+         "Ungültige UID-Nummer \""},
+        {"service kind without nation", [](TBaseKontoBewegung&, TBaseKontoBewegung& h) { h.fOeNB_Leistungsart_ID = 5; },
+         "Sachkonto 4000 muss mit Dienstleistungsart und Nation für OenB Zahlungsbilanz bebucht werden: Nation fehlt!"},
+        {"sides differ", [](TBaseKontoBewegung&, TBaseKontoBewegung& h) { h.fNetto_KB = C("99"); }, "Buchungskopf"},
+        {"no collective VAT account", [](TBaseKontoBewegung&, TBaseKontoBewegung& h) { h.SMwst_Art_Nr(maVorsteuer); },
+         "Steuer-Sammelkonto nicht definiert? A 1 "},
+        {"no VAT detail", [](TBaseKontoBewegung&, TBaseKontoBewegung& h) { h.fUVA_Detail_ID = 0; }, "UVA-Detail Fehlt!"},
+    };
+    for (const Fall& f : faelle) {
+        const int32_t kopfID = kopfAnlegen();
+        auto soll = eur(kundeK, "100", "20");
+        auto haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        f.vorbereiten(*soll, *haben);
+        std::vector<QString> fehler;
+        JournalLogMeldung = [&](const QString& t, int level, int) {
+            if (level == 7)
+                fehler.push_back(t);
+        };
+        try {
+            schreiben(soll.get(), haben.get(), QString(), kopfID);
+            ADD_FAILURE() << f.name << ": written";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(f.meldungBeginn)) << f.name << ": " << e.Message().toStdString();
+            ASSERT_EQ(fehler.size(), 1u) << f.name;
+            EXPECT_EQ(fehler.front(), QStringLiteral("Fehler bei Schreiben der Journalzeile: ") + e.Message());
+        }
+        EXPECT_TRUE(bewegungen(kopfID).empty()) << f.name;
+    }
+}
+
+TEST_F(JournalZeileTest, TheLineRecordAndItsPreparedMovements)
+{
+    TJournalZeile ohneSort;
+    ohneSort.Init();
+    EXPECT_EQ(ohneSort.LEingabeart_Nr(), eaBrutto);
+    EXPECT_EQ(ohneSort.FSteuerVormerken, -1);
+    ohneSort.fJouHead_ID = kopfAnlegen();
+    BeginTransaction();
+    EXPECT_THROW(ohneSort.GetPB()->Insert(), EAssertionFailed);
+    AbortTransaction();
+    EXPECT_EQ(ohneSort.fID, 0);
+
+    // VAT id cleaned; area code from the marker; the text cut before it.
+    const int32_t bereich7 = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 7; })->fID;
+    auto soll = eur(kundeK, "100", "0");
+    soll->SUIDNR(QStringLiteral("ATU 123-45.67/8"));
+    auto haben = eur(erloes, "100", "0");
+    haben->fMwst_Bereich_ID = bereichID;
+    auto z = schreiben(soll.get(), haben.get(), QStringLiteral("Miete$§B7"));
+    EXPECT_EQ(soll->LUIDNR(), QStringLiteral("ATU12345678"));
+    EXPECT_EQ(int32_t(haben->fMwst_Bereich_ID), bereich7);
+    EXPECT_EQ(int32_t(soll->fMwst_Bereich_ID), 0) << "a movement without area gets none";
+    EXPECT_EQ(z->LBuchungstext(), QStringLiteral("Miete"));
+    EXPECT_EQ(z->LKonto(true), QStringLiteral("20000"));
+    EXPECT_EQ(z->LKonto(false), QStringLiteral("4000"));
+    EXPECT_NE(z->LErstellungsdatum(), TDateTime(NullDateTime));
+
+    // Area by percentage: area 1 at 20 % becomes 1020 where it exists.
+    const int32_t bereich1020 = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1020; })->fID;
+    auto s2 = eur(bankK, "10", "0");
+    s2->fMwst_Bereich_ID = bereichID;
+    auto h2 = eur(erloes, "10", "0");
+    schreiben(s2.get(), h2.get());
+    EXPECT_EQ(int32_t(s2->fMwst_Bereich_ID), bereich1020);
+}
+
+// Output tax takes the nation's rate nearest to the line's percentage, within half a point.
+TEST_F(JournalZeileTest, TheVatPercentageFollowsTheRatesOfTheTaxOfficesNation)
+{
+    struct Fall {
+        const char* zeile;
+        bool aus;
+        const char* ergebnis;  // null: refused
+    };
+    const std::vector<Fall> faelle {
+        {"19.6", false, "20"}, {"10.4", false, "10"}, {"15", false, nullptr}, {"19.5", false, nullptr}, {"19.6", true, "19.6"},
+    };
+    for (const Fall& f : faelle) {
+        MwstPruefungAusschalten = f.aus;
+        const int32_t kopfID = kopfAnlegen();
+        auto soll = eur(kundeK, "100", "20");
+        auto haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        const std::string name = std::string(f.zeile) + (f.aus ? " (check off)" : "");
+        if (!f.ergebnis) {
+            try {
+                schreiben(soll.get(), haben.get(), QString(), kopfID, f.zeile);
+                ADD_FAILURE() << name << ": written";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Mwstprozentsatz für UST "))) << name;
+                EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" für die Nation A nicht vorhanden!"))) << name;
+            }
+            continue;
+        }
+        auto z = schreiben(soll.get(), haben.get(), QString(), kopfID, f.zeile);
+        TBaseJournalZeile gespeichert;
+        gespeichert.SetKeyID(z->fID);
+        gespeichert.GetPB()->Curr();
+        EXPECT_EQ(Currency(gespeichert.fMwst_Prozent), C(f.ergebnis)) << name;
+        EXPECT_EQ(Currency(soll->fMwst_Prozent), C(f.ergebnis)) << name;
+        EXPECT_EQ(Currency(haben->fMwst_Prozent), C(f.ergebnis)) << name;
+    }
+}
+
+TEST_F(JournalZeileTest, ALineWithoutMovementsShowsPlaceholders)
+{
+    TJournalZeile z;
+    z.Init();
+    EXPECT_EQ(z.LSollKonto(), QStringLiteral("---"));
+    EXPECT_EQ(z.LHabenKonto(), QStringLiteral("---"));
+    EXPECT_EQ(z.LBewHausfinanzamt(), QStringLiteral("-"));
+    EXPECT_TRUE(z.LBrutto_Betrag()->CompareAllZero());
+    EXPECT_EQ(z.LMwstProzentText(), QString());
+    EXPECT_EQ(z.LKonto(true), QStringLiteral("-"));
+    EXPECT_EQ(z.FastSollKontoRec(), nullptr);
+}
+
+// A partially taxable expense account: the deductible share keeps its input tax, the rest is
+// booked gross and marked not deductible.
+TEST_F(JournalZeileTest, APartiallyTaxableAccountSplitsTheLineIntoDeductibleAndRest)
+{
+    const int32_t vstDetail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                                  d.SMwst_Art_Nr(maVorsteuer);
+                                  d.SSteuer_Art_Nr(svVorsteuer);
+                                  d.fCode = 60;
+                              })->fID;
+    const int32_t vstSach = sachkonto("2500");
+    sammelkonto(maVorsteuer, svVorsteuer, vstSach);
+    const int32_t vst = kontoVon(vstSach);
+    const int32_t pkwSach = sachkonto("7300", saAufwand);
+    gebucht([&] {
+        TBaseSachkonto sk;
+        sk.SetKeyID(pkwSach);
+        sk.GetPB()->Curr();
+        sk.SBezeichnung(QStringLiteral("PKW twStb. 50%"));
+        sk.GetPB()->Update();
+    });
+    const int32_t pkw = kontoVon(pkwSach);
+    auto soll = eur(pkw, "100", "20");
+    soll->SMwst_Art_Nr(maVorsteuer);
+    soll->fMwst_Hausf_ID = finanzamtID;
+    soll->fMwst_Bereich_ID = bereichID;
+    soll->fUVA_Detail_ID = vstDetail;
+    auto haben = eur(bankK, "120", "0");
+    auto z = schreiben(soll.get(), haben.get());
+    const int32_t kopfID = z->fJouHead_ID;
+    const int32_t quelle = z->fID;
+    gebucht([&] { z->TwStbAufteilen(); });
+
+    EXPECT_NE(int32_t(z->fID), quelle) << "the line object holds the last new line";
+    std::vector<Bew> ist = bewegungen(kopfID);
+    auto nach = [](const Bew& a, const Bew& b) {
+        return std::tie(a.konto, a.buchtyp, a.betragstyp) < std::tie(b.konto, b.buchtyp, b.betragstyp);
+    };
+    std::sort(ist.begin(), ist.end(), nach);
+    std::vector<Bew> erwartet {
+        {bankK, false, btHaupt, btBrutto, C("120"), 0},
+        {pkw, true, btHaupt, btBrutto, C("60"), 0},
+        {pkw, true, btHaupt, btNetto, C("50"), 0},
+        {vst, true, btSteuer, btMwst, C("10"), pkw},
+    };
+    std::sort(erwartet.begin(), erwartet.end(), nach);
+    EXPECT_EQ(ist, erwartet);
+    TJournalHeader kopf;
+    kopf.SetKeyID(kopfID);
+    kopf.GetPB()->Curr();
+    EXPECT_TRUE(kopf.CreateSaldoRec()->CompareAllZero());
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(pkw, 2024, 5), C("110")) << "the removed source movement left its balance";
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(vst, 2024, 5), C("10"));
+}
+
+TEST_F(JournalZeileTest, TheDeductiblePercentageComesFromTheAccountsDescription)
+{
+    const struct {
+        const char* bezeichnung;
+        const char* prozent;
+    } faelle[] = {{"PKW twStb. 50%", "50"}, {"PKW twStb. 80", "80"}, {"PKW twStb. viel%", "100"}, {"PKW", "100"}};
+    int nr = 7400;
+    for (const auto& f : faelle) {
+        const int32_t sach = sachkonto(QByteArray::number(++nr).constData(), saAufwand);
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(sach);
+            sk.GetPB()->Curr();
+            sk.SBezeichnung(QString::fromUtf8(f.bezeichnung));
+            sk.GetPB()->Update();
+        });
+        auto m = eur(kontoVon(sach), "10", "0");
+        m->SKontoart_Nr(kaSachkonto);
+        EXPECT_EQ(TJournalZeile::TwStbProzent(*m), C(f.prozent)) << f.bezeichnung;
+    }
+    // Both sides partially taxable: refused before anything changes.
+    auto soll = eur(kontoVonNummer("7401"), "10", "0");
+    auto haben = eur(kontoVonNummer("7402"), "10", "0");
+    auto z = schreiben(soll.get(), haben.get());
+    const auto vorher = bewegungen(z->fJouHead_ID);
+    try {
+        gebucht([&] { z->TwStbAufteilen(); });
+        ADD_FAILURE() << "split with two partially taxable accounts";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nur ein Konto darf als \"teilweise Steuerbar\" definiert sein!"));
+    }
+    EXPECT_EQ(bewegungen(z->fJouHead_ID), vorher);
+}
+
+// Cost movements of an account movement that no longer add up to it.
+class JournalKoreTest : public SaldoFixture {
+protected:
+    void TearDown() override
+    {
+        JournalLogMeldung = nullptr;
+        SaldoFixture::TearDown();
+    }
+    void SetUp() override
+    {
+        SaldoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("100")); });
+        koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("4000")); });
+        kopfID = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader&) { })->fID;
+        kb.Init();
+        kb.fJouHead_ID = kopfID;
+        kb.fBuchungsjahr_ID = j2024;
+        kb.SBelegdatum(datum(2024, 3, 10));
+        kb.fKonto_ID = konto("7000", saAufwand);
+        kb.SKontoart_Nr(kaSachkonto);
+        kb.fSollbuchung = true;
+        kb.SBetragstyp_Nr(btNetto);
+        kb.fWaehrung_1_ID = eur;
+        kb.SWaehrung_Auto_Nr(aeNicht);
+        kb.fNetto_KB = kb.fNetto_KB_Euro = kb.fNetto_KB_Fremd = C("50");
+        gebucht([&] { kb.GetPB()->Insert(); });
+    }
+    int32_t kore(const char* betrag)
+    {
+        TKoreBewegung k;
+        k.Init();
+        k.SKostenstelle(kst.get());
+        k.SKostenart(koart.get());
+        k.SDatum(datum(2024, 3, 10));
+        k.fKontoBew_ID = kb.fID;
+        k.fJouHead_ID = kopfID;
+        k.fWaehrung_1_ID = eur;
+        k.SWaehrung_Auto_Nr(aeNicht);
+        k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
+        gebucht([&] { k.GetPB()->Insert(); });
+        return k.fID;
+    }
+    static Currency betrag(int32_t id)
+    {
+        TBaseKoreBewegung k;
+        k.SetKeyID(id);
+        k.GetPB()->Curr();
+        return k.fBetrag;
+    }
+    std::unique_ptr<TBaseKostenstelle> kst;
+    std::unique_ptr<TBaseKostenart> koart;
+    int32_t kopfID = 0;
+    TKontoBewegung kb;
+};
+
+TEST_F(JournalKoreTest, CostMovementsAreCorrectedToTheMovementsAmount)
+{
+    struct Fall {
+        std::vector<const char*> vorher, nachher;
+        std::vector<int> meldungen;  // levels logged with msg
+    };
+    const std::vector<Fall> faelle {
+        {{"30", "30", "40"}, {"15", "15", "20"}, {7, 6}},
+        {{"20", "30"}, {"20", "30"}, {}},
+        {{"80"}, {"50"}, {7, 6}},
+    };
+    for (const Fall& f : faelle) {
+        std::vector<int32_t> ids;
+        for (const char* b : f.vorher)
+            ids.push_back(kore(b));
+        std::vector<int> meldungen;
+        JournalLogMeldung = [&](const QString&, int level, int) { meldungen.push_back(level); };
+        TJournalZeile::KoreKorrAliquot(kb, true, true);
+        JournalLogMeldung = nullptr;
+        std::vector<Currency> ist, soll;
+        for (int32_t id : ids)
+            ist.push_back(betrag(id));
+        for (const char* b : f.nachher)
+            soll.push_back(C(b));
+        EXPECT_EQ(ist, soll) << f.vorher.size();
+        EXPECT_EQ(meldungen, f.meldungen) << f.vorher.size();
+        // Clear for the next case.
+        gebucht([&] {
+            for (int32_t id : ids) {
+                TKoreBewegung k;
+                k.SetKeyID(id);
+                k.GetPB()->Curr();
+                k.GetPB()->Remove();
+            }
+        });
+    }
+}
+
+} // namespace
