@@ -17,7 +17,6 @@
 
 #include <algorithm>
 
-bool buchungsjahreditorLoescht = false;
 bool MwstPruefungAusschalten = false;
 
 std::function<void(const QString&, int, int)> JournalLogMeldung;

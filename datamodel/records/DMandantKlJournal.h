@@ -20,7 +20,8 @@ class TKonto;
 
 // A takeover of older data is running (kept with the cost movements): headers are marked.
 extern bool DosUebernahmeGestartet;
-// The fiscal-year editor is deleting a year: the document-date lock does not hold.
+// The fiscal-year editor is deleting a year (kept with the account movements): the document-date
+// lock does not hold.
 extern bool buchungsjahreditorLoescht;
 // VAT percentages of foreign tax offices are not matched against the nation's rates.
 extern bool MwstPruefungAusschalten;
