@@ -47,7 +47,13 @@ public:
         for (const QString& f : QDir(vorlage).entryList(QDir::Files))
             if (!QFile::copy(QDir(vorlage).filePath(f), ziel + f))
                 throw std::runtime_error("cannot copy the client database template");
-        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ziel, 0, false, true);
+        Oeffne(ziel);
+    }
+
+    // Opens the client database in ordner (made by another test process) as dbMandant.
+    static void Oeffne(const QString& ordner)
+    {
+        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ordner, 0, false, true);
         for (const TRecordClassInfo* cls : DMandantBaseClasses())
             if (!cls->GetTable())
                 throw std::runtime_error("a client table without its layout");

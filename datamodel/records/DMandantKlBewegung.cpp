@@ -118,6 +118,7 @@ std::function<QString(int32_t)> JournalBelegnummerAnzeige;
 std::function<void(TKontoBewegung&)> KontoBewegungVorEntfernen;
 std::function<void(int, const QString&)> BewegungMeldung;
 std::function<void(int32_t)> JournalZeileEntfernen;
+bool buchungsjahreditorLoescht = false;
 
 namespace {
 void BewMelden(int level, const QString& text)

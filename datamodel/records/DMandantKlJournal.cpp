@@ -10,6 +10,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/MinMax.h"
+#include <utility>
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 
@@ -209,6 +210,8 @@ QString TJournalHeader::NextBelegNr(TBelegart* BelegArt, bool Last, TDateTime Be
     for (h.GetPB()->Get(11); h.GetPB()->status() == 0; h.GetPB()->Prev()) {
         if (h.fBuchungsjahr_ID != jahr || h.LJournalart_Nr() != jaFibu || h.fBelegart_ID != BelegArt->fID)
             break;
+        if (fID != 0 && h.fID == fID)
+            continue; // the header being numbered, written without its number yet
         if (Check_Konto_ID != 0) {
             TBaseJournalZeile z;
             z.GetPB()->SetStatusFilter({4, 9});
@@ -289,23 +292,37 @@ void TJournalHeader::PruefeBelegdatumssperre()
                                        .arg(FormatDateTime(QStringLiteral("dd.mm.yyyy"), sperre)));
 }
 
-// The entry and document numbers are read from the table and written with the header: only a
-// transaction keeps another workstation from taking the same ones in between.
+// The entry and document numbers are taken once the header's row is written: from then on the
+// transaction holds the journal's write lock, so no other workstation can read the same highest
+// numbers before this one commits (a read before the write would see only the last commit).
 bool TJournalHeader::BeforeInsert()
 {
     if (!TransactionActive())
         throw EValidationViolation(QStringLiteral("%1 kann nur innerhalb einer Transaktion angelegt werden!").arg(IdText()));
     fConvVersion = 1;
     const bool weiter = TBaseJournalHeader::BeforeInsert();
-    fZeilennummer = LJournalart_Nr() == jaFibu ? NextZeilenNummer() : 0;
-    if (LJournalart_Nr() == jaFibu && LBelegnummer().isEmpty()) {
-        if (TBelegart* ba = belegart(); ba && ba->fBelegnummerNumerisch)
-            SBelegnummer(NextBelegNr(ba, false, LBelegdatum(), 0));
-    }
+    fNummernNachEinfuegen = LJournalart_Nr() == jaFibu;
+    fZeilennummer = 0;
     const TDateTime jetzt = journalJetzt();
     SErstellungsdatum(jetzt);
     SErstellungszeit(jetzt);
     return weiter;
+}
+
+void TJournalHeader::AfterInsert(int16_t status)
+{
+    TBaseJournalHeader::AfterInsert(status);
+    if (status != 0 || !std::exchange(fNummernNachEinfuegen, false))
+        return;
+    fZeilennummer = NextZeilenNummer();
+    if (LBelegnummer().isEmpty()) {
+        if (TBelegart* ba = belegart(); ba && ba->fBelegnummerNumerisch)
+            SBelegnummer(NextBelegNr(ba, false, LBelegdatum(), 0));
+    }
+    GetPB()->Update();
+    if (GetPB()->status() != 0)
+        throw Exception(QStringLiteral("%1: Beleg- und Zeilennummer konnten nicht geschrieben werden (Status %2)")
+                            .arg(IdText()).arg(GetPB()->status()));
 }
 
 void TJournalHeader::BeforeChange()

@@ -99,6 +99,7 @@ public:
 
     void Init() override;
     bool BeforeInsert() override;
+    void AfterInsert(int16_t status) override;
     void BeforeChange() override;
     bool BeforeUpdate() override;
     void AfterUpdate(int16_t status) override;
@@ -111,6 +112,7 @@ private:
 
     std::unique_ptr<TBelegart> fBelegart;
     std::unique_ptr<TBaseJournalHeader> fToBeChanged;
+    bool fNummernNachEinfuegen = false;
     std::vector<int32_t> fSaldoPruefListe;
     bool fSaldoPruefen = false;
 };
