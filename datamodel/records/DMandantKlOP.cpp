@@ -1,5 +1,6 @@
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "datamodel/core/DFibuConvert.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -515,8 +516,57 @@ Currency OPBetragSicht(bool umstellung, Currency buch, Currency euro, Currency f
     return (sicht == osInland) == getauscht ? euro : buch;
 }
 
-OP_BETRAG_SICHTEN(TOPHeader, CSRechnungen, LCWaehrung_Auto_Umstellung)
-OP_BETRAG_SICHTEN(TOPHeader, CSZahlungen, LCWaehrung_Auto_Umstellung)
+namespace {
+int32_t OPWaehrungID(const TWaehrungDaten* w) { return w ? w->ID : 0; }
+TWaehrung* OPWaehrungRec(int32_t id) { return id == 0 ? nullptr : WehForBetragRec(id); }
+} // namespace
+
+TWaehrung* TOPHeader::LCWaehrung()
+{
+    return OPWaehrungRec(LCWaehrung_Auto_Umstellung() ? OPWaehrungID(mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr)
+                                                      : int32_t(fCWaehrung_1_ID));
+}
+
+TWaehrung* TOPHeader::LCWaehrung_Alternativ()
+{
+    return OPWaehrungRec(LCWaehrung_Auto_Umstellung() ? int32_t(fCWaehrung_1_ID)
+                                                      : OPWaehrungID(mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr));
+}
+
+TWaehrung* TOPHeader::LCWaehrung_Inland() { return OPWaehrungRec(OPWaehrungID(mandantInland ? mandantInland->Waehrung_Inland() : nullptr)); }
+
+TWaehrung* TOPHeader::LCWaehrung_Inland_Alternativ()
+{
+    return OPWaehrungRec(OPWaehrungID(mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr));
+}
+
+#define OP_C_GRUPPE(G)                                                                                                 \
+    OP_BETRAG_SICHTEN(TOPHeader, G, LCWaehrung_Auto_Umstellung)                                                        \
+    void TOPHeader::Schreibe##G(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,  \
+                                Currency BetragZu2, double& Kurs, bool Ankaufskurs)                                    \
+    {                                                                                                                  \
+        TWaehrung* ziel = OPWaehrungRec(fCWaehrung_1_ID);                                                              \
+        if (!ziel)                                                                                                     \
+            return;                                                                                                    \
+        const TWaehrungDaten z = ziel->Daten();                                                                        \
+        Currency pri, euro, fremd;                                                                                     \
+        BerechneBetraege(Waehrung1, Waehrung2, BetragZu1, BetragZu2, Kurs, Ankaufskurs, &z, pri, euro, fremd,          \
+                         TDateTime());                                                                                 \
+        f##G = pri;                                                                                                    \
+        f##G##_Euro = euro;                                                                                            \
+        f##G##_Fremd = fremd;                                                                                          \
+    }
+OP_C_GRUPPE(CSRechnungen)
+OP_C_GRUPPE(CSZahlungen)
+OP_C_GRUPPE(CSNachlaesse)
+OP_C_GRUPPE(CSEntstehung)
+OP_C_GRUPPE(CSAusgleich)
+OP_C_GRUPPE(CVSRechnungen)
+OP_C_GRUPPE(CVSZahlungen)
+OP_C_GRUPPE(CVSNachlaesse)
+OP_C_GRUPPE(CVSEntstehung)
+OP_C_GRUPPE(CVSAusgleich)
+#undef OP_C_GRUPPE
 
 // ---------------------------------------------------------------- relations
 
@@ -821,7 +871,8 @@ void TOPHeader::AfterGet(int16_t status)
 void TOPHeader::BeforeChange()
 {
     TBaseOPHeader::BeforeChange();
-    SLetzte_Aenderung(TDateTime::Today());
+    if (!DFibuConvert::OP_Header_InitLetzteAenderung)
+        SLetzte_Aenderung(TDateTime::Today());
 }
 
 void TOPHeader::pruefeBankverbindung(const QString& trenner)

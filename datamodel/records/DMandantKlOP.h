@@ -42,6 +42,10 @@ bool OPLiesID(R& r, int32_t id)
     return r.GetPB()->status() == 0;
 }
 
+// Raised when an open-item movement would be written outside a transaction: the movement and
+// the paid state of its item must never be found apart.
+QK_DECLARE_EXCEPTION(EOPBewegungFehler, EValidationViolation);
+
 // ---------------------------------------------------------------- unit-wide switches
 
 // Key date of open-item lists: the date the "...Am" sums of an item refer to (null: none).
@@ -210,17 +214,33 @@ public:
     // The movement that created the item; none for an item without id or origin.
     TOPBewegung* LEntstehung();
 
-    // Currency views of the cached sums.
+    // Currency views of the cached sums: the cached-sum currency (or the client's secondary one
+    // when the changeover applies), the other of the two, the client's home currencies; per group
+    // the four amount views and the writer of its three parts.
     bool LCWaehrung_Auto_Umstellung();
+    TWaehrung* LCWaehrung();
+    TWaehrung* LCWaehrung_Alternativ();
+    TWaehrung* LCWaehrung_Inland();
+    TWaehrung* LCWaehrung_Inland_Alternativ();
     void SCWaehrung(TWaehrung* value);
-    Currency LCSRechnungen_Primaer();
-    Currency LCSRechnungen_Alternativ();
-    Currency LCSRechnungen_Inland();
-    Currency LCSRechnungen_Inland_Alternativ();
-    Currency LCSZahlungen_Primaer();
-    Currency LCSZahlungen_Alternativ();
-    Currency LCSZahlungen_Inland();
-    Currency LCSZahlungen_Inland_Alternativ();
+#define OP_C_GRUPPE(G)                                                                                                 \
+    Currency L##G##_Primaer();                                                                                         \
+    Currency L##G##_Alternativ();                                                                                      \
+    Currency L##G##_Inland();                                                                                          \
+    Currency L##G##_Inland_Alternativ();                                                                               \
+    void Schreibe##G(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,             \
+                     Currency BetragZu2, double& Kurs, bool Ankaufskurs);
+    OP_C_GRUPPE(CSRechnungen)
+    OP_C_GRUPPE(CSZahlungen)
+    OP_C_GRUPPE(CSNachlaesse)
+    OP_C_GRUPPE(CSEntstehung)
+    OP_C_GRUPPE(CSAusgleich)
+    OP_C_GRUPPE(CVSRechnungen)
+    OP_C_GRUPPE(CVSZahlungen)
+    OP_C_GRUPPE(CVSNachlaesse)
+    OP_C_GRUPPE(CVSEntstehung)
+    OP_C_GRUPPE(CVSAusgleich)
+#undef OP_C_GRUPPE
 
     // Relations that do more than store the id.
     void SKonto(TBaseKonto* k);
@@ -314,19 +334,33 @@ public:
     void UpdateEAOPH(bool insert);
     // Whether the movement is the origin of its item (booked, not merged).
     bool IstEntstehung() const;
+    // For an assignment booking (document type "OPZ"): the other items its account movement
+    // books, one line each: document type and number, date, amount with currency.
+    QString LOPZBewegungen1();
+    QString LOPZBewegungen2();
+    QString LOPZBewegungen3();
+    // The text of Buchvorgang, "Zuweisung" for an assignment booking with other items.
+    QString LBuchvorgangTextEff();
+    void ClearCache();
 
     QString IdText() override;
     void Init() override;
     void ReInit() override;
     void AfterGet(int16_t status) override;
+    bool BeforeInsert() override;
+    bool BeforeUpdate() override;
     void AfterInsert(int16_t status) override;
     void AfterUpdate(int16_t status) override;
     bool BeforeRemove() override;
     void AfterRemove(int16_t status) override;
     void BeforeChange() override;
+    void BeforeStateChange() override;
+    void CleanUp() override;
 
 private:
     void opAktualisieren();
+    void opzTexte();
     std::unique_ptr<TBaseOPBewegung> FOrigOPB;
+    QString FOPZBewegungen1, FOPZBewegungen2, FOPZBewegungen3;
     std::unique_ptr<TbetragRec> fBetragRec;
 };

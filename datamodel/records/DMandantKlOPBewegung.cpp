@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
 namespace {
@@ -17,6 +18,12 @@ bool OPBewHatBewegungen(int32_t ophID)
     b.SetKeyKonto(ophID, 0, 0);
     b.GetPB()->Get(9);
     return b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID;
+}
+
+void OPBewPruefeTransaktion()
+{
+    if (!TransactionActive())
+        throw EOPBewegungFehler(QStringLiteral("OP-Bewegungen dürfen nur innerhalb einer Transaktion geschrieben werden!"));
 }
 
 int32_t OPBewWaehrungID(const TWaehrungDaten* w) { return w ? w->ID : 0; }
@@ -87,7 +94,69 @@ QString TOPBewegung::IdText()
 void TOPBewegung::Init()
 {
     FOrigOPB.reset();
+    ClearCache();
     TBaseOPBewegung::Init();
+}
+
+void TOPBewegung::ClearCache()
+{
+    FOPZBewegungen1.clear();
+    FOPZBewegungen2.clear();
+    FOPZBewegungen3.clear();
+}
+
+void TOPBewegung::BeforeStateChange()
+{
+    ClearCache();
+    TBaseOPBewegung::BeforeStateChange();
+}
+
+void TOPBewegung::CleanUp()
+{
+    fBetragRec.reset();
+    ClearCache();
+    TBaseOPBewegung::CleanUp();
+}
+
+// ---------------------------------------------------------------- assignment bookings
+
+void TOPBewegung::opzTexte()
+{
+    TBaseBelegart ba;
+    if (!FOPZBewegungen1.isEmpty() || !OPLiesID(ba, fBelegart_ID) || ba.LBezeichnung() != QStringLiteral("OPZ"))
+        return;
+    TBaseWaehrung eigene;
+    TOPHeader eigenesOP;
+    const QString waehrung = OPLiesID(eigenesOP, fOPHeader_ID) && OPLiesID(eigene, eigenesOP.fWaehrung_ID) ? eigene.LBezeichnung() : QString();
+    QStringList t1, t2, t3;
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRKonto_Bewegung(fKontoBew_ID);
+    for (b.GetPB()->Get(9); fKontoBew_ID != 0 && b.GetPB()->status() == 0 && b.fKontoBew_ID == fKontoBew_ID; b.GetPB()->Next()) {
+        TOPHeader andere;
+        if (b.fID == fID || !OPLiesID(andere, b.fOPHeader_ID))
+            continue;
+        TBaseBelegart aba;
+        t1 << (OPLiesID(aba, andere.fBelegart_ID) ? aba.LBezeichnung() : QString()) + QStringLiteral(" ") + andere.LOP_Nummer();
+        t2 << andere.LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        t3 << BetragString(b.fBetrag_Fremd) + QStringLiteral(" ") + waehrung;
+    }
+    FOPZBewegungen1 = t1.join(QStringLiteral("\r\n"));
+    FOPZBewegungen2 = t2.join(QStringLiteral("\r\n"));
+    FOPZBewegungen3 = t1.size() == 1 ? QString() : t3.join(QStringLiteral("\r\n"));
+}
+
+QString TOPBewegung::LOPZBewegungen1() { return opzTexte(), FOPZBewegungen1; }
+QString TOPBewegung::LOPZBewegungen2() { return opzTexte(), FOPZBewegungen2; }
+QString TOPBewegung::LOPZBewegungen3() { return opzTexte(), FOPZBewegungen3; }
+
+QString TOPBewegung::LBuchvorgangTextEff()
+{
+    static const char* const texte[] = {"OP", "Zahlung", "Skonto", "Kursdifferenz", "Überzahlung", "Sonderzahlung"};
+    if (!LOPZBewegungen1().isEmpty())
+        return QStringLiteral("Zuweisung");
+    const TBuchvorgang bv = LBuchvorgang_Nr();
+    return bv >= bvOhneZahlung && bv <= bvSonderZahlung ? QString::fromUtf8(texte[bv]) : QString();
 }
 
 void TOPBewegung::ReInit()
@@ -158,8 +227,21 @@ void TOPBewegung::AfterUpdate(int16_t status)
     }
 }
 
+bool TOPBewegung::BeforeInsert()
+{
+    OPBewPruefeTransaktion();
+    return TBaseOPBewegung::BeforeInsert();
+}
+
+bool TOPBewegung::BeforeUpdate()
+{
+    OPBewPruefeTransaktion();
+    return TBaseOPBewegung::BeforeUpdate();
+}
+
 bool TOPBewegung::BeforeRemove()
 {
+    OPBewPruefeTransaktion();
     WriteOPLog(*this, oblRemove);
     UpdateEAOPH(false);
     return TBaseOPBewegung::BeforeRemove();

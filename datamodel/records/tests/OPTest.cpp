@@ -356,3 +356,103 @@ TEST_F(OPTest, IdTextDerBewegungUndDesOP)
     EXPECT_EQ(o.IdText(), QStringLiteral("OP \"KtoNr: 20001 Datum: 01.03.2024 Nr: R7\""));
     EXPECT_EQ(o.LEntstehung()->IdText(), QStringLiteral("OP-Bewegung: '100.00 EUR (Beleg: B7 05.03.2024 )'"));
 }
+
+TEST_F(OPTest, ZuweisungsbuchungNenntDieAnderenOPs)
+{
+    auto belegart = [&](const char* text) {
+        return int32_t(qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+                           r.fCode = ++codes;
+                           r.SBezeichnung(QString::fromLatin1(text));
+                       })->fID);
+    };
+    const int32_t opz = belegart("OPZ");
+    const int32_t ar = belegart("AR");
+    const int32_t a = op(kundeKto, "RA", datum(2024, 3, 1));
+    const int32_t b = op(kundeKto, "RB", datum(2024, 3, 2), [&](TOPHeader& o) { o.fBelegart_ID = ar; });
+    const int32_t c = op(kundeKto, "RC", datum(2024, 3, 3), [&](TOPHeader& o) { o.fBelegart_ID = ar; });
+    auto zuweisung = [&](int32_t ophID, const char* betrag, int32_t belegartID, int32_t kontoBew) {
+        TOPBewegung m;
+        bewFuellen(m, ophID, {C(betrag), bvZahlung, opAusgleich, zsGebucht, "Z1"});
+        m.fBelegart_ID = belegartID;
+        m.fKontoBew_ID = kontoBew;
+        gebucht([&] { m.GetPB()->Insert(); });
+        return int32_t(m.fID);
+    };
+    const int32_t m = zuweisung(a, "70", opz, 900);
+    zuweisung(b, "-40", opz, 900);
+    zuweisung(c, "-30", opz, 900);
+    const int32_t einzeln = zuweisung(a, "5", opz, 901);
+    zuweisung(b, "-5", opz, 901);
+    const int32_t normal = zuweisung(c, "-1", ar, 902);
+
+    TOPBewegung r;
+    r.SetKeyID(m);
+    r.GetPB()->Curr();
+    EXPECT_EQ(r.LOPZBewegungen1(), QStringLiteral("AR RB\r\nAR RC"));
+    EXPECT_EQ(r.LOPZBewegungen2(), QStringLiteral("02.03.2024\r\n03.03.2024"));
+    EXPECT_EQ(r.LOPZBewegungen3(), BetragString(C("-40")) + QStringLiteral(" EUR\r\n") + BetragString(C("-30")) + QStringLiteral(" EUR"));
+    EXPECT_EQ(r.LBuchvorgangTextEff(), QStringLiteral("Zuweisung"));
+
+    r.SetKeyID(einzeln);
+    r.GetPB()->Curr();
+    EXPECT_EQ(r.LOPZBewegungen1(), QStringLiteral("AR RB"));
+    EXPECT_EQ(r.LOPZBewegungen3(), QString());
+
+    r.SetKeyID(normal);
+    r.GetPB()->Curr();
+    EXPECT_EQ(r.LOPZBewegungen1(), QString());
+    EXPECT_EQ(r.LBuchvorgangTextEff(), QStringLiteral("Zahlung"));
+}
+
+TEST_F(OPTest, SichtenUndSchreiberDerGespeichertenSummen)
+{
+    TOPHeader o;
+    o.Init();
+    TWaehrung w;
+    w.SetKeyID(usd);
+    w.GetPB()->Curr();
+    o.SCWaehrung_Auto_Nr(aeJetzt);
+    o.SCWaehrung(&w);
+    EXPECT_EQ(o.LCWaehrung_Auto_Nr(), aeNicht);
+    EXPECT_FALSE(o.LCWaehrung_Auto_Umstellung());
+    o.fCSZahlungen = C("10");
+    o.fCSZahlungen_Euro = C("8");
+    o.fCSZahlungen_Fremd = C("12");
+    EXPECT_EQ(o.LCSZahlungen_Primaer(), C("12"));
+    EXPECT_EQ(o.LCSZahlungen_Alternativ(), C("8"));
+    EXPECT_EQ(int32_t(o.LCWaehrung()->fID), usd);
+    EXPECT_EQ(int32_t(o.LCWaehrung_Alternativ()->fID), eur);
+
+    o.fCWaehrung_1_ID = eur;
+    o.SCWaehrung_Auto_Nr(aeJetzt);
+    EXPECT_TRUE(o.LCWaehrung_Auto_Umstellung());
+    EXPECT_EQ(o.LCSZahlungen_Primaer(), C("8"));
+    const TWaehrungDaten euro = WehForBetragRec(eur)->Daten();
+    double kurs = 0;
+    o.SchreibeCVSAusgleich(&euro, nullptr, C("99.5"), Currency(), kurs, true);
+    EXPECT_EQ(Currency(o.fCVSAusgleich), C("99.5"));
+    EXPECT_EQ(o.LCVSAusgleich_Primaer(), C("99.5"));
+    EXPECT_EQ(o.LCVSAusgleich_Inland(), C("99.5"));
+}
+
+TEST_F(OPTest, BewegungenNurInnerhalbEinerTransaktion)
+{
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1));
+    const int32_t r = bew(id, {C("100")});
+    TOPBewegung z;
+    bewFuellen(z, id, {C("-100"), bvZahlung, opAusgleich, zsGebucht, "B1"});
+    EXPECT_THROW(z.GetPB()->Insert(), EOPBewegungFehler);
+    TOPBewegung b;
+    b.SetKeyID(r);
+    b.GetPB()->Curr();
+    b.fBetrag = C("1");
+    EXPECT_THROW(b.GetPB()->Update(), EOPBewegungFehler);
+    b.GetPB()->Curr();
+    EXPECT_THROW(b.GetPB()->Remove(), EOPBewegungFehler);
+    // Nothing went half: the invoice and its open item are as before.
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    EXPECT_FALSE(o.fBezahlt);
+    EXPECT_EQ(int32_t(o.fCAnzBewegungen), 1);
+    EXPECT_EQ(o.LSummeOffen()->InternBetragPri(), C("100"));
+}
