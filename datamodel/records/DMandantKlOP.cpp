@@ -556,16 +556,7 @@ TWaehrung* TOPHeader::LCWaehrung_Inland_Alternativ()
         f##G##_Euro = euro;                                                                                            \
         f##G##_Fremd = fremd;                                                                                          \
     }
-OP_C_GRUPPE(CSRechnungen)
-OP_C_GRUPPE(CSZahlungen)
-OP_C_GRUPPE(CSNachlaesse)
-OP_C_GRUPPE(CSEntstehung)
-OP_C_GRUPPE(CSAusgleich)
-OP_C_GRUPPE(CVSRechnungen)
-OP_C_GRUPPE(CVSZahlungen)
-OP_C_GRUPPE(CVSNachlaesse)
-OP_C_GRUPPE(CVSEntstehung)
-OP_C_GRUPPE(CVSAusgleich)
+OP_C_GRUPPEN(OP_C_GRUPPE)
 #undef OP_C_GRUPPE
 
 // ---------------------------------------------------------------- relations

@@ -95,6 +95,11 @@ Currency OPBetragSicht(bool umstellung, Currency buch, Currency euro, Currency f
         return OPBetragSicht(Umst(), f##G, f##G##_Euro, f##G##_Fremd, osInland_Alternativ);                            \
     }
 
+// The cached sum groups of an open item: the five sums, then the same with proposals.
+#define OP_C_GRUPPEN(X)                                                                                                \
+    X(CSRechnungen) X(CSZahlungen) X(CSNachlaesse) X(CSEntstehung) X(CSAusgleich) X(CVSRechnungen) X(CVSZahlungen)     \
+        X(CVSNachlaesse) X(CVSEntstehung) X(CVSAusgleich)
+
 // ---------------------------------------------------------------- the open-item computation
 
 // The sums of one open item, derived from its movements. The main program may register its own
@@ -230,16 +235,7 @@ public:
     Currency L##G##_Inland_Alternativ();                                                                               \
     void Schreibe##G(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,             \
                      Currency BetragZu2, double& Kurs, bool Ankaufskurs);
-    OP_C_GRUPPE(CSRechnungen)
-    OP_C_GRUPPE(CSZahlungen)
-    OP_C_GRUPPE(CSNachlaesse)
-    OP_C_GRUPPE(CSEntstehung)
-    OP_C_GRUPPE(CSAusgleich)
-    OP_C_GRUPPE(CVSRechnungen)
-    OP_C_GRUPPE(CVSZahlungen)
-    OP_C_GRUPPE(CVSNachlaesse)
-    OP_C_GRUPPE(CVSEntstehung)
-    OP_C_GRUPPE(CVSAusgleich)
+    OP_C_GRUPPEN(OP_C_GRUPPE)
 #undef OP_C_GRUPPE
 
     // Relations that do more than store the id.
