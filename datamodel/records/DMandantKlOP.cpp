@@ -2,6 +2,8 @@
 
 #include "datamodel/core/DFibuConvert.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
@@ -23,8 +25,6 @@
 
 TDateTime OPListeDatum;
 std::unique_ptr<QList<int32_t>> NotDeletedOP;
-bool DosUebernahmeGestartet = false;
-bool buchungsjahreditorLoescht = false;
 bool ThirdPassRunning = false;
 bool DoUseOPCachedValue = true;
 

@@ -53,10 +53,6 @@ extern TDateTime OPListeDatum;
 // Items whose last movement goes but that payment-run details still name stay when a caller has
 // set this list up; their ids are collected in it. None: such items are removed.
 extern std::unique_ptr<QList<int32_t>> NotDeletedOP;
-// A takeover of older data is running (movements are marked, no paid-state side effects).
-extern bool DosUebernahmeGestartet;
-// A fiscal year is being deleted (on-account bookings are unlinked, not removed).
-extern bool buchungsjahreditorLoescht;
 // Third pass of a database conversion: only the paid flag and the cached fields are kept.
 extern bool ThirdPassRunning;
 // Whether the computation may use the cached sums stored in the item.
@@ -263,7 +259,12 @@ public:
     // with auchLieferantWennKunde, also its offsetting vendor's). Owned by this item.
     TBaseAdresseBank* Adresse_BankZV(bool auchLieferantWennKunde);
     TBaseAdresseBank* LAdresse_Bank2();
+    // Adds the net and VAT amounts of the account movements of the item: received-consideration
+    // transfers to Netto and Mwst, all others to zwNetto and zwMwst; whether the item has movements.
+    bool GetNettoMwst(TbetragRec& Netto, TbetragRec& Mwst, TbetragRec& zwNetto, TbetragRec& zwMwst);
     bool LAkontoBuchungen();
+    // Whether the customer item's origin was booked against received consideration.
+    bool LVereinnahmtBuchungen();
     bool LinZahlungsvorschlag();
     bool KBewZugeordnet(int32_t KBewID, int32_t& FindIt);
     // The amount of the first movement booked by KBewID whose Buchvorgang is in bv; none else.

@@ -1,6 +1,8 @@
 #include "datamodel/records/DMandantKlOP.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOPLog.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"

@@ -5,7 +5,9 @@
 
 #include "SaldoFixture.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlOPLog.h"
 
@@ -96,11 +98,16 @@ protected:
     }
 
     struct Bew {
+        Bew(Currency betrag_, TBuchvorgang bv_ = bvOhneZahlung, TOPBearbeitung opb_ = opBildung,
+            TZahlungstatus st_ = zsGebucht, const char* beleg_ = "R1", TDateTime datum_ = TDateTime())
+            : betrag(betrag_), bv(bv_), opb(opb_), st(st_), beleg(beleg_), datum(datum_)
+        {
+        }
         Currency betrag;
-        TBuchvorgang bv = bvOhneZahlung;
-        TOPBearbeitung opb = opBildung;
-        TZahlungstatus st = zsGebucht;
-        const char* beleg = "R1";
+        TBuchvorgang bv;
+        TOPBearbeitung opb;
+        TZahlungstatus st;
+        const char* beleg;
         TDateTime datum;
     };
 
