@@ -1,5 +1,6 @@
 #include "datamodel/records/DMandantKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -248,6 +249,37 @@ TBaseAdresseBank* TOPHeader::Adresse_BankZV(bool auchLieferantWennKunde)
 TBaseAdresseBank* TOPHeader::LAdresse_Bank2() { return Adresse_BankZV(false); }
 
 // ================================================================ queries
+
+bool TOPHeader::GetNettoMwst(TbetragRec& Netto, TbetragRec& Mwst, TbetragRec& zwNetto, TbetragRec& zwMwst)
+{
+    bool hatBewegungen = false;
+    for (TOPBewegung* b = LOP_Bewegungen_Konto(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == fID; b->GetPB()->Next()) {
+        hatBewegungen = true;
+        TKontoBewegung kb;
+        // A movement without account movement has no net and VAT split to add.
+        if (!OPLiesID(kb, b->fKontoBew_ID))
+            continue;
+        const bool umb = kb.fVereinnahmt_Umb;
+        (umb ? Netto : zwNetto).AddOrAssign(kb.LNetto_Betrag());
+        (umb ? Mwst : zwMwst).AddOrAssign(kb.LMwst_Betrag());
+    }
+    return hatBewegungen;
+}
+
+bool TOPHeader::LVereinnahmtBuchungen()
+{
+    if (LKontoart_Nr() != kaKundenkonto)
+        return false;
+    for (TOPBewegung* b = LOP_Bewegungen_Konto(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == fID; b->GetPB()->Next()) {
+        TKontoBewegung kb;
+        if (b->LBuchvorgang_Nr() != bvOhneZahlung || !OPLiesID(kb, b->fKontoBew_ID))
+            continue;
+        if (auto gegen = kb.ZeilenGegenKto())
+            if (gegen->LUST_Version_Nr() == uvVereinnahmt)
+                return true;
+    }
+    return false;
+}
 
 bool TOPHeader::LAkontoBuchungen() { return fID != 0 && LKonto_Bewegungen_Akonto() != nullptr; }
 

@@ -317,3 +317,44 @@ TEST_F(OPKonditionenTest, AnlegenFuerImportNurWennDerOPFehlt)
     EXPECT_EQ(int32_t(o.fWaehrung_ID), eur);
     EXPECT_EQ(o.LMahnsperre_Nr(), msKeineSperre);
 }
+
+TEST_F(OPKonditionenTest, NettoUndSteuerDerBuchungenNachArt)
+{
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1));
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    TbetragRec netto, mwst, zwNetto, zwMwst;
+    EXPECT_FALSE(o.GetNettoMwst(netto, mwst, zwNetto, zwMwst));
+
+    auto kontoBewegung = [&](const char* n, const char* m, bool umb) {
+        return int32_t(qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& r) {
+                           r.fKonto_ID = kundeKto;
+                           r.fWaehrung_1_ID = eur;
+                           r.SWaehrung_Auto_Nr(aeNicht);
+                           r.fNetto_KB = C(n);
+                           r.fNetto_KB_Euro = C(n);
+                           r.fNetto_KB_Fremd = C(n);
+                           r.fMwst_KB = C(m);
+                           r.fMwst_KB_Euro = C(m);
+                           r.fMwst_KB_Fremd = C(m);
+                           r.fVereinnahmt_Umb = umb;
+                       })->fID);
+    };
+    auto mitKontoBewegung = [&](Bew w, int32_t kb) {
+        TOPBewegung b;
+        bewFuellen(b, id, w);
+        b.fKontoBew_ID = kb;
+        gebucht([&] { b.GetPB()->Insert(); });
+    };
+    mitKontoBewegung({C("120")}, kontoBewegung("100", "20", false));
+    mitKontoBewegung({C("-60"), bvZahlung, opAusgleich, zsGebucht, "B1"}, kontoBewegung("-50", "-10", true));
+    mitKontoBewegung({C("-30"), bvZahlung, opAusgleich, zsGebucht, "B2"}, kontoBewegung("-25", "-5", true));
+    bew(id, {C("-6"), bvSkonto, opAusgleich, zsGebucht, "B3"});
+
+    ASSERT_TRUE(lies(o, id));
+    EXPECT_TRUE(o.GetNettoMwst(netto, mwst, zwNetto, zwMwst));
+    EXPECT_EQ(netto.InternBetragPri(), C("-75"));
+    EXPECT_EQ(mwst.InternBetragPri(), C("-15"));
+    EXPECT_EQ(zwNetto.InternBetragPri(), C("100"));
+    EXPECT_EQ(zwMwst.InternBetragPri(), C("20"));
+}
