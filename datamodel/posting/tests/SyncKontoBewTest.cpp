@@ -1,0 +1,423 @@
+// The posting helper over a real client database: initialisation of a posting side from master
+// data, the recomputation of net and VAT, the EU one-stop-shop decision, the checks of a side,
+// the line pair and the class services.
+
+#include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/tests/SaldoFixture.h"
+#include "datamodel/services/ImportErrorMgr.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/utils/Rtl.h"
+
+#include <cstring>
+
+namespace {
+
+// A client with Austria (the company's country), Germany, Slovenia, France, Switzerland and a
+// country that left the EU, tax offices with VAT-return lines and rates, a revenue, an expense and
+// a bank account, a customer in Germany, and a voucher of June 2024.
+class SyncKontoBew : public SaldoFixture {
+protected:
+    void SetUp() override
+    {
+        SaldoFixture::SetUp();
+        CreateMandantEinstellungen();
+        MandantDivEinstellung->SEUOSSVerwenden(true);
+        MandantDivEinstellung->SEUOSSDate(datum(2021, 7, 1));
+        MandantDivEinstellung->SBrexitDate(datum(2021, 1, 1));
+        MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(true);
+
+        at = nation("A", "AT", true, lrOesterreich);
+        de = nation("D", "DE", true);
+        si = nation("SLO", "SI", true);
+        fr = nation("F", "FR", true);
+        gb = nation("GB", "GB", true); // still flagged, but out since the Brexit date
+        ch = nation("CH", "CH", false);
+
+        satzAT = satz(at, "A", 1, "20");
+        satzDE = satz(de, "D", 1, "19");
+        hfAT = hausfinanzamt(at, "A", "12/345", satzAT);
+        hfDE = hausfinanzamt(de, "D", "EUOSS", satzDE);
+        hfSI = hausfinanzamt(si, "SLO", "SI-777", 0, true);
+        hfGB = hausfinanzamt(gb, "GB", "EUOSS", 0);
+        hfCH = hausfinanzamt(ch, "CH", "EUOSS", 0);
+        ust22 = uva(at, "A", maUmsatzsteuer, 22, suUmsatzsteuer);
+        vst60 = uva(at, "A", maVorsteuer, 60, svVorsteuer);
+        ustDE = uva(de, "D", maUmsatzsteuer, 81, suUmsatzsteuer);
+        uva(si, "SLO", maUmsatzsteuer, 1, suUmsatzsteuer);
+
+        mwstBereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([&](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+        erloesSach = steuerSachkonto("4000", maUmsatzsteuer, hfAT, satzAT);
+        erloes = kontoVon(erloesSach);
+        aufwandSach = steuerSachkonto("7000", maVorsteuer, hfAT, satzAT);
+        aufwand = kontoVon(aufwandSach);
+        bank = konto("2800");
+        sammelSach = sachkonto("2000");
+        kundeDE = kunde("20000", sammelSach);
+        kundeAendern(kundeDE, [&](TBaseKunde& k) { k.fMwst_Nation_ID = de; });
+
+        belegart = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) { b.fCode = ++codes; })->fID;
+        jh.Init();
+        jh.SBelegdatum(datum(2024, 6, 1));
+        jh.fBelegart_ID = belegart;
+    }
+    void TearDown() override
+    {
+        glbLieferartHlp()->FreeAll();
+        FreeImportErrorMgr();
+        FreeMandantEinstellungen();
+        SaldoFixture::TearDown();
+    }
+
+    int32_t nation(const char* code, const char* iso, bool eu, TLandesregel regel = lrKeine)
+    {
+        return qktest::MandantTestDb::Insert<TNation>([&](TNation& n) {
+            n.SCode(QString::fromLatin1(code));
+            n.SISO_Code(QString::fromLatin1(iso));
+            n.SBezeichnung(QStringLiteral("Land ") + QString::fromLatin1(iso));
+            n.fEU_Land = eu;
+            n.SInterne_Zuordnung_Nr(regel);
+        })->fID;
+    }
+    static int32_t satz(int32_t nationID, const char* code, int32_t nr, const char* prozent)
+    {
+        return qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+            p.fNation_ID = nationID;
+            p.SNation_Code(QString::fromLatin1(code));
+            p.fCode = nr;
+            p.fProzentsatz = C(prozent);
+        })->fID;
+    }
+    static int32_t hausfinanzamt(int32_t nationID, const char* code, const char* steuernummer, int32_t satzID,
+                                 bool betriebsstaette = false)
+    {
+        return qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+            h.fNation_ID = nationID;
+            h.SNation_Code(QString::fromLatin1(code));
+            h.SSteuernummer(QString::fromLatin1(steuernummer));
+            h.fFuehrendMwstProz_ID = satzID;
+            h.fEUOSS_BetriebsSt = betriebsstaette;
+        })->fID;
+    }
+    static int32_t uva(int32_t nationID, const char* code, TMwstart art, int32_t nr, TSteuerkontoart steuer)
+    {
+        return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+            d.fNation_ID = nationID;
+            d.SNation_Code(QString::fromLatin1(code));
+            d.SMwst_Art_Nr(art);
+            d.SSteuer_Art_Nr(steuer);
+            d.fCode = nr;
+            d.SBezeichnung(QStringLiteral("Zeile ") + QString::number(nr));
+        })->fID;
+    }
+    // A taxable G/L account; returns the G/L account's id.
+    int32_t steuerSachkonto(const char* nr, TMwstart art, int32_t hf, int32_t satzID,
+                                   const std::function<void(TSachkonto&)>& mehr = {})
+    {
+        TSachkonto sk;
+        sk.Init();
+        sk.SKtonr(QString::fromLatin1(nr));
+        sk.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
+        sk.SArt_Nr(saAufwand);
+        sk.SMwst_Art_Nr(art);
+        sk.fHausfinanzamt_ID = hf;
+        sk.fMwst_Prozent_ID = satzID;
+        sk.fMwst_Bereich_ID = mwstBereich;
+        sk.fWaehrung_1_ID = 0;
+        sk.SWaehrung_Auto_Nr(aeNicht);
+        if (mehr)
+            mehr(sk);
+        sk.GetPB()->Insert();
+        EXPECT_EQ(sk.GetPB()->status(), 0);
+        return sk.fID;
+    }
+    // A VAT collective account of a country; returns the G/L account's id.
+    int32_t sammelkonto(const char* nr, int32_t nationID, const char* code, TSteuerkontoart steuer,
+                        TMwstart art = maUmsatzsteuer, int32_t uvaID = 0)
+    {
+        const int32_t sach = steuerSachkonto(nr, art, hfAT, satzAT);
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& m) {
+            m.fSachkonto_ID = sach;
+            m.fNation_ID = nationID;
+            m.SNation_Code(QString::fromLatin1(code));
+            m.SMwst_Art_Nr(art);
+            m.SSteuer_Art_Nr(steuer);
+            m.fMwst_Bereich_ID = mwstBereich;
+            m.fUVA_Detail_ID = uvaID;
+        });
+        return sach;
+    }
+    static void sachkontoAendern(int32_t sachID, const std::function<void(TBaseSachkonto&)>& aendern)
+    {
+        TBaseSachkonto s;
+        s.SetKeyID(sachID);
+        s.GetPB()->Curr();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        aendern(s);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    static void kundeAendern(int32_t kontoID, const std::function<void(TBaseKunde&)>& aendern)
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        TBaseKunde kd;
+        kd.SetKeyAdresseID(k.fKunde_Adresse_ID);
+        kd.GetPB()->Curr();
+        ASSERT_EQ(kd.GetPB()->status(), 0);
+        aendern(kd);
+        kd.GetPB()->Update();
+        ASSERT_EQ(kd.GetPB()->status(), 0);
+    }
+    static int32_t adresseVon(int32_t kontoID)
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        return k.fKunde_Adresse_ID;
+    }
+    void bewegung(TBaseKontoBewegung& kb, int32_t kontoID)
+    {
+        kb.Init();
+        kb.fKonto_ID = kontoID;
+        kb.SBelegdatum(jh.LBelegdatum());
+    }
+    // The message of the exception f raises; empty when it raises none.
+    template <class F>
+    static QString meldung(F f)
+    {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
+    int32_t at = 0, de = 0, si = 0, fr = 0, gb = 0, ch = 0;
+    int32_t satzAT = 0, satzDE = 0;
+    int32_t hfAT = 0, hfDE = 0, hfSI = 0, hfGB = 0, hfCH = 0;
+    int32_t ust22 = 0, vst60 = 0, ustDE = 0;
+    int32_t erloesSach = 0, erloes = 0, aufwandSach = 0, aufwand = 0, bank = 0, sammelSach = 0, kundeDE = 0;
+    int32_t belegart = 0, mwstBereich = 0;
+    TBaseJournalHeader jh;
+};
+
+// ---------------------------------------------------------------- initialisation
+
+TEST_F(SyncKontoBew, InitFillsTheTaxDataOfARevenueAccount)
+{
+    TBaseKontoBewegung kb;
+    bewegung(kb, erloes);
+    kb.fMwst_Nation_ID = de;
+    kb.SUIDNR(QStringLiteral("DE123"));
+    kb.fEUOSS_Betr_Hausf_ID = hfSI;
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&kb);
+    hlp.SetJournalHeader(&jh);
+    hlp.InitFromStammdaten(false);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer);
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), hfAT);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), C("20"));
+    EXPECT_EQ(int32_t(kb.fUVA_Detail_ID), ust22) << "the tax office's default output-tax line";
+    EXPECT_EQ(kb.LUST_Version_Nr(), uvVereinbart);
+    EXPECT_EQ(int32_t(kb.fMwst_Nation_ID), 0) << "a G/L side forgets the country until the counter account gives one";
+    EXPECT_TRUE(kb.LUIDNR().isEmpty());
+    EXPECT_EQ(int32_t(kb.fEUOSS_Betr_Hausf_ID), 0);
+}
+
+TEST_F(SyncKontoBew, InitOfANonTaxableYearResetsTheSide)
+{
+    TBaseKontoBewegung kb;
+    bewegung(kb, erloes);
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&kb);
+    hlp.SetJournalHeader(&jh);
+    hlp.InitFromStammdaten(false);
+    ASSERT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer);
+
+    THausfinanzamt hf;
+    hf.SetKeyID(hfAT);
+    hf.GetPB()->Curr();
+    TBaseHausfinanzamtBJ* bj = hf.BJDaten(jh.LBelegdatum());
+    ASSERT_NE(bj, nullptr);
+    bj->fNichtSteuerbar = true;
+    bj->GetPB()->Update();
+    ASSERT_EQ(bj->GetPB()->status(), 0);
+
+    hlp.InitFromStammdaten(false);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maKeine) << "even though the account has a VAT kind";
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), 0);
+    EXPECT_EQ(int32_t(kb.fUVA_Detail_ID), 0);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), Currency());
+}
+
+TEST_F(SyncKontoBew, TheOverrideDecidesInputTaxDeductibility)
+{
+    sachkontoAendern(aufwandSach, [](TBaseSachkonto& s) { s.fNichtVstAbzugsberch = true; });
+    struct Fall {
+        int override;
+        bool erwartet;
+    };
+    for (const Fall& f : {Fall{-1, false}, Fall{1, true}, Fall{0, true}}) {
+        TBaseKontoBewegung kb;
+        bewegung(kb, aufwand);
+        TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+        hlp.SetKontoBewegung(&kb);
+        hlp.SetJournalHeader(&jh);
+        hlp.SetNichtVSTAbzugOverride(f.override);
+        hlp.InitFromStammdaten(false);
+        EXPECT_EQ(bool(kb.fNichtVstAbzugsberch), f.erwartet) << "override " << f.override;
+        EXPECT_EQ(kb.LMwst_Art_Nr(), maVorsteuer);
+    }
+}
+
+TEST_F(SyncKontoBew, ACollectiveAccountOfACountryWithoutTaxOfficeCannotBePosted)
+{
+    const int32_t sach = sammelkonto("3500", fr, "F", suUmsatzsteuer);
+    TNation land;
+    land.SetKeyID(fr);
+    land.GetPB()->Curr();
+    TBaseKontoBewegung kb;
+    bewegung(kb, kontoVon(sach));
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&kb);
+    hlp.SetJournalHeader(&jh);
+    EXPECT_EQ(meldung([&] { hlp.InitFromStammdaten(false); }),
+              QStringLiteral("Mwst-Sammelkonto 3500 kann nicht bebucht werden, da es kein Hausfinanzamt für  ")
+                  + land.IdText() + QStringLiteral(" gibt!"));
+}
+
+TEST_F(SyncKontoBew, ACollectiveAccountTakesItsCountrysTaxOffice)
+{
+    const int32_t sach = sammelkonto("3510", de, "D", suUmsatzsteuer);
+    TBaseKontoBewegung kb;
+    bewegung(kb, kontoVon(sach));
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&kb);
+    hlp.SetJournalHeader(&jh);
+    hlp.InitFromStammdaten(false);
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), hfDE);
+    EXPECT_EQ(int32_t(kb.fUVA_Detail_ID), ustDE);
+}
+
+TEST_F(SyncKontoBew, AMovementWithoutAccountIsNotTaxable)
+{
+    TBaseKontoBewegung kb;
+    bewegung(kb, 0);
+    kb.SMwst_Art_Nr(maVorsteuer);
+    kb.fMwst_Hausf_ID = hfAT;
+    kb.fMwst_Prozent = C("20");
+    kb.fMwst_KB = C("3");
+    kb.fNichtVstAbzugsberch = true;
+    TBuchenHlp::InitFromStammdaten(&kb, true);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maKeine);
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), 0);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), Currency());
+    EXPECT_EQ(Currency(kb.fMwst_KB), C("3")) << "amounts stay";
+    EXPECT_TRUE(bool(kb.fNichtVstAbzugsberch)) << "the deductibility flag stays";
+}
+
+// ---------------------------------------------------------------- small services
+
+TEST_F(SyncKontoBew, AWarningIsAddedOncePerTextAndPerId)
+{
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.AddWarning(1, QStringLiteral("eins"));
+    hlp.AddWarning(1, QStringLiteral("neu"));
+    hlp.AddWarning(2, QStringLiteral("eins"));
+    hlp.AddWarning(3, QStringLiteral("drei"));
+    EXPECT_EQ(hlp.GetWarnings(), QStringList({QStringLiteral("eins"), QStringLiteral("drei")}));
+    hlp.ClearWarnigIds();
+    hlp.AddWarning(1, QStringLiteral("neu"));
+    EXPECT_EQ(hlp.GetWarnings().size(), 3) << "the ids were cleared, the texts were not";
+}
+
+TEST_F(SyncKontoBew, TheVoucherIdentificationPrefixesMessages)
+{
+    TBuchenHlp hlp(QStringLiteral("VELTARA"));
+    EXPECT_EQ(hlp.JournalHeader_IdText(), QStringLiteral("Buchungskopf"));
+    EXPECT_FALSE(hlp.GetIstBuchungserfassung());
+    hlp.SetJournalHeader(&jh);
+    EXPECT_EQ(hlp.JournalHeader_IdText(), jh.IdText());
+    hlp.SetBuchungserfassungInaktiv(true);
+    EXPECT_TRUE(hlp.JournalHeader_IdText().isEmpty());
+    EXPECT_TRUE(TBuchenHlp(QStringLiteral("BUCHEN")).GetIstBuchungserfassung());
+}
+
+// ---------------------------------------------------------------- net and VAT after a change
+
+TEST_F(SyncKontoBew, NetAndVatFollowTheNewTaxData)
+{
+    struct Fall {
+        const char* name;
+        TBetragstyp alt, neu;
+        const char *altProzent, *neuProzent;
+        const char *netto, *mwst;       // before, in every part
+        const char *nettoNeu, *mwstNeu; // after
+    };
+    const Fall faelle[] = {
+        {"gross 120 at 20 %", btBrutto, btBrutto, "0", "20", "120", "0", "100", "20"},
+        {"net mode at 20 %", btBrutto, btNetto, "20", "20", "100", "20", "120", "24"},
+        {"VAT-only amount turned gross clears the net first", btMwst, btBrutto, "20", "20", "50", "20", "16.67", "3.33"},
+        {"net amount turned gross clears the VAT first", btNetto, btBrutto, "20", "20", "50", "20", "41.67", "8.33"},
+        {"a half cent rounds away from zero", btBrutto, btBrutto, "0", "20", "0.75", "0", "0.62", "0.13"},
+        {"also below zero", btBrutto, btBrutto, "0", "20", "-0.75", "0", "-0.62", "-0.13"},
+    };
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung kb;
+        bewegung(kb, aufwand);
+        kb.SBetragstyp_Nr(f.alt);
+        kb.fMwst_Prozent = C(f.altProzent);
+        kb.fNetto_KB = kb.fNetto_KB_Euro = kb.fNetto_KB_Fremd = C(f.netto);
+        kb.fMwst_KB = kb.fMwst_KB_Euro = kb.fMwst_KB_Fremd = C(f.mwst);
+        TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+        hlp.SetKontoBewegung(&kb);
+        hlp.SaveSteuerinfo();
+        kb.SBetragstyp_Nr(f.neu);
+        kb.fMwst_Prozent = C(f.neuProzent);
+        EXPECT_TRUE(hlp.UpdateBetragLautNeuerSteuerinfo()) << f.name;
+        for (Currency n : {Currency(kb.fNetto_KB), Currency(kb.fNetto_KB_Euro), Currency(kb.fNetto_KB_Fremd)})
+            EXPECT_EQ(n, C(f.nettoNeu)) << f.name;
+        for (Currency m : {Currency(kb.fMwst_KB), Currency(kb.fMwst_KB_Euro), Currency(kb.fMwst_KB_Fremd)})
+            EXPECT_EQ(m, C(f.mwstNeu)) << f.name;
+    }
+}
+
+TEST_F(SyncKontoBew, AmountsStayWhenNeitherTypeNorRateChanged)
+{
+    TBaseKontoBewegung kb;
+    bewegung(kb, aufwand);
+    kb.fMwst_Prozent = C("20");
+    kb.fNetto_KB = C("10");
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&kb);
+    EXPECT_THROW(hlp.UpdateBetragLautNeuerSteuerinfo(), EAssertionFailed) << "without a saved copy";
+    hlp.SaveSteuerinfo();
+    EXPECT_FALSE(hlp.UpdateBetragLautNeuerSteuerinfo());
+    EXPECT_EQ(Currency(kb.fNetto_KB), C("10"));
+    EXPECT_EQ(Currency(kb.fMwst_KB), Currency());
+}
+
+TEST_F(SyncKontoBew, ThePairCopiesTheRecomputedAmountsToTheOtherSide)
+{
+    TBaseKontoBewegung soll, haben;
+    bewegung(soll, aufwand);
+    bewegung(haben, bank);
+    soll.fNetto_KB = soll.fNetto_KB_Euro = soll.fNetto_KB_Fremd = C("120");
+    TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+    zeile.Fill(&jh, &soll, &haben, nullptr);
+    zeile.GetSoll()->SaveSteuerinfo();
+    zeile.GetHaben()->SaveSteuerinfo();
+    soll.fMwst_Prozent = C("20");
+    zeile.UpdateBetragLautNeuerSteuerinfo();
+    EXPECT_EQ(Currency(haben.fNetto_KB), C("100"));
+    EXPECT_EQ(Currency(haben.fMwst_KB_Fremd), C("20"));
+}
+} // namespace
