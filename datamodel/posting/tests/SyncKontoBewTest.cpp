@@ -31,6 +31,7 @@ protected:
         MandantDivEinstellung->SEUOSSDate(datum(2021, 7, 1));
         MandantDivEinstellung->SBrexitDate(datum(2021, 1, 1));
         MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(true);
+        einstellungenSchreiben();
 
         at = nation("A", "AT", true, lrOesterreich);
         de = nation("D", "DE", true);
@@ -74,6 +75,14 @@ protected:
         SaldoFixture::TearDown();
     }
 
+    // The settings views are read again from their rows now and then: changes must be stored.
+    static void einstellungenSchreiben()
+    {
+        for (TRecord* r : {static_cast<TRecord*>(MandantDivEinstellung), static_cast<TRecord*>(MandantDivEinstellung2)}) {
+            r->GetPB()->Update();
+            ASSERT_EQ(r->GetPB()->status(), 0);
+        }
+    }
     int32_t nation(const char* code, const char* iso, bool eu, TLandesregel regel = lrKeine)
     {
         return qktest::MandantTestDb::Insert<TNation>([&](TNation& n) {
@@ -419,5 +428,161 @@ TEST_F(SyncKontoBew, ThePairCopiesTheRecomputedAmountsToTheOtherSide)
     zeile.UpdateBetragLautNeuerSteuerinfo();
     EXPECT_EQ(Currency(haben.fNetto_KB), C("100"));
     EXPECT_EQ(Currency(haben.fMwst_KB_Fremd), C("20"));
+}
+
+// ---------------------------------------------------------------- EU one-stop shop
+
+// A revenue posting against the German customer, prepared on its revenue side.
+class SyncKontoBewOSS : public SyncKontoBew {
+protected:
+    void SetUp() override
+    {
+        SyncKontoBew::SetUp();
+        bewegung(erl, erloes);
+        bewegung(kd, kundeDE);
+        kd.fMwst_Nation_ID = de;
+        hlp.SetKontoBewegung(&erl);
+        hlp.SetGegenKontoBewegung(&kd);
+        hlp.SetJournalHeader(&jh);
+        hlp.SetBuchungserfassungInaktiv(true);
+        hlp.InitFromStammdaten(false);
+        ASSERT_EQ(int32_t(erl.fMwst_Hausf_ID), hfAT);
+    }
+    bool oss(int32_t nationID, const QString& uid = QString())
+    {
+        TBaseHausfinanzamt hf;
+        hf.SetKeyID(hfAT);
+        hf.GetPB()->Curr();
+        TBaseNation n;
+        if (nationID) {
+            n.SetKeyID(nationID);
+            n.GetPB()->Curr();
+        }
+        return hlp.CheckIstEUOss(&hf, nationID ? &n : nullptr, uid);
+    }
+    static std::unique_ptr<TNation> land(int32_t id)
+    {
+        auto n = std::make_unique<TNation>();
+        n->SetKeyID(id);
+        n->GetPB()->Curr();
+        return n;
+    }
+
+    TBaseKontoBewegung erl, kd;
+    TBuchenHlp hlp{QStringLiteral("BUCHEN")};
+};
+
+TEST_F(SyncKontoBewOSS, TheDecisionFollowsItsConditions)
+{
+    EXPECT_TRUE(oss(de)) << "a private buyer in another EU country";
+    EXPECT_TRUE(oss(de, QStringLiteral("EUOSS")));
+    EXPECT_FALSE(oss(de, QStringLiteral("DE999"))) << "a buyer with a VAT id";
+    EXPECT_FALSE(oss(de, QStringLiteral("KEINE")));
+    EXPECT_FALSE(oss(ch)) << "not in the EU";
+    EXPECT_FALSE(oss(fr)) << "no tax office for the buyer's country";
+    EXPECT_FALSE(oss(0));
+    EXPECT_FALSE(oss(gb)) << "flagged EU, but out since the Brexit date";
+    jh.SBelegdatum(datum(2020, 6, 1));
+    EXPECT_FALSE(oss(de)) << "before the one-stop shop started";
+    EXPECT_FALSE(oss(gb)) << "and the old scheme had no private-buyer rule";
+    jh.SBelegdatum(datum(2024, 6, 1));
+    MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(false);
+    einstellungenSchreiben();
+    EXPECT_TRUE(oss(de)) << "the German tax office stands for the one-stop shop";
+    MandantDivEinstellung->SEUOSSVerwenden(false);
+    einstellungenSchreiben();
+    EXPECT_FALSE(oss(de));
+}
+
+TEST_F(SyncKontoBewOSS, ACustomerWithoutVatIdMarkedKeineIsNeverASale)
+{
+    const int32_t adr = adresseVon(kundeDE);
+    const int32_t uid = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                            u.fAdresse_ID = adr;
+                            u.SUID_Nummer(QStringLiteral("KEINE"));
+                        })->fID;
+    kundeAendern(kundeDE, [&](TBaseKunde& k) { k.fAdresse_UIDNR_ID = uid; });
+    EXPECT_EQ(hlp.GGUIDNr(), QStringLiteral("KEINE"));
+    EXPECT_FALSE(oss(de));
+}
+
+TEST_F(SyncKontoBewOSS, ASaleMovesToTheBuyersTaxOfficeAndBackWhenItStopsBeingOne)
+{
+    QString uid;
+    auto nation = land(de);
+    EXPECT_TRUE(hlp.UpdateEUOSSBetr(uid, nation, nullptr));
+    EXPECT_EQ(uid, QStringLiteral("EUOSS"));
+    EXPECT_EQ(int32_t(erl.fMwst_Hausf_ID), hfDE);
+    EXPECT_EQ(int32_t(erl.fEUOSS_Betr_Hausf_ID), 0) << "sold from the main tax office";
+    EXPECT_EQ(hlp.LastGegenkontoIstMOSS(), 1);
+
+    erl.SUIDNR(uid);
+    jh.SBelegdatum(datum(2021, 3, 1));
+    uid = QStringLiteral("@");
+    nation.reset();
+    EXPECT_TRUE(hlp.UpdateEUOSSBetr(uid, nation, nullptr));
+    EXPECT_TRUE(uid.isEmpty()) << "the marker goes";
+    EXPECT_EQ(int32_t(erl.fMwst_Hausf_ID), hfAT) << "the account's own tax office comes back";
+    EXPECT_EQ(hlp.LastGegenkontoIstMOSS(), -1);
+}
+
+TEST_F(SyncKontoBewOSS, ASaleFromAPermanentEstablishmentRecordsIt)
+{
+    TBaseHausfinanzamt betr;
+    betr.SetKeyID(hfSI);
+    betr.GetPB()->Curr();
+    EXPECT_TRUE(TBuchenHlp::IstEUOSSBetriebsstaette(&betr));
+    EXPECT_FALSE(TBuchenHlp::IstHauptHausf(&betr));
+    QString uid;
+    auto nation = land(de);
+    EXPECT_TRUE(hlp.UpdateEUOSSBetr(uid, nation, &betr));
+    EXPECT_EQ(int32_t(erl.fEUOSS_Betr_Hausf_ID), hfSI);
+    EXPECT_EQ(int32_t(erl.fMwst_Hausf_ID), hfDE);
+}
+
+TEST_F(SyncKontoBewOSS, ACollectiveCustomerTakesTheCountryOfTheTaxOffice)
+{
+    TBaseAdresse a;
+    a.SetKeyID(adresseVon(kundeDE));
+    a.GetPB()->Curr();
+    a.SFirmenname_3(QStringLiteral("DIVNATION"));
+    a.GetPB()->Update();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    TBaseHausfinanzamt si_;
+    si_.SetKeyID(hfSI);
+    si_.GetPB()->Curr();
+    QString uid;
+    auto nation = land(de);
+    hlp.UpdateEUOSSBetr(uid, nation, &si_);
+    ASSERT_TRUE(nation);
+    EXPECT_EQ(int32_t(nation->fID), si);
+    EXPECT_EQ(int32_t(erl.fMwst_Nation_ID), si);
+}
+
+TEST_F(SyncKontoBewOSS, AMissingTaxOfficeOfTheBuyerStopsThePosting)
+{
+    QString uid = QStringLiteral("MOSS");
+    auto nation = land(fr);
+    EXPECT_EQ(meldung([&] { hlp.UpdateEUOSSBetr(uid, nation, nullptr); }),
+              QStringLiteral("MOSS/EU-OSS Buchung für ") + nation->IdText()
+                  + QStringLiteral(" nicht möglich, da das Hausfinanzamt fehlt!"));
+    EXPECT_EQ(int32_t(erl.fMwst_Hausf_ID), hfAT) << "the tax office stays";
+}
+
+TEST_F(SyncKontoBewOSS, AnEuossPostingFollowsANewBuyerCountry)
+{
+    erl.fMwst_Hausf_ID = hfDE;
+    erl.fMwst_Nation_ID = de;
+    erl.SUIDNR(QStringLiteral("EUOSS"));
+    auto slo = land(si);
+    hlp.UpdateHausfinanzamtIfEUOSS(slo.get());
+    EXPECT_EQ(int32_t(erl.fMwst_Hausf_ID), hfSI);
+    EXPECT_EQ(erl.LUIDNR(), QStringLiteral("EUOSS"));
+
+    erl.fMwst_Hausf_ID = hfDE;
+    auto oe = land(at);
+    hlp.UpdateHausfinanzamtIfEUOSS(oe.get());
+    EXPECT_EQ(int32_t(erl.fMwst_Hausf_ID), hfAT);
+    EXPECT_TRUE(erl.LUIDNR().isEmpty()) << "a sale on the main tax office is no one-stop-shop sale";
 }
 } // namespace
