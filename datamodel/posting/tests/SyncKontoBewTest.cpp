@@ -62,7 +62,10 @@ protected:
         kundeDE = kunde("20000", sammelSach);
         kundeAendern(kundeDE, [&](TBaseKunde& k) { k.fMwst_Nation_ID = de; });
 
-        belegart = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) { b.fCode = ++codes; })->fID;
+        belegart = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+            b.fCode = ++codes;
+            b.SBezeichnung(QStringLiteral("AR"));
+        })->fID;
         jh.Init();
         jh.SBelegdatum(datum(2024, 6, 1));
         jh.fBelegart_ID = belegart;
@@ -584,5 +587,315 @@ TEST_F(SyncKontoBewOSS, AnEuossPostingFollowsANewBuyerCountry)
     hlp.UpdateHausfinanzamtIfEUOSS(oe.get());
     EXPECT_EQ(int32_t(erl.fMwst_Hausf_ID), hfAT);
     EXPECT_TRUE(erl.LUIDNR().isEmpty()) << "a sale on the main tax office is no one-stop-shop sale";
+}
+
+// ---------------------------------------------------------------- validation
+
+// Every finding of a configuration without entries stops with its text.
+class SyncKontoBewPruef : public SyncKontoBew {
+protected:
+    QString pruefe(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen = nullptr)
+    {
+        TBuchenHlp hlp(QStringLiteral("PRUEF"));
+        hlp.SetKontoBewegung(&kb);
+        hlp.SetGegenKontoBewegung(gegen);
+        hlp.SetJournalHeader(&jh);
+        hlp.SetBuchungserfassungInaktiv(true);
+        return meldung([&] { hlp.Validate(); });
+    }
+};
+
+TEST_F(SyncKontoBewPruef, NetAndVatPartsMustAgreeInSign)
+{
+    // The book part counts as 0 here, as the secondary currency is the euro.
+    struct Fall {
+        const char *b, *e, *f;
+        bool gleich;
+    };
+    const Fall faelle[] = {
+        {"5", "0.20", "-0.10", true},   // all below 10: the small parts count as 0
+        {"0", "15", "-0.10", false},    // one part of 10 or more: the small ones keep their sign
+        {"-15", "15", "15", true},      // the book part does not count
+        {"0", "5", "-0.40", false},     // 0.30 or more keeps its sign
+        {"0", "5", "-0.29", true},
+        {"0", "-3", "-4", true},
+        {"0", "0", "0", true},
+    };
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung kb;
+        bewegung(kb, bank);
+        kb.fNetto_KB = C(f.b);
+        kb.fNetto_KB_Euro = C(f.e);
+        kb.fNetto_KB_Fremd = C(f.f);
+        EXPECT_EQ(pruefe(kb), f.gleich ? QString()
+                                      : QStringLiteral(" Konto: 2800 Fremdwährung und Inlandswährung bei Nettobetrag "
+                                                       "müssen das selbe Vorzeichen haben!"))
+            << f.b << " " << f.e << " " << f.f;
+        kb.fMwst_KB = kb.fNetto_KB;
+        kb.fMwst_KB_Euro = kb.fNetto_KB_Euro;
+        kb.fMwst_KB_Fremd = kb.fNetto_KB_Fremd;
+        kb.fNetto_KB = kb.fNetto_KB_Euro = kb.fNetto_KB_Fremd = Currency();
+        EXPECT_EQ(pruefe(kb).contains(QStringLiteral("bei Mwstbetrag")), !f.gleich) << f.b << " " << f.e << " " << f.f;
+    }
+}
+
+TEST_F(SyncKontoBewPruef, APostingOnACustomerAccountIsNotChecked)
+{
+    TBaseKontoBewegung kb;
+    bewegung(kb, kundeDE);
+    kb.fNetto_KB_Euro = C("15");
+    kb.fNetto_KB_Fremd = C("-15");
+    EXPECT_EQ(pruefe(kb), QString());
+}
+
+TEST_F(SyncKontoBewPruef, DirectPostingsOnACollectiveAccountAreReported)
+{
+    const int32_t erwerb = uva(at, "A", maUmsatzsteuer, 30, suErwerb);
+    const int32_t sach = sammelkonto("3520", at, "A", suUmsatzsteuer);
+    TBaseKontoBewegung kb;
+    bewegung(kb, kontoVon(sach));
+    kb.SMwst_Art_Nr(maUmsatzsteuer);
+    kb.fMwst_Hausf_ID = hfAT;
+    kb.fUVA_Detail_ID = ust22;
+    EXPECT_EQ(pruefe(kb), QStringLiteral(" Konto: 3520 Direkte Buchung auf Mwst-Sammelkonto!"));
+    kb.fUVA_Detail_ID = erwerb;
+    EXPECT_TRUE(pruefe(kb).startsWith(QStringLiteral(" Konto: 3520 Direkte Buchung auf Mwst-Sammelkonto mit Steuerart ")))
+        << "a line whose tax the company computes itself";
+    EXPECT_TRUE(pruefe(kb).endsWith(QStringLiteral("! Kombinierte Steuer wird nicht automatisch verbucht!")));
+}
+
+TEST_F(SyncKontoBewPruef, TheReturnLineOfAustrianAcquisitionsFollowsTheSupplierCountry)
+{
+    std::map<int32_t, int32_t> zeilen;
+    for (int32_t nr : {27, 28, 47, 48})
+        zeilen[nr] = uva(at, "A", maVorsteuer, nr, svErwerb);
+    struct Fall {
+        int32_t von;
+        TLIUIDLieferart li;
+        int32_t land; // 0: Austria
+        int32_t nach;
+    };
+    const Fall faelle[] = {
+        {28, llErwerb, 1, 48}, {48, llErwerb, 0, 28}, {27, llErwerb, 1, 47},
+        {47, llOhne, 1, 27},   {27, llOhne, 0, 27},   {48, llErwerb, 1, 48},
+    };
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung kb;
+        bewegung(kb, aufwand);
+        kb.SMwst_Art_Nr(maVorsteuer);
+        kb.fMwst_Hausf_ID = hfAT;
+        kb.fUVA_Detail_ID = zeilen[f.von];
+        kb.SLI_UID_Lieferart_Nr(f.li);
+        kb.fMwst_Nation_ID = f.land ? de : at;
+        TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+        hlp.SetKontoBewegung(&kb);
+        hlp.Check2747();
+        EXPECT_EQ(int32_t(kb.fUVA_Detail_ID), zeilen[f.nach]) << f.von << " -> " << f.nach;
+    }
+    TBaseKontoBewegung fremd;
+    bewegung(fremd, aufwand);
+    fremd.SMwst_Art_Nr(maVorsteuer);
+    fremd.fMwst_Hausf_ID = hfDE;
+    fremd.fUVA_Detail_ID = zeilen[28];
+    fremd.SLI_UID_Lieferart_Nr(llErwerb);
+    fremd.fMwst_Nation_ID = si;
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&fremd);
+    hlp.Check2747();
+    EXPECT_EQ(int32_t(fremd.fUVA_Detail_ID), zeilen[28]) << "only for an Austrian tax office";
+}
+
+// ---------------------------------------------------------------- the line pair
+
+TEST_F(SyncKontoBew, FillWiresEachSideToItsCounterMovement)
+{
+    TBaseKontoBewegung soll, haben, gegen;
+    struct Fall {
+        const char* name;
+        TBaseKontoBewegung* g;
+        TBaseKontoBewegung *sollGegen, *habenGegen;
+        bool sollSelbe;
+    };
+    const Fall faelle[] = {
+        {"no separate counter line", nullptr, &haben, &soll, true},
+        {"the credit movement again", &haben, &haben, &soll, true},
+        {"the debit movement again", &soll, &haben, &soll, true},
+        {"a separate counter line", &gegen, &gegen, &gegen, false},
+    };
+    for (const Fall& f : faelle) {
+        TBuchenHlpZeile zeile(QStringLiteral("VELTARA"));
+        zeile.Fill(&jh, &soll, &haben, f.g);
+        EXPECT_EQ(zeile.GetSoll()->KontoBewegung(), &soll) << f.name;
+        EXPECT_EQ(zeile.GetHaben()->KontoBewegung(), &haben) << f.name;
+        EXPECT_EQ(zeile.GetSoll()->GegenKontoBewegung(), f.sollGegen) << f.name;
+        EXPECT_EQ(zeile.GetHaben()->GegenKontoBewegung(), f.habenGegen) << f.name;
+        EXPECT_EQ(zeile.GetSoll()->GegenKontoIstInSelberZeile(), f.sollSelbe) << f.name;
+        EXPECT_TRUE(zeile.GetHaben()->GegenKontoIstInSelberZeile()) << f.name;
+        EXPECT_EQ(zeile.GetSoll()->JournalHeader(), &jh);
+        EXPECT_EQ(zeile.GetHaben()->GetConfigName(), QStringLiteral("VELTARA"));
+    }
+}
+
+TEST(SyncKontoBewTexte, DeliveryTypesAsText)
+{
+    const std::pair<TKUUIDLieferart, const char*> ku[] = {
+        {lkOhne, "Sonstige"},     {lkWarenlieferung, "Warenlief."}, {lkDreiecksgeschaeft, "Dreieck"},
+        {lkBauleistung, "Bauleistung"}, {lkReverseCharge, "Reverse"}, {lkSchrott, "Schrott"},
+        {lkGasElektrizitaet, "sonst. Lief"}, {lkSicherungseigentum, "Sicheru."}, {lkSteuerfreie, "Steuerfrei"},
+    };
+    for (const auto& [art, text] : ku)
+        EXPECT_EQ(TBuchenHlpZeile::LieferartToText(art), QString::fromUtf8(text)) << text;
+    const std::pair<TLIUIDLieferart, const char*> li[] = {
+        {llOhne, ""}, {llErwerb, "Erwerb"}, {llEmpfaenger, "Reverse"}, {llBauleistung, "Bauleistung"},
+        {llDreiecksgeschaeft, "Dreieck"}, {llSchrott, "Schrott"}, {llGasElektrizitaet, "sonst. Lief"},
+        {llSicherungseigentum, "Sicheru."}, {llSteuerfreie, ""}, {llNichtSteuerbar, ""},
+    };
+    for (const auto& [art, text] : li)
+        EXPECT_EQ(TBuchenHlpZeile::LieferartToText(art), QString::fromUtf8(text)) << text;
+    for (const QString& t : {QStringLiteral("Erwerb"), QStringLiteral("Reverse"), QStringLiteral("Bauleistung"),
+                             QStringLiteral("Dreieck"), QStringLiteral("Schrott"), QStringLiteral("sonst. Lief"),
+                             QStringLiteral("Sicheru."), QStringLiteral("üb.StSchuld")})
+        EXPECT_TRUE(TBuchenHlpZeile::IstSelbstberechnete_Steuer(t)) << t.toStdString();
+    for (const QString& t : {QStringLiteral("Sonstige"), QStringLiteral("Warenlief."), QStringLiteral("Steuerfrei"), QString()})
+        EXPECT_FALSE(TBuchenHlpZeile::IstSelbstberechnete_Steuer(t)) << t.toStdString();
+    EXPECT_EQ(TBuchenHlpZeile::Uebergang_TEXT(), QStringLiteral("üb.StSchuld"));
+}
+
+TEST_F(SyncKontoBew, TheTaxSideOfALineGivesRateAndPermissions)
+{
+    const int32_t fixSach = steuerSachkonto("4010", maUmsatzsteuer, hfAT, satzAT, [](TSachkonto& s) { s.fMwst_Prozent_Fix = true; });
+    const int32_t frei = uva(at, "A", maUmsatzsteuer, 6, suSteuerfrei);
+    struct Fall {
+        const char* name;
+        int32_t sollKonto, habenKonto;
+        TMwstart sollArt, habenArt;
+        int32_t sollZeile, habenZeile;
+        bool isfix, erlaubt;
+        const char* prozent;
+    };
+    const int32_t fix = kontoVon(fixSach);
+    const Fall faelle[] = {
+        {"both taxable, the credit account fixed", aufwand, fix, maVorsteuer, maUmsatzsteuer, vst60, ust22, true, true, "10"},
+        {"both taxable, no fixed rate", aufwand, erloes, maVorsteuer, maUmsatzsteuer, vst60, ust22, false, true, "20"},
+        {"the bank side is not taxable", bank, erloes, maKeine, maUmsatzsteuer, 0, frei, false, false, "10"},
+        {"a customer on the credit side", aufwand, kundeDE, maVorsteuer, maKeine, vst60, 0, false, true, "20"},
+        {"nothing taxable on a customer line", kundeDE, 0, maKeine, maKeine, 0, 0, false, false, "0"},
+    };
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung soll, haben;
+        bewegung(soll, f.sollKonto);
+        bewegung(haben, f.habenKonto);
+        soll.SMwst_Art_Nr(f.sollArt);
+        haben.SMwst_Art_Nr(f.habenArt);
+        soll.fUVA_Detail_ID = f.sollZeile;
+        haben.fUVA_Detail_ID = f.habenZeile;
+        soll.fMwst_Prozent = C("20");
+        haben.fMwst_Prozent = C("10");
+        TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+        zeile.Fill(&jh, &soll, &haben, nullptr);
+        bool isfix = false, erlaubt = false, netto = true;
+        Currency prozent;
+        zeile.GetSyncInfo(isfix, erlaubt, netto, prozent);
+        EXPECT_EQ(isfix, f.isfix) << f.name;
+        EXPECT_EQ(erlaubt, f.erlaubt) << f.name;
+        EXPECT_FALSE(netto) << f.name;
+        EXPECT_EQ(prozent, C(f.prozent)) << f.name;
+    }
+}
+
+// The cash-basis kind of every G/L account by the last digit of its account id, for the tests.
+class SyncKontoBewEAHlp : public TEAGldSachkontoEAHlpBase {
+public:
+    static inline std::map<int32_t, TSachkontoEAArt> arten;
+    TSachkontoEAArt SachkontoEAArt(int32_t Konto_ID) override
+    {
+        const auto it = arten.find(Konto_ID);
+        return it == arten.end() ? sa2Undefiniert : it->second;
+    }
+    static TEAGldSachkontoEAHlpBase* Instanz()
+    {
+        static SyncKontoBewEAHlp hlp;
+        return &hlp;
+    }
+};
+
+TEST_F(SyncKontoBew, TheCashBasisKindOfALine)
+{
+    SetglbEAGldSachkontoEAHlp(&SyncKontoBewEAHlp::Instanz);
+    const int32_t kasseSach = sachkonto("2700");
+    const int32_t wareSach = sachkonto("3300");
+    const int32_t kasse = kontoVon(kasseSach), ware = kontoVon(wareSach);
+    SyncKontoBewEAHlp::arten = {{ware, sa2Wareneingang}, {erloes, sa2Ertraege}};
+    const int32_t lieferant = [&] {
+        auto a = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& r) {
+            r.SFirmenname_1(QStringLiteral("Lieferant"));
+            r.SNummer(QStringLiteral("30000"));
+            r.SMatchcode(QStringLiteral("LIEFERANT"));
+        });
+        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& r) {
+            r.fAdresse_ID = a->fID;
+            r.SKtonr(QStringLiteral("30000"));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QStringLiteral("30000"));
+        k.SKontoart_Nr(kaLieferantenkonto);
+        k.fLieferant_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
+    }();
+    const int32_t simple = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+                               b.fCode = ++codes;
+                               b.fSachkonto_ID = kasseSach;
+                               b.fSimpleMode = true;
+                               b.SBezeichnung(QStringLiteral("EA"));
+                           })->fID;
+    struct Fall {
+        const char* name;
+        int32_t belegart, soll, haben;
+        TEinAusArt art;
+        bool aenderbar, kontoImSoll;
+    };
+    const Fall faelle[] = {
+        {"cash against goods received", simple, kasse, ware, eaEinnahme, false, false},
+        {"cash against a balance account it does not know", simple, kasse, bank, eaEinnahme, true, false},
+        {"cash against an expense account it does not know", simple, kasse, aufwand, eaAusgabe, true, false},
+        {"cash against revenue", simple, kasse, erloes, eaEinnahme, false, false},
+        {"a document type not in simple mode", belegart, kasse, ware, eaUnbekannt, true, true},
+        {"customer against vendor", simple, kundeDE, lieferant, eaAusgabe, true, false},
+        {"vendor against customer", simple, lieferant, kundeDE, eaEinnahme, true, false},
+    };
+    for (const Fall& f : faelle) {
+        jh.fBelegart_ID = f.belegart;
+        TBaseKontoBewegung soll, haben;
+        bewegung(soll, f.soll);
+        bewegung(haben, f.haben);
+        TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+        zeile.Fill(&jh, &soll, &haben, nullptr);
+        bool aenderbar = false, kontoImSoll = false;
+        EXPECT_EQ(zeile.CalcEAArt(aenderbar, kontoImSoll), f.art) << f.name;
+        EXPECT_EQ(aenderbar, f.aenderbar) << f.name;
+        EXPECT_EQ(kontoImSoll, f.kontoImSoll) << f.name;
+    }
+    SetglbEAGldSachkontoEAHlp(nullptr);
+}
+
+TEST_F(SyncKontoBew, WarningsOfBothSidesAreShownOnceTogether)
+{
+    TScriptedUiServices ui;
+    TUiServices* vorher = SetUiServices(&ui);
+    ui.ExpectMessage(QStringLiteral("Soll-Warnung\nHaben-Warnung"), mrOk);
+    TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+    zeile.GetSoll()->AddWarning(1, QStringLiteral("Soll-Warnung"));
+    zeile.GetHaben()->AddWarning(1, QStringLiteral("Haben-Warnung"));
+    zeile.ShowWarnings();
+    zeile.ShowWarnings();
+    zeile.GetSoll()->AddWarning(1, QStringLiteral("noch einmal"));
+    zeile.ShowWarnings();
+    SetUiServices(vorher);
+    EXPECT_EQ(ui.Pending(), 0);
+    EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'|').toStdString();
+    EXPECT_EQ(ui.Log().size(), 1) << "nothing left to show, and the id was already warned of";
 }
 } // namespace
