@@ -5,6 +5,8 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
@@ -16,6 +18,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QtEndian>
 
 #include <memory>
@@ -456,4 +459,120 @@ void SaldoCacheUngueltigMarkieren(const QString& DatenArt, int32_t Kst_ID, int32
     for (int32_t id : jahre)
         if (auto bj = EBUpdJahr(id))
             EBUpdCacheEinJahr(DatenArt, Kst_ID, Ktr_ID, *bj);
+}
+
+// ---------------------------------------------------------------- cost month balances
+
+namespace {
+
+// The cost month balance row of a key, read for change or prepared new (all amounts zero).
+bool EBUpdKoreZeile(TKoreSaldoMonat& row, int32_t kst, int32_t ktr, int32_t koart, int32_t profit, int16_t jahr,
+                    int16_t monat)
+{
+    row.GetPB()->SetStatusFilter({4});
+    if (kst != 0)
+        row.SetKeyKst_Koart(kst, koart, jahr, monat, profit);
+    else
+        row.SetKeyKtr_Koart(ktr, koart, jahr, monat, profit);
+    row.GetPB()->Curr();
+    if (row.GetPB()->status() == 0)
+        return false;
+    row.Init();
+    row.fMonat = monat;
+    row.fJahr = jahr;
+    row.fKst_ID = kst;
+    row.fKtr_ID = ktr;
+    row.fKoart_ID = koart;
+    row.fProfitcenter_ID = profit;
+    return true;
+}
+
+// Adds faktor times the movement's amount, euro amount and quantity to the columns of a booking
+// kind and of the movement's fixed/variable cost kind (budget movements: the budget columns).
+void EBUpdKoreAddiere(TKoreSaldoMonat& row, const TKoreBewegung& b, TKorebuchart art, int faktor)
+{
+    struct Spalten {
+        TCurrencyField *eins, *zwei, *menge;
+    };
+    Spalten sp {};
+    if (b.fBudgetbuchung) {
+        sp = art == kbWaelzen ? Spalten {&row.fBudget_W_1, &row.fBudget_W_2, &row.fMenge_Budget_W}
+                              : Spalten {&row.fBudget_1, &row.fBudget_2, &row.fMenge_Budget};
+    } else {
+        const bool fix = b.LKoartTyp_Nr() != kaVariabel;
+        switch (art) {
+        case kbHaendisch:
+            sp = fix ? Spalten {&row.fSaldo_HF_1, &row.fSaldo_HF_2, &row.fMenge_HF}
+                     : Spalten {&row.fSaldo_HV_1, &row.fSaldo_HV_2, &row.fMenge_HV};
+            break;
+        case kbWaelzen:
+            sp = fix ? Spalten {&row.fSaldo_WF_1, &row.fSaldo_WF_2, &row.fMenge_WF}
+                     : Spalten {&row.fSaldo_WV_1, &row.fSaldo_WV_2, &row.fMenge_WV};
+            break;
+        case kbUmlegen:
+            sp = fix ? Spalten {&row.fSaldo_UF_1, &row.fSaldo_UF_2, &row.fMenge_UF}
+                     : Spalten {&row.fSaldo_UV_1, &row.fSaldo_UV_2, &row.fMenge_UV};
+            break;
+        default:
+            sp = fix ? Spalten {&row.fSaldo_BF_1, &row.fSaldo_BF_2, &row.fMenge_BF}
+                     : Spalten {&row.fSaldo_BV_1, &row.fSaldo_BV_2, &row.fMenge_BV};
+            break;
+        }
+    }
+    *sp.eins = Currency(*sp.eins) + Currency(b.fBetrag) * faktor;
+    *sp.zwei = Currency(*sp.zwei) + Currency(b.fBetrag_Euro) * faktor;
+    *sp.menge = Currency(*sp.menge) + Currency(b.fMenge) * faktor;
+}
+
+void EBUpdKoreSchreibe(TKoreSaldoMonat& row, bool neu) { neu ? row.GetPB()->Insert() : row.GetPB()->Update(); }
+
+} // namespace
+
+void KoreChangeSaldo(TKoreBewegung& b, bool Dazu)
+{
+    Assert(TransactionActive());
+    if (b.fVormerkbuchung)
+        return;
+    const int s = Dazu ? 1 : -1;
+    if (b.fBudgetbuchung) {
+        auto bj = TBuchungsjahr::CreateByDate(b.LDatum());
+        if (bj && !bj->fKoreBudgetNeu)
+            return;
+    }
+    IstBudgetNeuUpdate = true;
+    struct Zuruecksetzen {
+        ~Zuruecksetzen() { IstBudgetNeuUpdate = false; }
+    } zuruecksetzen;
+    const QDate d = b.LDatum().ToDate();
+    const int16_t jahr = int16_t(d.year());
+    const int16_t monat = int16_t(d.month());
+    if (b.fProfitcenter_ID == 0 || b.fKostenart_ID == 0)
+        return;
+    const TKorebuchart art = b.LBuchungsart_Nr();
+    if (b.fKostenstelle_ID != 0) {
+        const bool umlage = b.fUmlageVonKst_ID != 0 && b.fUmlageVonKst_ID != b.fKostenstelle_ID;
+        for (int lauf = umlage ? 1 : 2; lauf <= 2; ++lauf) {
+            const bool quelle = lauf == 1;
+            const int32_t kst = quelle ? int32_t(b.fUmlageVonKst_ID) : int32_t(b.fKostenstelle_ID);
+            const int32_t koart = quelle ? int32_t(b.fUmlageVonKoart_ID) : int32_t(b.fWaelzenVonKoart_ID);
+            const int32_t profit = quelle ? int32_t(b.fUmlageVonProfit_ID) : int32_t(b.fWaelzenVonProfit_ID);
+            if (koart == 0 || profit == 0)
+                return;
+            TKoreSaldoMonat row;
+            const bool neu = EBUpdKoreZeile(row, kst, 0, koart, profit, jahr, monat);
+            EBUpdKoreAddiere(row, b, !quelle && umlage ? kbUmlegen : art, s);
+            if (!quelle && b.fKostentraeger_ID != 0)
+                EBUpdKoreAddiere(row, b, kbWaelzen, -s);
+            if (quelle)
+                EBUpdKoreAddiere(row, b, kbUmlegen, -s);
+            EBUpdKoreSchreibe(row, neu);
+        }
+    }
+    if (b.fKostentraeger_ID != 0) {
+        TKoreSaldoMonat row;
+        const bool neu = EBUpdKoreZeile(row, 0, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, jahr, monat);
+        const bool mitKst = b.fKostenstelle_ID != 0;
+        EBUpdKoreAddiere(row, b, mitKst ? kbWaelzen : art, mitKst ? -s : s);
+        EBUpdKoreSchreibe(row, neu);
+    }
 }

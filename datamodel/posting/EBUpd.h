@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class TBaseSaldoJahr;
+class TKoreBewegung;
 
 // Stamps the fiscal year with the time of its last change of movements (or, with AfA, of
 // fixed-asset values). Two stamps within one second write the year once.
@@ -26,3 +27,9 @@ void SaldoCacheUngueltigMarkieren(const QString& DatenArt, int32_t Kst_ID, int32
 // The cache key of such a call: the data kind, then "S" and the cost centre or "T" and the cost
 // object as ten digits.
 QString SaldoCacheSchluessel(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID);
+
+// Adds (true) or takes off (false) a cost movement's amount, euro amount and quantity on the cost
+// month balances of its month: its cost centre (and, for an allocation, the source cost centre)
+// and its cost object. Pre-note movements change nothing; budget movements only in a fiscal year
+// whose cost budget is kept per movement. Raises outside a transaction.
+void KoreChangeSaldo(TKoreBewegung& bewegung, bool Dazu);

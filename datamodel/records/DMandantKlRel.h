@@ -5,6 +5,7 @@
 
 #include "datamodel/layouts/LayoutBase.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/values/PseudoProp.h"
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-class TDDEnum;
 
 // The record in a relation slot of owner, of class cls (created on first use). The slot is
 // passed by reference: its number is known only once the owner has set up its slots.

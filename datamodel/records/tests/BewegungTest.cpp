@@ -1,0 +1,404 @@
+// Account movements over a real client database: every insert, change and removal moves the month
+// balance of its account, month and currency by exactly the movement's amounts; movements are
+// written only inside a transaction and only into a month that a fiscal year contains; and the
+// questions lists ask of a movement (same-line movements, counter account, views).
+
+#include "SaldoFixture.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+
+#include "base/records/SSTypes.h"
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class Bewegung : public SaldoFixture {
+protected:
+    void SetUp() override
+    {
+        SaldoFixture::SetUp();
+        kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+            h.fBuchungsjahr_ID = j2024;
+            h.SBelegdatum(datum(2024, 3, 15));
+            h.SBelegnummer_Alt(QStringLiteral("R-1"));
+        });
+    }
+
+    int32_t zeile(int16_t splitt = 0, const QString& text = QString())
+    {
+        return qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+                   z.fJouHead_ID = kopf->fID;
+                   z.fBuchungsjahr_ID = j2024;
+                   z.finSplitt_Nummer = splitt;
+                   z.fMwst_Prozent = C("20");
+                   z.SBuchungstext(text);
+               })
+            ->fID;
+    }
+
+    struct Teile {
+        Currency buch, euro, fremd;
+    };
+    static Teile gleich(Currency c) { return {c, c, c}; }
+
+    // A movement filled as a posting would (not yet stored).
+    void fuellen(TKontoBewegung& b, int32_t kontoID, TDateTime d, bool soll, Teile netto, Teile mwst,
+                 TBetragstyp typ = btBrutto, int32_t waehrung = 0, int32_t zeileID = 0, TBuchtyp art = btHaupt)
+    {
+        b.Init();
+        b.SJournal_Header(kopf.get());
+        b.SBelegdatum(d);
+        b.fJouZeile_ID = zeileID;
+        TKonto* k = KontoWoPBID(kontoID);
+        b.SKonto(k);
+        b.fSollbuchung = soll;
+        b.SBuchungstyp_Nr(art);
+        b.SBetragstyp_Nr(typ);
+        b.fWaehrung_1_ID = waehrung != 0 ? waehrung : eur;
+        b.SWaehrung_Auto_Nr(aeNicht);
+        b.fNetto_KB = netto.buch;
+        b.fNetto_KB_Euro = netto.euro;
+        b.fNetto_KB_Fremd = netto.fremd;
+        b.fMwst_KB = mwst.buch;
+        b.fMwst_KB_Euro = mwst.euro;
+        b.fMwst_KB_Fremd = mwst.fremd;
+    }
+
+    int32_t buchen(int32_t kontoID, TDateTime d, bool soll, Teile netto, Teile mwst, TBetragstyp typ = btBrutto,
+                   int32_t waehrung = 0, int32_t zeileID = 0, TBuchtyp art = btHaupt)
+    {
+        TKontoBewegung b;
+        fuellen(b, kontoID, d, soll, netto, mwst, typ, waehrung, zeileID, art);
+        gebucht([&] { b.GetPB()->Insert(); });
+        EXPECT_EQ(b.GetPB()->status(), 0);
+        return b.fID;
+    }
+
+    static std::unique_ptr<TKontoBewegung> lesen(int32_t id) { return KontoBewegungLesen(id); }
+
+    // The month balance row (account, year, month, foreign currency); none when missing.
+    static std::unique_ptr<TBaseSaldoMonat> monatsSaldo(int32_t kontoID, int j, int m, int32_t fremd)
+    {
+        auto r = std::make_unique<TBaseSaldoMonat>();
+        r->GetPB()->SetStatusFilter({4});
+        r->SetKeyNach_Konto(kontoID, int16_t(j), int16_t(m), fremd);
+        r->GetPB()->Curr();
+        return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+
+    // Every month balance of the account equals the sum of its movements, part by part: debit
+    // and credit, in book currency, euro and own currency.
+    void pruefeSaldenGleichBewegungen(int32_t kontoID)
+    {
+        using Schluessel = std::tuple<int, int, int32_t>;
+        struct Summe {
+            Currency s[3], h[3];
+        };
+        std::map<Schluessel, Summe> erwartet;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRKonto(kontoID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == kontoID; b.GetPB()->Next()) {
+            const QDate d = b.LBelegdatum().ToDate();
+            const int32_t fremd = b.fWaehrung_1_ID == eur ? 0 : int32_t(b.fWaehrung_1_ID);
+            Summe& sum = erwartet[{d.year(), d.month(), fremd}];
+            const TBetragstyp typ = b.LBetragstyp_Nr();
+            const Currency n[3] = {b.fNetto_KB, b.fNetto_KB_Euro, b.fNetto_KB_Fremd};
+            const Currency v[3] = {b.fMwst_KB, b.fMwst_KB_Euro, b.fMwst_KB_Fremd};
+            for (int i = 0; i < 3; ++i) {
+                const Currency betrag = (typ != btMwst ? n[i] : Currency()) + (typ != btNetto ? v[i] : Currency());
+                (b.fSollbuchung ? sum.s[i] : sum.h[i]) += betrag;
+            }
+        }
+        TBaseSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyNach_Konto(kontoID, 0, 0, 0);
+        int gesehen = 0;
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kontoID; m.GetPB()->Next()) {
+            const Summe sum = erwartet[{m.fJahr, m.fMonat, m.fFremdwaehrung_ID}];
+            const Currency s[3] = {m.fSoll_Umsatz, m.fSoll_Umsatz_Euro, m.fSoll_Umsatz_Fremd};
+            const Currency h[3] = {m.fHaben_Umsatz, m.fHaben_Umsatz_Euro, m.fHaben_Umsatz_Fremd};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(s[i], sum.s[i]) << m.fJahr << "/" << m.fMonat << " currency " << m.fFremdwaehrung_ID << " part " << i;
+                EXPECT_EQ(h[i], sum.h[i]) << m.fJahr << "/" << m.fMonat << " currency " << m.fFremdwaehrung_ID << " part " << i;
+            }
+            ++gesehen;
+        }
+        for (const auto& [k, sum] : erwartet) {
+            bool leer = true;
+            for (int i = 0; i < 3; ++i)
+                leer = leer && sum.s[i] == Currency() && sum.h[i] == Currency();
+            if (!leer)
+                EXPECT_TRUE(monatsSaldo(kontoID, std::get<0>(k), std::get<1>(k), std::get<2>(k)))
+                    << "no month balance for " << std::get<0>(k) << "/" << std::get<1>(k);
+        }
+        EXPECT_GT(gesehen + int(erwartet.empty()), 0);
+    }
+
+    std::unique_ptr<TBaseJournalHeader> kopf;
+};
+
+// One movement per case: the side and amount kind choose what lands on which turnover.
+TEST_F(Bewegung, AnInsertAddsExactlyTheMovementsAmountsToItsMonthAndRemovalTakesThemOut)
+{
+    const int32_t bank = konto("2800");
+    const struct Fall {
+        const char* name;
+        bool soll;
+        TBetragstyp typ;
+        bool fremd;
+        Teile netto, mwst;
+        Teile erwartet;
+    } faelle[] = {
+        {"debit gross", true, btBrutto, false, gleich(C("100")), gleich(C("20")), gleich(C("120"))},
+        {"debit net", true, btNetto, false, gleich(C("100")), gleich(C("20")), gleich(C("100"))},
+        {"debit VAT", true, btMwst, false, gleich(C("100")), gleich(C("20")), gleich(C("20"))},
+        {"credit gross with cents", false, btBrutto, false, gleich(C("0.01")), gleich(C("33.33")), gleich(C("33.34"))},
+        {"VAT-only movement", true, btBrutto, false, gleich(C("0")), gleich(C("19.99")), gleich(C("19.99"))},
+        {"USD debit", true, btBrutto, true, {C("80"), C("80"), C("100")}, {C("16"), C("16"), C("20")},
+         {C("96"), C("96"), C("120")}},
+        {"USD credit net", false, btNetto, true, {C("8.01"), C("8.01"), C("10.01")}, {C("1"), C("1"), C("1.25")},
+         {C("8.01"), C("8.01"), C("10.01")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t fremd = f.fremd ? usd : 0;
+        const int32_t id = buchen(bank, datum(2024, 5, 10), f.soll, f.netto, f.mwst, f.typ, f.fremd ? usd : eur);
+        auto m = monatsSaldo(bank, 2024, 5, fremd);
+        ASSERT_TRUE(m);
+        const Currency seite[3] = {f.soll ? m->fSoll_Umsatz : m->fHaben_Umsatz, f.soll ? m->fSoll_Umsatz_Euro : m->fHaben_Umsatz_Euro,
+                                   f.soll ? m->fSoll_Umsatz_Fremd : m->fHaben_Umsatz_Fremd};
+        EXPECT_EQ(seite[0], f.erwartet.buch);
+        EXPECT_EQ(seite[1], f.erwartet.euro);
+        EXPECT_EQ(seite[2], f.erwartet.fremd);
+        const Currency andere = f.soll ? m->fHaben_Umsatz : m->fSoll_Umsatz;
+        EXPECT_EQ(andere, Currency()) << "the other side stays untouched";
+        EXPECT_EQ(f.soll ? soll(j2024, bank, fremd) : haben(j2024, bank, fremd), f.erwartet.buch) << "the year follows";
+
+        auto b = lesen(id);
+        gebucht([&] { b->GetPB()->Remove(); });
+        m = monatsSaldo(bank, 2024, 5, fremd);
+        ASSERT_TRUE(m);
+        for (Currency c : {Currency(m->fSoll_Umsatz), Currency(m->fSoll_Umsatz_Euro), Currency(m->fSoll_Umsatz_Fremd),
+                           Currency(m->fHaben_Umsatz), Currency(m->fHaben_Umsatz_Euro), Currency(m->fHaben_Umsatz_Fremd)})
+            EXPECT_EQ(c, Currency());
+        EXPECT_EQ(soll(j2024, bank, fremd), Currency());
+        EXPECT_EQ(haben(j2024, bank, fremd), Currency());
+    }
+}
+
+TEST_F(Bewegung, TheFirstMovementOfAMonthCreatesItsBalanceInTheMovementsCurrency)
+{
+    const int32_t bank = konto("2800");
+    buchen(bank, datum(2024, 2, 1), true, gleich(C("10")), gleich(C("0")));
+    auto m = monatsSaldo(bank, 2024, 2, 0);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(int32_t(m->fWaehrung_1_ID), eur);
+    EXPECT_EQ(m->LWaehrung_Auto_Nr(), aeNicht);
+    buchen(bank, datum(2024, 2, 1), true, {C("8"), C("8"), C("10")}, gleich(C("0")), btBrutto, usd);
+    auto f = monatsSaldo(bank, 2024, 2, usd);
+    ASSERT_TRUE(f) << "a USD movement has a month balance of its own";
+    EXPECT_EQ(int32_t(f->fWaehrung_1_ID), usd);
+    EXPECT_EQ(Currency(f->fSoll_Umsatz_Fremd), C("10"));
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 2, 0)->fSoll_Umsatz), C("10")) << "the book-currency month is not touched";
+}
+
+TEST_F(Bewegung, AChangeTakesTheOldValuesOutAndPutsTheNewOnesIn)
+{
+    const int32_t bank = konto("2800");
+    const int32_t kasse = konto("2700");
+    const int32_t id = buchen(bank, datum(2024, 3, 31), true, gleich(C("100")), gleich(C("20")));
+    auto b = lesen(id);
+    b->SBelegdatum(datum(2024, 4, 1));
+    gebucht([&] { b->GetPB()->Update(); });
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 3, 0)->fSoll_Umsatz), Currency());
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 4, 0)->fSoll_Umsatz), C("120"));
+
+    b = lesen(id);
+    b->SKonto(KontoWoPBID(kasse));
+    b->fSollbuchung = false;
+    b->fNetto_KB = b->fNetto_KB_Euro = b->fNetto_KB_Fremd = C("50.05");
+    gebucht([&] { b->GetPB()->Update(); });
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 4, 0)->fSoll_Umsatz), Currency());
+    EXPECT_EQ(Currency(monatsSaldo(kasse, 2024, 4, 0)->fHaben_Umsatz), C("70.05"));
+    EXPECT_EQ(soll(j2024, bank), Currency());
+    EXPECT_EQ(haben(j2024, kasse), C("70.05"));
+}
+
+TEST_F(Bewegung, ManyWritesLeaveEveryMonthBalanceEqualToItsMovements)
+{
+    const int32_t bank = konto("2800");
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 24; ++i) {
+        const Currency n = Currency::FromDouble(1.01 * (i + 1));
+        const Currency v = Currency::FromDouble(0.2 * (i % 5));
+        const bool fremd = i % 4 == 3;
+        ids.push_back(buchen(bank, datum(2024, 1 + i % 12, 1 + i), i % 3 != 0,
+                             fremd ? Teile {n, n, n * 2} : gleich(n), fremd ? Teile {v, v, v * 2} : gleich(v),
+                             TBetragstyp(i % 3), fremd ? usd : eur));
+    }
+    for (size_t i = 0; i < ids.size(); i += 3) {
+        auto b = lesen(ids[i]);
+        b->SBelegdatum(datum(2024, 12 - int(i) % 12, 28));
+        // The book and euro parts are one currency here: both change alike.
+        b->fMwst_KB = Currency(b->fMwst_KB) + C("0.01");
+        b->fMwst_KB_Euro = Currency(b->fMwst_KB_Euro) + C("0.01");
+        b->fMwst_KB_Fremd = Currency(b->fMwst_KB_Fremd) + (b->fWaehrung_1_ID == usd ? C("0.02") : C("0.01"));
+        gebucht([&] { b->GetPB()->Update(); });
+    }
+    for (size_t i = 1; i < ids.size(); i += 4) {
+        auto b = lesen(ids[i]);
+        gebucht([&] { b->GetPB()->Remove(); });
+    }
+    pruefeSaldenGleichBewegungen(bank);
+}
+
+TEST_F(Bewegung, MovementsAreWrittenOnlyInsideATransaction)
+{
+    const int32_t bank = konto("2800");
+    TKontoBewegung b;
+    fuellen(b, bank, datum(2024, 6, 1), true, gleich(C("5")), gleich(C("1")));
+    EXPECT_THROW(b.GetPB()->Insert(), ESaldoFehler);
+    EXPECT_FALSE(monatsSaldo(bank, 2024, 6, 0));
+    TBaseKontoBewegung roh;
+    roh.GetPB()->SetStatusFilter({4, 9});
+    roh.SetKeyRKonto(bank);
+    roh.GetPB()->Get(9);
+    EXPECT_FALSE(roh.GetPB()->status() == 0 && roh.fKonto_ID == bank) << "no movement was stored";
+
+    const int32_t id = buchen(bank, datum(2024, 6, 1), true, gleich(C("5")), gleich(C("1")));
+    auto gelesen = lesen(id);
+    gelesen->fNetto_KB = C("500");
+    EXPECT_THROW(gelesen->GetPB()->Update(), ESaldoFehler);
+    gelesen = lesen(id);
+    EXPECT_THROW(gelesen->GetPB()->Remove(), ESaldoFehler);
+    EXPECT_TRUE(lesen(id)) << "still there";
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 6, 0)->fSoll_Umsatz), C("6"));
+}
+
+TEST_F(Bewegung, AMovementOutsideEveryFiscalYearIsRefusedAndLeavesNothing)
+{
+    const int32_t bank = konto("2800");
+    TKontoBewegung b;
+    fuellen(b, bank, datum(2026, 2, 1), true, gleich(C("5")), gleich(C("1")));
+    EXPECT_THROW(gebucht([&] { b.GetPB()->Insert(); }), ESaldoFehler);
+    EXPECT_FALSE(monatsSaldo(bank, 2026, 2, 0));
+    TBaseKontoBewegung roh;
+    roh.GetPB()->SetStatusFilter({4, 9});
+    roh.SetKeyRKonto(bank);
+    roh.GetPB()->Get(9);
+    EXPECT_FALSE(roh.GetPB()->status() == 0 && roh.fKonto_ID == bank) << "the aborted insert left no movement";
+
+    const int32_t id = buchen(bank, datum(2025, 12, 31), true, gleich(C("5")), gleich(C("1")));
+    auto m = lesen(id);
+    m->SBelegdatum(datum(2026, 1, 1));
+    EXPECT_THROW(gebucht([&] { m->GetPB()->Update(); }), ESaldoFehler);
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2025, 12, 0)->fSoll_Umsatz), C("6")) << "the refused change left it in place";
+}
+
+TEST_F(Bewegung, WithBalanceDataBeingRebuiltOrForAnAutomaticSettlementNoBalanceChanges)
+{
+    const int32_t bank = konto("2800");
+    SaldenDatenLoeschen = true;
+    buchen(bank, datum(2024, 7, 1), true, gleich(C("5")), gleich(C("0")));
+    SaldenDatenLoeschen = false;
+    EXPECT_FALSE(monatsSaldo(bank, 2024, 7, 0));
+    const int32_t auto_ = zeile(0, QStringLiteral("autom. Buchung für OP-Ausgleich 4711"));
+    buchen(bank, datum(2024, 7, 1), true, gleich(C("5")), gleich(C("0")), btBrutto, 0, auto_);
+    EXPECT_FALSE(monatsSaldo(bank, 2024, 7, 0));
+    const int32_t normal = zeile(0, QStringLiteral("Zahlung"));
+    buchen(bank, datum(2024, 7, 1), true, gleich(C("5")), gleich(C("0")), btBrutto, 0, normal);
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 7, 0)->fSoll_Umsatz), C("5"));
+}
+
+TEST_F(Bewegung, TheMovementsOfALineAnswerForEachOther)
+{
+    const int32_t sammelSach = sachkonto("2000");
+    const int32_t kd = kunde("20001", sammelSach);
+    const int32_t erloes = konto("4000", saAufwand);
+    const int32_t ust = konto("3500");
+    const int32_t z = zeile();
+    const int32_t haupt = buchen(kd, datum(2024, 3, 15), true, gleich(C("100")), gleich(C("20")), btBrutto, 0, z);
+    const int32_t pers = buchen(kontoVon(sammelSach), datum(2024, 3, 15), true, gleich(C("100")), gleich(C("20")), btBrutto, 0,
+                                z, btPersonen);
+    const int32_t gegen = buchen(erloes, datum(2024, 3, 15), false, gleich(C("100")), gleich(C("0")), btNetto, 0, z);
+    const int32_t steuer = buchen(ust, datum(2024, 3, 15), false, gleich(C("0")), gleich(C("20")), btMwst, 0, z, btSteuer);
+
+    auto h = lesen(haupt);
+    ASSERT_TRUE(h->SuchePersamKto());
+    EXPECT_EQ(h->SuchePersamKto()->fID, pers);
+    EXPECT_EQ(h->SucheHauptKto()->fID, haupt);
+    EXPECT_FALSE(h->SucheMwstKto()) << "no tax movement on the debit side";
+    auto g = lesen(gegen);
+    ASSERT_TRUE(g->SucheMwstKto());
+    EXPECT_EQ(g->SucheMwstKto()->fID, steuer);
+    ASSERT_TRUE(h->ZeilenGegenKto());
+    EXPECT_EQ(h->ZeilenGegenKto()->fID, gegen);
+    EXPECT_EQ(h->CreateGegenKto2()->fID, gegen);
+    EXPECT_EQ(h->LGegenKontoKtoNr(), QStringLiteral("4000"));
+    EXPECT_EQ(h->LGegenKontoID(), gegen);
+    EXPECT_EQ(g->LGegenKontoKtoNr(), QStringLiteral("20001"));
+    ASSERT_TRUE(h->LAlt_PersSammKto());
+    EXPECT_EQ(h->LAlt_PersSammKto()->fID, kontoVon(sammelSach));
+    EXPECT_EQ(lesen(gegen)->LAlt_PersSammKto(), nullptr) << "none for a G/L account";
+
+    EXPECT_TRUE(h->LIstEAIntern()) << "a customer movement";
+    EXPECT_FALSE(g->LIstEAIntern()) << "a plain revenue account";
+    EXPECT_EQ(h->LOPVorzeichen(), 1);
+    EXPECT_EQ(h->LBilanzVorzeichen(), 1);
+    EXPECT_EQ(g->LBilanzVorzeichen(), -1);
+    EXPECT_EQ(h->LKonto_Betrag()->LBetragPrimaer(), C("120"));
+    EXPECT_EQ(lesen(steuer)->LKonto_Betrag()->LBetragPrimaer(), C("20"));
+    EXPECT_EQ(g->LKonto_Betrag()->LBetragPrimaer(), C("100"));
+}
+
+TEST_F(Bewegung, ASplitVoucherWithTwoCounterAccountsNamesDIV)
+{
+    const int32_t bank = konto("2800");
+    const int32_t a = konto("7000", saAufwand);
+    const int32_t b = konto("7100", saAufwand);
+    const int32_t z1 = zeile(1);
+    const int32_t z2 = zeile(1);
+    const int32_t z3 = zeile(1);
+    const int32_t bankBew = buchen(bank, datum(2024, 3, 15), false, gleich(C("300")), gleich(C("0")), btBrutto, 0, z1);
+    buchen(a, datum(2024, 3, 15), true, gleich(C("100")), gleich(C("0")), btBrutto, 0, z2);
+    buchen(b, datum(2024, 3, 15), true, gleich(C("200")), gleich(C("0")), btBrutto, 0, z3);
+    auto x = lesen(bankBew);
+    EXPECT_EQ(x->LGegenKontoKtoNr(), QStringLiteral("DIV"));
+    EXPECT_EQ(x->LGegenKontoID(), 0);
+    EXPECT_EQ(x->LDivGGKtoOhneBetrag(), QStringLiteral("7000 7100"));
+
+    // Two counter lines on one account give that account.
+    gebucht([&] {
+        auto zweite = lesen(bankBew);
+        TBaseKontoBewegung m;
+        m.SetKeyRJournal_Zeile(z3);
+        m.GetPB()->Get(9);
+        auto r = lesen(m.fID);
+        r->SKonto(KontoWoPBID(a));
+        r->GetPB()->Update();
+    });
+    x = lesen(bankBew);
+    EXPECT_EQ(x->LGegenKontoKtoNr(), QStringLiteral("7000"));
+}
+
+TEST_F(Bewegung, VatPeriodAsDateAndIdentificationText)
+{
+    const int32_t bank = konto("2800");
+    auto b = lesen(buchen(bank, datum(2024, 3, 15), true, gleich(C("1234.5")), gleich(C("0.5"))));
+    b->SMwst_PeriodeAsDateTime(datum(2024, 11, 23));
+    EXPECT_EQ(int32_t(b->fMwst_Periode), 202411);
+    EXPECT_EQ(double(b->LMwst_PeriodeAsDateTime()), double(datum(2024, 11, 1)));
+    b->SMwst_PeriodeAsDateTime(TDateTime(NullDateTime));
+    EXPECT_EQ(int32_t(b->fMwst_Periode), 0);
+    EXPECT_EQ(double(b->LMwst_PeriodeAsDateTime()), NullDateTime);
+    const QString id = b->IdText();
+    EXPECT_TRUE(id.startsWith(QStringLiteral("Kontobewegung \"ID: ") + QString::number(b->fID))) << id.toStdString();
+    EXPECT_TRUE(id.contains(QStringLiteral(" Konto: 2800 Betrag: "))) << id.toStdString();
+    EXPECT_TRUE(id.endsWith(QStringLiteral("EUR\""))) << id.toStdString();
+}
+
+} // namespace
