@@ -1,6 +1,7 @@
 #include "datamodel/posting/SyncKontoBew.h"
 
 #include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
@@ -490,6 +491,7 @@ bool TBuchenHlp::UpdateBetragLautNeuerSteuerinfo()
         kb->fMwst_KB_Euro = Currency();
         kb->fMwst_KB_Fremd = Currency();
     }
+    kb->ClearCache();
     const Currency p = kb->fMwst_Prozent;
     const bool netto = kb->LBetragstyp_Nr() == btNetto;
     // Each part on its own: to four decimals first, then to cents with halves away from zero.
@@ -506,6 +508,7 @@ bool TBuchenHlp::UpdateBetragLautNeuerSteuerinfo()
     teile(n.b + m.b, kb->fNetto_KB, kb->fMwst_KB);
     teile(n.e + m.e, kb->fNetto_KB_Euro, kb->fMwst_KB_Euro);
     teile(n.f + m.f, kb->fNetto_KB_Fremd, kb->fMwst_KB_Fremd);
+    kb->ClearCache();
     return true;
 }
 
@@ -1696,6 +1699,7 @@ void TBuchenHlpZeile::UpdateBetragLautNeuerSteuerinfo()
         nach->fMwst_KB = Currency(von->fMwst_KB);
         nach->fMwst_KB_Euro = Currency(von->fMwst_KB_Euro);
         nach->fMwst_KB_Fremd = Currency(von->fMwst_KB_Fremd);
+        nach->ClearCache();
     };
     if (FSoll->UpdateBetragLautNeuerSteuerinfo())
         kopiere(FSoll->KontoBewegung(), FHaben->KontoBewegung());

@@ -4,8 +4,6 @@
 // data, keeps them consistent while single values change, decides EU one-stop-shop sales and
 // checks the result. A line pair holds the helpers of both sides of one journal line.
 //
-// The helper works on the generated movement and voucher layouts; the record classes derive
-// from them, so callers pass those as they are.
 
 #include "datamodel/layouts/DMandantBase.h"
 
@@ -16,11 +14,13 @@
 #include <memory>
 #include <vector>
 
+class TKontoBewegung;
 class TLieferartHlp;
 class TNation;
 class TUVADetail;
 
-using TBuchenHlpKontoBewegung = TBaseKontoBewegung;
+using TBuchenHlpKontoBewegung = TKontoBewegung;
+// The voucher's own record class comes with its journal unit; its layout serves meanwhile.
 using TBuchenHlpJournalHeader = TBaseJournalHeader;
 
 // What changed on a posting side; ValueHasChanged follows up the dependent values.

@@ -4,6 +4,7 @@
 
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -194,7 +195,7 @@ protected:
         k.GetPB()->Curr();
         return k.fKunde_Adresse_ID;
     }
-    void bewegung(TBaseKontoBewegung& kb, int32_t kontoID)
+    void bewegung(TKontoBewegung& kb, int32_t kontoID)
     {
         kb.Init();
         kb.fKonto_ID = kontoID;
@@ -225,7 +226,7 @@ protected:
 
 TEST_F(SyncKontoBew, InitFillsTheTaxDataOfARevenueAccount)
 {
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, erloes);
     kb.fMwst_Nation_ID = de;
     kb.SUIDNR(QStringLiteral("DE123"));
@@ -246,7 +247,7 @@ TEST_F(SyncKontoBew, InitFillsTheTaxDataOfARevenueAccount)
 
 TEST_F(SyncKontoBew, InitOfANonTaxableYearResetsTheSide)
 {
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, erloes);
     TBuchenHlp hlp(QStringLiteral("BUCHEN"));
     hlp.SetKontoBewegung(&kb);
@@ -278,7 +279,7 @@ TEST_F(SyncKontoBew, TheOverrideDecidesInputTaxDeductibility)
         bool erwartet;
     };
     for (const Fall& f : {Fall{-1, false}, Fall{1, true}, Fall{0, true}}) {
-        TBaseKontoBewegung kb;
+        TKontoBewegung kb;
         bewegung(kb, aufwand);
         TBuchenHlp hlp(QStringLiteral("BUCHEN"));
         hlp.SetKontoBewegung(&kb);
@@ -296,7 +297,7 @@ TEST_F(SyncKontoBew, ACollectiveAccountOfACountryWithoutTaxOfficeCannotBePosted)
     TNation land;
     land.SetKeyID(fr);
     land.GetPB()->Curr();
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, kontoVon(sach));
     TBuchenHlp hlp(QStringLiteral("BUCHEN"));
     hlp.SetKontoBewegung(&kb);
@@ -309,7 +310,7 @@ TEST_F(SyncKontoBew, ACollectiveAccountOfACountryWithoutTaxOfficeCannotBePosted)
 TEST_F(SyncKontoBew, ACollectiveAccountTakesItsCountrysTaxOffice)
 {
     const int32_t sach = sammelkonto("3510", de, "D", suUmsatzsteuer);
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, kontoVon(sach));
     TBuchenHlp hlp(QStringLiteral("BUCHEN"));
     hlp.SetKontoBewegung(&kb);
@@ -321,7 +322,7 @@ TEST_F(SyncKontoBew, ACollectiveAccountTakesItsCountrysTaxOffice)
 
 TEST_F(SyncKontoBew, AMovementWithoutAccountIsNotTaxable)
 {
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, 0);
     kb.SMwst_Art_Nr(maVorsteuer);
     kb.fMwst_Hausf_ID = hfAT;
@@ -383,7 +384,7 @@ TEST_F(SyncKontoBew, NetAndVatFollowTheNewTaxData)
         {"also below zero", btBrutto, btBrutto, "0", "20", "-0.75", "0", "-0.62", "-0.13"},
     };
     for (const Fall& f : faelle) {
-        TBaseKontoBewegung kb;
+        TKontoBewegung kb;
         bewegung(kb, aufwand);
         kb.SBetragstyp_Nr(f.alt);
         kb.fMwst_Prozent = C(f.altProzent);
@@ -404,7 +405,7 @@ TEST_F(SyncKontoBew, NetAndVatFollowTheNewTaxData)
 
 TEST_F(SyncKontoBew, AmountsStayWhenNeitherTypeNorRateChanged)
 {
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, aufwand);
     kb.fMwst_Prozent = C("20");
     kb.fNetto_KB = C("10");
@@ -419,7 +420,7 @@ TEST_F(SyncKontoBew, AmountsStayWhenNeitherTypeNorRateChanged)
 
 TEST_F(SyncKontoBew, ThePairCopiesTheRecomputedAmountsToTheOtherSide)
 {
-    TBaseKontoBewegung soll, haben;
+    TKontoBewegung soll, haben;
     bewegung(soll, aufwand);
     bewegung(haben, bank);
     soll.fNetto_KB = soll.fNetto_KB_Euro = soll.fNetto_KB_Fremd = C("120");
@@ -471,7 +472,7 @@ protected:
         return n;
     }
 
-    TBaseKontoBewegung erl, kd;
+    TKontoBewegung erl, kd;
     TBuchenHlp hlp{QStringLiteral("BUCHEN")};
 };
 
@@ -594,7 +595,7 @@ TEST_F(SyncKontoBewOSS, AnEuossPostingFollowsANewBuyerCountry)
 // Every finding of a configuration without entries stops with its text.
 class SyncKontoBewPruef : public SyncKontoBew {
 protected:
-    QString pruefe(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen = nullptr)
+    QString pruefe(TKontoBewegung& kb, TKontoBewegung* gegen = nullptr)
     {
         TBuchenHlp hlp(QStringLiteral("PRUEF"));
         hlp.SetKontoBewegung(&kb);
@@ -622,7 +623,7 @@ TEST_F(SyncKontoBewPruef, NetAndVatPartsMustAgreeInSign)
         {"0", "0", "0", true},
     };
     for (const Fall& f : faelle) {
-        TBaseKontoBewegung kb;
+        TKontoBewegung kb;
         bewegung(kb, bank);
         kb.fNetto_KB = C(f.b);
         kb.fNetto_KB_Euro = C(f.e);
@@ -641,7 +642,7 @@ TEST_F(SyncKontoBewPruef, NetAndVatPartsMustAgreeInSign)
 
 TEST_F(SyncKontoBewPruef, APostingOnACustomerAccountIsNotChecked)
 {
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, kundeDE);
     kb.fNetto_KB_Euro = C("15");
     kb.fNetto_KB_Fremd = C("-15");
@@ -652,7 +653,7 @@ TEST_F(SyncKontoBewPruef, DirectPostingsOnACollectiveAccountAreReported)
 {
     const int32_t erwerb = uva(at, "A", maUmsatzsteuer, 30, suErwerb);
     const int32_t sach = sammelkonto("3520", at, "A", suUmsatzsteuer);
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     bewegung(kb, kontoVon(sach));
     kb.SMwst_Art_Nr(maUmsatzsteuer);
     kb.fMwst_Hausf_ID = hfAT;
@@ -680,7 +681,7 @@ TEST_F(SyncKontoBewPruef, TheReturnLineOfAustrianAcquisitionsFollowsTheSupplierC
         {47, llOhne, 1, 27},   {27, llOhne, 0, 27},   {48, llErwerb, 1, 48},
     };
     for (const Fall& f : faelle) {
-        TBaseKontoBewegung kb;
+        TKontoBewegung kb;
         bewegung(kb, aufwand);
         kb.SMwst_Art_Nr(maVorsteuer);
         kb.fMwst_Hausf_ID = hfAT;
@@ -692,7 +693,7 @@ TEST_F(SyncKontoBewPruef, TheReturnLineOfAustrianAcquisitionsFollowsTheSupplierC
         hlp.Check2747();
         EXPECT_EQ(int32_t(kb.fUVA_Detail_ID), zeilen[f.nach]) << f.von << " -> " << f.nach;
     }
-    TBaseKontoBewegung fremd;
+    TKontoBewegung fremd;
     bewegung(fremd, aufwand);
     fremd.SMwst_Art_Nr(maVorsteuer);
     fremd.fMwst_Hausf_ID = hfDE;
@@ -709,11 +710,11 @@ TEST_F(SyncKontoBewPruef, TheReturnLineOfAustrianAcquisitionsFollowsTheSupplierC
 
 TEST_F(SyncKontoBew, FillWiresEachSideToItsCounterMovement)
 {
-    TBaseKontoBewegung soll, haben, gegen;
+    TKontoBewegung soll, haben, gegen;
     struct Fall {
         const char* name;
-        TBaseKontoBewegung* g;
-        TBaseKontoBewegung *sollGegen, *habenGegen;
+        TKontoBewegung* g;
+        TKontoBewegung *sollGegen, *habenGegen;
         bool sollSelbe;
     };
     const Fall faelle[] = {
@@ -782,7 +783,7 @@ TEST_F(SyncKontoBew, TheTaxSideOfALineGivesRateAndPermissions)
         {"nothing taxable on a customer line", kundeDE, 0, maKeine, maKeine, 0, 0, false, false, "0"},
     };
     for (const Fall& f : faelle) {
-        TBaseKontoBewegung soll, haben;
+        TKontoBewegung soll, haben;
         bewegung(soll, f.sollKonto);
         bewegung(haben, f.habenKonto);
         soll.SMwst_Art_Nr(f.sollArt);
@@ -868,7 +869,7 @@ TEST_F(SyncKontoBew, TheCashBasisKindOfALine)
     };
     for (const Fall& f : faelle) {
         jh.fBelegart_ID = f.belegart;
-        TBaseKontoBewegung soll, haben;
+        TKontoBewegung soll, haben;
         bewegung(soll, f.soll);
         bewegung(haben, f.haben);
         TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
@@ -897,5 +898,239 @@ TEST_F(SyncKontoBew, WarningsOfBothSidesAreShownOnceTogether)
     EXPECT_EQ(ui.Pending(), 0);
     EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'|').toStdString();
     EXPECT_EQ(ui.Log().size(), 1) << "nothing left to show, and the id was already warned of";
+}
+
+// ---------------------------------------------------------------- change propagation
+
+// The tax data of a movement in one line, to compare before and after a change.
+QString SyncKontoBewSteuerdaten(const TKontoBewegung& kb)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
+        .arg(kb.fMwst_Art_ID)
+        .arg(kb.fMwst_Hausf_ID)
+        .arg(kb.fUVA_Detail_ID)
+        .arg(Currency(kb.fMwst_Prozent).ToString())
+        .arg(kb.fMwst_Nation_ID)
+        .arg(kb.LUIDNR())
+        .arg(kb.fKU_UID_Lieferart_ID)
+        .arg(kb.fLI_UID_Lieferart_ID)
+        .arg(kb.fUST_Version_ID)
+        .arg(kb.fBetragstyp_ID)
+        .arg(int(bool(kb.fNichtVstAbzugsberch)));
+}
+
+class SyncKontoBewAenderung : public SyncKontoBew {
+protected:
+    void vorbereiten(TKontoBewegung& kb, int32_t konto, TKontoBewegung* gegen = nullptr)
+    {
+        bewegung(kb, konto);
+        hlp.SetKontoBewegung(&kb);
+        hlp.SetGegenKontoBewegung(gegen);
+        hlp.SetJournalHeader(&jh);
+        hlp.SetBuchungserfassungInaktiv(true);
+        hlp.InitFromStammdaten(false);
+    }
+    // kb on the revenue account against gegen on a G/L account flagged as non-taxable counter
+    // account; returns that G/L account.
+    int32_t gegenNichtSteuerbar(TKontoBewegung& kb, TKontoBewegung& gegen)
+    {
+        const int32_t ggSach = steuerSachkonto("7100", maKeine, 0, 0, [](TSachkonto& s) { s.fGgktoNichtSteuerbar = true; });
+        bewegung(gegen, kontoVon(ggSach));
+        vorbereiten(kb, erloes, &gegen);
+        return ggSach;
+    }
+    TBuchenHlp hlp{QStringLiteral("BUCHEN")};
+};
+
+TEST_F(SyncKontoBewAenderung, CodesWithoutAHandlerChangeNothing)
+{
+    TKontoBewegung kb;
+    vorbereiten(kb, erloes);
+    kb.fMwst_Nation_ID = de;
+    kb.SUIDNR(QStringLiteral("DE1"));
+    const QString vorher = SyncKontoBewSteuerdaten(kb);
+    for (TBuchenHlpValueChanged c : {bhvcPers_LILieferart, bhvcPers_KULieferart, bhvcSach_MwstProzent, bhvcSach_UIDNr,
+                                     bhvcSach_USTVersion}) {
+        hlp.ValueHasChanged(c);
+        EXPECT_EQ(SyncKontoBewSteuerdaten(kb), vorher) << int(c);
+    }
+}
+
+TEST_F(SyncKontoBewAenderung, TheRateFollowsLineAndTaxOffice)
+{
+    const int32_t frei = uva(at, "A", maUmsatzsteuer, 6, suSteuerfrei);
+    TKontoBewegung kb;
+    vorbereiten(kb, erloes);
+    ASSERT_EQ(Currency(kb.fMwst_Prozent), C("20"));
+    kb.fUVA_Detail_ID = frei;
+    hlp.ValueHasChanged(bhvcSach_nichtVstAbzug);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), Currency()) << "a zero-rate line, whatever the account's rate";
+    kb.fUVA_Detail_ID = ustDE;
+    kb.fMwst_Hausf_ID = hfDE;
+    hlp.ValueHasChanged(bhvcSach_nichtVstAbzug);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), C("19")) << "the rate of the same code in the tax office's country";
+    kb.fUVA_Detail_ID = 0;
+    hlp.ValueHasChanged(bhvcSach_nichtVstAbzug);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), Currency()) << "no line, no rate";
+}
+
+TEST_F(SyncKontoBewAenderung, InputTaxNotDeductibleWithoutCounterLineHasNoRate)
+{
+    TKontoBewegung kb;
+    vorbereiten(kb, aufwand);
+    ASSERT_EQ(Currency(kb.fMwst_Prozent), C("20"));
+    kb.fUVA_Detail_ID = vst60;
+    kb.fNichtVstAbzugsberch = true;
+    kb.fMitGegenUVADetail = true;
+    hlp.ValueHasChanged(bhvcSach_nichtVstAbzug);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), C("20")) << "with a counter line the rate stays";
+    kb.fMitGegenUVADetail = false;
+    hlp.ValueHasChanged(bhvcSach_nichtVstAbzug);
+    EXPECT_EQ(Currency(kb.fMwst_Prozent), Currency());
+}
+
+TEST_F(SyncKontoBewAenderung, AVoucherWithoutDocumentTypeMakesTheSideNonTaxable)
+{
+    TKontoBewegung kb;
+    vorbereiten(kb, erloes);
+    ASSERT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer);
+    jh.fBelegart_ID = 0;
+    hlp.ValueHasChanged(bhvcBelegart);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maKeine);
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), 0);
+    EXPECT_EQ(hlp.LastBelegartNichtSteuerbar(), -1);
+}
+
+TEST_F(SyncKontoBewAenderung, ANonTaxableDocumentTypeTurnsTaxBackOnlyWhenItTurns)
+{
+    TKontoBewegung kb;
+    vorbereiten(kb, erloes);
+    const int32_t nichtSteuerbar = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+                                       b.fCode = ++codes;
+                                       b.SBezeichnung(QStringLiteral("NS"));
+                                       b.fNichtSteuerbar = true;
+                                   })->fID;
+    jh.fBelegart_ID = nichtSteuerbar;
+    hlp.ValueHasChanged(bhvcBelegart);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maKeine);
+    EXPECT_EQ(hlp.LastBelegartNichtSteuerbar(), 1);
+    jh.fBelegart_ID = belegart;
+    hlp.ValueHasChanged(bhvcBelegart);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer) << "the account's VAT kind comes back";
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), hfAT);
+    kb.SMwst_Art_Nr(maVorsteuer);
+    hlp.ValueHasChanged(bhvcBelegart);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maVorsteuer) << "a kind set by hand stays while nothing turns";
+}
+
+TEST_F(SyncKontoBewAenderung, ACounterAccountFlaggedNonTaxable)
+{
+    TKontoBewegung gegen, kb;
+    const int32_t ggSach = gegenNichtSteuerbar(kb, gegen);
+    EXPECT_TRUE(hlp.IstGegenkontoNichtSteuerbar()) << "an ordinary account";
+    EXPECT_TRUE(hlp.GetWarnings().isEmpty());
+
+    const int32_t sammel = sammelkonto("3530", at, "A", suUmsatzsteuer);
+    TKontoBewegung skb;
+    TBuchenHlp shlp(QStringLiteral("BUCHEN"));
+    bewegung(skb, kontoVon(sammel));
+    shlp.SetKontoBewegung(&skb);
+    shlp.SetGegenKontoBewegung(&gegen);
+    EXPECT_FALSE(shlp.IstGegenkontoNichtSteuerbar()) << "a collective account is posted with tax";
+    EXPECT_FALSE(shlp.IstGegenkontoNichtSteuerbar());
+    EXPECT_EQ(shlp.GetWarnings(),
+              QStringList({QStringLiteral("Trotz Einstellung \"Gegenkonto nicht Steuerbar bei Konto \"7100\" wird die "
+                                          "Buchung auf das Mwst-Sammelkonto \"3530\" mit Steuer gebucht!")}));
+
+    TBaseHausfinanzamt hf;
+    hf.SetKeyID(hfAT);
+    hf.GetPB()->Curr();
+    hf.fSachkonto_ID = ggSach;
+    hf.GetPB()->Update();
+    ASSERT_EQ(hf.GetPB()->status(), 0);
+    EXPECT_TRUE(shlp.IstGegenkontoNichtSteuerbar()) << "unless it is a tax office's account";
+}
+
+TEST_F(SyncKontoBewAenderung, ANewCounterAccountRestoresTheVatKind)
+{
+    TKontoBewegung gegen, kb;
+    gegenNichtSteuerbar(kb, gegen);
+    hlp.ValueHasChanged(bhvcGegenkonto);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maKeine);
+    EXPECT_EQ(hlp.LastGegenkontoNichtSteuerbar(), 1);
+
+    bewegung(gegen, bank);
+    hlp.ValueHasChanged(bhvcGegenkonto);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer);
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), hfAT);
+    EXPECT_EQ(hlp.LastGegenkontoNichtSteuerbar(), -1);
+
+    kb.SMwst_Art_Nr(maVorsteuer);
+    bewegung(gegen, kontoVon(sachkonto("2810")));
+    hlp.ValueHasChanged(bhvcGegenkonto);
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maVorsteuer) << "between two taxable counter accounts a hand-set kind stays";
+}
+
+// ---------------------------------------------------------------- class services
+
+TEST_F(SyncKontoBew, YearDataOfATaxOfficeInheritAndGetTheChamberLevyFrom2019)
+{
+    const int32_t j2017 = kalenderjahr(2017), j2018 = kalenderjahr(2018), j2019 = kalenderjahr(2019),
+                  j2020 = kalenderjahr(2020);
+    auto jahresdaten = [](int32_t hf, int32_t bj) {
+        auto d = std::make_unique<TBaseHausfinanzamtBJ>();
+        d->GetPB()->SetStatusFilter({4});
+        d->SetKeyBuchungsjahr(hf, bj);
+        d->GetPB()->Curr();
+        return d->GetPB()->status() == 0 ? std::move(d) : nullptr;
+    };
+    for (int32_t hf : {hfAT, hfDE})
+        qktest::MandantTestDb::Insert<TBaseHausfinanzamtBJ>([&](TBaseHausfinanzamtBJ& d) {
+            d.fHausfinanzamt_ID = hf;
+            d.fBuchungsjahr_ID = j2017;
+            d.SUST_Version_Nr(uvVereinnahmt);
+            d.fNichtSteuerbar = true;
+        });
+    for (int32_t hf : {hfAT, hfDE}) {
+        TBaseHausfinanzamt h;
+        h.SetKeyID(hf);
+        h.GetPB()->Curr();
+        TBuchenHlp::HFBJAnlegen(h);
+    }
+    struct Fall {
+        int32_t hf, bj;
+        bool kammerumlage;
+    };
+    for (const Fall& f : {Fall{hfAT, j2018, false}, Fall{hfAT, j2019, true}, Fall{hfAT, j2020, true},
+                          Fall{hfAT, j2025, true}, Fall{hfDE, j2019, false}, Fall{hfDE, j2024, false}}) {
+        const auto d = jahresdaten(f.hf, f.bj);
+        ASSERT_TRUE(d) << f.hf << "/" << f.bj;
+        EXPECT_EQ(d->LUST_Version_Nr(), uvVereinnahmt) << "inherited from the year before";
+        EXPECT_TRUE(bool(d->fNichtSteuerbar));
+        EXPECT_EQ(Currency(d->fKammerumlage_Prozent), f.kammerumlage ? C("0.29") : Currency()) << f.hf << "/" << f.bj;
+        EXPECT_EQ(Currency(d->fSchwellenwert_1), f.kammerumlage ? C("3000000") : Currency());
+        EXPECT_EQ(Currency(d->fReduzierung_1), f.kammerumlage ? C("5") : Currency());
+        EXPECT_EQ(Currency(d->fSchwellenwert_2), f.kammerumlage ? C("32500000") : Currency());
+        EXPECT_EQ(Currency(d->fReduzierung_2), f.kammerumlage ? C("12") : Currency());
+    }
+}
+
+TEST_F(SyncKontoBew, NothingStaysOfAnAbortedCall)
+{
+    TBaseHausfinanzamt h;
+    h.SetKeyID(hfAT);
+    h.GetPB()->Curr();
+    BeginTransaction();
+    TBuchenHlp::HFBJAnlegen(h);
+    AbortAnyTransaction();
+    TBaseHausfinanzamtBJ d;
+    d.GetPB()->SetStatusFilter({4});
+    d.SetKeyBuchungsjahr(hfAT, j2024);
+    d.GetPB()->Curr();
+    EXPECT_EQ(d.GetPB()->status(), 4) << "nothing of the aborted call remains";
+    TBuchenHlp::AlleHFBJAnlegen();
+    d.SetKeyBuchungsjahr(hfCH, j2024);
+    d.GetPB()->Curr();
+    EXPECT_EQ(d.GetPB()->status(), 0) << "every tax office";
 }
 } // namespace
