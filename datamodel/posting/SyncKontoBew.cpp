@@ -22,6 +22,7 @@
 #include "base/utils/Rtl.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -88,6 +89,12 @@ void SyncKBEnumTexte(int32_t stored, QString& kurz, QString& text)
         kurz = e.GetShort();
         text = e.GetText();
     }
+}
+
+int32_t SyncKBHFNationID(int32_t hfID)
+{
+    TBaseHausfinanzamt hf;
+    return SyncKBLiesID(hf, hfID) ? hf.fNation_ID : 0;
 }
 
 QString SyncKBNationCodeVonHF(int32_t hfID)
@@ -255,8 +262,7 @@ bool TBuchenHlp::NationIstEU(int32_t nationID) const
 
 int32_t TBuchenHlp::HausfinanzamtNationID(int32_t hausfinanzamtID) const
 {
-    TBaseHausfinanzamt hf;
-    return SyncKBLiesID(hf, hausfinanzamtID) ? hf.fNation_ID : 0;
+    return SyncKBHFNationID(hausfinanzamtID);
 }
 
 bool TBuchenHlp::NichtVSTAbzug(bool stammdaten) const
@@ -1446,6 +1452,94 @@ void TBuchenHlp::AlleHFBJAnlegen()
         if (SyncKBLiesID(h, id))
             HFBJAnlegen(h);
     }
+}
+
+namespace {
+
+// The movements of a journal line, in the order of the table.
+std::vector<std::unique_ptr<TKontoBewegung>> SyncKBZeilenBewegungen(int32_t zeileID)
+{
+    std::vector<std::unique_ptr<TKontoBewegung>> liste;
+    TBaseKontoBewegung kb;
+    TMkPB* pb = kb.GetPB();
+    pb->SetStatusFilter({4, 9});
+    kb.SetKeyRJournal_Zeile(zeileID);
+    for (pb->Get(9); pb->status() == 0 && kb.fJouZeile_ID == zeileID; pb->Next()) {
+        auto k = std::make_unique<TKontoBewegung>();
+        if (SyncKBLiesID(*k, kb.fID))
+            liste.push_back(std::move(k));
+    }
+    return liste;
+}
+
+// "Inland", "EU-Nation" or "Drittland" of a country seen from a tax office at a date.
+QString SyncKBLandKlasse(const TNation& land, int32_t hfNationID, TDateTime datum)
+{
+    if (land.fID == hfNationID)
+        return QStringLiteral("Inland");
+    return land.EU_LandDatum(datum) ? QStringLiteral("EU-Nation") : QStringLiteral("Drittland");
+}
+
+} // namespace
+
+QString TBuchenHlp::ReSyncAlleGegenkonten(TBuchenHlpJournalHeader* JH, bool checkOnly, int32_t inNr)
+{
+    QString result;
+    if (!JH || JH->fID == 0)
+        return result;
+    TBaseJournalZeile z;
+    TMkPB* pb = z.GetPB();
+    pb->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(JH->fID, INT32_MIN, INT16_MIN, INT32_MIN);
+    std::vector<int32_t> zeilen;
+    for (pb->Get(9); pb->status() == 0 && z.fJouHead_ID == JH->fID; pb->Next())
+        if (z.finSplitt_Nummer == inNr)
+            zeilen.push_back(z.fID);
+    if (zeilen.empty())
+        return result;
+
+    std::unique_ptr<TKontoBewegung> referenz;
+    for (bool soll : {true, false}) {
+        for (auto& kb : SyncKBZeilenBewegungen(zeilen.front()))
+            if (bool(kb->fSollbuchung) == soll && SyncKBHatEnum(kb->fBuchungstyp_ID) && kb->LBuchungstyp_Nr() == btHaupt) {
+                referenz = std::move(kb);
+                break;
+            }
+        if (referenz)
+            break;
+    }
+    TNation refLand;
+    if (!referenz || !SyncKBLiesID(refLand, referenz->fMwst_Nation_ID))
+        return result;
+
+    // The movements of one voucher change together; an exception leaves the abort to the caller.
+    BeginTransaction();
+    for (size_t i = 1; i < zeilen.size(); ++i) {
+        for (auto& kb : SyncKBZeilenBewegungen(zeilen[i])) {
+            const bool sach = SyncKBHatEnum(kb->fKontoart_ID) && kb->LKontoart_Nr() == kaSachkonto;
+            const TBuchtyp typ = SyncKBHatEnum(kb->fBuchungstyp_ID) ? kb->LBuchungstyp_Nr() : btHaupt;
+            if (!sach || typ == btPersonen || (kb->LUIDNR().isEmpty() && kb->fMwst_Nation_ID == 0))
+                continue;
+            if (checkOnly && typ == btHaupt && kb->fMwst_Hausf_ID != 0) {
+                TNation land;
+                if (!SyncKBLiesID(land, kb->fMwst_Nation_ID))
+                    continue;
+                const int32_t hfNation = SyncKBHFNationID(kb->fMwst_Hausf_ID);
+                const QString vorher = SyncKBLandKlasse(refLand, hfNation, JH->LBelegdatum());
+                const QString nachher = SyncKBLandKlasse(land, hfNation, JH->LBelegdatum());
+                if (vorher != nachher)
+                    result = QStringLiteral("Mwst-Nation wurde von ") + refLand.LBezeichnung() + QStringLiteral(" (") + vorher
+                        + QStringLiteral(") auf ") + land.LBezeichnung() + QStringLiteral(" (") + nachher
+                        + QStringLiteral(") geändert. Bitte überprüfen und korrigieren sie alle Steuerbaren Split-Zeilen!");
+                continue;
+            }
+            kb->SUIDNR(referenz->LUIDNR());
+            kb->fMwst_Nation_ID = referenz->fMwst_Nation_ID;
+            kb->GetPB()->Update();
+        }
+    }
+    EndTransaction();
+    return result;
 }
 
 TKUUIDLieferart TBuchenHlp::GetKuLieferartFromUVADetail(TBaseNation* Mwst_Nation, TDateTime Belegdatum,

@@ -131,6 +131,10 @@ public:
     // ---- class services
     static void HFBJAnlegen(TBaseHausfinanzamt& Hausfinanzamt);
     static void AlleHFBJAnlegen();
+    // Gives the further split lines numbered inNr the VAT country and VAT id of the first one and
+    // writes them; in check mode main postings with a tax office are only compared. The text of
+    // the last change of country class found, else empty.
+    static QString ReSyncAlleGegenkonten(TBuchenHlpJournalHeader* JH, bool checkOnly, int32_t inNr);
     static TKUUIDLieferart GetKuLieferartFromUVADetail(TBaseNation* Mwst_Nation, TDateTime Belegdatum,
                                                        TBaseUVADetail* UVADetail, bool privat);
     static TLIUIDLieferart GetLiLieferartFromUVADetail(TBaseNation* Mwst_Nation, TDateTime Belegdatum,

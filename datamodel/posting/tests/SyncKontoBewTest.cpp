@@ -1133,4 +1133,76 @@ TEST_F(SyncKontoBew, NothingStaysOfAnAbortedCall)
     d.GetPB()->Curr();
     EXPECT_EQ(d.GetPB()->status(), 0) << "every tax office";
 }
+
+TEST_F(SyncKontoBew, SplitLinesTakeTheVatCountryOfTheFirstLine)
+{
+    jh.fBuchungsjahr_ID = j2024;
+    ASSERT_EQ(einfuegen(jh), 0);
+    auto zeile = [&](int32_t sort, int16_t split) {
+        return qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+                   z.fJouHead_ID = jh.fID;
+                   z.fhauptZeileSort = sort;
+                   z.finSplitt_Nummer = split;
+               })->fID;
+    };
+    auto bew = [&](int32_t zeileID, bool soll, TBuchtyp typ, int32_t nationID, const char* uid, int32_t hf = 0) {
+        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+                   k.fJouHead_ID = jh.fID;
+                   k.fJouZeile_ID = zeileID;
+                   k.fKonto_ID = erloes;
+                   k.SKontoart_Nr(kaSachkonto);
+                   k.fSollbuchung = soll;
+                   k.SBuchungstyp_Nr(typ);
+                   k.fMwst_Nation_ID = nationID;
+                   k.SUIDNR(QString::fromLatin1(uid));
+                   k.fMwst_Hausf_ID = hf;
+                   k.SBelegdatum(jh.LBelegdatum());
+               })->fID;
+    };
+    const int32_t z1 = zeile(1, 1), z2 = zeile(2, 1), z3 = zeile(3, 2);
+    bew(z1, true, btHaupt, de, "DE1");
+    const int32_t haupt = bew(z2, false, btHaupt, ch, "", hfAT);
+    const int32_t steuer = bew(z2, false, btSteuer, ch, "");
+    const int32_t pers = bew(z2, true, btPersonen, ch, "");
+    const int32_t andere = bew(z3, false, btHaupt, ch, "", hfAT);
+    auto lies = [](int32_t id) {
+        auto k = std::make_unique<TBaseKontoBewegung>();
+        k->SetKeyID(id);
+        k->GetPB()->Curr();
+        return k;
+    };
+    TNation land;
+    land.SetKeyID(de);
+    land.GetPB()->Curr();
+    TNation schweiz;
+    schweiz.SetKeyID(ch);
+    schweiz.GetPB()->Curr();
+    EXPECT_EQ(TBuchenHlp::ReSyncAlleGegenkonten(&jh, true, 1),
+              QStringLiteral("Mwst-Nation wurde von ") + land.LBezeichnung() + QStringLiteral(" (EU-Nation) auf ")
+                  + schweiz.LBezeichnung()
+                  + QStringLiteral(" (Drittland) geändert. Bitte überprüfen und korrigieren sie alle Steuerbaren Split-Zeilen!"));
+    EXPECT_EQ(int32_t(lies(haupt)->fMwst_Nation_ID), ch) << "a main posting is only compared in check mode";
+    EXPECT_EQ(int32_t(lies(steuer)->fMwst_Nation_ID), de) << "its tax posting is synchronised and written";
+    EXPECT_EQ(lies(steuer)->LUIDNR(), QStringLiteral("DE1"));
+    EXPECT_EQ(int32_t(lies(pers)->fMwst_Nation_ID), ch) << "collection postings stay";
+    EXPECT_EQ(int32_t(lies(andere)->fMwst_Nation_ID), ch) << "another split group stays";
+
+    EXPECT_EQ(TBuchenHlp::ReSyncAlleGegenkonten(&jh, false, 1), QString());
+    EXPECT_EQ(int32_t(lies(haupt)->fMwst_Nation_ID), de);
+    EXPECT_EQ(lies(haupt)->LUIDNR(), QStringLiteral("DE1"));
+}
+
+TEST_F(SyncKontoBewAenderung, ATaxOfficeWithoutReturnLinesStopsThePosting)
+{
+    TKontoBewegung kb;
+    vorbereiten(kb, erloes);
+    TNation schweiz;
+    schweiz.SetKeyID(ch);
+    schweiz.GetPB()->Curr();
+    kb.fMwst_Hausf_ID = hfCH;
+    EXPECT_EQ(meldung([&] { hlp.ValueHasChanged(bhvcSach_Hausfinanzamt); }),
+              QStringLiteral("Keine UVA-Details für Hausfinanzamt ") + schweiz.IdText() + QStringLiteral(" vorhanden!"));
+    EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), hfCH) << "the side is not quietly made non-taxable";
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer);
+}
 } // namespace
