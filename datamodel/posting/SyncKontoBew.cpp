@@ -1482,6 +1482,80 @@ QString SyncKBLandKlasse(const TNation& land, int32_t hfNationID, TDateTime datu
 
 } // namespace
 
+namespace {
+
+// The main movement of a journal line on one side; none when there is none.
+std::unique_ptr<TKontoBewegung> SyncKBHauptBewegung(int32_t zeileID, bool soll)
+{
+    for (auto& kb : SyncKBZeilenBewegungen(zeileID))
+        if (bool(kb->fSollbuchung) == soll && SyncKBHatEnum(kb->fBuchungstyp_ID) && kb->LBuchungstyp_Nr() == btHaupt)
+            return std::move(kb);
+    return nullptr;
+}
+
+// The journal line before zeileID in the same voucher; false when there is none.
+bool SyncKBVorigeZeile(TBaseJournalZeile& z, int32_t zeileID, int32_t jouHeadID)
+{
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyID(zeileID);
+    z.GetPB()->Get(10);
+    return z.GetPB()->status() == 0 && z.fJouHead_ID == jouHeadID;
+}
+
+// A movement whose account is exempt from the chamber levy from its tax office's exemption date.
+bool SyncKBKammerumlageBefreit(TKontoBewegung* kb)
+{
+    std::unique_ptr<TKontoBewegung> ersatz;
+    if (SyncKBHatEnum(kb->fBuchungstyp_ID) && kb->LBuchungstyp_Nr() == btSteuer) {
+        ersatz = SyncKBHauptBewegung(kb->fJouZeile_ID, bool(kb->fSollbuchung));
+        kb = ersatz.get();
+    } else if (kb->fVereinnahmt_Umb) {
+        std::unique_ptr<TKontoBewegung> bezug = kb->fVereinnahmt_KtoB_ID ? SyncKBNeu<TKontoBewegung>(kb->fVereinnahmt_KtoB_ID) : nullptr;
+        const TKontoBewegung* von = bezug ? bezug.get() : kb;
+        const bool soll = bool(kb->fSollbuchung);
+        TBaseJournalZeile z;
+        kb = nullptr;
+        if (SyncKBVorigeZeile(z, von->fJouZeile_ID, von->fJouHead_ID)) {
+            if (z.LBuchungstext().startsWith(QLatin1String("autom. ")) && z.LBuchungstext().contains(QLatin1String("Zwischenkonto"))) {
+                // Nothing before the automatic intermediate line: the posting counts as exempt.
+                if (!SyncKBVorigeZeile(z, z.fID, von->fJouHead_ID))
+                    return true;
+            }
+            ersatz = SyncKBHauptBewegung(z.fID, soll);
+            kb = ersatz.get();
+        }
+    }
+    if (!kb)
+        return false;
+    TBaseHausfinanzamt hf;
+    if (!SyncKBLiesID(hf, kb->fMwst_Hausf_ID) || hf.LKU_Befreiung_Ab() < TDateTime::EncodeDate(1900, 1, 2)
+        || kb->LMwst_PeriodeAsDateTime() < hf.LKU_Befreiung_Ab())
+        return false;
+    TBaseKonto konto;
+    TBaseSachkonto sach;
+    const int32_t kid = kb->fKonto_ID;
+    return SyncKBLies(konto, [kid](TBaseKonto& k) { k.SetKeyKonto_ID(kid); }) && SyncKBLiesID(sach, konto.fSachkonto_ID)
+        && sach.fKammerumlagebefreit;
+}
+
+} // namespace
+
+bool TBuchenHlp::IstKammerumlage(TBuchenHlpKontoBewegung* KtoB)
+{
+    if (!KtoB)
+        return false;
+    TUVADetail zeile;
+    TBaseMwstBereich bereich;
+    const bool relevant = SyncKBLiesID(zeile, KtoB->fUVA_Detail_ID) && zeile.KammerumlageDatum(KtoB->LMwst_PeriodeAsDateTime())
+        && SyncKBLiesID(bereich, KtoB->fMwst_Bereich_ID) && bereich.fKammerumlage;
+    if (relevant) {
+        const auto mws = KtoB->LMwst_Sammelkonto();
+        if (mws && mws->fEntrDatumEnabled && SyncKBHatEnum(mws->fSteuer_Art_ID) && mws->LSteuer_Art_Nr() == svEinfuhr)
+            return !KtoB->fKammerumlagebefreit;
+    }
+    return !SyncKBKammerumlageBefreit(KtoB);
+}
+
 QString TBuchenHlp::ReSyncAlleGegenkonten(TBuchenHlpJournalHeader* JH, bool checkOnly, int32_t inNr)
 {
     QString result;
@@ -1498,16 +1572,9 @@ QString TBuchenHlp::ReSyncAlleGegenkonten(TBuchenHlpJournalHeader* JH, bool chec
     if (zeilen.empty())
         return result;
 
-    std::unique_ptr<TKontoBewegung> referenz;
-    for (bool soll : {true, false}) {
-        for (auto& kb : SyncKBZeilenBewegungen(zeilen.front()))
-            if (bool(kb->fSollbuchung) == soll && SyncKBHatEnum(kb->fBuchungstyp_ID) && kb->LBuchungstyp_Nr() == btHaupt) {
-                referenz = std::move(kb);
-                break;
-            }
-        if (referenz)
-            break;
-    }
+    std::unique_ptr<TKontoBewegung> referenz = SyncKBHauptBewegung(zeilen.front(), true);
+    if (!referenz)
+        referenz = SyncKBHauptBewegung(zeilen.front(), false);
     TNation refLand;
     if (!referenz || !SyncKBLiesID(refLand, referenz->fMwst_Nation_ID))
         return result;

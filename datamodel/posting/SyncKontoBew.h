@@ -129,6 +129,8 @@ public:
     void Check2747();
 
     // ---- class services
+    // Whether a posted movement counts for the chamber levy.
+    static bool IstKammerumlage(TBuchenHlpKontoBewegung* KtoB);
     static void HFBJAnlegen(TBaseHausfinanzamt& Hausfinanzamt);
     static void AlleHFBJAnlegen();
     // Gives the further split lines numbered inNr the VAT country and VAT id of the first one and

@@ -1205,4 +1205,60 @@ TEST_F(SyncKontoBewAenderung, ATaxOfficeWithoutReturnLinesStopsThePosting)
     EXPECT_EQ(int32_t(kb.fMwst_Hausf_ID), hfCH) << "the side is not quietly made non-taxable";
     EXPECT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer);
 }
+
+TEST_F(SyncKontoBew, TheChamberLevyFollowsTheExemptionDateOfTheTaxOffice)
+{
+    auto befreiung = [&](TDateTime ab) {
+        TBaseHausfinanzamt hf;
+        hf.SetKeyID(hfAT);
+        hf.GetPB()->Curr();
+        hf.SKU_Befreiung_Ab(ab);
+        hf.GetPB()->Update();
+        ASSERT_EQ(hf.GetPB()->status(), 0);
+    };
+    auto befreit = [&](bool b) { sachkontoAendern(erloesSach, [b](TBaseSachkonto& s) { s.fKammerumlagebefreit = b; }); };
+    TKontoBewegung kb;
+    bewegung(kb, erloes);
+    kb.fMwst_Hausf_ID = hfAT;
+    kb.fMwst_Periode = 202406;
+    kb.SMwst_Art_Nr(maUmsatzsteuer);
+    struct Fall {
+        const char* name;
+        TDateTime ab;
+        bool kontoBefreit, erwartet;
+    };
+    const Fall faelle[] = {
+        {"exemption starts after the VAT period", datum(2024, 7, 1), true, true},
+        {"exemption in force", datum(2024, 6, 1), true, false},
+        {"exemption in force, account not exempt", datum(2024, 1, 1), false, true},
+        {"no exemption date", TDateTime(), true, true},
+    };
+    for (const Fall& f : faelle) {
+        befreiung(f.ab);
+        befreit(f.kontoBefreit);
+        EXPECT_EQ(TBuchenHlp::IstKammerumlage(&kb), f.erwartet) << f.name;
+    }
+}
+
+TEST_F(SyncKontoBew, APaymentTimePostingAfterOnlyTheIntermediateLineIsExempt)
+{
+    ASSERT_EQ(einfuegen(jh), 0);
+    const int32_t z1 = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+                           z.fJouHead_ID = jh.fID;
+                           z.SBuchungstext(QStringLiteral("autom. Umbuchung Zwischenkonto"));
+                       })->fID;
+    const int32_t z2 = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) { z.fJouHead_ID = jh.fID; })->fID;
+    TKontoBewegung kb;
+    bewegung(kb, erloes);
+    kb.fJouHead_ID = jh.fID;
+    kb.fJouZeile_ID = z2;
+    kb.fVereinnahmt_Umb = true;
+    EXPECT_FALSE(TBuchenHlp::IstKammerumlage(&kb));
+    TBaseJournalZeile z;
+    z.SetKeyID(z1);
+    z.GetPB()->Curr();
+    z.SBuchungstext(QStringLiteral("Erlös"));
+    z.GetPB()->Update();
+    EXPECT_TRUE(TBuchenHlp::IstKammerumlage(&kb)) << "an ordinary line before it without main movement exempts nothing";
+}
 } // namespace
