@@ -1261,4 +1261,75 @@ TEST_F(SyncKontoBew, APaymentTimePostingAfterOnlyTheIntermediateLineIsExempt)
     z.GetPB()->Update();
     EXPECT_TRUE(TBuchenHlp::IstKammerumlage(&kb)) << "an ordinary line before it without main movement exempts nothing";
 }
+
+TEST_F(SyncKontoBewAenderung, TheLastStatesOfALoadedPosting)
+{
+    TKontoBewegung gegen, kb;
+    bewegung(gegen, bank);
+    vorbereiten(kb, erloes, &gegen);
+    kb.fMwst_Nation_ID = at;
+    hlp.InitLastInfos();
+    EXPECT_EQ(hlp.LastMwstNationIstEU(), 1);
+    EXPECT_EQ(hlp.LastGegenkontoIstMOSS(), -1) << "a domestic sale";
+    kb.fMwst_Nation_ID = de;
+    hlp.InitLastInfos();
+    EXPECT_EQ(hlp.LastGegenkontoIstMOSS(), 1) << "a sale without VAT id to another EU country";
+    EXPECT_EQ(hlp.LastGegenkontoNichtSteuerbar(), -1);
+    EXPECT_EQ(hlp.LastBelegartNichtSteuerbar(), -1);
+
+    kb.fMwst_Nation_ID = gb;
+    gegen.SUIDNR(QStringLiteral("MOSS"));
+    const int32_t ns = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+                           b.fCode = ++codes;
+                           b.SBezeichnung(QStringLiteral("NS"));
+                           b.fNichtSteuerbar = true;
+                       })->fID;
+    jh.fBelegart_ID = ns;
+    hlp.InitLastInfos();
+    EXPECT_EQ(hlp.LastMwstNationIstEU(), -1) << "out of the EU at the document date";
+    EXPECT_EQ(hlp.LastGegenkontoIstMOSS(), 1);
+    EXPECT_EQ(hlp.LastBelegartNichtSteuerbar(), 1);
+
+    hlp.SetJournalHeader(nullptr);
+    hlp.SetGegenKontoBewegung(nullptr);
+    hlp.InitLastInfos();
+    EXPECT_EQ(hlp.LastBelegartNichtSteuerbar(), 0);
+    EXPECT_EQ(hlp.LastGegenkontoIstMOSS(), 0);
+    EXPECT_EQ(hlp.LastGegenkontoNichtSteuerbar(), 0);
+}
+
+TEST_F(SyncKontoBewAenderung, TheAccountSettingsStepIsShownOnlyWhenNeeded)
+{
+    TKontoBewegung gegen, kb;
+    bewegung(gegen, bank);
+    vorbereiten(kb, erloes, &gegen);
+    kb.fMwst_Nation_ID = de;
+    EXPECT_FALSE(hlp.MustShowKontoEinst()) << "the account asks for nothing";
+    sachkontoAendern(erloesSach, [](TBaseSachkonto& s) { s.fMwst_Nation_Abfragen = true; });
+    EXPECT_TRUE(hlp.MustShowKontoEinst());
+    bewegung(gegen, kundeDE);
+    EXPECT_FALSE(hlp.MustShowKontoEinst()) << "a customer gives the country itself";
+    bewegung(gegen, bank);
+    kb.fMwst_Hausf_ID = 0;
+    EXPECT_FALSE(hlp.MustShowKontoEinst()) << "no tax office";
+}
+
+TEST_F(SyncKontoBewAenderung, ALoadedPostingGetsItsAmountType)
+{
+    TKontoBewegung kb;
+    vorbereiten(kb, erloes);
+    kb.SBetragstyp_Nr(btMwst);
+    hlp.SyncAfterLoad();
+    EXPECT_EQ(kb.LBetragstyp_Nr(), btBrutto) << "no counter line";
+    EXPECT_FALSE(bool(kb.fMitGegenUVADetail));
+    EXPECT_EQ(kb.LMwst_Art_Nr(), maUmsatzsteuer);
+
+    TKontoBewegung pers;
+    bewegung(pers, kundeDE);
+    pers.SMwst_Art_Nr(maUmsatzsteuer);
+    TBuchenHlp phlp(QStringLiteral("BUCHEN"));
+    phlp.SetKontoBewegung(&pers);
+    phlp.SyncAfterLoad();
+    EXPECT_EQ(pers.LMwst_Art_Nr(), maKeine);
+}
 } // namespace
