@@ -1649,7 +1649,165 @@ TBuchenHlpZeile::TBuchenHlpZeile(const QString& ConfigName)
 {
 }
 
+// Copies of the account's records, each absent when there is none.
+struct TBuchenHlpZeile::TStammdaten {
+    std::unique_ptr<TBaseKonto> konto;
+    std::unique_ptr<TBaseSachkonto> sachkonto;
+    std::unique_ptr<TBaseAdresse> adresse;
+    std::unique_ptr<TBaseKunde> kunde;
+    std::unique_ptr<TBaseLieferant> lieferant;
+    std::unique_ptr<TBaseZahlungsbedingung> zahlungsbedingung;
+    std::unique_ptr<TBaseAdresseUIDNR> uidNr;
+    std::unique_ptr<TBaseAdresseBank> adresseBank;
+
+    TKontoart Art() const { return SyncKBHatEnum(konto->fKontoart_ID) ? konto->LKontoart_Nr() : kaKundenkonto; }
+
+    static std::unique_ptr<TStammdaten> Lesen(const QString& ktonr)
+    {
+        auto d = std::make_unique<TStammdaten>();
+        d->konto = std::make_unique<TBaseKonto>();
+        if (ktonr.isEmpty() || !SyncKBLies(*d->konto, [&ktonr](TBaseKonto& k) { k.SetKeyKtonr(ktonr); }))
+            return nullptr;
+        if (d->Art() == kaSachkonto) {
+            d->sachkonto = SyncKBNeu<TBaseSachkonto>(d->konto->fSachkonto_ID);
+            return d;
+        }
+        const bool kunde = d->Art() == kaKundenkonto;
+        const int32_t adr = kunde ? d->konto->fKunde_Adresse_ID : d->konto->fLieferant_Adresse_ID;
+        d->adresse = SyncKBNeu<TBaseAdresse>(adr);
+        int32_t zb = 0, uid = 0, bank = 0;
+        if (kunde) {
+            auto k = std::make_unique<TBaseKunde>();
+            if (adr != 0 && SyncKBLies(*k, [adr](TBaseKunde& r) { r.SetKeyAdresseID(adr); })) {
+                zb = k->fZahlungsbed_ID, uid = k->fAdresse_UIDNR_ID, bank = k->fAdresse_Bank_ID;
+                d->kunde = std::move(k);
+            }
+        } else {
+            auto l = std::make_unique<TBaseLieferant>();
+            if (adr != 0 && SyncKBLies(*l, [adr](TBaseLieferant& r) { r.SetKeyAdresseID(adr); })) {
+                zb = l->fZahlungsbed_ID, uid = l->fAdresse_UIDNR_ID, bank = l->fAdresse_Bank_ID;
+                d->lieferant = std::move(l);
+            }
+        }
+        d->zahlungsbedingung = SyncKBNeu<TBaseZahlungsbedingung>(zb);
+        d->uidNr = SyncKBNeu<TBaseAdresseUIDNR>(uid);
+        d->adresseBank = SyncKBNeu<TBaseAdresseBank>(bank);
+        return d;
+    }
+
+    // Label and shown value of everything compared, in the order of the list shown.
+    std::vector<std::pair<QString, QString>> Werte() const
+    {
+        const QString leer = QStringLiteral("<leer>");
+        auto waehrung = [&](int32_t id) {
+            TBaseWaehrung w;
+            return SyncKBLiesID(w, id) ? w.LBezeichnung() : leer;
+        };
+        auto landCode = [&](int32_t id) {
+            TBaseNation n;
+            return SyncKBLiesID(n, id) ? n.LCode() : leer;
+        };
+        std::vector<std::pair<QString, QString>> w;
+        if (Art() == kaSachkonto) {
+            if (!sachkonto)
+                return w;
+            static const char* const mwstArten[] = {"nicht Steuerbar", "Vorsteuer", "Umsatzsteuer"};
+            const int art = SyncKBHatEnum(sachkonto->fMwst_Art_ID) ? int(sachkonto->LMwst_Art_Nr()) : -1;
+            TBaseHausfinanzamt hf;
+            TBaseMwstBereich bereich;
+            TBaseMwstProzent satz;
+            TBaseLieferart la;
+            w.emplace_back(QStringLiteral("Währung"), waehrung(sachkonto->fWaehrung_1_ID));
+            w.emplace_back(QStringLiteral("Mwst-Art"), art >= 0 && art < 3 ? QString::fromUtf8(mwstArten[art]) : leer);
+            w.emplace_back(QStringLiteral("Hausfinanzamt"), SyncKBLiesID(hf, sachkonto->fHausfinanzamt_ID) ? hf.LNation_Code() : leer);
+            w.emplace_back(QStringLiteral("Mwst-Bereich"),
+                           SyncKBLiesID(bereich, sachkonto->fMwst_Bereich_ID) ? QString::number(bereich.fCode) : leer);
+            w.emplace_back(QStringLiteral("Mwst-Prozent"),
+                           SyncKBLiesID(satz, sachkonto->fMwst_Prozent_ID) ? Currency(satz.fProzentsatz).ToString() : leer);
+            w.emplace_back(QStringLiteral("Lieferart"), SyncKBLiesID(la, sachkonto->fLieferart_ID)
+                               ? la.LCode() + u' ' + QString::number(la.fSubCode)
+                               : leer);
+            return w;
+        }
+        if (kunde) {
+            static const char* const zahlarten[] = {"Ohne", "Abbuchung", "Posteinzug", "Nachnahme", "Barzahlung", "Einzug"};
+            const int z = SyncKBHatEnum(kunde->fZahlart_ID) ? int(kunde->LZahlart_Nr()) : -1;
+            w.emplace_back(QStringLiteral("Zahlart"), z >= 0 && z < 6 ? QString::fromLatin1(zahlarten[z]) : leer);
+            w.emplace_back(QStringLiteral("Währung"), waehrung(kunde->fWaehrung_1_ID));
+            w.emplace_back(QStringLiteral("Bestimmungsland"), landCode(kunde->fMwst_Nation_ID));
+        } else if (lieferant) {
+            static const char* const zahlarten[] = {"Ohne", "Abbuchung", "Nachnahme", "Barzahlung", "Ueberweisung", "Scheck", "Einzug"};
+            const int z = SyncKBHatEnum(lieferant->fZahlart_ID) ? int(lieferant->LZahlart_Nr()) : -1;
+            w.emplace_back(QStringLiteral("Zahlart"), z >= 0 && z < 7 ? QString::fromLatin1(zahlarten[z]) : leer);
+            w.emplace_back(QStringLiteral("Währung"), waehrung(lieferant->fWaehrung_1_ID));
+            w.emplace_back(QStringLiteral("Mwst-Nation"), landCode(lieferant->fMwst_Nation_ID));
+        }
+        TBaseNation uidLand;
+        w.emplace_back(QStringLiteral("UID-Nummer"), uidNr ? uidNr->LUID_Nummer() : leer);
+        w.emplace_back(QStringLiteral("UID-Nummer Nation"),
+                       uidNr && SyncKBLiesID(uidLand, uidNr->fNation_ID) ? uidLand.LBezeichnung() : leer);
+        w.emplace_back(QStringLiteral("Bankverbindung Code"), adresseBank ? QString::number(adresseBank->fCode) : leer);
+        const TBaseZahlungsbedingung* zb = zahlungsbedingung.get();
+        auto zahl = [&](const char* label, auto wert) {
+            w.emplace_back(QString::fromLatin1(label), zb ? QString::number(wert(*zb)) : leer);
+        };
+        auto betrag = [&](const char* label, auto wert) {
+            w.emplace_back(QString::fromLatin1(label), zb ? Currency(wert(*zb)).ToString() : leer);
+        };
+        auto janein = [&](const char* label, auto wert) {
+            w.emplace_back(QString::fromLatin1(label), zb ? (wert(*zb) ? QStringLiteral("Ja") : QStringLiteral("Nein")) : leer);
+        };
+        auto tageart = [&](const char* label, int32_t stored, auto wert) {
+            static const char* const arten[] = {"Tage", "Folgemonat1", "Folgemonat2", "Folgemonat3"};
+            const int a = zb && SyncKBHatEnum(stored) ? int(wert(*zb)) : -1;
+            w.emplace_back(QString::fromLatin1(label), a >= 0 && a < 4 ? QString::fromLatin1(arten[a]) : leer);
+        };
+        using Z = TBaseZahlungsbedingung;
+        zahl("Nettotage", [](const Z& z) { return int(z.fNettotage); });
+        zahl("Valutatage", [](const Z& z) { return int(z.fValutatage); });
+        zahl("Skontotage ", [](const Z& z) { return int(z.fSkontotage_1); });
+        zahl("Skontotage ", [](const Z& z) { return int(z.fSkontotage_2); });
+        betrag("Skontoprozent ", [](const Z& z) { return z.fSkontoprozent_1; });
+        betrag("Skontoprozent 2", [](const Z& z) { return z.fSkontoprozent_2; });
+        janein("Nettotage_Ultimo", [](const Z& z) { return bool(z.fNettotage_Ultimo); });
+        janein("Valutatage_Ultimo", [](const Z& z) { return bool(z.fValutatage_Ultimo); });
+        janein("Skontotage_1_Ultimo", [](const Z& z) { return bool(z.fSkontotage_1_Ultimo); });
+        janein("Skontotage_2_Ultimo", [](const Z& z) { return bool(z.fSkontotage_2_Ultimo); });
+        tageart("Nettotage_Art", zb ? zb->fNettotage_Art_ID : -1, [](const Z& z) { return z.LNettotage_Art_Nr(); });
+        tageart("Valutatage_Art", zb ? zb->fValutatage_Art_ID : -1, [](const Z& z) { return z.LValutatage_Art_Nr(); });
+        tageart("Skontotage_1_Art", zb ? zb->fSkontotage_1_Art_ID : -1, [](const Z& z) { return z.LSkontotage_1_Art_Nr(); });
+        tageart("Skontotage_2_Art", zb ? zb->fSkontotage_2_Art_ID : -1, [](const Z& z) { return z.LSkontotage_2_Art_Nr(); });
+        return w;
+    }
+};
+
 TBuchenHlpZeile::~TBuchenHlpZeile() = default;
+
+void TBuchenHlpZeile::SaveKontoStammdaten(const QString& ktonr) { FSaved = TStammdaten::Lesen(ktonr); }
+
+bool TBuchenHlpZeile::CheckKontoStammdatenChanged(const QString& ktonr, bool KorrMode)
+{
+    if (!FSaved || FSaved->konto->LKtonr() != ktonr)
+        return false;
+    const auto jetzt = TStammdaten::Lesen(ktonr);
+    if (!jetzt || jetzt->Art() != FSaved->Art())
+        return false;
+    const auto alt = FSaved->Werte(), neu = jetzt->Werte();
+    QStringList zeilen;
+    for (size_t i = 0; i < alt.size() && i < neu.size(); ++i)
+        if (alt[i].second != neu[i].second)
+            zeilen << alt[i].first + QStringLiteral(": von ") + alt[i].second + QStringLiteral(" auf ") + neu[i].second;
+    if (zeilen.isEmpty())
+        return false;
+    QString liste = zeilen.join(QStringLiteral("\r\n"));
+    if (KorrMode)
+        liste += QStringLiteral("\r\n\r\nEs werden alle Daten aus den Stammdaten übernommen,\r\nnicht nur die jetzt geänderten!\r\n");
+    return UiServices().MessageBox(QStringLiteral("Unten stehende Stammdatenänderungen wurden vorgenommen.\r\nSollen die "
+                                                  "aktuellen Stammdaten in die Buchung übernommen werden?\r\n\r\n")
+                                       + liste,
+                                   QStringLiteral("Frage"), MB_YESNO | MB_ICONQUESTION)
+        == IDYES;
+}
 
 void TBuchenHlpZeile::Fill(TBuchenHlpJournalHeader* JournalHeader, TBuchenHlpKontoBewegung* SollKB,
                            TBuchenHlpKontoBewegung* HabenKB, TBuchenHlpKontoBewegung* GegenKB)

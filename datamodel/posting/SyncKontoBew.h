@@ -241,13 +241,21 @@ public:
     // Shows the collected warnings of both sides in one message and clears their texts.
     void ShowWarnings();
     void UpdateBetragLautNeuerSteuerinfo();
+    // Keeps the master data of account ktonr as they are now.
+    void SaveKontoStammdaten(const QString& ktonr);
+    // Whether master data of ktonr changed since they were kept and the user takes them over.
+    bool CheckKontoStammdatenChanged(const QString& ktonr, bool KorrMode);
 
     static QString LieferartToText(TKUUIDLieferart KU_UID_Lieferart_Nr);
     static QString LieferartToText(TLIUIDLieferart LI_UID_Lieferart_Nr);
     static bool IstSelbstberechnete_Steuer(const QString& fZeilenArtText);
     static QString Uebergang_TEXT();
 
+    // The master data of one account that a posting takes over.
+    struct TStammdaten;
+
 private:
     std::unique_ptr<TBuchenHlp> FHaben;
     std::unique_ptr<TBuchenHlp> FSoll;
+    std::unique_ptr<TStammdaten> FSaved;
 };

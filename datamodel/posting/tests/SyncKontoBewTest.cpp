@@ -1332,4 +1332,62 @@ TEST_F(SyncKontoBewAenderung, ALoadedPostingGetsItsAmountType)
     phlp.SyncAfterLoad();
     EXPECT_EQ(pers.LMwst_Art_Nr(), maKeine);
 }
+
+class SyncKontoBewStammdaten : public SyncKontoBew {
+protected:
+    void SetUp() override
+    {
+        SyncKontoBew::SetUp();
+        vorher = SetUiServices(&ui);
+    }
+    void TearDown() override
+    {
+        SetUiServices(vorher);
+        SyncKontoBew::TearDown();
+    }
+    TScriptedUiServices ui;
+    TUiServices* vorher = nullptr;
+    TBuchenHlpZeile zeile{QStringLiteral("BUCHEN")};
+};
+
+TEST_F(SyncKontoBewStammdaten, AChangedTermOfACustomerIsListedAndTakenOverOnYes)
+{
+    const int32_t zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([&](TBaseZahlungsbedingung& z) {
+                           z.fCode = 1;
+                           z.fValutatage = 10;
+                       })->fID;
+    kundeAendern(kundeDE, [&](TBaseKunde& k) { k.fZahlungsbed_ID = zb; });
+    zeile.SaveKontoStammdaten(QStringLiteral("20000"));
+    EXPECT_FALSE(zeile.CheckKontoStammdatenChanged(QStringLiteral("20000"), false)) << "nothing changed, nothing asked";
+
+    TBaseZahlungsbedingung z;
+    z.SetKeyID(zb);
+    z.GetPB()->Curr();
+    z.fValutatage = 14;
+    z.GetPB()->Update();
+    ui.ExpectMessage(QStringLiteral("Unten stehende Stammdatenänderungen wurden vorgenommen.\r\nSollen die aktuellen "
+                                    "Stammdaten in die Buchung übernommen werden?\r\n\r\nValutatage: von 10 auf 14"),
+                     IDYES);
+    EXPECT_TRUE(zeile.CheckKontoStammdatenChanged(QStringLiteral("20000"), false));
+    ui.ExpectMessage(QStringLiteral("Valutatage: von 10 auf 14\r\n\r\nEs werden alle Daten aus den Stammdaten übernommen,"
+                                    "\r\nnicht nur die jetzt geänderten!\r\n"),
+                     IDNO);
+    EXPECT_FALSE(zeile.CheckKontoStammdatenChanged(QStringLiteral("20000"), true)) << "answered No";
+    EXPECT_FALSE(zeile.CheckKontoStammdatenChanged(QStringLiteral("2800"), false)) << "another account";
+    EXPECT_EQ(ui.Pending(), 0);
+    EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'|').toStdString();
+    EXPECT_TRUE(ui.Log().first().startsWith(QStringLiteral("MessageBox: Frage ")));
+}
+
+TEST_F(SyncKontoBewStammdaten, AChangedTaxSettingOfAGeneralLedgerAccount)
+{
+    zeile.SaveKontoStammdaten(QStringLiteral("4000"));
+    sachkontoAendern(erloesSach, [&](TBaseSachkonto& s) {
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.fMwst_Prozent_ID = satzDE;
+    });
+    ui.ExpectMessage(QStringLiteral("\r\n\r\nMwst-Art: von Umsatzsteuer auf Vorsteuer\r\nMwst-Prozent: von 20 auf 19"), IDYES);
+    EXPECT_TRUE(zeile.CheckKontoStammdatenChanged(QStringLiteral("4000"), false));
+    EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'|').toStdString();
+}
 } // namespace
