@@ -18,6 +18,7 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QStringList>
 
 #include <set>
 #include <vector>
@@ -114,6 +115,19 @@ QString BewBetragText(Currency betrag, const TWaehrungDaten* w)
 
 std::function<QString(int32_t)> JournalBelegnummerAnzeige;
 std::function<void(TKontoBewegung&)> KontoBewegungVorEntfernen;
+std::function<void(int, const QString&)> BewegungMeldung;
+std::function<void(int32_t)> JournalZeileEntfernen;
+bool buchungsjahreditorLoescht = false;
+
+namespace {
+void BewMelden(int level, const QString& text)
+{
+    if (BewegungMeldung)
+        BewegungMeldung(level, text);
+    else
+        qWarning("%s", qPrintable(text));
+}
+} // namespace
 
 QString BewegungBelegnummer(int32_t jouHeadID, const QString& gespeichert)
 {
@@ -157,6 +171,8 @@ void TKontoBewegung::ClearCache()
     GegenKontoIsCached = false;
     fGegenKontoIDs.clear();
     FGegenKontoBew.reset();
+    FGegenKontoOP.reset();
+    gegenKontoOPGelesen = false;
 }
 
 // ================================================================ month balance
@@ -591,7 +607,123 @@ std::unique_ptr<TKontoBewegung> TKontoBewegung::SuchePersamKto()
     return sucheInZeile(fJouZeile_ID, fSollbuchung, btPersonen);
 }
 
+TBaseOPHeader* TKontoBewegung::LGegenKontoOP()
+{
+    if (gegenKontoOPGelesen)
+        return FGegenKontoOP.get();
+    gegenKontoOPGelesen = true;
+    auto gegen = CreateGegenKto2();
+    if (!gegen)
+        return nullptr;
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyRKonto_Bewegung(gegen->fID);
+    ob.GetPB()->Get(9);
+    if (ob.GetPB()->status() != 0 || ob.fKontoBew_ID != gegen->fID)
+        return nullptr;
+    auto op = std::make_unique<TBaseOPHeader>();
+    if (BewLies(*op, [&](TBaseOPHeader& r) { r.SetKeyID(ob.fOPHeader_ID); }))
+        FGegenKontoOP = std::move(op);
+    return FGegenKontoOP.get();
+}
+
+TDateTime TKontoBewegung::LGegenkontoOPDatum()
+{
+    TBaseOPHeader* op = LGegenKontoOP();
+    return op ? op->LOP_Datum() : TDateTime(NullDateTime);
+}
+
+QString TKontoBewegung::LGegenKontoOPNummer()
+{
+    TBaseOPHeader* op = LGegenKontoOP();
+    return op ? op->LOP_Nummer() : QString();
+}
+
 // ================================================================ other readers
+
+QString TKontoBewegung::LOPInfo(int32_t ohneOPBewegung_ID)
+{
+    QStringList zeilen;
+    if (fID == 0)
+        return QString();
+    std::vector<int32_t> ids;
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyRKonto_Bewegung(fID);
+    for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == fID; ob.GetPB()->Next())
+        if (ob.fID != ohneOPBewegung_ID)
+            ids.push_back(ob.fID);
+    for (int32_t id : ids) {
+        TBaseOPBewegung m;
+        if (!BewLies(m, [&](TBaseOPBewegung& r) { r.SetKeyID(id); }))
+            continue;
+        TBaseOPHeader op;
+        BewLies(op, [&](TBaseOPHeader& r) { r.SetKeyID(m.fOPHeader_ID); });
+        TBaseBelegart art;
+        const QString artName = op.fBelegart_ID != 0 && BewLies(art, [&](TBaseBelegart& r) { r.SetKeyID(op.fBelegart_ID); })
+            ? art.LBezeichnung()
+            : QString();
+        QString zeile = artName + QLatin1Char(' ') + op.LOP_Nummer() + QLatin1Char(' ')
+            + op.LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + BetragString(m.fBetrag);
+        TBaseOPBewegung f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyFindItBuchvorgang(m.fFindIt, bvOhneZahlung);
+        for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fFindIt == m.fFindIt; f.GetPB()->Next()) {
+            if (Currency(f.fBetrag) == Currency())
+                continue;
+            QString kz;
+            switch (f.LBuchvorgang_Nr()) {
+            case bvSkonto: kz = QStringLiteral(" S"); break;
+            case bvKursdifferenz: kz = QStringLiteral(" K"); break;
+            case bvUeberzahlung: kz = QStringLiteral(" U"); break;
+            case bvSonderZahlung: kz = QStringLiteral(" R"); break;
+            default: continue;
+            }
+            zeile += kz + QLatin1Char(' ') + BetragString(f.fBetrag);
+        }
+        zeilen << zeile;
+    }
+    return zeilen.join(QStringLiteral("\r\n"));
+}
+
+QString TKontoBewegung::LAnlagegueterInfo()
+{
+    QStringList texte;
+    for (TBaseAnlagegut* a = LAnlagegueter(); a && a->GetPB()->status() == 0; a->GetPB()->Next())
+        texte << a->IdText();
+    return texte.join(QStringLiteral("\r\n"));
+}
+
+void TKontoBewegung::BetragUmrechnen(TKonto& Konto)
+{
+    // The currency cache may drop a record on the next lookup: only copies are kept.
+    const int32_t zielID = Konto.LWaehrungID();
+    TWaehrung* ziel = BewWaehrungRec(zielID);
+    if (!ziel || zielID == int32_t(fWaehrung_1_ID) || !ziel->LIstFremdwaehrung())
+        return;
+    const TWaehrungDaten zielDaten = ziel->Daten();
+    BewMelden(5, QStringLiteral("Betrag umgerchnen: ") + IdText() + QStringLiteral(" nach ") + zielDaten.Bezeichnung);
+    TWaehrung* alt = BewWaehrungRec(fWaehrung_1_ID);
+    const TWaehrungDaten altDaten = alt ? alt->Daten() : TWaehrungDaten {};
+    TbetragRec netto(&zielDaten, Currency(), Currency(), Currency(), aeNicht);
+    TbetragRec mwst(&zielDaten, Currency(), Currency(), Currency(), aeNicht);
+    double kurs = 0;
+    netto.SchreibeBetraege(alt ? &altDaten : nullptr, nullptr, fNetto_KB_Fremd, Currency(), kurs, false, TDateTime(NullDateTime));
+    kurs = 0;
+    mwst.SchreibeBetraege(alt ? &altDaten : nullptr, nullptr, fMwst_KB_Fremd, Currency(), kurs, false, TDateTime(NullDateTime));
+    SWaehrung(BewWaehrungRec(zielID));
+    if (zielID == BewID(BewPrimaer())) {
+        fNetto_KB_Fremd = Currency(fNetto_KB);
+        fMwst_KB_Fremd = Currency(fMwst_KB);
+    } else if (zielID == BewID(BewSekundaer())) {
+        fNetto_KB_Fremd = Currency(fNetto_KB_Euro);
+        fMwst_KB_Fremd = Currency(fMwst_KB_Euro);
+    } else {
+        fNetto_KB_Fremd = netto.InternBetragF();
+        fMwst_KB_Fremd = mwst.InternBetragF();
+    }
+    ClearCache();
+}
 
 TKonto* TKontoBewegung::LKontoWoPB() { return KontoWoPBID(fKonto_ID); }
 
@@ -777,7 +909,7 @@ QString TKontoBewegung::IdText()
 // ================================================================ relations
 
 namespace {
-enum BewSlot { bsKonto, bsBuchungstyp, bsKontoart, bsMwstArt, bsAuto, bsBetragstyp, bsJournalart, bsUst, bsSteuerEA, bsAnzahl };
+enum BewSlot { bsKonto, bsBuchungstyp, bsKontoart, bsMwstArt, bsAuto, bsBetragstyp, bsJournalart, bsUst, bsSteuerEA, bsKU, bsLI, bsAnzahl };
 int rKontoBewegungSlot[bsAnzahl] = {};
 } // namespace
 
@@ -826,6 +958,8 @@ BEW_ENUM(Betragstyp, bsBetragstyp, fBetragstyp_ID)
 BEW_ENUM(Journalart, bsJournalart, fJournalart_ID)
 BEW_ENUM(UST_Version, bsUst, fUST_Version_ID)
 BEW_ENUM(SteuerUndEA, bsSteuerEA, fSteuerUndEA_ID)
+BEW_ENUM(KU_UID_Lieferart, bsKU, fKU_UID_Lieferart_ID)
+BEW_ENUM(LI_UID_Lieferart, bsLI, fLI_UID_Lieferart_ID)
 #undef BEW_ENUM
 
 // ================================================================ hooks
@@ -864,7 +998,46 @@ bool TKontoBewegung::BeforeRemove()
     BewegungPruefeTransaktion(QStringLiteral("Kontobewegungen"));
     if (KontoBewegungVorEntfernen)
         KontoBewegungVorEntfernen(*this);
+    entferneAbhaengige(false);
+    entferneAbhaengige(true);
     return TBaseKontoBewegung::BeforeRemove();
+}
+
+void TKontoBewegung::entferneAbhaengige(bool akonto)
+{
+    if (fID == 0)
+        return;
+    std::set<int32_t> versucht;
+    for (;;) {
+        TBaseKontoBewegung d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        akonto ? d.SetKeyRAkonto_Konto_Bewegung(fID) : d.SetKeyRVereinnahmt_Konto_Bewegung(fID);
+        d.GetPB()->Get(9);
+        if (d.GetPB()->status() != 0 || (akonto ? d.fAkonto_KtoB_ID : d.fVereinnahmt_KtoB_ID) != fID)
+            return;
+        // A settlement that cannot go stays; its relation then refuses this removal.
+        if (!versucht.insert(d.fID).second)
+            return;
+        if (buchungsjahreditorLoescht) {
+            auto r = KontoBewegungLesen(d.fID);
+            if (akonto) {
+                r->fAkonto_KtoB_ID = 0;
+                r->fAkonto_OP_Header_ID = 0;
+            } else {
+                r->fVereinnahmt_KtoB_ID = 0;
+                r->fVereinnahmt_OPH_ID = 0;
+            }
+            r->GetPB()->Update();
+            continue;
+        }
+        if (!JournalZeileEntfernen || d.fJouZeile_ID == 0)
+            return;
+        TBaseJournalHeader h;
+        const QString kopf = BewLies(h, [&](TBaseJournalHeader& r) { r.SetKeyID(d.fJouHead_ID); }) ? h.IdText() : QString();
+        BewMelden(6, (akonto ? QStringLiteral("Akonto-Umbuchung in ") : QStringLiteral("Vereinnahmte Steuer in ")) + kopf
+                         + QStringLiteral(" wurde gelöscht!"));
+        JournalZeileEntfernen(d.fJouZeile_ID);
+    }
 }
 
 void TKontoBewegung::AfterRemove(int16_t status)
@@ -968,9 +1141,31 @@ QK_DEFINE_CLASS_EX(TKontoBewegung, "DMandantKl", [](auto& m) {
         KB_OBJ(Journalart, TDDEnum),
         KB_OBJ(UST_Version, TDDEnum),
         KB_OBJ(SteuerUndEA, TDDEnum),
+        KB_OBJ(KU_UID_Lieferart, TDDEnum),
+        KB_OBJ(LI_UID_Lieferart, TDDEnum),
+        KB_OBJ(Anlagegueter, TBaseAnlagegut),
         KB_OBJ(Journal_Header, TBaseJournalHeader),
         KB_OBJ(Journal_Zeile, TBaseJournalZeile),
         KB_OBJ(Konto, TKonto),
+        KB_OBJ(Hausfinanzamt, TBaseHausfinanzamt),
+        KB_OBJ(Mwst_Bereich, TBaseMwstBereich),
+        KB_OBJ(UVA_Detail, TBaseUVADetail),
+        KB_OBJ(Mwst_Nation, TBaseNation),
+        KB_OBJ(UVA_Konto, TBaseKonto),
+        KB_OBJ(Akonto_OP_Header, TBaseOPHeader),
+        KB_OBJ(Vereinnahmt_Konto_Bewegung, TBaseKontoBewegung),
+        KB_OBJ(Konto_Bewegungen_Vereinnahmt, TBaseKontoBewegung),
+        KB_OBJ(Akonto_Konto_Bewegung, TBaseKontoBewegung),
+        KB_OBJ(Konto_Bewegungen_Akonto, TBaseKontoBewegung),
+        KB_OBJ(Vereinnahmt_OP_Header, TBaseOPHeader),
+        KB_OBJ(OeNB_Leistungsart, TBaseOeNBLeistungsart),
+        KB_OBJ(OeNB_Leistungsnation, TBaseNation),
+        KB_OBJ(Vormerkkonto, TBaseKonto),
+        KB_OBJ(SteuerUndEA_Orig_OPHeader, TBaseOPHeader),
+        KB_OBJ(Warengruppe, TBaseWarengruppe),
+        KB_OBJ(Spender, TBaseSpender),
+        KB_OBJ(Abgrenzung_Journal_Header, TBaseJournalHeader),
+        KB_OBJ(EUOSS_Betr_Hausfinanzamt, TBaseHausfinanzamt),
         KB_OBJ(Kore_Bewegungen, TBaseKoreBewegung),
         KB_OBJ(OP_Bewegungen, TBaseOPBewegung),
         KB_OBJ(OP_Bewegungen_Inaktiv, TBaseOPBewegung),
@@ -996,6 +1191,10 @@ QK_DEFINE_CLASS_EX(TKontoBewegung, "DMandantKl", [](auto& m) {
         KB_STR(GegenKontoUIDNr),
         KB_OBJ(GegenKontoBew, TKontoBewegung),
         KB_BOOL(IstAutomOPUmbuchung),
+        KB_OBJ(Waehrung_1, TBaseWaehrung),
+        KB_OBJ(GegenKontoOP, TBaseOPHeader),
+        {"GegenKontoOPDatum", GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TKontoBewegung, LGegenkontoOPDatum)},
+        KB_STR(GegenKontoOPNummer),
     });
 })
 #undef KB_CURR

@@ -96,6 +96,12 @@ public:
     // The main movement of the other side of the voucher's first line; the caller owns it.
     std::unique_ptr<TKontoBewegung> CreateGegenKto();
 
+    // The open item of the first open-item movement of CreateGegenKto2's movement; owned by
+    // the movement, none without one. Its date and number (null date, empty without one).
+    TBaseOPHeader* LGegenKontoOP();
+    TDateTime LGegenkontoOPDatum();
+    QString LGegenKontoOPNummer();
+
     // ---- movements of the same line and side, by kind; the caller owns them. None when none.
     std::unique_ptr<TKontoBewegung> SucheHauptKto();
     std::unique_ptr<TKontoBewegung> SucheMwstKto();
@@ -125,6 +131,16 @@ public:
     // The EU sales-list code of the movement; empty without tax office, VAT nation or detail.
     QString GetZMKennzeichen();
 
+    // One line per open-item movement of this movement except the given one: document type,
+    // item number and date and the amount, with the item's discount, exchange-difference,
+    // overpayment and special-payment amounts; lines joined by CR LF.
+    QString LOPInfo(int32_t ohneOPBewegung_ID);
+    // The identification texts of the movement's fixed assets, joined by CR LF.
+    QString LAnlagegueterInfo();
+    // Converts the movement into the account's currency when that is another, foreign one: the
+    // old transaction parts are converted at the selling rate, the book and euro parts stay.
+    void BetragUmrechnen(TKonto& Konto);
+
     // ---- relations
     TKonto* LKonto();
     // Stores the account and copies its kind (none: -1).
@@ -143,6 +159,8 @@ public:
     TDDEnum* LJournalart();
     TDDEnum* LUST_Version();
     TDDEnum* LSteuerUndEA();
+    TDDEnum* LKU_UID_Lieferart();
+    TDDEnum* LLI_UID_Lieferart();
     void SetupRelations() override;
 
     QString IdText() override;
@@ -171,6 +189,9 @@ public:
     void CleanUp() override;
 
 private:
+    // Removes (or, while a fiscal year is deleted, unlinks) the movements that realise this
+    // one's VAT (false) or settle it as a down payment (true).
+    void entferneAbhaengige(bool akonto);
     void CheckKtoCache();
     void baueBetraege();
     void baueLaufendeSalden();
@@ -197,6 +218,8 @@ private:
     bool GegenKontoIsCached = false;
     std::unique_ptr<TKonto> fAlt_PersSammKto;
     std::unique_ptr<TKontoBewegung> FGegenKontoBew;
+    std::unique_ptr<TBaseOPHeader> FGegenKontoOP;
+    bool gegenKontoOPGelesen = false;
 };
 
 // The movement of a stored id, or none.
@@ -235,9 +258,20 @@ inline bool BewegungSteuerfrei(TSteuerkontoart art)
     return art == suSteuerfrei || art == svNichtVSTabzugsb || art == suNichtSteuerbar || art == svNichtSteuerbar;
 }
 
+// Where the movement classes report (level, text); the main program routes it to its message
+// log. Without one the text goes to the program's warning output.
+extern std::function<void(int level, const QString& text)> BewegungMeldung;
+
 // The removal cascades of a movement that belong to the open items and payment runs (payment
 // proposals made active again, its open-item movements removed with their proposals, realised
 // VAT and down-payment settlements removed or unlinked). Installed by the open-item classes;
 // without it nothing is cascaded, and the removal of a movement that open-item movements still
 // name is refused by their relations.
 extern std::function<void(TKontoBewegung& bewegung)> KontoBewegungVorEntfernen;
+
+// Removes a journal line with its movements through the journal line's own class (whose hooks may
+// refuse). Installed by that class; without it the dependent settlements of a removed movement
+// stay, and their relations refuse the removal.
+extern std::function<void(int32_t zeileID)> JournalZeileEntfernen;
+// Set while the fiscal-year editor deletes a year: settlements are unlinked, not removed.
+extern bool buchungsjahreditorLoescht;

@@ -356,7 +356,8 @@ QString TKoreBewegung::LBuchungstext()
         if (!KoreBewLies(h, [&](TBaseJournalHeader& r) { r.SetKeyID(fJouHead_ID); }))
             text = QStringLiteral("---");
         else
-            text = h.LKore_Buchungstext();
+            // A text never written reads as zero bytes; it counts as empty.
+            text = h.LKore_Buchungstext().remove(QChar(0)).trimmed();
         if (text.isEmpty() && LBuchungsart_Nr() == kbWaelzen) {
             if (fVon_Buchung) {
                 text = QStringLiteral("Wälzung");

@@ -8,6 +8,9 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 
 #include "base/records/SSTypes.h"
+#include "base/values/CTypInfo.h"
+
+#include <QtCore/QStringList>
 
 #include <map>
 #include <tuple>
@@ -399,6 +402,265 @@ TEST_F(Bewegung, VatPeriodAsDateAndIdentificationText)
     EXPECT_TRUE(id.startsWith(QStringLiteral("Kontobewegung \"ID: ") + QString::number(b->fID))) << id.toStdString();
     EXPECT_TRUE(id.contains(QStringLiteral(" Konto: 2800 Betrag: "))) << id.toStdString();
     EXPECT_TRUE(id.endsWith(QStringLiteral("EUR\""))) << id.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Bewegung, OpenItemInfoListsItsItemsWithTheirDiscounts)
+{
+    const int32_t kd = kunde("20001", sachkonto("2000"));
+    const int32_t id = buchen(kd, datum(2024, 3, 15), true, gleich(C("100")), gleich(C("20")));
+    auto art = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+        b.fCode = 77;
+        b.SBezeichnung(QStringLiteral("RE"));
+    });
+    auto op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
+        o.fKonto_ID = kd;
+        o.SOP_Nummer(QStringLiteral("4711"));
+        o.SOP_Datum(datum(2024, 3, 15));
+        o.fBelegart_ID = art->fID;
+    });
+    auto opBew = [&](int32_t kontoBew, TBuchvorgang v, Currency betrag) {
+        return qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
+                   b.fOPHeader_ID = op->fID;
+                   b.fKontoBew_ID = kontoBew;
+                   b.fFindIt = 7;
+                   b.SBuchvorgang_Nr(v);
+                   b.fBetrag = betrag;
+               })
+            ->fID;
+    };
+    const int32_t rechnung = opBew(id, bvOhneZahlung, C("120"));
+    opBew(0, bvSkonto, C("-2.40"));
+    opBew(0, bvZahlung, C("-117.60"));
+    opBew(0, bvKursdifferenz, C("0"));
+    const QString erwartet = QStringLiteral("RE 4711 15.03.2024 ") + BetragString(C("120")) + QStringLiteral(" S ")
+        + BetragString(C("-2.40"));
+    EXPECT_EQ(lesen(id)->LOPInfo(0), erwartet);
+    EXPECT_EQ(lesen(id)->LOPInfo(rechnung), QString()) << "the given open-item movement is left out";
+}
+
+TEST_F(Bewegung, AnAmountIsConvertedIntoTheForeignCurrencyOfItsAccount)
+{
+    const int32_t bank = konto("2800");
+    TSachkonto sk;
+    sk.Init();
+    sk.SKtonr(QStringLiteral("2810"));
+    sk.SBezeichnung(QStringLiteral("USD-Bank"));
+    sk.SArt_Nr(saBestand);
+    sk.SMwst_Art_Nr(maKeine);
+    sk.fWaehrung_1_ID = usd;
+    sk.SWaehrung_Auto_Nr(aeNicht);
+    sk.GetPB()->Insert();
+    ASSERT_EQ(sk.GetPB()->status(), 0);
+    const int32_t usdBank = kontoVon(sk.fID);
+
+    auto b = lesen(buchen(bank, datum(2024, 3, 15), true, gleich(C("100")), gleich(C("20"))));
+    TKonto eigenes;
+    eigenes.SetKeyKonto_ID(bank);
+    eigenes.GetPB()->Curr();
+    b->BetragUmrechnen(eigenes);
+    EXPECT_EQ(int32_t(b->fWaehrung_1_ID), eur) << "an account in the movement's currency changes nothing";
+    EXPECT_EQ(Currency(b->fNetto_KB_Fremd), C("100"));
+
+    TKonto fremd;
+    fremd.SetKeyKonto_ID(usdBank);
+    fremd.GetPB()->Curr();
+    b->BetragUmrechnen(fremd);
+    EXPECT_EQ(int32_t(b->fWaehrung_1_ID), usd);
+    EXPECT_EQ(b->LWaehrung_Auto_Nr(), aeNicht);
+    EXPECT_EQ(Currency(b->fNetto_KB), C("100")) << "the book part stays";
+    EXPECT_EQ(Currency(b->fMwst_KB_Euro), C("20")) << "the euro part stays";
+    EXPECT_NE(Currency(b->fNetto_KB_Fremd), C("100")) << "the transaction part is in dollars now";
+    EXPECT_NE(Currency(b->fNetto_KB_Fremd), Currency());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Bewegung, PropertyPathsReachTheCounterAccountAndTheCurrencyViews)
+{
+    const int32_t bank = konto("2800");
+    const int32_t aufwand = konto("7000", saAufwand);
+    const int32_t z = zeile();
+    const int32_t id = buchen(bank, datum(2024, 3, 15), false, gleich(C("10")), gleich(C("2")), btBrutto, 0, z);
+    buchen(aufwand, datum(2024, 3, 15), true, gleich(C("10")), gleich(C("2")), btBrutto, 0, z);
+    auto b = lesen(id);
+    TCPropInfoChain gegen(TKontoBewegung::StaticClass(), QStringLiteral("GegenkontoKtonr"));
+    EXPECT_EQ(gegen.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("7000"));
+    TCPropInfoChain netto(TKontoBewegung::StaticClass(), QStringLiteral("Netto_KB_Primaer"));
+    EXPECT_EQ(netto.CreateValue(TInstance(b.get()))->GetAsString(), TCPropInfoChain(TKontoBewegung::StaticClass(), QStringLiteral("Netto_KB")).CreateValue(TInstance(b.get()))->GetAsString());
+    TCPropInfoChain konto(TKontoBewegung::StaticClass(), QStringLiteral("Konto.Ktonr"));
+    ASSERT_EQ(konto.Count(), 2);
+    EXPECT_EQ(konto.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("2800"));
+    TCPropInfoChain vz(TKontoBewegung::StaticClass(), QStringLiteral("BilanzVorzeichen"));
+    EXPECT_EQ(vz.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("-1"));
+}
+
+} // namespace
+
+namespace {
+
+// Removing the automatic settlement line removes its movements; their never-booked amounts must
+// not be taken out of the month balance.
+TEST_F(Bewegung, RemovingAnAutomaticSettlementLineLeavesTheBalancesAlone)
+{
+    const int32_t bank = konto("2800");
+    buchen(bank, datum(2024, 7, 1), true, gleich(C("5")), gleich(C("0")));
+    const int32_t z = zeile(0, QStringLiteral("autom. Buchung für OP-Ausgleich 4711"));
+    buchen(bank, datum(2024, 7, 1), true, gleich(C("3")), gleich(C("0")), btBrutto, 0, z);
+    TBaseJournalZeile zeileRec;
+    zeileRec.SetKeyID(z);
+    zeileRec.GetPB()->Curr();
+    gebucht([&] { zeileRec.GetPB()->Remove(); });
+    TBaseKontoBewegung rest;
+    rest.GetPB()->SetStatusFilter({4, 9});
+    rest.SetKeyRJournal_Zeile(z);
+    rest.GetPB()->Get(9);
+    EXPECT_FALSE(rest.GetPB()->status() == 0 && rest.fJouZeile_ID == z) << "the line's movements went with it";
+    EXPECT_EQ(Currency(monatsSaldo(bank, 2024, 7, 0)->fSoll_Umsatz), C("5"));
+}
+
+} // namespace
+
+namespace {
+
+class BewegungReplikation : public Bewegung {
+protected:
+    void SetUp() override
+    {
+        Bewegung::SetUp();
+        CreateMandantEinstellungen();
+    }
+    void TearDown() override
+    {
+        FreeMandantEinstellungen();
+        Bewegung::TearDown();
+    }
+};
+
+// Below the complete stage a replicated movement brings its balance change along; at the
+// complete stage the balances arrive by replication themselves.
+TEST_F(BewegungReplikation, OnlyBelowTheCompleteStageDoReplicatedMovementsMoveBalances)
+{
+    const int32_t bank = konto("2800");
+    const struct {
+        TReplikationsStufe stufe;
+        Currency erwartet;
+    } faelle[] = {{rsMandant, C("7")}, {rsKomplett, C("0")}};
+    int monat = 1;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(int(f.stufe));
+        gebucht([&] { MandantDivEinstellung2->SReplikationsStufe(f.stufe); MandantDivEinstellung2->GetPB()->Update(); });
+        ASSERT_EQ(mandantSystemeinstellung->LReplikationsStufe(), f.stufe);
+        TKontoBewegung b;
+        fuellen(b, bank, datum(2024, monat, 1), true, gleich(C("7")), gleich(C("0")));
+        // The replication writes the row itself and calls the trigger around it.
+        gebucht([&] {
+            const bool alt = SaldenDatenLoeschen;
+            SaldenDatenLoeschen = true;
+            b.GetPB()->Insert();
+            SaldenDatenLoeschen = alt;
+            b.DBRepAfterInsert(0);
+        });
+        auto m = monatsSaldo(bank, 2024, monat, 0);
+        EXPECT_EQ(m ? Currency(m->fSoll_Umsatz) : Currency(), f.erwartet);
+        ++monat;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class BewegungAbhaengige : public Bewegung {
+protected:
+    void TearDown() override
+    {
+        JournalZeileEntfernen = nullptr;
+        BewegungMeldung = nullptr;
+        buchungsjahreditorLoescht = false;
+        Bewegung::TearDown();
+    }
+
+    // A movement on its own line that realises the VAT of (or settles) the movement bezug.
+    int32_t abhaengig(int32_t kontoID, int32_t bezug, bool akonto)
+    {
+        const int32_t z = zeile();
+        TKontoBewegung b;
+        fuellen(b, kontoID, datum(2024, 4, 1), true, gleich(C("0")), gleich(C("4")), btBrutto, 0, z);
+        (akonto ? b.fAkonto_KtoB_ID : b.fVereinnahmt_KtoB_ID) = bezug;
+        gebucht([&] { b.GetPB()->Insert(); });
+        return b.fID;
+    }
+};
+
+TEST_F(BewegungAbhaengige, RemovingAMovementRemovesTheLinesOfItsSettlements)
+{
+    const int32_t ust = konto("3500");
+    const int32_t bezug = buchen(ust, datum(2024, 3, 1), false, gleich(C("0")), gleich(C("4")));
+    const int32_t verein = abhaengig(ust, bezug, false);
+    const int32_t akonto = abhaengig(ust, bezug, true);
+    std::vector<int32_t> entfernt;
+    QStringList meldungen;
+    // As the journal line's class does: its movements go through their own class first, so that
+    // their balances follow (a cascade through the layout would skip the balance upkeep).
+    JournalZeileEntfernen = [&](int32_t zeileID) {
+        entfernt.push_back(zeileID);
+        for (;;) {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Zeile(zeileID);
+            m.GetPB()->Get(9);
+            if (m.GetPB()->status() != 0 || m.fJouZeile_ID != zeileID)
+                break;
+            lesen(m.fID)->GetPB()->Remove();
+        }
+        TBaseJournalZeile z;
+        z.SetKeyID(zeileID);
+        z.GetPB()->Curr();
+        z.GetPB()->Remove();
+    };
+    BewegungMeldung = [&](int level, const QString& text) { meldungen << QString::number(level) + QLatin1Char(' ') + text; };
+    auto b = lesen(bezug);
+    gebucht([&] { b->GetPB()->Remove(); });
+    EXPECT_EQ(entfernt.size(), 2u);
+    EXPECT_FALSE(lesen(verein));
+    EXPECT_FALSE(lesen(akonto));
+    ASSERT_EQ(meldungen.size(), 2);
+    EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("6 Vereinnahmte Steuer in "))) << meldungen[0].toStdString();
+    EXPECT_TRUE(meldungen[1].endsWith(QStringLiteral(" wurde gelöscht!"))) << meldungen[1].toStdString();
+    EXPECT_EQ(Currency(monatsSaldo(ust, 2024, 4, 0)->fSoll_Umsatz), Currency()) << "their balances went with them";
+}
+
+TEST_F(BewegungAbhaengige, WhileAFiscalYearIsDeletedSettlementsAreOnlyUnlinked)
+{
+    const int32_t ust = konto("3500");
+    const int32_t bezug = buchen(ust, datum(2024, 3, 1), false, gleich(C("0")), gleich(C("4")));
+    const int32_t verein = abhaengig(ust, bezug, false);
+    const int32_t akonto = abhaengig(ust, bezug, true);
+    buchungsjahreditorLoescht = true;
+    auto b = lesen(bezug);
+    gebucht([&] { b->GetPB()->Remove(); });
+    ASSERT_TRUE(lesen(verein));
+    ASSERT_TRUE(lesen(akonto));
+    EXPECT_EQ(int32_t(lesen(verein)->fVereinnahmt_KtoB_ID), 0);
+    EXPECT_EQ(int32_t(lesen(akonto)->fAkonto_KtoB_ID), 0);
+    EXPECT_EQ(Currency(monatsSaldo(ust, 2024, 4, 0)->fSoll_Umsatz), C("8")) << "the unlinked movements keep their balances";
+}
+
+TEST_F(BewegungAbhaengige, WithoutTheLineRemovalASettledMovementStays)
+{
+    const int32_t ust = konto("3500");
+    const int32_t bezug = buchen(ust, datum(2024, 3, 1), false, gleich(C("0")), gleich(C("4")));
+    abhaengig(ust, bezug, false);
+    auto b = lesen(bezug);
+    EXPECT_ANY_THROW(gebucht([&] { b->GetPB()->Remove(); }));
+    EXPECT_TRUE(lesen(bezug));
+    EXPECT_EQ(Currency(monatsSaldo(ust, 2024, 3, 0)->fHaben_Umsatz), C("4"));
 }
 
 } // namespace
