@@ -8,6 +8,8 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/tests/SaldoFixture.h"
 #include "datamodel/services/ImportErrorMgr.h"
 
@@ -1389,5 +1391,105 @@ TEST_F(SyncKontoBewStammdaten, AChangedTaxSettingOfAGeneralLedgerAccount)
     ui.ExpectMessage(QStringLiteral("\r\n\r\nMwst-Art: von Umsatzsteuer auf Vorsteuer\r\nMwst-Prozent: von 20 auf 19"), IDYES);
     EXPECT_TRUE(zeile.CheckKontoStammdatenChanged(QStringLiteral("4000"), false));
     EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'|').toStdString();
+}
+
+// Goods supplies of the Austrian tax office to other EU countries: tax-free with a VAT id on the
+// sales side, acquisition on the purchase side.
+class SyncKontoBewLieferart : public SyncKontoBew {
+protected:
+    void SetUp() override
+    {
+        SyncKontoBew::SetUp();
+        ust17 = uva(at, "A", maUmsatzsteuer, 17, suSteuerfrei);
+        vst65 = uva(at, "A", maVorsteuer, 65, svErwerb);
+        const int32_t l = qktest::MandantTestDb::Insert<TLieferart>([](TLieferart& r) { r.SCode(QStringLiteral("W")); })->fID;
+        const int32_t ln = qktest::MandantTestDb::Insert<TLieferartNation>([&](TLieferartNation& r) {
+                               r.fLieferart_ID = l;
+                               r.fNation_ID = at;
+                               r.SNation_Code(QStringLiteral("A"));
+                               r.SCode(QStringLiteral("W"));
+                               r.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+                               r.SLI_UID_Lieferart_Nr(llErwerb);
+                               r.SGueltig_Ab(TDateTime());
+                               r.SGueltig_Bis(TDateTime());
+                           })->fID;
+        // Without a VAT country the tax office's own country decides; here it asks for an id too.
+        for (TBestimmung art : {beEU, beInland})
+            qktest::MandantTestDb::Insert<TLieferartBestimmung>([&](TLieferartBestimmung& b) {
+                b.fLieferart_Nation_ID = ln;
+                b.SBestimmung_Nr(art);
+                b.fUST_UVA_Detail_ID = ust17;
+                b.fVST_UVA_Detail_ID = vst65;
+                b.fUIDNummerPflicht = true;
+            });
+    }
+    // A configuration that ignores every finding but repairs the missing VAT id of a sale.
+    static QString reparierend()
+    {
+        const QString name = QStringLiteral("REPARATUR");
+        TImportErrorConfigList* c = glbImportErrorMgr().Configs.GetItemByName(name);
+        for (int32_t id = 1; id <= ImportErrorMgrMsgCount; ++id)
+            c->GetItemByID(id)->Result = iemrIgnore;
+        c->GetItemByID(8)->Result = iemrRepair;
+        return name;
+    }
+    int32_t ust17 = 0, vst65 = 0;
+};
+
+TEST_F(SyncKontoBewLieferart, TheDeliveryTypesOfAReturnLine)
+{
+    TNation land;
+    land.SetKeyID(de);
+    land.GetPB()->Curr();
+    TUVADetail u, v;
+    u.SetKeyID(ust17);
+    u.GetPB()->Curr();
+    v.SetKeyID(vst65);
+    v.GetPB()->Curr();
+    EXPECT_EQ(TBuchenHlp::GetKuLieferartFromUVADetail(&land, datum(2024, 6, 1), &u, false), lkWarenlieferung);
+    EXPECT_EQ(TBuchenHlp::GetLiLieferartFromUVADetail(&land, datum(2024, 6, 1), &v), llErwerb);
+}
+
+TEST_F(SyncKontoBewLieferart, AMissingVatIdOfAnEuSupplyIsRepairedFromTheCountry)
+{
+    struct Fall {
+        int32_t land;
+        const char* erwartet;
+    };
+    for (const Fall& f : {Fall{de, "DE"}, Fall{0, "XX"}}) {
+        TKontoBewegung kb;
+        bewegung(kb, erloes);
+        kb.SMwst_Art_Nr(maUmsatzsteuer);
+        kb.fMwst_Hausf_ID = hfAT;
+        kb.fUVA_Detail_ID = ust17;
+        kb.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+        kb.fMwst_Nation_ID = f.land;
+        TBuchenHlp hlp(reparierend());
+        hlp.SetKontoBewegung(&kb);
+        hlp.SetJournalHeader(&jh);
+        hlp.Validate();
+        EXPECT_EQ(kb.LUIDNR(), QString::fromLatin1(f.erwartet));
+    }
+}
+
+TEST_F(SyncKontoBewLieferart, UnderTheBookingEntryAMissingVatIdStopsThePosting)
+{
+    TKontoBewegung kb;
+    bewegung(kb, erloes);
+    kb.SMwst_Art_Nr(maUmsatzsteuer);
+    kb.fMwst_Hausf_ID = hfAT;
+    kb.fUVA_Detail_ID = ust17;
+    kb.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+    kb.fMwst_Nation_ID = de;
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&kb);
+    hlp.SetJournalHeader(&jh);
+    hlp.SetBuchungserfassungInaktiv(true);
+    const QString m = meldung([&] { hlp.Validate(); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral(" Konto: 4000 Für eine Buchung auf ein Sachkonto mit Einstellung Umsatzsteuer "
+                                            "und UID-Lieferart W ")))
+        << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral(" muss eine UID-Nummer in den Kontoeinstellungen eingegeben werden!"))) << m.toStdString();
+    EXPECT_TRUE(kb.LUIDNR().isEmpty());
 }
 } // namespace
