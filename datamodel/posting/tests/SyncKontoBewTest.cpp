@@ -1433,6 +1433,16 @@ protected:
         c->GetItemByID(8)->Result = iemrRepair;
         return name;
     }
+    // A tax-free goods supply without VAT id on the revenue account.
+    void euLieferung(TKontoBewegung& kb, int32_t land)
+    {
+        bewegung(kb, erloes);
+        kb.SMwst_Art_Nr(maUmsatzsteuer);
+        kb.fMwst_Hausf_ID = hfAT;
+        kb.fUVA_Detail_ID = ust17;
+        kb.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+        kb.fMwst_Nation_ID = land;
+    }
     int32_t ust17 = 0, vst65 = 0;
 };
 
@@ -1458,12 +1468,7 @@ TEST_F(SyncKontoBewLieferart, AMissingVatIdOfAnEuSupplyIsRepairedFromTheCountry)
     };
     for (const Fall& f : {Fall{de, "DE"}, Fall{0, "XX"}}) {
         TKontoBewegung kb;
-        bewegung(kb, erloes);
-        kb.SMwst_Art_Nr(maUmsatzsteuer);
-        kb.fMwst_Hausf_ID = hfAT;
-        kb.fUVA_Detail_ID = ust17;
-        kb.SKU_UID_Lieferart_Nr(lkWarenlieferung);
-        kb.fMwst_Nation_ID = f.land;
+        euLieferung(kb, f.land);
         TBuchenHlp hlp(reparierend());
         hlp.SetKontoBewegung(&kb);
         hlp.SetJournalHeader(&jh);
@@ -1475,12 +1480,7 @@ TEST_F(SyncKontoBewLieferart, AMissingVatIdOfAnEuSupplyIsRepairedFromTheCountry)
 TEST_F(SyncKontoBewLieferart, UnderTheBookingEntryAMissingVatIdStopsThePosting)
 {
     TKontoBewegung kb;
-    bewegung(kb, erloes);
-    kb.SMwst_Art_Nr(maUmsatzsteuer);
-    kb.fMwst_Hausf_ID = hfAT;
-    kb.fUVA_Detail_ID = ust17;
-    kb.SKU_UID_Lieferart_Nr(lkWarenlieferung);
-    kb.fMwst_Nation_ID = de;
+    euLieferung(kb, de);
     TBuchenHlp hlp(QStringLiteral("BUCHEN"));
     hlp.SetKontoBewegung(&kb);
     hlp.SetJournalHeader(&jh);
