@@ -1492,4 +1492,37 @@ TEST_F(SyncKontoBewLieferart, UnderTheBookingEntryAMissingVatIdStopsThePosting)
     EXPECT_TRUE(m.endsWith(QStringLiteral(" muss eine UID-Nummer in den Kontoeinstellungen eingegeben werden!"))) << m.toStdString();
     EXPECT_TRUE(kb.LUIDNR().isEmpty());
 }
+
+TEST_F(SyncKontoBew, TheDeliveryTypeTextComesFromTheTaxSide)
+{
+    struct Fall {
+        const char* name;
+        int32_t soll, haben;
+        TMwstart sollArt, habenArt;
+        int32_t sollZeile, habenZeile;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {"input tax on the debit side", aufwand, bank, maVorsteuer, maKeine, vst60, 0, "Erwerb"},
+        {"output tax on the credit side", bank, erloes, maKeine, maUmsatzsteuer, 0, ust22, "Warenlief."},
+        {"a customer against revenue", kundeDE, erloes, maKeine, maUmsatzsteuer, 0, ust22, "Warenlief."},
+        {"the side without a line", aufwand, bank, maVorsteuer, maKeine, 0, 0, ""},
+    };
+    for (const Fall& f : faelle) {
+        TKontoBewegung soll, haben;
+        bewegung(soll, f.soll);
+        bewegung(haben, f.haben);
+        soll.SMwst_Art_Nr(f.sollArt);
+        haben.SMwst_Art_Nr(f.habenArt);
+        soll.fUVA_Detail_ID = f.sollZeile;
+        haben.fUVA_Detail_ID = f.habenZeile;
+        for (TKontoBewegung* kb : {&soll, &haben}) {
+            kb->SKU_UID_Lieferart_Nr(lkWarenlieferung);
+            kb->SLI_UID_Lieferart_Nr(llErwerb);
+        }
+        TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+        zeile.Fill(&jh, &soll, &haben, nullptr);
+        EXPECT_EQ(zeile.GetLieferartAsText(), QString::fromUtf8(f.text)) << f.name;
+    }
+}
 } // namespace
