@@ -203,6 +203,13 @@ protected:
         kb.fKonto_ID = kontoID;
         kb.SBelegdatum(jh.LBelegdatum());
     }
+    // One side of a line with its VAT kind and return line.
+    void seite(TKontoBewegung& kb, int32_t konto, TMwstart art, int32_t zeile)
+    {
+        bewegung(kb, konto);
+        kb.SMwst_Art_Nr(art);
+        kb.fUVA_Detail_ID = zeile;
+    }
     // The message of the exception f raises; empty when it raises none.
     template <class F>
     static QString meldung(F f)
@@ -786,12 +793,8 @@ TEST_F(SyncKontoBew, TheTaxSideOfALineGivesRateAndPermissions)
     };
     for (const Fall& f : faelle) {
         TKontoBewegung soll, haben;
-        bewegung(soll, f.sollKonto);
-        bewegung(haben, f.habenKonto);
-        soll.SMwst_Art_Nr(f.sollArt);
-        haben.SMwst_Art_Nr(f.habenArt);
-        soll.fUVA_Detail_ID = f.sollZeile;
-        haben.fUVA_Detail_ID = f.habenZeile;
+        seite(soll, f.sollKonto, f.sollArt, f.sollZeile);
+        seite(haben, f.habenKonto, f.habenArt, f.habenZeile);
         soll.fMwst_Prozent = C("20");
         haben.fMwst_Prozent = C("10");
         TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
@@ -1510,12 +1513,8 @@ TEST_F(SyncKontoBew, TheDeliveryTypeTextComesFromTheTaxSide)
     };
     for (const Fall& f : faelle) {
         TKontoBewegung soll, haben;
-        bewegung(soll, f.soll);
-        bewegung(haben, f.haben);
-        soll.SMwst_Art_Nr(f.sollArt);
-        haben.SMwst_Art_Nr(f.habenArt);
-        soll.fUVA_Detail_ID = f.sollZeile;
-        haben.fUVA_Detail_ID = f.habenZeile;
+        seite(soll, f.soll, f.sollArt, f.sollZeile);
+        seite(haben, f.haben, f.habenArt, f.habenZeile);
         for (TKontoBewegung* kb : {&soll, &haben}) {
             kb->SKU_UID_Lieferart_Nr(lkWarenlieferung);
             kb->SLI_UID_Lieferart_Nr(llErwerb);
