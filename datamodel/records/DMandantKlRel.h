@@ -5,6 +5,7 @@
 
 #include "datamodel/layouts/LayoutBase.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/values/PseudoProp.h"
 
