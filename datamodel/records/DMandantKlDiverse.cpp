@@ -170,13 +170,7 @@ TKonsolidierung::~TKonsolidierung() = default;
 
 DFibuKl::TMandant* TKonsolidierung::LMandant()
 {
-    FMandant = std::make_unique<DFibuKl::TMandant>();
-    FMandant->SetKeyCode(fMandant_Code);
-    FMandant->GetPB()->SetStatusFilter({diverseNichtGefunden});
-    FMandant->GetPB()->Curr();
-    if (FMandant->GetPB()->status() != 0)
-        FMandant.reset();
-    return FMandant.get();
+    return RecLeseBehalten(FMandant, [this](DFibuKl::TMandant& m) { m.SetKeyCode(fMandant_Code); });
 }
 
 void TKonsolidierung::CleanUp()
