@@ -18,7 +18,9 @@
 
 #include <QtCore/QDate>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 std::function<void(int32_t level, const QString& text)> ZahllaufLogMeldung;
 std::function<bool(TBaseOPHeader& op)> ZahllaufOPUpdateBezahlt;
@@ -566,6 +568,99 @@ void TZahlungsverkehrZeile::OverrideMahnstufeUndSprache(int32_t AMahnstufe, cons
     FOverrideSprache = ASprache;
 }
 
+Currency TZahlungsverkehrZeile::LVerzugszinsen()
+{
+    if (!isCachedZinsen) {
+        fZinsen = BerechneVerzugszinsen();
+        isCachedZinsen = true;
+    }
+    return fZinsen;
+}
+
+Currency TZahlungsverkehrZeile::BerechneVerzugszinsen()
+{
+    TKonto* konto = LKonto();
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    if (!konto || konto->fKontoart_ID == -1 || konto->LKontoart_Nr() != kaKundenkonto || !lauf
+        || lauf->fZahlungsverkehrModus_ID == -1 || lauf->LZahlungsverkehrModus_Nr() != zvMahnung)
+        return Currency();
+    const TDateTime laufDatum = lauf->LDatum();
+    TBaseKunde kunde;
+    kunde.SetKeyAdresseID(konto->fKunde_Adresse_ID);
+    kunde.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    kunde.GetPB()->Curr();
+    if (kunde.GetPB()->status() != 0 || kunde.fMahnart_ID == 0)
+        return Currency();
+    TBaseMahnart mahnart;
+    mahnart.SetKeyID(kunde.fMahnart_ID);
+    mahnart.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    mahnart.GetPB()->Curr();
+    if (mahnart.GetPB()->status() != 0 || LHoechsteMahnstufe() < mahnart.fZinsen_ab_Mahnstufe)
+        return Currency();
+
+    struct Posten {
+        double tag;
+        Currency betrag;
+    };
+    std::vector<Posten> posten;
+    TZahlungsZeileDetail d;
+    TBaseOPHeader op;
+    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    d.SetKeyRZahlungsverkehrZeile(fID);
+    for (RecFirstOfKey(&d); fID != 0 && d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        double tag = d.LFaellig_Am().Value();
+        bool mitVerzug = true;
+        if (d.fOP_Header_ID != 0) {
+            op.SetKeyID(d.fOP_Header_ID);
+            op.GetPB()->Curr();
+        }
+        const bool kundenposten = d.fOP_Header_ID != 0 && op.GetPB()->status() == 0 && op.fKontoart_ID != -1
+                                  && op.LKontoart_Nr() == kaKundenkonto;
+        if (kundenposten) {
+            TBaseRatenkonfigurationOP raten;
+            raten.SetKeyROP_Header(op.fID);
+            raten.GetPB()->SetStatusFilter({zahllaufNichtGefunden, zahllaufDateiende});
+            raten.GetPB()->Get(5);
+            const bool mitRaten = raten.GetPB()->status() == 0 && raten.fOPHeader_ID == op.fID;
+            if (!mitRaten && op.LVerzugAb().Value() != 0.0) {
+                // A stored default date applies as it is.
+                tag = op.LVerzugAb().Value();
+                mitVerzug = false;
+            } else if (!mitRaten) {
+                tag = op.LValuta().Value() + (Currency(d.fMahnbetrag) >= Currency() ? op.fNettotage : 0);
+            }
+        }
+        if (mitVerzug)
+            tag += mahnart.fVerzug_nach_Tagen;
+        posten.push_back({std::floor(tag + 0.5), Currency(d.fMahnbetrag)});
+    }
+    if (posten.empty())
+        return Currency();
+    std::stable_sort(posten.begin(), posten.end(), [](const Posten& a, const Posten& b) { return a.tag < b.tag; });
+    // Interest numbers: balance times days, in hundredths; exact in 128 bits.
+    __int128 zahl = 0;
+    __int128 saldo = 0;
+    bool positiv = false;
+    double vorher = posten.front().tag;
+    for (const Posten& p : posten) {
+        positiv = positiv || saldo > 0;
+        if (positiv)
+            zahl += __int128(int64_t(p.tag - vorher)) * saldo;
+        saldo += p.betrag.Raw();
+        vorher = p.tag;
+    }
+    zahl += __int128(int64_t(std::floor(laufDatum.Value()) - vorher + 1)) * saldo;
+    // Rate (a percentage) times interest number / 365, straight to cents, half away from zero:
+    // rate_raw * zahl / (Scale^2 * 365) cents.
+    const __int128 n = __int128(Currency(mahnart.fVerzugszinsen).Raw()) * zahl;
+    const __int128 teiler = __int128(Currency::Scale) * Currency::Scale * 365;
+    const __int128 betrag = n >= 0 ? n : -n;
+    __int128 cent = (betrag + teiler / 2) / teiler;
+    if (n < 0)
+        cent = -cent;
+    return cent <= 0 ? Currency() : CurrencyFromRaw128(cent * 100);
+}
+
 void TZahlungsverkehrZeile::UpdateVorschlagOPDatum(TDateTime datum)
 {
     RunInTransaction([&] {
@@ -719,6 +814,7 @@ void TZahlungsverkehrZeile::BeforeStateChange()
     FSaveZahlZeileDatenCached = false;
     FZahlZeileDaten_Text.clear();
     fSummen.reset();
+    isCachedZinsen = false;
 }
 
 // ================================================================ the detail

@@ -109,6 +109,10 @@ public:
     int32_t LHoechsteMahnstufe();
     int32_t LDetailZeilenCount();
     void OverrideMahnstufeUndSprache(int32_t AMahnstufe, const QString& ASprache);
+    // Default interest of a customer line in a dunning run from the dunning level on which the
+    // customer's dunning kind charges it: the balance of the details day by day up to the run
+    // date, at the kind's rate, rounded to cents; never negative. Cached until the next read.
+    Currency LVerzugszinsen();
 
     // The line's free text, kept in a record of its own written with the line.
     QByteArray LZahlZeileDaten_Text();
@@ -140,6 +144,9 @@ private:
     struct TZeilenSummen;
     std::unique_ptr<TZeilenSummen> fSummen;
     int32_t FOverrideMahnstufe = 0;
+    bool isCachedZinsen = false;
+    Currency fZinsen;
+    Currency BerechneVerzugszinsen();
     QString FOverrideSprache;
     bool FSaveZahlZeileDatenCached = false;
     QByteArray FZahlZeileDaten_Text;

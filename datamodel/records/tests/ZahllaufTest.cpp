@@ -654,4 +654,54 @@ TEST_F(ZahllaufSummenTest, DunningSumsArePositive)
     EXPECT_EQ(z->LSummeZahlung(), C("120.50"));
 }
 
+TEST_F(ZahllaufSummenTest, DefaultInterestRunsOverTheDetailsUpToTheRunDate)
+{
+    auto mahnart = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) {
+        m.fCode = 1;
+        m.fVerzugszinsen = C("3.65");
+        m.fZinsen_ab_Mahnstufe = 2;
+        m.fVerzug_nach_Tagen = 0;
+    });
+    auto adresse = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) { a.SNummer(QStringLiteral("9")); });
+    auto kunde = qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+        k.fAdresse_ID = adresse->fID;
+        k.fMahnart_ID = mahnart->fID;
+    });
+    auto konto = qktest::MandantTestDb::Insert<TBaseKonto>([&](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("200009"));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = adresse->fID;
+        k.fAdresse_ID = adresse->fID;
+    });
+    auto z = lauf(zvMahnung);
+    auto l = qktest::MandantTestDb::Insert<TZahlungsverkehrZeile>([&](TZahlungsverkehrZeile& r) {
+        r.fZahlungsverkehr_ID = z->fID;
+        r.fKonto_ID = konto->fID;
+        r.fWaehrung_ID = eur;
+    });
+    // Without an item the due date is the interest date.
+    for (int tag : {11, 1})
+        qktest::MandantTestDb::Insert<TZahlungsZeileDetail>([&](TZahlungsZeileDetail& d) {
+            d.fZahlungsZeile_ID = l->fID;
+            d.fMahnbetrag = C("100");
+            d.fMahnstufe = 2;
+            d.SFaellig_Am(datum(2025, 3, tag));
+        });
+    // 10 days of 100 and 10 days of 200: 30 interest numbers at 3.65 % a year.
+    EXPECT_EQ(l->LVerzugszinsen(), C("0.30"));
+
+    // Below the dunning level the kind charges interest from: none.
+    mahnart->fZinsen_ab_Mahnstufe = 3;
+    mahnart->GetPB()->Update();
+    TZahlungsverkehrZeile neu;
+    neu.SetKeyID(l->fID);
+    neu.GetPB()->Curr();
+    EXPECT_EQ(neu.LVerzugszinsen(), Currency());
+    neu.OverrideMahnstufeUndSprache(3, QString());
+    EXPECT_EQ(neu.LVerzugszinsen(), Currency()) << "cached until the next read";
+    neu.GetPB()->Curr();
+    neu.OverrideMahnstufeUndSprache(3, QString());
+    EXPECT_EQ(neu.LVerzugszinsen(), C("0.30"));
+}
+
 } // namespace
