@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 
 #include "base/utils/DivUtils.h"
 
@@ -575,6 +576,29 @@ Currency TZahlungsverkehrZeile::LVerzugszinsen()
         isCachedZinsen = true;
     }
     return fZinsen;
+}
+
+Currency TZahlungsverkehrZeile::LMahnSpesen()
+{
+    TKonto* konto = LKonto();
+    if (!konto || konto->fKontoart_ID == -1 || konto->LKontoart_Nr() != kaKundenkonto)
+        return Currency();
+    const int32_t stufe = LHoechsteMahnstufe();
+    if (stufe < 1 || stufe > 9)
+        return Currency();
+    TBaseKunde kunde;
+    kunde.SetKeyAdresseID(konto->fKunde_Adresse_ID);
+    kunde.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    kunde.GetPB()->Curr();
+    if (kunde.GetPB()->status() != 0 || kunde.fMahnart_ID == 0)
+        return Currency();
+    TBaseMahnart mahnart;
+    mahnart.SetKeyID(kunde.fMahnart_ID);
+    mahnart.GetPB()->Curr();
+    TbetragRec spesen;
+    spesen.ReadFromRecord(mahnart, QStringLiteral("Waehrung_MA"), QStringLiteral("Mahnspesen_%1").arg(stufe));
+    const TWaehrungDaten ziel = WehForBetragRec(fWaehrung_ID)->Daten();
+    return RoundExtC(WaehrungUmrechnenAnkauf(spesen.LBetragPrimaer(), spesen.LWaehrungPrimaer(), &ziel), 2);
 }
 
 Currency TZahlungsverkehrZeile::BerechneVerzugszinsen()

@@ -113,6 +113,9 @@ public:
     // customer's dunning kind charges it: the balance of the details day by day up to the run
     // date, at the kind's rate, rounded to cents; never negative. Cached until the next read.
     Currency LVerzugszinsen();
+    // The dunning fee of the highest level (groups 1 to 9) of a customer's dunning kind, in the
+    // line's currency at the buying rate, rounded to cents; 0 for other accounts and levels.
+    Currency LMahnSpesen();
 
     // The line's free text, kept in a record of its own written with the line.
     QByteArray LZahlZeileDaten_Text();

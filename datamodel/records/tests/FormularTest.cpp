@@ -215,4 +215,40 @@ TEST_F(FormularTest, PrinterAssignmentTexts)
     EXPECT_EQ(eine.IdText(), QStringLiteral("Druckerzuordnung für ? ") + f->IdText());
 }
 
+TEST_F(FormularTest, RemovingAFormRemovesItsSavedFilters)
+{
+    auto f = formular(fhSpezifisch, 0, 1);
+    auto anderes = qktest::MandantTestDb::Insert<TFormular>([](TFormular& a) {
+        a.SKategorie_Nr(fkRE);
+        a.SHerkunft_Nr(fhSpezifisch);
+        a.fCode = 2;
+        a.SVariante(QStringLiteral("Andere"));
+    });
+    auto filter = [](int8_t art, const QString& herkunft) {
+        return qktest::MandantTestDb::Insert<TBaseBFilter>([&](TBaseBFilter& b) {
+                   b.fArt = art;
+                   b.SHerkunft(herkunft);
+                   b.SName(QStringLiteral("F"));
+               })->fID;
+    };
+    const QString eigen = QString::asprintf("%.8x", unsigned(f->fID));
+    const QString fremd = QString::asprintf("%.8x", unsigned(anderes->fID));
+    const int32_t weg1 = filter(1, eigen + QStringLiteral("Liste"));
+    const int32_t weg2 = filter(1, eigen);
+    const int32_t andereArt = filter(2, eigen + QStringLiteral("Liste"));
+    const int32_t anderesFormular = filter(1, fremd + QStringLiteral("Liste"));
+    f->GetPB()->Remove();
+    auto gibtEs = [](int32_t id) {
+        TBaseBFilter b;
+        b.SetKeyID(id);
+        b.GetPB()->SetStatusFilter({4});
+        b.GetPB()->Curr();
+        return b.GetPB()->status() == 0;
+    };
+    EXPECT_FALSE(gibtEs(weg1));
+    EXPECT_FALSE(gibtEs(weg2));
+    EXPECT_TRUE(gibtEs(andereArt));
+    EXPECT_TRUE(gibtEs(anderesFormular));
+}
+
 } // namespace

@@ -702,6 +702,17 @@ TEST_F(ZahllaufSummenTest, DefaultInterestRunsOverTheDetailsUpToTheRunDate)
     neu.GetPB()->Curr();
     neu.OverrideMahnstufeUndSprache(3, QString());
     EXPECT_EQ(neu.LVerzugszinsen(), C("0.30"));
+
+    // The fee of the level reached, in the line's currency.
+    mahnart->fWaehrung_MA_1_ID = eur;
+    mahnart->fMahnspesen_3 = C("7.5");
+    mahnart->fMahnspesen_3_Euro = C("7.5");
+    mahnart->GetPB()->Update();
+    EXPECT_EQ(neu.LMahnSpesen(), C("7.50"));
+    neu.OverrideMahnstufeUndSprache(10, QString());
+    EXPECT_EQ(neu.LMahnSpesen(), Currency());
+    neu.OverrideMahnstufeUndSprache(2, QString());
+    EXPECT_EQ(neu.LMahnSpesen(), Currency());
 }
 
 } // namespace
