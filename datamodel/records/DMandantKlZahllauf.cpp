@@ -578,23 +578,29 @@ Currency TZahlungsverkehrZeile::LVerzugszinsen()
     return fZinsen;
 }
 
-Currency TZahlungsverkehrZeile::LMahnSpesen()
+bool TZahlungsverkehrZeile::KundenMahnart(TBaseMahnart& mahnart)
 {
     TKonto* konto = LKonto();
     if (!konto || konto->fKontoart_ID == -1 || konto->LKontoart_Nr() != kaKundenkonto)
-        return Currency();
-    const int32_t stufe = LHoechsteMahnstufe();
-    if (stufe < 1 || stufe > 9)
-        return Currency();
+        return false;
     TBaseKunde kunde;
     kunde.SetKeyAdresseID(konto->fKunde_Adresse_ID);
     kunde.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
     kunde.GetPB()->Curr();
     if (kunde.GetPB()->status() != 0 || kunde.fMahnart_ID == 0)
-        return Currency();
-    TBaseMahnart mahnart;
+        return false;
     mahnart.SetKeyID(kunde.fMahnart_ID);
+    mahnart.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
     mahnart.GetPB()->Curr();
+    return mahnart.GetPB()->status() == 0;
+}
+
+Currency TZahlungsverkehrZeile::LMahnSpesen()
+{
+    const int32_t stufe = LHoechsteMahnstufe();
+    TBaseMahnart mahnart;
+    if (stufe < 1 || stufe > 9 || !KundenMahnart(mahnart))
+        return Currency();
     TbetragRec spesen;
     spesen.ReadFromRecord(mahnart, QStringLiteral("Waehrung_MA"), QStringLiteral("Mahnspesen_%1").arg(stufe));
     const TWaehrungDaten ziel = WehForBetragRec(fWaehrung_ID)->Daten();
@@ -603,23 +609,12 @@ Currency TZahlungsverkehrZeile::LMahnSpesen()
 
 Currency TZahlungsverkehrZeile::BerechneVerzugszinsen()
 {
-    TKonto* konto = LKonto();
     TZahlungsverkehr* lauf = LZahlungsverkehr();
-    if (!konto || konto->fKontoart_ID == -1 || konto->LKontoart_Nr() != kaKundenkonto || !lauf
-        || lauf->fZahlungsverkehrModus_ID == -1 || lauf->LZahlungsverkehrModus_Nr() != zvMahnung)
+    if (!lauf || lauf->fZahlungsverkehrModus_ID == -1 || lauf->LZahlungsverkehrModus_Nr() != zvMahnung)
         return Currency();
     const TDateTime laufDatum = lauf->LDatum();
-    TBaseKunde kunde;
-    kunde.SetKeyAdresseID(konto->fKunde_Adresse_ID);
-    kunde.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
-    kunde.GetPB()->Curr();
-    if (kunde.GetPB()->status() != 0 || kunde.fMahnart_ID == 0)
-        return Currency();
     TBaseMahnart mahnart;
-    mahnart.SetKeyID(kunde.fMahnart_ID);
-    mahnart.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
-    mahnart.GetPB()->Curr();
-    if (mahnart.GetPB()->status() != 0 || LHoechsteMahnstufe() < mahnart.fZinsen_ab_Mahnstufe)
+    if (!KundenMahnart(mahnart) || LHoechsteMahnstufe() < mahnart.fZinsen_ab_Mahnstufe)
         return Currency();
 
     struct Posten {

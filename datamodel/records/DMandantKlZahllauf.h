@@ -150,6 +150,8 @@ private:
     bool isCachedZinsen = false;
     Currency fZinsen;
     Currency BerechneVerzugszinsen();
+    // The dunning kind of the line's customer; false for other accounts or without one.
+    bool KundenMahnart(TBaseMahnart& mahnart);
     QString FOverrideSprache;
     bool FSaveZahlZeileDatenCached = false;
     QByteArray FZahlZeileDaten_Text;
