@@ -1,8 +1,11 @@
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
@@ -120,6 +123,70 @@ TFinanzamt* TUVA::LUebertragung_Finanzamt()
 
 void TUVA::SUebertragung_Finanzamt(TBaseFinanzamt* value) { fUebertragung_Betrag = Currency(value ? int(value->fID) : 0); }
 
+bool TUVA::LWaehrung_Auto_Umstellung()
+{
+    const bool euWaehrung = fWaehrung_1_ID == 0 || WehForBetragRec(fWaehrung_1_ID)->fEU_Waehrung;
+    if (!euWaehrung || fWaehrung_Auto_ID == -1)
+        return false;
+    const TAutoEuro a = LWaehrung_Auto_Nr();
+    return a == aeJetzt || (a == aeAutomatisch && mandantInland && mandantInland->automatischTauscht());
+}
+
+const TWaehrungDaten* TUVA::LWaehrung()
+{
+    if (LWaehrung_Auto_Umstellung())
+        return mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    return LWaehrung_Alternativ();
+}
+
+const TWaehrungDaten* TUVA::LWaehrung_Alternativ()
+{
+    if (!LWaehrung_Auto_Umstellung()) {
+        if (fWaehrung_1_ID == 0)
+            return nullptr;
+        FEigeneWaehrung = std::make_unique<TWaehrungDaten>(WehForBetragRec(fWaehrung_1_ID)->Daten());
+        return FEigeneWaehrung.get();
+    }
+    return mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+}
+
+void TUVA::SWaehrung(const TWaehrungDaten* w)
+{
+    fWaehrung_1_ID = w ? w->ID : 0;
+    if (w && !w->EU_Waehrung)
+        SWaehrung_Auto_Nr(aeNicht);
+}
+
+Currency TUVA::LBetragSicht(const QString& gruppe, TUVABetragSicht sicht)
+{
+    TbetragRec b;
+    b.ReadFromRecord(*this, QStringLiteral("Waehrung"), gruppe);
+    const bool umgestellt = LWaehrung_Auto_Umstellung();
+    const bool getauscht = mandantInland && mandantInland->Prim_Sek_tauschen();
+    switch (sicht) {
+    case TUVABetragSicht::Primaer:
+        return umgestellt ? b.InternBetragEuro() : b.InternBetragF();
+    case TUVABetragSicht::Alternativ:
+        return umgestellt ? b.InternBetragF() : b.InternBetragEuro();
+    case TUVABetragSicht::Inland:
+        return getauscht ? b.InternBetragEuro() : b.InternBetragPri();
+    case TUVABetragSicht::Inland_Alternativ:
+        return getauscht ? b.InternBetragPri() : b.InternBetragEuro();
+    }
+    return Currency();
+}
+
+void TUVA::SchreibeBetrag(const QString& gruppe, const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2,
+                          Currency BetragZu1, Currency BetragZu2, double& Kurs, bool Ankaufskurs)
+{
+    const std::optional<TWaehrungDaten> eigene =
+        fWaehrung_1_ID != 0 ? std::optional<TWaehrungDaten>(WehForBetragRec(fWaehrung_1_ID)->Daten()) : std::nullopt;
+    TbetragRec b(eigene ? &*eigene : nullptr, Currency(), Currency(), Currency(),
+                 fWaehrung_Auto_ID == -1 ? aeAutomatisch : LWaehrung_Auto_Nr());
+    b.SchreibeBetraege(Waehrung1, Waehrung2, BetragZu1, BetragZu2, Kurs, Ankaufskurs, TDateTime());
+    b.SaveToRecord(*this, QStringLiteral("Waehrung"), gruppe);
+}
+
 TDDEnum* TUVA::LWaehrung_Auto() { return RecEnumRel(this, rUVAWaehrung_Auto, fWaehrung_Auto_ID); }
 void TUVA::SWaehrung_Auto(TDDEnum* value) { fWaehrung_Auto_ID = value ? value->d.Id : -1; }
 TDDEnum* TUVA::LRueck_Kontoverbinung() { return RecEnumRel(this, rUVARueck_Kontoverbinung, fRueck_Kontoverbinung_ID); }
@@ -147,6 +214,7 @@ bool TUVA::BeforeInsert()
 void TUVA::CleanUp()
 {
     FUebertragungFinanzamt.reset();
+    FEigeneWaehrung.reset();
     TBaseUVA::CleanUp();
 }
 

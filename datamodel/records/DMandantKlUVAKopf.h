@@ -10,8 +10,19 @@
 
 #include <memory>
 
+class TbetragRec;
 class TDDEnum;
 class TFinanzamt;
+struct TWaehrungDaten;
+
+// The four views of an amount group of a return.
+enum class TUVABetragSicht { Primaer, Alternativ, Inland, Inland_Alternativ };
+
+#define UVA_BETRAG_SICHTEN(G)                                                                    \
+    Currency L##G##_Primaer() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Primaer); } \
+    Currency L##G##_Alternativ() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Alternativ); } \
+    Currency L##G##_Inland() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Inland); } \
+    Currency L##G##_Inland_Alternativ() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Inland_Alternativ); }
 
 class TUVA : public TBaseUVA {
     QK_OBJECT(TUVA, TBaseUVA, TRecordClassInfo)
@@ -36,6 +47,34 @@ public:
     TFinanzamt* LUebertragung_Finanzamt();
     void SUebertragung_Finanzamt(TBaseFinanzamt* value);
 
+    // The return's amounts are shown in the secondary currency: its currency is empty or an EU
+    // currency, changed over now, or automatically when the client changes over.
+    bool LWaehrung_Auto_Umstellung();
+    const TWaehrungDaten* LWaehrung();
+    const TWaehrungDaten* LWaehrung_Alternativ();
+    // A currency outside the EU is never changed over.
+    void SWaehrung(const TWaehrungDaten* w);
+
+    // A view of an amount group (Selbstbem1 to Selbstbem8, UserBetrag): _Primaer the euro part
+    // when changed over, else the transaction part, _Alternativ the other; _Inland the euro
+    // part when the client swaps its currencies, else the book part, _Inland_Alternativ the
+    // other.
+    Currency LBetragSicht(const QString& gruppe, TUVABetragSicht sicht);
+    UVA_BETRAG_SICHTEN(Selbstbem1)
+    UVA_BETRAG_SICHTEN(Selbstbem2)
+    UVA_BETRAG_SICHTEN(Selbstbem3)
+    UVA_BETRAG_SICHTEN(Selbstbem4)
+    UVA_BETRAG_SICHTEN(Selbstbem5)
+    UVA_BETRAG_SICHTEN(Selbstbem6)
+    UVA_BETRAG_SICHTEN(Selbstbem7)
+    UVA_BETRAG_SICHTEN(Selbstbem8)
+    UVA_BETRAG_SICHTEN(UserBetrag)
+
+    // Stores the three parts computed from two currencies and amounts into a group, with the
+    // return's currency as transaction currency (kurs may be filled in).
+    void SchreibeBetrag(const QString& gruppe, const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2,
+                        Currency BetragZu1, Currency BetragZu2, double& Kurs, bool Ankaufskurs);
+
     TDDEnum* LWaehrung_Auto();
     void SWaehrung_Auto(TDDEnum* value);
     TDDEnum* LRueck_Kontoverbinung();
@@ -51,7 +90,10 @@ private:
     static std::unique_ptr<TUVA> IntCreateUngedruckteUVA(TBaseBuchungsjahr* Buchungsjahr,
                                                          TBaseHausfinanzamt* Hausfinanzamt, bool ZM, int32_t UVAPeriode);
     std::unique_ptr<TFinanzamt> FUebertragungFinanzamt;
+    std::unique_ptr<TWaehrungDaten> FEigeneWaehrung;
 };
+
+#undef UVA_BETRAG_SICHTEN
 
 class TTmpLieferantOP : public TBaseTmpLieferantOP {
     QK_OBJECT(TTmpLieferantOP, TBaseTmpLieferantOP, TRecordClassInfo)

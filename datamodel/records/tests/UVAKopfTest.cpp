@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
+#include "datamodel/records/tests/SaldoFixture.h"
 
 #include <vector>
 
@@ -173,6 +174,44 @@ TEST_F(UVAKopfTest, TheWorkListTakesItemAndAccountTogether)
     t.SZVModus(nullptr);
     EXPECT_EQ(int32_t(t.fZVModus_ID), -1);
     EXPECT_EQ(t.LZVModus(), nullptr);
+}
+
+
+// Amount views need the client's currencies: EUR is book and secondary currency (one euro
+// client), so returns in EUR change over automatically.
+using UVAKopfBetragTest = SaldoFixture;
+
+TEST_F(UVAKopfBetragTest, AmountGroupsAreWrittenAndViewedByChangeover)
+{
+    TUVA u;
+    u.Init();
+    u.fWaehrung_1_ID = usd;
+    u.SWaehrung_Auto_Nr(aeAutomatisch);
+    EXPECT_FALSE(u.LWaehrung_Auto_Umstellung()) << "a currency outside the EU is never changed over";
+    double kurs = 0;
+    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    u.SchreibeBetrag(QStringLiteral("Selbstbem3"), &dollar, nullptr, C("125"), Currency(), kurs, true);
+    EXPECT_EQ(Currency(u.fSelbstbem3_Fremd), C("125"));
+    EXPECT_EQ(Currency(u.fSelbstbem3_Euro), C("100"));
+    EXPECT_EQ(u.LSelbstbem3_Primaer(), C("125"));
+    EXPECT_EQ(u.LSelbstbem3_Alternativ(), C("100"));
+    EXPECT_EQ(u.LSelbstbem3_Inland(), C("100"));
+    EXPECT_EQ(u.LSelbstbem3_Inland_Alternativ(), C("100"));
+    ASSERT_NE(u.LWaehrung(), nullptr);
+    EXPECT_EQ(u.LWaehrung()->ID, usd);
+    // Other groups stay untouched.
+    EXPECT_EQ(u.LSelbstbem2_Primaer(), Currency());
+    EXPECT_EQ(u.LUserBetrag_Alternativ(), Currency());
+
+    const TWaehrungDaten euro = WehForBetragRec(eur)->Daten();
+    u.SWaehrung(&euro);
+    EXPECT_TRUE(u.LWaehrung_Auto_Umstellung());
+    kurs = 0;
+    u.SchreibeBetrag(QStringLiteral("UserBetrag"), &euro, nullptr, C("40"), Currency(), kurs, false);
+    EXPECT_EQ(u.LUserBetrag_Primaer(), C("40"));
+    EXPECT_EQ(u.LWaehrung()->ID, eur);
+    u.SWaehrung(&dollar);
+    EXPECT_EQ(u.LWaehrung_Auto_Nr(), aeNicht);
 }
 
 } // namespace
