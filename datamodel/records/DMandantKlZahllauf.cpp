@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
@@ -367,6 +368,59 @@ void TZahlungsverkehrZeile::Update_AB_From_Aktuell()
             SSEPA_GlaeubigerIdent(hb.LSEPA_GlaeubigerIdent());
         }
     }
+}
+
+TAdresseBank* TZahlungsverkehrZeile::LAdresse_Bank()
+{
+    if (FAdresseBankCALC && FAdresseBankCALCFuer == fAdresse_Bank_ID)
+        return FAdresseBankCALC.get();
+    FAdresseBankCALC.reset();
+    FAdresseBankCALCFuer = fAdresse_Bank_ID;
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    const bool mahnung = lauf && lauf->fZahlungsverkehrModus_ID != -1 && lauf->LZahlungsverkehrModus_Nr() == zvMahnung;
+    if (fAdresse_Bank_ID != 0) {
+        auto ab = std::make_unique<TAdresseBank>();
+        ab->SetKeyID(fAdresse_Bank_ID);
+        ab->GetPB()->Curr();
+        FAdresseBankCALC = std::move(ab);
+        return FAdresseBankCALC.get();
+    }
+    TKonto* konto = LKonto();
+    if (mahnung || !konto)
+        return nullptr;
+    auto ab = std::make_unique<TAdresseBank>();
+    ab->Init();
+    ab->fAdresse_ID = konto->fAdresse_ID;
+    ab->fCode = fAB_Code == zahllaufKeinCode ? 0 : fAB_Code;
+    QString nationCode;
+    TBaseNation nation;
+    nation.GetPB()->SetStatusFilter({zahllaufDateiende});
+    for (nation.GetPB()->First(); nation.GetPB()->status() == 0; nation.GetPB()->Next())
+        if (!LAB_Nation_ISO_Code().isEmpty() && nation.LISO_Code() == LAB_Nation_ISO_Code()) {
+            ab->fNation_ID = nation.fID;
+            nationCode = nation.LCode();
+            break;
+        }
+    bool neu = false;
+    const int32_t bankCode = TBank::SucheBankCodeEx(
+        fAB_Kontoverbindung_ID == -1 ? kvBlz : LAB_Kontoverbindung_Nr(), nationCode, LAB_BANK_Blz(), QString(), QString(),
+        LAB_BANK_Swiftcode(), fAB_BANK_Code == zahllaufKeinCode ? -1 : fAB_BANK_Code, neu);
+    if (!neu && bankCode >= 0) {
+        TBaseBank bank;
+        bank.SetKeyCode(nationCode, bankCode);
+        bank.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+        bank.GetPB()->Curr();
+        if (bank.GetPB()->status() == 0)
+            ab->fBank_ID = bank.fID;
+    }
+    ab->SBankkonto(LAB_Bankkonto());
+    ab->fKontoverbindung_ID = fAB_Kontoverbindung_ID;
+    ab->fBankkontoeingabeart_ID = fAB_Bankkontoeingart_ID;
+    ab->SBIK_Code(LAB_BIK_Code());
+    ab->SKtonrBeiClearingStel(LAB_KtonrBeiClgStel());
+    ab->fAviso_Druck = bool(fAB_Aviso_Druck);
+    FAdresseBankCALC = std::move(ab);
+    return FAdresseBankCALC.get();
 }
 
 void TZahlungsverkehrZeile::FreezeAdresseBank()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class TAdresseBank;
 class TbetragRec;
 class TDDEnum;
 class TKonto;
@@ -89,6 +90,10 @@ public:
     void IncZeilennummer1000(bool dec);
     // Whether the frozen bank data still match the partner's connection with that code.
     bool VergleicheABmitAdresseBankAktuell();
+    // The effective bank connection: a copy of the current one, else one built from the frozen
+    // data (only a bank that exists is named); none for a dunning line without connection.
+    // Owned by the line, rebuilt when the current connection changes.
+    TAdresseBank* LAdresse_Bank();
     // The sort text by the run's sort order.
     void UpdateSortierung();
     // Dates the proposal movements of a line in proposal with datum (own transaction).
@@ -146,6 +151,8 @@ public:
 private:
     struct TZeilenSummen;
     std::unique_ptr<TZeilenSummen> fSummen;
+    std::unique_ptr<TAdresseBank> FAdresseBankCALC;
+    int32_t FAdresseBankCALCFuer = -1;
     int32_t FOverrideMahnstufe = 0;
     bool isCachedZinsen = false;
     Currency fZinsen;

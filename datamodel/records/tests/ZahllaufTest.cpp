@@ -3,6 +3,7 @@
 
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
@@ -281,6 +282,29 @@ TEST_F(ZahllaufTest, FrozenLinesMoveToFreeNumbers)
         EXPECT_EQ(int32_t(l->fAdresse_Bank_ID), verbindung->fID);
         EXPECT_EQ(int32_t(l->fZeilennummer), f.zurueck);
     }
+}
+
+TEST_F(ZahllaufTest, TheEffectiveConnectionOfAFrozenLineComesFromItsFrozenData)
+{
+    auto z = lauf();
+    auto l = zeile(*z, 3, verbindung->fID);
+    ASSERT_NE(l->LAdresse_Bank(), nullptr);
+    EXPECT_EQ(int32_t(l->LAdresse_Bank()->fID), int32_t(verbindung->fID));
+    l->FreezeAdresseBank();
+    l->GetPB()->Update();
+    TAdresseBank* ab = l->LAdresse_Bank();
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(int32_t(ab->fID), 0) << "built, not read";
+    EXPECT_EQ(int32_t(ab->fAdresse_ID), int32_t(adresse->fID));
+    EXPECT_EQ(int32_t(ab->fCode), 1);
+    EXPECT_EQ(int32_t(ab->fNation_ID), int32_t(at->fID));
+    EXPECT_EQ(int32_t(ab->fBank_ID), int32_t(bank->fID));
+    EXPECT_EQ(ab->LBankkonto(), QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(ab->LKontoverbindung_Nr(), kvSwift);
+
+    auto mahnung = lauf(zvMahnung);
+    auto ohne = zeile(*mahnung, 1, 0);
+    EXPECT_EQ(ohne->LAdresse_Bank(), nullptr);
 }
 
 TEST_F(ZahllaufTest, RunTexts)
