@@ -27,9 +27,9 @@ void DiverseSetzeGliederschluessel(Row& row, TBaseGliederschluessel* key)
 
 int64_t DiverseAnzahl(TRecord& rec)
 {
-    TFileSpec spec {};
-    rec.GetPB()->Stat(spec);
-    return spec.Records;
+    TFileSpec datei {};
+    rec.GetPB()->Stat(datei);
+    return datei.Records;
 }
 
 } // namespace
