@@ -89,6 +89,7 @@ int rMandantenrechtSBenutzer = -1;
 void SetSecurityFilter(IFibuSecurityFilter* filter) { DFibuKlSecurityFilter = filter; }
 IFibuSecurityFilter* SecurityFilter() { return DFibuKlSecurityFilter; }
 void SetPrinterTrays(IPrinterTrays* trays) { DFibuKlPrinterTrays = trays; }
+IPrinterTrays* PrinterTrays() { return DFibuKlPrinterTrays; }
 
 // ---------------------------------------------------------------- TMandant
 
@@ -212,35 +213,11 @@ void TPBenutzer::InitDruckerSchaechte()
 
 namespace {
 
-// The tray field of SchachtBez(i) and the number of its printer.
-int16_t& DFibuKlTray(TPBenutzer& u, int i, int& printer)
-{
-    const int index = qklayout::ElementIndex(i, 10);
-    printer = index % 5 + 1;
-    return index < 5 ? u.fSchacht_Erste_Seite[index] : u.fSchacht_Folgeseite[index - 5];
-}
-
 } // namespace
 
-QString TPBenutzer::LSchachtBez(int i)
-{
-    int printer = 0;
-    const int16_t tray = DFibuKlTray(*this, i, printer);
-    if (!DFibuKlPrinterTrays)
-        return QString();
-    return DFibuKlPrinterTrays->GetBinName(LFormulardrucker(printer), tray);
-}
+QString TPBenutzer::LSchachtBez(int i) { return SchachtBezLesen(*this, i); }
 
-void TPBenutzer::SSchachtBez(int i, const QString& value)
-{
-    int printer = 0;
-    int16_t& tray = DFibuKlTray(*this, i, printer);
-    // A name no printer information knows leaves the tray to the printer (-1, the default).
-    const int no = DFibuKlPrinterTrays ? DFibuKlPrinterTrays->GetBinNo(LFormulardrucker(printer), value) : -1;
-    if (no < -1 || no > INT16_MAX)
-        throw ERangeError(QStringLiteral("Schacht %1 passt nicht in das Feld").arg(no));
-    tray = int16_t(no);
-}
+void TPBenutzer::SSchachtBez(int i, const QString& value) { SchachtBezSchreiben(*this, i, value); }
 
 void TPBenutzer::SetupRelations()
 {

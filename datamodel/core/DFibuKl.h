@@ -5,6 +5,9 @@
 
 #include "datamodel/layouts/DFibuBase.h"
 
+#include "base/utils/Rtl.h"
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -58,6 +61,40 @@ class TUebersetzungNach;
 void SetSecurityFilter(IFibuSecurityFilter* filter);
 void SetPrinterTrays(IPrinterTrays* trays);
 IFibuSecurityFilter* SecurityFilter();
+// The installed printer information; none without one.
+IPrinterTrays* PrinterTrays();
+
+// The tray SchachtBez(i) of a user row with five form printers stands for: 1 to 5 the
+// first-page tray of printer i, 6 to 10 the following-page tray of printer i - 5.
+template <class User>
+int16_t& SchachtFeld(User& u, int i, int& printer)
+{
+    const int index = qklayout::ElementIndex(i, 10);
+    printer = index % 5 + 1;
+    return index < 5 ? u.fSchacht_Erste_Seite[index] : u.fSchacht_Folgeseite[index - 5];
+}
+
+// The tray's name on its printer; empty without printer information.
+template <class User>
+QString SchachtBezLesen(User& u, int i)
+{
+    int printer = 0;
+    const int16_t tray = SchachtFeld(u, i, printer);
+    return PrinterTrays() ? PrinterTrays()->GetBinName(u.LFormulardrucker(printer), tray) : QString();
+}
+
+// Stores the number of the named tray; a name no printer information knows leaves the tray to
+// the printer (-1).
+template <class User>
+void SchachtBezSchreiben(User& u, int i, const QString& value)
+{
+    int printer = 0;
+    int16_t& tray = SchachtFeld(u, i, printer);
+    const int no = PrinterTrays() ? PrinterTrays()->GetBinNo(u.LFormulardrucker(printer), value) : -1;
+    if (no < -1 || no > INT16_MAX)
+        throw ERangeError(QStringLiteral("Schacht %1 passt nicht in das Feld").arg(no));
+    tray = int16_t(no);
+}
 
 class TMandant : public DFibuBase::TBaseMandant {
     QK_OBJECT(TMandant, DFibuBase::TBaseMandant, TRecordClassInfo)

@@ -9,6 +9,7 @@
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlRel.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -34,6 +35,78 @@ void TMBenutzer::InitDruckerSchaechte()
         fSchacht_Erste_Seite[i] = 0;
         fSchacht_Folgeseite[i] = 0;
     }
+}
+
+TMBenutzer::TMBenutzer() = default;
+TMBenutzer::~TMBenutzer() = default;
+
+TPBenutzer* TMBenutzer::LPBenutzer()
+{
+    if (fSBenutzer_ID == 0)
+        return nullptr;
+    return RecLeseBehalten(FPBenutzer, [this](TPBenutzer& p) { p.SetKeySBenutzerID(fSBenutzer_ID); });
+}
+
+TSBenutzer* TMBenutzer::LSBenutzer()
+{
+    return RecLeseBehalten(FSBenutzer, [this](TSBenutzer& s) { s.SetKeyID(fSBenutzer_ID); });
+}
+
+void TMBenutzer::SSBenutzer(const DSystemBase::TBaseSBenutzer* value) { fSBenutzer_ID = value ? value->fID : 0; }
+
+int32_t TMBenutzer::LStandort_ID()
+{
+    if (fStandortIntern_ID != 0)
+        return fStandortIntern_ID;
+    TBaseStandort erster;
+    erster.GetPB()->SetStatusFilter({4, 9});
+    erster.SetKeyCode(QString());
+    erster.GetPB()->Get(9);
+    return erster.GetPB()->status() == 0 ? int32_t(erster.fID) : 0;
+}
+
+TBaseStandort* TMBenutzer::LStandort()
+{
+    const int32_t id = LStandort_ID();
+    if (id == 0)
+        return nullptr;
+    return RecLeseBehalten(FStandort, [id](TBaseStandort& s) { s.SetKeyID(id); });
+}
+
+QString TMBenutzer::LSchachtBez(int i) { return DFibuKl::SchachtBezLesen(*this, i); }
+void TMBenutzer::SSchachtBez(int i, const QString& name) { DFibuKl::SchachtBezSchreiben(*this, i, name); }
+
+TDDEnum* TMBenutzer::LBildDarstellungsArt() { return RecEnumRel(this, rMBenutzerBildDarstellungsArt, fBildDarstellungsArt_ID); }
+void TMBenutzer::SBildDarstellungsArt(TDDEnum* value) { fBildDarstellungsArt_ID = value ? value->d.Id : -1; }
+
+TBaseNotiz* TMBenutzer::LNotizen_Benutzer()
+{
+    return RecRange<TBaseNotiz>(this, rMBenutzerNotizen, fSBenutzer_ID, QStringLiteral("Benutzer"));
+}
+TBaseBenutzereinst* TMBenutzer::LBenutzereinst_Bezeichnung()
+{
+    return RecRange<TBaseBenutzereinst>(this, rMBenutzerBenutzereinst, fSBenutzer_ID, QStringLiteral("Bezeichnung"));
+}
+TBaseBFilter* TMBenutzer::LBFilter_Name() { return RecRange<TBaseBFilter>(this, rMBenutzerBFilter, fSBenutzer_ID, QStringLiteral("Name")); }
+TBaseBFilter* TMBenutzer::LBFilter_Aktuell()
+{
+    return RecRange<TBaseBFilter>(this, rMBenutzerBFilter, fSBenutzer_ID, QStringLiteral("Aktuell"));
+}
+TBaseAufgabe* TMBenutzer::LAufgabe_BenutzerFaelligkeit()
+{
+    return RecRange<TBaseAufgabe>(this, rMBenutzerAufgabe, fSBenutzer_ID, QStringLiteral("BenutzerFaelligkeit"));
+}
+TBaseAufgabe* TMBenutzer::LAufgabe_BenutzerPrioritaet()
+{
+    return RecRange<TBaseAufgabe>(this, rMBenutzerAufgabe, fSBenutzer_ID, QStringLiteral("BenutzerPrioritaet"));
+}
+
+void TMBenutzer::CleanUp()
+{
+    FPBenutzer.reset();
+    FSBenutzer.reset();
+    FStandort.reset();
+    TBaseMBenutzer::CleanUp();
 }
 
 // ---------------------------------------------------------------- client info
@@ -267,4 +340,40 @@ QString KstAndProfitToProfitKst(TBaseProfitcenter* profitcenter, TBaseKostenstel
     return (profitcenter ? profitcenter->LCode() : QString()) + u'\\' + (kostenstelle ? kostenstelle->LCode() : QString());
 }
 
-QK_DEFINE_CLASS(TMBenutzer, "DMandantKl")
+QK_DEFINE_CLASS_EX(TMBenutzer, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TMBenutzer, MBenutzer, BildDarstellungsArt),
+        QK_PP_LIST(TBaseMBenutzer, Adressen, TBaseAdresse),
+        QK_PP_LIST(TBaseMBenutzer, Druckerzuordnungen, TBaseDruckerzuordnung),
+        QK_PP_LIST(TBaseMBenutzer, Erstellte_Notizen, TBaseNotiz),
+        QK_PP_LIST(TBaseMBenutzer, Notizen, TBaseNotiz),
+        QK_PP_LIST(TMBenutzer, Notizen_Benutzer, TBaseNotiz),
+        QK_PP_LIST(TBaseMBenutzer, Notizen_Bearbeiter, TBaseNotiz),
+        QK_PP_LIST(TBaseMBenutzer, Vertreter, TBaseVertreter),
+        QK_PP_REF(TMBenutzer, Buchungsjahr, TBaseBuchungsjahr, fAktbuchungsjahr_ID),
+        QK_PP_REF(TMBenutzer, StandortIntern, TBaseStandort, fStandortIntern_ID),
+        QK_PP_LIST(TBaseMBenutzer, Benutzereinst, TBaseBenutzereinst),
+        QK_PP_LIST(TMBenutzer, Benutzereinst_Bezeichnung, TBaseBenutzereinst),
+        QK_PP_LIST(TBaseMBenutzer, Importruecknahmen, TBaseImportRueck),
+        QK_PP_LIST(TBaseMBenutzer, BFilter, TBaseBFilter),
+        QK_PP_LIST(TMBenutzer, BFilter_Name, TBaseBFilter),
+        QK_PP_LIST(TMBenutzer, BFilter_Aktuell, TBaseBFilter),
+        QK_PP_LIST(TBaseMBenutzer, Validierung_Aufgabe, TBaseValidierungAufgabe),
+        QK_PP_LIST(TBaseMBenutzer, Aufgabe, TBaseAufgabe),
+        QK_PP_LIST(TMBenutzer, Aufgabe_BenutzerFaelligkeit, TBaseAufgabe),
+        QK_PP_LIST(TMBenutzer, Aufgabe_BenutzerPrioritaet, TBaseAufgabe),
+        QK_PP_LIST(TBaseMBenutzer, EAOPHeader, TBaseEAOPHeader),
+        QK_PP_LIST(TBaseMBenutzer, EAOPBewegungen, TBaseEAOPBewegung),
+        QK_PP_LIST(TBaseMBenutzer, Benutzer_Taetigkeit_Benutzer, TBaseBenutzerTaetigkeit),
+        QK_PP_LIST(TBaseMBenutzer, BenGruppe_Benutzer, TBaseBenGruppeBenutzer),
+        QK_PP_LIST(TBaseMBenutzer, HausfinUIDCheck_Benutzer, TBaseHausfinUIDCheck),
+        QK_PP_LIST(TBaseMBenutzer, Journal_Header_Benutzer, TBaseJournalHeader),
+        QK_PP_LIST(TBaseMBenutzer, Journal_Header_Verarbeitet_Von, TBaseJournalHeader),
+        QK_PP_LIST(TBaseMBenutzer, Journal_Zeile_AenderungBenutzer, TBaseJournalZeile),
+        QK_PP_LIST(TBaseMBenutzer, ZahlungsZeileDetail_GKKEdit_MBenutzer, TBaseZahlungsZeileDetail),
+        {"PBenutzer", RecPPType<TPBenutzer>(), QK_GETOBJ(TMBenutzer, LPBenutzer)},
+        {"SBenutzer", RecPPType<TSBenutzer>(), QK_GETOBJ(TMBenutzer, LSBenutzer)},
+        {"Standort_ID", GetTypeInfoPP(tikInteger), QK_GETORD(TMBenutzer, LStandort_ID), QK_SETORD(TMBenutzer, SStandort_ID)},
+        {"Standort", RecPPType<TBaseStandort>(), QK_GETOBJ(TMBenutzer, LStandort), QK_SETOBJ(TMBenutzer, TBaseStandort, SStandort)},
+    });
+})

@@ -12,7 +12,12 @@
 namespace DFibuKl {
 class TPBenutzer;
 }
+namespace DSystemBase {
+class TBaseSBenutzer;
+}
 class TBereich;
+class TDDEnum;
+class TSBenutzer;
 
 // The client user record: one row per system user who worked in the client.
 class TMBenutzer : public TBaseMBenutzer {
@@ -22,6 +27,46 @@ public:
     void SPBenutzer(const DFibuKl::TPBenutzer* value);
     // Printers 1 to 5 empty, both trays 0.
     void InitDruckerSchaechte();
+
+    TMBenutzer();
+    ~TMBenutzer() override;
+
+    // The program-global user with the same system user id; none for 0 or a missing one.
+    DFibuKl::TPBenutzer* LPBenutzer();
+    // The system user with this id; none when it is missing.
+    TSBenutzer* LSBenutzer();
+    void SSBenutzer(const DSystemBase::TBaseSBenutzer* value);
+
+    // The stored location, or else the location with the lowest code (0 without any).
+    int32_t LStandort_ID();
+    void SStandort_ID(int32_t value) { fStandortIntern_ID = value; }
+    TBaseStandort* LStandort();
+    void SStandort(TBaseStandort* value) { fStandortIntern_ID = value ? value->fID : 0; }
+    void SStandortIntern(TBaseStandort* value) { fStandortIntern_ID = value ? value->fID : 0; }
+
+    // The name of tray i on its printer: 1 to 5 the first-page tray of printer i, 6 to 10 the
+    // following-page tray of printer i - 5. Writing a name stores that tray's number.
+    QString LSchachtBez(int i);
+    void SSchachtBez(int i, const QString& name);
+
+    TDDEnum* LBildDarstellungsArt();
+    void SBildDarstellungsArt(TDDEnum* value);
+    void SBuchungsjahr(TBaseBuchungsjahr* value) { fAktbuchungsjahr_ID = value ? value->fID : 0; }
+
+    // Ordered views of the user's rows over the named indexes.
+    TBaseNotiz* LNotizen_Benutzer();
+    TBaseBenutzereinst* LBenutzereinst_Bezeichnung();
+    TBaseBFilter* LBFilter_Name();
+    TBaseBFilter* LBFilter_Aktuell();
+    TBaseAufgabe* LAufgabe_BenutzerFaelligkeit();
+    TBaseAufgabe* LAufgabe_BenutzerPrioritaet();
+
+    void CleanUp() override;
+
+private:
+    std::unique_ptr<DFibuKl::TPBenutzer> FPBenutzer;
+    std::unique_ptr<TSBenutzer> FSBenutzer;
+    std::unique_ptr<TBaseStandort> FStandort;
 };
 
 class TMandantInfo {

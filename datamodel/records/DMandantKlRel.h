@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 
 // The record in a relation slot of owner, of class cls (created on first use). The slot is
@@ -50,6 +51,20 @@ Rel* RecToOne(TRecord* owner, const int& slot, int32_t id, bool tolerateMissing 
     r->GetPB()->SetStatusFilter(tolerateMissing ? std::initializer_list<int16_t> {4} : std::initializer_list<int16_t> {});
     r->GetPB()->Curr();
     return r->GetPB()->status() == 0 ? r : nullptr;
+}
+
+// A record the owner keeps: a new object positioned by setKey; none (and freed) when the row is
+// missing.
+template <class Rec, class SetKey>
+Rec* RecLeseBehalten(std::unique_ptr<Rec>& rec, SetKey setKey)
+{
+    rec = std::make_unique<Rec>();
+    setKey(*rec);
+    rec->GetPB()->SetStatusFilter({4});
+    rec->GetPB()->Curr();
+    if (rec->GetPB()->status() != 0)
+        rec.reset();
+    return rec.get();
 }
 
 // A one-to-many relation: the child's relation key set to ownerKey.

@@ -337,4 +337,81 @@ TEST(MandantInfoCodes, ProfitCentreAndCostCentreCodes)
     EXPECT_EQ(KstAndProfitToProfitKst(&p, nullptr), QStringLiteral("P1\\"));
 }
 
+TEST_F(MandantInfoGlobal, ProgramAndSystemUserOfAClientUser)
+{
+    systemBenutzer(1);
+    CreateMandantInfo();
+    TMBenutzer m;
+    m.Init();
+    m.fSBenutzer_ID = 1;
+    ASSERT_NE(m.LSBenutzer(), nullptr);
+    EXPECT_EQ(m.LSBenutzer()->LAnmeldename(), QStringLiteral("U1"));
+    ASSERT_NE(m.LPBenutzer(), nullptr);
+    EXPECT_EQ(int32_t(m.LPBenutzer()->fSBenutzer_ID), 1);
+    // A system user that is gone: neither user exists.
+    m.fSBenutzer_ID = 7;
+    EXPECT_EQ(m.LSBenutzer(), nullptr);
+    EXPECT_EQ(m.LPBenutzer(), nullptr);
+    m.fSBenutzer_ID = 0;
+    EXPECT_EQ(m.LPBenutzer(), nullptr);
+}
+
+// Trays named by printer and number, as a report package would report them.
+class MandantInfoSchaechte : public IPrinterTrays {
+public:
+    QString GetBinName(const QString& printer, int binNo) override
+    {
+        return printer == QStringLiteral("Laser") && binNo >= 1 && binNo <= 4 ? QStringLiteral("Schacht %1").arg(binNo) : QString();
+    }
+    int GetBinNo(const QString& printer, const QString& binName) override
+    {
+        for (int i = 1; i <= 4; ++i)
+            if (GetBinName(printer, i) == binName)
+                return i;
+        return -1;
+    }
+};
+
+class MandantInfoBenutzer : public MandantFixture {
+protected:
+    void TearDown() override { DFibuKl::SetPrinterTrays(nullptr); }
+};
+
+TEST_F(MandantInfoBenutzer, TraysAreNamedOnTheirPrinter)
+{
+    TMBenutzer m;
+    m.Init();
+    m.SFormulardrucker(1, QStringLiteral("Tinte"));
+    m.SFormulardrucker(2, QStringLiteral("Laser"));
+    m.fSchacht_Erste_Seite[1] = 2;
+    m.fSchacht_Folgeseite[1] = 3;
+    EXPECT_EQ(m.LSchachtBez(7), QString()) << "no printer information installed";
+    MandantInfoSchaechte schaechte;
+    DFibuKl::SetPrinterTrays(&schaechte);
+    EXPECT_EQ(m.LSchachtBez(2), QStringLiteral("Schacht 2"));
+    EXPECT_EQ(m.LSchachtBez(7), QStringLiteral("Schacht 3"));
+    EXPECT_EQ(m.LSchachtBez(1), QString());
+    m.SSchachtBez(7, QStringLiteral("Schacht 4"));
+    EXPECT_EQ(int(m.fSchacht_Folgeseite[1]), 4);
+    EXPECT_EQ(int(m.fSchacht_Erste_Seite[1]), 2);
+    m.SSchachtBez(7, QStringLiteral("gibt es nicht"));
+    EXPECT_EQ(int(m.fSchacht_Folgeseite[1]), -1);
+}
+
+TEST_F(MandantInfoBenutzer, TheLocationFallsBackToTheLowestCode)
+{
+    TMBenutzer m;
+    m.Init();
+    EXPECT_EQ(m.LStandort_ID(), 0);
+    EXPECT_EQ(m.LStandort(), nullptr);
+    auto b = qktest::MandantTestDb::Insert<TBaseStandort>([](TBaseStandort& s) { s.SCode(QStringLiteral("B")); });
+    auto a = qktest::MandantTestDb::Insert<TBaseStandort>([](TBaseStandort& s) { s.SCode(QStringLiteral("A")); });
+    EXPECT_EQ(m.LStandort_ID(), int32_t(a->fID));
+    ASSERT_NE(m.LStandort(), nullptr);
+    EXPECT_EQ(m.LStandort()->LCode(), QStringLiteral("A"));
+    m.SStandort(b.get());
+    EXPECT_EQ(m.LStandort_ID(), int32_t(b->fID));
+    EXPECT_EQ(m.LStandort()->LCode(), QStringLiteral("B"));
+}
+
 } // namespace

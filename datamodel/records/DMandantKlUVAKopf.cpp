@@ -1,0 +1,249 @@
+#include "datamodel/records/DMandantKlUVAKopf.h"
+
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccPB.h"
+
+namespace {
+
+constexpr int16_t uvaNichtGefunden = 4;
+constexpr int16_t uvaDateiende = 9;
+constexpr int16_t uvaGroesserGleich = 9;
+
+int32_t UVAPeriodeVon(TDateTime datum)
+{
+    int y = 0, m = 0, d = 0;
+    datum.DecodeDate(y, m, d);
+    return y * 100 + m;
+}
+
+int32_t UVANaechstePeriode(int32_t periode) { return periode % 100 >= 12 ? (periode / 100 + 1) * 100 + 1 : periode + 1; }
+
+// The return (office, period) into rec; false when there is none.
+bool UVALese(TBaseUVA& rec, int32_t hfaID, int32_t periode)
+{
+    rec.SetKeyPeriode(hfaID, periode);
+    rec.GetPB()->SetStatusFilter({uvaNichtGefunden});
+    rec.GetPB()->Curr();
+    return rec.GetPB()->status() == 0;
+}
+
+} // namespace
+
+TUVA::TUVA() = default;
+TUVA::~TUVA() = default;
+
+std::unique_ptr<TUVA> TUVA::CreateUVAByDate(TBaseHausfinanzamt* Hausfinanzamt, TDateTime EntrDatum)
+{
+    Assert(Hausfinanzamt != nullptr, QStringLiteral("TUVA.CreateUVAByDate"));
+    auto uva = std::make_unique<TUVA>();
+    if (!UVALese(*uva, Hausfinanzamt->fID, UVAPeriodeVon(EntrDatum)))
+        return nullptr;
+    return uva;
+}
+
+std::unique_ptr<TUVA> TUVA::CreateUngedruckteUVA(TBaseBuchungsjahr* Buchungsjahr, TBaseHausfinanzamt* Hausfinanzamt,
+                                                 int32_t UVAPeriode)
+{
+    return IntCreateUngedruckteUVA(Buchungsjahr, Hausfinanzamt, false, UVAPeriode);
+}
+
+std::unique_ptr<TUVA> TUVA::CreateUngedruckteZM(TBaseBuchungsjahr* Buchungsjahr, TBaseHausfinanzamt* Hausfinanzamt,
+                                                int32_t UVAPeriode)
+{
+    return IntCreateUngedruckteUVA(Buchungsjahr, Hausfinanzamt, true, UVAPeriode);
+}
+
+std::unique_ptr<TUVA> TUVA::IntCreateUngedruckteUVA(TBaseBuchungsjahr* Buchungsjahr, TBaseHausfinanzamt* Hausfinanzamt,
+                                                    bool ZM, int32_t UVAPeriode)
+{
+    const int32_t hfa = Hausfinanzamt->fID;
+    const int32_t a = UVAPeriodeVon(Buchungsjahr->LVon_Datum());
+    const int32_t b = UVAPeriodeVon(Buchungsjahr->LBis_Datum());
+    // The months of the year are written together or not at all.
+    RunInTransaction([&] {
+        TBaseUVA probe;
+        for (int32_t m = a; m <= b; m = UVANaechstePeriode(m)) {
+            if (UVALese(probe, hfa, m))
+                continue;
+            TUVA neu;
+            neu.Init();
+            neu.fHausfinanzamt_ID = hfa;
+            neu.fMwst_Periode = m;
+            neu.fGedruckt = false;
+            neu.fBerichtigung = false;
+            neu.fZM_Gedruckt = false;
+            neu.GetPB()->Insert();
+        }
+    });
+    const int32_t s = UVAPeriode != 0 ? UVAPeriode : a;
+    auto uva = std::make_unique<TUVA>();
+    auto imJahr = [&] { return uva->fHausfinanzamt_ID == hfa && uva->fMwst_Periode >= a && uva->fMwst_Periode <= b; };
+    if (ZM) {
+        // A month that does not exist is no return to work on.
+        if (!UVALese(*uva, hfa, s) || (imJahr() && uva->fZM_Gedruckt))
+            return nullptr;
+        return uva;
+    }
+    uva->SetKeyPeriode(hfa, s);
+    uva->GetPB()->SetStatusFilter({uvaNichtGefunden, uvaDateiende});
+    uva->GetPB()->Get(uvaGroesserGleich);
+    while (uva->GetPB()->status() == 0 && imJahr() && uva->fGedruckt)
+        uva->GetPB()->Next();
+    if (uva->GetPB()->status() == 0 && imJahr())
+        return uva;
+    if (!UVALese(*uva, hfa, b))
+        return nullptr;
+    return uva;
+}
+
+TFinanzamt* TUVA::LUebertragung_Finanzamt()
+{
+    const int32_t id = int32_t(Currency(fUebertragung_Betrag).Raw() / Currency::Scale);
+    if (id == 0)
+        return nullptr;
+    if (!FUebertragungFinanzamt || FUebertragungFinanzamt->fID != id) {
+        FUebertragungFinanzamt = std::make_unique<TFinanzamt>();
+        FUebertragungFinanzamt->SetKeyID(id);
+        FUebertragungFinanzamt->GetPB()->SetStatusFilter({uvaNichtGefunden});
+        FUebertragungFinanzamt->GetPB()->Curr();
+        if (FUebertragungFinanzamt->GetPB()->status() != 0) {
+            FUebertragungFinanzamt.reset();
+            return nullptr;
+        }
+    }
+    return FUebertragungFinanzamt.get();
+}
+
+void TUVA::SUebertragung_Finanzamt(TBaseFinanzamt* value) { fUebertragung_Betrag = Currency(value ? int(value->fID) : 0); }
+
+bool TUVA::LWaehrung_Auto_Umstellung()
+{
+    const bool euWaehrung = fWaehrung_1_ID == 0 || WehForBetragRec(fWaehrung_1_ID)->fEU_Waehrung;
+    if (!euWaehrung || fWaehrung_Auto_ID == -1)
+        return false;
+    const TAutoEuro a = LWaehrung_Auto_Nr();
+    return a == aeJetzt || (a == aeAutomatisch && mandantInland && mandantInland->automatischTauscht());
+}
+
+const TWaehrungDaten* TUVA::LWaehrung()
+{
+    if (LWaehrung_Auto_Umstellung())
+        return mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    return LWaehrung_Alternativ();
+}
+
+const TWaehrungDaten* TUVA::LWaehrung_Alternativ()
+{
+    if (!LWaehrung_Auto_Umstellung()) {
+        if (fWaehrung_1_ID == 0)
+            return nullptr;
+        FEigeneWaehrung = std::make_unique<TWaehrungDaten>(WehForBetragRec(fWaehrung_1_ID)->Daten());
+        return FEigeneWaehrung.get();
+    }
+    return mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+}
+
+void TUVA::SWaehrung(const TWaehrungDaten* w)
+{
+    fWaehrung_1_ID = w ? w->ID : 0;
+    if (w && !w->EU_Waehrung)
+        SWaehrung_Auto_Nr(aeNicht);
+}
+
+Currency TUVA::LBetragSicht(const QString& gruppe, TUVABetragSicht sicht)
+{
+    TbetragRec b;
+    b.ReadFromRecord(*this, QStringLiteral("Waehrung"), gruppe);
+    const bool umgestellt = LWaehrung_Auto_Umstellung();
+    const bool getauscht = mandantInland && mandantInland->Prim_Sek_tauschen();
+    switch (sicht) {
+    case TUVABetragSicht::Primaer:
+        return umgestellt ? b.InternBetragEuro() : b.InternBetragF();
+    case TUVABetragSicht::Alternativ:
+        return umgestellt ? b.InternBetragF() : b.InternBetragEuro();
+    case TUVABetragSicht::Inland:
+        return getauscht ? b.InternBetragEuro() : b.InternBetragPri();
+    case TUVABetragSicht::Inland_Alternativ:
+        return getauscht ? b.InternBetragPri() : b.InternBetragEuro();
+    }
+    return Currency();
+}
+
+void TUVA::SchreibeBetrag(const QString& gruppe, const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2,
+                          Currency BetragZu1, Currency BetragZu2, double& Kurs, bool Ankaufskurs)
+{
+    const std::optional<TWaehrungDaten> eigene =
+        fWaehrung_1_ID != 0 ? std::optional<TWaehrungDaten>(WehForBetragRec(fWaehrung_1_ID)->Daten()) : std::nullopt;
+    TbetragRec b(eigene ? &*eigene : nullptr, Currency(), Currency(), Currency(),
+                 fWaehrung_Auto_ID == -1 ? aeAutomatisch : LWaehrung_Auto_Nr());
+    b.SchreibeBetraege(Waehrung1, Waehrung2, BetragZu1, BetragZu2, Kurs, Ankaufskurs, TDateTime());
+    b.SaveToRecord(*this, QStringLiteral("Waehrung"), gruppe);
+}
+
+TDDEnum* TUVA::LWaehrung_Auto() { return RecEnumRel(this, rUVAWaehrung_Auto, fWaehrung_Auto_ID); }
+void TUVA::SWaehrung_Auto(TDDEnum* value) { fWaehrung_Auto_ID = value ? value->d.Id : -1; }
+TDDEnum* TUVA::LRueck_Kontoverbinung() { return RecEnumRel(this, rUVARueck_Kontoverbinung, fRueck_Kontoverbinung_ID); }
+void TUVA::SRueck_Kontoverbinung(TDDEnum* value) { fRueck_Kontoverbinung_ID = value ? value->d.Id : -1; }
+
+bool TUVA::BeforeInsert()
+{
+    if (fWaehrung_1_ID == 0 && fHausfinanzamt_ID != 0) {
+        TBaseHausfinanzamt hfa;
+        hfa.SetKeyID(fHausfinanzamt_ID);
+        hfa.GetPB()->SetStatusFilter({uvaNichtGefunden});
+        hfa.GetPB()->Curr();
+        if (hfa.GetPB()->status() == 0 && hfa.fNation_ID != 0) {
+            TBaseNation nation;
+            nation.SetKeyID(hfa.fNation_ID);
+            nation.GetPB()->SetStatusFilter({uvaNichtGefunden});
+            nation.GetPB()->Curr();
+            if (nation.GetPB()->status() == 0)
+                fWaehrung_1_ID = nation.fWaehrung_ID;
+        }
+    }
+    return TBaseUVA::BeforeInsert();
+}
+
+void TUVA::CleanUp()
+{
+    FUebertragungFinanzamt.reset();
+    FEigeneWaehrung.reset();
+    TBaseUVA::CleanUp();
+}
+
+void TTmpLieferantOP::SOP_Header(TBaseOPHeader* value)
+{
+    fOP_Header_ID = value ? value->fID : 0;
+    fKonto_ID = value ? value->fKonto_ID : 0;
+}
+
+TDDEnum* TTmpLieferantOP::LZVModus() { return RecEnumRel(this, rTmpLieferantOPZVModus, fZVModus_ID); }
+void TTmpLieferantOP::SZVModus(TDDEnum* value) { fZVModus_ID = value ? value->d.Id : -1; }
+TDDEnum* TTmpLieferantOP::LZV_Zahlart() { return RecEnumRel(this, rTmpLieferantOPZV_Zahlart, fZV_Zahlart_ID); }
+void TTmpLieferantOP::SZV_Zahlart(TDDEnum* value) { fZV_Zahlart_ID = value ? value->d.Id : -1; }
+
+QK_DEFINE_CLASS_EX(TUVA, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TUVA, UVA, Waehrung_Auto),
+        QK_PP_ENUM(TUVA, UVA, Rueck_Kontoverbinung),
+        {"Uebertragung_Finanzamt", RecPPType<TFinanzamt>(), QK_GETOBJ(TUVA, LUebertragung_Finanzamt),
+         QK_SETOBJ(TUVA, TBaseFinanzamt, SUebertragung_Finanzamt)},
+    });
+})
+
+QK_DEFINE_CLASS_EX(TTmpLieferantOP, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TTmpLieferantOP, TmpLieferantOP, ZVModus),
+        QK_PP_ENUM(TTmpLieferantOP, TmpLieferantOP, ZV_Zahlart),
+        {"OP_Header", RecPPType<TBaseOPHeader>(), QK_GETOBJ(TBaseTmpLieferantOP, LOP_Header),
+         QK_SETOBJ(TTmpLieferantOP, TBaseOPHeader, SOP_Header)},
+        {"Konto", RecPPType<TBaseKonto>(), QK_GETOBJ(TBaseTmpLieferantOP, LKonto), QK_SETOBJ(TTmpLieferantOP, TBaseKonto, SKonto)},
+    });
+})

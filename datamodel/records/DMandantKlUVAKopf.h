@@ -1,0 +1,109 @@
+#pragma once
+// The monthly advance VAT return (and EU sales list) of a house tax office: which months are
+// printed, the self-assessed amounts and the data of a refund or a transfer to another office.
+// The months of a fiscal year are created here and the next return to print is found. Also the
+// work list of open items the payment, collection and dunning proposals are made from.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class TbetragRec;
+class TDDEnum;
+class TFinanzamt;
+struct TWaehrungDaten;
+
+// The four views of an amount group of a return.
+enum class TUVABetragSicht { Primaer, Alternativ, Inland, Inland_Alternativ };
+
+#define UVA_BETRAG_SICHTEN(G)                                                                    \
+    Currency L##G##_Primaer() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Primaer); } \
+    Currency L##G##_Alternativ() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Alternativ); } \
+    Currency L##G##_Inland() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Inland); } \
+    Currency L##G##_Inland_Alternativ() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Inland_Alternativ); }
+
+class TUVA : public TBaseUVA {
+    QK_OBJECT(TUVA, TBaseUVA, TRecordClassInfo)
+public:
+    TUVA();
+    ~TUVA() override;
+
+    // The return of the office for the month of datum; none when there is none. The caller
+    // owns the result. A missing office is a programming error (assertion).
+    static std::unique_ptr<TUVA> CreateUVAByDate(TBaseHausfinanzamt* Hausfinanzamt, TDateTime EntrDatum);
+    // Creates the missing months of the fiscal year, then returns the first month from
+    // UVAPeriode (yyyymm; 0 = the year's first) whose return is not printed, else the year's
+    // last month; none when that does not exist. The caller owns the result.
+    static std::unique_ptr<TUVA> CreateUngedruckteUVA(TBaseBuchungsjahr* Buchungsjahr, TBaseHausfinanzamt* Hausfinanzamt,
+                                                      int32_t UVAPeriode);
+    // As above for the sales list: the month UVAPeriode (or the year's first), none when its
+    // sales list is printed.
+    static std::unique_ptr<TUVA> CreateUngedruckteZM(TBaseBuchungsjahr* Buchungsjahr, TBaseHausfinanzamt* Hausfinanzamt,
+                                                     int32_t UVAPeriode);
+
+    // The office receiving a transfer: kept as its id in whole units in Uebertragung_Betrag.
+    TFinanzamt* LUebertragung_Finanzamt();
+    void SUebertragung_Finanzamt(TBaseFinanzamt* value);
+
+    // The return's amounts are shown in the secondary currency: its currency is empty or an EU
+    // currency, changed over now, or automatically when the client changes over.
+    bool LWaehrung_Auto_Umstellung();
+    const TWaehrungDaten* LWaehrung();
+    const TWaehrungDaten* LWaehrung_Alternativ();
+    // A currency outside the EU is never changed over.
+    void SWaehrung(const TWaehrungDaten* w);
+
+    // A view of an amount group (Selbstbem1 to Selbstbem8, UserBetrag): _Primaer the euro part
+    // when changed over, else the transaction part, _Alternativ the other; _Inland the euro
+    // part when the client swaps its currencies, else the book part, _Inland_Alternativ the
+    // other.
+    Currency LBetragSicht(const QString& gruppe, TUVABetragSicht sicht);
+    UVA_BETRAG_SICHTEN(Selbstbem1)
+    UVA_BETRAG_SICHTEN(Selbstbem2)
+    UVA_BETRAG_SICHTEN(Selbstbem3)
+    UVA_BETRAG_SICHTEN(Selbstbem4)
+    UVA_BETRAG_SICHTEN(Selbstbem5)
+    UVA_BETRAG_SICHTEN(Selbstbem6)
+    UVA_BETRAG_SICHTEN(Selbstbem7)
+    UVA_BETRAG_SICHTEN(Selbstbem8)
+    UVA_BETRAG_SICHTEN(UserBetrag)
+
+    // Stores the three parts computed from two currencies and amounts into a group, with the
+    // return's currency as transaction currency (kurs may be filled in).
+    void SchreibeBetrag(const QString& gruppe, const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2,
+                        Currency BetragZu1, Currency BetragZu2, double& Kurs, bool Ankaufskurs);
+
+    TDDEnum* LWaehrung_Auto();
+    void SWaehrung_Auto(TDDEnum* value);
+    TDDEnum* LRueck_Kontoverbinung();
+    void SRueck_Kontoverbinung(TDDEnum* value);
+    void SHausfinanzamt(TBaseHausfinanzamt* value) { fHausfinanzamt_ID = value ? value->fID : 0; }
+    void SRuechzahlung_Bank(TBaseBank* value) { fRuechzahlung_Bank_ID = value ? value->fID : 0; }
+
+    // A record without currency takes the currency of its office's nation.
+    bool BeforeInsert() override;
+    void CleanUp() override;
+
+private:
+    static std::unique_ptr<TUVA> IntCreateUngedruckteUVA(TBaseBuchungsjahr* Buchungsjahr,
+                                                         TBaseHausfinanzamt* Hausfinanzamt, bool ZM, int32_t UVAPeriode);
+    std::unique_ptr<TFinanzamt> FUebertragungFinanzamt;
+    std::unique_ptr<TWaehrungDaten> FEigeneWaehrung;
+};
+
+#undef UVA_BETRAG_SICHTEN
+
+class TTmpLieferantOP : public TBaseTmpLieferantOP {
+    QK_OBJECT(TTmpLieferantOP, TBaseTmpLieferantOP, TRecordClassInfo)
+public:
+    // Stores the item and its account (none clears both).
+    void SOP_Header(TBaseOPHeader* value);
+    void SKonto(TBaseKonto* value) { fKonto_ID = value ? value->fID : 0; }
+    TDDEnum* LZVModus();
+    void SZVModus(TDDEnum* value);
+    TDDEnum* LZV_Zahlart();
+    void SZV_Zahlart(TDDEnum* value);
+    QString LSpezialtext() const { return QString(); }
+};

@@ -1,0 +1,1074 @@
+#include "datamodel/records/DMandantKlZahllauf.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+
+#include "base/utils/DivUtils.h"
+
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
+
+#include <QtCore/QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+std::function<void(int32_t level, const QString& text)> ZahllaufLogMeldung;
+std::function<bool(TBaseOPHeader& op)> ZahllaufOPUpdateBezahlt;
+std::function<int32_t(TBaseOPHeader& op)> ZahllaufOPEntstehung;
+std::function<std::unique_ptr<TbetragRec>(TBaseOPHeader& op)> ZahllaufOPEntstehungOderOffen;
+
+namespace {
+
+constexpr int32_t zahllaufKeinCode = 99999;
+constexpr int16_t zahllaufNichtGefunden = 4;
+constexpr int16_t zahllaufDateiende = 9;
+
+void ZahllaufLog(const QString& text)
+{
+    if (ZahllaufLogMeldung)
+        ZahllaufLogMeldung(5, text);
+}
+
+QString ZahllaufStatusWort(const QString& wort) { return QStringLiteral(" wurde auf \"") + wort + QStringLiteral("\" gesetzt."); }
+
+// The text of an enumeration value as the dictionary has it; empty for the stored null.
+QString ZahllaufEnumText(TRecord* owner, const int& slot, int32_t stored)
+{
+    TDDEnum* e = RecEnumRel(owner, slot, stored);
+    return e ? e->GetText() : QString();
+}
+
+// An open-item movement by id into mv; false for id 0 or a missing movement.
+bool ZahllaufLeseBewegung(TBaseOPBewegung& mv, int32_t id)
+{
+    if (id == 0)
+        return false;
+    mv.SetKeyID(id);
+    mv.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    mv.GetPB()->Curr();
+    return mv.GetPB()->status() == 0;
+}
+
+// The paid-state upkeep of an item, stored when it changed.
+void ZahllaufBezahltPruefen(int32_t opHeaderID)
+{
+    if (opHeaderID == 0 || !ZahllaufOPUpdateBezahlt)
+        return;
+    TBaseOPHeader op;
+    op.SetKeyID(opHeaderID);
+    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    op.GetPB()->Curr();
+    if (op.GetPB()->status() == 0 && ZahllaufOPUpdateBezahlt(op))
+        op.GetPB()->Update();
+}
+
+} // namespace
+
+// ================================================================ the run
+
+TZahlungsverkehrZeile* TZahlungsverkehr::LZahlungsverkehrZeilen()
+{
+    return RecToMany<TZahlungsverkehrZeile>(this, rZahlungsverkehrZahlungsverkehrZeilen, fID,
+                                             &TZahlungsverkehrZeile::SetKeyRZahlungsverkehr);
+}
+
+TDDEnum* TZahlungsverkehr::LStatus() { return RecEnumRel(this, rZahlungsverkehrStatus, fStatus_ID); }
+TDDEnum* TZahlungsverkehr::LZahlungsverkehrModus()
+{
+    return RecEnumRel(this, rZahlungsverkehrZahlungsverkehrModus, fZahlungsverkehrModus_ID);
+}
+TDDEnum* TZahlungsverkehr::LZV_Zahlart() { return RecEnumRel(this, rZahlungsverkehrZV_Zahlart, fZV_Zahlart_ID); }
+TDDEnum* TZahlungsverkehr::LSortiert_Nach() { return RecEnumRel(this, rZahlungsverkehrSortiert_Nach, fSortiert_Nach_ID); }
+TDDEnum* TZahlungsverkehr::LUNDO_Status() { return RecEnumRel(this, rZahlungsverkehrUNDO_Status, fUNDO_Status_ID); }
+
+TDateTime TZahlungsverkehr::LHFU_DatumZeit() const { return TDateTime(LHFU_Datum().Value() + LHFU_Zeit().Value()); }
+
+void TZahlungsverkehr::SHFU_DatumZeit(TDateTime value)
+{
+    SHFU_Datum(TDateTime(value.DatePart()));
+    SHFU_Zeit(TDateTime(value.TimePart()));
+}
+
+QString TZahlungsverkehr::IdText()
+{
+    QString art;
+    if (fZahlungsverkehrModus_ID == -1 || LZahlungsverkehrModus_Nr() == zvMahnung)
+        art = QStringLiteral("Mahnung: ");
+    else if (fZV_Zahlart_ID != -1 && LZV_Zahlart_Nr() == zzSEPAUeberw2)
+        art = QStringLiteral("SEPA Überweisung: ");
+    else if (fZV_Zahlart_ID != -1 && LZV_Zahlart_Nr() == zzSEPAEinzug2)
+        art = QStringLiteral("SEPA Einzug: ");
+    else
+        art = ZahllaufEnumText(this, rZahlungsverkehrZV_Zahlart, fZV_Zahlart_ID) + QStringLiteral(": ");
+    const QString datum = LDatum().Value() == 0.0 ? QString() : LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return art + InQuotes(ConcatWithBlank(LBezeichnung(), datum));
+}
+
+void TZahlungsverkehr::BeforeChange()
+{
+    TBaseZahlungsverkehr::BeforeChange();
+    const TZahlungstatus s = LStatus_Nr();
+    fGebucht = fStatus_ID != -1 && (s == zsMahnungErledigt || s == zsGebucht);
+    if (fFindIt != 0)
+        return;
+    TBaseZahlungsverkehr letzter;
+    letzter.GetPB()->SetKeyNo(5);
+    letzter.GetPB()->SetStatusFilter({zahllaufDateiende});
+    letzter.GetPB()->Last();
+    fFindIt = letzter.GetPB()->status() == 0 ? letzter.fFindIt + 1 : 1;
+}
+
+void TZahlungsverkehr::CheckAlleGebucht()
+{
+    bool alleGebucht = true;
+    TZahlungsverkehrZeile z;
+    z.SetKeyRZahlungsverkehr(fID);
+    for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (z.LStatus_Nr() != zsGebucht) {
+            alleGebucht = false;
+            break;
+        }
+    const bool istGebucht = LStatus_Nr() == zsGebucht;
+    if (alleGebucht && !istGebucht) {
+        SUNDO_Status_Nr(LStatus_Nr());
+        SStatus_Nr(zsGebucht);
+        ZahllaufLog(IdText() + ZahllaufStatusWort(QStringLiteral("Gebucht")));
+        GetPB()->Update();
+    } else if (!alleGebucht && istGebucht) {
+        fStatus_ID = fUNDO_Status_ID;
+        ZahllaufLog(IdText() + ZahllaufStatusWort(ZahllaufEnumText(this, rZahlungsverkehrStatus, fStatus_ID)));
+        GetPB()->Update();
+    }
+}
+
+bool TZahlungsverkehr::RecalcSummen(bool loeschen)
+{
+    if (loeschen) {
+        fSummeZahlung_1 = fSummeZahlung_2 = Currency();
+        fSummeSkonto_1 = fSummeSkonto_2 = Currency();
+        fSummeGebucht_1 = fSummeGebucht_2 = Currency();
+        fAnz_Zeilen = 0;
+        fAnz_Zeilen_Gebucht = 0;
+        return true;
+    }
+    if (LSummeZahlung() != Currency())
+        return false;
+    fAnz_Zeilen = 0;
+    fAnz_Zeilen_Gebucht = 0;
+    const TWaehrungDaten* primaer = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    TbetragRec z(primaer, Currency(), Currency(), Currency(), aeAutomatisch);
+    TbetragRec sk(z), g(z);
+    const bool mahnung = fZahlungsverkehrModus_ID != -1 && LZahlungsverkehrModus_Nr() == zvMahnung;
+    TZahlungsverkehrZeile zeile;
+    zeile.SetKeyRZahlungsverkehr(fID);
+    for (RecFirstOfKey(&zeile); zeile.GetPB()->status() == 0; zeile.GetPB()->Next()) {
+        ++fAnz_Zeilen;
+        if (mahnung) {
+            TZahlungsZeileDetail* erste = zeile.LZahlungsZeileDetails();
+            if (!erste)
+                continue;
+            TBaseOPHeader op;
+            op.SetKeyID(erste->fOP_Header_ID);
+            op.GetPB()->Curr();
+            const TWaehrungDaten weh = WehForBetragRec(op.fWaehrung_ID)->Daten();
+            TbetragRec b(&weh, Currency(), Currency(), Currency(), aeAutomatisch);
+            double kurs = 0;
+            b.SchreibeBetraege(&weh, mandantInland ? mandantInland->Waehrung_Inland() : nullptr, zeile.LSummeMahnbetrag(),
+                               zeile.LSummeMahnbetrag_Inl(), kurs, false, TDateTime());
+            z.Addition(&b);
+            continue;
+        }
+        const TZahlungstatus s = zeile.fStatus_ID == -1 ? zsVorschlag : zeile.LStatus_Nr();
+        if (s == zsGebucht || s == zsInaktiv)
+            ++fAnz_Zeilen_Gebucht;
+        if (zeile.LSummeBetragRec()->InternFWaehrung()) {
+            z.Addition(zeile.LSummeBetragRec());
+            g.Addition(zeile.LSummeBetragRec());
+            g.Subtraktion(zeile.LSummeBuchBetragRec());
+        }
+        if (zeile.LSummeSkontoRec()->InternFWaehrung())
+            sk.Addition(zeile.LSummeSkontoRec());
+        zeile.UpdateVorschlagOPDatum(LDatum());
+    }
+    if (!mahnung) {
+        z.Multiplikation(-1, false);
+        sk.Multiplikation(-1, false);
+        g.Multiplikation(-1, false);
+    }
+    z.SaveToRecord(*this, QString(), QStringLiteral("SummeZahlung"));
+    sk.SaveToRecord(*this, QString(), QStringLiteral("SummeSkonto"));
+    g.SaveToRecord(*this, QString(), QStringLiteral("SummeGebucht"));
+    return true;
+}
+
+bool TZahlungsverkehr::BeforeRemove()
+{
+    if (fZahlungsverkehrModus_ID != -1 && LZahlungsverkehrModus_Nr() == zvZahlung) {
+        const bool gebucht = fStatus_ID != -1 && LStatus_Nr() == zsGebucht;
+        TZahlungsverkehrZeile z;
+        z.SetKeyRZahlungsverkehr(fID);
+        for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            TZahlungsZeileDetail d;
+            d.SetKeyRZahlungsverkehrZeile(z.fID);
+            for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+                if (d.fGKKOrigZVZD_ID == 0)
+                    continue;
+                bool loesen = gebucht || d.fOP_Bewegung_ID == 0;
+                if (!loesen) {
+                    // Without the open-item class nobody can name the origin: the link is
+                    // released, as for an item without origin.
+                    int32_t entstehung = 0;
+                    TBaseOPHeader op;
+                    op.SetKeyID(d.fOP_Header_ID);
+                    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+                    op.GetPB()->Curr();
+                    if (op.GetPB()->status() == 0 && ZahllaufOPEntstehung)
+                        entstehung = ZahllaufOPEntstehung(op);
+                    loesen = entstehung == 0 || entstehung == d.fOP_Bewegung_ID;
+                }
+                if (loesen) {
+                    d.fGKKOrigZVZD_ID = 0;
+                    d.GetPB()->Update();
+                }
+            }
+        }
+    }
+    // Lines through their own class: their details and texts go with them.
+    TZahlungsverkehrZeile z;
+    z.SetKeyRZahlungsverkehr(fID);
+    while (fID != 0 && RecFirstOfKey(&z))
+        z.GetPB()->Remove();
+    return TBaseZahlungsverkehr::BeforeRemove();
+}
+
+// ================================================================ the line
+
+TZahlungsverkehrZeile::TZahlungsverkehrZeile() = default;
+TZahlungsverkehrZeile::~TZahlungsverkehrZeile() = default;
+
+TZahlungsverkehr* TZahlungsverkehrZeile::LZahlungsverkehr()
+{
+    return RecToOne<TZahlungsverkehr>(this, rZahlungsverkehrZeileZahlungsverkehr, fZahlungsverkehr_ID, true);
+}
+
+TKonto* TZahlungsverkehrZeile::LKonto() { return RecToOne<TKonto>(this, rZahlungsverkehrZeileKonto, fKonto_ID, true, &TKonto::SetKeyKonto_ID); }
+
+TZahlungsZeileDetail* TZahlungsverkehrZeile::LZahlungsZeileDetails()
+{
+    return RecToMany<TZahlungsZeileDetail>(this, rZahlungsverkehrZeileZahlungsZeileDetails, fID,
+                                           &TZahlungsZeileDetail::SetKeyRZahlungsverkehrZeile);
+}
+
+TDDEnum* TZahlungsverkehrZeile::LStatus() { return RecEnumRel(this, rZahlungsverkehrZeileStatus, fStatus_ID); }
+
+QString TZahlungsverkehrZeile::IdText()
+{
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    if (!lauf)
+        return TBaseZahlungsverkehrZeile::IdText();
+    QString text = QStringLiteral("Zeile in ") + lauf->IdText();
+    if (TKonto* konto = LKonto())
+        text += QLatin1Char(' ') + konto->IdText();
+    return text;
+}
+
+bool TZahlungsverkehrZeile::Equals(TRecord* compRec)
+{
+    auto* other = dynamic_cast<TZahlungsverkehrZeile*>(compRec);
+    return TBaseZahlungsverkehrZeile::Equals(compRec) && other
+           && LZahlZeileDaten_Text() == other->LZahlZeileDaten_Text();
+}
+
+void TZahlungsverkehrZeile::UpdateSortierung()
+{
+    TKonto* konto = LKonto();
+    if (!konto)
+        return;
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    const TSortiertNach nach = lauf && lauf->fSortiert_Nach_ID != -1 ? lauf->LSortiert_Nach_Nr() : snKtonr;
+    if (nach == snKtonr) {
+        SSortierung(konto->LKtonr());
+        return;
+    }
+    TBaseAdresse adr;
+    adr.SetKeyID(konto->fAdresse_ID);
+    adr.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    adr.GetPB()->Curr();
+    if (konto->fAdresse_ID == 0 || adr.GetPB()->status() != 0)
+        SSortierung(QString());
+    else if (nach == snMatchcode)
+        SSortierung(adr.LMatchcode());
+    else
+        SSortierung(adr.LNation_Code() + adr.LPlz() + adr.LOrt());
+}
+
+void TZahlungsverkehrZeile::Update_AB_From_Aktuell()
+{
+    if (fAdresse_Bank_ID == 0)
+        return;
+    TAdresseBank ab;
+    ab.SetKeyID(fAdresse_Bank_ID);
+    ab.GetPB()->Curr();
+    fAB_Code = ab.fCode;
+    TBaseNation nation;
+    QString nationIso;
+    if (ab.fNation_ID != 0) {
+        nation.SetKeyID(ab.fNation_ID);
+        nation.GetPB()->Curr();
+        nationIso = nation.LISO_Code();
+    }
+    SAB_Nation_ISO_Code(nationIso);
+    if (ab.fBank_ID != 0) {
+        TBaseBank bank;
+        bank.SetKeyID(ab.fBank_ID);
+        bank.GetPB()->Curr();
+        if (bank.fNation_ID != ab.fNation_ID) {
+            TBaseAdresse adr;
+            adr.SetKeyID(ab.fAdresse_ID);
+            adr.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+            adr.GetPB()->Curr();
+            const QString adrText = adr.GetPB()->status() == 0 ? TAdresse::IdTextVon(adr) : QString();
+            throw Exception(QStringLiteral("Nation der Bankverbindung stimmt nicht mit Nation der Bank überein!\r\n") + adrText
+                            + QStringLiteral("\r\n") + ab.IdText());
+        }
+        fAB_BANK_Code = bank.fCode;
+        SAB_BANK_Blz(bank.LBlz());
+        SAB_BANK_Swiftcode(bank.LSwiftcode());
+    } else {
+        fAB_BANK_Code = zahllaufKeinCode;
+        SAB_BANK_Blz(QString());
+        SAB_BANK_Swiftcode(QString());
+    }
+    SAB_Bankkonto(ab.LBankkonto());
+    fAB_Kontoverbindung_ID = ab.fKontoverbindung_ID;
+    fAB_Bankkontoeingart_ID = ab.fBankkontoeingabeart_ID;
+    SAB_BIK_Code(ab.LBIK_Code());
+    SAB_KtonrBeiClgStel(ab.LKtonrBeiClearingStel());
+    fAB_Aviso_Druck = bool(ab.fAviso_Druck);
+    const QString seq = LSEPA_SequenceType();
+    if (!seq.isEmpty() && seq != QStringLiteral("OOFF")) {
+        SSEPA_Mandatsreferenz(ab.LSEPA_Mandatsreferenz());
+        SSEPA_MandatDatum(ab.LSEPA_MandatDatum());
+        if (TZahlungsverkehr* lauf = LZahlungsverkehr(); lauf && lauf->fHausbank_ID != 0) {
+            TBaseHausbank hb;
+            hb.SetKeyID(lauf->fHausbank_ID);
+            hb.GetPB()->Curr();
+            SSEPA_GlaeubigerIdent(hb.LSEPA_GlaeubigerIdent());
+        }
+    }
+}
+
+TAdresseBank* TZahlungsverkehrZeile::LAdresse_Bank()
+{
+    if (FAdresseBankCALC && FAdresseBankCALCFuer == fAdresse_Bank_ID)
+        return FAdresseBankCALC.get();
+    FAdresseBankCALC.reset();
+    FAdresseBankCALCFuer = fAdresse_Bank_ID;
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    const bool mahnung = lauf && lauf->fZahlungsverkehrModus_ID != -1 && lauf->LZahlungsverkehrModus_Nr() == zvMahnung;
+    if (fAdresse_Bank_ID != 0) {
+        auto ab = std::make_unique<TAdresseBank>();
+        ab->SetKeyID(fAdresse_Bank_ID);
+        ab->GetPB()->Curr();
+        FAdresseBankCALC = std::move(ab);
+        return FAdresseBankCALC.get();
+    }
+    TKonto* konto = LKonto();
+    if (mahnung || !konto)
+        return nullptr;
+    auto ab = std::make_unique<TAdresseBank>();
+    ab->Init();
+    ab->fAdresse_ID = konto->fAdresse_ID;
+    ab->fCode = fAB_Code == zahllaufKeinCode ? 0 : fAB_Code;
+    QString nationCode;
+    TBaseNation nation;
+    nation.GetPB()->SetStatusFilter({zahllaufDateiende});
+    for (nation.GetPB()->First(); nation.GetPB()->status() == 0; nation.GetPB()->Next())
+        if (!LAB_Nation_ISO_Code().isEmpty() && nation.LISO_Code() == LAB_Nation_ISO_Code()) {
+            ab->fNation_ID = nation.fID;
+            nationCode = nation.LCode();
+            break;
+        }
+    bool neu = false;
+    const int32_t bankCode = TBank::SucheBankCodeEx(
+        fAB_Kontoverbindung_ID == -1 ? kvBlz : LAB_Kontoverbindung_Nr(), nationCode, LAB_BANK_Blz(), QString(), QString(),
+        LAB_BANK_Swiftcode(), fAB_BANK_Code == zahllaufKeinCode ? -1 : fAB_BANK_Code, neu);
+    if (!neu && bankCode >= 0) {
+        TBaseBank bank;
+        bank.SetKeyCode(nationCode, bankCode);
+        bank.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+        bank.GetPB()->Curr();
+        if (bank.GetPB()->status() == 0)
+            ab->fBank_ID = bank.fID;
+    }
+    ab->SBankkonto(LAB_Bankkonto());
+    ab->fKontoverbindung_ID = fAB_Kontoverbindung_ID;
+    ab->fBankkontoeingabeart_ID = fAB_Bankkontoeingart_ID;
+    ab->SBIK_Code(LAB_BIK_Code());
+    ab->SKtonrBeiClearingStel(LAB_KtonrBeiClgStel());
+    ab->fAviso_Druck = bool(fAB_Aviso_Druck);
+    FAdresseBankCALC = std::move(ab);
+    return FAdresseBankCALC.get();
+}
+
+void TZahlungsverkehrZeile::FreezeAdresseBank()
+{
+    Update_AB_From_Aktuell();
+    fAdresse_Bank_ID = 0;
+    IncZeilennummer1000(false);
+}
+
+void TZahlungsverkehrZeile::IncZeilennummer1000(bool dec)
+{
+    int32_t n = fZeilennummer % 1000;
+    if (!dec)
+        n += 1000;
+    TBaseZahlungsverkehrZeile probe;
+    probe.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    for (;;) {
+        probe.SetKeyKonto(fZahlungsverkehr_ID, fKonto_ID, fAdresse_Bank_ID, fWaehrung_ID, n);
+        probe.GetPB()->Curr();
+        if (probe.GetPB()->status() != 0 || probe.fID == fID)
+            break;
+        n += dec ? 1 : 1000;
+    }
+    fZeilennummer = n;
+}
+
+void TZahlungsverkehrZeile::ReCreateAdresseBankAktuell()
+{
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    if (lauf && lauf->fZV_Zahlart_ID != -1 && lauf->LZV_Zahlart_Nr() == zzInlandScheck)
+        return;
+    TKonto* konto = LKonto();
+    const int32_t code = fAB_Code == zahllaufKeinCode ? 0 : fAB_Code;
+    TBaseAdresseBank ab;
+    ab.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    if (konto) {
+        ab.SetKeyCode(konto->fAdresse_ID, code);
+        ab.GetPB()->Curr();
+    }
+    if (!konto || ab.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Bankverbindung mit Code ") + QString::number(code) + QStringLiteral(" von ")
+                        + (konto ? konto->IdText() : QString()) + QStringLiteral(" existiert nicht mehr!"));
+    fAdresse_Bank_ID = ab.fID;
+    IncZeilennummer1000(true);
+}
+
+bool TZahlungsverkehrZeile::VergleicheABmitAdresseBankAktuell()
+{
+    if (fAdresse_Bank_ID != 0 || fAB_Code == 0 || fAB_Code == zahllaufKeinCode)
+        return true;
+    TKonto* konto = LKonto();
+    if (!konto)
+        return false;
+    TBaseAdresseBank ab;
+    ab.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    ab.SetKeyCode(konto->fAdresse_ID, fAB_Code);
+    ab.GetPB()->Curr();
+    if (ab.GetPB()->status() != 0)
+        return false;
+    QString bankIso, bic;
+    if (ab.fBank_ID != 0) {
+        TBaseBank bank;
+        bank.SetKeyID(ab.fBank_ID);
+        bank.GetPB()->Curr();
+        bic = bank.LSwiftcode();
+        if (bank.fNation_ID != 0) {
+            TBaseNation nation;
+            nation.SetKeyID(bank.fNation_ID);
+            nation.GetPB()->Curr();
+            bankIso = nation.LISO_Code();
+        }
+    }
+    return bankIso == LAB_Nation_ISO_Code() && bic == LAB_BANK_Swiftcode() && ab.LBankkonto() == LAB_Bankkonto()
+           && ab.fKontoverbindung_ID == fAB_Kontoverbindung_ID && ab.fBankkontoeingabeart_ID == fAB_Bankkontoeingart_ID;
+}
+
+void TZahlungsverkehrZeile::CheckAlleGebucht()
+{
+    bool alleGebucht = true;
+    TZahlungsZeileDetail d;
+    TBaseOPBewegung mv;
+    d.SetKeyRZahlungsverkehrZeile(fID);
+    for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        // A detail without payment movement has nothing left to book.
+        if (!ZahllaufLeseBewegung(mv, d.fOP_Bewegung_ID))
+            continue;
+        const TZahlungstatus s = mv.LZahlungsstatus_Nr();
+        if (mv.fZahlungsstatus_ID == -1 || (s != zsGebucht && s != zsInaktiv)) {
+            alleGebucht = false;
+            break;
+        }
+    }
+    const bool istGebucht = LStatus_Nr() == zsGebucht;
+    if (alleGebucht && !istGebucht) {
+        if (fAdresse_Bank_ID != 0)
+            FreezeAdresseBank();
+        SStatus_Nr(zsGebucht);
+        ZahllaufLog(IdText() + ZahllaufStatusWort(QStringLiteral("Gebucht")));
+        GetPB()->Update();
+    } else if (!alleGebucht && istGebucht) {
+        SStatus_Nr(zsVorschlag);
+        ReCreateAdresseBankAktuell();
+        ZahllaufLog(IdText() + ZahllaufStatusWort(QStringLiteral("Vorschlag")));
+        GetPB()->Update();
+    }
+}
+
+struct TZahlungsverkehrZeile::TZeilenSummen {
+    TbetragRec betrag, skonto, sonderZ, buchBetrag, buchSkonto, buchSonderZ;
+    Currency mahnbetrag, mahnbetragInl;
+    int32_t hoechsteMahnstufe = 0;
+    int32_t anzahl = 0;
+};
+
+void TZahlungsverkehrZeile::CacheZeilenSummen()
+{
+    auto summen = std::make_unique<TZeilenSummen>();
+    TZahlungsZeileDetail d;
+    TBaseOPBewegung mv;
+    // Adds the movement's amount with the detail's sign to a sum, and to the booking sum while
+    // the payment is not booked yet.
+    auto addiere = [&](int32_t id, int32_t m, bool zuBuchen, TbetragRec& summe, TbetragRec& buch) {
+        if (!ZahllaufLeseBewegung(mv, id))
+            return;
+        auto b = TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+        b->Multiplikation(m, false);
+        summe.AddOrAssign(b.get());
+        if (zuBuchen)
+            buch.AddOrAssign(b.get());
+    };
+    d.SetKeyRZahlungsverkehrZeile(fID);
+    if (fID != 0)
+        for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+            const int32_t m = d.Multiplikator();
+            bool zuBuchen = false;
+            if (ZahllaufLeseBewegung(mv, d.fOP_Bewegung_ID)) {
+                const TZahlungstatus s = mv.fZahlungsstatus_ID == -1 ? zsVorschlag : mv.LZahlungsstatus_Nr();
+                zuBuchen = s != zsGebucht && s != zsInaktiv;
+            }
+            addiere(d.fOP_Bewegung_ID, m, zuBuchen, summen->betrag, summen->buchBetrag);
+            addiere(d.fOP_Bew_Skonto_ID, m, zuBuchen, summen->skonto, summen->buchSkonto);
+            addiere(d.fOP_Bew_Sonder_ID, m, zuBuchen, summen->sonderZ, summen->buchSonderZ);
+            summen->mahnbetrag += Currency(d.fMahnbetrag);
+            summen->mahnbetragInl += d.LMahnbetrag_Inl();
+            summen->hoechsteMahnstufe = std::max(summen->hoechsteMahnstufe, d.fMahnstufe);
+            ++summen->anzahl;
+        }
+    summen->hoechsteMahnstufe = std::max(summen->hoechsteMahnstufe, 1);
+    fSummen = std::move(summen);
+}
+
+#define ZAHLLAUF_SUMME(Name, feld)                                  \
+    TbetragRec* TZahlungsverkehrZeile::L##Name()                    \
+    {                                                               \
+        if (!fSummen)                                               \
+            CacheZeilenSummen();                                    \
+        return &fSummen->feld;                                      \
+    }
+ZAHLLAUF_SUMME(SummeBetragRec, betrag)
+ZAHLLAUF_SUMME(SummeSkontoRec, skonto)
+ZAHLLAUF_SUMME(SummeSonderZRec, sonderZ)
+ZAHLLAUF_SUMME(SummeBuchBetragRec, buchBetrag)
+ZAHLLAUF_SUMME(SummeBuchSkontoRec, buchSkonto)
+ZAHLLAUF_SUMME(SummeBuchSonderZRec, buchSonderZ)
+#undef ZAHLLAUF_SUMME
+
+Currency TZahlungsverkehrZeile::LSummeMahnbetrag()
+{
+    if (!fSummen)
+        CacheZeilenSummen();
+    return fSummen->mahnbetrag;
+}
+
+Currency TZahlungsverkehrZeile::LSummeMahnbetrag_Inl()
+{
+    if (!fSummen)
+        CacheZeilenSummen();
+    return fSummen->mahnbetragInl;
+}
+
+int32_t TZahlungsverkehrZeile::LHoechsteMahnstufe()
+{
+    if (FOverrideMahnstufe != 0)
+        return FOverrideMahnstufe;
+    if (!fSummen)
+        CacheZeilenSummen();
+    return fSummen->hoechsteMahnstufe;
+}
+
+int32_t TZahlungsverkehrZeile::LDetailZeilenCount()
+{
+    if (!fSummen)
+        CacheZeilenSummen();
+    return fSummen->anzahl;
+}
+
+void TZahlungsverkehrZeile::OverrideMahnstufeUndSprache(int32_t AMahnstufe, const QString& ASprache)
+{
+    FOverrideMahnstufe = AMahnstufe;
+    FOverrideSprache = ASprache;
+}
+
+Currency TZahlungsverkehrZeile::LVerzugszinsen()
+{
+    if (!isCachedZinsen) {
+        fZinsen = BerechneVerzugszinsen();
+        isCachedZinsen = true;
+    }
+    return fZinsen;
+}
+
+bool TZahlungsverkehrZeile::KundenMahnart(TBaseMahnart& mahnart)
+{
+    TKonto* konto = LKonto();
+    if (!konto || konto->fKontoart_ID == -1 || konto->LKontoart_Nr() != kaKundenkonto)
+        return false;
+    TBaseKunde kunde;
+    kunde.SetKeyAdresseID(konto->fKunde_Adresse_ID);
+    kunde.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    kunde.GetPB()->Curr();
+    if (kunde.GetPB()->status() != 0 || kunde.fMahnart_ID == 0)
+        return false;
+    mahnart.SetKeyID(kunde.fMahnart_ID);
+    mahnart.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    mahnart.GetPB()->Curr();
+    return mahnart.GetPB()->status() == 0;
+}
+
+Currency TZahlungsverkehrZeile::LMahnSpesen()
+{
+    const int32_t stufe = LHoechsteMahnstufe();
+    TBaseMahnart mahnart;
+    if (stufe < 1 || stufe > 9 || !KundenMahnart(mahnart))
+        return Currency();
+    TbetragRec spesen;
+    spesen.ReadFromRecord(mahnart, QStringLiteral("Waehrung_MA"), QStringLiteral("Mahnspesen_%1").arg(stufe));
+    const TWaehrungDaten ziel = WehForBetragRec(fWaehrung_ID)->Daten();
+    return RoundExtC(WaehrungUmrechnenAnkauf(spesen.LBetragPrimaer(), spesen.LWaehrungPrimaer(), &ziel), 2);
+}
+
+Currency TZahlungsverkehrZeile::BerechneVerzugszinsen()
+{
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    if (!lauf || lauf->fZahlungsverkehrModus_ID == -1 || lauf->LZahlungsverkehrModus_Nr() != zvMahnung)
+        return Currency();
+    const TDateTime laufDatum = lauf->LDatum();
+    TBaseMahnart mahnart;
+    if (!KundenMahnart(mahnart) || LHoechsteMahnstufe() < mahnart.fZinsen_ab_Mahnstufe)
+        return Currency();
+
+    struct Posten {
+        double tag;
+        Currency betrag;
+    };
+    std::vector<Posten> posten;
+    TZahlungsZeileDetail d;
+    TBaseOPHeader op;
+    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    d.SetKeyRZahlungsverkehrZeile(fID);
+    for (RecFirstOfKey(&d); fID != 0 && d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        double tag = d.LFaellig_Am().Value();
+        bool mitVerzug = true;
+        if (d.fOP_Header_ID != 0) {
+            op.SetKeyID(d.fOP_Header_ID);
+            op.GetPB()->Curr();
+        }
+        const bool kundenposten = d.fOP_Header_ID != 0 && op.GetPB()->status() == 0 && op.fKontoart_ID != -1
+                                  && op.LKontoart_Nr() == kaKundenkonto;
+        if (kundenposten) {
+            TBaseRatenkonfigurationOP raten;
+            raten.SetKeyROP_Header(op.fID);
+            raten.GetPB()->SetStatusFilter({zahllaufNichtGefunden, zahllaufDateiende});
+            raten.GetPB()->Get(5);
+            const bool mitRaten = raten.GetPB()->status() == 0 && raten.fOPHeader_ID == op.fID;
+            if (!mitRaten && op.LVerzugAb().Value() != 0.0) {
+                // A stored default date applies as it is.
+                tag = op.LVerzugAb().Value();
+                mitVerzug = false;
+            } else if (!mitRaten) {
+                tag = op.LValuta().Value() + (Currency(d.fMahnbetrag) >= Currency() ? op.fNettotage : 0);
+            }
+        }
+        if (mitVerzug)
+            tag += mahnart.fVerzug_nach_Tagen;
+        posten.push_back({std::floor(tag + 0.5), Currency(d.fMahnbetrag)});
+    }
+    if (posten.empty())
+        return Currency();
+    std::stable_sort(posten.begin(), posten.end(), [](const Posten& a, const Posten& b) { return a.tag < b.tag; });
+    // Interest numbers: balance times days, in hundredths; exact in 128 bits.
+    __int128 zahl = 0;
+    __int128 saldo = 0;
+    bool positiv = false;
+    double vorher = posten.front().tag;
+    for (const Posten& p : posten) {
+        positiv = positiv || saldo > 0;
+        if (positiv)
+            zahl += __int128(int64_t(p.tag - vorher)) * saldo;
+        saldo += p.betrag.Raw();
+        vorher = p.tag;
+    }
+    zahl += __int128(int64_t(std::floor(laufDatum.Value()) - vorher + 1)) * saldo;
+    // Rate (a percentage) times interest number / 365, straight to cents, half away from zero:
+    // rate_raw * zahl / (Scale^2 * 365) cents.
+    const __int128 n = __int128(Currency(mahnart.fVerzugszinsen).Raw()) * zahl;
+    const __int128 teiler = __int128(Currency::Scale) * Currency::Scale * 365;
+    const __int128 betrag = n >= 0 ? n : -n;
+    __int128 cent = (betrag + teiler / 2) / teiler;
+    if (n < 0)
+        cent = -cent;
+    return cent <= 0 ? Currency() : CurrencyFromRaw128(cent * 100);
+}
+
+void TZahlungsverkehrZeile::UpdateVorschlagOPDatum(TDateTime datum)
+{
+    RunInTransaction([&] {
+        TZahlungsZeileDetail d;
+        TBaseOPBewegung mv;
+        d.SetKeyRZahlungsverkehrZeile(fID);
+        for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next())
+            for (int32_t id : {d.fOP_Bewegung_ID, d.fOP_Bew_Skonto_ID, d.fOP_Bew_KursD_ID, d.fOP_Bew_Sonder_ID}) {
+                if (LStatus_Nr() != zsVorschlag)
+                    return;
+                if (!ZahllaufLeseBewegung(mv, id) || mv.LBelegdatum() == datum)
+                    continue;
+                mv.SBelegdatum(datum);
+                mv.GetPB()->Update();
+            }
+    });
+}
+
+QByteArray TZahlungsverkehrZeile::LZahlZeileDaten_Text()
+{
+    if (!FSaveZahlZeileDatenCached) {
+        FZahlZeileDaten_Text.clear();
+        if (fZahlZeileDaten_ID != 0) {
+            TBaseZahlungsZeileDaten daten;
+            daten.SetKeyID(fZahlZeileDaten_ID);
+            daten.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+            daten.GetPB()->Curr();
+            if (daten.GetPB()->status() == 0) {
+                // The text field is variable in length: what follows the text reads as NULs.
+                FZahlZeileDaten_Text = daten.LText();
+                const qsizetype ende = FZahlZeileDaten_Text.indexOf('\0');
+                if (ende >= 0)
+                    FZahlZeileDaten_Text.truncate(ende);
+            }
+        }
+        FSaveZahlZeileDatenCached = true;
+    }
+    return FZahlZeileDaten_Text;
+}
+
+void TZahlungsverkehrZeile::SZahlZeileDaten_Text(const QByteArray& text)
+{
+    FZahlZeileDaten_Text = text;
+    FSaveZahlZeileDatenCached = true;
+}
+
+void TZahlungsverkehrZeile::SaveZahlZeileDaten()
+{
+    if (!FSaveZahlZeileDatenCached)
+        return;
+    TBaseZahlungsZeileDaten daten;
+    daten.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    if (fZahlZeileDaten_ID != 0) {
+        daten.SetKeyID(fZahlZeileDaten_ID);
+        daten.GetPB()->Curr();
+    }
+    if (fZahlZeileDaten_ID != 0 && daten.GetPB()->status() == 0) {
+        if (FZahlZeileDaten_Text.isEmpty()) {
+            FDeleteZahlZeileDatenID = fZahlZeileDaten_ID;
+            fZahlZeileDaten_ID = 0;
+        } else {
+            daten.SText(FZahlZeileDaten_Text);
+            daten.GetPB()->Update();
+        }
+    } else if (!FZahlZeileDaten_Text.isEmpty()) {
+        daten.Init();
+        daten.SText(FZahlZeileDaten_Text);
+        daten.GetPB()->SetStatusFilter({});
+        daten.GetPB()->Insert();
+        fZahlZeileDaten_ID = daten.fID;
+    } else {
+        fZahlZeileDaten_ID = 0;
+    }
+}
+
+void TZahlungsverkehrZeile::DeleteDaten()
+{
+    if (FDeleteZahlZeileDatenID == 0)
+        return;
+    TBaseZahlungsZeileDaten daten;
+    daten.SetKeyID(FDeleteZahlZeileDatenID);
+    daten.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    daten.GetPB()->Curr();
+    if (daten.GetPB()->status() == 0) {
+        daten.GetPB()->SetStatusFilter({});
+        daten.GetPB()->Remove();
+    }
+    FDeleteZahlZeileDatenID = 0;
+}
+
+bool TZahlungsverkehrZeile::BeforeInsert()
+{
+    if (fAB_Code == 0 || fAB_BANK_Code == 0) {
+        fAB_Code = zahllaufKeinCode;
+        fAB_BANK_Code = zahllaufKeinCode;
+    }
+    // A copied line never shares the text record of its original.
+    if (fZahlZeileDaten_ID != 0) {
+        LZahlZeileDaten_Text();
+        fZahlZeileDaten_ID = 0;
+    }
+    return TBaseZahlungsverkehrZeile::BeforeInsert();
+}
+
+void TZahlungsverkehrZeile::BeforeChange()
+{
+    UpdateSortierung();
+    Update_AB_From_Aktuell();
+    TBaseZahlungsverkehrZeile::BeforeChange();
+    FDeleteZahlZeileDatenID = 0;
+    SaveZahlZeileDaten();
+}
+
+void TZahlungsverkehrZeile::AfterInsert(int16_t status)
+{
+    TBaseZahlungsverkehrZeile::AfterInsert(status);
+    if (status == 0)
+        DeleteDaten();
+}
+
+void TZahlungsverkehrZeile::AfterUpdate(int16_t status)
+{
+    TBaseZahlungsverkehrZeile::AfterUpdate(status);
+    if (status == 0)
+        DeleteDaten();
+}
+
+bool TZahlungsverkehrZeile::BeforeRemove()
+{
+    // The details go through their own class, so that their proposal movements go with them
+    // (the table cascade would remove the bare rows only).
+    TZahlungsZeileDetail d;
+    d.SetKeyRZahlungsverkehrZeile(fID);
+    while (fID != 0 && RecFirstOfKey(&d))
+        d.GetPB()->Remove();
+    const bool weiter = TBaseZahlungsverkehrZeile::BeforeRemove();
+    FDeleteZahlZeileDatenID = fZahlZeileDaten_ID;
+    return weiter;
+}
+
+void TZahlungsverkehrZeile::AfterRemove(int16_t status)
+{
+    TBaseZahlungsverkehrZeile::AfterRemove(status);
+    if (status == 0)
+        DeleteDaten();
+}
+
+void TZahlungsverkehrZeile::BeforeStateChange()
+{
+    TBaseZahlungsverkehrZeile::BeforeStateChange();
+    FSaveZahlZeileDatenCached = false;
+    FZahlZeileDaten_Text.clear();
+    fSummen.reset();
+    isCachedZinsen = false;
+}
+
+// ================================================================ the detail
+
+TZahlungsverkehrZeile* TZahlungsZeileDetail::LZahlungsverkehrZeile()
+{
+    return RecToOne<TZahlungsverkehrZeile>(this, rZahlungsZeileDetailZahlungsverkehrZeile, fZahlungsZeile_ID, true);
+}
+
+TDDEnum* TZahlungsZeileDetail::LFaelligkeitsart()
+{
+    return RecEnumRel(this, rZahlungsZeileDetailFaelligkeitsart, fFaelligkeitsart_ID);
+}
+
+void TZahlungsZeileDetail::SOP_Header(TBaseOPHeader* value)
+{
+    fOP_Header_ID = value ? value->fID : 0;
+    SOP_Projektnummer(value ? value->LProjektnummer() : QString());
+}
+
+TDateTime TZahlungsZeileDetail::LGKKEdit_DatumUndZeit() const
+{
+    return TDateTime(LGKKEdit_Datum().Value() + LGKKEdit_Zeit().Value());
+}
+
+void TZahlungsZeileDetail::SGKKEdit_DatumUndZeit(TDateTime value)
+{
+    SGKKEdit_Datum(TDateTime(value.DatePart()));
+    SGKKEdit_Zeit(TDateTime(value.TimePart()));
+}
+
+int32_t TZahlungsZeileDetail::Multiplikator()
+{
+    if (fOP_Header_ID == 0)
+        return 1;
+    TBaseOPHeader op;
+    op.SetKeyID(fOP_Header_ID);
+    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    op.GetPB()->Curr();
+    TZahlungsverkehrZeile* zeile = LZahlungsverkehrZeile();
+    TZahlungsverkehr* lauf = zeile ? zeile->LZahlungsverkehr() : nullptr;
+    if (op.GetPB()->status() != 0 || !lauf || op.fKontoart_ID == -1 || lauf->fZahlungsverkehrModus_ID == -1)
+        return 1;
+    const TKontoart art = op.LKontoart_Nr();
+    const TZVModus modus = lauf->LZahlungsverkehrModus_Nr();
+    if (art == kaKundenkonto && modus == zvZahlung)
+        return -1;
+    if (art == kaLieferantenkonto && (modus == zvEinziehung || modus == zvMahnung))
+        return -1;
+    return 1;
+}
+
+Currency TZahlungsZeileDetail::LMahnbetrag_Inl()
+{
+    if (fOP_Header_ID == 0 || fMahnbetrag == Currency())
+        return Currency();
+    TBaseOPHeader op;
+    op.SetKeyID(fOP_Header_ID);
+    op.GetPB()->Curr();
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    if (inland && op.fWaehrung_ID == inland->ID)
+        return fMahnbetrag;
+    if (!ZahllaufOPEntstehungOderOffen)
+        throw Exception(QStringLiteral("Der Mahnbetrag in Inlandswährung kann ohne die Summen des offenen Postens nicht berechnet werden."));
+    const std::unique_ptr<TbetragRec> summe = ZahllaufOPEntstehungOderOffen(op);
+    if (!summe || summe->CompareAllZero() || summe->LBetragPrimaer() == Currency())
+        return Currency();
+    return RoundExtC(Currency(fMahnbetrag) * summe->LBetragInland() / summe->LBetragPrimaer(), 2);
+}
+
+void TZahlungsZeileDetail::AfterRemove(int16_t status)
+{
+    TBaseZahlungsZeileDetail::AfterRemove(status);
+    if (status != 0)
+        return;
+    TBaseOPBewegung mv;
+    for (int32_t id : {fOP_Bewegung_ID, fOP_Bew_Skonto_ID, fOP_Bew_KursD_ID, fOP_Bew_Sonder_ID}) {
+        if (!ZahllaufLeseBewegung(mv, id) || mv.fZahlungsstatus_ID == -1)
+            continue;
+        const TZahlungstatus s = mv.LZahlungsstatus_Nr();
+        if (s != zsVorschlag && s != zsInaktiv)
+            continue;
+        const int32_t op = mv.fOPHeader_ID;
+        mv.GetPB()->SetStatusFilter({});
+        mv.GetPB()->Remove();
+        ZahllaufBezahltPruefen(op);
+    }
+}
+
+void TZahlungsZeileDetail::SetZVVorschlaegeInaktiv()
+{
+    RunInTransaction([&] {
+        TBaseOPBewegung mv;
+        int32_t op = 0;
+        for (int32_t id : {fOP_Bewegung_ID, fOP_Bew_Skonto_ID}) {
+            if (!ZahllaufLeseBewegung(mv, id) || (mv.fZahlungsstatus_ID != -1 && mv.LZahlungsstatus_Nr() == zsInaktiv))
+                break;
+            if (id == fOP_Bewegung_ID)
+                op = mv.fOPHeader_ID;
+            mv.fKontoBew_ID = 0;
+            mv.SZahlungsstatus_Nr(zsInaktiv);
+            mv.GetPB()->SetStatusFilter({});
+            mv.GetPB()->Update();
+        }
+        if (op == 0 && ZahllaufLeseBewegung(mv, fOP_Bewegung_ID))
+            op = mv.fOPHeader_ID;
+        ZahllaufBezahltPruefen(op);
+    });
+}
+
+void TZahlungsZeileDetail::SImportSkonto(Currency value)
+{
+    // A detail without open item has nothing to import. Its run and lines stay as they are:
+    // clearing empty lines is the importer's own business, never a side effect of a setter.
+    if (fOP_Header_ID == 0)
+        return;
+    RunInTransaction([&] {
+        TBaseOPHeader op;
+        op.SetKeyID(fOP_Header_ID);
+        op.GetPB()->Curr();
+        TBaseOPBewegung letzte;
+        letzte.GetPB()->SetKeyNo(3);
+        letzte.GetPB()->SetStatusFilter({zahllaufDateiende});
+        letzte.GetPB()->Last();
+        const int32_t findIt = letzte.GetPB()->status() == 0 ? letzte.fFindIt + 1 : 1;
+        const TWaehrungDaten weh = WehForBetragRec(op.fWaehrung_ID)->Daten();
+        auto bewegung = [&](Currency betrag, TBuchvorgang vorgang) {
+            TBaseOPBewegung mv;
+            mv.Init();
+            mv.fOPHeader_ID = op.fID;
+            mv.fFindIt = findIt;
+            TbetragRec b(&weh, Currency(), Currency(), Currency(), aeAutomatisch);
+            double kurs = 0;
+            b.SchreibeBetraege(&weh, nullptr, -betrag, Currency(), kurs, false, TDateTime());
+            b.SaveToRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+            mv.SZahlungsstatus_Nr(zsVorschlag);
+            mv.SBuchvorgang_Nr(vorgang);
+            mv.GetPB()->Insert();
+            return int32_t(mv.fID);
+        };
+        fOP_Bewegung_ID = bewegung(FImportBetrag, bvZahlung);
+        if (value != Currency())
+            fOP_Bew_Skonto_ID = bewegung(value, bvSkonto);
+        GetPB()->Update();
+        if (TZahlungsverkehrZeile* zeile = LZahlungsverkehrZeile())
+            if (TZahlungsverkehr* lauf = zeile->LZahlungsverkehr()) {
+                // The new movements change the sums: the cache is emptied before it is
+                // refilled, or a run keeps the sums of its first import.
+                lauf->RecalcSummen(true);
+                lauf->RecalcSummen(false);
+                lauf->GetPB()->Update();
+            }
+        ZahllaufBezahltPruefen(op.fID);
+    });
+}
+
+// ================================================================ class tables
+
+QK_DEFINE_CLASS_EX(TZahlungsverkehr, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, Status),
+        QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, ZahlungsverkehrModus),
+        QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, ZV_Zahlart),
+        QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, Sortiert_Nach),
+        QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, UNDO_Status),
+        QK_PP_LIST(TZahlungsverkehr, ZahlungsverkehrZeilen, TZahlungsverkehrZeile),
+    });
+})
+
+QK_DEFINE_CLASS_EX(TZahlungsverkehrZeile, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, Status),
+        QK_PP_REF(TZahlungsverkehrZeile, Zahlungsverkehr, TZahlungsverkehr, fZahlungsverkehr_ID),
+        QK_PP_REF(TZahlungsverkehrZeile, Konto, TKonto, fKonto_ID),
+        QK_PP_LIST(TZahlungsverkehrZeile, ZahlungsZeileDetails, TZahlungsZeileDetail),
+    });
+})
+
+QK_DEFINE_CLASS_EX(TZahlungsZeileDetail, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TZahlungsZeileDetail, ZahlungsZeileDetail, Faelligkeitsart),
+        QK_PP_REF(TZahlungsZeileDetail, ZahlungsverkehrZeile, TZahlungsverkehrZeile, fZahlungsZeile_ID),
+    });
+})

@@ -1,0 +1,201 @@
+#pragma once
+// Payment runs (payment and collection proposals, dunning runs), their lines (one partner
+// account, currency and bank connection each) and the lines' details (one open item each with
+// the proposal movements made for it). Booking marks details, lines and the run; a booked line
+// keeps a frozen copy of its bank connection and moves its line number to 1000 and up.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TAdresseBank;
+class TbetragRec;
+class TDDEnum;
+class TKonto;
+class TZahlungsverkehrZeile;
+class TZahlungsZeileDetail;
+
+// Status changes of runs and lines (level 5) go to the message broadcaster the main program
+// installs here; without one they are sent to nobody.
+extern std::function<void(int32_t level, const QString& text)> ZahllaufLogMeldung;
+
+// The paid-state upkeep of an open item after its movements changed: true when the item
+// changed (the caller then stores it). Installed by the open-item record class; without it the
+// items keep their state until the maintenance run rebuilds it.
+extern std::function<bool(TBaseOPHeader& op)> ZahllaufOPUpdateBezahlt;
+
+// The id of an open item's origin movement (0 for none), as the open-item class computes it.
+// Without it every item counts as one without origin.
+extern std::function<int32_t(TBaseOPHeader& op)> ZahllaufOPEntstehung;
+
+// The origin sum of an open item, or its open sum when the origin sum is all zero, as the
+// open-item class computes them; the dunning amount of an item in a foreign currency is
+// converted at its ratio. Without it such amounts cannot be converted (raises).
+extern std::function<std::unique_ptr<TbetragRec>(TBaseOPHeader& op)> ZahllaufOPEntstehungOderOffen;
+
+class TZahlungsverkehr : public TBaseZahlungsverkehr {
+    QK_OBJECT(TZahlungsverkehr, TBaseZahlungsverkehr, TRecordClassInfo)
+public:
+    // Booked when every line is booked (a run without lines too); returning lines restore the
+    // status the run had before. Stores the run when its status changes.
+    void CheckAlleGebucht();
+    // The cached sums: cleared with loeschen; else recomputed from the lines when the stored
+    // payment sum is 0 (result true), kept otherwise (false). The caller stores the run.
+    bool RecalcSummen(bool loeschen);
+
+    TDateTime LHFU_DatumZeit() const;
+    void SHFU_DatumZeit(TDateTime value);
+
+    // The lines of the run in line-id order; none without lines.
+    TZahlungsverkehrZeile* LZahlungsverkehrZeilen();
+    TDDEnum* LStatus();
+    TDDEnum* LZahlungsverkehrModus();
+    TDDEnum* LZV_Zahlart();
+    TDDEnum* LSortiert_Nach();
+    TDDEnum* LUNDO_Status();
+    void SHausbank(TBaseHausbank* value) { fHausbank_ID = value ? value->fID : 0; }
+
+    QString IdText() override;
+    void BeforeChange() override;
+    bool BeforeRemove() override;
+};
+
+class TZahlungsverkehrZeile : public TBaseZahlungsverkehrZeile {
+    QK_OBJECT(TZahlungsverkehrZeile, TBaseZahlungsverkehrZeile, TRecordClassInfo)
+public:
+    TZahlungsverkehrZeile();
+    ~TZahlungsverkehrZeile() override;
+
+    // Booked when every detail's payment movement is booked or inactive (a detail without
+    // payment movement counts as inactive); booking freezes the bank connection, returning to
+    // proposal restores it. Stores the line when its status changes.
+    void CheckAlleGebucht();
+    // Copies the current bank connection into the frozen fields (and the mandate data for
+    // recurring SEPA collections); raises when its nation is not its bank's.
+    void Update_AB_From_Aktuell();
+    // Freezes the bank connection for good: copy, unlink, move the number to 1000 and up. The
+    // caller stores the line.
+    void FreezeAdresseBank();
+    // Links the partner's bank connection with the frozen code again; raises when it is gone.
+    void ReCreateAdresseBankAktuell();
+    // A line number free in key Konto: below 1000 with dec (proposal lines), from 1000 up
+    // without (frozen lines).
+    void IncZeilennummer1000(bool dec);
+    // Whether the frozen bank data still match the partner's connection with that code.
+    bool VergleicheABmitAdresseBankAktuell();
+    // The effective bank connection: a copy of the current one, else one built from the frozen
+    // data (only a bank that exists is named); none for a dunning line without connection.
+    // Owned by the line, rebuilt when the current connection changes.
+    TAdresseBank* LAdresse_Bank();
+    // The sort text by the run's sort order.
+    void UpdateSortierung();
+    // Dates the proposal movements of a line in proposal with datum (own transaction).
+    void UpdateVorschlagOPDatum(TDateTime datum);
+
+    // Sums over the details, each amount with the detail's sign; the "Buch" sums hold what is
+    // still to be booked. Computed on first use, valid until the next read or write.
+    void CacheZeilenSummen();
+    TbetragRec* LSummeBetragRec();
+    TbetragRec* LSummeSkontoRec();
+    TbetragRec* LSummeSonderZRec();
+    TbetragRec* LSummeBuchBetragRec();
+    TbetragRec* LSummeBuchSkontoRec();
+    TbetragRec* LSummeBuchSonderZRec();
+    Currency LSummeMahnbetrag();
+    Currency LSummeMahnbetrag_Inl();
+    // At least 1; an override other than 0 wins.
+    int32_t LHoechsteMahnstufe();
+    int32_t LDetailZeilenCount();
+    void OverrideMahnstufeUndSprache(int32_t AMahnstufe, const QString& ASprache);
+    // Default interest of a customer line in a dunning run from the dunning level on which the
+    // customer's dunning kind charges it: the balance of the details day by day up to the run
+    // date, at the kind's rate, rounded to cents; never negative. Cached until the next read.
+    Currency LVerzugszinsen();
+    // The dunning fee of the highest level (groups 1 to 9) of a customer's dunning kind, in the
+    // line's currency at the buying rate, rounded to cents; 0 for other accounts and levels.
+    Currency LMahnSpesen();
+
+    // The line's free text, kept in a record of its own written with the line.
+    QByteArray LZahlZeileDaten_Text();
+    void SZahlZeileDaten_Text(const QByteArray& text);
+    void SaveZahlZeileDaten();
+    void DeleteDaten();
+
+    TZahlungsverkehr* LZahlungsverkehr();
+    TKonto* LKonto();
+    // The details in id order; none without details.
+    TZahlungsZeileDetail* LZahlungsZeileDetails();
+    TDDEnum* LStatus();
+    void SKonto(TBaseKonto* value) { fKonto_ID = value ? value->fID : 0; }
+    void SZahlungsverkehr(TBaseZahlungsverkehr* value) { fZahlungsverkehr_ID = value ? value->fID : 0; }
+    void SAdresse_Bank_Aktuell(TBaseAdresseBank* value) { fAdresse_Bank_ID = value ? value->fID : 0; }
+    void SWaehrung(TBaseWaehrung* value) { fWaehrung_ID = value ? value->fID : 0; }
+
+    QString IdText() override;
+    bool Equals(TRecord* compRec) override;
+    bool BeforeInsert() override;
+    void BeforeChange() override;
+    bool BeforeRemove() override;
+    void AfterRemove(int16_t status) override;
+    void AfterInsert(int16_t status) override;
+    void AfterUpdate(int16_t status) override;
+    void BeforeStateChange() override;
+
+private:
+    struct TZeilenSummen;
+    std::unique_ptr<TZeilenSummen> fSummen;
+    std::unique_ptr<TAdresseBank> FAdresseBankCALC;
+    int32_t FAdresseBankCALCFuer = -1;
+    int32_t FOverrideMahnstufe = 0;
+    bool isCachedZinsen = false;
+    Currency fZinsen;
+    Currency BerechneVerzugszinsen();
+    // The dunning kind of the line's customer; false for other accounts or without one.
+    bool KundenMahnart(TBaseMahnart& mahnart);
+    QString FOverrideSprache;
+    bool FSaveZahlZeileDatenCached = false;
+    QByteArray FZahlZeileDaten_Text;
+    int32_t FDeleteZahlZeileDatenID = 0;
+};
+
+class TZahlungsZeileDetail : public TBaseZahlungsZeileDetail {
+    QK_OBJECT(TZahlungsZeileDetail, TBaseZahlungsZeileDetail, TRecordClassInfo)
+public:
+    // The sign the line sums give the detail's amounts: -1 for a customer item in a payment run
+    // and a vendor item in a collection or dunning run.
+    int32_t Multiplikator();
+    // The dunning amount in home currency: itself for an item in home currency, else at the
+    // ratio of the item's origin (or open) sum, rounded to cents.
+    Currency LMahnbetrag_Inl();
+    // Payment and then discount proposal to inactive (stopping at the first missing or inactive
+    // one); the item's paid state follows. Own transaction.
+    void SetZVVorschlaegeInaktiv();
+
+    // Import of a payment: the amount first, then the discount, which writes the proposal
+    // movements and the detail. Reading gives 0.
+    Currency LImportBetrag() const { return Currency(); }
+    void SImportBetrag(Currency value) { FImportBetrag = value; }
+    Currency LImportSkonto() const { return Currency(); }
+    void SImportSkonto(Currency value);
+
+    TDateTime LGKKEdit_DatumUndZeit() const;
+    void SGKKEdit_DatumUndZeit(TDateTime value);
+
+    // Stores the item and copies its project number (none clears both).
+    void SOP_Header(TBaseOPHeader* value);
+    void SGKKEdit_MBenutzer(TBaseMBenutzer* value) { fGKKEdit_MBenutzer_ID = value ? value->fSBenutzer_ID : 0; }
+    TZahlungsverkehrZeile* LZahlungsverkehrZeile();
+    TDDEnum* LFaelligkeitsart();
+
+    void AfterRemove(int16_t status) override;
+
+private:
+    Currency FImportBetrag;
+};

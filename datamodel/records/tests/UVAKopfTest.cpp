@@ -1,0 +1,217 @@
+// Monthly VAT returns: the months of a fiscal year, the next return to print, the sales list,
+// the transfer office kept in an amount field and the currency of the office's nation; the
+// proposal work list of open items.
+
+#include "datamodel/records/DMandantKlUVAKopf.h"
+
+#include "datamodel/records/DMandantKlFinanzamt.h"
+
+#include "datamodel/records/tests/MandantFixture.h"
+#include "datamodel/records/tests/SaldoFixture.h"
+
+#include <vector>
+
+namespace {
+
+class UVAKopfTest : public MandantFixture {
+protected:
+    void SetUp() override
+    {
+        waehrung = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+            w.fCode = 1;
+            w.SBezeichnung(QStringLiteral("EUR"));
+        });
+        oesterreich = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+            n.SCode(QStringLiteral("A"));
+            n.fWaehrung_ID = waehrung->fID;
+        });
+        hfa = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+            h.fNation_ID = oesterreich->fID;
+            h.SNation_Code(QStringLiteral("A"));
+        });
+        jahr = qktest::MandantTestDb::Insert<TBaseBuchungsjahr>([](TBaseBuchungsjahr& bj) {
+            bj.SVon_Datum(datum(2023, 7, 1));
+            bj.SBis_Datum(datum(2024, 6, 30));
+        });
+    }
+
+    // The stored months of the office in key order.
+    std::vector<int32_t> monate()
+    {
+        std::vector<int32_t> m;
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({9});
+        u.GetPB()->SetKeyNo(1);
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            if (u.fHausfinanzamt_ID == hfa->fID)
+                m.push_back(u.fMwst_Periode);
+        return m;
+    }
+
+    void drucke(int32_t periode, bool uva, bool zm)
+    {
+        TBaseUVA u;
+        u.SetKeyPeriode(hfa->fID, periode);
+        u.GetPB()->Curr();
+        u.fGedruckt = uva;
+        u.fZM_Gedruckt = zm;
+        u.GetPB()->Update();
+    }
+
+    std::unique_ptr<TBaseWaehrung> waehrung;
+    std::unique_ptr<TBaseNation> oesterreich;
+    std::unique_ptr<TBaseHausfinanzamt> hfa;
+    std::unique_ptr<TBaseBuchungsjahr> jahr;
+};
+
+TEST_F(UVAKopfTest, TheMonthsOfAFiscalYearAreCreatedOnce)
+{
+    // An existing month keeps its data.
+    auto vorhanden = qktest::MandantTestDb::Insert<TUVA>([&](TUVA& u) {
+        u.fHausfinanzamt_ID = hfa->fID;
+        u.fMwst_Periode = 202312;
+        u.fGedruckt = true;
+        u.fUst_Betrag = Currency(250);
+    });
+    auto erste = TUVA::CreateUngedruckteUVA(jahr.get(), hfa.get(), 0);
+    const std::vector<int32_t> erwartet {202307, 202308, 202309, 202310, 202311, 202312,
+                                         202401, 202402, 202403, 202404, 202405, 202406};
+    EXPECT_EQ(monate(), erwartet);
+    ASSERT_TRUE(erste);
+    EXPECT_EQ(int32_t(erste->fMwst_Periode), 202307);
+    TBaseUVA alt;
+    alt.SetKeyPeriode(hfa->fID, 202312);
+    alt.GetPB()->Curr();
+    EXPECT_EQ(int32_t(alt.fID), int32_t(vorhanden->fID));
+    EXPECT_EQ(Currency(alt.fUst_Betrag), Currency(250));
+    EXPECT_TRUE(bool(alt.fGedruckt));
+    // A new month takes the currency of the office's nation.
+    EXPECT_EQ(int32_t(erste->fWaehrung_1_ID), int32_t(waehrung->fID));
+
+    TUVA::CreateUngedruckteUVA(jahr.get(), hfa.get(), 0);
+    EXPECT_EQ(monate(), erwartet);
+}
+
+TEST_F(UVAKopfTest, TheNextReturnToPrintSkipsPrintedMonths)
+{
+    TUVA::CreateUngedruckteUVA(jahr.get(), hfa.get(), 0);
+    for (int32_t m : {202307, 202308, 202310})
+        drucke(m, true, false);
+    struct Fall {
+        int32_t ab, erwartet;
+    };
+    for (const Fall& f : {Fall {0, 202309}, Fall {202309, 202309}, Fall {202310, 202311}, Fall {202312, 202312}}) {
+        auto u = TUVA::CreateUngedruckteUVA(jahr.get(), hfa.get(), f.ab);
+        ASSERT_TRUE(u) << f.ab;
+        EXPECT_EQ(int32_t(u->fMwst_Periode), f.erwartet) << f.ab;
+    }
+    for (int32_t m = 202307; m <= 202406; m = m % 100 == 12 ? m + 89 : m + 1)
+        drucke(m, true, false);
+    // All printed: the last month of the year.
+    auto letzte = TUVA::CreateUngedruckteUVA(jahr.get(), hfa.get(), 0);
+    ASSERT_TRUE(letzte);
+    EXPECT_EQ(int32_t(letzte->fMwst_Periode), 202406);
+}
+
+TEST_F(UVAKopfTest, APrintedSalesListIsNoneToPrint)
+{
+    TUVA::CreateUngedruckteUVA(jahr.get(), hfa.get(), 0);
+    drucke(202308, false, true);
+    EXPECT_FALSE(TUVA::CreateUngedruckteZM(jahr.get(), hfa.get(), 202308));
+    auto offen = TUVA::CreateUngedruckteZM(jahr.get(), hfa.get(), 202309);
+    ASSERT_TRUE(offen);
+    EXPECT_EQ(int32_t(offen->fMwst_Periode), 202309);
+    auto erste = TUVA::CreateUngedruckteZM(jahr.get(), hfa.get(), 0);
+    ASSERT_TRUE(erste);
+    EXPECT_EQ(int32_t(erste->fMwst_Periode), 202307);
+    // A month outside any stored return is none.
+    EXPECT_FALSE(TUVA::CreateUngedruckteZM(jahr.get(), hfa.get(), 203001));
+}
+
+TEST_F(UVAKopfTest, ReturnsAreFoundByDate)
+{
+    TUVA::CreateUngedruckteUVA(jahr.get(), hfa.get(), 0);
+    auto u = TUVA::CreateUVAByDate(hfa.get(), datum(2024, 2, 29));
+    ASSERT_TRUE(u);
+    EXPECT_EQ(int32_t(u->fMwst_Periode), 202402);
+    EXPECT_FALSE(TUVA::CreateUVAByDate(hfa.get(), datum(2025, 1, 1)));
+}
+
+TEST_F(UVAKopfTest, TheTransferOfficeIsKeptAsWholeUnits)
+{
+    auto fa = qktest::MandantTestDb::Insert<TFinanzamt>([](TFinanzamt& f) { f.SFA_Nummer(QStringLiteral("09")); });
+    TUVA u;
+    u.Init();
+    EXPECT_EQ(u.LUebertragung_Finanzamt(), nullptr);
+    u.SUebertragung_Finanzamt(fa.get());
+    EXPECT_EQ(Currency(u.fUebertragung_Betrag), Currency(int(fa->fID)));
+    ASSERT_NE(u.LUebertragung_Finanzamt(), nullptr);
+    EXPECT_EQ(int32_t(u.LUebertragung_Finanzamt()->fID), int32_t(fa->fID));
+    u.SUebertragung_Finanzamt(nullptr);
+    EXPECT_EQ(u.LUebertragung_Finanzamt(), nullptr);
+    // An office that is gone reads as none.
+    u.fUebertragung_Betrag = Currency(int(fa->fID) + 100);
+    EXPECT_EQ(u.LUebertragung_Finanzamt(), nullptr);
+}
+
+TEST_F(UVAKopfTest, TheWorkListTakesItemAndAccountTogether)
+{
+    auto op = qktest::MandantTestDb::Insert<TBaseOPHeader>([](TBaseOPHeader& h) {
+        h.fKonto_ID = 12;
+        h.SOP_Nummer(QStringLiteral("R1"));
+    });
+    TTmpLieferantOP t;
+    t.Init();
+    t.SOP_Header(op.get());
+    EXPECT_EQ(int32_t(t.fOP_Header_ID), int32_t(op->fID));
+    EXPECT_EQ(int32_t(t.fKonto_ID), 12);
+    t.SOP_Header(nullptr);
+    EXPECT_EQ(int32_t(t.fOP_Header_ID), 0);
+    EXPECT_EQ(int32_t(t.fKonto_ID), 0);
+    t.SZVModus_Nr(zvMahnung);
+    ASSERT_NE(t.LZVModus(), nullptr);
+    EXPECT_EQ(t.LZVModus()->GetText(), QStringLiteral("Mahnung"));
+    t.SZVModus(nullptr);
+    EXPECT_EQ(int32_t(t.fZVModus_ID), -1);
+    EXPECT_EQ(t.LZVModus(), nullptr);
+}
+
+
+// Amount views need the client's currencies: EUR is book and secondary currency (one euro
+// client), so returns in EUR change over automatically.
+using UVAKopfBetragTest = SaldoFixture;
+
+TEST_F(UVAKopfBetragTest, AmountGroupsAreWrittenAndViewedByChangeover)
+{
+    TUVA u;
+    u.Init();
+    u.fWaehrung_1_ID = usd;
+    u.SWaehrung_Auto_Nr(aeAutomatisch);
+    EXPECT_FALSE(u.LWaehrung_Auto_Umstellung()) << "a currency outside the EU is never changed over";
+    double kurs = 0;
+    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    u.SchreibeBetrag(QStringLiteral("Selbstbem3"), &dollar, nullptr, C("125"), Currency(), kurs, true);
+    EXPECT_EQ(Currency(u.fSelbstbem3_Fremd), C("125"));
+    EXPECT_EQ(Currency(u.fSelbstbem3_Euro), C("100"));
+    EXPECT_EQ(u.LSelbstbem3_Primaer(), C("125"));
+    EXPECT_EQ(u.LSelbstbem3_Alternativ(), C("100"));
+    EXPECT_EQ(u.LSelbstbem3_Inland(), C("100"));
+    EXPECT_EQ(u.LSelbstbem3_Inland_Alternativ(), C("100"));
+    ASSERT_NE(u.LWaehrung(), nullptr);
+    EXPECT_EQ(u.LWaehrung()->ID, usd);
+    // Other groups stay untouched.
+    EXPECT_EQ(u.LSelbstbem2_Primaer(), Currency());
+    EXPECT_EQ(u.LUserBetrag_Alternativ(), Currency());
+
+    const TWaehrungDaten euro = WehForBetragRec(eur)->Daten();
+    u.SWaehrung(&euro);
+    EXPECT_TRUE(u.LWaehrung_Auto_Umstellung());
+    kurs = 0;
+    u.SchreibeBetrag(QStringLiteral("UserBetrag"), &euro, nullptr, C("40"), Currency(), kurs, false);
+    EXPECT_EQ(u.LUserBetrag_Primaer(), C("40"));
+    EXPECT_EQ(u.LWaehrung()->ID, eur);
+    u.SWaehrung(&dollar);
+    EXPECT_EQ(u.LWaehrung_Auto_Nr(), aeNicht);
+}
+
+} // namespace
