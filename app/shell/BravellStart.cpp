@@ -248,6 +248,35 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         return 0;
     }
 
+    // SIGTERM and the end of the desktop session run the orderly shutdown. The handler is in place
+    // before the installation and the databases open, so a signal during the start is kept and
+    // worked once the main window's message loop runs instead of killing the program half started;
+    // a start without a window finishes its task first.
+    int signalFds[2] = {-1, -1};
+    const auto signalAbfangen = [&] {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalFds) != 0) {
+            signalFds[0] = signalFds[1] = -1;
+            return;
+        }
+        bravellStartSignalFd = signalFds[1];
+        struct sigaction sa {};
+        sa.sa_handler = BravellStartOnSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+    };
+    const auto signalFreigeben = [&] {
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+        bravellStartSignalFd = -1;
+        if (signalFds[0] >= 0) {
+            ::close(signalFds[0]);
+            ::close(signalFds[1]);
+            signalFds[0] = signalFds[1] = -1;
+        }
+    };
+    signalAbfangen();
     ProgOrdnerINST = StandardInstallation();
     ProgBasisOrdnerINST = QDir::cleanPath(ProgOrdnerINST + QStringLiteral("..")) + u'/';
     const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
@@ -260,6 +289,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     // objects are not offered yet, so such a start ends without any window.
     if (startMode == smAutomation && ComGesperrt(QString(), true)) {
         std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(QStringLiteral("Die Automatisierung"))));
+        signalFreigeben();
         ServiceProviderLoesen();
         FinalizeDataModelUnits();
         return 1;
@@ -321,23 +351,14 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
             });
             return QStringLiteral("OK");
         };
-        // SIGTERM and the end of the desktop session run the orderly shutdown.
-        int fds[2];
         std::unique_ptr<QSocketNotifier> notifier;
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
-            bravellStartSignalFd = fds[1];
-            notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, main, [main, fd = fds[0]] {
+        if (signalFds[0] >= 0) {
+            notifier = std::make_unique<QSocketNotifier>(signalFds[0], QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, main, [main, fd = signalFds[0]] {
                 char c;
                 [[maybe_unused]] ssize_t n = ::read(fd, &c, 1);
                 TApplication::Instance().Guard(main, [main] { main->SitzungBeenden(); });
             });
-            struct sigaction sa {};
-            sa.sa_handler = BravellStartOnSignal;
-            sigemptyset(&sa.sa_mask);
-            sa.sa_flags = SA_RESTART;
-            sigaction(SIGTERM, &sa, nullptr);
-            sigaction(SIGHUP, &sa, nullptr);
         }
         QObject::connect(&app, &QGuiApplication::commitDataRequest, main, [main](QSessionManager& sm) {
             if (!main->WMQueryEndSession())
@@ -352,13 +373,9 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         signal(SIGTERM, SIG_DFL);
         signal(SIGHUP, SIG_DFL);
         delete main;
-        bravellStartSignalFd = -1;
-        if (notifier) {
-            notifier.reset();
-            ::close(fds[0]);
-            ::close(fds[1]);
-        }
+        notifier.reset();
     }
+    signalFreigeben();
     if (!busName.isEmpty())
         ComDienstAbmelden(busName);
     GlobalSettingsFreigeben();

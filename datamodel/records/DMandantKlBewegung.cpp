@@ -1,5 +1,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 
+#include "datamodel/records/DMandantKlJournal.h"
+
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -114,7 +116,13 @@ QString BewBetragText(Currency betrag, const TWaehrungDaten* w)
 
 } // namespace
 
-std::function<QString(int32_t)> JournalBelegnummerAnzeige;
+std::function<QString(int32_t)> JournalBelegnummerAnzeige = [](int32_t jouHeadID) {
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(jouHeadID);
+    h.GetPB()->Curr();
+    return h.GetPB()->status() == 0 ? h.LBelegnummer() : QString();
+};
 std::function<void(TKontoBewegung&)> KontoBewegungVorEntfernen;
 std::function<void(int, const QString&)> BewegungMeldung;
 std::function<void(int32_t)> JournalZeileEntfernen;

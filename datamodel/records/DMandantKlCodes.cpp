@@ -1,5 +1,7 @@
 #include "datamodel/records/DMandantKlCodes.h"
 
+#include "datamodel/records/DMandantKlJournal.h"
+
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
@@ -111,7 +113,7 @@ bool TBelegart::BeforeUpdate()
     return ok;
 }
 
-std::function<void(TBaseJournalHeader& header, const QString& belegnummer)> BelegartBelegnummerSchreiben;
+std::function<void(TBaseJournalHeader& header, const QString& belegnummer)> BelegartBelegnummerSchreiben = JournalBelegnummerSchreiben;
 std::function<void(const QString& text, int anzahl)> BelegartWarteanzeige;
 
 QString BelegnummerKlartext(const QString& gespeichert)

@@ -1,5 +1,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 
+#include "datamodel/posting/SyncKontoBew.h"
+
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlRel.h"
@@ -31,29 +33,6 @@ void FinanzamtDepr(const THausfinanzamt& hf, TBaseHausfinanzamtBJ& bj)
     bj.fUSTVereinnahmt_2013 = hf.fUSTVerein_2013_DEPR;
 }
 
-void FinanzamtHFBJAnlegenStandard(THausfinanzamt& hf)
-{
-    if (hf.fID == 0)
-        return;
-    TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({9});
-    bj.GetPB()->SetKeyNo(1);
-    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
-        TBaseHausfinanzamtBJ row;
-        row.SetKeyBuchungsjahr(hf.fID, bj.fID);
-        row.GetPB()->SetStatusFilter({4});
-        row.GetPB()->Curr();
-        if (row.GetPB()->status() == 0)
-            continue;
-        row.Init();
-        row.fHausfinanzamt_ID = hf.fID;
-        row.fBuchungsjahr_ID = bj.fID;
-        FinanzamtDepr(hf, row);
-        row.GetPB()->SetStatusFilter({});
-        row.GetPB()->Insert();
-    }
-}
-
 // An interim VAT account must carry no VAT itself; a kind never set counts as none.
 void FinanzamtPruefeSteuerfrei(TBaseSachkonto* konto, const QString& meldung)
 {
@@ -71,7 +50,8 @@ void FinanzamtImportwert(T& ziel, T wert, bool& gegeben, bool& irgendeiner)
 
 } // namespace
 
-std::function<void(THausfinanzamt&)> HausfinanzamtHFBJAnlegen = FinanzamtHFBJAnlegenStandard;
+// The posting helper fills a new office's year rows with its designed defaults (chamber levy from 2019).
+std::function<void(THausfinanzamt&)> HausfinanzamtHFBJAnlegen = [](THausfinanzamt& hf) { TBuchenHlp::HFBJAnlegen(hf); };
 
 bool HausfinanzamtAktBJDaten(int32_t hausfinanzamtID, TBaseHausfinanzamtBJ& out)
 {

@@ -426,16 +426,18 @@ TEST(BravellProcess, AutomationStartHoldsTheBusNameAndStartsWithoutABus)
     QDBusConnection::disconnectFromBus(QStringLiteral("bravellprobe"));
     bus.reset();
 
-    // No session bus: the start goes on and the program runs.
+    // No session bus: the start goes on and the program runs. A fresh data folder, so that its
+    // system database appearing shows the start under way.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("data2")));
     QProcess p;
     ASSERT_TRUE(starten(p, QStringLiteral("unix:path=") + tmp.file(QStringLiteral("keinbus"))));
     timer.restart();
     while (timer.elapsed() < 60000 && p.state() == QProcess::Running
-           && !QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/FBDaten/System/Mandant.100"))))
-        QThread::msleep(100);
-    QThread::msleep(500);
+           && !QFileInfo::exists(tmp.file(QStringLiteral("data2/Veltara/Fibu/FBDaten/System/Mandant.100"))))
+        QThread::msleep(20);
+    // Terminated while it may still be starting: the signal waits for the message loop.
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
 }

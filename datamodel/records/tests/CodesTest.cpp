@@ -185,6 +185,7 @@ TEST_F(Codes, SwitchingTheNumberingRewritesTheHeadersOfTheType)
     const int32_t fremd = kopf(ar, QStringLiteral("#####14"));
     std::vector<QString> geschrieben;
     std::vector<int> anzeige;
+    const auto schreiberVorher = BelegartBelegnummerSchreiben;
     BelegartBelegnummerSchreiben = [&](TBaseJournalHeader& h, const QString& nr) {
         geschrieben.push_back(nr);
         h.SBelegnummer_Alt(nr);
@@ -197,7 +198,7 @@ TEST_F(Codes, SwitchingTheNumberingRewritesTheHeadersOfTheType)
     b.SetKeyID(er);
     b.GetPB()->Curr();
     b.DoChangeBelegnummer();
-    BelegartBelegnummerSchreiben = nullptr;
+    BelegartBelegnummerSchreiben = schreiberVorher;
     BelegartWarteanzeige = nullptr;
 
     EXPECT_EQ(geschrieben.size(), 2u) << "only the headers of the type are visited";
