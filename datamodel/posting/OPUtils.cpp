@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -310,4 +312,79 @@ void SyncAllOPSaldoWithKontoSaldoChangeEB()
             EBUpdate(sj, false, false);
         });
     }
+}
+
+namespace {
+
+// The ids of the rows a walk finds, read before any of them is changed.
+template <class R, class Passt> std::vector<int32_t> opUtilsIDs(R& r, Passt passt)
+{
+    std::vector<int32_t> ids;
+    r.GetPB()->SetStatusFilter({4, opUtilsDateiende});
+    for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && passt(r); r.GetPB()->Next())
+        ids.push_back(r.fID);
+    return ids;
+}
+
+void opUtilsKontoBewNachEuro(int32_t kontoBewID, int32_t euroID)
+{
+    TBaseKontoBewegung kb;
+    if (!OPLiesID(kb, kontoBewID))
+        return;
+    const int32_t kopf = kb.fJouHead_ID;
+    TBaseKontoBewegung walk;
+    walk.SetKeyRJournal_Header(kopf);
+    for (int32_t id : opUtilsIDs(walk, [&](TBaseKontoBewegung& r) { return r.fJouHead_ID == kopf; })) {
+        TKontoBewegung m;
+        if (!OPLiesID(m, id))
+            continue;
+        m.fNetto_KB_Fremd = Currency(m.fNetto_KB_Euro);
+        m.fMwst_KB_Fremd = Currency(m.fMwst_KB_Euro);
+        m.fWaehrung_1_ID = euroID;
+        m.GetPB()->Update();
+    }
+}
+
+void opUtilsAnderesOPNachEuro(bool mitKontoBew, int32_t opBewID)
+{
+    TBaseOPBewegung b;
+    TOPHeader anderes;
+    if (OPLiesID(b, opBewID) && OPLiesID(anderes, b.fOPHeader_ID))
+        AlleOffenenOPNachEuroOneOP(mitKontoBew, anderes, false);
+}
+
+} // namespace
+
+void AlleOffenenOPNachEuroOneOP(bool mitKontoBew, TOPHeader& oph, bool erzwingen)
+{
+    const TWaehrungDaten alt = WehForBetragRec(oph.fWaehrung_ID)->Daten();
+    if (!alt.EU_Waehrung || (!erzwingen && alt.Bezeichnung == QStringLiteral("EUR")))
+        return;
+    const int32_t euroID = mandantInland->Waehrung_Sekundaer()->ID;
+    RunInTransaction([&] {
+        oph.fWaehrung_ID = euroID;
+        oph.GetPB()->NCCUpdate();
+        TBaseOPBewegung walk;
+        walk.SetKeyKonto(oph.fID, 0, 0);
+        for (int32_t id : opUtilsIDs(walk, [&](TBaseOPBewegung& r) { return r.fOPHeader_ID == oph.fID; })) {
+            TOPBewegung mv;
+            if (!OPLiesID(mv, id))
+                continue;
+            mv.fBetrag_Fremd = Currency(mv.fBetrag_Euro);
+            mv.fWaehrung_1_ID = euroID;
+            mv.GetPB()->Update();
+            if (mv.fUmbuchungs_OPBew_ID != 0)
+                opUtilsAnderesOPNachEuro(mitKontoBew, mv.fUmbuchungs_OPBew_ID);
+            TBaseOPBewegung umgebucht;
+            umgebucht.SetKeyRUmbuchungs_OP_Bewegung(mv.fID);
+            for (int32_t u :
+                opUtilsIDs(umgebucht, [&](TBaseOPBewegung& r) { return r.fUmbuchungs_OPBew_ID == mv.fID; }))
+                opUtilsAnderesOPNachEuro(mitKontoBew, u);
+            if (mitKontoBew && mv.fKontoBew_ID != 0)
+                opUtilsKontoBewNachEuro(mv.fKontoBew_ID, euroID);
+        }
+        OPLiesID(oph, oph.fID);
+        if (oph.UpdateBezahlt(true, false))
+            oph.GetPB()->NCCUpdate();
+    });
 }

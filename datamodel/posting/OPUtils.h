@@ -36,3 +36,8 @@ void UpdateOPBezahltFlag(TKontoBewegung& kontoBew);
 // Compares, for every account that keeps open items, the sum of its open items with its balance in
 // the latest fiscal year and puts each difference into the opening balance of the earliest one.
 void SyncAllOPSaldoWithKontoSaldoChangeEB();
+
+// Converts an unpaid item kept in an EU currency, its movements, the items its rebookings link
+// and (mitKontoBew) the account movements of the journal entries involved to the client's
+// secondary currency. An item already in "EUR" is left alone unless erzwingen.
+void AlleOffenenOPNachEuroOneOP(bool mitKontoBew, TOPHeader& oph, bool erzwingen);

@@ -411,3 +411,65 @@ TEST_F(OPUtilsSyncEB, OnlyTheGapOfAnAccountWithOpenItemsGoesIntoTheEarliestYear)
 }
 
 } // namespace
+
+namespace {
+
+// Items kept in schilling (1 EUR = 13.7603 ATS) moved to euro; a movement's own-currency part
+// becomes its euro part.
+class OPUtilsNachEuro : public OPFixture {
+protected:
+    int32_t opIn(int32_t waehrungID, const char* nr)
+    {
+        return op(kundeKto, nr, datum(2024, 3, 1), [&](TOPHeader& o) { o.fWaehrung_ID = waehrungID; });
+    }
+    int32_t bewIn(int32_t ophID, int32_t waehrungID, const char* euro, const char* fremd, int32_t umbuchung = 0)
+    {
+        TOPBewegung b;
+        bewFuellen(b, ophID, Bew(C(euro)));
+        b.fWaehrung_1_ID = waehrungID;
+        b.fBetrag_Fremd = C(fremd);
+        b.fUmbuchungs_OPBew_ID = umbuchung;
+        gebucht([&] { b.GetPB()->Insert(); });
+        return b.fID;
+    }
+    static void pruefeEuro(int32_t ophID, int32_t bewID, int32_t eurID, Currency euro)
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, ophID));
+        EXPECT_EQ(int32_t(o.fWaehrung_ID), eurID);
+        TBaseOPBewegung b;
+        ASSERT_TRUE(OPLiesID(b, bewID));
+        EXPECT_EQ(int32_t(b.fWaehrung_1_ID), eurID);
+        EXPECT_EQ(Currency(b.fBetrag_Fremd), euro);
+        EXPECT_EQ(Currency(b.fBetrag_Euro), euro);
+    }
+};
+
+TEST_F(OPUtilsNachEuro, ASchillingItemAndTheItemItsRebookingLinksBecomeEuro)
+{
+    const int32_t a = opIn(ats, "S1");
+    const int32_t b = opIn(ats, "S2");
+    const int32_t bewB = bewIn(b, ats, "50", "688.02");
+    const int32_t bewA = bewIn(a, ats, "100", "1376.03", bewB);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, a));
+    AlleOffenenOPNachEuroOneOP(false, o, true);
+    pruefeEuro(a, bewA, eur, C("100"));
+    pruefeEuro(b, bewB, eur, C("50"));
+}
+
+TEST_F(OPUtilsNachEuro, AnItemOutsideTheEuroZoneStaysAsItIs)
+{
+    const int32_t u = opIn(usd, "U1");
+    const int32_t bew = bewIn(u, usd, "80", "100");
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, u));
+    AlleOffenenOPNachEuroOneOP(false, o, true);
+    ASSERT_TRUE(lies(o, u));
+    EXPECT_EQ(int32_t(o.fWaehrung_ID), usd);
+    TBaseOPBewegung b;
+    ASSERT_TRUE(OPLiesID(b, bew));
+    EXPECT_EQ(Currency(b.fBetrag_Fremd), C("100"));
+}
+
+} // namespace
