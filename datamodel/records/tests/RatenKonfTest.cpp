@@ -1,0 +1,130 @@
+// Stored instalment plans: the fixed instalments at the start of a plan and the recomputation a
+// plan record runs after its next write when its caller asks for it.
+
+#include "RatenKonfFixture.h"
+
+class RatenKonfTest : public RatenKonfFixture {
+protected:
+    // Four monthly instalments.
+    void planEinrichten(TRatenkonfigurationOP& p) override
+    {
+        p.SBezeichnung(QStringLiteral("Vier Raten"));
+        p.fAnzahlRaten = 4;
+        p.fRateAlleXMonate = 1;
+    }
+
+    void zeile(int sortierung, bool fixiert, Currency betrag = Currency(100))
+    {
+        TRatenkonfOPDetail d;
+        d.Init();
+        d.fRatenOP_ID = planID;
+        d.fSortierung = sortierung;
+        d.SDatum(datum(2024, 3 + sortierung, 1));
+        d.fWaehrung_1_ID = eur;
+        d.SWaehrung_Auto_Nr(aeNicht);
+        d.fRate = betrag;
+        d.fRate_Euro = betrag;
+        d.fRate_Fremd = betrag;
+        d.fFixiert = fixiert;
+        gebucht([&] { d.GetPB()->Insert(); });
+    }
+};
+
+TEST_F(RatenKonfTest, FixedCountEndsAtTheFirstOpenInstalment)
+{
+    const struct {
+        std::vector<bool> fixiert;
+        int32_t anzahl;
+    } faelle[] = {
+        {{}, 0},
+        {{true, true, false, true}, 2},
+        {{false, true}, 0},
+        {{true, true, true}, 3},
+    };
+    for (const auto& f : faelle) {
+        gebucht([&] {
+            TRatenkonfOPDetail d;
+            d.GetPB()->SetStatusFilter({4, 9});
+            d.SetKeySortierung(planID, 0);
+            for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fRatenOP_ID == planID; d.GetPB()->Get(9)) {
+                d.GetPB()->Remove();
+                d.SetKeySortierung(planID, 0);
+            }
+        });
+        for (size_t i = 0; i < f.fixiert.size(); ++i)
+            zeile(int(i + 1), f.fixiert[i]);
+        TRatenkonfigurationOP p;
+        plan(p);
+        EXPECT_EQ(p.LFixierte_Anzahl(), f.anzahl) << f.fixiert.size() << " rows";
+    }
+}
+
+TEST_F(RatenKonfTest, RecalcAfterChangeReplacesTheInstalmentsOnce)
+{
+    zeile(1, false, Currency(5));
+    zeile(2, false, Currency(5));
+    zeile(3, false, Currency(5));
+    zeile(4, false, Currency(5));
+    zeile(5, false, Currency(5));
+
+    TRatenkonfigurationOP p;
+    plan(p);
+    p.SRecalcAfterChange(true);
+    gebucht([&] { p.GetPB()->Update(); });
+    EXPECT_FALSE(p.LRecalcAfterChange());
+
+    auto z = zeilen();
+    ASSERT_EQ(z.size(), 4u);
+    Currency summe;
+    for (size_t i = 0; i < z.size(); ++i) {
+        EXPECT_EQ(z[i].sortierung, int32_t(i + 1));
+        EXPECT_EQ(z[i].betrag, Currency(250));
+        if (i > 0)
+            EXPECT_GT(z[i].datum, z[i - 1].datum);
+        summe += z[i].betrag;
+    }
+    EXPECT_EQ(summe, Currency(1000));
+
+    // A change by hand stays when the plan is written without the flag.
+    TRatenkonfOPDetail d;
+    d.SetKeySortierung(planID, 1);
+    d.GetPB()->Curr();
+    d.fRate = Currency(1);
+    d.fRate_Euro = Currency(1);
+    d.fRate_Fremd = Currency(1);
+    gebucht([&] { d.GetPB()->Update(); });
+    plan(p);
+    p.SBezeichnung(QStringLiteral("Umbenannt"));
+    gebucht([&] { p.GetPB()->Update(); });
+    z = zeilen();
+    ASSERT_EQ(z.size(), 4u);
+    EXPECT_EQ(z[0].betrag, Currency(1));
+}
+
+TEST_F(RatenKonfTest, ReadingAnotherRecordClearsAPendingRecalc)
+{
+    TRatenkonfigurationOP p;
+    plan(p);
+    p.SRecalcAfterChange(true);
+    plan(p);
+    EXPECT_FALSE(p.LRecalcAfterChange());
+    gebucht([&] { p.GetPB()->Update(); });
+    EXPECT_TRUE(zeilen().empty());
+}
+
+TEST_F(RatenKonfTest, AmountViewsFollowTheChangeover)
+{
+    TRatenkonfigurationOP p;
+    plan(p);
+    p.fRate = Currency(10);
+    p.fRate_Euro = Currency(20);
+    p.fRate_Fremd = Currency(30);
+    p.SWaehrung_Auto_Nr(aeNicht);
+    EXPECT_EQ(p.LRate_Primaer(), Currency(30));
+    EXPECT_EQ(p.LRate_Alternativ(), Currency(20));
+    p.SWaehrung_Auto_Nr(aeJetzt);
+    EXPECT_EQ(p.LRate_Primaer(), Currency(20));
+    EXPECT_EQ(p.LRate_Alternativ(), Currency(30));
+    ASSERT_NE(p.LOP_Header(), nullptr);
+    EXPECT_EQ(p.LOP_Header()->fID, ophID);
+}
