@@ -4,6 +4,9 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -19,6 +22,7 @@
 #include <algorithm>
 
 bool MwstPruefungAusschalten = false;
+bool BelegarchivDruckModusOhneVertraulich = false;
 
 std::function<void(const QString&, int, int)> JournalLogMeldung;
 std::function<void(int32_t, bool)> JournalBelegSperre;
@@ -60,6 +64,66 @@ void journalJeZeile(R& r, Pred pred, Fn fn)
     r.GetPB()->SetStatusFilter({4, 9});
     for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && pred(r); r.GetPB()->Next())
         fn(r);
+}
+
+// Whether a row of R refers to the voucher.
+template <class R>
+bool journalHatSatz(int32_t kopfID)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyRJournal_Header(kopfID);
+    r.GetPB()->Get(9);
+    return r.GetPB()->status() == 0 && r.fJouHead_ID == kopfID;
+}
+
+bool journalHatInhalt(int32_t kopfID)
+{
+    return journalHatSatz<TBaseJournalZeile>(kopfID) || journalHatSatz<TBaseKoreBewegung>(kopfID)
+        || journalHatSatz<TBaseKontoBewegung>(kopfID);
+}
+
+// A fresh copy of a stored movement; null when it is gone.
+std::unique_ptr<TKontoBewegung> journalBewegungNeuGelesen(const TBaseKontoBewegung* m)
+{
+    if (!m)
+        return nullptr;
+    auto r = std::make_unique<TKontoBewegung>();
+    r->GetPB()->SetStatusFilter({4});
+    r->SetKeyID(m->fID);
+    r->GetPB()->Curr();
+    if (r->GetPB()->status() != 0)
+        return nullptr;
+    return r;
+}
+
+// Removes every row of a table from the first one on, each in a transaction of its own; vorher
+// runs inside that transaction before the row goes.
+template <class R, class Vorher>
+void journalTabelleLeeren(Vorher vorher)
+{
+    for (;;) {
+        R r;
+        r.GetPB()->SetStatusFilter({9});
+        r.GetPB()->First();
+        if (r.GetPB()->status() != 0)
+            return;
+        BeginTransaction();
+        try {
+            vorher(r);
+            r.GetPB()->Remove();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
+template <class R>
+void journalTabelleLeeren()
+{
+    journalTabelleLeeren<R>([](R&) {});
 }
 
 } // namespace
@@ -106,7 +170,6 @@ void JournalBelegnummerSchreiben(TBaseJournalHeader& header, const QString& bele
 
 // ---------------------------------------------------------------- journal header
 
-QK_DEFINE_CLASS(TJournalHeader, "DMandantKl")
 
 TJournalHeader::~TJournalHeader() = default;
 
@@ -117,6 +180,9 @@ void TJournalHeader::Init()
     SExterneUID(QString());
     fToBeChanged.reset();
     fBelegart.reset();
+    FHauptKontoBew.reset();
+    FGegenKontoBew.reset();
+    PPNotLoeschen = false;
 }
 
 TBelegart* TJournalHeader::belegart()
@@ -507,17 +573,22 @@ void TJournalHeader::ZeilenLoeschen()
 
 // ---------------------------------------------------------------- amounts and texts
 
-std::unique_ptr<TbetragRec> TJournalHeader::CreateSaldoRec()
+void TJournalHeader::jeSachkontoBetrag(const std::function<void(TBaseKontoBewegung&, std::unique_ptr<TbetragRec>)>& fn)
 {
-    std::unique_ptr<TbetragRec> summe;
     TBaseKontoBewegung m;
     m.SetKeyRJournal_Header(fID);
     journalJeZeile(m, [&](TBaseKontoBewegung& r) { return r.fJouHead_ID == fID; }, [&](TBaseKontoBewegung& r) {
         if (r.LKontoart_Nr() != kaSachkonto)
             return;
-        auto betrag = JournalKontoBetrag(r);
-        if (!betrag)
-            return;
+        if (auto betrag = JournalKontoBetrag(r))
+            fn(r, std::move(betrag));
+    });
+}
+
+std::unique_ptr<TbetragRec> TJournalHeader::CreateSaldoRec()
+{
+    std::unique_ptr<TbetragRec> summe;
+    jeSachkontoBetrag([&](TBaseKontoBewegung& r, std::unique_ptr<TbetragRec> betrag) {
         if (!summe) {
             summe = std::make_unique<TbetragRec>();
             summe->Assign(*betrag);
@@ -603,3 +674,326 @@ QString TJournalHeader::IdText()
     return QStringLiteral("Buchungskopf \"Belegart: %1 Belegdatum: %2 Belegnummer:%3 Benutzer: %4\"")
         .arg(art, FormatDateTime(QStringLiteral("dd.mm.yyyy"), LBelegdatum()), nummer, benutzer);
 }
+
+// ---------------------------------------------------------------- whole client
+
+// Journal headers and account and cost movements go through their record classes, so that the
+// balances they keep follow the removal.
+void TJournalHeader::BewegungenLoeschen()
+{
+    journalTabelleLeeren<TJournalHeader>([](TJournalHeader&) {});
+    journalTabelleLeeren<TBaseJournalZeile>();
+    journalTabelleLeeren<TKontoBewegung>();
+    journalTabelleLeeren<TBaseTmpLieferantOP>();
+    journalTabelleLeeren<TBaseZahlungsZeileDetail>();
+    journalTabelleLeeren<TBaseZahlungsverkehrZeile>();
+    journalTabelleLeeren<TBaseZahlungsverkehr>();
+    journalTabelleLeeren<TKoreBewegung>();
+    journalTabelleLeeren<TBaseOPBewegung>();
+    journalTabelleLeeren<TBaseOPHeader>();
+    journalTabelleLeeren<TBaseUVA>();
+}
+
+// ---------------------------------------------------------------- main and counter movement
+
+std::unique_ptr<TKontoBewegung> TJournalHeader::CreateHauptKtoBew()
+{
+    if (fID == 0)
+        return nullptr;
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    if (fVerarbeitet)
+        z.SetKeyVerarbeitungsjournal_Alle(true, fBuchungsjahr_ID, jaFibu, LVerarbeitungsdatum(), LVerarbeitungszeit(), fID, 0, 0);
+    else
+        z.SetKeyErfassungsjournal_Alle(false, fBuchungsjahr_ID, jaFibu, fID, 0, 0);
+    z.GetPB()->Get(9);
+    if (z.GetPB()->status() != 0 || z.fJouHead_ID != fID)
+        return nullptr;
+    TBaseKontoBewegung* haben = z.FastHabenKontoRec();
+    TBaseKontoBewegung* soll = z.FastSollKontoRec();
+    TBaseKontoBewegung* haupt = haben;
+    if ((!haben || haben->LKontoart_Nr() == kaSachkonto) && soll)
+        haupt = soll;
+    return journalBewegungNeuGelesen(haupt);
+}
+
+TKontoBewegung* TJournalHeader::LHauptkontobew()
+{
+    if (!FHauptKontoBew || FHauptKontoBew->fJouHead_ID != fID)
+        FHauptKontoBew = CreateHauptKtoBew();
+    return FHauptKontoBew.get();
+}
+
+TKontoBewegung* TJournalHeader::LGegenkontobew()
+{
+    if (FGegenKontoBew && FGegenKontoBew->fJouHead_ID == fID)
+        return FGegenKontoBew.get();
+    FGegenKontoBew.reset();
+    if (fID == 0)
+        return nullptr;
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDinSplittNummerID(fID, 0, 0);
+    z.GetPB()->Get(9);
+    if (z.GetPB()->status() != 0 || z.fJouHead_ID != fID)
+        return nullptr;
+    if (!z.FastSollKontoRec() || !z.FastHabenKontoRec()) {
+        z.GetPB()->Next();
+        if (z.GetPB()->status() != 0 || z.fJouHead_ID != fID)
+            return nullptr;
+        z.ClearCache();
+    }
+    TKontoBewegung* haupt = LHauptkontobew();
+    FGegenKontoBew = journalBewegungNeuGelesen(haupt && haupt->fSollbuchung ? z.FastHabenKontoRec() : z.FastSollKontoRec());
+    return FGegenKontoBew.get();
+}
+
+// ---------------------------------------------------------------- amounts of one side
+
+Currency TJournalHeader::LBetrag(bool soll, char art)
+{
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    const TWaehrungDaten* start = inland;
+    if (TKontoBewegung* haupt = LHauptkontobew())
+        if (TbetragRec* b = haupt->LKonto_Betrag(); b && b->InternFWaehrung())
+            start = b->InternFWaehrung();
+    TbetragRec summe(start, Currency(), Currency(), Currency(), aeAutomatisch);
+    TKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Header(fID);
+    for (m.GetPB()->Get(9); fID != 0 && m.GetPB()->status() == 0 && m.fJouHead_ID == fID; m.GetPB()->Next()) {
+        if (m.LBuchungstyp_Nr() == btPersonen)
+            continue;
+        TbetragRec* konto = m.LKonto_Betrag();
+        const TWaehrungDaten* sw = summe.InternFWaehrung();
+        const TWaehrungDaten* mw = konto ? konto->InternFWaehrung() : nullptr;
+        if (sw && inland && mw && sw->ID != inland->ID && sw->ID != mw->ID)
+            summe.Umrechnen(inland);
+        const TBetragstyp typ = m.LBetragstyp_Nr();
+        const bool seite = bool(m.fSollbuchung) == soll;
+        switch (art) {
+        case 'B':
+            if (seite)
+                summe.Addition(konto);
+            break;
+        case 'N':
+            if (seite && (typ == btBrutto || typ == btNetto))
+                summe.Addition(m.LNetto_Betrag());
+            break;
+        case 'M':
+            if (seite && (typ == btBrutto || typ == btMwst))
+                summe.Addition(m.LMwst_Betrag());
+            break;
+        case 'S':
+            if (m.fSollbuchung)
+                summe.Addition(konto);
+            else
+                summe.Subtraktion(konto);
+            break;
+        default: break;
+        }
+    }
+    return summe.LBetragPrimaer();
+}
+
+Currency TJournalHeader::LSaldoBetrag() { return LBetrag(true, 'S'); }
+Currency TJournalHeader::LSollNettoBetrag() { return LBetrag(true, 'N'); }
+Currency TJournalHeader::LSollMwstBetrag() { return LBetrag(true, 'M'); }
+Currency TJournalHeader::LSollBruttoBetrag() { return LBetrag(true, 'B'); }
+Currency TJournalHeader::LHabenNettoBetrag() { return LBetrag(false, 'N'); }
+Currency TJournalHeader::LHabenMwstBetrag() { return LBetrag(false, 'M'); }
+Currency TJournalHeader::LHabenBruttoBetrag() { return LBetrag(false, 'B'); }
+
+QString TJournalHeader::CreateSaldoInfo()
+{
+    QStringList teile;
+    jeSachkontoBetrag([&](TBaseKontoBewegung& r, std::unique_ptr<TbetragRec> betrag) {
+        const int vorzeichen = r.fSollbuchung ? 1 : -1;
+        teile << BetragString(betrag->InternBetragPri() * vorzeichen) << BetragString(betrag->InternBetragEuro() * vorzeichen);
+    });
+    return teile.join(QLatin1Char(' '));
+}
+
+// ---------------------------------------------------------------- archive identifier
+
+bool TJournalHeader::GetUID_still_in_use(const QString& origExterneUID)
+{
+    if (origExterneUID.isEmpty())
+        return false;
+    bool inGebrauch = false;
+    std::vector<int32_t> leer;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyExterneUIDID(origExterneUID, 0);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.LExterneUID() == origExterneUID; h.GetPB()->Next()) {
+        if (h.fID == fID)
+            continue;
+        if (journalHatInhalt(h.fID))
+            inGebrauch = true;
+        else
+            leer.push_back(int32_t(h.fID));
+    }
+    for (int32_t id : leer) {
+        TJournalHeader r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() != 0)
+            continue;
+        r.PPNotLoeschen = true;
+        BeginTransaction();
+        try {
+            r.GetPB()->Remove();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+    return inGebrauch;
+}
+
+QString TJournalHeader::LExterneUID()
+{
+    return BelegarchivDruckModusOhneVertraulich ? LExterneUIDohneVertrauliche() : TBaseJournalHeader::LExterneUID();
+}
+
+QString TJournalHeader::LExterneUIDohneVertrauliche()
+{
+    TBelegart* ba = belegart();
+    if (!ba || ba->fBelArchVertraulich)
+        return QString();
+    return TBaseJournalHeader::LExterneUID();
+}
+
+QString TJournalHeader::LBankautomatikText()
+{
+    if (fVerwendungszweck_ID == 0)
+        return QString();
+    TBaseVerwendungszweck v;
+    v.GetPB()->SetStatusFilter({4});
+    v.SetKeyID(fVerwendungszweck_ID);
+    v.GetPB()->Curr();
+    if (v.GetPB()->status() != 0)
+        return QString();
+    QStringList teile;
+    for (QString teil : {v.LAdresse(), v.LVerwendungszweck(), v.LZahlungsreferenz()}) {
+        // An unwritten note reads as zero characters.
+        if (const qsizetype ende = teil.indexOf(QChar(0)); ende >= 0)
+            teil.truncate(ende);
+        if (!teil.isEmpty())
+            teile << teil;
+    }
+    return teile.join(QStringLiteral("\r\n"));
+}
+
+// ---------------------------------------------------------------- relations and derived values
+
+QK_REL_RANGE(TJournalHeader, Journal_Zeilen_inSplitt_Nummer_ID, TBaseJournalZeile, rJournalHeaderJournal_Zeilen,
+             MakeKeyJouHeadIDinSplittNummerID, 0, 0, 0)
+QK_REL_RANGE(TJournalHeader, Journal_Zeilen_hauptZeileSort_inSplitt_Nummer_ID, TBaseJournalZeile, rJournalHeaderJournal_Zeilen,
+             MakeKeyJouHeadIDhauptZeileSortinSplittNummerID, 0, 0, 0, 0)
+QK_REL_RANGE(TJournalHeader, Abgrenzungsoptionen_inSplitt_Nummer, TBaseAbgrenzungsoption, rJournalHeaderAbgrenzungsoptionen,
+             MakeKeyJouHeadIDinSplittNummer, 0, 0)
+QK_REL_RANGE(TJournalHeader, Kore_Bewegungen_KontoBew_ID_ID, TBaseKoreBewegung, rJournalHeaderKore_Bewegungen,
+             MakeKeyJouHeadIDKontoBewIDID, 0, 0, 0)
+QK_REL_RANGE(TJournalHeader, Kore_Bewegungen_Von_Buchung, TBaseKoreBewegung, rJournalHeaderKore_Bewegungen,
+             MakeKeyJouHeadIDVonBuchung, 0, false)
+
+TBaseMBenutzer* TJournalHeader::LBenutzer()
+{
+    return RecToOne<TBaseMBenutzer>(this, rJournalHeaderBenutzer, fBenutzer_ID, true, &TBaseMBenutzer::SetKeySBenutzerID);
+}
+
+void TJournalHeader::SBenutzer(TBaseMBenutzer* value) { fBenutzer_ID = value ? int32_t(value->fSBenutzer_ID) : 0; }
+
+TBaseMBenutzer* TJournalHeader::LVerarbeitet_Von()
+{
+    return RecToOne<TBaseMBenutzer>(this, rJournalHeaderVerarbeitet_Von, fVerarbeitet_Von_ID, true, &TBaseMBenutzer::SetKeySBenutzerID);
+}
+
+void TJournalHeader::SVerarbeitet_Von(TBaseMBenutzer* value) { fVerarbeitet_Von_ID = value ? int32_t(value->fSBenutzer_ID) : 0; }
+
+TDateTime TJournalHeader::LVerarbeitungsDatumZeit() const { return LVerarbeitungsdatum() + LVerarbeitungszeit(); }
+
+void TJournalHeader::SVerarbeitungsDatumZeit(TDateTime value)
+{
+    SVerarbeitungsdatum(value);
+    SVerarbeitungszeit(value);
+}
+
+TDateTime TJournalHeader::LErstellungsDatumZeit() const { return LErstellungsdatum() + LErstellungszeit(); }
+
+void TJournalHeader::SErstellungsDatumZeit(TDateTime value)
+{
+    SErstellungsdatum(value);
+    SErstellungszeit(value);
+}
+
+int32_t TJournalHeader::LAnzKoreZeilen()
+{
+    int32_t n = 0;
+    TBaseKoreBewegung k;
+    k.SetKeyRJournal_Header(fID);
+    journalJeZeile(k, [&](TBaseKoreBewegung& r) { return fID != 0 && r.fJouHead_ID == fID; }, [&](TBaseKoreBewegung&) { ++n; });
+    return n;
+}
+
+#define JH_OBJ(Name, Cls) {#Name, RecPPType<Cls>(), QK_GETOBJ(TJournalHeader, L##Name)}
+#define JH_REF(Name, Cls) QK_PP_REF(TJournalHeader, Name, Cls, f##Name##_ID)
+#define JH_STR(Name) {#Name, GetTypeInfoPP(tikString), QK_GETSTR(TJournalHeader, L##Name)}
+#define JH_CURR(Name) {#Name, GetTypeInfoPP(tikCurrency), QK_GETCURR(TJournalHeader, L##Name)}
+#define JH_ZEIT(Name) \
+    {#Name, GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TJournalHeader, L##Name), QK_SETFLOAT(TJournalHeader, S##Name)}
+
+QK_DEFINE_CLASS_EX(TJournalHeader, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TJournalHeader, JournalHeader, Journalart),
+        QK_PP_ENUM(TJournalHeader, JournalHeader, EinAusArt),
+        JH_OBJ(Anlagegueter, TBaseAnlagegut),
+        JH_OBJ(EAOPHeader, TBaseEAOPHeader),
+        JH_OBJ(Abgrenzungsoptionen, TBaseAbgrenzungsoption),
+        JH_OBJ(Abgrenzungsoptionen_inSplitt_Nummer, TBaseAbgrenzungsoption),
+        JH_OBJ(AfaBuchungen, TBaseAfaBuchung),
+        JH_REF(Buchungsjahr, TBaseBuchungsjahr),
+        JH_REF(Belegart, TBaseBelegart),
+        {"Benutzer", RecPPType<TBaseMBenutzer>(), QK_GETOBJ(TJournalHeader, LBenutzer),
+         [](void* i, const TPropInfo&, const TPropData& v) {
+             qk_rtti::cast<TJournalHeader>(i)->SBenutzer(static_cast<TBaseMBenutzer*>(v.Obj.AsObject()));
+         }},
+        {"Verarbeitet_Von", RecPPType<TBaseMBenutzer>(), QK_GETOBJ(TJournalHeader, LVerarbeitet_Von),
+         [](void* i, const TPropInfo&, const TPropData& v) {
+             qk_rtti::cast<TJournalHeader>(i)->SVerarbeitet_Von(static_cast<TBaseMBenutzer*>(v.Obj.AsObject()));
+         }},
+        JH_REF(Verwendungszweck, TBaseVerwendungszweck),
+        QK_PP_REF(TJournalHeader, Ref_Journal_Header, TBaseJournalHeader, fRefJouHead_ID),
+        JH_OBJ(Sub_Journal_Header, TBaseJournalHeader),
+        JH_OBJ(Journal_Zeilen, TBaseJournalZeile),
+        JH_OBJ(Journal_Zeilen_inSplitt_Nummer_ID, TBaseJournalZeile),
+        JH_OBJ(Journal_Zeilen_hauptZeileSort_inSplitt_Nummer_ID, TBaseJournalZeile),
+        JH_OBJ(Konto_Bewegungen, TBaseKontoBewegung),
+        JH_OBJ(Konto_Bewegungen_Abgr, TBaseKontoBewegung),
+        JH_OBJ(Kore_Bewegungen, TBaseKoreBewegung),
+        JH_OBJ(Kore_Bewegungen_KontoBew_ID_ID, TBaseKoreBewegung),
+        JH_OBJ(Kore_Bewegungen_Von_Buchung, TBaseKoreBewegung),
+        JH_OBJ(UVAs_Vst_Umb, TBaseUVA),
+        JH_OBJ(UVAs_Ust_Umb, TBaseUVA),
+        JH_OBJ(UVAs_Kammmer_Umb, TBaseUVA),
+        JH_STR(SollKonto),
+        JH_STR(HabenKonto),
+        JH_CURR(SaldoBetrag),
+        JH_CURR(SollNettoBetrag),
+        JH_CURR(SollMwstBetrag),
+        JH_CURR(SollBruttoBetrag),
+        JH_CURR(HabenNettoBetrag),
+        JH_CURR(HabenMwstBetrag),
+        JH_CURR(HabenBruttoBetrag),
+        JH_STR(Buchungstext),
+        JH_ZEIT(VerarbeitungsDatumZeit),
+        {"AnzKoreZeilen", GetTypeInfoPP(tikInteger), QK_GETORD(TJournalHeader, LAnzKoreZeilen)},
+        {"Belegnummer", GetTypeInfoPP(tikString), QK_GETSTR(TJournalHeader, LBelegnummer), QK_SETSTR(TJournalHeader, SBelegnummer)},
+        JH_ZEIT(ErstellungsDatumZeit),
+        JH_OBJ(Hauptkontobew, TKontoBewegung),
+        JH_OBJ(Gegenkontobew, TKontoBewegung),
+    });
+})

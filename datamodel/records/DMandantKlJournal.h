@@ -15,6 +15,7 @@
 
 class TbetragRec;
 class TKonto;
+class TKontoBewegung;
 
 // ---------------------------------------------------------------- unit switches
 
@@ -25,6 +26,8 @@ extern bool DosUebernahmeGestartet;
 extern bool buchungsjahreditorLoescht;
 // VAT percentages of foreign tax offices are not matched against the nation's rates.
 extern bool MwstPruefungAusschalten;
+// Prints of the document archive hide the identifiers of confidential document types.
+extern bool BelegarchivDruckModusOhneVertraulich;
 
 // ---------------------------------------------------------------- services of other subsystems
 
@@ -87,15 +90,64 @@ public:
     // Removes the voucher's lines and movements (and nothing of another voucher), in one transaction.
     void ZeilenLoeschen();
 
+    // Empties the movement tables of the open client, one record per transaction.
+    void BewegungenLoeschen();
+
     // Debit minus credit of the voucher's G/L movements; the caller owns it (null without any).
     std::unique_ptr<TbetragRec> CreateSaldoRec();
+    // Those movements' book and euro parts as text.
+    QString CreateSaldoInfo();
+
+    // The voucher's main movement (a fresh copy the caller owns; null without one), and the main
+    // and counter movements the header keeps.
+    std::unique_ptr<TKontoBewegung> CreateHauptKtoBew();
+    TKontoBewegung* LHauptkontobew();
+    TKontoBewegung* LGegenkontobew();
+
+    // Sums of the voucher's non-personal movements of one side, in the book currency: kind 'B'
+    // account amount, 'N' net, 'M' VAT, 'S' debit minus credit (side ignored).
+    Currency LBetrag(bool soll, char art);
+    Currency LSaldoBetrag();
+    Currency LSollNettoBetrag();
+    Currency LSollMwstBetrag();
+    Currency LSollBruttoBetrag();
+    Currency LHabenNettoBetrag();
+    Currency LHabenMwstBetrag();
+    Currency LHabenBruttoBetrag();
+
+    // Whether another voucher still uses the archive identifier; empty vouchers carrying it are
+    // removed on the way.
+    bool GetUID_still_in_use(const QString& origExterneUID);
+    QString LExterneUID();
+    QString LExterneUIDohneVertrauliche();
+    // Address, purpose and payment reference of the voucher's payment purpose, one a line.
+    QString LBankautomatikText();
     QString LSollKonto();
     QString LHabenKonto();
     QString LBuchungstext();
 
     QString IdText() override;
 
+    // Relations read over their own index orders, and the users kept by their system user ID.
+    TBaseJournalZeile* LJournal_Zeilen_inSplitt_Nummer_ID();
+    TBaseJournalZeile* LJournal_Zeilen_hauptZeileSort_inSplitt_Nummer_ID();
+    TBaseAbgrenzungsoption* LAbgrenzungsoptionen_inSplitt_Nummer();
+    TBaseKoreBewegung* LKore_Bewegungen_KontoBew_ID_ID();
+    TBaseKoreBewegung* LKore_Bewegungen_Von_Buchung();
+    TBaseMBenutzer* LBenutzer();
+    void SBenutzer(TBaseMBenutzer* value);
+    TBaseMBenutzer* LVerarbeitet_Von();
+    void SVerarbeitet_Von(TBaseMBenutzer* value);
+
+    TDateTime LVerarbeitungsDatumZeit() const;
+    void SVerarbeitungsDatumZeit(TDateTime value);
+    TDateTime LErstellungsDatumZeit() const;
+    void SErstellungsDatumZeit(TDateTime value);
+    int32_t LAnzKoreZeilen();
+
     bool FQuickMode = false;
+    // Removed as an orphan: its archive document stays as it is.
+    bool PPNotLoeschen = false;
 
     void Init() override;
     bool BeforeInsert() override;
@@ -109,7 +161,11 @@ public:
 private:
     TBelegart* belegart();
     QString kontenDerSeite(bool soll);
+    // Each of the voucher's G/L movements with its account amount.
+    void jeSachkontoBetrag(const std::function<void(TBaseKontoBewegung&, std::unique_ptr<TbetragRec>)>& fn);
 
+    std::unique_ptr<TKontoBewegung> FHauptKontoBew;
+    std::unique_ptr<TKontoBewegung> FGegenKontoBew;
     std::unique_ptr<TBelegart> fBelegart;
     std::unique_ptr<TBaseJournalHeader> fToBeChanged;
     bool fNummernNachEinfuegen = false;

@@ -8,6 +8,8 @@
 
 #include "base/utils/MinMax.h"
 
+#include "datamodel/records/tests/RelationenHelfer.h"
+
 #include <vector>
 
 namespace {
@@ -61,28 +63,39 @@ protected:
     {
         return qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
                    z.fJouHead_ID = kopfID;
+                   z.fBuchungsjahr_ID = j2024;
+                   z.SJournalart_Nr(jaFibu);
                    z.fhauptZeileSort = sort;
                    z.finSplitt_Nummer = split;
                })
             ->fID;
     }
+public:
+    static void bewegungFuellen(TBaseKontoBewegung& m, int32_t kopfID, int32_t zeileID, int32_t konto, int32_t waehrung,
+                                bool soll, TKontoart art, TBuchtyp typ, TBetragstyp betragstyp, Currency netto, Currency mwst)
+    {
+        m.fJouHead_ID = kopfID;
+        m.fJouZeile_ID = zeileID;
+        m.fKonto_ID = konto;
+        m.SKontoart_Nr(art);
+        m.fSollbuchung = soll;
+        m.SBuchungstyp_Nr(typ);
+        m.SBetragstyp_Nr(betragstyp);
+        m.fWaehrung_1_ID = waehrung;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = netto;
+        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = mwst;
+    }
+
+protected:
     // A movement written as a posting writes it: with its balances, inside a transaction.
     int32_t bewegung(int32_t kopfID, int32_t zeileID, int32_t konto, const char* betrag, bool soll)
     {
         TKontoBewegung m;
         m.Init();
-        m.fJouHead_ID = kopfID;
-        m.fJouZeile_ID = zeileID;
+        bewegungFuellen(m, kopfID, zeileID, konto, eur, soll, kaSachkonto, btHaupt, btBrutto, C(betrag), Currency());
         m.fBuchungsjahr_ID = j2024;
         m.SBelegdatum(datum(2024, 2, 1));
-        m.fKonto_ID = konto;
-        m.SKontoart_Nr(kaSachkonto);
-        m.fSollbuchung = soll;
-        m.SBuchungstyp_Nr(btHaupt);
-        m.SBetragstyp_Nr(btBrutto);
-        m.fWaehrung_1_ID = eur;
-        m.SWaehrung_Auto_Nr(aeNicht);
-        m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(betrag);
         gebucht([&] { m.GetPB()->Insert(); });
         EXPECT_EQ(m.GetPB()->status(), 0);
         return m.fID;
@@ -304,6 +317,249 @@ TEST_F(JournalHeaderTest, TheDocumentTypesRenumberThroughTheHeadersWriter)
     h.fBelegart_ID = er;
     JournalBelegnummerSchreiben(h, QStringLiteral("7"));
     EXPECT_EQ(h.LBelegnummer_Alt(), QString(19, '#') + "7");
+}
+
+
+// A movement stored without the record class's hooks: a kind the balances do not know, or a
+// side of a voucher whose amounts only the readers look at.
+int32_t journalRoheBewegung(int32_t kopfID, int32_t zeileID, int32_t konto, int32_t eur, bool soll, TKontoart art,
+                            TBuchtyp typ, TBetragstyp betragstyp, Currency netto, Currency mwst)
+{
+    return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+               JournalHeaderTest::bewegungFuellen(m, kopfID, zeileID, konto, eur, soll, art, typ, betragstyp, netto, mwst);
+           })
+        ->fID;
+}
+
+template <class R>
+int journalZeilenDerTabelle()
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+TEST_F(JournalHeaderTest, EmptyingTheMovementsLeavesNoMovementAndNoBalanceBehind)
+{
+    const auto a = ausgabe("100", "100");
+    const int32_t zweiter = kopf(belegart(2, false), QStringLiteral("2"), datum(2024, 2, 1));
+    const int32_t zweiteZeile = zeile(zweiter, 1);
+    bewegung(zweiter, zweiteZeile, a.aufwand, "30", true);
+    bewegung(zweiter, zweiteZeile, a.bank, "30", false);
+    const int32_t kore = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                             h.fBuchungsjahr_ID = j2024;
+                             h.SJournalart_Nr(jaKore);
+                         })->fID;
+    qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) { k.fJouHead_ID = kore; });
+    qktest::MandantTestDb::Insert<TBaseOPHeader>([](TBaseOPHeader&) {});
+    qktest::MandantTestDb::Insert<TBaseUVA>([](TBaseUVA&) {});
+    ASSERT_EQ(TSaldoMonat::MonatsSaldo(a.aufwand, 2024, 2), C("130"));
+
+    TJournalHeader().BewegungenLoeschen();
+
+    EXPECT_EQ(journalZeilenDerTabelle<TBaseJournalHeader>(), 0);
+    EXPECT_EQ(journalZeilenDerTabelle<TBaseJournalZeile>(), 0);
+    EXPECT_EQ(journalZeilenDerTabelle<TBaseKontoBewegung>(), 0);
+    EXPECT_EQ(journalZeilenDerTabelle<TBaseKoreBewegung>(), 0);
+    EXPECT_EQ(journalZeilenDerTabelle<TBaseOPHeader>(), 0);
+    EXPECT_EQ(journalZeilenDerTabelle<TBaseUVA>(), 0);
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(a.aufwand, 2024, 2), Currency()) << "the month balances follow the movements";
+    EXPECT_EQ(TSaldoMonat::MonatsSaldo(a.bank, 2024, 2), Currency());
+    EXPECT_GT(journalZeilenDerTabelle<TBaseKonto>(), 0) << "master data stays";
+}
+
+// The main movement is the credit one unless that is a G/L movement; the counter movement is the
+// other side's main movement.
+TEST_F(JournalHeaderTest, MainAndCounterMovementOfTheVoucher)
+{
+    struct Fall {
+        const char* name;
+        TKontoart habenArt;
+        bool hauptIstSoll;
+    };
+    for (const Fall& f : {Fall {"credit on G/L", kaSachkonto, true}, Fall {"credit on vendor", kaLieferantenkonto, false}}) {
+        SCOPED_TRACE(f.name);
+        const int32_t aufwand = kontoVon(sachkonto(f.hauptIstSoll ? "7000" : "7001"));
+        const int32_t gegen = kontoVon(sachkonto(f.hauptIstSoll ? "2800" : "3300"));
+        const int32_t k = kopf(belegart(f.hauptIstSoll ? 1 : 2, false), QStringLiteral("1"), datum(2024, 2, 1));
+        const int32_t z = zeile(k, 1);
+        const int32_t soll = journalRoheBewegung(k, z, aufwand, eur, true, kaSachkonto, btHaupt, btBrutto, C("50"), Currency());
+        const int32_t haben = journalRoheBewegung(k, z, gegen, eur, false, f.habenArt, btHaupt, btBrutto, C("50"), Currency());
+        auto h = lesen(k);
+        auto haupt = h->CreateHauptKtoBew();
+        ASSERT_TRUE(haupt);
+        EXPECT_EQ(int32_t(haupt->fID), f.hauptIstSoll ? soll : haben);
+        ASSERT_TRUE(h->LGegenkontobew());
+        EXPECT_EQ(int32_t(h->LGegenkontobew()->fID), f.hauptIstSoll ? haben : soll);
+        EXPECT_EQ(h->LHauptkontobew(), h->LHauptkontobew()) << "kept by the header";
+        EXPECT_EQ(int32_t(h->LHauptkontobew()->fID), int32_t(haupt->fID));
+    }
+    const int32_t leer = kopf(belegart(3, false), QStringLiteral("1"), datum(2024, 2, 1));
+    EXPECT_FALSE(lesen(leer)->CreateHauptKtoBew());
+    EXPECT_FALSE(lesen(leer)->LGegenkontobew());
+}
+
+TEST_F(JournalHeaderTest, AmountReadersSumTheSidesAndSkipPersonalCollectiveMovements)
+{
+    const int32_t aufwand = kontoVon(sachkonto("7000"));
+    const int32_t vst = kontoVon(sachkonto("2500"));
+    const int32_t bankK = kontoVon(sachkonto("2800"));
+    const int32_t k = kopf(belegart(1, false), QStringLiteral("1"), datum(2024, 2, 1));
+    const int32_t z = zeile(k, 1);
+    journalRoheBewegung(k, z, aufwand, eur, true, kaSachkonto, btHaupt, btBrutto, C("100"), C("20"));
+    journalRoheBewegung(k, z, vst, eur, true, kaSachkonto, btSteuer, btMwst, C("100"), C("20"));
+    journalRoheBewegung(k, z, bankK, eur, false, kaSachkonto, btHaupt, btNetto, C("140"), Currency());
+    journalRoheBewegung(k, z, bankK, eur, true, kaSachkonto, btPersonen, btBrutto, C("999"), C("1"));
+    auto h = lesen(k);
+    EXPECT_EQ(h->LSollBruttoBetrag(), C("140")) << "120 gross plus the 20 VAT movement";
+    EXPECT_EQ(h->LSollNettoBetrag(), C("100"));
+    EXPECT_EQ(h->LSollMwstBetrag(), C("40"));
+    EXPECT_EQ(h->LHabenBruttoBetrag(), C("140"));
+    EXPECT_EQ(h->LHabenNettoBetrag(), C("140"));
+    EXPECT_EQ(h->LHabenMwstBetrag(), Currency());
+    EXPECT_EQ(h->LSaldoBetrag(), Currency());
+}
+
+TEST_F(JournalHeaderTest, BalanceInfoListsEveryGLMovementSigned)
+{
+    const auto [k, z, aufwand, bankK] = ausgabe("120", "100");
+    journalRoheBewegung(k, z, aufwand, eur, true, kaKundenkonto, btHaupt, btBrutto, C("7"), Currency());
+    const QStringList erwartet {BetragString(C("120")), BetragString(C("120")), BetragString(C("-100")), BetragString(C("-100"))};
+    EXPECT_EQ(lesen(k)->CreateSaldoInfo(), erwartet.join(QLatin1Char(' ')));
+}
+
+TEST_F(JournalHeaderTest, AnArchiveIdentifierIsInUseWhileAnotherVoucherHasContent)
+{
+    const int32_t er = belegart(1, false);
+    auto mitUid = [&](const QString& uid, bool inhalt) {
+        const int32_t k = kopf(er, QStringLiteral("1"), datum(2024, 2, 1));
+        gebucht([&] {
+            auto h = lesen(k);
+            h->SExterneUID(uid);
+            h->GetPB()->Update();
+        });
+        if (inhalt)
+            zeile(k, 1);
+        return k;
+    };
+    const int32_t selbst = mitUid(QStringLiteral("DOC1"), false);
+    const int32_t leer = mitUid(QStringLiteral("DOC1"), false);
+    const int32_t fremd = mitUid(QStringLiteral("DOC2"), false);
+    auto existiert = [&](int32_t id) {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyID(id);
+        h.GetPB()->Curr();
+        return h.GetPB()->status() == 0;
+    };
+
+    EXPECT_FALSE(lesen(selbst)->GetUID_still_in_use(QString()));
+    EXPECT_FALSE(lesen(selbst)->GetUID_still_in_use(QStringLiteral("DOC1"))) << "only an empty voucher carries it";
+    EXPECT_FALSE(existiert(leer)) << "the empty voucher is removed";
+    EXPECT_TRUE(existiert(selbst));
+    EXPECT_TRUE(existiert(fremd)) << "another identifier is not touched";
+
+    const int32_t benutzt = mitUid(QStringLiteral("DOC1"), true);
+    EXPECT_TRUE(lesen(selbst)->GetUID_still_in_use(QStringLiteral("DOC1")));
+    EXPECT_TRUE(existiert(benutzt));
+}
+
+TEST_F(JournalHeaderTest, ConfidentialArchiveIdentifiersAreHiddenInPrintMode)
+{
+    struct Fall {
+        bool vertraulich, druckModus, sichtbar;
+    };
+    int code = 10;
+    for (const Fall& f : {Fall {false, false, true}, Fall {true, false, true}, Fall {false, true, true}, Fall {true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "confidential " << f.vertraulich << " print mode " << f.druckModus);
+        const int32_t art = belegart(code++, false);
+        {
+            TBelegart b;
+            b.SetKeyID(art);
+            b.GetPB()->Curr();
+            b.fBelArchVertraulich = f.vertraulich;
+            b.GetPB()->Update();
+            ASSERT_EQ(b.GetPB()->status(), 0);
+        }
+        const int32_t k = kopf(art, QStringLiteral("1"), datum(2024, 2, 1));
+        gebucht([&] {
+            auto h = lesen(k);
+            h->SExterneUID(QStringLiteral("ARCH7"));
+            h->GetPB()->Update();
+        });
+        BelegarchivDruckModusOhneVertraulich = f.druckModus;
+        const QString uid = lesen(k)->LExterneUID();
+        BelegarchivDruckModusOhneVertraulich = false;
+        EXPECT_EQ(uid, f.sichtbar ? QStringLiteral("ARCH7") : QString());
+    }
+}
+
+TEST_F(JournalHeaderTest, BankAutomationTextJoinsTheFilledPartsOfThePaymentPurpose)
+{
+    const int32_t vz = qktest::MandantTestDb::Insert<TBaseVerwendungszweck>([](TBaseVerwendungszweck& v) {
+                           v.SAdresse(QStringLiteral("Muster GmbH"));
+                           v.SZahlungsreferenz(QStringLiteral("RF18 5390 0754 7034"));
+                       })->fID;
+    const int32_t k = kopf(belegart(1, false), QStringLiteral("1"), datum(2024, 2, 1));
+    EXPECT_EQ(lesen(k)->LBankautomatikText(), QString());
+    gebucht([&] {
+        auto h = lesen(k);
+        h->fVerwendungszweck_ID = vz;
+        h->GetPB()->Update();
+    });
+    EXPECT_EQ(lesen(k)->LBankautomatikText(), QStringLiteral("Muster GmbH\r\nRF18 5390 0754 7034"));
+}
+
+TEST_F(JournalHeaderTest, PseudoPropertiesInTheirOrderReachTheAccessors)
+{
+    const QStringList namen = relationentest::Namen(TJournalHeader::StaticClass());
+    const QStringList erwartet {
+        "Journalart", "EinAusArt", "Anlagegueter", "EAOPHeader", "Abgrenzungsoptionen", "Abgrenzungsoptionen_inSplitt_Nummer",
+        "AfaBuchungen", "Buchungsjahr", "Belegart", "Benutzer", "Verarbeitet_Von", "Verwendungszweck", "Ref_Journal_Header",
+        "Sub_Journal_Header", "Journal_Zeilen", "Journal_Zeilen_inSplitt_Nummer_ID",
+        "Journal_Zeilen_hauptZeileSort_inSplitt_Nummer_ID", "Konto_Bewegungen", "Konto_Bewegungen_Abgr", "Kore_Bewegungen",
+        "Kore_Bewegungen_KontoBew_ID_ID", "Kore_Bewegungen_Von_Buchung", "UVAs_Vst_Umb", "UVAs_Ust_Umb", "UVAs_Kammmer_Umb",
+        "SollKonto", "HabenKonto", "SaldoBetrag", "SollNettoBetrag", "SollMwstBetrag", "SollBruttoBetrag",
+        "HabenNettoBetrag", "HabenMwstBetrag", "HabenBruttoBetrag", "Buchungstext", "VerarbeitungsDatumZeit",
+        "AnzKoreZeilen", "Belegnummer", "ErstellungsDatumZeit", "Hauptkontobew", "Gegenkontobew"};
+    EXPECT_EQ(namen, erwartet);
+
+    // The users are kept by their system user ID.
+    const auto benutzer = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& b) { b.fSBenutzer_ID = 4711; });
+    const auto [k, z, aufwand, bankK] = ausgabe("10", "10");
+    auto h = lesen(k);
+    relationentest::Schreiben(*h, QStringLiteral("Benutzer"), benutzer.get());
+    EXPECT_EQ(int32_t(h->fBenutzer_ID), 4711);
+    auto* gelesen = dynamic_cast<TBaseMBenutzer*>(relationentest::Objekt(*h, QStringLiteral("Benutzer")));
+    ASSERT_TRUE(gelesen);
+    EXPECT_EQ(int32_t(gelesen->fSBenutzer_ID), 4711);
+    EXPECT_FALSE(relationentest::Schreibbar(*h, QStringLiteral("Journal_Zeilen")));
+
+    // The lines in split order, limited to this voucher.
+    const int32_t zweite = zeile(k, 2, 0);
+    zeile(kopf(belegart(2, false), QStringLiteral("9"), datum(2024, 2, 1)), 1, 0);
+    TBaseJournalZeile* zeilen = h->LJournal_Zeilen_inSplitt_Nummer_ID();
+    ASSERT_TRUE(zeilen);
+    std::vector<int32_t> reihe;
+    for (; zeilen->GetPB()->status() == 0; zeilen->GetPB()->Next())
+        reihe.push_back(zeilen->fID);
+    EXPECT_EQ(reihe, (std::vector<int32_t> {zweite, z}));
+    EXPECT_EQ(relationentest::Objekt(*h, QStringLiteral("Hauptkontobew")), h->LHauptkontobew());
+}
+
+TEST_F(JournalHeaderTest, ProcessingAndCreationTimeStampsJoinDateAndTime)
+{
+    TJournalHeader h;
+    h.Init();
+    const TDateTime t = datum(2024, 3, 5) + TDateTime::EncodeTime(13, 45, 10, 0);
+    h.SVerarbeitungsDatumZeit(t);
+    EXPECT_EQ(h.LVerarbeitungsdatum(), datum(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(double(h.LVerarbeitungsDatumZeit()), double(t));
+    h.SErstellungsDatumZeit(t);
+    EXPECT_DOUBLE_EQ(double(h.LErstellungsDatumZeit()), double(t));
 }
 
 } // namespace
