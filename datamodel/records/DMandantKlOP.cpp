@@ -1,5 +1,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "datamodel/posting/OPBerechnung.h"
+
 #include "datamodel/core/DFibuConvert.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -31,7 +33,9 @@ bool DoUseOPCachedValue = true;
 std::function<void(int, const QString&)> OPMeldung;
 std::function<void(const QString&, const QStringList&)> OPAddAfterTransaction;
 std::function<void(int32_t, int, const QString&)> OPBelegarchivStatus;
-std::function<void(TOPHeader&, int)> OPVerarbeitbarAendern;
+std::function<void(TOPHeader&, int)> OPVerarbeitbarAendern = [](TOPHeader& oph, int ts) {
+    VerarbeitbarAendern(oph, TVerarbeitbar(ts));
+};
 std::function<void(int32_t)> OPJournalZeileEntfernen;
 std::function<void(int32_t)> OPZahlungsZeileDetailEntfernen;
 std::function<void(int32_t, TOPBewegung&, bool)> OPEAOPHeaderAbgleich;
