@@ -19,6 +19,7 @@
 
 #include <QtCore/QDateTime>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -320,6 +321,22 @@ bool schreibIstPerson(const TBaseKontoBewegung* m)
 
 bool schreibSteuerfrei(TSteuerkontoart a) { return a == suSteuerfrei || a == suNichtSteuerbar || a == svNichtSteuerbar; }
 
+// Adds (or subtracts) part by part; amounts of one currency keep a euro part of their own even
+// where book currency and euro are the same currency.
+void schreibTeilweise(TbetragRec& ziel, const TbetragRec& betrag, int vorzeichen)
+{
+    const TWaehrungDaten* zw = ziel.InternFWaehrung();
+    const TWaehrungDaten* bw = betrag.InternFWaehrung();
+    if (!zw || !bw || zw->ID != bw->ID) {
+        vorzeichen > 0 ? ziel.Addition(&betrag) : ziel.Subtraktion(&betrag);
+        return;
+    }
+    const Currency v(vorzeichen);
+    ziel.SetInternBetragPri(ziel.InternBetragPri() + betrag.InternBetragPri() * v);
+    ziel.SetInternBetragEuro(ziel.InternBetragEuro() + betrag.InternBetragEuro() * v);
+    ziel.SetInternBetragF(ziel.InternBetragF() + betrag.InternBetragF() * v);
+}
+
 std::unique_ptr<TbetragRec> schreibGruppe(TBaseKontoBewegung& m, const char* gruppe)
 {
     return TbetragRec::CreateFromRecord(m, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
@@ -437,6 +454,15 @@ struct TJournalZeile::Schreiben {
                     throw EValidationViolation(text + QStringLiteral(" Nation fehlt!"));
                 if (m.fOeNB_Leistungsart_ID == 0)
                     throw EValidationViolation(text + QStringLiteral(" Leistungsart fehlt!"));
+                auto art = schreibLesen<TBaseOeNBLeistungsart>(m.fOeNB_Leistungsart_ID);
+                const TDateTime belegdatum = m.LBelegdatum();
+                auto datumText = [](TDateTime d) { return FormatDateTime(QStringLiteral("dd.mm.yyyy"), d); };
+                if (art && art->LGueltigVon() != TDateTime(NullDateTime) && belegdatum < art->LGueltigVon())
+                    throw EValidationViolation(text + QStringLiteral("Leistungsart %1 darf erst ab %2 verwendet werden!")
+                                                          .arg(art->LBezeichnung(), datumText(art->LGueltigVon())));
+                if (art && art->LGueltigBis() != TDateTime(NullDateTime) && belegdatum > art->LGueltigBis())
+                    throw EValidationViolation(text + QStringLiteral("Leistungsart %1 darf nur bis %2 verwendet werden!")
+                                                          .arg(art->LBezeichnung(), datumText(art->LGueltigBis())));
             }
         }
         if (m.fWaehrung_1_ID == 0)
@@ -539,8 +565,10 @@ struct TJournalZeile::Schreiben {
         r.SetKeyRJournal_Zeile(erste.fID);
         for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fJouZeile_ID == erste.fID; r.GetPB()->Next())
             if (r.LBuchungstyp_Nr() == btHaupt && bool(r.fSollbuchung) != bool(m.fSollbuchung)) {
+                // Read into a record of its own, positioned, so that it can be updated.
                 SchreibBewegung c = JournalBewegungKopie(r);
-                c->fID = r.fID;
+                c->SetKeyID(r.fID);
+                c->GetPB()->Curr();
                 return c;
             }
         return nullptr;
@@ -686,6 +714,229 @@ struct TJournalZeile::Schreiben {
         periodeVorbelegen(nach);
     }
 
+    // The split line's splitting number, read once per line.
+    int32_t splitNummer(int32_t zeileID, std::map<int32_t, int32_t>& gelesen)
+    {
+        if (auto it = gelesen.find(zeileID); it != gelesen.end())
+            return it->second;
+        auto zeile = schreibLesen<TBaseJournalZeile>(zeileID);
+        return gelesen[zeileID] = zeile ? int32_t(zeile->finSplitt_Nummer) : 0;
+    }
+
+    // The contra movement of a split group carries the net and VAT of the group's lines, so that
+    // the customer or vendor side shows the same VAT as the revenue or expense side.
+    void splitGegenbuchungAnpassen(const TBaseKontoBewegung& geschrieben)
+    {
+        TKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(geschrieben.fID);
+        m.GetPB()->Curr();
+        if (geschrieben.fID == 0 || m.GetPB()->status() != 0)
+            return;
+        auto gegen = m.CreateGegenKto2();
+        if (!gegen)
+            return;
+        TKontoBewegung c;
+        c.GetPB()->SetStatusFilter({4, 9});
+        c.SetKeyID(gegen->fID);
+        c.GetPB()->Curr();
+        if (c.GetPB()->status() != 0)
+            return;
+        auto zeileVonC = schreibLesen<TBaseJournalZeile>(c.fJouZeile_ID);
+        const int32_t split = zeileVonC ? int32_t(zeileVonC->finSplitt_Nummer) : 0;
+        std::map<int32_t, int32_t> splitJeZeile;
+        if (schreibIstPerson(&c))
+            splitPersonAnpassen(c, split, splitJeZeile);
+        else if (schreibIstSach(&c) && c.fMwst_Prozent != Currency())
+            splitBruttoAufteilen(c, split, splitJeZeile);
+    }
+
+    void splitPersonAnpassen(TKontoBewegung& c, int32_t split, std::map<int32_t, int32_t>& splitJeZeile)
+    {
+        std::unique_ptr<TbetragRec> sN, sV, sG;
+        const TWaehrungDaten* primaer = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Header(c.fJouHead_ID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == c.fJouHead_ID; b.GetPB()->Next()) {
+            const TBuchtyp typ = b.LBuchungstyp_Nr();
+            if (b.fID == c.fID || (typ != btHaupt && typ != btSteuer) || b.fWaehrung_1_ID == 0
+                || splitNummer(b.fJouZeile_ID, splitJeZeile) != split)
+                continue;
+            auto n = schreibGruppe(b, "Netto_KB");
+            auto v = schreibGruppe(b, "Mwst_KB");
+            auto g = v->CreateCopy();
+            if (!(typ == btHaupt && schreibIstSach(&b) && b.fMitGegenUVADetail))
+                g->SetZero();
+            if (bool(b.fSollbuchung) != bool(c.fSollbuchung)) {
+                n->Multiplikation(-1.0, false);
+                v->Multiplikation(-1.0, false);
+                g->Multiplikation(-1.0, false);
+            }
+            if (b.LBetragstyp_Nr() == btNetto)
+                v->SetZero();
+            else if (b.LBetragstyp_Nr() == btMwst)
+                n->SetZero();
+            if (!sN) {
+                sN = std::move(n);
+                sV = std::move(v);
+                sG = std::move(g);
+                continue;
+            }
+            const TWaehrungDaten* vw = v->InternFWaehrung();
+            const TWaehrungDaten* sw = sV->InternFWaehrung();
+            if (primaer && vw && sw && vw->ID == sw->ID && vw->ID != primaer->ID) {
+                for (TbetragRec* summe : {sN.get(), sV.get(), sG.get()}) {
+                    summe->SetAutoEuro_Nr(aeNicht);
+                    summe->Umrechnen(primaer);
+                }
+            }
+            schreibTeilweise(*sN, *n, 1);
+            schreibTeilweise(*sV, *v, 1);
+            schreibTeilweise(*sG, *g, 1);
+        }
+        if (!sN)
+            return;
+        sN->Multiplikation(-1.0, false);
+        sV->Multiplikation(-1.0, false);
+        auto brutto = JournalKontoBetrag(c);
+        if (!brutto)
+            return;
+        const TWaehrungDaten* sw = sN->InternFWaehrung();
+        if (sw && sw->ID != c.fWaehrung_1_ID) {
+            // The sums are in another currency: C's own amount is split in their proportion.
+            const Currency nenner = sN->InternBetragPri() + sV->InternBetragPri();
+            const double anteil = nenner == Currency() ? 1.0 : sV->InternBetragPri().ToDouble() / nenner.ToDouble();
+            auto mwstTeil = brutto->CreateCopy();
+            mwstTeil->Multiplikation(anteil, true);
+            auto nettoTeil = brutto->CreateCopy();
+            schreibTeilweise(*nettoTeil, *mwstTeil, -1);
+            nettoTeil->SetInternBetragPri(sN->InternBetragPri());
+            nettoTeil->SetInternBetragEuro(sN->InternBetragEuro());
+            mwstTeil->SetInternBetragPri(sV->InternBetragPri());
+            mwstTeil->SetInternBetragEuro(sV->InternBetragEuro());
+            sN = std::move(nettoTeil);
+            sV = std::move(mwstTeil);
+        }
+        auto alt = JournalBewegungKopie(c);
+        auto netto = brutto->CreateCopy();
+        schreibTeilweise(*netto, *sV, -1);
+        c.SBetragstyp_Nr(btBrutto);
+        schreibGruppeSpeichern(c, "Netto_KB", *netto);
+        if (sV->CompareAllZero() && c.fMitGegenUVADetail) {
+            c.SBetragstyp_Nr(btNetto);
+            sG->Multiplikation(-1.0, false);
+            schreibGruppeSpeichern(c, "Mwst_KB", *sG);
+        } else
+            schreibGruppeSpeichern(c, "Mwst_KB", *sV);
+        c.ClearCache();
+        if (!splitBetraegeGleich(*alt, c))
+            c.GetPB()->Update();
+        if (auto p = c.SuchePersamKto()) {
+            auto pAlt = JournalBewegungKopie(*p);
+            p->SBetragstyp_Nr(c.LBetragstyp_Nr());
+            schreibGruppeSpeichern(*p, "Netto_KB", *schreibGruppe(c, "Netto_KB"));
+            schreibGruppeSpeichern(*p, "Mwst_KB", *schreibGruppe(c, "Mwst_KB"));
+            p->ClearCache();
+            if (!splitBetraegeGleich(*pAlt, *p))
+                p->GetPB()->Update();
+        }
+    }
+
+    // Gross customer or vendor movements of the group without VAT take the G/L side's percentage.
+    void splitBruttoAufteilen(TKontoBewegung& c, int32_t split, std::map<int32_t, int32_t>& splitJeZeile)
+    {
+        const double p = Currency(c.fMwst_Prozent).ToDouble();
+        std::vector<int32_t> ids;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Header(c.fJouHead_ID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == c.fJouHead_ID; b.GetPB()->Next())
+            if (b.fID != c.fID && b.LBuchungstyp_Nr() == btHaupt && !schreibIstSach(&b) && b.LBetragstyp_Nr() == btBrutto
+                && b.fWaehrung_1_ID != 0 && schreibGruppe(b, "Mwst_KB")->CompareAllZero()
+                && splitNummer(b.fJouZeile_ID, splitJeZeile) == split)
+                ids.push_back(int32_t(b.fID));
+        for (int32_t id : ids) {
+            TKontoBewegung r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            auto alt = JournalBewegungKopie(r);
+            auto brutto = schreibGruppe(r, "Netto_KB");
+            schreibTeilweise(*brutto, *schreibGruppe(r, "Mwst_KB"), 1);
+            auto mwst = brutto->CreateCopy();
+            mwst->Multiplikation(p / (p + 100.0), true);
+            auto netto = brutto->CreateCopy();
+            schreibTeilweise(*netto, *mwst, -1);
+            schreibGruppeSpeichern(r, "Netto_KB", *netto);
+            schreibGruppeSpeichern(r, "Mwst_KB", *mwst);
+            r.ClearCache();
+            if (!splitBetraegeGleich(*alt, r))
+                r.GetPB()->Update();
+        }
+    }
+
+    static bool splitBetraegeGleich(TBaseKontoBewegung& a, TBaseKontoBewegung& b)
+    {
+        return a.LBetragstyp_Nr() == b.LBetragstyp_Nr() && schreibGruppe(a, "Netto_KB")->Equals(schreibGruppe(b, "Netto_KB").get())
+            && schreibGruppe(a, "Mwst_KB")->Equals(schreibGruppe(b, "Mwst_KB").get());
+    }
+
+    // A one-sided line whose voucher balances in its primary view but not in every part takes
+    // the residue onto its own movements.
+    void restdifferenzAusgleichen()
+    {
+        if (bool(soll) == bool(haben))
+            return;
+        TBaseKontoBewegung& r = soll ? *soll : *haben;
+        TJournalHeader h;
+        kopf->AssignTo(&h);
+        auto saldo = h.CreateSaldoRec();
+        if (!saldo || saldo->LBetragPrimaer() != Currency() || (DosUebernahmeGestartet && saldo->InternBetragPri() != Currency()))
+            return;
+        if (!saldo->CompareAllZero() && r.fWaehrung_1_ID != 0) {
+            const char* gruppe = r.LBetragstyp_Nr() == btMwst ? "Mwst_KB" : "Netto_KB";
+            auto wert = schreibGruppe(r, gruppe);
+            schreibTeilweise(*wert, *saldo, r.fSollbuchung ? -1 : 1);
+            schreibGruppeSpeichern(r, gruppe, *wert);
+            std::vector<int32_t> ids;
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRJournal_Zeile(z.fID);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == z.fID; b.GetPB()->Next())
+                ids.push_back(int32_t(b.fID));
+            for (int32_t id : ids) {
+                TKontoBewegung k;
+                k.SetKeyID(id);
+                k.GetPB()->Curr();
+                schreibGruppeSpeichern(k, gruppe, *wert);
+                k.ClearCache();
+                k.GetPB()->Update();
+            }
+        }
+        splitGegenbuchungAnpassen(r);
+    }
+
+    // The account of a split line may refuse a taxed first line of the voucher.
+    static void splitPruefen(TBaseKontoBewegung& m, TBaseKontoBewegung& gegen)
+    {
+        if (!schreibIstSach(&gegen) || gegen.LMwst_Art_Nr() == maKeine)
+            return;
+        auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        if (!konto)
+            return;
+        bool nichtSteuerbar = false;
+        if (schreibIstSach(&m)) {
+            auto sk = schreibLesen<TBaseSachkonto>(konto->fSachkonto_ID);
+            nichtSteuerbar = sk && sk->fGgktoNichtSteuerbar;
+        } else if (m.LKontoart_Nr() == kaLieferantenkonto) {
+            auto l = schreibLesen<TBaseLieferant>(konto->fLieferant_Adresse_ID, &TBaseLieferant::SetKeyAdresseID);
+            nichtSteuerbar = l && l->fGgktoNichtSteuerbar;
+        }
+        if (nichtSteuerbar)
+            throw Exception(QStringLiteral("Bei einer Split-Buchung darf die erste Zeile nicht mit Steuer gebucht werden,\r\n"
+                                           "wenn das Sachkonto bzw. Lieferantenkonto auf \"Gegenkonto nicht Steuerbar\" eingestellt ist!"));
+    }
+
     void pass(TBaseKontoBewegung* m, TBaseKontoBewegung* gegenseite, bool hauptpass)
     {
         if (!m)
@@ -701,6 +952,8 @@ struct TJournalZeile::Schreiben {
                 other = eigenes.get();
             }
         }
+        if (nichtGegeben && other)
+            splitPruefen(*m, *other);
         if (hauptpass) {
             mwstProzentBestimmen(*m, other);
             if (!z.fIstAutoSteuerbuchung)
@@ -713,12 +966,10 @@ struct TJournalZeile::Schreiben {
                 if (!hauptpass || nichtGegeben)
                     other->GetPB()->Update();
             }
-            if (steuerbuchung || z.fIstAutoSteuerbuchung)
-                return;
             auto detail = schreibLesen<TBaseUVADetail>(m->fUVA_Detail_ID);
-            if (detail && (m->fNichtVstAbzugsberch || detail->LSteuer_Art_Nr() == svNichtVSTabzugsb))
-                return;
-            if (m->LBetragstyp_Nr() == btBrutto && m->LMwst_Art_Nr() != maKeine) {
+            const bool nurSteuer = steuerbuchung || z.fIstAutoSteuerbuchung;
+            const bool nichtAbzugsfaehig = detail && (m->fNichtVstAbzugsberch || detail->LSteuer_Art_Nr() == svNichtVSTabzugsb);
+            if (!nurSteuer && !nichtAbzugsfaehig && m->LBetragstyp_Nr() == btBrutto && m->LMwst_Art_Nr() != maKeine) {
                 m->SBetragstyp_Nr(btNetto);
                 m->GetPB()->Update();
                 steuerbewegungAnlegen(*m);
@@ -730,6 +981,8 @@ struct TJournalZeile::Schreiben {
             }
             persSammelbewegungAnlegen(*m);
         }
+        if (nichtGegeben)
+            splitGegenbuchungAnpassen(*m);
     }
 
     void ausfuehren(bool doInsert)
@@ -768,6 +1021,7 @@ struct TJournalZeile::Schreiben {
         seitenGleich();
         pass(soll, haben, true);
         pass(haben, soll, !soll);
+        restdifferenzAusgleichen();
     }
 };
 
@@ -788,6 +1042,29 @@ void TJournalZeile::DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, b
         throw;
     }
     schreibLog(QStringLiteral("Beendet: Schreiben der Journalzeile (%1)").arg(fID), 4);
+}
+
+// ---------------------------------------------------------------- pre-note of tax
+
+int32_t TJournalZeile::CalcStVormerken(TBaseKontoBewegung& HauptK, int32_t SteuerVormerken, bool EAUebernahme, int32_t& ok)
+{
+    bool geeignet;
+    if (HauptK.fMitGegenUVADetail) {
+        const TLIUIDLieferart li = HauptK.LLI_UID_Lieferart_Nr();
+        geeignet = li == llOhne || li == llErwerb || li == llSteuerfreie || li == llNichtSteuerbar;
+    } else {
+        auto detail = schreibLesen<TBaseUVADetail>(HauptK.fUVA_Detail_ID);
+        const bool steuerfrei = detail && (detail->LSteuer_Art_Nr() == suSteuerfrei || detail->LSteuer_Art_Nr() == suNichtSteuerbar);
+        const TKUUIDLieferart ku = HauptK.LKU_UID_Lieferart_Nr();
+        geeignet = EAUebernahme || HauptK.LMwst_Art_Nr() != maUmsatzsteuer || !steuerfrei || ku == lkOhne
+            || ku == lkWarenlieferung || ku == lkSteuerfreie;
+    }
+    if (geeignet) {
+        ok = 1;
+        return SteuerVormerken;
+    }
+    ok = 0;
+    return SteuerVormerken == -1 ? -1 : 0;
 }
 
 // ---------------------------------------------------------------- cost movements of a movement

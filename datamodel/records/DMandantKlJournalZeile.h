@@ -58,6 +58,11 @@ public:
     // the correction is logged. steuerbar: the movement is the deductible share of a split.
     static void KoreKorrAliquot(TBaseKontoBewegung& kb, bool msg, bool steuerbar);
 
+    // Whether a movement's tax may be pre-noted on an intermediate account: ok 1 when the movement
+    // qualifies, and then the result is SteuerVormerken (-1: the rules decide); ok 0 otherwise,
+    // with -1 kept and any other wish turned into 0.
+    static int32_t CalcStVormerken(TBaseKontoBewegung& HauptK, int32_t SteuerVormerken, bool EAUebernahme, int32_t& ok);
+
     // Checks the balance of every account the line touches, while balance checking is on.
     void SaldoPruefen();
 

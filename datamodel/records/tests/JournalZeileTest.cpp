@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -102,7 +103,7 @@ protected:
 
     // Writes one line of a fresh voucher in a transaction; returns the line.
     std::unique_ptr<TJournalZeile> schreiben(TBaseKontoBewegung* soll, TBaseKontoBewegung* haben, const QString& text = {},
-                                             int32_t kopfID = 0, const char* prozent = "20")
+                                             int32_t kopfID = 0, const char* prozent = "20", int32_t sort = 1)
     {
         auto z = std::make_unique<TJournalZeile>();
         z->Init();
@@ -110,7 +111,7 @@ protected:
         kopf.SetKeyID(kopfID != 0 ? kopfID : kopfAnlegen());
         kopf.GetPB()->Curr();
         z->SJournal_Header(&kopf);
-        z->fhauptZeileSort = 1;
+        z->fhauptZeileSort = sort;
         z->finSplitt_Nummer = 1;
         z->fMwst_Prozent = C(prozent);
         z->SUST_Entrichtdatum(datum(2024, 5, 10));
@@ -477,6 +478,205 @@ TEST_F(JournalZeileTest, TheDeductiblePercentageComesFromTheAccountsDescription)
 }
 
 // Cost movements of an account movement that no longer add up to it.
+
+// The net and VAT parts (book and euro) of the voucher's movement on an account and booking type.
+struct SplitTeile {
+    TBetragstyp typ;
+    Currency netto, nettoEuro, mwst, mwstEuro;
+    bool operator==(const SplitTeile&) const = default;
+};
+void PrintTo(const SplitTeile& t, std::ostream* os)
+{
+    *os << int(t.typ) << " " << t.netto.ToString().toStdString() << "/" << t.nettoEuro.ToString().toStdString() << " + "
+        << t.mwst.ToString().toStdString() << "/" << t.mwstEuro.ToString().toStdString();
+}
+SplitTeile splitTeile(int32_t kopfID, int32_t konto, TBuchtyp typ)
+{
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Header(kopfID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopfID; m.GetPB()->Next())
+        if (m.fKonto_ID == konto && m.LBuchungstyp_Nr() == typ)
+            return {m.LBetragstyp_Nr(), m.fNetto_KB, m.fNetto_KB_Euro, m.fMwst_KB, m.fMwst_KB_Euro};
+    ADD_FAILURE() << "no movement on account " << konto;
+    return {};
+}
+
+// A split voucher: the customer line alone, then the revenue line alone. The customer's movement
+// (and its collective mirror) takes the VAT of the group's lines; a residue of one cent that
+// the primary (transaction) view does not show goes onto the one-sided revenue line.
+TEST_F(JournalZeileTest, TheContraMovementOfASplitGroupFollowsItsLines)
+{
+    struct Fall {
+        const char* name;
+        const char* kundeBuch;  // book and euro part; the transaction part is 120
+        SplitTeile kunde, erloesZeile;
+    };
+    const std::vector<Fall> faelle {
+        {"even", "120", {btBrutto, C("100"), C("100"), C("20"), C("20")}, {btNetto, C("100"), C("100"), C("20"), C("20")}},
+        {"book residue", "120.01", {btBrutto, C("100.01"), C("100.01"), C("20"), C("20")},
+         {btNetto, C("100.01"), C("100.01"), C("20"), C("20")}},
+    };
+    Currency kundeSoll;
+    for (const Fall& f : faelle) {
+        const int32_t kopfID = kopfAnlegen();
+        auto kunde = eur(kundeK, "120", "0");
+        kunde->fNetto_KB = kunde->fNetto_KB_Euro = C(f.kundeBuch);
+        schreiben(kunde.get(), nullptr, QString(), kopfID);
+        auto haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        schreiben(nullptr, haben.get(), QString(), kopfID, "20", 2);
+
+        EXPECT_EQ(splitTeile(kopfID, kundeK, btHaupt), f.kunde) << f.name;
+        EXPECT_EQ(splitTeile(kopfID, forderungen, btPersonen), f.kunde) << f.name << ": the collective mirror follows";
+        EXPECT_EQ(splitTeile(kopfID, erloes, btHaupt), f.erloesZeile) << f.name;
+        EXPECT_EQ(haben->fNetto_KB_Euro, f.erloesZeile.nettoEuro) << f.name << ": the caller's movement shows it too";
+        // Debit and credit of the G/L movements agree in every part.
+        Currency buch, euro, fremd;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Header(kopfID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopfID; m.GetPB()->Next()) {
+            if (m.LKontoart_Nr() != kaSachkonto)
+                continue;
+            const bool nurMwst = m.LBetragstyp_Nr() == btMwst, nurNetto = m.LBetragstyp_Nr() == btNetto;
+            const Currency v(m.fSollbuchung ? 1 : -1);
+            buch += ((nurMwst ? Currency() : Currency(m.fNetto_KB)) + (nurNetto ? Currency() : Currency(m.fMwst_KB))) * v;
+            euro += ((nurMwst ? Currency() : Currency(m.fNetto_KB_Euro)) + (nurNetto ? Currency() : Currency(m.fMwst_KB_Euro))) * v;
+            fremd += ((nurMwst ? Currency() : Currency(m.fNetto_KB_Fremd)) + (nurNetto ? Currency() : Currency(m.fMwst_KB_Fremd))) * v;
+        }
+        EXPECT_EQ(buch, Currency()) << f.name;
+        EXPECT_EQ(euro, Currency()) << f.name;
+        EXPECT_EQ(fremd, Currency()) << f.name;
+        // The customer's account amount itself did not move.
+        kundeSoll += C(f.kundeBuch);
+        EXPECT_EQ(SaldoFixture::soll(j2024, kundeK), kundeSoll) << f.name;
+    }
+}
+
+// A gross customer line of a split group without VAT is split by the G/L side's percentage.
+TEST_F(JournalZeileTest, AGrossCustomerLineOfTheGroupIsSplitByThePercentageOfTheGLSide)
+{
+    const int32_t kopfID = kopfAnlegen();
+    auto haben = eur(erloes, "100", "20");
+    mitUst(*haben);
+    schreiben(nullptr, haben.get(), QString(), kopfID);
+    auto kunde = eur(kundeK, "120", "0");
+    schreiben(kunde.get(), nullptr, QString(), kopfID, "20", 2);
+    EXPECT_EQ(splitTeile(kopfID, kundeK, btHaupt), (SplitTeile {btBrutto, C("100"), C("100"), C("20"), C("20")}));
+}
+
+TEST_F(JournalZeileTest, ASplitLineOnAnAccountWithUntaxableCounterAccountRefusesATaxedFirstLine)
+{
+    for (bool nichtSteuerbar : {true, false}) {
+        const int32_t kopfID = kopfAnlegen();
+        const int32_t sach = sachkonto(nichtSteuerbar ? "7100" : "7200", saAufwand);
+        {
+            TBaseSachkonto sk;
+            sk.SetKeyID(sach);
+            sk.GetPB()->Curr();
+            sk.fGgktoNichtSteuerbar = nichtSteuerbar;
+            gebucht([&] { sk.GetPB()->Update(); });
+        }
+        auto haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        schreiben(nullptr, haben.get(), QString(), kopfID);
+        auto soll = eur(kontoVon(sach), "120", "0");
+        std::optional<QString> fehler;
+        try {
+            schreiben(soll.get(), nullptr, QString(), kopfID, "20", 2);
+        } catch (const Exception& e) {
+            fehler = e.Message();
+        }
+        if (nichtSteuerbar)
+            EXPECT_EQ(fehler.value_or(QStringLiteral("written")),
+                      QStringLiteral("Bei einer Split-Buchung darf die erste Zeile nicht mit Steuer gebucht werden,\r\n"
+                                     "wenn das Sachkonto bzw. Lieferantenkonto auf \"Gegenkonto nicht Steuerbar\" eingestellt ist!"));
+        else
+            EXPECT_FALSE(fehler) << fehler.value_or(QString()).toStdString();
+    }
+}
+
+// The national-bank service kind holds only between its validity dates (document date 10.05.2024).
+TEST_F(JournalZeileTest, TheNationalBankServiceKindHoldsBetweenItsValidityDates)
+{
+    struct Fall {
+        TDateTime von, bis;
+        QString meldung;
+    };
+    const QString text = QStringLiteral("Sachkonto 4000 muss mit Dienstleistungsart und Nation für OenB Zahlungsbilanz bebucht werden:");
+    const std::vector<Fall> faelle {
+        {datum(2024, 6, 1), TDateTime(NullDateTime), text + QStringLiteral("Leistungsart Reisen darf erst ab 01.06.2024 verwendet werden!")},
+        {TDateTime(NullDateTime), datum(2024, 5, 9), text + QStringLiteral("Leistungsart Reisen darf nur bis 09.05.2024 verwendet werden!")},
+        {datum(2024, 5, 10), datum(2024, 5, 10), QString()},
+        {TDateTime(NullDateTime), TDateTime(NullDateTime), QString()},
+    };
+    int code = 0;
+    for (const Fall& f : faelle) {
+        const int32_t art = qktest::MandantTestDb::Insert<TBaseOeNBLeistungsart>([&](TBaseOeNBLeistungsart& r) {
+                                r.fCode = ++code;
+                                r.SBezeichnung(QStringLiteral("Reisen"));
+                                r.SGueltigVon(f.von);
+                                r.SGueltigBis(f.bis);
+                            })->fID;
+        auto soll = eur(kundeK, "100", "20");
+        auto haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        haben->fOeNB_Leistungsart_ID = art;
+        haben->fOeNB_Leist_Nation_ID = nationID;
+        QString fehler;
+        try {
+            schreiben(soll.get(), haben.get());
+        } catch (const EValidationViolation& e) {
+            fehler = e.Message();
+        }
+        EXPECT_EQ(fehler, f.meldung) << code;
+    }
+}
+
+
+// The pre-note decision: reverse-charge purchases by their vendor delivery kind, tax-free output
+// by its customer delivery kind; a movement that does not qualify turns a wish into 0.
+TEST_F(JournalZeileTest, TheTaxPreNoteDecisionFollowsTheDeliveryKinds)
+{
+    const int32_t steuerfrei = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                                   d.SMwst_Art_Nr(maUmsatzsteuer);
+                                   d.SSteuer_Art_Nr(suSteuerfrei);
+                                   d.fCode = 23;
+                               })->fID;
+    struct Fall {
+        const char* name;
+        bool gegenUVA;
+        TLIUIDLieferart li;
+        TMwstart art;
+        bool frei;
+        TKUUIDLieferart ku;
+        bool ea;
+        int32_t wunsch, ergebnis, ok;
+    };
+    const std::vector<Fall> faelle {
+        {"reverse charge, recipient owes", true, llEmpfaenger, maVorsteuer, false, lkOhne, false, 1, 0, 0},
+        {"reverse charge, recipient owes, rules decide", true, llEmpfaenger, maVorsteuer, false, lkOhne, false, -1, -1, 0},
+        {"EU acquisition", true, llErwerb, maVorsteuer, false, lkOhne, false, 1, 1, 1},
+        {"tax-free output, reverse charge", false, llOhne, maUmsatzsteuer, true, lkReverseCharge, false, 1, 0, 0},
+        {"tax-free output, reverse charge, takeover", false, llOhne, maUmsatzsteuer, true, lkReverseCharge, true, 1, 1, 1},
+        {"tax-free output, delivery of goods", false, llOhne, maUmsatzsteuer, true, lkWarenlieferung, false, 0, 0, 1},
+        {"taxable output, reverse charge", false, llOhne, maUmsatzsteuer, false, lkReverseCharge, false, 1, 1, 1},
+        {"input tax, tax-free detail", false, llOhne, maVorsteuer, true, lkReverseCharge, false, -1, -1, 1},
+    };
+    for (const Fall& f : faelle) {
+        auto m = eur(erloes, "100", "0");
+        m->fMitGegenUVADetail = f.gegenUVA;
+        m->SLI_UID_Lieferart_Nr(f.li);
+        m->SMwst_Art_Nr(f.art);
+        m->fUVA_Detail_ID = f.frei ? steuerfrei : detailID;
+        m->SKU_UID_Lieferart_Nr(f.ku);
+        int32_t ok = -5;
+        EXPECT_EQ(TJournalZeile::CalcStVormerken(*m, f.wunsch, f.ea, ok), f.ergebnis) << f.name;
+        EXPECT_EQ(ok, f.ok) << f.name;
+    }
+}
+
 class JournalKoreTest : public SaldoFixture {
 protected:
     void TearDown() override
