@@ -1,5 +1,7 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
+
 #include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -155,26 +157,13 @@ SALDO_SICHTEN_IMPL(TSaldoMonat, Haben_Umsatz)
 
 // Fills the three parts of one amount from an amount in one or two currencies, converted into
 // the record's own currency without a rate date.
-static void SaldoSchreibe(int32_t eigeneID, TCurrencyField& buch, TCurrencyField& euro, TCurrencyField& fremd,
-                   const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1, Currency BetragZu2,
-                   double& Kurs, bool Ankaufskurs)
-{
-    TWaehrung* eigene = SaldoWaehrungRec(eigeneID);
-    const TWaehrungDaten ziel = eigene ? eigene->Daten() : TWaehrungDaten {};
-    Currency b, e, f;
-    BerechneBetraege(Waehrung1, Waehrung2, BetragZu1, BetragZu2, Kurs, Ankaufskurs, eigene ? &ziel : nullptr, b, e, f,
-                     TDateTime(NullDateTime));
-    buch = b;
-    euro = e;
-    fremd = f;
-}
 
 #define SALDO_SCHREIBE(C, Name)                                                                                        \
     void C::Schreibe##Name(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1,       \
                            Currency BetragZu2, double& Kurs, bool Ankaufskurs)                                          \
     {                                                                                                                  \
-        SaldoSchreibe(fWaehrung_1_ID, f##Name, f##Name##_Euro, f##Name##_Fremd, Waehrung1, Waehrung2, BetragZu1,       \
-                      BetragZu2, Kurs, Ankaufskurs);                                                                    \
+        BewegungSchreibe(fWaehrung_1_ID, f##Name, f##Name##_Euro, f##Name##_Fremd, Waehrung1, Waehrung2, BetragZu1, \
+                         BetragZu2, Kurs, Ankaufskurs);                                                                 \
     }
 SALDO_SCHREIBE(TSaldoMonat, Soll_Umsatz)
 SALDO_SCHREIBE(TSaldoMonat, Haben_Umsatz)
