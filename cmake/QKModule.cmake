@@ -74,22 +74,19 @@ function(qk_tests target)
   target_precompile_headers(${target} PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h>)
   qk_unity(${target} ${A_DIR})
   set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
-  # Test folders in memory: the engine syncs every commit, which on a disk costs more than the test.
-  if(IS_DIRECTORY /dev/shm)
-    list(APPEND env "TMPDIR=/dev/shm")
-  endif()
+  list(APPEND env "TMPDIR=${QK_TEST_TMPDIR}")
   # A large test executable runs as several shards of its tests (GoogleTest's own sharding), so
   # ctest spreads it over the cores instead of waiting for one long run.
   if(A_SHARDS AND A_SHARDS GREATER 1)
     math(EXPR last "${A_SHARDS} - 1")
     foreach(i RANGE 0 ${last})
       add_test(NAME ${target}_${i} COMMAND ${target})
-      set_tests_properties(${target}_${i} PROPERTIES
+      set_tests_properties(${target}_${i} PROPERTIES FIXTURES_REQUIRED qk_test_tmpdir
         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}" TIMEOUT 900)
     endforeach()
   else()
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED qk_test_tmpdir ENVIRONMENT "${env}" TIMEOUT 900)
   endif()
 endfunction()
 
