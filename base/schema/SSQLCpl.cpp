@@ -331,7 +331,7 @@ void TSQLCompiler::FindStart()
 {
     CleanUp();
     int p = qMin(fIndex, int(fSQLStatement.size()) + 1) - 1;
-    while (p >= 1 && fSQLStatement[p - 1] != u';')
+    while (p >= 1 && fSQLStatement.at(p - 1) != u';')
         --p;
     fIndex = qBound(1, p + 1, qMax(1, int(fSQLStatement.size())));
     CleanUp();
@@ -346,7 +346,7 @@ void TSQLCompiler::FindNext()
             break;
         if (fParserState == psText) {
             // step over the quoted text without reading it as tokens
-            while (fIndex <= fSQLStatement.size() && fSQLStatement[fIndex - 1] != u'\'')
+            while (fIndex <= fSQLStatement.size() && fSQLStatement.at(fIndex - 1) != u'\'')
                 ++fIndex;
             ++fIndex;
             fParserState = psNormal;
@@ -379,14 +379,14 @@ void TSQLCompiler::SkipBlanks(bool expandMacros)
 {
     for (;;) {
         const int len = int(fSQLStatement.size()); // an expansion changes the text
-        while (fIndex <= len && IsBlank(fSQLStatement[fIndex - 1]))
+        while (fIndex <= len && IsBlank(fSQLStatement.at(fIndex - 1)))
             ++fIndex;
-        if (fIndex < len && fSQLStatement[fIndex - 1] == u'-' && fSQLStatement[fIndex] == u'-') {
-            while (fIndex <= len && fSQLStatement[fIndex - 1] != u'\r')
+        if (fIndex < len && fSQLStatement.at(fIndex - 1) == u'-' && fSQLStatement.at(fIndex) == u'-') {
+            while (fIndex <= len && fSQLStatement.at(fIndex - 1) != u'\r')
                 ++fIndex;
             continue;
         }
-        if (expandMacros && fIndex <= len && fSQLStatement[fIndex - 1] == u'{') {
+        if (expandMacros && fIndex <= len && fSQLStatement.at(fIndex - 1) == u'{') {
             ++fIndex;
             ParseMacroInvocation();
             continue;
@@ -402,7 +402,7 @@ QString TSQLCompiler::ParseToken()
     const int len0 = int(fSQLStatement.size());
     if (fParserState == psText) {
         while (fIndex <= len0) {
-            const QChar c = fSQLStatement[fIndex - 1];
+            const QChar c = fSQLStatement.at(fIndex - 1);
             if (c == u'\'') {
                 ++fIndex;
                 fParserState = psNormal;
@@ -422,7 +422,7 @@ QString TSQLCompiler::ParseToken()
     fLastIndex = fIndex;
     const int len = int(fSQLStatement.size());
     while (fIndex <= len) {
-        const QChar c = fSQLStatement[fIndex - 1];
+        const QChar c = fSQLStatement.at(fIndex - 1);
         if (IsBlank(c)) {
             ++fIndex;
             break;
@@ -815,13 +815,13 @@ QString TSQLCompiler::ParseMacroText()
     SkipBlanks(false);
     fLastIndex = fIndex;
     const int len = int(fSQLStatement.size());
-    if (fIndex > len || fSQLStatement[fIndex - 1] != u'"') {
+    if (fIndex > len || fSQLStatement.at(fIndex - 1) != u'"') {
         ParseToken();
         RaiseSyntaxError(QStringLiteral("'\"' expected"));
     }
     ++fIndex;
     const int begin = fIndex;
-    while (fIndex <= len && fSQLStatement[fIndex - 1] != u'"')
+    while (fIndex <= len && fSQLStatement.at(fIndex - 1) != u'"')
         ++fIndex;
     const QString body = fSQLStatement.mid(begin - 1, fIndex - begin);
     if (fIndex <= len)

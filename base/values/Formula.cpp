@@ -694,7 +694,7 @@ void TFormula::RaiseCalcError(const QString& message, TPosInfo posInfo)
 QChar TFormula::NextChar()
 {
     const int32_t p = fPosInfo.pos++;
-    return (p >= 1 && p <= fFormulaLen) ? fFormula[p - 1] : QChar(u'\0');
+    return (p >= 1 && p <= fFormulaLen) ? fFormula.at(p - 1) : QChar(u'\0');
 }
 
 TValue* TFormula::Keep(std::unique_ptr<TValue> v)
@@ -723,7 +723,7 @@ int32_t TFormula::ReadIntegerDigits(QChar first)
         RaiseSyntaxError(syntaxText("Ungültige Ganzzahl"), fPosInfo);
     // Too large for an integer literal; a real literal reads its digits again.
     if (value > INT32_MAX) {
-        const bool real = fPosInfo.pos <= fFormulaLen && fFormula[fPosInfo.pos - 1] == u'.';
+        const bool real = fPosInfo.pos <= fFormulaLen && fFormula.at(fPosInfo.pos - 1) == u'.';
         if (!real)
             throw EIntOverflow(QStringLiteral("Integerüberlauf"));
         return INT32_MAX;
