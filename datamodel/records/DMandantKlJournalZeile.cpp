@@ -506,6 +506,19 @@ bool schreibIstPerson(const TBaseKontoBewegung* m)
     return m && (m->LKontoart_Nr() == kaKundenkonto || m->LKontoart_Nr() == kaLieferantenkonto);
 }
 
+// The area of a customer or vendor account; 0 for other accounts.
+int32_t schreibBereichVon(const TBaseKonto& konto)
+{
+    if (konto.LKontoart_Nr() == kaKundenkonto) {
+        if (auto k = schreibLesen<TBaseKunde>(konto.fKunde_Adresse_ID, &TBaseKunde::SetKeyAdresseID))
+            return k->fBereich_ID;
+    } else if (konto.LKontoart_Nr() == kaLieferantenkonto) {
+        if (auto l = schreibLesen<TBaseLieferant>(konto.fLieferant_Adresse_ID, &TBaseLieferant::SetKeyAdresseID))
+            return l->fBereich_ID;
+    }
+    return 0;
+}
+
 bool schreibSteuerfrei(TSteuerkontoart a) { return a == suSteuerfrei || a == suNichtSteuerbar || a == svNichtSteuerbar; }
 
 // Adds (or subtracts) part by part; amounts of one currency keep a euro part of their own even
@@ -1037,8 +1050,10 @@ struct TJournalZeile::Schreiben {
     void bewegungSchreiben(TBaseKontoBewegung& m, bool nurEineSeite)
     {
         inlaenderNullWarnung(m, aktuellerGegen);
-        if (schreibIstSach(&m))
+        if (schreibIstSach(&m)) {
             m.fVormerk_Konto_ID = 0;
+            evidenzkontoSetzen(m);
+        }
         int32_t ok = 0;
         int32_t r = TJournalZeile::CalcStVormerken(m, z.FSteuerVormerken, eaUebernahme(), ok);
         const bool bruttoTeilen = r == 0 && m.LBetragstyp_Nr() == btBrutto && m.fWaehrung_1_ID != 0
@@ -1067,6 +1082,47 @@ struct TJournalZeile::Schreiben {
         if (m.fMitGegenUVADetail && istBereichEvidenzkonto(int32_t(ovrMwstEvidenz->fSachkonto_ID)))
             return;
         evidenzZeileSchreiben(m);
+    }
+
+    // Cash basis: a movement taxed at payment waits on the evidence account of the customer's or
+    // vendor's area, remembering its own account.
+    void evidenzkontoSetzen(TBaseKontoBewegung& m)
+    {
+        if (steuerbuchung || m.LUST_Version_Nr() != uvVereinnahmt || m.LSteuerUndEA_Nr() == seaNormal || m.fWaehrung_1_ID == 0)
+            return;
+        int32_t bereichID = 0;
+        if (schreibIstPerson(aktuellerGegen)) {
+            if (auto k = schreibLesen<TBaseKonto>(aktuellerGegen->fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+                bereichID = schreibBereichVon(*k);
+        } else if (auto op = schreibLesen<TBaseOPHeader>(m.fSteuerEA_Orig_OP_ID)) {
+            if (auto k = schreibLesen<TBaseKonto>(op->fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+                bereichID = schreibBereichVon(*k);
+        }
+        auto bereich = schreibLesen<TBaseBereich>(bereichID);
+        if (!bereich)
+            return;
+        const auto netto = schreibGruppe(m, "Netto_KB");
+        Currency v = netto->InternBetragF() != Currency() ? netto->InternBetragF() : netto->InternBetragEuro();
+        if (!m.fSollbuchung)
+            v = -v;
+        auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        auto sk = konto ? schreibLesen<TBaseSachkonto>(konto->fSachkonto_ID) : nullptr;
+        if (!sk)
+            return;
+        int32_t evidenz;
+        if (sk->LArt_Nr() == saBestand)
+            evidenz = v >= Currency() ? bereich->fAktiv_Evidenz_Kto_ID : bereich->fPassi_Evidenz_Kto_ID;
+        else if (m.LMwst_Art_Nr() == maVorsteuer)
+            evidenz = bereich->fAufw_Evidenz_Kto_ID;
+        else if (m.LMwst_Art_Nr() == maUmsatzsteuer)
+            evidenz = bereich->fErl_Evidenz_Kto_ID;
+        else
+            evidenz = v >= Currency() ? bereich->fErl_Evidenz_Kto_ID : bereich->fAufw_Evidenz_Kto_ID;
+        const int32_t evidenzKonto = evidenz != 0 ? schreibKontoVonSachkonto(evidenz) : 0;
+        if (evidenzKonto == 0)
+            return;
+        m.fVormerk_Konto_ID = m.fKonto_ID;
+        m.fKonto_ID = evidenzKonto;
     }
 
     bool istBereichEvidenzkonto(int32_t sachkontoID)
@@ -1128,16 +1184,9 @@ struct TJournalZeile::Schreiben {
         TSachkonto* sammel = konto.GetPB()->status() == 0 ? konto.GetPersSammelkonto(bj.get()) : nullptr;
         int32_t sammelSach = sammel ? int32_t(sammel->fID) : 0;
         // A customer or vendor without a balance in the year yet: the collective account of its area.
-        if (sammelSach == 0 && konto.GetPB()->status() == 0) {
-            int32_t bereich = 0;
-            if (konto.LKontoart_Nr() == kaKundenkonto) {
-                if (auto k = schreibLesen<TBaseKunde>(konto.fKunde_Adresse_ID, &TBaseKunde::SetKeyAdresseID))
-                    bereich = k->fBereich_ID;
-            } else if (auto l = schreibLesen<TBaseLieferant>(konto.fLieferant_Adresse_ID, &TBaseLieferant::SetKeyAdresseID))
-                bereich = l->fBereich_ID;
-            if (auto b = schreibLesen<TBaseBereich>(bereich))
+        if (sammelSach == 0 && konto.GetPB()->status() == 0)
+            if (auto b = schreibLesen<TBaseBereich>(schreibBereichVon(konto)))
                 sammelSach = b->fSammelkonto_ID;
-        }
         const int32_t sammelKonto = sammelSach != 0 ? schreibKontoVonSachkonto(sammelSach) : 0;
         if (sammelKonto == 0)
             throw EValidationViolation(QStringLiteral("Personensammelkonto für %1 fehlt!").arg(konto.LKtonr()));

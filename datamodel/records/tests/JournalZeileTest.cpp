@@ -859,6 +859,29 @@ TEST_F(JournalZeileSteuerTest, ASplitLinesVatMovesFromTheContraMovementOntoTheEv
     EXPECT_TRUE(ausgeglichen(kopfID));
 }
 
+// Cash basis: a sale taxed at payment waits on the revenue evidence account of the customer's
+// area, remembering the revenue account; without such an account it stays where it is.
+TEST_F(JournalZeileSteuerTest, ASaleTaxedAtPaymentWaitsOnTheAreasEvidenceAccount)
+{
+    zwischenkontenSetzen(ustZwischenSach, vstZwischenSach);
+    const int32_t evidenz = kontoVon(evidenzSach);
+    for (bool mitEvidenz : {true, false}) {
+        gebucht([&] { bereichAendern(kundeK, [&](TBaseBereich& b) { b.fErl_Evidenz_Kto_ID = mitEvidenz ? evidenzSach : 0; }); });
+        TBaseKontoBewegung* erloesBew = nullptr;
+        std::unique_ptr<TBaseKontoBewegung> haben;
+        auto soll = eur(kundeK, "100", "20");
+        haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        haben->SUST_Version_Nr(uvVereinnahmt);
+        haben->SSteuerUndEA_Nr(seaBeiZahlung);
+        erloesBew = haben.get();
+        auto z = schreiben(soll.get(), haben.get());
+        EXPECT_EQ(int32_t(erloesBew->fKonto_ID), mitEvidenz ? evidenz : erloes) << mitEvidenz;
+        EXPECT_EQ(int32_t(erloesBew->fVormerk_Konto_ID), mitEvidenz ? erloes : 0) << mitEvidenz;
+        EXPECT_TRUE(ausgeglichen(z->fJouHead_ID)) << mitEvidenz;
+    }
+}
+
 // A domestic customer sale with output tax but no VAT amount is booked and logged as a warning,
 // unless the amount is a trifle, the VAT would round to nothing, or the detail is tax-free.
 TEST_F(JournalZeileSteuerTest, ADomesticZeroRateSaleIsWarnedAbout)
