@@ -2,23 +2,28 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/DivUtils.h"
 #include "base/utils/UIDNRPruefen.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDateTime>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -122,6 +127,8 @@ void TJournalZeile::SErstellungsDatumZeit(TDateTime value)
 
 // ---------------------------------------------------------------- the display view
 
+bool glbKeineEAInternenKB = false;
+
 void TJournalZeile::ClearCache()
 {
     isCached = false;
@@ -132,32 +139,76 @@ void TJournalZeile::ClearCache()
     caNull.reset();
     fFastSollKontoRec.reset();
     fFastHabenKontoRec.reset();
+    fSollKtoRec.reset();
+    fHabenKtoRec.reset();
+    fSollMwstKontoRec.reset();
+    fHabenMwstKontoRec.reset();
+    fSollPersKontoRec.reset();
+    fHabenPersKontoRec.reset();
+    std::fill(std::begin(fIntern), std::end(fIntern), false);
+    fKstInfo.clear();
+    fSollMitKore = fHabenMitKore = false;
 }
+
+namespace {
+
+bool zeileEAIntern(TBaseKontoBewegung& m)
+{
+    TKontoBewegung k;
+    m.AssignTo(&k);
+    return k.LIstEAIntern();
+}
+
+} // namespace
 
 void TJournalZeile::intHoleBetraege()
 {
     if (isCached)
         return;
+    ClearCache();
     fSollKonto = fHabenKonto = QStringLiteral("---");
     fSollMwstKonto.clear();
     fHabenMwstKonto.clear();
     fBewWaehrung = QStringLiteral("---");
     fZeilenArtText.clear();
     FBewHausfinanzamt = QStringLiteral("-");
-    ZeileBewegung soll, haben;
     if (fID != 0) {
         TBaseKontoBewegung m;
         m.GetPB()->SetStatusFilter({4, 9});
         m.SetKeyRJournal_Zeile(fID);
         for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == fID; m.GetPB()->Next()) {
-            auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
-            const QString nummer = konto ? konto->LKtonr() : QString();
+            bool mitKore = false;
+            {
+                TBaseKoreBewegung k;
+                k.GetPB()->SetStatusFilter({4, 9});
+                k.SetKeyRKonto_Bewegung(m.fID);
+                for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == m.fID; k.GetPB()->Next()) {
+                    mitKore = true;
+                    if (k.fKostenstelle_ID == 0)
+                        continue;
+                    if (!fKstInfo.isEmpty()) {
+                        fKstInfo = QStringLiteral("div");
+                        continue;
+                    }
+                    auto kst = schreibLesen<TBaseKostenstelle>(k.fKostenstelle_ID);
+                    const QString code = kst ? kst->LCode() : QString();
+                    fKstInfo = k.fVormerkbuchung ? QLatin1Char('[') + code + QLatin1Char(']') : code;
+                }
+            }
+            auto kontoText = [&]() {
+                auto konto = schreibLesen<TBaseKonto>(m.fVormerk_Konto_ID != 0 ? m.fVormerk_Konto_ID : m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+                const QString nummer = konto ? konto->LKtonr() : QString();
+                return m.fVormerk_Konto_ID != 0 ? QLatin1Char('[') + nummer + QLatin1Char(']') : nummer;
+            };
+            const bool soll = m.fSollbuchung;
             if (m.LBuchungstyp_Nr() == btHaupt) {
-                ZeileBewegung& ziel = m.fSollbuchung ? soll : haben;
+                ZeileBewegung& ziel = soll ? fSollKtoRec : fHabenKtoRec;
                 if (!ziel) {
                     ziel = JournalBewegungKopie(m);
                     ziel->fID = m.fID;
-                    (m.fSollbuchung ? fSollKonto : fHabenKonto) = nummer;
+                    fIntern[soll ? 0 : 1] = zeileEAIntern(m);
+                    (soll ? fSollKonto : fHabenKonto) = kontoText();
+                    (soll ? fSollMitKore : fHabenMitKore) = mitKore;
                 }
                 if (m.fMwst_Hausf_ID != 0 && m.fUVA_Detail_ID != 0) {
                     auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
@@ -167,17 +218,29 @@ void TJournalZeile::intHoleBetraege()
                 if (m.LBetragstyp_Nr() == btMwst)
                     fZeilenArtText = QStringLiteral("nur Steuer");
             } else if (m.LBuchungstyp_Nr() == btSteuer) {
-                QString& t = m.fSollbuchung ? fSollMwstKonto : fHabenMwstKonto;
-                if (t.isEmpty())
-                    t = nummer;
+                ZeileBewegung& ziel = soll ? fSollMwstKontoRec : fHabenMwstKontoRec;
+                if (!ziel) {
+                    ziel = JournalBewegungKopie(m);
+                    ziel->fID = m.fID;
+                    fIntern[soll ? 2 : 3] = zeileEAIntern(m);
+                    (soll ? fSollMwstKonto : fHabenMwstKonto) = kontoText();
+                }
+            } else if (m.LBuchungstyp_Nr() == btPersonen) {
+                ZeileBewegung& ziel = soll ? fSollPersKontoRec : fHabenPersKontoRec;
+                if (!ziel) {
+                    ziel = JournalBewegungKopie(m);
+                    ziel->fID = m.fID;
+                }
             }
         }
     }
+    TBaseKontoBewegung* soll = fSollKtoRec.get();
+    TBaseKontoBewegung* haben = fHabenKtoRec.get();
     // Both sides: the debit one, unless only the credit one is in a foreign currency.
-    TBaseKontoBewegung* quelle = soll ? soll.get() : haben.get();
+    TBaseKontoBewegung* quelle = soll ? soll : haben;
     if (soll && haben && mandantInland && soll->fWaehrung_1_ID == mandantInland->WaehrungPrimaerID()
         && haben->fWaehrung_1_ID != mandantInland->WaehrungPrimaerID())
-        quelle = haben.get();
+        quelle = haben;
     if (quelle && quelle->fWaehrung_1_ID != 0) {
         caNetto = zeileGruppe(*quelle, "Netto_KB");
         caMwst = zeileGruppe(*quelle, "Mwst_KB");
@@ -195,29 +258,153 @@ void TJournalZeile::intHoleBetraege()
     isCached = true;
 }
 
-QString TJournalZeile::LSollKonto() { intHoleBetraege(); return fSollKonto; }
-QString TJournalZeile::LHabenKonto() { intHoleBetraege(); return fHabenKonto; }
-QString TJournalZeile::LSollMwstKonto() { intHoleBetraege(); return fSollMwstKonto; }
-QString TJournalZeile::LHabenMwstKonto() { intHoleBetraege(); return fHabenMwstKonto; }
+bool TJournalZeile::eaVerborgen(bool intern) const { return glbKeineEAInternenKB && intern; }
+
+QString TJournalZeile::LSollKonto() { intHoleBetraege(); return eaVerborgen(fIntern[0]) ? QString() : fSollKonto; }
+QString TJournalZeile::LHabenKonto() { intHoleBetraege(); return eaVerborgen(fIntern[1]) ? QString() : fHabenKonto; }
+QString TJournalZeile::LSollMwstKonto() { intHoleBetraege(); return eaVerborgen(fIntern[2]) ? QString() : fSollMwstKonto; }
+QString TJournalZeile::LHabenMwstKonto() { intHoleBetraege(); return eaVerborgen(fIntern[3]) ? QString() : fHabenMwstKonto; }
 QString TJournalZeile::LBewWaehrung() { intHoleBetraege(); return fBewWaehrung; }
 QString TJournalZeile::LBewHausfinanzamt() { intHoleBetraege(); return FBewHausfinanzamt; }
+TBaseKontoBewegung* TJournalZeile::LSollKontoRec() { intHoleBetraege(); return eaVerborgen(fIntern[0]) ? nullptr : fSollKtoRec.get(); }
+TBaseKontoBewegung* TJournalZeile::LHabenKontoRec() { intHoleBetraege(); return eaVerborgen(fIntern[1]) ? nullptr : fHabenKtoRec.get(); }
+TBaseKontoBewegung* TJournalZeile::LSollMwstKontoRec() { intHoleBetraege(); return eaVerborgen(fIntern[2]) ? nullptr : fSollMwstKontoRec.get(); }
+TBaseKontoBewegung* TJournalZeile::LHabenMwstKontoRec() { intHoleBetraege(); return eaVerborgen(fIntern[3]) ? nullptr : fHabenMwstKontoRec.get(); }
+TBaseKontoBewegung* TJournalZeile::LSollPersKontoRec() { intHoleBetraege(); return fSollPersKontoRec.get(); }
+TBaseKontoBewegung* TJournalZeile::LHabenPersKontoRec() { intHoleBetraege(); return fHabenPersKontoRec.get(); }
+QString TJournalZeile::LKstInfo() { intHoleBetraege(); return fKstInfo; }
+bool TJournalZeile::LSollMitKore() { intHoleBetraege(); return fSollMitKore; }
+bool TJournalZeile::LHabenMitKore() { intHoleBetraege(); return fHabenMitKore; }
+
+bool TJournalZeile::LIstEAIntern()
+{
+    intHoleBetraege();
+    const TBaseKontoBewegung* kopien[4] = {fSollKtoRec.get(), fHabenKtoRec.get(), fSollMwstKontoRec.get(), fHabenMwstKontoRec.get()};
+    for (int i = 0; i < 4; ++i)
+        if (kopien[i] && !fIntern[i])
+            return false;
+    return true;
+}
+
+TDateTime TJournalZeile::LMwst_Periode()
+{
+    intHoleBetraege();
+    auto alsDatum = [](int32_t periode) {
+        TDateTime d(NullDateTime);
+        if (periode != 0 && !TDateTime::TryEncodeDate(periode / 100, periode % 100, 1, d))
+            d = TDateTime(NullDateTime);
+        return d;
+    };
+    auto mitDetail = [](const TBaseKontoBewegung* m) {
+        return m && m->LKontoart_Nr() == kaSachkonto && m->fUVA_Detail_ID != 0;
+    };
+    if (fHabenMwstKontoRec)
+        return alsDatum(fHabenMwstKontoRec->fMwst_Periode);
+    if (fSollMwstKontoRec)
+        return alsDatum(fSollMwstKontoRec->fMwst_Periode);
+    if (mitDetail(fHabenKtoRec.get()) && fHabenKtoRec->fMwst_Periode != 0)
+        return alsDatum(fHabenKtoRec->fMwst_Periode);
+    if (mitDetail(fSollKtoRec.get()))
+        return alsDatum(fSollKtoRec->fMwst_Periode);
+    return TDateTime(NullDateTime);
+}
+
+QString TJournalZeile::LUID_Periode_AlsText()
+{
+    intHoleBetraege();
+    auto kundeMitUID = [](TBaseKontoBewegung* m) {
+        return m && m->LKontoart_Nr() == kaKundenkonto && !m->LUIDNR().isEmpty() && m->LKU_UID_Lieferart_Nr() != lkBauleistung;
+    };
+    TBaseKontoBewegung* kunde = kundeMitUID(fHabenKtoRec.get()) ? fHabenKtoRec.get()
+        : kundeMitUID(fSollKtoRec.get())                          ? fSollKtoRec.get()
+                                                                  : nullptr;
+    if (!kunde)
+        return QString();
+    int32_t hfID = 0;
+    for (TBaseKontoBewegung* m : {fHabenKtoRec.get(), fSollKtoRec.get()})
+        if (hfID == 0 && m)
+            hfID = m->fMwst_Hausf_ID;
+    for (TBaseKontoBewegung* m : {fHabenKtoRec.get(), fSollKtoRec.get()}) {
+        if (hfID != 0 || !m)
+            continue;
+        TKontoBewegung k;
+        m->AssignTo(&k);
+        k.fID = m->fID;
+        if (auto gegen = k.CreateGegenKto2())
+            hfID = gegen->fMwst_Hausf_ID;
+    }
+    auto hf = schreibLesen<THausfinanzamt>(hfID);
+    if (!hf)
+        return QString();
+    TBaseHausfinanzamtBJ* bj = hf->BJDaten(int32_t(fBuchungsjahr_ID));
+    const int32_t periode = kunde->fUID_Periode;
+    const int32_t jahr = periode / 100;
+    int32_t monat = periode % 100;
+    const auto zwei = [](int32_t n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (bj && bj->LZM_Art_Nr() != uaVierteljj && kunde->fMwst_Periode / 100 > 2005)
+        return zwei(monat) + QLatin1Char('.') + QString::number(jahr);
+    monat = (monat - 1) / 3 * 3 + 1;
+    return zwei(monat) + QLatin1Char('-') + zwei(monat + 2) + QLatin1Char('.') + QString::number(jahr);
+}
+
+bool TJournalZeile::isAutoKursdiffZeile()
+{
+    const QString t = LBuchungstext().toUpper();
+    for (const char* marke : {"AUTOBUCHUNG: KURS", "AUTOBUCHUNG: (EURO", "AUTOM. (EURO", "AUTOM. KURS"})
+        if (t.contains(QString::fromUtf8(marke)))
+            return true;
+    return false;
+}
+
+bool TJournalZeile::LNullZeileFiltern()
+{
+    if (!isAutoKursdiffZeile())
+        return false;
+    intHoleBetraege();
+    const TWaehrungDaten* p = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* s = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    return caNetto->LBetragInland() == Currency() && p && p->EU_Waehrung && s && s->EU_Waehrung;
+}
+
+// In the cash-basis view a net (VAT) amount shows only while one main (tax) movement of the
+// line is visible.
+TbetragRec* TJournalZeile::eaSichtbar(TbetragRec* betrag, bool steuer)
+{
+    if (!glbKeineEAInternenKB || fZeilenArtText == QStringLiteral("nur Steuer"))
+        return betrag;
+    const int erster = steuer ? 2 : 0;
+    const TBaseKontoBewegung* kopien[2] = {steuer ? fSollMwstKontoRec.get() : fSollKtoRec.get(),
+                                           steuer ? fHabenMwstKontoRec.get() : fHabenKtoRec.get()};
+    for (int i = 0; i < 2; ++i)
+        if (kopien[i] && !fIntern[erster + i])
+            return betrag;
+    return caNull.get();
+}
 
 TbetragRec* TJournalZeile::LNetto_Betrag()
 {
     intHoleBetraege();
-    return fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caNetto.get();
+    return eaSichtbar(fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caNetto.get(), false);
 }
 
 TbetragRec* TJournalZeile::LMwst_Betrag()
 {
     intHoleBetraege();
-    return fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caMwst.get();
+    return eaSichtbar(fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caMwst.get(), true);
 }
 
 TbetragRec* TJournalZeile::LBrutto_Betrag()
 {
     intHoleBetraege();
-    return fZeilenArtText == QStringLiteral("nur Steuer") ? caMwst.get() : caBrutto.get();
+    if (fZeilenArtText == QStringLiteral("nur Steuer"))
+        return caMwst.get();
+    if (glbKeineEAInternenKB) {
+        if (LNetto_Betrag()->CompareAllZero())
+            return caMwst.get();
+        if (LMwst_Betrag()->CompareAllZero())
+            return caNetto.get();
+    }
+    return caBrutto.get();
 }
 
 QString TJournalZeile::LMwstProzentText()
@@ -319,6 +506,19 @@ bool schreibIstPerson(const TBaseKontoBewegung* m)
     return m && (m->LKontoart_Nr() == kaKundenkonto || m->LKontoart_Nr() == kaLieferantenkonto);
 }
 
+// The area of a customer or vendor account; 0 for other accounts.
+int32_t schreibBereichVon(const TBaseKonto& konto)
+{
+    if (konto.LKontoart_Nr() == kaKundenkonto) {
+        if (auto k = schreibLesen<TBaseKunde>(konto.fKunde_Adresse_ID, &TBaseKunde::SetKeyAdresseID))
+            return k->fBereich_ID;
+    } else if (konto.LKontoart_Nr() == kaLieferantenkonto) {
+        if (auto l = schreibLesen<TBaseLieferant>(konto.fLieferant_Adresse_ID, &TBaseLieferant::SetKeyAdresseID))
+            return l->fBereich_ID;
+    }
+    return 0;
+}
+
 bool schreibSteuerfrei(TSteuerkontoart a) { return a == suSteuerfrei || a == suNichtSteuerbar || a == svNichtSteuerbar; }
 
 // Adds (or subtracts) part by part; amounts of one currency keep a euro part of their own even
@@ -367,6 +567,8 @@ struct TJournalZeile::Schreiben {
     TBaseKontoBewegung* ggKto;
     std::unique_ptr<TBaseJournalHeader> kopf;
     bool steuerbuchung = false;
+    TBaseKonto* ovrMwstEvidenz = nullptr;
+    TBaseKontoBewegung* aktuellerGegen = nullptr;
 
     void periodeVorbelegen(TBaseKontoBewegung& m)
     {
@@ -626,7 +828,69 @@ struct TJournalZeile::Schreiben {
         return ergebnis;
     }
 
-    void steuerbewegungAnlegen(TBaseKontoBewegung& m)
+    bool eaUebernahme() const { return z.FEAUebernahme_Ausgleich || kopf->LQuelle() == QStringLiteral("EAOP_Ueb"); }
+
+    // Received consideration stays with a Swiss tax office, or where the office counts it so
+    // from 2013 on; otherwise the agreed version applies.
+    bool vereinbartRegel(TBaseKontoBewegung& m)
+    {
+        if (z.overrideUstVersion)
+            return false;
+        auto hf = schreibLesen<THausfinanzamt>(m.fMwst_Hausf_ID);
+        if (!hf)
+            return true;
+        auto nation = schreibLesen<TBaseNation>(hf->fNation_ID);
+        if (nation && nation->LInterne_Zuordnung_Nr() == lrSchweiz)
+            return false;
+        TBaseHausfinanzamtBJ* bj = hf->BJDaten(int32_t(kopf->fBuchungsjahr_ID));
+        const bool regel2013 = bj && bj->fUSTVereinnahmt_2013 && m.LBelegdatum() >= TDateTime::EncodeDate(2013, 1, 1);
+        return !regel2013;
+    }
+
+    bool istKammerumlagebefreit(TBaseKontoBewegung& m)
+    {
+        auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+        if (!hf || hf->LKU_Befreiung_Ab() == TDateTime(NullDateTime) || m.fMwst_Periode == 0)
+            return false;
+        TDateTime periode;
+        if (!TDateTime::TryEncodeDate(m.fMwst_Periode / 100, m.fMwst_Periode % 100, 1, periode) || hf->LKU_Befreiung_Ab() > periode)
+            return false;
+        auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        auto sk = k ? schreibLesen<TBaseSachkonto>(k->fSachkonto_ID) : nullptr;
+        return sk && sk->fKammerumlagebefreit;
+    }
+
+    // The intermediate account of a tax office (as account id) for input or output tax.
+    int32_t zwischenkonto(int32_t hausfinanzamtID, bool vst)
+    {
+        auto hf = schreibLesen<THausfinanzamt>(hausfinanzamtID);
+        const int32_t sach = hf ? int32_t(vst ? hf->fVST_Zwischenkonto_ID : hf->fUST_Zwischenkonto_ID) : 0;
+        const int32_t konto = sach != 0 ? schreibKontoVonSachkonto(sach) : 0;
+        if (konto == 0)
+            throw Exception((vst ? QStringLiteral("Vst-Zwischenkonto in ") : QStringLiteral("Ust-Zwischenkonto in "))
+                            + (hf ? hf->IdText() : QString()) + QStringLiteral(" fehlt!"));
+        return konto;
+    }
+
+    // Pre-notes the tax on an intermediate account while the real account is remembered.
+    void steuerVormerkenUmbuchen(TBaseKontoBewegung& t)
+    {
+        int32_t ok = 0;
+        const int32_t r = TJournalZeile::CalcStVormerken(t, z.FSteuerVormerken, eaUebernahme(), ok);
+        const bool weiter = ((r == 0 || r == 1) && r == ok)
+            || ((r == -1 || r > 1) && !steuerbuchung && t.LUST_Version_Nr() == uvVereinnahmt
+                && t.LSteuerUndEA_Nr() == seaBeiZahlung && ok == 1);
+        if (!weiter)
+            return;
+        const int32_t zwischen = ovrMwstEvidenz ? int32_t(ovrMwstEvidenz->fID)
+                                                : zwischenkonto(t.fMwst_Hausf_ID, t.LMwst_Art_Nr() == maVorsteuer);
+        t.fVormerk_Konto_ID = t.fKonto_ID;
+        t.fKonto_ID = zwischen;
+        t.SKontoart_Nr(kaSachkonto);
+        t.fUVA_Konto_ID = 0;
+    }
+
+    void steuerbewegungAnlegen(TBaseKontoBewegung& m, TBaseKontoBewegung* other)
     {
         if (m.LMwst_Art_Nr() == maKeine || m.LBetragstyp_Nr() != btNetto)
             return;
@@ -667,7 +931,247 @@ struct TJournalZeile::Schreiben {
         t->SBetragstyp_Nr(btMwst);
         periodeVorbelegen(*t);
         uidPeriodeSetzen(*t);
+        const bool vst = steuerVersionSetzen(*t, *detail, other);
+        steuerVormerkenUmbuchen(*t);
+        t->fKammerumlagebefreit = istKammerumlagebefreit(m);
         t->GetPB()->Insert();
+        if (m.LSteuerUndEA_Nr() == seaNormal)
+            vereinnahmtUmbuchungAnlegen(*t, vst, false);
+    }
+
+    // Received consideration: the VAT waits on the tax office's intermediate account until the
+    // payment, in a line of its own.
+    void vereinnahmtUmbuchungAnlegen(TBaseKontoBewegung& m, bool vst, bool ohneZM)
+    {
+        if (m.LUST_Version_Nr() != uvVereinnahmt || DosUebernahmeGestartet || m.fWaehrung_1_ID == 0)
+            return;
+        const int32_t zwischen = zwischenkonto(m.fMwst_Hausf_ID, vst);
+        TJournalHeader h;
+        kopf->AssignTo(&h);
+        TJournalZeile zeile;
+        z.AssignTo(&zeile);
+        zeile.fID = 0;
+        zeile.SBuchungstext(QStringLiteral("autom. ") + (vst ? QStringLiteral("Vst") : QStringLiteral("Ust"))
+                            + QStringLiteral(" auf Zwischenkonto"));
+        zeile.finSplitt_Nummer = h.LastInSplitNr() + 1;
+        zeile.GetPB()->Insert();
+        SchreibBewegung a = JournalBewegungKopie(m);
+        a->fJouZeile_ID = zeile.fID;
+        a->fOeNB_Leistungsart_ID = 0;
+        a->fOeNB_Leist_Nation_ID = 0;
+        if (ohneZM)
+            a->fUID_Periode = 0;
+        a->SBuchungstyp_Nr(btHaupt);
+        a->fVereinnahmt_Umb = true;
+        a->SBetragstyp_Nr(btMwst);
+        for (const char* gruppe : {"Netto_KB", "Mwst_KB"}) {
+            auto b = schreibGruppe(*a, gruppe);
+            b->Multiplikation(-1.0, false);
+            schreibGruppeSpeichern(*a, gruppe, *b);
+        }
+        SchreibBewegung b = JournalBewegungKopie(*a);
+        b->fSollbuchung = !a->fSollbuchung;
+        b->fKonto_ID = zwischen;
+        b->SKontoart_Nr(kaSachkonto);
+        a->fUVA_Konto_ID = zwischen;
+        b->fUVA_Konto_ID = 0;
+        b->fVereinnahmt_Umb = false;
+        b->fUVA_Detail_ID = 0;
+        b->SMwst_Art_Nr(maKeine);
+        b->fMwst_Hausf_ID = 0;
+        if (aktuellerGegen && aktuellerGegen->LKU_UID_Lieferart_Nr() != lkOhne) {
+            // A missing VAT id stays empty and is reported, never made up.
+            if (aktuellerGegen->LUIDNR().isEmpty())
+                schreibLog(QStringLiteral("Achtung: UID-Nummer fehlt bei Umbuchung auf Zwischenkonto. ") + kopfText(), 6);
+            b->SUIDNR(aktuellerGegen->LUIDNR());
+            b->SKU_UID_Lieferart_Nr(aktuellerGegen->LKU_UID_Lieferart_Nr());
+            b->fMwst_Nation_ID = aktuellerGegen->fMwst_Nation_ID;
+            b->fMwst_Hausf_ID = a->fMwst_Hausf_ID;
+        }
+        a->GetPB()->Insert();
+        b->GetPB()->Insert();
+    }
+
+    // The VAT version of a tax movement: a counter G/L account or an agreed-version office makes
+    // it agreed consideration.
+    // Returns whether the received-consideration transfer goes through the input-tax side.
+    bool steuerVersionSetzen(TBaseKontoBewegung& t, TBaseUVADetail& detail, TBaseKontoBewegung* other)
+    {
+        const TMwstart art = t.LMwst_Art_Nr();
+        bool vereinbart = false;
+        if (other && schreibIstSach(other))
+            vereinbart = true;
+        else if (other) {
+            vereinbart = vereinbartRegel(t) && art == maVorsteuer;
+            if (!z.overrideUstVersion) {
+                const TSteuerkontoart sa = detail.LSteuer_Art_Nr();
+                const TKUUIDLieferart ku = t.LKU_UID_Lieferart_Nr();
+                const TLIUIDLieferart li = t.LLI_UID_Lieferart_Nr();
+                if (art == maUmsatzsteuer && (sa == suSteuerfrei || sa == suNichtSteuerbar) && ku != lkOhne
+                    && ku != lkWarenlieferung && ku != lkSteuerfreie)
+                    vereinbart = true;
+                if (t.fMitGegenUVADetail && li != llOhne && li != llErwerb && li != llSteuerfreie && li != llNichtSteuerbar)
+                    vereinbart = true;
+            }
+        } else
+            vereinbart = vereinbartRegel(t) && art != maUmsatzsteuer;
+        if (vereinbart)
+            t.SUST_Version_Nr(uvVereinbart);
+        if (other && schreibIstSach(other))
+            return true;
+        return other ? art != maUmsatzsteuer : art == maVorsteuer;
+    }
+
+    // A domestic customer sale with output tax but no VAT is worth a warning; the booking goes on.
+    void inlaenderNullWarnung(TBaseKontoBewegung& m, TBaseKontoBewegung* other)
+    {
+        if (!schreibIstSach(&m) || m.LMwst_Art_Nr() != maUmsatzsteuer || !other || other->LKontoart_Nr() != kaKundenkonto)
+            return;
+        auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+        if (!hf || hf->fNation_ID != other->fMwst_Nation_ID || m.fWaehrung_1_ID == 0 || !schreibGruppe(m, "Mwst_KB")->CompareAllZero())
+            return;
+        const Currency netto = schreibGruppe(m, "Netto_KB")->LBetragPrimaer();
+        const Currency prozent = m.fMwst_Prozent;
+        if (prozent != Currency() && RoundExtC(netto * prozent / Currency(100), 2) <= Currency())
+            return;
+        if ((netto < Currency() ? -netto : netto) <= kleinstBetrag)
+            return;
+        auto detail = schreibLesen<TUVADetail>(m.fUVA_Detail_ID);
+        if (detail && (detail->LSteuer_Art_Nr() == suSteuerfrei || detail->LSteuer_Art_Nr() == suNichtSteuerbar))
+            return;
+        schreibLog(QStringLiteral("Achtung: Inländer wurde mit Umsatzsteuer 0 % (") + (detail ? detail->IdText() : QString())
+                       + QStringLiteral(") gebucht. ") + kopfText(),
+                   6);
+    }
+    static constexpr Currency kleinstBetrag = Currency::FromRaw(3000);
+
+    // Inserts the current movement; a gross movement's VAT may go onto the given VAT evidence
+    // account, or a VAT evidence line may follow.
+    void bewegungSchreiben(TBaseKontoBewegung& m, bool nurEineSeite)
+    {
+        inlaenderNullWarnung(m, aktuellerGegen);
+        if (schreibIstSach(&m)) {
+            m.fVormerk_Konto_ID = 0;
+            evidenzkontoSetzen(m);
+        }
+        int32_t ok = 0;
+        int32_t r = TJournalZeile::CalcStVormerken(m, z.FSteuerVormerken, eaUebernahme(), ok);
+        const bool bruttoTeilen = r == 0 && m.LBetragstyp_Nr() == btBrutto && m.fWaehrung_1_ID != 0
+            && !schreibGruppe(m, "Mwst_KB")->CompareAllZero() && schreibIstSach(&m) && ovrMwstEvidenz && (!ggKto || ggKto == &m);
+        if (bruttoTeilen)
+            m.SBetragstyp_Nr(btNetto);
+        m.GetPB()->Insert();
+        if (bruttoTeilen) {
+            SchreibBewegung e = JournalBewegungKopie(m);
+            e->fKonto_ID = ovrMwstEvidenz->fID;
+            e->SKontoart_Nr(kaSachkonto);
+            e->fOeNB_Leistungsart_ID = 0;
+            e->fOeNB_Leist_Nation_ID = 0;
+            e->SBuchungstyp_Nr(btSteuer);
+            e->SBetragstyp_Nr(btMwst);
+            e->fWarengruppe_ID = 0;
+            e->fWEB_Nummer = 0;
+            e->fKammerumlagebefreit = istKammerumlagebefreit(m);
+            e->GetPB()->Insert();
+            m.GetPB()->Update();
+            return;
+        }
+        r = TJournalZeile::CalcStVormerken(m, z.FSteuerVormerken, eaUebernahme(), ok);
+        if (r != 0 || !ovrMwstEvidenz || !ggKto || (!m.fMitGegenUVADetail && !nurEineSeite) || m.fWaehrung_1_ID == 0)
+            return;
+        if (m.fMitGegenUVADetail && istBereichEvidenzkonto(int32_t(ovrMwstEvidenz->fSachkonto_ID)))
+            return;
+        evidenzZeileSchreiben(m);
+    }
+
+    // Cash basis: a movement taxed at payment waits on the evidence account of the customer's or
+    // vendor's area, remembering its own account.
+    void evidenzkontoSetzen(TBaseKontoBewegung& m)
+    {
+        if (steuerbuchung || m.LUST_Version_Nr() != uvVereinnahmt || m.LSteuerUndEA_Nr() == seaNormal || m.fWaehrung_1_ID == 0)
+            return;
+        int32_t bereichID = 0;
+        if (schreibIstPerson(aktuellerGegen)) {
+            if (auto k = schreibLesen<TBaseKonto>(aktuellerGegen->fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+                bereichID = schreibBereichVon(*k);
+        } else if (auto op = schreibLesen<TBaseOPHeader>(m.fSteuerEA_Orig_OP_ID)) {
+            if (auto k = schreibLesen<TBaseKonto>(op->fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+                bereichID = schreibBereichVon(*k);
+        }
+        auto bereich = schreibLesen<TBaseBereich>(bereichID);
+        if (!bereich)
+            return;
+        const auto netto = schreibGruppe(m, "Netto_KB");
+        Currency v = netto->InternBetragF() != Currency() ? netto->InternBetragF() : netto->InternBetragEuro();
+        if (!m.fSollbuchung)
+            v = -v;
+        auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        auto sk = konto ? schreibLesen<TBaseSachkonto>(konto->fSachkonto_ID) : nullptr;
+        if (!sk)
+            return;
+        int32_t evidenz;
+        if (sk->LArt_Nr() == saBestand)
+            evidenz = v >= Currency() ? bereich->fAktiv_Evidenz_Kto_ID : bereich->fPassi_Evidenz_Kto_ID;
+        else if (m.LMwst_Art_Nr() == maVorsteuer)
+            evidenz = bereich->fAufw_Evidenz_Kto_ID;
+        else if (m.LMwst_Art_Nr() == maUmsatzsteuer)
+            evidenz = bereich->fErl_Evidenz_Kto_ID;
+        else
+            evidenz = v >= Currency() ? bereich->fErl_Evidenz_Kto_ID : bereich->fAufw_Evidenz_Kto_ID;
+        const int32_t evidenzKonto = evidenz != 0 ? schreibKontoVonSachkonto(evidenz) : 0;
+        if (evidenzKonto == 0)
+            return;
+        m.fVormerk_Konto_ID = m.fKonto_ID;
+        m.fKonto_ID = evidenzKonto;
+    }
+
+    bool istBereichEvidenzkonto(int32_t sachkontoID)
+    {
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (sachkontoID != 0 && (b.fAufw_Evidenz_Kto_ID == sachkontoID || b.fErl_Evidenz_Kto_ID == sachkontoID))
+                return true;
+        return false;
+    }
+
+    // The VAT of the movement moves from the contra movement onto the evidence account, in a line
+    // of its own.
+    void evidenzZeileSchreiben(TBaseKontoBewegung& m)
+    {
+        TJournalZeile zeile;
+        z.AssignTo(&zeile);
+        zeile.fID = 0;
+        zeile.GetPB()->Insert();
+        const auto mwst = schreibGruppe(m, "Mwst_KB");
+        SchreibBewegung e = JournalBewegungKopie(*ggKto);
+        e->fJouHead_ID = kopf->fID;
+        e->fJouZeile_ID = zeile.fID;
+        e->fKonto_ID = ovrMwstEvidenz->fID;
+        e->SKontoart_Nr(kaSachkonto);
+        e->fVormerk_Konto_ID = 0;
+        e->fOeNB_Leistungsart_ID = 0;
+        e->fOeNB_Leist_Nation_ID = 0;
+        e->SBuchungstyp_Nr(btHaupt);
+        e->SBetragstyp_Nr(btNetto);
+        schreibGruppeSpeichern(*e, "Netto_KB", *mwst);
+        auto null = mwst->CreateCopy();
+        null->SetZero();
+        schreibGruppeSpeichern(*e, "Mwst_KB", *null);
+        e->GetPB()->Insert();
+        if (m.fMitGegenUVADetail) {
+            auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+            const bool ustIstEvidenz = hf && hf->fUST_Zwischenkonto_ID != 0 && hf->fUST_Zwischenkonto_ID == ovrMwstEvidenz->fSachkonto_ID;
+            SchreibBewegung e2 = JournalBewegungKopie(*e);
+            e2->fSollbuchung = !e->fSollbuchung;
+            e2->fKonto_ID = zwischenkonto(m.fMwst_Hausf_ID, ustIstEvidenz);
+            e2->GetPB()->Insert();
+            return;
+        }
+        auto rest = schreibGruppe(*ggKto, "Mwst_KB");
+        schreibTeilweise(*rest, *mwst, -1);
+        schreibGruppeSpeichern(*ggKto, "Mwst_KB", *rest);
+        ggKto->GetPB()->Update();
     }
 
     void persSammelbewegungAnlegen(TBaseKontoBewegung& m)
@@ -680,16 +1184,9 @@ struct TJournalZeile::Schreiben {
         TSachkonto* sammel = konto.GetPB()->status() == 0 ? konto.GetPersSammelkonto(bj.get()) : nullptr;
         int32_t sammelSach = sammel ? int32_t(sammel->fID) : 0;
         // A customer or vendor without a balance in the year yet: the collective account of its area.
-        if (sammelSach == 0 && konto.GetPB()->status() == 0) {
-            int32_t bereich = 0;
-            if (konto.LKontoart_Nr() == kaKundenkonto) {
-                if (auto k = schreibLesen<TBaseKunde>(konto.fKunde_Adresse_ID, &TBaseKunde::SetKeyAdresseID))
-                    bereich = k->fBereich_ID;
-            } else if (auto l = schreibLesen<TBaseLieferant>(konto.fLieferant_Adresse_ID, &TBaseLieferant::SetKeyAdresseID))
-                bereich = l->fBereich_ID;
-            if (auto b = schreibLesen<TBaseBereich>(bereich))
+        if (sammelSach == 0 && konto.GetPB()->status() == 0)
+            if (auto b = schreibLesen<TBaseBereich>(schreibBereichVon(konto)))
                 sammelSach = b->fSammelkonto_ID;
-        }
         const int32_t sammelKonto = sammelSach != 0 ? schreibKontoVonSachkonto(sammelSach) : 0;
         if (sammelKonto == 0)
             throw EValidationViolation(QStringLiteral("Personensammelkonto für %1 fehlt!").arg(konto.LKtonr()));
@@ -959,7 +1456,8 @@ struct TJournalZeile::Schreiben {
             if (!z.fIstAutoSteuerbuchung)
                 steuerbuchung = istSteuerbuchung(*m, other, nichtGegeben);
         }
-        m->GetPB()->Insert();
+        aktuellerGegen = other;
+        bewegungSchreiben(*m, !soll || !haben);
         if (schreibIstSach(m)) {
             if (other && other->fMwst_Hausf_ID == 0 && m->fMwst_Hausf_ID != 0) {
                 finanzamtUebernehmen(*m, *other);
@@ -972,7 +1470,7 @@ struct TJournalZeile::Schreiben {
             if (!nurSteuer && !nichtAbzugsfaehig && m->LBetragstyp_Nr() == btBrutto && m->LMwst_Art_Nr() != maKeine) {
                 m->SBetragstyp_Nr(btNetto);
                 m->GetPB()->Update();
-                steuerbewegungAnlegen(*m);
+                steuerbewegungAnlegen(*m, other);
             }
         } else if (schreibIstPerson(m)) {
             if (m->fMwst_Hausf_ID == 0 && other && other->fMwst_Hausf_ID != 0) {
@@ -1029,10 +1527,10 @@ void TJournalZeile::DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, b
                           TBaseKonto* ovrEvidenz, TBaseKonto* ovrMwstEvidenz)
 {
     Q_UNUSED(ovrEvidenz);
-    Q_UNUSED(ovrMwstEvidenz);
     schreibLog(QStringLiteral("Starte: Schreiben der Journalzeile"), 4);
     try {
         Schreiben s {*this, Soll, Haben, ggKto, nullptr};
+        s.ovrMwstEvidenz = ovrMwstEvidenz;
         s.ausfuehren(DoInsert);
         SaldoPruefen();
         ClearCache();

@@ -12,6 +12,10 @@
 
 class TbetragRec;
 
+// While set, the view hides the cash-basis internal movements of a line (personal accounts,
+// evidence and VAT interim accounts).
+extern bool glbKeineEAInternenKB;
+
 class TJournalZeile : public TBaseJournalZeile {
     QK_OBJECT(TJournalZeile, TBaseJournalZeile, TRecordClassInfo)
 public:
@@ -35,6 +39,29 @@ public:
     QString LHabenMwstKonto();
     QString LBewWaehrung();
     QString LBewHausfinanzamt();
+    // Copies of the first main, tax and personal collective movement per side; none when the
+    // line has none (or the cash-basis view hides it).
+    TBaseKontoBewegung* LSollKontoRec();
+    TBaseKontoBewegung* LHabenKontoRec();
+    TBaseKontoBewegung* LSollMwstKontoRec();
+    TBaseKontoBewegung* LHabenMwstKontoRec();
+    TBaseKontoBewegung* LSollPersKontoRec();
+    TBaseKontoBewegung* LHabenPersKontoRec();
+    // The cost centre of the line's cost movements ("[code]" for a pre-note, "div" for several).
+    QString LKstInfo();
+    bool LSollMitKore();
+    bool LHabenMitKore();
+    // Every main and tax movement of the line is a cash-basis internal one.
+    bool LIstEAIntern();
+    // The first day of the VAT period of the line's tax (else VAT-detail main) movement; the
+    // null date without one.
+    TDateTime LMwst_Periode();
+    // The EU sales-list period of the line's customer movement ("05.2006", or the quarter
+    // "04-06.2006"); empty without one.
+    QString LUID_Periode_AlsText();
+    bool isAutoKursdiffZeile();
+    // An automatic exchange-difference line without home-currency amount in an all-EU client.
+    bool LNullZeileFiltern();
     TbetragRec* LNetto_Betrag();
     TbetragRec* LMwst_Betrag();
     TbetragRec* LBrutto_Betrag();
@@ -82,6 +109,8 @@ private:
     struct Schreiben;
     void intHoleBetraege();
     void getFast();
+    bool eaVerborgen(bool intern) const;
+    TbetragRec* eaSichtbar(TbetragRec* betrag, bool steuer);
 
     bool isCached = false;
     bool isFastCached = false;
@@ -89,5 +118,11 @@ private:
     QString fSollKonto, fHabenKonto, fSollMwstKonto, fHabenMwstKonto, fBewWaehrung, fZeilenArtText;
     QString FBewHausfinanzamt;
     std::unique_ptr<TBaseKontoBewegung> fFastSollKontoRec, fFastHabenKontoRec;
+    std::unique_ptr<TBaseKontoBewegung> fSollKtoRec, fHabenKtoRec, fSollMwstKontoRec, fHabenMwstKontoRec;
+    std::unique_ptr<TBaseKontoBewegung> fSollPersKontoRec, fHabenPersKontoRec;
+    // Cash-basis internal state of the copies above, in the order debit/credit main, debit/credit tax.
+    bool fIntern[4] = {false, false, false, false};
+    QString fKstInfo;
+    bool fSollMitKore = false, fHabenMitKore = false;
     int fJournalHeaderSlot = -1;
 };

@@ -5,6 +5,7 @@
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -103,7 +104,9 @@ protected:
 
     // Writes one line of a fresh voucher in a transaction; returns the line.
     std::unique_ptr<TJournalZeile> schreiben(TBaseKontoBewegung* soll, TBaseKontoBewegung* haben, const QString& text = {},
-                                             int32_t kopfID = 0, const char* prozent = "20", int32_t sort = 1)
+                                             int32_t kopfID = 0, const char* prozent = "20", int32_t sort = 1,
+                                             const std::function<void(TJournalZeile&)>& einstellen = {},
+                                             TBaseKonto* ovrMwstEvidenz = nullptr)
     {
         auto z = std::make_unique<TJournalZeile>();
         z->Init();
@@ -116,7 +119,9 @@ protected:
         z->fMwst_Prozent = C(prozent);
         z->SUST_Entrichtdatum(datum(2024, 5, 10));
         z->SBuchungstext(text);
-        gebucht([&] { z->DoAdd(soll, haben, true); });
+        if (einstellen)
+            einstellen(*z);
+        gebucht([&] { z->DoAdd(soll, haben, true, nullptr, nullptr, ovrMwstEvidenz); });
         return z;
     }
 
@@ -674,6 +679,483 @@ TEST_F(JournalZeileTest, TheTaxPreNoteDecisionFollowsTheDeliveryKinds)
         int32_t ok = -5;
         EXPECT_EQ(TJournalZeile::CalcStVormerken(*m, f.wunsch, f.ea, ok), f.ergebnis) << f.name;
         EXPECT_EQ(ok, f.ok) << f.name;
+    }
+}
+
+// ---------------------------------------------------------------- tax of a line
+
+class JournalZeileSteuerTest : public JournalZeileTest {
+protected:
+    void SetUp() override
+    {
+        JournalZeileTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ustZwischenSach = sachkonto("3510");
+        vstZwischenSach = sachkonto("2510");
+        evidenzSach = sachkonto("3590");
+    }
+    void TearDown() override
+    {
+        DosUebernahmeGestartet = false;
+        glbKeineEAInternenKB = false;
+        JournalZeileTest::TearDown();
+    }
+    void zwischenkontenSetzen(int32_t ustSachID, int32_t vstSachID)
+    {
+        gebucht([&] {
+            TBaseHausfinanzamt hf;
+            hf.SetKeyID(finanzamtID);
+            hf.GetPB()->Curr();
+            hf.fUST_Zwischenkonto_ID = ustSachID;
+            hf.fVST_Zwischenkonto_ID = vstSachID;
+            hf.GetPB()->Update();
+        });
+    }
+    // A customer invoice 120 / revenue 100 + 20 VAT, the revenue side prepared by f.
+    std::unique_ptr<TJournalZeile> rechnung(const std::function<void(TBaseKontoBewegung& kunde, TBaseKontoBewegung& erloes)>& f,
+                                            const std::function<void(TJournalZeile&)>& einstellen = {},
+                                            TBaseKonto* evidenz = nullptr, int32_t kopfID = 0)
+    {
+        auto soll = eur(kundeK, "100", "20");
+        auto haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        if (f)
+            f(*soll, *haben);
+        return schreiben(soll.get(), haben.get(), QStringLiteral("Rechnung"), kopfID, "20", 1, einstellen, evidenz);
+    }
+    struct SteuerBew {
+        int32_t konto;
+        int32_t vormerkKonto;
+        int32_t uvaKonto;
+        bool operator==(const SteuerBew&) const = default;
+    };
+    static std::vector<SteuerBew> steuerBewegungen(int32_t kopfID)
+    {
+        std::vector<SteuerBew> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Header(kopfID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopfID; m.GetPB()->Next())
+            if (m.LBuchungstyp_Nr() == btSteuer)
+                r.push_back({m.fKonto_ID, m.fVormerk_Konto_ID, m.fUVA_Konto_ID});
+        return r;
+    }
+    static bool ausgeglichen(int32_t kopfID)
+    {
+        TJournalHeader kopf;
+        kopf.SetKeyID(kopfID);
+        kopf.GetPB()->Curr();
+        return kopf.CreateSaldoRec()->CompareAllZero();
+    }
+    int32_t ustZwischenSach = 0, vstZwischenSach = 0, evidenzSach = 0;
+};
+
+// The pre-note request of the line and the movement's version decide whether the tax waits on
+// the tax office's intermediate account (remembering the collective account) or goes straight
+// onto the collective account.
+TEST_F(JournalZeileSteuerTest, TheTaxIsPreNotedOnTheIntermediateAccountWhenAskedOrPaidLater)
+{
+    zwischenkontenSetzen(ustZwischenSach, vstZwischenSach);
+    const int32_t ustZwischen = kontoVon(ustZwischenSach);
+    struct Fall {
+        const char* name;
+        int32_t wunsch;
+        TUstVersion version;
+        TSteuerUndEAArt sea;
+        bool vorgemerkt;
+    };
+    const std::vector<Fall> faelle {
+        {"asked for", 1, uvVereinbart, seaNormal, true},
+        {"asked not to", 0, uvVereinbart, seaNormal, false},
+        {"rules decide, agreed consideration", -1, uvVereinbart, seaNormal, false},
+        {"rules decide, received consideration taxed at payment", -1, uvVereinnahmt, seaBeiZahlung, true},
+    };
+    for (const Fall& f : faelle) {
+        auto z = rechnung([&](TBaseKontoBewegung&, TBaseKontoBewegung& h) {
+            h.SUST_Version_Nr(f.version);
+            h.SSteuerUndEA_Nr(f.sea);
+        }, [&](TJournalZeile& zeile) { zeile.FSteuerVormerken = f.wunsch; });
+        const std::vector<SteuerBew> erwartet {f.vorgemerkt ? SteuerBew {ustZwischen, ust, 0} : SteuerBew {ust, 0, erloes}};
+        EXPECT_EQ(steuerBewegungen(z->fJouHead_ID), erwartet) << f.name;
+        EXPECT_TRUE(ausgeglichen(z->fJouHead_ID)) << f.name;
+        TJournalZeile gelesen;
+        gelesen.SetKeyID(z->fID);
+        gelesen.GetPB()->Curr();
+        EXPECT_EQ(gelesen.LHabenMwstKonto(), f.vorgemerkt ? QStringLiteral("[3500]") : QStringLiteral("3500")) << f.name;
+    }
+}
+
+TEST_F(JournalZeileSteuerTest, APreNoteWithoutTheIntermediateAccountIsRefused)
+{
+    const int32_t kopfID = kopfAnlegen();
+    try {
+        rechnung({}, [](TJournalZeile& zeile) { zeile.FSteuerVormerken = 1; }, nullptr, kopfID);
+        ADD_FAILURE() << "written without intermediate account";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Ust-Zwischenkonto in "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" fehlt!"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(bewegungen(kopfID).empty());
+}
+
+// Not pre-noted, a gross G/L movement's VAT goes onto the VAT evidence account the caller names,
+// as the tax of the line; no collective VAT movement is written.
+TEST_F(JournalZeileSteuerTest, AGrossMovementsVatGoesOntoTheGivenEvidenceAccount)
+{
+    TBaseKonto evidenz;
+    evidenz.SetKeyKonto_ID(kontoVon(evidenzSach));
+    evidenz.GetPB()->Curr();
+    auto z = rechnung({}, [](TJournalZeile& zeile) { zeile.FSteuerVormerken = 0; }, &evidenz);
+    std::vector<Bew> ist = bewegungen(z->fJouHead_ID);
+    std::sort(ist.begin(), ist.end(), [](const Bew& a, const Bew& b) { return a.konto < b.konto; });
+    std::vector<Bew> erwartet {
+        {kundeK, true, btHaupt, btBrutto, C("120"), 0},
+        {forderungen, true, btPersonen, btBrutto, C("120"), 0},
+        {erloes, false, btHaupt, btNetto, C("100"), 0},
+        {int32_t(evidenz.fID), false, btSteuer, btMwst, C("20"), 0},
+    };
+    std::sort(erwartet.begin(), erwartet.end(), [](const Bew& a, const Bew& b) { return a.konto < b.konto; });
+    EXPECT_EQ(ist, erwartet);
+    EXPECT_TRUE(ausgeglichen(z->fJouHead_ID));
+}
+
+// A split line's VAT, not pre-noted, moves off its contra movement onto the evidence account the
+// caller names, in a line of its own; the voucher still balances.
+TEST_F(JournalZeileSteuerTest, ASplitLinesVatMovesFromTheContraMovementOntoTheEvidenceAccount)
+{
+    TBaseKonto evidenz;
+    evidenz.SetKeyKonto_ID(kontoVon(evidenzSach));
+    evidenz.GetPB()->Curr();
+    const int32_t kopfID = kopfAnlegen();
+    auto kunde = eur(kundeK, "100", "20");
+    schreiben(kunde.get(), nullptr, QStringLiteral("Kunde"), kopfID, "20", 1);
+    auto haben = eur(erloes, "100", "20");
+    mitUst(*haben);
+    auto z = std::make_unique<TJournalZeile>();
+    z->Init();
+    TBaseJournalHeader kopf;
+    kopf.SetKeyID(kopfID);
+    kopf.GetPB()->Curr();
+    z->SJournal_Header(&kopf);
+    z->fhauptZeileSort = 2;
+    z->finSplitt_Nummer = 1;
+    z->fMwst_Prozent = C("20");
+    z->SUST_Entrichtdatum(datum(2024, 5, 10));
+    z->FSteuerVormerken = 0;
+    gebucht([&] { z->DoAdd(nullptr, haben.get(), true, kunde.get(), nullptr, &evidenz); });
+
+    Currency evidenzSoll;
+    int evidenzZeilen = 0;
+    for (const Bew& b : bewegungen(kopfID))
+        if (b.konto == int32_t(evidenz.fID)) {
+            ++evidenzZeilen;
+            EXPECT_TRUE(b.soll);
+            EXPECT_EQ(b.buchtyp, btHaupt);
+            evidenzSoll += b.betrag;
+        }
+    EXPECT_EQ(evidenzZeilen, 1);
+    EXPECT_EQ(evidenzSoll, C("20"));
+    EXPECT_TRUE(ausgeglichen(kopfID));
+}
+
+// Cash basis: a sale taxed at payment waits on the revenue evidence account of the customer's
+// area, remembering the revenue account; without such an account it stays where it is.
+TEST_F(JournalZeileSteuerTest, ASaleTaxedAtPaymentWaitsOnTheAreasEvidenceAccount)
+{
+    zwischenkontenSetzen(ustZwischenSach, vstZwischenSach);
+    const int32_t evidenz = kontoVon(evidenzSach);
+    for (bool mitEvidenz : {true, false}) {
+        gebucht([&] { bereichAendern(kundeK, [&](TBaseBereich& b) { b.fErl_Evidenz_Kto_ID = mitEvidenz ? evidenzSach : 0; }); });
+        TBaseKontoBewegung* erloesBew = nullptr;
+        std::unique_ptr<TBaseKontoBewegung> haben;
+        auto soll = eur(kundeK, "100", "20");
+        haben = eur(erloes, "100", "20");
+        mitUst(*haben);
+        haben->SUST_Version_Nr(uvVereinnahmt);
+        haben->SSteuerUndEA_Nr(seaBeiZahlung);
+        erloesBew = haben.get();
+        auto z = schreiben(soll.get(), haben.get());
+        EXPECT_EQ(int32_t(erloesBew->fKonto_ID), mitEvidenz ? evidenz : erloes) << mitEvidenz;
+        EXPECT_EQ(int32_t(erloesBew->fVormerk_Konto_ID), mitEvidenz ? erloes : 0) << mitEvidenz;
+        EXPECT_TRUE(ausgeglichen(z->fJouHead_ID)) << mitEvidenz;
+    }
+}
+
+// A domestic customer sale with output tax but no VAT amount is booked and logged as a warning,
+// unless the amount is a trifle, the VAT would round to nothing, or the detail is tax-free.
+TEST_F(JournalZeileSteuerTest, ADomesticZeroRateSaleIsWarnedAbout)
+{
+    const int32_t steuerfrei = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                                   d.SMwst_Art_Nr(maUmsatzsteuer);
+                                   d.SSteuer_Art_Nr(suSteuerfrei);
+                                   d.fCode = 23;
+                               })->fID;
+    const int32_t ausland = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { 
+        n.SCode(QStringLiteral("XX"));
+        n.SISO_Code(QStringLiteral("XX"));
+    })->fID;
+    struct Fall {
+        const char* name;
+        const char* netto;
+        const char* prozent;
+        int32_t kundenNation;
+        bool frei;
+        bool warnung;
+    };
+    const std::vector<Fall> faelle {
+        {"domestic, 20 %", "100", "20", nationID, false, true},
+        {"domestic, no percentage", "100", "0", nationID, false, true},
+        {"a trifle", "0.30", "0", nationID, false, false},
+        {"VAT rounds to nothing", "0.02", "20", nationID, false, false},
+        {"tax-free detail", "100", "20", nationID, true, false},
+        {"foreign customer", "100", "20", ausland, false, false},
+    };
+    for (const Fall& f : faelle) {
+        auto soll = eur(kundeK, f.netto, "0");
+        soll->fMwst_Nation_ID = f.kundenNation;
+        auto haben = eur(erloes, f.netto, "0");
+        mitUst(*haben);
+        if (f.frei)
+            haben->fUVA_Detail_ID = steuerfrei;
+        std::vector<QString> warnungen;
+        JournalLogMeldung = [&](const QString& t, int level, int) {
+            if (level == 6)
+                warnungen.push_back(t);
+        };
+        MwstPruefungAusschalten = true;
+        auto z = schreiben(soll.get(), haben.get(), QString(), 0, f.prozent);
+        MwstPruefungAusschalten = false;
+        JournalLogMeldung = nullptr;
+        ASSERT_EQ(warnungen.size(), f.warnung ? 1u : 0u) << f.name;
+        if (f.warnung)
+            EXPECT_TRUE(warnungen.front().startsWith(QStringLiteral("Achtung: Inländer wurde mit Umsatzsteuer 0 % (UVA-Detail: ")))
+                << warnungen.front().toStdString();
+        EXPECT_FALSE(bewegungen(z->fJouHead_ID).empty()) << f.name << ": the booking goes on";
+    }
+}
+
+// Received consideration: the VAT of the invoice waits on the tax office's intermediate account
+// in a line of its own, numbered as the next split group of the voucher.
+TEST_F(JournalZeileSteuerTest, ReceivedConsiderationMovesTheVatOntoTheIntermediateAccount)
+{
+    zwischenkontenSetzen(ustZwischenSach, vstZwischenSach);
+    const int32_t ustZwischen = kontoVon(ustZwischenSach);
+    auto vereinnahmt = [](TBaseKontoBewegung&, TBaseKontoBewegung& h) { h.SUST_Version_Nr(uvVereinnahmt); };
+    auto z = rechnung(vereinnahmt);
+    std::vector<Bew> ist = bewegungen(z->fJouHead_ID);
+    std::vector<Bew> umbuchung;
+    for (const Bew& b : ist)
+        if (b.konto == ustZwischen || (b.konto == ust && b.buchtyp == btHaupt))
+            umbuchung.push_back(b);
+    std::sort(umbuchung.begin(), umbuchung.end(), [](const Bew& a, const Bew& b) { return a.konto < b.konto; });
+    std::vector<Bew> erwartet {
+        {ust, false, btHaupt, btMwst, C("-20"), ustZwischen},
+        {ustZwischen, true, btHaupt, btMwst, C("-20"), 0},
+    };
+    std::sort(erwartet.begin(), erwartet.end(), [](const Bew& a, const Bew& b) { return a.konto < b.konto; });
+    EXPECT_EQ(umbuchung, erwartet);
+    EXPECT_TRUE(ausgeglichen(z->fJouHead_ID));
+    // The transfer line: its own text and the next split number.
+    TBaseJournalZeile zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    zeile.SetKeyErfassungsjournal_Alle(false, j2024, z->LJournalart_Nr(), z->fJouHead_ID, 0, 0);
+    std::vector<std::pair<QString, int32_t>> zeilen;
+    for (zeile.GetPB()->Get(9); zeile.GetPB()->status() == 0 && zeile.fJouHead_ID == z->fJouHead_ID; zeile.GetPB()->Next())
+        zeilen.emplace_back(zeile.LBuchungstext(), int32_t(zeile.finSplitt_Nummer));
+    const std::vector<std::pair<QString, int32_t>> erwarteteZeilen {{QStringLiteral("Rechnung"), 1},
+                                                                    {QStringLiteral("autom. Ust auf Zwischenkonto"), 2}};
+    EXPECT_EQ(zeilen, erwarteteZeilen);
+
+    // Agreed consideration and a running takeover write no transfer line.
+    for (bool uebernahme : {false, true}) {
+        DosUebernahmeGestartet = uebernahme;
+        auto z2 = rechnung(uebernahme ? std::function<void(TBaseKontoBewegung&, TBaseKontoBewegung&)>(vereinnahmt)
+                                      : std::function<void(TBaseKontoBewegung&, TBaseKontoBewegung&)>());
+        DosUebernahmeGestartet = false;
+        for (const Bew& b : bewegungen(z2->fJouHead_ID))
+            EXPECT_NE(b.konto, ustZwischen) << uebernahme;
+    }
+}
+
+// A transfer for a customer sale with a delivery kind takes the customer's VAT id; a missing one
+// stays empty and is reported.
+TEST_F(JournalZeileSteuerTest, TheTransferKeepsAMissingVatIdEmptyAndReportsIt)
+{
+    zwischenkontenSetzen(ustZwischenSach, vstZwischenSach);
+    const int32_t ustZwischen = kontoVon(ustZwischenSach);
+    for (const QString& uid : {QStringLiteral("ATU12345678"), QString()}) {
+        std::vector<QString> warnungen;
+        JournalLogMeldung = [&](const QString& t, int level, int) {
+            if (level == 6)
+                warnungen.push_back(t);
+        };
+        auto z = rechnung([&](TBaseKontoBewegung& k, TBaseKontoBewegung& h) {
+            h.SUST_Version_Nr(uvVereinnahmt);
+            k.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+            k.SUIDNR(uid);
+        });
+        JournalLogMeldung = nullptr;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Header(z->fJouHead_ID);
+        int gefunden = 0;
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == z->fJouHead_ID; m.GetPB()->Next())
+            if (m.fKonto_ID == ustZwischen) {
+                ++gefunden;
+                EXPECT_EQ(m.LUIDNR(), uid);
+                EXPECT_EQ(m.LKU_UID_Lieferart_Nr(), lkWarenlieferung);
+            }
+        EXPECT_EQ(gefunden, 1);
+        const bool gemeldet = std::any_of(warnungen.begin(), warnungen.end(),
+                                          [](const QString& t) { return t.startsWith(QStringLiteral("Achtung: UID-Nummer fehlt")); });
+        EXPECT_EQ(gemeldet, uid.isEmpty()) << uid.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- the line's view
+
+TEST_F(JournalZeileSteuerTest, TheCostCentreInfoNamesTheLinesCostCentre)
+{
+    auto kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("100")); });
+    auto koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("4000")); });
+    struct Kore {
+        bool mitKst;
+        bool vormerkung;
+    };
+    struct Fall {
+        const char* name;
+        std::vector<Kore> kore;
+        QString info;
+    };
+    const std::vector<Fall> faelle {
+        {"none", {}, QString()},
+        {"one", {{true, false}}, QStringLiteral("100")},
+        {"pre-note", {{true, true}}, QStringLiteral("[100]")},
+        {"two of the same cost centre", {{true, false}, {true, false}}, QStringLiteral("div")},
+        {"without cost centre", {{false, false}}, QString()},
+    };
+    for (const Fall& f : faelle) {
+        auto z = rechnung({});
+        const int32_t erloesBew = z->FastHabenKontoRec()->fID;
+        for (const Kore& k : f.kore)
+            gebucht([&] {
+                TKoreBewegung r;
+                r.Init();
+                if (k.mitKst)
+                    r.SKostenstelle(kst.get());
+                r.SKostenart(koart.get());
+                r.SDatum(datum(2024, 5, 10));
+                r.fVormerkbuchung = k.vormerkung;
+                r.fKontoBew_ID = erloesBew;
+                r.fJouHead_ID = z->fJouHead_ID;
+                r.fWaehrung_1_ID = SaldoFixture::eur;
+                r.SWaehrung_Auto_Nr(aeNicht);
+                r.fBetrag = r.fBetrag_Euro = r.fBetrag_Fremd = C("100");
+                r.GetPB()->Insert();
+            });
+        TJournalZeile gelesen;
+        gelesen.SetKeyID(z->fID);
+        gelesen.GetPB()->Curr();
+        EXPECT_EQ(gelesen.LKstInfo(), f.info) << f.name;
+        EXPECT_EQ(gelesen.LHabenMitKore(), !f.kore.empty()) << f.name;
+        EXPECT_FALSE(gelesen.LSollMitKore()) << f.name;
+    }
+}
+
+TEST_F(JournalZeileSteuerTest, TheVatPeriodAndTheSalesListPeriodOfALine)
+{
+    TJournalZeile leer;
+    leer.Init();
+    EXPECT_EQ(leer.LMwst_Periode(), TDateTime(NullDateTime));
+    EXPECT_EQ(leer.LUID_Periode_AlsText(), QString());
+
+    struct Fall {
+        const char* name;
+        TUVAArt zmArt;
+        QString uid;
+        TKUUIDLieferart lieferart;
+        QString text;
+    };
+    const std::vector<Fall> faelle {
+        {"monthly", uaMonatlich, QStringLiteral("ATU12345678"), lkWarenlieferung, QStringLiteral("05.2024")},
+        {"quarterly", uaVierteljj, QStringLiteral("ATU12345678"), lkWarenlieferung, QStringLiteral("04-06.2024")},
+        {"no VAT id", uaMonatlich, QString(), lkWarenlieferung, QString()},
+        {"construction work", uaMonatlich, QStringLiteral("ATU12345678"), lkBauleistung, QString()},
+    };
+    for (const Fall& f : faelle) {
+        gebucht([&] {
+            THausfinanzamt hf;
+            hf.SetKeyID(finanzamtID);
+            hf.GetPB()->Curr();
+            TBaseHausfinanzamtBJ* bj = hf.BJDaten(j2024);
+            bj->SZM_Art_Nr(f.zmArt);
+            bj->GetPB()->Update();
+        });
+        auto z = rechnung([&](TBaseKontoBewegung& k, TBaseKontoBewegung&) {
+            k.SUIDNR(f.uid);
+            k.SKU_UID_Lieferart_Nr(f.lieferart);
+        });
+        TJournalZeile gelesen;
+        gelesen.SetKeyID(z->fID);
+        gelesen.GetPB()->Curr();
+        EXPECT_EQ(gelesen.LMwst_Periode(), datum(2024, 5, 1)) << f.name;
+        EXPECT_EQ(gelesen.LUID_Periode_AlsText(), f.text) << f.name;
+    }
+}
+
+TEST_F(JournalZeileSteuerTest, AnAutomaticExchangeDifferenceLineWithoutAmountIsFiltered)
+{
+    const TWaehrungDaten* p = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* s = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    ASSERT_TRUE(p && p->EU_Waehrung && s && s->EU_Waehrung) << "the test client keeps euro currencies";
+    struct Fall {
+        const char* text;
+        const char* betrag;
+        bool filtern;
+    };
+    const std::vector<Fall> faelle {
+        {"Autobuchung: Kursdifferenz", "0", true},
+        {"autom. (Euro-Rundung)", "0", true},
+        {"Autobuchung: Kursdifferenz", "0.01", false},
+        {"Rechnung", "0", false},
+    };
+    for (const Fall& f : faelle) {
+        auto soll = eur(kundeK, f.betrag, "0");
+        auto haben = eur(bankK, f.betrag, "0");
+        auto z = schreiben(soll.get(), haben.get(), QString::fromUtf8(f.text));
+        TJournalZeile gelesen;
+        gelesen.SetKeyID(z->fID);
+        gelesen.GetPB()->Curr();
+        EXPECT_EQ(gelesen.LNullZeileFiltern(), f.filtern) << f.text << " " << f.betrag;
+    }
+}
+
+// The cash-basis view hides personal, evidence and VAT interim movements of a line.
+TEST_F(JournalZeileSteuerTest, TheCashBasisViewHidesInternalMovements)
+{
+    zwischenkontenSetzen(ustZwischenSach, vstZwischenSach);
+    auto z = rechnung({});
+    auto kunde = eur(kundeK, "20", "0");
+    auto zwischen = eur(kontoVon(ustZwischenSach), "20", "0");
+    auto intern = schreiben(kunde.get(), zwischen.get(), QStringLiteral("intern"));
+    for (bool verbergen : {false, true}) {
+        glbKeineEAInternenKB = verbergen;
+        TJournalZeile r;
+        r.SetKeyID(z->fID);
+        r.GetPB()->Curr();
+        EXPECT_EQ(r.LSollKonto(), verbergen ? QString() : QStringLiteral("20000")) << verbergen;
+        EXPECT_EQ(r.LSollKontoRec() == nullptr, verbergen) << verbergen;
+        EXPECT_EQ(r.LHabenKonto(), QStringLiteral("4000")) << verbergen;
+        EXPECT_EQ(r.LNetto_Betrag()->LBetragPrimaer(), C("100")) << verbergen;
+        EXPECT_FALSE(r.LIstEAIntern()) << verbergen;
+
+        TJournalZeile i;
+        i.SetKeyID(intern->fID);
+        i.GetPB()->Curr();
+        EXPECT_TRUE(i.LIstEAIntern()) << verbergen;
+        EXPECT_EQ(i.LHabenKonto(), verbergen ? QString() : QStringLiteral("3510")) << verbergen;
+        EXPECT_EQ(i.LNetto_Betrag()->LBetragPrimaer(), verbergen ? Currency() : C("20")) << verbergen;
     }
 }
 
