@@ -11,18 +11,10 @@
 #include "base/utils/DivUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 
-QString TArtikel::LArtikelText()
-{
-    if (!FArtikelTextCached)
-        FArtikelText = fID != 0 ? SegmentTextLesen(*this, TArtikelZusatztext::StaticClass()) : QString();
-    return FArtikelText;
-}
+// Read on every call until set: an update after a mere read leaves the segments alone.
+QString TArtikel::LArtikelText() { return FArtikelText.Lesen(*this, TArtikelZusatztext::StaticClass(), fID != 0, false); }
 
-void TArtikel::SArtikelText(const QString& text)
-{
-    FArtikelText = text;
-    FArtikelTextCached = true;
-}
+void TArtikel::SArtikelText(const QString& text) { FArtikelText.Setzen(text); }
 
 QString TArtikel::LArtikelText_Unf() { return RTFToPlain(StrToAnsi(LArtikelText())); }
 
@@ -136,15 +128,13 @@ bool TArtikel::BeforeRemove()
 void TArtikel::AfterChange()
 {
     TBaseArtikel::AfterChange();
-    if (FArtikelTextCached)
-        SegmentTextSchreiben(*this, TArtikelZusatztext::StaticClass(), FArtikelText);
+    FArtikelText.Speichern(*this, TArtikelZusatztext::StaticClass());
 }
 
 void TArtikel::BeforeStateChange()
 {
     TBaseArtikel::BeforeStateChange();
-    FArtikelText.clear();
-    FArtikelTextCached = false;
+    FArtikelText.Vergessen();
 }
 
 TArtikel* TArtikelsuche::LArtikel() { return RecToOne<TArtikel>(this, rArtikelsucheArtikel, fArtikel_ID); }

@@ -3,6 +3,7 @@
 // revenue and expense accounts of their articles.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlTexte.h"
 
 #include <QtCore/QString>
 
@@ -49,8 +50,7 @@ public:
     bool Equals(TRecord* compRec) override;
 
 private:
-    QString FArtikelText;
-    bool FArtikelTextCached = false;
+    TSegmentTextCache FArtikelText;
     TBaseSprache* FAnzeigeSprache = nullptr;
 };
 

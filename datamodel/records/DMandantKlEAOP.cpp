@@ -31,28 +31,28 @@ int32_t EAOPAngemeldeterBenutzer()
 
 TDateTime EAOPDatumZeit(TDateTime datum, TDateTime zeit) { return TDateTime(datum.DatePart() + zeit.TimePart()); }
 
+// Stores the date part and the time part of value through the two setters.
+template <class R, class B>
+void EAOPDatumZeitSchreiben(R& rec, void (B::*sDatum)(TDateTime), void (B::*sZeit)(TDateTime), TDateTime value)
+{
+    (rec.*sDatum)(TDateTime(value.DatePart()));
+    (rec.*sZeit)(TDateTime(value.TimePart()));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- document
 
 TDateTime TEAOPHeader::LErstelldatumzeit() const { return EAOPDatumZeit(LErstelldatum(), LErstellzeit()); }
 
-void TEAOPHeader::SErstelldatumzeit(TDateTime value)
-{
-    SErstelldatum(TDateTime(value.DatePart()));
-    SErstellzeit(TDateTime(value.TimePart()));
-}
+void TEAOPHeader::SErstelldatumzeit(TDateTime value) { EAOPDatumZeitSchreiben(*this, &TBaseEAOPHeader::SErstelldatum, &TBaseEAOPHeader::SErstellzeit, value); }
 
 TDateTime TEAOPHeader::LVerarbeitungsdatumzeit() const
 {
     return EAOPDatumZeit(LVerarbeitungsdatum(), LVerarbeitungszeit());
 }
 
-void TEAOPHeader::SVerarbeitungsdatumzeit(TDateTime value)
-{
-    SVerarbeitungsdatum(TDateTime(value.DatePart()));
-    SVerarbeitungszeit(TDateTime(value.TimePart()));
-}
+void TEAOPHeader::SVerarbeitungsdatumzeit(TDateTime value) { EAOPDatumZeitSchreiben(*this, &TBaseEAOPHeader::SVerarbeitungsdatum, &TBaseEAOPHeader::SVerarbeitungszeit, value); }
 
 QString TEAOPHeader::LBuchungstext() const
 {
@@ -135,43 +135,22 @@ QString TEAOPHeader::IdText()
 TEAOPBewegung::TEAOPBewegung() = default;
 TEAOPBewegung::~TEAOPBewegung() = default;
 
-QString TEAOPBewegung::LZusatzText()
-{
-    if (!FZusatzTextCached) {
-        if (fID == 0)
-            return QString();
-        FZusatzText = SegmentTextLesen(*this, TEAOPBewZusatztext::StaticClass());
-        FZusatzTextCached = true;
-    }
-    return FZusatzText;
-}
+QString TEAOPBewegung::LZusatzText() { return FZusatzText.Lesen(*this, TEAOPBewZusatztext::StaticClass(), fID != 0, true); }
 
-void TEAOPBewegung::SZusatzText(const QString& text)
-{
-    FZusatzText = text;
-    FZusatzTextCached = true;
-}
+void TEAOPBewegung::SZusatzText(const QString& text) { FZusatzText.Setzen(text); }
 
 QString TEAOPBewegung::LZusatzText_Unf() { return RTFToPlain(StrToAnsi(LZusatzText())); }
 
 TDateTime TEAOPBewegung::LAenderungsdatumzeit() const { return EAOPDatumZeit(LAenderungsdatum(), LAenderungszeit()); }
 
-void TEAOPBewegung::SAenderungsdatumzeit(TDateTime value)
-{
-    SAenderungsdatum(TDateTime(value.DatePart()));
-    SAenderungszeit(TDateTime(value.TimePart()));
-}
+void TEAOPBewegung::SAenderungsdatumzeit(TDateTime value) { EAOPDatumZeitSchreiben(*this, &TBaseEAOPBewegung::SAenderungsdatum, &TBaseEAOPBewegung::SAenderungszeit, value); }
 
 TDateTime TEAOPBewegung::LVerarbeitungsdatumzeit() const
 {
     return EAOPDatumZeit(LVerarbeitungsdatum(), LVerarbeitungszeit());
 }
 
-void TEAOPBewegung::SVerarbeitungsdatumzeit(TDateTime value)
-{
-    SVerarbeitungsdatum(TDateTime(value.DatePart()));
-    SVerarbeitungszeit(TDateTime(value.TimePart()));
-}
+void TEAOPBewegung::SVerarbeitungsdatumzeit(TDateTime value) { EAOPDatumZeitSchreiben(*this, &TBaseEAOPBewegung::SVerarbeitungsdatum, &TBaseEAOPBewegung::SVerarbeitungszeit, value); }
 
 TEAOPHeader* TEAOPBewegung::LEAOPHeader() { return RecToOne<TEAOPHeader>(this, rEAOPBewegungEAOPHeader, fEAOPHeader_ID); }
 
@@ -232,14 +211,12 @@ void TEAOPBewegung::BeforeChange()
 void TEAOPBewegung::AfterChange()
 {
     TBaseEAOPBewegung::AfterChange();
-    if (FZusatzTextCached)
-        SegmentTextSchreiben(*this, TEAOPBewZusatztext::StaticClass(), FZusatzText);
+    FZusatzText.Speichern(*this, TEAOPBewZusatztext::StaticClass());
 }
 
 void TEAOPBewegung::BeforeStateChange()
 {
-    FZusatzTextCached = false;
-    FZusatzText.clear();
+    FZusatzText.Vergessen();
     FDruckBelegart.reset();
     TBaseEAOPBewegung::BeforeStateChange();
 }

@@ -3,6 +3,7 @@
 // and their lines, payments and discounts, with the free additional text of a line.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlTexte.h"
 
 #include <QtCore/QString>
 
@@ -82,8 +83,7 @@ public:
     bool Equals(TRecord* compRec) override;
 
 private:
-    QString FZusatzText;
-    bool FZusatzTextCached = false;
+    TSegmentTextCache FZusatzText;
     std::unique_ptr<TBelegart> FDruckBelegart;
 };
 

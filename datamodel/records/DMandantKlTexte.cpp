@@ -31,6 +31,34 @@ void SegmentTextSchreiben(TRecord& master, TDataSegmentClass cls, const QString&
     s->Save();
 }
 
+QString TSegmentTextCache::Lesen(TRecord& master, TDataSegmentClass cls, bool gespeichert, bool merkeGelesen)
+{
+    if (fGehalten)
+        return fText;
+    // A new row has no segments yet: nothing to read, nothing to hold.
+    fText = gespeichert ? SegmentTextLesen(master, cls) : QString();
+    fGehalten = gespeichert && merkeGelesen;
+    return fText;
+}
+
+void TSegmentTextCache::Setzen(const QString& text)
+{
+    fText = text;
+    fGehalten = true;
+}
+
+void TSegmentTextCache::Speichern(TRecord& master, TDataSegmentClass cls)
+{
+    if (fGehalten)
+        SegmentTextSchreiben(master, cls, fText);
+}
+
+void TSegmentTextCache::Vergessen()
+{
+    fText.clear();
+    fGehalten = false;
+}
+
 // ---------------------------------------------------------------- segment rows
 
 TArtikel* TArtikelZusatztext::LArtikel() { return RecToOne<TArtikel>(this, rArtikelZusatztextArtikel, fArtikel_ID); }
@@ -198,21 +226,10 @@ TFremdsprachenVarText* TFremdsprachenText::LFremdsprachenVarText_FremdsprachenTe
 
 QString TFremdsprachenText::GetVarText()
 {
-    if (!FVarTextCached) {
-        if (fID != 0) {
-            FVarText = SegmentTextLesen(*this, TFremdsprachenVarText::StaticClass());
-            FVarTextCached = true;
-        } else
-            FVarText.clear();
-    }
-    return FVarText;
+    return FVarText.Lesen(*this, TFremdsprachenVarText::StaticClass(), fID != 0, true);
 }
 
-void TFremdsprachenText::SetVarText(const QString& text)
-{
-    FVarText = text;
-    FVarTextCached = true;
-}
+void TFremdsprachenText::SetVarText(const QString& text) { FVarText.Setzen(text); }
 
 QString TFremdsprachenText::GetVarText_Unf() { return RTFToPlain(StrToAnsi(GetVarText())); }
 
@@ -258,14 +275,12 @@ bool TFremdsprachenText::Equals(TRecord* compRec)
 void TFremdsprachenText::AfterChange()
 {
     TBaseFremdsprachenText::AfterChange();
-    if (FVarTextCached)
-        SegmentTextSchreiben(*this, TFremdsprachenVarText::StaticClass(), FVarText);
+    FVarText.Speichern(*this, TFremdsprachenVarText::StaticClass());
 }
 
 void TFremdsprachenText::BeforeStateChange()
 {
-    FVarText.clear();
-    FVarTextCached = false;
+    FVarText.Vergessen();
     TBaseFremdsprachenText::BeforeStateChange();
 }
 

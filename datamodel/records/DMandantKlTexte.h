@@ -24,6 +24,23 @@ QString SegmentTextLesen(TRecord& master, TDataSegmentClass cls);
 // Replaces every segment of master with text, cut into segments numbered from 1.
 void SegmentTextSchreiben(TRecord& master, TDataSegmentClass cls, const QString& text);
 
+// The long text of one record object, held from its first read or write until the object moves
+// to another row; written back only once held as changed or read (per the owner's rule).
+class TSegmentTextCache {
+public:
+    // Reads the segments of a stored master while nothing is held; merkeGelesen holds what was
+    // read, so that it is written back with the next change.
+    QString Lesen(TRecord& master, TDataSegmentClass cls, bool gespeichert, bool merkeGelesen);
+    void Setzen(const QString& text);
+    // Rewrites every segment of master when a text is held.
+    void Speichern(TRecord& master, TDataSegmentClass cls);
+    void Vergessen();
+
+private:
+    QString fText;
+    bool fGehalten = false;
+};
+
 class TArtikelZusatztext : public TBaseArtikelZusatztext {
     QK_OBJECT(TArtikelZusatztext, TBaseArtikelZusatztext, TRecordClassInfo)
 public:
@@ -139,8 +156,7 @@ public:
     bool Equals(TRecord* compRec) override;
 
 private:
-    QString FVarText;
-    bool FVarTextCached = false;
+    TSegmentTextCache FVarText;
 };
 
 class TMahnungText : public TBaseMahnungText {
