@@ -203,4 +203,27 @@ TEST_F(TexteTest, MasterRowOfAForeignTextReadsAsNoneOnceRemoved)
     EXPECT_EQ(ft.IdText(), ft.TBaseFremdsprachenText::IdText());
 }
 
+TEST_F(TexteTest, LanguageSettersCopyTheLanguageCode)
+{
+    auto en = sprache(QStringLiteral("EN"), QStringLiteral("Englisch"));
+    TMahnungText m;
+    m.Init();
+    m.SSprache(en.get());
+    EXPECT_EQ(m.fSprache_ID, en->fID);
+    EXPECT_EQ(m.LSprache_Code(), QStringLiteral("EN"));
+    m.SSprache(nullptr);
+    EXPECT_EQ(m.fSprache_ID, 0);
+    EXPECT_EQ(m.LSprache_Code(), QString());
+
+    TFremdsprachenText ft;
+    ft.Init();
+    ft.SSprache(en.get());
+    EXPECT_EQ(ft.LSprache_Sprache(), QStringLiteral("EN"));
+    ASSERT_NE(ft.LSprache(), nullptr);
+    EXPECT_EQ(ft.LSprache()->fID, en->fID);
+    ft.SSprache(nullptr);
+    EXPECT_EQ(ft.LSprache_Sprache(), QString());
+    EXPECT_EQ(ft.LSprache(), nullptr);
+}
+
 } // namespace
