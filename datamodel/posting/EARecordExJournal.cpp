@@ -580,3 +580,153 @@ TBuchungsjahr* TRecordCacheBuchungsjahr::IntCachedJahr(bool vorjahr, int32_t id)
     }
     return it->second != 0 ? CachedBuchungsjahr(it->second, false) : nullptr;
 }
+
+// ---------------------------------------------------------------- order and positions of lines
+
+namespace {
+
+int eaArtRang(TEAOPBewegungArt art)
+{
+    switch (art) {
+    case oaRechnung: return 1;
+    case oaZahlung: return 2;
+    case oaSkonto: return 3;
+    default: return 4;
+    }
+}
+
+bool eaIstLebendeRechnungszeile(const TEAOPBewegungEx& z)
+{
+    return z.IsAlive() && z.GetRec().LEAOPBewegungArt_Nr() == oaRechnung;
+}
+
+} // namespace
+
+void TEAOPBewegungEx::Move(bool up)
+{
+    const auto& liste = FParent->FEAOPBewegungen;
+    const auto eigene = std::find_if(liste.begin(), liste.end(), [&](const auto& z) { return z.get() == this; });
+    if (eigene == liste.end())
+        return;
+    ptrdiff_t i = eigene - liste.begin();
+    const ptrdiff_t schritt = up ? -1 : 1;
+    for (i += schritt; i >= 0 && i < ptrdiff_t(liste.size()); i += schritt) {
+        TEAOPBewegungEx& andere = *liste[size_t(i)];
+        if (!eaIstLebendeRechnungszeile(andere))
+            continue;
+        // packed record fields: no references to them
+        const int32_t eigenePos = FRec->fPosIndex;
+        FRec->fPosIndex = andere.FRec->fPosIndex;
+        andere.FRec->fPosIndex = eigenePos;
+        FParent->ReSort();
+        return;
+    }
+}
+
+void TEAOPBewegungEx::CheckDoublePosIndex()
+{
+    for (const auto& z : FParent->FEAOPBewegungen) {
+        if (z.get() == this || !z->IsAlive() || z->FRec->fPosIndex != FRec->fPosIndex)
+            continue;
+        z->FRec->fPosIndex = FRec->fPosIndex + 1;
+        z->CheckDoublePosIndex();
+        return;
+    }
+}
+
+bool TEAOPBewegungEx::GetIstLetzerDatensatz() const
+{
+    const auto& liste = FParent->FEAOPBewegungen;
+    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+        if ((*it)->IsAlive())
+            return (*it)->FRec->fPosIndex == FRec->fPosIndex;
+    return FRec->fPosIndex == -1;
+}
+
+int32_t TEAOPHeaderEx::NextPosIndex(int mode) const
+{
+    int32_t hoechste = 0;
+    for (const auto& z : FEAOPBewegungen) {
+        if (!z->IsAlive())
+            continue;
+        const bool rechnung = z->Art() == oaRechnung;
+        const int32_t pos = z->GetRec().fPosIndex;
+        if ((mode == 0) == rechnung && pos > hoechste)
+            hoechste = pos;
+    }
+    return mode == 2 ? hoechste : hoechste + 1;
+}
+
+void TEAOPHeaderEx::ReSort()
+{
+    std::stable_sort(FEAOPBewegungen.begin(), FEAOPBewegungen.end(), [](const auto& a, const auto& b) {
+        const int ra = eaArtRang(a->Art());
+        const int rb = eaArtRang(b->Art());
+        return ra != rb ? ra < rb : a->GetRec().fPosIndex < b->GetRec().fPosIndex;
+    });
+}
+
+void TEAOPHeaderEx::ReNummerieren()
+{
+    int32_t pos = 0;
+    int32_t rechnungsPos = 0;
+    for (const auto& z : FEAOPBewegungen) {
+        if (!eaIstLebendeRechnungszeile(*z))
+            continue;
+        z->GetRec().fPosIndex = ++pos;
+        z->GetRec().fRechnungsPos = z->GetRec().LTextZeile_Nr() == tzNein ? ++rechnungsPos : 0;
+    }
+}
+
+void TEAOPHeaderEx::UpdateRechnungsPosIndex()
+{
+    int32_t pos = 0;
+    for (const auto& z : FEAOPBewegungen)
+        if (eaIstLebendeRechnungszeile(*z))
+            z->GetRec().fPosIndex = ++pos;
+}
+
+bool TEAOPHeaderEx::IstLeereZeile(const TEAOPBewegungEx& z) const
+{
+    if (!eaIstLebendeRechnungszeile(z) || z.GetRec().LTextZeile_Nr() != tzNein)
+        return false;
+    if (z.GetRec().fHauptkonto_ID == 0)
+        return true;
+    if (!FIstRechnung)
+        return false;
+    return FRec->LKontoart_Nr() == kaKundenkonto ? z.GetRec().fArtikel_ID == 0 : z.GetRec().fWarengruppe_ID == 0;
+}
+
+int TEAOPHeaderEx::GetAnzLeereZeilen() const
+{
+    return int(std::count_if(FEAOPBewegungen.begin(), FEAOPBewegungen.end(), [&](const auto& z) { return IstLeereZeile(*z); }));
+}
+
+void TEAOPHeaderEx::LoescheLeereZeilen()
+{
+    for (const auto& z : FEAOPBewegungen)
+        if (IstLeereZeile(*z))
+            z->Delete();
+}
+
+void TEAOPHeaderEx::ConvertToGutschrift()
+{
+    for (const auto& z : FEAOPBewegungen)
+        z->GetRec().fMenge = -Currency(z->GetRec().fMenge);
+}
+
+TEAOPBewegungEx* TEAOPHeaderEx::GetEinleitungstext() const
+{
+    for (const auto& z : FEAOPBewegungen)
+        if (z->IsAlive())
+            return z->GetRec().LTextZeile_Nr() == tzEinleitung ? z.get() : nullptr;
+    return nullptr;
+}
+
+TEAOPBewegungEx* TEAOPHeaderEx::GetSchlusstext() const
+{
+    for (auto it = FEAOPBewegungen.rbegin(); it != FEAOPBewegungen.rend(); ++it)
+        if ((*it)->IsAlive() && (*it)->GetRec().LTextZeile_Nr() == tzSchluss)
+            return it->get();
+    return nullptr;
+}

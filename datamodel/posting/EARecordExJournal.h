@@ -111,6 +111,12 @@ public:
     Currency GetBrutto_Buchungsbetrag() const;
     bool GetIstErwerb() const { return FRec->fMitGegenUVADetail; }
 
+    // Swaps positions with the next alive invoice line above (or below) and re-sorts the document.
+    void Move(bool up);
+    // Pushes alive lines sharing this line's position one by one downwards.
+    void CheckDoublePosIndex();
+    bool GetIstLetzerDatensatz() const;
+
     Currency GetNetto_Zwischensumme() const { return FNetto_Zwischensumme; }
     Currency GetMwst_Zwischensumme() const { return FMwst_Zwischensumme; }
     Currency GetBrutto_Zwischensumme() const { return FNetto_Zwischensumme + FMwst_Zwischensumme; }
@@ -178,6 +184,21 @@ public:
     Currency GetRechnungssumme_Rabatt() const;
     Currency GetRechnungssumme_Warenwert() const;
 
+    // Mode 0: the next position of invoice lines; 1: of payment, discount, transfer and
+    // proposal lines; 2: their highest position (0 without any).
+    int32_t NextPosIndex(int mode) const;
+    // By kind (invoice, payment, discount, the rest), then by position.
+    void ReSort();
+    void ReNummerieren();
+    void UpdateRechnungsPosIndex();
+    // Invoice lines that are no text lines and lack a main account or, in invoice mode, their
+    // article (customer documents) or goods group (the others).
+    int GetAnzLeereZeilen() const;
+    void LoescheLeereZeilen();
+    void ConvertToGutschrift();
+    TEAOPBewegungEx* GetEinleitungstext() const;
+    TEAOPBewegungEx* GetSchlusstext() const;
+
     // The VAT of a total as the invoice computes it on the total's net (or gross).
     Currency GetMwst_Berechnet(const TEAOPHeaderExSumme& summe) const;
     void UpdateSummen();
@@ -186,6 +207,9 @@ public:
     void UpdateMwstRundungsdiff();
 
 private:
+    friend class TEAOPBewegungEx;
+    bool IstLeereZeile(const TEAOPBewegungEx& z) const;
+
     std::unique_ptr<TBaseEAOPHeader> FRec;
     std::vector<std::unique_ptr<TEAOPBewegungEx>> FEAOPBewegungen;
     std::vector<TEAOPHeaderExSumme> FSummenList;
