@@ -730,3 +730,35 @@ TEAOPBewegungEx* TEAOPHeaderEx::GetSchlusstext() const
             return it->get();
     return nullptr;
 }
+
+// ---------------------------------------------------------------- paid state
+
+Currency TEAOPHeaderEx::GetVorgezogeneMwst() const
+{
+    if (FRec->LSteuerUndEA_Nr() == seaBeiZahlung)
+        return Currency(0);
+    const Currency brutto = GetRechnungssumme_Brutto();
+    const Currency netto = GetRechnungssumme_Netto();
+    if (brutto == Currency(0))
+        return RoundExtC(brutto - netto, 2);
+    return EARundeAufCent(__int128((brutto - netto).Raw()) * GetGesamtsumme().Raw(), brutto.Raw());
+}
+
+void TEAOPHeaderEx::UpdateJuengstesBelegdatumUndBezahlt()
+{
+    bool aenderbar = true;
+    if (FRec->fJouHead_ID != 0)
+        if (TBaseJournalHeader* journal = FRec->LJournal_Header())
+            aenderbar = !journal->fVerarbeitet;
+    TDateTime juengstes = FRec->LDatum();
+    for (const auto& z : FEAOPBewegungen) {
+        if (!z->IsAlive() || (z->Art() != oaZahlung && z->Art() != oaSkonto))
+            continue;
+        aenderbar = false;
+        if (z->GetRec().LBelegdatum() > juengstes)
+            juengstes = z->GetRec().LBelegdatum();
+    }
+    FRec->fAenderbar = aenderbar;
+    FRec->SJuengstesBelegdatum(juengstes);
+    FRec->fBezahlt = GetSumme({ oaRechnung, oaZahlung, oaSkonto, oaUmbuchung }, true, true) == Currency(0);
+}

@@ -199,6 +199,12 @@ public:
     TEAOPBewegungEx* GetEinleitungstext() const;
     TEAOPBewegungEx* GetSchlusstext() const;
 
+    // VAT due in advance: the invoice's VAT share of the whole document (0 when taxed on payment).
+    Currency GetVorgezogeneMwst() const;
+    // Changeable (no processed journal header, no payment or discount line), the latest date of
+    // the document and its lines, and paid (the lines settle to zero).
+    void UpdateJuengstesBelegdatumUndBezahlt();
+
     // The VAT of a total as the invoice computes it on the total's net (or gross).
     Currency GetMwst_Berechnet(const TEAOPHeaderExSumme& summe) const;
     void UpdateSummen();

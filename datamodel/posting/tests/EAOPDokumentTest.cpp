@@ -229,3 +229,73 @@ TEST_F(EAOPDokument, GrossEntryCarriesNoRoundingDifference)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EAOPDokument, PaidChangeableAndLatestDate)
+{
+    TEAOPHeaderEx doc;
+    doc.GetRec().SDatum(datum(2024, 3, 1));
+    zeile(doc, "1", "100.00", 20);
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_FALSE(doc.GetRec().fBezahlt);
+    EXPECT_TRUE(doc.GetRec().fAenderbar);
+    EXPECT_EQ(doc.GetRec().LJuengstesBelegdatum(), datum(2024, 3, 1));
+
+    TEAOPBewegungEx& teil = zeile(doc, "1", "-100.00", 0, oaZahlung);
+    teil.GetRec().SBelegdatum(datum(2024, 4, 2));
+    TEAOPBewegungEx& rest = zeile(doc, "1", "-20.00", 0, oaZahlung);
+    rest.GetRec().SBelegdatum(datum(2024, 3, 20));
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_TRUE(doc.GetRec().fBezahlt);
+    EXPECT_FALSE(doc.GetRec().fAenderbar);
+    EXPECT_EQ(doc.GetRec().LJuengstesBelegdatum(), datum(2024, 4, 2));
+
+    teil.Delete();
+    rest.Delete();
+    TEAOPBewegungEx& vorschlag = zeile(doc, "1", "-120.00", 0, oaZahlungVorschlag);
+    vorschlag.GetRec().SBelegdatum(datum(2024, 5, 5));
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_FALSE(doc.GetRec().fBezahlt) << "a proposal settles nothing";
+    EXPECT_TRUE(doc.GetRec().fAenderbar);
+    EXPECT_EQ(doc.GetRec().LJuengstesBelegdatum(), datum(2024, 3, 1));
+}
+
+TEST_F(EAOPDokument, AProcessedJournalHeaderMakesTheDocumentUnchangeable)
+{
+    auto journal = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader& h) { h.fVerarbeitet = false; });
+    TEAOPHeaderEx doc;
+    doc.GetRec().SDatum(datum(2024, 3, 1));
+    doc.GetRec().fJouHead_ID = journal->fID;
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_TRUE(doc.GetRec().fAenderbar);
+    journal->fVerarbeitet = true;
+    journal->GetPB()->Update();
+    ASSERT_EQ(journal->GetPB()->status(), 0);
+    TEAOPHeaderEx verarbeitet;
+    verarbeitet.GetRec().SDatum(datum(2024, 3, 1));
+    verarbeitet.GetRec().fJouHead_ID = journal->fID;
+    verarbeitet.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_FALSE(verarbeitet.GetRec().fAenderbar);
+}
+
+TEST_F(EAOPDokument, VatDueInAdvanceIsTheVatShareOfTheWholeDocument)
+{
+    TEAOPHeaderEx doc;
+    doc.GetRec().SSteuerUndEA_Nr(seaGemischt);
+    zeile(doc, "1", "100.00", 20);
+    zeile(doc, "1", "-60.00", 0, oaZahlung);
+    // (120 − 100) / 120 × 60 = 10
+    EXPECT_EQ(doc.GetVorgezogeneMwst(), dkC("10.00"));
+    zeile(doc, "1", "-0.01", 0, oaZahlung);
+    // 20 / 120 × 59.99 = 9.99833..., to cents
+    EXPECT_EQ(doc.GetVorgezogeneMwst(), dkC("10.00"));
+    doc.GetRec().SSteuerUndEA_Nr(seaBeiZahlung);
+    EXPECT_EQ(doc.GetVorgezogeneMwst(), Currency(0));
+
+    TEAOPHeaderEx leer;
+    leer.GetRec().SSteuerUndEA_Nr(seaNormal);
+    EXPECT_EQ(leer.GetVorgezogeneMwst(), Currency(0));
+}
+
+} // namespace
