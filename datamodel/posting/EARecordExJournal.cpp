@@ -1,0 +1,764 @@
+#include "datamodel/posting/EARecordExJournal.h"
+
+#include "base/utils/DivUtils.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/Validators.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+#include <algorithm>
+
+namespace {
+
+constexpr __int128 eaHundertRaw = __int128(100) * Currency::Scale;
+
+bool eaImPaarNettoBrutto(TBetragArt art)
+{
+    return art == baNetto || art == baBrutto;
+}
+
+// a × b / c with every value a Currency, rounded to cents.
+Currency eaAnteil(Currency a, Currency b, Currency c)
+{
+    return EARundeAufCent(__int128(a.Raw()) * b.Raw(), c.Raw());
+}
+
+// VAT contained in a gross amount: gross / (rate + 100) × rate, rounded to cents.
+Currency eaMwstAusBrutto(Currency brutto, Currency prozent)
+{
+    return EARundeAufCent(__int128(brutto.Raw()) * prozent.Raw(), __int128(prozent.Raw()) + eaHundertRaw);
+}
+
+// rate × net / 100, rounded to cents.
+Currency eaMwstAusNetto(Currency netto, Currency prozent)
+{
+    return EARundeAufCent(__int128(netto.Raw()) * prozent.Raw(), eaHundertRaw);
+}
+
+} // namespace
+
+Currency EARundeAufCent(__int128 numeratorRaw, __int128 denominatorRaw)
+{
+    if (denominatorRaw == 0)
+        throw EZeroDivide(QStringLiteral("Division durch Null"));
+    return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(numeratorRaw, denominatorRaw)), 2);
+}
+
+TNettoMwstMgr::TNettoMwstMgr()
+    : FEingabereihenfolge { baMwstProzent, baMwst, baNetto, baBrutto }
+{
+}
+
+void TNettoMwstMgr::Init(Currency Netto, Currency Mwst, Currency MwstProzent, bool bruttoFirst)
+{
+    InitEingabereihenfolge(bruttoFirst);
+    FNetto = Netto;
+    FMwst = Mwst;
+    FMwstProzent = MwstProzent;
+    BerechneMwstBetragFalsch();
+}
+
+void TNettoMwstMgr::InitEingabereihenfolge(bool bruttoFirst)
+{
+    if (bruttoFirst)
+        FEingabereihenfolge = { baMwstProzent, baMwst, baBrutto, baNetto };
+    else
+        FEingabereihenfolge = { baMwstProzent, baMwst, baNetto, baBrutto };
+}
+
+void TNettoMwstMgr::SetNetto(Currency a)
+{
+    FNetto = a;
+    FMwst = eaMwstAusNetto(FNetto, FMwstProzent);
+    UpdateEingabereihenfolge(baNetto);
+    BerechneMwstBetragFalsch();
+}
+
+void TNettoMwstMgr::SetBrutto(Currency a)
+{
+    FMwst = eaMwstAusBrutto(a, FMwstProzent);
+    FNetto = a - FMwst;
+    UpdateEingabereihenfolge(baBrutto);
+    BerechneMwstBetragFalsch();
+}
+
+void TNettoMwstMgr::SetMwst(Currency a)
+{
+    const Currency bruttoVorher = GetBrutto();
+    FMwst = a;
+    if (FNetto != Currency(0) && LetzteEingabe(baMwst) == baBrutto)
+        FNetto = bruttoVorher - FMwst;
+    if (FNetto != Currency(0) && !FMwstProzentFix)
+        FMwstProzent = eaAnteil(a, Currency(100), FNetto);
+    UpdateEingabereihenfolge(baMwst);
+    BerechneMwstBetragFalsch();
+}
+
+void TNettoMwstMgr::SetMwstProzent(Currency a)
+{
+    const Currency bruttoVorher = GetBrutto();
+    FMwstProzent = a;
+    if (LetzteEingabe(baMwst) == baBrutto) {
+        FMwst = eaMwstAusBrutto(bruttoVorher, FMwstProzent);
+        FNetto = bruttoVorher - FMwst;
+    } else {
+        FMwst = eaMwstAusNetto(FNetto, FMwstProzent);
+    }
+    UpdateEingabereihenfolge(baMwstProzent);
+    BerechneMwstBetragFalsch();
+}
+
+void TNettoMwstMgr::SetEingabereihenfolge(const TEingabereihenfolge& value)
+{
+    for (TBetragArt art : { baNetto, baBrutto, baMwst, baMwstProzent })
+        Assert(std::count(value.begin(), value.end(), art) == 1,
+            QStringLiteral("Eingabereihenfolge muss jede Betragsart genau einmal enthalten"));
+    FEingabereihenfolge = value;
+}
+
+TBetragArt TNettoMwstMgr::LetzteEingabe(TBetragArt art) const
+{
+    const bool nettoBrutto = eaImPaarNettoBrutto(art);
+    for (TBetragArt e : FEingabereihenfolge)
+        if (eaImPaarNettoBrutto(e) != nettoBrutto)
+            return e;
+    return baNetto;
+}
+
+void TNettoMwstMgr::UpdateEingabereihenfolge(TBetragArt art)
+{
+    TEingabereihenfolge neu { art, art, art, art };
+    size_t n = 1;
+    for (TBetragArt e : FEingabereihenfolge)
+        if (e != art && n < neu.size())
+            neu[n++] = e;
+    FEingabereihenfolge = neu;
+}
+
+void TNettoMwstMgr::BerechneMwstBetragFalsch()
+{
+    FMwstBetragFalsch = false;
+    if (!FMwstProzentFix)
+        return;
+    const Currency null(0);
+    const Currency erwartet = eaMwstAusNetto(FNetto, FMwstProzent);
+    if (FNetto != null && FMwst != null && ((FNetto > null) != (FMwst > null))) {
+        FMwstBetragFalsch = true;
+        return;
+    }
+    if (FMwstProzent == null && FNetto == null)
+        return;
+    const Currency differenz = erwartet > FMwst ? erwartet - FMwst : FMwst - erwartet;
+    if (differenz <= Currency::FromRaw(1000))
+        return;
+    if (FNetto == null) {
+        FMwstBetragFalsch = true;
+        return;
+    }
+    // difference / |net| × 100 > 2.00, compared exactly
+    const __int128 betragNetto = FNetto.Raw() < 0 ? -__int128(FNetto.Raw()) : __int128(FNetto.Raw());
+    if (__int128(differenz.Raw()) * 100 > betragNetto * 2)
+        FMwstBetragFalsch = true;
+}
+
+// ---------------------------------------------------------------- document numbers
+
+namespace {
+
+QString eaZaehler(const TBaseBelegart& b, bool rechnung)
+{
+    return rechnung ? b.LLetzteBelegnummer() : b.LLetzteVorlageNr();
+}
+
+void eaSetzeZaehler(TBaseBelegart& b, bool rechnung, const QString& wert)
+{
+    if (rechnung)
+        b.SLetzteBelegnummer(wert);
+    else
+        b.SLetzteVorlageNr(wert);
+}
+
+// The document type whose Matchcode (its name) is `name`; false when there is none.
+bool eaBelegartZuMatchcode(TBaseBelegart& b, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    b.GetPB()->SetStatusFilter({ 4 });
+    b.SetKeyMatchcode(name);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0;
+}
+
+bool eaBelegartZuID(TBaseBelegart& b, int32_t id)
+{
+    if (id == 0)
+        return false;
+    b.GetPB()->SetStatusFilter({ 4 });
+    b.SetKeyID(id);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0;
+}
+
+} // namespace
+
+QString GetNextOPNummer(const TBaseEAOPHeader& beleg, bool save)
+{
+    const bool rechnung = beleg.LArt_Nr() == faRechnung;
+    TBaseBelegart eigentuemer;
+    bool mitEigentuemer = false;
+    QString v = QStringLiteral("AR");
+    TBaseBelegart belegart;
+    if (eaBelegartZuID(belegart, beleg.fBelegart_ID)) {
+        mitEigentuemer = eaBelegartZuMatchcode(eigentuemer, belegart.LBezeichnung());
+        if (mitEigentuemer)
+            v = eaZaehler(eigentuemer, rechnung);
+    }
+
+    // A counter may name another type's counter; a chain that returns to a type already
+    // followed would never end.
+    QList<int32_t> besucht;
+    QStringList kette;
+    if (mitEigentuemer) {
+        besucht << eigentuemer.fID;
+        kette << eigentuemer.LBezeichnung();
+    }
+    TBaseBelegart verweis;
+    while (eaBelegartZuMatchcode(verweis, v)) {
+        v = eaZaehler(verweis, rechnung);
+        if (v == verweis.LBezeichnung())
+            break;
+        if (besucht.contains(verweis.fID))
+            throw EValidationViolation(
+                QStringLiteral("Die Belegnummernkreise der Belegarten verweisen im Kreis aufeinander (%1)!")
+                    .arg((kette << verweis.LBezeichnung()).join(QStringLiteral(" -> "))));
+        besucht << verweis.fID;
+        kette << verweis.LBezeichnung();
+        mitEigentuemer = eaBelegartZuMatchcode(eigentuemer, verweis.LBezeichnung());
+    }
+
+    QString ergebnis;
+    if (save && beleg.LNummer() != QStringLiteral("AUTO"))
+        ergebnis = beleg.LNummer();
+    else if (!v.isEmpty())
+        ergebnis = IncStr(v, 1);
+    else if (!rechnung)
+        ergebnis = QStringLiteral("V001");
+    else
+        ergebnis = QStringLiteral("2") + QString::number(beleg.LDatum().ToDate().year()).rightJustified(4, QLatin1Char('0'))
+            + QStringLiteral("00001");
+
+    if (save && mitEigentuemer) {
+        const QString neu = ergebnis.rightJustified(30, QLatin1Char('0'));
+        const QString alt = eaZaehler(eigentuemer, rechnung).rightJustified(30, QLatin1Char('0'));
+        if (neu.compare(alt, Qt::CaseSensitive) > 0)
+            eaSetzeZaehler(eigentuemer, rechnung, ergebnis);
+        eigentuemer.GetPB()->Update();
+    }
+    return ergebnis;
+}
+
+// ---------------------------------------------------------------- document lines
+
+TEAOPBewegungEx::TEAOPBewegungEx(TEAOPHeaderEx& parent)
+    : FParent(&parent)
+    , FRec(std::make_unique<TBaseEAOPBewegung>())
+{
+    FRec->Init();
+}
+
+void TEAOPBewegungEx::RestoreToNettoMwstMgr()
+{
+    FNettoMwstMgr.Init(FRec->fNetto_Einzel, FRec->fMwst_Einzel, FRec->fMwstProzent, FParent->GetBruttoRechnung());
+}
+
+void TEAOPBewegungEx::RestoreFromNettoMwstMgr()
+{
+    FRec->fNetto_Einzel = FNettoMwstMgr.GetNetto();
+    FRec->fMwst_Einzel = FNettoMwstMgr.GetMwst();
+    FRec->fMwstProzent = FNettoMwstMgr.GetMwstProzent();
+}
+
+void TEAOPBewegungEx::SetNetto_Einzelpreis(Currency a)
+{
+    FNettoMwstMgr.SetNetto(a);
+    RestoreFromNettoMwstMgr();
+}
+
+void TEAOPBewegungEx::SetMwst_Einzelpreis(Currency a)
+{
+    FNettoMwstMgr.SetMwst(a);
+    RestoreFromNettoMwstMgr();
+}
+
+void TEAOPBewegungEx::SetMwstProzent(Currency a)
+{
+    FNettoMwstMgr.SetMwstProzent(a);
+    RestoreFromNettoMwstMgr();
+}
+
+void TEAOPBewegungEx::SetBrutto_Einzelpreis(Currency a)
+{
+    if (FParent->GetUebernahmeModus())
+        return;
+    FNettoMwstMgr.SetBrutto(a);
+    RestoreFromNettoMwstMgr();
+}
+
+Currency TEAOPBewegungEx::MengeMalPreis(Currency einzelpreis) const
+{
+    const Currency preisPro = FRec->fPreisPro;
+    if (preisPro == Currency(0))
+        return Currency(0);
+    const Currency menge = FRec->fMenge;
+    const Currency rabatt = FRec->fRabatt;
+    // Menge × price / PreisPro × (100 − Rabatt) / 100 in raw units of four decimals
+    return EARundeAufCent(__int128(menge.Raw()) * einzelpreis.Raw() * (eaHundertRaw - rabatt.Raw()),
+        __int128(preisPro.Raw()) * eaHundertRaw);
+}
+
+Currency TEAOPBewegungEx::GetNetto_Gesamt() const
+{
+    if (!FParent->GetIstRechnung())
+        return GetNetto_Einzelpreis();
+    if (FParent->GetBruttoRechnung())
+        return GetBrutto_Gesamt() - GetMwst_Gesamt();
+    return MengeMalPreis(GetNetto_Einzelpreis());
+}
+
+Currency TEAOPBewegungEx::GetMwst_Gesamt() const
+{
+    if (!FParent->GetIstRechnung())
+        return GetMwst_Einzelpreis();
+    if (FParent->GetBruttoRechnung())
+        return eaMwstAusBrutto(GetBrutto_Gesamt(), GetMwstProzent());
+    return eaMwstAusNetto(GetNetto_Gesamt(), GetMwstProzent());
+}
+
+Currency TEAOPBewegungEx::GetBrutto_Gesamt() const
+{
+    if (!FParent->GetIstRechnung())
+        return GetBrutto_Einzelpreis();
+    if (FParent->GetBruttoRechnung())
+        return MengeMalPreis(GetBrutto_Einzelpreis());
+    return GetNetto_Gesamt() + GetMwst_Gesamt();
+}
+
+Currency TEAOPBewegungEx::GetRechnungsRabatt() const
+{
+    if (!FParent->GetIstRechnung() || Art() != oaRechnung)
+        return Currency(0);
+    const Currency basis = FParent->GetBruttoRechnung() ? GetBrutto_Gesamt() : GetNetto_Gesamt();
+    return eaAnteil(FParent->GetRec().fRabatt, basis, Currency(100));
+}
+
+Currency TEAOPBewegungEx::GetNetto_Buchungsbetrag() const
+{
+    if (!FParent->GetIstRechnung())
+        return GetNetto_Gesamt();
+    if (FParent->GetBruttoRechnung())
+        return GetBrutto_Buchungsbetrag() - GetMwst_Buchungsbetrag();
+    return GetNetto_Gesamt() - GetRechnungsRabatt();
+}
+
+Currency TEAOPBewegungEx::GetMwst_Buchungsbetrag() const
+{
+    if (!FParent->GetIstRechnung())
+        return GetMwst_Gesamt();
+    const Currency rundungsdiff = FRec->fMwst_Rundungsdiff;
+    if (FParent->GetBruttoRechnung())
+        return eaMwstAusBrutto(GetBrutto_Buchungsbetrag(), GetMwstProzent()) + rundungsdiff;
+    return eaMwstAusNetto(GetNetto_Buchungsbetrag(), GetMwstProzent()) + rundungsdiff;
+}
+
+Currency TEAOPBewegungEx::GetBrutto_Buchungsbetrag() const
+{
+    if (FParent->GetIstRechnung() && FParent->GetBruttoRechnung())
+        return GetBrutto_Gesamt() - GetRechnungsRabatt();
+    if (!FParent->GetIstRechnung() && GetIstErwerb())
+        return GetNetto_Buchungsbetrag();
+    return GetNetto_Buchungsbetrag() + GetMwst_Buchungsbetrag();
+}
+
+// ---------------------------------------------------------------- documents
+
+TEAOPHeaderEx::TEAOPHeaderEx()
+    : FRec(std::make_unique<TBaseEAOPHeader>())
+{
+    FRec->Init();
+}
+
+TEAOPHeaderEx::~TEAOPHeaderEx() = default;
+
+TEAOPBewegungEx& TEAOPHeaderEx::AddBewegung()
+{
+    FEAOPBewegungen.push_back(std::unique_ptr<TEAOPBewegungEx>(new TEAOPBewegungEx(*this)));
+    return *FEAOPBewegungen.back();
+}
+
+Currency TEAOPHeaderEx::GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst) const
+{
+    Currency summe;
+    for (const auto& z : FEAOPBewegungen) {
+        if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end())
+            continue;
+        if (mitNetto)
+            summe += z->GetNetto_Buchungsbetrag();
+        if (mitMwst && (!z->GetIstErwerb() || !mitNetto))
+            summe += z->GetMwst_Buchungsbetrag();
+    }
+    return summe;
+}
+
+Currency TEAOPHeaderEx::GetRechnungssumme_Brutto() const { return GetSumme({ oaRechnung }, true, true); }
+Currency TEAOPHeaderEx::GetRechnungssumme_Netto() const { return GetSumme({ oaRechnung }, true, false); }
+Currency TEAOPHeaderEx::GetRechnungssumme_Mwst() const { return GetSumme({ oaRechnung }, false, true); }
+Currency TEAOPHeaderEx::GetZahlungssumme() const { return GetSumme({ oaZahlung }, true, true); }
+Currency TEAOPHeaderEx::GetSkontosumme() const { return GetSumme({ oaSkonto }, true, false); }
+Currency TEAOPHeaderEx::GetZahlungssumme_Nur_Vorschlaege() const { return GetSumme({ oaZahlungVorschlag }, true, false); }
+Currency TEAOPHeaderEx::GetSkontosumme_Nur_Vorschlaege() const { return GetSumme({ oaSkontoVorschlag }, true, false); }
+Currency TEAOPHeaderEx::GetAusgleichssumme() const { return GetSumme({ oaZahlung, oaSkonto, oaUmbuchung }, true, true); }
+
+Currency TEAOPHeaderEx::GetGesamtsumme() const
+{
+    if (FVorschlaegeInSummen)
+        return GetSumme({ oaRechnung, oaZahlung, oaSkonto, oaUmbuchung, oaZahlungVorschlag, oaSkontoVorschlag }, true, true);
+    return GetSumme({ oaRechnung, oaZahlung, oaSkonto, oaUmbuchung }, true, true);
+}
+
+Currency TEAOPHeaderEx::GetRechnungssumme_Rabatt() const
+{
+    Currency summe;
+    for (const auto& z : FEAOPBewegungen)
+        if (z->IsAlive() && z->Art() == oaRechnung)
+            summe += z->GetRechnungsRabatt();
+    return summe;
+}
+
+Currency TEAOPHeaderEx::GetRechnungssumme_Warenwert() const
+{
+    Currency summe;
+    for (const auto& z : FEAOPBewegungen)
+        if (z->IsAlive() && z->Art() == oaRechnung)
+            summe += GetBruttoRechnung() ? z->GetBrutto_Gesamt() : z->GetNetto_Gesamt();
+    return summe;
+}
+
+Currency TEAOPHeaderEx::GetMwst_Berechnet(const TEAOPHeaderExSumme& summe) const
+{
+    if (!FIstRechnung)
+        return summe.Mwst;
+    if (GetBruttoRechnung())
+        return eaMwstAusBrutto(summe.Brutto(), summe.MwstProzent);
+    return eaMwstAusNetto(summe.Netto, summe.MwstProzent);
+}
+
+void TEAOPHeaderEx::UpdateSummen()
+{
+    FSummenList.clear();
+    Currency netto;
+    Currency mwst;
+    for (const auto& z : FEAOPBewegungen) {
+        if (!z->IsAlive() || z->Art() != oaRechnung)
+            continue;
+        const Currency nettoBuchung = z->GetNetto_Buchungsbetrag();
+        const Currency mwstBuchung = z->GetMwst_Buchungsbetrag();
+        if (nettoBuchung != Currency(0) || mwstBuchung != Currency(0)) {
+            netto += z->GetNetto_Gesamt();
+            mwst += z->GetMwst_Gesamt();
+            const Currency prozent = z->GetRec().fMwstProzent;
+            auto it = std::find_if(FSummenList.begin(), FSummenList.end(),
+                [&](const TEAOPHeaderExSumme& s) { return s.MwstProzent == prozent; });
+            if (it == FSummenList.end())
+                it = FSummenList.insert(FSummenList.end(), TEAOPHeaderExSumme { prozent, Currency(), Currency() });
+            it->Netto += nettoBuchung;
+            it->Mwst += mwstBuchung;
+        }
+        z->FNetto_Zwischensumme = netto;
+        z->FMwst_Zwischensumme = mwst;
+    }
+}
+
+void TEAOPHeaderEx::UpdateMwstRundungsdiff()
+{
+    for (const auto& z : FEAOPBewegungen)
+        if (z->IsAlive())
+            z->GetRec().fMwst_Rundungsdiff = Currency(0);
+    if (GetBruttoRechnung())
+        return;
+    UpdateSummen();
+    for (const TEAOPHeaderExSumme& summe : FSummenList) {
+        const Currency differenz = GetMwst_Berechnet(summe) - summe.Mwst;
+        if (differenz == Currency(0))
+            continue;
+        // Only the invoice lines that make up the total take a share: a payment line at the same
+        // rate would otherwise take pennies the total never had.
+        std::vector<TEAOPBewegungEx*> zeilen;
+        for (const auto& z : FEAOPBewegungen)
+            if (z->IsAlive() && z->Art() == oaRechnung && Currency(z->GetRec().fMwstProzent) == summe.MwstProzent
+                && (z->GetNetto_Buchungsbetrag() != Currency(0) || z->GetMwst_Buchungsbetrag() != Currency(0)))
+                zeilen.push_back(z.get());
+        if (zeilen.empty())
+            continue;
+        Currency uebertrag;
+        Currency verteilt;
+        Currency anteil;
+        if (summe.Netto != Currency(0)) {
+            for (TEAOPBewegungEx* z : zeilen) {
+                uebertrag += CurrencyFromRaw128(
+                    DivRoundHalfEven(__int128(differenz.Raw()) * z->GetNetto_Buchungsbetrag().Raw(), summe.Netto.Raw()));
+                anteil = RoundExtC(uebertrag, 2);
+                z->GetRec().fMwst_Rundungsdiff = anteil;
+                uebertrag -= anteil;
+                verteilt += anteil;
+            }
+        } else {
+            // Without a net total there is no proportion: the whole difference goes to the last line.
+            anteil = Currency(0);
+        }
+        zeilen.back()->GetRec().fMwst_Rundungsdiff = anteil + (differenz - verteilt);
+    }
+}
+
+// ---------------------------------------------------------------- fiscal years
+
+TRecordCacheBuchungsjahr::TRecordCacheBuchungsjahr() = default;
+TRecordCacheBuchungsjahr::~TRecordCacheBuchungsjahr() = default;
+
+TBuchungsjahr* TRecordCacheBuchungsjahr::CachedBuchungsjahr(int32_t BuchungsJahr_ID, bool reload)
+{
+    if (BuchungsJahr_ID == 0)
+        return nullptr;
+    auto it = std::find_if(FJahre.begin(), FJahre.end(), [&](const Eintrag& e) { return e.id == BuchungsJahr_ID; });
+    if (it != FJahre.end()) {
+        std::rotate(it, it + 1, FJahre.end());
+        if (!reload)
+            return FJahre.back().jahr.get();
+    } else {
+        if (FJahre.size() >= size_t(MaxCacheCount))
+            FJahre.erase(FJahre.begin());
+        FJahre.push_back(Eintrag { BuchungsJahr_ID, std::make_unique<TBuchungsjahr>() });
+    }
+    // A reload reads into the same object, so that pointers handed out before stay valid.
+    TBuchungsjahr* jahr = FJahre.back().jahr.get();
+    jahr->GetPB()->SetStatusFilter({ 4 });
+    jahr->SetKeyID(BuchungsJahr_ID);
+    jahr->GetPB()->Curr();
+    if (jahr->GetPB()->status() == 0)
+        return jahr;
+    FJahre.pop_back();
+    return nullptr;
+}
+
+TBuchungsjahr* TRecordCacheBuchungsjahr::CachedVorJahr(int32_t BuchungsJahr_ID)
+{
+    return IntCachedJahr(true, BuchungsJahr_ID);
+}
+
+TBuchungsjahr* TRecordCacheBuchungsjahr::CachedNaechstesJahr(int32_t BuchungsJahr_ID)
+{
+    return IntCachedJahr(false, BuchungsJahr_ID);
+}
+
+TBuchungsjahr* TRecordCacheBuchungsjahr::IntCachedJahr(bool vorjahr, int32_t id)
+{
+    TBuchungsjahr* jahr = CachedBuchungsjahr(id, false);
+    if (!jahr)
+        return nullptr;
+    auto& liste = vorjahr ? FVorjahre : FNaechsteJahre;
+    auto it = std::find_if(liste.begin(), liste.end(), [&](const auto& p) { return p.first == id; });
+    if (it == liste.end()) {
+        // The index runs by end date descending: the greater key is the earlier year.
+        TBaseBuchungsjahr nachbar;
+        nachbar.GetPB()->SetStatusFilter({ 4, 9 });
+        nachbar.SetKeyBuchungsjahr(jahr->LBis_Datum());
+        nachbar.GetPB()->Get(vorjahr ? 8 : 10);
+        const int32_t nachbarId = nachbar.GetPB()->status() == 0 ? nachbar.fID : 0;
+        it = liste.insert(liste.end(), { id, nachbarId });
+    }
+    return it->second != 0 ? CachedBuchungsjahr(it->second, false) : nullptr;
+}
+
+// ---------------------------------------------------------------- order and positions of lines
+
+namespace {
+
+int eaArtRang(TEAOPBewegungArt art)
+{
+    switch (art) {
+    case oaRechnung: return 1;
+    case oaZahlung: return 2;
+    case oaSkonto: return 3;
+    default: return 4;
+    }
+}
+
+bool eaIstLebendeRechnungszeile(const TEAOPBewegungEx& z)
+{
+    return z.IsAlive() && z.GetRec().LEAOPBewegungArt_Nr() == oaRechnung;
+}
+
+} // namespace
+
+void TEAOPBewegungEx::Move(bool up)
+{
+    const auto& liste = FParent->FEAOPBewegungen;
+    const auto eigene = std::find_if(liste.begin(), liste.end(), [&](const auto& z) { return z.get() == this; });
+    if (eigene == liste.end())
+        return;
+    ptrdiff_t i = eigene - liste.begin();
+    const ptrdiff_t schritt = up ? -1 : 1;
+    for (i += schritt; i >= 0 && i < ptrdiff_t(liste.size()); i += schritt) {
+        TEAOPBewegungEx& andere = *liste[size_t(i)];
+        if (!eaIstLebendeRechnungszeile(andere))
+            continue;
+        // packed record fields: no references to them
+        const int32_t eigenePos = FRec->fPosIndex;
+        FRec->fPosIndex = andere.FRec->fPosIndex;
+        andere.FRec->fPosIndex = eigenePos;
+        FParent->ReSort();
+        return;
+    }
+}
+
+void TEAOPBewegungEx::CheckDoublePosIndex()
+{
+    for (const auto& z : FParent->FEAOPBewegungen) {
+        if (z.get() == this || !z->IsAlive() || z->FRec->fPosIndex != FRec->fPosIndex)
+            continue;
+        z->FRec->fPosIndex = FRec->fPosIndex + 1;
+        z->CheckDoublePosIndex();
+        return;
+    }
+}
+
+bool TEAOPBewegungEx::GetIstLetzerDatensatz() const
+{
+    const auto& liste = FParent->FEAOPBewegungen;
+    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+        if ((*it)->IsAlive())
+            return (*it)->FRec->fPosIndex == FRec->fPosIndex;
+    return FRec->fPosIndex == -1;
+}
+
+int32_t TEAOPHeaderEx::NextPosIndex(int mode) const
+{
+    int32_t hoechste = 0;
+    for (const auto& z : FEAOPBewegungen) {
+        if (!z->IsAlive())
+            continue;
+        const bool rechnung = z->Art() == oaRechnung;
+        const int32_t pos = z->GetRec().fPosIndex;
+        if ((mode == 0) == rechnung && pos > hoechste)
+            hoechste = pos;
+    }
+    return mode == 2 ? hoechste : hoechste + 1;
+}
+
+void TEAOPHeaderEx::ReSort()
+{
+    std::stable_sort(FEAOPBewegungen.begin(), FEAOPBewegungen.end(), [](const auto& a, const auto& b) {
+        const int ra = eaArtRang(a->Art());
+        const int rb = eaArtRang(b->Art());
+        return ra != rb ? ra < rb : a->GetRec().fPosIndex < b->GetRec().fPosIndex;
+    });
+}
+
+void TEAOPHeaderEx::ReNummerieren()
+{
+    int32_t pos = 0;
+    int32_t rechnungsPos = 0;
+    for (const auto& z : FEAOPBewegungen) {
+        if (!eaIstLebendeRechnungszeile(*z))
+            continue;
+        z->GetRec().fPosIndex = ++pos;
+        z->GetRec().fRechnungsPos = z->GetRec().LTextZeile_Nr() == tzNein ? ++rechnungsPos : 0;
+    }
+}
+
+void TEAOPHeaderEx::UpdateRechnungsPosIndex()
+{
+    int32_t pos = 0;
+    for (const auto& z : FEAOPBewegungen)
+        if (eaIstLebendeRechnungszeile(*z))
+            z->GetRec().fPosIndex = ++pos;
+}
+
+bool TEAOPHeaderEx::IstLeereZeile(const TEAOPBewegungEx& z) const
+{
+    if (!eaIstLebendeRechnungszeile(z) || z.GetRec().LTextZeile_Nr() != tzNein)
+        return false;
+    if (z.GetRec().fHauptkonto_ID == 0)
+        return true;
+    if (!FIstRechnung)
+        return false;
+    return FRec->LKontoart_Nr() == kaKundenkonto ? z.GetRec().fArtikel_ID == 0 : z.GetRec().fWarengruppe_ID == 0;
+}
+
+int TEAOPHeaderEx::GetAnzLeereZeilen() const
+{
+    return int(std::count_if(FEAOPBewegungen.begin(), FEAOPBewegungen.end(), [&](const auto& z) { return IstLeereZeile(*z); }));
+}
+
+void TEAOPHeaderEx::LoescheLeereZeilen()
+{
+    for (const auto& z : FEAOPBewegungen)
+        if (IstLeereZeile(*z))
+            z->Delete();
+}
+
+void TEAOPHeaderEx::ConvertToGutschrift()
+{
+    for (const auto& z : FEAOPBewegungen)
+        z->GetRec().fMenge = -Currency(z->GetRec().fMenge);
+}
+
+TEAOPBewegungEx* TEAOPHeaderEx::GetEinleitungstext() const
+{
+    for (const auto& z : FEAOPBewegungen)
+        if (z->IsAlive())
+            return z->GetRec().LTextZeile_Nr() == tzEinleitung ? z.get() : nullptr;
+    return nullptr;
+}
+
+TEAOPBewegungEx* TEAOPHeaderEx::GetSchlusstext() const
+{
+    for (auto it = FEAOPBewegungen.rbegin(); it != FEAOPBewegungen.rend(); ++it)
+        if ((*it)->IsAlive() && (*it)->GetRec().LTextZeile_Nr() == tzSchluss)
+            return it->get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- paid state
+
+Currency TEAOPHeaderEx::GetVorgezogeneMwst() const
+{
+    if (FRec->LSteuerUndEA_Nr() == seaBeiZahlung)
+        return Currency(0);
+    const Currency brutto = GetRechnungssumme_Brutto();
+    const Currency netto = GetRechnungssumme_Netto();
+    if (brutto == Currency(0))
+        return RoundExtC(brutto - netto, 2);
+    return EARundeAufCent(__int128((brutto - netto).Raw()) * GetGesamtsumme().Raw(), brutto.Raw());
+}
+
+void TEAOPHeaderEx::UpdateJuengstesBelegdatumUndBezahlt()
+{
+    bool aenderbar = true;
+    if (FRec->fJouHead_ID != 0)
+        if (TBaseJournalHeader* journal = FRec->LJournal_Header())
+            aenderbar = !journal->fVerarbeitet;
+    TDateTime juengstes = FRec->LDatum();
+    for (const auto& z : FEAOPBewegungen) {
+        if (!z->IsAlive() || (z->Art() != oaZahlung && z->Art() != oaSkonto))
+            continue;
+        aenderbar = false;
+        if (z->GetRec().LBelegdatum() > juengstes)
+            juengstes = z->GetRec().LBelegdatum();
+    }
+    FRec->fAenderbar = aenderbar;
+    FRec->SJuengstesBelegdatum(juengstes);
+    FRec->fBezahlt = GetSumme({ oaRechnung, oaZahlung, oaSkonto, oaUmbuchung }, true, true) == Currency(0);
+}

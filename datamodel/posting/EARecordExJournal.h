@@ -1,0 +1,261 @@
+#pragma once
+// Cash-basis documents: the splitter that keeps one amount as net, VAT and gross with its rate
+// consistent whichever of them is set last, the document numbers from the document-type
+// counters, and the document with its lines, line amounts, totals per rate and VAT rounding.
+
+#include "base/utils/Rtl.h"
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+enum TBetragArt : uint8_t { baNetto = 0, baBrutto = 1, baMwst = 2, baMwstProzent = 3 };
+
+// The four kinds of value, most recently entered first; always each kind exactly once.
+using TEingabereihenfolge = std::array<TBetragArt, 4>;
+
+class TNettoMwstMgr {
+public:
+    TNettoMwstMgr();
+
+    // Takes stored values as they are (no recomputation), then checks the VAT amount.
+    void Init(Currency Netto, Currency Mwst, Currency MwstProzent, bool bruttoFirst);
+    void InitEingabereihenfolge(bool bruttoFirst);
+
+    void SetNetto(Currency a);
+    void SetBrutto(Currency a);
+    void SetMwst(Currency a);
+    void SetMwstProzent(Currency a);
+    void SetMwstProzentFix(bool value) { FMwstProzentFix = value; }
+
+    Currency GetNetto() const { return FNetto; }
+    Currency GetMwst() const { return FMwst; }
+    Currency GetMwstProzent() const { return FMwstProzent; }
+    Currency GetBrutto() const { return FNetto + FMwst; }
+    bool GetMwstProzentFix() const { return FMwstProzentFix; }
+    bool GetMwstBetragFalsch() const { return FMwstBetragFalsch; }
+    const TEingabereihenfolge& GetEingabereihenfolge() const { return FEingabereihenfolge; }
+    // Raises EAssertionFailed unless every kind occurs exactly once.
+    void SetEingabereihenfolge(const TEingabereihenfolge& value);
+
+    // The most recently entered kind of the other pair ({net, gross} against {VAT, rate}).
+    TBetragArt LetzteEingabe(TBetragArt art) const;
+    void UpdateEingabereihenfolge(TBetragArt art);
+    void BerechneMwstBetragFalsch();
+
+private:
+    Currency FNetto;
+    Currency FMwst;
+    Currency FMwstProzent;
+    bool FMwstProzentFix = false;
+    bool FMwstBetragFalsch = false;
+    TEingabereihenfolge FEingabereihenfolge;
+};
+
+// Exact product (or quotient) stored with four decimals, halves to even, then to cents with
+// halves away from zero: the rounding every cash-basis amount goes through.
+Currency EARundeAufCent(__int128 numeratorRaw, __int128 denominatorRaw);
+
+
+// The next number of a cash-basis document by the counter of its document type: invoices count
+// in LetzteBelegnummer, every other kind in LetzteVorlageNr; a counter holding another type's
+// Matchcode borrows that type's counter. With `save` the document's own number (unless "AUTO")
+// is the result, and the counter owner keeps the higher of it and its counter. Counters that
+// name each other in a circle raise EValidationViolation.
+QString GetNextOPNummer(const TBaseEAOPHeader& beleg, bool save);
+
+// ---------------------------------------------------------------- cash-basis document in memory
+
+class TEAOPHeaderEx;
+
+// One line of a cash-basis document: its record, its unit price in a splitter, and the line
+// totals and booking amounts derived from them by the document's invoice and gross-entry modes.
+class TEAOPBewegungEx {
+public:
+    TEAOPBewegungEx(const TEAOPBewegungEx&) = delete;
+    TEAOPBewegungEx& operator=(const TEAOPBewegungEx&) = delete;
+
+    TBaseEAOPBewegung& GetRec() { return *FRec; }
+    const TBaseEAOPBewegung& GetRec() const { return *FRec; }
+    TEAOPHeaderEx& GetParent() const { return *FParent; }
+    // Removed lines stay in the list, no longer alive, until the document is saved.
+    bool IsAlive() const { return FAlive; }
+    void Delete() { FAlive = false; }
+
+    TNettoMwstMgr& GetNettoMwstMgr() { return FNettoMwstMgr; }
+    const TNettoMwstMgr& GetNettoMwstMgr() const { return FNettoMwstMgr; }
+    void RestoreToNettoMwstMgr();
+    void RestoreFromNettoMwstMgr();
+
+    void SetNetto_Einzelpreis(Currency a);
+    void SetMwst_Einzelpreis(Currency a);
+    void SetMwstProzent(Currency a);
+    // Ignored in takeover mode: taken-over gross prices are never recomputed.
+    void SetBrutto_Einzelpreis(Currency a);
+
+    Currency GetNetto_Einzelpreis() const { return FNettoMwstMgr.GetNetto(); }
+    Currency GetMwst_Einzelpreis() const { return FNettoMwstMgr.GetMwst(); }
+    Currency GetBrutto_Einzelpreis() const { return FNettoMwstMgr.GetBrutto(); }
+    Currency GetMwstProzent() const { return FNettoMwstMgr.GetMwstProzent(); }
+    bool GetMwstBetragFalsch() const { return FNettoMwstMgr.GetMwstBetragFalsch(); }
+
+    Currency GetNetto_Gesamt() const;
+    Currency GetMwst_Gesamt() const;
+    Currency GetBrutto_Gesamt() const;
+    Currency GetRechnungsRabatt() const;
+    Currency GetNetto_Buchungsbetrag() const;
+    Currency GetMwst_Buchungsbetrag() const;
+    Currency GetBrutto_Buchungsbetrag() const;
+    bool GetIstErwerb() const { return FRec->fMitGegenUVADetail; }
+
+    // Swaps positions with the next alive invoice line above (or below) and re-sorts the document.
+    void Move(bool up);
+    // Pushes alive lines sharing this line's position one by one downwards.
+    void CheckDoublePosIndex();
+    bool GetIstLetzerDatensatz() const;
+
+    Currency GetNetto_Zwischensumme() const { return FNetto_Zwischensumme; }
+    Currency GetMwst_Zwischensumme() const { return FMwst_Zwischensumme; }
+    Currency GetBrutto_Zwischensumme() const { return FNetto_Zwischensumme + FMwst_Zwischensumme; }
+
+private:
+    friend class TEAOPHeaderEx;
+    explicit TEAOPBewegungEx(TEAOPHeaderEx& parent);
+    TEAOPBewegungArt Art() const { return FRec->LEAOPBewegungArt_Nr(); }
+    // Menge × unit price / PreisPro × (1 − Rabatt / 100), to cents; 0 without a price unit.
+    Currency MengeMalPreis(Currency einzelpreis) const;
+
+    TEAOPHeaderEx* FParent;
+    std::unique_ptr<TBaseEAOPBewegung> FRec;
+    TNettoMwstMgr FNettoMwstMgr;
+    bool FAlive = true;
+    Currency FNetto_Zwischensumme;
+    Currency FMwst_Zwischensumme;
+};
+
+// One total per VAT rate of a document's invoice lines.
+class TEAOPHeaderExSumme {
+public:
+    Currency MwstProzent;
+    Currency Netto;
+    Currency Mwst;
+    Currency Brutto() const { return Netto + Mwst; }
+};
+
+// A cash-basis document with its lines and its totals per VAT rate.
+class TEAOPHeaderEx {
+public:
+    TEAOPHeaderEx();
+    TEAOPHeaderEx(const TEAOPHeaderEx&) = delete;
+    TEAOPHeaderEx& operator=(const TEAOPHeaderEx&) = delete;
+    ~TEAOPHeaderEx();
+
+    TBaseEAOPHeader& GetRec() { return *FRec; }
+    const TBaseEAOPHeader& GetRec() const { return *FRec; }
+    // The lines in list order, removed ones included.
+    const std::vector<std::unique_ptr<TEAOPBewegungEx>>& GetEAOPBewegungen() const { return FEAOPBewegungen; }
+    const std::vector<TEAOPHeaderExSumme>& GetSummenList() const { return FSummenList; }
+    // A new line at the end of the list; the document owns it.
+    TEAOPBewegungEx& AddBewegung();
+
+    bool GetIstRechnung() const { return FIstRechnung; }
+    void SetIstRechnung(bool value) { FIstRechnung = value; }
+    bool GetUebernahmeModus() const { return FUebernahmeModus; }
+    void SetUebernahmeModus(bool value) { FUebernahmeModus = value; }
+    bool GetVorschlaegeInSummen() const { return FVorschlaegeInSummen; }
+    void SetVorschlaegeInSummen(bool value) { FVorschlaegeInSummen = value; }
+    bool GetBruttoRechnung() const { return FRec->fBruttoRechnung; }
+
+    // Net (mitNetto) and VAT (mitMwst; not of acquisition lines together with their net) booking
+    // amounts of the alive lines of the given kinds.
+    Currency GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst) const;
+    Currency GetRechnungssumme_Brutto() const;
+    Currency GetRechnungssumme_Netto() const;
+    Currency GetRechnungssumme_Mwst() const;
+    Currency GetZahlungssumme() const;
+    Currency GetSkontosumme() const;
+    Currency GetZahlungssumme_Nur_Vorschlaege() const;
+    Currency GetSkontosumme_Nur_Vorschlaege() const;
+    Currency GetAusgleichssumme() const;
+    Currency GetGesamtsumme() const;
+    Currency GetRechnungssumme_Rabatt() const;
+    Currency GetRechnungssumme_Warenwert() const;
+
+    // Mode 0: the next position of invoice lines; 1: of payment, discount, transfer and
+    // proposal lines; 2: their highest position (0 without any).
+    int32_t NextPosIndex(int mode) const;
+    // By kind (invoice, payment, discount, the rest), then by position.
+    void ReSort();
+    void ReNummerieren();
+    void UpdateRechnungsPosIndex();
+    // Invoice lines that are no text lines and lack a main account or, in invoice mode, their
+    // article (customer documents) or goods group (the others).
+    int GetAnzLeereZeilen() const;
+    void LoescheLeereZeilen();
+    void ConvertToGutschrift();
+    TEAOPBewegungEx* GetEinleitungstext() const;
+    TEAOPBewegungEx* GetSchlusstext() const;
+
+    // VAT due in advance: the invoice's VAT share of the whole document (0 when taxed on payment).
+    Currency GetVorgezogeneMwst() const;
+    // Changeable (no processed journal header, no payment or discount line), the latest date of
+    // the document and its lines, and paid (the lines settle to zero).
+    void UpdateJuengstesBelegdatumUndBezahlt();
+
+    // The VAT of a total as the invoice computes it on the total's net (or gross).
+    Currency GetMwst_Berechnet(const TEAOPHeaderExSumme& summe) const;
+    void UpdateSummen();
+    // Spreads the difference between each rate's computed VAT and its lines' VAT over these
+    // lines in proportion to their net amounts, so that the line VATs add up to the total's.
+    void UpdateMwstRundungsdiff();
+
+private:
+    friend class TEAOPBewegungEx;
+    bool IstLeereZeile(const TEAOPBewegungEx& z) const;
+
+    std::unique_ptr<TBaseEAOPHeader> FRec;
+    std::vector<std::unique_ptr<TEAOPBewegungEx>> FEAOPBewegungen;
+    std::vector<TEAOPHeaderExSumme> FSummenList;
+    bool FIstRechnung = true;
+    bool FUebernahmeModus = false;
+    bool FVorschlaegeInSummen = false;
+};
+
+// ---------------------------------------------------------------- fiscal years of one model
+
+class TBuchungsjahr;
+
+// The fiscal years a cash-basis document model reads, with their neighbours. A neighbour once
+// looked up (or found missing) is remembered for the cache's life: a year added or removed
+// later is only seen by a fresh cache.
+class TRecordCacheBuchungsjahr {
+public:
+    static constexpr int MaxCacheCount = 100;
+
+    TRecordCacheBuchungsjahr();
+    ~TRecordCacheBuchungsjahr();
+    TRecordCacheBuchungsjahr(const TRecordCacheBuchungsjahr&) = delete;
+    TRecordCacheBuchungsjahr& operator=(const TRecordCacheBuchungsjahr&) = delete;
+
+    // The year with this id (reread from the table with `reload`), none for 0 or an unknown id.
+    // The cache owns the record; it stays valid until the cache drops it for room.
+    TBuchungsjahr* CachedBuchungsjahr(int32_t BuchungsJahr_ID, bool reload);
+    TBuchungsjahr* CachedVorJahr(int32_t BuchungsJahr_ID);
+    TBuchungsjahr* CachedNaechstesJahr(int32_t BuchungsJahr_ID);
+
+private:
+    TBuchungsjahr* IntCachedJahr(bool vorjahr, int32_t id);
+
+    struct Eintrag {
+        int32_t id;
+        std::unique_ptr<TBuchungsjahr> jahr;
+    };
+    // Most recently used last.
+    std::vector<Eintrag> FJahre;
+    // Year id -> neighbour id, 0 for a year without that neighbour.
+    std::vector<std::pair<int32_t, int32_t>> FVorjahre;
+    std::vector<std::pair<int32_t, int32_t>> FNaechsteJahre;
+};

@@ -1,0 +1,301 @@
+// Amounts of cash-basis document lines in the document's modes, the document's sums and totals
+// per VAT rate, and the spreading of the VAT rounding difference over the lines of a rate.
+
+#include "datamodel/posting/EARecordExJournal.h"
+
+#include "datamodel/records/tests/MandantFixture.h"
+
+namespace {
+
+Currency dkC(const char* text)
+{
+    return Currency::FromString(QString::fromLatin1(text));
+}
+
+class EAOPDokument : public MandantFixture {
+protected:
+    // An invoice line with quantity, net (or gross) unit price and rate.
+    static TEAOPBewegungEx& zeile(TEAOPHeaderEx& doc, const char* menge, const char* preis, int prozent,
+        TEAOPBewegungArt art = oaRechnung)
+    {
+        TEAOPBewegungEx& z = doc.AddBewegung();
+        z.GetRec().SEAOPBewegungArt_Nr(art);
+        z.GetRec().fMenge = dkC(menge);
+        z.SetMwstProzent(Currency(prozent));
+        if (doc.GetBruttoRechnung())
+            z.SetBrutto_Einzelpreis(dkC(preis));
+        else
+            z.SetNetto_Einzelpreis(dkC(preis));
+        return z;
+    }
+
+    // The sum of the line VATs of one rate must equal the VAT computed on the rate's total.
+    static void erwarteAusgeglichen(TEAOPHeaderEx& doc)
+    {
+        doc.UpdateSummen();
+        for (const TEAOPHeaderExSumme& s : doc.GetSummenList())
+            EXPECT_EQ(s.Mwst, doc.GetMwst_Berechnet(s)) << "rate " << s.MwstProzent.ToString().toStdString();
+    }
+};
+
+TEST_F(EAOPDokument, InvoiceLineWithQuantityDiscountAndDocumentDiscount)
+{
+    TEAOPHeaderEx doc;
+    TEAOPBewegungEx& z = zeile(doc, "3", "10.00", 20);
+    z.GetRec().fRabatt = Currency(10);
+    EXPECT_EQ(z.GetNetto_Gesamt(), dkC("27.00"));
+    EXPECT_EQ(z.GetMwst_Gesamt(), dkC("5.40"));
+    EXPECT_EQ(z.GetBrutto_Gesamt(), dkC("32.40"));
+    EXPECT_EQ(z.GetRechnungsRabatt(), Currency(0));
+
+    doc.GetRec().fRabatt = Currency(5);
+    EXPECT_EQ(z.GetRechnungsRabatt(), dkC("1.35"));
+    EXPECT_EQ(z.GetNetto_Buchungsbetrag(), dkC("25.65"));
+    EXPECT_EQ(z.GetMwst_Buchungsbetrag(), dkC("5.13"));
+    EXPECT_EQ(z.GetBrutto_Buchungsbetrag(), dkC("30.78"));
+}
+
+TEST_F(EAOPDokument, PriceUnitZeroGivesNoTotals)
+{
+    TEAOPHeaderEx doc;
+    TEAOPBewegungEx& z = zeile(doc, "3", "10.00", 20);
+    z.GetRec().fPreisPro = Currency(0);
+    EXPECT_EQ(z.GetNetto_Gesamt(), Currency(0));
+    EXPECT_EQ(z.GetMwst_Gesamt(), Currency(0));
+    EXPECT_EQ(z.GetBrutto_Gesamt(), Currency(0));
+    z.GetRec().fPreisPro = Currency(100);
+    z.GetRec().fMenge = Currency(250);
+    EXPECT_EQ(z.GetNetto_Gesamt(), dkC("25.00")) << "250 at 10.00 per 100";
+}
+
+TEST_F(EAOPDokument, GrossEntryComputesFromTheGrossPrice)
+{
+    TEAOPHeaderEx doc;
+    doc.GetRec().fBruttoRechnung = true;
+    doc.GetRec().fRabatt = Currency(10);
+    TEAOPBewegungEx& z = zeile(doc, "2", "6.00", 20);
+    EXPECT_EQ(z.GetBrutto_Gesamt(), dkC("12.00"));
+    EXPECT_EQ(z.GetMwst_Gesamt(), dkC("2.00"));
+    EXPECT_EQ(z.GetNetto_Gesamt(), dkC("10.00"));
+    EXPECT_EQ(z.GetRechnungsRabatt(), dkC("1.20"));
+    EXPECT_EQ(z.GetBrutto_Buchungsbetrag(), dkC("10.80"));
+    EXPECT_EQ(z.GetMwst_Buchungsbetrag(), dkC("1.80"));
+    EXPECT_EQ(z.GetNetto_Buchungsbetrag(), dkC("9.00"));
+}
+
+TEST_F(EAOPDokument, OutsideInvoiceModeTheTotalsAreTheUnitPrice)
+{
+    TEAOPHeaderEx doc;
+    doc.SetIstRechnung(false);
+    doc.GetRec().fRabatt = Currency(5);
+    TEAOPBewegungEx& z = zeile(doc, "7", "50.00", 20);
+    EXPECT_EQ(z.GetNetto_Gesamt(), dkC("50.00"));
+    EXPECT_EQ(z.GetMwst_Gesamt(), dkC("10.00"));
+    EXPECT_EQ(z.GetRechnungsRabatt(), Currency(0));
+    EXPECT_EQ(z.GetBrutto_Buchungsbetrag(), dkC("60.00"));
+    z.GetRec().fMitGegenUVADetail = true;
+    EXPECT_EQ(z.GetBrutto_Buchungsbetrag(), dkC("50.00")) << "an acquisition books its net as gross";
+}
+
+TEST_F(EAOPDokument, PaymentLinesCarryNoInvoiceDiscount)
+{
+    TEAOPHeaderEx doc;
+    doc.GetRec().fRabatt = Currency(5);
+    TEAOPBewegungEx& z = zeile(doc, "1", "-100.00", 0, oaZahlung);
+    EXPECT_EQ(z.GetRechnungsRabatt(), Currency(0));
+    EXPECT_EQ(z.GetNetto_Buchungsbetrag(), dkC("-100.00"));
+}
+
+TEST_F(EAOPDokument, TakeoverModeIgnoresGrossUnitPrices)
+{
+    TEAOPHeaderEx doc;
+    TEAOPBewegungEx& z = zeile(doc, "1", "100.00", 20);
+    doc.SetUebernahmeModus(true);
+    z.SetBrutto_Einzelpreis(dkC("50.00"));
+    EXPECT_EQ(z.GetNetto_Einzelpreis(), dkC("100.00"));
+    EXPECT_EQ(Currency(z.GetRec().fMwst_Einzel), dkC("20.00"));
+    doc.SetUebernahmeModus(false);
+    z.SetBrutto_Einzelpreis(dkC("60.00"));
+    EXPECT_EQ(Currency(z.GetRec().fNetto_Einzel), dkC("50.00"));
+    EXPECT_EQ(Currency(z.GetRec().fMwst_Einzel), dkC("10.00"));
+}
+
+TEST_F(EAOPDokument, SumsByKindCountOnlyAliveLines)
+{
+    TEAOPHeaderEx doc;
+    zeile(doc, "1", "100.00", 20);
+    zeile(doc, "1", "50.00", 10);
+    TEAOPBewegungEx& entfernt = zeile(doc, "1", "999.00", 20);
+    entfernt.Delete();
+    zeile(doc, "1", "-100.00", 0, oaZahlung);
+    zeile(doc, "1", "-5.00", 0, oaSkonto);
+    zeile(doc, "1", "-20.00", 0, oaZahlungVorschlag);
+    EXPECT_EQ(doc.GetRechnungssumme_Netto(), dkC("150.00"));
+    EXPECT_EQ(doc.GetRechnungssumme_Mwst(), dkC("25.00"));
+    EXPECT_EQ(doc.GetRechnungssumme_Brutto(), dkC("175.00"));
+    EXPECT_EQ(doc.GetZahlungssumme(), dkC("-100.00"));
+    EXPECT_EQ(doc.GetSkontosumme(), dkC("-5.00"));
+    EXPECT_EQ(doc.GetAusgleichssumme(), dkC("-105.00"));
+    EXPECT_EQ(doc.GetZahlungssumme_Nur_Vorschlaege(), dkC("-20.00"));
+    EXPECT_EQ(doc.GetGesamtsumme(), dkC("70.00"));
+    doc.SetVorschlaegeInSummen(true);
+    EXPECT_EQ(doc.GetGesamtsumme(), dkC("50.00"));
+    EXPECT_EQ(doc.GetRechnungssumme_Warenwert(), dkC("150.00"));
+}
+
+TEST_F(EAOPDokument, TotalsPerRateInOrderOfFirstUseWithRunningSubtotals)
+{
+    TEAOPHeaderEx doc;
+    TEAOPBewegungEx& a = zeile(doc, "1", "100.00", 20);
+    TEAOPBewegungEx& text = zeile(doc, "0", "0", 20);
+    TEAOPBewegungEx& b = zeile(doc, "2", "10.00", 10);
+    TEAOPBewegungEx& c = zeile(doc, "1", "50.00", 20);
+    doc.UpdateSummen();
+    const auto& summen = doc.GetSummenList();
+    ASSERT_EQ(summen.size(), 2u);
+    EXPECT_EQ(summen[0].MwstProzent, Currency(20));
+    EXPECT_EQ(summen[0].Netto, dkC("150.00"));
+    EXPECT_EQ(summen[0].Mwst, dkC("30.00"));
+    EXPECT_EQ(summen[1].MwstProzent, Currency(10));
+    EXPECT_EQ(summen[1].Brutto(), dkC("22.00"));
+    EXPECT_EQ(a.GetBrutto_Zwischensumme(), dkC("120.00"));
+    EXPECT_EQ(text.GetBrutto_Zwischensumme(), dkC("120.00")) << "a line without amounts shows the running total";
+    EXPECT_EQ(b.GetNetto_Zwischensumme(), dkC("120.00"));
+    EXPECT_EQ(c.GetMwst_Zwischensumme(), dkC("32.00"));
+}
+
+TEST_F(EAOPDokument, RoundingDifferenceGoesToTheLinesByTheirNet)
+{
+    TEAOPHeaderEx doc;
+    TEAOPBewegungEx* z[] = { &zeile(doc, "1", "0.33", 20), &zeile(doc, "1", "0.33", 20), &zeile(doc, "1", "0.33", 20) };
+    doc.UpdateSummen();
+    EXPECT_EQ(doc.GetSummenList().at(0).Mwst, dkC("0.21")) << "before: each line 0.07";
+    doc.UpdateMwstRundungsdiff();
+    const char* erwartet[] = { "0.07", "0.06", "0.07" };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(z[i]->GetMwst_Buchungsbetrag(), dkC(erwartet[i])) << "line " << i + 1;
+    erwarteAusgeglichen(doc);
+}
+
+TEST_F(EAOPDokument, SeveralRatesEachBalanceToTheirTotal)
+{
+    TEAOPHeaderEx doc;
+    const struct { const char* menge; const char* preis; int prozent; } zeilen[] = {
+        { "1", "0.33", 20 }, { "1", "0.17", 10 }, { "3", "0.29", 20 }, { "1", "0.05", 13 },
+        { "1", "0.17", 10 }, { "1", "1.11", 20 }, { "1", "0.05", 13 }, { "1", "0.17", 10 },
+        { "1", "0.05", 13 }, { "-1", "0.33", 20 },
+    };
+    for (const auto& l : zeilen)
+        zeile(doc, l.menge, l.preis, l.prozent);
+    TEAOPBewegungEx& zahlung = zeile(doc, "1", "-1.00", 20, oaZahlung);
+    doc.UpdateMwstRundungsdiff();
+    erwarteAusgeglichen(doc);
+    EXPECT_EQ(doc.GetSummenList().size(), 3u);
+    EXPECT_EQ(Currency(zahlung.GetRec().fMwst_Rundungsdiff), Currency(0)) << "a payment line at the same rate takes no share";
+    // running again starts from zero differences and gives the same result
+    std::vector<Currency> vorher;
+    for (const auto& z : doc.GetEAOPBewegungen())
+        vorher.push_back(z->GetRec().fMwst_Rundungsdiff);
+    doc.UpdateMwstRundungsdiff();
+    for (size_t i = 0; i < vorher.size(); ++i)
+        EXPECT_EQ(Currency(doc.GetEAOPBewegungen()[i]->GetRec().fMwst_Rundungsdiff), vorher[i]);
+}
+
+TEST_F(EAOPDokument, ARateWithZeroNetGivesItsDifferenceToItsLastLine)
+{
+    // +0.33 (VAT 0.07) against three times -0.11 (VAT -0.02 each): net 0, VAT 0.01, computed 0
+    TEAOPHeaderEx doc;
+    zeile(doc, "1", "0.33", 20);
+    zeile(doc, "1", "-0.11", 20);
+    zeile(doc, "1", "-0.11", 20);
+    TEAOPBewegungEx& letzte = zeile(doc, "1", "-0.11", 20);
+    doc.UpdateSummen();
+    ASSERT_EQ(doc.GetSummenList().at(0).Netto, Currency(0));
+    ASSERT_EQ(doc.GetSummenList().at(0).Mwst, dkC("0.01"));
+    doc.UpdateMwstRundungsdiff();
+    EXPECT_EQ(Currency(letzte.GetRec().fMwst_Rundungsdiff), dkC("-0.01"));
+    erwarteAusgeglichen(doc);
+}
+
+TEST_F(EAOPDokument, GrossEntryCarriesNoRoundingDifference)
+{
+    TEAOPHeaderEx doc;
+    doc.GetRec().fBruttoRechnung = true;
+    TEAOPBewegungEx* z[] = { &zeile(doc, "1", "0.40", 20), &zeile(doc, "1", "0.40", 20), &zeile(doc, "1", "0.40", 20) };
+    z[1]->GetRec().fMwst_Rundungsdiff = dkC("0.01");
+    doc.UpdateMwstRundungsdiff();
+    for (TEAOPBewegungEx* l : z)
+        EXPECT_EQ(Currency(l->GetRec().fMwst_Rundungsdiff), Currency(0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EAOPDokument, PaidChangeableAndLatestDate)
+{
+    TEAOPHeaderEx doc;
+    doc.GetRec().SDatum(datum(2024, 3, 1));
+    zeile(doc, "1", "100.00", 20);
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_FALSE(doc.GetRec().fBezahlt);
+    EXPECT_TRUE(doc.GetRec().fAenderbar);
+    EXPECT_EQ(doc.GetRec().LJuengstesBelegdatum(), datum(2024, 3, 1));
+
+    TEAOPBewegungEx& teil = zeile(doc, "1", "-100.00", 0, oaZahlung);
+    teil.GetRec().SBelegdatum(datum(2024, 4, 2));
+    TEAOPBewegungEx& rest = zeile(doc, "1", "-20.00", 0, oaZahlung);
+    rest.GetRec().SBelegdatum(datum(2024, 3, 20));
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_TRUE(doc.GetRec().fBezahlt);
+    EXPECT_FALSE(doc.GetRec().fAenderbar);
+    EXPECT_EQ(doc.GetRec().LJuengstesBelegdatum(), datum(2024, 4, 2));
+
+    teil.Delete();
+    rest.Delete();
+    TEAOPBewegungEx& vorschlag = zeile(doc, "1", "-120.00", 0, oaZahlungVorschlag);
+    vorschlag.GetRec().SBelegdatum(datum(2024, 5, 5));
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_FALSE(doc.GetRec().fBezahlt) << "a proposal settles nothing";
+    EXPECT_TRUE(doc.GetRec().fAenderbar);
+    EXPECT_EQ(doc.GetRec().LJuengstesBelegdatum(), datum(2024, 3, 1));
+}
+
+TEST_F(EAOPDokument, AProcessedJournalHeaderMakesTheDocumentUnchangeable)
+{
+    auto journal = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader& h) { h.fVerarbeitet = false; });
+    TEAOPHeaderEx doc;
+    doc.GetRec().SDatum(datum(2024, 3, 1));
+    doc.GetRec().fJouHead_ID = journal->fID;
+    doc.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_TRUE(doc.GetRec().fAenderbar);
+    journal->fVerarbeitet = true;
+    journal->GetPB()->Update();
+    ASSERT_EQ(journal->GetPB()->status(), 0);
+    TEAOPHeaderEx verarbeitet;
+    verarbeitet.GetRec().SDatum(datum(2024, 3, 1));
+    verarbeitet.GetRec().fJouHead_ID = journal->fID;
+    verarbeitet.UpdateJuengstesBelegdatumUndBezahlt();
+    EXPECT_FALSE(verarbeitet.GetRec().fAenderbar);
+}
+
+TEST_F(EAOPDokument, VatDueInAdvanceIsTheVatShareOfTheWholeDocument)
+{
+    TEAOPHeaderEx doc;
+    doc.GetRec().SSteuerUndEA_Nr(seaGemischt);
+    zeile(doc, "1", "100.00", 20);
+    zeile(doc, "1", "-60.00", 0, oaZahlung);
+    // (120 − 100) / 120 × 60 = 10
+    EXPECT_EQ(doc.GetVorgezogeneMwst(), dkC("10.00"));
+    zeile(doc, "1", "-0.01", 0, oaZahlung);
+    // 20 / 120 × 59.99 = 9.99833..., to cents
+    EXPECT_EQ(doc.GetVorgezogeneMwst(), dkC("10.00"));
+    doc.GetRec().SSteuerUndEA_Nr(seaBeiZahlung);
+    EXPECT_EQ(doc.GetVorgezogeneMwst(), Currency(0));
+
+    TEAOPHeaderEx leer;
+    leer.GetRec().SSteuerUndEA_Nr(seaNormal);
+    EXPECT_EQ(leer.GetVorgezogeneMwst(), Currency(0));
+}
+
+} // namespace
