@@ -3,112 +3,14 @@
 // mark, the grouping number and the document data of every row written.
 
 #include "datamodel/posting/OPUtils.h"
-#include "datamodel/records/DMandantKlCodes.h"
-#include "datamodel/records/DMandantKlJournal.h"
-#include "datamodel/records/DMandantKlJournalZeile.h"
-#include "datamodel/records/tests/OPFixture.h"
+#include "datamodel/posting/tests/OPUtilsFixture.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
-class OPUtils : public OPFixture {
-protected:
-    void SetUp() override
-    {
-        OPFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        erloes = konto("4000", saAufwand);
-        bank = konto("2800");
-        rechnungArt = belegart(1, "AR", opBildung);
-        zahlungArt = belegart(2, "BA", opAusgleich);
-        weh = WehForBetragRec(eur)->Daten();
-    }
-
-    static int32_t belegart(int32_t code, const char* name, TOPBearbeitung b)
-    {
-        return qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
-            r.fCode = code;
-            r.SBezeichnung(QString::fromLatin1(name));
-            r.SOP_Bearbeitung_Nr(b);
-        })->fID;
-    }
-
-    TbetragRec betrag(const char* text) { return TbetragRec(&weh, C(text), C(text), C(text), aeNicht); }
-
-    std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, Currency b)
-    {
-        auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
-        m->Init();
-        m->fKonto_ID = kontoID;
-        m->fWaehrung_1_ID = eur;
-        m->SBetragstyp_Nr(btBrutto);
-        m->SWaehrung_Auto_Nr(aeNicht);
-        m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = b;
-        return m;
-    }
-
-    // Posts one voucher "soll / haben" and returns the stored account movement of the customer.
-    std::unique_ptr<TKontoBewegung> buchen(
-        int32_t sollKto, int32_t habenKto, const char* b, int32_t art, const char* nr, TDateTime d)
-    {
-        int32_t kundeBewID = 0;
-        gebucht([&] {
-            TJournalHeader kopf;
-            kopf.Init();
-            kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = art;
-            kopf.fBuchungsjahr_ID = j2024;
-            kopf.SBelegdatum(d);
-            kopf.SBelegnummer(QString::fromLatin1(nr));
-            kopf.GetPB()->Insert();
-            ASSERT_EQ(kopf.GetPB()->status(), 0);
-            auto soll = seite(sollKto, C(b));
-            auto haben = seite(habenKto, C(b));
-            TJournalZeile zeile;
-            zeile.Init();
-            zeile.SJournal_Header(&kopf);
-            zeile.fhauptZeileSort = 1;
-            zeile.finSplitt_Nummer = 1;
-            zeile.SUST_Entrichtdatum(d);
-            zeile.DoAdd(soll.get(), haben.get(), true);
-            kundeBewID = sollKto == kundeKto ? soll->fID : haben->fID;
-        });
-        auto kb = std::make_unique<TKontoBewegung>();
-        EXPECT_TRUE(OPLiesID(*kb, kundeBewID));
-        return kb;
-    }
-
-    static std::unique_ptr<TBaseOPBewegung> bewegung(int32_t id)
-    {
-        auto b = std::make_unique<TBaseOPBewegung>();
-        EXPECT_TRUE(OPLiesID(*b, id)) << id;
-        return b;
-    }
-
-    // The item with an invoice of 120 booked as its origin; rechnung holds the customer side.
-    // An invoice of gebucht posted on kto and its item of 120 (number nr) with the origin written;
-    // rechnung receives the customer side.
-    int32_t rechnungMitOP(int32_t kto, const char* nr, const char* gebucht, std::unique_ptr<TKontoBewegung>& rechnung)
-    {
-        rechnung = buchen(kto, erloes, gebucht, rechnungArt, nr, datum(2024, 3, 1));
-        const int32_t id = op(kto, nr, datum(2024, 3, 1));
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        auto b = betrag("120");
-        EXPECT_NE(ErstelleOPBewegungenDirekt(o, rechnung.get(), &b, nullptr, nullptr, nullptr), 0);
-        return id;
-    }
-    int32_t offenerOP(std::unique_ptr<TKontoBewegung>& rechnung)
-    {
-        const QByteArray nr = "R" + QByteArray::number(100 + ++rechnungen);
-        return rechnungMitOP(kundeKto, nr.constData(), "120", rechnung);
-    }
-
-    int32_t erloes = 0, bank = 0, rechnungArt = 0, zahlungArt = 0, rechnungen = 0;
-    TWaehrungDaten weh;
-};
+class OPUtils : public OPUtilsFixture {};
 
 TEST_F(OPUtils, InvoiceBecomesTheOriginAndAPaymentSettlesTheItem)
 {
@@ -410,6 +312,84 @@ TEST_F(OPUtilsSyncEB, OnlyTheGapOfAnAccountWithOpenItemsGoesIntoTheEarliestYear)
     EXPECT_EQ(eb(j2025, luecke), C("120"));
 }
 
+// The gap between items and balance posted as a difference on the account.
+class OPUtilsSync : public OPUtilsSyncEB {
+protected:
+    void SetUp() override
+    {
+        OPUtilsSyncEB::SetUp();
+        if (!HasFatalFailure())
+            euroDiv = euroDivKontoSetzen();
+    }
+    // Debit minus credit of the account over the fiscal year bj.
+    static Currency saldo(int32_t bj, int32_t kto) { return eb(bj, kto) + soll(bj, kto) - haben(bj, kto); }
+    static size_t anzahlBewegungen(int32_t kto)
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyKonto(kto, TDateTime(), QString(), 0, 0);
+        size_t n = 0;
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kto; m.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    int32_t euroDiv = 0;
+};
+
+TEST_F(OPUtilsSync, TheGapOfAnAccountWithOpenItemsIsPostedOnceAndOnlyThere)
+{
+    const int32_t stimmt = kundeMitOP("20010", true, "120");
+    const int32_t luecke = kundeMitOP("20011", true, "100");
+    const int32_t ohneOP = kundeMitOP("20012", false, "100");
+    const size_t stimmtVorher = anzahlBewegungen(stimmt), ohneOPVorher = anzahlBewegungen(ohneOP);
+
+    SyncAllOPSaldoWithKontoSaldo();
+
+    EXPECT_EQ(saldo(j2024, luecke), C("120"));
+    EXPECT_EQ(saldo(j2025, luecke), C("120"));
+    EXPECT_EQ(saldo(j2024, euroDiv), C("-20"));
+    EXPECT_EQ(anzahlBewegungen(stimmt), stimmtVorher);
+    EXPECT_EQ(anzahlBewegungen(ohneOP), ohneOPVorher);
+
+    const size_t nachErstemLauf = anzahlBewegungen(luecke);
+    SyncAllOPSaldoWithKontoSaldo();
+    EXPECT_EQ(anzahlBewegungen(luecke), nachErstemLauf);
+    EXPECT_EQ(saldo(j2024, euroDiv), C("-20"));
+}
+
+TEST_F(OPUtilsSync, DuringATakeoverABookCurrencyGapStopsTheRun)
+{
+    kundeMitOP("20011", true, "100");
+    DosUebernahmeGestartet = true;
+    try {
+        SyncAllOPSaldoWithKontoSaldo();
+        FAIL() << "no exception";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("OP-Saldo <> Konto-Saldo bei 20011!"));
+    }
+    EXPECT_EQ(anzahlBewegungen(euroDiv), 0u);
+}
+
+TEST_F(OPUtilsSync, PerCurrencyTheGapIsPostedForAccountsOfItsModeOnly)
+{
+    const int32_t luecke = kundeMitOP("20011", true, "100");
+    const int32_t ohneOP = kundeMitOP("20012", false, "100");
+
+    // Modes 1 and 2 are for accounts without open items; this one keeps them.
+    SyncAllOPSaldoWithKontoSaldoMultiWEH(1);
+    EXPECT_EQ(saldo(j2024, luecke), C("100"));
+    const size_t ohneOPVorher = anzahlBewegungen(ohneOP);
+    const Currency euroDivVorher = saldo(j2024, euroDiv);
+
+    SyncAllOPSaldoWithKontoSaldoMultiWEH(0);
+    EXPECT_EQ(saldo(j2024, luecke), C("120"));
+    EXPECT_EQ(saldo(j2024, euroDiv) - euroDivVorher, C("-20"));
+    EXPECT_EQ(anzahlBewegungen(ohneOP), ohneOPVorher);
+    const size_t nachErstemLauf = anzahlBewegungen(luecke);
+    SyncAllOPSaldoWithKontoSaldoMultiWEH(0);
+    EXPECT_EQ(anzahlBewegungen(luecke), nachErstemLauf);
+}
+
 } // namespace
 
 namespace {
@@ -470,6 +450,395 @@ TEST_F(OPUtilsNachEuro, AnItemOutsideTheEuroZoneStaysAsItIs)
     TBaseOPBewegung b;
     ASSERT_TRUE(OPLiesID(b, bew));
     EXPECT_EQ(Currency(b.fBetrag_Fremd), C("100"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OPUtilsNachEuro, EveryUnpaidEuroZoneItemIsConvertedAndTheClientKeepsOnlyEuroItemsFromThen)
+{
+    const int32_t offen = opIn(ats, "S1");
+    const int32_t bewOffen = bewIn(offen, ats, "100", "1376.03");
+    const int32_t bezahlt = opIn(ats, "S2");
+    const int32_t bewBezahlt = bewIn(bezahlt, ats, "50", "688.02");
+    // Paid as far as the index knows: the run walks the unpaid items only.
+    TBaseOPHeader roh;
+    ASSERT_TRUE(OPLiesID(roh, bezahlt));
+    roh.fBezahlt = true;
+    gebucht([&] { roh.GetPB()->Update(); });
+    ASSERT_FALSE(MandantDivEinstellung->LNurNochEuroOP());
+
+    AlleOffenenOPNachEuro({});
+
+    pruefeEuro(offen, bewOffen, eur, C("100"));
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, bezahlt));
+    EXPECT_EQ(int32_t(o.fWaehrung_ID), ats);
+    TBaseOPBewegung b;
+    ASSERT_TRUE(OPLiesID(b, bewBezahlt));
+    EXPECT_EQ(Currency(b.fBetrag_Fremd), C("688.02"));
+
+    TMandantDivEinstRec einst;
+    einst.SetKey();
+    einst.GetPB()->Get(5);
+    ASSERT_EQ(einst.GetPB()->status(), 0);
+    EXPECT_TRUE(einst.LNurNochEuroOP());
+}
+
+// Account movements of customers that lost their open-item movements get them back; the item is
+// found by account, currency, date and number, or made with a number that is still free.
+class OPUtilsWiederherstellen : public OPUtils {
+protected:
+    void SetUp() override
+    {
+        OPUtils::SetUp();
+        if (HasFatalFailure())
+            return;
+        bereichAendern(kundeKto, [](TBaseBereich& b) { b.fOP_Aktiv = true; });
+        ASSERT_TRUE(OPLiesID(aktJahr, j2024));
+        AktBuchungsJahr = &aktJahr;
+    }
+    void TearDown() override
+    {
+        AktBuchungsJahr = nullptr;
+        OPUtils::TearDown();
+    }
+
+    // The items of the customer with their number, currency and movements (kontoBew, amount).
+    struct OPStand {
+        QString nummer;
+        int32_t waehrung = 0;
+        std::vector<std::pair<int32_t, Currency>> bewegungen;
+    };
+    std::vector<OPStand> stand()
+    {
+        std::vector<OPStand> r;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyOP_Konto_nach_Datum(kundeKto, QString(), 0, TDateTime(), QString());
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == kundeKto; o.GetPB()->Next()) {
+            OPStand s {o.LOP_Nummer(), o.fWaehrung_ID, {}};
+            TBaseOPBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyKonto(o.fID, 0, 0);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == o.fID; b.GetPB()->Next())
+                s.bewegungen.emplace_back(b.fKontoBew_ID, Currency(b.fBetrag));
+            r.push_back(s);
+        }
+        return r;
+    }
+    const OPStand* finde(const std::vector<OPStand>& s, const char* nr, int32_t waehrung)
+    {
+        for (const OPStand& o : s)
+            if (o.nummer == QString::fromLatin1(nr) && o.waehrung == waehrung)
+                return &o;
+        return nullptr;
+    }
+
+    TBuchungsjahr aktJahr;
+};
+
+TEST_F(OPUtilsWiederherstellen, MovementsWithoutItemMovementGetThemBackOnAFreeNumber)
+{
+    // Items in another currency already hold 4711 and 4711_ on the invoice's date.
+    op(kundeKto, "4711", datum(2024, 3, 1), [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
+    op(kundeKto, "4711_", datum(2024, 3, 1), [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
+    auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, "4711", datum(2024, 3, 1));
+    auto zahlung = buchen(bank, kundeKto, "50", zahlungArt, "Z1", datum(2024, 3, 20));
+    // An item of the payment exists already: it is found, not made twice.
+    const int32_t zahlungOP = op(kundeKto, "Z1", datum(2024, 3, 20));
+    auto alt = buchen(kundeKto, erloes, "30", rechnungArt, "R0", datum(2023, 6, 1), j2023);
+
+    FehlendeOPBWiederherstellen();
+
+    const auto s = stand();
+    const OPStand* neu = finde(s, "4711__", eur);
+    ASSERT_NE(neu, nullptr);
+    ASSERT_EQ(neu->bewegungen.size(), 1u);
+    EXPECT_EQ(neu->bewegungen[0].first, rechnung->fID);
+    EXPECT_EQ(neu->bewegungen[0].second, C("120"));
+    EXPECT_EQ(finde(s, "4711", usd)->bewegungen.size(), 0u);
+    EXPECT_EQ(finde(s, "4711_", usd)->bewegungen.size(), 0u);
+
+    const OPStand* z = finde(s, "Z1", eur);
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(z->bewegungen.size(), 1u);
+    EXPECT_EQ(z->bewegungen[0].first, zahlung->fID);
+    EXPECT_EQ(z->bewegungen[0].second, C("-50"));
+    TOPHeader zo;
+    ASSERT_TRUE(lies(zo, zahlungOP));
+    EXPECT_EQ(zo.LOP_Nummer(), QStringLiteral("Z1"));
+
+    // Before the active year: the item is made, its movement is not.
+    const OPStand* vorjahr = finde(s, "R0", eur);
+    ASSERT_NE(vorjahr, nullptr);
+    EXPECT_TRUE(vorjahr->bewegungen.empty());
+    EXPECT_EQ(s.size(), 5u);
+
+    // Nothing is missing any more: a second run writes nothing.
+    FehlendeOPBWiederherstellen();
+    const auto wieder = stand();
+    ASSERT_EQ(wieder.size(), s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        EXPECT_EQ(wieder[i].bewegungen, s[i].bewegungen) << s[i].nummer.toStdString();
+    (void)alt;
+}
+
+TEST_F(OPUtilsWiederherstellen, AnAccountWithoutOpenItemManagementIsLeftAlone)
+{
+    bereichAendern(kundeKto, [](TBaseBereich& b) { b.fOP_Aktiv = false; });
+    buchen(kundeKto, erloes, "120", rechnungArt, "4711", datum(2024, 3, 1));
+    FehlendeOPBWiederherstellen();
+    EXPECT_TRUE(stand().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Differences of an open item posted as one journal line between the personal account and the
+// exchange-difference account of its area (or the company's euro-difference account).
+class OPUtilsKursdiff : public OPUtils {
+protected:
+    void SetUp() override
+    {
+        OPUtils::SetUp();
+        if (HasFatalFailure())
+            return;
+        kursSach = sachkonto("7860");
+        kursKto = kontoVon(kursSach);
+        euroDivKto = euroDivKontoSetzen();
+        bereichAendern(kundeKto, [&](TBaseBereich& b) { b.fKursdiffkonto_ID = kursSach; });
+        usdWeh = WehForBetragRec(usd)->Daten();
+    }
+    void TearDown() override
+    {
+        glbKursDiffDatum = TDateTime(NullDateTime);
+        OPUtils::TearDown();
+    }
+
+    struct KB {
+        int32_t id;
+        bool soll;
+        Currency netto;
+        int32_t kopf;
+        int32_t zeile;
+    };
+    static std::vector<KB> aufKonto(int32_t kontoID)
+    {
+        std::vector<KB> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyKonto(kontoID, TDateTime(), QString(), 0, 0);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kontoID; m.GetPB()->Next())
+            r.push_back({m.fID, bool(m.fSollbuchung), Currency(m.fNetto_KB), m.fJouHead_ID, m.fJouZeile_ID});
+        return r;
+    }
+    static std::unique_ptr<TBaseJournalZeile> zeileVon(const KB& kb)
+    {
+        auto z = std::make_unique<TBaseJournalZeile>();
+        EXPECT_TRUE(OPLiesID(*z, kb.zeile));
+        return z;
+    }
+    static std::unique_ptr<TJournalHeader> kopfVon(const KB& kb)
+    {
+        auto h = std::make_unique<TJournalHeader>();
+        EXPECT_TRUE(OPLiesID(*h, kb.kopf));
+        return h;
+    }
+    TbetragRec usdBetrag(const char* text) { return TbetragRec(&usdWeh, C(text), C(text), C("0"), aeNicht); }
+    // A movement of kind exchange difference on a new item of kto (amount 0, an invoice's type).
+    int32_t kursBew(int32_t kto, const char* nr, TDateTime d, int32_t* ophID = nullptr)
+    {
+        const int32_t o = op(kto, nr, d);
+        if (ophID)
+            *ophID = o;
+        // The fixture numbers its own steps: past the ones the postings took.
+        TBaseOPBewegung letzte;
+        letzte.GetPB()->SetStatusFilter({9});
+        letzte.GetPB()->SetKeyNo(3);
+        letzte.GetPB()->Last();
+        if (letzte.GetPB()->status() == 0)
+            findIt = std::max<int32_t>(findIt, letzte.fFindIt);
+        const int32_t id = bew(o, Bew(C("0"), bvKursdifferenz, opBildung, zsGebucht, nr, d));
+        TBaseOPBewegung b;
+        EXPECT_TRUE(OPLiesID(b, id));
+        b.fBelegart_ID = rechnungArt;
+        gebucht([&] { b.GetPB()->Update(); });
+        return id;
+    }
+
+    int32_t kursSach = 0, kursKto = 0, euroDivKto = 0;
+    TWaehrungDaten usdWeh;
+};
+
+TEST_F(OPUtilsKursdiff, AnExchangeDifferenceGoesIntoTheInvoicesVoucherAndOntoTheItem)
+{
+    std::unique_ptr<TKontoBewegung> rechnung;
+    const int32_t id = offenerOP(rechnung);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    TOPBewegung entstehung;
+    ASSERT_TRUE(OPLiesID(entstehung, o.LEntstehung()->fID));
+    const auto kundeVorher = aufKonto(kundeKto);
+
+    auto diff = usdBetrag("5");
+    BucheOPKursdiffJH(rechnung.get(), diff, C("1"), &entstehung, true, nullptr, false, false, false, false);
+
+    const auto kurs = aufKonto(kursKto);
+    ASSERT_EQ(kurs.size(), 1u);
+    EXPECT_FALSE(kurs[0].soll);
+    EXPECT_EQ(kurs[0].netto, C("5"));
+    EXPECT_EQ(kurs[0].kopf, rechnung->fJouHead_ID);
+    const auto kunde = aufKonto(kundeKto);
+    ASSERT_EQ(kunde.size(), kundeVorher.size() + 1);
+    const KB* neu = nullptr;
+    for (const KB& k : kunde)
+        if (k.id != rechnung->fID)
+            neu = &k;
+    ASSERT_NE(neu, nullptr);
+    EXPECT_TRUE(neu->soll);
+    EXPECT_EQ(neu->netto, C("5"));
+
+    const auto z = zeileVon(*neu);
+    EXPECT_EQ(z->LBuchvorgang_Nr(), bvKursdifferenz);
+    EXPECT_EQ(int32_t(z->finSplitt_Nummer), 2);
+    EXPECT_EQ(int32_t(z->fhauptZeileSort), 1);
+    EXPECT_TRUE(z->LBuchungstext().startsWith(QStringLiteral("autom. Kursdiff. (bei OP-Ausgleich) ")));
+    // Primary and secondary currency are both euro: only one currency part.
+    EXPECT_EQ(z->LBuchungstext().count(QStringLiteral("EUR: ")), 1) << z->LBuchungstext().toStdString();
+
+    // The item holds the difference as a movement of its own on the new personal movement.
+    TOPBewegung* b = nullptr;
+    int kursBewegungen = 0;
+    ASSERT_TRUE(lies(o, id));
+    for (b = o.LOP_Bewegungen_Konto(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == id; b->GetPB()->Next())
+        if (b->LBuchvorgang_Nr() == bvKursdifferenz) {
+            ++kursBewegungen;
+            EXPECT_EQ(Currency(b->fBetrag), C("5"));
+            EXPECT_EQ(int32_t(b->fKontoBew_ID), neu->id);
+        }
+    EXPECT_EQ(kursBewegungen, 1);
+}
+
+TEST_F(OPUtilsKursdiff, CustomerAndVendorGetOppositeSidesAndAReversalLeavesTheBalances)
+{
+    const int32_t liefKto = lieferant("33001");
+    {
+        // On an area of its own with the vendors' collective account and no exchange account.
+        auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
+            r.fCode = ++codes;
+            r.fFuer_Kunde = false;
+            r.fSammelkonto_ID = kreditoren;
+        });
+        TBaseKonto konto;
+        ASSERT_TRUE(OPLiesID(konto, liefKto));
+        TBaseLieferant l;
+        ASSERT_TRUE(OPLiesID(l, konto.fLieferant_Adresse_ID));
+        l.fBereich_ID = bereich->fID;
+        gebucht([&] { l.GetPB()->Update(); });
+    }
+    struct Fall {
+        int32_t konto;
+        Currency faktor;
+        bool persSoll;
+        int32_t gegen;
+    };
+    // The vendor's area names no exchange-difference account: the company's euro-difference one.
+    for (const Fall& f : {Fall {kundeKto, C("1"), true, kursKto}, Fall {kundeKto, C("-1"), false, kursKto},
+             Fall {liefKto, C("1"), false, euroDivKto}, Fall {liefKto, C("-1"), true, euroDivKto}}) {
+        SCOPED_TRACE(testing::Message() << f.konto << " " << f.faktor.ToString().toStdString());
+        const QByteArray nr = "K1-" + QByteArray::number(++rechnungen);
+        int32_t ophID = 0;
+        const int32_t bewID = kursBew(f.konto, nr.constData(), datum(2024, 4, 1), &ophID);
+        TOPBewegung opBew;
+        ASSERT_TRUE(OPLiesID(opBew, bewID));
+        const size_t vorher = aufKonto(f.konto).size();
+        auto diff = usdBetrag("3");
+        BucheOPKursdiffJH(nullptr, diff, f.faktor, &opBew, false, nullptr, false, false, false, false);
+        ASSERT_TRUE(OPLiesID(opBew, bewID));
+        const auto pers = aufKonto(f.konto);
+        ASSERT_EQ(pers.size(), vorher + 1);
+        const KB* neu = nullptr;
+        for (const KB& k : pers)
+            if (k.id == opBew.fKontoBew_ID)
+                neu = &k;
+        ASSERT_NE(neu, nullptr) << "the movement of kind exchange difference is linked to the new posting";
+        EXPECT_EQ(neu->soll, f.persSoll);
+        EXPECT_EQ(kopfVon(*neu)->LQuelle(), QStringLiteral("Kursdiff."));
+        bool gegenGefunden = false;
+        for (const KB& k : aufKonto(f.gegen))
+            gegenGefunden |= k.kopf == neu->kopf && k.soll != f.persSoll;
+        EXPECT_TRUE(gegenGefunden);
+
+        // With the reversal the personal account's turnovers balance while the item still gets
+        // its movement.
+        const Currency sollVor = soll(j2024, f.konto), habenVor = haben(j2024, f.konto);
+        BucheOPKursdiffJH(nullptr, diff, f.faktor, &opBew, true, nullptr, false, false, false, true);
+        EXPECT_EQ(soll(j2024, f.konto) - sollVor, haben(j2024, f.konto) - habenVor);
+        EXPECT_EQ(aufKonto(f.konto).size(), vorher + 3);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, ophID));
+        int kurs = 0;
+        for (TOPBewegung* b = o.LOP_Bewegungen_Konto(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == ophID;
+             b->GetPB()->Next())
+            kurs += b->LBuchvorgang_Nr() == bvKursdifferenz && Currency(b->fBetrag) == C("3") * f.faktor ? 1 : 0;
+        EXPECT_EQ(kurs, 1);
+    }
+}
+
+TEST_F(OPUtilsKursdiff, AEuroRoundingOfOneEuroOrMoreIsRefusedBeforeAnythingIsWritten)
+{
+    const int32_t bewID = kursBew(kundeKto, "K2", datum(2024, 4, 1));
+    TOPBewegung opBew;
+    ASSERT_TRUE(OPLiesID(opBew, bewID));
+    auto diff = betrag("1.5");
+    try {
+        BucheOPKursdiffJH(nullptr, diff, C("1"), &opBew, false, nullptr, false, false, false, false);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("autom. (Euro-)Rundungsdiff. (bei OP-Ausgleich) mit mehr als 1€, bitte wenden Sie sich an "
+                           "Qxr Velbrand."));
+    }
+    AbortAnyTransaction();
+    EXPECT_TRUE(aufKonto(kundeKto).empty());
+    EXPECT_TRUE(aufKonto(euroDivKto).empty());
+
+    // Allowed, it is a rounding difference on the company's euro-difference account.
+    BucheOPKursdiffJH(nullptr, diff, C("1"), &opBew, false, nullptr, true, false, false, false);
+    const auto eurodiv = aufKonto(euroDivKto);
+    ASSERT_EQ(eurodiv.size(), 1u);
+    EXPECT_TRUE(zeileVon(eurodiv[0])->LBuchungstext().startsWith(
+        QStringLiteral("autom. (Euro-)Rundungsdiff. (bei OP-Ausgleich) ")));
+    EXPECT_TRUE(aufKonto(kursKto).empty());
+}
+
+TEST_F(OPUtilsKursdiff, ANewVoucherBeforeTheFirstYearLandsOnItsFirstDayOrOnTheGivenDate)
+{
+    const int32_t bewID = kursBew(kundeKto, "K3", datum(2022, 5, 1));
+    TOPBewegung opBew;
+    ASSERT_TRUE(OPLiesID(opBew, bewID));
+    auto diff = usdBetrag("2");
+    BucheOPKursdiffJH(nullptr, diff, C("1"), &opBew, false, nullptr, false, false, false, false);
+    auto kunde = aufKonto(kundeKto);
+    ASSERT_EQ(kunde.size(), 1u);
+    auto kopf = kopfVon(kunde[0]);
+    EXPECT_EQ(kopf->LBelegdatum(), datum(2023, 1, 1));
+    EXPECT_EQ(int32_t(kopf->fBuchungsjahr_ID), j2023);
+    EXPECT_EQ(kopf->LBelegnummer(), QStringLiteral("K3"));
+    EXPECT_TRUE(kopf->fVerarbeitet);
+
+    glbKursDiffDatum = datum(2024, 6, 30);
+    BucheOPKursdiffJH(nullptr, diff, C("1"), &opBew, false, nullptr, false, false, false, false);
+    kunde = aufKonto(kundeKto);
+    ASSERT_EQ(kunde.size(), 2u);
+    kopf = kopfVon(kunde[1]);
+    EXPECT_EQ(kopf->LBelegdatum(), datum(2024, 6, 30));
+    EXPECT_EQ(int32_t(kopf->fBuchungsjahr_ID), j2024);
+    EXPECT_FALSE(kopf->fVerarbeitet);
+    EXPECT_EQ(int32_t(zeileVon(kunde[1])->finSplitt_Nummer), 1);
 }
 
 } // namespace

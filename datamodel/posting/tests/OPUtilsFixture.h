@@ -1,0 +1,145 @@
+#pragma once
+// A client with a revenue and a bank account, an invoice and a payment document type, and vouchers
+// posted through the journal line, for the open-item routines of the posting layer.
+
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/tests/OPFixture.h"
+
+#include <utility>
+#include <vector>
+
+class OPUtilsFixture : public OPFixture {
+protected:
+    void SetUp() override
+    {
+        OPFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        erloes = konto("4000", saAufwand);
+        bank = konto("2800");
+        rechnungArt = belegart(1, "AR", opBildung);
+        zahlungArt = belegart(2, "BA", opAusgleich);
+        weh = WehForBetragRec(eur)->Daten();
+    }
+
+    static int32_t belegart(int32_t code, const char* name, TOPBearbeitung b)
+    {
+        return qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+            r.fCode = code;
+            r.SBezeichnung(QString::fromLatin1(name));
+            r.SOP_Bearbeitung_Nr(b);
+        })->fID;
+    }
+
+    TbetragRec betrag(const char* text) { return TbetragRec(&weh, C(text), C(text), C(text), aeNicht); }
+
+    std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, Currency b)
+    {
+        auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+        m->Init();
+        m->fKonto_ID = kontoID;
+        m->fWaehrung_1_ID = eur;
+        m->SBetragstyp_Nr(btBrutto);
+        m->SWaehrung_Auto_Nr(aeNicht);
+        m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = b;
+        return m;
+    }
+
+    // One line pair of a voucher: debit account, credit account, amount.
+    struct Zeile {
+        int32_t soll;
+        int32_t haben;
+        const char* betrag;
+    };
+
+    // Posts one voucher of the line pairs, all in split group 1 (bj 0: 2024); returns the ids of
+    // each line's debit and credit movement.
+    std::vector<std::pair<int32_t, int32_t>> belegBuchen(
+        int32_t art, const char* nr, TDateTime d, int32_t bj, std::initializer_list<Zeile> zeilen)
+    {
+        std::vector<std::pair<int32_t, int32_t>> ids;
+        gebucht([&] {
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = art;
+            kopf.fBuchungsjahr_ID = bj != 0 ? bj : j2024;
+            kopf.SBelegdatum(d);
+            kopf.SBelegnummer(QString::fromLatin1(nr));
+            kopf.GetPB()->Insert();
+            ASSERT_EQ(kopf.GetPB()->status(), 0);
+            int sort = 0;
+            for (const Zeile& z : zeilen) {
+                auto soll = seite(z.soll, C(z.betrag));
+                auto haben = seite(z.haben, C(z.betrag));
+                TJournalZeile zeile;
+                zeile.Init();
+                zeile.SJournal_Header(&kopf);
+                zeile.fhauptZeileSort = ++sort;
+                zeile.finSplitt_Nummer = 1;
+                zeile.SUST_Entrichtdatum(d);
+                zeile.DoAdd(soll.get(), haben.get(), true);
+                ids.emplace_back(soll->fID, haben->fID);
+            }
+        });
+        return ids;
+    }
+
+    // Posts one voucher "soll / haben" and returns the stored account movement of the customer.
+    std::unique_ptr<TKontoBewegung> buchen(
+        int32_t sollKto, int32_t habenKto, const char* b, int32_t art, const char* nr, TDateTime d, int32_t bj = 0)
+    {
+        const auto ids = belegBuchen(art, nr, d, bj, {{sollKto, habenKto, b}});
+        auto kb = std::make_unique<TKontoBewegung>();
+        // The personal side: debit for an invoice, credit for a payment from the bank.
+        EXPECT_TRUE(!ids.empty() && OPLiesID(*kb, sollKto == bank ? ids[0].second : ids[0].first));
+        return kb;
+    }
+
+    static std::unique_ptr<TBaseOPBewegung> bewegung(int32_t id)
+    {
+        auto b = std::make_unique<TBaseOPBewegung>();
+        EXPECT_TRUE(OPLiesID(*b, id)) << id;
+        return b;
+    }
+
+    // The item with an invoice of 120 booked as its origin; rechnung holds the customer side.
+    // An invoice of gebucht posted on kto and its item of 120 (number nr) with the origin written;
+    // rechnung receives the customer side.
+    int32_t rechnungMitOP(int32_t kto, const char* nr, const char* gebucht, std::unique_ptr<TKontoBewegung>& rechnung)
+    {
+        rechnung = buchen(kto, erloes, gebucht, rechnungArt, nr, datum(2024, 3, 1));
+        const int32_t id = op(kto, nr, datum(2024, 3, 1));
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag("120");
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, rechnung.get(), &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+    int32_t offenerOP(std::unique_ptr<TKontoBewegung>& rechnung)
+    {
+        const QByteArray nr = "R" + QByteArray::number(100 + ++rechnungen);
+        return rechnungMitOP(kundeKto, nr.constData(), "120", rechnung);
+    }
+
+    // The company's euro-difference account (a new G/L account); returns its account row.
+    int32_t euroDivKontoSetzen()
+    {
+        const int32_t sach = sachkonto("7890");
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->First();
+        EXPECT_EQ(f.GetPB()->status(), 0);
+        f.fEuroDiv_Konto_ID = sach;
+        gebucht([&] { f.GetPB()->Update(); });
+        FreeFirmenStamm();
+        CreateFirmenStamm();
+        return kontoVon(sach);
+    }
+
+    int32_t erloes = 0, bank = 0, rechnungArt = 0, zahlungArt = 0, rechnungen = 0;
+    TWaehrungDaten weh;
+};
