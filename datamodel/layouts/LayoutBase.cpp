@@ -231,7 +231,8 @@ TFilter* CreateSegmentFilter(const TLayoutDesc& desc, TRecord* master)
     TKeyBuffer from, to;
     ClearKeyBuffer(from);
     AddLongintKeySegment(from, id);
-    AddSmallintKeySegment(from, 0);
+    // The stream numbers its segments from 1: a row numbered 0 or below is no part of it.
+    AddSmallintKeySegment(from, 1);
     ClearKeyBuffer(to);
     AddLongintKeySegment(to, id);
     AddSmallintKeySegment(to, 32767);

@@ -1,0 +1,71 @@
+// Document-archive links over a real client database: counted and removed per linked row by table
+// name and row id, and the category code copied with the category.
+
+#include "datamodel/records/DMandantKlBelegArchiv.h"
+
+#include "MandantFixture.h"
+
+#include <memory>
+
+namespace {
+
+class BelegArchiv : public MandantFixture {
+protected:
+    static void verknuepfen(const QString& tabelle, int32_t rowID, const char* uid)
+    {
+        qktest::MandantTestDb::Insert<TBaseBelegArchivRelation>([&](TBaseBelegArchivRelation& r) {
+            r.STabelle_Name(tabelle);
+            r.fRow_ID = rowID;
+            r.SExterneUID(QString::fromLatin1(uid));
+        });
+    }
+};
+
+TEST_F(BelegArchiv, CountAndRemoveOnlyTheLinksOfTheRecord)
+{
+    auto waehrung = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) { w.fCode = 9; });
+    auto standort = qktest::MandantTestDb::Insert<TBaseStandort>([](TBaseStandort& s) { s.SCode(QStringLiteral("X")); });
+    const QString tabelle = waehrung->GetTableName();
+    verknuepfen(tabelle, waehrung->fID, "A1");
+    verknuepfen(tabelle, waehrung->fID, "A2");
+    verknuepfen(tabelle, waehrung->fID + 1, "B1");
+    // The same row id in another table.
+    verknuepfen(standort->GetTableName(), waehrung->fID, "C1");
+
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(waehrung.get()), 2);
+    TBelegArchivRelation::DeleteByRecord(waehrung.get());
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(waehrung.get()), 0);
+
+    TBaseStandort gleicheID;
+    gleicheID.Init();
+    gleicheID.fID = waehrung->fID;
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(&gleicheID), 1);
+    TBaseWaehrung naechste;
+    naechste.Init();
+    naechste.fID = waehrung->fID + 1;
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(&naechste), 1);
+}
+
+TEST_F(BelegArchiv, NothingForNoRecordOrNoLinks)
+{
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(nullptr), 0);
+    EXPECT_NO_THROW(TBelegArchivRelation::DeleteByRecord(nullptr));
+    auto waehrung = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) { w.fCode = 3; });
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(waehrung.get()), 0);
+    EXPECT_NO_THROW(TBelegArchivRelation::DeleteByRecord(waehrung.get()));
+}
+
+TEST_F(BelegArchiv, KategorieCopiesItsCode)
+{
+    auto kat = qktest::MandantTestDb::Insert<TBARelationKategorie>([](TBARelationKategorie& k) { k.SCode(QStringLiteral("RE")); });
+    TBelegArchivRelation r;
+    r.Init();
+    r.SKategorie(kat.get());
+    EXPECT_EQ(int32_t(r.fKategorie_ID), int32_t(kat->fID));
+    EXPECT_EQ(r.LKategorie_Code(), QStringLiteral("RE"));
+    r.SKategorie(nullptr);
+    EXPECT_EQ(int32_t(r.fKategorie_ID), 0);
+    EXPECT_EQ(r.LKategorie_Code(), QString());
+}
+
+} // namespace
