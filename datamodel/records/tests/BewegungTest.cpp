@@ -6,6 +6,7 @@
 #include "SaldoFixture.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/records/SSTypes.h"
 #include "base/values/CTypInfo.h"
