@@ -186,6 +186,54 @@ void TKontoBewegung::ClearCache()
 
 // ================================================================ month balance
 
+std::tuple<int32_t, int16_t, int16_t, int32_t> TKontoBewegung::saldoSchluessel()
+{
+    const QDate d = LBelegdatum().ToDate();
+    const int32_t primaer = BewID(BewPrimaer());
+    const int32_t fremd = (fWaehrung_1_ID == 0 || fWaehrung_1_ID == primaer) ? 0 : int32_t(fWaehrung_1_ID);
+    return {int32_t(fKonto_ID), int16_t(d.year()), int16_t(d.month()), fremd};
+}
+
+void TKontoBewegung::saldoMonatBuchen(std::initializer_list<std::pair<TKontoBewegung*, double>> teile)
+{
+    const auto [konto, jahr, monat, fremd] = teile.begin()->first->saldoSchluessel();
+    const int32_t primaer = BewID(BewPrimaer());
+    TSaldoMonat m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyNach_Konto(konto, jahr, monat, fremd);
+    m.GetPB()->Curr();
+    const bool neu = m.GetPB()->status() != 0;
+    if (neu) {
+        m.Init();
+        m.fMonat = monat;
+        m.fJahr = jahr;
+        m.fKonto_ID = konto;
+        TWaehrung* w = BewWaehrungRec(fremd != 0 ? fremd : primaer);
+        const TWaehrungDaten wd = w ? w->Daten() : TWaehrungDaten {};
+        m.fWaehrung_1_ID = w ? int32_t(w->fID) : 0;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fFremdwaehrung_ID = fremd;
+        const TbetragRec null(w ? &wd : nullptr, Currency(), Currency(), Currency(), aeNicht);
+        null.SaveToRecord(m, BewPrefix, QStringLiteral("Soll_Umsatz"));
+        null.SaveToRecord(m, BewPrefix, QStringLiteral("Haben_Umsatz"));
+    }
+    for (const auto& [b, faktor] : teile) {
+        auto netto = TbetragRec::CreateFromRecord(*b, BewPrefix, BewNetto);
+        auto mwst = TbetragRec::CreateFromRecord(*b, BewPrefix, BewMwst);
+        netto->Multiplikation(faktor, true);
+        mwst->Multiplikation(faktor, true);
+        const QString seite = b->fSollbuchung ? QStringLiteral("Soll_Umsatz") : QStringLiteral("Haben_Umsatz");
+        auto umsatz = TbetragRec::CreateFromRecord(m, BewPrefix, seite);
+        const TBetragstyp typ = b->LBetragstyp_Nr();
+        if (typ == btBrutto || typ == btNetto)
+            umsatz->Addition(netto.get());
+        if (typ == btBrutto || typ == btMwst)
+            umsatz->Addition(mwst.get());
+        umsatz->SaveToRecord(m, BewPrefix, seite);
+    }
+    neu ? m.GetPB()->Insert() : m.GetPB()->Update();
+}
+
 void TKontoBewegung::ChangeSaldo(bool Dazu)
 {
     if (SaldenDatenLoeschen)
@@ -193,48 +241,8 @@ void TKontoBewegung::ChangeSaldo(bool Dazu)
     // Nested into the caller's transaction; a failure is left to the caller's abort, which takes
     // the movement and every balance written so far back together.
     BeginTransaction();
-    {
-        if (!LIstAutomOPUmbuchung()) {
-            const QDate d = LBelegdatum().ToDate();
-            const int16_t jahr = int16_t(d.year());
-            const int16_t monat = int16_t(d.month());
-            const int32_t primaer = BewID(BewPrimaer());
-            const int32_t fremd = (fWaehrung_1_ID == 0 || fWaehrung_1_ID == primaer) ? 0 : int32_t(fWaehrung_1_ID);
-            TSaldoMonat m;
-            m.GetPB()->SetStatusFilter({4});
-            m.SetKeyNach_Konto(fKonto_ID, jahr, monat, fremd);
-            m.GetPB()->Curr();
-            const bool neu = m.GetPB()->status() != 0;
-            if (neu) {
-                m.Init();
-                m.fMonat = monat;
-                m.fJahr = jahr;
-                m.fKonto_ID = fKonto_ID;
-                TWaehrung* w = BewWaehrungRec(fremd != 0 ? fremd : primaer);
-                const TWaehrungDaten wd = w ? w->Daten() : TWaehrungDaten {};
-                m.fWaehrung_1_ID = w ? int32_t(w->fID) : 0;
-                m.SWaehrung_Auto_Nr(aeNicht);
-                m.fFremdwaehrung_ID = fremd;
-                const TbetragRec null(w ? &wd : nullptr, Currency(), Currency(), Currency(), aeNicht);
-                null.SaveToRecord(m, BewPrefix, QStringLiteral("Soll_Umsatz"));
-                null.SaveToRecord(m, BewPrefix, QStringLiteral("Haben_Umsatz"));
-            }
-            const double faktor = Dazu ? 1.0 : -1.0;
-            auto netto = TbetragRec::CreateFromRecord(*this, BewPrefix, BewNetto);
-            auto mwst = TbetragRec::CreateFromRecord(*this, BewPrefix, BewMwst);
-            netto->Multiplikation(faktor, true);
-            mwst->Multiplikation(faktor, true);
-            const QString seite = fSollbuchung ? QStringLiteral("Soll_Umsatz") : QStringLiteral("Haben_Umsatz");
-            auto umsatz = TbetragRec::CreateFromRecord(m, BewPrefix, seite);
-            const TBetragstyp typ = LBetragstyp_Nr();
-            if (typ == btBrutto || typ == btNetto)
-                umsatz->Addition(netto.get());
-            if (typ == btBrutto || typ == btMwst)
-                umsatz->Addition(mwst.get());
-            umsatz->SaveToRecord(m, BewPrefix, seite);
-            neu ? m.GetPB()->Insert() : m.GetPB()->Update();
-        }
-    }
+    if (!LIstAutomOPUmbuchung())
+        saldoMonatBuchen({{this, Dazu ? 1.0 : -1.0}});
     EndTransaction();
 }
 
@@ -989,8 +997,16 @@ void TKontoBewegung::AfterUpdate(int16_t status)
     if (status != 0 || FQuickUpdate2013V0To1 || !alt)
         return;
     BeginTransaction();
-    alt->ChangeSaldo(false);
-    ChangeSaldo(true);
+    // Still on the same month row (the usual case: amounts or tax data changed): the old and the
+    // new amounts go onto it in one write instead of a removal and a re-addition.
+    const bool zaehlt = !SaldenDatenLoeschen && !LIstAutomOPUmbuchung();
+    const bool altZaehlt = alt->fJouZeile_ID == fJouZeile_ID ? zaehlt : !SaldenDatenLoeschen && !alt->LIstAutomOPUmbuchung();
+    if (zaehlt && altZaehlt && alt->saldoSchluessel() == saldoSchluessel()) {
+        saldoMonatBuchen({{alt.get(), -1.0}, {this, 1.0}});
+    } else {
+        alt->ChangeSaldo(false);
+        ChangeSaldo(true);
+    }
     EndTransaction();
 }
 

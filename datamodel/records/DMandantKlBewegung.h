@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 class TbetragRec;
 class TDDEnum;
@@ -195,6 +196,11 @@ private:
     void CheckKtoCache();
     void baueBetraege();
     void baueLaufendeSalden();
+    // The month balance row this movement is counted in: account, year, month, foreign currency.
+    std::tuple<int32_t, int16_t, int16_t, int32_t> saldoSchluessel();
+    // Counts each movement with its factor (1 adds, -1 takes out) on the month balance of the
+    // first one's row, in one write; all of them must belong to that row.
+    void saldoMonatBuchen(std::initializer_list<std::pair<TKontoBewegung*, double>> teile);
     std::unique_ptr<TKontoBewegung> sucheInZeile(int32_t zeileID, bool soll, int32_t buchungstyp);
 
     std::unique_ptr<TKontoBewegung> fToBeChanged;

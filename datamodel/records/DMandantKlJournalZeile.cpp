@@ -569,6 +569,16 @@ struct TJournalZeile::Schreiben {
     bool steuerbuchung = false;
     TBaseKonto* ovrMwstEvidenz = nullptr;
     TBaseKontoBewegung* aktuellerGegen = nullptr;
+    // The accounts of the line, read once: nothing the line writes changes them.
+    std::map<int32_t, std::unique_ptr<TBaseKonto>> konten;
+
+    const TBaseKonto* kontoLesen(int32_t kontoID)
+    {
+        auto it = konten.find(kontoID);
+        if (it == konten.end())
+            it = konten.emplace(kontoID, schreibLesen<TBaseKonto>(kontoID, &TBaseKonto::SetKeyKonto_ID)).first;
+        return it->second.get();
+    }
 
     void periodeVorbelegen(TBaseKontoBewegung& m)
     {
@@ -614,7 +624,7 @@ struct TJournalZeile::Schreiben {
         if (!uid.isEmpty()) {
             const QString sauber = CleanUpUIDNr(uid);
             if (sauber.isEmpty()) {
-                auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+                auto k = kontoLesen(m.fKonto_ID);
                 throw Exception(QStringLiteral("Ungültige UID-Nummer \"%1\" bei %2\"!").arg(uid, k ? k->LKtonr() : QString()));
             }
             m.SUIDNR(sauber);
@@ -626,7 +636,7 @@ struct TJournalZeile::Schreiben {
         m.SBelegnummer_Alt(kopf->LBelegnummer_Alt());
         m.fMwst_Prozent = z.fMwst_Prozent;
         m.fJournalart_ID = z.fJournalart_ID;
-        if (auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+        if (auto k = kontoLesen(m.fKonto_ID))
             m.fKontoart_ID = k->fKontoart_ID;
         m.fSollbuchung = istSoll;
         m.SBuchungstyp_Nr(btHaupt);
@@ -636,7 +646,7 @@ struct TJournalZeile::Schreiben {
 
     void pruefen(TBaseKontoBewegung& m)
     {
-        auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        auto konto = kontoLesen(m.fKonto_ID);
         if (schreibIstSach(&m) && konto) {
             TSachkonto sk;
             sk.GetPB()->SetStatusFilter({4, 9});
@@ -779,7 +789,7 @@ struct TJournalZeile::Schreiben {
     // A movement on a collective VAT account is itself the tax: its amount is VAT.
     bool steuerbuchungInit(TBaseKontoBewegung& k, TBaseKontoBewegung* gg, bool isSplit)
     {
-        auto konto = schreibLesen<TBaseKonto>(k.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        auto konto = kontoLesen(k.fKonto_ID);
         if (!konto)
             return false;
         TBaseMwstSammelkonto s;
@@ -794,7 +804,7 @@ struct TJournalZeile::Schreiben {
         hf.SetKeyRNation(s.fNation_ID);
         hf.GetPB()->Get(9);
         if (hf.GetPB()->status() == 0 && hf.fNation_ID == s.fNation_ID && hf.fSachkonto_ID != 0) {
-            auto ggKonto = schreibIstSach(gg) ? schreibLesen<TBaseKonto>(gg->fKonto_ID, &TBaseKonto::SetKeyKonto_ID) : nullptr;
+            auto ggKonto = schreibIstSach(gg) ? kontoLesen(gg->fKonto_ID) : nullptr;
             if ((ggKonto && ggKonto->fSachkonto_ID == hf.fSachkonto_ID) || konto->fSachkonto_ID == hf.fSachkonto_ID) {
                 k.SMwst_Art_Nr(maKeine);
                 k.fMwst_Prozent = Currency();
@@ -903,7 +913,7 @@ struct TJournalZeile::Schreiben {
             return;
         }
         if (m.fMwst_Bereich_ID == 0) {
-            if (auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
+            if (auto k = kontoLesen(m.fKonto_ID))
                 if (auto sk = schreibLesen<TBaseSachkonto>(k->fSachkonto_ID))
                     m.fMwst_Bereich_ID = sk->fMwst_Bereich_ID;
         }
@@ -1414,11 +1424,11 @@ struct TJournalZeile::Schreiben {
     }
 
     // The account of a split line may refuse a taxed first line of the voucher.
-    static void splitPruefen(TBaseKontoBewegung& m, TBaseKontoBewegung& gegen)
+    void splitPruefen(TBaseKontoBewegung& m, TBaseKontoBewegung& gegen)
     {
         if (!schreibIstSach(&gegen) || gegen.LMwst_Art_Nr() == maKeine)
             return;
-        auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
+        auto konto = kontoLesen(m.fKonto_ID);
         if (!konto)
             return;
         bool nichtSteuerbar = false;

@@ -240,7 +240,9 @@ std::unique_ptr<TbetragRec> TSaldoMonat::CreateMonatsBudgetRec(int32_t Konto_ID,
     return r;
 }
 
-void TSaldoMonat::ChangeJahresSaldo(bool Dazu)
+void TSaldoMonat::ChangeJahresSaldo(bool Dazu) { jahresSaldoBuchen(Dazu ? this : nullptr, Dazu ? nullptr : this); }
+
+void TSaldoMonat::jahresSaldoBuchen(const TSaldoMonat* dazu, const TSaldoMonat* weg)
 {
     if (SaldenDatenLoeschen)
         return;
@@ -277,13 +279,20 @@ void TSaldoMonat::ChangeJahresSaldo(bool Dazu)
                 sj.fPers_EBKonto_ID = andere.fPers_EBKonto_ID;
         }
     }
-    auto add = [&](TCurrencyField& ziel, Currency betrag) { ziel = Currency(ziel) + (Dazu ? betrag : -betrag); };
-    add(sj.fSoll_Umsatz, fSoll_Umsatz);
-    add(sj.fSoll_Umsatz_Euro, fSoll_Umsatz_Euro);
-    add(sj.fSoll_Umsatz_Fremd, fSoll_Umsatz_Fremd);
-    add(sj.fHaben_Umsatz, fHaben_Umsatz);
-    add(sj.fHaben_Umsatz_Euro, fHaben_Umsatz_Euro);
-    add(sj.fHaben_Umsatz_Fremd, fHaben_Umsatz_Fremd);
+    auto add = [&](TCurrencyField& ziel, TCurrencyField TSaldoMonat::*feld) {
+        Currency summe = ziel;
+        if (dazu)
+            summe = summe + Currency(dazu->*feld);
+        if (weg)
+            summe = summe - Currency(weg->*feld);
+        ziel = summe;
+    };
+    add(sj.fSoll_Umsatz, &TSaldoMonat::fSoll_Umsatz);
+    add(sj.fSoll_Umsatz_Euro, &TSaldoMonat::fSoll_Umsatz_Euro);
+    add(sj.fSoll_Umsatz_Fremd, &TSaldoMonat::fSoll_Umsatz_Fremd);
+    add(sj.fHaben_Umsatz, &TSaldoMonat::fHaben_Umsatz);
+    add(sj.fHaben_Umsatz_Euro, &TSaldoMonat::fHaben_Umsatz_Euro);
+    add(sj.fHaben_Umsatz_Fremd, &TSaldoMonat::fHaben_Umsatz_Fremd);
     neu ? sj.GetPB()->Insert() : sj.GetPB()->Update();
     EBUpdate(sj, false, false);
 }
@@ -338,6 +347,12 @@ void TSaldoMonat::AfterUpdate(int16_t status)
     std::unique_ptr<TSaldoMonat> alt = std::move(fToBeChanged);
     if (!budgetGleich(*alt))
         intSaldoCacheUngueltigMarkieren();
+    // The same year row on both sides (the usual case: only the turnovers changed) takes the
+    // difference in one write instead of a removal and a re-addition.
+    if (alt->fKonto_ID == fKonto_ID && alt->fJahr == fJahr && alt->fMonat == fMonat && alt->fFremdwaehrung_ID == fFremdwaehrung_ID) {
+        jahresSaldoBuchen(this, alt.get());
+        return;
+    }
     alt->ChangeJahresSaldo(false);
     ChangeJahresSaldo(true);
 }

@@ -102,6 +102,9 @@ public:
 private:
     void intSaldoCacheUngueltigMarkieren();
     bool budgetGleich(const TSaldoMonat& other) const;
+    // Adds the turnovers of dazu and takes off those of weg (either may be missing) on this
+    // record's year balance, in one write.
+    void jahresSaldoBuchen(const TSaldoMonat* dazu, const TSaldoMonat* weg);
 
     std::unique_ptr<TSaldoMonat> fToBeChanged;
 };

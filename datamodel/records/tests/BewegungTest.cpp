@@ -260,6 +260,51 @@ TEST_F(Bewegung, ManyWritesLeaveEveryMonthBalanceEqualToItsMovements)
     pruefeSaldenGleichBewegungen(bank);
 }
 
+// A change that stays in its account and month moves that month and the year by the difference,
+// also where it turns the side or the kind of amount.
+TEST_F(Bewegung, AChangeWithinItsMonthMovesMonthAndYearByTheDifference)
+{
+    struct Fall {
+        const char* was;
+        bool soll;
+        TBetragstyp typ;
+        Currency netto, mwst;
+        Currency monatSoll, monatHaben;
+    };
+    // Each case starts from debit 100 + 20 gross beside a credit of 1.11 in the same month.
+    const Fall faelle[] = {
+        {"amount", true, btBrutto, C("80"), C("16"), C("96"), C("1.11")},
+        {"side", false, btBrutto, C("100"), C("20"), Currency(), C("121.11")},
+        {"kind of amount", true, btNetto, C("100"), C("20"), C("100"), C("1.11")},
+        {"side, kind and amount", false, btMwst, C("3"), C("7.77"), Currency(), C("8.88")},
+    };
+    const int32_t bank = konto("2800");
+    Currency jahrSoll, jahrHaben;
+    int monat = 4;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        ++monat;
+        const int32_t id = buchen(bank, datum(2024, monat, 10), true, gleich(C("100")), gleich(C("20")));
+        buchen(bank, datum(2024, monat, 11), false, gleich(C("1.11")), gleich(Currency()));
+        auto b = lesen(id);
+        b->fSollbuchung = f.soll;
+        b->SBetragstyp_Nr(f.typ);
+        b->fNetto_KB = b->fNetto_KB_Euro = b->fNetto_KB_Fremd = f.netto;
+        b->fMwst_KB = b->fMwst_KB_Euro = b->fMwst_KB_Fremd = f.mwst;
+        gebucht([&] { b->GetPB()->Update(); });
+        auto m = monatsSaldo(bank, 2024, monat, 0);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(Currency(m->fSoll_Umsatz), f.monatSoll);
+        EXPECT_EQ(Currency(m->fHaben_Umsatz), f.monatHaben);
+        EXPECT_EQ(Currency(m->fHaben_Umsatz_Euro), f.monatHaben);
+        jahrSoll += f.monatSoll;
+        jahrHaben += f.monatHaben;
+        EXPECT_EQ(soll(j2024, bank), jahrSoll);
+        EXPECT_EQ(haben(j2024, bank), jahrHaben);
+    }
+    pruefeSaldenGleichBewegungen(bank);
+}
+
 TEST_F(Bewegung, MovementsAreWrittenOnlyInsideATransaction)
 {
     const int32_t bank = konto("2800");
