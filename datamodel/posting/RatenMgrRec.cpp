@@ -8,6 +8,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/values/SysFormat.h"
 
 #include <cmath>
 #include <optional>
