@@ -15,6 +15,7 @@
 #include <sys/file.h>
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -94,11 +95,13 @@ void TDictionary::ReadSchema(QIODevice* s, bool withDomains)
         });
     advance();
 
-    std::vector<std::unique_ptr<TDDDIndex>> names;
+    // Index names by table and index number; a later entry of the same index wins.
+    std::unordered_map<int64_t, std::unique_ptr<TDDDIndex>> names;
+    auto nameKey = [](int32_t file, int32_t number) { return (int64_t(file) << 32) | uint32_t(number); };
     EachCatalogueRecord<TDDDIndex>(s, 2, [&](TDDDIndex& r) {
         auto copy = std::make_unique<TDDDIndex>();
         copy->d = r.d;
-        names.push_back(std::move(copy));
+        names[nameKey(r.d.File, r.d.Number)] = std::move(copy);
     });
     advance();
 
@@ -106,19 +109,19 @@ void TDictionary::ReadSchema(QIODevice* s, bool withDomains)
     EachCatalogueRecord<TDDIndex>(s, 2, [&](TDDIndex& r) {
         TTable* t = slotOf(fTableFixup, r.d.File, QStringLiteral("Tabelle"));
         TField* f = slotOf(fFieldFixup, r.d.Field, QStringLiteral("Feld"));
-        Assert(f->fTable == t, QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
+        // The messages are built only on failure: reading a large schema passes here thousands of times.
+        if (f->fTable != t)
+            Assert(false, QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
         if (r.d.Part == 0) {
-            const TDDDIndex* name = nullptr;
-            for (const auto& n : names)
-                if (n->d.File == r.d.File && n->d.Number == r.d.Number)
-                    name = n.get();
-            Assert(r.d.Number >= 0 && r.d.Number < 119 && !t->GetIndexByNo(r.d.Number),
-                   QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
+            const auto found = names.find(nameKey(r.d.File, r.d.Number));
+            const TDDDIndex* name = found != names.end() ? found->second.get() : nullptr;
+            if (!(r.d.Number >= 0 && r.d.Number < 119 && !t->GetIndexByNo(r.d.Number)))
+                Assert(false, QStringLiteral("SSMkAcc.TDictionary.ReadSchema\r\n") + r.IdText());
             current = TIndex::CreateFromDDIndex(r, t, name);
             t->AddIndex(current);
         }
-        Assert(current && current->fTable == t && current->fNo == r.d.Number,
-               QStringLiteral("SSMkAcc.TIndex.AddSegmentFromDDIndex\r\n") + r.IdText());
+        if (!(current && current->fTable == t && current->fNo == r.d.Number))
+            Assert(false, QStringLiteral("SSMkAcc.TIndex.AddSegmentFromDDIndex\r\n") + r.IdText());
         current->AddSegmentFromDDIndex(r, f);
     });
     advance();

@@ -114,7 +114,8 @@ TTable::~TTable()
 void TTable::AddField(TField* aField)
 {
     std::unique_ptr<TField> owned(aField);
-    Assert(!GetVarLen(), QStringLiteral("TTable.AddField\r\nname : ") + fName + QStringLiteral("\r\naField.name : ") + aField->fName);
+    if (GetVarLen())
+        Assert(false, QStringLiteral("TTable.AddField\r\nname : ") + fName + QStringLiteral("\r\naField.name : ") + aField->fName);
     aField->fTable = this;
     if (aField->fDataType == 12 || aField->fDataType == 13)
         fFlags |= uint8_t(1u << tfVarLen);
