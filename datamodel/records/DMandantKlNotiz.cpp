@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlTexte.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -18,24 +19,6 @@ namespace {
 int32_t NotizBenutzerID()
 {
     return FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->fID : 0;
-}
-
-// The text of a head: its segments joined, without the padding of the last one.
-QString NotizTextLesen(TBaseTextkopf& kopf)
-{
-    TMultiRecStream s(&kopf, TBaseTextsegment::StaticClass(), false);
-    QByteArray bytes(s.GetSize(), '\0');
-    s.Read(bytes.data(), int(bytes.size()));
-    const qsizetype used = bytes.indexOf('\0');
-    return AnsiToStr(used < 0 ? bytes : bytes.left(used));
-}
-
-void NotizTextSchreiben(TBaseTextkopf& kopf, const QString& text)
-{
-    std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(&kopf, TBaseTextsegment::StaticClass(), false));
-    const QByteArray bytes = StrToAnsi(text);
-    s->Write(bytes.constData(), int(bytes.size()));
-    s->Save();
 }
 
 } // namespace
@@ -66,7 +49,7 @@ void TNotiz::TextkopfLaden()
     FTextkopf = std::make_unique<TBaseTextkopf>();
     FTextkopf->SetKeyID(fTextkopf_ID);
     FTextkopf->GetPB()->Curr();
-    fText = NotizTextLesen(*FTextkopf);
+    fText = SegmentTextLesen(*FTextkopf, TBaseTextsegment::StaticClass());
 }
 
 QString TNotiz::LText()
@@ -129,7 +112,7 @@ void TNotiz::BeforeChange()
 void TNotiz::TextkopfEinfuegen()
 {
     FTextkopf->GetPB()->Insert();
-    NotizTextSchreiben(*FTextkopf, fText);
+    SegmentTextSchreiben(*FTextkopf, TBaseTextsegment::StaticClass(), fText);
     fTextkopf_ID = FTextkopf->fID;
 }
 
@@ -163,7 +146,7 @@ void TNotiz::AfterUpdate(int16_t status)
 {
     TBaseNotiz::AfterUpdate(status);
     if (status == 0 && FTextkopf && FTextkopf->fID != 0)
-        NotizTextSchreiben(*FTextkopf, fText);
+        SegmentTextSchreiben(*FTextkopf, TBaseTextsegment::StaticClass(), fText);
 }
 
 void TNotiz::AfterRemove(int16_t status)
