@@ -299,9 +299,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     TfmMainShared* main = nullptr;
     QString busName;
     if (params.Hilfe) {
-        std::fprintf(stderr, "%s\n", qPrintable((params.Fehler.isEmpty() ? QString()
-                                                  : QStringLiteral("Unbekannter Schalter: ") + params.Fehler + u'\n')
-                                                 + TFibuParams::Verwendung()));
+        params.ParameterHilfe(programFile);
     } else if (params.WorkflowEnterMaintenanceMode) {
         WartungsmodusSchalten(true, lockFile);
     } else if (params.WorkflowLeaveMaintenanceMode) {
