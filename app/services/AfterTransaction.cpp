@@ -1,5 +1,8 @@
 #include "app/services/AfterTransaction.h"
 
+#include "app/services/FSTDWaitLog.h"
+#include "app/services/ProtokollBroadcast.h"
+
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -149,7 +152,10 @@ TAfterTransactionMgr::TAfterTransactionMgr()
 {
     Hooks.aktuellerBenutzer = afterTransactionAktuellerBenutzer;
     Hooks.processUID = AfterTransactionProcessUID;
-    Hooks.mitProtokoll = [](const QString&, const std::function<void()>& work) { work(); };
+    Hooks.mitProtokoll = [](const QString& title, const std::function<void()>& work) {
+        FSTDWaitLog::MitProtokollAusfuehrenOhneAnzeige(title, work);
+    };
+    Hooks.logMeldung = [](const QString& text) { ProtokollLogMeldung(text, ProtokollStufeStandard); };
     Hooks.warten = [] { QThread::msleep(1000); };
 }
 

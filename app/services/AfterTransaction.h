@@ -85,7 +85,7 @@ public:
         std::function<int32_t()> processUID;
         // Runs the work under the logging wait window without showing the protocol.
         std::function<void(const QString& title, const std::function<void()>& work)> mitProtokoll;
-        // A log message of the standard level, collected by the protocol.
+        // A log message of the standard level, collected by the protocol; unset: none.
         std::function<void(const QString& text)> logMeldung;
         // The main window's failure hook: a failing task ends the application.
         std::function<void()> fehlerBeenden;

@@ -5,10 +5,12 @@
 // AfterTransactionPlatz, which do nothing unless the parent's environment names the client).
 
 #include "app/services/AfterTransaction.h"
+#include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "tests/MandantTestDb.h"
 
+#include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
@@ -54,7 +56,6 @@ protected:
     {
         mgr = std::make_unique<TAfterTransactionMgr>();
         mgr->Hooks.aktuellerBenutzer = [this] { return benutzer; };
-        mgr->Hooks.logMeldung = [this](const QString& t) { log << t; };
         mgr->Hooks.warten = [] { QThread::msleep(20); };
         for (const char* n : {"EBNeuRechnen", "BJRECALCEB", "SaldenNeuRechnen"})
             registrieren(QString::fromLatin1(n), QStringLiteral("Beschreibung ") + QString::fromLatin1(n), true);
@@ -72,11 +73,19 @@ protected:
         mgr->RegisterProc([this, name](const QStringList& p) { aufrufe.push_back({name, p}); }, name, beschreibung, unabhaengig);
     }
 
+    // The log messages as the protocol hears them.
+    struct Empfaenger : TBaseBroadcastRecv {
+        explicit Empfaenger(QStringList& z) : TBaseBroadcastRecv(ProtokollStufeStandard), ziel(z) { }
+        void Empfangen(TDateTime, const QString& text, int) override { ziel << text; }
+        QStringList& ziel;
+    };
+
     qktest::MandantTestDb db;
+    QStringList log;
+    Empfaenger empfaenger {log};
     std::unique_ptr<TAfterTransactionMgr> mgr;
     int32_t benutzer = 7;
     std::vector<AtAufruf> aufrufe;
-    QStringList log;
 };
 
 using AfterTransaction = AfterTransactionFixture;
@@ -233,6 +242,8 @@ TEST_F(AfterTransaction, AnUnregisteredNameIsRefusedAndNothingIsWritten)
 
 TEST_F(AfterTransaction, AFailingTaskAbortsEndsTheProgramAndStaysForTheNextStart)
 {
+    TScriptedUiScope ui;
+    ui.services.ExpectMessage(QStringLiteral("Afa kaputt"), mrOk);
     int beendet = 0;
     mgr->Hooks.fehlerBeenden = [&] { ++beendet; };
     mgr->RegisterProc([](const QStringList&) { throw Exception(QStringLiteral("Afa kaputt")); }, QStringLiteral("AfaAnlegen"),
@@ -246,6 +257,7 @@ TEST_F(AfterTransaction, AFailingTaskAbortsEndsTheProgramAndStaysForTheNextStart
         EXPECT_EQ(e.Message(), QStringLiteral("Afa kaputt"));
     }
     EXPECT_EQ(beendet, 1);
+    EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(TransactionCount(), 0);
     EXPECT_EQ(atAufgabenSaetze().size(), 1u);
 }

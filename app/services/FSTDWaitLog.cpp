@@ -1,0 +1,104 @@
+#include "app/services/FSTDWaitLog.h"
+
+#include "app/services/ProtokollBroadcast.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccRecord.h"
+
+#include <QtWidgets/QLayout>
+
+#include <exception>
+#include <QtWidgets/QPlainTextEdit>
+
+TfmStdWaitLog::TfmStdWaitLog(QWidget* owner) : TfmStdWait(owner)
+{
+    setObjectName(QStringLiteral("fmStdWaitLog"));
+    edLog = new QPlainTextEdit(this);
+    edLog->setObjectName(QStringLiteral("edLog"));
+    edLog->setReadOnly(true);
+    edLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout()->addWidget(edLog);
+    resize(480, 320);
+    receiver = std::make_unique<TZeilenBroadcastRecv>(ProtokollStufeStandard, [this](const QString& zeile) {
+        edLog->appendPlainText(zeile);
+    });
+}
+
+TfmStdWaitLog::~TfmStdWaitLog() = default;
+
+namespace FSTDWaitLog {
+
+void MitProtokollAusfuehrenKern(const std::function<void()>& proc, const QString& title, bool alleStufen, bool anzeigen)
+{
+    TProtokollBroadcastRecv empfaenger(alleStufen ? ProtokollStufeStandard : ProtokollStufeHoeher);
+    empfaenger.SetProtokollBezeichnung(title);
+
+    const TFormClass formClass = TFormClass::Of<TfmStdWaitLog>();
+    PlugInWaitFormClass(formClass);
+    if (auto* offen = qobject_cast<TfmStdWaitLog*>(GetWaitForm()); offen && offen->isVisible())
+        offen->edLog->clear();
+    // Wait window and form class go on every way out, before anything is shown.
+    const auto warteEnde = [&formClass] {
+        WaitStop();
+        PlugOutWaitFormClass(formClass);
+    };
+    std::exception_ptr fehler;
+    try {
+        WaitStart();
+        WaitEnableBorder();
+        // Shown at once with the operation's title, so its messages are seen as they come.
+        WaitInit(-1, -1, title);
+        proc();
+    } catch (Exception&) {
+        fehler = std::current_exception();
+    } catch (...) {
+        warteEnde();
+        throw;
+    }
+    warteEnde();
+    QString meldung;
+    if (fehler) {
+        AbortAnyTransaction();
+        try {
+            std::rethrow_exception(fehler);
+        } catch (Exception& e) {
+            meldung = e.Message();
+            Application().HandleException(nullptr, e);
+        }
+    }
+    if (anzeigen)
+        empfaenger.ShowProtokoll();
+    if (!meldung.isEmpty())
+        throw ESilentRIViolation(meldung);
+}
+
+void MitProtokollAusfuehren(const QString& title, const std::function<void()>& method)
+{
+    MitProtokollAusfuehrenKern(method, title, true, true);
+}
+
+void ProzedurMitProtokollAusfuehren(const std::function<void()>& proc, const QString& title)
+{
+    MitProtokollAusfuehrenKern(proc, title, true, true);
+}
+
+void ProzedurMitProtokollAusfuehrenHoeheStufe(const std::function<void()>& proc, const QString& title)
+{
+    MitProtokollAusfuehrenKern(proc, title, false, true);
+}
+
+void MitProtokollAusfuehrenHoeheStufe(const QString& title, const std::function<void()>& method)
+{
+    MitProtokollAusfuehrenKern(method, title, false, true);
+}
+
+void MitProtokollAusfuehrenOhneAnzeige(const QString& title, const std::function<void()>& method)
+{
+    MitProtokollAusfuehrenKern(method, title, true, false);
+}
+
+} // namespace FSTDWaitLog

@@ -1,0 +1,72 @@
+#pragma once
+// Log messages of long operations and the receiver that collects those of one operation into a
+// protocol. A message has a level (5 the standard level of log messages, 6 higher); a receiver
+// takes those from its minimum level upward, each as one line with the message's own time.
+//
+// The delivery stands in for the message broadcaster of the outside base package: senders call
+// ProtokollLogMeldung, every receiver alive hears it.
+
+#include "base/utils/LogUtils.h"
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+inline constexpr int ProtokollStufeStandard = 5;
+inline constexpr int ProtokollStufeHoeher = 6;
+
+// Sends a log message of the given level to every receiver.
+void ProtokollLogMeldung(const QString& text, int stufe = ProtokollStufeStandard);
+// The line a message becomes.
+QString ProtokollFormatMsgString(const QString& text, int stufe);
+
+// Base of the receivers: registered while it lives.
+class TBaseBroadcastRecv {
+public:
+    explicit TBaseBroadcastRecv(int minStufe);
+    virtual ~TBaseBroadcastRecv();
+    TBaseBroadcastRecv(const TBaseBroadcastRecv&) = delete;
+    TBaseBroadcastRecv& operator=(const TBaseBroadcastRecv&) = delete;
+
+    int MinStufe() const { return fMinStufe; }
+    void SetMinStufe(int stufe) { fMinStufe = stufe; }
+    // Called for every message of at least the minimum level.
+    virtual void Empfangen(TDateTime zeit, const QString& text, int stufe) = 0;
+
+private:
+    int fMinStufe;
+};
+
+// Collects the accepted messages into its own log (stamped with its creation time) or into the
+// program's standard log.
+class TProtokollBroadcastRecv : public TBaseBroadcastRecv {
+public:
+    explicit TProtokollBroadcastRecv(int minStufe = ProtokollStufeStandard);
+    ~TProtokollBroadcastRecv() override;
+
+    void Empfangen(TDateTime zeit, const QString& text, int stufe) override;
+    // Shows the protocol dialog when the log in use has entries.
+    void ShowProtokoll();
+    void ClearLog();
+    QString ProtokollBezeichnung() const;
+    void SetProtokollBezeichnung(const QString& titel);
+    bool UseGlobalLogHeader() const { return fUseGlobalLogHeader; }
+    void SetUseGlobalLogHeader(bool value) { fUseGlobalLogHeader = value; }
+    TLogHeader& Log();
+
+private:
+    std::unique_ptr<TLogHeader> fLogHeader;
+    bool fUseGlobalLogHeader = false;
+};
+
+// A receiver that hands every accepted line to a function (the logging wait window's list).
+class TZeilenBroadcastRecv : public TBaseBroadcastRecv {
+public:
+    TZeilenBroadcastRecv(int minStufe, std::function<void(const QString& zeile)> ziel);
+    void Empfangen(TDateTime zeit, const QString& text, int stufe) override;
+
+private:
+    std::function<void(const QString&)> fZiel;
+};
