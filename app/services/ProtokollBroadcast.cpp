@@ -7,9 +7,9 @@
 
 namespace {
 
-std::vector<TBaseBroadcastRecv*>& protokollEmpfaenger()
+std::vector<TProtokollEmpfaengerBasis*>& protokollEmpfaenger()
 {
-    static std::vector<TBaseBroadcastRecv*> liste;
+    static std::vector<TProtokollEmpfaengerBasis*> liste;
     return liste;
 }
 
@@ -19,8 +19,8 @@ void ProtokollLogMeldung(const QString& text, int stufe)
 {
     const TDateTime zeit = TDateTime::Now();
     // A receiver may go while an earlier one works: hand out to a copy, check each again.
-    const std::vector<TBaseBroadcastRecv*> kopie = protokollEmpfaenger();
-    for (TBaseBroadcastRecv* r : kopie) {
+    const std::vector<TProtokollEmpfaengerBasis*> kopie = protokollEmpfaenger();
+    for (TProtokollEmpfaengerBasis* r : kopie) {
         const auto& liste = protokollEmpfaenger();
         if (std::find(liste.begin(), liste.end(), r) != liste.end() && stufe >= r->MinStufe())
             r->Empfangen(zeit, text, stufe);
@@ -33,16 +33,16 @@ QString ProtokollFormatMsgString(const QString& text, int stufe)
     return text;
 }
 
-TBaseBroadcastRecv::TBaseBroadcastRecv(int minStufe) : fMinStufe(minStufe) { protokollEmpfaenger().push_back(this); }
+TProtokollEmpfaengerBasis::TProtokollEmpfaengerBasis(int minStufe) : fMinStufe(minStufe) { protokollEmpfaenger().push_back(this); }
 
-TBaseBroadcastRecv::~TBaseBroadcastRecv()
+TProtokollEmpfaengerBasis::~TProtokollEmpfaengerBasis()
 {
     auto& liste = protokollEmpfaenger();
     liste.erase(std::remove(liste.begin(), liste.end(), this), liste.end());
 }
 
 TProtokollBroadcastRecv::TProtokollBroadcastRecv(int minStufe)
-    : TBaseBroadcastRecv(minStufe), fLogHeader(std::make_unique<TLogHeader>())
+    : TProtokollEmpfaengerBasis(minStufe), fLogHeader(std::make_unique<TLogHeader>())
 {
     fLogHeader->setZeitpunkt(TDateTime::Now());
 }
@@ -74,7 +74,7 @@ QString TProtokollBroadcastRecv::ProtokollBezeichnung() const
 void TProtokollBroadcastRecv::SetProtokollBezeichnung(const QString& titel) { Log().setBezeichnung(titel); }
 
 TZeilenBroadcastRecv::TZeilenBroadcastRecv(int minStufe, std::function<void(const QString&)> ziel)
-    : TBaseBroadcastRecv(minStufe), fZiel(std::move(ziel))
+    : TProtokollEmpfaengerBasis(minStufe), fZiel(std::move(ziel))
 {
 }
 

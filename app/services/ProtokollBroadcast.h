@@ -23,12 +23,12 @@ void ProtokollLogMeldung(const QString& text, int stufe = ProtokollStufeStandard
 QString ProtokollFormatMsgString(const QString& text, int stufe);
 
 // Base of the receivers: registered while it lives.
-class TBaseBroadcastRecv {
+class TProtokollEmpfaengerBasis {
 public:
-    explicit TBaseBroadcastRecv(int minStufe);
-    virtual ~TBaseBroadcastRecv();
-    TBaseBroadcastRecv(const TBaseBroadcastRecv&) = delete;
-    TBaseBroadcastRecv& operator=(const TBaseBroadcastRecv&) = delete;
+    explicit TProtokollEmpfaengerBasis(int minStufe);
+    virtual ~TProtokollEmpfaengerBasis();
+    TProtokollEmpfaengerBasis(const TProtokollEmpfaengerBasis&) = delete;
+    TProtokollEmpfaengerBasis& operator=(const TProtokollEmpfaengerBasis&) = delete;
 
     int MinStufe() const { return fMinStufe; }
     void SetMinStufe(int stufe) { fMinStufe = stufe; }
@@ -41,7 +41,7 @@ private:
 
 // Collects the accepted messages into its own log (stamped with its creation time) or into the
 // program's standard log.
-class TProtokollBroadcastRecv : public TBaseBroadcastRecv {
+class TProtokollBroadcastRecv : public TProtokollEmpfaengerBasis {
 public:
     explicit TProtokollBroadcastRecv(int minStufe = ProtokollStufeStandard);
     ~TProtokollBroadcastRecv() override;
@@ -62,7 +62,7 @@ private:
 };
 
 // A receiver that hands every accepted line to a function (the logging wait window's list).
-class TZeilenBroadcastRecv : public TBaseBroadcastRecv {
+class TZeilenBroadcastRecv : public TProtokollEmpfaengerBasis {
 public:
     TZeilenBroadcastRecv(int minStufe, std::function<void(const QString& zeile)> ziel);
     void Empfangen(TDateTime zeit, const QString& text, int stufe) override;

@@ -299,6 +299,9 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     TfmMainShared* main = nullptr;
     QString busName;
     if (params.Hilfe) {
+        // The usage text shows the command line; the console also names the faulty argument.
+        if (!params.Fehler.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Unbekannter Schalter: ") + params.Fehler));
         params.ParameterHilfe(programFile);
     } else if (params.WorkflowEnterMaintenanceMode) {
         WartungsmodusSchalten(true, lockFile);

@@ -66,8 +66,6 @@ struct TFibuParams {
     // The automation start mode of the automation switches (0 standalone, 1 automation, 2 register,
     // 3 unregister).
     int ComStartMode = 0;
-    // Set by the start-up; the process ends with it.
-    int ExitCode = 0;
     // The command line is invalid: the start-up shows the usage text instead of starting.
     bool Hilfe = false;
     // The argument that made it invalid (empty when the combination is at fault).

@@ -74,8 +74,8 @@ protected:
     }
 
     // The log messages as the protocol hears them.
-    struct Empfaenger : TBaseBroadcastRecv {
-        explicit Empfaenger(QStringList& z) : TBaseBroadcastRecv(ProtokollStufeStandard), ziel(z) { }
+    struct Empfaenger : TProtokollEmpfaengerBasis {
+        explicit Empfaenger(QStringList& z) : TProtokollEmpfaengerBasis(ProtokollStufeStandard), ziel(z) { }
         void Empfangen(TDateTime, const QString& text, int) override { ziel << text; }
         QStringList& ziel;
     };

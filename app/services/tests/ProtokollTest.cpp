@@ -252,7 +252,9 @@ TEST_F(Protokoll, TheWaitWindowKeepsItsBarInRange)
 
     WaitEnableAbort();
     EXPECT_TRUE(w->nbCancel->isVisibleTo(w));
-    w->nbCancel->click();
+    protAktivieren(w);
+    w->nbCancel->setFocus();
+    protTaste(Qt::Key_Space);
     EXPECT_EQ(w->AbortProgress(), apAbortRequested);
     WaitDisableAbort();
     EXPECT_FALSE(w->nbCancel->isVisibleTo(w));
