@@ -357,7 +357,14 @@ void TAfterTransactionMgr::GetAfterTransactionInfo(QString& info, bool alleBenut
     ListPass(showCrashed, true, 0, lines);
     if (const int32_t user = Hooks.aktuellerBenutzer())
         ListPass(showCrashed, false, user, lines);
-    info = lines.isEmpty() ? QString() : info + lines.join(QStringLiteral("\r\n"));
+    if (lines.isEmpty()) {
+        info.clear();
+        return;
+    }
+    // The heading and the list go on lines of their own, however the heading ends.
+    if (!info.isEmpty() && !info.endsWith(u'\n'))
+        info += QStringLiteral("\r\n");
+    info += lines.join(QStringLiteral("\r\n"));
 }
 
 void TAfterTransactionMgr::RegisterDBChangeNotification()

@@ -222,6 +222,29 @@ TEST_F(AfterTransaction, TheRecordCarriesOwnerNumberAndText)
     AbortTransaction();
 }
 
+TEST_F(AfterTransaction, TheListingNamesThisProcesssPendingTasksUnderTheHeading)
+{
+    BeginTransaction();
+    mgr->AddAfterTransaction(QStringLiteral("EBAUTOMATIC"), {QStringLiteral("1")});
+    mgr->AddAfterTransaction(QStringLiteral("SaldenNeuRechnen"), QStringList());
+    mgr->AddAfterTransaction(QStringLiteral("BJRECALCEB"), QStringList());
+    const QString kopf = QStringLiteral("Sie können sich nicht erneut anmelden, weil folgende Tätigkeiten gerade ausgeführt werden:");
+    QString info = kopf;
+    mgr->GetAfterTransactionInfo(info, false, false);
+    EXPECT_EQ(info, kopf + QStringLiteral("\r\nallgemein: Beschreibung SaldenNeuRechnen\r\nallgemein: Beschreibung BJRECALCEB"
+                                          "\r\nEB Berechnungsart ändern"));
+    // None of them is crashed, and listing runs nothing.
+    QString crashed = QStringLiteral("x");
+    mgr->GetAfterTransactionInfo(crashed, true, true);
+    EXPECT_EQ(crashed, QString());
+    EXPECT_TRUE(aufrufe.empty());
+    EndTransaction();
+    EXPECT_EQ(aufrufe.size(), 3u);
+    info = kopf;
+    mgr->GetAfterTransactionInfo(info, true, false);
+    EXPECT_EQ(info, QString());
+}
+
 TEST_F(AfterTransaction, ADashedDescriptionRunsWithoutLogMessage)
 {
     BeginTransaction();
