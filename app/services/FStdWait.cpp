@@ -1,5 +1,7 @@
 #include "app/services/FStdWait.h"
 
+#include "base/forms/DynImageStore.h"
+
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -41,8 +43,20 @@ TfmStdWait::TfmStdWait(QWidget* owner) : TfmBaseWait(owner)
     resize(360, 140);
 }
 
+void TfmStdWait::BildLaden()
+{
+    // The program's image store: group 2, image 4, its first picture; none while no image set
+    // is registered.
+    try {
+        if (TImageCollection* c = TDynImageStore::GetGlb()->GetImageCollectionByID(2, 4); c && c->Count() > 0)
+            imWait->setPixmap(QPixmap::fromImage(c->Image(0)));
+    } catch (const Exception&) {
+    }
+}
+
 void TfmStdWait::DoStart()
 {
+    BildLaden();
     if (!isVisible()) {
         for (QLabel* l : {lbTitle, lbInfo}) {
             l->clear();

@@ -18,6 +18,8 @@ public:
     QLabel* imWait = nullptr;
     QProgressBar* pbWait = nullptr;
     QPushButton* nbCancel = nullptr;
+    // Takes the picture again from the program's image store (another image set).
+    void BildLaden();
     // Whether the animation runs.
     bool AnimationAktiv() const { return fAnimation; }
 

@@ -7,6 +7,7 @@
 
 #include "tests/MandantTestDb.h"
 
+#include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
@@ -216,12 +217,34 @@ TEST_F(Protokoll, AnEmptyLogShowsNoDialog)
     FProtokollD::ProtokollAnzeigenWennNichtLeer(log);
 }
 
+// An image set with the wait picture: group 2, image 4.
+class ProtBilder : public IDynImageSource {
+public:
+    ProtBilder()
+    {
+        QImage bild(32, 16, QImage::Format_RGB32);
+        bild.fill(Qt::darkCyan);
+        warten.Add(bild);
+    }
+    TImageCollection* GetImageByID(uint32_t id) override { return id == 4 ? &warten : nullptr; }
+    TColor GetColorByID(uint32_t) override { return 0; }
+    QString GetTextByID(uint32_t) override { return {}; }
+    TImageCollection warten;
+};
+
 TEST_F(Protokoll, TheWaitWindowKeepsItsBarInRange)
 {
+    ProtBilder bilder;
+    TDynImageStore::FreeGlb();
+    TDynImageStore::GetGlb()->RegisterGroup(2, &bilder);
+    struct Weg {
+        ~Weg() { TDynImageStore::FreeGlb(); }
+    } weg;
     PlugInWaitFormClass(TFormClass::Of<TfmStdWait>());
     WaitStart();
     auto* w = qobject_cast<TfmStdWait*>(GetWaitForm());
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->imWait->pixmap().size(), QSize(32, 16));
     struct Fall {
         int32_t min, max;
         int32_t position;
