@@ -1,5 +1,7 @@
 #include "app/services/archive/BelegarchivConfig.h"
 
+#include "app/services/archive/FBelegarchivConfigD.h"
+
 #include "base/utils/IniFiles.h"
 #include "plugins/actions/ActionMgr.h"
 
@@ -7,8 +9,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
-
-void (*BelegarchivConfigUIHook)(TBelegarchivConfiguration& config) = nullptr;
 
 namespace {
 
@@ -129,6 +129,5 @@ QString TBelegarchivConfiguration::NiceString()
 
 void TBelegarchivConfiguration::ShowConfigUI()
 {
-    if (BelegarchivConfigUIHook)
-        BelegarchivConfigUIHook(*this);
+    ShowBelegarchivConfigD(*this);
 }

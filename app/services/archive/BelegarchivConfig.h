@@ -36,6 +36,3 @@ private:
 
 // The program's folder with the file name, or the name itself when it is a full path.
 QString BelegarchivConfigPath(const QString& fileName);
-
-// Shows the configuration dialog; filled by the module with the program's windows.
-extern void (*BelegarchivConfigUIHook)(TBelegarchivConfiguration& config);
