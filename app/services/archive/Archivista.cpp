@@ -5,6 +5,7 @@
 #include "base/utils/DivUtils.h"
 #include "base/utils/PelkitDebugUtils.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
@@ -63,6 +64,22 @@ QString archivistaText(const QDomDocument& doc, const QString& name)
 {
     const QDomElement e = archivistaAntwort(doc).firstChildElement(name);
     return e.isNull() ? QString() : e.text();
+}
+
+// A text answer in an 8-bit character set named only by the answer's header becomes UTF-8, the
+// encoding the XML reader assumes without a declaration of its own.
+QByteArray archivistaUtf8(const QByteArray& body, const char* contentType)
+{
+    const QByteArray type = QByteArray(contentType ? contentType : "").toLower();
+    const qsizetype at = type.indexOf("charset=");
+    if (at < 0)
+        return body;
+    const QByteArray charset = type.mid(at + 8).split(';').value(0).trimmed().replace('"', "");
+    if (charset != "iso-8859-1" && charset != "windows-1252" && charset != "latin1")
+        return body;
+    if (body.startsWith("<?xml") && body.left(body.indexOf("?>")).contains("encoding"))
+        return body;
+    return AnsiToStr(body).toUtf8();
 }
 
 size_t archivistaCollect(char* data, size_t size, size_t count, void* target)
@@ -247,6 +264,11 @@ QByteArray TArchivistaMgr::Request(const QString& url, const QString& label, boo
         WaitInfoLazy(int32_t(100), FProgressInfo + QStringLiteral(". Done."));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (checkText) {
+        const char* type = nullptr;
+        curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
+        body = archivistaUtf8(body, type);
+    }
     const QString text = QString::fromUtf8(body);
     if (status < 200 || status >= 300) {
         const QString message = archivistaPrefix + QStringLiteral("\n\r")

@@ -260,6 +260,30 @@ TEST_F(ArchivistaTest, NoAnswerInTimeAndNoServerAreReported)
     EXPECT_GT(refused.size(), 21);
 }
 
+TEST_F(ArchivistaTest, AnswersInAnEightBitCharacterSetKeepTheirUmlauts)
+{
+    const QByteArray latin1 = "<antwort><meldung><belege><beleg Akte=\"1\" Barcode=\"RE1\" Seiten=\"0\" MDzuordenbar=\"1\" "
+                              "MDzuordenbarGrund=\"\" Datum=\"\" FBBelegart=\"\" FBBelegdatum=\"\" FBBelegnummer=\"\" FBBrutto=\"0\" "
+                              "FBKonto=\"\" Titel=\"B\xfcro \xe4\xf6\" FBgebucht=\"0\" FBmehrfach=\"0\" FBGKonto=\"\" FBMandant=\"0\"/>"
+                              "</belege></meldung></antwort>";
+    struct Case {
+        const char* type;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        { "text/xml; charset=ISO-8859-1", latin1 },
+        { "text/xml; charset=\"windows-1252\"", latin1 },
+        { "text/xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + latin1 },
+        { "text/xml; charset=utf-8", QString::fromLatin1(latin1).toUtf8() },
+    };
+    for (const Case& c : cases) {
+        server.special = [&c](const QString&, const QUrlQuery&) { return std::optional<HttpReply>(HttpReply(200, c.body, c.type)); };
+        TArchivistaBelegPtr beleg = manager()->BelegByExterneUID(QStringLiteral("RE1"));
+        ASSERT_TRUE(beleg) << c.type;
+        EXPECT_EQ(beleg->FIBUBuchungstext(), QStringLiteral("Büro äö")) << c.type;
+    }
+}
+
 TEST_F(ArchivistaTest, UnreadableAnswerGivesNothingWithoutError)
 {
     server.special = [](const QString&, const QUrlQuery&) { return std::optional<HttpReply>(HttpReply { 200, "kein <xml" }); };
@@ -442,6 +466,10 @@ TEST_F(ArchivistaTest, ServerInformationIsKeptUntilUpdated)
     const int before = server.lines().size();
     EXPECT_EQ(mgr->ArchivInfo(false), info);
     EXPECT_EQ(server.lines().size(), before);
+    server.special = [](const QString&, const QUrlQuery&) { return std::optional<HttpReply>(HttpReply(503, "Wartung")); };
+    EXPECT_EQ(errorOf([&] { mgr->ArchivInfo(true); }), QStringLiteral("Veltara Belegarchiv: \n\rWartung"));
+    EXPECT_EQ(mgr->ArchivInfo(false), info) << "a failed request keeps the held information";
+    server.special = [&](const QString&, const QUrlQuery&) { return std::optional<HttpReply>(HttpReply(200, answer)); };
     answer = "<antwort><meldung><system/></meldung></antwort>";
     EXPECT_FALSE(mgr->ArchivInfo(true)) << "an unreadable answer leaves no information";
 }

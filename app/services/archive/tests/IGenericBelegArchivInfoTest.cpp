@@ -256,6 +256,16 @@ TEST_F(ArchivFunctionsTest, DocumentsAreShownInTheBrowserProgram)
         EXPECT_TRUE(call("PPDokumentAnzeigen", { QStringLiteral("RE404") }).toBool());
         EXPECT_EQ(ui.services.Pending(), 0);
     }
+    EXPECT_TRUE(functions->ArchMgr().ShowBelegByAkte(QStringLiteral("5"), false));
+    starts = browserStarts(2);
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts[1], server.basisURL() + QStringLiteral("/BelegAnsicht.pl?archiv=belege&akte=5&ohne_focus=False"));
+    {
+        TScriptedUiScope ui;
+        ui.services.ExpectMessage(QStringLiteral("kein Beleg mit der Aktennummer \"99\" gefunden."), mrOk);
+        EXPECT_TRUE(functions->ArchMgr().ShowBelegByAkte(QStringLiteral("99"), false));
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
     EXPECT_EQ(call("PPBelegAnzeigeURLByBarcode", { QStringLiteral("RE5") }).toString(),
               server.basisURL() + QStringLiteral("/BelegAnsicht.pl?archiv=belege&barcode=RE5&ohne_focus=False&selectversion="));
     EXPECT_EQ(call("PPBelegPreviewBuchenURLByBarcode", { QStringLiteral("RE5") }).toString(),
