@@ -11,6 +11,7 @@
 
 class IGenericBelegSeite;
 class IGenericBelegSeiten;
+class QImage;
 
 // An object whose interfaces are not reference counted: its owner frees it.
 class TObjectWithInterface {
@@ -37,19 +38,47 @@ public:
 class IGenericBelegSeite {
 public:
     virtual ~IGenericBelegSeite() = default;
+    // The page's picture, loaded on first use and kept by the page; null when it cannot be loaded.
+    virtual const QImage* GetBild() = 0;
+    virtual int GetSeite() = 0;
+    virtual int GetSubDokument() = 0;
 };
 class IGenericBelegSeiten {
 public:
     virtual ~IGenericBelegSeiten() = default;
+    virtual int GetCount() = 0;
+    virtual IGenericBelegSeite* GetItem(int index) = 0;
 };
 class IBelegarchivConfigurationBase {
 public:
     virtual ~IBelegarchivConfigurationBase() = default;
+    virtual QString Getpf() = 0;
+    virtual QString GetArchiv() = 0;
+    virtual QString GetBelvu() = 0;
+    virtual QString GetBasisURL() = 0;
+    virtual bool GetLog() = 0;
+    virtual QString GetFTPPasswort() = 0;
+    virtual void SetFTPPasswort(const QString& value) = 0;
+    virtual void Setpf(const QString& value) = 0;
+    virtual void SetArchiv(const QString& value) = 0;
+    virtual void SetBelvu(const QString& value) = 0;
+    virtual void SetBasisURL(const QString& value) = 0;
+    virtual void SetLog(bool value) = 0;
 };
 class IGenericArchivInfo {
 public:
     static constexpr const char* IID = "{88CF8920-26E9-4F9D-8C99-850C3EC5E7FC}";
     virtual ~IGenericArchivInfo() = default;
+    virtual int GetBuild() = 0;
+    virtual IBelegarchivConfigurationBase* GetConfig() = 0;
+    virtual IBelegarchivConfigurationBase* GetINIConfig() = 0;
+    virtual int GetMajor() = 0;
+    virtual int GetMinor() = 0;
+    virtual QString GetProductName() = 0;
+    virtual int GetRevision() = 0;
+    virtual QString GetVersion() = 0;
+    // Asks the plug-in at every call (the value is a TBelegarchivConfigurationSupportedFunctions).
+    virtual bool GetHasPluginFunction(int function) = 0;
 };
 
 // A local copy of a document's description, so the program keeps it after the plug-in's object

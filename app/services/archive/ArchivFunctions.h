@@ -1,0 +1,30 @@
+#pragma once
+// The archive plug-in's public functions: every other module reaches the archive manager only
+// through these names of the action manager.
+
+#include "app/services/archive/Archivista.h"
+
+#include <QtCore/QObject>
+
+#include <memory>
+
+class TCustomActionListEx;
+
+class TfmArchivFunctions : public QObject {
+    Q_OBJECT
+public:
+    // Creates the manager for the product id "VADED" and the program's major version with the
+    // configuration file (a full path is taken as it is) and registers the public functions.
+    explicit TfmArchivFunctions(int majorVersion, const QString& iniFile = QStringLiteral("Belegarchiv.ini"), QObject* owner = nullptr);
+    ~TfmArchivFunctions() override;
+
+    TArchivistaMgr& ArchMgr() { return *FArchMgr; }
+    // The menu entry "&Konfiguration...": the configuration as read from the file.
+    void Konfiguration();
+
+private:
+    void Register(const QString& name, std::function<void(const QVariantList&, QVariant&)> fn);
+
+    std::unique_ptr<TArchivistaMgr> FArchMgr;
+    std::unique_ptr<TCustomActionListEx> FActions;
+};
