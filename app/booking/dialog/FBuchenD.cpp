@@ -253,6 +253,11 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     beMwst->setReadOnly(true);
     beMwst->setFocusPolicy(Qt::ClickFocus);
     edMwstP = neuesEdit("edMwstP", gbBetrag);
+    // Until net, VAT and gross derive from each other the rate stays 0: a typed rate would book
+    // the gross amount as net without its tax.
+    edMwstP->setText(QStringLiteral("0"));
+    edMwstP->setReadOnly(true);
+    edMwstP->setFocusPolicy(Qt::NoFocus);
     edText = neuesEdit("edText", gbBetrag);
     edText->setMaxLength(1024);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
@@ -932,6 +937,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                         throw EValidationViolation(meldung);
                     }
                 }
+                BelegartSachkontoPruefen();
+                BelegartVorzeichenPruefen();
                 DoPreSaveZeile();
                 neuerHeader = DoStartJournal();
                 buchenDTransaktion([&] { DoSaveZeile(neuerHeader); });
@@ -1004,6 +1011,43 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
     UpdateListView();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
     abschliessen();
+}
+
+// ---------------------------------------------------------------- pre-save checks of the document type
+
+void TfmBuchenD::BelegartSachkontoPruefen()
+{
+    if (FSplitEroeffnet || !fBelegart || fBelegart->fSachkonto_ID == 0)
+        return;
+    for (QLineEdit* ed : {edSoll, edHaben}) {
+        if (!SeiteNimmtTeil(ed))
+            continue;
+        auto k = KontoZu(ed);
+        if (k && k->LKontoart_Nr() == kaSachkonto && k->fSachkonto_ID == fBelegart->fSachkonto_ID)
+            return;
+    }
+    TBaseSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4});
+    sk.SetKeyID(fBelegart->fSachkonto_ID);
+    sk.GetPB()->Curr();
+    if (!QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Das in der Belegart \"") + fBelegart->LBezeichnung().trimmed()
+                                        + QStringLiteral("\" eingetragene Sachkonto ") + sk.LKtonr().trimmed()
+                                        + QStringLiteral(" wurde nicht ausgewählt!\r\nSoll der Buchungsvorgang trotzdem fortgesetzt werden?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch"));
+}
+
+void TfmBuchenD::BelegartVorzeichenPruefen()
+{
+    if (FSplitEroeffnet || !fBelegart || fBelegart->LVorzeichen_Nr() == bvBeide)
+        return;
+    const bool positiv = fBelegart->LVorzeichen_Nr() == bvPositive;
+    const Currency brutto = BruttoBetrag();
+    if (positiv ? brutto > Currency() : brutto <= Currency())
+        return;
+    if (!QxrLib::FrageJaNein(QStringLiteral("In der Belegart ") + fBelegart->LBezeichnung().trimmed()
+                             + QStringLiteral(" ist hinterlegt, dass nur ") + (positiv ? QStringLiteral("positive") : QStringLiteral("negative"))
+                             + QStringLiteral(" Beträge gebucht werden dürfen.\r\nSoll die Buchung trotzdem durchgeführt werden?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch wegen vorzeichen!"));
 }
 
 // ---------------------------------------------------------------- header

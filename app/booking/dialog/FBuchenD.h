@@ -99,6 +99,9 @@ public:
     void DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB);
     void DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll);
     void DoPostSaveZeile(bool neuerHeader);
+    // Pre-save checks of the document type: its general-ledger account is booked, its sign kept.
+    void BelegartSachkontoPruefen();
+    void BelegartVorzeichenPruefen();
 
     TChangeLevel ChangeLevel() const { return fChangeLevel; }
     void SetChangeLevel(TChangeLevel value);

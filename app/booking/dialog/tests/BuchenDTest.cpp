@@ -20,9 +20,12 @@
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
+
+#include <string_view>
 
 namespace {
 
@@ -49,6 +52,8 @@ void buchenDTippen(QWidget* window, const QString& text)
             key = Qt::Key_Period;
         else if (c == u' ')
             key = Qt::Key_Space;
+        else if (c == u'-')
+            key = Qt::Key_Minus;
         buchenDTaste(window, key, QString(c));
     }
 }
@@ -177,7 +182,7 @@ protected:
     void tippen(const Beleg& b)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, QString(), b.text};
+        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.text};
         for (const QString& f : felder) {
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
@@ -451,4 +456,96 @@ TEST_F(BuchenD, CancelDiscardsTheEntryAndThenCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
     EXPECT_EQ(TfmBuchenD::Instanz(), nullptr);
+}
+
+TEST_F(BuchenD, EnterMovesAlongTheEntryOrderAndTheLastFieldSaves)
+{
+    oeffnen();
+    const std::vector<QWidget*> reihenfolge = {dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer,
+                                               dialog->edExtBelegnummer, dialog->edSoll, dialog->edHaben,
+                                               dialog->beBrutto, dialog->edText};
+    for (QWidget* w : reihenfolge) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    // Nothing entered: the focus trap after the text hands the focus back to the date.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    for (QGroupBox* g : {dialog->gbBeleg, dialog->gbSoll, dialog->gbHaben, dialog->gbBetrag})
+        EXPECT_TRUE(g->isVisible()) << g->title().toStdString();
+    // For a look at the dialog (QK_BUCHEND_ANSICHT=seconds under a virtual screen): one voucher
+    // saved, the next one half typed.
+    if (const int sekunden = qEnvironmentVariableIntValue("QK_BUCHEND_ANSICHT"); sekunden > 0) {
+        tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete März"});
+        buchenDTippen(dialog, QStringLiteral("16032024"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        buchenDTippen(dialog, QStringLiteral("1"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        buchenDTippen(dialog, QStringLiteral("R101"));
+        QTest::qWait(sekunden * 1000);
+    }
+}
+
+TEST_F(BuchenD, TheDocumentTypesSignAndAccountAreCheckedBeforeSaving)
+{
+    TBaseKonto bankKonto;
+    bankKonto.SetKeyKonto_ID(bank);
+    bankKonto.GetPB()->Curr();
+    const int32_t positiv = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 3;
+        r.SBezeichnung(QStringLiteral("PLUS"));
+        r.SVorzeichen_Nr(bvPositive);
+    })->fCode;
+    const int32_t negativ = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 4;
+        r.SBezeichnung(QStringLiteral("MINUS"));
+        r.SVorzeichen_Nr(bvNegative);
+    })->fCode;
+    const int32_t mitKonto = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+        r.fCode = 5;
+        r.SBezeichnung(QStringLiteral("KAS"));
+        r.fSachkonto_ID = bankKonto.fSachkonto_ID;
+    })->fCode;
+    const int32_t aufwand = konto("7000", saAufwand);
+    Q_UNUSED(aufwand);
+    struct Fall {
+        const char* name;
+        int32_t art;
+        const char* soll;
+        const char* betrag;
+        const char* frage; // empty: no question
+        int antwort;
+        bool gebucht;
+    };
+    const Fall faelle[] = {
+        {"positive type, positive amount", positiv, "2800", "10", "", 0, true},
+        {"positive type, negative amount, no", positiv, "2800", "-10", "nur positive Beträge gebucht werden dürfen", mrNo, false},
+        {"positive type, zero amount, no", positiv, "2800", "0", "nur positive Beträge", mrNo, false},
+        {"positive type, negative amount, yes", positiv, "2800", "-10", "nur positive Beträge", mrYes, true},
+        {"negative type, positive amount, no", negativ, "2800", "10", "nur negative Beträge", mrNo, false},
+        {"negative type, negative amount", negativ, "2800", "-10", "", 0, true},
+        {"type's account booked", mitKonto, "2800", "10", "", 0, true},
+        {"type's account missing, no", mitKonto, "7000", "10", "Das in der Belegart \"KAS\" eingetragene Sachkonto 2800 wurde nicht ausgewählt!", IDNO, false},
+        {"type's account missing, yes", mitKonto, "7000", "10", "wurde nicht ausgewählt!", IDYES, true},
+    };
+    oeffnen();
+    int nummer = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const BuchenDBestand vorher = buchenDBestand();
+        // The amount check of the fields comes before the checks of the document type.
+        if (std::string_view(f.betrag) == "0")
+            ui.services.ExpectMessage(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?"), mrYes);
+        if (*f.frage)
+            ui.services.ExpectMessage(QString::fromUtf8(f.frage), f.antwort);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        tippen({"15032024", QString::number(f.art), QStringLiteral("B%1").arg(++nummer), QString::fromLatin1(f.soll), "4000",
+                QString::fromLatin1(f.betrag), "x"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(buchenDBestand().koepfe, vorher.koepfe + (f.gebucht ? 1 : 0));
+        EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen + (f.gebucht ? 2 : 0));
+        // A refusal is silent and keeps the entry.
+        EXPECT_EQ(dialog->ChangeLevel(), f.gebucht ? clEmpty : clChanged);
+    }
 }
