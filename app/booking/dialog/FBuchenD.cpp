@@ -1,0 +1,1385 @@
+#include "app/booking/dialog/FBuchenD.h"
+
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
+#include "app/services/HBBase.h"
+#include "app/services/QxrLib.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/values/SysFormat.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QFocusEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+QPointer<TfmBuchenD> g_buchenDInstanz;
+
+const QString kBuchenDNichtDurchgefuehrt = QStringLiteral("\r\n\r\nBuchung nicht durchgeführt!");
+constexpr int kBuchenDTagFixierbar = 1;
+
+// An amount as the bookkeeper types it: "1.234,56", "1234,56" or "1234.56".
+bool buchenDBetragLesen(const QString& text, Currency& out)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        out = Currency();
+        return true;
+    }
+    if (t.contains(u','))
+        t = t.remove(u'.').replace(u',', u'.');
+    return Currency::TryFromString(t, out);
+}
+
+QString buchenDBetragText(Currency c)
+{
+    return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2);
+}
+
+bool buchenDOPBildend(const TBaseBelegart* art)
+{
+    return art && (art->LOP_Bearbeitung_Nr() == opBildung || art->LOP_Bearbeitung_Nr() == opErweiterung);
+}
+
+// Runs f inside a transaction that first reads the current fiscal year again, so that
+// concurrent bookkeepers serialise on that record; an error aborts it.
+template <class F>
+void buchenDTransaktion(F&& f)
+{
+    BeginTransaction();
+    try {
+        if (AktBuchungsJahr) {
+            TBaseBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4});
+            bj.SetKeyID(AktBuchungsJahr->fID);
+            bj.GetPB()->Curr();
+        }
+        f();
+    } catch (...) {
+        // The record layer may have aborted it already on the way.
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
+// The open items a stored line created (its open-item movements, and an item left without any)
+// go before the line itself: the books refuse to remove a movement an open item still uses.
+void buchenDOPDerZeileEntfernen(int32_t zeileID)
+{
+    std::vector<int32_t> bewegungen;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(zeileID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == zeileID; m.GetPB()->Next())
+        bewegungen.push_back(int32_t(m.fID));
+    std::vector<int32_t> ops;
+    for (int32_t id : bewegungen) {
+        std::vector<int32_t> opb;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRKonto_Bewegung(id);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKontoBew_ID == id; b.GetPB()->Next()) {
+            opb.push_back(int32_t(b.fID));
+            ops.push_back(int32_t(b.fOPHeader_ID));
+        }
+        for (int32_t bid : opb) {
+            TOPBewegung r;
+            r.SetKeyID(bid);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+    }
+    for (int32_t op : ops) {
+        TBaseOPBewegung rest;
+        rest.GetPB()->SetStatusFilter({4, 9});
+        rest.SetKeyROP_Header(op);
+        rest.GetPB()->Get(9);
+        if (rest.GetPB()->status() == 0 && rest.fOPHeader_ID == op)
+            continue;
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4});
+        o.SetKeyID(op);
+        o.GetPB()->Curr();
+        if (o.GetPB()->status() == 0)
+            o.GetPB()->Remove();
+    }
+}
+
+} // namespace
+
+TBuchenDNachSpeichern& BuchenDNachSpeichern()
+{
+    static TBuchenDNachSpeichern hooks;
+    return hooks;
+}
+
+// ---------------------------------------------------------------- form set-up
+
+TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmBuchenD"));
+    SetCaption(QStringLiteral("Buchungserfassung"));
+
+    auto* haupt = new QVBoxLayout(this);
+    atbAktionsleiste = new QToolBar(this);
+    atbAktionsleiste->setObjectName(QStringLiteral("atbAktionsleiste"));
+    auto* lbPruef = new QLabel(QStringLiteral("Pr&üfsumme"), this);
+    edPruefSumme = new QLineEdit(this);
+    edPruefSumme->setObjectName(QStringLiteral("edPruefSumme"));
+    edPruefSumme->setReadOnly(true);
+    edPruefSumme->setFocusPolicy(Qt::NoFocus);
+    edPruefSumme->setAlignment(Qt::AlignRight);
+    lbPruef->setBuddy(edPruefSumme);
+    cbJournal = new QCheckBox(QStringLiteral("&Journal anzeigen"), this);
+    cbJournal->setObjectName(QStringLiteral("cbJournal"));
+    cbJournal->setChecked(true);
+    cbJournal->setFocusPolicy(Qt::ClickFocus);
+    atbAktionsleiste->addWidget(lbPruef);
+    atbAktionsleiste->addWidget(edPruefSumme);
+    atbAktionsleiste->addWidget(cbJournal);
+    haupt->addWidget(atbAktionsleiste);
+
+    lvJournal = new QTreeWidget(this);
+    lvJournal->setObjectName(QStringLiteral("lvJournal"));
+    lvJournal->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Belegart"), QStringLiteral("Beleg-Nr"),
+                                QStringLiteral("Soll"), QStringLiteral("Haben"), QStringLiteral("Betrag"),
+                                QStringLiteral("Text")});
+    lvJournal->setRootIsDecorated(false);
+    lvJournal->setFocusPolicy(Qt::ClickFocus);
+    lvJournal->setMinimumHeight(120);
+    haupt->addWidget(lvJournal, 1);
+    connect(cbJournal, &QCheckBox::toggled, lvJournal, &QWidget::setVisible);
+
+    auto neuesEdit = [this](const char* name, QWidget* parent) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+
+    auto* zeile = new QHBoxLayout;
+    gbBeleg = new QGroupBox(QStringLiteral("Beleg"), this);
+    gbBeleg->setObjectName(QStringLiteral("gbBeleg"));
+    auto* gBeleg = new QGridLayout(gbBeleg);
+    edBelegdatum = neuesEdit("edBelegdatum", gbBeleg);
+    edBelegdatum->setInputMask(QStringLiteral("99.99.9999;_"));
+    edBelegart = neuesEdit("edBelegart", gbBeleg);
+    lbBelegart = new QLabel(gbBeleg);
+    edBelegnummer = neuesEdit("edBelegnummer", gbBeleg);
+    edExtBelegnummer = neuesEdit("edExtBelegnummer", gbBeleg);
+    edOPEingabe = neuesEdit("edOPEingabe", gbBeleg);
+    // Visible but no tab stop: it follows the document number.
+    edOPEingabe->setFocusPolicy(Qt::ClickFocus);
+    cbOPZuweisen = new QCheckBox(QStringLiteral("OP &Erweitern"), gbBeleg);
+    cbOPZuweisen->setObjectName(QStringLiteral("cbOPZuweisen"));
+    cbOPZuweisen->setFocusPolicy(Qt::ClickFocus);
+    cbAlleBenutzerBuchungen = new QCheckBox(QStringLiteral("Buchungen aller Benutzer"), gbBeleg);
+    cbAlleBenutzerBuchungen->setObjectName(QStringLiteral("cbAlleBenutzerBuchungen"));
+    cbAlleBenutzerBuchungen->setFocusPolicy(Qt::ClickFocus);
+    gBeleg->addWidget(new QLabel(QStringLiteral("Datum"), gbBeleg), 0, 0);
+    gBeleg->addWidget(edBelegdatum, 0, 1);
+    gBeleg->addWidget(new QLabel(QStringLiteral("Belegart"), gbBeleg), 1, 0);
+    gBeleg->addWidget(edBelegart, 1, 1);
+    gBeleg->addWidget(lbBelegart, 1, 2);
+    gBeleg->addWidget(new QLabel(QStringLiteral("Beleg-Nr"), gbBeleg), 2, 0);
+    gBeleg->addWidget(edBelegnummer, 2, 1);
+    gBeleg->addWidget(new QLabel(QStringLiteral("Ext. Beleg"), gbBeleg), 3, 0);
+    gBeleg->addWidget(edExtBelegnummer, 3, 1);
+    auto* lbOP = new QLabel(QStringLiteral("O&P-Nr"), gbBeleg);
+    lbOP->setBuddy(edOPEingabe);
+    gBeleg->addWidget(lbOP, 4, 0);
+    gBeleg->addWidget(edOPEingabe, 4, 1);
+    gBeleg->addWidget(cbOPZuweisen, 5, 0, 1, 2);
+    gBeleg->addWidget(cbAlleBenutzerBuchungen, 6, 0, 1, 3);
+    zeile->addWidget(gbBeleg);
+
+    // The debit and the credit side: an account field with its short text beneath.
+    auto kontoSeite = [&](QGroupBox*& gb, QLineEdit*& ed, QLabel*& kurz, const QString& titel, const char* seite) {
+        gb = new QGroupBox(titel, this);
+        gb->setObjectName(QStringLiteral("gb") + QLatin1String(seite));
+        auto* l = new QVBoxLayout(gb);
+        ed = neuesEdit(QByteArray("ed").append(seite).constData(), gb);
+        kurz = new QLabel(gb);
+        kurz->setObjectName(QStringLiteral("lbKurz") + QLatin1String(seite));
+        l->addWidget(ed);
+        l->addWidget(kurz);
+        l->addStretch();
+        zeile->addWidget(gb);
+    };
+    kontoSeite(gbSoll, edSoll, lbKurzSoll, QStringLiteral("&Soll"), "Soll");
+    kontoSeite(gbHaben, edHaben, lbKurzHaben, QStringLiteral("&Haben"), "Haben");
+
+    gbBetrag = new QGroupBox(QStringLiteral("Buchung"), this);
+    gbBetrag->setObjectName(QStringLiteral("gbBetrag"));
+    auto* gBetrag = new QGridLayout(gbBetrag);
+    beBrutto = neuesEdit("beBrutto", gbBetrag);
+    beNetto = neuesEdit("beNetto", gbBetrag);
+    beMwst = neuesEdit("beMwst", gbBetrag);
+    for (QLineEdit* b : {beBrutto, beNetto, beMwst})
+        b->setAlignment(Qt::AlignRight);
+    // Net and VAT follow the gross amount in gross entry.
+    beNetto->setReadOnly(true);
+    beNetto->setFocusPolicy(Qt::ClickFocus);
+    beMwst->setReadOnly(true);
+    beMwst->setFocusPolicy(Qt::ClickFocus);
+    edMwstP = neuesEdit("edMwstP", gbBetrag);
+    // Until net, VAT and gross derive from each other the rate stays 0: a typed rate would book
+    // the gross amount as net without its tax.
+    edMwstP->setText(QStringLiteral("0"));
+    edMwstP->setReadOnly(true);
+    edMwstP->setFocusPolicy(Qt::NoFocus);
+    edText = neuesEdit("edText", gbBetrag);
+    edText->setMaxLength(1024);
+    edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
+    edDUMMYSaveEdit->setFixedSize(1, 1);
+    edDUMMYSaveEdit->setFrame(false);
+    gBetrag->addWidget(new QLabel(QStringLiteral("Brutto"), gbBetrag), 0, 0);
+    gBetrag->addWidget(beBrutto, 0, 1);
+    gBetrag->addWidget(new QLabel(QStringLiteral("Ust %"), gbBetrag), 0, 2);
+    gBetrag->addWidget(edMwstP, 0, 3);
+    gBetrag->addWidget(new QLabel(QStringLiteral("Netto"), gbBetrag), 1, 0);
+    gBetrag->addWidget(beNetto, 1, 1);
+    gBetrag->addWidget(new QLabel(QStringLiteral("Ust"), gbBetrag), 1, 2);
+    gBetrag->addWidget(beMwst, 1, 3);
+    gBetrag->addWidget(new QLabel(QStringLiteral("Text"), gbBetrag), 2, 0);
+    gBetrag->addWidget(edText, 2, 1, 1, 3);
+    gBetrag->addWidget(edDUMMYSaveEdit, 3, 3);
+    zeile->addWidget(gbBetrag, 1);
+    haupt->addLayout(zeile);
+
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbReset = new QPushButton(QStringLiteral("Zurü&cksetzen"), this);
+    nbReset->setObjectName(QStringLiteral("nbReset"));
+    nbCancel = new QPushButton(QStringLiteral("Schließen"), this);
+    nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    for (QPushButton* b : {nbOk, nbReset, nbCancel}) {
+        b->setAutoDefault(false);
+        knoepfe->addWidget(b);
+    }
+    haupt->addLayout(knoepfe);
+
+    pmDetail = new QMenu(this);
+    pmDetail->setObjectName(QStringLiteral("pmDetail"));
+    miSave = pmDetail->addAction(QStringLiteral("&Speichern"));
+    miSave->setObjectName(QStringLiteral("miSave"));
+    miSplitBuchung = pmDetail->addAction(QStringLiteral("&Split-Buchung (F2)"));
+    miSplitBuchung->setObjectName(QStringLiteral("miSplitBuchung"));
+    miSplitBuchung->setCheckable(true);
+    miBelegZaehler = pmDetail->addAction(QStringLiteral("Beleg-&Zähler automatisch"));
+    miBelegZaehler->setObjectName(QStringLiteral("miBelegZaehler"));
+    miBelegZaehler->setCheckable(true);
+    miClose = pmDetail->addAction(QStringLiteral("&Schließen"));
+    miClose->setObjectName(QStringLiteral("miClose"));
+    pmOptions = new QMenu(this);
+    pmOptions->setObjectName(QStringLiteral("pmOptions"));
+    miBetragBeibehalten = pmOptions->addAction(QStringLiteral("Betrag beibehalten"));
+    miBetragBeibehalten->setCheckable(true);
+    miBuchungstextBeibehalten = pmOptions->addAction(QStringLiteral("Buchungstext beibehalten"));
+    miBuchungstextBeibehalten->setCheckable(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmDetail->popup(mapToGlobal(p)); });
+
+    // The entry order of the fields; Enter moves along it as Tab does.
+    QWidget* folge[] = {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edSoll, edHaben,
+                        beBrutto, edMwstP, edText, edDUMMYSaveEdit, nbOk, nbReset, nbCancel};
+    for (size_t i = 0; i + 1 < std::size(folge); ++i)
+        setTabOrder(folge[i], folge[i + 1]);
+    // The fields that can be fixed (and keep a value from the previous line).
+    for (QLineEdit* e : {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edSoll, edHaben, edText})
+        e->setProperty("tag", kBuchenDTagFixierbar);
+
+    for (QLineEdit* e : {edText, edSoll, edHaben, edBelegdatum, edBelegart, edOPEingabe, edExtBelegnummer})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { edCChange(e); });
+    connect(edBelegnummer, &QLineEdit::textEdited, this, [this] { edBelegnummerChange(); });
+    connect(edOPEingabe, &QLineEdit::textEdited, this, [this] { fOPNummerEigen = true; });
+    connect(beBrutto, &QLineEdit::textEdited, this, [this] {
+        beNetto->setText(beBrutto->text());
+        beMwst->setText(buchenDBetragText(Currency()));
+        SetChangeLevel(clChanged);
+    });
+    edDUMMYSaveEdit->installEventFilter(this);
+    edBelegdatum->installEventFilter(this);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(nbReset, &QPushButton::clicked, [this] { nbResetClick(true); });
+    ConnectGuarded(miSave, &QAction::triggered, [this] { DoOk(); });
+    ConnectGuarded(miClose, &QAction::triggered, [this] {
+        SetChangeLevel(clEmpty);
+        Close();
+    });
+    ConnectGuarded(cbAlleBenutzerBuchungen, &QCheckBox::toggled, [this] { UpdateListView(); });
+
+    fIsModless = true;
+    fSaveCaption = QString();
+    resize(1000, 560);
+}
+
+TfmBuchenD::~TfmBuchenD()
+{
+    if (g_buchenDInstanz == this)
+        g_buchenDInstanz = nullptr;
+}
+
+TfmBuchenD* TfmBuchenD::Instanz()
+{
+    return g_buchenDInstanz;
+}
+
+TfmBuchenD* TfmBuchenD::Oeffnen(QWidget* owner)
+{
+    if (g_buchenDInstanz) {
+        g_buchenDInstanz->Show();
+        g_buchenDInstanz->raise();
+        g_buchenDInstanz->activateWindow();
+        return g_buchenDInstanz;
+    }
+    if (!CheckDarfBuchen())
+        return nullptr;
+    auto* f = TFormBase::CreateForm<TfmBuchenD>(owner);
+    g_buchenDInstanz = f;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->ShowData(dmNew);
+    return f;
+}
+
+// ---------------------------------------------------------------- the right to book
+
+void TfmBuchenD::DarfIchBuchen(bool anzPruefen, QString& msg, bool& buchenOK, bool& mustClose)
+{
+    Q_UNUSED(anzPruefen);
+    msg.clear();
+    buchenOK = true;
+    mustClose = false;
+    auto verweigern = [&](const QString& text, bool schliessen) {
+        msg = text;
+        buchenOK = false;
+        mustClose = schliessen;
+    };
+    if (!FibuInfo || !FibuInfo->IstFibuBenutzer()) {
+        TSBenutzer* s = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+        QString text = QStringLiteral("Der Benutzer ") + (s ? s->LAnmeldename() : QString())
+            + QStringLiteral(" ist nicht berechtigt zu buchen!");
+        if (s && s->fFibu)
+            text += QStringLiteral("\r\nSie müssen sich erneut anmelden!");
+        verweigern(text, true);
+        return;
+    }
+    if (!firmenStamm || firmenStamm->fEB_Konto_ID == 0 || firmenStamm->fGuV_Konto_ID == 0
+        || firmenStamm->fEuroDiv_Konto_ID == 0) {
+        verweigern(QStringLiteral("EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!"), true);
+        return;
+    }
+    {
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (b.fKursdiffkonto_ID == 0 || b.fUeberzahlkonto_ID == 0) {
+                verweigern(QStringLiteral("Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!"), true);
+                return;
+            }
+    }
+    if (!(MandantDivEinstellung2 && MandantDivEinstellung2->LKonsolidierungBuchenErlauben())) {
+        TBaseKonsolidierung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.GetPB()->First();
+        if (k.GetPB()->status() == 0)
+            verweigern(QStringLiteral("In einen konsolidierten Mandant darf nicht gebucht werden!"), false);
+    }
+}
+
+bool TfmBuchenD::CheckDarfBuchen()
+{
+    QString msg;
+    bool ok = true, mustClose = false;
+    DarfIchBuchen(true, msg, ok, mustClose);
+    if (!ok || !msg.isEmpty())
+        VtlMessageBox(msg, QCoreApplication::applicationName(), int(MB_OK));
+    return !mustClose;
+}
+
+// ---------------------------------------------------------------- loading and the next line
+
+void TfmBuchenD::DoLoad()
+{
+    fPrevControl = edBelegdatum;
+    fSoll = NeueBewegung();
+    fHaben = NeueBewegung();
+    fZeile = std::make_unique<TJournalZeile>();
+    fHeader = std::make_unique<TJournalHeader>();
+    UpdateListView();
+    fChangeLevel = clChanged; // so that the change below takes effect
+    SetChangeLevel(clEmpty);
+    SachOPKorrChecked = false;
+    InitForm(false);
+}
+
+void TfmBuchenD::KopfNeu()
+{
+    fHeader = std::make_unique<TJournalHeader>();
+    fHeader->Init();
+    fHeader->fID = 0;
+    fHeaderInsertAtSave = true;
+}
+
+void TfmBuchenD::ZeileNeu()
+{
+    fZeile = std::make_unique<TJournalZeile>();
+    fZeile->Init();
+    fZeileInsertAtSave = true;
+}
+
+std::unique_ptr<TBaseKontoBewegung> TfmBuchenD::NeueBewegung()
+{
+    auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+    m->Init();
+    return m;
+}
+
+void TfmBuchenD::InitForm(bool neueZeile)
+{
+    SetCaption(IstKorrektur() ? QStringLiteral("Buchungserfassung - Korrektur") : QStringLiteral("Buchungserfassung"));
+    edBelegdatum->setEnabled(true);
+    if (NoSplit()) {
+        if (!edOPEingabe->hasFocus())
+            edOPEingabe->setText(edBelegnummer->text());
+        edExtBelegnummer->clear();
+        KopfNeu();
+        ZeileNeu();
+        fSoll = NeueBewegung();
+        fHaben = NeueBewegung();
+        if (!miBetragBeibehalten->isChecked()) {
+            beBrutto->setText(buchenDBetragText(Currency()));
+            beNetto->setText(buchenDBetragText(Currency()));
+            beMwst->setText(buchenDBetragText(Currency()));
+        }
+    }
+    if (!miBuchungstextBeibehalten->isChecked())
+        edText->clear();
+    Q_UNUSED(neueZeile);
+    fOPNummerEigen = false;
+    if (QWidget* first = FirstTabControl())
+        SetActiveControl(first);
+    edCReset();
+}
+
+QString TfmBuchenD::DateDefaultMaske()
+{
+    TDateTime quelle;
+    if (fHeader && !fHeaderInsertAtSave)
+        quelle = fHeader->LBelegdatum();
+    // The last line of the capture journal gives month and year; else the fiscal year's start.
+    if (quelle == TDateTime() && lvJournal->topLevelItemCount() > 0)
+        quelle = TDateTime(lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1)->data(0, Qt::UserRole).toDouble());
+    if (quelle == TDateTime() && AktBuchungsJahr)
+        quelle = AktBuchungsJahr->LVon_Datum();
+    int j = 0, m = 0, t = 0;
+    quelle.DecodeDate(j, m, t);
+    if (j == 0)
+        return DateEmptyMaske();
+    return QStringLiteral("__.%1.%2").arg(m, 2, 10, QLatin1Char('0')).arg(j, 4, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------- change tracking
+
+void TfmBuchenD::SetChangeLevel(TChangeLevel value)
+{
+    if (fChangeLevel == value)
+        return;
+    fChangeLevel = value;
+    const bool geaendert = value == clChanged;
+    nbCancel->setText(geaendert ? QStringLiteral("Abbrechen") : QStringLiteral("Schließen"));
+    nbOk->setEnabled(geaendert);
+    miSave->setEnabled(geaendert);
+}
+
+void TfmBuchenD::edCChange(QWidget* sender)
+{
+    if (fSetzt)
+        return;
+    if (sender == edBelegdatum) {
+        if (edBelegdatum->displayText() == DateEmptyMaske()) {
+            edCReset();
+            return;
+        }
+        if (edBelegdatum->displayText() == DateDefaultMaske())
+            return;
+    }
+    // A value carried over from the previous line shows grey until it is edited; editing a field
+    // makes it and the fields before it count as entered.
+    QWidget* folge[] = {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edOPEingabe, edSoll, edHaben, edText};
+    for (QWidget* w : folge) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Text, Qt::black);
+        w->setPalette(p);
+        if (w == sender)
+            break;
+    }
+    SetChangeLevel(clChanged);
+}
+
+void TfmBuchenD::edCReset()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (e->property("tag").toInt() != kBuchenDTagFixierbar)
+            continue;
+        const bool fixiert = !(e->focusPolicy() & Qt::TabFocus);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, fixiert || FLocalKorr ? QColor(Qt::black) : QColor::fromRgb(0xB0B0B0));
+        e->setPalette(p);
+    }
+    if (edBelegdatum->displayText() == DateEmptyMaske() || edBelegdatum->text() == QStringLiteral("..")) {
+        const QString maske = DateDefaultMaske();
+        fSetzt = true;
+        edBelegdatum->setText(QString(maske).replace(u'_', u' '));
+        fSetzt = false;
+        // The day is typed first, also when the field keeps the focus.
+        edBelegdatum->setCursorPosition(0);
+    }
+}
+
+void TfmBuchenD::edBelegnummerChange()
+{
+    // The open-item number follows the document number until it is edited on its own.
+    if (!fOPNummerEigen)
+        edOPEingabe->setText(edBelegnummer->text());
+    edCChange(edBelegnummer);
+}
+
+bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn && watched == edDUMMYSaveEdit) {
+        QMetaObject::invokeMethod(this, [this] { Application().Guard(this, [this] { edDUMMYSaveEditEnter(); }); },
+                                  Qt::QueuedConnection);
+    } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
+        // The day is typed into the mask: the cursor stands on it instead of selecting all.
+        QMetaObject::invokeMethod(this, [this] {
+            if (edBelegdatum->hasFocus() && edBelegdatum->displayText().startsWith(QStringLiteral("__"))) {
+                edBelegdatum->deselect();
+                edBelegdatum->setCursorPosition(0);
+            }
+        }, Qt::QueuedConnection);
+    }
+    return TFormBaseDetail::eventFilter(watched, e);
+}
+
+void TfmBuchenD::edDUMMYSaveEditEnter()
+{
+    if (!edDUMMYSaveEdit->hasFocus())
+        return;
+    if (nbOk->isEnabled() && nbOk->isVisible()) {
+        DoOk();
+        return;
+    }
+    if (CanFocus(edBelegdatum))
+        SetActiveControl(edBelegdatum);
+    else
+        SetActiveControl(edBelegart);
+}
+
+bool TfmBuchenD::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+        if (!BJWechselErlaubt())
+            static_cast<TShellMessageEvent*>(e)->Result = FMainFibuBJ::BJWechselVerweigert;
+        return true;
+    }
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        Application().Guard(this, [this] { BJGewechselt(); });
+        return true;
+    }
+    if (e->type() == QEvent::Type(0x1002)) {
+        Application().Guard(this, [this] { JournalAktualisieren(); });
+        return true;
+    }
+    return TFormBaseDetail::event(e);
+}
+
+bool TfmBuchenD::BJWechselErlaubt()
+{
+    if (FSplitEroeffnet || IstKorrektur()) {
+        QxrLib::FehlerMeldung(QStringLiteral("Korrektur bzw. Splitt zuerst beenden!"));
+        return false;
+    }
+    return true;
+}
+
+void TfmBuchenD::BJGewechselt()
+{
+    DoReset = true;
+    try {
+        DoLoad();
+    } catch (...) {
+        DoReset = false;
+        throw;
+    }
+    DoReset = false;
+    nbResetClick(false);
+    SetChangeLevel(clEmpty);
+}
+
+void TfmBuchenD::JournalAktualisieren()
+{
+    UpdateListView();
+}
+
+// ---------------------------------------------------------------- the capture journal
+
+void TfmBuchenD::UpdateListView()
+{
+    lvJournal->clear();
+    if (!AktBuchungsJahr || !dbMandant)
+        return;
+    const int32_t benutzer = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    const bool alle = cbAlleBenutzerBuchungen->isChecked();
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    if (alle)
+        z.SetKeyErfassungsjournal_Alle(false, AktBuchungsJahr->fID, jaFibu, 0, 0, 0);
+    else
+        z.SetKeyErfassungsjournal(false, AktBuchungsJahr->fID, benutzer, jaFibu, 0, 0, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        if (z.fVerarbeitet || z.fBuchungsjahr_ID != AktBuchungsJahr->fID || z.LJournalart_Nr() > jaKore
+            || (!alle && z.fBenutzer_ID != benutzer))
+            break;
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyID(z.fJouHead_ID);
+        h.GetPB()->Curr();
+        auto* item = new QTreeWidgetItem(lvJournal);
+        item->setText(0, FormatDateTime(QStringLiteral("dd.mm.yyyy"), h.LBelegdatum()));
+        item->setData(0, Qt::UserRole, h.LBelegdatum().Value());
+        TBaseBelegart art;
+        art.GetPB()->SetStatusFilter({4});
+        art.SetKeyID(h.fBelegart_ID);
+        art.GetPB()->Curr();
+        item->setText(1, art.GetPB()->status() == 0 ? art.LBezeichnung() : QString());
+        item->setText(2, h.LBelegnummer_Alt().trimmed());
+        item->setText(3, z.LSollKonto());
+        item->setText(4, z.LHabenKonto());
+        TBaseKontoBewegung* s = z.LSollKontoRec();
+        item->setText(5, s ? buchenDBetragText(Currency(s->fNetto_KB) + Currency(s->fMwst_KB)) : QString());
+        item->setText(6, z.LBuchungstext());
+    }
+    if (lvJournal->topLevelItemCount() > 0)
+        lvJournal->setCurrentItem(lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1));
+}
+
+// ---------------------------------------------------------------- field checks
+
+QDate TfmBuchenD::BelegDatum() const
+{
+    return QDate::fromString(edBelegdatum->displayText(), QStringLiteral("dd.MM.yyyy"));
+}
+
+Currency TfmBuchenD::BruttoBetrag() const
+{
+    Currency c;
+    return buchenDBetragLesen(beBrutto->text(), c) ? c : Currency();
+}
+
+std::unique_ptr<TBelegart> TfmBuchenD::BelegartZu(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return nullptr;
+    auto art = std::make_unique<TBelegart>();
+    art->GetPB()->SetStatusFilter({4, 9});
+    bool zahl = false;
+    const int code = t.toInt(&zahl);
+    for (art->GetPB()->First(); art->GetPB()->status() == 0; art->GetPB()->Next())
+        if ((zahl && art->fCode == code) || (!zahl && art->LBezeichnung().trimmed().compare(t, Qt::CaseInsensitive) == 0))
+            return art;
+    return nullptr;
+}
+
+std::unique_ptr<TKonto> TfmBuchenD::KontoZu(QLineEdit* ed)
+{
+    const QString nr = ed->text().trimmed();
+    if (nr.isEmpty())
+        return nullptr;
+    auto k = std::make_unique<TKonto>();
+    k->GetPB()->SetStatusFilter({4, 9});
+    k->SetKeyKtonr(nr);
+    k->GetPB()->Curr();
+    if (k->GetPB()->status() != 0)
+        return nullptr;
+    return k;
+}
+
+QString TfmBuchenD::edExtBelegnummerCheckData()
+{
+    // The document archive is not connected to this dialog yet: no type requires a document.
+    return QString();
+}
+
+QString TfmBuchenD::edBelegdatumCheckData()
+{
+    const QDate d = BelegDatum();
+    if (!d.isValid() || !AktBuchungsJahr)
+        return QStringLiteral("Datum liegt nicht im Buchungsjahr (oder hat ungültiges Format)!");
+    const TDateTime t = TDateTime::FromDate(d);
+    if (t < AktBuchungsJahr->LVon_Datum() || t > AktBuchungsJahr->LBis_Datum())
+        return QStringLiteral("Datum liegt nicht im Buchungsjahr (oder hat ungültiges Format)!");
+    return QString();
+}
+
+QString TfmBuchenD::edBelegartCheckData()
+{
+    try {
+        fBelegart = BelegartZu(edBelegart->text());
+    } catch (const Exception&) {
+        return QStringLiteral("Fehler bei Belegart!");
+    }
+    if (!fBelegart)
+        return QStringLiteral("Belegart ist nicht angelegt!");
+    return QString();
+}
+
+QString TfmBuchenD::edBelegnummerCheckData()
+{
+    return edBelegnummer->text().trimmed().isEmpty() ? QStringLiteral("Belegnummer fehlt!") : QString();
+}
+
+QString TfmBuchenD::edOPEingabeCheckData()
+{
+    if (edOPEingabe->text().trimmed().isEmpty() && !edOPEingabe->hasFocus() && !fOPNummerEigen)
+        edOPEingabe->setText(edBelegnummer->text());
+    if (buchenDOPBildend(fBelegart.get()) && !cbOPZuweisen->isChecked() && edOPEingabe->text().trimmed().isEmpty())
+        return QStringLiteral("OP-Nummer darf nicht leer sein");
+    return QString();
+}
+
+// An account number that names no account counts as not set up, as an empty one does.
+QString TfmBuchenD::edSollCheckData()
+{
+    if ((NoSplit() || (edSoll->focusPolicy() & Qt::TabFocus)) && !KontoZu(edSoll))
+        return QStringLiteral("Sollkonto ist nicht angelegt!");
+    return QString();
+}
+
+QString TfmBuchenD::edHabenCheckData()
+{
+    if ((NoSplit() || (edHaben->focusPolicy() & Qt::TabFocus)) && !KontoZu(edHaben))
+        return QStringLiteral("Habenkonto ist nicht angelegt!");
+    return QString();
+}
+
+QString TfmBuchenD::edMwstPCheckData()
+{
+    PlausPruef(nullptr);
+    Currency p;
+    if (!buchenDBetragLesen(edMwstP->text(), p) || p > Currency::FromDouble(50) || p < Currency())
+        return QStringLiteral("Steuer nicht zulässig");
+    return QString();
+}
+
+QString TfmBuchenD::BetragCheckData()
+{
+    Currency b;
+    if (!buchenDBetragLesen(beBrutto->text(), b))
+        return QStringLiteral("Buchung ohne Betrag abgebrochen!");
+    if (b == Currency()
+        && !QxrLib::FrageJaNein(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?")))
+        return QStringLiteral("Buchung ohne Betrag abgebrochen!");
+    return QString();
+}
+
+// ---------------------------------------------------------------- the plausibility check
+
+void TfmBuchenD::PlausPruef(QWidget* sender)
+{
+    try {
+        auto soll = KontoZu(edSoll);
+        auto haben = KontoZu(edHaben);
+        if (!soll || !haben)
+            return;
+        if (NoSplit() && soll->fID == haben->fID) {
+            const QString gleich = QStringLiteral("Soll- und Habenkonto darf nicht identisch sein!");
+            TKonto k;
+            k.GetPB()->SetStatusFilter({4});
+            k.SetKeyKonto_ID(soll->fID);
+            k.GetPB()->Curr();
+            TBaseSachkonto sk;
+            bool opVerwaltung = false;
+            if (k.LKontoart_Nr() == kaSachkonto) {
+                sk.GetPB()->SetStatusFilter({4});
+                sk.SetKeyID(k.fSachkonto_ID);
+                sk.GetPB()->Curr();
+                opVerwaltung = sk.GetPB()->status() == 0 && sk.fOP_Verwaltung;
+            }
+            if (!opVerwaltung)
+                throw Exception(gleich);
+            if (!SachOPKorrChecked) {
+                if (!QxrLib::FrageJaNein(gleich + QStringLiteral("\r\nWollen Sie eine \"OP-Korrektur\" auf dieses Sachkonto buchen?")))
+                    throw ESilentRIViolation(gleich);
+                SachOPKorrChecked = true;
+            }
+        }
+        if (firmenStamm && firmenStamm->fEB_Konto_ID != 0) {
+            auto istEB = [](const TBaseKonto& k) {
+                return k.LKontoart_Nr() == kaSachkonto && k.fSachkonto_ID == firmenStamm->fEB_Konto_ID;
+            };
+            if (istEB(*soll) || istEB(*haben))
+                QxrLib::WarnMeldung(QStringLiteral("Das EB-Konto darf nicht bebucht werden!\r\nDie EB-Salden werden unter \"Buchen / Eröffnungsbuchungen (EB)\" eingegeben bzw. automatisch ermittelt!"));
+        }
+    } catch (const ESilentRIViolation&) {
+    } catch (const Exception& e) {
+        // The plausibility check never stops its caller; it reports on its own.
+        VtlMessageBox(QStringLiteral("\r\n") + e.Message(), QCoreApplication::applicationName(), int(MB_OK));
+        if (sender)
+            SetActiveControl(sender);
+    }
+}
+
+// ---------------------------------------------------------------- the save command
+
+bool TfmBuchenD::NoSplit() const
+{
+    return !miSplitBuchung->isChecked();
+}
+
+void TfmBuchenD::DoOk()
+{
+    BuchungAusfuehren(false);
+}
+
+void TfmBuchenD::AktBuchungsjahrNeuLesen()
+{
+    if (!AktBuchungsJahr)
+        return;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4});
+    bj.SetKeyID(AktBuchungsJahr->fID);
+    bj.GetPB()->Curr();
+}
+
+void TfmBuchenD::FehlerAnhaengenUndWerfen(const Exception& e, bool mitFocus)
+{
+    if (mitFocus && ActiveControl() == nbOk && CanFocus(edText))
+        SetActiveControl(edText);
+    if (dynamic_cast<const ESilentRIViolation*>(&e))
+        throw ESilentRIViolation(e.Message() + kBuchenDNichtDurchgefuehrt);
+    throw Exception(e.Message() + kBuchenDNichtDurchgefuehrt);
+}
+
+void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
+{
+    // Warnings the data model broadcasts while the save runs are shown once, at the end.
+    auto warnungen = std::make_unique<TSammelBroadcastRecv>(TLogMessage::Klasse, TLogMessage::HoeheresLevel);
+    if (CanFocus(nbOk))
+        SetActiveControl(nbOk);
+    bool neuerHeader = false;
+    std::unique_ptr<TBaseKontoBewegung> kopieSoll, kopieHaben;
+    bool zeileGespeichert = false;
+    if (!nurAbschluss) {
+        QString msg;
+        bool ok = true, mustClose = false;
+        DarfIchBuchen(true, msg, ok, mustClose);
+        if (!ok) {
+            VtlMessageBox(msg, QCoreApplication::applicationName(), int(MB_OK));
+            SetChangeLevel(clEmpty);
+            Close();
+            return;
+        }
+        if (fChangeLevel == clChanged) {
+            kopieSoll = JournalBewegungKopie(*fSoll);
+            kopieHaben = JournalBewegungKopie(*fHaben);
+            try {
+                const std::pair<QString (TfmBuchenD::*)(), QWidget*> pruefungen[] = {
+                    {&TfmBuchenD::edExtBelegnummerCheckData, edExtBelegnummer},
+                    {&TfmBuchenD::edBelegdatumCheckData, edBelegdatum},
+                    {&TfmBuchenD::edBelegartCheckData, edBelegart},
+                    {&TfmBuchenD::edBelegnummerCheckData, edBelegnummer},
+                    {&TfmBuchenD::edOPEingabeCheckData, edOPEingabe},
+                    {&TfmBuchenD::edHabenCheckData, edHaben},
+                    {&TfmBuchenD::edSollCheckData, edSoll},
+                    {&TfmBuchenD::edMwstPCheckData, edMwstP},
+                    {&TfmBuchenD::BetragCheckData, beBrutto},
+                };
+                for (const auto& [pruefung, feld] : pruefungen) {
+                    const QString meldung = (this->*pruefung)();
+                    if (!meldung.isEmpty()) {
+                        if (CanFocus(feld))
+                            SetActiveControl(feld);
+                        throw EValidationViolation(meldung);
+                    }
+                }
+                BelegartSachkontoPruefen();
+                BelegartVorzeichenPruefen();
+                DoPreSaveZeile();
+                neuerHeader = DoStartJournal();
+                buchenDTransaktion([&] { DoSaveZeile(neuerHeader); });
+                zeileGespeichert = true;
+            } catch (const Exception& e) {
+                AbortAnyTransaction();
+                fSoll = std::move(kopieSoll);
+                fHaben = std::move(kopieHaben);
+                if (!IstKorrektur() && !FSplitEroeffnet)
+                    HeaderVerwerfen();
+                FehlerAnhaengenUndWerfen(e, true);
+            }
+        }
+    }
+    auto abschliessen = [&] {
+        if (!warnungen->Texte().isEmpty())
+            QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        SetActiveControl(edBelegdatum);
+    };
+    if (fChangeLevel != clChanged && !nurAbschluss) {
+        // Nothing entered: nothing is stored.
+        abschliessen();
+        return;
+    }
+    {
+        try {
+            if (!nurAbschluss)
+                DoPostSaveZeile(neuerHeader);
+            if (!NoSplit() && fHeader->LSaldoBetrag() != Currency()) {
+                OrigBelegdatum = fHeader->LBelegdatum();
+                OrigBelegnummer = fHeader->LBelegnummer();
+            } else {
+                DoEndJournal();
+                OrigBelegdatum = TDateTime();
+                OrigBelegnummer.clear();
+                OrigExtBelegnummer.clear();
+            }
+        } catch (const Exception& e) {
+            AbortAnyTransaction();
+            if (zeileGespeichert && !fZeileInsertAtSave && fZeile->fID != 0) {
+                try {
+                    buchenDTransaktion([&] {
+                        buchenDOPDerZeileEntfernen(fZeile->fID);
+                        TJournalZeile z;
+                        z.SetKeyID(fZeile->fID);
+                        z.GetPB()->Curr();
+                        z.GetPB()->Remove();
+                    });
+                } catch (const Exception&) {
+                }
+                fZeileInsertAtSave = true;
+            }
+            if (kopieSoll)
+                fSoll = std::move(kopieSoll);
+            if (kopieHaben)
+                fHaben = std::move(kopieHaben);
+            if (!IstKorrektur() && !FSplitEroeffnet)
+                HeaderVerwerfen();
+            FehlerAnhaengenUndWerfen(e, false);
+        }
+    }
+    SachOPKorrChecked = false;
+    if (fMode == dmChange && !FLocalKorr) {
+        SetChangeLevel(clEmpty);
+        Close();
+        return;
+    }
+    FLocalKorr = false;
+    InitForm(true);
+    UpdateListView();
+    SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
+    abschliessen();
+}
+
+// ---------------------------------------------------------------- pre-save checks of the document type
+
+void TfmBuchenD::BelegartSachkontoPruefen()
+{
+    if (FSplitEroeffnet || !fBelegart || fBelegart->fSachkonto_ID == 0)
+        return;
+    for (QLineEdit* ed : {edSoll, edHaben}) {
+        if (!SeiteNimmtTeil(ed))
+            continue;
+        auto k = KontoZu(ed);
+        if (k && k->LKontoart_Nr() == kaSachkonto && k->fSachkonto_ID == fBelegart->fSachkonto_ID)
+            return;
+    }
+    TBaseSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4});
+    sk.SetKeyID(fBelegart->fSachkonto_ID);
+    sk.GetPB()->Curr();
+    if (!QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Das in der Belegart \"") + fBelegart->LBezeichnung().trimmed()
+                                        + QStringLiteral("\" eingetragene Sachkonto ") + sk.LKtonr().trimmed()
+                                        + QStringLiteral(" wurde nicht ausgewählt!\r\nSoll der Buchungsvorgang trotzdem fortgesetzt werden?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch"));
+}
+
+void TfmBuchenD::BelegartVorzeichenPruefen()
+{
+    if (FSplitEroeffnet || !fBelegart || fBelegart->LVorzeichen_Nr() == bvBeide)
+        return;
+    const bool positiv = fBelegart->LVorzeichen_Nr() == bvPositive;
+    const Currency brutto = BruttoBetrag();
+    if (positiv ? brutto > Currency() : brutto <= Currency())
+        return;
+    if (!QxrLib::FrageJaNein(QStringLiteral("In der Belegart ") + fBelegart->LBezeichnung().trimmed()
+                             + QStringLiteral(" ist hinterlegt, dass nur ") + (positiv ? QStringLiteral("positive") : QStringLiteral("negative"))
+                             + QStringLiteral(" Beträge gebucht werden dürfen.\r\nSoll die Buchung trotzdem durchgeführt werden?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch wegen vorzeichen!"));
+}
+
+// ---------------------------------------------------------------- header
+
+bool TfmBuchenD::DoStartJournal()
+{
+    bool neu = false;
+    const bool warNeu = fHeaderInsertAtSave;
+    try {
+        buchenDTransaktion([&] {
+            if (!fHeaderInsertAtSave && fHeader->fID != 0) {
+                TJournalHeader h;
+                h.GetPB()->SetStatusFilter({4});
+                h.SetKeyID(fHeader->fID);
+                h.GetPB()->Curr();
+                if (h.GetPB()->status() != 0)
+                    fHeaderInsertAtSave = true;
+            }
+            fHeader->fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
+            fHeader->SJournalart_Nr(jaFibu);
+            fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
+            fHeader->SBelegdatum(TDateTime::FromDate(BelegDatum()));
+            fHeader->SBelegnummer(edBelegnummer->text().trimmed());
+            fHeader->SExterneUID(edExtBelegnummer->text().trimmed());
+            fHeader->fVerarbeitbar = 0;
+            fHeader->fInBearbeitung = false;
+            if ((fHeader->fBenutzer_ID == 0 || fHeaderInsertAtSave) && FibuInfo && FibuInfo->SBenutzer())
+                fHeader->fBenutzer_ID = FibuInfo->SBenutzer()->fID;
+            if (!fHeaderInsertAtSave) {
+                fHeader->GetPB()->Update();
+            } else if (NoSplit() || !FSplitEroeffnet) {
+                fHeader->SQuelle(QStringLiteral("Buchhaltung"));
+                fHeader->GetPB()->Insert();
+                neu = true;
+            }
+            fHeaderInsertAtSave = false;
+        });
+    } catch (const Exception& e) {
+        if (warNeu) {
+            fHeader->fID = 0;
+            fHeaderInsertAtSave = true;
+        }
+        throw Exception(QStringLiteral("JH: ") + e.Message());
+    }
+    if (neu)
+        fHeader->DoStart();
+    return neu;
+}
+
+void TfmBuchenD::DoEndJournal()
+{
+    fHeader->DoEnd(true);
+    if (!NoSplit())
+        miSplitBuchung->setChecked(false);
+    FSplitEroeffnet = false;
+}
+
+void TfmBuchenD::HeaderVerwerfen()
+{
+    const int32_t id = fHeader->fID;
+    fHeaderInsertAtSave = true;
+    if (id == 0)
+        return;
+    try {
+        fHeader->DoEnd(false);
+    } catch (const Exception&) {
+    }
+    buchenDTransaktion([&] {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyID(id);
+        h.GetPB()->Curr();
+        if (h.GetPB()->status() == 0)
+            h.GetPB()->Remove();
+    });
+    fHeader->fID = 0;
+}
+
+// ---------------------------------------------------------------- the line
+
+bool TfmBuchenD::SeiteNimmtTeil(QLineEdit* ed) const
+{
+    return NoSplit() || !ed->text().trimmed().isEmpty();
+}
+
+void TfmBuchenD::DoPreSaveZeile()
+{
+    // The open-item collision: a new item must differ from an existing one of the same account
+    // in its number or date, unless the bookkeeper adds to it.
+    for (QLineEdit* ed : {edSoll, edHaben}) {
+        if (!SeiteNimmtTeil(ed) || !buchenDOPBildend(fBelegart.get()) || cbOPZuweisen->isChecked())
+            continue;
+        auto k = KontoZu(ed);
+        if (!k || k->LKontoart_Nr() == kaSachkonto)
+            continue;
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyKontoIDProjektnummerOPNummerOPDatum(k->fID, QString(), edOPEingabe->text().trimmed(),
+                                            TDateTime::FromDate(BelegDatum()));
+        o.GetPB()->Curr();
+        if (o.GetPB()->status() == 0
+            && !QxrLib::FrageJaNein(QStringLiteral("Neuer OP für ") + k->LKtonr().trimmed()
+                                    + QStringLiteral(" konnte NICHT angelegt werden!\r\n\r\nOffene Posten müssen sich im Datum,\r\noder in der Nummer unterscheiden!\r\n\r\nDaten zum vorhandenen OP hinzufügen?")))
+            throw Exception(QStringLiteral("Abbruch beim Erstellen von OP!"));
+    }
+    BeginSnapshot();
+    try {
+        if (SeiteNimmtTeil(edSoll))
+            DoSaveZeile_WerteEintragen(*fSoll);
+        if (SeiteNimmtTeil(edHaben))
+            DoSaveZeile_WerteEintragen(*fHaben);
+    } catch (...) {
+        EndSnapshot();
+        throw;
+    }
+    EndSnapshot();
+}
+
+void TfmBuchenD::DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB)
+{
+    const bool soll = &KtoB == fSoll.get();
+    auto k = KontoZu(soll ? edSoll : edHaben);
+    KtoB.fKonto_ID = k ? int32_t(k->fID) : 0;
+    KtoB.fSollbuchung = soll;
+    KtoB.fUVA_Konto_ID = 0;
+    KtoB.fMwst_Periode = 0;
+    KtoB.fUID_Periode = 0;
+    KtoB.SBelegdatum(TDateTime::FromDate(BelegDatum()));
+    if (KtoB.fWaehrung_1_ID == 0)
+        KtoB.fWaehrung_1_ID = k && k->LWaehrungID() != 0 ? k->LWaehrungID()
+                                                          : (mandantInland ? mandantInland->WaehrungPrimaerID() : 0);
+    KtoB.SWaehrung_Auto_Nr(aeNicht);
+    Currency netto, mwst;
+    buchenDBetragLesen(beNetto->text(), netto);
+    buchenDBetragLesen(beMwst->text(), mwst);
+    KtoB.fNetto_KB = KtoB.fNetto_KB_Euro = KtoB.fNetto_KB_Fremd = netto;
+    KtoB.fMwst_KB = KtoB.fMwst_KB_Euro = KtoB.fMwst_KB_Fremd = mwst;
+    if ((fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked())
+        KtoB.SUST_Version_Nr(TUstVersion(0));
+    KtoB.SBetragstyp_Nr(TBetragstyp(0));
+    KtoB.SSteuerUndEA_Nr(TSteuerUndEAArt(0));
+}
+
+bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
+{
+    Q_UNUSED(neuerHeader);
+    fZeile->SJournal_Header(fHeader.get());
+    fZeile->SBuchvorgang_Nr(bvOhneZahlung);
+    fZeile->SJournalart_Nr(jaFibu);
+    fZeile->SEingabeart_Nr(eaBrutto);
+    Currency p;
+    buchenDBetragLesen(edMwstP->text(), p);
+    fZeile->fMwst_Prozent = p;
+    fZeile->SBuchungstext(edText->text());
+    {
+        TBaseJournalZeile erste;
+        erste.GetPB()->SetStatusFilter({4, 9});
+        erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+        erste.GetPB()->Get(9);
+        fZeile->finSplitt_Nummer = erste.GetPB()->status() == 0 && erste.fJouHead_ID == fHeader->fID
+            ? erste.finSplitt_Nummer : int16_t(1);
+    }
+    fZeile->SUST_Entrichtdatum(fHeader->LBelegdatum());
+    const bool teilSoll = SeiteNimmtTeil(edSoll);
+    const bool teilHaben = SeiteNimmtTeil(edHaben);
+    auto kopieSoll = JournalBewegungKopie(*fSoll);
+    auto kopieHaben = JournalBewegungKopie(*fHaben);
+    try {
+        SaldenPruefungEingeschaltet = true;
+        if (fZeileInsertAtSave)
+            fZeile->fhauptZeileSort = fHeader->LastHauptZeileSort() + 1;
+        fZeile->DoAdd(teilSoll ? fSoll.get() : nullptr, teilHaben ? fHaben.get() : nullptr, fZeileInsertAtSave);
+        SaldenPruefungEingeschaltet = false;
+        fZeileInsertAtSave = false;
+        if (teilSoll)
+            DoSaveOP(*fSoll, true);
+        if (teilHaben)
+            DoSaveOP(*fHaben, false);
+    } catch (...) {
+        SaldenPruefungEingeschaltet = false;
+        fSoll = std::move(kopieSoll);
+        fHaben = std::move(kopieHaben);
+        throw;
+    }
+    return true;
+}
+
+void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
+{
+    Q_UNUSED(Soll);
+    TKonto konto;
+    konto.GetPB()->SetStatusFilter({4});
+    konto.SetKeyKonto_ID(KtoB.fKonto_ID);
+    konto.GetPB()->Curr();
+    if (konto.GetPB()->status() != 0 || konto.LKontoart_Nr() == kaSachkonto || !konto.LmitOP()
+        || !buchenDOPBildend(fBelegart.get()) || cbOPZuweisen->isChecked())
+        return;
+    TKontoBewegung kb;
+    KtoB.AssignTo(&kb);
+    kb.fID = KtoB.fID;
+    TOPHeader neu;
+    std::unique_ptr<TbetragRec> betrag;
+    try {
+        TOPHeader vorlage;
+        vorlage.Init();
+        vorlage.fKonto_ID = konto.fID;
+        vorlage.InitFromStammdaten(false);
+        neu.Init();
+        neu.fKonto_ID = konto.fID;
+        neu.SOP_Datum(fHeader->LBelegdatum());
+        neu.SOP_Nummer(edOPEingabe->text().trimmed());
+        neu.fWaehrung_ID = KtoB.fWaehrung_1_ID;
+        neu.fUST_Version_ID = KtoB.fUST_Version_ID;
+        TOPHeader::CopyZahlBedInfo(vorlage, neu);
+        neu.fVertreter_1_ID = vorlage.fVertreter_1_ID;
+        neu.fVertreter_2_ID = vorlage.fVertreter_2_ID;
+        TbetragRec* kbBetrag = kb.LKonto_Betrag();
+        if (!kbBetrag)
+            throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
+        betrag = kbBetrag->CreateCopy();
+        const int vz = kb.LOPVorzeichen();
+        betrag->SetInternBetragPri(betrag->InternBetragPri() * vz);
+        betrag->SetInternBetragEuro(betrag->InternBetragEuro() * vz);
+        betrag->SetInternBetragF(betrag->InternBetragF() * vz);
+    } catch (const Exception&) {
+        throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
+    }
+    TOPHeader vorhanden;
+    vorhanden.GetPB()->SetStatusFilter({4, 9});
+    vorhanden.SetKeyKontoIDProjektnummerOPNummerOPDatum(neu.fKonto_ID, QString(), neu.LOP_Nummer(), neu.LOP_Datum());
+    vorhanden.GetPB()->Curr();
+    if (vorhanden.GetPB()->status() != 0) {
+        neu.GetPB()->Insert();
+        ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
+        return;
+    }
+    // The bookkeeper chose to add the line to the existing item.
+    if (vorhanden.fWaehrung_ID != neu.fWaehrung_ID)
+        throw Exception(QStringLiteral("Währung von bestehedem OP und Kontobewegung müssen Identisch sein!"));
+    ErstelleOPBewegungenDirekt(vorhanden, &kb, betrag.get(), nullptr, nullptr, nullptr);
+}
+
+void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
+{
+    Q_UNUSED(neuerHeader);
+    auto& hooks = BuchenDNachSpeichern();
+    try {
+        if (hooks.Pruefen && !hooks.Pruefen(*fHeader, *fZeile))
+            throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
+    } catch (...) {
+        buchenDTransaktion([&] {
+            buchenDOPDerZeileEntfernen(fZeile->fID);
+            if (!NoSplit()) {
+                TJournalZeile z;
+                z.GetPB()->SetStatusFilter({4});
+                z.SetKeyID(fZeile->fID);
+                z.GetPB()->Curr();
+                if (z.GetPB()->status() == 0)
+                    z.GetPB()->Remove();
+            } else {
+                fHeader->ZeilenLoeschen();
+            }
+        });
+        fZeileInsertAtSave = true;
+        throw;
+    }
+    if (NoSplit() || !FSplitEroeffnet)
+        fPruefSumme += BruttoBetrag();
+    edPruefSumme->setText(buchenDBetragText(fPruefSumme));
+}
+
+// ---------------------------------------------------------------- cancel and reset
+
+void TfmBuchenD::DoCancel()
+{
+    if (lvJournal->hasFocus()) {
+        SetActiveControl(fPrevControl ? fPrevControl.data() : edBelegdatum);
+        return;
+    }
+    if (IstKorrektur())
+        SetChangeLevel(FLocalKorr ? clChanged : clEmpty);
+    if (!FSplitEroeffnet) {
+        if (fChangeLevel == clChanged) {
+            if (IstKorrektur()
+                && !QxrLib::FrageJaNein(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!")))
+                return;
+            FLocalKorr = false;
+            if (!fHeaderInsertAtSave)
+                HeaderVerwerfen();
+            nbResetClick(false);
+            SetChangeLevel(clEmpty);
+            return;
+        }
+        TFormBaseDetail::DoCancel();
+        return;
+    }
+    if (!QxrLib::FrageJaNein(QStringLiteral("Splitt wirklich abbrechen (und löschen)?")))
+        return;
+    HeaderVerwerfen();
+    FLocalKorr = false;
+    miSplitBuchung->setChecked(false);
+    FSplitEroeffnet = false;
+    nbResetClick(false);
+    SetChangeLevel(clEmpty);
+}
+
+void TfmBuchenD::nbResetClick(bool vomKnopf)
+{
+    if (IstKorrektur() || FSplitEroeffnet) {
+        QxrLib::FehlerMeldung(QStringLiteral("Korrektur bzw. Splitt muß zuerst beendet werden!"));
+        return;
+    }
+    miBelegZaehler->setChecked(false);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (e->property("tag").toInt() != kBuchenDTagFixierbar)
+            continue;
+        e->setFocusPolicy(Qt::StrongFocus);
+        fSetzt = true;
+        e->clear();
+        fSetzt = false;
+    }
+    DoReset = true;
+    if (miSplitBuchung->isChecked())
+        miSplitBuchung->setChecked(false);
+    beBrutto->setText(buchenDBetragText(Currency()));
+    beNetto->setText(buchenDBetragText(Currency()));
+    beMwst->setText(buchenDBetragText(Currency()));
+    FLocalKorr = false;
+    InitForm(false);
+    if (vomKnopf)
+        UpdateListView();
+    SetChangeLevel(clEmpty);
+    DoReset = false;
+    SetActiveControl(edBelegdatum);
+}

@@ -1,0 +1,205 @@
+#pragma once
+// The booking dialog: the bookkeeper enters vouchers of the open client and fiscal year, line by
+// line from the keyboard. A voucher is one journal header with its lines; each line carries a
+// debit and a credit account movement from which the data model derives balances and open items.
+// The header is written in a transaction of its own and then started (locked for the user,
+// outside any transaction); each line is written in its own transaction; every failure of the
+// save command leaves the books as they were before it.
+
+#include "base/forms/FBaseDetail.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlOP.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QTreeWidget;
+class TKonto;
+class TBelegart;
+
+// Whether anything was entered since the last save or reset.
+enum TChangeLevel { clChanged, clEmpty };
+
+// What the main window tells an open booking dialog: whether the fiscal year may change (false
+// refuses), that it has changed, and that the journal list is to be reloaded.
+class IBuchenDNachrichten {
+public:
+    virtual ~IBuchenDNachrichten() = default;
+    virtual bool BJWechselErlaubt() = 0;
+    virtual void BJGewechselt() = 0;
+    virtual void JournalAktualisieren() = 0;
+};
+
+// Dialogs of later parts of the booking entry, asked after a line was stored (open-item clearing,
+// cost accounting, payment assignment ...). Each answers whether the save may go on; false makes
+// the save command take the line back. Unset, nothing is shown and nothing is refused.
+struct TBuchenDNachSpeichern {
+    std::function<bool(TJournalHeader& header, TJournalZeile& zeile)> Pruefen;
+};
+TBuchenDNachSpeichern& BuchenDNachSpeichern();
+
+class TfmBuchenD : public TFormBaseDetail, public IBuchenDNachrichten {
+    Q_OBJECT
+public:
+    explicit TfmBuchenD(QWidget* owner = nullptr);
+    ~TfmBuchenD() override;
+
+    // The one dialog of the program (none while it is closed).
+    static TfmBuchenD* Instanz();
+    // Creates the dialog modeless on the open client and fiscal year, or brings the open one to
+    // the front; none when booking is refused so that the dialog must not open.
+    static TfmBuchenD* Oeffnen(QWidget* owner = nullptr);
+
+    // Whether the logged-in user may book into the open client; the message says why not and
+    // mustClose whether the dialog closes.
+    static void DarfIchBuchen(bool anzPruefen, QString& msg, bool& buchenOK, bool& mustClose);
+    // The main window's check before it opens the dialog: shows a refusal; false: do not open.
+    static bool CheckDarfBuchen();
+
+    void DoLoad() override;
+    void DoOk() override;
+    void DoCancel() override;
+    QToolBar* LStdAktionsleiste() override { return atbAktionsleiste; }
+
+    // The save command; nurAbschluss ends the open voucher without a new line.
+    void BuchungAusfuehren(bool nurAbschluss);
+    void InitForm(bool neueZeile);
+    bool DoStartJournal();
+    void DoEndJournal();
+    void nbResetClick(bool vomKnopf = true);
+
+    // Field checks of the save command: an empty text when the field is valid.
+    QString edExtBelegnummerCheckData();
+    QString edBelegdatumCheckData();
+    QString edBelegartCheckData();
+    QString edBelegnummerCheckData();
+    QString edOPEingabeCheckData();
+    QString edSollCheckData();
+    QString edHabenCheckData();
+    QString edMwstPCheckData();
+    QString BetragCheckData();
+
+    // Saving one line.
+    void PlausPruef(QWidget* sender);
+    void DoPreSaveZeile();
+    bool DoSaveZeile(bool neuerHeader);
+    void DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB);
+    void DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll);
+    void DoPostSaveZeile(bool neuerHeader);
+    // Pre-save checks of the document type: its general-ledger account is booked, its sign kept.
+    void BelegartSachkontoPruefen();
+    void BelegartVorzeichenPruefen();
+
+    TChangeLevel ChangeLevel() const { return fChangeLevel; }
+    void SetChangeLevel(TChangeLevel value);
+    bool SplitEroeffnet() const { return FSplitEroeffnet; }
+    bool NoSplit() const;
+    bool IstKorrektur() const { return fMode == dmChange || FLocalKorr; }
+    QString DateDefaultMaske();
+    static QString DateEmptyMaske() { return QStringLiteral("__.__.____"); }
+    Currency PruefSumme() const { return fPruefSumme; }
+
+    // IBuchenDNachrichten
+    bool BJWechselErlaubt() override;
+    void BJGewechselt() override;
+    void JournalAktualisieren() override;
+
+    // Controls, by group.
+    QGroupBox* gbBeleg;
+    QLineEdit* edBelegdatum;
+    QLineEdit* edBelegart;
+    QLineEdit* edBelegnummer;
+    QLineEdit* edExtBelegnummer;
+    QLineEdit* edOPEingabe;
+    QCheckBox* cbOPZuweisen;
+    QCheckBox* cbAlleBenutzerBuchungen;
+    QLabel* lbBelegart;
+    QGroupBox* gbSoll;
+    QLineEdit* edSoll;
+    QLabel* lbKurzSoll;
+    QGroupBox* gbHaben;
+    QLineEdit* edHaben;
+    QLabel* lbKurzHaben;
+    QGroupBox* gbBetrag;
+    QLineEdit* beNetto;
+    QLineEdit* beMwst;
+    QLineEdit* beBrutto;
+    QLineEdit* edMwstP;
+    QLineEdit* edText;
+    QLineEdit* edDUMMYSaveEdit;
+    QToolBar* atbAktionsleiste;
+    QLineEdit* edPruefSumme;
+    QCheckBox* cbJournal;
+    QPushButton* nbOk;
+    QPushButton* nbCancel;
+    QPushButton* nbReset;
+    QTreeWidget* lvJournal;
+    QMenu* pmDetail;
+    QMenu* pmOptions;
+    QAction* miSave;
+    QAction* miClose;
+    QAction* miSplitBuchung;
+    QAction* miBelegZaehler;
+    QAction* miBetragBeibehalten;
+    QAction* miBuchungstextBeibehalten;
+
+    // The voucher being entered (header, line and the line's two movements).
+    TJournalHeader* Header() const { return fHeader.get(); }
+    TJournalZeile* Zeile() const { return fZeile.get(); }
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void edCChange(QWidget* sender);
+    void edCReset();
+    void edBelegnummerChange();
+    void edDUMMYSaveEditEnter();
+    void UpdateListView();
+    void KopfNeu();
+    void ZeileNeu();
+    void HeaderVerwerfen();
+    void FehlerAnhaengenUndWerfen(const Exception& e, bool mitFocus);
+    void AktBuchungsjahrNeuLesen();
+    // The account of a field (none for an empty or unknown number) and the document type.
+    std::unique_ptr<TKonto> KontoZu(QLineEdit* ed);
+    std::unique_ptr<TBelegart> BelegartZu(const QString& text);
+    std::unique_ptr<TBaseKontoBewegung> NeueBewegung();
+    bool SeiteNimmtTeil(QLineEdit* ed) const;
+    Currency BruttoBetrag() const;
+    QDate BelegDatum() const;
+
+    std::unique_ptr<TJournalHeader> fHeader;
+    std::unique_ptr<TJournalZeile> fZeile;
+    std::unique_ptr<TBaseKontoBewegung> fSoll;
+    std::unique_ptr<TBaseKontoBewegung> fHaben;
+    std::unique_ptr<TBelegart> fBelegart;
+    bool fHeaderInsertAtSave = true;
+    bool fZeileInsertAtSave = true;
+    TChangeLevel fChangeLevel = clChanged;
+    bool FSplitEroeffnet = false;
+    bool FLocalKorr = false;
+    bool DoReset = false;
+    bool SachOPKorrChecked = false;
+    bool fOPNummerEigen = false;
+    bool fSetzt = false;
+    TDateTime OrigBelegdatum;
+    QString OrigBelegnummer;
+    QString OrigExtBelegnummer;
+    Currency fPruefSumme;
+    QPointer<QWidget> fPrevControl;
+};

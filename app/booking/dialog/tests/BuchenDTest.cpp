@@ -1,0 +1,551 @@
+// The booking dialog on a real client database, worked with keys as the window system delivers
+// them: a voucher typed field by field and saved by Enter in the last field reaches the journal,
+// the account movements, the month balances and, on a personal account, the open items; a
+// refused check or a failure inside the line's transaction leaves the books as they were.
+
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/services/HBBase.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/posting/tests/OPUtilsFixture.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/MkDBExceptionHandler.h"
+#include "base/forms/UiServices.h"
+#include "tests/DataModelDatabases.h"
+
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <string_view>
+
+namespace {
+
+// A key as the window system delivers it: shortcuts first, then the focused widget.
+void buchenDTaste(QWidget* window, int key, const QString& text = QString())
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, text);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void buchenDTippen(QWidget* window, const QString& text)
+{
+    for (QChar c : text) {
+        int key = c.unicode();
+        if (c.isLetter())
+            key = Qt::Key_A + (c.toUpper().unicode() - u'A');
+        else if (c == u',')
+            key = Qt::Key_Comma;
+        else if (c == u'.')
+            key = Qt::Key_Period;
+        else if (c == u' ')
+            key = Qt::Key_Space;
+        else if (c == u'-')
+            key = Qt::Key_Minus;
+        buchenDTaste(window, key, QString(c));
+    }
+}
+
+template <class Layout>
+int buchenDZahl()
+{
+    Layout r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+// What a voucher leaves in the books.
+struct BuchenDBestand {
+    int koepfe, zeilen, bewegungen, monate, ops;
+    bool operator==(const BuchenDBestand&) const = default;
+};
+// Month balances count when they carry a turnover (taking a movement back leaves its row at zero).
+int buchenDMonateMitUmsatz()
+{
+    TBaseSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (Currency(s.fSoll_Umsatz) != Currency() || Currency(s.fHaben_Umsatz) != Currency())
+            ++n;
+    return n;
+}
+BuchenDBestand buchenDBestand()
+{
+    return {buchenDZahl<TBaseJournalHeader>(), buchenDZahl<TBaseJournalZeile>(), buchenDZahl<TBaseKontoBewegung>(),
+            buchenDMonateMitUmsatz(), buchenDZahl<TBaseOPHeader>()};
+}
+std::ostream& operator<<(std::ostream& os, const BuchenDBestand& b)
+{
+    return os << "{Köpfe " << b.koepfe << ", Zeilen " << b.zeilen << ", Bewegungen " << b.bewegungen << ", Monate "
+              << b.monate << ", OPs " << b.ops << "}";
+}
+
+class BuchenD : public OPUtilsFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The client template is compiled first: compiling clears every open dictionary.
+        qktest::MandantTestDb::Vorlage();
+        global = std::make_unique<qktest::GlobalDatabases>(true);
+        DSystemKl_Benutzer("BUCHHALTER", true);
+        DSystemKl_Benutzer("GAST", false);
+    }
+    static void TearDownTestSuite() { global.reset(); }
+
+    static int32_t DSystemKl_Benutzer(const char* name, bool fibu)
+    {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(name));
+        s.fFibu = fibu;
+        s.GetPB()->Insert();
+        return s.fID;
+    }
+    static void anmelden(const char* name)
+    {
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.LAnmeldename() == QString::fromLatin1(name)) {
+                FibuInfo->SSBenutzer(&s);
+                return;
+            }
+        FAIL() << name;
+    }
+
+    void SetUp() override
+    {
+        OPUtilsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        InstallDBExceptionHandler();
+        HBBaseDatenmodellMeldungenAnbinden();
+        anmelden("BUCHHALTER");
+        jahr.GetPB()->SetStatusFilter({4});
+        jahr.SetKeyID(j2024);
+        jahr.GetPB()->Curr();
+        ASSERT_EQ(jahr.GetPB()->status(), 0);
+        AktBuchungsJahr = &jahr;
+        euroDivKontoSetzen();
+        euroDiv = firmenStamm->fEuroDiv_Konto_ID;
+        bereichAendern(kundeKto, [&](TBaseBereich& b) {
+            b.fKursdiffkonto_ID = euroDiv;
+            b.fUeberzahlkonto_ID = euroDiv;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (dialog)
+            delete dialog.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
+        BuchenDNachSpeichern() = TBuchenDNachSpeichern();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
+        AktBuchungsJahr = nullptr;
+        FibuInfo->SSBenutzer(nullptr);
+        OPUtilsFixture::TearDown();
+    }
+
+    void oeffnen()
+    {
+        dialog = TfmBuchenD::Oeffnen();
+        ASSERT_NE(dialog.data(), nullptr);
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        for (int i = 0; i < 50 && !dialog->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    }
+
+    // One voucher as the bookkeeper types it; every field is left with Enter.
+    struct Beleg {
+        QString datum, art, nummer, soll, haben, betrag, text;
+    };
+    void tippen(const Beleg& b)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.text};
+        for (const QString& f : felder) {
+            buchenDTippen(dialog, f);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
+
+    static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
+
+    static inline std::unique_ptr<qktest::GlobalDatabases> global;
+    TScriptedUiScope ui;
+    TBuchungsjahr jahr;
+    QPointer<TfmBuchenD> dialog;
+    int32_t euroDiv = 0;
+};
+
+} // namespace
+
+TEST_F(BuchenD, ATypedVoucherReachesJournalMovementsAndMonthBalances)
+{
+    oeffnen();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Schließen"));
+    EXPECT_FALSE(dialog->nbOk->isEnabled());
+    // The day is left open in the fiscal year's month.
+    EXPECT_EQ(dialog->edBelegdatum->displayText(), QStringLiteral("__.01.2024"));
+
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+
+    const BuchenDBestand b = buchenDBestand();
+    EXPECT_EQ(b, (BuchenDBestand {1, 1, 2, 2, 0}));
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_EQ(h.LBelegdatum(), tag(2024, 3, 15));
+    EXPECT_EQ(h.LBelegnummer_Alt().trimmed(), QStringLiteral("R100"));
+    EXPECT_EQ(int32_t(h.fBelegart_ID), rechnungArt);
+    EXPECT_EQ(int32_t(h.fBuchungsjahr_ID), j2024);
+    EXPECT_EQ(int32_t(h.fBenutzer_ID), int32_t(FibuInfo->SBenutzer()->fID));
+    EXPECT_EQ(h.LQuelle().trimmed(), QStringLiteral("Buchhaltung"));
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(z.fJouHead_ID), int32_t(h.fID));
+    EXPECT_EQ(z.LBuchungstext(), QStringLiteral("Miete"));
+    EXPECT_EQ(int(z.finSplitt_Nummer), 1);
+
+    struct Erwartet {
+        int32_t konto;
+        bool soll;
+    };
+    for (const Erwartet& e : {Erwartet {bank, true}, Erwartet {erloes, false}}) {
+        SCOPED_TRACE(e.konto);
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        bool gefunden = false;
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == e.konto) {
+                gefunden = true;
+                EXPECT_EQ(bool(m.fSollbuchung), e.soll);
+                EXPECT_EQ(Currency(m.fNetto_KB), C("120.50"));
+                EXPECT_EQ(int32_t(m.fJouZeile_ID), int32_t(z.fID));
+            }
+        EXPECT_TRUE(gefunden);
+        TBaseSaldoMonat s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        bool monat = false;
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.fKonto_ID == e.konto && s.fMonat == 3) {
+                monat = true;
+                EXPECT_EQ(Currency(e.soll ? s.fSoll_Umsatz : s.fHaben_Umsatz), C("120.50"));
+                EXPECT_EQ(Currency(e.soll ? s.fHaben_Umsatz : s.fSoll_Umsatz), Currency());
+            }
+        EXPECT_TRUE(monat);
+    }
+
+    // Ready for the next voucher.
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog->PruefSumme(), C("120.50"));
+    EXPECT_TRUE(dialog->edText->text().isEmpty());
+    // The voucher was ended: its header is no longer being written.
+    EXPECT_FALSE(bool(h.fInBearbeitung));
+}
+
+TEST_F(BuchenD, AVoucherOnACustomerGetsItsOpenItem)
+{
+    oeffnen();
+    tippen({"01042024", "1", "R7", "20001", "4000", "240", "Rechnung"});
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 3, 3, 1})) << "customer, its collective account and the revenue";
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.GetPB()->First();
+    ASSERT_EQ(o.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(o.fKonto_ID), kundeKto);
+    EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("R7")) << "the item number follows the document number";
+    EXPECT_EQ(o.LOP_Datum(), tag(2024, 4, 1));
+    EXPECT_FALSE(bool(o.fBezahlt));
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    int bewegungen = 0;
+    Currency summe;
+    for (ob.GetPB()->First(); ob.GetPB()->status() == 0; ob.GetPB()->Next())
+        if (ob.fOPHeader_ID == o.fID) {
+            ++bewegungen;
+            summe += Currency(ob.fBetrag);
+        }
+    EXPECT_EQ(bewegungen, 1);
+    EXPECT_EQ(summe, C("240"));
+
+    // The same item number and date again: adding to the item is asked, and No writes nothing.
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Neuer OP für 20001 konnte NICHT angelegt werden!"), mrNo);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch beim Erstellen von OP!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"01042024", "1", "R7", "20001", "4000", "10", "Nochmal"});
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
+{
+    struct Fall {
+        const char* name;
+        BuchenD::Beleg beleg;
+        const char* meldung;
+        bool sperre;
+    };
+    const Fall faelle[] = {
+        {"unknown debit account", {"15032024", "1", "R1", "9999", "4000", "10", "x"}, "Sollkonto ist nicht angelegt!", false},
+        {"unknown credit account", {"15032024", "1", "R1", "2800", "4711", "10", "x"}, "Habenkonto ist nicht angelegt!", false},
+        {"date outside the year", {"15032023", "1", "R1", "2800", "4000", "10", "x"}, "Datum liegt nicht im Buchungsjahr", false},
+        {"unknown document type", {"15032024", "77", "R1", "2800", "4000", "10", "x"}, "Belegart ist nicht angelegt!", false},
+        {"no document number", {"15032024", "1", "", "2800", "4000", "10", "x"}, "Belegnummer fehlt!", false},
+        {"closed period", {"15032024", "1", "R1", "2800", "4000", "10", "x"}, "JH: Belegdatum vor 31.03.2024 (Belegdatumssperre)", true},
+        {"closed period, customer", {"15032024", "1", "R1", "20001", "4000", "10", "x"}, "(Belegdatumssperre) nicht möglich!", true},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        jahr.SBelegdatum_Sperre(f.sperre ? tag(2024, 3, 31) : TDateTime(NullDateTime));
+        gebucht([&] { jahr.GetPB()->Update(); });
+        const BuchenDBestand vorher = buchenDBestand();
+        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        tippen(f.beleg);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Log().last().endsWith(QStringLiteral("Buchung nicht durchgeführt! [OK]")))
+            << ui.services.Log().last().toStdString();
+        EXPECT_EQ(buchenDBestand(), vorher);
+        // The entry stays for correcting it.
+        EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+        EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Abbrechen"));
+        EXPECT_EQ(dialog->edText->text(), QStringLiteral("x"));
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        dialog->edBelegdatum->setFocus();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(BuchenD, AFailureInsideTheLinesTransactionRollsEverythingBack)
+{
+    oeffnen();
+    int pruefungen = 0;
+    JournalKontoSaldoPruefen = [&](TKonto&) {
+        ++pruefungen;
+        throw Exception(QStringLiteral("Saldo nicht lesbar"));
+    };
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Saldo nicht lesbar\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"02052024", "1", "R9", "20001", "4000", "99,99", "Kaputt"});
+    EXPECT_GT(pruefungen, 0) << "the failure came from inside the line's write";
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(TransactionActive());
+
+    // The same entry saves once the failure is gone: nothing of the first attempt is in the way.
+    JournalKontoSaldoPruefen = [](TKonto&) { };
+    dialog->edText->setFocus();
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 3, 3, 1}));
+}
+
+TEST_F(BuchenD, ARefusalAfterTheLineWasStoredTakesItBack)
+{
+    oeffnen();
+    int gefragt = 0;
+    BuchenDNachSpeichern().Pruefen = [&](TJournalHeader& h, TJournalZeile& z) {
+        ++gefragt;
+        EXPECT_NE(int32_t(h.fID), 0);
+        EXPECT_NE(int32_t(z.fID), 0);
+        return false;
+    };
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei OP-Ausgleich!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"02052024", "1", "R10", "20001", "4000", "50", "Zurück"});
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(BuchenD, TheRightToBook)
+{
+    int32_t konsolidierung = 0;
+    struct Fall {
+        const char* name;
+        std::function<void()> vorbereiten, zuruecksetzen;
+        const char* meldung; // empty: booking is allowed
+        bool ok, mustClose;
+    };
+    const Fall faelle[] = {
+        {"all set up", [] { }, [] { }, "", true, false},
+        {"user without the accounting right", [] { anmelden("GAST"); }, [] { anmelden("BUCHHALTER"); },
+         "Der Benutzer GAST ist nicht berechtigt zu buchen!", false, true},
+        {"no euro-difference account", [] { firmenStamm->fEuroDiv_Konto_ID = 0; },
+         [this] { firmenStamm->fEuroDiv_Konto_ID = euroDiv; },
+         "EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!", false, true},
+        {"an area without overpayment account",
+         [this] { bereichAendern(kundeKto, [](TBaseBereich& b) { b.fUeberzahlkonto_ID = 0; }); },
+         [this] { bereichAendern(kundeKto, [this](TBaseBereich& b) { b.fUeberzahlkonto_ID = euroDiv; }); },
+         "Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!", false, true},
+        {"a consolidated client",
+         [&] { konsolidierung = qktest::MandantTestDb::Insert<TBaseKonsolidierung>([](TBaseKonsolidierung&) { })->fID; },
+         [&] {
+             TBaseKonsolidierung k;
+             k.SetKeyID(konsolidierung);
+             k.GetPB()->Curr();
+             k.GetPB()->Remove();
+         },
+         "In einen konsolidierten Mandant darf nicht gebucht werden!", false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.vorbereiten();
+        QString msg = QStringLiteral("alt");
+        bool ok = !f.ok, mustClose = !f.mustClose;
+        TfmBuchenD::DarfIchBuchen(true, msg, ok, mustClose);
+        EXPECT_EQ(msg, QString::fromUtf8(f.meldung));
+        EXPECT_EQ(ok, f.ok);
+        EXPECT_EQ(mustClose, f.mustClose);
+        if (!f.ok)
+            ui.services.ExpectMessage(QString::fromUtf8(f.meldung), IDOK);
+        dialog = TfmBuchenD::Oeffnen();
+        EXPECT_EQ(dialog.data() != nullptr, !f.mustClose);
+        delete dialog.data();
+        f.zuruecksetzen();
+    }
+}
+
+TEST_F(BuchenD, CancelDiscardsTheEntryAndThenCloses)
+{
+    oeffnen();
+    buchenDTippen(dialog, QStringLiteral("15032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTippen(dialog, QStringLiteral("1"));
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Abbrechen"));
+    EXPECT_TRUE(dialog->nbOk->isEnabled());
+    Application().Guard(dialog, [&] { dialog->DoCancel(); });
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Schließen"));
+    EXPECT_TRUE(dialog->edBelegart->text().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    // With nothing entered, the focus trap returns to the date instead of saving.
+    dialog->edText->setFocus();
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    Application().Guard(dialog, [&] { dialog->DoCancel(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    EXPECT_EQ(TfmBuchenD::Instanz(), nullptr);
+}
+
+TEST_F(BuchenD, EnterMovesAlongTheEntryOrderAndTheLastFieldSaves)
+{
+    oeffnen();
+    const std::vector<QWidget*> reihenfolge = {dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer,
+                                               dialog->edExtBelegnummer, dialog->edSoll, dialog->edHaben,
+                                               dialog->beBrutto, dialog->edText};
+    for (QWidget* w : reihenfolge) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    // Nothing entered: the focus trap after the text hands the focus back to the date.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    for (QGroupBox* g : {dialog->gbBeleg, dialog->gbSoll, dialog->gbHaben, dialog->gbBetrag})
+        EXPECT_TRUE(g->isVisible()) << g->title().toStdString();
+    // For a look at the dialog (QK_BUCHEND_ANSICHT=seconds under a virtual screen): one voucher
+    // saved, the next one half typed.
+    if (const int sekunden = qEnvironmentVariableIntValue("QK_BUCHEND_ANSICHT"); sekunden > 0) {
+        tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete März"});
+        buchenDTippen(dialog, QStringLiteral("16032024"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        buchenDTippen(dialog, QStringLiteral("1"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        buchenDTippen(dialog, QStringLiteral("R101"));
+        QTest::qWait(sekunden * 1000);
+    }
+}
+
+TEST_F(BuchenD, TheDocumentTypesSignAndAccountAreCheckedBeforeSaving)
+{
+    TBaseKonto bankKonto;
+    bankKonto.SetKeyKonto_ID(bank);
+    bankKonto.GetPB()->Curr();
+    const int32_t positiv = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 3;
+        r.SBezeichnung(QStringLiteral("PLUS"));
+        r.SVorzeichen_Nr(bvPositive);
+    })->fCode;
+    const int32_t negativ = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 4;
+        r.SBezeichnung(QStringLiteral("MINUS"));
+        r.SVorzeichen_Nr(bvNegative);
+    })->fCode;
+    const int32_t mitKonto = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+        r.fCode = 5;
+        r.SBezeichnung(QStringLiteral("KAS"));
+        r.fSachkonto_ID = bankKonto.fSachkonto_ID;
+    })->fCode;
+    const int32_t aufwand = konto("7000", saAufwand);
+    Q_UNUSED(aufwand);
+    struct Fall {
+        const char* name;
+        int32_t art;
+        const char* soll;
+        const char* betrag;
+        const char* frage; // empty: no question
+        int antwort;
+        bool gebucht;
+    };
+    const Fall faelle[] = {
+        {"positive type, positive amount", positiv, "2800", "10", "", 0, true},
+        {"positive type, negative amount, no", positiv, "2800", "-10", "nur positive Beträge gebucht werden dürfen", mrNo, false},
+        {"positive type, zero amount, no", positiv, "2800", "0", "nur positive Beträge", mrNo, false},
+        {"positive type, negative amount, yes", positiv, "2800", "-10", "nur positive Beträge", mrYes, true},
+        {"negative type, positive amount, no", negativ, "2800", "10", "nur negative Beträge", mrNo, false},
+        {"negative type, negative amount", negativ, "2800", "-10", "", 0, true},
+        {"type's account booked", mitKonto, "2800", "10", "", 0, true},
+        {"type's account missing, no", mitKonto, "7000", "10", "Das in der Belegart \"KAS\" eingetragene Sachkonto 2800 wurde nicht ausgewählt!", IDNO, false},
+        {"type's account missing, yes", mitKonto, "7000", "10", "wurde nicht ausgewählt!", IDYES, true},
+    };
+    oeffnen();
+    int nummer = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const BuchenDBestand vorher = buchenDBestand();
+        // The amount check of the fields comes before the checks of the document type.
+        if (std::string_view(f.betrag) == "0")
+            ui.services.ExpectMessage(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?"), mrYes);
+        if (*f.frage)
+            ui.services.ExpectMessage(QString::fromUtf8(f.frage), f.antwort);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        tippen({"15032024", QString::number(f.art), QStringLiteral("B%1").arg(++nummer), QString::fromLatin1(f.soll), "4000",
+                QString::fromLatin1(f.betrag), "x"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(buchenDBestand().koepfe, vorher.koepfe + (f.gebucht ? 1 : 0));
+        EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen + (f.gebucht ? 2 : 0));
+        // A refusal is silent and keeps the entry.
+        EXPECT_EQ(dialog->ChangeLevel(), f.gebucht ? clEmpty : clChanged);
+    }
+}

@@ -1,0 +1,42 @@
+#include "app/services/QxrLib.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccErrorInfo.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace {
+// The second button is the default one (the classic message box's flag).
+constexpr int kQxrDefButton2 = 0x100;
+} // namespace
+
+namespace QxrLib {
+
+int FehlerMeldung(const QString& text)
+{
+    UiServices().Beep(mtError);
+    return VtlMessageDlg(text, mtError, MsgBtn(mbOK), 0);
+}
+
+int InfoMeldung(const QString& text)
+{
+    return VtlMessageDlg(text, mtInformation, MsgBtn(mbOK), 0);
+}
+
+int WarnMeldung(const QString& text)
+{
+    return VtlMessageBox(text, QStringLiteral("Warnung"), int(MB_OK | MB_ICONWARNING));
+}
+
+bool FrageJaNein(const QString& text)
+{
+    return VtlMessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+}
+
+bool FrageJaNeinVorgabeNein(const QString& text)
+{
+    return VtlMessageBox(text, QCoreApplication::applicationName(), int(MB_YESNO | MB_ICONQUESTION) | kQxrDefButton2)
+        == IDYES;
+}
+
+} // namespace QxrLib
