@@ -6,6 +6,8 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlReferenz.h"
 
+#include "base/records/PelkitServicesIntf.h"
+#include "base/records/SSMkAccNotify.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 
@@ -173,6 +175,19 @@ public:
     }
 };
 
+class TTaetigkeitSchliessen : public IDBOperationNotification {
+public:
+    explicit TTaetigkeitSchliessen(TTaetigkeitsMgr* mgr) : fMgr(mgr) { }
+    void Notification(TDBOp op, TDictionary* dict) override
+    {
+        if (op == doClose || op == doBeforeClose)
+            fMgr->DatenbankSchliesst(dict);
+    }
+
+private:
+    TTaetigkeitsMgr* fMgr;
+};
+
 std::unique_ptr<TTaetigkeitsMgr>& taetigkeitInstanz()
 {
     static std::unique_ptr<TTaetigkeitsMgr> mgr;
@@ -282,9 +297,12 @@ void TTaetigkeitHelper::Lock()
     rec.SAny_ID(fAnyId);
     rec.SProcessUID(GlbProcessUID);
     TMkPB* pb = rec.GetPB();
+    fDictionary = fGlobal ? DFibuBase::dbFibu : dbMandant;
+    bool eingefuegt = false;
     try {
         pb->SetStatusFilter({});
         taetigkeitMitWiederholung(pb, [pb] { pb->Insert(); });
+        eingefuegt = true;
         const int32_t id = rec.LID();
         taetigkeitMitWiederholung(pb, [&] {
             rec.SetKeyID(id);
@@ -293,6 +311,12 @@ void TTaetigkeitHelper::Lock()
         pb->SetStatusFilter({});
     } catch (EMkError& e) {
         TTaetigkeitRecPtr weg = std::move(fLockedRec);
+        // Written but not held, the record would pass for this process's own lock: it goes again.
+        if (eingefuegt)
+            if (TTaetigkeitRecPtr rest = taetigkeitNeuLesen(fGlobal, weg->LID())) {
+                rest->GetPB()->InclStatusFilterAll();
+                rest->GetPB()->Remove();
+            }
         taetigkeitErweitert(e, *weg);
     } catch (...) {
         fLockedRec.reset();
@@ -331,12 +355,37 @@ TTaetigkeitsMgr::TTaetigkeitsMgr()
 {
     GlbProcessUID = TaetigkeitProcessUID(TDateTime::FromDateTime(QDateTime::currentDateTime()),
                                          QCoreApplication::applicationPid());
+    fSchliessen = std::make_shared<TTaetigkeitSchliessen>(this);
+    GetDBOperationMgr()->AddInterface(fSchliessen, false, THooks::phNormal);
 }
 
 TTaetigkeitsMgr::~TTaetigkeitsMgr()
 {
     // The records stay; the engine releases their locks with the process or the record objects.
+    if (TDBOperationMgr* ops = DBOperationMgrIfExists())
+        ops->RemoveInterface(fSchliessen);
     fCritical.reset();
+}
+
+void TTaetigkeitsMgr::DatenbankSchliesst(TDictionary* dict)
+{
+    for (auto& liste : fStdLockList)
+        for (auto it = liste.begin(); it != liste.end();) {
+            if (it->second->fDictionary != dict) {
+                ++it;
+                continue;
+            }
+            try {
+                it->second->UnLock();
+            } catch (const Exception&) {
+                // Left behind unheld, the next process clears it as crashed.
+            }
+            it = liste.erase(it);
+        }
+    if (fCritical && dict == DFibuBase::dbFibu) {
+        fCritical.reset();
+        fKritischGehalten = false;
+    }
 }
 
 std::function<void(int)>& TTaetigkeitsMgr::Pause()

@@ -22,7 +22,9 @@
 #include <memory>
 #include <vector>
 
+class TDictionary;
 class TMkPB;
+class IDBOperationNotification;
 
 // Every refusal of a lock or logon.
 class EBenutzerTaetigkeitException : public Exception {
@@ -94,6 +96,8 @@ public:
     QString fAnyText;
     bool fGlobal = false;
     TTaetigkeitRecPtr fLockedRec;
+    // The database of the held record.
+    TDictionary* fDictionary = nullptr;
     std::vector<TTaetigkeitRecPtr> fLockedList;
     std::vector<TTaetigkeitRecPtr> fCrashedList;
     bool fCrash = false;
@@ -175,6 +179,9 @@ public:
     // The pause between two attempts on a record another process holds (1000 ms).
     static std::function<void(int ms)>& Pause();
 
+    // A database closes: this process's records in it are released before their files go.
+    void DatenbankSchliesst(TDictionary* dict);
+
 private:
     static QString LockKey(TTaetigkeit taetigkeit, int32_t anyId, int32_t benutzerId);
     bool HaeltID(bool global, int32_t id) const;
@@ -184,6 +191,7 @@ private:
     std::unique_ptr<DFibuKl::TFormular> fCritical;
     int locCnt = 0;
     int32_t fCriticalPos = 0;
+    std::shared_ptr<IDBOperationNotification> fSchliessen;
     bool fKritischGehalten = false;
 };
 

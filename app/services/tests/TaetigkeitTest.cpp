@@ -392,27 +392,85 @@ TEST_F(TaetigkeitFixture, TheHighestNumberIsFoundBackwardsAndTheForwardScanHands
     EXPECT_EQ(mgr().NextAnyIDScan(false, taActiveUser, ben2), 0);
 }
 
-TEST_F(TaetigkeitFixture, AnInsertMetByALockIsTriedSixTimesWithAPauseBetween)
+TEST_F(TaetigkeitFixture, WritingAndHoldingAreTriedSixTimesWithAPauseBetween)
 {
-    ttMkInject(2, 84, 5);
+    // The refusals go to the next engine calls of that operation: the locks without owner read no
+    // client user before their locking read.
+    struct Fall {
+        int16_t op; // 2 insert, 5 the locking read that holds it
+        int32_t verweigert;
+        bool mitBesitzer;
+        bool gelingt;
+    };
+    const Fall faelle[] = {{2, 5, true, true},   {2, 6, true, false},  {5, 5, false, true},
+                           {5, 6, false, false}, {2, 1, false, true},  {2, 6, false, false}};
     TtBenutzer b1(ben1);
-    mgr().StdSperren(false, taGuV, &b1, 3, QStringLiteral("GuV"));
-    EXPECT_EQ(pausen, std::vector<int>(5, 1000));
-    EXPECT_NE(mgr().GehaltenerRec(false, taGuV, ben1, 3), nullptr);
-    EXPECT_EQ(ttSaetze(false).size(), 1u);
+    int32_t objekt = 0;
+    for (const Fall& f : faelle) {
+        ++objekt;
+        const TPBenutzer* besitzer = f.mitBesitzer ? &b1 : nullptr;
+        const QString text = QStringLiteral("GuV %1").arg(objekt);
+        pausen.clear();
+        ttMkInject(f.op, 84, f.verweigert);
+        try {
+            mgr().StdSperren(false, taGuV, besitzer, objekt, text);
+            EXPECT_TRUE(f.gelingt) << f.op << " " << f.verweigert;
+        } catch (const EMkError& e) {
+            EXPECT_FALSE(f.gelingt) << f.op << " " << f.verweigert;
+            EXPECT_EQ(e.GetStatus(), 84);
+            const QString identitaet = QStringLiteral("\r\n%1 %2").arg(text).arg(objekt) + (f.mitBesitzer ? QStringLiteral("BEN1") : QString());
+            EXPECT_TRUE(e.Message().contains(identitaet)) << e.Message().toStdString();
+        }
+        ttMkInject(-1, 0, 0);
+        EXPECT_EQ(pausen, std::vector<int>(size_t(std::min(f.verweigert, 5)), 1000)) << f.op << " " << f.verweigert;
+        EXPECT_EQ(mgr().GehaltenerRec(false, taGuV, besitzer ? ben1 : 0, objekt) != nullptr, f.gelingt);
+        int saetze = 0;
+        for (const TtSatz& s : ttSaetze(false))
+            saetze += s.objekt == objekt;
+        // A record written but never held does not stay behind as this process's.
+        EXPECT_EQ(saetze, f.gelingt ? 1 : 0) << f.op << " " << f.verweigert;
+        QString gefunden;
+        EXPECT_EQ(mgr().StdPruefenNoExc(false, taGuV, besitzer, objekt, QString(), gefunden, true), !f.gelingt);
+    }
+}
 
-    pausen.clear();
-    ttMkInject(2, 84, 6);
+TEST_F(TaetigkeitFixture, ReleasingIsTriedSixTimesAndAFailureKeepsTheLock)
+{
+    TtBenutzer b1(ben1);
+    mgr().StdSperren(false, taSuKst, &b1, 1, QStringLiteral("eins"));
+    mgr().StdSperren(false, taSuKst, &b1, 2, QStringLiteral("zwei"));
+    ttMkInject(4, 84, 5);
+    mgr().StdEntsperren(false, taSuKst, &b1, 1);
+    EXPECT_EQ(pausen, std::vector<int>(5, 1000));
+    EXPECT_EQ(mgr().GehaltenerRec(false, taSuKst, ben1, 1), nullptr);
+    ttMkInject(4, 84, 6);
     try {
-        mgr().StdSperren(false, taGuV, &b1, 4, QStringLiteral("GuV zwei"));
-        ADD_FAILURE() << "a sixth refused insert did not raise";
+        mgr().StdEntsperren(false, taSuKst, &b1, 2);
+        ADD_FAILURE() << "a sixth refused delete did not raise";
     } catch (const EMkError& e) {
-        EXPECT_EQ(e.GetStatus(), 84);
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("\r\nGuV zwei 4BEN1"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\r\nzwei 2BEN1"))) << e.Message().toStdString();
     }
     ttMkInject(-1, 0, 0);
-    EXPECT_EQ(pausen, std::vector<int>(5, 1000));
-    EXPECT_EQ(mgr().GehaltenerRec(false, taGuV, ben1, 4), nullptr);
+    EXPECT_NE(mgr().GehaltenerRec(false, taSuKst, ben1, 2), nullptr);
+    ASSERT_EQ(ttSaetze(false).size(), 1u);
+    EXPECT_EQ(ttSaetze(false).front().objekt, 2);
+}
+
+TEST_F(TaetigkeitFixture, ClosingTheClientDatabaseReleasesThisProcesssRecordsInIt)
+{
+    TtBenutzer b1(ben1);
+    mgr().StdSperren(false, taSuKtr, &b1, 3, QStringLiteral("Kostenträger"));
+    mgr().StdSperren(true, taActiveUser, &b1, 9, QStringLiteral("global"));
+    AbortAnyTransaction();
+    delete dbMandant;
+    dbMandant = nullptr;
+    EXPECT_EQ(mgr().GehalteneAnzahl(false), 0);
+    EXPECT_EQ(mgr().GehalteneAnzahl(true), 1);
+    qktest::MandantTestDb::Oeffne(tmp.path() + QStringLiteral("/mandant/"));
+    EXPECT_TRUE(ttSaetze(false).empty());
+    // Written again after the reopening, it is held again.
+    mgr().StdSperren(false, taSuKtr, &b1, 3, QStringLiteral("Kostenträger"));
+    EXPECT_NE(mgr().GehaltenerRec(false, taSuKtr, ben1, 3), nullptr);
     EXPECT_EQ(ttSaetze(false).size(), 1u);
 }
 
