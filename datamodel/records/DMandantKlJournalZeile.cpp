@@ -3,6 +3,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
@@ -12,11 +13,13 @@
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/posting/SyncKontoBew.h"
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/UIDNRPruefen.h"
 #include "base/values/SysFormat.h"
 
@@ -51,6 +54,17 @@ std::unique_ptr<R> schreibLesen(int32_t id, void (R::*setKey)(int32_t) = &R::Set
 std::unique_ptr<TbetragRec> zeileGruppe(TBaseKontoBewegung& m, const char* gruppe)
 {
     return TbetragRec::CreateFromRecord(m, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
+}
+
+// The short text of a stored enumeration value of the client dictionary.
+QString schreibEnumKurz(int32_t stored)
+{
+    TDDEnum e;
+    e.SetDictionary(dbMandant);
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyId(stored);
+    e.GetPB()->Curr();
+    return e.GetPB()->status() == 0 ? e.GetShort() : QString();
 }
 
 } // namespace
@@ -171,7 +185,12 @@ void TJournalZeile::intHoleBetraege()
     fHabenMwstKonto.clear();
     fBewWaehrung = QStringLiteral("---");
     fZeilenArtText.clear();
+    fZeilenArtText_UVADetail.clear();
+    FBewEUOSS_UIDNR.clear();
     FBewHausfinanzamt = QStringLiteral("-");
+    // The delivery-kind text of a reverse-charge tax movement wins; the transfer of tax liability
+    // of a vendor movement only fills an otherwise empty text.
+    QString bevorzugt, ersatzText;
     if (fID != 0) {
         TBaseKontoBewegung m;
         m.GetPB()->SetStatusFilter({4, 9});
@@ -210,14 +229,19 @@ void TJournalZeile::intHoleBetraege()
                     (soll ? fSollKonto : fHabenKonto) = kontoText();
                     (soll ? fSollMitKore : fHabenMitKore) = mitKore;
                 }
-                if (m.fMwst_Hausf_ID != 0 && m.fUVA_Detail_ID != 0) {
+                auto detail = schreibLesen<TBaseUVADetail>(m.fUVA_Detail_ID);
+                // Code 99 marks a detail outside the VAT return: it names no tax office.
+                if (m.fMwst_Hausf_ID != 0 && detail && detail->fCode != 99) {
                     auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
                     const QString code = hf ? hf->LNation_Code() : QString();
                     FBewHausfinanzamt = FBewHausfinanzamt == QStringLiteral("-") || FBewHausfinanzamt == code ? code : QStringLiteral("?");
+                    if (m.LUIDNR() == QStringLiteral("EUOSS") && m.LMwst_Art_Nr() == maUmsatzsteuer)
+                        FBewEUOSS_UIDNR = m.LUIDNR();
                 }
-                if (m.LBetragstyp_Nr() == btMwst)
-                    fZeilenArtText = QStringLiteral("nur Steuer");
+                zeilenArtSetzen(m, detail.get(), ersatzText);
             } else if (m.LBuchungstyp_Nr() == btSteuer) {
+                if (m.fMitGegenUVADetail && bevorzugt.isEmpty())
+                    bevorzugt = TBuchenHlpZeile::LieferartToText(m.LLI_UID_Lieferart_Nr());
                 ZeileBewegung& ziel = soll ? fSollMwstKontoRec : fHabenMwstKontoRec;
                 if (!ziel) {
                     ziel = JournalBewegungKopie(m);
@@ -234,6 +258,10 @@ void TJournalZeile::intHoleBetraege()
             }
         }
     }
+    if (!bevorzugt.isEmpty())
+        fZeilenArtText = bevorzugt;
+    if (fZeilenArtText.isEmpty())
+        fZeilenArtText = ersatzText;
     TBaseKontoBewegung* soll = fSollKtoRec.get();
     TBaseKontoBewegung* haben = fHabenKtoRec.get();
     // Both sides: the debit one, unless only the credit one is in a foreign currency.
@@ -256,6 +284,29 @@ void TJournalZeile::intHoleBetraege()
     fBewWaehrung = wb ? wb->Bezeichnung : QStringLiteral("---");
     caNull = std::make_unique<TbetragRec>(wb, Currency(), Currency(), Currency(), aeAutomatisch);
     isCached = true;
+}
+
+// The kind of a line as its main movement shows it: tax only, a reverse-charge purchase by its
+// delivery kind, a tax-free sale by its delivery kind and detail.
+void TJournalZeile::zeilenArtSetzen(TBaseKontoBewegung& m, TBaseUVADetail* detail, QString& ersatzText)
+{
+    const bool sach = m.LKontoart_Nr() == kaSachkonto;
+    QString text;
+    if (m.LBetragstyp_Nr() == btMwst)
+        text = QStringLiteral("nur Steuer");
+    else if (sach && m.LMwst_Art_Nr() == maVorsteuer && m.fMitGegenUVADetail)
+        text = TBuchenHlpZeile::LieferartToText(m.LLI_UID_Lieferart_Nr());
+    else if (sach && m.LMwst_Art_Nr() == maUmsatzsteuer && Currency(fMwst_Prozent) == Currency() && detail
+             && (detail->LSteuer_Art_Nr() == suSteuerfrei || detail->LSteuer_Art_Nr() == suNichtSteuerbar)) {
+        text = TBuchenHlpZeile::LieferartToText(m.LKU_UID_Lieferart_Nr());
+        fZeilenArtText_UVADetail = schreibEnumKurz(detail->fSteuer_Art_ID) + QString::number(detail->fCode);
+    } else if (m.LKontoart_Nr() == kaLieferantenkonto && m.LBetragstyp_Nr() == btNetto && m.fWaehrung_1_ID != 0) {
+        auto mwst = zeileGruppe(m, "Mwst_KB");
+        if (mwst->InternBetragEuro() != Currency() || mwst->InternBetragF() != Currency())
+            ersatzText = TBuchenHlpZeile::Uebergang_TEXT();
+    }
+    if (!text.isEmpty())
+        fZeilenArtText = text;
 }
 
 bool TJournalZeile::eaVerborgen(bool intern) const { return glbKeineEAInternenKB && intern; }
@@ -381,16 +432,40 @@ TbetragRec* TJournalZeile::eaSichtbar(TbetragRec* betrag, bool steuer)
     return caNull.get();
 }
 
+bool TJournalZeile::LIstNichtVstAbzugsberechtigtInland()
+{
+    intHoleBetraege();
+    for (const TBaseKontoBewegung* m : {fSollKtoRec.get(), fHabenKtoRec.get()})
+        if (m && m->LKontoart_Nr() == kaSachkonto && m->LMwst_Art_Nr() != maKeine
+            && (m->fMitGegenUVADetail || !m->fNichtVstAbzugsberch))
+            return false;
+    return true;
+}
+
+// A line of one personal main movement, or one whose VAT may not be deducted, shows its gross
+// amount as net and no VAT.
+bool TJournalZeile::nurBruttoSichtbar()
+{
+    intHoleBetraege();
+    const bool nurEinePerson = (fSollKtoRec != nullptr) != (fHabenKtoRec != nullptr)
+        && (fSollKtoRec ? fSollKtoRec : fHabenKtoRec)->LKontoart_Nr() != kaSachkonto;
+    return nurEinePerson || LIstNichtVstAbzugsberechtigtInland();
+}
+
 TbetragRec* TJournalZeile::LNetto_Betrag()
 {
     intHoleBetraege();
-    return eaSichtbar(fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caNetto.get(), false);
+    if (fZeilenArtText == QStringLiteral("nur Steuer"))
+        return eaSichtbar(caNull.get(), false);
+    return eaSichtbar(nurBruttoSichtbar() ? caBrutto.get() : caNetto.get(), false);
 }
 
 TbetragRec* TJournalZeile::LMwst_Betrag()
 {
     intHoleBetraege();
-    return eaSichtbar(fZeilenArtText == QStringLiteral("nur Steuer") ? caNull.get() : caMwst.get(), true);
+    if (fZeilenArtText == QStringLiteral("nur Steuer"))
+        return eaSichtbar(caNull.get(), true);
+    return eaSichtbar(nurBruttoSichtbar() ? caNull.get() : caMwst.get(), true);
 }
 
 TbetragRec* TJournalZeile::LBrutto_Betrag()
@@ -398,6 +473,8 @@ TbetragRec* TJournalZeile::LBrutto_Betrag()
     intHoleBetraege();
     if (fZeilenArtText == QStringLiteral("nur Steuer"))
         return caMwst.get();
+    if (!fZeilenArtText.isEmpty())
+        return caNetto.get();
     if (glbKeineEAInternenKB) {
         if (LNetto_Betrag()->CompareAllZero())
             return caMwst.get();
@@ -407,11 +484,69 @@ TbetragRec* TJournalZeile::LBrutto_Betrag()
     return caBrutto.get();
 }
 
+QString TJournalZeile::LNetto()
+{
+    intHoleBetraege();
+    const QString betrag = BetragString(LNetto_Betrag()->LBetragPrimaer());
+    if (fZeilenArtText == QStringLiteral("nur Steuer"))
+        return QLatin1Char('(') + betrag + QLatin1Char(')');
+    if (!fZeilenArtText.isEmpty())
+        return BetragString(caNetto->LBetragPrimaer());
+    return betrag;
+}
+
+QString TJournalZeile::LMwst()
+{
+    intHoleBetraege();
+    const QString betrag = BetragString(LMwst_Betrag()->LBetragPrimaer());
+    if (fZeilenArtText.isEmpty() || fZeilenArtText == QStringLiteral("nur Steuer"))
+        return betrag;
+    if (!fZeilenArtText_UVADetail.isEmpty())
+        return QLatin1Char('(') + fZeilenArtText_UVADetail + QLatin1Char(')');
+    return QLatin1Char('(') + betrag + QLatin1Char(')');
+}
+
+QString TJournalZeile::LBrutto()
+{
+    intHoleBetraege();
+    return fZeilenArtText.isEmpty() ? BetragString(LBrutto_Betrag()->LBetragPrimaer()) : fZeilenArtText;
+}
+
+QString TJournalZeile::LZeilenArtText()
+{
+    intHoleBetraege();
+    return fZeilenArtText;
+}
+
+bool TJournalZeile::LSelbstberechnete_Steuer()
+{
+    intHoleBetraege();
+    return TBuchenHlpZeile::IstSelbstberechnete_Steuer(fZeilenArtText);
+}
+
+QString TJournalZeile::LBewEUOSS_UIDNR()
+{
+    intHoleBetraege();
+    return FBewEUOSS_UIDNR;
+}
+
 QString TJournalZeile::LMwstProzentText()
 {
-    if (LBewHausfinanzamt() == QStringLiteral("-"))
+    const QString nation = LBewHausfinanzamt();
+    if (nation == QStringLiteral("-"))
         return QString();
-    return FormatCurr(QStringLiteral("#0.#"), fMwst_Prozent) + QLatin1Char('%');
+    QString text = FormatCurr(QStringLiteral("#0.#"), fMwst_Prozent) + QLatin1Char('%');
+    // A tax office of another country than the company's own shows its nation code.
+    QString eigene;
+    if (firmenStamm) {
+        if (TBaseHausfinanzamt* hf = firmenStamm->LHausfinanzamt())
+            eigene = hf->LNation_Code();
+        else
+            eigene = firmenStamm->LNation_Code();
+    }
+    if (nation != eigene)
+        text = ConcatWithBlank(nation, text);
+    return ConcatWithBlank(FBewEUOSS_UIDNR, text);
 }
 
 QString TJournalZeile::LKonto(bool soll)
@@ -547,16 +682,6 @@ void schreibGruppeSpeichern(TBaseKontoBewegung& m, const char* gruppe, const Tbe
     b.SaveToRecord(m, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
 }
 
-// The short text of a stored enumeration value of the client dictionary.
-QString schreibEnumKurz(int32_t stored)
-{
-    TDDEnum e;
-    e.SetDictionary(dbMandant);
-    e.GetPB()->SetStatusFilter({4, 9});
-    e.SetKeyId(stored);
-    e.GetPB()->Curr();
-    return e.GetPB()->status() == 0 ? e.GetShort() : QString();
-}
 
 } // namespace
 

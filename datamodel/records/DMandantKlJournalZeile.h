@@ -67,6 +67,19 @@ public:
     TbetragRec* LBrutto_Betrag();
     // The account number of the side's main movements: "DIV" for several, "-" for none.
     QString LKonto(bool soll);
+    // Whether no G/L main movement with VAT of the line may deduct it (also true without one).
+    bool LIstNichtVstAbzugsberechtigtInland();
+    // The amounts as the journal shows them: bracketed VAT-only net, the kind of line instead of
+    // the gross amount.
+    QString LNetto();
+    QString LMwst();
+    QString LBrutto();
+    // "nur Steuer" or the delivery-kind text of the line; empty for an ordinary line.
+    QString LZeilenArtText();
+    bool LSelbstberechnete_Steuer();
+    // "EUOSS" for a one-stop-shop sale.
+    QString LBewEUOSS_UIDNR();
+    // The VAT percentage with the nation code of a foreign tax office and the one-stop-shop mark.
     QString LMwstProzentText();
     bool LIstAutomOPUmbuchung();
     // Copies of the first main movement of each side without building the whole view.
@@ -110,13 +123,15 @@ private:
     void intHoleBetraege();
     void getFast();
     bool eaVerborgen(bool intern) const;
+    void zeilenArtSetzen(TBaseKontoBewegung& m, TBaseUVADetail* detail, QString& ersatzText);
+    bool nurBruttoSichtbar();
     TbetragRec* eaSichtbar(TbetragRec* betrag, bool steuer);
 
     bool isCached = false;
     bool isFastCached = false;
     std::unique_ptr<TbetragRec> caBrutto, caNetto, caMwst, caNull;
     QString fSollKonto, fHabenKonto, fSollMwstKonto, fHabenMwstKonto, fBewWaehrung, fZeilenArtText;
-    QString FBewHausfinanzamt;
+    QString FBewHausfinanzamt, FBewEUOSS_UIDNR, fZeilenArtText_UVADetail;
     std::unique_ptr<TBaseKontoBewegung> fFastSollKontoRec, fFastHabenKontoRec;
     std::unique_ptr<TBaseKontoBewegung> fSollKtoRec, fHabenKtoRec, fSollMwstKontoRec, fHabenMwstKontoRec;
     std::unique_ptr<TBaseKontoBewegung> fSollPersKontoRec, fHabenPersKontoRec;

@@ -1128,7 +1128,7 @@ void TKonto::CleanUp()
 namespace {
 int rKontoArtEnum = -1;
 // One slot per range relation, in the order of KontoBereiche.
-int rKontoBereich[13] = {};
+int rKontoBereich[22] = {};
 } // namespace
 
 void TKonto::SetupRelations()
@@ -1155,6 +1155,17 @@ TBaseOPHeader* TKonto::LOP_Header_OP_Konto_nach_CLetzteBewegungDatum() { return 
 TBaseKontosuche* TKonto::LKontosuche_Konto_ID() { return RecRange<TBaseKontosuche>(this, rKontoBereich[10], fID, QStringLiteral("Konto_ID")); }
 TBaseSaldoJahr* TKonto::LSalden_Jahre_Nach_Konto() { return RecRange<TBaseSaldoJahr>(this, rKontoBereich[11], fID, QStringLiteral("Nach_Konto")); }
 TBaseSaldoMonat* TKonto::LSalden_Monate_Nach_Konto() { return RecRange<TBaseSaldoMonat>(this, rKontoBereich[12], fID, QStringLiteral("Nach_Konto")); }
+TBaseEAOPHeader* TKonto::LEAOPHeader_Alle_Konto_Datum() { return RecRange<TBaseEAOPHeader>(this, rKontoBereich[13], fID, QStringLiteral("Alle_Konto_Datum")); }
+TBaseEAOPHeader* TKonto::LEAOPHeader_Alle_Konto_Nummer() { return RecRange<TBaseEAOPHeader>(this, rKontoBereich[14], fID, QStringLiteral("Alle_Konto_Nummer")); }
+TBaseEAOPHeader* TKonto::LEAOPHeader_Offen_Konto_Datum() { return RecRange<TBaseEAOPHeader>(this, rKontoBereich[15], fID, QStringLiteral("Offen_Konto_Datum")); }
+TBaseEAOPHeader* TKonto::LEAOPHeader_Offen_Konto_Nummer() { return RecRange<TBaseEAOPHeader>(this, rKontoBereich[16], fID, QStringLiteral("Offen_Konto_Nummer")); }
+TBaseEAOPBewegung* TKonto::LEAOPBewegungenH_Hauptkonto() { return RecRange<TBaseEAOPBewegung>(this, rKontoBereich[17], fID, QStringLiteral("Hauptkonto")); }
+// The index has no name of its own: reached through the key its segments name.
+QK_REL_RANGE(TKonto, OP_Header_Projektnummer_OP_Nummer_OP_Datum, TBaseOPHeader, rKontoBereich[18],
+             MakeKeyKontoIDProjektnummerOPNummerOPDatum, 0, QString(), QString(), TDateTime())
+TBaseProjekt* TKonto::LProjekte_Nummer() { return RecRange<TBaseProjekt>(this, rKontoBereich[19], fID, QStringLiteral("Nummer")); }
+TBaseProjekt* TKonto::LProjekte_Bezeichnung() { return RecRange<TBaseProjekt>(this, rKontoBereich[20], fID, QStringLiteral("Bezeichnung")); }
+TBaseZahlungsverkehrZeile* TKonto::LZahlungsverkehrZeilen_Drucken() { return RecRange<TBaseZahlungsverkehrZeile>(this, rKontoBereich[21], fID, QStringLiteral("Drucken")); }
 
 // ---------------------------------------------------------------- snapshot cache
 

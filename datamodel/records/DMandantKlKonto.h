@@ -123,11 +123,20 @@ public:
     // segment is this account (none when there are none).
     TDDEnum* LKontoart();
     void SKontoart(TDDEnum* value);
+    // The cash-basis open items of the account, all or the open ones, by date or number (every
+    // invoicing kind), and the cash-basis movements whose main account it is.
+    TBaseEAOPHeader* LEAOPHeader_Alle_Konto_Datum();
+    TBaseEAOPHeader* LEAOPHeader_Alle_Konto_Nummer();
+    TBaseEAOPHeader* LEAOPHeader_Offen_Konto_Datum();
+    TBaseEAOPHeader* LEAOPHeader_Offen_Konto_Nummer();
+    TBaseEAOPBewegung* LEAOPBewegungenH_Hauptkonto();
     TBaseKontoBewegung* LKonto_Bewegungen_Konto();
     TBaseOPHeader* LOP_Header_OP_Konto_offen_nach_Datum();
     TBaseOPHeader* LOP_Header_OP_Konto_offen_nach_Nummer();
     TBaseOPHeader* LOP_Header_OP_Konto_nach_Datum();
     TBaseOPHeader* LOP_Header_OP_Konto_nach_Nummer();
+    // By project number, item number and date.
+    TBaseOPHeader* LOP_Header_Projektnummer_OP_Nummer_OP_Datum();
     TBaseOPHeader* LOP_Header_OP_Konto_bezahlte_nach_Datum();
     TBaseOPHeader* LOP_Header_OP_Konto_bezahlte_nach_Nummer();
     TBaseOPHeader* LOP_Header_OP_Konto_nach_Aenderungsdatum();
@@ -136,6 +145,9 @@ public:
     TBaseKontosuche* LKontosuche_Konto_ID();
     TBaseSaldoJahr* LSalden_Jahre_Nach_Konto();
     TBaseSaldoMonat* LSalden_Monate_Nach_Konto();
+    TBaseProjekt* LProjekte_Nummer();
+    TBaseProjekt* LProjekte_Bezeichnung();
+    TBaseZahlungsverkehrZeile* LZahlungsverkehrZeilen_Drucken();
     void SetupRelations() override;
 
     QString IdText() override;

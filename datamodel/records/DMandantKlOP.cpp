@@ -1,11 +1,14 @@
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "datamodel/posting/FibuMandantTypes.h"
 #include "datamodel/posting/OPBerechnung.h"
+#include "datamodel/posting/RatenMgrRec.h"
 
 #include "datamodel/core/DFibuConvert.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 TDateTime OPListeDatum;
 std::unique_ptr<QList<int32_t>> NotDeletedOP;
@@ -322,6 +326,10 @@ void TOPHeader::ClearCache()
     fOPBerechnung_Fast.reset();
     fOPBerechnung_FastEnt.reset();
     fBankZV.reset();
+    fRateOffenAm.reset();
+    fRateValutaDatum = TDateTime();
+    FGegenKtoListe.clear();
+    fGegenKtoGelesen = false;
 }
 
 void TOPHeader::BeforeStateChange()
@@ -951,3 +959,89 @@ QK_DEFINE_CLASS_EX(TOPHeader, "DMandantKl", [](auto& m) {
     m.AddProp(QStringLiteral("CWaehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),
               QK_GETORD(TOPHeader, LCWaehrung_Auto_Umstellung), nullptr);
 })
+
+// ---------------------------------------------------------------- instalments
+
+Currency TOPHeader::LSummeRechnungenFuerRate() { return TRatenMgrRecOP::RechnungsSummeFuerRate(*this); }
+
+const TbetragRec* TOPHeader::CalcRateOffenAm(TDateTime Value)
+{
+    if (fRateOffenAm)
+        return fRateOffenAm.get();
+    TBaseRatenkonfigurationOP* konf = LRatenkonfiguration();
+    if (!konf)
+        return LSummeOffenAm();
+    TRatenkonfigurationOP plan;
+    plan.GetPB()->SetStatusFilter({4, 9});
+    plan.SetKeyID(konf->fID);
+    plan.GetPB()->Curr();
+    if (plan.GetPB()->status() != 0)
+        return LSummeOffenAm();
+    // What has been paid so far, as a negative amount.
+    auto bezahlt = LSummeRechnungen()->CreateCopy();
+    bezahlt->Subtraktion(LSummeOffenAm());
+    bezahlt->Multiplikation(-1.0, false);
+
+    TRatenMgrRec mgr;
+    mgr.Rechnungsdatum = LValuta();
+    mgr.RechnungsNettotage = fNettotage;
+    // The currency cache may free its record on the next read outside a snapshot: keep copies.
+    std::optional<TWaehrungDaten> wehDaten;
+    if (TWaehrung* weh = OPWaehrungRec(fWaehrung_ID)) {
+        mgr.Rechnungswaehrung = weh->LBezeichnung();
+        wehDaten = weh->Daten();
+    }
+    mgr.Rechnungsbetrag = LSummeRechnungenFuerRate();
+    mgr.RefreshFromRec(plan);
+    if (Value == TDateTime())
+        Value = TDateTime::Today();
+    const Currency rate = mgr.RatenbetragOffenAm(Value, 0);
+    fRateOffenAm = bezahlt->CreateCopy();
+    fRateOffenAm->AddToWEH(rate, wehDaten ? &*wehDaten : bezahlt->LWaehrungPrimaer());
+    fRateValutaDatum = mgr.ValutaDatumZu(-bezahlt->LBetragPrimaer());
+    return fRateOffenAm.get();
+}
+
+const TbetragRec* TOPHeader::LRateOffenAm() { return CalcRateOffenAm(OPListeDatum); }
+
+TDateTime TOPHeader::LRateValutaDatum()
+{
+    CalcRateOffenAm(OPListeDatum);
+    return fRateValutaDatum;
+}
+
+// ---------------------------------------------------------------- contra accounts
+
+const std::vector<std::unique_ptr<TOPHeaderGegenKto>>& TOPHeader::GetGegenKtoListe()
+{
+    if (fGegenKtoGelesen)
+        return FGegenKtoListe;
+    fGegenKtoGelesen = true;
+    TOPBewegung* entstehung = LEntstehung();
+    if (!entstehung || entstehung->fKontoBew_ID == 0)
+        return FGegenKtoListe;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyID(entstehung->fKontoBew_ID);
+    kb.GetPB()->Curr();
+    if (kb.GetPB()->status() == 0)
+        TOPHeaderGegenKto::FillList(FGegenKtoListe, &kb);
+    return FGegenKtoListe;
+}
+
+QString TOPHeader::intGetGegenKtoListeAsText(int what)
+{
+    QStringList zeilen;
+    const bool lieferant = LKontoart_Nr() == kaLieferantenkonto;
+    for (const auto& e : GetGegenKtoListe()) {
+        QString zeile;
+        if (what == 1 || what == 3)
+            zeile = (e->Koart.isEmpty() ? QStringLiteral("S ") + e->Ktonr : e->Koart) + QLatin1Char(':');
+        if (what == 2 || what == 3) {
+            const Currency betrag = e->Netto_Primaer + e->Mwst_Primaer;
+            zeile += (what == 3 ? QStringLiteral(" ") : QString()) + BetragString(lieferant ? -betrag : betrag);
+        }
+        zeilen << zeile;
+    }
+    return zeilen.join(QStringLiteral("\r\n"));
+}

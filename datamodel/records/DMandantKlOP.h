@@ -17,6 +17,7 @@
 
 class TbetragRec;
 class TOPBewegung;
+class TOPHeaderGegenKto;
 class TOPHeader;
 class TKonto;
 class TWaehrung;
@@ -275,6 +276,26 @@ public:
     void SOPAnlegenFuerImport(bool value);
     bool LOPAnlegenFuerImport() const { return false; }
 
+    // ---- instalments
+    // The amount open at Value (today for the null date) under the item's instalment plan: the
+    // payments so far against the instalments due by then; without a plan the open sum. Computed
+    // once per cache life; owned by the item.
+    const TbetragRec* CalcRateOffenAm(TDateTime Value);
+    const TbetragRec* LRateOffenAm();
+    // The value date of the instalment the payments so far reach (null without a plan).
+    TDateTime LRateValutaDatum();
+    Currency LSummeRechnungenFuerRate();
+
+    // ---- contra accounts
+    // The contra accounts of the item's origin booking, built once per cache life; owned by the
+    // item; empty without origin.
+    const std::vector<std::unique_ptr<TOPHeaderGegenKto>>& GetGegenKtoListe();
+    // One line per contra account: what 1 its cost type or "S " + account number and ":", what 2
+    // its gross amount (negated for a vendor item), what 3 both.
+    QString intGetGegenKtoListeAsText(int what);
+    QString GetGegenKtoListeAsText() { return intGetGegenKtoListeAsText(1); }
+    QString GetGegenKtoListeAsText_Betraege() { return intGetGegenKtoListeAsText(2); }
+
     QString IdText() override;
     void Init() override;
     void AfterGet(int16_t status) override;
@@ -302,6 +323,10 @@ private:
     std::unique_ptr<TOPBewegung> fBewegungen;
     std::unique_ptr<TBaseAdresseBank> fBankZV;
     TDateTime cachedDateAm;
+    std::unique_ptr<TbetragRec> fRateOffenAm;
+    TDateTime fRateValutaDatum;
+    bool fGegenKtoGelesen = false;
+    std::vector<std::unique_ptr<TOPHeaderGegenKto>> FGegenKtoListe;
 };
 
 // ---------------------------------------------------------------- the open-item movement

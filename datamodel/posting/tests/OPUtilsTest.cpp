@@ -2,6 +2,7 @@
 // journal line becomes the origin of its item, a payment settles it, and the kinds, the processing
 // mark, the grouping number and the document data of every row written.
 
+#include "datamodel/posting/FibuMandantTypes.h"
 #include "datamodel/posting/OPUtils.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
@@ -839,6 +840,62 @@ TEST_F(OPUtilsKursdiff, ANewVoucherBeforeTheFirstYearLandsOnItsFirstDayOrOnTheGi
     EXPECT_EQ(int32_t(kopf->fBuchungsjahr_ID), j2024);
     EXPECT_FALSE(kopf->fVerarbeitet);
     EXPECT_EQ(int32_t(zeileVon(kunde[1])->finSplitt_Nummer), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The contra accounts of an item's origin booking, as open-item lists print them: built once,
+// signed for the item's side.
+TEST_F(OPUtils, AnItemShowsTheContraAccountsOfItsOrigin)
+{
+    const int32_t lieferantKto = lieferant("33001");
+    {
+        // The vendor books through the vendor collective account of its area.
+        auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
+            r.fCode = 900;
+            r.fSammelkonto_ID = kreditoren;
+        });
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, lieferantKto));
+        TBaseLieferant l;
+        l.SetKeyAdresseID(k.fLieferant_Adresse_ID);
+        l.GetPB()->Curr();
+        ASSERT_EQ(l.GetPB()->status(), 0);
+        l.fBereich_ID = bereich->fID;
+        gebucht([&] { l.GetPB()->Update(); });
+    }
+    TBaseKonto erloesKonto;
+    ASSERT_TRUE(OPLiesID(erloesKonto, erloes));
+    const QString nr = erloesKonto.LKtonr();
+    const struct {
+        int32_t konto;
+        const char* opNr;
+        Currency betrag;
+    } faelle[] = {
+        {kundeKto, "R1", C("120")},
+        {lieferantKto, "E1", C("-120")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.opNr);
+        std::unique_ptr<TKontoBewegung> rechnung;
+        const int32_t id = rechnungMitOP(f.konto, f.opNr, "120", rechnung);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        const auto& liste = o.GetGegenKtoListe();
+        ASSERT_EQ(liste.size(), 1u);
+        EXPECT_EQ(liste[0]->Ktonr, nr);
+        EXPECT_EQ(&o.GetGegenKtoListe(), &liste);
+        EXPECT_EQ(o.GetGegenKtoListeAsText(), QStringLiteral("S ") + nr + QStringLiteral(":"));
+        EXPECT_EQ(o.GetGegenKtoListeAsText_Betraege(), BetragString(f.betrag));
+        EXPECT_EQ(o.intGetGegenKtoListeAsText(3), QStringLiteral("S ") + nr + QStringLiteral(": ") + BetragString(f.betrag));
+    }
+    // An item without origin has no contra accounts.
+    TOPHeader leer;
+    ASSERT_TRUE(lies(leer, op(kundeKto, "X1", datum(2024, 3, 1))));
+    EXPECT_TRUE(leer.GetGegenKtoListe().empty());
+    EXPECT_EQ(leer.GetGegenKtoListeAsText(), QString());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -33,6 +34,9 @@ protected:
                           h.fNation_ID = nationID;
                           h.SNation_Code(QStringLiteral("A"));
                       })->fID;
+        // The company is domestic: its own tax office is nation A's.
+        firmenStamm->SNation_Code(QStringLiteral("A"));
+        firmenStamm->fHausfinanzamt_ID = finanzamtID;
         // The nation's rates: 10 % and 20 %.
         for (int32_t code : {1, 2})
             qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
@@ -1157,6 +1161,188 @@ TEST_F(JournalZeileSteuerTest, TheCashBasisViewHidesInternalMovements)
         EXPECT_EQ(i.LHabenKonto(), verbergen ? QString() : QStringLiteral("3510")) << verbergen;
         EXPECT_EQ(i.LNetto_Betrag()->LBetragPrimaer(), verbergen ? Currency() : C("20")) << verbergen;
     }
+}
+
+// The journal view of a line read back from its stored movements: the kind of line, the amounts
+// it shows and the VAT percentage text.
+class JournalZeileAnsichtTest : public JournalZeileTest {
+protected:
+    void SetUp() override
+    {
+        JournalZeileTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        aufwand = konto("5000", saAufwand);
+        lieferantK = qktest::MandantTestDb::Insert<TBaseKonto>([](TBaseKonto& k) {
+                         k.SKtonr(QStringLiteral("33000"));
+                         k.SKontoart_Nr(kaLieferantenkonto);
+                     })->fID;
+        const int32_t nationD = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                                    n.SCode(QStringLiteral("D"));
+                                    n.SISO_Code(QStringLiteral("DE"));
+                                })->fID;
+        finanzamtD = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                         h.fNation_ID = nationD;
+                         h.SNation_Code(QStringLiteral("D"));
+                     })->fID;
+        auto detail = [](TMwstart art, TSteuerkontoart steuerArt, int32_t code) {
+            return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                       d.SMwst_Art_Nr(art);
+                       d.SSteuer_Art_Nr(steuerArt);
+                       d.fCode = code;
+                   })->fID;
+        };
+        steuerfreiDetail = detail(maUmsatzsteuer, suSteuerfrei, 17);
+        ausserhalbDetail = detail(maUmsatzsteuer, suUmsatzsteuer, 99);
+        vstDetail = detail(maVorsteuer, svVorsteuer, 60);
+    }
+
+    // One stored movement of a line, as the posting leaves it.
+    struct Seite {
+        int32_t konto;
+        TKontoart art;
+        bool soll;
+        TBetragstyp typ;
+        const char* netto;
+        const char* mwst;
+        std::function<void(TBaseKontoBewegung&)> extra;
+    };
+    std::unique_ptr<TJournalZeile> zeile(const char* prozent, const std::vector<Seite>& seiten)
+    {
+        const int32_t kopfID = kopfAnlegen();
+        auto z = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
+            r.fJouHead_ID = kopfID;
+            r.fhauptZeileSort = 1;
+            r.finSplitt_Nummer = 1;
+            r.fMwst_Prozent = C(prozent);
+        });
+        for (const Seite& s : seiten)
+            qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+                m.fJouHead_ID = kopfID;
+                m.fJouZeile_ID = z->fID;
+                m.fKonto_ID = s.konto;
+                m.SKontoart_Nr(s.art);
+                m.fSollbuchung = s.soll;
+                m.SBuchungstyp_Nr(btHaupt);
+                m.SBetragstyp_Nr(s.typ);
+                m.SMwst_Art_Nr(maKeine);
+                m.fWaehrung_1_ID = SaldoFixture::eur;
+                m.SWaehrung_Auto_Nr(aeNicht);
+                m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(s.netto);
+                m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C(s.mwst);
+                if (s.extra)
+                    s.extra(m);
+            });
+        auto r = std::make_unique<TJournalZeile>();
+        r->SetKeyID(z->fID);
+        r->GetPB()->Curr();
+        EXPECT_EQ(r->GetPB()->status(), 0);
+        return r;
+    }
+
+    int32_t aufwand = 0, lieferantK = 0, finanzamtD = 0, steuerfreiDetail = 0, ausserhalbDetail = 0, vstDetail = 0;
+};
+
+TEST_F(JournalZeileAnsichtTest, TheKindOfLineDecidesWhichAmountsAndTextsTheLineShows)
+{
+    const auto ust = [this](int32_t detail, int32_t hf = 0) {
+        return [this, detail, hf](TBaseKontoBewegung& m) {
+            m.SMwst_Art_Nr(maUmsatzsteuer);
+            m.fMwst_Hausf_ID = hf != 0 ? hf : finanzamtID;
+            m.fUVA_Detail_ID = detail;
+        };
+    };
+    const auto vst = [this](std::function<void(TBaseKontoBewegung&)> mehr) {
+        return [this, mehr](TBaseKontoBewegung& m) {
+            m.SMwst_Art_Nr(maVorsteuer);
+            m.fMwst_Hausf_ID = finanzamtID;
+            m.fUVA_Detail_ID = vstDetail;
+            if (mehr)
+                mehr(m);
+        };
+    };
+    const QString b0 = BetragString(Currency()), b20 = BetragString(C("20")), b100 = BetragString(C("100")),
+                  b120 = BetragString(C("120"));
+    struct Fall {
+        const char* name;
+        const char* prozent;
+        std::vector<Seite> seiten;
+        QString art, netto, mwst, brutto, prozentText;
+        bool nichtVstAbzug, selbstberechnet;
+    };
+    const std::vector<Fall> faelle {
+        {"an ordinary sale", "20",
+         {{kundeK, kaKundenkonto, true, btBrutto, "100", "20", {}},
+          {erloes, kaSachkonto, false, btNetto, "100", "20", ust(detailID)}},
+         "", b100, b20, b120, "20%", false, false},
+        {"a tax-free delivery shows its delivery kind and its VAT detail", "0",
+         {{kundeK, kaKundenkonto, true, btBrutto, "100", "0", {}},
+          {erloes, kaSachkonto, false, btNetto, "100", "0",
+           [&](TBaseKontoBewegung& m) {
+               ust(steuerfreiDetail)(m);
+               m.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+           }}},
+         "Warenlief.", b100, "(US17)", "Warenlief.", "0%", false, false},
+        {"a reverse-charge purchase shows its delivery kind", "20",
+         {{aufwand, kaSachkonto, true, btNetto, "100", "20",
+           vst([](TBaseKontoBewegung& m) {
+               m.fMitGegenUVADetail = true;
+               m.SLI_UID_Lieferart_Nr(llBauleistung);
+           })},
+          {lieferantK, kaLieferantenkonto, false, btBrutto, "100", "0", {}}},
+         "Bauleistung", b100, "(" + b20 + ")", "Bauleistung", "20%", false, true},
+        {"non-deductible input tax shows the gross amount as net", "20",
+         {{aufwand, kaSachkonto, true, btBrutto, "100", "20", vst([](TBaseKontoBewegung& m) { m.fNichtVstAbzugsberch = true; })},
+          {bankK, kaSachkonto, false, btBrutto, "100", "20", {}}},
+         "", b120, b0, b120, "20%", true, false},
+        {"a vendor movement with VAT marks the transfer of tax liability", "20",
+         {{aufwand, kaSachkonto, true, btBrutto, "100", "20", {}},
+          {lieferantK, kaLieferantenkonto, false, btNetto, "100", "20", {}}},
+         "üb.StSchuld", b100, "(" + b0 + ")", "üb.StSchuld", "", true, true},
+        {"a detail outside the VAT return names no tax office", "20",
+         {{kundeK, kaKundenkonto, true, btBrutto, "100", "20", {}},
+          {erloes, kaSachkonto, false, btNetto, "100", "20", ust(ausserhalbDetail)}},
+         "", b100, b20, b120, "", false, false},
+        {"a foreign tax office puts its nation in front of the percentage", "20",
+         {{kundeK, kaKundenkonto, true, btBrutto, "100", "20", {}},
+          {erloes, kaSachkonto, false, btNetto, "100", "20", ust(detailID, finanzamtD)}},
+         "", b100, b20, b120, "D 20%", false, false},
+        {"a one-stop-shop sale is marked before the nation", "20",
+         {{kundeK, kaKundenkonto, true, btBrutto, "100", "20", {}},
+          {erloes, kaSachkonto, false, btNetto, "100", "20",
+           [&](TBaseKontoBewegung& m) {
+               ust(detailID, finanzamtD)(m);
+               m.SUIDNR(QStringLiteral("EUOSS"));
+           }}},
+         "", b100, b20, b120, "EUOSS D 20%", false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto z = zeile(f.prozent, f.seiten);
+        EXPECT_EQ(z->LZeilenArtText(), f.art);
+        EXPECT_EQ(z->LNetto(), f.netto);
+        EXPECT_EQ(z->LMwst(), f.mwst);
+        EXPECT_EQ(z->LBrutto(), f.brutto);
+        EXPECT_EQ(z->LMwstProzentText(), f.prozentText);
+        EXPECT_EQ(z->LIstNichtVstAbzugsberechtigtInland(), f.nichtVstAbzug);
+        EXPECT_EQ(z->LSelbstberechnete_Steuer(), f.selbstberechnet);
+    }
+}
+
+// A line of a single personal main movement shows the gross amount as net and no VAT.
+TEST_F(JournalZeileAnsichtTest, ASinglePersonalMovementShowsItsGrossAmount)
+{
+    auto z = zeile("20", {{kundeK, kaKundenkonto, true, btBrutto, "100", "20", {}}});
+    EXPECT_EQ(z->LNetto_Betrag()->LBetragPrimaer(), C("120"));
+    EXPECT_EQ(z->LMwst_Betrag()->LBetragPrimaer(), Currency());
+    auto g = zeile("20", {{erloes, kaSachkonto, false, btNetto, "100", "20",
+                           [this](TBaseKontoBewegung& m) {
+                               m.SMwst_Art_Nr(maUmsatzsteuer);
+                               m.fMwst_Hausf_ID = finanzamtID;
+                               m.fUVA_Detail_ID = detailID;
+                           }}});
+    EXPECT_EQ(g->LNetto_Betrag()->LBetragPrimaer(), C("100"));
+    EXPECT_EQ(g->LMwst_Betrag()->LBetragPrimaer(), C("20"));
 }
 
 class JournalKoreTest : public SaldoFixture {

@@ -7,6 +7,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -290,6 +291,94 @@ TEST_F(Konto, CacheInsideASnapshotSharesObjectsAndEvictsTheOldest)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->LKtonr(), QStringLiteral("3100"));
     AbortTransaction();
+}
+
+// Every range of the account holds exactly the account's own rows, in any of its indexes, and the
+// open-only ranges leave paid rows out.
+TEST_F(Konto, RangesHoldOnlyTheAccountsOwnRows)
+{
+    const int32_t eigen = konto(QStringLiteral("20001"), kaKundenkonto);
+    const int32_t fremd = konto(QStringLiteral("20002"), kaKundenkonto);
+    const int32_t ohne = konto(QStringLiteral("20003"), kaKundenkonto);
+    int n = 0;
+    // Two rows per account, the second paid where the table knows a paid state.
+    for (int32_t k : {eigen, fremd})
+        for (int i = 0; i < 2; ++i) {
+            const QString nr = QStringLiteral("N%1").arg(++n);
+            qktest::MandantTestDb::Insert<TBaseEAOPHeader>([&](TBaseEAOPHeader& r) {
+                r.fKonto_ID = k;
+                r.SArt_Nr(i == 0 ? faRechnung : faKeine);
+                r.SDatum(datum(2024, 1, n));
+                r.SNummer(nr);
+                r.fBezahlt = i == 1;
+            });
+            qktest::MandantTestDb::Insert<TBaseEAOPBewegung>([&](TBaseEAOPBewegung& r) {
+                r.fHauptkonto_ID = k;
+                r.SBelegdatum(datum(2024, 1, n));
+                r.SBelegnummer(nr);
+                r.fPosIndex = n;
+            });
+            qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& r) {
+                r.fKonto_ID = k;
+                r.SProjektnummer(QStringLiteral("P%1").arg(i));
+                r.SOP_Nummer(nr);
+                r.SOP_Datum(datum(2024, 1, n));
+            });
+            qktest::MandantTestDb::Insert<TBaseProjekt>([&](TBaseProjekt& r) {
+                r.fKonto_ID = k;
+                r.SNummer(nr);
+                r.SBezeichnung(QStringLiteral("Projekt ") + nr);
+            });
+            qktest::MandantTestDb::Insert<TBaseZahlungsverkehrZeile>([&](TBaseZahlungsverkehrZeile& r) {
+                r.fKonto_ID = k;
+                r.fZahlungsverkehr_ID = n;
+            });
+        }
+
+    struct Fall {
+        const char* name;
+        std::function<TRecord*(TKonto&)> range;
+        std::function<int32_t(TRecord*)> kontoVon;
+        int erwartet;
+    };
+    auto ea = [](TRecord* r) { return int32_t(static_cast<TBaseEAOPHeader*>(r)->fKonto_ID); };
+    auto op = [](TRecord* r) { return int32_t(static_cast<TBaseOPHeader*>(r)->fKonto_ID); };
+    auto pr = [](TRecord* r) { return int32_t(static_cast<TBaseProjekt*>(r)->fKonto_ID); };
+    const Fall faelle[] = {
+        {"EAOPHeader_Alle_Konto_Datum", [](TKonto& k) { return k.LEAOPHeader_Alle_Konto_Datum(); }, ea, 2},
+        {"EAOPHeader_Alle_Konto_Nummer", [](TKonto& k) { return k.LEAOPHeader_Alle_Konto_Nummer(); }, ea, 2},
+        {"EAOPHeader_Offen_Konto_Datum", [](TKonto& k) { return k.LEAOPHeader_Offen_Konto_Datum(); }, ea, 1},
+        {"EAOPHeader_Offen_Konto_Nummer", [](TKonto& k) { return k.LEAOPHeader_Offen_Konto_Nummer(); }, ea, 1},
+        {"EAOPBewegungenH_Hauptkonto", [](TKonto& k) { return k.LEAOPBewegungenH_Hauptkonto(); },
+         [](TRecord* r) { return int32_t(static_cast<TBaseEAOPBewegung*>(r)->fHauptkonto_ID); }, 2},
+        {"OP_Header_Projektnummer_OP_Nummer_OP_Datum",
+         [](TKonto& k) { return k.LOP_Header_Projektnummer_OP_Nummer_OP_Datum(); }, op, 2},
+        {"Projekte_Nummer", [](TKonto& k) { return k.LProjekte_Nummer(); }, pr, 2},
+        {"Projekte_Bezeichnung", [](TKonto& k) { return k.LProjekte_Bezeichnung(); }, pr, 2},
+        {"ZahlungsverkehrZeilen_Drucken", [](TKonto& k) { return k.LZahlungsverkehrZeilen_Drucken(); },
+         [](TRecord* r) { return int32_t(static_cast<TBaseZahlungsverkehrZeile*>(r)->fKonto_ID); }, 2},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (int32_t id : {eigen, fremd}) {
+            TKonto k;
+            k.SetKeyKonto_ID(id);
+            k.GetPB()->Curr();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+            TRecord* r = f.range(k);
+            ASSERT_NE(r, nullptr);
+            int zeilen = 0;
+            for (; r->GetPB()->status() == 0; r->GetPB()->Next()) {
+                EXPECT_EQ(f.kontoVon(r), id);
+                ++zeilen;
+            }
+            EXPECT_EQ(zeilen, f.erwartet);
+        }
+        TKonto leer;
+        leer.SetKeyKonto_ID(ohne);
+        leer.GetPB()->Curr();
+        EXPECT_EQ(f.range(leer), nullptr);
+    }
 }
 
 } // namespace

@@ -128,3 +128,50 @@ TEST_F(RatenKonfTest, AmountViewsFollowTheChangeover)
     ASSERT_NE(p.LOP_Header(), nullptr);
     EXPECT_EQ(p.LOP_Header()->fID, ophID);
 }
+
+// The amount open under the plan: the instalments due by the key date less what has been paid;
+// the value date is that of the first instalment the payments do not cover.
+TEST_F(RatenKonfTest, TheOpenInstalmentAmountIsTheDueInstalmentsLessThePayments)
+{
+    for (int i = 1; i <= 4; ++i)
+        zeile(i, false, Currency(250));
+    const struct {
+        const char* bezahlt;
+        TDateTime stichtag;
+        const char* offen;
+        TDateTime valuta;
+    } faelle[] = {
+        {"0", datum(2024, 3, 15), "0", datum(2024, 4, 1)},
+        {"0", datum(2024, 4, 15), "250", datum(2024, 4, 1)},
+        {"300", datum(2024, 5, 15), "200", datum(2024, 5, 1)},
+        {"600", datum(2024, 5, 15), "-100", datum(2024, 6, 1)},
+        {"1000", datum(2024, 7, 15), "0", datum(2024, 7, 2)},
+    };
+    int32_t zahlung = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.bezahlt);
+        if (zahlung != 0)
+            bewEntfernen(zahlung);
+        zahlung = C(f.bezahlt) != Currency() ? bew(ophID, {-C(f.bezahlt), bvZahlung, opAusgleich, zsGebucht, "B1"}) : 0;
+        OPListeDatum = f.stichtag;
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, ophID));
+        ASSERT_NE(o.LRateOffenAm(), nullptr);
+        EXPECT_EQ(o.LRateOffenAm()->LBetragPrimaer(), C(f.offen));
+        EXPECT_EQ(o.LRateValutaDatum(), f.valuta);
+        // Kept until the cache is cleared.
+        EXPECT_EQ(o.CalcRateOffenAm(datum(2030, 1, 1)), o.LRateOffenAm());
+    }
+}
+
+TEST_F(RatenKonfTest, WithoutAPlanTheOpenInstalmentAmountIsTheOpenSum)
+{
+    const int32_t ohnePlan = op(kundeKto, "R2", datum(2024, 3, 1));
+    bew(ohnePlan, Bew(Currency(400)));
+    bew(ohnePlan, {C("-150"), bvZahlung, opAusgleich, zsGebucht, "B2"});
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, ohnePlan));
+    ASSERT_NE(o.LRateOffenAm(), nullptr);
+    EXPECT_EQ(o.LRateOffenAm()->LBetragPrimaer(), C("250"));
+    EXPECT_EQ(o.LRateValutaDatum(), TDateTime());
+}
