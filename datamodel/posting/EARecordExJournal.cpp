@@ -1,10 +1,18 @@
 #include "datamodel/posting/EARecordExJournal.h"
 
 #include "base/utils/DivUtils.h"
+#include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlUVA.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -262,23 +270,25 @@ QString GetNextOPNummer(const TBaseEAOPHeader& beleg, bool save)
 
 // ---------------------------------------------------------------- document lines
 
-TEAOPBewegungEx::TEAOPBewegungEx(TEAOPHeaderEx& parent)
-    : FParent(&parent)
-    , FRec(std::make_unique<TBaseEAOPBewegung>())
+TEAOPBewegungEx::TEAOPBewegungEx(TEAOPBewegungExList* aParent)
+    : TEARecordEx(aParent)
+    , FParent(aParent->GetParentDoc())
 {
-    FRec->Init();
+    SetFriendlyName(QStringLiteral("OPBewegung"));
 }
+
+TEAOPBewegungEx::~TEAOPBewegungEx() = default;
 
 void TEAOPBewegungEx::RestoreToNettoMwstMgr()
 {
-    FNettoMwstMgr.Init(FRec->fNetto_Einzel, FRec->fMwst_Einzel, FRec->fMwstProzent, FParent->GetBruttoRechnung());
+    FNettoMwstMgr.Init(Rec()->fNetto_Einzel, Rec()->fMwst_Einzel, Rec()->fMwstProzent, FParent->GetBruttoRechnung());
 }
 
 void TEAOPBewegungEx::RestoreFromNettoMwstMgr()
 {
-    FRec->fNetto_Einzel = FNettoMwstMgr.GetNetto();
-    FRec->fMwst_Einzel = FNettoMwstMgr.GetMwst();
-    FRec->fMwstProzent = FNettoMwstMgr.GetMwstProzent();
+    Rec()->fNetto_Einzel = FNettoMwstMgr.GetNetto();
+    Rec()->fMwst_Einzel = FNettoMwstMgr.GetMwst();
+    Rec()->fMwstProzent = FNettoMwstMgr.GetMwstProzent();
 }
 
 void TEAOPBewegungEx::SetNetto_Einzelpreis(Currency a)
@@ -309,11 +319,11 @@ void TEAOPBewegungEx::SetBrutto_Einzelpreis(Currency a)
 
 Currency TEAOPBewegungEx::MengeMalPreis(Currency einzelpreis) const
 {
-    const Currency preisPro = FRec->fPreisPro;
+    const Currency preisPro = Rec()->fPreisPro;
     if (preisPro == Currency(0))
         return Currency(0);
-    const Currency menge = FRec->fMenge;
-    const Currency rabatt = FRec->fRabatt;
+    const Currency menge = Rec()->fMenge;
+    const Currency rabatt = Rec()->fRabatt;
     // Menge × price / PreisPro × (100 − Rabatt) / 100 in raw units of four decimals
     return EARundeAufCent(__int128(menge.Raw()) * einzelpreis.Raw() * (eaHundertRaw - rabatt.Raw()),
         __int128(preisPro.Raw()) * eaHundertRaw);
@@ -367,7 +377,7 @@ Currency TEAOPBewegungEx::GetMwst_Buchungsbetrag() const
 {
     if (!FParent->GetIstRechnung())
         return GetMwst_Gesamt();
-    const Currency rundungsdiff = FRec->fMwst_Rundungsdiff;
+    const Currency rundungsdiff = Rec()->fMwst_Rundungsdiff;
     if (FParent->GetBruttoRechnung())
         return eaMwstAusBrutto(GetBrutto_Buchungsbetrag(), GetMwstProzent()) + rundungsdiff;
     return eaMwstAusNetto(GetNetto_Buchungsbetrag(), GetMwstProzent()) + rundungsdiff;
@@ -384,24 +394,27 @@ Currency TEAOPBewegungEx::GetBrutto_Buchungsbetrag() const
 
 // ---------------------------------------------------------------- documents
 
-TEAOPHeaderEx::TEAOPHeaderEx()
-    : FRec(std::make_unique<TBaseEAOPHeader>())
+TEAOPHeaderEx::TEAOPHeaderEx(TRecordExList* aParent)
+    : TEARecordEx(aParent)
+    , FEAOPBewegungen(std::make_unique<TEAOPBewegungExList>(this))
 {
-    FRec->Init();
+    SetFriendlyName(QStringLiteral("OPHeader"));
+    GetRecord();
 }
 
 TEAOPHeaderEx::~TEAOPHeaderEx() = default;
 
 TEAOPBewegungEx& TEAOPHeaderEx::AddBewegung()
 {
-    FEAOPBewegungen.push_back(std::unique_ptr<TEAOPBewegungEx>(new TEAOPBewegungEx(*this)));
-    return *FEAOPBewegungen.back();
+    auto* z = static_cast<TEAOPBewegungEx*>(FEAOPBewegungen->CreateItem());
+    z->New();
+    return *z;
 }
 
 Currency TEAOPHeaderEx::GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst) const
 {
     Currency summe;
-    for (const auto& z : FEAOPBewegungen) {
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end())
             continue;
         if (mitNetto)
@@ -431,7 +444,7 @@ Currency TEAOPHeaderEx::GetGesamtsumme() const
 Currency TEAOPHeaderEx::GetRechnungssumme_Rabatt() const
 {
     Currency summe;
-    for (const auto& z : FEAOPBewegungen)
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         if (z->IsAlive() && z->Art() == oaRechnung)
             summe += z->GetRechnungsRabatt();
     return summe;
@@ -440,7 +453,7 @@ Currency TEAOPHeaderEx::GetRechnungssumme_Rabatt() const
 Currency TEAOPHeaderEx::GetRechnungssumme_Warenwert() const
 {
     Currency summe;
-    for (const auto& z : FEAOPBewegungen)
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         if (z->IsAlive() && z->Art() == oaRechnung)
             summe += GetBruttoRechnung() ? z->GetBrutto_Gesamt() : z->GetNetto_Gesamt();
     return summe;
@@ -460,7 +473,7 @@ void TEAOPHeaderEx::UpdateSummen()
     FSummenList.clear();
     Currency netto;
     Currency mwst;
-    for (const auto& z : FEAOPBewegungen) {
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!z->IsAlive() || z->Art() != oaRechnung)
             continue;
         const Currency nettoBuchung = z->GetNetto_Buchungsbetrag();
@@ -483,7 +496,7 @@ void TEAOPHeaderEx::UpdateSummen()
 
 void TEAOPHeaderEx::UpdateMwstRundungsdiff()
 {
-    for (const auto& z : FEAOPBewegungen)
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         if (z->IsAlive())
             z->GetRec().fMwst_Rundungsdiff = Currency(0);
     if (GetBruttoRechnung())
@@ -496,10 +509,10 @@ void TEAOPHeaderEx::UpdateMwstRundungsdiff()
         // Only the invoice lines that make up the total take a share: a payment line at the same
         // rate would otherwise take pennies the total never had.
         std::vector<TEAOPBewegungEx*> zeilen;
-        for (const auto& z : FEAOPBewegungen)
+        for (TEAOPBewegungEx* z : *FEAOPBewegungen)
             if (z->IsAlive() && z->Art() == oaRechnung && Currency(z->GetRec().fMwstProzent) == summe.MwstProzent
                 && (z->GetNetto_Buchungsbetrag() != Currency(0) || z->GetMwst_Buchungsbetrag() != Currency(0)))
-                zeilen.push_back(z.get());
+                zeilen.push_back(z);
         if (zeilen.empty())
             continue;
         Currency uebertrag;
@@ -524,32 +537,21 @@ void TEAOPHeaderEx::UpdateMwstRundungsdiff()
 
 // ---------------------------------------------------------------- fiscal years
 
-TRecordCacheBuchungsjahr::TRecordCacheBuchungsjahr() = default;
+TRecordCacheBuchungsjahr::TRecordCacheBuchungsjahr()
+    : TRecordCache(TBuchungsjahr::StaticClass())
+{
+}
+
 TRecordCacheBuchungsjahr::~TRecordCacheBuchungsjahr() = default;
 
 TBuchungsjahr* TRecordCacheBuchungsjahr::CachedBuchungsjahr(int32_t BuchungsJahr_ID, bool reload)
 {
     if (BuchungsJahr_ID == 0)
         return nullptr;
-    auto it = std::find_if(FJahre.begin(), FJahre.end(), [&](const Eintrag& e) { return e.id == BuchungsJahr_ID; });
-    if (it != FJahre.end()) {
-        std::rotate(it, it + 1, FJahre.end());
-        if (!reload)
-            return FJahre.back().jahr.get();
-    } else {
-        if (FJahre.size() >= size_t(MaxCacheCount))
-            FJahre.erase(FJahre.begin());
-        FJahre.push_back(Eintrag { BuchungsJahr_ID, std::make_unique<TBuchungsjahr>() });
-    }
-    // A reload reads into the same object, so that pointers handed out before stay valid.
-    TBuchungsjahr* jahr = FJahre.back().jahr.get();
-    jahr->GetPB()->SetStatusFilter({ 4 });
-    jahr->SetKeyID(BuchungsJahr_ID);
-    jahr->GetPB()->Curr();
-    if (jahr->GetPB()->status() == 0)
-        return jahr;
-    FJahre.pop_back();
-    return nullptr;
+    int8_t keyNo = 0;
+    TKeyBuffer key {};
+    TBaseBuchungsjahr::MakeKeyID(keyNo, key, BuchungsJahr_ID);
+    return static_cast<TBuchungsjahr*>(GetCachedRecord(keyNo, key, reload));
 }
 
 TBuchungsjahr* TRecordCacheBuchungsjahr::CachedVorJahr(int32_t BuchungsJahr_ID)
@@ -604,20 +606,19 @@ bool eaIstLebendeRechnungszeile(const TEAOPBewegungEx& z)
 
 void TEAOPBewegungEx::Move(bool up)
 {
-    const auto& liste = FParent->FEAOPBewegungen;
-    const auto eigene = std::find_if(liste.begin(), liste.end(), [&](const auto& z) { return z.get() == this; });
-    if (eigene == liste.end())
+    const TEAOPBewegungExList& liste = *FParent->FEAOPBewegungen;
+    int i = liste.IndexOf(this);
+    if (i < 0)
         return;
-    ptrdiff_t i = eigene - liste.begin();
-    const ptrdiff_t schritt = up ? -1 : 1;
-    for (i += schritt; i >= 0 && i < ptrdiff_t(liste.size()); i += schritt) {
-        TEAOPBewegungEx& andere = *liste[size_t(i)];
+    const int schritt = up ? -1 : 1;
+    for (i += schritt; i >= 0 && i < liste.Count(); i += schritt) {
+        TEAOPBewegungEx& andere = *liste.GetItem(i);
         if (!eaIstLebendeRechnungszeile(andere))
             continue;
         // packed record fields: no references to them
-        const int32_t eigenePos = FRec->fPosIndex;
-        FRec->fPosIndex = andere.FRec->fPosIndex;
-        andere.FRec->fPosIndex = eigenePos;
+        const int32_t eigenePos = Rec()->fPosIndex;
+        Rec()->fPosIndex = andere.Rec()->fPosIndex;
+        andere.Rec()->fPosIndex = eigenePos;
         FParent->ReSort();
         return;
     }
@@ -625,10 +626,10 @@ void TEAOPBewegungEx::Move(bool up)
 
 void TEAOPBewegungEx::CheckDoublePosIndex()
 {
-    for (const auto& z : FParent->FEAOPBewegungen) {
-        if (z.get() == this || !z->IsAlive() || z->FRec->fPosIndex != FRec->fPosIndex)
+    for (TEAOPBewegungEx* z : *FParent->FEAOPBewegungen) {
+        if (z == this || !z->IsAlive() || z->Rec()->fPosIndex != Rec()->fPosIndex)
             continue;
-        z->FRec->fPosIndex = FRec->fPosIndex + 1;
+        z->Rec()->fPosIndex = Rec()->fPosIndex + 1;
         z->CheckDoublePosIndex();
         return;
     }
@@ -636,17 +637,17 @@ void TEAOPBewegungEx::CheckDoublePosIndex()
 
 bool TEAOPBewegungEx::GetIstLetzerDatensatz() const
 {
-    const auto& liste = FParent->FEAOPBewegungen;
-    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
-        if ((*it)->IsAlive())
-            return (*it)->FRec->fPosIndex == FRec->fPosIndex;
-    return FRec->fPosIndex == -1;
+    const TEAOPBewegungExList& liste = *FParent->FEAOPBewegungen;
+    for (int i = liste.Count() - 1; i >= 0; --i)
+        if (liste.GetItem(i)->IsAlive())
+            return liste.GetItem(i)->Rec()->fPosIndex == Rec()->fPosIndex;
+    return Rec()->fPosIndex == -1;
 }
 
 int32_t TEAOPHeaderEx::NextPosIndex(int mode) const
 {
     int32_t hoechste = 0;
-    for (const auto& z : FEAOPBewegungen) {
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!z->IsAlive())
             continue;
         const bool rechnung = z->Art() == oaRechnung;
@@ -659,7 +660,9 @@ int32_t TEAOPHeaderEx::NextPosIndex(int mode) const
 
 void TEAOPHeaderEx::ReSort()
 {
-    std::stable_sort(FEAOPBewegungen.begin(), FEAOPBewegungen.end(), [](const auto& a, const auto& b) {
+    FEAOPBewegungen->Sort([](const TRecordEx* x, const TRecordEx* y) {
+        const auto* a = static_cast<const TEAOPBewegungEx*>(x);
+        const auto* b = static_cast<const TEAOPBewegungEx*>(y);
         const int ra = eaArtRang(a->Art());
         const int rb = eaArtRang(b->Art());
         return ra != rb ? ra < rb : a->GetRec().fPosIndex < b->GetRec().fPosIndex;
@@ -670,7 +673,7 @@ void TEAOPHeaderEx::ReNummerieren()
 {
     int32_t pos = 0;
     int32_t rechnungsPos = 0;
-    for (const auto& z : FEAOPBewegungen) {
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!eaIstLebendeRechnungszeile(*z))
             continue;
         z->GetRec().fPosIndex = ++pos;
@@ -681,7 +684,7 @@ void TEAOPHeaderEx::ReNummerieren()
 void TEAOPHeaderEx::UpdateRechnungsPosIndex()
 {
     int32_t pos = 0;
-    for (const auto& z : FEAOPBewegungen)
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         if (eaIstLebendeRechnungszeile(*z))
             z->GetRec().fPosIndex = ++pos;
 }
@@ -694,40 +697,45 @@ bool TEAOPHeaderEx::IstLeereZeile(const TEAOPBewegungEx& z) const
         return true;
     if (!FIstRechnung)
         return false;
-    return FRec->LKontoart_Nr() == kaKundenkonto ? z.GetRec().fArtikel_ID == 0 : z.GetRec().fWarengruppe_ID == 0;
+    return Rec()->LKontoart_Nr() == kaKundenkonto ? z.GetRec().fArtikel_ID == 0 : z.GetRec().fWarengruppe_ID == 0;
 }
 
 int TEAOPHeaderEx::GetAnzLeereZeilen() const
 {
-    return int(std::count_if(FEAOPBewegungen.begin(), FEAOPBewegungen.end(), [&](const auto& z) { return IstLeereZeile(*z); }));
+    int anzahl = 0;
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        anzahl += IstLeereZeile(*z) ? 1 : 0;
+    return anzahl;
 }
 
 void TEAOPHeaderEx::LoescheLeereZeilen()
 {
-    for (const auto& z : FEAOPBewegungen)
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         if (IstLeereZeile(*z))
             z->Delete();
 }
 
 void TEAOPHeaderEx::ConvertToGutschrift()
 {
-    for (const auto& z : FEAOPBewegungen)
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         z->GetRec().fMenge = -Currency(z->GetRec().fMenge);
 }
 
 TEAOPBewegungEx* TEAOPHeaderEx::GetEinleitungstext() const
 {
-    for (const auto& z : FEAOPBewegungen)
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         if (z->IsAlive())
-            return z->GetRec().LTextZeile_Nr() == tzEinleitung ? z.get() : nullptr;
+            return z->GetRec().LTextZeile_Nr() == tzEinleitung ? z : nullptr;
     return nullptr;
 }
 
 TEAOPBewegungEx* TEAOPHeaderEx::GetSchlusstext() const
 {
-    for (auto it = FEAOPBewegungen.rbegin(); it != FEAOPBewegungen.rend(); ++it)
-        if ((*it)->IsAlive() && (*it)->GetRec().LTextZeile_Nr() == tzSchluss)
-            return it->get();
+    for (int i = FEAOPBewegungen->Count() - 1; i >= 0; --i) {
+        TEAOPBewegungEx* z = FEAOPBewegungen->GetItem(i);
+        if (z->IsAlive() && z->GetRec().LTextZeile_Nr() == tzSchluss)
+            return z;
+    }
     return nullptr;
 }
 
@@ -735,7 +743,7 @@ TEAOPBewegungEx* TEAOPHeaderEx::GetSchlusstext() const
 
 Currency TEAOPHeaderEx::GetVorgezogeneMwst() const
 {
-    if (FRec->LSteuerUndEA_Nr() == seaBeiZahlung)
+    if (Rec()->LSteuerUndEA_Nr() == seaBeiZahlung)
         return Currency(0);
     const Currency brutto = GetRechnungssumme_Brutto();
     const Currency netto = GetRechnungssumme_Netto();
@@ -747,18 +755,228 @@ Currency TEAOPHeaderEx::GetVorgezogeneMwst() const
 void TEAOPHeaderEx::UpdateJuengstesBelegdatumUndBezahlt()
 {
     bool aenderbar = true;
-    if (FRec->fJouHead_ID != 0)
-        if (TBaseJournalHeader* journal = FRec->LJournal_Header())
+    if (Rec()->fJouHead_ID != 0)
+        if (TBaseJournalHeader* journal = Rec()->LJournal_Header())
             aenderbar = !journal->fVerarbeitet;
-    TDateTime juengstes = FRec->LDatum();
-    for (const auto& z : FEAOPBewegungen) {
+    TDateTime juengstes = Rec()->LDatum();
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!z->IsAlive() || (z->Art() != oaZahlung && z->Art() != oaSkonto))
             continue;
         aenderbar = false;
         if (z->GetRec().LBelegdatum() > juengstes)
             juengstes = z->GetRec().LBelegdatum();
     }
-    FRec->fAenderbar = aenderbar;
-    FRec->SJuengstesBelegdatum(juengstes);
-    FRec->fBezahlt = GetSumme({ oaRechnung, oaZahlung, oaSkonto, oaUmbuchung }, true, true) == Currency(0);
+    Rec()->fAenderbar = aenderbar;
+    Rec()->SJuengstesBelegdatum(juengstes);
+    Rec()->fBezahlt = GetSumme({ oaRechnung, oaZahlung, oaSkonto, oaUmbuchung }, true, true) == Currency(0);
+}
+
+// ---------------------------------------------------------------- cached master records
+
+namespace {
+
+// Every record-cache manager keeps its fiscal years in the cache that knows their neighbours.
+const bool eaBuchungsjahrCacheRegistriert = [] {
+    glbRecordCacheClassReg().Register(TBuchungsjahr::StaticClass(), [] { return std::make_unique<TRecordCacheBuchungsjahr>(); });
+    return true;
+}();
+
+} // namespace
+
+TBelegart* TEARecordEx::CachedBelegart(int32_t Belegart_ID, bool reload)
+{
+    return Belegart_ID == 0 ? nullptr : RecordExCached<TBelegart>(GetRecordCacheMgr(), reload, &TBaseBelegart::MakeKeyID, Belegart_ID);
+}
+
+TKonto* TEARecordEx::CachedKonto(int32_t Konto_ID, bool reload)
+{
+    return Konto_ID == 0 ? nullptr : RecordExCached<TKonto>(GetRecordCacheMgr(), reload, &TBaseKonto::MakeKeyKonto_ID, Konto_ID);
+}
+
+TKunde* TEARecordEx::CachedKunde(int32_t Kunde_ID, bool reload)
+{
+    return Kunde_ID == 0 ? nullptr : RecordExCached<TKunde>(GetRecordCacheMgr(), reload, &TBaseKunde::MakeKeyAdresseID, Kunde_ID);
+}
+
+TLieferant* TEARecordEx::CachedLieferant(int32_t Lieferant_ID, bool reload)
+{
+    return Lieferant_ID == 0
+        ? nullptr
+        : RecordExCached<TLieferant>(GetRecordCacheMgr(), reload, &TBaseLieferant::MakeKeyAdresseID, Lieferant_ID);
+}
+
+TSachkonto* TEARecordEx::CachedSachkonto(int32_t Sachkonto_ID, bool reload)
+{
+    return Sachkonto_ID == 0 ? nullptr : RecordExCached<TSachkonto>(GetRecordCacheMgr(), reload, &TBaseSachkonto::MakeKeyID, Sachkonto_ID);
+}
+
+TSaldoJahr* TEARecordEx::CachedSaldoJahr(int32_t SaldoJahr_ID, bool reload)
+{
+    return SaldoJahr_ID == 0 ? nullptr : RecordExCached<TSaldoJahr>(GetRecordCacheMgr(), reload, &TBaseSaldoJahr::MakeKeyID, SaldoJahr_ID);
+}
+
+TUVADetail* TEARecordEx::CachedUVADetail(int32_t UVADetail_ID, bool reload)
+{
+    return UVADetail_ID == 0 ? nullptr : RecordExCached<TUVADetail>(GetRecordCacheMgr(), reload, &TBaseUVADetail::MakeKeyID, UVADetail_ID);
+}
+
+TKostenstelle* TEARecordEx::CachedKostenstelle(int32_t Kostenstelle_ID, bool reload)
+{
+    return Kostenstelle_ID == 0
+        ? nullptr
+        : RecordExCached<TKostenstelle>(GetRecordCacheMgr(), reload, &TBaseKostenstelle::MakeKeyID, Kostenstelle_ID);
+}
+
+namespace {
+
+TRecordCacheBuchungsjahr& eaJahresCache(TRecordCacheMgr& mgr)
+{
+    return static_cast<TRecordCacheBuchungsjahr&>(mgr.GetCache(TBuchungsjahr::StaticClass()));
+}
+
+} // namespace
+
+TBuchungsjahr* TEARecordEx::CachedBuchungsjahr(int32_t BuchungsJahr_ID, bool reload)
+{
+    return eaJahresCache(GetRecordCacheMgr()).CachedBuchungsjahr(BuchungsJahr_ID, reload);
+}
+
+TBuchungsjahr* TEARecordEx::CachedVorJahr(int32_t BuchungsJahr_ID, bool reload)
+{
+    Q_UNUSED(reload);
+    return eaJahresCache(GetRecordCacheMgr()).CachedVorJahr(BuchungsJahr_ID);
+}
+
+TBuchungsjahr* TEARecordEx::CachedNaechstesJahr(int32_t BuchungsJahr_ID, bool reload)
+{
+    Q_UNUSED(reload);
+    return eaJahresCache(GetRecordCacheMgr()).CachedNaechstesJahr(BuchungsJahr_ID);
+}
+
+// ---------------------------------------------------------------- the line list
+
+TEAOPBewegungExList::TEAOPBewegungExList(TEAOPHeaderEx* aParent)
+    : TRecordExList(aParent)
+    , FDoc(aParent)
+{
+    SetFriendlyName(QStringLiteral("OPBewegung"));
+}
+
+TEAOPBewegungEx* TEAOPBewegungExList::GetItem(int i) const
+{
+    return static_cast<TEAOPBewegungEx*>(TRecordExList::GetItem(i));
+}
+
+TEAOPBewegungEx* TEAOPBewegungExList::GetItemAlive(int i) const
+{
+    return static_cast<TEAOPBewegungEx*>(TRecordExList::GetItemAlive(i));
+}
+
+TEAOPBewegungEx* TEAOPBewegungExList::GetItemByPosIndex(int32_t PosIndex, TEAOPBewegungArt art) const
+{
+    for (TEAOPBewegungEx* z : *this)
+        if (z->GetRec().fPosIndex == PosIndex && z->GetRec().LEAOPBewegungArt_Nr() == art)
+            return z;
+    return nullptr;
+}
+
+TEAOPBewegungEx* TEAOPBewegungExList::GetItemByRefID(int32_t RefID) const
+{
+    for (TEAOPBewegungEx* z : *this)
+        if (z->GetRec().fID == RefID)
+            return z;
+    return nullptr;
+}
+
+TRecordEx* TEAOPBewegungExList::CreateItem() { return new TEAOPBewegungEx(this); }
+
+// ---------------------------------------------------------------- load, save and checks
+
+namespace {
+
+// The id of the fiscal year containing the date; 0 when none does.
+int32_t eaJahrZumDatum(TDateTime datum)
+{
+    const auto jahr = TBuchungsjahr::CreateByDate(datum);
+    return jahr ? jahr->fID : 0;
+}
+
+} // namespace
+
+void TEAOPBewegungEx::AfterLoad()
+{
+    RestoreToNettoMwstMgr();
+    Rec()->CleanUp();
+}
+
+void TEAOPBewegungEx::RestoreSnapshot(int n)
+{
+    TEARecordEx::RestoreSnapshot(n);
+    RestoreToNettoMwstMgr();
+}
+
+void TEAOPBewegungEx::BeforeSave(bool flag)
+{
+    if (flag)
+        return;
+    TEAOPBewegung& r = *Rec();
+    r.fEAOPHeader_ID = FParent->GetRec().fID;
+    if (GetMode() == remNew || GetChangeStateSimple())
+        r.SAenderungsdatumzeit(GetTransactionStartDateTime());
+    r.fBuchungsjahr_ID = eaJahrZumDatum(r.LBelegdatum());
+}
+
+void TEAOPBewegungEx::ValidateSingleRecord()
+{
+    const TEAOPBewegung& r = *Rec();
+    // The line is named only where the document has more than one.
+    const QString bezug = FParent->GetEAOPBewegungen().GetCountAlive() == 1
+        ? QString()
+        : QString::number(r.fPosIndex) + QLatin1Char('.');
+    const bool web = FParent->GetRec().fWareneingangsbuch;
+    if (web && r.fWarengruppe_ID == 0)
+        AddValidationMessage(3018, QStringLiteral("Die %1 OP-Zeile kann ohne Warengruppe nicht gebucht werden!").arg(bezug));
+    else if (r.fHauptkonto_ID == 0 && web)
+        AddValidationMessage(
+            3026, QStringLiteral("Die %1 OP-Zeile kann ohne Kontozuordnung in der Warengruppe nicht gebucht werden!").arg(bezug));
+    else if (r.fHauptkonto_ID == 0)
+        AddValidationMessage(3019, QStringLiteral("Die %1 OP-Zeile kann ohne Konto nicht gebucht werden!").arg(bezug));
+    if (Currency(r.fNetto_Einzel) == Currency(0) && Currency(r.fMwst_Einzel) == Currency(0))
+        AddValidationMessage(3020, QStringLiteral("Die %1 OP-Zeile kann ohne Betrag nicht gebucht werden!").arg(bezug));
+    if (FNettoMwstMgr.GetMwstBetragFalsch())
+        AddValidationMessage(
+            3068, QStringLiteral("In der %1 OP-Zeile passt der Mwstbetrag nicht zum Mwstprozentsatz!").arg(bezug));
+}
+
+void TEAOPHeaderEx::AfterLoad()
+{
+    FEAOPBewegungen->Load(Rec()->LEAOPBewegungen());
+    Rec()->CleanUp();
+}
+
+void TEAOPHeaderEx::BeforeSave(bool flag)
+{
+    if (flag)
+        return;
+    TEAOPHeader& r = *Rec();
+    if (r.LValuta().Value() <= NullDateTime)
+        r.SValuta(r.LDatum());
+    if (GetMode() == remNew)
+        r.SErstelldatumzeit(GetTransactionStartDateTime());
+    UpdateJuengstesBelegdatumUndBezahlt();
+    r.fSummeRechnung = GetRechnungssumme_Brutto();
+    r.fSummeAusgleich = GetAusgleichssumme();
+}
+
+void TEAOPHeaderEx::ValidateSingleRecord()
+{
+    const TEAOPHeader& r = *Rec();
+    if (r.LNummer().isEmpty())
+        AddValidationMessage(3045, QStringLiteral("Rechnungsnummer darf nicht leer sein!"));
+    if (r.fBelegart_ID == 0)
+        AddValidationMessage(3044, QStringLiteral("Belegart darf nicht leer sein!"));
+    if (r.fKonto_ID == 0 && r.LKontoart_Nr() == kaLieferantenkonto)
+        AddValidationMessage(3043, QStringLiteral("Lieferantenkonto darf nicht leer sein!"));
+    else if (r.fKonto_ID == 0 && r.LKontoart_Nr() == kaKundenkonto)
+        AddValidationMessage(3042, QStringLiteral("Kundenkonto darf nicht leer sein!"));
 }

@@ -5,6 +5,8 @@
 
 #include "base/utils/Rtl.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/posting/RecordEx.h"
+#include "datamodel/records/DMandantKlEAOP.h"
 
 #include <array>
 #include <cstdint>
@@ -69,21 +71,81 @@ QString GetNextOPNummer(const TBaseEAOPHeader& beleg, bool save);
 
 // ---------------------------------------------------------------- cash-basis document in memory
 
+class TBelegart;
+class TBuchungsjahr;
+class TKonto;
+class TKostenstelle;
+class TKunde;
+class TLieferant;
+class TSachkonto;
+class TSaldoJahr;
+class TUVADetail;
 class TEAOPHeaderEx;
+class TEAOPBewegungEx;
+
+// The extensions of the cash-basis model: master records they only read come from the model's
+// record cache (none for id 0); the cache owns them.
+class TEARecordEx : public TRecordEx {
+public:
+    using TRecordEx::TRecordEx;
+
+    TBelegart* CachedBelegart(int32_t Belegart_ID, bool reload);
+    TKonto* CachedKonto(int32_t Konto_ID, bool reload);
+    // Customers and vendors by their address id.
+    TKunde* CachedKunde(int32_t Kunde_ID, bool reload);
+    TLieferant* CachedLieferant(int32_t Lieferant_ID, bool reload);
+    TSachkonto* CachedSachkonto(int32_t Sachkonto_ID, bool reload);
+    TSaldoJahr* CachedSaldoJahr(int32_t SaldoJahr_ID, bool reload);
+    TUVADetail* CachedUVADetail(int32_t UVADetail_ID, bool reload);
+    TKostenstelle* CachedKostenstelle(int32_t Kostenstelle_ID, bool reload);
+    TBuchungsjahr* CachedBuchungsjahr(int32_t BuchungsJahr_ID, bool reload);
+    TBuchungsjahr* CachedVorJahr(int32_t BuchungsJahr_ID, bool reload);
+    TBuchungsjahr* CachedNaechstesJahr(int32_t BuchungsJahr_ID, bool reload);
+};
+
+// The lines of a document; it owns them.
+class TEAOPBewegungExList : public TRecordExList {
+public:
+    explicit TEAOPBewegungExList(TEAOPHeaderEx* aParent);
+
+    TEAOPHeaderEx* GetParentDoc() const { return FDoc; }
+    TEAOPBewegungEx* GetItem(int i) const;
+    TEAOPBewegungEx* GetItemAlive(int i) const;
+    TEAOPBewegungEx* operator[](size_t i) const { return GetItem(int(i)); }
+    size_t size() const { return size_t(Count()); }
+    TEAOPBewegungEx* front() const { return GetItem(0); }
+    // The first line (alive or not) of that position and kind, or none.
+    TEAOPBewegungEx* GetItemByPosIndex(int32_t PosIndex, TEAOPBewegungArt art) const;
+    TEAOPBewegungEx* GetItemByRefID(int32_t RefID) const;
+    TRecordEx* CreateItem() override;
+
+    class const_iterator {
+    public:
+        const_iterator(const TEAOPBewegungExList* l, int i) : FList(l), FIndex(i) { }
+        TEAOPBewegungEx* operator*() const { return FList->GetItem(FIndex); }
+        const_iterator& operator++() { ++FIndex; return *this; }
+        bool operator!=(const const_iterator& o) const { return FIndex != o.FIndex; }
+    private:
+        const TEAOPBewegungExList* FList;
+        int FIndex;
+    };
+    const_iterator begin() const { return { this, 0 }; }
+    const_iterator end() const { return { this, Count() }; }
+
+private:
+    TEAOPHeaderEx* FDoc;
+};
 
 // One line of a cash-basis document: its record, its unit price in a splitter, and the line
 // totals and booking amounts derived from them by the document's invoice and gross-entry modes.
-class TEAOPBewegungEx {
+class TEAOPBewegungEx : public TEARecordEx {
 public:
-    TEAOPBewegungEx(const TEAOPBewegungEx&) = delete;
-    TEAOPBewegungEx& operator=(const TEAOPBewegungEx&) = delete;
+    explicit TEAOPBewegungEx(TEAOPBewegungExList* aParent);
+    ~TEAOPBewegungEx() override;
 
-    TBaseEAOPBewegung& GetRec() { return *FRec; }
-    const TBaseEAOPBewegung& GetRec() const { return *FRec; }
+    TEAOPBewegung& GetRec() { return *Rec(); }
+    const TEAOPBewegung& GetRec() const { return *Rec(); }
     TEAOPHeaderEx& GetParent() const { return *FParent; }
-    // Removed lines stay in the list, no longer alive, until the document is saved.
-    bool IsAlive() const { return FAlive; }
-    void Delete() { FAlive = false; }
 
     TNettoMwstMgr& GetNettoMwstMgr() { return FNettoMwstMgr; }
     const TNettoMwstMgr& GetNettoMwstMgr() const { return FNettoMwstMgr; }
@@ -109,7 +171,7 @@ public:
     Currency GetNetto_Buchungsbetrag() const;
     Currency GetMwst_Buchungsbetrag() const;
     Currency GetBrutto_Buchungsbetrag() const;
-    bool GetIstErwerb() const { return FRec->fMitGegenUVADetail; }
+    bool GetIstErwerb() const { return Rec()->fMitGegenUVADetail; }
 
     // Swaps positions with the next alive invoice line above (or below) and re-sorts the document.
     void Move(bool up);
@@ -121,17 +183,23 @@ public:
     Currency GetMwst_Zwischensumme() const { return FMwst_Zwischensumme; }
     Currency GetBrutto_Zwischensumme() const { return FNetto_Zwischensumme + FMwst_Zwischensumme; }
 
+    void RestoreSnapshot(int n) override;
+
+protected:
+    std::unique_ptr<TRecord> CreateRecord() override { return std::make_unique<TEAOPBewegung>(); }
+    void AfterLoad() override;
+    void BeforeSave(bool flag) override;
+    void ValidateSingleRecord() override;
+
 private:
     friend class TEAOPHeaderEx;
-    explicit TEAOPBewegungEx(TEAOPHeaderEx& parent);
-    TEAOPBewegungArt Art() const { return FRec->LEAOPBewegungArt_Nr(); }
+    TEAOPBewegung* Rec() const { return static_cast<TEAOPBewegung*>(const_cast<TEAOPBewegungEx*>(this)->GetRecord()); }
+    TEAOPBewegungArt Art() const { return Rec()->LEAOPBewegungArt_Nr(); }
     // Menge × unit price / PreisPro × (1 − Rabatt / 100), to cents; 0 without a price unit.
     Currency MengeMalPreis(Currency einzelpreis) const;
 
     TEAOPHeaderEx* FParent;
-    std::unique_ptr<TBaseEAOPBewegung> FRec;
     TNettoMwstMgr FNettoMwstMgr;
-    bool FAlive = true;
     Currency FNetto_Zwischensumme;
     Currency FMwst_Zwischensumme;
 };
@@ -146,17 +214,16 @@ public:
 };
 
 // A cash-basis document with its lines and its totals per VAT rate.
-class TEAOPHeaderEx {
+class TEAOPHeaderEx : public TEARecordEx {
 public:
-    TEAOPHeaderEx();
-    TEAOPHeaderEx(const TEAOPHeaderEx&) = delete;
-    TEAOPHeaderEx& operator=(const TEAOPHeaderEx&) = delete;
-    ~TEAOPHeaderEx();
+    // Without a parent list the document stands alone (the usual case).
+    explicit TEAOPHeaderEx(TRecordExList* aParent = nullptr);
+    ~TEAOPHeaderEx() override;
 
-    TBaseEAOPHeader& GetRec() { return *FRec; }
-    const TBaseEAOPHeader& GetRec() const { return *FRec; }
+    TEAOPHeader& GetRec() { return *Rec(); }
+    const TEAOPHeader& GetRec() const { return *Rec(); }
     // The lines in list order, removed ones included.
-    const std::vector<std::unique_ptr<TEAOPBewegungEx>>& GetEAOPBewegungen() const { return FEAOPBewegungen; }
+    TEAOPBewegungExList& GetEAOPBewegungen() const { return *FEAOPBewegungen; }
     const std::vector<TEAOPHeaderExSumme>& GetSummenList() const { return FSummenList; }
     // A new line at the end of the list; the document owns it.
     TEAOPBewegungEx& AddBewegung();
@@ -167,7 +234,7 @@ public:
     void SetUebernahmeModus(bool value) { FUebernahmeModus = value; }
     bool GetVorschlaegeInSummen() const { return FVorschlaegeInSummen; }
     void SetVorschlaegeInSummen(bool value) { FVorschlaegeInSummen = value; }
-    bool GetBruttoRechnung() const { return FRec->fBruttoRechnung; }
+    bool GetBruttoRechnung() const { return Rec()->fBruttoRechnung; }
 
     // Net (mitNetto) and VAT (mitMwst; not of acquisition lines together with their net) booking
     // amounts of the alive lines of the given kinds.
@@ -212,12 +279,18 @@ public:
     // lines in proportion to their net amounts, so that the line VATs add up to the total's.
     void UpdateMwstRundungsdiff();
 
+protected:
+    std::unique_ptr<TRecord> CreateRecord() override { return std::make_unique<TEAOPHeader>(); }
+    void AfterLoad() override;
+    void BeforeSave(bool flag) override;
+    void ValidateSingleRecord() override;
+
 private:
     friend class TEAOPBewegungEx;
+    TEAOPHeader* Rec() const { return static_cast<TEAOPHeader*>(const_cast<TEAOPHeaderEx*>(this)->GetRecord()); }
     bool IstLeereZeile(const TEAOPBewegungEx& z) const;
 
-    std::unique_ptr<TBaseEAOPHeader> FRec;
-    std::vector<std::unique_ptr<TEAOPBewegungEx>> FEAOPBewegungen;
+    std::unique_ptr<TEAOPBewegungExList> FEAOPBewegungen;
     std::vector<TEAOPHeaderExSumme> FSummenList;
     bool FIstRechnung = true;
     bool FUebernahmeModus = false;
@@ -226,19 +299,15 @@ private:
 
 // ---------------------------------------------------------------- fiscal years of one model
 
-class TBuchungsjahr;
-
 // The fiscal years a cash-basis document model reads, with their neighbours. A neighbour once
 // looked up (or found missing) is remembered for the cache's life: a year added or removed
-// later is only seen by a fresh cache.
-class TRecordCacheBuchungsjahr {
+// later is only seen by a fresh cache. Every record-cache manager keeps its fiscal years in one.
+class TRecordCacheBuchungsjahr : public TRecordCache {
 public:
-    static constexpr int MaxCacheCount = 100;
-
     TRecordCacheBuchungsjahr();
-    ~TRecordCacheBuchungsjahr();
-    TRecordCacheBuchungsjahr(const TRecordCacheBuchungsjahr&) = delete;
-    TRecordCacheBuchungsjahr& operator=(const TRecordCacheBuchungsjahr&) = delete;
+    ~TRecordCacheBuchungsjahr() override;
+    static constexpr int MaxCacheCount = 100;
+    int GetMaxCacheCount() const override { return MaxCacheCount; }
 
     // The year with this id (reread from the table with `reload`), none for 0 or an unknown id.
     // The cache owns the record; it stays valid until the cache drops it for room.
@@ -249,12 +318,6 @@ public:
 private:
     TBuchungsjahr* IntCachedJahr(bool vorjahr, int32_t id);
 
-    struct Eintrag {
-        int32_t id;
-        std::unique_ptr<TBuchungsjahr> jahr;
-    };
-    // Most recently used last.
-    std::vector<Eintrag> FJahre;
     // Year id -> neighbour id, 0 for a year without that neighbour.
     std::vector<std::pair<int32_t, int32_t>> FVorjahre;
     std::vector<std::pair<int32_t, int32_t>> FNaechsteJahre;

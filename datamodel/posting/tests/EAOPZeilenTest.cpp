@@ -75,10 +75,10 @@ TEST_F(EAOPZeilen, MoveSwapsWithTheNextAliveInvoiceLine)
     c.Move(true);
     EXPECT_EQ(int32_t(c.GetRec().fPosIndex), 1);
     EXPECT_EQ(int32_t(a.GetRec().fPosIndex), 3);
-    EXPECT_EQ(doc.GetEAOPBewegungen().front().get(), &c);
+    EXPECT_EQ(doc.GetEAOPBewegungen().front(), &c);
     c.Move(false);
     EXPECT_EQ(int32_t(c.GetRec().fPosIndex), 3);
-    EXPECT_EQ(doc.GetEAOPBewegungen().front().get(), &a);
+    EXPECT_EQ(doc.GetEAOPBewegungen().front(), &a);
 }
 
 TEST_F(EAOPZeilen, DuplicatePositionsArePushedDownwards)
