@@ -302,6 +302,21 @@ TEST_F(TaetigkeitFixture, ReleasingAllObjectsLeavesOtherUsersAndKindsAlone)
     EXPECT_EQ(ttSaetze(true).size(), 1u);
 }
 
+TEST_F(TaetigkeitFixture, ClearingForgetsTheEntriesAndLeavesTheRecords)
+{
+    TtBenutzer b1(ben1);
+    mgr().StdSperren(false, taKennzahlen, &b1, 1, QStringLiteral("lokal"));
+    mgr().StdSperren(true, taActiveUser, &b1, 1, QStringLiteral("global"));
+    mgr().Clear(false);
+    EXPECT_EQ(mgr().GehalteneAnzahl(false), 0);
+    EXPECT_EQ(mgr().GehalteneAnzahl(true), 1);
+    ASSERT_EQ(ttSaetze(false).size(), 1u);
+    EXPECT_EQ(ttSaetze(false).front().text, QStringLiteral("lokal"));
+    // Releasing a forgotten entry leaves its record alone.
+    mgr().StdEntsperren(false, taKennzahlen, &b1, 1);
+    EXPECT_EQ(ttSaetze(false).size(), 1u);
+}
+
 TEST_F(TaetigkeitFixture, TheLockKeyWritesEightDigitsAndTheSignOfNegativeObjects)
 {
     TtBenutzer b1(ben1);
