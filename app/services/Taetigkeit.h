@@ -148,7 +148,7 @@ public:
     void KritischerAbschnitt(bool betreten);
     bool KritischerAbschnittGehalten() const { return fKritischGehalten; }
 
-    // Forgets the held entries without touching their records.
+    // Forgets the held entries; their records stay in the table, held no longer.
     void Clear(bool global);
     // The record this process holds under that key, none when it holds none.
     TTaetigkeitRecPtr GehaltenerRec(bool global, TTaetigkeit taetigkeit, int32_t benutzerId, int32_t anyId) const;

@@ -7,6 +7,8 @@
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DDatabaseUnit.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DataModelUnits.h"
@@ -14,6 +16,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 
 #include "base/records/MkDBAPIW.h"
+#include "base/schema/DBInfo.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
@@ -297,6 +300,21 @@ TEST_F(TaetigkeitFixture, ReleasingAllObjectsLeavesOtherUsersAndKindsAlone)
     }
     EXPECT_EQ(ttSaetze(false).size(), 3u);
     EXPECT_EQ(ttSaetze(true).size(), 1u);
+}
+
+TEST_F(TaetigkeitFixture, ClearingForgetsTheEntriesAndLeavesTheRecords)
+{
+    TtBenutzer b1(ben1);
+    mgr().StdSperren(false, taKennzahlen, &b1, 1, QStringLiteral("lokal"));
+    mgr().StdSperren(true, taActiveUser, &b1, 1, QStringLiteral("global"));
+    mgr().Clear(false);
+    EXPECT_EQ(mgr().GehalteneAnzahl(false), 0);
+    EXPECT_EQ(mgr().GehalteneAnzahl(true), 1);
+    ASSERT_EQ(ttSaetze(false).size(), 1u);
+    EXPECT_EQ(ttSaetze(false).front().text, QStringLiteral("lokal"));
+    // Releasing a forgotten entry leaves its record alone.
+    mgr().StdEntsperren(false, taKennzahlen, &b1, 1);
+    EXPECT_EQ(ttSaetze(false).size(), 1u);
 }
 
 TEST_F(TaetigkeitFixture, TheLockKeyWritesEightDigitsAndTheSignOfNegativeObjects)
@@ -773,6 +791,52 @@ TEST_F(TaetigkeitMehrprozess, TheDatabaseLockExcludesOtherWorkstations)
     EXPECT_NO_THROW(mgr().DBSperrePruefen());
     // Its logon still refuses a lock here.
     EXPECT_THROW(mgr().DBSperren(QStringLiteral("hier")), EBenutzerTaetigkeitException);
+}
+
+TEST_F(TaetigkeitMehrprozess, AClientLockedByAnotherWorkstationDoesNotOpen)
+{
+    ttAnmelden(ben1);
+    DFibuKl::TMandant mandant;
+    mandant.Init();
+    mandant.fCode = 1;
+    mandant.SMatchcode(QStringLiteral("TEST"));
+    DMandant::ConvertService = std::make_shared<qktest::NoDatabaseConversion>();
+    DMandant::AnmeldeKontext.sBenutzer = [] { return FibuInfo->SBenutzer(); };
+    DMandant::AnmeldeKontext.mandant = [&mandant] { return &mandant; };
+    DMandant::Dienste.mandantPasswort = [] { return QString(); };
+    struct Zurueck {
+        ~Zurueck()
+        {
+            DMandant::CloseDB();
+            DMandant::ConvertService.reset();
+            DMandant::AnmeldeKontext = {};
+            DMandant::Dienste = {};
+        }
+    } zurueck;
+    const QString ordner = tmp.path() + QStringLiteral("/mandant/");
+    // Opened again as a user opens a client; the copy is of the build the program expects.
+    AbortAnyTransaction();
+    delete dbMandant;
+    dbMandant = nullptr;
+    SetBuildCount(ordner, DMandant::Unit().build);
+    starten();
+    ASSERT_EQ(befehl(QStringLiteral("anmelden:BEN2")), QStringLiteral("ok"));
+    ASSERT_EQ(befehl(QStringLiteral("dbsperren::Anlagen neu berechnen")), QStringLiteral("ok"));
+    try {
+        DMandant::OpenDB(ordner);
+        ADD_FAILURE() << "a client locked elsewhere was opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Datenbank ist gesperrt!\r\nAnlagen neu berechnen")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(dbMandant, nullptr);
+    ASSERT_EQ(befehl(QStringLiteral("dbentsperren")), QStringLiteral("ok"));
+    DMandant::OpenDB(ordner);
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_NE(mgr().GehaltenerRec(false, taActiveUser, ben1, 1), nullptr);
+    // Now the other workstation cannot lock the client.
+    EXPECT_TRUE(befehl(QStringLiteral("dbsperren::Jahreswechsel")).startsWith(QStringLiteral("fehler:Datenbank kann nicht gesperrt werden!")));
+    DMandant::CloseDB();
+    EXPECT_EQ(mgr().GehalteneAnzahl(false), 0);
 }
 
 TEST_F(TaetigkeitMehrprozess, ACriticalSectionHeldElsewhereIsTriedThreeTimesAndLeftWithoutExclusion)
