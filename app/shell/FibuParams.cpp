@@ -2,12 +2,12 @@
 
 #include "app/shell/ComServer.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/VersionUtils.h"
 #include "datamodel/services/VeltaraConst.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 
 #include <cstdio>
 #include <vector>
@@ -17,8 +17,6 @@ TFibuParams& FibuParams()
     static TFibuParams params;
     return params;
 }
-
-std::function<void(const QString& text)> FibuParamsHilfeAnzeigen;
 
 bool PrefixWert(const QString& text, const QString& prefix, QString& value)
 {
@@ -339,12 +337,9 @@ QString TFibuParams::Verwendung(const QString& programFile) const
 void TFibuParams::ParameterHilfe(const QString& programFile) const
 {
     const QString text = Verwendung(programFile);
-    if (FibuParamsHilfeAnzeigen) {
-        FibuParamsHilfeAnzeigen(text);
-        return;
-    }
+    // Before the program has its windows there may be no application to show a box.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QMessageBox::warning(nullptr, VeltaraConst::ProductName(), text, QMessageBox::Ok);
+        UiServices().MessageDlg(text, mtWarning, mbOKOnly, 0);
     else
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }

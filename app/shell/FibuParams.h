@@ -80,15 +80,12 @@ struct TFibuParams {
     bool Unbeaufsichtigt() const;
     // The usage text with the command line used (a password masked).
     QString Verwendung(const QString& programFile) const;
-    // Shows the usage text as a warning through the hook below.
+    // Shows the usage text in a warning box with an OK button.
     void ParameterHilfe(const QString& programFile) const;
 };
 
 // The parameters of this process (read by the program start).
 TFibuParams& FibuParams();
-
-// The warning box of the usage text; unset: a warning message box with an OK button.
-extern std::function<void(const QString& text)> FibuParamsHilfeAnzeigen;
 
 // text begins with prefix (any case); value is the rest, case kept (empty when not).
 bool PrefixWert(const QString& text, const QString& prefix, QString& value);

@@ -245,6 +245,19 @@ TEST_F(AfterTransaction, TheListingNamesThisProcesssPendingTasksUnderTheHeading)
     EXPECT_EQ(info, QString());
 }
 
+TEST_F(AfterTransaction, ATextLongerThanTheFieldIsCutAtItsLength)
+{
+    const QString lang(1100, u'x');
+    BeginTransaction();
+    mgr->AddAfterTransaction(QStringLiteral("SaldenNeuRechnen"), {QStringLiteral("a"), lang});
+    ASSERT_EQ(atAufgabenSaetze().size(), 1u);
+    EXPECT_EQ(atAufgabenSaetze()[0].second.size(), 1023);
+    EndTransaction();
+    const QString name = QStringLiteral("SaldenNeuRechnen");
+    ASSERT_EQ(aufrufe.size(), 1u);
+    EXPECT_EQ(aufrufe[0].params, (QStringList {QStringLiteral("a"), QString(1023 - name.size() - 3, u'x')}));
+}
+
 TEST_F(AfterTransaction, ADashedDescriptionRunsWithoutLogMessage)
 {
     BeginTransaction();

@@ -5,6 +5,8 @@
 
 #include "datamodel/services/VeltaraConst.h"
 
+#include "base/forms/UiServices.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 
@@ -146,11 +148,14 @@ TEST(FibuParams, UsageTextListsTheOptionsAndMasksThePassword)
 {
     const TFibuParams p = fpLesen({QStringLiteral("ADMIN"), QStringLiteral("-PASSWORT=Geheim42"), QStringLiteral("-H")});
     ASSERT_TRUE(p.Hilfe);
-    QString gezeigt;
-    FibuParamsHilfeAnzeigen = [&](const QString& t) { gezeigt = t; };
     const QString programm = QCoreApplication::applicationFilePath();
+    TScriptedUiScope ui;
+    ui.services.ExpectMessage(QStringLiteral("Kommandozeilenparameter für"), mrOk);
     p.ParameterHilfe(programm);
-    FibuParamsHilfeAnzeigen = nullptr;
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString gezeigt = p.Verwendung(programm);
+    EXPECT_EQ(ui.services.Log(), QStringList {MsgDlgTypeName(mtWarning) + QStringLiteral(": ") + gezeigt + QStringLiteral(" [")
+                                              + MsgDlgButtonsText(mbOKOnly) + QStringLiteral("]")});
 
     const QStringList zeilen = gezeigt.split(QStringLiteral("\r\n"));
     ASSERT_GE(zeilen.size(), 8);
