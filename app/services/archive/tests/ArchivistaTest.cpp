@@ -2,6 +2,7 @@
 
 #include "app/services/archive/tests/ArchivTestSupport.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/PelkitDebugUtils.h"
 #include "tests/TestSupport.h"
 
@@ -543,4 +544,16 @@ TEST_F(ArchivistaTest, ConstructionNeedsAProductId)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("TArchivistaMgr.Create: Überladenen Constructor verwenden!"));
     }
+}
+
+TEST_F(ArchivistaTest, TheFileConfigurationIsWrittenBackWhenTheManagerEnds)
+{
+    auto mgr = manager();
+    mgr->INIConfig().SetArchiv(QStringLiteral("neu"));
+    mgr->Config().SetBelvu(QStringLiteral("nur-fuer-diesen-lauf"));
+    mgr.reset();
+    const TIniFile file(tmp.file(QStringLiteral("Belegarchiv.ini")));
+    EXPECT_EQ(file.ReadString(QStringLiteral("Default"), QStringLiteral("Archiv"), QString()), QStringLiteral("neu"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("Default"), QStringLiteral("BasisURL"), QString()), server.basisURL());
+    EXPECT_FALSE(file.ValueExists(QStringLiteral("Default"), QStringLiteral("Belvu"))) << "the effective configuration is never written";
 }
