@@ -8,6 +8,8 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslServer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
@@ -41,23 +43,35 @@ class LoopbackHttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-    explicit LoopbackHttpServer(Handler handler) : m_handler(std::move(handler))
+    // With a TLS configuration (certificate and key) the server speaks HTTPS.
+    explicit LoopbackHttpServer(Handler handler, const QSslConfiguration* tls = nullptr)
+        : m_handler(std::move(handler)), m_tls(tls != nullptr)
     {
         std::promise<quint16> ready;
         std::future<quint16> port = ready.get_future();
-        m_thread = std::thread([this, &ready] {
+        m_thread = std::thread([this, &ready, tls] {
             QEventLoop loop;
-            QTcpServer server;
-            if (!server.listen(QHostAddress::LocalHost, 0)) {
+            std::unique_ptr<QTcpServer> server;
+            if (tls) {
+                auto ssl = std::make_unique<QSslServer>();
+                ssl->setSslConfiguration(*tls);
+                server = std::move(ssl);
+            } else {
+                server = std::make_unique<QTcpServer>();
+            }
+            if (!server->listen(QHostAddress::LocalHost, 0)) {
                 ready.set_value(0);
                 return;
             }
-            QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-                while (QTcpSocket* s = server.nextPendingConnection())
+            QTcpServer* srv = server.get();
+            const auto accept = [this, srv] {
+                while (QTcpSocket* s = srv->nextPendingConnection())
                     serve(s);
-            });
+            };
+            QObject::connect(srv, &QTcpServer::newConnection, srv, accept);
+            QObject::connect(srv, &QTcpServer::pendingConnectionAvailable, srv, accept);
             m_loop = &loop;
-            ready.set_value(server.serverPort());
+            ready.set_value(server->serverPort());
             loop.exec();
         });
         m_port = port.get();
@@ -72,7 +86,7 @@ public:
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     quint16 port() const { return m_port; }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString address() const { return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port); }
     QList<HttpRequest> requests() const
     {
         QMutexLocker lock(&m_mutex);
@@ -136,6 +150,7 @@ private:
     }
 
     Handler m_handler;
+    bool m_tls = false;
     std::thread m_thread;
     QEventLoop* m_loop = nullptr;
     quint16 m_port = 0;

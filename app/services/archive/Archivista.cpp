@@ -798,7 +798,7 @@ void TBelegSucheEVThread::run()
 
 TArchivistaArchivInfo::TArchivistaArchivInfo(TArchivistaMgr& archMgr)
 {
-    // The operating system's version stands where the design names the Windows version.
+    // Linux has no Windows version: the kernel's version stands in for it.
     const QStringList parts = QSysInfo::kernelVersion().split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
     FMajor = parts.value(0).toInt();
     FMinor = parts.value(1).toInt();

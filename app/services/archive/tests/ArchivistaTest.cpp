@@ -2,6 +2,7 @@
 
 #include "app/services/archive/tests/ArchivTestSupport.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/PelkitDebugUtils.h"
 #include "tests/TestSupport.h"
 
@@ -13,6 +14,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QMutex>
+#include <QtCore/QProcess>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslSocket>
 #include <QtTest/QTest>
 
 using archivtest::Antwort;
@@ -284,6 +289,33 @@ TEST_F(ArchivistaTest, AnswersInAnEightBitCharacterSetKeepTheirUmlauts)
     }
 }
 
+TEST_F(ArchivistaTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                    "subjectAltName=IP:127.0.0.1", "-keyout", tmp.file("key.pem"), "-out", tmp.file("cert.pem") });
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        GTEST_SKIP() << "no openssl to make a certificate";
+    QFile certFile(tmp.file("cert.pem"));
+    QFile keyFile(tmp.file("key.pem"));
+    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    qktest::LoopbackHttpServer secure([](const qktest::HttpRequest&) { return HttpReply(200, Antwort({})); }, &tls);
+    writeIni(secure.address() + QStringLiteral("/perl/avclient"));
+    auto mgr = manager();
+    const QString message = errorOf([&] { mgr->BelegByExterneUID(QStringLiteral("RE1")); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Veltara Belegarchiv: "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_TRUE(secure.requests().isEmpty()) << "nothing was sent to the untrusted server";
+}
+
 TEST_F(ArchivistaTest, UnreadableAnswerGivesNothingWithoutError)
 {
     server.special = [](const QString&, const QUrlQuery&) { return std::optional<HttpReply>(HttpReply { 200, "kein <xml" }); };
@@ -512,4 +544,16 @@ TEST_F(ArchivistaTest, ConstructionNeedsAProductId)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("TArchivistaMgr.Create: Überladenen Constructor verwenden!"));
     }
+}
+
+TEST_F(ArchivistaTest, TheFileConfigurationIsWrittenBackWhenTheManagerEnds)
+{
+    auto mgr = manager();
+    mgr->INIConfig().SetArchiv(QStringLiteral("neu"));
+    mgr->Config().SetBelvu(QStringLiteral("nur-fuer-diesen-lauf"));
+    mgr.reset();
+    const TIniFile file(tmp.file(QStringLiteral("Belegarchiv.ini")));
+    EXPECT_EQ(file.ReadString(QStringLiteral("Default"), QStringLiteral("Archiv"), QString()), QStringLiteral("neu"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("Default"), QStringLiteral("BasisURL"), QString()), server.basisURL());
+    EXPECT_FALSE(file.ValueExists(QStringLiteral("Default"), QStringLiteral("Belvu"))) << "the effective configuration is never written";
 }
