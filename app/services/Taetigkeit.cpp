@@ -1,4 +1,5 @@
 #include "app/services/Taetigkeit.h"
+#include "app/services/AfterTransaction.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/layouts/DFibuBase.h"
@@ -815,11 +816,29 @@ void TaetigkeitsMgrInstallieren(std::function<bool()> automation)
         else
             mgr.StdEntsperren(false, taBuchen, ich, headerID);
     };
+    // The after-transaction half shares this process's mark, so its records are told apart from
+    // other processes' the same way as the activities.
+    TAfterTransactionMgr& nach = GlbAfterTransactionMgr();
+    nach.Hooks.processUID = [] { return GlbProcessUID; };
+    m.NachTransaktion.Info = [](QString& info, bool alleBenutzer, bool showCrashed) {
+        GlbAfterTransactionMgr().GetAfterTransactionInfo(info, alleBenutzer, showCrashed);
+    };
+    m.NachTransaktion.Ausfuehren = [](bool crashed) { GlbAfterTransactionMgr().ExecuteLoggedAfterTransaction(crashed); };
+    m.NachTransaktion.Registrieren = [] { GlbAfterTransactionMgr().RegisterDBChangeNotification(); };
+    m.NachTransaktion.Abmelden = [] { GlbAfterTransactionMgr().UnRegisterDBChangeNotification(); };
+    // A task whose procedure no unit of this program registers yet has nothing that could run it
+    // after the commit; queueing it would only refuse the booking.
+    JournalAddAfterTransaction = [](const QString& name, const QStringList& args) {
+        TAfterTransactionMgr& mgr = GlbAfterTransactionMgr();
+        if (mgr.FindRegisteredProc(name))
+            mgr.AddAfterTransaction(name, args);
+    };
 }
 
 void TaetigkeitsMgrFreigeben()
 {
     JournalBelegSperre = nullptr;
+    JournalAddAfterTransaction = nullptr;
     DFibuKl::SetBenutzerTaetigkeit(nullptr);
     BenutzerTaetigkeit.reset();
     taetigkeitInstanz().reset();

@@ -1,3 +1,4 @@
+#include "app/services/Taetigkeit.h"
 #include "app/shell/BravellStart.h"
 
 #include "app/shell/BravellDienste.h"
@@ -232,6 +233,8 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     TQKApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     InitializeDataModelUnits();
+    // Every record lock of the data model goes through the activity manager from here on.
+    TaetigkeitsMgrInstallieren([] { return AutomationStart(); });
     ServiceProviderAnbinden(GetPluginEnvironment());
     QStringList args = QCoreApplication::arguments();
     const QString programFile = QCoreApplication::applicationFilePath();
@@ -244,6 +247,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     quoted << args;
     if (LauncherRedirect(programFile, quoted.join(u' '))) {
         ServiceProviderLoesen();
+        TaetigkeitsMgrFreigeben();
         FinalizeDataModelUnits();
         return 0;
     }
@@ -291,6 +295,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(QStringLiteral("Die Automatisierung"))));
         signalFreigeben();
         ServiceProviderLoesen();
+        TaetigkeitsMgrFreigeben();
         FinalizeDataModelUnits();
         return 1;
     }
@@ -381,6 +386,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         ComDienstAbmelden(busName);
     GlobalSettingsFreigeben();
     ServiceProviderLoesen();
+    TaetigkeitsMgrFreigeben();
     FinalizeDataModelUnits();
     return RunExitCode();
 }
