@@ -60,6 +60,25 @@ bool buchenDBetragLesen(const QString& text, Currency& out)
     return Currency::TryFromString(t, out);
 }
 
+// The document date: the day is typed into the mask, so the cursor stands on it; a whole date
+// carried over from the previous line is selected, so that typing replaces it.
+class TBuchenDDatumEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        if (displayText().startsWith(QStringLiteral("__"))) {
+            deselect();
+            setCursorPosition(0);
+        } else {
+            selectAll();
+        }
+    }
+};
+
 QString buchenDBetragText(Currency c)
 {
     return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2);
@@ -138,9 +157,9 @@ void buchenDOPDerZeileEntfernen(int32_t zeileID)
 
 } // namespace
 
-TBuchenDNachSpeichern& BuchenDNachSpeichern()
+TBuchenDDialoge& BuchenDDialoge()
 {
-    static TBuchenDNachSpeichern hooks;
+    static TBuchenDDialoge hooks;
     return hooks;
 }
 
@@ -191,7 +210,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gbBeleg = new QGroupBox(QStringLiteral("Beleg"), this);
     gbBeleg->setObjectName(QStringLiteral("gbBeleg"));
     auto* gBeleg = new QGridLayout(gbBeleg);
-    edBelegdatum = neuesEdit("edBelegdatum", gbBeleg);
+    edBelegdatum = new TBuchenDDatumEdit(gbBeleg);
+    edBelegdatum->setObjectName(QStringLiteral("edBelegdatum"));
     edBelegdatum->setInputMask(QStringLiteral("99.99.9999;_"));
     edBelegart = neuesEdit("edBelegart", gbBeleg);
     lbBelegart = new QLabel(gbBeleg);
@@ -330,8 +350,9 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
         beMwst->setText(buchenDBetragText(Currency()));
         SetChangeLevel(clChanged);
     });
-    edDUMMYSaveEdit->installEventFilter(this);
-    edBelegdatum->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(edDUMMYSaveEdit), static_cast<QWidget*>(edBelegdatum),
+                       static_cast<QWidget*>(edBelegart), static_cast<QWidget*>(edSoll), static_cast<QWidget*>(edHaben)})
+        w->installEventFilter(this);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbReset, &QPushButton::clicked, [this] { nbResetClick(true); });
@@ -583,14 +604,15 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn && watched == edDUMMYSaveEdit) {
         QMetaObject::invokeMethod(this, [this] { Application().Guard(this, [this] { edDUMMYSaveEditEnter(); }); },
                                   Qt::QueuedConnection);
-    } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
-        // The day is typed into the mask: the cursor stands on it instead of selecting all.
-        QMetaObject::invokeMethod(this, [this] {
-            if (edBelegdatum->hasFocus() && edBelegdatum->displayText().startsWith(QStringLiteral("__"))) {
-                edBelegdatum->deselect();
-                edBelegdatum->setCursorPosition(0);
-            }
-        }, Qt::QueuedConnection);
+    } else if (e->type() == QEvent::FocusOut && !fSetzt) {
+        // Leaving a field runs its exit handling; a message box or menu taking the focus does not.
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason) {
+            if (watched == edSoll || watched == edHaben)
+                Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
+            else if (watched == edBelegart)
+                Application().Guard(this, [this] { edBelegartExit(); });
+        }
     }
     return TFormBaseDetail::eventFilter(watched, e);
 }
@@ -695,6 +717,58 @@ void TfmBuchenD::UpdateListView()
     }
     if (lvJournal->topLevelItemCount() > 0)
         lvJournal->setCurrentItem(lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1));
+}
+
+// ---------------------------------------------------------------- leaving the voucher and account fields
+
+void TfmBuchenD::edBelegartExit()
+{
+    fBelegart = BelegartZu(edBelegart->text());
+    lbBelegart->setText(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString());
+}
+
+void TfmBuchenD::edKontoExit(QLineEdit* feld)
+{
+    const bool soll = feld == edSoll;
+    QLabel* kurz = soll ? lbKurzSoll : lbKurzHaben;
+    TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
+    // The document type may restrict the side to one kind of account.
+    int filter = 255;
+    if (auto art = BelegartZu(edBelegart->text()); art && (soll ? art->fSoll_Kontoartfilter : art->fHaben_Kontoartfilter))
+        filter = int(soll ? art->LSoll_Kontoart_Nr() : art->LHaben_Kontoart_Nr());
+    auto annehmbar = [&] {
+        auto k = KontoZu(feld);
+        if (k && filter != 255 && int(k->LKontoart_Nr()) != filter)
+            k.reset();
+        return k;
+    };
+    std::unique_ptr<TKonto> k;
+    if (!feld->text().trimmed().isEmpty()) {
+        k = annehmbar();
+        if (!k) {
+            const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
+            const QString gewaehlt = auswahl ? auswahl(feld, feld->text().trimmed(), filter) : QString();
+            if (!gewaehlt.isEmpty()) {
+                feld->setText(gewaehlt);
+                k = annehmbar();
+            }
+        }
+        if (!k) {
+            // Nothing chosen: the side has no account and the bookkeeper goes back to the field.
+            kb.fKonto_ID = 0;
+            kurz->clear();
+            QMetaObject::invokeMethod(this, [this, feld] {
+                if (isVisible() && feld->isEnabled())
+                    SetActiveControl(feld);
+            }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    kb.fKonto_ID = k ? int32_t(k->fID) : 0;
+    kb.fSollbuchung = soll;
+    kurz->setText(k ? k->LKurztext() : QString());
+    if (k)
+        PlausPruef(feld);
 }
 
 // ---------------------------------------------------------------- field checks
@@ -1293,9 +1367,9 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
 void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
 {
     Q_UNUSED(neuerHeader);
-    auto& hooks = BuchenDNachSpeichern();
+    auto& hooks = BuchenDDialoge();
     try {
-        if (hooks.Pruefen && !hooks.Pruefen(*fHeader, *fZeile))
+        if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
     } catch (...) {
         buchenDTransaktion([&] {

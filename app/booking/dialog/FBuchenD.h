@@ -43,13 +43,18 @@ public:
     virtual void JournalAktualisieren() = 0;
 };
 
-// Dialogs of later parts of the booking entry, asked after a line was stored (open-item clearing,
-// cost accounting, payment assignment ...). Each answers whether the save may go on; false makes
-// the save command take the line back. Unset, nothing is shown and nothing is refused.
-struct TBuchenDNachSpeichern {
-    std::function<bool(TJournalHeader& header, TJournalZeile& zeile)> Pruefen;
+// Dialogs of other windows of the booking entry that the dialog opens. Unset, nothing is shown,
+// nothing is chosen and nothing is refused.
+struct TBuchenDDialoge {
+    // After a line was stored (open-item clearing, cost accounting, payment assignment ...):
+    // whether the save may go on; false makes the save command take the line back.
+    std::function<bool(TJournalHeader& header, TJournalZeile& zeile)> NachSpeichern;
+    // The account browser for an account field whose text names no acceptable account: the
+    // number chosen, empty when the browser was cancelled. kontoArtFilter: 0 customers,
+    // 1 suppliers, 2 general-ledger accounts, 255 any kind.
+    std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter)> KontoAuswaehlen;
 };
-TBuchenDNachSpeichern& BuchenDNachSpeichern();
+TBuchenDDialoge& BuchenDDialoge();
 
 class TfmBuchenD : public TFormBaseDetail, public IBuchenDNachrichten {
     Q_OBJECT
@@ -169,6 +174,8 @@ private:
     void edCReset();
     void edBelegnummerChange();
     void edDUMMYSaveEditEnter();
+    void edKontoExit(QLineEdit* feld);
+    void edBelegartExit();
     void UpdateListView();
     void KopfNeu();
     void ZeileNeu();

@@ -21,6 +21,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -156,7 +157,7 @@ protected:
             delete dialog.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
-        BuchenDNachSpeichern() = TBuchenDNachSpeichern();
+        BuchenDDialoge() = TBuchenDDialoge();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
         AktBuchungsJahr = nullptr;
@@ -314,8 +315,8 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         bool sperre;
     };
     const Fall faelle[] = {
-        {"unknown debit account", {"15032024", "1", "R1", "9999", "4000", "10", "x"}, "Sollkonto ist nicht angelegt!", false},
-        {"unknown credit account", {"15032024", "1", "R1", "2800", "4711", "10", "x"}, "Habenkonto ist nicht angelegt!", false},
+        {"no debit account", {"15032024", "1", "R1", "", "4000", "10", "x"}, "Sollkonto ist nicht angelegt!", false},
+        {"no credit account", {"15032024", "1", "R1", "2800", "", "10", "x"}, "Habenkonto ist nicht angelegt!", false},
         {"date outside the year", {"15032023", "1", "R1", "2800", "4000", "10", "x"}, "Datum liegt nicht im Buchungsjahr", false},
         {"unknown document type", {"15032024", "77", "R1", "2800", "4000", "10", "x"}, "Belegart ist nicht angelegt!", false},
         {"no document number", {"15032024", "1", "", "2800", "4000", "10", "x"}, "Belegnummer fehlt!", false},
@@ -371,7 +372,7 @@ TEST_F(BuchenD, ARefusalAfterTheLineWasStoredTakesItBack)
 {
     oeffnen();
     int gefragt = 0;
-    BuchenDNachSpeichern().Pruefen = [&](TJournalHeader& h, TJournalZeile& z) {
+    BuchenDDialoge().NachSpeichern = [&](TJournalHeader& h, TJournalZeile& z) {
         ++gefragt;
         EXPECT_NE(int32_t(h.fID), 0);
         EXPECT_NE(int32_t(z.fID), 0);
@@ -548,4 +549,66 @@ TEST_F(BuchenD, TheDocumentTypesSignAndAccountAreCheckedBeforeSaving)
         // A refusal is silent and keeps the entry.
         EXPECT_EQ(dialog->ChangeLevel(), f.gebucht ? clEmpty : clChanged);
     }
+}
+
+TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
+{
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 6;
+        r.SBezeichnung(QStringLiteral("KUN"));
+        r.fSoll_Kontoartfilter = true;
+        r.SSoll_Kontoart_Nr(kaKundenkonto);
+    });
+    TKonto bankKonto;
+    bankKonto.SetKeyKonto_ID(bank);
+    bankKonto.GetPB()->Curr();
+    const QString kurzBank = bankKonto.LKurztext();
+    struct Fall {
+        const char* name;
+        const char* art;
+        const char* getippt;
+        const char* gewaehlt; // the browser's choice; null: the browser must not open
+        int filter;           // the kind the browser was opened for
+        const char* feld;     // the field's text afterwards
+        bool weiter;          // the focus moved on to the credit field
+    };
+    const Fall faelle[] = {
+        {"known account", "1", "2800", nullptr, 0, "2800", true},
+        {"unknown, browser cancelled", "1", "9999", "", 255, "9999", false},
+        {"unknown, account chosen", "1", "9999", "2800", 255, "2800", true},
+        {"kind refused by the document type", "6", "2800", "", int(kaKundenkonto), "2800", false},
+        {"kind refused, customer chosen", "6", "2800", "20001", int(kaKundenkonto), "20001", true},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        int geoeffnet = 0;
+        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString& text, int filter) {
+            ++geoeffnet;
+            EXPECT_EQ(feld, dialog->edSoll);
+            EXPECT_EQ(text, QString::fromLatin1(f.getippt));
+            EXPECT_EQ(filter, f.filter);
+            return QString::fromLatin1(f.gewaehlt);
+        };
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        for (const QString& t : {QStringLiteral("15032024"), QString::fromLatin1(f.art), QStringLiteral("N1"), QString()}) {
+            buchenDTippen(dialog, t);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        buchenDTippen(dialog, QString::fromLatin1(f.getippt));
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_EQ(geoeffnet, f.gewaehlt ? 1 : 0);
+        EXPECT_EQ(dialog->edSoll->text(), QString::fromLatin1(f.feld));
+        EXPECT_EQ(QApplication::focusWidget(), f.weiter ? dialog->edHaben : dialog->edSoll);
+        if (std::string_view(f.feld) == "2800" && f.weiter)
+            EXPECT_EQ(dialog->lbKurzSoll->text(), kurzBank);
+        if (!f.weiter)
+            EXPECT_TRUE(dialog->lbKurzSoll->text().isEmpty());
+        // Leave the field so that the next case starts from the date.
+        BuchenDDialoge().KontoAuswaehlen = nullptr;
+        dialog->edSoll->clear();
+    }
+    EXPECT_EQ(dialog->lbBelegart->text(), QStringLiteral("KUN"));
 }
