@@ -24,6 +24,8 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -321,6 +323,14 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miBelegZaehler = pmDetail->addAction(QStringLiteral("Beleg-&Zähler automatisch"));
     miBelegZaehler->setObjectName(QStringLiteral("miBelegZaehler"));
     miBelegZaehler->setCheckable(true);
+    miBelegZaehler->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    miBelegZaehler->setShortcutContext(Qt::WindowShortcut);
+    addAction(miBelegZaehler);
+    miFeldFixieren = pmDetail->addAction(QStringLiteral("&Feld fixieren"));
+    miFeldFixieren->setObjectName(QStringLiteral("miFeldFixieren"));
+    miFeldFixieren->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    miFeldFixieren->setShortcutContext(Qt::WindowShortcut);
+    addAction(miFeldFixieren);
     miClose = pmDetail->addAction(QStringLiteral("&Schließen"));
     miClose->setObjectName(QStringLiteral("miClose"));
     pmOptions = new QMenu(this);
@@ -362,6 +372,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
         Close();
     });
     ConnectGuarded(cbAlleBenutzerBuchungen, &QCheckBox::toggled, [this] { UpdateListView(); });
+    ConnectGuarded(miBelegZaehler, &QAction::triggered, [this] { miBelegZaehlerClick(); });
+    ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
     fIsModless = true;
     fSaveCaption = QString();
@@ -493,6 +505,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
 {
     SetCaption(IstKorrektur() ? QStringLiteral("Buchungserfassung - Korrektur") : QStringLiteral("Buchungserfassung"));
     edBelegdatum->setEnabled(true);
+    if (miBelegZaehler->isChecked() && NoSplit())
+        NaechsteBelegnummer();
     if (NoSplit()) {
         if (!edOPEingabe->hasFocus())
             edOPEingabe->setText(edBelegnummer->text());
@@ -507,7 +521,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
             beMwst->setText(buchenDBetragText(Currency()));
         }
     }
-    if (!miBuchungstextBeibehalten->isChecked())
+    // A fixed text stays from line to line.
+    if (!miBuchungstextBeibehalten->isChecked() && (edText->focusPolicy() & Qt::TabFocus))
         edText->clear();
     Q_UNUSED(neueZeile);
     fOPNummerEigen = false;
@@ -725,6 +740,92 @@ void TfmBuchenD::edBelegartExit()
 {
     fBelegart = BelegartZu(edBelegart->text());
     lbBelegart->setText(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString());
+    const int32_t neu = fBelegart ? int32_t(fBelegart->fID) : 0;
+    if (fBelegart && neu != AlteBelegartId) {
+        // The counter follows the type: switched on or off when the types differ in it, and
+        // off for a standard type without it; between two bank or cash types the user's choice stays.
+        bool vorher = false;
+        if (AlteBelegartId != 0) {
+            TBaseBelegart alt;
+            alt.GetPB()->SetStatusFilter({4});
+            alt.SetKeyID(AlteBelegartId);
+            alt.GetPB()->Curr();
+            vorher = alt.GetPB()->status() == 0 && alt.fAutoBelegnummer;
+        }
+        const bool automatisch = fBelegart->fAutoBelegnummer;
+        if ((automatisch != vorher || (!automatisch && fBelegart->LArt_Nr() == btStandard))
+            && miBelegZaehler->isChecked() != automatisch)
+            miBelegZaehler->trigger();
+    }
+    AlteBelegartId = neu;
+    if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
+        NaechsteBelegnummer();
+}
+
+// ---------------------------------------------------------------- document counter and fixing
+
+void TfmBuchenD::FeldFarbe(QWidget* feld, bool fixiert)
+{
+    QPalette p = feld->palette();
+    p.setColor(QPalette::Base, fixiert ? QColor::fromRgb(160, 160, 160) : QColor(Qt::white));
+    feld->setPalette(p);
+}
+
+void TfmBuchenD::NaechsteBelegnummer()
+{
+    EnterTextBNR = edBelegnummer->text();
+    auto art = BelegartZu(edBelegart->text());
+    const QDate d = BelegDatum();
+    TJournalHeader h;
+    h.Init();
+    const QString nr = h.NextBelegNr(art.get(), true, d.isValid() ? TDateTime::FromDate(d) : TDateTime(NullDateTime), 0);
+    edBelegnummer->setText(nr);
+    if (!fOPNummerEigen)
+        edOPEingabe->setText(nr);
+    SavedAutoBelegnummer = nr;
+}
+
+void TfmBuchenD::miBelegZaehlerClick()
+{
+    if (miBelegZaehler->isChecked()) {
+        if (NoSplit())
+            NaechsteBelegnummer();
+        const bool hatteFokus = edBelegnummer->hasFocus();
+        edBelegnummer->setFocusPolicy(Qt::ClickFocus);
+        FeldFarbe(edBelegnummer, true);
+        if (hatteFokus)
+            SetActiveControl(FindNextControl(edBelegnummer, true, true, false));
+    } else {
+        edBelegnummer->setEnabled(true);
+        edBelegnummer->setFocusPolicy(Qt::StrongFocus);
+        FeldFarbe(edBelegnummer, false);
+    }
+}
+
+void TfmBuchenD::BelegnummerAktualisieren()
+{
+    if (!miBelegZaehler->isChecked() || !NoSplit() || edBelegnummer->text() != SavedAutoBelegnummer)
+        return;
+    const QString bisher = edBelegnummer->text();
+    NaechsteBelegnummer();
+    if (edBelegnummer->text() == bisher)
+        return;
+    EnterTextBNR = bisher;
+}
+
+void TfmBuchenD::miFeldFixierenClick()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->property("tag").toInt() != kBuchenDTagFixierbar)
+        return;
+    if ((w == edSoll || w == edHaben) && (FSplitEroeffnet || !NoSplit()))
+        return;
+    // A fixed field is skipped by the entry order and keeps its value from line to line.
+    const bool fixieren = w->focusPolicy() & Qt::TabFocus;
+    w->setFocusPolicy(fixieren ? Qt::ClickFocus : Qt::StrongFocus);
+    FeldFarbe(w, fixieren);
+    if (fixieren)
+        SetActiveControl(FindNextControl(w, true, true, false));
 }
 
 void TfmBuchenD::edKontoExit(QLineEdit* feld)
@@ -1013,6 +1114,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 }
                 BelegartSachkontoPruefen();
                 BelegartVorzeichenPruefen();
+                BelegnummerAktualisieren();
                 DoPreSaveZeile();
                 neuerHeader = DoStartJournal();
                 buchenDTransaktion([&] { DoSaveZeile(neuerHeader); });
@@ -1434,11 +1536,13 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
         QxrLib::FehlerMeldung(QStringLiteral("Korrektur bzw. Splitt muß zuerst beendet werden!"));
         return;
     }
-    miBelegZaehler->setChecked(false);
+    if (miBelegZaehler->isChecked())
+        miBelegZaehler->trigger();
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         if (e->property("tag").toInt() != kBuchenDTagFixierbar)
             continue;
         e->setFocusPolicy(Qt::StrongFocus);
+        FeldFarbe(e, false);
         fSetzt = true;
         e->clear();
         fSetzt = false;

@@ -118,6 +118,11 @@ public:
     Currency PruefSumme() const { return fPruefSumme; }
 
     // IBuchenDNachrichten
+    // The automatic document counter and fixing the focused field.
+    void miBelegZaehlerClick();
+    void miFeldFixierenClick();
+    void BelegnummerAktualisieren();
+
     bool BJWechselErlaubt() override;
     void BJGewechselt() override;
     void JournalAktualisieren() override;
@@ -158,6 +163,7 @@ public:
     QAction* miClose;
     QAction* miSplitBuchung;
     QAction* miBelegZaehler;
+    QAction* miFeldFixieren;
     QAction* miBetragBeibehalten;
     QAction* miBuchungstextBeibehalten;
 
@@ -176,6 +182,8 @@ private:
     void edDUMMYSaveEditEnter();
     void edKontoExit(QLineEdit* feld);
     void edBelegartExit();
+    void NaechsteBelegnummer();
+    void FeldFarbe(QWidget* feld, bool fixiert);
     void UpdateListView();
     void KopfNeu();
     void ZeileNeu();
@@ -209,4 +217,7 @@ private:
     QString OrigExtBelegnummer;
     Currency fPruefSumme;
     QPointer<QWidget> fPrevControl;
+    QString EnterTextBNR;
+    QString SavedAutoBelegnummer;
+    int32_t AlteBelegartId = 0;
 };

@@ -41,6 +41,16 @@ void buchenDTaste(QWidget* window, int key, const QString& text = QString())
     QApplication::processEvents();
 }
 
+void buchenDKurzwahl(QWidget* window, int key)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::ControlModifier | Qt::AltModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
 void buchenDTippen(QWidget* window, const QString& text)
 {
     for (QChar c : text) {
@@ -611,4 +621,109 @@ TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
         dialog->edSoll->clear();
     }
     EXPECT_EQ(dialog->lbBelegart->text(), QStringLiteral("KUN"));
+}
+
+namespace {
+// The document numbers of the stored vouchers, in the order of their ids.
+QStringList buchenDBelegnummern()
+{
+    QStringList nummern;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        nummern << h.LBelegnummer_Alt().trimmed();
+    return nummern;
+}
+} // namespace
+
+TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
+{
+    const int32_t art = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 7;
+        r.SBezeichnung(QStringLiteral("AUT"));
+        r.fAutoBelegnummer = true;
+    })->fID;
+    oeffnen();
+    // A type with the counter switches it on: the number is proposed and skipped by the entry.
+    for (const char* t : {"15032024", "7"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_TRUE(dialog->miBelegZaehler->isChecked());
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
+    for (const char* t : {"", "2800", "4000", "5", "erster"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBelegnummern(), QStringList {"1"});
+    // The next voucher gets the next number; one stored meanwhile by another workstation moves
+    // it on when the line is saved.
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("2"));
+    for (const char* t : {"16032024", "", "", "", "", "5"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+    gebucht([&] {
+        TJournalHeader h;
+        h.Init();
+        h.SJournalart_Nr(jaFibu);
+        h.fBelegart_ID = art;
+        h.fBuchungsjahr_ID = j2024;
+        h.SBelegdatum(tag(2024, 3, 16));
+        h.SBelegnummer(QStringLiteral("2"));
+        h.GetPB()->Insert();
+    });
+    buchenDTippen(dialog, QStringLiteral("zweiter"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBelegnummern(), (QStringList {"1", "2", "3"}));
+    // Switched off by its short cut, the number field is a tab stop again.
+    buchenDKurzwahl(dialog, Qt::Key_Z);
+    EXPECT_FALSE(dialog->miBelegZaehler->isChecked());
+    EXPECT_TRUE(dialog->edBelegnummer->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
+{
+    oeffnen();
+    for (const char* t : {"15032024", "1", "F1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTippen(dialog, QStringLiteral("2800"));
+    buchenDKurzwahl(dialog, Qt::Key_F);
+    EXPECT_FALSE(dialog->edSoll->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), QColor::fromRgb(160, 160, 160));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* t : {"4000", "7", "eins"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    // The second voucher: Enter after the external number goes past the fixed debit account.
+    for (const char* t : {"16032024", "", "F2", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    for (const char* t : {"", "8", "zwei"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    int aufBank = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == bank && m.fSollbuchung)
+            ++aufBank;
+    EXPECT_EQ(aufBank, 2);
+    // Reset frees every fixed field again.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    EXPECT_TRUE(dialog->edSoll->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), QColor(Qt::white));
 }
