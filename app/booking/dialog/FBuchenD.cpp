@@ -331,6 +331,13 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miFeldFixieren->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     miFeldFixieren->setShortcutContext(Qt::WindowShortcut);
     addAction(miFeldFixieren);
+    // Split entry comes with its own handling of the open voucher; until then it stays off.
+    miSplitBuchung->setEnabled(false);
+    miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
+    miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
+    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
+    miAbbrechen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miAbbrechen);
     miClose = pmDetail->addAction(QStringLiteral("&Schließen"));
     miClose->setObjectName(QStringLiteral("miClose"));
     pmOptions = new QMenu(this);
@@ -367,6 +374,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbReset, &QPushButton::clicked, [this] { nbResetClick(true); });
     ConnectGuarded(miSave, &QAction::triggered, [this] { DoOk(); });
+    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(miClose, &QAction::triggered, [this] {
         SetChangeLevel(clEmpty);
         Close();
@@ -1278,7 +1286,39 @@ void TfmBuchenD::DoEndJournal()
     fHeader->DoEnd(true);
     if (!NoSplit())
         miSplitBuchung->setChecked(false);
+    OffenePostenOhneBewegungEntfernen();
     FSplitEroeffnet = false;
+}
+
+void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
+{
+    if (!NotDeletedOP)
+        return;
+    const QList<int32_t> ids = *NotDeletedOP;
+    NotDeletedOP.reset();
+    QStringList entfernt;
+    for (int32_t id : ids) {
+        buchenDTransaktion([&] {
+            TOPHeader o;
+            o.GetPB()->SetStatusFilter({4});
+            o.SetKeyID(id);
+            o.GetPB()->Curr();
+            if (o.GetPB()->status() != 0)
+                return;
+            TBaseOPBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyROP_Header(id);
+            b.GetPB()->Get(9);
+            if (b.GetPB()->status() == 0 && b.fOPHeader_ID == id)
+                return;
+            const QString text = o.IdText();
+            o.GetPB()->Remove();
+            entfernt << text;
+        });
+    }
+    if (!entfernt.isEmpty())
+        QxrLib::InfoMeldung(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen.\r\n\r\n")
+                            + entfernt.join(QStringLiteral("\r\n")));
 }
 
 void TfmBuchenD::HeaderVerwerfen()

@@ -84,6 +84,8 @@ public:
     void InitForm(bool neueZeile);
     bool DoStartJournal();
     void DoEndJournal();
+    // Open items that lost their movements while the voucher was written, and have none left.
+    void OffenePostenOhneBewegungEntfernen();
     void nbResetClick(bool vomKnopf = true);
 
     // Field checks of the save command: an empty text when the field is valid.
@@ -161,6 +163,7 @@ public:
     QMenu* pmOptions;
     QAction* miSave;
     QAction* miClose;
+    QAction* miAbbrechen;
     QAction* miSplitBuchung;
     QAction* miBelegZaehler;
     QAction* miFeldFixieren;

@@ -5,6 +5,8 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/services/HBBase.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -452,7 +454,7 @@ TEST_F(BuchenD, CancelDiscardsTheEntryAndThenCloses)
     EXPECT_EQ(dialog->ChangeLevel(), clChanged);
     EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Abbrechen"));
     EXPECT_TRUE(dialog->nbOk->isEnabled());
-    Application().Guard(dialog, [&] { dialog->DoCancel(); });
+    buchenDTaste(dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
     EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Schließen"));
     EXPECT_TRUE(dialog->edBelegart->text().isEmpty());
@@ -463,7 +465,7 @@ TEST_F(BuchenD, CancelDiscardsTheEntryAndThenCloses)
     QApplication::processEvents();
     buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-    Application().Guard(dialog, [&] { dialog->DoCancel(); });
+    buchenDTaste(dialog, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
     EXPECT_EQ(TfmBuchenD::Instanz(), nullptr);
@@ -726,4 +728,37 @@ TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
     Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
     EXPECT_TRUE(dialog->edSoll->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(BuchenD, EndingAVoucherRemovesOpenItemsLeftWithoutMovements)
+{
+    const int32_t verwaist = op(kundeKto, "ALT1", tag(2024, 2, 1));
+    const int32_t mitBewegung = op(kundeKto, "ALT2", tag(2024, 2, 1));
+    bew(mitBewegung, Bew(C("10")));
+    NotDeletedOP = std::make_unique<QList<int32_t>>(QList<int32_t> {verwaist, mitBewegung, 999999});
+    oeffnen();
+    ui.services.ExpectMessage(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen."), mrOk);
+    tippen({"15032024", "1", "R1", "2800", "4000", "10", "x"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TOPHeader o;
+    EXPECT_FALSE(lies(o, verwaist));
+    EXPECT_TRUE(lies(o, mitBewegung));
+    EXPECT_EQ(NotDeletedOP, nullptr);
+}
+
+TEST_F(BuchenD, TheMainWindowsFiscalYearMessages)
+{
+    oeffnen();
+    buchenDTippen(dialog, QStringLiteral("15032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTippen(dialog, QStringLiteral("1"));
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
+    QCoreApplication::sendEvent(dialog, &frage);
+    EXPECT_NE(frage.Result, FMainFibuBJ::BJWechselVerweigert) << "nothing is open that holds the year";
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(dialog, &gewechselt);
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_TRUE(dialog->edBelegart->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
 }
