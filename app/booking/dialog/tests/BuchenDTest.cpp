@@ -762,3 +762,67 @@ TEST_F(BuchenD, TheMainWindowsFiscalYearMessages)
     EXPECT_TRUE(dialog->edBelegart->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
 }
+
+TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
+{
+    const int32_t opSach = sachkonto("1590");
+    {
+        TBaseSachkonto sk;
+        sk.SetKeyID(opSach);
+        sk.GetPB()->Curr();
+        sk.fOP_Verwaltung = true;
+        gebucht([&] { sk.GetPB()->Update(); });
+    }
+    const QString gleich = QStringLiteral("Soll- und Habenkonto darf nicht identisch sein!");
+    const QString ebWarnung = QStringLiteral("Das EB-Konto darf nicht bebucht werden!");
+    struct Meldung {
+        QString text;
+        int antwort;
+    };
+    struct Fall {
+        const char* name;
+        const char* soll;
+        const char* haben;
+        std::vector<Meldung> meldungen; // in the order shown: leaving the credit field, then saving
+        bool zurueck;                   // an error sends the bookkeeper back to the credit field
+    };
+    const std::vector<Fall> faelle = {
+        {"same customer on both sides: reported, back to the credit field", "20001", "20001",
+         {{QStringLiteral("\r\n") + gleich, IDOK}}, true},
+        {"same open-item G/L account: asked once, yes", "1590", "1590",
+         {{gleich + QStringLiteral("\r\nWollen Sie eine \"OP-Korrektur\" auf dieses Sachkonto buchen?"), mrYes}}, false},
+        {"same open-item G/L account: no", "1590", "1590", {{QStringLiteral("\"OP-Korrektur\""), mrNo}, {QStringLiteral("\"OP-Korrektur\""), mrNo}}, false},
+        {"opening-balance account: warned, not refused", "9800", "4000", {{ebWarnung, IDOK}, {ebWarnung, IDOK}}, false},
+        {"different accounts: nothing to say", "2800", "4000", {}, false},
+    };
+    oeffnen();
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const Meldung& m : f.meldungen)
+            ui.services.ExpectMessage(m.text, m.antwort);
+        const int vorher = buchenDBestand().koepfe;
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        for (const QString& t : {QStringLiteral("15032024"), QStringLiteral("2"), QStringLiteral("P%1").arg(++nr), QString(),
+                                 QString::fromLatin1(f.soll), QString::fromLatin1(f.haben)}) {
+            buchenDTippen(dialog, t);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), f.zurueck ? dialog->edHaben : dialog->beBrutto);
+        if (f.zurueck) {
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(buchenDBestand().koepfe, vorher);
+            dialog->edHaben->clear();
+            continue;
+        }
+        dialog->beBrutto->setFocus();
+        QApplication::processEvents();
+        for (const char* t : {"10", "x"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // The check reports; it refuses nothing.
+        EXPECT_EQ(buchenDBestand().koepfe, vorher + 1);
+    }
+}
