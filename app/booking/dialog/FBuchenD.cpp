@@ -1069,13 +1069,54 @@ void TfmBuchenD::AktBuchungsjahrNeuLesen()
     bj.GetPB()->Curr();
 }
 
-void TfmBuchenD::FehlerAnhaengenUndWerfen(const Exception& e, bool mitFocus)
+void TfmBuchenD::SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
+                                        std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
+                                        bool mitFocus)
 {
+    AbortAnyTransaction();
+    // A failure while taking things back is told together with the one that caused it.
+    QString zusatz;
+    auto versuchen = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Exception& weitere) {
+            AbortAnyTransaction();
+            zusatz += QStringLiteral("\r\n") + weitere.Message();
+        }
+    };
+    if (zeileZuruecknehmen)
+        versuchen([this] { ZeileZuruecknehmen(true); });
+    if (kopieSoll)
+        fSoll = std::move(kopieSoll);
+    if (kopieHaben)
+        fHaben = std::move(kopieHaben);
+    if (!IstKorrektur() && !FSplitEroeffnet)
+        versuchen([this] { HeaderVerwerfen(); });
     if (mitFocus && ActiveControl() == nbOk && CanFocus(edText))
         SetActiveControl(edText);
     if (dynamic_cast<const ESilentRIViolation*>(&e))
-        throw ESilentRIViolation(e.Message() + kBuchenDNichtDurchgefuehrt);
-    throw Exception(e.Message() + kBuchenDNichtDurchgefuehrt);
+        throw ESilentRIViolation(e.Message() + zusatz + kBuchenDNichtDurchgefuehrt);
+    throw Exception(e.Message() + zusatz + kBuchenDNichtDurchgefuehrt);
+}
+
+void TfmBuchenD::ZeileZuruecknehmen(bool nurDieseZeile)
+{
+    if (fZeileInsertAtSave || fZeile->fID == 0)
+        return;
+    buchenDTransaktion([&] {
+        buchenDOPDerZeileEntfernen(fZeile->fID);
+        if (nurDieseZeile) {
+            TJournalZeile z;
+            z.GetPB()->SetStatusFilter({4});
+            z.SetKeyID(fZeile->fID);
+            z.GetPB()->Curr();
+            if (z.GetPB()->status() == 0)
+                z.GetPB()->Remove();
+        } else {
+            fHeader->ZeilenLoeschen();
+        }
+    });
+    fZeileInsertAtSave = true;
 }
 
 void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
@@ -1128,12 +1169,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 buchenDTransaktion([&] { DoSaveZeile(neuerHeader); });
                 zeileGespeichert = true;
             } catch (const Exception& e) {
-                AbortAnyTransaction();
-                fSoll = std::move(kopieSoll);
-                fHaben = std::move(kopieHaben);
-                if (!IstKorrektur() && !FSplitEroeffnet)
-                    HeaderVerwerfen();
-                FehlerAnhaengenUndWerfen(e, true);
+                SpeichernZuruecknehmen(e, kopieSoll, kopieHaben, false, true);
+            } catch (const std::exception& e) {
+                SpeichernZuruecknehmen(Exception(QString::fromLocal8Bit(e.what())), kopieSoll, kopieHaben, false, true);
             }
         }
     }
@@ -1161,27 +1199,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 OrigExtBelegnummer.clear();
             }
         } catch (const Exception& e) {
-            AbortAnyTransaction();
-            if (zeileGespeichert && !fZeileInsertAtSave && fZeile->fID != 0) {
-                try {
-                    buchenDTransaktion([&] {
-                        buchenDOPDerZeileEntfernen(fZeile->fID);
-                        TJournalZeile z;
-                        z.SetKeyID(fZeile->fID);
-                        z.GetPB()->Curr();
-                        z.GetPB()->Remove();
-                    });
-                } catch (const Exception&) {
-                }
-                fZeileInsertAtSave = true;
-            }
-            if (kopieSoll)
-                fSoll = std::move(kopieSoll);
-            if (kopieHaben)
-                fHaben = std::move(kopieHaben);
-            if (!IstKorrektur() && !FSplitEroeffnet)
-                HeaderVerwerfen();
-            FehlerAnhaengenUndWerfen(e, false);
+            SpeichernZuruecknehmen(e, kopieSoll, kopieHaben, zeileGespeichert, false);
+        } catch (const std::exception& e) {
+            SpeichernZuruecknehmen(Exception(QString::fromLocal8Bit(e.what())), kopieSoll, kopieHaben, zeileGespeichert, false);
         }
     }
     SachOPKorrChecked = false;
@@ -1514,20 +1534,8 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
         if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
     } catch (...) {
-        buchenDTransaktion([&] {
-            buchenDOPDerZeileEntfernen(fZeile->fID);
-            if (!NoSplit()) {
-                TJournalZeile z;
-                z.GetPB()->SetStatusFilter({4});
-                z.SetKeyID(fZeile->fID);
-                z.GetPB()->Curr();
-                if (z.GetPB()->status() == 0)
-                    z.GetPB()->Remove();
-            } else {
-                fHeader->ZeilenLoeschen();
-            }
-        });
-        fZeileInsertAtSave = true;
+        // In a split only this line goes; otherwise the voucher's lines, and the caller its header.
+        ZeileZuruecknehmen(!NoSplit());
         throw;
     }
     if (NoSplit() || !FSplitEroeffnet)

@@ -191,7 +191,12 @@ private:
     void KopfNeu();
     void ZeileNeu();
     void HeaderVerwerfen();
-    void FehlerAnhaengenUndWerfen(const Exception& e, bool mitFocus);
+    // Takes a failed save back (stored line, inputs, new header) and raises the error with the
+    // note that nothing was booked.
+    [[noreturn]] void SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
+                                             std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
+                                             bool mitFocus);
+    void ZeileZuruecknehmen(bool nurDieseZeile);
     void AktBuchungsjahrNeuLesen();
     // The account of a field (none for an empty or unknown number) and the document type.
     std::unique_ptr<TKonto> KontoZu(QLineEdit* ed);

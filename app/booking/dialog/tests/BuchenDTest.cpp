@@ -109,6 +109,8 @@ std::ostream& operator<<(std::ostream& os, const BuchenDBestand& b)
               << b.monate << ", OPs " << b.ops << "}";
 }
 
+} // namespace
+
 class BuchenD : public OPUtilsFixture {
 protected:
     static void SetUpTestSuite()
@@ -210,8 +212,6 @@ protected:
     QPointer<TfmBuchenD> dialog;
     int32_t euroDiv = 0;
 };
-
-} // namespace
 
 TEST_F(BuchenD, ATypedVoucherReachesJournalMovementsAndMonthBalances)
 {
@@ -614,10 +614,12 @@ TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
         EXPECT_EQ(geoeffnet, f.gewaehlt ? 1 : 0);
         EXPECT_EQ(dialog->edSoll->text(), QString::fromLatin1(f.feld));
         EXPECT_EQ(QApplication::focusWidget(), f.weiter ? dialog->edHaben : dialog->edSoll);
-        if (std::string_view(f.feld) == "2800" && f.weiter)
+        if (std::string_view(f.feld) == "2800" && f.weiter) {
             EXPECT_EQ(dialog->lbKurzSoll->text(), kurzBank);
-        if (!f.weiter)
+        }
+        if (!f.weiter) {
             EXPECT_TRUE(dialog->lbKurzSoll->text().isEmpty());
+        }
         // Leave the field so that the next case starts from the date.
         BuchenDDialoge().KontoAuswaehlen = nullptr;
         dialog->edSoll->clear();
