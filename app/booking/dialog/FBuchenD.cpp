@@ -760,6 +760,15 @@ void TfmBuchenD::edBelegartExit()
             alt.GetPB()->Curr();
             vorher = alt.GetPB()->status() == 0 && alt.fAutoBelegnummer;
         }
+        // The account groups tell the kind of account a filtered side takes.
+        auto titel = [](const QString& seite, bool filter, TKontoart art) {
+            if (!filter)
+                return seite;
+            return seite + (art == kaKundenkonto ? QStringLiteral(" (Kunde)")
+                            : art == kaLieferantenkonto ? QStringLiteral(" (Lieferant)") : QStringLiteral(" (Sachkonto)"));
+        };
+        gbSoll->setTitle(titel(QStringLiteral("&Soll"), fBelegart->fSoll_Kontoartfilter, fBelegart->LSoll_Kontoart_Nr()));
+        gbHaben->setTitle(titel(QStringLiteral("&Haben"), fBelegart->fHaben_Kontoartfilter, fBelegart->LHaben_Kontoart_Nr()));
         const bool automatisch = fBelegart->fAutoBelegnummer;
         if ((automatisch != vorher || (!automatisch && fBelegart->LArt_Nr() == btStandard))
             && miBelegZaehler->isChecked() != automatisch)

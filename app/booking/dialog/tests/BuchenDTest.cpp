@@ -609,6 +609,8 @@ TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
             buchenDTaste(dialog, Qt::Key_Return);
         }
         ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        EXPECT_EQ(dialog->gbSoll->title(), std::string_view(f.art) == "6" ? QStringLiteral("&Soll (Kunde)") : QStringLiteral("&Soll"));
+        EXPECT_EQ(dialog->gbHaben->title(), QStringLiteral("&Haben"));
         buchenDTippen(dialog, QString::fromLatin1(f.getippt));
         buchenDTaste(dialog, Qt::Key_Return);
         EXPECT_EQ(geoeffnet, f.gewaehlt ? 1 : 0);
