@@ -171,6 +171,8 @@ protected:
             delete dialog.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
+        JournalLogMeldung = nullptr;
+        KontoSaldoMeldung = nullptr;
         BuchenDDialoge() = TBuchenDDialoge();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
@@ -829,4 +831,25 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
         // The check reports; it refuses nothing.
         EXPECT_EQ(buchenDBestand().koepfe, vorher + 1);
     }
+}
+
+TEST_F(BuchenD, WarningsOfTheSaveAreShownOnceAtItsEnd)
+{
+    oeffnen();
+    int geprueft = 0;
+    JournalKontoSaldoPruefen = [&](TKonto& k) {
+        ++geprueft;
+        KontoSaldoMeldung(6, QStringLiteral("Saldo von %1 zu hoch!").arg(k.LKtonr().trimmed()));
+        KontoSaldoMeldung(5, QStringLiteral("nur eine Statuszeile"));
+    };
+    ui.services.ExpectMessage(QStringLiteral("zu hoch!\r\nSaldo von "), IDOK);
+    tippen({"15032024", "1", "W1", "2800", "4000", "10", "x"});
+    EXPECT_EQ(geprueft, 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString gezeigt = ui.services.Log().last();
+    EXPECT_TRUE(gezeigt.startsWith(QStringLiteral("MessageBox: Warnung "))) << gezeigt.toStdString();
+    EXPECT_TRUE(gezeigt.contains(QStringLiteral("Saldo von 2800 zu hoch!")));
+    EXPECT_TRUE(gezeigt.contains(QStringLiteral("Saldo von 4000 zu hoch!")));
+    EXPECT_FALSE(gezeigt.contains(QStringLiteral("Statuszeile")));
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
 }
