@@ -280,6 +280,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edMwstP->setText(QStringLiteral("0"));
     edMwstP->setReadOnly(true);
     edMwstP->setFocusPolicy(Qt::NoFocus);
+    FeldFarbe(edMwstP, true);
     edText = neuesEdit("edText", gbBetrag);
     edText->setMaxLength(1024);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
