@@ -173,6 +173,7 @@ protected:
         JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
         JournalLogMeldung = nullptr;
         KontoSaldoMeldung = nullptr;
+        JournalBelegSperre = nullptr;
         BuchenDDialoge() = TBuchenDDialoge();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
@@ -852,4 +853,37 @@ TEST_F(BuchenD, WarningsOfTheSaveAreShownOnceAtItsEnd)
     EXPECT_TRUE(gezeigt.contains(QStringLiteral("Saldo von 4000 zu hoch!")));
     EXPECT_FALSE(gezeigt.contains(QStringLiteral("Statuszeile")));
     EXPECT_EQ(buchenDBestand().koepfe, 1);
+}
+
+TEST_F(BuchenD, TheVoucherIsLockedForTheUserWhileItIsWrittenAndReleasedAfter)
+{
+    struct Sperre {
+        int32_t kopf;
+        bool sperren;
+        bool inTransaktion;
+        bool operator==(const Sperre&) const = default;
+    };
+    std::vector<Sperre> sperren;
+    JournalBelegSperre = [&](int32_t kopf, bool sperren_) { sperren.push_back({kopf, sperren_, TransactionActive()}); };
+    oeffnen();
+    struct Fall {
+        const char* name;
+        bool fehler; // a failure inside the line's write
+    };
+    for (const Fall f : {Fall {"saved", false}, Fall {"failed and taken back", true}}) {
+        SCOPED_TRACE(f.name);
+        sperren.clear();
+        if (f.fehler) {
+            JournalKontoSaldoPruefen = [](TKonto&) { throw Exception(QStringLiteral("kaputt")); };
+            ui.services.ExpectMessage(QStringLiteral("kaputt"), mrOk);
+        }
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        tippen({"15032024", "1", f.fehler ? "L2" : "L1", "2800", "4000", "10", "x"});
+        ASSERT_EQ(sperren.size(), 2u);
+        EXPECT_NE(sperren[0].kopf, 0);
+        // Locked, then released: both outside any transaction.
+        EXPECT_EQ(sperren[0], (Sperre {sperren[0].kopf, true, false}));
+        EXPECT_EQ(sperren[1], (Sperre {sperren[0].kopf, false, false}));
+        JournalKontoSaldoPruefen = [](TKonto&) { };
+    }
 }
