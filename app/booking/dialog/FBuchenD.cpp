@@ -24,6 +24,8 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -59,6 +61,25 @@ bool buchenDBetragLesen(const QString& text, Currency& out)
         t = t.remove(u'.').replace(u',', u'.');
     return Currency::TryFromString(t, out);
 }
+
+// The document date: the day is typed into the mask, so the cursor stands on it; a whole date
+// carried over from the previous line is selected, so that typing replaces it.
+class TBuchenDDatumEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        if (displayText().startsWith(QStringLiteral("__"))) {
+            deselect();
+            setCursorPosition(0);
+        } else {
+            selectAll();
+        }
+    }
+};
 
 QString buchenDBetragText(Currency c)
 {
@@ -138,9 +159,9 @@ void buchenDOPDerZeileEntfernen(int32_t zeileID)
 
 } // namespace
 
-TBuchenDNachSpeichern& BuchenDNachSpeichern()
+TBuchenDDialoge& BuchenDDialoge()
 {
-    static TBuchenDNachSpeichern hooks;
+    static TBuchenDDialoge hooks;
     return hooks;
 }
 
@@ -191,7 +212,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gbBeleg = new QGroupBox(QStringLiteral("Beleg"), this);
     gbBeleg->setObjectName(QStringLiteral("gbBeleg"));
     auto* gBeleg = new QGridLayout(gbBeleg);
-    edBelegdatum = neuesEdit("edBelegdatum", gbBeleg);
+    edBelegdatum = new TBuchenDDatumEdit(gbBeleg);
+    edBelegdatum->setObjectName(QStringLiteral("edBelegdatum"));
     edBelegdatum->setInputMask(QStringLiteral("99.99.9999;_"));
     edBelegart = neuesEdit("edBelegart", gbBeleg);
     lbBelegart = new QLabel(gbBeleg);
@@ -258,6 +280,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edMwstP->setText(QStringLiteral("0"));
     edMwstP->setReadOnly(true);
     edMwstP->setFocusPolicy(Qt::NoFocus);
+    FeldFarbe(edMwstP, true);
     edText = neuesEdit("edText", gbBetrag);
     edText->setMaxLength(1024);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
@@ -301,6 +324,21 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miBelegZaehler = pmDetail->addAction(QStringLiteral("Beleg-&Zähler automatisch"));
     miBelegZaehler->setObjectName(QStringLiteral("miBelegZaehler"));
     miBelegZaehler->setCheckable(true);
+    miBelegZaehler->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    miBelegZaehler->setShortcutContext(Qt::WindowShortcut);
+    addAction(miBelegZaehler);
+    miFeldFixieren = pmDetail->addAction(QStringLiteral("&Feld fixieren"));
+    miFeldFixieren->setObjectName(QStringLiteral("miFeldFixieren"));
+    miFeldFixieren->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    miFeldFixieren->setShortcutContext(Qt::WindowShortcut);
+    addAction(miFeldFixieren);
+    // Split entry comes with its own handling of the open voucher; until then it stays off.
+    miSplitBuchung->setEnabled(false);
+    miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
+    miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
+    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
+    miAbbrechen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miAbbrechen);
     miClose = pmDetail->addAction(QStringLiteral("&Schließen"));
     miClose->setObjectName(QStringLiteral("miClose"));
     pmOptions = new QMenu(this);
@@ -330,17 +368,21 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
         beMwst->setText(buchenDBetragText(Currency()));
         SetChangeLevel(clChanged);
     });
-    edDUMMYSaveEdit->installEventFilter(this);
-    edBelegdatum->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(edDUMMYSaveEdit), static_cast<QWidget*>(edBelegdatum),
+                       static_cast<QWidget*>(edBelegart), static_cast<QWidget*>(edSoll), static_cast<QWidget*>(edHaben)})
+        w->installEventFilter(this);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbReset, &QPushButton::clicked, [this] { nbResetClick(true); });
     ConnectGuarded(miSave, &QAction::triggered, [this] { DoOk(); });
+    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(miClose, &QAction::triggered, [this] {
         SetChangeLevel(clEmpty);
         Close();
     });
     ConnectGuarded(cbAlleBenutzerBuchungen, &QCheckBox::toggled, [this] { UpdateListView(); });
+    ConnectGuarded(miBelegZaehler, &QAction::triggered, [this] { miBelegZaehlerClick(); });
+    ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
     fIsModless = true;
     fSaveCaption = QString();
@@ -472,6 +514,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
 {
     SetCaption(IstKorrektur() ? QStringLiteral("Buchungserfassung - Korrektur") : QStringLiteral("Buchungserfassung"));
     edBelegdatum->setEnabled(true);
+    if (miBelegZaehler->isChecked() && NoSplit())
+        NaechsteBelegnummer();
     if (NoSplit()) {
         if (!edOPEingabe->hasFocus())
             edOPEingabe->setText(edBelegnummer->text());
@@ -486,7 +530,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
             beMwst->setText(buchenDBetragText(Currency()));
         }
     }
-    if (!miBuchungstextBeibehalten->isChecked())
+    // A fixed text stays from line to line.
+    if (!miBuchungstextBeibehalten->isChecked() && (edText->focusPolicy() & Qt::TabFocus))
         edText->clear();
     Q_UNUSED(neueZeile);
     fOPNummerEigen = false;
@@ -583,14 +628,15 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn && watched == edDUMMYSaveEdit) {
         QMetaObject::invokeMethod(this, [this] { Application().Guard(this, [this] { edDUMMYSaveEditEnter(); }); },
                                   Qt::QueuedConnection);
-    } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
-        // The day is typed into the mask: the cursor stands on it instead of selecting all.
-        QMetaObject::invokeMethod(this, [this] {
-            if (edBelegdatum->hasFocus() && edBelegdatum->displayText().startsWith(QStringLiteral("__"))) {
-                edBelegdatum->deselect();
-                edBelegdatum->setCursorPosition(0);
-            }
-        }, Qt::QueuedConnection);
+    } else if (e->type() == QEvent::FocusOut && !fSetzt) {
+        // Leaving a field runs its exit handling; a message box or menu taking the focus does not.
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason) {
+            if (watched == edSoll || watched == edHaben)
+                Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
+            else if (watched == edBelegart)
+                Application().Guard(this, [this] { edBelegartExit(); });
+        }
     }
     return TFormBaseDetail::eventFilter(watched, e);
 }
@@ -695,6 +741,153 @@ void TfmBuchenD::UpdateListView()
     }
     if (lvJournal->topLevelItemCount() > 0)
         lvJournal->setCurrentItem(lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1));
+}
+
+// ---------------------------------------------------------------- leaving the voucher and account fields
+
+void TfmBuchenD::edBelegartExit()
+{
+    fBelegart = BelegartZu(edBelegart->text());
+    lbBelegart->setText(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString());
+    const int32_t neu = fBelegart ? int32_t(fBelegart->fID) : 0;
+    if (fBelegart && neu != AlteBelegartId) {
+        // The counter follows the type: switched on or off when the types differ in it, and
+        // off for a standard type without it; between two bank or cash types the user's choice stays.
+        bool vorher = false;
+        if (AlteBelegartId != 0) {
+            TBaseBelegart alt;
+            alt.GetPB()->SetStatusFilter({4});
+            alt.SetKeyID(AlteBelegartId);
+            alt.GetPB()->Curr();
+            vorher = alt.GetPB()->status() == 0 && alt.fAutoBelegnummer;
+        }
+        // The account groups tell the kind of account a filtered side takes.
+        auto titel = [](const QString& seite, bool filter, TKontoart art) {
+            if (!filter)
+                return seite;
+            return seite + (art == kaKundenkonto ? QStringLiteral(" (Kunde)")
+                            : art == kaLieferantenkonto ? QStringLiteral(" (Lieferant)") : QStringLiteral(" (Sachkonto)"));
+        };
+        gbSoll->setTitle(titel(QStringLiteral("&Soll"), fBelegart->fSoll_Kontoartfilter, fBelegart->LSoll_Kontoart_Nr()));
+        gbHaben->setTitle(titel(QStringLiteral("&Haben"), fBelegart->fHaben_Kontoartfilter, fBelegart->LHaben_Kontoart_Nr()));
+        const bool automatisch = fBelegart->fAutoBelegnummer;
+        if ((automatisch != vorher || (!automatisch && fBelegart->LArt_Nr() == btStandard))
+            && miBelegZaehler->isChecked() != automatisch)
+            miBelegZaehler->trigger();
+    }
+    AlteBelegartId = neu;
+    if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
+        NaechsteBelegnummer();
+}
+
+// ---------------------------------------------------------------- document counter and fixing
+
+void TfmBuchenD::FeldFarbe(QWidget* feld, bool fixiert)
+{
+    QPalette p = feld->palette();
+    p.setColor(QPalette::Base, fixiert ? QColor::fromRgb(160, 160, 160) : QColor(Qt::white));
+    feld->setPalette(p);
+}
+
+void TfmBuchenD::NaechsteBelegnummer()
+{
+    EnterTextBNR = edBelegnummer->text();
+    auto art = BelegartZu(edBelegart->text());
+    const QDate d = BelegDatum();
+    TJournalHeader h;
+    h.Init();
+    const QString nr = h.NextBelegNr(art.get(), true, d.isValid() ? TDateTime::FromDate(d) : TDateTime(NullDateTime), 0);
+    edBelegnummer->setText(nr);
+    if (!fOPNummerEigen)
+        edOPEingabe->setText(nr);
+    SavedAutoBelegnummer = nr;
+}
+
+void TfmBuchenD::miBelegZaehlerClick()
+{
+    if (miBelegZaehler->isChecked()) {
+        if (NoSplit())
+            NaechsteBelegnummer();
+        const bool hatteFokus = edBelegnummer->hasFocus();
+        edBelegnummer->setFocusPolicy(Qt::ClickFocus);
+        FeldFarbe(edBelegnummer, true);
+        if (hatteFokus)
+            SetActiveControl(FindNextControl(edBelegnummer, true, true, false));
+    } else {
+        edBelegnummer->setEnabled(true);
+        edBelegnummer->setFocusPolicy(Qt::StrongFocus);
+        FeldFarbe(edBelegnummer, false);
+    }
+}
+
+void TfmBuchenD::BelegnummerAktualisieren()
+{
+    if (!miBelegZaehler->isChecked() || !NoSplit() || edBelegnummer->text() != SavedAutoBelegnummer)
+        return;
+    const QString bisher = edBelegnummer->text();
+    NaechsteBelegnummer();
+    if (edBelegnummer->text() == bisher)
+        return;
+    EnterTextBNR = bisher;
+}
+
+void TfmBuchenD::miFeldFixierenClick()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->property("tag").toInt() != kBuchenDTagFixierbar)
+        return;
+    if ((w == edSoll || w == edHaben) && (FSplitEroeffnet || !NoSplit()))
+        return;
+    // A fixed field is skipped by the entry order and keeps its value from line to line.
+    const bool fixieren = w->focusPolicy() & Qt::TabFocus;
+    w->setFocusPolicy(fixieren ? Qt::ClickFocus : Qt::StrongFocus);
+    FeldFarbe(w, fixieren);
+    if (fixieren)
+        SetActiveControl(FindNextControl(w, true, true, false));
+}
+
+void TfmBuchenD::edKontoExit(QLineEdit* feld)
+{
+    const bool soll = feld == edSoll;
+    QLabel* kurz = soll ? lbKurzSoll : lbKurzHaben;
+    TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
+    // The document type may restrict the side to one kind of account.
+    int filter = 255;
+    if (auto art = BelegartZu(edBelegart->text()); art && (soll ? art->fSoll_Kontoartfilter : art->fHaben_Kontoartfilter))
+        filter = int(soll ? art->LSoll_Kontoart_Nr() : art->LHaben_Kontoart_Nr());
+    auto annehmbar = [&] {
+        auto k = KontoZu(feld);
+        if (k && filter != 255 && int(k->LKontoart_Nr()) != filter)
+            k.reset();
+        return k;
+    };
+    std::unique_ptr<TKonto> k;
+    if (!feld->text().trimmed().isEmpty()) {
+        k = annehmbar();
+        if (!k) {
+            const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
+            const QString gewaehlt = auswahl ? auswahl(feld, feld->text().trimmed(), filter) : QString();
+            if (!gewaehlt.isEmpty()) {
+                feld->setText(gewaehlt);
+                k = annehmbar();
+            }
+        }
+        if (!k) {
+            // Nothing chosen: the side has no account and the bookkeeper goes back to the field.
+            kb.fKonto_ID = 0;
+            kurz->clear();
+            QMetaObject::invokeMethod(this, [this, feld] {
+                if (isVisible() && feld->isEnabled())
+                    SetActiveControl(feld);
+            }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    kb.fKonto_ID = k ? int32_t(k->fID) : 0;
+    kb.fSollbuchung = soll;
+    kurz->setText(k ? k->LKurztext() : QString());
+    if (k)
+        PlausPruef(feld);
 }
 
 // ---------------------------------------------------------------- field checks
@@ -886,13 +1079,54 @@ void TfmBuchenD::AktBuchungsjahrNeuLesen()
     bj.GetPB()->Curr();
 }
 
-void TfmBuchenD::FehlerAnhaengenUndWerfen(const Exception& e, bool mitFocus)
+void TfmBuchenD::SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
+                                        std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
+                                        bool mitFocus)
 {
+    AbortAnyTransaction();
+    // A failure while taking things back is told together with the one that caused it.
+    QString zusatz;
+    auto versuchen = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Exception& weitere) {
+            AbortAnyTransaction();
+            zusatz += QStringLiteral("\r\n") + weitere.Message();
+        }
+    };
+    if (zeileZuruecknehmen)
+        versuchen([this] { ZeileZuruecknehmen(true); });
+    if (kopieSoll)
+        fSoll = std::move(kopieSoll);
+    if (kopieHaben)
+        fHaben = std::move(kopieHaben);
+    if (!IstKorrektur() && !FSplitEroeffnet)
+        versuchen([this] { HeaderVerwerfen(); });
     if (mitFocus && ActiveControl() == nbOk && CanFocus(edText))
         SetActiveControl(edText);
     if (dynamic_cast<const ESilentRIViolation*>(&e))
-        throw ESilentRIViolation(e.Message() + kBuchenDNichtDurchgefuehrt);
-    throw Exception(e.Message() + kBuchenDNichtDurchgefuehrt);
+        throw ESilentRIViolation(e.Message() + zusatz + kBuchenDNichtDurchgefuehrt);
+    throw Exception(e.Message() + zusatz + kBuchenDNichtDurchgefuehrt);
+}
+
+void TfmBuchenD::ZeileZuruecknehmen(bool nurDieseZeile)
+{
+    if (fZeileInsertAtSave || fZeile->fID == 0)
+        return;
+    buchenDTransaktion([&] {
+        buchenDOPDerZeileEntfernen(fZeile->fID);
+        if (nurDieseZeile) {
+            TJournalZeile z;
+            z.GetPB()->SetStatusFilter({4});
+            z.SetKeyID(fZeile->fID);
+            z.GetPB()->Curr();
+            if (z.GetPB()->status() == 0)
+                z.GetPB()->Remove();
+        } else {
+            fHeader->ZeilenLoeschen();
+        }
+    });
+    fZeileInsertAtSave = true;
 }
 
 void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
@@ -939,17 +1173,15 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 }
                 BelegartSachkontoPruefen();
                 BelegartVorzeichenPruefen();
+                BelegnummerAktualisieren();
                 DoPreSaveZeile();
                 neuerHeader = DoStartJournal();
                 buchenDTransaktion([&] { DoSaveZeile(neuerHeader); });
                 zeileGespeichert = true;
             } catch (const Exception& e) {
-                AbortAnyTransaction();
-                fSoll = std::move(kopieSoll);
-                fHaben = std::move(kopieHaben);
-                if (!IstKorrektur() && !FSplitEroeffnet)
-                    HeaderVerwerfen();
-                FehlerAnhaengenUndWerfen(e, true);
+                SpeichernZuruecknehmen(e, kopieSoll, kopieHaben, false, true);
+            } catch (const std::exception& e) {
+                SpeichernZuruecknehmen(Exception(QString::fromLocal8Bit(e.what())), kopieSoll, kopieHaben, false, true);
             }
         }
     }
@@ -977,27 +1209,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 OrigExtBelegnummer.clear();
             }
         } catch (const Exception& e) {
-            AbortAnyTransaction();
-            if (zeileGespeichert && !fZeileInsertAtSave && fZeile->fID != 0) {
-                try {
-                    buchenDTransaktion([&] {
-                        buchenDOPDerZeileEntfernen(fZeile->fID);
-                        TJournalZeile z;
-                        z.SetKeyID(fZeile->fID);
-                        z.GetPB()->Curr();
-                        z.GetPB()->Remove();
-                    });
-                } catch (const Exception&) {
-                }
-                fZeileInsertAtSave = true;
-            }
-            if (kopieSoll)
-                fSoll = std::move(kopieSoll);
-            if (kopieHaben)
-                fHaben = std::move(kopieHaben);
-            if (!IstKorrektur() && !FSplitEroeffnet)
-                HeaderVerwerfen();
-            FehlerAnhaengenUndWerfen(e, false);
+            SpeichernZuruecknehmen(e, kopieSoll, kopieHaben, zeileGespeichert, false);
+        } catch (const std::exception& e) {
+            SpeichernZuruecknehmen(Exception(QString::fromLocal8Bit(e.what())), kopieSoll, kopieHaben, zeileGespeichert, false);
         }
     }
     SachOPKorrChecked = false;
@@ -1102,7 +1316,39 @@ void TfmBuchenD::DoEndJournal()
     fHeader->DoEnd(true);
     if (!NoSplit())
         miSplitBuchung->setChecked(false);
+    OffenePostenOhneBewegungEntfernen();
     FSplitEroeffnet = false;
+}
+
+void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
+{
+    if (!NotDeletedOP)
+        return;
+    const QList<int32_t> ids = *NotDeletedOP;
+    NotDeletedOP.reset();
+    QStringList entfernt;
+    for (int32_t id : ids) {
+        buchenDTransaktion([&] {
+            TOPHeader o;
+            o.GetPB()->SetStatusFilter({4});
+            o.SetKeyID(id);
+            o.GetPB()->Curr();
+            if (o.GetPB()->status() != 0)
+                return;
+            TBaseOPBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyROP_Header(id);
+            b.GetPB()->Get(9);
+            if (b.GetPB()->status() == 0 && b.fOPHeader_ID == id)
+                return;
+            const QString text = o.IdText();
+            o.GetPB()->Remove();
+            entfernt << text;
+        });
+    }
+    if (!entfernt.isEmpty())
+        QxrLib::InfoMeldung(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen.\r\n\r\n")
+                            + entfernt.join(QStringLiteral("\r\n")));
 }
 
 void TfmBuchenD::HeaderVerwerfen()
@@ -1293,25 +1539,13 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
 void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
 {
     Q_UNUSED(neuerHeader);
-    auto& hooks = BuchenDNachSpeichern();
+    auto& hooks = BuchenDDialoge();
     try {
-        if (hooks.Pruefen && !hooks.Pruefen(*fHeader, *fZeile))
+        if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
     } catch (...) {
-        buchenDTransaktion([&] {
-            buchenDOPDerZeileEntfernen(fZeile->fID);
-            if (!NoSplit()) {
-                TJournalZeile z;
-                z.GetPB()->SetStatusFilter({4});
-                z.SetKeyID(fZeile->fID);
-                z.GetPB()->Curr();
-                if (z.GetPB()->status() == 0)
-                    z.GetPB()->Remove();
-            } else {
-                fHeader->ZeilenLoeschen();
-            }
-        });
-        fZeileInsertAtSave = true;
+        // In a split only this line goes; otherwise the voucher's lines, and the caller its header.
+        ZeileZuruecknehmen(!NoSplit());
         throw;
     }
     if (NoSplit() || !FSplitEroeffnet)
@@ -1360,11 +1594,13 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
         QxrLib::FehlerMeldung(QStringLiteral("Korrektur bzw. Splitt muß zuerst beendet werden!"));
         return;
     }
-    miBelegZaehler->setChecked(false);
+    if (miBelegZaehler->isChecked())
+        miBelegZaehler->trigger();
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         if (e->property("tag").toInt() != kBuchenDTagFixierbar)
             continue;
         e->setFocusPolicy(Qt::StrongFocus);
+        FeldFarbe(e, false);
         fSetzt = true;
         e->clear();
         fSetzt = false;

@@ -43,13 +43,18 @@ public:
     virtual void JournalAktualisieren() = 0;
 };
 
-// Dialogs of later parts of the booking entry, asked after a line was stored (open-item clearing,
-// cost accounting, payment assignment ...). Each answers whether the save may go on; false makes
-// the save command take the line back. Unset, nothing is shown and nothing is refused.
-struct TBuchenDNachSpeichern {
-    std::function<bool(TJournalHeader& header, TJournalZeile& zeile)> Pruefen;
+// Dialogs of other windows of the booking entry that the dialog opens. Unset, nothing is shown,
+// nothing is chosen and nothing is refused.
+struct TBuchenDDialoge {
+    // After a line was stored (open-item clearing, cost accounting, payment assignment ...):
+    // whether the save may go on; false makes the save command take the line back.
+    std::function<bool(TJournalHeader& header, TJournalZeile& zeile)> NachSpeichern;
+    // The account browser for an account field whose text names no acceptable account: the
+    // number chosen, empty when the browser was cancelled. kontoArtFilter: 0 customers,
+    // 1 suppliers, 2 general-ledger accounts, 255 any kind.
+    std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter)> KontoAuswaehlen;
 };
-TBuchenDNachSpeichern& BuchenDNachSpeichern();
+TBuchenDDialoge& BuchenDDialoge();
 
 class TfmBuchenD : public TFormBaseDetail, public IBuchenDNachrichten {
     Q_OBJECT
@@ -79,6 +84,8 @@ public:
     void InitForm(bool neueZeile);
     bool DoStartJournal();
     void DoEndJournal();
+    // Open items that lost their movements while the voucher was written, and have none left.
+    void OffenePostenOhneBewegungEntfernen();
     void nbResetClick(bool vomKnopf = true);
 
     // Field checks of the save command: an empty text when the field is valid.
@@ -113,6 +120,11 @@ public:
     Currency PruefSumme() const { return fPruefSumme; }
 
     // IBuchenDNachrichten
+    // The automatic document counter and fixing the focused field.
+    void miBelegZaehlerClick();
+    void miFeldFixierenClick();
+    void BelegnummerAktualisieren();
+
     bool BJWechselErlaubt() override;
     void BJGewechselt() override;
     void JournalAktualisieren() override;
@@ -151,8 +163,10 @@ public:
     QMenu* pmOptions;
     QAction* miSave;
     QAction* miClose;
+    QAction* miAbbrechen;
     QAction* miSplitBuchung;
     QAction* miBelegZaehler;
+    QAction* miFeldFixieren;
     QAction* miBetragBeibehalten;
     QAction* miBuchungstextBeibehalten;
 
@@ -169,11 +183,20 @@ private:
     void edCReset();
     void edBelegnummerChange();
     void edDUMMYSaveEditEnter();
+    void edKontoExit(QLineEdit* feld);
+    void edBelegartExit();
+    void NaechsteBelegnummer();
+    void FeldFarbe(QWidget* feld, bool fixiert);
     void UpdateListView();
     void KopfNeu();
     void ZeileNeu();
     void HeaderVerwerfen();
-    void FehlerAnhaengenUndWerfen(const Exception& e, bool mitFocus);
+    // Takes a failed save back (stored line, inputs, new header) and raises the error with the
+    // note that nothing was booked.
+    [[noreturn]] void SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
+                                             std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
+                                             bool mitFocus);
+    void ZeileZuruecknehmen(bool nurDieseZeile);
     void AktBuchungsjahrNeuLesen();
     // The account of a field (none for an empty or unknown number) and the document type.
     std::unique_ptr<TKonto> KontoZu(QLineEdit* ed);
@@ -202,4 +225,7 @@ private:
     QString OrigExtBelegnummer;
     Currency fPruefSumme;
     QPointer<QWidget> fPrevControl;
+    QString EnterTextBNR;
+    QString SavedAutoBelegnummer;
+    int32_t AlteBelegartId = 0;
 };

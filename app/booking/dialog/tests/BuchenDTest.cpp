@@ -5,6 +5,8 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/services/HBBase.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -21,6 +23,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -36,6 +39,16 @@ void buchenDTaste(QWidget* window, int key, const QString& text = QString())
     ASSERT_NE(handle, nullptr);
     qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, text);
     qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void buchenDKurzwahl(QWidget* window, int key)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::ControlModifier | Qt::AltModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::ControlModifier | Qt::AltModifier);
     QApplication::processEvents();
     QApplication::processEvents();
 }
@@ -95,6 +108,8 @@ std::ostream& operator<<(std::ostream& os, const BuchenDBestand& b)
     return os << "{Köpfe " << b.koepfe << ", Zeilen " << b.zeilen << ", Bewegungen " << b.bewegungen << ", Monate "
               << b.monate << ", OPs " << b.ops << "}";
 }
+
+} // namespace
 
 class BuchenD : public OPUtilsFixture {
 protected:
@@ -156,7 +171,10 @@ protected:
             delete dialog.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
-        BuchenDNachSpeichern() = TBuchenDNachSpeichern();
+        JournalLogMeldung = nullptr;
+        KontoSaldoMeldung = nullptr;
+        JournalBelegSperre = nullptr;
+        BuchenDDialoge() = TBuchenDDialoge();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
         AktBuchungsJahr = nullptr;
@@ -197,8 +215,6 @@ protected:
     QPointer<TfmBuchenD> dialog;
     int32_t euroDiv = 0;
 };
-
-} // namespace
 
 TEST_F(BuchenD, ATypedVoucherReachesJournalMovementsAndMonthBalances)
 {
@@ -314,8 +330,8 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         bool sperre;
     };
     const Fall faelle[] = {
-        {"unknown debit account", {"15032024", "1", "R1", "9999", "4000", "10", "x"}, "Sollkonto ist nicht angelegt!", false},
-        {"unknown credit account", {"15032024", "1", "R1", "2800", "4711", "10", "x"}, "Habenkonto ist nicht angelegt!", false},
+        {"no debit account", {"15032024", "1", "R1", "", "4000", "10", "x"}, "Sollkonto ist nicht angelegt!", false},
+        {"no credit account", {"15032024", "1", "R1", "2800", "", "10", "x"}, "Habenkonto ist nicht angelegt!", false},
         {"date outside the year", {"15032023", "1", "R1", "2800", "4000", "10", "x"}, "Datum liegt nicht im Buchungsjahr", false},
         {"unknown document type", {"15032024", "77", "R1", "2800", "4000", "10", "x"}, "Belegart ist nicht angelegt!", false},
         {"no document number", {"15032024", "1", "", "2800", "4000", "10", "x"}, "Belegnummer fehlt!", false},
@@ -371,7 +387,7 @@ TEST_F(BuchenD, ARefusalAfterTheLineWasStoredTakesItBack)
 {
     oeffnen();
     int gefragt = 0;
-    BuchenDNachSpeichern().Pruefen = [&](TJournalHeader& h, TJournalZeile& z) {
+    BuchenDDialoge().NachSpeichern = [&](TJournalHeader& h, TJournalZeile& z) {
         ++gefragt;
         EXPECT_NE(int32_t(h.fID), 0);
         EXPECT_NE(int32_t(z.fID), 0);
@@ -441,7 +457,7 @@ TEST_F(BuchenD, CancelDiscardsTheEntryAndThenCloses)
     EXPECT_EQ(dialog->ChangeLevel(), clChanged);
     EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Abbrechen"));
     EXPECT_TRUE(dialog->nbOk->isEnabled());
-    Application().Guard(dialog, [&] { dialog->DoCancel(); });
+    buchenDTaste(dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
     EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Schließen"));
     EXPECT_TRUE(dialog->edBelegart->text().isEmpty());
@@ -452,7 +468,7 @@ TEST_F(BuchenD, CancelDiscardsTheEntryAndThenCloses)
     QApplication::processEvents();
     buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-    Application().Guard(dialog, [&] { dialog->DoCancel(); });
+    buchenDTaste(dialog, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
     EXPECT_EQ(TfmBuchenD::Instanz(), nullptr);
@@ -547,5 +563,327 @@ TEST_F(BuchenD, TheDocumentTypesSignAndAccountAreCheckedBeforeSaving)
         EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen + (f.gebucht ? 2 : 0));
         // A refusal is silent and keeps the entry.
         EXPECT_EQ(dialog->ChangeLevel(), f.gebucht ? clEmpty : clChanged);
+    }
+}
+
+TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
+{
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 6;
+        r.SBezeichnung(QStringLiteral("KUN"));
+        r.fSoll_Kontoartfilter = true;
+        r.SSoll_Kontoart_Nr(kaKundenkonto);
+    });
+    TKonto bankKonto;
+    bankKonto.SetKeyKonto_ID(bank);
+    bankKonto.GetPB()->Curr();
+    const QString kurzBank = bankKonto.LKurztext();
+    struct Fall {
+        const char* name;
+        const char* art;
+        const char* getippt;
+        const char* gewaehlt; // the browser's choice; null: the browser must not open
+        int filter;           // the kind the browser was opened for
+        const char* feld;     // the field's text afterwards
+        bool weiter;          // the focus moved on to the credit field
+    };
+    const Fall faelle[] = {
+        {"known account", "1", "2800", nullptr, 0, "2800", true},
+        {"unknown, browser cancelled", "1", "9999", "", 255, "9999", false},
+        {"unknown, account chosen", "1", "9999", "2800", 255, "2800", true},
+        {"kind refused by the document type", "6", "2800", "", int(kaKundenkonto), "2800", false},
+        {"kind refused, customer chosen", "6", "2800", "20001", int(kaKundenkonto), "20001", true},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        int geoeffnet = 0;
+        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString& text, int filter) {
+            ++geoeffnet;
+            EXPECT_EQ(feld, dialog->edSoll);
+            EXPECT_EQ(text, QString::fromLatin1(f.getippt));
+            EXPECT_EQ(filter, f.filter);
+            return QString::fromLatin1(f.gewaehlt);
+        };
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        for (const QString& t : {QStringLiteral("15032024"), QString::fromLatin1(f.art), QStringLiteral("N1"), QString()}) {
+            buchenDTippen(dialog, t);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        EXPECT_EQ(dialog->gbSoll->title(), std::string_view(f.art) == "6" ? QStringLiteral("&Soll (Kunde)") : QStringLiteral("&Soll"));
+        EXPECT_EQ(dialog->gbHaben->title(), QStringLiteral("&Haben"));
+        buchenDTippen(dialog, QString::fromLatin1(f.getippt));
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_EQ(geoeffnet, f.gewaehlt ? 1 : 0);
+        EXPECT_EQ(dialog->edSoll->text(), QString::fromLatin1(f.feld));
+        EXPECT_EQ(QApplication::focusWidget(), f.weiter ? dialog->edHaben : dialog->edSoll);
+        if (std::string_view(f.feld) == "2800" && f.weiter) {
+            EXPECT_EQ(dialog->lbKurzSoll->text(), kurzBank);
+        }
+        if (!f.weiter) {
+            EXPECT_TRUE(dialog->lbKurzSoll->text().isEmpty());
+        }
+        // Leave the field so that the next case starts from the date.
+        BuchenDDialoge().KontoAuswaehlen = nullptr;
+        dialog->edSoll->clear();
+    }
+    EXPECT_EQ(dialog->lbBelegart->text(), QStringLiteral("KUN"));
+}
+
+namespace {
+// The document numbers of the stored vouchers, in the order of their ids.
+QStringList buchenDBelegnummern()
+{
+    QStringList nummern;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        nummern << h.LBelegnummer_Alt().trimmed();
+    return nummern;
+}
+} // namespace
+
+TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
+{
+    const int32_t art = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 7;
+        r.SBezeichnung(QStringLiteral("AUT"));
+        r.fAutoBelegnummer = true;
+    })->fID;
+    oeffnen();
+    // A type with the counter switches it on: the number is proposed and skipped by the entry.
+    for (const char* t : {"15032024", "7"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_TRUE(dialog->miBelegZaehler->isChecked());
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
+    for (const char* t : {"", "2800", "4000", "5", "erster"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBelegnummern(), QStringList {"1"});
+    // The next voucher gets the next number; one stored meanwhile by another workstation moves
+    // it on when the line is saved.
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("2"));
+    for (const char* t : {"16032024", "", "", "", "", "5"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+    gebucht([&] {
+        TJournalHeader h;
+        h.Init();
+        h.SJournalart_Nr(jaFibu);
+        h.fBelegart_ID = art;
+        h.fBuchungsjahr_ID = j2024;
+        h.SBelegdatum(tag(2024, 3, 16));
+        h.SBelegnummer(QStringLiteral("2"));
+        h.GetPB()->Insert();
+    });
+    buchenDTippen(dialog, QStringLiteral("zweiter"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBelegnummern(), (QStringList {"1", "2", "3"}));
+    // Switched off by its short cut, the number field is a tab stop again.
+    buchenDKurzwahl(dialog, Qt::Key_Z);
+    EXPECT_FALSE(dialog->miBelegZaehler->isChecked());
+    EXPECT_TRUE(dialog->edBelegnummer->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
+{
+    oeffnen();
+    for (const char* t : {"15032024", "1", "F1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTippen(dialog, QStringLiteral("2800"));
+    buchenDKurzwahl(dialog, Qt::Key_F);
+    EXPECT_FALSE(dialog->edSoll->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), QColor::fromRgb(160, 160, 160));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* t : {"4000", "7", "eins"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    // The second voucher: Enter after the external number goes past the fixed debit account.
+    for (const char* t : {"16032024", "", "F2", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    for (const char* t : {"", "8", "zwei"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    int aufBank = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == bank && m.fSollbuchung)
+            ++aufBank;
+    EXPECT_EQ(aufBank, 2);
+    // Reset frees every fixed field again.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    EXPECT_TRUE(dialog->edSoll->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(BuchenD, EndingAVoucherRemovesOpenItemsLeftWithoutMovements)
+{
+    const int32_t verwaist = op(kundeKto, "ALT1", tag(2024, 2, 1));
+    const int32_t mitBewegung = op(kundeKto, "ALT2", tag(2024, 2, 1));
+    bew(mitBewegung, Bew(C("10")));
+    NotDeletedOP = std::make_unique<QList<int32_t>>(QList<int32_t> {verwaist, mitBewegung, 999999});
+    oeffnen();
+    ui.services.ExpectMessage(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen."), mrOk);
+    tippen({"15032024", "1", "R1", "2800", "4000", "10", "x"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TOPHeader o;
+    EXPECT_FALSE(lies(o, verwaist));
+    EXPECT_TRUE(lies(o, mitBewegung));
+    EXPECT_EQ(NotDeletedOP, nullptr);
+}
+
+TEST_F(BuchenD, TheMainWindowsFiscalYearMessages)
+{
+    oeffnen();
+    buchenDTippen(dialog, QStringLiteral("15032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTippen(dialog, QStringLiteral("1"));
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
+    QCoreApplication::sendEvent(dialog, &frage);
+    EXPECT_NE(frage.Result, FMainFibuBJ::BJWechselVerweigert) << "nothing is open that holds the year";
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(dialog, &gewechselt);
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_TRUE(dialog->edBelegart->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+}
+
+TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
+{
+    const int32_t opSach = sachkonto("1590");
+    {
+        TBaseSachkonto sk;
+        sk.SetKeyID(opSach);
+        sk.GetPB()->Curr();
+        sk.fOP_Verwaltung = true;
+        gebucht([&] { sk.GetPB()->Update(); });
+    }
+    const QString gleich = QStringLiteral("Soll- und Habenkonto darf nicht identisch sein!");
+    const QString ebWarnung = QStringLiteral("Das EB-Konto darf nicht bebucht werden!");
+    struct Meldung {
+        QString text;
+        int antwort;
+    };
+    struct Fall {
+        const char* name;
+        const char* soll;
+        const char* haben;
+        std::vector<Meldung> meldungen; // in the order shown: leaving the credit field, then saving
+        bool zurueck;                   // an error sends the bookkeeper back to the credit field
+    };
+    const std::vector<Fall> faelle = {
+        {"same customer on both sides: reported, back to the credit field", "20001", "20001",
+         {{QStringLiteral("\r\n") + gleich, IDOK}}, true},
+        {"same open-item G/L account: asked once, yes", "1590", "1590",
+         {{gleich + QStringLiteral("\r\nWollen Sie eine \"OP-Korrektur\" auf dieses Sachkonto buchen?"), mrYes}}, false},
+        {"same open-item G/L account: no", "1590", "1590", {{QStringLiteral("\"OP-Korrektur\""), mrNo}, {QStringLiteral("\"OP-Korrektur\""), mrNo}}, false},
+        {"opening-balance account: warned, not refused", "9800", "4000", {{ebWarnung, IDOK}, {ebWarnung, IDOK}}, false},
+        {"different accounts: nothing to say", "2800", "4000", {}, false},
+    };
+    oeffnen();
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const Meldung& m : f.meldungen)
+            ui.services.ExpectMessage(m.text, m.antwort);
+        const int vorher = buchenDBestand().koepfe;
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        for (const QString& t : {QStringLiteral("15032024"), QStringLiteral("2"), QStringLiteral("P%1").arg(++nr), QString(),
+                                 QString::fromLatin1(f.soll), QString::fromLatin1(f.haben)}) {
+            buchenDTippen(dialog, t);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), f.zurueck ? dialog->edHaben : dialog->beBrutto);
+        if (f.zurueck) {
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(buchenDBestand().koepfe, vorher);
+            dialog->edHaben->clear();
+            continue;
+        }
+        dialog->beBrutto->setFocus();
+        QApplication::processEvents();
+        for (const char* t : {"10", "x"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // The check reports; it refuses nothing.
+        EXPECT_EQ(buchenDBestand().koepfe, vorher + 1);
+    }
+}
+
+TEST_F(BuchenD, WarningsOfTheSaveAreShownOnceAtItsEnd)
+{
+    oeffnen();
+    int geprueft = 0;
+    JournalKontoSaldoPruefen = [&](TKonto& k) {
+        ++geprueft;
+        KontoSaldoMeldung(6, QStringLiteral("Saldo von %1 zu hoch!").arg(k.LKtonr().trimmed()));
+        KontoSaldoMeldung(5, QStringLiteral("nur eine Statuszeile"));
+    };
+    ui.services.ExpectMessage(QStringLiteral("zu hoch!\r\nSaldo von "), IDOK);
+    tippen({"15032024", "1", "W1", "2800", "4000", "10", "x"});
+    EXPECT_EQ(geprueft, 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString gezeigt = ui.services.Log().last();
+    EXPECT_TRUE(gezeigt.startsWith(QStringLiteral("MessageBox: Warnung "))) << gezeigt.toStdString();
+    EXPECT_TRUE(gezeigt.contains(QStringLiteral("Saldo von 2800 zu hoch!")));
+    EXPECT_TRUE(gezeigt.contains(QStringLiteral("Saldo von 4000 zu hoch!")));
+    EXPECT_FALSE(gezeigt.contains(QStringLiteral("Statuszeile")));
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+}
+
+TEST_F(BuchenD, TheVoucherIsLockedForTheUserWhileItIsWrittenAndReleasedAfter)
+{
+    struct Sperre {
+        int32_t kopf;
+        bool sperren;
+        bool inTransaktion;
+        bool operator==(const Sperre&) const = default;
+    };
+    std::vector<Sperre> sperren;
+    JournalBelegSperre = [&](int32_t kopf, bool sperren_) { sperren.push_back({kopf, sperren_, TransactionActive()}); };
+    oeffnen();
+    struct Fall {
+        const char* name;
+        bool fehler; // a failure inside the line's write
+    };
+    for (const Fall f : {Fall {"saved", false}, Fall {"failed and taken back", true}}) {
+        SCOPED_TRACE(f.name);
+        sperren.clear();
+        if (f.fehler) {
+            JournalKontoSaldoPruefen = [](TKonto&) { throw Exception(QStringLiteral("kaputt")); };
+            ui.services.ExpectMessage(QStringLiteral("kaputt"), mrOk);
+        }
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        tippen({"15032024", "1", f.fehler ? "L2" : "L1", "2800", "4000", "10", "x"});
+        ASSERT_EQ(sperren.size(), 2u);
+        EXPECT_NE(sperren[0].kopf, 0);
+        // Locked, then released: both outside any transaction.
+        EXPECT_EQ(sperren[0], (Sperre {sperren[0].kopf, true, false}));
+        EXPECT_EQ(sperren[1], (Sperre {sperren[0].kopf, false, false}));
+        JournalKontoSaldoPruefen = [](TKonto&) { };
     }
 }
