@@ -178,6 +178,8 @@ void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
         throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein!"));
     if (const auto befehl = fBefehle.value(action->objectName()))
         return befehl();
+    if (const auto befehl = FMainFibuModulBefehle().value(action->objectName()))
+        return befehl(this);
     FMainFibuNichtVerfuegbar(action->text());
 }
 
@@ -621,4 +623,10 @@ void TfmMainFibu::BalkenGeklickt(int y)
         return;
     }
     pnMenuTree->setVisible(!pnMenuTree->isVisible());
+}
+
+QHash<QString, std::function<void(TfmMainFibu*)>>& FMainFibuModulBefehle()
+{
+    static QHash<QString, std::function<void(TfmMainFibu*)>> befehle;
+    return befehle;
 }

@@ -95,3 +95,7 @@ private:
     QHash<QString, QAction*> fAktionen;
     QHash<QString, QMenu*> fMenues;
 };
+
+// Commands whose windows live in modules above the main window (the booking entry ...): they
+// register here by component name when the program starts; the main window runs them with itself.
+QHash<QString, std::function<void(TfmMainFibu* main)>>& FMainFibuModulBefehle();

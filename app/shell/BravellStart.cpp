@@ -1,3 +1,4 @@
+#include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "app/shell/BravellStart.h"
 
@@ -235,6 +236,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     InitializeDataModelUnits();
     // Every record lock of the data model goes through the activity manager from here on.
     TaetigkeitsMgrInstallieren([] { return AutomationStart(); });
+    HBBaseDatenmodellMeldungenAnbinden();
     ServiceProviderAnbinden(GetPluginEnvironment());
     QStringList args = QCoreApplication::arguments();
     const QString programFile = QCoreApplication::applicationFilePath();

@@ -1,5 +1,6 @@
 #include "app/booking/dialog/FBuchenD.h"
 
+#include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainShared.h"
 #include "app/services/HBBase.h"
@@ -1618,4 +1619,12 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     SetChangeLevel(clEmpty);
     DoReset = false;
     SetActiveControl(edBelegdatum);
+}
+
+void BuchenDInstallieren()
+{
+    FMainFibuModulBefehle().insert(QStringLiteral("miBuchungserfassung"), [](TfmMainFibu* main) {
+        if (TfmBuchenD::CheckDarfBuchen())
+            TfmBuchenD::Oeffnen(main);
+    });
 }

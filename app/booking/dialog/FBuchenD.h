@@ -229,3 +229,6 @@ private:
     QString SavedAutoBelegnummer;
     int32_t AlteBelegartId = 0;
 };
+
+// Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).
+void BuchenDInstallieren();

@@ -5,6 +5,7 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/services/HBBase.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainShared.h"
 
@@ -886,4 +887,23 @@ TEST_F(BuchenD, TheVoucherIsLockedForTheUserWhileItIsWrittenAndReleasedAfter)
         EXPECT_EQ(sperren[1], (Sperre {sperren[0].kopf, false, false}));
         JournalKontoSaldoPruefen = [](TKonto&) { };
     }
+}
+
+TEST_F(BuchenD, TheMainWindowsBookingCommandOpensTheDialogOrSaysWhyNot)
+{
+    BuchenDInstallieren();
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBuchungserfassung"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    dialog = TfmBuchenD::Instanz();
+    ASSERT_NE(dialog.data(), nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    delete dialog.data();
+
+    anmelden("GAST");
+    ui.services.ExpectMessage(QStringLiteral("Der Benutzer GAST ist nicht berechtigt zu buchen!"), IDOK);
+    befehl(nullptr);
+    EXPECT_EQ(TfmBuchenD::Instanz(), nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    anmelden("BUCHHALTER");
 }
