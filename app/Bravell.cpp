@@ -2,6 +2,10 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/Archivista.h"
+#include "app/shell/FMainShared.h"
+#include "base/utils/VersionUtils.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainSharedKomponenten.h"
@@ -14,5 +18,10 @@ int main(int argc, char** argv)
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
+    // The document-archive functions live as long as the shell window that calls them by name.
+    ShellHooks().Created.push_back([](TfmMainShared& shell) {
+        auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
+        archiv->ArchMgr().AutomationStart = [] { return AutomationStart(); };
+    });
     return BravellMain(argc, argv, [] { return TFormBase::CreateForm<TfmMainFibu>(); });
 }
