@@ -43,6 +43,8 @@ public:
     TBaseBroadcastRecv& operator=(const TBaseBroadcastRecv&) = delete;
 
     bool Akzeptiert(const TBroadcastNachricht& n) const { return n.klasse == fKlasse && n.level >= fMinLevel; }
+    int MinLevel() const { return fMinLevel; }
+    void SetMinLevel(int level) { fMinLevel = level; }
     virtual void Empfangen(const TBroadcastNachricht& n) = 0;
     // The display text of a message.
     virtual QString FormatMsgString(const TBroadcastNachricht& n) const { return n.text; }

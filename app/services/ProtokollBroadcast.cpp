@@ -2,43 +2,16 @@
 
 #include "app/services/FProtokollD.h"
 
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-std::vector<TProtokollEmpfaengerBasis*>& protokollEmpfaenger()
-{
-    static std::vector<TProtokollEmpfaengerBasis*> liste;
-    return liste;
-}
-
-} // namespace
 
 void ProtokollLogMeldung(const QString& text, int stufe)
 {
-    const TDateTime zeit = TDateTime::Now();
-    // A receiver may go while an earlier one works: hand out to a copy, check each again.
-    const std::vector<TProtokollEmpfaengerBasis*> kopie = protokollEmpfaenger();
-    for (TProtokollEmpfaengerBasis* r : kopie) {
-        const auto& liste = protokollEmpfaenger();
-        if (std::find(liste.begin(), liste.end(), r) != liste.end() && stufe >= r->MinStufe())
-            r->Empfangen(zeit, text, stufe);
-    }
+    TBroadcastMessage::QuickSend(TLogMessage::Klasse, stufe, text);
 }
 
 QString ProtokollFormatMsgString(const QString& text, int stufe)
 {
     Q_UNUSED(stufe);
     return text;
-}
-
-TProtokollEmpfaengerBasis::TProtokollEmpfaengerBasis(int minStufe) : fMinStufe(minStufe) { protokollEmpfaenger().push_back(this); }
-
-TProtokollEmpfaengerBasis::~TProtokollEmpfaengerBasis()
-{
-    auto& liste = protokollEmpfaenger();
-    liste.erase(std::remove(liste.begin(), liste.end(), this), liste.end());
 }
 
 TProtokollBroadcastRecv::TProtokollBroadcastRecv(int minStufe)

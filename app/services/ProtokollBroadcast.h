@@ -3,8 +3,10 @@
 // protocol. A message has a level (5 the standard level of log messages, 6 higher); a receiver
 // takes those from its minimum level upward, each as one line with the message's own time.
 //
-// The delivery stands in for the message broadcaster of the outside base package: senders call
-// ProtokollLogMeldung, every receiver alive hears it.
+// Senders call ProtokollLogMeldung; it goes through the program's message broadcaster, so every
+// log receiver alive hears it, also the data model's own log lines.
+
+#include "app/services/HBBase.h"
 
 #include "base/utils/LogUtils.h"
 #include "base/utils/Rtl.h"
@@ -22,21 +24,16 @@ void ProtokollLogMeldung(const QString& text, int stufe = ProtokollStufeStandard
 // The line a message becomes.
 QString ProtokollFormatMsgString(const QString& text, int stufe);
 
-// Base of the receivers: registered while it lives.
-class TProtokollEmpfaengerBasis {
+// Base of the receivers of log messages: registered with the broadcaster while it lives.
+class TProtokollEmpfaengerBasis : public TBaseBroadcastRecv {
 public:
-    explicit TProtokollEmpfaengerBasis(int minStufe);
-    virtual ~TProtokollEmpfaengerBasis();
-    TProtokollEmpfaengerBasis(const TProtokollEmpfaengerBasis&) = delete;
-    TProtokollEmpfaengerBasis& operator=(const TProtokollEmpfaengerBasis&) = delete;
+    explicit TProtokollEmpfaengerBasis(int minStufe) : TBaseBroadcastRecv(TLogMessage::Klasse, minStufe) { }
 
-    int MinStufe() const { return fMinStufe; }
-    void SetMinStufe(int stufe) { fMinStufe = stufe; }
+    int MinStufe() const { return MinLevel(); }
+    void SetMinStufe(int stufe) { SetMinLevel(stufe); }
     // Called for every message of at least the minimum level.
     virtual void Empfangen(TDateTime zeit, const QString& text, int stufe) = 0;
-
-private:
-    int fMinStufe;
+    void Empfangen(const TBroadcastNachricht& n) final { Empfangen(TDateTime::FromDateTime(n.zeit), n.text, n.level); }
 };
 
 // Collects the accepted messages into its own log (stamped with its creation time) or into the
