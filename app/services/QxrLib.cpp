@@ -5,11 +5,6 @@
 
 #include <QtCore/QCoreApplication>
 
-namespace {
-// The second button is the default one (the classic message box's flag).
-constexpr int kQxrDefButton2 = 0x100;
-} // namespace
-
 namespace QxrLib {
 
 int FehlerMeldung(const QString& text)
@@ -35,7 +30,7 @@ bool FrageJaNein(const QString& text)
 
 bool FrageJaNeinVorgabeNein(const QString& text)
 {
-    return VtlMessageBox(text, QCoreApplication::applicationName(), int(MB_YESNO | MB_ICONQUESTION) | kQxrDefButton2)
+    return VtlMessageBox(text, QCoreApplication::applicationName(), int(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2))
         == IDYES;
 }
 

@@ -137,6 +137,14 @@ int TStdUiServices::MessageBox(const QString& text, const QString& caption, unsi
     default: break;
     }
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    // A question whose safe answer is No must not be answered Yes by a hasty Enter.
+    QList<QAbstractButton*> inOrder;
+    for (QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        if (QAbstractButton* button = box.button(b))
+            inOrder << button;
+    const int defaultIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+    if (defaultIndex < inOrder.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(inOrder.at(defaultIndex)));
     switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Cancel: return IDCANCEL;

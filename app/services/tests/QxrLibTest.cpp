@@ -74,9 +74,9 @@ TEST_F(QxrLibDialoge, EachRoutineShowsItsDialogAndReadsItsAnswer)
         {"question closed without answer", [&](const QString& t) { return ja(QxrLib::FrageJaNein(t)); }, 0, 0, false,
          mtConfirmation, mbYesNo, 0, {}},
         {"question with No as default answered yes", [&](const QString& t) { return ja(QxrLib::FrageJaNeinVorgabeNein(t)); },
-         IDYES, 1, true, -1, 0, int(MB_YESNO | MB_ICONQUESTION) | 0x100, app},
+         IDYES, 1, true, -1, 0, int(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), app},
         {"question with No as default answered no", [&](const QString& t) { return ja(QxrLib::FrageJaNeinVorgabeNein(t)); },
-         IDNO, 0, true, -1, 0, int(MB_YESNO | MB_ICONQUESTION) | 0x100, app},
+         IDNO, 0, true, -1, 0, int(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), app},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
