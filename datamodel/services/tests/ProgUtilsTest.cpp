@@ -2,6 +2,7 @@
 #include "datamodel/services/VeltaraUtils.h"
 
 #include "base/utils/LogUtils.h"
+#include "tests/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,74 +22,18 @@
 
 namespace {
 
-// A one-document HTTP server on the loopback address, in a thread of its own so that the
-// blocking client of the code under test can talk to it.
-class ProgUtilsFeedServer {
+// A one-document HTTP server on the loopback address.
+class ProgUtilsFeedServer : public qktest::LoopbackHttpServer {
 public:
-    ProgUtilsFeedServer(QByteArray contentType, QByteArray body) : m_type(std::move(contentType)), m_body(std::move(body))
+    ProgUtilsFeedServer(QByteArray contentType, QByteArray body)
+        : LoopbackHttpServer([type = std::move(contentType), body = std::move(body)](const qktest::HttpRequest&) {
+              qktest::HttpResponse r = qktest::HttpResponse::Text(body);
+              if (!type.isEmpty())
+                  r.headers << std::pair<QByteArray, QByteArray>("Content-Type", type);
+              return r;
+          })
     {
-        std::promise<quint16> ready;
-        std::future<quint16> port = ready.get_future();
-        m_thread = std::thread([this, &ready] {
-            QEventLoop loop;
-            QTcpServer server;
-            if (!server.listen(QHostAddress::LocalHost, 0)) {
-                ready.set_value(0);
-                return;
-            }
-            QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-                while (QTcpSocket* s = server.nextPendingConnection()) {
-                    auto buffer = std::make_shared<QByteArray>();
-                    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-                    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-                        *buffer += s->readAll();
-                        if (!buffer->contains("\r\n\r\n"))
-                            return;
-                        const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
-                        {
-                            std::lock_guard lock(m_mutex);
-                            m_requests << QString::fromLatin1(first.value(0) + ' ' + first.value(1));
-                        }
-                        QByteArray reply = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-                        if (!m_type.isEmpty())
-                            reply += "Content-Type: " + m_type + "\r\n";
-                        reply += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n";
-                        if (first.value(0) == "GET")
-                            reply += m_body;
-                        buffer->clear();
-                        s->write(reply);
-                        s->disconnectFromHost();
-                    });
-                }
-            });
-            m_loop = &loop;
-            ready.set_value(server.serverPort());
-            loop.exec();
-        });
-        m_port = port.get();
     }
-    ~ProgUtilsFeedServer()
-    {
-        if (m_loop)
-            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        m_thread.join();
-    }
-    quint16 port() const { return m_port; }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    QStringList requests()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_requests;
-    }
-
-private:
-    QByteArray m_type;
-    QByteArray m_body;
-    std::thread m_thread;
-    QEventLoop* m_loop = nullptr;
-    quint16 m_port = 0;
-    std::mutex m_mutex;
-    QStringList m_requests;
 };
 
 // The client's currencies and their rates as the import leaves them.
