@@ -3,6 +3,7 @@
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
+#include "base/forms/SelectDirectory.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/Rtl.h"
 
@@ -170,6 +171,18 @@ void FormularPositionieren(QWidget* form, int position)
     default: return;
     }
     frame->move(p);
+}
+
+bool VerzeichnisWaehlen(const QString& title, const QString& specialFolder, bool, bool, QString& folder)
+{
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    const QString root = folder.isEmpty() ? specialFolder : folder;
+    QString chosen = root;
+    if (!SelectDirectoryEx(title, root, chosen, false, QApplication::focusWidget()))
+        return false;
+    folder = chosen.endsWith(u'/') ? chosen : chosen + u'/';
+    return true;
 }
 
 int ErsterMarkierter(const QListWidget* list)

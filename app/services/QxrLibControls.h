@@ -29,5 +29,10 @@ bool FeldwerteGeaendert(QWidget* form, const QStringList& snapshot);
 // area, 4 bottom right of it, 5 unchanged, 6 to 9 on the main window's corners (top left, top
 // right, bottom left, bottom right), inside it.
 void FormularPositionieren(QWidget* form, int position);
+// The folder dialog rooted at the given folder (or, without one, at the special folder such as
+// the home folder): the user picks it or a folder below it. True with the chosen folder (and a
+// trailing separator) in `folder`; false leaves it without its trailing separator. This platform
+// has no network-name conversion and always shows the chosen path, so both flags change nothing.
+bool VerzeichnisWaehlen(const QString& title, const QString& specialFolder, bool statusLine, bool unc, QString& folder);
 int ErsterMarkierter(const QListWidget* list);
 void AlleMarkieren(QListWidget* list, bool flag);

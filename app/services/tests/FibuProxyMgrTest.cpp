@@ -9,6 +9,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 
 #include <fcntl.h>
@@ -286,4 +288,94 @@ TEST_F(FibuProxyMgrTest, TryToCloseAllWaitsForTheProxiesAndRemovesItsLock)
     EXPECT_EQ(m_waits, 10);
     EXPECT_FALSE(QFile::exists(Proxy("close.txt")));
     EXPECT_FALSE(QFile::exists(Proxy("lock.txt")));
+}
+
+// The other program of the two-process tests: started again from this test program with its task
+// in the environment ("lock" adds a lock entry and removes it on "ende" from standard input;
+// "halten" holds an info file the way a running proxy does), it reports "bereit" when done.
+TEST(FibuProxyMgrKind, Aufgabe)
+{
+    const QString aufgabe = qEnvironmentVariable("QK_PROXY_AUFGABE");
+    if (aufgabe.isEmpty())
+        GTEST_SKIP() << "only as the second program of a two-process test";
+    const QString ordner = qEnvironmentVariable("QK_PROXY_ORDNER");
+    TFibuProxyMgr::InitProgOrdner(ordner);
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    if (aufgabe == "lock") {
+        TFibuProxyMgr mgr;
+        ASSERT_EQ(mgr.IncLock("12"), 1);
+        out.write("bereit\n");
+        out.flush();
+        in.readLine();
+        mgr.DecLock(-1);
+        return;
+    }
+    ProxyTestHold hold(ordner + "/Fernox/" + qEnvironmentVariable("QK_PROXY_DATEI"));
+    ASSERT_TRUE(hold.Held());
+    out.write("bereit\n");
+    out.flush();
+    in.readLine();
+}
+
+class FibuProxyMgrZweiProgramme : public FibuProxyMgrTest {
+protected:
+    std::unique_ptr<QProcess> Starten(const QString& aufgabe)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("GTEST_SHARD_INDEX");
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.insert("QK_PROXY_AUFGABE", aufgabe);
+        env.insert("QK_PROXY_ORDNER", m_tmp.path());
+        env.insert("QK_PROXY_DATEI", "HOST.txt");
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QFileInfo("/proc/self/exe").symLinkTarget(), { "--gtest_filter=FibuProxyMgrKind.Aufgabe" });
+        EXPECT_TRUE(p->waitForStarted(30000));
+        QByteArray zeile;
+        while (!zeile.contains("bereit") && p->waitForReadyRead(30000))
+            zeile += p->readAllStandardOutput();
+        EXPECT_TRUE(zeile.contains("bereit")) << zeile.toStdString();
+        return p;
+    }
+};
+
+TEST_F(FibuProxyMgrZweiProgramme, EntriesOfTheOtherProgramCountAsForeign)
+{
+    auto anderes = Starten("lock");
+    TFibuProxyMgr mgr;
+    EXPECT_TRUE(mgr.IsLocked("12", false));
+    EXPECT_FALSE(mgr.IsLocked("13", false));
+    EXPECT_EQ(mgr.IncLock("13"), 2);
+    anderes->write("ende\n");
+    ASSERT_TRUE(anderes->waitForFinished(30000));
+    EXPECT_EQ(anderes->exitCode(), 0);
+    EXPECT_FALSE(mgr.IsLocked("12", false));
+    EXPECT_TRUE(mgr.IsLocked("13", true));
+    mgr.DecLock(-1);
+    EXPECT_FALSE(QFile::exists(Proxy("lock.txt")));
+}
+
+TEST_F(FibuProxyMgrZweiProgramme, AKilledProxyIsSeenAsEnded)
+{
+    qktest::writeAll(Proxy("HOST.txt"), "PROXYINFO,HOST,\"17.12.2026 10:00:00\"\r\nFIBU,1,12,anna,\"\",1\r\n");
+    auto proxy = Starten("halten");
+    TFibuProxyMgr mgr;
+    RefreshSettled(mgr);
+    ASSERT_EQ(mgr.GetProxyInfo().size(), 1u);
+    EXPECT_EQ(mgr.GetProxyInfo()[0]->Aktiv(), "J");
+    EXPECT_EQ(mgr.GetActiveFibuCount("12"), 1);
+    proxy->kill();
+    ASSERT_TRUE(proxy->waitForFinished(30000));
+    QElapsedTimer t;
+    t.start();
+    while (mgr.GetActiveFibuCount("12") != 0 && t.elapsed() < 5000) {
+        QThread::msleep(50);
+        mgr.Refresh();
+    }
+    EXPECT_EQ(mgr.GetActiveFibuCount("12"), 0);
+    EXPECT_EQ(mgr.GetProxyInfo()[0]->Aktiv(), "N");
 }

@@ -4,9 +4,11 @@
 #include "base/forms/FBaseDetail.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSTypes.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -189,4 +191,28 @@ TEST_F(QxrLibControlsTest, FormPositions)
     const QPoint before = fm->pos();
     FormularPositionieren(fm.get(), 5);
     EXPECT_EQ(fm->pos(), before);
+}
+
+TEST_F(QxrLibControlsTest, VerzeichnisWaehlenStaysInsideItsRoot)
+{
+    qktest::TempFolder tmp;
+    QDir().mkpath(tmp.file("a/b"));
+    struct Case {
+        QString start;     // folder going in
+        QString answer;    // what the user picks; empty: cancels
+        bool chosen;
+        QString folder;    // folder coming out
+    } cases[] = {
+        { tmp.file("a") + "/", tmp.file("a/b"), true, tmp.file("a/b") + "/" },
+        { tmp.file("a") + "/", "", false, tmp.file("a") },
+        // Outside the root the choice does not count.
+        { tmp.file("a/b"), tmp.file("a"), false, tmp.file("a/b") },
+        { "", tmp.file("a"), true, tmp.file("a") + "/" },
+    };
+    for (const Case& c : cases) {
+        ui.services.ExpectFileDialog(c.answer, !c.answer.isEmpty());
+        QString folder = c.start;
+        EXPECT_EQ(VerzeichnisWaehlen("Ordner wählen", tmp.path(), true, false, folder), c.chosen) << c.start.toStdString();
+        EXPECT_EQ(folder, c.folder);
+    }
 }
