@@ -19,14 +19,22 @@ THttpFormTeil supportUploadFeld(const char* name, const QByteArray& wert)
 
 } // namespace
 
+QStringList SupportUploadAntwort(const THttpClientAntwort& antwort)
+{
+    return SupportUploadAntwort(antwort.Status, antwort.Body);
+}
+
 TSupportUploadEinstellungen& SupportUploadEinstellungen()
 {
     static TSupportUploadEinstellungen e;
     return e;
 }
 
-QStringList SupportUploadAntwort(const QByteArray& body)
+QStringList SupportUploadAntwort(long status, const QByteArray& body)
 {
+    // An error page of the server is no answer of its scripts, whatever it says.
+    if (status < 200 || status >= 300)
+        throw Exception(QStringLiteral("HTTP-Fehler %1").arg(status));
     if (body.isEmpty())
         throw Exception(QStringLiteral("Unerwarteter Fehler"));
     QStringList lines = QString::fromUtf8(body).split(u'\n');
@@ -58,8 +66,7 @@ QString TSupportUploadHttps::Hochladen(const QString& datei)
                                                        { dateiname, supportUploadFeld("type", "ZIP"),
                                                          supportUploadFeld("key", "pfvq"),
                                                          supportUploadFeld("upload_password", fE.UploadPasswort.toUtf8()),
-                                                         supportUploadFeld("time", "week") })
-                                             .Body);
+                                                         supportUploadFeld("time", "week") }));
     const QByteArray ref = a.value(0).toUtf8();
     QByteArray code = a.value(1).toUtf8();
 
@@ -94,12 +101,12 @@ QString TSupportUploadHttps::Hochladen(const QString& datei)
         AktFilePos += SupportUploadChunk;
         if (Abgebrochen && Abgebrochen())
             throw Exception(QStringLiteral("Übertragung abgebrochen"));
-        code = SupportUploadAntwort(antwort.Body).value(0).toUtf8();
+        code = SupportUploadAntwort(antwort).value(0).toUtf8();
     } while (!letzter);
 
     AktFilePos = -1;
     a = SupportUploadAntwort(
-        http.PostForm(script + QStringLiteral("end_async"), { supportUploadFeld("ref", ref), supportUploadFeld("code", code) }).Body);
+        http.PostForm(script + QStringLiteral("end_async"), { supportUploadFeld("ref", ref), supportUploadFeld("code", code) }));
     QString link = fE.UploadBasisAdresse + QStringLiteral("f.php?h=") + a.value(0);
     if (a.size() > 2 && !a.at(2).isEmpty())
         link += u'&' + a.at(2);

@@ -27,9 +27,11 @@ TSupportUploadEinstellungen& SupportUploadEinstellungen();
 
 inline constexpr int64_t SupportUploadChunk = 4 * 1024 * 1024;
 
+struct THttpClientAntwort;
 // Lines of an answer; "Unerwarteter Fehler" for none, the first line as error when it holds
-// "ERROR".
-QStringList SupportUploadAntwort(const QByteArray& body);
+// "ERROR"; an HTTP error status is an error of its own.
+QStringList SupportUploadAntwort(long status, const QByteArray& body);
+QStringList SupportUploadAntwort(const THttpClientAntwort& antwort);
 
 class TSupportUploadHttps {
 public:

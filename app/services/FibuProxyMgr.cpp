@@ -31,7 +31,9 @@ struct ProxyMgrProzess {
     QMutex mutex;
     bool initialised = false;
     QString progOrdner;
-    std::set<int> eigeneLockIDs;
+    // The entries this process wrote, as whole lines: an id alone is reused as soon as its entry
+    // is gone, by any program, and must not make another program's entry look like our own.
+    std::set<QString> eigeneEintraege;
 };
 
 ProxyMgrProzess& proxyMgrProzess()
@@ -229,15 +231,17 @@ int TFibuProxyMgr::LockDateiBearbeiten(const QString& textIn, TLockAktion aktion
                                                                                           : QStringLiteral("ALL"))
                                           : textIn;
     const QString name = GetLockFileName();
-    if (aktion == TLockAktion::Add && !QFileInfo::exists(name)) {
-        if (!QDir().mkpath(ProxyOrdner()))
-            throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(ProxyOrdner()));
-        QFile create(name);
-        create.open(QIODevice::Append);
-    }
     ProxyMgrExklusiv file;
     bool open = false;
     for (int attempt = 0; attempt < proxyMgrLockVersuche; ++attempt) {
+        // Another program may remove the emptied file while we wait for it: an add creates it
+        // again.
+        if (aktion == TLockAktion::Add && !QFileInfo::exists(name)) {
+            if (!QDir().mkpath(ProxyOrdner()))
+                throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(ProxyOrdner()));
+            QFile create(name);
+            create.open(QIODevice::Append);
+        }
         if (!QFileInfo::exists(name))
             return 0;
         if ((open = file.Open(name)))
@@ -269,7 +273,7 @@ int TFibuProxyMgr::LockDateiBearbeiten(const QString& textIn, TLockAktion aktion
         QMutexLocker lock(&p.mutex);
         for (const ProxyMgrEintrag& e : entries) {
             const bool match = text == QLatin1String("ANY") || e.text == QLatin1String("ALL") || e.text == text;
-            if (match && (eigenerLock || !p.eigeneLockIDs.contains(e.id)))
+            if (match && (eigenerLock || !p.eigeneEintraege.contains(e.zeile)))
                 return 1;
         }
         return 0;
@@ -278,20 +282,24 @@ int TFibuProxyMgr::LockDateiBearbeiten(const QString& textIn, TLockAktion aktion
         int id = 1;
         while (std::any_of(entries.begin(), entries.end(), [id](const ProxyMgrEintrag& e) { return e.id == id; }))
             ++id;
-        entries.push_back({ id, QString::number(id) + u'=' + now.ToDateTime().toString(QString::fromLatin1(proxyMgrDatumFormat)) + u'|' + text, text });
+        const QString zeile =
+            QString::number(id) + u'=' + now.ToDateTime().toString(QString::fromLatin1(proxyMgrDatumFormat)) + u'|' + text;
+        entries.push_back({ id, zeile, text });
         FMyLockID = id;
+        fMyLockZeile = zeile;
         QMutexLocker lock(&p.mutex);
-        p.eigeneLockIDs.insert(id);
+        p.eigeneEintraege.insert(zeile);
         result = id;
     } else {
-        const int id = refId == -1 ? FMyLockID : refId;
-        if (refId == 0) {
-            entries.clear();
-        } else {
-            std::erase_if(entries, [id](const ProxyMgrEintrag& e) { return e.id == id; });
-            QMutexLocker lock(&p.mutex);
-            p.eigeneLockIDs.erase(id);
-        }
+        // -1 removes this manager's last entry only, never one that took its id meanwhile.
+        auto weg = [&](const ProxyMgrEintrag& e) {
+            return refId == 0 || (refId == -1 ? e.zeile == fMyLockZeile : e.id == refId);
+        };
+        QMutexLocker lock(&p.mutex);
+        for (const ProxyMgrEintrag& e : entries)
+            if (weg(e))
+                p.eigeneEintraege.erase(e.zeile);
+        std::erase_if(entries, weg);
     }
     QByteArray data;
     for (const ProxyMgrEintrag& e : entries)

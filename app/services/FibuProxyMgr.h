@@ -100,6 +100,7 @@ private:
     QString FCloseFileName;
     QMutex CS;
     int FMyLockID = 0;
+    QString fMyLockZeile;
 };
 
 // The activity test of an info file ("J", "N" or "U"), without a thread.

@@ -60,6 +60,7 @@ struct SicherungTestServer {
     QByteArray endAntwort = "HASH\nzwei";
     QByteArray mailAntwort = "OK";
     QByteArray initAntwort;          // set: answered instead of a reference
+    int initStatus = 200;
     int abbrechenBeiChunk = -1;      // this push loses its connection once
     std::map<QByteArray, QByteArray> initFelder;
     QUrlQuery mail;
@@ -80,7 +81,7 @@ struct SicherungTestServer {
             ablauf << "init";
             initFelder = f;
             if (!initAntwort.isNull())
-                return HttpResponse::Text(initAntwort);
+                return HttpResponse::Text(initAntwort, initStatus);
             return HttpResponse::Text("REF7\nC0");
         }
         if (t.endsWith("?push_async")) {
@@ -256,11 +257,14 @@ TEST_F(DBSicherungFTPDTest, ServerErrorsEndTheTransferWithoutNotification)
 {
     struct Case {
         QByteArray initAntwort;
+        int status;
         QString meldung;
-    } cases[] = { { "ERROR: Passwort falsch", "Übertragung fehlgeschlagen! ERROR: Passwort falsch" },
-                  { "", "Übertragung fehlgeschlagen! Unerwarteter Fehler" } };
+    } cases[] = { { "ERROR: Passwort falsch", 200, "Übertragung fehlgeschlagen! ERROR: Passwort falsch" },
+                  { "", 200, "Übertragung fehlgeschlagen! Unerwarteter Fehler" },
+                  { "Seite nicht gefunden\nC0", 404, "Übertragung fehlgeschlagen! HTTP-Fehler 404" } };
     for (const Case& c : cases) {
         m_server.initAntwort = c.initAntwort;
+        m_server.initStatus = c.status;
         // Compressed first: the temporary copy must not stay behind either.
         EXPECT_EQ(Senden(Datei("s.bak", "123"), nullptr, c.meldung), mrCancel);
     }

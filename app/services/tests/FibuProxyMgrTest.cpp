@@ -379,3 +379,41 @@ TEST_F(FibuProxyMgrZweiProgramme, AKilledProxyIsSeenAsEnded)
     EXPECT_EQ(mgr.GetActiveFibuCount("12"), 0);
     EXPECT_EQ(mgr.GetProxyInfo()[0]->Aktiv(), "N");
 }
+
+TEST_F(FibuProxyMgrTest, AnAddWaitingForTheFileSurvivesItsRemoval)
+{
+    TFibuProxyMgr other;
+    other.IncLock("5");
+    TFibuProxyMgr mgr;
+    {
+        ProxyTestHold hold(Proxy("lock.txt"));
+        ASSERT_TRUE(hold.Held());
+        // While this add waits, the other program removes its last entry and with it the file.
+        m_onWait = [&](int n) {
+            if (n == 1) {
+                hold.Release();
+                other.DecLock(-1);
+                ASSERT_FALSE(QFile::exists(Proxy("lock.txt")));
+            }
+        };
+        EXPECT_EQ(mgr.IncLock("12"), 1);
+    }
+    EXPECT_EQ(LockLines().size(), 1);
+    EXPECT_TRUE(mgr.IsLocked("12", true));
+}
+
+TEST_F(FibuProxyMgrTest, AReusedIdOfAnotherProgramIsNotTakenForOurOwn)
+{
+    TFibuProxyMgr mgr;
+    ASSERT_EQ(mgr.IncLock("12"), 1);
+    // The proxy monitor empties the file, then another program takes id 1 for the same client.
+    TFibuProxyMgr monitor;
+    monitor.DecLock(0);
+    const QString fremd = "1=" + QDateTime::currentDateTime().addSecs(-5).toString("dd.MM.yyyy hh:mm:ss") + "|12";
+    qktest::writeAll(Proxy("lock.txt"), fremd.toLatin1() + "\r\n");
+    EXPECT_TRUE(mgr.IsLocked("12", false));
+    // Removing our last entry leaves the other program's entry of the same id alone.
+    mgr.DecLock(-1);
+    EXPECT_EQ(LockLines(), QStringList({ fremd }));
+    EXPECT_TRUE(mgr.IsLocked("12", false));
+}
