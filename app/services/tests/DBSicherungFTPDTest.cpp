@@ -2,6 +2,7 @@
 #include "app/services/FDBSicherungFTPDUpload.h"
 
 #include "base/forms/UiServices.h"
+#include "datamodel/services/VeltaraConst.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -307,4 +309,33 @@ TEST(DBSicherungRestdauer, FormatsHoursMinutesSeconds)
 {
     EXPECT_EQ(DBSicherungRestdauer(1024 * 100, 1.0), "Dauer ca. 0 Stunden 1 Minuten 41 Sekunden");
     EXPECT_EQ(DBSicherungRestdauer(int64_t(1024) * 7200, 2.0), "Dauer ca. 1 Stunden 0 Minuten 1 Sekunden");
+}
+
+TEST_F(DBSicherungFTPDTest, TheFileIsChosenAndClearedInTheWindow)
+{
+    const QString gewaehlt = Datei("export.7z", "7z");
+    std::unique_ptr<TfmDBSicherungFTPD> fm(TFormBase::CreateForm<TfmDBSicherungFTPD>());
+    fm->FFilename = Datei("backup.bak", "b");
+    fm->SetBaseDir(m_tmp.path());
+    m_ui.services.ExpectModal("fmDBSicherungFTPD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmDBSicherungFTPD*>(f);
+        EXPECT_EQ(d->edFilename->text(), fm->FFilename);
+        EXPECT_TRUE(d->cbZIP->isChecked());
+        EXPECT_EQ(d->edBetreff->text(), "Datensicherung an Support. KdNR: 4711");
+        EXPECT_TRUE(d->edText->toPlainText().startsWith(VeltaraConst::ProductName() + " Datensicherung\n\nDatum, Uhrzeit: "));
+        d->edFilename->findChild<QAction*>("edFilenameSelect")->trigger();
+        EXPECT_EQ(d->FFilename, gewaehlt);
+        EXPECT_EQ(d->edFilename->text(), gewaehlt);
+        EXPECT_FALSE(d->cbZIP->isChecked());
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        d->nbDeleteFileName->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(d->FFilename.isEmpty());
+        EXPECT_TRUE(d->edFilename->text().isEmpty());
+        d->SetModalResult(mrCancel);
+    });
+    m_ui.services.ExpectFileDialog(gewaehlt, true);
+    EXPECT_EQ(fm->ShowModal(), mrCancel);
+    EXPECT_TRUE(m_server.ablauf.isEmpty());
 }
