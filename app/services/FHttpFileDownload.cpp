@@ -3,6 +3,7 @@
 #include "app/services/FHttpFileDownloadClient.h"
 #include "app/services/QxrLibDatei.h"
 
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccRecord.h"
 #include "datamodel/services/VeltaraConst.h"
@@ -381,6 +382,8 @@ void TfmHttpFileDownload::tiAliveTimer()
 void DateiHerunterladen(const QString& remote, const QString& local, bool onlyIfNew)
 {
     std::unique_ptr<TfmHttpFileDownload> fm(TFormBase::CreateForm<TfmHttpFileDownload>());
+    if (QWidget* haupt = TApplication::Instance().MainForm())
+        fm->move(haupt->frameGeometry().center() - QPoint(fm->width() / 2, fm->height() / 2));
     fm->SetRemoteFile(remote);
     if (local.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0)
         fm->SetSelectMode(true);

@@ -1,6 +1,7 @@
 #include "app/services/EAStammdatenSyncMgr.h"
 #include "app/services/FHttpFileDownload.h"
 
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccRecord.h"
 #include "tests/LoopbackHttpServer.h"
@@ -140,8 +141,19 @@ TEST_F(HttpFileDownloadTest, FolderIsCreatedAndTheClientIdentifiesItself)
 {
     qktest::LoopbackHttpServer server(Dateien("inhalt", QByteArray()));
     const QString local = m_tmp.file("neu/tief/hilfe.pdf");
-    m_ui.services.ExpectModal("fmHttpFileDownload", httpTestBisEnde());
+    // The window stands in the middle of the main window.
+    std::unique_ptr<TFormBase> haupt(TFormBase::CreateForm<TFormBaseDetail>());
+    haupt->setGeometry(100, 80, 900, 700);
+    TFormBase* vorher = TApplication::Instance().MainForm();
+    TApplication::Instance().SetMainForm(haupt.get());
+    QPoint mitte;
+    m_ui.services.ExpectModal("fmHttpFileDownload", [&](TFormBase* f) {
+        mitte = f->geometry().center();
+        httpTestBisEnde()(f);
+    });
     DateiHerunterladen(server.address() + "/hilfe.pdf", local, true);
+    TApplication::Instance().SetMainForm(vorher);
+    EXPECT_LE((mitte - haupt->frameGeometry().center()).manhattanLength(), 2);
     EXPECT_EQ(qktest::readAll(local), "inhalt");
     ASSERT_EQ(server.fullRequests().size(), 1u);
     const HttpRequest r = server.fullRequests().front();
