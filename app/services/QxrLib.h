@@ -2,7 +2,12 @@
 // The standard message dialogs of the program's windows: an error, a notice, a warning and the
 // two Yes/No questions. They show through the system's message dialog and box, so they show
 // nothing before the database engine exists and in the no-error-message mode of automation
-// (where a question counts as answered No).
+// (where a question counts as answered No). The shared text, file and control-list routines of
+// the same unit come with this header.
+
+#include "app/services/QxrLibControls.h"
+#include "app/services/QxrLibDatei.h"
+#include "app/services/QxrLibText.h"
 
 #include <QtCore/QString>
 

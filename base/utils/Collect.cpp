@@ -12,18 +12,6 @@
 
 namespace {
 
-// Leading and trailing blanks and control characters.
-QString trimControls(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b).unicode() <= u' ')
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 // The class library's integer syntax: optional sign, then decimal digits or hexadecimal
 // digits after "$" or "0x"; the value must fit 32 bits.
 bool parseInt32(const QString& s, int32_t& out)
@@ -94,7 +82,7 @@ TIntList::TIntList(const QString& text, const QString& separators)
     QStringList pieces;
     StringToStringsSeparators(text, pieces, separators);
     for (const QString& piece : pieces) {
-        const QString t = trimControls(piece);
+        const QString t = TrimControls(piece);
         int32_t v = 0;
         if (!parseInt32(t, v))
             throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(t));

@@ -595,6 +595,17 @@ QString LTrim(const QString& text)
     return text.mid(i);
 }
 
+QString TrimControls(const QString& text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b).unicode() <= u' ')
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
 QString RTrim(const QString& text, QChar c)
 {
     qsizetype n = text.size();

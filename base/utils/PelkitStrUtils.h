@@ -144,6 +144,8 @@ QString FillRightStr(const QString& text, int n, QChar c);
 QByteArray FillRightStr(const QByteArray& text, int n, char c);
 QString RTrim(const QString& text);
 QString LTrim(const QString& text);
+// Without blanks and control characters (every character up to U+0020) at both ends.
+QString TrimControls(const QString& text);
 template <int Capacity>
 TShortString<255> RTrim(const TShortString<Capacity>& s)
 {

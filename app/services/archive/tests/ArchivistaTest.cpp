@@ -338,7 +338,7 @@ TEST_F(ArchivistaTest, RequestLogGoesToTheDebuggerAndOnlyWithLogToTheFileWithout
         EXPECT_TRUE(form.match(line).hasMatch()) << line.toStdString();
     const QList<qktest::HttpRequest> requests = server.requests();
     ASSERT_FALSE(requests.isEmpty());
-    EXPECT_TRUE(requests.last().headers.contains("Authorization: Basic " + QByteArray("archivuser:archivpass").toBase64()))
+    EXPECT_EQ(requests.last().Header("Authorization"), "Basic " + QByteArray("archivuser:archivpass").toBase64())
         << "credentials in the address go as basic authentication";
 
     mgr->Config().SetLog(true);

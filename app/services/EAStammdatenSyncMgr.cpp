@@ -1,0 +1,5 @@
+#include "app/services/EAStammdatenSyncMgr.h"
+
+void TEAStammdatenSync::LoadFromFile(const QString&) { }
+
+void TEAStammdatenSync::SaveToFile(const QString&) { }

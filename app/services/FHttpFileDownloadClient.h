@@ -1,0 +1,62 @@
+#pragma once
+// The blocking HTTP(S) client of the program's downloads and uploads (libcurl): cookies kept
+// between the requests of one client, redirects followed, HTTPS with the server's certificate
+// and host name checked, progress reported through callbacks that can abort the request.
+// Not visual; one client belongs to one thread at a time.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QIODevice;
+
+QK_DECLARE_EXCEPTION(EHttpClientFehler, Exception);
+
+struct THttpClientAntwort {
+    long Status = 0;
+    QByteArray Body;                // empty when the body went to a target device
+    QByteArray ContentDisposition;
+};
+
+// One field of a multipart form.
+struct THttpFormTeil {
+    QByteArray Name;
+    QByteArray Daten;
+    QString Dateiname;              // set: a file part
+    QByteArray ContentType;         // file parts only
+};
+
+class THttpClientCurl {
+public:
+    explicit THttpClientCurl(const QByteArray& userAgent);
+    ~THttpClientCurl();
+    THttpClientCurl(const THttpClientCurl&) = delete;
+    THttpClientCurl& operator=(const THttpClientCurl&) = delete;
+
+    // Seconds until a connection must stand, and without any data before the request fails.
+    int VerbindungsTimeout = 30;
+    int LeseTimeout = 60;
+
+    // Called from the client's thread. A false answer of OnWork/OnUpload ends the request with
+    // the silent abort "Abbruch".
+    std::function<void(const QString& status)> OnStatus;
+    std::function<void(int64_t size)> OnWorkBegin;
+    std::function<bool(int64_t done)> OnWork;
+    std::function<bool(int64_t sent)> OnUpload;
+    std::function<void()> OnWorkEnd;
+
+    // Transport errors raise EHttpClientFehler; an HTTP error status is answered, not raised.
+    THttpClientAntwort Get(const QString& url, QIODevice* target = nullptr);
+    THttpClientAntwort PostForm(const QString& url, const std::vector<THttpFormTeil>& teile);
+
+private:
+    THttpClientAntwort Perform(const QString& url, QIODevice* target, void* mime);
+    friend struct THttpClientCurlState;
+    void* fCurl = nullptr;
+    QByteArray fUserAgent;
+};
