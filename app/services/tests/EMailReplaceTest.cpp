@@ -6,6 +6,7 @@
 
 #include "tests/MandantTestDb.h"
 
+#include "app/services/tests/ScriptedVtlMessages.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         TEMailReplace::KundeExportieren = [this](const QString& ktonr) { exportiert.append(ktonr); };
+        ScriptedVtlMessagesZeigen();
     }
     void TearDown() override { TEMailReplace::KundeExportieren = nullptr; }
 

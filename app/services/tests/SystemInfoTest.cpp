@@ -3,6 +3,7 @@
 
 #include "app/services/FSystemInfoD.h"
 
+#include "app/services/tests/ScriptedVtlMessages.h"
 #include "base/forms/UiServices.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
@@ -34,6 +35,11 @@ void sysSchreiben(const QString& datei, const QByteArray& inhalt)
 
 class SystemInfo : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        MkDBEngine();
+        ScriptedVtlMessagesZeigen();
+    }
     void TearDown() override
     {
         FSystemInfoD::BenutzerLesen = nullptr;
