@@ -1,5 +1,6 @@
 #include "app/services/GenericTicketConnector.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QXmlStreamReader>
 
 #include <curl/curl.h>
@@ -12,6 +13,25 @@ size_t gtcSammeln(char* daten, size_t groesse, size_t anzahl, void* ziel)
 {
     static_cast<QByteArray*>(ziel)->append(daten, qsizetype(groesse * anzahl));
     return groesse * anzahl;
+}
+
+// A stall: neither sending nor receiving moved for the read time-out (also while the server is
+// still silent before its answer, which the speed limit of the transfer does not see).
+struct GtcStall {
+    curl_off_t bewegt = -1;
+    QElapsedTimer seit;
+    qint64 grenzeMs = 0;
+};
+
+int gtcFortschritt(void* daten, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+{
+    auto* s = static_cast<GtcStall*>(daten);
+    if (dlnow + ulnow != s->bewegt) {
+        s->bewegt = dlnow + ulnow;
+        s->seit.restart();
+        return 0;
+    }
+    return s->seit.elapsed() > s->grenzeMs ? 1 : 0;
 }
 
 QString gtcEsc(const QString& s)
@@ -90,8 +110,12 @@ QByteArray TGenericTicketConnector::Aufruf(const QString& operation, const QStri
     curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, long(ConnectTimeout));
-    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_TIME, long(ReadTimeout));
+    GtcStall stall;
+    stall.grenzeMs = qint64(ReadTimeout) * 1000;
+    stall.seit.start();
+    curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, &gtcFortschritt);
+    curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &stall);
+    curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, kopf);
     curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, koerper.constData());
     curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE, long(koerper.size()));
@@ -99,6 +123,8 @@ QByteArray TGenericTicketConnector::Aufruf(const QString& operation, const QStri
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &antwort);
     curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, fehler);
     const CURLcode rc = curl_easy_perform(c.get());
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        throw ETicketConnectorError(QStringLiteral("%1: keine Antwort innerhalb von %2 Sekunden").arg(operation).arg(ReadTimeout));
     if (rc != CURLE_OK)
         throw ETicketConnectorError(QStringLiteral("%1: %2").arg(operation,
             QString::fromLocal8Bit(fehler[0] ? fehler : curl_easy_strerror(rc))));

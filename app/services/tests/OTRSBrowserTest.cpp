@@ -14,6 +14,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslSocket>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
@@ -357,4 +361,73 @@ TEST_F(OTRSBrowser, TheDialogAttachesTheFileToTheTicketChosenByKeys)
     ASSERT_EQ(updates.size(), 1);
     EXPECT_EQ(otrsTag(updates[0], "Subject"), QStringLiteral("Datensicherung"));
     EXPECT_EQ(otrsTag(updates[0], "Filename"), QStringLiteral("Sicherung.txt"));
+}
+
+TEST_F(OTRSBrowser, TransportFailuresAreErrorsThatNameTheOperationButNoPassword)
+{
+    qktest::TempFolder tmp;
+    quint16 geschlossen = 0;
+    {
+        qktest::LoopbackHttpServer weg([](const qktest::HttpRequest&) { return qktest::HttpReply(200, {}); });
+        geschlossen = weg.port();
+    }
+    qktest::LoopbackHttpServer fehler([](const qktest::HttpRequest& r) {
+        if (r.body.contains("<SessionCreate "))
+            return qktest::HttpReply(500, otrsAntwort("<soap:Fault><faultstring>Interner Fehler</faultstring></soap:Fault>"));
+        return qktest::HttpReply(200, otrsAntwort("<SessionCreateResponse/>"), QByteArray(), 4000);
+    });
+    const QString basis = QStringLiteral("http://127.0.0.1:%1/otrs");
+    struct Fall {
+        const char* name;
+        QString url;
+        const char* operation;
+        QString enthalten;
+    } const faelle[] = {
+        {"unreachable", basis.arg(geschlossen), "SessionCreate", QStringLiteral("SessionCreate: ")},
+        {"SOAP fault", basis.arg(fehler.port()), "SessionCreate", QStringLiteral("SessionCreate: HTTP 500 Interner Fehler")},
+        {"stalled answer", basis.arg(fehler.port()), "TicketSearch", QStringLiteral("TicketSearch: ")},
+        {"not HTTP", QStringLiteral("file://%1/x").arg(tmp.path()), "SessionCreate", QStringLiteral("SessionCreate: ")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TGenericTicketConnector c(f.url);
+        c.ConnectTimeout = 2;
+        c.ReadTimeout = 1;
+        TOTRSFehler antwort;
+        try {
+            if (QByteArray(f.operation) == "SessionCreate")
+                c.SessionCreate(QStringLiteral("huber"), QStringLiteral("Geheim42"), antwort);
+            else
+                c.TicketSearch(QStringLiteral("S-1"), {QStringLiteral("20001")}, {}, antwort);
+            ADD_FAILURE() << "no error";
+        } catch (const ETicketConnectorError& e) {
+            EXPECT_TRUE(e.Message().startsWith(f.enthalten)) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("Geheim42")));
+        }
+    }
+}
+
+TEST_F(OTRSBrowser, AServerWithAnUntrustedCertificateGetsNothing)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    qktest::TempFolder tmp;
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1", "-keyout", tmp.file("key.pem"), "-out", tmp.file("cert.pem")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        GTEST_SKIP() << "no openssl to make a certificate";
+    QFile cert(tmp.file("cert.pem")), key(tmp.file("key.pem"));
+    ASSERT_TRUE(cert.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(cert.readAll()));
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    qktest::LoopbackHttpServer sicher([](const qktest::HttpRequest&) { return qktest::HttpReply(200, otrsFehler()); }, &tls);
+    TGenericTicketConnector c(QStringLiteral("https://127.0.0.1:%1/otrs").arg(sicher.port()));
+    TOTRSFehler antwort;
+    EXPECT_THROW(c.SessionCreate(QStringLiteral("huber"), QStringLiteral("Geheim42"), antwort), ETicketConnectorError);
+    EXPECT_TRUE(sicher.requests().isEmpty());
 }
