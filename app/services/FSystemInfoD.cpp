@@ -1,8 +1,12 @@
 #include "app/services/FSystemInfoD.h"
 
+#include "app/services/Taetigkeit.h"
+
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DSystemBase.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraConst.h"
@@ -100,6 +104,40 @@ QString sysOrdner(const TDictionary* d)
 } // namespace
 
 namespace FSystemInfoD {
+
+std::vector<TSystemInfoBenutzer> ProgrammBenutzer()
+{
+    std::vector<TSystemInfoBenutzer> liste;
+    if (!DFibuBase::dbFibu)
+        return liste;
+    TTaetigkeitsMgr& mgr = GlbTaetigkeitsMgr();
+    const DFibuKl::TPBenutzer* ich = FibuInfo ? FibuInfo->PBenutzer() : nullptr;
+    DFibuKl::TPBenutzer b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        TSystemInfoBenutzer e;
+        e.id = int32_t(b.fSBenutzer_ID);
+        if (DSystemBase::TBaseSBenutzer* s = b.LSBenutzer())
+            e.anmeldename = s->LAnmeldename();
+        e.aktuell = ich && ich->fSBenutzer_ID == b.fSBenutzer_ID;
+        e.aktiv = b.LAktiv();
+        e.lebt = mgr.BenutzerAngemeldet(true, true, &b);
+        e.nurAutomation = !e.lebt && mgr.BenutzerAngemeldet(true, false, &b);
+        e.global = mgr.getLockCount(&b, true);
+        e.mandant = dbMandant ? mgr.getLockCount(&b, false) : 0;
+        liste.push_back(e);
+    }
+    return liste;
+}
+
+QString ProgrammBenutzerDetails(int32_t id, bool global)
+{
+    DFibuKl::TPBenutzer b;
+    b.SetKeySBenutzerID(id);
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? GlbTaetigkeitsMgr().BenutzerDetailedInfo(global, &b) : QString();
+}
 
 void VersionLesen()
 {
@@ -407,7 +445,7 @@ void TfmSystemInfoD::BenutzerListeFuellen()
     lvBenutzer->setUpdatesEnabled(false);
     lvBenutzer->clear();
     const std::vector<TSystemInfoBenutzer> benutzer =
-        FSystemInfoD::BenutzerLesen ? FSystemInfoD::BenutzerLesen() : std::vector<TSystemInfoBenutzer> {};
+        FSystemInfoD::BenutzerLesen ? FSystemInfoD::BenutzerLesen() : FSystemInfoD::ProgrammBenutzer();
     for (const TSystemInfoZeile& z : FSystemInfoD::BenutzerZeilen(benutzer, dbMandant != nullptr)) {
         auto* item = new QTreeWidgetItem(lvBenutzer, {z.status, z.name, z.sperren});
         item->setData(0, Qt::UserRole, z.id);
@@ -424,9 +462,22 @@ void TfmSystemInfoD::lvBenutzerDblClick()
         return;
     const int32_t id = item->data(0, Qt::UserRole).toInt();
     const auto details = [id](bool global) {
-        return FSystemInfoD::BenutzerDetails ? FSystemInfoD::BenutzerDetails(id, global) : QString();
+        return FSystemInfoD::BenutzerDetails ? FSystemInfoD::BenutzerDetails(id, global)
+                                             : FSystemInfoD::ProgrammBenutzerDetails(id, global);
     };
-    QString text = QStringLiteral("Anmeldename: ") + item->text(1) + QStringLiteral("\r\n\r\nGlobal:\r\n") + details(true);
+    QString anmeldename = item->text(1), name;
+    if (DFibuBase::dbFibu) {
+        DFibuKl::TPBenutzer b;
+        b.SetKeySBenutzerID(id);
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.GetPB()->Curr();
+        if (DSystemBase::TBaseSBenutzer* s = b.GetPB()->status() == 0 ? b.LSBenutzer() : nullptr) {
+            anmeldename = s->LAnmeldename();
+            name = s->LName();
+        }
+    }
+    QString text = QStringLiteral("Anmeldename: ") + anmeldename + QStringLiteral("\r\nName: ") + name
+        + QStringLiteral("\r\n\r\nGlobal:\r\n") + details(true);
     if (dbMandant)
         text += QStringLiteral("\r\n\r\nMandant:\r\n") + details(false);
     VtlMessageDlg(text, mtInformation, MsgBtn(mbOK), 0);

@@ -63,9 +63,13 @@ QStringList IniDateien(const QString& ordner);
 // path; an error message when it does not start.
 void PSQLWerkzeugStarten(const QString& ordner, const QString& programm, const QString& caption);
 
-// The program users with their state, in key order; unset: no users are listed.
+// The program users with their state, in key order, from the program database and the activity
+// manager; none while the program database is closed.
+std::vector<TSystemInfoBenutzer> ProgrammBenutzer();
+// The activity report of a program user (global or of the client).
+QString ProgrammBenutzerDetails(int32_t id, bool global);
+// Replace the two above (tests); unset: they are used.
 extern std::function<std::vector<TSystemInfoBenutzer>()> BenutzerLesen;
-// The activity report of a user (global or of the client); unset: empty.
 extern std::function<QString(int32_t id, bool global)> BenutzerDetails;
 // The program runs with the terminal-server switch; unset: false.
 extern std::function<bool()> TerminalServer;

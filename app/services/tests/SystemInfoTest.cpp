@@ -2,6 +2,11 @@
 // the ini files, starting the engine's tools, and the dialog itself opened and closed by keys.
 
 #include "app/services/FSystemInfoD.h"
+#include "app/services/Taetigkeit.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 
 #include "app/services/tests/ScriptedVtlMessages.h"
 #include "base/forms/UiServices.h"
@@ -9,6 +14,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/VersionUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -184,4 +190,49 @@ TEST_F(SystemInfo, TheDialogShowsFoldersAndUsersAndClosesByKeys)
         delete d;
         EXPECT_TRUE(geschlossen);
     }
+}
+
+TEST(SystemInfoProgramm, TheUserListComesFromTheProgramDatabaseAndTheActivities)
+{
+    qktest::GlobalDatabases db(true);
+    TaetigkeitsMgrInstallieren([] { return false; });
+    struct Weg {
+        ~Weg() { TaetigkeitsMgrFreigeben(); }
+    } weg;
+    const auto anlegen = [](const char* anmeldename, const char* name) {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(anmeldename));
+        s.SName(QString::fromLatin1(name));
+        s.fInteraktiv_Anmelden = true;
+        s.SetzePasswort(QStringLiteral("geheim"));
+        s.GetPB()->Insert();
+        return int32_t(s.fID);
+    };
+    const int32_t ich = anlegen("ICH", "Ich Selbst");
+    const int32_t weg2 = anlegen("WEG", "Abgestuerzt");
+    anlegen("RUHE", "Nie angemeldet");
+    {
+        TSBenutzer s;
+        s.SetKeyID(ich);
+        s.GetPB()->Get(5);
+        FibuInfo->SetimmerAnmelden(true);
+        FibuInfo->SSBenutzer(&s);
+    }
+    GlbTaetigkeitsMgr().BenutzerAnmelden(true);
+    // Marked active without a live log-on: a program that ended abnormally.
+    {
+        DFibuKl::TPBenutzer b;
+        b.SetKeySBenutzerID(weg2);
+        b.GetPB()->Get(5);
+        b.fAktivzaehler = -1;
+        b.GetPB()->Update();
+    }
+    std::vector<TSystemInfoZeile> zeilen = FSystemInfoD::BenutzerZeilen(FSystemInfoD::ProgrammBenutzer(), false);
+    std::vector<std::pair<QString, QString>> gesehen;
+    for (const TSystemInfoZeile& z : zeilen)
+        gesehen.emplace_back(z.status, z.name);
+    const std::vector<std::pair<QString, QString>> erwartet {{QStringLiteral("Aktuell"), QStringLiteral("ICH")},
+                                                             {QStringLiteral("Absturz"), QStringLiteral("WEG")}};
+    EXPECT_EQ(gesehen, erwartet);
 }
