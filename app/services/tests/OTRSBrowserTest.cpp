@@ -431,3 +431,30 @@ TEST_F(OTRSBrowser, AServerWithAnUntrustedCertificateGetsNothing)
     EXPECT_THROW(c.SessionCreate(QStringLiteral("huber"), QStringLiteral("Geheim42"), antwort), ETicketConnectorError);
     EXPECT_TRUE(sicher.requests().isEmpty());
 }
+
+TEST_F(OTRSBrowser, DoubleClickingTheFirstTicketAttachesTheFile)
+{
+    dienst.gueltig = {QStringLiteral("brumo")};
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("Beleg.pdf"));
+    {
+        QFile d(datei);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("%PDF");
+    }
+    std::unique_ptr<TfmOTRSB> d(TFormBase::CreateForm<TfmOTRSB>());
+    d->frmOTRSBrowser->SetKtonr(QStringLiteral("20001"));
+    d->frmOTRSBrowser->ReLoad();
+    d->edFileName->setText(datei);
+    d->show();
+    QTreeWidget* liste = d->frmOTRSBrowser->vtvData;
+    const QRect zeile = liste->visualItemRect(liste->topLevelItem(0));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, zeile.center());
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, zeile.center());
+    EXPECT_EQ(d->frmOTRSBrowser->FSelected, 0);
+    const QList<QByteArray> updates = dienst.aufrufe("TicketUpdate");
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(otrsTag(updates[0], "TicketID"), QStringLiteral("1"));
+    EXPECT_EQ(otrsTag(updates[0], "ContentType"), QStringLiteral("application/pdf"));
+    EXPECT_EQ(d->ModalResult(), mrOk);
+}
