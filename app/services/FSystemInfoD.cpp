@@ -1,0 +1,560 @@
+#include "app/services/FSystemInfoD.h"
+
+#include "app/services/Taetigkeit.h"
+
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/layouts/DSystemBase.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/MkDBAPIW.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccErrorInfo.h"
+#include "base/utils/VersionUtils.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSysInfo>
+#include <QtCore/QTextStream>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QRegion>
+#include <QtPrintSupport/QPrinterInfo>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace FSystemInfoD {
+std::function<std::vector<TSystemInfoBenutzer>()> BenutzerLesen;
+std::function<QString(int32_t id, bool global)> BenutzerDetails;
+std::function<bool()> TerminalServer;
+std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
+std::function<void()> FernwartungStarten;
+} // namespace FSystemInfoD
+
+namespace {
+
+QLineEdit* sysFeld(QWidget* seite, QFormLayout* form, const char* name, const QString& caption)
+{
+    auto* e = new QLineEdit(seite);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    form->addRow(caption, e);
+    return e;
+}
+
+// Key "name" of /etc/os-release (the counterpart of the registry's version values).
+QStringList sysOsReleaseWerte()
+{
+    QStringList werte;
+    QFile f(QStringLiteral("/etc/os-release"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return werte;
+    const QStringList namen {QStringLiteral("NAME"), QStringLiteral("VERSION_ID"), QStringLiteral("BUILD_ID")};
+    QHash<QString, QString> gelesen;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString zeile = in.readLine();
+        const int gl = zeile.indexOf(QLatin1Char('='));
+        if (gl > 0)
+            gelesen.insert(zeile.left(gl), zeile.mid(gl + 1).remove(QLatin1Char('"')));
+    }
+    for (const QString& n : namen)
+        if (gelesen.contains(n))
+            werte.append(gelesen.value(n));
+    return werte;
+}
+
+// The kernel's version line, captured from a program run with an argument list.
+QString sysKernelVersion()
+{
+    QProcess p;
+    p.start(QStringLiteral("uname"), {QStringLiteral("-srvmo")});
+    if (!p.waitForFinished(5000))
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+QString sysOrdner(const TDictionary* d)
+{
+    return d ? d->fLocation : QString();
+}
+
+} // namespace
+
+namespace FSystemInfoD {
+
+std::vector<TSystemInfoBenutzer> ProgrammBenutzer()
+{
+    std::vector<TSystemInfoBenutzer> liste;
+    if (!DFibuBase::dbFibu)
+        return liste;
+    TTaetigkeitsMgr& mgr = GlbTaetigkeitsMgr();
+    const DFibuKl::TPBenutzer* ich = FibuInfo ? FibuInfo->PBenutzer() : nullptr;
+    DFibuKl::TPBenutzer b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        TSystemInfoBenutzer e;
+        e.id = int32_t(b.fSBenutzer_ID);
+        if (DSystemBase::TBaseSBenutzer* s = b.LSBenutzer())
+            e.anmeldename = s->LAnmeldename();
+        e.aktuell = ich && ich->fSBenutzer_ID == b.fSBenutzer_ID;
+        e.aktiv = b.LAktiv();
+        e.lebt = mgr.BenutzerAngemeldet(true, true, &b);
+        e.nurAutomation = !e.lebt && mgr.BenutzerAngemeldet(true, false, &b);
+        e.global = mgr.getLockCount(&b, true);
+        e.mandant = dbMandant ? mgr.getLockCount(&b, false) : 0;
+        liste.push_back(e);
+    }
+    return liste;
+}
+
+QString ProgrammBenutzerDetails(int32_t id, bool global)
+{
+    DFibuKl::TPBenutzer b;
+    b.SetKeySBenutzerID(id);
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? GlbTaetigkeitsMgr().BenutzerDetailedInfo(global, &b) : QString();
+}
+
+void VersionLesen()
+{
+    ProgVersion = EXEVersionInfo().version().Version;
+}
+
+QString VersionsText()
+{
+    const TFileVersionInfo& v = EXEVersionInfo();
+    return QString::asprintf("%d.%.2d (Release %d Build %d)", v.major(), v.minor(), v.release(), v.build());
+}
+
+QString BuildText()
+{
+    return QString::asprintf("(Build %d)", EXEVersionInfo().build());
+}
+
+QString EngineName(int version)
+{
+    if (version >= 12)
+        return QStringLiteral("PSQL");
+    if (version < 7)
+        return QStringLiteral("Btrieve");
+    return QStringLiteral("Pervasive.SQL");
+}
+
+QString DatenbankSystemText(const TVersionEx& versionen, const QString& clientBibliothek)
+{
+    QStringList zeilen;
+    zeilen.append(EngineName(versionen.v[0].version) + QStringLiteral(" (") + clientBibliothek + QLatin1Char(')'));
+    for (const TVersion& v : versionen.v) {
+        if (v.os == 0)
+            break;
+        zeilen.append(QString::asprintf("%d.%.2d ", v.version, v.revision) + VersionOSToString(v.os));
+    }
+    return zeilen.join(QStringLiteral("\r\n"));
+}
+
+std::vector<TSystemInfoZeile> BenutzerZeilen(const std::vector<TSystemInfoBenutzer>& benutzer, bool mandantOffen)
+{
+    std::vector<TSystemInfoZeile> zeilen;
+    for (const TSystemInfoBenutzer& b : benutzer) {
+        TSystemInfoZeile z;
+        z.id = b.id;
+        z.name = b.anmeldename;
+        if (b.aktuell)
+            z.status = QStringLiteral("Aktuell");
+        else if (b.aktiv)
+            z.status = b.lebt ? QStringLiteral("Aktiv") : b.nurAutomation ? QStringLiteral("Aktiv(COM)") : QStringLiteral("Absturz");
+        const int c = mandantOffen ? b.mandant : 0;
+        if (z.status.isEmpty() && (b.global != 0 || c != 0))
+            z.status = QStringLiteral("Absturz2");
+        if (mandantOffen && (b.global != 0 || c != 0))
+            z.sperren = QStringLiteral("%1/%2").arg(b.global).arg(c);
+        else if (!mandantOffen && b.global != 0)
+            z.sperren = QString::number(b.global);
+        if (!z.status.isEmpty())
+            zeilen.push_back(z);
+    }
+    return zeilen;
+}
+
+QStringList IniDateien(const QString& ordner)
+{
+    QStringList namen;
+    const QFileInfoList dateien = QDir(ordner).entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& f : dateien) {
+        if (f.fileName().left(10).compare(QLatin1String("QxrBrowser"), Qt::CaseInsensitive) == 0)
+            continue;
+        namen.append(f.completeBaseName());
+    }
+    return namen;
+}
+
+void PSQLWerkzeugStarten(const QString& ordner, const QString& programm, const QString& caption)
+{
+    const QString imOrdner = QDir(ordner).filePath(programm);
+    const QString start = !ordner.isEmpty() && QFileInfo(imOrdner).isFile() ? imOrdner : programm;
+    if (!QProcess::startDetached(start, {}, ordner.isEmpty() ? QString() : ordner))
+        VtlMessageDlg(QStringLiteral("Das Programm ") + caption + QLatin1Char('(') + programm
+                          + QStringLiteral(") konnte nicht gestartet werden!"),
+                      mtError, MsgBtn(mbOK), 0);
+}
+
+} // namespace FSystemInfoD
+
+TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmSystemInfoD"));
+    auto* layout = new QVBoxLayout(this);
+    lbfibuVer = new QLabel(this);
+    lbfibuVer->setObjectName(QStringLiteral("lbfibuVer"));
+    lbOS1 = new QLabel(this);
+    lbOS1->setObjectName(QStringLiteral("lbOS1"));
+    lbOS2 = new QLabel(this);
+    lbOS2->setObjectName(QStringLiteral("lbOS2"));
+    for (QLabel* l : {lbfibuVer, lbOS1, lbOS2})
+        layout->addWidget(l);
+    pcInfo = new QTabWidget(this);
+    pcInfo->setObjectName(QStringLiteral("pcInfo"));
+    layout->addWidget(pcInfo, 1);
+
+    tsSystem = new QWidget(pcInfo);
+    tsSystem->setObjectName(QStringLiteral("tsSystem"));
+    auto* fs = new QFormLayout(tsSystem);
+    edProgramm = sysFeld(tsSystem, fs, "edProgramm", QStringLiteral("Programm:"));
+    edProgrammBasis = sysFeld(tsSystem, fs, "edProgrammBasis", QStringLiteral("Basisordner für Programm:"));
+    edDatenBasis = sysFeld(tsSystem, fs, "edDatenBasis", QStringLiteral("Basisordner für Daten:"));
+    edSystem = sysFeld(tsSystem, fs, "edSystem", QStringLiteral("Ordner für Systemdaten:"));
+    edfibuSystem = sysFeld(tsSystem, fs, "edfibuSystem", QStringLiteral("Ordner für FiBu-Daten:"));
+    edMandant = sysFeld(tsSystem, fs, "edMandant", QStringLiteral("Ordner für Mandantendaten:"));
+    edDBSystem = new QPlainTextEdit(tsSystem);
+    edDBSystem->setObjectName(QStringLiteral("edDBSystem"));
+    edDBSystem->setReadOnly(true);
+    fs->addRow(QStringLiteral("Datenbanksystem:"), edDBSystem);
+    edDatumZeit = sysFeld(tsSystem, fs, "edDatumZeit", QStringLiteral("Datum und Uhrzeit:"));
+    cbMSXML = new QCheckBox(tsSystem);
+    cbMSXML->setObjectName(QStringLiteral("cbMSXML"));
+    cbMSXML->setEnabled(false);
+    fs->addRow(QStringLiteral("MS-XML:"), cbMSXML);
+    pcInfo->addTab(tsSystem, QStringLiteral("System"));
+
+    tsDetail = new QWidget(pcInfo);
+    tsDetail->setObjectName(QStringLiteral("tsDetail"));
+    auto* ld = new QVBoxLayout(tsDetail);
+    SpeedButton1 = new QPushButton(QStringLiteral("Supportanfrage schicken"), tsDetail);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    ld->addWidget(SpeedButton1);
+    ld->addWidget(new QLabel(QStringLiteral("Aktive Benutzer:"), tsDetail));
+    lvBenutzer = new QTreeWidget(tsDetail);
+    lvBenutzer->setObjectName(QStringLiteral("lvBenutzer"));
+    lvBenutzer->setRootIsDecorated(false);
+    lvBenutzer->setHeaderLabels({QStringLiteral("Status"), QStringLiteral("Name"), QStringLiteral(" ")});
+    lvBenutzer->setColumnWidth(0, 60);
+    lvBenutzer->setColumnWidth(1, 120);
+    lvBenutzer->setColumnWidth(2, 30);
+    ld->addWidget(lvBenutzer, 1);
+    pcInfo->addTab(tsDetail, QStringLiteral("Detail"));
+
+    tsIntern = new QWidget(pcInfo);
+    tsIntern->setObjectName(QStringLiteral("tsIntern"));
+    auto* li = new QVBoxLayout(tsIntern);
+    nbPBInfo = new QPushButton(QStringLiteral("PB Statistics"), tsIntern);
+    nbPBInfo->setObjectName(QStringLiteral("nbPBInfo"));
+    lvIntern = new QListWidget(tsIntern);
+    lvIntern->setObjectName(QStringLiteral("lvIntern"));
+    li->addWidget(nbPBInfo);
+    li->addWidget(lvIntern, 1);
+
+    tsSpeicher = new QWidget(pcInfo);
+    tsSpeicher->setObjectName(QStringLiteral("tsSpeicher"));
+    auto* lsp = new QVBoxLayout(tsSpeicher);
+    lbSpeicher = new QLabel(tsSpeicher);
+    lbSpeicher->setObjectName(QStringLiteral("lbSpeicher"));
+    nbRefreshMemoryStatus = new QPushButton(QStringLiteral("&Aktualisieren"), tsSpeicher);
+    nbRefreshMemoryStatus->setObjectName(QStringLiteral("nbRefreshMemoryStatus"));
+    lsp->addWidget(lbSpeicher);
+    lsp->addWidget(nbRefreshMemoryStatus);
+    lsp->addStretch();
+    pcInfo->addTab(tsSpeicher, QStringLiteral("Speicher"));
+
+    tsIni = new QWidget(pcInfo);
+    tsIni->setObjectName(QStringLiteral("tsIni"));
+    auto* lin = new QHBoxLayout(tsIni);
+    lxIniDateien = new QListWidget(tsIni);
+    lxIniDateien->setObjectName(QStringLiteral("lxIniDateien"));
+    meIniDatei = new QPlainTextEdit(tsIni);
+    meIniDatei->setObjectName(QStringLiteral("meIniDatei"));
+    meIniDatei->setReadOnly(true);
+    nbEdit = new QPushButton(QStringLiteral("&Editieren"), tsIni);
+    nbEdit->setObjectName(QStringLiteral("nbEdit"));
+    nbEdit->setEnabled(false);
+    lin->addWidget(lxIniDateien);
+    lin->addWidget(meIniDatei, 1);
+    lin->addWidget(nbEdit);
+    pcInfo->addTab(tsIni, QStringLiteral("Ini-Dateien"));
+
+    tsSonstiges = new QWidget(pcInfo);
+    tsSonstiges->setObjectName(QStringLiteral("tsSonstiges"));
+    auto* fso = new QFormLayout(tsSonstiges);
+    oeDefaultPrinter = new QPlainTextEdit(tsSonstiges);
+    oeDefaultPrinter->setObjectName(QStringLiteral("oeDefaultPrinter"));
+    oeDefaultPrinter->setReadOnly(true);
+    fso->addRow(QStringLiteral("Standarddrucker:"), oeDefaultPrinter);
+    edProductCode = sysFeld(tsSonstiges, fso, "edProductCode", QStringLiteral("Installation:"));
+    edBelegarchiv = sysFeld(tsSonstiges, fso, "edBelegarchiv", QStringLiteral("Belegarchiv:"));
+    btnBelegarchivDiagnose = new QPushButton(QStringLiteral("Belegarchiv Diagnose"), tsSonstiges);
+    btnBelegarchivDiagnose->setObjectName(QStringLiteral("btnBelegarchivDiagnose"));
+    btnBelegarchivDiagnose->setEnabled(false);
+    nbFernwartung = new QPushButton(QStringLiteral("Fernwartung Gastmodul starten"), tsSonstiges);
+    nbFernwartung->setObjectName(QStringLiteral("nbFernwartung"));
+    fso->addRow(QString(), btnBelegarchivDiagnose);
+    fso->addRow(QString(), nbFernwartung);
+    pcInfo->addTab(tsSonstiges, QStringLiteral("Sonstiges"));
+
+    nbCancel = new QPushButton(QStringLiteral("&Schließen"), this);
+    nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    auto* unten = new QHBoxLayout;
+    unten->addStretch();
+    unten->addWidget(nbCancel);
+    layout->addLayout(unten);
+
+    miAbbrechen = new QAction(QStringLiteral("Abbrechen"), this);
+    miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
+    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
+    miAbbrechen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miAbbrechen);
+
+    tiRefresh = new QTimer(this);
+    tiRefresh->setObjectName(QStringLiteral("tiRefresh"));
+    tiRefresh->setInterval(1000);
+    tiClose = new QTimer(this);
+    tiClose->setObjectName(QStringLiteral("tiClose"));
+    tiClose->setInterval(50);
+
+    const auto schliessen = [this] { SetModalResult(mrCancel); };
+    ConnectGuarded(nbCancel, &QPushButton::clicked, schliessen);
+    ConnectGuarded(miAbbrechen, &QAction::triggered, schliessen);
+    ConnectGuarded(tiRefresh, &QTimer::timeout, [this] { tiRefreshTimer(); });
+    ConnectGuarded(tiClose, &QTimer::timeout, [this] { tiCloseTimer(); });
+    ConnectGuarded(pcInfo, &QTabWidget::currentChanged, [this] {
+        if (pcInfo->currentWidget() == tsSpeicher)
+            SpeicherLesen();
+    });
+    ConnectGuarded(nbRefreshMemoryStatus, &QPushButton::clicked, [this] { SpeicherLesen(); });
+    ConnectGuarded(lxIniDateien, &QListWidget::currentRowChanged, [this] { lxIniDateienClick(); });
+    ConnectGuarded(lvBenutzer, &QTreeWidget::itemDoubleClicked, [this] { lvBenutzerDblClick(); });
+    ConnectGuarded(nbPBInfo, &QPushButton::clicked, [this] {
+        if (!dbMandant)
+            return;
+        QStringList zeilen;
+        dbMandant->GetPBPoolStatistics(zeilen);
+        lvIntern->clear();
+        lvIntern->addItems(zeilen);
+    });
+    ConnectGuarded(SpeedButton1, &QPushButton::clicked, [this] {
+        if (FSystemInfoD::SupportanfrageSenden)
+            FSystemInfoD::SupportanfrageSenden(systemInfo ? systemInfo->Basisordner() + QStringLiteral("Sichern/") : QString());
+        raise();
+    });
+    ConnectGuarded(btnBelegarchivDiagnose, &QPushButton::clicked,
+                   [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivDiagnose")); });
+    ConnectGuarded(nbFernwartung, &QPushButton::clicked, [] {
+        if (FSystemInfoD::FernwartungStarten)
+            FSystemInfoD::FernwartungStarten();
+    });
+    resize(560, 460);
+}
+
+void TfmSystemInfoD::Create()
+{
+    TFormBaseDetail::Create();
+    SetCaption(QStringLiteral("Info"));
+    const TFileVersionInfo& v = EXEVersionInfo();
+    lbfibuVer->setText(QStringLiteral("%1 %2 %3").arg(VeltaraConst::ProductName(), FSystemInfoD::VersionsText(),
+                                                        FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), v.dateTime())));
+    lbOS1->setText(QSysInfo::prettyProductName());
+    lbOS2->setText(sysKernelVersion());
+    QString hinweis;
+    for (const QString& w : sysOsReleaseWerte())
+        hinweis += w + QStringLiteral("\r\n");
+    lbOS2->setToolTip(hinweis);
+    edProgramm->setText(QCoreApplication::applicationFilePath());
+    edProgrammBasis->setText(ProgBasisOrdnerINST);
+    edDatenBasis->setText(systemInfo ? systemInfo->MandantBasisOrdner() : QString());
+    edSystem->setText(sysOrdner(DSystemBase::dbSystem));
+    edfibuSystem->setText(sysOrdner(DFibuBase::dbFibu));
+    edMandant->setText(dbMandant ? sysOrdner(dbMandant) : QStringLiteral("-"));
+    edProductCode->setText(ProgProductCode);
+    TVersionEx versionen {};
+    VersionEx(versionen);
+    edDBSystem->setPlainText(FSystemInfoD::DatenbankSystemText(versionen, GetGlueDLLPath()));
+    tiRefreshTimer();
+}
+
+void TfmSystemInfoD::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    SetTopLeftCenteredToMainForm();
+    lxIniDateien->clear();
+    lxIniDateien->addItems(FSystemInfoD::IniDateien(systemInfo ? systemInfo->Programmordner()
+                                                               : QCoreApplication::applicationDirPath()));
+    // The platform list's default, the print system's default name and the default printer's own.
+    const QPrinterInfo standard = QPrinterInfo::defaultPrinter();
+    const QStringList drucker {standard.printerName(), QPrinterInfo::defaultPrinterName(),
+                               standard.isNull() ? QString() : standard.printerName()};
+    oeDefaultPrinter->setPlainText(drucker.join(QStringLiteral("\r\n")));
+    const int intern = pcInfo->indexOf(tsIntern);
+    if (InternerAdmin && intern < 0)
+        pcInfo->insertTab(2, tsIntern, QStringLiteral("Internal"));
+    else if (!InternerAdmin && intern >= 0)
+        pcInfo->removeTab(intern);
+    rgnSize = width() / 2;
+    intCanClose = false;
+    pcInfo->setCurrentWidget(tsDetail);
+    BenutzerListeFuellen();
+    fTimerZaehler = 1;
+    tiRefresh->start();
+}
+
+void TfmSystemInfoD::BenutzerListeFuellen()
+{
+    QTreeWidgetItem* oben = lvBenutzer->itemAt(0, 0);
+    const int obenIndex = oben ? lvBenutzer->indexOfTopLevelItem(oben) : 0;
+    lvBenutzer->setUpdatesEnabled(false);
+    lvBenutzer->clear();
+    const std::vector<TSystemInfoBenutzer> benutzer =
+        FSystemInfoD::BenutzerLesen ? FSystemInfoD::BenutzerLesen() : FSystemInfoD::ProgrammBenutzer();
+    for (const TSystemInfoZeile& z : FSystemInfoD::BenutzerZeilen(benutzer, dbMandant != nullptr)) {
+        auto* item = new QTreeWidgetItem(lvBenutzer, {z.status, z.name, z.sperren});
+        item->setData(0, Qt::UserRole, z.id);
+    }
+    if (obenIndex > 0 && obenIndex < lvBenutzer->topLevelItemCount())
+        lvBenutzer->scrollToItem(lvBenutzer->topLevelItem(obenIndex), QAbstractItemView::PositionAtTop);
+    lvBenutzer->setUpdatesEnabled(true);
+}
+
+void TfmSystemInfoD::lvBenutzerDblClick()
+{
+    QTreeWidgetItem* item = lvBenutzer->currentItem();
+    if (!item)
+        return;
+    const int32_t id = item->data(0, Qt::UserRole).toInt();
+    const auto details = [id](bool global) {
+        return FSystemInfoD::BenutzerDetails ? FSystemInfoD::BenutzerDetails(id, global)
+                                             : FSystemInfoD::ProgrammBenutzerDetails(id, global);
+    };
+    QString anmeldename = item->text(1), name;
+    if (DFibuBase::dbFibu) {
+        DFibuKl::TPBenutzer b;
+        b.SetKeySBenutzerID(id);
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.GetPB()->Curr();
+        if (DSystemBase::TBaseSBenutzer* s = b.GetPB()->status() == 0 ? b.LSBenutzer() : nullptr) {
+            anmeldename = s->LAnmeldename();
+            name = s->LName();
+        }
+    }
+    QString text = QStringLiteral("Anmeldename: ") + anmeldename + QStringLiteral("\r\nName: ") + name
+        + QStringLiteral("\r\n\r\nGlobal:\r\n") + details(true);
+    if (dbMandant)
+        text += QStringLiteral("\r\n\r\nMandant:\r\n") + details(false);
+    VtlMessageDlg(text, mtInformation, MsgBtn(mbOK), 0);
+}
+
+void TfmSystemInfoD::SpeicherLesen()
+{
+    QHash<QString, qint64> kb;
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QStringList teile = in.readLine().simplified().split(QLatin1Char(' '));
+            if (teile.size() >= 2)
+                kb.insert(teile[0].chopped(1), teile[1].toLongLong());
+        }
+    }
+    const auto zeile = [](const QString& was, qint64 gesamt, qint64 frei) {
+        const qint64 belegt = gesamt - frei;
+        const auto prozent = [gesamt](qint64 teil) {
+            return gesamt > 0 ? FormatFloat(QStringLiteral("0.0"), Extended(teil) * 100 / Extended(gesamt)) : QString();
+        };
+        return QStringLiteral("%1: gesamt %2 KByte, belegt %3 KByte (%4 %), frei %5 KByte (%6 %)")
+            .arg(was, FormatFloat(QStringLiteral("#,###"), Extended(gesamt)), FormatFloat(QStringLiteral("#,###"), Extended(belegt)),
+                 prozent(belegt), FormatFloat(QStringLiteral("#,###"), Extended(frei)), prozent(frei));
+    };
+    lbSpeicher->setText(zeile(QStringLiteral("Physikalischer Speicher"), kb.value(QStringLiteral("MemTotal")),
+                              kb.value(QStringLiteral("MemAvailable")))
+                        + QLatin1Char('\n')
+                        + zeile(QStringLiteral("Auslagerungsdatei"), kb.value(QStringLiteral("SwapTotal")),
+                                kb.value(QStringLiteral("SwapFree"))));
+}
+
+void TfmSystemInfoD::lxIniDateienClick()
+{
+    QListWidgetItem* item = lxIniDateien->currentItem();
+    if (!item)
+        return;
+    nbEdit->setEnabled(true);
+    const QString ordner = systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath();
+    QFile f(QDir(ordner).filePath(item->text() + QStringLiteral(".ini")));
+    meIniDatei->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+}
+
+void TfmSystemInfoD::tiRefreshTimer()
+{
+    if (pcInfo->currentWidget() == tsDetail) {
+        if (fTimerZaehler == 0)
+            BenutzerListeFuellen();
+        fTimerZaehler = (fTimerZaehler + 1) % 3;
+    } else if (pcInfo->currentWidget() == tsSystem) {
+        edDatumZeit->setText(FormatDateTime(QStringLiteral("dddddd hh:nn:ss"), TDateTime::FromDateTime(UiServices().Now())));
+    }
+}
+
+void TfmSystemInfoD::FormCloseQuery(bool& canClose)
+{
+    TFormBaseDetail::FormCloseQuery(canClose);
+    if (!canClose || intCanClose)
+        return;
+    if (FSystemInfoD::TerminalServer && FSystemInfoD::TerminalServer())
+        return;
+    // The first request starts the shrinking animation, which closes the form at its end.
+    intCanClose = true;
+    canClose = false;
+    tiClose->start();
+}
+
+void TfmSystemInfoD::tiCloseTimer()
+{
+    rgnSize -= 40;
+    if (rgnSize < 0) {
+        tiClose->stop();
+        clearMask();
+        SetModalResult(mrCancel);
+        return;
+    }
+    const int mx = width() / 2, my = height() / 2;
+    setMask(QRegion(QRect(QPoint(mx - rgnSize, my - rgnSize), QPoint(mx + rgnSize, my + rgnSize)), QRegion::Ellipse));
+}

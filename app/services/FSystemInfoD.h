@@ -1,0 +1,139 @@
+#pragma once
+// The information dialog a support technician asks about on the telephone: program version and
+// folders, the database engine, logged-on and crashed users with their locks, memory, the ini
+// files of the program folder, the default printer, the product code and the document archive.
+// What belongs to windows not built here (support upload, remote-support download, program
+// users) is reached through hooks.
+
+#include "base/forms/FBaseDetail.h"
+
+#include "base/records/MkTypes.h"
+
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+
+// One program user as the user list needs it.
+struct TSystemInfoBenutzer {
+    int32_t id = 0;
+    QString anmeldename;
+    bool aktuell = false;     // the user logged on at this program
+    bool aktiv = false;       // marked active in the program database
+    bool lebt = false;        // holds a live log-on that is no automation log-on
+    bool nurAutomation = false; // only an automation log-on lives
+    int global = 0;           // global lock count
+    int mandant = 0;          // client lock count (with a client open)
+};
+
+// One row of the user list.
+struct TSystemInfoZeile {
+    QString status, name, sperren;
+    int32_t id = 0;
+    bool operator==(const TSystemInfoZeile&) const = default;
+};
+
+namespace FSystemInfoD {
+// Reads the running program's version once and stores it as the program version.
+void VersionLesen();
+// "%d.%.2d (Release %d Build %d)" of the program file.
+QString VersionsText();
+// "(Build %d)".
+QString BuildText();
+// The engine's name by the version of its first entry.
+QString EngineName(int version);
+// The database engine memo: name, client library, then one line per version entry.
+QString DatenbankSystemText(const TVersionEx& versionen, const QString& clientBibliothek);
+// The rows of the user list, in the order of the users.
+std::vector<TSystemInfoZeile> BenutzerZeilen(const std::vector<TSystemInfoBenutzer>& benutzer, bool mandantOffen);
+// The ini files of a folder by name without extension; names starting "QxrBrowser" are left out.
+QStringList IniDateien(const QString& ordner);
+// Starts a tool of the database engine from the engine's folder, else by its name on the search
+// path; an error message when it does not start.
+void PSQLWerkzeugStarten(const QString& ordner, const QString& programm, const QString& caption);
+
+// The program users with their state, in key order, from the program database and the activity
+// manager; none while the program database is closed.
+std::vector<TSystemInfoBenutzer> ProgrammBenutzer();
+// The activity report of a program user (global or of the client).
+QString ProgrammBenutzerDetails(int32_t id, bool global);
+// Replace the two above (tests); unset: they are used.
+extern std::function<std::vector<TSystemInfoBenutzer>()> BenutzerLesen;
+extern std::function<QString(int32_t id, bool global)> BenutzerDetails;
+// The program runs with the terminal-server switch; unset: false.
+extern std::function<bool()> TerminalServer;
+// The support-request upload window (backup folder, kind "Supportanfrage"); unset: nothing.
+extern std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
+// Downloads and starts the remote-support module; unset: nothing.
+extern std::function<void()> FernwartungStarten;
+} // namespace FSystemInfoD
+
+class TfmSystemInfoD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmSystemInfoD(QWidget* owner = nullptr);
+
+    void Create() override;
+    void FormShow() override;
+    void FormCloseQuery(bool& canClose) override;
+
+    void BenutzerListeFuellen();
+    void SpeicherLesen();
+    void lxIniDateienClick();
+    void lvBenutzerDblClick();
+    void tiRefreshTimer();
+    void tiCloseTimer();
+
+    QTabWidget* pcInfo = nullptr;
+    QWidget* tsSystem = nullptr;
+    QWidget* tsDetail = nullptr;
+    QWidget* tsIntern = nullptr;
+    QWidget* tsSpeicher = nullptr;
+    QWidget* tsIni = nullptr;
+    QWidget* tsSonstiges = nullptr;
+    QLabel* lbfibuVer = nullptr;
+    QLabel* lbOS1 = nullptr;
+    QLabel* lbOS2 = nullptr;
+    QLineEdit* edProgramm = nullptr;
+    QLineEdit* edProgrammBasis = nullptr;
+    QLineEdit* edDatenBasis = nullptr;
+    QLineEdit* edSystem = nullptr;
+    QLineEdit* edfibuSystem = nullptr;
+    QLineEdit* edMandant = nullptr;
+    QPlainTextEdit* edDBSystem = nullptr;
+    QLineEdit* edDatumZeit = nullptr;
+    QCheckBox* cbMSXML = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QTreeWidget* lvBenutzer = nullptr;
+    QPushButton* nbPBInfo = nullptr;
+    QListWidget* lvIntern = nullptr;
+    QLabel* lbSpeicher = nullptr;
+    QPushButton* nbRefreshMemoryStatus = nullptr;
+    QListWidget* lxIniDateien = nullptr;
+    QPlainTextEdit* meIniDatei = nullptr;
+    QPushButton* nbEdit = nullptr;
+    QPlainTextEdit* oeDefaultPrinter = nullptr;
+    QLineEdit* edProductCode = nullptr;
+    QLineEdit* edBelegarchiv = nullptr;
+    QPushButton* btnBelegarchivDiagnose = nullptr;
+    QPushButton* nbFernwartung = nullptr;
+    QPushButton* nbCancel = nullptr;
+    QAction* miAbbrechen = nullptr;
+    QTimer* tiRefresh = nullptr;
+    QTimer* tiClose = nullptr;
+
+    int rgnSize = 0;
+    bool intCanClose = false;
+    int fTimerZaehler = 0;
+};

@@ -1,0 +1,238 @@
+// The information dialog: the engine memo, the user list with crashed users and lock counts,
+// the ini files, starting the engine's tools, and the dialog itself opened and closed by keys.
+
+#include "app/services/FSystemInfoD.h"
+#include "app/services/Taetigkeit.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+
+#include "app/services/tests/ScriptedVtlMessages.h"
+#include "base/forms/UiServices.h"
+#include "base/records/MkDBAPIW.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/utils/VersionUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/DataModelDatabases.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void sysSchreiben(const QString& datei, const QByteArray& inhalt)
+{
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+}
+
+class SystemInfo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MkDBEngine();
+        ScriptedVtlMessagesZeigen();
+    }
+    void TearDown() override
+    {
+        FSystemInfoD::BenutzerLesen = nullptr;
+        FSystemInfoD::TerminalServer = nullptr;
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    TScriptedUiScope ui;
+};
+
+} // namespace
+
+TEST_F(SystemInfo, TheEngineIsNamedByTheVersionOfItsFirstEntry)
+{
+    const struct {
+        int version;
+        const char* name;
+    } faelle[] = {{6, "Btrieve"}, {7, "Pervasive.SQL"}, {11, "Pervasive.SQL"}, {12, "PSQL"}, {13, "PSQL"}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(FSystemInfoD::EngineName(f.version), QString::fromLatin1(f.name)) << f.version;
+}
+
+TEST_F(SystemInfo, TheEngineMemoListsTheEntriesUpToTheFirstWithoutPlatform)
+{
+    TVersionEx v {};
+    v.v[0] = {11, 3, '9'};
+    v.v[1] = {8, 10, 'N'};
+    v.v[2] = {13, 0, 0};
+    EXPECT_EQ(FSystemInfoD::DatenbankSystemText(v, QStringLiteral("/opt/lib/libmkengine.so")),
+              QStringLiteral("Pervasive.SQL (/opt/lib/libmkengine.so)\r\n"
+                             "11.03 (9): 32-bit Windows workstation/workgroup engine\r\n"
+                             "8.10 (N): client Requester"));
+    v.v[0].os = 0;
+    EXPECT_EQ(FSystemInfoD::DatenbankSystemText(v, QStringLiteral("x")), QStringLiteral("Pervasive.SQL (x)"));
+}
+
+TEST_F(SystemInfo, TheUserListShowsCrashedUsersAndTheirLocks)
+{
+    const std::vector<TSystemInfoBenutzer> benutzer {
+        {1, QStringLiteral("ich"), true, true, true, false, 0, 0},
+        {2, QStringLiteral("aktiv"), false, true, true, false, 2, 1},
+        {3, QStringLiteral("com"), false, true, false, true, 0, 0},
+        {4, QStringLiteral("abgestuerzt"), false, true, false, false, 0, 3},
+        {5, QStringLiteral("sperrt"), false, false, false, false, 0, 4},
+        {6, QStringLiteral("nichts"), false, false, false, false, 0, 0},
+        {7, QStringLiteral("global"), false, false, false, false, 5, 0},
+    };
+    const std::vector<TSystemInfoZeile> mitMandant {
+        {QStringLiteral("Aktuell"), QStringLiteral("ich"), {}, 1},
+        {QStringLiteral("Aktiv"), QStringLiteral("aktiv"), QStringLiteral("2/1"), 2},
+        {QStringLiteral("Aktiv(COM)"), QStringLiteral("com"), {}, 3},
+        {QStringLiteral("Absturz"), QStringLiteral("abgestuerzt"), QStringLiteral("0/3"), 4},
+        {QStringLiteral("Absturz2"), QStringLiteral("sperrt"), QStringLiteral("0/4"), 5},
+        {QStringLiteral("Absturz2"), QStringLiteral("global"), QStringLiteral("5/0"), 7},
+    };
+    EXPECT_EQ(FSystemInfoD::BenutzerZeilen(benutzer, true), mitMandant);
+    // Without a client the client locks do not count and the column shows the global count alone.
+    const std::vector<TSystemInfoZeile> ohneMandant {
+        {QStringLiteral("Aktuell"), QStringLiteral("ich"), {}, 1},
+        {QStringLiteral("Aktiv"), QStringLiteral("aktiv"), QStringLiteral("2"), 2},
+        {QStringLiteral("Aktiv(COM)"), QStringLiteral("com"), {}, 3},
+        {QStringLiteral("Absturz"), QStringLiteral("abgestuerzt"), {}, 4},
+        {QStringLiteral("Absturz2"), QStringLiteral("global"), QStringLiteral("5"), 7},
+    };
+    EXPECT_EQ(FSystemInfoD::BenutzerZeilen(benutzer, false), ohneMandant);
+}
+
+TEST_F(SystemInfo, IniFilesOfTheProgramFolderWithoutTheBrowsersOwn)
+{
+    qktest::TempFolder tmp;
+    for (const char* n : {"Bravell.ini", "Tools.ini", "QxrBrowser.ini", "qxrbrowserAlt.ini", "Liesmich.txt"})
+        sysSchreiben(tmp.file(QString::fromLatin1(n)), "[A]\n");
+    EXPECT_EQ(FSystemInfoD::IniDateien(tmp.path()), (QStringList {QStringLiteral("Bravell"), QStringLiteral("Tools")}));
+}
+
+TEST_F(SystemInfo, TheVersionTextsAreThoseOfTheProgramFile)
+{
+    const TFileVersionInfo& v = EXEVersionInfo();
+    EXPECT_EQ(FSystemInfoD::VersionsText(), QStringLiteral("%1.%2 (Release %3 Build %4)")
+                                                .arg(v.major())
+                                                .arg(v.minor(), 2, 10, QLatin1Char('0'))
+                                                .arg(v.release())
+                                                .arg(v.build()));
+    EXPECT_EQ(FSystemInfoD::BuildText(), QStringLiteral("(Build %1)").arg(v.build()));
+}
+
+TEST_F(SystemInfo, AnEngineToolIsStartedFromTheEngineFolderOrNamedInAnError)
+{
+    qktest::TempFolder tmp;
+    const QString marke = tmp.file(QStringLiteral("gestartet"));
+    const QString werkzeug = tmp.file(QStringLiteral("pcc.sh"));
+    sysSchreiben(werkzeug, "#!/bin/sh\ntouch \"$(dirname \"$0\")/gestartet\"\n");
+    QFile::setPermissions(werkzeug, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FSystemInfoD::PSQLWerkzeugStarten(tmp.path(), QStringLiteral("pcc.sh"), QStringLiteral("PSQL Control Center"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marke); }, 5000));
+
+    MkDBEngine();
+    ui.services.ExpectMessage(QStringLiteral("Das Programm PSQL Maintenance Tool(w32maint.exe) konnte nicht gestartet werden!"),
+                              mrOk);
+    FSystemInfoD::PSQLWerkzeugStarten(tmp.path(), QStringLiteral("w32maint.exe"), QStringLiteral("PSQL Maintenance Tool"));
+}
+
+TEST_F(SystemInfo, TheDialogShowsFoldersAndUsersAndClosesByKeys)
+{
+    MkDBEngine();
+    FSystemInfoD::BenutzerLesen = [] {
+        return std::vector<TSystemInfoBenutzer> {{1, QStringLiteral("ich"), true, true, true, false, 0, 0},
+                                                 {2, QStringLiteral("weg"), false, true, false, false, 3, 0}};
+    };
+    for (const bool terminalServer : {true, false}) {
+        SCOPED_TRACE(terminalServer ? "terminal server" : "with animation");
+        FSystemInfoD::TerminalServer = [terminalServer] { return terminalServer; };
+        bool geschlossen = false;
+        ui.services.ExpectModal(QStringLiteral("fmSystemInfoD"), [&](TFormBase* form) {
+            auto* f = static_cast<TfmSystemInfoD*>(form);
+            f->activateWindow();
+            QApplication::setActiveWindow(f);
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Info"));
+            EXPECT_EQ(f->pcInfo->currentWidget(), f->tsDetail);
+            EXPECT_EQ(f->pcInfo->indexOf(f->tsIntern), -1);
+            EXPECT_EQ(f->edMandant->text(), QStringLiteral("-"));
+            EXPECT_TRUE(f->edDBSystem->toPlainText().contains(GetGlueDLLPath()));
+            EXPECT_EQ(f->lvBenutzer->topLevelItemCount(), 2);
+            EXPECT_EQ(f->lvBenutzer->topLevelItem(1)->text(0), QStringLiteral("Absturz"));
+            EXPECT_EQ(f->lvBenutzer->topLevelItem(1)->text(2), QStringLiteral("3"));
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            if (terminalServer) {
+                EXPECT_EQ(f->ModalResult(), mrCancel);
+                EXPECT_FALSE(f->tiClose->isActive());
+            } else {
+                // The first request starts the shrinking window; it closes at the animation's end.
+                EXPECT_EQ(f->ModalResult(), mrNone);
+                EXPECT_TRUE(f->tiClose->isActive());
+                EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() == mrCancel; }, 5000));
+                EXPECT_LT(f->rgnSize, 0);
+            }
+            geschlossen = true;
+        });
+        auto* d = TFormBase::CreateForm<TfmSystemInfoD>();
+        d->ShowModal();
+        delete d;
+        EXPECT_TRUE(geschlossen);
+    }
+}
+
+TEST(SystemInfoProgramm, TheUserListComesFromTheProgramDatabaseAndTheActivities)
+{
+    qktest::GlobalDatabases db(true);
+    TaetigkeitsMgrInstallieren([] { return false; });
+    struct Weg {
+        ~Weg() { TaetigkeitsMgrFreigeben(); }
+    } weg;
+    const auto anlegen = [](const char* anmeldename, const char* name) {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(anmeldename));
+        s.SName(QString::fromLatin1(name));
+        s.fInteraktiv_Anmelden = true;
+        s.SetzePasswort(QStringLiteral("geheim"));
+        s.GetPB()->Insert();
+        return int32_t(s.fID);
+    };
+    const int32_t ich = anlegen("ICH", "Ich Selbst");
+    const int32_t weg2 = anlegen("WEG", "Abgestuerzt");
+    anlegen("RUHE", "Nie angemeldet");
+    {
+        TSBenutzer s;
+        s.SetKeyID(ich);
+        s.GetPB()->Get(5);
+        FibuInfo->SetimmerAnmelden(true);
+        FibuInfo->SSBenutzer(&s);
+    }
+    GlbTaetigkeitsMgr().BenutzerAnmelden(true);
+    // Marked active without a live log-on: a program that ended abnormally.
+    {
+        DFibuKl::TPBenutzer b;
+        b.SetKeySBenutzerID(weg2);
+        b.GetPB()->Get(5);
+        b.fAktivzaehler = -1;
+        b.GetPB()->Update();
+    }
+    std::vector<TSystemInfoZeile> zeilen = FSystemInfoD::BenutzerZeilen(FSystemInfoD::ProgrammBenutzer(), false);
+    std::vector<std::pair<QString, QString>> gesehen;
+    for (const TSystemInfoZeile& z : zeilen)
+        gesehen.emplace_back(z.status, z.name);
+    const std::vector<std::pair<QString, QString>> erwartet {{QStringLiteral("Aktuell"), QStringLiteral("ICH")},
+                                                             {QStringLiteral("Absturz"), QStringLiteral("WEG")}};
+    EXPECT_EQ(gesehen, erwartet);
+}
