@@ -1,5 +1,9 @@
 #include "app/booking/openitems/FOPBewegungB.h"
 
+#include "app/booking/openitems/FOPHeaderD.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -14,7 +18,20 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
-std::function<bool(TOPHeader&, const TbetragRec&)> OPBewegungNeuerOPDetail;
+// The open-item detail in change mode on the item, edited and checked but not saved.
+std::function<bool(TOPHeader&, const TbetragRec&)> OPBewegungNeuerOPDetail = [](TOPHeader& hdr, const TbetragRec& betrag) {
+    std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+    d->nichtSpeichern = true;
+    d->noDuppCheck = true;
+    d->OhneAkonto = true;
+    d->OPHeaderAlt = &hdr;
+    d->SetBetrag(betrag);
+    d->edBetrag->setEnabled(false);
+    if (d->ShowData(dmChange) != mrOk)
+        return false;
+    hdr.Assign(d->OP_Header());
+    return true;
+};
 std::function<void(int32_t)> OPBewegungJournalsuche;
 
 namespace {

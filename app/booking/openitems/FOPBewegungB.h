@@ -15,7 +15,7 @@ class TbetragRec;
 
 // Shows the open-item detail for a movement to be split off: hdr is the item to edit (do not
 // save, no on-account option, no duplicate check, the amount fixed); true on OK with the edited
-// header left in hdr. Installed with the open-item detail; without it nothing is split off.
+// header left in hdr. The open-item detail serves by default.
 extern std::function<bool(TOPHeader& hdr, const TbetragRec& betrag)> OPBewegungNeuerOPDetail;
 // Opens the journal search on the bookings of an open item. Installed with the journal search.
 extern std::function<void(int32_t opHeaderID)> OPBewegungJournalsuche;

@@ -23,6 +23,7 @@ protected:
     {
         OPFixture::SetUp();
         previous = SetUiServices(&ui);
+        detail = OPBewegungNeuerOPDetail;
     }
     void TearDown() override
     {
@@ -32,7 +33,7 @@ protected:
         EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
         EXPECT_EQ(ui.Pending(), 0);
         SetUiServices(previous);
-        OPBewegungNeuerOPDetail = nullptr;
+        OPBewegungNeuerOPDetail = detail;
         OPBewegungJournalsuche = nullptr;
         KontoBewegungVorEntfernen = nullptr;
         OPFixture::TearDown();
@@ -91,6 +92,7 @@ protected:
     TScriptedUiServices ui;
     TUiServices* previous = nullptr;
     QPointer<TfmOPBewegungB> browse;
+    std::function<bool(TOPHeader&, const TbetragRec&)> detail;
 };
 
 // ---------------------------------------------------------------- splitting a movement off
