@@ -217,6 +217,60 @@ TEST_F(OPHeaderD, SavingANewItemWritesItWithItsOriginMovementsForTheEnteredAmoun
     }
 }
 
+TEST_F(OPHeaderD, ForAMovementTheItemTakesItsDataAndItsOriginIsTheMovement)
+{
+    auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, "R77", datum(2024, 3, 4));
+    std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+    d->FuerKtoBew = rechnung.get();
+    d->OPNummerZusatz = QStringLiteral("/1");
+    d->SetBetrag(betrag("120"));
+    ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+        auto* fd = static_cast<TfmOPHeaderD*>(f);
+        aktiv(fd);
+        EXPECT_EQ(fd->edOP_Nummer->text(), QStringLiteral("R77/1"));
+        EXPECT_EQ(fd->edOP_Datum->text(), QStringLiteral("04.03.2024"));
+        EXPECT_EQ(fd->edValuta->text(), QStringLiteral("04.03.2024"));
+        ok();
+    });
+    ASSERT_EQ(d->ShowData(dmNewAndGoBack), mrOk);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, d->OP_Header()->fID));
+    EXPECT_EQ(o.LOP_Nummer(), QStringLiteral("R77/1"));
+    EXPECT_EQ(o.fKonto_ID, kundeKto);
+    TOPBewegung* e = o.LEntstehung();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(int32_t(e->fKontoBew_ID), rechnung->fID);
+    EXPECT_EQ(e->LBetrag_Primaer(), C("120"));
+    EXPECT_FALSE(o.fBezahlt);
+}
+
+TEST_F(OPHeaderD, AMovementInAFormerEuroCurrencyProposesAEuroItemOnlyWhenTheClientAsksForIt)
+{
+    TKontoBewegung kb;
+    kb.Init();
+    kb.fKonto_ID = kundeKto;
+    kb.fWaehrung_1_ID = ats;
+    kb.SBelegdatum(datum(2024, 3, 4));
+    const bool vorher = MandantDivEinstellung->LNurNochEuroOP();
+    for (bool nurEuro : {false, true}) {
+        SCOPED_TRACE(nurEuro);
+        MandantDivEinstellung->SNurNochEuroOP(nurEuro);
+        std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+        d->FuerKtoBew = &kb;
+        d->nichtSpeichern = true;
+        d->noDuppCheck = true;
+        d->SetBetrag(betrag("100"));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+            aktiv(f);
+            tippe(QStringLiteral("S1"));
+            ok();
+        });
+        ASSERT_EQ(d->ShowData(dmNewAndGoBack), mrOk);
+        EXPECT_EQ(int32_t(d->OP_Header()->fWaehrung_ID), nurEuro ? eur : ats);
+    }
+    MandantDivEinstellung->SNurNochEuroOP(vorher);
+}
+
 TEST_F(OPHeaderD, AltNInTheMovementsBrowseSplitsTheMovementOffThroughTheDetail)
 {
     const int32_t a = op(kundeKto, "R1", datum(2024, 3, 1));
