@@ -260,11 +260,13 @@ void TInteraktiv::DoIt()
         } else if (item->frbUse->isChecked()) {
             ersetzen(*item);
         } else if (item->frbInaktiv && item->frbInaktiv->isChecked()) {
-            TOPBewegung gezahlt;
+            // The proposal's movements share its step number; the booked ones have another.
+            TBaseZahlungsZeileDetail d;
+            TOPBewegung vorschlag;
             TOPHeader oph;
-            if (OPLiesID(oph, item->fOP_Header))
-                oph.SetZVVorschlaegeInaktiv(true, OPLiesID(gezahlt, item->fOP_Bewegung) ? int32_t(gezahlt.fFindIt) : 0,
-                                            fKontoBewegung);
+            if (OPLiesID(d, item->fZahlungsZeileDetail) && OPLiesID(vorschlag, d.fOP_Bewegung_ID)
+                && vorschlag.fFindIt != 0 && OPLiesID(oph, item->fOP_Header))
+                oph.SetZVVorschlaegeInaktiv(true, vorschlag.fFindIt, fKontoBewegung);
         }
     }
 }

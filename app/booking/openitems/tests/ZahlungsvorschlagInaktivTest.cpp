@@ -182,4 +182,30 @@ TEST_F(ZahlungsvorschlagInaktiv, OkReplacesTheProposalByTheBookedPaymentAndDelet
     EXPECT_TRUE(OPLiesID(b, gebuchtBew));
 }
 
+TEST_F(ZahlungsvorschlagInaktiv, InactiveSetsTheItemsProposalsInactiveAndCancelChangesNothing)
+{
+    for (bool abbrechen : {true, false}) {
+        SCOPED_TRACE(abbrechen ? "Esc" : "F12");
+        const int32_t a = op(kundeKto, abbrechen ? "A1" : "A2", datum(2024, 3, 1));
+        bew(a, {C("100")});
+        int32_t vorschlagBew = 0;
+        vorschlag(a, laufZeile(zvZahlung), "100", zsVorschlag, &vorschlagBew);
+        auto kb = zahlung(a, "100");
+        TfmZahlungsvorschlagInaktiv form;
+        form.SetKontoBewegung(*kb);
+        ASSERT_EQ(form.Interaktiv()->Items().size(), 1u);
+        ASSERT_NE(form.Interaktiv()->Items()[0]->frbInaktiv, nullptr);
+        form.Interaktiv()->Items()[0]->frbInaktiv->click();
+        ui.ExpectModal(QStringLiteral("fmZahlungsvorschlagInaktiv"), [&](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            QTest::keyClick(f, abbrechen ? Qt::Key_Escape : Qt::Key_F12);
+        });
+        EXPECT_EQ(form.ShowModal() == mrOk, !abbrechen);
+        TOPBewegung b;
+        ASSERT_TRUE(OPLiesID(b, vorschlagBew));
+        EXPECT_EQ(b.LZahlungsstatus_Nr(), abbrechen ? zsVorschlag : zsInaktiv);
+    }
+}
+
 } // namespace
