@@ -1,0 +1,82 @@
+#pragma once
+// One open item with its amount: created for a payment or booking movement, for an account
+// without one, or edited for a caller that saves it itself (do-not-save mode).
+
+#include "base/controls/FCustDetail.h"
+
+#include <memory>
+
+class QLabel;
+class TbetragRec;
+class TBaseBelegart;
+class TKonto;
+class TKontoBewegung;
+class TMkDateEditEx;
+class TMkEdit;
+class TMkMemo;
+class TMkNumericEdit;
+class TOPHeader;
+class TWaehrung;
+
+class TfmOPHeaderD : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TfmOPHeaderD(QWidget* owner = nullptr);
+    ~TfmOPHeaderD() override;
+
+    // What the caller sets before ShowData (the form keeps no ownership of the records).
+    TKontoBewegung* FuerKtoBew = nullptr;
+    TKonto* FuerKonto = nullptr;
+    TWaehrung* FuerWaehrung = nullptr;
+    TBaseBelegart* FuerBelegart = nullptr;
+    double OP_Vorzeichen = 1;
+    TOPHeader* OPHeaderAlt = nullptr;
+    bool nichtSpeichern = false;
+    bool noDuppCheck = false;
+    bool OhneAkonto = false;
+    QString OPNummerZusatz;
+    int32_t resultFindIt = 0;
+    // The amount shown; a copy is kept.
+    void SetBetrag(const TbetragRec& value);
+    // The amount as entered (sign of the display undone).
+    std::unique_ptr<TbetragRec> EingegebenerBetrag() const;
+
+    // The header of the form after OK.
+    TOPHeader* OP_Header() const;
+    bool istMitAkonto() const { return false; }
+    double AkontoMwstProzent() const { return 0; }
+
+    // The day default interest runs from: the entered one, else for a customer value date plus
+    // target days plus the days of its dunning type; null otherwise.
+    static TDateTime VerzugEffektiv(TOPHeader& oph);
+
+    void Load() override;
+    void Validate() override;
+    void Save() override;
+    void DoOk() override;
+    void FormShow() override;
+
+    TMkDateEditEx* edOP_Datum = nullptr;
+    TMkEdit* edOP_Nummer = nullptr;
+    TMkNumericEdit* edNettotage = nullptr;
+    TMkNumericEdit* edSkontotage_1 = nullptr;
+    TMkNumericEdit* edSkontoprozent_1 = nullptr;
+    TMkNumericEdit* edSkontotage_2 = nullptr;
+    TMkNumericEdit* edSkontoprozent_2 = nullptr;
+    TMkDateEditEx* edValuta = nullptr;
+    TMkDateEditEx* edVerzugAb = nullptr;
+    TMkEdit* edZahlungsreferenz = nullptr;
+    TMkMemo* meMahnlisteText = nullptr;
+    TMkNumericEdit* edBetrag = nullptr;
+    QLabel* lbKonto = nullptr;
+    QLabel* lbWaehrung = nullptr;
+    QLabel* lbVerzugEffektiv = nullptr;
+
+private:
+    void neuInitialisieren(TOPHeader& oph);
+    void verzugAnzeigen();
+    // Refuses with the message on the control, which takes the focus.
+    [[noreturn]] void ablehnen(QWidget* control, const QString& text);
+
+    std::unique_ptr<TbetragRec> fBetrag;
+};

@@ -1,0 +1,309 @@
+// The open-item detail on a real client database, shown modally and worked with keys: the
+// do-not-save mode with its checks, saving a new item with its origin movements, the effective
+// default-interest date, and splitting a movement off from the movements browse through it.
+
+#include "app/booking/openitems/FOPBewegungB.h"
+#include "app/booking/openitems/FOPHeaderD.h"
+
+#include "datamodel/posting/tests/OPUtilsFixture.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+namespace {
+
+class OPHeaderD : public OPUtilsFixture {
+protected:
+    void SetUp() override
+    {
+        OPUtilsFixture::SetUp();
+        previous = SetUiServices(&ui);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
+        EXPECT_EQ(ui.Pending(), 0);
+        SetUiServices(previous);
+        OPFixture::TearDown();
+    }
+
+    // Types text into the focused control, replacing what it shows.
+    static void tippe(const QString& text)
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+    }
+    static void ok() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); }
+    static void aktiv(TFormBase* f)
+    {
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+    }
+
+    // The dunning type of the customer account kontoID, with its days until default.
+    int32_t mahnart(int32_t kontoID, int tage)
+    {
+        auto m = qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& r) {
+            r.fCode = ++codes;
+            r.fFuer_Kunde = true;
+            r.fVerzug_nach_Tagen = int16_t(tage);
+        });
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.fMahnart_ID = m->fID;
+        k.GetPB()->Update();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return m->fID;
+    }
+
+    TScriptedUiServices ui;
+    TUiServices* previous = nullptr;
+};
+
+TEST_F(OPHeaderD, TheEffectiveDefaultDateComesFromTheEntryOrTheCustomersDunningType)
+{
+    const int32_t lieferantKto = lieferant("33001");
+    struct Fall {
+        const char* name;
+        int32_t konto;
+        bool mitMahnart; // the customer has its dunning type from this case on
+        TDateTime verzugAb;
+        TDateTime erwartet;
+    };
+    const Fall faelle[] = {
+        {"customer without dunning type", kundeKto, false, TDateTime(), TDateTime()},
+        {"customer: value date + target days + dunning days", kundeKto, true, TDateTime(), datum(2024, 4, 10)},
+        {"entered date stands", kundeKto, true, datum(2024, 5, 15), datum(2024, 5, 15)},
+        {"vendor without entry", lieferantKto, true, TDateTime(), TDateTime()},
+    };
+    bool mahnartDa = false;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.mitMahnart && !mahnartDa) {
+            mahnart(kundeKto, 10);
+            mahnartDa = true;
+        }
+        TOPHeader o;
+        o.Init();
+        o.fKonto_ID = f.konto;
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = 30;
+        o.SVerzugAb(f.verzugAb);
+        EXPECT_EQ(TfmOPHeaderD::VerzugEffektiv(o).Value(), f.erwartet.Value());
+    }
+}
+
+TEST_F(OPHeaderD, DoNotSaveModeChecksTheEntryAndLeavesTheHeaderToTheCaller)
+{
+    mahnart(kundeKto, 10);
+    const int32_t a = op(kundeKto, "R1", datum(2024, 3, 1), [](TOPHeader& o) {
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = 30;
+    });
+    op(kundeKto, "R9", datum(2024, 3, 1));
+    TOPHeader alt;
+    ASSERT_TRUE(lies(alt, a));
+    auto oeffnen = [&](const std::function<void(TfmOPHeaderD*)>& script) {
+        std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+        d->nichtSpeichern = true;
+        d->OPHeaderAlt = &alt;
+        d->SetBetrag(betrag("100"));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) { script(static_cast<TfmOPHeaderD*>(f)); });
+        const int r = d->ShowData(dmChange);
+        TOPHeader ergebnis;
+        ergebnis.Assign(d->OP_Header());
+        return std::pair{r, ergebnis.LOP_Nummer()};
+    };
+
+    auto [r1, nr1] = oeffnen([&](TfmOPHeaderD* d) {
+        aktiv(d);
+        EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("OP-Header")));
+        EXPECT_EQ(QApplication::focusWidget(), d->edOP_Nummer);
+        EXPECT_EQ(d->edOP_Nummer->text(), QStringLiteral("R1"));
+        EXPECT_EQ(d->edBetrag->GetAsCurrency(), C("100"));
+        EXPECT_EQ(d->lbVerzugEffektiv->text(), QStringLiteral("10.04.2024"));
+        // an empty number and then a taken one are refused, the form stays open
+        tippe(QString());
+        ui.ExpectMessage(QStringLiteral("OP-Nummer darf nicht leer sein!"), 1);
+        ok();
+        tippe(QStringLiteral("R9"));
+        ui.ExpectMessage(QStringLiteral("Es existiert bereits ein OP mit dieser Nummer/Datum!"), 1);
+        ok();
+        EXPECT_EQ(ui.Pending(), 0);
+        tippe(QStringLiteral("R1-2"));
+        ok();
+    });
+    EXPECT_EQ(r1, mrOk);
+    EXPECT_EQ(nr1, QStringLiteral("R1-2"));
+    TOPHeader gelesen;
+    ASSERT_TRUE(lies(gelesen, a));
+    EXPECT_EQ(gelesen.LOP_Nummer(), QStringLiteral("R1")) << "nothing is written";
+
+    auto [r2, nr2] = oeffnen([&](TfmOPHeaderD* d) {
+        aktiv(d);
+        tippe(QStringLiteral("X"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_NE(r2, mrOk);
+}
+
+TEST_F(OPHeaderD, AZeroAmountIsRefused)
+{
+    std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    d->FuerKonto = &k;
+    d->nichtSpeichern = true;
+    ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+        aktiv(f);
+        tippe(QStringLiteral("N1"));
+        ui.ExpectMessage(QStringLiteral("Betrag darf nicht 0 sein!"), 1);
+        ok();
+        EXPECT_EQ(ui.Pending(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_NE(d->ShowData(dmNewAndGoBack), mrOk);
+}
+
+TEST_F(OPHeaderD, SavingANewItemWritesItWithItsOriginMovementsForTheEnteredAmount)
+{
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    TWaehrung w;
+    ASSERT_TRUE(OPLiesID(w, eur));
+    TBaseBelegart ba;
+    ASSERT_TRUE(OPLiesID(ba, rechnungArt));
+    for (double vorzeichen : {1.0, -1.0}) {
+        SCOPED_TRACE(vorzeichen);
+        const QString nummer = vorzeichen > 0 ? QStringLiteral("N1") : QStringLiteral("N2");
+        std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+        d->FuerKonto = &k;
+        d->FuerWaehrung = &w;
+        d->FuerBelegart = &ba;
+        d->OP_Vorzeichen = vorzeichen;
+        d->SetBetrag(betrag("120"));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+            auto* fd = static_cast<TfmOPHeaderD*>(f);
+            aktiv(fd);
+            // the display shows the amount with the caller's sign
+            EXPECT_EQ(fd->edBetrag->GetAsCurrency(), vorzeichen > 0 ? C("120") : C("-120"));
+            tippe(nummer);
+            ok();
+        });
+        ASSERT_EQ(d->ShowData(dmNewAndGoBack), mrOk);
+        const int32_t id = d->OP_Header()->fID;
+        ASSERT_NE(id, 0);
+        EXPECT_NE(d->resultFindIt, 0);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        EXPECT_EQ(o.LOP_Nummer(), nummer);
+        EXPECT_EQ(o.fKonto_ID, kundeKto);
+        EXPECT_EQ(o.fWaehrung_ID, eur);
+        TOPBewegung* b = o.LOP_Bewegungen_Konto();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->LBetrag_Primaer(), C("120"));
+        EXPECT_EQ(b->fFindIt, d->resultFindIt);
+        EXPECT_EQ(b->fBelegart_ID, rechnungArt);
+    }
+}
+
+TEST_F(OPHeaderD, ForAMovementTheItemTakesItsDataAndItsOriginIsTheMovement)
+{
+    auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, "R77", datum(2024, 3, 4));
+    std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+    d->FuerKtoBew = rechnung.get();
+    d->OPNummerZusatz = QStringLiteral("/1");
+    d->SetBetrag(betrag("120"));
+    ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+        auto* fd = static_cast<TfmOPHeaderD*>(f);
+        aktiv(fd);
+        EXPECT_EQ(fd->edOP_Nummer->text(), QStringLiteral("R77/1"));
+        EXPECT_EQ(fd->edOP_Datum->text(), QStringLiteral("04.03.2024"));
+        EXPECT_EQ(fd->edValuta->text(), QStringLiteral("04.03.2024"));
+        ok();
+    });
+    ASSERT_EQ(d->ShowData(dmNewAndGoBack), mrOk);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, d->OP_Header()->fID));
+    EXPECT_EQ(o.LOP_Nummer(), QStringLiteral("R77/1"));
+    EXPECT_EQ(o.fKonto_ID, kundeKto);
+    TOPBewegung* e = o.LEntstehung();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(int32_t(e->fKontoBew_ID), rechnung->fID);
+    EXPECT_EQ(e->LBetrag_Primaer(), C("120"));
+    EXPECT_FALSE(o.fBezahlt);
+}
+
+TEST_F(OPHeaderD, AMovementInAFormerEuroCurrencyProposesAEuroItemOnlyWhenTheClientAsksForIt)
+{
+    TKontoBewegung kb;
+    kb.Init();
+    kb.fKonto_ID = kundeKto;
+    kb.fWaehrung_1_ID = ats;
+    kb.SBelegdatum(datum(2024, 3, 4));
+    const bool vorher = MandantDivEinstellung->LNurNochEuroOP();
+    for (bool nurEuro : {false, true}) {
+        SCOPED_TRACE(nurEuro);
+        MandantDivEinstellung->SNurNochEuroOP(nurEuro);
+        std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+        d->FuerKtoBew = &kb;
+        d->nichtSpeichern = true;
+        d->noDuppCheck = true;
+        d->SetBetrag(betrag("100"));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+            aktiv(f);
+            tippe(QStringLiteral("S1"));
+            ok();
+        });
+        ASSERT_EQ(d->ShowData(dmNewAndGoBack), mrOk);
+        EXPECT_EQ(int32_t(d->OP_Header()->fWaehrung_ID), nurEuro ? eur : ats);
+    }
+    MandantDivEinstellung->SNurNochEuroOP(vorher);
+}
+
+TEST_F(OPHeaderD, AltNInTheMovementsBrowseSplitsTheMovementOffThroughTheDetail)
+{
+    const int32_t a = op(kundeKto, "R1", datum(2024, 3, 1));
+    bew(a, {C("100"), bvOhneZahlung, opBildung, zsGebucht, "R1", datum(2024, 3, 1)});
+    const int32_t zweite = bew(a, {C("60"), bvOhneZahlung, opBildung, zsGebucht, "R2", datum(2024, 3, 2)});
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, a));
+    QPointer<TfmOPBewegungB> browse = TFormBase::CreateForm<TfmOPBewegungB>();
+    browse->SetFuerOPHeader(&o);
+    browse->Show();
+    QApplication::setActiveWindow(browse);
+    browse->lvData->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+
+    ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmOPHeaderD*>(f);
+        aktiv(d);
+        EXPECT_EQ(d->edBetrag->GetAsCurrency(), C("60"));
+        EXPECT_FALSE(d->edBetrag->isEnabled());
+        // the unchanged item is refused by the browse, not by the detail
+        tippe(QStringLiteral("R2"));
+        ok();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    TOPBewegung mov;
+    ASSERT_TRUE(OPLiesID(mov, zweite));
+    ASSERT_NE(mov.fOPHeader_ID, a);
+    TOPHeader neu;
+    ASSERT_TRUE(lies(neu, mov.fOPHeader_ID));
+    EXPECT_EQ(neu.LOP_Nummer(), QStringLiteral("R2"));
+    EXPECT_EQ(neu.fKonto_ID, kundeKto);
+    delete browse.data();
+}
+
+} // namespace
