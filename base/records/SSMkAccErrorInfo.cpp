@@ -92,6 +92,8 @@ bool unattended(const QString& logLine, const QString& exceptionText)
 
 void SetVtlMessageHooks(TVtlMessageHooks hooks) { g_vtlHooks = std::move(hooks); }
 
+const TVtlMessageHooks& VtlMessageHooks() { return g_vtlHooks; }
+
 int VtlMessageBox(const QString& text, const QString& caption, int flags)
 {
     if (!MkDBEngineExists())

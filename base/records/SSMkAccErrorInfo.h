@@ -42,6 +42,7 @@ struct TVtlMessageHooks {
     std::function<int(const QString& msg, int dlgType, uint32_t buttons, int helpCtx)> messageDlg;
 };
 void SetVtlMessageHooks(TVtlMessageHooks hooks);
+const TVtlMessageHooks& VtlMessageHooks();
 // 0 without engine object, and in the no-error-message mode (after a log line and a notice to
 // the exception listeners); otherwise the answer of the shown box.
 int VtlMessageBox(const QString& text, const QString& caption, int flags);

@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         MkDBEngine();
+        vorher = VtlMessageHooks();
         SetVtlMessageHooks({[this] { return ohneMeldungen; },
                             [this](const QString& text, const QString& caption, int flags) {
                                 gezeigt.push_back({true, text, caption, flags, -1, 0});
@@ -38,7 +39,10 @@ protected:
                                 return antwort;
                             }});
     }
-    void TearDown() override { SetVtlMessageHooks({}); }
+    // The program's other tests keep the message display they had.
+    void TearDown() override { SetVtlMessageHooks(vorher); }
+
+    TVtlMessageHooks vorher;
 
     bool ohneMeldungen = false;
     int antwort = 0;
