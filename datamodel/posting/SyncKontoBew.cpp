@@ -1580,7 +1580,9 @@ QString TBuchenHlp::ReSyncAlleGegenkonten(TBuchenHlpJournalHeader* JH, bool chec
         return result;
 
     // The movements of one voucher change together; an exception leaves the abort to the caller.
-    BeginTransaction();
+    // A check only compares: it writes nothing, not even the movements it would synchronise.
+    if (!checkOnly)
+        BeginTransaction();
     for (size_t i = 1; i < zeilen.size(); ++i) {
         for (auto& kb : SyncKBZeilenBewegungen(zeilen[i])) {
             const bool sach = SyncKBHatEnum(kb->fKontoart_ID) && kb->LKontoart_Nr() == kaSachkonto;
@@ -1600,12 +1602,15 @@ QString TBuchenHlp::ReSyncAlleGegenkonten(TBuchenHlpJournalHeader* JH, bool chec
                         + QStringLiteral(") geändert. Bitte überprüfen und korrigieren sie alle Steuerbaren Split-Zeilen!");
                 continue;
             }
+            if (checkOnly)
+                continue;
             kb->SUIDNR(referenz->LUIDNR());
             kb->fMwst_Nation_ID = referenz->fMwst_Nation_ID;
             kb->GetPB()->Update();
         }
     }
-    EndTransaction();
+    if (!checkOnly)
+        EndTransaction();
     return result;
 }
 

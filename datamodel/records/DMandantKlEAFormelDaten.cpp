@@ -26,11 +26,12 @@ QK_DEFINE_CLASS_EX(TEAFormelDaten, "DMandantKl", [](auto& m) {
     });
 })
 
-QString TEAFormelText::Lesen(int32_t ownerID, int32_t ref)
+template <class Daten>
+QString TDatenText<Daten>::Lesen(int32_t ownerID, int32_t ref)
 {
     if (!FGecacht) {
         if (ownerID != 0 && ref != 0) {
-            TEAFormelDaten d;
+            Daten d;
             d.SetKeyID(ref);
             d.GetPB()->Curr();
             FText = d.LText();
@@ -45,17 +46,19 @@ QString TEAFormelText::Lesen(int32_t ownerID, int32_t ref)
     return AnsiToStr(FText);
 }
 
-void TEAFormelText::Schreiben(const QString& text)
+template <class Daten>
+void TDatenText<Daten>::Schreiben(const QString& text)
 {
     FText = StrToAnsi(text);
     FGecacht = true;
 }
 
-int32_t TEAFormelText::Speichern(int32_t ref)
+template <class Daten>
+int32_t TDatenText<Daten>::Speichern(int32_t ref)
 {
     if (!FGecacht)
         return ref;
-    TEAFormelDaten d;
+    Daten d;
     d.Init();
     if (ref != 0) {
         d.SetKeyID(ref);
@@ -76,19 +79,24 @@ int32_t TEAFormelText::Speichern(int32_t ref)
     return d.fID;
 }
 
-void TEAFormelText::Loeschen()
+template <class Daten>
+void TDatenText<Daten>::Loeschen()
 {
     if (FLoeschen == 0)
         return;
-    TEAFormelDaten d;
+    Daten d;
     d.SetKeyID(FLoeschen);
     d.GetPB()->Curr();
     d.GetPB()->Remove();
     FLoeschen = 0;
 }
 
-void TEAFormelText::Vergessen()
+template <class Daten>
+void TDatenText<Daten>::Vergessen()
 {
     FText.clear();
     FGecacht = false;
 }
+
+template class TDatenText<TEAFormelDaten>;
+template class TDatenText<TBaseVZFormelDaten>;

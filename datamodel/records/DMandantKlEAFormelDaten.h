@@ -15,9 +15,11 @@ class TEAFormelDaten : public TBaseEAFormelDaten {
     QK_OBJECT(TEAFormelDaten, TBaseEAFormelDaten, TRecordClassInfo)
 };
 
-// One deferred text of an owner. The owner hands in its reference field's value and stores the
-// value the save step returns (record fields are packed: no references into them).
-class TEAFormelText {
+// One deferred text of an owner, kept in a record of the text table Daten (its ID and a note
+// field Text). The owner hands in its reference field's value and stores the value the save
+// step returns (record fields are packed: no references into them).
+template <class Daten>
+class TDatenText {
 public:
     // The text; read from its record when the owner is stored and refers to one. Reading a new
     // owner's text gives the empty text and leaves it unread, so a later read tries again.
@@ -44,3 +46,7 @@ private:
     bool FGecacht = false;
     int32_t FLoeschen = 0;
 };
+
+using TEAFormelText = TDatenText<TEAFormelDaten>;
+// The formula texts of the purpose-text options of payments.
+using TVZFormelText = TDatenText<TBaseVZFormelDaten>;

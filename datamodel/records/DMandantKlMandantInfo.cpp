@@ -16,6 +16,8 @@
 #include "base/values/Validators.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QRandomGenerator>
+
 #include <algorithm>
 
 using DFibuKl::TPBenutzer;
@@ -162,6 +164,16 @@ void TMandantInfo::NeuLaden()
         s.GetPB()->Last();
         int32_t nr = s.GetPB()->status() == 0 ? int32_t(s.fID) : 0;
         const int32_t grenze = std::min<int32_t>(letzter.fSBenutzer_ID, 1000);
+        // A placeholder stands only for its number: it is locked, and its password is the hash of
+        // a random secret nobody keeps (one hash per run: hashing is slow on purpose).
+        QString geheimHash;
+        if (nr < grenze) {
+            quint32 geheim[4];
+            QRandomGenerator::system()->fillRange(geheim);
+            TSBenutzer h;
+            h.SetzePasswort(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(geheim), sizeof(geheim)).toBase64()));
+            geheimHash = h.TBaseSBenutzer::LPasswort();
+        }
         BeginTransaction();
         while (nr < grenze) {
             ++nr;
@@ -171,7 +183,9 @@ void TMandantInfo::NeuLaden()
             neu.fID = nr;
             neu.SAnmeldename(QStringLiteral("AUTO%1").arg(nr));
             neu.SName(QStringLiteral("*** automatisch angelegt"));
-            neu.SPasswort(QString());
+            neu.fGeloescht = true;
+            neu.fInteraktiv_Anmelden = false;
+            neu.SPasswort(geheimHash);
             neu.SFax(QString());
             neu.GetPB()->SetStatusFilter({5});
             neu.GetPB()->Insert();

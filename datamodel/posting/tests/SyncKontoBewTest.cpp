@@ -1187,14 +1187,19 @@ TEST_F(SyncKontoBew, SplitLinesTakeTheVatCountryOfTheFirstLine)
                   + schweiz.LBezeichnung()
                   + QStringLiteral(" (Drittland) geändert. Bitte überprüfen und korrigieren sie alle Steuerbaren Split-Zeilen!"));
     EXPECT_EQ(int32_t(lies(haupt)->fMwst_Nation_ID), ch) << "a main posting is only compared in check mode";
-    EXPECT_EQ(int32_t(lies(steuer)->fMwst_Nation_ID), de) << "its tax posting is synchronised and written";
-    EXPECT_EQ(lies(steuer)->LUIDNR(), QStringLiteral("DE1"));
+    // A check writes nothing: the tax posting it would synchronise stays as well.
+    EXPECT_EQ(int32_t(lies(steuer)->fMwst_Nation_ID), ch) << "a check writes no tax posting";
+    EXPECT_EQ(lies(steuer)->LUIDNR(), QString());
     EXPECT_EQ(int32_t(lies(pers)->fMwst_Nation_ID), ch) << "collection postings stay";
     EXPECT_EQ(int32_t(lies(andere)->fMwst_Nation_ID), ch) << "another split group stays";
 
     EXPECT_EQ(TBuchenHlp::ReSyncAlleGegenkonten(&jh, false, 1), QString());
     EXPECT_EQ(int32_t(lies(haupt)->fMwst_Nation_ID), de);
     EXPECT_EQ(lies(haupt)->LUIDNR(), QStringLiteral("DE1"));
+    EXPECT_EQ(int32_t(lies(steuer)->fMwst_Nation_ID), de) << "the real run writes the tax posting";
+    EXPECT_EQ(lies(steuer)->LUIDNR(), QStringLiteral("DE1"));
+    EXPECT_EQ(int32_t(lies(pers)->fMwst_Nation_ID), ch);
+    EXPECT_EQ(int32_t(lies(andere)->fMwst_Nation_ID), ch);
 }
 
 TEST_F(SyncKontoBewAenderung, ATaxOfficeWithoutReturnLinesStopsThePosting)

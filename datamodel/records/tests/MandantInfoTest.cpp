@@ -120,6 +120,30 @@ TEST_F(MandantInfoGlobal, PlaceholdersStopAtUserThousand)
     EXPECT_EQ(namen.begin()->second, QStringLiteral("AUTO1|*** automatisch angelegt"));
 }
 
+TEST_F(MandantInfoGlobal, PlaceholderSystemUsersCannotLogIn)
+{
+    systemBenutzer(1);
+    mandantBenutzer(3);
+    CreateMandantInfo();
+    for (int32_t id : {2, 3}) {
+        TSBenutzer s;
+        s.SetKeyID(id);
+        s.GetPB()->Curr();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        EXPECT_TRUE(s.fGeloescht) << id;
+        EXPECT_FALSE(s.fInteraktiv_Anmelden) << id;
+        // Never an empty password: neither an empty entry nor the log-in name opens it.
+        EXPECT_FALSE(s.TBaseSBenutzer::LPasswort().trimmed().isEmpty()) << id;
+        EXPECT_FALSE(s.PasswortPruefen(QString())) << id;
+        EXPECT_FALSE(s.PasswortPruefen(QStringLiteral("AUTO%1").arg(id))) << id;
+    }
+    // The user that was there stays as it was.
+    TSBenutzer u1;
+    u1.SetKeyID(1);
+    u1.GetPB()->Curr();
+    EXPECT_FALSE(u1.fGeloescht);
+}
+
 TEST_F(MandantInfoGlobal, AnInsertedProgramUserGetsItsClientUser)
 {
     CreateMandantInfo();
