@@ -474,18 +474,27 @@ void AlleOffenenOPNachEuroOneOP(bool mitKontoBew, TOPHeader& oph, bool erzwingen
     });
 }
 
+namespace {
+
+// The ids of the unpaid items in the order of their dates. Taken first: a run that settles items
+// moves them out of the index being walked.
+std::vector<int32_t> opUtilsOffeneOPs()
+{
+    std::vector<int32_t> ids;
+    TBaseOPHeader walk;
+    walk.GetPB()->SetStatusFilter({4, opUtilsDateiende});
+    walk.SetKeyOP_Journal_offen_nach_Datum(TKontoart(0), false, TDateTime(), QString(), 0);
+    for (walk.GetPB()->First(); walk.GetPB()->status() == 0; walk.GetPB()->Next())
+        ids.push_back(walk.fID);
+    return ids;
+}
+
+} // namespace
+
 void AlleOffenenOPNachEuro(const QStringList& params)
 {
     const bool mitKontoBew = !params.isEmpty() && params.first() == QStringLiteral("1");
-    // The ids first: the conversion settles items, which then leave the index being walked.
-    std::vector<int32_t> ids;
-    {
-        TBaseOPHeader walk;
-        walk.GetPB()->SetStatusFilter({4, opUtilsDateiende});
-        walk.SetKeyOP_Journal_offen_nach_Datum(TKontoart(0), false, TDateTime(), QString(), 0);
-        for (walk.GetPB()->First(); walk.GetPB()->status() == 0; walk.GetPB()->Next())
-            ids.push_back(walk.fID);
-    }
+    const std::vector<int32_t> ids = opUtilsOffeneOPs();
     TWaitScope warten;
     WaitIndicator().Init(0, 10000, QStringLiteral("OP's nach Euro konvertieren"));
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -1045,4 +1054,121 @@ void SyncAllOPSaldoWithKontoSaldoMultiWEHOneKonto(TKonto& konto, TJournalHeader*
 void SyncAllOPSaldoWithKontoSaldoMultiWEH(int modus)
 {
     opUtilsJedesKonto([&](TKonto& konto) { SyncAllOPSaldoWithKontoSaldoMultiWEHOneKonto(konto, nullptr, modus); });
+}
+
+std::vector<std::unique_ptr<TSteuerKumuliert>> CreateListe(const QString& bezeichnung)
+{
+    std::vector<std::unique_ptr<TSteuerKumuliert>> liste;
+    for (int i = 0; i < 2; ++i) {
+        auto e = std::make_unique<TSteuerKumuliert>();
+        e->Bezeichnung = bezeichnung;
+        e->mwst_prozent = Currency();
+        e->Betrag = std::make_unique<TbetragRec>();
+        e->BetragNetto = std::make_unique<TbetragRec>();
+        e->AliqBasis = std::make_unique<TbetragRec>();
+        e->AliqBasisNetto = std::make_unique<TbetragRec>();
+        liste.push_back(std::move(e));
+    }
+    return liste;
+}
+
+namespace {
+
+// Settles item a against item b: per movement of a with an account movement K, a voucher of its
+// own moves K's amount from a (K2, the other side) to b (K1, K's side in b's currency).
+void opUtilsAusgleichKorr(TOPHeader& a, TOPHeader& b)
+{
+    struct Teil {
+        int32_t kontoBewID;
+        std::unique_ptr<TbetragRec> betrag;
+    };
+    std::vector<Teil> teile;
+    for (TOPBewegung* m = a.LOP_Bewegungen_Konto(); m && m->GetPB()->status() == 0 && m->fOPHeader_ID == a.fID;
+         m->GetPB()->Next())
+        if (m->fKontoBew_ID != 0)
+            teile.push_back({m->fKontoBew_ID, m->LBetragRec()->CreateCopy()});
+    TWaehrung* wehB = WehForBetragRec(b.fWaehrung_ID);
+    const TWaehrungDaten datenB = wehB->Daten();
+    for (Teil& t : teile) {
+        TKontoBewegung k;
+        if (!OPLiesID(k, t.kontoBewID))
+            continue;
+        auto k1 = JournalBewegungKopie(k);
+        for (const char* gruppe : {"Netto_KB", "Mwst_KB"}) {
+            auto betrag = TbetragRec::CreateFromRecord(*k1, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
+            betrag->Umrechnen(&datenB);
+            betrag->SaveToRecord(*k1, QStringLiteral("Waehrung"), QString::fromLatin1(gruppe));
+        }
+        auto k2 = JournalBewegungKopie(k);
+        k2->fSollbuchung = !k.fSollbuchung;
+
+        TJournalHeader kopf;
+        if (!OPLiesID(kopf, k.fJouHead_ID))
+            continue;
+        kopf.fID = 0;
+        kopf.SQuelle(QStringLiteral("OPSEUROATSausgleichKorr"));
+        kopf.GetPB()->Insert();
+        TJournalZeile zeile;
+        if (!OPLiesID(zeile, k.fJouZeile_ID))
+            continue;
+        zeile.fID = 0;
+        zeile.SJournal_Header(&kopf);
+        zeile.fhauptZeileSort = 1;
+        zeile.finSplitt_Nummer = 1;
+        if (k.fSollbuchung)
+            zeile.DoAdd(k1.get(), k2.get(), true);
+        else
+            zeile.DoAdd(k2.get(), k1.get(), true);
+
+        TKontoBewegung kb1, kb2;
+        if (!OPLiesID(kb1, k1->fID) || !OPLiesID(kb2, k2->fID))
+            continue;
+        auto zurueck = t.betrag->CreateCopy();
+        zurueck->Multiplikation(-1.0, false);
+        ErstelleOPBewegungenDirekt(a, &kb2, zurueck.get(), nullptr, nullptr, nullptr);
+        auto hin = t.betrag->CreateCopy();
+        hin->Umrechnen(&datenB);
+        ErstelleOPBewegungenDirekt(b, &kb1, hin.get(), nullptr, nullptr, nullptr);
+    }
+    for (TOPHeader* o : {&a, &b}) {
+        TOPHeader frisch;
+        if (OPLiesID(frisch, o->fID) && frisch.UpdateBezahlt(true, false))
+            frisch.GetPB()->NCCUpdate();
+    }
+}
+
+} // namespace
+
+void OPSEUROATSausgleichKorr()
+{
+    const std::vector<int32_t> ids = opUtilsOffeneOPs();
+    for (int32_t id : ids) {
+        TOPHeader a;
+        if (!OPLiesID(a, id) || a.fBezahlt)
+            continue;
+        const QString nr = a.LOP_Nummer();
+        if (nr.size() < 4 || nr.at(nr.size() - 4) != QLatin1Char('_'))
+            continue;
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({4});
+        w.SetKeyWaehrung(nr.right(3));
+        w.GetPB()->Curr();
+        if (w.GetPB()->status() != 0)
+            continue;
+        const QString basis = nr.left(nr.size() - 4);
+        const auto offenA = a.LSummeOffen()->CreateCopy();
+        TKonto konto;
+        if (!OPLiesID(konto, a.fKonto_ID))
+            continue;
+        for (int32_t bID : opUtilsOPs(konto, konto.LOP_Header_OP_Konto_offen_nach_Datum())) {
+            TOPHeader b;
+            if (bID == id || !OPLiesID(b, bID) || b.LOP_Nummer() != basis)
+                continue;
+            const TbetragRec* offenB = b.LSummeOffen();
+            if (offenB->InternBetragEuro() != -offenA->InternBetragEuro() || offenB->InternBetragPri() != -offenA->InternBetragPri())
+                continue;
+            RunInTransaction([&] { opUtilsAusgleichKorr(a, b); });
+            break;
+        }
+    }
 }

@@ -17,6 +17,7 @@ class TKonto;
 class TKontoBewegung;
 class TOPBewegung;
 class TOPHeader;
+class TSteuerKumuliert;
 struct TWaehrungDaten;
 
 // When set, every exchange difference posted goes into a voucher of its own with this date (the
@@ -109,3 +110,11 @@ void BucheOPKursdiffJH(TKontoBewegung* kontoBew, const TbetragRec& differenz, Cu
     bool belegdatumSperre, bool mitStorno);
 void BucheOPKursdiff(TKontoBewegung* kontoBew, const TbetragRec& differenz, Currency faktor, TOPBewegung* opBew,
     bool mitOPBewegung, bool euroUeber1Erlaubt);
+
+// Two empty tax sums named bezeichnung: VAT percentage 0 and every amount zero.
+std::vector<std::unique_ptr<TSteuerKumuliert>> CreateListe(const QString& bezeichnung);
+
+// Repairs items an older euro conversion split in two: an unpaid item numbered "<nr>_<currency
+// code>" and the unpaid item "<nr>" of the same account whose open sum is its exact negative are
+// settled against each other by a correcting voucher per account movement of the first.
+void OPSEUROATSausgleichKorr();

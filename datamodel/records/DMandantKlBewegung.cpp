@@ -3,6 +3,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 
 #include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -764,6 +765,8 @@ bool TKontoBewegung::LIstAutomOPUmbuchung()
         return false;
     return JournalZeileIstAutomOPUmbuchung(z.LBuchungstext());
 }
+
+bool TKontoBewegung::LIstKammerumlage() { return TBuchenHlp::IstKammerumlage(this); }
 
 bool TKontoBewegung::LIstEAIntern()
 {

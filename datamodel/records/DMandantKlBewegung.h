@@ -117,6 +117,8 @@ public:
     // A movement the cash-basis view keeps to itself: personal accounts, the evidence accounts
     // of an area and the VAT interim accounts of a tax office.
     bool LIstEAIntern();
+    // Whether the movement counts for the chamber levy.
+    bool LIstKammerumlage();
     // The collective VAT account of tax office, VAT area, tax kind and VAT kind; the caller
     // owns it. None when one of them is missing or none fits.
     std::unique_ptr<TBaseMwstSammelkonto> LMwst_Sammelkonto();

@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -13,6 +14,7 @@
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/posting/SyncKontoBew.h"
 
 #include "base/records/SSMkAccDD.h"
@@ -65,6 +67,17 @@ QString schreibEnumKurz(int32_t stored)
     e.SetKeyId(stored);
     e.GetPB()->Curr();
     return e.GetPB()->status() == 0 ? e.GetShort() : QString();
+}
+
+// The text of a stored enumeration value of the client dictionary.
+QString schreibEnumLang(int32_t stored)
+{
+    TDDEnum e;
+    e.SetDictionary(dbMandant);
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyId(stored);
+    e.GetPB()->Curr();
+    return e.GetPB()->status() == 0 ? e.GetText() : QString();
 }
 
 } // namespace
@@ -694,6 +707,10 @@ struct TJournalZeile::Schreiben {
     bool steuerbuchung = false;
     TBaseKonto* ovrMwstEvidenz = nullptr;
     TBaseKontoBewegung* aktuellerGegen = nullptr;
+    // The other side of the current movement was given to DoAdd (not read from the voucher).
+    bool gegenGegeben = false;
+    // The current movement became net through its reverse-charge counter tax.
+    bool umkehrNetto = false;
     // The accounts of the line, read once: nothing the line writes changes them.
     std::map<int32_t, std::unique_ptr<TBaseKonto>> konten;
 
@@ -1033,8 +1050,7 @@ struct TJournalZeile::Schreiben {
         if (!detail)
             throw Exception(QStringLiteral("UVA-Detail Fehlt!"));
         if (schreibSteuerfrei(detail->LSteuer_Art_Nr())) {
-            m.fUVA_Konto_ID = 0;
-            m.GetPB()->Update();
+            steuerfreiAbschliessen(m, *detail, other);
             return;
         }
         if (m.fMwst_Bereich_ID == 0) {
@@ -1072,6 +1088,183 @@ struct TJournalZeile::Schreiben {
         t->GetPB()->Insert();
         if (m.LSteuerUndEA_Nr() == seaNormal)
             vereinnahmtUmbuchungAnlegen(*t, vst, false);
+    }
+
+    // The nation of a tax office; none without office.
+    std::unique_ptr<TBaseNation> hausfinanzamtNation(int32_t hausfinanzamtID)
+    {
+        auto hf = schreibLesen<TBaseHausfinanzamt>(hausfinanzamtID);
+        return hf ? schreibLesen<TBaseNation>(hf->fNation_ID) : nullptr;
+    }
+    void lieferartHlpSetzen(TBaseKontoBewegung& m, TBaseKontoBewegung* other)
+    {
+        TLieferartHlp* hlp = glbLieferartHlp();
+        auto hfNation = hausfinanzamtNation(m.fMwst_Hausf_ID);
+        hlp->SetHausfinanzamt_Nation(hfNation.get());
+        auto mwstNation = schreibLesen<TBaseNation>(m.fMwst_Nation_ID);
+        hlp->SetMwst_Nation(mwstNation.get(), TLieferartHlp::GetIstPrivat(&m, other));
+        hlp->SetBelegdatum(kopf->LBelegdatum());
+    }
+    static bool kuSelbstberechnet(TKUUIDLieferart ku) { return ku != lkOhne && ku != lkWarenlieferung && ku != lkSteuerfreie; }
+
+    // A tax-free movement writes no tax movement; it settles its VAT version and may still move
+    // a received consideration onto the intermediate account.
+    void steuerfreiAbschliessen(TBaseKontoBewegung& m, TBaseUVADetail& detail, TBaseKontoBewegung* other)
+    {
+        int32_t ok = 0;
+        const int32_t r = TJournalZeile::CalcStVormerken(m, z.FSteuerVormerken, eaUebernahme(), ok);
+        if (((r == 0 || r == 1) && r == ok)
+            || (r == -1 && ok == 1 && !steuerbuchung && m.LUST_Version_Nr() == uvVereinnahmt && m.LSteuerUndEA_Nr() == seaBeiZahlung)) {
+            m.fUVA_Konto_ID = 0;
+            m.GetPB()->Update();
+            return;
+        }
+        auto vereinbaren = [&m] {
+            m.SUST_Version_Nr(uvVereinbart);
+            m.GetPB()->Update();
+        };
+        bool zm = false;
+        bool nurUmbuchung = false;
+        if (m.LUST_Version_Nr() == uvVereinnahmt && other) {
+            if (schreibIstSach(other))
+                vereinbaren();
+            else {
+                lieferartHlpSetzen(m, other);
+                // Swiss offices and the 2013 rule keep the received consideration.
+                if (!z.overrideUstVersion && vereinbartRegel(m) && other->LKontoart_Nr() == kaLieferantenkonto) {
+                    vereinbaren();
+                    nurUmbuchung = true;
+                }
+            }
+        } else if (m.LUST_Version_Nr() == uvVereinnahmt && vereinbartRegel(m) && m.LMwst_Art_Nr() != maUmsatzsteuer)
+            vereinbaren();
+        if (!nurUmbuchung && !z.overrideUstVersion && m.LMwst_Art_Nr() == maUmsatzsteuer && m.fMwst_Hausf_ID != 0) {
+            const TSteuerkontoart sa = detail.LSteuer_Art_Nr();
+            const TKUUIDLieferart ku = m.LKU_UID_Lieferart_Nr();
+            if ((sa == suSteuerfrei || sa == suNichtSteuerbar) && kuSelbstberechnet(ku))
+                vereinbaren();
+            lieferartHlpSetzen(m, other);
+            zm = !glbLieferartHlp()->KULieferartInfo(ku, &detail).ZMKennzeichen.isEmpty();
+        }
+        if (m.LSteuerUndEA_Nr() == seaNormal)
+            vereinnahmtUmbuchungAnlegen(m, m.LMwst_Art_Nr() != maUmsatzsteuer, zm);
+    }
+
+    // Reverse charge: an input-tax purchase whose delivery kind carries a counter VAT detail owes
+    // the same tax as output tax, on the collective account of that detail. True when the input
+    // tax itself may be deducted (the movement then counts as net).
+    bool gegenUVADetailAnlegen(TBaseKontoBewegung& m)
+    {
+        QString kontext = QStringLiteral("\r\n(") + FormatDateTime(QStringLiteral("dd.mm.yyyy"), kopf->LBelegdatum());
+        {
+            auto art = schreibLesen<TBaseBelegart>(kopf->fBelegart_ID);
+            TJournalHeader h;
+            kopf->AssignTo(&h);
+            kontext += QLatin1Char(' ') + (art ? art->LBezeichnung() : QString()) + QLatin1Char(' ') + h.LBelegnummer();
+            for (TBaseKontoBewegung* b : {&m, aktuellerGegen})
+                if (b)
+                    if (auto k = kontoLesen(b->fKonto_ID))
+                        kontext += QLatin1Char(' ') + k->LKtonr();
+            kontext += QLatin1Char(')');
+        }
+        auto detail = schreibLesen<TBaseUVADetail>(m.fUVA_Detail_ID);
+        if ((schreibIstSach(&m) && m.LMwst_Art_Nr() == maKeine) || (detail && schreibSteuerfrei(detail->LSteuer_Art_Nr()))) {
+            if (m.LMwst_Art_Nr() != maKeine && m.LBetragstyp_Nr() != btNetto && m.fWaehrung_1_ID != 0
+                && !schreibGruppe(m, "Mwst_KB")->CompareAllZero())
+                throw EValidationViolation(QStringLiteral("Steuerfreie Buchung mit Mwst-Betrag ungleich 0,00 nicht erlaubt!") + kontext);
+            if (m.LMwst_Art_Nr() != maKeine)
+                m.fUVA_Konto_ID = m.fKonto_ID;
+        }
+        if (!schreibIstSach(&m) || m.LMwst_Art_Nr() != maVorsteuer || !detail)
+            return false;
+        lieferartHlpSetzen(m, aktuellerGegen);
+        const TLieferartHlpInfo info = glbLieferartHlp()->LILieferartInfo(m.LLI_UID_Lieferart_Nr(), detail.get());
+        if (!info.GegenUVADetail)
+            return false;
+        const int32_t gegenDetailID = info.GegenUVADetail->fID;
+        const int32_t gegenArtID = info.GegenUVADetail->fSteuer_Art_ID;
+        TBaseKontoBewegung* other = aktuellerGegen;
+
+        SchreibBewegung g = JournalBewegungKopie(m);
+        g->fWarengruppe_ID = 0;
+        g->fWEB_Nummer = 0;
+        g->fOeNB_Leistungsart_ID = 0;
+        g->fOeNB_Leist_Nation_ID = 0;
+        g->fSollbuchung = !m.fSollbuchung;
+        g->SBuchungstyp_Nr(btSteuer);
+        const bool uvaKontoEigenes = !other || (MandantDivEinstellung && MandantDivEinstellung->LUSTUVAKonto_IstNichtLieferant());
+        g->fUVA_Konto_ID = uvaKontoEigenes ? m.fKonto_ID : other->fKonto_ID;
+        g->fUVA_Detail_ID = gegenDetailID;
+        g->SMwst_Art_Nr(maUmsatzsteuer);
+        {
+            TKontoBewegung suche;
+            g->AssignTo(&suche);
+            auto sammel = suche.LMwst_Sammelkonto();
+            const int32_t sammelKonto = sammel ? schreibKontoVonSachkonto(sammel->fSachkonto_ID) : 0;
+            if (sammelKonto == 0)
+                throw Exception(QStringLiteral("Umsatzsteuerkonto für ") + schreibEnumLang(gegenArtID) + QStringLiteral(" fehlt! ") + kontext);
+            g->fKonto_ID = sammelKonto;
+            g->SKontoart_Nr(kaSachkonto);
+        }
+        g->SBetragstyp_Nr(btMwst);
+        g->fMitGegenUVADetail = true;
+        steuerVormerkenUmbuchen(*g);
+        g->fKammerumlagebefreit = istKammerumlagebefreit(m);
+        g->GetPB()->Insert();
+
+        m.fMitGegenUVADetail = true;
+        m.fUVA_Konto_ID = 0;
+
+        bool vereinbart = false;
+        bool zm = false;
+        if (other) {
+            if (!z.overrideUstVersion && other->LKontoart_Nr() == kaLieferantenkonto) {
+                const TLIUIDLieferart li = m.LLI_UID_Lieferart_Nr();
+                vereinbart = vereinbartRegel(m) || (li != llOhne && li != llErwerb && li != llSteuerfreie && li != llNichtSteuerbar);
+            } else if (!z.overrideUstVersion && other->LKontoart_Nr() == kaKundenkonto) {
+                zm = true;
+                const TSteuerkontoart sa = detail->LSteuer_Art_Nr();
+                if ((sa == suSteuerfrei || sa == suNichtSteuerbar) && kuSelbstberechnet(m.LKU_UID_Lieferart_Nr())) {
+                    zm = false;
+                    vereinbart = true;
+                }
+            }
+        } else
+            vereinbart = true;
+        // The agreed version only keeps the transfer from being written; G keeps m's version.
+        if (other && !schreibIstSach(other) && m.LSteuerUndEA_Nr() == seaNormal && !vereinbart)
+            vereinnahmtUmbuchungAnlegen(*g, false, zm);
+
+        if (other && gegenGegeben) {
+            other->SBetragstyp_Nr(btNetto);
+            if (schreibIstSach(other)) {
+                other->fUVA_Detail_ID = 0;
+                other->fMwst_Bereich_ID = 0;
+                other->SMwst_Art_Nr(maKeine);
+            } else {
+                other->fUVA_Detail_ID = gegenDetailID;
+                other->fMwst_Bereich_ID = g->fMwst_Bereich_ID;
+                other->SMwst_Art_Nr(maUmsatzsteuer);
+            }
+            if (other->fID != 0) {
+                other->GetPB()->Update();
+                TBaseKontoBewegung p;
+                p.GetPB()->SetStatusFilter({4, 9});
+                p.SetKeyRJournal_Zeile(z.fID);
+                for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fJouZeile_ID == z.fID; p.GetPB()->Next())
+                    if (p.LBuchungstyp_Nr() == btPersonen && bool(p.fSollbuchung) == bool(other->fSollbuchung)) {
+                        if (p.LBetragstyp_Nr() != btNetto) {
+                            SchreibBewegung c = JournalBewegungKopie(p);
+                            c->SetKeyID(p.fID);
+                            c->GetPB()->Curr();
+                            c->SBetragstyp_Nr(btNetto);
+                            c->GetPB()->Update();
+                        }
+                        break;
+                    }
+            }
+        }
+        return !m.fNichtVstAbzugsberch && detail->LSteuer_Art_Nr() != svNichtVSTabzugsb;
     }
 
     // Received consideration: the VAT waits on the tax office's intermediate account until the
@@ -1186,6 +1379,9 @@ struct TJournalZeile::Schreiben {
     {
         inlaenderNullWarnung(m, aktuellerGegen);
         if (schreibIstSach(&m)) {
+            umkehrNetto = !steuerbuchung && !z.fIstAutoSteuerbuchung && gegenUVADetailAnlegen(m);
+            if (umkehrNetto)
+                m.SBetragstyp_Nr(btNetto);
             m.fVormerk_Konto_ID = 0;
             evidenzkontoSetzen(m);
         }
@@ -1592,6 +1788,8 @@ struct TJournalZeile::Schreiben {
                 steuerbuchung = istSteuerbuchung(*m, other, nichtGegeben);
         }
         aktuellerGegen = other;
+        gegenGegeben = !nichtGegeben;
+        umkehrNetto = false;
         bewegungSchreiben(*m, !soll || !haben);
         if (schreibIstSach(m)) {
             if (other && other->fMwst_Hausf_ID == 0 && m->fMwst_Hausf_ID != 0) {
@@ -1606,7 +1804,9 @@ struct TJournalZeile::Schreiben {
                 m->SBetragstyp_Nr(btNetto);
                 m->GetPB()->Update();
                 steuerbewegungAnlegen(*m, other);
-            }
+            } else if (!nurSteuer && !nichtAbzugsfaehig && umkehrNetto)
+                // A reverse-charge purchase turned net by its counter tax still owes its input tax.
+                steuerbewegungAnlegen(*m, other);
         } else if (schreibIstPerson(m)) {
             if (m->fMwst_Hausf_ID == 0 && other && other->fMwst_Hausf_ID != 0) {
                 finanzamtUebernehmen(*other, *m);

@@ -4,6 +4,7 @@
 
 #include "datamodel/posting/FibuMandantTypes.h"
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/posting/StKumuliert.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
 #include <algorithm>
@@ -896,6 +897,90 @@ TEST_F(OPUtils, AnItemShowsTheContraAccountsOfItsOrigin)
     ASSERT_TRUE(lies(leer, op(kundeKto, "X1", datum(2024, 3, 1))));
     EXPECT_TRUE(leer.GetGegenKtoListe().empty());
     EXPECT_EQ(leer.GetGegenKtoListeAsText(), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(OPUtilsListe, TwoEmptyTaxSumsCarryTheDesignation)
+{
+    for (const QString& name : {QStringLiteral("Erlöse"), QString()}) {
+        auto liste = CreateListe(name);
+        ASSERT_EQ(liste.size(), 2u);
+        EXPECT_NE(liste[0].get(), liste[1].get());
+        for (const auto& e : liste) {
+            EXPECT_EQ(e->Bezeichnung, name);
+            EXPECT_EQ(e->mwst_prozent, Currency());
+            for (const TbetragRec* b : {e->Betrag.get(), e->BetragNetto.get(), e->AliqBasis.get(), e->AliqBasisNetto.get()}) {
+                ASSERT_NE(b, nullptr);
+                EXPECT_TRUE(b->CompareAllZero());
+            }
+        }
+        EXPECT_NE(liste[0]->Betrag.get(), liste[1]->Betrag.get()) << "each entry owns fresh amounts";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The repair of items an older euro conversion split: "<nr>_<currency>" and "<nr>" with the
+// exact negative open sum are settled against each other; anything else stays open.
+TEST_F(OPUtils, ASplitEuroItemIsSettledAgainstItsExactCounterpart)
+{
+    const struct {
+        const char* geteilt;
+        const char* gegen;
+        const char* gegenBetrag;
+        bool ausgeglichen;
+    } faelle[] = {
+        {"R7_EUR", "R7", "120", true},
+        {"R8_EUR", "R8", "100", false},
+        {"R9_XYZ", "R9", "120", false},
+        {"R5_EUR", "R5X", "120", false},
+    };
+    struct Paar {
+        int32_t a, b;
+    };
+    std::vector<Paar> paare;
+    int n = 0;
+    for (const auto& f : faelle) {
+        std::unique_ptr<TKontoBewegung> rechnung;
+        const int32_t a = rechnungMitOP(kundeKto, f.geteilt, "120", rechnung);
+        const QByteArray beleg = "G" + QByteArray::number(++n);
+        const auto ids = belegBuchen(rechnungArt, beleg.constData(), datum(2024, 3, 5), 0, {{erloes, kundeKto, f.gegenBetrag}});
+        TKontoBewegung gutschrift;
+        ASSERT_TRUE(!ids.empty() && OPLiesID(gutschrift, ids[0].second));
+        const int32_t b = op(kundeKto, f.gegen, datum(2024, 3, 5));
+        TOPHeader ob;
+        ASSERT_TRUE(lies(ob, b));
+        auto minus = betrag(f.gegenBetrag);
+        minus.Multiplikation(-1.0, false);
+        gebucht([&] { ErstelleOPBewegungenDirekt(ob, &gutschrift, &minus, nullptr, nullptr, nullptr); });
+        paare.push_back({a, b});
+    }
+    OPSEUROATSausgleichKorr();
+    for (size_t i = 0; i < paare.size(); ++i) {
+        SCOPED_TRACE(faelle[i].geteilt);
+        for (int32_t id : {paare[i].a, paare[i].b}) {
+            TOPHeader o;
+            ASSERT_TRUE(lies(o, id));
+            EXPECT_EQ(bool(o.fBezahlt), faelle[i].ausgeglichen);
+            EXPECT_EQ(o.LSummeOffen()->CompareAllZero(), faelle[i].ausgeglichen);
+        }
+    }
+    // One balanced correcting voucher for the one settled pair.
+    std::vector<int32_t> korrekturen;
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LQuelle() == QStringLiteral("OPSEUROATSausgleichKorr"))
+            korrekturen.push_back(h.fID);
+    ASSERT_EQ(korrekturen.size(), 1u);
+    TJournalHeader k;
+    ASSERT_TRUE(OPLiesID(k, korrekturen[0]));
+    EXPECT_TRUE(k.CreateSaldoRec()->CompareAllZero());
 }
 
 } // namespace

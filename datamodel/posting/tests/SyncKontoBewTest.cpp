@@ -1247,6 +1247,7 @@ TEST_F(SyncKontoBew, TheChamberLevyFollowsTheExemptionDateOfTheTaxOffice)
         befreiung(f.ab);
         befreit(f.kontoBefreit);
         EXPECT_EQ(TBuchenHlp::IstKammerumlage(&kb), f.erwartet) << f.name;
+        EXPECT_EQ(kb.LIstKammerumlage(), f.erwartet) << f.name;
     }
 }
 

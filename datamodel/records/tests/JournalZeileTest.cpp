@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/posting/LieferartHlp.h"
 
 #include <functional>
 #include <optional>
@@ -62,6 +63,8 @@ protected:
     }
     void TearDown() override
     {
+        // The delivery-kind service keeps records of this client's database.
+        glbLieferartHlp()->FreeAll();
         JournalLogMeldung = nullptr;
         MwstPruefungAusschalten = false;
         SaldoFixture::TearDown();
@@ -1164,6 +1167,176 @@ TEST_F(JournalZeileSteuerTest, TheCashBasisViewHidesInternalMovements)
 }
 
 // The journal view of a line read back from its stored movements: the kind of line, the amounts
+// Reverse charge: the purchase books its input tax, the counter tax goes onto the output-tax
+// account of the delivery kind's counter detail, and the vendor is credited the net amount.
+class JournalZeileUmkehrTest : public JournalZeileSteuerTest {
+protected:
+    void SetUp() override
+    {
+        JournalZeileSteuerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto detail = [](TMwstart art, TSteuerkontoart steuerArt, int32_t code) {
+            return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                       d.SMwst_Art_Nr(art);
+                       d.SSteuer_Art_Nr(steuerArt);
+                       d.fCode = code;
+                   })->fID;
+        };
+        vstRC = detail(maVorsteuer, svLeistung, 66);
+        ustRC = detail(maUmsatzsteuer, suLeistung, 57);
+        vstSach = sachkonto("2500");
+        sammelkonto(maVorsteuer, svLeistung, vstSach);
+        ustRCSach = sachkonto("3520");
+        aufwand = konto("5000", saAufwand);
+        const int32_t art = qktest::MandantTestDb::Insert<TBaseLieferart>([](TBaseLieferart& l) { l.SCode(QStringLiteral("RC")); })->fID;
+        const int32_t ln = qktest::MandantTestDb::Insert<TBaseLieferartNation>([&](TBaseLieferartNation& l) {
+                               l.fLieferart_ID = art;
+                               l.fNation_ID = nationID;
+                               l.SNation_Code(QStringLiteral("A"));
+                               l.SCode(QStringLiteral("RC"));
+                               l.SKU_UID_Lieferart_Nr(lkReverseCharge);
+                               l.SLI_UID_Lieferart_Nr(llEmpfaenger);
+                               l.SGueltig_Ab(TDateTime());
+                               l.SGueltig_Bis(TDateTime());
+                           })->fID;
+        qktest::MandantTestDb::Insert<TBaseLieferartBestimmung>([&](TBaseLieferartBestimmung& b) {
+            b.fLieferart_Nation_ID = ln;
+            b.SBestimmung_Nr(beInland);
+            b.fNation_ID = nationID;
+            b.fVST_UVA_Detail_ID = vstRC;
+            b.fGG_UVA_Detail_ID = ustRC;
+        });
+        kreditorenSach = sachkonto("3300");
+        lieferantK = lieferant("33000", kreditorenSach);
+    }
+
+    int32_t lieferant(const char* nr, int32_t sammelSach)
+    {
+        auto b = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
+            r.fCode = 700;
+            r.fSammelkonto_ID = sammelSach;
+        });
+        auto a = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
+            r.SFirmenname_1(QStringLiteral("Lieferant"));
+            r.SNummer(QStringLiteral("L") + QString::fromLatin1(nr));
+        });
+        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& r) {
+            r.fAdresse_ID = a->fID;
+            r.fBereich_ID = b->fID;
+            r.SKtonr(QString::fromLatin1(nr));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaLieferantenkonto);
+        k.fLieferant_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
+    }
+
+    // The purchase 100 + 20 input tax of a reverse-charge service from the vendor.
+    std::unique_ptr<TJournalZeile> einkauf(int32_t kopfID)
+    {
+        auto soll = eur(aufwand, "100", "20");
+        soll->SMwst_Art_Nr(maVorsteuer);
+        soll->fMwst_Hausf_ID = finanzamtID;
+        soll->fMwst_Bereich_ID = bereichID;
+        soll->fUVA_Detail_ID = vstRC;
+        soll->fMwst_Nation_ID = nationID;
+        soll->SLI_UID_Lieferart_Nr(llEmpfaenger);
+        auto haben = eur(lieferantK, "100", "20");
+        auto z = schreiben(soll.get(), haben.get(), QStringLiteral("Leistung"), kopfID);
+        gegenDetail = int32_t(haben->fUVA_Detail_ID);
+        return z;
+    }
+
+    int32_t vstRC = 0, ustRC = 0, vstSach = 0, ustRCSach = 0, aufwand = 0, kreditorenSach = 0, lieferantK = 0;
+    int32_t gegenDetail = 0;
+};
+
+TEST_F(JournalZeileUmkehrTest, TheCounterTaxGoesOntoTheOutputTaxAccountOfTheCounterDetail)
+{
+    sammelkonto(maUmsatzsteuer, suLeistung, ustRCSach);
+    const int32_t kopfID = kopfAnlegen();
+    auto z = einkauf(kopfID);
+    const std::vector<Bew> erwartet {
+        {aufwand, true, btHaupt, btNetto, C("100"), 0},
+        {kontoVon(vstSach), true, btSteuer, btMwst, C("20"), aufwand},
+        {kontoVon(ustRCSach), false, btSteuer, btMwst, C("20"), lieferantK},
+        {lieferantK, false, btHaupt, btNetto, C("100"), 0},
+        {kontoVon(kreditorenSach), false, btPersonen, btNetto, C("100"), 0},
+    };
+    auto sortiert = [](std::vector<Bew> v) {
+        std::sort(v.begin(), v.end(), [](const Bew& a, const Bew& b) { return a.konto < b.konto; });
+        return v;
+    };
+    EXPECT_EQ(sortiert(bewegungen(kopfID)), sortiert(erwartet));
+    EXPECT_TRUE(ausgeglichen(kopfID));
+    EXPECT_EQ(gegenDetail, ustRC) << "the vendor takes the counter detail";
+    TJournalZeile gelesen;
+    gelesen.SetKeyID(z->fID);
+    gelesen.GetPB()->Curr();
+    EXPECT_EQ(gelesen.LZeilenArtText(), QStringLiteral("Reverse"));
+    EXPECT_TRUE(gelesen.LSelbstberechnete_Steuer());
+}
+
+TEST_F(JournalZeileUmkehrTest, AMissingOutputTaxAccountRefusesThePurchase)
+{
+    const int32_t kopfID = kopfAnlegen();
+    try {
+        einkauf(kopfID);
+        ADD_FAILURE() << "written";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Umsatzsteuerkonto für Ust. Reverse Charge fehlt! \r\n(10.05.2024 AR R%1 5000 33000)")
+                                   .arg(belegnummer));
+    }
+    EXPECT_TRUE(bewegungen(kopfID).empty());
+}
+
+// A tax-free sale writes no tax movement; with a delivery kind outside the domestic and goods
+// deliveries it is agreed consideration.
+TEST_F(JournalZeileSteuerTest, ATaxFreeSaleWritesNoTaxAndSettlesItsVersion)
+{
+    const int32_t frei = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                             d.SMwst_Art_Nr(maUmsatzsteuer);
+                             d.SSteuer_Art_Nr(suSteuerfrei);
+                             d.fCode = 17;
+                         })->fID;
+    const struct {
+        const char* name;
+        TKUUIDLieferart ku;
+        TUstVersion version;
+    } faelle[] = {
+        {"goods delivery keeps the received consideration", lkWarenlieferung, uvVereinnahmt},
+        {"triangular deal becomes agreed", lkDreiecksgeschaeft, uvVereinbart},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto z = rechnung([&](TBaseKontoBewegung& kunde, TBaseKontoBewegung& erloes) {
+            erloes.fUVA_Detail_ID = frei;
+            erloes.SKU_UID_Lieferart_Nr(f.ku);
+            erloes.SUST_Version_Nr(uvVereinnahmt);
+            erloes.SSteuerUndEA_Nr(seaBeiZahlung);
+            for (TBaseKontoBewegung* b : {&kunde, &erloes})
+                b->fMwst_KB = b->fMwst_KB_Euro = b->fMwst_KB_Fremd = Currency();
+        });
+        EXPECT_TRUE(steuerBewegungen(z->fJouHead_ID).empty());
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Zeile(z->fID);
+        bool gefunden = false;
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == z->fID; m.GetPB()->Next())
+            if (m.fKonto_ID == erloes && m.LBuchungstyp_Nr() == btHaupt) {
+                gefunden = true;
+                EXPECT_EQ(m.LUST_Version_Nr(), f.version);
+            }
+        EXPECT_TRUE(gefunden);
+        EXPECT_TRUE(ausgeglichen(z->fJouHead_ID));
+    }
+}
+
 // it shows and the VAT percentage text.
 class JournalZeileAnsichtTest : public JournalZeileTest {
 protected:
