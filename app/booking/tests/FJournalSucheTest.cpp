@@ -1,0 +1,159 @@
+// The journal search window as an MDI child of a real root form, typed into with keys as the
+// window system delivers them: leaving a changed "from" proposes the "to", F12 searches and
+// hands the list to the result display.
+
+#include "JournalSucheFixture.h"
+
+#include "app/booking/FJournalSuche.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+class JournalSucheMain : public TFormBase {
+public:
+    explicit JournalSucheMain(QWidget* owner = nullptr) : TFormBase(owner)
+    {
+        setObjectName(QStringLiteral("fmMain"));
+        auto* area = new QMdiArea(this);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(area);
+        SetMdiClient(area);
+        resize(1000, 700);
+    }
+};
+
+class FJournalSucheTest : public JournalSucheFixture {
+protected:
+    void SetUp() override
+    {
+        JournalSucheFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        previous = SetUiServices(&ui);
+        mainForm = TFormBase::CreateForm<JournalSucheMain>();
+        Application().SetMainForm(mainForm);
+        mainForm->Show();
+        JournalSucheErgebnisAnzeigen() = [this](TfmJournalSuche*, TJournalList* jl) {
+            ++anzeigen;
+            ergebnis = gefunden(*jl);
+        };
+    }
+    void TearDown() override
+    {
+        JournalSucheErgebnisAnzeigen() = nullptr;
+        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
+        Application().SetMainForm(nullptr);
+        delete mainForm;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetUiServices(previous);
+        JournalSucheFixture::TearDown();
+    }
+
+    void key(int k, const QString& text = QString(), Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QWindow* handle = mainForm->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        qt_handleKeyEvent(handle, QEvent::KeyPress, k, mod, text);
+        qt_handleKeyEvent(handle, QEvent::KeyRelease, k, mod, text);
+        QApplication::processEvents();
+    }
+    void type(const QString& text)
+    {
+        for (QChar c : text) {
+            if (c.isDigit())
+                key(Qt::Key_0 + c.digitValue(), QString(c));
+            else if (c == u'.')
+                key(Qt::Key_Period, QString(c));
+            else
+                key(Qt::Key_A + (c.toUpper().unicode() - u'A'), QString(c));
+        }
+    }
+    TfmJournalSuche* oeffnen()
+    {
+        auto* f = new TfmJournalSuche;
+        TFormBase::ConstructMDIChild(f);
+        f->Show();
+        mainForm->activateWindow();
+        QApplication::setActiveWindow(mainForm);
+        for (int i = 0; i < 50 && !mainForm->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        f->edKontoVon->setFocus();
+        QApplication::processEvents();
+        return f;
+    }
+
+    TScriptedUiServices ui;
+    JournalSucheMain* mainForm = nullptr;
+    TUiServices* previous = nullptr;
+    int anzeigen = 0;
+    QStringList ergebnis;
+};
+
+TEST_F(FJournalSucheTest, TypedCriteriaProposeTheirUpperBoundsAndF12Searches)
+{
+    const struct {
+        const char* konto;
+        const char* datum;
+        const char* kontoBis;
+        const char* datumBis;
+        QStringList gefunden;
+    } faelle[] = {
+        {"12", "01.01.2024", "12", "31.01.2024", {"V1"}},
+        {"28", "05.02.2024", "28", "05.02.2024", {"V2"}},
+        {"", "01.03.2024", "", "31.03.2024", {"V3"}},
+        {"4", "", "4", "", {"V1", "V2"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.konto << " / " << f.datum);
+        TfmJournalSuche* w = oeffnen();
+        ASSERT_EQ(QApplication::focusWidget(), w->edKontoVon);
+        type(QString::fromLatin1(f.konto));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(w->edKontoBis->text(), QString::fromLatin1(f.kontoBis));
+        EXPECT_EQ(QApplication::focusWidget(), w->edKontoBis);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w->edBelegdatumVon);
+        type(QString::fromLatin1(f.datum));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(w->edBelegdatumBis->text(), QString::fromLatin1(f.datumBis));
+        const int vorher = anzeigen;
+        key(Qt::Key_F12);
+        EXPECT_EQ(anzeigen, vorher + 1) << "F12 starts the search";
+        EXPECT_EQ(ergebnis, f.gefunden);
+        // A second search on the same window starts from an empty list.
+        key(Qt::Key_F12);
+        EXPECT_EQ(ergebnis, f.gefunden);
+        w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(FJournalSucheTest, ADateLeftEmptyEmptiesItsUpperBound)
+{
+    TfmJournalSuche* w = oeffnen();
+    w->edBelegdatumVon->setText(QStringLiteral("10.01.2024"));
+    w->edBelegdatumBis->setText(QStringLiteral("10.01.2024"));
+    w->edBelegdatumVon->setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_A, QString(), Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(w->edBelegdatumBis->text().isEmpty());
+    // An unchanged field proposes nothing.
+    w->edKontoBis->setText(QStringLiteral("9999"));
+    w->edKontoVon->setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->edKontoBis->text(), QStringLiteral("9999"));
+}
+
+} // namespace
