@@ -189,6 +189,92 @@ void TJournalList::Normalisieren()
     };
     if (ACSCompareStr(vergleichbar(fBelegnummerVon), vergleichbar(fBelegnummerBis)) > 0)
         std::swap(fBelegnummerVon, fBelegnummerBis);
+
+    // Open-item dates: both empty means no criterion.
+    if ((fOPDatumVon == NullDateTime) != (fOPDatumBis == NullDateTime)) {
+        if (fOPDatumVon == NullDateTime)
+            fOPDatumVon = TDateTime(NullDateTime);
+        else
+            fOPDatumBis = TDateTime::EncodeDate(9999, 12, 31);
+    }
+    if (fOPDatumVon > fOPDatumBis)
+        std::swap(fOPDatumVon, fOPDatumBis);
+    if (!fOPNummerVon.isEmpty() && fOPNummerBis.isEmpty())
+        fOPNummerBis = journalSucheHoechster();
+    if (ACSCompareStr(fOPNummerVon, fOPNummerBis) > 0)
+        std::swap(fOPNummerVon, fOPNummerBis);
+    if (!fOPNummerBis.isEmpty() && fOPNummerPlatzhalter && fOPNummerBis != journalSucheHoechster())
+        fOPNummerBis += journalSucheHoechster();
+}
+
+bool TJournalList::OPKriterium() const { return !fOPNummerBis.isEmpty() || fOPDatumBis != NullDateTime; }
+
+bool TJournalList::OPPasst(TBaseKontoBewegung& haupt)
+{
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyRKonto_Bewegung(haupt.fID);
+    for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == haupt.fID; ob.GetPB()->Next()) {
+        if (uniFilter[5] && !uniFilter[5](ob))
+            continue;
+        if (!uniFilter[4])
+            return true;
+        TBaseOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        op.SetKeyID(ob.fOPHeader_ID);
+        op.GetPB()->Get(5);
+        if (op.GetPB()->status() == 0 && uniFilter[4](op))
+            return true;
+    }
+    return false;
+}
+
+bool TJournalList::KorePasst(TBaseKontoBewegung& haupt)
+{
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRKonto_Bewegung(haupt.fID);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == haupt.fID; k.GetPB()->Next())
+        if ((!fKostenstelle || k.fKostenstelle_ID == fKostenstelle->fID) && (!fKostentraeger || k.fKostentraeger_ID == fKostentraeger->fID)
+            && (!fKostenart || k.fKostenart_ID == fKostenart->fID))
+            return true;
+    return false;
+}
+
+void TJournalList::OPDurchsuchen(int32_t kontoID, const std::function<void(int32_t)>& pruefen)
+{
+    // Paid open items first, then the open ones, each only when wanted.
+    for (const bool bezahlt : {true, false}) {
+        if (bezahlt ? !fBezahlteOP : !fOffeneOP)
+            continue;
+        TBaseOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        if (kontoID != 0)
+            op.SetKeyRKonto(kontoID);
+        else
+            op.SetKeyID(0);
+        for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && (kontoID == 0 || op.fKonto_ID == kontoID); op.GetPB()->Next()) {
+            if (bool(op.fBezahlt) != bezahlt)
+                continue;
+            if (!fOPNummerBis.isEmpty() && !journalSucheZwischen(op.LOP_Nummer(), fOPNummerVon, fOPNummerBis))
+                continue;
+            if (fOPDatumBis != NullDateTime && (op.LOP_Datum() < fOPDatumVon || op.LOP_Datum() > fOPDatumBis))
+                continue;
+            TBaseOPBewegung ob;
+            ob.GetPB()->SetStatusFilter({4, 9});
+            ob.SetKeyROP_Header(op.fID);
+            for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == op.fID; ob.GetPB()->Next()) {
+                if (ob.fKontoBew_ID == 0)
+                    continue;
+                TBaseKontoBewegung m;
+                m.GetPB()->SetStatusFilter({4, 9});
+                m.SetKeyID(ob.fKontoBew_ID);
+                m.GetPB()->Get(5);
+                if (m.GetPB()->status() == 0)
+                    pruefen(m.fJouHead_ID);
+            }
+        }
+    }
 }
 
 bool TJournalList::BewegungPasst(TBaseKontoBewegung* m)
@@ -246,6 +332,10 @@ bool TJournalList::SeitePasst(TBaseKontoBewegung* haupt, TBaseKontoBewegung* mws
         return false;
     if (uniFilter[6] && !(mwst && uniFilter[6](*mwst)))
         return false;
+    if (haupt && (OPKriterium() || uniFilter[5]) && !OPPasst(*haupt))
+        return false;
+    if (haupt && (fKostenstelle || fKostentraeger || fKostenart) && !KorePasst(*haupt))
+        return false;
     return true;
 }
 
@@ -253,7 +343,8 @@ bool TJournalList::KriterienPassen(TJournalHeader& jh)
 {
     if (uniFilter[1] && !uniFilter[1](jh))
         return false;
-    const bool bewegungen = !FUIDNr.isEmpty() || !fKontoBis.isEmpty() || uniFilter[3] || uniFilter[6];
+    const bool bewegungen = !FUIDNr.isEmpty() || !fKontoBis.isEmpty() || uniFilter[3] || uniFilter[6] || uniFilter[4]
+        || uniFilter[5] || OPKriterium() || fKostenstelle || fKostentraeger || fKostenart;
     const bool zeilen = uniFilter[2] || !fBuchungstext.isEmpty() || bewegungen;
     if (!zeilen)
         return true;
@@ -365,6 +456,10 @@ void TJournalList::ErstelleListe()
             if (uniFilter[0] && !uniFilter[0](k))
                 continue;
             WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste (Konto: %1) ...").arg(k.LKtonr()));
+            if (OPKriterium()) {
+                OPDurchsuchen(k.fID, pruefen);
+                continue;
+            }
             TBaseKontoBewegung m;
             m.GetPB()->SetStatusFilter({4, 9});
             m.SetKeyKonto(k.fID, fBelegdatumVon, QString(), 0, 0);
@@ -372,6 +467,9 @@ void TJournalList::ErstelleListe()
                  m.GetPB()->Next())
                 pruefen(m.fJouHead_ID);
         }
+    } else if (OPKriterium()) {
+        WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste ..."));
+        OPDurchsuchen(0, pruefen);
     } else {
         WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste (keine Optimierung möglich) ..."));
         TBaseJournalHeader alle;

@@ -87,6 +87,13 @@ public:
     std::unique_ptr<TBaseMBenutzer> fBenutzer;
     bool fVerarbeitete = true, fNichtVerarbeitete = true;
     bool fKontoNummerPlatzhalter = true;
+    TDateTime fOPDatumVon = NullDateTime, fOPDatumBis = NullDateTime;
+    QString fOPNummerVon, fOPNummerBis;
+    bool fOffeneOP = true, fBezahlteOP = false;
+    bool fOPNummerPlatzhalter = true;
+    std::unique_ptr<TBaseKostenstelle> fKostenstelle;
+    std::unique_ptr<TBaseKostentraeger> fKostentraeger;
+    std::unique_ptr<TBaseKostenart> fKostenart;
     QString fBuchungstext;
     QString FUIDNr;
     bool fNachBelegdatumSortieren = true;
@@ -99,6 +106,11 @@ private:
     bool KriterienPassen(TJournalHeader& jh);
     bool SeitePasst(TBaseKontoBewegung* haupt, TBaseKontoBewegung* mwst);
     bool KontoPasst(TBaseKontoBewegung* m);
+    bool OPKriterium() const;
+    bool OPPasst(TBaseKontoBewegung& haupt);
+    bool KorePasst(TBaseKontoBewegung& haupt);
+    // The journal headers behind the open items of an account (0: of every account).
+    void OPDurchsuchen(int32_t kontoID, const std::function<void(int32_t)>& pruefen);
     bool Passt(TJournalHeader& jh);
     QString Sortierung(TJournalHeader& jh);
     void FilterLaden();

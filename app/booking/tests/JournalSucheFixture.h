@@ -53,6 +53,31 @@ protected:
         // Never found: another journal kind, and a header without lines.
         beleg("X1", ar, 2024, 1, 11, "11", false, 0, "", {{"Anlage", JsBew {"1200", "100"}, std::nullopt}}, 1);
         beleg("X2", ar, 2024, 1, 12, "12", false, 0, "", {});
+        // V1 reaches two open items, V2 a paid one.
+        offenerPosten("R-100", "1200", 2024, 1, 10, false, {"V1S"});
+        offenerPosten("R-101", "1200", 2024, 1, 10, false, {"V1S"});
+        offenerPosten("R-200", "2800", 2024, 2, 5, true, {"V2S"});
+        kostenstelle = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle&) { });
+        qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+            k.fKontoBew_ID = bew.value(QStringLiteral("V3S"));
+            k.fKostenstelle_ID = kostenstelle->fID;
+        });
+    }
+
+    void offenerPosten(const char* nummer, const char* konto, int y, int m, int d, bool bezahlt, std::initializer_list<const char*> bewegungen)
+    {
+        const int32_t op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+                               h.fKonto_ID = konten.at(konto);
+                               h.SOP_Nummer(QString::fromLatin1(nummer));
+                               h.SOP_Datum(TDateTime::EncodeDate(y, m, d));
+                               h.fBezahlt = bezahlt;
+                           })->fID;
+        for (const char* b : bewegungen)
+            qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& o) {
+                o.fOPHeader_ID = op;
+                o.fFindIt = ++findIt;
+                o.fKontoBew_ID = bew.value(QString::fromLatin1(b));
+            });
     }
     void TearDown() override
     {
@@ -69,9 +94,9 @@ protected:
                })->fID;
     }
 
-    void bewegung(const JsBew& b, bool soll, int32_t kopf, int32_t zeile, TDateTime datum)
+    int32_t bewegung(const JsBew& b, bool soll, int32_t kopf, int32_t zeile, TDateTime datum)
     {
-        qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
             m.fJouHead_ID = kopf;
             m.fJouZeile_ID = zeile;
             m.fSollbuchung = soll;
@@ -84,7 +109,7 @@ protected:
             m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(b.netto);
             m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C(b.mwst);
             m.SUIDNR(QString::fromLatin1(b.uid));
-        });
+        })->fID;
     }
 
     void beleg(const char* name, int32_t art, int y, int mo, int d, const char* nummer, bool verarbeitet, int32_t benutzerID,
@@ -111,9 +136,9 @@ protected:
                                       l.SJournalart_Nr(TJournalart(journalart));
                                   })->fID;
             if (z.soll)
-                bewegung(*z.soll, true, kopf, zeile, datum);
+                bew[QString::fromLatin1(name) + u'S'] = bewegung(*z.soll, true, kopf, zeile, datum);
             if (z.haben)
-                bewegung(*z.haben, false, kopf, zeile, datum);
+                bew[QString::fromLatin1(name) + u'H'] = bewegung(*z.haben, false, kopf, zeile, datum);
         }
     }
 
@@ -144,4 +169,7 @@ protected:
     std::map<std::string, int32_t> konten;
     std::unique_ptr<TBaseMBenutzer> benutzer;
     QMap<int32_t, QString> namen;
+    QMap<QString, int32_t> bew;
+    int32_t findIt = 0;
+    std::unique_ptr<TBaseKostenstelle> kostenstelle;
 };

@@ -130,6 +130,47 @@ TEST_F(JournalSucheTest, CriteriaFindTheirVouchers)
              j.fBetragBis = Currency(100);
          },
          {}},
+        {"open-item number prefix: a header reached twice is listed once",
+         [](TJournalList& j) { j.fOPNummerVon = j.fOPNummerBis = QStringLiteral("R-1"); }, {"V1"}},
+        {"open-item number without prefix",
+         [](TJournalList& j) {
+             j.fOPNummerVon = j.fOPNummerBis = QStringLiteral("R-1");
+             j.fOPNummerPlatzhalter = false;
+         },
+         {}},
+        {"paid open items are not wanted by default", [](TJournalList& j) { j.fOPNummerVon = QStringLiteral("R-2"); }, {}},
+        {"paid open items",
+         [](TJournalList& j) {
+             j.fOPNummerVon = QStringLiteral("R-2");
+             j.fBezahlteOP = true;
+         },
+         {"V2"}},
+        {"reversed open-item numbers, paid and open",
+         [](TJournalList& j) {
+             j.fOPNummerVon = QStringLiteral("R-2");
+             j.fOPNummerBis = QStringLiteral("R-1");
+             j.fBezahlteOP = true;
+         },
+         {"V1", "V2"}},
+        {"open-item date",
+         [&](TJournalList& j) {
+             j.fOPDatumVon = datum(2024, 2, 5);
+             j.fBezahlteOP = true;
+         },
+         {"V2"}},
+        {"open items of an account range",
+         [](TJournalList& j) {
+             j.fKontoVon = QStringLiteral("12");
+             j.fKontoBis = QStringLiteral("12");
+             j.fOPNummerVon = QStringLiteral("R");
+             j.fBezahlteOP = true;
+         },
+         {"V1"}},
+        {"cost centre", [&](TJournalList& j) {
+             j.fKostenstelle = std::make_unique<TBaseKostenstelle>();
+             j.fKostenstelle->fID = kostenstelle->fID;
+         },
+         {"V3"}},
         {"account and text together",
          [](TJournalList& j) {
              j.fKontoVon = j.fKontoBis = QStringLiteral("4000");
