@@ -18,13 +18,15 @@ const char* const journalSucheFilterNamen[TJournalList::FilterAnzahl] = {
     "Journalsuche-MwstBewegung-Filter",
 };
 
-// The bounds an open range is filled with: nothing sorts below the empty text, and this text
-// sorts above every account or document number.
+// The bounds an open range is filled with: nothing sorts below the empty text, and the highest
+// collating text sorts above every account, document number or barcode.
 const QString& journalSucheHoechster()
 {
-    static const QString s(40, QChar(0xFF));
+    static const QString s = FillRightMaxACSStr(QString());
     return s;
 }
+
+TDateTime journalSucheDatumMax() { return TDateTime::EncodeDate(9999, 12, 31); }
 
 bool journalSucheZwischen(const QString& wert, const QString& von, const QString& bis)
 {
@@ -176,7 +178,7 @@ void TJournalList::Normalisieren()
         std::swap(fBelegartVon, fBelegartBis);
 
     if (fBelegdatumBis == NullDateTime)
-        fBelegdatumBis = TDateTime::EncodeDate(9999, 12, 31);
+        fBelegdatumBis = journalSucheDatumMax();
     if (fBelegdatumVon > fBelegdatumBis)
         std::swap(fBelegdatumVon, fBelegdatumBis);
 
@@ -195,7 +197,7 @@ void TJournalList::Normalisieren()
         if (fOPDatumVon == NullDateTime)
             fOPDatumVon = TDateTime(NullDateTime);
         else
-            fOPDatumBis = TDateTime::EncodeDate(9999, 12, 31);
+            fOPDatumBis = journalSucheDatumMax();
     }
     if (fOPDatumVon > fOPDatumBis)
         std::swap(fOPDatumVon, fOPDatumBis);
@@ -470,6 +472,48 @@ void TJournalList::ErstelleListe()
     } else if (OPKriterium()) {
         WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste ..."));
         OPDurchsuchen(0, pruefen);
+    } else if (fBelegdatumVon != NullDateTime && fBelegdatumBis != journalSucheDatumMax() && fNichtVerarbeitete) {
+        WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste..."));
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyJournalartBelegdatum(TJournalart(0), fBelegdatumVon);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.LJournalart_Nr() == TJournalart(0) && h.LBelegdatum() <= fBelegdatumBis;
+             h.GetPB()->Next())
+            pruefen(h.fID);
+    } else if (!fExterneUIDVon.isEmpty() || fExterneUIDBis != journalSucheHoechster()) {
+        WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste..."));
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        // The index holds only headers with a barcode; its order is the engine's, not the upper-case
+        // order the bounds are compared in, so every entry is tested.
+        h.SetKeyExterneUIDID(QString(), 0);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0; h.GetPB()->Next())
+            pruefen(h.fID);
+    } else if (fBenutzer) {
+        // The user's lines of each fiscal year that overlaps the date range.
+        TBaseBuchungsjahr jahr;
+        jahr.GetPB()->SetStatusFilter({4, 9});
+        jahr.SetKeyID(0);
+        for (jahr.GetPB()->Get(9); jahr.GetPB()->status() == 0; jahr.GetPB()->Next()) {
+            if (jahr.LBis_Datum() < fBelegdatumVon || jahr.LVon_Datum() > fBelegdatumBis)
+                continue;
+            for (const bool verarbeitet : {false, true}) {
+                if (verarbeitet ? !fVerarbeitete : !fNichtVerarbeitete)
+                    continue;
+                WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste ..."));
+                TBaseJournalZeile z;
+                z.GetPB()->SetStatusFilter({4, 9});
+                const int32_t benutzerID = fBenutzer->fSBenutzer_ID;
+                if (verarbeitet)
+                    z.SetKeyVerarbeitungsjournal(true, jahr.fID, benutzerID, TJournalart(0), TDateTime(NullDateTime), TDateTime(NullDateTime), 0, 0, 0);
+                else
+                    z.SetKeyErfassungsjournal(false, jahr.fID, benutzerID, TJournalart(0), 0, 0, 0);
+                for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && bool(z.fVerarbeitet) == verarbeitet && z.fBuchungsjahr_ID == jahr.fID
+                     && z.fBenutzer_ID == benutzerID && z.LJournalart_Nr() == TJournalart(0);
+                     z.GetPB()->Next())
+                    pruefen(z.fJouHead_ID);
+            }
+        }
     } else {
         WaitInfo(int32_t(-1), QStringLiteral("Erstelle Liste (keine Optimierung möglich) ..."));
         TBaseJournalHeader alle;

@@ -118,6 +118,7 @@ protected:
         const TDateTime datum = TDateTime::EncodeDate(y, mo, d);
         const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
                                  h.fBelegart_ID = art;
+                                 h.fBuchungsjahr_ID = y == 2023 ? j2023 : j2024;
                                  h.SBelegdatum(datum);
                                  JournalBelegnummerSchreiben(h, QString::fromLatin1(nummer));
                                  h.fVerarbeitet = verarbeitet;
@@ -134,6 +135,10 @@ protected:
                                       l.finSplitt_Nummer = 1;
                                       l.SBuchungstext(QString::fromUtf8(z.text));
                                       l.SJournalart_Nr(TJournalart(journalart));
+                                      // What the posting copies from the header.
+                                      l.fBuchungsjahr_ID = y == 2023 ? j2023 : j2024;
+                                      l.fBenutzer_ID = benutzerID;
+                                      l.fVerarbeitet = verarbeitet;
                                   })->fID;
             if (z.soll)
                 bew[QString::fromLatin1(name) + u'S'] = bewegung(*z.soll, true, kopf, zeile, datum);

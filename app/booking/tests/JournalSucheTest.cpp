@@ -94,6 +94,34 @@ TEST_F(JournalSucheTest, CriteriaFindTheirVouchers)
              j.fBenutzer->fSBenutzer_ID = benutzer->fSBenutzer_ID;
          },
          {"V2"}},
+        {"user and document dates",
+         [&](TJournalList& j) {
+             j.fBenutzer = std::make_unique<TBaseMBenutzer>();
+             j.fBenutzer->fSBenutzer_ID = benutzer->fSBenutzer_ID;
+             j.fBelegdatumVon = datum(2024, 1, 1);
+             j.fBelegdatumBis = datum(2024, 12, 31);
+         },
+         {"V2"}},
+        {"processed vouchers of a user", [&](TJournalList& j) {
+             j.fBenutzer = std::make_unique<TBaseMBenutzer>();
+             j.fBenutzer->fSBenutzer_ID = benutzer->fSBenutzer_ID;
+             j.fNichtVerarbeitete = false;
+         },
+         {}},
+        {"barcode from only", [](TJournalList& j) { j.fExterneUIDVon = QStringLiteral("A"); }, {"V3"}},
+        {"processed vouchers in a date range",
+         [&](TJournalList& j) {
+             j.fBelegdatumVon = datum(2023, 12, 1);
+             j.fBelegdatumBis = datum(2024, 3, 1);
+             j.fNichtVerarbeitete = false;
+         },
+         {"V3"}},
+        {"a date range of both years",
+         [&](TJournalList& j) {
+             j.fBelegdatumVon = datum(2023, 12, 31);
+             j.fBelegdatumBis = datum(2024, 2, 5);
+         },
+         {"V4", "V1", "V2"}},
         {"amount 100 net, absolute", [](TJournalList& j) { j.fBetragVon = j.fBetragBis = Currency(100); }, {"V1", "V2"}},
         {"amount 120 gross only",
          [](TJournalList& j) {
