@@ -128,6 +128,38 @@ void TJournalList::FilterLoeschen()
             quelle.Loeschen(FilterName(i));
 }
 
+void TJournalList::CreateStdFilter()
+{
+    FilterLoeschen();
+    const auto& speichern = JournalSucheFilterQuelle().Speichern;
+    if (!speichern)
+        return;
+    speichern(FilterName(2), {{QStringLiteral("Verarbeitungsdatum"), QStringLiteral("01.01.1900"), QStringLiteral("31.12.2100")},
+                              {QStringLiteral("Verarbeitet_Von.SBenutzer.Anmeldename"), QStringLiteral("*"), QStringLiteral("*")}});
+    speichern(FilterName(3), {{QStringLiteral("UST_Entrichtdatum"), QStringLiteral("01.01.1900"), QStringLiteral("31.12.2100")},
+                              {QStringLiteral("Mwst_Prozent"), QStringLiteral("0"), QStringLiteral("100")}});
+    speichern(FilterName(4), {{QStringLiteral("Hausfinanzamt.Nation_Code"), QStringLiteral("*"), QStringLiteral("*")},
+                              {QStringLiteral("Mwst_Bereich.Code"), QStringLiteral("1"), QStringLiteral("9999")},
+                              {QStringLiteral("UVA_Detail.Code"), QStringLiteral("1"), QStringLiteral("9999")},
+                              {QStringLiteral("Mwst_Periode"), QStringLiteral("190001"), QStringLiteral("210012")}});
+}
+
+bool TJournalList::EAInternFilter(TJournalListItem& item)
+{
+    if (!glbKeineEAInternenKB)
+        return true;
+    const int32_t id = item.JournalHeaderID();
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(id, 0, 0, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == id; z.GetPB()->Next()) {
+        z.ClearCache();
+        if (!z.LIstEAIntern())
+            return true;
+    }
+    return false;
+}
+
 void TJournalList::FilterLaden()
 {
     const auto& quelle = JournalSucheFilterQuelle();

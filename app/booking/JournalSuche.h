@@ -6,6 +6,7 @@
 #include "base/records/SSTypes.h"
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
@@ -30,6 +31,8 @@ struct TJournalSucheFilterQuelle {
     std::function<TJournalSucheFilter(const QString& name)> Laden;
     std::function<bool(const QString& name)> Vorhanden;
     std::function<void(const QString& name)> Loeschen;
+    // Saves a filter of (field, from, to) conditions under the name.
+    std::function<void(const QString& name, const QList<std::array<QString, 3>>& bedingungen)> Speichern;
 };
 TJournalSucheFilterQuelle& JournalSucheFilterQuelle();
 
@@ -69,6 +72,10 @@ public:
     void SUseFilter(int index, bool use);
     bool FilterAvailable(int index) const;
     void FilterLoeschen();
+    void CreateStdFilter();
+    // Whether an item is shown while printing: with internal automatic-evidence lines left out
+    // (glbKeineEAInternenKB), only headers with at least one other line.
+    bool EAInternFilter(TJournalListItem& item);
 
     const std::vector<std::unique_ptr<TJournalListItem>>& JournalList() const { return fJournalList; }
     // A document number as compared and sorted when numbers count as numbers.

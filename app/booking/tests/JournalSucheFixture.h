@@ -42,7 +42,11 @@ protected:
         ar = belegart(1, "AR", true);
         er = belegart(2, "ER", false);
         for (const char* nr : {"1200", "1210", "2800", "3000", "4000", "5000"})
-            konten[nr] = qktest::MandantTestDb::Insert<TBaseKonto>([&](TBaseKonto& k) { k.SKtonr(QString::fromLatin1(nr)); })->fID;
+            konten[nr] = qktest::MandantTestDb::Insert<TBaseKonto>([&](TBaseKonto& k) {
+                             k.SKtonr(QString::fromLatin1(nr));
+                             // Revenue is a G/L account; the others are personal accounts.
+                             k.SKontoart_Nr(QByteArray(nr) == "4000" ? kaSachkonto : kaKundenkonto);
+                         })->fID;
         benutzer = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& b) { b.fSBenutzer_ID = 42; });
         beleg("V1", ar, 2024, 1, 10, "9", false, 0, "", {{"Miete Jänner", JsBew {"1200", "100"}, JsBew {"4000", "-100"}}});
         beleg("V2", ar, 2024, 2, 5, "10", false, benutzer->fSBenutzer_ID, "",

@@ -277,4 +277,47 @@ TEST_F(JournalSucheTest, SavedValueFiltersApplyByIndex)
     EXPECT_EQ(gefunden(jl), (QStringList {QStringLiteral("V1"), QStringLiteral("V2"), QStringLiteral("V3")}));
 }
 
+TEST_F(JournalSucheTest, StandardFiltersAreSavedUnderTheirNames)
+{
+    QStringList geloescht;
+    QMap<QString, QStringList> gespeichert;
+    JournalSucheFilterQuelle().Loeschen = [&](const QString& name) { geloescht << name; };
+    JournalSucheFilterQuelle().Speichern = [&](const QString& name, const QList<std::array<QString, 3>>& bedingungen) {
+        for (const auto& b : bedingungen)
+            gespeichert[name] << b[0] + u'=' + b[1] + u'-' + b[2];
+    };
+    TJournalList jl;
+    jl.CreateStdFilter();
+    EXPECT_EQ(geloescht.size(), TJournalList::FilterAnzahl);
+    for (int i = 1; i <= TJournalList::FilterAnzahl; ++i)
+        EXPECT_TRUE(geloescht.contains(TJournalList::FilterName(i))) << i;
+    EXPECT_EQ(gespeichert.value(QStringLiteral("Journalsuche-JournalHeader-Filter")),
+              (QStringList {QStringLiteral("Verarbeitungsdatum=01.01.1900-31.12.2100"),
+                            QStringLiteral("Verarbeitet_Von.SBenutzer.Anmeldename=*-*")}));
+    EXPECT_EQ(gespeichert.value(QStringLiteral("Journalsuche-JournalZeile-Filter")),
+              (QStringList {QStringLiteral("UST_Entrichtdatum=01.01.1900-31.12.2100"), QStringLiteral("Mwst_Prozent=0-100")}));
+    EXPECT_EQ(gespeichert.value(QStringLiteral("Journalsuche-KontoBewegung-Filter")).size(), 4);
+    EXPECT_EQ(gespeichert.size(), 3);
+}
+
+TEST_F(JournalSucheTest, PrintingWithoutInternalLinesHidesVouchersOfOnlyInternalLines)
+{
+    TJournalList jl;
+    jl.fNachBelegdatumSortieren = false;
+    jl.ErstelleListe();
+    const auto gezeigt = [&] {
+        QStringList r;
+        for (const auto& item : jl.JournalList())
+            if (jl.EAInternFilter(*item))
+                r << namen.value(item->JournalHeaderID());
+        return r;
+    };
+    EXPECT_EQ(gezeigt(), (QStringList {QStringLiteral("V1"), QStringLiteral("V2"), QStringLiteral("V3"), QStringLiteral("V4")}));
+    glbKeineEAInternenKB = true;
+    const QStringList ohneIntern = gezeigt();
+    glbKeineEAInternenKB = false;
+    // Only V1 and V2 book to the G/L account.
+    EXPECT_EQ(ohneIntern, (QStringList {QStringLiteral("V1"), QStringLiteral("V2")}));
+}
+
 } // namespace
