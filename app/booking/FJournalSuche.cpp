@@ -7,6 +7,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -115,6 +116,27 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
     grid->addWidget(edBuchungstext, row++, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("UID-Nummer:"), this), row, 0);
     grid->addWidget(edUIDNr, row++, 1, 1, 3);
+    bereich(QStringLiteral("OP-Nummer von:"), edOPNummerVon, "edOPNummerVon", edOPNummerBis, "edOPNummerBis");
+    bereich(QStringLiteral("OP-Datum von:"), edOPDatumVon, "edOPDatumVon", edOPDatumBis, "edOPDatumBis");
+    cbBezahlteOP = check("cbBezahlteOP", QStringLiteral("Bezahlte OP:"), false);
+    cbOffeneOP = check("cbOffeneOP", QStringLiteral("Offene OP:"), true);
+    cbOPPlatzhalter = check("cbOPPlatzhalter", QStringLiteral("Platzhalter"), true);
+    col = 1;
+    for (QCheckBox* c : {cbBezahlteOP, cbOffeneOP, cbOPPlatzhalter})
+        grid->addWidget(c, row, col++);
+    ++row;
+    const char* const filterNamen[] = {"cbKontoFilter", "cbHeaderFilter", "cbZeilenFilter", "cbBewegungFilter",
+                                       "cbOPHeaderFilter", "cbOPBewegungFilter", "cbMwstBewFilter"};
+    const QString filterTexte[] = {QStringLiteral("Konto"), QStringLiteral("Journalkopf"), QStringLiteral("Journalzeile"),
+                                   QStringLiteral("Haupt-Bewegung"), QStringLiteral("OP-Kopf"), QStringLiteral("OP-Bewegung"),
+                                   QStringLiteral("Mwst-Bewegung")};
+    auto* filterZeile = new QHBoxLayout;
+    for (int i = 0; i < TJournalList::FilterAnzahl; ++i) {
+        cbFilter[size_t(i)] = check(filterNamen[i], filterTexte[i], false);
+        filterZeile->addWidget(cbFilter[size_t(i)]);
+    }
+    grid->addLayout(filterZeile, row++, 0, 1, 4);
+    FilterCheckBoxenAktualisieren();
     cbKontoPlatzhalter = check("cbKontoPlatzhalter", QStringLiteral("Platzhalter"), true);
     cbBelgdatumSort = check("cbBelgdatumSort", QStringLiteral("nach Belegdatum sortieren"), true);
     grid->addWidget(cbKontoPlatzhalter, row, 1);
@@ -139,6 +161,18 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
 
 TfmJournalSuche::~TfmJournalSuche() = default;
 
+void TfmJournalSuche::FilterCheckBoxenAktualisieren()
+{
+    TJournalList probe;
+    for (int i = 1; i <= TJournalList::FilterAnzahl; ++i) {
+        QCheckBox* c = cbFilter[size_t(i - 1)];
+        const bool verfuegbar = probe.FilterAvailable(i);
+        c->setEnabled(verfuegbar);
+        if (!verfuegbar)
+            c->setChecked(false);
+    }
+}
+
 bool TfmJournalSuche::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* e = qobject_cast<QLineEdit*>(watched)) {
@@ -154,7 +188,8 @@ void TfmJournalSuche::FeldVerlassen(QLineEdit* feld)
 {
     // A changed "from" proposes the matching "to".
     const std::pair<QLineEdit*, QLineEdit*> paare[] = {
-        {edKontoVon, edKontoBis}, {edBelegnummerVon, edBelegnummerBis}, {edBetragVon, edBetragBis}, {edExterneUIDVon, edExterneUIDBis}};
+        {edKontoVon, edKontoBis},           {edBelegnummerVon, edBelegnummerBis}, {edBetragVon, edBetragBis},
+        {edExterneUIDVon, edExterneUIDBis}, {edOPNummerVon, edOPNummerBis},       {edOPDatumVon, edOPDatumBis}};
     for (const auto& [von, bis] : paare)
         if (feld == von)
             bis->setText(von->text());
@@ -199,6 +234,15 @@ void TfmJournalSuche::nbCalcClick()
     j.fNichtVerarbeitete = !rbVerarbeitete->isChecked();
     j.fBuchungstext = edBuchungstext->text();
     j.FUIDNr = edUIDNr->text().trimmed();
+    j.fOPNummerVon = edOPNummerVon->text().trimmed();
+    j.fOPNummerBis = edOPNummerBis->text().trimmed();
+    j.fOPDatumVon = journalSucheDatum(edOPDatumVon);
+    j.fOPDatumBis = journalSucheDatum(edOPDatumBis);
+    j.fBezahlteOP = cbBezahlteOP->isChecked();
+    j.fOffeneOP = cbOffeneOP->isChecked();
+    j.fOPNummerPlatzhalter = cbOPPlatzhalter->isChecked();
+    for (int i = 1; i <= TJournalList::FilterAnzahl; ++i)
+        j.SUseFilter(i, cbFilter[size_t(i - 1)]->isChecked());
     WaitStart();
     try {
         j.ErstelleListe();

@@ -6,6 +6,7 @@
 
 #include "base/forms/FBase.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,12 @@ public:
     QRadioButton *rbVerarbeitete, *rbNichtVerarbeitete, *rbAlle;
     QCheckBox *cbKontoPlatzhalter, *cbBelgdatumSort;
     QLineEdit *edBuchungstext, *edUIDNr;
+    QLineEdit *edOPNummerVon, *edOPNummerBis;
+    QLineEdit *edOPDatumVon, *edOPDatumBis;
+    QCheckBox *cbBezahlteOP, *cbOffeneOP, *cbOPPlatzhalter;
+    // One check box per saved value filter (index 1..7), enabled while its filter is available.
+    std::array<QCheckBox*, TJournalList::FilterAnzahl> cbFilter {};
+    void FilterCheckBoxenAktualisieren();
     QPushButton* nbCalc;
     QAction* miBerechnen;
     QString EnterText;

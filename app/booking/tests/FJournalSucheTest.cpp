@@ -12,6 +12,7 @@
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QVBoxLayout>
@@ -50,6 +51,7 @@ protected:
     void TearDown() override
     {
         JournalSucheErgebnisAnzeigen() = nullptr;
+        JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
         EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
         Application().SetMainForm(nullptr);
         delete mainForm;
@@ -73,6 +75,8 @@ protected:
                 key(Qt::Key_0 + c.digitValue(), QString(c));
             else if (c == u'.')
                 key(Qt::Key_Period, QString(c));
+            else if (c == u'-')
+                key(Qt::Key_Minus, QString(c));
             else
                 key(Qt::Key_A + (c.toUpper().unicode() - u'A'), QString(c));
         }
@@ -154,6 +158,44 @@ TEST_F(FJournalSucheTest, ADateLeftEmptyEmptiesItsUpperBound)
     QApplication::processEvents();
     key(Qt::Key_Tab);
     EXPECT_EQ(w->edKontoBis->text(), QStringLiteral("9999"));
+}
+
+TEST_F(FJournalSucheTest, OpenItemCriteriaAndAvailableFiltersReachTheSearch)
+{
+    JournalSucheFilterQuelle().Vorhanden = [](const QString& name) { return name == QStringLiteral("Journalsuche-JournalHeader-Filter"); };
+    JournalSucheFilterQuelle().Laden = [](const QString& name) -> TJournalSucheFilter {
+        if (name != QStringLiteral("Journalsuche-JournalHeader-Filter"))
+            return {};
+        return [](TRecord& r) { return static_cast<TBaseJournalHeader&>(r).LBelegdatum() >= TDateTime::EncodeDate(2024, 2, 1); };
+    };
+    TfmJournalSuche* w = oeffnen();
+    for (int i = 1; i <= TJournalList::FilterAnzahl; ++i)
+        EXPECT_EQ(w->cbFilter[size_t(i - 1)]->isEnabled(), i == 2) << i;
+    const struct {
+        const char* opNummer;
+        bool bezahlte;
+        bool headerFilter;
+        QStringList gefunden;
+    } faelle[] = {
+        {"R", false, false, {"V1"}},
+        {"R", true, false, {"V1", "V2"}},
+        {"R", true, true, {"V2"}},
+        {"R-2", false, false, {}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.opNummer << " " << f.bezahlte << " " << f.headerFilter);
+        w->edOPNummerVon->clear();
+        w->edOPNummerBis->clear();
+        w->edOPNummerVon->setFocus();
+        QApplication::processEvents();
+        type(QString::fromLatin1(f.opNummer));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(w->edOPNummerBis->text(), QString::fromLatin1(f.opNummer));
+        w->cbBezahlteOP->setChecked(f.bezahlte);
+        w->cbFilter[1]->setChecked(f.headerFilter);
+        key(Qt::Key_F12);
+        EXPECT_EQ(ergebnis, f.gefunden);
+    }
 }
 
 } // namespace
