@@ -1,5 +1,7 @@
 #include "FJournalSuche.h"
 
+#include "app/services/QxrLib.h"
+
 #include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
 
@@ -135,6 +137,11 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
         cbFilter[size_t(i)] = check(filterNamen[i], filterTexte[i], false);
         filterZeile->addWidget(cbFilter[size_t(i)]);
     }
+    btAlleLoeschen = new QPushButton(QStringLiteral("&Alle löschen"), this);
+    btAlleLoeschen->setObjectName(QStringLiteral("btAlleLoeschen"));
+    btAlleLoeschen->setAutoDefault(false);
+    ConnectGuarded(btAlleLoeschen, &QPushButton::clicked, [this] { btAlleLoeschenClick(); });
+    filterZeile->addWidget(btAlleLoeschen);
     grid->addLayout(filterZeile, row++, 0, 1, 4);
     FilterCheckBoxenAktualisieren();
     cbKontoPlatzhalter = check("cbKontoPlatzhalter", QStringLiteral("Platzhalter"), true);
@@ -160,6 +167,14 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
 }
 
 TfmJournalSuche::~TfmJournalSuche() = default;
+
+void TfmJournalSuche::btAlleLoeschenClick()
+{
+    if (!QxrLib::FrageJaNein(QStringLiteral("Wirklich löschen?")))
+        return;
+    TJournalList().FilterLoeschen();
+    FilterCheckBoxenAktualisieren();
+}
 
 void TfmJournalSuche::FilterCheckBoxenAktualisieren()
 {

@@ -48,6 +48,9 @@ public:
     std::array<QCheckBox*, TJournalList::FilterAnzahl> cbFilter {};
     void FilterCheckBoxenAktualisieren();
     QPushButton* nbCalc;
+    QPushButton* btAlleLoeschen;
+    // Deletes every saved filter of the search after the confirmation.
+    void btAlleLoeschenClick();
     QAction* miBerechnen;
     QString EnterText;
 

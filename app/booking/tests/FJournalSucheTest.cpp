@@ -15,6 +15,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -195,6 +196,27 @@ TEST_F(FJournalSucheTest, OpenItemCriteriaAndAvailableFiltersReachTheSearch)
         w->cbFilter[1]->setChecked(f.headerFilter);
         key(Qt::Key_F12);
         EXPECT_EQ(ergebnis, f.gefunden);
+    }
+}
+
+TEST_F(FJournalSucheTest, DeletingAllFiltersAsksFirst)
+{
+    QStringList vorhanden {QStringLiteral("Journalsuche-Konto-Filter"), QStringLiteral("Journalsuche-OPHeader-Filter")};
+    JournalSucheFilterQuelle().Vorhanden = [&](const QString& name) { return vorhanden.contains(name); };
+    JournalSucheFilterQuelle().Loeschen = [&](const QString& name) { vorhanden.removeAll(name); };
+    TfmJournalSuche* w = oeffnen();
+    EXPECT_TRUE(w->cbFilter[0]->isEnabled());
+    w->cbFilter[0]->setChecked(true);
+    for (const int antwort : {int(mrNo), int(mrYes)}) {
+        ui.ExpectMessage(QStringLiteral("Wirklich löschen?"), antwort);
+        w->btAlleLoeschen->setFocus();
+        QApplication::processEvents();
+        key(Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(ui.Pending(), 0) << "the question was asked";
+        EXPECT_EQ(vorhanden.isEmpty(), antwort == mrYes);
+        EXPECT_EQ(w->cbFilter[0]->isEnabled(), antwort != mrYes);
+        EXPECT_EQ(w->cbFilter[0]->isChecked(), antwort != mrYes);
+        EXPECT_EQ(w->cbFilter[4]->isEnabled(), antwort != mrYes);
     }
 }
 
