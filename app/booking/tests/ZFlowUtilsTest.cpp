@@ -9,6 +9,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslSocket>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,7 @@ TEST_F(ZFlowTest, FailedBookingCommandsRecordTheirMessageAndTheAddress)
         GlbZFlowTestException = c.testSwitch;
         EXPECT_FALSE(z->Book(TZFlowUtilsCMD::wcBookBook, QStringLiteral("U1")));
         EXPECT_EQ(z->LastErrorMessage(), c.message + QStringLiteral("\r\n\r\n") + url);
+        EXPECT_FALSE(z->LastErrorMessage().contains(QStringLiteral("geheim"), Qt::CaseInsensitive)) << "no password in a message";
         EXPECT_TRUE(z->LastErrorFile().isEmpty());
         EXPECT_TRUE(z->CurrentResult().isEmpty());
         // A failed call makes the following leave send nothing.
@@ -328,6 +333,27 @@ TEST_F(ZFlowTest, TheGlobalInstanceIsCreatedOnceFromTheSettings)
     TZFlowUtils& a = GlbZFlowUtils();
     EXPECT_EQ(&a, &GlbZFlowUtils());
     EXPECT_EQ(a.ZFlowServerURI(), QStringLiteral("http://wf"));
+}
+
+TEST_F(ZFlowTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1", "-keyout", dir.file("key.pem"), "-out", dir.file("cert.pem")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        GTEST_SKIP() << "no openssl to make a certificate";
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(qktest::readAll(dir.file("cert.pem"))));
+    tls.setPrivateKey(QSslKey(qktest::readAll(dir.file("key.pem")), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    LoopbackHttpServer secure([](const HttpRequest&) { return HttpReply(200, "{}"); }, &tls);
+    auto z = Client(secure);
+    EXPECT_FALSE(z->Book(TZFlowUtilsCMD::wcBookforBooking, QStringLiteral("ER")));
+    EXPECT_TRUE(z->LastErrorMessage().contains(QStringLiteral("Schwerer Fehler"))) << z->LastErrorMessage().toStdString();
+    EXPECT_TRUE(secure.requests().isEmpty()) << "nothing was sent to the untrusted server";
 }
 
 } // namespace
