@@ -19,21 +19,42 @@
 
 namespace {
 
-const QString journalSucheDatumFormat = QStringLiteral("dd.MM.yyyy");
+const QString fJournalSucheDatumFormat = QStringLiteral("dd.MM.yyyy");
 
-TDateTime journalSucheDatum(const QLineEdit* e)
+TDateTime fJournalSucheDatum(const QLineEdit* e)
 {
-    const QDate d = QDate::fromString(e->text().trimmed(), journalSucheDatumFormat);
+    const QDate d = QDate::fromString(e->text().trimmed(), fJournalSucheDatumFormat);
     return d.isValid() ? TDateTime::FromDate(d) : TDateTime(NullDateTime);
 }
 
-Currency journalSucheBetrag(const QLineEdit* e)
+Currency fJournalSucheBetrag(const QLineEdit* e)
 {
     QString text = e->text().trimmed();
     if (text.contains(u','))
         text.remove(u'.');
     Currency c;
     return Currency::TryFromString(text, c) ? c : Currency();
+}
+
+// A document type by its code when the text is a number, else by its match code; null when
+// the text is empty or names none.
+std::unique_ptr<TBaseBelegart> fJournalSucheBelegart(const QLineEdit* e)
+{
+    const QString text = e->text().trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    auto b = std::make_unique<TBaseBelegart>();
+    b->GetPB()->SetStatusFilter({4, 9});
+    bool zahl = false;
+    const int code = text.toInt(&zahl);
+    if (zahl)
+        b->SetKeyCode(code);
+    else
+        b->SetKeyMatchcode(text);
+    b->GetPB()->Get(5);
+    if (b->GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Belegart \"%1\" nicht gefunden").arg(text));
+    return b;
 }
 
 } // namespace
@@ -81,6 +102,7 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
     bereich(QStringLiteral("&Konto von:"), edKontoVon, "edKontoVon", edKontoBis, "edKontoBis");
     bereich(QStringLiteral("Beleg&datum von:"), edBelegdatumVon, "edBelegdatumVon", edBelegdatumBis, "edBelegdatumBis");
     bereich(QStringLiteral("Beleg&nummer von:"), edBelegnummerVon, "edBelegnummerVon", edBelegnummerBis, "edBelegnummerBis");
+    bereich(QStringLiteral("Beleg&art von:"), edBelegartVon, "edBelegartVon", edBelegartBis, "edBelegartBis");
     rbNumerisch = radio("rbNumerisch", QStringLiteral("Numerisch:"));
     rbAlfa = radio("rbAlfa", QStringLiteral("Alfanumerisch"));
     rbStamm = radio("rbStamm", QStringLiteral("Laut Belegart"));
@@ -204,19 +226,20 @@ void TfmJournalSuche::FeldVerlassen(QLineEdit* feld)
     // A changed "from" proposes the matching "to".
     const std::pair<QLineEdit*, QLineEdit*> paare[] = {
         {edKontoVon, edKontoBis},           {edBelegnummerVon, edBelegnummerBis}, {edBetragVon, edBetragBis},
-        {edExterneUIDVon, edExterneUIDBis}, {edOPNummerVon, edOPNummerBis},       {edOPDatumVon, edOPDatumBis}};
+        {edExterneUIDVon, edExterneUIDBis}, {edOPNummerVon, edOPNummerBis},       {edOPDatumVon, edOPDatumBis},
+        {edBelegartVon, edBelegartBis}};
     for (const auto& [von, bis] : paare)
         if (feld == von)
             bis->setText(von->text());
     if (feld != edBelegdatumVon)
         return;
-    const QDate d = QDate::fromString(feld->text().trimmed(), journalSucheDatumFormat);
+    const QDate d = QDate::fromString(feld->text().trimmed(), fJournalSucheDatumFormat);
     if (!d.isValid())
         edBelegdatumBis->clear();
     else if (d.day() == 1)
-        edBelegdatumBis->setText(QDate(d.year(), d.month(), d.daysInMonth()).toString(journalSucheDatumFormat));
+        edBelegdatumBis->setText(QDate(d.year(), d.month(), d.daysInMonth()).toString(fJournalSucheDatumFormat));
     else
-        edBelegdatumBis->setText(d.toString(journalSucheDatumFormat));
+        edBelegdatumBis->setText(d.toString(fJournalSucheDatumFormat));
 }
 
 void TfmJournalSuche::nbCalcClick()
@@ -231,15 +254,17 @@ void TfmJournalSuche::nbCalcClick()
     j.fKontoVon = edKontoVon->text().trimmed().toUpper();
     j.fKontoBis = edKontoBis->text().trimmed().toUpper();
     j.fNachBelegdatumSortieren = cbBelgdatumSort->isChecked();
-    j.fBelegdatumVon = journalSucheDatum(edBelegdatumVon);
-    j.fBelegdatumBis = journalSucheDatum(edBelegdatumBis);
+    j.fBelegdatumVon = fJournalSucheDatum(edBelegdatumVon);
+    j.fBelegdatumBis = fJournalSucheDatum(edBelegdatumBis);
     j.fExterneUIDVon = edExterneUIDVon->text().trimmed();
     j.fExterneUIDBis = edExterneUIDBis->text().trimmed();
     j.fBelegnummerVon = edBelegnummerVon->text().trimmed();
     j.fBelegnummerBis = edBelegnummerBis->text().trimmed();
+    j.fBelegartVon = fJournalSucheBelegart(edBelegartVon);
+    j.fBelegartBis = fJournalSucheBelegart(edBelegartBis);
     j.fBelegnummerNumerisch = rbNumerisch->isChecked() ? bnNumerisch : rbAlfa->isChecked() ? bnAlfa : bnStamm;
-    j.fBetragVon = journalSucheBetrag(edBetragVon);
-    j.fBetragBis = journalSucheBetrag(edBetragBis);
+    j.fBetragVon = fJournalSucheBetrag(edBetragVon);
+    j.fBetragBis = fJournalSucheBetrag(edBetragBis);
     j.fBetragNetto = cbNetto->isChecked();
     j.fBetragMwst = cbMwst->isChecked();
     j.fBetragBrutto = cbBrutto->isChecked();
@@ -251,8 +276,8 @@ void TfmJournalSuche::nbCalcClick()
     j.FUIDNr = edUIDNr->text().trimmed();
     j.fOPNummerVon = edOPNummerVon->text().trimmed();
     j.fOPNummerBis = edOPNummerBis->text().trimmed();
-    j.fOPDatumVon = journalSucheDatum(edOPDatumVon);
-    j.fOPDatumBis = journalSucheDatum(edOPDatumBis);
+    j.fOPDatumVon = fJournalSucheDatum(edOPDatumVon);
+    j.fOPDatumBis = fJournalSucheDatum(edOPDatumBis);
     j.fBezahlteOP = cbBezahlteOP->isChecked();
     j.fOffeneOP = cbOffeneOP->isChecked();
     j.fOPNummerPlatzhalter = cbOPPlatzhalter->isChecked();

@@ -34,6 +34,7 @@ public:
     QLineEdit *edKontoVon, *edKontoBis;
     QLineEdit *edBelegdatumVon, *edBelegdatumBis;
     QLineEdit *edBelegnummerVon, *edBelegnummerBis;
+    QLineEdit *edBelegartVon, *edBelegartBis;
     QRadioButton *rbNumerisch, *rbAlfa, *rbStamm;
     QLineEdit *edBetragVon, *edBetragBis;
     QCheckBox *cbNetto, *cbMwst, *cbBrutto, *cbAbsolut;

@@ -220,4 +220,35 @@ TEST_F(FJournalSucheTest, DeletingAllFiltersAsksFirst)
     }
 }
 
+TEST_F(FJournalSucheTest, DocumentTypesAreTypedByNameOrCode)
+{
+    const struct {
+        const char* von;
+        const char* bis; // typed over the proposal when set
+        QStringList gefunden;
+    } faelle[] = {
+        {"ER", nullptr, {"V4", "V3"}},
+        {"1", nullptr, {"V1", "V2"}},
+        {"ER", "AR", {"V4", "V1", "V2", "V3"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.von);
+        TfmJournalSuche* w = oeffnen();
+        w->edBelegartVon->setFocus();
+        QApplication::processEvents();
+        type(QString::fromLatin1(f.von));
+        key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w->edBelegartBis);
+        EXPECT_EQ(w->edBelegartBis->text(), QString::fromLatin1(f.von));
+        if (f.bis) {
+            key(Qt::Key_A, QString(), Qt::ControlModifier);
+            type(QString::fromLatin1(f.bis));
+        }
+        key(Qt::Key_F12);
+        EXPECT_EQ(ergebnis, f.gefunden);
+        w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
