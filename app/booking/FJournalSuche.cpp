@@ -57,6 +57,22 @@ std::unique_ptr<TBaseBelegart> fJournalSucheBelegart(const QLineEdit* e)
     return b;
 }
 
+// A cost master record by its code; null when the text is empty.
+template <class T>
+std::unique_ptr<T> fJournalSucheKoreCode(const QLineEdit* e, const QString& was)
+{
+    const QString text = e->text().trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    auto r = std::make_unique<T>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    r->SetKeyCode(text);
+    r->GetPB()->Get(5);
+    if (r->GetPB()->status() != 0)
+        throw Exception(QStringLiteral("%1 \"%2\" nicht gefunden").arg(was, text));
+    return r;
+}
+
 } // namespace
 
 std::function<void(TfmJournalSuche*, TJournalList*)>& JournalSucheErgebnisAnzeigen()
@@ -166,6 +182,14 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
     filterZeile->addWidget(btAlleLoeschen);
     grid->addLayout(filterZeile, row++, 0, 1, 4);
     FilterCheckBoxenAktualisieren();
+    edKostenstelle = edit("edKostenstelle");
+    edKostentraeger = edit("edKostentraeger");
+    edKostenart = edit("edKostenart");
+    grid->addWidget(new QLabel(QStringLiteral("Kostenstelle/-träger/-art:"), this), row, 0);
+    col = 1;
+    for (QLineEdit* e : {edKostenstelle, edKostentraeger, edKostenart})
+        grid->addWidget(e, row, col++);
+    ++row;
     cbKontoPlatzhalter = check("cbKontoPlatzhalter", QStringLiteral("Platzhalter"), true);
     cbBelgdatumSort = check("cbBelgdatumSort", QStringLiteral("nach Belegdatum sortieren"), true);
     grid->addWidget(cbKontoPlatzhalter, row, 1);
@@ -281,6 +305,9 @@ void TfmJournalSuche::nbCalcClick()
     j.fBezahlteOP = cbBezahlteOP->isChecked();
     j.fOffeneOP = cbOffeneOP->isChecked();
     j.fOPNummerPlatzhalter = cbOPPlatzhalter->isChecked();
+    j.fKostenstelle = fJournalSucheKoreCode<TBaseKostenstelle>(edKostenstelle, QStringLiteral("Kostenstelle"));
+    j.fKostentraeger = fJournalSucheKoreCode<TBaseKostentraeger>(edKostentraeger, QStringLiteral("Kostenträger"));
+    j.fKostenart = fJournalSucheKoreCode<TBaseKostenart>(edKostenart, QStringLiteral("Kostenart"));
     for (int i = 1; i <= TJournalList::FilterAnzahl; ++i)
         j.SUseFilter(i, cbFilter[size_t(i - 1)]->isChecked());
     WaitStart();

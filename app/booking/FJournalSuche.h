@@ -42,6 +42,7 @@ public:
     QRadioButton *rbVerarbeitete, *rbNichtVerarbeitete, *rbAlle;
     QCheckBox *cbKontoPlatzhalter, *cbBelgdatumSort;
     QLineEdit *edBuchungstext, *edUIDNr;
+    QLineEdit *edKostenstelle, *edKostentraeger, *edKostenart;
     QLineEdit *edOPNummerVon, *edOPNummerBis;
     QLineEdit *edOPDatumVon, *edOPDatumBis;
     QCheckBox *cbBezahlteOP, *cbOffeneOP, *cbOPPlatzhalter;

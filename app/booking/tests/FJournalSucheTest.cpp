@@ -251,4 +251,14 @@ TEST_F(FJournalSucheTest, DocumentTypesAreTypedByNameOrCode)
     }
 }
 
+TEST_F(FJournalSucheTest, ACostCentreIsTypedByItsCode)
+{
+    TfmJournalSuche* w = oeffnen();
+    w->edKostenstelle->setFocus();
+    QApplication::processEvents();
+    type(QStringLiteral("KST1"));
+    key(Qt::Key_F12);
+    EXPECT_EQ(ergebnis, QStringList {QStringLiteral("V3")});
+}
+
 } // namespace

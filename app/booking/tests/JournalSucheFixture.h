@@ -61,7 +61,7 @@ protected:
         offenerPosten("R-100", "1200", 2024, 1, 10, false, {"V1S"});
         offenerPosten("R-101", "1200", 2024, 1, 10, false, {"V1S"});
         offenerPosten("R-200", "2800", 2024, 2, 5, true, {"V2S"});
-        kostenstelle = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle&) { });
+        kostenstelle = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("KST1")); });
         qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
             k.fKontoBew_ID = bew.value(QStringLiteral("V3S"));
             k.fKostenstelle_ID = kostenstelle->fID;
