@@ -1,0 +1,323 @@
+#include "FJournalSuche.h"
+
+#include "app/services/QxrLib.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/WaitProxy.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QFocusEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString fJournalSucheDatumFormat = QStringLiteral("dd.MM.yyyy");
+
+TDateTime fJournalSucheDatum(const QLineEdit* e)
+{
+    const QDate d = QDate::fromString(e->text().trimmed(), fJournalSucheDatumFormat);
+    return d.isValid() ? TDateTime::FromDate(d) : TDateTime(NullDateTime);
+}
+
+Currency fJournalSucheBetrag(const QLineEdit* e)
+{
+    QString text = e->text().trimmed();
+    if (text.contains(u','))
+        text.remove(u'.');
+    Currency c;
+    return Currency::TryFromString(text, c) ? c : Currency();
+}
+
+// A document type by its code when the text is a number, else by its match code; null when
+// the text is empty or names none.
+std::unique_ptr<TBaseBelegart> fJournalSucheBelegart(const QLineEdit* e)
+{
+    const QString text = e->text().trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    auto b = std::make_unique<TBaseBelegart>();
+    b->GetPB()->SetStatusFilter({4, 9});
+    bool zahl = false;
+    const int code = text.toInt(&zahl);
+    if (zahl)
+        b->SetKeyCode(code);
+    else
+        b->SetKeyMatchcode(text);
+    b->GetPB()->Get(5);
+    if (b->GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Belegart \"%1\" nicht gefunden").arg(text));
+    return b;
+}
+
+// A cost master record by its code; null when the text is empty.
+template <class T>
+std::unique_ptr<T> fJournalSucheKoreCode(const QLineEdit* e, const QString& was)
+{
+    const QString text = e->text().trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    auto r = std::make_unique<T>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    r->SetKeyCode(text);
+    r->GetPB()->Get(5);
+    if (r->GetPB()->status() != 0)
+        throw Exception(QStringLiteral("%1 \"%2\" nicht gefunden").arg(was, text));
+    return r;
+}
+
+} // namespace
+
+std::function<void(TfmJournalSuche*, TJournalList*)>& JournalSucheErgebnisAnzeigen()
+{
+    static std::function<void(TfmJournalSuche*, TJournalList*)> hook;
+    return hook;
+}
+
+TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmJournalSuche"));
+    setWindowTitle(QStringLiteral("Journalsuche"));
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    const auto bereich = [&](const QString& caption, QLineEdit*& von, const char* vonName, QLineEdit*& bis, const char* bisName) {
+        von = edit(vonName);
+        bis = edit(bisName);
+        auto* l = new QLabel(caption, this);
+        l->setBuddy(von);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(von, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("bis:"), this), row, 2);
+        grid->addWidget(bis, row, 3);
+        ++row;
+    };
+    const auto check = [this](const char* name, const QString& caption, bool on) {
+        auto* c = new QCheckBox(caption, this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setChecked(on);
+        return c;
+    };
+    const auto radio = [this](const char* name, const QString& caption) {
+        auto* r = new QRadioButton(caption, this);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    bereich(QStringLiteral("&Konto von:"), edKontoVon, "edKontoVon", edKontoBis, "edKontoBis");
+    bereich(QStringLiteral("Beleg&datum von:"), edBelegdatumVon, "edBelegdatumVon", edBelegdatumBis, "edBelegdatumBis");
+    bereich(QStringLiteral("Beleg&nummer von:"), edBelegnummerVon, "edBelegnummerVon", edBelegnummerBis, "edBelegnummerBis");
+    bereich(QStringLiteral("Beleg&art von:"), edBelegartVon, "edBelegartVon", edBelegartBis, "edBelegartBis");
+    rbNumerisch = radio("rbNumerisch", QStringLiteral("Numerisch:"));
+    rbAlfa = radio("rbAlfa", QStringLiteral("Alfanumerisch"));
+    rbStamm = radio("rbStamm", QStringLiteral("Laut Belegart"));
+    rbStamm->setChecked(true);
+    auto* nummernArt = new QButtonGroup(this);
+    for (QRadioButton* r : {rbNumerisch, rbAlfa, rbStamm}) {
+        nummernArt->addButton(r);
+        grid->addWidget(r, row, 1 + nummernArt->buttons().size() - 1);
+    }
+    ++row;
+    bereich(QStringLiteral("&Betrag von:"), edBetragVon, "edBetragVon", edBetragBis, "edBetragBis");
+    cbNetto = check("cbNetto", QStringLiteral("Netto"), true);
+    cbMwst = check("cbMwst", QStringLiteral("Mwst"), false);
+    cbBrutto = check("cbBrutto", QStringLiteral("Brutto"), true);
+    cbAbsolut = check("cbAbsolut", QStringLiteral("Absolutbetrag"), true);
+    int col = 0;
+    for (QCheckBox* c : {cbNetto, cbMwst, cbBrutto, cbAbsolut})
+        grid->addWidget(c, row, col++);
+    ++row;
+    bereich(QStringLiteral("Barcode von:"), edExterneUIDVon, "edExterneUIDVon", edExterneUIDBis, "edExterneUIDBis");
+    rbVerarbeitete = radio("rbVerarbeitete", QStringLiteral("Verarbeitete"));
+    rbNichtVerarbeitete = radio("rbNichtVerarbeitete", QStringLiteral("Nicht verarbeitete"));
+    rbAlle = radio("rbAlle", QStringLiteral("Alle"));
+    rbAlle->setChecked(true);
+    auto* status = new QButtonGroup(this);
+    col = 1;
+    for (QRadioButton* r : {rbVerarbeitete, rbNichtVerarbeitete, rbAlle}) {
+        status->addButton(r);
+        grid->addWidget(r, row, col++);
+    }
+    ++row;
+    edBuchungstext = edit("edBuchungstext");
+    edUIDNr = edit("edUIDNr");
+    grid->addWidget(new QLabel(QStringLiteral("Buchungstext:"), this), row, 0);
+    grid->addWidget(edBuchungstext, row++, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("UID-Nummer:"), this), row, 0);
+    grid->addWidget(edUIDNr, row++, 1, 1, 3);
+    bereich(QStringLiteral("OP-Nummer von:"), edOPNummerVon, "edOPNummerVon", edOPNummerBis, "edOPNummerBis");
+    bereich(QStringLiteral("OP-Datum von:"), edOPDatumVon, "edOPDatumVon", edOPDatumBis, "edOPDatumBis");
+    cbBezahlteOP = check("cbBezahlteOP", QStringLiteral("Bezahlte OP:"), false);
+    cbOffeneOP = check("cbOffeneOP", QStringLiteral("Offene OP:"), true);
+    cbOPPlatzhalter = check("cbOPPlatzhalter", QStringLiteral("Platzhalter"), true);
+    col = 1;
+    for (QCheckBox* c : {cbBezahlteOP, cbOffeneOP, cbOPPlatzhalter})
+        grid->addWidget(c, row, col++);
+    ++row;
+    const char* const filterNamen[] = {"cbKontoFilter", "cbHeaderFilter", "cbZeilenFilter", "cbBewegungFilter",
+                                       "cbOPHeaderFilter", "cbOPBewegungFilter", "cbMwstBewFilter"};
+    const QString filterTexte[] = {QStringLiteral("Konto"), QStringLiteral("Journalkopf"), QStringLiteral("Journalzeile"),
+                                   QStringLiteral("Haupt-Bewegung"), QStringLiteral("OP-Kopf"), QStringLiteral("OP-Bewegung"),
+                                   QStringLiteral("Mwst-Bewegung")};
+    auto* filterZeile = new QHBoxLayout;
+    for (int i = 0; i < TJournalList::FilterAnzahl; ++i) {
+        cbFilter[size_t(i)] = check(filterNamen[i], filterTexte[i], false);
+        filterZeile->addWidget(cbFilter[size_t(i)]);
+    }
+    btAlleLoeschen = new QPushButton(QStringLiteral("&Alle löschen"), this);
+    btAlleLoeschen->setObjectName(QStringLiteral("btAlleLoeschen"));
+    btAlleLoeschen->setAutoDefault(false);
+    ConnectGuarded(btAlleLoeschen, &QPushButton::clicked, [this] { btAlleLoeschenClick(); });
+    filterZeile->addWidget(btAlleLoeschen);
+    grid->addLayout(filterZeile, row++, 0, 1, 4);
+    FilterCheckBoxenAktualisieren();
+    edKostenstelle = edit("edKostenstelle");
+    edKostentraeger = edit("edKostentraeger");
+    edKostenart = edit("edKostenart");
+    grid->addWidget(new QLabel(QStringLiteral("Kostenstelle/-träger/-art:"), this), row, 0);
+    col = 1;
+    for (QLineEdit* e : {edKostenstelle, edKostentraeger, edKostenart})
+        grid->addWidget(e, row, col++);
+    ++row;
+    cbKontoPlatzhalter = check("cbKontoPlatzhalter", QStringLiteral("Platzhalter"), true);
+    cbBelgdatumSort = check("cbBelgdatumSort", QStringLiteral("nach Belegdatum sortieren"), true);
+    grid->addWidget(cbKontoPlatzhalter, row, 1);
+    grid->addWidget(cbBelgdatumSort, row++, 2, 1, 2);
+
+    nbCalc = new QPushButton(QStringLiteral("&Suche starten"), this);
+    nbCalc->setObjectName(QStringLiteral("nbCalc"));
+    nbCalc->setAutoDefault(false);
+    ConnectGuarded(nbCalc, &QPushButton::clicked, [this] { nbCalcClick(); });
+    miBerechnen = new QAction(QStringLiteral("&Berechnen"), this);
+    miBerechnen->setObjectName(QStringLiteral("miBerechnen"));
+    miBerechnen->setShortcut(QKeySequence(Qt::Key_F12));
+    miBerechnen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miBerechnen);
+    ConnectGuarded(miBerechnen, &QAction::triggered, [this] { nbCalcClick(); });
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(grid);
+    l->addWidget(nbCalc, 0, Qt::AlignRight);
+    SetClientSize(QSize(560, 360));
+}
+
+TfmJournalSuche::~TfmJournalSuche() = default;
+
+void TfmJournalSuche::btAlleLoeschenClick()
+{
+    if (!QxrLib::FrageJaNein(QStringLiteral("Wirklich löschen?")))
+        return;
+    TJournalList().FilterLoeschen();
+    FilterCheckBoxenAktualisieren();
+}
+
+void TfmJournalSuche::FilterCheckBoxenAktualisieren()
+{
+    TJournalList probe;
+    for (int i = 1; i <= TJournalList::FilterAnzahl; ++i) {
+        QCheckBox* c = cbFilter[size_t(i - 1)];
+        const bool verfuegbar = probe.FilterAvailable(i);
+        c->setEnabled(verfuegbar);
+        if (!verfuegbar)
+            c->setChecked(false);
+    }
+}
+
+bool TfmJournalSuche::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+        if (event->type() == QEvent::FocusIn)
+            EnterText = e->text();
+        else if (event->type() == QEvent::FocusOut && e->text() != EnterText)
+            FeldVerlassen(e);
+    }
+    return TFormBase::eventFilter(watched, event);
+}
+
+void TfmJournalSuche::FeldVerlassen(QLineEdit* feld)
+{
+    // A changed "from" proposes the matching "to".
+    const std::pair<QLineEdit*, QLineEdit*> paare[] = {
+        {edKontoVon, edKontoBis},           {edBelegnummerVon, edBelegnummerBis}, {edBetragVon, edBetragBis},
+        {edExterneUIDVon, edExterneUIDBis}, {edOPNummerVon, edOPNummerBis},       {edOPDatumVon, edOPDatumBis},
+        {edBelegartVon, edBelegartBis}};
+    for (const auto& [von, bis] : paare)
+        if (feld == von)
+            bis->setText(von->text());
+    if (feld != edBelegdatumVon)
+        return;
+    const QDate d = QDate::fromString(feld->text().trimmed(), fJournalSucheDatumFormat);
+    if (!d.isValid())
+        edBelegdatumBis->clear();
+    else if (d.day() == 1)
+        edBelegdatumBis->setText(QDate(d.year(), d.month(), d.daysInMonth()).toString(fJournalSucheDatumFormat));
+    else
+        edBelegdatumBis->setText(d.toString(fJournalSucheDatumFormat));
+}
+
+void TfmJournalSuche::nbCalcClick()
+{
+    // Ends the current edit, so its leaving conveniences run first.
+    nbCalc->setFocus();
+    if (!fJl)
+        fJl = std::make_unique<TJournalList>();
+    else
+        fJl->Clear();
+    TJournalList& j = *fJl;
+    j.fKontoVon = edKontoVon->text().trimmed().toUpper();
+    j.fKontoBis = edKontoBis->text().trimmed().toUpper();
+    j.fNachBelegdatumSortieren = cbBelgdatumSort->isChecked();
+    j.fBelegdatumVon = fJournalSucheDatum(edBelegdatumVon);
+    j.fBelegdatumBis = fJournalSucheDatum(edBelegdatumBis);
+    j.fExterneUIDVon = edExterneUIDVon->text().trimmed();
+    j.fExterneUIDBis = edExterneUIDBis->text().trimmed();
+    j.fBelegnummerVon = edBelegnummerVon->text().trimmed();
+    j.fBelegnummerBis = edBelegnummerBis->text().trimmed();
+    j.fBelegartVon = fJournalSucheBelegart(edBelegartVon);
+    j.fBelegartBis = fJournalSucheBelegart(edBelegartBis);
+    j.fBelegnummerNumerisch = rbNumerisch->isChecked() ? bnNumerisch : rbAlfa->isChecked() ? bnAlfa : bnStamm;
+    j.fBetragVon = fJournalSucheBetrag(edBetragVon);
+    j.fBetragBis = fJournalSucheBetrag(edBetragBis);
+    j.fBetragNetto = cbNetto->isChecked();
+    j.fBetragMwst = cbMwst->isChecked();
+    j.fBetragBrutto = cbBrutto->isChecked();
+    j.fBetragAbsolut = cbAbsolut->isChecked();
+    j.fKontoNummerPlatzhalter = cbKontoPlatzhalter->isChecked();
+    j.fVerarbeitete = !rbNichtVerarbeitete->isChecked();
+    j.fNichtVerarbeitete = !rbVerarbeitete->isChecked();
+    j.fBuchungstext = edBuchungstext->text();
+    j.FUIDNr = edUIDNr->text().trimmed();
+    j.fOPNummerVon = edOPNummerVon->text().trimmed();
+    j.fOPNummerBis = edOPNummerBis->text().trimmed();
+    j.fOPDatumVon = fJournalSucheDatum(edOPDatumVon);
+    j.fOPDatumBis = fJournalSucheDatum(edOPDatumBis);
+    j.fBezahlteOP = cbBezahlteOP->isChecked();
+    j.fOffeneOP = cbOffeneOP->isChecked();
+    j.fOPNummerPlatzhalter = cbOPPlatzhalter->isChecked();
+    j.fKostenstelle = fJournalSucheKoreCode<TBaseKostenstelle>(edKostenstelle, QStringLiteral("Kostenstelle"));
+    j.fKostentraeger = fJournalSucheKoreCode<TBaseKostentraeger>(edKostentraeger, QStringLiteral("Kostenträger"));
+    j.fKostenart = fJournalSucheKoreCode<TBaseKostenart>(edKostenart, QStringLiteral("Kostenart"));
+    for (int i = 1; i <= TJournalList::FilterAnzahl; ++i)
+        j.SUseFilter(i, cbFilter[size_t(i - 1)]->isChecked());
+    WaitStart();
+    try {
+        j.ErstelleListe();
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+    if (const auto& anzeigen = JournalSucheErgebnisAnzeigen())
+        anzeigen(this, fJl.get());
+}
