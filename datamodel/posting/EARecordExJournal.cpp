@@ -1,11 +1,29 @@
 #include "datamodel/posting/EARecordExJournal.h"
 
 #include "base/utils/DivUtils.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/posting/StKumuliert.h"
+#include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlArtikel.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -776,8 +794,10 @@ void TEAOPHeaderEx::UpdateJuengstesBelegdatumUndBezahlt()
 namespace {
 
 // Every record-cache manager keeps its fiscal years in the cache that knows their neighbours.
+// Imported documents are completed by the document model.
 const bool eaBuchungsjahrCacheRegistriert = [] {
     glbRecordCacheClassReg().Register(TBuchungsjahr::StaticClass(), [] { return std::make_unique<TRecordCacheBuchungsjahr>(); });
+    TEAOPHeader::ImportCompleteHook = &TEAOPHeaderEx::ImportComplete;
     return true;
 }();
 
@@ -979,4 +999,414 @@ void TEAOPHeaderEx::ValidateSingleRecord()
         AddValidationMessage(3043, QStringLiteral("Lieferantenkonto darf nicht leer sein!"));
     else if (r.fKonto_ID == 0 && r.LKontoart_Nr() == kaKundenkonto)
         AddValidationMessage(3042, QStringLiteral("Kundenkonto darf nicht leer sein!"));
+}
+
+// ---------------------------------------------------------------- posting into the journal
+
+namespace {
+
+// The row of `T` with that id read into a fresh object; none for 0 or a missing row.
+template <class T>
+std::unique_ptr<T> eaLies(int32_t id)
+{
+    auto r = std::make_unique<T>();
+    return OPLiesID(*r, id) ? std::move(r) : nullptr;
+}
+
+bool eaEinAusModus() { return firmenStamm && firmenStamm->fEinAus_Modus; }
+
+const TWaehrungDaten* eaBuchungsWaehrung()
+{
+    if (!mandantInland)
+        return nullptr;
+    return mandantInland->Waehrung_Sekundaer() ? mandantInland->Waehrung_Sekundaer() : mandantInland->Waehrung_Primaer();
+}
+
+// The G/L record of a movement's account; none for personal accounts.
+std::unique_ptr<TBaseSachkonto> eaSachkontoVon(int32_t kontoID)
+{
+    auto konto = eaLies<TBaseKonto>(kontoID);
+    return konto && konto->LKontoart_Nr() == kaSachkonto ? eaLies<TBaseSachkonto>(konto->fSachkonto_ID) : nullptr;
+}
+
+// Removes an open item with the movements its voucher lines left.
+void eaOPEntfernen(int32_t opID)
+{
+    TOPBewegung b;
+    b.GetPB()->SetStatusFilter({ 4, 9 });
+    std::vector<int32_t> ids;
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (b.fOPHeader_ID == opID)
+            ids.push_back(b.fID);
+    for (const int32_t id : ids)
+        if (auto bew = eaLies<TOPBewegung>(id))
+            bew->GetPB()->Remove();
+    if (auto op = eaLies<TOPHeader>(opID))
+        op->GetPB()->Remove();
+}
+
+} // namespace
+
+struct TEAOPHeaderEx::TEAGruppe {
+    TEAOPBewegungEx* letzte = nullptr;
+    int32_t lieferart = 0;
+    int nichtVst = -1;
+};
+
+bool TEAOPBewegungEx::Equals(const TEAOPBewegungEx& other) const
+{
+    const TEAOPBewegung& a = *Rec();
+    const TEAOPBewegung& b = *other.Rec();
+    const int32_t belegLieferart = FParent->GetRec().fLieferart_ID;
+    const int32_t la = a.fLieferart_ID != 0 ? a.fLieferart_ID : belegLieferart;
+    const int32_t lb = b.fLieferart_ID != 0 ? b.fLieferart_ID : belegLieferart;
+    return a.fHauptkonto_ID == b.fHauptkonto_ID && Currency(a.fMwstProzent) == Currency(b.fMwstProzent) && la == lb
+        && a.fKostenstelle_ID == b.fKostenstelle_ID
+        && (Currency(a.fMwst_Einzel) == Currency(0)) == (Currency(b.fMwst_Einzel) == Currency(0))
+        && (Currency(a.fNetto_Einzel) == Currency(0)) == (Currency(b.fNetto_Einzel) == Currency(0));
+}
+
+int TEAOPHeaderEx::GrpAll()
+{
+    std::vector<TEAOPBewegungEx*> erste;
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        z->FGrp = 0;
+        if (!z->IsAlive() || z->GetRec().LTextZeile_Nr() != tzNein || z->GetRec().fHauptkonto_ID == 0)
+            continue;
+        for (size_t i = 0; i < erste.size() && z->FGrp == 0; ++i)
+            if (erste[i]->Equals(*z))
+                z->FGrp = int(i) + 1;
+        if (z->FGrp == 0) {
+            erste.push_back(z);
+            z->FGrp = int(erste.size());
+        }
+    }
+    return int(erste.size());
+}
+
+TLieferartHlp* TEAOPHeaderEx::GetLieferartHlp()
+{
+    if (!FLieferartHlp)
+        FLieferartHlp = std::make_unique<TLieferartHlp>();
+    const TEAOPHeader& r = *Rec();
+    int32_t hfNation = 0;
+    if (auto hf = eaLies<TBaseHausfinanzamt>(r.fMwst_Hausf_ID))
+        hfNation = hf->fNation_ID;
+    else if (firmenStamm)
+        if (auto fhf = eaLies<TBaseHausfinanzamt>(firmenStamm->fHausfinanzamt_ID))
+            hfNation = fhf->fNation_ID;
+    if (hfNation == 0)
+        hfNation = r.fMwst_Nation_ID;
+    auto hfn = eaLies<TBaseNation>(hfNation);
+    FLieferartHlp->SetHausfinanzamt_Nation(hfn.get());
+    auto mwstNation = eaLies<TBaseNation>(r.fMwst_Nation_ID);
+    FLieferartHlp->SetMwst_Nation(mwstNation.get(), r.fR_Privat);
+    FLieferartHlp->SetBelegdatum(r.LDatum());
+    return FLieferartHlp.get();
+}
+
+void TEAOPHeaderEx::GruppenSumme(int grp, TKontoBewegung& m, TEAGruppe& g)
+{
+    const TWaehrungDaten* weh = eaBuchungsWaehrung();
+    TbetragRec netto(weh, Currency(), Currency(), Currency(), aeAutomatisch);
+    TbetragRec mwst(weh, Currency(), Currency(), Currency(), aeAutomatisch);
+    const TEAOPHeader& beleg = *Rec();
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        if (!z->IsAlive() || (grp != -1 && z->FGrp != grp))
+            continue;
+        const TEAOPBewegung& r = z->GetRec();
+        g.letzte = z;
+        g.lieferart = r.fLieferart_ID != 0 ? r.fLieferart_ID : beleg.fLieferart_ID;
+        m.fKonto_ID = r.fHauptkonto_ID;
+        m.fMwst_Prozent = Currency(r.fMwstProzent);
+        m.SMwst_PeriodeAsDateTime(r.LUVAEntrDatum());
+        TbetragRec teil(weh, Currency(), Currency(), Currency(), aeAutomatisch);
+        double kurs = 0.0;
+        teil.SchreibeBetraege(weh, nullptr, z->GetNetto_Buchungsbetrag(), Currency(), kurs, false, beleg.LDatum());
+        netto.Addition(&teil);
+        kurs = 0.0;
+        teil.SchreibeBetraege(weh, nullptr, z->GetMwst_Buchungsbetrag(), Currency(), kurs, false, beleg.LDatum());
+        mwst.Addition(&teil);
+        g.nichtVst = r.fNichtVstAbzugsBerech ? 1 : -1;
+    }
+    netto.SaveToRecord(m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    mwst.SaveToRecord(m, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+}
+
+void TEAOPHeaderEx::PruefeInlandNullsatz(TKontoBewegung& s, TKontoBewegung& p, TJournalHeader& jh)
+{
+    if (InternerAdmin)
+        return;
+    auto sach = eaSachkontoVon(s.fKonto_ID);
+    auto persKonto = eaLies<TBaseKonto>(p.fKonto_ID);
+    auto detail = eaLies<TBaseUVADetail>(s.fUVA_Detail_ID);
+    auto hf = eaLies<TBaseHausfinanzamt>(s.fMwst_Hausf_ID);
+    if (!sach || sach->LMwst_Art_Nr() != maUmsatzsteuer || !detail || !persKonto
+        || persKonto->LKontoart_Nr() != kaKundenkonto || !hf)
+        return;
+    if (p.fMwst_Nation_ID != hf->fNation_ID || Currency(s.fMwst_KB) != Currency(0)
+        || Currency(s.fMwst_KB_Euro) != Currency(0) || Currency(s.fMwst_KB_Fremd) != Currency(0))
+        return;
+    const Currency netto = s.fNetto_KB;
+    const Currency prozent = s.fMwst_Prozent;
+    if (prozent != Currency(0) && eaMwstAusNetto(netto, prozent) <= Currency(0))
+        return;
+    const Currency grenze = Currency::FromString(QStringLiteral("0.30"));
+    const TSteuerkontoart art = detail->LSteuer_Art_Nr();
+    if ((netto < Currency(0) ? -netto : netto) > grenze && art != suSteuerfrei && art != suNichtSteuerbar)
+        throw EValidationViolation(QStringLiteral("Inländer darf nicht mit Umsatzsteuer 0% (") + detail->IdText()
+            + QStringLiteral(") gebucht werden! ") + jh.IdText());
+}
+
+void TEAOPHeaderEx::ErstelleBuchung()
+{
+    TEAOPHeader& beleg = *Rec();
+    if (beleg.LArt_Nr() != faRechnung)
+        return;
+    const bool lieferantenBeleg = beleg.LKontoart_Nr() == kaLieferantenkonto;
+
+    // 1. voucher and open item: a document posted before reuses its voucher without lines and
+    // rebuilds its open item from the former one.
+    auto op = std::make_unique<TOPHeader>();
+    op->Init();
+    auto jh = std::make_unique<TJournalHeader>();
+    bool jhGespeichert = false;
+    if (beleg.fJouHead_ID != 0) {
+        auto frueher = eaLies<TOPHeader>(beleg.fOPHeader_ID);
+        if (frueher) {
+            op->Assign(frueher.get());
+            op->ClearAutoIncs();
+            op->fID = 0;
+        }
+        beleg.fOPHeader_ID = 0;
+        RecordExUpdate(beleg);
+        // The former item goes with its movements (before the voucher lines they point to):
+        // left behind it would stay open beside the rebuilt one.
+        if (frueher)
+            eaOPEntfernen(frueher->fID);
+        if (auto frueherJH = eaLies<TJournalHeader>(beleg.fJouHead_ID)) {
+            frueherJH->ZeilenLoeschen();
+            jh->Assign(frueherJH.get());
+            jhGespeichert = true;
+        }
+    }
+    if (!jhGespeichert) {
+        jh->Init();
+        jh->InitNullChars();
+    }
+
+    // 2. and 3. the groups and the personal movement over all lines
+    const int gruppen = GrpAll();
+    TKontoBewegung pers;
+    pers.Init();
+    TEAGruppe alle;
+    GruppenSumme(-1, pers, alle);
+    pers.fKonto_ID = beleg.fKonto_ID;
+    pers.SKU_UID_Lieferart_Nr(TKUUIDLieferart(1));
+    pers.SLI_UID_Lieferart_Nr(TLIUIDLieferart(1));
+    pers.SUIDNR(QString());
+    pers.SBetragstyp_Nr(btBrutto);
+
+    const int32_t benutzer = mandantInfo && mandantInfo->Benutzer() ? int32_t(mandantInfo->Benutzer()->fSBenutzer_ID) : 0;
+    for (int i = 1; i <= gruppen; ++i) {
+        TBuchenHlpZeile hlp(QStringLiteral("BUCHEN"));
+        TJournalZeile zeile;
+        zeile.Init();
+
+        jh->fBelegart_ID = beleg.fBelegart_ID;
+        jh->SBelegdatum(beleg.LDatum());
+        jh->SBelegnummer(beleg.LNummer());
+        jh->fVerarbeitet = false;
+        jh->fInBearbeitung = false;
+        jh->SQuelle(FUebernahmeModus ? QStringLiteral("EAOP_Ueb") : QStringLiteral("EAOP"));
+        jh->fBuchungsjahr_ID = eaJahrZumDatum(beleg.LDatum());
+        jh->fBenutzer_ID = benutzer;
+        if (jhGespeichert) {
+            RecordExUpdate(*jh);
+        } else {
+            jh->GetPB()->Insert();
+            jhGespeichert = true;
+            beleg.fJouHead_ID = jh->fID;
+            RecordExUpdate(beleg);
+        }
+
+        zeile.SJournal_Header(jh.get());
+        zeile.finSplitt_Nummer = 1;
+        zeile.fhauptZeileSort = 1;
+
+        TKontoBewegung sach;
+        sach.Init();
+        TEAGruppe g;
+        GruppenSumme(i, sach, g);
+        sach.SBetragstyp_Nr(btNetto);
+        if (lieferantenBeleg)
+            sach.fWarengruppe_ID = g.letzte->GetRec().fWarengruppe_ID;
+
+        hlp.Fill(jh.get(), &sach, &pers, nullptr);
+        TBuchenHlp& sollSeite = *hlp.GetSoll();
+        TBuchenHlp& habenSeite = *hlp.GetHaben();
+        sollSeite.SetNichtVSTAbzugOverride(g.nichtVst);
+        habenSeite.InitFromStammdaten(false);
+        sollSeite.InitFromStammdaten(false);
+        habenSeite.SyncAfterInitFromStammdaten();
+        sollSeite.SyncAfterInitFromStammdaten();
+
+        const TSteuerUndEAArt sea = eaEinAusModus() ? beleg.LSteuerUndEA_Nr() : seaNormal;
+        sach.SSteuerUndEA_Nr(sea);
+        pers.SSteuerUndEA_Nr(sea);
+
+        pers.fMwst_Nation_ID = beleg.fMwst_Nation_ID;
+        habenSeite.ValueHasChanged(bhvcPers_Mwst_Nation);
+        pers.SUIDNR(beleg.LUID_Nummer());
+        habenSeite.ValueHasChanged(bhvcPers_UIDNr);
+        if (auto lieferart = eaLies<TBaseLieferart>(beleg.fLieferart_ID)) {
+            if (TLieferartNation* ln = GetLieferartHlp()->LieferartNation(lieferart.get(), false)) {
+                pers.fKU_UID_Lieferart_ID = ln->fKU_UID_Lieferart_ID;
+                habenSeite.ValueHasChanged(bhvcPers_KULieferart);
+                pers.fLI_UID_Lieferart_ID = ln->fLI_UID_Lieferart_ID;
+                habenSeite.ValueHasChanged(bhvcPers_LILieferart);
+            }
+        }
+        sollSeite.ValueHasChanged(bhvcGegenkonto);
+
+        const int32_t belegNation = beleg.fMwst_Nation_ID;
+        auto sachkonto = eaSachkontoVon(sach.fKonto_ID);
+        if (sachkonto && sachkonto->LMwst_Art_Nr() != maKeine) {
+            sach.fMwst_Hausf_ID = beleg.fMwst_Hausf_ID;
+            sollSeite.ValueHasChanged(bhvcSach_Hausfinanzamt);
+            if (g.letzte->GetRec().LBuchungstext_2().contains(QStringLiteral("@@DE"))) {
+                TBaseNation de;
+                de.GetPB()->SetStatusFilter({ 4 });
+                de.SetKeyAlle_Nationen(QStringLiteral("D"));
+                de.GetPB()->Curr();
+                if (de.GetPB()->status() == 0)
+                    beleg.fMwst_Nation_ID = de.fID;
+            }
+            sach.fMwst_Nation_ID = beleg.fMwst_Nation_ID;
+            sollSeite.ValueHasChanged(bhvcSach_MwstNation);
+            if (g.lieferart != beleg.fLieferart_ID)
+                if (auto gl = eaLies<TBaseLieferart>(g.lieferart))
+                    if (TLieferartNation* ln = GetLieferartHlp()->LieferartNation(gl.get(), false)) {
+                        sach.fKU_UID_Lieferart_ID = ln->fKU_UID_Lieferart_ID;
+                        sollSeite.ValueHasChanged(bhvcSach_KULieferart);
+                        sach.fLI_UID_Lieferart_ID = ln->fLI_UID_Lieferart_ID;
+                        sollSeite.ValueHasChanged(bhvcSach_LILieferart);
+                    }
+        }
+
+        const TUstVersion version
+            = beleg.LSteuerUndEA_Nr() != seaNormal || FEAImportVereinnahmt ? uvVereinnahmt : uvVereinbart;
+        pers.SUST_Version_Nr(version);
+        sach.SUST_Version_Nr(version);
+        zeile.overrideUstVersion = true;
+
+        // The helpers may have changed the amounts: the group's own sums are what is posted.
+        GruppenSumme(i, sach, g);
+        beleg.fMwst_Nation_ID = belegNation;
+
+        zeile.SBuchvorgang_Nr(bvOhneZahlung);
+        zeile.SJournalart_Nr(jaFibu);
+        zeile.SUST_Entrichtdatum(g.letzte->GetRec().LUVAEntrDatum());
+        zeile.SEingabeart_Nr(eaNetto);
+        zeile.fMwst_Prozent = Currency(sach.fMwst_Prozent);
+        zeile.SBuchungstext(ConcatWithCRLF(beleg.LBuchungstext_1(), beleg.LBuchungstext_2()).remove(QStringLiteral("@@DE")));
+
+        sollSeite.Validate();
+        habenSeite.Validate();
+
+        if (gruppen == 1) {
+            PruefeInlandNullsatz(sach, pers, *jh);
+            if (lieferantenBeleg)
+                zeile.DoAdd(&sach, &pers, true);
+            else
+                zeile.DoAdd(&pers, &sach, true);
+        } else {
+            if (i == 1) {
+                TJournalZeile persZeile;
+                persZeile.Assign(&zeile);
+                if (lieferantenBeleg)
+                    persZeile.DoAdd(nullptr, &pers, true);
+                else
+                    persZeile.DoAdd(&pers, nullptr, true);
+                OPLiesID(pers, pers.fID);
+            }
+            PruefeInlandNullsatz(sach, pers, *jh);
+            if (lieferantenBeleg)
+                zeile.DoAdd(&sach, nullptr, true, &pers);
+            else
+                zeile.DoAdd(nullptr, &sach, true, &pers);
+            if (sach.fMitGegenUVADetail) {
+                // Reverse charge: the recipient's VAT is no part of what the partner is owed.
+                OPLiesID(pers, pers.fID);
+                pers.fNetto_KB = Currency(pers.fNetto_KB) - Currency(sach.fMwst_KB);
+                RecordExUpdate(pers);
+                if (auto sammel = pers.SuchePersamKto()) {
+                    sammel->fNetto_KB = Currency(pers.fNetto_KB);
+                    RecordExUpdate(*sammel);
+                }
+            }
+        }
+
+        if (sachkonto) {
+            const TEAOPBewegung& letzte = g.letzte->GetRec();
+            auto artikel = eaLies<TBaseArtikel>(letzte.fArtikel_ID);
+            const auto wahl = [](int32_t zeileID, int32_t artikelID, int32_t belegID) {
+                return zeileID != 0 ? zeileID : artikelID != 0 ? artikelID : belegID;
+            };
+            auto kst = eaLies<TBaseKostenstelle>(
+                wahl(letzte.fKostenstelle_ID, artikel ? artikel->fKostenstelle_ID : 0, beleg.fKostenstelle_ID));
+            auto koart = eaLies<TBaseKostenart>(wahl(letzte.fKostenart_ID, artikel ? artikel->fKostenart_ID : 0, 0));
+            auto ktr = eaLies<TBaseKostentraeger>(
+                wahl(letzte.fKostentraeger_ID, artikel ? artikel->fKostentraeger_ID : 0, beleg.fKostentraeger_ID));
+            auto pc = eaLies<TBaseProfitcenter>(
+                wahl(letzte.fProfitcenter_ID, artikel ? artikel->fProfitcenter_ID : 0, beleg.fProfitcenter_ID));
+            if (!ExtRemoteKoreBuchung3Ext)
+                throw EValidationViolation(QStringLiteral("Die Kostenrechnungsbuchung ist nicht verfügbar!"));
+            ExtRemoteKoreBuchung3Ext(&sach, kst.get(), ktr.get(), koart.get(), pc.get(), nullptr, nullptr, nullptr, false,
+                true, 0, TDateTime(NullDateTime));
+        }
+    }
+
+    // 5. the open item of the personal movement
+    if (gruppen > 0) {
+        OPLiesID(pers, pers.fID);
+        TbetragRec betrag(*pers.LKonto_Betrag());
+        betrag.Multiplikation(pers.LOPVorzeichen(), false);
+        auto konto = eaLies<TBaseKonto>(beleg.fKonto_ID);
+        op->SKonto(konto.get());
+        op->InitFromStammdaten(false);
+        op->fIstAkontoRechnung = eaEinAusModus();
+        op->SSteuerUndEA_Nr(beleg.LSteuerUndEA_Nr());
+        op->SOP_Datum(beleg.LDatum());
+        op->SOP_Nummer(beleg.LNummer());
+        op->fProjekt_ID = 0;
+        op->fWaehrung_ID = betrag.LWaehrungPrimaer() ? betrag.LWaehrungPrimaer()->ID : 0;
+        op->SValuta(beleg.LValuta());
+        op->fBelegart_ID = beleg.fBelegart_ID;
+        op->fNettotage = beleg.fNettoTage;
+        op->fSkontotage_1 = beleg.fSkontoTage;
+        op->fSkontoprozent_1 = Currency(beleg.fSkontoProzent);
+        op->fSkontotage_2 = 0;
+        op->fSkontoprozent_2 = Currency(0);
+        op->GetPB()->Insert();
+        auto belegart = eaLies<TBaseBelegart>(beleg.fBelegart_ID);
+        int32_t id1 = 0, id2 = 0, id3 = 0, id4 = 0;
+        ErstelleOPBewegungen(*op, &betrag, nullptr, nullptr, nullptr, beleg.LDatum(), beleg.LNummer(), belegart.get(), &pers,
+            id1, id2, id3, id4, false, false);
+        beleg.fOPHeader_ID = op->fID;
+        RecordExUpdate(beleg);
+    }
+    // 6. the posting's own changes count as saved
+    UpdateOrigRec();
+}
+
+void TEAOPHeaderEx::ImportComplete(TEAOPHeader& eaoph)
+{
+    TEAOPHeaderEx doc;
+    BeginTransaction();
+    doc.Load(eaoph, true);
+    doc.Save(TDateTime::Now());
+    doc.ErstelleBuchung();
+    doc.Save(TDateTime::Now());
+    EndTransaction();
 }

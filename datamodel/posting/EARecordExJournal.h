@@ -73,6 +73,9 @@ QString GetNextOPNummer(const TBaseEAOPHeader& beleg, bool save);
 
 class TBelegart;
 class TBuchungsjahr;
+class TJournalHeader;
+class TKontoBewegung;
+class TLieferartHlp;
 class TKonto;
 class TKostenstelle;
 class TKunde;
@@ -179,6 +182,13 @@ public:
     void CheckDoublePosIndex();
     bool GetIstLetzerDatensatz() const;
 
+    // Same booking attributes: main account, rate, effective delivery type, cost centre, and
+    // whether unit VAT and unit net are zero.
+    bool Equals(const TEAOPBewegungEx& other) const;
+    // The booking group of the last GrpAll (0: not booked on a G/L account).
+    int GetGrp() const { return FGrp; }
+    void SetGrp(int value) { FGrp = value; }
+
     Currency GetNetto_Zwischensumme() const { return FNetto_Zwischensumme; }
     Currency GetMwst_Zwischensumme() const { return FMwst_Zwischensumme; }
     Currency GetBrutto_Zwischensumme() const { return FNetto_Zwischensumme + FMwst_Zwischensumme; }
@@ -200,6 +210,7 @@ private:
 
     TEAOPHeaderEx* FParent;
     TNettoMwstMgr FNettoMwstMgr;
+    int FGrp = 0;
     Currency FNetto_Zwischensumme;
     Currency FMwst_Zwischensumme;
 };
@@ -266,6 +277,22 @@ public:
     TEAOPBewegungEx* GetEinleitungstext() const;
     TEAOPBewegungEx* GetSchlusstext() const;
 
+    // Posts the saved invoice into the journal: one voucher, one journal line per booking group
+    // with the movement of its G/L account, the movement of the customer or vendor, the open
+    // item with its movements and a cost booking per G/L movement. Opens no transaction: the
+    // caller brackets it (with the saves around it) and aborts on an exception, so that nothing
+    // of the posting remains. Documents of another kind than invoices are left untouched.
+    void ErstelleBuchung();
+    // Numbers the booking groups of the lines; returns their count.
+    int GrpAll();
+    // Completes an imported document in one transaction: article defaults of its lines, save,
+    // posting, save. On an exception the transaction stays open for the caller to abort.
+    static void ImportComplete(TEAOPHeader& eaoph);
+    bool GetEAImportVereinnahmt() const { return FEAImportVereinnahmt; }
+    void SetEAImportVereinnahmt(bool value) { FEAImportVereinnahmt = value; }
+    // The document's delivery-type helper, set to its tax-office nation, VAT nation and date.
+    TLieferartHlp* GetLieferartHlp();
+
     // VAT due in advance: the invoice's VAT share of the whole document (0 when taxed on payment).
     Currency GetVorgezogeneMwst() const;
     // Changeable (no processed journal header, no payment or discount line), the latest date of
@@ -290,7 +317,14 @@ private:
     TEAOPHeader* Rec() const { return static_cast<TEAOPHeader*>(const_cast<TEAOPHeaderEx*>(this)->GetRecord()); }
     bool IstLeereZeile(const TEAOPBewegungEx& z) const;
 
+    struct TEAGruppe;
+    // Sums the booking amounts of the group's lines (all alive lines for -1) into m.
+    void GruppenSumme(int grp, TKontoBewegung& m, TEAGruppe& g);
+    void PruefeInlandNullsatz(TKontoBewegung& s, TKontoBewegung& p, TJournalHeader& jh);
+
     std::unique_ptr<TEAOPBewegungExList> FEAOPBewegungen;
+    std::unique_ptr<TLieferartHlp> FLieferartHlp;
+    bool FEAImportVereinnahmt = false;
     std::vector<TEAOPHeaderExSumme> FSummenList;
     bool FIstRechnung = true;
     bool FUebernahmeModus = false;
