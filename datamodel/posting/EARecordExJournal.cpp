@@ -429,12 +429,21 @@ TEAOPBewegungEx& TEAOPHeaderEx::AddBewegung()
     return *z;
 }
 
-Currency TEAOPHeaderEx::GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst) const
+Currency TEAOPHeaderEx::GetSumme(
+    std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst, bool nurSkontierbar) const
 {
     Currency summe;
+    auto* self = const_cast<TEAOPHeaderEx*>(this);
     for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end())
             continue;
+        if (nurSkontierbar) {
+            const TKonto* konto = self->CachedKonto(z->GetRec().fHauptkonto_ID, false);
+            const TSachkonto* sach
+                = konto && konto->LKontoart_Nr() == kaSachkonto ? self->CachedSachkonto(konto->fSachkonto_ID, false) : nullptr;
+            if (sach && sach->fSkontosperre)
+                continue;
+        }
         if (mitNetto)
             summe += z->GetNetto_Buchungsbetrag();
         if (mitMwst && (!z->GetIstErwerb() || !mitNetto))
@@ -444,6 +453,7 @@ Currency TEAOPHeaderEx::GetSumme(std::initializer_list<TEAOPBewegungArt> arten, 
 }
 
 Currency TEAOPHeaderEx::GetRechnungssumme_Brutto() const { return GetSumme({ oaRechnung }, true, true); }
+Currency TEAOPHeaderEx::GetRechnungssumme_Skontierbar() const { return GetSumme({ oaRechnung }, true, true, true); }
 Currency TEAOPHeaderEx::GetRechnungssumme_Netto() const { return GetSumme({ oaRechnung }, true, false); }
 Currency TEAOPHeaderEx::GetRechnungssumme_Mwst() const { return GetSumme({ oaRechnung }, false, true); }
 Currency TEAOPHeaderEx::GetZahlungssumme() const { return GetSumme({ oaZahlung }, true, true); }
@@ -1409,4 +1419,191 @@ void TEAOPHeaderEx::ImportComplete(TEAOPHeader& eaoph)
     doc.ErstelleBuchung();
     doc.Save(TDateTime::Now());
     EndTransaction();
+}
+
+// ---------------------------------------------------------------- defaults from master data
+
+Currency MwstProzentLautHausfinanzamt(const TBaseMwstProzent* satz, int32_t Hausfinanzamt_ID, TDateTime datum)
+{
+    if (!satz)
+        return Currency(0);
+    if (Hausfinanzamt_ID == 0 && firmenStamm)
+        Hausfinanzamt_ID = firmenStamm->fHausfinanzamt_ID;
+    auto hf = eaLies<TBaseHausfinanzamt>(Hausfinanzamt_ID);
+    if (!hf)
+        return satz->fProzentsatz;
+    TBaseHausfinanzamtBJ jahr;
+    jahr.GetPB()->SetStatusFilter({ 4 });
+    jahr.SetKeyBuchungsjahr(hf->fID, eaJahrZumDatum(datum));
+    jahr.GetPB()->Curr();
+    if (jahr.GetPB()->status() == 0 && jahr.fNichtSteuerbar)
+        return Currency(0);
+    if (hf->fNation_ID != satz->fNation_ID) {
+        TBaseMwstProzent inland;
+        inland.GetPB()->SetStatusFilter({ 4 });
+        inland.SetKeyNation(hf->LNation_Code(), satz->fCode);
+        inland.GetPB()->Curr();
+        if (inland.GetPB()->status() == 0)
+            return inland.fProzentsatz;
+    }
+    return satz->fProzentsatz;
+}
+
+void TEAOPBewegungEx::GetPreisFromArtikel()
+{
+    auto artikel = eaLies<TArtikel>(Rec()->fArtikel_ID);
+    if (!artikel)
+        return;
+    auto satz = eaLies<TBaseMwstProzent>(artikel->fMwst_Prozent_ID);
+    const Currency effektiv = MwstProzentLautHausfinanzamt(satz.get(), FParent->GetRec().fMwst_Hausf_ID, Rec()->LBelegdatum());
+    const Currency eigen = satz ? Currency(satz->fProzentsatz) : Currency(0);
+    const Currency netto = artikel->fNetto;
+    // The article's gross is split at its own rate and taxed at the one that applies.
+    const Currency mwst = effektiv == eigen ? Currency(artikel->fMwst)
+                                            : EARundeAufCent(__int128((netto + Currency(artikel->fMwst)).Raw()) * effektiv.Raw(),
+                                                __int128(eigen.Raw()) + eaHundertRaw);
+    FNettoMwstMgr.Init(netto, mwst, effektiv, FParent->GetBruttoRechnung());
+    Rec()->fPreisPro = Currency(artikel->fPreisPro);
+    RestoreFromNettoMwstMgr();
+}
+
+namespace {
+
+// The article of the line shown in the document's language.
+std::unique_ptr<TArtikel> eaArtikelInSprache(int32_t artikelID, int32_t spracheID, std::unique_ptr<TBaseSprache>& sprache)
+{
+    auto artikel = eaLies<TArtikel>(artikelID);
+    if (artikel) {
+        sprache = eaLies<TBaseSprache>(spracheID);
+        artikel->SAnzeigeSprache(sprache.get());
+    }
+    return artikel;
+}
+
+} // namespace
+
+void TEAOPBewegungEx::GetBezeichnungFromArtikel()
+{
+    std::unique_ptr<TBaseSprache> sprache;
+    if (auto artikel = eaArtikelInSprache(Rec()->fArtikel_ID, FParent->GetRec().fSprache_ID, sprache)) {
+        Rec()->SArtikel_Bez(artikel->LBezeichnungInSprache());
+        Rec()->SArtikel_Bez_2(artikel->LBezeichnung_2InSprache());
+    }
+}
+
+void TEAOPBewegungEx::GetTextFromArtikel()
+{
+    std::unique_ptr<TBaseSprache> sprache;
+    if (auto artikel = eaArtikelInSprache(Rec()->fArtikel_ID, FParent->GetRec().fSprache_ID, sprache))
+        Rec()->SZusatzText(artikel->LArtikelTextInSprache());
+}
+
+void TEAOPBewegungEx::GetDefaultZusatzTextAusArtikelstamm(bool always)
+{
+    auto artikel = eaLies<TArtikel>(Rec()->fArtikel_ID);
+    if (!artikel)
+        return;
+    Rec()->fZusatztextAusStamm = false;
+    if (always || artikel->fZusatzTextAufRechung)
+        Rec()->SZusatzText(artikel->LArtikelText());
+}
+
+void TEAOPBewegungEx::InitFromStammdaten()
+{
+    GetPreisFromArtikel();
+    GetBezeichnungFromArtikel();
+    if (auto artikel = eaLies<TBaseArtikel>(Rec()->fArtikel_ID))
+        Rec()->fWarengruppe_ID = artikel->fWarengruppe_ID;
+    InitToDefaultSachkonto();
+    GetDefaultZusatzTextAusArtikelstamm(false);
+}
+
+int32_t TEAOPBewegungEx::GetDefaultSachkonto()
+{
+    auto gruppe = eaLies<TBaseWarengruppe>(Rec()->fWarengruppe_ID);
+    if (!gruppe)
+        return 0;
+    const TEAOPHeader& beleg = FParent->GetRec();
+    const bool lieferant = beleg.LKontoart_Nr() == kaLieferantenkonto;
+    const int32_t basis = lieferant ? gruppe->fBuchKontoLI_ID : gruppe->fBuchKontoKU_ID;
+    const int32_t eu = lieferant ? gruppe->fBuchKontoLI_EU_ID : gruppe->fBuchKontoKU_EU_ID;
+    const int32_t dritt = lieferant ? gruppe->fBuchKontoLI_Dritt_ID : gruppe->fBuchKontoKU_Dritt_ID;
+    auto hf = eaLies<TBaseHausfinanzamt>(beleg.fMwst_Hausf_ID);
+    if (hf && hf->fNation_ID == beleg.fMwst_Nation_ID)
+        return basis;
+    auto nation = eaLies<TNation>(beleg.fMwst_Nation_ID);
+    if (!nation)
+        return basis;
+    if (nation->EU_LandDatum(beleg.LDatum()))
+        return eu != 0 ? eu : basis;
+    return dritt != 0 ? dritt : basis;
+}
+
+void TEAOPBewegungEx::InitDefaultSachkonto()
+{
+    if (const int32_t konto = GetDefaultSachkonto())
+        Rec()->fHauptkonto_ID = konto;
+}
+
+void TEAOPBewegungEx::InitToDefaultSachkonto()
+{
+    const int32_t konto = GetDefaultSachkonto();
+    if (konto == 0)
+        return;
+    Rec()->fHauptkonto_ID = konto;
+    GetDefaultKostenstelle();
+    GetDefaultKostentraeger();
+    GetDefaultKostenart();
+    GetDefaultProfitcenter();
+}
+
+std::unique_ptr<TBaseSachkontoKst> TEAOPBewegungEx::GetSK()
+{
+    auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID);
+    if (!sach)
+        return nullptr;
+    std::unique_ptr<TBaseSachkontoKst> gefunden;
+    TBaseSachkontoKst sk;
+    sk.GetPB()->SetStatusFilter({ 4, 9 });
+    sk.SetKeyRSachkonto(sach->fID);
+    sk.GetPB()->Get(9);
+    for (; sk.GetPB()->status() == 0 && sk.fSachkonto_ID == sach->fID; sk.GetPB()->Next()) {
+        if (gefunden)
+            return nullptr;
+        gefunden = std::make_unique<TBaseSachkontoKst>();
+        gefunden->Assign(&sk);
+    }
+    return gefunden;
+}
+
+void TEAOPBewegungEx::GetDefaultKostenstelle()
+{
+    if (auto sk = GetSK())
+        Rec()->fKostenstelle_ID = sk->fKostenstelle_ID;
+}
+
+void TEAOPBewegungEx::GetDefaultKostentraeger()
+{
+    if (auto sk = GetSK())
+        Rec()->fKostentraeger_ID = sk->fKostentraeger_ID;
+}
+
+void TEAOPBewegungEx::GetDefaultKostenart()
+{
+    if (auto sk = GetSK())
+        Rec()->fKostenart_ID = sk->fKostenart_ID;
+}
+
+void TEAOPBewegungEx::GetDefaultProfitcenter()
+{
+    if (auto sk = GetSK())
+        Rec()->fProfitcenter_ID = sk->fProfitcenter_ID;
+}
+
+bool TEAOPBewegungEx::GetIstZahllastbuchung()
+{
+    auto konto = eaLies<TBaseKonto>(Rec()->fHauptkonto_ID);
+    auto hf = eaLies<TBaseHausfinanzamt>(FParent->GetRec().fMwst_Hausf_ID);
+    return konto && hf && hf->fSachkonto_ID != 0 && konto->LKontoart_Nr() == kaSachkonto
+        && konto->fSachkonto_ID == hf->fSachkonto_ID;
 }

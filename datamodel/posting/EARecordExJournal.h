@@ -69,6 +69,11 @@ Currency EARundeAufCent(__int128 numeratorRaw, __int128 denominatorRaw);
 // name each other in a circle raise EValidationViolation.
 QString GetNextOPNummer(const TBaseEAOPHeader& beleg, bool save);
 
+// The rate of a VAT-rate record as the tax office (the company's without one) applies it at a
+// date: 0 in a year the office is not taxable, the rate of the same code in the office's
+// country where that differs from the record's.
+Currency MwstProzentLautHausfinanzamt(const TBaseMwstProzent* satz, int32_t Hausfinanzamt_ID, TDateTime datum);
+
 // ---------------------------------------------------------------- cash-basis document in memory
 
 class TBelegart;
@@ -182,6 +187,29 @@ public:
     void CheckDoublePosIndex();
     bool GetIstLetzerDatensatz() const;
 
+    // ---- defaults from master data
+    // Unit price, rate and price unit of the line's article at the rate its tax office applies.
+    void GetPreisFromArtikel();
+    // The article's descriptions (text) in the document's language.
+    void GetBezeichnungFromArtikel();
+    void GetTextFromArtikel();
+    void GetDefaultZusatzTextAusArtikelstamm(bool always);
+    void InitFromStammdaten();
+    // The revenue or expense account of the goods group for the document's partner and VAT
+    // country (its EU or third-country variant where it has one); 0 without goods group.
+    int32_t GetDefaultSachkonto();
+    void InitDefaultSachkonto();
+    // Main account from the goods group, then the cost defaults of its G/L account.
+    void InitToDefaultSachkonto();
+    // The single cost assignment of the main account's G/L account; none with none or several.
+    std::unique_ptr<TBaseSachkontoKst> GetSK();
+    void GetDefaultKostenstelle();
+    void GetDefaultKostentraeger();
+    void GetDefaultKostenart();
+    void GetDefaultProfitcenter();
+    // The line posts on the G/L account of the document's tax office (the VAT payable).
+    bool GetIstZahllastbuchung();
+
     // Same booking attributes: main account, rate, effective delivery type, cost centre, and
     // whether unit VAT and unit net are zero.
     bool Equals(const TEAOPBewegungEx& other) const;
@@ -249,8 +277,11 @@ public:
 
     // Net (mitNetto) and VAT (mitMwst; not of acquisition lines together with their net) booking
     // amounts of the alive lines of the given kinds.
-    Currency GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst) const;
+    // With nurSkontierbar lines on a G/L account barred from discount (Skontosperre) are left out.
+    Currency GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst,
+        bool nurSkontierbar = false) const;
     Currency GetRechnungssumme_Brutto() const;
+    Currency GetRechnungssumme_Skontierbar() const;
     Currency GetRechnungssumme_Netto() const;
     Currency GetRechnungssumme_Mwst() const;
     Currency GetZahlungssumme() const;
