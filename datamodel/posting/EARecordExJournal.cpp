@@ -32,7 +32,10 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVA.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
+#include <QtCore/QXmlStreamReader>
+#include <QtCore/QXmlStreamWriter>
 #include <QtCore/QStringList>
 
 #include <algorithm>
@@ -1606,4 +1609,392 @@ bool TEAOPBewegungEx::GetIstZahllastbuchung()
     auto hf = eaLies<TBaseHausfinanzamt>(FParent->GetRec().fMwst_Hausf_ID);
     return konto && hf && hf->fSachkonto_ID != 0 && konto->LKontoart_Nr() == kaSachkonto
         && konto->fSachkonto_ID == hf->fSachkonto_ID;
+}
+
+// ---------------------------------------------------------------- exchange file
+
+namespace {
+
+const QString eaDatumFormat = QStringLiteral("dd.MM.yyyy");
+
+QString eaDatumText(TDateTime d)
+{
+    return d.Value() <= NullDateTime ? QString() : d.ToDate().toString(eaDatumFormat);
+}
+
+// The id of the row of T that setKey positions on; 0 when there is none (left unresolved).
+template <class T, class SetKey>
+int32_t eaSuche(SetKey setKey)
+{
+    T r;
+    r.GetPB()->SetStatusFilter({ 4 });
+    setKey(r);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
+}
+
+template <class T>
+QString eaFeldText(int32_t id, const std::function<QString(T&)>& feld)
+{
+    auto r = eaLies<T>(id);
+    return r ? feld(*r) : QString();
+}
+
+// Typed reading of one element; a malformed value names its element.
+class TEAXmlLeser {
+public:
+    explicit TEAXmlLeser(const TEAXmlNode& node) : FNode(node) { }
+    bool Hat(const QString& n) const { return FNode.Kind(n) != nullptr; }
+    QString Text(const QString& n) const
+    {
+        const TEAXmlNode* k = FNode.Kind(n);
+        return k ? k->text : QString();
+    }
+    Currency Betrag(const QString& n) const
+    {
+        const QString t = Text(n).trimmed();
+        Currency c;
+        if (!t.isEmpty() && !Currency::TryFromString(t, c))
+            Fehler(n, t);
+        return c;
+    }
+    int32_t Zahl(const QString& n) const
+    {
+        const QString t = Text(n).trimmed();
+        bool ok = true;
+        const int32_t v = t.isEmpty() ? 0 : t.toInt(&ok);
+        if (!ok)
+            Fehler(n, t);
+        return v;
+    }
+    bool Schalter(const QString& n) const { return Text(n).trimmed() == QStringLiteral("1"); }
+    TDateTime Datum(const QString& n) const
+    {
+        const QString t = Text(n).trimmed();
+        if (t.isEmpty())
+            return TDateTime(NullDateTime);
+        const QDate d = QDate::fromString(t, eaDatumFormat);
+        if (!d.isValid())
+            Fehler(n, t);
+        return TDateTime::EncodeDate(d.year(), d.month(), d.day());
+    }
+
+private:
+    [[noreturn]] void Fehler(const QString& n, const QString& wert) const
+    {
+        throw EValidationViolation(QStringLiteral("Ungültiger Wert '%1' im Element <%2> von <%3>!").arg(wert, n, FNode.name));
+    }
+    const TEAXmlNode& FNode;
+};
+
+// Carriage returns go as character references: a reader turns a literal CR LF into LF.
+void eaSchreibe(QXmlStreamWriter& w, const QString& name, const QString& wert)
+{
+    if (!wert.contains(QLatin1Char('\r'))) {
+        w.writeTextElement(name, wert);
+        return;
+    }
+    w.writeStartElement(name);
+    const QStringList teile = wert.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < teile.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        w.writeCharacters(teile[i]);
+    }
+    w.writeEndElement();
+}
+
+[[noreturn]] void eaXmlFehler(const QXmlStreamReader& r, const QString& grund)
+{
+    throw EValidationViolation(
+        QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3").arg(r.lineNumber()).arg(r.columnNumber()).arg(grund));
+}
+
+// Document type declarations and the entities they could bring in are refused.
+void eaXmlPruefe(const QXmlStreamReader& r)
+{
+    if (r.isDTD())
+        eaXmlFehler(r, QStringLiteral("Dokumenttyp-Deklarationen sind nicht erlaubt"));
+    if (r.isEntityReference())
+        eaXmlFehler(r, QStringLiteral("unbekannte Entität &%1;").arg(r.name().toString()));
+}
+
+const char* const eaArtKuerzel[] = { "R", "Z", "S", "U", "SZ", "SV" };
+
+TEAXmlNode eaLiesKnoten(QXmlStreamReader& r)
+{
+    TEAXmlNode knoten;
+    knoten.name = r.name().toString();
+    while (!r.atEnd()) {
+        r.readNext();
+        eaXmlPruefe(r);
+        if (r.isStartElement())
+            knoten.kinder.push_back(eaLiesKnoten(r));
+        else if (r.isCharacters())
+            knoten.text += r.text();
+        else if (r.isEndElement())
+            break;
+    }
+    return knoten;
+}
+
+} // namespace
+
+const TEAXmlNode* TEAXmlNode::Kind(const QString& n) const
+{
+    for (const TEAXmlNode& k : kinder)
+        if (k.name == n)
+            return &k;
+    return nullptr;
+}
+
+void TEAOPHeaderEx::AddDataToXMLNode(QXmlStreamWriter& w)
+{
+    const TEAOPHeader& r = *Rec();
+    eaSchreibe(w, QStringLiteral("Datum"), eaDatumText(r.LDatum()));
+    eaSchreibe(w, QStringLiteral("Nummer"), r.LNummer());
+    eaSchreibe(w, QStringLiteral("Belegart"), eaFeldText<TBaseBelegart>(r.fBelegart_ID, [](TBaseBelegart& b) { return b.LBezeichnung(); }));
+    eaSchreibe(w, QStringLiteral("Konto"), eaFeldText<TBaseKonto>(r.fKonto_ID, [](TBaseKonto& k) { return k.LKtonr(); }));
+    eaSchreibe(w, QStringLiteral("Sprache_Sprache"), eaFeldText<TBaseSprache>(r.fSprache_ID, [](TBaseSprache& s) { return s.LSprache(); }));
+    eaSchreibe(w, QStringLiteral("Kostenstelle"),
+        eaFeldText<TBaseKostenstelle>(r.fKostenstelle_ID, [](TBaseKostenstelle& k) { return k.LCode(); }));
+    const TSteuerUndEAArt sea = r.LSteuerUndEA_Nr();
+    eaSchreibe(w, QStringLiteral("UVABeiRechnung"), QString::number(sea == seaGemischt ? 1 : sea == seaBeiZahlung ? 0 : 2));
+    eaSchreibe(w, QStringLiteral("KU_UID_Lieferart"), QString());
+    eaSchreibe(w, QStringLiteral("LI_UID_Lieferart"), QString());
+    eaSchreibe(w, QStringLiteral("UID_Nummer"), r.LUID_Nummer());
+    eaSchreibe(w, QStringLiteral("Bezahlt"), QString::number(r.fBezahlt ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("JuengstesBelegdatum"), eaDatumText(r.LJuengstesBelegdatum()));
+    eaSchreibe(w, QStringLiteral("BruttoRechnung"), QString::number(r.fBruttoRechnung ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("Rabatt"), Currency(r.fRabatt).ToString());
+    eaSchreibe(w, QStringLiteral("Valuta"), eaDatumText(r.LValuta()));
+    eaSchreibe(w, QStringLiteral("SkontoProzent"), Currency(r.fSkontoProzent).ToString());
+    eaSchreibe(w, QStringLiteral("SkontoTage"), QString::number(int32_t(r.fSkontoTage)));
+    eaSchreibe(w, QStringLiteral("NettoTage"), QString::number(int32_t(r.fNettoTage)));
+    eaSchreibe(w, QStringLiteral("Wareneingangsbuch"), QString::number(r.fWareneingangsbuch ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("Buchungstext_1"), r.LBuchungstext_1());
+    eaSchreibe(w, QStringLiteral("Buchungstext_2"), r.LBuchungstext_2());
+}
+
+void TEAOPBewegungEx::AddDataToXMLNode(QXmlStreamWriter& w)
+{
+    const TEAOPBewegung& r = *Rec();
+    eaSchreibe(w, QStringLiteral("Belegnummer"), r.LBelegnummer());
+    eaSchreibe(w, QStringLiteral("Belegdatum"), eaDatumText(r.LBelegdatum()));
+    eaSchreibe(w, QStringLiteral("PosIndex"), QString::number(int32_t(r.fPosIndex)));
+    eaSchreibe(w, QStringLiteral("MwstProzent"), GetMwstProzent().ToString());
+    eaSchreibe(w, QStringLiteral("Netto_Einzelpreis"), GetNetto_Einzelpreis().ToString());
+    eaSchreibe(w, QStringLiteral("Mwst_Einzelpreis"), GetMwst_Einzelpreis().ToString());
+    eaSchreibe(w, QStringLiteral("Mwst_Rundungsdiff"), Currency(r.fMwst_Rundungsdiff).ToString());
+    const int art = int(r.LEAOPBewegungArt_Nr());
+    eaSchreibe(w, QStringLiteral("OPBewegungArt"), art >= 0 && art < 6 ? QString::fromLatin1(eaArtKuerzel[art]) : QString());
+    eaSchreibe(w, QStringLiteral("Artikel"), eaFeldText<TBaseArtikel>(r.fArtikel_ID, [](TBaseArtikel& a) { return a.LNummer(); }));
+    eaSchreibe(w, QStringLiteral("Artikel_Text_1"), r.LArtikel_Bez());
+    eaSchreibe(w, QStringLiteral("Artikel_Text_2"), r.LArtikel_Bez_2());
+    eaSchreibe(w, QStringLiteral("Warengruppe"),
+        eaFeldText<TBaseWarengruppe>(r.fWarengruppe_ID, [](TBaseWarengruppe& g) { return QString::number(int32_t(g.fCode)); }));
+    eaSchreibe(w, QStringLiteral("Hauptkonto"), eaFeldText<TBaseKonto>(r.fHauptkonto_ID, [](TBaseKonto& k) { return k.LKtonr(); }));
+    eaSchreibe(w, QStringLiteral("Gegenkonto"), eaFeldText<TBaseKonto>(r.fGegenkonto_ID, [](TBaseKonto& k) { return k.LKtonr(); }));
+    eaSchreibe(w, QStringLiteral("UVAEntrDatum"), eaDatumText(r.LUVAEntrDatum()));
+    eaSchreibe(w, QStringLiteral("UVA_Detail_Code"), QString());
+    eaSchreibe(w, QStringLiteral("UVA_Detail_Summencode"), QString());
+    eaSchreibe(w, QStringLiteral("UVA_Detail_MwstArt"), QString());
+    eaSchreibe(w, QStringLiteral("Menge"), Currency(r.fMenge).ToString());
+    eaSchreibe(w, QStringLiteral("Rabatt"), Currency(r.fRabatt).ToString());
+    eaSchreibe(w, QStringLiteral("PreisPro"), Currency(r.fPreisPro).ToString());
+    eaSchreibe(w, QStringLiteral("Kostenstelle"),
+        eaFeldText<TBaseKostenstelle>(r.fKostenstelle_ID, [](TBaseKostenstelle& k) { return k.LCode(); }));
+    eaSchreibe(w, QStringLiteral("WEB_Nummer"), QString::number(int32_t(r.fWEB_Nummer)));
+    eaSchreibe(w, QStringLiteral("ZusatztextAusStamm"), QString::number(r.fZusatztextAusStamm ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("Zusatztext"), r.fZusatztextAusStamm ? QString() : Rec()->LZusatzText());
+}
+
+QByteArray TEAOPHeaderEx::ToXML()
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(GetFriendlyName());
+    AddDataToXMLNode(w);
+    w.writeStartElement(FEAOPBewegungen->GetFriendlyName() + QStringLiteral("en"));
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        if (!z->IsAlive())
+            continue;
+        w.writeStartElement(z->GetFriendlyName());
+        z->AddDataToXMLNode(w);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return xml;
+}
+
+void TEAOPHeaderEx::FromXML(const QByteArray& xml)
+{
+    QXmlStreamReader r(xml);
+    TEAXmlNode wurzel;
+    bool gefunden = false;
+    while (!r.atEnd() && !gefunden) {
+        r.readNext();
+        eaXmlPruefe(r);
+        if (r.isStartElement()) {
+            wurzel = eaLiesKnoten(r);
+            gefunden = true;
+        }
+    }
+    while (!r.atEnd() && !r.hasError()) {
+        r.readNext();
+        eaXmlPruefe(r);
+    }
+    if (r.hasError())
+        eaXmlFehler(r, r.errorString());
+    if (!gefunden || wurzel.name != GetFriendlyName())
+        throw EValidationViolation(QStringLiteral("Die XML-Datei enthält keinen Beleg (<%1>)!").arg(GetFriendlyName()));
+
+    // Everything is read into a fresh model; nothing reaches the database before a save.
+    FEAOPBewegungen->Clear();
+    New();
+    RestoreDataFromXMLNode(wurzel);
+    if (const TEAXmlNode* liste = wurzel.Kind(FEAOPBewegungen->GetFriendlyName() + QStringLiteral("en")))
+        for (const TEAXmlNode& k : liste->kinder) {
+            if (k.name != FEAOPBewegungen->GetFriendlyName())
+                continue;
+            TEAOPBewegungEx& z = AddBewegung();
+            z.RestoreDataFromXMLNode(k);
+        }
+}
+
+void TEAOPHeaderEx::RestoreDataFromXMLNode(const TEAXmlNode& node)
+{
+    const TEAXmlLeser x(node);
+    TEAOPHeader& r = *Rec();
+    r.SDatum(x.Datum(QStringLiteral("Datum")));
+    r.fBuchungsjahr_ID = eaJahrZumDatum(r.LDatum());
+    QString nummer = x.Text(QStringLiteral("Nummer"));
+    while (nummer.startsWith(QLatin1Char(' ')))
+        nummer.remove(0, 1);
+    r.SNummer(nummer);
+    const QString belegart = x.Text(QStringLiteral("Belegart"));
+    if (const int32_t id = eaSuche<TBaseBelegart>([&](TBaseBelegart& b) { b.SetKeyMatchcode(belegart); }))
+        r.fBelegart_ID = id;
+    const QString konto = x.Text(QStringLiteral("Konto"));
+    if (!konto.isEmpty())
+        if (auto k = std::make_unique<TBaseKonto>(); true) {
+            k->GetPB()->SetStatusFilter({ 4 });
+            k->SetKeyKtonr(konto);
+            k->GetPB()->Curr();
+            if (k->GetPB()->status() == 0) {
+                r.fKonto_ID = k->fID;
+                r.SKontoart_Nr(k->LKontoart_Nr());
+            }
+        }
+    const QString kst = x.Text(QStringLiteral("Kostenstelle"));
+    if (!kst.isEmpty())
+        if (const int32_t id = eaSuche<TBaseKostenstelle>([&](TBaseKostenstelle& k) { k.SetKeyCode(kst); }))
+            r.fKostenstelle_ID = id;
+    const QString sprache = x.Text(QStringLiteral("Sprache_Sprache"));
+    if (!sprache.isEmpty())
+        if (const int32_t id = eaSuche<TBaseSprache>([&](TBaseSprache& s) { s.SetKeySprache(sprache); }))
+            r.fSprache_ID = id;
+    if (x.Hat(QStringLiteral("UVABeiRechnung"))) {
+        switch (x.Zahl(QStringLiteral("UVABeiRechnung"))) {
+        case 0: r.SSteuerUndEA_Nr(seaBeiZahlung); break;
+        case 1: r.SSteuerUndEA_Nr(seaGemischt); break;
+        case 2: r.SSteuerUndEA_Nr(seaNormal); break;
+        default: break;
+        }
+    }
+    r.SUID_Nummer(x.Text(QStringLiteral("UID_Nummer")));
+    r.fBezahlt = x.Schalter(QStringLiteral("Bezahlt"));
+    r.SJuengstesBelegdatum(x.Datum(QStringLiteral("JuengstesBelegdatum")));
+    r.fBruttoRechnung = x.Schalter(QStringLiteral("BruttoRechnung"));
+    r.fRabatt = x.Betrag(QStringLiteral("Rabatt"));
+    r.SValuta(x.Datum(QStringLiteral("Valuta")));
+    r.fSkontoProzent = x.Betrag(QStringLiteral("SkontoProzent"));
+    r.fSkontoTage = x.Zahl(QStringLiteral("SkontoTage"));
+    r.fNettoTage = x.Zahl(QStringLiteral("NettoTage"));
+    r.fWareneingangsbuch = x.Schalter(QStringLiteral("Wareneingangsbuch"));
+    r.SBuchungstext_1(x.Text(QStringLiteral("Buchungstext_1")));
+    r.SBuchungstext_2(x.Text(QStringLiteral("Buchungstext_2")));
+    if (x.Hat(QStringLiteral("IstRechnung")))
+        FIstRechnung = x.Text(QStringLiteral("IstRechnung")).trimmed() != QStringLiteral("0");
+    else
+        FIstRechnung = !(FUebernahmeModus && r.LKontoart_Nr() == kaLieferantenkonto);
+}
+
+void TEAOPBewegungEx::RestoreDataFromXMLNode(const TEAXmlNode& node)
+{
+    const TEAXmlLeser x(node);
+    TEAOPBewegung& r = *Rec();
+    r.SBuchungstext_2(QString());
+    r.SBelegnummer(x.Text(QStringLiteral("Belegnummer")));
+    r.SBelegdatum(x.Datum(QStringLiteral("Belegdatum")));
+    r.fPosIndex = x.Zahl(QStringLiteral("PosIndex"));
+
+    const Currency prozent = x.Betrag(QStringLiteral("MwstProzent"));
+    FNettoMwstMgr.SetMwstProzent(prozent);
+    FNettoMwstMgr.SetMwstProzentFix(true);
+    FNettoMwstMgr.SetNetto(x.Betrag(QStringLiteral("Netto_Einzelpreis")));
+    FNettoMwstMgr.SetMwst(x.Betrag(QStringLiteral("Mwst_Einzelpreis")));
+    if (FParent->GetIstRechnung())
+        FNettoMwstMgr.SetMwstProzent(prozent);
+    RestoreFromNettoMwstMgr();
+    r.fMwst_Rundungsdiff = x.Betrag(QStringLiteral("Mwst_Rundungsdiff"));
+
+    // An unknown kind reads as the domain's first, an invoice line.
+    TEAOPBewegungArt art = oaRechnung;
+    const QString kuerzel = x.Text(QStringLiteral("OPBewegungArt")).trimmed();
+    for (int i = 0; i < 6; ++i)
+        if (kuerzel == QLatin1String(eaArtKuerzel[i]))
+            art = TEAOPBewegungArt(i);
+    r.SEAOPBewegungArt_Nr(art);
+
+    const QString artikel = x.Text(QStringLiteral("Artikel"));
+    if (!artikel.isEmpty())
+        if (const int32_t id = eaSuche<TBaseArtikel>([&](TBaseArtikel& a) { a.SetKeyNummer(artikel); })) {
+            r.fArtikel_ID = id;
+            GetBezeichnungFromArtikel();
+        }
+    const QString text1 = x.Text(QStringLiteral("Artikel_Text_1"));
+    const QString text2 = x.Text(QStringLiteral("Artikel_Text_2"));
+    if (!text1.isEmpty() || !text2.isEmpty()) {
+        r.SArtikel_Bez(text1);
+        r.SArtikel_Bez_2(text2);
+    }
+    const QString gruppe = x.Text(QStringLiteral("Warengruppe")).trimmed();
+    if (!gruppe.isEmpty()) {
+        const int32_t code = x.Zahl(QStringLiteral("Warengruppe"));
+        if (const int32_t id = eaSuche<TBaseWarengruppe>([&](TBaseWarengruppe& g) { g.SetKeyCode(code); }))
+            r.fWarengruppe_ID = id;
+    }
+    const auto kontoID = [](const QString& ktonr) {
+        return ktonr.isEmpty() ? 0 : eaSuche<TBaseKonto>([&](TBaseKonto& k) { k.SetKeyKtonr(ktonr); });
+    };
+    if (const int32_t id = kontoID(x.Text(QStringLiteral("Hauptkonto"))))
+        r.fHauptkonto_ID = id;
+    if (const int32_t id = kontoID(x.Text(QStringLiteral("Gegenkonto"))))
+        r.fGegenkonto_ID = id;
+
+    const TDateTime entrichtet = x.Datum(QStringLiteral("UVAEntrDatum"));
+    r.SUVAEntrDatum(entrichtet.Value() <= NullDateTime ? r.LBelegdatum() : entrichtet);
+
+    r.fMenge = x.Betrag(QStringLiteral("Menge"));
+    r.fRabatt = x.Betrag(QStringLiteral("Rabatt"));
+    r.fPreisPro = x.Betrag(QStringLiteral("PreisPro"));
+    const QString kst = x.Text(QStringLiteral("Kostenstelle"));
+    if (!kst.isEmpty())
+        if (const int32_t id = eaSuche<TBaseKostenstelle>([&](TBaseKostenstelle& k) { k.SetKeyCode(kst); }))
+            r.fKostenstelle_ID = id;
+    r.fWEB_Nummer = x.Zahl(QStringLiteral("WEB_Nummer"));
+    r.fZusatztextAusStamm = x.Schalter(QStringLiteral("ZusatztextAusStamm"));
+    if (!r.fZusatztextAusStamm && x.Hat(QStringLiteral("Zusatztext")))
+        r.SZusatzText(x.Text(QStringLiteral("Zusatztext")));
+    if (x.Hat(QStringLiteral("RechnungsPos")))
+        r.fRechnungsPos = x.Zahl(QStringLiteral("RechnungsPos"));
+    if (x.Hat(QStringLiteral("Buchungstext_1")))
+        r.SBuchungstext_1(x.Text(QStringLiteral("Buchungstext_1")));
+    r.SBuchungstext_2(x.Text(QStringLiteral("Buchungstext_2")) + r.LBuchungstext_2());
+    r.fNichtVstAbzugsBerech = x.Schalter(QStringLiteral("NichtVstAbzugsBerech"));
 }

@@ -8,6 +8,8 @@
 #include "datamodel/posting/RecordEx.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 
+#include <QtCore/QByteArray>
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -90,6 +92,16 @@ class TSaldoJahr;
 class TUVADetail;
 class TEAOPHeaderEx;
 class TEAOPBewegungEx;
+class QXmlStreamWriter;
+
+// One element of an exchange file: its name, its text and its child elements.
+struct TEAXmlNode {
+    QString name;
+    QString text;
+    std::vector<TEAXmlNode> kinder;
+    // The first child of that name, or none.
+    const TEAXmlNode* Kind(const QString& n) const;
+};
 
 // The extensions of the cash-basis model: master records they only read come from the model's
 // record cache (none for id 0); the cache owns them.
@@ -201,6 +213,11 @@ public:
     void InitDefaultSachkonto();
     // Main account from the goods group, then the cost defaults of its G/L account.
     void InitToDefaultSachkonto();
+    // ---- exchange file
+    void AddDataToXMLNode(QXmlStreamWriter& w);
+    // Reads the line's elements; the document's own are read before.
+    void RestoreDataFromXMLNode(const TEAXmlNode& node);
+
     // The single cost assignment of the main account's G/L account; none with none or several.
     std::unique_ptr<TBaseSachkontoKst> GetSK();
     void GetDefaultKostenstelle();
@@ -307,6 +324,16 @@ public:
     void ConvertToGutschrift();
     TEAOPBewegungEx* GetEinleitungstext() const;
     TEAOPBewegungEx* GetSchlusstext() const;
+
+    // ---- exchange file
+    // The document with its lines as an XML file.
+    QByteArray ToXML();
+    // Makes this a new document from an XML file (references resolved by number or code;
+    // unknown ones stay empty). Malformed input raises EValidationViolation naming the place;
+    // reading writes nothing to the database.
+    void FromXML(const QByteArray& xml);
+    void AddDataToXMLNode(QXmlStreamWriter& w);
+    void RestoreDataFromXMLNode(const TEAXmlNode& node);
 
     // Posts the saved invoice into the journal: one voucher, one journal line per booking group
     // with the movement of its G/L account, the movement of the customer or vendor, the open

@@ -5,7 +5,7 @@
 #include "datamodel/posting/EARecordExJournal.h"
 
 #include "datamodel/posting/StKumuliert.h"
-#include "datamodel/posting/tests/OPUtilsFixture.h"
+#include "datamodel/posting/tests/EAFixture.h"
 
 #include <map>
 
@@ -32,11 +32,11 @@ std::vector<std::unique_ptr<T>> ebAlle(Pred pred)
     return liste;
 }
 
-class EABuchung : public OPUtilsFixture {
+class EABuchung : public EAFixture {
 protected:
     void SetUp() override
     {
-        OPUtilsFixture::SetUp();
+        EAFixture::SetUp();
         if (HasFatalFailure())
             return;
         erloes2 = konto("4010", saAufwand);
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         ExtRemoteKoreBuchung3Ext = nullptr;
-        OPUtilsFixture::TearDown();
+        EAFixture::TearDown();
     }
 
     struct Zeile {
@@ -66,14 +66,8 @@ protected:
     void beleg(TEAOPHeaderEx& doc, const std::vector<Zeile>& zeilen, int32_t personenKonto = 0,
         TKontoart art = kaKundenkonto)
     {
-        doc.New();
+        belegKopf(doc, QStringLiteral("R-%1").arg(++nummern), personenKonto, art);
         TEAOPHeader& r = doc.GetRec();
-        r.SArt_Nr(faRechnung);
-        r.SKontoart_Nr(art);
-        r.fKonto_ID = personenKonto != 0 ? personenKonto : kundeKto;
-        r.fBelegart_ID = rechnungArt;
-        r.SNummer(QStringLiteral("R-%1").arg(++nummern));
-        r.SDatum(datum(2024, 3, 5));
         r.SBuchungstext_1(QStringLiteral("Rechnung"));
         r.SBuchungstext_2(QStringLiteral("März"));
         r.fNettoTage = 30;
