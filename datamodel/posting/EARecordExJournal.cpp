@@ -1097,6 +1097,23 @@ int TEAOPHeaderEx::GrpAll()
     return int(erste.size());
 }
 
+int32_t TEAOPHeaderEx::DefaultHausfinanzamt()
+{
+    if (!firmenStamm)
+        return 0;
+    if (eaLies<TBaseHausfinanzamt>(firmenStamm->fHausfinanzamt_ID))
+        return firmenStamm->fHausfinanzamt_ID;
+    const int32_t inland = firmenStamm->fInlandNation_ID;
+    if (inland == 0)
+        return 0;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({ 4, 9 });
+    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+        if (hf.fNation_ID == inland)
+            return hf.fID;
+    return 0;
+}
+
 TLieferartHlp* TEAOPHeaderEx::GetLieferartHlp()
 {
     if (!FLieferartHlp)

@@ -241,4 +241,32 @@ TEST_F(EAStammdaten, DiscountableSumLeavesOutAccountsBarredFromDiscount)
     EXPECT_EQ(doc.GetSumme({ oaRechnung }, true, false, true), sdC("100.00"));
 }
 
+TEST_F(EAStammdaten, DefaultTaxOfficeIsTheCompanysElseItsDomesticCountrys)
+{
+    struct Fall {
+        const char* name;
+        int32_t EAStammdaten::*firmenHF; // nullptr: none
+        int32_t EAStammdaten::*inland;
+        int32_t EAStammdaten::*erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        { "company's own", &EAStammdaten::hfEU, &EAStammdaten::heim, &EAStammdaten::hfEU },
+        { "domestic country's", nullptr, &EAStammdaten::heim, &EAStammdaten::hfHeim },
+        { "none", nullptr, &EAStammdaten::dritt, nullptr },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({ 4, 9 });
+        firma.GetPB()->First();
+        ASSERT_EQ(firma.GetPB()->status(), 0);
+        firma.fHausfinanzamt_ID = f.firmenHF ? this->*f.firmenHF : 0;
+        firma.fInlandNation_ID = this->*f.inland;
+        gebucht([&] { firma.GetPB()->Update(); });
+        FreeFirmenStamm();
+        CreateFirmenStamm();
+        EXPECT_EQ(TEAOPHeaderEx::DefaultHausfinanzamt(), f.erwartet ? this->*f.erwartet : 0);
+    }
+}
+
 } // namespace
