@@ -1097,6 +1097,26 @@ int TEAOPHeaderEx::GrpAll()
     return int(erste.size());
 }
 
+void TEAOPHeaderEx::InitZahlungsbedingungen()
+{
+    TEAOPHeader& r = *Rec();
+    auto konto = eaLies<TBaseKonto>(r.fKonto_ID);
+    if (!konto)
+        return;
+    int32_t bedingung = 0;
+    if (konto->LKontoart_Nr() == kaKundenkonto) {
+        if (auto kunde = eaLies<TBaseKunde>(konto->fKunde_Adresse_ID))
+            bedingung = kunde->fZahlungsbed_ID;
+    } else if (konto->LKontoart_Nr() == kaLieferantenkonto) {
+        if (auto lieferant = eaLies<TBaseLieferant>(konto->fLieferant_Adresse_ID))
+            bedingung = lieferant->fZahlungsbed_ID;
+    }
+    auto zb = eaLies<TBaseZahlungsbedingung>(bedingung);
+    r.fNettoTage = zb ? int32_t(zb->fNettotage) : 0;
+    r.fSkontoProzent = zb ? Currency(zb->fSkontoprozent_1) : Currency(0);
+    r.fSkontoTage = zb ? int32_t(zb->fSkontotage_1) : 0;
+}
+
 int32_t TEAOPHeaderEx::DefaultHausfinanzamt()
 {
     if (!firmenStamm)

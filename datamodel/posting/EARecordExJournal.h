@@ -348,6 +348,8 @@ public:
     static void ImportComplete(TEAOPHeader& eaoph);
     bool GetEAImportVereinnahmt() const { return FEAImportVereinnahmt; }
     void SetEAImportVereinnahmt(bool value) { FEAImportVereinnahmt = value; }
+    // Net days and first discount of the customer's (vendor's) payment terms; all 0 without.
+    void InitZahlungsbedingungen();
     // The company's tax office, else the one of its domestic country; 0 without either.
     static int32_t DefaultHausfinanzamt();
     // The document's delivery-type helper, set to its tax-office nation, VAT nation and date.

@@ -269,4 +269,33 @@ TEST_F(EAStammdaten, DefaultTaxOfficeIsTheCompanysElseItsDomesticCountrys)
     }
 }
 
+TEST_F(EAStammdaten, PaymentTermsOfThePartnerOrNone)
+{
+    const int32_t zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
+        z.fCode = 77;
+        z.fNettotage = 30;
+        z.fSkontotage_1 = 10;
+        z.fSkontoprozent_1 = sdC("2");
+        z.fSkontotage_2 = 20;
+        z.fSkontoprozent_2 = sdC("1");
+    })->fID;
+    for (const bool mitBedingung : { true, false }) {
+        SCOPED_TRACE(mitBedingung);
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        k.fZahlungsbed_ID = mitBedingung ? zb : 0;
+        gebucht([&] { k.GetPB()->Update(); });
+        TEAOPHeaderEx doc;
+        zeile(doc, heim);
+        doc.GetRec().fKonto_ID = kundeKto;
+        doc.GetRec().fNettoTage = 99;
+        doc.GetRec().fSkontoTage = 99;
+        doc.GetRec().fSkontoProzent = Currency(99);
+        doc.InitZahlungsbedingungen();
+        EXPECT_EQ(int32_t(doc.GetRec().fNettoTage), mitBedingung ? 30 : 0);
+        EXPECT_EQ(int32_t(doc.GetRec().fSkontoTage), mitBedingung ? 10 : 0);
+        EXPECT_EQ(Currency(doc.GetRec().fSkontoProzent), mitBedingung ? sdC("2") : Currency(0));
+    }
+}
+
 } // namespace
