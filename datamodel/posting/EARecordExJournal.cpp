@@ -1,11 +1,29 @@
 #include "datamodel/posting/EARecordExJournal.h"
 
 #include "base/utils/DivUtils.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/posting/StKumuliert.h"
+#include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlArtikel.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -14,7 +32,10 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVA.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
+#include <QtCore/QXmlStreamReader>
+#include <QtCore/QXmlStreamWriter>
 #include <QtCore/QStringList>
 
 #include <algorithm>
@@ -411,12 +432,21 @@ TEAOPBewegungEx& TEAOPHeaderEx::AddBewegung()
     return *z;
 }
 
-Currency TEAOPHeaderEx::GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst) const
+Currency TEAOPHeaderEx::GetSumme(
+    std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst, bool nurSkontierbar) const
 {
     Currency summe;
+    auto* self = const_cast<TEAOPHeaderEx*>(this);
     for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end())
             continue;
+        if (nurSkontierbar) {
+            const TKonto* konto = self->CachedKonto(z->GetRec().fHauptkonto_ID, false);
+            const TSachkonto* sach
+                = konto && konto->LKontoart_Nr() == kaSachkonto ? self->CachedSachkonto(konto->fSachkonto_ID, false) : nullptr;
+            if (sach && sach->fSkontosperre)
+                continue;
+        }
         if (mitNetto)
             summe += z->GetNetto_Buchungsbetrag();
         if (mitMwst && (!z->GetIstErwerb() || !mitNetto))
@@ -426,6 +456,7 @@ Currency TEAOPHeaderEx::GetSumme(std::initializer_list<TEAOPBewegungArt> arten, 
 }
 
 Currency TEAOPHeaderEx::GetRechnungssumme_Brutto() const { return GetSumme({ oaRechnung }, true, true); }
+Currency TEAOPHeaderEx::GetRechnungssumme_Skontierbar() const { return GetSumme({ oaRechnung }, true, true, true); }
 Currency TEAOPHeaderEx::GetRechnungssumme_Netto() const { return GetSumme({ oaRechnung }, true, false); }
 Currency TEAOPHeaderEx::GetRechnungssumme_Mwst() const { return GetSumme({ oaRechnung }, false, true); }
 Currency TEAOPHeaderEx::GetZahlungssumme() const { return GetSumme({ oaZahlung }, true, true); }
@@ -776,8 +807,10 @@ void TEAOPHeaderEx::UpdateJuengstesBelegdatumUndBezahlt()
 namespace {
 
 // Every record-cache manager keeps its fiscal years in the cache that knows their neighbours.
+// Imported documents are completed by the document model.
 const bool eaBuchungsjahrCacheRegistriert = [] {
     glbRecordCacheClassReg().Register(TBuchungsjahr::StaticClass(), [] { return std::make_unique<TRecordCacheBuchungsjahr>(); });
+    TEAOPHeader::ImportCompleteHook = &TEAOPHeaderEx::ImportComplete;
     return true;
 }();
 
@@ -979,4 +1012,1026 @@ void TEAOPHeaderEx::ValidateSingleRecord()
         AddValidationMessage(3043, QStringLiteral("Lieferantenkonto darf nicht leer sein!"));
     else if (r.fKonto_ID == 0 && r.LKontoart_Nr() == kaKundenkonto)
         AddValidationMessage(3042, QStringLiteral("Kundenkonto darf nicht leer sein!"));
+}
+
+// ---------------------------------------------------------------- posting into the journal
+
+namespace {
+
+// The row of `T` with that id read into a fresh object; none for 0 or a missing row.
+template <class T>
+std::unique_ptr<T> eaLies(int32_t id)
+{
+    auto r = std::make_unique<T>();
+    return OPLiesID(*r, id) ? std::move(r) : nullptr;
+}
+
+bool eaEinAusModus() { return firmenStamm && firmenStamm->fEinAus_Modus; }
+
+const TWaehrungDaten* eaBuchungsWaehrung()
+{
+    if (!mandantInland)
+        return nullptr;
+    return mandantInland->Waehrung_Sekundaer() ? mandantInland->Waehrung_Sekundaer() : mandantInland->Waehrung_Primaer();
+}
+
+// The G/L record of a movement's account; none for personal accounts.
+std::unique_ptr<TBaseSachkonto> eaSachkontoVon(int32_t kontoID)
+{
+    auto konto = eaLies<TBaseKonto>(kontoID);
+    return konto && konto->LKontoart_Nr() == kaSachkonto ? eaLies<TBaseSachkonto>(konto->fSachkonto_ID) : nullptr;
+}
+
+// Removes an open item with the movements its voucher lines left.
+void eaOPEntfernen(int32_t opID)
+{
+    TOPBewegung b;
+    b.GetPB()->SetStatusFilter({ 4, 9 });
+    std::vector<int32_t> ids;
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (b.fOPHeader_ID == opID)
+            ids.push_back(b.fID);
+    for (const int32_t id : ids)
+        if (auto bew = eaLies<TOPBewegung>(id))
+            bew->GetPB()->Remove();
+    if (auto op = eaLies<TOPHeader>(opID))
+        op->GetPB()->Remove();
+}
+
+} // namespace
+
+struct TEAOPHeaderEx::TEAGruppe {
+    TEAOPBewegungEx* letzte = nullptr;
+    int32_t lieferart = 0;
+    int nichtVst = -1;
+};
+
+bool TEAOPBewegungEx::Equals(const TEAOPBewegungEx& other) const
+{
+    const TEAOPBewegung& a = *Rec();
+    const TEAOPBewegung& b = *other.Rec();
+    const int32_t belegLieferart = FParent->GetRec().fLieferart_ID;
+    const int32_t la = a.fLieferart_ID != 0 ? a.fLieferart_ID : belegLieferart;
+    const int32_t lb = b.fLieferart_ID != 0 ? b.fLieferart_ID : belegLieferart;
+    return a.fHauptkonto_ID == b.fHauptkonto_ID && Currency(a.fMwstProzent) == Currency(b.fMwstProzent) && la == lb
+        && a.fKostenstelle_ID == b.fKostenstelle_ID
+        && (Currency(a.fMwst_Einzel) == Currency(0)) == (Currency(b.fMwst_Einzel) == Currency(0))
+        && (Currency(a.fNetto_Einzel) == Currency(0)) == (Currency(b.fNetto_Einzel) == Currency(0));
+}
+
+int TEAOPHeaderEx::GrpAll()
+{
+    std::vector<TEAOPBewegungEx*> erste;
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        z->FGrp = 0;
+        if (!z->IsAlive() || z->GetRec().LTextZeile_Nr() != tzNein || z->GetRec().fHauptkonto_ID == 0)
+            continue;
+        for (size_t i = 0; i < erste.size() && z->FGrp == 0; ++i)
+            if (erste[i]->Equals(*z))
+                z->FGrp = int(i) + 1;
+        if (z->FGrp == 0) {
+            erste.push_back(z);
+            z->FGrp = int(erste.size());
+        }
+    }
+    return int(erste.size());
+}
+
+void TEAOPHeaderEx::InitZahlungsbedingungen()
+{
+    TEAOPHeader& r = *Rec();
+    auto konto = eaLies<TBaseKonto>(r.fKonto_ID);
+    if (!konto)
+        return;
+    int32_t bedingung = 0;
+    if (konto->LKontoart_Nr() == kaKundenkonto) {
+        if (auto kunde = eaLies<TBaseKunde>(konto->fKunde_Adresse_ID))
+            bedingung = kunde->fZahlungsbed_ID;
+    } else if (konto->LKontoart_Nr() == kaLieferantenkonto) {
+        if (auto lieferant = eaLies<TBaseLieferant>(konto->fLieferant_Adresse_ID))
+            bedingung = lieferant->fZahlungsbed_ID;
+    }
+    auto zb = eaLies<TBaseZahlungsbedingung>(bedingung);
+    r.fNettoTage = zb ? int32_t(zb->fNettotage) : 0;
+    r.fSkontoProzent = zb ? Currency(zb->fSkontoprozent_1) : Currency(0);
+    r.fSkontoTage = zb ? int32_t(zb->fSkontotage_1) : 0;
+}
+
+int32_t TEAOPHeaderEx::DefaultHausfinanzamt()
+{
+    if (!firmenStamm)
+        return 0;
+    if (eaLies<TBaseHausfinanzamt>(firmenStamm->fHausfinanzamt_ID))
+        return firmenStamm->fHausfinanzamt_ID;
+    const int32_t inland = firmenStamm->fInlandNation_ID;
+    if (inland == 0)
+        return 0;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({ 4, 9 });
+    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+        if (hf.fNation_ID == inland)
+            return hf.fID;
+    return 0;
+}
+
+TLieferartHlp* TEAOPHeaderEx::GetLieferartHlp()
+{
+    if (!FLieferartHlp)
+        FLieferartHlp = std::make_unique<TLieferartHlp>();
+    const TEAOPHeader& r = *Rec();
+    int32_t hfNation = 0;
+    if (auto hf = eaLies<TBaseHausfinanzamt>(r.fMwst_Hausf_ID))
+        hfNation = hf->fNation_ID;
+    else if (firmenStamm)
+        if (auto fhf = eaLies<TBaseHausfinanzamt>(firmenStamm->fHausfinanzamt_ID))
+            hfNation = fhf->fNation_ID;
+    if (hfNation == 0)
+        hfNation = r.fMwst_Nation_ID;
+    auto hfn = eaLies<TBaseNation>(hfNation);
+    FLieferartHlp->SetHausfinanzamt_Nation(hfn.get());
+    auto mwstNation = eaLies<TBaseNation>(r.fMwst_Nation_ID);
+    FLieferartHlp->SetMwst_Nation(mwstNation.get(), r.fR_Privat);
+    FLieferartHlp->SetBelegdatum(r.LDatum());
+    return FLieferartHlp.get();
+}
+
+void TEAOPHeaderEx::GruppenSumme(int grp, TKontoBewegung& m, TEAGruppe& g)
+{
+    const TWaehrungDaten* weh = eaBuchungsWaehrung();
+    TbetragRec netto(weh, Currency(), Currency(), Currency(), aeAutomatisch);
+    TbetragRec mwst(weh, Currency(), Currency(), Currency(), aeAutomatisch);
+    const TEAOPHeader& beleg = *Rec();
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        if (!z->IsAlive() || (grp != -1 && z->FGrp != grp))
+            continue;
+        const TEAOPBewegung& r = z->GetRec();
+        g.letzte = z;
+        g.lieferart = r.fLieferart_ID != 0 ? r.fLieferart_ID : beleg.fLieferart_ID;
+        m.fKonto_ID = r.fHauptkonto_ID;
+        m.fMwst_Prozent = Currency(r.fMwstProzent);
+        m.SMwst_PeriodeAsDateTime(r.LUVAEntrDatum());
+        TbetragRec teil(weh, Currency(), Currency(), Currency(), aeAutomatisch);
+        double kurs = 0.0;
+        teil.SchreibeBetraege(weh, nullptr, z->GetNetto_Buchungsbetrag(), Currency(), kurs, false, beleg.LDatum());
+        netto.Addition(&teil);
+        kurs = 0.0;
+        teil.SchreibeBetraege(weh, nullptr, z->GetMwst_Buchungsbetrag(), Currency(), kurs, false, beleg.LDatum());
+        mwst.Addition(&teil);
+        g.nichtVst = r.fNichtVstAbzugsBerech ? 1 : -1;
+    }
+    netto.SaveToRecord(m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    mwst.SaveToRecord(m, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+}
+
+void TEAOPHeaderEx::PruefeInlandNullsatz(TKontoBewegung& s, TKontoBewegung& p, TJournalHeader& jh)
+{
+    if (InternerAdmin)
+        return;
+    auto sach = eaSachkontoVon(s.fKonto_ID);
+    auto persKonto = eaLies<TBaseKonto>(p.fKonto_ID);
+    auto detail = eaLies<TBaseUVADetail>(s.fUVA_Detail_ID);
+    auto hf = eaLies<TBaseHausfinanzamt>(s.fMwst_Hausf_ID);
+    if (!sach || sach->LMwst_Art_Nr() != maUmsatzsteuer || !detail || !persKonto
+        || persKonto->LKontoart_Nr() != kaKundenkonto || !hf)
+        return;
+    if (p.fMwst_Nation_ID != hf->fNation_ID || Currency(s.fMwst_KB) != Currency(0)
+        || Currency(s.fMwst_KB_Euro) != Currency(0) || Currency(s.fMwst_KB_Fremd) != Currency(0))
+        return;
+    const Currency netto = s.fNetto_KB;
+    const Currency prozent = s.fMwst_Prozent;
+    if (prozent != Currency(0) && eaMwstAusNetto(netto, prozent) <= Currency(0))
+        return;
+    const Currency grenze = Currency::FromString(QStringLiteral("0.30"));
+    const TSteuerkontoart art = detail->LSteuer_Art_Nr();
+    if ((netto < Currency(0) ? -netto : netto) > grenze && art != suSteuerfrei && art != suNichtSteuerbar)
+        throw EValidationViolation(QStringLiteral("Inländer darf nicht mit Umsatzsteuer 0% (") + detail->IdText()
+            + QStringLiteral(") gebucht werden! ") + jh.IdText());
+}
+
+void TEAOPHeaderEx::ErstelleBuchung()
+{
+    TEAOPHeader& beleg = *Rec();
+    if (beleg.LArt_Nr() != faRechnung)
+        return;
+    const bool lieferantenBeleg = beleg.LKontoart_Nr() == kaLieferantenkonto;
+
+    // 1. voucher and open item: a document posted before reuses its voucher without lines and
+    // rebuilds its open item from the former one.
+    auto op = std::make_unique<TOPHeader>();
+    op->Init();
+    auto jh = std::make_unique<TJournalHeader>();
+    bool jhGespeichert = false;
+    if (beleg.fJouHead_ID != 0) {
+        auto frueher = eaLies<TOPHeader>(beleg.fOPHeader_ID);
+        if (frueher) {
+            op->Assign(frueher.get());
+            op->ClearAutoIncs();
+            op->fID = 0;
+        }
+        beleg.fOPHeader_ID = 0;
+        RecordExUpdate(beleg);
+        // The former item goes with its movements (before the voucher lines they point to):
+        // left behind it would stay open beside the rebuilt one.
+        if (frueher)
+            eaOPEntfernen(frueher->fID);
+        if (auto frueherJH = eaLies<TJournalHeader>(beleg.fJouHead_ID)) {
+            frueherJH->ZeilenLoeschen();
+            jh->Assign(frueherJH.get());
+            jhGespeichert = true;
+        }
+    }
+    if (!jhGespeichert) {
+        jh->Init();
+        jh->InitNullChars();
+    }
+
+    // 2. and 3. the groups and the personal movement over all lines
+    const int gruppen = GrpAll();
+    TKontoBewegung pers;
+    pers.Init();
+    TEAGruppe alle;
+    GruppenSumme(-1, pers, alle);
+    pers.fKonto_ID = beleg.fKonto_ID;
+    pers.SKU_UID_Lieferart_Nr(TKUUIDLieferart(1));
+    pers.SLI_UID_Lieferart_Nr(TLIUIDLieferart(1));
+    pers.SUIDNR(QString());
+    pers.SBetragstyp_Nr(btBrutto);
+
+    const int32_t benutzer = mandantInfo && mandantInfo->Benutzer() ? int32_t(mandantInfo->Benutzer()->fSBenutzer_ID) : 0;
+    for (int i = 1; i <= gruppen; ++i) {
+        TBuchenHlpZeile hlp(QStringLiteral("BUCHEN"));
+        TJournalZeile zeile;
+        zeile.Init();
+
+        jh->fBelegart_ID = beleg.fBelegart_ID;
+        jh->SBelegdatum(beleg.LDatum());
+        jh->SBelegnummer(beleg.LNummer());
+        jh->fVerarbeitet = false;
+        jh->fInBearbeitung = false;
+        jh->SQuelle(FUebernahmeModus ? QStringLiteral("EAOP_Ueb") : QStringLiteral("EAOP"));
+        jh->fBuchungsjahr_ID = eaJahrZumDatum(beleg.LDatum());
+        jh->fBenutzer_ID = benutzer;
+        if (jhGespeichert) {
+            RecordExUpdate(*jh);
+        } else {
+            jh->GetPB()->Insert();
+            jhGespeichert = true;
+            beleg.fJouHead_ID = jh->fID;
+            RecordExUpdate(beleg);
+        }
+
+        zeile.SJournal_Header(jh.get());
+        zeile.finSplitt_Nummer = 1;
+        zeile.fhauptZeileSort = 1;
+
+        TKontoBewegung sach;
+        sach.Init();
+        TEAGruppe g;
+        GruppenSumme(i, sach, g);
+        sach.SBetragstyp_Nr(btNetto);
+        if (lieferantenBeleg)
+            sach.fWarengruppe_ID = g.letzte->GetRec().fWarengruppe_ID;
+
+        hlp.Fill(jh.get(), &sach, &pers, nullptr);
+        TBuchenHlp& sollSeite = *hlp.GetSoll();
+        TBuchenHlp& habenSeite = *hlp.GetHaben();
+        sollSeite.SetNichtVSTAbzugOverride(g.nichtVst);
+        habenSeite.InitFromStammdaten(false);
+        sollSeite.InitFromStammdaten(false);
+        habenSeite.SyncAfterInitFromStammdaten();
+        sollSeite.SyncAfterInitFromStammdaten();
+
+        const TSteuerUndEAArt sea = eaEinAusModus() ? beleg.LSteuerUndEA_Nr() : seaNormal;
+        sach.SSteuerUndEA_Nr(sea);
+        pers.SSteuerUndEA_Nr(sea);
+
+        pers.fMwst_Nation_ID = beleg.fMwst_Nation_ID;
+        habenSeite.ValueHasChanged(bhvcPers_Mwst_Nation);
+        pers.SUIDNR(beleg.LUID_Nummer());
+        habenSeite.ValueHasChanged(bhvcPers_UIDNr);
+        if (auto lieferart = eaLies<TBaseLieferart>(beleg.fLieferart_ID)) {
+            if (TLieferartNation* ln = GetLieferartHlp()->LieferartNation(lieferart.get(), false)) {
+                pers.fKU_UID_Lieferart_ID = ln->fKU_UID_Lieferart_ID;
+                habenSeite.ValueHasChanged(bhvcPers_KULieferart);
+                pers.fLI_UID_Lieferart_ID = ln->fLI_UID_Lieferart_ID;
+                habenSeite.ValueHasChanged(bhvcPers_LILieferart);
+            }
+        }
+        sollSeite.ValueHasChanged(bhvcGegenkonto);
+
+        const int32_t belegNation = beleg.fMwst_Nation_ID;
+        auto sachkonto = eaSachkontoVon(sach.fKonto_ID);
+        if (sachkonto && sachkonto->LMwst_Art_Nr() != maKeine) {
+            sach.fMwst_Hausf_ID = beleg.fMwst_Hausf_ID;
+            sollSeite.ValueHasChanged(bhvcSach_Hausfinanzamt);
+            if (g.letzte->GetRec().LBuchungstext_2().contains(QStringLiteral("@@DE"))) {
+                TBaseNation de;
+                de.GetPB()->SetStatusFilter({ 4 });
+                de.SetKeyAlle_Nationen(QStringLiteral("D"));
+                de.GetPB()->Curr();
+                if (de.GetPB()->status() == 0)
+                    beleg.fMwst_Nation_ID = de.fID;
+            }
+            sach.fMwst_Nation_ID = beleg.fMwst_Nation_ID;
+            sollSeite.ValueHasChanged(bhvcSach_MwstNation);
+            if (g.lieferart != beleg.fLieferart_ID)
+                if (auto gl = eaLies<TBaseLieferart>(g.lieferart))
+                    if (TLieferartNation* ln = GetLieferartHlp()->LieferartNation(gl.get(), false)) {
+                        sach.fKU_UID_Lieferart_ID = ln->fKU_UID_Lieferart_ID;
+                        sollSeite.ValueHasChanged(bhvcSach_KULieferart);
+                        sach.fLI_UID_Lieferart_ID = ln->fLI_UID_Lieferart_ID;
+                        sollSeite.ValueHasChanged(bhvcSach_LILieferart);
+                    }
+        }
+
+        const TUstVersion version
+            = beleg.LSteuerUndEA_Nr() != seaNormal || FEAImportVereinnahmt ? uvVereinnahmt : uvVereinbart;
+        pers.SUST_Version_Nr(version);
+        sach.SUST_Version_Nr(version);
+        zeile.overrideUstVersion = true;
+
+        // The helpers may have changed the amounts: the group's own sums are what is posted.
+        GruppenSumme(i, sach, g);
+        beleg.fMwst_Nation_ID = belegNation;
+
+        zeile.SBuchvorgang_Nr(bvOhneZahlung);
+        zeile.SJournalart_Nr(jaFibu);
+        zeile.SUST_Entrichtdatum(g.letzte->GetRec().LUVAEntrDatum());
+        zeile.SEingabeart_Nr(eaNetto);
+        zeile.fMwst_Prozent = Currency(sach.fMwst_Prozent);
+        zeile.SBuchungstext(ConcatWithCRLF(beleg.LBuchungstext_1(), beleg.LBuchungstext_2()).remove(QStringLiteral("@@DE")));
+
+        sollSeite.Validate();
+        habenSeite.Validate();
+
+        if (gruppen == 1) {
+            PruefeInlandNullsatz(sach, pers, *jh);
+            if (lieferantenBeleg)
+                zeile.DoAdd(&sach, &pers, true);
+            else
+                zeile.DoAdd(&pers, &sach, true);
+        } else {
+            if (i == 1) {
+                TJournalZeile persZeile;
+                persZeile.Assign(&zeile);
+                if (lieferantenBeleg)
+                    persZeile.DoAdd(nullptr, &pers, true);
+                else
+                    persZeile.DoAdd(&pers, nullptr, true);
+                OPLiesID(pers, pers.fID);
+            }
+            PruefeInlandNullsatz(sach, pers, *jh);
+            if (lieferantenBeleg)
+                zeile.DoAdd(&sach, nullptr, true, &pers);
+            else
+                zeile.DoAdd(nullptr, &sach, true, &pers);
+            if (sach.fMitGegenUVADetail) {
+                // Reverse charge: the recipient's VAT is no part of what the partner is owed.
+                OPLiesID(pers, pers.fID);
+                pers.fNetto_KB = Currency(pers.fNetto_KB) - Currency(sach.fMwst_KB);
+                RecordExUpdate(pers);
+                if (auto sammel = pers.SuchePersamKto()) {
+                    sammel->fNetto_KB = Currency(pers.fNetto_KB);
+                    RecordExUpdate(*sammel);
+                }
+            }
+        }
+
+        if (sachkonto) {
+            const TEAOPBewegung& letzte = g.letzte->GetRec();
+            auto artikel = eaLies<TBaseArtikel>(letzte.fArtikel_ID);
+            const auto wahl = [](int32_t zeileID, int32_t artikelID, int32_t belegID) {
+                return zeileID != 0 ? zeileID : artikelID != 0 ? artikelID : belegID;
+            };
+            auto kst = eaLies<TBaseKostenstelle>(
+                wahl(letzte.fKostenstelle_ID, artikel ? artikel->fKostenstelle_ID : 0, beleg.fKostenstelle_ID));
+            auto koart = eaLies<TBaseKostenart>(wahl(letzte.fKostenart_ID, artikel ? artikel->fKostenart_ID : 0, 0));
+            auto ktr = eaLies<TBaseKostentraeger>(
+                wahl(letzte.fKostentraeger_ID, artikel ? artikel->fKostentraeger_ID : 0, beleg.fKostentraeger_ID));
+            auto pc = eaLies<TBaseProfitcenter>(
+                wahl(letzte.fProfitcenter_ID, artikel ? artikel->fProfitcenter_ID : 0, beleg.fProfitcenter_ID));
+            if (!ExtRemoteKoreBuchung3Ext)
+                throw EValidationViolation(QStringLiteral("Die Kostenrechnungsbuchung ist nicht verfügbar!"));
+            ExtRemoteKoreBuchung3Ext(&sach, kst.get(), ktr.get(), koart.get(), pc.get(), nullptr, nullptr, nullptr, false,
+                true, 0, TDateTime(NullDateTime));
+        }
+    }
+
+    // 5. the open item of the personal movement
+    if (gruppen > 0) {
+        OPLiesID(pers, pers.fID);
+        TbetragRec betrag(*pers.LKonto_Betrag());
+        betrag.Multiplikation(pers.LOPVorzeichen(), false);
+        auto konto = eaLies<TBaseKonto>(beleg.fKonto_ID);
+        op->SKonto(konto.get());
+        op->InitFromStammdaten(false);
+        op->fIstAkontoRechnung = eaEinAusModus();
+        op->SSteuerUndEA_Nr(beleg.LSteuerUndEA_Nr());
+        op->SOP_Datum(beleg.LDatum());
+        op->SOP_Nummer(beleg.LNummer());
+        op->fProjekt_ID = 0;
+        op->fWaehrung_ID = betrag.LWaehrungPrimaer() ? betrag.LWaehrungPrimaer()->ID : 0;
+        op->SValuta(beleg.LValuta());
+        op->fBelegart_ID = beleg.fBelegart_ID;
+        op->fNettotage = beleg.fNettoTage;
+        op->fSkontotage_1 = beleg.fSkontoTage;
+        op->fSkontoprozent_1 = Currency(beleg.fSkontoProzent);
+        op->fSkontotage_2 = 0;
+        op->fSkontoprozent_2 = Currency(0);
+        op->GetPB()->Insert();
+        auto belegart = eaLies<TBaseBelegart>(beleg.fBelegart_ID);
+        int32_t id1 = 0, id2 = 0, id3 = 0, id4 = 0;
+        ErstelleOPBewegungen(*op, &betrag, nullptr, nullptr, nullptr, beleg.LDatum(), beleg.LNummer(), belegart.get(), &pers,
+            id1, id2, id3, id4, false, false);
+        beleg.fOPHeader_ID = op->fID;
+        RecordExUpdate(beleg);
+    }
+    // 6. the posting's own changes count as saved
+    UpdateOrigRec();
+}
+
+void TEAOPHeaderEx::ImportComplete(TEAOPHeader& eaoph)
+{
+    TEAOPHeaderEx doc;
+    BeginTransaction();
+    doc.Load(eaoph, true);
+    doc.Save(TDateTime::Now());
+    doc.ErstelleBuchung();
+    doc.Save(TDateTime::Now());
+    EndTransaction();
+}
+
+// ---------------------------------------------------------------- defaults from master data
+
+Currency MwstProzentLautHausfinanzamt(const TBaseMwstProzent* satz, int32_t Hausfinanzamt_ID, TDateTime datum)
+{
+    if (!satz)
+        return Currency(0);
+    if (Hausfinanzamt_ID == 0 && firmenStamm)
+        Hausfinanzamt_ID = firmenStamm->fHausfinanzamt_ID;
+    auto hf = eaLies<TBaseHausfinanzamt>(Hausfinanzamt_ID);
+    if (!hf)
+        return satz->fProzentsatz;
+    TBaseHausfinanzamtBJ jahr;
+    jahr.GetPB()->SetStatusFilter({ 4 });
+    jahr.SetKeyBuchungsjahr(hf->fID, eaJahrZumDatum(datum));
+    jahr.GetPB()->Curr();
+    if (jahr.GetPB()->status() == 0 && jahr.fNichtSteuerbar)
+        return Currency(0);
+    if (hf->fNation_ID != satz->fNation_ID) {
+        TBaseMwstProzent inland;
+        inland.GetPB()->SetStatusFilter({ 4 });
+        inland.SetKeyNation(hf->LNation_Code(), satz->fCode);
+        inland.GetPB()->Curr();
+        if (inland.GetPB()->status() == 0)
+            return inland.fProzentsatz;
+    }
+    return satz->fProzentsatz;
+}
+
+void TEAOPBewegungEx::GetPreisFromArtikel()
+{
+    auto artikel = eaLies<TArtikel>(Rec()->fArtikel_ID);
+    if (!artikel)
+        return;
+    auto satz = eaLies<TBaseMwstProzent>(artikel->fMwst_Prozent_ID);
+    const Currency effektiv = MwstProzentLautHausfinanzamt(satz.get(), FParent->GetRec().fMwst_Hausf_ID, Rec()->LBelegdatum());
+    const Currency eigen = satz ? Currency(satz->fProzentsatz) : Currency(0);
+    const Currency netto = artikel->fNetto;
+    // The article's gross is split at its own rate and taxed at the one that applies.
+    const Currency mwst = effektiv == eigen ? Currency(artikel->fMwst)
+                                            : EARundeAufCent(__int128((netto + Currency(artikel->fMwst)).Raw()) * effektiv.Raw(),
+                                                __int128(eigen.Raw()) + eaHundertRaw);
+    FNettoMwstMgr.Init(netto, mwst, effektiv, FParent->GetBruttoRechnung());
+    Rec()->fPreisPro = Currency(artikel->fPreisPro);
+    RestoreFromNettoMwstMgr();
+}
+
+namespace {
+
+// The article of the line shown in the document's language.
+std::unique_ptr<TArtikel> eaArtikelInSprache(int32_t artikelID, int32_t spracheID, std::unique_ptr<TBaseSprache>& sprache)
+{
+    auto artikel = eaLies<TArtikel>(artikelID);
+    if (artikel) {
+        sprache = eaLies<TBaseSprache>(spracheID);
+        artikel->SAnzeigeSprache(sprache.get());
+    }
+    return artikel;
+}
+
+} // namespace
+
+void TEAOPBewegungEx::GetBezeichnungFromArtikel()
+{
+    std::unique_ptr<TBaseSprache> sprache;
+    if (auto artikel = eaArtikelInSprache(Rec()->fArtikel_ID, FParent->GetRec().fSprache_ID, sprache)) {
+        Rec()->SArtikel_Bez(artikel->LBezeichnungInSprache());
+        Rec()->SArtikel_Bez_2(artikel->LBezeichnung_2InSprache());
+    }
+}
+
+void TEAOPBewegungEx::GetTextFromArtikel()
+{
+    std::unique_ptr<TBaseSprache> sprache;
+    if (auto artikel = eaArtikelInSprache(Rec()->fArtikel_ID, FParent->GetRec().fSprache_ID, sprache))
+        Rec()->SZusatzText(artikel->LArtikelTextInSprache());
+}
+
+void TEAOPBewegungEx::GetDefaultZusatzTextAusArtikelstamm(bool always)
+{
+    auto artikel = eaLies<TArtikel>(Rec()->fArtikel_ID);
+    if (!artikel)
+        return;
+    Rec()->fZusatztextAusStamm = false;
+    if (always || artikel->fZusatzTextAufRechung)
+        Rec()->SZusatzText(artikel->LArtikelText());
+}
+
+void TEAOPBewegungEx::InitFromStammdaten()
+{
+    GetPreisFromArtikel();
+    GetBezeichnungFromArtikel();
+    if (auto artikel = eaLies<TBaseArtikel>(Rec()->fArtikel_ID))
+        Rec()->fWarengruppe_ID = artikel->fWarengruppe_ID;
+    InitToDefaultSachkonto();
+    GetDefaultZusatzTextAusArtikelstamm(false);
+}
+
+int32_t TEAOPBewegungEx::GetDefaultSachkonto()
+{
+    auto gruppe = eaLies<TBaseWarengruppe>(Rec()->fWarengruppe_ID);
+    if (!gruppe)
+        return 0;
+    const TEAOPHeader& beleg = FParent->GetRec();
+    const bool lieferant = beleg.LKontoart_Nr() == kaLieferantenkonto;
+    const int32_t basis = lieferant ? gruppe->fBuchKontoLI_ID : gruppe->fBuchKontoKU_ID;
+    const int32_t eu = lieferant ? gruppe->fBuchKontoLI_EU_ID : gruppe->fBuchKontoKU_EU_ID;
+    const int32_t dritt = lieferant ? gruppe->fBuchKontoLI_Dritt_ID : gruppe->fBuchKontoKU_Dritt_ID;
+    auto hf = eaLies<TBaseHausfinanzamt>(beleg.fMwst_Hausf_ID);
+    if (hf && hf->fNation_ID == beleg.fMwst_Nation_ID)
+        return basis;
+    auto nation = eaLies<TNation>(beleg.fMwst_Nation_ID);
+    if (!nation)
+        return basis;
+    if (nation->EU_LandDatum(beleg.LDatum()))
+        return eu != 0 ? eu : basis;
+    return dritt != 0 ? dritt : basis;
+}
+
+void TEAOPBewegungEx::InitDefaultSachkonto()
+{
+    if (const int32_t konto = GetDefaultSachkonto())
+        Rec()->fHauptkonto_ID = konto;
+}
+
+void TEAOPBewegungEx::InitToDefaultSachkonto()
+{
+    const int32_t konto = GetDefaultSachkonto();
+    if (konto == 0)
+        return;
+    Rec()->fHauptkonto_ID = konto;
+    GetDefaultKostenstelle();
+    GetDefaultKostentraeger();
+    GetDefaultKostenart();
+    GetDefaultProfitcenter();
+}
+
+std::unique_ptr<TBaseSachkontoKst> TEAOPBewegungEx::GetSK()
+{
+    auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID);
+    if (!sach)
+        return nullptr;
+    std::unique_ptr<TBaseSachkontoKst> gefunden;
+    TBaseSachkontoKst sk;
+    sk.GetPB()->SetStatusFilter({ 4, 9 });
+    sk.SetKeyRSachkonto(sach->fID);
+    sk.GetPB()->Get(9);
+    for (; sk.GetPB()->status() == 0 && sk.fSachkonto_ID == sach->fID; sk.GetPB()->Next()) {
+        if (gefunden)
+            return nullptr;
+        gefunden = std::make_unique<TBaseSachkontoKst>();
+        gefunden->Assign(&sk);
+    }
+    return gefunden;
+}
+
+void TEAOPBewegungEx::GetDefaultKostenstelle()
+{
+    if (auto sk = GetSK())
+        Rec()->fKostenstelle_ID = sk->fKostenstelle_ID;
+}
+
+void TEAOPBewegungEx::GetDefaultKostentraeger()
+{
+    if (auto sk = GetSK())
+        Rec()->fKostentraeger_ID = sk->fKostentraeger_ID;
+}
+
+void TEAOPBewegungEx::GetDefaultKostenart()
+{
+    if (auto sk = GetSK())
+        Rec()->fKostenart_ID = sk->fKostenart_ID;
+}
+
+void TEAOPBewegungEx::GetDefaultProfitcenter()
+{
+    if (auto sk = GetSK())
+        Rec()->fProfitcenter_ID = sk->fProfitcenter_ID;
+}
+
+bool TEAOPBewegungEx::GetIstZahllastbuchung()
+{
+    auto konto = eaLies<TBaseKonto>(Rec()->fHauptkonto_ID);
+    auto hf = eaLies<TBaseHausfinanzamt>(FParent->GetRec().fMwst_Hausf_ID);
+    return konto && hf && hf->fSachkonto_ID != 0 && konto->LKontoart_Nr() == kaSachkonto
+        && konto->fSachkonto_ID == hf->fSachkonto_ID;
+}
+
+// ---------------------------------------------------------------- exchange file
+
+namespace {
+
+const QString eaDatumFormat = QStringLiteral("dd.MM.yyyy");
+
+QString eaDatumText(TDateTime d)
+{
+    return d.Value() <= NullDateTime ? QString() : d.ToDate().toString(eaDatumFormat);
+}
+
+// The id of the row of T that setKey positions on; 0 when there is none (left unresolved).
+template <class T, class SetKey>
+int32_t eaSuche(SetKey setKey)
+{
+    T r;
+    r.GetPB()->SetStatusFilter({ 4 });
+    setKey(r);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
+}
+
+template <class T>
+QString eaFeldText(int32_t id, const std::function<QString(T&)>& feld)
+{
+    auto r = eaLies<T>(id);
+    return r ? feld(*r) : QString();
+}
+
+// Typed reading of one element; a malformed value names its element.
+class TEAXmlLeser {
+public:
+    explicit TEAXmlLeser(const TEAXmlNode& node) : FNode(node) { }
+    bool Hat(const QString& n) const { return FNode.Kind(n) != nullptr; }
+    QString Text(const QString& n) const
+    {
+        const TEAXmlNode* k = FNode.Kind(n);
+        return k ? k->text : QString();
+    }
+    Currency Betrag(const QString& n) const
+    {
+        const QString t = Text(n).trimmed();
+        Currency c;
+        if (!t.isEmpty() && !Currency::TryFromString(t, c))
+            Fehler(n, t);
+        return c;
+    }
+    int32_t Zahl(const QString& n) const
+    {
+        const QString t = Text(n).trimmed();
+        bool ok = true;
+        const int32_t v = t.isEmpty() ? 0 : t.toInt(&ok);
+        if (!ok)
+            Fehler(n, t);
+        return v;
+    }
+    bool Schalter(const QString& n) const { return Text(n).trimmed() == QStringLiteral("1"); }
+    TDateTime Datum(const QString& n) const
+    {
+        const QString t = Text(n).trimmed();
+        if (t.isEmpty())
+            return TDateTime(NullDateTime);
+        const QDate d = QDate::fromString(t, eaDatumFormat);
+        if (!d.isValid())
+            Fehler(n, t);
+        return TDateTime::EncodeDate(d.year(), d.month(), d.day());
+    }
+
+private:
+    [[noreturn]] void Fehler(const QString& n, const QString& wert) const
+    {
+        throw EValidationViolation(QStringLiteral("Ungültiger Wert '%1' im Element <%2> von <%3>!").arg(wert, n, FNode.name));
+    }
+    const TEAXmlNode& FNode;
+};
+
+// Carriage returns go as character references: a reader turns a literal CR LF into LF.
+void eaSchreibe(QXmlStreamWriter& w, const QString& name, const QString& wert)
+{
+    if (!wert.contains(QLatin1Char('\r'))) {
+        w.writeTextElement(name, wert);
+        return;
+    }
+    w.writeStartElement(name);
+    const QStringList teile = wert.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < teile.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        w.writeCharacters(teile[i]);
+    }
+    w.writeEndElement();
+}
+
+[[noreturn]] void eaXmlFehler(const QXmlStreamReader& r, const QString& grund)
+{
+    throw EValidationViolation(
+        QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3").arg(r.lineNumber()).arg(r.columnNumber()).arg(grund));
+}
+
+// Document type declarations and the entities they could bring in are refused.
+void eaXmlPruefe(const QXmlStreamReader& r)
+{
+    if (r.isDTD())
+        eaXmlFehler(r, QStringLiteral("Dokumenttyp-Deklarationen sind nicht erlaubt"));
+    if (r.isEntityReference())
+        eaXmlFehler(r, QStringLiteral("unbekannte Entität &%1;").arg(r.name().toString()));
+}
+
+const char* const eaArtKuerzel[] = { "R", "Z", "S", "U", "SZ", "SV" };
+
+TEAXmlNode eaLiesKnoten(QXmlStreamReader& r)
+{
+    TEAXmlNode knoten;
+    knoten.name = r.name().toString();
+    while (!r.atEnd()) {
+        r.readNext();
+        eaXmlPruefe(r);
+        if (r.isStartElement())
+            knoten.kinder.push_back(eaLiesKnoten(r));
+        else if (r.isCharacters())
+            knoten.text += r.text();
+        else if (r.isEndElement())
+            break;
+    }
+    return knoten;
+}
+
+} // namespace
+
+const TEAXmlNode* TEAXmlNode::Kind(const QString& n) const
+{
+    for (const TEAXmlNode& k : kinder)
+        if (k.name == n)
+            return &k;
+    return nullptr;
+}
+
+void TEAOPHeaderEx::AddDataToXMLNode(QXmlStreamWriter& w)
+{
+    const TEAOPHeader& r = *Rec();
+    eaSchreibe(w, QStringLiteral("Datum"), eaDatumText(r.LDatum()));
+    eaSchreibe(w, QStringLiteral("Nummer"), r.LNummer());
+    eaSchreibe(w, QStringLiteral("Belegart"), eaFeldText<TBaseBelegart>(r.fBelegart_ID, [](TBaseBelegart& b) { return b.LBezeichnung(); }));
+    eaSchreibe(w, QStringLiteral("Konto"), eaFeldText<TBaseKonto>(r.fKonto_ID, [](TBaseKonto& k) { return k.LKtonr(); }));
+    eaSchreibe(w, QStringLiteral("Sprache_Sprache"), eaFeldText<TBaseSprache>(r.fSprache_ID, [](TBaseSprache& s) { return s.LSprache(); }));
+    eaSchreibe(w, QStringLiteral("Kostenstelle"),
+        eaFeldText<TBaseKostenstelle>(r.fKostenstelle_ID, [](TBaseKostenstelle& k) { return k.LCode(); }));
+    const TSteuerUndEAArt sea = r.LSteuerUndEA_Nr();
+    eaSchreibe(w, QStringLiteral("UVABeiRechnung"), QString::number(sea == seaGemischt ? 1 : sea == seaBeiZahlung ? 0 : 2));
+    eaSchreibe(w, QStringLiteral("KU_UID_Lieferart"), QString());
+    eaSchreibe(w, QStringLiteral("LI_UID_Lieferart"), QString());
+    eaSchreibe(w, QStringLiteral("UID_Nummer"), r.LUID_Nummer());
+    eaSchreibe(w, QStringLiteral("Bezahlt"), QString::number(r.fBezahlt ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("JuengstesBelegdatum"), eaDatumText(r.LJuengstesBelegdatum()));
+    eaSchreibe(w, QStringLiteral("BruttoRechnung"), QString::number(r.fBruttoRechnung ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("Rabatt"), Currency(r.fRabatt).ToString());
+    eaSchreibe(w, QStringLiteral("Valuta"), eaDatumText(r.LValuta()));
+    eaSchreibe(w, QStringLiteral("SkontoProzent"), Currency(r.fSkontoProzent).ToString());
+    eaSchreibe(w, QStringLiteral("SkontoTage"), QString::number(int32_t(r.fSkontoTage)));
+    eaSchreibe(w, QStringLiteral("NettoTage"), QString::number(int32_t(r.fNettoTage)));
+    eaSchreibe(w, QStringLiteral("Wareneingangsbuch"), QString::number(r.fWareneingangsbuch ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("Buchungstext_1"), r.LBuchungstext_1());
+    eaSchreibe(w, QStringLiteral("Buchungstext_2"), r.LBuchungstext_2());
+}
+
+void TEAOPBewegungEx::AddDataToXMLNode(QXmlStreamWriter& w)
+{
+    const TEAOPBewegung& r = *Rec();
+    eaSchreibe(w, QStringLiteral("Belegnummer"), r.LBelegnummer());
+    eaSchreibe(w, QStringLiteral("Belegdatum"), eaDatumText(r.LBelegdatum()));
+    eaSchreibe(w, QStringLiteral("PosIndex"), QString::number(int32_t(r.fPosIndex)));
+    eaSchreibe(w, QStringLiteral("MwstProzent"), GetMwstProzent().ToString());
+    eaSchreibe(w, QStringLiteral("Netto_Einzelpreis"), GetNetto_Einzelpreis().ToString());
+    eaSchreibe(w, QStringLiteral("Mwst_Einzelpreis"), GetMwst_Einzelpreis().ToString());
+    eaSchreibe(w, QStringLiteral("Mwst_Rundungsdiff"), Currency(r.fMwst_Rundungsdiff).ToString());
+    const int art = int(r.LEAOPBewegungArt_Nr());
+    eaSchreibe(w, QStringLiteral("OPBewegungArt"), art >= 0 && art < 6 ? QString::fromLatin1(eaArtKuerzel[art]) : QString());
+    eaSchreibe(w, QStringLiteral("Artikel"), eaFeldText<TBaseArtikel>(r.fArtikel_ID, [](TBaseArtikel& a) { return a.LNummer(); }));
+    eaSchreibe(w, QStringLiteral("Artikel_Text_1"), r.LArtikel_Bez());
+    eaSchreibe(w, QStringLiteral("Artikel_Text_2"), r.LArtikel_Bez_2());
+    eaSchreibe(w, QStringLiteral("Warengruppe"),
+        eaFeldText<TBaseWarengruppe>(r.fWarengruppe_ID, [](TBaseWarengruppe& g) { return QString::number(int32_t(g.fCode)); }));
+    eaSchreibe(w, QStringLiteral("Hauptkonto"), eaFeldText<TBaseKonto>(r.fHauptkonto_ID, [](TBaseKonto& k) { return k.LKtonr(); }));
+    eaSchreibe(w, QStringLiteral("Gegenkonto"), eaFeldText<TBaseKonto>(r.fGegenkonto_ID, [](TBaseKonto& k) { return k.LKtonr(); }));
+    eaSchreibe(w, QStringLiteral("UVAEntrDatum"), eaDatumText(r.LUVAEntrDatum()));
+    eaSchreibe(w, QStringLiteral("UVA_Detail_Code"), QString());
+    eaSchreibe(w, QStringLiteral("UVA_Detail_Summencode"), QString());
+    eaSchreibe(w, QStringLiteral("UVA_Detail_MwstArt"), QString());
+    eaSchreibe(w, QStringLiteral("Menge"), Currency(r.fMenge).ToString());
+    eaSchreibe(w, QStringLiteral("Rabatt"), Currency(r.fRabatt).ToString());
+    eaSchreibe(w, QStringLiteral("PreisPro"), Currency(r.fPreisPro).ToString());
+    eaSchreibe(w, QStringLiteral("Kostenstelle"),
+        eaFeldText<TBaseKostenstelle>(r.fKostenstelle_ID, [](TBaseKostenstelle& k) { return k.LCode(); }));
+    eaSchreibe(w, QStringLiteral("WEB_Nummer"), QString::number(int32_t(r.fWEB_Nummer)));
+    eaSchreibe(w, QStringLiteral("ZusatztextAusStamm"), QString::number(r.fZusatztextAusStamm ? 1 : 0));
+    eaSchreibe(w, QStringLiteral("Zusatztext"), r.fZusatztextAusStamm ? QString() : Rec()->LZusatzText());
+}
+
+QByteArray TEAOPHeaderEx::ToXML()
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(GetFriendlyName());
+    AddDataToXMLNode(w);
+    w.writeStartElement(FEAOPBewegungen->GetFriendlyName() + QStringLiteral("en"));
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        if (!z->IsAlive())
+            continue;
+        w.writeStartElement(z->GetFriendlyName());
+        z->AddDataToXMLNode(w);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return xml;
+}
+
+void TEAOPHeaderEx::FromXML(const QByteArray& xml)
+{
+    QXmlStreamReader r(xml);
+    TEAXmlNode wurzel;
+    bool gefunden = false;
+    while (!r.atEnd() && !gefunden) {
+        r.readNext();
+        eaXmlPruefe(r);
+        if (r.isStartElement()) {
+            wurzel = eaLiesKnoten(r);
+            gefunden = true;
+        }
+    }
+    while (!r.atEnd() && !r.hasError()) {
+        r.readNext();
+        eaXmlPruefe(r);
+    }
+    if (r.hasError())
+        eaXmlFehler(r, r.errorString());
+    if (!gefunden || wurzel.name != GetFriendlyName())
+        throw EValidationViolation(QStringLiteral("Die XML-Datei enthält keinen Beleg (<%1>)!").arg(GetFriendlyName()));
+
+    // Everything is read into a fresh model; nothing reaches the database before a save.
+    FEAOPBewegungen->Clear();
+    New();
+    RestoreDataFromXMLNode(wurzel);
+    if (const TEAXmlNode* liste = wurzel.Kind(FEAOPBewegungen->GetFriendlyName() + QStringLiteral("en")))
+        for (const TEAXmlNode& k : liste->kinder) {
+            if (k.name != FEAOPBewegungen->GetFriendlyName())
+                continue;
+            TEAOPBewegungEx& z = AddBewegung();
+            z.RestoreDataFromXMLNode(k);
+        }
+}
+
+void TEAOPHeaderEx::RestoreDataFromXMLNode(const TEAXmlNode& node)
+{
+    const TEAXmlLeser x(node);
+    TEAOPHeader& r = *Rec();
+    r.SDatum(x.Datum(QStringLiteral("Datum")));
+    r.fBuchungsjahr_ID = eaJahrZumDatum(r.LDatum());
+    QString nummer = x.Text(QStringLiteral("Nummer"));
+    while (nummer.startsWith(QLatin1Char(' ')))
+        nummer.remove(0, 1);
+    r.SNummer(nummer);
+    const QString belegart = x.Text(QStringLiteral("Belegart"));
+    if (const int32_t id = eaSuche<TBaseBelegart>([&](TBaseBelegart& b) { b.SetKeyMatchcode(belegart); }))
+        r.fBelegart_ID = id;
+    const QString konto = x.Text(QStringLiteral("Konto"));
+    if (!konto.isEmpty())
+        if (auto k = std::make_unique<TBaseKonto>(); true) {
+            k->GetPB()->SetStatusFilter({ 4 });
+            k->SetKeyKtonr(konto);
+            k->GetPB()->Curr();
+            if (k->GetPB()->status() == 0) {
+                r.fKonto_ID = k->fID;
+                r.SKontoart_Nr(k->LKontoart_Nr());
+            }
+        }
+    const QString kst = x.Text(QStringLiteral("Kostenstelle"));
+    if (!kst.isEmpty())
+        if (const int32_t id = eaSuche<TBaseKostenstelle>([&](TBaseKostenstelle& k) { k.SetKeyCode(kst); }))
+            r.fKostenstelle_ID = id;
+    const QString sprache = x.Text(QStringLiteral("Sprache_Sprache"));
+    if (!sprache.isEmpty())
+        if (const int32_t id = eaSuche<TBaseSprache>([&](TBaseSprache& s) { s.SetKeySprache(sprache); }))
+            r.fSprache_ID = id;
+    if (x.Hat(QStringLiteral("UVABeiRechnung"))) {
+        switch (x.Zahl(QStringLiteral("UVABeiRechnung"))) {
+        case 0: r.SSteuerUndEA_Nr(seaBeiZahlung); break;
+        case 1: r.SSteuerUndEA_Nr(seaGemischt); break;
+        case 2: r.SSteuerUndEA_Nr(seaNormal); break;
+        default: break;
+        }
+    }
+    r.SUID_Nummer(x.Text(QStringLiteral("UID_Nummer")));
+    r.fBezahlt = x.Schalter(QStringLiteral("Bezahlt"));
+    r.SJuengstesBelegdatum(x.Datum(QStringLiteral("JuengstesBelegdatum")));
+    r.fBruttoRechnung = x.Schalter(QStringLiteral("BruttoRechnung"));
+    r.fRabatt = x.Betrag(QStringLiteral("Rabatt"));
+    r.SValuta(x.Datum(QStringLiteral("Valuta")));
+    r.fSkontoProzent = x.Betrag(QStringLiteral("SkontoProzent"));
+    r.fSkontoTage = x.Zahl(QStringLiteral("SkontoTage"));
+    r.fNettoTage = x.Zahl(QStringLiteral("NettoTage"));
+    r.fWareneingangsbuch = x.Schalter(QStringLiteral("Wareneingangsbuch"));
+    r.SBuchungstext_1(x.Text(QStringLiteral("Buchungstext_1")));
+    r.SBuchungstext_2(x.Text(QStringLiteral("Buchungstext_2")));
+    if (x.Hat(QStringLiteral("IstRechnung")))
+        FIstRechnung = x.Text(QStringLiteral("IstRechnung")).trimmed() != QStringLiteral("0");
+    else
+        FIstRechnung = !(FUebernahmeModus && r.LKontoart_Nr() == kaLieferantenkonto);
+}
+
+void TEAOPBewegungEx::RestoreDataFromXMLNode(const TEAXmlNode& node)
+{
+    const TEAXmlLeser x(node);
+    TEAOPBewegung& r = *Rec();
+    r.SBuchungstext_2(QString());
+    r.SBelegnummer(x.Text(QStringLiteral("Belegnummer")));
+    r.SBelegdatum(x.Datum(QStringLiteral("Belegdatum")));
+    r.fPosIndex = x.Zahl(QStringLiteral("PosIndex"));
+
+    const Currency prozent = x.Betrag(QStringLiteral("MwstProzent"));
+    FNettoMwstMgr.SetMwstProzent(prozent);
+    FNettoMwstMgr.SetMwstProzentFix(true);
+    FNettoMwstMgr.SetNetto(x.Betrag(QStringLiteral("Netto_Einzelpreis")));
+    FNettoMwstMgr.SetMwst(x.Betrag(QStringLiteral("Mwst_Einzelpreis")));
+    if (FParent->GetIstRechnung())
+        FNettoMwstMgr.SetMwstProzent(prozent);
+    RestoreFromNettoMwstMgr();
+    r.fMwst_Rundungsdiff = x.Betrag(QStringLiteral("Mwst_Rundungsdiff"));
+
+    // An unknown kind reads as the domain's first, an invoice line.
+    TEAOPBewegungArt art = oaRechnung;
+    const QString kuerzel = x.Text(QStringLiteral("OPBewegungArt")).trimmed();
+    for (int i = 0; i < 6; ++i)
+        if (kuerzel == QLatin1String(eaArtKuerzel[i]))
+            art = TEAOPBewegungArt(i);
+    r.SEAOPBewegungArt_Nr(art);
+
+    const QString artikel = x.Text(QStringLiteral("Artikel"));
+    if (!artikel.isEmpty())
+        if (const int32_t id = eaSuche<TBaseArtikel>([&](TBaseArtikel& a) { a.SetKeyNummer(artikel); })) {
+            r.fArtikel_ID = id;
+            GetBezeichnungFromArtikel();
+        }
+    const QString text1 = x.Text(QStringLiteral("Artikel_Text_1"));
+    const QString text2 = x.Text(QStringLiteral("Artikel_Text_2"));
+    if (!text1.isEmpty() || !text2.isEmpty()) {
+        r.SArtikel_Bez(text1);
+        r.SArtikel_Bez_2(text2);
+    }
+    const QString gruppe = x.Text(QStringLiteral("Warengruppe")).trimmed();
+    if (!gruppe.isEmpty()) {
+        const int32_t code = x.Zahl(QStringLiteral("Warengruppe"));
+        if (const int32_t id = eaSuche<TBaseWarengruppe>([&](TBaseWarengruppe& g) { g.SetKeyCode(code); }))
+            r.fWarengruppe_ID = id;
+    }
+    const auto kontoID = [](const QString& ktonr) {
+        return ktonr.isEmpty() ? 0 : eaSuche<TBaseKonto>([&](TBaseKonto& k) { k.SetKeyKtonr(ktonr); });
+    };
+    if (const int32_t id = kontoID(x.Text(QStringLiteral("Hauptkonto"))))
+        r.fHauptkonto_ID = id;
+    if (const int32_t id = kontoID(x.Text(QStringLiteral("Gegenkonto"))))
+        r.fGegenkonto_ID = id;
+
+    const TDateTime entrichtet = x.Datum(QStringLiteral("UVAEntrDatum"));
+    r.SUVAEntrDatum(entrichtet.Value() <= NullDateTime ? r.LBelegdatum() : entrichtet);
+
+    r.fMenge = x.Betrag(QStringLiteral("Menge"));
+    r.fRabatt = x.Betrag(QStringLiteral("Rabatt"));
+    r.fPreisPro = x.Betrag(QStringLiteral("PreisPro"));
+    const QString kst = x.Text(QStringLiteral("Kostenstelle"));
+    if (!kst.isEmpty())
+        if (const int32_t id = eaSuche<TBaseKostenstelle>([&](TBaseKostenstelle& k) { k.SetKeyCode(kst); }))
+            r.fKostenstelle_ID = id;
+    r.fWEB_Nummer = x.Zahl(QStringLiteral("WEB_Nummer"));
+    r.fZusatztextAusStamm = x.Schalter(QStringLiteral("ZusatztextAusStamm"));
+    if (!r.fZusatztextAusStamm && x.Hat(QStringLiteral("Zusatztext")))
+        r.SZusatzText(x.Text(QStringLiteral("Zusatztext")));
+    if (x.Hat(QStringLiteral("RechnungsPos")))
+        r.fRechnungsPos = x.Zahl(QStringLiteral("RechnungsPos"));
+    if (x.Hat(QStringLiteral("Buchungstext_1")))
+        r.SBuchungstext_1(x.Text(QStringLiteral("Buchungstext_1")));
+    r.SBuchungstext_2(x.Text(QStringLiteral("Buchungstext_2")) + r.LBuchungstext_2());
+    r.fNichtVstAbzugsBerech = x.Schalter(QStringLiteral("NichtVstAbzugsBerech"));
 }

@@ -8,6 +8,8 @@
 #include "datamodel/posting/RecordEx.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 
+#include <QtCore/QByteArray>
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -69,10 +71,18 @@ Currency EARundeAufCent(__int128 numeratorRaw, __int128 denominatorRaw);
 // name each other in a circle raise EValidationViolation.
 QString GetNextOPNummer(const TBaseEAOPHeader& beleg, bool save);
 
+// The rate of a VAT-rate record as the tax office (the company's without one) applies it at a
+// date: 0 in a year the office is not taxable, the rate of the same code in the office's
+// country where that differs from the record's.
+Currency MwstProzentLautHausfinanzamt(const TBaseMwstProzent* satz, int32_t Hausfinanzamt_ID, TDateTime datum);
+
 // ---------------------------------------------------------------- cash-basis document in memory
 
 class TBelegart;
 class TBuchungsjahr;
+class TJournalHeader;
+class TKontoBewegung;
+class TLieferartHlp;
 class TKonto;
 class TKostenstelle;
 class TKunde;
@@ -82,6 +92,16 @@ class TSaldoJahr;
 class TUVADetail;
 class TEAOPHeaderEx;
 class TEAOPBewegungEx;
+class QXmlStreamWriter;
+
+// One element of an exchange file: its name, its text and its child elements.
+struct TEAXmlNode {
+    QString name;
+    QString text;
+    std::vector<TEAXmlNode> kinder;
+    // The first child of that name, or none.
+    const TEAXmlNode* Kind(const QString& n) const;
+};
 
 // The extensions of the cash-basis model: master records they only read come from the model's
 // record cache (none for id 0); the cache owns them.
@@ -179,6 +199,41 @@ public:
     void CheckDoublePosIndex();
     bool GetIstLetzerDatensatz() const;
 
+    // ---- defaults from master data
+    // Unit price, rate and price unit of the line's article at the rate its tax office applies.
+    void GetPreisFromArtikel();
+    // The article's descriptions (text) in the document's language.
+    void GetBezeichnungFromArtikel();
+    void GetTextFromArtikel();
+    void GetDefaultZusatzTextAusArtikelstamm(bool always);
+    void InitFromStammdaten();
+    // The revenue or expense account of the goods group for the document's partner and VAT
+    // country (its EU or third-country variant where it has one); 0 without goods group.
+    int32_t GetDefaultSachkonto();
+    void InitDefaultSachkonto();
+    // Main account from the goods group, then the cost defaults of its G/L account.
+    void InitToDefaultSachkonto();
+    // ---- exchange file
+    void AddDataToXMLNode(QXmlStreamWriter& w);
+    // Reads the line's elements; the document's own are read before.
+    void RestoreDataFromXMLNode(const TEAXmlNode& node);
+
+    // The single cost assignment of the main account's G/L account; none with none or several.
+    std::unique_ptr<TBaseSachkontoKst> GetSK();
+    void GetDefaultKostenstelle();
+    void GetDefaultKostentraeger();
+    void GetDefaultKostenart();
+    void GetDefaultProfitcenter();
+    // The line posts on the G/L account of the document's tax office (the VAT payable).
+    bool GetIstZahllastbuchung();
+
+    // Same booking attributes: main account, rate, effective delivery type, cost centre, and
+    // whether unit VAT and unit net are zero.
+    bool Equals(const TEAOPBewegungEx& other) const;
+    // The booking group of the last GrpAll (0: not booked on a G/L account).
+    int GetGrp() const { return FGrp; }
+    void SetGrp(int value) { FGrp = value; }
+
     Currency GetNetto_Zwischensumme() const { return FNetto_Zwischensumme; }
     Currency GetMwst_Zwischensumme() const { return FMwst_Zwischensumme; }
     Currency GetBrutto_Zwischensumme() const { return FNetto_Zwischensumme + FMwst_Zwischensumme; }
@@ -200,6 +255,7 @@ private:
 
     TEAOPHeaderEx* FParent;
     TNettoMwstMgr FNettoMwstMgr;
+    int FGrp = 0;
     Currency FNetto_Zwischensumme;
     Currency FMwst_Zwischensumme;
 };
@@ -238,8 +294,11 @@ public:
 
     // Net (mitNetto) and VAT (mitMwst; not of acquisition lines together with their net) booking
     // amounts of the alive lines of the given kinds.
-    Currency GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst) const;
+    // With nurSkontierbar lines on a G/L account barred from discount (Skontosperre) are left out.
+    Currency GetSumme(std::initializer_list<TEAOPBewegungArt> arten, bool mitNetto, bool mitMwst,
+        bool nurSkontierbar = false) const;
     Currency GetRechnungssumme_Brutto() const;
+    Currency GetRechnungssumme_Skontierbar() const;
     Currency GetRechnungssumme_Netto() const;
     Currency GetRechnungssumme_Mwst() const;
     Currency GetZahlungssumme() const;
@@ -266,6 +325,36 @@ public:
     TEAOPBewegungEx* GetEinleitungstext() const;
     TEAOPBewegungEx* GetSchlusstext() const;
 
+    // ---- exchange file
+    // The document with its lines as an XML file.
+    QByteArray ToXML();
+    // Makes this a new document from an XML file (references resolved by number or code;
+    // unknown ones stay empty). Malformed input raises EValidationViolation naming the place;
+    // reading writes nothing to the database.
+    void FromXML(const QByteArray& xml);
+    void AddDataToXMLNode(QXmlStreamWriter& w);
+    void RestoreDataFromXMLNode(const TEAXmlNode& node);
+
+    // Posts the saved invoice into the journal: one voucher, one journal line per booking group
+    // with the movement of its G/L account, the movement of the customer or vendor, the open
+    // item with its movements and a cost booking per G/L movement. Opens no transaction: the
+    // caller brackets it (with the saves around it) and aborts on an exception, so that nothing
+    // of the posting remains. Documents of another kind than invoices are left untouched.
+    void ErstelleBuchung();
+    // Numbers the booking groups of the lines; returns their count.
+    int GrpAll();
+    // Completes an imported document in one transaction: article defaults of its lines, save,
+    // posting, save. On an exception the transaction stays open for the caller to abort.
+    static void ImportComplete(TEAOPHeader& eaoph);
+    bool GetEAImportVereinnahmt() const { return FEAImportVereinnahmt; }
+    void SetEAImportVereinnahmt(bool value) { FEAImportVereinnahmt = value; }
+    // Net days and first discount of the customer's (vendor's) payment terms; all 0 without.
+    void InitZahlungsbedingungen();
+    // The company's tax office, else the one of its domestic country; 0 without either.
+    static int32_t DefaultHausfinanzamt();
+    // The document's delivery-type helper, set to its tax-office nation, VAT nation and date.
+    TLieferartHlp* GetLieferartHlp();
+
     // VAT due in advance: the invoice's VAT share of the whole document (0 when taxed on payment).
     Currency GetVorgezogeneMwst() const;
     // Changeable (no processed journal header, no payment or discount line), the latest date of
@@ -290,7 +379,14 @@ private:
     TEAOPHeader* Rec() const { return static_cast<TEAOPHeader*>(const_cast<TEAOPHeaderEx*>(this)->GetRecord()); }
     bool IstLeereZeile(const TEAOPBewegungEx& z) const;
 
+    struct TEAGruppe;
+    // Sums the booking amounts of the group's lines (all alive lines for -1) into m.
+    void GruppenSumme(int grp, TKontoBewegung& m, TEAGruppe& g);
+    void PruefeInlandNullsatz(TKontoBewegung& s, TKontoBewegung& p, TJournalHeader& jh);
+
     std::unique_ptr<TEAOPBewegungExList> FEAOPBewegungen;
+    std::unique_ptr<TLieferartHlp> FLieferartHlp;
+    bool FEAImportVereinnahmt = false;
     std::vector<TEAOPHeaderExSumme> FSummenList;
     bool FIstRechnung = true;
     bool FUebernahmeModus = false;

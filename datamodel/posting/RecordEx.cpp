@@ -294,6 +294,14 @@ std::unique_ptr<TRecord> rxGespeichert(TRecord& rec)
 
 } // namespace
 
+void RecordExUpdate(TRecord& rec)
+{
+    auto gespeichert = rxGespeichert(rec);
+    gespeichert->Assign(&rec);
+    gespeichert->GetPB()->Update();
+    rec.Assign(gespeichert.get());
+}
+
 void TRecordEx::RemoveStored()
 {
     for (TRecordExList* l : FSubLists)
@@ -320,12 +328,8 @@ void TRecordEx::WriteAll()
     if (rec) {
         if (FMode == remNew)
             rec->GetPB()->Insert();
-        else if (GetChangeStateSimple()) {
-            auto gespeichert = rxGespeichert(*rec);
-            gespeichert->Assign(rec);
-            gespeichert->GetPB()->Update();
-            rec->Assign(gespeichert.get());
-        }
+        else if (GetChangeStateSimple())
+            RecordExUpdate(*rec);
     }
     for (TRecordExList* l : FSubLists)
         for (int i = 0; i < l->Count(); ++i)

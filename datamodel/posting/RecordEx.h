@@ -77,6 +77,11 @@ private:
     std::vector<std::unique_ptr<TRecordCache>> FCaches;
 };
 
+// Writes rec over its stored row (found by the id index), so that the update hits that row
+// whatever the record object last read; takes back what the record's hooks changed. Raises
+// when the row is gone.
+void RecordExUpdate(TRecord& rec);
+
 // ---------------------------------------------------------------- record extensions
 
 enum TRecordExMode : int { remNone = 0, remNew = 1, remLoaded = 2, remDeleted = 3 };

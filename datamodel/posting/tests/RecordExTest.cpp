@@ -5,7 +5,7 @@
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/posting/RecordEx.h"
 
-#include "datamodel/posting/tests/OPUtilsFixture.h"
+#include "datamodel/posting/tests/EAFixture.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
@@ -18,40 +18,22 @@ Currency rxC(const char* text)
     return Currency::FromString(QString::fromLatin1(text));
 }
 
-int rxAnzahl(TRecord& r)
-{
-    r.GetPB()->SetStatusFilter({ 4, 9 });
-    int n = 0;
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        ++n;
-    return n;
-}
-
 int rxBelege()
 {
-    TBaseEAOPHeader h;
-    return rxAnzahl(h);
+    return EAFixture::anzahl<TBaseEAOPHeader>();
 }
 
 int rxZeilen()
 {
-    TBaseEAOPBewegung b;
-    return rxAnzahl(b);
+    return EAFixture::anzahl<TBaseEAOPBewegung>();
 }
 
-class RecordExTest : public OPUtilsFixture {
+class RecordExTest : public EAFixture {
 protected:
     // A customer invoice of 2024 on the revenue account with one line per net price.
     void beleg(TEAOPHeaderEx& doc, std::initializer_list<const char*> preise, const char* nr = "R-1")
     {
-        doc.New();
-        TEAOPHeader& r = doc.GetRec();
-        r.SArt_Nr(faRechnung);
-        r.SKontoart_Nr(kaKundenkonto);
-        r.fKonto_ID = kundeKto;
-        r.fBelegart_ID = rechnungArt;
-        r.SNummer(QString::fromLatin1(nr));
-        r.SDatum(datum(2024, 3, 5));
+        belegKopf(doc, QString::fromLatin1(nr));
         int pos = 0;
         for (const char* p : preise) {
             TEAOPBewegungEx& z = doc.AddBewegung();
@@ -229,8 +211,7 @@ protected:
 
 TEST_F(RecordExTest, ASaveFailingHalfWayLeavesNothingWritten)
 {
-    TBaseBelegart zaehler;
-    const int vorher = rxAnzahl(zaehler);
+    const int vorher = anzahl<TBaseBelegart>();
     for (const bool eigeneTransaktion : { true, false }) {
         SCOPED_TRACE(eigeneTransaktion ? "own transaction" : "caller's transaction");
         RxTestEx eltern(nullptr);
@@ -252,7 +233,7 @@ TEST_F(RecordExTest, ASaveFailingHalfWayLeavesNothingWritten)
             AbortAnyTransaction();
         }
         EXPECT_EQ(TransactionCount(), 0);
-        EXPECT_EQ(rxAnzahl(zaehler), vorher);
+        EXPECT_EQ(anzahl<TBaseBelegart>(), vorher);
         EXPECT_EQ(eltern.GetMode(), remNew) << "a failed save keeps the model unsaved";
     }
 }
