@@ -6,13 +6,17 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslKey>
 #include <QtNetwork/QSslServer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -21,6 +25,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -246,5 +251,31 @@ private:
     mutable QMutex m_mutex;
     QList<HttpRequest> m_requests;
 };
+
+// A server configuration with a fresh self-signed certificate for 127.0.0.1, which no client
+// trusts; made by the openssl tool in folder. None (and why) without a TLS backend or the tool.
+inline std::optional<QSslConfiguration> SelfSignedTls(const QString& folder, QString& why)
+{
+    if (!QSslSocket::supportsSsl()) {
+        why = QStringLiteral("no TLS backend");
+        return std::nullopt;
+    }
+    const QString key = folder + QStringLiteral("/key.pem"), cert = folder + QStringLiteral("/cert.pem");
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    QFile certFile(cert), keyFile(key);
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0 || !certFile.open(QIODevice::ReadOnly)
+        || !keyFile.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("no openssl to make a certificate");
+        return std::nullopt;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
 
 } // namespace qktest

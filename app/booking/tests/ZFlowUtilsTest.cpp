@@ -68,13 +68,7 @@ protected:
         z->SetCurrentMandant(QStringLiteral("17"));
         return z;
     }
-    static QByteArray Header(const HttpRequest& r, const QByteArray& name)
-    {
-        for (const QByteArray& line : r.headers.split('\n'))
-            if (line.toLower().startsWith(name.toLower() + ':'))
-                return line.mid(name.size() + 1).trimmed();
-        return QByteArray();
-    }
+    static QByteArray Header(const HttpRequest& r, const QByteArray& name) { return r.Header(name); }
 
     qktest::TempFolder dir;
     ZFlowRecordingDesktop desktop;
@@ -337,19 +331,11 @@ TEST_F(ZFlowTest, TheGlobalInstanceIsCreatedOnceFromTheSettings)
 
 TEST_F(ZFlowTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
 {
-    if (!QSslSocket::supportsSsl())
-        GTEST_SKIP() << "no TLS backend";
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                   "subjectAltName=IP:127.0.0.1", "-keyout", dir.file("key.pem"), "-out", dir.file("cert.pem")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-        GTEST_SKIP() << "no openssl to make a certificate";
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(qktest::readAll(dir.file("cert.pem"))));
-    tls.setPrivateKey(QSslKey(qktest::readAll(dir.file("key.pem")), QSsl::Rsa));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    LoopbackHttpServer secure([](const HttpRequest&) { return HttpReply(200, "{}"); }, &tls);
+    QString why;
+    std::optional<QSslConfiguration> tls = qktest::SelfSignedTls(dir.path(), why);
+    if (!tls)
+        GTEST_SKIP() << why.toStdString();
+    LoopbackHttpServer secure([](const HttpRequest&) { return HttpReply(200, "{}"); }, &*tls);
     auto z = Client(secure);
     EXPECT_FALSE(z->Book(TZFlowUtilsCMD::wcBookforBooking, QStringLiteral("ER")));
     EXPECT_TRUE(z->LastErrorMessage().contains(QStringLiteral("Schwerer Fehler"))) << z->LastErrorMessage().toStdString();

@@ -409,23 +409,12 @@ TEST_F(OTRSBrowser, TransportFailuresAreErrorsThatNameTheOperationButNoPassword)
 
 TEST_F(OTRSBrowser, AServerWithAnUntrustedCertificateGetsNothing)
 {
-    if (!QSslSocket::supportsSsl())
-        GTEST_SKIP() << "no TLS backend";
     qktest::TempFolder tmp;
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                   "subjectAltName=IP:127.0.0.1", "-keyout", tmp.file("key.pem"), "-out", tmp.file("cert.pem")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-        GTEST_SKIP() << "no openssl to make a certificate";
-    QFile cert(tmp.file("cert.pem")), key(tmp.file("key.pem"));
-    ASSERT_TRUE(cert.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(cert.readAll()));
-    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    qktest::LoopbackHttpServer sicher([](const qktest::HttpRequest&) { return qktest::HttpReply(200, otrsFehler()); }, &tls);
+    QString why;
+    std::optional<QSslConfiguration> tls = qktest::SelfSignedTls(tmp.path(), why);
+    if (!tls)
+        GTEST_SKIP() << why.toStdString();
+    qktest::LoopbackHttpServer sicher([](const qktest::HttpRequest&) { return qktest::HttpReply(200, otrsFehler()); }, &*tls);
     TGenericTicketConnector c(QStringLiteral("https://127.0.0.1:%1/otrs").arg(sicher.port()));
     TOTRSFehler antwort;
     EXPECT_THROW(c.SessionCreate(QStringLiteral("huber"), QStringLiteral("Geheim42"), antwort), ETicketConnectorError);

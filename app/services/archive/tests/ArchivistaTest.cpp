@@ -291,23 +291,11 @@ TEST_F(ArchivistaTest, AnswersInAnEightBitCharacterSetKeepTheirUmlauts)
 
 TEST_F(ArchivistaTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
 {
-    if (!QSslSocket::supportsSsl())
-        GTEST_SKIP() << "no TLS backend";
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                    "subjectAltName=IP:127.0.0.1", "-keyout", tmp.file("key.pem"), "-out", tmp.file("cert.pem") });
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-        GTEST_SKIP() << "no openssl to make a certificate";
-    QFile certFile(tmp.file("cert.pem"));
-    QFile keyFile(tmp.file("key.pem"));
-    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
-    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    qktest::LoopbackHttpServer secure([](const qktest::HttpRequest&) { return HttpReply(200, Antwort({})); }, &tls);
+    QString why;
+    std::optional<QSslConfiguration> tls = qktest::SelfSignedTls(tmp.path(), why);
+    if (!tls)
+        GTEST_SKIP() << why.toStdString();
+    qktest::LoopbackHttpServer secure([](const qktest::HttpRequest&) { return HttpReply(200, Antwort({})); }, &*tls);
     writeIni(secure.address() + QStringLiteral("/perl/avclient"));
     auto mgr = manager();
     const QString message = errorOf([&] { mgr->BelegByExterneUID(QStringLiteral("RE1")); });
