@@ -29,6 +29,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -194,14 +195,15 @@ protected:
         QApplication::processEvents();
     }
 
-    // One voucher as the bookkeeper types it; every field is left with Enter.
+    // One voucher as the bookkeeper types it; every field is left with Enter. An empty rate keeps
+    // the rate the accounts proposed.
     struct Beleg {
-        QString datum, art, nummer, soll, haben, betrag, text;
+        QString datum, art, nummer, soll, haben, betrag, text, mwstP = QString();
     };
     void tippen(const Beleg& b)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.text};
+        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.mwstP, b.text};
         for (const QString& f : felder) {
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
@@ -336,6 +338,8 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         {"date outside the year", {"15032023", "1", "R1", "2800", "4000", "10", "x"}, "Datum liegt nicht im Buchungsjahr", false},
         {"unknown document type", {"15032024", "77", "R1", "2800", "4000", "10", "x"}, "Belegart ist nicht angelegt!", false},
         {"no document number", {"15032024", "1", "", "2800", "4000", "10", "x"}, "Belegnummer fehlt!", false},
+        {"rate above 50 %", {"15032024", "1", "R1", "2800", "4000", "10", "x", "50,01"}, "Steuer nicht zulässig", false},
+        {"negative rate", {"15032024", "1", "R1", "2800", "4000", "10", "x", "-1"}, "Steuer nicht zulässig", false},
         {"closed period", {"15032024", "1", "R1", "2800", "4000", "10", "x"}, "JH: Belegdatum vor 31.03.2024 (Belegdatumssperre)", true},
         {"closed period, customer", {"15032024", "1", "R1", "20001", "4000", "10", "x"}, "(Belegdatumssperre) nicht möglich!", true},
     };
@@ -480,7 +484,7 @@ TEST_F(BuchenD, EnterMovesAlongTheEntryOrderAndTheLastFieldSaves)
     oeffnen();
     const std::vector<QWidget*> reihenfolge = {dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer,
                                                dialog->edExtBelegnummer, dialog->edSoll, dialog->edHaben,
-                                               dialog->beBrutto, dialog->edText};
+                                               dialog->beBrutto, dialog->edMwstP, dialog->edText};
     for (QWidget* w : reihenfolge) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
@@ -663,7 +667,7 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
     EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("1"));
     EXPECT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
-    for (const char* t : {"", "2800", "4000", "5", "erster"}) {
+    for (const char* t : {"", "2800", "4000", "5", "", "erster"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -671,7 +675,7 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
     // The next voucher gets the next number; one stored meanwhile by another workstation moves
     // it on when the line is saved.
     EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("2"));
-    for (const char* t : {"16032024", "", "", "", "", "5"}) {
+    for (const char* t : {"16032024", "", "", "", "", "5", ""}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -708,7 +712,7 @@ TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
     EXPECT_FALSE(dialog->edSoll->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), QColor::fromRgb(160, 160, 160));
     EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
-    for (const char* t : {"4000", "7", "eins"}) {
+    for (const char* t : {"4000", "7", "", "eins"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -720,7 +724,7 @@ TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
     }
     EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
-    for (const char* t : {"", "8", "zwei"}) {
+    for (const char* t : {"", "8", "", "zwei"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -825,7 +829,7 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
         }
         dialog->beBrutto->setFocus();
         QApplication::processEvents();
-        for (const char* t : {"10", "x"}) {
+        for (const char* t : {"10", "", "x"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -906,4 +910,319 @@ TEST_F(BuchenD, TheMainWindowsBookingCommandOpensTheDialogOrSaysWhyNot)
     EXPECT_EQ(TfmBuchenD::Instanz(), nullptr);
     EXPECT_EQ(ui.services.Pending(), 0);
     anmelden("BUCHHALTER");
+}
+
+namespace {
+
+// An amount field as the bookkeeper reads it ("1.234,56").
+Currency buchenDFeld(const QLineEdit* ed)
+{
+    QString t = ed->text().trimmed();
+    t.remove(u'.').replace(u',', u'.');
+    return Currency::FromString(t);
+}
+
+void buchenDStrg(QWidget* window, int key)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::ControlModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::ControlModifier);
+    QApplication::processEvents();
+}
+
+// A field reached by click and typed over.
+void buchenDUeberschreiben(QWidget* window, QLineEdit* feld, const QString& text)
+{
+    QTest::mouseClick(feld, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), feld);
+    buchenDStrg(window, Qt::Key_A);
+    buchenDTippen(window, text);
+}
+
+QColor buchenDSchrift(const QWidget* w)
+{
+    return w->palette().color(QPalette::Text);
+}
+
+} // namespace
+
+// The amount typed first and the rate typed after it: the other two amounts follow, the VAT
+// rounded to the cent half away from zero.
+TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
+{
+    struct Fall {
+        const char* name;
+        bool netto;
+        const char *betrag, *prozent, *brutto, *nettoBetrag, *mwst;
+    };
+    const Fall faelle[] = {
+        {"gross 120 at 20 %", false, "120,00", "20", "120", "100", "20"},
+        {"gross 120 at 10 %", false, "120", "10", "120", "109.09", "10.91"},
+        {"negative gross", false, "-120", "20", "-120", "-100", "-20"},
+        {"gross at 0 %", false, "100", "0", "100", "100", "0"},
+        {"gross, half a cent of VAT", false, "0,03", "20", "0.03", "0.02", "0.01"},
+        {"negative gross, half a cent of VAT", false, "-0,03", "20", "-0.03", "-0.02", "-0.01"},
+        {"gross with thousands", false, "1.234,56", "20", "1234.56", "1028.80", "205.76"},
+        {"net 100 at 20 %", true, "100", "20", "120", "100", "20"},
+        {"net, VAT to round", true, "33,33", "10", "36.66", "33.33", "3.33"},
+        {"net, half a cent of VAT", true, "0,05", "10", "0.06", "0.05", "0.01"},
+        {"negative net", true, "-100", "20", "-120", "-100", "-20"},
+        {"net at 0 %", true, "50", "0", "50", "50", "0"},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->Eingabeart(), eaBrutto) << "a reset starts with gross entry";
+        for (const char* t : {"15032024", "1", "D1", "", "2800", "4000"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            if (f.netto && std::string_view(t) == "4000")
+                buchenDKurzwahl(dialog, Qt::Key_N);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        EXPECT_EQ(dialog->Eingabeart(), f.netto ? eaNetto : eaBrutto);
+        EXPECT_EQ(dialog->miNettoEingabe->isChecked(), f.netto);
+        EXPECT_EQ(dialog->lbNetto->font().bold(), f.netto);
+        EXPECT_EQ(dialog->lbBrutto->font().bold(), !f.netto);
+        ASSERT_EQ(QApplication::focusWidget(), f.netto ? dialog->beNetto : dialog->beBrutto);
+        buchenDTippen(dialog, QString::fromLatin1(f.betrag));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+        buchenDTippen(dialog, QString::fromLatin1(f.prozent));
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+        EXPECT_EQ(buchenDFeld(dialog->beBrutto), C(f.brutto));
+        EXPECT_EQ(buchenDFeld(dialog->beNetto), C(f.nettoBetrag));
+        EXPECT_EQ(buchenDFeld(dialog->beMwst), C(f.mwst));
+        EXPECT_EQ(buchenDFeld(dialog->beNetto) + buchenDFeld(dialog->beMwst), buchenDFeld(dialog->beBrutto));
+        EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    }
+}
+
+// Typing the VAT amount sets the rate; changing the rate derives the amounts again; the derived
+// values show in their own colour, an untouched line in grey.
+TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
+{
+    oeffnen();
+    const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
+    for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
+                       static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
+        EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
+    for (const char* t : {"15032024", "1", "D2", "", "2800", "4000", "120", "20"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beMwst), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+    EXPECT_EQ(buchenDSchrift(dialog->edMwstP), schwarz);
+
+    // Back to the rate: 10 % of the same gross amount.
+    QWindow* handle = dialog->windowHandle();
+    qt_handleKeyEvent(handle, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    buchenDTippen(dialog, QStringLiteral("10"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("10.91"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("109.09"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+
+    // The VAT amount typed over: the rate follows, the net amount is what is left.
+    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("10,00"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("9,0909"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("110"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    EXPECT_EQ(buchenDSchrift(dialog->edMwstP), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beMwst), schwarz);
+    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+
+    // In net entry the VAT amount sets the rate from the net amount and the gross follows.
+    buchenDKurzwahl(dialog, Qt::Key_N);
+    EXPECT_EQ(dialog->Eingabeart(), eaNetto);
+    buchenDUeberschreiben(dialog, dialog->beNetto, QStringLiteral("200"));
+    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("14"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("7"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("214"));
+    // A VAT amount on a zero base leaves the rate as it is.
+    buchenDUeberschreiben(dialog, dialog->beNetto, QStringLiteral("0"));
+    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("5"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("7"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("5"));
+}
+
+// The checks of the rate and of the VAT amount the save command runs.
+TEST_F(BuchenD, TheRateAndTheVatAmountAreChecked)
+{
+    struct Fall {
+        const char *prozent, *netto, *mwst, *meldung;
+    };
+    const Fall faelle[] = {
+        {"20", "100", "20", ""},
+        {"20", "100", "20,04", ""},
+        {"20", "100", "21", "Steuersumme passt nicht zum Prozentsatz!"},
+        {"20", "-100", "-20", ""},
+        {"20", "-100", "-21", "Steuersumme passt nicht zum Prozentsatz!"},
+        {"50", "100", "50", ""},
+        {"50,01", "100", "50,01", "Steuer nicht zulässig"},
+        {"-1", "100", "-1", "Steuer nicht zulässig"},
+        {"0", "100", "0", ""},
+        {"0", "100", "5", "Steuersumme passt nicht zum Prozentsatz!"},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.prozent) + " " + f.netto + " " + f.mwst);
+        dialog->edMwstP->setText(QString::fromLatin1(f.prozent));
+        dialog->beNetto->setText(QString::fromLatin1(f.netto));
+        dialog->beMwst->setText(QString::fromLatin1(f.mwst));
+        dialog->beBrutto->setText(QStringLiteral("120"));
+        QString meldung = dialog->edMwstPCheckData();
+        if (meldung.isEmpty())
+            meldung = dialog->BetragCheckData();
+        EXPECT_EQ(meldung, QString::fromUtf8(f.meldung));
+    }
+}
+
+// An expense with input tax typed through the form: the account proposes its rate, the line books
+// the net amount on the expense, the VAT on the collective input-tax account and the gross amount
+// on the bank, and the voucher balances. A fixed rate of the account cannot be typed over.
+TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
+{
+    const int32_t nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); })->fID;
+    const int32_t finanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                                  h.fNation_ID = nation;
+                                  h.SNation_Code(QStringLiteral("A"));
+                              })->fID;
+    firmenStamm->SNation_Code(QStringLiteral("A"));
+    firmenStamm->fHausfinanzamt_ID = finanzamt;
+    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                             p.fCode = 2;
+                             p.fNation_ID = nation;
+                             p.SNation_Code(QStringLiteral("A"));
+                             p.fProzentsatz = Currency(20);
+                         })->fID;
+    const int32_t bereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+    qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+        d.fNation_ID = nation;
+        d.SNation_Code(QStringLiteral("A"));
+        d.SMwst_Art_Nr(maVorsteuer);
+        d.SSteuer_Art_Nr(svVorsteuer);
+        d.fCode = 60;
+    });
+    const int32_t vstSach = sachkonto("2500");
+    qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+        s.fNation_ID = nation;
+        s.SNation_Code(QStringLiteral("A"));
+        s.fMwst_Bereich_ID = bereich;
+        s.fMwst_Bereich_Code = 1;
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.SSteuer_Art_Nr(svVorsteuer);
+        s.fSachkonto_ID = vstSach;
+    });
+    const int32_t vst = kontoVon(vstSach);
+    const int32_t aufwandSach = sachkonto("7000", saAufwand);
+    auto aufwandEinstellen = [&](bool fix) {
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(aufwandSach);
+            sk.GetPB()->Curr();
+            sk.SMwst_Art_Nr(maVorsteuer);
+            sk.fHausfinanzamt_ID = finanzamt;
+            sk.fMwst_Bereich_ID = bereich;
+            sk.fMwst_Prozent_ID = satz;
+            sk.fMwst_Prozent_Fix = fix;
+            sk.GetPB()->Update();
+        });
+    };
+    aufwandEinstellen(false);
+    const int32_t aufwand = kontoVon(aufwandSach);
+
+    oeffnen();
+    for (const char* t : {"15032024", "1", "V1", "", "7000"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20")) << "the account proposes its rate";
+    for (const char* t : {"2800", "120", "", "Tanken"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    EXPECT_EQ(Currency(z.fMwst_Prozent), Currency(20));
+    struct Bew {
+        int32_t konto;
+        bool soll;
+        Currency betrag;
+        int32_t uvaKonto;
+        bool operator==(const Bew&) const = default;
+    };
+    std::vector<Bew> ist;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fJouZeile_ID == z.fID)
+            ist.push_back({m.fKonto_ID, bool(m.fSollbuchung), JournalKontoBetrag(m)->LBetragPrimaer(), m.fUVA_Konto_ID});
+    auto nachKonto = [](const Bew& a, const Bew& b) { return a.konto < b.konto; };
+    std::sort(ist.begin(), ist.end(), nachKonto);
+    std::vector<Bew> erwartet = {{aufwand, true, C("100"), 0}, {vst, true, C("20"), aufwand}, {bank, false, C("120"), 0}};
+    std::sort(erwartet.begin(), erwartet.end(), nachKonto);
+    EXPECT_EQ(ist.size(), erwartet.size());
+    for (size_t i = 0; i < std::min(ist.size(), erwartet.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ist[i].konto, erwartet[i].konto);
+        EXPECT_EQ(ist[i].soll, erwartet[i].soll);
+        EXPECT_EQ(ist[i].betrag, erwartet[i].betrag);
+        EXPECT_EQ(ist[i].uvaKonto, erwartet[i].uvaKonto);
+    }
+    // Debit and credit turnover of the month balance each other.
+    Currency soll, haben;
+    TBaseSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (s.fMonat == 3) {
+            soll += Currency(s.fSoll_Umsatz);
+            haben += Currency(s.fHaben_Umsatz);
+        }
+    EXPECT_EQ(soll, C("120"));
+    EXPECT_EQ(haben, C("120"));
+    TJournalHeader kopf;
+    kopf.SetKeyID(z.fJouHead_ID);
+    kopf.GetPB()->Curr();
+    EXPECT_TRUE(kopf.CreateSaldoRec()->CompareAllZero());
+
+    // The account's rate fixed: another rate is refused and nothing is booked.
+    aufwandEinstellen(true);
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Fehler in Ust-Prozentsatz (fixiert?)!"), mrOk);
+    tippen({"16032024", "1", "V2", "7000", "2800", "120", "Tanken", "10"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+}
+
+// Swapping the sides negates the amounts typed; the rate stays and the amounts still fit it.
+TEST_F(BuchenD, NegatedAmountsKeepTheirRate)
+{
+    oeffnen();
+    for (const char* t : {"15032024", "1", "N1", "", "2800", "4000", "120", "20"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    Application().Guard(dialog, [&] { dialog->BetraegeNegieren(); });
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("-120"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("-100"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("-20"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+    EXPECT_EQ(dialog->BetragCheckData(), QString());
 }
