@@ -25,6 +25,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -892,6 +893,65 @@ void TfmBuchenD::miFeldFixierenClick()
         SetActiveControl(FindNextControl(w, true, true, false));
 }
 
+namespace {
+
+// The general-ledger account of a movement (none for a personal account or no account).
+std::unique_ptr<TBaseSachkonto> buchenDSachkontoVon(const TBaseKontoBewegung& m)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKonto_ID(m.fKonto_ID);
+    k.GetPB()->Curr();
+    if (m.fKonto_ID == 0 || k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto)
+        return nullptr;
+    auto sk = std::make_unique<TBaseSachkonto>();
+    sk->GetPB()->SetStatusFilter({4});
+    sk->SetKeyID(k.fSachkonto_ID);
+    sk->GetPB()->Curr();
+    return sk->GetPB()->status() == 0 ? std::move(sk) : nullptr;
+}
+
+bool buchenDPersonenkonto(const TBaseKontoBewegung& m)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKonto_ID(m.fKonto_ID);
+    k.GetPB()->Curr();
+    return m.fKonto_ID != 0 && k.GetPB()->status() == 0
+        && (k.LKontoart_Nr() == kaKundenkonto || k.LKontoart_Nr() == kaLieferantenkonto);
+}
+
+// Whether the movement's VAT-return line declares the booking tax-free or not taxable.
+bool buchenDSteuerfreiDetail(const TBaseKontoBewegung& m)
+{
+    if (m.fUVA_Detail_ID == 0)
+        return false;
+    TBaseUVADetail d;
+    d.GetPB()->SetStatusFilter({4});
+    d.SetKeyID(m.fUVA_Detail_ID);
+    d.GetPB()->Curr();
+    return d.GetPB()->status() == 0 && (d.LSteuer_Art_Nr() == suSteuerfrei || d.LSteuer_Art_Nr() == suNichtSteuerbar);
+}
+
+// The VAT rate the account proposes (0 without a rate).
+Currency buchenDKontoSatz(const TBaseSachkonto& sk)
+{
+    if (sk.fMwst_Prozent_ID == 0)
+        return Currency();
+    TBaseMwstProzent p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyID(sk.fMwst_Prozent_ID);
+    p.GetPB()->Curr();
+    return p.GetPB()->status() == 0 ? Currency(p.fProzentsatz) : Currency();
+}
+
+QString buchenDSatzText(Currency p)
+{
+    return QLocale::c().toString(RoundExtC(p, 2).ToDouble(), 'g', 15);
+}
+
+} // namespace
+
 void TfmBuchenD::edKontoExit(QLineEdit* feld)
 {
     const bool soll = feld == edSoll;
@@ -945,23 +1005,13 @@ void TfmBuchenD::UstSatzAusKonten()
 {
     bool mitUst = false;
     UstSatzFix = false;
-    for (QLineEdit* ed : {edSoll, edHaben}) {
-        auto k = KontoZu(ed);
-        if (!k || k->LKontoart_Nr() != kaSachkonto)
-            continue;
-        TBaseSachkonto sk;
-        sk.GetPB()->SetStatusFilter({4});
-        sk.SetKeyID(k->fSachkonto_ID);
-        sk.GetPB()->Curr();
-        if (sk.GetPB()->status() != 0 || sk.LMwst_Art_Nr() == maKeine)
+    for (const TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
+        auto sk = buchenDSachkontoVon(*m);
+        if (!sk || sk->LMwst_Art_Nr() == maKeine)
             continue;
         mitUst = true;
-        TBaseMwstProzent p;
-        p.GetPB()->SetStatusFilter({4});
-        p.SetKeyID(sk.fMwst_Prozent_ID);
-        p.GetPB()->Curr();
-        UstSatz = p.GetPB()->status() == 0 && sk.fMwst_Prozent_ID != 0 ? Currency(p.fProzentsatz) : Currency();
-        UstSatzFix = bool(sk.fMwst_Prozent_Fix);
+        UstSatz = buchenDKontoSatz(*sk);
+        UstSatzFix = bool(sk->fMwst_Prozent_Fix);
     }
     if (mitUst && MwstProzent() != UstSatz) {
         edMwstP->setText(buchenDProzentText(UstSatz));
@@ -1103,6 +1153,72 @@ void TfmBuchenD::BetragSetFocus()
         SetActiveControl(zweites);
     else
         SetActiveControl(edText);
+}
+
+void TfmBuchenD::NullProzentPruefen()
+{
+    const Currency halbesProzent = Currency::FromRaw(Currency::Scale / 2);
+    TBaseKontoBewegung* seiten[2] = {fSoll.get(), fHaben.get()};
+    for (TBaseKontoBewegung* m : seiten)
+        if (m->LMwst_Art_Nr() != maKeine && buchenDSachkontoVon(*m))
+            m->fMwst_Prozent = MwstProzent();
+    if (fSoll->fKonto_ID == 0 || fHaben->fKonto_ID == 0)
+        return;
+    QString abbruch;
+    for (int i = 0; i < 2 && abbruch.isEmpty(); ++i) {
+        const TBaseKontoBewegung& pers = *seiten[i];
+        const TBaseKontoBewegung& sach = *seiten[1 - i];
+        if (!buchenDPersonenkonto(pers) || !buchenDSachkontoVon(sach) || sach.LMwst_Art_Nr() != maUmsatzsteuer
+            || Currency(sach.fMwst_Prozent) >= halbesProzent || sach.fMwst_Hausf_ID == 0)
+            continue;
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4});
+        hf.SetKeyID(sach.fMwst_Hausf_ID);
+        hf.GetPB()->Curr();
+        if (hf.GetPB()->status() != 0)
+            continue;
+        bool verdaechtig = false;
+        if (hf.fNation_ID == pers.fMwst_Nation_ID) {
+            const TKUUIDLieferart la = pers.LKU_UID_Lieferart_Nr();
+            verdaechtig = la != lkBauleistung && la != lkSchrott && la != lkGasElektrizitaet && la != lkSicherungseigentum;
+        } else if (pers.fMwst_Nation_ID != 0) {
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4});
+            n.SetKeyID(pers.fMwst_Nation_ID);
+            n.GetPB()->Curr();
+            verdaechtig = n.GetPB()->status() == 0 && n.fEU_Land && pers.LUIDNR().trimmed().isEmpty();
+        }
+        if (verdaechtig && !buchenDSteuerfreiDetail(sach))
+            abbruch = QStringLiteral("Abbruch 1 bei mwstprozent = 0");
+    }
+    if (abbruch.isEmpty() && buchenDSachkontoVon(*fSoll) && buchenDSachkontoVon(*fHaben)
+        && Currency(fSoll->fMwst_Prozent) < halbesProzent && Currency(fHaben->fMwst_Prozent) < halbesProzent
+        && fSoll->LMwst_Art_Nr() != fHaben->LMwst_Art_Nr()
+        && (fSoll->LMwst_Art_Nr() == maUmsatzsteuer || fHaben->LMwst_Art_Nr() == maUmsatzsteuer)
+        && !buchenDSteuerfreiDetail(*fSoll) && !buchenDSteuerfreiDetail(*fHaben))
+        abbruch = QStringLiteral("Abbruch 2 bei mwstprozent = 0");
+    if (abbruch.isEmpty())
+        return;
+    const QString hinweis = QStringLiteral("\r\nMit Strg+Alt+K kann die Buchung auf nicht steuerbar gesetzt werden.");
+    if (!InternerAdmin)
+        throw EValidationViolation(QStringLiteral("Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!") + hinweis);
+    if (!QxrLib::FrageJaNein(QStringLiteral("Wollen Sie wirklich eine steuerbare Buchung mit 0% Ust durchführen?") + hinweis))
+        throw ESilentRIViolation(abbruch);
+}
+
+void TfmBuchenD::MwstFixPruefen()
+{
+    for (TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
+        auto sk = buchenDSachkontoVon(*m);
+        if (!sk || m->LMwst_Art_Nr() == maKeine || !sk->fMwst_Prozent_Fix)
+            continue;
+        const Currency satz = buchenDKontoSatz(*sk);
+        if (Currency(m->fMwst_Prozent) != satz)
+            throw EValidationViolation(QStringLiteral("Kontoeinstellung nicht möglich!. Sachkonto ") + sk->LKtonr()
+                                       + QStringLiteral(" ist auf den Fixen Steuersatz ") + buchenDSatzText(satz)
+                                       + QStringLiteral("% eingestellt und\r\nkann nicht mit ")
+                                       + buchenDSatzText(Currency(m->fMwst_Prozent)) + QStringLiteral("% bebucht werden!"));
+    }
 }
 
 void TfmBuchenD::BetraegeNegieren()
@@ -1402,6 +1518,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 }
                 BelegartSachkontoPruefen();
                 BelegartVorzeichenPruefen();
+                NullProzentPruefen();
+                MwstFixPruefen();
                 BelegnummerAktualisieren();
                 DoPreSaveZeile();
                 neuerHeader = DoStartJournal();

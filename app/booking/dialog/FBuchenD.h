@@ -127,6 +127,9 @@ public:
     // Pre-save checks of the document type: its general-ledger account is booked, its sign kept.
     void BelegartSachkontoPruefen();
     void BelegartVorzeichenPruefen();
+    // Pre-save checks of the VAT: a taxable booking at 0 % and a rate the account fixes.
+    void NullProzentPruefen();
+    void MwstFixPruefen();
 
     TChangeLevel ChangeLevel() const { return fChangeLevel; }
     void SetChangeLevel(TChangeLevel value);

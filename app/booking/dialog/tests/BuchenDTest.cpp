@@ -13,6 +13,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
 #include "base/forms/Application.h"
@@ -20,6 +21,7 @@
 #include "base/forms/UiServices.h"
 #include "tests/DataModelDatabases.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -211,6 +213,85 @@ protected:
     }
 
     static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
+
+    // Tax master data of nation A: the office of the company, area 1, rates of 10 and 20 %, and
+    // return line and collective account of input and output tax.
+    void steuerStammdaten()
+    {
+        steuerNation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); })->fID;
+        steuerFinanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                              h.fNation_ID = steuerNation;
+                              h.SNation_Code(QStringLiteral("A"));
+                          })->fID;
+        firmenStamm->SNation_Code(QStringLiteral("A"));
+        firmenStamm->fHausfinanzamt_ID = steuerFinanzamt;
+        for (int32_t* satz : {&steuerSatz10, &steuerSatz20})
+            *satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                        p.fCode = satz == &steuerSatz10 ? 1 : 2;
+                        p.fNation_ID = steuerNation;
+                        p.SNation_Code(QStringLiteral("A"));
+                        p.fProzentsatz = Currency(satz == &steuerSatz10 ? 10 : 20);
+                    })->fID;
+        steuerBereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+        const struct {
+            TMwstart art;
+            TSteuerkontoart steuerArt;
+            int code;
+            const char* sammel;
+        } arten[] = {{maVorsteuer, svVorsteuer, 60, "2500"}, {maUmsatzsteuer, suUmsatzsteuer, 22, "3500"}};
+        for (const auto& a : arten) {
+            qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                d.fNation_ID = steuerNation;
+                d.SNation_Code(QStringLiteral("A"));
+                d.SMwst_Art_Nr(a.art);
+                d.SSteuer_Art_Nr(a.steuerArt);
+                d.fCode = a.code;
+            });
+            const int32_t sach = sachkonto(a.sammel);
+            qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                s.fNation_ID = steuerNation;
+                s.SNation_Code(QStringLiteral("A"));
+                s.fMwst_Bereich_ID = steuerBereich;
+                s.fMwst_Bereich_Code = 1;
+                s.SMwst_Art_Nr(a.art);
+                s.SSteuer_Art_Nr(a.steuerArt);
+                s.fSachkonto_ID = sach;
+            });
+        }
+    }
+    static int32_t steuerKontoVon(const char* nr)
+    {
+        TBaseKonto k;
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        return k.fID;
+    }
+    static int32_t steuerSammelKonto(TMwstart art) { return steuerKontoVon(art == maVorsteuer ? "2500" : "3500"); }
+    // A general-ledger account of the VAT kind, at 20 %; returns its account row's id.
+    int32_t steuerKonto(const char* nr, TMwstart art, bool fix)
+    {
+        const int32_t konto = kontoVon(sachkonto(nr, saAufwand));
+        steuerKontoAendern(konto, art, steuerSatz20, fix);
+        return konto;
+    }
+    void steuerKontoAendern(int32_t konto, TMwstart art, int32_t satz, bool fix)
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(konto);
+        k.GetPB()->Curr();
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(k.fSachkonto_ID);
+            sk.GetPB()->Curr();
+            sk.SMwst_Art_Nr(art);
+            sk.fHausfinanzamt_ID = steuerFinanzamt;
+            sk.fMwst_Bereich_ID = steuerBereich;
+            sk.fMwst_Prozent_ID = satz;
+            sk.fMwst_Prozent_Fix = fix;
+            sk.GetPB()->Update();
+        });
+    }
+    int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
 
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
     TScriptedUiScope ui;
@@ -1093,54 +1174,8 @@ TEST_F(BuchenD, TheRateAndTheVatAmountAreChecked)
 // on the bank, and the voucher balances. A fixed rate of the account cannot be typed over.
 TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
 {
-    const int32_t nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); })->fID;
-    const int32_t finanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
-                                  h.fNation_ID = nation;
-                                  h.SNation_Code(QStringLiteral("A"));
-                              })->fID;
-    firmenStamm->SNation_Code(QStringLiteral("A"));
-    firmenStamm->fHausfinanzamt_ID = finanzamt;
-    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
-                             p.fCode = 2;
-                             p.fNation_ID = nation;
-                             p.SNation_Code(QStringLiteral("A"));
-                             p.fProzentsatz = Currency(20);
-                         })->fID;
-    const int32_t bereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
-    qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
-        d.fNation_ID = nation;
-        d.SNation_Code(QStringLiteral("A"));
-        d.SMwst_Art_Nr(maVorsteuer);
-        d.SSteuer_Art_Nr(svVorsteuer);
-        d.fCode = 60;
-    });
-    const int32_t vstSach = sachkonto("2500");
-    qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
-        s.fNation_ID = nation;
-        s.SNation_Code(QStringLiteral("A"));
-        s.fMwst_Bereich_ID = bereich;
-        s.fMwst_Bereich_Code = 1;
-        s.SMwst_Art_Nr(maVorsteuer);
-        s.SSteuer_Art_Nr(svVorsteuer);
-        s.fSachkonto_ID = vstSach;
-    });
-    const int32_t vst = kontoVon(vstSach);
-    const int32_t aufwandSach = sachkonto("7000", saAufwand);
-    auto aufwandEinstellen = [&](bool fix) {
-        gebucht([&] {
-            TBaseSachkonto sk;
-            sk.SetKeyID(aufwandSach);
-            sk.GetPB()->Curr();
-            sk.SMwst_Art_Nr(maVorsteuer);
-            sk.fHausfinanzamt_ID = finanzamt;
-            sk.fMwst_Bereich_ID = bereich;
-            sk.fMwst_Prozent_ID = satz;
-            sk.fMwst_Prozent_Fix = fix;
-            sk.GetPB()->Update();
-        });
-    };
-    aufwandEinstellen(false);
-    const int32_t aufwand = kontoVon(aufwandSach);
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
 
     oeffnen();
     for (const char* t : {"15032024", "1", "V1", "", "7000"}) {
@@ -1174,7 +1209,7 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
             ist.push_back({m.fKonto_ID, bool(m.fSollbuchung), JournalKontoBetrag(m)->LBetragPrimaer(), m.fUVA_Konto_ID});
     auto nachKonto = [](const Bew& a, const Bew& b) { return a.konto < b.konto; };
     std::sort(ist.begin(), ist.end(), nachKonto);
-    std::vector<Bew> erwartet = {{aufwand, true, C("100"), 0}, {vst, true, C("20"), aufwand}, {bank, false, C("120"), 0}};
+    std::vector<Bew> erwartet = {{aufwand, true, C("100"), 0}, {steuerSammelKonto(maVorsteuer), true, C("20"), aufwand}, {bank, false, C("120"), 0}};
     std::sort(erwartet.begin(), erwartet.end(), nachKonto);
     EXPECT_EQ(ist.size(), erwartet.size());
     for (size_t i = 0; i < std::min(ist.size(), erwartet.size()); ++i) {
@@ -1201,7 +1236,7 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
     EXPECT_TRUE(kopf.CreateSaldoRec()->CompareAllZero());
 
     // The account's rate fixed: another rate is refused and nothing is booked.
-    aufwandEinstellen(true);
+    steuerKontoAendern(aufwand, maVorsteuer, steuerSatz20, true);
     const BuchenDBestand vorher = buchenDBestand();
     ui.services.ExpectMessage(QStringLiteral("Fehler in Ust-Prozentsatz (fixiert?)!"), mrOk);
     tippen({"16032024", "1", "V2", "7000", "2800", "120", "Tanken", "10"});
@@ -1225,4 +1260,67 @@ TEST_F(BuchenD, NegatedAmountsKeepTheirRate)
     EXPECT_EQ(buchenDFeld(dialog->beMwst), C("-20"));
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
     EXPECT_EQ(dialog->BetragCheckData(), QString());
+}
+
+// A taxable booking at (almost) 0 % is refused, the internal administrator is asked instead; a
+// rate that one of two fixed accounts does not carry is refused as well.
+TEST_F(BuchenD, ATaxableBookingAtZeroPercentAndAnUnfixedRateAreRefused)
+{
+    steuerStammdaten();
+    steuerKonto("4100", maUmsatzsteuer, false);
+    // Half a per cent is a rate of its own, the least that does not count as 0 %.
+    qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+        p.fCode = 3;
+        p.fNation_ID = steuerNation;
+        p.SNation_Code(QStringLiteral("A"));
+        p.fProzentsatz = C("0.5");
+    });
+    const QString hinweis = QStringLiteral("\r\nMit Strg+Alt+K kann die Buchung auf nicht steuerbar gesetzt werden.");
+    struct Fall {
+        const char* name;
+        bool admin;
+        const char* satz;
+        QString frage, fehler;
+        bool gebucht;
+    };
+    const Fall faelle[] = {
+        {"output tax at 0 %", false, "0", {}, "Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!" + hinweis, false},
+        {"output tax at 0,4 %", false, "0,4", {}, "Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!" + hinweis, false},
+        {"the administrator answers no", true, "0", "Wollen Sie wirklich eine steuerbare Buchung mit 0% Ust durchführen?" + hinweis, {}, false},
+        {"output tax at 0,5 %", false, "0,5", {}, {}, true},
+        {"output tax at 20 %", false, "20", {}, {}, true},
+    };
+    oeffnen();
+    const auto adminZurueck = qScopeGuard([] { InternerAdmin = false; });
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        InternerAdmin = f.admin;
+        if (!f.frage.isEmpty())
+            ui.services.ExpectMessage(f.frage, mrNo);
+        if (!f.fehler.isEmpty())
+            ui.services.ExpectMessage(f.fehler, mrOk);
+        const int vorher = buchenDBestand().koepfe;
+        tippen({"15032024", "1", QStringLiteral("Z%1").arg(++nr), "2800", "4100", "120", "x", QString::fromLatin1(f.satz)});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(buchenDBestand().koepfe, vorher + (f.gebucht ? 1 : 0));
+        EXPECT_EQ(dialog->ChangeLevel(), f.gebucht ? clEmpty : clChanged);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        dialog->edBelegdatum->setFocus();
+        QApplication::processEvents();
+    }
+
+    // Both accounts fix their rate, at 20 and at 10 %: the rate proposed is the credit account's,
+    // which the debit account refuses.
+    InternerAdmin = false;
+    steuerKonto("7000", maVorsteuer, true);
+    steuerKontoAendern(steuerKontoVon("4100"), maUmsatzsteuer, steuerSatz10, true);
+    ui.services.ExpectMessage(QStringLiteral("Kontoeinstellung nicht möglich!. Sachkonto 7000 ist auf den Fixen Steuersatz 20% "
+                                             "eingestellt und\r\nkann nicht mit 10% bebucht werden!"),
+                              mrOk);
+    const int vorher = buchenDBestand().koepfe;
+    tippen({"15032024", "1", "F1", "7000", "4100", "120", "x"});
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("10"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, vorher);
 }
