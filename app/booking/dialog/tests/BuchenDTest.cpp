@@ -1324,3 +1324,56 @@ TEST_F(BuchenD, ATaxableBookingAtZeroPercentAndAnUnfixedRateAreRefused)
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().koepfe, vorher);
 }
+
+// The amount kept for the next voucher shows grey with its rate until the bookkeeper changes it.
+TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
+{
+    oeffnen();
+    dialog->miBetragBeibehalten->setChecked(true);
+    tippen({"15032024", "1", "K1", "2800", "4000", "120", "x", "20"});
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("100"));
+    for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
+                       static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
+        EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
+    for (const char* t : {"16032024", "1", "K2", "", "2800", "4000", "130"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beMwst), abgeleitet);
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("21.67"));
+}
+
+// The amount typed first gets the focus: gross, net in net entry, the other one or the text when
+// it cannot take it.
+TEST_F(BuchenD, TheAmountFocusFollowsTheEntryKind)
+{
+    struct Fall {
+        const char* name;
+        bool netto, bruttoFrei, nettoFrei;
+        QLineEdit* TfmBuchenD::*erwartet;
+    };
+    const Fall faelle[] = {
+        {"gross entry", false, true, true, &TfmBuchenD::beBrutto},
+        {"net entry", true, true, true, &TfmBuchenD::beNetto},
+        {"gross entry, gross disabled", false, false, true, &TfmBuchenD::beNetto},
+        {"net entry, net disabled", true, true, false, &TfmBuchenD::beBrutto},
+        {"no amount to type", false, false, false, &TfmBuchenD::edText},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (dialog->miNettoEingabe->isChecked() != f.netto)
+            buchenDKurzwahl(dialog, Qt::Key_N);
+        dialog->beBrutto->setEnabled(f.bruttoFrei);
+        dialog->beNetto->setEnabled(f.nettoFrei);
+        Application().Guard(dialog, [&] { dialog->BetragSetFocus(); });
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), dialog->*f.erwartet);
+    }
+}
