@@ -306,6 +306,9 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edMwstP = neuesEdit("edMwstP", gbBetrag);
     edMwstP->setAlignment(Qt::AlignRight);
     edMwstP->setText(QStringLiteral("0"));
+    // Rate and VAT amount open with an account that carries a VAT kind.
+    edMwstP->setEnabled(false);
+    beMwst->setEnabled(false);
     edText = neuesEdit("edText", gbBetrag);
     edText->setMaxLength(1024);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
@@ -563,6 +566,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
         ZeileNeu();
         fSoll = NeueBewegung();
         fHaben = NeueBewegung();
+        // Accounts kept in their fields (fixed or carried over) stand for the new line as well.
+        KontoUebernehmen(true, KontoZu(edSoll).get());
+        KontoUebernehmen(false, KontoZu(edHaben).get());
+        UstSatzAusKonten();
         if (!miBetragBeibehalten->isChecked()) {
             beBrutto->setText(buchenDBetragText(Currency()));
             beNetto->setText(buchenDBetragText(Currency()));
@@ -989,16 +996,21 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
             return;
         }
     }
+    kurz->setText(k ? k->LKurztext() : QString());
+    KontoUebernehmen(soll, k.get());
+    UstSatzAusKonten();
+    if (k)
+        PlausPruef(feld);
+}
+
+void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
+{
+    TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
     kb.fKonto_ID = k ? int32_t(k->fID) : 0;
     kb.fSollbuchung = soll;
-    kurz->setText(k ? k->LKurztext() : QString());
-    if (k) {
-        // The movement takes the tax data of the account's master data (VAT kind, office, return line).
-        if (auto* m = dynamic_cast<TKontoBewegung*>(&kb))
-            TBuchenHlp::InitFromStammdaten(m, false);
-        UstSatzAusKonten();
-        PlausPruef(feld);
-    }
+    // The movement takes the tax data of the account's master data (VAT kind, office, return line).
+    if (auto* m = dynamic_cast<TKontoBewegung*>(&kb); m && k)
+        TBuchenHlp::InitFromStammdaten(m, false);
 }
 
 void TfmBuchenD::UstSatzAusKonten()
@@ -1013,7 +1025,13 @@ void TfmBuchenD::UstSatzAusKonten()
         UstSatz = buchenDKontoSatz(*sk);
         UstSatzFix = bool(sk->fMwst_Prozent_Fix);
     }
-    if (mitUst && MwstProzent() != UstSatz) {
+    // A rate on a line whose accounts carry no VAT kind would book no tax at all: it stays 0.
+    isMitUst = mitUst;
+    if (!mitUst)
+        UstSatz = Currency();
+    edMwstP->setEnabled(isMitUst && !UstSatzFix);
+    beMwst->setEnabled(isMitUst && !UstSatzFix);
+    if (MwstProzent() != UstSatz) {
         edMwstP->setText(buchenDProzentText(UstSatz));
         beChangeBetrag(nullptr);
     }

@@ -232,6 +232,7 @@ private:
     void Highlight(bool n1, bool m1, bool p, bool b1);
     // The VAT rate of the general-ledger sides that carry a VAT kind (proposed and fixed).
     void UstSatzAusKonten();
+    void KontoUebernehmen(bool soll, const TKonto* k);
     Currency BetragVon(const QLineEdit* ed) const;
     Currency MwstProzent() const;
     void BetragSetzen(QLineEdit* ed, Currency betrag);
@@ -263,6 +264,7 @@ private:
     bool AntiRekursBetrag = false;
     Currency UstSatz;
     bool UstSatzFix = false;
+    bool isMitUst = false;
     Currency altesBrutto;
     Currency alterUstSatz;
 };

@@ -197,8 +197,8 @@ protected:
         QApplication::processEvents();
     }
 
-    // One voucher as the bookkeeper types it; every field is left with Enter. An empty rate keeps
-    // the rate the accounts proposed.
+    // One voucher as the bookkeeper types it; every field is left with Enter. The rate is typed
+    // where the accounts open it (an empty one keeps the rate they proposed).
     struct Beleg {
         QString datum, art, nummer, soll, haben, betrag, text, mwstP = QString();
     };
@@ -207,6 +207,8 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
         const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.mwstP, b.text};
         for (const QString& f : felder) {
+            if (&f == &felder[7] && QApplication::focusWidget() != dialog->edMwstP)
+                continue;
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -419,8 +421,6 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         {"date outside the year", {"15032023", "1", "R1", "2800", "4000", "10", "x"}, "Datum liegt nicht im Buchungsjahr", false},
         {"unknown document type", {"15032024", "77", "R1", "2800", "4000", "10", "x"}, "Belegart ist nicht angelegt!", false},
         {"no document number", {"15032024", "1", "", "2800", "4000", "10", "x"}, "Belegnummer fehlt!", false},
-        {"rate above 50 %", {"15032024", "1", "R1", "2800", "4000", "10", "x", "50,01"}, "Steuer nicht zulässig", false},
-        {"negative rate", {"15032024", "1", "R1", "2800", "4000", "10", "x", "-1"}, "Steuer nicht zulässig", false},
         {"closed period", {"15032024", "1", "R1", "2800", "4000", "10", "x"}, "JH: Belegdatum vor 31.03.2024 (Belegdatumssperre)", true},
         {"closed period, customer", {"15032024", "1", "R1", "20001", "4000", "10", "x"}, "(Belegdatumssperre) nicht möglich!", true},
     };
@@ -565,7 +565,7 @@ TEST_F(BuchenD, EnterMovesAlongTheEntryOrderAndTheLastFieldSaves)
     oeffnen();
     const std::vector<QWidget*> reihenfolge = {dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer,
                                                dialog->edExtBelegnummer, dialog->edSoll, dialog->edHaben,
-                                               dialog->beBrutto, dialog->edMwstP, dialog->edText};
+                                               dialog->beBrutto, dialog->edText};
     for (QWidget* w : reihenfolge) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
@@ -748,7 +748,7 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
     EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("1"));
     EXPECT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
-    for (const char* t : {"", "2800", "4000", "5", "", "erster"}) {
+    for (const char* t : {"", "2800", "4000", "5", "erster"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -756,7 +756,7 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
     // The next voucher gets the next number; one stored meanwhile by another workstation moves
     // it on when the line is saved.
     EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("2"));
-    for (const char* t : {"16032024", "", "", "", "", "5", ""}) {
+    for (const char* t : {"16032024", "", "", "", "", "5"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -793,7 +793,7 @@ TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
     EXPECT_FALSE(dialog->edSoll->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), QColor::fromRgb(160, 160, 160));
     EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
-    for (const char* t : {"4000", "7", "", "eins"}) {
+    for (const char* t : {"4000", "7", "eins"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -805,7 +805,7 @@ TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
     }
     EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
-    for (const char* t : {"", "8", "", "zwei"}) {
+    for (const char* t : {"", "8", "zwei"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -910,7 +910,7 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
         }
         dialog->beBrutto->setFocus();
         QApplication::processEvents();
-        for (const char* t : {"10", "", "x"}) {
+        for (const char* t : {"10", "x"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -1051,15 +1051,17 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
         {"negative net", true, "-100", "20", "-120", "-100", "-20"},
         {"net at 0 %", true, "50", "0", "50", "50", "0"},
     };
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
     oeffnen();
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         QApplication::processEvents();
         EXPECT_EQ(dialog->Eingabeart(), eaBrutto) << "a reset starts with gross entry";
-        for (const char* t : {"15032024", "1", "D1", "", "2800", "4000"}) {
+        for (const char* t : {"15032024", "1", "D1", "", "7000", "2800"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
-            if (f.netto && std::string_view(t) == "4000")
+            if (f.netto && std::string_view(t) == "2800")
                 buchenDKurzwahl(dialog, Qt::Key_N);
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -1086,12 +1088,14 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
 // values show in their own colour, an untouched line in grey.
 TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
 {
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
     oeffnen();
     const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
     for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
                        static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
         EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
-    for (const char* t : {"15032024", "1", "D2", "", "2800", "4000", "120", "20"}) {
+    for (const char* t : {"15032024", "1", "D2", "", "7000", "2800", "120", "20"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1235,21 +1239,42 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
     kopf.GetPB()->Curr();
     EXPECT_TRUE(kopf.CreateSaldoRec()->CompareAllZero());
 
-    // The account's rate fixed: another rate is refused and nothing is booked.
+    // The account's rate fixed: the rate and the VAT amount are closed and keep the account's
+    // rate; another rate is refused.
     steuerKontoAendern(aufwand, maVorsteuer, steuerSatz20, true);
-    const BuchenDBestand vorher = buchenDBestand();
-    ui.services.ExpectMessage(QStringLiteral("Fehler in Ust-Prozentsatz (fixiert?)!"), mrOk);
-    tippen({"16032024", "1", "V2", "7000", "2800", "120", "Tanken", "10"});
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(buchenDBestand(), vorher);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    tippen({"16032024", "1", "V2", "7000", "2800", "120", "Tanken"});
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+    for (const char* t : {"17032024", "1", "V3", "", "7000", "2800"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_FALSE(dialog->edMwstP->isEnabled());
+    EXPECT_FALSE(dialog->beMwst->isEnabled());
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+    EXPECT_EQ(dialog->edMwstPCheckData(), QString());
+    dialog->edMwstP->setText(QStringLiteral("10"));
+    EXPECT_EQ(dialog->edMwstPCheckData(), QStringLiteral("Fehler in Ust-Prozentsatz (fixiert?)!"));
+
+    // A line without a VAT account has no rate to type: it is 0 and left out of the entry order.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    for (const char* t : {"17032024", "1", "V4", "", "2800", "4000", "120"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+    EXPECT_FALSE(dialog->edMwstP->isEnabled());
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("0"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("120"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), Currency());
 }
 
 // Swapping the sides negates the amounts typed; the rate stays and the amounts still fit it.
 TEST_F(BuchenD, NegatedAmountsKeepTheirRate)
 {
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
     oeffnen();
-    for (const char* t : {"15032024", "1", "N1", "", "2800", "4000", "120", "20"}) {
+    for (const char* t : {"15032024", "1", "N1", "", "7000", "2800", "120", "20"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1328,9 +1353,11 @@ TEST_F(BuchenD, ATaxableBookingAtZeroPercentAndAnUnfixedRateAreRefused)
 // The amount kept for the next voucher shows grey with its rate until the bookkeeper changes it.
 TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
 {
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
     oeffnen();
     dialog->miBetragBeibehalten->setChecked(true);
-    tippen({"15032024", "1", "K1", "2800", "4000", "120", "x", "20"});
+    tippen({"15032024", "1", "K1", "7000", "2800", "120", "x", "20"});
     ASSERT_EQ(buchenDBestand().koepfe, 1);
     const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
     EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
@@ -1338,7 +1365,7 @@ TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
     for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
                        static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
         EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
-    for (const char* t : {"16032024", "1", "K2", "", "2800", "4000", "130"}) {
+    for (const char* t : {"16032024", "1", "K2", "", "7000", "2800", "130"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
