@@ -1404,3 +1404,41 @@ TEST_F(BuchenD, TheAmountFocusFollowsTheEntryKind)
         EXPECT_EQ(QApplication::focusWidget(), dialog->*f.erwartet);
     }
 }
+
+// A fixed VAT account is skipped on the next voucher and still books its tax.
+TEST_F(BuchenD, AFixedVatAccountBooksItsTaxOnEveryVoucher)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    const int32_t vst = steuerSammelKonto(maVorsteuer);
+    oeffnen();
+    for (const char* t : {"15032024", "1", "S1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    buchenDTippen(dialog, QStringLiteral("7000"));
+    buchenDKurzwahl(dialog, Qt::Key_F);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* t : {"2800", "120", "", "eins"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    for (const char* t : {"16032024", "1", "S2", "", "2800", "60"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP) << "the kept account opens the rate";
+    for (const char* t : {"", "zwei"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().koepfe, 2);
+    std::vector<Currency> steuer;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == vst)
+            steuer.push_back(JournalKontoBetrag(m)->LBetragPrimaer());
+    std::sort(steuer.begin(), steuer.end());
+    EXPECT_EQ(steuer, (std::vector<Currency> {C("10"), C("20")}));
+}
