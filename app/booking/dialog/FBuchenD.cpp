@@ -11,10 +11,12 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/DivUtils.h"
 #include "base/values/SysFormat.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -23,8 +25,12 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QFont>
+#include <QtGui/QPalette>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtGui/QFocusEvent>
@@ -85,6 +91,30 @@ protected:
 QString buchenDBetragText(Currency c)
 {
     return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2);
+}
+
+// A rate as the bookkeeper reads it: "20", "9,0909".
+QString buchenDProzentText(Currency p)
+{
+    QString t = QLocale(QLocale::German).toString(p.ToDouble(), 'f', 4);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u','))
+        t.chop(1);
+    return t;
+}
+
+// betrag * zaehler / nenner in cents, halves away from zero, without an intermediate rounding.
+Currency buchenDSteuerAnteil(Currency betrag, Currency zaehler, Currency nenner)
+{
+    if (nenner == Currency())
+        return Currency();
+    const __int128 n = __int128(betrag.Raw()) * zaehler.Raw();
+    const __int128 d = __int128(nenner.Raw()) * 100;
+    const bool negativ = (n < 0) != (d < 0);
+    const __int128 an = n < 0 ? -n : n, ad = d < 0 ? -d : d;
+    const __int128 cent = (an * 2 + ad) / (ad * 2);
+    return CurrencyFromRaw128((negativ ? -cent : cent) * 100);
 }
 
 bool buchenDOPBildend(const TBaseBelegart* art)
@@ -270,28 +300,31 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     beMwst = neuesEdit("beMwst", gbBetrag);
     for (QLineEdit* b : {beBrutto, beNetto, beMwst})
         b->setAlignment(Qt::AlignRight);
-    // Net and VAT follow the gross amount in gross entry.
-    beNetto->setReadOnly(true);
+    // The amount not typed first is reached by click; the entry kind decides which one is typed.
     beNetto->setFocusPolicy(Qt::ClickFocus);
-    beMwst->setReadOnly(true);
     beMwst->setFocusPolicy(Qt::ClickFocus);
     edMwstP = neuesEdit("edMwstP", gbBetrag);
-    // Until net, VAT and gross derive from each other the rate stays 0: a typed rate would book
-    // the gross amount as net without its tax.
+    edMwstP->setAlignment(Qt::AlignRight);
     edMwstP->setText(QStringLiteral("0"));
-    edMwstP->setReadOnly(true);
-    edMwstP->setFocusPolicy(Qt::NoFocus);
-    FeldFarbe(edMwstP, true);
+    // Rate and VAT amount open with an account that carries a VAT kind.
+    edMwstP->setEnabled(false);
+    beMwst->setEnabled(false);
     edText = neuesEdit("edText", gbBetrag);
     edText->setMaxLength(1024);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
     edDUMMYSaveEdit->setFixedSize(1, 1);
     edDUMMYSaveEdit->setFrame(false);
-    gBetrag->addWidget(new QLabel(QStringLiteral("Brutto"), gbBetrag), 0, 0);
+    lbBrutto = new QLabel(QStringLiteral("&Brutto"), gbBetrag);
+    lbBrutto->setObjectName(QStringLiteral("lbBrutto"));
+    lbBrutto->setBuddy(beBrutto);
+    lbNetto = new QLabel(QStringLiteral("&Netto"), gbBetrag);
+    lbNetto->setObjectName(QStringLiteral("lbNetto"));
+    lbNetto->setBuddy(beNetto);
+    gBetrag->addWidget(lbBrutto, 0, 0);
     gBetrag->addWidget(beBrutto, 0, 1);
     gBetrag->addWidget(new QLabel(QStringLiteral("Ust %"), gbBetrag), 0, 2);
     gBetrag->addWidget(edMwstP, 0, 3);
-    gBetrag->addWidget(new QLabel(QStringLiteral("Netto"), gbBetrag), 1, 0);
+    gBetrag->addWidget(lbNetto, 1, 0);
     gBetrag->addWidget(beNetto, 1, 1);
     gBetrag->addWidget(new QLabel(QStringLiteral("Ust"), gbBetrag), 1, 2);
     gBetrag->addWidget(beMwst, 1, 3);
@@ -348,12 +381,18 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miBetragBeibehalten->setCheckable(true);
     miBuchungstextBeibehalten = pmOptions->addAction(QStringLiteral("Buchungstext beibehalten"));
     miBuchungstextBeibehalten->setCheckable(true);
+    miNettoEingabe = pmDetail->addAction(QStringLiteral("&NettoEingabe"));
+    miNettoEingabe->setObjectName(QStringLiteral("miNettoEingabe"));
+    miNettoEingabe->setCheckable(true);
+    miNettoEingabe->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    miNettoEingabe->setShortcutContext(Qt::WindowShortcut);
+    addAction(miNettoEingabe);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmDetail->popup(mapToGlobal(p)); });
 
     // The entry order of the fields; Enter moves along it as Tab does.
     QWidget* folge[] = {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edSoll, edHaben,
-                        beBrutto, edMwstP, edText, edDUMMYSaveEdit, nbOk, nbReset, nbCancel};
+                        beBrutto, beNetto, beMwst, edMwstP, edText, edDUMMYSaveEdit, nbOk, nbReset, nbCancel};
     for (size_t i = 0; i + 1 < std::size(folge); ++i)
         setTabOrder(folge[i], folge[i + 1]);
     // The fields that can be fixed (and keep a value from the previous line).
@@ -364,13 +403,15 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
         connect(e, &QLineEdit::textEdited, this, [this, e] { edCChange(e); });
     connect(edBelegnummer, &QLineEdit::textEdited, this, [this] { edBelegnummerChange(); });
     connect(edOPEingabe, &QLineEdit::textEdited, this, [this] { fOPNummerEigen = true; });
-    connect(beBrutto, &QLineEdit::textEdited, this, [this] {
-        beNetto->setText(beBrutto->text());
-        beMwst->setText(buchenDBetragText(Currency()));
-        SetChangeLevel(clChanged);
-    });
+    for (QLineEdit* b : {beBrutto, beNetto, beMwst})
+        connect(b, &QLineEdit::textEdited, this, [this, b] { Application().Guard(this, [this, b] { beChangeBetrag(b); }); });
+    connect(edMwstP, &QLineEdit::textEdited, this, [this] { Application().Guard(this, [this] { edMwstPChange(); }); });
+    ConnectGuarded(miNettoEingabe, &QAction::triggered, [this] { miNettoEingabeClick(); });
+    SetEingabeart(eaBrutto);
     for (QWidget* w : {static_cast<QWidget*>(edDUMMYSaveEdit), static_cast<QWidget*>(edBelegdatum),
-                       static_cast<QWidget*>(edBelegart), static_cast<QWidget*>(edSoll), static_cast<QWidget*>(edHaben)})
+                       static_cast<QWidget*>(edBelegart), static_cast<QWidget*>(edSoll), static_cast<QWidget*>(edHaben),
+                       static_cast<QWidget*>(beBrutto), static_cast<QWidget*>(beNetto), static_cast<QWidget*>(beMwst),
+                       static_cast<QWidget*>(edMwstP)})
         w->installEventFilter(this);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
@@ -525,6 +566,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
         ZeileNeu();
         fSoll = NeueBewegung();
         fHaben = NeueBewegung();
+        // Accounts kept in their fields (fixed or carried over) stand for the new line as well.
+        KontoUebernehmen(true, KontoZu(edSoll).get());
+        KontoUebernehmen(false, KontoZu(edHaben).get());
+        UstSatzAusKonten();
         if (!miBetragBeibehalten->isChecked()) {
             beBrutto->setText(buchenDBetragText(Currency()));
             beNetto->setText(buchenDBetragText(Currency()));
@@ -535,6 +580,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
     if (!miBuchungstextBeibehalten->isChecked() && (edText->focusPolicy() & Qt::TabFocus))
         edText->clear();
     Q_UNUSED(neueZeile);
+    // What stands in the amounts now was carried over: it shows grey until it is changed.
+    altesBrutto = BruttoBetrag();
+    alterUstSatz = MwstProzent();
+    Highlight(false, false, false, false);
     fOPNummerEigen = false;
     if (QWidget* first = FirstTabControl())
         SetActiveControl(first);
@@ -637,7 +686,11 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
             else if (watched == edBelegart)
                 Application().Guard(this, [this] { edBelegartExit(); });
+            else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
+                beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
         }
+    } else if (e->type() == QEvent::FocusIn && watched == edMwstP) {
+        beHighLight(edMwstP, 2);
     }
     return TFormBaseDetail::eventFilter(watched, e);
 }
@@ -847,6 +900,65 @@ void TfmBuchenD::miFeldFixierenClick()
         SetActiveControl(FindNextControl(w, true, true, false));
 }
 
+namespace {
+
+// The general-ledger account of a movement (none for a personal account or no account).
+std::unique_ptr<TBaseSachkonto> buchenDSachkontoVon(const TBaseKontoBewegung& m)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKonto_ID(m.fKonto_ID);
+    k.GetPB()->Curr();
+    if (m.fKonto_ID == 0 || k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto)
+        return nullptr;
+    auto sk = std::make_unique<TBaseSachkonto>();
+    sk->GetPB()->SetStatusFilter({4});
+    sk->SetKeyID(k.fSachkonto_ID);
+    sk->GetPB()->Curr();
+    return sk->GetPB()->status() == 0 ? std::move(sk) : nullptr;
+}
+
+bool buchenDPersonenkonto(const TBaseKontoBewegung& m)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKonto_ID(m.fKonto_ID);
+    k.GetPB()->Curr();
+    return m.fKonto_ID != 0 && k.GetPB()->status() == 0
+        && (k.LKontoart_Nr() == kaKundenkonto || k.LKontoart_Nr() == kaLieferantenkonto);
+}
+
+// Whether the movement's VAT-return line declares the booking tax-free or not taxable.
+bool buchenDSteuerfreiDetail(const TBaseKontoBewegung& m)
+{
+    if (m.fUVA_Detail_ID == 0)
+        return false;
+    TBaseUVADetail d;
+    d.GetPB()->SetStatusFilter({4});
+    d.SetKeyID(m.fUVA_Detail_ID);
+    d.GetPB()->Curr();
+    return d.GetPB()->status() == 0 && (d.LSteuer_Art_Nr() == suSteuerfrei || d.LSteuer_Art_Nr() == suNichtSteuerbar);
+}
+
+// The VAT rate the account proposes (0 without a rate).
+Currency buchenDKontoSatz(const TBaseSachkonto& sk)
+{
+    if (sk.fMwst_Prozent_ID == 0)
+        return Currency();
+    TBaseMwstProzent p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyID(sk.fMwst_Prozent_ID);
+    p.GetPB()->Curr();
+    return p.GetPB()->status() == 0 ? Currency(p.fProzentsatz) : Currency();
+}
+
+QString buchenDSatzText(Currency p)
+{
+    return QLocale::c().toString(RoundExtC(p, 2).ToDouble(), 'g', 15);
+}
+
+} // namespace
+
 void TfmBuchenD::edKontoExit(QLineEdit* feld)
 {
     const bool soll = feld == edSoll;
@@ -884,11 +996,45 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
             return;
         }
     }
-    kb.fKonto_ID = k ? int32_t(k->fID) : 0;
-    kb.fSollbuchung = soll;
     kurz->setText(k ? k->LKurztext() : QString());
+    KontoUebernehmen(soll, k.get());
+    UstSatzAusKonten();
     if (k)
         PlausPruef(feld);
+}
+
+void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
+{
+    TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
+    kb.fKonto_ID = k ? int32_t(k->fID) : 0;
+    kb.fSollbuchung = soll;
+    // The movement takes the tax data of the account's master data (VAT kind, office, return line).
+    if (auto* m = dynamic_cast<TKontoBewegung*>(&kb); m && k)
+        TBuchenHlp::InitFromStammdaten(m, false);
+}
+
+void TfmBuchenD::UstSatzAusKonten()
+{
+    bool mitUst = false;
+    UstSatzFix = false;
+    for (const TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
+        auto sk = buchenDSachkontoVon(*m);
+        if (!sk || sk->LMwst_Art_Nr() == maKeine)
+            continue;
+        mitUst = true;
+        UstSatz = buchenDKontoSatz(*sk);
+        UstSatzFix = bool(sk->fMwst_Prozent_Fix);
+    }
+    // A rate on a line whose accounts carry no VAT kind would book no tax at all: it stays 0.
+    isMitUst = mitUst;
+    if (!mitUst)
+        UstSatz = Currency();
+    edMwstP->setEnabled(isMitUst && !UstSatzFix);
+    beMwst->setEnabled(isMitUst && !UstSatzFix);
+    if (MwstProzent() != UstSatz) {
+        edMwstP->setText(buchenDProzentText(UstSatz));
+        beChangeBetrag(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- field checks
@@ -902,6 +1048,209 @@ Currency TfmBuchenD::BruttoBetrag() const
 {
     Currency c;
     return buchenDBetragLesen(beBrutto->text(), c) ? c : Currency();
+}
+
+// ---------------------------------------------------------------- amounts and VAT
+
+Currency TfmBuchenD::BetragVon(const QLineEdit* ed) const
+{
+    Currency c;
+    return buchenDBetragLesen(ed->text(), c) ? c : Currency();
+}
+
+Currency TfmBuchenD::MwstProzent() const
+{
+    return BetragVon(edMwstP);
+}
+
+void TfmBuchenD::BetragSetzen(QLineEdit* ed, Currency betrag)
+{
+    ed->setText(buchenDBetragText(betrag));
+}
+
+void TfmBuchenD::beChangeBetrag(QWidget* sender)
+{
+    if (AntiRekursBetrag || !beBrutto)
+        return;
+    AntiRekursBetrag = true;
+    const auto freigeben = qScopeGuard([this] { AntiRekursBetrag = false; });
+    if (!fixEingabeart) {
+        if (sender == beNetto)
+            SetEingabeart(eaNetto);
+        else if (sender == beBrutto)
+            SetEingabeart(eaBrutto);
+    }
+    Currency p = MwstProzent();
+    const Currency brutto = BetragVon(beBrutto), netto = BetragVon(beNetto), mwst = BetragVon(beMwst);
+    const Currency hundert = Currency::FromRaw(100 * Currency::Scale);
+    if (sender == beMwst) {
+        // The VAT typed: the rate follows it; a zero base leaves the rate as it is.
+        const Currency basis = fEingabeArt == eaNetto ? netto : brutto - mwst;
+        if (basis != Currency()) {
+            p = mwst * hundert / basis;
+            edMwstP->setText(buchenDProzentText(p));
+        }
+        if (fEingabeArt == eaNetto)
+            BetragSetzen(beBrutto, netto + mwst);
+        else
+            BetragSetzen(beNetto, brutto - mwst);
+    } else if (fEingabeArt == eaNetto) {
+        const Currency steuer = buchenDSteuerAnteil(netto, p, hundert);
+        BetragSetzen(beMwst, steuer);
+        BetragSetzen(beBrutto, netto + steuer);
+    } else {
+        const Currency steuer = buchenDSteuerAnteil(brutto, p, p + hundert);
+        BetragSetzen(beMwst, steuer);
+        BetragSetzen(beNetto, brutto - steuer);
+    }
+    if (sender) {
+        QPalette pal = sender->palette();
+        pal.setColor(QPalette::Text, QColor(Qt::black));
+        sender->setPalette(pal);
+    }
+    SetChangeLevel(clChanged);
+}
+
+void TfmBuchenD::edMwstPChange()
+{
+    beChangeBetrag(nullptr);
+    beHighLight(edMwstP, 2);
+}
+
+void TfmBuchenD::beHighLight(QWidget* sender, int zeile)
+{
+    const bool vat = sender == beMwst || sender == edMwstP;
+    const bool first = zeile == 0;
+    const bool grossLed = sender == beBrutto || (sender != beNetto && fEingabeArt != eaNetto);
+    Highlight(grossLed || (!first && !vat), !(first && vat), zeile != 2 && vat,
+              !(grossLed && (sender != beBrutto || first)));
+}
+
+void TfmBuchenD::Highlight(bool n1, bool m1, bool p, bool b1)
+{
+    const bool geaendert = BruttoBetrag() != altesBrutto || MwstProzent() != alterUstSatz;
+    const QColor schlicht = geaendert ? QColor(Qt::black) : FarbeUebernommen();
+    if (geaendert && BruttoBetrag() != Currency())
+        SetChangeLevel(clChanged);
+    const std::pair<QWidget*, bool> felder[] = {{beNetto, n1}, {beMwst, m1}, {edMwstP, p}, {beBrutto, b1}};
+    for (const auto& [feld, abgeleitet] : felder) {
+        QPalette pal = feld->palette();
+        pal.setColor(QPalette::Text, abgeleitet ? FarbeAbgeleitet() : schlicht);
+        feld->setPalette(pal);
+    }
+}
+
+void TfmBuchenD::SetEingabeart(TBetrageingabe value)
+{
+    fEingabeArt = value;
+    const bool netto = value == eaNetto;
+    QFont fett = lbNetto->font();
+    fett.setBold(netto);
+    lbNetto->setFont(fett);
+    fett.setBold(!netto);
+    lbBrutto->setFont(fett);
+    miNettoEingabe->setChecked(netto);
+    // The amount typed first takes the place in the entry order.
+    beNetto->setFocusPolicy(netto ? Qt::StrongFocus : Qt::ClickFocus);
+    beBrutto->setFocusPolicy(netto ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
+void TfmBuchenD::miNettoEingabeClick()
+{
+    // The action is checked before this runs: its new state is the kind asked for.
+    SetEingabeart(miNettoEingabe->isChecked() ? eaNetto : eaBrutto);
+}
+
+void TfmBuchenD::BetragSetFocus()
+{
+    QLineEdit* erstes = fEingabeArt == eaNetto ? beNetto : beBrutto;
+    QLineEdit* zweites = fEingabeArt == eaNetto ? beBrutto : beNetto;
+    if (erstes->isEnabled() && erstes->isVisible())
+        SetActiveControl(erstes);
+    else if (zweites->isEnabled() && zweites->isVisible())
+        SetActiveControl(zweites);
+    else
+        SetActiveControl(edText);
+}
+
+void TfmBuchenD::NullProzentPruefen()
+{
+    const Currency halbesProzent = Currency::FromRaw(Currency::Scale / 2);
+    TBaseKontoBewegung* seiten[2] = {fSoll.get(), fHaben.get()};
+    for (TBaseKontoBewegung* m : seiten)
+        if (m->LMwst_Art_Nr() != maKeine && buchenDSachkontoVon(*m))
+            m->fMwst_Prozent = MwstProzent();
+    if (fSoll->fKonto_ID == 0 || fHaben->fKonto_ID == 0)
+        return;
+    QString abbruch;
+    for (int i = 0; i < 2 && abbruch.isEmpty(); ++i) {
+        const TBaseKontoBewegung& pers = *seiten[i];
+        const TBaseKontoBewegung& sach = *seiten[1 - i];
+        if (!buchenDPersonenkonto(pers) || !buchenDSachkontoVon(sach) || sach.LMwst_Art_Nr() != maUmsatzsteuer
+            || Currency(sach.fMwst_Prozent) >= halbesProzent || sach.fMwst_Hausf_ID == 0)
+            continue;
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4});
+        hf.SetKeyID(sach.fMwst_Hausf_ID);
+        hf.GetPB()->Curr();
+        if (hf.GetPB()->status() != 0)
+            continue;
+        bool verdaechtig = false;
+        if (hf.fNation_ID == pers.fMwst_Nation_ID) {
+            const TKUUIDLieferart la = pers.LKU_UID_Lieferart_Nr();
+            verdaechtig = la != lkBauleistung && la != lkSchrott && la != lkGasElektrizitaet && la != lkSicherungseigentum;
+        } else if (pers.fMwst_Nation_ID != 0) {
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4});
+            n.SetKeyID(pers.fMwst_Nation_ID);
+            n.GetPB()->Curr();
+            verdaechtig = n.GetPB()->status() == 0 && n.fEU_Land && pers.LUIDNR().trimmed().isEmpty();
+        }
+        if (verdaechtig && !buchenDSteuerfreiDetail(sach))
+            abbruch = QStringLiteral("Abbruch 1 bei mwstprozent = 0");
+    }
+    if (abbruch.isEmpty() && buchenDSachkontoVon(*fSoll) && buchenDSachkontoVon(*fHaben)
+        && Currency(fSoll->fMwst_Prozent) < halbesProzent && Currency(fHaben->fMwst_Prozent) < halbesProzent
+        && fSoll->LMwst_Art_Nr() != fHaben->LMwst_Art_Nr()
+        && (fSoll->LMwst_Art_Nr() == maUmsatzsteuer || fHaben->LMwst_Art_Nr() == maUmsatzsteuer)
+        && !buchenDSteuerfreiDetail(*fSoll) && !buchenDSteuerfreiDetail(*fHaben))
+        abbruch = QStringLiteral("Abbruch 2 bei mwstprozent = 0");
+    if (abbruch.isEmpty())
+        return;
+    const QString hinweis = QStringLiteral("\r\nMit Strg+Alt+K kann die Buchung auf nicht steuerbar gesetzt werden.");
+    if (!InternerAdmin)
+        throw EValidationViolation(QStringLiteral("Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!") + hinweis);
+    if (!QxrLib::FrageJaNein(QStringLiteral("Wollen Sie wirklich eine steuerbare Buchung mit 0% Ust durchführen?") + hinweis))
+        throw ESilentRIViolation(abbruch);
+}
+
+void TfmBuchenD::MwstFixPruefen()
+{
+    for (TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
+        auto sk = buchenDSachkontoVon(*m);
+        if (!sk || m->LMwst_Art_Nr() == maKeine || !sk->fMwst_Prozent_Fix)
+            continue;
+        const Currency satz = buchenDKontoSatz(*sk);
+        if (Currency(m->fMwst_Prozent) != satz)
+            throw EValidationViolation(QStringLiteral("Kontoeinstellung nicht möglich!. Sachkonto ") + sk->LKtonr()
+                                       + QStringLiteral(" ist auf den Fixen Steuersatz ") + buchenDSatzText(satz)
+                                       + QStringLiteral("% eingestellt und\r\nkann nicht mit ")
+                                       + buchenDSatzText(Currency(m->fMwst_Prozent)) + QStringLiteral("% bebucht werden!"));
+    }
+}
+
+void TfmBuchenD::BetraegeNegieren()
+{
+    for (TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
+        m->fNetto_KB = -Currency(m->fNetto_KB);
+        m->fNetto_KB_Euro = -Currency(m->fNetto_KB_Euro);
+        m->fNetto_KB_Fremd = -Currency(m->fNetto_KB_Fremd);
+        m->fMwst_KB = -Currency(m->fMwst_KB);
+        m->fMwst_KB_Euro = -Currency(m->fMwst_KB_Euro);
+        m->fMwst_KB_Fremd = -Currency(m->fMwst_KB_Fremd);
+    }
+    for (QLineEdit* b : {beBrutto, beNetto, beMwst})
+        BetragSetzen(b, -BetragVon(b));
 }
 
 std::unique_ptr<TBelegart> TfmBuchenD::BelegartZu(const QString& text)
@@ -995,8 +1344,10 @@ QString TfmBuchenD::edMwstPCheckData()
 {
     PlausPruef(nullptr);
     Currency p;
-    if (!buchenDBetragLesen(edMwstP->text(), p) || p > Currency::FromDouble(50) || p < Currency())
+    if (!buchenDBetragLesen(edMwstP->text(), p) || p > Currency(50) || p < Currency())
         return QStringLiteral("Steuer nicht zulässig");
+    if (UstSatzFix && p != UstSatz)
+        return QStringLiteral("Fehler in Ust-Prozentsatz (fixiert?)!");
     return QString();
 }
 
@@ -1008,6 +1359,17 @@ QString TfmBuchenD::BetragCheckData()
     if (b == Currency()
         && !QxrLib::FrageJaNein(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?")))
         return QStringLiteral("Buchung ohne Betrag abgebrochen!");
+    // A VAT amount typed over after the rate was set must still fit the rate.
+    const Currency n = BetragVon(beNetto), mwst = BetragVon(beMwst), p = MwstProzent();
+    if (n != Currency()) {
+        const Currency hundert(100);
+        const Currency q = RoundExtC(mwst * hundert / n, 2);
+        const Currency abstandSatz = q > p ? q - p : p - q;
+        const Currency soll = n * p / hundert;
+        const Currency abstandBetrag = soll > mwst ? soll - mwst : mwst - soll;
+        if (abstandSatz > Currency::FromRaw(1000) && abstandBetrag > Currency::FromRaw(100))
+            return QStringLiteral("Steuersumme passt nicht zum Prozentsatz!");
+    }
     return QString();
 }
 
@@ -1174,6 +1536,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 }
                 BelegartSachkontoPruefen();
                 BelegartVorzeichenPruefen();
+                NullProzentPruefen();
+                MwstFixPruefen();
                 BelegnummerAktualisieren();
                 DoPreSaveZeile();
                 neuerHeader = DoStartJournal();
@@ -1435,6 +1799,8 @@ void TfmBuchenD::DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB)
     if ((fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked())
         KtoB.SUST_Version_Nr(TUstVersion(0));
     KtoB.SBetragstyp_Nr(TBetragstyp(0));
+    if (k && k->LKontoart_Nr() == kaSachkonto && KtoB.LMwst_Art_Nr() != maKeine)
+        KtoB.fMwst_Prozent = MwstProzent();
     KtoB.SSteuerUndEA_Nr(TSteuerUndEAArt(0));
 }
 
@@ -1444,7 +1810,7 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
     fZeile->SJournal_Header(fHeader.get());
     fZeile->SBuchvorgang_Nr(bvOhneZahlung);
     fZeile->SJournalart_Nr(jaFibu);
-    fZeile->SEingabeart_Nr(eaBrutto);
+    fZeile->SEingabeart_Nr(fEingabeArt == eaNetto ? eaNetto : eaBrutto);
     Currency p;
     buchenDBetragLesen(edMwstP->text(), p);
     fZeile->fMwst_Prozent = p;
@@ -1612,6 +1978,10 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     beBrutto->setText(buchenDBetragText(Currency()));
     beNetto->setText(buchenDBetragText(Currency()));
     beMwst->setText(buchenDBetragText(Currency()));
+    edMwstP->setText(QStringLiteral("0"));
+    UstSatz = Currency();
+    UstSatzFix = false;
+    SetEingabeart(eaBrutto);
     FLocalKorr = false;
     InitForm(false);
     if (vomKnopf)

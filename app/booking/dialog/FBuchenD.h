@@ -14,6 +14,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QColor>
 
 #include <functional>
 #include <memory>
@@ -99,6 +100,23 @@ public:
     QString edMwstPCheckData();
     QString BetragCheckData();
 
+    // Amounts and VAT: the amount typed (sender; none for a rate change) derives the other two
+    // amounts, or the rate when the VAT amount was typed.
+    void beChangeBetrag(QWidget* sender);
+    // Colours the derived amounts after the bookkeeper left sender (line 0, the rate field 2).
+    void beHighLight(QWidget* sender, int zeile);
+    void edMwstPChange();
+    TBetrageingabe Eingabeart() const { return fEingabeArt; }
+    void SetEingabeart(TBetrageingabe value);
+    void miNettoEingabeClick();
+    // Focuses the amount field the bookkeeper types first.
+    void BetragSetFocus();
+    // Negates net, VAT and gross (income/expense or the sides swapped).
+    void BetraegeNegieren();
+    // The colour of a derived amount, and of amounts unchanged since they were carried over.
+    static QColor FarbeAbgeleitet() { return QColor(128, 128, 64); }
+    static QColor FarbeUebernommen() { return QColor(176, 176, 176); }
+
     // Saving one line.
     void PlausPruef(QWidget* sender);
     void DoPreSaveZeile();
@@ -109,6 +127,9 @@ public:
     // Pre-save checks of the document type: its general-ledger account is booked, its sign kept.
     void BelegartSachkontoPruefen();
     void BelegartVorzeichenPruefen();
+    // Pre-save checks of the VAT: a taxable booking at 0 % and a rate the account fixes.
+    void NullProzentPruefen();
+    void MwstFixPruefen();
 
     TChangeLevel ChangeLevel() const { return fChangeLevel; }
     void SetChangeLevel(TChangeLevel value);
@@ -169,6 +190,9 @@ public:
     QAction* miFeldFixieren;
     QAction* miBetragBeibehalten;
     QAction* miBuchungstextBeibehalten;
+    QAction* miNettoEingabe;
+    QLabel* lbBrutto;
+    QLabel* lbNetto;
 
     // The voucher being entered (header, line and the line's two movements).
     TJournalHeader* Header() const { return fHeader.get(); }
@@ -205,6 +229,13 @@ private:
     bool SeiteNimmtTeil(QLineEdit* ed) const;
     Currency BruttoBetrag() const;
     QDate BelegDatum() const;
+    void Highlight(bool n1, bool m1, bool p, bool b1);
+    // The VAT rate of the general-ledger sides that carry a VAT kind (proposed and fixed).
+    void UstSatzAusKonten();
+    void KontoUebernehmen(bool soll, const TKonto* k);
+    Currency BetragVon(const QLineEdit* ed) const;
+    Currency MwstProzent() const;
+    void BetragSetzen(QLineEdit* ed, Currency betrag);
 
     std::unique_ptr<TJournalHeader> fHeader;
     std::unique_ptr<TJournalZeile> fZeile;
@@ -228,6 +259,14 @@ private:
     QString EnterTextBNR;
     QString SavedAutoBelegnummer;
     int32_t AlteBelegartId = 0;
+    TBetrageingabe fEingabeArt = eaBrutto;
+    bool fixEingabeart = false;
+    bool AntiRekursBetrag = false;
+    Currency UstSatz;
+    bool UstSatzFix = false;
+    bool isMitUst = false;
+    Currency altesBrutto;
+    Currency alterUstSatz;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

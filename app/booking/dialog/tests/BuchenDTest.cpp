@@ -13,6 +13,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
 #include "base/forms/Application.h"
@@ -20,6 +21,7 @@
 #include "base/forms/UiServices.h"
 #include "tests/DataModelDatabases.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -29,6 +31,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -194,21 +197,103 @@ protected:
         QApplication::processEvents();
     }
 
-    // One voucher as the bookkeeper types it; every field is left with Enter.
+    // One voucher as the bookkeeper types it; every field is left with Enter. The rate is typed
+    // where the accounts open it (an empty one keeps the rate they proposed).
     struct Beleg {
-        QString datum, art, nummer, soll, haben, betrag, text;
+        QString datum, art, nummer, soll, haben, betrag, text, mwstP = QString();
     };
     void tippen(const Beleg& b)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.text};
+        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.mwstP, b.text};
         for (const QString& f : felder) {
+            if (&f == &felder[7] && QApplication::focusWidget() != dialog->edMwstP)
+                continue;
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
         }
     }
 
     static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
+
+    // Tax master data of nation A: the office of the company, area 1, rates of 10 and 20 %, and
+    // return line and collective account of input and output tax.
+    void steuerStammdaten()
+    {
+        steuerNation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); })->fID;
+        steuerFinanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                              h.fNation_ID = steuerNation;
+                              h.SNation_Code(QStringLiteral("A"));
+                          })->fID;
+        firmenStamm->SNation_Code(QStringLiteral("A"));
+        firmenStamm->fHausfinanzamt_ID = steuerFinanzamt;
+        for (int32_t* satz : {&steuerSatz10, &steuerSatz20})
+            *satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                        p.fCode = satz == &steuerSatz10 ? 1 : 2;
+                        p.fNation_ID = steuerNation;
+                        p.SNation_Code(QStringLiteral("A"));
+                        p.fProzentsatz = Currency(satz == &steuerSatz10 ? 10 : 20);
+                    })->fID;
+        steuerBereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+        const struct {
+            TMwstart art;
+            TSteuerkontoart steuerArt;
+            int code;
+            const char* sammel;
+        } arten[] = {{maVorsteuer, svVorsteuer, 60, "2500"}, {maUmsatzsteuer, suUmsatzsteuer, 22, "3500"}};
+        for (const auto& a : arten) {
+            qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                d.fNation_ID = steuerNation;
+                d.SNation_Code(QStringLiteral("A"));
+                d.SMwst_Art_Nr(a.art);
+                d.SSteuer_Art_Nr(a.steuerArt);
+                d.fCode = a.code;
+            });
+            const int32_t sach = sachkonto(a.sammel);
+            qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                s.fNation_ID = steuerNation;
+                s.SNation_Code(QStringLiteral("A"));
+                s.fMwst_Bereich_ID = steuerBereich;
+                s.fMwst_Bereich_Code = 1;
+                s.SMwst_Art_Nr(a.art);
+                s.SSteuer_Art_Nr(a.steuerArt);
+                s.fSachkonto_ID = sach;
+            });
+        }
+    }
+    static int32_t steuerKontoVon(const char* nr)
+    {
+        TBaseKonto k;
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        return k.fID;
+    }
+    static int32_t steuerSammelKonto(TMwstart art) { return steuerKontoVon(art == maVorsteuer ? "2500" : "3500"); }
+    // A general-ledger account of the VAT kind, at 20 %; returns its account row's id.
+    int32_t steuerKonto(const char* nr, TMwstart art, bool fix)
+    {
+        const int32_t konto = kontoVon(sachkonto(nr, saAufwand));
+        steuerKontoAendern(konto, art, steuerSatz20, fix);
+        return konto;
+    }
+    void steuerKontoAendern(int32_t konto, TMwstart art, int32_t satz, bool fix)
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(konto);
+        k.GetPB()->Curr();
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(k.fSachkonto_ID);
+            sk.GetPB()->Curr();
+            sk.SMwst_Art_Nr(art);
+            sk.fHausfinanzamt_ID = steuerFinanzamt;
+            sk.fMwst_Bereich_ID = steuerBereich;
+            sk.fMwst_Prozent_ID = satz;
+            sk.fMwst_Prozent_Fix = fix;
+            sk.GetPB()->Update();
+        });
+    }
+    int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
 
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
     TScriptedUiScope ui;
@@ -906,4 +991,454 @@ TEST_F(BuchenD, TheMainWindowsBookingCommandOpensTheDialogOrSaysWhyNot)
     EXPECT_EQ(TfmBuchenD::Instanz(), nullptr);
     EXPECT_EQ(ui.services.Pending(), 0);
     anmelden("BUCHHALTER");
+}
+
+namespace {
+
+// An amount field as the bookkeeper reads it ("1.234,56").
+Currency buchenDFeld(const QLineEdit* ed)
+{
+    QString t = ed->text().trimmed();
+    t.remove(u'.').replace(u',', u'.');
+    return Currency::FromString(t);
+}
+
+void buchenDStrg(QWidget* window, int key)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::ControlModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::ControlModifier);
+    QApplication::processEvents();
+}
+
+// A field reached by click and typed over.
+void buchenDUeberschreiben(QWidget* window, QLineEdit* feld, const QString& text)
+{
+    QTest::mouseClick(feld, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), feld);
+    buchenDStrg(window, Qt::Key_A);
+    buchenDTippen(window, text);
+}
+
+QColor buchenDSchrift(const QWidget* w)
+{
+    return w->palette().color(QPalette::Text);
+}
+
+} // namespace
+
+// The amount typed first and the rate typed after it: the other two amounts follow, the VAT
+// rounded to the cent half away from zero.
+TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
+{
+    struct Fall {
+        const char* name;
+        bool netto;
+        const char *betrag, *prozent, *brutto, *nettoBetrag, *mwst;
+    };
+    const Fall faelle[] = {
+        {"gross 120 at 20 %", false, "120,00", "20", "120", "100", "20"},
+        {"gross 120 at 10 %", false, "120", "10", "120", "109.09", "10.91"},
+        {"negative gross", false, "-120", "20", "-120", "-100", "-20"},
+        {"gross at 0 %", false, "100", "0", "100", "100", "0"},
+        {"gross, half a cent of VAT", false, "0,03", "20", "0.03", "0.02", "0.01"},
+        {"negative gross, half a cent of VAT", false, "-0,03", "20", "-0.03", "-0.02", "-0.01"},
+        {"gross with thousands", false, "1.234,56", "20", "1234.56", "1028.80", "205.76"},
+        {"net 100 at 20 %", true, "100", "20", "120", "100", "20"},
+        {"net, VAT to round", true, "33,33", "10", "36.66", "33.33", "3.33"},
+        {"net, half a cent of VAT", true, "0,05", "10", "0.06", "0.05", "0.01"},
+        {"negative net", true, "-100", "20", "-120", "-100", "-20"},
+        {"net at 0 %", true, "50", "0", "50", "50", "0"},
+    };
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->Eingabeart(), eaBrutto) << "a reset starts with gross entry";
+        for (const char* t : {"15032024", "1", "D1", "", "7000", "2800"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            if (f.netto && std::string_view(t) == "2800")
+                buchenDKurzwahl(dialog, Qt::Key_N);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        EXPECT_EQ(dialog->Eingabeart(), f.netto ? eaNetto : eaBrutto);
+        EXPECT_EQ(dialog->miNettoEingabe->isChecked(), f.netto);
+        EXPECT_EQ(dialog->lbNetto->font().bold(), f.netto);
+        EXPECT_EQ(dialog->lbBrutto->font().bold(), !f.netto);
+        ASSERT_EQ(QApplication::focusWidget(), f.netto ? dialog->beNetto : dialog->beBrutto);
+        buchenDTippen(dialog, QString::fromLatin1(f.betrag));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+        buchenDTippen(dialog, QString::fromLatin1(f.prozent));
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+        EXPECT_EQ(buchenDFeld(dialog->beBrutto), C(f.brutto));
+        EXPECT_EQ(buchenDFeld(dialog->beNetto), C(f.nettoBetrag));
+        EXPECT_EQ(buchenDFeld(dialog->beMwst), C(f.mwst));
+        EXPECT_EQ(buchenDFeld(dialog->beNetto) + buchenDFeld(dialog->beMwst), buchenDFeld(dialog->beBrutto));
+        EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    }
+}
+
+// Typing the VAT amount sets the rate; changing the rate derives the amounts again; the derived
+// values show in their own colour, an untouched line in grey.
+TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
+    for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
+                       static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
+        EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
+    for (const char* t : {"15032024", "1", "D2", "", "7000", "2800", "120", "20"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beMwst), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+    EXPECT_EQ(buchenDSchrift(dialog->edMwstP), schwarz);
+
+    // Back to the rate: 10 % of the same gross amount.
+    QWindow* handle = dialog->windowHandle();
+    qt_handleKeyEvent(handle, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    buchenDTippen(dialog, QStringLiteral("10"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("10.91"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("109.09"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+
+    // The VAT amount typed over: the rate follows, the net amount is what is left.
+    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("10,00"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("9,0909"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("110"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    EXPECT_EQ(buchenDSchrift(dialog->edMwstP), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beMwst), schwarz);
+    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+
+    // In net entry the VAT amount sets the rate from the net amount and the gross follows.
+    buchenDKurzwahl(dialog, Qt::Key_N);
+    EXPECT_EQ(dialog->Eingabeart(), eaNetto);
+    buchenDUeberschreiben(dialog, dialog->beNetto, QStringLiteral("200"));
+    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("14"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("7"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("214"));
+    // A VAT amount on a zero base leaves the rate as it is.
+    buchenDUeberschreiben(dialog, dialog->beNetto, QStringLiteral("0"));
+    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("5"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("7"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("5"));
+}
+
+// The checks of the rate and of the VAT amount the save command runs.
+TEST_F(BuchenD, TheRateAndTheVatAmountAreChecked)
+{
+    struct Fall {
+        const char *prozent, *netto, *mwst, *meldung;
+    };
+    const Fall faelle[] = {
+        {"20", "100", "20", ""},
+        {"20", "100", "20,04", ""},
+        {"20", "100", "21", "Steuersumme passt nicht zum Prozentsatz!"},
+        {"20", "-100", "-20", ""},
+        {"20", "-100", "-21", "Steuersumme passt nicht zum Prozentsatz!"},
+        {"50", "100", "50", ""},
+        {"50,01", "100", "50,01", "Steuer nicht zulässig"},
+        {"-1", "100", "-1", "Steuer nicht zulässig"},
+        {"0", "100", "0", ""},
+        {"0", "100", "5", "Steuersumme passt nicht zum Prozentsatz!"},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.prozent) + " " + f.netto + " " + f.mwst);
+        dialog->edMwstP->setText(QString::fromLatin1(f.prozent));
+        dialog->beNetto->setText(QString::fromLatin1(f.netto));
+        dialog->beMwst->setText(QString::fromLatin1(f.mwst));
+        dialog->beBrutto->setText(QStringLiteral("120"));
+        QString meldung = dialog->edMwstPCheckData();
+        if (meldung.isEmpty())
+            meldung = dialog->BetragCheckData();
+        EXPECT_EQ(meldung, QString::fromUtf8(f.meldung));
+    }
+}
+
+// An expense with input tax typed through the form: the account proposes its rate, the line books
+// the net amount on the expense, the VAT on the collective input-tax account and the gross amount
+// on the bank, and the voucher balances. A fixed rate of the account cannot be typed over.
+TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+
+    oeffnen();
+    for (const char* t : {"15032024", "1", "V1", "", "7000"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20")) << "the account proposes its rate";
+    for (const char* t : {"2800", "120", "", "Tanken"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    EXPECT_EQ(Currency(z.fMwst_Prozent), Currency(20));
+    struct Bew {
+        int32_t konto;
+        bool soll;
+        Currency betrag;
+        int32_t uvaKonto;
+        bool operator==(const Bew&) const = default;
+    };
+    std::vector<Bew> ist;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fJouZeile_ID == z.fID)
+            ist.push_back({m.fKonto_ID, bool(m.fSollbuchung), JournalKontoBetrag(m)->LBetragPrimaer(), m.fUVA_Konto_ID});
+    auto nachKonto = [](const Bew& a, const Bew& b) { return a.konto < b.konto; };
+    std::sort(ist.begin(), ist.end(), nachKonto);
+    std::vector<Bew> erwartet = {{aufwand, true, C("100"), 0}, {steuerSammelKonto(maVorsteuer), true, C("20"), aufwand}, {bank, false, C("120"), 0}};
+    std::sort(erwartet.begin(), erwartet.end(), nachKonto);
+    EXPECT_EQ(ist.size(), erwartet.size());
+    for (size_t i = 0; i < std::min(ist.size(), erwartet.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ist[i].konto, erwartet[i].konto);
+        EXPECT_EQ(ist[i].soll, erwartet[i].soll);
+        EXPECT_EQ(ist[i].betrag, erwartet[i].betrag);
+        EXPECT_EQ(ist[i].uvaKonto, erwartet[i].uvaKonto);
+    }
+    // Debit and credit turnover of the month balance each other.
+    Currency soll, haben;
+    TBaseSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (s.fMonat == 3) {
+            soll += Currency(s.fSoll_Umsatz);
+            haben += Currency(s.fHaben_Umsatz);
+        }
+    EXPECT_EQ(soll, C("120"));
+    EXPECT_EQ(haben, C("120"));
+    TJournalHeader kopf;
+    kopf.SetKeyID(z.fJouHead_ID);
+    kopf.GetPB()->Curr();
+    EXPECT_TRUE(kopf.CreateSaldoRec()->CompareAllZero());
+
+    // The account's rate fixed: the rate and the VAT amount are closed and keep the account's
+    // rate; another rate is refused.
+    steuerKontoAendern(aufwand, maVorsteuer, steuerSatz20, true);
+    tippen({"16032024", "1", "V2", "7000", "2800", "120", "Tanken"});
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+    for (const char* t : {"17032024", "1", "V3", "", "7000", "2800"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_FALSE(dialog->edMwstP->isEnabled());
+    EXPECT_FALSE(dialog->beMwst->isEnabled());
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+    EXPECT_EQ(dialog->edMwstPCheckData(), QString());
+    dialog->edMwstP->setText(QStringLiteral("10"));
+    EXPECT_EQ(dialog->edMwstPCheckData(), QStringLiteral("Fehler in Ust-Prozentsatz (fixiert?)!"));
+
+    // A line without a VAT account has no rate to type: it is 0 and left out of the entry order.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    for (const char* t : {"17032024", "1", "V4", "", "2800", "4000", "120"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+    EXPECT_FALSE(dialog->edMwstP->isEnabled());
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("0"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("120"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), Currency());
+}
+
+// Swapping the sides negates the amounts typed; the rate stays and the amounts still fit it.
+TEST_F(BuchenD, NegatedAmountsKeepTheirRate)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    for (const char* t : {"15032024", "1", "N1", "", "7000", "2800", "120", "20"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    Application().Guard(dialog, [&] { dialog->BetraegeNegieren(); });
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("-120"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("-100"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("-20"));
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+    EXPECT_EQ(dialog->BetragCheckData(), QString());
+}
+
+// A taxable booking at (almost) 0 % is refused, the internal administrator is asked instead; a
+// rate that one of two fixed accounts does not carry is refused as well.
+TEST_F(BuchenD, ATaxableBookingAtZeroPercentAndAnUnfixedRateAreRefused)
+{
+    steuerStammdaten();
+    steuerKonto("4100", maUmsatzsteuer, false);
+    // Half a per cent is a rate of its own, the least that does not count as 0 %.
+    qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+        p.fCode = 3;
+        p.fNation_ID = steuerNation;
+        p.SNation_Code(QStringLiteral("A"));
+        p.fProzentsatz = C("0.5");
+    });
+    const QString hinweis = QStringLiteral("\r\nMit Strg+Alt+K kann die Buchung auf nicht steuerbar gesetzt werden.");
+    struct Fall {
+        const char* name;
+        bool admin;
+        const char* satz;
+        QString frage, fehler;
+        bool gebucht;
+    };
+    const Fall faelle[] = {
+        {"output tax at 0 %", false, "0", {}, "Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!" + hinweis, false},
+        {"output tax at 0,4 %", false, "0,4", {}, "Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!" + hinweis, false},
+        {"the administrator answers no", true, "0", "Wollen Sie wirklich eine steuerbare Buchung mit 0% Ust durchführen?" + hinweis, {}, false},
+        {"output tax at 0,5 %", false, "0,5", {}, {}, true},
+        {"output tax at 20 %", false, "20", {}, {}, true},
+    };
+    oeffnen();
+    const auto adminZurueck = qScopeGuard([] { InternerAdmin = false; });
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        InternerAdmin = f.admin;
+        if (!f.frage.isEmpty())
+            ui.services.ExpectMessage(f.frage, mrNo);
+        if (!f.fehler.isEmpty())
+            ui.services.ExpectMessage(f.fehler, mrOk);
+        const int vorher = buchenDBestand().koepfe;
+        tippen({"15032024", "1", QStringLiteral("Z%1").arg(++nr), "2800", "4100", "120", "x", QString::fromLatin1(f.satz)});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(buchenDBestand().koepfe, vorher + (f.gebucht ? 1 : 0));
+        EXPECT_EQ(dialog->ChangeLevel(), f.gebucht ? clEmpty : clChanged);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        dialog->edBelegdatum->setFocus();
+        QApplication::processEvents();
+    }
+
+    // Both accounts fix their rate, at 20 and at 10 %: the rate proposed is the credit account's,
+    // which the debit account refuses.
+    InternerAdmin = false;
+    steuerKonto("7000", maVorsteuer, true);
+    steuerKontoAendern(steuerKontoVon("4100"), maUmsatzsteuer, steuerSatz10, true);
+    ui.services.ExpectMessage(QStringLiteral("Kontoeinstellung nicht möglich!. Sachkonto 7000 ist auf den Fixen Steuersatz 20% "
+                                             "eingestellt und\r\nkann nicht mit 10% bebucht werden!"),
+                              mrOk);
+    const int vorher = buchenDBestand().koepfe;
+    tippen({"15032024", "1", "F1", "7000", "4100", "120", "x"});
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("10"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, vorher);
+}
+
+// The amount kept for the next voucher shows grey with its rate until the bookkeeper changes it.
+TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    dialog->miBetragBeibehalten->setChecked(true);
+    tippen({"15032024", "1", "K1", "7000", "2800", "120", "x", "20"});
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("100"));
+    for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
+                       static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
+        EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
+    for (const char* t : {"16032024", "1", "K2", "", "7000", "2800", "130"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(dialog->beMwst), abgeleitet);
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("21.67"));
+}
+
+// The amount typed first gets the focus: gross, net in net entry, the other one or the text when
+// it cannot take it.
+TEST_F(BuchenD, TheAmountFocusFollowsTheEntryKind)
+{
+    struct Fall {
+        const char* name;
+        bool netto, bruttoFrei, nettoFrei;
+        QLineEdit* TfmBuchenD::*erwartet;
+    };
+    const Fall faelle[] = {
+        {"gross entry", false, true, true, &TfmBuchenD::beBrutto},
+        {"net entry", true, true, true, &TfmBuchenD::beNetto},
+        {"gross entry, gross disabled", false, false, true, &TfmBuchenD::beNetto},
+        {"net entry, net disabled", true, true, false, &TfmBuchenD::beBrutto},
+        {"no amount to type", false, false, false, &TfmBuchenD::edText},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (dialog->miNettoEingabe->isChecked() != f.netto)
+            buchenDKurzwahl(dialog, Qt::Key_N);
+        dialog->beBrutto->setEnabled(f.bruttoFrei);
+        dialog->beNetto->setEnabled(f.nettoFrei);
+        Application().Guard(dialog, [&] { dialog->BetragSetFocus(); });
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), dialog->*f.erwartet);
+    }
+}
+
+// A fixed VAT account is skipped on the next voucher and still books its tax.
+TEST_F(BuchenD, AFixedVatAccountBooksItsTaxOnEveryVoucher)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    const int32_t vst = steuerSammelKonto(maVorsteuer);
+    oeffnen();
+    for (const char* t : {"15032024", "1", "S1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    buchenDTippen(dialog, QStringLiteral("7000"));
+    buchenDKurzwahl(dialog, Qt::Key_F);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* t : {"2800", "120", "", "eins"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    for (const char* t : {"16032024", "1", "S2", "", "2800", "60"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP) << "the kept account opens the rate";
+    for (const char* t : {"", "zwei"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().koepfe, 2);
+    std::vector<Currency> steuer;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == vst)
+            steuer.push_back(JournalKontoBetrag(m)->LBetragPrimaer());
+    std::sort(steuer.begin(), steuer.end());
+    EXPECT_EQ(steuer, (std::vector<Currency> {C("10"), C("20")}));
 }
