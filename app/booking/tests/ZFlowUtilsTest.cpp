@@ -160,7 +160,7 @@ TEST_F(ZFlowTest, AFailedEnterWritesItsErrorPageAndTheLeaveSendsNothing)
     const QString page = z->LastErrorFile();
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(page.endsWith(QStringLiteral(".html")));
-    EXPECT_EQ(QString::fromUtf8(qktest::readAll(page)), QStringLiteral("Response Code: 503 Status"));
+    EXPECT_EQ(QString::fromUtf8(qktest::readAll(page)), QStringLiteral("Response Code: 503 Error"));
 
     try {
         z->ShowLastError();
@@ -254,10 +254,10 @@ TEST_F(ZFlowTest, FailedBookingCommandsRecordTheirMessageAndTheAddress)
         bool testSwitch;
         QString message;
     } cases[] = {
-        {401, false, QStringLiteral("Response Code: 401 Status\r\nÜberprüfen Sie bitte den Workflow Benutzername und Passwort unter\r\n"
+        {401, false, QStringLiteral("Response Code: 401 Error\r\nÜberprüfen Sie bitte den Workflow Benutzername und Passwort unter\r\n"
                                     "Stammdaten->Systemeinstellungen->Benutzer\r\nSchwerer Fehler")},
-        {404, false, QStringLiteral("Response Code: 404 Status\r\nSchwerer Fehler")},
-        {200, true, QStringLiteral("Response Code: 200 Status\r\nSchwerer Fehler")},
+        {404, false, QStringLiteral("Response Code: 404 Error\r\nSchwerer Fehler")},
+        {200, true, QStringLiteral("Response Code: 200 OK\r\nSchwerer Fehler")},
     };
     for (const auto& c : cases) {
         auto z = Client(server);
