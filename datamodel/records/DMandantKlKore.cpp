@@ -514,22 +514,36 @@ QK_REL_RANGE(TKostentraeger, Ktr_Gliederung_KostentraegerRoot, TBaseKtrGliederun
 QK_REL_RANGE(TKostentraeger, Kore_Salden_Monat_Ktr_Koart, TBaseKoreSaldoMonat, rKostentraegerKore_Salden_Monat, MakeKeyKtr_Koart, 0, 0, 0, 0, 0)
 QK_REL_RANGE(TKostentraeger, Kore_Salden_Monat_Ktr_Monat, TBaseKoreSaldoMonat, rKostentraegerKore_Salden_Monat, MakeKeyKtr_Monat, 0, 0, 0, 0, 0, 0)
 
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Art)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format00)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format01)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format02)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format03)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format04)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format05)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format06)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format07)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format08)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, Format09)
+QK_REL_ENUM(TGliederschluessel, Gliederschluessel, BasisBildung)
+QK_REL_ENUM(TKostenart, Kostenart, Art)
+
 // Property paths and formulas reach the related rows, the enumeration entries and the sums by
 // these names.
 QK_DEFINE_CLASS_EX(TGliederschluessel, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Art),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format00),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format01),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format02),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format03),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format04),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format05),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format06),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format07),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format08),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, Format09),
-        QK_PP_ENUM(TBaseGliederschluessel, Gliederschluessel, BasisBildung),
+        QK_PP_ENUM_ACC(TGliederschluessel, Art),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format00),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format01),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format02),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format03),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format04),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format05),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format06),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format07),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format08),
+        QK_PP_ENUM_ACC(TGliederschluessel, Format09),
+        QK_PP_ENUM_ACC(TGliederschluessel, BasisBildung),
         QK_PP_LIST(TBaseGliederschluessel, ErwGliederungen, TBaseErwGliederung),
         QK_PP_LIST(TBaseGliederschluessel, Koart_Gliederungen, TBaseKoartGliederung),
         QK_PP_LIST(TBaseGliederschluessel, Gliederung_Mengen, TBaseGliederungMenge),
@@ -563,7 +577,7 @@ QK_DEFINE_CLASS_EX(THierarchie, "DMandantKl", [](auto& m) {
 });
 QK_DEFINE_CLASS_EX(TKostenart, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
-        QK_PP_ENUM(TBaseKostenart, Kostenart, Art),
+        QK_PP_ENUM_ACC(TKostenart, Art),
         QK_PP_LIST(TBaseKostenart, Anlagegut_Kst, TBaseAnlagegutKst),
         QK_PP_LIST(TBaseKostenart, Artikel_Kostenart, TBaseArtikel),
         QK_PP_LIST(TBaseKostenart, EAOPBewegung_Kostenart, TBaseEAOPBewegung),

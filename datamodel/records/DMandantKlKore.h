@@ -11,12 +11,41 @@
 #include <functional>
 #include <vector>
 
+class TDDEnum;
+
 class TGliederschluessel : public TBaseGliederschluessel {
     QK_OBJECT(TGliederschluessel, TBaseGliederschluessel, TRecordClassInfo)
 public:
     void Init() override;
     void BeforeChange() override;
     QString IdText() override;
+
+    // The enumeration entries of the kind, the level formats and the base building; none for
+    // the stored -1, and none stores -1.
+    TDDEnum* LArt();
+    void SArt(TDDEnum* value);
+    TDDEnum* LFormat00();
+    void SFormat00(TDDEnum* value);
+    TDDEnum* LFormat01();
+    void SFormat01(TDDEnum* value);
+    TDDEnum* LFormat02();
+    void SFormat02(TDDEnum* value);
+    TDDEnum* LFormat03();
+    void SFormat03(TDDEnum* value);
+    TDDEnum* LFormat04();
+    void SFormat04(TDDEnum* value);
+    TDDEnum* LFormat05();
+    void SFormat05(TDDEnum* value);
+    TDDEnum* LFormat06();
+    void SFormat06(TDDEnum* value);
+    TDDEnum* LFormat07();
+    void SFormat07(TDDEnum* value);
+    TDDEnum* LFormat08();
+    void SFormat08(TDDEnum* value);
+    TDDEnum* LFormat09();
+    void SFormat09(TDDEnum* value);
+    TDDEnum* LBasisBildung();
+    void SBasisBildung(TDDEnum* value);
 
     // Numbering format and delimiter of a level; levels above 9 use level 9.
     void GetNumFormat(int no, TGliederungsNumFormat& NumFormat, QString& del);
@@ -59,6 +88,11 @@ public:
     QString IdText() override;
     void BeforeChange() override;
     bool BeforeRemove() override;
+
+    // The enumeration entry of the kind (fixed or variable); none for the stored -1, and none
+    // stores -1.
+    TDDEnum* LArt();
+    void SArt(TDDEnum* value);
 
     // Stores the group cost type with its code; none clears both.
     void SKonzernKostenart(TBaseKonzernKostenart* k);

@@ -106,6 +106,12 @@ Rel* RecRangeOfKey(TRecord* owner, const int& slot, int32_t ownerKey, MakeKey ma
                                   [](int8_t& no, TKeyBuffer& key) { Rel::MakeKey(no, key, __VA_ARGS__); }); \
     }
 
+// Defines the enumeration accessors Class::L<Name>() (none for the stored -1) and
+// Class::S<Name>(value) (none stores -1) over the field f<Name>_ID and the slot r<Table><Name>.
+#define QK_REL_ENUM(Class, Table, Name)                                                                \
+    TDDEnum* Class::L##Name() { return RecEnumRel(this, r##Table##Name, f##Name##_ID); }              \
+    void Class::S##Name(TDDEnum* value) { f##Name##_ID = value ? value->d.Id : -1; }
+
 // One entry of a record class's fixed pseudo-property table: its name, type and accessors
 // (QK_GETOBJ / QK_SETOBJ and the like); no setter for a read-only one.
 struct TRecPseudoProp {
@@ -149,6 +155,9 @@ int32_t RecEnumId(const TPropData& v);
          o.Obj = TInstance(RecEnumRel(r, r##Table##Name, r->f##Name##_ID));                            \
      },                                                                                                \
      [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<Class>(i)->f##Name##_ID = RecEnumId(v); }}
+
+// An enumeration entry read and written through the class's own L<Name>/S<Name> accessors.
+#define QK_PP_ENUM_ACC(Class, Name) {#Name, RecPPType<TDDEnum>(), QK_GETOBJ(Class, L##Name), QK_SETOBJ(Class, TDDEnum, S##Name)}
 
 // Installs the fixed pseudo-property table of a class, in the given order (kept for the life of
 // the program); called once when the class is set up.

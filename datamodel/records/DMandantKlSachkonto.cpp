@@ -513,6 +513,16 @@ void TSachkonto::CleanUp()
     OldOne.reset();
 }
 
+QK_REL_ENUM(TSachkonto, Sachkonto, Art)
+QK_REL_ENUM(TSachkonto, Sachkonto, Mwst_Art)
+QK_REL_ENUM(TSachkonto, Sachkonto, Summenbildung)
+QK_REL_ENUM(TSachkonto, Sachkonto, Waehrung_Auto)
+QK_REL_ENUM(TSachkonto, Sachkonto, Kostenrechnung)
+QK_REL_ENUM(TSachkonto, Sachkonto, Kore_Eingabeart)
+QK_REL_ENUM(TSachkonto, Sachkonto, Afa_Art)
+QK_REL_ENUM(TSachkontoKst, SachkontoKst, Art)
+QK_REL_ENUM(TSachkontoKst, SachkontoKst, Aufteilungsart)
+
 // Property paths and formulas reach the currency views, the related rows and the account's roles
 // by these names.
 QK_DEFINE_CLASS_EX(TSachkonto, "DMandantKl", [](auto& m) {
@@ -530,13 +540,13 @@ QK_DEFINE_CLASS_EX(TSachkonto, "DMandantKl", [](auto& m) {
         {"MaxSaldo_Alternativ", GetTypeInfoPP(tikCurrency), QK_GETCURR(TSachkonto, LMaxSaldo_Alternativ)},
         {"MaxSaldo_Inland", GetTypeInfoPP(tikCurrency), QK_GETCURR(TSachkonto, LMaxSaldo_Inland)},
         {"MaxSaldo_Inland_Alternativ", GetTypeInfoPP(tikCurrency), QK_GETCURR(TSachkonto, LMaxSaldo_Inland_Alternativ)},
-        QK_PP_ENUM(TBaseSachkonto, Sachkonto, Art),
-        QK_PP_ENUM(TBaseSachkonto, Sachkonto, Mwst_Art),
-        QK_PP_ENUM(TBaseSachkonto, Sachkonto, Summenbildung),
-        QK_PP_ENUM(TBaseSachkonto, Sachkonto, Waehrung_Auto),
-        QK_PP_ENUM(TBaseSachkonto, Sachkonto, Kostenrechnung),
-        QK_PP_ENUM(TBaseSachkonto, Sachkonto, Kore_Eingabeart),
-        QK_PP_ENUM(TBaseSachkonto, Sachkonto, Afa_Art),
+        QK_PP_ENUM_ACC(TSachkonto, Art),
+        QK_PP_ENUM_ACC(TSachkonto, Mwst_Art),
+        QK_PP_ENUM_ACC(TSachkonto, Summenbildung),
+        QK_PP_ENUM_ACC(TSachkonto, Waehrung_Auto),
+        QK_PP_ENUM_ACC(TSachkonto, Kostenrechnung),
+        QK_PP_ENUM_ACC(TSachkonto, Kore_Eingabeart),
+        QK_PP_ENUM_ACC(TSachkonto, Afa_Art),
         QK_PP_LIST(TBaseSachkonto, Anlagegueter, TBaseAnlagegut),
         QK_PP_LIST(TBaseSachkonto, Abgrenzungsoption_Aktiv, TBaseAbgrenzungsoption),
         QK_PP_LIST(TBaseSachkonto, Abgrenzungsoption_Passiv, TBaseAbgrenzungsoption),
@@ -630,8 +640,8 @@ QK_DEFINE_CLASS_EX(TSachkonto, "DMandantKl", [](auto& m) {
 });
 QK_DEFINE_CLASS_EX(TSachkontoKst, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
-        QK_PP_ENUM(TBaseSachkontoKst, SachkontoKst, Art),
-        QK_PP_ENUM(TBaseSachkontoKst, SachkontoKst, Aufteilungsart),
+        QK_PP_ENUM_ACC(TSachkontoKst, Art),
+        QK_PP_ENUM_ACC(TSachkontoKst, Aufteilungsart),
         QK_PP_REF(TBaseSachkontoKst, Sachkonto, TBaseSachkonto, fSachkonto_ID),
         QK_PP_REF(TBaseSachkontoKst, Kostenstelle, TBaseKostenstelle, fKostenstelle_ID),
         QK_PP_REF(TBaseSachkontoKst, Profitcenter, TBaseProfitcenter, fProfitcenter_ID),

@@ -13,11 +13,28 @@
 class TKonto;
 class TWaehrung;
 class TbetragRec;
+class TDDEnum;
 
 class TSachkonto : public TBaseSachkonto {
     QK_OBJECT(TSachkonto, TBaseSachkonto, TRecordClassInfo)
 public:
     ~TSachkonto() override;
+
+    // The enumeration entries of the stored kinds; none for the stored -1, and none stores -1.
+    TDDEnum* LArt();
+    void SArt(TDDEnum* value);
+    TDDEnum* LMwst_Art();
+    void SMwst_Art(TDDEnum* value);
+    TDDEnum* LSummenbildung();
+    void SSummenbildung(TDDEnum* value);
+    TDDEnum* LWaehrung_Auto();
+    void SWaehrung_Auto(TDDEnum* value);
+    TDDEnum* LKostenrechnung();
+    void SKostenrechnung(TDDEnum* value);
+    TDDEnum* LKore_Eingabeart();
+    void SKore_Eingabeart(TDDEnum* value);
+    TDDEnum* LAfa_Art();
+    void SAfa_Art(TDDEnum* value);
 
     // The account row through the process-wide account cache.
     TKonto* LKontoWoPB();
@@ -102,6 +119,11 @@ private:
 class TSachkontoKst : public TBaseSachkontoKst {
     QK_OBJECT(TSachkontoKst, TBaseSachkontoKst, TRecordClassInfo)
 public:
+    TDDEnum* LArt();
+    void SArt(TDDEnum* value);
+    TDDEnum* LAufteilungsart();
+    void SAufteilungsart(TDDEnum* value);
+
     QString IdText() override;
 };
 

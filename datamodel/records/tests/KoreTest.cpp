@@ -10,6 +10,7 @@
 
 #include "base/values/CTypInfo.h"
 
+#include "EnumHelfer.h"
 #include "MandantFixture.h"
 
 #include <map>
@@ -520,6 +521,35 @@ TEST_F(Kore, RangesStepInTheOrderOfTheirIndexAndStayWithTheirOwner)
     EXPECT_EQ(monate, (std::vector<int16_t> {2, 5, 9}));
     EXPECT_NE(TypInfoProxy::GetPropInfo(TKostenstelle::StaticClass(), QStringLiteral("Kore_Salden_Monat_Kst_Monat")),
               nullptr);
+}
+
+TEST_F(Kore, StructureKeyEnumerationAccessorsGiveTheStoredEntry)
+{
+    enumtest::PruefeAlle<TGliederschluessel>({
+        QK_ENUM_FALL(TGliederschluessel, Art, EIDTGliederkopfart, gkBilanz, "Bilanzen", "B"),
+        QK_ENUM_FALL(TGliederschluessel, Art, EIDTGliederkopfart, gkSuKtr, "Summenkostenträger", "T"),
+        QK_ENUM_FALL(TGliederschluessel, Art, EIDTGliederkopfart, gkKennzahlen, "Sachkonto Kennzahlen", "Z"),
+        QK_ENUM_FALL(TGliederschluessel, Format00, EIDTGliederungsNumFormat, gfNumerisch, "1,2,3,4,...", "N"),
+        QK_ENUM_FALL(TGliederschluessel, Format01, EIDTGliederungsNumFormat, gfAlfa_K, "a,b,c,d,...", "A"),
+        QK_ENUM_FALL(TGliederschluessel, Format02, EIDTGliederungsNumFormat, gfAlfa_G, "A,B,C,D,...", "G"),
+        QK_ENUM_FALL(TGliederschluessel, Format03, EIDTGliederungsNumFormat, gfRoemisch, "I,II,III,IV,...", "R"),
+        QK_ENUM_FALL(TGliederschluessel, Format04, EIDTGliederungsNumFormat, gfKeine, "Keine", "K"),
+        QK_ENUM_FALL(TGliederschluessel, Format05, EIDTGliederungsNumFormat, gfNumerisch, "1,2,3,4,...", "N"),
+        QK_ENUM_FALL(TGliederschluessel, Format06, EIDTGliederungsNumFormat, gfAlfa_K, "a,b,c,d,...", "A"),
+        QK_ENUM_FALL(TGliederschluessel, Format07, EIDTGliederungsNumFormat, gfAlfa_G, "A,B,C,D,...", "G"),
+        QK_ENUM_FALL(TGliederschluessel, Format08, EIDTGliederungsNumFormat, gfRoemisch, "I,II,III,IV,...", "R"),
+        QK_ENUM_FALL(TGliederschluessel, Format09, EIDTGliederungsNumFormat, gfAlfa_G, "A,B,C,D,...", "G"),
+        QK_ENUM_FALL(TGliederschluessel, BasisBildung, EIDTBasisBildungsTyp, bbStandard, "Standart", "S"),
+        QK_ENUM_FALL(TGliederschluessel, BasisBildung, EIDTBasisBildungsTyp, bbSumme, "Summen", "A"),
+    });
+}
+
+TEST_F(Kore, CostTypeEnumerationAccessorGivesTheStoredEntry)
+{
+    enumtest::PruefeAlle<TKostenart>({
+        QK_ENUM_FALL(TKostenart, Art, EIDTKoarttyp, kaFix, "Fixkosten", "F"),
+        QK_ENUM_FALL(TKostenart, Art, EIDTKoarttyp, kaVariabel, "Variable Kosten", "V"),
+    });
 }
 
 } // namespace

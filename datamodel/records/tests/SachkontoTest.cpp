@@ -13,6 +13,7 @@
 
 #include "base/values/CTypInfo.h"
 
+#include "EnumHelfer.h"
 #include "MandantFixture.h"
 #include "SchillingMandant.h"
 
@@ -460,6 +461,31 @@ TEST_F(SachkontoWaehrung, PseudoPropertiesGoThroughTheViewsAndSetters)
         prop(name);
     EXPECT_EQ(prop("Waehrung_Inland")->SetProc, nullptr);
     EXPECT_NE(TypInfoProxy::GetPropInfo(TSachkontoKst::StaticClass(), QStringLiteral("Zusatzfeld4")), nullptr);
+}
+
+TEST_F(Sachkonto, EnumerationAccessorsGiveTheStoredEntry)
+{
+    enumtest::PruefeAlle<TSachkonto>({
+        QK_ENUM_FALL(TSachkonto, Art, EIDTSachkontoart, saBestand, "Bestandskonto", "B"),
+        QK_ENUM_FALL(TSachkonto, Art, EIDTSachkontoart, saAufwand, "Aufwand/Ertrag", "A"),
+        QK_ENUM_FALL(TSachkonto, Mwst_Art, EIDTMwstart, maVorsteuer, "Vorsteuer", "V"),
+        QK_ENUM_FALL(TSachkonto, Mwst_Art, EIDTMwstart, maUmsatzsteuer, "Umsatzsteuer", "U"),
+        QK_ENUM_FALL(TSachkonto, Summenbildung, EIDTDrucksumme, dsMonat, "Monatssummen", "M"),
+        QK_ENUM_FALL(TSachkonto, Waehrung_Auto, EIDTAutoEuro, aeJetzt, "jetzt", "J"),
+        QK_ENUM_FALL(TSachkonto, Kostenrechnung, EIDTKoreKonto, kkKstUndKtr, "Kst und Ktr", "B"),
+        QK_ENUM_FALL(TSachkonto, Kore_Eingabeart, EIDTKoreeingabeart, sbEineZeile, "Eine Kostenrechungszeile", "E"),
+        QK_ENUM_FALL(TSachkonto, Afa_Art, EIDTAfAArt, aaWertpapier, "Wertpapier", "W"),
+    });
+}
+
+TEST_F(Sachkonto, CostAssignmentEnumerationAccessorsGiveTheStoredEntry)
+{
+    enumtest::PruefeAlle<TSachkontoKst>({
+        QK_ENUM_FALL(TSachkontoKst, Art, EIDTKoartverw, kvStamm, "laut Koartstamm", "S"),
+        QK_ENUM_FALL(TSachkontoKst, Art, EIDTKoartverw, kvVariabel, "Variable Kosten", "V"),
+        QK_ENUM_FALL(TSachkontoKst, Aufteilungsart, EIDTAufteilung, atFaktor, "Faktor", "F"),
+        QK_ENUM_FALL(TSachkontoKst, Aufteilungsart, EIDTAufteilung, atBetragProzent, "Betrag + Prozent", "BP"),
+    });
 }
 
 } // namespace
