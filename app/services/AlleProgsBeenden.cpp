@@ -9,6 +9,7 @@
 #include "datamodel/services/InTransaction.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
 
@@ -139,4 +140,22 @@ bool TAlleProgsBeenden::AktiveBenutzer(QString& benutzerListe, bool nurAbsturz2,
         gefunden = true;
     }
     return gefunden;
+}
+
+void TAlleProgsBeenden::AufAktiveCOMFibusWarten(bool mitSystemDB)
+{
+    const QString text = QStringLiteral("Warte auf COM-Fibus...");
+    WaitStart();
+    try {
+        WaitInit(0, 10, text);
+        QString liste;
+        for (int schritt = 0; schritt <= 10 && AktiveBenutzer(liste, true, mitSystemDB); ++schritt) {
+            UiServices().Sleep(2500);
+            WaitInfo(schritt, text + QStringLiteral("\r\n") + liste);
+        }
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
 }

@@ -23,4 +23,7 @@ public:
     // automation logons this process does not hold in the program-wide (mitSystemDB) or client
     // database; otherwise active users with a live program-wide logon.
     static bool AktiveBenutzer(QString& benutzerListe, bool nurAbsturz2, bool mitSystemDB);
+    // Waits under the wait indicator while automation instances run, giving up silently after
+    // the eleventh pause of 2.5 s.
+    static void AufAktiveCOMFibusWarten(bool mitSystemDB);
 };

@@ -14,6 +14,7 @@
 #include "datamodel/core/DataModelUnits.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
@@ -364,6 +365,26 @@ TEST_F(AlleProgsZweiterPlatz, ExclusiveAccessTakenOnOneWorkstationLocksOutTheOth
     TAlleProgsBeenden::ZeitpunktLoeschen();
     EXPECT_EQ(befehl(QStringLiteral("gesperrt")), QStringLiteral("nein"));
     EXPECT_FALSE(apGesetzt(apZeitpunkt(ich)));
+}
+
+TEST_F(AlleProgsZweiterPlatz, WaitingForAutomationInstancesGivesUpAfterElevenPauses)
+{
+    struct Fall {
+        const char* anmeldung;
+        int wartezeitMs;
+    };
+    // A running automation instance is waited for 11 x 2.5 s; an interactive one not at all.
+    const Fall faelle[] = {{"anmelden:ANNA:1", 27500}, {"anmelden:ANNA:0", 0}};
+    for (const Fall& f : faelle) {
+        starten();
+        ASSERT_EQ(befehl(QString::fromLatin1(f.anmeldung)), QStringLiteral("ok"));
+        const QDateTime vorher = ui.Now();
+        EXPECT_NO_THROW(TAlleProgsBeenden::AufAktiveCOMFibusWarten(true)) << f.anmeldung;
+        EXPECT_EQ(vorher.msecsTo(ui.Now()), f.wartezeitMs) << f.anmeldung;
+        EXPECT_EQ(GetWaitCount(), 0) << f.anmeldung;
+        platz->write("ende\n");
+        ASSERT_TRUE(platz->waitForFinished(30000));
+    }
 }
 
 } // namespace
