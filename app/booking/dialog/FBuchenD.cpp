@@ -117,6 +117,14 @@ Currency buchenDSteuerAnteil(Currency betrag, Currency zaehler, Currency nenner)
     return CurrencyFromRaw128((negativ ? -cent : cent) * 100);
 }
 
+bool buchenDImBuchungsjahr(const QDate& d)
+{
+    if (!d.isValid() || !AktBuchungsJahr)
+        return false;
+    const TDateTime t = TDateTime::FromDate(d);
+    return t >= AktBuchungsJahr->LVon_Datum() && t <= AktBuchungsJahr->LBis_Datum();
+}
+
 bool buchenDOPBildend(const TBaseBelegart* art)
 {
     return art && (art->LOP_Bearbeitung_Nr() == opBildung || art->LOP_Bearbeitung_Nr() == opErweiterung);
@@ -665,6 +673,54 @@ void TfmBuchenD::edCReset()
     }
 }
 
+void TfmBuchenD::edBelegdatumExit()
+{
+    fPrevControl = edBelegdatum;
+    if (edBelegdatum->displayText() == DateEmptyMaske())
+        edCReset();
+    QString text = edBelegdatum->displayText();
+    if (text != DateDefaultMaske()) {
+        // A year typed with two digits: below 30 this century, else the last one.
+        bool ok = false;
+        int jahr = text.mid(6).remove(u'_').trimmed().toInt(&ok);
+        if (ok) {
+            if (jahr < 30)
+                jahr += 2000;
+            else if (jahr < 100)
+                jahr += 1900;
+            text = text.left(6) + QStringLiteral("%1").arg(jahr, 4, 10, QLatin1Char('0'));
+            if (text != edBelegdatum->displayText()) {
+                fSetzt = true;
+                edBelegdatum->setText(text);
+                fSetzt = false;
+            }
+        }
+    }
+    if (text == lastDatum)
+        return;
+    const QDate datum = BelegDatum();
+    if (fHeader)
+        fHeader->SBelegdatum(datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(NullDateTime));
+    if (miBelegZaehler->isChecked() && NoSplit()) {
+        // Bank statements are numbered per day; a wrong document type is reported by the save.
+        std::unique_ptr<TBelegart> art;
+        try {
+            art = BelegartZu(edBelegart->text());
+        } catch (const Exception&) {
+        }
+        if (art && art->LArt_Nr() == btBank)
+            NaechsteBelegnummer();
+    }
+    if (text.startsWith(u'_'))
+        return;
+    lastDatum = text;
+    if (datum.isValid() && datum > QDate::currentDate()) {
+        QxrLib::WarnMeldung(QStringLiteral("Achtung!! Belegdatum ist nach Tagesdatum!"));
+    } else if (datum.isValid() && AktBuchungsJahr && !buchenDImBuchungsjahr(datum)) {
+        QxrLib::WarnMeldung(QStringLiteral("Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!"));
+    }
+}
+
 void TfmBuchenD::edBelegnummerChange()
 {
     // The open-item number follows the document number until it is edited on its own.
@@ -686,9 +742,13 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
             else if (watched == edBelegart)
                 Application().Guard(this, [this] { edBelegartExit(); });
+            else if (watched == edBelegdatum)
+                Application().Guard(this, [this] { edBelegdatumExit(); });
             else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
                 beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
         }
+    } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
+        lastDatum = edBelegdatum->displayText();
     } else if (e->type() == QEvent::FocusIn && watched == edMwstP) {
         beHighLight(edMwstP, 2);
     }
@@ -1290,11 +1350,7 @@ QString TfmBuchenD::edExtBelegnummerCheckData()
 
 QString TfmBuchenD::edBelegdatumCheckData()
 {
-    const QDate d = BelegDatum();
-    if (!d.isValid() || !AktBuchungsJahr)
-        return QStringLiteral("Datum liegt nicht im Buchungsjahr (oder hat ungültiges Format)!");
-    const TDateTime t = TDateTime::FromDate(d);
-    if (t < AktBuchungsJahr->LVon_Datum() || t > AktBuchungsJahr->LBis_Datum())
+    if (!buchenDImBuchungsjahr(BelegDatum()))
         return QStringLiteral("Datum liegt nicht im Buchungsjahr (oder hat ungültiges Format)!");
     return QString();
 }

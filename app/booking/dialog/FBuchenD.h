@@ -139,6 +139,9 @@ public:
     QString DateDefaultMaske();
     static QString DateEmptyMaske() { return QStringLiteral("__.__.____"); }
     Currency PruefSumme() const { return fPruefSumme; }
+    // Leaving the document date: a two-digit year is completed, the voucher takes the date, and a
+    // changed date in the future or outside the fiscal year is warned about (it stays).
+    void edBelegdatumExit();
 
     // IBuchenDNachrichten
     // The automatic document counter and fixing the focused field.
@@ -254,6 +257,8 @@ private:
     TDateTime OrigBelegdatum;
     QString OrigBelegnummer;
     QString OrigExtBelegnummer;
+    // The date field's text when it was entered: only a change is taken over and warned about.
+    QString lastDatum;
     Currency fPruefSumme;
     QPointer<QWidget> fPrevControl;
     QString EnterTextBNR;
