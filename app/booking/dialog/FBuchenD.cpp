@@ -24,6 +24,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -123,6 +124,33 @@ bool buchenDImBuchungsjahr(const QDate& d)
         return false;
     const TDateTime t = TDateTime::FromDate(d);
     return t >= AktBuchungsJahr->LVon_Datum() && t <= AktBuchungsJahr->LBis_Datum();
+}
+
+int32_t buchenDKontoWaehrung(int32_t kontoID)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? k.LWaehrungID() : 0;
+}
+
+std::unique_ptr<TWaehrung> buchenDWaehrung(int32_t id)
+{
+    auto w = std::make_unique<TWaehrung>();
+    w->GetPB()->SetStatusFilter({4, 9});
+    w->SetKeyID(id);
+    w->GetPB()->Curr();
+    if (id == 0 || w->GetPB()->status() != 0)
+        return nullptr;
+    return w;
+}
+
+// An unreadable currency counts as foreign, as the record does without a client context.
+bool buchenDIstFremdwaehrung(int32_t id)
+{
+    const auto w = buchenDWaehrung(id);
+    return !w || w->LIstFremdwaehrung();
 }
 
 bool buchenDOPBildend(const TBaseBelegart* art)
@@ -671,6 +699,42 @@ void TfmBuchenD::edCReset()
         // The day is typed first, also when the field keeps the focus.
         edBelegdatum->setCursorPosition(0);
     }
+}
+
+std::unique_ptr<TWaehrung> TfmBuchenD::getFW(TBaseKontoBewegung& SKt, TBaseKontoBewegung& HKt, bool& overrideInlandWEH,
+                                            bool mitPruefung, TBaseKontoBewegung* hauptKtoB, bool ausStamm)
+{
+    overrideInlandWEH = false;
+    const TWaehrungDaten* inlandDaten = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    const int32_t inland = inlandDaten ? inlandDaten->ID : 0;
+    const auto seite = [&](TBaseKontoBewegung& b) {
+        if (b.fKonto_ID != 0)
+            return ausStamm ? buchenDKontoWaehrung(b.fKonto_ID) : int32_t(b.fWaehrung_1_ID);
+        if (hauptKtoB && hauptKtoB->fKonto_ID != 0)
+            return buchenDKontoWaehrung(hauptKtoB->fKonto_ID);
+        return inland;
+    };
+    const int32_t soll = seite(SKt), haben = seite(HKt);
+    int32_t ergebnis = inland;
+    if (soll != inland && haben == inland) {
+        ergebnis = soll;
+    } else if (soll == inland && haben != inland) {
+        ergebnis = haben;
+    } else if (soll != inland && haben != inland) {
+        // A currency of the client's own (not counting as foreign) gives way to a foreign one.
+        if (!buchenDIstFremdwaehrung(haben)) {
+            ergebnis = soll;
+            overrideInlandWEH = buchenDIstFremdwaehrung(soll);
+        } else if (!buchenDIstFremdwaehrung(soll)) {
+            ergebnis = haben;
+            overrideInlandWEH = true;
+        } else if (mitPruefung && soll != haben) {
+            throw EValidationViolation(QStringLiteral("Fremdwährungen auf Konten widersprechen sich!"));
+        } else {
+            ergebnis = soll;
+        }
+    }
+    return buchenDWaehrung(ergebnis);
 }
 
 void TfmBuchenD::edBelegdatumExit()

@@ -32,6 +32,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -1544,5 +1545,59 @@ TEST_F(BuchenD, ABankStatementIsNumberedAgainWhenItsDateChanges)
         buchenDTaste(dialog, Qt::Key_Return);
         EXPECT_EQ(dialog->edBelegnummer->text(), QString::fromLatin1(f.nummer));
         EXPECT_EQ(dialog->edOPEingabe->text(), QString::fromLatin1(f.nummer));
+    }
+}
+
+TEST_F(BuchenD, TheForeignCurrencyOfABookingFollowsItsTwoSides)
+{
+    // ATS becomes the client's second currency: not domestic, yet not counting as foreign.
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    quelle.sekundaer = ats;
+    mandantInland->NeuLaden();
+    const std::map<std::string, int32_t> ids = {{"EUR", eur}, {"USD", usd}, {"CHF", chf}, {"ATS", ats}, {"", 0}};
+    struct Fall {
+        const char* soll;
+        const char* haben;
+        bool pruefung;
+        const char* erwartet; // empty: the error
+        bool override;
+    };
+    const Fall faelle[] = {
+        {"EUR", "EUR", true, "EUR", false},
+        {"USD", "EUR", true, "USD", false},
+        {"EUR", "USD", true, "USD", false},
+        {"USD", "USD", true, "USD", false},
+        {"USD", "CHF", true, "", false},
+        {"USD", "CHF", false, "USD", false},
+        {"ATS", "USD", true, "USD", true},
+        {"USD", "ATS", true, "USD", true},
+        {"ATS", "ATS", true, "ATS", false},
+        {"", "USD", true, "USD", false}, // a side without an account is domestic
+        {"CHF", "", true, "CHF", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.soll) + "/" + f.haben + (f.pruefung ? " checked" : ""));
+        auto soll = seite(erloes, C("10"));
+        auto haben = seite(bank, C("10"));
+        for (auto [m, code] : {std::pair {soll.get(), f.soll}, std::pair {haben.get(), f.haben}}) {
+            if (*code)
+                m->fWaehrung_1_ID = ids.at(code);
+            else
+                m->fKonto_ID = 0;
+        }
+        bool override = !f.override;
+        if (!*f.erwartet) {
+            try {
+                TfmBuchenD::getFW(*soll, *haben, override, f.pruefung, nullptr, false);
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Fremdwährungen auf Konten widersprechen sich!"));
+            }
+            continue;
+        }
+        const auto w = TfmBuchenD::getFW(*soll, *haben, override, f.pruefung, nullptr, false);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(int32_t(w->fID), ids.at(f.erwartet));
+        EXPECT_EQ(override, f.override);
     }
 }
