@@ -24,6 +24,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -115,6 +116,41 @@ Currency buchenDSteuerAnteil(Currency betrag, Currency zaehler, Currency nenner)
     const __int128 an = n < 0 ? -n : n, ad = d < 0 ? -d : d;
     const __int128 cent = (an * 2 + ad) / (ad * 2);
     return CurrencyFromRaw128((negativ ? -cent : cent) * 100);
+}
+
+bool buchenDImBuchungsjahr(const QDate& d)
+{
+    if (!d.isValid() || !AktBuchungsJahr)
+        return false;
+    const TDateTime t = TDateTime::FromDate(d);
+    return t >= AktBuchungsJahr->LVon_Datum() && t <= AktBuchungsJahr->LBis_Datum();
+}
+
+int32_t buchenDKontoWaehrung(int32_t kontoID)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? k.LWaehrungID() : 0;
+}
+
+std::unique_ptr<TWaehrung> buchenDWaehrung(int32_t id)
+{
+    auto w = std::make_unique<TWaehrung>();
+    w->GetPB()->SetStatusFilter({4, 9});
+    w->SetKeyID(id);
+    w->GetPB()->Curr();
+    if (id == 0 || w->GetPB()->status() != 0)
+        return nullptr;
+    return w;
+}
+
+// An unreadable currency counts as foreign, as the record does without a client context.
+bool buchenDIstFremdwaehrung(int32_t id)
+{
+    const auto w = buchenDWaehrung(id);
+    return !w || w->LIstFremdwaehrung();
 }
 
 bool buchenDOPBildend(const TBaseBelegart* art)
@@ -665,6 +701,90 @@ void TfmBuchenD::edCReset()
     }
 }
 
+std::unique_ptr<TWaehrung> TfmBuchenD::getFW(TBaseKontoBewegung& SKt, TBaseKontoBewegung& HKt, bool& overrideInlandWEH,
+                                            bool mitPruefung, TBaseKontoBewegung* hauptKtoB, bool ausStamm)
+{
+    overrideInlandWEH = false;
+    const TWaehrungDaten* inlandDaten = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    const int32_t inland = inlandDaten ? inlandDaten->ID : 0;
+    const auto seite = [&](TBaseKontoBewegung& b) {
+        if (b.fKonto_ID != 0)
+            return ausStamm ? buchenDKontoWaehrung(b.fKonto_ID) : int32_t(b.fWaehrung_1_ID);
+        if (hauptKtoB && hauptKtoB->fKonto_ID != 0)
+            return buchenDKontoWaehrung(hauptKtoB->fKonto_ID);
+        return inland;
+    };
+    const int32_t soll = seite(SKt), haben = seite(HKt);
+    int32_t ergebnis = inland;
+    if (soll != inland && haben == inland) {
+        ergebnis = soll;
+    } else if (soll == inland && haben != inland) {
+        ergebnis = haben;
+    } else if (soll != inland && haben != inland) {
+        // A currency of the client's own (not counting as foreign) gives way to a foreign one.
+        if (!buchenDIstFremdwaehrung(haben)) {
+            ergebnis = soll;
+            overrideInlandWEH = buchenDIstFremdwaehrung(soll);
+        } else if (!buchenDIstFremdwaehrung(soll)) {
+            ergebnis = haben;
+            overrideInlandWEH = true;
+        } else if (mitPruefung && soll != haben) {
+            throw EValidationViolation(QStringLiteral("Fremdwährungen auf Konten widersprechen sich!"));
+        } else {
+            ergebnis = soll;
+        }
+    }
+    return buchenDWaehrung(ergebnis);
+}
+
+void TfmBuchenD::edBelegdatumExit()
+{
+    fPrevControl = edBelegdatum;
+    if (edBelegdatum->displayText() == DateEmptyMaske())
+        edCReset();
+    QString text = edBelegdatum->displayText();
+    if (text != DateDefaultMaske()) {
+        // A year typed with two digits: below 30 this century, else the last one.
+        bool ok = false;
+        int jahr = text.mid(6).remove(u'_').trimmed().toInt(&ok);
+        if (ok) {
+            if (jahr < 30)
+                jahr += 2000;
+            else if (jahr < 100)
+                jahr += 1900;
+            text = text.left(6) + QStringLiteral("%1").arg(jahr, 4, 10, QLatin1Char('0'));
+            if (text != edBelegdatum->displayText()) {
+                fSetzt = true;
+                edBelegdatum->setText(text);
+                fSetzt = false;
+            }
+        }
+    }
+    if (text == lastDatum)
+        return;
+    const QDate datum = BelegDatum();
+    if (fHeader)
+        fHeader->SBelegdatum(datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(NullDateTime));
+    if (miBelegZaehler->isChecked() && NoSplit()) {
+        // Bank statements are numbered per day; a wrong document type is reported by the save.
+        std::unique_ptr<TBelegart> art;
+        try {
+            art = BelegartZu(edBelegart->text());
+        } catch (const Exception&) {
+        }
+        if (art && art->LArt_Nr() == btBank)
+            NaechsteBelegnummer();
+    }
+    if (text.startsWith(u'_'))
+        return;
+    lastDatum = text;
+    if (datum.isValid() && datum > QDate::currentDate()) {
+        QxrLib::WarnMeldung(QStringLiteral("Achtung!! Belegdatum ist nach Tagesdatum!"));
+    } else if (datum.isValid() && AktBuchungsJahr && !buchenDImBuchungsjahr(datum)) {
+        QxrLib::WarnMeldung(QStringLiteral("Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!"));
+    }
+}
+
 void TfmBuchenD::edBelegnummerChange()
 {
     // The open-item number follows the document number until it is edited on its own.
@@ -686,9 +806,13 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
             else if (watched == edBelegart)
                 Application().Guard(this, [this] { edBelegartExit(); });
+            else if (watched == edBelegdatum)
+                Application().Guard(this, [this] { edBelegdatumExit(); });
             else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
                 beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
         }
+    } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
+        lastDatum = edBelegdatum->displayText();
     } else if (e->type() == QEvent::FocusIn && watched == edMwstP) {
         beHighLight(edMwstP, 2);
     }
@@ -1290,11 +1414,7 @@ QString TfmBuchenD::edExtBelegnummerCheckData()
 
 QString TfmBuchenD::edBelegdatumCheckData()
 {
-    const QDate d = BelegDatum();
-    if (!d.isValid() || !AktBuchungsJahr)
-        return QStringLiteral("Datum liegt nicht im Buchungsjahr (oder hat ungültiges Format)!");
-    const TDateTime t = TDateTime::FromDate(d);
-    if (t < AktBuchungsJahr->LVon_Datum() || t > AktBuchungsJahr->LBis_Datum())
+    if (!buchenDImBuchungsjahr(BelegDatum()))
         return QStringLiteral("Datum liegt nicht im Buchungsjahr (oder hat ungültiges Format)!");
     return QString();
 }

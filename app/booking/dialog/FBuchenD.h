@@ -29,6 +29,7 @@ class QPushButton;
 class QToolBar;
 class QTreeWidget;
 class TKonto;
+class TWaehrung;
 class TBelegart;
 
 // Whether anything was entered since the last save or reset.
@@ -139,6 +140,16 @@ public:
     QString DateDefaultMaske();
     static QString DateEmptyMaske() { return QStringLiteral("__.__.____"); }
     Currency PruefSumme() const { return fPruefSumme; }
+    // The foreign currency of a booking from its debit and credit side (none when it cannot be
+    // read); overrideInlandWEH: it takes the domestic currency's place in the inputs. ausStamm
+    // reads the accounts' master currencies instead of the movements'; a side without an account
+    // takes the main movement's account. Two foreign currencies contradicting each other raise
+    // an error when mitPruefung.
+    static std::unique_ptr<TWaehrung> getFW(TBaseKontoBewegung& SKt, TBaseKontoBewegung& HKt, bool& overrideInlandWEH,
+                                            bool mitPruefung, TBaseKontoBewegung* hauptKtoB, bool ausStamm);
+    // Leaving the document date: a two-digit year is completed, the voucher takes the date, and a
+    // changed date in the future or outside the fiscal year is warned about (it stays).
+    void edBelegdatumExit();
 
     // IBuchenDNachrichten
     // The automatic document counter and fixing the focused field.
@@ -254,6 +265,8 @@ private:
     TDateTime OrigBelegdatum;
     QString OrigBelegnummer;
     QString OrigExtBelegnummer;
+    // The date field's text when it was entered: only a change is taken over and warned about.
+    QString lastDatum;
     Currency fPruefSumme;
     QPointer<QWidget> fPrevControl;
     QString EnterTextBNR;

@@ -32,6 +32,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -72,6 +73,21 @@ void buchenDTippen(QWidget* window, const QString& text)
         else if (c == u'-')
             key = Qt::Key_Minus;
         buchenDTaste(window, key, QString(c));
+    }
+}
+
+// Into the date field from its start: digits as typed, '<' Backspace, '>' End (so that "150324><<"
+// leaves a two-digit year in the mask).
+void buchenDDatumTippen(QWidget* window, const QString& tasten)
+{
+    buchenDTaste(window, Qt::Key_Home);
+    for (QChar c : tasten) {
+        if (c == u'<')
+            buchenDTaste(window, Qt::Key_Backspace);
+        else if (c == u'>')
+            buchenDTaste(window, Qt::Key_End);
+        else
+            buchenDTippen(window, QString(c));
     }
 }
 
@@ -215,6 +231,21 @@ protected:
     }
 
     static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
+
+    // A voucher header stored meanwhile (by another workstation) with its number.
+    void kopfGespeichert(int32_t art, TDateTime datum, const QString& nummer)
+    {
+        gebucht([&] {
+            TJournalHeader h;
+            h.Init();
+            h.SJournalart_Nr(jaFibu);
+            h.fBelegart_ID = art;
+            h.fBuchungsjahr_ID = j2024;
+            h.SBelegdatum(datum);
+            h.SBelegnummer(nummer);
+            h.GetPB()->Insert();
+        });
+    }
 
     // Tax master data of nation A: the office of the company, area 1, rates of 10 and 20 %, and
     // return line and collective account of input and output tax.
@@ -414,11 +445,14 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         BuchenD::Beleg beleg;
         const char* meldung;
         bool sperre;
+        // Shown when the date is left, before the save refuses.
+        const char* warnung = nullptr;
     };
     const Fall faelle[] = {
         {"no debit account", {"15032024", "1", "R1", "", "4000", "10", "x"}, "Sollkonto ist nicht angelegt!", false},
         {"no credit account", {"15032024", "1", "R1", "2800", "", "10", "x"}, "Habenkonto ist nicht angelegt!", false},
-        {"date outside the year", {"15032023", "1", "R1", "2800", "4000", "10", "x"}, "Datum liegt nicht im Buchungsjahr", false},
+        {"date outside the year", {"15032023", "1", "R1", "2800", "4000", "10", "x"}, "Datum liegt nicht im Buchungsjahr", false,
+         "Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!"},
         {"unknown document type", {"15032024", "77", "R1", "2800", "4000", "10", "x"}, "Belegart ist nicht angelegt!", false},
         {"no document number", {"15032024", "1", "", "2800", "4000", "10", "x"}, "Belegnummer fehlt!", false},
         {"closed period", {"15032024", "1", "R1", "2800", "4000", "10", "x"}, "JH: Belegdatum vor 31.03.2024 (Belegdatumssperre)", true},
@@ -430,6 +464,8 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         jahr.SBelegdatum_Sperre(f.sperre ? tag(2024, 3, 31) : TDateTime(NullDateTime));
         gebucht([&] { jahr.GetPB()->Update(); });
         const BuchenDBestand vorher = buchenDBestand();
+        if (f.warnung)
+            ui.services.ExpectMessage(QString::fromUtf8(f.warnung), mrOk);
         ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
         tippen(f.beleg);
         EXPECT_EQ(ui.services.Pending(), 0);
@@ -761,16 +797,7 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
         buchenDTaste(dialog, Qt::Key_Return);
     }
     EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
-    gebucht([&] {
-        TJournalHeader h;
-        h.Init();
-        h.SJournalart_Nr(jaFibu);
-        h.fBelegart_ID = art;
-        h.fBuchungsjahr_ID = j2024;
-        h.SBelegdatum(tag(2024, 3, 16));
-        h.SBelegnummer(QStringLiteral("2"));
-        h.GetPB()->Insert();
-    });
+    kopfGespeichert(art, tag(2024, 3, 16), QStringLiteral("2"));
     buchenDTippen(dialog, QStringLiteral("zweiter"));
     buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(buchenDBelegnummern(), (QStringList {"1", "2", "3"}));
@@ -1441,4 +1468,136 @@ TEST_F(BuchenD, AFixedVatAccountBooksItsTaxOnEveryVoucher)
             steuer.push_back(JournalKontoBetrag(m)->LBetragPrimaer());
     std::sort(steuer.begin(), steuer.end());
     EXPECT_EQ(steuer, (std::vector<Currency> {C("10"), C("20")}));
+}
+
+TEST_F(BuchenD, TheDocumentDateIsCompletedTakenOverAndWarnedAboutWhenItChanges)
+{
+    struct Fall {
+        const char* name;
+        QString tasten;
+        QDate erwartet;
+        const char* warnung;
+    };
+    const QDate morgen = QDate::currentDate().addDays(1);
+    const char* kNachTagesdatum = "Achtung!! Belegdatum ist nach Tagesdatum!";
+    const char* kNichtImJahr = "Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!";
+    const Fall faelle[] = {
+        {"two-digit year below 30", "150324><<", QDate(2024, 3, 15), nullptr},
+        {"two-digit year from 30", "150395><<", QDate(1995, 3, 15), kNichtImJahr},
+        {"first day of the year", "01012024", QDate(2024, 1, 1), nullptr},
+        {"last day of the year", "31122024", QDate(2024, 12, 31), nullptr},
+        {"day after the year", "01012025", QDate(2025, 1, 1), kNichtImJahr},
+        {"day before the year", "31122023", QDate(2023, 12, 31), kNichtImJahr},
+        {"tomorrow is only said to be in the future", morgen.toString(QStringLiteral("ddMMyyyy")), morgen, kNachTagesdatum},
+        {"left again unchanged", "", morgen, nullptr},
+        {"two-digit year in the future", "0101" + QString::number(morgen.year() % 100 + 1) + "><<",
+         QDate(morgen.year() + 1, 1, 1), kNachTagesdatum},
+        {"back in the year", "02052024", QDate(2024, 5, 2), nullptr},
+    };
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialog->edBelegdatum->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        buchenDDatumTippen(dialog, f.tasten);
+        const int gezeigt = int(ui.services.Log().size());
+        if (f.warnung)
+            ui.services.ExpectMessage(QString::fromUtf8(f.warnung), mrOk);
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegart);
+        EXPECT_EQ(dialog->edBelegdatum->displayText(), f.erwartet.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(dialog->Header()->LBelegdatum(), TDateTime::FromDate(f.erwartet));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(int(ui.services.Log().size()), gezeigt + (f.warnung ? 1 : 0)) << ui.services.Log().join(u'\n').toStdString();
+        if (f.warnung)
+            EXPECT_TRUE(ui.services.Log().last().startsWith(QStringLiteral("MessageBox: Warnung ")))
+                << ui.services.Log().last().toStdString();
+    }
+}
+
+TEST_F(BuchenD, ABankStatementIsNumberedAgainWhenItsDateChanges)
+{
+    const int32_t art = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 8;
+        r.SBezeichnung(QStringLiteral("BANK"));
+        r.fAutoBelegnummer = true;
+        r.SArt_Nr(btBank);
+    })->fID;
+    kopfGespeichert(art, tag(2024, 3, 15), QStringLiteral("5"));
+    oeffnen();
+    for (const char* t : {"15032024", "8"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->miBelegZaehler->isChecked());
+    // The statement of the day already stored goes on; another day starts the next one.
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("5"));
+    const struct {
+        const char* datum;
+        const char* nummer;
+    } faelle[] = {{"16032024", "6"}, {"15032024", "5"}, {"170324><<", "6"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datum);
+        dialog->edBelegdatum->setFocus();
+        QApplication::processEvents();
+        buchenDDatumTippen(dialog, QString::fromLatin1(f.datum));
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog->edBelegnummer->text(), QString::fromLatin1(f.nummer));
+        EXPECT_EQ(dialog->edOPEingabe->text(), QString::fromLatin1(f.nummer));
+    }
+}
+
+TEST_F(BuchenD, TheForeignCurrencyOfABookingFollowsItsTwoSides)
+{
+    // ATS becomes the client's second currency: not domestic, yet not counting as foreign.
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    quelle.sekundaer = ats;
+    mandantInland->NeuLaden();
+    const std::map<std::string, int32_t> ids = {{"EUR", eur}, {"USD", usd}, {"CHF", chf}, {"ATS", ats}, {"", 0}};
+    struct Fall {
+        const char* soll;
+        const char* haben;
+        bool pruefung;
+        const char* erwartet; // empty: the error
+        bool override;
+    };
+    const Fall faelle[] = {
+        {"EUR", "EUR", true, "EUR", false},
+        {"USD", "EUR", true, "USD", false},
+        {"EUR", "USD", true, "USD", false},
+        {"USD", "USD", true, "USD", false},
+        {"USD", "CHF", true, "", false},
+        {"USD", "CHF", false, "USD", false},
+        {"ATS", "USD", true, "USD", true},
+        {"USD", "ATS", true, "USD", true},
+        {"ATS", "ATS", true, "ATS", false},
+        {"", "USD", true, "USD", false}, // a side without an account is domestic
+        {"CHF", "", true, "CHF", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.soll) + "/" + f.haben + (f.pruefung ? " checked" : ""));
+        auto soll = seite(erloes, C("10"));
+        auto haben = seite(bank, C("10"));
+        for (auto [m, code] : {std::pair {soll.get(), f.soll}, std::pair {haben.get(), f.haben}}) {
+            if (*code)
+                m->fWaehrung_1_ID = ids.at(code);
+            else
+                m->fKonto_ID = 0;
+        }
+        bool override = !f.override;
+        if (!*f.erwartet) {
+            try {
+                TfmBuchenD::getFW(*soll, *haben, override, f.pruefung, nullptr, false);
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Fremdwährungen auf Konten widersprechen sich!"));
+            }
+            continue;
+        }
+        const auto w = TfmBuchenD::getFW(*soll, *haben, override, f.pruefung, nullptr, false);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(int32_t(w->fID), ids.at(f.erwartet));
+        EXPECT_EQ(override, f.override);
+    }
 }
