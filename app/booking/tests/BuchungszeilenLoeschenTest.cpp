@@ -2,6 +2,7 @@
 // "Löschen", confirms, and exactly the unprocessed vouchers of that user in the current fiscal
 // year within the range go with their lines and movements.
 
+#include "BuchenTasten.h"
 #include "JournalSucheFixture.h"
 
 #include "app/booking/FBuchungszeilenLoeschen.h"
@@ -124,39 +125,18 @@ protected:
         return n;
     }
 
-    void taste(QWidget* form, int k, const QString& text = QString())
-    {
-        QWindow* handle = form->windowHandle();
-        ASSERT_NE(handle, nullptr);
-        qt_handleKeyEvent(handle, QEvent::KeyPress, k, Qt::NoModifier, text);
-        qt_handleKeyEvent(handle, QEvent::KeyRelease, k, Qt::NoModifier, text);
-        QApplication::processEvents();
-    }
-    void tippen(QWidget* form, const QString& text)
-    {
-        for (QChar c : text)
-            taste(form, Qt::Key_0 + c.digitValue(), QString(c));
-    }
-    static void zeigen(TfmBuchungszeilenLoeschen* f)
-    {
-        f->Show();
-        f->activateWindow();
-        QApplication::setActiveWindow(f);
-        for (int i = 0; i < 50 && !f->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::processEvents();
-    }
+    static void taste(QWidget* form, int k, const QString& text = QString()) { BuchenTaste(form, k, text); }
     // Types the range as the user does: from, Enter, to, Tab to "Löschen", Enter.
     void bereichLoeschen(TfmBuchungszeilenLoeschen* f, const QString& von, const QString& bis)
     {
-        zeigen(f);
+        BuchenZeigen(f);
         ASSERT_EQ(QApplication::focusWidget(), f->edVonZeilenNr);
         if (!von.isEmpty())
-            tippen(f, von);
+            BuchenTippen(f, von);
         taste(f, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), f->edBisZeilenNr);
         if (!bis.isEmpty())
-            tippen(f, bis);
+            BuchenTippen(f, bis);
         taste(f, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), f->nbLoeschen);
         taste(f, Qt::Key_Return);
