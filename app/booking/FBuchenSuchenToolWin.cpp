@@ -180,6 +180,12 @@ TfmBuchenSuchenToolWin::TfmBuchenSuchenToolWin(QWidget* owner) : TFormBase(owner
     ConnectGuarded(edSearchBelegart, &QLineEdit::editingFinished, [this] { BelegartNachschlagen(); });
 }
 
+// The document-type field reports leaving when the window goes; by then there is nothing to look up.
+TfmBuchenSuchenToolWin::~TfmBuchenSuchenToolWin()
+{
+    QObject::disconnect(edSearchBelegart, nullptr, nullptr, nullptr);
+}
+
 void TfmBuchenSuchenToolWin::FormShow()
 {
     TFormBase::FormShow();

@@ -71,6 +71,7 @@ class TfmBuchenSuchenToolWin : public TFormBase {
     Q_OBJECT
 public:
     explicit TfmBuchenSuchenToolWin(QWidget* owner = nullptr);
+    ~TfmBuchenSuchenToolWin() override;
 
     IBuchenSuchenListe* be = nullptr;
 
