@@ -3,7 +3,6 @@
 // wraps once, and the found line is selected in the list.
 
 #include "BuchenTasten.h"
-#include "JournalSucheFixture.h"
 
 #include "app/booking/FBuchenSuchenToolWin.h"
 
@@ -40,14 +39,13 @@ public:
     }
 };
 
-class BuchenSuchenToolWinTest : public JournalSucheFixture {
+class BuchenSuchenToolWinTest : public BuchenFormFixture {
 protected:
     void SetUp() override
     {
-        JournalSucheFixture::SetUp();
+        BuchenFormFixture::SetUp();
         if (HasFatalFailure())
             return;
-        previous = SetUiServices(&ui);
         TBaseJournalZeile z;
         z.GetPB()->SetStatusFilter({4, 9});
         z.GetPB()->First();
@@ -64,11 +62,7 @@ protected:
     void TearDown() override
     {
         delete form;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
-        EXPECT_EQ(ui.Pending(), 0) << "dialogs expected but not shown";
-        SetUiServices(previous);
-        JournalSucheFixture::TearDown();
+        BuchenFormFixture::TearDown();
     }
 
     void taste(int k, const QString& text = QString()) { BuchenTaste(form, k, text); }
@@ -86,8 +80,6 @@ protected:
     }
     QString ausgewaehlt() const { return liste.ausgewaehlt < 0 ? QString() : zeilenName.at(size_t(liste.ausgewaehlt)); }
 
-    TScriptedUiServices ui;
-    TUiServices* previous = nullptr;
     BsListe liste;
     std::vector<QString> zeilenName;
     TfmBuchenSuchenToolWin* form = nullptr;

@@ -1,6 +1,11 @@
 #pragma once
 // Keys as the window system delivers them to a shown form (shortcuts first, then the focused
-// widget), and bringing a form to the front so they reach it.
+// widget), bringing a form to the front so they reach it, and the vouchers of the journal search
+// with scripted message dialogs for the side windows of booking entry.
+
+#include "JournalSucheFixture.h"
+
+#include "base/forms/UiServices.h"
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -45,3 +50,25 @@ void BuchenZeigen(Form* form)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
 }
+
+class BuchenFormFixture : public JournalSucheFixture {
+protected:
+    void SetUp() override
+    {
+        JournalSucheFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        previous = SetUiServices(&ui);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
+        EXPECT_EQ(ui.Pending(), 0) << "dialogs expected but not shown";
+        SetUiServices(previous);
+        JournalSucheFixture::TearDown();
+    }
+
+    TScriptedUiServices ui;
+    TUiServices* previous = nullptr;
+};

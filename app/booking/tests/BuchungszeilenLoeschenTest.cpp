@@ -3,7 +3,6 @@
 // year within the range go with their lines and movements.
 
 #include "BuchenTasten.h"
-#include "JournalSucheFixture.h"
 
 #include "app/booking/FBuchungszeilenLoeschen.h"
 
@@ -31,14 +30,13 @@ struct BzlBeleg {
     int monat;
 };
 
-class BuchungszeilenLoeschenTest : public JournalSucheFixture {
+class BuchungszeilenLoeschenTest : public BuchenFormFixture {
 protected:
     void SetUp() override
     {
-        JournalSucheFixture::SetUp();
+        BuchenFormFixture::SetUp();
         if (HasFatalFailure())
             return;
-        previous = SetUiServices(&ui);
         jahr.GetPB()->SetStatusFilter({4});
         jahr.SetKeyID(j2024);
         jahr.GetPB()->Curr();
@@ -54,12 +52,8 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
-        EXPECT_EQ(ui.Pending(), 0) << "dialogs expected but not shown";
         AktBuchungsJahr = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetUiServices(previous);
-        JournalSucheFixture::TearDown();
+        BuchenFormFixture::TearDown();
     }
 
     void nummerierterBeleg(const BzlBeleg& b)
@@ -142,8 +136,6 @@ protected:
         taste(f, Qt::Key_Return);
     }
 
-    TScriptedUiServices ui;
-    TUiServices* previous = nullptr;
     TBuchungsjahr jahr;
 };
 

@@ -2,7 +2,6 @@
 // without one, within the account of the project found last), Enter takes it, Esc cancels.
 
 #include "BuchenTasten.h"
-#include "JournalSucheFixture.h"
 
 #include "app/booking/FProjektnummerD.h"
 
@@ -13,14 +12,13 @@
 
 namespace {
 
-class ProjektnummerTest : public JournalSucheFixture {
+class ProjektnummerTest : public BuchenFormFixture {
 protected:
     void SetUp() override
     {
-        JournalSucheFixture::SetUp();
+        BuchenFormFixture::SetUp();
         if (HasFatalFailure())
             return;
-        previous = SetUiServices(&ui);
         const auto projekt = [](int32_t konto, const char* nummer, const char* name) {
             return int32_t(qktest::MandantTestDb::Insert<TBaseProjekt>([&](TBaseProjekt& p) {
                                p.fKonto_ID = konto;
@@ -36,10 +34,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
-        SetUiServices(previous);
-        JournalSucheFixture::TearDown();
+        BuchenFormFixture::TearDown();
     }
     void kontoSetzen(const char* nummer)
     {
@@ -49,8 +44,6 @@ protected:
         form->SetKonto(&k);
     }
 
-    TScriptedUiServices ui;
-    TUiServices* previous = nullptr;
     std::unique_ptr<TfmProjektnummer> form;
     int32_t bau = 0, dach = 0, fremd = 0;
 };
