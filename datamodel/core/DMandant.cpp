@@ -396,8 +396,8 @@ void DMandantLoginChecks(IBenutzerTaetigkeitService& bt)
     const QString head = QStringLiteral("Aufgrund eines Absturzes werden nur folgende Tätigkeiten ausgeführt:\r\n");
     QString crashed = head;
     bt.GetAfterTransactionInfo(crashed, true, true);
-    // The heading alone tells of nothing.
-    if (crashed != head && !DMandantNoErrMsg())
+    // The heading alone, or nothing at all, tells of nothing.
+    if (!crashed.isEmpty() && crashed != head && !DMandantNoErrMsg())
         VtlMessageBox(crashed, QStringLiteral("Hinweis"), 0);
     bt.ExecuteLoggedAfterTransaction(true);
     if (JournalKorrektur) {

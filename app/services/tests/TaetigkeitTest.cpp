@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 
+#include "base/forms/UiServices.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/schema/DBInfo.h"
 #include "base/records/SSMkAccEngine.h"
@@ -795,6 +796,7 @@ TEST_F(TaetigkeitMehrprozess, TheDatabaseLockExcludesOtherWorkstations)
 
 TEST_F(TaetigkeitMehrprozess, AClientLockedByAnotherWorkstationDoesNotOpen)
 {
+    TScriptedUiScope ui;
     ttAnmelden(ben1);
     DFibuKl::TMandant mandant;
     mandant.Init();
