@@ -20,6 +20,7 @@
 #include "base/records/SSTypes.h"
 #include "platform/SettingsStore.h"
 #include "tests/MandantTestDb.h"
+#include "app/services/tests/ZweiterPlatz.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFileInfo>
@@ -292,40 +293,14 @@ class AlleProgsZweiterPlatz : public AlleProgsFixture {
 protected:
     void TearDown() override
     {
-        if (platz && platz->state() == QProcess::Running) {
-            platz->write("ende\n");
-            if (!platz->waitForFinished(30000))
-                platz->kill();
-        }
+        ZweiterPlatzBeenden(platz);
         AlleProgsFixture::TearDown();
     }
     void starten()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.insert(QStringLiteral("QK_ALLEPROGS_ORDNER"), tmp.path());
-        platz = std::make_unique<QProcess>();
-        platz->setProcessEnvironment(env);
-        platz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        platz->start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                     {QStringLiteral("--gtest_filter=AlleProgsPlatz.*")});
-        ASSERT_TRUE(platz->waitForStarted(30000));
+        ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("AlleProgsPlatz.*"), QStringLiteral("QK_ALLEPROGS_ORDNER"), tmp.path()));
     }
-    QString befehl(const QString& text)
-    {
-        platz->write((text + QLatin1Char('\n')).toUtf8());
-        for (;;) {
-            QByteArray zeile;
-            while (!zeile.endsWith('\n') && (platz->state() == QProcess::Running || platz->bytesAvailable() > 0)) {
-                if (!platz->canReadLine())
-                    platz->waitForReadyRead(1000);
-                zeile += platz->readLine();
-            }
-            if (zeile.isEmpty() || zeile.startsWith('@'))
-                return QString::fromUtf8(zeile.mid(1)).trimmed();
-        }
-    }
+    QString befehl(const QString& text) { return ZweiterPlatzBefehl(*platz, text); }
     std::unique_ptr<QProcess> platz;
 };
 

@@ -23,6 +23,7 @@
 #include "base/records/SSMkAccStatus.h"
 #include "platform/SettingsStore.h"
 #include "tests/MandantTestDb.h"
+#include "app/services/tests/ZweiterPlatz.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFileInfo>
@@ -593,42 +594,15 @@ class TaetigkeitMehrprozess : public TaetigkeitFixture {
 protected:
     void TearDown() override
     {
-        if (platz && platz->state() == QProcess::Running) {
-            platz->write("ende\n");
-            if (!platz->waitForFinished(30000))
-                platz->kill();
-        }
+        ZweiterPlatzBeenden(platz);
         TaetigkeitFixture::TearDown();
     }
     void starten()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.insert(QStringLiteral("QK_TAETIG_ORDNER"), tmp.path());
-        platz = std::make_unique<QProcess>();
-        platz->setProcessEnvironment(env);
-        platz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        platz->start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                     {QStringLiteral("--gtest_filter=TaetigkeitPlatz.*")});
-        ASSERT_TRUE(platz->waitForStarted(30000));
+        ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("TaetigkeitPlatz.*"), QStringLiteral("QK_TAETIG_ORDNER"), tmp.path()));
     }
     // One command to the second workstation and its answer.
-    QString befehl(const QString& text)
-    {
-        platz->write((text + QLatin1Char('\n')).toUtf8());
-        // Lines without the mark are the test program's own output.
-        for (;;) {
-            QByteArray zeile;
-            while (!zeile.endsWith('\n') && (platz->state() == QProcess::Running || platz->bytesAvailable() > 0)) {
-                if (!platz->canReadLine())
-                    platz->waitForReadyRead(1000);
-                zeile += platz->readLine();
-            }
-            if (zeile.isEmpty() || zeile.startsWith('@'))
-                return QString::fromUtf8(zeile.mid(1)).trimmed();
-        }
-    }
+    QString befehl(const QString& text) { return ZweiterPlatzBefehl(*platz, text); }
     void toeten()
     {
         ::kill(pid_t(platz->processId()), SIGKILL);
