@@ -5,25 +5,28 @@
 
 #include "JournalSucheFixture.h"
 
+#include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
-inline void BuchenTaste(QWidget* form, int k, const QString& text = QString())
+inline void BuchenTaste(QWidget* form, int k, const QString& text = QString(), Qt::KeyboardModifiers mod = Qt::NoModifier)
 {
     QWindow* handle = form->windowHandle();
     ASSERT_NE(handle, nullptr);
-    qt_handleKeyEvent(handle, QEvent::KeyPress, k, Qt::NoModifier, text);
-    qt_handleKeyEvent(handle, QEvent::KeyRelease, k, Qt::NoModifier, text);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, k, mod, text);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, k, mod, text);
     QApplication::processEvents();
 }
 
-// Digits, '.', ',', blanks and Latin letters.
+// Digits, '.', ',', '-', blanks and Latin letters.
 inline void BuchenTippen(QWidget* form, const QString& text)
 {
     for (QChar c : text) {
@@ -33,12 +36,37 @@ inline void BuchenTippen(QWidget* form, const QString& text)
             BuchenTaste(form, Qt::Key_Period, QString(c));
         else if (c == u',')
             BuchenTaste(form, Qt::Key_Comma, QString(c));
+        else if (c == u'-')
+            BuchenTaste(form, Qt::Key_Minus, QString(c));
         else if (c == u' ')
             BuchenTaste(form, Qt::Key_Space, QString(c));
         else
             BuchenTaste(form, Qt::Key_A + (c.toUpper().unicode() - u'A'), QString(c));
     }
 }
+
+// Brings a shown window to the front so that keys reach it.
+inline void BuchenAktivieren(QWidget* form)
+{
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The program's main window as the booking windows need it: an MDI frame.
+class BuchenHauptform : public TFormBase {
+public:
+    explicit BuchenHauptform(QWidget* owner = nullptr) : TFormBase(owner)
+    {
+        setObjectName(QStringLiteral("fmMain"));
+        auto* area = new QMdiArea(this);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(area);
+        SetMdiClient(area);
+        resize(1000, 700);
+    }
+};
 
 template <class Form>
 void BuchenZeigen(Form* form)

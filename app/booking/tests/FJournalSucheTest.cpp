@@ -2,6 +2,7 @@
 // window system delivers them: leaving a changed "from" proposes the "to", F12 searches and
 // hands the list to the result display.
 
+#include "BuchenTasten.h"
 #include "JournalSucheFixture.h"
 
 #include "app/booking/FJournalSuche.h"
@@ -14,24 +15,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-class JournalSucheMain : public TFormBase {
-public:
-    explicit JournalSucheMain(QWidget* owner = nullptr) : TFormBase(owner)
-    {
-        setObjectName(QStringLiteral("fmMain"));
-        auto* area = new QMdiArea(this);
-        auto* l = new QVBoxLayout(this);
-        l->addWidget(area);
-        SetMdiClient(area);
-        resize(1000, 700);
-    }
-};
 
 class FJournalSucheTest : public JournalSucheFixture {
 protected:
@@ -41,7 +27,7 @@ protected:
         if (HasFatalFailure())
             return;
         previous = SetUiServices(&ui);
-        mainForm = TFormBase::CreateForm<JournalSucheMain>();
+        mainForm = TFormBase::CreateForm<BuchenHauptform>();
         Application().SetMainForm(mainForm);
         mainForm->Show();
         JournalSucheErgebnisAnzeigen() = [this](TfmJournalSuche*, TJournalList* jl) {
@@ -63,41 +49,22 @@ protected:
 
     void key(int k, const QString& text = QString(), Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
-        QWindow* handle = mainForm->windowHandle();
-        ASSERT_NE(handle, nullptr);
-        qt_handleKeyEvent(handle, QEvent::KeyPress, k, mod, text);
-        qt_handleKeyEvent(handle, QEvent::KeyRelease, k, mod, text);
-        QApplication::processEvents();
+        BuchenTaste(mainForm, k, text, mod);
     }
-    void type(const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.isDigit())
-                key(Qt::Key_0 + c.digitValue(), QString(c));
-            else if (c == u'.')
-                key(Qt::Key_Period, QString(c));
-            else if (c == u'-')
-                key(Qt::Key_Minus, QString(c));
-            else
-                key(Qt::Key_A + (c.toUpper().unicode() - u'A'), QString(c));
-        }
-    }
+    void type(const QString& text) { BuchenTippen(mainForm, text); }
     TfmJournalSuche* oeffnen()
     {
         auto* f = new TfmJournalSuche;
         TFormBase::ConstructMDIChild(f);
         f->Show();
-        mainForm->activateWindow();
-        QApplication::setActiveWindow(mainForm);
-        for (int i = 0; i < 50 && !mainForm->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        BuchenAktivieren(mainForm);
         f->edKontoVon->setFocus();
         QApplication::processEvents();
         return f;
     }
 
     TScriptedUiServices ui;
-    JournalSucheMain* mainForm = nullptr;
+    BuchenHauptform* mainForm = nullptr;
     TUiServices* previous = nullptr;
     int anzeigen = 0;
     QStringList ergebnis;

@@ -2,6 +2,7 @@
 // delivers them: Space checks and unchecks a row and so chooses its invoice, F12 confirms, Escape
 // cancels; the rows show number, type, date, amounts and text as designed.
 
+#include "BuchenTasten.h"
 #include "TeilrechnungFixture.h"
 
 #include "app/booking/FTeilrechnungAuswahl.h"
@@ -15,25 +16,10 @@
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMdiArea>
-#include <QtWidgets/QVBoxLayout>
 
 #include <vector>
 
 namespace {
-
-class TeilrechnungAuswahlMain : public TFormBase {
-public:
-    explicit TeilrechnungAuswahlMain(QWidget* owner = nullptr) : TFormBase(owner)
-    {
-        setObjectName(QStringLiteral("fmMain"));
-        auto* area = new QMdiArea(this);
-        auto* l = new QVBoxLayout(this);
-        l->addWidget(area);
-        SetMdiClient(area);
-        resize(1000, 700);
-    }
-};
 
 class FTeilrechnungAuswahlTest : public TeilrechnungFixture {
 protected:
@@ -43,7 +29,7 @@ protected:
         if (HasFatalFailure())
             return;
         previous = SetUiServices(&ui);
-        mainForm = TFormBase::CreateForm<TeilrechnungAuswahlMain>();
+        mainForm = TFormBase::CreateForm<BuchenHauptform>();
         Application().SetMainForm(mainForm);
         mainForm->Show();
     }
@@ -60,23 +46,12 @@ protected:
 
     static void key(QWidget* window, int k)
     {
-        QWindow* handle = window->windowHandle();
-        ASSERT_NE(handle, nullptr);
-        const QString text = k == Qt::Key_Space ? QStringLiteral(" ") : QString();
-        qt_handleKeyEvent(handle, QEvent::KeyPress, k, Qt::NoModifier, text);
-        qt_handleKeyEvent(handle, QEvent::KeyRelease, k, Qt::NoModifier, text);
-        QApplication::processEvents();
+        BuchenTaste(window, k, k == Qt::Key_Space ? QStringLiteral(" ") : QString());
     }
-    static void activate(QWidget* window)
-    {
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        for (int i = 0; i < 50 && !window->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void activate(QWidget* window) { BuchenAktivieren(window); }
 
     TScriptedUiServices ui;
-    TeilrechnungAuswahlMain* mainForm = nullptr;
+    BuchenHauptform* mainForm = nullptr;
     TUiServices* previous = nullptr;
 };
 
