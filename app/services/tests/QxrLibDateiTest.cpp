@@ -8,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -93,8 +94,9 @@ TEST_F(QxrLibDateiTest, CopySizeDeleteAndTemporaryNames)
     const QString t2 = TempDateiname(m_tmp.path(), "httpXYZ");
     ASSERT_FALSE(t1.isEmpty());
     EXPECT_NE(t1, t2);
-    EXPECT_TRUE(QFileInfo(t1).fileName().startsWith("htt"));
-    EXPECT_FALSE(QFileInfo(t1).fileName().startsWith("http"));
+    // The prefix is cut to three characters; six random ones follow (they may begin with 'p').
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^htt[^.]{6}\\.tmp$")).match(QFileInfo(t1).fileName()).hasMatch())
+        << QFileInfo(t1).fileName().toStdString();
     EXPECT_EQ(QFileInfo(t1).size(), 0);
     EXPECT_EQ(TempDateiname(m_tmp.file("fehlt/nicht"), "x"), "");
 
