@@ -1,0 +1,372 @@
+// The booking dialog's test fixture: a client database with accounts, VAT data and a fiscal
+// year, the dialog opened on it, and keys sent as the window system delivers them.
+#pragma once
+
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/services/HBBase.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/posting/tests/OPUtilsFixture.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/MkDBExceptionHandler.h"
+#include "base/forms/UiServices.h"
+#include "tests/DataModelDatabases.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+// A key as the window system delivers it: shortcuts first, then the focused widget.
+inline void buchenDTaste(QWidget* window, int key, const QString& text = QString())
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, text);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+inline void buchenDKurzwahl(QWidget* window, int key)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::ControlModifier | Qt::AltModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+inline void buchenDTippen(QWidget* window, const QString& text)
+{
+    for (QChar c : text) {
+        int key = c.unicode();
+        if (c.isLetter())
+            key = Qt::Key_A + (c.toUpper().unicode() - u'A');
+        else if (c == u',')
+            key = Qt::Key_Comma;
+        else if (c == u'.')
+            key = Qt::Key_Period;
+        else if (c == u' ')
+            key = Qt::Key_Space;
+        else if (c == u'-')
+            key = Qt::Key_Minus;
+        buchenDTaste(window, key, QString(c));
+    }
+}
+
+// Into the date field from its start: digits as typed, '<' Backspace, '>' End (so that "150324><<"
+// leaves a two-digit year in the mask).
+inline void buchenDDatumTippen(QWidget* window, const QString& tasten)
+{
+    buchenDTaste(window, Qt::Key_Home);
+    for (QChar c : tasten) {
+        if (c == u'<')
+            buchenDTaste(window, Qt::Key_Backspace);
+        else if (c == u'>')
+            buchenDTaste(window, Qt::Key_End);
+        else
+            buchenDTippen(window, QString(c));
+    }
+}
+
+template <class Layout>
+inline int buchenDZahl()
+{
+    Layout r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+// What a voucher leaves in the books.
+struct BuchenDBestand {
+    int koepfe, zeilen, bewegungen, monate, ops;
+    bool operator==(const BuchenDBestand&) const = default;
+};
+// Month balances count when they carry a turnover (taking a movement back leaves its row at zero).
+inline int buchenDMonateMitUmsatz()
+{
+    TBaseSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (Currency(s.fSoll_Umsatz) != Currency() || Currency(s.fHaben_Umsatz) != Currency())
+            ++n;
+    return n;
+}
+BuchenDBestand buchenDBestand()
+{
+    return {buchenDZahl<TBaseJournalHeader>(), buchenDZahl<TBaseJournalZeile>(), buchenDZahl<TBaseKontoBewegung>(),
+            buchenDMonateMitUmsatz(), buchenDZahl<TBaseOPHeader>()};
+}
+std::ostream& operator<<(std::ostream& os, const BuchenDBestand& b)
+{
+    return os << "{Köpfe " << b.koepfe << ", Zeilen " << b.zeilen << ", Bewegungen " << b.bewegungen << ", Monate "
+              << b.monate << ", OPs " << b.ops << "}";
+}
+
+class BuchenD : public OPUtilsFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The client template is compiled first: compiling clears every open dictionary.
+        qktest::MandantTestDb::Vorlage();
+        global = std::make_unique<qktest::GlobalDatabases>(true);
+        DSystemKl_Benutzer("BUCHHALTER", true);
+        DSystemKl_Benutzer("GAST", false);
+    }
+    static void TearDownTestSuite() { global.reset(); }
+
+    static int32_t DSystemKl_Benutzer(const char* name, bool fibu)
+    {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(name));
+        s.fFibu = fibu;
+        s.GetPB()->Insert();
+        return s.fID;
+    }
+    static void anmelden(const char* name)
+    {
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.LAnmeldename() == QString::fromLatin1(name)) {
+                FibuInfo->SSBenutzer(&s);
+                return;
+            }
+        FAIL() << name;
+    }
+
+    void SetUp() override
+    {
+        OPUtilsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        InstallDBExceptionHandler();
+        HBBaseDatenmodellMeldungenAnbinden();
+        anmelden("BUCHHALTER");
+        jahr.GetPB()->SetStatusFilter({4});
+        jahr.SetKeyID(j2024);
+        jahr.GetPB()->Curr();
+        ASSERT_EQ(jahr.GetPB()->status(), 0);
+        AktBuchungsJahr = &jahr;
+        euroDivKontoSetzen();
+        euroDiv = firmenStamm->fEuroDiv_Konto_ID;
+        bereichAendern(kundeKto, [&](TBaseBereich& b) {
+            b.fKursdiffkonto_ID = euroDiv;
+            b.fUeberzahlkonto_ID = euroDiv;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (dialog)
+            delete dialog.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
+        JournalLogMeldung = nullptr;
+        KontoSaldoMeldung = nullptr;
+        JournalBelegSperre = nullptr;
+        BuchenDDialoge() = TBuchenDDialoge();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
+        AktBuchungsJahr = nullptr;
+        FibuInfo->SSBenutzer(nullptr);
+        OPUtilsFixture::TearDown();
+    }
+
+    void oeffnen()
+    {
+        dialog = TfmBuchenD::Oeffnen();
+        ASSERT_NE(dialog.data(), nullptr);
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        for (int i = 0; i < 50 && !dialog->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    }
+
+    // One voucher as the bookkeeper types it; every field is left with Enter. The rate is typed
+    // where the accounts open it (an empty one keeps the rate they proposed).
+    struct Beleg {
+        QString datum, art, nummer, soll, haben, betrag, text, mwstP = QString();
+    };
+    void tippen(const Beleg& b)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.mwstP, b.text};
+        for (const QString& f : felder) {
+            if (&f == &felder[7] && QApplication::focusWidget() != dialog->edMwstP)
+                continue;
+            buchenDTippen(dialog, f);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
+
+    static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
+
+    // A voucher header stored meanwhile (by another workstation) with its number.
+    void kopfGespeichert(int32_t art, TDateTime datum, const QString& nummer)
+    {
+        gebucht([&] {
+            TJournalHeader h;
+            h.Init();
+            h.SJournalart_Nr(jaFibu);
+            h.fBelegart_ID = art;
+            h.fBuchungsjahr_ID = j2024;
+            h.SBelegdatum(datum);
+            h.SBelegnummer(nummer);
+            h.GetPB()->Insert();
+        });
+    }
+
+    // Tax master data of nation A: the office of the company, area 1, rates of 10 and 20 %, and
+    // return line and collective account of input and output tax.
+    void steuerStammdaten()
+    {
+        steuerNation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); })->fID;
+        steuerFinanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                              h.fNation_ID = steuerNation;
+                              h.SNation_Code(QStringLiteral("A"));
+                          })->fID;
+        firmenStamm->SNation_Code(QStringLiteral("A"));
+        firmenStamm->fHausfinanzamt_ID = steuerFinanzamt;
+        for (int32_t* satz : {&steuerSatz10, &steuerSatz20})
+            *satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                        p.fCode = satz == &steuerSatz10 ? 1 : 2;
+                        p.fNation_ID = steuerNation;
+                        p.SNation_Code(QStringLiteral("A"));
+                        p.fProzentsatz = Currency(satz == &steuerSatz10 ? 10 : 20);
+                    })->fID;
+        steuerBereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+        const struct {
+            TMwstart art;
+            TSteuerkontoart steuerArt;
+            int code;
+            const char* sammel;
+        } arten[] = {{maVorsteuer, svVorsteuer, 60, "2500"}, {maUmsatzsteuer, suUmsatzsteuer, 22, "3500"}};
+        for (const auto& a : arten) {
+            qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                d.fNation_ID = steuerNation;
+                d.SNation_Code(QStringLiteral("A"));
+                d.SMwst_Art_Nr(a.art);
+                d.SSteuer_Art_Nr(a.steuerArt);
+                d.fCode = a.code;
+            });
+            const int32_t sach = sachkonto(a.sammel);
+            qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                s.fNation_ID = steuerNation;
+                s.SNation_Code(QStringLiteral("A"));
+                s.fMwst_Bereich_ID = steuerBereich;
+                s.fMwst_Bereich_Code = 1;
+                s.SMwst_Art_Nr(a.art);
+                s.SSteuer_Art_Nr(a.steuerArt);
+                s.fSachkonto_ID = sach;
+            });
+        }
+    }
+    static int32_t steuerKontoVon(const char* nr)
+    {
+        TBaseKonto k;
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        return k.fID;
+    }
+    static int32_t steuerSammelKonto(TMwstart art) { return steuerKontoVon(art == maVorsteuer ? "2500" : "3500"); }
+    // A general-ledger account of the VAT kind, at 20 %; returns its account row's id.
+    int32_t steuerKonto(const char* nr, TMwstart art, bool fix)
+    {
+        const int32_t konto = kontoVon(sachkonto(nr, saAufwand));
+        steuerKontoAendern(konto, art, steuerSatz20, fix);
+        return konto;
+    }
+    void steuerKontoAendern(int32_t konto, TMwstart art, int32_t satz, bool fix)
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(konto);
+        k.GetPB()->Curr();
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(k.fSachkonto_ID);
+            sk.GetPB()->Curr();
+            sk.SMwst_Art_Nr(art);
+            sk.fHausfinanzamt_ID = steuerFinanzamt;
+            sk.fMwst_Bereich_ID = steuerBereich;
+            sk.fMwst_Prozent_ID = satz;
+            sk.fMwst_Prozent_Fix = fix;
+            sk.GetPB()->Update();
+        });
+    }
+    int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
+
+    static inline std::unique_ptr<qktest::GlobalDatabases> global;
+    TScriptedUiScope ui;
+    TBuchungsjahr jahr;
+    QPointer<TfmBuchenD> dialog;
+    int32_t euroDiv = 0;
+};
+
+// The document numbers of the stored vouchers, in the order of their ids.
+inline QStringList buchenDBelegnummern()
+{
+    QStringList nummern;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        nummern << h.LBelegnummer_Alt().trimmed();
+    return nummern;
+}
+
+// An amount field as the bookkeeper reads it ("1.234,56").
+inline Currency buchenDFeld(const QLineEdit* ed)
+{
+    QString t = ed->text().trimmed();
+    t.remove(u'.').replace(u',', u'.');
+    return Currency::FromString(t);
+}
+
+inline void buchenDStrg(QWidget* window, int key)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::ControlModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::ControlModifier);
+    QApplication::processEvents();
+}
+
+// A field reached by click and typed over.
+inline void buchenDUeberschreiben(QWidget* window, QLineEdit* feld, const QString& text)
+{
+    QTest::mouseClick(feld, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), feld);
+    buchenDStrg(window, Qt::Key_A);
+    buchenDTippen(window, text);
+}
+
+inline QColor buchenDSchrift(const QWidget* w)
+{
+    return w->palette().color(QPalette::Text);
+}
+
