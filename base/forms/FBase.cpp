@@ -553,12 +553,12 @@ void TFormBase::FormShow()
         else
             new TStdAktionsleisteHint(this, bar);
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(bar, &QWidget::customContextMenuRequested, this,
-                [this, bar](const QPoint& p) {
-                    PreparePopupFor(bar->actionAt(p));
-                    pmStdAktionsleiste->popup(bar->mapToGlobal(p));
-                },
-                Qt::UniqueConnection);
+        // Qt refuses unique connections to lambdas, so the previous one is dropped first.
+        disconnect(bar, &QWidget::customContextMenuRequested, this, nullptr);
+        connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& p) {
+            PreparePopupFor(bar->actionAt(p));
+            pmStdAktionsleiste->popup(bar->mapToGlobal(p));
+        });
     }
     SecuritysafeSetVisible(acStdAktionsleisteAnpassenVeltara, bar != nullptr);
     SecuritysafeSetVisible(acStdAktionsleisteAnpassen, bar != nullptr);

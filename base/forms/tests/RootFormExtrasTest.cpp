@@ -539,6 +539,23 @@ protected:
     }
 };
 
+// A right click on the bar opens its menu, once, also after the form was shown again.
+TEST_F(ActionBar, ARightClickOnTheBarOpensItsMenuOnce)
+{
+    std::unique_ptr<TBarForm> f(TFormBase::CreateForm<TBarForm>());
+    f->Show();
+    f->Show();
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmStdAktionsleiste"));
+    ASSERT_TRUE(menu);
+    int shown = 0;
+    QObject::connect(menu, &QMenu::aboutToShow, [&] { ++shown; });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), f->bar->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(f->bar, &rightClick);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
 TEST_F(ActionBar, CustomiseDialogListsActionsAndDropsOntoTheBar)
 {
     std::unique_ptr<TBarForm> f(TFormBase::CreateForm<TBarForm>());
