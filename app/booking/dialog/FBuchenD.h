@@ -341,6 +341,13 @@ public:
     void InitTreuhandKassa();
     // Tells the profit or loss: the sum of the balance-sheet accounts' domestic balances.
     void miBilanzsummeClick();
+    // Rebooks the voucher onto the configured vendor and document type, keeping the debit
+    // side's VAT nation (only when it has one).
+    void miAsiUmbuchungClick();
+    QAction* miAsiUmbuchung = nullptr;
+    QString ASIUmbBelegart;
+    QString ASIUmbLieferant;
+    TBaseKontoBewegung* HabenBewegung() const { return fHaben.get(); }
     QPushButton* nbExtras = nullptr;
     QMenu* pmExtras = nullptr;
     QAction* miBilanzsumme = nullptr;

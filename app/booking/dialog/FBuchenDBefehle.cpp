@@ -18,11 +18,14 @@
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+
+#include <memory>
 
 void TfmBuchenD::BefehleEinrichten()
 {
@@ -43,6 +46,40 @@ void TfmBuchenD::BefehleEinrichten()
         }
     ConnectGuarded(nbExtras, &QPushButton::clicked,
                    [this] { pmExtras->popup(nbExtras->mapToGlobal(QPoint(0, nbExtras->height()))); });
+
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    ASIUmbBelegart = ini->ReadString(QStringLiteral("Umbuchung"), QStringLiteral("Belegart"), QString());
+    ASIUmbLieferant = ini->ReadString(QStringLiteral("Umbuchung"), QStringLiteral("Lieferant"), QString());
+    miAsiUmbuchung = pmDetail->addAction(QStringLiteral("autom. Umbuchung auf Kunden"));
+    miAsiUmbuchung->setObjectName(QStringLiteral("miAsiUmbuchung"));
+    miAsiUmbuchung->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    miAsiUmbuchung->setShortcutContext(Qt::WindowShortcut);
+    miAsiUmbuchung->setVisible(!ASIUmbBelegart.isEmpty());
+    miAsiUmbuchung->setEnabled(!ASIUmbBelegart.isEmpty());
+    addAction(miAsiUmbuchung);
+    ConnectGuarded(miAsiUmbuchung, &QAction::triggered, [this] { miAsiUmbuchungClick(); });
+}
+
+void TfmBuchenD::miAsiUmbuchungClick()
+{
+    const int32_t nation = fSoll->fMwst_Nation_ID;
+    if (nation == 0)
+        return;
+    SetActiveControl(edBelegart);
+    edBelegart->setText(ASIUmbBelegart);
+    edBelegartExit();
+    edHaben->setText(ASIUmbLieferant);
+    edKontoExit(edHaben);
+    edText->setText(edSoll->text().trimmed() + QStringLiteral(" ") + edText->text());
+    // The debit side is typed anew; the vendor side is taken once more against it.
+    fSetzt = true;
+    edSoll->clear();
+    fSetzt = false;
+    edKontoExit(edSoll);
+    edKontoExit(edHaben);
+    fHaben->fMwst_Nation_ID = nation;
+    SetChangeLevel(clChanged);
+    SetActiveControl(edSoll);
 }
 
 void TfmBuchenD::FormShow()

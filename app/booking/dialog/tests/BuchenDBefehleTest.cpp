@@ -9,6 +9,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
 
 class BuchenDBefehle : public BuchenD {
@@ -122,4 +123,59 @@ TEST_F(BuchenDBefehle, ProfitOrLossIsTheSumOfTheBalanceSheetAccounts)
     tippen({"16032024", "1", "R2", "2800", "4000", "-250", "Ausgabe"});
     ui.services.ExpectMessage(QStringLiteral("Verlust: 150,00 EUR"), mrOk);
     dialog->miBilanzsumme->trigger();
+}
+
+TEST_F(BuchenDBefehle, TheOneKeyRebookingMovesTheVoucherOntoTheVendorKeepingTheVatNation)
+{
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QStringLiteral("Umbuchung"), QStringLiteral("Belegart"), QStringLiteral("2"));
+        ini->WriteString(QStringLiteral("Umbuchung"), QStringLiteral("Lieferant"), QStringLiteral("3390"));
+    }
+    konto("3390");
+    const int32_t nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("D")); })->fID;
+    {
+        TKonto k;
+        k.SetKeyKonto_ID(kundeKto);
+        k.GetPB()->Curr();
+        gebucht([&] {
+            TBaseKunde ku;
+            ku.GetPB()->SetStatusFilter({4, 9});
+            for (ku.GetPB()->First(); ku.GetPB()->status() == 0; ku.GetPB()->Next())
+                if (ku.fAdresse_ID == k.fKunde_Adresse_ID) {
+                    ku.fMwst_Nation_ID = nation;
+                    ku.GetPB()->Update();
+                }
+        });
+    }
+    oeffnen();
+    ASSERT_TRUE(dialog->miAsiUmbuchung->isVisible());
+    EXPECT_EQ(dialog->miAsiUmbuchung->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    for (const char* f : {"15032024", "1", "R1", "", "2800", "4000", "120", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    // A debit side without a VAT nation: nothing changes.
+    buchenDStrg(dialog, Qt::Key_U);
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+
+    buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("20001"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDUeberschreiben(dialog, dialog->edText, QStringLiteral("Miete"));
+    buchenDStrg(dialog, Qt::Key_U);
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("3390"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("20001 Miete"));
+    EXPECT_EQ(dialog->edSoll->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    EXPECT_EQ(int32_t(dialog->HabenBewegung()->fMwst_Nation_ID), nation);
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+}
+
+TEST_F(BuchenDBefehle, WithoutARebookingTypeTheCommandIsHidden)
+{
+    oeffnen();
+    EXPECT_FALSE(dialog->miAsiUmbuchung->isVisible());
+    EXPECT_FALSE(dialog->miAsiUmbuchung->isEnabled());
 }
