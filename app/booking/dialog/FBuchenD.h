@@ -365,6 +365,10 @@ private:
     void TreuhandKassaLesen();
     // Fixes the field, or releases it when it is fixed (the focused one for the menu item).
     void FeldFixierenUmschalten(QWidget* w);
+
+protected:
+    // Tab and Shift+Tab pass the focus trap behind the last field: only Enter there saves.
+    bool focusNextPrevChild(bool next) override;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

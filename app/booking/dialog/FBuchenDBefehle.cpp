@@ -179,3 +179,15 @@ void TfmBuchenD::miBilanzsummeClick()
     else
         QxrLib::InfoMeldung(QStringLiteral("Verlust: ") + text(Currency() - summe) + QStringLiteral(" ") + waehrung);
 }
+
+bool TfmBuchenD::focusNextPrevChild(bool next)
+{
+    QWidget* links = focusWidget();
+    QWidget* ziel = links ? FindNextControl(links, next, true, false) : nullptr;
+    if (ziel == edDUMMYSaveEdit)
+        ziel = FindNextControl(ziel, next, true, false);
+    if (!ziel || ziel == links)
+        return TFormBaseDetail::focusNextPrevChild(next);
+    ziel->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
