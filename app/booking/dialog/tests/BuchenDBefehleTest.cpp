@@ -134,20 +134,7 @@ TEST_F(BuchenDBefehle, TheOneKeyRebookingMovesTheVoucherOntoTheVendorKeepingTheV
     }
     konto("3390");
     const int32_t nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("D")); })->fID;
-    {
-        TKonto k;
-        k.SetKeyKonto_ID(kundeKto);
-        k.GetPB()->Curr();
-        gebucht([&] {
-            TBaseKunde ku;
-            ku.GetPB()->SetStatusFilter({4, 9});
-            for (ku.GetPB()->First(); ku.GetPB()->status() == 0; ku.GetPB()->Next())
-                if (ku.fAdresse_ID == k.fKunde_Adresse_ID) {
-                    ku.fMwst_Nation_ID = nation;
-                    ku.GetPB()->Update();
-                }
-        });
-    }
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fMwst_Nation_ID = nation; });
     oeffnen();
     ASSERT_TRUE(dialog->miAsiUmbuchung->isVisible());
     EXPECT_EQ(dialog->miAsiUmbuchung->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));

@@ -27,23 +27,6 @@ protected:
         });
         return kontoVon(sach);
     }
-    void kursKundeIn(int32_t weh)
-    {
-        TKonto k;
-        k.SetKeyKonto_ID(kundeKto);
-        k.GetPB()->Curr();
-        gebucht([&] {
-            TBaseKunde ku;
-            ku.GetPB()->SetStatusFilter({4, 9});
-            for (ku.GetPB()->First(); ku.GetPB()->status() == 0; ku.GetPB()->Next())
-                if (ku.fAdresse_ID == k.fKunde_Adresse_ID) {
-                    ku.fWaehrung_1_ID = weh;
-                    ku.GetPB()->Update();
-                    return;
-                }
-            ADD_FAILURE() << "no customer";
-        });
-    }
     void kursSaetze(int32_t weh, double ankauf, double verkauf)
     {
         gebucht([&] {
@@ -91,7 +74,7 @@ TEST_F(BuchenDKurs, TheRateFollowsTheSideTheKindOfAccountAndTheDate)
     kursKonto("2950", chf);
     kursSaetze(usd, 1.1, 1.3);
     const int32_t maerz = kursAb(usd, tag(2024, 3, 1), 1.5, 1.6);
-    kursKundeIn(usd);
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
     oeffnen();
     kursBeleg("15032024", "2800", "4000");
 
