@@ -348,9 +348,13 @@ public:
     QString ASIUmbBelegart;
     QString ASIUmbLieferant;
     TBaseKontoBewegung* HabenBewegung() const { return fHaben.get(); }
+    // Opens the removal of the user's entered vouchers by line range; refused while a voucher,
+    // a split or a correction is being entered.
+    void miBuchungszeilenLoeschenClick();
     QPushButton* nbExtras = nullptr;
     QMenu* pmExtras = nullptr;
     QAction* miBilanzsumme = nullptr;
+    QAction* miBuchungszeilenLoeschen = nullptr;
     bool TreuhandKassaUser = false;
     QString TreuhandKassaBelegart;
     QString TreuhandKassaBereich;

@@ -3,6 +3,7 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 
+#include "app/booking/FBuchungszeilenLoeschen.h"
 #include "app/services/QxrLib.h"
 
 #include "base/forms/Application.h"
@@ -34,6 +35,9 @@ void TfmBuchenD::BefehleEinrichten()
     miBilanzsumme = pmExtras->addAction(QStringLiteral("&Gewinn-/Verlustberechnung..."));
     miBilanzsumme->setObjectName(QStringLiteral("miBilanzsumme"));
     ConnectGuarded(miBilanzsumme, &QAction::triggered, [this] { miBilanzsummeClick(); });
+    miBuchungszeilenLoeschen = pmExtras->addAction(QStringLiteral("Buchungszeilen &löschen..."));
+    miBuchungszeilenLoeschen->setObjectName(QStringLiteral("miBuchungszeilenLoeschen"));
+    ConnectGuarded(miBuchungszeilenLoeschen, &QAction::triggered, [this] { miBuchungszeilenLoeschenClick(); });
     nbExtras = new QPushButton(QStringLiteral("E&xtras"), this);
     nbExtras->setObjectName(QStringLiteral("nbExtras"));
     nbExtras->setAutoDefault(false);
@@ -190,4 +194,26 @@ bool TfmBuchenD::focusNextPrevChild(bool next)
         return TFormBaseDetail::focusNextPrevChild(next);
     ziel->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+void TfmBuchenD::miBuchungszeilenLoeschenClick()
+{
+    auto zurueck = [this] {
+        if (fPrevControl && CanFocus(fPrevControl))
+            SetActiveControl(fPrevControl);
+    };
+    if (IstKorrektur() || !NoSplit()) {
+        QxrLib::FehlerMeldung(QStringLiteral("Laufende Korrektur/Splitt erst abschließen, (oder abbrechen)!"));
+        zurueck();
+        return;
+    }
+    if (fChangeLevel == clChanged) {
+        QxrLib::FehlerMeldung(QStringLiteral("Bitte begonnene Buchung zuerst speichern oder abbrechen!"));
+        zurueck();
+        return;
+    }
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    FBuchungszeilenLoeschen::Ausfuehren(benutzer ? int32_t(benutzer->fID) : 0,
+                                        benutzer ? benutzer->LAnmeldename() : QString(), 0);
+    UpdateListView();
 }

@@ -2,6 +2,7 @@
 // refusing to close or to change the fiscal year over an open split, and the profit-or-loss
 // command of the extras menu.
 
+#include "app/booking/FBuchungszeilenLoeschen.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "base/utils/IniFiles.h"
@@ -195,4 +196,39 @@ TEST_F(BuchenDBefehle, TabPassesTheFocusTrapOnlyEnterSaves)
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
     buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
+}
+
+TEST_F(BuchenDBefehle, RemovingEnteredLinesWaitsForTheVoucherBeingTyped)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R1", "2800", "4000", "120", "Miete"});
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_TRUE(dialog->pmExtras->actions().contains(dialog->miBuchungszeilenLoeschen));
+
+    // Something typed, or split entry on: refused with what to do first.
+    buchenDTippen(dialog, QStringLiteral("16"));
+    ui.services.ExpectMessage(QStringLiteral("Bitte begonnene Buchung zuerst speichern oder abbrechen!"), mrOk);
+    dialog->miBuchungszeilenLoeschen->trigger();
+    dialog->nbResetClick(false);
+    for (const char* f : {"15032024", "1", "R2", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    buchenDTaste(dialog, Qt::Key_F2);
+    ui.services.ExpectMessage(QStringLiteral("Laufende Korrektur/Splitt erst abschließen, (oder abbrechen)!"), mrOk);
+    dialog->miBuchungszeilenLoeschen->trigger();
+    dialog->nbResetClick(false);
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+
+    // Nothing entered: the user's lines are offered for removal, and the list follows.
+    ui.services.ExpectModal(QStringLiteral("fmBuchungszeilenLoeschen"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmBuchungszeilenLoeschen*>(form);
+        EXPECT_EQ(f->edUser->text(), QStringLiteral("BUCHHALTER"));
+        ui.services.ExpectMessage(QStringLiteral("des Benutzers: BUCHHALTER löschen?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 Buchungsvorgänge gelöscht. (0 nicht)"), mrOk);
+        QTest::mouseClick(f->nbLoeschen, Qt::LeftButton);
+    });
+    dialog->miBuchungszeilenLoeschen->trigger();
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
 }
