@@ -1132,6 +1132,9 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
     UstSatzAusKonten();
     initIsNurSteuer();
     KursAktualisieren(true, false);
+    // In an open split the rest follows the account's VAT until an amount is typed.
+    if (k && FSplitEroeffnet && isSplitRest)
+        adjSplitSaldo();
     if (k)
         PlausPruef(feld);
 }

@@ -75,6 +75,9 @@ void TfmBuchenD::SplitEinrichten()
     });
     ConnectGuarded(miSplitBuchungF2, &QAction::triggered, [this] { miSplitBuchungClick(miSplitBuchungF2); });
     ConnectGuarded(miSplitRestbetrag, &QAction::triggered, [this] { miSplitRestbetragClick(); });
+    // A typed amount is the bookkeeper's own: an account accepted afterwards keeps it.
+    for (QLineEdit* b : {beBrutto, beNetto, beMwst, edMwstP})
+        connect(b, &QLineEdit::textEdited, this, [this] { isSplitRest = false; });
 }
 
 void TfmBuchenD::miSplitBuchungClick(QObject* sender)

@@ -277,3 +277,50 @@ TEST_F(BuchenDSplit, TheRestIsProposedAgainOnRequestAndOnlyInAnOpenSplit)
     EXPECT_FALSE(dialog->KursGesperrt());
     EXPECT_EQ(dialog->SplitWeh, 0);
 }
+
+TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVoucher)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    splitErsteZeile("2800", "120");
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("7000"));
+    // The rest stays the gross amount: net and VAT follow the account's rate.
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("100"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("20"));
+    for (QWidget* w = QApplication::focusWidget(); w != dialog->edText && w; w = QApplication::focusWidget())
+        buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Ware"));
+
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_TRUE(h.CreateSaldoRec()->CompareAllZero());
+    std::map<int32_t, Currency> jeKonto;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        jeKonto[int32_t(m.fKonto_ID)] += m.fSollbuchung ? JournalKontoBetrag(m)->LBetragPrimaer() : -JournalKontoBetrag(m)->LBetragPrimaer();
+    EXPECT_EQ(jeKonto.size(), 3u);
+    EXPECT_EQ(jeKonto[aufwand], C("100"));
+    EXPECT_EQ(jeKonto[steuerSammelKonto(maVorsteuer)], C("20"));
+    EXPECT_EQ(jeKonto[bank], -C("120"));
+
+    // An amount typed before the account stays as typed.
+    splitErsteZeile("2800", "120");
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    QTest::mouseClick(dialog->beNetto, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("50"));
+    buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("7000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("50"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("60"));
+}
