@@ -402,8 +402,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miFeldFixieren->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     miFeldFixieren->setShortcutContext(Qt::WindowShortcut);
     addAction(miFeldFixieren);
-    // Split entry comes with its own handling of the open voucher; until then it stays off.
-    miSplitBuchung->setEnabled(false);
+    SplitEinrichten();
+    BefehleEinrichten();
     miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
     miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
     miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -611,6 +611,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
             beNetto->setText(buchenDBetragText(Currency()));
             beMwst->setText(buchenDBetragText(Currency()));
         }
+    } else {
+        SplitZeileVorbereiten(neueZeile);
     }
     // A fixed text stays from line to line.
     if (!miBuchungstextBeibehalten->isChecked() && (edText->focusPolicy() & Qt::TabFocus))
@@ -778,6 +780,7 @@ void TfmBuchenD::edBelegdatumExit()
     if (text.startsWith(u'_'))
         return;
     lastDatum = text;
+    KursAktualisieren(true, false);
     if (datum.isValid() && datum > QDate::currentDate()) {
         QxrLib::WarnMeldung(QStringLiteral("Achtung!! Belegdatum ist nach Tagesdatum!"));
     } else if (datum.isValid() && AktBuchungsJahr && !buchenDImBuchungsjahr(datum)) {
@@ -1011,7 +1014,11 @@ void TfmBuchenD::BelegnummerAktualisieren()
 
 void TfmBuchenD::miFeldFixierenClick()
 {
-    QWidget* w = QApplication::focusWidget();
+    FeldFixierenUmschalten(QApplication::focusWidget());
+}
+
+void TfmBuchenD::FeldFixierenUmschalten(QWidget* w)
+{
     if (!w || w->property("tag").toInt() != kBuchenDTagFixierbar)
         return;
     if ((w == edSoll || w == edHaben) && (FSplitEroeffnet || !NoSplit()))
@@ -1123,6 +1130,11 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
     kurz->setText(k ? k->LKurztext() : QString());
     KontoUebernehmen(soll, k.get());
     UstSatzAusKonten();
+    initIsNurSteuer();
+    KursAktualisieren(true, false);
+    // In an open split the rest follows the account's VAT until an amount is typed.
+    if (k && FSplitEroeffnet && isSplitRest)
+        adjSplitSaldo();
     if (k)
         PlausPruef(feld);
 }
@@ -1599,6 +1611,20 @@ void TfmBuchenD::ZeileZuruecknehmen(bool nurDieseZeile)
     buchenDTransaktion([&] {
         buchenDOPDerZeileEntfernen(fZeile->fID);
         if (nurDieseZeile) {
+            // The movements go through their record class first: the balances they booked
+            // are taken back with them.
+            std::vector<int32_t> bewegungen;
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Zeile(fZeile->fID);
+            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == fZeile->fID; m.GetPB()->Next())
+                bewegungen.push_back(int32_t(m.fID));
+            for (int32_t id : bewegungen) {
+                std::unique_ptr<TBaseKontoBewegung> r(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
+                r->SetKeyID(id);
+                r->GetPB()->Curr();
+                r->GetPB()->Remove();
+            }
             TJournalZeile z;
             z.GetPB()->SetStatusFilter({4});
             z.SetKeyID(fZeile->fID);
@@ -1685,8 +1711,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
             if (!nurAbschluss)
                 DoPostSaveZeile(neuerHeader);
             if (!NoSplit() && fHeader->LSaldoBetrag() != Currency()) {
-                OrigBelegdatum = fHeader->LBelegdatum();
-                OrigBelegnummer = fHeader->LBelegnummer();
+                SplitOffenHalten();
             } else {
                 DoEndJournal();
                 OrigBelegdatum = TDateTime();
@@ -1799,10 +1824,13 @@ bool TfmBuchenD::DoStartJournal()
 void TfmBuchenD::DoEndJournal()
 {
     fHeader->DoEnd(true);
-    if (!NoSplit())
-        miSplitBuchung->setChecked(false);
+    if (!NoSplit()) {
+        miSplitBuchungClick(nullptr);
+        SetEingabeart(eaBrutto);
+    }
     OffenePostenOhneBewegungEntfernen();
     FSplitEroeffnet = false;
+    SplitWeh = 0;
 }
 
 void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
@@ -2069,8 +2097,9 @@ void TfmBuchenD::DoCancel()
         return;
     HeaderVerwerfen();
     FLocalKorr = false;
-    miSplitBuchung->setChecked(false);
     FSplitEroeffnet = false;
+    SplitWeh = 0;
+    miSplitBuchungClick(nullptr);
     nbResetClick(false);
     SetChangeLevel(clEmpty);
 }
@@ -2093,8 +2122,10 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
         fSetzt = false;
     }
     DoReset = true;
-    if (miSplitBuchung->isChecked())
-        miSplitBuchung->setChecked(false);
+    if (miSplitBuchung->isChecked()) {
+        fVorSplitFixiert.clear();
+        miSplitBuchungClick(nullptr);
+    }
     beBrutto->setText(buchenDBetragText(Currency()));
     beNetto->setText(buchenDBetragText(Currency()));
     beMwst->setText(buchenDBetragText(Currency()));
@@ -2106,6 +2137,7 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     InitForm(false);
     if (vomKnopf)
         UpdateListView();
+    InitTreuhandKassa();
     SetChangeLevel(clEmpty);
     DoReset = false;
     SetActiveControl(edBelegdatum);

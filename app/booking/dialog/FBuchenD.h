@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -280,6 +281,98 @@ private:
     bool isMitUst = false;
     Currency altesBrutto;
     Currency alterUstSatz;
+
+    // ---- split bookings: one main account against several counter accounts, line by line
+    // until the voucher balances.
+public:
+    // sender: the menu item or its F2 twin, an account field, or none (forces split off).
+    void miSplitBuchungClick(QObject* sender);
+    void SplitUmschalten(QObject* trigger, QWidget* feld);
+    // Proposes what is left of the open split's balance as the next line's amount.
+    void adjSplitSaldo();
+    void miSplitRestbetragClick() { adjSplitSaldo(); }
+    QAction* miSplitBuchungF2 = nullptr;
+    QAction* miSplitRestbetrag = nullptr;
+    // The main account of the open split, read-only while its field takes no input.
+    QLineEdit* edSollSplit = nullptr;
+    QLineEdit* edHabenSplit = nullptr;
+    // The one foreign currency (and its rate) allowed in the open split; 0 for none.
+    int32_t SplitWeh = 0;
+    double SplitKurs = 0;
+    bool isSplitRest = false;
+    // Whether the rate of the amounts may not be changed (a split fixed to one currency).
+    bool KursGesperrt() const { return fKursGesperrt; }
+
+private:
+    void SplitEinrichten();
+    void SplitZeileVorbereiten(bool neueZeile);
+    void SplitOffenHalten();
+    bool fKursGesperrt = false;
+    // Voucher fields the bookkeeper had fixed before the split took them over.
+    QList<QPointer<QWidget>> fVorSplitFixiert;
+
+    // ---- exchange rate of the voucher's currency, and tax-only lines
+public:
+    // The rate of the booking's currency at the document date and the situation it stands
+    // for (side, kind of account, currency, rate record); false when no rate is needed or
+    // there is nothing to decide on. Kurs is -1 for a currency without any rate when
+    // OhneKursDefault is set.
+    bool KursErmitteln(QString& Text, double& Kurs, bool OhneKursDefault);
+    // Takes the rate over when its situation changed (or always, Erzwingen).
+    void KursAktualisieren(bool OhneKursDefault, bool Erzwingen);
+    void initIsNurSteuer();
+    // The booking currency's rate taken last and its date (0: none taken).
+    double BuchungsKurs() const { return fKurs; }
+    TDateTime BuchungsKursDatum() const { return fKursDatum; }
+    QString WAEHCmp;
+    bool isNurSteuer = false;
+    bool isEUst = false;
+
+private:
+    double fKurs = 0;
+    TDateTime fKursDatum;
+
+    // ---- showing and closing, the trust cash book preset and the smaller commands
+public:
+    void FormShow() override;
+    // Refused while a split is open or a correction runs.
+    void FormCloseQuery(bool& canClose) override;
+    // Presets date, document type and counter for a trust cash-book user (nothing otherwise).
+    void InitTreuhandKassa();
+    // Tells the profit or loss: the sum of the balance-sheet accounts' domestic balances.
+    void miBilanzsummeClick();
+    // Rebooks the voucher onto the configured vendor and document type, keeping the debit
+    // side's VAT nation (only when it has one).
+    void miAsiUmbuchungClick();
+    QAction* miAsiUmbuchung = nullptr;
+    QString ASIUmbBelegart;
+    QString ASIUmbLieferant;
+    TBaseKontoBewegung* HabenBewegung() const { return fHaben.get(); }
+    // Opens the removal of the user's entered vouchers by line range; refused while a voucher,
+    // a split or a correction is being entered.
+    void miBuchungszeilenLoeschenClick();
+    QPushButton* nbExtras = nullptr;
+    QMenu* pmExtras = nullptr;
+    QAction* miBilanzsumme = nullptr;
+    QAction* miBuchungszeilenLoeschen = nullptr;
+    bool TreuhandKassaUser = false;
+    QString TreuhandKassaBelegart;
+    QString TreuhandKassaBereich;
+    QString TreuhandKassaBankkonten;
+    bool TreuhandKassaBelegdatumFix = false;
+    QString TreuhandKassaEAVorschlag;
+    int TreuhandKassaFormularEIN = 1;
+    int TreuhandKassaFormularAUS = 1;
+
+private:
+    void BefehleEinrichten();
+    void TreuhandKassaLesen();
+    // Fixes the field, or releases it when it is fixed (the focused one for the menu item).
+    void FeldFixierenUmschalten(QWidget* w);
+
+protected:
+    // Tab and Shift+Tab pass the focus trap behind the last field: only Enter there saves.
+    bool focusNextPrevChild(bool next) override;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

@@ -31,6 +31,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -320,6 +321,25 @@ protected:
         });
     }
     int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
+
+    // Changes the customer master record behind the customer account kundeKto.
+    void buchenDKundeAendern(const std::function<void(TBaseKunde&)>& aendern)
+    {
+        TKonto k;
+        k.SetKeyKonto_ID(kundeKto);
+        k.GetPB()->Curr();
+        gebucht([&] {
+            TBaseKunde ku;
+            ku.GetPB()->SetStatusFilter({4, 9});
+            for (ku.GetPB()->First(); ku.GetPB()->status() == 0; ku.GetPB()->Next())
+                if (ku.fAdresse_ID == k.fKunde_Adresse_ID) {
+                    aendern(ku);
+                    ku.GetPB()->Update();
+                    return;
+                }
+            ADD_FAILURE() << "no customer";
+        });
+    }
 
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
     TScriptedUiScope ui;

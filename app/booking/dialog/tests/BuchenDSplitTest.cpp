@@ -1,0 +1,326 @@
+// Split vouchers typed into the booking dialog: F2 (or Ctrl+Alt+S) switches split entry at an
+// account field; the first line books the main account, every further line one counter account
+// against it with the rest of the balance proposed, and the line that balances ends the voucher.
+// An open split is never left half: a failing line goes alone, cancelling removes the voucher.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+class BuchenDSplit : public BuchenD {
+protected:
+    void splitFeld(const QString& text)
+    {
+        buchenDTippen(dialog, text);
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    // Date, document type and number typed; the focus stands in the debit field.
+    void splitKopf()
+    {
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        for (const char* f : {"15032024", "1", "S1", ""})
+            splitFeld(QString::fromLatin1(f));
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    }
+    // The first line: the main account on the credit side, with the voucher's total.
+    void splitErsteZeile(const char* haupt, const char* betrag)
+    {
+        splitKopf();
+        buchenDTaste(dialog, Qt::Key_F2);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        splitFeld(QString::fromLatin1(haupt));
+        ASSERT_EQ(QApplication::focusWidget(), dialog->beBrutto);
+        splitFeld(QString::fromLatin1(betrag));
+        splitFeld(QStringLiteral("Aufteilung"));
+    }
+    static bool splitTab(const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; }
+    static bool splitGrau(const QWidget* w) { return w->palette().color(QPalette::Base) == QColor(160, 160, 160); }
+};
+
+TEST_F(BuchenDSplit, F2SwitchesSplitEntryAtAnAccountFieldUntilTheFirstLineIsSaved)
+{
+    oeffnen();
+    splitKopf();
+    splitFeld(QStringLiteral("2800"));
+    buchenDTippen(dialog, QStringLiteral("4000"));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+
+    // In the credit field: the credit side is emptied and fixed, the debit side stays open.
+    buchenDTaste(dialog, Qt::Key_F2);
+    EXPECT_FALSE(dialog->NoSplit());
+    EXPECT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung Splitt-Buchung"));
+    EXPECT_EQ(dialog->edHaben->text(), QString());
+    EXPECT_TRUE(splitGrau(dialog->edHaben));
+    EXPECT_FALSE(splitTab(dialog->edHaben));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    EXPECT_FALSE(splitGrau(dialog->edSoll));
+    EXPECT_TRUE(splitTab(dialog->edSoll));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->beBrutto);
+    // The voucher fields are the voucher's now: they are no longer in the entry order.
+    for (QWidget* w : {static_cast<QWidget*>(dialog->edBelegdatum), static_cast<QWidget*>(dialog->edBelegart),
+                       static_cast<QWidget*>(dialog->edBelegnummer)}) {
+        EXPECT_FALSE(splitTab(w)) << w->objectName().toStdString();
+        EXPECT_TRUE(splitGrau(w)) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(dialog->Header()->fID, 0);
+
+    // Outside the account fields, while no line is saved yet: split goes off again.
+    buchenDTaste(dialog, Qt::Key_F2);
+    EXPECT_TRUE(dialog->NoSplit());
+    EXPECT_FALSE(dialog->miSplitBuchung->isChecked());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+    for (QWidget* w : {static_cast<QWidget*>(dialog->edBelegdatum), static_cast<QWidget*>(dialog->edBelegart),
+                       static_cast<QWidget*>(dialog->edBelegnummer), static_cast<QWidget*>(dialog->edSoll),
+                       static_cast<QWidget*>(dialog->edHaben)}) {
+        EXPECT_TRUE(splitTab(w)) << w->objectName().toStdString();
+        EXPECT_FALSE(splitGrau(w)) << w->objectName().toStdString();
+    }
+    // The focus goes to the account field left empty.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
+
+    // Ctrl+Alt+S in the debit field: the debit side is fixed; the menu item shows it checked.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDKurzwahl(dialog, Qt::Key_S);
+    EXPECT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_EQ(dialog->edSoll->text(), QString());
+    EXPECT_FALSE(splitTab(dialog->edSoll));
+    EXPECT_TRUE(splitTab(dialog->edHaben));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    // F2 again in an account field switches off and empties that field.
+    buchenDTippen(dialog, QStringLiteral("4000"));
+    buchenDTaste(dialog, Qt::Key_F2);
+    EXPECT_TRUE(dialog->NoSplit());
+    EXPECT_EQ(dialog->edHaben->text(), QString());
+
+    // Outside the account fields while split is off: nothing happens.
+    QTest::mouseClick(dialog->edBelegart, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    EXPECT_TRUE(dialog->NoSplit());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+}
+
+TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
+{
+    oeffnen();
+    splitErsteZeile("2800", "300");
+
+    // The main line is stored and the voucher stays open.
+    EXPECT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 1, 1, 0}));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung Splitt-Buchung"));
+    // The main account is shown read-only; the debit side takes the counter accounts.
+    EXPECT_FALSE(dialog->edHaben->isEnabled());
+    EXPECT_TRUE(dialog->edHabenSplit->isVisible());
+    EXPECT_EQ(dialog->edHabenSplit->text(), QStringLiteral("2800"));
+    EXPECT_FALSE(dialog->edSollSplit->isVisible());
+    EXPECT_TRUE(splitTab(dialog->edSoll));
+    EXPECT_FALSE(splitGrau(dialog->edSoll));
+    // The whole balance is proposed, in net entry.
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("300"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("300"));
+    EXPECT_EQ(dialog->Eingabeart(), eaNetto);
+    EXPECT_TRUE(dialog->isSplitRest);
+    EXPECT_EQ(dialog->PruefSumme(), C("300"));
+
+    // Switching split off is refused while the voucher is open.
+    ui.services.ExpectMessage(QStringLiteral("Eine begonnene Splitbuchung kann nicht ausgeschaltet werden\r\nBitte Buchung fertig ausführen, oder abbrechen!"), mrOk);
+    buchenDTaste(dialog, Qt::Key_F2);
+    EXPECT_FALSE(dialog->NoSplit());
+    EXPECT_TRUE(dialog->SplitEroeffnet());
+
+    // From the date, Enter goes straight to the counter account.
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    splitFeld(QStringLiteral("4000"));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->beNetto);
+    splitFeld(QStringLiteral("100"));
+    splitFeld(QStringLiteral("Teil 1"));
+    EXPECT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 2, 2, 2, 0}));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("200"));
+    // Only the voucher's first line counts in the check sum.
+    EXPECT_EQ(dialog->PruefSumme(), C("300"));
+
+    // The proposal taken as it stands balances the voucher and ends it.
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("4000"));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->beNetto);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Teil 2"));
+
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_TRUE(dialog->NoSplit());
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+    EXPECT_TRUE(dialog->edHaben->isEnabled());
+    EXPECT_FALSE(dialog->edHabenSplit->isVisible());
+    EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 3, 2, 0}));
+
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_EQ(h.LSaldoBetrag(), Currency());
+    EXPECT_FALSE(bool(h.fInBearbeitung));
+    // Every line belongs to the one split, in the order typed, on its own account and side.
+    struct Erwartet {
+        int32_t konto;
+        bool soll;
+        const char* betrag;
+        const char* text;
+    };
+    const Erwartet erwartet[] = {{bank, false, "300", "Aufteilung"}, {erloes, true, "100", "Teil 1"}, {erloes, true, "200", "Teil 2"}};
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    int i = 0;
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next(), ++i) {
+        ASSERT_LT(i, 3);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(int32_t(z.fJouHead_ID), int32_t(h.fID));
+        EXPECT_EQ(int(z.finSplitt_Nummer), 1);
+        EXPECT_EQ(int(z.fhauptZeileSort), i + 1);
+        EXPECT_EQ(z.LBuchungstext(), QString::fromUtf8(erwartet[i].text));
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Zeile(z.fID);
+        m.GetPB()->Get(9);
+        ASSERT_EQ(m.GetPB()->status(), 0);
+        EXPECT_EQ(int32_t(m.fJouZeile_ID), int32_t(z.fID));
+        EXPECT_EQ(int32_t(m.fKonto_ID), erwartet[i].konto);
+        EXPECT_EQ(bool(m.fSollbuchung), erwartet[i].soll);
+        EXPECT_EQ(Currency(m.fNetto_KB), C(erwartet[i].betrag));
+    }
+    EXPECT_EQ(i, 3);
+}
+
+TEST_F(BuchenDSplit, AnOpenSplitIsNeverLeftHalf)
+{
+    oeffnen();
+    splitErsteZeile("2800", "300");
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+
+    // A line refused after it was stored goes alone; the voucher stays open with its main line.
+    BuchenDDialoge().NachSpeichern = [](TJournalHeader&, TJournalZeile&) { return false; };
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei OP-Ausgleich!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("4000"));
+    splitFeld(QStringLiteral("100"));
+    splitFeld(QStringLiteral("Teil 1"));
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 1, 1, 0}));
+    EXPECT_TRUE(dialog->SplitEroeffnet());
+    BuchenDDialoge().NachSpeichern = nullptr;
+
+    // The dialog does not close over an open split.
+    ui.services.ExpectMessage(QStringLiteral("Korrektur bzw. Splitt zuerst beenden!"), mrOk);
+    dialog->miClose->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 1, 1, 0}));
+
+    // Cancelling asks, and No keeps the voucher open.
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrNo);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 1, 1, 0}));
+
+    // Yes removes the whole voucher and leaves split entry.
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_TRUE(dialog->NoSplit());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    EXPECT_TRUE(dialog->edHaben->isEnabled());
+    EXPECT_TRUE(splitTab(dialog->edHaben));
+    EXPECT_TRUE(splitTab(dialog->edBelegdatum));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+
+    // A voucher typed afterwards is an ordinary one again.
+    tippen({"15032024", "1", "R2", "2800", "4000", "50", "Miete"});
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
+}
+
+TEST_F(BuchenDSplit, TheRestIsProposedAgainOnRequestAndOnlyInAnOpenSplit)
+{
+    oeffnen();
+    // Outside a split the command leaves the amounts as typed.
+    splitKopf();
+    splitFeld(QStringLiteral("2800"));
+    splitFeld(QStringLiteral("4000"));
+    buchenDTippen(dialog, QStringLiteral("70"));
+    buchenDKurzwahl(dialog, Qt::Key_R);
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("70"));
+    EXPECT_FALSE(dialog->KursGesperrt());
+    dialog->nbResetClick(false);
+
+    splitErsteZeile("2800", "300");
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("4000"));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->beNetto);
+    buchenDTippen(dialog, QStringLiteral("50"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("50"));
+    // Ctrl+Alt+R puts the rest back; a split fixed to one foreign currency locks its rate.
+    dialog->SplitWeh = usd;
+    buchenDKurzwahl(dialog, Qt::Key_R);
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("300"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("300"));
+    EXPECT_TRUE(dialog->KursGesperrt());
+
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->KursGesperrt());
+    EXPECT_EQ(dialog->SplitWeh, 0);
+}
+
+TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVoucher)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    splitErsteZeile("2800", "120");
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("7000"));
+    // The rest stays the gross amount: net and VAT follow the account's rate.
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("100"));
+    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("20"));
+    for (QWidget* w = QApplication::focusWidget(); w != dialog->edText && w; w = QApplication::focusWidget())
+        buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Ware"));
+
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_TRUE(h.CreateSaldoRec()->CompareAllZero());
+    std::map<int32_t, Currency> jeKonto;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        jeKonto[int32_t(m.fKonto_ID)] += m.fSollbuchung ? JournalKontoBetrag(m)->LBetragPrimaer() : -JournalKontoBetrag(m)->LBetragPrimaer();
+    EXPECT_EQ(jeKonto.size(), 3u);
+    EXPECT_EQ(jeKonto[aufwand], C("100"));
+    EXPECT_EQ(jeKonto[steuerSammelKonto(maVorsteuer)], C("20"));
+    EXPECT_EQ(jeKonto[bank], -C("120"));
+
+    // An amount typed before the account stays as typed.
+    splitErsteZeile("2800", "120");
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    QTest::mouseClick(dialog->beNetto, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("50"));
+    buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("7000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("50"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("60"));
+}
