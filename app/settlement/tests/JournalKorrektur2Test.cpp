@@ -293,4 +293,35 @@ TEST_F(JournalKorrektur2Test, OutputAndInputTaxDeliveryKindsFollowTheDetailCode)
     }
 }
 
+// An acquisition from another EU country: the vendor's VAT id and delivery kind reach the
+// expense movement and both tax movements of the line.
+TEST_F(JournalKorrektur2Test, ReverseChargeInputTakesTheVendorsVatIdIntoTheWholeLine)
+{
+    const auto [s, h] = zeileBuchen(erloes, kundeKto, "100", datum(2024, 5, 1));
+    const int32_t erwerb = jk2Detail(svErwerb, 70);
+    jk2BewegungAendern(s, [&](TBaseKontoBewegung& r) {
+        r.SKontoart_Nr(kaSachkonto);
+        r.SMwst_Art_Nr(maVorsteuer);
+        r.fUVA_Detail_ID = erwerb;
+    });
+    jk2BewegungAendern(h, [&](TBaseKontoBewegung& r) {
+        r.SKontoart_Nr(kaLieferantenkonto);
+        r.SLI_UID_Lieferart_Nr(llBauleistung);
+        r.SUIDNR(QStringLiteral("DE123456789"));
+    });
+    const int32_t vst = jk2Dazu(s, true, btSteuer, bank, jk2Detail(svErwerb, 71));
+    const int32_t ust = jk2Dazu(s, false, btSteuer, bank, jk2Detail(suErwerb, 72));
+    jk2Version0(jk2Kopf(s));
+
+    jk2Pruefe(jk2Kopf(s), jk2From0To1);
+
+    for (const int32_t id : {s, vst, ust}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(jk2Bewegung(id)->LLI_UID_Lieferart_Nr(), llBauleistung);
+        EXPECT_EQ(jk2Bewegung(id)->LUIDNR(), QStringLiteral("DE123456789"));
+        EXPECT_TRUE(jk2Bewegung(id)->fMitGegenUVADetail);
+    }
+    EXPECT_EQ(jk2Bewegung(s)->LKU_UID_Lieferart_Nr(), lkOhne);
+}
+
 } // namespace
