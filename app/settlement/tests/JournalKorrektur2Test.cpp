@@ -97,7 +97,53 @@ TEST_F(JournalKorrektur2Test, PlantedTaxDataOnNonTaxableMovementsAreReportedPerL
     EXPECT_EQ(log.Texte(), jk2Meldungen());
     // The error keeps the entry it was found in.
     ASSERT_NE(checker.Errors()[0]->Header(), nullptr);
-    EXPECT_EQ(checker.Errors()[0]->Header()->Rec()->fID, jk2Kopf(h));
+    EXPECT_EQ(int32_t(checker.Errors()[0]->Header()->Rec()->fID), jk2Kopf(h));
+}
+
+// Against a VAT collective account with a tax-free detail only the percentage must be empty: the
+// VAT amounts are not asked for.
+TEST_F(JournalKorrektur2Test, TaxFreeCollectiveContraAccountAsksOnlyForThePercentage)
+{
+    const int32_t steuerfrei = jk2Detail(suSteuerfrei, 80);
+    const QString prozent = QStringLiteral("1 2800 Mwst_Prozent nicht Leer trotz nicht steuerbarer Buchung!");
+    const QStringList alle {prozent, QStringLiteral("1 2800 Mwst Betrag nicht Leer trotz nicht steuerbarer Buchung!"),
+                            QStringLiteral("1 2800 Mwst Betrag EUR nicht Leer trotz nicht steuerbarer Buchung!"),
+                            QStringLiteral("1 2800 Mwst Betrag FW nicht Leer trotz nicht steuerbarer Buchung!")};
+    for (const bool sammelkonto : {false, true}) {
+        SCOPED_TRACE(sammelkonto);
+        if (sammelkonto) {
+            TBaseKonto k;
+            k.SetKeyKonto_ID(erloes);
+            k.GetPB()->Curr();
+            const int32_t sach = k.fSachkonto_ID;
+            qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& r) { r.fSachkonto_ID = sach; });
+        }
+        TJournalKorrektur2 eigener;
+        const auto [s, h] = zeileBuchen(bank, erloes, "100", datum(2024, 5, 1));
+        jk2BewegungAendern(s, [](TBaseKontoBewegung& r) {
+            r.SKontoart_Nr(kaSachkonto);
+            r.fMwst_Prozent = Currency(10);
+            r.fMwst_KB = r.fMwst_KB_Euro = r.fMwst_KB_Fremd = C("5");
+        });
+        // The contra side clean itself, so that only the bank side has findings.
+        jk2BewegungAendern(h, [&](TBaseKontoBewegung& r) {
+            r.SKontoart_Nr(kaSachkonto);
+            r.SMwst_Art_Nr(maKeine);
+            r.fUVA_Detail_ID = steuerfrei;
+            r.fUVA_Konto_ID = 0;
+            r.fMwst_Hausf_ID = r.fMwst_Bereich_ID = 0;
+            r.fMwst_Prozent = r.fMwst_KB = r.fMwst_KB_Euro = r.fMwst_KB_Fremd = Currency();
+        });
+        TJournalHeader kopf;
+        kopf.SetKeyID(jk2Kopf(s));
+        kopf.GetPB()->Curr();
+        eigener.StartOne(kopf, false);
+        QStringList texte;
+        for (const auto& f : eigener.Errors())
+            for (const auto& m : f->Messages())
+                texte << m->Text();
+        EXPECT_EQ(texte, sammelkonto ? QStringList {prozent} : alle);
+    }
 }
 
 TEST_F(JournalKorrektur2Test, PersonalAccountMovementsUseTheirOwnWording)
@@ -124,8 +170,8 @@ TEST_F(JournalKorrektur2Test, StartChecksEveryEntryFromTheStartId)
     checker.Start();
 
     ASSERT_EQ(checker.Errors().size(), 2u);
-    EXPECT_EQ(checker.Errors()[0]->Header()->Rec()->fID, jk2Kopf(b.first));
-    EXPECT_EQ(checker.Errors()[1]->Header()->Rec()->fID, jk2Kopf(c.first));
+    EXPECT_EQ(int32_t(checker.Errors()[0]->Header()->Rec()->fID), jk2Kopf(b.first));
+    EXPECT_EQ(int32_t(checker.Errors()[1]->Header()->Rec()->fID), jk2Kopf(c.first));
     EXPECT_EQ(jk2Meldungen(1).size(), 1);
 }
 
@@ -225,7 +271,7 @@ TEST_F(JournalKorrektur2Test, ConversionFillsDeliveryKindsAndRaisesTheVersionOnc
     TBaseJournalHeader gelesen;
     gelesen.SetKeyID(kopf);
     gelesen.GetPB()->Curr();
-    EXPECT_EQ(gelesen.fConvVersion, 1);
+    EXPECT_EQ(int(gelesen.fConvVersion), 1);
     EXPECT_EQ(saldenMonate(), saldenVorher);
 
     // At version 1 nothing is converted again, unless asked to.
@@ -254,7 +300,7 @@ TEST_F(JournalKorrektur2Test, CheckModeConvertsNothingAndAnEntryWithoutLinesIsSt
     TBaseJournalHeader gelesen;
     gelesen.SetKeyID(leer);
     gelesen.GetPB()->Curr();
-    EXPECT_EQ(gelesen.fConvVersion, 1);
+    EXPECT_EQ(int(gelesen.fConvVersion), 1);
 }
 
 TEST_F(JournalKorrektur2Test, OutputAndInputTaxDeliveryKindsFollowTheDetailCode)
@@ -290,6 +336,58 @@ TEST_F(JournalKorrektur2Test, OutputAndInputTaxDeliveryKindsFollowTheDetailCode)
         eigener.StartOne(kopf, false);
         EXPECT_EQ(int(jk2Bewegung(h)->LKU_UID_Lieferart_Nr()), f.kuNachher);
         EXPECT_EQ(int(jk2Bewegung(h)->LLI_UID_Lieferart_Nr()), f.liNachher);
+    }
+}
+
+// The VAT nation comes from the partner, else the VAT id's prefix, else the movement's own; a
+// prefix no nation has ends with the company's home nation.
+TEST_F(JournalKorrektur2Test, ConversionSetsTheVatNationFromTheFirstSourceThatGivesOne)
+{
+    auto nation = [&](const char* iso) {
+        return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+            n.SCode(QString::fromLatin1(iso));
+            n.SISO_Code(QString::fromLatin1(iso));
+        })->fID;
+    };
+    const int32_t partner = nation("QP"), prefix = nation("QU"), eigene = nation("QE"), heimat = nation("QH");
+    TBaseFirma f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.GetPB()->First();
+    f.fInlandNation_ID = heimat;
+    gebucht([&] { f.GetPB()->Update(); });
+    FreeFirmenStamm();
+    CreateFirmenStamm();
+    const int32_t detail = jk2Detail(suUmsatzsteuer, 22);
+    const struct {
+        int32_t partnerNation;
+        const char* uid;
+        int32_t eigeneNation;
+        int32_t erwartet;
+    } faelle[] = {{partner, "QU1", eigene, partner}, {0, "QU1", eigene, prefix}, {0, "", eigene, eigene}, {0, "ZZ1", 0, heimat}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.uid);
+        const auto [s, h] = zeileBuchen(kundeKto, erloes, "100", datum(2024, 5, 1));
+        jk2BewegungAendern(s, [&](TBaseKontoBewegung& r) {
+            r.SKontoart_Nr(kaKundenkonto);
+            r.SKU_UID_Lieferart_Nr(lkOhne);
+            r.SUIDNR(QString());
+            r.fMwst_Nation_ID = fall.partnerNation;
+        });
+        jk2BewegungAendern(h, [&](TBaseKontoBewegung& r) {
+            r.SKontoart_Nr(kaSachkonto);
+            r.SMwst_Art_Nr(maUmsatzsteuer);
+            r.fUVA_Detail_ID = detail;
+            r.SUIDNR(QString::fromLatin1(fall.uid));
+            r.fMwst_Nation_ID = fall.eigeneNation;
+        });
+        jk2Version0(jk2Kopf(s));
+        TJournalKorrektur2 eigener;
+        eigener.SetRepairMode(jk2From0To1);
+        TJournalHeader kopf;
+        kopf.SetKeyID(jk2Kopf(s));
+        kopf.GetPB()->Curr();
+        eigener.StartOne(kopf, false);
+        EXPECT_EQ(int32_t(jk2Bewegung(h)->fMwst_Nation_ID), fall.erwartet);
     }
 }
 
