@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "platform/WaitIndicator.h"
@@ -589,14 +590,7 @@ void TJournalKorrektur2::MwstNationAufUIDNRIsoCode(TDateTime monat)
             // Only the nation changes: the balances stay as they are.
             kb.FQuickUpdate2013V0To1 = true;
             kb.fMwst_Nation_ID = neu;
-            BeginTransaction();
-            try {
-                kb.GetPB()->Update();
-            } catch (...) {
-                AbortTransaction();
-                throw;
-            }
-            EndTransaction();
+            RunInTransaction([&] { kb.GetPB()->Update(); });
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "platform/WaitIndicator.h"
@@ -25,20 +26,6 @@ bool JVLies(R& r, int32_t id)
     r.SetKeyID(id);
     r.GetPB()->Curr();
     return r.GetPB()->status() == 0;
-}
-
-// Runs f in a transaction of its own; a failure takes back what it wrote and propagates.
-template <class F>
-void JVTransaktion(F f)
-{
-    BeginTransaction();
-    try {
-        f();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-    EndTransaction();
 }
 
 struct JVLauf {
@@ -84,7 +71,7 @@ struct JVLauf {
 
     void markieren(int32_t id)
     {
-        JVTransaktion([&] {
+        RunInTransaction([&] {
             bj.GetPB()->Curr();
             TJournalHeader h;
             if (!JVLies(h, id))
@@ -147,7 +134,7 @@ struct JVLauf {
             ++nr;
             if (h.fZeilennummer == nr)
                 continue;
-            JVTransaktion([&] {
+            RunInTransaction([&] {
                 h.fZeilennummer = nr;
                 h.FQuickMode = true;
                 h.GetPB()->Update();

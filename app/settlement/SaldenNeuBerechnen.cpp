@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -347,19 +348,6 @@ int32_t EuroKorrekturBelegart()
     return b.GetPB()->status() == 0 ? int32_t(b.fID) : 0;
 }
 
-template <class F>
-void EuroKorrekturTransaktion(F f)
-{
-    BeginTransaction();
-    try {
-        f();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-    EndTransaction();
-}
-
 std::unique_ptr<TKontoBewegung> EuroKorrekturSeite(int32_t kontoID, const TbetragRec& betrag)
 {
     TKontoBewegung vorlage;
@@ -461,9 +449,9 @@ void BucheEbNichtNullBeiEuroumstellung(int mode)
             summe.SetInternBetragEuro(summe.InternBetragEuro() + Currency(s.fEB_Euro));
         }
         if (mode != 1 && summe.InternBetragEuro() != Currency() && summe.InternBetragPri() == Currency()) {
-            EuroKorrekturTransaktion([&] { EuroKorrekturBuchen(summe, jahr); });
+            RunInTransaction([&] { EuroKorrekturBuchen(summe, jahr); });
         } else {
-            EuroKorrekturTransaktion([&] {
+            RunInTransaction([&] {
                 if (auto kopf = EuroKorrekturKopf(MandantDivEinstellung->LEBNullJH_ID()))
                     kopf->GetPB()->Remove();
                 if (MandantDivEinstellung->LEBNullJH_ID() != 0) {

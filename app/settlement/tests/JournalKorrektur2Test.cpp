@@ -52,15 +52,19 @@ protected:
         beschaedigen<TBaseJournalHeader>(kopfID, [](TBaseJournalHeader& r) { r.fConvVersion = 0; });
     }
 
-    // Checks the one entry in the mode given; the checker keeps what it found.
-    void jk2Pruefe(int32_t kopfID, TJK2RepairMode mode = jk2Check, bool always = false)
+    // Checks the one entry with the checker given (in its mode); the checker keeps what it found.
+    static void jk2PruefeMit(TJournalKorrektur2& pruefer, int32_t kopfID, bool always = false)
     {
         TJournalHeader h;
         h.SetKeyID(kopfID);
         h.GetPB()->Curr();
         ASSERT_EQ(h.GetPB()->status(), 0);
+        pruefer.StartOne(h, always);
+    }
+    void jk2Pruefe(int32_t kopfID, TJK2RepairMode mode = jk2Check, bool always = false)
+    {
         checker.SetRepairMode(mode);
-        checker.StartOne(h, always);
+        jk2PruefeMit(checker, kopfID, always);
     }
     QStringList jk2Meldungen(int fehler = 0)
     {
@@ -134,10 +138,7 @@ TEST_F(JournalKorrektur2Test, TaxFreeCollectiveContraAccountAsksOnlyForThePercen
             r.fMwst_Hausf_ID = r.fMwst_Bereich_ID = 0;
             r.fMwst_Prozent = r.fMwst_KB = r.fMwst_KB_Euro = r.fMwst_KB_Fremd = Currency();
         });
-        TJournalHeader kopf;
-        kopf.SetKeyID(jk2Kopf(s));
-        kopf.GetPB()->Curr();
-        eigener.StartOne(kopf, false);
+        jk2PruefeMit(eigener, jk2Kopf(s));
         QStringList texte;
         for (const auto& f : eigener.Errors())
             for (const auto& m : f->Messages())
@@ -238,10 +239,7 @@ TEST_F(JournalKorrektur2Test, ReverseChargeTaxLinesNeedTheirInputTaxTwin)
         jk2BewegungAendern(s, [](TBaseKontoBewegung& r) { r.SBuchungstyp_Nr(btPersonen); });
         jk2Dazu(s, true, btSteuer, erloes, jk2Detail(suErwerb, ++saldenBelege));
         jk2Dazu(s, false, btSteuer, bank, jk2Detail(f.gegen, ++saldenBelege));
-        TJournalHeader kopf;
-        kopf.SetKeyID(jk2Kopf(s));
-        kopf.GetPB()->Curr();
-        eigener.StartOne(kopf, false);
+        jk2PruefeMit(eigener, jk2Kopf(s));
         ASSERT_EQ(eigener.Errors().size(), 1u);
         const auto& m = eigener.Errors()[0]->Messages();
         ASSERT_EQ(int(m.size()), f.meldungen);
@@ -330,10 +328,7 @@ TEST_F(JournalKorrektur2Test, OutputAndInputTaxDeliveryKindsFollowTheDetailCode)
             r.SLI_UID_Lieferart_Nr(TLIUIDLieferart(f.liVorher));
         });
         jk2Version0(jk2Kopf(s));
-        TJournalHeader kopf;
-        kopf.SetKeyID(jk2Kopf(s));
-        kopf.GetPB()->Curr();
-        eigener.StartOne(kopf, false);
+        jk2PruefeMit(eigener, jk2Kopf(s));
         EXPECT_EQ(int(jk2Bewegung(h)->LKU_UID_Lieferart_Nr()), f.kuNachher);
         EXPECT_EQ(int(jk2Bewegung(h)->LLI_UID_Lieferart_Nr()), f.liNachher);
     }
@@ -383,10 +378,7 @@ TEST_F(JournalKorrektur2Test, ConversionSetsTheVatNationFromTheFirstSourceThatGi
         jk2Version0(jk2Kopf(s));
         TJournalKorrektur2 eigener;
         eigener.SetRepairMode(jk2From0To1);
-        TJournalHeader kopf;
-        kopf.SetKeyID(jk2Kopf(s));
-        kopf.GetPB()->Curr();
-        eigener.StartOne(kopf, false);
+        jk2PruefeMit(eigener, jk2Kopf(s));
         EXPECT_EQ(int32_t(jk2Bewegung(h)->fMwst_Nation_ID), fall.erwartet);
     }
 }
