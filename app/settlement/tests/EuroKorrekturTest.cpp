@@ -96,3 +96,50 @@ TEST_F(EuroKorrekturTest, ARecomputationRunsTheCorrectionAtItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A schilling book whose opening balances sum to zero in schilling but leave a euro remainder.
+class EuroKorrekturSchillingTest : public EuroKorrekturTest {
+protected:
+    void SetUp() override
+    {
+        schillingBuch = true;
+        EuroKorrekturTest::SetUp();
+    }
+};
+
+TEST_F(EuroKorrekturSchillingTest, AEuroRemainderIsBookedOnTheEuroDifferenceAccount)
+{
+    const int32_t divKonto = euroDivKontoSetzen();
+    qktest::MandantTestDb::Insert<TBaseSaldoJahr>([&](TBaseSaldoJahr& r) {
+        r.fBuchungsjahr_ID = j2024;
+        r.fKonto_ID = ebKonto;
+        r.fWaehrung_1_ID = ats;
+        r.fEB_Euro = C("0.03");
+    });
+
+    BucheEbNichtNullBeiEuroumstellung(0);
+
+    // The old voucher is reused: its number still names it.
+    const int32_t kopf = MandantDivEinstellung->LEBNullJH_ID();
+    EXPECT_EQ(kopf, euroKopf);
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDinSplittNummerID(kopf, 0, 0);
+    z.GetPB()->Get(9);
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    ASSERT_EQ(int32_t(z.fJouHead_ID), kopf);
+    EXPECT_EQ(z.LBuchungstext(), QStringLiteral("autom. Eurodiv. bei Euro-Umstellung"));
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRJournal_Zeile(z.fID);
+    std::map<int32_t, bool> seiten;
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == z.fID; b.GetPB()->Next())
+        if (b.LBuchungstyp_Nr() == btHaupt)
+            seiten[int32_t(b.fKonto_ID)] = bool(b.fSollbuchung);
+    EXPECT_EQ(seiten, (std::map<int32_t, bool> {{divKonto, true}, {ebKonto, false}}));
+    EXPECT_FALSE(TransactionActive());
+}
+
+} // namespace
