@@ -152,9 +152,9 @@ public:
         s.GetPB()->SetStatusFilter({4, 9});
         for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
             if (Currency(s.fSoll_Umsatz) != Currency())
-                r[{s.fKonto_ID, s.fMonat, true}] = s.fSoll_Umsatz;
+                r[{int32_t(s.fKonto_ID), int(s.fMonat), true}] = s.fSoll_Umsatz;
             if (Currency(s.fHaben_Umsatz) != Currency())
-                r[{s.fKonto_ID, s.fMonat, false}] = s.fHaben_Umsatz;
+                r[{int32_t(s.fKonto_ID), int(s.fMonat), false}] = s.fHaben_Umsatz;
         }
         return r;
     }

@@ -237,7 +237,7 @@ void TJournalKorrektur2::Start()
     std::vector<int32_t> ids;
     h.SetKeyID(FstartID);
     for (h.GetPB()->Get(9); h.GetPB()->status() == 0; h.GetPB()->Next())
-        ids.push_back(h.fID);
+        ids.push_back(int32_t(h.fID));
     int64_t i = 0;
     for (const int32_t id : ids) {
         ++i;
@@ -352,7 +352,7 @@ bool TJournalKorrektur2::IstMwstSammelkonto(TKontoBewegung& m)
         TBaseMwstSammelkonto s;
         s.GetPB()->SetStatusFilter({4, 9});
         for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-            FSammelSachkonten->insert(s.fSachkonto_ID);
+            FSammelSachkonten->insert(int32_t(s.fSachkonto_ID));
     }
     TKonto* k = KontoWoPBID(m.fKonto_ID);
     return k && k->fSachkonto_ID != 0 && FSammelSachkonten->count(k->fSachkonto_ID) != 0;
@@ -555,7 +555,7 @@ void TJournalKorrektur2::MwstNationAufUIDNRIsoCode(TDateTime monat)
     for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fBuchungsjahr_ID == jahr && h.LJournalart_Nr() == jaFibu;
          h.GetPB()->Next())
         if (double(h.LBelegdatum()) >= von && double(h.LBelegdatum()) <= bis)
-            koepfe.push_back(h.fID);
+            koepfe.push_back(int32_t(h.fID));
     TJournalKorrektur2 nachschlagen;
     for (const int32_t kopfID : koepfe) {
         TJournalHeader kopf;
@@ -566,7 +566,7 @@ void TJournalKorrektur2::MwstNationAufUIDNRIsoCode(TDateTime monat)
         b.GetPB()->SetStatusFilter({4, 9});
         b.SetKeyRJournal_Header(kopfID);
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopfID; b.GetPB()->Next())
-            bewegungen.push_back(b.fID);
+            bewegungen.push_back(int32_t(b.fID));
         for (const int32_t id : bewegungen) {
             TKontoBewegung kb;
             if (!JK2Lies(kb, id))
@@ -604,7 +604,7 @@ void TJournalKorrektur2::StammdatenOaufE()
     std::vector<int32_t> ids;
     for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
         if (u.LKunde_Lieferart_Nr() == lkOhne || u.LLieferant_Lieferart_Nr() == llOhne)
-            ids.push_back(u.fID);
+            ids.push_back(int32_t(u.fID));
     int64_t n = 0;
     for (const int32_t id : ids) {
         WaitIndicator().Info(++n, QString::number(n));

@@ -104,7 +104,7 @@ struct JVLauf {
         for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && !h.fVerarbeitet && h.fBuchungsjahr_ID == bj.fID
              && h.fBenutzer_ID == benutzer;
              h.GetPB()->Next())
-            ids.push_back(h.fID);
+            ids.push_back(int32_t(h.fID));
         return ids;
     }
 
@@ -155,7 +155,7 @@ TDateTime JournalVerarbeiten(TBuchungsjahr& bj, TMBenutzer* benutzer, bool renum
     ea.GetPB()->SetStatusFilter({4, 9});
     for (ea.GetPB()->First(); ea.GetPB()->status() == 0; ea.GetPB()->Next())
         if (ea.fJouHead_ID != 0)
-            lauf.eaRechnungen.emplace(ea.fJouHead_ID, ea.fID);
+            lauf.eaRechnungen.emplace(int32_t(ea.fJouHead_ID), int32_t(ea.fID));
     if (benutzer) {
         lauf.benutzerVerarbeiten(benutzer->fSBenutzer_ID, renumber);
         return lauf.zeit;
@@ -164,7 +164,7 @@ TDateTime JournalVerarbeiten(TBuchungsjahr& bj, TMBenutzer* benutzer, bool renum
     TBaseMBenutzer b;
     b.GetPB()->SetStatusFilter({4, 9});
     for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
-        alle.push_back(b.fSBenutzer_ID);
+        alle.push_back(int32_t(b.fSBenutzer_ID));
     for (const int32_t id : alle)
         lauf.benutzerVerarbeiten(id, renumber);
     return lauf.zeit;

@@ -50,7 +50,7 @@ std::vector<int32_t> SaldoAlleIDs()
     R r;
     r.GetPB()->SetStatusFilter({4, 9});
     for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        ids.push_back(r.fID);
+        ids.push_back(int32_t(r.fID));
     return ids;
 }
 
@@ -283,7 +283,7 @@ void SaldenEBVortragen()
         s.GetPB()->SetStatusFilter({4, 9});
         s.SetKeyNach_Jahr(j.id, 0, 0);
         for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fBuchungsjahr_ID == j.id; s.GetPB()->Next())
-            ids.push_back(s.fID);
+            ids.push_back(int32_t(s.fID));
         for (const int32_t id : ids) {
             TSaldoJahr r;
             if (SaldoLiesID(r, id))
@@ -374,7 +374,7 @@ void EuroKorrekturBuchen(TbetragRec& summe, int32_t jahrID)
         z.GetPB()->SetStatusFilter({4, 9});
         z.SetKeyJouHeadIDinSplittNummerID(kopf->fID, INT16_MIN, INT32_MIN);
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopf->fID; z.GetPB()->Next())
-            zeilen.push_back(z.fID);
+            zeilen.push_back(int32_t(z.fID));
         for (const int32_t id : zeilen) {
             if (!JournalZeileEntfernen)
                 throw EValidationViolation(QStringLiteral("Buchungszeilen können nicht entfernt werden!"));

@@ -138,6 +138,33 @@ TEST_F(JournalVerarbeitenTest, ForeignTaxOfficeSwitchTakesOnlyVouchersOfAnotherO
     EXPECT_TRUE(jvKopf(anderes).fVerarbeitet);
 }
 
+// The cash-basis invoice of a processed voucher can no longer be changed; another one can.
+TEST_F(JournalVerarbeitenTest, TheCashBasisInvoiceOfAProcessedVoucherIsFrozen)
+{
+    const int32_t frueh = jvBeleg(7, 1, datum(2024, 3, 1));
+    const int32_t spaet = jvBeleg(7, 2, datum(2024, 3, 9));
+    auto rechnung = [&](int32_t kopf) {
+        return qktest::MandantTestDb::Insert<TBaseEAOPHeader>([&](TBaseEAOPHeader& r) {
+            r.fJouHead_ID = kopf;
+            r.fAenderbar = true;
+            r.fBelegart_ID = kopf; // only to keep the two rows apart in the unique indexes
+        })->fID;
+    };
+    const int32_t a = rechnung(frueh), b = rechnung(spaet);
+    auto benutzer = jvBenutzer(7);
+
+    jvLauf(benutzer.get(), false, datum(2024, 3, 5));
+
+    auto aenderbar = [](int32_t id) {
+        TBaseEAOPHeader r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        return bool(r.fAenderbar);
+    };
+    EXPECT_FALSE(aenderbar(a));
+    EXPECT_TRUE(aenderbar(b));
+}
+
 TEST_F(JournalVerarbeitenTest, WithoutUserEveryUserIsProcessed)
 {
     for (const int32_t s : {7, 8})
