@@ -9,6 +9,7 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/settlement/SaldenNeuBerechnen.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
+    // The euro changeover's opening-balance correction as an after-transaction task.
+    SaldenNeuBerechnenInstallieren();
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);

@@ -1,0 +1,267 @@
+// Quick balance recomputation on a large book against one sequential read of the same movements.
+// The book holds N movements on 1,000 accounts (written with the bare layouts, three per voucher)
+// and their month balances; every iteration damages nothing and recomputes all balances.
+//
+// N defaults to 100,000 (building a book of 1,000,000 takes several minutes); QK_BENCH_BEWEGUNGEN
+// ="1000000" runs other sizes.
+
+#include "tests/MandantTestDb.h"
+
+#include "app/settlement/SaldenNeuBerechnen.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/records/SSMkAccEngine.h"
+
+#include <QtCore/QCoreApplication>
+
+#include "bench/BenchRatio.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSbKonten = 1000;
+constexpr int kSbJahr = 2024;
+
+class SbQuelle : public IMandantInlandQuelle {
+public:
+    int32_t eur = 0;
+    std::optional<TFirmaDaten> Firma() override
+    {
+        TFirmaDaten f;
+        f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(eur);
+        f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(eur);
+        return f;
+    }
+    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+    std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
+};
+
+void sbEinfuegen(TRecord& rec)
+{
+    rec.GetPB()->Insert();
+    if (rec.GetPB()->status() != 0)
+        throw std::runtime_error("set-up record not written");
+}
+
+class SbBuch {
+public:
+    explicit SbBuch(int bewegungen)
+    {
+        TWaehrung w;
+        w.Init();
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fEU_Waehrung = true;
+        w.fEurokurs = 1.0;
+        w.fAnkaufskurs = w.fVerkaufskurs = 1.0;
+        w.SFaktor_Nr(wfEins);
+        sbEinfuegen(w);
+        eur = w.fID;
+        quelle.eur = eur;
+        CreateMandantInland(quelle);
+        mandantInland->NeuLaden();
+        TBuchungsjahr bj;
+        bj.Init();
+        bj.SVon_Datum(TDateTime::EncodeDate(kSbJahr, 1, 1));
+        bj.SBis_Datum(TDateTime::EncodeDate(kSbJahr, 12, 31));
+        bj.SatBJEditor(true);
+        sbEinfuegen(bj);
+        jahr = bj.fID;
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fEB_Konto_ID = sachkonto("9800");
+        f.fGuV_Konto_ID = sachkonto("9890");
+        f.fWaehrung_Pri_ID = eur;
+        f.fWaehrung_Sek_ID = eur;
+        sbEinfuegen(f);
+        CreateFirmenStamm();
+        for (int i = 0; i < kSbKonten; ++i)
+            konten.push_back(kontoVon(sachkonto(QByteArray::number(10000 + i).constData())));
+        // Vouchers of one line: a debit and a credit movement each, 1,000 vouchers a transaction.
+        std::map<std::tuple<int32_t, int, bool>, Currency> monate;
+        for (int beleg = 0; beleg * 2 < bewegungen; beleg += 1000) {
+            RunInTransaction([&] {
+                for (int i = beleg; i < beleg + 1000 && i * 2 < bewegungen; ++i) {
+                    const int monat = 1 + i % 12;
+                    TBaseJournalHeader kopf;
+                    kopf.Init();
+                    kopf.SJournalart_Nr(jaFibu);
+                    kopf.fBuchungsjahr_ID = jahr;
+                    kopf.SBelegdatum(TDateTime::EncodeDate(kSbJahr, monat, 1 + i % 28));
+                    sbEinfuegen(kopf);
+                    TBaseJournalZeile zeile;
+                    zeile.Init();
+                    zeile.fJouHead_ID = kopf.fID;
+                    zeile.finSplitt_Nummer = 1;
+                    sbEinfuegen(zeile);
+                    const Currency betrag(1 + i % 500);
+                    for (const bool soll : {true, false}) {
+                        const int32_t konto = konten[size_t(i * 7 + (soll ? 0 : 3)) % konten.size()];
+                        TBaseKontoBewegung b;
+                        b.Init();
+                        b.fJouHead_ID = kopf.fID;
+                        b.fJouZeile_ID = zeile.fID;
+                        b.fBuchungsjahr_ID = jahr;
+                        b.fKonto_ID = konto;
+                        b.fSollbuchung = soll;
+                        b.SBuchungstyp_Nr(btHaupt);
+                        b.SBetragstyp_Nr(btNetto);
+                        b.fWaehrung_1_ID = eur;
+                        b.SWaehrung_Auto_Nr(aeNicht);
+                        b.SBelegdatum(kopf.LBelegdatum());
+                        b.fNetto_KB = b.fNetto_KB_Euro = b.fNetto_KB_Fremd = betrag;
+                        sbEinfuegen(b);
+                        monate[{konto, monat, soll}] += betrag;
+                    }
+                }
+            });
+        }
+        erwartet = monate;
+    }
+    ~SbBuch()
+    {
+        AbortAnyTransaction();
+        AktBuchungsJahr = nullptr;
+        FreeFirmenStamm();
+        ClearKtoSnapshotList();
+        ClearWehSnapshotList();
+        FreeMandantInland();
+    }
+
+    // The month balances as they stand, in the form the set-up summed them.
+    static std::map<std::tuple<int32_t, int, bool>, Currency> salden()
+    {
+        std::map<std::tuple<int32_t, int, bool>, Currency> r;
+        TBaseSaldoMonat s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+            if (Currency(s.fSoll_Umsatz) != Currency())
+                r[{int32_t(s.fKonto_ID), int(s.fMonat), true}] = s.fSoll_Umsatz;
+            if (Currency(s.fHaben_Umsatz) != Currency())
+                r[{int32_t(s.fKonto_ID), int(s.fMonat), false}] = s.fHaben_Umsatz;
+        }
+        return r;
+    }
+
+    static int32_t sachkonto(const char* nr)
+    {
+        TSachkonto sk;
+        sk.Init();
+        sk.SKtonr(QString::fromLatin1(nr));
+        sk.SArt_Nr(saBestand);
+        sk.SMwst_Art_Nr(maKeine);
+        sk.SWaehrung_Auto_Nr(aeNicht);
+        sbEinfuegen(sk);
+        return sk.fID;
+    }
+    static int32_t kontoVon(int32_t sachkontoID)
+    {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyRSachkonto(sachkontoID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            throw std::runtime_error("G/L account without its account row");
+        return k.fID;
+    }
+
+    SbQuelle quelle;
+    int32_t eur = 0, jahr = 0;
+    std::vector<int32_t> konten;
+    std::map<std::tuple<int32_t, int, bool>, Currency> erwartet;
+};
+
+struct SbLauf {
+    explicit SbLauf(int n) : buch(n) { }
+    qktest::MandantTestDb db;
+    SbBuch buch;
+};
+std::unique_ptr<SbLauf> g_sbLauf;
+int g_sbN = 0;
+
+void sbBuchFuer(int n)
+{
+    if (g_sbLauf && g_sbN == n)
+        return;
+    g_sbLauf.reset();
+    g_sbLauf = std::make_unique<SbLauf>(n);
+    g_sbN = n;
+}
+
+void BM_QuickRecompute(benchmark::State& state)
+{
+    sbBuchFuer(int(state.range(0)));
+    for (auto _ : state)
+        SaldenNeuBerechnen(true);
+    // A recomputation that does not reproduce the balances measured other work.
+    if (SbBuch::salden() != g_sbLauf->buch.erwartet)
+        state.SkipWithError("recomputed balances differ from the movements");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SequentialRead(benchmark::State& state)
+{
+    sbBuchFuer(int(state.range(0)));
+    int64_t gelesen = 0;
+    for (auto _ : state) {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        gelesen = 0;
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            ++gelesen;
+        benchmark::DoNotOptimize(gelesen);
+    }
+    if (gelesen != state.range(0))
+        state.SkipWithError("the read did not see every movement");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+std::vector<int> sbGroessen()
+{
+    std::vector<int> r;
+    for (const QString& t : qEnvironmentVariable("QK_BENCH_BEWEGUNGEN").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (t.toInt() > 0)
+            r.push_back(t.toInt() / 2 * 2);
+    return r.empty() ? std::vector<int> {100000} : r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("MKENGINE_SYNC", "0");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qktest::MandantTestDb::Vorlage();
+    const std::vector<int> groessen = sbGroessen();
+    for (int n : groessen) {
+        benchmark::RegisterBenchmark("BM_SequentialRead", BM_SequentialRead)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_QuickRecompute", BM_QuickRecompute)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_sbLauf.reset();
+    for (int n : groessen) {
+        const std::string text = std::to_string(n);
+        reporter.PrintRatio("BM_QuickRecompute/" + text + "/iterations:1/real_time", "BM_SequentialRead/" + text + "/real_time",
+                            ("quick recomputation / sequential read, N=" + text).c_str());
+    }
+    benchmark::Shutdown();
+    return 0;
+}
