@@ -324,3 +324,34 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     EXPECT_EQ(buchenDFeld(dialog->beNetto), C("50"));
     EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("60"));
 }
+
+TEST_F(BuchenDSplit, AForeignMainAccountFixesTheSplitsCurrencyAndRate)
+{
+    const int32_t sach = sachkonto("2900");
+    gebucht([&] {
+        TBaseSachkonto sk;
+        sk.SetKeyID(sach);
+        sk.GetPB()->Curr();
+        sk.fWaehrung_1_ID = usd;
+        sk.GetPB()->Update();
+    });
+    kontoVon(sach);
+    qktest::MandantTestDb::Insert<TBaseWaehrungKurs>([&](TBaseWaehrungKurs& r) {
+        r.fWaehrung_ID = usd;
+        r.SAb_Datum(tag(2024, 3, 1));
+        r.fAnkaufskurs = 1.3;
+        r.fVerkaufskurs = 1.4;
+    });
+    oeffnen();
+    splitErsteZeile("2900", "300");
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->SplitWeh, usd);
+    EXPECT_DOUBLE_EQ(dialog->SplitKurs, 1.4);
+    EXPECT_TRUE(dialog->KursGesperrt());
+
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog->SplitWeh, 0);
+    EXPECT_FALSE(dialog->KursGesperrt());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+}
