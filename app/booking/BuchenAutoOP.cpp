@@ -12,17 +12,6 @@
 
 namespace {
 
-// The first open-item movement of an account movement; false without one.
-bool autoOPErsteBewegung(int32_t kontoBewID, TBaseOPBewegung& b)
-{
-    if (kontoBewID == 0)
-        return false;
-    b.GetPB()->SetStatusFilter({4, 9});
-    b.SetKeyRKonto_Bewegung(kontoBewID);
-    b.GetPB()->Get(9);
-    return b.GetPB()->status() == 0 && b.fKontoBew_ID == kontoBewID;
-}
-
 // The next grouping number of open-item movements, taken inside the caller's transaction.
 int32_t autoOPNaechsteFindIt()
 {
@@ -73,6 +62,16 @@ std::unique_ptr<TKontoBewegung> autoOPBewegungLesen(int32_t id)
 
 } // namespace
 
+bool TBuchenAutoOP::ErsteOPBewegung(int32_t kontoBewID, TBaseOPBewegung& b)
+{
+    if (kontoBewID == 0)
+        return false;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRKonto_Bewegung(kontoBewID);
+    b.GetPB()->Get(9);
+    return b.GetPB()->status() == 0 && b.fKontoBew_ID == kontoBewID;
+}
+
 void TBuchenAutoOP::BucheAkontoRechnungUmb(TJournalZeile& jz)
 {
     TMandantDivEinst2Rec* einst = MandantDivEinstellung2;
@@ -103,7 +102,7 @@ void TBuchenAutoOP::BucheAkontoRechnungUmb(TJournalZeile& jz)
     if (!haupt)
         return;
     TBaseOPBewegung opb;
-    if (!autoOPErsteBewegung(haupt->fID, opb))
+    if (!ErsteOPBewegung(haupt->fID, opb))
         return;
     TOPHeader akonto;
     if (!OPLiesID(akonto, opb.fOPHeader_ID) || !akonto.fIstAkontoRechnung)
@@ -176,7 +175,7 @@ void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz)
                 continue;
             TKonto konto;
             TBaseOPBewegung vorhanden;
-            if (!OPLiesID(konto, m->fKonto_ID) || !konto.LmitOP() || autoOPErsteBewegung(m->fID, vorhanden))
+            if (!OPLiesID(konto, m->fKonto_ID) || !konto.LmitOP() || ErsteOPBewegung(m->fID, vorhanden))
                 continue;
             SachkontoOPAnlegen(jz, *ref, false, *m);
         }
@@ -189,7 +188,7 @@ void TBuchenAutoOP::SachkontoOPAnlegen(TJournalZeile& jz, TBaseKontoBewegung& re
     QString projektNr, projektName, opNummer;
     TBaseOPBewegung refBew;
     TOPHeader refOP;
-    if (autoOPErsteBewegung(refKB.fID, refBew) && OPLiesID(refOP, refBew.fOPHeader_ID)) {
+    if (ErsteOPBewegung(refKB.fID, refBew) && OPLiesID(refOP, refBew.fOPHeader_ID)) {
         TKonto refKonto;
         OPLiesID(refKonto, refOP.fKonto_ID);
         if (withProject) {

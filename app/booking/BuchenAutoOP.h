@@ -4,7 +4,10 @@
 // keep open items. Everything runs inside the caller's transaction and raises the data model's
 // errors unchanged.
 
+#include <cstdint>
+
 class TBaseKontoBewegung;
+class TBaseOPBewegung;
 class TJournalZeile;
 
 class TBuchenAutoOP {
@@ -19,4 +22,6 @@ public:
     // of the general-ledger movement sachKB. The number follows the open item of refKB.
     static void SachkontoOPAnlegen(TJournalZeile& jz, TBaseKontoBewegung& refKB, bool withProject,
                                    TBaseKontoBewegung& sachKB);
+    // Reads the first open-item movement of an account movement into b; false without one.
+    static bool ErsteOPBewegung(int32_t kontoBewID, TBaseOPBewegung& b);
 };

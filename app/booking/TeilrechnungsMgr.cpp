@@ -34,17 +34,6 @@ std::unique_ptr<R> teilrechnungKopie(R* quelle)
 
 Currency teilrechnungPrimaer(const TbetragRec* b) { return b ? RoundExtC(b->LBetragPrimaer(), 2) : Currency(); }
 
-// The first open-item movement of an account movement; false without one.
-bool teilrechnungOPBewegung(int32_t kontoBewID, TBaseOPBewegung& b)
-{
-    if (kontoBewID == 0)
-        return false;
-    b.GetPB()->SetStatusFilter({4, 9});
-    b.SetKeyRKonto_Bewegung(kontoBewID);
-    b.GetPB()->Get(9);
-    return b.GetPB()->status() == 0 && b.fKontoBew_ID == kontoBewID;
-}
-
 // A line's movement of one side, negated in its net and VAT amounts; none for a side without one.
 std::unique_ptr<TBaseKontoBewegung> teilrechnungNegiert(TBaseKontoBewegung* seite)
 {
@@ -313,7 +302,7 @@ void TTeilrechnungsMgr::storniere(TJournalHeader& akonto, std::vector<int32_t>& 
             TBaseOPBewegung altOPB;
             TOPHeader altOP;
             if (!OPLiesID(konto, m->fKonto_ID) || konto.LKontoart_Nr() == kaSachkonto || !konto.LmitOP()
-                || !teilrechnungOPBewegung(altID, altOPB) || !OPLiesID(altOP, altOPB.fOPHeader_ID))
+                || !TBuchenAutoOP::ErsteOPBewegung(altID, altOPB) || !OPLiesID(altOP, altOPB.fOPHeader_ID))
                 continue;
             TKontoBewegung kb;
             if (!OPLiesID(kb, m->fID))
@@ -351,7 +340,7 @@ void TTeilrechnungsMgr::storniere(TJournalHeader& akonto, std::vector<int32_t>& 
             ErstelleOPBewegungenDirekt(op, &kb, betrag.get(), nullptr, nullptr, nullptr);
             teilrechnungVereinnahmtOPSetzen(int32_t(neu.fID), int32_t(op.fID));
             TBaseOPBewegung neuOPB;
-            if (teilrechnungOPBewegung(kb.fID, neuOPB))
+            if (TBuchenAutoOP::ErsteOPBewegung(kb.fID, neuOPB))
                 opBewegungen.push_back(int32_t(neuOPB.fID));
         }
         TBuchenAutoOP::BucheAkontoRechnungUmb(neu);

@@ -68,18 +68,6 @@ protected:
         gebucht([&] { sk.GetPB()->Update(); });
     }
 
-    // The first line of the voucher behind an item's origin.
-    static void ersteZeile(int32_t opID, TJournalZeile& z)
-    {
-        TOPHeader o;
-        ASSERT_TRUE(lies(o, opID));
-        TOPBewegung* ent = o.LEntstehung();
-        ASSERT_NE(ent, nullptr);
-        TBaseKontoBewegung kb;
-        ASSERT_TRUE(OPLiesID(kb, ent->fKontoBew_ID));
-        ASSERT_TRUE(OPLiesID(z, kb.fJouZeile_ID));
-    }
-
     // Gives the voucher's movement on kto a VAT part (net + VAT = its former amount).
     static void mitMwst(int32_t kopfID, int32_t kto, const char* netto, const char* mwst)
     {
@@ -97,7 +85,7 @@ protected:
     static void umbuchen(int32_t opID)
     {
         TJournalZeile z;
-        ersteZeile(opID, z);
+        ursprungsZeile(opID, z);
         gebucht([&] { TBuchenAutoOP::BucheAkontoRechnungUmb(z); });
     }
 
@@ -137,7 +125,7 @@ protected:
     static int32_t kopfVonOP(int32_t opID)
     {
         TJournalZeile z;
-        ersteZeile(opID, z);
+        ursprungsZeile(opID, z);
         return z.fJouHead_ID;
     }
     static std::vector<int32_t> opsAuf(int32_t kontoID)
@@ -300,24 +288,19 @@ TEST_F(BuchenAutoOPTest, MissingGeneralLedgerItemsFollowTheCustomerItem)
     const auto ids = belegBuchen(rechnungArt, "R9", datum(2024, 3, 9), 0,
                                  {{kundeKto, erloes, "300"}, {ktoA, ktoC, "50"}, {ktoC, ktoB, "70"}});
     ASSERT_EQ(ids.size(), 3u);
-    const int32_t kundeOP = op(kundeKto, "OP9", datum(2024, 3, 9), [](TOPHeader& o) { o.SProjektnummer(QStringLiteral("PX")); });
-    {
+    // An open-item movement of the item opID for the stored account movement kbID.
+    const auto opBewegung = [&](int32_t opID, int32_t kbID, const char* b) {
         TOPHeader o;
-        ASSERT_TRUE(lies(o, kundeOP));
+        ASSERT_TRUE(lies(o, opID));
         TKontoBewegung kb;
-        ASSERT_TRUE(OPLiesID(kb, ids[0].first));
-        auto b = betrag("300");
-        gebucht([&] { ErstelleOPBewegungenDirekt(o, &kb, &b, nullptr, nullptr, nullptr); });
-    }
+        ASSERT_TRUE(OPLiesID(kb, kbID));
+        auto betragRec = betrag(b);
+        gebucht([&] { ErstelleOPBewegungenDirekt(o, &kb, &betragRec, nullptr, nullptr, nullptr); });
+    };
+    opBewegung(op(kundeKto, "OP9", datum(2024, 3, 9), [](TOPHeader& o) { o.SProjektnummer(QStringLiteral("PX")); }),
+               ids[0].first, "300");
     const int32_t vorhandenB = op(ktoB, "ALT", datum(2024, 3, 9));
-    {
-        TOPHeader o;
-        ASSERT_TRUE(lies(o, vorhandenB));
-        TKontoBewegung kb;
-        ASSERT_TRUE(OPLiesID(kb, ids[2].second));
-        auto b = betrag("-70");
-        gebucht([&] { ErstelleOPBewegungenDirekt(o, &kb, &b, nullptr, nullptr, nullptr); });
-    }
+    opBewegung(vorhandenB, ids[2].second, "-70");
     TBaseKontoBewegung kundeBew;
     ASSERT_TRUE(OPLiesID(kundeBew, ids[0].first));
     TJournalZeile z;

@@ -25,13 +25,9 @@ protected:
     // The voucher behind an item's origin.
     static int32_t kopfVon(int32_t opID)
     {
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, opID));
-        TOPBewegung* ent = o.LEntstehung();
-        EXPECT_NE(ent, nullptr);
-        TBaseKontoBewegung kb;
-        EXPECT_TRUE(ent && OPLiesID(kb, ent->fKontoBew_ID));
-        return kb.fJouHead_ID;
+        TBaseJournalZeile z;
+        ursprungsZeile(opID, z);
+        return z.fJouHead_ID;
     }
 
     // Searches the candidates of the final invoice and books the chosen ones.
