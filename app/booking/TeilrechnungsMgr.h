@@ -8,12 +8,18 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TKonto;
 class TOPHeader;
 class TJournalHeader;
+
+// The automatic clearing of imported bookings: settles each new open item (given by the ids of its
+// open-item movements) against the item of the same account, project and currency with the
+// matching number. Installed by the import subsystem; unset, the reversed items stay open.
+extern std::function<void(const std::vector<int32_t>& opBewegungIDs)> TeilrechnungOPAutoAusgleich;
 
 // One candidate down-payment invoice.
 class TTeilrechnung {
@@ -76,9 +82,14 @@ public:
     // currency, all chosen except those that pair off with an equal invoice sum. Raises
     // EAssertionFailed without a final invoice.
     void SucheTeilrechnungen();
+    // Books, for every chosen candidate, the reversal of its down-payment voucher into the final
+    // invoice's date and number, each voucher in a transaction of its own. The first failure ends
+    // the run and is raised; reversals committed before it stay.
+    void ErstelleBuchungen();
 
 private:
     void paarweiseAbwaehlen();
+    void storniere(TJournalHeader& akonto, std::vector<int32_t>& opBewegungen);
 
     std::unique_ptr<TKonto> FKonto;
     std::unique_ptr<TOPHeader> FSchlussrechnung;

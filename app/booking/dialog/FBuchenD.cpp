@@ -1987,6 +1987,8 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
             DoSaveOP(*fSoll, true);
         if (teilHaben)
             DoSaveOP(*fHaben, false);
+        // A down-payment invoice is moved onto the liability or asset account with the line.
+        BucheAkontoRechnungUmb(*fZeile);
     } catch (...) {
         SaldenPruefungEingeschaltet = false;
         fSoll = std::move(kopieSoll);

@@ -77,6 +77,14 @@ public:
     // The main window's check before it opens the dialog: shows a refusal; false: do not open.
     static bool CheckDarfBuchen();
 
+    // ---- automatic open-item bookings on stored lines (FBuchenDAutoOP.cpp)
+    // Rebooks a down-payment invoice onto the client's liability or asset account.
+    static void BucheAkontoRechnungUmb(TJournalZeile& jz);
+    // Gives the voucher's general-ledger movements with open-item management their open items.
+    static void BucheFehlendeSachkontoOPAutom(TJournalZeile& jz);
+    static void SachkontoOPAnlegen(TJournalZeile& jz, TBaseKontoBewegung& refKB, bool withProject,
+                                   TBaseKontoBewegung& sachKB);
+
     void DoLoad() override;
     void DoOk() override;
     void DoCancel() override;

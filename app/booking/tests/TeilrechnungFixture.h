@@ -30,8 +30,8 @@ protected:
         return id;
     }
 
-    // Gives the journal line behind the item's origin a booking text.
-    static void buchungstextSetzen(int32_t opID, const char* text)
+    // The journal line behind the item's origin.
+    static void ursprungsZeile(int32_t opID, TBaseJournalZeile& zeile)
     {
         TOPHeader o;
         ASSERT_TRUE(lies(o, opID));
@@ -39,8 +39,15 @@ protected:
         ASSERT_NE(ent, nullptr);
         TBaseKontoBewegung kb;
         ASSERT_TRUE(OPLiesID(kb, ent->fKontoBew_ID));
-        TBaseJournalZeile zeile;
         ASSERT_TRUE(OPLiesID(zeile, kb.fJouZeile_ID));
+    }
+
+    // Gives the journal line behind the item's origin a booking text.
+    static void buchungstextSetzen(int32_t opID, const char* text)
+    {
+        TBaseJournalZeile zeile;
+        ursprungsZeile(opID, zeile);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         zeile.SBuchungstext(QString::fromUtf8(text));
         gebucht([&] { zeile.GetPB()->Update(); });
     }
