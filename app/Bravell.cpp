@@ -9,6 +9,7 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/settlement/OPAusgleich.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
+    // Every open item of the data model computes its sums as a settlement item.
+    OPAusgleichRegistrieren();
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
