@@ -176,6 +176,7 @@ void TOPZusammenfuehrung::SGesamtBetrag(const TbetragRec* value)
 }
 
 void TOPZusammenfuehrung::SGegenverrechnungskonto(TBaseKonto* value) { opAusgleichKopie(fGegenverrechnungskonto, value); }
+void TOPZusammenfuehrung::SBuchungsJH(TBaseJournalHeader* value) { opAusgleichKopie(fBuchungsJH, value); }
 void TOPZusammenfuehrung::SProjekt(TBaseProjekt* value) { opAusgleichKopie(fProjekt, value); }
 void TOPZusammenfuehrung::SNurDieserOP(TOPHeader* value) { opAusgleichKopie(fNurDieserOP, value); }
 

@@ -51,6 +51,12 @@ public:
     void SNurDieserOP(TOPHeader* value);
 
     bool LZEMode() const { return FZEMode; }
+    // The classic settlement mode of the settlement window.
+    bool LClassicMode() const { return FClassicMode; }
+    void SClassicMode(bool value) { FClassicMode = value; }
+    // The voucher of the booking the settlement belongs to (own copy; none frees it).
+    TBaseJournalHeader* LBuchungsJH() const { return fBuchungsJH.get(); }
+    void SBuchungsJH(TBaseJournalHeader* value);
     void SZEMode(bool value) { FZEMode = value; }
     TDateTime LBelegDatum() const { return FBelegDatum; }
     void SBelegDatum(TDateTime value) { FBelegDatum = value; }
@@ -113,6 +119,8 @@ private:
     bool FUseRateFuerSummeOffen = false;
     bool finAutoAusgleich = false;
     bool FZEMode = false;
+    bool FClassicMode = false;
+    std::unique_ptr<TBaseJournalHeader> fBuchungsJH;
 };
 
 // Makes the settlement's item the data model's open-item computation.

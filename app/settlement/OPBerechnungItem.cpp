@@ -219,8 +219,10 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
     FSummeSkontoErlaubt->Assign(*FSummeOffen);
     if (!nurSummen || schnell)
         skontierbarBerechnen(nurSummen);
-    if (!nurSummen)
+    if (!nurSummen) {
+        jhListeAufbauen();
         FDetailsBerechnet = true;
+    }
     SkontierbarBerechnet = !nurSummen;
     if (FOPZusammenfuehrung && fInZahlungsvorschlag)
         FOPZusammenfuehrung->ImVorschlagGeaendert(this, true, false);

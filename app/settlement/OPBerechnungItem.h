@@ -5,6 +5,7 @@
 // discount the settlement assigns to it. Inside a settlement of another account kind (offsetting)
 // every amount is shown negated, so the engine always sees the sign of its own account.
 
+#include "app/settlement/OPBerechnungJH.h"
 #include "app/settlement/OPBerechnungZeile.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -118,6 +119,18 @@ public:
     int LOPZeilenCount() const { return int(fOPZeileListe.size()); }
     const TOPBerechnungItemOPZeile& LOPZeilen(int index) const { return *fOPZeileListe.at(size_t(index)); }
 
+    // ---- vouchers of the item's postings
+    // Adds the voucher of a posted movement (once per voucher) and returns its index.
+    int AddJHToJHList(TBaseJournalHeader* jh, TBaseKontoBewegung* entKtoBew);
+    int LJHListCount() const { return int(fJHListe.size()); }
+    TOPBerechnungJHItem* LJHListItem(int index) const { return fJHListe.at(size_t(index)).get(); }
+    // The voucher chosen per role (none without a choice).
+    TOPBerechnungJHItem* LSelectedJH() const { return jhAuswahl(fSelectedJHItem); }
+    TOPBerechnungJHItem* LSelectedJHAkonto() const { return jhAuswahl(fSelectedJHItemAkonto); }
+    TOPBerechnungJHItem* LSelectedJHAkontoZahlung() const { return jhAuswahl(fSelectedJHItemAkontoZahlung); }
+    TOPBerechnungJHItem* LSelectedJHVereinnahmt() const { return jhAuswahl(fSelectedJHItemVereinnahmt); }
+    void SSelectedJH(int index) { fSelectedJHItem = index; }
+
     // True when the item's date lies outside the fiscal year of the settlement's document date
     // (no fiscal year counts as outside); always false without a settlement. Computed once.
     bool LAusserhalbBJ();
@@ -140,6 +153,11 @@ private:
     bool kontoartAnders();
     bool cacheVerwendbar(TOPHeader& oph) const;
     bool kopfGeaendert();
+    void jhListeAufbauen();
+    int jhEintrag(TBaseJournalHeader& jh, bool neu, bool vonHauptOP);
+    TOPBerechnungJHItem* jhAuswahl(int index) const;
+    std::vector<std::unique_ptr<TOPBerechnungJHItem>> fJHListe;
+    int fSelectedJHItem = -1, fSelectedJHItemAkonto = -1, fSelectedJHItemAkontoZahlung = -1, fSelectedJHItemVereinnahmt = -1;
 
     TOPZusammenfuehrung* FOPZusammenfuehrung = nullptr;
     const TWaehrungDaten* fWaehrung = nullptr;
