@@ -337,6 +337,30 @@ int TOPZusammenfuehrung::LAnzahlAutoBuchungen() const
     return int(std::count_if(fOPListe.begin(), fOPListe.end(), [](const auto& e) { return e->LFuerAutoAusgleich(); }));
 }
 
+void TOPZusammenfuehrung::CopyOPItemsFrom(TOPZusammenfuehrung& opz, bool nurFW)
+{
+    const std::vector<TOPBerechnungItem*> quellen = opz.FSelectedList;
+    for (TOPBerechnungItem* q : quellen) {
+        if (!q->LOPHeader() || (nurFW && !q->LIstFremdwaehrungsOP()))
+            continue;
+        auto e = std::make_unique<TOPBerechnungItem>();
+        e->SOPZusammenfuehrung(this);
+        e->SOPHeader(q->LOPHeader());
+        if (q->LNeuerOP()) {
+            // A new item enters as a payment of the document type it was given.
+            e->LOPHeader()->SArt_Nr(opZahlung);
+            e->SNeuerOP(true);
+        }
+        e->StarteBerechnung(false, false);
+        e->SZahlbetrag(q->LZahlbetrag());
+        e->SSkontoBetrag(q->LSkontoBetrag());
+        e->SKursDiff(q->LKursDiff());
+        TOPBerechnungItem* kopie = e.get();
+        fOPListe.push_back(std::move(e));
+        kopie->SInZahlungsvorschlagOhneUmrechnung(true);
+    }
+}
+
 // ---------------------------------------------------------------- selection
 
 void TOPZusammenfuehrung::ImVorschlagGeaendert(TOPBerechnungItem* item, bool drin, bool auswahl)

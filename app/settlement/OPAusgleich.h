@@ -83,6 +83,9 @@ public:
     TOPBerechnungItem* LOPItem(int Index) const { return fOPListe.at(size_t(Index)).get(); }
     void Sortieren(bool nachNummer);
     int LAnzahlAutoBuchungen() const;
+    // Takes over the selected entries of another settlement (with nurFW only its foreign-currency
+    // ones) with their payment, discount and exchange difference, and selects them here.
+    void CopyOPItemsFrom(TOPZusammenfuehrung& opz, bool nurFW);
 
     // Writes the settlement to the log: "OPZ - " with the main item (or "kein HauptOP"), the
     // entries, and "OPZ - ENDE".

@@ -732,6 +732,27 @@ void TOPBerechnungItem::SInZahlungsvorschlag(bool value)
     opz->ImVorschlagGeaendert(this, true, true);
 }
 
+void TOPBerechnungItem::SInZahlungsvorschlagOhneUmrechnung(bool value)
+{
+    if (value == fInZahlungsvorschlag)
+        return;
+    fInZahlungsvorschlag = value;
+    if (FOPZusammenfuehrung)
+        FOPZusammenfuehrung->ImVorschlagGeaendert(this, value, true);
+}
+
+bool TOPBerechnungItem::BerechneDetails()
+{
+    if (FDetailsBerechnet)
+        return true;
+    StarteBerechnung(false, false);
+    const bool ganz = Skontierbar == 1.0;
+    auto null = betragAus(Currency());
+    SZahlbetrag(null.get());
+    SSkontoBetrag(null.get());
+    return ganz;
+}
+
 int32_t TOPBerechnungItem::getNextOPBewFindIt()
 {
     TBaseOPBewegung b;

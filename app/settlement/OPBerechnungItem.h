@@ -115,6 +115,11 @@ public:
     // amount; a new item that leaves the proposal leaves the engine too (and is freed).
     bool LInZahlungsvorschlag() const { return fInZahlungsvorschlag; }
     void SInZahlungsvorschlag(bool value);
+    // Enters the proposal with payment, discount and exchange difference as they stand.
+    void SInZahlungsvorschlagOhneUmrechnung(bool value);
+    // A full calculation on demand with zero payment and discount; whether the whole item is
+    // discountable. Nothing is done (true) when the details were computed already.
+    bool BerechneDetails();
 
     int LOPZeilenCount() const { return int(fOPZeileListe.size()); }
     const TOPBerechnungItemOPZeile& LOPZeilen(int index) const { return *fOPZeileListe.at(size_t(index)); }

@@ -208,6 +208,64 @@ TEST_F(OPAusgleichFix, NextProcessNumberFollowsTheHighest)
     EXPECT_GT(TOPBerechnungItem::getNextOPBewFindIt(), vorher);
 }
 
+TEST_F(OPAusgleichFix, SumsCountEveryMovementWithoutACap)
+{
+    const int32_t id = rechnung("R1", "1000", datum(2024, 3, 1));
+    for (int i = 0; i < 30; ++i)
+        bew(id, Bew(C("-10"), bvZahlung, opAusgleich, zsGebucht, "Z", datum(2024, 3, 2)));
+    auto item = berechnet(id, false, false);
+    EXPECT_EQ(item->LAnzBewegungen(), 31);
+    EXPECT_EQ(pri(item->LSummeZahlungen()), C("-300"));
+    EXPECT_EQ(pri(item->LSummeOffen()), C("700"));
+}
+
+TEST_F(OPAusgleichFix, SelectedEntriesAreCopiedIntoAnotherSettlement)
+{
+    rechnung("R1", "100", datum(2024, 3, 1));
+    rechnung("R2", "50", datum(2024, 3, 2));
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, kundeKto));
+    auto gesamt = betrag("100");
+    TOPZusammenfuehrung quelle;
+    quelle.SKonto(&konto);
+    quelle.SGesamtBetrag(&gesamt);
+    quelle.OPListeErstellen(0, TDateTime(), nullptr);
+    ASSERT_EQ(quelle.OPCount(), 2);
+    auto zahl = betrag("30");
+    quelle.LOPItem(1)->SZahlbetrag(&zahl);
+    quelle.LOPItem(1)->SInZahlungsvorschlag(true);
+
+    TOPZusammenfuehrung ziel;
+    ziel.SKonto(&konto);
+    ziel.SGesamtBetrag(&gesamt);
+    ziel.CopyOPItemsFrom(quelle, false);
+    ASSERT_EQ(ziel.OPCount(), 1);
+    TOPBerechnungItem* kopie = ziel.LOPItem(0);
+    EXPECT_EQ(kopie->LOPHeader()->LOP_Nummer(), QStringLiteral("R2"));
+    EXPECT_TRUE(kopie->LInZahlungsvorschlag());
+    EXPECT_EQ(kopie->LOPZusammenfuehrung(), &ziel);
+    EXPECT_EQ(pri(kopie->LZahlbetrag()), C("30"));
+    EXPECT_EQ(pri(ziel.LRestBetrag()), C("70"));
+    // Only foreign-currency entries: none here.
+    TOPZusammenfuehrung nurFW;
+    nurFW.SKonto(&konto);
+    nurFW.SGesamtBetrag(&gesamt);
+    nurFW.CopyOPItemsFrom(quelle, true);
+    EXPECT_EQ(nurFW.OPCount(), 0);
+}
+
+TEST_F(OPAusgleichFix, DetailsAreComputedOnceWithNothingAssigned)
+{
+    const int32_t id = rechnung("R1", "100", datum(2024, 3, 1));
+    auto item = berechnet(id, true, false);
+    EXPECT_FALSE(item->LDetailsBerechnet());
+    EXPECT_TRUE(item->BerechneDetails());
+    EXPECT_TRUE(item->LDetailsBerechnet());
+    EXPECT_EQ(pri(item->LZahlbetrag()), C("0"));
+    EXPECT_EQ(pri(item->LSkontoBetrag()), C("0"));
+    EXPECT_GE(item->LJHListCount(), 1);
+}
+
 // ---------------------------------------------------------------- the engine
 
 TEST_F(OPAusgleichFix, PaymentMovementSetsAccountTotalDateAndKind)
