@@ -1,6 +1,7 @@
 #include "app/settlement/OPAusgleich.h"
 
 #include "app/services/HBBase.h"
+#include "app/settlement/OPAusgleichKopie.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -16,19 +17,6 @@
 namespace {
 
 int opAusgleichEinrueckung = 0;
-
-// Copies src into the engine's own record (made on first use); none frees it.
-template <class T, class S>
-void opAusgleichKopie(std::unique_ptr<T>& ziel, S* src)
-{
-    if (!src) {
-        ziel.reset();
-        return;
-    }
-    if (!ziel)
-        ziel = std::make_unique<T>();
-    src->AssignTo(ziel.get());
-}
 
 // The record layer's key order of two items on the candidate index (account, project, currency,
 // then date and number, or number and date).
@@ -86,7 +74,7 @@ void TOPZusammenfuehrung::SZahlungsKB(TKontoBewegung* value)
         fZahlungsKB.reset();
         return;
     }
-    opAusgleichKopie(fZahlungsKB, value);
+    OPAusgleichKopie(fZahlungsKB, value);
     TKonto konto;
     if (OPLiesID(konto, fZahlungsKB->fKonto_ID))
         SKonto(&konto);
@@ -117,7 +105,7 @@ void TOPZusammenfuehrung::SHauptOP(TOPHeader* value)
         fHauptOP.reset();
         return;
     }
-    opAusgleichKopie(fHauptOP, value);
+    OPAusgleichKopie(fHauptOP, value);
     TKonto konto;
     if (OPLiesID(konto, fHauptOP->fKonto_ID))
         SKonto(&konto);
@@ -135,7 +123,7 @@ void TOPZusammenfuehrung::SKonto(TBaseKonto* value)
         fKonto.reset();
         return;
     }
-    opAusgleichKopie(fKonto, value);
+    OPAusgleichKopie(fKonto, value);
     FBereich.reset();
     FToleranzNachSkonto = 0;
     int32_t bereich = 0, mahnart = 0;
@@ -175,10 +163,10 @@ void TOPZusammenfuehrung::SGesamtBetrag(const TbetragRec* value)
     FRestBetrag->Assign(*value);
 }
 
-void TOPZusammenfuehrung::SGegenverrechnungskonto(TBaseKonto* value) { opAusgleichKopie(fGegenverrechnungskonto, value); }
-void TOPZusammenfuehrung::SBuchungsJH(TBaseJournalHeader* value) { opAusgleichKopie(fBuchungsJH, value); }
-void TOPZusammenfuehrung::SProjekt(TBaseProjekt* value) { opAusgleichKopie(fProjekt, value); }
-void TOPZusammenfuehrung::SNurDieserOP(TOPHeader* value) { opAusgleichKopie(fNurDieserOP, value); }
+void TOPZusammenfuehrung::SGegenverrechnungskonto(TBaseKonto* value) { OPAusgleichKopie(fGegenverrechnungskonto, value); }
+void TOPZusammenfuehrung::SBuchungsJH(TBaseJournalHeader* value) { OPAusgleichKopie(fBuchungsJH, value); }
+void TOPZusammenfuehrung::SProjekt(TBaseProjekt* value) { OPAusgleichKopie(fProjekt, value); }
+void TOPZusammenfuehrung::SNurDieserOP(TOPHeader* value) { OPAusgleichKopie(fNurDieserOP, value); }
 
 // ---------------------------------------------------------------- candidates
 

@@ -309,79 +309,38 @@ void TOPBerechnungItem::bewegungZaehlen(TOPBewegung& b, bool mitAm)
         FZahlungenVorhanden = true;
 
     auto zu = [](std::unique_ptr<TbetragRec>& f, const TbetragRec& w) { f->AddOrAssign(&w); };
-    auto ansicht = [&](bool voll, bool v, bool am) {
-        // Origin and settlement view.
-        if (bv == ausgleichBV || bv == bvSonderZahlung) {
-            if (voll) {
-                zu(FSummeAusgleich, betrag);
-                zu(FSummeEntstehung, anteil);
-            }
-            if (v) {
-                zu(FVSummeAusgleich, betrag);
-                zu(FVSummeEntstehung, anteil);
-            }
-        } else if (bv == entstehungBV) {
-            if (voll) {
-                zu(FSummeEntstehung, betrag);
-                zu(FSummeAusgleich, anteil);
-            }
-            if (v) {
-                zu(FVSummeEntstehung, betrag);
-                zu(FVSummeAusgleich, anteil);
-            }
-            if (am)
-                zu(FSummeEntstehungAm, betrag);
-        } else if (bv == bvSkonto || bv == bvUeberzahlung) {
-            if (voll) {
-                zu(FSummeNachlaesse, betrag);
-                zu(FSummeNachlaesse, anteil);
-            }
-            if (v) {
-                zu(FVSummeNachlaesse, betrag);
-                zu(FVSummeNachlaesse, anteil);
-            }
-            if (am) {
-                zu(FSummeNachlaesseAm, betrag);
-                zu(FSummeNachlaesseAm, anteil);
-            }
-        } else if (bv == bvKursdifferenz) {
-            if (voll)
-                zu(FSummeZahlungen, betrag);
-            if (v)
-                zu(FVSummeZahlungen, betrag);
-            if (am)
-                zu(FSummeZahlungenAm, betrag);
-        }
-        // Invoice and payment view.
-        if (bv == bvZahlung || bv == bvSonderZahlung) {
-            if (voll) {
-                zu(FSummeZahlungen, betrag);
-                zu(FSummeRechnungen, anteil);
-            }
-            if (v) {
-                zu(FVSummeZahlungen, betrag);
-                zu(FVSummeRechnungen, anteil);
-            }
-            if (am) {
-                zu(FSummeZahlungenAm, betrag);
-                zu(FSummeRechnungenAm, anteil);
-            }
-        } else if (bv == bvOhneZahlung) {
-            if (voll) {
-                zu(FSummeRechnungen, betrag);
-                zu(FSummeZahlungen, anteil);
-            }
-            if (v) {
-                zu(FVSummeRechnungen, betrag);
-                zu(FVSummeZahlungen, anteil);
-            }
-            if (am) {
-                zu(FSummeRechnungenAm, betrag);
-                zu(FSummeZahlungenAm, anteil);
-            }
-        }
+    const bool voll = gebucht, v = gebucht || vorschlag, am = gebucht && bisAm;
+    // One value into a group: the posted sum, the sum with proposals and the sum at the cut-off.
+    using Feld = std::unique_ptr<TbetragRec>;
+    auto gruppe = [&](Feld* g, Feld* vg, Feld* amg, const TbetragRec& w) {
+        if (voll && g)
+            zu(*g, w);
+        if (v && vg)
+            zu(*vg, w);
+        if (am && amg)
+            zu(*amg, w);
     };
-    ansicht(gebucht, gebucht || vorschlag, gebucht && bisAm);
+    // Origin and settlement view.
+    if (bv == ausgleichBV || bv == bvSonderZahlung) {
+        gruppe(&FSummeAusgleich, &FVSummeAusgleich, nullptr, betrag);
+        gruppe(&FSummeEntstehung, &FVSummeEntstehung, nullptr, anteil);
+    } else if (bv == entstehungBV) {
+        gruppe(&FSummeEntstehung, &FVSummeEntstehung, &FSummeEntstehungAm, betrag);
+        gruppe(&FSummeAusgleich, &FVSummeAusgleich, nullptr, anteil);
+    } else if (bv == bvSkonto || bv == bvUeberzahlung) {
+        gruppe(&FSummeNachlaesse, &FVSummeNachlaesse, &FSummeNachlaesseAm, betrag);
+        gruppe(&FSummeNachlaesse, &FVSummeNachlaesse, &FSummeNachlaesseAm, anteil);
+    } else if (bv == bvKursdifferenz) {
+        gruppe(&FSummeZahlungen, &FVSummeZahlungen, &FSummeZahlungenAm, betrag);
+    }
+    // Invoice and payment view.
+    if (bv == bvZahlung || bv == bvSonderZahlung) {
+        gruppe(&FSummeZahlungen, &FVSummeZahlungen, &FSummeZahlungenAm, betrag);
+        gruppe(&FSummeRechnungen, &FVSummeRechnungen, &FSummeRechnungenAm, anteil);
+    } else if (bv == bvOhneZahlung) {
+        gruppe(&FSummeRechnungen, &FVSummeRechnungen, &FSummeRechnungenAm, betrag);
+        gruppe(&FSummeZahlungen, &FVSummeZahlungen, &FSummeZahlungenAm, anteil);
+    }
 
     if (!vorschlag && !inaktiv && bisAm) {
         zu(FSummeOffenAm, betrag);

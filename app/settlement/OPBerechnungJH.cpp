@@ -1,6 +1,7 @@
 #include "app/settlement/OPBerechnungJH.h"
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichKopie.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlOP.h"
@@ -30,25 +31,13 @@ std::vector<OPJHJahr> opjhJahre()
     return jahre;
 }
 
-template <class T>
-void opjhKopie(std::unique_ptr<T>& ziel, T* value)
-{
-    if (!value) {
-        ziel.reset();
-        return;
-    }
-    if (!ziel)
-        ziel = std::make_unique<T>();
-    value->AssignTo(ziel.get());
-}
-
 } // namespace
 
 TOPBerechnungJHItem::TOPBerechnungJHItem() = default;
 TOPBerechnungJHItem::~TOPBerechnungJHItem() = default;
 
-void TOPBerechnungJHItem::SJournalHeader(TBaseJournalHeader* value) { opjhKopie(fJournalHeader, value); }
-void TOPBerechnungJHItem::SKontoBewegung(TBaseKontoBewegung* value) { opjhKopie(fKontoBewegung, value); }
+void TOPBerechnungJHItem::SJournalHeader(TBaseJournalHeader* value) { OPAusgleichKopie(fJournalHeader, value); }
+void TOPBerechnungJHItem::SKontoBewegung(TBaseKontoBewegung* value) { OPAusgleichKopie(fKontoBewegung, value); }
 
 void TOPBerechnungJHItem::SperreBeachten(bool neuerBeleg)
 {

@@ -1,6 +1,7 @@
 #include "app/settlement/OPBerechnungZeile.h"
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichKopie.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -146,22 +147,10 @@ void TOPBerechnungItemSkontoAufteilung::DebugPrint()
 TOPBerechnungItemOPZeile::TOPBerechnungItemOPZeile(TOPBerechnungItem* Owner) : fOwner(Owner) { }
 TOPBerechnungItemOPZeile::~TOPBerechnungItemOPZeile() = default;
 
-namespace {
-void opZeileKopie(std::unique_ptr<TOPBewegung>& ziel, TBaseOPBewegung* value)
-{
-    if (!value) {
-        ziel.reset();
-        return;
-    }
-    if (!ziel)
-        ziel = std::make_unique<TOPBewegung>();
-    value->AssignTo(ziel.get());
-}
-} // namespace
 
-void TOPBerechnungItemOPZeile::SOPBew(TBaseOPBewegung* value) { opZeileKopie(fOPBew, value); }
-void TOPBerechnungItemOPZeile::SOPBewSkonto(TBaseOPBewegung* value) { opZeileKopie(fOPBewSkonto, value); }
-void TOPBerechnungItemOPZeile::SOPBewKursdif(TBaseOPBewegung* value) { opZeileKopie(fOPBewKursdif, value); }
+void TOPBerechnungItemOPZeile::SOPBew(TBaseOPBewegung* value) { OPAusgleichKopie(fOPBew, value); }
+void TOPBerechnungItemOPZeile::SOPBewSkonto(TBaseOPBewegung* value) { OPAusgleichKopie(fOPBewSkonto, value); }
+void TOPBerechnungItemOPZeile::SOPBewKursdif(TBaseOPBewegung* value) { OPAusgleichKopie(fOPBewKursdif, value); }
 
 void TOPBerechnungItemOPZeile::StarteBerechnung()
 {

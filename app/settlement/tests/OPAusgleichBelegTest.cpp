@@ -85,11 +85,8 @@ TEST_F(OPBelegFix, MainItemTakesItsFirstVoucherAndAGivenVoucherWinsForOthers)
     std::unique_ptr<TKontoBewegung> r1, r2;
     const int32_t haupt = offenerOP(r1);
     offenerOP(r2);
-    TOPHeader oph;
-    ASSERT_TRUE(lies(oph, haupt));
-    TOPZusammenfuehrung opz;
-    opz.SHauptOP(&oph);
-    opz.OPListeErstellen(0, TDateTime(), nullptr);
+    auto hauptZ = hauptAusgleich(haupt);
+    TOPZusammenfuehrung& opz = *hauptZ;
     ASSERT_EQ(opz.OPCount(), 2);
     TOPBerechnungItem* h = opz.LOPItem(0);
     ASSERT_NE(h->LSelectedJH(), nullptr);

@@ -19,6 +19,30 @@ protected:
         OPUtilsFixture::TearDown();
     }
 
+    // A settlement of the customer's account over the total, dated beleg (the null date: none).
+    std::unique_ptr<TOPZusammenfuehrung> kundenAusgleich(const char* gesamt, TDateTime beleg = TDateTime())
+    {
+        auto opz = std::make_unique<TOPZusammenfuehrung>();
+        TKonto konto;
+        EXPECT_TRUE(OPLiesID(konto, kundeKto));
+        opz->SKonto(&konto);
+        auto g = betrag(gesamt);
+        opz->SGesamtBetrag(&g);
+        opz->SBelegDatum(beleg);
+        return opz;
+    }
+
+    // A settlement that starts from the stored item hauptID, with its candidates.
+    std::unique_ptr<TOPZusammenfuehrung> hauptAusgleich(int32_t hauptID)
+    {
+        TOPHeader oph;
+        EXPECT_TRUE(lies(oph, hauptID));
+        auto opz = std::make_unique<TOPZusammenfuehrung>();
+        opz->SHauptOP(&oph);
+        opz->OPListeErstellen(0, TDateTime(), nullptr);
+        return opz;
+    }
+
     // The primary amount, or a marker that no test expects for a missing record.
     static Currency pri(const TbetragRec* b) { return b ? b->LBetragPrimaer() : Currency(999999); }
 };

@@ -223,35 +223,26 @@ TEST_F(OPAusgleichFix, SelectedEntriesAreCopiedIntoAnotherSettlement)
 {
     rechnung("R1", "100", datum(2024, 3, 1));
     rechnung("R2", "50", datum(2024, 3, 2));
-    TKonto konto;
-    ASSERT_TRUE(OPLiesID(konto, kundeKto));
-    auto gesamt = betrag("100");
-    TOPZusammenfuehrung quelle;
-    quelle.SKonto(&konto);
-    quelle.SGesamtBetrag(&gesamt);
-    quelle.OPListeErstellen(0, TDateTime(), nullptr);
-    ASSERT_EQ(quelle.OPCount(), 2);
+    auto quelle = kundenAusgleich("100");
+    quelle->OPListeErstellen(0, TDateTime(), nullptr);
+    ASSERT_EQ(quelle->OPCount(), 2);
     auto zahl = betrag("30");
-    quelle.LOPItem(1)->SZahlbetrag(&zahl);
-    quelle.LOPItem(1)->SInZahlungsvorschlag(true);
+    quelle->LOPItem(1)->SZahlbetrag(&zahl);
+    quelle->LOPItem(1)->SInZahlungsvorschlag(true);
 
-    TOPZusammenfuehrung ziel;
-    ziel.SKonto(&konto);
-    ziel.SGesamtBetrag(&gesamt);
-    ziel.CopyOPItemsFrom(quelle, false);
-    ASSERT_EQ(ziel.OPCount(), 1);
-    TOPBerechnungItem* kopie = ziel.LOPItem(0);
+    auto ziel = kundenAusgleich("100");
+    ziel->CopyOPItemsFrom(*quelle, false);
+    ASSERT_EQ(ziel->OPCount(), 1);
+    TOPBerechnungItem* kopie = ziel->LOPItem(0);
     EXPECT_EQ(kopie->LOPHeader()->LOP_Nummer(), QStringLiteral("R2"));
     EXPECT_TRUE(kopie->LInZahlungsvorschlag());
-    EXPECT_EQ(kopie->LOPZusammenfuehrung(), &ziel);
+    EXPECT_EQ(kopie->LOPZusammenfuehrung(), ziel.get());
     EXPECT_EQ(pri(kopie->LZahlbetrag()), C("30"));
-    EXPECT_EQ(pri(ziel.LRestBetrag()), C("70"));
+    EXPECT_EQ(pri(ziel->LRestBetrag()), C("70"));
     // Only foreign-currency entries: none here.
-    TOPZusammenfuehrung nurFW;
-    nurFW.SKonto(&konto);
-    nurFW.SGesamtBetrag(&gesamt);
-    nurFW.CopyOPItemsFrom(quelle, true);
-    EXPECT_EQ(nurFW.OPCount(), 0);
+    auto nurFW = kundenAusgleich("100");
+    nurFW->CopyOPItemsFrom(*quelle, true);
+    EXPECT_EQ(nurFW->OPCount(), 0);
 }
 
 TEST_F(OPAusgleichFix, DetailsAreComputedOnceWithNothingAssigned)
@@ -402,15 +393,10 @@ TEST_F(OPAusgleichFix, MainItemComesFirstSelectedWithItsOpenSum)
 TEST_F(OPAusgleichFix, LogWritesABlockPerSettlementAndItem)
 {
     rechnung("R1", "100", datum(2024, 3, 1));
-    TOPZusammenfuehrung opz;
-    TKonto konto;
-    ASSERT_TRUE(OPLiesID(konto, kundeKto));
-    opz.SKonto(&konto);
-    auto gesamt = betrag("100");
-    opz.SGesamtBetrag(&gesamt);
-    opz.OPListeErstellen(0, TDateTime(), nullptr);
+    auto opz = kundenAusgleich("100");
+    opz->OPListeErstellen(0, TDateTime(), nullptr);
     TSammelBroadcastRecv log(TLogMessage::Klasse, 5);
-    opz.DebugPrint();
+    opz->DebugPrint();
     const QStringList& t = log.Texte();
     ASSERT_GE(t.size(), 5);
     EXPECT_EQ(t.first(), QStringLiteral("OPZ - kein HauptOP"));

@@ -38,13 +38,7 @@ protected:
     // A settlement of the customer's account over rest with its candidates.
     std::unique_ptr<TOPZusammenfuehrung> ausgleich(const char* rest, TDateTime beleg)
     {
-        auto opz = std::make_unique<TOPZusammenfuehrung>();
-        TKonto konto;
-        EXPECT_TRUE(OPLiesID(konto, kundeKto));
-        opz->SKonto(&konto);
-        auto g = betrag(rest);
-        opz->SGesamtBetrag(&g);
-        opz->SBelegDatum(beleg);
+        auto opz = kundenAusgleich(rest, beleg);
         opz->OPListeErstellen(0, TDateTime(), nullptr);
         return opz;
     }
@@ -142,11 +136,8 @@ TEST_F(OPVorschlagFix, ItemInAPaymentRunProposalCannotBeAssigned)
     const int32_t haupt = op(kundeKto, "Z1", datum(2024, 3, 1), [](TOPHeader& o) { o.SArt_Nr(opZahlung); });
     bew(haupt, Bew(C("-500"), bvZahlung, opBildung, zsGebucht, "Z1"));
     const int32_t r = rechnung1000("R1");
-    TOPHeader oph;
-    ASSERT_TRUE(lies(oph, haupt));
-    TOPZusammenfuehrung opz;
-    opz.SHauptOP(&oph);
-    opz.OPListeErstellen(0, TDateTime(), nullptr);
+    auto hauptZ = hauptAusgleich(haupt);
+    TOPZusammenfuehrung& opz = *hauptZ;
     ASSERT_EQ(opz.OPCount(), 2);
     EXPECT_EQ(opz.LOPItem(1)->LZuweisungssperre1(), QString());
     EXPECT_EQ(opz.LOPItem(1)->LZuweisungssperre2(), QString());
