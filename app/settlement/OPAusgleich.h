@@ -17,6 +17,16 @@
 
 enum TOPHeaderArtAusgleich : int { ohaRechnung = 0, ohaZahlung = 1, ohaGutschrift = 2 };
 
+// The subset search ran out of its step budget.
+QK_DECLARE_EXCEPTION(EOutOfTime, Exception);
+// An entry's details changed while the settlement window showed it.
+QK_DECLARE_EXCEPTION(EDetailChangeException, Exception);
+
+// Raised before an entry is paid by the automatic settlement: the handler pays it (or answers
+// false to cancel) and reports whether the user changed its VAT-return periods.
+using TOPZahlenEvent = std::function<bool(TOPBerechnungItem* opItem, const TbetragRec* betrag, const TbetragRec* skonto,
+                                          bool nurUVAAuswahl, bool& UVAHasChanged)>;
+
 // Candidate filter: only headers it answers true for enter the list.
 using TOPZFilter = std::function<bool(TOPHeader& OPHeader)>;
 
@@ -87,6 +97,21 @@ public:
     // ones) with their payment, discount and exchange difference, and selects them here.
     void CopyOPItemsFrom(TOPZusammenfuehrung& opz, bool nurFW);
 
+    // ---- automatic allocation
+    // Marks the entries that pay the remaining amount: by a matching dunning letter, else by an
+    // exact combination of their open amounts (less the current discount unless alleOhneSkonto).
+    // withTimeout bounds the search by a small step budget; without it at most 31 entries are
+    // searched with progress and abort.
+    void DoCalcAutoMode(bool withTimeout, bool alleOhneSkonto);
+    // Dunning letters are not kept by this program yet: no letter ever matches.
+    bool DoCalcAutoModeLautMahnung() { return false; }
+    // Pays the marked entries in full (less their current discount) and selects them.
+    void AutoBuchungStarten();
+    bool LAutoOPBerechnet() const { return FAutoOPBerechnet; }
+    void SAutoOPBerechnet(bool value) { FAutoOPBerechnet = value; }
+    const TOPZahlenEvent& LOnOPZahlen() const { return FOnOPZahlen; }
+    void SOnOPZahlen(TOPZahlenEvent value) { FOnOPZahlen = std::move(value); }
+
     // Writes the settlement to the log: "OPZ - " with the main item (or "kein HauptOP"), the
     // entries, and "OPZ - ENDE".
     void DebugPrint();
@@ -122,6 +147,8 @@ private:
     bool FUseRateFuerSummeOffen = false;
     bool finAutoAusgleich = false;
     bool FZEMode = false;
+    bool FAutoOPBerechnet = false;
+    TOPZahlenEvent FOnOPZahlen;
     bool FClassicMode = false;
     std::unique_ptr<TBaseJournalHeader> fBuchungsJH;
 };
