@@ -70,6 +70,7 @@ TOPZusammenfuehrung::~TOPZusammenfuehrung()
 
 void TOPZusammenfuehrung::SZahlungsKB(TKontoBewegung* value)
 {
+    fHauptJHItem.reset();
     if (!value) {
         fZahlungsKB.reset();
         return;
@@ -167,6 +168,32 @@ void TOPZusammenfuehrung::SGegenverrechnungskonto(TBaseKonto* value) { OPAusglei
 void TOPZusammenfuehrung::SBuchungsJH(TBaseJournalHeader* value) { OPAusgleichKopie(fBuchungsJH, value); }
 void TOPZusammenfuehrung::SProjekt(TBaseProjekt* value) { OPAusgleichKopie(fProjekt, value); }
 void TOPZusammenfuehrung::SNurDieserOP(TOPHeader* value) { OPAusgleichKopie(fNurDieserOP, value); }
+
+TOPBerechnungJHItem* TOPZusammenfuehrung::LHauptJHItem()
+{
+    if (!fZahlungsKB)
+        return FHauptOPItem ? FHauptOPItem->LSelectedJH() : nullptr;
+    if (!fHauptJHItem) {
+        TBaseJournalHeader jh;
+        if (!OPLiesID(jh, fZahlungsKB->fJouHead_ID))
+            return nullptr;
+        fHauptJHItem = std::make_unique<TOPBerechnungJHItem>();
+        fHauptJHItem->SJournalHeader(&jh);
+        fHauptJHItem->SQuellID(jh.fID);
+        fHauptJHItem->SKontoBewegung(fZahlungsKB.get());
+    }
+    return fHauptJHItem.get();
+}
+
+TOPBerechnungJHItem* TOPZusammenfuehrung::LHauptJHItemAkonto() const
+{
+    return fZahlungsKB || !FHauptOPItem ? nullptr : FHauptOPItem->LSelectedJHAkonto();
+}
+
+TOPBerechnungJHItem* TOPZusammenfuehrung::LHauptJHItemVereinnahmt() const
+{
+    return fZahlungsKB || !FHauptOPItem ? nullptr : FHauptOPItem->LSelectedJHVereinnahmt();
+}
 
 // ---------------------------------------------------------------- candidates
 

@@ -72,6 +72,12 @@ public:
     void SBelegDatum(TDateTime value) { FBelegDatum = value; }
     int LHauptHeaderArt() const { return FHauptHeaderArt; }
     void SHauptHeaderArt(int value) { FHauptHeaderArt = value; }
+    // The voucher of the payment: with a payment movement an entry made on first use from its
+    // journal header, else the main item's selected entry (none without a main item).
+    TOPBerechnungJHItem* LHauptJHItem();
+    // With a main item its on-account and cash-basis entries; none with a payment movement.
+    TOPBerechnungJHItem* LHauptJHItemAkonto() const;
+    TOPBerechnungJHItem* LHauptJHItemVereinnahmt() const;
     TBaseBereich* LBereich() const { return FBereich.get(); }
     int LToleranzNachSkonto() const { return FToleranzNachSkonto; }
     bool LSchnelleBerechnung() const { return FSchnelleBerechnung; }
@@ -151,6 +157,7 @@ private:
     TOPZahlenEvent FOnOPZahlen;
     bool FClassicMode = false;
     std::unique_ptr<TBaseJournalHeader> fBuchungsJH;
+    std::unique_ptr<TOPBerechnungJHItem> fHauptJHItem;
 };
 
 // Makes the settlement's item the data model's open-item computation.

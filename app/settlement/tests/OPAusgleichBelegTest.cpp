@@ -113,4 +113,27 @@ TEST_F(OPBelegFix, MainItemTakesItsFirstVoucherAndAGivenVoucherWinsForOthers)
     EXPECT_FALSE(mitVorgabe->LSelectedJH()->LNeuanlage());
 }
 
+TEST_F(OPBelegFix, PaymentVoucherIsTheSettlementsMainVoucher)
+{
+    auto zahlung = buchen(bank, kundeKto, "100", zahlungArt, "Z1", datum(2024, 4, 2));
+    TOPZusammenfuehrung opz;
+    EXPECT_EQ(opz.LHauptJHItem(), nullptr);
+    opz.SZahlungsKB(zahlung.get());
+    TOPBerechnungJHItem* haupt = opz.LHauptJHItem();
+    ASSERT_NE(haupt, nullptr);
+    EXPECT_EQ(opz.LHauptJHItem(), haupt);
+    EXPECT_EQ(int32_t(haupt->LJournalHeader()->fID), int32_t(zahlung->fJouHead_ID));
+    EXPECT_EQ(int32_t(haupt->LKontoBewegung()->fID), int32_t(zahlung->fID));
+    EXPECT_FALSE(haupt->LNeuanlage());
+    EXPECT_EQ(opz.LHauptJHItemAkonto(), nullptr);
+
+    // Without a payment the main item's chosen voucher serves.
+    std::unique_ptr<TKontoBewegung> r1;
+    const int32_t id = offenerOP(r1);
+    auto hauptZ = hauptAusgleich(id);
+    ASSERT_NE(hauptZ->LHauptJHItem(), nullptr);
+    EXPECT_EQ(hauptZ->LHauptJHItem(), hauptZ->LHauptOPItem()->LSelectedJH());
+    EXPECT_EQ(hauptZ->LHauptJHItemVereinnahmt(), hauptZ->LHauptOPItem()->LSelectedJHVereinnahmt());
+}
+
 } // namespace
