@@ -1,6 +1,7 @@
 #include "app/settlement/OPAusgleich.h"
 
 #include "app/services/HBBase.h"
+#include "app/services/QxrLib.h"
 #include "app/settlement/OPAusgleichKopie.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
@@ -409,6 +410,36 @@ void TOPZusammenfuehrung::restNeuBerechnen()
         if (!e->LPlusSkonto())
             FRestBetrag->Subtraktion(e->LSkontoBetrag());
     }
+}
+
+// ---------------------------------------------------------------- validation
+
+void TOPZusammenfuehrung::Validate(TOPBerechnungItem* one)
+{
+    std::vector<TOPBerechnungItem*> pruefen = one ? std::vector<TOPBerechnungItem*> {one} : FSelectedList;
+    WaitIndicator().Init(0, int64_t(pruefen.size()), QStringLiteral("OPs und Skontobuchungen werden überprüft..."));
+    QStringList warnungen;
+    int64_t schritt = 0;
+    for (TOPBerechnungItem* e : pruefen) {
+        WaitIndicator().Info(++schritt, QString());
+        if (!e->LInZahlungsvorschlag() || !e->LSkontoBetrag() || e->LSkontoBetrag()->LBetragPrimaer() == Currency())
+            continue;
+        const QString id = e->LOPHeader() ? e->LOPHeader()->IdText() : QString();
+        const Currency zahlung = e->LZahlbetrag() ? e->LZahlbetrag()->LBetragPrimaer() : Currency();
+        const Currency skonto = e->LSkontoBetrag()->LBetragPrimaer();
+        const Currency offen = e->LSummeOffen()->LBetragPrimaer();
+        if (zahlung == Currency())
+            warnungen << QStringLiteral("OP-Ausgleich mit Skontobetrag aber ohne Zahlungsbetrag! ") + id;
+        // A vendor's item is negative: the overpayment goes beyond it on the negative side.
+        const Currency summe = zahlung + skonto;
+        if ((offen > Currency() && offen < summe) || (offen < Currency() && offen > summe))
+            warnungen << QStringLiteral("OP-Ausgleich mit Skontobetrag ergibt in Summe ein Überzahlung! ") + id;
+    }
+    if (warnungen.isEmpty())
+        return;
+    if (!QxrLib::FrageJaNein(QStringLiteral("Soll trotz folgender Warnungen der OP-Ausgleich durchgeführt werden?\r\n\r\n")
+                             + warnungen.join(QStringLiteral("\r\n"))))
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
 }
 
 // ---------------------------------------------------------------- log

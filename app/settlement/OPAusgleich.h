@@ -118,6 +118,11 @@ public:
     const TOPZahlenEvent& LOnOPZahlen() const { return FOnOPZahlen; }
     void SOnOPZahlen(TOPZahlenEvent value) { FOnOPZahlen = std::move(value); }
 
+    // Warns about a discount without payment and about a discount that overpays the item (for
+    // customers and vendors alike), for one entry or every selected one; when the user does not
+    // confirm the warnings the settlement ends silently.
+    void Validate(TOPBerechnungItem* one);
+
     // Writes the settlement to the log: "OPZ - " with the main item (or "kein HauptOP"), the
     // entries, and "OPZ - ENDE".
     void DebugPrint();
