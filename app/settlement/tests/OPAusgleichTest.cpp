@@ -257,6 +257,44 @@ TEST_F(OPAusgleichFix, DetailsAreComputedOnceWithNothingAssigned)
     EXPECT_GE(item->LJHListCount(), 1);
 }
 
+TEST_F(OPAusgleichFix, SortingFollowsDateOrNumberAndTheFiscalYearIsChecked)
+{
+    rechnung("R2", "10", datum(2024, 3, 1));
+    rechnung("R3", "10", datum(2024, 3, 2));
+    rechnung("R1", "10", datum(2023, 12, 5));
+    auto opz = kundenAusgleich("30", datum(2024, 6, 1));
+    opz->OPListeErstellen(0, TDateTime(), nullptr);
+    auto reihe = [&] {
+        QStringList r;
+        for (int i = 0; i < opz->OPCount(); ++i)
+            r << opz->LOPItem(i)->LOPHeader()->LOP_Nummer();
+        return r.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(reihe(), QStringLiteral("R1,R2,R3"));
+    opz->Sortieren(false);
+    EXPECT_EQ(reihe(), QStringLiteral("R1,R2,R3"));
+    TOPBerechnungItem* r1 = opz->LOPItem(0);
+    // The 2023 item lies outside the fiscal year of the settlement's date, the others inside.
+    EXPECT_TRUE(r1->LAusserhalbBJ());
+    EXPECT_FALSE(opz->LOPItem(1)->LAusserhalbBJ());
+    TOPBerechnungItem allein;
+    allein.SOPHeader(r1->LOPHeader());
+    EXPECT_FALSE(allein.LAusserhalbBJ());
+
+    // By number the dates no longer decide.
+    TOPHeader r0;
+    r0.Init();
+    r0.fKonto_ID = kundeKto;
+    r0.fWaehrung_ID = eur;
+    r0.SOP_Nummer(QStringLiteral("R0"));
+    r0.SOP_Datum(datum(2024, 5, 1));
+    opz->AddNeuenOP(&r0);
+    opz->Sortieren(false);
+    EXPECT_EQ(reihe(), QStringLiteral("R1,R2,R3,R0"));
+    opz->Sortieren(true);
+    EXPECT_EQ(reihe(), QStringLiteral("R0,R1,R2,R3"));
+}
+
 // ---------------------------------------------------------------- the engine
 
 TEST_F(OPAusgleichFix, PaymentMovementSetsAccountTotalDateAndKind)
