@@ -19,17 +19,21 @@ protected:
         OPUtilsFixture::TearDown();
     }
 
-    // A settlement of the customer's account over the total, dated beleg (the null date: none).
-    std::unique_ptr<TOPZusammenfuehrung> kundenAusgleich(const char* gesamt, TDateTime beleg = TDateTime())
+    // A settlement of account kontoID over the total, dated beleg (the null date: none).
+    std::unique_ptr<TOPZusammenfuehrung> ausgleichAuf(int32_t kontoID, const char* gesamt, TDateTime beleg = TDateTime())
     {
         auto opz = std::make_unique<TOPZusammenfuehrung>();
         TKonto konto;
-        EXPECT_TRUE(OPLiesID(konto, kundeKto));
+        EXPECT_TRUE(OPLiesID(konto, kontoID));
         opz->SKonto(&konto);
         auto g = betrag(gesamt);
         opz->SGesamtBetrag(&g);
         opz->SBelegDatum(beleg);
         return opz;
+    }
+    std::unique_ptr<TOPZusammenfuehrung> kundenAusgleich(const char* gesamt, TDateTime beleg = TDateTime())
+    {
+        return ausgleichAuf(kundeKto, gesamt, beleg);
     }
 
     // A settlement that starts from the stored item hauptID, with its candidates.

@@ -30,12 +30,7 @@ protected:
         const QByteArray nr = "R" + QByteArray::number(++posten);
         const int32_t id = op(kontoID, nr.constData(), datum(2024, 3, 1));
         bew(id, Bew(C(offen)));
-        auto opz = std::make_unique<TOPZusammenfuehrung>();
-        TKonto konto;
-        EXPECT_TRUE(OPLiesID(konto, kontoID));
-        opz->SKonto(&konto);
-        auto g = betrag(offen);
-        opz->SGesamtBetrag(&g);
+        auto opz = ausgleichAuf(kontoID, offen);
         opz->OPListeErstellen(0, TDateTime(), nullptr);
         // Only the new item: the earlier ones are settled by other settlements.
         opz->SNurDieserOP(nullptr);
