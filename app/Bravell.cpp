@@ -10,6 +10,7 @@
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
+#include "app/settlement/OPAusgleich.h"
 
 int main(int argc, char** argv)
 {
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     BuchenDInstallieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
+    // Every open item of the data model computes its sums as a settlement item.
+    OPAusgleichRegistrieren();
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);

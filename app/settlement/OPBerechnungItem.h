@@ -1,0 +1,206 @@
+#pragma once
+// One open item as it takes part in a settlement (or alone, as the data model's open-item
+// computation): its sums recomputed from the stored movements (or the item's cached sums), the
+// open amount, the movement counters, one line per booking process, and the payment and
+// discount the settlement assigns to it. Inside a settlement of another account kind (offsetting)
+// every amount is shown negated, so the engine always sees the sign of its own account.
+
+#include "app/settlement/OPBerechnungJH.h"
+#include "app/settlement/OPBerechnungZeile.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlOP.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+class TOPZusammenfuehrung;
+
+class TOPBerechnungItem : public TBaseOPBerechnung {
+public:
+    TOPBerechnungItem();
+    ~TOPBerechnungItem() override;
+
+    // ---- the data model's computation interface
+    TOPBewegung* LEntstehung() override;
+    int32_t LAnzBewegungenEx() override;
+    int32_t LAnzBewegungenAmEx() override;
+    bool LNurInaktive() override { return FNurInaktive; }
+    bool LNurVorschlaege() override { return FNurVorschlaege; }
+    const TbetragRec* LSummeAusgleich() override { return sicht(FSummeAusgleich); }
+    const TbetragRec* LSummeEntstehung() override { return sicht(FSummeEntstehung); }
+    const TbetragRec* LSummeEntstehungAm() override { return sicht(FSummeEntstehungAm); }
+    const TbetragRec* LSummeNachlaesse() override { return sicht(FSummeNachlaesse); }
+    const TbetragRec* LSummeNachlaesseAm() override { return sicht(FSummeNachlaesseAm); }
+    const TbetragRec* LSummeOffen() override { return sicht(FSummeOffen); }
+    const TbetragRec* LSummeOffenAm() override { return sicht(FSummeOffenAm); }
+    const TbetragRec* LSummeRechnungen() override { return sicht(FSummeRechnungen); }
+    const TbetragRec* LSummeRechnungenAm() override { return sicht(FSummeRechnungenAm); }
+    const TbetragRec* LSummeSkontoErlaubt() override;
+    const TbetragRec* LSummeZahlungen() override { return sicht(FSummeZahlungen); }
+    const TbetragRec* LSummeZahlungenAm() override { return sicht(FSummeZahlungenAm); }
+    const TbetragRec* LVSummeAusgleich() override { return sicht(FVSummeAusgleich); }
+    const TbetragRec* LVSummeEntstehung() override { return sicht(FVSummeEntstehung); }
+    const TbetragRec* LVSummeNachlaesse() override { return sicht(FVSummeNachlaesse); }
+    const TbetragRec* LVSummeOffen() override { return sicht(FVSummeOffen); }
+    const TbetragRec* LVSummeRechnungen() override { return sicht(FVSummeRechnungen); }
+    const TbetragRec* LVSummeZahlungen() override { return sicht(FVSummeZahlungen); }
+    TDateTime LLetzteBewegungDatum() override { return FLetzteBewegungDatum; }
+    QString LLetzteBewegungNummer() override { return FLetzteBewegungNummer; }
+    TDateTime LErsteBewegungDatum() override { return FErsteBewegungDatum; }
+    bool LZahlungenVorhanden() override { return FZahlungenVorhanden; }
+    void AssignCache(TBaseOPBerechnung* source) override;
+    std::vector<int32_t> GetUsedOPHeaderIDList() override { return FUsedOPHeaderIDList; }
+    double SkontoProzent_lfd(TDateTime datum) override;
+    void StarteBerechnung(bool nurSummen, bool useCache) override;
+
+    int32_t LAnzBewegungen() const { return FAnzBewegungen; }
+    // Discountable share and VAT rate (a fraction) of the whole item, from its lines.
+    double LMwstProzent() const { return FMwstProzent; }
+    double LGesamtFaktor() const { return FGesamtFaktor; }
+    void GesamtFaktorAddieren(double t) { FGesamtFaktor += t; }
+    // The discount split built from the settlement's payment movement (a credit note settles).
+    void ErstelleAufteilungLautGutschrift();
+    int32_t LAnzBewegungenAm() const { return FAnzBewegungenAm; }
+
+    // ---- in a settlement
+    TOPZusammenfuehrung* LOPZusammenfuehrung() const { return FOPZusammenfuehrung; }
+    void SOPZusammenfuehrung(TOPZusammenfuehrung* value) { FOPZusammenfuehrung = value; }
+    // The engine's account is of another kind than the item's own account.
+    bool LIstGegenverrechnung() const { return FIstGegenverrechnung; }
+    bool LDetailsBerechnet() const { return FDetailsBerechnet; }
+    bool LNeuerOP() const { return FNeuerOP; }
+    void SNeuerOP(bool value) { FNeuerOP = value; }
+    bool LFuerAutoAusgleich() const { return FFuerAutoAusgleich; }
+    void SFuerAutoAusgleich(bool value) { FFuerAutoAusgleich = value; }
+    bool LPlusSkonto() const { return FPlusSkonto; }
+    bool ListVereinnahmt() const { return FistVereinnahmt; }
+    bool ListAkontoZahlung() const { return FistAkontoZahlung; }
+    bool LHatRatenKonfig() const { return FHatRatenKonfig; }
+    // Whether the item's open sum is in another currency than the settlement's total.
+    bool LIstFremdwaehrungsOP();
+    // Gives payment and discount their home and euro amounts at the rate of the item's open sum
+    // (nachEigenemOP) or of the settlement's total, and computes the exchange difference;
+    // differences of a cent are absorbed into payment or discount.
+    void BerechneZahlbetragUndKursDiff(bool nachEigenemOP);
+
+    // Payment, discount and exchange difference assigned by the settlement (in the engine's
+    // sign; valid until the next call of the same getter).
+    const TbetragRec* LZahlbetrag() { return sicht(fZahlbetrag); }
+    void SZahlbetrag(const TbetragRec* value) { setzen(fZahlbetrag, value); }
+    const TbetragRec* LSkontoBetrag() { return sicht(fSkontoBetrag); }
+    void SSkontoBetrag(const TbetragRec* value) { setzen(fSkontoBetrag, value); }
+    const TbetragRec* LKursDiff() { return sicht(FKursDiff); }
+    void SKursDiff(const TbetragRec* value) { setzen(FKursDiff, value); }
+    // The open amount less what the settlement assigns while the item is selected.
+    const TbetragRec* LAktSummeOffen();
+
+    // ---- payment and discount proposal
+    // The discount for a date: open sum x rate x share (grossed up unless added on top).
+    const TbetragRec* Skonto_lfd(TDateTime Datum);
+    // Proposals of mode 1 to 4 (another mode raises a range error), computed on first access.
+    const TbetragRec* LVorschlagZahlung(int modus);
+    const TbetragRec* LVorschlagSkonto(int modus);
+    bool LVorschlagIstUeberzahlung(int modus);
+    const TbetragRec* LNachherOffen(int modus);
+    const TbetragRec* LNachherAufzuteilen(int modus);
+    void VorschlagVerwerfen() { fIsVorschlagCached = false; }
+    // Why the item may not be assigned to the settlement's main item (empty: it may).
+    QString LZuweisungssperre1();
+    QString LZuweisungssperre2();
+
+    // Selection in the settlement's proposal: kept by the engine's selected list and remaining
+    // amount; a new item that leaves the proposal leaves the engine too (and is freed).
+    bool LInZahlungsvorschlag() const { return fInZahlungsvorschlag; }
+    void SInZahlungsvorschlag(bool value);
+    // Enters the proposal with payment, discount and exchange difference as they stand.
+    void SInZahlungsvorschlagOhneUmrechnung(bool value);
+    // A full calculation on demand with zero payment and discount; whether the whole item is
+    // discountable. Nothing is done (true) when the details were computed already.
+    bool BerechneDetails();
+
+    int LOPZeilenCount() const { return int(fOPZeileListe.size()); }
+    const TOPBerechnungItemOPZeile& LOPZeilen(int index) const { return *fOPZeileListe.at(size_t(index)); }
+
+    // ---- vouchers of the item's postings
+    // Adds the voucher of a posted movement (once per voucher) and returns its index.
+    int AddJHToJHList(TBaseJournalHeader* jh, TBaseKontoBewegung* entKtoBew);
+    int LJHListCount() const { return int(fJHListe.size()); }
+    TOPBerechnungJHItem* LJHListItem(int index) const { return fJHListe.at(size_t(index)).get(); }
+    // The voucher chosen per role (none without a choice).
+    TOPBerechnungJHItem* LSelectedJH() const { return jhAuswahl(fSelectedJHItem); }
+    TOPBerechnungJHItem* LSelectedJHAkonto() const { return jhAuswahl(fSelectedJHItemAkonto); }
+    TOPBerechnungJHItem* LSelectedJHAkontoZahlung() const { return jhAuswahl(fSelectedJHItemAkontoZahlung); }
+    TOPBerechnungJHItem* LSelectedJHVereinnahmt() const { return jhAuswahl(fSelectedJHItemVereinnahmt); }
+    void SSelectedJH(int index) { fSelectedJHItem = index; }
+
+    // True when the item's date lies outside the fiscal year of the settlement's document date
+    // (no fiscal year counts as outside); always false without a settlement. Computed once.
+    bool LAusserhalbBJ();
+
+    // The next free booking-process number of the open-item movements (1 without any).
+    static int32_t getNextOPBewFindIt();
+
+    // Writes the item to the settlement log: "OPH - " with the item, its lines, "OPH - ENDE".
+    void DebugPrint();
+
+private:
+    // The record in the engine's sign: the field itself, or a negated copy for an offsetting item.
+    const TbetragRec* sicht(const std::unique_ptr<TbetragRec>& feld);
+    void setzen(std::unique_ptr<TbetragRec>& feld, const TbetragRec* value);
+    void neueBetraege();
+    void bewegungZaehlen(TOPBewegung& b, bool mitAm);
+    TOPBerechnungItemOPZeile& zeile(int32_t findIt);
+    void skontierbarBerechnen(bool nurSummen);
+    Currency opzFaktorAnteil(TOPBewegung& b);
+    bool kontoartAnders();
+    bool cacheVerwendbar(TOPHeader& oph) const;
+    bool kopfGeaendert();
+    void jhListeAufbauen();
+    int jhEintrag(TBaseJournalHeader& jh, bool neu, bool vonHauptOP);
+    TOPBerechnungJHItem* jhAuswahl(int index) const;
+    std::vector<std::unique_ptr<TOPBerechnungJHItem>> fJHListe;
+    int fSelectedJHItem = -1, fSelectedJHItemAkonto = -1, fSelectedJHItemAkontoZahlung = -1, fSelectedJHItemVereinnahmt = -1;
+
+    TOPZusammenfuehrung* FOPZusammenfuehrung = nullptr;
+    const TWaehrungDaten* fWaehrung = nullptr;
+    std::unique_ptr<TWaehrungDaten> fWaehrungKopie;
+
+    std::unique_ptr<TbetragRec> FSummeRechnungen, FSummeZahlungen, FSummeNachlaesse, FSummeEntstehung, FSummeAusgleich,
+        FSummeOffen, FSummeSkontoErlaubt;
+    std::unique_ptr<TbetragRec> FSummeRechnungenAm, FSummeZahlungenAm, FSummeNachlaesseAm, FSummeEntstehungAm,
+        FSummeOffenAm;
+    std::unique_ptr<TbetragRec> FVSummeRechnungen, FVSummeZahlungen, FVSummeNachlaesse, FVSummeEntstehung,
+        FVSummeAusgleich, FVSummeOffen;
+    std::unique_ptr<TbetragRec> fZahlbetrag, fSkontoBetrag, FKursDiff, FAktSummeOffen;
+    // The negated views handed out for an offsetting item, one per getter.
+    std::vector<std::pair<const TbetragRec*, std::unique_ptr<TbetragRec>>> fSichten;
+
+    int32_t FAnzBewegungen = 0, FAnzBewegungenAm = 0;
+    bool FNurVorschlaege = true, FNurInaktive = true, FZahlungenVorhanden = false, FHatRatenKonfig = false;
+    bool FDetailsBerechnet = false, FistAkontoZahlung = false, FistVereinnahmt = false, FIstGegenverrechnung = false;
+    bool FPlusSkonto = false, FNeuerOP = false, FFuerAutoAusgleich = false, fInZahlungsvorschlag = false;
+    bool FOhneUmbuchung = false, FOhneUmgebucht = false, fBerechnet = false;
+    TDateTime FErsteBewegungDatum, FLetzteBewegungDatum;
+    QString FLetzteBewegungNummer;
+    std::vector<int32_t> FUsedOPHeaderIDList;
+    std::vector<std::unique_ptr<TOPBerechnungItemOPZeile>> fOPZeileListe;
+    std::unique_ptr<TOPBewegung> FEntstehung;
+    bool EntstehungCached = false;
+    int fIntAusserhalbBJ = 0;
+    // Proposal state.
+    void vorschlagBerechnen();
+    std::unique_ptr<TbetragRec> betragAus(Currency primaer) const;
+    Currency restMitEigenem();
+    static int vorschlagIndex(int modus);
+    std::unique_ptr<TbetragRec> fVorschlagZahlung[4], fVorschlagSkonto[4], fSkontoLfd, fNachherOffen, fNachherAufzuteilen;
+    bool FVorschlagIstUeberzahlung[4] = {false, false, false, false};
+    bool fIsVorschlagCached = false;
+    double fSkontoLfdCache = 0;
+    TDateTime fSkontoLfdCacheDate;
+    bool fSkontoLfdCacheGueltig = false;
+    double FMwstProzent = 0, FGesamtFaktor = 0;
+    Currency FGesamtOPBetrag, FGesamtOPBetragNetto;
+};
