@@ -10,6 +10,9 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
@@ -1644,6 +1647,114 @@ TEAGldSachkontoEAHlpBase* glbEAGldSachkontoEAHlpBase()
 {
     const TEAGldSachkontoEAHlpBaseProc proc = SyncKBEAHlpProc();
     return proc ? proc() : nullptr;
+}
+
+// ---------------------------------------------------------------- information text
+
+QString TBuchenHlp::Info(TOPHeader* oph, TColor& col)
+{
+    TBuchenHlpKontoBewegung* kb = FKontoBewegung;
+    const auto kd = LiesKonto(kb);
+    if (!kd)
+        return QString();
+    const bool kunde = kd->art == kaKundenkonto;
+    const bool lieferant = kd->art == kaLieferantenkonto;
+    const bool sach = kd->IstSach();
+    const TMwstart art = SyncKBHatEnum(kb->fMwst_Art_ID) ? kb->LMwst_Art_Nr() : maKeine;
+    const bool inlandBestimmung = kb->fMwst_Nation_ID != 0 && HausfinanzamtNationID(kb->fMwst_Hausf_ID) == kb->fMwst_Nation_ID;
+    const QString crlf = QStringLiteral("\r\n");
+    QString kurz, text;
+
+    // The delivery type of the side.
+    QString t;
+    if ((sach && art == maUmsatzsteuer) || kunde) {
+        SyncKBEnumTexte(kb->fKU_UID_Lieferart_ID, kurz, t);
+        if (SyncKBHatEnum(kb->fKU_UID_Lieferart_ID) && kb->LKU_UID_Lieferart_Nr() == lkReverseCharge
+            && (kunde || inlandBestimmung))
+            t = QStringLiteral("sonst. Leistungen");
+    } else if ((sach && art == maVorsteuer) || lieferant) {
+        SyncKBEnumTexte(kb->fLI_UID_Lieferart_ID, kurz, t);
+        if (SyncKBHatEnum(kb->fLI_UID_Lieferart_ID) && kb->LLI_UID_Lieferart_Nr() == llEmpfaenger
+            && (lieferant || inlandBestimmung))
+            t = QStringLiteral("sonst. Leistungen");
+    }
+    if ((kunde || lieferant) && FGegenKontoBewegung && FGegenKontoBewegung->fKonto_ID != 0)
+        t.clear();
+    else {
+        if (!kb->LUIDNR().isEmpty())
+            t += crlf + kb->LUIDNR();
+        TBaseHausfinanzamt betr;
+        TBaseNation betrNation;
+        if (sach && SyncKBLiesID(betr, kb->fEUOSS_Betr_Hausf_ID))
+            t += QStringLiteral(" aus ") + (SyncKBLiesID(betrNation, betr.fNation_ID) ? betrNation.LISO_Code() : QString());
+    }
+    TBaseBelegart belegart;
+    const bool hatBelegart = FJournalHeader && SyncKBLiesID(belegart, FJournalHeader->fBelegart_ID);
+    if (hatBelegart && SyncKBHatEnum(belegart.fOP_Bearbeitung_ID) && belegart.LOP_Bearbeitung_Nr() == opAusgleich) {
+        TBaseJournalZeile zeile;
+        if (!SyncKBLiesID(zeile, kb->fJouZeile_ID) || zeile.finSplitt_Nummer <= 1)
+            t.clear();
+    }
+
+    QStringList zeilen {t};
+    TUVADetail detail;
+    if (sach && SyncKBLiesID(detail, kb->fUVA_Detail_ID)) {
+        TBaseNation best;
+        zeilen << QStringLiteral("Hauf.: ") + SyncKBNationCodeVonHF(kb->fMwst_Hausf_ID)
+                + (SyncKBLiesID(best, kb->fMwst_Nation_ID) ? QStringLiteral(" Best.:") + best.LCode()
+                                                           : QStringLiteral(" Best.: FEHLT!"));
+        SyncKBEnumTexte(detail.fSteuer_Art_ID, kurz, text);
+        const QString linie = kurz + QString::number(detail.fCode) + u' ' + detail.LBezeichnung();
+        zeilen << (kb->fNichtVstAbzugsberch ? u'(' + linie + u')' : linie);
+        const TLieferartHlpInfo info =
+            GetLieferartHlp()->LILieferartInfo(SyncKBHatEnum(kb->fLI_UID_Lieferart_ID) ? kb->LLI_UID_Lieferart_Nr() : llOhne, &detail);
+        if (info.GegenUVADetail) {
+            SyncKBEnumTexte(info.GegenUVADetail->fSteuer_Art_ID, kurz, text);
+            zeilen << kurz + QString::number(info.GegenUVADetail->fCode) + u' ' + info.GegenUVADetail->LBezeichnung();
+            zeilen << QStringLiteral("überg. Steuerschuld");
+        }
+        if (kb->fNichtVstAbzugsberch)
+            zeilen << QStringLiteral("ohne VST Abzug");
+    } else if (sach && kd->SachMwstArt() != maKeine) {
+        col = 255;
+        if (hatBelegart && belegart.fNichtSteuerbar)
+            zeilen << QStringLiteral("Belegart nicht Steuerb.");
+        else if (hatBelegart)
+            zeilen << QString() << QStringLiteral("nicht Steuerb.");
+        if (IstGegenkontoNichtSteuerbar())
+            zeilen << QStringLiteral("Gegen-Kto nicht Steuerb.");
+    } else if (sach) {
+        zeilen << QString() << QStringLiteral("nicht Steuerb.");
+    } else if (kunde || lieferant) {
+        const int32_t gruppe = kd->kunde ? kd->kunde->fGruppe_ID : kd->lieferant ? kd->lieferant->fGruppe_ID : 0;
+        TBaseGruppe g;
+        if (SyncKBLiesID(g, gruppe))
+            zeilen << g.LBezeichnung();
+    }
+
+    if ((kunde || lieferant) && oph) {
+        zeilen << oph->LKonditionen();
+        SyncKBEnumTexte(kunde ? oph->fKU_Zahlart_ID : oph->fLI_Zahlart_ID, kurz, text);
+        zeilen << text;
+        oph->fKonto_ID = kb->fKonto_ID;
+        TAdresseBank bank;
+        if (SyncKBLiesID(bank, oph->fAdresse_Bank_ID)) {
+            QString b;
+            if (!(SyncKBHatEnum(bank.fBankkontoeingabeart_ID) && bank.LBankkontoeingabeart_Nr() == beIBAN)) {
+                SyncKBEnumTexte(bank.fBankkontoeingabeart_ID, kurz, text);
+                b = text + QStringLiteral(": ");
+            }
+            const QString iban = bank.LIBANGruppiert();
+            zeilen << b + (iban.isEmpty() ? bank.LBankkonto() : iban);
+        }
+    }
+    if (kunde || lieferant) {
+        TBaseAdresse adresse;
+        const bool da = SyncKBLiesID(adresse, kd->AdresseID());
+        zeilen << QString() << (da ? adresse.LStrasse() : QString())
+               << (da ? adresse.LNation_Code() + u'-' + adresse.LPlz() + u' ' + adresse.LOrt() : QString());
+    }
+    return zeilen.join(crlf);
 }
 
 // ---------------------------------------------------------------- the line pair

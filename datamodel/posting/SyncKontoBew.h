@@ -16,6 +16,9 @@
 
 class TKontoBewegung;
 class TLieferartHlp;
+class TOPHeader;
+// The colour type of the form layer (0x00BBGGRR).
+using TColor = int32_t;
 class TNation;
 class TUVADetail;
 
@@ -141,6 +144,10 @@ public:
                                                        TBaseUVADetail* UVADetail, bool privat);
     static TLIUIDLieferart GetLiLieferartFromUVADetail(TBaseNation* Mwst_Nation, TDateTime Belegdatum,
                                                        TBaseUVADetail* UVADetail);
+    // The information text the booking entry shows beside this side, one item a line (CR LF);
+    // col turns red (255) for a taxable G/L account without VAT-return line. oph: the open item
+    // of a customer or vendor side, or none; it takes the movement's account.
+    QString Info(TOPHeader* oph, TColor& col);
 
 private:
     struct TKontoDaten;

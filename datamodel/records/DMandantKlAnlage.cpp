@@ -3,7 +3,11 @@
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -703,6 +707,116 @@ TSachkonto* TAfaBuchung::LOrigSachkonto()
     return qklayout::RelToOne<TSachkonto>(this, rAfaBuchungOrigSachkonto, fOrigSachkonto_ID, 0);
 }
 
+// ---------------------------------------------------------------- journal reference text
+
+namespace {
+
+template <class R>
+bool anlageLies(R& r, int32_t id)
+{
+    if (id == 0)
+        return false;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0;
+}
+
+// The account number of the voucher's main movement; none without one.
+std::optional<QString> anlageHauptKonto(TJournalHeader& h)
+{
+    std::unique_ptr<TKontoBewegung> haupt = h.CreateHauptKtoBew();
+    if (!haupt)
+        return std::nullopt;
+    TKonto* k = KontoWoPBID(haupt->fKonto_ID);
+    return k ? k->LKtonr() : QString();
+}
+
+} // namespace
+
+QString TAnlagegut::LJouKBasText()
+{
+    TJournalHeader h;
+    if (!anlageLies(h, fJouHead_ID))
+        return QString();
+    TBaseBelegart belegart;
+    const QString art = anlageLies(belegart, h.fBelegart_ID) ? belegart.LBezeichnung() : QString();
+    const QChar bar(u'|');
+    QString t = art + bar + h.LBelegnummer_Alt() + bar + h.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + bar;
+    t += anlageHauptKonto(h).value_or(QString()) + bar;
+    TBaseKontoBewegung m;
+    if (fKontoBew_ID == 0 || !anlageLies(m, fKontoBew_ID))
+        return t + QStringLiteral("X|");
+    int position = 0;
+    for (TBaseJournalZeile* z = h.LJournal_Zeilen_hauptZeileSort_inSplitt_Nummer_ID(); z && z->GetPB()->status() == 0;
+         z->GetPB()->Next()) {
+        ++position;
+        if (z->fID == m.fJouZeile_ID)
+            break;
+    }
+    return t + (m.fSollbuchung ? QStringLiteral("J|") : QStringLiteral("N|")) + QString::number(position);
+}
+
+void TAnlagegut::SJouKBasText(const QString& text)
+{
+    fKontoBew_ID = 0;
+    fJouHead_ID = 0;
+    if (text.isEmpty())
+        return;
+    const QStringList teile = text.split(u'|');
+    auto teil = [&](int i) {
+        if (i >= teile.size())
+            throw EListError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(i));
+        return teile[i];
+    };
+    const QDate datum = QDate::fromString(teil(2).trimmed(), QStringLiteral("d.M.yyyy"));
+    if (!datum.isValid())
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(teil(2)));
+    const TDateTime d = TDateTime::FromDate(datum);
+    TBaseBelegart belegart;
+    belegart.GetPB()->SetStatusFilter({4, 9});
+    belegart.SetKeyMatchcode(teil(0));
+    belegart.GetPB()->Curr();
+    if (belegart.GetPB()->status() != 0)
+        return;
+    const std::unique_ptr<TBuchungsjahr> jahr = TBuchungsjahr::CreateByDate(d);
+    if (!jahr)
+        return;
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyBuchungsjahrIDJournalartBelegartIDBelegnummerAltID(jahr->fID, jaFibu, belegart.fID, teil(1), 0);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fBelegart_ID == belegart.fID && h.fBuchungsjahr_ID == jahr->fID;
+         h.GetPB()->Next()) {
+        if (h.LBelegnummer_Alt() != teil(1) || h.LJournalart_Nr() != jaFibu)
+            return;
+        if (!(h.LBelegdatum() == d) || anlageHauptKonto(h) != std::optional<QString>(teil(3)))
+            continue;
+        if (teil(4) == QStringLiteral("X")) {
+            fJouHead_ID = h.fID;
+            return;
+        }
+        bool ok = false;
+        const int position = teil(5).trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(teil(5)));
+        int n = 0;
+        int32_t zeileID = 0;
+        for (TBaseJournalZeile* z = h.LJournal_Zeilen_hauptZeileSort_inSplitt_Nummer_ID(); z && z->GetPB()->status() == 0;
+             z->GetPB()->Next())
+            if (++n == position) {
+                zeileID = z->fID;
+                break;
+            }
+        TJournalZeile zeile;
+        TBaseKontoBewegung* m = nullptr;
+        if (anlageLies(zeile, zeileID))
+            m = teil(4) == QStringLiteral("J") ? zeile.FastSollKontoRec() : zeile.FastHabenKontoRec();
+        fJouHead_ID = h.fID;
+        fKontoBew_ID = m ? int32_t(m->fID) : 0;
+        return;
+    }
+}
+
 // Property paths, formulas and print lists reach the relations and the register values by these
 // names.
 QK_DEFINE_CLASS_EX(TAnlagegut, "DMandantKl", [](auto& m) {
@@ -727,12 +841,14 @@ QK_DEFINE_CLASS_EX(TAnlagegut, "DMandantKl", [](auto& m) {
         QK_PP_LIST(TAnlagegut, Anlagegut_Kategorien, TAnlagegutKateg),
         QK_PP_LIST(TAnlagegut, Anlagegut_Kategorien_AnlagegutKategorie, TAnlagegutKateg),
         {"Bezeichnung", GetTypeInfoPP(tikString), QK_GETSTR(TAnlagegut, LBezeichnung)},
+        QK_PP_BETRAG_RW(TAnlagegut, "Versicherungswert_Rec", LVersicherungswert, SVersicherungswert),
         QK_PP_LIST(TAnlagegut, HauptKategorie, TAnlagegutKateg),
         {"BrowserAnschaffungswert", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserAnschaffungswert)},
         {"BrowserAbschreibung", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserAbschreibung)},
         {"BrowserBuchwert", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserBuchwert)},
         {"BrowserBuchwertAbgang", GetTypeInfoPP(tikCurrency), QK_GETCURR(TAnlagegut, LBrowserBuchwertAbgang)},
         {"BrowserAbgangText", GetTypeInfoPP(tikString), QK_GETSTR(TAnlagegut, LBrowserAbgangText)},
+        {"JouKBasText", GetTypeInfoPP(tikString), QK_GETSTR(TAnlagegut, LJouKBasText), QK_SETSTR(TAnlagegut, SJouKBasText)},
         {"IstAktuell", GetTypeInfoPP(tikBoolean), QK_GETORD(TAnlagegut, LIstAktuell)},
     });
 });
@@ -753,6 +869,9 @@ QK_DEFINE_CLASS_EX(TAnlagegutKateg, "DMandantKl", [](auto& m) {
         QK_PP_REF(TAnlagegutKateg, AFA_Kategorie, TAFAKategorie, fAFA_Kategorie_ID),
         QK_PP_LIST(TBaseAnlagegutKateg, Anlagegut_Bewegungen, TBaseAnlagegutBeweg),
         QK_PP_LIST(TAnlagegutKateg, Anlagegut_Bewegungen_Buchungsjahr, TAnlagegutBeweg),
+        QK_PP_BETRAG_RW(TAnlagegutKateg, "Anschaffungswert_Rec", LAnschaffungswert, SAnschaffungswert),
+        QK_PP_BETRAG_RW(TAnlagegutKateg, "Steuerbeguenstigung_Rec", LSteuerbeguenstigung_Rec, SSteuerbeguenstigung_Rec),
+        QK_PP_BETRAG_RW(TAnlagegutKateg, "FbIGBetrag_Rec", LFbIGBetrag_Rec, SFbIGBetrag_Rec),
         QK_PP_LIST(TAnlagegutKateg, AktuelleBewegung, TAnlagegutBeweg),
     });
 });
@@ -792,6 +911,7 @@ QK_DEFINE_CLASS_EX(TAnlagegutKst, "DMandantKl", [](auto& m) {
 QK_DEFINE_CLASS_EX(TStilleRuecklage, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
         QK_PP_REF(TStilleRuecklage, Anlagegut_Kateg, TAnlagegutKateg, fAnlagegut_Kateg_ID),
+        QK_PP_BETRAG_RW(TStilleRuecklage, "Betrag_Rec", LBetrag, SBetrag),
     });
 });
 QK_DEFINE_CLASS_EX(TSubvention, "DMandantKl", [](auto& m) {
@@ -799,6 +919,7 @@ QK_DEFINE_CLASS_EX(TSubvention, "DMandantKl", [](auto& m) {
         {"Anlagegut_Kateg", RecPPType<TAnlagegutKateg>(), QK_GETOBJ(TSubvention, LAnlagegut_Kateg),
          QK_SETOBJ(TSubvention, TBaseAnlagegutKateg, SAnlagegut_Kateg)},
         QK_PP_REF(TSubvention, AFA_Kategorie, TAFAKategorie, fAFA_Kategorie_ID),
+        QK_PP_BETRAG_RW(TSubvention, "Betrag_Rec", LBetrag, SBetrag),
     });
 });
 QK_DEFINE_CLASS_EX(TTeilwertAbgang, "DMandantKl", [](auto& m) {
@@ -808,6 +929,8 @@ QK_DEFINE_CLASS_EX(TTeilwertAbgang, "DMandantKl", [](auto& m) {
         {"Anlagegut_Kateg", RecPPType<TAnlagegutKateg>(), QK_GETOBJ(TTeilwertAbgang, LAnlagegut_Kateg),
          QK_SETOBJ(TTeilwertAbgang, TBaseAnlagegutKateg, SAnlagegut_Kateg)},
         QK_PP_REF(TTeilwertAbgang, AFA_Kategorie, TAFAKategorie, fAFA_Kategorie_ID),
+        QK_PP_BETRAG_RW(TTeilwertAbgang, "Betrag_Rec", LBetrag, SBetrag),
+        QK_PP_BETRAG_RW(TTeilwertAbgang, "Erloes_Rec", LErloesRec, SErloesRec),
     });
 });
 QK_DEFINE_CLASS_EX(TAfaBuchung, "DMandantKl", [](auto& m) {

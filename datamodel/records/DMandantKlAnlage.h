@@ -82,6 +82,13 @@ public:
     TbetragRec* LVersicherungswert();
     void SVersicherungswert(const TbetragRec* value);
 
+    // The booking the asset came from, named by its document data instead of record IDs:
+    // "type|number|dd.mm.yyyy|main account|J or N (side) and the line's position, or X|".
+    QString LJouKBasText();
+    // Finds the booking such a text names; both references stay cleared when none matches.
+    // Raises EConvertError for a bad date or position and EListError for missing parts.
+    void SJouKBasText(const QString& text);
+
     // Register values of a fiscal year: the main category (and those of the additional
     // investments) added up, cached for one year.
     TAnlagegutKateg* LHauptKategorie();

@@ -556,12 +556,18 @@ void TAnlagegutBeweg::AfterRemove(int16_t status)
     UpdateLetztesDatum(fBuchungsjahr_ID, true);
 }
 
-// Property paths reach the relations by these names; the amounts are asked through their getters.
+// Property paths reach the relations and every amount (named with the suffix "_Rec") by these
+// names; the stored amounts are writable.
+#define AFA_PP_S(N, F) QK_PP_BETRAG_RW(TAnlagegutBeweg, #N "_Rec", L##N, S##N),
+#define AFA_PP_D(N) QK_PP_BETRAG(TAnlagegutBeweg, #N "_Rec", L##N),
 QK_DEFINE_CLASS_EX(TAnlagegutBeweg, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
         {"Abschreibungsart", RecPPType<TDDEnum>(), QK_GETOBJ(TAnlagegutBeweg, LAbschreibungsart),
          QK_SETOBJ(TAnlagegutBeweg, TDDEnum, SAbschreibungsart)},
         QK_PP_REF(TAnlagegutBeweg, Anlagegut_Kateg, TAnlagegutKateg, fAnlagegut_Kateg_ID),
         QK_PP_REF(TAnlagegutBeweg, Buchungsjahr, TBuchungsjahr, fBuchungsjahr_ID),
+        AFA_BEWEG_BETRAEGE(AFA_PP_S, AFA_PP_D)
     });
 });
+#undef AFA_PP_S
+#undef AFA_PP_D

@@ -284,7 +284,11 @@ TbetragRec::TbetragRec(const TWaehrungDaten* waehrung, Currency betrag, Currency
         m_waehrung = *waehrung;
 }
 
-TbetragRec::TbetragRec(const TbetragRec& source) { Assign(source); }
+TbetragRec::TbetragRec(const TbetragRec& source)
+    : TPersistent()
+{
+    Assign(source);
+}
 
 TbetragRec& TbetragRec::operator=(const TbetragRec& source)
 {
@@ -314,6 +318,15 @@ void TbetragRec::Assign(const TbetragRec& source)
     m_autoEuro = source.m_autoEuro;
     m_sonderWEH = source.m_sonderWEH;
     m_sonderBetrag = source.m_sonderBetrag;
+}
+
+void TbetragRec::AssignTo(TPersistent* dest)
+{
+    if (dest && dest->InheritsFrom(TbetragRec::StaticClass())) {
+        static_cast<TbetragRec*>(dest)->Assign(*this);
+        return;
+    }
+    TPersistent::AssignTo(dest);
 }
 
 void TbetragRec::ReadFromRecord(TRecord& rec, const QString& waehrungBez, const QString& betragBez)
@@ -635,3 +648,72 @@ void TbetragRec::ATSReCalc()
     if (betragGleich(InternFWaehrung(), betragBuchwaehrung()))
         m_betragF = m_betragPri;
 }
+
+// ================================================================ published properties
+
+const TbetragRec& BetragPPWert(const TPropData& v)
+{
+    auto* b = dynamic_cast<TbetragRec*>(v.Obj.AsObject());
+    Assert(b != nullptr, QStringLiteral("TbetragRec: kein Betrag zugewiesen"));
+    return *b;
+}
+
+namespace {
+// The currency record of a part's currency, from the snapshot cache; none without currency.
+TWaehrung* betragWaehrungRec(const TWaehrungDaten* w) { return w && w->ID != 0 ? WehForBetragRec(w->ID) : nullptr; }
+TbetragRec* betragAus(void* i) { return qk_rtti::cast<TbetragRec>(i); }
+PTypeInfo AutoEuroTypeInfo()
+{
+    static const TTypeInfo* t = [] {
+        auto* r = new TTypeInfo;
+        r->Kind = tkEnumeration;
+        r->Name = QStringLiteral("TAutoEuro");
+        r->OrdType = otUByte;
+        r->MinValue = aeAutomatisch;
+        r->MaxValue = aeNicht;
+        r->BaseType = r;
+        r->NameList = {QStringLiteral("aeAutomatisch"), QStringLiteral("aeJetzt"), QStringLiteral("aeNicht")};
+        return r;
+    }();
+    return t;
+}
+} // namespace
+
+#define BR_WEH(Name, Getter)                                                                            \
+    m.AddProp(QStringLiteral(#Name), TWaehrung::StaticClass()->ClassInfo(),                                          \
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(betragWaehrungRec(betragAus(i)->Getter())); }, nullptr)
+#define BR_CURR(Name, Getter) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikCurrency), QK_GETCURR(TbetragRec, Getter), nullptr)
+#define BR_INTERN(Name)                                                                                                \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikCurrency), QK_GETCURR(TbetragRec, Name), QK_SETCURR(TbetragRec, Set##Name))
+
+QK_DEFINE_CLASS_EX(TbetragRec, "DMandantKl", [](auto& m) {
+    m.AddProp(QStringLiteral("Waehrung_Primaer"), TWaehrung::StaticClass()->ClassInfo(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(betragWaehrungRec(betragAus(i)->LWaehrungPrimaer())); },
+              [](void* i, const TPropInfo&, const TPropData& v) {
+                  auto* w = static_cast<TWaehrung*>(v.Obj.AsObject());
+                  if (!w) {
+                      betragAus(i)->SWaehrungPrimaer(nullptr);
+                      return;
+                  }
+                  const TWaehrungDaten d = w->Daten();
+                  betragAus(i)->SWaehrungPrimaer(&d);
+              });
+    BR_WEH(Waehrung_Alternativ, LWaehrungAlternativ);
+    BR_WEH(Waehrung_Inland, LWaehrungInland);
+    BR_WEH(Waehrung_Inland_Alternativ, LWaehrungInlandAlternativ);
+    m.AddProp(QStringLiteral("EuroUmstellung"), GetTypeInfoPP(tikBoolean), QK_GETORD(TbetragRec, LEuroUmstellung), nullptr);
+    BR_CURR(Betrag_Primaer, LBetragPrimaer);
+    BR_CURR(Betrag_Alternativ, LBetragAlternativ);
+    BR_CURR(Betrag_Inland, LBetragInland);
+    BR_CURR(Betrag_Inland_Alternativ, LBetragInlandAlternativ);
+    BR_INTERN(InternBetragPri);
+    BR_INTERN(InternBetragEuro);
+    BR_INTERN(InternBetragF);
+    BR_WEH(InternFWaehrung, InternFWaehrung);
+    m.AddProp(QStringLiteral("AutoEuro_Nr"), AutoEuroTypeInfo(), QK_GETORD(TbetragRec, AutoEuro_Nr),
+              [](void* i, const TPropInfo&, const TPropData& v) { betragAus(i)->SetAutoEuro_Nr(TAutoEuro(v.Ord)); });
+    BR_CURR(Kurs, LKurs);
+})
+#undef BR_WEH
+#undef BR_CURR
+#undef BR_INTERN

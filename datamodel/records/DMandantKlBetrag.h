@@ -11,6 +11,7 @@
 #include <optional>
 
 class TWaehrung;
+class TbetragRec;
 
 // A write into a record's amount group that the record refused.
 QK_DECLARE_EXCEPTION(EAccessViolation, Exception);
@@ -36,6 +37,18 @@ Currency BetragToFloat(const QString& text);
 bool PrimSekTauschen2(int32_t waehrungID, const TWaehrungDaten* waehrung = nullptr);
 QString LTrimChar(const QString& text, QChar c);
 
+// ---------------------------------------------------------------- amount pseudo properties
+
+// The amount a pseudo-property write hands over; raises EAssertionFailed for none (an amount
+// property cannot be emptied).
+const TbetragRec& BetragPPWert(const TPropData& v);
+// Entries of a record's pseudo-property table for an amount object the record owns: read only,
+// or read and write through the record's setter.
+#define QK_PP_BETRAG(Class, Name, Getter) {Name, TbetragRec::StaticClass()->ClassInfo(), QK_GETOBJ(Class, Getter)}
+#define QK_PP_BETRAG_RW(Class, Name, Getter, Setter)                                                                  \
+    {Name, TbetragRec::StaticClass()->ClassInfo(), QK_GETOBJ(Class, Getter),                                          \
+     [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<Class>(i)->Setter(&BetragPPWert(v)); }}
+
 // ---------------------------------------------------------------- currency snapshot cache
 
 // The currency by ID, read at most once inside one read snapshot or transaction; outside one
@@ -46,7 +59,10 @@ void ClearWehSnapshotList();
 
 // ---------------------------------------------------------------- the amount
 
-class TbetragRec {
+// Published (through its class object) so that property paths, lists and formulas reach the
+// parts and currencies of an amount a record hands out.
+class TbetragRec : public TPersistent {
+    QK_OBJECT(TbetragRec, TPersistent, TClassInfo)
 public:
     // CreateEmpty: all parts 0, no currency, mode automatic.
     TbetragRec();
@@ -55,7 +71,8 @@ public:
     // CreateAsCopy: an empty amount assigned from the source (Assign's rules apply).
     TbetragRec(const TbetragRec& source);
     TbetragRec& operator=(const TbetragRec& source);
-    ~TbetragRec();
+    ~TbetragRec() override;
+    using TPersistent::Assign;
 
     static std::unique_ptr<TbetragRec> CreateFromRecord(TRecord& rec, const QString& waehrungBez,
                                                         const QString& betragBez);
@@ -122,6 +139,10 @@ public:
     void Umrechnen(const TWaehrungDaten* neueWeh);
     void EuroReCalc();
     void ATSReCalc();
+
+protected:
+    // Another amount takes this one's parts and currency.
+    void AssignTo(TPersistent* dest) override;
 
 private:
     void teilweise(const TbetragRec* betrag, int vorzeichen);

@@ -183,6 +183,7 @@ void TKontoBewegung::ClearCache()
     FGegenKontoBew.reset();
     FGegenKontoOP.reset();
     gegenKontoOPGelesen = false;
+    fMwstSammelkontoRec.reset();
 }
 
 // ================================================================ month balance
@@ -968,6 +969,14 @@ void TKontoBewegung::SJournal_Zeile(TBaseJournalZeile* value)
 
 void TKontoBewegung::SKontosuche(TBaseKontosuche* value) { fKonto_ID = value ? int32_t(value->fKonto_ID) : 0; }
 
+TBaseMwstSammelkonto* TKontoBewegung::LMwst_SammelkontoRec()
+{
+    fMwstSammelkontoRec = LMwst_Sammelkonto();
+    return fMwstSammelkontoRec.get();
+}
+
+QK_REL_RANGE(TKontoBewegung, Kore_Bewegungen_ID, TBaseKoreBewegung, rKontoBewegungKore_Bewegungen, MakeKeyKontoBewIDID, 0, 0)
+
 #define BEW_ENUM(Name, Slot, Feld)                                                                                     \
     TDDEnum* TKontoBewegung::L##Name() { return RecEnumRel(this, rKontoBewegungSlot[Slot], Feld); }
 BEW_ENUM(Buchungstyp, bsBuchungstyp, fBuchungstyp_ID)
@@ -1176,12 +1185,12 @@ QK_DEFINE_CLASS_EX(TKontoBewegung, "DMandantKl", [](auto& m) {
         KB_OBJ(Kontoart, TDDEnum),
         KB_OBJ(Mwst_Art, TDDEnum),
         KB_OBJ(Waehrung_Auto, TDDEnum),
+        KB_OBJ(KU_UID_Lieferart, TDDEnum),
+        KB_OBJ(LI_UID_Lieferart, TDDEnum),
         KB_OBJ(Betragstyp, TDDEnum),
         KB_OBJ(Journalart, TDDEnum),
         KB_OBJ(UST_Version, TDDEnum),
         KB_OBJ(SteuerUndEA, TDDEnum),
-        KB_OBJ(KU_UID_Lieferart, TDDEnum),
-        KB_OBJ(LI_UID_Lieferart, TDDEnum),
         KB_OBJ(Anlagegueter, TBaseAnlagegut),
         KB_OBJ(Journal_Header, TBaseJournalHeader),
         KB_OBJ(Journal_Zeile, TBaseJournalZeile),
@@ -1206,12 +1215,20 @@ QK_DEFINE_CLASS_EX(TKontoBewegung, "DMandantKl", [](auto& m) {
         KB_OBJ(Abgrenzung_Journal_Header, TBaseJournalHeader),
         KB_OBJ(EUOSS_Betr_Hausfinanzamt, TBaseHausfinanzamt),
         KB_OBJ(Kore_Bewegungen, TBaseKoreBewegung),
+        KB_OBJ(Kore_Bewegungen_ID, TBaseKoreBewegung),
         KB_OBJ(OP_Bewegungen, TBaseOPBewegung),
         KB_OBJ(OP_Bewegungen_Inaktiv, TBaseOPBewegung),
         KB_OBJ(OP_Bewegungen2, TBaseOPBewegung),
+        KB_OBJ(Waehrung_1, TBaseWaehrung),
+        {"Kontosuche", RecPPType<TBaseKontosuche>(), nullptr, QK_SETOBJ(TKontoBewegung, TBaseKontosuche, SKontosuche)},
+        KB_OBJ(Konto_Betrag, TbetragRec),
+        {"Brutto_BetragRec", RecPPType<TbetragRec>(), QK_GETOBJ(TKontoBewegung, LBrutto_Betrag)},
+        {"Netto_BetragRec", RecPPType<TbetragRec>(), QK_GETOBJ(TKontoBewegung, LNetto_Betrag)},
+        {"Mwst_BetragRec", RecPPType<TbetragRec>(), QK_GETOBJ(TKontoBewegung, LMwst_Betrag)},
         KB_INT(BuchungsVorzeichen),
         KB_INT(BilanzVorzeichen),
         KB_INT(OPVorzeichen),
+        {"Mwst_Sammelkonto", RecPPType<TBaseMwstSammelkonto>(), QK_GETOBJ(TKontoBewegung, LMwst_SammelkontoRec)},
         KB_CURR(SollUmsatz),
         KB_CURR(HabenUmsatz),
         KB_CURR(EB),
@@ -1228,12 +1245,11 @@ QK_DEFINE_CLASS_EX(TKontoBewegung, "DMandantKl", [](auto& m) {
         KB_STR(DivGGKtoOhneBetrag),
         KB_STR(GegenkontoTxtInl),
         KB_STR(GegenKontoUIDNr),
-        KB_OBJ(GegenKontoBew, TKontoBewegung),
-        KB_BOOL(IstAutomOPUmbuchung),
-        KB_OBJ(Waehrung_1, TBaseWaehrung),
         KB_OBJ(GegenKontoOP, TBaseOPHeader),
         {"GegenKontoOPDatum", GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TKontoBewegung, LGegenkontoOPDatum)},
         KB_STR(GegenKontoOPNummer),
+        KB_OBJ(GegenKontoBew, TKontoBewegung),
+        KB_BOOL(IstAutomOPUmbuchung),
     });
 })
 #undef KB_CURR

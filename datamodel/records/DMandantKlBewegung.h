@@ -122,6 +122,10 @@ public:
     // The collective VAT account of tax office, VAT area, tax kind and VAT kind; the caller
     // owns it. None when one of them is missing or none fits.
     std::unique_ptr<TBaseMwstSammelkonto> LMwst_Sammelkonto();
+    // The same, kept by the movement until its cache is cleared (for property paths).
+    TBaseMwstSammelkonto* LMwst_SammelkontoRec();
+    // The cost movements of this movement in the order of their ID.
+    TBaseKoreBewegung* LKore_Bewegungen_ID();
     // The personal collective account of a customer or vendor movement (a copy set by hand,
     // else the one of its line, else the area's of the voucher's fiscal year); owned by the
     // movement; none for G/L accounts.
@@ -227,6 +231,7 @@ private:
     std::unique_ptr<TKonto> fAlt_PersSammKto;
     std::unique_ptr<TKontoBewegung> FGegenKontoBew;
     std::unique_ptr<TBaseOPHeader> FGegenKontoOP;
+    std::unique_ptr<TBaseMwstSammelkonto> fMwstSammelkontoRec;
     bool gegenKontoOPGelesen = false;
 };
 

@@ -1,11 +1,14 @@
 #include "datamodel/records/DMandantKlFirma.h"
 
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlRel.h"
 
 #include "base/records/SSMkAccPB.h"
 
 TFirma* firmenStamm = nullptr;
-std::function<void(TRecord*)> BelegArchivRelationDeleteByRecord;
+std::function<void(TRecord*)> BelegArchivRelationDeleteByRecord = [](TRecord* rec) {
+    TBelegArchivRelation::DeleteByRecord(rec);
+};
 
 namespace {
 int rFirmaSprache = -1;

@@ -73,6 +73,6 @@ extern TFirma* firmenStamm;
 void CreateFirmenStamm();
 void FreeFirmenStamm();
 
-// Removes the document-archive links of a record; installed by the archive's record class.
-// Without one a record has no links to remove.
+// Removes the document-archive links of a record, inside the caller's transaction; the archive's
+// record class by default. Without one a record has no links to remove.
 extern std::function<void(TRecord* rec)> BelegArchivRelationDeleteByRecord;

@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/MinMax.h"
@@ -939,6 +940,47 @@ int32_t TJournalHeader::LAnzKoreZeilen()
     return n;
 }
 
+void TJournalHeader::CleanUp()
+{
+    TBaseJournalHeader::CleanUp();
+    fKoreExport.reset();
+}
+
+TBaseKoreBewegung* TJournalHeader::LKoreBewegungen_FuerExport()
+{
+    fKoreExport.reset();
+    if (LJournalart_Nr() != jaKore)
+        return nullptr;
+    fKoreExport = std::make_unique<TKoreBewegung>();
+    TBaseKoreBewegung& k = *fKoreExport;
+    TMkPB* pb = k.GetPB();
+    pb->SetStatusFilter({4, 9});
+    k.SetKeyRJournal_Header(fID);
+    const auto keyNo = uint8_t(pb->keyNo());
+    TKeyBuffer start = pb->keyBuffer();
+    TKeyBuffer end = start;
+    for (int16_t seg = 1; seg < 8; ++seg) {
+        k.BuildMinOrMaxKeyBufferSegment(keyNo, seg, start, false);
+        k.BuildMinOrMaxKeyBufferSegment(keyNo, seg, end, true);
+    }
+    auto* filter = new TUniversalFilter;
+    filter->SetKeyFilter(new TKeyFilter(start, end));
+    const TDateTime von = fKoreVon;
+    const TDateTime bis = fKoreBis;
+    filter->onFilter = [von, bis](TObject*, TObject* instance, bool& displayIf) {
+        const TDateTime datum = static_cast<TBaseKoreBewegung*>(instance)->LDatum();
+        displayIf = !(datum < von) && !(bis < datum);
+    };
+    pb->OwnFilter(filter);
+    pb->keyBuffer() = start;
+    pb->First();
+    if (pb->status() != 0) {
+        fKoreExport.reset();
+        return nullptr;
+    }
+    return fKoreExport.get();
+}
+
 #define JH_OBJ(Name, Cls) {#Name, RecPPType<Cls>(), QK_GETOBJ(TJournalHeader, L##Name)}
 #define JH_REF(Name, Cls) QK_PP_REF(TJournalHeader, Name, Cls, f##Name##_ID)
 #define JH_STR(Name) {#Name, GetTypeInfoPP(tikString), QK_GETSTR(TJournalHeader, L##Name)}
@@ -993,6 +1035,7 @@ QK_DEFINE_CLASS_EX(TJournalHeader, "DMandantKl", [](auto& m) {
         {"AnzKoreZeilen", GetTypeInfoPP(tikInteger), QK_GETORD(TJournalHeader, LAnzKoreZeilen)},
         {"Belegnummer", GetTypeInfoPP(tikString), QK_GETSTR(TJournalHeader, LBelegnummer), QK_SETSTR(TJournalHeader, SBelegnummer)},
         JH_ZEIT(ErstellungsDatumZeit),
+        JH_OBJ(KoreBewegungen_FuerExport, TBaseKoreBewegung),
         JH_OBJ(Hauptkontobew, TKontoBewegung),
         JH_OBJ(Gegenkontobew, TKontoBewegung),
     });

@@ -139,6 +139,12 @@ public:
     TBaseMBenutzer* LVerarbeitet_Von();
     void SVerarbeitet_Von(TBaseMBenutzer* value);
 
+    // The cost movements of a cost-accounting voucher dated within [fKoreVon, fKoreBis], positioned
+    // on the first; none for other journals or when none is in range. Kept by the header.
+    TBaseKoreBewegung* LKoreBewegungen_FuerExport();
+    TDateTime fKoreVon;
+    TDateTime fKoreBis;
+
     TDateTime LVerarbeitungsDatumZeit() const;
     void SVerarbeitungsDatumZeit(TDateTime value);
     TDateTime LErstellungsDatumZeit() const;
@@ -157,6 +163,7 @@ public:
     void AfterUpdate(int16_t status) override;
     bool BeforeRemove() override;
     void AfterRemove(int16_t status) override;
+    void CleanUp() override;
 
 private:
     TBelegart* belegart();
@@ -167,6 +174,7 @@ private:
     std::unique_ptr<TKontoBewegung> FHauptKontoBew;
     std::unique_ptr<TKontoBewegung> FGegenKontoBew;
     std::unique_ptr<TBelegart> fBelegart;
+    std::unique_ptr<TBaseKoreBewegung> fKoreExport;
     std::unique_ptr<TBaseJournalHeader> fToBeChanged;
     bool fNummernNachEinfuegen = false;
     std::vector<int32_t> fSaldoPruefListe;

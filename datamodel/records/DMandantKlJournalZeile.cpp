@@ -33,7 +33,6 @@
 #include <optional>
 #include <set>
 
-QK_DEFINE_CLASS(TJournalZeile, "DMandantKl")
 
 namespace {
 
@@ -117,7 +116,7 @@ void TJournalZeile::CleanUp()
 
 TBaseJournalHeader* TJournalZeile::LJournal_Header()
 {
-    return RecToOne<TBaseJournalHeader>(this, fJournalHeaderSlot, fJouHead_ID, true);
+    return RecToOne<TBaseJournalHeader>(this, rJournalZeileJournal_Header, fJouHead_ID, true);
 }
 
 void TJournalZeile::SJournal_Header(TBaseJournalHeader* header)
@@ -2156,3 +2155,67 @@ void TJournalZeile::TwStbAufteilen()
     letzte->AssignTo(this);
     ClearCache();
 }
+
+// ---------------------------------------------------------------- published properties
+
+TBaseMBenutzer* TJournalZeile::LAenderungBenutzer()
+{
+    return RecToOne<TBaseMBenutzer>(this, rJournalZeileAenderungBenutzer, fAenderungBenutzer_ID, true,
+                                    &TBaseMBenutzer::SetKeySBenutzerID);
+}
+
+void TJournalZeile::SAenderungBenutzer(TBaseMBenutzer* value)
+{
+    fAenderungBenutzer_ID = value ? int32_t(value->fSBenutzer_ID) : 0;
+}
+
+#define JZ_STR(Name) {#Name, GetTypeInfoPP(tikString), QK_GETSTR(TJournalZeile, L##Name)}
+#define JZ_BOOL(Name) {#Name, GetTypeInfoPP(tikBoolean), QK_GETORD(TJournalZeile, L##Name)}
+#define JZ_OBJ(Name, Cls) {#Name, RecPPType<Cls>(), QK_GETOBJ(TJournalZeile, L##Name)}
+
+QK_DEFINE_CLASS_EX(TJournalZeile, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TJournalZeile, JournalZeile, Buchvorgang),
+        QK_PP_ENUM(TJournalZeile, JournalZeile, Journalart),
+        QK_PP_ENUM(TJournalZeile, JournalZeile, Eingabeart),
+        {"Journal_Header", RecPPType<TBaseJournalHeader>(), QK_GETOBJ(TJournalZeile, LJournal_Header),
+         QK_SETOBJ(TJournalZeile, TBaseJournalHeader, SJournal_Header)},
+        {"AenderungBenutzer", RecPPType<TBaseMBenutzer>(), QK_GETOBJ(TJournalZeile, LAenderungBenutzer),
+         QK_SETOBJ(TJournalZeile, TBaseMBenutzer, SAenderungBenutzer)},
+        JZ_OBJ(Konto_Bewegungen, TBaseKontoBewegung),
+        JZ_STR(BewWaehrung),
+        JZ_STR(SollKonto),
+        JZ_STR(HabenKonto),
+        JZ_STR(SollMwstKonto),
+        JZ_STR(HabenMwstKonto),
+        JZ_OBJ(Brutto_Betrag, TbetragRec),
+        JZ_OBJ(Netto_Betrag, TbetragRec),
+        JZ_OBJ(Mwst_Betrag, TbetragRec),
+        JZ_STR(Brutto),
+        JZ_STR(Netto),
+        JZ_STR(Mwst),
+        JZ_OBJ(SollKontoRec, TBaseKontoBewegung),
+        JZ_OBJ(HabenKontoRec, TBaseKontoBewegung),
+        JZ_OBJ(SollMwstKontoRec, TBaseKontoBewegung),
+        JZ_OBJ(HabenMwstKontoRec, TBaseKontoBewegung),
+        JZ_OBJ(SollPersKontoRec, TBaseKontoBewegung),
+        JZ_OBJ(HabenPersKontoRec, TBaseKontoBewegung),
+        JZ_STR(KstInfo),
+        JZ_BOOL(SollMitKore),
+        JZ_BOOL(HabenMitKore),
+        {"ErstellungsDatumZeit", GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TJournalZeile, LErstellungsDatumZeit),
+         QK_SETFLOAT(TJournalZeile, SErstellungsDatumZeit)},
+        {"Mwst_Periode", GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TJournalZeile, LMwst_Periode)},
+        JZ_BOOL(Selbstberechnete_Steuer),
+        JZ_STR(UID_Periode_AlsText),
+        JZ_BOOL(IstNichtVstAbzugsberechtigtInland),
+        JZ_BOOL(NullZeileFiltern),
+        JZ_STR(EmptyStr),
+        JZ_STR(BewHausfinanzamt),
+        JZ_STR(BewEUOSS_UIDNR),
+        JZ_STR(MwstProzentText),
+    });
+})
+#undef JZ_STR
+#undef JZ_BOOL
+#undef JZ_OBJ

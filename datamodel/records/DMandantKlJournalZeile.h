@@ -31,6 +31,11 @@ public:
     void SJournal_Header(TBaseJournalHeader* header);
     TDateTime LErstellungsDatumZeit() const;
     void SErstellungsDatumZeit(TDateTime value);
+    // The user who wrote the line, kept by the user's system ID.
+    TBaseMBenutzer* LAenderungBenutzer();
+    void SAenderungBenutzer(TBaseMBenutzer* value);
+    // The empty text, for lists and prints that need a blank column.
+    QString LEmptyStr() const { return QString(); }
 
     // ---- the display view
     QString LSollKonto();
@@ -139,5 +144,4 @@ private:
     bool fIntern[4] = {false, false, false, false};
     QString fKstInfo;
     bool fSollMitKore = false, fHabenMitKore = false;
-    int fJournalHeaderSlot = -1;
 };

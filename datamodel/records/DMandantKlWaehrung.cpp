@@ -17,6 +17,15 @@ double TWaehrungKurs::LAnkaufskursGerechnet() const { return waehrungProEinheit(
 
 double TWaehrungKurs::LVerkaufskursGerechnet() const { return waehrungProEinheit(fVerkaufskurs, LFaktor_Nr()); }
 
+TWaehrung* TWaehrungKurs::LWaehrung() { return qklayout::RelToOne<TWaehrung>(this, rWaehrungKursWaehrung, fWaehrung_ID, 0); }
+
+QString TWaehrungKurs::IdText()
+{
+    TWaehrung* w = fWaehrung_ID != 0 ? LWaehrung() : nullptr;
+    return QStringLiteral("Währung Kurs") + (w ? InQuotes(w->LBezeichnung()) : QStringLiteral(" "))
+        + QStringLiteral(" Ab-Datum: ") + LAb_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
 TWaehrung::~TWaehrung() = default;
 
 double TWaehrung::LAnkaufskursGerechnet() const
@@ -120,7 +129,12 @@ QString TWaehrung::IdText()
     return QStringLiteral("Währung ") + InQuotes(LBezeichnung()) + QStringLiteral(" Code: ") + QString::number(fCode);
 }
 
-QK_DEFINE_CLASS(TWaehrungKurs, "DMandantKl")
+QK_DEFINE_CLASS_EX(TWaehrungKurs, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        QK_PP_ENUM(TWaehrungKurs, WaehrungKurs, Faktor),
+        QK_PP_REF(TWaehrungKurs, Waehrung, TWaehrung, fWaehrung_ID),
+    });
+})
 // Property paths and formulas reach the quotation unit, the related rows and the foreign-currency
 // test by these names.
 QK_DEFINE_CLASS_EX(TWaehrung, "DMandantKl", [](auto& m) {

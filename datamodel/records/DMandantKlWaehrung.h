@@ -15,6 +15,10 @@ public:
     // The row's buying (selling) rate per single unit: divided by 100 for a rate per 100 units.
     double LAnkaufskursGerechnet() const;
     double LVerkaufskursGerechnet() const;
+
+    TWaehrung* LWaehrung();
+    // "Währung Kurs", the currency's name in single quotes (a blank without one) and the date.
+    QString IdText() override;
 };
 
 class TWaehrung : public TBaseWaehrung {

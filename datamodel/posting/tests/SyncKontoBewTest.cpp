@@ -4,7 +4,9 @@
 
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -1530,4 +1532,122 @@ TEST_F(SyncKontoBew, TheDeliveryTypeTextComesFromTheTaxSide)
         EXPECT_EQ(zeile.GetLieferartAsText(), QString::fromUtf8(f.text)) << f.name;
     }
 }
+// ---------------------------------------------------------------- information text
+
+class SyncKontoBewInfo : public SyncKontoBew {
+protected:
+    // The lines of the text of side kb (counter movement gegen), and the colour it left.
+    QStringList info(TKontoBewegung& kb, TKontoBewegung* gegen = nullptr, TOPHeader* oph = nullptr)
+    {
+        TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+        hlp.SetKontoBewegung(&kb);
+        hlp.SetJournalHeader(&jh);
+        hlp.SetGegenKontoBewegung(gegen);
+        farbe = -1;
+        const QString t = hlp.Info(oph, farbe);
+        return t.isEmpty() ? QStringList() : t.split(QStringLiteral("\r\n"));
+    }
+    TColor farbe = -1;
+};
+
+TEST_F(SyncKontoBewInfo, AGeneralLedgerSideShowsTaxOfficeCountryAndReturnLine)
+{
+    TKontoBewegung kb;
+    seite(kb, erloes, maUmsatzsteuer, ust22);
+    kb.fMwst_Hausf_ID = hfAT;
+    QStringList z = info(kb);
+    ASSERT_GE(z.size(), 3);
+    EXPECT_EQ(z[1], QStringLiteral("Hauf.: A Best.: FEHLT!"));
+    EXPECT_TRUE(z[2].endsWith(QStringLiteral("22 Zeile 22"))) << z[2].toStdString();
+    EXPECT_FALSE(z[2].startsWith(u'('));
+    EXPECT_EQ(farbe, -1) << "a side with its return line keeps the colour";
+
+    kb.fMwst_Nation_ID = de;
+    kb.SUIDNR(QStringLiteral("DE999"));
+    kb.fEUOSS_Betr_Hausf_ID = hfSI;
+    kb.fNichtVstAbzugsberch = true;
+    z = info(kb);
+    ASSERT_GE(z.size(), 5);
+    EXPECT_EQ(z[1], QStringLiteral("DE999 aus SI")) << "the VAT id on its own line with the establishment's country";
+    EXPECT_EQ(z[2], QStringLiteral("Hauf.: A Best.:D"));
+    EXPECT_TRUE(z[3].startsWith(u'(') && z[3].endsWith(QStringLiteral("22 Zeile 22)"))) << z[3].toStdString();
+    EXPECT_EQ(z.last(), QStringLiteral("ohne VST Abzug"));
+}
+
+TEST_F(SyncKontoBewInfo, AGeneralLedgerSideWithoutReturnLine)
+{
+    struct Fall {
+        const char* name;
+        int32_t konto;
+        bool belegartNichtSteuerbar;
+        QStringList ende;
+        TColor farbe;
+    };
+    const Fall faelle[] = {
+        {"taxable account", erloes, false, {QString(), QStringLiteral("nicht Steuerb.")}, 255},
+        {"non-taxable document type", erloes, true, {QStringLiteral("Belegart nicht Steuerb.")}, 255},
+        {"account without VAT", bank, false, {QString(), QStringLiteral("nicht Steuerb.")}, -1},
+    };
+    const int32_t nichtSteuerbar = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+                                       b.fCode = ++codes;
+                                       b.SBezeichnung(QStringLiteral("NS"));
+                                       b.fNichtSteuerbar = true;
+                                   })->fID;
+    for (const Fall& f : faelle) {
+        jh.fBelegart_ID = f.belegartNichtSteuerbar ? nichtSteuerbar : belegart;
+        TKontoBewegung kb;
+        seite(kb, f.konto, maKeine, 0);
+        const QStringList z = info(kb);
+        EXPECT_EQ(z.mid(z.size() - f.ende.size()), f.ende) << f.name;
+        EXPECT_EQ(farbe, f.farbe) << f.name;
+    }
+    TKontoBewegung ohne;
+    bewegung(ohne, 0);
+    EXPECT_TRUE(info(ohne).isEmpty()) << "no account, no text";
+}
+
+TEST_F(SyncKontoBewInfo, ACustomerSideShowsTermsBankAndAddress)
+{
+    TBaseAdresse a;
+    a.SetKeyID(adresseVon(kundeDE));
+    a.GetPB()->Curr();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    a.SStrasse(QStringLiteral("Hauptstraße 1"));
+    a.SNation_Code(QStringLiteral("D"));
+    a.SPlz(QStringLiteral("80331"));
+    a.SOrt(QStringLiteral("München"));
+    a.GetPB()->Update();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    const int32_t gruppe = qktest::MandantTestDb::Insert<TBaseGruppe>([](TBaseGruppe& g) {
+                               g.fCode = 7;
+                               g.SBezeichnung(QStringLiteral("Großhandel"));
+                           })->fID;
+    kundeAendern(kundeDE, [&](TBaseKunde& k) { k.fGruppe_ID = gruppe; });
+    const int32_t bankID = qktest::MandantTestDb::Insert<TAdresseBank>([&](TAdresseBank& b) {
+                               b.fAdresse_ID = a.fID;
+                               b.SBankkontoeingabeart_Nr(beIBAN);
+                               b.SBankkonto(QStringLiteral("AT611904300234573201"));
+                           })->fID;
+    TOPHeader op;
+    op.Init();
+    op.fAdresse_Bank_ID = bankID;
+    op.fSkontotage_1 = 10;
+
+    TKontoBewegung kb, gegen;
+    bewegung(kb, kundeDE);
+    kb.SUIDNR(QStringLiteral("DE123"));
+    bewegung(gegen, erloes);
+    const QStringList z = info(kb, &gegen, &op);
+    const QStringList erwartet {QString(), QStringLiteral("Großhandel"), op.LKonditionen()};
+    ASSERT_GE(z.size(), 8);
+    EXPECT_EQ(z.mid(0, 3), erwartet) << "with a counter account the customer side shows no delivery type";
+    EXPECT_EQ(z[4], QStringLiteral("AT61 1904 3002 3457 3201"));
+    EXPECT_EQ(z.mid(5), (QStringList {QString(), QStringLiteral("Hauptstraße 1"), QStringLiteral("D-80331 München")}));
+    EXPECT_EQ(int32_t(op.fKonto_ID), kundeDE) << "the open item takes the side's account";
+
+    const QStringList ohneGegen = info(kb);
+    ASSERT_GE(ohneGegen.size(), 2);
+    EXPECT_EQ(ohneGegen[1], QStringLiteral("DE123")) << "without a counter account the VAT id is shown";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "base/records/SSMkAccDD.h"
 #include "base/values/CTypInfo.h"
+#include "base/values/Values.h"
 
 #include <vector>
 
@@ -460,6 +461,142 @@ TEST_F(Anlage, PseudoPropertiesReachRelationsAndCopyThroughTheirSetters)
     TAnlagegut anl;
     lies(anl, a);
     EXPECT_EQ(GetCurrPropRaw(TInstance(&anl), wert), C("100"));
+}
+
+// The register amounts are reached by name as amount objects; the stored ones are written through
+// their setters (derived ones follow), the derived ones are read only and no write empties one.
+TEST_F(Anlage, AmountPropertiesReadAndWriteTheRegisterAmounts)
+{
+    const int32_t a = anlage(6);
+    const int32_t k = kategorie(a, "100");
+    const int32_t id = bewegung(k, j2024, [](TAnlagegutBeweg& b) { setze(b, abAnlagewert_Anfang, "100", "90"); });
+    TAnlagegutBeweg b;
+    b.SetKeyID(id);
+    b.GetPB()->Curr();
+    auto betrag = [&](const QString& pfad) {
+        auto v = TCPropInfoChain(TAnlagegutBeweg::StaticClass(), pfad).CreateValue(TInstance(&b));
+        auto* f = dynamic_cast<TValueFloat*>(v.get());
+        EXPECT_TRUE(f) << pfad.toStdString();
+        return f ? f->GetAsCurr() : Currency(-1);
+    };
+    EXPECT_EQ(betrag(QStringLiteral("Anlagewert_Anfang_Rec.InternBetragPri")), C("100"));
+    EXPECT_EQ(betrag(QStringLiteral("Anlagewert_Anfang_Rec.InternBetragEuro")), C("90"));
+    const Currency endeVorher = betrag(QStringLiteral("Anlagewert_Ende_Rec.InternBetragPri"));
+
+    const TPropInfo* zugang = TypInfoProxy::GetPropInfo(TAnlagegutBeweg::StaticClass(), QStringLiteral("Anlagewert_Zugang1_Rec"));
+    ASSERT_TRUE(zugang && zugang->SetProc);
+    TbetragRec fuenfzig(*b.LAnlagewert_Anfang());
+    fuenfzig.SetInternBetragPri(C("50"));
+    fuenfzig.SetInternBetragEuro(C("45"));
+    SetObjProp(TInstance(&b), zugang, TInstance(&fuenfzig));
+    EXPECT_EQ(pri(b, abAnlagewert_Zugang1), C("50"));
+    EXPECT_EQ(sek(b, abAnlagewert_Zugang1), C("45"));
+    EXPECT_EQ(betrag(QStringLiteral("Anlagewert_Ende_Rec.InternBetragPri")), endeVorher + C("50"));
+    EXPECT_THROW(SetObjProp(TInstance(&b), zugang, TInstance(nullptr)), EAssertionFailed);
+    const TPropInfo* ende = TypInfoProxy::GetPropInfo(TAnlagegutBeweg::StaticClass(), QStringLiteral("Anlagewert_Ende_Rec"));
+    ASSERT_NE(ende, nullptr);
+    EXPECT_EQ(ende->SetProc, nullptr) << "a derived amount is read only";
+    EXPECT_NE(TypInfoProxy::GetPropInfo(TAnlagegutBeweg::StaticClass(), QStringLiteral("BewRes_Halbjahr_Rec")), nullptr);
+
+    TAnlagegutKateg kat;
+    kat.SetKeyID(k);
+    kat.GetPB()->Curr();
+    auto katWert = TCPropInfoChain(TAnlagegutKateg::StaticClass(), QStringLiteral("Anschaffungswert_Rec.InternBetragPri"))
+                       .CreateValue(TInstance(&kat));
+    ASSERT_TRUE(dynamic_cast<TValueFloat*>(katWert.get()));
+    EXPECT_EQ(dynamic_cast<TValueFloat*>(katWert.get())->GetAsCurr(), C("100"));
+
+    TSubvention s;
+    s.Init();
+    const TPropInfo* sb = TypInfoProxy::GetPropInfo(TSubvention::StaticClass(), QStringLiteral("Betrag_Rec"));
+    ASSERT_TRUE(sb && sb->SetProc);
+    SetObjProp(TInstance(&s), sb, TInstance(&fuenfzig));
+    EXPECT_EQ(s.LBetrag()->InternBetragPri(), C("50"));
+}
+
+// The asset names the booking it came from by document type, number, date, main account, side
+// and line, and finds it again by that text.
+TEST_F(Anlage, TheJournalReferenceTextNamesAndFindsTheBooking)
+{
+    const int32_t art = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& b) {
+                            b.fCode = 1;
+                            b.SBezeichnung(QStringLiteral("AR"));
+                        })->fID;
+    const int32_t aufwand = konto("7000", saAufwand);
+    const int32_t bank = konto("2800");
+    const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                             h.fBelegart_ID = art;
+                             h.fBuchungsjahr_ID = j2024;
+                             h.SJournalart_Nr(jaFibu);
+                             h.SBelegdatum(datum(2024, 3, 5));
+                             h.SBelegnummer_Alt(QStringLiteral("R-7"));
+                         })->fID;
+    std::vector<int32_t> haben;
+    for (int32_t sort : {1, 2}) {
+        const int32_t z = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
+                              r.fJouHead_ID = kopf;
+                              r.fBuchungsjahr_ID = j2024;
+                              r.SJournalart_Nr(jaFibu);
+                              r.fhauptZeileSort = sort;
+                          })->fID;
+        for (bool soll : {true, false}) {
+            const int32_t m = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& r) {
+                                  r.fJouHead_ID = kopf;
+                                  r.fJouZeile_ID = z;
+                                  r.fKonto_ID = soll ? aufwand : bank;
+                                  r.SKontoart_Nr(kaSachkonto);
+                                  r.SBuchungstyp_Nr(btHaupt);
+                                  r.fSollbuchung = soll;
+                                  r.SBelegdatum(datum(2024, 3, 5));
+                              })->fID;
+            if (!soll)
+                haben.push_back(m);
+        }
+    }
+    TAnlagegut a;
+    lies(a, anlage(8));
+    EXPECT_EQ(a.LJouKBasText(), QString()) << "no booking, no text";
+    a.fJouHead_ID = kopf;
+    EXPECT_EQ(a.LJouKBasText(), QStringLiteral("AR|R-7|05.03.2024|7000|X|"));
+    a.fKontoBew_ID = haben[1];
+    const QString text = a.LJouKBasText();
+    EXPECT_EQ(text, QStringLiteral("AR|R-7|05.03.2024|7000|N|2"));
+
+    a.fJouHead_ID = a.fKontoBew_ID = 0;
+    a.SJouKBasText(text);
+    EXPECT_EQ(int32_t(a.fJouHead_ID), kopf);
+    EXPECT_EQ(int32_t(a.fKontoBew_ID), haben[1]);
+    a.SJouKBasText(QStringLiteral("AR|R-7|05.03.2024|7000|X|"));
+    EXPECT_EQ(int32_t(a.fJouHead_ID), kopf);
+    EXPECT_EQ(int32_t(a.fKontoBew_ID), 0);
+
+    struct Fall {
+        const char* text;
+        bool ausnahme;
+    };
+    const Fall keineBuchung[] = {
+        {"AR|R-7|05.03.2024|9999|N|2", false}, // another main account
+        {"AR|R-8|05.03.2024|7000|N|2", false}, // another number
+        {"AR|R-7|06.03.2024|7000|N|2", false}, // another date
+        {"", false},
+        {"AR|R-7|31.02.2024|7000|N|2", true}, // no date
+        {"AR|R-7|05.03.2024|7000|N|zwei", true},
+        {"AR|R-7|05.03.2024", true},          // parts missing
+    };
+    for (const Fall& f : keineBuchung) {
+        a.fJouHead_ID = kopf;
+        a.fKontoBew_ID = haben[0];
+        if (f.ausnahme)
+            EXPECT_ANY_THROW(a.SJouKBasText(QString::fromLatin1(f.text))) << f.text;
+        else
+            a.SJouKBasText(QString::fromLatin1(f.text));
+        EXPECT_EQ(int32_t(a.fJouHead_ID), 0) << f.text;
+        EXPECT_EQ(int32_t(a.fKontoBew_ID), 0) << f.text;
+    }
+    const TPropInfo* p = TypInfoProxy::GetPropInfo(TAnlagegut::StaticClass(), QStringLiteral("JouKBasText"));
+    ASSERT_TRUE(p && p->SetProc);
+    SetStrProp(TInstance(&a), p, text);
+    EXPECT_EQ(GetStrProp(TInstance(&a), p), text);
 }
 
 TEST_F(Anlage, PredecessorSuccessorAndAdditionalInvestments)

@@ -2,6 +2,11 @@
 // name and row id, and the category code copied with the category.
 
 #include "datamodel/records/DMandantKlBelegArchiv.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
 
 #include "MandantFixture.h"
 
@@ -66,6 +71,45 @@ TEST_F(BelegArchiv, KategorieCopiesItsCode)
     r.SKategorie(nullptr);
     EXPECT_EQ(int32_t(r.fKategorie_ID), 0);
     EXPECT_EQ(r.LKategorie_Code(), QString());
+}
+
+// Removing a linked record takes its links along inside the same transaction: an aborted removal
+// keeps both, a committed one leaves no link behind; other rows keep theirs.
+TEST_F(BelegArchiv, RemovingARecordRemovesItsLinksInTheSameTransaction)
+{
+    ASSERT_TRUE(BelegArchivRelationDeleteByRecord) << "the archive's record class is installed by default";
+    auto bank = [](int32_t code) {
+        return qktest::MandantTestDb::Insert<THausbank>([&](THausbank& hb) {
+            hb.fCode = code;
+            hb.SBankkonto(QString());
+            hb.SIBAN(QString());
+            hb.SAutoDateiname_Basis(QString());
+        });
+    };
+    auto erste = bank(1);
+    auto zweite = bank(2);
+    verknuepfen(erste->GetTableName(), erste->fID, "H1");
+    verknuepfen(erste->GetTableName(), erste->fID, "H2");
+    verknuepfen(zweite->GetTableName(), zweite->fID, "H3");
+
+    BeginTransaction();
+    erste->GetPB()->Remove();
+    ASSERT_EQ(erste->GetPB()->status(), 0);
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(erste.get()), 0);
+    AbortTransaction();
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(erste.get()), 2) << "an aborted removal keeps the links";
+    THausbank noch;
+    noch.SetKeyID(erste->fID);
+    noch.GetPB()->SetStatusFilter({4});
+    noch.GetPB()->Curr();
+    ASSERT_EQ(noch.GetPB()->status(), 0);
+
+    BeginTransaction();
+    noch.GetPB()->Remove();
+    EndTransaction();
+    EXPECT_EQ(noch.GetPB()->status(), 0);
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(erste.get()), 0);
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(zweite.get()), 1);
 }
 
 } // namespace

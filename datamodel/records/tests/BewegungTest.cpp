@@ -10,6 +10,7 @@
 
 #include "base/records/SSTypes.h"
 #include "base/values/CTypInfo.h"
+#include "base/values/Values.h"
 
 #include <QtCore/QStringList>
 
@@ -544,6 +545,62 @@ TEST_F(Bewegung, PropertyPathsReachTheCounterAccountAndTheCurrencyViews)
     EXPECT_EQ(konto.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("2800"));
     TCPropInfoChain vz(TKontoBewegung::StaticClass(), QStringLiteral("BilanzVorzeichen"));
     EXPECT_EQ(vz.CreateValue(TInstance(b.get()))->GetAsString(), QStringLiteral("-1"));
+}
+
+// The amounts of a movement are objects of their own that paths reach part by part; the cost
+// movements in ID order are the movement's own.
+TEST_F(Bewegung, PropertyPathsReachTheAmountObjectsAndTheCostMovements)
+{
+    const int32_t bank = konto("2800");
+    const int32_t z = zeile();
+    const int32_t id = buchen(bank, datum(2024, 3, 15), false, {C("10"), C("10"), C("11")}, {C("2"), C("2"), C("3")},
+                              btBrutto, 0, z);
+    const int32_t andere = buchen(bank, datum(2024, 3, 15), false, gleich(C("1")), gleich(C("0")), btBrutto, 0, z);
+    auto b = lesen(id);
+    auto betrag = [&](const char* pfad) {
+        auto v = TCPropInfoChain(TKontoBewegung::StaticClass(), QString::fromLatin1(pfad)).CreateValue(TInstance(b.get()));
+        auto* f = dynamic_cast<TValueFloat*>(v.get());
+        EXPECT_TRUE(f) << pfad;
+        return f ? f->GetAsCurr() : Currency(-1);
+    };
+    EXPECT_EQ(betrag("Brutto_BetragRec.InternBetragPri"), C("12"));
+    EXPECT_EQ(betrag("Brutto_BetragRec.Betrag_Inland"), C("12"));
+    EXPECT_EQ(betrag("Netto_BetragRec.InternBetragF"), C("11"));
+    EXPECT_EQ(betrag("Mwst_BetragRec.InternBetragF"), C("3"));
+    EXPECT_EQ(betrag("Konto_Betrag.InternBetragPri"), C("12")) << "a gross movement's account amount is gross";
+    const QString weh = TCPropInfoChain(TKontoBewegung::StaticClass(), QStringLiteral("Netto_BetragRec.Waehrung_Primaer.ID"))
+                            .CreateValue(TInstance(b.get()))
+                            ->GetAsString();
+    EXPECT_EQ(weh, QString::number(eur));
+
+    for (int i = 0; i < 2; ++i)
+        qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+            k.fJouHead_ID = kopf->fID;
+            k.fKontoBew_ID = i == 0 ? andere : id;
+        });
+    const int32_t zweite = qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+                               k.fJouHead_ID = kopf->fID;
+                               k.fKontoBew_ID = id;
+                           })->fID;
+    std::vector<int32_t> ids;
+    for (TBaseKoreBewegung* k = b->LKore_Bewegungen_ID(); k && k->GetPB()->status() == 0; k->GetPB()->Next())
+        ids.push_back(k->fKontoBew_ID);
+    ASSERT_EQ(ids.size(), 2u) << "the other movement's cost movement is not listed";
+    EXPECT_EQ(ids, (std::vector<int32_t> {id, id}));
+    auto* erste = dynamic_cast<TBaseKoreBewegung*>(
+        GetObjProp(TInstance(b.get()), TypInfoProxy::GetPropInfo(TKontoBewegung::StaticClass(), QStringLiteral("Kore_Bewegungen_ID")))
+            .AsObject());
+    ASSERT_TRUE(erste);
+    EXPECT_LT(erste->fID, zweite) << "in ID order";
+
+    // The account search is written only: it stores its account.
+    const TPropInfo* suche = TypInfoProxy::GetPropInfo(TKontoBewegung::StaticClass(), QStringLiteral("Kontosuche"));
+    ASSERT_TRUE(suche);
+    EXPECT_EQ(suche->GetProc, nullptr);
+    TBaseKontosuche s;
+    s.fKonto_ID = 4711;
+    SetObjProp(TInstance(b.get()), suche, TInstance(&s));
+    EXPECT_EQ(int32_t(b->fKonto_ID), 4711);
 }
 
 } // namespace

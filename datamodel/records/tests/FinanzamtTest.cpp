@@ -20,12 +20,13 @@ namespace {
 
 class Finanzamt : public MandantFixture {
 protected:
+    const std::function<void(TRecord*)> m_archivStandard = BelegArchivRelationDeleteByRecord;
     void TearDown() override
     {
         AktBuchungsJahr = nullptr;
         aktJahr.reset();
         HausfinanzamtHFBJAnlegen = m_anlegen;
-        BelegArchivRelationDeleteByRecord = nullptr;
+        BelegArchivRelationDeleteByRecord = m_archivStandard;
     }
 
     static int32_t kalenderjahr(int y)

@@ -16,9 +16,10 @@ namespace {
 
 class Hausbank : public MandantFixture {
 protected:
+    const std::function<void(TRecord*)> m_archivStandard = BelegArchivRelationDeleteByRecord;
     void TearDown() override
     {
-        BelegArchivRelationDeleteByRecord = nullptr;
+        BelegArchivRelationDeleteByRecord = m_archivStandard;
         ProgExportOrdner = m_export;
     }
     static std::unique_ptr<THausbank> hausbank(const std::function<void(THausbank&)>& fill)

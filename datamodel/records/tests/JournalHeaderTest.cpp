@@ -524,7 +524,8 @@ TEST_F(JournalHeaderTest, PseudoPropertiesInTheirOrderReachTheAccessors)
         "Kore_Bewegungen_KontoBew_ID_ID", "Kore_Bewegungen_Von_Buchung", "UVAs_Vst_Umb", "UVAs_Ust_Umb", "UVAs_Kammmer_Umb",
         "SollKonto", "HabenKonto", "SaldoBetrag", "SollNettoBetrag", "SollMwstBetrag", "SollBruttoBetrag",
         "HabenNettoBetrag", "HabenMwstBetrag", "HabenBruttoBetrag", "Buchungstext", "VerarbeitungsDatumZeit",
-        "AnzKoreZeilen", "Belegnummer", "ErstellungsDatumZeit", "Hauptkontobew", "Gegenkontobew"};
+        "AnzKoreZeilen", "Belegnummer", "ErstellungsDatumZeit", "KoreBewegungen_FuerExport", "Hauptkontobew",
+        "Gegenkontobew"};
     EXPECT_EQ(namen, erwartet);
 
     // The users are kept by their system user ID.
@@ -548,6 +549,56 @@ TEST_F(JournalHeaderTest, PseudoPropertiesInTheirOrderReachTheAccessors)
         reihe.push_back(zeilen->fID);
     EXPECT_EQ(reihe, (std::vector<int32_t> {zweite, z}));
     EXPECT_EQ(relationentest::Objekt(*h, QStringLiteral("Hauptkontobew")), h->LHauptkontobew());
+}
+
+// The export view of a cost-accounting voucher: its own cost movements dated in the range, none for
+// a financial voucher or an empty range.
+TEST_F(JournalHeaderTest, TheCostExportViewListsTheVouchersCostMovementsWithinTheDates)
+{
+    auto koreKopf = [&](TJournalart art) {
+        return qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                   h.fBuchungsjahr_ID = j2024;
+                   h.SJournalart_Nr(art);
+               })->fID;
+    };
+    auto koreBew = [](int32_t kopfID, TDateTime d) {
+        return qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+                   k.fJouHead_ID = kopfID;
+                   k.SDatum(d);
+               })->fID;
+    };
+    const int32_t kore = koreKopf(jaKore);
+    const int32_t andere = koreKopf(jaKore);
+    koreBew(kore, datum(2024, 1, 31));
+    const int32_t feb = koreBew(kore, datum(2024, 2, 1));
+    koreBew(andere, datum(2024, 2, 10));
+    const int32_t marz = koreBew(kore, datum(2024, 3, 31));
+    koreBew(kore, datum(2024, 4, 1));
+
+    auto h = lesen(kore);
+    h->fKoreVon = datum(2024, 2, 1);
+    h->fKoreBis = datum(2024, 3, 31);
+    std::vector<int32_t> ids;
+    TBaseKoreBewegung* k = h->LKoreBewegungen_FuerExport();
+    ASSERT_TRUE(k);
+    for (; k->GetPB()->status() == 0; k->GetPB()->Next())
+        ids.push_back(k->fID);
+    EXPECT_EQ(ids, (std::vector<int32_t> {feb, marz})) << "both bounds count, the other voucher's movement does not";
+    EXPECT_NE(relationentest::Objekt(*h, QStringLiteral("KoreBewegungen_FuerExport")), nullptr);
+
+    h->fKoreVon = datum(2024, 5, 1);
+    h->fKoreBis = datum(2024, 5, 31);
+    EXPECT_EQ(h->LKoreBewegungen_FuerExport(), nullptr);
+
+    const auto fibu = ausgabe("10", "10");
+    auto f = lesen(fibu.kopf);
+    f->fKoreVon = datum(2024, 1, 1);
+    f->fKoreBis = datum(2024, 12, 31);
+    qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+        r.fJouHead_ID = fibu.kopf;
+        r.SDatum(datum(2024, 2, 1));
+    });
+    EXPECT_EQ(f->LKoreBewegungen_FuerExport(), nullptr) << "only cost-accounting vouchers export";
 }
 
 TEST_F(JournalHeaderTest, ProcessingAndCreationTimeStampsJoinDateAndTime)

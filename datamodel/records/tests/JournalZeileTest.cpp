@@ -12,6 +12,10 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/posting/LieferartHlp.h"
 
+#include "datamodel/records/tests/RelationenHelfer.h"
+
+#include "base/values/Values.h"
+
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -153,6 +157,18 @@ protected:
         return r;
     }
 
+    // The ID of the voucher's movement on an account.
+    static int32_t bewegungID(int32_t kopfID, int32_t konto)
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Header(kopfID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopfID; m.GetPB()->Next())
+            if (m.fKonto_ID == konto)
+                return m.fID;
+        return 0;
+    }
+
     // The collective VAT account of nation A, area 1 for a VAT kind and tax kind.
     void sammelkonto(TMwstart art, TSteuerkontoart steuerArt, int32_t sach)
     {
@@ -230,6 +246,56 @@ TEST_F(JournalZeileTest, ACustomerInvoiceWritesMainCollectiveAndTaxMovementsThat
     EXPECT_EQ(SaldoFixture::haben(j2024, kundeK), Currency());
     EXPECT_EQ(log.front(), QStringLiteral("4 Starte: Schreiben der Journalzeile"));
     EXPECT_EQ(log.back(), QStringLiteral("4 Beendet: Schreiben der Journalzeile (%1)").arg(z->fID));
+}
+
+// Lists, prints and formulas reach a line's amounts, texts and relations by name.
+TEST_F(JournalZeileTest, PropertyPathsReachTheLinesAmountsTextsAndRelations)
+{
+    auto soll = eur(kundeK, "100", "20");
+    auto haben = eur(erloes, "100", "20");
+    mitUst(*haben);
+    auto z = schreiben(soll.get(), haben.get(), QStringLiteral("Rechnung"));
+    TJournalZeile gelesen;
+    gelesen.SetKeyID(z->fID);
+    gelesen.GetPB()->Curr();
+    const TInstance zeile(&gelesen);
+    auto betrag = [&](const char* pfad) {
+        auto v = TCPropInfoChain(TJournalZeile::StaticClass(), QString::fromLatin1(pfad)).CreateValue(zeile);
+        auto* f = dynamic_cast<TValueFloat*>(v.get());
+        EXPECT_TRUE(f) << pfad;
+        return f ? f->GetAsCurr() : Currency(-1);
+    };
+    auto text = [&](const char* pfad) {
+        return TCPropInfoChain(TJournalZeile::StaticClass(), QString::fromLatin1(pfad)).CreateValue(zeile)->GetAsString();
+    };
+    EXPECT_EQ(betrag("Brutto_Betrag.Betrag_Primaer"), C("120"));
+    EXPECT_EQ(betrag("Netto_Betrag.Betrag_Primaer"), C("100"));
+    EXPECT_EQ(betrag("Mwst_Betrag.InternBetragEuro"), C("20"));
+    EXPECT_EQ(text("SollKonto"), QStringLiteral("20000"));
+    EXPECT_EQ(text("HabenMwstKonto"), QStringLiteral("3500"));
+    EXPECT_EQ(text("MwstProzentText"), QStringLiteral("20%"));
+    EXPECT_EQ(text("EmptyStr"), QString());
+    EXPECT_EQ(relationentest::Gelesen(gelesen, QStringLiteral("Journal_Header")), int32_t(z->fJouHead_ID));
+    EXPECT_EQ(relationentest::Gelesen(gelesen, QStringLiteral("SollKontoRec")), bewegungID(z->fJouHead_ID, kundeK));
+    EXPECT_EQ(relationentest::Gelesen(gelesen, QStringLiteral("HabenMwstKontoRec")),
+              bewegungID(z->fJouHead_ID, ust));
+    EXPECT_NE(relationentest::Objekt(gelesen, QStringLiteral("Konto_Bewegungen")), nullptr);
+    EXPECT_FALSE(relationentest::Schreibbar(gelesen, QStringLiteral("SollKontoRec")));
+
+    // The input mode is an enumeration entry; none stores the empty value.
+    auto* modus = dynamic_cast<TDDEnum*>(relationentest::Objekt(gelesen, QStringLiteral("Eingabeart")));
+    ASSERT_TRUE(modus);
+    EXPECT_EQ(modus->GetOrdinal(), int32_t(eaBrutto));
+    relationentest::Schreiben(gelesen, QStringLiteral("Eingabeart"), nullptr);
+    EXPECT_EQ(int32_t(gelesen.fEingabeart_ID), -1);
+
+    // The user who wrote the line is kept by the system user's ID.
+    const auto benutzer = qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& b) { b.fSBenutzer_ID = 815; });
+    relationentest::Schreiben(gelesen, QStringLiteral("AenderungBenutzer"), benutzer.get());
+    EXPECT_EQ(int32_t(gelesen.fAenderungBenutzer_ID), 815);
+    auto* wer = dynamic_cast<TBaseMBenutzer*>(relationentest::Objekt(gelesen, QStringLiteral("AenderungBenutzer")));
+    ASSERT_TRUE(wer);
+    EXPECT_EQ(int32_t(wer->fSBenutzer_ID), 815);
 }
 
 TEST_F(JournalZeileTest, AnAbortedTransactionLeavesNothingOfTheLine)

@@ -20,11 +20,12 @@ namespace {
 
 class Kore : public MandantFixture {
 protected:
+    const std::function<void(TRecord*)> m_archivStandard = BelegArchivRelationDeleteByRecord;
     const std::function<Currency(int32_t)> koreSaldoStandard = GliederschluesselKontoSaldoInl;
     void TearDown() override
     {
         GliederschluesselKontoSaldoInl = koreSaldoStandard;
-        BelegArchivRelationDeleteByRecord = nullptr;
+        BelegArchivRelationDeleteByRecord = m_archivStandard;
         FreeFirmenStamm();
         ClearKtoSnapshotList();
         MandantFixture::TearDown();

@@ -432,4 +432,84 @@ TEST_F(WaehrungBetrag, PseudoPropertiesReadAndWriteThroughTheirAccessors)
     EXPECT_EQ(GetObjProp(TInstance(lesen(usd).get()), kurse).AsObject(), nullptr);
 }
 
+// An amount publishes its parts and currencies, so paths through records end in it; the
+// internal parts, the mode and the primary currency are writable, the views are not.
+TEST_F(WaehrungBetrag, AnAmountPublishesItsPartsAndCurrencies)
+{
+    const TClassInfo* cls = TbetragRec::StaticClass();
+    auto prop = [&](const char* name) {
+        const TPropInfo* p = GetPublishedPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    TbetragRec b = betrag(ats, "100", "7.27", "100", aeJetzt);
+    const TInstance i(&b);
+    auto weh = [&](const char* name) {
+        auto* w = static_cast<TWaehrung*>(GetObjProp(i, prop(name)).AsObject());
+        return w ? int32_t(w->fID) : 0;
+    };
+    EXPECT_EQ(GetOrdProp(i, prop("EuroUmstellung")), 1);
+    EXPECT_EQ(GetCurrPropRaw(i, prop("Betrag_Primaer")), C("7.27"));
+    EXPECT_EQ(GetCurrPropRaw(i, prop("Betrag_Alternativ")), C("100"));
+    EXPECT_EQ(weh("Waehrung_Primaer"), eur);
+    EXPECT_EQ(weh("Waehrung_Alternativ"), ats);
+    EXPECT_EQ(weh("Waehrung_Inland"), ats);
+    EXPECT_EQ(weh("InternFWaehrung"), ats);
+    EXPECT_EQ(prop("Betrag_Primaer")->SetProc, nullptr);
+    EXPECT_EQ(prop("Waehrung_Alternativ")->SetProc, nullptr);
+
+    SetOrdProp(i, prop("AutoEuro_Nr"), aeNicht);
+    EXPECT_EQ(b.AutoEuro_Nr(), aeNicht);
+    EXPECT_EQ(GetOrdProp(i, prop("EuroUmstellung")), 0);
+    SetCurrPropRaw(i, prop("InternBetragEuro"), C("8"));
+    SetCurrPropRaw(i, prop("InternBetragF"), C("110"));
+    SetCurrPropRaw(i, prop("InternBetragPri"), C("120"));
+    EXPECT_EQ(GetCurrPropRaw(i, prop("Betrag_Primaer")), C("110")) << "without changeover the own-currency part";
+    EXPECT_EQ(GetCurrPropRaw(i, prop("Betrag_Alternativ")), C("8"));
+    EXPECT_EQ(GetCurrPropRaw(i, prop("Betrag_Inland")), C("120"));
+
+    auto dollar = lesen(usd);
+    SetObjProp(i, prop("Waehrung_Primaer"), TInstance(dollar.get()));
+    ASSERT_NE(b.InternFWaehrung(), nullptr);
+    EXPECT_EQ(b.InternFWaehrung()->ID, usd);
+    EXPECT_EQ(GetCurrPropRaw(i, prop("InternBetragF")), C("110")) << "a new currency keeps the parts";
+
+    // Assigning through the persistent base copies an amount and refuses anything else.
+    TbetragRec kopie;
+    kopie.Assign(static_cast<TPersistent*>(&b));
+    EXPECT_TRUE(kopie.Equals(&b));
+    EXPECT_EQ(kopie.InternFWaehrung()->ID, usd);
+    TPersistent fremd;
+    EXPECT_THROW(fremd.Assign(&b), EConvertError);
+}
+
+TEST_F(WaehrungBetrag, ARateNamesItsCurrencyAndDateAndReachesItsCurrency)
+{
+    kurs(usd, D(2026, 1, 1), 1.3);
+    TWaehrungKurs k;
+    k.SetKeyWaehrung_Datum(usd, D(2026, 1, 1));
+    k.GetPB()->Curr();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    EXPECT_EQ(k.IdText(), QStringLiteral("Währung Kurs'USD' Ab-Datum: 01.01.2026"));
+
+    const TPropInfo* waehrung = TypInfoProxy::GetPropInfo(TWaehrungKurs::StaticClass(), QStringLiteral("Waehrung"));
+    ASSERT_TRUE(waehrung && waehrung->SetProc);
+    auto* w = dynamic_cast<TWaehrung*>(GetObjProp(TInstance(&k), waehrung).AsObject());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(int32_t(w->fID), usd);
+    auto euro = lesen(eur);
+    SetObjProp(TInstance(&k), waehrung, TInstance(euro.get()));
+    EXPECT_EQ(int32_t(k.fWaehrung_ID), eur);
+    const TPropInfo* faktor = TypInfoProxy::GetPropInfo(TWaehrungKurs::StaticClass(), QStringLiteral("Faktor"));
+    ASSERT_TRUE(faktor && faktor->SetProc);
+    auto* e = dynamic_cast<TDDEnum*>(GetObjProp(TInstance(&k), faktor).AsObject());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetOrdinal(), int32_t(wfEins));
+
+    TWaehrungKurs ohne;
+    ohne.Init();
+    ohne.SAb_Datum(D(2026, 2, 3));
+    EXPECT_EQ(ohne.IdText(), QStringLiteral("Währung Kurs  Ab-Datum: 03.02.2026"));
+}
+
 } // namespace
