@@ -44,17 +44,10 @@ using DFibuKl::TPBenutzer;
 
 namespace {
 
-void apdLesen(TPBenutzer& p, int32_t id)
-{
-    p.SetKeySBenutzerID(id);
-    p.GetPB()->Get(5);
-    EXPECT_EQ(p.GetPB()->status(), 0) << id;
-}
-
 bool apdAktiv(int32_t id)
 {
     TPBenutzer p;
-    apdLesen(p, id);
+    alleprogstest::Lesen(p, id);
     return p.LAktiv();
 }
 
@@ -62,7 +55,7 @@ bool apdAktiv(int32_t id)
 QString apdZeitpunkt(int32_t id)
 {
     TPBenutzer p;
-    apdLesen(p, id);
+    alleprogstest::Lesen(p, id);
     const TDateTime t = p.LZeitpunkt();
     return double(t) > NullDateTime ? t.ToDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QStringLiteral("leer");
 }
@@ -71,7 +64,7 @@ QString apdZeitpunkt(int32_t id)
 void apdAktivzaehler(int32_t id, int32_t zaehler)
 {
     TPBenutzer p;
-    apdLesen(p, id);
+    alleprogstest::Lesen(p, id);
     p.fAktivzaehler = zaehler;
     p.GetPB()->Update();
     ASSERT_EQ(p.GetPB()->status(), 0);

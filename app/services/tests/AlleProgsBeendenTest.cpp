@@ -39,17 +39,10 @@ namespace {
 // Half a second, as a fraction of a day: the stored time of day is no finer.
 constexpr double apTolerance = 0.5 / 86400.0;
 
-void apLesen(TPBenutzer& p, int32_t id)
-{
-    p.SetKeySBenutzerID(id);
-    p.GetPB()->Get(5);
-    EXPECT_EQ(p.GetPB()->status(), 0) << id;
-}
-
 TDateTime apZeitpunkt(int32_t id)
 {
     TPBenutzer p;
-    apLesen(p, id);
+    alleprogstest::Lesen(p, id);
     return p.LZeitpunkt();
 }
 
@@ -57,7 +50,7 @@ TDateTime apZeitpunkt(int32_t id)
 void apSchreiben(int32_t id, int32_t aktivzaehler, TDateTime zeitpunkt)
 {
     TPBenutzer p;
-    apLesen(p, id);
+    alleprogstest::Lesen(p, id);
     p.fAktivzaehler = aktivzaehler;
     p.SZeitpunkt(zeitpunkt);
     p.GetPB()->Update();

@@ -8,6 +8,8 @@
 
 #include "base/records/SSMkAccPB.h"
 
+#include <gtest/gtest.h>
+
 namespace alleprogstest {
 
 inline int32_t BenutzerAnlegen(const QString& anmeldename, const QString& name)
@@ -34,6 +36,14 @@ inline int32_t BenutzerID(const QString& anmeldename)
         if (s.LAnmeldename() == anmeldename)
             return s.fID;
     return 0;
+}
+
+// Reads the program-user record of a system user.
+inline void Lesen(DFibuKl::TPBenutzer& p, int32_t id)
+{
+    p.SetKeySBenutzerID(id);
+    p.GetPB()->Get(5);
+    EXPECT_EQ(p.GetPB()->status(), 0) << id;
 }
 
 inline void AlsAktuellerBenutzer(int32_t id)
