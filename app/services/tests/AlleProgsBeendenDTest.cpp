@@ -26,14 +26,17 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -504,4 +507,59 @@ TEST_F(AlleProgsDFixture, WhoIsStillActiveAfterThreeMinutesIsLoggedOff)
         apdTaste(Qt::Key_Escape);
     });
     EXPECT_TRUE(TAlleProgsBeenden::ProgGesperrt());
+}
+
+namespace {
+
+// The program's main window as far as a window beside the work needs it: an MDI frame.
+class ApdHauptform : public TFormBase {
+public:
+    explicit ApdHauptform(QWidget* owner = nullptr) : TFormBase(owner)
+    {
+        setObjectName(QStringLiteral("fmApdMain"));
+        auto* area = new QMdiArea(this);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(area);
+        SetMdiClient(area);
+        resize(900, 700);
+    }
+};
+
+} // namespace
+
+TEST_F(AlleProgsDFixture, AnAdministratorOpensTheWindowBesideHisWorkAndClosesIt)
+{
+    TSBenutzer s;
+    s.SetKeyID(ich);
+    s.GetPB()->Get(5);
+    s.fAdministrator = true;
+    systemInfo->SBenutzer(&s);
+    ApdHauptform haupt;
+    TFormBase* vorher = TApplication::Instance().MainForm();
+    TApplication::Instance().SetMainForm(&haupt);
+    struct Zurueck {
+        TFormBase* f;
+        ~Zurueck() { TApplication::Instance().SetMainForm(f); }
+    } zurueck {vorher};
+    haupt.show();
+    apdAktivzaehler(anna, -1);
+
+    FAlleProgsBeendenD::MenueBefehl();
+    QPointer<TfmAlleProgsBeendenD> f = haupt.findChild<TfmAlleProgsBeendenD*>();
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->isModless());
+    EXPECT_FALSE(f->Weiter());
+    EXPECT_TRUE(f->nbWeiter->isHidden());
+    EXPECT_TRUE(f->tiProgsBeenden->isActive());
+    EXPECT_EQ(apdZeilen(f->lvBenutzer), QStringList {QStringLiteral("ANNA|Anna Berger")});
+    // Nothing is locked before the user asks for it.
+    EXPECT_EQ(apdZeitpunkt(anna), QStringLiteral("leer"));
+    QTest::mouseClick(f->nbAbbrechen, Qt::LeftButton);
+    for (int i = 0; i < 50 && !f.isNull(); ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(f.isNull()) << "closing frees the window";
+    EXPECT_EQ(apdZeitpunkt(anna), QStringLiteral("leer"));
+    EXPECT_FALSE(TApplication::Instance().Terminated());
 }
