@@ -165,24 +165,10 @@ protected:
     void SetUp() override
     {
         ordner = qEnvironmentVariable("QK_ALLEPROGSD_ORDNER");
-        if (ordner.isEmpty())
+        if (!alleprogstest::PlatzOeffnen(ordner, [] { return false; }))
             GTEST_SKIP() << "started only by the tests of the window with a second workstation";
-        TSettingsStore::SetFolder(ordner + QStringLiteral("/settings"));
-        InitializeDataModelUnits();
-        DSystem::ConvertService = std::make_shared<qktest::NoDatabaseConversion>();
-        DSystem::OpenDB(ordner + QStringLiteral("/system/"));
-        DFibu::OpenDB(ordner + QStringLiteral("/fibu/"));
-        TaetigkeitsMgrInstallieren([] { return false; });
     }
-    void TearDown() override
-    {
-        if (ordner.isEmpty())
-            return;
-        TaetigkeitsMgrFreigeben();
-        AbortAnyTransaction();
-        FinalizeDataModelUnits();
-        DSystem::ConvertService.reset();
-    }
+    void TearDown() override { alleprogstest::PlatzSchliessen(ordner); }
     QString ordner;
 };
 

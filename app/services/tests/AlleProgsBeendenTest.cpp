@@ -199,24 +199,10 @@ protected:
     void SetUp() override
     {
         ordner = qEnvironmentVariable("QK_ALLEPROGS_ORDNER");
-        if (ordner.isEmpty())
+        if (!alleprogstest::PlatzOeffnen(ordner, [this] { return automation; }))
             GTEST_SKIP() << "started only by the tests of two workstations";
-        TSettingsStore::SetFolder(ordner + QStringLiteral("/settings"));
-        InitializeDataModelUnits();
-        DSystem::ConvertService = std::make_shared<qktest::NoDatabaseConversion>();
-        DSystem::OpenDB(ordner + QStringLiteral("/system/"));
-        DFibu::OpenDB(ordner + QStringLiteral("/fibu/"));
-        TaetigkeitsMgrInstallieren([this] { return automation; });
     }
-    void TearDown() override
-    {
-        if (ordner.isEmpty())
-            return;
-        TaetigkeitsMgrFreigeben();
-        AbortAnyTransaction();
-        FinalizeDataModelUnits();
-        DSystem::ConvertService.reset();
-    }
+    void TearDown() override { alleprogstest::PlatzSchliessen(ordner); }
     QString ordner;
     bool automation = false;
 };
