@@ -4,6 +4,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/Archivista.h"
+#include "app/services/FAlleProgsBeendenD.h"
 #include "app/shell/FMainShared.h"
 #include "base/utils/VersionUtils.h"
 #include "app/mainwindow/FMainFibuDienste.h"
@@ -11,6 +12,9 @@
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/settlement/OPAusgleich.h"
+#include "plugins/actions/ActionMgr.h"
+
+#include <QtWidgets/QMenuBar>
 
 int main(int argc, char** argv)
 {
@@ -24,10 +28,19 @@ int main(int argc, char** argv)
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
     OPAusgleichRegistrieren();
+    // Ending all other users' programs, for administrators.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"),
+                                   [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
         archiv->ArchMgr().AutomationStart = [] { return AutomationStart(); };
     });
-    return BravellMain(argc, argv, [] { return TFormBase::CreateForm<TfmMainFibu>(); });
+    return BravellMain(argc, argv, [] {
+        auto* main = TFormBase::CreateForm<TfmMainFibu>();
+        // Modules place their menu entries (the archive's below the extension modules) here; a
+        // place that cannot be found is reported and the program goes on without that entry.
+        TApplication::Instance().Guard(main, [main] { glbActionMgr()->SetMainMenu(main->mmMain); });
+        return main;
+    });
 }

@@ -319,6 +319,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (ohne Buchungen)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", 0},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (7 Jahre)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", 0},
     {u"&Extras|DS&GVO", u"Als gelöscht markierte Datensätze löschen", u"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", 0},
+    {u"&Extras", u"Erweiterungsmodule", u"miPlugins", 0},
+    {u"&Extras", u"Alle Veltara-Finanzbuchhaltungen beenden...", u"miExtrasAlleVeltaraFinanzbuchhaltungenbeenden", 0},
     {u"&Eigenverwaltung", u"Eigen&verwaltung...", u"miEigenVerwaltung", mfEigenverwaltung},
     {u"&Eigenverwaltung", u"&Alle Programme...", u"miAlleProgramme", 0},
     {u"&Eigenverwaltung", u"&Notizen...", u"miPrNotizen", 0},

@@ -13,6 +13,10 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 namespace {
 
 // Index of the program-user table over date, time and system-user id.
@@ -96,10 +100,12 @@ bool TAlleProgsBeenden::ProgGesperrt()
     return eigener.GetPB()->status() == 0 && !alleProgsGesetzt(eigener.LZeitpunkt());
 }
 
-int TAlleProgsBeenden::AnzAndereAktiveBenutzer()
+int TAlleProgsBeenden::AnzAndereAktiveBenutzer() { return int(AndereAktiveBenutzer().size()); }
+
+std::vector<TAlleProgsAktiverBenutzer> TAlleProgsBeenden::AndereAktiveBenutzer()
 {
     const int32_t ich = alleProgsAktuellerBenutzer();
-    int anzahl = 0;
+    std::vector<TAlleProgsAktiverBenutzer> liste;
     TSBenutzer s;
     s.GetPB()->SetStatusFilter({9});
     s.GetPB()->SetKeyNo(alleProgsKeyAnmeldename);
@@ -111,9 +117,19 @@ int TAlleProgsBeenden::AnzAndereAktiveBenutzer()
         p.SetKeySBenutzerID(s.fID);
         p.GetPB()->Get(5);
         if (p.GetPB()->status() == 0 && p.LAktiv())
-            ++anzahl;
+            liste.push_back({int32_t(s.fID), s.LAnmeldename(), s.LName()});
     }
-    return anzahl;
+    return liste;
+}
+
+void TAlleProgsBeenden::AndereAbmelden()
+{
+    alleProgsAndereAendern([](DFibuKl::TPBenutzer& p) {
+        if (!p.LAktiv())
+            return false;
+        p.fAktivzaehler = int32_t(std::min<int64_t>(std::llabs(int64_t(p.fAktivzaehler)), INT32_MAX));
+        return true;
+    });
 }
 
 bool TAlleProgsBeenden::AktiveBenutzer(QString& benutzerListe, bool nurAbsturz2, bool mitSystemDB)

@@ -7,6 +7,16 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
+#include <vector>
+
+// One other user whose active counter says he works.
+struct TAlleProgsAktiverBenutzer {
+    int32_t id = 0;
+    QString anmeldename;
+    QString name;
+};
+
 class TAlleProgsBeenden {
 public:
     // The lock window used when a caller gives a negative one.
@@ -19,6 +29,11 @@ public:
     // The current user holds exclusive access: some time point is set, his own is empty.
     static bool ProgGesperrt();
     static int AnzAndereAktiveBenutzer();
+    // The other active users in the order of their login names.
+    static std::vector<TAlleProgsAktiverBenutzer> AndereAktiveBenutzer();
+    // Marks every other user still active as logged off, in one transaction; their programs
+    // end by the time point.
+    static void AndereAbmelden();
     // Other users still working, one "login, name" line each. nurAbsturz2 lists only users with
     // automation logons this process does not hold in the program-wide (mitSystemDB) or client
     // database; otherwise active users with a live program-wide logon.

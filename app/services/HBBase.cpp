@@ -3,6 +3,9 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+
 #include <algorithm>
 
 namespace {
@@ -42,4 +45,15 @@ void HBBaseDatenmodellMeldungenAnbinden()
         TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text);
     };
     KontoSaldoMeldung = [](int level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
+}
+
+bool LoadPictureFromStream(QIODevice& stream, QImage& bild)
+{
+    QImageReader reader(&stream);
+    reader.setDecideFormatFromContent(true);
+    QImage gelesen;
+    if (!reader.read(&gelesen))
+        return false;
+    bild = std::move(gelesen);
+    return true;
 }

@@ -10,6 +10,9 @@
 #include <functional>
 #include <vector>
 
+class QIODevice;
+class QImage;
+
 // The classes of broadcast messages; a receiver filters by them.
 enum class TBroadcastKlasse { Allgemein, Log };
 
@@ -85,3 +88,7 @@ private:
 // Routes the data model's log lines and balance warnings into the broadcaster as log messages
 // (the main program installs it at start-up; the save of a booking collects the warnings).
 void HBBaseDatenmodellMeldungenAnbinden();
+
+// Loads a picture from the stream's current position, its format told by its content; false
+// (and the picture left as it was) when the data is no picture this program can read.
+bool LoadPictureFromStream(QIODevice& stream, QImage& bild);

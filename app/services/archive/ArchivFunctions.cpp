@@ -1,6 +1,55 @@
 #include "app/services/archive/ArchivFunctions.h"
 
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
 #include "plugins/actions/ActionMgr.h"
+
+#include <QtGui/QAction>
+
+namespace {
+
+QString archivInfoJaNein(bool b) { return b ? QStringLiteral("Ja") : QStringLiteral("Nein"); }
+
+QString archivInfoDatum(TDateTime d) { return d.ToDateTime().toString(QStringLiteral("dd.MM.yyyy")); }
+
+} // namespace
+
+QString ArchivBelegInfoText(const TArchivistaBeleg& b)
+{
+    const std::pair<const char*, QString> felder[] = {
+        {"AkteNr", b.AkteNr()},
+        {"Barcode", b.Barcode()},
+        {"EVDokSubTyp1", b.EVDokSubTyp1()},
+        {"EVDokSubTyp2", b.EVDokSubTyp2()},
+        {"EVDokTyp", b.EVDokTyp()},
+        {"EVKnr", b.EVKnr()},
+        {"FIBUBelegart", b.FIBUBelegart()},
+        {"FIBUBelegdatum", archivInfoDatum(b.FIBUBelegdatum())},
+        {"FIBUBelegnummer", b.FIBUBelegnummer()},
+        {"FIBUBruttobetrag", FormatCurr(QStringLiteral("0.####"), b.FIBUBruttobetrag())},
+        {"FIBUBuchungstext", b.FIBUBuchungstext()},
+        {"FIBUgebucht", archivInfoJaNein(b.FIBUgebucht())},
+        {"FIBUbezahlt", archivInfoJaNein(b.FIBUbezahlt())},
+        {"FIBUGegenkonto", b.FIBUGegenkonto()},
+        {"FIBUKonto", b.FIBUKonto()},
+        {"FIBUMandant", QString::number(b.FIBUMandant())},
+        {"FIBUmultiuse", QString::number(b.FIBUmultiuse())},
+        {"Loeschbar", archivInfoJaNein(b.Loeschbar())},
+        {"SeitenAnzahl", QString::number(b.SeitenAnzahl())},
+        {"ScanDatum", archivInfoDatum(b.ScanDatum())},
+        {"VersionenAnzahl", QString::number(b.VersionenAnzahl())},
+        {"Zuordenbar", archivInfoJaNein(b.Zuordenbar())},
+        {"ZuordenbarGrund", b.ZuordenbarGrund()},
+        {"LoeschsperreWorkflow", archivInfoJaNein(b.LoeschsperreWorkflow())},
+    };
+    QString text;
+    for (const auto& [name, wert] : felder) {
+        const QString label = QString::fromLatin1(name);
+        text += QStringLiteral("\r\n") + (label.size() < 17 ? label.leftJustified(17) : label + u' ') + wert;
+    }
+    return text;
+}
 
 TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile, QObject* owner)
     : QObject(owner), FArchMgr(std::make_unique<TArchivistaMgr>(QStringLiteral("VADED") + QString::number(majorVersion), false, iniFile)),
@@ -57,6 +106,40 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
     });
     Register(QStringLiteral("PPWFResetUser"), [mgr](const QVariantList&, QVariant&) { mgr->WFResetUser(); });
     Register(QStringLiteral("PPWFResetBeleg"), [mgr](const QVariantList& p, QVariant&) { mgr->WFResetBeleg(p.value(0).toString()); });
+    Register(QStringLiteral("PPBelegByExterneUIDShowInfo"), [mgr](const QVariantList& p, QVariant& result) {
+        result = qulonglong(0);
+        if (p.isEmpty())
+            return;
+        // The manager's cache keeps the document alive for the caller.
+        TArchivistaBelegPtr beleg = mgr->BelegByExterneUID(p.at(0).toString());
+        if (!beleg)
+            return;
+        UiServices().MessageDlg(ArchivBelegInfoText(*beleg), mtInformation, mbOKOnly, 0);
+        result = qulonglong(quintptr(static_cast<IGenericBeleg*>(beleg.get())));
+    });
+
+    // The menu place: "&Belegarchiv" as the last entry below the extension modules, with the
+    // configuration of the file below it; shown while the file's configuration is active.
+    acBelegarchivRoot = new QAction(QStringLiteral("&Belegarchiv"), this);
+    acBelegarchivRoot->setObjectName(QStringLiteral("acBelegarchivRoot"));
+    acConfig = new QAction(QStringLiteral("&Konfiguration..."), this);
+    acConfig->setObjectName(QStringLiteral("acConfig"));
+    connect(acConfig, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { Konfiguration(); }); });
+    FActions->OnGetUserRights = [mgr](TCustomActionExItm*, QString& rechte) {
+        rechte = mgr->INIConfig().Aktiv() ? QStringLiteral("S") : QString();
+    };
+    const auto menue = [this](const char* name, const char* ort, QAction* aktion) {
+        TCustomActionExItm* item = FActions->AddAction();
+        item->SetName(QString::fromLatin1(name));
+        item->SetLocation(QString::fromLatin1(ort));
+        item->SetLocationOption(loLastChild);
+        item->SetUserRights(QStringLiteral("S"));
+        item->SetAction(aktion);
+    };
+    menue("miBelegarchivRoot", "miPlugins", acBelegarchivRoot);
+    menue("miBelegarchivConfig", "miBelegarchivRoot", acConfig);
+    if (FActions->GetActionMgr() && FActions->GetActionMgr()->GetMainMenu())
+        FActions->UpdateAllMenuItems();
 }
 
 TfmArchivFunctions::~TfmArchivFunctions()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAction;
 class TCustomActionListEx;
 
 class TfmArchivFunctions : public QObject {
@@ -22,9 +23,16 @@ public:
     // The menu entry "&Konfiguration...": the configuration as read from the file.
     void Konfiguration();
 
+    // The menu entries "&Belegarchiv" (below the extension modules) and "&Konfiguration...".
+    QAction* acBelegarchivRoot = nullptr;
+    QAction* acConfig = nullptr;
+
 private:
     void Register(const QString& name, std::function<void(const QVariantList&, QVariant&)> fn);
 
     std::unique_ptr<TArchivistaMgr> FArchMgr;
     std::unique_ptr<TCustomActionListEx> FActions;
 };
+
+// Every field of an archived document, one line each, as the document information shows them.
+QString ArchivBelegInfoText(const TArchivistaBeleg& beleg);

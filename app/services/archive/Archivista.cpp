@@ -1,5 +1,6 @@
 #include "app/services/archive/Archivista.h"
 
+#include "app/services/HBBase.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/DivUtils.h"
@@ -9,6 +10,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -519,9 +521,11 @@ std::unique_ptr<QImage> TArchivistaMgr::BelegBild(const QString& akte, int seite
     FProgressInfo = QStringLiteral("Lade Bild [%1, %2]").arg(akte).arg(seite);
     const QString url = Adresse(AV_URL_BELEGBILD) + QStringLiteral("&akte=") + archivistaWert(akte)
         + QStringLiteral("&seite=") + QString::number(seite) + Protokoll();
-    const QByteArray data = Send(url, QStringLiteral("Mgr.BelegBild"), true, false);
+    QByteArray data = Send(url, QStringLiteral("Mgr.BelegBild"), true, false);
+    QBuffer stream(&data);
+    stream.open(QIODevice::ReadOnly);
     auto bild = std::make_unique<QImage>();
-    if (bild->loadFromData(data))
+    if (LoadPictureFromStream(stream, *bild))
         return bild;
     const QString message = QStringLiteral("Grafik kann nicht geladen werden!\r\n")
         + QString(BelegarchivOhneZugangsdaten(url)).replace(QLatin1Char('&'), QStringLiteral("&&"));

@@ -20,6 +20,7 @@
 #include "base/records/SSTypes.h"
 #include "platform/SettingsStore.h"
 #include "tests/MandantTestDb.h"
+#include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "app/services/tests/ZweiterPlatz.h"
 #include "tests/TestSupport.h"
 
@@ -38,43 +39,10 @@ namespace {
 // Half a second, as a fraction of a day: the stored time of day is no finer.
 constexpr double apTolerance = 0.5 / 86400.0;
 
-int32_t apBenutzerAnlegen(const QString& anmeldename, const QString& name)
-{
-    TSBenutzer s;
-    s.Init();
-    s.SAnmeldename(anmeldename);
-    s.SName(name);
-    s.fInteraktiv_Anmelden = true;
-    s.GetPB()->Insert();
-    TPBenutzer p;
-    p.Init();
-    p.fSBenutzer_ID = s.fID;
-    p.GetPB()->SetStatusFilter({5});
-    p.GetPB()->Insert();
-    return s.fID;
-}
-
-int32_t apBenutzerID(const QString& anmeldename)
-{
-    TSBenutzer s;
-    s.GetPB()->SetStatusFilter({9});
-    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-        if (s.LAnmeldename() == anmeldename)
-            return s.fID;
-    return 0;
-}
-
-void apLesen(TPBenutzer& p, int32_t id)
-{
-    p.SetKeySBenutzerID(id);
-    p.GetPB()->Get(5);
-    EXPECT_EQ(p.GetPB()->status(), 0) << id;
-}
-
 TDateTime apZeitpunkt(int32_t id)
 {
     TPBenutzer p;
-    apLesen(p, id);
+    alleprogstest::Lesen(p, id);
     return p.LZeitpunkt();
 }
 
@@ -82,20 +50,11 @@ TDateTime apZeitpunkt(int32_t id)
 void apSchreiben(int32_t id, int32_t aktivzaehler, TDateTime zeitpunkt)
 {
     TPBenutzer p;
-    apLesen(p, id);
+    alleprogstest::Lesen(p, id);
     p.fAktivzaehler = aktivzaehler;
     p.SZeitpunkt(zeitpunkt);
     p.GetPB()->Update();
     ASSERT_EQ(p.GetPB()->status(), 0);
-}
-
-void apAnmelden(int32_t id)
-{
-    TSBenutzer s;
-    s.SetKeyID(id);
-    s.GetPB()->Get(5);
-    FibuInfo->SetimmerAnmelden(true);
-    FibuInfo->SSBenutzer(&s);
 }
 
 bool apGesetzt(TDateTime t) { return double(t) > NullDateTime; }
@@ -108,10 +67,10 @@ protected:
         TaetigkeitsMgrInstallieren([] { return false; });
         vorher = SetUiServices(&ui);
         ui.SetNow(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0)));
-        ich = apBenutzerAnlegen(QStringLiteral("ICH"), QStringLiteral("Ich Selbst"));
-        anna = apBenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
-        bert = apBenutzerAnlegen(QStringLiteral("BERT"), QStringLiteral("Bert Huber"));
-        apAnmelden(ich);
+        ich = alleprogstest::BenutzerAnlegen(QStringLiteral("ICH"), QStringLiteral("Ich Selbst"));
+        anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        bert = alleprogstest::BenutzerAnlegen(QStringLiteral("BERT"), QStringLiteral("Bert Huber"));
+        alleprogstest::AlsAktuellerBenutzer(ich);
     }
     void TearDown() override
     {
@@ -154,7 +113,7 @@ TEST_F(AlleProgsFixture, ClearingEmptiesEveryTimePointThatIsSet)
     apSchreiben(anna, 0, TDateTime(double(t) + 0.01));
     apSchreiben(bert, 0, TDateTime(double(t) + 0.02));
     apSchreiben(ich, 0, TDateTime(double(t) + 0.03));
-    const int32_t cora = apBenutzerAnlegen(QStringLiteral("CORA"), QStringLiteral("Cora Lenz"));
+    const int32_t cora = alleprogstest::BenutzerAnlegen(QStringLiteral("CORA"), QStringLiteral("Cora Lenz"));
     TAlleProgsBeenden::ZeitpunktLoeschen();
     for (int32_t id : {ich, anna, bert, cora})
         EXPECT_FALSE(apGesetzt(apZeitpunkt(id))) << id;
@@ -181,7 +140,7 @@ TEST_F(AlleProgsFixture, TheProgramIsLockedForTheUserWhoseOwnTimePointIsEmpty)
         apSchreiben(anna, 0, f.anderer ? spaeter : TDateTime(NullDateTime));
         apSchreiben(ich, 0, f.eigener ? spaeter : TDateTime(NullDateTime));
         if (f.angemeldet)
-            apAnmelden(ich);
+            alleprogstest::AlsAktuellerBenutzer(ich);
         else
             FibuInfo->SSBenutzer(nullptr);
         EXPECT_EQ(TAlleProgsBeenden::ProgGesperrt(), f.gesperrt) << f.name;
@@ -240,24 +199,10 @@ protected:
     void SetUp() override
     {
         ordner = qEnvironmentVariable("QK_ALLEPROGS_ORDNER");
-        if (ordner.isEmpty())
+        if (!alleprogstest::PlatzOeffnen(ordner, [this] { return automation; }))
             GTEST_SKIP() << "started only by the tests of two workstations";
-        TSettingsStore::SetFolder(ordner + QStringLiteral("/settings"));
-        InitializeDataModelUnits();
-        DSystem::ConvertService = std::make_shared<qktest::NoDatabaseConversion>();
-        DSystem::OpenDB(ordner + QStringLiteral("/system/"));
-        DFibu::OpenDB(ordner + QStringLiteral("/fibu/"));
-        TaetigkeitsMgrInstallieren([this] { return automation; });
     }
-    void TearDown() override
-    {
-        if (ordner.isEmpty())
-            return;
-        TaetigkeitsMgrFreigeben();
-        AbortAnyTransaction();
-        FinalizeDataModelUnits();
-        DSystem::ConvertService.reset();
-    }
+    void TearDown() override { alleprogstest::PlatzSchliessen(ordner); }
     QString ordner;
     bool automation = false;
 };
@@ -273,7 +218,7 @@ TEST_F(AlleProgsPlatz, Befehle)
                 break;
             if (w.value(0) == QLatin1String("anmelden")) {
                 automation = w.value(2) == QLatin1String("1");
-                apAnmelden(apBenutzerID(w.value(1)));
+                alleprogstest::AlsAktuellerBenutzer(alleprogstest::BenutzerID(w.value(1)));
                 GlbTaetigkeitsMgr().BenutzerAnmelden(true);
             } else if (w.value(0) == QLatin1String("sperren")) {
                 TAlleProgsBeenden::ZeitpunktSetzen(w.value(1).toInt());

@@ -6,6 +6,10 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,4 +66,52 @@ TEST(HBBaseBroadcast, TheDataModelsWarningsArriveAsLogMessages)
     EXPECT_EQ(warnungen.Texte(), (QStringList {"Aktueller Saldo unterschreitet minimalen Saldo!", "Beleg unvollständig"}));
     KontoSaldoMeldung = nullptr;
     JournalLogMeldung = nullptr;
+}
+
+TEST(HBBasePicture, PicturesAreRecognisedByTheirContent)
+{
+    QImage vorlage(7, 5, QImage::Format_RGB32);
+    vorlage.fill(QColor(10, 200, 30));
+    const auto kodiert = [&](const char* format) {
+        QByteArray daten;
+        QBuffer b(&daten);
+        b.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(vorlage.save(&b, format)) << format;
+        return daten;
+    };
+    struct Fall {
+        const char* name;
+        QByteArray daten;
+        bool geladen;
+    };
+    const QByteArray png = kodiert("PNG");
+    const Fall faelle[] = {
+        {"png", png, true},
+        {"jpeg", kodiert("JPEG"), true},
+        {"bmp", kodiert("BMP"), true},
+        {"png cut short", png.left(png.size() / 2), false},
+        {"text", QByteArray("Grafik kann nicht geladen werden"), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        // The picture starts behind other data at the stream's current position.
+        QByteArray daten = QByteArray("VOR:") + f.daten;
+        QBuffer stream(&daten);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(stream.seek(4));
+        QImage bild(3, 3, QImage::Format_RGB32);
+        bild.fill(Qt::red);
+        EXPECT_EQ(LoadPictureFromStream(stream, bild), f.geladen);
+        if (f.geladen) {
+            EXPECT_EQ(bild.size(), QSize(7, 5));
+            const QColor c = bild.pixelColor(3, 2);
+            EXPECT_NEAR(c.green(), 200, 8);
+            EXPECT_NEAR(c.red(), 10, 8);
+        } else {
+            // A failed load leaves the caller's picture alone.
+            EXPECT_EQ(bild.size(), QSize(3, 3));
+            EXPECT_EQ(bild.pixelColor(1, 1), QColor(Qt::red));
+        }
+    }
 }
