@@ -418,7 +418,8 @@ TEST_F(EAPartnerdaten, CopyOfAnOfferBecomesANewInvoice)
     z->GetRec().SBelegdatum(r.LDatum());
     ASSERT_NO_THROW(kopie.Save());
     EXPECT_NE(int32_t(kopie.GetRec().fID), originalID);
-    EXPECT_NE(kopie.GetRec().LNummer(), QStringLiteral("AUTO")) << "numbered on save";
+    EXPECT_EQ(kopie.GetRec().LNummer(), QStringLiteral("2%1").arg(QDate::currentDate().year()) + QStringLiteral("00001"))
+        << "the first invoice number, given on save";
     EXPECT_EQ(EAFixture::anzahl<TBaseEAOPHeader>(), 2);
     EXPECT_EQ(EAFixture::anzahl<TBaseEAOPBewegung>(), 3);
     TEAOPHeader wieder;

@@ -6,7 +6,6 @@
 #include "datamodel/posting/tests/EAUvaFixture.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
-#include <string>
 
 namespace {
 
@@ -180,8 +179,8 @@ TEST_F(EAUvaKlasse, RateFollowsTheNewTaxOfficesCountry)
         EXPECT_EQ(z.GetMwstProzent(), ukC(f.erwartet));
         EXPECT_EQ(Currency(z.GetRec().fMwstProzent), ukC(f.erwartet));
         EXPECT_EQ(z.GetNettoMwstMgr().GetMwstProzentFix(), ukC(f.erwartet) == ukC(f.alt)) << "a new rate is not fixed";
-        if (ukC(f.erwartet) != ukC(f.alt))
-            EXPECT_EQ(z.GetMwst_Einzelpreis(), Currency(f.erwartet == std::string("19") ? 19 : 7));
+        // the VAT of the unit price follows the new rate on the net of 100.00
+        EXPECT_EQ(z.GetMwst_Einzelpreis(), ukC(f.erwartet));
     }
     // a line without main account keeps its rate
     TEAOPHeaderEx doc;

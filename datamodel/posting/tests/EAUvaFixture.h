@@ -48,6 +48,8 @@ protected:
         vstKonto = ukKonto("5001", maVorsteuer, satzHeim);
     }
 
+public:
+    // Master rows the cash-basis tests share.
     static int32_t ukNation(const char* code, bool euLand)
     {
         return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
@@ -73,6 +75,7 @@ protected:
             m.fProzentsatz = ukC(prozent);
         })->fID;
     }
+protected:
     int32_t ukUva(TMwstart art, int32_t code, TSteuerkontoart steuer)
     {
         return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
