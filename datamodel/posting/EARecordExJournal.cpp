@@ -23,6 +23,10 @@
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/UebersetzungMgr.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -31,6 +35,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -39,6 +44,7 @@
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -983,6 +989,7 @@ void TEAOPBewegungEx::ValidateSingleRecord()
 
 void TEAOPHeaderEx::AfterLoad()
 {
+    FNeuenKundenAnlegen = false;
     FEAOPBewegungen->Load(Rec()->LEAOPBewegungen());
     Rec()->CleanUp();
 }
@@ -992,6 +999,10 @@ void TEAOPHeaderEx::BeforeSave(bool flag)
     if (flag)
         return;
     TEAOPHeader& r = *Rec();
+    if (FNeuenKundenAnlegen)
+        DoNeuenKundenAnlegen();
+    if (r.LKontoart_Nr() == kaKundenkonto)
+        InitNextOPNummer();
     if (r.LValuta().Value() <= NullDateTime)
         r.SValuta(r.LDatum());
     if (GetMode() == remNew)
@@ -1010,7 +1021,7 @@ void TEAOPHeaderEx::ValidateSingleRecord()
         AddValidationMessage(3044, QStringLiteral("Belegart darf nicht leer sein!"));
     if (r.fKonto_ID == 0 && r.LKontoart_Nr() == kaLieferantenkonto)
         AddValidationMessage(3043, QStringLiteral("Lieferantenkonto darf nicht leer sein!"));
-    else if (r.fKonto_ID == 0 && r.LKontoart_Nr() == kaKundenkonto)
+    else if (r.fKonto_ID == 0 && r.LKontoart_Nr() == kaKundenkonto && !FNeuenKundenAnlegen)
         AddValidationMessage(3042, QStringLiteral("Kundenkonto darf nicht leer sein!"));
 }
 
@@ -1097,21 +1108,74 @@ int TEAOPHeaderEx::GrpAll()
     return int(erste.size());
 }
 
+namespace {
+
+// What a document needs of the customer or vendor behind its account.
+struct TEAPartner {
+    bool lieferant = false;
+    int32_t adresse = 0;
+    int32_t mwstNation = 0;
+    int32_t zahlungsbed = 0;
+    int32_t uidnr = 0;
+};
+
+std::optional<TEAPartner> eaPartner(int32_t kontoID)
+{
+    auto konto = eaLies<TBaseKonto>(kontoID);
+    if (!konto)
+        return std::nullopt;
+    TEAPartner p;
+    if (konto->LKontoart_Nr() == kaKundenkonto) {
+        auto kunde = eaLies<TBaseKunde>(konto->fKunde_Adresse_ID);
+        if (!kunde)
+            return std::nullopt;
+        p.adresse = kunde->fAdresse_ID;
+        p.mwstNation = kunde->fMwst_Nation_ID;
+        p.zahlungsbed = kunde->fZahlungsbed_ID;
+        p.uidnr = kunde->fAdresse_UIDNR_ID;
+    } else if (konto->LKontoart_Nr() == kaLieferantenkonto) {
+        auto lieferant = eaLies<TBaseLieferant>(konto->fLieferant_Adresse_ID);
+        if (!lieferant)
+            return std::nullopt;
+        p.lieferant = true;
+        p.adresse = lieferant->fAdresse_ID;
+        p.mwstNation = lieferant->fMwst_Nation_ID;
+        p.zahlungsbed = lieferant->fZahlungsbed_ID;
+        p.uidnr = lieferant->fAdresse_UIDNR_ID;
+    } else {
+        return std::nullopt;
+    }
+    return p;
+}
+
+// The first tax office of that country; 0 without.
+int32_t eaHausfinanzamtDerNation(int32_t nationID)
+{
+    if (nationID == 0)
+        return 0;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({ 4, 9 });
+    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+        if (hf.fNation_ID == nationID)
+            return hf.fID;
+    return 0;
+}
+
+int32_t eaNationDesHausfinanzamts(int32_t hfID)
+{
+    auto hf = eaLies<TBaseHausfinanzamt>(hfID);
+    return hf ? int32_t(hf->fNation_ID) : 0;
+}
+
+} // namespace
+
 void TEAOPHeaderEx::InitZahlungsbedingungen()
 {
     TEAOPHeader& r = *Rec();
-    auto konto = eaLies<TBaseKonto>(r.fKonto_ID);
-    if (!konto)
+    const auto partner = eaPartner(r.fKonto_ID);
+    if (!partner)
         return;
-    int32_t bedingung = 0;
-    if (konto->LKontoart_Nr() == kaKundenkonto) {
-        if (auto kunde = eaLies<TBaseKunde>(konto->fKunde_Adresse_ID))
-            bedingung = kunde->fZahlungsbed_ID;
-    } else if (konto->LKontoart_Nr() == kaLieferantenkonto) {
-        if (auto lieferant = eaLies<TBaseLieferant>(konto->fLieferant_Adresse_ID))
-            bedingung = lieferant->fZahlungsbed_ID;
-    }
-    auto zb = eaLies<TBaseZahlungsbedingung>(bedingung);
+    auto zb = eaLies<TBaseZahlungsbedingung>(partner->zahlungsbed);
     r.fNettoTage = zb ? int32_t(zb->fNettotage) : 0;
     r.fSkontoProzent = zb ? Currency(zb->fSkontoprozent_1) : Currency(0);
     r.fSkontoTage = zb ? int32_t(zb->fSkontotage_1) : 0;
@@ -1123,15 +1187,7 @@ int32_t TEAOPHeaderEx::DefaultHausfinanzamt()
         return 0;
     if (eaLies<TBaseHausfinanzamt>(firmenStamm->fHausfinanzamt_ID))
         return firmenStamm->fHausfinanzamt_ID;
-    const int32_t inland = firmenStamm->fInlandNation_ID;
-    if (inland == 0)
-        return 0;
-    TBaseHausfinanzamt hf;
-    hf.GetPB()->SetStatusFilter({ 4, 9 });
-    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
-        if (hf.fNation_ID == inland)
-            return hf.fID;
-    return 0;
+    return eaHausfinanzamtDerNation(firmenStamm->fInlandNation_ID);
 }
 
 TLieferartHlp* TEAOPHeaderEx::GetLieferartHlp()
@@ -1463,6 +1519,20 @@ void TEAOPHeaderEx::ImportComplete(TEAOPHeader& eaoph)
 
 // ---------------------------------------------------------------- defaults from master data
 
+namespace {
+
+// The tax office's yearly data say it is not taxable in that fiscal year.
+bool eaNichtSteuerbar(int32_t Hausfinanzamt_ID, int32_t Buchungsjahr_ID)
+{
+    TBaseHausfinanzamtBJ jahr;
+    jahr.GetPB()->SetStatusFilter({ 4 });
+    jahr.SetKeyBuchungsjahr(Hausfinanzamt_ID, Buchungsjahr_ID);
+    jahr.GetPB()->Curr();
+    return jahr.GetPB()->status() == 0 && jahr.fNichtSteuerbar;
+}
+
+} // namespace
+
 Currency MwstProzentLautHausfinanzamt(const TBaseMwstProzent* satz, int32_t Hausfinanzamt_ID, TDateTime datum)
 {
     if (!satz)
@@ -1472,11 +1542,7 @@ Currency MwstProzentLautHausfinanzamt(const TBaseMwstProzent* satz, int32_t Haus
     auto hf = eaLies<TBaseHausfinanzamt>(Hausfinanzamt_ID);
     if (!hf)
         return satz->fProzentsatz;
-    TBaseHausfinanzamtBJ jahr;
-    jahr.GetPB()->SetStatusFilter({ 4 });
-    jahr.SetKeyBuchungsjahr(hf->fID, eaJahrZumDatum(datum));
-    jahr.GetPB()->Curr();
-    if (jahr.GetPB()->status() == 0 && jahr.fNichtSteuerbar)
+    if (eaNichtSteuerbar(hf->fID, eaJahrZumDatum(datum)))
         return Currency(0);
     if (hf->fNation_ID != satz->fNation_ID) {
         TBaseMwstProzent inland;
@@ -1591,6 +1657,7 @@ void TEAOPBewegungEx::InitToDefaultSachkonto()
     if (konto == 0)
         return;
     Rec()->fHauptkonto_ID = konto;
+    InitLieferart(false);
     GetDefaultKostenstelle();
     GetDefaultKostentraeger();
     GetDefaultKostenart();
@@ -1646,6 +1713,603 @@ bool TEAOPBewegungEx::GetIstZahllastbuchung()
     auto hf = eaLies<TBaseHausfinanzamt>(FParent->GetRec().fMwst_Hausf_ID);
     return konto && hf && hf->fSachkonto_ID != 0 && konto->LKontoart_Nr() == kaSachkonto
         && konto->fSachkonto_ID == hf->fSachkonto_ID;
+}
+
+// ---------------------------------------------------------------- VAT classification
+
+namespace {
+
+// An unset VAT kind counts as none.
+TMwstart eaMwstArt(TBaseSachkonto& s)
+{
+    return s.fMwst_Art_ID == -1 ? maKeine : s.LMwst_Art_Nr();
+}
+
+bool eaSteuerfreiesUVADetail(TBaseUVADetail& d)
+{
+    if (d.fSteuer_Art_ID == -1)
+        return false;
+    const TSteuerkontoart art = d.LSteuer_Art_Nr();
+    return art == suSteuerfrei || art == svNichtVSTabzugsb || art == suNichtSteuerbar || art == svNichtSteuerbar;
+}
+
+} // namespace
+
+bool TEAOPBewegungEx::GetLieferartErlaubt()
+{
+    auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID);
+    if (!sach || eaMwstArt(*sach) == maKeine)
+        return false;
+    const int32_t hf = FParent->GetRec().fMwst_Hausf_ID;
+    return hf == 0 || !eaNichtSteuerbar(hf, eaJahrZumDatum(Rec()->LBelegdatum()));
+}
+
+TUVADetail* TEAOPBewegungEx::GetLieferartHlpInfo(TLieferartHlpInfo& info)
+{
+    const TEAOPHeader& beleg = FParent->GetRec();
+    auto lieferart = eaLies<TBaseLieferart>(Rec()->fLieferart_ID != 0 ? Rec()->fLieferart_ID : beleg.fLieferart_ID);
+    TLieferartHlp* hlp = FParent->GetLieferartHlp();
+    int liUid = LieferartBeliebig;
+    if (TLieferartNation* ln = hlp->LieferartNation(lieferart.get(), false))
+        if (ln->fLI_UID_Lieferart_ID != -1)
+            liUid = int(ln->LLI_UID_Lieferart_Nr());
+    TMwstart art = beleg.LKontoart_Nr() == kaKundenkonto ? maUmsatzsteuer : maVorsteuer;
+    if (auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID)) {
+        art = eaMwstArt(*sach);
+        TBaseMwstSammelkonto* sammel = sach->LMwst_Sammelkonten();
+        if (sammel && sammel->fSachkonto_ID == sach->fID && sammel->fID != 0)
+            art = sammel->fMwst_Art_ID == -1 ? maKeine : sammel->LMwst_Art_Nr();
+    }
+    TUVADetail* detail = hlp->UVADetail(lieferart.get(), art);
+    if (!detail)
+        return nullptr;
+    if (!tmpUVADetail)
+        tmpUVADetail = std::make_unique<TUVADetail>();
+    tmpUVADetail->Assign(detail);
+    info = hlp->LILieferartInfo(liUid, tmpUVADetail.get());
+    return tmpUVADetail.get();
+}
+
+TUVADetail* TEAOPBewegungEx::GetUVADetail()
+{
+    TLieferartHlpInfo info;
+    return GetLieferartHlpInfo(info);
+}
+
+bool TEAOPBewegungEx::GetMwstErlaubt()
+{
+    if (!GetLieferartErlaubt())
+        return false;
+    TUVADetail* d = GetUVADetail();
+    return d && !eaSteuerfreiesUVADetail(*d);
+}
+
+bool TEAOPBewegungEx::GetIstEUstbuchung()
+{
+    auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID);
+    if (!sach || eaMwstArt(*sach) != maVorsteuer)
+        return false;
+    TUVADetail* d = GetUVADetail();
+    return d && d->fSteuer_Art_ID != -1 && d->LSteuer_Art_Nr() == svEinfuhr;
+}
+
+void TEAOPBewegungEx::InitLieferart(bool updateBruttoToNetto)
+{
+    const bool vorher = Rec()->fMitGegenUVADetail;
+    bool jetzt = false;
+    if (GetLieferartErlaubt()) {
+        TLieferartHlpInfo info;
+        GetLieferartHlpInfo(info);
+        jetzt = info.GegenUVADetail != nullptr;
+    }
+    Rec()->fMitGegenUVADetail = jetzt;
+    if (updateBruttoToNetto && jetzt != vorher) {
+        // The invoice of a recipient who owes the VAT shows no VAT: the amount stays as seen.
+        if (jetzt)
+            FNettoMwstMgr.SetNetto(FNettoMwstMgr.GetBrutto());
+        else
+            FNettoMwstMgr.SetBrutto(FNettoMwstMgr.GetNetto());
+        RestoreFromNettoMwstMgr();
+    }
+    UVADetailChanged();
+}
+
+void TEAOPBewegungEx::UVADetailChanged()
+{
+    if (GetIstZahllastbuchung() || (GetIstEUstbuchung() && FNettoMwstMgr.GetNetto() != Currency(0))) {
+        FNettoMwstMgr.SetMwstProzent(Currency(0));
+        FNettoMwstMgr.SetNetto(Currency(0));
+        FNettoMwstMgr.SetMwst(Currency(0));
+        FNettoMwstMgr.SetMwstProzentFix(true);
+    } else {
+        FNettoMwstMgr.SetMwstProzentFix(false);
+        if (GetMwstErlaubt() && Rec()->fHauptkonto_ID != 0) {
+            const Currency p = FNettoMwstMgr.GetMwstProzent();
+            FNettoMwstMgr.SetMwstProzent(p == Currency(-1) ? Currency(0) : p);
+        } else {
+            FNettoMwstMgr.SetMwstProzent(Currency(0));
+        }
+    }
+    RestoreFromNettoMwstMgr();
+}
+
+void TEAOPBewegungEx::UpdateMwstProzentHF(const QString& Nation_Code)
+{
+    TEAOPBewegung& r = *Rec();
+    if (r.fHauptkonto_ID == 0)
+        return;
+    const Currency bisher = FNettoMwstMgr.GetMwstProzent();
+    const int32_t hf = FParent->GetRec().fMwst_Hausf_ID;
+    const TDateTime datum = r.LBelegdatum();
+    Currency neu = bisher;
+    auto gruppe = eaLies<TBaseWarengruppe>(r.fWarengruppe_ID);
+    if (auto artikel = eaLies<TBaseArtikel>(r.fArtikel_ID)) {
+        auto satz = eaLies<TBaseMwstProzent>(artikel->fMwst_Prozent_ID);
+        neu = MwstProzentLautHausfinanzamt(satz.get(), hf, datum);
+    } else if (gruppe && gruppe->fBuchKontoKU_ID != 0) {
+        auto sach = eaSachkontoVon(gruppe->fBuchKontoKU_ID);
+        auto satz = sach ? eaLies<TBaseMwstProzent>(sach->fMwst_Prozent_ID) : nullptr;
+        neu = MwstProzentLautHausfinanzamt(satz.get(), hf, datum);
+    } else if (Nation_Code != QLatin1String("X")) {
+        // The former country's rate the line carries, as the new office applies its code.
+        const Currency halb = Currency::FromString(QStringLiteral("0.50"));
+        TBaseMwstProzent satz;
+        satz.GetPB()->SetStatusFilter({ 4 });
+        satz.SetKeyNation(Nation_Code, 0);
+        for (satz.GetPB()->Get(8); satz.GetPB()->status() == 0 && satz.LNation_Code() == Nation_Code; satz.GetPB()->Next()) {
+            const Currency p = satz.fProzentsatz;
+            if (p - halb < bisher && bisher < p + halb) {
+                neu = MwstProzentLautHausfinanzamt(&satz, hf, datum);
+                break;
+            }
+        }
+    }
+    if (neu == Currency(-1))
+        neu = Currency(0);
+    if (neu != bisher) {
+        FNettoMwstMgr.SetMwstProzentFix(false);
+        FNettoMwstMgr.SetMwstProzent(neu);
+        RestoreFromNettoMwstMgr();
+    }
+}
+
+void TEAOPBewegungEx::UVAEntrNaechsteOffene()
+{
+    if (!GetRecord() || !GetLieferartErlaubt() || !GetUVADetail())
+        return;
+    const TEAOPHeader& beleg = FParent->GetRec();
+    TDateTime datum = beleg.LDatum();
+    if (GetIstEUstbuchung() && datum.Value() > NullDateTime)
+        datum = TDateTime::FromDate(datum.ToDate().addDays(21));
+    if (beleg.LArt_Nr() == faRechnung && datum.Value() > NullDateTime) {
+        auto hf = eaLies<THausfinanzamt>(beleg.fMwst_Hausf_ID);
+        auto jahr = hf ? TBuchungsjahr::CreateByDate(datum) : nullptr;
+        if (jahr) {
+            const QDate d = datum.ToDate();
+            if (auto uva = TUVA::CreateUngedruckteUVA(jahr.get(), hf.get(), d.year() * 100 + d.month())) {
+                const int32_t periode = uva->fMwst_Periode;
+                const QDate erster(periode / 100, periode % 100, 1);
+                datum = TDateTime::FromDate(erster.addMonths(1).addDays(-1));
+            }
+        }
+    }
+    Rec()->SUVAEntrDatum(datum);
+}
+
+TSachkonto* TEAOPBewegungEx::Kto9989()
+{
+    if (FKto9989)
+        return FKto9989.get();
+    auto konto = std::make_unique<TSachkonto>();
+    konto->GetPB()->SetStatusFilter({ 4 });
+    konto->SetKeyKontonummer(QStringLiteral("9989"));
+    konto->GetPB()->Curr();
+    if (konto->GetPB()->status() != 0) {
+        konto->Init();
+        konto->SKtonr(QStringLiteral("9989"));
+        konto->SBezeichnung(QStringLiteral("EAKorrektur"));
+        konto->SMatchcode(QStringLiteral("EAKorrektur"));
+        const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+        konto->fWaehrung_1_ID = inland ? inland->ID : 0;
+        konto->SArt_Nr(TSachkontoart(0));
+        // In the cash-basis structures it counts like 9996.
+        konto->SEAGliederungWieKtonr(QStringLiteral("9996"));
+        konto->GetPB()->Insert();
+        // A line must never be corrected onto an account that does not exist.
+        if (konto->GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Das Korrekturkonto 9989 kann nicht angelegt werden (Status %1).")
+                    .arg(konto->GetPB()->status()));
+    }
+    FKto9989 = std::move(konto);
+    return FKto9989.get();
+}
+
+// ---------------------------------------------------------------- partner data and changes
+
+TBaseLieferart* TEAOPHeaderEx::DefaultLieferart()
+{
+    if (FDefaultLieferart)
+        return FDefaultLieferart.get();
+    const TEAOPHeader& r = *Rec();
+    QString code = QStringLiteral("W");
+    if (r.fKonto_ID == 0) {
+        if (auto hf = eaLies<TBaseHausfinanzamt>(DefaultHausfinanzamt()))
+            if (hf->fKunde_Lieferart_ID != -1)
+                code = TLieferartHlp::KUCode(hf->LKunde_Lieferart_Nr());
+    } else if (const auto partner = eaPartner(r.fKonto_ID)) {
+        if (auto uid = eaLies<TBaseAdresseUIDNR>(partner->uidnr)) {
+            if (partner->lieferant && uid->fLieferant_Lieferart_ID != -1)
+                code = TLieferartHlp::LICode(uid->LLieferant_Lieferart_Nr());
+            else if (!partner->lieferant && uid->fKunde_Lieferart_ID != -1)
+                code = TLieferartHlp::KUCode(uid->LKunde_Lieferart_Nr());
+        }
+    }
+    if (code == QLatin1String("E"))
+        code = QStringLiteral("W");
+    const auto lies = [](const QString& c) {
+        auto l = std::make_unique<TBaseLieferart>();
+        l->GetPB()->SetStatusFilter({ 4 });
+        l->SetKeyShort(c, 0);
+        l->GetPB()->Curr();
+        return l->GetPB()->status() == 0 ? std::move(l) : nullptr;
+    };
+    FDefaultLieferart = lies(code);
+    if (!FDefaultLieferart && code != QLatin1String("W"))
+        FDefaultLieferart = lies(QStringLiteral("W"));
+    return FDefaultLieferart.get();
+}
+
+void TEAOPHeaderEx::InitLieferartUndUIDNummer()
+{
+    TEAOPHeader& r = *Rec();
+    const auto partner = eaPartner(r.fKonto_ID);
+    if (!partner)
+        return;
+    const int32_t lieferartVorher = r.fLieferart_ID;
+    const int32_t nationVorher = r.fMwst_Nation_ID;
+    r.fMwst_Nation_ID = partner->mwstNation;
+    if (auto uid = eaLies<TBaseAdresseUIDNR>(partner->uidnr))
+        r.SUID_Nummer(uid->LUID_Nummer());
+    if (!partner->lieferant) {
+        const QString uidNr = r.LUID_Nummer();
+        const bool privatOhneUID = MandantDivEinstellung2 && MandantDivEinstellung2->LBuchungOhneUIDAlsPrivatGenerell();
+        bool oss = false;
+        if (MandantDivEinstellung && MandantDivEinstellung->LEUOSSVerwenden()
+            && (uidNr == QLatin1String("EUOSS") || (uidNr.isEmpty() && privatOhneUID))) {
+            const TDateTime ab = MandantDivEinstellung->LEUOSSDate();
+            if (!(r.LDatum() < ab) && eaHausfinanzamtDerNation(r.fMwst_Nation_ID) != 0)
+                oss = r.fMwst_Nation_ID != eaNationDesHausfinanzamts(firmenStamm ? int32_t(firmenStamm->fHausfinanzamt_ID) : 0);
+        }
+        if (uidNr == QLatin1String("MOSS") || oss) {
+            r.fMwst_Hausf_ID = eaHausfinanzamtDerNation(r.fMwst_Nation_ID);
+            if (oss && uidNr.isEmpty())
+                r.SUID_Nummer(QStringLiteral("EUOSS"));
+        } else if (uidNr.isEmpty() && privatOhneUID) {
+            const int32_t hfNation = eaNationDesHausfinanzamts(r.fMwst_Hausf_ID);
+            r.fMwst_Nation_ID = hfNation != 0 ? hfNation : (firmenStamm ? int32_t(firmenStamm->fInlandNation_ID) : 0);
+        }
+    }
+    FDefaultLieferart.reset();
+    TBaseLieferart* lieferart = DefaultLieferart();
+    r.fLieferart_ID = lieferart ? int32_t(lieferart->fID) : 0;
+    if (r.fLieferart_ID != lieferartVorher || r.fMwst_Nation_ID != nationVorher)
+        InitAllUVADetails(QString());
+}
+
+void TEAOPHeaderEx::TransferKundendaten()
+{
+    TEAOPHeader& r = *Rec();
+    auto konto = eaLies<TBaseKonto>(r.fKonto_ID);
+    if (!konto)
+        return;
+    r.fWareneingangsbuch = konto->LKontoart_Nr() == kaLieferantenkonto;
+    const auto partner = eaPartner(r.fKonto_ID);
+    if (auto a = partner ? eaLies<TBaseAdresse>(partner->adresse) : nullptr) {
+        r.fSprache_ID = a->fSprache_ID;
+        r.fR_Anrede_ID = a->fAnrede_ID;
+        r.SR_Name_1(a->LFirmenname_1());
+        r.SR_Name_2(a->LFirmenname_2());
+        r.SR_Name_3(a->LFirmenname_3());
+        r.SR_Strasse(a->LStrasse());
+        r.SR_Plz(a->LPlz());
+        r.SR_Ort(a->LOrt());
+        r.fR_Nation_ID = a->fNation_ID;
+    }
+    if (auto zb = partner ? eaLies<TBaseZahlungsbedingung>(partner->zahlungsbed) : nullptr) {
+        r.fSkontoTage = int32_t(zb->fSkontotage_1);
+        r.fSkontoProzent = Currency(zb->fSkontoprozent_1);
+        r.fNettoTage = int32_t(zb->fNettotage);
+    }
+    InitLieferartUndUIDNummer();
+}
+
+void TEAOPHeaderEx::TransferLKundendaten(TBaseKonto* Konto)
+{
+    TEAOPHeader& r = *Rec();
+    auto eigenes = eaLies<TBaseKonto>(r.fKonto_ID);
+    if (!Konto || !eigenes || eigenes->LKontoart_Nr() != kaKundenkonto)
+        return;
+    const auto partner = eaPartner(Konto->fID);
+    auto a = partner ? eaLies<TBaseAdresse>(partner->adresse) : nullptr;
+    if (!a)
+        return;
+    r.fSprache_ID = a->fSprache_ID;
+    r.fL_Anrede_ID = a->fAnrede_ID;
+    r.SL_Name_1(a->LFirmenname_1());
+    r.SL_Name_2(a->LFirmenname_2());
+    r.SL_Name_3(a->LFirmenname_3());
+    r.SL_Strasse(a->LStrasse());
+    r.SL_Plz(a->LPlz());
+    r.SL_Ort(a->LOrt());
+    r.fL_Nation_ID = a->fNation_ID;
+}
+
+void TEAOPHeaderEx::BelegartChanged()
+{
+    TEAOPHeader& r = *Rec();
+    if (r.fBelegart_ID == 0) {
+        r.SSteuerUndEA_Nr(seaBeiZahlung);
+        r.fAutoBezahlen = false;
+        return;
+    }
+    TBelegart* art = CachedBelegart(r.fBelegart_ID, true);
+    if (auto konto = eaLies<TBaseKonto>(r.fKonto_ID))
+        if (konto->LKontoart_Nr() != r.LKontoart_Nr())
+            r.fKonto_ID = 0;
+    if (eaEinAusModus()) {
+        if (art && art->fSteuerUndEA_ID != -1)
+            r.SSteuerUndEA_Nr(art->LSteuerUndEA_Nr());
+        return;
+    }
+    TSteuerUndEAArt sea = seaNormal;
+    if (auto hf = eaLies<THausfinanzamt>(r.fMwst_Hausf_ID))
+        if (hf->LUST_Version_Nr() == uvVereinnahmt)
+            sea = seaBeiZahlung;
+    r.SSteuerUndEA_Nr(sea);
+}
+
+void TEAOPHeaderEx::BelegdatumChanged()
+{
+    ClearUstEntr();
+    UpdateBuchungsjahr();
+    UpdateJuengstesBelegdatumUndBezahlt();
+}
+
+void TEAOPHeaderEx::UpdateBuchungsjahr()
+{
+    const int32_t jahr = eaJahrZumDatum(Rec()->LDatum());
+    Rec()->fBuchungsjahr_ID = jahr;
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        if (z->Art() == oaRechnung)
+            z->GetRec().fBuchungsjahr_ID = jahr;
+}
+
+void TEAOPHeaderEx::ClearUstEntr()
+{
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        z->GetRec().SUVAEntrDatum(TDateTime(NullDateTime));
+}
+
+void TEAOPHeaderEx::UVAEntrNaechsteOffene()
+{
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        z->UVAEntrNaechsteOffene();
+}
+
+void TEAOPHeaderEx::InitAllUVADetails(const QString& OrigHausfinazamtNationCode)
+{
+    auto hf = eaLies<TBaseHausfinanzamt>(Rec()->fMwst_Hausf_ID);
+    const QString jetzt = hf ? hf->LNation_Code() : QString();
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        if (!eaIstLebendeRechnungszeile(*z))
+            continue;
+        z->InitDefaultSachkonto();
+        if (!OrigHausfinazamtNationCode.isEmpty() && OrigHausfinazamtNationCode != jetzt)
+            z->UpdateMwstProzentHF(OrigHausfinazamtNationCode);
+        z->InitLieferart(false);
+    }
+}
+
+void TEAOPHeaderEx::InitAllArtikelBezeichnungen(const QString& OrigSprache_Sprache)
+{
+    Q_UNUSED(OrigSprache_Sprache);
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        if (!eaIstLebendeRechnungszeile(*z))
+            continue;
+        auto artikel = eaLies<TBaseArtikel>(z->GetRec().fArtikel_ID);
+        if (!artikel)
+            continue;
+        z->GetBezeichnungFromArtikel();
+        if (artikel->fZusatzTextAufRechung)
+            z->GetTextFromArtikel();
+        else
+            z->GetRec().SZusatzText(QString());
+    }
+}
+
+namespace {
+
+// The payment term with these days and first discount and no second one; a new one with the
+// next code when none matches.
+int32_t eaZahlungsbedingungFuer(int32_t nettoTage, int32_t skontoTage, Currency skontoProzent)
+{
+    TBaseZahlungsbedingung zb;
+    zb.GetPB()->SetStatusFilter({ 4, 9 });
+    int32_t letzterCode = 0;
+    for (zb.GetPB()->First(); zb.GetPB()->status() == 0; zb.GetPB()->Next()) {
+        if (int32_t(zb.fNettotage) == nettoTage && int32_t(zb.fSkontotage_1) == skontoTage
+            && Currency(zb.fSkontoprozent_1) == skontoProzent && Currency(zb.fSkontoprozent_2) == Currency(0)
+            && int32_t(zb.fSkontotage_2) == 0)
+            return zb.fID;
+        letzterCode = zb.fCode;
+    }
+    TBaseZahlungsbedingung neu;
+    neu.Init();
+    neu.InitNullChars();
+    neu.fCode = letzterCode + 1;
+    neu.fNettotage = nettoTage;
+    neu.fSkontotage_1 = skontoTage;
+    neu.fSkontoprozent_1 = skontoProzent;
+    neu.fFuer_Kunde = true;
+    neu.GetPB()->Insert();
+    return neu.fID;
+}
+
+} // namespace
+
+void TEAOPHeaderEx::DoNeuenKundenAnlegen()
+{
+    TEAOPHeader& r = *Rec();
+    if (r.LKontoart_Nr() != kaKundenkonto)
+        return;
+    TAdresse adresse;
+    adresse.Init();
+    adresse.InitNullChars();
+    {
+        auto nation = eaLies<TBaseNation>(r.fR_Nation_ID);
+        adresse.SNation(nation.get());
+    }
+    adresse.fSprache_ID = r.fSprache_ID;
+    adresse.fAnrede_ID = r.fR_Anrede_ID;
+    adresse.SFirmenname_1(r.LR_Name_1());
+    adresse.SFirmenname_2(r.LR_Name_2());
+    adresse.SFirmenname_3(r.LR_Name_3());
+    adresse.SStrasse(r.LR_Strasse());
+    adresse.SPlz(r.LR_Plz());
+    adresse.SOrt(r.LR_Ort());
+    adresse.SMatchcode(r.LR_Name_1());
+    adresse.GetPB()->Insert();
+
+    TKunde kunde;
+    kunde.Init();
+    kunde.InitNullChars();
+    kunde.fGeloescht = false;
+    if (auto nation = eaLies<TBaseNation>(adresse.fNation_ID))
+        kunde.fWaehrung_1_ID = nation->fWaehrung_ID;
+    // A country without currency (or no country) leaves the customer in the home currency.
+    if (kunde.fWaehrung_1_ID == 0 && mandantInland && mandantInland->Waehrung_Inland())
+        kunde.fWaehrung_1_ID = mandantInland->Waehrung_Inland()->ID;
+    kunde.fMwst_Nation_ID = r.fMwst_Nation_ID;
+    if (mandantVorbild) {
+        if (TBasePreisliste* p = mandantVorbild->KundePreisliste())
+            kunde.fPreisliste_ID = p->fID;
+        if (TBaseBereich* b = mandantVorbild->KundeBereich())
+            kunde.SBereich(b);
+        if (TBaseMahnart* m = mandantVorbild->KundeZahlungseingang())
+            kunde.fMahnart_ID = m->fID;
+    }
+    kunde.fZahlungsbed_ID = eaZahlungsbedingungFuer(r.fNettoTage, r.fSkontoTage, r.fSkontoProzent);
+
+    if (!r.LUID_Nummer().isEmpty()) {
+        TBaseAdresseUIDNR uid;
+        uid.Init();
+        uid.InitNullChars();
+        uid.SUID_Nummer(r.LUID_Nummer());
+        uid.fNation_ID = r.fMwst_Nation_ID;
+        if (auto lieferart = eaLies<TBaseLieferart>(r.fLieferart_ID))
+            if (TLieferartNation* ln = GetLieferartHlp()->LieferartNation(lieferart.get(), false)) {
+                uid.fKunde_Lieferart_ID = ln->fKU_UID_Lieferart_ID;
+                uid.fLieferant_Lieferart_ID = ln->fLI_UID_Lieferart_ID;
+            }
+        uid.fAdresse_ID = adresse.fID;
+        uid.ValidateAndCheck();
+        uid.GetPB()->Insert();
+        kunde.fAdresse_UIDNR_ID = uid.fID;
+    }
+
+    kunde.SAdresse(&adresse);
+    kunde.GetPB()->Insert();
+    kunde.ValidateAndCheck();
+    TAdresse gelesen;
+    if (!OPLiesID(gelesen, adresse.fID))
+        throw EValidationViolation(QStringLiteral("Die neue Adresse ist nicht mehr vorhanden."));
+    gelesen.fIst_Kunde = true;
+    gelesen.ValidateAndCheck();
+    gelesen.GetPB()->Update();
+
+    if (sharedMandantSysEinst && sharedMandantSysEinst->DatenaustauschOO()) {
+        const QString nr = kunde.LKtonr();
+        TBaseAdresse andere;
+        andere.GetPB()->SetStatusFilter({ 4, 9 });
+        for (andere.GetPB()->First(); andere.GetPB()->status() == 0; andere.GetPB()->Next())
+            if (andere.fID != gelesen.fID && andere.LNummer() == nr)
+                throw EValidationViolation(QStringLiteral("Eine Adresse mit der Nummer ") + nr
+                    + QStringLiteral(" existiert bereits. ") + InQuotes(andere.LMatchcode()));
+        gelesen.SNummer(nr);
+        gelesen.GetPB()->Update();
+    }
+
+    TBaseKonto konto;
+    konto.GetPB()->SetStatusFilter({ 4 });
+    konto.SetKeyRKunde(kunde.fAdresse_ID);
+    konto.GetPB()->Curr();
+    if (konto.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Zum neuen Kunden %1 fehlt das Konto.").arg(kunde.LKtonr()));
+    r.fKonto_ID = konto.fID;
+}
+
+void TEAOPHeaderEx::PrepareModel()
+{
+    TEAOPHeader& r = *Rec();
+    if (r.LArt_Nr() == faRechnung) {
+        TBaseBelegart art;
+        if (OPLiesID(art, r.fBelegart_ID) && art.LBezeichnung() == QLatin1String("AN")) {
+            TBaseBelegart ar;
+            if (eaBelegartZuMatchcode(ar, QStringLiteral("AR")))
+                r.fBelegart_ID = ar.fID;
+        }
+    }
+    for (int i = FEAOPBewegungen->Count() - 1; i >= 0; --i)
+        if (FEAOPBewegungen->GetItem(i)->Art() != oaRechnung)
+            FEAOPBewegungen->Delete(i);
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        z->GetRec().fOPBewegung_ID = 0;
+    const bool ohneAuto = r.LKontoart_Nr() != kaKundenkonto && r.LArt_Nr() != faVorlage;
+    r.SNummer(ohneAuto ? QString() : QStringLiteral("AUTO"));
+    r.SAusgabestatus_Nr(vbasNichtAusgegeben);
+    r.fVerarbeitet = false;
+    r.SVerarbeitungsdatumzeit(TDateTime(NullDateTime));
+    r.fAenderbar = true;
+    r.fOPHeader_ID = 0;
+    r.fJouHead_ID = 0;
+    r.SDatum(TDateTime::Today());
+    r.SValuta(TDateTime::Today());
+    UpdateBuchungsjahr();
+    BelegartChanged();
+    ClearUstEntr();
+    TEARecordEx::PrepareModel();
+}
+
+void TEAOPHeaderEx::InitNextOPNummer()
+{
+    TEAOPHeader& r = *Rec();
+    if (GetMode() != remNew || !FIstRechnung)
+        return;
+    if (r.LKontoart_Nr() == kaKundenkonto || (r.LKontoart_Nr() == kaLieferantenkonto && r.LArt_Nr() == faRechnung))
+        r.SNummer(GetNextOPNummer(r, true));
+}
+
+QString TEAOPHeaderEx::GetUebergangSteuerschuldText()
+{
+    const TEAOPHeader& r = *Rec();
+    if (r.LKontoart_Nr() == kaLieferantenkonto || r.fMwst_Hausf_ID == 0)
+        return QString();
+    QStringList texte;
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+        if (!z->IsAlive() || !z->GetLieferartErlaubt() || z->GetMwstProzent() != Currency(0))
+            continue;
+        TLieferartHlpInfo info;
+        if (!z->GetLieferartHlpInfo(info) || info.SteuerfreiText.isEmpty())
+            continue;
+        if (!texte.contains(info.SteuerfreiText, Qt::CaseInsensitive))
+            texte << info.SteuerfreiText;
+    }
+    auto sprache = eaLies<TBaseSprache>(r.fSprache_ID);
+    const QString code = sprache ? sprache->LSprache() : QString();
+    QString ergebnis;
+    for (const QString& t : texte)
+        ergebnis = ConcatWithCRLF(ergebnis, glbUebersetzungMgr().Uebersetzen(false, code, t));
+    return ergebnis;
 }
 
 // ---------------------------------------------------------------- exchange file

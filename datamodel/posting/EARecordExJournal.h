@@ -91,6 +91,7 @@ class TSachkonto;
 class TSaldoJahr;
 class TUVADetail;
 class TEAOPHeaderEx;
+struct TLieferartHlpInfo;
 class TEAOPBewegungEx;
 class QXmlStreamWriter;
 
@@ -227,6 +228,32 @@ public:
     // The line posts on the G/L account of the document's tax office (the VAT payable).
     bool GetIstZahllastbuchung();
 
+    // ---- VAT classification
+    // The main account's G/L account carries VAT and the document's tax office is taxable in
+    // the line's year.
+    bool GetLieferartErlaubt();
+    // The VAT-return line of the line's (else the document's) delivery type for the account's
+    // VAT kind, as the line's own copy, with the delivery type's information in info; none
+    // without such a line.
+    TUVADetail* GetLieferartHlpInfo(TLieferartHlpInfo& info);
+    TUVADetail* GetUVADetail();
+    // A delivery type is allowed and its VAT-return line is not a tax-free or non-deductible one.
+    bool GetMwstErlaubt();
+    // An input-VAT line of import VAT.
+    bool GetIstEUstbuchung();
+    // Whether the recipient owes the VAT (counter VAT-return line); with updateBruttoToNetto a
+    // change keeps the amount the user sees: the former gross becomes the net and back.
+    void InitLieferart(bool updateBruttoToNetto);
+    virtual void UVADetailChanged();
+    // After the document moved to a tax office of another country (Nation_Code the former
+    // office's): the rate that office applies to the line's article, goods group or rate.
+    void UpdateMwstProzentHF(const QString& Nation_Code);
+    // The date the line's VAT is due: the document date (import VAT 21 days later), moved for
+    // invoices to the end of the first VAT-return period not yet printed.
+    void UVAEntrNaechsteOffene();
+    // The correction account 9989, created when missing; the line keeps it.
+    TSachkonto* Kto9989();
+
     // Same booking attributes: main account, rate, effective delivery type, cost centre, and
     // whether unit VAT and unit net are zero.
     bool Equals(const TEAOPBewegungEx& other) const;
@@ -256,6 +283,8 @@ private:
     TEAOPHeaderEx* FParent;
     TNettoMwstMgr FNettoMwstMgr;
     int FGrp = 0;
+    std::unique_ptr<TUVADetail> tmpUVADetail;
+    std::unique_ptr<TSachkonto> FKto9989;
     Currency FNetto_Zwischensumme;
     Currency FMwst_Zwischensumme;
 };
@@ -355,6 +384,44 @@ public:
     // The document's delivery-type helper, set to its tax-office nation, VAT nation and date.
     TLieferartHlp* GetLieferartHlp();
 
+    // ---- partner data and reactions to changes
+    // The delivery type of the partner's VAT-id record (customer or vendor side), without
+    // account the default tax office's; "W" where that does not exist. Kept until
+    // InitLieferartUndUIDNummer.
+    TBaseLieferart* DefaultLieferart();
+    // VAT country and VAT id of the partner, the one-stop-shop move to the VAT country's tax
+    // office, and a fresh default delivery type; the lines follow a change.
+    void InitLieferartUndUIDNummer();
+    // Billing address, language and payment terms of the document's account, then its VAT data.
+    void TransferKundendaten();
+    // The delivery address and language from that account (customer documents only).
+    void TransferLKundendaten(TBaseKonto* Konto);
+    virtual void BelegartChanged();
+    virtual void BelegdatumChanged();
+    // Every alive invoice line: default account, the rate of the new tax office's country when
+    // it differs from OrigHausfinazamtNationCode (not empty), delivery type.
+    virtual void InitAllUVADetails(const QString& OrigHausfinazamtNationCode);
+    virtual void InitAllArtikelBezeichnungen(const QString& OrigSprache_Sprache);
+    // The fiscal year of the date, for the document and its invoice lines.
+    void UpdateBuchungsjahr();
+    void ClearUstEntr();
+    void UVAEntrNaechsteOffene();
+    // Makes a loaded copy a new, unissued document of today with its invoice lines only; an
+    // offer of type "AN" copied as an invoice becomes type "AR".
+    void PrepareModel() override;
+    // A new customer from the billing address (with its payment terms and VAT id) becomes the
+    // document's account; run by the save when NeuenKundenAnlegen is set. Raises
+    // EValidationViolation when the exchange with the office suite is on and another address
+    // already has the new account number.
+    void DoNeuenKundenAnlegen();
+    bool GetNeuenKundenAnlegen() const { return FNeuenKundenAnlegen; }
+    void SetNeuenKundenAnlegen(bool value) { FNeuenKundenAnlegen = value; }
+    // A new document in invoice mode (customer, or vendor invoice) takes the next number.
+    void InitNextOPNummer();
+    // The tax-free notes of the lines that are tax-free by their delivery type, each once, in
+    // the document's language; empty for vendor documents.
+    QString GetUebergangSteuerschuldText();
+
     // VAT due in advance: the invoice's VAT share of the whole document (0 when taxed on payment).
     Currency GetVorgezogeneMwst() const;
     // Changeable (no processed journal header, no payment or discount line), the latest date of
@@ -386,7 +453,9 @@ private:
 
     std::unique_ptr<TEAOPBewegungExList> FEAOPBewegungen;
     std::unique_ptr<TLieferartHlp> FLieferartHlp;
+    std::unique_ptr<TBaseLieferart> FDefaultLieferart;
     bool FEAImportVereinnahmt = false;
+    bool FNeuenKundenAnlegen = false;
     std::vector<TEAOPHeaderExSumme> FSummenList;
     bool FIstRechnung = true;
     bool FUebernahmeModus = false;

@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlUVA.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 
@@ -33,7 +34,8 @@ bool LieferartHlpLese(R& rec, int32_t id)
     return LieferartHlpLeseId(rec, id, [](TRecord& r, int32_t i) { static_cast<R&>(r).SetKeyID(i); });
 }
 
-bool LieferartHlpLeer(TDateTime d) { return d.Value() == 0; }
+// A stored empty date reads as the engine's null date, a fresh one as 0.
+bool LieferartHlpLeer(TDateTime d) { return d.Value() == 0 || d.Value() <= NullDateTime; }
 
 // The delivery-type code of a country row as the export writes it.
 QString LieferartHlpZeilenCode(const TBaseLieferartNation& ln)

@@ -364,6 +364,21 @@ void TRecordEx::DropRemoved()
 
 void TRecordEx::Save() { Save(TDateTime::Now()); }
 
+void TRecordEx::PrepareModel()
+{
+    for (TRecordExList* l : FSubLists) {
+        for (int i = l->Count() - 1; i >= 0; --i)
+            if (!l->GetItem(i)->IsAlive())
+                l->Delete(i);
+        for (int i = 0; i < l->Count(); ++i)
+            l->GetItem(i)->PrepareModel();
+    }
+    GetRecord()->ClearAutoIncs();
+    FOrigRec.reset();
+    FSnapshots.clear();
+    FMode = remNew;
+}
+
 void TRecordEx::Save(TDateTime time)
 {
     FValidationMessages.clear();

@@ -163,6 +163,9 @@ public:
 
     void MakeSnapshot(int n);
     virtual void RestoreSnapshot(int n);
+    // Turns a loaded copy into new records of its own: removed items go, the others lose their
+    // ids and are inserted by the next save.
+    virtual void PrepareModel();
 
 protected:
     virtual std::unique_ptr<TRecord> CreateRecord() = 0;

@@ -5,6 +5,7 @@
 
 #include "datamodel/posting/EARecordExJournal.h"
 
+#include "datamodel/posting/tests/EAUvaFixture.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
 namespace {
@@ -32,30 +33,14 @@ protected:
         erloesDritt = konto("4030", saAufwand);
     }
 
-    static int32_t nation(const char* code, bool euLand)
-    {
-        return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
-            n.SCode(QString::fromLatin1(code));
-            n.SISO_Code(QString::fromLatin1(code));
-            n.fEU_Land = euLand;
-        })->fID;
-    }
+    static int32_t nation(const char* code, bool euLand) { return EAUvaFixture::ukNation(code, euLand); }
     static int32_t hausfinanzamt(int32_t nationID, const char* code, int32_t sachkonto = 0)
     {
-        return qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
-            h.fNation_ID = nationID;
-            h.SNation_Code(QString::fromLatin1(code));
-            h.fSachkonto_ID = sachkonto;
-        })->fID;
+        return EAUvaFixture::ukHausfinanzamt(nationID, code, sachkonto);
     }
     static int32_t satz(int32_t nationID, const char* code, int32_t satzCode, const char* prozent)
     {
-        return qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& m) {
-            m.fNation_ID = nationID;
-            m.SNation_Code(QString::fromLatin1(code));
-            m.fCode = satzCode;
-            m.fProzentsatz = sdC(prozent);
-        })->fID;
+        return EAUvaFixture::ukSatz(nationID, code, satzCode, prozent);
     }
 
     // A customer (or vendor) document of 2024 on the home tax office with one line.
