@@ -404,6 +404,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     addAction(miFeldFixieren);
     SplitEinrichten();
     BefehleEinrichten();
+    FelderEinrichten();
+    Befehle2Einrichten();
     miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
     miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
     miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -908,6 +910,7 @@ void TfmBuchenD::UpdateListView()
         auto* item = new QTreeWidgetItem(lvJournal);
         item->setText(0, FormatDateTime(QStringLiteral("dd.mm.yyyy"), h.LBelegdatum()));
         item->setData(0, Qt::UserRole, h.LBelegdatum().Value());
+        item->setData(1, Qt::UserRole, int(z.fID));
         TBaseBelegart art;
         art.GetPB()->SetStatusFilter({4});
         art.SetKeyID(h.fBelegart_ID);

@@ -381,6 +381,38 @@ private:
 protected:
     // Tab and Shift+Tab pass the focus trap behind the last field: only Enter there saves.
     bool focusNextPrevChild(bool next) override;
+    // ---- voucher fields: the highest document number and the menus' enabled items
+public:
+    // Proposes the highest document number of the type in the fiscal year, incremented (not
+    // the last stored one as the counter does).
+    void miBelegNummerClick();
+    // Removing entered lines is offered only for the user's own list.
+    void pmExtrasPopup();
+    QAction* miBelegNummer = nullptr;
+
+private:
+    void FelderEinrichten();
+    // ---- the search window over the list, the selected voucher in the journal search and
+    // the commands of windows that come later
+public:
+    // Brings the search window to the front, or opens it beside the "E&xtras" button.
+    void miSuchenClick();
+    // Shows the selected line's voucher as the journal search's result.
+    void miinJournalsucheanzeigenClick();
+    void miBuchungsdatenndernClick();
+    void SpeichernKore1Click();
+    // The journal line selected in the list; 0 without one.
+    int32_t AusgewaehlteZeileID() const;
+    QWidget* SuchenFenster() const { return fSuchenWin; }
+    QAction* acSuchen = nullptr;
+    QAction* miinJournalsucheanzeigen = nullptr;
+    QAction* miBuchungsdatenndern = nullptr;
+    QAction* SpeichernKore1 = nullptr;
+
+private:
+    void Befehle2Einrichten();
+    QPointer<QWidget> fSuchenWin;
+    QObject* fSuchListe = nullptr;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

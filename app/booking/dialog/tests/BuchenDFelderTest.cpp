@@ -1,0 +1,72 @@
+// The voucher fields of the booking dialog: the highest document number of a type, and the
+// extras menu's removal item that only works on the user's own list.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+
+class BuchenDFelder : public BuchenD {
+protected:
+    int32_t felderBelegart(int code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseBelegart>([code](TBaseBelegart& r) {
+            r.fCode = code;
+            r.SBezeichnung(QStringLiteral("H%1").arg(code, 2, 10, QLatin1Char('0')));
+        })->fID;
+    }
+};
+
+TEST_F(BuchenDFelder, TheHighestNumberSkipsPastTheLastStoredOne)
+{
+    const int32_t art = felderBelegart(8);
+    // The last stored voucher carries a lower number than an earlier one.
+    kopfGespeichert(art, tag(2024, 3, 10), QStringLiteral("9"));
+    kopfGespeichert(art, tag(2024, 3, 11), QStringLiteral("4"));
+    oeffnen();
+    for (const char* t : {"15032024", "8"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegnummer);
+    buchenDTippen(dialog, QStringLiteral("77"));
+    buchenDKurzwahl(dialog, Qt::Key_H);
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("10"));
+    // The counter's proposal follows the last stored voucher instead.
+    buchenDKurzwahl(dialog, Qt::Key_Z);
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("5"));
+}
+
+TEST_F(BuchenDFelder, AHighestNumberOfATypeWithoutVouchersIsOne)
+{
+    felderBelegart(8);
+    const int32_t andere = felderBelegart(9);
+    kopfGespeichert(andere, tag(2024, 3, 10), QStringLiteral("30"));
+    oeffnen();
+    for (const char* t : {"15032024", "8"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    buchenDKurzwahl(dialog, Qt::Key_H);
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("1"));
+}
+
+TEST_F(BuchenDFelder, RemovingLinesIsOfferedOnlyOverTheUsersOwnList)
+{
+    oeffnen();
+    const auto angeboten = [&] {
+        dialog->pmExtras->popup(dialog->nbExtras->mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        const bool an = dialog->miBuchungszeilenLoeschen->isEnabled();
+        dialog->pmExtras->close();
+        QApplication::processEvents();
+        return an;
+    };
+    EXPECT_TRUE(angeboten());
+    dialog->cbAlleBenutzerBuchungen->setEnabled(true);
+    dialog->cbAlleBenutzerBuchungen->setChecked(true);
+    EXPECT_FALSE(angeboten());
+    dialog->cbAlleBenutzerBuchungen->setChecked(false);
+    EXPECT_TRUE(angeboten());
+}
