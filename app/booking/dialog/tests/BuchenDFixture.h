@@ -31,8 +31,10 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 // A key as the window system delivers it: shortcuts first, then the focused widget.
 inline void buchenDTaste(QWidget* window, int key, const QString& text = QString())
@@ -320,6 +322,42 @@ protected:
         });
     }
     int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
+
+    // A voucher stored meanwhile in the capture journal of a user (-1: the logged-in one), one
+    // line per pair, numbered 1, 2 ... with the texts "Zeile 1" ...; returns the line ids.
+    std::vector<int32_t> belegGespeichert(const char* nr, std::initializer_list<Zeile> paare, int32_t benutzer = -1,
+                                          const std::function<void(TJournalHeader&)>& kopfExtra = {})
+    {
+        std::vector<int32_t> ids;
+        gebucht([&] {
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = rechnungArt;
+            kopf.fBuchungsjahr_ID = j2024;
+            kopf.SBelegdatum(tag(2024, 3, 15));
+            kopf.SBelegnummer(QString::fromLatin1(nr));
+            kopf.fBenutzer_ID = benutzer >= 0 ? benutzer : int32_t(FibuInfo->SBenutzer()->fID);
+            if (kopfExtra)
+                kopfExtra(kopf);
+            kopf.GetPB()->Insert();
+            int sort = 0;
+            for (const Zeile& z : paare) {
+                auto soll = seite(z.soll, C(z.betrag));
+                auto haben = seite(z.haben, C(z.betrag));
+                TJournalZeile zeile;
+                zeile.Init();
+                zeile.SJournal_Header(&kopf);
+                zeile.fhauptZeileSort = ++sort;
+                zeile.finSplitt_Nummer = 1;
+                zeile.SBuchungstext(QStringLiteral("Zeile %1").arg(sort));
+                zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
+                zeile.DoAdd(soll.get(), haben.get(), true);
+                ids.push_back(zeile.fID);
+            }
+        });
+        return ids;
+    }
 
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
     TScriptedUiScope ui;
