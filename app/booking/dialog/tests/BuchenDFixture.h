@@ -328,32 +328,30 @@ protected:
     std::vector<int32_t> belegGespeichert(const char* nr, std::initializer_list<Zeile> paare, int32_t benutzer = -1,
                                           const std::function<void(TJournalHeader&)>& kopfExtra = {})
     {
+        const auto bewegungen = belegBuchen(rechnungArt, nr, tag(2024, 3, 15), 0, paare);
         std::vector<int32_t> ids;
         gebucht([&] {
-            TJournalHeader kopf;
-            kopf.Init();
-            kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = rechnungArt;
-            kopf.fBuchungsjahr_ID = j2024;
-            kopf.SBelegdatum(tag(2024, 3, 15));
-            kopf.SBelegnummer(QString::fromLatin1(nr));
-            kopf.fBenutzer_ID = benutzer >= 0 ? benutzer : int32_t(FibuInfo->SBenutzer()->fID);
-            if (kopfExtra)
-                kopfExtra(kopf);
-            kopf.GetPB()->Insert();
-            int sort = 0;
-            for (const Zeile& z : paare) {
-                auto soll = seite(z.soll, C(z.betrag));
-                auto haben = seite(z.haben, C(z.betrag));
-                TJournalZeile zeile;
-                zeile.Init();
-                zeile.SJournal_Header(&kopf);
-                zeile.fhauptZeileSort = ++sort;
-                zeile.finSplitt_Nummer = 1;
-                zeile.SBuchungstext(QStringLiteral("Zeile %1").arg(sort));
-                zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
-                zeile.DoAdd(soll.get(), haben.get(), true);
-                ids.push_back(zeile.fID);
+            const int32_t wer = benutzer >= 0 ? benutzer : int32_t(FibuInfo->SBenutzer()->fID);
+            for (const auto& [soll, haben] : bewegungen) {
+                TBaseKontoBewegung m;
+                m.SetKeyID(soll);
+                m.GetPB()->Curr();
+                TBaseJournalZeile z;
+                z.SetKeyID(m.fJouZeile_ID);
+                z.GetPB()->Curr();
+                z.fBenutzer_ID = wer;
+                z.SBuchungstext(QStringLiteral("Zeile %1").arg(ids.size() + 1));
+                z.GetPB()->Update();
+                ids.push_back(z.fID);
+                if (ids.size() > 1)
+                    continue;
+                TJournalHeader kopf;
+                kopf.SetKeyID(z.fJouHead_ID);
+                kopf.GetPB()->Curr();
+                kopf.fBenutzer_ID = wer;
+                if (kopfExtra)
+                    kopfExtra(kopf);
+                kopf.GetPB()->Update();
             }
         });
         return ids;

@@ -71,6 +71,45 @@ TEST_F(BuchenDJournal, ColumnsAndTheRowOfATypedVoucher)
     EXPECT_EQ(r->data(0, kBuchenDRolleKopf).toInt(), int32_t(h.fID));
 }
 
+TEST_F(BuchenDJournal, AccountColumnsMarkCostMovementsAndPreRecordingAndDeclaredVatIsBracketed)
+{
+    const int32_t zeile = belegGespeichert("K1", {{bank, erloes, "10"}})[0];
+    auto bewegungAendern = [&](bool soll, const std::function<void(TBaseKontoBewegung&)>& f) {
+        gebucht([&] {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Zeile(zeile);
+            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == zeile; m.GetPB()->Next())
+                if (bool(m.fSollbuchung) == soll && m.LBuchungstyp_Nr() == btHaupt) {
+                    f(m);
+                    m.GetPB()->Update();
+                    return;
+                }
+            FAIL() << "no movement";
+        });
+    };
+    bewegungAendern(true, [&](TBaseKontoBewegung& m) {
+        TBaseKoreBewegung k;
+        k.Init();
+        k.fKontoBew_ID = m.fID;
+        k.fJouHead_ID = m.fJouHead_ID;
+        k.GetPB()->Insert();
+        m.fVormerk_Konto_ID = kontoVon(euroDiv);
+    });
+    // Declared on a VAT return line without a VAT return account.
+    bewegungAendern(false, [](TBaseKontoBewegung& m) { m.fUVA_Detail_ID = 1; });
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_EQ(bjZeile(0)->text(jsSollKto), QStringLiteral("2800 *[7890]"));
+    EXPECT_EQ(bjZeile(0)->text(jsHabenKto), QStringLiteral("4000"));
+    const QString mwst = bjZeile(0)->text(jsMwst);
+    EXPECT_TRUE(mwst.startsWith(u'[') && mwst.endsWith(u']')) << mwst.toStdString();
+
+    bewegungAendern(false, [&](TBaseKontoBewegung& m) { m.fUVA_Konto_ID = erloes; });
+    bjAktualisieren();
+    EXPECT_FALSE(bjZeile(0)->text(jsMwst).startsWith(u'[')) << bjZeile(0)->text(jsMwst).toStdString();
+}
+
 TEST_F(BuchenDJournal, VouchersAlternateInShadingWhileTheirLinesShareIt)
 {
     belegGespeichert("A1", {{bank, erloes, "1"}, {bank, erloes, "2"}, {bank, erloes, "3"}});

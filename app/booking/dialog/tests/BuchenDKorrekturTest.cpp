@@ -247,21 +247,7 @@ TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
 
 TEST_F(BuchenDKorrektur, DeletingAVoucherOfSeveralLinesAsksForTheWholeBooking)
 {
-    belegBuchen(rechnungArt, "S1", tag(2024, 3, 15), 0, {{bank, erloes, "10"}, {bank, erloes, "20"}});
-    gebucht([&] {
-        // Into the capture journal of the logged-in user.
-        TBaseJournalHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        h.GetPB()->First();
-        h.fBenutzer_ID = int32_t(FibuInfo->SBenutzer()->fID);
-        h.GetPB()->Update();
-        TBaseJournalZeile z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
-            z.fBenutzer_ID = h.fBenutzer_ID;
-            z.GetPB()->Update();
-        }
-    });
+    belegGespeichert("S1", {{bank, erloes, "10"}, {bank, erloes, "20"}});
     oeffnen();
     ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
     bkAuswaehlen(1);
