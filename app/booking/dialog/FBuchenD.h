@@ -327,9 +327,13 @@ private:
     // ---- journal list state
     void JournalListeEinrichten();
     void JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zeile);
+    // Booking data changed from the list: rows and colours are decided anew.
+    void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
     QHash<int32_t, bool> FJHExtIDColorCache;
     QHash<int32_t, QColor> FJZColorCache;
+    // The rows drawn, by line id: their look until the data change from the list.
+    QHash<int32_t, std::shared_ptr<QTreeWidgetItem>> FJournalZeilenCache;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

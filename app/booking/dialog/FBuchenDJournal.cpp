@@ -194,7 +194,10 @@ void TfmBuchenD::JournalListeEinrichten()
     miEinAusFarbig = pmOptions->addAction(QStringLiteral("Einnahmen/Ausgaben farbig"));
     miEinAusFarbig->setObjectName(QStringLiteral("miEinAusFarbig"));
     miEinAusFarbig->setCheckable(true);
-    ConnectGuarded(miEinAusFarbig, &QAction::toggled, [this] { UpdateListView(false, 0); });
+    ConnectGuarded(miEinAusFarbig, &QAction::toggled, [this] {
+        FJournalZeilenCache.clear();
+        UpdateListView(false, 0);
+    });
     // The detail form's refresh item: hidden in this dialog, still reachable as a command.
     miAktualisieren = pmDetail->addAction(QStringLiteral("Aktualisieren..."));
     miAktualisieren->setObjectName(QStringLiteral("miAktualisieren"));
@@ -387,6 +390,11 @@ void TfmBuchenD::JournalSichtbareZeichnen()
     const int n = lvJournal->topLevelItemCount();
     if (n == 0)
         return;
+    // The booking texts name users depending on "Buchungen aller Benutzer".
+    if (lvJournal->property("qkAlleBenutzer").toBool() != cbAlleBenutzerBuchungen->isChecked()) {
+        FJournalZeilenCache.clear();
+        lvJournal->setProperty("qkAlleBenutzer", cbAlleBenutzerBuchungen->isChecked());
+    }
     // The rows in view and a margin each way; the last row always (its date proposes the month).
     QTreeWidgetItem* oben = lvJournal->itemAt(0, 0);
     const int erste = oben ? lvJournal->indexOfTopLevelItem(oben) : 0;
@@ -402,14 +410,32 @@ void TfmBuchenD::JournalSichtbareZeichnen()
         QTreeWidgetItem* item = lvJournal->topLevelItem(i);
         if (!item || item->data(0, kBuchenDRolleGezeichnet).toBool())
             continue;
+        const int32_t id = item->data(0, kBuchenDRolleZeile).toInt();
+        // A stored row looks the same until its data change from the list or the list is
+        // refreshed; the open voucher's rows follow the entry and are drawn anew.
+        const bool offen = fHeader && fHeader->fID != 0 && item->data(0, kBuchenDRolleKopf).toInt() == fHeader->fID;
+        const auto gemerkt = FJournalZeilenCache.constFind(id);
+        if (!offen && gemerkt != FJournalZeilenCache.constEnd()) {
+            const QBrush schattierung = item->background(jsBelegNr);
+            *item = *gemerkt->get();
+            for (int s = 0; s < jsAnzahl; ++s)
+                if (s < jsNetto || s > jsWEH || !(miEinAusFarbig && miEinAusFarbig->isChecked()))
+                    item->setBackground(s, schattierung);
+            continue;
+        }
         TJournalZeile r;
         r.GetPB()->SetStatusFilter({4, 9});
-        r.SetKeyID(item->data(0, kBuchenDRolleZeile).toInt());
+        r.SetKeyID(id);
         r.GetPB()->Curr();
         if (r.GetPB()->status() != 0)
             continue;
         JournalZeileEintragen(item, r);
         item->setData(0, kBuchenDRolleGezeichnet, true);
+        if (!offen) {
+            if (FJournalZeilenCache.size() > 4 * kBuchenDJournalFenster)
+                FJournalZeilenCache.clear();
+            FJournalZeilenCache.insert(id, std::shared_ptr<QTreeWidgetItem>(item->clone()));
+        }
     }
 }
 
@@ -600,10 +626,16 @@ QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
     return (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
 }
 
-void TfmBuchenD::miAktualisierenClick()
+void TfmBuchenD::JournalCachesLeeren()
 {
     FJHExtIDColorCache.clear();
     FJZColorCache.clear();
+    FJournalZeilenCache.clear();
+}
+
+void TfmBuchenD::miAktualisierenClick()
+{
+    JournalCachesLeeren();
     UpdateListView(false, 0);
 }
 

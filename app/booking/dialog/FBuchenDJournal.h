@@ -16,9 +16,9 @@ enum TBuchenDJournalSpalte {
 };
 
 // Rows read around the position shown; the list never holds the whole capture journal.
-constexpr int kBuchenDJournalFenster = 400;
+constexpr int kBuchenDJournalFenster = 150;
 // Rows above and below the view that get their texts in advance.
-constexpr int kBuchenDJournalRand = 20;
+constexpr int kBuchenDJournalRand = 10;
 // Item data of a row: the line's and its header's id.
 constexpr int kBuchenDRolleZeile = 0x0101;
 constexpr int kBuchenDRolleKopf = 0x0102;

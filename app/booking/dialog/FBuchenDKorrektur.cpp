@@ -253,6 +253,7 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
     const int32_t kopfID = kopf->fID;
+    JournalCachesLeeren();
     FLocalKorr = true;
     if (!NotDeletedOP)
         NotDeletedOP = std::make_unique<QList<int32_t>>();
@@ -402,6 +403,7 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
     SaldenPruefungEingeschaltet = true;
     const auto aus = qScopeGuard([] { SaldenPruefungEingeschaltet = false; });
     const int32_t kopfID = kopf->fID;
+    JournalCachesLeeren();
     Currency abzug;
     try {
         BuchenDTransaktion([&] {
