@@ -9,6 +9,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -284,6 +285,37 @@ TEST_F(BuchenDJournal, PositionsOnALineAndKeepsTheSelectionWhenReloaded)
     dialog->UpdateListView(true, ids[3]);
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 11);
     EXPECT_EQ(dialog->AusgewaehlteZeileID(), ids.back());
+}
+
+TEST_F(BuchenDJournal, ALongJournalShowsItsEndAndBringsEarlierLinesWhenScrolledToTheTop)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < kBuchenDJournalFenster + 20; ++i)
+        ids.push_back(belegGespeichert(QByteArray("L").append(QByteArray::number(i)).constData(), {{bank, erloes, "1"}})[0]);
+    oeffnen();
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), kBuchenDJournalFenster);
+    EXPECT_EQ(dialog->AusgewaehlteZeileID(), ids.back());
+    auto enthalten = [&](int32_t id) {
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            if (lv->topLevelItem(i)->data(0, kBuchenDRolleZeile).toInt() == id)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(enthalten(ids.front()));
+    // Only the rows near the view carry their texts; the last one always.
+    EXPECT_FALSE(lv->topLevelItem(0)->data(0, kBuchenDRolleGezeichnet).toBool());
+    EXPECT_EQ(lv->topLevelItem(lv->topLevelItemCount() - 1)->text(jsBelegNr),
+              QStringLiteral("L%1").arg(kBuchenDJournalFenster + 19));
+
+    lv->verticalScrollBar()->setValue(lv->verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_TRUE(enthalten(ids.front()));
+    lv->scrollToItem(lv->topLevelItem(0));
+    lv->verticalScrollBar()->setValue(lv->verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt(), ids.front());
+    EXPECT_EQ(lv->topLevelItem(0)->text(jsBelegNr), QStringLiteral("L0"));
 }
 
 TEST_F(BuchenDJournal, CtrlDownInTheListReturnsToTheEntry)
