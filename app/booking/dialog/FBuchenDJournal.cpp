@@ -76,7 +76,9 @@ int32_t buchenDJAngemeldet()
     return FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
 }
 
-QString buchenDJKtonr(int32_t kontoID)
+} // namespace
+
+QString BuchenDKtonr(int32_t kontoID)
 {
     TBaseKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
@@ -85,17 +87,19 @@ QString buchenDJKtonr(int32_t kontoID)
     return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
 }
 
+namespace {
+
 // The movement's account text as the list shows it: cost movements marked, a pre-recording
 // account in brackets.
 QString buchenDJKontoText(TBaseKontoBewegung* m, bool mitKore)
 {
     if (!m)
         return QString();
-    QString text = buchenDJKtonr(m->fKonto_ID);
+    QString text = BuchenDKtonr(m->fKonto_ID);
     if (mitKore)
         text += QStringLiteral(" *");
     if (m->fVormerk_Konto_ID != 0)
-        text += QLatin1Char('[') + buchenDJKtonr(m->fVormerk_Konto_ID) + QLatin1Char(']');
+        text += QLatin1Char('[') + BuchenDKtonr(m->fVormerk_Konto_ID) + QLatin1Char(']');
     return text;
 }
 

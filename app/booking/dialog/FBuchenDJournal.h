@@ -25,6 +25,8 @@ constexpr int kBuchenDRolleKopf = 0x0102;
 constexpr int kBuchenDRolleGezeichnet = 0x0103;
 
 QString BuchenDBetragText(Currency c);
+// The number of an account row (empty when it is gone).
+QString BuchenDKtonr(int32_t kontoID);
 // Removes the open-item movements of a stored line, and the open items left without any.
 void BuchenDOPDerZeileEntfernen(int32_t zeileID);
 // Runs f in a transaction that first reads the current fiscal year again; an error aborts it.

@@ -285,15 +285,7 @@ void TfmBuchenD::lvJournalDblClick()
     dsDataSourceBeforeRefresh();
     BelegLaden(*fHeader, erste);
     {
-        auto ktonr = [](const TBaseKontoBewegung* m) {
-            if (!m)
-                return QString();
-            TBaseKonto k;
-            k.GetPB()->SetStatusFilter({4, 9});
-            k.SetKeyKonto_ID(m->fKonto_ID);
-            k.GetPB()->Curr();
-            return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
-        };
+        auto ktonr = [](const TBaseKontoBewegung* m) { return m ? BuchenDKtonr(m->fKonto_ID) : QString(); };
         fSetzt = true;
         edSoll->setText(ktonr(soll.get()));
         edHaben->setText(ktonr(haben.get()));

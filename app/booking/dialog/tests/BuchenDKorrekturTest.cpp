@@ -287,6 +287,44 @@ TEST_F(BuchenDKorrektur, AFailureWhileDeletingLeavesTheWholeVoucher)
     EXPECT_EQ(dialog->PruefSumme(), C("240"));
 }
 
+TEST_F(BuchenDKorrektur, AnOpenItemOnAPaymentProposalIsListedBeforeTheQuestion)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R7", "20001", "4000", "240", "Ware"});
+    const BuchenDBestand vorher = buchenDBestand();
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.GetPB()->First();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    // A payment run proposes the item: a movement of its own on the item.
+    int32_t vorschlag = 0;
+    gebucht([&] {
+        TOPBewegung b;
+        b.Init();
+        b.fOPHeader_ID = op.fID;
+        b.SZahlungsstatus_Nr(zsVorschlag);
+        b.GetPB()->Insert();
+        vorschlag = b.fID;
+    });
+    TOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyID(vorschlag);
+    b.GetPB()->Curr();
+    const QString links = QStringLiteral("Zu ") + op.IdText() + QStringLiteral(" existiert ein Zahlungs- bzw. Einziehungsvorschlag: ")
+        + b.IdText() + QStringLiteral(".");
+    bkAuswaehlen(0);
+    ui.services.ExpectMessage(links + QStringLiteral("\r\n\r\nBuchung trotzdem löschen?"), IDNO);
+    dialog->miLoescheBuchung->trigger();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n") + links
+                                  + QStringLiteral("\r\n\r\nTrotzdem korrigieren?"),
+                              mrNo);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
 TEST_F(BuchenDKorrektur, KorrLoeschInTheListTakesTheSelectedBooking)
 {
     oeffnen();
