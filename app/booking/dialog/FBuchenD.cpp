@@ -1,4 +1,5 @@
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -225,6 +226,20 @@ void buchenDOPDerZeileEntfernen(int32_t zeileID)
 }
 
 } // namespace
+
+// Shared with the journal list and the correction of saved bookings.
+QString BuchenDBetragText(Currency c)
+{
+    return buchenDBetragText(c);
+}
+void BuchenDOPDerZeileEntfernen(int32_t zeileID)
+{
+    buchenDOPDerZeileEntfernen(zeileID);
+}
+void BuchenDTransaktion(const std::function<void()>& f)
+{
+    buchenDTransaktion(f);
+}
 
 TBuchenDDialoge& BuchenDDialoge()
 {
@@ -464,6 +479,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(miBelegZaehler, &QAction::triggered, [this] { miBelegZaehlerClick(); });
     ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
+    JournalListeEinrichten();
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);
@@ -888,43 +904,7 @@ void TfmBuchenD::JournalAktualisieren()
 
 void TfmBuchenD::UpdateListView()
 {
-    lvJournal->clear();
-    if (!AktBuchungsJahr || !dbMandant)
-        return;
-    const int32_t benutzer = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
-    const bool alle = cbAlleBenutzerBuchungen->isChecked();
-    TJournalZeile z;
-    z.GetPB()->SetStatusFilter({4, 9});
-    if (alle)
-        z.SetKeyErfassungsjournal_Alle(false, AktBuchungsJahr->fID, jaFibu, 0, 0, 0);
-    else
-        z.SetKeyErfassungsjournal(false, AktBuchungsJahr->fID, benutzer, jaFibu, 0, 0, 0);
-    for (z.GetPB()->Get(9); z.GetPB()->status() == 0; z.GetPB()->Next()) {
-        if (z.fVerarbeitet || z.fBuchungsjahr_ID != AktBuchungsJahr->fID || z.LJournalart_Nr() > jaKore
-            || (!alle && z.fBenutzer_ID != benutzer))
-            break;
-        TBaseJournalHeader h;
-        h.GetPB()->SetStatusFilter({4});
-        h.SetKeyID(z.fJouHead_ID);
-        h.GetPB()->Curr();
-        auto* item = new QTreeWidgetItem(lvJournal);
-        item->setText(0, FormatDateTime(QStringLiteral("dd.mm.yyyy"), h.LBelegdatum()));
-        item->setData(0, Qt::UserRole, h.LBelegdatum().Value());
-        item->setData(1, Qt::UserRole, int(z.fID));
-        TBaseBelegart art;
-        art.GetPB()->SetStatusFilter({4});
-        art.SetKeyID(h.fBelegart_ID);
-        art.GetPB()->Curr();
-        item->setText(1, art.GetPB()->status() == 0 ? art.LBezeichnung() : QString());
-        item->setText(2, h.LBelegnummer_Alt().trimmed());
-        item->setText(3, z.LSollKonto());
-        item->setText(4, z.LHabenKonto());
-        TBaseKontoBewegung* s = z.LSollKontoRec();
-        item->setText(5, s ? buchenDBetragText(Currency(s->fNetto_KB) + Currency(s->fMwst_KB)) : QString());
-        item->setText(6, z.LBuchungstext());
-    }
-    if (lvJournal->topLevelItemCount() > 0)
-        lvJournal->setCurrentItem(lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1));
+    UpdateListView(true, 0);
 }
 
 // ---------------------------------------------------------------- leaving the voucher and account fields

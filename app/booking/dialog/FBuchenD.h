@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 
 #include <QtCore/QList>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -29,6 +30,8 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QKeyEvent;
 class TKonto;
 class TWaehrung;
 class TBelegart;
@@ -218,6 +221,46 @@ public:
     TJournalHeader* Header() const { return fHeader.get(); }
     TJournalZeile* Zeile() const { return fZeile.get(); }
 
+    // ---- the journal list and correcting or deleting saved bookings (FBuchenDJournal.cpp,
+    // FBuchenDKorrektur.cpp)
+    // Refreshes the list and positions it: browseLast shows the line lastJZ (its id), or the end
+    // without one; otherwise the rows are reloaded in place.
+    void UpdateListView(bool browseLast, int32_t lastJZ);
+    // Whether a line of the capture journal is shown.
+    bool ErfassungFiltern(TJournalZeile& zeile);
+    QString lvJournalGetText(TJournalZeile& zeile, int spalte);
+    QColor lvJournalGetTextColor(TJournalZeile& zeile, int spalte);
+    bool lvJournalGetIsOdd(int itemIndex) const;
+    QString lvJournaldataGetHintText(TJournalZeile& zeile, bool soll);
+    bool HatArchivBeleg(const TBaseJournalZeile& zeile);
+    QColor ZeilenFarbe(TJournalZeile& zeile);
+    void miAktualisierenClick();
+    // Gives the rows coming into view their texts and colours.
+    void JournalSichtbareZeichnen();
+    // The line under the list's cursor, read again (none without a selected row or when gone).
+    std::unique_ptr<TJournalZeile> AusgewaehlteZeile();
+    int32_t AusgewaehlteZeileID() const;
+    void lvJournalDblClick();
+    void lvJournalKeyDown(QKeyEvent* e);
+    void Buchungloeschen(int32_t zeileID);
+    void nbDeleteClick();
+    void dsDataSourceBeforeRefresh();
+    bool ZahlungsverknuepfungenPruefen(TBaseJournalHeader& header, int32_t zeileID, QString& text);
+    // A voucher held elsewhere, or a line deleted or taken for correction meanwhile, raises.
+    void CheckBuchungInVerwendung(int32_t zeileID);
+    static void CheckKopfInVerwendung(int32_t headerID);
+    static QColor FarbeKorrZeile() { return QColor(190, 120, 50); }
+    static QColor FarbeOffenerBeleg() { return QColor(20, 150, 20); }
+    static QColor FarbeAusgabe() { return QColor(255, 200, 200); }
+    static QColor FarbeEinnahme() { return QColor(200, 255, 200); }
+
+    QCheckBox* cbBelegartFilter = nullptr;
+    QPushButton* nbDeleteNeu = nullptr;
+    QAction* miAktualisieren = nullptr;
+    QAction* miEinAusFarbig = nullptr;
+    QAction* miKorrigiereZeile = nullptr;
+    QAction* miLoescheBuchung = nullptr;
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -401,8 +444,6 @@ public:
     void miinJournalsucheanzeigenClick();
     void miBuchungsdatenndernClick();
     void SpeichernKore1Click();
-    // The journal line selected in the list; 0 without one.
-    int32_t AusgewaehlteZeileID() const;
     QWidget* SuchenFenster() const { return fSuchenWin; }
     QAction* acSuchen = nullptr;
     QAction* miinJournalsucheanzeigen = nullptr;
@@ -413,6 +454,16 @@ private:
     void Befehle2Einrichten();
     QPointer<QWidget> fSuchenWin;
     QObject* fSuchListe = nullptr;
+    // ---- journal list state
+    void JournalListeEinrichten();
+    void JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zeile);
+    // Booking data changed from the list: rows and colours are decided anew.
+    void JournalCachesLeeren();
+    void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
+    QHash<int32_t, bool> FJHExtIDColorCache;
+    QHash<int32_t, QColor> FJZColorCache;
+    // The rows drawn, by line id: their look until the data change from the list.
+    QHash<int32_t, std::shared_ptr<QTreeWidgetItem>> FJournalZeilenCache;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

@@ -98,12 +98,6 @@ void TfmBuchenD::Befehle2Einrichten()
     ConnectGuarded(SpeichernKore1, &QAction::triggered, [this] { SpeichernKore1Click(); });
 }
 
-int32_t TfmBuchenD::AusgewaehlteZeileID() const
-{
-    const QTreeWidgetItem* item = lvJournal->currentItem();
-    return item ? item->data(1, Qt::UserRole).toInt() : 0;
-}
-
 void TfmBuchenD::miSuchenClick()
 {
     // A closed window is only hidden by its form; it makes way for a new one.

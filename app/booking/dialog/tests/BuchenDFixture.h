@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 // A key as the window system delivers it: shortcuts first, then the focused widget.
 inline void buchenDTaste(QWidget* window, int key, const QString& text = QString())
@@ -339,6 +340,38 @@ protected:
                 }
             ADD_FAILURE() << "no customer";
         });
+    // A voucher stored meanwhile in the capture journal of a user (-1: the logged-in one), one
+    // line per pair, numbered 1, 2 ... with the texts "Zeile 1" ...; returns the line ids.
+    std::vector<int32_t> belegGespeichert(const char* nr, std::initializer_list<Zeile> paare, int32_t benutzer = -1,
+                                          const std::function<void(TJournalHeader&)>& kopfExtra = {})
+    {
+        const auto bewegungen = belegBuchen(rechnungArt, nr, tag(2024, 3, 15), 0, paare);
+        std::vector<int32_t> ids;
+        gebucht([&] {
+            const int32_t wer = benutzer >= 0 ? benutzer : int32_t(FibuInfo->SBenutzer()->fID);
+            for (const auto& [soll, haben] : bewegungen) {
+                TBaseKontoBewegung m;
+                m.SetKeyID(soll);
+                m.GetPB()->Curr();
+                TBaseJournalZeile z;
+                z.SetKeyID(m.fJouZeile_ID);
+                z.GetPB()->Curr();
+                z.fBenutzer_ID = wer;
+                z.SBuchungstext(QStringLiteral("Zeile %1").arg(ids.size() + 1));
+                z.GetPB()->Update();
+                ids.push_back(z.fID);
+                if (ids.size() > 1)
+                    continue;
+                TJournalHeader kopf;
+                kopf.SetKeyID(z.fJouHead_ID);
+                kopf.GetPB()->Curr();
+                kopf.fBenutzer_ID = wer;
+                if (kopfExtra)
+                    kopfExtra(kopf);
+                kopf.GetPB()->Update();
+            }
+        });
+        return ids;
     }
 
     static inline std::unique_ptr<qktest::GlobalDatabases> global;

@@ -1,0 +1,671 @@
+// The booking dialog's journal list: the capture journal of the fiscal year, one row per line,
+// vouchers shaded alternately, the open voucher and an archived document in their colours. Only
+// a window of rows around the position shown is read, so a large book costs nothing here.
+
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
+
+#include "base/forms/Application.h"
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
+
+#include <climits>
+#include <deque>
+
+namespace {
+
+// Keys of the list cannot be reached through the dialog's own event filter: this one hands them on.
+class TBuchenDJournalTasten : public QObject {
+public:
+    explicit TBuchenDJournalTasten(TfmBuchenD* dialog) : QObject(dialog), fDialog(dialog) { }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
+            fDialog->JournalSichtbareZeichnen();
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->modifiers() & Qt::ControlModifier) && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
+                fDialog->lvJournalKeyDown(k);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    TfmBuchenD* fDialog;
+};
+
+QString buchenDJLoginName(int32_t sBenutzerID)
+{
+    if (sBenutzerID == 0)
+        return QString();
+    TSBenutzer s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyID(sBenutzerID);
+    s.GetPB()->Curr();
+    return s.GetPB()->status() == 0 ? s.LAnmeldename().trimmed() : QString();
+}
+
+int32_t buchenDJAngemeldet()
+{
+    return FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+}
+
+} // namespace
+
+QString BuchenDKtonr(int32_t kontoID)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
+}
+
+namespace {
+
+// The movement's account text as the list shows it: cost movements marked, a pre-recording
+// account in brackets.
+QString buchenDJKontoText(TBaseKontoBewegung* m, bool mitKore)
+{
+    if (!m)
+        return QString();
+    QString text = BuchenDKtonr(m->fKonto_ID);
+    if (mitKore)
+        text += QStringLiteral(" *");
+    if (m->fVormerk_Konto_ID != 0)
+        text += QLatin1Char('[') + BuchenDKtonr(m->fVormerk_Konto_ID) + QLatin1Char(']');
+    return text;
+}
+
+// The VAT of a line is only declared (shown in brackets) when no VAT movement reaches a VAT
+// return account.
+bool buchenDJNurErklaert(TJournalZeile& z)
+{
+    TBaseKontoBewegung* sm = z.LSollMwstKontoRec();
+    TBaseKontoBewegung* hm = z.LHabenMwstKontoRec();
+    if (sm)
+        return sm->fUVA_Konto_ID == 0 && (!hm || hm->fUVA_Konto_ID == 0);
+    if (hm)
+        return hm->fUVA_Konto_ID == 0;
+    TBaseKontoBewegung* m = z.LHabenKontoRec() ? z.LHabenKontoRec() : z.LSollKontoRec();
+    return m && m->fUVA_Detail_ID != 0 && m->fUVA_Konto_ID == 0;
+}
+
+// The header of the row being filled, read once for all its cells.
+std::unique_ptr<TBaseJournalHeader> g_buchenDJKopf;
+
+void buchenDJKopfVergessen()
+{
+    g_buchenDJKopf.reset();
+}
+
+TBaseJournalHeader* buchenDJKopf(int32_t id)
+{
+    if (!g_buchenDJKopf || g_buchenDJKopf->fID != id) {
+        auto h = std::make_unique<TBaseJournalHeader>();
+        h->GetPB()->SetStatusFilter({4, 9});
+        h->SetKeyID(id);
+        h->GetPB()->Curr();
+        if (h->GetPB()->status() != 0)
+            return nullptr;
+        g_buchenDJKopf = std::move(h);
+    }
+    return g_buchenDJKopf.get();
+}
+
+// The key of a line in the capture journal: header, main-line order, id.
+struct TBuchenDJSchluessel {
+    int32_t kopf = 0, sort = 0, id = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void TfmBuchenD::JournalListeEinrichten()
+{
+    lvJournal->clear();
+    lvJournal->setColumnCount(jsAnzahl);
+    const struct {
+        const char* titel;
+        int breite;
+        bool rechts;
+    } spalten[jsAnzahl] = {{"", 20, false},           {"Belegdatum", 90, false}, {"Art", 35, false},
+                           {"BelegNr", 85, false},    {"Soll Kto", 75, false},   {"Haben Kto", 75, false},
+                           {"Netto", 100, true},      {"Mwst", 85, true},        {"%", 0, true},
+                           {"Brutto", 100, true},     {"WEH", 40, false},        {"ZNr.", 0, false},
+                           {"Buchungstext", 190, false}};
+    QStringList titel;
+    for (const auto& s : spalten)
+        titel << QString::fromUtf8(s.titel);
+    lvJournal->setHeaderLabels(titel);
+    for (int i = 0; i < jsAnzahl; ++i) {
+        if (spalten[i].breite > 0)
+            lvJournal->setColumnWidth(i, spalten[i].breite);
+        if (spalten[i].rechts)
+            lvJournal->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    lvJournal->setUniformRowHeights(true);
+    lvJournal->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* tasten = new TBuchenDJournalTasten(this);
+    lvJournal->installEventFilter(tasten);
+    lvJournal->viewport()->installEventFilter(tasten);
+    ConnectGuarded(lvJournal, &QTreeWidget::itemDoubleClicked, [this] { lvJournalDblClick(); });
+    // Scrolling above the rows read brings the earlier ones.
+    connect(lvJournal->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JournalSichtbareZeichnen(); });
+    connect(lvJournal->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int wert) {
+        if (wert != lvJournal->verticalScrollBar()->minimum() || lvJournal->topLevelItemCount() < kBuchenDJournalFenster)
+            return;
+        Application().Guard(this, [this] {
+            QTreeWidgetItem* erstes = lvJournal->topLevelItem(0);
+            const int32_t id = erstes->data(0, kBuchenDRolleZeile).toInt();
+            UpdateListView(true, id);
+        });
+    });
+
+    cbBelegartFilter = new QCheckBox(QStringLiteral("Filter"), this);
+    cbBelegartFilter->setObjectName(QStringLiteral("cbBelegartFilter"));
+    cbBelegartFilter->setFocusPolicy(Qt::ClickFocus);
+    atbAktionsleiste->addWidget(cbBelegartFilter);
+    ConnectGuarded(cbBelegartFilter, &QCheckBox::toggled, [this] { UpdateListView(true, 0); });
+
+    miEinAusFarbig = pmOptions->addAction(QStringLiteral("Einnahmen/Ausgaben farbig"));
+    miEinAusFarbig->setObjectName(QStringLiteral("miEinAusFarbig"));
+    miEinAusFarbig->setCheckable(true);
+    ConnectGuarded(miEinAusFarbig, &QAction::toggled, [this] {
+        FJournalZeilenCache.clear();
+        UpdateListView(false, 0);
+    });
+    // The detail form's refresh item: hidden in this dialog, still reachable as a command.
+    miAktualisieren = pmDetail->addAction(QStringLiteral("Aktualisieren..."));
+    miAktualisieren->setObjectName(QStringLiteral("miAktualisieren"));
+    miAktualisieren->setVisible(false);
+    ConnectGuarded(miAktualisieren, &QAction::triggered, [this] { miAktualisierenClick(); });
+    miKorrigiereZeile = pmDetail->addAction(QStringLiteral("ko&rrigiere diese Zeile"));
+    miKorrigiereZeile->setObjectName(QStringLiteral("miKorrigiereZeile"));
+    ConnectGuarded(miKorrigiereZeile, &QAction::triggered, [this] { lvJournalDblClick(); });
+    miLoescheBuchung = pmDetail->addAction(QStringLiteral("&lösche aktuelle Buchung"));
+    miLoescheBuchung->setObjectName(QStringLiteral("miLoescheBuchung"));
+    ConnectGuarded(miLoescheBuchung, &QAction::triggered, [this] { Buchungloeschen(AusgewaehlteZeileID()); });
+
+    nbDeleteNeu = new QPushButton(QStringLiteral("Korr + Lösch"), this);
+    nbDeleteNeu->setObjectName(QStringLiteral("nbDeleteNeu"));
+    nbDeleteNeu->setAutoDefault(false);
+    // A click must not take the focus: the command asks where the focus was.
+    nbDeleteNeu->setFocusPolicy(Qt::NoFocus);
+    ConnectGuarded(nbDeleteNeu, &QPushButton::clicked, [this] { nbDeleteClick(); });
+    const std::function<QBoxLayout*(QLayout*)> knopfZeile = [&](QLayout* l) -> QBoxLayout* {
+        if (!l)
+            return nullptr;
+        if (l->indexOf(nbCancel) >= 0)
+            return qobject_cast<QBoxLayout*>(l);
+        for (int i = 0; i < l->count(); ++i)
+            if (QBoxLayout* b = knopfZeile(l->itemAt(i)->layout()))
+                return b;
+        return nullptr;
+    };
+    if (QBoxLayout* b = knopfZeile(layout()))
+        b->insertWidget(b->indexOf(nbOk), nbDeleteNeu);
+}
+
+// ---------------------------------------------------------------- content and position
+
+bool TfmBuchenD::ErfassungFiltern(TJournalZeile& zeile)
+{
+    buchenDJKopfVergessen();
+    const auto vergessen = qScopeGuard([] { buchenDJKopfVergessen(); });
+    if (!InternerAdmin && zeile.LNullZeileFiltern())
+        return false;
+    const bool fremderBeleg = !fHeader || fHeader->fID == 0 || zeile.fJouHead_ID != fHeader->fID;
+    if (!fremderBeleg)
+        return true;
+    TBaseJournalHeader* kopf = nullptr;
+    if (cbBelegartFilter && cbBelegartFilter->isChecked() && fHeader && fHeader->fBelegart_ID != 0) {
+        kopf = buchenDJKopf(zeile.fJouHead_ID);
+        if (!kopf || kopf->fBelegart_ID != fHeader->fBelegart_ID)
+            return false;
+    }
+    if (cbAlleBenutzerBuchungen->isChecked()) {
+        kopf = kopf ? kopf : buchenDJKopf(zeile.fJouHead_ID);
+        if (kopf && kopf->fBenutzer_ID != buchenDJAngemeldet()) {
+            TSBenutzer s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyID(kopf->fBenutzer_ID);
+            s.GetPB()->Curr();
+            if (s.GetPB()->status() != 0 || !bool(s.fBuchungen_Freigeben))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
+{
+    if (!lvJournal)
+        return;
+    if (nbDeleteNeu && !IstKorrektur())
+        nbDeleteNeu->setText(QStringLiteral("Korr + Lösch"));
+    // Reloading in place keeps the selected line and the first row shown.
+    int32_t oben = 0;
+    if (!browseLast) {
+        lastJZ = AusgewaehlteZeileID();
+        if (QTreeWidgetItem* top = lvJournal->itemAt(0, 0))
+            oben = top->data(0, kBuchenDRolleZeile).toInt();
+    }
+    const QSignalBlocker ruhig(lvJournal->verticalScrollBar());
+    lvJournal->clear();
+    if (!AktBuchungsJahr || !dbMandant)
+        return;
+    const int32_t benutzer = buchenDJAngemeldet();
+    const bool alle = cbAlleBenutzerBuchungen->isChecked();
+    const int32_t jahrID = AktBuchungsJahr->fID;
+
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    auto schluesselSetzen = [&](TJournalart art, const TBuchenDJSchluessel& s) {
+        if (alle)
+            z.SetKeyErfassungsjournal_Alle(false, jahrID, art, s.kopf, s.sort, s.id);
+        else
+            z.SetKeyErfassungsjournal(false, jahrID, benutzer, art, s.kopf, s.sort, s.id);
+    };
+    auto imJournal = [&] {
+        return z.GetPB()->status() == 0 && !z.fVerarbeitet && z.fBuchungsjahr_ID == jahrID
+            && (alle || z.fBenutzer_ID == benutzer) && z.LJournalart_Nr() <= jaKore;
+    };
+
+    // The anchor: the line asked for, else the end of the journal.
+    TBuchenDJSchluessel anker {INT_MAX, INT_MAX, INT_MAX};
+    TJournalart ankerArt = jaKore;
+    bool mitAnker = false;
+    if (lastJZ != 0) {
+        TBaseJournalZeile a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(lastJZ);
+        a.GetPB()->Curr();
+        if (a.GetPB()->status() == 0) {
+            anker = {int32_t(a.fJouHead_ID), int32_t(a.fhauptZeileSort), int32_t(a.fID)};
+            ankerArt = a.LJournalart_Nr();
+            mitAnker = true;
+        }
+    }
+    std::deque<std::pair<int32_t, int32_t>> ids;
+    int ankerIndex = -1;
+    if (mitAnker) {
+        // The first shown line at or after the anchor, then half a window each way.
+        schluesselSetzen(ankerArt, anker);
+        for (z.GetPB()->Get(9); imJournal() && int(ids.size()) < kBuchenDJournalFenster / 2; z.GetPB()->Next()) {
+            z.ClearCache();
+            if (ErfassungFiltern(z))
+                ids.emplace_back(int32_t(z.fID), int32_t(z.fJouHead_ID));
+        }
+        if (ids.empty()) {
+            mitAnker = false;
+        } else {
+            ankerIndex = 0;
+            schluesselSetzen(ankerArt, anker);
+            z.GetPB()->Get(9);
+            for (z.GetPB()->Prev(); imJournal() && int(ids.size()) < kBuchenDJournalFenster; z.GetPB()->Prev()) {
+                z.ClearCache();
+                if (ErfassungFiltern(z)) {
+                    ids.emplace_front(int32_t(z.fID), int32_t(z.fJouHead_ID));
+                    ++ankerIndex;
+                }
+            }
+        }
+    }
+    if (!mitAnker) {
+        schluesselSetzen(jaKore, {INT_MAX, INT_MAX, INT_MAX});
+        for (z.GetPB()->Get(11); imJournal() && int(ids.size()) < kBuchenDJournalFenster; z.GetPB()->Prev()) {
+            z.ClearCache();
+            if (ErfassungFiltern(z))
+                ids.emplace_front(int32_t(z.fID), int32_t(z.fJouHead_ID));
+        }
+    }
+
+    QTreeWidgetItem* gewaehlt = nullptr;
+    QTreeWidgetItem* ersteZeile = nullptr;
+    // Rows get their texts when they come into view (JournalSichtbareZeichnen).
+    for (const auto& [id, kopfID] : ids) {
+        auto* item = new QTreeWidgetItem(lvJournal);
+        item->setData(0, kBuchenDRolleZeile, id);
+        item->setData(0, kBuchenDRolleKopf, kopfID);
+        if (id == lastJZ || (ankerIndex >= 0 && lvJournal->topLevelItemCount() - 1 == ankerIndex))
+            gewaehlt = item;
+        if (oben != 0 && id == oben)
+            ersteZeile = item;
+    }
+    // Vouchers alternate in their shading; the lines of one voucher share it.
+    const QColor ungerade = lvJournal->palette().color(QPalette::AlternateBase);
+    for (int i = 0; i < lvJournal->topLevelItemCount(); ++i) {
+        if (!lvJournalGetIsOdd(i))
+            continue;
+        QTreeWidgetItem* item = lvJournal->topLevelItem(i);
+        for (int s = 0; s < jsAnzahl; ++s)
+            item->setBackground(s, ungerade);
+    }
+    const int n = lvJournal->topLevelItemCount();
+    if (n == 0)
+        return;
+    if (!gewaehlt)
+        gewaehlt = lvJournal->topLevelItem(n - 1);
+    lvJournal->setCurrentItem(gewaehlt);
+    if (ersteZeile) {
+        lvJournal->scrollToItem(ersteZeile, QAbstractItemView::PositionAtTop);
+    } else if (browseLast && lastJZ != 0 && mitAnker) {
+        // The line asked for stands in the middle of the rows shown.
+        const int hoehe = lvJournal->visualItemRect(gewaehlt).height();
+        const int sichtbar = hoehe > 0 ? lvJournal->viewport()->height() / hoehe : 1;
+        const int start = std::max(0, lvJournal->indexOfTopLevelItem(gewaehlt) - (sichtbar - 1) / 2);
+        lvJournal->scrollToItem(lvJournal->topLevelItem(start), QAbstractItemView::PositionAtTop);
+    } else {
+        lvJournal->scrollToItem(gewaehlt);
+    }
+    JournalSichtbareZeichnen();
+}
+
+void TfmBuchenD::JournalSichtbareZeichnen()
+{
+    const int n = lvJournal->topLevelItemCount();
+    if (n == 0)
+        return;
+    // The booking texts name users depending on "Buchungen aller Benutzer".
+    if (lvJournal->property("qkAlleBenutzer").toBool() != cbAlleBenutzerBuchungen->isChecked()) {
+        FJournalZeilenCache.clear();
+        lvJournal->setProperty("qkAlleBenutzer", cbAlleBenutzerBuchungen->isChecked());
+    }
+    // The rows in view and a margin each way; the last row always (its date proposes the month).
+    QTreeWidgetItem* oben = lvJournal->itemAt(0, 0);
+    const int erste = oben ? lvJournal->indexOfTopLevelItem(oben) : 0;
+    const int hoehe = std::max(1, lvJournal->visualItemRect(lvJournal->topLevelItem(std::max(0, erste))).height());
+    const int sichtbar = lvJournal->viewport()->height() / hoehe + 1;
+    std::vector<int> zeilen;
+    for (int i = std::max(0, erste - kBuchenDJournalRand); i < std::min(n, erste + sichtbar + kBuchenDJournalRand); ++i)
+        zeilen.push_back(i);
+    zeilen.push_back(n - 1);
+    if (QTreeWidgetItem* c = lvJournal->currentItem())
+        zeilen.push_back(lvJournal->indexOfTopLevelItem(c));
+    for (int i : zeilen) {
+        QTreeWidgetItem* item = lvJournal->topLevelItem(i);
+        if (!item || item->data(0, kBuchenDRolleGezeichnet).toBool())
+            continue;
+        const int32_t id = item->data(0, kBuchenDRolleZeile).toInt();
+        // A stored row looks the same until its data change from the list or the list is
+        // refreshed; the open voucher's rows follow the entry and are drawn anew.
+        const bool offen = fHeader && fHeader->fID != 0 && item->data(0, kBuchenDRolleKopf).toInt() == fHeader->fID;
+        const auto gemerkt = FJournalZeilenCache.constFind(id);
+        if (!offen && gemerkt != FJournalZeilenCache.constEnd()) {
+            const QBrush schattierung = item->background(jsBelegNr);
+            *item = *gemerkt->get();
+            for (int s = 0; s < jsAnzahl; ++s)
+                if (s < jsNetto || s > jsWEH || !(miEinAusFarbig && miEinAusFarbig->isChecked()))
+                    item->setBackground(s, schattierung);
+            continue;
+        }
+        TJournalZeile r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() != 0)
+            continue;
+        JournalZeileEintragen(item, r);
+        item->setData(0, kBuchenDRolleGezeichnet, true);
+        if (!offen) {
+            if (FJournalZeilenCache.size() > 4 * kBuchenDJournalFenster)
+                FJournalZeilenCache.clear();
+            FJournalZeilenCache.insert(id, std::shared_ptr<QTreeWidgetItem>(item->clone()));
+        }
+    }
+}
+
+void TfmBuchenD::JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zeile)
+{
+    buchenDJKopfVergessen();
+    const auto vergessen = qScopeGuard([] { buchenDJKopfVergessen(); });
+    TBaseJournalHeader* kopf = buchenDJKopf(zeile.fJouHead_ID);
+    item->setData(0, kBuchenDRolleZeile, int32_t(zeile.fID));
+    item->setData(0, kBuchenDRolleKopf, int32_t(zeile.fJouHead_ID));
+    // The date of the last row gives the date field its month.
+    item->setData(0, Qt::UserRole, kopf ? kopf->LBelegdatum().Value() : 0.0);
+    const bool farbig = miEinAusFarbig && miEinAusFarbig->isChecked();
+    const QColor hinten = farbig ? ZeilenFarbe(zeile) : QColor();
+    for (int s = 0; s < jsAnzahl; ++s) {
+        item->setText(s, lvJournalGetText(zeile, s));
+        item->setForeground(s, lvJournalGetTextColor(zeile, s));
+        if (s >= jsNetto && s <= jsBrutto)
+            item->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
+        if (farbig && hinten.isValid() && s >= jsNetto && s <= jsWEH)
+            item->setBackground(s, hinten);
+    }
+    for (int s : {jsBelegNr, jsZNr})
+        item->setToolTip(s, item->text(s));
+    item->setToolTip(jsSollKto, lvJournaldataGetHintText(zeile, true));
+    item->setToolTip(jsHabenKto, lvJournaldataGetHintText(zeile, false));
+    item->setToolTip(jsBuchungstext, QStringLiteral("Buchungstext: %1").arg(zeile.LBuchungstext()));
+    if (glbBelegArchivAktiv && HatArchivBeleg(zeile))
+        item->setIcon(jsArchiv, style()->standardIcon(QStyle::SP_FileIcon));
+}
+
+// ---------------------------------------------------------------- cell texts and colours
+
+QString TfmBuchenD::lvJournalGetText(TJournalZeile& zeile, int spalte)
+{
+    // The saved line taken back into the open split shows as being corrected.
+    if (FSplitEroeffnet && !fZeileInsertAtSave && fZeile && fZeile->fID != 0 && zeile.fID == fZeile->fID)
+        return QStringLiteral("KORR");
+    TBaseJournalHeader* kopf = buchenDJKopf(zeile.fJouHead_ID);
+    switch (spalte) {
+    case jsArchiv:
+        return QString();
+    case jsBelegdatum:
+        return kopf ? FormatDateTime(QStringLiteral("dd.mm.yyyy"), kopf->LBelegdatum()) : QString();
+    case jsArt: {
+        if (!kopf)
+            return QString();
+        TBaseBelegart art;
+        art.GetPB()->SetStatusFilter({4, 9});
+        art.SetKeyID(kopf->fBelegart_ID);
+        art.GetPB()->Curr();
+        return art.GetPB()->status() == 0 ? art.LBezeichnung().trimmed() : QString();
+    }
+    case jsBelegNr:
+        return kopf ? kopf->LBelegnummer_Alt().trimmed() : QString();
+    case jsSollKto:
+        return buchenDJKontoText(zeile.LSollKontoRec(), zeile.LSollMitKore());
+    case jsHabenKto:
+        return buchenDJKontoText(zeile.LHabenKontoRec(), zeile.LHabenMitKore());
+    case jsNetto:
+        return zeile.LNetto();
+    case jsMwst: {
+        const QString mwst = zeile.LMwst();
+        return buchenDJNurErklaert(zeile) ? QLatin1Char('[') + mwst + QLatin1Char(']') : mwst;
+    }
+    case jsProzent:
+        return zeile.LMwstProzentText();
+    case jsBrutto:
+        return zeile.LBrutto();
+    case jsWEH:
+        return zeile.LBewWaehrung();
+    case jsZNr: {
+        if (!kopf)
+            return QString();
+        static const char* const zeichen[] = {"", " +", " -", " ~"};
+        const int v = int(kopf->fVerarbeitbar);
+        return QString::number(int32_t(kopf->fZeilennummer)) + QString::fromLatin1(v >= 0 && v <= 3 ? zeichen[v] : "");
+    }
+    case jsBuchungstext: {
+        QString text = zeile.LBuchungstext();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        QString prefix;
+        const int32_t aenderer = zeile.fAenderungBenutzer_ID;
+        if (cbAlleBenutzerBuchungen->isChecked()) {
+            prefix = buchenDJLoginName(kopf ? int32_t(kopf->fBenutzer_ID) : 0).left(10);
+            if (aenderer != 0)
+                prefix += QLatin1Char('/') + buchenDJLoginName(aenderer).left(10);
+        } else if (aenderer != 0 && aenderer != buchenDJAngemeldet()) {
+            prefix = buchenDJLoginName(aenderer).left(10);
+        }
+        return prefix.isEmpty() ? text : prefix + QStringLiteral(": ") + text;
+    }
+    default:
+        return QString();
+    }
+}
+
+QColor TfmBuchenD::lvJournalGetTextColor(TJournalZeile& zeile, int spalte)
+{
+    const QColor standard = palette().color(QPalette::WindowText);
+    if (FSplitEroeffnet && fHeader && fHeader->fID != 0 && zeile.fJouHead_ID == fHeader->fID) {
+        if (!fZeileInsertAtSave && fZeile && zeile.fID == fZeile->fID)
+            return FarbeKorrZeile();
+        return FarbeOffenerBeleg();
+    }
+    if (spalte == jsBelegNr && HatArchivBeleg(zeile))
+        return QColor(Qt::blue);
+    return standard;
+}
+
+bool TfmBuchenD::lvJournalGetIsOdd(int itemIndex) const
+{
+    int gruppe = -1;
+    QVariant vorher;
+    for (int i = 0; i <= itemIndex && i < lvJournal->topLevelItemCount(); ++i) {
+        const QVariant kopf = lvJournal->topLevelItem(i)->data(0, kBuchenDRolleKopf);
+        if (i == 0 || kopf != vorher)
+            ++gruppe;
+        vorher = kopf;
+    }
+    return gruppe % 2 != 0;
+}
+
+bool TfmBuchenD::HatArchivBeleg(const TBaseJournalZeile& zeile)
+{
+    const auto it = FJHExtIDColorCache.constFind(zeile.fID);
+    if (it != FJHExtIDColorCache.constEnd())
+        return *it;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyID(zeile.fJouHead_ID);
+    h.GetPB()->Curr();
+    // A header deleted meanwhile is not remembered: it may come back with the next refresh.
+    if (h.GetPB()->status() != 0)
+        return false;
+    const bool archiv = !h.LExterneUID().trimmed().isEmpty();
+    FJHExtIDColorCache.insert(zeile.fID, archiv);
+    return archiv;
+}
+
+QColor TfmBuchenD::ZeilenFarbe(TJournalZeile& zeile)
+{
+    const auto it = FJZColorCache.constFind(zeile.fID);
+    if (it != FJZColorCache.constEnd())
+        return *it;
+    QColor farbe = lvJournal->palette().color(QPalette::Base);
+    auto aufwand = [](TBaseKontoBewegung* m) {
+        if (!m)
+            return false;
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(m->fVormerk_Konto_ID != 0 ? m->fVormerk_Konto_ID : m->fKonto_ID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto)
+            return false;
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyID(k.fSachkonto_ID);
+        sk.GetPB()->Curr();
+        return sk.GetPB()->status() == 0 && sk.LArt_Nr() == saAufwand;
+    };
+    TBaseKontoBewegung* entscheidend = nullptr;
+    if (aufwand(zeile.LSollKontoRec()))
+        entscheidend = zeile.LSollKontoRec();
+    else if (aufwand(zeile.LHabenKontoRec()))
+        entscheidend = zeile.LHabenKontoRec();
+    if (entscheidend) {
+        const auto* kb = dynamic_cast<const TKontoBewegung*>(entscheidend);
+        const Currency netto = kb ? kb->LNetto_KB_Inland() : Currency(entscheidend->fNetto_KB);
+        farbe = (netto > Currency()) == bool(entscheidend->fSollbuchung) ? FarbeAusgabe() : FarbeEinnahme();
+    }
+    FJZColorCache.insert(zeile.fID, farbe);
+    return farbe;
+}
+
+QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
+{
+    TBaseKontoBewegung* m = soll ? zeile.LSollKontoRec() : zeile.LHabenKontoRec();
+    if (!m)
+        return QString();
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(m->fKonto_ID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return QString();
+    TDDEnum* art = k.LKontoart();
+    return (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
+}
+
+void TfmBuchenD::JournalCachesLeeren()
+{
+    FJHExtIDColorCache.clear();
+    FJZColorCache.clear();
+    FJournalZeilenCache.clear();
+}
+
+void TfmBuchenD::miAktualisierenClick()
+{
+    JournalCachesLeeren();
+    UpdateListView(false, 0);
+}
+
+// ---------------------------------------------------------------- selection and keys
+
+int32_t TfmBuchenD::AusgewaehlteZeileID() const
+{
+    QTreeWidgetItem* item = lvJournal ? lvJournal->currentItem() : nullptr;
+    return item ? item->data(0, kBuchenDRolleZeile).toInt() : 0;
+}
+
+std::unique_ptr<TJournalZeile> TfmBuchenD::AusgewaehlteZeile()
+{
+    const int32_t id = AusgewaehlteZeileID();
+    if (id == 0)
+        return nullptr;
+    auto z = std::make_unique<TJournalZeile>();
+    z->GetPB()->SetStatusFilter({4, 9});
+    z->SetKeyID(id);
+    z->GetPB()->Curr();
+    return z->GetPB()->status() == 0 ? std::move(z) : nullptr;
+}
+
+void TfmBuchenD::lvJournalKeyDown(QKeyEvent* e)
+{
+    // Ctrl+Up stays in the list; Ctrl+Down returns to the entry.
+    if (e->key() == Qt::Key_Down)
+        SetActiveControl(fPrevControl && CanFocus(fPrevControl) ? fPrevControl.data() : static_cast<QWidget*>(edBelegdatum));
+}

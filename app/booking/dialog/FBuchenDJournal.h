@@ -1,0 +1,33 @@
+#pragma once
+// The booking dialog's journal list: the capture journal of the fiscal year, one row per line,
+// and the helpers the correction of saved bookings shares with the dialog's save road.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <functional>
+
+// The list's columns in design order.
+enum TBuchenDJournalSpalte {
+    jsArchiv, jsBelegdatum, jsArt, jsBelegNr, jsSollKto, jsHabenKto, jsNetto, jsMwst, jsProzent, jsBrutto, jsWEH,
+    jsZNr, jsBuchungstext, jsAnzahl
+};
+
+// Rows read around the position shown; the list never holds the whole capture journal.
+constexpr int kBuchenDJournalFenster = 150;
+// Rows above and below the view that get their texts in advance.
+constexpr int kBuchenDJournalRand = 10;
+// Item data of a row: the line's and its header's id.
+constexpr int kBuchenDRolleZeile = 0x0101;
+constexpr int kBuchenDRolleKopf = 0x0102;
+constexpr int kBuchenDRolleGezeichnet = 0x0103;
+
+QString BuchenDBetragText(Currency c);
+// The number of an account row (empty when it is gone).
+QString BuchenDKtonr(int32_t kontoID);
+// Removes the open-item movements of a stored line, and the open items left without any.
+void BuchenDOPDerZeileEntfernen(int32_t zeileID);
+// Runs f in a transaction that first reads the current fiscal year again; an error aborts it.
+void BuchenDTransaktion(const std::function<void()>& f);

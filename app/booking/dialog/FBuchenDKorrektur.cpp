@@ -1,0 +1,458 @@
+// Correcting and deleting saved bookings from the booking dialog's journal list. A correction
+// removes the voucher's lines in one transaction and loads their values back into the fields,
+// so that saving books the voucher anew under its old header; a deletion removes the header with
+// everything that belongs to it, also in one transaction. A failure leaves the books as they were.
+
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
+
+#include "app/services/QxrLib.h"
+#include "app/services/Taetigkeit.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int kBuchenDVerarbeitbarGesperrt = 3;
+
+// The lines of a voucher in the order of its first line: main-line order, split number, id.
+std::vector<std::unique_ptr<TJournalZeile>> buchenDKZeilenDesKopfs(int32_t kopfID)
+{
+    std::vector<std::unique_ptr<TJournalZeile>> zeilen;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyRJournal_Header(kopfID);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopfID; z.GetPB()->Next()) {
+        auto r = std::make_unique<TJournalZeile>();
+        r->GetPB()->SetStatusFilter({4, 9});
+        r->SetKeyID(z.fID);
+        r->GetPB()->Curr();
+        if (r->GetPB()->status() == 0)
+            zeilen.push_back(std::move(r));
+    }
+    std::sort(zeilen.begin(), zeilen.end(), [](const auto& a, const auto& b) {
+        return std::make_tuple(int32_t(a->fhauptZeileSort), int(a->finSplitt_Nummer), int32_t(a->fID))
+            < std::make_tuple(int32_t(b->fhauptZeileSort), int(b->finSplitt_Nummer), int32_t(b->fID));
+    });
+    return zeilen;
+}
+
+std::unique_ptr<TJournalHeader> buchenDKKopf(int32_t id)
+{
+    auto h = std::make_unique<TJournalHeader>();
+    h->GetPB()->SetStatusFilter({4, 9});
+    h->SetKeyID(id);
+    h->GetPB()->Curr();
+    return h->GetPB()->status() == 0 ? std::move(h) : nullptr;
+}
+
+QString buchenDKBelegartName(int32_t id)
+{
+    TBaseBelegart art;
+    art.GetPB()->SetStatusFilter({4, 9});
+    art.SetKeyID(id);
+    art.GetPB()->Curr();
+    return art.GetPB()->status() == 0 ? art.LBezeichnung().trimmed() : QString();
+}
+
+// The refusals every correction and deletion shares.
+void buchenDKSperrenPruefen(TBaseJournalHeader& kopf)
+{
+    if (!InternerAdmin && int(kopf.fVerarbeitbar) == kBuchenDVerarbeitbarGesperrt)
+        throw EValidationViolation(
+            QStringLiteral("Buchung kann nicht korrigiert oder gelöscht werden, da bereits Zahlungen existieren!"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- checks
+
+bool TfmBuchenD::ZahlungsverknuepfungenPruefen(TBaseJournalHeader& header, int32_t zeileID, QString& text)
+{
+    QStringList zeilen;
+    std::set<int32_t> gemeldet;
+    TKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Header(header.fID);
+    std::vector<std::pair<int32_t, QString>> bewegungen;
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == header.fID; m.GetPB()->Next())
+        if (zeileID == 0 || m.fJouZeile_ID == zeileID)
+            bewegungen.emplace_back(int32_t(m.fID), m.IdText());
+    for (const auto& [bewegung, bewegungText] : bewegungen) {
+        Q_UNUSED(bewegungText);
+        std::vector<int32_t> ops;
+        TBaseOPBewegung ob;
+        ob.GetPB()->SetStatusFilter({4, 9});
+        ob.SetKeyRKonto_Bewegung(bewegung);
+        for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == bewegung; ob.GetPB()->Next())
+            ops.push_back(int32_t(ob.fOPHeader_ID));
+        for (int32_t op : ops) {
+            TOPHeader o;
+            o.GetPB()->SetStatusFilter({4, 9});
+            o.SetKeyID(op);
+            o.GetPB()->Curr();
+            if (o.GetPB()->status() != 0)
+                continue;
+            const QString opText = o.IdText();
+            // Every other movement of the open item that still stands on a payment proposal.
+            TBaseOPBewegung andere;
+            andere.GetPB()->SetStatusFilter({4, 9});
+            andere.SetKeyROP_Header(op);
+            for (andere.GetPB()->Get(9); andere.GetPB()->status() == 0 && andere.fOPHeader_ID == op;
+                 andere.GetPB()->Next()) {
+                if (andere.fKontoBew_ID == bewegung || andere.LZahlungsstatus_Nr() != zsVorschlag
+                    || !gemeldet.insert(int32_t(andere.fID)).second)
+                    continue;
+                TOPBewegung r;
+                r.GetPB()->SetStatusFilter({4, 9});
+                r.SetKeyID(andere.fID);
+                r.GetPB()->Curr();
+                zeilen << QStringLiteral("Zu ") + opText + QStringLiteral(" existiert ein Zahlungs- bzw. Einziehungsvorschlag: ")
+                        + r.IdText() + QStringLiteral(".");
+            }
+        }
+    }
+    text = zeilen.join(QStringLiteral("\r\n"));
+    return !zeilen.isEmpty();
+}
+
+void TfmBuchenD::CheckKopfInVerwendung(int32_t headerID)
+{
+    if (!dbMandant)
+        return;
+    TTaetigkeitHelper sperre(false, taBuchen, nullptr, headerID);
+    // Any user's lock counts; a user-independent one does not.
+    sperre.fBenutzerUnabhaengig = false;
+    TTaetigkeitRecPtr rec = sperre.GetLockedRec();
+    if (!rec || sperre.fCrash || sperre.fEigenerLock || rec->LProcessUID() == GlbProcessUID)
+        return;
+    QString name;
+    if (rec->LBenutzer_ID() != 0) {
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyID(rec->LBenutzer_ID());
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() == 0)
+            name = s.LAnmeldename().trimmed();
+    }
+    throw EBenutzerTaetigkeitException(QStringLiteral("Datensatz wird bearbeitet durch:\r\n")
+                                       + (name.isEmpty() ? QStringLiteral("??") : name) + QStringLiteral("\r\n")
+                                       + rec->LAny_Text());
+}
+
+void TfmBuchenD::CheckBuchungInVerwendung(int32_t zeileID)
+{
+    try {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyID(zeileID);
+        z.GetPB()->Curr();
+        if (z.GetPB()->status() == 0) {
+            CheckKopfInVerwendung(z.fJouHead_ID);
+            return;
+        }
+        // The row still names its header: gone with it, or only the line taken away meanwhile.
+        int32_t kopfID = 0;
+        if (QTreeWidgetItem* item = lvJournal->currentItem(); item && item->data(0, kBuchenDRolleZeile).toInt() == zeileID)
+            kopfID = item->data(0, kBuchenDRolleKopf).toInt();
+        if (kopfID != 0 && buchenDKKopf(kopfID))
+            throw EValidationViolation(QStringLiteral("Die Buchung wird gerade korrigiert!"));
+        throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+    } catch (...) {
+        UpdateListView(false, 0);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- correcting
+
+void TfmBuchenD::lvJournalDblClick()
+{
+    const int32_t zeileID = AusgewaehlteZeileID();
+    const int32_t kopfDerZeile = lvJournal->currentItem() ? lvJournal->currentItem()->data(0, kBuchenDRolleKopf).toInt() : 0;
+    const bool gleicherBeleg = !IstKorrektur() && !NoSplit() && zeileID != 0 && fZeile && zeileID != fZeile->fID
+        && fHeader && fHeader->fID != 0 && kopfDerZeile == fHeader->fID;
+    auto zurueck = [this] { SetActiveControl(fPrevControl && CanFocus(fPrevControl) ? fPrevControl.data() : static_cast<QWidget*>(edBelegdatum)); };
+    if (!gleicherBeleg && (IstKorrektur() || !NoSplit())) {
+        QxrLib::FehlerMeldung(QStringLiteral("Laufende Korrektur/Splitt erst abschließen, (oder abbrechen)!"));
+        zurueck();
+        return;
+    }
+    if (!gleicherBeleg && fChangeLevel == clChanged) {
+        QxrLib::FehlerMeldung(QStringLiteral("Bitte begonnene Buchung zuerst speichern oder abbrechen!"));
+        zurueck();
+        return;
+    }
+    {
+        QString msg;
+        bool ok = true, mustClose = false;
+        DarfIchBuchen(true, msg, ok, mustClose);
+        if (!ok)
+            throw Exception(msg);
+    }
+    if (zeileID == 0)
+        return;
+    CheckBuchungInVerwendung(zeileID);
+    auto zeile = AusgewaehlteZeile();
+    auto kopf = zeile ? buchenDKKopf(zeile->fJouHead_ID) : nullptr;
+    if (!zeile || !kopf)
+        throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+    auto zeilen = buchenDKZeilenDesKopfs(kopf->fID);
+    TJournalZeile& erste = zeilen.empty() ? *zeile : *zeilen.front();
+    if (erste.LIstAutomOPUmbuchung())
+        throw EValidationViolation(
+            QStringLiteral("Automatische Buchung für nachträglichen OP-Ausgleich kann nur gelöscht aber nicht korrigiert werden."));
+    buchenDKSperrenPruefen(*kopf);
+    kopf->PruefeBelegdatumssperre();
+
+    const bool hauptZeile = erste.fID == zeile->fID;
+    const bool nurEineZeile = !(hauptZeile && erste.FastSollKontoRec() && erste.FastHabenKontoRec());
+    if (nurEineZeile) {
+        if (zeile->finSplitt_Nummer != erste.finSplitt_Nummer)
+            throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht korrgiert werden!"));
+        // One line of a split voucher is corrected inside its reopened split, which this dialog
+        // cannot hold yet: the voucher stays as it is.
+        throw EValidationViolation(QStringLiteral("Split-Zeilen können hier noch nicht korrigiert werden!"));
+    }
+
+    // The question, with payment links and the discounts or overpayments to check afterwards.
+    QString links;
+    QString frage = QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n");
+    if (ZahlungsverknuepfungenPruefen(*kopf, 0, links))
+        frage += links + QStringLiteral("\r\n\r\nTrotzdem korrigieren?");
+    else
+        frage += QStringLiteral("Buchung korrigieren?");
+    if (!QxrLib::FrageJaNein(frage))
+        return;
+
+    // The values go back into the fields before the lines are removed: the entry works on them.
+    const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
+    const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
+    const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const int32_t kopfID = kopf->fID;
+    JournalCachesLeeren();
+    FLocalKorr = true;
+    if (!NotDeletedOP)
+        NotDeletedOP = std::make_unique<QList<int32_t>>();
+    try {
+        BuchenDTransaktion([&] {
+            for (const auto& z : zeilen)
+                BuchenDOPDerZeileEntfernen(z->fID);
+            TJournalHeader h;
+            h.GetPB()->SetStatusFilter({4});
+            h.SetKeyID(kopfID);
+            h.GetPB()->Curr();
+            h.ZeilenLoeschen();
+        });
+    } catch (...) {
+        NotDeletedOP.reset();
+        FLocalKorr = false;
+        InitForm(false);
+        UpdateListView(false, 0);
+        throw;
+    }
+    fPruefSumme = fPruefSumme - brutto;
+    edPruefSumme->setText(BuchenDBetragText(fPruefSumme));
+    fHeader = buchenDKKopf(kopfID);
+    if (!fHeader)
+        fHeader = std::make_unique<TJournalHeader>();
+    fHeaderInsertAtSave = fHeader->fID == 0;
+    if (!fHeaderInsertAtSave)
+        fHeader->DoStart();
+    dsDataSourceBeforeRefresh();
+    BelegLaden(*fHeader, erste);
+    {
+        auto ktonr = [](const TBaseKontoBewegung* m) { return m ? BuchenDKtonr(m->fKonto_ID) : QString(); };
+        fSetzt = true;
+        edSoll->setText(ktonr(soll.get()));
+        edHaben->setText(ktonr(haben.get()));
+        fSetzt = false;
+        edKontoExit(edSoll);
+        edKontoExit(edHaben);
+        fSetzt = true;
+        edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
+        fSetzt = false;
+        SetEingabeart(eaBrutto);
+        beBrutto->setText(BuchenDBetragText(brutto));
+        beChangeBetrag(beBrutto);
+    }
+    OrigBelegdatum = fHeader->LBelegdatum();
+    OrigBelegnummer = fHeader->LBelegnummer();
+    OrigExtBelegnummer.clear();
+    UpdateListView(true, 0);
+    fChangeLevel = clEmpty;
+    SetChangeLevel(clChanged);
+    SetActiveControl(edBelegdatum);
+}
+
+void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile)
+{
+    fSetzt = true;
+    const auto fertig = qScopeGuard([this] { fSetzt = false; });
+    ZeileNeu();
+    fSoll = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+    fSoll->Init();
+    fHaben = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+    fHaben->Init();
+    edBelegdatum->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy"), header.LBelegdatum()));
+    lastDatum = edBelegdatum->displayText();
+    TBaseBelegart art;
+    art.GetPB()->SetStatusFilter({4, 9});
+    art.SetKeyID(header.fBelegart_ID);
+    art.GetPB()->Curr();
+    edBelegart->setText(art.GetPB()->status() == 0 ? QString::number(int(art.fCode)) : QString());
+    edBelegartExit();
+    edBelegnummer->setText(header.LBelegnummer().trimmed());
+    edOPEingabe->setText(edBelegnummer->text());
+    edExtBelegnummer->setText(header.LExterneUID().trimmed());
+    edText->setText(zeile.LBuchungstext());
+}
+
+void TfmBuchenD::dsDataSourceBeforeRefresh()
+{
+    if (!IstKorrektur())
+        return;
+    nbDeleteNeu->setText(QStringLiteral("&Löschen"));
+    SetCaption(QStringLiteral("Buchungserfassung - KORREKTUR"));
+    // Fixed fields are released: the corrected voucher brings its own values.
+    if (miBelegZaehler->isChecked())
+        miBelegZaehler->trigger();
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (e->property("tag").toInt() != 1)
+            continue;
+        e->setFocusPolicy(Qt::StrongFocus);
+        FeldFarbe(e, false);
+        fSetzt = true;
+        e->clear();
+        fSetzt = false;
+    }
+}
+
+// ---------------------------------------------------------------- deleting
+
+void TfmBuchenD::Buchungloeschen(int32_t zeileID)
+{
+    if (zeileID == 0)
+        return;
+    CheckBuchungInVerwendung(zeileID);
+    TJournalZeile zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    zeile.SetKeyID(zeileID);
+    zeile.GetPB()->Curr();
+    auto kopf = buchenDKKopf(zeile.fJouHead_ID);
+    if (zeile.GetPB()->status() != 0 || !kopf)
+        throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+    kopf->PruefeBelegdatumssperre();
+
+    QString frage;
+    QString links;
+    if (ZahlungsverknuepfungenPruefen(*kopf, 0, links)) {
+        frage = links + QStringLiteral("\r\n\r\nBuchung trotzdem löschen?");
+    } else {
+        buchenDKSperrenPruefen(*kopf);
+        auto zeilen = buchenDKZeilenDesKopfs(kopf->fID);
+        TJournalZeile& erste = zeilen.empty() ? zeile : *zeilen.front();
+        if (zeilen.size() <= 1) {
+            frage = QStringLiteral("Wollen Sie diese Buchung löschen?\r\n\r\n") + buchenDKBelegartName(kopf->fBelegart_ID)
+                + QLatin1Char(' ') + kopf->LBelegnummer().trimmed() + QStringLiteral(":    ") + erste.LSollKonto()
+                + QStringLiteral(" / ") + erste.LHabenKonto() + QStringLiteral("      ") + erste.LBrutto().trimmed()
+                + QStringLiteral("\r\n") + erste.LBuchungstext();
+        } else {
+            const QString mwst = erste.LMwst().trimmed();
+            frage = QStringLiteral("Wollen Sie die gesamte Buchung löschen?\r\n\r\n") + kopf->IdText() + QStringLiteral("\r\n")
+                + (mwst != QStringLiteral("-") ? erste.LNetto().trimmed() + QLatin1Char(' ') + mwst + QLatin1Char(' ') : QString())
+                + erste.LBrutto().trimmed() + QLatin1Char(' ') + erste.LBewWaehrung();
+        }
+    }
+    if (VtlMessageBox(frage, QStringLiteral("Buchungserfassung - Warnung!"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+
+    if (!NotDeletedOP)
+        NotDeletedOP = std::make_unique<QList<int32_t>>();
+    SaldenPruefungEingeschaltet = true;
+    const auto aus = qScopeGuard([] { SaldenPruefungEingeschaltet = false; });
+    const int32_t kopfID = kopf->fID;
+    JournalCachesLeeren();
+    Currency abzug;
+    try {
+        BuchenDTransaktion([&] {
+            TJournalHeader h;
+            h.GetPB()->SetStatusFilter({4});
+            h.SetKeyID(kopfID);
+            h.GetPB()->Curr();
+            if (h.GetPB()->status() != 0)
+                throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+            if (std::unique_ptr<TKontoBewegung> haupt = h.CreateHauptKtoBew())
+                abzug = Currency(haupt->fNetto_KB) + Currency(haupt->fMwst_KB);
+            for (const auto& z : buchenDKZeilenDesKopfs(kopfID))
+                BuchenDOPDerZeileEntfernen(z->fID);
+            h.GetPB()->Remove();
+        });
+    } catch (...) {
+        SaldenPruefungEingeschaltet = false;
+        UpdateListView(false, 0);
+        OffenePostenOhneBewegungEntfernen();
+        throw;
+    }
+    SaldenPruefungEingeschaltet = false;
+    fPruefSumme = fPruefSumme - abzug;
+    edPruefSumme->setText(BuchenDBetragText(fPruefSumme));
+    UpdateListView(false, 0);
+    OffenePostenOhneBewegungEntfernen();
+    if (IstKorrektur() && !lvJournal->hasFocus()) {
+        DoCancel();
+        SetActiveControl(edBelegdatum);
+    }
+    if (!lvJournal->currentItem() && CanFocus(edBelegdatum))
+        SetActiveControl(edBelegdatum);
+}
+
+void TfmBuchenD::nbDeleteClick()
+{
+    const bool inListe = lvJournal->hasFocus();
+    if (!inListe) {
+        // Leaving the field runs its exit handling before the command.
+        QWidget* vorher = ActiveControl();
+        SetActiveControl(CanFocus(nbOk) ? static_cast<QWidget*>(nbOk) : nbCancel);
+        if (vorher && CanFocus(vorher))
+            SetActiveControl(vorher);
+    }
+    if (IstKorrektur()) {
+        if (inListe) {
+            Buchungloeschen(AusgewaehlteZeileID());
+        } else if (fZeileInsertAtSave) {
+            miAbbrechen->trigger();
+        }
+    } else if (inListe) {
+        lvJournalDblClick();
+        return;
+    } else {
+        // The list is offered to choose the booking to correct.
+        lvJournal->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    SetActiveControl(edBelegdatum);
+}

@@ -1,0 +1,334 @@
+// The booking dialog's journal list: its columns and cell texts, vouchers shaded alternately, the
+// income/expense colours, the marks of processability and archived documents, the users shown,
+// and positioning on a line.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "app/booking/dialog/FBuchenDJournal.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+
+namespace {
+
+class BuchenDJournal : public BuchenD {
+protected:
+    static int32_t bjSBenutzer(const char* name)
+    {
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.LAnmeldename() == QString::fromLatin1(name))
+                return s.fID;
+        return 0;
+    }
+    QTreeWidgetItem* bjZeile(int i) { return dialog->lvJournal->topLevelItem(i); }
+    void bjAktualisieren()
+    {
+        dialog->miAktualisieren->trigger();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(BuchenDJournal, ColumnsAndTheRowOfATypedVoucher)
+{
+    oeffnen();
+    QTreeWidget* lv = dialog->lvJournal;
+    const QStringList titel = {"", "Belegdatum", "Art", "BelegNr", "Soll Kto", "Haben Kto", "Netto", "Mwst", "%",
+                               "Brutto", "WEH", "ZNr.", "Buchungstext"};
+    ASSERT_EQ(lv->columnCount(), titel.size());
+    for (int i = 0; i < titel.size(); ++i)
+        EXPECT_EQ(lv->headerItem()->text(i), titel[i]) << i;
+    EXPECT_EQ(lv->columnWidth(jsBelegdatum), 90);
+    EXPECT_EQ(lv->columnWidth(jsBuchungstext), 190);
+    EXPECT_TRUE(lv->headerItem()->textAlignment(jsBrutto) & Qt::AlignRight);
+    EXPECT_FALSE(lv->focusPolicy() & Qt::TabFocus);
+
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    QTreeWidgetItem* r = bjZeile(0);
+    EXPECT_EQ(r->text(jsBelegdatum), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(r->text(jsArt), QStringLiteral("AR"));
+    EXPECT_EQ(r->text(jsBelegNr), QStringLiteral("R100"));
+    EXPECT_EQ(r->text(jsSollKto), QStringLiteral("2800"));
+    EXPECT_EQ(r->text(jsHabenKto), QStringLiteral("4000"));
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    EXPECT_TRUE(r->text(jsBrutto).contains(QStringLiteral("120.50"))) << r->text(jsBrutto).toStdString();
+    EXPECT_EQ(r->text(jsBrutto), z.LBrutto());
+    EXPECT_EQ(r->text(jsNetto), z.LNetto());
+    EXPECT_EQ(r->text(jsWEH), z.LBewWaehrung());
+    EXPECT_EQ(r->text(jsBuchungstext), QStringLiteral("Miete"));
+    EXPECT_EQ(r->toolTip(jsBuchungstext), QStringLiteral("Buchungstext: Miete"));
+    EXPECT_TRUE(r->toolTip(jsSollKto).contains(QStringLiteral(": "))) << r->toolTip(jsSollKto).toStdString();
+    // Not yet processable: the line number without a mark.
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(r->text(jsZNr), QString::number(int32_t(h.fZeilennummer)));
+    EXPECT_EQ(r->data(0, kBuchenDRolleKopf).toInt(), int32_t(h.fID));
+}
+
+TEST_F(BuchenDJournal, AccountColumnsMarkCostMovementsAndPreRecordingAndDeclaredVatIsBracketed)
+{
+    const int32_t zeile = belegGespeichert("K1", {{bank, erloes, "10"}})[0];
+    auto bewegungAendern = [&](bool soll, const std::function<void(TBaseKontoBewegung&)>& f) {
+        gebucht([&] {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Zeile(zeile);
+            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == zeile; m.GetPB()->Next())
+                if (bool(m.fSollbuchung) == soll && m.LBuchungstyp_Nr() == btHaupt) {
+                    f(m);
+                    m.GetPB()->Update();
+                    return;
+                }
+            FAIL() << "no movement";
+        });
+    };
+    bewegungAendern(true, [&](TBaseKontoBewegung& m) {
+        TBaseKoreBewegung k;
+        k.Init();
+        k.fKontoBew_ID = m.fID;
+        k.fJouHead_ID = m.fJouHead_ID;
+        k.GetPB()->Insert();
+        m.fVormerk_Konto_ID = kontoVon(euroDiv);
+    });
+    // Declared on a VAT return line without a VAT return account.
+    bewegungAendern(false, [](TBaseKontoBewegung& m) { m.fUVA_Detail_ID = 1; });
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_EQ(bjZeile(0)->text(jsSollKto), QStringLiteral("2800 *[7890]"));
+    EXPECT_EQ(bjZeile(0)->text(jsHabenKto), QStringLiteral("4000"));
+    const QString mwst = bjZeile(0)->text(jsMwst);
+    EXPECT_TRUE(mwst.startsWith(u'[') && mwst.endsWith(u']')) << mwst.toStdString();
+
+    bewegungAendern(false, [&](TBaseKontoBewegung& m) { m.fUVA_Konto_ID = erloes; });
+    bjAktualisieren();
+    EXPECT_FALSE(bjZeile(0)->text(jsMwst).startsWith(u'[')) << bjZeile(0)->text(jsMwst).toStdString();
+}
+
+TEST_F(BuchenDJournal, VouchersAlternateInShadingWhileTheirLinesShareIt)
+{
+    belegGespeichert("A1", {{bank, erloes, "1"}, {bank, erloes, "2"}, {bank, erloes, "3"}});
+    belegGespeichert("A2", {{bank, erloes, "4"}, {bank, erloes, "5"}});
+    belegGespeichert("A3", {{bank, erloes, "6"}});
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 6);
+    const bool erwartet[] = {false, false, false, true, true, false};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dialog->lvJournalGetIsOdd(i), erwartet[i]);
+        // The shading reaches the row as drawn.
+        EXPECT_EQ(bjZeile(i)->data(jsBelegNr, Qt::BackgroundRole).isValid(), erwartet[i]);
+    }
+    // The end of the journal is shown and selected.
+    EXPECT_EQ(dialog->lvJournal->currentItem(), bjZeile(5));
+}
+
+TEST_F(BuchenDJournal, IncomeAndExpenseColoursFollowTheExpenseAccountSide)
+{
+    // 4000 is an expense account: on the debit side an expense, on the credit side income.
+    belegGespeichert("E1", {{erloes, bank, "10"}});
+    belegGespeichert("E2", {{bank, erloes, "20"}});
+    belegGespeichert("E3", {{bank, bank, "30"}});
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        for (const QColor& c : {TfmBuchenD::FarbeAusgabe(), TfmBuchenD::FarbeEinnahme()})
+            EXPECT_NE(bjZeile(i)->background(jsNetto).color(), c) << "colours only when asked";
+
+    dialog->miEinAusFarbig->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 3);
+    EXPECT_EQ(bjZeile(0)->background(jsNetto).color(), TfmBuchenD::FarbeAusgabe());
+    EXPECT_EQ(bjZeile(0)->background(jsWEH).color(), TfmBuchenD::FarbeAusgabe());
+    EXPECT_EQ(bjZeile(1)->background(jsBrutto).color(), TfmBuchenD::FarbeEinnahme());
+    // Neither side an expense account: the list's own colour.
+    EXPECT_EQ(bjZeile(2)->background(jsNetto).color(), dialog->lvJournal->palette().color(QPalette::Base));
+    // The amounts only: the document number keeps the voucher's shading.
+    EXPECT_NE(bjZeile(0)->background(jsBelegNr).color(), TfmBuchenD::FarbeAusgabe());
+}
+
+TEST_F(BuchenDJournal, LineNumberShowsTheVoucherProcessability)
+{
+    const struct {
+        int verarbeitbar;
+        const char* zeichen;
+    } faelle[] = {{0, ""}, {1, " +"}, {2, " -"}, {3, " ~"}};
+    for (const auto& f : faelle)
+        belegGespeichert("P", {{bank, erloes, "1"}}, -1, [&](TJournalHeader& h) { h.fVerarbeitbar = int8_t(f.verarbeitbar); });
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(bjZeile(i)->data(0, kBuchenDRolleKopf).toInt());
+        h.GetPB()->Curr();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        EXPECT_EQ(bjZeile(i)->text(jsZNr), QString::number(int32_t(h.fZeilennummer)) + QString::fromLatin1(faelle[i].zeichen));
+    }
+}
+
+TEST_F(BuchenDJournal, TextNamesTheChangingUserAndWithAllUsersTheAuthor)
+{
+    const int32_t gast = bjSBenutzer("GAST");
+    const int32_t ich = int32_t(FibuInfo->SBenutzer()->fID);
+    const auto ids = belegGespeichert("U1", {{bank, erloes, "1"}});
+    belegGespeichert("U2", {{bank, erloes, "2"}});
+    gebucht([&] {
+        TBaseJournalZeile z;
+        z.SetKeyID(ids[0]);
+        z.GetPB()->Curr();
+        z.fAenderungBenutzer_ID = gast;
+        z.SBuchungstext(QStringLiteral("Miete\r\nMärz"));
+        z.GetPB()->Update();
+    });
+    // A voucher of another user whose bookings are not shared, and one whose are.
+    belegGespeichert("G1", {{bank, erloes, "3"}}, gast);
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2) << "the own capture journal only";
+    EXPECT_EQ(bjZeile(0)->text(jsBuchungstext), QStringLiteral("GAST: Miete März"));
+    EXPECT_EQ(bjZeile(1)->text(jsBuchungstext), QStringLiteral("Zeile 1"));
+
+    dialog->cbAlleBenutzerBuchungen->setChecked(true);
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2) << "GAST does not share his bookings";
+    EXPECT_EQ(bjZeile(0)->text(jsBuchungstext), QStringLiteral("BUCHHALTER/GAST: Miete März"));
+    EXPECT_EQ(bjZeile(1)->text(jsBuchungstext), QStringLiteral("BUCHHALTER: Zeile 1"));
+
+    {
+        TSBenutzer s;
+        s.SetKeyID(gast);
+        s.GetPB()->Curr();
+        s.fBuchungen_Freigeben = true;
+        // The system keeps at least one administrator on every change of a user.
+        s.fAdministrator = true;
+        s.GetPB()->Update();
+    }
+    bjAktualisieren();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 3);
+    EXPECT_EQ(bjZeile(2)->text(jsBuchungstext), QStringLiteral("GAST: Zeile 1"));
+    Q_UNUSED(ich);
+}
+
+TEST_F(BuchenDJournal, ArchivedDocumentNumberIsBlueAndCachedUntilRefreshed)
+{
+    const auto mit = belegGespeichert("X1", {{bank, erloes, "1"}}, -1, [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("DOC-1")); });
+    const auto ohne = belegGespeichert("X2", {{bank, erloes, "2"}});
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
+    EXPECT_EQ(bjZeile(0)->foreground(jsBelegNr).color(), QColor(Qt::blue));
+    EXPECT_NE(bjZeile(0)->foreground(jsBelegdatum).color(), QColor(Qt::blue));
+    EXPECT_NE(bjZeile(1)->foreground(jsBelegNr).color(), QColor(Qt::blue));
+
+    // The decision is remembered per line until the list is refreshed.
+    gebucht([&] {
+        TBaseJournalHeader h;
+        TBaseJournalZeile z;
+        z.SetKeyID(ohne[0]);
+        z.GetPB()->Curr();
+        h.SetKeyID(z.fJouHead_ID);
+        h.GetPB()->Curr();
+        h.SExterneUID(QStringLiteral("DOC-2"));
+        h.GetPB()->Update();
+    });
+    dialog->UpdateListView(false, 0);
+    EXPECT_NE(bjZeile(1)->foreground(jsBelegNr).color(), QColor(Qt::blue));
+    bjAktualisieren();
+    EXPECT_EQ(bjZeile(1)->foreground(jsBelegNr).color(), QColor(Qt::blue));
+    Q_UNUSED(mit);
+}
+
+TEST_F(BuchenDJournal, DocumentTypeFilterShowsVouchersOfTheOpenVouchersType)
+{
+    belegGespeichert("F1", {{bank, erloes, "1"}});
+    belegGespeichert("F2", {{bank, erloes, "2"}}, -1, [&](TJournalHeader& h) { h.fBelegart_ID = zahlungArt; });
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
+    dialog->cbBelegartFilter->setChecked(true);
+    QApplication::processEvents();
+    // Without a document type in the open voucher the filter has nothing to compare.
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
+    dialog->Header()->fBelegart_ID = zahlungArt;
+    dialog->UpdateListView(true, 0);
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_EQ(bjZeile(0)->text(jsBelegNr), QStringLiteral("F2"));
+}
+
+TEST_F(BuchenDJournal, PositionsOnALineAndKeepsTheSelectionWhenReloaded)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(belegGespeichert(QByteArray("N").append(QByteArray::number(i)).constData(), {{bank, erloes, "1"}})[0]);
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 12);
+    EXPECT_EQ(dialog->AusgewaehlteZeileID(), ids.back());
+    dialog->UpdateListView(true, ids[3]);
+    EXPECT_EQ(dialog->AusgewaehlteZeileID(), ids[3]);
+    dialog->UpdateListView(false, 0);
+    EXPECT_EQ(dialog->AusgewaehlteZeileID(), ids[3]);
+    // A line gone meanwhile: the end is shown.
+    gebucht([&] {
+        TJournalHeader h;
+        TBaseJournalZeile z;
+        z.SetKeyID(ids[3]);
+        z.GetPB()->Curr();
+        h.SetKeyID(z.fJouHead_ID);
+        h.GetPB()->Curr();
+        h.GetPB()->Remove();
+    });
+    dialog->UpdateListView(true, ids[3]);
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 11);
+    EXPECT_EQ(dialog->AusgewaehlteZeileID(), ids.back());
+}
+
+TEST_F(BuchenDJournal, ALongJournalShowsItsEndAndBringsEarlierLinesWhenScrolledToTheTop)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < kBuchenDJournalFenster + 20; ++i)
+        ids.push_back(belegGespeichert(QByteArray("L").append(QByteArray::number(i)).constData(), {{bank, erloes, "1"}})[0]);
+    oeffnen();
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), kBuchenDJournalFenster);
+    EXPECT_EQ(dialog->AusgewaehlteZeileID(), ids.back());
+    auto enthalten = [&](int32_t id) {
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            if (lv->topLevelItem(i)->data(0, kBuchenDRolleZeile).toInt() == id)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(enthalten(ids.front()));
+    // Only the rows near the view carry their texts; the last one always.
+    EXPECT_FALSE(lv->topLevelItem(0)->data(0, kBuchenDRolleGezeichnet).toBool());
+    EXPECT_EQ(lv->topLevelItem(lv->topLevelItemCount() - 1)->text(jsBelegNr),
+              QStringLiteral("L%1").arg(kBuchenDJournalFenster + 19));
+
+    lv->verticalScrollBar()->setValue(lv->verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_TRUE(enthalten(ids.front()));
+    lv->scrollToItem(lv->topLevelItem(0));
+    lv->verticalScrollBar()->setValue(lv->verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt(), ids.front());
+    EXPECT_EQ(lv->topLevelItem(0)->text(jsBelegNr), QStringLiteral("L0"));
+}
+
+TEST_F(BuchenDJournal, CtrlDownInTheListReturnsToTheEntry)
+{
+    belegGespeichert("K1", {{bank, erloes, "1"}});
+    oeffnen();
+    dialog->lvJournal->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+    buchenDStrg(dialog, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+    buchenDStrg(dialog, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+}
+
+} // namespace

@@ -1,0 +1,343 @@
+// Correcting and deleting saved bookings from the booking dialog's journal list: a voucher taken
+// back loses its lines (with their movements and open items) and comes back into the fields, and
+// saving books it again under its header; a deletion removes it whole; refusals and failures
+// leave the books as they were.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "app/booking/dialog/FBuchenDJournal.h"
+
+#include <QtWidgets/QMenu>
+
+namespace {
+
+class BuchenDKorrektur : public BuchenD {
+protected:
+    // Selects row i of the list by click and double-clicks it.
+    void bkDoppelklick(int i)
+    {
+        QTreeWidget* lv = dialog->lvJournal;
+        QTreeWidgetItem* item = lv->topLevelItem(i);
+        ASSERT_NE(item, nullptr);
+        lv->scrollToItem(item);
+        const QPoint p = lv->visualItemRect(item).center();
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    }
+    void bkAuswaehlen(int i)
+    {
+        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(i));
+        QApplication::processEvents();
+    }
+    static int32_t bkKopfID()
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.GetPB()->First();
+        return h.GetPB()->status() == 0 ? int32_t(h.fID) : 0;
+    }
+    static Currency bkUmsatz(int32_t konto, bool soll)
+    {
+        Currency summe;
+        TBaseSaldoMonat s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.fKonto_ID == konto)
+                summe += Currency(soll ? s.fSoll_Umsatz : s.fHaben_Umsatz);
+        return summe;
+    }
+    static const QString& bkFrageKorrektur()
+    {
+        static const QString t = QStringLiteral(
+            "Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\nBuchung korrigieren?");
+        return t;
+    }
+};
+
+TEST_F(BuchenDKorrektur, CorrectedVoucherComesBackIntoTheFieldsAndIsBookedAgainUnderItsHeader)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    const int32_t kopf = bkKopfID();
+    ASSERT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
+    ASSERT_EQ(dialog->PruefSumme(), C("120.50"));
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // The lines are gone, the header stays; the values stand in the fields.
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 0, 0, 0, 0}));
+    EXPECT_EQ(bkKopfID(), kopf);
+    EXPECT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung - KORREKTUR"));
+    EXPECT_EQ(dialog->nbDeleteNeu->text(), QStringLiteral("&Löschen"));
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    EXPECT_EQ(dialog->edBelegdatum->text(), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R100"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120.50"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Miete"));
+    EXPECT_EQ(dialog->PruefSumme(), Currency());
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+
+    // The amount corrected and saved along the fields.
+    buchenDUeberschreiben(dialog, dialog->beBrutto, QStringLiteral("99,10"));
+    for (int i = 0; i < 4 && QApplication::focusWidget() != dialog->edBelegdatum; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
+    EXPECT_EQ(bkKopfID(), kopf);
+    EXPECT_EQ(bkUmsatz(bank, true), C("99.10"));
+    EXPECT_EQ(bkUmsatz(erloes, false), C("99.10"));
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->PruefSumme(), C("99.10"));
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+}
+
+TEST_F(BuchenDKorrektur, AnsweringNoOrAnUnfinishedEntryLeavesTheVoucherAsItIs)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    const BuchenDBestand vorher = buchenDBestand();
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrNo);
+    bkDoppelklick(0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(dialog->IstKorrektur());
+
+    // Something typed and not saved: another booking is not taken.
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTippen(dialog, QStringLiteral("x"));
+    ASSERT_EQ(dialog->ChangeLevel(), clChanged);
+    ui.services.ExpectMessage(QStringLiteral("Bitte begonnene Buchung zuerst speichern oder abbrechen!"), mrOk);
+    bkDoppelklick(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_NE(QApplication::focusWidget(), dialog->lvJournal);
+}
+
+TEST_F(BuchenDKorrektur, RefusalsLeaveTheBooksUnchanged)
+{
+    const struct {
+        const char* fall;
+        std::function<void(TBaseJournalHeader&, TBaseJournalZeile&)> aendern;
+        const char* meldung;
+    } faelle[] = {
+        {"payments exist", [](TBaseJournalHeader& h, TBaseJournalZeile&) {
+             h.fVerarbeitbar = 3;
+             h.GetPB()->Update();
+         },
+         "Buchung kann nicht korrigiert oder gelöscht werden, da bereits Zahlungen existieren!"},
+        {"automatic open-item rebooking", [](TBaseJournalHeader&, TBaseJournalZeile& z) {
+             z.SBuchungstext(QStringLiteral("autom. Buchung für OP-Ausgleich R1"));
+             z.GetPB()->Update();
+         },
+         "Automatische Buchung für nachträglichen OP-Ausgleich kann nur gelöscht aber nicht korrigiert werden."},
+        {"line taken meanwhile", [](TBaseJournalHeader&, TBaseJournalZeile& z) {
+             z.GetPB()->Remove();
+         },
+         "Die Buchung wird gerade korrigiert!"},
+        {"voucher deleted meanwhile", [](TBaseJournalHeader& h, TBaseJournalZeile&) {
+             TJournalHeader j;
+             j.SetKeyID(h.fID);
+             j.GetPB()->Curr();
+             j.GetPB()->Remove();
+         },
+         "Die Buchung wurde gelöscht!"},
+    };
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+        ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+        bkAuswaehlen(0);
+        gebucht([&] {
+            TBaseJournalHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            h.GetPB()->First();
+            TBaseJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.GetPB()->First();
+            f.aendern(h, z);
+        });
+        const BuchenDBestand vorher = buchenDBestand();
+        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(buchenDBestand(), vorher);
+        EXPECT_FALSE(dialog->IstKorrektur());
+        // Clean books for the next case.
+        gebucht([] {
+            TJournalHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
+                h.GetPB()->Remove();
+        });
+        dialog->UpdateListView(true, 0);
+    }
+}
+
+TEST_F(BuchenDKorrektur, CorrectingAnInvoiceRemovesItsOpenItemAndSavingCreatesItAgain)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R7", "20001", "4000", "240", "Ware"});
+    const BuchenDBestand vorher = buchenDBestand();
+    ASSERT_EQ(vorher.ops, 1);
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 0, 0, 0, 0}));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    buchenDTaste(dialog, Qt::Key_Return);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != dialog->edBelegdatum; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_EQ(bkUmsatz(kundeKto, true), C("240"));
+}
+
+TEST_F(BuchenDKorrektur, CancellingTheCorrectionRemovesTheVoucher)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ui.services.ExpectMessage(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!"), mrYes);
+    // "Korr + Lösch" outside the list abandons the line not yet stored.
+    dialog->nbDeleteNeu->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+}
+
+TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    ASSERT_EQ(dialog->PruefSumme(), C("120.50"));
+    bkAuswaehlen(0);
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    const QString frage = QStringLiteral("Wollen Sie diese Buchung löschen?\r\n\r\nAR R100:    2800 / 4000      ")
+        + z.LBrutto().trimmed() + QStringLiteral("\r\nMiete");
+    ui.services.ExpectMessage(frage, IDNO);
+    dialog->miLoescheBuchung->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
+
+    ui.services.ExpectMessage(frage, IDYES);
+    dialog->miLoescheBuchung->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    EXPECT_EQ(bkUmsatz(bank, true), Currency());
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog->PruefSumme(), Currency());
+}
+
+TEST_F(BuchenDKorrektur, DeletingAVoucherOfSeveralLinesAsksForTheWholeBooking)
+{
+    belegGespeichert("S1", {{bank, erloes, "10"}, {bank, erloes, "20"}});
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
+    bkAuswaehlen(1);
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie die gesamte Buchung löschen?\r\n\r\n") + h.IdText() + QStringLiteral("\r\n"),
+                              IDYES);
+    dialog->miLoescheBuchung->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+}
+
+TEST_F(BuchenDKorrektur, AFailureWhileDeletingLeavesTheWholeVoucher)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R7", "20001", "4000", "240", "Ware"});
+    const BuchenDBestand vorher = buchenDBestand();
+    ASSERT_EQ(vorher.ops, 1);
+    bkAuswaehlen(0);
+    // The balance check that runs while deleting refuses the second account.
+    int konten = 0;
+    JournalKontoSaldoPruefen = [&](TKonto&) {
+        if (++konten == 2)
+            throw EValidationViolation(QStringLiteral("Saldo darf nicht negativ werden"));
+    };
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
+    ui.services.ExpectMessage(QStringLiteral("Saldo darf nicht negativ werden"), mrOk);
+    dialog->miLoescheBuchung->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_GE(konten, 2);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_EQ(bkUmsatz(kundeKto, true), C("240"));
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog->PruefSumme(), C("240"));
+}
+
+TEST_F(BuchenDKorrektur, AnOpenItemOnAPaymentProposalIsListedBeforeTheQuestion)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R7", "20001", "4000", "240", "Ware"});
+    const BuchenDBestand vorher = buchenDBestand();
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.GetPB()->First();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    // A payment run proposes the item: a movement of its own on the item.
+    int32_t vorschlag = 0;
+    gebucht([&] {
+        TOPBewegung b;
+        b.Init();
+        b.fOPHeader_ID = op.fID;
+        b.SZahlungsstatus_Nr(zsVorschlag);
+        b.GetPB()->Insert();
+        vorschlag = b.fID;
+    });
+    TOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyID(vorschlag);
+    b.GetPB()->Curr();
+    const QString links = QStringLiteral("Zu ") + op.IdText() + QStringLiteral(" existiert ein Zahlungs- bzw. Einziehungsvorschlag: ")
+        + b.IdText() + QStringLiteral(".");
+    bkAuswaehlen(0);
+    ui.services.ExpectMessage(links + QStringLiteral("\r\n\r\nBuchung trotzdem löschen?"), IDNO);
+    dialog->miLoescheBuchung->trigger();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n") + links
+                                  + QStringLiteral("\r\n\r\nTrotzdem korrigieren?"),
+                              mrNo);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(BuchenDKorrektur, KorrLoeschInTheListTakesTheSelectedBooking)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    bkAuswaehlen(0);
+    dialog->lvJournal->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    dialog->nbDeleteNeu->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+}
+
+} // namespace
