@@ -190,20 +190,21 @@ TEST_F(OPAusgleichUVATest, AFailedCorrectionMarkLeavesThePeriodPrinted)
 // An invoice whose revenue line belongs to the tax office: its vouchers get the office's returns.
 class OPAusgleichUVAPeriodeTest : public OPAusgleichUVATest {
 protected:
-    // The computed item of an invoice dated 1 March 2024 with its revenue line at the office.
-    std::unique_ptr<TOPBerechnungItem> rechnungAmFinanzamt()
+    // The computed item of an invoice dated 1 March 2024, its revenue line at the office or at none.
+    std::unique_ptr<TOPBerechnungItem> rechnungAmFinanzamt(bool mitAmt = true)
     {
         std::unique_ptr<TKontoBewegung> rechnung;
         const int32_t id = offenerOP(rechnung);
-        gebucht([&] {
-            TBaseKontoBewegung kb;
-            kb.GetPB()->SetStatusFilter({4, 9});
-            for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
-                if (int32_t(kb.fJouHead_ID) == int32_t(rechnung->fJouHead_ID) && int32_t(kb.fKonto_ID) == erloes) {
-                    kb.fMwst_Hausf_ID = hfaID;
-                    kb.GetPB()->Update();
-                }
-        });
+        if (mitAmt)
+            gebucht([&] {
+                TBaseKontoBewegung kb;
+                kb.GetPB()->SetStatusFilter({4, 9});
+                for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+                    if (int32_t(kb.fJouHead_ID) == int32_t(rechnung->fJouHead_ID) && int32_t(kb.fKonto_ID) == erloes) {
+                        kb.fMwst_Hausf_ID = hfaID;
+                        kb.GetPB()->Update();
+                    }
+            });
         TOPHeader oph;
         EXPECT_TRUE(lies(oph, id));
         auto item = std::make_unique<TOPBerechnungItem>();
@@ -272,13 +273,8 @@ TEST_F(OPAusgleichUVAPeriodeTest, EachVoucherGetsTheFirstUnprintedReturnFromItsM
 
 TEST_F(OPAusgleichUVAPeriodeTest, ARoleWithoutReturnRefusesThePostingInsteadOfPeriodZero)
 {
-    std::unique_ptr<TKontoBewegung> rechnung;
-    const int32_t id = offenerOP(rechnung);
-    TOPHeader oph;
-    ASSERT_TRUE(lies(oph, id));
-    TOPBerechnungItem item;
-    item.SOPHeader(&oph);
-    item.StarteBerechnung(false, false);
+    auto ohneAmt = rechnungAmFinanzamt(false);
+    TOPBerechnungItem& item = *ohneAmt;
     ASSERT_GT(item.LJHListCount(), 0);
     // No tax office on the invoice: no return for any voucher.
     item.FillSelectedJHUVA();
