@@ -129,6 +129,10 @@ public:
     int AddJHToJHList(TBaseJournalHeader* jh, TBaseKontoBewegung* entKtoBew);
     int LJHListCount() const { return int(fJHListe.size()); }
     TOPBerechnungJHItem* LJHListItem(int index) const { return fJHListe.at(size_t(index)).get(); }
+    // Gives every voucher entry the VAT-return period of each role that has a tax office: the
+    // first unprinted return from the voucher's month on in its fiscal year (the year's missing
+    // months are created; all printed: the year's last). Without one the role stays empty.
+    void FillSelectedJHUVA();
     // The voucher chosen per role (none without a choice).
     TOPBerechnungJHItem* LSelectedJH() const { return jhAuswahl(fSelectedJHItem); }
     TOPBerechnungJHItem* LSelectedJHAkonto() const { return jhAuswahl(fSelectedJHItemAkonto); }

@@ -6,6 +6,8 @@
 
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "datamodel/services/InTransaction.h"
+
 #include "base/records/SSMkAccPB.h"
 
 #include <algorithm>
@@ -31,7 +33,18 @@ std::vector<OPJHJahr> opjhJahre()
     return jahre;
 }
 
+TOPKonsolidierteUVABerichtigung& opKonsolidierteUVABerichtigung()
+{
+    static TOPKonsolidierteUVABerichtigung handler;
+    return handler;
+}
+
 } // namespace
+
+void SetOPKonsolidierteUVABerichtigung(TOPKonsolidierteUVABerichtigung handler)
+{
+    opKonsolidierteUVABerichtigung() = std::move(handler);
+}
 
 TOPBerechnungJHItem::TOPBerechnungJHItem() = default;
 TOPBerechnungJHItem::~TOPBerechnungJHItem() = default;
@@ -209,4 +222,98 @@ void TOPBerechnungItem::jhListeAufbauen()
 TOPBerechnungJHItem* TOPBerechnungItem::jhAuswahl(int index) const
 {
     return index >= 0 && size_t(index) < fJHListe.size() ? fJHListe[size_t(index)].get() : nullptr;
+}
+
+void TOPBerechnungJHItem::SUVA(TBaseUVA* value) { OPAusgleichKopie(fUVA, value); }
+void TOPBerechnungJHItem::SUVAAkonto(TBaseUVA* value) { OPAusgleichKopie(fUVAAkonto, value); }
+void TOPBerechnungJHItem::SUVAAkontoAusgleich(TBaseUVA* value) { OPAusgleichKopie(fUVAAkontoAusgleich, value); }
+void TOPBerechnungJHItem::SUVAVereinnahmt(TBaseUVA* value) { OPAusgleichKopie(fUVAVereinnahmt, value); }
+
+TUVA* TOPBerechnungJHItem::UVAFuerTyp(int typ) const
+{
+    switch (typ) {
+    case 1:
+        return fUVA.get();
+    case 2:
+        return fUVAAkonto.get();
+    case 3:
+        return fUVAAkontoAusgleich.get();
+    default:
+        return fUVAVereinnahmt.get();
+    }
+}
+
+void TOPBerechnungJHItem::MarkiereUVABerichtigung(int typ)
+{
+    TUVA* uva = UVAFuerTyp(typ);
+    if (!uva || !bool(uva->fGedruckt))
+        return;
+    RunInTransaction([&] {
+        TUVA gespeichert;
+        if (!OPLiesID(gespeichert, uva->fID))
+            throw Exception(QStringLiteral("Die UVA-Periode %1 ist nicht mehr vorhanden.").arg(int32_t(uva->fMwst_Periode)));
+        gespeichert.fGedruckt = false;
+        gespeichert.fBerichtigung = true;
+        gespeichert.GetPB()->Update();
+        if (auto& handler = opKonsolidierteUVABerichtigung())
+            handler(gespeichert);
+        gespeichert.AssignTo(uva);
+    });
+}
+
+int32_t TOPBerechnungJHItem::MwstPeriodeFuerBuchung(int typ) const
+{
+    TUVA* uva = UVAFuerTyp(typ);
+    if (!uva || int32_t(uva->fMwst_Periode) == 0) {
+        const QString beleg = fJournalHeader ? fJournalHeader->LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        throw Exception(QStringLiteral("Für den Beleg vom %1 gibt es keine UVA-Periode; die Buchung wird nicht durchgeführt.").arg(beleg));
+    }
+    return int32_t(uva->fMwst_Periode);
+}
+
+namespace {
+
+// The first tax office on the model movements of the item's discount split.
+int32_t opjhFinanzamtDerAufteilung(const TOPBerechnungItem& item)
+{
+    for (int i = 0; i < item.LOPZeilenCount(); ++i) {
+        const TOPBerechnungItemOPZeile& z = item.LOPZeilen(i);
+        for (int j = 0; j < z.AufteilungCount(); ++j)
+            if (TKontoBewegung* kb = z.LAufteilung(j).LVorbildKontobewegung())
+                if (int32_t(kb->fMwst_Hausf_ID) != 0)
+                    return int32_t(kb->fMwst_Hausf_ID);
+    }
+    return 0;
+}
+
+} // namespace
+
+void TOPBerechnungItem::FillSelectedJHUVA()
+{
+    int32_t normal = opjhFinanzamtDerAufteilung(*this);
+    TOPZusammenfuehrung* opz = FOPZusammenfuehrung;
+    TOPBerechnungItem* haupt = opz ? opz->LHauptOPItem() : nullptr;
+    if (normal == 0 && haupt && haupt != this && (opz->LClassicMode() || opz->LHauptHeaderArt() == ohaRechnung))
+        normal = opjhFinanzamtDerAufteilung(*haupt);
+    TBaseHausfinanzamt hfa;
+    const bool mitFinanzamt = normal != 0 && OPLiesID(hfa, normal);
+    const auto jahre = opjhJahre();
+    for (auto& e : fJHListe) {
+        std::unique_ptr<TUVA> uva;
+        TBaseJournalHeader* jh = e->LJournalHeader();
+        if (mitFinanzamt && jh) {
+            const double datum = std::floor(jh->LBelegdatum().Value());
+            for (const auto& j : jahre)
+                if (datum >= j.von && datum <= j.bis) {
+                    TBaseBuchungsjahr bj;
+                    if (OPLiesID(bj, j.id)) {
+                        int jahr = 0, monat = 0, tag = 0;
+                        jh->LBelegdatum().DecodeDate(jahr, monat, tag);
+                        uva = TUVA::CreateUngedruckteUVA(&bj, &hfa, jahr * 100 + monat);
+                    }
+                    break;
+                }
+        }
+        e->SUVA(uva.get());
+    }
 }

@@ -5,8 +5,15 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 
+#include <functional>
 #include <memory>
+
+// Marks the stored consolidated VAT return of a period as corrected. The consolidated return
+// keeps no files in this program yet: without a handler there is nothing to mark.
+using TOPKonsolidierteUVABerichtigung = std::function<void(TBaseUVA& uva)>;
+void SetOPKonsolidierteUVABerichtigung(TOPKonsolidierteUVABerichtigung handler);
 
 class TOPBerechnungJHItem {
 public:
@@ -38,7 +45,29 @@ public:
     // one the earliest year and its start.
     void SperreBeachten(bool neuerBeleg);
 
+    // The VAT-return period per role: normal postings, on-account tax, on-account settlement
+    // and cash-basis tax (own copies; none frees them).
+    TUVA* LUVA() const { return fUVA.get(); }
+    void SUVA(TBaseUVA* value);
+    TUVA* LUVAAkonto() const { return fUVAAkonto.get(); }
+    void SUVAAkonto(TBaseUVA* value);
+    TUVA* LUVAAkontoAusgleich() const { return fUVAAkontoAusgleich.get(); }
+    void SUVAAkontoAusgleich(TBaseUVA* value);
+    TUVA* LUVAVereinnahmt() const { return fUVAVereinnahmt.get(); }
+    void SUVAVereinnahmt(TBaseUVA* value);
+    // The period of a role: 1 normal, 2 on-account, 3 on-account settlement, else cash basis.
+    TUVA* UVAFuerTyp(int typ) const;
+
+    // The VAT period (yyyymm) a tax posting of the role goes into; a role without a return
+    // refuses the posting rather than booking into period 0.
+    int32_t MwstPeriodeFuerBuchung(int typ) const;
+
+    // A tax posting went into the period of the role: a printed return of it needs a correction
+    // (no longer printed, marked for correction, its consolidated return marked as corrected).
+    void MarkiereUVABerichtigung(int typ);
+
 private:
+    std::unique_ptr<TUVA> fUVA, fUVAAkonto, fUVAAkontoAusgleich, fUVAVereinnahmt;
     std::unique_ptr<TBaseJournalHeader> fJournalHeader;
     std::unique_ptr<TBaseKontoBewegung> fKontoBewegung;
     int FmyIndex = 0;

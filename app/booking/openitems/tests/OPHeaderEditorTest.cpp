@@ -1,0 +1,286 @@
+// The open-item editor on a real client database: the browse restricted to an account, a
+// currency or leaving an item out, its list texts, the terms taken from master data, and the
+// detail form worked with keys.
+
+#include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/booking/openitems/FOPHeaderEditorD.h"
+
+#include "datamodel/records/tests/OPFixture.h"
+
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+class OPHeaderEditor : public OPFixture {
+protected:
+    void SetUp() override
+    {
+        OPFixture::SetUp();
+        previous = SetUiServices(&ui);
+    }
+    void TearDown() override
+    {
+        if (browse)
+            delete browse.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
+        EXPECT_EQ(ui.Pending(), 0);
+        SetUiServices(previous);
+        OPEditorBuchenErlaubt = nullptr;
+        OPFixture::TearDown();
+    }
+
+    // Opens the browse; the setup runs before it is shown.
+    void oeffneEditor(const std::function<void(TfmOPHeaderEditorB*)>& setup = {})
+    {
+        browse = TFormBase::CreateForm<TfmOPHeaderEditorB>();
+        if (setup)
+            setup(browse);
+        browse->Show();
+        QApplication::setActiveWindow(browse);
+        browse->lvData->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    }
+    int spalteNr(const QString& caption)
+    {
+        auto* h = browse->lvData->headerItem();
+        for (int i = 0; i < h->columnCount(); ++i)
+            if (h->text(i) == caption)
+                return i;
+        ADD_FAILURE() << "no column " << caption.toStdString();
+        return 0;
+    }
+    // The cells of a column, row by row (rows with an item number only).
+    QStringList editorSpalte(int col)
+    {
+        const int nr = spalteNr(QStringLiteral("OP_Nummer"));
+        QStringList s;
+        for (int i = 0; i < browse->lvData->ItemCount(); ++i)
+            if (!browse->lvData->Item(i)->text(nr).isEmpty())
+                s << browse->lvData->Item(i)->text(col);
+        return s;
+    }
+    QStringList nummern() { return editorSpalte(spalteNr(QStringLiteral("OP_Nummer"))); }
+    static std::unique_ptr<TKonto> editorKonto(int32_t id)
+    {
+        auto k = std::make_unique<TKonto>();
+        EXPECT_TRUE(OPLiesID(*k, id));
+        return k;
+    }
+    static void editorTippe(const QString& text)
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+    }
+
+    TScriptedUiServices ui;
+    TUiServices* previous = nullptr;
+    QPointer<TfmOPHeaderEditorB> browse;
+};
+
+// ---------------------------------------------------------------- the browse
+
+TEST_F(OPHeaderEditor, ARestrictedBrowseListsOnlyTheItemsOfItsAccountOnEveryAccountIndex)
+{
+    const int32_t lieferantKto = lieferant("33001");
+    op(kundeKto, "K1", datum(2024, 3, 1));
+    op(kundeKto, "K2", datum(2024, 3, 2));
+    op(lieferantKto, "L1", datum(2024, 3, 1));
+    auto konto = editorKonto(kundeKto);
+    oeffneEditor([&](TfmOPHeaderEditorB* b) { b->SFuerKonto(konto.get()); });
+    EXPECT_EQ(nummern(), (QStringList{"K1", "K2"}));
+    EXPECT_TRUE(browse->windowTitle().endsWith(QStringLiteral(" 20001 ") + konto->LKurztext()));
+    // The account column is emptied when the account is fixed.
+    EXPECT_EQ(browse->lvData->headerItem()->text(5), QString());
+    // every index the browse offers begins with the account and keeps to it
+    int indizes = 0;
+    for (int key = 1; key < 20; ++key) {
+        QString name;
+        bool skip = false, isDefault = false;
+        browse->IndexName(key, name, skip, isDefault);
+        if (skip)
+            continue;
+        ++indizes;
+        SCOPED_TRACE(key);
+        browse->SetKeyNo(int8_t(key));
+        browse->RefreshData();
+        const QStringList n = nummern();
+        EXPECT_FALSE(n.contains(QStringLiteral("L1")));
+        for (const QString& s : n)
+            EXPECT_TRUE(s == QStringLiteral("K1") || s == QStringLiteral("K2")) << s.toStdString();
+    }
+    EXPECT_GT(indizes, 1);
+    for (int key : {1, 2, 3}) {
+        QString name;
+        bool skip = false, isDefault = false;
+        browse->IndexName(key, name, skip, isDefault);
+        EXPECT_TRUE(skip) << "journal index " << key << " is not offered";
+    }
+}
+
+TEST_F(OPHeaderEditor, CurrencyAndLeftOutItemHideTheirItems)
+{
+    op(kundeKto, "E1", datum(2024, 3, 1));
+    const int32_t fremd = op(kundeKto, "F1", datum(2024, 3, 2), [this](TOPHeader& o) { o.fWaehrung_ID = usd; });
+    const int32_t weg = op(kundeKto, "E2", datum(2024, 3, 3));
+    TWaehrung euro;
+    ASSERT_TRUE(OPLiesID(euro, eur));
+    TOPHeader ohne;
+    ASSERT_TRUE(lies(ohne, weg));
+    oeffneEditor([&](TfmOPHeaderEditorB* b) {
+        b->SFuerWEH(&euro);
+        b->SwoHeader(&ohne);
+    });
+    EXPECT_EQ(nummern(), (QStringList{"E1"}));
+    EXPECT_FALSE(browse->nbAendern->isEnabled()) << "a picking browse changes nothing";
+    TOPHeader f;
+    ASSERT_TRUE(lies(f, fremd));
+    EXPECT_FALSE(browse->Zeigen(f));
+}
+
+TEST_F(OPHeaderEditor, ListTextsShowBlockSearchedNumberAndProposal)
+{
+    const int32_t a = op(kundeKto, "A1", datum(2024, 3, 1), [](TOPHeader& o) { o.SMahnsperre_Nr(msKeineSperre); });
+    const int32_t b = op(kundeKto, "B1", datum(2024, 3, 2), [](TOPHeader& o) { o.SMahnsperre_Nr(msAllgSperre); });
+    const int32_t c = op(kundeKto, "C1", datum(2024, 3, 3), [](TOPHeader& o) { o.SMahnsperre_Nr(msRahmenvereinbarung); });
+    bew(a, {C("100")});
+    bew(b, {C("50")});
+    bew(b, {C("-50"), bvZahlung, opAusgleich, zsVorschlag, "Z1"});
+    bew(c, {C("10")});
+    auto konto = editorKonto(kundeKto);
+    oeffneEditor([&](TfmOPHeaderEditorB* br) {
+        br->SFuerKonto(konto.get());
+        br->SuchOPNummer = QStringLiteral("B1");
+    });
+    EXPECT_EQ(nummern(), (QStringList{"A1", "B1 <<", "C1"}));
+    EXPECT_EQ(editorSpalte(spalteNr(QStringLiteral("Sperre"))), (QStringList{"", "J", "V"}));
+    EXPECT_EQ(editorSpalte(spalteNr(QStringLiteral("in Zahlungsvorschlag"))), (QStringList{"", "*", ""}));
+    EXPECT_EQ(editorSpalte(spalteNr(QStringLiteral("Offen"))),
+              (QStringList{BetragString(C("100")), BetragString(C("50")), BetragString(C("10"))}));
+    EXPECT_EQ(editorSpalte(0), (QStringList{"", "", ""}));
+    // Items are never created or removed here.
+    EXPECT_FALSE(browse->nbNeu->isEnabled());
+    EXPECT_FALSE(browse->nbVorbild->isEnabled());
+    EXPECT_FALSE(browse->nbLoeschen->isEnabled());
+    const int vorher = nummern().size();
+    browse->New();
+    browse->Delete();
+    EXPECT_EQ(nummern().size(), vorher);
+    EXPECT_TRUE(lies(*std::make_unique<TOPHeader>(), a));
+}
+
+TEST_F(OPHeaderEditor, TermsFromMasterDataReplaceDiscountAndNetDaysOfTheSelectedItemOnly)
+{
+    auto zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([&](TBaseZahlungsbedingung& r) {
+        r.fSkontotage_1 = 10;
+        r.fSkontoprozent_1 = 3;
+        r.fSkontotage_2 = 20;
+        r.fSkontoprozent_2 = 2;
+        r.fNettotage = 45;
+        r.fValutatage = 5;
+    });
+    TBaseKunde k;
+    kundeVon(kundeKto, k);
+    k.fZahlungsbed_ID = zb->fID;
+    k.GetPB()->Update();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    auto alt = [](TOPHeader& o) {
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = 7;
+        o.fSkontotage_1 = 1;
+    };
+    const int32_t a = op(kundeKto, "S1", datum(2024, 3, 1), alt);
+    const int32_t b = op(kundeKto, "S2", datum(2024, 3, 2), alt);
+    auto konto = editorKonto(kundeKto);
+    oeffneEditor([&](TfmOPHeaderEditorB* br) { br->SFuerKonto(konto.get()); });
+    ASSERT_TRUE(browse->miZahlBedStammdaten->isEnabled());
+    browse->miZahlBedStammdaten->trigger();
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, a));
+    EXPECT_EQ(int(o.fSkontotage_1), 10);
+    EXPECT_EQ(Currency(o.fSkontoprozent_1), C("3"));
+    EXPECT_EQ(int(o.fSkontotage_2), 20);
+    EXPECT_EQ(Currency(o.fSkontoprozent_2), C("2"));
+    EXPECT_EQ(int(o.fNettotage), 45);
+    EXPECT_EQ(o.LValuta().Value(), datum(2024, 3, 1).Value()) << "the value date stays";
+    ASSERT_TRUE(lies(o, b));
+    EXPECT_EQ(int(o.fNettotage), 7) << "an item not selected stays";
+}
+
+// ---------------------------------------------------------------- the detail form
+
+TEST_F(OPHeaderEditor, TheDetailStoresTermsAndEmptiesTheBlockDateOfABlockWithoutEnd)
+{
+    const int32_t a = op(kundeKto, "D1", datum(2024, 3, 1), [](TOPHeader& o) {
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = 30;
+        o.SMahnsperre_Nr(msAllgSperre);
+        o.SMahnsperreBis(datum(2024, 6, 30));
+    });
+    auto konto = editorKonto(kundeKto);
+    oeffneEditor([&](TfmOPHeaderEditorB* b) { b->SFuerKonto(konto.get()); });
+    ui.ExpectModal(QStringLiteral("fmOPHeaderEditorD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmOPHeaderEditorD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edOP_Nummer->text(), QStringLiteral("D1"));
+        EXPECT_TRUE(d->gbKunde->isVisibleTo(d));
+        EXPECT_FALSE(d->nbDelete->isEnabled());
+        EXPECT_TRUE(d->edMahnsperreBis->isEnabled());
+        EXPECT_EQ(d->lbFaellig_Netto->text(), QStringLiteral("31.03.2024"));
+        d->edNettotage->setFocus();
+        editorTippe(QStringLiteral("14"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(d->lbFaellig_Netto->text(), QStringLiteral("15.03.2024")) << "due date follows the days";
+        d->cbMahnsperre->setFocus();
+        // "N": no block; the end date loses its meaning
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(d->cbMahnsperre->currentIndex(), int(msKeineSperre));
+        EXPECT_FALSE(d->edMahnsperreBis->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    QTest::keyClick(browse->lvData, Qt::Key_Return);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, a));
+    EXPECT_EQ(int(o.fNettotage), 14);
+    EXPECT_EQ(o.LMahnsperre_Nr(), msKeineSperre);
+    EXPECT_EQ(o.LMahnsperreBis().Value(), 0.0) << "the block date of an item without block is stored empty";
+    EXPECT_EQ(editorSpalte(spalteNr(QStringLiteral("Sperre"))), (QStringList{""}));
+}
+
+TEST_F(OPHeaderEditor, ClearingIsRefusedWithoutTheAccountingRightAndBooksNothing)
+{
+    const int32_t a = op(kundeKto, "Z1", datum(2024, 3, 1));
+    bew(a, {C("100")});
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, a));
+    try {
+        TfmOPHeaderEditorD::OP_Ausgleich(o);
+        ADD_FAILURE() << "no refusal";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Fibu\" ausgewählt sein!"));
+    }
+    EXPECT_FALSE(bezahlt(a));
+}
+
+} // namespace
