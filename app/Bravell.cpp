@@ -10,6 +10,7 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/settlement/JournalBefehle.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/settlement/OPAusgleich.h"
 #include "plugins/actions/ActionMgr.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     // Ending all other users' programs, for administrators.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"),
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
+    // The service commands of journal processing: journal check and balance recomputation.
+    JournalBefehleInstallieren();
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);

@@ -85,6 +85,13 @@ class TKontoBewegung;
 class TLieferartHlp;
 class TKonto;
 class TKostenstelle;
+class TAdresse;
+class TKostenart;
+class TKostentraeger;
+class TKoreZusatzfeld1;
+class TKoreZusatzfeld2;
+class TProfitcenter;
+class TEAFormatierung;
 class TKunde;
 class TLieferant;
 class TSachkonto;
@@ -122,6 +129,27 @@ public:
     TBuchungsjahr* CachedBuchungsjahr(int32_t BuchungsJahr_ID, bool reload);
     TBuchungsjahr* CachedVorJahr(int32_t BuchungsJahr_ID, bool reload);
     TBuchungsjahr* CachedNaechstesJahr(int32_t BuchungsJahr_ID, bool reload);
+
+    // ---- cost accounting, profit centres, addresses, formats (none for id 0)
+    TAdresse* CachedAdresse(int32_t Adresse_ID, bool reload);
+    TKostenart* CachedKostenart(int32_t Kostenart_ID, bool reload);
+    TKostentraeger* CachedKostentraeger(int32_t Kostentraeger_ID, bool reload);
+    TKoreZusatzfeld1* CachedKoreZusatzfeld1(int32_t KoreZusatzfeld1_ID, bool reload);
+    TKoreZusatzfeld2* CachedKoreZusatzfeld2(int32_t KoreZusatzfeld2_ID, bool reload);
+    TProfitcenter* CachedProfitcenter(int32_t Profitcenter_ID, bool reload);
+    TEAFormatierung* CachedEAFormatierung(int32_t EAFormatierung_ID, bool reload);
+
+    // ---- by code (case counts): the cached records, then the pre-cached ones; only with
+    // `dbLookUp` is the table read, and the row found is kept in the cache.
+    TKonto* CachedKontoByKtonr(const QString& Ktonr, bool dbLookUp);
+    TKostenart* CachedKostenartByKoartCode(const QString& Code, bool dbLookUp);
+    TKostenstelle* CachedKostenstelleByKstCode(const QString& Code, bool dbLookUp);
+    TKostentraeger* CachedKostentraegerByKtrCode(const QString& Code, bool dbLookUp);
+    TProfitcenter* CachedProfitcenterByCode(const QString& Code, bool dbLookUp);
+    // For cost types, cost centres, cost objects, profit centres and accounts; none otherwise.
+    TRecord* CachedByCode(const QString& code, bool dbLookUp, TRecordClass recordClass);
+    // The records pre-cached for that class; none while the model has no cache for it.
+    std::vector<std::unique_ptr<TRecord>>* AllePreCacheRecords(TRecordClass recordClass);
 };
 
 // The lines of a document; it owns them.

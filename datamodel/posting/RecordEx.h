@@ -36,6 +36,12 @@ public:
     TRecord* GetCachedRecord(int8_t keyNo, const TKeyBuffer& key, bool reload);
     int Count() const { return int(FEintraege.size()); }
 
+    // The cached records, least recently used first.
+    TRecord* GetCachedItem(int i) const { return FEintraege.at(size_t(i)).rec.get(); }
+    // Records handed to the cache in advance (a whole table read at once); the lookups by code
+    // search them after the cached ones. The cache owns them.
+    std::vector<std::unique_ptr<TRecord>>& GetPreCacheRecords() { return FPreCache; }
+
 private:
     struct Eintrag {
         QByteArray key;
@@ -44,6 +50,7 @@ private:
     TRecordClass FRecordClass;
     // Most recently used last.
     std::vector<Eintrag> FEintraege;
+    std::vector<std::unique_ptr<TRecord>> FPreCache;
 };
 
 using TRecordCacheFactory = std::function<std::unique_ptr<TRecordCache>()>;

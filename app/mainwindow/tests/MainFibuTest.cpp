@@ -907,3 +907,59 @@ TEST_F(MainFibuDatenbanken, ConvertingAllClientsOpensThemFromTheChosenCodeAndRet
 
 } // namespace
 
+
+// ------------------------------------------------------------------------------ service commands
+
+namespace {
+
+// Journal processing registers these commands by component name at start-up; the main window
+// runs the registered command of the chosen entry with itself.
+TEST_F(MainFibu, ServiceModeRunsTheJournalCommandsRegisteredByComponentName)
+{
+    {
+        TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+        ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("ein"));
+    }
+    StartAsAnna();
+    const struct {
+        const char* name;
+        const char* caption;
+    } eintraege[] = {
+        {"miJournalPruefen2", "Prüfen"},
+        {"miJournalPruefen2Conver", "Prüfen (Conver 0->1)"},
+        {"Saldenneuberechnen1", "Salden neu berechnen"},
+        {"Saldenneuberechnenquick1", "Salden neu berechnen (quick)"},
+        {"miInternEinAusSaldenneuberechnenquickBrutto", "Salden neu berechnen (BRUTTO)"},
+    };
+    // Also on a failed assertion the next test finds neither service mode nor these commands.
+    struct Aufraeumen {
+        const decltype(eintraege)& liste;
+        ~Aufraeumen()
+        {
+            for (const auto& e : liste)
+                FMainFibuModulBefehle().remove(QString::fromUtf8(e.name));
+            InternerAdmin = false;
+        }
+    } aufraeumen {eintraege};
+    QStringList gerufen;
+    for (const auto& e : eintraege) {
+        const QString name = QString::fromUtf8(e.name);
+        FMainFibuModulBefehle().insert(name, [this, &gerufen, name](TfmMainFibu* m) {
+            EXPECT_EQ(m, main);
+            gerufen << name;
+        });
+    }
+    QStringList erwartet;
+    for (const auto& e : eintraege) {
+        SCOPED_TRACE(e.name);
+        QAction* a = main->Aktion(QString::fromUtf8(e.name));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.caption));
+        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << "service mode makes the entry reachable";
+        a->trigger();
+        erwartet << QString::fromUtf8(e.name);
+    }
+    EXPECT_EQ(gerufen, erwartet) << "each entry runs its own command, once";
+}
+
+} // namespace

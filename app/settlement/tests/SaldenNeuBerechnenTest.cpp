@@ -21,15 +21,6 @@ protected:
         zeileBuchen(bank, kundeKto, "240", datum(2024, 11, 30));
     }
 
-    int32_t monatsSaldoID(int32_t kto, int j, int m)
-    {
-        TBaseSaldoMonat r;
-        r.GetPB()->SetStatusFilter({4});
-        r.SetKeyNach_Konto(kto, int16_t(j), int16_t(m), 0);
-        r.GetPB()->Curr();
-        return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
-    }
-
     int32_t aufwand = 0;
 };
 

@@ -52,6 +52,16 @@ protected:
         return r;
     }
 
+    // The id of the home-currency month balance of an account, 0 without one.
+    static int32_t monatsSaldoID(int32_t kto, int j, int m)
+    {
+        TBaseSaldoMonat r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyNach_Konto(kto, int16_t(j), int16_t(m), 0);
+        r.GetPB()->Curr();
+        return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
+    }
+
     // One voucher of one line; anpassen may change both movements and the line before posting.
     std::pair<int32_t, int32_t> zeileBuchen(int32_t sollKto, int32_t habenKto, const char* b, TDateTime d,
         const std::function<void(TJournalZeile&, TBaseKontoBewegung&, TBaseKontoBewegung&)>& anpassen = {})
