@@ -9,6 +9,7 @@
 #include "base/forms/Application.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 #include <QtCore/QSignalBlocker>

@@ -117,12 +117,12 @@ inline int buchenDMonateMitUmsatz()
             ++n;
     return n;
 }
-BuchenDBestand buchenDBestand()
+inline BuchenDBestand buchenDBestand()
 {
     return {buchenDZahl<TBaseJournalHeader>(), buchenDZahl<TBaseJournalZeile>(), buchenDZahl<TBaseKontoBewegung>(),
             buchenDMonateMitUmsatz(), buchenDZahl<TBaseOPHeader>()};
 }
-std::ostream& operator<<(std::ostream& os, const BuchenDBestand& b)
+inline std::ostream& operator<<(std::ostream& os, const BuchenDBestand& b)
 {
     return os << "{Köpfe " << b.koepfe << ", Zeilen " << b.zeilen << ", Bewegungen " << b.bewegungen << ", Monate "
               << b.monate << ", OPs " << b.ops << "}";
@@ -340,6 +340,8 @@ protected:
                 }
             ADD_FAILURE() << "no customer";
         });
+    }
+
     // A voucher stored meanwhile in the capture journal of a user (-1: the logged-in one), one
     // line per pair, numbered 1, 2 ... with the texts "Zeile 1" ...; returns the line ids.
     std::vector<int32_t> belegGespeichert(const char* nr, std::initializer_list<Zeile> paare, int32_t benutzer = -1,
