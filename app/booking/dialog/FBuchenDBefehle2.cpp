@@ -2,6 +2,7 @@
 // search, and the commands whose windows come with later parts of the program.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
 
 #include "app/booking/FBuchenSuchenToolWin.h"
 #include "app/booking/FJournalSuche.h"
@@ -33,7 +34,7 @@ public:
     int32_t SuchZeileID(int index) override
     {
         const QTreeWidgetItem* item = fListe->topLevelItem(index);
-        return item ? item->data(1, Qt::UserRole).toInt() : 0;
+        return item ? item->data(0, kBuchenDRolleZeile).toInt() : 0;
     }
     int SuchAusgewaehlt() override
     {
