@@ -8,6 +8,7 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
+#include "bench/BenchGroessen.h"
 #include "bench/BenchRatio.h"
 
 #include <cstdio>
@@ -104,11 +105,7 @@ void BM_DialogSave(benchmark::State& state)
 
 std::vector<int> bdGroessen()
 {
-    std::vector<int> r;
-    for (const QString& t : qEnvironmentVariable("QK_BENCH_BELEGE").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (t.toInt() > 0)
-            r.push_back(t.toInt());
-    return r.empty() ? std::vector<int> {10000, 100000} : r;
+    return BenchGroessen("QK_BENCH_BELEGE", {10000, 100000});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 //
 // N defaults to 10,000 and 100,000; QK_BENCH_BELEGE="1000,5000" runs other sizes (a quick check).
 
+#include "bench/BenchGroessen.h"
 #include "tests/MandantTestDb.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -421,11 +422,7 @@ void BM_YearTotalsFromMovements(benchmark::State& state) { pbSummen(state, false
 
 std::vector<int> pbGroessen()
 {
-    std::vector<int> r;
-    for (const QString& t : qEnvironmentVariable("QK_BENCH_BELEGE").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (t.toInt() > 0)
-            r.push_back(t.toInt());
-    return r.empty() ? std::vector<int> {10000, 100000} : r;
+    return BenchGroessen("QK_BENCH_BELEGE", {10000, 100000});
 }
 
 } // namespace

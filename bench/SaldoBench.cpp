@@ -5,6 +5,7 @@
 // N defaults to 100,000 (building a book of 1,000,000 takes several minutes); QK_BENCH_BEWEGUNGEN
 // ="1000000" runs other sizes.
 
+#include "bench/BenchGroessen.h"
 #include "tests/MandantTestDb.h"
 
 #include "app/settlement/SaldenNeuBerechnen.h"
@@ -234,11 +235,11 @@ void BM_SequentialRead(benchmark::State& state)
 
 std::vector<int> sbGroessen()
 {
-    std::vector<int> r;
-    for (const QString& t : qEnvironmentVariable("QK_BENCH_BEWEGUNGEN").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (t.toInt() > 0)
-            r.push_back(t.toInt() / 2 * 2);
-    return r.empty() ? std::vector<int> {100000} : r;
+    std::vector<int> r = BenchGroessen("QK_BENCH_BEWEGUNGEN", {100000});
+    // Each voucher writes a debit and a credit movement: an even count.
+    for (int& n : r)
+        n = n / 2 * 2;
+    return r;
 }
 
 } // namespace
