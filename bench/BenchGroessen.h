@@ -3,6 +3,7 @@
 // given defaults.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <vector>
 
