@@ -1,5 +1,6 @@
 // The main program of the accounting suite.
 
+#include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/archive/ArchivFunctions.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
+    // The journal search keeps its saved filters per user in the client database.
+    JournalSucheFilterAnbinden();
     // Ending all other users' programs, for administrators.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"),
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
