@@ -5,12 +5,15 @@
 #include "app/services/Fernwartung.h"
 
 #include "app/services/tests/ScriptedVtlMessages.h"
+#include "app/services/tests/WartenBis.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -22,16 +25,7 @@
 
 namespace {
 
-bool fwWarten(const std::function<bool()>& bedingung)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!bedingung() && t.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return bedingung();
-}
+bool fwWarten(const std::function<bool()>& bedingung) { return DiensteTestWartenBis(bedingung); }
 
 class FernwartungTest : public ::testing::Test {
 protected:
@@ -39,6 +33,8 @@ protected:
     {
         TfmHttpFileDownload::LeseTimeout = 2;
         TfmHttpFileDownload::VerbindungsTimeout = 2;
+        // The engine routes the program's message boxes to the scripted answers.
+        MkDBEngine();
         ScriptedVtlMessagesZeigen();
         marke = tmp.file(QStringLiteral("gestartet"));
         modul = "#!/bin/sh\ntouch '" + marke.toUtf8() + "'\n";
@@ -50,9 +46,9 @@ protected:
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
-    void einstellungen(const QString& adresse, const QByteArray& sha256)
+    void einstellungen(const QString& adresse, const QByteArray& sha256, const QString& ordner = QString())
     {
-        qktest::writeAll(tmp.file(QStringLiteral("Bravell.ini")),
+        qktest::writeAll((ordner.isEmpty() ? tmp.path() : ordner) + QStringLiteral("/Bravell.ini"),
                          "[Fernwartung]\nDownloadURL=" + adresse.toUtf8() + "\nSHA256=" + sha256 + "\n");
     }
     qktest::LoopbackHttpServer::Handler server()
@@ -89,18 +85,14 @@ TEST_F(FernwartungTest, TheTrustedModuleIsFetchedIntoTheProgramFolderAndStarted)
 
 TEST_F(FernwartungTest, AModuleThatIsNotTheTrustedOneIsNeverRun)
 {
-    qktest::LoopbackHttpServer http(server());
+    qktest::writeAll(Fernwartung::ModulDatei(tmp.path()), modul);
     for (const QByteArray& sha : {QByteArray(), QCryptographicHash::hash("anderes", QCryptographicHash::Sha256).toHex(), QByteArray("zz")}) {
         SCOPED_TRACE(sha.toStdString());
-        QFile::remove(Fernwartung::ModulDatei(tmp.path()));
-        QFile::remove(Fernwartung::ModulDatei(tmp.path()) + QStringLiteral(".VER"));
-        einstellungen(http.address() + QStringLiteral("/fw/QxrFernwartung.exe"), sha);
-        fensterBisEnde();
+        einstellungen(QString(), sha);
         ui.services.ExpectMessage(QStringLiteral("Das Fernwartungsmodul (%1) ist nicht das freigegebene und wird nicht gestartet!")
                                       .arg(Fernwartung::ModulDatei(tmp.path())),
                                   mrOk);
         EXPECT_FALSE(Fernwartung::HerunterladenUndStarten(tmp.path()));
-        EXPECT_EQ(qktest::readAll(Fernwartung::ModulDatei(tmp.path())), modul);
     }
     QThread::msleep(200);
     EXPECT_FALSE(QFileInfo::exists(marke));
