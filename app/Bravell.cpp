@@ -1,5 +1,6 @@
 // The main program of the accounting suite.
 
+#include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/archive/ArchivFunctions.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
     OPAusgleichRegistrieren();
+    // The journal search keeps its saved filters per user in the client database.
+    JournalSucheFilterAnbinden();
     // Ending all other users' programs, for administrators.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"),
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });

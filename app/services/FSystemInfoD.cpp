@@ -1,5 +1,8 @@
 #include "app/services/FSystemInfoD.h"
 
+#include "app/services/FDBSicherungFTPD.h"
+#include "app/services/Fernwartung.h"
+#include "app/services/QxrLibDatei.h"
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/layouts/DFibuBase.h"
@@ -13,11 +16,13 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccErrorInfo.h"
+#include "base/utils/DivUtils.h"
 #include "base/utils/VersionUtils.h"
 #include "base/values/SysFormat.h"
 
@@ -29,6 +34,7 @@
 #include <QtCore/QSysInfo>
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QRegion>
 #include <QtPrintSupport/QPrinterInfo>
@@ -222,12 +228,51 @@ void PSQLWerkzeugStarten(const QString& ordner, const QString& programm, const Q
                       mtError, MsgBtn(mbOK), 0);
 }
 
+TSystemInfoSupport& SupportKontakt()
+{
+    static TSystemInfoSupport kontakt;
+    return kontakt;
+}
+
+QString LinkText(const QString& ziel, const QString& caption)
+{
+    const QUrl url(ziel, QUrl::StrictMode);
+    const QString schema = url.scheme().toLower();
+    if (!url.isValid() || !(schema == QLatin1String("http") || schema == QLatin1String("https") || schema == QLatin1String("mailto")))
+        return caption.toHtmlEscaped();
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), caption.toHtmlEscaped());
+}
+
+void SupportanfrageFenster(const QString& sicherungsOrdner)
+{
+    std::unique_ptr<TfmDBSicherungFTPD> fm(TFormBase::CreateForm<TfmDBSicherungFTPD>());
+    fm->SetBaseDir(sicherungsOrdner);
+    fm->SetDateityp(QStringLiteral("Supportanfrage"));
+    fm->FFilename.clear();
+    fm->SetTopLeftCenteredToMainForm();
+    fm->SetCaption(QStringLiteral("Supportanfrage senden"));
+    fm->ShowModal();
+}
+
+bool IniDateiEditieren(const QString& ordner, const QString& name)
+{
+    const QString editor = IniWertLesen(QDir(ordner).filePath(QStringLiteral("Bravell.ini")), QStringLiteral("Editor"),
+                                         QStringLiteral("Name"), QStringLiteral("notepad.exe"));
+    // One quoted argument, so a folder with blanks stays one file name for the editor.
+    QString datei = QDir(ordner).filePath(name + QStringLiteral(".ini"));
+    datei.replace(QLatin1Char('"'), QStringLiteral("\"\"\""));
+    return ExecuteAndWait(QStringLiteral("OPEN"), editor, QLatin1Char('"') + datei + QLatin1Char('"'), ordner, 1, true, -1, true) != -1;
+}
+
 } // namespace FSystemInfoD
 
 TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
 {
     setObjectName(QStringLiteral("fmSystemInfoD"));
     auto* layout = new QVBoxLayout(this);
+    imfibu = new QLabel(this);
+    imfibu->setObjectName(QStringLiteral("imfibu"));
+    layout->addWidget(imfibu);
     lbfibuVer = new QLabel(this);
     lbfibuVer->setObjectName(QStringLiteral("lbfibuVer"));
     lbOS1 = new QLabel(this);
@@ -263,6 +308,19 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
     tsDetail = new QWidget(pcInfo);
     tsDetail->setObjectName(QStringLiteral("tsDetail"));
     auto* ld = new QVBoxLayout(tsDetail);
+    lbSupport = new QLabel(tsDetail);
+    lbSupport->setObjectName(QStringLiteral("lbSupport"));
+    lbHomepage = new QLabel(tsDetail);
+    lbHomepage->setObjectName(QStringLiteral("lbHomepage"));
+    lbEMail = new QLabel(tsDetail);
+    lbEMail->setObjectName(QStringLiteral("lbEMail"));
+    lbTechHotline = new QLabel(tsDetail);
+    lbTechHotline->setObjectName(QStringLiteral("lbTechHotline"));
+    for (QLabel* l : {lbSupport, lbTechHotline, lbHomepage, lbEMail}) {
+        l->setOpenExternalLinks(true);
+        l->setTextFormat(l == lbSupport || l == lbTechHotline ? Qt::PlainText : Qt::RichText);
+        ld->addWidget(l);
+    }
     SpeedButton1 = new QPushButton(QStringLiteral("Supportanfrage schicken"), tsDetail);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     ld->addWidget(SpeedButton1);
@@ -364,6 +422,8 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
     });
     ConnectGuarded(nbRefreshMemoryStatus, &QPushButton::clicked, [this] { SpeicherLesen(); });
     ConnectGuarded(lxIniDateien, &QListWidget::currentRowChanged, [this] { lxIniDateienClick(); });
+    ConnectGuarded(lxIniDateien, &QListWidget::itemDoubleClicked, [this] { lxIniDateienDblClick(); });
+    ConnectGuarded(nbEdit, &QPushButton::clicked, [this] { lxIniDateienDblClick(); });
     ConnectGuarded(lvBenutzer, &QTreeWidget::itemDoubleClicked, [this] { lvBenutzerDblClick(); });
     ConnectGuarded(nbPBInfo, &QPushButton::clicked, [this] {
         if (!dbMandant)
@@ -374,8 +434,11 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
         lvIntern->addItems(zeilen);
     });
     ConnectGuarded(SpeedButton1, &QPushButton::clicked, [this] {
+        const QString ordner = systemInfo ? systemInfo->Basisordner() + QStringLiteral("Sichern/") : QString();
         if (FSystemInfoD::SupportanfrageSenden)
-            FSystemInfoD::SupportanfrageSenden(systemInfo ? systemInfo->Basisordner() + QStringLiteral("Sichern/") : QString());
+            FSystemInfoD::SupportanfrageSenden(ordner);
+        else
+            FSystemInfoD::SupportanfrageFenster(ordner);
         raise();
     });
     ConnectGuarded(btnBelegarchivDiagnose, &QPushButton::clicked,
@@ -383,6 +446,8 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbFernwartung, &QPushButton::clicked, [] {
         if (FSystemInfoD::FernwartungStarten)
             FSystemInfoD::FernwartungStarten();
+        else
+            Fernwartung::HerunterladenUndStarten(systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath());
     });
     resize(560, 460);
 }
@@ -394,7 +459,25 @@ void TfmSystemInfoD::Create()
     const TFileVersionInfo& v = EXEVersionInfo();
     lbfibuVer->setText(QStringLiteral("%1 %2 %3").arg(VeltaraConst::ProductName(), FSystemInfoD::VersionsText(),
                                                         FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), v.dateTime())));
-    lbOS1->setText(QSysInfo::prettyProductName());
+    TDynImageStore* bilder = TDynImageStore::GetGlb();
+    try {
+        if (bilder->GetImageCollectionByID(FSystemInfoD::DynImageGroup_Info, 3))
+            imfibu->setPixmap(*bilder->GetImageByID(FSystemInfoD::DynImageGroup_Info, 3, 64, 64));
+    } catch (const EAssertionFailed&) {
+        // The store refuses a group no brand module registered: the dialog then has no logo.
+    }
+    const FSystemInfoD::TSystemInfoSupport& kontakt = FSystemInfoD::SupportKontakt();
+    QStringList support;
+    for (const QString& t : {kontakt.Firma, kontakt.Adresse, kontakt.Hotline})
+        if (!t.isEmpty())
+            support << t;
+    lbSupport->setText(support.join(u'\n'));
+    lbTechHotline->setText(kontakt.TechHotline);
+    lbTechHotline->setVisible(!kontakt.TechHotline.isEmpty() && UiServices().Now().date() < QDate(2023, 2, 1));
+    lbHomepage->setText(FSystemInfoD::LinkText(bilder->GetTextByID(FSystemInfoD::DynImageGroup_Info, 1, QString()),
+                                               bilder->GetTextByID(FSystemInfoD::DynImageGroup_Info, 2, QString())));
+    lbEMail->setText(kontakt.EMail.isEmpty() ? QString() : FSystemInfoD::LinkText(QStringLiteral("mailto:") + kontakt.EMail, kontakt.EMail));
+        lbOS1->setText(QSysInfo::prettyProductName());
     lbOS2->setText(sysKernelVersion());
     QString hinweis;
     for (const QString& w : sysOsReleaseWerte())
@@ -520,6 +603,16 @@ void TfmSystemInfoD::lxIniDateienClick()
     const QString ordner = systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath();
     QFile f(QDir(ordner).filePath(item->text() + QStringLiteral(".ini")));
     meIniDatei->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+}
+
+void TfmSystemInfoD::lxIniDateienDblClick()
+{
+    QListWidgetItem* item = lxIniDateien->currentItem();
+    if (!item)
+        return;
+    const QString ordner = systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath();
+    if (FSystemInfoD::IniDateiEditieren(ordner, item->text()))
+        lxIniDateienClick();
 }
 
 void TfmSystemInfoD::tiRefreshTimer()

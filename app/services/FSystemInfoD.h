@@ -63,6 +63,11 @@ QStringList IniDateien(const QString& ordner);
 // path; an error message when it does not start.
 void PSQLWerkzeugStarten(const QString& ordner, const QString& programm, const QString& caption);
 
+// Opens the ini file of the folder (name without extension) in the editor that "Bravell.ini" of
+// the folder names ([Editor] Name, default "notepad.exe") and waits until it ends; false when the
+// editor could not be started.
+bool IniDateiEditieren(const QString& ordner, const QString& name);
+
 // The program users with their state, in key order, from the program database and the activity
 // manager; none while the program database is closed.
 std::vector<TSystemInfoBenutzer> ProgrammBenutzer();
@@ -73,9 +78,25 @@ extern std::function<std::vector<TSystemInfoBenutzer>()> BenutzerLesen;
 extern std::function<QString(int32_t id, bool global)> BenutzerDetails;
 // The program runs with the terminal-server switch; unset: false.
 extern std::function<bool()> TerminalServer;
-// The support-request upload window (backup folder, kind "Supportanfrage"); unset: nothing.
+// The maker's support contact as the deployment sets it (empty texts are left out).
+struct TSystemInfoSupport {
+    QString Firma;
+    QString Adresse;
+    QString Hotline;
+    QString TechHotline;
+    QString EMail;
+};
+TSystemInfoSupport& SupportKontakt();
+// The image-store group of the product's logo and homepage link.
+constexpr int DynImageGroup_Info = 3;
+// A link label's text: the caption escaped, the target only when it is a web or mail address.
+QString LinkText(const QString& ziel, const QString& caption);
+
+// The upload window of a support request: kind "Supportanfrage", files offered from the folder.
+void SupportanfrageFenster(const QString& sicherungsOrdner);
+// Replaces the window above (tests); unset: the window.
 extern std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
-// Downloads and starts the remote-support module; unset: nothing.
+// Replaces fetching and starting the remote-support module (tests); unset: it is fetched and started.
 extern std::function<void()> FernwartungStarten;
 } // namespace FSystemInfoD
 
@@ -91,6 +112,7 @@ public:
     void BenutzerListeFuellen();
     void SpeicherLesen();
     void lxIniDateienClick();
+    void lxIniDateienDblClick();
     void lvBenutzerDblClick();
     void tiRefreshTimer();
     void tiCloseTimer();
@@ -102,6 +124,11 @@ public:
     QWidget* tsSpeicher = nullptr;
     QWidget* tsIni = nullptr;
     QWidget* tsSonstiges = nullptr;
+    QLabel* imfibu = nullptr;
+    QLabel* lbSupport = nullptr;
+    QLabel* lbHomepage = nullptr;
+    QLabel* lbEMail = nullptr;
+    QLabel* lbTechHotline = nullptr;
     QLabel* lbfibuVer = nullptr;
     QLabel* lbOS1 = nullptr;
     QLabel* lbOS2 = nullptr;

@@ -6,6 +6,7 @@
 #include "base/records/SSMkAccRecord.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
+#include "app/services/tests/WartenBis.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,7 @@ using qktest::HttpReply;
 
 namespace {
 
-// Lets the shown window work until the condition holds (at most ten seconds).
-bool httpTestWarten(const std::function<bool()>& condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return condition();
-}
+bool httpTestWarten(const std::function<bool()>& condition) { return DiensteTestWartenBis(condition); }
 
 void httpTestKey(TFormBase* form, Qt::Key key)
 {

@@ -1,6 +1,7 @@
 // The information dialog: the engine memo, the user list with crashed users and lock counts,
 // the ini files, starting the engine's tools, and the dialog itself opened and closed by keys.
 
+#include "app/services/FDBSicherungFTPD.h"
 #include "app/services/FSystemInfoD.h"
 #include "app/services/Taetigkeit.h"
 
@@ -9,21 +10,26 @@
 #include "datamodel/core/DSystemKl.h"
 
 #include "app/services/tests/ScriptedVtlMessages.h"
+#include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/VersionUtils.h"
+#include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
@@ -236,3 +242,122 @@ TEST(SystemInfoProgramm, TheUserListComesFromTheProgramDatabaseAndTheActivities)
                                                              {QStringLiteral("Absturz"), QStringLiteral("WEG")}};
     EXPECT_EQ(gesehen, erwartet);
 }
+
+namespace {
+
+TEST_F(SystemInfo, AnIniFileIsEditedWithTheEditorNamedInTheProgramIni)
+{
+    qktest::TempFolder tmp;
+    const QString ordner = tmp.path() + QStringLiteral("/Mein Programm");
+    QDir().mkpath(ordner);
+    const QString editor = ordner + QStringLiteral("/editor.sh");
+    sysSchreiben(editor, "#!/bin/sh\n[ \"$#\" = 1 ] && echo 'Neu=1' >> \"$1\"\n");
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    sysSchreiben(ordner + QStringLiteral("/Tools.ini"), "[A]\n");
+
+    // Without an editor entry the designed default is tried, which this system does not have.
+    EXPECT_FALSE(FSystemInfoD::IniDateiEditieren(ordner, QStringLiteral("Tools")));
+
+    sysSchreiben(ordner + QStringLiteral("/Bravell.ini"), ("[Editor]\nName=" + editor.toUtf8() + "\n").constData());
+    ASSERT_TRUE(FSystemInfoD::IniDateiEditieren(ordner, QStringLiteral("Tools")));
+    QFile f(ordner + QStringLiteral("/Tools.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[A]\nNeu=1\n"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemInfo, TheSupportRequestButtonOpensTheUploadWindowForARequest)
+{
+    MkDBEngine();
+    FSystemInfoD::BenutzerLesen = [] { return std::vector<TSystemInfoBenutzer> {}; };
+    FSystemInfoD::TerminalServer = [] { return true; };
+    bool hochladenGesehen = false;
+    ui.services.ExpectModal(QStringLiteral("fmSystemInfoD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmSystemInfoD*>(form);
+        ui.services.ExpectModal(QStringLiteral("fmDBSicherungFTPD"), [&](TFormBase* hoch) {
+            auto* d = static_cast<TfmDBSicherungFTPD*>(hoch);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Supportanfrage senden"));
+            EXPECT_TRUE(d->edFilename->text().isEmpty());
+            EXPECT_TRUE(d->edBetreff->text().startsWith(QStringLiteral("Supportanfrage an ")));
+            EXPECT_TRUE(d->edText->toPlainText().startsWith(VeltaraConst::ProductName() + QStringLiteral(" Supportanfrage")));
+            hochladenGesehen = true;
+            d->SetModalResult(mrCancel);
+        });
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+        f->SpeedButton1->setFocus();
+        QTest::keyClick(f->SpeedButton1, Qt::Key_Space);
+        EXPECT_TRUE(hochladenGesehen);
+        f->SetModalResult(mrCancel);
+    });
+    std::unique_ptr<TfmSystemInfoD> d(TFormBase::CreateForm<TfmSystemInfoD>());
+    d->ShowModal();
+    EXPECT_TRUE(hochladenGesehen);
+}
+
+} // namespace
+
+namespace {
+
+class SysInfoBildQuelle : public IDynImageSource {
+public:
+    SysInfoBildQuelle() { logo.Add(QImage(8, 8, QImage::Format_RGB32)); }
+    TImageCollection* GetImageByID(uint32_t id) override { return id == 3 ? &logo : nullptr; }
+    TColor GetColorByID(uint32_t) override { return 0; }
+    QString GetTextByID(uint32_t id) override
+    {
+        return id == 1 ? QStringLiteral("https://www.example.at/support?a=1&b=2") : id == 2 ? QStringLiteral("Homepage <neu>") : QString();
+    }
+    TImageCollection logo;
+};
+
+TEST(SystemInfoLinks, OnlyWebAndMailAddressesBecomeLinksAndTextsAreEscaped)
+{
+    const struct {
+        const char* ziel;
+        const char* caption;
+        const char* text;
+    } faelle[] = {
+        {"https://www.example.at/a?b=1&c=2", "Home <b>", "<a href=\"https://www.example.at/a?b=1&amp;c=2\">Home &lt;b&gt;</a>"},
+        {"mailto:support@example.at", "support@example.at", "<a href=\"mailto:support@example.at\">support@example.at</a>"},
+        {"javascript:alert(1)", "Klick", "Klick"},
+        {"file:///etc/passwd", "Datei", "Datei"},
+        {"", "", ""},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(FSystemInfoD::LinkText(QString::fromLatin1(f.ziel), QString::fromLatin1(f.caption)), QString::fromLatin1(f.text)) << f.ziel;
+}
+
+TEST_F(SystemInfo, TheLogoHomepageAndSupportContactComeFromTheImageStoreAndSettings)
+{
+    MkDBEngine();
+    SysInfoBildQuelle quelle;
+    TDynImageStore::FreeGlb();
+    TDynImageStore::GetGlb()->RegisterGroup(FSystemInfoD::DynImageGroup_Info, &quelle);
+    FSystemInfoD::SupportKontakt() = {QStringLiteral("Muster GmbH"), QStringLiteral("Hauptplatz 1, 8010 Graz"),
+                                      QStringLiteral("Hotline 0316 1234"), QStringLiteral("Technik 0316 9999"),
+                                      QStringLiteral("hilfe@example.at")};
+    FSystemInfoD::BenutzerLesen = [] { return std::vector<TSystemInfoBenutzer> {}; };
+    {
+        std::unique_ptr<TfmSystemInfoD> d(TFormBase::CreateForm<TfmSystemInfoD>());
+        EXPECT_EQ(d->imfibu->pixmap().size(), QSize(64, 64));
+        EXPECT_EQ(d->lbHomepage->text(), QStringLiteral("<a href=\"https://www.example.at/support?a=1&amp;b=2\">Homepage &lt;neu&gt;</a>"));
+        EXPECT_EQ(d->lbSupport->text(), QStringLiteral("Muster GmbH\nHauptplatz 1, 8010 Graz\nHotline 0316 1234"));
+        EXPECT_EQ(d->lbEMail->text(), QStringLiteral("<a href=\"mailto:hilfe@example.at\">hilfe@example.at</a>"));
+        // The second hotline is no longer offered (from February 2023 on).
+        EXPECT_TRUE(d->lbTechHotline->isHidden());
+    }
+    FSystemInfoD::SupportKontakt() = {};
+    TDynImageStore::FreeGlb();
+    {
+        std::unique_ptr<TfmSystemInfoD> d(TFormBase::CreateForm<TfmSystemInfoD>());
+        EXPECT_TRUE(d->imfibu->pixmap().isNull());
+        EXPECT_TRUE(d->lbHomepage->text().isEmpty());
+        EXPECT_TRUE(d->lbSupport->text().isEmpty());
+    }
+}
+
+} // namespace
