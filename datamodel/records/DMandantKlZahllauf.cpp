@@ -649,6 +649,104 @@ bool TZahlungsverkehrZeile::KundenMahnart(TBaseMahnart& mahnart)
     return mahnart.GetPB()->status() == 0;
 }
 
+namespace {
+
+// The customers' dunning kind with that code, or with code 0 the first customers' kind in code order.
+int32_t zlKundenMahnartID(int32_t code)
+{
+    TBaseMahnart m;
+    m.GetPB()->SetStatusFilter({zahllaufNichtGefunden, 9});
+    int32_t id = 0;
+    int32_t besterCode = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        if (!m.fFuer_Kunde)
+            continue;
+        if (code != 0 ? int32_t(m.fCode) == code : (id == 0 || int32_t(m.fCode) < besterCode)) {
+            id = m.fID;
+            besterCode = m.fCode;
+            if (code != 0)
+                break;
+        }
+    }
+    return id;
+}
+
+bool zlMahnungText(TBaseMahnungText& t, int32_t mahnart, int32_t stufe, const QString& sprache, TMahntextArt art)
+{
+    if (mahnart == 0)
+        return false;
+    t.SetKeyMahnartIDMahnstufeSpracheCodeMahntextArt(mahnart, int16_t(stufe), sprache, art);
+    t.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    t.GetPB()->Curr();
+    return t.GetPB()->status() == 0;
+}
+
+// The stored RTF up to its end (the field is padded with zeros).
+QString zlRtf(const TBaseMahnungText& t)
+{
+    QByteArray rtf = t.LText();
+    rtf.truncate(qsizetype(qstrnlen(rtf.constData(), size_t(rtf.size()))));
+    return AnsiToStr(rtf);
+}
+
+} // namespace
+
+QString TZahlungsverkehrZeile::MahnTextSprache()
+{
+    if (!FOverrideSprache.isEmpty())
+        return FOverrideSprache;
+    TKonto* konto = LKonto();
+    if (!konto || konto->fAdresse_ID == 0)
+        return QString();
+    TBaseAdresse adr;
+    adr.SetKeyID(konto->fAdresse_ID);
+    adr.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    adr.GetPB()->Curr();
+    if (adr.GetPB()->status() != 0 || adr.fSprache_ID == 0)
+        return QString();
+    TBaseSprache sprache;
+    sprache.SetKeyID(adr.fSprache_ID);
+    sprache.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    sprache.GetPB()->Curr();
+    return sprache.GetPB()->status() == 0 ? sprache.LSprache() : QString();
+}
+
+QString TZahlungsverkehrZeile::GetMahnText(TMahntextArt art)
+{
+    TZahlungsverkehr* lauf = LZahlungsverkehr();
+    const TZVModus modus = lauf && lauf->fZahlungsverkehrModus_ID != -1
+        ? lauf->LZahlungsverkehrModus_Nr() : zvZahlung;
+    int32_t mahnart = 0;
+    int32_t stufe = 0;
+    if (modus == zvMahnung) {
+        TBaseMahnart kundenArt;
+        TKonto* konto = LKonto();
+        const bool kunde = konto && konto->fKontoart_ID != -1 && konto->LKontoart_Nr() == kaKundenkonto;
+        if (kunde)
+            mahnart = KundenMahnart(kundenArt) ? kundenArt.fID : 0;
+        else
+            mahnart = zlKundenMahnartID(0);
+        stufe = LHoechsteMahnstufe();
+    } else {
+        mahnart = zlKundenMahnartID(1);
+        stufe = modus == zvEinziehung ? 998 : 997;
+    }
+    TBaseMahnungText t;
+    if (!zlMahnungText(t, mahnart, stufe, MahnTextSprache(), art))
+        return QString();
+    if (art == maEMailBetreff || art == maEMailPDF)
+        return t.LText_Unf();
+    return zlRtf(t);
+}
+
+QString TZahlungsverkehrZeile::GetBankeinzugsmitteilungText(TMahntextArt art, int32_t stufe)
+{
+    TBaseMahnungText t;
+    if (!zlMahnungText(t, zlKundenMahnartID(1), stufe, MahnTextSprache(), art))
+        return QString();
+    return t.LText_Unf().isEmpty() ? QString() : zlRtf(t);
+}
+
 Currency TZahlungsverkehrZeile::LMahnSpesen()
 {
     const int32_t stufe = LHoechsteMahnstufe();

@@ -122,6 +122,22 @@ public:
     // line's currency at the buying rate, rounded to cents; 0 for other accounts and levels.
     Currency LMahnSpesen();
 
+    // The dunning text of that kind for the line's language (an override wins): from the
+    // customer's dunning kind at the highest level in a dunning run (the first customers' kind
+    // for other accounts), from the customers' kind with code 1 at level 997 (payments) or 998
+    // (collections) otherwise. Subject and PDF mail texts come as plain text, the rest as RTF.
+    QString GetMahnText(TMahntextArt art);
+    QString LKopfText() { return GetMahnText(maKopf); }
+    QString LFussText() { return GetMahnText(maFuss); }
+    QString LHTMLEMailText() { return GetMahnText(maEMailPDF); }
+    // The RTF text of the customers' kind with code 1 at that level; empty when it has no plain text.
+    QString GetBankeinzugsmitteilungText(TMahntextArt art, int32_t stufe);
+    QString LBankeinzugsmitteilung_Kopftext() { return GetBankeinzugsmitteilungText(maKopf, 998); }
+    QString LBankeinzugsmitteilung_Fusstext() { return GetBankeinzugsmitteilungText(maFuss, 998); }
+    QString LUeberweisungsmitteilung_Kopftext() { return GetBankeinzugsmitteilungText(maKopf, 997); }
+    QString LUeberweisungsmitteilung_Fusstext() { return GetBankeinzugsmitteilungText(maFuss, 997); }
+    QString LSpezialtext() const { return QString(); }
+
     // The line's free text, kept in a record of its own written with the line.
     QByteArray LZahlZeileDaten_Text();
     void SZahlZeileDaten_Text(const QByteArray& text);
@@ -159,6 +175,8 @@ private:
     Currency BerechneVerzugszinsen();
     // The dunning kind of the line's customer; false for other accounts or without one.
     bool KundenMahnart(TBaseMahnart& mahnart);
+    // The language code the line's texts are read in.
+    QString MahnTextSprache();
     QString FOverrideSprache;
     bool FSaveZahlZeileDatenCached = false;
     QByteArray FZahlZeileDaten_Text;
