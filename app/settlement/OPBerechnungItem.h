@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class TKontoBewegung;
 class TOPZusammenfuehrung;
 
 class TOPBerechnungItem : public TBaseOPBerechnung {
@@ -121,6 +122,18 @@ public:
     // discountable. Nothing is done (true) when the details were computed already.
     bool BerechneDetails();
 
+    // ---- open-item movements of the settlement (OPAusgleichBuchen.cpp)
+    // Writes the movements of one settlement step on OPHeader in the caller's transaction:
+    // payment, discount and exchange difference (negated when normal); the document data come
+    // from SkontoKB's voucher, else ZahlungsKB's, else the item itself. The payment movement
+    // (none when no payment was written) lands in Result_OPB. Reusing earlier movements
+    // (BetragOPAlt) and a non-zero exchange difference are refused until their postings exist.
+    void opsErstellen(TOPHeader& OPHeader, TKontoBewegung* ZahlungsKB, TKontoBewegung* SkontoKB,
+        const TbetragRec* betrag, const TbetragRec* skonto, const TbetragRec* kursDiff, TKontoBewegung* rechnungsKB,
+        bool normal, TOPBewegung* BetragOPAlt, std::unique_ptr<TOPBewegung>& Result_OPB);
+    // Id of the last payment movement written for this item (0: none yet).
+    int32_t LLezteOPBID() const { return LezteOPBID; }
+
     int LOPZeilenCount() const { return int(fOPZeileListe.size()); }
     const TOPBerechnungItemOPZeile& LOPZeilen(int index) const { return *fOPZeileListe.at(size_t(index)); }
 
@@ -169,6 +182,7 @@ private:
     int fSelectedJHItem = -1, fSelectedJHItemAkonto = -1, fSelectedJHItemAkontoZahlung = -1, fSelectedJHItemVereinnahmt = -1;
 
     TOPZusammenfuehrung* FOPZusammenfuehrung = nullptr;
+    int32_t LezteOPBID = 0;
     const TWaehrungDaten* fWaehrung = nullptr;
     std::unique_ptr<TWaehrungDaten> fWaehrungKopie;
 
