@@ -1096,6 +1096,71 @@ void TZahlungsZeileDetail::SetZVVorschlaegeInaktiv()
     });
 }
 
+namespace {
+
+TLandesregel zahllaufRegelDerNation(int32_t nationID)
+{
+    if (nationID == 0)
+        return lrKeine;
+    TBaseNation n;
+    n.SetKeyID(nationID);
+    n.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    n.GetPB()->Curr();
+    if (n.GetPB()->status() != 0 || n.fInterne_Zuordnung_ID == -1)
+        return lrKeine;
+    return n.LInterne_Zuordnung_Nr();
+}
+
+TLandesregel zahllaufRegelDesHausfinanzamts(int32_t hausfinanzamtID)
+{
+    if (hausfinanzamtID == 0)
+        return lrKeine;
+    TBaseHausfinanzamt hf;
+    hf.SetKeyID(hausfinanzamtID);
+    hf.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    hf.GetPB()->Curr();
+    return hf.GetPB()->status() == 0 ? zahllaufRegelDerNation(hf.fNation_ID) : lrKeine;
+}
+
+} // namespace
+
+bool TZahlungsZeileDetail::GKKZahlungMoeglichEx(TLandesregel lr)
+{
+    if (fOP_Bewegung_ID == 0 || fGKKOrigZVZD_ID != 0 || fOP_Header_ID == 0 || !ZahllaufOPEntstehung)
+        return false;
+    TBaseOPHeader op;
+    op.SetKeyID(fOP_Header_ID);
+    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    op.GetPB()->Curr();
+    if (op.GetPB()->status() != 0)
+        return false;
+    TBaseOPBewegung entstehung;
+    if (!ZahllaufLeseBewegung(entstehung, ZahllaufOPEntstehung(op)) || entstehung.fKontoBew_ID == 0)
+        return false;
+    TBaseKontoBewegung k;
+    k.SetKeyID(entstehung.fKontoBew_ID);
+    k.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0 || k.fKontoart_ID == -1 || k.LKontoart_Nr() != kaLieferantenkonto || k.fJouHead_ID == 0)
+        return false;
+    const int32_t kopf = k.fJouHead_ID;
+    const bool gegenSeite = !bool(k.fSollbuchung);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Header(kopf);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopf; m.GetPB()->Next()) {
+        if (m.fBuchungstyp_ID == -1 || m.LBuchungstyp_Nr() != btHaupt || bool(m.fSollbuchung) != gegenSeite)
+            continue;
+        if (m.fKontoart_ID == -1 || m.LKontoart_Nr() != kaSachkonto)
+            continue;
+        if (m.fLI_UID_Lieferart_ID == -1 || m.LLI_UID_Lieferart_Nr() != llBauleistung || m.fMwst_Nation_ID == 0)
+            continue;
+        if (zahllaufRegelDesHausfinanzamts(m.fMwst_Hausf_ID) == lr && zahllaufRegelDerNation(m.fMwst_Nation_ID) == lr)
+            return true;
+    }
+    return false;
+}
+
 void TZahlungsZeileDetail::SImportSkonto(Currency value)
 {
     // A detail without open item has nothing to import. Its run and lines stay as they are:

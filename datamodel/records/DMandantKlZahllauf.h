@@ -195,6 +195,11 @@ public:
     // Payment and then discount proposal to inactive (stopping at the first missing or inactive
     // one); the item's paid state follows. Own transaction.
     void SetZVVorschlaegeInaktiv();
+    // Whether the payment can be split for contractor liability under the given national rule:
+    // an unsplit payment of a vendor item whose invoice posts construction services
+    // (recipient's tax) with the house tax office and the VAT nation both under that rule.
+    bool GKKZahlungMoeglichEx(TLandesregel lr);
+    bool GKKZahlungMoeglich() { return GKKZahlungMoeglichEx(lrOesterreich); }
 
     // Import of a payment: the amount first, then the discount, which writes the proposal
     // movements and the detail. Reading gives 0.

@@ -71,6 +71,7 @@ protected:
     {
         ZahllaufLogMeldung = nullptr;
         ZahllaufOPUpdateBezahlt = nullptr;
+        ZahllaufOPEntstehung = nullptr;
     }
 
     std::unique_ptr<TBaseAdresseBank> bankverbindung(int32_t code, TBaseNation* nation, const QString& iban)
@@ -484,6 +485,100 @@ TEST_F(ZahllaufTest, ProposalsGoInactiveUpToTheFirstMissingOne)
     d->SetZVVorschlaegeInaktiv();
     neuLesen(*skonto);
     EXPECT_EQ(skonto->LZahlungsstatus_Nr(), zsVorschlag);
+}
+
+// A vendor invoice posted on the vendor account (credit) against a G/L booking (debit) whose
+// delivery kind, tax office and VAT nation are varied case by case.
+TEST_F(ZahllaufTest, AContractorLiabilitySplitNeedsAnUnsplitPaymentOfAConstructionInvoice)
+{
+    at->SInterne_Zuordnung_Nr(lrOesterreich);
+    at->GetPB()->Update();
+    de->SInterne_Zuordnung_Nr(lrDeutschland);
+    de->GetPB()->Update();
+    auto finanzamt = [](TBaseNation& n) {
+        return qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+            h.fNation_ID = n.fID;
+            h.SNation_Code(n.LCode());
+        });
+    };
+    auto hfAT = finanzamt(*at);
+    auto hfDE = finanzamt(*de);
+    auto sachkonto = qktest::MandantTestDb::Insert<TBaseKonto>([](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("5000"));
+        k.SKontoart_Nr(kaSachkonto);
+    });
+
+    struct Fall {
+        const char* name;
+        TLandesregel regel = lrOesterreich;
+        TLIUIDLieferart lieferart = llBauleistung;
+        bool gegenSeite = true;
+        bool sachkontoArt = true;
+        bool deutschesFinanzamt = false;
+        bool deutscheNation = false;
+        bool ohneNation = false;
+        bool ohneZahlung = false;
+        bool geteilt = false;
+        bool erwartet = false;
+    };
+    const std::vector<Fall> faelle = {
+        {.name = "Austrian construction invoice", .erwartet = true},
+        {.name = "German rule asked", .regel = lrDeutschland},
+        {.name = "German rule, all German", .regel = lrDeutschland, .deutschesFinanzamt = true, .deutscheNation = true, .erwartet = true},
+        {.name = "tax office under another rule", .deutschesFinanzamt = true},
+        {.name = "VAT nation under another rule", .deutscheNation = true},
+        {.name = "no VAT nation", .ohneNation = true},
+        {.name = "other delivery kind", .lieferart = llErwerb},
+        {.name = "G/L booking on the vendor's side", .gegenSeite = false},
+        {.name = "counter booking not on a G/L account", .sachkontoArt = false},
+        {.name = "no payment movement", .ohneZahlung = true},
+        {.name = "already a split", .geteilt = true},
+    };
+    auto z = lauf();
+    auto l = zeile(*z, 1, verbindung->fID);
+    int32_t kopf = 9000;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ++kopf;
+        auto op = posten(kaLieferantenkonto);
+        auto lieferant = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+            k.fJouHead_ID = kopf;
+            k.fKonto_ID = konto->fID;
+            k.SKontoart_Nr(kaLieferantenkonto);
+            k.SBuchungstyp_Nr(btHaupt);
+            k.fSollbuchung = false;
+        });
+        qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+            k.fJouHead_ID = kopf;
+            k.fKonto_ID = f.sachkontoArt ? sachkonto->fID : konto->fID;
+            k.SKontoart_Nr(f.sachkontoArt ? kaSachkonto : kaKundenkonto);
+            k.SBuchungstyp_Nr(btHaupt);
+            k.fSollbuchung = f.gegenSeite;
+            k.SLI_UID_Lieferart_Nr(f.lieferart);
+            k.fMwst_Hausf_ID = f.deutschesFinanzamt ? hfDE->fID : hfAT->fID;
+            k.fMwst_Nation_ID = f.ohneNation ? 0 : (f.deutscheNation ? de->fID : at->fID);
+        });
+        auto rechnung = bewegung(*op, zsGebucht, bvOhneZahlung);
+        rechnung->fKontoBew_ID = lieferant->fID;
+        rechnung->GetPB()->Update();
+        auto zahlung = bewegung(*op, zsVorschlag);
+        auto d = detail(*l, op.get(), f.ohneZahlung ? 0 : int32_t(zahlung->fID));
+        if (f.geteilt) {
+            auto original = detail(*l, op.get(), zahlung->fID);
+            d->fGKKOrigZVZD_ID = original->fID;
+            d->GetPB()->Update();
+        }
+        const int32_t origin = rechnung->fID;
+        ZahllaufOPEntstehung = [origin](TBaseOPHeader&) { return origin; };
+        EXPECT_EQ(d->GKKZahlungMoeglichEx(f.regel), f.erwartet);
+        if (f.regel == lrOesterreich)
+            EXPECT_EQ(d->GKKZahlungMoeglich(), f.erwartet);
+    }
+    // Without the open-item class no origin can be named: never possible.
+    ZahllaufOPEntstehung = nullptr;
+    auto op = posten(kaLieferantenkonto);
+    auto d = detail(*l, op.get(), bewegung(*op, zsVorschlag)->fID);
+    EXPECT_FALSE(d->GKKZahlungMoeglich());
 }
 
 TEST_F(ZahllaufTest, ImportingWithoutAnItemLeavesTheRunAlone)
