@@ -23,6 +23,8 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/ChainMgr.h"
+#include "base/controls/CCtrlsStyle.h"
+#include "base/forms/DynImageConsts_Pelkit.h"
 #include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -599,6 +601,8 @@ void TfmMainShared::HintergrundZeichnen(QPainter& target)
             h = FMainSharedStatus::HintergrundQuelle()();
         h.MandantOffen = MandantIstOffen();
         h.NurLesen = glbReadOnlyMode;
+        if (h.Logo.isNull())
+            h.Logo = imTavik;
         FDoubleBuffer = FMainSharedStatus::HintergrundMalen(area, h);
         fLogoRect = h.Logo.isNull() ? QRect() : FMainSharedStatus::LogoRechteck(area, h.Logo.size());
     }
@@ -704,6 +708,43 @@ void TfmMainShared::RefreshPanels()
         pnMenuTree->hide();
 }
 
+namespace {
+
+// The first image of a store collection; null when the group or the collection is missing.
+QImage DynSammlungsBild(int group, uint32_t id)
+{
+    TDynImageStore* store = TDynImageStore::GetGlb();
+    if (!store->HasGroup(group))
+        return QImage();
+    TImageCollection* c = store->GetImageCollectionByID(group, id);
+    return c && c->Count() > 0 ? c->Image(0) : QImage();
+}
+
+// Replaces a control-library bitmap by the store's picture; the stars take the colour of their
+// bottom-left pixel as transparent, as the bitmaps they replace do.
+void DynBitmapErsetzen(QPixmap*& ziel, uint32_t id, bool transparent)
+{
+    QImage img = DynSammlungsBild(DynImageGroup_Pelkit, id);
+    if (img.isNull())
+        return;
+    if (transparent) {
+        img = img.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = img.pixel(0, img.height() - 1);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if ((line[x] | 0xFF000000u) == (key | 0xFF000000u))
+                    line[x] = 0;
+        }
+    }
+    if (ziel)
+        *ziel = QPixmap::fromImage(img);
+    else
+        ziel = new QPixmap(QPixmap::fromImage(img));
+}
+
+} // namespace
+
 void TfmMainShared::ReLoadDynImages()
 {
     const auto farbe = [](QWidget* w, QPalette::ColorRole rolle, uint32_t id) {
@@ -717,6 +758,14 @@ void TfmMainShared::ReLoadDynImages()
     };
     farbe(findChild<QWidget*>(QStringLiteral("pnMain")), QPalette::Window, 5);
     farbe(pnMenuTree, QPalette::Base, 4);
+    imTavik = DynSammlungsBild(3, 2);
+    // The library loads its own bitmaps on first use; loading first keeps ours from being replaced.
+    CCtrlsInitialize();
+    DynBitmapErsetzen(bmpVeltaraStyleTreeSternBlau, diVeltaraStyleTreeSternBlau, true);
+    DynBitmapErsetzen(bmpVeltaraStyleTreeSternRot, diVeltaraStyleTreeSternRot, true);
+    DynBitmapErsetzen(bmpVeltaraStyleTreeMenue, diVeltaraStyleTreeMenue, false);
+    DynBitmapErsetzen(bmpVeltaraSeparator, diSeparator, false);
+    RefreshBackground();
 }
 
 void TfmMainShared::RefreshBackground()

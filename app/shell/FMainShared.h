@@ -298,7 +298,8 @@ public:
     // The main menu, the bar panel and the menu tree as the logged-in user wants them: each one
     // he hides is hidden (the tree keeps the state of his profile otherwise).
     void RefreshPanels();
-    // The panel colours of the image store: the bar panel (2,5) and the menu tree (2,4).
+    // The image store's pictures and colours: the corner logo (3,2), the bar panel (2,5), the
+    // menu tree (2,4) and the control library's tree stars, root mark and separator (1,1)-(1,4).
     void ReLoadDynImages();
     // The favourites menu of the main menu (the derived window supplies it; none in the shell).
     virtual QMenu* FavoritenMenue() const { return nullptr; }
@@ -353,6 +354,8 @@ protected:
     QImage FDoubleBuffer;
     // The corner logo in the client area as last painted (empty without one).
     QRect fLogoRect;
+    // The corner logo of the image store; a logo of the background source takes precedence.
+    QImage imTavik;
     qreal FOriginalFontSize = 0;
     int FStoredMenuTreeWidth = 215;
     QString fSystemOrdner;

@@ -82,6 +82,8 @@ public:
 
     // Raises EListError for a group that is already registered; the first stays.
     void RegisterGroup(int groupId, IDynImageSource* source);
+    // Whether a package registered a source for the group (asking an unregistered one asserts).
+    bool HasGroup(int groupId) const { return SourceOf(groupId) != nullptr; }
     // Owned by the store: callers copy the picture, never free it.
     TPicture* GetImageByID(int groupId, uint32_t imageId, uint32_t width, uint32_t height);
     TImageCollection* GetImageCollectionByID(int groupId, uint32_t imageId);

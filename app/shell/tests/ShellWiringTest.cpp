@@ -16,6 +16,8 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "app/shell/BravellDienste.h"
+#include "base/controls/CCtrlsStyle.h"
+#include "base/forms/DynImageConsts_Pelkit.h"
 #include "base/forms/Application.h"
 #include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
@@ -544,6 +546,109 @@ TEST_F(ShellWiring, CursorIsTheHandOverTheCornerLogoOnly)
     EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(area, QPoint(8 + 59, img.height() - 8 - 31));
     EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A style and brand source for the groups the shell asks besides its own: single-colour
+// pictures whose colour tells which id was asked, the stars on a magenta ground.
+class TShellWiringBildQuelle : public IDynImageSource {
+public:
+    static QColor Farbe(uint32_t id) { return QColor(int(id) * 37 % 256, 200, 60); }
+    TImageCollection* GetImageByID(uint32_t id) override
+    {
+        auto& c = sammlungen[id];
+        if (c.Count() == 0) {
+            QImage img(id == diSeparator ? QSize(6, 37) : QSize(16, 16), QImage::Format_RGB32);
+            img.fill(id <= diVeltaraStyleTreeSternRot ? QColor(Qt::magenta) : Farbe(id));
+            if (id <= diVeltaraStyleTreeSternRot)
+                img.setPixelColor(8, 8, Farbe(id));
+            c.Add(img);
+        }
+        return &c;
+    }
+    TColor GetColorByID(uint32_t id) override { return QColorToColor(Farbe(id)); }
+    QString GetTextByID(uint32_t) override { return QString(); }
+    std::map<uint32_t, TImageCollection> sammlungen;
+};
+
+TEST_F(ShellWiring, CornerLogoAndControlBitmapsComeFromTheImageStore)
+{
+    CCtrlsInitialize();
+    const QPixmap alteSterneBlau = *bmpVeltaraStyleTreeSternBlau;
+    const QPixmap alteSterneRot = *bmpVeltaraStyleTreeSternRot;
+    const QPixmap alteWurzel = *bmpVeltaraStyleTreeMenue;
+    const QPixmap alterTrenner = *bmpVeltaraSeparator;
+    TShellWiringBildQuelle quelle;
+    TShellWiringBildQuelle logoQuelle;
+    // Whatever fails, the store forgets the local source and the library gets its bitmaps back.
+    struct TShellWiringBildRueckbau {
+        std::function<void()> f;
+        ~TShellWiringBildRueckbau() { f(); }
+    } rueckbau {[&] {
+        TDynImageStore::FreeGlb();
+        *bmpVeltaraStyleTreeSternBlau = alteSterneBlau;
+        *bmpVeltaraStyleTreeSternRot = alteSterneRot;
+        *bmpVeltaraStyleTreeMenue = alteWurzel;
+        *bmpVeltaraSeparator = alterTrenner;
+    }};
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::yellow);
+    logoQuelle.sammlungen[2].Add(logo);
+    TDynImageStore::FreeGlb();
+    TDynImageStore::GetGlb()->RegisterGroup(DynImageGroup_Pelkit, &quelle);
+    TDynImageStore::GetGlb()->RegisterGroup(3, &logoQuelle);
+    FMainSharedStatus::HintergrundQuelle() = nullptr;
+    Create();
+    main->resize(700, 500);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+
+    QImage img = ClientArea(*main);
+    const QPoint imLogo(8 + 20, img.height() - 8 - 10);
+    EXPECT_EQ(img.pixelColor(imLogo), QColor(Qt::yellow)) << "collection (3,2) in the lower left corner";
+    EXPECT_EQ(img.pixelColor(8 + 41, img.height() - 8 - 10), TShellWiringBildQuelle::Farbe(dcMenuPanel));
+    QWidget* area = main->MdiArea->viewport();
+    QTest::mouseMove(area, imLogo);
+    EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
+
+    // A logo of the background's own source takes precedence over the store's.
+    QImage eigenes(40, 20, QImage::Format_RGB32);
+    eigenes.fill(Qt::cyan);
+    FMainSharedStatus::HintergrundQuelle() = [&eigenes] {
+        FMainSharedStatus::THintergrund h;
+        h.Logo = eigenes;
+        return h;
+    };
+    main->RefreshBackground();
+    EXPECT_EQ(ClientArea(*main).pixelColor(imLogo), QColor(Qt::cyan));
+    FMainSharedStatus::HintergrundQuelle() = nullptr;
+
+    // The stars lose their ground; root mark and separator are taken as they are.
+    for (auto [bild, id] : {std::pair {bmpVeltaraStyleTreeSternBlau, diVeltaraStyleTreeSternBlau},
+                            std::pair {bmpVeltaraStyleTreeSternRot, diVeltaraStyleTreeSternRot}}) {
+        const QImage stern = bild->toImage();
+        ASSERT_EQ(stern.size(), QSize(16, 16)) << id;
+        EXPECT_EQ(stern.pixelColor(8, 8), TShellWiringBildQuelle::Farbe(id)) << id;
+        EXPECT_EQ(qAlpha(stern.pixel(0, 15)), 0) << id;
+        EXPECT_EQ(qAlpha(stern.pixel(15, 0)), 0) << id;
+    }
+    const QImage wurzel = bmpVeltaraStyleTreeMenue->toImage();
+    EXPECT_EQ(wurzel.pixelColor(0, 15), TShellWiringBildQuelle::Farbe(diVeltaraStyleTreeMenue));
+    EXPECT_EQ(bmpVeltaraSeparator->size(), QSize(6, 37));
+    EXPECT_EQ(bmpVeltaraSeparator->toImage().pixelColor(3, 20), TShellWiringBildQuelle::Farbe(diSeparator));
+    delete main;
+    main = nullptr;
+
+    // Without a corner logo in the store the corner shows the background.
+    TDynImageStore::FreeGlb();
+    TDynImageStore::GetGlb()->RegisterGroup(DynImageGroup_Pelkit, &quelle);
+    Create();
+    main->resize(700, 500);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    img = ClientArea(*main);
+    EXPECT_EQ(img.pixelColor(imLogo.x(), img.height() - 8 - 10), TShellWiringBildQuelle::Farbe(dcMenuPanel));
+    delete main;
+    main = nullptr;
 }
 
 } // namespace
