@@ -91,6 +91,9 @@ public:
             else
                 viewport->unsetCursor();
         }
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton
+            && m_shell->LogoGetroffen(static_cast<QMouseEvent*>(e)->position().toPoint()))
+            m_shell->LogoKlick();
         if (e->type() == QEvent::Leave)
             viewport->unsetCursor();
         return QObject::eventFilter(watched, e);
@@ -744,6 +747,18 @@ void DynBitmapErsetzen(QPixmap*& ziel, uint32_t id, bool transparent)
 }
 
 } // namespace
+
+void TfmMainShared::LogoKlick()
+{
+    TDynImageStore* store = TDynImageStore::GetGlb();
+    if (!store->HasGroup(3))
+        return;
+    // Only a web address leaves the program; anything else in the brand's text is ignored.
+    const QUrl url(store->GetTextByID(3, 1, QString()).trimmed());
+    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty())
+        FMainSharedStatus::AdresseOeffnen()(url);
+}
 
 void TfmMainShared::ReLoadDynImages()
 {

@@ -314,6 +314,8 @@ public:
     virtual void MenuebaumFokussieren();
     // Whether a point of the client area lies on the corner logo.
     bool LogoGetroffen(const QPoint& pos) const { return fLogoRect.contains(pos); }
+    // A left click on the corner logo opens the maker's web address (text 1 of image group 3).
+    void LogoKlick();
 
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;

@@ -1,5 +1,7 @@
 #include "app/shell/FMainSharedStatus.h"
 
+#include <QtGui/QDesktopServices>
+
 #include "base/forms/DynImageStore.h"
 
 #include <QtGui/QMouseEvent>
@@ -81,6 +83,12 @@ QRect BildRechteck(QSize picture, QSize area, int darstellungsArt)
 std::function<THintergrund()>& HintergrundQuelle()
 {
     static std::function<THintergrund()> fn;
+    return fn;
+}
+
+std::function<void(const QUrl&)>& AdresseOeffnen()
+{
+    static std::function<void(const QUrl&)> fn = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return fn;
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
@@ -55,6 +56,8 @@ struct THintergrund {
 };
 // Unset: a plain background without client colours or picture.
 std::function<THintergrund()>& HintergrundQuelle();
+// Opens a web address for the user (the desktop's browser unless replaced).
+std::function<void(const QUrl&)>& AdresseOeffnen();
 // The frame around the client area.
 inline constexpr int HintergrundRahmenFarbe = 9388333;
 // The whole background of an area of that size: fill, picture, corner logo, frame and the

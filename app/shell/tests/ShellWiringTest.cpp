@@ -566,8 +566,9 @@ public:
         return &c;
     }
     TColor GetColorByID(uint32_t id) override { return QColorToColor(Farbe(id)); }
-    QString GetTextByID(uint32_t) override { return QString(); }
+    QString GetTextByID(uint32_t id) override { return texte.count(id) ? texte[id] : QString(); }
     std::map<uint32_t, TImageCollection> sammlungen;
+    std::map<uint32_t, QString> texte;
 };
 
 TEST_F(ShellWiring, CornerLogoAndControlBitmapsComeFromTheImageStore)
@@ -609,6 +610,20 @@ TEST_F(ShellWiring, CornerLogoAndControlBitmapsComeFromTheImageStore)
     QWidget* area = main->MdiArea->viewport();
     QTest::mouseMove(area, imLogo);
     EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
+
+    // A left click on the logo opens the maker's web address; other addresses and other places
+    // open nothing.
+    QList<QUrl> geoeffnet;
+    const auto alterOeffner = FMainSharedStatus::AdresseOeffnen();
+    FMainSharedStatus::AdresseOeffnen() = [&geoeffnet](const QUrl& u) { geoeffnet << u; };
+    logoQuelle.texte[1] = QStringLiteral("https://example.org/hersteller");
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, imLogo);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(img.width() / 2, img.height() / 2));
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, imLogo);
+    logoQuelle.texte[1] = QStringLiteral("file:///etc/passwd");
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, imLogo);
+    FMainSharedStatus::AdresseOeffnen() = alterOeffner;
+    EXPECT_EQ(geoeffnet, QList<QUrl>({QUrl(QStringLiteral("https://example.org/hersteller"))}));
 
     // A logo of the background's own source takes precedence over the store's.
     QImage eigenes(40, 20, QImage::Format_RGB32);
