@@ -42,16 +42,7 @@ protected:
         ASSERT_NE(FibuInfo->SBenutzer(), nullptr);
         ASSERT_EQ(FibuInfo->SBenutzer()->fID, nkBenutzer);
         // The client's defaults for new customers name the area of the fixture's customer.
-        TBaseKunde kd;
-        kundeVon(kundeKto, kd);
-        CreateMandantVorbild();
-        ASSERT_NE(mandantVorbild, nullptr);
-        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
-        v->SKundeBereich_ID(kd.fBereich_ID);
-        v->SKundeZahlungseingang_ID(qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; })->fID);
-        v->SKundePreisliste_ID(qktest::MandantTestDb::Insert<TBasePreisliste>([](TBasePreisliste& p) { p.fCode = 1; })->fID);
-        gebucht([&] { v->GetPB()->Update(); });
-        ASSERT_NE(mandantVorbild->KundeBereich(), nullptr);
+        vorbildMitKundenBereich();
         // The logged-in user's row in the client, as the log-in leaves it.
         qktest::MandantTestDb::Insert<TBaseMBenutzer>([&](TBaseMBenutzer& m) { m.fSBenutzer_ID = nkBenutzer; });
     }

@@ -99,16 +99,7 @@ protected:
     // The client template names the area of the fixture's customer for new customers.
     void pdVorbildMitBereich()
     {
-        TBaseKunde kd;
-        kundeVon(kundeKto, kd);
-        CreateMandantVorbild();
-        ASSERT_NE(mandantVorbild, nullptr);
-        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
-        v->SKundeBereich_ID(kd.fBereich_ID);
-        v->SKundeZahlungseingang_ID(qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; })->fID);
-        v->SKundePreisliste_ID(qktest::MandantTestDb::Insert<TBasePreisliste>([](TBasePreisliste& p) { p.fCode = 1; })->fID);
-        gebucht([&] { v->GetPB()->Update(); });
-        ASSERT_NE(mandantVorbild->KundeBereich(), nullptr);
+        vorbildMitKundenBereich();
         ASSERT_NE(mandantVorbild->KundePreisliste(), nullptr);
         ASSERT_NE(mandantVorbild->KundeZahlungseingang(), nullptr);
         // New addresses name the logged-in user, none here (id 0): the checks of the new

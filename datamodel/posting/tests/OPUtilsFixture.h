@@ -4,6 +4,9 @@
 
 #include "datamodel/posting/OPUtils.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/tests/OPFixture.h"
@@ -13,6 +16,22 @@
 
 class OPUtilsFixture : public OPFixture {
 protected:
+    // The client's defaults for new customers: the area of the fixture's customer, a dunning kind
+    // and a price list of code 1.
+    void vorbildMitKundenBereich()
+    {
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        CreateMandantVorbild();
+        ASSERT_NE(mandantVorbild, nullptr);
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        v->SKundeBereich_ID(kd.fBereich_ID);
+        v->SKundeZahlungseingang_ID(qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; })->fID);
+        v->SKundePreisliste_ID(qktest::MandantTestDb::Insert<TBasePreisliste>([](TBasePreisliste& p) { p.fCode = 1; })->fID);
+        gebucht([&] { v->GetPB()->Update(); });
+        ASSERT_NE(mandantVorbild->KundeBereich(), nullptr);
+    }
+
     void SetUp() override
     {
         OPFixture::SetUp();
