@@ -14,12 +14,14 @@
 #include "app/settlement/JournalBefehle.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/settlement/OPAusgleich.h"
+#include "base/dialogs/EditorDialogs.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtWidgets/QMenuBar>
 
 int main(int argc, char** argv)
 {
+    InstallEditorDialogs(); // spell checker of the rich-text controls
     // The shell's components (log-in, menu tree, favourites, profiles, status bar, listener).
     FMainSharedKomponenten::Installieren();
     // The client database unit opens the chosen client with its settings and services.

@@ -65,4 +65,9 @@ void ShowTerminalKeyboardFor(QLineEdit* edit)
     kbd->ShowModal();
 }
 
-void InstallEditorDialogs(const QString& globalDatabaseFolder) { THunspellchecker::Init(globalDatabaseFolder); }
+void InstallEditorDialogs(const QString& globalDatabaseFolder)
+{
+    // Until the program's database folder is handed in, the user dictionary stays with the
+    // program's own data.
+    THunspellchecker::Init(globalDatabaseFolder);
+}

@@ -22,5 +22,6 @@ QRect KeyboardPlacement(const QRect& edit, const QSize& size, const QRect& workA
 // keypad for numeric, date and time edits and edits taking digits only, else the alphanumeric one.
 void ShowTerminalKeyboardFor(QLineEdit* edit);
 
-// Registers the spell checker (user dictionary in `globalDatabaseFolder`).
+// Registers the spell checker (user dictionary in `globalDatabaseFolder`, else in the program's
+// data folder); called again, it only moves the user dictionary.
 void InstallEditorDialogs(const QString& globalDatabaseFolder = QString());

@@ -92,17 +92,8 @@ void TfmKeyboardAlphanumD::KeyClicked(QPushButton* key)
         return DoEnter();
     if (name.startsWith(QStringLiteral("bt123")))
         return ShowSpecial();
-    if (!FCtrlForInput)
+    if (EditingKey(key))
         return;
-    if (name == QStringLiteral("btBackspace"))
-        Backspace();
-    else if (name == QStringLiteral("btEntf")) {
-        FCtrlForInput->clear();
-        FCtrlForInput->selectAll();
-    } else if (name == QStringLiteral("btSpace"))
-        InsertText(QStringLiteral(" "));
-    else {
-        const QString c = key->text();
-        InsertText(fShift || !c.at(0).isLetter() ? c : c.toLower());
-    }
+    const QString c = key->text();
+    InsertText(fShift || !c.at(0).isLetter() ? c : c.toLower());
 }

@@ -62,6 +62,23 @@ void TfmKeyboardBaseD::Backspace()
     FCtrlForInput->setCursorPosition(std::max(0, caret - 1));
 }
 
+bool TfmKeyboardBaseD::EditingKey(QPushButton* key)
+{
+    if (!FCtrlForInput)
+        return true;
+    const QString name = key->objectName();
+    if (name == QStringLiteral("btBackspace"))
+        Backspace();
+    else if (name == QStringLiteral("btEntf")) {
+        FCtrlForInput->clear();
+        FCtrlForInput->selectAll();
+    } else if (name == QStringLiteral("btSpace"))
+        InsertText(QStringLiteral(" "));
+    else
+        return false;
+    return true;
+}
+
 QWidget* TfmKeyboardBaseD::NextControl(QWidget* form, QWidget* edit)
 {
     return CCtrlsFindNextControl(edit, form, true, false);

@@ -36,6 +36,9 @@ protected:
     void InsertText(const QString& text);
     // The text loses its last character, the caret goes one position left.
     void Backspace();
+    // Backspace, "Entf" (clears and selects) and the space bar; every key is taken while there
+    // is no edit. Answers whether the key was taken.
+    bool EditingKey(QPushButton* key);
     // Enter: the focus goes on (or back to the edit); then the edit is let go.
     void FocusNext(const char* unit);
     void FormShow() override;

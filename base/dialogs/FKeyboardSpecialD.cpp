@@ -50,13 +50,6 @@ void TfmKeyboardSpecialD::KeyClicked(QPushButton* key)
         SetModalResult(esc ? mrCancel : mrOk);
         return;
     }
-    if (!FCtrlForInput)
-        return;
-    if (name == QStringLiteral("btBackspace"))
-        Backspace();
-    else if (name == QStringLiteral("btEntf")) {
-        FCtrlForInput->clear();
-        FCtrlForInput->selectAll();
-    } else
+    if (!EditingKey(key))
         InsertText(key->text().left(1));
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QStringConverter>
 
 #include <hunspell.hxx>
@@ -47,11 +48,12 @@ THunspellchecker::~THunspellchecker()
 
 void THunspellchecker::Init(const QString& userDicFolder)
 {
-    if (GlbHunspellchecker())
+    if (GlbHunspellchecker()) {
+        GlbHunspellchecker()->SetUserDicFolder(userDicFolder);
         return;
-    QString aff, dic;
-    FindDictionary(QCoreApplication::applicationDirPath(), {QStringLiteral("/usr/share/hunspell")}, aff, dic);
-    GlbHunspellchecker() = std::make_shared<THunspellchecker>(aff, dic, userDicFolder);
+    }
+    // The dictionary is looked for on first use, when the program's folder is known.
+    GlbHunspellchecker() = std::make_shared<THunspellchecker>(QString(), QString(), userDicFolder);
     TSpellchecker::SetIt(GlbHunspellchecker());
 }
 
@@ -95,9 +97,12 @@ QString THunspellchecker::UserDicName(const QString& dicDateiname)
 
 QString THunspellchecker::UserDicPath() const
 {
-    if (fUserDicFolder.isEmpty())
-        return {};
-    return QDir(fUserDicFolder).filePath(UserDicName(FDicDateiname));
+    QString folder = fUserDicFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+    }
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(UserDicName(FDicDateiname));
 }
 
 std::string THunspellchecker::Encode(const QString& s) const
@@ -119,6 +124,9 @@ QString THunspellchecker::Decode(const std::string& s) const
 
 bool THunspellchecker::Laden()
 {
+    if (FAffDateiname.isEmpty() && FDicDateiname.isEmpty())
+        FindDictionary(QCoreApplication::applicationDirPath(), {QStringLiteral("/usr/share/hunspell")}, FAffDateiname,
+                       FDicDateiname);
     if (!QFileInfo::exists(FAffDateiname) || !QFileInfo::exists(FDicDateiname))
         return false;
     fHunspell = std::make_unique<Hunspell>(QFile::encodeName(FAffDateiname).constData(),

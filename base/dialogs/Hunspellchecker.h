@@ -20,12 +20,14 @@ class THunspellchecker : public ISpellchecker {
 public:
     enum TInitZustand { hsNichtGeprueft, hsNichtVerfuegbar, hsVerfuegbar };
 
-    // `userDicFolder` is the program-global database folder; empty: no user dictionary.
+    // `userDicFolder` is the program-global database folder (empty: the program's data folder);
+    // empty file names: the installation's dictionary, found on first use.
     THunspellchecker(QString affDateiname, QString dicDateiname, QString userDicFolder);
     ~THunspellchecker() override;
 
     // Once per process: the checker over the installation's dictionary, registered as the
-    // process-wide checker. Finit unregisters it.
+    // process-wide checker (a second call only sets the user dictionary's folder). Finit
+    // unregisters it.
     static void Init(const QString& userDicFolder);
     static void Finit();
     // The installation's dictionary: "de_DE_neu" beside the program when it ships one, else
@@ -44,6 +46,8 @@ public:
 
     TInitZustand InitZustand() const { return FInitZustand; }
     QString UserDicPath() const;
+    // The folder is known only once the program database is open; words are read on first use.
+    void SetUserDicFolder(const QString& folder) { fUserDicFolder = folder; }
     int LibraryChecks() const { return fLibraryChecks; }
 
 private:

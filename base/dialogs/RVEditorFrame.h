@@ -5,6 +5,7 @@
 // is offered, so that nothing typed is lost on saving.
 
 #include <QtCore/QPointer>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QFrame>
 
 #include <functional>
@@ -15,7 +16,9 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenuBar;
+class QTextCharFormat;
 class QTextEdit;
+class QMenu;
 class QToolBar;
 class TCRichEditor;
 

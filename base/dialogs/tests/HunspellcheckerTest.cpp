@@ -1,10 +1,12 @@
 #include "base/controls/CCtrlsRich.h"
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/tests/ControlsTestSupport.h"
+#include "base/dialogs/EditorDialogs.h"
 #include "base/dialogs/Hunspellchecker.h"
 #include "base/values/Validators.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QTextCursor>
@@ -144,4 +146,21 @@ TEST_F(HunspellcheckerTest, TypedMisspeltWordIsMarkedAndReplacedFromSuggestions)
     e->SetText(PlainToRTF(QStringLiteral("Eine Rechnung mit Fehlrn.")));
     EXPECT_EQ(HunspellMarked(e), (QList<int>{18, 19, 20, 21, 22, 23}));
     EXPECT_FALSE(e->GetText().contains("\\highlight"));
+}
+
+TEST_F(HunspellcheckerTest, InstalledCheckerServesTheRichTextControls)
+{
+    InstallEditorDialogs(folder.path());
+    auto installed = std::dynamic_pointer_cast<THunspellchecker>(TSpellchecker::GetIt());
+    ASSERT_NE(installed, nullptr);
+    InstallEditorDialogs(folder.path());
+    EXPECT_EQ(TSpellchecker::GetIt(), installed) << "one checker per process";
+    EXPECT_EQ(installed->UserDicPath().left(folder.path().size()), folder.path());
+    QString aff, dic;
+    if (THunspellchecker::FindDictionary(QCoreApplication::applicationDirPath(), kHunspellSystemFolders, aff, dic)) {
+        EXPECT_TRUE(installed->IsReady());
+        EXPECT_FALSE(installed->CheckWord(QStringLiteral("Buchhaltnug")));
+    }
+    THunspellchecker::Finit();
+    EXPECT_EQ(TSpellchecker::GetIt(), nullptr);
 }

@@ -1,0 +1,112 @@
+#pragma once
+// Helpers of the shell that other windows share: any widget as a drop target for files dragged
+// from a file manager, a hint window for menu items, a lighter shade of a colour, and a registry
+// of interface hooks in three priority lists.
+
+#include "base/forms/DynImageStore.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <list>
+
+class QAction;
+class QLabel;
+class QMimeData;
+
+// One dropped file: its name, and its content when the source hands over bytes instead of a
+// path (none and 0 for a file that exists on disk).
+using TOLEDropTargetStoreEvent = std::function<void(const QString& fileName, const char* content, qint64 size)>;
+// May refuse a drop that would otherwise be taken.
+using TOLEDropTargetAcceptDropEvent = std::function<bool(const QMimeData* data)>;
+
+class TOLEDropTargetHelper : public QObject {
+    Q_OBJECT
+public:
+    explicit TOLEDropTargetHelper(QObject* owner = nullptr);
+    ~TOLEDropTargetHelper() override;
+
+    // The store event is required; a control registered before is let go.
+    void RegisterDropTarget(QWidget* control, TOLEDropTargetStoreEvent storeEvent);
+    void UnregisterDropTarget();
+    QWidget* TargetControl() const { return fTargetControl; }
+    TOLEDropTargetAcceptDropEvent OnAcceptDrop;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static bool Offers(const QMimeData* data);
+
+    QPointer<QWidget> fTargetControl;
+    TOLEDropTargetStoreEvent fStoreEvent;
+    bool fAllowDrop = false;
+    bool fHadAcceptDrops = false;
+};
+
+// The hint of the menu item under the mouse: shown after the application's hint pause, hidden
+// after five seconds or when another item without hint is reached.
+class TMenuItemHint : public QObject {
+    Q_OBJECT
+public:
+    explicit TMenuItemHint(QObject* owner = nullptr);
+    ~TMenuItemHint() override;
+
+    void DoActivateHint(QAction* menuItem);
+    // The timers' steps.
+    void ShowHint();
+    void HideHint();
+    QLabel* HintWindow() const { return fWindow; }
+    QAction* ActiveMenuItem() const { return FActiveMenuItem; }
+    bool ShowPending() const { return FShowTimer.isActive(); }
+    bool HidePending() const { return FHideTimer.isActive(); }
+
+private:
+    QPointer<QAction> FActiveMenuItem;
+    QString fText;
+    QTimer FShowTimer;
+    QTimer FHideTimer;
+    QLabel* fWindow = nullptr;
+};
+
+// A lighter shade: the lightness raised by 0.1, or to white from 0.9 on.
+TColor FarbeAufhellen(TColor colour);
+
+// Hooks of one interface type in three priority lists (0 first), each in its own order.
+template <class T>
+class THookInterfaces {
+public:
+    void AddInterface(T* intf, bool asFirst, int priority)
+    {
+        auto& list = FInterfaces[size_t(std::clamp(priority, 0, 2))];
+        if (asFirst)
+            list.push_front(intf);
+        else
+            list.push_back(intf);
+    }
+    void RemoveInterface(T* intf)
+    {
+        for (auto& list : FInterfaces)
+            list.remove(intf);
+    }
+    void ForEach(const std::function<void(T*)>& visitor) const
+    {
+        for (const auto& list : FInterfaces)
+            for (T* i : list)
+                visitor(i);
+    }
+    // Stops at the first visitor call that answers true; answers whether there was one.
+    bool FindFirst(const std::function<bool(T*)>& visitor) const
+    {
+        for (const auto& list : FInterfaces)
+            for (T* i : list)
+                if (visitor(i))
+                    return true;
+        return false;
+    }
+
+private:
+    std::list<T*> FInterfaces[3];
+};

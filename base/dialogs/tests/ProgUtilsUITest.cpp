@@ -1,0 +1,152 @@
+#include "base/controls/tests/ControlsTestSupport.h"
+#include "base/dialogs/ProgUtilsUI.h"
+#include "base/utils/Rtl.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QCursor>
+#include <QtGui/QDropEvent>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+
+namespace {
+
+class ProgUtilsUITest : public ctltest::ControlsFixture {
+protected:
+    struct StoredFile {
+        QString name;
+        bool hasContent;
+        qint64 size;
+    };
+    // Drags `data` over `target` at `pos` and drops it; answers whether the drop was taken.
+    static bool DragAndDrop(QWidget* target, QMimeData* data, QPoint pos)
+    {
+        QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+    qktest::TempFolder dropFolder;
+};
+
+} // namespace
+
+TEST_F(ProgUtilsUITest, FilesDroppedOnAListArriveAsPathsAndTheRowFollows)
+{
+    auto* list = new QListWidget(host.get());
+    list->setGeometry(0, 0, 200, 200);
+    list->addItems({QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei")});
+    list->setCurrentRow(0);
+    Focus(list);
+    std::vector<StoredFile> stored;
+    TOLEDropTargetHelper helper;
+    EXPECT_THROW(helper.RegisterDropTarget(list, nullptr), EAssertionFailed);
+    helper.RegisterDropTarget(list, [&](const QString& n, const char* c, qint64 s) { stored.push_back({n, c != nullptr, s}); });
+    EXPECT_TRUE(list->acceptDrops());
+
+    const QString a = dropFolder.file(QStringLiteral("Rechnung 1.pdf"));
+    const QString b = dropFolder.file(QStringLiteral("Beleg.txt"));
+    for (const QString& f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    const QPoint onRow3 = list->visualItemRect(list->item(2)).center();
+    EXPECT_TRUE(DragAndDrop(list->viewport(), &files, onRow3));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].name, a);
+    EXPECT_EQ(stored[1].name, b);
+    EXPECT_FALSE(stored[0].hasContent);
+    EXPECT_EQ(stored[0].size, 0);
+    EXPECT_EQ(list->currentRow(), 2) << "the row under the cursor becomes the current row";
+
+    // Text or web addresses are no files; a refusing accept event keeps the files out as well.
+    QMimeData text;
+    text.setText(QStringLiteral("Hallo"));
+    EXPECT_FALSE(DragAndDrop(list->viewport(), &text, onRow3));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/a.pdf"))});
+    EXPECT_FALSE(DragAndDrop(list->viewport(), &web, onRow3));
+    helper.OnAcceptDrop = [](const QMimeData*) { return false; };
+    EXPECT_FALSE(DragAndDrop(list->viewport(), &files, onRow3));
+    EXPECT_EQ(stored.size(), 2u);
+
+    helper.UnregisterDropTarget();
+    EXPECT_FALSE(list->acceptDrops());
+    helper.OnAcceptDrop = nullptr;
+    DragAndDrop(list->viewport(), &files, onRow3);
+    EXPECT_EQ(stored.size(), 2u) << "an unregistered control stores nothing";
+}
+
+TEST_F(ProgUtilsUITest, MenuItemHintShowsAndHides)
+{
+    TMenuItemHint hint;
+    QAction withHint(QStringLiteral("Konten"));
+    withHint.setStatusTip(QStringLiteral("Öffnet die Kontenliste"));
+    QAction without(QStringLiteral("Beenden"));
+
+    hint.DoActivateHint(&withHint);
+    EXPECT_TRUE(hint.ShowPending());
+    EXPECT_TRUE(hint.HidePending());
+    hint.ShowHint();
+    ASSERT_NE(hint.HintWindow(), nullptr);
+    EXPECT_TRUE(hint.HintWindow()->isVisible());
+    EXPECT_EQ(hint.HintWindow()->text(), QStringLiteral("Öffnet die Kontenliste"));
+    const QFontMetrics fm(hint.HintWindow()->font());
+    const QRect text = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::TextExpandTabs,
+                                       QStringLiteral("Öffnet die Kontenliste"));
+    EXPECT_EQ(hint.HintWindow()->size(), text.size() + QSize(6, 4));
+    EXPECT_EQ(hint.HintWindow()->geometry().topLeft(), QCursor::pos() + QPoint(16, 16));
+
+    hint.DoActivateHint(&without);
+    EXPECT_FALSE(hint.HintWindow()->isVisible()) << "an item without hint hides the shown one";
+    EXPECT_FALSE(hint.ShowPending());
+    EXPECT_EQ(hint.ActiveMenuItem(), nullptr);
+    hint.DoActivateHint(&withHint);
+    hint.ShowHint();
+    hint.HideHint();
+    EXPECT_FALSE(hint.HintWindow()->isVisible());
+}
+
+TEST_F(ProgUtilsUITest, LighterColoursAndHookLists)
+{
+    struct Case {
+        QColor in;
+        float lightness;
+    } cases[] = {
+        {QColor(0, 0, 0), 0.1f}, {QColor(128, 0, 0), 0.351f}, {QColor(235, 235, 235), 1.0f}, {QColor(255, 255, 255), 1.0f}};
+    for (const Case& c : cases) {
+        const QColor out = ColorToQColor(FarbeAufhellen(QColorToColor(c.in)));
+        EXPECT_NEAR(out.lightnessF(), c.lightness, 0.01) << c.in.name().toStdString();
+        EXPECT_NEAR(out.hslHueF(), c.in.hslHueF(), 0.01) << c.in.name().toStdString();
+    }
+
+    THookInterfaces<QString> hooks;
+    QString a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")), d(QStringLiteral("d"));
+    hooks.AddInterface(&a, false, 1);
+    hooks.AddInterface(&b, false, 0);
+    hooks.AddInterface(&c, true, 1);
+    hooks.AddInterface(&d, false, 2);
+    QStringList order;
+    hooks.ForEach([&](QString* s) { order << *s; });
+    EXPECT_EQ(order, (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d")}));
+    QStringList visited;
+    EXPECT_TRUE(hooks.FindFirst([&](QString* s) {
+        visited << *s;
+        return *s == QStringLiteral("c");
+    }));
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    hooks.RemoveInterface(&c);
+    EXPECT_FALSE(hooks.FindFirst([](QString* s) { return *s == QStringLiteral("c"); }));
+}
