@@ -5,6 +5,7 @@
 #include "base/dialogs/FKeyboardNumericD.h"
 #include "base/dialogs/Hunspellchecker.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
@@ -22,6 +23,45 @@ T* KeyboardInstance(QPointer<T>& slot)
 
 QPointer<TfmKeyboardNumericD> gKeyboardNumericD;
 QPointer<TfmKeyboardAlphanumD> gKeyboardAlphanumD;
+
+// Opens the keyboard when an editable over edit is touched on a touch terminal: in a touch
+// application always, else on a touch form (numeric edits only when the form has no keypad).
+class TTerminalKeyboardOpener : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        auto* edit = qobject_cast<TCustomOverEdit*>(watched);
+        if (!edit || edit->isReadOnly() || !edit->isEnabled())
+            return false;
+        auto* form = qobject_cast<TFormBase*>(edit->window());
+        const bool numeric = edit->IsNumDateTimeEdit() || (edit->editOptions() & EditOpt(eoNumOnly));
+        if (!IsTouchApp() && !(form && form->IsTouchForm() && !(numeric && form->HasNumericKeyboard())))
+            return false;
+        // After the edit has taken the click, as the click's own consequence.
+        QPointer<TCustomOverEdit> target(edit);
+        QMetaObject::invokeMethod(this, [target] {
+            if (target)
+                TApplication::Instance().Guard(qobject_cast<TFormBase*>(target->window()),
+                                               [target] { ShowTerminalKeyboardFor(target); });
+        }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+void InstallTerminalKeyboardOpener()
+{
+    static QPointer<TTerminalKeyboardOpener> opener;
+    if (!opener) {
+        opener = new TTerminalKeyboardOpener(qApp);
+        qApp->installEventFilter(opener);
+    }
+}
 
 } // namespace
 
@@ -70,4 +110,9 @@ void InstallEditorDialogs(const QString& globalDatabaseFolder)
     // Until the program's database folder is handed in, the user dictionary stays with the
     // program's own data.
     THunspellchecker::Init(globalDatabaseFolder);
+    // Called before the application object exists, the opener follows once it does.
+    if (QCoreApplication::instance())
+        InstallTerminalKeyboardOpener();
+    else
+        qAddPreRoutine(InstallTerminalKeyboardOpener);
 }

@@ -23,5 +23,6 @@ QRect KeyboardPlacement(const QRect& edit, const QSize& size, const QRect& workA
 void ShowTerminalKeyboardFor(QLineEdit* edit);
 
 // Registers the spell checker (user dictionary in `globalDatabaseFolder`, else in the program's
-// data folder); called again, it only moves the user dictionary.
+// data folder; called again, it only moves the user dictionary) and lets a touched over edit of a
+// touch terminal open its on-screen keyboard.
 void InstallEditorDialogs(const QString& globalDatabaseFolder = QString());

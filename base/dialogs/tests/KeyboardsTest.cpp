@@ -4,7 +4,9 @@
 #include "base/dialogs/FKeyboardAlphanumD.h"
 #include "base/dialogs/FKeyboardNumericD.h"
 #include "base/dialogs/FKeyboardSpecialD.h"
+#include "base/dialogs/Hunspellchecker.h"
 
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
@@ -229,4 +231,39 @@ TEST_F(KeyboardsTest, PlacementStaysInsideTheWorkArea)
     EXPECT_EQ(KeyboardPlacement(QRect(10, 150, 50, 24), QSize(400, 700), work).topLeft(), QPoint(10, 100));
     EXPECT_EQ(KeyboardPlacement(QRect(10, 600, 50, 24), QSize(400, 700), work).topLeft(), QPoint(10, 0));
     EXPECT_EQ(KeyboardPlacement(QRect(10, 100, 50, 24), QSize(400, 750), work).topLeft(), QPoint(10, 50));
+}
+
+TEST_F(KeyboardsTest, TouchingAnEditOnATouchTerminalOpensItsKeyboard)
+{
+    InstallEditorDialogs(QDir::tempPath());
+    // Not a touch terminal: a click only places the caret.
+    QTest::mouseClick(form->edName, Qt::LeftButton);
+    QApplication::processEvents();
+
+    SetIsTouchApp(true);
+    struct TouchAppReset {
+        ~TouchAppReset()
+        {
+            SetIsTouchApp(false);
+            THunspellchecker::Finit();
+        }
+    } reset;
+    ui.ExpectModal(QStringLiteral("fmKeyboardAlphanumD"), [&](TFormBase* f) {
+        Touch(static_cast<TfmKeyboardBaseD*>(f), {QStringLiteral("G"), QStringLiteral("Enter")});
+    });
+    QTest::mouseClick(form->edName, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->edName->text(), QStringLiteral("g"));
+
+    ui.ExpectModal(QStringLiteral("fmKeyboardNumericD"), [&](TFormBase* f) {
+        Touch(static_cast<TfmKeyboardBaseD*>(f), {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("Enter")});
+    });
+    QTest::mouseClick(form->edAmount, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->edAmount->text(), QStringLiteral("42,00"));
+
+    // A read-only edit opens nothing.
+    form->edLast->setReadOnly(true);
+    QTest::mouseClick(form->edLast, Qt::LeftButton);
+    QApplication::processEvents();
 }
