@@ -175,6 +175,37 @@ void TMenuItemHint::HideHint()
         fWindow->hide();
 }
 
+// ---------------------------------------------------------------- spelling settings
+
+std::function<TSpellingSettings()> ClientSpellingSettings;
+
+namespace {
+TSpellingSettings CurrentSpellingSettings()
+{
+    return ClientSpellingSettings ? ClientSpellingSettings() : TSpellingSettings();
+}
+} // namespace
+
+bool RechtschreibungAutomatisch(int kind)
+{
+    const TSpellingSettings s = CurrentSpellingSettings();
+    return kind != 4 && s.enabled && s.automatic;
+}
+
+bool RechtschreibungManuell(int kind)
+{
+    const TSpellingSettings s = CurrentSpellingSettings();
+    return kind != 4 && s.enabled && !s.automatic;
+}
+
+std::shared_ptr<ISpellchecker> RechtschreibpruefungHolen()
+{
+    std::shared_ptr<ISpellchecker> checker = TSpellchecker::GetIt();
+    if (!CurrentSpellingSettings().enabled || !checker || !checker->IsReady())
+        return nullptr;
+    return checker;
+}
+
 // ---------------------------------------------------------------- colours
 
 TColor FarbeAufhellen(TColor colour)

@@ -3,6 +3,7 @@
 // from a file manager, a hint window for menu items, a lighter shade of a colour, and a registry
 // of interface hooks in three priority lists.
 
+#include "base/controls/CCtrlsStyle.h"
 #include "base/forms/DynImageStore.h"
 
 #include <QtCore/QPointer>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -70,6 +72,19 @@ private:
     QTimer FHideTimer;
     QLabel* fWindow = nullptr;
 };
+
+// The client's spelling settings: checking switched on, and automatic (while typing) or only
+// on demand. Filled by the data model while a client is open; without it spelling is off.
+struct TSpellingSettings {
+    bool enabled = false;
+    bool automatic = false;
+};
+extern std::function<TSpellingSettings()> ClientSpellingSettings;
+// Fields of kind 4 are never checked.
+bool RechtschreibungAutomatisch(int kind);
+bool RechtschreibungManuell(int kind);
+// The registered checker when the client enables spelling and the checker is ready, else none.
+std::shared_ptr<ISpellchecker> RechtschreibpruefungHolen();
 
 // A lighter shade: the lightness raised by 0.1, or to white from 0.9 on.
 TColor FarbeAufhellen(TColor colour);

@@ -150,3 +150,50 @@ TEST_F(ProgUtilsUITest, LighterColoursAndHookLists)
     hooks.RemoveInterface(&c);
     EXPECT_FALSE(hooks.FindFirst([](QString* s) { return *s == QStringLiteral("c"); }));
 }
+
+namespace {
+class SettingsProbeChecker : public ISpellchecker {
+public:
+    bool ready = true;
+    bool IsReady() override { return ready; }
+    bool CheckWord(const QString&) override { return true; }
+    void IgnoreWord(const QString&) override { }
+    void AddWord(const QString&) override { }
+    void GetSuggestions(const QString&, QStringList&) override { }
+};
+} // namespace
+
+TEST_F(ProgUtilsUITest, SpellingFollowsTheClientSettings)
+{
+    auto checker = std::make_shared<SettingsProbeChecker>();
+    TSpellchecker::SetIt(checker);
+    struct Restore {
+        ~Restore()
+        {
+            TSpellchecker::SetIt(nullptr);
+            ClientSpellingSettings = nullptr;
+        }
+    } restore;
+    // Without an open client spelling is off.
+    EXPECT_EQ(RechtschreibpruefungHolen(), nullptr);
+    EXPECT_FALSE(RechtschreibungAutomatisch(1));
+
+    struct Case {
+        bool enabled, automatic;
+        int kind;
+        bool isAutomatic, isManual, hasChecker;
+    } cases[] = {
+        {true, true, 1, true, false, true},
+        {true, false, 1, false, true, true},
+        {true, true, 4, false, false, true},
+        {false, true, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ClientSpellingSettings = [c] { return TSpellingSettings{c.enabled, c.automatic}; };
+        EXPECT_EQ(RechtschreibungAutomatisch(c.kind), c.isAutomatic) << c.enabled << c.automatic << c.kind;
+        EXPECT_EQ(RechtschreibungManuell(c.kind), c.isManual) << c.enabled << c.automatic << c.kind;
+        EXPECT_EQ(RechtschreibpruefungHolen() != nullptr, c.hasChecker) << c.enabled << c.automatic;
+    }
+    checker->ready = false;
+    EXPECT_EQ(RechtschreibpruefungHolen(), nullptr) << "a checker without dictionary is not handed out";
+}
