@@ -5,6 +5,7 @@
 #include "base/dialogs/FKeyboardNumericD.h"
 #include "base/dialogs/FKeyboardSpecialD.h"
 #include "base/dialogs/Hunspellchecker.h"
+#include "base/utils/Rtl.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -266,4 +267,19 @@ TEST_F(KeyboardsTest, TouchingAnEditOnATouchTerminalOpensItsKeyboard)
     form->edLast->setReadOnly(true);
     QTest::mouseClick(form->edLast, Qt::LeftButton);
     QApplication::processEvents();
+}
+
+TEST_F(KeyboardsTest, EnterWithoutAFormIsAProgrammingError)
+{
+    auto* loose = new TOverEdit(host.get());
+    TfmKeyboardAlphanumD* k = KeyboardAlphanumD();
+    k->FCtrlForInput = loose;
+    k->FForm = nullptr;
+    EXPECT_THROW(k->DoEnter(), EAssertionFailed);
+    // Without the focus walk Enter only lets the edit go.
+    k->FCtrlForInput = loose;
+    k->FFindNextCtrl = false;
+    k->DoEnter();
+    EXPECT_TRUE(k->FCtrlForInput.isNull());
+    k->FFindNextCtrl = true;
 }
