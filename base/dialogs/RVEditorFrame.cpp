@@ -367,9 +367,9 @@ void TfrRVEditor::RTFEinfuegen(const QByteArray& rtf)
 {
     if (rtf.isEmpty())
         return;
-    QTextDocument piece;
-    ReadRtf(rtf, piece);
-    QTextCursor all(&piece);
+    QTextDocument inserted;
+    ReadRtf(rtf, inserted);
+    QTextCursor all(&inserted);
     all.select(QTextCursor::Document);
     // The paragraph end a read document closes with is no part of the inserted text.
     if (all.selectedText().endsWith(QChar::ParagraphSeparator))
