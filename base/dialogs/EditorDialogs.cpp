@@ -54,12 +54,14 @@ protected:
     }
 };
 
-void InstallTerminalKeyboardOpener()
+void InstallWithApplication()
 {
     static QPointer<TTerminalKeyboardOpener> opener;
     if (!opener) {
         opener = new TTerminalKeyboardOpener(qApp);
         qApp->installEventFilter(opener);
+        // The checker is let go while the wait window still exists.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, opener.data(), [] { THunspellchecker::Finit(); });
     }
 }
 
@@ -112,7 +114,7 @@ void InstallEditorDialogs(const QString& globalDatabaseFolder)
     THunspellchecker::Init(globalDatabaseFolder);
     // Called before the application object exists, the opener follows once it does.
     if (QCoreApplication::instance())
-        InstallTerminalKeyboardOpener();
+        InstallWithApplication();
     else
-        qAddPreRoutine(InstallTerminalKeyboardOpener);
+        qAddPreRoutine(InstallWithApplication);
 }

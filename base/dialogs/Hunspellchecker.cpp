@@ -42,7 +42,8 @@ THunspellchecker::THunspellchecker(QString affDateiname, QString dicDateiname, Q
 
 THunspellchecker::~THunspellchecker()
 {
-    if (fHunspell)
+    // At process exit the wait window is gone with the application.
+    if (fHunspell && QCoreApplication::instance())
         ShowWaitText(QStringLiteral("Finalisiere Rechtschreibprüfung..."));
 }
 
