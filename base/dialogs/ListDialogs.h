@@ -1,0 +1,24 @@
+#pragma once
+// What the list dialogs share: formulas over a list's record class, the formula editor they open
+// over an edit, and the one installation that hands the dialogs to the control library's lists.
+
+#include "base/records/SSMkAcc.h"
+#include "base/values/Formula.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// A formula that knows the record class under its table name and the filters' expression context
+// as "System" (when one is set). The record object yields no instance: enough to parse a text
+// and learn its result type, not to evaluate it.
+std::unique_ptr<TFormula> CreateListFormula(TRecordClass cls);
+
+// The formula editor opened over an edit: edits text against formula; true when taken with OK.
+// The editor's module installs it; without one the list dialogs offer no editor button.
+using TListFormulaEditor = std::function<bool(QWidget* over, TFormula& formula, QString& text)>;
+extern TListFormulaEditor ListFormulaEditor;
+
+// Gives the customised lists their column editor and column detail dialogs.
+void InstallListDialogs();

@@ -1,0 +1,284 @@
+// The column editor, the colour rules and the format dialog driven by keys from a record list
+// over the example account table: what the list shows afterwards.
+
+#include "base/controls/tests/ExampleForms.h"
+
+#include "base/controls/CustomizedListView.h"
+#include "base/dialogs/FColorD.h"
+#include "base/dialogs/FExportFormatD.h"
+#include "base/dialogs/FListViewColorB.h"
+#include "base/dialogs/FListViewColorD.h"
+#include "base/dialogs/FListviewColumnsB.h"
+#include "base/dialogs/FListviewColumnsD.h"
+#include "base/dialogs/ListDialogs.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+// A key as the user presses it in the window w: to its focused control.
+void LdPress(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* win = w->window();
+    QApplication::setActiveWindow(win);
+    QWidget* target = win->focusWidget() ? win->focusWidget() : w;
+    QTest::keyClick(target, Qt::Key(key), mods);
+}
+
+void LdType(QWidget* edit, const QString& text)
+{
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, text);
+}
+
+QStringList LdRows(QTreeWidget* tw, int col = 0)
+{
+    QStringList rows;
+    for (int i = 0; i < tw->topLevelItemCount(); ++i)
+        rows << tw->topLevelItem(i)->text(col);
+    return rows;
+}
+
+class ListDialogsTest : public ExampleFormsTest {
+protected:
+    void SetUp() override
+    {
+        ExampleFormsTest::SetUp();
+        m_prevLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        InsertKonto(1000, "Meier", "Wien");
+        InsertKonto(2000, "Huber", "Graz");
+        InsertKonto(3000, "Gruber", "Linz");
+        SetProfileClass([this](TProfileScope, int, int, const QString&) { return new TMemoryProfile(&store); });
+        LoadFormProfiles();
+        InstallListDialogs();
+        browse = TFormBase::CreateForm<TExKontoBrowse>();
+        browse->resize(560, 300);
+        browse->Show();
+        QCoreApplication::processEvents();
+        browse->RefreshData();
+    }
+    void TearDown() override
+    {
+        delete browse.data();
+        TfmColorD::Release();
+        FreeFormProfiles();
+        SetProfileClass(nullptr);
+        TCustomizedListView::ColumnEditorHook = nullptr;
+        TCustomizedListView::ColumnDetailHook = nullptr;
+        ListFormulaEditor = nullptr;
+        ExampleFormsTest::TearDown();
+        QLocale::setDefault(m_prevLocale);
+        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.Pending(), 0);
+    }
+    TMkCListView* lv() { return browse->lvData; }
+    QStringList Captions()
+    {
+        QStringList c;
+        for (int i = 0; i < lv()->ActualColumnCount(); ++i)
+            c << lv()->headerItem()->text(i);
+        return c;
+    }
+    QStringList Row(int row)
+    {
+        QStringList c;
+        for (int i = 0; i < lv()->ActualColumnCount(); ++i)
+            c << lv()->Item(row)->text(i);
+        return c;
+    }
+    QColor CellColor(int row, int col)
+    {
+        QColor color;
+        bool bold = false, italic = false;
+        lv()->CellStyle(row, col, false, color, bold, italic);
+        return color;
+    }
+    // The column editor over the list, worked by driver.
+    void EditColumns(const std::function<void(TfmListviewColumnsB*)>& driver)
+    {
+        ui.ExpectModal(QStringLiteral("fmListviewColumnsB"), [driver](TFormBase* f) {
+            auto* b = static_cast<TfmListviewColumnsB*>(f);
+            driver(b);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+        browse->miColumnEdit->trigger();
+    }
+    // The next column detail, worked by driver.
+    void ExpectColumn(const std::function<void(TfmListviewColumnsD*)>& driver)
+    {
+        ui.ExpectModal(QStringLiteral("fmListviewColumnsD"), [driver](TFormBase* f) {
+            auto* d = static_cast<TfmListviewColumnsD*>(f);
+            driver(d);
+            if (d->ModalResult() == mrNone)
+                d->SetModalResult(mrCancel);
+        });
+    }
+
+    QByteArray store;
+    QPointer<TExKontoBrowse> browse;
+    QLocale m_prevLocale;
+};
+
+TEST_F(ListDialogsTest, ColumnEditorAddsHidesAndReordersTheListsColumns)
+{
+    ASSERT_EQ(Captions(), QStringList({"Nummer", "Name", "Ort"}));
+    EditColumns([&](TfmListviewColumnsB* b) {
+        EXPECT_EQ(b->windowTitle(), "Spalteneditor");
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"Nummer", "Name", "Ort", "      (...)"}));
+        EXPECT_EQ(b->SelectedRow(), 3) << "the closing row is selected";
+        EXPECT_FALSE(b->btnAendern->isEnabled());
+        // a new column on the closing row: appended
+        ExpectColumn([&](TfmListviewColumnsD* d) {
+            EXPECT_EQ(d->edWidth->GetAsLongint(), 50);
+            EXPECT_EQ(d->edAlignment->currentText(), "Linksbündig");
+            LdType(d->edPropname, "Name");
+            LdType(d->edCaption, "Inhaber");
+            LdPress(d, Qt::Key_F12);
+        });
+        LdPress(b->lvList, Qt::Key_Insert);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"Nummer", "Name", "Ort", "Inhaber", "      (...)"}));
+        // the designed number column is only marked deleted
+        LdPress(b->lvList, Qt::Key_Home);
+        LdPress(b->lvList, Qt::Key_Delete);
+        EXPECT_EQ(b->lvList->topLevelItem(0)->text(0), "Nummer - gelöscht");
+        EXPECT_EQ(b->btnLoeschen->text(), "&Lö. aufheben");
+        // the place moves one up
+        LdPress(b->lvList, Qt::Key_Down);
+        LdPress(b->lvList, Qt::Key_Down);
+        EXPECT_TRUE(b->sbUp->isEnabled());
+        LdPress(b->lvList, Qt::Key_Up, Qt::ControlModifier);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"Nummer - gelöscht", "Ort", "Name", "Inhaber", "      (...)"}));
+        EXPECT_EQ(b->SelectedRow(), 1);
+        EXPECT_FALSE(b->sbUp->isEnabled() && b->SelectedIndex() == 0);
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Captions(), QStringList({"Ort", "Name", "Inhaber"}));
+    const std::vector<int32_t> numbers = browse->Numbers();
+    ASSERT_EQ(numbers.size(), 3u);
+    for (int row = 0; row < 3; ++row) {
+        TExKonto k;
+        ASSERT_TRUE(ReadKonto(numbers[size_t(row)], k));
+        EXPECT_EQ(Row(row), QStringList({k.Ort(), k.Name(), k.Name()}));
+    }
+    const auto& entries = browse->FindCustomizedListView(QStringLiteral("lvData"))->FamilyFormstateLVI()->Columns;
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].Status, csGeloescht);
+    EXPECT_EQ(entries[1].Status, csVerschoben);
+    EXPECT_EQ(entries[2].Status, csVerschoben);
+    EXPECT_EQ(entries[3].Status, csEingefuegt);
+}
+
+TEST_F(ListDialogsTest, DeletingTwiceRestoresAndANewColumnDeletedDisappears)
+{
+    EditColumns([&](TfmListviewColumnsB* b) {
+        ExpectColumn([&](TfmListviewColumnsD* d) {
+            LdType(d->edCaption, "Neu");
+            LdType(d->edPropname, "Ort");
+            LdPress(d, Qt::Key_F12);
+        });
+        LdPress(b->lvList, Qt::Key_Home);
+        LdPress(b->lvList, Qt::Key_Insert);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"Neu", "Nummer", "Name", "Ort", "      (...)"}));
+        EXPECT_EQ(b->SelectedRow(), 0);
+        LdPress(b->lvList, Qt::Key_Delete);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"Nummer", "Name", "Ort", "      (...)"}));
+        LdPress(b->lvList, Qt::Key_Delete);
+        LdPress(b->lvList, Qt::Key_Delete);
+        EXPECT_EQ(b->lvList->topLevelItem(0)->text(0), "Nummer");
+        EXPECT_EQ((*b->columns)[0].Status, csGeaendert);
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Captions(), QStringList({"Nummer", "Name", "Ort"}));
+}
+
+TEST_F(ListDialogsTest, StandardAfterAConfirmationBringsBackTheDesignedColumns)
+{
+    EditColumns([&](TfmListviewColumnsB* b) {
+        LdPress(b->lvList, Qt::Key_Home);
+        LdPress(b->lvList, Qt::Key_Delete);
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+    ASSERT_EQ(Captions(), QStringList({"Name", "Ort"}));
+    EditColumns([&](TfmListviewColumnsB* b) {
+        ui.ExpectMessage(QStringLiteral("Standardspalteneinstellungen wieder herstellen?"), mrNo);
+        b->btnStandard->click();
+        EXPECT_EQ(b->ModalResult(), mrNone) << "No keeps the dialog open";
+        ui.ExpectMessage(QStringLiteral("Standardspalteneinstellungen wieder herstellen?"), mrYes);
+        b->btnStandard->click();
+        EXPECT_EQ(b->ModalResult(), mrCancel);
+        EXPECT_TRUE(b->columns->empty());
+    });
+    EXPECT_EQ(Captions(), QStringList({"Nummer", "Name", "Ort"}));
+}
+
+TEST_F(ListDialogsTest, ColumnDetailRefusesWhatItCannotShow)
+{
+    struct Case {
+        const char* title;
+        const char* field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Name", "'Titel' darf nicht leer sein."},
+        {"X", "Gibtsnicht", "Gibtsnicht"},
+        {"X", "= 1 +", ""},
+    };
+    EditColumns([&](TfmListviewColumnsB* b) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.field);
+            ExpectColumn([&](TfmListviewColumnsD* d) {
+                LdType(d->edCaption, QString::fromUtf8(c.title));
+                LdType(d->edPropname, QString::fromUtf8(c.field));
+                ui.ExpectMessage(QString::fromUtf8(c.message), mrOk);
+                LdPress(d, Qt::Key_F12);
+                EXPECT_EQ(d->ModalResult(), mrNone) << "the detail stays open";
+                LdPress(d, Qt::Key_Escape);
+            });
+            LdPress(b->lvList, Qt::Key_Insert);
+            EXPECT_EQ(b->columns->size(), 3u) << "nothing was added";
+        }
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Captions(), QStringList({"Nummer", "Name", "Ort"}));
+}
+
+// The format chosen in the format dialog is the one the list shows the column with.
+TEST_F(ListDialogsTest, FormatChosenForAColumnFormatsTheListsCells)
+{
+    EditColumns([&](TfmListviewColumnsB* b) {
+        ExpectColumn([&](TfmListviewColumnsD* d) {
+            LdType(d->edCaption, "Konto");
+            LdType(d->edPropname, "KontoNr");
+            ui.ExpectModal(QStringLiteral("fmExportFormatD"), [&](TFormBase* f) {
+                auto* e = static_cast<TfmExportFormatD*>(f);
+                EXPECT_TRUE(e->windowTitle().startsWith("Formate")) << e->windowTitle().toStdString();
+                EXPECT_EQ(LdRows(e->lvFormate), QStringList({"Standard", "ohne Tausendertrennung", "ohne Nachkommastellen",
+                                                              "Prozent", "Qxr-Numerisch"}));
+                EXPECT_EQ(e->edBsp->text(), "123");
+                e->lvFormate->setFocus();
+                LdPress(e->lvFormate, Qt::Key_Home);
+                EXPECT_EQ(e->edFormat->text(), "#,##0.00");
+                EXPECT_EQ(e->edFormatiert->text(), "123,00");
+                LdPress(e, Qt::Key_F12);
+            });
+            d->edFormatStr->setFocus();
+            LdPress(d->edFormatStr, Qt::Key_F4);
+            EXPECT_EQ(d->edFormatStr->text(), "#,##0.00");
+            LdPress(d, Qt::Key_F12);
+        });
+        LdPress(b->lvList, Qt::Key_Insert);
+        EXPECT_EQ(b->lvList->topLevelItem(3)->text(2), "#,##0.00");
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+    ASSERT_EQ(Captions(), QStringList({"Nummer", "Name", "Ort", "Konto"}));
+    EXPECT_EQ(Row(0).at(3), "1.000,00");
+    EXPECT_EQ(Row(2).at(3), "3.000,00");
+}
+
+} // namespace
