@@ -1,5 +1,6 @@
 #include "base/dialogs/FExportFormatD.h"
 
+#include "base/dialogs/ListDialogs.h"
 #include "base/values/SysFormat.h"
 
 #include <QtWidgets/QFormLayout>
@@ -28,11 +29,7 @@ TfmExportFormatD::TfmExportFormatD(QWidget* owner) : TFormBaseDetail(owner)
     edFormatiert = new QLineEdit(this);
     edFormatiert->setObjectName(QStringLiteral("edFormatiert"));
     edFormatiert->setReadOnly(true);
-    btnOk = new QPushButton(QStringLiteral("&OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
+    commands = AddDetailCommands(this);
 
     auto* l = new QVBoxLayout(this);
     auto* top = new QFormLayout;
@@ -45,27 +42,14 @@ TfmExportFormatD::TfmExportFormatD(QWidget* owner) : TFormBaseDetail(owner)
     l->addLayout(sample);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnAbbrechen);
+    buttons->addWidget(commands.ok);
+    buttons->addWidget(commands.cancel);
     l->addLayout(buttons);
     activeControls->activeAtChange = edFormat;
 
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("pmDetail"));
-    miSpeichern = menu->addAction(QStringLiteral("Speichern"));
-    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
-    miAbbrechen = menu->addAction(QStringLiteral("Abbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    miSchliessen = menu->addAction(QStringLiteral("Schließen"));
+    // Alt+F4 closes the window as the system does; the entry only names the key
+    miSchliessen = commands.menu->addAction(QStringLiteral("Schließen"));
     miSchliessen->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    for (QAction* a : {miSpeichern, miAbbrechen, miSchliessen}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
-    ConnectGuarded(btnOk, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
-    ConnectGuarded(btnAbbrechen, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(edFormat, &QLineEdit::textChanged, [this] { FormatSample(); });
     ConnectGuarded(edBsp, &QLineEdit::textChanged, [this] { FormatSample(); });
     ConnectGuarded(lvFormate, &QTreeWidget::currentItemChanged, [this] {
@@ -73,7 +57,7 @@ TfmExportFormatD::TfmExportFormatD(QWidget* owner) : TFormBaseDetail(owner)
             edFormat->setText(item->text(1));
     });
     ConnectGuarded(lvFormate, &QTreeWidget::itemDoubleClicked, [this] {
-        if (btnOk->isEnabled())
+        if (commands.ok->isEnabled())
             DoOk();
     });
 }
@@ -120,10 +104,9 @@ void TfmExportFormatD::Load()
         sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     }
     lvFormate->setUpdatesEnabled(true);
-    // the sample is longer than a user may type; it is set, not typed
+    // a sample longer than the typed limit (the alphabet) widens it rather than being cut
     edBsp->setMaxLength(std::max(10, int(sample.size())));
     edBsp->setText(sample);
-    edBsp->setMaxLength(10);
 }
 
 void TfmExportFormatD::Save()

@@ -2,6 +2,7 @@
 // The display format of a value ("Formate"): ready formats that suit the value's class, the
 // format text, and a sample value formatted live with it.
 
+#include "base/dialogs/ListDialogs.h"
 #include "base/forms/FBaseDetail.h"
 #include "base/values/CTypInfo.h"
 #include "base/values/Values.h"
@@ -30,10 +31,8 @@ public:
     QTreeWidget* lvFormate;
     QLineEdit* edBsp;
     QLineEdit* edFormatiert;
-    QPushButton* btnOk;
-    QPushButton* btnAbbrechen;
-    QAction* miSpeichern;
-    QAction* miAbbrechen;
+    // "&OK", "Abbrechen" and their menu entries
+    TDetailCommands commands;
     QAction* miSchliessen;
 
 private:

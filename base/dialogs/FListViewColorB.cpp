@@ -81,6 +81,7 @@ void TfmListViewColorB::SelectionChanged()
     const bool entry = SelectedIndex() >= 0;
     btnKopieren->setEnabled(entry);
     miKopieren->setEnabled(entry);
+    miAendern->setEnabled(entry);
 }
 
 void TfmListViewColorB::SetupDetailForm()

@@ -93,11 +93,7 @@ TfmListViewColorD::TfmListViewColorD(QWidget* owner) : TFormBaseDetail(owner)
     cbBold->setObjectName(QStringLiteral("cbBold"));
     cbGesamteZeile = new QCheckBox(QStringLiteral("Gesamte Zeile"), this);
     cbGesamteZeile->setObjectName(QStringLiteral("cbGesamteZeile"));
-    btnOk = new QPushButton(QStringLiteral("&OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
+    commands = AddDetailCommands(this);
 
     auto* l = new QVBoxLayout(this);
     auto* fl = new QFormLayout;
@@ -109,26 +105,12 @@ TfmListViewColorD::TfmListViewColorD(QWidget* owner) : TFormBaseDetail(owner)
     row->addWidget(cbBold);
     row->addWidget(cbGesamteZeile);
     row->addStretch();
-    row->addWidget(btnOk);
-    row->addWidget(btnAbbrechen);
+    row->addWidget(commands.ok);
+    row->addWidget(commands.cancel);
     l->addLayout(row);
     activeControls->activeAtNew = edCondition;
     activeControls->activeAtChange = edCondition;
 
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("pmDetail"));
-    miSpeichern = menu->addAction(QStringLiteral("Speichern"));
-    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
-    miAbbrechen = menu->addAction(QStringLiteral("Abbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miSpeichern, miAbbrechen}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
-    ConnectGuarded(btnOk, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
-    ConnectGuarded(btnAbbrechen, &QPushButton::clicked, [this] { DoCancel(); });
     edCondition->onSelect = TNotifyEvent(this, edCondition, [this](QObject*) { EditFormula(edCondition); });
     edHinweis->onSelect = TNotifyEvent(this, edHinweis, [this](QObject*) { EditFormula(edHinweis); });
     shColor->onMouseDown = [this] { TApplication::Instance().Guard(this, [this] { ChooseColor(); }); };

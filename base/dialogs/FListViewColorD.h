@@ -4,6 +4,7 @@
 
 #include "base/controls/CCtrlsSpeed.h"
 #include "base/forms/CCtrlsColors.h"
+#include "base/dialogs/ListDialogs.h"
 #include "base/forms/FBaseDetail.h"
 #include "base/records/SSMkAcc.h"
 
@@ -56,8 +57,6 @@ public:
     TColorShape* shColor;
     QCheckBox* cbBold;
     QCheckBox* cbGesamteZeile;
-    QPushButton* btnOk;
-    QPushButton* btnAbbrechen;
-    QAction* miSpeichern;
-    QAction* miAbbrechen;
+    // "&OK", "Abbrechen" and their menu entries
+    TDetailCommands commands;
 };

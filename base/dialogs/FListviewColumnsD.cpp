@@ -35,11 +35,7 @@ TfmListviewColumnsD::TfmListviewColumnsD(QWidget* owner) : TFormBaseDetail(owner
     cbBold->setObjectName(QStringLiteral("cbBold"));
     btnFarbe = new QPushButton(QStringLiteral("Farbe..."), this);
     btnFarbe->setObjectName(QStringLiteral("btnFarbe"));
-    btnOk = new QPushButton(QStringLiteral("&OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
+    commands = AddDetailCommands(this);
 
     auto* l = new QVBoxLayout(this);
     auto* fl = new QFormLayout;
@@ -57,26 +53,12 @@ TfmListviewColumnsD::TfmListviewColumnsD(QWidget* owner) : TFormBaseDetail(owner
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnFarbe);
     buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnAbbrechen);
+    buttons->addWidget(commands.ok);
+    buttons->addWidget(commands.cancel);
     l->addLayout(buttons);
     activeControls->activeAtNew = edCaption;
     activeControls->activeAtChange = edCaption;
 
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("pmDetail"));
-    miSpeichern = menu->addAction(QStringLiteral("Speichern"));
-    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
-    miAbbrechen = menu->addAction(QStringLiteral("Abbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miSpeichern, miAbbrechen}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
-    ConnectGuarded(btnOk, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
-    ConnectGuarded(btnAbbrechen, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(btnFarbe, &QPushButton::clicked, [this] { EditColors(); });
     edPropname->onSelect = TNotifyEvent(this, edPropname, [this](QObject*) { SelectPropName(); });
     edFormatStr->onSelect = TNotifyEvent(this, edFormatStr, [this](QObject*) { SelectFormat(); });

@@ -4,6 +4,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/dialogs/ListDialogs.h"
 #include "base/forms/FBaseDetail.h"
 #include "base/controls/MkColumns.h"
 #include "base/forms/FormStates.h"
@@ -52,10 +53,8 @@ public:
     QCheckBox* cbAktiv;
     QCheckBox* cbBold;
     QPushButton* btnFarbe;
-    QPushButton* btnOk;
-    QPushButton* btnAbbrechen;
-    QAction* miSpeichern;
-    QAction* miAbbrechen;
+    // "&OK", "Abbrechen" and their menu entries
+    TDetailCommands commands;
 
 private:
     bool Editing() const { return fMode == dmChange || fMode == dmView || fMode == dmViewDis; }

@@ -5,6 +5,9 @@
 #include "base/dialogs/FListviewColumnsD.h"
 #include "base/records/Filters.h"
 
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
 TListFormulaEditor ListFormulaEditor;
 
 std::unique_ptr<TFormula> CreateListFormula(TRecordClass cls)
@@ -19,6 +22,31 @@ std::unique_ptr<TFormula> CreateListFormula(TRecordClass cls)
         cache = nullptr;
     });
     return formula;
+}
+
+TDetailCommands AddDetailCommands(TFormBaseDetail* form)
+{
+    TDetailCommands c;
+    c.ok = new QPushButton(QStringLiteral("&OK"), form);
+    c.ok->setObjectName(QStringLiteral("btnOk"));
+    c.ok->setDefault(true);
+    c.cancel = new QPushButton(QStringLiteral("Abbrechen"), form);
+    c.cancel->setObjectName(QStringLiteral("btnAbbrechen"));
+    c.menu = new QMenu(form);
+    c.menu->setObjectName(QStringLiteral("pmDetail"));
+    c.save = c.menu->addAction(QStringLiteral("Speichern"));
+    c.save->setShortcut(QKeySequence(Qt::Key_F12));
+    c.abort = c.menu->addAction(QStringLiteral("Abbrechen"));
+    c.abort->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {c.save, c.abort}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        form->addAction(a);
+    }
+    form->ConnectGuarded(c.save, &QAction::triggered, [form] { form->DoOk(); });
+    form->ConnectGuarded(c.ok, &QPushButton::clicked, [form] { form->DoOk(); });
+    form->ConnectGuarded(c.abort, &QAction::triggered, [form] { form->DoCancel(); });
+    form->ConnectGuarded(c.cancel, &QPushButton::clicked, [form] { form->DoCancel(); });
+    return c;
 }
 
 void InstallListDialogs()

@@ -8,7 +8,11 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QMenu;
+class QPushButton;
 class QWidget;
+class TFormBaseDetail;
 
 // A formula that knows the record class under its table name and the filters' expression context
 // as "System" (when one is set). The record object yields no instance: enough to parse a text
@@ -19,6 +23,17 @@ std::unique_ptr<TFormula> CreateListFormula(TRecordClass cls);
 // The editor's module installs it; without one the list dialogs offer no editor button.
 using TListFormulaEditor = std::function<bool(QWidget* over, TFormula& formula, QString& text)>;
 extern TListFormulaEditor ListFormulaEditor;
+
+// The closing commands of a dialog: the buttons "&OK" (default) and "Abbrechen", and the pop-up
+// menu "Speichern" (F12) and "Abbrechen" (Esc) that does the same through the detail protocol.
+struct TDetailCommands {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QMenu* menu = nullptr;
+    QAction* save = nullptr;
+    QAction* abort = nullptr;
+};
+TDetailCommands AddDetailCommands(TFormBaseDetail* form);
 
 // Gives the customised lists their column editor and column detail dialogs.
 void InstallListDialogs();

@@ -1,129 +1,13 @@
 // The column editor, the colour rules and the format dialog driven by keys from a record list
 // over the example account table: what the list shows afterwards.
 
-#include "base/controls/tests/ExampleForms.h"
+#include "ListDialogsFixture.h"
 
-#include "base/controls/CustomizedListView.h"
-#include "base/dialogs/FColorD.h"
 #include "base/dialogs/FExportFormatD.h"
-#include "base/dialogs/FListViewColorB.h"
-#include "base/dialogs/FListViewColorD.h"
-#include "base/dialogs/FListviewColumnsB.h"
-#include "base/dialogs/FListviewColumnsD.h"
-#include "base/dialogs/ListDialogs.h"
-#include "base/forms/FormStates.h"
-#include "base/forms/ProfileMgr.h"
-
-#include <QtTest/QTest>
-#include <QtWidgets/QApplication>
 
 namespace {
 
-// A key as the user presses it in the window w: to its focused control.
-void LdPress(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget* win = w->window();
-    QApplication::setActiveWindow(win);
-    QWidget* target = win->focusWidget() ? win->focusWidget() : w;
-    QTest::keyClick(target, Qt::Key(key), mods);
-}
-
-void LdType(QWidget* edit, const QString& text)
-{
-    QApplication::setActiveWindow(edit->window());
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(edit, text);
-}
-
-QStringList LdRows(QTreeWidget* tw, int col = 0)
-{
-    QStringList rows;
-    for (int i = 0; i < tw->topLevelItemCount(); ++i)
-        rows << tw->topLevelItem(i)->text(col);
-    return rows;
-}
-
-class ListDialogsTest : public ExampleFormsTest {
-protected:
-    void SetUp() override
-    {
-        ExampleFormsTest::SetUp();
-        m_prevLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        InsertKonto(1000, "Meier", "Wien");
-        InsertKonto(2000, "Huber", "Graz");
-        InsertKonto(3000, "Gruber", "Linz");
-        SetProfileClass([this](TProfileScope, int, int, const QString&) { return new TMemoryProfile(&store); });
-        LoadFormProfiles();
-        InstallListDialogs();
-        browse = TFormBase::CreateForm<TExKontoBrowse>();
-        browse->resize(560, 300);
-        browse->Show();
-        QCoreApplication::processEvents();
-        browse->RefreshData();
-    }
-    void TearDown() override
-    {
-        delete browse.data();
-        TfmColorD::Release();
-        FreeFormProfiles();
-        SetProfileClass(nullptr);
-        TCustomizedListView::ColumnEditorHook = nullptr;
-        TCustomizedListView::ColumnDetailHook = nullptr;
-        ListFormulaEditor = nullptr;
-        ExampleFormsTest::TearDown();
-        QLocale::setDefault(m_prevLocale);
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'\n').toStdString();
-        EXPECT_EQ(ui.Pending(), 0);
-    }
-    TMkCListView* lv() { return browse->lvData; }
-    QStringList Captions()
-    {
-        QStringList c;
-        for (int i = 0; i < lv()->ActualColumnCount(); ++i)
-            c << lv()->headerItem()->text(i);
-        return c;
-    }
-    QStringList Row(int row)
-    {
-        QStringList c;
-        for (int i = 0; i < lv()->ActualColumnCount(); ++i)
-            c << lv()->Item(row)->text(i);
-        return c;
-    }
-    QColor CellColor(int row, int col)
-    {
-        QColor color;
-        bool bold = false, italic = false;
-        lv()->CellStyle(row, col, false, color, bold, italic);
-        return color;
-    }
-    // The column editor over the list, worked by driver.
-    void EditColumns(const std::function<void(TfmListviewColumnsB*)>& driver)
-    {
-        ui.ExpectModal(QStringLiteral("fmListviewColumnsB"), [driver](TFormBase* f) {
-            auto* b = static_cast<TfmListviewColumnsB*>(f);
-            driver(b);
-            if (b->ModalResult() == mrNone)
-                b->SetModalResult(mrCancel);
-        });
-        browse->miColumnEdit->trigger();
-    }
-    // The next column detail, worked by driver.
-    void ExpectColumn(const std::function<void(TfmListviewColumnsD*)>& driver)
-    {
-        ui.ExpectModal(QStringLiteral("fmListviewColumnsD"), [driver](TFormBase* f) {
-            auto* d = static_cast<TfmListviewColumnsD*>(f);
-            driver(d);
-            if (d->ModalResult() == mrNone)
-                d->SetModalResult(mrCancel);
-        });
-    }
-
-    QByteArray store;
-    QPointer<TExKontoBrowse> browse;
-    QLocale m_prevLocale;
-};
+using ListDialogsTest = ListDialogsFixture;
 
 TEST_F(ListDialogsTest, ColumnEditorAddsHidesAndReordersTheListsColumns)
 {
@@ -279,6 +163,74 @@ TEST_F(ListDialogsTest, FormatChosenForAColumnFormatsTheListsCells)
     ASSERT_EQ(Captions(), QStringList({"Nummer", "Name", "Ort", "Konto"}));
     EXPECT_EQ(Row(0).at(3), "1.000,00");
     EXPECT_EQ(Row(2).at(3), "3.000,00");
+}
+
+// The formula editor sees the path with the table's name; what it answers is stored without
+// that name, and a path from elsewhere becomes a formula.
+TEST_F(ListDialogsTest, DataFieldFromTheFormulaEditorIsStoredRelativeToTheListsRecord)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* answer;
+        const char* stored;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Name", "ExKonto.Name", "ExKonto.Ort", "Ort", "Ort"},
+        {"", "ExKonto.", "exkonto.Name", "Name", "Name"},
+        {"Ort", "ExKonto.Ort", "Anderes.Feld", "= Anderes.Feld", "= Anderes Feld"},
+        {"= 1 + 1", "= 1 + 1", "= ExKonto.KontoNr * 2", "= ExKonto.KontoNr * 2", "= ExKonto KontoNr * 2"},
+    };
+    QString seen;
+    QString answer;
+    ListFormulaEditor = [&](QWidget*, TFormula&, QString& text) {
+        seen = text;
+        text = answer;
+        return true;
+    };
+    EditColumns([&](TfmListviewColumnsB* b) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            answer = QString::fromUtf8(c.answer);
+            ExpectColumn([&](TfmListviewColumnsD* d) {
+                LdType(d->edPropname, QString::fromUtf8(c.typed));
+                LdPress(d->edPropname, Qt::Key_F4);
+                EXPECT_EQ(seen, QString::fromUtf8(c.shown));
+                EXPECT_EQ(d->edPropname->text(), QString::fromUtf8(c.stored));
+                EXPECT_EQ(d->edCaption->text(), QString::fromUtf8(c.title));
+                LdPress(d, Qt::Key_Escape);
+            });
+            LdPress(b->lvList, Qt::Key_Insert);
+        }
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+}
+
+// The columns of a tree: deleting removes, moving keeps the statuses, "Standard" ends with OK.
+TEST_F(ListDialogsTest, TreeColumnsAreRemovedAndStandardEndsWithOk)
+{
+    std::vector<TMkCListViewColumn> columns(3);
+    for (int i = 0; i < 3; ++i) {
+        columns[size_t(i)].Caption = QStringLiteral("S%1").arg(i);
+        columns[size_t(i)].PropName = QStringLiteral("Name");
+    }
+    std::unique_ptr<TfmListviewColumnsB> b(TFormBase::CreateForm<TfmListviewColumnsB>());
+    b->EditTreeColumns = true;
+    b->columns = &columns;
+    b->classRef = TExKonto::StaticClass();
+    ui.ExpectModal(QStringLiteral("fmListviewColumnsB"), [&](TFormBase*) {
+        LdPress(b->lvList, Qt::Key_Home);
+        LdPress(b->lvList, Qt::Key_Delete);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"S1", "S2", "      (...)"}));
+        LdPress(b->lvList, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"S2", "S1", "      (...)"}));
+        EXPECT_EQ(columns[0].Status, csOriginal) << "tree columns keep their status when moved";
+        ui.ExpectMessage(QStringLiteral("Standardspalteneinstellungen wieder herstellen?"), mrYes);
+        b->btnStandard->click();
+    });
+    EXPECT_EQ(b->ShowModal(), mrOk);
+    EXPECT_TRUE(columns.empty());
 }
 
 } // namespace
