@@ -168,4 +168,18 @@ TEST_F(ExportFormatTest, ChosenRowFormatsTheSampleAndOkHandsTheFormatBack)
     EXPECT_EQ(format, "#0");
 }
 
+TEST_F(ExportFormatTest, SampleTheValueCannotReadIsReportedAndTheDialogStaysOpen)
+{
+    const int result = Show(TValueLongint::StaticClass(), nullptr, QStringLiteral("#0"), [&](TfmExportFormatD* f) {
+        f->edBsp->setFocus();
+        f->edBsp->selectAll();
+        scope.services.ExpectMessage(QString(), mrOk);
+        QTest::keyClicks(f->edBsp, "x");
+        EXPECT_TRUE(f->edFormatiert->text().isEmpty());
+        EXPECT_TRUE(f->isVisible());
+        EfPress(f, Qt::Key_F12);
+    });
+    EXPECT_EQ(result, mrOk);
+}
+
 } // namespace

@@ -233,4 +233,27 @@ TEST_F(ListDialogsTest, TreeColumnsAreRemovedAndStandardEndsWithOk)
     EXPECT_TRUE(columns.empty());
 }
 
+// A column moved from the fifth place to the second marks the unchanged columns on its way.
+TEST_F(ListDialogsTest, MovingAColumnMarksTheUnchangedColumnsItPasses)
+{
+    std::vector<TMkCListViewColumn> columns(6);
+    for (int i = 0; i < 6; ++i)
+        columns[size_t(i)].Caption = QStringLiteral("S%1").arg(i + 1);
+    columns[2].Status = csGeaendert;
+    columns[3].Status = csEingefuegt;
+    std::unique_ptr<TfmListviewColumnsB> b(TFormBase::CreateForm<TfmListviewColumnsB>());
+    b->columns = &columns;
+    b->classRef = TExKonto::StaticClass();
+    ui.ExpectModal(QStringLiteral("fmListviewColumnsB"), [&](TFormBase*) {
+        b->MoveTo(4, 1);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"S1", "S5", "S2", "S3", "S4", "S6", "      (...)"}));
+        EXPECT_EQ(b->SelectedRow(), 1);
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+    EXPECT_EQ(b->ShowModal(), mrOk);
+    const std::vector<TMkColumnStatus> expected = {csOriginal, csVerschoben, csVerschoben, csGeaendert, csEingefuegt, csOriginal};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(columns[i].Status, expected[i]) << columns[i].Caption.toStdString();
+}
+
 } // namespace
