@@ -117,11 +117,12 @@ void TfmListviewColumnsB::SetupDetailForm()
 void TfmListviewColumnsB::New()
 {
     const int i = SelectedRow();
-    if (ShowDetail(dmNewAndGoBack) != mrOk)
-        return;
-    // the detail inserted its column at i (or appended it)
+    const int before = EntryCount();
+    ShowDetail(dmNewAndGoBack);
+    // "Farbe..." stores a new column before its rules, so it stays even when the detail is cancelled
     RefreshData();
-    SelectRow(std::clamp(i, 0, EntryCount() - 1));
+    if (EntryCount() > before)
+        SelectRow(std::clamp(i, 0, EntryCount() - 1));
 }
 
 void TfmListviewColumnsB::Change()

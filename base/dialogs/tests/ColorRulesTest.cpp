@@ -226,4 +226,36 @@ TEST_F(ColorRulesTest, PaletteColoursTheRuleOnlyWhenAColourIsChosen)
     EXPECT_EQ(TfmColorD::Instance(), palette) << "the palette lives on";
 }
 
+// "Farbe..." on a new column stores the column first: cancelling the column afterwards keeps it
+// with its rules, and the editor's rows stay those of the collection.
+TEST_F(ColorRulesTest, NewColumnColouredAndThenCancelledStaysInTheEditor)
+{
+    EditColumns([&](TfmListviewColumnsB* b) {
+        ExpectColumn([&](TfmListviewColumnsD* d) {
+            LdType(d->edCaption, "Konto");
+            LdType(d->edPropname, "KontoNr");
+            ui.ExpectModal(QStringLiteral("fmListViewColorB"), [&](TFormBase* f) {
+                auto* rules = static_cast<TfmListViewColorB*>(f);
+                ExpectRule([&](TfmListViewColorD* r) {
+                    LdType(r->edCondition, "ExKonto.KontoNr > 1500");
+                    LdPress(r, Qt::Key_F12);
+                });
+                LdPress(rules->lvList, Qt::Key_Insert);
+                LdPress(rules->lvList, Qt::Key_Escape);
+            });
+            d->btnFarbe->click();
+            LdPress(d, Qt::Key_Escape);
+        });
+        LdPress(b->lvList, Qt::Key_Insert);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"Nummer", "Name", "Ort", "Konto", "      (...)"}));
+        EXPECT_EQ(b->SelectedRow(), 3);
+        LdPress(b->lvList, Qt::Key_Delete);
+        EXPECT_EQ(LdRows(b->lvList), QStringList({"Nummer", "Name", "Ort", "      (...)"}))
+            << "the row deleted is the one of the new column";
+        EXPECT_EQ(b->columns->size(), 3u);
+        LdPress(b->lvList, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Captions(), QStringList({"Nummer", "Name", "Ort"}));
+}
+
 } // namespace
