@@ -2,6 +2,7 @@
 
 #include "base/forms/DynImageStore.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -65,8 +66,12 @@ TfmColorD::TfmColorD(QWidget* owner) : TFormBaseDetail(owner)
 
 TfmColorD* TfmColorD::Instance()
 {
-    if (!g_palette)
+    if (!g_palette) {
         g_palette = TFormBase::CreateForm<TfmColorD>();
+        // it has no owner: it goes with the application
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, g_palette, [] { delete g_palette.data(); });
+    }
     return g_palette;
 }
 

@@ -48,17 +48,6 @@ void TColorShape::mouseReleaseEvent(QMouseEvent* e)
 
 namespace {
 
-TSpeedEdit* FormulaEdit(QWidget* parent, const char* name)
-{
-    auto* ed = new TSpeedEdit(parent);
-    ed->setObjectName(QLatin1String(name));
-    ed->SetKind(seEllipsis);
-    // without an installed formula editor the button would promise what it cannot do
-    if (!ListFormulaEditor)
-        ed->SetSpeedOptions(SpeedOpt(soEditEnabled));
-    return ed;
-}
-
 // Parses a non-empty text as a formula of the wanted type; refuses it on the edit otherwise.
 void CheckFormula(TRecordClass cls, TSpeedEdit* edit, TFormulaType wanted, const QString& invalid)
 {
@@ -84,8 +73,8 @@ TfmListViewColorD::TfmListViewColorD(QWidget* owner) : TFormBaseDetail(owner)
     setWindowTitle(QStringLiteral("Farbe"));
     setMinimumSize(498, 152);
     setMaximumSize(700, 152);
-    edCondition = FormulaEdit(this, "edCondition");
-    edHinweis = FormulaEdit(this, "edHinweis");
+    edCondition = NewFormulaEdit(this, "edCondition");
+    edHinweis = NewFormulaEdit(this, "edHinweis");
     shColor = new TColorShape(this);
     shColor->setObjectName(QStringLiteral("shColor"));
     shColor->SetBrushColor(clWindowText);

@@ -16,9 +16,7 @@ TfmListviewColumnsD::TfmListviewColumnsD(QWidget* owner) : TFormBaseDetail(owner
     setWindowTitle(QStringLiteral("Spalte"));
     edCaption = new QLineEdit(this);
     edCaption->setObjectName(QStringLiteral("edCaption"));
-    edPropname = new TSpeedEdit(this);
-    edPropname->setObjectName(QStringLiteral("edPropname"));
-    edPropname->SetKind(seEllipsis);
+    edPropname = NewFormulaEdit(this, "edPropname");
     edFormatStr = new TSpeedEdit(this);
     edFormatStr->setObjectName(QStringLiteral("edFormatStr"));
     edFormatStr->SetKind(seEllipsis);

@@ -1,5 +1,6 @@
 #include "base/dialogs/ListDialogs.h"
 
+#include "base/controls/CCtrlsSpeed.h"
 #include "base/controls/CustomizedListView.h"
 #include "base/dialogs/FListviewColumnsB.h"
 #include "base/dialogs/FListviewColumnsD.h"
@@ -22,6 +23,17 @@ std::unique_ptr<TFormula> CreateListFormula(TRecordClass cls)
         cache = nullptr;
     });
     return formula;
+}
+
+TSpeedEdit* NewFormulaEdit(QWidget* parent, const char* name)
+{
+    auto* ed = new TSpeedEdit(parent);
+    ed->setObjectName(QLatin1String(name));
+    ed->SetKind(seEllipsis);
+    // without an installed formula editor the button would promise what it cannot do
+    if (!ListFormulaEditor)
+        ed->SetSpeedOptions(SpeedOpt(soEditEnabled));
+    return ed;
 }
 
 TDetailCommands AddDetailCommands(TFormBaseDetail* form)

@@ -13,6 +13,7 @@ class QMenu;
 class QPushButton;
 class QWidget;
 class TFormBaseDetail;
+class TSpeedEdit;
 
 // A formula that knows the record class under its table name and the filters' expression context
 // as "System" (when one is set). The record object yields no instance: enough to parse a text
@@ -23,6 +24,10 @@ std::unique_ptr<TFormula> CreateListFormula(TRecordClass cls);
 // The editor's module installs it; without one the list dialogs offer no editor button.
 using TListFormulaEditor = std::function<bool(QWidget* over, TFormula& formula, QString& text)>;
 extern TListFormulaEditor ListFormulaEditor;
+
+// An edit for a formula with the ellipsis button that opens the formula editor (disabled while
+// no editor is installed).
+TSpeedEdit* NewFormulaEdit(QWidget* parent, const char* name);
 
 // The closing commands of a dialog: the buttons "&OK" (default) and "Abbrechen", and the pop-up
 // menu "Speichern" (F12) and "Abbrechen" (Esc) that does the same through the detail protocol.

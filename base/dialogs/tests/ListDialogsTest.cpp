@@ -117,6 +117,7 @@ TEST_F(ListDialogsTest, ColumnDetailRefusesWhatItCannotShow)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.field);
             ExpectColumn([&](TfmListviewColumnsD* d) {
+                EXPECT_FALSE(d->edPropname->Button()->isEnabled()) << "no formula editor is installed";
                 LdType(d->edCaption, QString::fromUtf8(c.title));
                 LdType(d->edPropname, QString::fromUtf8(c.field));
                 ui.ExpectMessage(QString::fromUtf8(c.message), mrOk);
