@@ -7,6 +7,7 @@
 #include "app/services/archive/Archivista.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/shell/FMainShared.h"
+#include "base/dialogs/ListDialogs.h"
 #include "base/utils/VersionUtils.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/BravellStart.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
     OPAusgleichRegistrieren();
+    // Every customised list's column commands open the column editor and its dialogs.
+    InstallListDialogs();
     // The journal search keeps its saved filters per user in the client database.
     JournalSucheFilterAnbinden();
     // Ending all other users' programs, for administrators.
