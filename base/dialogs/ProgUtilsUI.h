@@ -5,13 +5,13 @@
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/forms/DynImageStore.h"
+#include "base/records/SSMkAccNotify.h" // THookInterfaces: hooks in three priority lists
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 #include <functional>
-#include <list>
 #include <memory>
 
 class QAction;
@@ -89,39 +89,3 @@ std::shared_ptr<ISpellchecker> RechtschreibpruefungHolen();
 // A lighter shade: the lightness raised by 0.1, or to white from 0.9 on.
 TColor FarbeAufhellen(TColor colour);
 
-// Hooks of one interface type in three priority lists (0 first), each in its own order.
-template <class T>
-class THookInterfaces {
-public:
-    void AddInterface(T* intf, bool asFirst, int priority)
-    {
-        auto& list = FInterfaces[size_t(std::clamp(priority, 0, 2))];
-        if (asFirst)
-            list.push_front(intf);
-        else
-            list.push_back(intf);
-    }
-    void RemoveInterface(T* intf)
-    {
-        for (auto& list : FInterfaces)
-            list.remove(intf);
-    }
-    void ForEach(const std::function<void(T*)>& visitor) const
-    {
-        for (const auto& list : FInterfaces)
-            for (T* i : list)
-                visitor(i);
-    }
-    // Stops at the first visitor call that answers true; answers whether there was one.
-    bool FindFirst(const std::function<bool(T*)>& visitor) const
-    {
-        for (const auto& list : FInterfaces)
-            for (T* i : list)
-                if (visitor(i))
-                    return true;
-        return false;
-    }
-
-private:
-    std::list<T*> FInterfaces[3];
-};

@@ -133,22 +133,23 @@ TEST_F(ProgUtilsUITest, LighterColoursAndHookLists)
     }
 
     THookInterfaces<QString> hooks;
-    QString a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")), d(QStringLiteral("d"));
-    hooks.AddInterface(&a, false, 1);
-    hooks.AddInterface(&b, false, 0);
-    hooks.AddInterface(&c, true, 1);
-    hooks.AddInterface(&d, false, 2);
+    auto a = std::make_shared<QString>(QStringLiteral("a")), b = std::make_shared<QString>(QStringLiteral("b")),
+         c = std::make_shared<QString>(QStringLiteral("c")), d = std::make_shared<QString>(QStringLiteral("d"));
+    hooks.AddInterface(a, false, THooks::phNormal);
+    hooks.AddInterface(b, false, THooks::phEarly);
+    hooks.AddInterface(c, true, THooks::phNormal);
+    hooks.AddInterface(d, false, THooks::phLate);
     QStringList order;
-    hooks.ForEach([&](QString* s) { order << *s; });
+    hooks.DispatchEventToAll([&](QString& s) { order << s; });
     EXPECT_EQ(order, (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d")}));
     QStringList visited;
-    EXPECT_TRUE(hooks.FindFirst([&](QString* s) {
-        visited << *s;
-        return *s == QStringLiteral("c");
-    }));
+    hooks.DispatchEventUntil([&](QString& s) {
+        visited << s;
+        return s == QStringLiteral("c");
+    });
     EXPECT_EQ(visited, (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
-    hooks.RemoveInterface(&c);
-    EXPECT_FALSE(hooks.FindFirst([](QString* s) { return *s == QStringLiteral("c"); }));
+    hooks.RemoveInterface(c);
+    EXPECT_EQ(hooks.GetCount(THooks::phNormal), 1);
 }
 
 namespace {
