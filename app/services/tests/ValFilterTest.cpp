@@ -103,7 +103,7 @@ TEST_F(ValFilterDbTest, TextBoundsWithWildcardsArePatternsAlsoWhenSavedAndLoaded
 {
     std::vector<std::unique_ptr<TBaseAdresse>> adressen;
     const QStringList firmen {QStringLiteral("Meier"), QStringLiteral("Müller"), QStringLiteral("Huber"), QStringLiteral("Nagel"),
-                              QStringLiteral("M")};
+                              QStringLiteral("M"), QStringLiteral("Mal*?")};
     for (int i = 0; i < firmen.size(); ++i)
         adressen.push_back(vfAdresse(QString::number(i + 1), firmen[i], TDateTime::EncodeDate(2020, 1, 1)));
     const struct {
@@ -111,9 +111,10 @@ TEST_F(ValFilterDbTest, TextBoundsWithWildcardsArePatternsAlsoWhenSavedAndLoaded
         const char* bis;
         const char* treffer;
     } faelle[] = {
-        {"M*", "M*", "Meier,Müller,M"},       // every name that begins with M
-        {"*", "*", "Meier,Müller,Huber,Nagel,M"}, // the journal search's standard filter: everything
-        {"A", "M*", "Meier,Müller,Huber,M"},  // up to the last name beginning with M
+        // every name that begins with M; a record's own * and ? are plain characters
+        {"M*", "M*", "Meier,Müller,M,Mal*?"},
+        {"*", "*", "Meier,Müller,Huber,Nagel,M,Mal*?"}, // the journal search's standard filter: everything
+        {"A", "M*", "Meier,Müller,Huber,M,Mal*?"},      // up to the last name beginning with M
         {"M?ier", "M?ier", "Meier"},          // one character free
         {"Meier", "Meier", "Meier"},          // no pattern: that name only
     };
