@@ -36,6 +36,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QRegion>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QCheckBox>
@@ -45,6 +46,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -57,6 +59,7 @@ std::function<QString(int32_t id, bool global)> BenutzerDetails;
 std::function<bool()> TerminalServer;
 std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
 std::function<void()> FernwartungStarten;
+std::function<bool(const QUrl&)> AdresseOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 } // namespace FSystemInfoD
 
 namespace {
@@ -228,6 +231,43 @@ void PSQLWerkzeugStarten(const QString& ordner, const QString& programm, const Q
                       mtError, MsgBtn(mbOK), 0);
 }
 
+QString ProgrammOrdner() { return systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath(); }
+
+void QxrFernwartungOeffnen(const QString& programmOrdner)
+{
+    const QString adresse = Fernwartung::Einstellung(programmOrdner, QStringLiteral("BrowserURL"));
+    if (adresse.isEmpty()) {
+        VtlMessageDlg(QStringLiteral("Für die Fernwartung ist keine Adresse eingestellt (Bravell.ini, [Fernwartung] BrowserURL)."),
+                      mtError, MsgBtn(mbOK), 0);
+        return;
+    }
+    const QUrl url(adresse, QUrl::StrictMode);
+    const QString schema = url.scheme().toLower();
+    // The browser gets web pages only: a file or program address from the settings is no page.
+    if (!url.isValid() || url.host().isEmpty() || !(schema == QLatin1String("http") || schema == QLatin1String("https"))) {
+        VtlMessageDlg(QStringLiteral("Die Adresse der Fernwartung \"%1\" ist keine http- oder https-Adresse und wird nicht geöffnet.")
+                          .arg(adresse),
+                      mtError, MsgBtn(mbOK), 0);
+        return;
+    }
+    if (!AdresseOeffnen(url))
+        VtlMessageDlg(QStringLiteral("Die Adresse %1 konnte nicht geöffnet werden!").arg(adresse), mtError, MsgBtn(mbOK), 0);
+}
+
+QString SonstigePfadeText()
+{
+    const std::pair<const char*, const QString*> werte[] = {
+        {"ProgBasisOrdnerINST ", &ProgBasisOrdnerINST}, {"ProgExportOrdner    ", &ProgExportOrdner},
+        {"ProgImportOrdnerSTD ", &ProgImportOrdnerSTD}, {"ProgImportOrdnerUSR ", &ProgImportOrdnerUSR},
+        {"ProgBinOrdner       ", &ProgBinOrdner},       {"ProgOrdnerINST      ", &ProgOrdnerINST},
+        {"ProgProductCode     ", &ProgProductCode},
+    };
+    QString text;
+    for (const auto& [name, wert] : werte)
+        text += QLatin1String(name) + QStringLiteral("\r\n") + *wert + QStringLiteral("\r\n");
+    return text;
+}
+
 TSystemInfoSupport& SupportKontakt()
 {
     static TSystemInfoSupport kontakt;
@@ -297,7 +337,19 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
     edDBSystem = new QPlainTextEdit(tsSystem);
     edDBSystem->setObjectName(QStringLiteral("edDBSystem"));
     edDBSystem->setReadOnly(true);
+    edDBSystem->setContextMenuPolicy(Qt::CustomContextMenu);
     fs->addRow(QStringLiteral("Datenbanksystem:"), edDBSystem);
+    pmPervasiveTools = new QMenu(this);
+    pmPervasiveTools->setObjectName(QStringLiteral("pmPervasiveTools"));
+    mniQxrFernwartung = pmPervasiveTools->addAction(QStringLiteral("Qxr Fernwartung starten"));
+    mniQxrFernwartung->setObjectName(QStringLiteral("mniQxrFernwartung"));
+    SonstigePfade1 = pmPervasiveTools->addAction(QStringLiteral("Sonstige Pfade"));
+    SonstigePfade1->setObjectName(QStringLiteral("SonstigePfade1"));
+    pmPervasiveTools->addSeparator();
+    mniPCC = pmPervasiveTools->addAction(QStringLiteral("PSQL Control Center"));
+    mniPCC->setObjectName(QStringLiteral("mniPCC"));
+    mniBtrvMaint = pmPervasiveTools->addAction(QStringLiteral("PSQL Maintenance Tool"));
+    mniBtrvMaint->setObjectName(QStringLiteral("mniBtrvMaint"));
     edDatumZeit = sysFeld(tsSystem, fs, "edDatumZeit", QStringLiteral("Datum und Uhrzeit:"));
     cbMSXML = new QCheckBox(tsSystem);
     cbMSXML->setObjectName(QStringLiteral("cbMSXML"));
@@ -447,8 +499,14 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
         if (FSystemInfoD::FernwartungStarten)
             FSystemInfoD::FernwartungStarten();
         else
-            Fernwartung::HerunterladenUndStarten(systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath());
+            Fernwartung::HerunterladenUndStarten(FSystemInfoD::ProgrammOrdner());
     });
+    connect(edDBSystem, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmPervasiveTools->popup(edDBSystem->mapToGlobal(p)); });
+    ConnectGuarded(mniQxrFernwartung, &QAction::triggered, [this] { mniQxrFernwartungClick(); });
+    ConnectGuarded(SonstigePfade1, &QAction::triggered, [this] { SonstigePfade1Click(); });
+    ConnectGuarded(mniPCC, &QAction::triggered, [this] { mniPCCClick(); });
+    ConnectGuarded(mniBtrvMaint, &QAction::triggered, [this] { mniBtrvMaintClick(); });
     resize(560, 460);
 }
 
@@ -501,8 +559,7 @@ void TfmSystemInfoD::FormShow()
     TFormBaseDetail::FormShow();
     SetTopLeftCenteredToMainForm();
     lxIniDateien->clear();
-    lxIniDateien->addItems(FSystemInfoD::IniDateien(systemInfo ? systemInfo->Programmordner()
-                                                               : QCoreApplication::applicationDirPath()));
+    lxIniDateien->addItems(FSystemInfoD::IniDateien(FSystemInfoD::ProgrammOrdner()));
     // The platform list's default, the print system's default name and the default printer's own.
     const QPrinterInfo standard = QPrinterInfo::defaultPrinter();
     const QStringList drucker {standard.printerName(), QPrinterInfo::defaultPrinterName(),
@@ -600,7 +657,7 @@ void TfmSystemInfoD::lxIniDateienClick()
     if (!item)
         return;
     nbEdit->setEnabled(true);
-    const QString ordner = systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath();
+    const QString ordner = FSystemInfoD::ProgrammOrdner();
     QFile f(QDir(ordner).filePath(item->text() + QStringLiteral(".ini")));
     meIniDatei->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
 }
@@ -610,7 +667,7 @@ void TfmSystemInfoD::lxIniDateienDblClick()
     QListWidgetItem* item = lxIniDateien->currentItem();
     if (!item)
         return;
-    const QString ordner = systemInfo ? systemInfo->Programmordner() : QCoreApplication::applicationDirPath();
+    const QString ordner = FSystemInfoD::ProgrammOrdner();
     if (FSystemInfoD::IniDateiEditieren(ordner, item->text()))
         lxIniDateienClick();
 }
@@ -650,4 +707,18 @@ void TfmSystemInfoD::tiCloseTimer()
     }
     const int mx = width() / 2, my = height() / 2;
     setMask(QRegion(QRect(QPoint(mx - rgnSize, my - rgnSize), QPoint(mx + rgnSize, my + rgnSize)), QRegion::Ellipse));
+}
+
+void TfmSystemInfoD::mniQxrFernwartungClick() { FSystemInfoD::QxrFernwartungOeffnen(FSystemInfoD::ProgrammOrdner()); }
+
+void TfmSystemInfoD::SonstigePfade1Click() { VtlMessageDlg(FSystemInfoD::SonstigePfadeText(), mtInformation, MsgBtn(mbOK), 0); }
+
+void TfmSystemInfoD::mniPCCClick()
+{
+    FSystemInfoD::PSQLWerkzeugStarten(QFileInfo(GetGlueDLLPath()).absolutePath(), QStringLiteral("pcc.exe"), mniPCC->text());
+}
+
+void TfmSystemInfoD::mniBtrvMaintClick()
+{
+    FSystemInfoD::PSQLWerkzeugStarten(QFileInfo(GetGlueDLLPath()).absolutePath(), QStringLiteral("w32maint.exe"), mniBtrvMaint->text());
 }

@@ -19,6 +19,8 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QUrl;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -98,6 +100,16 @@ void SupportanfrageFenster(const QString& sicherungsOrdner);
 extern std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
 // Replaces fetching and starting the remote-support module (tests); unset: it is fetched and started.
 extern std::function<void()> FernwartungStarten;
+
+// The program folder of the installation (of the running program without one).
+QString ProgrammOrdner();
+// Opens the remote-support page that "Bravell.ini" of the folder names ([Fernwartung] BrowserURL)
+// in the web browser. Only an http or https address is opened; anything else is named in an error.
+void QxrFernwartungOeffnen(const QString& programmOrdner);
+// Opens a web address in the browser; replaceable (tests). Answers whether it could.
+extern std::function<bool(const QUrl&)> AdresseOeffnen;
+// The seven folder and installation settings, each label as stored, CR LF, value, CR LF.
+QString SonstigePfadeText();
 } // namespace FSystemInfoD
 
 class TfmSystemInfoD : public TFormBaseDetail {
@@ -116,6 +128,11 @@ public:
     void lvBenutzerDblClick();
     void tiRefreshTimer();
     void tiCloseTimer();
+    void mniQxrFernwartungClick();
+    void SonstigePfade1Click();
+    // The engine's tools, from the folder of its client library.
+    void mniPCCClick();
+    void mniBtrvMaintClick();
 
     QTabWidget* pcInfo = nullptr;
     QWidget* tsSystem = nullptr;
@@ -157,6 +174,11 @@ public:
     QPushButton* nbFernwartung = nullptr;
     QPushButton* nbCancel = nullptr;
     QAction* miAbbrechen = nullptr;
+    QMenu* pmPervasiveTools = nullptr;
+    QAction* mniQxrFernwartung = nullptr;
+    QAction* SonstigePfade1 = nullptr;
+    QAction* mniPCC = nullptr;
+    QAction* mniBtrvMaint = nullptr;
     QTimer* tiRefresh = nullptr;
     QTimer* tiClose = nullptr;
 

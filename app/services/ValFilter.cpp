@@ -1,6 +1,7 @@
 #include "app/services/ValFilter.h"
 
 #include "base/records/FilterMgr.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/CTypInfo.h"
 #include "base/values/Values.h"
 
@@ -43,14 +44,31 @@ bool ValFilterVorhanden(int32_t userId, const QString& name)
     return profil && !profil->empty();
 }
 
-void SaveValFilterToDB(int32_t userId, const QString& name, TValueFilter* filter)
+void SaveValFilterToDB(int32_t userId, const QString& name, TValueFilter* filter) { SaveValFiltersToDB(userId, {{name, filter}}); }
+
+void SaveValFiltersToDB(int32_t userId, const QList<QPair<QString, TValueFilter*>>& filter)
 {
-    std::unique_ptr<TFilterMgr> profil = valFilterProfil(userId, name);
-    if (!profil)
-        throw EValFilterFehler(QStringLiteral("Filter \"%1\" kann nicht gespeichert werden: kein Mandant geöffnet.").arg(name));
-    TValueFilter leer;
-    profil->WriteFilter(filter ? filter : &leer);
-    profil->Save();
+    // The profile writes its stream when it goes, so it goes inside the transaction.
+    BeginTransaction();
+    try {
+        for (const auto& [name, f] : filter) {
+            std::unique_ptr<TFilterMgr> profil = valFilterProfil(userId, name);
+            if (!profil)
+                throw EValFilterFehler(QStringLiteral("Filter \"%1\" kann nicht gespeichert werden: kein Mandant geöffnet.").arg(name));
+            TValueFilter leer;
+            profil->WriteFilter(f ? f : &leer);
+            profil->Save();
+            profil.reset();
+            // The profile reports a failed write only by giving the transaction up.
+            if (!TransactionActive())
+                throw EValFilterFehler(QStringLiteral("Filter \"%1\" konnte nicht gespeichert werden.").arg(name));
+        }
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
 }
 
 void ValFilterLoeschen(int32_t userId, const QString& name)
@@ -77,6 +95,9 @@ std::unique_ptr<TValueFilter> makeValFilterX(const TClassInfo* klasse, const QLi
             continue;
         if (!vc)
             throw EValFilterFehler(QStringLiteral("Filter: das Feld \"%1\" gibt es in %2 nicht.").arg(b[0], klasse->ClassName()));
+        // Text bounds are patterns ("M*" to "M*" is every text that begins with M), as the
+        // filter's own references read them.
+        vc = TPropRef(b[0]).ValueClass(klasse);
         std::unique_ptr<TValue> von;
         std::unique_ptr<TValue> bis;
         try {

@@ -6,6 +6,7 @@
 #include "base/values/TypInfo.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 
 #include <array>
@@ -32,6 +33,8 @@ std::unique_ptr<TValueFilter> GetValFilterFromDB(int32_t userId, const TFilterSp
 bool ValFilterVorhanden(int32_t userId, const QString& name);
 // Stores the filter under the name; an empty filter removes the saved one.
 void SaveValFilterToDB(int32_t userId, const QString& name, TValueFilter* filter);
+// Stores each filter under its name in one transaction: all are saved or none.
+void SaveValFiltersToDB(int32_t userId, const QList<QPair<QString, TValueFilter*>>& filter);
 void ValFilterLoeschen(int32_t userId, const QString& name);
 
 // A filter of the class from the conditions, both bounds inclusive and read as display texts of
@@ -40,3 +43,9 @@ void ValFilterLoeschen(int32_t userId, const QString& name);
 // have is left out instead (as a loaded filter leaves it out).
 std::unique_ptr<TValueFilter> makeValFilterX(const TClassInfo* klasse, const QList<TValFilterBedingung>& bedingungen,
                                              bool unbekannteAuslassen = false);
+
+// The editors of saved filters (user's conditions per filter in a grid); true when stored, false
+// when the user cancelled. EditMoreValFilter edits several filters at once, one page each, and
+// stores them together.
+bool EditValFilter(int32_t userId, const TFilterSpez& spez);
+bool EditMoreValFilter(int32_t userId, const QList<TFilterSpez>& filter);

@@ -340,6 +340,14 @@ TField* fieldOfTable(TTable* table, const QString& name)
     TField* f = table->GetFieldByUpcaseName(name);
     return f ? f : table->GetFieldByName(name); // the lookup's own error for a missing field
 }
+
+// A record's text is compared as it stands: a * or ? in it is no pattern.
+std::unique_ptr<TValue> recordText(const QString& text)
+{
+    std::unique_ptr<TValueStringWildCard> v = TValueStringWildCard::CreateAsCopy(text);
+    v->fWildcard = false;
+    return v;
+}
 } // namespace
 
 TValueClass TFieldRef::ValueClass(const TClassInfo* rootClass)
@@ -355,7 +363,7 @@ std::unique_ptr<TValue> TFieldRef::CreateValue(TObject* instance)
     TRecord* rec = asRecord(instance, "Filters.TFieldRef.CreateValue");
     std::unique_ptr<TValue> v(fieldOfTable(rec->GetTable(), name)->CreateValue(rec));
     if (dynamic_cast<TValueChar*>(v.get()))
-        return TValueStringWildCard::CreateAsCopy(v->GetAsString());
+        return recordText(v->GetAsString());
     return v;
 }
 
@@ -399,7 +407,7 @@ std::unique_ptr<TValue> TPropRef::CreateValue(TObject* instance)
     std::unique_ptr<TValue> v;
     if (isStringClass(chain.GetValueClass())) {
         const TInstance last = chain.LastInstance(inst);
-        v = TValueStringWildCard::CreateAsCopy(last ? chain.GetLastProp()->GetStrProp(last) : QString());
+        v = recordText(last ? chain.GetLastProp()->GetStrProp(last) : QString());
     } else
         v = chain.CreateValue(inst);
     Assert(v != nullptr, QStringLiteral("Filters.TPropRef.CreateValue"));

@@ -1,6 +1,7 @@
 #include "app/services/archive/Archivista.h"
 
 #include "app/services/HBBase.h"
+#include "app/services/TextWriter.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/DivUtils.h"
@@ -171,7 +172,7 @@ TArchivistaMgr::~TArchivistaMgr()
 QString TArchivistaMgr::LogFileName() const
 {
     std::lock_guard lock(FLogLock);
-    return FLogFile ? FLogFile->fileName() : QString();
+    return FLogFile ? FLogFile->DateiName() : QString();
 }
 
 void TArchivistaMgr::WriteLog(const QString& status, const QString& label, const QString& text)
@@ -183,18 +184,22 @@ void TArchivistaMgr::WriteLog(const QString& status, const QString& label, const
     DebugOutput().WriteLn(line);
     if (!FBelegarchivConfiguration->Log())
         return;
-    if (!FLogFile) {
-        QString name = BuildTempFilePath(QStringLiteral("@@@"));
-        QFile::remove(name);
-        QFileInfo info(name);
-        name = info.dir().filePath(info.completeBaseName().replace(QStringLiteral("@@@"), QStringLiteral("BALOG")) + QStringLiteral(".txt"));
-        auto file = std::make_unique<QFile>(name);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            return;
-        FLogFile = std::move(file);
+    try {
+        if (!FLogFile) {
+            QString name = BuildTempFilePath(QStringLiteral("@@@"));
+            QFile::remove(name);
+            QFileInfo info(name);
+            name = info.dir().filePath(info.completeBaseName().replace(QStringLiteral("@@@"), QStringLiteral("BALOG")) + QStringLiteral(".txt"));
+            // Server messages may hold any character: the log keeps them all.
+            FLogFile = std::make_unique<TTextWriter>(name, true, TTextEncoding::UTF8());
+        }
+        FLogFile->WriteLine(line);
+        FLogFile->Flush();
+    } catch (const Exception& e) {
+        // A log that cannot be written must not fail the request it records.
+        FLogFile.reset();
+        DebugOutput().WriteLn(QStringLiteral("Belegarchiv-Protokoll: ") + e.Message());
     }
-    FLogFile->write(line.toUtf8() + '\n');
-    FLogFile->flush();
 }
 
 QByteArray TArchivistaMgr::Request(const QString& url, const QString& label, bool progress, bool checkText,

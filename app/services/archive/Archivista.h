@@ -17,6 +17,7 @@
 #include <mutex>
 
 class QFile;
+class TTextWriter;
 class QDomDocument;
 
 // No connection within the configured time, or no data for the read time-out.
@@ -121,7 +122,7 @@ private:
     QString FProductID;
     QString FProgressInfo;
     int64_t FWorkCount = 0;
-    std::unique_ptr<QFile> FLogFile;
+    std::unique_ptr<TTextWriter> FLogFile;
     mutable std::mutex FLogLock;
 };
 

@@ -24,11 +24,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
@@ -358,6 +361,114 @@ TEST_F(SystemInfo, TheLogoHomepageAndSupportContactComeFromTheImageStoreAndSetti
         EXPECT_TRUE(d->lbHomepage->text().isEmpty());
         EXPECT_TRUE(d->lbSupport->text().isEmpty());
     }
+}
+
+TEST_F(SystemInfo, TheRemoteSupportPageIsOpenedOnlyAsAWebAddress)
+{
+    qktest::TempFolder tmp;
+    QList<QUrl> geoeffnet;
+    bool oeffnetSich = true;
+    const auto alterOeffner = FSystemInfoD::AdresseOeffnen;
+    FSystemInfoD::AdresseOeffnen = [&](const QUrl& u) {
+        geoeffnet << u;
+        return oeffnetSich;
+    };
+    const struct {
+        const char* adresse;
+        const char* meldung; // empty: the address is opened
+    } faelle[] = {
+        {"https://support.example.at/qs?kunde=1&x=2", ""},
+        {"http://support.example.at/", ""},
+        {"", "keine Adresse eingestellt"},
+        {"file:///bin/sh", "keine http- oder https-Adresse"},
+        {"javascript:alert(1)", "keine http- oder https-Adresse"},
+        {"ftp://support.example.at/qs.exe", "keine http- oder https-Adresse"},
+        {"https:/ohneHost", "keine http- oder https-Adresse"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.adresse);
+        geoeffnet.clear();
+        sysSchreiben(tmp.file(QStringLiteral("Bravell.ini")), QByteArray("[Fernwartung]\nBrowserURL=") + fall.adresse + "\n");
+        if (*fall.meldung)
+            ui.services.ExpectMessage(QString::fromUtf8(fall.meldung), mrOk);
+        FSystemInfoD::QxrFernwartungOeffnen(tmp.path());
+        EXPECT_EQ(geoeffnet, *fall.meldung ? QList<QUrl>() : QList<QUrl>({QUrl(QString::fromLatin1(fall.adresse))}));
+    }
+    // A browser that does not start is named.
+    oeffnetSich = false;
+    sysSchreiben(tmp.file(QStringLiteral("Bravell.ini")), "[Fernwartung]\nBrowserURL=https://support.example.at/\n");
+    ui.services.ExpectMessage(QStringLiteral("Die Adresse https://support.example.at/ konnte nicht geöffnet werden!"), mrOk);
+    FSystemInfoD::QxrFernwartungOeffnen(tmp.path());
+    EXPECT_EQ(geoeffnet.size(), 1);
+    FSystemInfoD::AdresseOeffnen = alterOeffner;
+}
+
+TEST_F(SystemInfo, TheEngineMemosMenuOffersThePathsTheSupportPageAndTheEnginesTools)
+{
+    MkDBEngine();
+    qktest::TempFolder tmp;
+    sysSchreiben(tmp.file(QStringLiteral("Bravell.ini")), "[Fernwartung]\nBrowserURL=https://support.example.at/qs\n");
+    TSystemInfo info(tmp.file(QStringLiteral("System")));
+    info.SetProgrammordner(tmp.path() + u'/');
+    TSystemInfo* const altesInfo = systemInfo;
+    systemInfo = &info;
+    const QString alterExport = ProgExportOrdner;
+    ProgExportOrdner = QStringLiteral("/daten/export/");
+    QList<QUrl> geoeffnet;
+    const auto alterOeffner = FSystemInfoD::AdresseOeffnen;
+    FSystemInfoD::AdresseOeffnen = [&](const QUrl& u) {
+        geoeffnet << u;
+        return true;
+    };
+    FSystemInfoD::BenutzerLesen = [] { return std::vector<TSystemInfoBenutzer> {}; };
+    FSystemInfoD::TerminalServer = [] { return true; };
+    ui.services.ExpectModal(QStringLiteral("fmSystemInfoD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmSystemInfoD*>(form);
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+        f->pcInfo->setCurrentWidget(f->tsSystem);
+        f->edDBSystem->setFocus();
+        // The menu key on the engine memo, then the entry chosen with the arrow keys.
+        const auto waehlen = [f](int nachUnten) {
+            QContextMenuEvent taste(QContextMenuEvent::Keyboard, QPoint(5, 5), f->edDBSystem->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(f->edDBSystem, &taste);
+            QWidget* menue = QApplication::activePopupWidget();
+            ASSERT_EQ(menue, f->pmPervasiveTools);
+            for (int i = 0; i < nachUnten; ++i)
+                QTest::keyClick(menue, Qt::Key_Down);
+            QTest::keyClick(menue, Qt::Key_Return);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        };
+        QStringList eintraege;
+        for (QAction* a : f->pmPervasiveTools->actions())
+            eintraege << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(eintraege, QStringList({QStringLiteral("Qxr Fernwartung starten"), QStringLiteral("Sonstige Pfade"), QStringLiteral("-"),
+                                          QStringLiteral("PSQL Control Center"), QStringLiteral("PSQL Maintenance Tool")}));
+
+        waehlen(1);
+        EXPECT_EQ(geoeffnet, QList<QUrl>({QUrl(QStringLiteral("https://support.example.at/qs"))}));
+
+        ui.services.ExpectMessage(QStringLiteral("ProgBasisOrdnerINST \r\n") + ProgBasisOrdnerINST
+                                      + QStringLiteral("\r\nProgExportOrdner    \r\n/daten/export/\r\nProgImportOrdnerSTD \r\n"),
+                                  mrOk);
+        waehlen(2);
+        EXPECT_TRUE(FSystemInfoD::SonstigePfadeText().endsWith(QStringLiteral("ProgProductCode     \r\n") + ProgProductCode
+                                                               + QStringLiteral("\r\n")));
+        EXPECT_EQ(FSystemInfoD::SonstigePfadeText().count(QStringLiteral("\r\n")), 14);
+
+        // No engine tool in the client library's folder nor on the search path.
+        ui.services.ExpectMessage(QStringLiteral("Das Programm PSQL Control Center(pcc.exe) konnte nicht gestartet werden!"), mrOk);
+        waehlen(3);
+        ui.services.ExpectMessage(QStringLiteral("Das Programm PSQL Maintenance Tool(w32maint.exe) konnte nicht gestartet werden!"),
+                                  mrOk);
+        waehlen(4);
+        f->SetModalResult(mrCancel);
+    });
+    std::unique_ptr<TfmSystemInfoD> d(TFormBase::CreateForm<TfmSystemInfoD>());
+    d->ShowModal();
+    FSystemInfoD::AdresseOeffnen = alterOeffner;
+    ProgExportOrdner = alterExport;
+    systemInfo = altesInfo;
 }
 
 } // namespace

@@ -99,6 +99,42 @@ TEST_F(ValFilterDbTest, SavingAgainReplacesAndAnEmptyFilterOrDeletingRemoves)
     EXPECT_FALSE(ValFilterVorhanden(3, name));
 }
 
+TEST_F(ValFilterDbTest, TextBoundsWithWildcardsArePatternsAlsoWhenSavedAndLoaded)
+{
+    std::vector<std::unique_ptr<TBaseAdresse>> adressen;
+    const QStringList firmen {QStringLiteral("Meier"), QStringLiteral("Müller"), QStringLiteral("Huber"), QStringLiteral("Nagel"),
+                              QStringLiteral("M"), QStringLiteral("Mal*?")};
+    for (int i = 0; i < firmen.size(); ++i)
+        adressen.push_back(vfAdresse(QString::number(i + 1), firmen[i], TDateTime::EncodeDate(2020, 1, 1)));
+    const struct {
+        const char* von;
+        const char* bis;
+        const char* treffer;
+    } faelle[] = {
+        // every name that begins with M; a record's own * and ? are plain characters
+        {"M*", "M*", "Meier,Müller,M,Mal*?"},
+        {"*", "*", "Meier,Müller,Huber,Nagel,M,Mal*?"}, // the journal search's standard filter: everything
+        {"A", "M*", "Meier,Müller,Huber,M,Mal*?"},      // up to the last name beginning with M
+        {"M?ier", "M?ier", "Meier"},          // one character free
+        {"Meier", "Meier", "Meier"},          // no pattern: that name only
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.von + std::string(" .. ") + fall.bis);
+        auto f = makeValFilterX(TBaseAdresse::StaticClass(), {{QStringLiteral("Firmenname_1"), QString::fromUtf8(fall.von),
+                                                                QString::fromUtf8(fall.bis)}});
+        SaveValFilterToDB(4, QStringLiteral("Muster"), f.get());
+        auto geladen = GetValFilterFromDB(4, QStringLiteral("Muster"), TBaseAdresse::StaticClass());
+        ASSERT_NE(geladen, nullptr);
+        for (TValueFilter* filter : {f.get(), geladen.get()}) {
+            QStringList gefunden;
+            for (const auto& a : adressen)
+                if (filter->Filter(a.get()))
+                    gefunden << a->LFirmenname_1();
+            EXPECT_EQ(gefunden.join(QLatin1Char(',')), QString::fromUtf8(fall.treffer)) << (filter == f.get() ? "built" : "loaded");
+        }
+    }
+}
+
 TEST_F(ValFilterDbTest, WithoutAClientStoreNothingIsLoadedAndSavingFails)
 {
     FinalizeFilterProfiles();

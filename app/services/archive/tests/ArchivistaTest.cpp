@@ -337,8 +337,13 @@ TEST_F(ArchivistaTest, RequestLogGoesToTheDebuggerAndOnlyWithLogToTheFileWithout
     EXPECT_TRUE(logName.endsWith(QStringLiteral(".txt")));
     QFile log(logName);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll());
+    const QByteArray roh = log.readAll();
+    const QString text = QString::fromUtf8(roh);
     EXPECT_EQ(text.count(QLatin1Char('\n')), 2);
+    // The lines the debugger saw, each ending in CR LF, after the mark of the encoding.
+    const QStringList debugZeilen = debug().filter(QStringLiteral("Mgr.BelegByURL")).mid(2);
+    ASSERT_EQ(debugZeilen.size(), 2);
+    EXPECT_EQ(roh, "\xef\xbb\xbf" + (debugZeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     for (const QString& line : debug())
         EXPECT_FALSE(line.contains(QStringLiteral("archivpass"))) << line.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("archivpass")));
