@@ -3,6 +3,7 @@
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsListView.h"
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/dialogs/FilterDialogParts.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/forms/Application.h"
 #include "base/records/Filters.h"
@@ -96,11 +97,7 @@ TfmExprFilterD::TfmExprFilterD(QWidget* owner) : TFormBaseDetail(owner)
 
     pmMenu = new QMenu(this);
     auto addItem = [this](const QString& caption, const QKeySequence& key, std::function<void()> f) {
-        QAction* a = pmMenu->addAction(caption);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        ConnectGuarded(a, &QAction::triggered, f);
+        ConnectGuarded(AddFormMenuAction(this, pmMenu, caption, key), &QAction::triggered, f);
     };
     addItem(QStringLiteral("Speichern"), QKeySequence(Qt::Key_F12), [this] { DoOk(); });
     addItem(QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape), [this] { DoCancel(); });

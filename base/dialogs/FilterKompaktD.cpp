@@ -2,6 +2,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/FCustBrowse.h"
+#include "base/dialogs/FilterDialogParts.h"
 #include "base/dialogs/FilterExprD.h"
 #include "base/dialogs/FilterValueB.h"
 #include "base/dialogs/IndexB.h"
@@ -223,14 +224,8 @@ TfmKompaktFilterDetail::TfmKompaktFilterDetail(QWidget* owner) : TFormBaseDetail
     l->addWidget(bottom);
 
     auto* pm = new QMenu(this);
-    miSpeichern = pm->addAction(QStringLiteral("Speichern"));
-    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
-    miAbbrechen = pm->addAction(QStringLiteral("Abbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miSpeichern, miAbbrechen}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
+    miSpeichern = AddFormMenuAction(this, pm, QStringLiteral("Speichern"), QKeySequence(Qt::Key_F12), "miSpeichern");
+    miAbbrechen = AddFormMenuAction(this, pm, QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape), "miAbbrechen");
     ConnectGuarded(btOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(btAbbrechen, &QPushButton::clicked, [this] { DoCancel(); });
@@ -571,15 +566,7 @@ void TfmKompaktFilterDetail::BuildRows()
                         bis = ja;
                     } else if (vc->InheritsFrom(TValueEnum::StaticClass())) {
                         auto* cb = new QComboBox(sxContent);
-                        QStringList texts;
-                        if (field)
-                            field->GetEnumTexts(&texts);
-                        else if (resolved) {
-                            TCPropInfo* p = chain.GetLastProp();
-                            for (int64_t v = p->GetMinValue(); v <= p->GetMaxValue() && v - p->GetMinValue() < 1024; ++v)
-                                texts << p->GetNameList(int32_t(v)).mid(2);
-                        }
-                        cb->addItems(texts);
+                        cb->addItems(FilterEnumTexts(field, resolved ? &chain : nullptr));
                         cb->resize(10, s(21));
                         von = input(cb, y, 4);
                     } else {
@@ -659,7 +646,7 @@ void TfmKompaktFilterDetail::BuildRows()
     sxContent->resize(fullWidth, y + s(8));
 }
 
-void TfmKompaktFilterDetail::RefreshControls()
+void TfmKompaktFilterDetail::WalkControls(const TRangeVisit& onRange, const TParamVisit& onParam)
 {
     size_t c = 0;
     for (const auto& item : fFilterList) {
@@ -671,108 +658,89 @@ void TfmKompaktFilterDetail::RefreshControls()
                 if (!rv)
                     continue;
                 for (int k = 0; k < rv->Count(); ++k) {
-                    QWidget* von = fRefCtrlList[c++];
-                    QWidget* bis = fRefCtrlList[c++];
-                    const bool boolRow = qobject_cast<QRadioButton*>(von) != nullptr;
-                    WriteControl(von, rv->Get(k)->FromVal(), boolRow);
-                    if (bis)
-                        WriteControl(bis, rv->Get(k)->ToVal(), false);
+                    QWidget* von = fRefCtrlList.at(c++);
+                    QWidget* bis = fRefCtrlList.at(c++);
+                    onRange(*item, i, rv->Get(k), von, bis);
                 }
             }
         }
-        const QStringList* values = filter->GetParamValues();
-        for (int p = 0; p < filter->GetParamNames()->size(); ++p)
-            static_cast<QLineEdit*>(fRefCtrlList[c++])->setText(values->value(p));
+        const int count = int(filter->GetParamNames()->size());
+        for (int p = 0; p < count; ++p)
+            onParam(filter, p, static_cast<QLineEdit*>(fRefCtrlList.at(c++)));
     }
+}
+
+void TfmKompaktFilterDetail::RefreshControls()
+{
+    WalkControls(
+        [](TKompaktFilterItem&, int, TRange* range, QWidget* von, QWidget* bis) {
+            const bool boolRow = qobject_cast<QRadioButton*>(von) != nullptr;
+            WriteControl(von, range->FromVal(), boolRow);
+            if (bis)
+                WriteControl(bis, range->ToVal(), false);
+        },
+        [](TValueFilter* filter, int p, QLineEdit* edit) { edit->setText(filter->GetParamValues()->value(p)); });
 }
 
 void TfmKompaktFilterDetail::RestoreControls()
 {
-    size_t c = 0;
-    for (const auto& item : fFilterList) {
-        TValueFilter* filter = item->fValueFilter;
-        for (int i = 0; i < filter->Count(); ++i) {
-            TValidatorList* list = filter->ValidatorList(i);
-            for (int j = 0; j < list->Count(); ++j) {
-                auto* rv = dynamic_cast<TRangeValidator*>(list->Get(j));
-                if (!rv)
-                    continue;
-                for (int k = 0; k < rv->Count(); ++k) {
-                    QWidget* von = fRefCtrlList[c++];
-                    QWidget* bis = fRefCtrlList[c++];
-                    TRange* range = rv->Get(k);
-                    const bool boolRow = qobject_cast<QRadioButton*>(von) != nullptr;
-                    ReadControl(von, range->FromVal(), boolRow);
-                    if (bis)
-                        ReadControl(bis, range->ToVal(), false);
-                    else
-                        range->SetBounds(range->FromVal()->CreateCopy(), range->FromVal()->CreateCopy());
-                }
-            }
-        }
-        QStringList* values = filter->GetParamValues();
-        const int count = int(filter->GetParamNames()->size());
-        while (values->size() < count)
-            *values << QString();
-        for (int p = 0; p < count; ++p)
-            (*values)[p] = static_cast<QLineEdit*>(fRefCtrlList[c++])->text();
-    }
+    WalkControls(
+        [](TKompaktFilterItem&, int, TRange* range, QWidget* von, QWidget* bis) {
+            const bool boolRow = qobject_cast<QRadioButton*>(von) != nullptr;
+            ReadControl(von, range->FromVal(), boolRow);
+            if (bis)
+                ReadControl(bis, range->ToVal(), false);
+            else
+                range->SetBounds(range->FromVal()->CreateCopy(), range->FromVal()->CreateCopy());
+        },
+        [](TValueFilter* filter, int p, QLineEdit* edit) {
+            QStringList* values = filter->GetParamValues();
+            while (values->size() <= p)
+                *values << QString();
+            (*values)[p] = edit->text();
+        });
 }
 
 void TfmKompaktFilterDetail::Validate()
 {
     TFormBaseDetail::Validate();
-    size_t c = 0;
-    for (const auto& item : fFilterList) {
-        TValueFilter* filter = item->fValueFilter;
-        for (int i = 0; i < filter->Count(); ++i) {
-            const QString path = filter->Reference(i)->name;
+    WalkControls(
+        [this](TKompaktFilterItem& item, int ref, TRange* range, QWidget* von, QWidget* bis) {
+            const QString path = item.fValueFilter->Reference(ref)->name;
             TCPropInfoChain chain;
-            chain.SetRootClass(item->fClassRef);
+            chain.SetRootClass(item.fClassRef);
             TField* field = chain.SetPropNameSafe(path) && !chain.GetEmpty() ? GetBaseField(&chain) : nullptr;
-            TValidatorList* list = filter->ValidatorList(i);
-            for (int j = 0; j < list->Count(); ++j) {
-                auto* rv = dynamic_cast<TRangeValidator*>(list->Get(j));
-                if (!rv)
-                    continue;
-                for (int k = 0; k < rv->Count(); ++k) {
-                    QWidget* von = fRefCtrlList[c++];
-                    QWidget* bis = fRefCtrlList[c++];
-                    TRange* range = rv->Get(k);
-                    std::unique_ptr<TValue> from = range->FromVal()->ClassType()->CreateEmpty();
-                    std::unique_ptr<TValue> to = range->ToVal()->ClassType()->CreateEmpty();
-                    if (auto* wc = dynamic_cast<TValueStringWildCard*>(from.get()))
-                        wc->fWildcard = static_cast<TValueStringWildCard*>(range->FromVal())->fWildcard;
-                    if (auto* wc = dynamic_cast<TValueStringWildCard*>(to.get()))
-                        wc->fWildcard = static_cast<TValueStringWildCard*>(range->ToVal())->fWildcard;
-                    const bool boolRow = qobject_cast<QRadioButton*>(von) != nullptr;
-                    ReadControl(von, from.get(), boolRow);
-                    if (bis)
-                        ReadControl(bis, to.get(), false);
-                    else
-                        to = from->CreateCopy();
-                    if (from->Compare(to.get()) == 0) {
-                        SetActiveControl(von);
-                        EValidationViolation::CreateAndRaise(
-                            QStringLiteral("\"Bis\" %1 muss grösser oder gleich \"Von\" sein.").arg(path), 0, von);
-                    }
-                    if (field) {
-                        try {
-                            field->ValidateByValueWON(from.get());
-                        } catch (const EValidationViolation& e) {
-                            EValidationViolation::CreateAndRaise(QStringLiteral("\"Von\"") + e.Message(), 0, von);
-                        }
-                        try {
-                            field->ValidateByValueWON(to.get());
-                        } catch (const EValidationViolation& e) {
-                            EValidationViolation::CreateAndRaise(QStringLiteral("\"Bis\"") + e.Message(), 0, bis ? bis : von);
-                        }
-                    }
-                }
+            std::unique_ptr<TValue> from = range->FromVal()->ClassType()->CreateEmpty();
+            std::unique_ptr<TValue> to = range->ToVal()->ClassType()->CreateEmpty();
+            if (auto* wc = dynamic_cast<TValueStringWildCard*>(from.get()))
+                wc->fWildcard = static_cast<TValueStringWildCard*>(range->FromVal())->fWildcard;
+            if (auto* wc = dynamic_cast<TValueStringWildCard*>(to.get()))
+                wc->fWildcard = static_cast<TValueStringWildCard*>(range->ToVal())->fWildcard;
+            const bool boolRow = qobject_cast<QRadioButton*>(von) != nullptr;
+            ReadControl(von, from.get(), boolRow);
+            if (bis)
+                ReadControl(bis, to.get(), false);
+            else
+                to = from->CreateCopy();
+            if (from->Compare(to.get()) == 0) {
+                SetActiveControl(von);
+                EValidationViolation::CreateAndRaise(
+                    QStringLiteral("\"Bis\" %1 muss grösser oder gleich \"Von\" sein.").arg(path), 0, von);
             }
-        }
-        c += size_t(filter->GetParamNames()->size());
-    }
+            if (!field)
+                return;
+            try {
+                field->ValidateByValueWON(from.get());
+            } catch (const EValidationViolation& e) {
+                EValidationViolation::CreateAndRaise(QStringLiteral("\"Von\"") + e.Message(), 0, von);
+            }
+            try {
+                field->ValidateByValueWON(to.get());
+            } catch (const EValidationViolation& e) {
+                EValidationViolation::CreateAndRaise(QStringLiteral("\"Bis\"") + e.Message(), 0, bis ? bis : von);
+            }
+        },
+        [](TValueFilter*, int, QLineEdit*) { });
     if (InvalidNames && InvalidNames->contains(filterName()))
         EValidationViolation::CreateAndRaise(
             QStringLiteral("Ein Filter %1 existiert bereits.").arg(InQuotes(filterName())), 0, edName);

@@ -8,6 +8,7 @@
 
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class TFormula;
+class TRange;
 class TTable;
 class TField;
 class TValueFilter;
@@ -106,6 +108,10 @@ private:
     void Place(QWidget* w);
     void PlaceAll();
     void BuildRows();
+    using TRangeVisit = std::function<void(TKompaktFilterItem& item, int ref, TRange* range, QWidget* von, QWidget* bis)>;
+    using TParamVisit = std::function<void(TValueFilter* filter, int param, QLineEdit* edit)>;
+    // Every range with its controls and every parameter with its edit, in the control list's order.
+    void WalkControls(const TRangeVisit& onRange, const TParamVisit& onParam);
     void RefreshControls();
     void RestoreControls();
     void edIndexExit();

@@ -1,6 +1,7 @@
 #include "base/dialogs/FilterNameB.h"
 
 #include "base/controls/CCtrlsListView.h"
+#include "base/dialogs/FilterDialogParts.h"
 #include "base/dialogs/FilterKompaktD.h"
 #include "base/forms/Application.h"
 #include "base/records/Filters.h"
@@ -53,12 +54,7 @@ TfmFilterNameB::TfmFilterNameB(QWidget* owner) : TFormBaseBrowse(owner)
 
     pmCommand = new QMenu(this);
     auto add = [this](const QString& caption, const QKeySequence& key, const char* name) {
-        QAction* a = pmCommand->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
+        return AddFormMenuAction(this, pmCommand, caption, key, name);
     };
     miAendern = add(QStringLiteral("Ändern.."), QKeySequence(Qt::Key_Return), "miAendern");
     miNeu = add(QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert), "miNeu");

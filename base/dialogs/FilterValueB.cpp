@@ -1,4 +1,5 @@
 #include "base/dialogs/FilterValueB.h"
+#include "base/dialogs/FilterDialogParts.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsListView.h"
@@ -39,22 +40,6 @@ bool IsRecordClass(const TClassInfo* cls) { return cls && cls->InheritsFrom(TRec
 
 QString FriendlyName(TValueClass vc) { return vc ? vc->GetFriendlyTypeName() : QString(); }
 
-// Enumeration texts of a path: the field's texts, else the type's names without their prefix.
-QStringList EnumTexts(TField* field, const TCPropInfoChain* chain)
-{
-    QStringList texts;
-    if (field) {
-        field->GetEnumTexts(&texts);
-        return texts;
-    }
-    if (!chain || chain->GetEmpty())
-        return texts;
-    TCPropInfo* p = chain->GetLastProp();
-    for (int64_t v = p->GetMinValue(); v <= p->GetMaxValue() && v - p->GetMinValue() < 1024; ++v)
-        texts << p->GetNameList(int32_t(v)).mid(2);
-    return texts;
-}
-
 } // namespace
 
 QString ValueFilterBoundText(TValue* value, TField* field, bool to)
@@ -66,7 +51,7 @@ QString ValueFilterBoundText(TValue* value, TField* field, bool to)
     if (vc->InheritsFrom(TValueBoolean::StaticClass()))
         return YesNo(static_cast<TValueBoolean*>(value)->GetAsBoolean());
     if (vc->InheritsFrom(TValueEnum::StaticClass())) {
-        QStringList texts = EnumTexts(field, nullptr);
+        QStringList texts = FilterEnumTexts(field, nullptr);
         const int i = static_cast<TValueOrd*>(value)->GetValue();
         return i >= 0 && i < texts.size() ? texts[i] : value->GetAsString();
     }
@@ -248,10 +233,7 @@ TfmValueFilterDetail::TfmValueFilterDetail(QWidget* owner) : TFormBaseDetail(own
 
     auto* pm = new QMenu(this);
     auto add = [this, pm](const QString& caption, const QKeySequence& key, std::function<void()> f) {
-        QAction* a = pm->addAction(caption);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+        QAction* a = AddFormMenuAction(this, pm, caption, key);
         ConnectGuarded(a, &QAction::triggered, f);
         return a;
     };
@@ -424,7 +406,7 @@ bool TfmValueFilterDetail::BrowserAvailable(const TCPropInfoChain& chain)
 void TfmValueFilterDetail::FillEnumCombo(const TCPropInfoChain& chain)
 {
     cbEnum->clear();
-    cbEnum->addItems(EnumTexts(fField, &chain));
+    cbEnum->addItems(FilterEnumTexts(fField, &chain));
     if (cbEnum->count() > 0)
         cbEnum->setCurrentIndex(0);
 }
@@ -806,12 +788,7 @@ TfmValueFilterBrowser::TfmValueFilterBrowser(QWidget* owner) : TFormBaseBrowse(o
 
     pmCommand = new QMenu(this);
     auto add = [this](const QString& caption, const QKeySequence& key, const char* name) {
-        QAction* a = pmCommand->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
+        return AddFormMenuAction(this, pmCommand, caption, key, name);
     };
     miAendern = add(QStringLiteral("Ändern.."), QKeySequence(Qt::Key_Return), "miAendern");
     miNeu = add(QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert), "miNeu");

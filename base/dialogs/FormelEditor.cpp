@@ -1,4 +1,5 @@
 #include "base/dialogs/FormelEditor.h"
+#include "base/dialogs/FilterDialogParts.h"
 
 #include "base/controls/CCtrlsListView.h"
 #include "base/forms/Application.h"
@@ -195,16 +196,8 @@ TfmExprEd::TfmExprEd(QWidget* owner) : TFormBaseDetail(owner)
 
     pmMenu = new QMenu(this);
     pmMenu->setObjectName(QStringLiteral("pmMenu"));
-    miSpeichern = pmMenu->addAction(QStringLiteral("Speichern"));
-    miSpeichern->setObjectName(QStringLiteral("miSpeichern"));
-    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
-    miAbbrechen = pmMenu->addAction(QStringLiteral("Abbrechen"));
-    miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miSpeichern, miAbbrechen}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
+    miSpeichern = AddFormMenuAction(this, pmMenu, QStringLiteral("Speichern"), QKeySequence(Qt::Key_F12), "miSpeichern");
+    miAbbrechen = AddFormMenuAction(this, pmMenu, QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape), "miAbbrechen");
 
     ConnectGuarded(btOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
