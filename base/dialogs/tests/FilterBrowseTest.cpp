@@ -16,6 +16,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 
@@ -200,6 +201,37 @@ TEST_F(FilterBrowseTest, NamedFilterCopiedUnderAFreeNameIsChosenAndFiltersTheLis
     anfang->trigger();
     const auto expected = Scan([](TFtKonto& k) { return k.d.Nummer >= 1000 && k.d.Nummer <= 2000; });
     EXPECT_EQ(expected, (std::vector<int32_t>{1000, 2000}));
+    EXPECT_EQ(browse->Numbers(), expected);
+}
+
+TEST_F(FilterBrowseTest, BooleanConditionChosenWithItsRadioButtonsKeepsEqualBoundsAndFiltersTheList)
+{
+    FillKonten();
+    {
+        TValueFilter f;
+        f.AddRange(QStringLiteral("Gesperrt"), TValueBoolean::CreateAsCopy(false).release(),
+                   TValueBoolean::CreateAsCopy(false).release(), false);
+        StoreProfile(QStringLiteral("Offen"), f, true);
+    }
+    OpenBrowse();
+    EXPECT_EQ(browse->Numbers(), Scan([](TFtKonto& k) { return k.d.Gesperrt == 0; }));
+    ui.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [&](TFormBase* f) {
+        auto* compact = static_cast<TfmKompaktFilterDetail*>(f);
+        EXPECT_EQ(compact->filterName(), QStringLiteral("Offen"));
+        ASSERT_EQ(compact->refCtrlList().size(), 2u);
+        auto* nein = qobject_cast<QRadioButton*>(compact->refCtrlList()[0]);
+        auto* ja = qobject_cast<QRadioButton*>(compact->refCtrlList()[1]);
+        ASSERT_TRUE(nein && ja);
+        EXPECT_EQ(nein->text(), QStringLiteral("Nein"));
+        EXPECT_TRUE(nein->isChecked());
+        ja->click();
+        compact->btOk->click();
+    });
+    browse->miAktuellenFilterbearbeiten->trigger();
+    if (!browse->cbFiltern->isChecked())
+        browse->cbFiltern->click();
+    const auto expected = Scan([](TFtKonto& k) { return k.d.Gesperrt != 0; });
+    EXPECT_EQ(expected, (std::vector<int32_t>{3000, 6000, 9000}));
     EXPECT_EQ(browse->Numbers(), expected);
 }
 

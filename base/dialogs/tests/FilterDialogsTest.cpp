@@ -15,6 +15,7 @@
 #include "base/values/Validators.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -248,6 +249,38 @@ TEST_F(ValueFilterDialogsTest, LookUpOfAKeyFieldAndKeysMadeFromTypedText)
     EXPECT_EQ(keyNo, 1);
     SetMakeLookUpKeyHook(before);
     EXPECT_FALSE(MakeLookUpKey(table, table, name, QStringLiteral("Konto"), keyNo, key));
+}
+
+TEST_F(ValueFilterDialogsTest, CompactEditorReadOnlyOffersNoInputAndResetAsksFirst)
+{
+    TValueFilter filter;
+    filter.AddRange(QStringLiteral("Ort"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("A")).release(),
+                    TValueString::StaticClass()->CreateFromStr(QStringLiteral("M")).release(), false);
+    for (bool readOnly : {true, false}) {
+        std::unique_ptr<TfmKompaktFilterDetail> f(TFormBase::CreateForm<TfmKompaktFilterDetail>());
+        f->AddFilter(&filter, TFtKonto::StaticClass());
+        f->SetReadOnly(readOnly);
+        int resets = 0;
+        f->OnRuecksetzen = [&] { ++resets; };
+        ui.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [&](TFormBase*) {
+            ASSERT_EQ(f->refCtrlList().size(), 2u);
+            EXPECT_EQ(static_cast<QLineEdit*>(f->refCtrlList()[0])->text(), QStringLiteral("A"));
+            EXPECT_EQ(f->refCtrlList()[0]->isEnabled(), !readOnly);
+            EXPECT_EQ(f->btOk->isHidden(), readOnly);
+            EXPECT_EQ(f->btZuruecksetzen->isHidden(), readOnly);
+            if (!readOnly) {
+                ui.ExpectMessage(QStringLiteral("Filter wirklich zurücksetzen?"), mrNo);
+                f->btZuruecksetzen->click();
+                EXPECT_EQ(resets, 0);
+                ui.ExpectMessage(QStringLiteral("Filter wirklich zurücksetzen?"), mrYes);
+                f->btZuruecksetzen->click();
+                EXPECT_EQ(resets, 1);
+                EXPECT_EQ(f->btAbbrechen->text(), QStringLiteral("Schließen"));
+            }
+            f->btAbbrechen->click();
+        });
+        EXPECT_EQ(f->ShowData(dmChange), mrCancel);
+    }
 }
 
 } // namespace
