@@ -4,6 +4,8 @@
 #include "base/values/CTypInfo.h"
 
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 QAction* AddFormMenuAction(QWidget* form, QMenu* menu, const QString& caption, const QKeySequence& key, const char* name)
@@ -15,6 +17,39 @@ QAction* AddFormMenuAction(QWidget* form, QMenu* menu, const QString& caption, c
     a->setShortcutContext(Qt::WindowShortcut);
     form->addAction(a);
     return a;
+}
+
+TFilterListCommands MakeFilterListCommands(QWidget* form, const char* copy)
+{
+    TFilterListCommands c{};
+    auto button = [form](const QString& caption, const QString& name) {
+        auto* b = new QPushButton(caption, form);
+        b->setObjectName(name);
+        return b;
+    };
+    const QString copyName = QString::fromLatin1(copy);
+    c.aendern = button(QStringLiteral("&Ändern..."), QStringLiteral("nbAendern"));
+    c.aendern->setDefault(true);
+    c.neu = button(QStringLiteral("&Neu..."), QStringLiteral("nbNeu"));
+    c.kopieren = button(QStringLiteral("&Kopieren..."), QStringLiteral("nb") + copyName);
+    c.loeschen = button(QStringLiteral("&Löschen"), QStringLiteral("nbLoeschen"));
+    c.schliessen = button(QStringLiteral("&Schließen"), QStringLiteral("nbSchliessen"));
+    c.side = new QVBoxLayout;
+    for (QPushButton* b : {c.aendern, c.neu, c.kopieren, c.loeschen})
+        c.side->addWidget(b);
+    c.side->addStretch();
+    c.side->addWidget(c.schliessen);
+    c.side->setContentsMargins(0, 0, 6, 0);
+    c.menu = new QMenu(form);
+    c.menu->setObjectName(QStringLiteral("pmCommand"));
+    c.miAendern = AddFormMenuAction(form, c.menu, QStringLiteral("Ändern.."), QKeySequence(Qt::Key_Return), "miAendern");
+    c.miNeu = AddFormMenuAction(form, c.menu, QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert), "miNeu");
+    c.miKopieren = AddFormMenuAction(form, c.menu, QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    c.miKopieren->setObjectName(QStringLiteral("mi") + copyName);
+    c.miLoeschen = AddFormMenuAction(form, c.menu, QStringLiteral("Löschen..."), QKeySequence(Qt::Key_Delete), "miLoeschen");
+    c.menu->addSeparator();
+    c.miSchliessen = AddFormMenuAction(form, c.menu, QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape), "miSchliessen");
+    return c;
 }
 
 QStringList FilterEnumTexts(TField* field, const TCPropInfoChain* chain)

@@ -31,37 +31,21 @@ TfmFilterNameB::TfmFilterNameB(QWidget* owner) : TFormBaseBrowse(owner)
         lvFelder->headerItem()->setTextAlignment(i, Qt::AlignCenter);
     }
     lvFelder->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    auto button = [this](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    nbAendern = button(QStringLiteral("&Ändern..."), "nbAendern");
-    nbAendern->setDefault(true);
-    nbNeu = button(QStringLiteral("&Neu..."), "nbNeu");
-    nbKopieren = button(QStringLiteral("&Kopieren..."), "nbKopieren");
-    nbLoeschen = button(QStringLiteral("&Löschen"), "nbLoeschen");
-    nbSchliessen = button(QStringLiteral("&Schließen"), "nbSchliessen");
-    auto* side = new QVBoxLayout;
-    for (QPushButton* b : {nbAendern, nbNeu, nbKopieren, nbLoeschen})
-        side->addWidget(b);
-    side->addStretch();
-    side->addWidget(nbSchliessen);
-    side->setContentsMargins(0, 0, 6, 0);
+    const TFilterListCommands c = MakeFilterListCommands(this, "Kopieren");
+    nbAendern = c.aendern;
+    nbNeu = c.neu;
+    nbKopieren = c.kopieren;
+    nbLoeschen = c.loeschen;
+    nbSchliessen = c.schliessen;
+    pmCommand = c.menu;
+    miAendern = c.miAendern;
+    miNeu = c.miNeu;
+    miKopieren = c.miKopieren;
+    miLoeschen = c.miLoeschen;
+    miSchliessen = c.miSchliessen;
     auto* l = new QHBoxLayout(this);
     l->addWidget(lvFelder, 1);
-    l->addLayout(side);
-
-    pmCommand = new QMenu(this);
-    auto add = [this](const QString& caption, const QKeySequence& key, const char* name) {
-        return AddFormMenuAction(this, pmCommand, caption, key, name);
-    };
-    miAendern = add(QStringLiteral("Ändern.."), QKeySequence(Qt::Key_Return), "miAendern");
-    miNeu = add(QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert), "miNeu");
-    miKopieren = add(QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert), "miKopieren");
-    miLoeschen = add(QStringLiteral("Löschen..."), QKeySequence(Qt::Key_Delete), "miLoeschen");
-    pmCommand->addSeparator();
-    miSchliessen = add(QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape), "miSchliessen");
+    l->addLayout(c.side);
     ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { DoChange(); });
     ConnectGuarded(miAendern, &QAction::triggered, [this] { DoChange(); });
     ConnectGuarded(lvFelder, &QTreeWidget::itemDoubleClicked, [this] { DoChange(); });

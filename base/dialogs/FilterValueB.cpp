@@ -753,17 +753,18 @@ TfmValueFilterBrowser::TfmValueFilterBrowser(QWidget* owner) : TFormBaseBrowse(o
     for (int i = 0; i < 5; ++i)
         lvFelder->setColumnWidth(i, widths[i]);
     lvFelder->headerItem()->setTextAlignment(4, Qt::AlignCenter);
-    auto button = [this](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    nbAendern = button(QStringLiteral("&Ändern..."), "nbAendern");
-    nbAendern->setDefault(true);
-    nbNeu = button(QStringLiteral("&Neu..."), "nbNeu");
-    nbVorbild = button(QStringLiteral("&Kopieren..."), "nbVorbild");
-    nbLoeschen = button(QStringLiteral("&Löschen"), "nbLoeschen");
-    nbSchliessen = button(QStringLiteral("&Schließen"), "nbSchliessen");
+    const TFilterListCommands c = MakeFilterListCommands(this, "Vorbild");
+    nbAendern = c.aendern;
+    nbNeu = c.neu;
+    nbVorbild = c.kopieren;
+    nbLoeschen = c.loeschen;
+    nbSchliessen = c.schliessen;
+    pmCommand = c.menu;
+    miAendern = c.miAendern;
+    miNeu = c.miNeu;
+    miVorbild = c.miKopieren;
+    miLoeschen = c.miLoeschen;
+    miSchliessen = c.miSchliessen;
     lbName = new QLabel(QStringLiteral("Bez.:"), this);
     lbName->setObjectName(QStringLiteral("lbName"));
     edName = new QLineEdit(this);
@@ -773,29 +774,12 @@ TfmValueFilterBrowser::TfmValueFilterBrowser(QWidget* owner) : TFormBaseBrowse(o
     auto* top = new QHBoxLayout;
     top->addWidget(lbName);
     top->addWidget(edName, 1);
-    auto* side = new QVBoxLayout;
-    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen})
-        side->addWidget(b);
-    side->addStretch();
-    side->addWidget(nbSchliessen);
     auto* body = new QHBoxLayout;
     body->addWidget(lvFelder, 1);
-    body->addLayout(side);
-    side->setContentsMargins(0, 0, 6, 0);
+    body->addLayout(c.side);
     auto* l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addLayout(body, 1);
-
-    pmCommand = new QMenu(this);
-    auto add = [this](const QString& caption, const QKeySequence& key, const char* name) {
-        return AddFormMenuAction(this, pmCommand, caption, key, name);
-    };
-    miAendern = add(QStringLiteral("Ändern.."), QKeySequence(Qt::Key_Return), "miAendern");
-    miNeu = add(QStringLiteral("Neu..."), QKeySequence(Qt::Key_Insert), "miNeu");
-    miVorbild = add(QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert), "miVorbild");
-    miLoeschen = add(QStringLiteral("Löschen..."), QKeySequence(Qt::Key_Delete), "miLoeschen");
-    pmCommand->addSeparator();
-    miSchliessen = add(QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape), "miSchliessen");
     for (auto [b, a] : {std::pair{nbAendern, miAendern}, std::pair{nbNeu, miNeu}, std::pair{nbVorbild, miVorbild},
                         std::pair{nbLoeschen, miLoeschen}, std::pair{nbSchliessen, miSchliessen}}) {
         QAction* action = a;
