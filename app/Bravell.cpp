@@ -8,6 +8,8 @@
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/shell/FMainShared.h"
 #include "base/utils/VersionUtils.h"
+#include "base/controls/FormHooks.h"
+#include "base/dialogs/FilterDialogs.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainSharedKomponenten.h"
@@ -20,6 +22,9 @@
 
 int main(int argc, char** argv)
 {
+    // The control library's and the filter dialogs' parts of every window and browse.
+    InstallControlFormHooks();
+    InstallFilterDialogs();
     // The shell's components (log-in, menu tree, favourites, profiles, status bar, listener).
     FMainSharedKomponenten::Installieren();
     // The client database unit opens the chosen client with its settings and services.

@@ -60,8 +60,6 @@ QIcon CheckGlyph(bool checked)
     return QIcon(pm);
 }
 
-bool IsDateOrTime(TValue* v) { return v && v->ClassType()->InheritsFrom(TValueDateTime::StaticClass()); }
-
 // The value a control holds, written into `value` by its class.
 void ReadControl(QWidget* w, TValue* value, bool fromNein)
 {
