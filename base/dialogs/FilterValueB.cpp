@@ -107,8 +107,11 @@ TfmValueFilterDetail::TfmValueFilterDetail(QWidget* owner) : TFormBaseDetail(own
             auto* b = new TSpeedEdit(page);
             for (TSpeedEdit* e : {v, b}) {
                 if (p == tsExpr) {
+                    // Formulas come from the editor only; typing is swallowed (a non-editable speed edit
+                    // would pass the focus back and forth between the two on this page).
                     e->SetKind(seEllipsis);
-                    e->SetSpeedOptions(SpeedOpt(soSpeedEnabled));
+                    e->setProperty("formulaOnly", true);
+                    e->installEventFilter(this);
                     e->onSelect = TNotifyEvent(this, e, [this, e](QObject*) {
                         TApplication::Instance().Guard(this, [this, e] { edExprSelect(e); });
                     });
@@ -357,6 +360,15 @@ void TfmValueFilterDetail::VonSetFocus()
 
 bool TfmValueFilterDetail::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched->property("formulaOnly").toBool()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool select = key->key() == Qt::Key_F4 || key->key() == Qt::Key_Down;
+        const bool move = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Left
+            || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home || key->key() == Qt::Key_End
+            || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+        if (!select && !move)
+            return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == edFeld)
             TApplication::Instance().Guard(this, [this] {

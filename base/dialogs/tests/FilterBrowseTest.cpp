@@ -235,4 +235,37 @@ TEST_F(FilterBrowseTest, BooleanConditionChosenWithItsRadioButtonsKeepsEqualBoun
     EXPECT_EQ(browse->Numbers(), expected);
 }
 
+TEST_F(FilterBrowseTest, NamedFiltersAreRenamedInPlaceAndDeletingMovesToTheNewLastRow)
+{
+    TValueFilter f;
+    f.AddRange(QStringLiteral("Nummer"), TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 1).release(),
+               TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 2).release(), false);
+    StoreProfile(QStringLiteral("Eins"), f, false);
+    StoreProfile(QStringLiteral("Zwei"), f, false);
+    OpenBrowse();
+    ui.ExpectModal(QStringLiteral("fmFilterNameB"), [&](TFormBase* form) {
+        auto* names = static_cast<TfmFilterNameB*>(form);
+        ASSERT_EQ(names->lvFelder->topLevelItemCount(), 2);
+        QTreeWidgetItem* zwei = names->lvFelder->topLevelItem(1);
+        zwei->setText(0, QStringLiteral("Drei")); // what the in-place editor commits
+        ASSERT_EQ(names->filterMgrs->size(), 2u);
+        EXPECT_EQ(names->filterMgrs->at(1)->name(), QStringLiteral("Drei"));
+        names->lvFelder->setCurrentItem(zwei);
+        ui.ExpectMessage(QStringLiteral("Filter 'Drei' wirklich löschen?"), mrYes);
+        names->nbLoeschen->click();
+        ASSERT_EQ(names->lvFelder->topLevelItemCount(), 1);
+        EXPECT_EQ(names->lvFelder->currentItem(), names->lvFelder->topLevelItem(0)) << "the new last row";
+        EXPECT_EQ(names->filterMgrs->size(), 1u);
+        ui.ExpectMessage(QStringLiteral("Filter 'Eins' wirklich löschen?"), mrYes);
+        names->nbLoeschen->click();
+        EXPECT_EQ(names->lvFelder->topLevelItemCount(), 0);
+        EXPECT_FALSE(names->nbAendern->isEnabled());
+        EXPECT_FALSE(names->nbKopieren->isEnabled());
+        EXPECT_FALSE(names->nbLoeschen->isEnabled());
+        EXPECT_TRUE(names->nbNeu->isEnabled());
+        names->nbSchliessen->click();
+    });
+    browse->miFilterdefinieren->trigger();
+}
+
 } // namespace

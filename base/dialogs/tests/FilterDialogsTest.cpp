@@ -283,4 +283,35 @@ TEST_F(ValueFilterDialogsTest, CompactEditorReadOnlyOffersNoInputAndResetAsksFir
     }
 }
 
+TEST_F(ValueFilterDialogsTest, FormulaConditionShowsOneRowWithItsTwoFormulas)
+{
+    TValueExprFilter filter;
+    filter.AddRange(QStringLiteral("Nummer"), TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 0).release(),
+                    TValueOrd::CreateAsCopy(TValueLongint::StaticClass(), 0).release(), false);
+    filter.exprList << QStringLiteral("=1000") << QStringLiteral("=2000");
+    std::unique_ptr<TfmValueFilterBrowser> b(NewBrowser(&filter));
+    ui.ExpectModal(QStringLiteral("fmValueFilterBrowser"), [&](TFormBase*) {
+        ASSERT_EQ(b->lvFelder->topLevelItemCount(), 1);
+        EXPECT_EQ(FilterRow(b->lvFelder, 0), (QStringList{filter.Reference(0)->name, QStringLiteral("=1000"),
+                                                         QStringLiteral("=2000"), QString(), QString()}));
+        ui.ExpectModal(QStringLiteral("fmValueFilterDetail"), [&](TFormBase* d) {
+            auto* det = static_cast<TfmValueFilterDetail*>(d);
+            EXPECT_TRUE(det->cbExpr->isChecked());
+            EXPECT_FALSE(det->cbExpr->isEnabled()) << "a formula condition stays one";
+            EXPECT_EQ(det->ActivePage(), TfmValueFilterDetail::tsExpr);
+            EXPECT_EQ(det->LVon(), QStringLiteral("=1000"));
+            FocusOn(det->VonControl());
+            Type(det->VonControl(), QStringLiteral("9"));
+            EXPECT_EQ(det->LVon(), QStringLiteral("=1000")) << "formulas are chosen in the editor, not typed";
+            det->btAbbrechen->click();
+        });
+        b->nbAendern->click();
+        b->nbLoeschen->click();
+        EXPECT_TRUE(filter.exprList.isEmpty()) << "the pair goes with its reference";
+        b->nbSchliessen->click();
+    });
+    b->ShowModal();
+    EXPECT_EQ(filter.Count(), 0);
+}
+
 } // namespace
