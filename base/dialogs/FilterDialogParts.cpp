@@ -3,6 +3,7 @@
 #include "base/records/SSMkAccSchema.h"
 #include "base/values/CTypInfo.h"
 
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -50,6 +51,21 @@ TFilterListCommands MakeFilterListCommands(QWidget* form, const char* copy)
     c.menu->addSeparator();
     c.miSchliessen = AddFormMenuAction(form, c.menu, QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape), "miSchliessen");
     return c;
+}
+
+void SetFilterUpperCase(QLineEdit* edit, bool upper)
+{
+    QObject::disconnect(edit, &QLineEdit::textEdited, edit, nullptr);
+    if (!upper)
+        return;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString up = text.toUpper();
+        if (up == text)
+            return;
+        const int pos = edit->cursorPosition();
+        edit->setText(up);
+        edit->setCursorPosition(pos);
+    });
 }
 
 QStringList FilterEnumTexts(TField* field, const TCPropInfoChain* chain)

@@ -31,6 +31,8 @@ struct TFilterListCommands {
 };
 // `copy` names the copy button and entry ("Vorbild" or "Kopieren").
 TFilterListCommands MakeFilterListCommands(QWidget* form, const char* copy);
+// Typed letters become capitals (a field with the upper-case attribute); false switches it off.
+void SetFilterUpperCase(class QLineEdit* edit, bool upper);
 // The texts of an enumeration: the field's texts, else the names of the path's enumeration type
 // without their two-letter prefix.
 QStringList FilterEnumTexts(TField* field, const TCPropInfoChain* chain);

@@ -510,8 +510,10 @@ void TfmKompaktFilterDetail::BuildRows()
                         for (QWidget** slot : {&von, &bis}) {
                             TCustomOverEdit* e = lookUp ? static_cast<TCustomOverEdit*>(makeLookUp(new TSpeedEditInt(sxContent)))
                                                         : new TOverEdit(sxContent);
-                            if (field)
+                            if (field) {
                                 e->SetMaxLength(field->fSize);
+                                SetFilterUpperCase(e, field->GetIsUpCase());
+                            }
                             *slot = e;
                         }
                         input(von, y, 2);

@@ -445,14 +445,14 @@ void TfmValueFilterDetail::GetField(const QString& path)
             for (QWidget* w : {fVon[tsSpeedEdit], fBis[tsSpeedEdit]}) {
                 auto* e = static_cast<TSpeedEdit*>(w);
                 e->SetMaxLength(fField ? fField->fSize : 0);
-                e->setProperty("upperCase", upper);
+                SetFilterUpperCase(e, upper);
             }
         } else {
             SetPage(tsEdit);
             for (QWidget* w : {fVon[tsEdit], fBis[tsEdit]}) {
                 auto* e = static_cast<TOverEdit*>(w);
                 e->SetMaxLength(fField ? fField->fSize : 0);
-                e->setProperty("upperCase", upper);
+                SetFilterUpperCase(e, upper);
             }
         }
         cbPlatzhalter->setVisible(true);

@@ -44,6 +44,7 @@ protected:
 
 TEST_F(ValueFilterDialogsTest, WildcardTextIsStoredWithAsteriskShownWithoutAndBoundsOutOfOrderAreRefused)
 {
+    TFtKonto::StaticClass()->GetTable()->GetFieldByName(QStringLiteral("Ort"))->fFlags |= AttribFlag(afUpCase);
     TValueFilter filter;
     std::unique_ptr<TfmValueFilterBrowser> b(NewBrowser(&filter));
     ui.ExpectModal(QStringLiteral("fmValueFilterBrowser"), [&](TFormBase*) {
@@ -54,7 +55,8 @@ TEST_F(ValueFilterDialogsTest, WildcardTextIsStoredWithAsteriskShownWithoutAndBo
             EXPECT_EQ(det->ActivePage(), TfmValueFilterDetail::tsEdit);
             EXPECT_TRUE(det->cbPlatzhalter->isChecked());
             EXPECT_FALSE(det->cbPlatzhalter->isHidden());
-            Retype(det->VonControl(), QStringLiteral("G"));
+            Retype(det->VonControl(), QStringLiteral("g"));
+            EXPECT_EQ(det->LVon(), QStringLiteral("G")) << "the field has the upper-case attribute";
             Leave(det->VonControl());
             det->btOk->click();
         });
