@@ -9,6 +9,8 @@
 #include "app/shell/FMainShared.h"
 #include "base/dialogs/ListDialogs.h"
 #include "base/utils/VersionUtils.h"
+#include "base/controls/FormHooks.h"
+#include "base/dialogs/FilterDialogs.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainSharedKomponenten.h"
@@ -22,6 +24,9 @@
 
 int main(int argc, char** argv)
 {
+    // The control library's and the filter dialogs' parts of every window and browse.
+    InstallControlFormHooks();
+    InstallFilterDialogs();
     InstallEditorDialogs(); // spell checker of the rich-text controls
     // The shell's components (log-in, menu tree, favourites, profiles, status bar, listener).
     FMainSharedKomponenten::Installieren();

@@ -8,8 +8,22 @@
 #include <QtGui/QFont>
 #include <QtGui/QActionGroup>
 
+decltype(TBrowseUserFilter::EditFilterDialog)& TBrowseUserFilter::DefaultEditFilterDialog()
+{
+    static decltype(EditFilterDialog) hook;
+    return hook;
+}
+
+decltype(TBrowseUserFilter::DefineFiltersDialog)& TBrowseUserFilter::DefaultDefineFiltersDialog()
+{
+    static decltype(DefineFiltersDialog) hook;
+    return hook;
+}
+
 TBrowseUserFilter::TBrowseUserFilter(TFormBaseBrowse* browse)
-    : fBrowse(browse)
+    : EditFilterDialog(DefaultEditFilterDialog())
+    , DefineFiltersDialog(DefaultDefineFiltersDialog())
+    , fBrowse(browse)
 {
     connect(browse->miAktuellenFilterbearbeiten, &QAction::triggered, this, [this] { miAktuellenFilterbearbeitenClick(); });
     connect(browse->acFilter, &QAction::triggered, this, [this] { miAktuellenFilterbearbeitenClick(); });
@@ -311,7 +325,7 @@ void TBrowseUserFilter::miFilterdefinierenClick()
         for (QAction* item : fBrowse->miFilterSelect->actions())
             item->setData(QVariant());
         fBrowse->miFilterSelect->clear();
-        DefineFiltersDialog(profiles, NameButtonRect());
+        DefineFiltersDialog(profiles, RecordClass(), Herkunft(), NameButtonRect());
     }
     BuildFilterMenu(false);
     fBrowse->AnzeigeFiltern();

@@ -33,8 +33,14 @@ public:
     // The compact filter dialog: edits name, temporary flag and filter; answers the modal result.
     std::function<int(QString& name, bool& temporary, TValueFilter* filter, const TClassInfo* cls, const QRect& place)>
         EditFilterDialog;
-    // The filter-name list: manages the profiles handed to it.
-    std::function<void(std::vector<std::unique_ptr<TFilterMgr>>& profiles, const QRect& place)> DefineFiltersDialog;
+    // The filter-name list: manages the profiles handed to it; new ones are stored for the class
+    // and origin given.
+    std::function<void(std::vector<std::unique_ptr<TFilterMgr>>& profiles, const TClassInfo* cls, const QString& herkunft,
+                       const QRect& place)>
+        DefineFiltersDialog;
+    // What every new browse starts with: the dialog module installs its dialogs here at start.
+    static decltype(EditFilterDialog)& DefaultEditFilterDialog();
+    static decltype(DefineFiltersDialog)& DefaultDefineFiltersDialog();
 
     void BuildFilterMenu(bool startOff);
     void ClearFilterMenu();

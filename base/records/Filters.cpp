@@ -465,6 +465,18 @@ void TInternalValueFilter::DropEntriesFrom(int index, bool freeOwned)
 
 void TInternalValueFilter::Clear() { DropEntriesFrom(0, true); }
 
+void TInternalValueFilter::DeleteEntry(int i)
+{
+    const size_t at = size_t(i);
+    if (fOwned.at(at)) {
+        delete valList[at];
+        delete refList[at];
+    }
+    valList.erase(valList.begin() + i);
+    refList.erase(refList.begin() + i);
+    fOwned.erase(fOwned.begin() + i);
+}
+
 bool TInternalValueFilter::ValueTest(TObject* instance)
 {
     for (size_t i = 0; i < refList.size(); ++i) {

@@ -169,6 +169,8 @@ public:
     QString SimpleExplanation(const TClassInfo* aClass);
 
     int Count() const { return int(refList.size()); }
+    // Removes one entry (reference and validator list), freeing it when owned.
+    void DeleteEntry(int i);
     TValidatorList* ValidatorList(int i) const { return valList.at(size_t(i)); }
     TReference* Reference(int i) const { return refList.at(size_t(i)); }
 

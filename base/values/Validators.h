@@ -29,6 +29,7 @@ public:
     void AddValidator(TValidator* validator);
     int Count() const { return int(fList.size()); }
     TValidator* Get(int i) const { return fList.at(size_t(i)).get(); }
+    void Delete(int i) { fList.erase(fList.begin() + i); }
     bool Validate(TValue* val);
     QString Explanation();
     void WriteData(QIODevice& stream);
@@ -82,6 +83,7 @@ public:
     void AddFromTo(TValue* fromVal, TValue* toVal);
     int Count() const { return int(fList.size()); }
     TRange* Get(int i) const { return fList.at(size_t(i)).get(); }
+    void Delete(int i) { fList.erase(fList.begin() + i); }
     bool Validate(TValue* val) override;
     QString Explanation() override;
     void WriteData(QIODevice& stream) override;
