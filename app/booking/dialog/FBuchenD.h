@@ -35,6 +35,9 @@ class QKeyEvent;
 class TKonto;
 class TWaehrung;
 class TBelegart;
+class TBuchenHlpZeile;
+class TNotiz;
+class QRect;
 
 // Whether anything was entered since the last save or reset.
 enum TChangeLevel { clChanged, clEmpty };
@@ -59,6 +62,9 @@ struct TBuchenDDialoge {
     // number chosen, empty when the browser was cancelled. kontoArtFilter: 0 customers,
     // 1 suppliers, 2 general-ledger accounts, 255 any kind.
     std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter)> KontoAuswaehlen;
+    // The note dialog, in view mode over bereich (global coordinates), for one document note of
+    // an account's address; unset, the notes are not shown.
+    std::function<void(TNotiz& notiz, const QRect& bereich)> NotizZeigen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -464,6 +470,44 @@ private:
     QHash<int32_t, QColor> FJZColorCache;
     // The rows drawn, by line id: their look until the data change from the list.
     QHash<int32_t, std::shared_ptr<QTreeWidgetItem>> FJournalZeilenCache;
+
+    // ---- account fields: applying an account only when it changed, the trust cash book's
+    // accounts, the document notes of an address and swapping debit and credit
+public:
+    // Per side, the account number the side's movement was last filled from.
+    class TKontoBewInfo {
+    public:
+        QString LetzteEingegebeneKtoNr() const { return FLetzteEingegebeneKtoNr; }
+        void Fill(const QString& ktonr) { FLetzteEingegebeneKtoNr = ktonr; }
+        void Clear() { FLetzteEingegebeneKtoNr.clear(); }
+
+    private:
+        QString FLetzteEingegebeneKtoNr;
+    };
+    TKontoBewInfo SollKtoBewInfo;
+    TKontoBewInfo HabenKtoBewInfo;
+    // The account field's text when it was entered; "-" makes the next exit count as a change.
+    QString EnterText;
+    bool noCheckOVR = false;
+    void edKontoEnter(QLineEdit* feld);
+    // Fills the field's side from the account (only when a side's number changed since it was
+    // filled); false without an account.
+    bool adjKontoInfo(QLineEdit* ed, TKonto* k);
+    // Whether a trust cash-book user may book the account (always without a trust area).
+    bool TreuhandKontoErlaubt(TKonto& k);
+    // Shows the document notes of an address, one after the other, over bereich.
+    void NotizAnzeigen(int32_t adresseID, const QRect& bereich);
+    void SollHabenTauschen();
+    void nbChangeSollHabenClick();
+    QPushButton* nbChangeSollHaben = nullptr;
+    QAction* acSollHabenTauschen = nullptr;
+
+private:
+    void KontenEinrichten();
+    // A beverage-tax revenue account on a beverage-tax document type is booked as a split: it
+    // switches split entry on, and is refused inside an open split (false: the field was emptied).
+    bool GetraenkesteuerSplit(QLineEdit* feld, TKonto& k);
+    std::unique_ptr<TBuchenHlpZeile> fKontoStamm;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).
