@@ -2140,6 +2140,9 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
         e->clear();
         fSetzt = false;
     }
+    // The short texts belong to the accounts just cleared.
+    lbKurzSoll->clear();
+    lbKurzHaben->clear();
     DoReset = true;
     if (miSplitBuchung->isChecked()) {
         fVorSplitFixiert.clear();

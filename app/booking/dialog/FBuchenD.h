@@ -501,6 +501,12 @@ public:
     void nbChangeSollHabenClick();
     QPushButton* nbChangeSollHaben = nullptr;
     QAction* acSollHabenTauschen = nullptr;
+    // The context menu's account lists for the focused account field: the browser restricted to
+    // one kind of account (0 customers, 1 vendors, 2 general-ledger accounts).
+    void miListClick(int kontoArtFilter);
+    QAction* miListeDebitoren = nullptr;
+    QAction* miListeKreditoren = nullptr;
+    QAction* miListeSachkonten = nullptr;
 
 private:
     void KontenEinrichten();

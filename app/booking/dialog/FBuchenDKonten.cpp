@@ -16,6 +16,7 @@
 
 #include <QtCore/QRect>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -88,6 +89,37 @@ void TfmBuchenD::KontenEinrichten()
     acSollHabenTauschen->setObjectName(QStringLiteral("acSollHabenTauschen"));
     ConnectGuarded(acSollHabenTauschen, &QAction::triggered, [this] { nbChangeSollHabenClick(); });
     ConnectGuarded(nbChangeSollHaben, &QPushButton::clicked, [this] { nbChangeSollHabenClick(); });
+    const struct {
+        QAction*& item;
+        const char* name;
+        const char* text;
+        int art;
+    } listen[] = {{miListeDebitoren, "miListeDebitoren", "Liste nur Debitoren", int(kaKundenkonto)},
+                  {miListeKreditoren, "miListeKreditoren", "Liste nur Kreditoren", int(kaLieferantenkonto)},
+                  {miListeSachkonten, "miListeSachkonten", "Liste nur Sachkonten", int(kaSachkonto)}};
+    for (const auto& l : listen) {
+        l.item = pmDetail->addAction(QString::fromLatin1(l.text));
+        l.item->setObjectName(QString::fromLatin1(l.name));
+        const int art = l.art;
+        ConnectGuarded(l.item, &QAction::triggered, [this, art] { miListClick(art); });
+    }
+}
+
+void TfmBuchenD::miListClick(int kontoArtFilter)
+{
+    auto* feld = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (feld != edSoll && feld != edHaben)
+        return;
+    const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
+    const QString gewaehlt = auswahl ? auswahl(feld, feld->text().trimmed(), kontoArtFilter) : QString();
+    if (!gewaehlt.isEmpty()) {
+        feld->setText(gewaehlt);
+        edCChange(feld);
+        // Leaving the field takes the account over as if it had been typed.
+        focusNextChild();
+    }
+    if (auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        ed->selectAll();
 }
 
 void TfmBuchenD::edKontoEnter(QLineEdit* feld)

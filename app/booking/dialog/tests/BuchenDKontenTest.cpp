@@ -411,3 +411,50 @@ TEST_F(BuchenDKonten, ABeverageTaxRevenueAccountIsRefusedInsideAnOpenSplit)
     EXPECT_TRUE(dialog->lbKurzSoll->text().isEmpty());
     EXPECT_TRUE(dialog->SplitEroeffnet());
 }
+
+TEST_F(BuchenDKonten, TheAccountListsOfTheMenuOpenTheBrowserForOneKindAndTakeTheChoice)
+{
+    lieferant("33001");
+    oeffnen();
+    struct Fall {
+        const char* name;
+        QAction* TfmBuchenD::*item;
+        int filter;
+        const char* gewaehlt; // empty: the browser is cancelled
+    };
+    const Fall faelle[] = {
+        {"customers", &TfmBuchenD::miListeDebitoren, int(kaKundenkonto), "20001"},
+        {"vendors", &TfmBuchenD::miListeKreditoren, int(kaLieferantenkonto), "33001"},
+        {"general-ledger accounts", &TfmBuchenD::miListeSachkonten, int(kaSachkonto), "4000"},
+        {"cancelled", &TfmBuchenD::miListeSachkonten, int(kaSachkonto), ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        kontenBisSoll();
+        buchenDTippen(dialog, QStringLiteral("2800"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        int geoeffnet = 0;
+        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString&, int filter) {
+            ++geoeffnet;
+            EXPECT_EQ(feld, dialog->edHaben);
+            EXPECT_EQ(filter, f.filter);
+            return QString::fromLatin1(f.gewaehlt);
+        };
+        (dialog->*f.item)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(geoeffnet, 1);
+        const bool gewaehlt = *f.gewaehlt != 0;
+        EXPECT_EQ(dialog->edHaben->text(), QString::fromLatin1(f.gewaehlt));
+        EXPECT_EQ(dialog->lbKurzHaben->text().isEmpty(), !gewaehlt);
+        EXPECT_EQ(QApplication::focusWidget() == dialog->edHaben, !gewaehlt);
+        BuchenDDialoge().KontoAuswaehlen = nullptr;
+    }
+    // Outside the account fields the lists do nothing.
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit*, const QString&, int) {
+        ADD_FAILURE() << "the browser opened";
+        return QString();
+    };
+    dialog->miListeDebitoren->trigger();
+}
