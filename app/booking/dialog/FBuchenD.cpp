@@ -423,6 +423,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     FelderEinrichten();
     Befehle2Einrichten();
     KontenEinrichten();
+    BelegarchivEinrichten();
     miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
     miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
     miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -831,6 +832,8 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this] { edBelegartExit(); });
             else if (watched == edBelegdatum)
                 Application().Guard(this, [this] { edBelegdatumExit(); });
+            else if (watched == edExtBelegnummer)
+                Application().Guard(this, [this, grund] { edExtBelegnummerExit(grund); });
             else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
                 beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
         }
@@ -948,6 +951,7 @@ void TfmBuchenD::edBelegartExit()
     AlteBelegartId = neu;
     if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
+    UpdateExtBelegnummerHint(fBelegart.get());
 }
 
 // ---------------------------------------------------------------- document counter and fixing
@@ -1433,12 +1437,6 @@ std::unique_ptr<TKonto> TfmBuchenD::KontoZu(QLineEdit* ed)
     if (k->GetPB()->status() != 0)
         return nullptr;
     return k;
-}
-
-QString TfmBuchenD::edExtBelegnummerCheckData()
-{
-    // The document archive is not connected to this dialog yet: no type requires a document.
-    return QString();
 }
 
 QString TfmBuchenD::edBelegdatumCheckData()

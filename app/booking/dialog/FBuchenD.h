@@ -508,7 +508,21 @@ public:
     QAction* miListeKreditoren = nullptr;
     QAction* miListeSachkonten = nullptr;
 
+    // ---- the external document number: the archive document a document type requires, its
+    // choice and its display
+    static bool IstBelegarchivZwingend(const TBelegart* art);
+    // Colours the field and gives it a hint when the document type requires an archive document.
+    void UpdateExtBelegnummerHint(const TBelegart* art);
+    void edExtBelegnummerSelect();
+    // Leaving the empty field forward on a type that requires a document opens the choice.
+    void edExtBelegnummerExit(Qt::FocusReason grund);
+    void btShowBelegClick();
+    QPushButton* btShowBeleg = nullptr;
+    static QColor FarbeBelegZwingend() { return QColor(255, 205, 155); }
+
 private:
+    void BelegarchivEinrichten();
+    bool AntiRekursExtBelegnummer = false;
     void KontenEinrichten();
     // A beverage-tax revenue account on a beverage-tax document type is booked as a split: it
     // switches split entry on, and is refused inside an open split (false: the field was emptied).
