@@ -518,6 +518,10 @@ public:
     void edExtBelegnummerExit(Qt::FocusReason grund);
     void btShowBelegClick();
     QPushButton* btShowBeleg = nullptr;
+    // "im Belegarchiv anzeigen..." of the context menu: the document of the list's selected
+    // voucher while the list has the focus, else the one of the external number.
+    void Beleganzeigen1Click();
+    QAction* Beleganzeigen1 = nullptr;
     static QColor FarbeBelegZwingend() { return QColor(255, 205, 155); }
 
 private:

@@ -6,6 +6,8 @@
 
 #include "app/services/QxrLib.h"
 
+#include <QtGui/QAction>
+
 #include "base/forms/Application.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -19,6 +21,8 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -41,6 +45,33 @@ void TfmBuchenD::BelegarchivEinrichten()
         raster->addWidget(btShowBeleg, 3, 2, Qt::AlignLeft);
     ConnectGuarded(btShowBeleg, &QPushButton::clicked, [this] { btShowBelegClick(); });
     edExtBelegnummer->installEventFilter(this);
+    Beleganzeigen1 = pmDetail->addAction(QStringLiteral("im Belegarchiv anzeigen..."));
+    Beleganzeigen1->setObjectName(QStringLiteral("Beleganzeigen1"));
+    ConnectGuarded(Beleganzeigen1, &QAction::triggered, [this] { Beleganzeigen1Click(); });
+    connect(pmDetail, &QMenu::aboutToShow, this, [this] {
+        Beleganzeigen1->setVisible(glbBelegArchivAktiv);
+        Beleganzeigen1->setEnabled(lvJournal->hasFocus() && edExtBelegnummer->isVisible());
+    });
+}
+
+void TfmBuchenD::Beleganzeigen1Click()
+{
+    if (!lvJournal->hasFocus()) {
+        btShowBelegClick();
+        return;
+    }
+    auto zeile = AusgewaehlteZeile();
+    if (!zeile)
+        return;
+    TBaseJournalHeader kopf;
+    kopf.GetPB()->SetStatusFilter({4, 9});
+    kopf.SetKeyID(zeile->fJouHead_ID);
+    kopf.GetPB()->Curr();
+    const QString uid = kopf.GetPB()->status() == 0 ? kopf.LExterneUID().trimmed() : QString();
+    if (uid.isEmpty())
+        QxrLib::InfoMeldung(QStringLiteral("Der ausgewählten Buchungszeile ist kein Beleg zugeordnet."));
+    else
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {uid});
 }
 
 bool TfmBuchenD::IstBelegarchivZwingend(const TBelegart* art)

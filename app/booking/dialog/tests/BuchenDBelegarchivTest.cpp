@@ -192,3 +192,44 @@ TEST_F(BuchenDBelegarchiv, TheButtonShowsTheDocumentInTheArchiveWithTheUsersRigh
     ASSERT_EQ(anzeigen.size(), 2);
     EXPECT_EQ(anzeigen[1].value(0).toString(), QStringLiteral("-"));
 }
+
+TEST_F(BuchenDBelegarchiv, TheListShowsTheDocumentOfTheSelectedVoucher)
+{
+    belegGespeichert("R1", {{bank, erloes, "10"}}, -1, [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER9")); });
+    belegGespeichert("R2", {{bank, erloes, "20"}});
+    oeffnen();
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 2);
+    const auto waehlen = [&](int zeile) {
+        QTreeWidgetItem* item = lv->topLevelItem(zeile);
+        lv->scrollToItem(item);
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(item).center());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), lv);
+    };
+    const auto angeboten = [&] {
+        dialog->pmDetail->popup(dialog->mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        const bool an = dialog->Beleganzeigen1->isVisible() && dialog->Beleganzeigen1->isEnabled();
+        dialog->pmDetail->close();
+        QApplication::processEvents();
+        return an;
+    };
+    EXPECT_FALSE(angeboten()) << "only over the list";
+    waehlen(0);
+    EXPECT_TRUE(angeboten());
+    dialog->Beleganzeigen1->trigger();
+    ASSERT_EQ(anzeigen.size(), 1);
+    EXPECT_EQ(anzeigen[0].value(0).toString(), QStringLiteral("ER9"));
+
+    waehlen(1);
+    ui.services.ExpectMessage(QStringLiteral("Der ausgewählten Buchungszeile ist kein Beleg zugeordnet."), mrOk);
+    dialog->Beleganzeigen1->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(anzeigen.size(), 1);
+
+    // Without an archive the item is not there.
+    glbBelegArchivAktiv = false;
+    waehlen(0);
+    EXPECT_FALSE(angeboten());
+}
