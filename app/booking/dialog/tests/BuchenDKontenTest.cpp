@@ -12,19 +12,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 
-class BuchenDKonten : public BuchenD {
+class BuchenDKonten : public BuchenDProgOrdner {
 protected:
-    void SetUp() override
-    {
-        BuchenD::SetUp();
-        kontenOrdnerVorher = ProgOrdnerINST;
-        ProgOrdnerINST = kontenOrdner.path() + u'/';
-    }
-    void TearDown() override
-    {
-        ProgOrdnerINST = kontenOrdnerVorher;
-        BuchenD::TearDown();
-    }
     // Types the voucher fields up to the debit field, from a reset dialog.
     void kontenBisSoll(const char* art = "1")
     {
@@ -100,17 +89,11 @@ protected:
             r.fGetraenkesteuer = true;
         });
     }
-    QTemporaryDir kontenOrdner;
-    QString kontenOrdnerVorher;
 };
 
 TEST_F(BuchenDKonten, ATrustCashBookAreaAdmitsItsCustomersItsBankAccountsAndTheTypesAccount)
 {
-    {
-        TIniFile ini(ProgOrdnerINST + QStringLiteral("KassaB.ini"));
-        ini.WriteString(QStringLiteral("BUCHHALTER"), QStringLiteral("Bereich"), QStringLiteral("7"));
-        ini.WriteString(QStringLiteral("BUCHHALTER"), QStringLiteral("Bankkonten"), QStringLiteral("2900"));
-    }
+    kassaB(QStringLiteral("BUCHHALTER"), {{"Bereich", "7"}, {"Bankkonten", "2900"}});
     konto("2900");
     konto("29001");
     kontenKunde("20007", 7);
