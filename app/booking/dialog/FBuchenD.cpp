@@ -1125,10 +1125,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
             kb.fKonto_ID = 0;
             info.Clear();
             kurz->clear();
-            QMetaObject::invokeMethod(this, [this, feld] {
-                if (isVisible() && feld->isEnabled())
-                    SetActiveControl(feld);
-            }, Qt::QueuedConnection);
+            FokusZurueck(feld);
             return;
         }
     }

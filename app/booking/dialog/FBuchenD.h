@@ -527,6 +527,8 @@ public:
 private:
     void BelegarchivEinrichten();
     bool AntiRekursExtBelegnummer = false;
+    // Sends the focus back to the field once the focus change under way is done.
+    void FokusZurueck(QWidget* feld);
     void KontenEinrichten();
     // A beverage-tax revenue account on a beverage-tax document type is booked as a split: it
     // switches split entry on, and is refused inside an open split (false: the field was emptied).

@@ -145,10 +145,7 @@ void TfmBuchenD::edExtBelegnummerExit(Qt::FocusReason grund)
     if (!IstBelegarchivZwingend(art.get()))
         return;
     edExtBelegnummerSelect();
-    QMetaObject::invokeMethod(this, [this] {
-        if (isVisible() && edExtBelegnummer->isEnabled())
-            SetActiveControl(edExtBelegnummer);
-    }, Qt::QueuedConnection);
+    FokusZurueck(edExtBelegnummer);
 }
 
 void TfmBuchenD::btShowBelegClick()

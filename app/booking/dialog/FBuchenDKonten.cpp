@@ -122,6 +122,15 @@ void TfmBuchenD::miListClick(int kontoArtFilter)
         ed->selectAll();
 }
 
+void TfmBuchenD::FokusZurueck(QWidget* feld)
+{
+    QPointer<QWidget> ziel(feld);
+    QMetaObject::invokeMethod(this, [this, ziel] {
+        if (ziel && isVisible() && ziel->isEnabled())
+            SetActiveControl(ziel);
+    }, Qt::QueuedConnection);
+}
+
 void TfmBuchenD::edKontoEnter(QLineEdit* feld)
 {
     EnterText = feld->text().trimmed();
@@ -214,10 +223,7 @@ bool TfmBuchenD::GetraenkesteuerSplit(QLineEdit* feld, TKonto& k)
     if (NoSplit()) {
         QLineEdit* andere = feld == edSoll ? edHaben : edSoll;
         SplitUmschalten(andere, andere);
-        QMetaObject::invokeMethod(this, [this, feld] {
-            if (isVisible() && feld->isEnabled())
-                SetActiveControl(feld);
-        }, Qt::QueuedConnection);
+        FokusZurueck(feld);
     }
     return true;
 }
