@@ -441,3 +441,28 @@ TEST_F(BuchenDKonten, TheAccountListsOfTheMenuOpenTheBrowserForOneKindAndTakeThe
     };
     dialog->miListeDebitoren->trigger();
 }
+
+TEST_F(BuchenDKonten, SwappingInsideAnOpenSplitOnlyNegatesTheAmounts)
+{
+    oeffnen();
+    kontenBisSoll();
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* t : {"2800", "120", "Kassa"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTippen(dialog, QStringLiteral("4000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    const Currency brutto = buchenDFeld(dialog->beBrutto);
+    ASSERT_NE(brutto, Currency());
+    QTest::mouseClick(dialog->nbChangeSollHaben, Qt::LeftButton);
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), -brutto);
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("4000"));
+    EXPECT_TRUE(dialog->edHaben->text().isEmpty());
+    EXPECT_FALSE(dialog->edHaben->isEnabled()) << "the main account stays where it is";
+}
