@@ -29,6 +29,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QRect>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
@@ -421,6 +422,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     BefehleEinrichten();
     FelderEinrichten();
     Befehle2Einrichten();
+    KontenEinrichten();
+    BelegarchivEinrichten();
     miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
     miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
     miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -829,9 +832,15 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this] { edBelegartExit(); });
             else if (watched == edBelegdatum)
                 Application().Guard(this, [this] { edBelegdatumExit(); });
+            else if (watched == edExtBelegnummer)
+                Application().Guard(this, [this, grund] { edExtBelegnummerExit(grund); });
             else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
                 beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
         }
+    } else if (e->type() == QEvent::FocusIn && (watched == edSoll || watched == edHaben) && !fSetzt) {
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
+            edKontoEnter(static_cast<QLineEdit*>(watched));
     } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
         lastDatum = edBelegdatum->displayText();
     } else if (e->type() == QEvent::FocusIn && watched == edMwstP) {
@@ -942,6 +951,7 @@ void TfmBuchenD::edBelegartExit()
     AlteBelegartId = neu;
     if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
+    UpdateExtBelegnummerHint(fBelegart.get());
 }
 
 // ---------------------------------------------------------------- document counter and fixing
@@ -1078,22 +1088,33 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
     const bool soll = feld == edSoll;
     QLabel* kurz = soll ? lbKurzSoll : lbKurzHaben;
     TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
+    TKontoBewInfo& info = soll ? SollKtoBewInfo : HabenKtoBewInfo;
     // The document type may restrict the side to one kind of account.
     int filter = 255;
     if (auto art = BelegartZu(edBelegart->text()); art && (soll ? art->fSoll_Kontoartfilter : art->fHaben_Kontoartfilter))
         filter = int(soll ? art->LSoll_Kontoart_Nr() : art->LHaben_Kontoart_Nr());
+    const QString text = feld->text().trimmed();
+    // Master data changed while the field had the focus: taken over, the account counts as new.
+    if (!text.isEmpty() && text == EnterText && fKontoStamm->CheckKontoStammdatenChanged(EnterText, IstKorrektur())) {
+        EnterText = QStringLiteral("-");
+        info.Clear();
+    }
     auto annehmbar = [&] {
         auto k = KontoZu(feld);
         if (k && filter != 255 && int(k->LKontoart_Nr()) != filter)
             k.reset();
+        if (k && !TreuhandKontoErlaubt(*k))
+            k.reset();
         return k;
     };
     std::unique_ptr<TKonto> k;
-    if (!feld->text().trimmed().isEmpty()) {
+    if (!text.isEmpty()) {
         k = annehmbar();
         if (!k) {
+            // A trust cash-book user browses the customers of the area.
+            const int browseFilter = TreuhandKassaBereich.isEmpty() ? filter : 0;
             const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
-            const QString gewaehlt = auswahl ? auswahl(feld, feld->text().trimmed(), filter) : QString();
+            const QString gewaehlt = auswahl ? auswahl(feld, text, browseFilter) : QString();
             if (!gewaehlt.isEmpty()) {
                 feld->setText(gewaehlt);
                 k = annehmbar();
@@ -1102,24 +1123,38 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
         if (!k) {
             // Nothing chosen: the side has no account and the bookkeeper goes back to the field.
             kb.fKonto_ID = 0;
+            info.Clear();
             kurz->clear();
-            QMetaObject::invokeMethod(this, [this, feld] {
-                if (isVisible() && feld->isEnabled())
-                    SetActiveControl(feld);
-            }, Qt::QueuedConnection);
+            FokusZurueck(feld);
             return;
         }
     }
     kurz->setText(k ? k->LKurztext() : QString());
-    KontoUebernehmen(soll, k.get());
-    UstSatzAusKonten();
-    initIsNurSteuer();
+    if (k) {
+        adjKontoInfo(feld, k.get());
+        if (!GetraenkesteuerSplit(feld, *k))
+            return;
+    } else {
+        KontoUebernehmen(soll, nullptr);
+        info.Clear();
+        UstSatzAusKonten();
+        initIsNurSteuer();
+    }
     KursAktualisieren(true, false);
     // In an open split the rest follows the account's VAT until an amount is typed.
     if (k && FSplitEroeffnet && isSplitRest)
         adjSplitSaldo();
-    if (k)
+    if (k && !noCheckOVR)
         PlausPruef(feld);
+    if (feld->text().trimmed() != EnterText) {
+        if (k)
+            NotizAnzeigen(k->LKontoart_Nr() == kaKundenkonto ? k->fKunde_Adresse_ID
+                              : k->LKontoart_Nr() == kaLieferantenkonto ? k->fLieferant_Adresse_ID
+                                                                        : 0,
+                          QRect(nbOk->parentWidget()->mapToGlobal(QPoint(0, 0)), nbOk->parentWidget()->size()));
+        EnterText = feld->text().trimmed();
+        fKontoStamm->SaveKontoStammdaten(EnterText);
+    }
 }
 
 void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
@@ -1399,12 +1434,6 @@ std::unique_ptr<TKonto> TfmBuchenD::KontoZu(QLineEdit* ed)
     if (k->GetPB()->status() != 0)
         return nullptr;
     return k;
-}
-
-QString TfmBuchenD::edExtBelegnummerCheckData()
-{
-    // The document archive is not connected to this dialog yet: no type requires a document.
-    return QString();
 }
 
 QString TfmBuchenD::edBelegdatumCheckData()
@@ -2106,6 +2135,9 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
         e->clear();
         fSetzt = false;
     }
+    // The short texts belong to the accounts just cleared.
+    lbKurzSoll->clear();
+    lbKurzHaben->clear();
     DoReset = true;
     if (miSplitBuchung->isChecked()) {
         fVorSplitFixiert.clear();

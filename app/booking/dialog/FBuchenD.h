@@ -35,6 +35,9 @@ class QKeyEvent;
 class TKonto;
 class TWaehrung;
 class TBelegart;
+class TBuchenHlpZeile;
+class TNotiz;
+class QRect;
 
 // Whether anything was entered since the last save or reset.
 enum TChangeLevel { clChanged, clEmpty };
@@ -59,6 +62,9 @@ struct TBuchenDDialoge {
     // number chosen, empty when the browser was cancelled. kontoArtFilter: 0 customers,
     // 1 suppliers, 2 general-ledger accounts, 255 any kind.
     std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter)> KontoAuswaehlen;
+    // The note dialog, in view mode over bereich (global coordinates), for one document note of
+    // an account's address; unset, the notes are not shown.
+    std::function<void(TNotiz& notiz, const QRect& bereich)> NotizZeigen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -464,6 +470,70 @@ private:
     QHash<int32_t, QColor> FJZColorCache;
     // The rows drawn, by line id: their look until the data change from the list.
     QHash<int32_t, std::shared_ptr<QTreeWidgetItem>> FJournalZeilenCache;
+
+    // ---- account fields: applying an account only when it changed, the trust cash book's
+    // accounts, the document notes of an address and swapping debit and credit
+public:
+    // Per side, the account number the side's movement was last filled from.
+    class TKontoBewInfo {
+    public:
+        QString LetzteEingegebeneKtoNr() const { return FLetzteEingegebeneKtoNr; }
+        void Fill(const QString& ktonr) { FLetzteEingegebeneKtoNr = ktonr; }
+        void Clear() { FLetzteEingegebeneKtoNr.clear(); }
+
+    private:
+        QString FLetzteEingegebeneKtoNr;
+    };
+    TKontoBewInfo SollKtoBewInfo;
+    TKontoBewInfo HabenKtoBewInfo;
+    // The account field's text when it was entered; "-" makes the next exit count as a change.
+    QString EnterText;
+    bool noCheckOVR = false;
+    void edKontoEnter(QLineEdit* feld);
+    // Fills the field's side from the account (only when a side's number changed since it was
+    // filled); false without an account.
+    bool adjKontoInfo(QLineEdit* ed, TKonto* k);
+    // Whether a trust cash-book user may book the account (always without a trust area).
+    bool TreuhandKontoErlaubt(TKonto& k);
+    // Shows the document notes of an address, one after the other, over bereich.
+    void NotizAnzeigen(int32_t adresseID, const QRect& bereich);
+    void SollHabenTauschen();
+    void nbChangeSollHabenClick();
+    QPushButton* nbChangeSollHaben = nullptr;
+    QAction* acSollHabenTauschen = nullptr;
+    // The context menu's account lists for the focused account field: the browser restricted to
+    // one kind of account (0 customers, 1 vendors, 2 general-ledger accounts).
+    void miListClick(int kontoArtFilter);
+    QAction* miListeDebitoren = nullptr;
+    QAction* miListeKreditoren = nullptr;
+    QAction* miListeSachkonten = nullptr;
+
+    // ---- the external document number: the archive document a document type requires, its
+    // choice and its display
+    static bool IstBelegarchivZwingend(const TBelegart* art);
+    // Colours the field and gives it a hint when the document type requires an archive document.
+    void UpdateExtBelegnummerHint(const TBelegart* art);
+    void edExtBelegnummerSelect();
+    // Leaving the empty field forward on a type that requires a document opens the choice.
+    void edExtBelegnummerExit(Qt::FocusReason grund);
+    void btShowBelegClick();
+    QPushButton* btShowBeleg = nullptr;
+    // "im Belegarchiv anzeigen..." of the context menu: the document of the list's selected
+    // voucher while the list has the focus, else the one of the external number.
+    void Beleganzeigen1Click();
+    QAction* Beleganzeigen1 = nullptr;
+    static QColor FarbeBelegZwingend() { return QColor(255, 205, 155); }
+
+private:
+    void BelegarchivEinrichten();
+    bool AntiRekursExtBelegnummer = false;
+    // Sends the focus back to the field once the focus change under way is done.
+    void FokusZurueck(QWidget* feld);
+    void KontenEinrichten();
+    // A beverage-tax revenue account on a beverage-tax document type is booked as a split: it
+    // switches split entry on, and is refused inside an open split (false: the field was emptied).
+    bool GetraenkesteuerSplit(QLineEdit* feld, TKonto& k);
+    std::unique_ptr<TBuchenHlpZeile> fKontoStamm;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

@@ -13,37 +13,18 @@
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
 
-class BuchenDBefehle : public BuchenD {
+class BuchenDBefehle : public BuchenDProgOrdner {
 protected:
-    void SetUp() override
-    {
-        BuchenD::SetUp();
-        befehleOrdnerVorher = ProgOrdnerINST;
-        ProgOrdnerINST = befehleOrdner.path() + u'/';
-    }
-    void TearDown() override
-    {
-        ProgOrdnerINST = befehleOrdnerVorher;
-        BuchenD::TearDown();
-    }
-    void befehleKassaB(const QString& abschnitt, const QList<std::pair<const char*, const char*>>& werte)
-    {
-        TIniFile ini(ProgOrdnerINST + QStringLiteral("KassaB.ini"));
-        for (const auto& [schluessel, wert] : werte)
-            ini.WriteString(abschnitt, QString::fromLatin1(schluessel), QString::fromLatin1(wert));
-    }
     static bool befehleFixiert(const QWidget* w)
     {
         return !(w->focusPolicy() & Qt::TabFocus) && w->palette().color(QPalette::Base) == QColor(160, 160, 160);
     }
-    QTemporaryDir befehleOrdner;
-    QString befehleOrdnerVorher;
 };
 
 TEST_F(BuchenDBefehle, ATrustCashBookUserStartsWithTodayAndThePresetTypeFixedAndTheCounterOn)
 {
-    befehleKassaB(QStringLiteral("BUCHHALTER"), {{"Aktiv", "J"}, {"DatumFix", "J"}, {"Belegart", "1"},
-                                                 {"Bankkonten", "2800,2900"}, {"EAVorschlag", "E"}, {"FormularEIN", "3"}});
+    kassaB(QStringLiteral("BUCHHALTER"), {{"Aktiv", "J"}, {"DatumFix", "J"}, {"Belegart", "1"},
+                                          {"Bankkonten", "2800,2900"}, {"EAVorschlag", "E"}, {"FormularEIN", "3"}});
     const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     // Today lies outside the fiscal year of the test client: the date's own warning.
     ui.services.ExpectMessage(QStringLiteral("Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!"), mrOk);
@@ -70,7 +51,7 @@ TEST_F(BuchenDBefehle, ATrustCashBookUserStartsWithTodayAndThePresetTypeFixedAnd
 
 TEST_F(BuchenDBefehle, AUserWithoutASectionIsANormalUser)
 {
-    befehleKassaB(QStringLiteral("KASSIER"), {{"Aktiv", "J"}, {"DatumFix", "J"}, {"Belegart", "1"}});
+    kassaB(QStringLiteral("KASSIER"), {{"Aktiv", "J"}, {"DatumFix", "J"}, {"Belegart", "1"}});
     oeffnen();
     EXPECT_FALSE(dialog->TreuhandKassaUser);
     EXPECT_EQ(dialog->TreuhandKassaBankkonten, QStringLiteral(","));

@@ -18,9 +18,11 @@
 #include "base/forms/Application.h"
 #include "base/forms/MkDBExceptionHandler.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
 #include "tests/DataModelDatabases.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -425,3 +427,27 @@ inline QColor buchenDSchrift(const QWidget* w)
     return w->palette().color(QPalette::Text);
 }
 
+
+// The dialog with a program folder of its own, for the files it reads from there (KassaB.ini).
+class BuchenDProgOrdner : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        progOrdnerVorher = ProgOrdnerINST;
+        ProgOrdnerINST = progOrdner.path() + u'/';
+    }
+    void TearDown() override
+    {
+        ProgOrdnerINST = progOrdnerVorher;
+        BuchenD::TearDown();
+    }
+    void kassaB(const QString& abschnitt, const QList<std::pair<const char*, const char*>>& werte)
+    {
+        TIniFile ini(ProgOrdnerINST + QStringLiteral("KassaB.ini"));
+        for (const auto& [schluessel, wert] : werte)
+            ini.WriteString(abschnitt, QString::fromLatin1(schluessel), QString::fromLatin1(wert));
+    }
+    QTemporaryDir progOrdner;
+    QString progOrdnerVorher;
+};

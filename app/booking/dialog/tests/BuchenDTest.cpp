@@ -994,6 +994,8 @@ TEST_F(BuchenD, ATaxableBookingAtZeroPercentAndAnUnfixedRateAreRefused)
     InternerAdmin = false;
     steuerKonto("7000", maVorsteuer, true);
     steuerKontoAendern(steuerKontoVon("4100"), maUmsatzsteuer, steuerSatz10, true);
+    // Leaving the second account warns of the two rates; the save then refuses them.
+    ui.services.ExpectMessage(QStringLiteral("In beiden Sachkonten ist der Steuersatz fixiert."), mrOk);
     ui.services.ExpectMessage(QStringLiteral("Kontoeinstellung nicht möglich!. Sachkonto 7000 ist auf den Fixen Steuersatz 20% "
                                              "eingestellt und\r\nkann nicht mit 10% bebucht werden!"),
                               mrOk);

@@ -1,0 +1,176 @@
+// The external document number of the booking dialog: the archive document a document type
+// requires (colour, hint and the save's check), the archive's choice of a document when the
+// empty field is left forward, and showing the chosen document in the archive.
+
+#include "app/booking/dialog/FBuchenD.h"
+
+#include "app/services/QxrLib.h"
+
+#include <QtGui/QAction>
+
+#include "base/forms/Application.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
+#include "plugins/actions/ActionMgr.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+bool buchenDArchivAktiv()
+{
+    return glbBelegArchivAktiv || glbVOZeraMgr().Aktiv();
+}
+
+} // namespace
+
+void TfmBuchenD::BelegarchivEinrichten()
+{
+    btShowBeleg = new QPushButton(QStringLiteral("..."), gbBeleg);
+    btShowBeleg->setObjectName(QStringLiteral("btShowBeleg"));
+    btShowBeleg->setToolTip(QStringLiteral("Beleg anzeigen"));
+    btShowBeleg->setAutoDefault(false);
+    btShowBeleg->setFocusPolicy(Qt::ClickFocus);
+    if (auto* raster = qobject_cast<QGridLayout*>(gbBeleg->layout()))
+        raster->addWidget(btShowBeleg, 3, 2, Qt::AlignLeft);
+    ConnectGuarded(btShowBeleg, &QPushButton::clicked, [this] { btShowBelegClick(); });
+    edExtBelegnummer->installEventFilter(this);
+    Beleganzeigen1 = pmDetail->addAction(QStringLiteral("im Belegarchiv anzeigen..."));
+    Beleganzeigen1->setObjectName(QStringLiteral("Beleganzeigen1"));
+    ConnectGuarded(Beleganzeigen1, &QAction::triggered, [this] { Beleganzeigen1Click(); });
+    connect(pmDetail, &QMenu::aboutToShow, this, [this] {
+        Beleganzeigen1->setVisible(glbBelegArchivAktiv);
+        Beleganzeigen1->setEnabled(lvJournal->hasFocus() && edExtBelegnummer->isVisible());
+    });
+}
+
+void TfmBuchenD::Beleganzeigen1Click()
+{
+    if (!lvJournal->hasFocus()) {
+        btShowBelegClick();
+        return;
+    }
+    auto zeile = AusgewaehlteZeile();
+    if (!zeile)
+        return;
+    TBaseJournalHeader kopf;
+    kopf.GetPB()->SetStatusFilter({4, 9});
+    kopf.SetKeyID(zeile->fJouHead_ID);
+    kopf.GetPB()->Curr();
+    const QString uid = kopf.GetPB()->status() == 0 ? kopf.LExterneUID().trimmed() : QString();
+    if (uid.isEmpty())
+        QxrLib::InfoMeldung(QStringLiteral("Der ausgewählten Buchungszeile ist kein Beleg zugeordnet."));
+    else
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {uid});
+}
+
+bool TfmBuchenD::IstBelegarchivZwingend(const TBelegart* art)
+{
+    return art && art->LBelegarchivModus_Nr() == bamMit;
+}
+
+void TfmBuchenD::UpdateExtBelegnummerHint(const TBelegart* art)
+{
+    // A fixed field keeps the colour of fixing.
+    if (!(edExtBelegnummer->focusPolicy() & Qt::TabFocus))
+        return;
+    QPalette p = edExtBelegnummer->palette();
+    if (IstBelegarchivZwingend(art)) {
+        p.setColor(QPalette::Base, FarbeBelegZwingend());
+        edExtBelegnummer->setToolTip(QStringLiteral("Bei der Belegart [") + art->LBezeichnung().trimmed()
+                                     + QStringLiteral("] muß zwingend ein Beleg im Belegarchiv angegeben werden."));
+    } else {
+        p.setColor(QPalette::Base, palette().color(QPalette::Base));
+        edExtBelegnummer->setToolTip(QString());
+    }
+    edExtBelegnummer->setPalette(p);
+}
+
+QString TfmBuchenD::edExtBelegnummerCheckData()
+{
+    if (!buchenDArchivAktiv() || !edExtBelegnummer->text().trimmed().isEmpty())
+        return QString();
+    std::unique_ptr<TBelegart> art;
+    try {
+        art = BelegartZu(edBelegart->text());
+    } catch (const Exception&) {
+        // An unknown document type is the document-type check's to report.
+    }
+    if (!IstBelegarchivZwingend(art.get()))
+        return QString();
+    const QString hinweis = edExtBelegnummer->toolTip();
+    return hinweis.isEmpty() ? QStringLiteral("Für diese Belegart muß ein Beleg im Belegarchiv gwählt werden!") : hinweis;
+}
+
+void TfmBuchenD::edExtBelegnummerSelect()
+{
+    if (AntiRekursExtBelegnummer)
+        return;
+    AntiRekursExtBelegnummer = true;
+    const auto frei = qScopeGuard([this] {
+        AntiRekursExtBelegnummer = false;
+        edExtBelegnummer->selectAll();
+    });
+    std::unique_ptr<TBelegart> art;
+    try {
+        art = BelegartZu(edBelegart->text());
+    } catch (const Exception&) {
+    }
+    // The archive writes the chosen document's barcode into the field.
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"),
+                                       {QVariant::fromValue<QObject*>(edExtBelegnummer),
+                                        art ? art->LBelegarchBelegarten().trimmed() : QString(),
+                                        art ? bool(art->fBelegarchBelMultiUse) : false});
+}
+
+void TfmBuchenD::edExtBelegnummerExit(Qt::FocusReason grund)
+{
+    if (DoReset || grund != Qt::TabFocusReason || !edExtBelegnummer->text().trimmed().isEmpty())
+        return;
+    std::unique_ptr<TBelegart> art;
+    try {
+        art = BelegartZu(edBelegart->text());
+    } catch (const Exception&) {
+    }
+    if (!IstBelegarchivZwingend(art.get()))
+        return;
+    edExtBelegnummerSelect();
+    FokusZurueck(edExtBelegnummer);
+}
+
+void TfmBuchenD::btShowBelegClick()
+{
+    const QString nr = edExtBelegnummer->text().trimmed();
+    if (nr.isEmpty()) {
+        QxrLib::InfoMeldung(QStringLiteral("Es wurde kein Beleg ausgewählt."));
+        return;
+    }
+    if (glbVOZeraMgr().Aktiv()) {
+        TVOZeraMgrFileHLP hlp(glbVOZeraMgr());
+        hlp.ShowBeleg(nr, true);
+        return;
+    }
+    // Only a user allowed to see booked documents sees those already assigned.
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const bool nurNichtZugeordnete = !(benutzer && bool(benutzer->fBelegarchiv));
+    try {
+        const QVariant gezeigt =
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {nr, nurNichtZugeordnete});
+        if (gezeigt.isValid() && !gezeigt.toBool())
+            QxrLib::FehlerMeldung(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."));
+    } catch (...) {
+        // The archive's browser is not left on a document it could not show.
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {QStringLiteral("-")});
+        throw;
+    }
+}

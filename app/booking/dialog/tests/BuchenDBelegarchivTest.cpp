@@ -1,0 +1,235 @@
+// The external document number of the booking dialog with the document archive attached: a
+// document type that requires an archive document colours the field, the save refuses the
+// voucher without one, leaving the empty field forward asks the archive for a choice, and the
+// button shows the chosen document in the archive with the user's right.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
+
+#include <QtWidgets/QToolTip>
+
+class BuchenDBelegarchiv : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        glbBelegArchivAktiv = true;
+        archivArt = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+            r.fCode = 4;
+            r.SBezeichnung(QStringLiteral("ER"));
+            r.SBelegarchivModus_Nr(bamMit);
+            r.SBelegarchBelegarten(QStringLiteral("ER;EG"));
+            r.fBelegarchBelMultiUse = true;
+        })->fID;
+        archivFunktion(QStringLiteral("PPShowBelegeAuswahl"), [this](const QVariantList& p, QVariant&) {
+            auswahlParameter = p;
+            if (auto* feld = qobject_cast<QLineEdit*>(p.value(0).value<QObject*>()))
+                feld->setText(auswahlBarcode);
+        });
+        archivFunktion(QStringLiteral("PPDokumentAnzeigen"), [this](const QVariantList& p, QVariant& result) {
+            anzeigen << p;
+            if (anzeigenFehler && p.value(0).toString() != QStringLiteral("-"))
+                throw Exception(QStringLiteral("Archiv nicht erreichbar"));
+            result = anzeigenErlaubt;
+        });
+    }
+    void TearDown() override
+    {
+        glbBelegArchivAktiv = false;
+        BuchenD::TearDown();
+    }
+    void archivFunktion(const QString& name, std::function<void(const QVariantList&, QVariant&)> fn)
+    {
+        TCustomActionExItm* item = archivPlugin.AddAction();
+        item->SetName(name);
+        item->SetPublicFunction(std::move(fn));
+    }
+    // Date, type and number typed: the focus stands in the external number.
+    void archivBisExtNummer(const char* art)
+    {
+        for (const char* t : {"15032024", art, "B1"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
+    }
+    void archivShiftTab()
+    {
+        QWindow* handle = dialog->windowHandle();
+        qt_handleKeyEvent(handle, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+        qt_handleKeyEvent(handle, QEvent::KeyRelease, Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    TCustomActionListEx archivPlugin;
+    int32_t archivArt = 0;
+    QVariantList auswahlParameter;
+    QString auswahlBarcode;
+    QList<QVariantList> anzeigen;
+    bool anzeigenErlaubt = true;
+    bool anzeigenFehler = false;
+};
+
+TEST_F(BuchenDBelegarchiv, ATypeRequiringADocumentIsMarkedAndRefusedWithoutOne)
+{
+    const QString hinweis = QStringLiteral("Bei der Belegart [ER] muß zwingend ein Beleg im Belegarchiv angegeben werden.");
+    oeffnen();
+    const QColor normal = dialog->edExtBelegnummer->palette().color(QPalette::Base);
+    archivBisExtNummer("4");
+    EXPECT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), TfmBuchenD::FarbeBelegZwingend());
+    EXPECT_EQ(dialog->edExtBelegnummer->toolTip(), hinweis);
+
+    // Reached by click, the empty field is passed without a choice; the save refuses it.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    EXPECT_TRUE(auswahlParameter.isEmpty());
+    ui.services.ExpectMessage(hinweis, mrOk);
+    for (const char* t : {"2800", "4000", "100", "Ware"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+
+    // With a document the voucher is booked and keeps it.
+    QTest::mouseClick(dialog->edExtBelegnummer, Qt::LeftButton);
+    buchenDTippen(dialog, QStringLiteral("ER12"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER12"));
+
+    // Another type: the field is plain again.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    archivBisExtNummer("1");
+    EXPECT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), normal);
+    EXPECT_TRUE(dialog->edExtBelegnummer->toolTip().isEmpty());
+}
+
+TEST_F(BuchenDBelegarchiv, WithoutAnArchiveTheTypeRequiresNothingAtSaving)
+{
+    glbBelegArchivAktiv = false;
+    oeffnen();
+    archivBisExtNummer("4");
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    for (const char* t : {"2800", "4000", "100", "Ware", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+}
+
+TEST_F(BuchenDBelegarchiv, LeavingTheEmptyFieldForwardAsksTheArchiveForADocument)
+{
+    oeffnen();
+    archivBisExtNummer("4");
+    // Nothing chosen: the bookkeeper stays in the field.
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(auswahlParameter.size(), 3);
+    EXPECT_EQ(auswahlParameter.value(0).value<QObject*>(), dialog->edExtBelegnummer);
+    EXPECT_EQ(auswahlParameter.value(1).toString(), QStringLiteral("ER;EG"));
+    EXPECT_TRUE(auswahlParameter.value(2).toBool());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
+
+    // Backwards the field is left alone.
+    auswahlParameter.clear();
+    archivShiftTab();
+    EXPECT_TRUE(auswahlParameter.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegnummer);
+
+    // A document chosen stands in the field; it stays the bookkeeper's to go on.
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
+    auswahlBarcode = QStringLiteral("ER7");
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER7"));
+    auswahlParameter.clear();
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_TRUE(auswahlParameter.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll);
+
+    // A type without the requirement asks nothing.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    archivBisExtNummer("1");
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_TRUE(auswahlParameter.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll);
+}
+
+TEST_F(BuchenDBelegarchiv, TheButtonShowsTheDocumentInTheArchiveWithTheUsersRight)
+{
+    oeffnen();
+    // Without a document there is nothing to show.
+    ui.services.ExpectMessage(QStringLiteral("Es wurde kein Beleg ausgewählt."), mrOk);
+    QTest::mouseClick(dialog->btShowBeleg, Qt::LeftButton);
+    EXPECT_TRUE(anzeigen.isEmpty());
+
+    dialog->edExtBelegnummer->setText(QStringLiteral("ER5"));
+    // The user may not see booked documents: only those not yet assigned are asked for.
+    QTest::mouseClick(dialog->btShowBeleg, Qt::LeftButton);
+    ASSERT_EQ(anzeigen.size(), 1);
+    EXPECT_EQ(anzeigen[0].value(0).toString(), QStringLiteral("ER5"));
+    EXPECT_TRUE(anzeigen[0].value(1).toBool());
+
+    anzeigenErlaubt = false;
+    ui.services.ExpectMessage(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mrOk);
+    QTest::mouseClick(dialog->btShowBeleg, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // A failing archive is left showing no document, and the failure is reported.
+    anzeigen.clear();
+    anzeigenFehler = true;
+    ui.services.ExpectMessage(QStringLiteral("Archiv nicht erreichbar"), mrOk);
+    QTest::mouseClick(dialog->btShowBeleg, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(anzeigen.size(), 2);
+    EXPECT_EQ(anzeigen[1].value(0).toString(), QStringLiteral("-"));
+}
+
+TEST_F(BuchenDBelegarchiv, TheListShowsTheDocumentOfTheSelectedVoucher)
+{
+    belegGespeichert("R1", {{bank, erloes, "10"}}, -1, [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER9")); });
+    belegGespeichert("R2", {{bank, erloes, "20"}});
+    oeffnen();
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 2);
+    const auto waehlen = [&](int zeile) {
+        QTreeWidgetItem* item = lv->topLevelItem(zeile);
+        lv->scrollToItem(item);
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(item).center());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), lv);
+    };
+    const auto angeboten = [&] {
+        dialog->pmDetail->popup(dialog->mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        const bool an = dialog->Beleganzeigen1->isVisible() && dialog->Beleganzeigen1->isEnabled();
+        dialog->pmDetail->close();
+        QApplication::processEvents();
+        return an;
+    };
+    EXPECT_FALSE(angeboten()) << "only over the list";
+    waehlen(0);
+    EXPECT_TRUE(angeboten());
+    dialog->Beleganzeigen1->trigger();
+    ASSERT_EQ(anzeigen.size(), 1);
+    EXPECT_EQ(anzeigen[0].value(0).toString(), QStringLiteral("ER9"));
+
+    waehlen(1);
+    ui.services.ExpectMessage(QStringLiteral("Der ausgewählten Buchungszeile ist kein Beleg zugeordnet."), mrOk);
+    dialog->Beleganzeigen1->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(anzeigen.size(), 1);
+
+    // Without an archive the item is not there.
+    glbBelegArchivAktiv = false;
+    waehlen(0);
+    EXPECT_FALSE(angeboten());
+}
