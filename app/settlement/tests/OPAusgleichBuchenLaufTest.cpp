@@ -359,3 +359,28 @@ TEST_F(OPAusgleichLaufFix, TheMainVoucherTakesTheLatestReturnPeriodOfItsTaxOffic
     }
     EXPECT_TRUE(hauptJH->LUVABereitsAusgewaehlt());
 }
+
+TEST_F(OPAusgleichLaufFix, FromTwentyItemsBesideTheMainOneTheRunRebooks)
+{
+    const int32_t haupt = op(kundeKto, "Z1", datum(2024, 3, 5), [](TOPHeader& o) { o.SArt_Nr(opZahlung); });
+    bew(haupt, Bew(C("-300"), bvZahlung, opBildung, zsGebucht, "Z1", datum(2024, 3, 5)));
+    std::vector<int32_t> posten;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray nr = "R" + QByteArray::number(500 + i);
+        posten.push_back(op(kundeKto, nr.constData(), datum(2024, 3, 1)));
+        bew(posten.back(), Bew(C("10"), bvOhneZahlung, opBildung, zsGebucht, nr.constData()));
+    }
+    auto opz = hauptAusgleich(haupt);
+    auto zehn = betrag("10");
+    for (size_t i = 0; i < posten.size(); ++i) {
+        TOPBerechnungItem* e = laufEintrag(*opz, posten[i]);
+        ASSERT_NE(e, nullptr);
+        e->SZahlbetrag(&zehn);
+        e->SInZahlungsvorschlag(true);
+        // The main item counts among the selected ones but not towards the limit.
+        EXPECT_EQ(opz->MitUmbuchung(), i + 1 >= 20) << i;
+    }
+    EXPECT_THROW(opz->ErstelleBuchungen(false, false), Exception);
+    for (int32_t id : posten)
+        EXPECT_TRUE(laufZahlungen(id).empty());
+}

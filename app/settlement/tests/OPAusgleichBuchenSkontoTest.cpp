@@ -299,3 +299,62 @@ TEST_F(OPAusgleichSkontoFix, AnOverpaymentGoesToTheOverpaymentAccountWithItsOwnT
     EXPECT_EQ(skontoOPBewegung(id).first, C("5"));
     EXPECT_TRUE(skontoBezahlt(id));
 }
+
+TEST_F(OPAusgleichSkontoFix, ADiscountWithVATButNoReturnPeriodIsRefusedInsteadOfPeriodZero)
+{
+    skontoKontoSetzen(skontoSach);
+    // An invoice whose revenue carries output tax at 20 %, written as it stands in the books.
+    auto kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+        h.SJournalart_Nr(jaFibu);
+        h.fBelegart_ID = rechnungArt;
+        h.fBuchungsjahr_ID = j2024;
+        h.SBelegnummer_Alt(QStringLiteral("R1"));
+        h.SBelegdatum(datum(2024, 3, 1));
+    });
+    auto zeile = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+        z.fJouHead_ID = kopf->fID;
+        z.finSplitt_Nummer = 1;
+        z.fhauptZeileSort = 1;
+    });
+    auto bewegung = [&](int32_t kto, bool soll, const char* netto, const char* mwst, bool mitSteuer) {
+        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+            k.fJouHead_ID = kopf->fID;
+            k.fJouZeile_ID = zeile->fID;
+            k.fKonto_ID = kto;
+            k.fSollbuchung = soll;
+            k.SBuchungstyp_Nr(btHaupt);
+            k.fWaehrung_1_ID = eur;
+            k.SWaehrung_Auto_Nr(aeNicht);
+            k.SBetragstyp_Nr(btBrutto);
+            k.fNetto_KB = k.fNetto_KB_Euro = k.fNetto_KB_Fremd = C(netto);
+            k.fMwst_KB = k.fMwst_KB_Euro = k.fMwst_KB_Fremd = C(mwst);
+            k.SBelegdatum(datum(2024, 3, 1));
+            if (mitSteuer) {
+                k.SMwst_Art_Nr(maUmsatzsteuer);
+                k.fMwst_Prozent = C("20");
+            }
+        })->fID;
+    };
+    const int32_t kundeKB = bewegung(kundeKto, true, "120", "0", false);
+    bewegung(erloes, false, "100", "20", true);
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1));
+    {
+        TOPBewegung m;
+        bewFuellen(m, id, Bew(C("120")));
+        m.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+        m.fKontoBew_ID = kundeKB;
+        gebucht([&] { m.GetPB()->Insert(); });
+    }
+    auto opz = skontoAusgleich(id, "110", "10", "Z1");
+
+    try {
+        opz->ErstelleBuchungen(false, false);
+        ADD_FAILURE() << "posted the discount's tax without a return period";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("keine UVA-Periode"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_TRUE(skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto")).empty());
+    EXPECT_EQ(skontoOPBewegung(id).first, Currency(999999));
+    EXPECT_FALSE(skontoBezahlt(id));
+}
