@@ -168,6 +168,21 @@ protected:
         return o.fBezahlt;
     }
 
+    // The run is refused with a message containing text, and nothing of it stays.
+    void skontoAbgelehnt(TOPZusammenfuehrung& opz, int32_t id, const QString& text)
+    {
+        try {
+            opz.ErstelleBuchungen(false, false);
+            ADD_FAILURE() << "posted although refused";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(text)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_TRUE(skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto")).empty());
+        EXPECT_EQ(skontoOPBewegung(id).first, Currency(999999));
+        EXPECT_FALSE(skontoBezahlt(id));
+    }
+
     int32_t skontoSach = 0, skontoKto = 0, bereichID = 0;
     std::unique_ptr<TKontoBewegung> zahlungKB;
 };
@@ -237,17 +252,7 @@ TEST_F(OPAusgleichSkontoFix, AnAreaWithoutDiscountAccountRefusesAndPostsNothing)
     const int32_t id = skontoRechnung("R1", {{erloes, "120"}});
     auto opz = skontoAusgleich(id, "110", "10", "Z1");
 
-    try {
-        opz->ErstelleBuchungen(false, false);
-        ADD_FAILURE() << "posted without a discount account";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Skontokonto in "))) << e.Message().toStdString();
-    }
-
-    EXPECT_FALSE(TransactionActive());
-    EXPECT_TRUE(skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto")).empty());
-    EXPECT_EQ(skontoOPBewegung(id).first, Currency(999999));
-    EXPECT_FALSE(skontoBezahlt(id));
+    skontoAbgelehnt(*opz, id, QStringLiteral("Skontokonto in "));
 }
 
 TEST_F(OPAusgleichSkontoFix, NetAndTaxFollowThePostingType)
@@ -347,14 +352,5 @@ TEST_F(OPAusgleichSkontoFix, ADiscountWithVATButNoReturnPeriodIsRefusedInsteadOf
     }
     auto opz = skontoAusgleich(id, "110", "10", "Z1");
 
-    try {
-        opz->ErstelleBuchungen(false, false);
-        ADD_FAILURE() << "posted the discount's tax without a return period";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("keine UVA-Periode"))) << e.Message().toStdString();
-    }
-    EXPECT_FALSE(TransactionActive());
-    EXPECT_TRUE(skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto")).empty());
-    EXPECT_EQ(skontoOPBewegung(id).first, Currency(999999));
-    EXPECT_FALSE(skontoBezahlt(id));
+    skontoAbgelehnt(*opz, id, QStringLiteral("keine UVA-Periode"));
 }
