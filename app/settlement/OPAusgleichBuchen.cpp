@@ -164,8 +164,6 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
     auto nochNicht = [](const char* was) {
         throw Exception(QStringLiteral("%1 können noch nicht gebucht werden.").arg(QString::fromUtf8(was)));
     };
-    if (FNeuerOP)
-        nochNicht("Neue offene Posten aus dem OP-Ausgleich");
     if (QuickUmbOPH && mitSkonto)
         nochNicht("Umgebuchte Skonti");
     if (mitZahlung) {
@@ -186,8 +184,16 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
     }
 
     FBereitsGebucht = true;
+    bool neuAngelegt = false;
     try {
         RunInTransaction([&] {
+            // A new item of the settlement is stored first; its movements follow.
+            if (FNeuerOP && LOPHeader() && LOPHeader()->fID == 0) {
+                LOPHeader()->GetPB()->Insert();
+                if (LOPHeader()->GetPB()->status() != 0)
+                    throw Exception(QStringLiteral("Der neue offene Posten kann nicht gespeichert werden."));
+                neuAngelegt = true;
+            }
             if (!istHaupt && !mitZahlung && !mitSkonto && !opbNichtNull(FKursDiff.get()))
                 return;
             // The discount's journal lines; their personal side names the discount movement.
@@ -223,6 +229,9 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
         });
     } catch (...) {
         FBereitsGebucht = false;
+        // The insert was taken back: a later attempt must store the item again.
+        if (neuAngelegt && LOPHeader())
+            LOPHeader()->fID = 0;
         throw;
     }
 }

@@ -134,11 +134,11 @@ public:
     // Id of the last payment movement written for this item (0: none yet).
     int32_t LLezteOPBID() const { return LezteOPBID; }
     // Creates every posting of the item for its payment, discount and exchange difference in
-    // one transaction (nested in the settlement's): the discount's journal lines, then the
-    // open-item movements of the item and of the main item. An item posted already shows the
-    // internal error and posts nothing. Postings not built yet (income/expense lines at payment,
-    // offsetting, on-account and cash-basis tax, a new item, a rebooked discount) are refused
-    // before anything is written.
+    // one transaction (nested in the settlement's): a new item is stored, the discount's journal
+    // lines written, then the open-item movements of the item and of the main item. An item
+    // posted already shows the internal error and posts nothing. Postings not built yet
+    // (income/expense lines at payment, offsetting, on-account and cash-basis tax, a rebooked
+    // discount) are refused before anything is written.
     void ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeader* QuickUmbOPH);
     // The discount split with the accounts the discount goes to (built once): each row on its
     // own account or on the area's discount (overpayment) account as the area's settings say.

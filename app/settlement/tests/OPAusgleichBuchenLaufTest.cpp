@@ -82,21 +82,22 @@ protected:
         return nullptr;
     }
 
-    // The payment movements of an item: (amount, account movement, rebooked-from movement).
+    // The payment movements of an item (mitBildung: its origin too): amount, account movement,
+    // rebooked-from movement.
     struct LaufZahlung {
         int32_t id;
         Currency betrag;
         int32_t kontoBew;
         int32_t umbuchung;
     };
-    std::vector<LaufZahlung> laufZahlungen(int32_t ophID)
+    std::vector<LaufZahlung> laufZahlungen(int32_t ophID, bool mitBildung = false)
     {
         std::vector<LaufZahlung> r;
         TBaseOPBewegung b;
         b.GetPB()->SetStatusFilter({4, 9});
         b.SetKeyKonto(ophID, 0, 0);
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID; b.GetPB()->Next())
-            if (b.LOP_Bearbeitung_Nr() != opBildung)
+            if (mitBildung || b.LOP_Bearbeitung_Nr() != opBildung)
                 r.push_back({int32_t(b.fID), Currency(b.fBetrag), int32_t(b.fKontoBew_ID), int32_t(b.fUmbuchungs_OPBew_ID)});
         return r;
     }
@@ -383,4 +384,48 @@ TEST_F(OPAusgleichLaufFix, FromTwentyItemsBesideTheMainOneTheRunRebooks)
     EXPECT_THROW(opz->ErstelleBuchungen(false, false), Exception);
     for (int32_t id : posten)
         EXPECT_TRUE(laufZahlungen(id).empty());
+}
+
+TEST_F(OPAusgleichLaufFix, ANewItemForTheRestIsStoredWithItsPaymentAndAgainAfterAFailure)
+{
+    std::unique_ptr<TKontoBewegung> r1;
+    const int32_t rechnung = offenerOP(r1);
+    auto zahlung = buchen(bank, kundeKto, "150", zahlungArt, "Z1", datum(2024, 4, 2));
+    auto opz = laufMitZahlung(*zahlung, {{rechnung, "120"}});
+    TOPHeader kopf;
+    kopf.Init();
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, kundeKto));
+    kopf.SKonto(&konto);
+    kopf.SOP_Nummer(QStringLiteral("N1"));
+    kopf.SOP_Datum(datum(2024, 4, 2));
+    kopf.fWaehrung_ID = eur;
+    TOPBerechnungItem* neu = opz->AddNeuenOP(&kopf);
+    ASSERT_NE(neu, nullptr);
+    auto rest = betrag("30");
+    neu->SZahlbetrag(&rest);
+    neu->SInZahlungsvorschlag(true);
+    ASSERT_EQ(pri(opz->LRestBetrag()), C("0"));
+
+    // A failed first attempt stores nothing; the next one stores the item again.
+    schreibFehlerBei(1);
+    EXPECT_THROW(opz->ErstelleBuchungen(false, false), std::runtime_error);
+    GetDBChangeMgr()->RemoveInterface(schreibFehler);
+    schreibFehler.reset();
+    EXPECT_EQ(int32_t(neu->LOPHeader()->fID), 0);
+
+    opz->ErstelleBuchungen(false, false);
+
+    const int32_t neuID = neu->LOPHeader()->fID;
+    ASSERT_NE(neuID, 0);
+    TOPHeader gespeichert;
+    ASSERT_TRUE(lies(gespeichert, neuID));
+    EXPECT_EQ(gespeichert.LOP_Nummer(), QStringLiteral("N1"));
+    // The payment is the new item's first movement: it stands as its origin.
+    const auto z = laufZahlungen(neuID, true);
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0].betrag, C("-30"));
+    EXPECT_EQ(z[0].kontoBew, int32_t(zahlung->fID));
+    EXPECT_FALSE(gespeichert.fBezahlt);
+    EXPECT_TRUE(laufBezahlt(rechnung));
 }
