@@ -123,6 +123,16 @@ public:
     // confirm the warnings the settlement ends silently.
     void Validate(TOPBerechnungItem* one);
 
+    // Posts the settlement in one transaction: every selected entry (offsetting entries first)
+    // creates its postings, and with restIstNull a remaining amount is booked as an exchange
+    // difference. A failure takes everything back and leaves no entry marked as posted. Runs
+    // that need a rebooking over the personal account, foreign-currency entries and entries
+    // posted through a reverse settlement are refused until their postings exist.
+    void ErstelleBuchungen(bool restIstNull, bool isRev);
+    int LAnzahlSchonGebucht() const { return FAnzahlSchonGebucht; }
+    // Whether the run works with a rebooking over the personal account.
+    bool MitUmbuchung() const;
+
     // Writes the settlement to the log: "OPZ - " with the main item (or "kein HauptOP"), the
     // entries, and "OPZ - ENDE".
     void DebugPrint();
@@ -137,6 +147,10 @@ private:
     void hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter);
     bool schonGelistet(int32_t id) const;
     void restNeuBerechnen();
+    // The main entry's voucher takes the latest VAT-return period of the selected entries of its
+    // tax office, for all four roles.
+    void hauptUVAAngleichen();
+    void restAlsKursdifferenz();
 
     std::unique_ptr<TKontoBewegung> fZahlungsKB;
     std::unique_ptr<TOPHeader> fHauptOP;
@@ -161,6 +175,8 @@ private:
     bool FAutoOPBerechnet = false;
     TOPZahlenEvent FOnOPZahlen;
     bool FClassicMode = false;
+    bool frestIstNull = false;
+    int FAnzahlSchonGebucht = 0;
     std::unique_ptr<TBaseJournalHeader> fBuchungsJH;
     std::unique_ptr<TOPBerechnungJHItem> fHauptJHItem;
 };

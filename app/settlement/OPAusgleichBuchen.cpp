@@ -1,5 +1,8 @@
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "app/services/QxrLib.h"
+#include "app/settlement/OPAusgleich.h"
+
 #include "datamodel/posting/OPUtils.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -85,4 +88,150 @@ void TOPBerechnungItem::opsErstellen(TOPHeader& OPHeader, TKontoBewegung* Zahlun
     });
     if (Result_OPB && normal)
         LezteOPBID = Result_OPB->fID;
+}
+
+namespace {
+
+// The account movement an open-item movement was written for (none: none).
+std::unique_ptr<TKontoBewegung> opbKontoBewegungVon(TOPBewegung* b)
+{
+    if (!b || b->fKontoBew_ID == 0)
+        return nullptr;
+    auto kb = std::make_unique<TKontoBewegung>();
+    if (!OPLiesID(*kb, b->fKontoBew_ID))
+        return nullptr;
+    return kb;
+}
+
+bool opbNichtNull(const TbetragRec* b) { return b && !b->CompareAllZero(); }
+
+// Re-reads an item and stores its paid state and cached sums when they changed.
+void opbBezahltNeu(TOPHeader& oph, bool mitUmgeb)
+{
+    oph.ClearCache();
+    if (!OPLiesID(oph, oph.fID))
+        throw Exception(QStringLiteral("Offener Posten %1 fehlt.").arg(oph.fID));
+    if (oph.UpdateBezahlt(mitUmgeb, false))
+        oph.GetPB()->Update();
+}
+
+} // namespace
+
+void TOPBerechnungItem::opBewegungenAusgleich(
+    TKontoBewegung* zahlungsKB, TKontoBewegung* rechnungsKB, TKontoBewegung* skontoKB, const TbetragRec* skonto)
+{
+    TOPHeader* eigen = LOPHeader();
+    if (!eigen)
+        throw Exception(QStringLiteral("Der OP-Ausgleich hat keinen offenen Posten."));
+    std::unique_ptr<TOPBewegung> zahlung;
+    opsErstellen(*eigen, zahlungsKB, skontoKB, fZahlbetrag.get(), skonto, FKursDiff.get(), rechnungsKB, true, nullptr,
+        zahlung);
+
+    TOPBerechnungItem* haupt = FOPZusammenfuehrung ? FOPZusammenfuehrung->LHauptOPItem() : nullptr;
+    if (!haupt || haupt == this || !haupt->LOPHeader())
+        return;
+    TOPHeader hauptOPH;
+    if (!OPLiesID(hauptOPH, haupt->LOPHeader()->fID))
+        throw Exception(QStringLiteral("Offener Posten %1 fehlt.").arg(haupt->LOPHeader()->fID));
+    std::unique_ptr<TOPBewegung> hauptZahlung;
+    opsErstellen(hauptOPH, zahlungsKB, nullptr, fZahlbetrag.get(), nullptr, nullptr, nullptr, false, nullptr, hauptZahlung);
+    if (hauptZahlung && zahlung) {
+        // The main item's share is the item's payment rebooked: the link lets both sides be followed.
+        hauptZahlung->fUmbuchungs_OPBew_ID = zahlung->fID;
+        hauptZahlung->GetPB()->Update();
+    }
+    opbBezahltNeu(hauptOPH, false);
+    opbBezahltNeu(*eigen, true);
+    haupt->SOPHeader(&hauptOPH);
+}
+
+void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeader* QuickUmbOPH)
+{
+    if (FBereitsGebucht) {
+        QxrLib::FehlerMeldung(QStringLiteral("Interner Fehler! Es wurde versucht den Skonto doppelt zu buchen! (N)"));
+        return;
+    }
+    TOPZusammenfuehrung* opz = FOPZusammenfuehrung;
+    if (!opz)
+        throw Exception(QStringLiteral("Der offene Posten gehört zu keinem OP-Ausgleich."));
+    TOPBerechnungItem* haupt = opz->LHauptOPItem();
+    const bool istHaupt = haupt == this;
+    const bool mitZahlung = opbNichtNull(fZahlbetrag.get());
+    const bool mitSkonto = opbNichtNull(fSkontoBetrag.get());
+
+    // Postings that do not exist yet are refused before anything is written: leaving them out
+    // would post the settlement with wrong tax or wrong balances.
+    auto nochNicht = [](const char* was) {
+        throw Exception(QStringLiteral("%1 können noch nicht gebucht werden.").arg(QString::fromUtf8(was)));
+    };
+    if (QuickUmbOPH && mitSkonto)
+        nochNicht("Umgebuchte Skonti");
+    if (mitZahlung) {
+        for (const auto& z : fOPZeileListe)
+            for (int i = 0; i < z->AufteilungCount(); ++i)
+                if (z->LAufteilung(i).LMwstVormerkKontoID() != 0)
+                    nochNicht("Einnahmen-/Ausgabenbuchungen bei Zahlung");
+    }
+    if (!istHaupt && (mitZahlung || mitSkonto || opbNichtNull(FKursDiff.get()))) {
+        if (FIstGegenverrechnung)
+            nochNicht("Gegenverrechnungen");
+        if (FistAkontoZahlung)
+            nochNicht("Steuern für Akontozahlungen");
+        const bool hauptVereinnahmt = haupt && haupt->ListVereinnahmt();
+        if ((FistVereinnahmt && (immerMitVereinnahmt || opz->LHauptHeaderArt() == ohaZahlung))
+            || (haupt && hauptVereinnahmt != FistVereinnahmt))
+            nochNicht("Steuern nach vereinnahmtem Entgelt");
+    }
+
+    FBereitsGebucht = true;
+    bool neuAngelegt = false;
+    try {
+        RunInTransaction([&] {
+            // A new item of the settlement is stored first; its movements follow.
+            if (FNeuerOP && LOPHeader() && LOPHeader()->fID == 0) {
+                LOPHeader()->GetPB()->Insert();
+                if (LOPHeader()->GetPB()->status() != 0)
+                    throw Exception(QStringLiteral("Der neue offene Posten kann nicht gespeichert werden."));
+                neuAngelegt = true;
+            }
+            if (!istHaupt && !mitZahlung && !mitSkonto && !opbNichtNull(FKursDiff.get()))
+                return;
+            // The discount's journal lines; their personal side names the discount movement.
+            std::unique_ptr<TKontoBewegung> skontoKB;
+            std::unique_ptr<TbetragRec> skonto;
+            if (mitSkonto) {
+                const bool gutschrift = opz->LHauptHeaderArt() == ohaGutschrift;
+                TOPBerechnungItem* quelle = this;
+                if (haupt && (gutschrift
+                        || (haupt->LOPHeader() && haupt->LOPHeader()->LArt_Nr() == opRechnung && LOPHeader()
+                            && LOPHeader()->LArt_Nr() != opGutschrift)))
+                    quelle = haupt;
+                auto betrag = fSkontoBetrag->CreateCopy();
+                if (!gutschrift)
+                    betrag->Multiplikation(-1.0, false);
+                ueberzahlungBestimmen();
+                ErstelleSkontoBuchungLL(betrag.get(), quelle->LGesamtListe(), -1, skontoKB);
+                skonto = fSkontoBetrag->CreateCopy();
+                if (gutschrift)
+                    skonto->Multiplikation(-1.0, false);
+            }
+            if (istHaupt)
+                return;
+            std::unique_ptr<TKontoBewegung> zahlungsSeite, rechnungsSeite;
+            TKontoBewegung* zahlungsKB = opz->LZahlungsKB();
+            if (haupt) {
+                // Settled against a main item: its origin pays, the item's own origin is the invoice.
+                zahlungsSeite = opbKontoBewegungVon(haupt->LEntstehung());
+                rechnungsSeite = opbKontoBewegungVon(LEntstehung());
+                zahlungsKB = zahlungsSeite.get();
+            }
+            opBewegungenAusgleich(zahlungsKB, rechnungsSeite.get(), skontoKB.get(), skonto.get());
+        });
+    } catch (...) {
+        FBereitsGebucht = false;
+        // The insert was taken back: a later attempt must store the item again.
+        if (neuAngelegt && LOPHeader())
+            LOPHeader()->fID = 0;
+        throw;
+    }
 }

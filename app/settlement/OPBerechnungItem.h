@@ -133,6 +133,27 @@ public:
         bool normal, TOPBewegung* BetragOPAlt, std::unique_ptr<TOPBewegung>& Result_OPB);
     // Id of the last payment movement written for this item (0: none yet).
     int32_t LLezteOPBID() const { return LezteOPBID; }
+    // Creates every posting of the item for its payment, discount and exchange difference in
+    // one transaction (nested in the settlement's): a new item is stored, the discount's journal
+    // lines written, then the open-item movements of the item and of the main item. An item
+    // posted already shows the internal error and posts nothing. Postings not built yet
+    // (income/expense lines at payment, offsetting, on-account and cash-basis tax, a rebooked
+    // discount) are refused before anything is written.
+    void ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeader* QuickUmbOPH);
+    // The discount split with the accounts the discount goes to (built once): each row on its
+    // own account or on the area's discount (overpayment) account as the area's settings say.
+    const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& LGesamtListe();
+    bool LIstUeberzahlung() const { return fIstUeberzahlung; }
+    // Posts an amount over the split rows into the item's chosen voucher: the personal side
+    // (returned in PersKB) against one line per row; bucheSteuerUndEANr -1 posts a discount.
+    void ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
+        const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& liste, int bucheSteuerUndEANr,
+        std::unique_ptr<TKontoBewegung>& PersKB);
+    // Net and tax of a discount amount at the VAT percent by the row's posting type (cents).
+    static void SkontoNettoSteuer(TItemSkontoBuchungsTyp typ, const TbetragRec& betrag, double prozent,
+        bool mitSammelkonten, TbetragRec& netto, TbetragRec& steuer);
+    bool LBereitsGebucht() const { return FBereitsGebucht; }
+    void SBereitsGebucht(bool value) { FBereitsGebucht = value; }
 
     int LOPZeilenCount() const { return int(fOPZeileListe.size()); }
     const TOPBerechnungItemOPZeile& LOPZeilen(int index) const { return *fOPZeileListe.at(size_t(index)); }
@@ -164,6 +185,13 @@ public:
     void DebugPrint();
 
 private:
+    // The open-item movements of the settled item and, with a main item, of the main item.
+    void opBewegungenAusgleich(TKontoBewegung* zahlungsKB, TKontoBewegung* rechnungsKB, TKontoBewegung* skontoKB,
+        const TbetragRec* skonto);
+    bool FBereitsGebucht = false;
+    bool fIstUeberzahlung = false, fGesamtListeGebaut = false;
+    std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>> fGesamtListe;
+    void ueberzahlungBestimmen();
     // The record in the engine's sign: the field itself, or a negated copy for an offsetting item.
     const TbetragRec* sicht(const std::unique_ptr<TbetragRec>& feld);
     void setzen(std::unique_ptr<TbetragRec>& feld, const TbetragRec* value);

@@ -41,6 +41,17 @@ public:
     TKontoBewegung* LVorbildKontobewegung() const { return FVorbildKontobewegung.get(); }
     bool LEAUebernahme() const { return FEAUebernahme; }
     QString LOrigBuchungstext() const { return FOrigBuchungstext; }
+    // A model movement of its own (a copy) for a row that has none.
+    void SVorbildKontobewegung(TKontoBewegung* value)
+    {
+        FVorbildKontobewegung = std::make_unique<TKontoBewegung>();
+        if (value)
+            value->AssignTo(FVorbildKontobewegung.get());
+    }
+    // The share of the split, set when a whole line stands in for an empty discount split.
+    void SAufteilungsFaktor(double value) { FAufteilungsFaktor = value; }
+    // The reservation account of the model movement (0: none).
+    int32_t LMwstVormerkKontoID() const { return fMwstVormerkKontoID; }
 
 private:
     friend class TOPBerechnungItemOPZeile;

@@ -11,7 +11,10 @@ void RunInTransaction(F&& body)
     try {
         body();
     } catch (...) {
-        AbortTransaction();
+        // An abort inside takes back every level at once: abort only what is still open, so
+        // the caller sees the original error.
+        if (TransactionActive())
+            AbortTransaction();
         throw;
     }
     EndTransaction();

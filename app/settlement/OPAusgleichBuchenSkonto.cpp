@@ -1,0 +1,382 @@
+// The discount of a settled open item as journal lines: the split over the invoice's counter
+// accounts, the account each row goes to, and the lines in the item's chosen voucher.
+
+#include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPBerechnungItem.h"
+
+#include "app/services/QxrLib.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/records/SSMkAccPB.h"
+
+#include <cmath>
+
+namespace {
+
+// The account row of a G/L account (0: none).
+int32_t opSkKontoVonSach(int32_t sachkontoID)
+{
+    if (sachkontoID == 0)
+        return 0;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRSachkonto(sachkontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+}
+
+// The G/L account behind an account row (none for personal accounts).
+bool opSkSachkonto(int32_t kontoID, TSachkonto& sk)
+{
+    TBaseKonto k;
+    return OPLiesID(k, kontoID) && k.LKontoart_Nr() == kaSachkonto && OPLiesID(sk, k.fSachkonto_ID);
+}
+
+// A G/L account with VAT collective accounts keeps its discount rows on itself.
+bool opSkMitSammelkonten(int32_t kontoID)
+{
+    TSachkonto sk;
+    if (!opSkSachkonto(kontoID, sk))
+        return false;
+    TBaseMwstSammelkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (s.fSachkonto_ID == sk.fID)
+            return true;
+    return false;
+}
+
+bool opSkNull(const TbetragRec* b) { return !b || b->CompareAllZero(); }
+
+} // namespace
+
+void TOPBerechnungItem::SkontoNettoSteuer(TItemSkontoBuchungsTyp typ, const TbetragRec& betrag, double prozent,
+    bool mitSammelkonten, TbetragRec& netto, TbetragRec& steuer)
+{
+    netto = betrag;
+    steuer = betrag;
+    switch (typ) {
+    case sbtNormal:
+        steuer.Multiplikation(prozent / (100.0 + prozent), true);
+        netto.Subtraktion(&steuer);
+        break;
+    case sbtErwerb:
+        // The amount is net: the tax comes on top.
+        steuer.Multiplikation(prozent / 100.0, true);
+        break;
+    case sbtNurSteuer:
+        if (mitSammelkonten && prozent != 0.0)
+            netto.Multiplikation(100.0 / prozent, true);
+        else
+            netto.SetZero();
+        break;
+    }
+}
+
+void TOPBerechnungItem::ueberzahlungBestimmen()
+{
+    const Currency skonto = fSkontoBetrag ? fSkontoBetrag->LBetragPrimaer() : Currency();
+    Currency zahlung = fZahlbetrag ? fZahlbetrag->LBetragPrimaer() : Currency();
+    if (zahlung == Currency() && FSummeOffen)
+        zahlung = FSummeOffen->LBetragPrimaer();
+    fIstUeberzahlung = (skonto <= Currency()) != (zahlung <= Currency());
+}
+
+const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& TOPBerechnungItem::LGesamtListe()
+{
+    if (fGesamtListeGebaut)
+        return fGesamtListe;
+    ueberzahlungBestimmen();
+    TOPZusammenfuehrung* opz = FOPZusammenfuehrung;
+    TBaseBereich* bereich = opz ? opz->LBereich() : nullptr;
+    TKonto eigenesKonto;
+    const bool mitKonto = LOPHeader() && OPLiesID(eigenesKonto, LOPHeader()->fKonto_ID);
+
+    std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>> liste;
+    for (auto& zeile : fOPZeileListe) {
+        TOPBewegung* haupt = zeile->LOPBew();
+        if (!haupt || Currency(haupt->fBetrag) == Currency() || zeile->LSkontierbar() == 0.0
+            || haupt->LZahlungsstatus_Nr() != zsGebucht || haupt->LBuchvorgang_Nr() == bvZahlung)
+            continue;
+        if (zeile->AufteilungCount() == 0)
+            zeile->StarteBerechnung();
+        for (int i = 0; i < zeile->AufteilungCount(); ++i) {
+            auto row = std::make_unique<TOPBerechnungItemSkontoAufteilung>(zeile.get());
+            row->copyFrom(zeile->LAufteilung(i));
+            TKontoBewegung* vorbild = row->LVorbildKontobewegung();
+            if (vorbild && vorbild->fVormerk_Konto_ID != 0) {
+                vorbild->fKonto_ID = vorbild->fVormerk_Konto_ID;
+                vorbild->fVormerk_Konto_ID = 0;
+            }
+            TBaseKonto vorbildKonto;
+            const bool mitVorbildKonto = vorbild && OPLiesID(vorbildKonto, vorbild->fKonto_ID);
+            TBaseBereichSkontoeinst* einst = mitKonto && mitVorbildKonto
+                ? eigenesKonto.GetBereichSkontoeinstFuerSachkonto(vorbildKonto.LKtonr())
+                : nullptr;
+            bool bleibt = false;
+            if (einst && (!fIstUeberzahlung || einst->fUeberzahlWieSkonto)) {
+                const TSkontoAufSammelkArt art = einst->LSkonto_auf_Sammelk_Nr();
+                bleibt = !(art != sasBuchungsjahr || LAusserhalbBJ()) || art == sasRechnung;
+            }
+            if (!bleibt) {
+                if (!bereich)
+                    throw Exception(QStringLiteral("Der OP-Ausgleich hat keinen Bereich für das Skontokonto."));
+                const bool ausgang = vorbild && vorbild->LMwst_Art_Nr() == maUmsatzsteuer;
+                int32_t ziel = 0;
+                if (fIstUeberzahlung) {
+                    ziel = opSkKontoVonSach(bereich->fUeberzahlkonto_ID);
+                    if (einst && einst->fUeberzahlkonto_ID != 0)
+                        ziel = einst->fUeberzahlkonto_ID;
+                    if (ziel == 0)
+                        throw Exception(QStringLiteral("Überzahlungskonto in ") + bereich->LBezeichnung() + QStringLiteral(" fehlt!"));
+                } else {
+                    ziel = bereich->fSkontokonto2_ID != 0 && ausgang != bool(bereich->fFuer_Kunde)
+                        ? opSkKontoVonSach(bereich->fSkontokonto2_ID)
+                        : opSkKontoVonSach(bereich->fSkontokonto_ID);
+                    if (einst) {
+                        TBaseBereich einstBereich;
+                        const bool fuerKunde = OPLiesID(einstBereich, einst->fBereich_ID) ? bool(einstBereich.fFuer_Kunde)
+                                                                                          : bool(bereich->fFuer_Kunde);
+                        if (ausgang == fuerKunde && einst->fSkontokonto_ID != 0)
+                            ziel = einst->fSkontokonto_ID;
+                        else if (ausgang != fuerKunde && einst->fSkontokonto2_ID != 0)
+                            ziel = einst->fSkontokonto2_ID;
+                    }
+                    if (ziel == 0)
+                        throw Exception(QStringLiteral("Skontokonto in ") + bereich->LBezeichnung() + QStringLiteral(" fehlt!"));
+                }
+                if (!vorbild) {
+                    // A row without a counter movement books on the chosen account alone.
+                    auto neu = std::make_unique<TKontoBewegung>();
+                    neu->Init();
+                    neu->fKonto_ID = ziel;
+                    row->SVorbildKontobewegung(neu.get());
+                    vorbild = row->LVorbildKontobewegung();
+                } else if (!opSkMitSammelkonten(vorbild->fKonto_ID)) {
+                    vorbild->fKonto_ID = ziel;
+                    if (fIstUeberzahlung) {
+                        TSachkonto sk;
+                        if (opSkSachkonto(ziel, sk) && sk.LMwst_Art_Nr() == maKeine) {
+                            vorbild->SMwst_Art_Nr(maKeine);
+                            vorbild->fMwst_Hausf_ID = 0;
+                            vorbild->fUVA_Detail_ID = 0;
+                            vorbild->fMwst_Prozent = Currency();
+                        }
+                    }
+                }
+            }
+            if (row->LInitFromSammelkonto()) {
+                // Taking VAT data from an account's master data is not built: refuse rather than
+                // post the discount without the tax the account asks for.
+                TSachkonto sk;
+                if (vorbild && opSkSachkonto(vorbild->fKonto_ID, sk) && sk.LMwst_Art_Nr() != maKeine)
+                    throw Exception(QStringLiteral("Skonto auf ein Konto mit Steuervorgabe ohne Rechnungszeile kann noch nicht gebucht werden."));
+            }
+            bool vereint = false;
+            for (auto it = liste.begin(); it != liste.end(); ++it) {
+                if (!(*it)->equals(*row))
+                    continue;
+                (*it)->AddAufteilung(*row);
+                if ((*it)->LAufteilungsFaktor() == 0.0)
+                    liste.erase(it);
+                vereint = true;
+                break;
+            }
+            if (!vereint && row->LAufteilungsFaktor() != 0.0)
+                liste.push_back(std::move(row));
+        }
+    }
+    if (liste.empty() && !opSkNull(fSkontoBetrag.get()) && !fOPZeileListe.empty()
+        && fOPZeileListe.front()->AufteilungCount() > 0) {
+        TOPBerechnungItemOPZeile& erste = *fOPZeileListe.front();
+        auto row = std::make_unique<TOPBerechnungItemSkontoAufteilung>(&erste);
+        row->copyFrom(erste.LAufteilung(0));
+        row->SAufteilungsFaktor(erste.LKBBetrag().LBetragPrimaer().ToDouble());
+        if (row->LAufteilungsFaktor() != 0.0)
+            liste.push_back(std::move(row));
+    }
+    fGesamtListe = std::move(liste);
+    fGesamtListeGebaut = true;
+    return fGesamtListe;
+}
+
+void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
+    const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& liste, int bucheSteuerUndEANr,
+    std::unique_ptr<TKontoBewegung>& PersKB)
+{
+    PersKB.reset();
+    if (liste.empty() || !SkontoBetrag)
+        return;
+    if (bucheSteuerUndEANr != -1)
+        throw Exception(QStringLiteral("Einnahmen-/Ausgabenbuchungen bei Zahlung können noch nicht gebucht werden."));
+    TOPHeader* oph = LOPHeader();
+    TOPBerechnungJHItem* jhItem = LSelectedJH();
+    if (!oph || !jhItem || !jhItem->LJournalHeader())
+        throw Exception(QStringLiteral("Für die Skontobuchung ist kein Beleg ausgewählt."));
+
+    RunInTransaction([&] {
+        // The personal side: the opposite of the item's origin on its account.
+        TKontoBewegung* ursprung = nullptr;
+        std::unique_ptr<TKontoBewegung> ursprungKB;
+        for (int pass = 0; pass < 2 && !ursprungKB; ++pass)
+            for (auto& z : fOPZeileListe) {
+                TOPBewegung* b = z->LOPBew();
+                if (!b || b->fKontoBew_ID == 0 || (pass == 0 && b->LBuchvorgang_Nr() != bvOhneZahlung))
+                    continue;
+                auto kb = std::make_unique<TKontoBewegung>();
+                if (OPLiesID(*kb, b->fKontoBew_ID)) {
+                    ursprungKB = std::move(kb);
+                    break;
+                }
+            }
+        ursprung = ursprungKB.get();
+        TKonto konto;
+        if (!OPLiesID(konto, oph->fKonto_ID))
+            throw Exception(QStringLiteral("Das Konto des offenen Postens fehlt."));
+        auto pers = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+        pers->Init();
+        pers->fKonto_ID = oph->fKonto_ID;
+        pers->fWaehrung_1_ID = SkontoBetrag->LWaehrungPrimaer() ? SkontoBetrag->LWaehrungPrimaer()->ID : 0;
+        pers->SWaehrung_Auto_Nr(aeNicht);
+        pers->SBetragstyp_Nr(btBrutto);
+        pers->fSollbuchung = ursprung ? !bool(ursprung->fSollbuchung) : konto.LKontoart_Nr() != kaLieferantenkonto;
+        {
+            TKontoBewegung vz;
+            pers->AssignTo(&vz);
+            const double vorzeichen = double(vz.LOPVorzeichen());
+            TbetragRec persBetrag(*SkontoBetrag);
+            persBetrag.Multiplikation(vorzeichen, false);
+            persBetrag.SaveToRecord(*pers, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+        }
+        TbetragRec gesamt;
+        gesamt.ReadFromRecord(*pers, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+
+        // The chosen voucher: a prepared one is stored now.
+        TJournalHeader kopf;
+        jhItem->LJournalHeader()->AssignTo(&kopf);
+        TDateTime belegdatum = kopf.LBelegdatum();
+        auto bj = TBuchungsjahr::CreateByDate(belegdatum);
+        if (!bj)
+            throw EValidationViolation(QStringLiteral("Kein Buchungsjahr zum Belegdatum der Skontobuchung vorhanden!"));
+        kopf.fBuchungsjahr_ID = bj->fID;
+        if (jhItem->LNeuanlage()) {
+            kopf.fID = 0;
+            kopf.SQuelle(QStringLiteral("OP-Zus. Skonto."));
+            kopf.GetPB()->Insert();
+            if (kopf.GetPB()->status() != 0)
+                throw Exception(QStringLiteral("Der Beleg der Skontobuchung kann nicht gespeichert werden."));
+            jhItem->SJournalHeader(&kopf);
+            jhItem->SNeuanlage(false);
+        } else if (!OPLiesID(kopf, jhItem->LJournalHeader()->fID)) {
+            throw Exception(QStringLiteral("Der Beleg der Skontobuchung fehlt."));
+        }
+        if (jhItem->LUVA() && jhItem->LUVA()->fGedruckt)
+            jhItem->MarkiereUVABerichtigung(1);
+
+        const int32_t split = kopf.LastInSplitNr() + 1;
+        int32_t sort = kopf.LastHauptZeileSort() + 1;
+        if (TKontoBewegung* zahlungsKB = FOPZusammenfuehrung ? FOPZusammenfuehrung->LZahlungsKB() : nullptr) {
+            TBaseJournalZeile zz;
+            if (zahlungsKB->fJouHead_ID == kopf.fID && OPLiesID(zz, zahlungsKB->fJouZeile_ID))
+                sort = zz.fhauptZeileSort;
+        }
+        const QString text = fIstUeberzahlung ? QStringLiteral("autom. Überzahlung") : QStringLiteral("autom. Skonto");
+        auto neueZeile = [&](Currency prozent) {
+            auto z = std::make_unique<TJournalZeile>();
+            z->Init();
+            z->SJournal_Header(&kopf);
+            z->SJournalart_Nr(jaFibu);
+            z->fhauptZeileSort = sort;
+            z->finSplitt_Nummer = int16_t(split);
+            z->SUST_Entrichtdatum(kopf.LBelegdatum());
+            z->SBuchungstext(text);
+            z->fMwst_Prozent = prozent;
+            return z;
+        };
+        auto seitenHinzu = [&](TJournalZeile& z, TBaseKontoBewegung* a, TBaseKontoBewegung* b) {
+            // a stands on the personal side, b on the other.
+            if (pers->fSollbuchung)
+                z.DoAdd(a, b, true);
+            else
+                z.DoAdd(b, a, true);
+        };
+
+        double faktorSumme = 0;
+        for (const auto& r : liste)
+            faktorSumme += r->LAufteilungsFaktor();
+        const bool einzeln = liste.size() == 1;
+        if (!einzeln) {
+            auto z = neueZeile(Currency());
+            seitenHinzu(*z, pers.get(), nullptr);
+        }
+        TbetragRec rest(gesamt);
+        for (size_t i = 0; i < liste.size(); ++i) {
+            const TOPBerechnungItemSkontoAufteilung& row = *liste[i];
+            TKontoBewegung* vorbild = row.LVorbildKontobewegung();
+            TbetragRec anteil(gesamt);
+            if (i + 1 == liste.size() || faktorSumme == 0.0)
+                anteil = rest;
+            else
+                anteil.Multiplikation(row.LAufteilungsFaktor() / faktorSumme, true);
+            rest.Subtraktion(&anteil);
+            const double prozent = vorbild ? Currency(vorbild->fMwst_Prozent).ToDouble() : 0.0;
+            TbetragRec netto, steuer;
+            SkontoNettoSteuer(row.LSkontoBuchungsTyp(), anteil, prozent, vorbild && opSkMitSammelkonten(vorbild->fKonto_ID),
+                netto, steuer);
+            if (netto.CompareAllZero() && steuer.CompareAllZero())
+                continue;
+            auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+            m->Init();
+            m->fKonto_ID = vorbild ? vorbild->fKonto_ID : 0;
+            m->fWaehrung_1_ID = pers->fWaehrung_1_ID;
+            m->SWaehrung_Auto_Nr(aeNicht);
+            m->SBetragstyp_Nr(btBrutto);
+            if (vorbild && vorbild->LMwst_Art_Nr() != maKeine) {
+                m->fMwst_Hausf_ID = vorbild->fMwst_Hausf_ID;
+                m->SMwst_Art_Nr(vorbild->LMwst_Art_Nr());
+                m->fMwst_Bereich_ID = vorbild->fMwst_Bereich_ID;
+                m->fUVA_Detail_ID = vorbild->fUVA_Detail_ID;
+                m->fMwst_Nation_ID = vorbild->fMwst_Nation_ID;
+                m->fLI_UID_Lieferart_ID = vorbild->fLI_UID_Lieferart_ID;
+                m->fKU_UID_Lieferart_ID = vorbild->fKU_UID_Lieferart_ID;
+                m->fMitGegenUVADetail = vorbild->fMitGegenUVADetail;
+                m->SUIDNR(vorbild->LUIDNR());
+                m->fNichtVstAbzugsberch = vorbild->fNichtVstAbzugsberch;
+                // Never period 0: a voucher without a return refuses the posting.
+                m->fMwst_Periode = jhItem->MwstPeriodeFuerBuchung(1);
+            }
+            m->fOeNB_Leistungsart_ID = vorbild ? vorbild->fOeNB_Leistungsart_ID : 0;
+            m->fOeNB_Leist_Nation_ID = vorbild ? vorbild->fOeNB_Leist_Nation_ID : 0;
+            m->fOeNB_IstExport = vorbild && vorbild->fOeNB_IstExport;
+            netto.SaveToRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+            steuer.SaveToRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+            auto z = neueZeile(Currency::FromDouble(prozent));
+            if (einzeln) {
+                netto.SaveToRecord(*pers, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+                steuer.SaveToRecord(*pers, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+                seitenHinzu(*z, pers.get(), m.get());
+            } else {
+                seitenHinzu(*z, nullptr, m.get());
+            }
+        }
+        if (pers->fID == 0)
+            return;
+        auto ergebnis = std::make_unique<TKontoBewegung>();
+        if (!OPLiesID(*ergebnis, pers->fID))
+            throw Exception(QStringLiteral("Die Personenbuchung des Skontos fehlt."));
+        // The personal side must carry exactly the discount the open item records.
+        TbetragRec erwartet(*SkontoBetrag);
+        erwartet.Multiplikation(double(ergebnis->LOPVorzeichen()), false);
+        const TbetragRec* gebucht = ergebnis->LKonto_Betrag();
+        if (!gebucht || gebucht->LBetragPrimaer() != erwartet.LBetragPrimaer())
+            QxrLib::FehlerMeldung(QStringLiteral("Interner Fehler: Differenz zwischen Kontobewegung und Skonto-OPBewegung!\r\n")
+                + QStringLiteral("Kontobewegung %1, Beleg %2, %3").arg(ergebnis->fID).arg(kopf.fID).arg(oph->IdText()));
+        PersKB = std::move(ergebnis);
+    });
+}

@@ -1,0 +1,356 @@
+// The discount of a settled item as journal lines: net and tax by posting type, the discount
+// account of the customer's area (or the invoice's own accounts when the area's settings keep
+// them), the split over several revenue lines, and the discount movement on the open item.
+
+#include "app/settlement/tests/OPAusgleichFixture.h"
+
+#include "datamodel/records/DMandantKlJournalZeile.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+struct OPSkontoSteuerFall {
+    TItemSkontoBuchungsTyp typ;
+    const char* betrag;
+    double prozent;
+    bool sammelkonten;
+    const char* netto;
+    const char* steuer;
+};
+
+} // namespace
+
+class OPAusgleichSkontoFix : public OPAusgleichFixture {
+protected:
+    void SetUp() override
+    {
+        OPAusgleichFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        skontoSach = sachkonto("8800", saAufwand);
+        skontoKto = kontoVon(skontoSach);
+    }
+
+    // The customer's area with the discount account (0: none).
+    void skontoKontoSetzen(int32_t sach)
+    {
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
+        b.fSkontokonto_ID = sach;
+        gebucht([&] { b.GetPB()->Update(); });
+        bereichID = kd.fBereich_ID;
+    }
+
+    // The area's discount setting for every account.
+    void skontoAufSammelkonto(TSkontoAufSammelkArt art)
+    {
+        qktest::MandantTestDb::Insert<TBaseBereichSkontoeinst>([&](TBaseBereichSkontoeinst& r) {
+            r.fBereich_ID = bereichID;
+            r.fCode = 1;
+            r.SSkonto_auf_Sammelk_Nr(art);
+        });
+    }
+
+    // An invoice of the customer split over revenue lines (one journal line each, one split
+    // group), with its item of the total; returns the item's id.
+    int32_t skontoRechnung(const char* nr, std::initializer_list<std::pair<int32_t, const char*>> erloese)
+    {
+        Currency summe;
+        for (const auto& e : erloese)
+            summe += C(e.second);
+        int32_t kundeKB = 0;
+        gebucht([&] {
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = rechnungArt;
+            kopf.fBuchungsjahr_ID = j2024;
+            kopf.SBelegdatum(datum(2024, 3, 1));
+            kopf.SBelegnummer(QString::fromLatin1(nr));
+            kopf.GetPB()->Insert();
+            int sort = 0;
+            TJournalZeile erste;
+            erste.Init();
+            erste.SJournal_Header(&kopf);
+            erste.fhauptZeileSort = ++sort;
+            erste.finSplitt_Nummer = 1;
+            auto kunde = seite(kundeKto, summe);
+            erste.DoAdd(kunde.get(), nullptr, true);
+            kundeKB = kunde->fID;
+            for (const auto& e : erloese) {
+                TJournalZeile z;
+                z.Init();
+                z.SJournal_Header(&kopf);
+                z.fhauptZeileSort = ++sort;
+                z.finSplitt_Nummer = 1;
+                auto haben = seite(e.first, C(e.second));
+                z.DoAdd(nullptr, haben.get(), true);
+            }
+        });
+        const int32_t id = op(kundeKto, nr, datum(2024, 3, 1));
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        TKontoBewegung kb;
+        EXPECT_TRUE(OPLiesID(kb, kundeKB));
+        TbetragRec b(&weh, summe, summe, summe, aeNicht);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &kb, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+
+    // Settles the item with a payment and a discount from the bank voucher nr.
+    std::unique_ptr<TOPZusammenfuehrung> skontoAusgleich(int32_t id, const char* zahlung, const char* skonto, const char* nr)
+    {
+        zahlungKB = buchen(bank, kundeKto, zahlung, zahlungArt, nr, datum(2024, 3, 10));
+        auto opz = std::make_unique<TOPZusammenfuehrung>();
+        opz->SZahlungsKB(zahlungKB.get());
+        opz->OPListeErstellen(0, TDateTime(), nullptr);
+        for (int i = 0; i < opz->OPCount(); ++i) {
+            TOPBerechnungItem* e = opz->LOPItem(i);
+            if (int32_t(e->LOPHeader()->fID) != id)
+                continue;
+            auto z = betrag(zahlung);
+            auto s = betrag(skonto);
+            e->SZahlbetrag(&z);
+            e->SSkontoBetrag(&s);
+            e->SInZahlungsvorschlag(true);
+        }
+        EXPECT_EQ(opz->LAnzahlInZahlungsvorschlag(), 1);
+        return opz;
+    }
+
+    // The movements of the lines with text in the voucher kopfID: (account, debit, net, tax).
+    struct SkontoBew {
+        int32_t konto;
+        bool soll;
+        Currency netto, mwst;
+        int32_t id;
+        bool operator<(const SkontoBew& o) const { return std::tie(konto, netto) < std::tie(o.konto, o.netto); }
+    };
+    std::vector<SkontoBew> skontoBewegungen(int32_t kopfID, const QString& text)
+    {
+        std::set<int32_t> zeilen;
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (int32_t(z.fJouHead_ID) == kopfID && z.LBuchungstext() == text)
+                zeilen.insert(z.fID);
+        std::vector<SkontoBew> r;
+        TBaseKontoBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (zeilen.count(k.fJouZeile_ID) && k.LBuchungstyp_Nr() == btHaupt)
+                r.push_back({int32_t(k.fKonto_ID), bool(k.fSollbuchung), Currency(k.fNetto_KB), Currency(k.fMwst_KB), int32_t(k.fID)});
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+    // The item's discount (or overpayment) movement: (amount, account movement); amount 999999
+    // without one.
+    std::pair<Currency, int32_t> skontoOPBewegung(int32_t ophID)
+    {
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(ophID, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID; b.GetPB()->Next())
+            if (b.LBuchvorgang_Nr() == bvSkonto || b.LBuchvorgang_Nr() == bvUeberzahlung)
+                return {Currency(b.fBetrag), int32_t(b.fKontoBew_ID)};
+        return {Currency(999999), 0};
+    }
+    bool skontoBezahlt(int32_t id)
+    {
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        return o.fBezahlt;
+    }
+
+    // The run is refused with a message containing text, and nothing of it stays.
+    void skontoAbgelehnt(TOPZusammenfuehrung& opz, int32_t id, const QString& text)
+    {
+        try {
+            opz.ErstelleBuchungen(false, false);
+            ADD_FAILURE() << "posted although refused";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(text)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_TRUE(skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto")).empty());
+        EXPECT_EQ(skontoOPBewegung(id).first, Currency(999999));
+        EXPECT_FALSE(skontoBezahlt(id));
+    }
+
+    int32_t skontoSach = 0, skontoKto = 0, bereichID = 0;
+    std::unique_ptr<TKontoBewegung> zahlungKB;
+};
+
+TEST_F(OPAusgleichSkontoFix, TheDiscountGoesToTheAreasDiscountAccountAndSettlesTheItem)
+{
+    skontoKontoSetzen(skontoSach);
+    skontoAufSammelkonto(sasSammelkonto);
+    const int32_t id = skontoRechnung("R1", {{erloes, "120"}});
+    auto opz = skontoAusgleich(id, "110", "10", "Z1");
+
+    opz->ErstelleBuchungen(false, false);
+
+    const auto bew = skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto"));
+    ASSERT_EQ(bew.size(), 2u);
+    const SkontoBew& kunde = bew[0].konto == kundeKto ? bew[0] : bew[1];
+    const SkontoBew& skonto = bew[0].konto == kundeKto ? bew[1] : bew[0];
+    EXPECT_EQ(kunde.konto, kundeKto);
+    EXPECT_FALSE(kunde.soll);
+    EXPECT_EQ(kunde.netto + kunde.mwst, C("10"));
+    EXPECT_EQ(skonto.konto, skontoKto);
+    EXPECT_TRUE(skonto.soll);
+    EXPECT_EQ(skonto.netto + skonto.mwst, C("10"));
+
+    const auto [skontoBetrag, skontoKB] = skontoOPBewegung(id);
+    EXPECT_EQ(skontoBetrag, C("-10"));
+    EXPECT_EQ(skontoKB, kunde.id);
+    EXPECT_TRUE(skontoBezahlt(id));
+}
+
+TEST_F(OPAusgleichSkontoFix, ASplitInvoiceKeepsTheDiscountOnItsAccountsOrSharesTheDiscountAccount)
+{
+    skontoKontoSetzen(skontoSach);
+    const int32_t erloes2 = konto("4010", saAufwand);
+    // Within the invoice's fiscal year the discount stays on the invoice's accounts: 6.00 and
+    // exactly the rest 4.00.
+    {
+        const int32_t id = skontoRechnung("R1", {{erloes, "72"}, {erloes2, "48"}});
+        auto opz = skontoAusgleich(id, "110", "10", "Z1");
+        opz->ErstelleBuchungen(false, false);
+        const auto bew = skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto"));
+        ASSERT_EQ(bew.size(), 3u);
+        std::map<int32_t, Currency> jeKonto;
+        for (const SkontoBew& b : bew)
+            jeKonto[b.konto] += b.netto + b.mwst;
+        EXPECT_EQ(jeKonto[erloes], C("6"));
+        EXPECT_EQ(jeKonto[erloes2], C("4"));
+        EXPECT_EQ(jeKonto[kundeKto], C("10"));
+        EXPECT_EQ(skontoOPBewegung(id).first, C("-10"));
+        EXPECT_TRUE(skontoBezahlt(id));
+    }
+    // On the collective discount account both rows become one line.
+    skontoAufSammelkonto(sasSammelkonto);
+    const int32_t id = skontoRechnung("R2", {{erloes, "72"}, {erloes2, "48"}});
+    auto opz = skontoAusgleich(id, "110", "10", "Z2");
+    opz->ErstelleBuchungen(false, false);
+    const auto bew = skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto"));
+    ASSERT_EQ(bew.size(), 2u);
+    EXPECT_TRUE(bew[0].konto == skontoKto || bew[1].konto == skontoKto);
+    EXPECT_TRUE(skontoBezahlt(id));
+}
+
+TEST_F(OPAusgleichSkontoFix, AnAreaWithoutDiscountAccountRefusesAndPostsNothing)
+{
+    skontoKontoSetzen(0);
+    skontoAufSammelkonto(sasSammelkonto);
+    const int32_t id = skontoRechnung("R1", {{erloes, "120"}});
+    auto opz = skontoAusgleich(id, "110", "10", "Z1");
+
+    skontoAbgelehnt(*opz, id, QStringLiteral("Skontokonto in "));
+}
+
+TEST_F(OPAusgleichSkontoFix, NetAndTaxFollowThePostingType)
+{
+    const OPSkontoSteuerFall faelle[] = {
+        {sbtNormal, "10", 20, false, "8.33", "1.67"},
+        {sbtNormal, "-10", 20, false, "-8.33", "-1.67"},
+        {sbtNormal, "10", 0, false, "10", "0"},
+        {sbtErwerb, "10", 20, false, "10", "2"},
+        {sbtNurSteuer, "10", 20, true, "50", "10"},
+        {sbtNurSteuer, "10", 20, false, "0", "10"},
+        {sbtNurSteuer, "10", 0, true, "0", "10"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.betrag) + " " + std::to_string(int(f.typ)) + " " + std::to_string(f.prozent));
+        const Currency b = Currency::FromString(QString::fromLatin1(f.betrag));
+        TbetragRec betrag(&weh, b, b, b, aeNicht), netto, steuer;
+        TOPBerechnungItem::SkontoNettoSteuer(f.typ, betrag, f.prozent, f.sammelkonten, netto, steuer);
+        EXPECT_EQ(netto.LBetragPrimaer(), Currency::FromString(QString::fromLatin1(f.netto)));
+        EXPECT_EQ(steuer.LBetragPrimaer(), Currency::FromString(QString::fromLatin1(f.steuer)));
+    }
+}
+
+
+TEST_F(OPAusgleichSkontoFix, AnOverpaymentGoesToTheOverpaymentAccountWithItsOwnText)
+{
+    skontoKontoSetzen(skontoSach);
+    const int32_t ueberSach = sachkonto("8850", saAufwand);
+    {
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, bereichID));
+        b.fUeberzahlkonto_ID = ueberSach;
+        gebucht([&] { b.GetPB()->Update(); });
+    }
+    const int32_t id = skontoRechnung("R1", {{erloes, "100"}});
+    auto opz = skontoAusgleich(id, "105", "-5", "Z1");
+
+    opz->ErstelleBuchungen(false, false);
+
+    EXPECT_TRUE(skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Skonto")).empty());
+    const auto bew = skontoBewegungen(zahlungKB->fJouHead_ID, QStringLiteral("autom. Überzahlung"));
+    ASSERT_EQ(bew.size(), 2u);
+    // The customer is debited with the 5.00 paid too much, the overpayment account credited.
+    std::map<int32_t, Currency> wirkung;
+    for (const SkontoBew& b : bew)
+        wirkung[b.konto] += (b.netto + b.mwst) * int64_t(b.soll ? 1 : -1);
+    EXPECT_EQ(wirkung[kundeKto], C("5"));
+    EXPECT_EQ(wirkung[kontoVon(ueberSach)], C("-5"));
+    EXPECT_EQ(skontoOPBewegung(id).first, C("5"));
+    EXPECT_TRUE(skontoBezahlt(id));
+}
+
+TEST_F(OPAusgleichSkontoFix, ADiscountWithVATButNoReturnPeriodIsRefusedInsteadOfPeriodZero)
+{
+    skontoKontoSetzen(skontoSach);
+    // An invoice whose revenue carries output tax at 20 %, written as it stands in the books.
+    auto kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+        h.SJournalart_Nr(jaFibu);
+        h.fBelegart_ID = rechnungArt;
+        h.fBuchungsjahr_ID = j2024;
+        h.SBelegnummer_Alt(QStringLiteral("R1"));
+        h.SBelegdatum(datum(2024, 3, 1));
+    });
+    auto zeile = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+        z.fJouHead_ID = kopf->fID;
+        z.finSplitt_Nummer = 1;
+        z.fhauptZeileSort = 1;
+    });
+    auto bewegung = [&](int32_t kto, bool soll, const char* netto, const char* mwst, bool mitSteuer) {
+        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+            k.fJouHead_ID = kopf->fID;
+            k.fJouZeile_ID = zeile->fID;
+            k.fKonto_ID = kto;
+            k.fSollbuchung = soll;
+            k.SBuchungstyp_Nr(btHaupt);
+            k.fWaehrung_1_ID = eur;
+            k.SWaehrung_Auto_Nr(aeNicht);
+            k.SBetragstyp_Nr(btBrutto);
+            k.fNetto_KB = k.fNetto_KB_Euro = k.fNetto_KB_Fremd = C(netto);
+            k.fMwst_KB = k.fMwst_KB_Euro = k.fMwst_KB_Fremd = C(mwst);
+            k.SBelegdatum(datum(2024, 3, 1));
+            if (mitSteuer) {
+                k.SMwst_Art_Nr(maUmsatzsteuer);
+                k.fMwst_Prozent = C("20");
+            }
+        })->fID;
+    };
+    const int32_t kundeKB = bewegung(kundeKto, true, "120", "0", false);
+    bewegung(erloes, false, "100", "20", true);
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1));
+    {
+        TOPBewegung m;
+        bewFuellen(m, id, Bew(C("120")));
+        m.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+        m.fKontoBew_ID = kundeKB;
+        gebucht([&] { m.GetPB()->Insert(); });
+    }
+    auto opz = skontoAusgleich(id, "110", "10", "Z1");
+
+    skontoAbgelehnt(*opz, id, QStringLiteral("keine UVA-Periode"));
+}
