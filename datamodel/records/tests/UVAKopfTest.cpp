@@ -182,7 +182,18 @@ TEST_F(UVAKopfTest, TheWorkListTakesItemAndAccountTogether)
 
 // Amount views need the client's currencies: EUR is book and secondary currency (one euro
 // client), so returns in EUR change over automatically.
-using UVAKopfBetragTest = SaldoFixture;
+class UVAKopfBetragTest : public SaldoFixture {
+protected:
+    // A return in US dollars, never changed over.
+    void uvaInDollar(TUVA& u)
+    {
+        u.Init();
+        u.fWaehrung_1_ID = usd;
+        u.SWaehrung_Auto_Nr(aeNicht);
+        dollar = WehForBetragRec(usd)->Daten();
+    }
+    TWaehrungDaten dollar;
+};
 
 TEST_F(UVAKopfBetragTest, AmountGroupsAreWrittenAndViewedByChangeover)
 {
@@ -220,10 +231,7 @@ TEST_F(UVAKopfBetragTest, AmountGroupsAreWrittenAndViewedByChangeover)
 TEST_F(UVAKopfBetragTest, EachAmountObjectReadsAndWritesItsOwnGroup)
 {
     TUVA u;
-    u.Init();
-    u.fWaehrung_1_ID = usd;
-    u.SWaehrung_Auto_Nr(aeNicht);
-    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    uvaInDollar(u);
     struct Fall {
         TUVABetragObjekt objekt;
         const char* gruppe;
@@ -302,10 +310,7 @@ TEST_F(UVAKopfBetragTest, AReturnWithoutCurrencyNeverShowsTheAmountsOfAnother)
 TEST_F(UVAKopfBetragTest, AmountsAreReachedByPropertyPaths)
 {
     TUVA u;
-    u.Init();
-    u.fWaehrung_1_ID = usd;
-    u.SWaehrung_Auto_Nr(aeNicht);
-    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    uvaInDollar(u);
     double kurs = 0;
     u.SchreibeSelbstbem2(&dollar, nullptr, C("125"), Currency(), kurs, true);
     auto betrag = [&](const char* pfad) {
