@@ -1,4 +1,5 @@
 #include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/posting/EinAusCustomDruckOptionen.h"
 
 #include "base/utils/DivUtils.h"
 #include "base/records/SSMkAccEngine.h"
@@ -942,6 +943,15 @@ int32_t eaJahrZumDatum(TDateTime datum)
 
 } // namespace
 
+bool TEAOPBewegungEx::CanPrint(TBaseDruckOptionen* options)
+{
+    if (!TEARecordEx::CanPrint(options))
+        return false;
+    if (auto* rechnung = dynamic_cast<TRechnungsDruckOptionen*>(options); rechnung && rechnung->Rechnungsdruck)
+        return Art() == oaRechnung;
+    return true;
+}
+
 void TEAOPBewegungEx::AfterLoad()
 {
     RestoreToNettoMwstMgr();
@@ -1188,6 +1198,23 @@ int32_t TEAOPHeaderEx::DefaultHausfinanzamt()
     if (eaLies<TBaseHausfinanzamt>(firmenStamm->fHausfinanzamt_ID))
         return firmenStamm->fHausfinanzamt_ID;
     return eaHausfinanzamtDerNation(firmenStamm->fInlandNation_ID);
+}
+
+void TEAOPHeaderEx::AfterNew()
+{
+    TEARecordEx::AfterNew();
+    TEAOPHeader& r = *Rec();
+    r.SDatum(TDateTime::Today());
+    UpdateBuchungsjahr();
+    r.SValuta(TDateTime(NullDateTime));
+    r.fMwst_Hausf_ID = DefaultHausfinanzamt();
+    r.fMwst_Nation_ID = eaNationDesHausfinanzamts(r.fMwst_Hausf_ID);
+    // The delivery type of a document made before never carries over, and this one, found
+    // without partner, never stands for the partner chosen next.
+    FDefaultLieferart.reset();
+    TBaseLieferart* lieferart = DefaultLieferart();
+    r.fLieferart_ID = lieferart ? int32_t(lieferart->fID) : 0;
+    FDefaultLieferart.reset();
 }
 
 TLieferartHlp* TEAOPHeaderEx::GetLieferartHlp()

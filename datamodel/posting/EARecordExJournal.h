@@ -111,11 +111,20 @@ struct TEAXmlNode {
     const TEAXmlNode* Kind(const QString& n) const;
 };
 
+class TBaseDruckOptionen;
+
 // The extensions of the cash-basis model: master records they only read come from the model's
 // record cache (none for id 0); the cache owns them.
 class TEARecordEx : public TRecordEx {
 public:
     using TRecordEx::TRecordEx;
+
+    // Whether the extension prints in a list with these options.
+    virtual bool CanPrint(TBaseDruckOptionen* options)
+    {
+        Q_UNUSED(options);
+        return true;
+    }
 
     TBelegart* CachedBelegart(int32_t Belegart_ID, bool reload);
     TKonto* CachedKonto(int32_t Konto_ID, bool reload);
@@ -282,6 +291,8 @@ public:
     // The correction account 9989, created when missing; the line keeps it.
     TSachkonto* Kto9989();
 
+    // In invoice print only invoice lines print.
+    bool CanPrint(TBaseDruckOptionen* options) override;
     // Same booking attributes: main account, rate, effective delivery type, cost centre, and
     // whether unit VAT and unit net are zero.
     bool Equals(const TEAOPBewegungEx& other) const;
@@ -465,6 +476,9 @@ public:
 
 protected:
     std::unique_ptr<TRecord> CreateRecord() override { return std::make_unique<TEAOPHeader>(); }
+    // A new document is dated today in its fiscal year, without value date, at the default tax
+    // office with that office's country as VAT country and the default delivery type.
+    void AfterNew() override;
     void AfterLoad() override;
     void BeforeSave(bool flag) override;
     void ValidateSingleRecord() override;

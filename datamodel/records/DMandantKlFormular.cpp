@@ -282,6 +282,12 @@ int16_t TFormular::LSchacht(int n)
 
 QString TFormular::LSchachtBez(int n) { return FormularSchachtName(Formulardrucker(), LSchacht(n)); }
 
+TFormulardaten* TFormular::LFormulardaten() { return qklayout::RelToMany<TFormulardaten>(this, rFormularFormulardaten, fID, 0); }
+
+TFormulardaten* TFormular::LFormulardaten_Segment() { return LFormulardaten(); }
+
+TFormular* TFormulardaten::LFormular() { return RecToOne<TFormular>(this, rFormulardatenFormular, fFormular_ID, true); }
+
 QString TFormular::IdText()
 {
     TDDEnum* herkunft = RecEnumRel(this, rFormularHerkunft, fHerkunft_ID);
@@ -350,6 +356,14 @@ QK_DEFINE_CLASS_EX(TFormular, "DMandantKl", [](auto& m) {
         {"Druckerherkunft", GetTypeInfoPP(tikInteger), QK_GETORD(TFormular, Druckerherkunft)},
         {"Druckerherkunft_Bez", GetTypeInfoPP(tikString), QK_GETSTR(TFormular, Druckerherkunft_Bez)},
         {"Formulardrucker", GetTypeInfoPP(tikString), QK_GETSTR(TFormular, Formulardrucker)},
+        QK_PP_LIST(TFormular, Formulardaten, TFormulardaten),
+        QK_PP_LIST(TFormular, Formulardaten_Segment, TFormulardaten),
+    });
+})
+
+QK_DEFINE_CLASS_EX(TFormulardaten, "DMandantKl", [](auto& m) {
+    RecSetPseudoProps(m, {
+        {"Formular", RecPPType<TFormular>(), QK_GETOBJ(TFormulardaten, LFormular), QK_SETOBJ(TFormulardaten, TBaseFormular, SFormular)},
     });
 })
 

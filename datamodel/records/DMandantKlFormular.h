@@ -15,6 +15,7 @@ namespace DFibuKl {
 class TFormular;
 }
 class TMBenutzer;
+class TFormulardaten;
 
 // While set, standard forms keep their global mirror when removed and reading a form does not
 // create its mirror (set by conversions that rebuild the client's forms).
@@ -51,6 +52,11 @@ public:
 
     void SID(int32_t value) { fID = value; }
 
+    // The segments of the form file, from the lowest segment number up (both names walk the
+    // same order); none without segments.
+    TFormulardaten* LFormulardaten();
+    TFormulardaten* LFormulardaten_Segment();
+
     QString IdText() override;
     void AssignTo(TPersistent* dest) override;
     void AfterGet(int16_t status) override;
@@ -73,6 +79,15 @@ private:
     int16_t fEffektiver_Schacht_Folgeseite = -1;
     std::unique_ptr<DFibuKl::TFormular> fStdGlb_Formular;
     QString fBedingung_Nachfolger;
+};
+
+// One segment of a form file: the file is the segments' data in segment order, read and
+// written as one stream (each full segment holds 16384 bytes).
+class TFormulardaten : public TBaseFormulardaten {
+    QK_OBJECT(TFormulardaten, TBaseFormulardaten, TRecordClassInfo)
+public:
+    TFormular* LFormular();
+    void SFormular(TBaseFormular* value) { fFormular_ID = value ? value->fID : 0; }
 };
 
 class TDruckerzuordnung : public TBaseDruckerzuordnung {

@@ -187,6 +187,52 @@ void TUVA::SchreibeBetrag(const QString& gruppe, const TWaehrungDaten* Waehrung1
     b.SaveToRecord(*this, QStringLiteral("Waehrung"), gruppe);
 }
 
+namespace {
+
+QString UVABetragGruppe(TUVABetragObjekt objekt)
+{
+    switch (objekt) {
+    case TUVABetragObjekt::UserBetrag:
+        return QStringLiteral("UserBetrag");
+    case TUVABetragObjekt::Selbstbemessung6:
+        return QStringLiteral("Selbstbem6");
+    default:
+        return QStringLiteral("Selbstbem%1").arg(int(objekt) + 1);
+    }
+}
+
+} // namespace
+
+TbetragRec* TUVA::LBetragObjekt(TUVABetragObjekt objekt)
+{
+    std::unique_ptr<TbetragRec>& b = FBetragObjekte[size_t(objekt)];
+    if (fWaehrung_1_ID == 0) {
+        // Never the amounts of a return read before into this object.
+        b = std::make_unique<TbetragRec>();
+        return b.get();
+    }
+    if (!b)
+        b = std::make_unique<TbetragRec>();
+    b->ReadFromRecord(*this, QStringLiteral("Waehrung"), UVABetragGruppe(objekt));
+    return b.get();
+}
+
+void TUVA::SBetragObjekt(TUVABetragObjekt objekt, const TbetragRec* value)
+{
+    if (value) {
+        value->SaveToRecord(*this, QStringLiteral("Waehrung"), UVABetragGruppe(objekt));
+        return;
+    }
+    // No amount clears the group and leaves the return's currency as it is.
+    TbetragRec leer(nullptr, Currency(), Currency(), Currency(), fWaehrung_Auto_ID == -1 ? aeAutomatisch : LWaehrung_Auto_Nr());
+    if (fWaehrung_1_ID != 0)
+        leer.ReadFromRecord(*this, QStringLiteral("Waehrung"), UVABetragGruppe(objekt));
+    leer.SetInternBetragPri(Currency());
+    leer.SetInternBetragEuro(Currency());
+    leer.SetInternBetragF(Currency());
+    leer.SaveToRecord(*this, QStringLiteral("Waehrung"), UVABetragGruppe(objekt));
+}
+
 TDDEnum* TUVA::LWaehrung_Auto() { return RecEnumRel(this, rUVAWaehrung_Auto, fWaehrung_Auto_ID); }
 void TUVA::SWaehrung_Auto(TDDEnum* value) { fWaehrung_Auto_ID = value ? value->d.Id : -1; }
 TDDEnum* TUVA::LRueck_Kontoverbinung() { return RecEnumRel(this, rUVARueck_Kontoverbinung, fRueck_Kontoverbinung_ID); }
@@ -215,6 +261,8 @@ void TUVA::CleanUp()
 {
     FUebertragungFinanzamt.reset();
     FEigeneWaehrung.reset();
+    for (auto& b : FBetragObjekte)
+        b.reset();
     TBaseUVA::CleanUp();
 }
 
@@ -229,14 +277,37 @@ void TTmpLieferantOP::SZVModus(TDDEnum* value) { fZVModus_ID = value ? value->d.
 TDDEnum* TTmpLieferantOP::LZV_Zahlart() { return RecEnumRel(this, rTmpLieferantOPZV_Zahlart, fZV_Zahlart_ID); }
 void TTmpLieferantOP::SZV_Zahlart(TDDEnum* value) { fZV_Zahlart_ID = value ? value->d.Id : -1; }
 
+#define UVA_PP_SICHT(G, S) {#G "_" #S, GetTypeInfoPP(tikCurrency), QK_GETCURR(TUVA, L##G##_##S)}
+#define UVA_PP_SICHTEN(G)                                                                                    \
+    UVA_PP_SICHT(G, Primaer), UVA_PP_SICHT(G, Alternativ), UVA_PP_SICHT(G, Inland), UVA_PP_SICHT(G, Inland_Alternativ)
+
 QK_DEFINE_CLASS_EX(TUVA, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
+        UVA_PP_SICHTEN(Selbstbem1),
+        UVA_PP_SICHTEN(Selbstbem2),
+        UVA_PP_SICHTEN(Selbstbem3),
+        UVA_PP_SICHTEN(Selbstbem4),
+        UVA_PP_SICHTEN(Selbstbem5),
+        UVA_PP_SICHTEN(Selbstbem6),
+        UVA_PP_SICHTEN(Selbstbem7),
+        UVA_PP_SICHTEN(Selbstbem8),
+        UVA_PP_SICHTEN(UserBetrag),
         QK_PP_ENUM(TUVA, UVA, Waehrung_Auto),
         QK_PP_ENUM(TUVA, UVA, Rueck_Kontoverbinung),
+        QK_PP_BETRAG_RW(TUVA, "Selbstbemessung1Rec", LSelbstbemessung1Rec, SSelbstbemessung1Rec),
+        QK_PP_BETRAG_RW(TUVA, "Selbstbemessung2Rec", LSelbstbemessung2Rec, SSelbstbemessung2Rec),
+        QK_PP_BETRAG_RW(TUVA, "Selbstbemessung3Rec", LSelbstbemessung3Rec, SSelbstbemessung3Rec),
+        QK_PP_BETRAG_RW(TUVA, "Selbstbemessung4Rec", LSelbstbemessung4Rec, SSelbstbemessung4Rec),
+        QK_PP_BETRAG_RW(TUVA, "Selbstbemessung5Rec", LSelbstbemessung5Rec, SSelbstbemessung5Rec),
+        QK_PP_BETRAG_RW(TUVA, "UserBetragRec", LUserBetragRec, SUserBetragRec),
+        QK_PP_BETRAG_RW(TUVA, "Selbstbemessung6Rec", LSelbstbemessung6Rec, SSelbstbemessung6Rec),
         {"Uebertragung_Finanzamt", RecPPType<TFinanzamt>(), QK_GETOBJ(TUVA, LUebertragung_Finanzamt),
          QK_SETOBJ(TUVA, TBaseFinanzamt, SUebertragung_Finanzamt)},
     });
 })
+
+#undef UVA_PP_SICHTEN
+#undef UVA_PP_SICHT
 
 QK_DEFINE_CLASS_EX(TTmpLieferantOP, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {

@@ -8,6 +8,7 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <memory>
 
 class TbetragRec;
@@ -18,11 +19,26 @@ struct TWaehrungDaten;
 // The four views of an amount group of a return.
 enum class TUVABetragSicht { Primaer, Alternativ, Inland, Inland_Alternativ };
 
+// The cached amount objects of a return, in the order of their accessors.
+enum class TUVABetragObjekt { Selbstbemessung1, Selbstbemessung2, Selbstbemessung3, Selbstbemessung4,
+                              Selbstbemessung5, UserBetrag, Selbstbemessung6 };
+
 #define UVA_BETRAG_SICHTEN(G)                                                                    \
     Currency L##G##_Primaer() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Primaer); } \
     Currency L##G##_Alternativ() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Alternativ); } \
     Currency L##G##_Inland() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Inland); } \
     Currency L##G##_Inland_Alternativ() { return LBetragSicht(QStringLiteral(#G), TUVABetragSicht::Inland_Alternativ); }
+
+#define UVA_BETRAG_OBJEKT(O)                                                                     \
+    TbetragRec* L##O##Rec() { return LBetragObjekt(TUVABetragObjekt::O); }                       \
+    void S##O##Rec(const TbetragRec* value) { SBetragObjekt(TUVABetragObjekt::O, value); }
+
+#define UVA_SCHREIBE(G)                                                                          \
+    void Schreibe##G(const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2, Currency BetragZu1, \
+                     Currency BetragZu2, double& Kurs, bool Ankaufskurs)                         \
+    {                                                                                            \
+        SchreibeBetrag(QStringLiteral(#G), Waehrung1, Waehrung2, BetragZu1, BetragZu2, Kurs, Ankaufskurs); \
+    }
 
 class TUVA : public TBaseUVA {
     QK_OBJECT(TUVA, TBaseUVA, TRecordClassInfo)
@@ -74,6 +90,28 @@ public:
     // return's currency as transaction currency (kurs may be filled in).
     void SchreibeBetrag(const QString& gruppe, const TWaehrungDaten* Waehrung1, const TWaehrungDaten* Waehrung2,
                         Currency BetragZu1, Currency BetragZu2, double& Kurs, bool Ankaufskurs);
+    UVA_SCHREIBE(Selbstbem1)
+    UVA_SCHREIBE(Selbstbem2)
+    UVA_SCHREIBE(Selbstbem3)
+    UVA_SCHREIBE(Selbstbem4)
+    UVA_SCHREIBE(Selbstbem5)
+    UVA_SCHREIBE(Selbstbem6)
+    UVA_SCHREIBE(Selbstbem7)
+    UVA_SCHREIBE(Selbstbem8)
+    UVA_SCHREIBE(UserBetrag)
+
+    // The amount of a group as an object, kept until the record is cleaned up and read afresh
+    // on every call; a return without currency gives an empty amount. The setter writes the
+    // amount (with its currency) back into the group.
+    TbetragRec* LBetragObjekt(TUVABetragObjekt objekt);
+    void SBetragObjekt(TUVABetragObjekt objekt, const TbetragRec* value);
+    UVA_BETRAG_OBJEKT(Selbstbemessung1)
+    UVA_BETRAG_OBJEKT(Selbstbemessung2)
+    UVA_BETRAG_OBJEKT(Selbstbemessung3)
+    UVA_BETRAG_OBJEKT(Selbstbemessung4)
+    UVA_BETRAG_OBJEKT(Selbstbemessung5)
+    UVA_BETRAG_OBJEKT(Selbstbemessung6)
+    UVA_BETRAG_OBJEKT(UserBetrag)
 
     TDDEnum* LWaehrung_Auto();
     void SWaehrung_Auto(TDDEnum* value);
@@ -91,9 +129,12 @@ private:
                                                          TBaseHausfinanzamt* Hausfinanzamt, bool ZM, int32_t UVAPeriode);
     std::unique_ptr<TFinanzamt> FUebertragungFinanzamt;
     std::unique_ptr<TWaehrungDaten> FEigeneWaehrung;
+    std::array<std::unique_ptr<TbetragRec>, 7> FBetragObjekte;
 };
 
 #undef UVA_BETRAG_SICHTEN
+#undef UVA_BETRAG_OBJEKT
+#undef UVA_SCHREIBE
 
 class TTmpLieferantOP : public TBaseTmpLieferantOP {
     QK_OBJECT(TTmpLieferantOP, TBaseTmpLieferantOP, TRecordClassInfo)

@@ -33,18 +33,7 @@ protected:
         EAUvaFixture::TearDown();
     }
 
-    void pdFirmenHausfinanzamt(int32_t hf)
-    {
-        TBaseFirma firma;
-        firma.GetPB()->SetStatusFilter({ 4, 9 });
-        firma.GetPB()->First();
-        ASSERT_EQ(firma.GetPB()->status(), 0);
-        firma.fHausfinanzamt_ID = hf;
-        firma.fInlandNation_ID = heim;
-        gebucht([&] { firma.GetPB()->Update(); });
-        FreeFirmenStamm();
-        CreateFirmenStamm();
-    }
+    void pdFirmenHausfinanzamt(int32_t hf) { ukFirma(hf, heim); }
 
     // The customer (vendor) behind the account gets that VAT country and, with a number, a
     // VAT-id record of those delivery types.

@@ -7,6 +7,7 @@
 #include "datamodel/posting/LieferartHlp.h"
 
 #include "datamodel/posting/tests/OPUtilsFixture.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUVA.h"
@@ -46,6 +47,20 @@ protected:
         ukBestimmung(row, beDrittland, ust44, vst61, 0, "Steuerfreie Ausfuhr");
         ustKonto = ukKonto("4001", maUmsatzsteuer, satzHeim);
         vstKonto = ukKonto("5001", maVorsteuer, satzHeim);
+    }
+
+    // The company's house tax office and home country, with the company data read afresh.
+    void ukFirma(int32_t hf, int32_t inland)
+    {
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({ 4, 9 });
+        firma.GetPB()->First();
+        ASSERT_EQ(firma.GetPB()->status(), 0);
+        firma.fHausfinanzamt_ID = hf;
+        firma.fInlandNation_ID = inland;
+        gebucht([&] { firma.GetPB()->Update(); });
+        FreeFirmenStamm();
+        CreateFirmenStamm();
     }
 
 public:

@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "tests/MandantTestDb.h"
@@ -249,6 +250,69 @@ TEST_F(FormularTest, RemovingAFormRemovesItsSavedFilters)
     EXPECT_FALSE(gibtEs(weg2));
     EXPECT_TRUE(gibtEs(andereArt));
     EXPECT_TRUE(gibtEs(anderesFormular));
+}
+
+// The stored segments of a form: (segment number, data size) in key order.
+std::vector<std::pair<int, int>> FormularSegmente(TFormular& f)
+{
+    std::vector<std::pair<int, int>> v;
+    for (TFormulardaten* d = f.LFormulardaten_Segment(); d && d->GetPB()->status() == 0; d->GetPB()->Next()) {
+        v.emplace_back(int(d->fSegment), int(d->GetData().size()));
+        EXPECT_EQ(int32_t(d->fFormular_ID), int32_t(f.fID));
+    }
+    return v;
+}
+
+TEST_F(FormularTest, TheFormFileIsStoredInSegmentsAndReadBackWhole)
+{
+    auto f = formular(fhSpezifisch, 0, 1);
+    auto andere = qktest::MandantTestDb::Insert<TFormular>([](TFormular& f) {
+        f.SHerkunft_Nr(fhSpezifisch);
+        f.fCode = 2;
+        f.SVariante(QStringLiteral("Mahnung"));
+    });
+    QByteArray datei(40000, '\0');
+    for (int i = 0; i < datei.size(); ++i)
+        datei[i] = char(i * 7 % 251);
+    {
+        std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(andere.get(), TFormulardaten::StaticClass(), false));
+        s->Write("fremd", 5);
+    }
+    {
+        std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(f.get(), TFormulardaten::StaticClass(), false));
+        ASSERT_EQ(s->Write(datei.constData(), int(datei.size())), int(datei.size()));
+        EXPECT_EQ(s->SegmentSize(), 16384);
+    }
+    using Seg = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(FormularSegmente(*f), (Seg {{1, 16384}, {2, 16384}, {3, 16384}}));
+    {
+        TMultiRecStream s(f.get(), TFormulardaten::StaticClass(), false);
+        QByteArray zurueck(s.GetSize(), '\0');
+        zurueck.resize(s.Read(zurueck.data(), int(zurueck.size())));
+        ASSERT_EQ(zurueck.size(), 3 * 16384);
+        EXPECT_EQ(zurueck.left(datei.size()), datei);
+    }
+    TFormulardaten* erstes = f->LFormulardaten();
+    ASSERT_NE(erstes, nullptr);
+    ASSERT_NE(erstes->LFormular(), nullptr);
+    EXPECT_EQ(int32_t(erstes->LFormular()->fCode), 1);
+
+    // A shorter file leaves no segments of the longer one behind.
+    {
+        std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(f.get(), TFormulardaten::StaticClass(), false));
+        s->Write("kurz", 4);
+    }
+    EXPECT_EQ(FormularSegmente(*f), (Seg {{1, 16384}}));
+    EXPECT_EQ(FormularSegmente(*andere), (Seg {{1, 16384}}));
+
+    // Removing the form removes its file, never another form's.
+    f->GetPB()->Remove();
+    TFormulardaten rest;
+    rest.GetPB()->SetStatusFilter({9});
+    std::vector<int32_t> eigentuemer;
+    for (rest.GetPB()->First(); rest.GetPB()->status() == 0; rest.GetPB()->Next())
+        eigentuemer.push_back(rest.fFormular_ID);
+    EXPECT_EQ(eigentuemer, std::vector<int32_t>({int32_t(andere->fID)}));
 }
 
 } // namespace

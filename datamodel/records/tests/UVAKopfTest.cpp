@@ -6,6 +6,9 @@
 
 #include "datamodel/records/DMandantKlFinanzamt.h"
 
+#include "base/values/CTypInfo.h"
+#include "base/values/Values.h"
+
 #include "datamodel/records/tests/MandantFixture.h"
 #include "datamodel/records/tests/SaldoFixture.h"
 
@@ -179,7 +182,18 @@ TEST_F(UVAKopfTest, TheWorkListTakesItemAndAccountTogether)
 
 // Amount views need the client's currencies: EUR is book and secondary currency (one euro
 // client), so returns in EUR change over automatically.
-using UVAKopfBetragTest = SaldoFixture;
+class UVAKopfBetragTest : public SaldoFixture {
+protected:
+    // A return in US dollars, never changed over.
+    void uvaInDollar(TUVA& u)
+    {
+        u.Init();
+        u.fWaehrung_1_ID = usd;
+        u.SWaehrung_Auto_Nr(aeNicht);
+        dollar = WehForBetragRec(usd)->Daten();
+    }
+    TWaehrungDaten dollar;
+};
 
 TEST_F(UVAKopfBetragTest, AmountGroupsAreWrittenAndViewedByChangeover)
 {
@@ -212,6 +226,111 @@ TEST_F(UVAKopfBetragTest, AmountGroupsAreWrittenAndViewedByChangeover)
     EXPECT_EQ(u.LWaehrung()->ID, eur);
     u.SWaehrung(&dollar);
     EXPECT_EQ(u.LWaehrung_Auto_Nr(), aeNicht);
+}
+
+TEST_F(UVAKopfBetragTest, EachAmountObjectReadsAndWritesItsOwnGroup)
+{
+    TUVA u;
+    uvaInDollar(u);
+    struct Fall {
+        TUVABetragObjekt objekt;
+        const char* gruppe;
+        TbetragRec* (TUVA::*lies)();
+    };
+    const Fall faelle[] = {
+        {TUVABetragObjekt::Selbstbemessung1, "Selbstbem1", &TUVA::LSelbstbemessung1Rec},
+        {TUVABetragObjekt::Selbstbemessung2, "Selbstbem2", &TUVA::LSelbstbemessung2Rec},
+        {TUVABetragObjekt::Selbstbemessung3, "Selbstbem3", &TUVA::LSelbstbemessung3Rec},
+        {TUVABetragObjekt::Selbstbemessung4, "Selbstbem4", &TUVA::LSelbstbemessung4Rec},
+        {TUVABetragObjekt::Selbstbemessung5, "Selbstbem5", &TUVA::LSelbstbemessung5Rec},
+        {TUVABetragObjekt::UserBetrag, "UserBetrag", &TUVA::LUserBetragRec},
+        {TUVABetragObjekt::Selbstbemessung6, "Selbstbem6", &TUVA::LSelbstbemessung6Rec},
+    };
+    // Every group gets its own amount, so that a mix-up of groups shows.
+    int n = 1;
+    for (const Fall& f : faelle) {
+        double kurs = 0;
+        u.SchreibeBetrag(QString::fromLatin1(f.gruppe), &dollar, nullptr, Currency(n * 10), Currency(), kurs, true);
+        ++n;
+    }
+    n = 1;
+    for (const Fall& f : faelle) {
+        TbetragRec* b = (u.*f.lies)();
+        ASSERT_NE(b, nullptr) << f.gruppe;
+        EXPECT_EQ(b, u.LBetragObjekt(f.objekt)) << f.gruppe;
+        EXPECT_EQ(b->InternBetragF(), Currency(n * 10)) << f.gruppe;
+        EXPECT_EQ(b->InternBetragEuro(), Currency(n * 8)) << f.gruppe;
+        ASSERT_NE(b->InternFWaehrung(), nullptr);
+        EXPECT_EQ(b->InternFWaehrung()->ID, usd) << f.gruppe;
+        ++n;
+    }
+
+    // The setter writes into the group; the kept object follows the record on the next read.
+    TbetragRec* vier = u.LSelbstbemessung4Rec();
+    TbetragRec neu(&dollar, C("7.5"), C("6"), C("7.5"), aeNicht);
+    u.SSelbstbemessung4Rec(&neu);
+    EXPECT_EQ(Currency(u.fSelbstbem4_Fremd), C("7.5"));
+    EXPECT_EQ(Currency(u.fSelbstbem4_Euro), C("6"));
+    EXPECT_EQ(Currency(u.fSelbstbem4), C("7.5"));
+    EXPECT_EQ(u.LSelbstbemessung4Rec(), vier);
+    EXPECT_EQ(vier->InternBetragF(), C("7.5"));
+    EXPECT_EQ(Currency(u.fSelbstbem3_Fremd), Currency(30)) << "the neighbour group stays";
+    double kurs = 0;
+    u.SchreibeSelbstbem7(&dollar, nullptr, C("2.5"), Currency(), kurs, true);
+    EXPECT_EQ(Currency(u.fSelbstbem7_Fremd), C("2.5"));
+    u.SchreibeUserBetrag(&dollar, nullptr, C("5"), Currency(), kurs, true);
+    EXPECT_EQ(u.LUserBetragRec()->InternBetragF(), C("5"));
+
+    // No amount clears the group and keeps the return's currency.
+    u.SSelbstbemessung6Rec(nullptr);
+    EXPECT_EQ(Currency(u.fSelbstbem6_Fremd), Currency());
+    EXPECT_EQ(Currency(u.fSelbstbem6_Euro), Currency());
+    EXPECT_EQ(int32_t(u.fWaehrung_1_ID), usd);
+    EXPECT_EQ(Currency(u.fSelbstbem5_Fremd), Currency(50));
+}
+
+TEST_F(UVAKopfBetragTest, AReturnWithoutCurrencyNeverShowsTheAmountsOfAnother)
+{
+    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    TUVA u;
+    u.Init();
+    u.fWaehrung_1_ID = usd;
+    double kurs = 0;
+    u.SchreibeSelbstbem1(&dollar, nullptr, C("125"), Currency(), kurs, true);
+    ASSERT_EQ(u.LSelbstbemessung1Rec()->InternBetragF(), C("125"));
+    // The same object now holds a return without currency (as after reading another row).
+    u.fWaehrung_1_ID = 0;
+    TbetragRec* b = u.LSelbstbemessung1Rec();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->InternBetragF(), Currency());
+    EXPECT_EQ(b->InternBetragPri(), Currency());
+    EXPECT_EQ(b->InternBetragEuro(), Currency());
+}
+
+TEST_F(UVAKopfBetragTest, AmountsAreReachedByPropertyPaths)
+{
+    TUVA u;
+    uvaInDollar(u);
+    double kurs = 0;
+    u.SchreibeSelbstbem2(&dollar, nullptr, C("125"), Currency(), kurs, true);
+    auto betrag = [&](const char* pfad) {
+        auto v = TCPropInfoChain(TUVA::StaticClass(), QString::fromLatin1(pfad)).CreateValue(TInstance(&u));
+        auto* f = dynamic_cast<TValueFloat*>(v.get());
+        EXPECT_TRUE(f) << pfad;
+        return f ? f->GetAsCurr() : Currency(-1);
+    };
+    EXPECT_EQ(betrag("Selbstbemessung2Rec.InternBetragF"), C("125"));
+    EXPECT_EQ(betrag("Selbstbemessung2Rec.InternBetragEuro"), C("100"));
+    EXPECT_EQ(betrag("Selbstbem2_Primaer"), C("125"));
+    EXPECT_EQ(betrag("Selbstbem2_Inland_Alternativ"), C("100"));
+    EXPECT_EQ(betrag("UserBetrag_Alternativ"), Currency());
+
+    const TPropInfo* user = TypInfoProxy::GetPropInfo(TUVA::StaticClass(), QStringLiteral("UserBetragRec"));
+    ASSERT_TRUE(user && user->SetProc);
+    TbetragRec zehn(&dollar, C("10"), C("8"), C("10"), aeNicht);
+    SetObjProp(TInstance(&u), user, TInstance(&zehn));
+    EXPECT_EQ(Currency(u.fUserBetrag_Fremd), C("10"));
+    EXPECT_EQ(betrag("UserBetrag_Alternativ"), C("8"));
 }
 
 } // namespace
