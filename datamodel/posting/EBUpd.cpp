@@ -422,12 +422,20 @@ void UpdateLetztesDatum(int32_t BJ_ID, bool AfA)
         EBUpdSchreibeStempel(*bj, AfA);
 }
 
-void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum)
+namespace {
+
+// One read of the fiscal year (or the caller's, when it is the balance's) serves the stamp and the
+// carry-forward (the stamp changes only its change time); the account is read only when there is
+// a year to carry forward into.
+void EBUpdateImJahr(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum, TBaseBuchungsjahr* vorab)
 {
     BeginTransaction();
-    // One read of the fiscal year serves the stamp and the carry-forward (the stamp changes only
-    // its change time); the account is read only when there is a year to carry forward into.
-    auto jahr = EBUpdJahr(saldo.fBuchungsjahr_ID);
+    EBUpdJahrPtr gelesen;
+    TBaseBuchungsjahr* jahr = vorab;
+    if (!jahr || jahr->fID != saldo.fBuchungsjahr_ID) {
+        gelesen = EBUpdJahr(saldo.fBuchungsjahr_ID);
+        jahr = gelesen.get();
+    }
     if (jahr && !OhneAenderungsdatum)
         EBUpdSchreibeStempel(*jahr, false);
     EBUpdJahrPtr folge = jahr ? EBUpdFolgejahr(*jahr) : nullptr;
@@ -440,6 +448,18 @@ void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdat
                 lauf.Durchgang(*zk, true);
     }
     EndTransaction();
+}
+
+} // namespace
+
+void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum)
+{
+    EBUpdateImJahr(saldo, MitSachEBKonto, OhneAenderungsdatum, nullptr);
+}
+
+void EBUpdateMitJahr(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum, TBaseBuchungsjahr& jahr)
+{
+    EBUpdateImJahr(saldo, MitSachEBKonto, OhneAenderungsdatum, &jahr);
 }
 
 QString SaldoCacheSchluessel(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID)

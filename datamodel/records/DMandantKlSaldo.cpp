@@ -327,7 +327,7 @@ void TSaldoMonat::jahresSaldoBuchen(const TSaldoMonat* dazu, const TSaldoMonat* 
     add(sj.fHaben_Umsatz_Euro, &TSaldoMonat::fHaben_Umsatz_Euro);
     add(sj.fHaben_Umsatz_Fremd, &TSaldoMonat::fHaben_Umsatz_Fremd);
     neu ? sj.GetPB()->Insert() : sj.GetPB()->Update();
-    EBUpdate(sj, false, false);
+    EBUpdateMitJahr(sj, false, false, *bj);
 }
 
 void TSaldoMonat::intSaldoCacheUngueltigMarkieren()
