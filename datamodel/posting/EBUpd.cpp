@@ -16,6 +16,7 @@
 #include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDate>
@@ -300,11 +301,15 @@ void EBUpdLauf::Weiter(TKonto& konto, int32_t fremd, bool mitSach)
 void EBUpdSchreibeStempel(TBaseBuchungsjahr& bj, bool AfA)
 {
     const TDateTime jetzt = TDateTime::Now();
+    // bj is read just before: a stamp of the last second stands without reading the year again.
+    auto frisch = [&](TDateTime alt) { return alt > 0 && jetzt - alt <= 1.0 / 86400.0 && jetzt >= alt; };
+    if (frisch(AfA ? SSDateTimeToDateTime(bj.fAenderungAfAD, bj.fAenderungAfAZ)
+                   : SSDateTimeToDateTime(bj.fAenderungBewD, bj.fAenderungBewZ)))
+        return;
     TBuchungsjahr j;
     j.SetKeyID(bj.fID);
     j.GetPB()->Curr();
-    const TDateTime alt = AfA ? j.LAenderungAfA() : j.LAenderungBew();
-    if (alt > 0 && jetzt - alt <= 1.0 / 86400.0 && jetzt >= alt)
+    if (frisch(AfA ? j.LAenderungAfA() : j.LAenderungBew()))
         return;
     AfA ? j.SAenderungAfA(jetzt) : j.SAenderungBew(jetzt);
     j.GetPB()->Update();
@@ -417,15 +422,25 @@ void UpdateLetztesDatum(int32_t BJ_ID, bool AfA)
         EBUpdSchreibeStempel(*bj, AfA);
 }
 
-void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum)
+namespace {
+
+// One read of the fiscal year (or the caller's, when it is the balance's) serves the stamp and the
+// carry-forward (the stamp changes only its change time); the account is read only when there is
+// a year to carry forward into.
+void EBUpdateImJahr(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum, TBaseBuchungsjahr* vorab)
 {
     BeginTransaction();
-    if (!OhneAenderungsdatum)
-        UpdateLetztesDatum(saldo.fBuchungsjahr_ID, false);
-    auto konto = EBUpdKonto(saldo.fKonto_ID);
-    auto jahr = EBUpdJahr(saldo.fBuchungsjahr_ID);
+    EBUpdJahrPtr gelesen;
+    TBaseBuchungsjahr* jahr = vorab;
+    if (!jahr || jahr->fID != saldo.fBuchungsjahr_ID) {
+        gelesen = EBUpdJahr(saldo.fBuchungsjahr_ID);
+        jahr = gelesen.get();
+    }
+    if (jahr && !OhneAenderungsdatum)
+        EBUpdSchreibeStempel(*jahr, false);
     EBUpdJahrPtr folge = jahr ? EBUpdFolgejahr(*jahr) : nullptr;
-    if (konto && folge && EBUpdTraegtVor(*konto)) {
+    auto konto = folge ? EBUpdKonto(saldo.fKonto_ID) : nullptr;
+    if (konto && EBUpdTraegtVor(*konto)) {
         EBUpdLauf lauf {saldo, MitSachEBKonto, OhneAenderungsdatum, *jahr, *folge};
         const int32_t ziel = lauf.Durchgang(*konto, false);
         if (ziel != 0)
@@ -433,6 +448,18 @@ void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdat
                 lauf.Durchgang(*zk, true);
     }
     EndTransaction();
+}
+
+} // namespace
+
+void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum)
+{
+    EBUpdateImJahr(saldo, MitSachEBKonto, OhneAenderungsdatum, nullptr);
+}
+
+void EBUpdateMitJahr(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum, TBaseBuchungsjahr& jahr)
+{
+    EBUpdateImJahr(saldo, MitSachEBKonto, OhneAenderungsdatum, &jahr);
 }
 
 QString SaldoCacheSchluessel(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class TBaseBuchungsjahr;
 class TBaseSaldoJahr;
 class TKoreBewegung;
 
@@ -18,6 +19,8 @@ void UpdateLetztesDatum(int32_t BJ_ID, bool AfA);
 //   MitSachEBKonto: the opening-balance target account of the row is carried as well;
 //   OhneAenderungsdatum: the fiscal year's last-change stamp is left alone.
 void EBUpdate(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum);
+// The same with the balance's fiscal year as read a moment ago by the caller.
+void EBUpdateMitJahr(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderungsdatum, TBaseBuchungsjahr& jahr);
 
 // Marks the cache entry of a data kind ("S" balances, "B" budgets, "M" quantities, "T" quantity
 // budgets) invalid, for one cost centre or cost object or neither, in one fiscal year (0: all).

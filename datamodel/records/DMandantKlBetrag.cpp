@@ -9,7 +9,9 @@
 #include "base/utils/DivUtils.h"
 #include "base/values/TypInfo.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QLocale>
+#include <QtCore/QPair>
 
 #include <cmath>
 #include <map>
@@ -44,9 +46,19 @@ Currency betragUmrechnen(Currency betrag, const TWaehrungDaten* von, const TWaeh
 
 // ---------------------------------------------------------------- property access by name
 
+// A class's property list is fixed once built, and every amount of a posting looks up several
+// properties by name: each class and name is searched for once.
 const TPropInfo* betragProp(TRecord& rec, const QString& name)
 {
-    return GetPublishedPropInfo(TInstance(&rec).Class, name);
+    const TClassInfo* cls = TInstance(&rec).Class;
+    thread_local QHash<QPair<const TClassInfo*, QString>, const TPropInfo*> gefunden;
+    const auto schluessel = qMakePair(cls, name);
+    if (const auto it = gefunden.constFind(schluessel); it != gefunden.constEnd())
+        return it.value();
+    const TPropInfo* pi = GetPublishedPropInfo(cls, name);
+    if (pi)
+        gefunden.insert(schluessel, pi);
+    return pi;
 }
 
 int64_t betragLeseOrd(TRecord& rec, const QString& name)

@@ -203,8 +203,7 @@ void TKontoBewegung::saldoMonatBuchen(std::initializer_list<std::pair<TKontoBewe
     TSaldoMonat m;
     m.GetPB()->SetStatusFilter({4});
     m.SetKeyNach_Konto(konto, jahr, monat, fremd);
-    m.GetPB()->Curr();
-    const bool neu = m.GetPB()->status() != 0;
+    const bool neu = !m.LesenFuerAenderung();
     if (neu) {
         m.Init();
         m.fMonat = monat;

@@ -359,6 +359,24 @@ void TJournalHeader::PruefeBelegdatumssperre()
                                        .arg(FormatDateTime(QStringLiteral("dd.mm.yyyy"), sperre)));
 }
 
+// The numbers of a header written a moment ago in this transaction: its kind of voucher stays
+// and no cost movement can name it yet, so the update needs neither the stored row nor a look at
+// cost movements.
+namespace {
+class JournalNummernUpdate {
+public:
+    explicit JournalNummernUpdate(const TJournalHeader* h) : fVorher(std::exchange(fKopf, h)) { }
+    ~JournalNummernUpdate() { fKopf = fVorher; }
+    JournalNummernUpdate(const JournalNummernUpdate&) = delete;
+    JournalNummernUpdate& operator=(const JournalNummernUpdate&) = delete;
+    static bool laeuft(const TJournalHeader* h) { return h != nullptr && fKopf == h; }
+
+private:
+    static inline thread_local const TJournalHeader* fKopf = nullptr;
+    const TJournalHeader* fVorher;
+};
+} // namespace
+
 // The entry and document numbers are taken once the header's row is written: from then on the
 // transaction holds the journal's write lock, so no other workstation can read the same highest
 // numbers before this one commits (a read before the write would see only the last commit).
@@ -386,7 +404,10 @@ void TJournalHeader::AfterInsert(int16_t status)
         if (TBelegart* ba = belegart(); ba && ba->fBelegnummerNumerisch)
             SBelegnummer(NextBelegNr(ba, false, LBelegdatum(), 0));
     }
-    GetPB()->Update();
+    {
+        const JournalNummernUpdate nummern(this);
+        GetPB()->Update();
+    }
     if (GetPB()->status() != 0)
         throw Exception(QStringLiteral("%1: Beleg- und Zeilennummer konnten nicht geschrieben werden (Status %2)")
                             .arg(IdText()).arg(GetPB()->status()));
@@ -418,7 +439,7 @@ bool TJournalHeader::BeforeUpdate()
 {
     const bool weiter = TBaseJournalHeader::BeforeUpdate();
     fToBeChanged.reset();
-    if (!FQuickMode) {
+    if (!FQuickMode && !JournalNummernUpdate::laeuft(this)) {
         fToBeChanged = std::make_unique<TBaseJournalHeader>();
         fToBeChanged->GetPB()->SetStatusFilter({4});
         fToBeChanged->SetKeyID(fID);
@@ -448,6 +469,8 @@ void TJournalHeader::AfterUpdate(int16_t status)
         }
         fToBeChanged.reset();
     }
+    if (JournalNummernUpdate::laeuft(this))
+        return;
     const QString nummer = LBelegnummer();
     TBaseKoreBewegung k;
     k.SetKeyRJournal_Header(fID);

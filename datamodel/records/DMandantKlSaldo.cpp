@@ -82,6 +82,29 @@ std::unique_ptr<R> SaldoGespeichert(int32_t id)
     return r;
 }
 
+// The stored version before an update: the read made for this change when there is one, else
+// read afresh. Reusing the read is sound because the engine refuses the update (a conflict) when
+// the row changed after that read, and the hooks after an update only run when it succeeded.
+template <class R>
+std::unique_ptr<R> SaldoVorAenderung(std::unique_ptr<R>& gelesen, int32_t id)
+{
+    std::unique_ptr<R> r = std::move(gelesen);
+    return r && id != 0 && r->fID == id ? std::move(r) : SaldoGespeichert<R>(id);
+}
+
+// Reads rec by its set key and keeps a copy of the row as read in gelesen.
+template <class R>
+bool SaldoLesenFuerAenderung(R& rec, std::unique_ptr<R>& gelesen)
+{
+    rec.GetPB()->Curr();
+    if (rec.GetPB()->status() != 0)
+        return false;
+    auto kopie = std::make_unique<R>();
+    rec.AssignTo(kopie.get());
+    gelesen = std::move(kopie);
+    return true;
+}
+
 template <class R, class More>
 std::vector<int32_t> SaldoZeilen(R& rec, More more)
 {
@@ -124,14 +147,25 @@ TSaldoMonat::~TSaldoMonat() = default;
 void TSaldoMonat::Init()
 {
     fToBeChanged.reset();
+    fGelesen.reset();
     TBaseSaldoMonat::Init();
 }
 
 void TSaldoMonat::ReInit()
 {
     fToBeChanged.reset();
+    fGelesen.reset();
     TBaseSaldoMonat::ReInit();
 }
+
+// Any other read leaves the copy of an earlier one behind: it no longer shows the stored row.
+void TSaldoMonat::AfterGet(int16_t status)
+{
+    fGelesen.reset();
+    TBaseSaldoMonat::AfterGet(status);
+}
+
+bool TSaldoMonat::LesenFuerAenderung() { return SaldoLesenFuerAenderung(*this, fGelesen); }
 
 bool TSaldoMonat::LWaehrung_Auto_Umstellung() const { return TSaldoWaehrungsSicht::Umstellung(fWaehrung_1_ID, LWaehrung_Auto_Nr()); }
 
@@ -254,8 +288,7 @@ void TSaldoMonat::jahresSaldoBuchen(const TSaldoMonat* dazu, const TSaldoMonat* 
     TSaldoJahr sj;
     sj.GetPB()->SetStatusFilter({4});
     sj.SetKeyNach_Jahr(bj->fID, fKonto_ID, fFremdwaehrung_ID);
-    sj.GetPB()->Curr();
-    const bool neu = sj.GetPB()->status() != 0;
+    const bool neu = !sj.LesenFuerAenderung();
     if (neu) {
         sj.Init();
         sj.fBuchungsjahr_ID = bj->fID;
@@ -294,7 +327,7 @@ void TSaldoMonat::jahresSaldoBuchen(const TSaldoMonat* dazu, const TSaldoMonat* 
     add(sj.fHaben_Umsatz_Euro, &TSaldoMonat::fHaben_Umsatz_Euro);
     add(sj.fHaben_Umsatz_Fremd, &TSaldoMonat::fHaben_Umsatz_Fremd);
     neu ? sj.GetPB()->Insert() : sj.GetPB()->Update();
-    EBUpdate(sj, false, false);
+    EBUpdateMitJahr(sj, false, false, *bj);
 }
 
 void TSaldoMonat::intSaldoCacheUngueltigMarkieren()
@@ -335,7 +368,7 @@ bool TSaldoMonat::BeforeRemove()
 bool TSaldoMonat::BeforeUpdate()
 {
     const bool weiter = TBaseSaldoMonat::BeforeUpdate();
-    fToBeChanged = SaldoGespeichert<TSaldoMonat>(fID);
+    fToBeChanged = SaldoVorAenderung(fGelesen, fID);
     return weiter;
 }
 
@@ -396,14 +429,25 @@ TSaldoJahr::~TSaldoJahr() = default;
 void TSaldoJahr::Init()
 {
     fToBeChanged.reset();
+    fGelesen.reset();
     TBaseSaldoJahr::Init();
 }
 
 void TSaldoJahr::ReInit()
 {
     fToBeChanged.reset();
+    fGelesen.reset();
     TBaseSaldoJahr::ReInit();
 }
+
+// Any other read leaves the copy of an earlier one behind: it no longer shows the stored row.
+void TSaldoJahr::AfterGet(int16_t status)
+{
+    fGelesen.reset();
+    TBaseSaldoJahr::AfterGet(status);
+}
+
+bool TSaldoJahr::LesenFuerAenderung() { return SaldoLesenFuerAenderung(*this, fGelesen); }
 
 bool TSaldoJahr::LWaehrung_Auto_Umstellung() const { return TSaldoWaehrungsSicht::Umstellung(fWaehrung_1_ID, LWaehrung_Auto_Nr()); }
 
@@ -527,7 +571,7 @@ bool TSaldoJahr::BeforeRemove()
 bool TSaldoJahr::BeforeUpdate()
 {
     const bool weiter = TBaseSaldoJahr::BeforeUpdate();
-    fToBeChanged = SaldoGespeichert<TSaldoJahr>(fID);
+    fToBeChanged = SaldoVorAenderung(fGelesen, fID);
     return weiter;
 }
 

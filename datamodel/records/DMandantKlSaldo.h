@@ -90,8 +90,13 @@ public:
     // Adds (true) or takes off (false) this record's turnovers on its year balance.
     void ChangeJahresSaldo(bool Dazu);
 
+    // Reads the row of the set key for a change; the update that follows takes this read as the
+    // stored state instead of reading the row again. False when there is no such row.
+    bool LesenFuerAenderung();
+
     void Init() override;
     void ReInit() override;
+    void AfterGet(int16_t status) override;
     void BeforeChange() override;
     bool BeforeRemove() override;
     bool BeforeUpdate() override;
@@ -107,6 +112,7 @@ private:
     void jahresSaldoBuchen(const TSaldoMonat* dazu, const TSaldoMonat* weg);
 
     std::unique_ptr<TSaldoMonat> fToBeChanged;
+    std::unique_ptr<TSaldoMonat> fGelesen;
 };
 
 class TSaldoJahr : public TBaseSaldoJahr {
@@ -173,8 +179,12 @@ public:
     // No book-currency balance, or one whose opening balance is automatic.
     static bool IstEBAutomatisch(int32_t BJ_ID, int32_t Konto_ID);
 
+    // As TSaldoMonat::LesenFuerAenderung.
+    bool LesenFuerAenderung();
+
     void Init() override;
     void ReInit() override;
+    void AfterGet(int16_t status) override;
     void BeforeChange() override;
     bool BeforeRemove() override;
     bool BeforeUpdate() override;
@@ -184,6 +194,7 @@ public:
 
 private:
     std::unique_ptr<TSaldoJahr> fToBeChanged;
+    std::unique_ptr<TSaldoJahr> fGelesen;
 };
 
 // The journal-correction service's booking of the opening balance at the euro changeover, handed

@@ -191,6 +191,30 @@ TEST_F(JournalHeaderTest, EntryAndDocumentNumbersAreTakenInsideTheInsertTransact
     EXPECT_NE(lesen(a)->LErstellungsdatum(), TDateTime(NullDateTime));
 }
 
+// The numbering right after the insert leaves the cost movements alone; a later change of the
+// number on the same header still carries it into them.
+TEST_F(JournalHeaderTest, AChangedDocumentNumberReachesTheCostMovementsOfTheVoucher)
+{
+    TJournalHeader h;
+    h.Init();
+    h.fBelegart_ID = belegart(1, true);
+    h.fBuchungsjahr_ID = j2024;
+    h.SBelegdatum(datum(2024, 2, 1));
+    gebucht([&] { h.GetPB()->Insert(); });
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_EQ(lesen(h.fID)->LBelegnummer(), QStringLiteral("1"));
+    const int32_t kore = qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+                             k.fJouHead_ID = h.fID;
+                             k.SBelegnummer(QStringLiteral("alt"));
+                         })->fID;
+    h.SBelegnummer(QStringLiteral("7"));
+    gebucht([&] { h.GetPB()->Update(); });
+    TBaseKoreBewegung k;
+    k.SetKeyID(kore);
+    k.GetPB()->Curr();
+    EXPECT_EQ(k.LBelegnummer(), QStringLiteral("7"));
+}
+
 TEST_F(JournalHeaderTest, MissingDocumentTypeAndDocumentDateLockAreRefused)
 {
     TJournalHeader ohne;

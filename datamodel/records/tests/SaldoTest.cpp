@@ -431,6 +431,70 @@ TEST_F(Saldo, WritingASideFillsItsThreeParts)
     EXPECT_EQ(Currency(j.fHaben_Umsatz_Fremd), Currency());
 }
 
+// The update of a balance takes the read made for it as the stored state only while that read is
+// still the row's stored state: a change by another record in between is never overwritten, and
+// the year balance follows what really changed.
+TEST_F(Saldo, AnUpdateNeverTakesAnOutdatedReadAsTheStoredMonth)
+{
+    const int32_t bank = konto("2800");
+    const int32_t maerz = monat(bank, 2024, 3, C("100"), C("0"));
+    auto setzeSoll = [](TSaldoMonat& m, Currency betrag) {
+        m.fSoll_Umsatz = betrag;
+        m.fSoll_Umsatz_Euro = betrag;
+        m.fSoll_Umsatz_Fremd = betrag;
+    };
+    auto anderer = [&](Currency betrag) {
+        TSaldoMonat m;
+        m.SetKeyID(maerz);
+        m.GetPB()->Curr();
+        setzeSoll(m, betrag);
+        gebucht([&] { m.GetPB()->Update(); });
+    };
+
+    // Changed by another record after the read: the update is refused, nothing is overwritten.
+    TSaldoMonat veraltet;
+    veraltet.SetKeyNach_Konto(bank, 2024, 3, 0);
+    ASSERT_TRUE(veraltet.LesenFuerAenderung());
+    anderer(C("130"));
+    setzeSoll(veraltet, C("120"));
+    bool abgelehnt = false;
+    try {
+        gebucht([&] { veraltet.GetPB()->Update(); });
+        abgelehnt = veraltet.GetPB()->status() != 0;
+    } catch (const Exception&) {
+        abgelehnt = true;
+    }
+    EXPECT_TRUE(abgelehnt);
+    EXPECT_EQ(soll(j2024, bank), C("130"));
+
+    // Read for a change, changed by another record, then read again: the update takes the new
+    // read as the stored state.
+    TSaldoMonat neu;
+    neu.SetKeyNach_Konto(bank, 2024, 3, 0);
+    ASSERT_TRUE(neu.LesenFuerAenderung());
+    anderer(C("150"));
+    neu.GetPB()->Curr();
+    setzeSoll(neu, Currency(neu.fSoll_Umsatz) + C("5"));
+    gebucht([&] { neu.GetPB()->Update(); });
+    EXPECT_EQ(soll(j2024, bank), C("155"));
+
+    // A read for a change of another month is not taken for this one.
+    const int32_t april = monat(bank, 2024, 4, C("10"), C("0"));
+    TSaldoMonat wechsel;
+    wechsel.SetKeyNach_Konto(bank, 2024, 3, 0);
+    ASSERT_TRUE(wechsel.LesenFuerAenderung());
+    wechsel.SetKeyID(april);
+    wechsel.GetPB()->Curr();
+    setzeSoll(wechsel, C("11"));
+    gebucht([&] { wechsel.GetPB()->Update(); });
+    EXPECT_EQ(soll(j2024, bank), C("166"));
+
+    TSaldoMonat fehlt;
+    fehlt.GetPB()->SetStatusFilter({4});
+    fehlt.SetKeyNach_Konto(bank, 2024, 5, 0);
+    EXPECT_FALSE(fehlt.LesenFuerAenderung());
+}
+
 TEST_F(Saldo, RebookingLinesCopyTheAccountNumberAndKeepTheirOrder)
 {
     const int32_t bank = konto("2800");
