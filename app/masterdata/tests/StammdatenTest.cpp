@@ -324,6 +324,55 @@ TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBoo
     EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Neu AG"));
 }
 
+// The main window's commands: a new year behind the latest one, and the document-date lock of
+// the user's year, in which only the lock can change.
+TEST_F(StammdatenNeuerMandant, MenuCreatesTheNextYearAndSetsTheDocumentDateLock)
+{
+    stammJahr(QDate(2021, 1, 1), QDate(2021, 12, 31));
+    {
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.GetPB()->Insert();
+    }
+    ASSERT_TRUE(main->MandantInitialisieren());
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        EXPECT_FALSE(d->edVonDatum->isEnabled());
+        EXPECT_EQ(d->edVonDatum->text(), QStringLiteral("01.01.2022"));
+        EXPECT_EQ(d->edBisDatum->text(), QStringLiteral("31.12.2022"));
+        EXPECT_EQ(d->edHalbjahresdatumAFA->text(), QStringLiteral("30.06.2022"));
+        EXPECT_EQ(d->edAbschlussdatum->text(), QStringLiteral("31.12.2021"));
+        stammFokus(d->edBisDatum);
+        stammOk();
+    });
+    main->Aktion(QStringLiteral("acBuchungsjahrNeu"))->trigger();
+    EXPECT_EQ(stammJahre(), 2);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2022"));
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        for (QWidget* w : {static_cast<QWidget*>(d->edVonDatum), static_cast<QWidget*>(d->edBisDatum),
+                           static_cast<QWidget*>(d->edHalbjahresdatumAFA), static_cast<QWidget*>(d->cbGanzjaehrig)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        stammFokus(d->edBelegdatumssperre);
+        stammTippe(QStringLiteral("15.01.2020"));
+        ui.services.ExpectMessage(QStringLiteral("Ungültige Datumseingabe"), mrOk);
+        stammOk();
+        stammFokus(d->edBelegdatumssperre);
+        stammTippe(QStringLiteral("30.09.2021"));
+        stammOk();
+    });
+    main->Aktion(QStringLiteral("acBJBelegdatumssperre"))->trigger();
+    const FMainFibuBJ::TBJ akt = FMainFibuBJ::Buchungsjahr(main->AktBuchungsjahr());
+    TBaseBuchungsjahr r;
+    r.SetKeyID(akt.ID);
+    r.GetPB()->Get(5);
+    EXPECT_EQ(r.LBelegdatum_Sperre().ToDate(), QDate(2021, 9, 30));
+    EXPECT_EQ(r.LBis_Datum().ToDate(), QDate(2021, 12, 31));
+}
+
 TEST(StammdatenBuchungsjahrregeln, AYearSpansAtMostTwelveMonthsCounted)
 {
     EXPECT_TRUE(BJRegeln::LaengeErlaubt(QDate(2022, 1, 1), QDate(2022, 12, 31)));
