@@ -373,6 +373,59 @@ TEST_F(StammdatenNeuerMandant, MenuCreatesTheNextYearAndSetsTheDocumentDateLock)
     EXPECT_EQ(r.LBis_Datum().ToDate(), QDate(2021, 12, 31));
 }
 
+// A client kept in a currency outside the euro is asked about the euro as its second currency;
+// cancelling the question saves nothing and keeps the dialog open.
+TEST_F(StammdatenNeuerMandant, NonEuroClientIsAskedAboutTheEuroAsSecondCurrency)
+{
+    FMainFibuBJ::EuroInit();
+    int32_t eur = 0;
+    {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->First();
+        eur = w.fID;
+    }
+    TBaseWaehrung chf;
+    chf.Init();
+    chf.SBezeichnung(QStringLiteral("CHF"));
+    chf.fEU_Waehrung = false;
+    chf.GetPB()->Insert();
+    TBaseNation ch;
+    ch.Init();
+    ch.SCode(QStringLiteral("CH"));
+    ch.SISO_Code(QStringLiteral("CH"));
+    ch.SBezeichnung(QStringLiteral("Schweiz"));
+    ch.fWaehrung_ID = chf.fID;
+    ch.GetPB()->Insert();
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmFirmaD*>(f);
+        stammFokus(d->edNation);
+        stammTippe(QStringLiteral("CH"));
+        EXPECT_EQ(d->edWaehrung_Primaer->text(), QStringLiteral("CHF"));
+        EXPECT_EQ(d->lbWaehrung_Sekundaer->text(), QStringLiteral("CHF"));
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie den Mandanten mit der zweiten Inlandswährung EUR anlegen?"), mrCancel);
+        stammOk();
+        EXPECT_TRUE(d->isVisible()) << "cancelled question keeps the dialog open";
+        {
+            TBaseFirma gespeichert;
+            gespeichert.SetKeyID(0);
+            gespeichert.GetPB()->SetStatusFilter({4});
+            gespeichert.GetPB()->Get(5);
+            EXPECT_NE(gespeichert.GetPB()->status(), 0) << "nothing saved";
+        }
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie den Mandanten mit der zweiten Inlandswährung EUR anlegen?"), mrYes);
+        stammFokus(d->edName_1);
+        stammOk();
+    });
+    EXPECT_EQ(DatenbankenHooks().FirmaDialog(int(dmNewAndGoBack)), int(mrOk));
+    TFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->Get(5);
+    EXPECT_EQ(f.fWaehrung_Pri_ID, chf.fID);
+    EXPECT_EQ(f.fWaehrung_Sek_ID, eur);
+    EXPECT_EQ(f.fInlandNation_ID, ch.fID);
+}
+
 TEST(StammdatenBuchungsjahrregeln, AYearSpansAtMostTwelveMonthsCounted)
 {
     EXPECT_TRUE(BJRegeln::LaengeErlaubt(QDate(2022, 1, 1), QDate(2022, 12, 31)));
