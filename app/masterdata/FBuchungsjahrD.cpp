@@ -195,3 +195,14 @@ void TfmBuchungsjahrD::Validate()
     if (BJRegeln::UeberschneidetAnderes(von, bis, bj->fID))
         ablehnen(edVonDatum, QStringLiteral("Das Buchungsjahr überschneidet sich mit einem bestehenden Buchungsjahr!"));
 }
+
+void TfmBuchungsjahrD::Save()
+{
+    TFormCustomDetail::Save();
+    // Bookings check the lock against the user's year in memory: it must see the stored one.
+    const int32_t id = Buchungsjahr()->fID;
+    if (AktBuchungsJahr && id != 0 && AktBuchungsJahr->fID == id) {
+        AktBuchungsJahr->SetKeyID(id);
+        AktBuchungsJahr->GetPB()->Curr();
+    }
+}

@@ -29,6 +29,7 @@ public:
 
     void Load() override;
     void Validate() override;
+    void Save() override;
 
     // The proposals that leaving the start field makes for empty fields.
     static QDate BisVorschlag(const QDate& von) { return QDate(von.year(), von.month(), 1).addYears(1).addDays(-1); }

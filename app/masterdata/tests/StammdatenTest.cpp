@@ -17,6 +17,7 @@
 #include "base/forms/UiServices.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -364,7 +365,15 @@ TEST_F(StammdatenNeuerMandant, MenuCreatesTheNextYearAndSetsTheDocumentDateLock)
         stammTippe(QStringLiteral("30.09.2021"));
         stammOk();
     });
+    // the user's year in memory is the one bookings are checked against
+    TBuchungsjahr aktJahr;
+    aktJahr.SetKeyID(main->AktBuchungsjahr());
+    aktJahr.GetPB()->Get(5);
+    TBuchungsjahr* vorher = AktBuchungsJahr;
+    AktBuchungsJahr = &aktJahr;
     main->Aktion(QStringLiteral("acBJBelegdatumssperre"))->trigger();
+    AktBuchungsJahr = vorher;
+    EXPECT_EQ(aktJahr.LBelegdatum_Sperre().ToDate(), QDate(2021, 9, 30));
     const FMainFibuBJ::TBJ akt = FMainFibuBJ::Buchungsjahr(main->AktBuchungsjahr());
     TBaseBuchungsjahr r;
     r.SetKeyID(akt.ID);
