@@ -3,6 +3,7 @@
 #include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/StammdatenInstallieren.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/Archivista.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
+    // The company master and the fiscal-year dialog, also for a new client's first start.
+    StammdatenInstallieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.

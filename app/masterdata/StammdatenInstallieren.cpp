@@ -1,0 +1,51 @@
+#include "app/masterdata/StammdatenInstallieren.h"
+
+#include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FFirmaD.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/services/Taetigkeit.h"
+#include "app/shell/FMainSharedDatenbanken.h"
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include "base/forms/UiServices.h"
+
+#include <memory>
+
+bool BuchungsjahrDetailZeigen(int32_t id, QDate von, bool koreBudgetNeu, bool belegdatumssperre)
+{
+    std::unique_ptr<TfmBuchungsjahrD> d(TFormBaseDetail::CreateForParent<TfmBuchungsjahrD>(nullptr, nullptr));
+    d->SetBJSperrenModus(belegdatumssperre);
+    if (id != 0) {
+        int8_t k = 0;
+        TBaseBuchungsjahr::MakeKeyID(k, d->keyBuffer, id);
+        d->keyNo = uint8_t(k);
+        return d->ShowData(dmChange) == mrOk;
+    }
+    d->LockedVonDatum = von;
+    d->SetKoreBudgetNeu(koreBudgetNeu);
+    return d->ShowData(dmNewAndGoBack) == mrOk;
+}
+
+bool BuchungsjahrDialog(int32_t id, QDate von, bool koreBudgetNeu, bool belegdatumssperre)
+{
+    if (id != 0 || !von.isValid())
+        return BuchungsjahrDetailZeigen(id, von, koreBudgetNeu, belegdatumssperre);
+    // A year behind existing ones changes what every other user's bookings may be assigned to.
+    GlbTaetigkeitsMgr().DBSperren(QStringLiteral("Buchungsjahreditor bzw. Neuanlage"));
+    struct Entsperren {
+        ~Entsperren() { GlbTaetigkeitsMgr().DBEntSperren(); }
+    } entsperren;
+    return BuchungsjahrDetailZeigen(id, von, koreBudgetNeu, belegdatumssperre);
+}
+
+void StammdatenInstallieren()
+{
+    DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
+    FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenFirmenstamm"), [](TfmMainFibu* main) {
+        if (TfmFirmaD::Zeigen(dmChange, true) == mrOk)
+            main->BuchungsjahrAnzeigen(true);
+    });
+}

@@ -1,0 +1,454 @@
+// The company master and the fiscal-year dialog on a real client database, worked with keys: a
+// new client is set up through them at its first start, and their checks refuse what would
+// break the books.
+
+#include "app/masterdata/Buchungsjahrregeln.h"
+#include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FFirmaD.h"
+#include "app/masterdata/StammdatenInstallieren.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/mainwindow/FMainFibuInit.h"
+#include "app/shell/FMainSharedDatenbanken.h"
+#include "app/shell/FibuParams.h"
+#include "app/shell/tests/ShellDatabases.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StammdatenNeuerMandant : public shelltest::ShellDatabases {
+protected:
+    void SetUp() override
+    {
+        ShellDatabases::SetUp();
+        FibuParams() = TFibuParams();
+        ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
+        {
+            TSBenutzer u;
+            u.Init();
+            u.SAnmeldename(QStringLiteral("ANNA"));
+            u.fInteraktiv_Anmelden = true;
+            u.SetzePasswort(QStringLiteral("geheim"));
+            u.GetPB()->Insert();
+        }
+        ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("ANNA"), QStringLiteral("geheim")));
+        CreateMandantEinstellungen();
+        main = new TfmMainFibu;
+        main->SetMandant(12);
+        StammdatenInstallieren();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main;
+        FreeMandantEinstellungen();
+        FreeFirmenStamm();
+        DatenbankenHooks() = TDatenbankenHooks();
+        FMainFibuBJ::BuchungsjahrDialoge() = FMainFibuBJ::TBuchungsjahrDialoge();
+        FMainFibuModulBefehle().remove(QStringLiteral("miStammdatenFirmendatenFirmenstamm"));
+        ProgImportOrdnerSTD.clear();
+        ShellDatabases::TearDown();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+
+    // Types text into the focused control, replacing what it shows, and leaves it with Tab.
+    static void stammTippe(const QString& text, bool verlassen = true)
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        if (verlassen)
+            QTest::keyClick(w, Qt::Key_Tab);
+    }
+    static void stammFokus(QWidget* w)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    static void stammOk() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); }
+    static void stammAbbrechen(TFormCustomDetail* f) { f->nbCancel->click(); }
+
+    // The home country "A" in euro, as the standard data bring it.
+    static int32_t stammNation(const QString& code, bool euro)
+    {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->First();
+        TBaseNation n;
+        n.Init();
+        n.SCode(code);
+        n.SISO_Code(code);
+        n.SBezeichnung(code == u"A" ? QStringLiteral("Österreich") : QStringLiteral("Land ") + code);
+        n.fWaehrung_ID = w.fID;
+        n.fEURO_Land = euro;
+        n.GetPB()->Insert();
+        return n.fID;
+    }
+    static int32_t stammJahr(QDate von, QDate bis)
+    {
+        TBaseBuchungsjahr r;
+        r.Init();
+        r.SVon_Datum(TDateTime::FromDate(von));
+        r.SBis_Datum(TDateTime::FromDate(bis));
+        r.SHalbjahresdatum(TDateTime::FromDate(bis));
+        r.GetPB()->Insert();
+        return r.fID;
+    }
+    static int stammJahre()
+    {
+        return int(FMainFibuBJ::Buchungsjahre().size());
+    }
+
+    TScriptedUiScope ui;
+    TfmMainFibu* main = nullptr;
+};
+
+TEST_F(StammdatenNeuerMandant, GetsItsFirstYearAndCompanyRecordAndIsThenOpened)
+{
+    FMainFibuBJ::EuroInit();
+    const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        stammFokus(d->edVonDatum);
+        EXPECT_TRUE(d->edVonDatum->isEnabled()) << "a first year starts where the user says";
+        // OK without a start is refused and nothing is written
+        ui.services.ExpectMessage(QStringLiteral("Von-Datum darf nicht leer sein!"), mrOk);
+        stammOk();
+        stammFokus(d->edVonDatum);
+        stammTippe(QStringLiteral("01.04.2026"));
+        EXPECT_EQ(d->edBisDatum->text(), QStringLiteral("31.03.2027"));
+        EXPECT_EQ(d->edHalbjahresdatumAFA->text(), QStringLiteral("30.09.2026"));
+        EXPECT_EQ(d->edAbschlussdatum->text(), QStringLiteral("31.03.2026"));
+        // the company dialog follows once the year is stored
+        ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* ff) {
+            auto* fd = static_cast<TfmFirmaD*>(ff);
+            EXPECT_EQ(fd->windowTitle().left(19), QStringLiteral("Firmeneinstellungen"));
+            stammFokus(fd->edName_1);
+            stammTippe(QStringLiteral("Muster GmbH"));
+            // the home country is required
+            ui.services.ExpectMessage(QStringLiteral("Nation Inland darf nicht leer sein!"), mrOk);
+            stammOk();
+            stammFokus(fd->edNation);
+            stammTippe(QStringLiteral("A"));
+            // the company's country becomes the home country with its currency and the euro beside it
+            EXPECT_EQ(fd->edInlandNation->text(), QStringLiteral("A"));
+            EXPECT_EQ(fd->edWaehrung_Primaer->text(), QStringLiteral("EUR"));
+            EXPECT_EQ(fd->lbWaehrung_Sekundaer->text(), QStringLiteral("EUR"));
+            stammOk();
+        });
+        stammOk();
+    });
+    ASSERT_TRUE(FMainFibuInit::MandantIstNeu());
+    EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_FALSE(FMainFibuInit::MandantIstNeu());
+    EXPECT_FALSE(TransactionActive());
+
+    ASSERT_NE(firmenStamm, nullptr);
+    EXPECT_EQ(firmenStamm->fID, 0);
+    EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Muster GmbH"));
+    EXPECT_EQ(firmenStamm->fInlandNation_ID, oesterreich);
+    EXPECT_EQ(firmenStamm->fNation_ID, oesterreich);
+    const FMainFibuBJ::TBJ bj = FMainFibuBJ::Buchungsjahr(main->AktBuchungsjahr());
+    EXPECT_EQ(bj.Von, QDate(2026, 4, 1));
+    EXPECT_EQ(bj.Bis, QDate(2027, 3, 31));
+    EXPECT_EQ(main->edBuchungsJahr->currentText(), QStringLiteral("01.04.2026 - 31.03.2027"));
+
+}
+
+TEST_F(StammdatenNeuerMandant, CancelledDialogsLeaveTheClientUnusedAndUnchanged)
+{
+    FMainFibuBJ::EuroInit();
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) { stammAbbrechen(static_cast<TFormCustomDetail*>(f)); });
+    EXPECT_FALSE(main->MandantInitialisieren());
+    EXPECT_EQ(stammJahre(), 0);
+
+    stammJahr(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    stammNation(QStringLiteral("A"), true);
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmFirmaD*>(f);
+        stammFokus(d->edInlandNation);
+        stammTippe(QStringLiteral("A"));
+        stammFokus(d->edNation);
+        stammTippe(QStringLiteral("D"));
+        // a company abroad is kept only when the user confirms it
+        ui.services.ExpectMessage(QStringLiteral("Trotzdem speichern?"), mrNo);
+        stammOk();
+        stammAbbrechen(d);
+    });
+    EXPECT_FALSE(main->MandantInitialisieren());
+    EXPECT_TRUE(FMainFibuInit::MandantIstNeu());
+    EXPECT_FALSE(TransactionActive());
+}
+
+// The checks of a new year behind existing ones; the start is fixed to the day after the
+// latest year, as the menu's caller passes it.
+TEST_F(StammdatenNeuerMandant, NewYearChecksRefuseWhatWouldBreakTheYears)
+{
+    stammJahr(QDate(2021, 1, 1), QDate(2021, 12, 31));
+    struct Fall {
+        const char* name;
+        QDate von; // fixed start; invalid: typed as below
+        const char* vonText;
+        const char* bis;
+        const char* halbjahr;
+        const char* meldung; // null: accepted
+    };
+    const Fall faelle[] = {
+        {"13 calendar months counted", QDate(2022, 1, 1), nullptr, "31.01.2023", "30.06.2022",
+         "Buchungsjahr darf nicht länger als 12 Monate sein!"},
+        {"empty half-year date", QDate(2022, 1, 1), nullptr, "31.12.2022", "", "Ungültige Datumseingabe"},
+        {"half-year date after the end", QDate(2022, 1, 1), nullptr, "31.12.2022", "15.01.2023", "Ungültige Datumseingabe"},
+        {"mid-month start behind a previous year", QDate(), "15.01.2022", "31.12.2022", "30.06.2022", "Vorjahr"},
+        {"overlapping the stored year", QDate(), "01.12.2021", "30.11.2022", "30.06.2022", "überschneidet"},
+        {"a year and a day", QDate(2022, 1, 1), nullptr, "01.01.2023", "30.06.2022",
+         "Buchungsjahr darf nicht länger als 12 Monate sein!"},
+        {"twelve months", QDate(2022, 1, 1), nullptr, "31.12.2022", "30.06.2022", nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmBuchungsjahrD*>(form);
+            if (!f.von.isValid()) {
+                EXPECT_FALSE(d->edVonDatum->isEnabled() && d->LockedVonDatum.isValid());
+                stammFokus(d->edVonDatum);
+                stammTippe(QString::fromLatin1(f.vonText));
+            } else {
+                EXPECT_FALSE(d->edVonDatum->isEnabled());
+                EXPECT_EQ(d->edVonDatum->text(), f.von.toString(QStringLiteral("dd.MM.yyyy")));
+            }
+            stammFokus(d->edBisDatum);
+            stammTippe(QString::fromLatin1(f.bis));
+            stammFokus(d->edHalbjahresdatumAFA);
+            stammTippe(QString::fromUtf8(f.halbjahr));
+            if (f.meldung) {
+                ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+                stammOk();
+                stammAbbrechen(d);
+            } else {
+                stammOk();
+            }
+        });
+        const int vorher = stammJahre();
+        const bool ok = BuchungsjahrDetailZeigen(0, f.von, false, false);
+        EXPECT_EQ(ok, f.meldung == nullptr);
+        EXPECT_EQ(stammJahre(), vorher + (ok ? 1 : 0));
+        EXPECT_FALSE(TransactionActive());
+    }
+}
+
+TEST_F(StammdatenNeuerMandant, HalfYearlyDepreciationTiesTheHalfYearDateToTheEnd)
+{
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(form);
+        stammFokus(d->edVonDatum);
+        stammTippe(QStringLiteral("01.07.2025"));
+        d->cbHalbjaehrig->click();
+        EXPECT_FALSE(d->edHalbjahresdatumAFA->isEnabled());
+        EXPECT_EQ(d->edHalbjahresdatumAFA->text(), QStringLiteral("30.06.2026"));
+        stammFokus(d->edBisDatum);
+        stammTippe(QStringLiteral("31.05.2026"));
+        EXPECT_EQ(d->edHalbjahresdatumAFA->text(), QStringLiteral("31.05.2026"));
+        stammOk();
+    });
+    ASSERT_TRUE(BuchungsjahrDetailZeigen(0, QDate(), false, false));
+    TBaseBuchungsjahr r;
+    r.GetPB()->SetStatusFilter({9});
+    r.GetPB()->First();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.LAfaModus_Nr(), amHalbjaehrig);
+    EXPECT_EQ(r.LHalbjahresdatum().ToDate(), QDate(2026, 5, 31));
+    EXPECT_EQ(r.LBis_Datum().ToDate(), QDate(2026, 5, 31));
+}
+
+// From the menu the company record is changed; the kind of books and the home currency stay.
+TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBooks)
+{
+    FMainFibuBJ::EuroInit();
+    const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
+    const int32_t schweiz = stammNation(QStringLiteral("CH"), false);
+    {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->First();
+        TFirma f;
+        f.Init();
+        f.fID = 0;
+        f.SName_1(QStringLiteral("Alt"));
+        f.fNation_ID = oesterreich;
+        f.fInlandNation_ID = oesterreich;
+        f.fWaehrung_Pri_ID = w.fID;
+        f.fWaehrung_Sek_ID = w.fID;
+        f.GetPB()->Insert();
+    }
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenFirmendatenFirmenstamm"));
+    ASSERT_TRUE(befehl);
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmFirmaD*>(f);
+        EXPECT_TRUE(d->FCheckOPZ);
+        EXPECT_EQ(d->edName_1->text().trimmed(), QStringLiteral("Alt"));
+        EXPECT_FALSE(d->edWaehrung_Primaer->isEnabled());
+        EXPECT_FALSE(d->cbEinAus_Modus->isEnabled());
+        stammFokus(d->edName_1);
+        stammTippe(QStringLiteral("Neu AG"));
+        stammFokus(d->edInlandNation);
+        stammTippe(QStringLiteral("CH"));
+        EXPECT_EQ(d->edWaehrung_Primaer->text(), QStringLiteral("EUR")) << "a stored home currency stays";
+        stammOk();
+    });
+    befehl(main);
+    TFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->Get(5);
+    EXPECT_EQ(f.LName_1().trimmed(), QStringLiteral("Neu AG"));
+    EXPECT_EQ(f.fInlandNation_ID, schweiz);
+    EXPECT_EQ(f.fNation_ID, oesterreich);
+    ASSERT_NE(firmenStamm, nullptr);
+    EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Neu AG"));
+}
+
+// The main window's commands: a new year behind the latest one, and the document-date lock of
+// the user's year, in which only the lock can change.
+TEST_F(StammdatenNeuerMandant, MenuCreatesTheNextYearAndSetsTheDocumentDateLock)
+{
+    stammJahr(QDate(2021, 1, 1), QDate(2021, 12, 31));
+    {
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.GetPB()->Insert();
+    }
+    ASSERT_TRUE(main->MandantInitialisieren());
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        EXPECT_FALSE(d->edVonDatum->isEnabled());
+        EXPECT_EQ(d->edVonDatum->text(), QStringLiteral("01.01.2022"));
+        EXPECT_EQ(d->edBisDatum->text(), QStringLiteral("31.12.2022"));
+        EXPECT_EQ(d->edHalbjahresdatumAFA->text(), QStringLiteral("30.06.2022"));
+        EXPECT_EQ(d->edAbschlussdatum->text(), QStringLiteral("31.12.2021"));
+        stammFokus(d->edBisDatum);
+        stammOk();
+    });
+    main->Aktion(QStringLiteral("acBuchungsjahrNeu"))->trigger();
+    EXPECT_EQ(stammJahre(), 2);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2022"));
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        for (QWidget* w : {static_cast<QWidget*>(d->edVonDatum), static_cast<QWidget*>(d->edBisDatum),
+                           static_cast<QWidget*>(d->edHalbjahresdatumAFA), static_cast<QWidget*>(d->cbGanzjaehrig)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        stammFokus(d->edBelegdatumssperre);
+        stammTippe(QStringLiteral("15.01.2020"));
+        ui.services.ExpectMessage(QStringLiteral("Ungültige Datumseingabe"), mrOk);
+        stammOk();
+        stammFokus(d->edBelegdatumssperre);
+        stammTippe(QStringLiteral("30.09.2021"));
+        stammOk();
+    });
+    // the user's year in memory is the one bookings are checked against
+    TBuchungsjahr aktJahr;
+    aktJahr.SetKeyID(main->AktBuchungsjahr());
+    aktJahr.GetPB()->Get(5);
+    TBuchungsjahr* vorher = AktBuchungsJahr;
+    AktBuchungsJahr = &aktJahr;
+    main->Aktion(QStringLiteral("acBJBelegdatumssperre"))->trigger();
+    AktBuchungsJahr = vorher;
+    EXPECT_EQ(aktJahr.LBelegdatum_Sperre().ToDate(), QDate(2021, 9, 30));
+    const FMainFibuBJ::TBJ akt = FMainFibuBJ::Buchungsjahr(main->AktBuchungsjahr());
+    TBaseBuchungsjahr r;
+    r.SetKeyID(akt.ID);
+    r.GetPB()->Get(5);
+    EXPECT_EQ(r.LBelegdatum_Sperre().ToDate(), QDate(2021, 9, 30));
+    EXPECT_EQ(r.LBis_Datum().ToDate(), QDate(2021, 12, 31));
+}
+
+// A client kept in a currency outside the euro is asked about the euro as its second currency;
+// cancelling the question saves nothing and keeps the dialog open.
+TEST_F(StammdatenNeuerMandant, NonEuroClientIsAskedAboutTheEuroAsSecondCurrency)
+{
+    FMainFibuBJ::EuroInit();
+    int32_t eur = 0;
+    {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->First();
+        eur = w.fID;
+    }
+    TBaseWaehrung chf;
+    chf.Init();
+    chf.SBezeichnung(QStringLiteral("CHF"));
+    chf.fEU_Waehrung = false;
+    chf.GetPB()->Insert();
+    TBaseNation ch;
+    ch.Init();
+    ch.SCode(QStringLiteral("CH"));
+    ch.SISO_Code(QStringLiteral("CH"));
+    ch.SBezeichnung(QStringLiteral("Schweiz"));
+    ch.fWaehrung_ID = chf.fID;
+    ch.GetPB()->Insert();
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmFirmaD*>(f);
+        stammFokus(d->edNation);
+        stammTippe(QStringLiteral("CH"));
+        EXPECT_EQ(d->edWaehrung_Primaer->text(), QStringLiteral("CHF"));
+        EXPECT_EQ(d->lbWaehrung_Sekundaer->text(), QStringLiteral("CHF"));
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie den Mandanten mit der zweiten Inlandswährung EUR anlegen?"), mrCancel);
+        stammOk();
+        EXPECT_TRUE(d->isVisible()) << "cancelled question keeps the dialog open";
+        {
+            TBaseFirma gespeichert;
+            gespeichert.SetKeyID(0);
+            gespeichert.GetPB()->SetStatusFilter({4});
+            gespeichert.GetPB()->Get(5);
+            EXPECT_NE(gespeichert.GetPB()->status(), 0) << "nothing saved";
+        }
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie den Mandanten mit der zweiten Inlandswährung EUR anlegen?"), mrYes);
+        stammFokus(d->edName_1);
+        stammOk();
+    });
+    EXPECT_EQ(DatenbankenHooks().FirmaDialog(int(dmNewAndGoBack)), int(mrOk));
+    TFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->Get(5);
+    EXPECT_EQ(f.fWaehrung_Pri_ID, chf.fID);
+    EXPECT_EQ(f.fWaehrung_Sek_ID, eur);
+    EXPECT_EQ(f.fInlandNation_ID, ch.fID);
+}
+
+TEST(StammdatenBuchungsjahrregeln, AYearSpansAtMostTwelveMonthsCounted)
+{
+    EXPECT_TRUE(BJRegeln::LaengeErlaubt(QDate(2022, 1, 1), QDate(2022, 12, 31)));
+    EXPECT_TRUE(BJRegeln::LaengeErlaubt(QDate(2022, 1, 15), QDate(2023, 1, 14)));
+    EXPECT_FALSE(BJRegeln::LaengeErlaubt(QDate(2022, 1, 1), QDate(2023, 1, 1)));
+    EXPECT_TRUE(BJRegeln::LaengeErlaubt(QDate(2024, 2, 29), QDate(2025, 2, 28)));
+    EXPECT_FALSE(BJRegeln::LaengeErlaubt(QDate(2024, 2, 29), QDate(2025, 3, 1)));
+    EXPECT_TRUE(BJRegeln::LaengeErlaubt(QDate(2022, 3, 15), QDate(2022, 3, 15)));
+    EXPECT_FALSE(BJRegeln::LaengeErlaubt(QDate(2022, 3, 15), QDate(2022, 3, 14)));
+    EXPECT_FALSE(BJRegeln::LaengeErlaubt(QDate(2022, 1, 1), QDate(2023, 2, 1)));
+    EXPECT_FALSE(BJRegeln::LaengeErlaubt(QDate(2022, 1, 1), QDate(2023, 1, 31)));
+    EXPECT_EQ(TfmBuchungsjahrD::BisVorschlag(QDate(2021, 3, 15)), QDate(2022, 2, 28));
+    EXPECT_EQ(TfmBuchungsjahrD::HalbjahrVorschlag(QDate(2022, 1, 1)), QDate(2022, 6, 30));
+    EXPECT_EQ(TfmBuchungsjahrD::AbschlussVorschlag(QDate(2022, 1, 1)), QDate(2021, 12, 31));
+}
+
+} // namespace
