@@ -75,12 +75,18 @@ TEST(RegieHauptfenster, OpensOverTheMainMenuAndRunsACommandByKeys)
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 
+    // Closing all windows leaves the switched-on control centre (the main window itself, never
+    // created as the program's shell, is hidden so that it is not among them).
+    main->hide();
+    main->CloseAllForms();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->Regie1->formRegie(), f);
+
     // Switched off, the window goes.
     main->Regie1->SetActive(false);
     EXPECT_EQ(main->Regie1->formRegie(), nullptr);
     Application().SetMainForm(nullptr);
-    // Never created as the program's shell, the window is not on its own keep-open list.
-    main->hide();
     delete main;
     SetShellState(ssNotShown);
 }
