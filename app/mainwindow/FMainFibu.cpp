@@ -1,6 +1,7 @@
 #include "app/mainwindow/FMainFibu.h"
 
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/mainwindow/FMainFibuFragen.h"
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/FibuParams.h"
 
@@ -109,7 +110,13 @@ TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
     setMinimumSize(400, 200);
     MenueAufbauen();
     BuchungsjahrAufbauen();
+    fFrageStatus = std::make_unique<TFibuFrageStatus>();
+    glbQuestionMgr().OnReadState = [this](TQuestion& q) { FrageStatusLesen(q); };
+    glbQuestionMgr().OnWriteState = [this](TQuestion& q) { FrageStatusSchreiben(q); };
 }
+
+void TfmMainFibu::FrageStatusLesen(TQuestion& q) { fFrageStatus->Lesen(q); }
+void TfmMainFibu::FrageStatusSchreiben(TQuestion& q) { fFrageStatus->Schreiben(q); }
 
 TfmMainFibu::~TfmMainFibu()
 {
@@ -367,6 +374,8 @@ void TfmMainFibu::WMEndSessionFibu(bool ending)
 void TfmMainFibu::FormDestroy()
 {
     TfmMainShared::FormDestroy();
+    glbQuestionMgr().OnReadState = nullptr;
+    glbQuestionMgr().OnWriteState = nullptr;
     DMandant::InitAktBuchungsjahr = nullptr;
     DMandant::UnInitAktBuchungsjahr = nullptr;
 }

@@ -7,11 +7,14 @@
 #include <QtCore/QHash>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class TFibuFrageStatus;
+class TQuestion;
 
 // Raised when the database folders neither exist nor may be created.
 QK_DECLARE_EXCEPTION(EFibuMainFormCreateException, Exception);
@@ -66,6 +69,10 @@ public:
     bool WMQueryEndSessionFibu();
     void WMEndSessionFibu(bool ending);
 
+    // Handlers of the catalogue's state events: remembered answers of its questions.
+    void FrageStatusLesen(TQuestion& q);
+    void FrageStatusSchreiben(TQuestion& q);
+
     QMenu* miFavoriten = nullptr;
     QMenu* FavoritenMenue() const override { return miFavoriten; }
     QMenu* miFenster = nullptr;
@@ -94,6 +101,7 @@ private:
     bool formCreateError = false;
     QHash<QString, QAction*> fAktionen;
     QHash<QString, QMenu*> fMenues;
+    std::unique_ptr<TFibuFrageStatus> fFrageStatus;
 };
 
 // Commands whose windows live in modules above the main window (the booking entry ...): they

@@ -21,6 +21,7 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/dialogs/FRegie.h"
 #include "base/forms/Application.h"
 #include "base/forms/ChainMgr.h"
 #include "base/controls/CCtrlsStyle.h"
@@ -260,8 +261,14 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     tiBeendenCOM->setObjectName(QStringLiteral("tiBeendenCOM"));
     tiBeendenCOM->setInterval(5000);
     FFavoritenHint = new TMenuItemHint(this);
+    Regie1 = new TRegie(this);
+    Regie1->setObjectName(QStringLiteral("Regie1"));
+    Regie1->SetActive(false);
+    Regie1->SetCaption(QStringLiteral("VELTARA Finanzbuchhaltung"));
+    Regie1->SetMirrorMenu(mmMain);
     ConnectGuarded(tiBeenden, &QTimer::timeout, [this] { tiBeendenTimer(); });
     ConnectGuarded(tiBeendenCOM, &QTimer::timeout, [this] { tiBeendenCOMTimer(); });
+    Regie1->Loaded();
 }
 
 TfmMainShared::~TfmMainShared()
@@ -319,6 +326,8 @@ void TfmMainShared::Create()
     FMainSharedWachHalten::TransaktionenBeobachten();
     for (const auto& created : ShellHooks().Created)
         created(*this);
+    if (auto* treeMenu = findChild<QMenu*>(QStringLiteral("pmTreeMenu")))
+        Regie1->SetTreeMenu(treeMenu);
     MenueHinweiseVerbinden();
     ReLoadDynImages();
     RefreshScaleForMainForm();
@@ -1299,6 +1308,8 @@ void TfmMainShared::CloseAllForms()
             bool permanent = false;
             for (const auto& p : fPermanentFormList)
                 permanent = permanent || p == w;
+            // The control centre stays open while it is switched on.
+            permanent = permanent || (Regie1->active() && w == Regie1->formRegie());
             if (permanent || !f || f->IsModal() || (!w->isVisible() && f->FormStyle() != fsMDIChild)) {
                 skip.append(w);
                 continue;

@@ -35,6 +35,7 @@ class TfmMainShared;
 class TfmProgBeendenD;
 class TPelkitServices;
 class TMenuItemHint;
+class TRegie;
 class QMenu;
 class QAction;
 
@@ -164,6 +165,8 @@ public:
     QLabel* lbFernoxGesperrt = nullptr;
     QTimer* tiBeenden = nullptr;
     QTimer* tiBeendenCOM = nullptr;
+    // The control centre over the main menu and the tree's context menu; off unless switched on.
+    TRegie* Regie1 = nullptr;
     QVBoxLayout* MenuTreeLayout() const;
 
     // --- start-up (shell creation runs Startup; the first showing posts WM_STARTUP)

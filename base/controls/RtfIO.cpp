@@ -314,9 +314,23 @@ private:
         }
         EnsureOutsideTable();
         MaterialisePar();
-        if (!m_para.pageBreakBefore)
-            ApplyBlockFormat();
+        ApplyBlockFormat();
         m_pendingPar = true;
+    }
+
+    // A break where a paragraph has only just begun belongs to that paragraph: ending it once more
+    // would add an empty paragraph in front of every page break on each save and reload.
+    void PageBreak()
+    {
+        FlushText();
+        if (m_para.inTable) {
+            Paragraph();
+        } else {
+            EnsureOutsideTable();
+            if (!m_pendingPar && m_cur.block().length() > 1)
+                Paragraph();
+        }
+        m_para.pageBreakBefore = true;
     }
 
     void EndCell()
@@ -538,8 +552,7 @@ private:
         } else if (w == "tab") {
             Char(u'\t');
         } else if (w == "page") {
-            Paragraph();
-            m_para.pageBreakBefore = true;
+            PageBreak();
         } else if (w == "pard") {
             FlushText();
             m_para.align = Qt::AlignLeft;

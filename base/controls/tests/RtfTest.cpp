@@ -13,6 +13,8 @@
 
 #include "base/utils/Rtl.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,4 +251,92 @@ TEST(RTFUtils, HtmlNamesThePictureFiles)
     ASSERT_EQ(saved.size(), QSize(3, 2));
     EXPECT_EQ(saved.pixelColor(0, 0), QColor(200, 0, 0));
     EXPECT_TRUE(html.contains(QStringLiteral("Vorher"))) << html.toStdString();
+}
+
+namespace {
+
+// Each block as its text, with "^" in front when it starts a new page.
+QStringList RtfPageBlocks(const QTextDocument& doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.textList() || QTextCursor(b).currentTable())
+            continue;
+        const bool page = b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        out << (page ? QStringLiteral("^") : QString()) + b.text();
+    }
+    return out;
+}
+
+void RtfAppendBlock(QTextCursor& c, const QString& text, bool pageBreak, bool first = false)
+{
+    QTextBlockFormat f;
+    if (pageBreak)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (first)
+        c.setBlockFormat(f);
+    else
+        c.insertBlock(f);
+    c.insertText(text);
+}
+
+} // namespace
+
+TEST(RtfIO, PageBreaksSurviveRepeatedSaving)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QTextCursor&)> build;
+    };
+    const Case cases[] = {
+        {"breaks between texts",
+         [](QTextCursor& c) {
+             RtfAppendBlock(c, QStringLiteral("Seite 1"), false, true);
+             RtfAppendBlock(c, QStringLiteral("Seite 2"), true);
+             RtfAppendBlock(c, QStringLiteral("weiter"), false);
+             RtfAppendBlock(c, QStringLiteral("Seite 3"), true);
+         }},
+        {"an empty paragraph on its own page",
+         [](QTextCursor& c) {
+             RtfAppendBlock(c, QStringLiteral("Vorher"), false, true);
+             RtfAppendBlock(c, QString(), true);
+             RtfAppendBlock(c, QStringLiteral("Nachher"), false);
+         }},
+        {"the very first paragraph",
+         [](QTextCursor& c) {
+             RtfAppendBlock(c, QStringLiteral("Deckblatt"), true, true);
+             RtfAppendBlock(c, QStringLiteral("Text"), false);
+         }},
+        {"after a table",
+         [](QTextCursor& c) {
+             RtfAppendBlock(c, QStringLiteral("Kopf"), false, true);
+             QTextTable* t = c.insertTable(1, 2);
+             t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("K"));
+             t->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("S"));
+             c.movePosition(QTextCursor::End);
+             RtfAppendBlock(c, QStringLiteral("Anhang"), true, true);
+         }},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        tc.build(c);
+        const QStringList want = RtfPageBlocks(doc);
+        const QByteArray rtf = WriteRtf(doc);
+        QTextDocument once;
+        ReadRtf(rtf, once);
+        EXPECT_EQ(RtfPageBlocks(once), want) << rtf.constData();
+        const QByteArray rtf2 = WriteRtf(once);
+        EXPECT_EQ(rtf2, rtf) << "the second save writes what the first did";
+        QTextDocument twice;
+        ReadRtf(rtf2, twice);
+        EXPECT_EQ(RtfPageBlocks(twice), want);
+        EXPECT_EQ(DocumentToPlain(twice, true), DocumentToPlain(doc, true));
+    }
+
+    // A break in the middle of a paragraph still ends it there.
+    QTextDocument mid;
+    ReadRtf("{\\rtf1 Eins\\page Zwei}", mid);
+    EXPECT_EQ(RtfPageBlocks(mid), (QStringList{QStringLiteral("Eins"), QStringLiteral("^Zwei")}));
 }
