@@ -3,6 +3,7 @@
 #include "app/services/HBBase.h"
 #include "app/services/QxrLib.h"
 #include "app/settlement/OPAusgleichKopie.h"
+#include "app/settlement/OPMahnInfo.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"

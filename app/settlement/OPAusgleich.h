@@ -30,6 +30,10 @@ using TOPZahlenEvent = std::function<bool(TOPBerechnungItem* opItem, const Tbetr
 // Candidate filter: only headers it answers true for enter the list.
 using TOPZFilter = std::function<bool(TOPHeader& OPHeader)>;
 
+class TMahnInfoItm;
+class TMahnInfoMgr;
+enum TMahnInfoBezahltStatus : int8_t;
+
 class TOPZusammenfuehrung {
 public:
     TOPZusammenfuehrung();
@@ -109,8 +113,16 @@ public:
     // withTimeout bounds the search by a small step budget; without it at most 31 entries are
     // searched with progress and abort.
     void DoCalcAutoMode(bool withTimeout, bool alleOhneSkonto);
-    // Dunning letters are not kept by this program yet: no letter ever matches.
-    bool DoCalcAutoModeLautMahnung() { return false; }
+    // For a customer account: marks the items of the best matching dunning letter; false when
+    // none matches, or when the match needs items for charges and interest, which this
+    // settlement cannot create yet (the search then runs as without letters).
+    bool DoCalcAutoModeLautMahnung();
+    // Marks the entries of the letter's items. Refuses a match with charges or interest, whose
+    // own items cannot be created yet, before it changes anything.
+    void AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInfoBezahltStatus bezahlt);
+    // The dunning letters of a customer account, matched against the total's primary amount when
+    // first read; none for vendor and G/L accounts. Later reads return it unchanged.
+    TMahnInfoMgr* LMahnInfo();
     // Pays the marked entries in full (less their current discount) and selects them.
     void AutoBuchungStarten();
     bool LAutoOPBerechnet() const { return FAutoOPBerechnet; }
@@ -160,6 +172,7 @@ private:
     std::unique_ptr<TOPHeader> fNurDieserOP;
     std::unique_ptr<TBaseBereich> FBereich;
     std::unique_ptr<TbetragRec> fGesamtBetrag;
+    std::unique_ptr<TMahnInfoMgr> FMahnInfo;
     std::unique_ptr<TbetragRec> FRestBetrag;
     std::vector<std::unique_ptr<TOPBerechnungItem>> fOPListe;
     std::vector<TOPBerechnungItem*> FSelectedList;

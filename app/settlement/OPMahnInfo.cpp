@@ -1,0 +1,196 @@
+#include "app/settlement/OPMahnInfo.h"
+
+#include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichKopie.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+// ================================================================ one letter
+
+TMahnInfoItm::TMahnInfoItm() = default;
+TMahnInfoItm::~TMahnInfoItm() = default;
+
+void TMahnInfoItm::SZVZ(TBaseZahlungsverkehrZeile* value)
+{
+    OPAusgleichKopie(FZVZ, value);
+    FAktuellOffen = Currency();
+    if (!FZVZ || FZVZ->fID == 0)
+        return;
+    // An item named by two details of the letter is still open only once.
+    std::set<int32_t> gezaehlt;
+    TZahlungsZeileDetail d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyRZahlungsverkehrZeile(FZVZ->fID);
+    for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        if (d.fOP_Header_ID == 0 || !gezaehlt.insert(d.fOP_Header_ID).second)
+            continue;
+        TOPHeader op;
+        if (!OPLiesID(op, d.fOP_Header_ID))
+            continue;
+        if (const TbetragRec* offen = op.LSummeOffen())
+            FAktuellOffen += offen->LBetragPrimaer();
+    }
+}
+
+TMahnInfoBezahltStatus TMahnInfoItm::LBestBez() const
+{
+    for (TMahnInfoBezahltStatus s : {mibsMitSpesen, mibsOhneSpesen, mibsAlleOffenen})
+        if (GetOKStatus(s))
+            return s;
+    return mibsUnbekannt;
+}
+
+TDateTime TMahnInfoItm::LLaufDatum()
+{
+    TZahlungsverkehr* lauf = FZVZ ? FZVZ->LZahlungsverkehr() : nullptr;
+    return lauf ? lauf->LDatum() : TDateTime();
+}
+
+// ================================================================ the list
+
+void TMahnInfoList::AddOrIgnore(TBaseZahlungsverkehrZeile* zvz)
+{
+    if (!zvz)
+        return;
+    for (const auto& i : FItems)
+        if (i->LZVZ() && i->LZVZ()->fID == zvz->fID)
+            return;
+    auto neu = std::make_unique<TMahnInfoItm>();
+    neu->SZVZ(zvz);
+    FItems.push_back(std::move(neu));
+}
+
+void TMahnInfoList::SortByDate()
+{
+    // Whole days only: two runs of one day count as equally new and keep their order.
+    std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
+        return std::trunc(a->LLaufDatum().Value() - b->LLaufDatum().Value()) > 0;
+    });
+}
+
+// ================================================================ the manager
+
+TMahnInfoMgr::TMahnInfoMgr() = default;
+TMahnInfoMgr::~TMahnInfoMgr() = default;
+
+void TMahnInfoMgr::SKunde(TBaseKonto* value) { OPAusgleichKopie(FKunde, value); }
+
+void TMahnInfoMgr::FillList()
+{
+    FMahnInfos.Clear();
+    if (!FKunde || FKunde->fID == 0)
+        return;
+    std::vector<int32_t> posten;
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.SetKeyOP_Konto_offen_nach_Datum(FKunde->fID, QString(), 0, TDateTime(), QString(), false);
+    for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == FKunde->fID; o.GetPB()->Next())
+        if (!o.fBezahlt)
+            posten.push_back(o.fID);
+    for (int32_t id : posten) {
+        TZahlungsZeileDetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyROP_Header(id);
+        for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fOP_Header_ID == id; d.GetPB()->Next()) {
+            TZahlungsverkehrZeile zeile;
+            if (!OPLiesID(zeile, d.fZahlungsZeile_ID) || zeile.fWaehrung_ID != FWaehrung.ID)
+                continue;
+            TZahlungsverkehr* lauf = zeile.LZahlungsverkehr();
+            if (lauf && lauf->fZahlungsverkehrModus_ID != -1 && lauf->LZahlungsverkehrModus_Nr() == zvMahnung)
+                FMahnInfos.AddOrIgnore(&zeile);
+        }
+    }
+    FMahnInfos.SortByDate();
+    while (FMahnInfos.Count() > 3)
+        FMahnInfos.Delete(FMahnInfos.Count() - 1);
+}
+
+void TMahnInfoMgr::UpdateBezStatus(Currency zahlbetrag)
+{
+    for (int i = 0; i < FMahnInfos.Count(); ++i) {
+        TMahnInfoItm* m = FMahnInfos.Items(i);
+        TZahlungsverkehrZeile* z = m->LZVZ();
+        const Currency summe = z ? z->LSummeMahnbetrag() : Currency();
+        const bool unveraendert = m->LAktuellOffen() == summe;
+        const Currency mitSpesen = z ? z->LMahnSpesen() + z->LVerzugszinsen() + summe : summe;
+        m->SetOKStatus(mibsUnbekannt, false);
+        m->SetOKStatus(mibsMitSpesen, unveraendert && zahlbetrag == mitSpesen);
+        m->SetOKStatus(mibsOhneSpesen, unveraendert && zahlbetrag == summe);
+        m->SetOKStatus(mibsAlleOffenen, !unveraendert && zahlbetrag == m->LAktuellOffen());
+    }
+}
+
+TMahnInfoItm* TMahnInfoMgr::LBestInfo() const
+{
+    for (TMahnInfoBezahltStatus s : {mibsMitSpesen, mibsOhneSpesen, mibsAlleOffenen})
+        for (int i = 0; i < FMahnInfos.Count(); ++i)
+            if (FMahnInfos.Items(i)->GetOKStatus(s))
+                return FMahnInfos.Items(i);
+    return nullptr;
+}
+
+// ================================================================ the settlement's letters
+
+TMahnInfoMgr* TOPZusammenfuehrung::LMahnInfo()
+{
+    if (!FMahnInfo && fKonto && fKonto->fKontoart_ID != -1 && fKonto->LKontoart_Nr() == kaKundenkonto) {
+        FMahnInfo = std::make_unique<TMahnInfoMgr>();
+        FMahnInfo->SKunde(fKonto.get());
+        const TWaehrungDaten* w = fGesamtBetrag ? fGesamtBetrag->LWaehrungPrimaer() : nullptr;
+        if (w)
+            FMahnInfo->SWaehrung(*w);
+        FMahnInfo->FillList();
+        FMahnInfo->UpdateBezStatus(fGesamtBetrag ? fGesamtBetrag->LBetragPrimaer() : Currency());
+    }
+    return FMahnInfo.get();
+}
+
+namespace {
+
+// Charges and interest the payment covers beyond the dunned sum with that match.
+Currency mahnInfoZuschlag(TMahnInfoItm& m, TMahnInfoBezahltStatus bezahlt)
+{
+    TZahlungsverkehrZeile* z = m.LZVZ();
+    return bezahlt == mibsMitSpesen && z ? z->LMahnSpesen() + z->LVerzugszinsen() : Currency();
+}
+
+} // namespace
+
+bool TOPZusammenfuehrung::DoCalcAutoModeLautMahnung()
+{
+    TMahnInfoMgr* mgr = LMahnInfo();
+    TMahnInfoItm* best = mgr ? mgr->LBestInfo() : nullptr;
+    if (!best || mahnInfoZuschlag(*best, best->LBestBez()) != Currency())
+        return false;
+    AusMahnungUebernehmen(best, best->LBestBez());
+    return true;
+}
+
+void TOPZusammenfuehrung::AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInfoBezahltStatus bezahlt)
+{
+    if (mahnInfo && mahnInfoZuschlag(*mahnInfo, bezahlt) != Currency())
+        throw Exception(QStringLiteral("Mahnspesen und Verzugszinsen können hier nicht als eigene OPs übernommen werden."));
+    FAutoOPBerechnet = false;
+    for (auto& e : fOPListe)
+        e->SFuerAutoAusgleich(false);
+    if (!mahnInfo || !mahnInfo->LZVZ() || mahnInfo->LZVZ()->fID == 0)
+        return;
+    TZahlungsZeileDetail d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyRZahlungsverkehrZeile(mahnInfo->LZVZ()->fID);
+    for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        auto it = std::find_if(fOPListe.begin(), fOPListe.end(), [&](const auto& e) {
+            return e->LOPHeader() && e->LOPHeader()->fID == d.fOP_Header_ID;
+        });
+        if (it == fOPListe.end())
+            continue;
+        (*it)->SFuerAutoAusgleich(true);
+        FAutoOPBerechnet = true;
+    }
+}
