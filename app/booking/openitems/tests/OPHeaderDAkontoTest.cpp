@@ -3,7 +3,7 @@
 
 #include "app/booking/openitems/FOPHeaderD.h"
 
-#include "datamodel/posting/tests/OPUtilsFixture.h"
+#include "app/booking/openitems/tests/OPHeaderDFixture.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/UiServices.h"
@@ -14,39 +14,17 @@
 
 namespace {
 
-class OPHeaderDAkonto : public OPUtilsFixture {
+class OPHeaderDAkonto : public OPHeaderDFixture {
 protected:
-    void SetUp() override
-    {
-        OPUtilsFixture::SetUp();
-        previous = SetUiServices(&ui);
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
-        EXPECT_EQ(ui.Pending(), 0);
-        SetUiServices(previous);
-        OPFixture::TearDown();
-    }
-
     static void akontoTippe(QWidget* w, const QString& text)
     {
         w->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, text);
+        tippe(text);
     }
     static void akontoKreuz(TfmOPHeaderD* d)
     {
         d->cbAkonto->setFocus(Qt::TabFocusReason);
         QTest::keyClick(d->cbAkonto, Qt::Key_Space);
-    }
-    static void akontoOk() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); }
-    static void akontoAktiv(TFormBase* f)
-    {
-        QApplication::setActiveWindow(f);
-        QApplication::processEvents();
     }
 
     // Opens a new item for the account kontoID in saving mode; returns the modal result.
@@ -67,7 +45,7 @@ protected:
         dialog->SetBetrag(betrag("120"));
         ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmOPHeaderD*>(f);
-            akontoAktiv(d);
+            aktiv(d);
             script(d);
         });
         if (form)
@@ -76,8 +54,6 @@ protected:
     }
 
     std::unique_ptr<TfmOPHeaderD> dialog;
-    TScriptedUiServices ui;
-    TUiServices* previous = nullptr;
 };
 
 TEST_F(OPHeaderDAkonto, TheChecksComeInTheirOrderAndUncheckingClearsTheOnAccountPayment)
@@ -92,14 +68,14 @@ TEST_F(OPHeaderDAkonto, TheChecksComeInTheirOrderAndUncheckingClearsTheOnAccount
         // the number is checked before the on-account payment
         akontoTippe(d->edOP_Nummer, QString());
         ui.ExpectMessage(QStringLiteral("OP-Nummer darf nicht leer sein!"), 1);
-        akontoOk();
+        ok();
         akontoTippe(d->edOP_Nummer, QStringLiteral("A1"));
         ui.ExpectMessage(QStringLiteral("Akonto: Mwst-Prozentsatz darf nicht 0 sein!"), 1);
-        akontoOk();
+        ok();
         EXPECT_EQ(QApplication::focusWidget(), d->edAkontoMwstProzent);
         akontoTippe(d->edAkontoMwstProzent, QStringLiteral("20"));
         ui.ExpectMessage(QStringLiteral("Akonto: Mwst-Sammelkonto nicht ausgewählt!"), 1);
-        akontoOk();
+        ok();
         EXPECT_EQ(ui.Pending(), 0);
         EXPECT_TRUE(d->istMitAkonto());
         EXPECT_DOUBLE_EQ(d->AkontoMwstProzent(), 20.0);
@@ -108,7 +84,7 @@ TEST_F(OPHeaderDAkonto, TheChecksComeInTheirOrderAndUncheckingClearsTheOnAccount
         EXPECT_FALSE(d->cbAkonto->isChecked());
         EXPECT_EQ(d->edAkontoMwstProzent->GetAsCurrency(), Currency());
         EXPECT_FALSE(d->edAkontoMwstProzent->isEnabled());
-        akontoOk();
+        ok();
     });
     ASSERT_EQ(r, mrOk);
     EXPECT_FALSE(dialog->istMitAkonto());
@@ -127,7 +103,7 @@ TEST_F(OPHeaderDAkonto, NothingIsWrittenWhileTheOnAccountPaymentIsIncomplete)
         akontoKreuz(d);
         akontoTippe(d->edAkontoMwstProzent, QStringLiteral("20"));
         ui.ExpectMessage(QStringLiteral("Akonto: Mwst-Sammelkonto nicht ausgewählt!"), 1);
-        akontoOk();
+        ok();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     EXPECT_NE(r, mrOk);
@@ -191,6 +167,27 @@ TEST_F(OPHeaderDAkonto, TheSwitchFollowsTheAccount)
     }
 }
 
+TEST_F(OPHeaderDAkonto, AGeneralLedgerMovementOffersNoOnAccountPayment)
+{
+    for (bool sachkonto : {true, false}) {
+        SCOPED_TRACE(sachkonto);
+        auto bew = sachkonto ? buchen(erloes, bank, "50", rechnungArt, "S1", datum(2024, 3, 4))
+                             : buchen(kundeKto, erloes, "50", rechnungArt, "S2", datum(2024, 3, 4));
+        ASSERT_EQ(bew->LKontoart_Nr() == kaSachkonto, sachkonto);
+        std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+        d->FuerKtoBew = bew.get();
+        d->SetBetrag(betrag("50"));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+            auto* fd = static_cast<TfmOPHeaderD*>(f);
+            aktiv(fd);
+            EXPECT_EQ(fd->cbAkonto->isEnabled(), !sachkonto);
+            EXPECT_FALSE(fd->cbAkonto->isChecked());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_NE(d->ShowData(dmNewAndGoBack), mrOk);
+    }
+}
+
 TEST_F(OPHeaderDAkonto, TheAdditionalFieldsAreSavedWithTheItemWithinTheirLengths)
 {
     const int laenge[8] = {50, 50, 30, 30, 50, 50, 50, 50};
@@ -202,7 +199,7 @@ TEST_F(OPHeaderDAkonto, TheAdditionalFieldsAreSavedWithTheItemWithinTheirLengths
         akontoTippe(d->edNumerisch[0], QStringLiteral("1234"));
         akontoTippe(d->edNumerisch[1], QStringLiteral("-7"));
         akontoTippe(d->edBelegkennzeichen, QStringLiteral("KX"));
-        akontoOk();
+        ok();
     });
     ASSERT_EQ(r, mrOk);
     TOPHeader o;
