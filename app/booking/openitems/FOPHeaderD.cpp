@@ -14,6 +14,7 @@
 #include "base/values/Validators.h"
 
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -36,7 +37,9 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TOPHeader::StaticClass());
 
-    auto* form = new QFormLayout(pnClient);
+    auto* spalten = new QHBoxLayout(pnClient);
+    auto* form = new QFormLayout;
+    spalten->addLayout(form);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto row = [&](const QString& caption, QWidget* control) {
         auto* l = new QLabel(caption, pnClient);
@@ -92,10 +95,12 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     meMahnlisteText = bind(new TMkMemo(pnClient), "MahnlisteText", "meMahnlisteText");
     meMahnlisteText->setMaximumHeight(60);
     row(QStringLiteral("Zusatztext (z.B.: für OP-Liste, Mahnliste):"), meMahnlisteText);
+    akontoAufbauen(form);
     edBetrag = new TMkNumericEdit(pnClient);
     edBetrag->setObjectName(QStringLiteral("edBetrag"));
     edBetrag->SetDecimalLen(2);
     row(QStringLiteral("&Betrag:"), edBetrag);
+    zusatzfelderAufbauen(spalten);
 
     // The effective default-interest date follows the dates it is made of.
     for (TMkDateEditEx* e : {edValuta, edVerzugAb})
@@ -200,6 +205,7 @@ void TfmOPHeaderD::Load()
     lbWaehrung->setText(OPLiesID(w, oph->fWaehrung_ID) ? w.LBezeichnung() : QString());
     const Currency betrag = fBetrag ? fBetrag->LBetragPrimaer() : Currency();
     edBetrag->SetAsCurrency(OP_Vorzeichen < 0 ? -betrag : betrag);
+    akontoFreigeben();
     verzugAnzeigen();
 }
 
@@ -223,6 +229,7 @@ void TfmOPHeaderD::Validate()
         ablehnen(edOP_Nummer, QStringLiteral("OP-Nummer darf nicht leer sein!"));
     if (edBetrag->GetAsCurrency() == Currency())
         ablehnen(edBetrag, QStringLiteral("Betrag darf nicht 0 sein!"));
+    akontoPruefen();
 }
 
 void TfmOPHeaderD::Save()

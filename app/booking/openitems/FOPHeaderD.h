@@ -11,6 +11,9 @@ class TbetragRec;
 class TBaseBelegart;
 class TKonto;
 class TKontoBewegung;
+class QFormLayout;
+class QHBoxLayout;
+class TMkCheckBox;
 class TMkDateEditEx;
 class TMkEdit;
 class TMkMemo;
@@ -43,8 +46,11 @@ public:
 
     // The header of the form after OK.
     TOPHeader* OP_Header() const;
-    bool istMitAkonto() const { return false; }
-    double AkontoMwstProzent() const { return 0; }
+    bool istMitAkonto() const;
+    double AkontoMwstProzent() const;
+    // Collective account and VAT-return detail of the on-account payment (0 when not on-account).
+    int32_t AkontoMwstSammelkonto() const;
+    int32_t AkontoUvaDetail() const;
 
     // The day default interest runs from: the entered one, else for a customer value date plus
     // target days plus the days of its dunning type; null otherwise.
@@ -71,12 +77,28 @@ public:
     QLabel* lbKonto = nullptr;
     QLabel* lbWaehrung = nullptr;
     QLabel* lbVerzugEffektiv = nullptr;
+    TMkCheckBox* cbAkonto = nullptr;
+    TMkNumericEdit* edAkontoMwstProzent = nullptr;
+    QLabel* lbAkontoSammelkonto = nullptr;
+    QLabel* lbAkontoUvaDetail = nullptr;
+    TMkEdit* edInformation[8] = {};
+    TMkNumericEdit* edNumerisch[2] = {};
+    TMkEdit* edBelegkennzeichen = nullptr;
 
 private:
     void neuInitialisieren(TOPHeader& oph);
     void verzugAnzeigen();
     // Refuses with the message on the control, which takes the focus.
     [[noreturn]] void ablehnen(QWidget* control, const QString& text);
+    // The tax-effective on-account payment: its controls, its switch and its checks on OK.
+    void akontoAufbauen(QFormLayout* form);
+    void zusatzfelderAufbauen(QHBoxLayout* spalten);
+    void akontoUmschalten(bool an);
+    void akontoFreigeben();
+    void akontoPruefen();
+
+    int32_t fAkontoSammelkontoID = 0;
+    int32_t fAkontoUvaDetailID = 0;
 
     std::unique_ptr<TbetragRec> fBetrag;
 };

@@ -5,7 +5,7 @@
 #include "app/booking/openitems/FOPBewegungB.h"
 #include "app/booking/openitems/FOPHeaderD.h"
 
-#include "datamodel/posting/tests/OPUtilsFixture.h"
+#include "app/booking/openitems/tests/OPHeaderDFixture.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
@@ -18,38 +18,8 @@
 
 namespace {
 
-class OPHeaderD : public OPUtilsFixture {
+class OPHeaderD : public OPHeaderDFixture {
 protected:
-    void SetUp() override
-    {
-        OPUtilsFixture::SetUp();
-        previous = SetUiServices(&ui);
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
-        EXPECT_EQ(ui.Pending(), 0);
-        SetUiServices(previous);
-        OPFixture::TearDown();
-    }
-
-    // Types text into the focused control, replacing what it shows.
-    static void tippe(const QString& text)
-    {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr);
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, text);
-    }
-    static void ok() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); }
-    static void aktiv(TFormBase* f)
-    {
-        QApplication::setActiveWindow(f);
-        QApplication::processEvents();
-    }
-
     // The dunning type of the customer account kontoID, with its days until default.
     int32_t mahnart(int32_t kontoID, int tage)
     {
@@ -65,9 +35,6 @@ protected:
         EXPECT_EQ(k.GetPB()->status(), 0);
         return m->fID;
     }
-
-    TScriptedUiServices ui;
-    TUiServices* previous = nullptr;
 };
 
 TEST_F(OPHeaderD, TheEffectiveDefaultDateComesFromTheEntryOrTheCustomersDunningType)
