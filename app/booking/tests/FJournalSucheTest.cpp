@@ -244,19 +244,13 @@ protected:
         FJournalSucheTest::SetUp();
         if (HasFatalFailure())
             return;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
-        InitializeFilterProfiles();
-        JournalSucheFilterAnbinden();
-        fjseAlterBenutzer = CurrentUserID;
-        CurrentUserID = 42;
+        fjseFilter.emplace();
     }
     void TearDown() override
     {
-        CurrentUserID = fjseAlterBenutzer;
         EXPECT_EQ(ui.Pending(), 0) << "every expected editor was shown";
         FJournalSucheTest::TearDown();
-        FinalizeFilterProfiles();
-        QLocale::setDefault(QLocale::c());
+        fjseFilter.reset();
     }
 
     // Expects the filter editor and works it with keys as the user does.
@@ -301,7 +295,7 @@ protected:
         QApplication::processEvents();
     }
 
-    int fjseAlterBenutzer = 0;
+    std::optional<JournalSucheFilterDBUmgebung> fjseFilter;
 };
 
 TEST_F(FJournalSucheEditierenTest, AFilterEditedFromItsButtonIsOfferedAndUsedByTheSearch)
