@@ -170,17 +170,37 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
     const QString filterTexte[] = {QStringLiteral("Konto"), QStringLiteral("Journalkopf"), QStringLiteral("Journalzeile"),
                                    QStringLiteral("Haupt-Bewegung"), QStringLiteral("OP-Kopf"), QStringLiteral("OP-Bewegung"),
                                    QStringLiteral("Mwst-Bewegung")};
-    auto* filterZeile = new QHBoxLayout;
+    const auto knopf = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    // Each check box is followed by its own "Editieren", so Tab goes from one to the other.
+    auto* filterRaster = new QGridLayout;
     for (int i = 0; i < TJournalList::FilterAnzahl; ++i) {
         cbFilter[size_t(i)] = check(filterNamen[i], filterTexte[i], false);
-        filterZeile->addWidget(cbFilter[size_t(i)]);
+        filterRaster->addWidget(cbFilter[size_t(i)], 0, i);
+        QPushButton* b = knopf("nbEditieren", QStringLiteral("Editieren"));
+        b->setObjectName(QStringLiteral("nbEditieren%1").arg(i + 1));
+        nbEditieren[size_t(i)] = b;
+        ConnectGuarded(b, &QPushButton::clicked, [this, i] { nbEditierenClick(i + 1); });
+        filterRaster->addWidget(b, 1, i);
     }
-    btAlleLoeschen = new QPushButton(QStringLiteral("&Alle löschen"), this);
-    btAlleLoeschen->setObjectName(QStringLiteral("btAlleLoeschen"));
-    btAlleLoeschen->setAutoDefault(false);
+    nbAlleEditieren = knopf("nbAlleEditieren", QStringLiteral("&Alle &Editieren"));
+    ConnectGuarded(nbAlleEditieren, &QPushButton::clicked, [this] { nbAlleEditierenClick(); });
+    btAlleLoeschen = knopf("btAlleLoeschen", QStringLiteral("&Alle löschen"));
     ConnectGuarded(btAlleLoeschen, &QPushButton::clicked, [this] { btAlleLoeschenClick(); });
-    filterZeile->addWidget(btAlleLoeschen);
-    grid->addLayout(filterZeile, row++, 0, 1, 4);
+    btStdFilter = knopf("btStdFilter", QStringLiteral("&Std. Filter erzeugen"));
+    btStdFilter->setEnabled(false);
+    btStdFilter->setVisible(false);
+    ConnectGuarded(btStdFilter, &QPushButton::clicked, [this] { btStdFilterClick(); });
+    auto* filterKnoepfe = new QHBoxLayout;
+    for (QPushButton* b : {nbAlleEditieren, btAlleLoeschen, btStdFilter})
+        filterKnoepfe->addWidget(b);
+    filterKnoepfe->addStretch();
+    filterRaster->addLayout(filterKnoepfe, 2, 0, 1, TJournalList::FilterAnzahl);
+    grid->addLayout(filterRaster, row++, 0, 1, 4);
     FilterCheckBoxenAktualisieren();
     edKostenstelle = edit("edKostenstelle");
     edKostentraeger = edit("edKostentraeger");
@@ -220,6 +240,38 @@ void TfmJournalSuche::btAlleLoeschenClick()
         return;
     TJournalList().FilterLoeschen();
     FilterCheckBoxenAktualisieren();
+}
+
+namespace {
+
+// Refreshes the check boxes also when the change fails half-way: the filters may differ by then.
+template <class Tun>
+void fJournalSucheFilterAendern(TfmJournalSuche* f, Tun&& tun)
+{
+    try {
+        tun();
+    } catch (...) {
+        f->FilterCheckBoxenAktualisieren();
+        throw;
+    }
+    f->FilterCheckBoxenAktualisieren();
+}
+
+} // namespace
+
+void TfmJournalSuche::nbEditierenClick(int index)
+{
+    fJournalSucheFilterAendern(this, [index] { TJournalList().EditOneFilter(index); });
+}
+
+void TfmJournalSuche::nbAlleEditierenClick()
+{
+    fJournalSucheFilterAendern(this, [] { TJournalList().EditFilter(); });
+}
+
+void TfmJournalSuche::btStdFilterClick()
+{
+    fJournalSucheFilterAendern(this, [] { TJournalList().CreateStdFilter(); });
 }
 
 void TfmJournalSuche::FilterCheckBoxenAktualisieren()

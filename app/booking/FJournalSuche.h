@@ -53,6 +53,14 @@ public:
     QPushButton* btAlleLoeschen;
     // Deletes every saved filter of the search after the confirmation.
     void btAlleLoeschenClick();
+    // "Editieren" beside each filter's check box (index 1..7), and the editor of all seven.
+    std::array<QPushButton*, TJournalList::FilterAnzahl> nbEditieren {};
+    QPushButton* nbAlleEditieren;
+    // Kept hidden and disabled: the standard filters are made on request only.
+    QPushButton* btStdFilter;
+    void nbEditierenClick(int index);
+    void nbAlleEditierenClick();
+    void btStdFilterClick();
     QAction* miBerechnen;
     QString EnterText;
 

@@ -18,6 +18,10 @@ const char* const journalSucheFilterNamen[TJournalList::FilterAnzahl] = {
     "Journalsuche-MwstBewegung-Filter",
 };
 
+const char* const journalSucheFilterCaptions[TJournalList::FilterAnzahl] = {
+    "Konto", "Journal-Header", "Journal-Zeile", "Haupt-Kontobewegung", "OP-Header", "OP-Bewegung", "Mwst-Kontobewegung",
+};
+
 // The bounds an open range is filled with: nothing sorts below the empty text, and the highest
 // collating text sorts above every account, document number or barcode.
 const QString& journalSucheHoechster()
@@ -92,6 +96,12 @@ QString TJournalList::FilterName(int index)
     return QString::fromLatin1(journalSucheFilterNamen[index - 1]);
 }
 
+QString TJournalList::FilterCaption(int index)
+{
+    journalSucheIndex(index);
+    return QString::fromLatin1(journalSucheFilterCaptions[index - 1]);
+}
+
 TJournalList::TJournalList() = default;
 TJournalList::~TJournalList() = default;
 
@@ -126,6 +136,33 @@ void TJournalList::FilterLoeschen()
     for (int i = 1; i <= FilterAnzahl; ++i)
         if (quelle.Loeschen)
             quelle.Loeschen(FilterName(i));
+}
+
+namespace {
+
+bool journalSucheBearbeiten(const QList<int>& indizes)
+{
+    const auto& bearbeiten = JournalSucheFilterQuelle().Bearbeiten;
+    // Without a filter store there is nothing to edit; saying so beats an editor that keeps nothing.
+    if (!bearbeiten)
+        throw Exception(QStringLiteral("Die gespeicherten Filter sind nicht verfügbar."));
+    return bearbeiten(indizes);
+}
+
+} // namespace
+
+bool TJournalList::EditOneFilter(int no)
+{
+    journalSucheIndex(no);
+    return journalSucheBearbeiten({no});
+}
+
+bool TJournalList::EditFilter()
+{
+    QList<int> alle;
+    for (int i = 1; i <= FilterAnzahl; ++i)
+        alle.append(i);
+    return journalSucheBearbeiten(alle);
 }
 
 void TJournalList::CreateStdFilter()

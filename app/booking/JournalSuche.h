@@ -33,6 +33,9 @@ struct TJournalSucheFilterQuelle {
     std::function<void(const QString& name)> Loeschen;
     // Saves a filter of (field, from, to) conditions under the name.
     std::function<void(const QString& name, const QList<std::array<QString, 3>>& bedingungen)> Speichern;
+    // Lets the user edit the filters of the indexes (1..7) in the filter editor, all stored
+    // together; true when stored, false when cancelled.
+    std::function<bool(const QList<int>& indizes)> Bearbeiten;
 };
 TJournalSucheFilterQuelle& JournalSucheFilterQuelle();
 
@@ -57,6 +60,8 @@ class TJournalList {
 public:
     static constexpr int FilterAnzahl = 7;
     static QString FilterName(int index);
+    // The filter's caption in the filter editor.
+    static QString FilterCaption(int index);
 
     TJournalList();
     ~TJournalList();
@@ -72,6 +77,9 @@ public:
     void SUseFilter(int index, bool use);
     bool FilterAvailable(int index) const;
     void FilterLoeschen();
+    // Open the filter editor on one saved filter or on all seven; true when stored.
+    bool EditOneFilter(int no);
+    bool EditFilter();
     void CreateStdFilter();
     // Whether an item is shown while printing: with internal automatic-evidence lines left out
     // (glbKeineEAInternenKB), only headers with at least one other line.

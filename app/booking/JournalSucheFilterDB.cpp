@@ -40,4 +40,12 @@ void JournalSucheFilterAnbinden()
         auto f = makeValFilterX(JournalSucheFilterKlasse(name), bedingungen, true);
         SaveValFilterToDB(CurrentUserID, name, f.get());
     };
+    q.Bearbeiten = [](const QList<int>& indizes) {
+        QList<TFilterSpez> spez;
+        for (const int i : indizes) {
+            const QString name = TJournalList::FilterName(i);
+            spez.append({name, TJournalList::FilterCaption(i), JournalSucheFilterKlasse(name)});
+        }
+        return spez.size() == 1 ? EditValFilter(CurrentUserID, spez.front()) : EditMoreValFilter(CurrentUserID, spez);
+    };
 }

@@ -6,8 +6,13 @@
 #include "JournalSucheFixture.h"
 
 #include "app/booking/FJournalSuche.h"
+#include "app/booking/JournalSucheFilterDB.h"
+#include "app/services/FValFilterEditD.h"
+#include "app/services/ValFilter.h"
+#include "datamodel/services/FilterProfiles.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 
 #include <QtGui/QWindow>
@@ -16,6 +21,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtCore/QLocale>
 
 namespace {
 
@@ -226,6 +233,183 @@ TEST_F(FJournalSucheTest, ACostCentreIsTypedByItsCode)
     type(QStringLiteral("KST1"));
     key(Qt::Key_F12);
     EXPECT_EQ(ergebnis, QStringList {QStringLiteral("V3")});
+}
+
+// The saved filters of the search kept in the client database for the logged-in user, edited in
+// the filter editor that the window's buttons open.
+class FJournalSucheEditierenTest : public FJournalSucheTest {
+protected:
+    void SetUp() override
+    {
+        FJournalSucheTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        fjseFilter.emplace();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(ui.Pending(), 0) << "every expected editor was shown";
+        FJournalSucheTest::TearDown();
+        fjseFilter.reset();
+    }
+
+    // Expects the filter editor and works it with keys as the user does.
+    void fjseEditorErwarten(const std::function<void(TfmValFilterEditD*)>& driver)
+    {
+        ui.ExpectModal(QStringLiteral("fmValFilterEditD"), [driver](TFormBase* form) {
+            auto* d = static_cast<TfmValFilterEditD*>(form);
+            BuchenAktivieren(d);
+            driver(d);
+        });
+    }
+    // Keys inside the editor go to the widget that has the focus then: the first key of a cell
+    // opens its editor.
+    static void fjseTaste(int k, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mod);
+    }
+    static void fjseTippen(const char* text)
+    {
+        for (const QChar c : QString::fromLatin1(text))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    // One condition typed from the current cell on: field, Tab, from, Tab, to.
+    static void fjseZeileTippen(const char* feld, const char* von, const char* bis)
+    {
+        fjseTippen(feld);
+        fjseTaste(Qt::Key_Tab);
+        fjseTippen(von);
+        fjseTaste(Qt::Key_Tab);
+        fjseTippen(bis);
+    }
+    // The editor has closed: the main window takes the keys again.
+    void zurueck()
+    {
+        BuchenAktivieren(mainForm);
+        QApplication::processEvents();
+    }
+    void fokus(QWidget* w)
+    {
+        w->setFocus();
+        QApplication::processEvents();
+    }
+
+    std::optional<JournalSucheFilterDBUmgebung> fjseFilter;
+};
+
+TEST_F(FJournalSucheEditierenTest, AFilterEditedFromItsButtonIsOfferedAndUsedByTheSearch)
+{
+    TfmJournalSuche* w = oeffnen();
+    for (QCheckBox* c : w->cbFilter)
+        EXPECT_FALSE(c->isEnabled()) << "nothing is saved yet";
+
+    // Tab leads from the filter boxes (disabled ones are passed over) to each filter's button.
+    fokus(w->cbOPPlatzhalter);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->nbEditieren[0]);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->nbEditieren[1]);
+
+    // Cancelled: nothing is saved, the box stays disabled.
+    fjseEditorErwarten([](TfmValFilterEditD* d) {
+        EXPECT_EQ(d->Seiten(), 1);
+        fjseZeileTippen("Belegdatum", "01.02.2024", "31.12.2024");
+        // The first Esc ends the cell's edit, the second the editor.
+        fjseTaste(Qt::Key_Escape);
+        fjseTaste(Qt::Key_Escape);
+    });
+    key(Qt::Key_Space, QStringLiteral(" "));
+    zurueck();
+    EXPECT_FALSE(ValFilterVorhanden(42, TJournalList::FilterName(2)));
+    EXPECT_FALSE(w->cbFilter[1]->isEnabled());
+
+    fjseEditorErwarten([](TfmValFilterEditD* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Filter: Journal-Header"));
+        ASSERT_EQ(d->Seiten(), 1);
+        fjseZeileTippen("Belegdatum", "01.02.2024", "31.12.2024");
+        fjseTaste(Qt::Key_F12);
+    });
+    key(Qt::Key_Space, QStringLiteral(" "));
+    zurueck();
+    EXPECT_TRUE(ValFilterVorhanden(42, TJournalList::FilterName(2)));
+    for (int i = 1; i <= TJournalList::FilterAnzahl; ++i)
+        EXPECT_EQ(w->cbFilter[size_t(i - 1)]->isEnabled(), i == 2) << i;
+
+    // Without the box ticked the filter leaves everything in; ticked, it selects.
+    key(Qt::Key_F12);
+    EXPECT_EQ(ergebnis, (QStringList {"V4", "V1", "V2", "V3"}));
+    fokus(w->nbEditieren[1]);
+    key(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->cbFilter[1]);
+    key(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(w->cbFilter[1]->isChecked());
+    key(Qt::Key_F12);
+    EXPECT_EQ(ergebnis, (QStringList {"V2", "V3"}));
+
+    // Shown again as saved; its conditions all deleted, the filter goes and its box is cleared.
+    fokus(w->nbEditieren[1]);
+    fjseEditorErwarten([](TfmValFilterEditD* d) {
+        ASSERT_EQ(d->Raster(0)->Bedingungen().size(), 1);
+        EXPECT_EQ(d->Raster(0)->Bedingungen().front()[1], QStringLiteral("01.02.2024"));
+        fjseTaste(Qt::Key_Delete, Qt::ControlModifier);
+        fjseTaste(Qt::Key_F12);
+    });
+    key(Qt::Key_Space, QStringLiteral(" "));
+    zurueck();
+    EXPECT_FALSE(ValFilterVorhanden(42, TJournalList::FilterName(2)));
+    EXPECT_FALSE(w->cbFilter[1]->isEnabled());
+    EXPECT_FALSE(w->cbFilter[1]->isChecked());
+    key(Qt::Key_F12);
+    EXPECT_EQ(ergebnis, (QStringList {"V4", "V1", "V2", "V3"}));
+}
+
+TEST_F(FJournalSucheEditierenTest, AllFiltersAreEditedTogetherOnePagePerFilter)
+{
+    auto kopf = makeValFilterX(JournalSucheFilterKlasse(TJournalList::FilterName(2)),
+                               {{QStringLiteral("Belegdatum"), QStringLiteral("01.02.2024"), QStringLiteral("31.12.2024")}});
+    SaveValFilterToDB(42, TJournalList::FilterName(2), kopf.get());
+    TfmJournalSuche* w = oeffnen();
+    EXPECT_FALSE(w->btStdFilter->isVisible());
+    EXPECT_FALSE(w->btStdFilter->isEnabled());
+    EXPECT_TRUE(w->cbFilter[1]->isEnabled());
+    w->cbFilter[1]->setChecked(true);
+
+    fjseEditorErwarten([](TfmValFilterEditD* d) {
+        ASSERT_EQ(d->Seiten(), TJournalList::FilterAnzahl);
+        for (int i = 1; i <= TJournalList::FilterAnzahl; ++i)
+            EXPECT_EQ(d->pcFilter->tabText(i - 1).remove(u'&'), TJournalList::FilterCaption(i)) << i;
+        EXPECT_EQ(d->Raster(1)->Bedingungen().size(), 1) << "the saved header filter is shown";
+        ASSERT_EQ(QApplication::focusWidget(), d->Raster(0));
+        fjseZeileTippen("Ktonr", "1200", "1210");
+        fjseTaste(Qt::Key_F12);
+    });
+    fokus(w->nbAlleEditieren);
+    key(Qt::Key_Space, QStringLiteral(" "));
+    zurueck();
+    ASSERT_TRUE(w->cbFilter[0]->isEnabled());
+    EXPECT_TRUE(w->cbFilter[1]->isChecked()) << "a filter still saved keeps its box";
+
+    // Accounts 1200 and 1210 carry V1 and V3; the header filter leaves out January.
+    w->cbFilter[0]->setChecked(true);
+    key(Qt::Key_F12);
+    EXPECT_EQ(ergebnis, (QStringList {"V3"}));
+    w->cbFilter[1]->setChecked(false);
+    key(Qt::Key_F12);
+    EXPECT_EQ(ergebnis, (QStringList {"V1", "V3"}));
+}
+
+TEST_F(FJournalSucheEditierenTest, WithoutAFilterStoreTheButtonSaysSoAndShowsNoEditor)
+{
+    JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
+    TfmJournalSuche* w = oeffnen();
+    for (QPushButton* b : {w->nbEditieren[3], w->nbAlleEditieren}) {
+        ui.ExpectMessage(QStringLiteral("Die gespeicherten Filter sind nicht verfügbar."), mrOk);
+        fokus(b);
+        key(Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(ui.Pending(), 0) << "the error was shown";
+    }
+    EXPECT_THROW(TJournalList().EditOneFilter(8), ERangeError);
 }
 
 } // namespace

@@ -4,13 +4,18 @@
 // and two headers no search may find (another journal kind, no lines).
 
 #include "app/booking/JournalSuche.h"
+#include "app/booking/JournalSucheFilterDB.h"
 
+#include "base/forms/ProfileMgr.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/tests/SaldoFixture.h"
+#include "datamodel/services/FilterProfiles.h"
+
+#include <QtCore/QLocale>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +186,30 @@ protected:
     QMap<QString, int32_t> bew;
     int32_t findIt = 0;
     std::unique_ptr<TBaseKostenstelle> kostenstelle;
+};
+
+// The search's saved filters kept in the client database for user 42, whose bounds are display
+// texts as the program's users write them; everything is put back when it goes.
+class JournalSucheFilterDBUmgebung {
+public:
+    JournalSucheFilterDBUmgebung()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
+        InitializeFilterProfiles();
+        JournalSucheFilterAnbinden();
+        fAlterBenutzer = CurrentUserID;
+        CurrentUserID = 42;
+    }
+    ~JournalSucheFilterDBUmgebung()
+    {
+        CurrentUserID = fAlterBenutzer;
+        JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
+        FinalizeFilterProfiles();
+        QLocale::setDefault(QLocale::c());
+    }
+    JournalSucheFilterDBUmgebung(const JournalSucheFilterDBUmgebung&) = delete;
+    JournalSucheFilterDBUmgebung& operator=(const JournalSucheFilterDBUmgebung&) = delete;
+
+private:
+    int fAlterBenutzer = 0;
 };

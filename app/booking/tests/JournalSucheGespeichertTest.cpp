@@ -16,22 +16,14 @@ protected:
     void SetUp() override
     {
         JournalSucheFixture::SetUp();
-        // The saved bounds are display texts as the program's users write them.
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
-        InitializeFilterProfiles();
-        JournalSucheFilterAnbinden();
-        jsgAlterBenutzer = CurrentUserID;
-        CurrentUserID = 42;
+        jsgFilter.emplace();
     }
     void TearDown() override
     {
-        CurrentUserID = jsgAlterBenutzer;
-        JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
-        FinalizeFilterProfiles();
-        QLocale::setDefault(QLocale::c());
+        jsgFilter.reset();
         JournalSucheFixture::TearDown();
     }
-    int jsgAlterBenutzer = 0;
+    std::optional<JournalSucheFilterDBUmgebung> jsgFilter;
 };
 
 TEST_F(JournalSucheGespeichertTest, TheUsersSavedHeaderFilterSelectsTheVouchers)
