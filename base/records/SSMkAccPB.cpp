@@ -571,7 +571,8 @@ void TMkPB::TBNeedData(const TRecord* sender, bool forward, std::vector<TRecord*
 void TMkPB::GetKey(int16_t op)
 {
     const int16_t base = int16_t(op % 50);
-    Assert(base >= 5 && base <= 13, QStringLiteral("SSMkAcc.TMkPB.GetKey\r\nop : ") + QString::number(op));
+    if (base < 5 || base > 13) // the message only on failure: every key read passes here
+        Assert(false, QStringLiteral("SSMkAcc.TMkPB.GetKey\r\nop : ") + QString::number(op));
     DropPrefetch();
     bool added = false;
     if (!fStatusFilter) {

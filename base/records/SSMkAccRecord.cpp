@@ -110,7 +110,9 @@ TIndex* indexOf(const TTable* t, int keyNo)
 {
     Assert(t != nullptr, QStringLiteral("SSMkAcc.TRecord: keine Tabelle"));
     TIndex* index = t->GetIndexByNo(keyNo);
-    Assert(index != nullptr, QStringLiteral("SSMkAcc.TRecord: kein Index %1 in %2").arg(keyNo).arg(t->fName));
+    // The message is built only on failure: this runs for every key a posting extracts.
+    if (!index)
+        Assert(false, QStringLiteral("SSMkAcc.TRecord: kein Index %1 in %2").arg(keyNo).arg(t->fName));
     return index;
 }
 
@@ -1169,7 +1171,8 @@ void TRecord::ValidateAndCheck()
 void TRecord::Check(TCheckOptions checkOptions)
 {
     TTable* t = GetTable();
-    Assert(t != nullptr, QStringLiteral("SSMkAcc.TRecord.Check\r\nkeine Tabelle: ") + GetTableName());
+    if (!t) // the message only on failure: every write checks its record
+        Assert(false, QStringLiteral("SSMkAcc.TRecord.Check\r\nkeine Tabelle: ") + GetTableName());
     t->InternalCheck(checkOptions, this);
 }
 
