@@ -1,6 +1,9 @@
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/FSplashFibu.h"
+#include "app/shell/FdmDynImageFibu.h"
+#include "base/forms/WaitProxy.h"
 
 #include "app/shell/BravellDienste.h"
 #include "app/shell/ComServer.h"
@@ -290,6 +293,9 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         WartungssperrDatei(ProgBasisOrdnerINST, ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("System"),
                                                                 QStringLiteral(".\\FBSystem\\")));
 
+    // The pictures, colours and texts of the base library, the data model and the program.
+    FdmDynImageFibu::BildgruppenRegistrieren(*ini);
+
     const TComStartMode startMode = TComStartMode(params.ComStartMode);
     // An automation start while the proxies are locked serves automation only; the automation
     // objects are not offered yet, so such a start ends without any window.
@@ -305,6 +311,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
 
     TfmMainShared* main = nullptr;
     QString busName;
+    TFormClass warteKlasse;
     if (params.Hilfe) {
         // The usage text shows the command line; the console also names the faulty argument.
         if (!params.Fehler.isEmpty())
@@ -315,6 +322,14 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     } else if (params.WorkflowLeaveMaintenanceMode) {
         WartungsmodusSchalten(false, lockFile);
     } else if (CheckSingleInstance(params, programFile, TfmMainShared::WindowsBenutzername(), startMode)) {
+        // The splash stands while the databases and plug-ins open; a backup without window
+        // shows the standard wait window instead.
+        warteKlasse = FSplashFibu::WarteFensterKlasse(!params.DBSichern.isEmpty());
+        PlugInWaitFormClass(warteKlasse);
+        WaitStart();
+        WaitInit(-1, -1, QStringLiteral("Das Programm wird gestartet..."));
+        // Mapped and painted before the start keeps the loop busy.
+        QCoreApplication::processEvents();
         try {
             if (startMode == smRegServer || startMode == smUnregServer) {
                 RegisterComServer(startMode, ComKlasseLesen(*ini), programFile);
@@ -342,10 +357,13 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
             AbortAnyTransaction();
             TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
                                             QStringLiteral("Fehler beim Start der Anwendung!"));
+            WaitStop();
             Application().ShowException(e);
             delete main;
             main = nullptr;
         }
+        if (GetWaitCount() > 0)
+            WaitStop();
     }
 
     if (main) {
@@ -383,6 +401,8 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         delete main;
         notifier.reset();
     }
+    if (!warteKlasse.IsNull())
+        PlugOutWaitFormClass(warteKlasse);
     signalFreigeben();
     if (!busName.isEmpty())
         ComDienstAbmelden(busName);
