@@ -4,6 +4,7 @@
 #include "app/shell/FSplashFibu.h"
 #include "app/shell/FdmDynImageFibu.h"
 #include "base/forms/WaitProxy.h"
+#include "base/forms/DynImageStore.h"
 
 #include "app/shell/BravellDienste.h"
 #include "app/shell/ComServer.h"
@@ -342,7 +343,9 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
                 SetRunExitCode(SichernOhneGUI(params.DBSichern));
             } else {
                 SetAutomationStart(startMode != smStandalone);
-                Application().SetTitle(QStringLiteral("FIBU ") + VeltaraConst::ProductName() + u' ');
+                // "FIBU " and the brand's name (text 1 of its image group).
+                Application().SetTitle(QStringLiteral("FIBU ")
+                                       + TDynImageStore::GetGlb()->GetTextByID(2, 1, QStringLiteral("VELTARA")) + u' ');
                 GlobalSettingsErzeugen();
                 // The in-house administration is a matter of the installation, read once at start.
                 EigenverwaltungActiv = EigenverwaltungsCode(*ini);
