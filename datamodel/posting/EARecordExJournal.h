@@ -100,7 +100,6 @@ class TUVADetail;
 class TEAOPHeaderEx;
 struct TLieferartHlpInfo;
 class TEAOPBewegungEx;
-class QXmlStreamWriter;
 
 // One element of an exchange file: its name, its text and its child elements.
 struct TEAXmlNode {
@@ -252,7 +251,7 @@ public:
     // Main account from the goods group, then the cost defaults of its G/L account.
     void InitToDefaultSachkonto();
     // ---- exchange file
-    void AddDataToXMLNode(QXmlStreamWriter& w);
+    void AddDataToXMLNode(TEAXmlNode& w);
     // Reads the line's elements; the document's own are read before.
     void RestoreDataFromXMLNode(const TEAXmlNode& node);
 
@@ -400,7 +399,7 @@ public:
     // unknown ones stay empty). Malformed input raises EValidationViolation naming the place;
     // reading writes nothing to the database.
     void FromXML(const QByteArray& xml);
-    void AddDataToXMLNode(QXmlStreamWriter& w);
+    void AddDataToXMLNode(TEAXmlNode& w);
     void RestoreDataFromXMLNode(const TEAXmlNode& node);
 
     // Posts the saved invoice into the journal: one voucher, one journal line per booking group
