@@ -4,6 +4,7 @@
 #include "base/utils/DivUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSTypes.h"
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -2747,4 +2748,91 @@ void TEAOPBewegungEx::RestoreDataFromXMLNode(const TEAXmlNode& node)
         r.SBuchungstext_1(x.Text(QStringLiteral("Buchungstext_1")));
     r.SBuchungstext_2(x.Text(QStringLiteral("Buchungstext_2")) + r.LBuchungstext_2());
     r.fNichtVstAbzugsBerech = x.Schalter(QStringLiteral("NichtVstAbzugsBerech"));
+}
+
+// ================================================================ printed values of a line
+
+namespace {
+
+// a × b / c kept to four decimals; 0 when c is 0.
+Currency eaAnteilVierStellen(Currency a, Currency b, Currency c)
+{
+    if (c == Currency(0))
+        return Currency(0);
+    return CurrencyFromRaw128(DivRoundHalfEven(__int128(a.Raw()) * b.Raw(), c.Raw()));
+}
+
+} // namespace
+
+Currency TEAOPBewegungEx::GetSkonto_Mwst() const
+{
+    if (Art() != oaSkonto)
+        return Currency(0);
+    // An invoice without gross sum has no VAT to share.
+    return eaAnteilVierStellen(GetBrutto_Buchungsbetrag(), FParent->GetRechnungssumme_Mwst(),
+                               FParent->GetRechnungssumme_Brutto());
+}
+
+Currency TEAOPBewegungEx::GetSkonto_Mwst_WEB() const
+{
+    if (Art() != oaSkonto)
+        return Currency(0);
+    Currency brutto, mwst;
+    for (TEAOPBewegungEx* z : FParent->GetEAOPBewegungen()) {
+        if (!z->IsAlive() || z->Art() != oaRechnung || z->GetRec().fHauptkonto_ID == 0)
+            continue;
+        auto gruppe = eaLies<TBaseWarengruppe>(z->GetRec().fWarengruppe_ID);
+        if (!gruppe || gruppe->fCode == 998)
+            continue;
+        brutto += z->GetBrutto_Buchungsbetrag();
+        mwst += z->GetMwst_Buchungsbetrag();
+    }
+    return eaAnteilVierStellen(GetBrutto_Buchungsbetrag(), mwst, brutto);
+}
+
+QString TEAOPBewegungEx::GetBezahlt_Am() const
+{
+    QString text;
+    if (Art() == oaRechnung)
+        for (TEAOPBewegungEx* z : FParent->GetEAOPBewegungen())
+            if (z->IsAlive() && z->Art() == oaZahlung)
+                text = ConcatWithCRLF(text, z->GetRec().LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    return text;
+}
+
+QString TEAOPBewegungEx::GetBezahlt_Nummer() const
+{
+    QString text;
+    if (Art() == oaRechnung)
+        for (TEAOPBewegungEx* z : FParent->GetEAOPBewegungen())
+            if (z->IsAlive() && z->Art() == oaZahlung)
+                text = ConcatWithCRLF(text, z->GetRec().LBelegnummer());
+    return text;
+}
+
+QString TEAOPHeaderEx::ArtikelZusatzText(int32_t artikelID)
+{
+    for (const auto& [id, text] : FArtikelZusatzText)
+        if (id == artikelID)
+            return text;
+    TArtikel artikel;
+    const QString text = OPLiesID(artikel, artikelID) ? artikel.LArtikelText() : QString();
+    FArtikelZusatzText.emplace_back(artikelID, text);
+    return text;
+}
+
+QString TEAOPBewegungEx::GetZusatztext_Druck()
+{
+    TEAOPBewegung& r = *Rec();
+    if (!r.fZusatztextAusStamm)
+        return r.LZusatzText();
+    return r.fArtikel_ID != 0 ? FParent->ArtikelZusatzText(r.fArtikel_ID) : QString();
+}
+
+QString TEAOPBewegungEx::GetZusatztext_Druck_Unf() { return RTFToPlain(StrToAnsi(GetZusatztext_Druck())); }
+
+bool TEAOPBewegungEx::GetKoreErlaubt() const
+{
+    auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID);
+    return sach && sach->fKostenrechnung_ID != -1 && int(sach->LKostenrechnung_Nr()) != 0;
 }
