@@ -177,6 +177,8 @@ public:
     void SSkKostenstelle(TBaseKostenstelle* value);
     TBaseProfitcenter* LSkProfitcenter() const { return FSkProfitcenter.get(); }
     void SSkProfitcenter(TBaseProfitcenter* value);
+    // A new item's amount (charges, interest): its open, invoice and origin sum (own sign).
+    void NeuerOPBetragSetzen(const TbetragRec& betrag);
     // The settlement makes the item due at once after posting it.
     bool LSofortFaelligSetzten() const { return FSofortFaelligSetzten; }
     void SSofortFaelligSetzten(bool value) { FSofortFaelligSetzten = value; }

@@ -29,6 +29,14 @@ void TOPBerechnungItem::SAkontoMwstSammelkonto(TBaseMwstSammelkonto* value)
 }
 void TOPBerechnungItem::SAkontoUvaDetail(TBaseUVADetail* value) { OPAusgleichKopie(fAkontoUVADetail, value); }
 
+void TOPBerechnungItem::NeuerOPBetragSetzen(const TbetragRec& betrag)
+{
+    for (auto* f : {&FSummeOffen, &FSummeRechnungen, &FSummeEntstehung, &FVSummeOffen, &FVSummeRechnungen,
+                    &FVSummeEntstehung, &FSummeOffenAm, &FSummeRechnungenAm, &FSummeEntstehungAm})
+        if (*f)
+            (*f)->Assign(betrag);
+}
+
 bool TOPBerechnungItem::ListMitAkontoAusgleich() const
 {
     TOPBerechnungItem* haupt = FOPZusammenfuehrung ? FOPZusammenfuehrung->LHauptOPItem() : nullptr;
