@@ -8,6 +8,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
@@ -144,6 +145,17 @@ public:
     int LAnzahlSchonGebucht() const { return FAnzahlSchonGebucht; }
     // Whether the run works with a rebooking over the personal account.
     bool MitUmbuchung() const;
+
+    // ---- subsequent settlement of a personal account's items against each other
+    // Creates, once per client, the document type and the G/L account subsequent settlements
+    // post through (9996, else the next lower free number down to 9901) and links them to the
+    // company master.
+    static void InitFirmenstammOPZ();
+    // The zero line that stands in for the payment: a voucher of the settlement document type at
+    // datum with a debit on the settlement account and a credit (habenKb) on Konto, both in the
+    // currency and without amount; stored in one transaction, then started for editing.
+    void OPZBuchungErstellen(TDateTime datum, const TBaseWaehrung& waehrung, std::unique_ptr<TJournalHeader>& jh,
+                             std::unique_ptr<TKontoBewegung>& habenKb);
 
     // Writes the settlement to the log: "OPZ - " with the main item (or "kein HauptOP"), the
     // entries, and "OPZ - ENDE".

@@ -85,6 +85,13 @@ void TOPZusammenfuehrung::ErstelleBuchungen(bool restIstNull, bool isRev)
                     RunInTransaction([&] {
                         WaitIndicator().Info(++schritt, QString());
                         e->ErstelleSkontoBuchung(false, nullptr);
+                        if (e->LSofortFaelligSetzten() && e->LOPHeader()) {
+                            TOPHeader oph;
+                            if (OPLiesID(oph, e->LOPHeader()->fID) && !oph.fSofortFaellig) {
+                                oph.fSofortFaellig = true;
+                                oph.GetPB()->Update();
+                            }
+                        }
                         ++FAnzahlSchonGebucht;
                     });
                 }

@@ -154,6 +154,9 @@ public:
         bool mitSammelkonten, TbetragRec& netto, TbetragRec& steuer);
     bool LBereitsGebucht() const { return FBereitsGebucht; }
     void SBereitsGebucht(bool value) { FBereitsGebucht = value; }
+    // The posting marks the item's open item as due at once (set by the settlement window).
+    bool LSofortFaelligSetzten() const { return FSofortFaelligSetzten; }
+    void SSofortFaelligSetzten(bool value) { FSofortFaelligSetzten = value; }
 
     int LOPZeilenCount() const { return int(fOPZeileListe.size()); }
     const TOPBerechnungItemOPZeile& LOPZeilen(int index) const { return *fOPZeileListe.at(size_t(index)); }
@@ -173,6 +176,9 @@ public:
     TOPBerechnungJHItem* LSelectedJHAkontoZahlung() const { return jhAuswahl(fSelectedJHItemAkontoZahlung); }
     TOPBerechnungJHItem* LSelectedJHVereinnahmt() const { return jhAuswahl(fSelectedJHItemVereinnahmt); }
     void SSelectedJH(int index) { fSelectedJHItem = index; }
+    void SSelectedJHAkonto(int index) { fSelectedJHItemAkonto = index; }
+    void SSelectedJHAkontoZahlung(int index) { fSelectedJHItemAkontoZahlung = index; }
+    void SSelectedJHVereinnahmt(int index) { fSelectedJHItemVereinnahmt = index; }
 
     // True when the item's date lies outside the fiscal year of the settlement's document date
     // (no fiscal year counts as outside); always false without a settlement. Computed once.
@@ -189,6 +195,7 @@ private:
     void opBewegungenAusgleich(TKontoBewegung* zahlungsKB, TKontoBewegung* rechnungsKB, TKontoBewegung* skontoKB,
         const TbetragRec* skonto);
     bool FBereitsGebucht = false;
+    bool FSofortFaelligSetzten = false;
     bool fIstUeberzahlung = false, fGesamtListeGebaut = false;
     std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>> fGesamtListe;
     void ueberzahlungBestimmen();
