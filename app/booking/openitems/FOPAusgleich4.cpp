@@ -491,12 +491,10 @@ void TfmOPAusgleich4::Neuberechnen(bool mitListe)
     } zurueck {fBerechnenAktiv};
     TOPZusammenfuehrung& opz = *fOPZ;
     {
-        TBaseKonto k;
+        // The account of the payment, else of the main item.
         const int32_t kontoID = fKontoBewegung ? fKontoBewegung->fKonto_ID : (fOPHeader ? fOPHeader->fKonto_ID : 0);
-        lbKonto->setText(OPLiesID(k, kontoID) ? k.LKtonr().trimmed() + QStringLiteral(" ") + TKonto().LKurztext() : QString());
         TKonto kt;
-        if (OPLiesID(kt, kontoID))
-            lbKonto->setText(kt.LKtonr().trimmed() + QStringLiteral(" ") + kt.LKurztext());
+        lbKonto->setText(OPLiesID(kt, kontoID) ? kt.LKtonr().trimmed() + QStringLiteral(" ") + kt.LKurztext() : QString());
     }
     if (mitListe)
         BerechneOPListe();
