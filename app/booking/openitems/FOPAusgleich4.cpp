@@ -9,6 +9,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/PropCollector.h"

@@ -308,7 +308,7 @@ bool TfmOPHeaderEditorD::OP_Ausgleich(TOPHeader& oph)
         throw Exception(QStringLiteral("Die Währung des offenen Postens fehlt."));
     std::unique_ptr<TJournalHeader> jh;
     std::unique_ptr<TKontoBewegung> haben;
-    opz->OPZBuchungErstellen(datum, waehrung, jh, haben);
+    opz->OPZBuchungErstellen(datum, &waehrung, jh, haben);
     // The settlement voucher lives only while the dialog is open: kept on OK, removed otherwise.
     auto verwerfen = [&] {
         jh->DoEnd(false);
