@@ -6,6 +6,7 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/booking/openitems/FOPJournalHeaderB.h"
 #include "app/booking/openitems/FOpFastBezahltD.h"
 #include "app/booking/openitems/FSachkontoOPZusInfo.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
@@ -389,6 +390,142 @@ TEST_F(OPAusgleichDialog, NoAndImmediatelyDueMarksTheItemAndCancelTakesItOut)
     EXPECT_TRUE(o.fSofortFaellig);
     EXPECT_FALSE(o.fBezahlt);
     EXPECT_EQ(bewegungen(id, bvZahlung), C("-960"));
+}
+
+// ---------------------------------------------------------------- the voucher of the settlement postings
+
+class OPAusgleichBeleg : public OPAusgleichDialog {
+protected:
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        OPAusgleichDialog::TearDown();
+    }
+    // A payment whose voucher journal processing has taken over already.
+    std::unique_ptr<TKontoBewegung> verarbeiteteZahlung(const char* betragText, const char* nr)
+    {
+        auto zahlung = buchen(bank, kundeKto, betragText, zahlungArt, nr, datum(2024, 3, 10));
+        TJournalHeader kopf;
+        EXPECT_TRUE(OPLiesID(kopf, zahlung->fJouHead_ID));
+        kopf.fVerarbeitet = true;
+        gebucht([&] { kopf.GetPB()->Update(); });
+        return zahlung;
+    }
+    // The voucher choice as the user works it: document number and date typed, then the key.
+    static void belegWaehlen(TFormBase* f, const QString& nummer, const QString& datumText, Qt::Key taste)
+    {
+        auto* b = static_cast<TfmOPJournalHeaderB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        EXPECT_TRUE(b->lvData->isHidden()) << "quick change shows the edit panel only";
+        EXPECT_TRUE(b->edBelegnummer->isEnabled()) << "a voucher made for the settlement is editable";
+        for (auto [ed, text] : {std::pair {b->edBelegnummer, nummer}, std::pair {b->edBelegdatum, datumText}}) {
+            ed->setFocus();
+            QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(ed, text);
+        }
+        QTest::keyClick(b->edBelegdatum, taste);
+    }
+    // The voucher the settlement wrote the discount into (source of the discount postings).
+    static bool skontoBeleg(TJournalHeader& kopf)
+    {
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        for (kopf.GetPB()->First(); kopf.GetPB()->status() == 0; kopf.GetPB()->Next())
+            if (kopf.LQuelle() == QStringLiteral("OP-Zus. Skonto."))
+                return true;
+        return false;
+    }
+    Currency aufKonto(int32_t kopfID, int32_t kontoID)
+    {
+        Currency s;
+        TBaseKontoBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fJouHead_ID == kopfID && k.fKonto_ID == kontoID)
+                s += Currency(k.fNetto_KB);
+        return s;
+    }
+};
+
+TEST_F(OPAusgleichBeleg, ADiscountOnAProcessedPaymentVoucherAsksForTheVoucherItGoesInto)
+{
+    const int32_t id = rechnung("R1", "120");
+    auto zahlung = verarbeiteteZahlung("116.40", "Z1");
+    const Bestand vorher = bestand();
+    const int ergebnis = zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        // Closed without OK: the item stays out, but what was typed stays with the voucher.
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"),
+                       [](TFormBase* f) { belegWaehlen(f, QStringLiteral("SK9"), QStringLiteral("11.03.2024"), Qt::Key_Escape); });
+        taste(d, QStringLiteral("R1"), Qt::Key_3);
+        EXPECT_TRUE(zelle(d, QStringLiteral("R1"), 6).isEmpty()) << "a refused voucher choice takes the item out";
+        EXPECT_EQ(bestand(), vorher);
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"), [](TFormBase* f) {
+            EXPECT_EQ(static_cast<TfmOPJournalHeaderB*>(f)->edBelegnummer->text(), QStringLiteral("SK9"));
+            belegWaehlen(f, QStringLiteral("SK1"), QStringLiteral("12.03.2024"), Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_3);
+        EXPECT_EQ(zelle(d, QStringLiteral("R1"), 6), BetragString(C("116.40")));
+        f12(d);
+    });
+    EXPECT_EQ(ergebnis, mrOk);
+    EXPECT_TRUE(bezahltOP(id));
+    TJournalHeader kopf;
+    ASSERT_TRUE(skontoBeleg(kopf)) << "the discount goes into a voucher of its own";
+    EXPECT_EQ(kopf.LBelegnummer().trimmed(), QStringLiteral("SK1"));
+    EXPECT_EQ(kopf.LBelegdatum().Value(), datum(2024, 3, 12).Value());
+    const Currency skonto = aufKonto(kopf.fID, skontoKto);
+    EXPECT_EQ(skonto < Currency() ? -skonto : skonto, C("3.60"));
+    EXPECT_EQ(aufKonto(zahlung->fJouHead_ID, skontoKto), Currency()) << "the processed voucher is left alone";
+}
+
+TEST_F(OPAusgleichBeleg, WithoutDiscountTheNewVoucherIsTakenSilentlyAndTheAdministratorChoosesFromTheList)
+{
+    const int32_t id = rechnung("R1", "120");
+    auto zahlung = verarbeiteteZahlung("120", "Z1");
+    InternerAdmin = true;
+    const int ergebnis = zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        // No discount, no difference and no period: nothing to ask.
+        taste(d, QStringLiteral("R1"), Qt::Key_Return);
+        ASSERT_FALSE(zelle(d, QStringLiteral("R1"), 6).isEmpty());
+        TOPBerechnungItem* e = d->SelektiertesItem();
+        ASSERT_NE(e->LSelectedJH(), nullptr);
+        const int neu = e->LSelectedJH()->LmyIndex();
+        EXPECT_TRUE(e->LSelectedJH()->LNeuanlage());
+        // Ctrl+J lists every voucher; only those made for the settlement are editable.
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"), [&](TFormBase* f) {
+            auto* b = static_cast<TfmOPJournalHeaderB*>(f);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            ASSERT_EQ(b->lvData->topLevelItemCount(), e->LJHListCount());
+            EXPECT_EQ(b->lvData->currentItem(), b->lvData->topLevelItem(neu)) << "the chosen voucher is preselected";
+            int alt = -1;
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* z = b->lvData->topLevelItem(i);
+                EXPECT_EQ(z->text(1) == QStringLiteral("JA"), e->LJHListItem(i)->LNeuanlage()) << i;
+                if (z->text(1).isEmpty() && z->text(4) == QStringLiteral("Z1"))
+                    alt = i;
+            }
+            ASSERT_GE(alt, 0) << "the payment's own voucher is listed";
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(alt));
+            EXPECT_FALSE(b->edBelegnummer->isEnabled());
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(neu));
+            EXPECT_TRUE(b->edBelegnummer->isEnabled());
+            QTest::keyClick(b->lvData, Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(e->LSelectedJH()->LmyIndex(), neu);
+        // Ctrl+B changes the settlement voucher's data for all purposes at once.
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"),
+                       [](TFormBase* f) { belegWaehlen(f, QStringLiteral("AG1"), QStringLiteral("13.03.2024"), Qt::Key_F12); });
+        QTest::keyClick(d->lvData, Qt::Key_B, Qt::ControlModifier);
+        EXPECT_EQ(e->LSelectedJHAkonto(), e->LSelectedJH());
+        EXPECT_EQ(e->LSelectedJHVereinnahmt(), e->LSelectedJH());
+        EXPECT_EQ(e->LSelectedJH()->LJournalHeader()->LBelegnummer_Alt().trimmed(), QStringLiteral("AG1"));
+        f12(d);
+    });
+    EXPECT_EQ(ergebnis, mrOk);
+    EXPECT_TRUE(bezahltOP(id));
+    EXPECT_EQ(bewegungen(id, bvZahlung), C("-120"));
 }
 
 // ---------------------------------------------------------------- from the open-item editor
