@@ -2077,6 +2077,10 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
         if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich)
             || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich)))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
+        // Twice: the second run meets only what the first left without open items.
+        for (int lauf = 0; lauf < 2; ++lauf)
+            if (!OPAusgleichFolgezeilenAnbieten(*fHeader, fZeile->fID))
+                throw Exception(QStringLiteral("Abbruch bei Sachkonto OP-Ausgleich!"));
         if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
     } catch (...) {

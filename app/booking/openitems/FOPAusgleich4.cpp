@@ -3,6 +3,7 @@
 
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/FOPJournalHeaderB.h"
+#include "app/booking/BuchenAutoOP.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPMahnInfo.h"
 
@@ -24,6 +25,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtGui/QKeyEvent>
+#include <algorithm>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -88,18 +90,77 @@ TOPBerechnungItem* opaItemVon(QTreeWidgetItem* z)
 
 // ---------------------------------------------------------------- the booking dialog's offer
 
+namespace {
+
+bool opaAusgleichZeigen(TKontoBewegung& kb, TBaseJournalHeader& jh, double vorzeichen, const QString& zusatz)
+{
+    std::unique_ptr<TfmOPAusgleich4> d(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
+    d->SKontoBewegung(&kb);
+    d->SBuchungsJH(&jh);
+    d->DispVorzeichen = vorzeichen;
+    d->ZusatzInfo = zusatz;
+    return d->ShowModal() == mrOk;
+}
+
+bool opaSachkontoMitOP(TKonto& konto) { return konto.LKontoart_Nr() == kaSachkonto && konto.LmitOP(); }
+
+} // namespace
+
 bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich)
 {
     TKontoBewegung kb;
     TKonto konto;
     if (kontoBewegungID == 0 || !OPLiesID(kb, kontoBewegungID) || !OPLiesID(konto, kb.fKonto_ID))
         return true;
+    if (opaSachkontoMitOP(konto))
+        return opaAusgleichZeigen(kb, jh, -1.0, QString());
     if (konto.LKontoart_Nr() == kaSachkonto || !personenAusgleich || kb.fWaehrung_1_ID == 0 || !konto.LmitOP())
         return true;
-    std::unique_ptr<TfmOPAusgleich4> d(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
-    d->SKontoBewegung(&kb);
-    d->SBuchungsJH(&jh);
-    return d->ShowModal() == mrOk;
+    return opaAusgleichZeigen(kb, jh, 1.0, QString());
+}
+
+bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)
+{
+    // The voucher's lines in the order they were captured.
+    std::vector<std::pair<int32_t, int32_t>> zeilen;
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyJouHeadIDinSplittNummerID(jh.fID, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == jh.fID; z.GetPB()->Next())
+            zeilen.emplace_back(int32_t(z.fhauptZeileSort), int32_t(z.fID));
+    }
+    std::sort(zeilen.begin(), zeilen.end());
+    auto ab = std::find_if(zeilen.begin(), zeilen.end(), [zeileID](const auto& z) { return z.second == zeileID; });
+    if (ab == zeilen.end())
+        return true;
+    for (auto it = std::next(ab); it != zeilen.end(); ++it) {
+        TJournalZeile z;
+        if (!OPLiesID(z, it->second))
+            continue;
+        std::vector<int32_t> seiten;
+        for (TBaseKontoBewegung* m : {z.FastHabenKontoRec(), z.FastSollKontoRec()})
+            if (m)
+                seiten.push_back(int32_t(m->fID));
+        for (int32_t id : seiten) {
+            TKontoBewegung kb;
+            TKonto konto;
+            TBaseOPBewegung vorhanden;
+            if (!OPLiesID(kb, id) || !OPLiesID(konto, kb.fKonto_ID) || !opaSachkontoMitOP(konto)
+                || TBuchenAutoOP::ErsteOPBewegung(kb.fID, vorhanden))
+                continue;
+            // Which item of the counter side the movement belongs to.
+            QString info;
+            if (TBaseOPHeader* gegen = kb.LGegenKontoOP()) {
+                const QString art = opaBelegartName(gegen->fBelegart_ID);
+                info = (art.isEmpty() ? QString() : art + QStringLiteral(" ")) + gegen->LOP_Nummer() + QStringLiteral(" ")
+                    + opaDatum(gegen->LOP_Datum());
+            }
+            if (!opaAusgleichZeigen(kb, jh, -1.0, info))
+                return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -696,7 +757,8 @@ QString TfmOPAusgleich4::ZellenText(TOPBerechnungItem* item, int spalte)
 void TfmOPAusgleich4::RestAnzeigen()
 {
     const TbetragRec* rest = fOPZ->LRestBetrag();
-    edNochAufzuteilen->setText(opaBetrag(rest, DispVorzeichen));
+    // The currency stands beside it: the amount in the payment's own currency only.
+    edNochAufzuteilen->setText(BetragString(rest ? Currency::FromDouble(rest->LBetragPrimaer().ToDouble() * DispVorzeichen) : Currency()));
     lbWaehrung->setText(opaWaehrung(rest));
     CloseCaptionSetzen();
 }

@@ -392,6 +392,184 @@ TEST_F(OPAusgleichDialog, NoAndImmediatelyDueMarksTheItemAndCancelTakesItOut)
     EXPECT_EQ(bewegungen(id, bvZahlung), C("-960"));
 }
 
+TEST_F(OPAusgleichDialog, TheLinesAfterABookingOfferTheirLedgerMovementsWithTheCounterItemInTheCaption)
+{
+    const int32_t opKto = kontoVon(sachkonto("1590"));
+    {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, opKto));
+        TBaseSachkonto sk;
+        ASSERT_TRUE(OPLiesID(sk, k.fSachkonto_ID));
+        sk.fOP_Verwaltung = true;
+        gebucht([&] { sk.GetPB()->Update(); });
+    }
+    // The first line, then a ledger line against the customer, whose side has an item of its own.
+    const auto ids = belegBuchen(zahlungArt, "U1", datum(2024, 3, 10), 0, {{bank, erloes, "10"}, {opKto, kundeKto, "30"}});
+    const int32_t kundeOP = op(kundeKto, "R5", datum(2024, 3, 1), [this](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, kundeOP));
+        TKontoBewegung kb;
+        ASSERT_TRUE(OPLiesID(kb, ids[1].second));
+        auto b = betrag("-30");
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, &kb, &b, nullptr, nullptr, nullptr), 0);
+    }
+    TJournalHeader jh;
+    TKontoBewegung erste;
+    ASSERT_TRUE(OPLiesID(erste, ids[0].first));
+    ASSERT_TRUE(OPLiesID(jh, erste.fJouHead_ID));
+    QString caption;
+    ui.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmOPAusgleich4*>(f);
+        QApplication::processEvents();
+        caption = d->Caption();
+        EXPECT_EQ(d->DispVorzeichen, -1.0);
+        QTest::keyClick(d->lvData, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(OPAusgleichFolgezeilenAnbieten(jh, erste.fJouZeile_ID)) << "not closed with OK: refused";
+    EXPECT_EQ(caption, QStringLiteral("OP-Ausgleich / Zusammenführung AR R5 01.03.2024"));
+    // The last line has nothing after it; a movement with its item is not offered again.
+    TKontoBewegung zweite;
+    ASSERT_TRUE(OPLiesID(zweite, ids[1].first));
+    EXPECT_TRUE(OPAusgleichFolgezeilenAnbieten(jh, zweite.fJouZeile_ID));
+    const int32_t eigen = op(opKto, "U1", datum(2024, 3, 10));
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, eigen));
+        auto b = betrag("30");
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, &zweite, &b, nullptr, nullptr, nullptr), 0);
+    }
+    EXPECT_TRUE(OPAusgleichFolgezeilenAnbieten(jh, erste.fJouZeile_ID));
+}
+
+// ---------------------------------------------------------------- foreign currency
+
+class OPAusgleichKurs : public OPAusgleichDialog {
+protected:
+    void SetUp() override
+    {
+        OPAusgleichDialog::SetUp();
+        if (HasFatalFailure())
+            return;
+        kursKto = kontoVon(kursSach = sachkonto("7950", saAufwand));
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, bereichID));
+        b.fKursdiffkonto_ID = kursSach;
+        gebucht([&] { b.GetPB()->Update(); });
+    }
+    // One dollar line "soll / haben": the foreign amount and its value in the home currency.
+    int32_t dollarBuchen(int32_t soll, int32_t haben, int32_t art, const char* nr, TDateTime d, const char* fremd,
+                         const char* heim, bool personSoll)
+    {
+        int32_t person = 0;
+        gebucht([&] {
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = art;
+            kopf.fBuchungsjahr_ID = j2024;
+            kopf.SBelegdatum(d);
+            kopf.SBelegnummer(QString::fromLatin1(nr));
+            kopf.GetPB()->Insert();
+            TJournalZeile z;
+            z.Init();
+            z.SJournal_Header(&kopf);
+            z.fhauptZeileSort = 1;
+            z.finSplitt_Nummer = 1;
+            z.SUST_Entrichtdatum(d);
+            auto seiteUSD = [&](int32_t kto) {
+                auto m = seite(kto, C(heim));
+                m->fWaehrung_1_ID = usd;
+                m->fNetto_KB_Fremd = C(fremd);
+                return m;
+            };
+            auto s = seiteUSD(soll), h = seiteUSD(haben);
+            z.DoAdd(s.get(), h.get(), true);
+            person = personSoll ? s->fID : h->fID;
+        });
+        return person;
+    }
+    TbetragRec dollar(const char* fremd, const char* heim)
+    {
+        const TWaehrungDaten w = WehForBetragRec(usd)->Daten();
+        return TbetragRec(&w, C(heim), C(heim), C(fremd), aeNicht);
+    }
+    // The customer's dollar invoice of 1,000.00 booked at 900.00.
+    int32_t dollarRechnung(const char* nr)
+    {
+        const int32_t kb = dollarBuchen(kundeKto, erloes, rechnungArt, nr, datum(2024, 3, 1), "1000", "900", true);
+        const int32_t id = op(kundeKto, nr, datum(2024, 3, 1), [this](TOPHeader& o) {
+            o.fWaehrung_ID = usd;
+            o.SValuta(datum(2024, 3, 1));
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        TKontoBewegung m;
+        EXPECT_TRUE(OPLiesID(m, kb));
+        auto b = dollar("1000", "900");
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &m, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+    // The item's movements of one booking process in the home currency.
+    Currency heimBewegungen(int32_t ophID, TBuchvorgang bv)
+    {
+        Currency s;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(ophID, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID; b.GetPB()->Next())
+            if (b.LBuchvorgang_Nr() == bv)
+                s += Currency(b.fBetrag);
+        return s;
+    }
+    Currency aufKonto(int32_t kontoID)
+    {
+        Currency s;
+        TBaseKontoBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKonto_ID == kontoID)
+                s += k.fSollbuchung ? Currency(k.fNetto_KB) : -Currency(k.fNetto_KB);
+        return s;
+    }
+    int32_t kursSach = 0, kursKto = 0;
+};
+
+TEST_F(OPAusgleichKurs, ADollarInvoicePaidAtAnotherRateBooksTheExchangeDifference)
+{
+    struct Fall {
+        const char* heim;       // the payment's 1,000.00 dollars in the home currency
+        const char* differenz;  // on the exchange-difference account, debit positive
+    };
+    // Paid at a higher rate the customer brings more: a gain; at a lower one a loss.
+    const Fall faelle[] = {{"910", "-10"}, {"880", "20"}};
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.heim);
+        const QByteArray nr = "U" + QByteArray::number(++n), znr = "Z" + QByteArray::number(n);
+        const int32_t id = dollarRechnung(nr.constData());
+        const int32_t zkb = dollarBuchen(bank, kundeKto, zahlungArt, znr.constData(), datum(2024, 3, 10), "1000", f.heim, false);
+        TKontoBewegung zahlung;
+        ASSERT_TRUE(OPLiesID(zahlung, zkb));
+        const Currency kursVorher = aufKonto(kursKto);
+        const int ergebnis = zeige(zahlung, [&](TfmOPAusgleich4* d) {
+            EXPECT_EQ(d->lbWaehrung->text(), QStringLiteral("USD"));
+            EXPECT_EQ(zelle(d, QString::fromLatin1(nr), 4), BetragString(C("900")) + QStringLiteral(" = ") + BetragString(C("1000"))
+                                                               + QStringLiteral(" USD"));
+            taste(d, QString::fromLatin1(nr), Qt::Key_O);
+            EXPECT_EQ(d->edNochAufzuteilen->text(), QStringLiteral("-"));
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
+            f12(d);
+        });
+        EXPECT_EQ(ergebnis, mrOk);
+        EXPECT_TRUE(bezahltOP(id)) << "paid in dollars";
+        EXPECT_EQ(heimBewegungen(id, bvZahlung), -C(f.heim));
+        EXPECT_EQ(heimBewegungen(id, bvKursdifferenz), C(f.heim) - C("900")) << "the item is even in the home currency too";
+        EXPECT_EQ(aufKonto(kursKto) - kursVorher, C(f.differenz));
+        EXPECT_FALSE(TransactionActive());
+    }
+}
+
 // ---------------------------------------------------------------- the voucher of the settlement postings
 
 class OPAusgleichBeleg : public OPAusgleichDialog {
