@@ -37,6 +37,15 @@ protected:
         QApplication::setActiveWindow(dialog);
         QApplication::processEvents();
     }
+    // The only listed item settled in full with Enter, then OK.
+    static void einzigenOPAusgleichen(TfmOPAusgleich4* d)
+    {
+        ASSERT_EQ(d->lvData->topLevelItemCount(), 1);
+        d->lvData->setCurrentItem(d->lvData->topLevelItem(0));
+        QTest::keyClick(d->lvData, Qt::Key_Return);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
+        QTest::keyClick(d->lvData, Qt::Key_F12);
+    }
     bool bezahltOP(int32_t id)
     {
         TOPHeader o;
@@ -51,13 +60,7 @@ TEST_F(BuchenDOPAusgleich, APaymentLineOnACustomerClearsItsInvoiceAndIsPostedWit
     const int32_t id = offenerOP(r);
     oeffnen();
     const BuchenDBestand vorher = buchenDBestand();
-    ausgleich([](TfmOPAusgleich4* d) {
-        ASSERT_EQ(d->lvData->topLevelItemCount(), 1);
-        d->lvData->setCurrentItem(d->lvData->topLevelItem(0));
-        QTest::keyClick(d->lvData, Qt::Key_Return);
-        EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
-        QTest::keyClick(d->lvData, Qt::Key_F12);
-    });
+    ausgleich(einzigenOPAusgleichen);
     tippen({"15032024", "2", "Z1", "2800", "20001", "120", "Zahlung"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(bezahltOP(id));
@@ -83,15 +86,7 @@ TEST_F(BuchenDOPAusgleich, CancellingTheClearingTakesThePaymentLineBack)
 
 TEST_F(BuchenDOPAusgleich, ALineOnAGeneralLedgerAccountWithOpenItemsIsClearedThereAndRefusalTakesItBack)
 {
-    const int32_t opKto = kontoVon(sachkonto("1590"));
-    {
-        TBaseKonto k;
-        ASSERT_TRUE(OPLiesID(k, opKto));
-        TBaseSachkonto sk;
-        ASSERT_TRUE(OPLiesID(sk, k.fSachkonto_ID));
-        sk.fOP_Verwaltung = true;
-        gebucht([&] { sk.GetPB()->Update(); });
-    }
+    const int32_t opKto = sachkontoMitOP("1590");
     oeffnen();
     // Nothing to clear yet: the movement becomes an item of its own, its amount shown negated.
     ausgleich([this](TfmOPAusgleich4* d) {
@@ -117,13 +112,7 @@ TEST_F(BuchenDOPAusgleich, ALineOnAGeneralLedgerAccountWithOpenItemsIsClearedThe
 
     // The counter booking settles it (the account fields keep the last voucher's accounts).
     wiederAktiv();
-    ausgleich([](TfmOPAusgleich4* d) {
-        ASSERT_EQ(d->lvData->topLevelItemCount(), 1);
-        d->lvData->setCurrentItem(d->lvData->topLevelItem(0));
-        QTest::keyClick(d->lvData, Qt::Key_Return);
-        EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
-        QTest::keyClick(d->lvData, Qt::Key_F12);
-    });
+    ausgleich(einzigenOPAusgleichen);
     tippen({"20032024", "2", "U2", "4000", "1590", "50", "Ausgleich"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(bezahltOP(u1.fID));

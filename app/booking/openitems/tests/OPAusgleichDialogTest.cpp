@@ -72,17 +72,16 @@ protected:
         OPAusgleichFixture::TearDown();
     }
 
-    // An invoice of betragText on a revenue line with its item (3 % in 14 days from 01.03.).
-    int32_t rechnung(const char* nr, const char* betragText)
+    // One line of a new voucher of 2024 from its two prepared sides (stored into them).
+    void zeileBuchen(int32_t art, const char* nr, TDateTime d, TBaseKontoBewegung& soll, TBaseKontoBewegung& haben)
     {
-        int32_t kundeKB = 0;
         gebucht([&] {
             TJournalHeader kopf;
             kopf.Init();
             kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = rechnungArt;
+            kopf.fBelegart_ID = art;
             kopf.fBuchungsjahr_ID = j2024;
-            kopf.SBelegdatum(datum(2024, 3, 1));
+            kopf.SBelegdatum(d);
             kopf.SBelegnummer(QString::fromLatin1(nr));
             kopf.GetPB()->Insert();
             TJournalZeile z;
@@ -90,11 +89,18 @@ protected:
             z.SJournal_Header(&kopf);
             z.fhauptZeileSort = 1;
             z.finSplitt_Nummer = 1;
-            auto soll = seite(kundeKto, C(betragText));
-            auto haben = seite(erloes, C(betragText));
-            z.DoAdd(soll.get(), haben.get(), true);
-            kundeKB = soll->fID;
+            z.SUST_Entrichtdatum(d);
+            z.DoAdd(&soll, &haben, true);
         });
+    }
+
+    // An invoice of betragText on a revenue line with its item (3 % in 14 days from 01.03.).
+    int32_t rechnung(const char* nr, const char* betragText)
+    {
+        auto soll = seite(kundeKto, C(betragText));
+        auto haben = seite(erloes, C(betragText));
+        zeileBuchen(rechnungArt, nr, datum(2024, 3, 1), *soll, *haben);
+        const int32_t kundeKB = soll->fID;
         const int32_t id = op(kundeKto, nr, datum(2024, 3, 1), [](TOPHeader& o) {
             o.SValuta(datum(2024, 3, 1));
             o.fSkontotage_1 = 14;
@@ -394,15 +400,7 @@ TEST_F(OPAusgleichDialog, NoAndImmediatelyDueMarksTheItemAndCancelTakesItOut)
 
 TEST_F(OPAusgleichDialog, TheLinesAfterABookingOfferTheirLedgerMovementsWithTheCounterItemInTheCaption)
 {
-    const int32_t opKto = kontoVon(sachkonto("1590"));
-    {
-        TBaseKonto k;
-        ASSERT_TRUE(OPLiesID(k, opKto));
-        TBaseSachkonto sk;
-        ASSERT_TRUE(OPLiesID(sk, k.fSachkonto_ID));
-        sk.fOP_Verwaltung = true;
-        gebucht([&] { sk.GetPB()->Update(); });
-    }
+    const int32_t opKto = sachkontoMitOP("1590");
     // The first line, then a ledger line against the customer, whose side has an item of its own.
     const auto ids = belegBuchen(zahlungArt, "U1", datum(2024, 3, 10), 0, {{bank, erloes, "10"}, {opKto, kundeKto, "30"}});
     const int32_t kundeOP = op(kundeKto, "R5", datum(2024, 3, 1), [this](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
@@ -461,33 +459,15 @@ protected:
     int32_t dollarBuchen(int32_t soll, int32_t haben, int32_t art, const char* nr, TDateTime d, const char* fremd,
                          const char* heim, bool personSoll)
     {
-        int32_t person = 0;
-        gebucht([&] {
-            TJournalHeader kopf;
-            kopf.Init();
-            kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = art;
-            kopf.fBuchungsjahr_ID = j2024;
-            kopf.SBelegdatum(d);
-            kopf.SBelegnummer(QString::fromLatin1(nr));
-            kopf.GetPB()->Insert();
-            TJournalZeile z;
-            z.Init();
-            z.SJournal_Header(&kopf);
-            z.fhauptZeileSort = 1;
-            z.finSplitt_Nummer = 1;
-            z.SUST_Entrichtdatum(d);
-            auto seiteUSD = [&](int32_t kto) {
-                auto m = seite(kto, C(heim));
-                m->fWaehrung_1_ID = usd;
-                m->fNetto_KB_Fremd = C(fremd);
-                return m;
-            };
-            auto s = seiteUSD(soll), h = seiteUSD(haben);
-            z.DoAdd(s.get(), h.get(), true);
-            person = personSoll ? s->fID : h->fID;
-        });
-        return person;
+        auto seiteUSD = [&](int32_t kto) {
+            auto m = seite(kto, C(heim));
+            m->fWaehrung_1_ID = usd;
+            m->fNetto_KB_Fremd = C(fremd);
+            return m;
+        };
+        auto s = seiteUSD(soll), h = seiteUSD(haben);
+        zeileBuchen(art, nr, d, *s, *h);
+        return personSoll ? s->fID : h->fID;
     }
     TbetragRec dollar(const char* fremd, const char* heim)
     {
