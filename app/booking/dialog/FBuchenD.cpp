@@ -2,6 +2,7 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/booking/FTeilrechnungAuswahl.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -1727,6 +1728,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
             if (!NoSplit() && fHeader->LSaldoBetrag() != Currency()) {
                 SplitOffenHalten();
             } else {
+                if (InternerAdmin)
+                    TeilrechnungenAnbieten(*fHeader);
                 DoEndJournal();
                 OrigBelegdatum = TDateTime();
                 OrigBelegnummer.clear();
