@@ -1070,8 +1070,6 @@ void TfmOPAusgleich4::miNeuerOPClick(bool sachkonto)
 {
     if (!fKontoBewegung)
         throw Exception(QStringLiteral("Neuanlage nicht möglich!"));
-    if (sachkonto)
-        throw Exception(QStringLiteral("Die Sachkontobuchung neuer OP's ist in dieser Version noch nicht verfügbar."));
     TOPBerechnungItem* bearbeitet = SelektiertesItem();
     if (bearbeitet && !bearbeitet->LNeuerOP())
         bearbeitet = nullptr;
@@ -1081,8 +1079,9 @@ void TfmOPAusgleich4::miNeuerOPClick(bool sachkonto)
     d->OP_Vorzeichen = DispVorzeichen;
     d->SetBetrag(*fOPZ->LRestBetrag());
     d->nichtSpeichern = true;
-    // The settlement takes no on-account data for new items yet.
-    d->OhneAkonto = true;
+    // On-account payments only where the settlement pays: no main item or a payment as main item.
+    d->OhneAkonto = fOPHeader && fOPHeader->LArt_Nr() != opZahlung;
+    d->SachkontoBuchung = sachkonto;
     d->OPNummerZusatz = zusatz;
     if (d->ShowData(dmNew) != mrOk)
         return;
@@ -1096,13 +1095,24 @@ void TfmOPAusgleich4::miNeuerOPClick(bool sachkonto)
             throw Exception(QStringLiteral("Es existiert bereits ein OP mit der Nummer ") + neu.LOP_Nummer() + QStringLiteral("!"));
     }
     auto betrag = d->EingegebenerBetrag();
-    neuerOPHinzufuegen(neu, *betrag, false, bearbeitet, {});
+    TfmOPHeaderD* detail = d.get();
+    neuerOPHinzufuegen(neu, *betrag, sachkonto, bearbeitet, [detail](TOPBerechnungItem* e) {
+        e->SistMitAkonto(detail->istMitAkonto());
+        e->SAkontoMwstProzent(Currency::FromDouble(detail->AkontoMwstProzent()));
+        TBaseMwstSammelkonto sammel;
+        e->SAkontoMwstSammelkonto(OPLiesID(sammel, detail->AkontoMwstSammelkonto()) ? &sammel : nullptr);
+        TBaseUVADetail uva;
+        e->SAkontoUvaDetail(OPLiesID(uva, detail->AkontoUvaDetail()) ? &uva : nullptr);
+        e->SSkKostenstelle(detail->SkKostenstelle().get());
+        e->SSkProfitcenter(detail->SkProfitcenter().get());
+        e->SNeuerOPAusgleichskonto(detail->NeuerOPAusgleichskonto().get());
+        e->SNeuerOPAusgleichText(detail->NeuerOPBuchungstext());
+    });
 }
 
 void TfmOPAusgleich4::neuerOPHinzufuegen(TOPHeader& neu, const TbetragRec& betrag, bool sachkonto, TOPBerechnungItem* ersetzt,
                                         const std::function<void(TOPBerechnungItem*)>& uebernehmen)
 {
-    Q_UNUSED(sachkonto);
     TOPBerechnungItem* e = fOPZ->AddNeuenOP(&neu);
     if (uebernehmen)
         uebernehmen(e);
@@ -1134,6 +1144,12 @@ void TfmOPAusgleich4::neuerOPHinzufuegen(TOPHeader& neu, const TbetragRec& betra
     ZeileAktualisieren(e);
     VorschlaegeAnzeigen(true);
     RestAnzeigen();
+    // A ledger booking leaves the rest to the other items: the automatic computation proposes them.
+    if (sachkonto && !fOPZ->LAutoOPBerechnet()) {
+        fOPZ->DoCalcAutoMode(true, false);
+        autoKnopfSetzen();
+        alleKnopfSetzen();
+    }
     AutoCloseCheck();
 }
 

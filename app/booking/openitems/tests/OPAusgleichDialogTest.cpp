@@ -440,6 +440,67 @@ TEST_F(OPAusgleichDialog, TheLinesAfterABookingOfferTheirLedgerMovementsWithTheC
     EXPECT_TRUE(OPAusgleichFolgezeilenAnbieten(jh, erste.fJouZeile_ID));
 }
 
+TEST_F(OPAusgleichDialog, ShiftInsertBalancesTheRestAgainstALedgerAccountWithItsText)
+{
+    const int32_t id = rechnung("R1", "120");
+    auto zahlung = buchen(bank, kundeKto, "125", zahlungArt, "Z1", datum(2024, 3, 10));
+    const int ergebnis = zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        taste(d, QStringLiteral("R1"), Qt::Key_O);
+        ASSERT_EQ(d->edNochAufzuteilen->text(), BetragString(C("5")));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [this](TFormBase* f) {
+            auto* h = static_cast<TfmOPHeaderD*>(f);
+            QApplication::setActiveWindow(h);
+            QApplication::processEvents();
+            EXPECT_TRUE(h->pgSachkonto->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), h->edNeuerOPAusgleichskonto) << "the ledger variant starts at the account";
+            EXPECT_EQ(h->edSachOPNummer->text(), QStringLiteral("Z1"));
+            // An unknown account is refused on OK, the form stays open.
+            QTest::keyClicks(h->edNeuerOPAusgleichskonto, QStringLiteral("9999"));
+            ui.ExpectMessage(QStringLiteral("Sachkonto 9999 nicht angelegt!"), mrOk);
+            QTest::keyClick(h->edNeuerOPAusgleichskonto, Qt::Key_F12);
+            ASSERT_TRUE(h->isVisible());
+            h->edNeuerOPAusgleichskonto->setFocus();
+            QTest::keyClick(h->edNeuerOPAusgleichskonto, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(h->edNeuerOPAusgleichskonto, QStringLiteral("8810"));
+            h->edNeuerOPBuchungstext->setFocus();
+            EXPECT_EQ(h->lbAusgleichskonto->text(), QStringLiteral("Konto 8810"));
+            QTest::keyClicks(h->edNeuerOPBuchungstext, QStringLiteral("Mahnspesen"));
+            QTest::keyClick(h->edNeuerOPBuchungstext, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), h->edNeuerOPBuchungstext) << "Enter stays in the booking text";
+            EXPECT_EQ(h->edNeuerOPBuchungstext->toPlainText(), QStringLiteral("Mahnspesen"));
+            QTest::keyClick(h->edNeuerOPBuchungstext, Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(zelle(d, QStringLiteral("Z1"), 1), QStringLiteral("N   neuer OP"));
+        EXPECT_EQ(d->edNochAufzuteilen->text(), QStringLiteral("-"));
+        f12(d);
+    });
+    EXPECT_EQ(ergebnis, mrOk);
+    EXPECT_TRUE(bezahltOP(id));
+    // The balancing line: the rest on the ledger account under the typed text.
+    int32_t zeileID = 0;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (z.LBuchungstext().startsWith(QStringLiteral("Mahnspesen")))
+            zeileID = z.fID;
+    ASSERT_NE(zeileID, 0);
+    Currency aufLedger;
+    TBaseKontoBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fJouZeile_ID == zeileID && k.fKonto_ID == ueberKto)
+            aufLedger += Currency(k.fNetto_KB);
+    EXPECT_EQ(aufLedger < Currency() ? -aufLedger : aufLedger, C("5"));
+    TOPHeader neu;
+    neu.GetPB()->SetStatusFilter({4, 9});
+    neu.SetKeyOP_Konto_nach_Datum(kundeKto, QString(), eur, datum(2024, 3, 10), QStringLiteral("Z1"));
+    neu.GetPB()->Curr();
+    ASSERT_EQ(neu.GetPB()->status(), 0);
+    EXPECT_TRUE(neu.fBezahlt) << "the new item is balanced by the ledger line";
+    EXPECT_FALSE(TransactionActive());
+}
+
 // ---------------------------------------------------------------- foreign currency
 
 class OPAusgleichKurs : public OPAusgleichDialog {
