@@ -3,6 +3,7 @@
 // blocks) with their cursors, and clients with their transactions. Guarded by one mutex.
 
 #include "engine/KeyCodec.h"
+#include "engine/Storage.h"
 
 #include <sqlite3.h>
 
@@ -38,6 +39,7 @@ struct SharedFile {
     int heldOpenLock = 0;      // 0 none, 1 shared, 2 exclusive (process-level fcntl lock)
     int conns = 0;             // connections of this process on the file
     uint64_t writeGen = 0;     // counts writes in this process; kept counts compare it
+    bool server = false;       // kept in the folder's server database (ServerStore.cpp)
 };
 
 enum StmtId {
@@ -53,7 +55,8 @@ enum KeyStmtId {
 
 // One SQLite connection of one client on one file; the client's handles on the file share it.
 struct Conn {
-    sqlite3* db = nullptr;
+    std::unique_ptr<Store> store;  // where the reads and writes go
+    sqlite3* db = nullptr;         // local mode only
     SharedFile* file = nullptr;
     Client* client = nullptr;
     int refs = 0;              // handles using it
