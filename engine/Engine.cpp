@@ -4,6 +4,7 @@
 #include "engine/Chunks.h"
 #include "engine/EngineState.h"
 #include "engine/LocalStore.h"
+#include "engine/Server.h"
 #include "engine/mkengine.h"
 
 #include <dirent.h>
@@ -46,6 +47,12 @@ void forgetParentAfterFork(Engine& e)
         for (auto& c : cl.conns)
             (void)c.second.release();
         cl.conns.clear();
+        // The parent's server connections stay the parent's: closing one here would end its session.
+        for (auto& s : cl.sessions) {
+            s.second->abandon();
+            (void)s.second.release();
+        }
+        cl.sessions.clear();
         cl.handles.clear();
         cl.txnConns.clear();
         cl.inTxn = false;
@@ -451,16 +458,69 @@ namespace {
 
 // ---- operations ---------------------------------------------------------------------
 
-int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen,
-               int8_t keyNo)
+// The number that tells the files of one server database apart from local files (their dev).
+uint64_t serverDev(const std::string& conninfo)
+{
+    auto& n = engine().serverDbs[conninfo];
+    if (!n)
+        n = engine().serverDbs.size();
+    return (uint64_t(1) << 63) | n;
+}
+
+std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The process's file and the client's connection of a file in a server folder.
+int16_t attachServer(Client& cl, const ServerLink& link, const std::string& dir, const std::string& path,
+                     SharedFile*& f, Conn*& c, bool& newFile, bool& newConn)
 {
     Engine& e = engine();
-    if (!pos)
-        return stNotOpen;
-    const std::string name = decodeName(keyBuf, keyLen);
-    if (name.empty())
-        return stInvalidFileName;
-    const std::string path = resolvePath(name);
+    int16_t st = stOk;
+    Session* s = sessionFor(cl, link.conninfo, &st);
+    if (st)
+        return st;
+    ServerFileInfo info;
+    if ((st = findServerFile(*s, link.folder, baseOf(path), info)))
+        return st;
+    auto& fslot = e.files[{serverDev(link.conninfo), uint64_t(info.id)}];
+    newFile = !fslot;
+    if (newFile) {
+        fslot = std::make_unique<SharedFile>();
+        fslot->path = dir + "/" + info.name;
+        fslot->dir = dir;
+        fslot->dev = serverDev(link.conninfo);
+        fslot->ino = uint64_t(info.id);
+        fslot->server = true;
+    }
+    f = fslot.get();
+    auto& cslot = cl.conns[f];
+    newConn = !cslot;
+    if (newConn) {
+        cslot = std::make_unique<Conn>();
+        cslot->file = f;
+        cslot->client = &cl;
+        cslot->session = s;
+        cslot->store = makeServerStore(*cslot, *s, info.id);
+        FileDef def;
+        int64_t ver = 0;
+        if (newFile && (st = cslot->store->readDef(def, &ver))) {
+            cl.conns.erase(f);
+            e.files.erase({f->dev, f->ino});
+            return st;
+        }
+        if (newFile) {
+            f->def = std::move(def);
+            f->defVersion = ver;
+        }
+        ++f->conns;
+    }
+    c = cslot.get();
+    return stOk;
+}
+
+// The same for a local file: its SQLite connection.
+int16_t attachLocal(Client& cl, const std::string& path, SharedFile*& f, Conn*& c, bool& newFile, bool& newConn)
+{
+    Engine& e = engine();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return stFileNotFound;
@@ -468,7 +528,7 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
     if (int16_t rst = recoverIfNeeded(dir))
         return rst;
     auto& fslot = e.files[{uint64_t(st.st_dev), uint64_t(st.st_ino)}];
-    const bool newFile = !fslot;
+    newFile = !fslot;
     if (newFile) {
         fslot = std::make_unique<SharedFile>();
         fslot->path = path;
@@ -478,15 +538,9 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
         fslot->lockDir = acquireLockDir(dir);
         fslot->lockBase = lockBaseFor(st.st_ino);
     }
-    SharedFile* f = fslot.get();
-    auto dropIfNew = [&]() {
-        if (newFile && f->handles == 0 && f->conns == 0) {
-            releaseLockDir(f->lockDir);
-            e.files.erase({f->dev, f->ino});
-        }
-    };
+    f = fslot.get();
     auto& cslot = cl.conns[f];
-    const bool newConn = !cslot;
+    newConn = !cslot;
     if (newConn) {
         sqlite3* db = nullptr;
         int16_t rc = openDb(path, false, &db);
@@ -498,7 +552,10 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
             if (db)
                 sqlite3_close_v2(db);
             cl.conns.erase(f);
-            dropIfNew();
+            if (newFile && f->handles == 0 && f->conns == 0) {
+                releaseLockDir(f->lockDir);
+                e.files.erase({f->dev, f->ino});
+            }
             return rc;
         }
         if (newFile) {
@@ -512,7 +569,37 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
         cslot->store = std::make_unique<LocalStore>(*cslot);
         ++f->conns;
     }
-    Conn* c = cslot.get();
+    c = cslot.get();
+    return stOk;
+}
+
+int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen,
+               int8_t keyNo)
+{
+    Engine& e = engine();
+    if (!pos)
+        return stNotOpen;
+    const std::string name = decodeName(keyBuf, keyLen);
+    if (name.empty())
+        return stInvalidFileName;
+    const std::string path = resolvePath(name);
+    SharedFile* f = nullptr;
+    Conn* c = nullptr;
+    bool newFile = false, newConn = false;
+    ServerLink link;
+    int16_t lst = stOk;
+    const bool server = serverLinkOf(dirOf(path), link, &lst);
+    if (lst)
+        return lst;
+    if (int16_t st = server ? attachServer(cl, link, dirOf(path), path, f, c, newFile, newConn)
+                            : attachLocal(cl, path, f, c, newFile, newConn))
+        return st;
+    auto dropIfNew = [&]() {
+        if (newFile && f->handles == 0 && f->conns == 0) {
+            releaseLockDir(f->lockDir);
+            e.files.erase({f->dev, f->ino});
+        }
+    };
     auto fail = [&](int16_t status) {
         if (newConn)
             releaseConnIfUnused(c);
@@ -533,6 +620,8 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
         return fail(stFileLocked);
     const int wantLock = exclusive || f->exclusiveHandles > 0 ? 2 : 1;
     if (!tryOpenLock(*f, wantLock > f->heldOpenLock ? wantLock : f->heldOpenLock))
+        return fail(stFileLocked);
+    if (!c->store->holdOpenLock(exclusive || f->exclusiveClient == &cl ? 2 : 1))
         return fail(stFileLocked);
     // Owner name. A file whose owner cannot be read is not opened as one without owner.
     std::string owner;
@@ -603,12 +692,34 @@ void closeHandle(Handle* h, void* pos)
         tryOpenLock(*f, f->exclusiveHandles > 0 ? 2 : 1);
     else
         tryOpenLock(*f, 0);
+    if (f->server) {
+        bool mine = false;
+        for (Handle* o : cl.handles)
+            mine = mine || (o->file == f && o != h);
+        c->store->holdOpenLock(!mine ? 0 : f->exclusiveClient == &cl ? 2 : 1);
+    }
     if (pos)
         std::memset(pos, 0, 16);
     e.freeSlots.push_back(h->slot);
     e.handles[h->slot].reset();
     --c->refs;
     releaseConnIfUnused(c);
+}
+
+// Create in a server folder: through a session of its own, so that neither the caller's
+// transaction nor its locks are touched.
+int16_t createInServer(const ServerLink& link, const std::string& path, const FileDef& def, int8_t keyNo)
+{
+    Session s(link.conninfo);
+    if (int16_t st = s.connect())
+        return st;
+    ServerFileInfo info;
+    const int16_t found = findServerFile(s, link.folder, baseOf(path), info);
+    if (found == stOk && keyNo == -1)
+        return stFileExists;
+    if (found == stOk && engine().files.count({serverDev(link.conninfo), uint64_t(info.id)}))
+        return stFileLocked;
+    return createServerFile(s, link.folder, baseOf(path), def, true, keyNo == -1);
 }
 
 int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int8_t keyNo)
@@ -623,6 +734,13 @@ int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int
     if (int16_t st = parseSpec(static_cast<const uint8_t*>(data), size_t(*dataLen), def))
         return st;
     const std::string path = resolvePath(name);
+    ServerLink link;
+    int16_t lst = stOk;
+    if (serverLinkOf(dirOf(path), link, &lst)) {
+        if (lst)
+            return lst;
+        return createInServer(link, path, def, keyNo);
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (keyNo == -1)
@@ -711,6 +829,8 @@ int64_t nowUs()
 constexpr int64_t kAheadLifeUs = 20000;
 constexpr size_t kAheadMaxRows = 256;
 constexpr size_t kAheadMaxBytes = 256 * 1024;
+constexpr size_t kServerAheadMaxRows = 4096;
+constexpr size_t kServerAheadMaxBytes = 1024 * 1024;
 
 // Next and Prev without a lock. Every read transaction costs several system calls, so a walk
 // reads rows ahead in one statement, which is reset at once: no snapshot stays open between
@@ -730,8 +850,11 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
                        commitGeneration(h.file->lockDir) == a.folderGen;
     if (!walking || !fresh || a.next >= a.rows.size()) {
         const bool exhausted = walking && a.next >= a.rows.size();
+        // A server answers each read with a round trip: its walks take larger batches.
+        const size_t first = h.file->server ? 16 : 4;
+        const size_t most = h.file->server ? kServerAheadMaxRows : kAheadMaxRows;
         a.batch = !h.file->server && (!h.file->lockDir || !h.file->lockDir->mark) ? 1
-                  : exhausted ? std::min(a.batch * 4, kAheadMaxRows) : 4;
+                  : exhausted ? std::min(a.batch * 4, most) : first;
         a.keyNo = keyNo;
         a.forward = forward;
         a.gen = gen;
@@ -754,7 +877,7 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
                 if (r.dataLen > 0)
                     a.bytes.insert(a.bytes.end(), row.data, row.data + r.dataLen);
                 a.rows.push_back(r);
-                return a.rows.size() < a.batch && a.bytes.size() < kAheadMaxBytes;
+                return a.rows.size() < a.batch && a.bytes.size() < (h.file->server ? kServerAheadMaxBytes : kAheadMaxBytes);
             });
         if (a.rows.empty()) {
             a.keyNo = -1;
@@ -1311,20 +1434,44 @@ void finishTxn(Client& cl)
     cl.inTxn = false;
 }
 
+// Ends the client's transaction: each server database's transaction commits (atomic there),
+// then the local files (one SQLite commit, or the commit log over several). A refused server
+// commit rolls the local files back.
 int16_t opEndTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
+    std::vector<Conn*> local;
+    std::vector<Session*> sessions;
+    for (Conn* c : cl.txnConns) {
+        if (!c->session)
+            local.push_back(c);
+        else if (std::find(sessions.begin(), sessions.end(), c->session) == sessions.end())
+            sessions.push_back(c->session);
+    }
     int16_t st = stOk;
-    if (cl.txnConns.size() == 1) {
-        Conn& c = *cl.txnConns.front();
+    for (Session* s : sessions) {
+        if (st)
+            s->rollback();
+        else
+            st = s->commit();
+    }
+    if (st) {
+        for (Conn* c : local)
+            c->store->rollbackWrite();
+    } else if (local.size() == 1) {
+        Conn& c = *local.front();
         crashPoint("commit.logged");
         st = c.store->commitWrite();
         if (st)
             c.store->rollbackWrite();
-    } else if (cl.txnConns.size() > 1) {
+    } else if (local.size() > 1) {
+        std::swap(cl.txnConns, local);
         st = commitMany(cl);
+        std::swap(cl.txnConns, local);
     }
+    for (auto& kv : cl.sessions)
+        kv.second->lost = 0;
     finishTxn(cl);
     return st;
 }
@@ -1347,10 +1494,12 @@ int16_t opAbortTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
-    for (Conn* c : cl.txnConns) {
+    for (Conn* c : cl.txnConns)
         c->store->rollbackWrite();
+    for (auto& kv : cl.sessions)
+        kv.second->rollback();
+    for (Conn* c : cl.txnConns)
         takeRolledBackVersions(cl, *c);
-    }
     finishTxn(cl);
     return stOk;
 }
@@ -1361,6 +1510,17 @@ void resetClient(Client& cl)
         opAbortTxn(cl);
     while (!cl.handles.empty())
         closeHandle(cl.handles.back(), nullptr);
+    // Closing the server connections ends whatever the server still holds for the client.
+    if (cl.conns.empty())
+        cl.sessions.clear();
+}
+
+// A lost server connection took the client's locks on its files along.
+void forgetLostLocks(Client& cl)
+{
+    for (Handle* h : cl.handles)
+        if (h->conn->session && !h->conn->session->pg)
+            unlockHandleAll(*h);
 }
 
 // A read that returned a record (or its first part, 22) is where a next-in-record chunk of
@@ -1373,6 +1533,9 @@ int16_t readingFrom(Handle& h, int16_t st, const int32_t* dataLen)
     }
     return st;
 }
+
+int16_t runOnHandle(Handle& hr, int base, int bias, bool keyOnly, void* pos, void* data, int32_t* dataLen,
+                    void* keyBuf, uint8_t keyLen, int8_t keyNo, std::unique_lock<std::mutex>& lk);
 
 int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyBuf,
                  uint8_t keyLen, int8_t keyNo, void* clientId)
@@ -1416,12 +1579,22 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Handle* h = handleOf(pos);
     if (!h)
         return stNotOpen;
-    if (base != 1)
+    if (base != 1 && !h->file->server)
         if (int16_t st = settleCommits(*h->file))
             return st;
     // Rows read ahead serve only an uninterrupted walk.
     if (base != 6 && base != 7 && base != 22 && base != 15)
         h->ahead.keyNo = -1;
+    const int16_t st = runOnHandle(*h, base, bias, keyOnly, pos, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    if (st == stSessionLost)
+        forgetLostLocks(cl);
+    return st;
+}
+
+int16_t runOnHandle(Handle& hr, int base, int bias, bool keyOnly, void* pos, void* data, int32_t* dataLen,
+                    void* keyBuf, uint8_t keyLen, int8_t keyNo, std::unique_lock<std::mutex>& lk)
+{
+    Handle* h = &hr;
     switch (base) {
     case 1:
         closeHandle(h, pos);

@@ -79,6 +79,15 @@ public:
     // The current record's bytes for a change in parts, with the checks of an update.
     virtual int16_t loadForChange(Handle& h, std::vector<uint8_t>& bytes) = 0;
     virtual int16_t writeOwner(const std::string& name, int access) = 0;
+    // Server mode: record locks and open locks of the client's session (the local mode keeps
+    // them in the folder's lock file, Locks.cpp).
+    virtual int16_t recordLock(int64_t, bool, bool* got)
+    {
+        if (got)
+            *got = true;
+        return stOk;
+    }
+    virtual bool holdOpenLock(int) { return true; }
     // Builds the index of the key last in `def` over the records and stores the definition.
     virtual int16_t addIndex(const FileDef& def, int64_t defVersion) = 0;
 };
