@@ -310,12 +310,10 @@ int16_t Session::exec(const char* sql)
     return stOk;
 }
 
-int16_t Session::begin()
+// A write that meets another transaction's uncommitted key waits for it as long as the
+// engine's write wait, then gives up (85, or 78 inside a transaction).
+int16_t Session::prepareWrite()
 {
-    if (lost)
-        return lost;
-    if (inTxn)
-        return stOk;
     if (int16_t st = connect())
         return st;
     const int wait = engine().writeWaitMs;
@@ -325,6 +323,17 @@ int16_t Session::begin()
             return st;
         appliedWait = wait;
     }
+    return stOk;
+}
+
+int16_t Session::begin()
+{
+    if (lost)
+        return lost;
+    if (inTxn)
+        return stOk;
+    if (int16_t st = prepareWrite())
+        return st;
     if (int16_t st = exec("BEGIN"))
         return st;
     inTxn = true;

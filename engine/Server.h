@@ -72,6 +72,7 @@ struct Session {
     int16_t run(const std::string& name, const std::string& sql, const Params& p, PGresult** out);
     // A simple statement (no parameters, no result).
     int16_t exec(const char* sql);
+    int16_t prepareWrite();
     int16_t begin();
     int16_t commit();
     void rollback();

@@ -471,7 +471,7 @@ public:
     {
         if (s.lost)
             return s.lost;
-        return c.client->inTxn ? s.begin() : s.connect();
+        return c.client->inTxn ? s.begin() : s.prepareWrite();
     }
     int16_t commitWrite() override { return s.commit(); }
     void rollbackWrite() override { s.rollback(); }
