@@ -224,7 +224,7 @@ int16_t Session::connect()
         return full ? stTooManySessions : refused ? stAccessDenied : stNoServer;
     }
     ++generation;
-    return exec("SET client_min_messages=warning");
+    return exec("SET client_min_messages=error");
 }
 
 int16_t Session::fail(PGresult* r)
@@ -271,6 +271,9 @@ int16_t Session::fail(PGresult* r)
 int16_t Session::run(const std::string& name, const std::string& sql, const Params& p, PGresult** out)
 {
     *out = nullptr;
+    // The rest of a transaction the server lost answers so until the client ends it.
+    if (lost)
+        return lost;
     if (int16_t st = connect())
         return st;
     const int n = int(p.bytes.size());

@@ -646,6 +646,9 @@ public:
 
     bool holdOpenLock(int wanted) override
     {
+        // Session-level locks went with a lost connection.
+        if (heldOpen && heldGen != s.generation)
+            heldOpen = 0;
         if (wanted == 0 && !s.pg) {
             heldOpen = 0;
             return true;
@@ -654,6 +657,7 @@ public:
         if (setOpenLock(s, id, heldOpen, wanted, &ok) || !ok)
             return false;
         heldOpen = wanted;
+        heldGen = s.generation;
         return true;
     }
 
@@ -767,6 +771,7 @@ private:
     Session& s;
     int64_t id;
     int heldOpen = 0;
+    uint64_t heldGen = 0;
     PGresult* last = nullptr;
     Params p_;
     std::string seqBuf;

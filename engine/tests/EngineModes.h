@@ -63,7 +63,7 @@ public:
     bool start()
     {
         running = runAsServer({bin + "/pg_ctl", "-D", data, "-w", "-t", "60", "-l", sock + "/server.log", "-o",
-                               "-k " + sock + " -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
+                               "-k " + sock + " -c listen_addresses='' -c fsync=off "
                                "-c full_page_writes=off -c max_connections=300 -c shared_buffers=32MB",
                                "start"}) == 0;
         if (!running)
