@@ -27,12 +27,7 @@ using namespace enginetest;
 namespace {
 
 // Record: id (unique key 0), value.
-std::vector<uint8_t> pair(int32_t id, int32_t value)
-{
-    auto r = rec(8, id);
-    std::memcpy(r.data() + 4, &value, 4);
-    return r;
-}
+std::vector<uint8_t> pair(int32_t id, int32_t value) { return idValue(id, value); }
 
 std::vector<uint8_t> pairSpec() { return makeSpec(8, {{{1, 4, MK_KEY_MODIFIABLE, 1}}}); }
 

@@ -5,20 +5,16 @@
 #include "engine/tests/EngineModes.h"
 #include "engine/tests/EngineTestUtil.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
 using namespace enginetest;
 
 namespace {
-
-std::vector<uint8_t> journalRec(int32_t id, int32_t value)
-{
-    auto r = rec(8, id);
-    std::memcpy(r.data() + 4, &value, 4);
-    return r;
-}
 
 std::vector<uint8_t> journalSpec() { return makeSpec(8, {{{1, 4, MK_KEY_MODIFIABLE, 1}}, {{5, 4, MK_KEY_DUP | MK_KEY_MODIFIABLE, 1}}}); }
 
@@ -71,7 +67,7 @@ TEST_F(ServerMode, SeveralProcessesWriteOneFileInOverlappingTransactions)
         File f(client);
         ASSERT_EQ(f.open(path), 0);
         for (int32_t w = 1; w <= 4; ++w)
-            ASSERT_EQ(f.insert(journalRec(w, 0)), 0) << "one counter record per writer";
+            ASSERT_EQ(f.insert(idValue(w, 0)), 0) << "one counter record per writer";
         client.reset();
     }
     constexpr int kWriters = 4, kRecords = 50;
@@ -84,14 +80,14 @@ TEST_F(ServerMode, SeveralProcessesWriteOneFileInOverlappingTransactions)
             int16_t st = g.open(path);
             st = st ? st : c.begin();
             for (int i = 0; i < kRecords && !st; ++i)
-                st = g.insert(journalRec(1000 * w + i, w));
+                st = g.insert(idValue(1000 * w + i, w));
             st = st ? st : getEqual(g, w);
-            st = st ? st : g.update(journalRec(w, kRecords));
+            st = st ? st : g.update(idValue(w, kRecords));
             self.send(st ? char(st) : 'U');
             self.receive();  // every writer has changed its own record
             // The record of another writer's open transaction is held: refused at once.
             st = st ? st : getEqual(g, w % kWriters + 1);
-            const int16_t other = st ? -1 : g.update(journalRec(w % kWriters + 1, -1));
+            const int16_t other = st ? -1 : g.update(idValue(w % kWriters + 1, -1));
             self.send(!st && (other == 84 || other == 80) ? 'W' : char(st ? st : other));
             self.receive();  // every writer holds its transaction open until all have written
             self.send(c.end() == 0 ? 'C' : 'E');
@@ -136,14 +132,14 @@ TEST_F(ServerMode, AStoppedServerLosesTheOpenTransactionWhole)
     File fa(client), fb(client);
     ASSERT_EQ(fa.open(a), 0);
     ASSERT_EQ(fb.open(b), 0);
-    ASSERT_EQ(fa.insert(journalRec(1, 1)), 0);
+    ASSERT_EQ(fa.insert(idValue(1, 1)), 0);
     ASSERT_EQ(client.begin(), 0);
-    ASSERT_EQ(fa.insert(journalRec(2, 2)), 0);
-    ASSERT_EQ(fb.insert(journalRec(2, 2)), 0);
+    ASSERT_EQ(fa.insert(idValue(2, 2)), 0);
+    ASSERT_EQ(fb.insert(idValue(2, 2)), 0);
     TestServer& server = TestServer::get();
     ASSERT_TRUE(server.stop());
-    EXPECT_EQ(fa.insert(journalRec(3, 3)), 3006) << "the session is gone";
-    EXPECT_EQ(fb.insert(journalRec(3, 3)), 3006) << "and with it the transaction";
+    EXPECT_EQ(fa.insert(idValue(3, 3)), 3006) << "the session is gone";
+    EXPECT_EQ(fb.insert(idValue(3, 3)), 3006) << "and with it the transaction";
     EXPECT_EQ(client.end(), 3006) << "nothing was committed";
     EXPECT_EQ(getEqual(fa, 1), 3014) << "no server to reconnect to";
     ASSERT_TRUE(server.start());
@@ -152,10 +148,102 @@ TEST_F(ServerMode, AStoppedServerLosesTheOpenTransactionWhole)
     EXPECT_EQ(fa.records(), 1);
     EXPECT_EQ(fb.records(), 0);
     ASSERT_EQ(client.begin(), 0);
-    ASSERT_EQ(fa.insert(journalRec(2, 2)), 0);
-    ASSERT_EQ(fb.insert(journalRec(2, 2)), 0);
+    ASSERT_EQ(fa.insert(idValue(2, 2)), 0);
+    ASSERT_EQ(fb.insert(idValue(2, 2)), 0);
     ASSERT_EQ(client.end(), 0);
     EXPECT_EQ(fb.records(), 1);
+}
+
+// What a reader sees of a file: each key's order with the records' positions and bytes.
+std::vector<std::string> everything(File& f, std::initializer_list<int8_t> keys)
+{
+    std::vector<std::string> out;
+    for (int8_t k : keys) {
+        f.keyNo = k;
+        int16_t st = f.get(12, 70000);
+        for (; st == 0; st = f.get(6, 70000)) {
+            const auto d = f.data();
+            out.push_back(std::to_string(f.position()) + ":" + std::string(d.begin(), d.end()));
+        }
+        out.push_back("end " + std::to_string(st));
+    }
+    return out;
+}
+
+int runTool(const QStringList& args)
+{
+    return QProcess::execute(QCoreApplication::applicationDirPath() + "/dbmove", args);
+}
+
+TEST_F(ServerMode, DbmoveTakesAFolderToTheServerAndBackKeepingEveryRecord)
+{
+    qktest::TempFolder folder;
+    const QString a = folder.file("KUNDEN.DAT"), t = folder.file("TEXTE.DAT");
+    // Record: id (unique), group (duplicates), value (duplicates, not indexed when 0).
+    ASSERT_EQ(client.create(a, makeSpec(16, {{{1, 4, MK_KEY_MODIFIABLE, 1}},
+                                             {{5, 4, MK_KEY_DUP | MK_KEY_MODIFIABLE, 1}},
+                                             {{9, 4, MK_KEY_DUP | MK_KEY_MODIFIABLE | MK_KEY_NULL_ALL, 1, 0}}})), 0);
+    ASSERT_EQ(client.create(t, makeSpec(8, {{{1, 4, 0, 1}}}, MK_FILE_VARIABLE)), 0);
+    {
+        File f(client), g(client);
+        ASSERT_EQ(f.open(a), 0);
+        for (int32_t id = 1; id <= 20; ++id) {
+            std::vector<uint8_t> r(16, 0);
+            const int32_t group = id % 3, value = id % 4;
+            std::memcpy(r.data(), &id, 4);
+            std::memcpy(r.data() + 4, &group, 4);
+            std::memcpy(r.data() + 8, &value, 4);
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        ASSERT_EQ(getEqual(f, 3), 0);
+        auto r = f.data();
+        r[4] = 1;  // record 3 goes to the end of group 1's chain
+        ASSERT_EQ(f.update(r), 0);
+        ASSERT_EQ(getEqual(f, 5), 0);
+        ASSERT_EQ(f.remove(), 0);
+        ASSERT_EQ(g.open(t), 0);
+        std::vector<uint8_t> text(40000, 'x');
+        std::memcpy(text.data(), "\x07\0\0\0", 4);
+        ASSERT_EQ(g.insert(text), 0);
+        int32_t len = 8;
+        uint8_t owner[] = "geheim";
+        ASSERT_EQ(client.call(29, f.pos, nullptr, &len, owner, 7, 1), 0) << "an owner, read-only without it";
+        client.reset();
+    }
+    auto look = [&](std::vector<std::string>* out) {
+        File f(client), g(client), ro(client);
+        ASSERT_EQ(f.open(a, 0, "geheim"), 0);
+        ASSERT_EQ(g.open(t), 0);
+        ASSERT_EQ(ro.open(a), 0);
+        EXPECT_EQ(ro.insert(std::vector<uint8_t>(16, 9)), 46) << "without the owner's name: read-only";
+        *out = everything(f, {0, 1, 2});
+        const auto texts = everything(g, {0});
+        out->insert(out->end(), texts.begin(), texts.end());
+        client.reset();
+    };
+    std::vector<std::string> before, onServer, back;
+    look(&before);
+    ASSERT_EQ(runTool({"to-server", folder.path(), QString::fromStdString(tmp.connection()), "moved"}), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder.file(".mkengine.server")));
+    EXPECT_FALSE(QFileInfo::exists(a)) << "the records live on the server now";
+    look(&onServer);
+    EXPECT_EQ(onServer, before);
+    {
+        File f(client);
+        ASSERT_EQ(f.open(a, 0, "geheim"), 0);
+        std::vector<uint8_t> r(16, 0);
+        r[0] = 99;
+        ASSERT_EQ(f.insert(r), 0);
+        EXPECT_GT(f.position(), 20u) << "new positions continue behind the moved ones";
+        client.reset();
+    }
+    look(&onServer);
+    EXPECT_EQ(runTool({"to-server", folder.path(), QString::fromStdString(tmp.connection()), "moved"}), 1)
+        << "a server folder is not moved again";
+    ASSERT_EQ(runTool({"to-local", folder.path()}), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(".mkengine.server")));
+    look(&back);
+    EXPECT_EQ(back, onServer);
 }
 
 }  // namespace
