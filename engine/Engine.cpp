@@ -854,7 +854,7 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
         const size_t first = h.file->server ? 16 : 4;
         const size_t most = h.file->server ? kServerAheadMaxRows : kAheadMaxRows;
         a.batch = !h.file->server && (!h.file->lockDir || !h.file->lockDir->mark) ? 1
-                  : exhausted ? std::min(a.batch * 4, most) : first;
+                  : exhausted ? std::min(a.batch * 4, most) : walking ? std::max(a.batch, first) : first;
         a.keyNo = keyNo;
         a.forward = forward;
         a.gen = gen;

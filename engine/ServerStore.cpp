@@ -56,7 +56,7 @@ std::string serverFunctionsDdl(int64_t id, const FileDef& def)
     const std::string K = num(int64_t(def.keys.size()));
     const std::string r = recTable(id);
     const std::string lock = "pg_try_advisory_xact_lock(" + num(id) + ",p_id::int4)";
-    std::string insKeys, insUndo, updNonMod, updNew, updUndo, updOld, updSeqs, delKeys;
+    std::string insKeys, insUndo, updNonMod, updNew, updUndo, updOld, updSeqs, delKeys, updBack;
     for (size_t i = 0; i < def.keys.size(); ++i) {
         const KeyDef& k = def.keys[i];
         const std::string t = keyTableOf(id, k.no), n = idx(i);
@@ -88,17 +88,19 @@ std::string serverFunctionsDdl(int64_t id, const FileDef& def)
                   "] AND seq=o_seqs[" + n + "]; END IF;";
         updSeqs += "IF p_kbs[" + n + "] IS NULL THEN v[" + n + "]:=0; ELSIF ins[" + n + "] THEN v[" + n + "]:=ns[" + n +
                    "]; END IF;";
+        updBack += "IF " + changed + " AND o_kbs[" + n + "] IS NOT NULL THEN INSERT INTO " + t + " VALUES(o_kbs[" + n +
+                   "],o_seqs[" + n + "],p_id) ON CONFLICT DO NOTHING; END IF;";
         delKeys += "IF o_kbs[" + n + "] IS NOT NULL THEN DELETE FROM " + t + " WHERE kb=o_kbs[" + n + "] AND seq=o_seqs[" +
                    n + "]; END IF;";
     }
     const std::string fill = "array_fill(0::int8,ARRAY[" + K + "])";
     const std::string checkKeys = "IF coalesce(array_length(p_kbs,1),0)<>" + K + " THEN r_st:=" + num(stDefChanged) +
                                   "; RETURN; END IF;";
-    // Version first (80), then the lock (84), then the version again under the lock.
-    const std::string current = "SELECT ver INTO o_ver FROM " + r + " WHERE id=p_id; IF NOT FOUND OR o_ver<>p_ver THEN r_st:=80; RETURN; END IF;"
-                                "IF NOT " + lock + " THEN r_st:=84; RETURN; END IF;"
-                                "SELECT ver,seqs,kbs INTO o_ver,o_seqs,o_kbs FROM " + r +
-                                " WHERE id=p_id; IF NOT FOUND OR o_ver<>p_ver THEN r_st:=80; RETURN; END IF;";
+    // Version first (80), then the lock (84); the write itself checks the version again, since
+    // another writer may have committed between the read and the lock.
+    const std::string current = "SELECT ver,seqs,kbs INTO o_ver,o_seqs,o_kbs FROM " + r +
+                                " WHERE id=p_id; IF NOT FOUND OR o_ver<>p_ver THEN r_st:=80; RETURN; END IF;"
+                                "IF NOT " + lock + " THEN r_st:=84; RETURN; END IF;";
     std::string sql;
     sql += "CREATE OR REPLACE FUNCTION mkengine.ins" + num(id) +
            "(p_ver int8,p_data bytea,p_wr int8,p_kbs bytea[],OUT r_st int4,OUT r_id int8,OUT r_seqs int8[]) LANGUAGE plpgsql AS $f$"
@@ -110,10 +112,12 @@ std::string serverFunctionsDdl(int64_t id, const FileDef& def)
            "LANGUAGE plpgsql AS $f$DECLARE o_ver int8; o_seqs int8[]; o_kbs bytea[]; v int8[]; ns int8[]:=" + fill +
            "; ins bool[]:=array_fill(false,ARRAY[" + K + "]); BEGIN r_st:=0; " + checkKeys + current + updNonMod +
            "v:=o_seqs;" + updNew + updOld + updSeqs + "UPDATE " + r +
-           " SET ver=p_newver,seqs=v,kbs=p_kbs,data=p_data,wr=p_wr WHERE id=p_id; r_seqs:=v; END $f$;";
+           " SET ver=p_newver,seqs=v,kbs=p_kbs,data=p_data,wr=p_wr WHERE id=p_id AND ver=p_ver;"
+           "IF NOT FOUND THEN " + updUndo + updBack + "r_st:=80; RETURN; END IF; r_seqs:=v; END $f$;";
     sql += "CREATE OR REPLACE FUNCTION mkengine.del" + num(id) +
            "(p_id int8,p_ver int8,OUT r_st int4) LANGUAGE plpgsql AS $f$DECLARE o_ver int8; o_seqs int8[]; o_kbs bytea[]; "
-           "BEGIN r_st:=0; " + current + delKeys + "DELETE FROM " + r + " WHERE id=p_id; END $f$;";
+           "BEGIN r_st:=0; " + current + "DELETE FROM " + r +
+           " WHERE id=p_id AND ver=p_ver; IF NOT FOUND THEN r_st:=80; RETURN; END IF;" + delKeys + "END $f$;";
     return sql;
 }
 
