@@ -829,8 +829,8 @@ int64_t nowUs()
 constexpr int64_t kAheadLifeUs = 20000;
 constexpr size_t kAheadMaxRows = 256;
 constexpr size_t kAheadMaxBytes = 256 * 1024;
-constexpr size_t kServerAheadMaxRows = 4096;
-constexpr size_t kServerAheadMaxBytes = 1024 * 1024;
+constexpr size_t kServerAheadMaxRows = 8192;
+constexpr size_t kServerAheadMaxBytes = 2 * 1024 * 1024;
 
 // Next and Prev without a lock. Every read transaction costs several system calls, so a walk
 // reads rows ahead in one statement, which is reset at once: no snapshot stays open between
@@ -851,7 +851,7 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
     if (!walking || !fresh || a.next >= a.rows.size()) {
         const bool exhausted = walking && a.next >= a.rows.size();
         // A server answers each read with a round trip: its walks take larger batches.
-        const size_t first = h.file->server ? 16 : 4;
+        const size_t first = h.file->server ? 64 : 4;
         const size_t most = h.file->server ? kServerAheadMaxRows : kAheadMaxRows;
         a.batch = !h.file->server && (!h.file->lockDir || !h.file->lockDir->mark) ? 1
                   : exhausted ? std::min(a.batch * 4, most) : walking ? std::max(a.batch, first) : first;
@@ -883,6 +883,9 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
             a.keyNo = -1;
             return rst ? rst : stEndOfFile;
         }
+        // A server's batch may take longer than the window to arrive: the window starts then.
+        if (h.file->server)
+            a.filled = nowUs();
     }
     const Handle::Ahead::Row& r = a.rows[a.next++];
     h.cur.state = Cursor::OnRecord;
