@@ -555,10 +555,16 @@ bool CodesUmnummerieren(bool fuerKunde, TRecord* rec, const QString& frage)
                              : frage;
     if (TFormBase::VtlMessageDlg(text, mtConfirmation, mbOKCancel, 0) != mrOk)
         return false;
+    CodesNeuVergeben(fuerKunde, rec);
+    return true;
+}
+
+void CodesNeuVergeben(bool fuerKunde, TRecord* rec)
+{
     const bool haelften = stammProp(rec, "Fuer_Kunde") != nullptr;
     TIndex* x = stammCodeIndex(rec, haelften);
     if (!x)
-        return false;
+        return;
     auto r = stammNeu(rec);
     const TPropInfo* code = stammProp(r.get(), "Code");
     const TPropInfo* fk = stammProp(r.get(), "Fuer_Kunde");
@@ -637,5 +643,4 @@ bool CodesUmnummerieren(bool fuerKunde, TRecord* rec, const QString& frage)
         AbortAnyTransaction();
         throw;
     }
-    return true;
 }

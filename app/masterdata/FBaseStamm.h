@@ -160,3 +160,5 @@ void FesterSchluesselIndexInfo(TMkFilter* filter, int prefixSegs, int& startSeg,
 // transaction so that code order equals description order; the set of codes stays the same.
 // Answers whether anything was renumbered (false when the user declined).
 bool CodesUmnummerieren(bool fuerKunde, TRecord* rec, const QString& frage = QString());
+// The renumbering itself, without the question.
+void CodesNeuVergeben(bool fuerKunde, TRecord* rec);

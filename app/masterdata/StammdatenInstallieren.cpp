@@ -2,6 +2,7 @@
 
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -74,6 +75,7 @@ void codeTabellenInstallieren()
     stammListe<TfmMwstBereichB>("miStammdatenSachkontenMwstBereiche");
     stammListe<TfmOeNBLeistungsartB>("miStammdatenSachkontenDienstleistungsartenOenb");
     stammListe<TfmProfitcenterB>("miKostenrechnungStammdatenProfitcenter");
+    stammListe<TfmWaehrungB>("miStammdatenTabellenallgemeinWaehrungen");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "StammFenster.h"
 
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FWaehrung.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/records/SSMkAccStatus.h"
@@ -289,6 +290,70 @@ TEST_F(CodeTabellen, AttributesButtonOnlyForTablesWithVisibleAttributes)
         }
         d->nbCancel->click();
     }
+}
+
+} // namespace
+
+namespace {
+
+class Waehrungen : public stammtest::StammFenster {};
+
+TEST_F(Waehrungen, EuroCurrencyRuleAndDatedRatesFromTheCurrencyDialog)
+{
+    auto* b = Befehl<TfmWaehrungB>("miStammdatenTabellenallgemeinWaehrungen");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmWaehrungD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edCode->GetAsLongint(), 1);
+    EXPECT_EQ(d->nbKurse->text(), QStringLiteral("&Kurse"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("usd"));
+    EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("USD"));
+    FeldTippe(d->edAnkaufskurs, QStringLiteral("7,45"));
+    FeldTippe(d->edVerkaufskurs, QStringLiteral("7,46"));
+    // ticking the euro flag clears the bank rates, fixes the factor and opens only the euro rate
+    d->rbFaktor100->click();
+    d->cbEUWaehrung->click();
+    EXPECT_EQ(d->edAnkaufskurs->GetAsDouble(), 0);
+    EXPECT_EQ(d->edVerkaufskurs->GetAsDouble(), 0);
+    EXPECT_TRUE(d->rbFaktor1->isChecked());
+    EXPECT_FALSE(d->rbFaktor100->isEnabled());
+    EXPECT_TRUE(d->edEurokurs->isEnabled());
+    FeldTippe(d->edEurokurs, QStringLiteral("1,1"));
+    d->cbEUWaehrung->click();
+    EXPECT_EQ(d->edEurokurs->GetAsDouble(), 0) << "unticking clears the euro rate";
+    EXPECT_FALSE(d->edEurokurs->isEnabled());
+    FeldTippe(d->edAnkaufskurs, QStringLiteral("1,25"));
+    FeldTippe(d->edVerkaufskurs, QStringLiteral("1,30"));
+    // the rates save the currency first; a new rate starts today with the currency's factor
+    d->nbKurse->click();
+    QApplication::processEvents();
+    TBaseWaehrung w;
+    w.SetKeyWaehrung(QStringLiteral("USD"));
+    w.GetPB()->Get(5);
+    EXPECT_DOUBLE_EQ(w.fAnkaufskurs, 1.25);
+    auto* kb = qobject_cast<TfmWaehrungKursB*>(d->FindDependentChild(TFormClass::Of<TfmWaehrungKursB>()));
+    ASSERT_NE(kb, nullptr);
+    EXPECT_EQ(kb->windowTitle(), QStringLiteral("Währungskurse für USD"));
+    for (const char* datum : {"01.01.2026", "01.04.2026"}) {
+        Taste(kb->lvData, Qt::Key_Insert);
+        auto* kd = Detail<TfmWaehrungKursD>(kb);
+        ASSERT_NE(kd, nullptr);
+        EXPECT_EQ(kd->edAbDatum->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        FeldTippe(kd->edAbDatum, QString::fromLatin1(datum));
+        FeldTippe(kd->edAnkaufskurs, QStringLiteral("1,1"));
+        Ok();
+        kd->nbCancel->click();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(WaehrungAnzahlKurse(w.fID), 2);
+    EXPECT_EQ(d->nbKurse->text(), QStringLiteral("&Kurse (2)"));
+    // the currency browse shows the rate valid on a date in place of the bank rate
+    b->SetFuerDatum(TDateTime::FromDate(QDate(2026, 3, 15)));
+    b->RefreshData();
+    QApplication::processEvents();
+    ASSERT_GE(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(3).trimmed(), QStringLiteral("1.10"));
 }
 
 } // namespace
