@@ -100,7 +100,6 @@ class TUVADetail;
 class TEAOPHeaderEx;
 struct TLieferartHlpInfo;
 class TEAOPBewegungEx;
-class QXmlStreamWriter;
 
 // One element of an exchange file: its name, its text and its child elements.
 struct TEAXmlNode {
@@ -252,7 +251,7 @@ public:
     // Main account from the goods group, then the cost defaults of its G/L account.
     void InitToDefaultSachkonto();
     // ---- exchange file
-    void AddDataToXMLNode(QXmlStreamWriter& w);
+    void AddDataToXMLNode(TEAXmlNode& w);
     // Reads the line's elements; the document's own are read before.
     void RestoreDataFromXMLNode(const TEAXmlNode& node);
 
@@ -304,6 +303,21 @@ public:
     Currency GetMwst_Zwischensumme() const { return FMwst_Zwischensumme; }
     Currency GetBrutto_Zwischensumme() const { return FNetto_Zwischensumme + FMwst_Zwischensumme; }
 
+    // A discount line's share of the invoice's VAT, by its gross (four decimals); 0 for other
+    // lines and for an invoice without gross sum.
+    Currency GetSkonto_Mwst() const;
+    // The same over the goods-receipt lines (goods group other than 998, with main account).
+    Currency GetSkonto_Mwst_WEB() const;
+    // Of an invoice line: the dates ("dd.mm.yyyy") or numbers of the document's payments, one a
+    // line; empty for other lines.
+    QString GetBezahlt_Am() const;
+    QString GetBezahlt_Nummer() const;
+    // The additional text printed: the line's own, or its article's (read once per document).
+    QString GetZusatztext_Druck();
+    QString GetZusatztext_Druck_Unf();
+    // The main account is a G/L account that takes part in cost accounting.
+    bool GetKoreErlaubt() const;
+
     void RestoreSnapshot(int n) override;
 
 protected:
@@ -353,6 +367,8 @@ public:
     TEAOPBewegungEx& AddBewegung();
 
     bool GetIstRechnung() const { return FIstRechnung; }
+    // The additional text of an article, read once per document.
+    QString ArtikelZusatzText(int32_t artikelID);
     void SetIstRechnung(bool value) { FIstRechnung = value; }
     bool GetUebernahmeModus() const { return FUebernahmeModus; }
     void SetUebernahmeModus(bool value) { FUebernahmeModus = value; }
@@ -400,7 +416,7 @@ public:
     // unknown ones stay empty). Malformed input raises EValidationViolation naming the place;
     // reading writes nothing to the database.
     void FromXML(const QByteArray& xml);
-    void AddDataToXMLNode(QXmlStreamWriter& w);
+    void AddDataToXMLNode(TEAXmlNode& w);
     void RestoreDataFromXMLNode(const TEAXmlNode& node);
 
     // Posts the saved invoice into the journal: one voucher, one journal line per booking group
@@ -500,6 +516,7 @@ private:
     bool FNeuenKundenAnlegen = false;
     std::vector<TEAOPHeaderExSumme> FSummenList;
     bool FIstRechnung = true;
+    std::vector<std::pair<int32_t, QString>> FArtikelZusatzText;
     bool FUebernahmeModus = false;
     bool FVorschlaegeInSummen = false;
 };

@@ -299,3 +299,77 @@ TEST_F(EAOPDokument, VatDueInAdvanceIsTheVatShareOfTheWholeDocument)
 }
 
 } // namespace
+
+namespace {
+
+// 100.00 at 20 % (gross 120.00) in goods group 5 and 50.00 at 0 % in group 998, paid on two
+// dates, with a discount of 2.40.
+TEST_F(EAOPDokument, PrintedValuesOfLinesNamePaymentsAndTheDiscountsVat)
+{
+    auto web = qktest::MandantTestDb::Insert<TBaseWarengruppe>([](TBaseWarengruppe& g) { g.fCode = 5; });
+    auto ohneWeb = qktest::MandantTestDb::Insert<TBaseWarengruppe>([](TBaseWarengruppe& g) { g.fCode = 998; });
+    TEAOPHeaderEx doc;
+    doc.SetIstRechnung(false);
+    TEAOPBewegungEx& rechnung = zeile(doc, "1", "100.00", 20);
+    rechnung.GetRec().fWarengruppe_ID = web->fID;
+    rechnung.GetRec().fHauptkonto_ID = 1;
+    TEAOPBewegungEx& zweite = zeile(doc, "1", "50.00", 0);
+    zweite.GetRec().fWarengruppe_ID = ohneWeb->fID;
+    zweite.GetRec().fHauptkonto_ID = 1;
+    struct Zahlung {
+        const char* nummer;
+        int tag;
+    };
+    for (const Zahlung& z : { Zahlung { "Z1", 1 }, Zahlung { "", 9 }, Zahlung { "Z3", 15 } }) {
+        TEAOPBewegungEx& b = zeile(doc, "1", "-50.00", 0, oaZahlung);
+        b.GetRec().SBelegnummer(QString::fromLatin1(z.nummer));
+        b.GetRec().SBelegdatum(datum(2024, 4, z.tag));
+    }
+    zeile(doc, "1", "-1.00", 0, oaZahlung).Delete();
+    TEAOPBewegungEx& skonto = zeile(doc, "1", "-2.40", 0, oaSkonto);
+
+    EXPECT_EQ(rechnung.GetBezahlt_Am(), QStringLiteral("01.04.2024\r\n09.04.2024\r\n15.04.2024"));
+    EXPECT_EQ(rechnung.GetBezahlt_Nummer(), QStringLiteral("Z1\r\nZ3")) << "an empty number adds no line";
+    EXPECT_EQ(skonto.GetBezahlt_Am(), QString());
+
+    // 2.40 of 170.00 gross share 20.00 VAT; of the goods-receipt lines only the first counts.
+    EXPECT_EQ(skonto.GetSkonto_Mwst(), dkC("-0.2824"));
+    EXPECT_EQ(skonto.GetSkonto_Mwst_WEB(), dkC("-0.4"));
+    EXPECT_EQ(rechnung.GetSkonto_Mwst(), Currency(0));
+
+    // The printed additional text is the line's own unless it comes from the article.
+    rechnung.GetRec().SZusatzText(QStringLiteral("eigener Text"));
+    EXPECT_EQ(rechnung.GetZusatztext_Druck(), QStringLiteral("eigener Text"));
+    rechnung.GetRec().fZusatztextAusStamm = true;
+    EXPECT_EQ(rechnung.GetZusatztext_Druck(), QString()) << "no article, no text";
+}
+
+TEST_F(EAOPDokument, CostAccountingOnlyOnGLAccountsThatTakePart)
+{
+    auto sachkonto = [](int kore) {
+        auto s = qktest::MandantTestDb::Insert<TBaseSachkonto>([&](TBaseSachkonto& r) {
+            r.SKtonr(QStringLiteral("4%1").arg(kore));
+            r.SKostenrechnung_Nr(TKoreKonto(kore));
+        });
+        return qktest::MandantTestDb::Insert<TBaseKonto>([&](TBaseKonto& k) {
+                   k.SKtonr(s->LKtonr());
+                   k.SKontoart_Nr(kaSachkonto);
+                   k.fSachkonto_ID = s->fID;
+               })->fID;
+    };
+    const int32_t mit = sachkonto(1);
+    const int32_t ohne = sachkonto(0);
+    const int32_t kunde = qktest::MandantTestDb::Insert<TBaseKonto>([](TBaseKonto& k) {
+                              k.SKtonr(QStringLiteral("20001"));
+                              k.SKontoart_Nr(kaKundenkonto);
+                          })->fID;
+    TEAOPHeaderEx doc;
+    TEAOPBewegungEx& z = zeile(doc, "1", "10.00", 0);
+    for (const auto& [konto, erlaubt] : { std::pair { mit, true }, std::pair { ohne, false }, std::pair { kunde, false },
+             std::pair { int32_t(0), false } }) {
+        z.GetRec().fHauptkonto_ID = konto;
+        EXPECT_EQ(z.GetKoreErlaubt(), erlaubt) << konto;
+    }
+}
+
+} // namespace
