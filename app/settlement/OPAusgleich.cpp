@@ -219,6 +219,7 @@ void TOPZusammenfuehrung::hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter
     e->SOPZusammenfuehrung(this);
     e->SOPHeader(&oph);
     e->StarteBerechnung(FSchnelleBerechnung, FSchnelleBerechnung);
+    e->FillSelectedJHUVA();
     fOPListe.push_back(std::move(e));
 }
 
@@ -372,6 +373,16 @@ void TOPZusammenfuehrung::CopyOPItemsFrom(TOPZusammenfuehrung& opz, bool nurFW)
         e->SZahlbetrag(q->LZahlbetrag());
         e->SSkontoBetrag(q->LSkontoBetrag());
         e->SKursDiff(q->LKursDiff());
+        if (q->ListMitAkonto()) {
+            e->SistMitAkonto(true);
+            e->SAkontoMwstProzent(q->LAkontoMwstProzent());
+            e->SAkontoMwstSammelkonto(q->LAkontoMwstSammelkonto());
+            e->SAkontoUvaDetail(q->LAkontoUvaDetail());
+        }
+        e->SNeuerOPAusgleichskonto(q->LNeuerOPAusgleichskonto());
+        e->SNeuerOPAusgleichSollBuchung(q->LNeuerOPAusgleichSollBuchung());
+        e->SNeuerOPAusgleichText(q->LNeuerOPAusgleichText());
+        e->FillSelectedJHUVA();
         TOPBerechnungItem* kopie = e.get();
         fOPListe.push_back(std::move(e));
         kopie->SInZahlungsvorschlagOhneUmrechnung(true);

@@ -116,11 +116,10 @@ public:
     // searched with progress and abort.
     void DoCalcAutoMode(bool withTimeout, bool alleOhneSkonto);
     // For a customer account: marks the items of the best matching dunning letter; false when
-    // none matches, or when the match needs items for charges and interest, which this
-    // settlement cannot create yet (the search then runs as without letters).
+    // none matches (and for other accounts).
     bool DoCalcAutoModeLautMahnung();
-    // Marks the entries of the letter's items. Refuses a match with charges or interest, whose
-    // own items cannot be created yet, before it changes anything.
+    // Marks the entries of the letter's items; paid with charges and interest, these come in as
+    // new items balanced against the area's accounts.
     void AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInfoBezahltStatus bezahlt);
     // The dunning letters of a customer account, matched against the total's primary amount when
     // first read; none for vendor and G/L accounts. Later reads return it unchanged.
@@ -139,11 +138,13 @@ public:
 
     // Posts the settlement in one transaction: every selected entry (offsetting entries first)
     // creates its postings, and with restIstNull a remaining amount is booked as an exchange
-    // difference. A failure takes everything back and leaves no entry marked as posted. Runs
-    // that need a rebooking over the personal account, foreign-currency entries and entries
-    // posted through a reverse settlement are refused until their postings exist.
+    // difference. A failure takes everything back and leaves no entry marked as posted, so the
+    // same settlement can be posted again.
     void ErstelleBuchungen(bool restIstNull, bool isRev);
     int LAnzahlSchonGebucht() const { return FAnzahlSchonGebucht; }
+    // What a failed run stored was taken back: every entry is unposted again with its prepared
+    // vouchers, so that the same settlement can be posted once more.
+    void BuchungenZuruecknehmen();
     // Whether the run works with a rebooking over the personal account.
     bool MitUmbuchung() const;
 

@@ -741,6 +741,7 @@ bool TOPBerechnungItem::BerechneDetails()
     auto null = betragAus(Currency());
     SZahlbetrag(null.get());
     SSkontoBetrag(null.get());
+    FillSelectedJHUVA();
     return ganz;
 }
 

@@ -45,6 +45,12 @@ public:
     // one the earliest year and its start.
     void SperreBeachten(bool neuerBeleg);
 
+    // A run stored the prepared voucher as kopf: the entry names the stored one from now on, and
+    // keeps the prepared one for a run that fails and takes the voucher back.
+    void AlsGespeichertMerken(TBaseJournalHeader& kopf);
+    // Makes the entry the prepared voucher again (nothing when no run stored it).
+    void SpeicherungZuruecknehmen();
+
     // The VAT-return period per role: normal postings, on-account tax, on-account settlement
     // and cash-basis tax (own copies; none frees them).
     TUVA* LUVA() const { return fUVA.get(); }
@@ -68,7 +74,7 @@ public:
 
 private:
     std::unique_ptr<TUVA> fUVA, fUVAAkonto, fUVAAkontoAusgleich, fUVAVereinnahmt;
-    std::unique_ptr<TBaseJournalHeader> fJournalHeader;
+    std::unique_ptr<TBaseJournalHeader> fJournalHeader, fVorbereitet;
     std::unique_ptr<TBaseKontoBewegung> fKontoBewegung;
     int FmyIndex = 0;
     int32_t fQuellID = 0;
