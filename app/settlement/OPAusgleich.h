@@ -4,6 +4,7 @@
 // account (and of an offsetting account) and the amount still to be distributed over the
 // selected ones.
 
+#include "app/settlement/OPAusgleichCache.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <QtCore/QString>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 enum TOPHeaderArtAusgleich : int { ohaRechnung = 0, ohaZahlung = 1, ohaGutschrift = 2 };
@@ -192,12 +194,14 @@ public:
     // Kept by the entries when they enter or leave the proposal or change their amounts;
     // auswahl marks a change of the selection, which makes every proposal stale.
     void ImVorschlagGeaendert(TOPBerechnungItem* item, bool drin, bool auswahl);
+    // What the settlement reads once for all its items.
+    TOPAusgleichCache& LCache();
+
     // The full automatic settlement runs (the proposals stay until its end).
     bool LinAutoAusgleich() const { return finAutoAusgleich; }
 
 private:
-    void hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter);
-    bool schonGelistet(int32_t id) const;
+    void hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter, std::unordered_set<int32_t>& gelistet);
     void restNeuBerechnen();
     // The main entry's voucher takes the latest VAT-return period of the selected entries of its
     // tax office, for all four roles.
@@ -214,6 +218,8 @@ private:
     std::unique_ptr<TbetragRec> fGesamtBetrag;
     std::unique_ptr<TMahnInfoMgr> FMahnInfo;
     std::unique_ptr<TbetragRec> FRestBetrag;
+    // Declared before the entries, which use it until they go.
+    std::unique_ptr<TOPAusgleichCache> fCache;
     std::vector<std::unique_ptr<TOPBerechnungItem>> fOPListe;
     std::vector<TOPBerechnungItem*> FSelectedList;
     TOPBerechnungItem* FHauptOPItem = nullptr;

@@ -19,6 +19,7 @@
 
 class TJournalHeader;
 class TKontoBewegung;
+class TOPAusgleichCache;
 class TOPZusammenfuehrung;
 
 class TOPBerechnungItem : public TBaseOPBerechnung {
@@ -311,6 +312,9 @@ private:
     void skontierbarBerechnen(bool nurSummen);
     Currency opzFaktorAnteil(TOPBewegung& b);
     bool kontoartAnders();
+    // The settlement's cache, or the item's own for one calculation when it stands alone.
+    TOPAusgleichCache& cache();
+    std::unique_ptr<TOPAusgleichCache> fEigenerCache;
     bool cacheVerwendbar(TOPHeader& oph) const;
     bool kopfGeaendert();
     void jhListeAufbauen();

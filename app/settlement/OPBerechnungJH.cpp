@@ -1,6 +1,7 @@
 #include "app/settlement/OPBerechnungJH.h"
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichCache.h"
 #include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPAusgleichKopie.h"
 #include "app/settlement/OPBerechnungItem.h"
@@ -15,24 +16,6 @@
 #include <cmath>
 
 namespace {
-
-struct OPJHJahr {
-    int32_t id;
-    double von, bis, sperre;
-};
-
-// The fiscal years, earliest first.
-std::vector<OPJHJahr> opjhJahre()
-{
-    std::vector<OPJHJahr> jahre;
-    TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4, 9});
-    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
-        jahre.push_back({int32_t(bj.fID), std::floor(bj.LVon_Datum().Value()), std::floor(bj.LBis_Datum().Value()),
-                         std::floor(bj.LBelegdatum_Sperre().Value())});
-    std::sort(jahre.begin(), jahre.end(), [](const OPJHJahr& a, const OPJHJahr& b) { return a.bis < b.bis; });
-    return jahre;
-}
 
 TOPKonsolidierteUVABerichtigung& opKonsolidierteUVABerichtigung()
 {
@@ -69,11 +52,14 @@ void TOPBerechnungJHItem::SpeicherungZuruecknehmen()
     FNeuanlage = true;
 }
 
-void TOPBerechnungJHItem::SperreBeachten(bool neuerBeleg)
+void TOPBerechnungJHItem::SperreBeachten(bool neuerBeleg, const std::vector<TOPJahr>* gelesen)
 {
     if (!fJournalHeader)
         return;
-    const auto jahre = opjhJahre();
+    std::vector<TOPJahr> eigene;
+    if (!gelesen)
+        eigene = TOPAusgleichCache::JahreLesen();
+    const std::vector<TOPJahr>& jahre = gelesen ? *gelesen : eigene;
     if (jahre.empty())
         return;
     double datum = std::floor(fJournalHeader->LBelegdatum().Value());
@@ -123,7 +109,7 @@ int TOPBerechnungItem::AddJHToJHList(TBaseJournalHeader* jh, TBaseKontoBewegung*
     e->SJournalHeader(jh);
     e->SQuellID(jh->fID);
     e->SKontoBewegung(entKtoBew);
-    e->SperreBeachten(false);
+    e->SperreBeachten(false, &cache().Jahre());
     e->SmyIndex(int(fJHListe.size()));
     fJHListe.push_back(std::move(e));
     return fJHListe.back()->LmyIndex();
@@ -182,7 +168,7 @@ void TOPBerechnungItem::jhListeAufbauen()
         auto e = std::make_unique<TOPBerechnungJHItem>();
         e->SJournalHeader(&jh);
         e->SNeuanlage(true);
-        e->SperreBeachten(true);
+        e->SperreBeachten(true, &cache().Jahre());
         e->SNeuanlage(true);
         e->SmyIndex(int(fJHListe.size()));
         fJHListe.push_back(std::move(e));
@@ -352,10 +338,10 @@ void TOPBerechnungItem::FillSelectedJHUVA()
         std::unique_ptr<TUVA> uva;
     };
     std::vector<Gelesen> gelesen;
-    const auto& jahre = opjhJahre();
+    const auto& jahre = cache().Jahre();
     auto periodeFuer = [&](int32_t fa, TBaseJournalHeader& jh) -> TUVA* {
         const double datum = std::floor(jh.LBelegdatum().Value());
-        auto j = std::find_if(jahre.begin(), jahre.end(), [&](const OPJHJahr& y) { return datum >= y.von && datum <= y.bis; });
+        auto j = std::find_if(jahre.begin(), jahre.end(), [&](const TOPJahr& y) { return datum >= y.von && datum <= y.bis; });
         if (j == jahre.end())
             return nullptr;
         int jahr = 0, monat = 0, tag = 0;

@@ -416,7 +416,7 @@ TEST_F(OPArtenFix, ForeignMovementsStoredAtRateOneAreSplitAgainFrom2016On)
             m.fWaehrung_1_ID = usd;
             m.fKontoBew_ID = kb->fID;
             gebucht([&] { m.GetPB()->Insert(); });
-            ids.push_back(m.fID);
+            ids.push_back(int32_t(m.fID));
         }
         return ids;
     };
