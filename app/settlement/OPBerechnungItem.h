@@ -256,6 +256,9 @@ public:
     TOPBerechnungJHItem* LSelectedJHAkontoZahlung() const { return jhAuswahl(fSelectedJHItemAkontoZahlung); }
     TOPBerechnungJHItem* LSelectedJHVereinnahmt() const { return jhAuswahl(fSelectedJHItemVereinnahmt); }
     void SSelectedJH(int index) { fSelectedJHItem = index; }
+    void SSelectedJHAkonto(int index) { fSelectedJHItemAkonto = index; }
+    void SSelectedJHAkontoZahlung(int index) { fSelectedJHItemAkontoZahlung = index; }
+    void SSelectedJHVereinnahmt(int index) { fSelectedJHItemVereinnahmt = index; }
 
     // True when the item's date lies outside the fiscal year of the settlement's document date
     // (no fiscal year counts as outside); always false without a settlement. Computed once.
