@@ -304,6 +304,10 @@ public:
     int StoredMenuTreeWidth() const { return FStoredMenuTreeWidth; }
     void SetStoredMenuTreeWidth(int width) { FStoredMenuTreeWidth = width; }
     qreal OriginalFontSize() const { return FOriginalFontSize; }
+    // While ProfileLockCount is non-zero the user's profile is neither loaded nor saved; a save
+    // needs a load before it (ProfileLoadCount), so a run that never loaded keeps what is stored.
+    int ProfileLockCount = 0;
+    int ProfileLoadCount = 0;
     // The derived window's part of the main window's own form data: read after the shell's part
     // (tree width, maximised byte) when the profile is loaded, appended after the tree width when
     // it is saved. The shell has none.

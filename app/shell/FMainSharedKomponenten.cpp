@@ -9,6 +9,7 @@
 #include "app/shell/FMainSharedTree.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/SharedProfiles.h"
+#include "base/forms/WaitProxy.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/LogUtils.h"
@@ -174,12 +175,34 @@ void MenuebaumInsProfil(TfmMainShared& shell)
     info.buffer().truncate(int(info.pos()));
 }
 
+namespace {
+
+// The wait window shows the text while the profile is loaded or saved.
+class TProfilWarten {
+public:
+    explicit TProfilWarten(const QString& text)
+    {
+        WaitStart();
+        WaitInfo(int32_t(-1), text);
+    }
+    ~TProfilWarten() { WaitStop(); }
+    TProfilWarten(const TProfilWarten&) = delete;
+    TProfilWarten& operator=(const TProfilWarten&) = delete;
+};
+
+} // namespace
+
 void ProfilLaden(TfmMainShared& shell)
 {
+    if (shell.ProfileLockCount != 0)
+        return;
+    ++shell.ProfileLoadCount;
+    const TProfilWarten warten(QStringLiteral("Lade Profile"));
     if (FibuInfo && FibuInfo->SBenutzer())
         CurrentUserID = FibuInfo->SBenutzer()->fID;
     ProgProfiles::FavoritenLaden();
     SharedProfiles::ShortCutsLaden();
+    SharedProfiles::DeleteScaledProfiles();
     MenuebaumAusProfil(shell);
     if (TMenuebaum* tree = Menuebaum(shell)) {
         tree->ApplyMenuShortCuts();
@@ -195,8 +218,9 @@ void ProfilLaden(TfmMainShared& shell)
 
 void ProfilSpeichern(TfmMainShared& shell)
 {
-    if (!SharedProfileScopeOpen(psApp))
+    if (shell.ProfileLoadCount <= 0 || shell.ProfileLockCount != 0 || !SharedProfileScopeOpen(psApp))
         return;
+    const TProfilWarten warten(QStringLiteral("Speichere Profile"));
     MenuebaumInsProfil(shell);
     BeginTransaction();
     try {
