@@ -198,6 +198,8 @@ void ProfilLaden(TfmMainShared& shell)
         return;
     ++shell.ProfileLoadCount;
     const TProfilWarten warten(QStringLiteral("Lade Profile"));
+    if (TMenuebaum* tree = Menuebaum(shell))
+        tree->UnapplyProfile();
     if (FibuInfo && FibuInfo->SBenutzer())
         CurrentUserID = FibuInfo->SBenutzer()->fID;
     ProgProfiles::FavoritenLaden();
