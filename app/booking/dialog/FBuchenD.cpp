@@ -437,6 +437,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miBetragBeibehalten->setCheckable(true);
     miBuchungstextBeibehalten = pmOptions->addAction(QStringLiteral("Buchungstext beibehalten"));
     miBuchungstextBeibehalten->setCheckable(true);
+    KontoAnzeigeEinrichten();
     miNettoEingabe = pmDetail->addAction(QStringLiteral("&NettoEingabe"));
     miNettoEingabe->setObjectName(QStringLiteral("miNettoEingabe"));
     miNettoEingabe->setCheckable(true);
@@ -647,6 +648,7 @@ void TfmBuchenD::InitForm(bool neueZeile)
     if (QWidget* first = FirstTabControl())
         SetActiveControl(first);
     edCReset();
+    KontoAnzeigenAktualisieren();
 }
 
 QString TfmBuchenD::DateDefaultMaske()
@@ -836,6 +838,9 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this, grund] { edExtBelegnummerExit(grund); });
             else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
                 beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
+            else if (watched == edKstXChg || watched == edKtrXChg || watched == edProfitXChg || watched == edZusatzfeld1
+                     || watched == edZusatzfeld2)
+                Application().Guard(this, [this, watched] { edKoreXChgExit(static_cast<QLineEdit*>(watched)); });
         }
     } else if (e->type() == QEvent::FocusIn && (watched == edSoll || watched == edHaben) && !fSetzt) {
         const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
@@ -1146,7 +1151,10 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
         adjSplitSaldo();
     if (k && !noCheckOVR)
         PlausPruef(feld);
+    KontoAnzeigenAktualisieren();
     if (feld->text().trimmed() != EnterText) {
+        if (k)
+            FixierteKoreVorschlagen();
         if (k)
             NotizAnzeigen(k->LKontoart_Nr() == kaKundenkonto ? k->fKunde_Adresse_ID
                               : k->LKontoart_Nr() == kaLieferantenkonto ? k->fLieferant_Adresse_ID
@@ -1743,8 +1751,12 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         return;
     }
     FLocalKorr = false;
+    if (mifixierteKstKtrZuruecksetzen->isChecked())
+        for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
+            e->clear();
     InitForm(true);
     UpdateListView();
+    FixierteKoreVorschlagen();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
     abschliessen();
 }
@@ -2072,7 +2084,16 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
     try {
         if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
+        // Each general-ledger side with cost accounting against the other side.
+        const bool teilSoll = SeiteNimmtTeil(edSoll);
+        const bool teilHaben = SeiteNimmtTeil(edHaben);
+        if (teilSoll)
+            KoreErfassen(*fSoll, teilHaben ? fHaben.get() : nullptr);
+        if (teilHaben)
+            KoreErfassen(*fHaben, teilSoll ? fSoll.get() : nullptr);
+        drotzdemKore = false;
     } catch (...) {
+        drotzdemKore = false;
         // In a split only this line goes; otherwise the voucher's lines, and the caller its header.
         ZeileZuruecknehmen(!NoSplit());
         throw;

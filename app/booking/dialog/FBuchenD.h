@@ -52,6 +52,13 @@ public:
     virtual void JournalAktualisieren() = 0;
 };
 
+// What the cost-accounting entry of a stored movement is handed: the fixed or document-type
+// codes (empty for none) and whether it must open although everything is in order.
+struct TBuchenDKoreVorgabe {
+    QString Kostenstelle, Kostentraeger, Profitcenter, Kostenart, Zusatzfeld1, Zusatzfeld2;
+    bool Oeffnen = false;
+};
+
 // Dialogs of other windows of the booking entry that the dialog opens. Unset, nothing is shown,
 // nothing is chosen and nothing is refused.
 struct TBuchenDDialoge {
@@ -65,6 +72,13 @@ struct TBuchenDDialoge {
     // The note dialog, in view mode over bereich (global coordinates), for one document note of
     // an account's address; unset, the notes are not shown.
     std::function<void(TNotiz& notiz, const QRect& bereich)> NotizZeigen;
+    // The browser of a cost-fixing field whose text names no record: the code chosen, empty
+    // when cancelled.
+    std::function<QString(QLineEdit* feld, const QString& text)> KoreAuswaehlen;
+    // The cost-accounting entry of a stored general-ledger movement with cost accounting: false
+    // when the bookkeeper cancelled it (the line is then taken back). Unset, no cost movements
+    // are written.
+    std::function<bool(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& vorgabe)> KoreErfassen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -524,7 +538,56 @@ public:
     QAction* Beleganzeigen1 = nullptr;
     static QColor FarbeBelegZwingend() { return QColor(255, 205, 155); }
 
+    // ---- the account panels and the cost fixing (FBuchenDKontoAnzeige.cpp)
+    // Balance, currency, information and budget of a side, after its movement changed.
+    void dsKontoBewAfterRefresh(bool soll);
+    void KontoAnzeigenAktualisieren();
+    // The budget line of a general-ledger account for a budget display (0 none, 1 current,
+    // 2 year, 3 rest, 4 rest of the year).
+    static QString BudgetText(TKonto& k, int anzeige, TDateTime belegdatum);
+    int BudgetAnzeige() const;
+    void miKstKtrFixierenClick();
+    void pmOptionsPopup();
+    // Leaving a cost-fixing field: it shows the code of the record its text names, or nothing.
+    void edKoreXChgExit(QLineEdit* feld);
+    // The fixed cost centre and object follow the accounts' single full allocation.
+    void FixierteKoreVorschlagen();
+    // Runs the cost-accounting entry of a stored movement; cancelled, it raises.
+    void KoreErfassen(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen);
+    QLineEdit* edSSaldo = nullptr;
+    QLineEdit* edHSaldo = nullptr;
+    QLabel* lbSWaehrung = nullptr;
+    QLabel* lbHWaehrung = nullptr;
+    QLabel* lbSInfo = nullptr;
+    QLabel* lbHInfo = nullptr;
+    QLabel* lbSBudget = nullptr;
+    QLabel* lbHBudget = nullptr;
+    QAction* miKeinBudget = nullptr;
+    QAction* miAktuellesBudget = nullptr;
+    QAction* miJahresBudget = nullptr;
+    QAction* miRestBudget = nullptr;
+    QAction* miRestJahresBudget = nullptr;
+    QWidget* pnKoreFix = nullptr;
+    QLineEdit* edKstXChg = nullptr;
+    QLineEdit* edKtrXChg = nullptr;
+    QLineEdit* edProfitXChg = nullptr;
+    QLineEdit* edZusatzfeld1 = nullptr;
+    QLineEdit* edZusatzfeld2 = nullptr;
+    QLabel* lbKstXChg = nullptr;
+    QLabel* lbKtrXChg = nullptr;
+    QLabel* lbProfitXChg = nullptr;
+    QLabel* lbZusatzfeld1 = nullptr;
+    QLabel* lbZusatzfeld2 = nullptr;
+    QAction* miKstKtrFixieren = nullptr;
+    QAction* mifixierteKstKtrZuruecksetzen = nullptr;
+    QAction* mifixierteKstKtrAnspringen = nullptr;
+    QAction* miKoreImmerAnzeigen = nullptr;
+    QAction* miBilanzierungsoptionenausBelegartverwenden = nullptr;
+    // Forces the cost-accounting entry open for the next save ("Speichern (+Kore)").
+    bool drotzdemKore = false;
+
 private:
+    void KontoAnzeigeEinrichten();
     void BelegarchivEinrichten();
     bool AntiRekursExtBelegnummer = false;
     // Sends the focus back to the field once the focus change under way is done.
