@@ -1750,12 +1750,17 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         Close();
         return;
     }
+    // The list grows by the stored line; after a correction it is read anew.
+    const bool warKorrektur = IstKorrektur();
+    const int32_t gespeicherterKopf = fHeader ? int32_t(fHeader->fID) : 0;
+    const int32_t gespeicherteZeile = fZeile && zeileGespeichert ? int32_t(fZeile->fID) : 0;
     FLocalKorr = false;
     if (mifixierteKstKtrZuruecksetzen->isChecked())
         for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
             e->clear();
     InitForm(true);
-    UpdateListView();
+    if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
+        UpdateListView();
     FixierteKoreVorschlagen();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
     abschliessen();

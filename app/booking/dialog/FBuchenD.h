@@ -476,6 +476,13 @@ private:
     QObject* fSuchListe = nullptr;
     // ---- journal list state
     void JournalListeEinrichten();
+    // Shades the rows from ab on, continuing the row above.
+    void JournalSchattieren(int ab);
+    // After a save: the rows behind the last one shown are added, the voucher's rows drawn anew;
+    // false when the list must be read anew (it did not show the end, or the line stored is not
+    // behind it).
+    bool JournalAnhaengen(int32_t kopfID, int32_t zeileID);
+    bool fListeAmEnde = false;
     void JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zeile);
     // Booking data changed from the list: rows and colours are decided anew.
     void JournalCachesLeeren();

@@ -23,6 +23,8 @@ constexpr int kBuchenDJournalRand = 10;
 constexpr int kBuchenDRolleZeile = 0x0101;
 constexpr int kBuchenDRolleKopf = 0x0102;
 constexpr int kBuchenDRolleGezeichnet = 0x0103;
+// The shading group of a row (vouchers counted from the top of the rows read).
+constexpr int kBuchenDRolleGruppe = 0x0104;
 
 QString BuchenDBetragText(Currency c);
 // The number of an account row (empty when it is gone).
