@@ -185,6 +185,18 @@ void buchenDTransaktion(F&& f)
 
 // The open items a stored line created (its open-item movements, and an item left without any)
 // go before the line itself: the books refuse to remove a movement an open item still uses.
+// Removes the record of an id through its class, when it is still there.
+template <class R>
+void buchenDEntfernen(int32_t id)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() == 0)
+        r.GetPB()->Remove();
+}
+
 void buchenDOPDerZeileEntfernen(int32_t zeileID)
 {
     std::vector<int32_t> bewegungen;
@@ -217,12 +229,7 @@ void buchenDOPDerZeileEntfernen(int32_t zeileID)
         rest.GetPB()->Get(9);
         if (rest.GetPB()->status() == 0 && rest.fOPHeader_ID == op)
             continue;
-        TOPHeader o;
-        o.GetPB()->SetStatusFilter({4});
-        o.SetKeyID(op);
-        o.GetPB()->Curr();
-        if (o.GetPB()->status() == 0)
-            o.GetPB()->Remove();
+        buchenDEntfernen<TOPHeader>(op);
     }
 }
 
@@ -237,6 +244,35 @@ void BuchenDOPDerZeileEntfernen(int32_t zeileID)
 {
     buchenDOPDerZeileEntfernen(zeileID);
 }
+void BuchenDZeileEntfernen(int32_t zeileID, bool mitZeile)
+{
+    // The movements go through their record class first: the balances they booked are taken
+    // back with them.
+    std::vector<int32_t> bewegungen;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(zeileID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == zeileID; m.GetPB()->Next())
+        bewegungen.push_back(int32_t(m.fID));
+    for (int32_t id : bewegungen) {
+        std::unique_ptr<TBaseKontoBewegung> r(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
+        r->SetKeyID(id);
+        r->GetPB()->Curr();
+        r->GetPB()->Remove();
+    }
+    if (mitZeile)
+        buchenDEntfernen<TJournalZeile>(zeileID);
+}
+
+bool BuchenDIstSachkonto(int32_t kontoID)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return kontoID != 0 && k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto;
+}
+
 void BuchenDTransaktion(const std::function<void()>& f)
 {
     buchenDTransaktion(f);
@@ -264,6 +300,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edPruefSumme->setReadOnly(true);
     edPruefSumme->setFocusPolicy(Qt::NoFocus);
     edPruefSumme->setAlignment(Qt::AlignRight);
+    // An amount, not a text: the bar keeps room for its commands.
+    edPruefSumme->setMaximumWidth(120);
     lbPruef->setBuddy(edPruefSumme);
     cbJournal = new QCheckBox(QStringLiteral("&Journal anzeigen"), this);
     cbJournal->setObjectName(QStringLiteral("cbJournal"));
@@ -484,6 +522,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
     JournalListeEinrichten();
+    OptionenEinrichten();
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);
@@ -706,11 +745,19 @@ void TfmBuchenD::edCChange(QWidget* sender)
     SetChangeLevel(clChanged);
 }
 
+QList<QLineEdit*> TfmBuchenD::FixierbareFelder()
+{
+    // The form's fields do not change after it is built: they are looked up once.
+    if (fFixierbare.isEmpty())
+        for (QLineEdit* e : findChildren<QLineEdit*>())
+            if (e->property("tag").toInt() == kBuchenDTagFixierbar)
+                fFixierbare << e;
+    return fFixierbare;
+}
+
 void TfmBuchenD::edCReset()
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>()) {
-        if (e->property("tag").toInt() != kBuchenDTagFixierbar)
-            continue;
+    for (QLineEdit* e : FixierbareFelder()) {
         const bool fixiert = !(e->focusPolicy() & Qt::TabFocus);
         QPalette p = e->palette();
         p.setColor(QPalette::Text, fixiert || FLocalKorr ? QColor(Qt::black) : QColor::fromRgb(0xB0B0B0));
@@ -957,6 +1004,8 @@ void TfmBuchenD::edBelegartExit()
     if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
     UpdateExtBelegnummerHint(fBelegart.get());
+    if (miPersonenkontozuerstanspringen)
+        KontenReihenfolge();
 }
 
 // ---------------------------------------------------------------- document counter and fixing
@@ -1090,6 +1139,7 @@ QString buchenDSatzText(Currency p)
 
 void TfmBuchenD::edKontoExit(QLineEdit* feld)
 {
+    fKontoInfoCache.clear();
     const bool soll = feld == edSoll;
     QLabel* kurz = soll ? lbKurzSoll : lbKurzHaben;
     TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
@@ -1631,26 +1681,7 @@ void TfmBuchenD::ZeileZuruecknehmen(bool nurDieseZeile)
     buchenDTransaktion([&] {
         buchenDOPDerZeileEntfernen(fZeile->fID);
         if (nurDieseZeile) {
-            // The movements go through their record class first: the balances they booked
-            // are taken back with them.
-            std::vector<int32_t> bewegungen;
-            TBaseKontoBewegung m;
-            m.GetPB()->SetStatusFilter({4, 9});
-            m.SetKeyRJournal_Zeile(fZeile->fID);
-            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == fZeile->fID; m.GetPB()->Next())
-                bewegungen.push_back(int32_t(m.fID));
-            for (int32_t id : bewegungen) {
-                std::unique_ptr<TBaseKontoBewegung> r(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
-                r->SetKeyID(id);
-                r->GetPB()->Curr();
-                r->GetPB()->Remove();
-            }
-            TJournalZeile z;
-            z.GetPB()->SetStatusFilter({4});
-            z.SetKeyID(fZeile->fID);
-            z.GetPB()->Curr();
-            if (z.GetPB()->status() == 0)
-                z.GetPB()->Remove();
+            BuchenDZeileEntfernen(fZeile->fID, true);
         } else {
             fHeader->ZeilenLoeschen();
         }
@@ -1761,6 +1792,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
     InitForm(true);
     if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
         UpdateListView();
+    if (warKorrektur && !FSplitEroeffnet)
+        BelegzaehlerNachKorrektur();
     FixierteKoreVorschlagen();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
     abschliessen();
@@ -2009,6 +2042,8 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
         SaldenPruefungEingeschaltet = true;
         if (fZeileInsertAtSave)
             fZeile->fhauptZeileSort = fHeader->LastHauptZeileSort() + 1;
+        else
+            fZeile->GetPB()->Update(); // a corrected line keeps its record and takes the new values
         fZeile->DoAdd(teilSoll ? fSoll.get() : nullptr, teilHaben ? fHaben.get() : nullptr, fZeileInsertAtSave);
         SaldenPruefungEingeschaltet = false;
         fZeileInsertAtSave = false;
@@ -2123,10 +2158,13 @@ void TfmBuchenD::DoCancel()
             if (IstKorrektur()
                 && !QxrLib::FrageJaNein(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!")))
                 return;
+            const bool warKorrektur = IstKorrektur();
             FLocalKorr = false;
             if (!fHeaderInsertAtSave)
                 HeaderVerwerfen();
             nbResetClick(false);
+            if (warKorrektur)
+                BelegzaehlerNachKorrektur();
             SetChangeLevel(clEmpty);
             return;
         }
@@ -2144,6 +2182,27 @@ void TfmBuchenD::DoCancel()
     SetChangeLevel(clEmpty);
 }
 
+void TfmBuchenD::BelegzaehlerNachKorrektur()
+{
+    if (FBelegzaehlerBelegartVorKorr.isEmpty())
+        return;
+    fSetzt = true;
+    edBelegart->setText(FBelegzaehlerBelegartVorKorr);
+    fSetzt = false;
+    edBelegartExit();
+    if (!miBelegZaehler->isChecked())
+        miBelegZaehler->trigger();
+    if (!FBelegzaehlerBelegnummerVorKorr.isEmpty()) {
+        EnterTextBNR = edBelegnummer->text();
+        fSetzt = true;
+        edBelegnummer->setText(FBelegzaehlerBelegnummerVorKorr);
+        fSetzt = false;
+    }
+    FBelegzaehlerBelegartVorKorr.clear();
+    FBelegzaehlerBelegnummerVorKorr.clear();
+    SetChangeLevel(clEmpty);
+}
+
 void TfmBuchenD::nbResetClick(bool vomKnopf)
 {
     if (IstKorrektur() || FSplitEroeffnet) {
@@ -2152,9 +2211,7 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     }
     if (miBelegZaehler->isChecked())
         miBelegZaehler->trigger();
-    for (QLineEdit* e : findChildren<QLineEdit*>()) {
-        if (e->property("tag").toInt() != kBuchenDTagFixierbar)
-            continue;
+    for (QLineEdit* e : FixierbareFelder()) {
         e->setFocusPolicy(Qt::StrongFocus);
         FeldFarbe(e, false);
         fSetzt = true;

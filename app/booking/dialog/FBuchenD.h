@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -294,6 +295,8 @@ private:
     void edBelegartExit();
     void NaechsteBelegnummer();
     void FeldFarbe(QWidget* feld, bool fixiert);
+    // The fields that can be fixed (tag 1).
+    QList<QLineEdit*> FixierbareFelder();
     void UpdateListView();
     void KopfNeu();
     void ZeileNeu();
@@ -487,8 +490,25 @@ private:
     // Booking data changed from the list: rows and colours are decided anew.
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
+    void KorrekturBeginnen();
+    // The stored lines could not be taken back: the entry starts empty again.
+    void KorrekturAbbrechen();
+    // Takes one counter line of a split voucher back: its movements go, the split reopens on the
+    // main side with the line's values in the fields.
+    void SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeile,
+                               const std::vector<std::unique_ptr<TJournalZeile>>& zeilen, bool gleicherBeleg,
+                               const std::vector<int32_t>& anlagen);
+    // The fixed assets of the voucher a correction (of one line only) or a deletion detaches,
+    // told about first; a deletion asks and a No ends it silently.
+    std::vector<int32_t> AnlagegutZuordnungWarnung(bool loeschen, bool nurEineZeile, int32_t kopfID, int32_t zeileID);
+    static void AnlagegueterLoesen(const std::vector<int32_t>& anlagen);
+    // Document type and number of the automatic counter before a correction, back after it.
+    QString FBelegzaehlerBelegartVorKorr;
+    QString FBelegzaehlerBelegnummerVorKorr;
+    void BelegzaehlerNachKorrektur();
     QHash<int32_t, bool> FJHExtIDColorCache;
     QHash<int32_t, QColor> FJZColorCache;
+    QHash<int32_t, QString> FKontoHintCache;
     // The rows drawn, by line id: their look until the data change from the list.
     QHash<int32_t, std::shared_ptr<QTreeWidgetItem>> FJournalZeilenCache;
 
@@ -593,8 +613,36 @@ public:
     // Forces the cost-accounting entry open for the next save ("Speichern (+Kore)").
     bool drotzdemKore = false;
 
+    // ---- saved options, the demo client, the action bar and the smaller commands
+    // (FBuchenDOptionen.cpp)
+    // Reads (laden) or stores the options' check marks in the user's profile "Buchungserfassung".
+    void OptionenUebertragen(bool laden);
+    // The open client is the demo client of the installation (its folder FBDaten/999 or 999EA).
+    bool IstDemoMandant() const;
+    void FormClose(TCloseAction& action) override;
+    void nbOptionsClick();
+    void miPrintClick();
+    // Removes every line of the selected line's voucher with its split number (internal use).
+    void miInSplitlscheninternClick();
+    // The account groups in entry order: the personal side first when the option asks for it.
+    void KontenReihenfolge();
+    QAction* miPersonenkontozuerstanspringen = nullptr;
+    QAction* miimmerBuchungenallerBenutzeranzeigen = nullptr;
+    QAction* miInSplitlscheninternClick_ = nullptr;
+    QAction* acBuchungszeilenloeschen = nullptr;
+    QAction* acOptionen = nullptr;
+    QAction* miPrint = nullptr;
+
 private:
+    void OptionenEinrichten();
+    // What the show handler prepares: the user's options, the cost panel, the demo warning and
+    // the action bar.
+    void AnzeigeVorbereiten();
     void KontoAnzeigeEinrichten();
+    // Information lines of the account panels by side, account, counter account, document type
+    // and VAT kind; emptied whenever an account field is left.
+    QHash<QString, std::pair<QString, int32_t>> fKontoInfoCache;
+    QList<QLineEdit*> fFixierbare;
     void BelegarchivEinrichten();
     bool AntiRekursExtBelegnummer = false;
     // Sends the focus back to the field once the focus change under way is done.

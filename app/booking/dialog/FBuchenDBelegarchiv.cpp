@@ -40,6 +40,7 @@ void TfmBuchenD::BelegarchivEinrichten()
     btShowBeleg->setObjectName(QStringLiteral("btShowBeleg"));
     btShowBeleg->setToolTip(QStringLiteral("Beleg anzeigen"));
     btShowBeleg->setAutoDefault(false);
+    btShowBeleg->setMaximumWidth(30);
     btShowBeleg->setFocusPolicy(Qt::ClickFocus);
     if (auto* raster = qobject_cast<QGridLayout*>(gbBeleg->layout()))
         raster->addWidget(btShowBeleg, 3, 2, Qt::AlignLeft);

@@ -698,6 +698,10 @@ QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
     TBaseKontoBewegung* m = soll ? zeile.LSollKontoRec() : zeile.LHabenKontoRec();
     if (!m)
         return QString();
+    // The accounts of the rows repeat: their hints are read once until the data change.
+    const auto gemerkt = FKontoHintCache.constFind(int32_t(m->fKonto_ID));
+    if (gemerkt != FKontoHintCache.constEnd())
+        return *gemerkt;
     TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
     k.SetKeyKonto_ID(m->fKonto_ID);
@@ -705,7 +709,9 @@ QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
     if (k.GetPB()->status() != 0)
         return QString();
     TDDEnum* art = k.LKontoart();
-    return (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
+    const QString hint = (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
+    FKontoHintCache.insert(int32_t(m->fKonto_ID), hint);
+    return hint;
 }
 
 void TfmBuchenD::JournalCachesLeeren()
@@ -713,6 +719,7 @@ void TfmBuchenD::JournalCachesLeeren()
     FJHExtIDColorCache.clear();
     FJZColorCache.clear();
     FJournalZeilenCache.clear();
+    FKontoHintCache.clear();
 }
 
 void TfmBuchenD::miAktualisierenClick()

@@ -31,5 +31,8 @@ QString BuchenDBetragText(Currency c);
 QString BuchenDKtonr(int32_t kontoID);
 // Removes the open-item movements of a stored line, and the open items left without any.
 void BuchenDOPDerZeileEntfernen(int32_t zeileID);
+// Removes a stored line's movements (their balances taken back), and the line itself when asked.
+void BuchenDZeileEntfernen(int32_t zeileID, bool mitZeile);
+bool BuchenDIstSachkonto(int32_t kontoID);
 // Runs f in a transaction that first reads the current fiscal year again; an error aborts it.
 void BuchenDTransaktion(const std::function<void()>& f);

@@ -34,13 +34,26 @@
 
 namespace {
 
-QString buchenDKAWaehrungName(int32_t id)
+QString buchenDKAWaehrungNameLesen(int32_t id)
 {
     TWaehrung w;
     w.GetPB()->SetStatusFilter({4, 9});
     w.SetKeyID(id);
     w.GetPB()->Curr();
     return id != 0 && w.GetPB()->status() == 0 ? w.LBezeichnung().trimmed() : QString();
+}
+
+// Currency names and the texts of the account kinds do not change while the dialog is open.
+QString buchenDKAWaehrungName(int32_t id)
+{
+    static QHash<int32_t, QString> namen;
+    const auto it = namen.constFind(id);
+    if (it != namen.constEnd())
+        return *it;
+    const QString name = buchenDKAWaehrungNameLesen(id);
+    if (!name.isEmpty())
+        namen.insert(id, name);
+    return name;
 }
 
 QString buchenDKAText(Currency c)
@@ -252,9 +265,8 @@ void TfmBuchenD::dsKontoBewAfterRefresh(bool soll)
     QLabel* info = soll ? lbSInfo : lbHInfo;
     QLabel* budget = soll ? lbSBudget : lbHBudget;
     TBaseKontoBewegung* kb = soll ? fSoll.get() : fHaben.get();
-    info->clear();
-    budget->clear();
     TColor farbe = 0;
+    QString infoText, budgetText;
     TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
     k.SetKeyKonto_ID(kb ? int32_t(kb->fKonto_ID) : 0);
@@ -263,15 +275,33 @@ void TfmBuchenD::dsKontoBewAfterRefresh(bool soll)
     if (kb && kb->fKonto_ID != 0 && k.GetPB()->status() == 0) {
         saldo->setText(buchenDKAText(k.LSaldo()));
         waehrung->setText(buchenDKAWaehrungName(k.LWaehrungID()));
-        if (k.LKontoart_Nr() == kaSachkonto)
-            budget->setText(BudgetText(k, BudgetAnzeige(), TDateTime::FromDate(BelegDatum())));
-        if (budget->text().isEmpty()) {
-            TDDEnum* art = k.LKontoart();
-            budget->setText(art ? art->GetText().trimmed() : QString());
+        const int anzeige = BudgetAnzeige();
+        if (k.LKontoart_Nr() == kaSachkonto && anzeige != 0)
+            budgetText = BudgetText(k, anzeige, TDateTime::FromDate(BelegDatum()));
+        if (budgetText.isEmpty()) {
+            static QHash<int, QString> arten;
+            const int kontoart = int(k.LKontoart_Nr());
+            if (!arten.contains(kontoart)) {
+                TDDEnum* art = k.LKontoart();
+                arten.insert(kontoart, art ? art->GetText().trimmed() : QString());
+            }
+            budgetText = arten.value(kontoart);
         }
         // The side's information: tax data, terms and bank of the account as the posting helper
         // tells them; a personal side with the payment terms of its master data.
-        if (auto* m = dynamic_cast<TKontoBewegung*>(kb)) {
+        // The same account against the same counter account on the same document type tells the
+        // same until an account field is left again (master data may have changed then).
+        const QString schluessel = QStringLiteral("%1/%2/%3/%4/%5")
+                                       .arg(soll)
+                                       .arg(int32_t(kb->fKonto_ID))
+                                       .arg(int32_t((soll ? fHaben : fSoll)->fKonto_ID))
+                                       .arg(fHeader ? int32_t(fHeader->fBelegart_ID) : 0)
+                                       .arg(int32_t(kb->fMwst_Art_ID));
+        const auto gemerkt = fKontoInfoCache.constFind(schluessel);
+        if (gemerkt != fKontoInfoCache.constEnd()) {
+            infoText = gemerkt->first;
+            farbe = gemerkt->second;
+        } else if (auto* m = dynamic_cast<TKontoBewegung*>(kb)) {
             TBuchenHlp hlp(QStringLiteral("BUCHEN"));
             hlp.SetKontoBewegung(m);
             hlp.SetJournalHeader(fHeader.get());
@@ -283,12 +313,15 @@ void TfmBuchenD::dsKontoBewAfterRefresh(bool soll)
                 zb->fKonto_ID = k.fID;
                 zb->InitFromStammdaten(false);
             }
-            info->setText(hlp.Info(zb.get(), farbe).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+            infoText = hlp.Info(zb.get(), farbe).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
+            fKontoInfoCache.insert(schluessel, {infoText, farbe});
         }
     } else {
         saldo->clear();
         waehrung->clear();
     }
+    info->setText(infoText);
+    budget->setText(budgetText);
     QPalette p = info->palette();
     p.setColor(QPalette::WindowText, farbe == 255 ? QColor(Qt::red) : QColor(Qt::black));
     info->setPalette(p);

@@ -1,0 +1,193 @@
+// The booking dialog's saved options (profile "Buchungserfassung" of the logged-in user, read when
+// the dialog is shown and stored when it closes), the demo-client warning, the action bar's items,
+// the internal removal of one split group and the smaller option commands.
+
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
+
+#include "app/services/QxrLib.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/services/PropCollector.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+QString buchenDOOrdner(QString pfad)
+{
+    pfad.replace(u'\\', u'/');
+    return QDir::cleanPath(pfad).toLower();
+}
+
+} // namespace
+
+void TfmBuchenD::OptionenEinrichten()
+{
+    auto option = [this](const char* name, const char* text) {
+        QAction* a = pmOptions->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        return a;
+    };
+    pmOptions->addSeparator();
+    miPersonenkontozuerstanspringen = option("miPersonenkontozuerstanspringen", "Personenkonto zuerst anspringen");
+    ConnectGuarded(miPersonenkontozuerstanspringen, &QAction::triggered, [this] { KontenReihenfolge(); });
+    miimmerBuchungenallerBenutzeranzeigen = option("miimmerBuchungenallerBenutzeranzeigen", "immer Buchungen aller Benutzer anzeigen");
+    ConnectGuarded(miimmerBuchungenallerBenutzeranzeigen, &QAction::triggered, [this] {
+        cbAlleBenutzerBuchungen->setChecked(miimmerBuchungenallerBenutzeranzeigen->isChecked() && cbAlleBenutzerBuchungen->isEnabled());
+    });
+    miBetragBeibehalten->setObjectName(QStringLiteral("miBetragBeibehalten"));
+    miBuchungstextBeibehalten->setObjectName(QStringLiteral("miBuchungstextBeibehalten"));
+    miEinAusFarbig->setChecked(true);
+
+    // "InSplit löschen (intern)": only for the internal administration.
+    miInSplitlscheninternClick_ = pmDetail->addAction(QStringLiteral("InSplit löschen (intern)"));
+    miInSplitlscheninternClick_->setObjectName(QStringLiteral("miInSplitlschenintern"));
+    miInSplitlscheninternClick_->setVisible(InternerAdmin);
+    miInSplitlscheninternClick_->setEnabled(InternerAdmin);
+    ConnectGuarded(miInSplitlscheninternClick_, &QAction::triggered, [this] { miInSplitlscheninternClick(); });
+
+    acBuchungszeilenloeschen = new QAction(QStringLiteral("Buchungszeilen &löschen..."), this);
+    acBuchungszeilenloeschen->setObjectName(QStringLiteral("acBuchungszeilenloeschen"));
+    ConnectGuarded(acBuchungszeilenloeschen, &QAction::triggered, [this] { miBuchungszeilenLoeschenClick(); });
+    acOptionen = new QAction(QStringLiteral("&Optionen"), this);
+    acOptionen->setObjectName(QStringLiteral("acOptionen"));
+    ConnectGuarded(acOptionen, &QAction::triggered, [this] { nbOptionsClick(); });
+
+    miPrint = pmDetail->addAction(QStringLiteral("Drucken..."));
+    miPrint->setObjectName(QStringLiteral("miPrint"));
+    ConnectGuarded(miPrint, &QAction::triggered, [this] { miPrintClick(); });
+}
+
+void TfmBuchenD::OptionenUebertragen(bool laden)
+{
+    // The check marks kept per user; missing entries keep their design state.
+    TPropCollector pc(QStringLiteral("Buchungserfassung"), true);
+    const QList<QAction*> items = {miBetragBeibehalten, miBuchungstextBeibehalten, miKoreImmerAnzeigen, miKstKtrFixieren,
+                                   mifixierteKstKtrAnspringen, mifixierteKstKtrZuruecksetzen, miKeinBudget, miAktuellesBudget,
+                                   miJahresBudget, miRestBudget, miRestJahresBudget, miBilanzierungsoptionenausBelegartverwenden,
+                                   miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen};
+    for (QAction* a : items)
+        pc.Add(a->objectName() + QStringLiteral(".Checked"),
+               [a] { return a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
+               [a](const QString& v) {
+                   const QSignalBlocker still(a);
+                   a->setChecked(v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
+               });
+    if (laden)
+        pc.Load();
+    else
+        pc.Save();
+}
+
+bool TfmBuchenD::IstDemoMandant() const
+{
+    DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
+    if (!m || !FibuInfo)
+        return false;
+    const QString basis = FibuInfo->Basisordner();
+    QString ordner = m->LOrdner().trimmed();
+    ordner.replace(u'\\', u'/');
+    if (QDir::isRelativePath(ordner))
+        ordner = basis + u'/' + ordner;
+    const QString o = buchenDOOrdner(ordner);
+    return o == buchenDOOrdner(basis + QStringLiteral("/FBDaten/999/")) || o == buchenDOOrdner(basis + QStringLiteral("/FBDaten/999EA/"));
+}
+
+void TfmBuchenD::AnzeigeVorbereiten()
+{
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    cbAlleBenutzerBuchungen->setEnabled(benutzer && bool(benutzer->fAlle_Buchungen));
+    OptionenUebertragen(true);
+    pnKoreFix->setVisible(miKstKtrFixieren->isChecked());
+    KontenReihenfolge();
+    if (IstDemoMandant()) {
+        QxrLib::WarnMeldung(QStringLiteral("ACHTUNG! Sie befinden sich im Demo-Mandanten!\r\nAlle Buchungen bzw. Änderungen, die Sie im Demo-Mandanten durchführen,\r\nwerden beim nächsten Update der ")
+                            + VeltaraConst::ProductName() + QStringLiteral("\r\nüberschrieben!"));
+    } else if (!atbAktionsleiste->actions().contains(acOptionen)) {
+        atbAktionsleiste->addAction(acBuchungszeilenloeschen);
+        atbAktionsleiste->addAction(acOptionen);
+    }
+    if (miimmerBuchungenallerBenutzeranzeigen->isChecked() && !cbAlleBenutzerBuchungen->isChecked()
+        && cbAlleBenutzerBuchungen->isEnabled())
+        cbAlleBenutzerBuchungen->setChecked(true);
+}
+
+void TfmBuchenD::FormClose(TCloseAction& action)
+{
+    if (fSuchenWin)
+        fSuchenWin->close();
+    OptionenUebertragen(false);
+    TFormBaseDetail::FormClose(action);
+}
+
+void TfmBuchenD::KontenReihenfolge()
+{
+    // A document type with a general-ledger debit side and a personal credit side may take the
+    // personal account first.
+    const bool haben = miPersonenkontozuerstanspringen->isChecked() && fBelegart && fBelegart->LSoll_Kontoart_Nr() == kaSachkonto
+        && fBelegart->LHaben_Kontoart_Nr() != kaSachkonto;
+    QWidget* erstes = haben ? static_cast<QWidget*>(edHaben) : edSoll;
+    QWidget* zweites = haben ? static_cast<QWidget*>(edSoll) : edHaben;
+    setTabOrder(edExtBelegnummer, erstes);
+    setTabOrder(erstes, zweites);
+    setTabOrder(zweites, beBrutto);
+}
+
+void TfmBuchenD::nbOptionsClick()
+{
+    QWidget* unter = atbAktionsleiste->widgetForAction(acOptionen);
+    if (!unter)
+        unter = atbAktionsleiste;
+    pmOptions->popup(unter->mapToGlobal(QPoint(0, unter->height())));
+}
+
+void TfmBuchenD::miPrintClick()
+{
+    // The voucher print runs through the batch print manager of a later part of the program.
+    QString caption = miPrint->text();
+    caption.remove(u'&');
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption), mtInformation,
+                            mbOKOnly, 0);
+}
+
+void TfmBuchenD::miInSplitlscheninternClick()
+{
+    auto zeile = AusgewaehlteZeile();
+    if (!zeile)
+        return;
+    const int32_t kopfID = zeile->fJouHead_ID;
+    const int16_t nummer = zeile->finSplitt_Nummer;
+    JournalCachesLeeren();
+    BuchenDTransaktion([&] {
+        std::vector<int32_t> ids;
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRJournal_Header(kopfID);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopfID; z.GetPB()->Next())
+            if (z.finSplitt_Nummer == nummer)
+                ids.push_back(int32_t(z.fID));
+        for (int32_t id : ids) {
+            BuchenDOPDerZeileEntfernen(id);
+            BuchenDZeileEntfernen(id, true);
+        }
+    });
+    UpdateListView(false, 0);
+}
