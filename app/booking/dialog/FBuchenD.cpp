@@ -523,6 +523,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
 
     JournalListeEinrichten();
     OptionenEinrichten();
+    StapelEinrichten();
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);
@@ -658,7 +659,9 @@ void TfmBuchenD::InitForm(bool neueZeile)
     if (NoSplit()) {
         if (!edOPEingabe->hasFocus())
             edOPEingabe->setText(edBelegnummer->text());
-        edExtBelegnummer->clear();
+        // A batch's document stays until the next one comes.
+        if (!baStapelbuchenAktiv)
+            edExtBelegnummer->clear();
         KopfNeu();
         ZeileNeu();
         fSoll = NeueBewegung();
@@ -879,6 +882,8 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
             else if (watched == edBelegart)
                 Application().Guard(this, [this] { edBelegartExit(); });
+            else if (watched == edWarengruppe)
+                Application().Guard(this, [this] { edWarengruppeExit(); });
             else if (watched == edBelegdatum)
                 Application().Guard(this, [this] { edBelegdatumExit(); });
             else if (watched == edExtBelegnummer)
@@ -893,6 +898,8 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
         const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
         if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
             edKontoEnter(static_cast<QLineEdit*>(watched));
+    } else if (e->type() == QEvent::FocusIn && watched == edWarengruppe) {
+        EnterText = edWarengruppe->text().trimmed();
     } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
         lastDatum = edBelegdatum->displayText();
     } else if (e->type() == QEvent::FocusIn && watched == edMwstP) {
@@ -944,6 +951,7 @@ bool TfmBuchenD::BJWechselErlaubt()
 
 void TfmBuchenD::BJGewechselt()
 {
+    SetStapelbuchen(false, false);
     DoReset = true;
     try {
         DoLoad();
@@ -1004,6 +1012,10 @@ void TfmBuchenD::edBelegartExit()
     if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
     UpdateExtBelegnummerHint(fBelegart.get());
+    VorschlagBefehleAnpassen();
+    const bool mitWarengruppe = fBelegart && bool(fBelegart->fMit_Warengruppe);
+    lbWarengruppe->setVisible(mitWarengruppe);
+    edWarengruppe->setVisible(mitWarengruppe);
     if (miPersonenkontozuerstanspringen)
         KontenReihenfolge();
 }
@@ -1794,6 +1806,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         UpdateListView();
     if (warKorrektur && !FSplitEroeffnet)
         BelegzaehlerNachKorrektur();
+    // A voucher of a batch done: the archive hands out the next document.
+    if (baStapelbuchenAktiv && !FSplitEroeffnet && !DoReset)
+        StapelNaechsterBeleg();
     FixierteKoreVorschlagen();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
     abschliessen();
@@ -2012,6 +2027,7 @@ void TfmBuchenD::DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB)
     if (k && k->LKontoart_Nr() == kaSachkonto && KtoB.LMwst_Art_Nr() != maKeine)
         KtoB.fMwst_Prozent = MwstProzent();
     KtoB.SSteuerUndEA_Nr(TSteuerUndEAArt(0));
+    KtoB.fWarengruppe_ID = WarengruppeID();
 }
 
 bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
@@ -2159,6 +2175,7 @@ void TfmBuchenD::DoCancel()
                 && !QxrLib::FrageJaNein(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!")))
                 return;
             const bool warKorrektur = IstKorrektur();
+            SetStapelbuchen(false, false);
             FLocalKorr = false;
             if (!fHeaderInsertAtSave)
                 HeaderVerwerfen();
@@ -2212,6 +2229,8 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     if (miBelegZaehler->isChecked())
         miBelegZaehler->trigger();
     for (QLineEdit* e : FixierbareFelder()) {
+        if (e == edExtBelegnummer && baStapelbuchenAktiv)
+            continue;
         e->setFocusPolicy(Qt::StrongFocus);
         FeldFarbe(e, false);
         fSetzt = true;

@@ -80,6 +80,11 @@ struct TBuchenDDialoge {
     // when the bookkeeper cancelled it (the line is then taken back). Unset, no cost movements
     // are written.
     std::function<bool(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& vorgabe)> KoreErfassen;
+    // The document-type browse restricted to types that require an archive document, for a
+    // batch: the id of the type chosen, 0 when cancelled.
+    std::function<int32_t(QWidget* unter)> BelegartMitBelegzwangAuswaehlen;
+    // The goods-group browse for a text that names no group: the code chosen, empty when cancelled.
+    std::function<QString(const QString& text)> WarengruppeAuswaehlen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -452,6 +457,13 @@ public:
     // Proposes the highest document number of the type in the fiscal year, incremented (not
     // the last stored one as the counter does).
     void miBelegNummerClick();
+    // Leaving the goods group: it shows the group's code, and its vendor posting account fills
+    // a general-ledger debit side.
+    void edWarengruppeExit();
+    // The goods group of the field (0 for none or when the field is hidden).
+    int32_t WarengruppeID() const;
+    QLineEdit* edWarengruppe = nullptr;
+    QLabel* lbWarengruppe = nullptr;
     // Removing entered lines is offered only for the user's own list.
     void pmExtrasPopup();
     QAction* miBelegNummer = nullptr;
@@ -632,8 +644,33 @@ public:
     QAction* acBuchungszeilenloeschen = nullptr;
     QAction* acOptionen = nullptr;
     QAction* miPrint = nullptr;
+    // Payment and collection proposals (F11, Shift+F11): enabled for a clearing document type or
+    // "OP Erweitern".
+    void VorschlagBefehleAnpassen();
+    void miZahlungsVorschlagClick(QAction* befehl);
+    QAction* miZahlungsVorschlag = nullptr;
+    QAction* miEinziehungsVorschlag = nullptr;
+
+    // ---- batch booking over the document archive (FBuchenDStapel.cpp)
+    void nbStapelbuchenClick();
+    // Switches batch booking (erzwingen: also when it already stands so).
+    void SetStapelbuchen(bool aktiv, bool erzwingen);
+    // The archive's next document of the batch into the external number; an empty batch ends.
+    void StapelNaechsterBeleg();
+    void nbSkipBelegClick();
+    // Waits while the archive browser is still loading the document shown (about five seconds at most).
+    void WarteAufBelegAnzeige();
+    QAction* acStapelbuchen = nullptr;
+    QAction* acStapelbuchenWeiter = nullptr;
+    QLabel* lblStapelBelegart = nullptr;
+    bool baStapelbuchenAktiv = false;
+    QString baStapelbuchenBelegarten;
+    QString baStapelbuchenOrigBelegarten;
+    bool baStapelbuchenWorkflow = false;
+    bool baStapelFirstTimeAfterStart = true;
 
 private:
+    void StapelEinrichten();
     void OptionenEinrichten();
     // What the show handler prepares: the user's options, the cost panel, the demo warning and
     // the action bar.

@@ -82,8 +82,8 @@ bool TfmBuchenD::IstBelegarchivZwingend(const TBelegart* art)
 
 void TfmBuchenD::UpdateExtBelegnummerHint(const TBelegart* art)
 {
-    // A fixed field keeps the colour of fixing.
-    if (!(edExtBelegnummer->focusPolicy() & Qt::TabFocus))
+    // A fixed field keeps the colour of fixing, a batch's locked field its own.
+    if (!(edExtBelegnummer->focusPolicy() & Qt::TabFocus) || baStapelbuchenAktiv)
         return;
     QPalette p = edExtBelegnummer->palette();
     if (IstBelegarchivZwingend(art)) {

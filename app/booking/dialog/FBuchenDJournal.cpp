@@ -460,6 +460,26 @@ bool TfmBuchenD::JournalAnhaengen(int32_t kopfID, int32_t zeileID)
         item->setData(0, kBuchenDRolleKopf, kopf);
     }
     JournalSchattieren(n);
+    // A long session does not make the list longer than twice its window: whole pairs of
+    // vouchers go from the top, so the shading of the rest stays as it is.
+    if (lvJournal->topLevelItemCount() > 2 * kBuchenDJournalFenster) {
+        int weg = 0;
+        int gruppen = 0;
+        const int ueber = lvJournal->topLevelItemCount() - kBuchenDJournalFenster;
+        for (int i = 0; i < lvJournal->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvJournal->topLevelItem(i);
+            QTreeWidgetItem* naechstes = lvJournal->topLevelItem(i + 1);
+            const bool gruppenEnde = !naechstes || naechstes->data(0, kBuchenDRolleGruppe) != item->data(0, kBuchenDRolleGruppe);
+            if (!gruppenEnde)
+                continue;
+            if (i + 1 > ueber)
+                break;
+            if (++gruppen % 2 == 0)
+                weg = i + 1;
+        }
+        for (int i = 0; i < weg; ++i)
+            delete lvJournal->takeTopLevelItem(0);
+    }
     QTreeWidgetItem* ende = lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1);
     lvJournal->setCurrentItem(ende);
     lvJournal->scrollToItem(ende);

@@ -293,6 +293,8 @@ void TfmBuchenD::lvJournalDblClick()
     const bool hauptZeile = erste.fID == zeile->fID;
     const bool nurEineZeile = !(hauptZeile && erste.FastSollKontoRec() && erste.FastHabenKontoRec());
     const std::vector<int32_t> anlagen = AnlagegutZuordnungWarnung(false, nurEineZeile, kopf->fID, zeile->fID);
+    if (!fHeader || fHeader->fID != kopf->fID)
+        SetStapelbuchen(false, false);
     if (nurEineZeile) {
         if (zeile->finSplitt_Nummer != erste.finSplitt_Nummer)
             throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht korrgiert werden!"));
@@ -565,6 +567,8 @@ void TfmBuchenD::dsDataSourceBeforeRefresh()
     if (miBelegZaehler->isChecked())
         miBelegZaehler->trigger();
     for (QLineEdit* e : FixierbareFelder()) {
+        if (e == edExtBelegnummer && baStapelbuchenAktiv)
+            continue;
         e->setFocusPolicy(Qt::StrongFocus);
         FeldFarbe(e, false);
         fSetzt = true;

@@ -15,13 +15,18 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "plugins/actions/ActionMgr.h"
+
 #include <QtCore/QDir>
 #include <QtGui/QAction>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -74,6 +79,37 @@ void TfmBuchenD::OptionenEinrichten()
     miPrint = pmDetail->addAction(QStringLiteral("Drucken..."));
     miPrint->setObjectName(QStringLiteral("miPrint"));
     ConnectGuarded(miPrint, &QAction::triggered, [this] { miPrintClick(); });
+    // Booking payment and collection proposals: open where payments are cleared.
+    miZahlungsVorschlag = pmDetail->addAction(QStringLiteral("Zahlungs&vorschlag verbuchen..."));
+    miZahlungsVorschlag->setObjectName(QStringLiteral("miZahlungsVorschlag"));
+    miZahlungsVorschlag->setShortcut(QKeySequence(Qt::Key_F11));
+    miEinziehungsVorschlag = pmDetail->addAction(QStringLiteral("Einziehungsv&orschlag verbuchen..."));
+    miEinziehungsVorschlag->setObjectName(QStringLiteral("miEinziehungsVorschlag"));
+    miEinziehungsVorschlag->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11));
+    for (QAction* a : {miZahlungsVorschlag, miEinziehungsVorschlag}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(false);
+        addAction(a);
+        ConnectGuarded(a, &QAction::triggered, [this, a] { miZahlungsVorschlagClick(a); });
+    }
+    connect(cbOPZuweisen, &QCheckBox::toggled, this, [this] { VorschlagBefehleAnpassen(); });
+    KontenReihenfolge();
+}
+
+void TfmBuchenD::VorschlagBefehleAnpassen()
+{
+    const bool offen = (fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked();
+    miZahlungsVorschlag->setEnabled(offen);
+    miEinziehungsVorschlag->setEnabled(offen);
+}
+
+void TfmBuchenD::miZahlungsVorschlagClick(QAction* befehl)
+{
+    // The proposal browses that book a payment run come with a later part of the program.
+    QString caption = befehl->text();
+    caption.remove(u'&');
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption), mtInformation,
+                            mbOKOnly, 0);
 }
 
 void TfmBuchenD::OptionenUebertragen(bool laden)
@@ -124,6 +160,11 @@ void TfmBuchenD::AnzeigeVorbereiten()
     } else if (!atbAktionsleiste->actions().contains(acOptionen)) {
         atbAktionsleiste->addAction(acBuchungszeilenloeschen);
         atbAktionsleiste->addAction(acOptionen);
+        if (glbBelegArchivAktiv) {
+            atbAktionsleiste->addAction(acStapelbuchen);
+            atbAktionsleiste->addAction(acStapelbuchenWeiter);
+            atbAktionsleiste->addWidget(lblStapelBelegart);
+        }
     }
     if (miimmerBuchungenallerBenutzeranzeigen->isChecked() && !cbAlleBenutzerBuchungen->isChecked()
         && cbAlleBenutzerBuchungen->isEnabled())
@@ -132,6 +173,11 @@ void TfmBuchenD::AnzeigeVorbereiten()
 
 void TfmBuchenD::FormClose(TCloseAction& action)
 {
+    if (baStapelbuchenAktiv)
+        SetStapelbuchen(false, false);
+    // An archive batch of this dialog reserved documents for the user: they are given back.
+    if (glbBelegArchivAktiv && !baStapelFirstTimeAfterStart)
+        Application().Guard(this, [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPWFResetUser")); });
     if (fSuchenWin)
         fSuchenWin->close();
     OptionenUebertragen(false);
@@ -146,7 +192,8 @@ void TfmBuchenD::KontenReihenfolge()
         && fBelegart->LHaben_Kontoart_Nr() != kaSachkonto;
     QWidget* erstes = haben ? static_cast<QWidget*>(edHaben) : edSoll;
     QWidget* zweites = haben ? static_cast<QWidget*>(edSoll) : edHaben;
-    setTabOrder(edExtBelegnummer, erstes);
+    setTabOrder(edExtBelegnummer, edWarengruppe);
+    setTabOrder(edWarengruppe, erstes);
     setTabOrder(erstes, zweites);
     setTabOrder(zweites, beBrutto);
 }

@@ -233,3 +233,84 @@ TEST_F(BuchenDBelegarchiv, TheListShowsTheDocumentOfTheSelectedVoucher)
     waehlen(0);
     EXPECT_FALSE(angeboten());
 }
+
+// Batch booking: the archive hands out one document of the chosen type's archive types after
+// the other; a saved voucher or a skip brings the next, the empty batch ends it.
+TEST_F(BuchenDBelegarchiv, BatchBookingStepsThroughTheArchivesDocumentsUntilTheBatchIsEmpty)
+{
+    QStringList stapel = {QStringLiteral("ER-1"), QStringLiteral("ER-2")};
+    QStringList aufrufe;
+    archivFunktion(QStringLiteral("PPWFNextBeleg"), [&](const QVariantList& p, QVariant& r) {
+        aufrufe << QStringLiteral("next:") + p.value(0).toString();
+        r = stapel.isEmpty() ? QString() : stapel.takeFirst();
+    });
+    for (const char* name : {"PPWFResetUser", "PPWFResetBeleg", "PPDokumentAnzeigenByURL"})
+        archivFunktion(QString::fromLatin1(name), [&aufrufe, name](const QVariantList& p, QVariant&) {
+            QStringList w;
+            for (const QVariant& v : p)
+                w << v.toString();
+            aufrufe << QString::fromLatin1(name) + u':' + w.join(u',');
+        });
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [&](QWidget*) { return archivArt; };
+    oeffnen();
+    ASSERT_TRUE(dialog->atbAktionsleiste->actions().contains(dialog->acStapelbuchen));
+    dialog->acStapelbuchen->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
+    EXPECT_TRUE(dialog->acStapelbuchenWeiter->isVisible());
+    EXPECT_EQ(dialog->lblStapelBelegart->text(), QStringLiteral("[ER;EG]"));
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("ER"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-1"));
+    EXPECT_FALSE(dialog->edExtBelegnummer->isEnabled());
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("PPWFResetUser:"), QStringLiteral("next:ER;EG")}));
+    ASSERT_FALSE(anzeigen.isEmpty());
+    EXPECT_EQ(anzeigen.last(), (QVariantList {QStringLiteral("ER-1"), true, true})) << "only documents not yet booked";
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty) << "a document handed out is no entry yet";
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+
+    // The voucher typed past the locked field books the document and brings the next one.
+    for (const char* t : {"15032024", "", "B1", "2800", "4000", "100", "Ware", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (QApplication::focusWidget() == dialog->edBelegdatum && buchenDBestand().koepfe == 1)
+            break;
+    }
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER-1"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-2"));
+    EXPECT_TRUE(dialog->acStapelbuchen->isChecked());
+
+    // Skipping the last document empties the batch: booking by batch ends.
+    aufrufe.clear();
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    dialog->acStapelbuchenWeiter->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_FALSE(dialog->acStapelbuchenWeiter->isVisible());
+    EXPECT_TRUE(dialog->edExtBelegnummer->isEnabled());
+    EXPECT_FALSE(dialog->edExtBelegnummer->isReadOnly());
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("next:ER;EG"), QStringLiteral("PPWFResetBeleg:ER-2"),
+                                     QStringLiteral("PPDokumentAnzeigenByURL:null,1")}));
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+}
+
+TEST_F(BuchenDBelegarchiv, ABatchNeedsATypeWithArchiveTypes)
+{
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [&](QWidget*) { return rechnungArt; };
+    oeffnen();
+    ui.services.ExpectMessage(QStringLiteral("Bitte Belegart mit Belegarchiv Filter auswählen!"), mrOk);
+    dialog->acStapelbuchen->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegart);
+    // Nothing chosen: nothing said, nothing switched.
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [](QWidget*) { return 0; };
+    dialog->acStapelbuchen->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+}

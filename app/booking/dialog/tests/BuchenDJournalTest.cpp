@@ -364,3 +364,22 @@ TEST_F(BuchenDJournal, RowsAddedBySavesMatchTheListReadAnew)
     bjAktualisieren();
     EXPECT_EQ(zeilen(), nachSpeichern);
 }
+
+TEST_F(BuchenDJournal, ALongSessionKeepsTheListWithinTwiceItsWindowAndItsShading)
+{
+    for (int i = 0; i < kBuchenDJournalFenster; ++i)
+        belegGespeichert(QByteArray("V").append(QByteArray::number(i)).constData(), {{bank, erloes, "1.00"}});
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), kBuchenDJournalFenster);
+    // Other workstations store more than a window meanwhile; the next save brings them all.
+    for (int i = 0; i < kBuchenDJournalFenster + 10; ++i)
+        belegGespeichert(QByteArray("W").append(QByteArray::number(i)).constData(), {{bank, erloes, "2.00"}});
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    const int n = dialog->lvJournal->topLevelItemCount();
+    EXPECT_LE(n, 2 * kBuchenDJournalFenster);
+    EXPECT_GE(n, kBuchenDJournalFenster);
+    EXPECT_EQ(bjZeile(n - 1)->text(jsBelegNr), QStringLiteral("R100"));
+    const QColor ungerade = dialog->lvJournal->palette().color(QPalette::AlternateBase);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(bjZeile(i)->background(jsBelegNr).color() == ungerade, dialog->lvJournalGetIsOdd(i)) << i;
+}

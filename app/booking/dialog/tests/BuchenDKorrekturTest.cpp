@@ -451,7 +451,7 @@ TEST_F(BuchenDKorrektur, AFixedAssetOfTheVoucherIsAskedAboutBeforeADeletionAndTo
     TBaseAnlagegut a;
     a.SetKeyID(anlage);
     a.GetPB()->Curr();
-    EXPECT_EQ(a.fJouHead_ID, 0) << "detached with the correction";
+    EXPECT_EQ(int32_t(a.fJouHead_ID), 0) << "detached with the correction";
 }
 
 TEST_F(BuchenDKorrektur, TheCountersTypeAndNumberComeBackAfterTheCorrection)

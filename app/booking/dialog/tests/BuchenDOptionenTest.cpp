@@ -8,6 +8,7 @@
 #include "datamodel/services/VeltaraConst.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QToolBar>
 
 class BuchenDOptionen : public BuchenD {
@@ -134,4 +135,27 @@ TEST_F(BuchenDOptionen, InternalRemovalTakesTheSelectedLinesSplitGroupWithItsMov
     EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen - 2);
     EXPECT_EQ(buchenDBestand().koepfe, vorher.koepfe) << "the header stays";
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+}
+
+TEST_F(BuchenDOptionen, ProposalCommandsOpenOnAClearingTypeAndSayTheyAreNotThereYet)
+{
+    oeffnen();
+    EXPECT_FALSE(dialog->miZahlungsVorschlag->isEnabled());
+    for (const char* t : {"15032024", "2"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->miZahlungsVorschlag->isEnabled()) << "a clearing document type";
+    EXPECT_TRUE(dialog->miEinziehungsVorschlag->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("\"Zahlungsvorschlag verbuchen...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    buchenDTaste(dialog, Qt::Key_F11);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // Back to an invoice type: closed again, unless items are added to ("OP Erweitern").
+    QTest::mouseClick(dialog->edBelegart, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("1"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_FALSE(dialog->miZahlungsVorschlag->isEnabled());
+    dialog->cbOPZuweisen->setChecked(true);
+    EXPECT_TRUE(dialog->miEinziehungsVorschlag->isEnabled());
 }
