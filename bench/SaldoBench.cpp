@@ -6,6 +6,7 @@
 // ="1000000" runs other sizes.
 
 #include "bench/BenchGroessen.h"
+#include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
 
 #include "app/settlement/SaldenNeuBerechnen.h"
@@ -38,60 +39,14 @@ namespace {
 constexpr int kSbKonten = 1000;
 constexpr int kSbJahr = 2024;
 
-class SbQuelle : public IMandantInlandQuelle {
-public:
-    int32_t eur = 0;
-    std::optional<TFirmaDaten> Firma() override
-    {
-        TFirmaDaten f;
-        f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(eur);
-        f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(eur);
-        return f;
-    }
-    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-    std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
-};
-
-void sbEinfuegen(TRecord& rec)
-{
-    rec.GetPB()->Insert();
-    if (rec.GetPB()->status() != 0)
-        throw std::runtime_error("set-up record not written");
-}
-
 class SbBuch {
 public:
     explicit SbBuch(int bewegungen)
     {
-        TWaehrung w;
-        w.Init();
-        w.fCode = 1;
-        w.SBezeichnung(QStringLiteral("EUR"));
-        w.fEU_Waehrung = true;
-        w.fEurokurs = 1.0;
-        w.fAnkaufskurs = w.fVerkaufskurs = 1.0;
-        w.SFaktor_Nr(wfEins);
-        sbEinfuegen(w);
-        eur = w.fID;
-        quelle.eur = eur;
-        CreateMandantInland(quelle);
-        mandantInland->NeuLaden();
-        TBuchungsjahr bj;
-        bj.Init();
-        bj.SVon_Datum(TDateTime::EncodeDate(kSbJahr, 1, 1));
-        bj.SBis_Datum(TDateTime::EncodeDate(kSbJahr, 12, 31));
-        bj.SatBJEditor(true);
-        sbEinfuegen(bj);
-        jahr = bj.fID;
-        TBaseFirma f;
-        f.Init();
-        f.fID = 0;
-        f.fEB_Konto_ID = sachkonto("9800");
-        f.fGuV_Konto_ID = sachkonto("9890");
-        f.fWaehrung_Pri_ID = eur;
-        f.fWaehrung_Sek_ID = eur;
-        sbEinfuegen(f);
-        CreateFirmenStamm();
+        // The company's opening-balance and P&L accounts come before the company master.
+        const int32_t eb = sachkonto("9800"), guv = sachkonto("9890");
+        jahr = BenchMandantAnlegen(quelle, kSbJahr, eb, guv);
+        eur = quelle.eur;
         for (int i = 0; i < kSbKonten; ++i)
             konten.push_back(kontoVon(sachkonto(QByteArray::number(10000 + i).constData())));
         // Vouchers of one line: a debit and a credit movement each, 1,000 vouchers a transaction.
@@ -105,12 +60,12 @@ public:
                     kopf.SJournalart_Nr(jaFibu);
                     kopf.fBuchungsjahr_ID = jahr;
                     kopf.SBelegdatum(TDateTime::EncodeDate(kSbJahr, monat, 1 + i % 28));
-                    sbEinfuegen(kopf);
+                    BenchEinfuegen(kopf);
                     TBaseJournalZeile zeile;
                     zeile.Init();
                     zeile.fJouHead_ID = kopf.fID;
                     zeile.finSplitt_Nummer = 1;
-                    sbEinfuegen(zeile);
+                    BenchEinfuegen(zeile);
                     const Currency betrag(1 + i % 500);
                     for (const bool soll : {true, false}) {
                         const int32_t konto = konten[size_t(i * 7 + (soll ? 0 : 3)) % konten.size()];
@@ -127,7 +82,7 @@ public:
                         b.SWaehrung_Auto_Nr(aeNicht);
                         b.SBelegdatum(kopf.LBelegdatum());
                         b.fNetto_KB = b.fNetto_KB_Euro = b.fNetto_KB_Fremd = betrag;
-                        sbEinfuegen(b);
+                        BenchEinfuegen(b);
                         monate[{konto, monat, soll}] += betrag;
                     }
                 }
@@ -168,7 +123,7 @@ public:
         sk.SArt_Nr(saBestand);
         sk.SMwst_Art_Nr(maKeine);
         sk.SWaehrung_Auto_Nr(aeNicht);
-        sbEinfuegen(sk);
+        BenchEinfuegen(sk);
         return sk.fID;
     }
     static int32_t kontoVon(int32_t sachkontoID)
@@ -182,7 +137,7 @@ public:
         return k.fID;
     }
 
-    SbQuelle quelle;
+    TBenchEuroQuelle quelle;
     int32_t eur = 0, jahr = 0;
     std::vector<int32_t> konten;
     std::map<std::tuple<int32_t, int, bool>, Currency> erwartet;

@@ -1,6 +1,8 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -40,8 +42,47 @@ bool BuchungsjahrDialog(int32_t id, QDate von, bool koreBudgetNeu, bool belegdat
     return BuchungsjahrDetailZeigen(id, von, koreBudgetNeu, belegdatumssperre);
 }
 
+namespace {
+
+// A master-data list of the main menu: one window per list, brought to the front when open.
+template <class B>
+void stammListe(const char* befehl)
+{
+    FMainFibuModulBefehle().insert(QString::fromLatin1(befehl),
+                                   [](TfmMainFibu* main) { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<B>(), main); });
+}
+
+void codeTabellenInstallieren()
+{
+    stammListe<TfmKUBrancheB>("miStammdatenKundenBranchen");
+    stammListe<TfmLIBrancheB>("miStammdatenLieferantenBranchen");
+    stammListe<TfmKUGebietB>("miStammdatenKundenGebiete");
+    stammListe<TfmLIGebietB>("miStammdatenLieferantenGebiete");
+    stammListe<TfmKUGruppeB>("miStammdatenKundenGruppen");
+    stammListe<TfmLIGruppeB>("miStammdatenLieferantenGruppen");
+    stammListe<TfmKULieferbedingungB>("miStammdatenKundenLieferbedingungen");
+    stammListe<TfmLILieferbedingungB>("miStammdatenLieferantenLieferbedingungen");
+    stammListe<TfmKUVersandartB>("miKUVersandart");
+    stammListe<TfmLIVersandartB>("miStammdatenLieferantenVersandart");
+    stammListe<TfmTourB>("miStammdatenKundenTouren");
+    stammListe<TfmPreislisteB>("miStammdatenKundenPreislisten");
+    stammListe<TfmAbteilungB>("miStammdatenTabellenallgemeinAbteilungen");
+    stammListe<TfmSpracheB>("miStammdatenTabellenallgemeinSprachen");
+    stammListe<TfmMengeneinheitB>("miFakturierungMengeneinheit");
+    stammListe<TfmHierarchieB>("miHierarchie");
+    stammListe<TfmKoreZusatzfeld1B>("miKostenrechnungStammdatenZusatzfeld1");
+    stammListe<TfmKoreZusatzfeld2B>("miKostenrechnungStammdatenZusatzfeld2");
+    stammListe<TfmMwstBereichB>("miStammdatenSachkontenMwstBereiche");
+    stammListe<TfmOeNBLeistungsartB>("miStammdatenSachkontenDienstleistungsartenOenb");
+    stammListe<TfmProfitcenterB>("miKostenrechnungStammdatenProfitcenter");
+    stammListe<TfmWaehrungB>("miStammdatenTabellenallgemeinWaehrungen");
+}
+
+} // namespace
+
 void StammdatenInstallieren()
 {
+    codeTabellenInstallieren();
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenFirmenstamm"), [](TfmMainFibu* main) {

@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
@@ -45,6 +46,7 @@ void HBBaseDatenmodellMeldungenAnbinden()
         TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text);
     };
     KontoSaldoMeldung = [](int level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
+    ZahllaufLogMeldung = [](int32_t level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
 }
 
 bool LoadPictureFromStream(QIODevice& stream, QImage& bild)

@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 
 #include <functional>
+#include <QtCore/QString>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@ using TOPZahlenEvent = std::function<bool(TOPBerechnungItem* opItem, const Tbetr
 // Candidate filter: only headers it answers true for enter the list.
 using TOPZFilter = std::function<bool(TOPHeader& OPHeader)>;
 
+class TJournalHeader;
 class TMahnInfoItm;
 class TMahnInfoMgr;
 enum TMahnInfoBezahltStatus : int8_t;
@@ -145,6 +147,43 @@ public:
     // Whether the run works with a rebooking over the personal account.
     bool MitUmbuchung() const;
 
+    // The settlement of a reverse posting (an entry posted from its own point of view).
+    bool LIstRueckZusammenfuehrung() const { return FIstRueck; }
+    void SIstRueckZusammenfuehrung(bool value) { FIstRueck = value; }
+    // Id of the last automatic offsetting journal line, shared by the entries of one run.
+    int32_t LLetzteGegenbuchung_ID() const { return FLetzteGegenbuchung_ID; }
+    void SLetzteGegenbuchung_ID(int32_t value) { FLetzteGegenbuchung_ID = value; }
+    // Document type of items made by incoming-payment processing (own copy).
+    TBaseBelegart* LZEBelegart() const { return fZEBelegart.get(); }
+    void SZEBelegart(TBaseBelegart* value);
+    // Foreign-currency rate the settlement window keeps for itself; nothing computes with it.
+    double LFW_Kurs() const { return FFW_Kurs; }
+    void SFW_Kurs(double value) { FFW_Kurs = value; }
+
+    // ---- settlements without a payment (OPAusgleichNachtraeglich.cpp)
+    // Creates once per client the document type and the G/L account subsequent settlements post
+    // through, and takes the account into the income/expense structures.
+    static void InitFirmenstammOPZ();
+    // The zero journal line that stands for the payment of a subsequent settlement on this
+    // settlement's account: jh and habenKb (the credit side, to become ZahlungsKB) belong to the caller.
+    void OPZBuchungErstellen(TDateTime datum, TBaseWaehrung* Waehrung, std::unique_ptr<TJournalHeader>& jh,
+        std::unique_ptr<TKontoBewegung>& habenKb);
+    // Settles the selected items of a G/L account against each other without journal postings,
+    // each item in a transaction of its own.
+    void ErstelleSachkontoOPZusammenfuehrung();
+    // Splits foreign-currency open-item movements stored at rate 1 again by their foreign amounts.
+    static void OPBMitFalschemKursNeuAufteilen();
+
+    // ---- the global cash-basis test
+    // A new test starts with an empty list.
+    static void StartGlbVereinnahmtTest();
+    // Recorded by the items' cash-basis rows while the test runs.
+    static void GlbVereinnahmtTestMerken(int32_t kontoBewID);
+    static bool GlbVereinnahmtTestEnthaelt(int32_t kontoBewID);
+    // Appends the movements of the VAT interim account of the current fiscal year that no item
+    // accounted for.
+    static void FillGlbVereinnahmtTestList(std::vector<int32_t>& list);
+
     // Writes the settlement to the log: "OPZ - " with the main item (or "kein HauptOP"), the
     // entries, and "OPZ - ENDE".
     void DebugPrint();
@@ -190,9 +229,26 @@ private:
     bool FClassicMode = false;
     bool frestIstNull = false;
     int FAnzahlSchonGebucht = 0;
+    // The rebooking over the personal account of a run, and what it replaced meanwhile.
+    void umbuchungErstellen();
+    void fremdwaehrungBuchen();
+    void eintragMitUmbuchung(TOPBerechnungItem& e);
+    std::unique_ptr<TKontoBewegung> fUmbSoll, fUmbHaben;
+    std::unique_ptr<TbetragRec> fUmbBetrag;
+    TOPBerechnungItem* fGesicherterHauptOP = nullptr;
+    std::unique_ptr<TKontoBewegung> fGesicherteZahlungsKB;
+    bool FIstRueck = false;
+    int32_t FLetzteGegenbuchung_ID = 0;
+    std::unique_ptr<TBaseBelegart> fZEBelegart;
+    double FFW_Kurs = 0;
     std::unique_ptr<TBaseJournalHeader> fBuchungsJH;
     std::unique_ptr<TOPBerechnungJHItem> fHauptJHItem;
 };
+
+// Takes the settlement account into the income/expense structures (the report-structure model
+// fills it; without it the structures stay as they are).
+using TOPZusKontoGliederung = std::function<void(int32_t sachkontoID)>;
+void SetOPZusKontoGliederung(TOPZusKontoGliederung hook);
 
 // Makes the settlement's item the data model's open-item computation.
 void OPAusgleichRegistrieren();

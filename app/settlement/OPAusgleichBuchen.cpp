@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/InTransaction.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -31,12 +32,6 @@ void TOPBerechnungItem::opsErstellen(TOPHeader& OPHeader, TKontoBewegung* Zahlun
     bool normal, TOPBewegung* BetragOPAlt, std::unique_ptr<TOPBewegung>& Result_OPB)
 {
     Result_OPB.reset();
-    // Refused before anything is written: a half-made step would leave the item's sums wrong.
-    if (BetragOPAlt)
-        throw Exception(QStringLiteral("Vorhandene OP-Bewegungen können noch nicht wiederverwendet werden."));
-    if (kursDiff && !kursDiff->CompareAllZero())
-        throw Exception(QStringLiteral("Kursdifferenzen können noch nicht gebucht werden."));
-
     auto zahlung = opBuchenBetrag(betrag, normal);
     auto nachlass = skonto && !skonto->CompareAllZero() ? opBuchenBetrag(skonto, normal) : nullptr;
 
@@ -53,8 +48,28 @@ void TOPBerechnungItem::opsErstellen(TOPHeader& OPHeader, TKontoBewegung* Zahlun
             }
         }
         int32_t idZahlung = 0, idSkonto = 0, id3 = 0, id4 = 0;
-        ErstelleOPBewegungen(OPHeader, zahlung.get(), nachlass.get(), nullptr, nullptr, datum, nummer, nullptr,
-            belegKB, idZahlung, idSkonto, id3, id4, false, !normal);
+        if (BetragOPAlt) {
+            // Earlier movements (a payment run's proposal) become the posted ones.
+            auto uebernehmen = [&](TOPBewegung* alt, const TbetragRec* b) -> int32_t {
+                TOPBewegung mv;
+                if (!alt || !b || !OPLiesID(mv, alt->fID))
+                    return 0;
+                b->SaveToRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                mv.SZahlungsstatus_Nr(zsGebucht);
+                mv.SBelegdatum(datum);
+                mv.SBelegnummer(nummer);
+                mv.GetPB()->Update();
+                return mv.fID;
+            };
+            idZahlung = uebernehmen(BetragOPAlt, zahlung.get());
+            idSkonto = uebernehmen(fSkontoOPAlt.get(), nachlass.get());
+            if (nachlass && idSkonto == 0)
+                ErstelleOPBewegungen(OPHeader, nullptr, nachlass.get(), nullptr, nullptr, datum, nummer, nullptr, belegKB,
+                    id3, idSkonto, id3, id4, false, !normal);
+        } else {
+            ErstelleOPBewegungen(OPHeader, zahlung.get(), nachlass.get(), nullptr, nullptr, datum, nummer, nullptr,
+                belegKB, idZahlung, idSkonto, id3, id4, false, !normal);
+        }
 
         if (idSkonto != 0) {
             TOPBewegung mv;
@@ -77,6 +92,19 @@ void TOPBerechnungItem::opsErstellen(TOPHeader& OPHeader, TKontoBewegung* Zahlun
                 mv->fKontoBew2_ID = rechnungsKB->fID;
             mv->GetPB()->Update();
             Result_OPB = std::move(mv);
+        }
+        if (kursDiff && !kursDiff->CompareAllZero() && Result_OPB) {
+            // The difference between the payment's rate and the item's goes into the voucher
+            // chosen for normal postings.
+            // Without a chosen voucher (an item outside a settlement) it joins the payment's voucher.
+            TOPBerechnungJHItem* jh = LSelectedJH();
+            TJournalHeader kopf;
+            if (jh)
+                belegFuerRolle(*jh, QStringLiteral("OP Kursdiff"), kopf);
+            BucheOPKursdiffJH(jh ? nullptr : ZahlungsKB, *kursDiff, Currency(normal ? 1 : -1), Result_OPB.get(), true,
+                jh ? &kopf : nullptr, false, true, false, false);
+            if (jh && jh->LUVA() && jh->LUVA()->fGedruckt)
+                jh->MarkiereUVABerichtigung(1);
         }
 
         // The paid state follows the rewritten movements.
@@ -123,9 +151,13 @@ void TOPBerechnungItem::opBewegungenAusgleich(
     TOPHeader* eigen = LOPHeader();
     if (!eigen)
         throw Exception(QStringLiteral("Der OP-Ausgleich hat keinen offenen Posten."));
+    if (FIstGegenverrechnung) {
+        ErstelleGegenverrechnung(zahlungsKB, skontoKB, skonto);
+        return;
+    }
     std::unique_ptr<TOPBewegung> zahlung;
-    opsErstellen(*eigen, zahlungsKB, skontoKB, fZahlbetrag.get(), skonto, FKursDiff.get(), rechnungsKB, true, nullptr,
-        zahlung);
+    opsErstellen(*eigen, zahlungsKB, skontoKB, fZahlbetrag.get(), skonto, FKursDiff.get(), rechnungsKB, true,
+        fBetragOPAlt.get(), zahlung);
 
     TOPBerechnungItem* haupt = FOPZusammenfuehrung ? FOPZusammenfuehrung->LHauptOPItem() : nullptr;
     if (!haupt || haupt == this || !haupt->LOPHeader())
@@ -158,30 +190,7 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
     const bool istHaupt = haupt == this;
     const bool mitZahlung = opbNichtNull(fZahlbetrag.get());
     const bool mitSkonto = opbNichtNull(fSkontoBetrag.get());
-
-    // Postings that do not exist yet are refused before anything is written: leaving them out
-    // would post the settlement with wrong tax or wrong balances.
-    auto nochNicht = [](const char* was) {
-        throw Exception(QStringLiteral("%1 können noch nicht gebucht werden.").arg(QString::fromUtf8(was)));
-    };
-    if (QuickUmbOPH && mitSkonto)
-        nochNicht("Umgebuchte Skonti");
-    if (mitZahlung) {
-        for (const auto& z : fOPZeileListe)
-            for (int i = 0; i < z->AufteilungCount(); ++i)
-                if (z->LAufteilung(i).LMwstVormerkKontoID() != 0)
-                    nochNicht("Einnahmen-/Ausgabenbuchungen bei Zahlung");
-    }
-    if (!istHaupt && (mitZahlung || mitSkonto || opbNichtNull(FKursDiff.get()))) {
-        if (FIstGegenverrechnung)
-            nochNicht("Gegenverrechnungen");
-        if (FistAkontoZahlung)
-            nochNicht("Steuern für Akontozahlungen");
-        const bool hauptVereinnahmt = haupt && haupt->ListVereinnahmt();
-        if ((FistVereinnahmt && (immerMitVereinnahmt || opz->LHauptHeaderArt() == ohaZahlung))
-            || (haupt && hauptVereinnahmt != FistVereinnahmt))
-            nochNicht("Steuern nach vereinnahmtem Entgelt");
-    }
+    const bool gutschrift = opz->LHauptHeaderArt() == ohaGutschrift;
 
     FBereitsGebucht = true;
     bool neuAngelegt = false;
@@ -194,26 +203,71 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
                     throw Exception(QStringLiteral("Der neue offene Posten kann nicht gespeichert werden."));
                 neuAngelegt = true;
             }
-            if (!istHaupt && !mitZahlung && !mitSkonto && !opbNichtNull(FKursDiff.get()))
-                return;
+            // The item whose split the postings follow: the main invoice for items paying it.
+            TOPBerechnungItem* quelle = this;
+            if (haupt && haupt->LOPHeader() && haupt->LOPHeader()->LArt_Nr() == opRechnung && LOPHeader()
+                && LOPHeader()->LArt_Nr() != opGutschrift)
+                quelle = haupt;
+
+            // Income and expense recognised at payment, over the invoice's groups.
+            if (mitZahlung) {
+                const int gruppen = quelle->FillGesamtListeFuerSteuerUndEA();
+                if (gruppen > 0) {
+                    const bool vonRechnung = quelle->KoreUndSachkontoVonRechnung();
+                    TbetragRec verteilen(*fZahlbetrag);
+                    if (!vonRechnung && fSkontoBetrag)
+                        verteilen.Addition(fSkontoBetrag.get());
+                    const Currency gesamt = quelle->fGesamtListe2SummeGesamt;
+                    Currency laufend;
+                    for (int g = 0; g < gruppen; ++g) {
+                        TOPBerechnungItemG2Item& gruppe = quelle->fGesamtListe2.Items(g);
+                        TbetragRec anteil(*fZahlbetrag);
+                        if (gruppe.LListe2Count() > 0 && !vonRechnung && fSkontoBetrag)
+                            anteil.Addition(fSkontoBetrag.get());
+                        anteil.Multiplikation(gesamt == Currency() ? 1.0 : gruppe.LSumme().ToDouble() / gesamt.ToDouble(), true);
+                        laufend += gruppe.LSumme();
+                        if (laufend == gesamt)
+                            anteil = verteilen;
+                        verteilen.Subtraktion(&anteil);
+                        if (FIstGegenverrechnung)
+                            anteil.Multiplikation(-1.0, false);
+                        std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>> zeilen;
+                        for (int i = 0; i < gruppe.LListe2Count(); ++i) {
+                            zeilen.push_back(std::make_unique<TOPBerechnungItemSkontoAufteilung>(nullptr));
+                            zeilen.back()->copyFrom(gruppe.LListe2(i));
+                        }
+                        std::unique_ptr<TKontoBewegung> pers;
+                        ErstelleSkontoBuchungLL(&anteil, zeilen, g, pers);
+                    }
+                }
+            }
+
             // The discount's journal lines; their personal side names the discount movement.
             std::unique_ptr<TKontoBewegung> skontoKB;
             std::unique_ptr<TbetragRec> skonto;
+            const bool quick = QuickUmbOPH && !FPlusSkonto;
             if (mitSkonto) {
-                const bool gutschrift = opz->LHauptHeaderArt() == ohaGutschrift;
-                TOPBerechnungItem* quelle = this;
-                if (haupt && (gutschrift
-                        || (haupt->LOPHeader() && haupt->LOPHeader()->LArt_Nr() == opRechnung && LOPHeader()
-                            && LOPHeader()->LArt_Nr() != opGutschrift)))
-                    quelle = haupt;
+                TOPBerechnungItem* skontoQuelle = haupt && gutschrift ? haupt : quelle;
                 auto betrag = fSkontoBetrag->CreateCopy();
                 if (!gutschrift)
                     betrag->Multiplikation(-1.0, false);
+                if (quick)
+                    betrag->Multiplikation(-1.0, false);
                 ueberzahlungBestimmen();
-                ErstelleSkontoBuchungLL(betrag.get(), quelle->LGesamtListe(), -1, skontoKB);
+                ErstelleSkontoBuchungLL(betrag.get(), skontoQuelle->LGesamtListe(), -1, skontoKB);
                 skonto = fSkontoBetrag->CreateCopy();
                 if (gutschrift)
                     skonto->Multiplikation(-1.0, false);
+                if (quick) {
+                    // The discount stays on the item the rebooking replaced.
+                    TOPHeader ziel;
+                    if (!OPLiesID(ziel, QuickUmbOPH->fID))
+                        throw Exception(QStringLiteral("Offener Posten %1 fehlt.").arg(int32_t(QuickUmbOPH->fID)));
+                    std::unique_ptr<TOPBewegung> r;
+                    opsErstellen(ziel, nullptr, skontoKB.get(), nullptr, skonto.get(), nullptr, nullptr, true, nullptr, r);
+                    opsErstellen(*LOPHeader(), nullptr, skontoKB.get(), nullptr, skonto.get(), nullptr, nullptr, false, nullptr, r);
+                    skonto->Multiplikation(-1.0, false);
+                }
             }
             if (istHaupt)
                 return;
@@ -225,7 +279,18 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
                 rechnungsSeite = opbKontoBewegungVon(LEntstehung());
                 zahlungsKB = zahlungsSeite.get();
             }
-            opBewegungenAusgleich(zahlungsKB, rechnungsSeite.get(), skontoKB.get(), skonto.get());
+            if (mitZahlung || (FVereinnahmtKorrMode && fZahlbetrag) || mitSkonto || opbNichtNull(FKursDiff.get()))
+                opBewegungenAusgleich(zahlungsKB, rechnungsSeite.get(), skontoKB.get(), skonto.get());
+            if (FistMitAkonto)
+                ErstelleAkontoSteuerBuchung();
+            if (ListMitAkontoAusgleich())
+                ErstelleAkontoAusgleichBuchung();
+            const bool hauptVereinnahmt = haupt && haupt->ListVereinnahmt();
+            if ((FistVereinnahmt && (immerMitVereinnahmt || FVereinnahmtKorrMode || opz->LHauptHeaderArt() == ohaZahlung))
+                || (haupt && hauptVereinnahmt != FistVereinnahmt))
+                ErstelleVereinnahmtBuchung();
+            if (FNeuerOP && FNeuerOPAusgleichskonto)
+                ErstelleNeuerOPAusgleich();
         });
     } catch (...) {
         FBereitsGebucht = false;

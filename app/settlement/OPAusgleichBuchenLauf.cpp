@@ -1,8 +1,16 @@
 // Posting a whole settlement: the selected entries one after the other inside one transaction.
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichHilfen.h"
 
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/BaseQuestion.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/InTransaction.h"
@@ -47,13 +55,8 @@ void TOPZusammenfuehrung::ErstelleBuchungen(bool restIstNull, bool isRev)
     frestIstNull = restIstNull;
     FAnzahlSchonGebucht = 0;
     const std::vector<TOPBerechnungItem*> auswahl = FSelectedList;
-
-    // Refused before anything is written: these runs need postings that do not exist yet.
-    if (MitUmbuchung())
-        throw Exception(QStringLiteral("Ein OP-Ausgleich mit Umbuchung über das Personenkonto kann noch nicht gebucht werden."));
-    for (TOPBerechnungItem* e : auswahl)
-        if (e->LIstFremdwaehrungsOP())
-            throw Exception(QStringLiteral("Offene Posten in Fremdwährung können noch nicht ausgeglichen werden."));
+    const int umbuchungAb = opLaufUmbuchungAb();
+    const bool mitUmbuchung = MitUmbuchung();
 
     auto ueberRueckZusammenfuehrung = [&](TOPBerechnungItem* e) {
         if (isRev || !FHauptOPItem || !e->LOPHeader() || !FHauptOPItem->LOPHeader())
@@ -68,27 +71,75 @@ void TOPZusammenfuehrung::ErstelleBuchungen(bool restIstNull, bool isRev)
         const TbetragRec* nachher = e->LAktSummeOffen();
         return e != FHauptOPItem && (!nachher || nachher->CompareAllZero()) && oph.LArt_Nr() != opGutschrift;
     };
-    for (TOPBerechnungItem* e : auswahl)
-        if (ueberRueckZusammenfuehrung(e))
-            throw Exception(QStringLiteral("Ein OP-Ausgleich über eine Rückzusammenführung kann noch nicht gebucht werden."));
 
     WaitIndicator().Init(0, int64_t(auswahl.size()), QStringLiteral("OPs und Skontobuchungen werden erstellt..."));
+    // What the rebooking replaces for the run; put back however the run ends.
+    struct Zurueck {
+        TOPZusammenfuehrung& z;
+        ~Zurueck()
+        {
+            if (z.fGesicherterHauptOP) {
+                z.FHauptOPItem = z.fGesicherterHauptOP;
+                z.fGesicherterHauptOP = nullptr;
+            }
+            if (z.fGesicherteZahlungsKB)
+                z.fZahlungsKB = std::move(z.fGesicherteZahlungsKB);
+            z.fUmbSoll.reset();
+            z.fUmbHaben.reset();
+            z.fUmbBetrag.reset();
+        }
+    } zurueck {*this};
     try {
         // Everything of the run is one write: a failure at any entry takes back the earlier ones.
         RunInTransaction([&] {
-            hauptUVAAngleichen();
+            if (mitUmbuchung) {
+                FHauptOPItem->FillSelectedJHUVA();
+                if (FOnOPZahlen) {
+                    bool geaendert = false;
+                    FOnOPZahlen(FHauptOPItem, nullptr, nullptr, true, geaendert);
+                }
+                umbuchungErstellen();
+                fGesicherterHauptOP = FHauptOPItem;
+                FHauptOPItem = nullptr;
+                if (int(auswahl.size()) - 1 >= umbuchungAb)
+                    glbQuestionMgr().ShowMessage(3118);
+            } else {
+                hauptUVAAngleichen();
+            }
+            fremdwaehrungBuchen();
             int64_t schritt = 0;
             for (const bool gegenverrechnung : {true, false}) {
                 for (TOPBerechnungItem* e : auswahl) {
-                    if (e->LIstGegenverrechnung() != gegenverrechnung)
+                    if (e->LIstGegenverrechnung() != gegenverrechnung || e->LIstFremdwaehrungsOP())
                         continue;
                     RunInTransaction([&] {
                         WaitIndicator().Info(++schritt, QString());
-                        e->ErstelleSkontoBuchung(false, nullptr);
+                        const bool rueck = ueberRueckZusammenfuehrung(e);
+                        if (rueck) {
+                            e->BucheRueckZusammenfuehrung();
+                        } else {
+                            if (fUmbSoll)
+                                eintragMitUmbuchung(*e);
+                            e->ErstelleSkontoBuchung(fUmbSoll != nullptr,
+                                fGesicherterHauptOP ? fGesicherterHauptOP->LOPHeader() : nullptr);
+                        }
+                        if (e->LSofortFaelligSetzten() && e->LOPHeader() && e->LOPHeader()->fID != 0) {
+                            TOPHeader oph;
+                            if (OPLiesID(oph, e->LOPHeader()->fID)) {
+                                oph.fSofortFaellig = true;
+                                oph.GetPB()->Update();
+                            }
+                        }
                         ++FAnzahlSchonGebucht;
                     });
                 }
             }
+            if (fGesicherterHauptOP) {
+                FHauptOPItem = fGesicherterHauptOP;
+                fGesicherterHauptOP = nullptr;
+            }
+            if (fGesicherteZahlungsKB)
+                fZahlungsKB = std::move(fGesicherteZahlungsKB);
             if (restIstNull && opLaufNichtNull(FRestBetrag.get()))
                 RunInTransaction([&] { restAlsKursdifferenz(); });
         });
@@ -97,6 +148,188 @@ void TOPZusammenfuehrung::ErstelleBuchungen(bool restIstNull, bool isRev)
             e->SBereitsGebucht(false);
         throw;
     }
+}
+
+void TOPZusammenfuehrung::umbuchungErstellen()
+{
+    TOPBerechnungItem& haupt = *FHauptOPItem;
+    TOPBerechnungJHItem* hauptJH = haupt.LSelectedJH();
+    if (!hauptJH || !hauptJH->LJournalHeader())
+        throw Exception(QStringLiteral("Der Haupt-OP hat keinen Beleg für die Umbuchung."));
+    fUmbBetrag = fGesamtBetrag->CreateCopy();
+    fUmbBetrag->Subtraktion(FRestBetrag.get());
+    for (TOPBerechnungItem* e : FSelectedList)
+        if (!e->LPlusSkonto() && e->LSkontoBetrag())
+            fUmbBetrag->Subtraktion(e->LSkontoBetrag());
+
+    TJournalHeader kopf;
+    hauptJH->LJournalHeader()->AssignTo(&kopf);
+    kopf.fID = 0;
+    kopf.SQuelle(QStringLiteral("OP-Zus. UMB"));
+    kopf.fVerarbeitet_Von_ID = 0;
+    kopf.fVerarbeitet = false;
+    kopf.SVerarbeitungsdatum(TDateTime());
+    kopf.SVerarbeitungszeit(TDateTime());
+    if (mandantInfo && mandantInfo->Benutzer())
+        kopf.SBenutzer(mandantInfo->Benutzer());
+    TDateTime datum = kopf.LBelegdatum();
+    for (TOPBerechnungItem* e : FSelectedList)
+        if (e->LLetzteBewegungDatum().Value() > datum.Value())
+            datum = e->LLetzteBewegungDatum();
+    kopf.SBelegdatum(datum);
+    auto bj = TBuchungsjahr::CreateByDate(datum);
+    if (!bj)
+        throw EValidationViolation(QStringLiteral("Kein Buchungsjahr zum Belegdatum der OP-Umbuchung vorhanden!"));
+    kopf.fBuchungsjahr_ID = bj->fID;
+    kopf.GetPB()->Insert();
+    if (kopf.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Der Beleg der OP-Umbuchung kann nicht gespeichert werden."));
+
+    TJournalZeile zeile;
+    OPAutoZeile(zeile, kopf, QStringLiteral("autom. Buchung für OP-Ausgleich"), 1);
+    auto soll = OPNeueSeite(haupt.LOPHeader()->fKonto_ID, *fUmbBetrag);
+    auto haben = JournalBewegungKopie(*soll);
+    zeile.DoAdd(soll.get(), haben.get(), true);
+    fUmbSoll = std::make_unique<TKontoBewegung>();
+    fUmbHaben = std::make_unique<TKontoBewegung>();
+    if (!OPLiesID(*fUmbSoll, soll->fID) || !OPLiesID(*fUmbHaben, haben->fID))
+        throw Exception(QStringLiteral("Die Bewegungen der OP-Umbuchung fehlen."));
+    fGesicherteZahlungsKB = std::move(fZahlungsKB);
+}
+
+void TOPZusammenfuehrung::eintragMitUmbuchung(TOPBerechnungItem& e)
+{
+    TOPBerechnungItem* haupt = fGesicherterHauptOP;
+    TOPBerechnungJHItem* gewaehlt = e.LSelectedJH();
+    TUVA* periode = nullptr;
+    if (gewaehlt)
+        periode = gewaehlt->LUVA() ? gewaehlt->LUVA()
+            : gewaehlt->LUVAAkontoAusgleich() ? gewaehlt->LUVAAkontoAusgleich()
+            : gewaehlt->LUVAVereinnahmt() ? gewaehlt->LUVAVereinnahmt()
+                                            : gewaehlt->LUVAAkonto();
+    std::unique_ptr<TUVA> uva;
+    if (periode) {
+        uva = std::make_unique<TUVA>();
+        periode->AssignTo(uva.get());
+    }
+    TKonto hauptKonto;
+    const bool kunde = haupt && haupt->LOPHeader() && OPLiesID(hauptKonto, haupt->LOPHeader()->fKonto_ID)
+        && hauptKonto.LKontoart_Nr() == kaKundenkonto;
+    const bool istHaupt = &e == haupt;
+    TKontoBewegung* seite = kunde == istHaupt ? fUmbSoll.get() : fUmbHaben.get();
+    fZahlungsKB = std::make_unique<TKontoBewegung>();
+    seite->AssignTo(fZahlungsKB.get());
+    TJournalHeader kopf;
+    if (!OPLiesID(kopf, fUmbSoll->fJouHead_ID))
+        throw Exception(QStringLiteral("Der Beleg der OP-Umbuchung fehlt."));
+    // A period of an earlier month moves to the rebooking's own month.
+    int jahr = 0, monat = 0, tag = 0;
+    kopf.LBelegdatum().DecodeDate(jahr, monat, tag);
+    if (uva && int32_t(uva->fMwst_Periode) < jahr * 100 + monat) {
+        TBaseHausfinanzamt hf;
+        std::unique_ptr<TUVA> neu;
+        if (OPLiesID(hf, uva->fHausfinanzamt_ID))
+            neu = TUVA::CreateUVAByDate(&hf, kopf.LBelegdatum());
+        uva = std::move(neu);
+    }
+    e.JHAuswahlAlleRollen(kopf, fUmbSoll.get(), uva.get());
+    if (istHaupt) {
+        auto null = fUmbBetrag->CreateCopy();
+        null->SetZero();
+        e.SSkontoBetrag(null.get());
+        auto zahlung = fUmbBetrag->CreateCopy();
+        zahlung->Multiplikation(-1.0, false);
+        e.SZahlbetrag(zahlung.get());
+        e.FillGesamtListeFuerSteuerUndEA();
+    }
+}
+
+void TOPZusammenfuehrung::fremdwaehrungBuchen()
+{
+    std::vector<TOPBerechnungItem*> fw;
+    for (TOPBerechnungItem* e : FSelectedList)
+        if (e->LIstFremdwaehrungsOP())
+            fw.push_back(e);
+    if (fw.empty())
+        return;
+    std::unique_ptr<TbetragRec> summe;
+    for (TOPBerechnungItem* e : fw) {
+        if (!e->LZahlbetrag())
+            continue;
+        if (!summe)
+            summe = e->LZahlbetrag()->CreateCopy();
+        else
+            summe->Addition(e->LZahlbetrag());
+    }
+    if (!summe || !fZahlungsKB)
+        throw Exception(QStringLiteral("Offene Posten in Fremdwährung brauchen eine Zahlung zum Ausgleich."));
+    TJournalHeader kopf;
+    if (!OPLiesID(kopf, fZahlungsKB->fJouHead_ID))
+        throw Exception(QStringLiteral("Der Beleg der Zahlung fehlt."));
+    int32_t sort = 1;
+    {
+        TBaseJournalZeile zz;
+        if (OPLiesID(zz, fZahlungsKB->fJouZeile_ID))
+            sort = zz.fhauptZeileSort;
+    }
+    auto umgerechnet = summe->CreateCopy();
+    umgerechnet->Umrechnen(FRestBetrag->LWaehrungPrimaer());
+    auto fwSeite = OPNeueSeite(fKonto->fID, *summe);
+    auto heimSeite = OPNeueSeite(fKonto->fID, *umgerechnet);
+    TJournalZeile zeile;
+    OPAutoZeile(zeile, kopf, QStringLiteral("autom. FW"), sort);
+    if (fKonto->LKontoart_Nr() == kaLieferantenkonto)
+        zeile.DoAdd(fwSeite.get(), heimSeite.get(), true);
+    else
+        zeile.DoAdd(heimSeite.get(), fwSeite.get(), true);
+
+    // The auxiliary item of the converted side is settled by the payment at once.
+    const QString waehrung = FRestBetrag->LWaehrungPrimaer() ? FRestBetrag->LWaehrungPrimaer()->Bezeichnung : QString();
+    TOPHeader hilf;
+    bool frei = false;
+    for (int versuch = 0; versuch < 100 && !frei; ++versuch) {
+        const QString praefix = versuch == 0 ? QStringLiteral("FW") : QStringLiteral("FW%1").arg(versuch);
+        const QString nummer = praefix + QStringLiteral("_") + kopf.LBelegnummer() + QStringLiteral("_") + waehrung;
+        TBaseOPHeader vorhanden;
+        vorhanden.GetPB()->SetStatusFilter({4, 9});
+        bool belegt = false;
+        for (vorhanden.GetPB()->First(); vorhanden.GetPB()->status() == 0; vorhanden.GetPB()->Next())
+            if (vorhanden.fKonto_ID == fKonto->fID && vorhanden.LOP_Nummer() == nummer) {
+                belegt = true;
+                break;
+            }
+        if (belegt)
+            continue;
+        hilf.Init();
+        hilf.SKonto(fKonto.get());
+        hilf.SOP_Nummer(nummer);
+        hilf.SOP_Datum(kopf.LBelegdatum());
+        hilf.SValuta(kopf.LBelegdatum());
+        hilf.fBelegart_ID = kopf.fBelegart_ID;
+        hilf.fWaehrung_ID = FRestBetrag->LWaehrungPrimaer() ? FRestBetrag->LWaehrungPrimaer()->ID : 0;
+        hilf.GetPB()->Insert();
+        frei = hilf.GetPB()->status() == 0;
+    }
+    // Without a stored item no movement may be written for it.
+    if (!frei)
+        throw Exception(QStringLiteral("Für den Fremdwährungsausgleich ist keine freie OP-Nummer mehr vorhanden."));
+    TKontoBewegung heimKB, zahlungKB;
+    if (!OPLiesID(heimKB, heimSeite->fID) || !OPLiesID(zahlungKB, fZahlungsKB->fID))
+        throw Exception(QStringLiteral("Die Bewegungen des Fremdwährungsausgleichs fehlen."));
+    auto minus = umgerechnet->CreateCopy();
+    minus->Multiplikation(-1.0, false);
+    ErstelleOPBewegungenDirekt(hilf, &heimKB, umgerechnet.get(), nullptr, nullptr, nullptr);
+    ErstelleOPBewegungenDirekt(hilf, &zahlungKB, minus.get(), nullptr, nullptr, nullptr);
+
+    TKontoBewegung fwKB;
+    if (!OPLiesID(fwKB, fwSeite->fID))
+        throw Exception(QStringLiteral("Die Fremdwährungsbewegung fehlt."));
+    TOPZusammenfuehrung sub;
+    sub.SZahlungsKB(&fwKB);
+    sub.CopyOPItemsFrom(*this, true);
+    sub.ErstelleBuchungen(true, false);
+    for (TOPBerechnungItem* e : fw)
+        e->SBereitsGebucht(true);
 }
 
 void TOPZusammenfuehrung::hauptUVAAngleichen()

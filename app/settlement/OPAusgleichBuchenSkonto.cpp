@@ -2,6 +2,7 @@
 // accounts, the account each row goes to, and the lines in the item's chosen voucher.
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "app/services/QxrLib.h"
@@ -19,37 +20,11 @@
 
 namespace {
 
-// The account row of a G/L account (0: none).
-int32_t opSkKontoVonSach(int32_t sachkontoID)
-{
-    if (sachkontoID == 0)
-        return 0;
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyRSachkonto(sachkontoID);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
-}
-
 // The G/L account behind an account row (none for personal accounts).
 bool opSkSachkonto(int32_t kontoID, TSachkonto& sk)
 {
     TBaseKonto k;
     return OPLiesID(k, kontoID) && k.LKontoart_Nr() == kaSachkonto && OPLiesID(sk, k.fSachkonto_ID);
-}
-
-// A G/L account with VAT collective accounts keeps its discount rows on itself.
-bool opSkMitSammelkonten(int32_t kontoID)
-{
-    TSachkonto sk;
-    if (!opSkSachkonto(kontoID, sk))
-        return false;
-    TBaseMwstSammelkonto s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-        if (s.fSachkonto_ID == sk.fID)
-            return true;
-    return false;
 }
 
 bool opSkNull(const TbetragRec* b) { return !b || b->CompareAllZero(); }
@@ -130,15 +105,15 @@ const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& TOPBerech
                 const bool ausgang = vorbild && vorbild->LMwst_Art_Nr() == maUmsatzsteuer;
                 int32_t ziel = 0;
                 if (fIstUeberzahlung) {
-                    ziel = opSkKontoVonSach(bereich->fUeberzahlkonto_ID);
+                    ziel = OPKontoVonSach(bereich->fUeberzahlkonto_ID);
                     if (einst && einst->fUeberzahlkonto_ID != 0)
                         ziel = einst->fUeberzahlkonto_ID;
                     if (ziel == 0)
                         throw Exception(QStringLiteral("Überzahlungskonto in ") + bereich->LBezeichnung() + QStringLiteral(" fehlt!"));
                 } else {
                     ziel = bereich->fSkontokonto2_ID != 0 && ausgang != bool(bereich->fFuer_Kunde)
-                        ? opSkKontoVonSach(bereich->fSkontokonto2_ID)
-                        : opSkKontoVonSach(bereich->fSkontokonto_ID);
+                        ? OPKontoVonSach(bereich->fSkontokonto2_ID)
+                        : OPKontoVonSach(bereich->fSkontokonto_ID);
                     if (einst) {
                         TBaseBereich einstBereich;
                         const bool fuerKunde = OPLiesID(einstBereich, einst->fBereich_ID) ? bool(einstBereich.fFuer_Kunde)
@@ -158,7 +133,7 @@ const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& TOPBerech
                     neu->fKonto_ID = ziel;
                     row->SVorbildKontobewegung(neu.get());
                     vorbild = row->LVorbildKontobewegung();
-                } else if (!opSkMitSammelkonten(vorbild->fKonto_ID)) {
+                } else if (!OPMitSammelkonten(vorbild->fKonto_ID)) {
                     vorbild->fKonto_ID = ziel;
                     if (fIstUeberzahlung) {
                         TSachkonto sk;
@@ -206,6 +181,76 @@ const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& TOPBerech
     return fGesamtListe;
 }
 
+int TOPBerechnungItem::FillGesamtListeFuerSteuerUndEA(bool alle)
+{
+    if (fGesamtListe2Gebaut)
+        return fGesamtListe2.Count();
+    fGesamtListe2Gebaut = true;
+    fGesamtListe2SummeGesamt = Currency();
+    for (auto& zeile : fOPZeileListe) {
+        if (zeile->AufteilungCount() == 0)
+            zeile->StarteBerechnung();
+        for (int i = 0; i < zeile->AufteilungCount(); ++i) {
+            const TOPBerechnungItemSkontoAufteilung& row = zeile->LAufteilung(i);
+            const Currency betrag = row.LBetrag().LBetragPrimaer();
+            fGesamtListe2SummeGesamt += betrag;
+            TKontoBewegung* vorbild = row.LVorbildKontobewegung();
+            if (!vorbild || (!alle && vorbild->fVormerk_Konto_ID == 0))
+                continue;
+            TOPBerechnungItemG2Item& g = fGesamtListe2.GetItemByKontoID(vorbild->fKonto_ID);
+            g.Hinzufuegen(row);
+            g.SSumme(g.LSumme() + betrag);
+        }
+    }
+    for (int i = 0; i < fGesamtListe2.Count(); ++i) {
+        TOPBerechnungItemG2Item& g = fGesamtListe2.Items(i);
+        for (int j = 0; j < g.LListe2Count(); ++j) {
+            auto& row = const_cast<TOPBerechnungItemSkontoAufteilung&>(g.LListe2(j));
+            const Currency betrag = row.LBetrag().LBetragPrimaer();
+            row.SSkontosperre(false);
+            row.SAufteilungsFaktor(g.LSumme() == Currency()
+                    ? 0.0
+                    : betrag.ToDouble() * fGesamtListe2SummeGesamt.ToDouble() / g.LSumme().ToDouble());
+        }
+    }
+    return fGesamtListe2.Count();
+}
+
+bool TOPBerechnungItem::KoreUndSachkontoVonRechnung()
+{
+    if (fKoreUndSachkontoVonRechnung >= 0)
+        return fKoreUndSachkontoVonRechnung == 1;
+    ueberzahlungBestimmen();
+    TKonto eigenesKonto;
+    const bool mitKonto = LOPHeader() && OPLiesID(eigenesKonto, LOPHeader()->fKonto_ID);
+    bool ergebnis = true, gesehen = false;
+    for (auto& zeile : fOPZeileListe) {
+        TOPBewegung* haupt = zeile->LOPBew();
+        if (!haupt || Currency(haupt->fBetrag) == Currency() || zeile->LSkontierbar() == 0.0
+            || haupt->LZahlungsstatus_Nr() != zsGebucht || haupt->LBuchvorgang_Nr() == bvZahlung)
+            continue;
+        for (int i = 0; i < zeile->AufteilungCount() && ergebnis; ++i) {
+            gesehen = true;
+            TKontoBewegung* vorbild = zeile->LAufteilung(i).LVorbildKontobewegung();
+            TBaseKonto k;
+            const int32_t kontoID = vorbild ? (vorbild->fVormerk_Konto_ID != 0 ? vorbild->fVormerk_Konto_ID : vorbild->fKonto_ID) : 0;
+            TBaseBereichSkontoeinst* einst = mitKonto && OPLiesID(k, kontoID)
+                ? eigenesKonto.GetBereichSkontoeinstFuerSachkonto(k.LKtonr())
+                : nullptr;
+            bool bleibt = false;
+            if (einst && (!fIstUeberzahlung || einst->fUeberzahlWieSkonto)) {
+                const TSkontoAufSammelkArt art = einst->LSkonto_auf_Sammelk_Nr();
+                bleibt = !(art != sasBuchungsjahr || LAusserhalbBJ()) || art == sasRechnung;
+            }
+            ergebnis = einst && bleibt && einst->fEAErloesVermindert;
+        }
+        if (!ergebnis)
+            break;
+    }
+    fKoreUndSachkontoVonRechnung = gesehen && ergebnis ? 1 : 0;
+    return fKoreUndSachkontoVonRechnung == 1;
+}
+
 void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
     const std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>>& liste, int bucheSteuerUndEANr,
     std::unique_ptr<TKontoBewegung>& PersKB)
@@ -213,8 +258,7 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
     PersKB.reset();
     if (liste.empty() || !SkontoBetrag)
         return;
-    if (bucheSteuerUndEANr != -1)
-        throw Exception(QStringLiteral("Einnahmen-/Ausgabenbuchungen bei Zahlung können noch nicht gebucht werden."));
+    const bool gruppe = bucheSteuerUndEANr != -1;
     TOPHeader* oph = LOPHeader();
     TOPBerechnungJHItem* jhItem = LSelectedJH();
     if (!oph || !jhItem || !jhItem->LJournalHeader())
@@ -246,10 +290,18 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
         pers->SWaehrung_Auto_Nr(aeNicht);
         pers->SBetragstyp_Nr(btBrutto);
         pers->fSollbuchung = ursprung ? !bool(ursprung->fSollbuchung) : konto.LKontoart_Nr() != kaLieferantenkonto;
+        if (gruppe) {
+            // Income and expense: the evidence account of the split against its reserved account.
+            TKontoBewegung* erstes = liste.front()->LVorbildKontobewegung();
+            pers->fKonto_ID = erstes ? erstes->fKonto_ID : 0;
+            pers->fSollbuchung = ursprung ? bool(ursprung->fSollbuchung) : konto.LKontoart_Nr() != kaLieferantenkonto;
+            pers->fSteuerEA_Orig_OP_ID = oph->fID;
+        }
         {
             TKontoBewegung vz;
             pers->AssignTo(&vz);
-            const double vorzeichen = double(vz.LOPVorzeichen());
+            const bool sollArt = konto.LKontoart_Nr() != kaLieferantenkonto;
+            const double vorzeichen = gruppe ? (sollArt == bool(pers->fSollbuchung) ? 1.0 : -1.0) : double(vz.LOPVorzeichen());
             TbetragRec persBetrag(*SkontoBetrag);
             persBetrag.Multiplikation(vorzeichen, false);
             persBetrag.SaveToRecord(*pers, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
@@ -286,7 +338,18 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
             if (zahlungsKB->fJouHead_ID == kopf.fID && OPLiesID(zz, zahlungsKB->fJouZeile_ID))
                 sort = zz.fhauptZeileSort;
         }
-        const QString text = fIstUeberzahlung ? QStringLiteral("autom. Überzahlung") : QStringLiteral("autom. Skonto");
+        QString text = fIstUeberzahlung ? QStringLiteral("autom. Überzahlung") : QStringLiteral("autom. Skonto");
+        if (gruppe) {
+            TKonto vorbildKonto;
+            TKontoBewegung* erstes = liste.front()->LVorbildKontobewegung();
+            const int32_t ziel = erstes && erstes->fVormerk_Konto_ID != 0 ? int32_t(erstes->fVormerk_Konto_ID) : 0;
+            const QString kurz = OPLiesID(vorbildKonto, ziel) ? vorbildKonto.LKurztext() : QString();
+            text = kurz.left(7) == QStringLiteral("Evidenz") ? kurz.mid(8) : QStringLiteral("autom. ") + kurz;
+            TBaseBelegart ba;
+            text += QStringLiteral(" ") + konto.LKtonr() + QStringLiteral(" ")
+                + (OPLiesID(ba, oph->fBelegart_ID) ? ba.LBezeichnung() : QString()) + QStringLiteral(" ") + oph->LOP_Nummer()
+                + QStringLiteral(" ") + oph->LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        }
         auto neueZeile = [&](Currency prozent) {
             auto z = std::make_unique<TJournalZeile>();
             z->Init();
@@ -327,13 +390,15 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
             rest.Subtraktion(&anteil);
             const double prozent = vorbild ? Currency(vorbild->fMwst_Prozent).ToDouble() : 0.0;
             TbetragRec netto, steuer;
-            SkontoNettoSteuer(row.LSkontoBuchungsTyp(), anteil, prozent, vorbild && opSkMitSammelkonten(vorbild->fKonto_ID),
+            SkontoNettoSteuer(row.LSkontoBuchungsTyp(), anteil, prozent, vorbild && OPMitSammelkonten(vorbild->fKonto_ID),
                 netto, steuer);
             if (netto.CompareAllZero() && steuer.CompareAllZero())
                 continue;
             auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
             m->Init();
-            m->fKonto_ID = vorbild ? vorbild->fKonto_ID : 0;
+            m->fKonto_ID = vorbild ? (gruppe && vorbild->fVormerk_Konto_ID != 0 ? vorbild->fVormerk_Konto_ID : vorbild->fKonto_ID) : 0;
+            if (gruppe)
+                m->fSteuerEA_Orig_OP_ID = oph->fID;
             m->fWaehrung_1_ID = pers->fWaehrung_1_ID;
             m->SWaehrung_Auto_Nr(aeNicht);
             m->SBetragstyp_Nr(btBrutto);
@@ -365,7 +430,7 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
                 seitenHinzu(*z, nullptr, m.get());
             }
         }
-        if (pers->fID == 0)
+        if (pers->fID == 0 || gruppe)
             return;
         auto ergebnis = std::make_unique<TKontoBewegung>();
         if (!OPLiesID(*ergebnis, pers->fID))

@@ -3,6 +3,7 @@
 #include "app/settlement/OPAusgleich.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -95,7 +96,8 @@ void TOPBerechnungItem::neueBetraege()
                     &FSummeOffen, &FSummeSkontoErlaubt, &FSummeRechnungenAm, &FSummeZahlungenAm, &FSummeNachlaesseAm,
                     &FSummeEntstehungAm, &FSummeOffenAm, &FVSummeRechnungen, &FVSummeZahlungen, &FVSummeNachlaesse,
                     &FVSummeEntstehung, &FVSummeAusgleich, &FVSummeOffen, &fZahlbetrag, &fSkontoBetrag, &FKursDiff,
-                    &FAktSummeOffen})
+                    &FAktSummeOffen, &FAkontoUstBasisSumme, &FAkontoUstSteuerSumme, &FVereinnahmtUstBasisSumme,
+                    &FVereinnahmtUstSteuerSumme})
         *f = null();
     fSichten.clear();
 }
@@ -138,6 +140,17 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
     FLetzteBewegungNummer.clear();
     FEntstehung.reset();
     EntstehungCached = false;
+    fAkontoZeilen.clear();
+    fVereinnahmtZeilenListe.clear();
+    FVereinnahmtKBListe.clear();
+    for (auto* f : {&fRestMwstBetrag, &fRestBasisbetrag, &fRestMwstBetragVereinnahmt, &fRestBasisbetragVereinnahmt})
+        f->reset();
+    FDosBewegungen = false;
+    fGesamtListe.clear();
+    fGesamtListeGebaut = false;
+    fGesamtListe2 = TOPBerechnungItemG2List();
+    fGesamtListe2Gebaut = false;
+    fKoreUndSachkontoVonRechnung = -1;
     // The sign decides how payment and discount are stored, so it stands before anything else.
     FIstGegenverrechnung = kontoartAnders();
     TOPHeader* oph = LOPHeader();
@@ -202,14 +215,29 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
                     fremde.push_back(quelle.fOPHeader_ID);
             }
             bewegungZaehlen(b, mitAm);
+            if (!nurSummen)
+                vereinnahmtZeilenSammeln(b);
             return true;
         });
+        if (!nurSummen) {
+            // Transfers already assigned to the item, each account movement once.
+            std::vector<int32_t> kbs;
+            TBaseKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            kb.SetKeyRVereinnahmt_OP_Header(oph->fID);
+            for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fVereinnahmt_OPH_ID == oph->fID; kb.GetPB()->Next())
+                kbs.push_back(kb.fID);
+            for (int32_t id : kbs)
+                vereinnahmtZeilenVonKB(id, true);
+        }
         for (int32_t id : fremde)
             if (std::find(FUsedOPHeaderIDList.begin(), FUsedOPHeaderIDList.end(), id) == FUsedOPHeaderIDList.end())
                 FUsedOPHeaderIDList.push_back(id);
     }
 
-    FistVereinnahmt = false;
+    FistVereinnahmt = !nurSummen && !fVereinnahmtZeilenListe.empty();
+    if (!buchungsjahreditorLoescht)
+        steuerZeilenZusammenfassen();
     FSummeOffen->Assign(*FSummeRechnungen);
     FSummeOffen->Addition(FSummeZahlungen.get());
     FSummeOffen->Addition(FSummeNachlaesse.get());
@@ -221,8 +249,12 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
         skontierbarBerechnen(nurSummen);
     if (!nurSummen) {
         jhListeAufbauen();
+        if (FistAkontoZahlung)
+            akontoZeilenSammeln();
         FDetailsBerechnet = true;
     }
+    if (!fAkontoZeilen.empty() && fRestMwstBetrag && !fRestMwstBetrag->CompareAllZero())
+        FistAkontoZahlung = true;
     SkontierbarBerechnet = !nurSummen;
     if (FOPZusammenfuehrung && fInZahlungsvorschlag)
         FOPZusammenfuehrung->ImVorschlagGeaendert(this, true, false);

@@ -6,6 +6,7 @@
 // every amount is shown negated, so the engine always sees the sign of its own account.
 
 #include "app/settlement/OPBerechnungJH.h"
+#include "app/settlement/OPBerechnungSteuerZeile.h"
 #include "app/settlement/OPBerechnungZeile.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class TJournalHeader;
 class TKontoBewegung;
 class TOPZusammenfuehrung;
 
@@ -155,6 +157,85 @@ public:
     bool LBereitsGebucht() const { return FBereitsGebucht; }
     void SBereitsGebucht(bool value) { FBereitsGebucht = value; }
 
+    // ---- reused movements, new items and their balancing posting
+    // Earlier payment and discount movements the settlement takes over instead of writing new
+    // ones (own copies; none frees them).
+    TOPBewegung* LBetragOPAlt() const { return fBetragOPAlt.get(); }
+    void SBetragOPAlt(TBaseOPBewegung* value);
+    TOPBewegung* LSkontoOPAlt() const { return fSkontoOPAlt.get(); }
+    void SSkontoOPAlt(TBaseOPBewegung* value);
+    // A new item balanced against this account (charges, interest, differences) with its text
+    // and side; none: the new item stands alone.
+    TKonto* LNeuerOPAusgleichskonto() const { return FNeuerOPAusgleichskonto.get(); }
+    void SNeuerOPAusgleichskonto(TBaseKonto* value);
+    QString LNeuerOPAusgleichText() const { return FNeuerOPAusgleichText; }
+    void SNeuerOPAusgleichText(const QString& value) { FNeuerOPAusgleichText = value; }
+    bool LNeuerOPAusgleichSollBuchung() const { return FNeuerOPAusgleichSollBuchung; }
+    void SNeuerOPAusgleichSollBuchung(bool value) { FNeuerOPAusgleichSollBuchung = value; }
+    // Cost centre and profit centre of the item's discount and balancing postings (own copies).
+    TBaseKostenstelle* LSkKostenstelle() const { return FSkKostenstelle.get(); }
+    void SSkKostenstelle(TBaseKostenstelle* value);
+    TBaseProfitcenter* LSkProfitcenter() const { return FSkProfitcenter.get(); }
+    void SSkProfitcenter(TBaseProfitcenter* value);
+    // A new item's amount (charges, interest): its open, invoice and origin sum (own sign).
+    void NeuerOPBetragSetzen(const TbetragRec& betrag);
+    // The settlement makes the item due at once after posting it.
+    bool LSofortFaelligSetzten() const { return FSofortFaelligSetzten; }
+    void SSofortFaelligSetzten(bool value) { FSofortFaelligSetzten = value; }
+
+    // ---- on-account and cash-basis tax (OPBerechnungSteuer.cpp)
+    // An on-account payment with its own VAT: rate (percent), collective account, return detail.
+    bool ListMitAkonto() const { return FistMitAkonto; }
+    void SistMitAkonto(bool value) { FistMitAkonto = value; }
+    Currency LAkontoMwstProzent() const { return FAkontoMwstProzent; }
+    void SAkontoMwstProzent(Currency value) { FAkontoMwstProzent = value; }
+    TBaseMwstSammelkonto* LAkontoMwstSammelkonto() const { return fAkontoMwstSammelkonto.get(); }
+    void SAkontoMwstSammelkonto(TBaseMwstSammelkonto* value);
+    TBaseUVADetail* LAkontoUvaDetail() const { return fAkontoUVADetail.get(); }
+    void SAkontoUvaDetail(TBaseUVADetail* value);
+    // Exactly one of the item and the settlement's main item is an on-account payment (without
+    // a main item: the item is one).
+    bool ListMitAkontoAusgleich() const;
+    int LAkontoZeilenCount() const { return int(fAkontoZeilen.size()); }
+    const TOPBerechnungAkontoZeile& LAkontoZeile(int i) const { return *fAkontoZeilen.at(size_t(i)); }
+    int LVereinnahmtZeilenCount() const { return int(fVereinnahmtZeilenListe.size()); }
+    const TOPBerechnungVereinnahmtZeile& LVereinnahmtZeile(int i) const { return *fVereinnahmtZeilenListe.at(size_t(i)); }
+    const TbetragRec* LAkontoUstBasisSumme() { return sicht(FAkontoUstBasisSumme); }
+    const TbetragRec* LAkontoUstSteuerSumme() { return sicht(FAkontoUstSteuerSumme); }
+    const TbetragRec* LVereinnahmtUstBasisSumme() { return sicht(FVereinnahmtUstBasisSumme); }
+    const TbetragRec* LVereinnahmtUstSteuerSumme() { return sicht(FVereinnahmtUstSteuerSumme); }
+    // What is left of the on-account and cash-basis tax and base after the postings so far.
+    const TbetragRec* LRestMwstBetragVereinnahmt() const { return fRestMwstBetragVereinnahmt.get(); }
+    const TbetragRec* LRestBasisbetragVereinnahmt() const { return fRestBasisbetragVereinnahmt.get(); }
+    // Cash-basis correction: a zero payment still posts the item's remaining cash-basis tax.
+    bool LVereinnahmtKorrMode() const { return FVereinnahmtKorrMode; }
+    void SVereinnahmtKorrMode(bool value) { FVereinnahmtKorrMode = value; }
+    // Movements without account movement (taken over from the earlier program generation).
+    bool LDosBewegungen() const { return FDosBewegungen; }
+    // Gross total and its net part over the item's lines (full calculation).
+    Currency LGesamtOPBetrag() const { return FGesamtOPBetrag; }
+
+    // ---- postings of a settled item beyond the discount (OPAusgleichBuchenSteuer.cpp, ...Gegen.cpp)
+    void ErstelleGegenverrechnung(TKontoBewegung* zahlungsKB, TKontoBewegung* skontoKB, const TbetragRec* skonto);
+    void ErstelleAkontoSteuerBuchung();
+    void ErstelleAkontoAusgleichBuchung();
+    void ErstelleVereinnahmtBuchung();
+    void ErstelleNeuerOPAusgleich();
+    // The item posted from its own point of view: a settlement of its own with the item as main
+    // item (built once, owned by the item).
+    TOPZusammenfuehrung* ErstelleRueckZusammenfuehrung();
+    void BucheRueckZusammenfuehrung();
+    // Takes over the four chosen vouchers of quelle (with their VAT-return periods).
+    void JHAuswahlUebernehmen(TOPBerechnungItem& quelle);
+    // Adds a voucher entry and selects it for every role (periods already chosen).
+    int JHAuswahlAlleRollen(TBaseJournalHeader& jh, TBaseKontoBewegung* kb, TUVA* uva);
+    // The income/expense groups of the split rows by account (built once); their number.
+    int FillGesamtListeFuerSteuerUndEA(bool alle = false);
+    TOPBerechnungItemG2List& LGesamtListe2() { return fGesamtListe2; }
+    Currency LGesamtListe2SummeGesamt() const { return fGesamtListe2SummeGesamt; }
+    // Whether the discount and income/expense keep the invoice's accounts and cost accounting.
+    bool KoreUndSachkontoVonRechnung();
+
     int LOPZeilenCount() const { return int(fOPZeileListe.size()); }
     const TOPBerechnungItemOPZeile& LOPZeilen(int index) const { return *fOPZeileListe.at(size_t(index)); }
 
@@ -173,6 +254,9 @@ public:
     TOPBerechnungJHItem* LSelectedJHAkontoZahlung() const { return jhAuswahl(fSelectedJHItemAkontoZahlung); }
     TOPBerechnungJHItem* LSelectedJHVereinnahmt() const { return jhAuswahl(fSelectedJHItemVereinnahmt); }
     void SSelectedJH(int index) { fSelectedJHItem = index; }
+    void SSelectedJHAkonto(int index) { fSelectedJHItemAkonto = index; }
+    void SSelectedJHAkontoZahlung(int index) { fSelectedJHItemAkontoZahlung = index; }
+    void SSelectedJHVereinnahmt(int index) { fSelectedJHItemVereinnahmt = index; }
 
     // True when the item's date lies outside the fiscal year of the settlement's document date
     // (no fiscal year counts as outside); always false without a settlement. Computed once.
@@ -185,6 +269,34 @@ public:
     void DebugPrint();
 
 private:
+    std::unique_ptr<TOPBewegung> fBetragOPAlt, fSkontoOPAlt;
+    std::unique_ptr<TKonto> FNeuerOPAusgleichskonto;
+    QString FNeuerOPAusgleichText;
+    bool FNeuerOPAusgleichSollBuchung = false, FSofortFaelligSetzten = false;
+    std::unique_ptr<TBaseKostenstelle> FSkKostenstelle;
+    std::unique_ptr<TBaseProfitcenter> FSkProfitcenter;
+    bool FistMitAkonto = false, FVereinnahmtKorrMode = false, FDosBewegungen = false;
+    Currency FAkontoMwstProzent;
+    std::unique_ptr<TBaseMwstSammelkonto> fAkontoMwstSammelkonto;
+    std::unique_ptr<TBaseUVADetail> fAkontoUVADetail;
+    std::vector<std::unique_ptr<TOPBerechnungAkontoZeile>> fAkontoZeilen;
+    std::vector<std::unique_ptr<TOPBerechnungVereinnahmtZeile>> fVereinnahmtZeilenListe;
+    std::unique_ptr<TbetragRec> FAkontoUstBasisSumme, FAkontoUstSteuerSumme, FVereinnahmtUstBasisSumme,
+        FVereinnahmtUstSteuerSumme, fRestMwstBetrag, fRestBasisbetrag, fRestMwstBetragVereinnahmt,
+        fRestBasisbetragVereinnahmt;
+    std::vector<int32_t> FVereinnahmtKBListe;
+    std::unique_ptr<TOPZusammenfuehrung> revZus;
+    TOPBerechnungItemG2List fGesamtListe2;
+    Currency fGesamtListe2SummeGesamt;
+    bool fGesamtListe2Gebaut = false;
+    int fKoreUndSachkontoVonRechnung = -1;
+    // Tax rows of a full calculation.
+    void akontoZeilenSammeln();
+    void vereinnahmtZeilenSammeln(TOPBewegung& b);
+    void vereinnahmtZeilenVonKB(int32_t kbID, bool eigeneZeile);
+    void steuerZeilenZusammenfassen();
+    // The voucher of a role: a prepared one is stored with the source text now.
+    TJournalHeader& belegFuerRolle(TOPBerechnungJHItem& jh, const QString& quelle, TJournalHeader& kopf);
     // The open-item movements of the settled item and, with a main item, of the main item.
     void opBewegungenAusgleich(TKontoBewegung* zahlungsKB, TKontoBewegung* rechnungsKB, TKontoBewegung* skontoKB,
         const TbetragRec* skonto);

@@ -37,6 +37,7 @@ public:
     void SInitFromSammelkonto(bool value) { FInitFromSammelkonto = value; }
     TItemSkontoBuchungsTyp LSkontoBuchungsTyp() const { return FSkontoBuchungsTyp; }
     bool LSkontosperre() const { return FSkontosperre; }
+    void SSkontosperre(bool value) { FSkontosperre = value; }
     double LMwstProzentGenau() const { return FMwstProzentGenau; }
     TKontoBewegung* LVorbildKontobewegung() const { return FVorbildKontobewegung.get(); }
     bool LEAUebernahme() const { return FEAUebernahme; }

@@ -4,6 +4,8 @@
 #include "app/settlement/OPAusgleichKopie.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
 
@@ -166,7 +168,7 @@ bool TOPZusammenfuehrung::DoCalcAutoModeLautMahnung()
 {
     TMahnInfoMgr* mgr = LMahnInfo();
     TMahnInfoItm* best = mgr ? mgr->LBestInfo() : nullptr;
-    if (!best || mahnInfoZuschlag(*best, best->LBestBez()) != Currency())
+    if (!best)
         return false;
     AusMahnungUebernehmen(best, best->LBestBez());
     return true;
@@ -174,8 +176,6 @@ bool TOPZusammenfuehrung::DoCalcAutoModeLautMahnung()
 
 void TOPZusammenfuehrung::AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInfoBezahltStatus bezahlt)
 {
-    if (mahnInfo && mahnInfoZuschlag(*mahnInfo, bezahlt) != Currency())
-        throw Exception(QStringLiteral("Mahnspesen und Verzugszinsen können hier nicht als eigene OPs übernommen werden."));
     FAutoOPBerechnet = false;
     for (auto& e : fOPListe)
         e->SFuerAutoAusgleich(false);
@@ -192,5 +192,76 @@ void TOPZusammenfuehrung::AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInf
             continue;
         (*it)->SFuerAutoAusgleich(true);
         FAutoOPBerechnet = true;
+    }
+    if (mahnInfoZuschlag(*mahnInfo, bezahlt) == Currency() || !fKonto || !fGesamtBetrag)
+        return;
+    // Charges and interest become items of their own, balanced against the area's accounts.
+    TZahlungsverkehrZeile* zvz = mahnInfo->LZVZ();
+    const int32_t waehrung = fGesamtBetrag->LWaehrungPrimaer() ? fGesamtBetrag->LWaehrungPrimaer()->ID : 0;
+    QString belegnummer;
+    int32_t belegart = fZEBelegart ? int32_t(fZEBelegart->fID) : 0;
+    if (fZahlungsKB) {
+        TJournalHeader jh;
+        if (OPLiesID(jh, fZahlungsKB->fJouHead_ID)) {
+            belegnummer = jh.LBelegnummer();
+            belegart = jh.fBelegart_ID;
+        }
+    }
+    struct Zuschlag {
+        Currency betrag;
+        const char* endung;
+        QString text;
+        int32_t sachkonto;
+    };
+    const int32_t ueberzahlung = FBereich ? int32_t(FBereich->fUeberzahlkonto_ID) : 0;
+    const Zuschlag zuschlaege[] = {
+        {zvz->LMahnSpesen(), "_M", QStringLiteral("Mahnspesen"),
+            FBereich && FBereich->fMahnspesenkonto_ID != 0 ? int32_t(FBereich->fMahnspesenkonto_ID) : ueberzahlung},
+        {zvz->LVerzugszinsen(), "_V", QStringLiteral("Verzugszinsen"),
+            FBereich && FBereich->fVerzZinsenkonto_ID != 0 ? int32_t(FBereich->fVerzZinsenkonto_ID) : ueberzahlung}};
+    for (const Zuschlag& z : zuschlaege) {
+        if (z.betrag == Currency())
+            continue;
+        const QString basis = belegnummer + QString::fromLatin1(z.endung);
+        QString nummer = basis;
+        for (int n = 2;; ++n) {
+            bool belegt = false;
+            TBaseOPHeader o;
+            o.GetPB()->SetStatusFilter({4, 9});
+            for (o.GetPB()->First(); o.GetPB()->status() == 0 && !belegt; o.GetPB()->Next())
+                belegt = o.fKonto_ID == fKonto->fID && o.LOP_Nummer() == nummer && o.fWaehrung_ID == waehrung
+                    && std::floor(o.LOP_Datum().Value()) == std::floor(FBelegDatum.Value());
+            if (!belegt)
+                break;
+            nummer = basis + QString::number(n);
+        }
+        TOPHeader kopf;
+        kopf.Init();
+        kopf.SKonto(fKonto.get());
+        kopf.fWaehrung_ID = waehrung;
+        kopf.fBelegart_ID = belegart;
+        kopf.SOP_Datum(FBelegDatum);
+        kopf.SOP_Nummer(nummer);
+        kopf.fFuerZahlungsanalyse = false;
+        kopf.fIstSachkontoAusgl = true;
+        TOPBerechnungItem* e = AddNeuenOP(&kopf);
+        TbetragRec betrag(*fGesamtBetrag);
+        betrag.SetZero();
+        TbetragRec null(betrag);
+        double kurs = 0;
+        betrag.SchreibeBetraege(fGesamtBetrag->LWaehrungPrimaer(), nullptr, z.betrag, Currency(), kurs, true, FBelegDatum);
+        e->SSkontoBetrag(&null);
+        e->NeuerOPBetragSetzen(betrag);
+        e->SZahlbetrag(&betrag);
+        TKonto ausgleich;
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRSachkonto(z.sachkonto);
+        k.GetPB()->Curr();
+        if (z.sachkonto != 0 && k.GetPB()->status() == 0 && OPLiesID(ausgleich, k.fID))
+            e->SNeuerOPAusgleichskonto(&ausgleich);
+        e->SNeuerOPAusgleichSollBuchung(true);
+        e->SNeuerOPAusgleichText(z.text);
+        e->SFuerAutoAusgleich(true);
     }
 }

@@ -1,6 +1,10 @@
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/FSplashFibu.h"
+#include "app/shell/FdmDynImageFibu.h"
+#include "base/forms/WaitProxy.h"
+#include "base/forms/DynImageStore.h"
 
 #include "app/shell/BravellDienste.h"
 #include "app/shell/ComServer.h"
@@ -290,6 +294,9 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         WartungssperrDatei(ProgBasisOrdnerINST, ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("System"),
                                                                 QStringLiteral(".\\FBSystem\\")));
 
+    // The pictures, colours and texts of the base library, the data model and the program.
+    FdmDynImageFibu::BildgruppenRegistrieren(*ini);
+
     const TComStartMode startMode = TComStartMode(params.ComStartMode);
     // An automation start while the proxies are locked serves automation only; the automation
     // objects are not offered yet, so such a start ends without any window.
@@ -305,6 +312,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
 
     TfmMainShared* main = nullptr;
     QString busName;
+    TFormClass warteKlasse;
     if (params.Hilfe) {
         // The usage text shows the command line; the console also names the faulty argument.
         if (!params.Fehler.isEmpty())
@@ -315,6 +323,14 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     } else if (params.WorkflowLeaveMaintenanceMode) {
         WartungsmodusSchalten(false, lockFile);
     } else if (CheckSingleInstance(params, programFile, TfmMainShared::WindowsBenutzername(), startMode)) {
+        // The splash stands while the databases and plug-ins open; a backup without window
+        // shows the standard wait window instead.
+        warteKlasse = FSplashFibu::WarteFensterKlasse(!params.DBSichern.isEmpty());
+        PlugInWaitFormClass(warteKlasse);
+        WaitStart();
+        WaitInit(-1, -1, QStringLiteral("Das Programm wird gestartet..."));
+        // Mapped and painted before the start keeps the loop busy.
+        QCoreApplication::processEvents();
         try {
             if (startMode == smRegServer || startMode == smUnregServer) {
                 RegisterComServer(startMode, ComKlasseLesen(*ini), programFile);
@@ -327,7 +343,9 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
                 SetRunExitCode(SichernOhneGUI(params.DBSichern));
             } else {
                 SetAutomationStart(startMode != smStandalone);
-                Application().SetTitle(QStringLiteral("FIBU ") + VeltaraConst::ProductName() + u' ');
+                // "FIBU " and the brand's name (text 1 of its image group).
+                Application().SetTitle(QStringLiteral("FIBU ")
+                                       + TDynImageStore::GetGlb()->GetTextByID(2, 1, QStringLiteral("VELTARA")) + u' ');
                 GlobalSettingsErzeugen();
                 // The in-house administration is a matter of the installation, read once at start.
                 EigenverwaltungActiv = EigenverwaltungsCode(*ini);
@@ -342,10 +360,13 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
             AbortAnyTransaction();
             TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
                                             QStringLiteral("Fehler beim Start der Anwendung!"));
+            WaitStop();
             Application().ShowException(e);
             delete main;
             main = nullptr;
         }
+        if (GetWaitCount() > 0)
+            WaitStop();
     }
 
     if (main) {
@@ -383,6 +404,8 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         delete main;
         notifier.reset();
     }
+    if (!warteKlasse.IsNull())
+        PlugOutWaitFormClass(warteKlasse);
     signalFreigeben();
     if (!busName.isEmpty())
         ComDienstAbmelden(busName);

@@ -1,6 +1,7 @@
 #include "app/shell/FMainSharedKomponenten.h"
 
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/shell/FMainSharedBefehle.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedIdle.h"
@@ -20,6 +21,7 @@
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/DynImageStore.h"
+#include "base/utils/VersionUtils.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QScreen>
@@ -43,7 +45,11 @@ void KomponentenStatusTexte(TfmMainShared& shell)
         return;
     const QString login = FibuInfo && FibuInfo->Angemeldet() && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString();
     const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    bar->SetPanelText(0, QStringLiteral("Bravell Finanzbuchhaltung"));
+    // Product name (text 1 of the brand's image group), the program and its version when known.
+    QString name = TDynImageStore::GetGlb()->GetTextByID(2, 1, QStringLiteral("VELTARA")) + QStringLiteral(" Finanzbuchhaltung");
+    if (const TFileVersionInfo& v = EXEVersionInfo(); v.major() > 0 || v.minor() > 0)
+        name += u' ' + v.infoLong();
+    bar->SetPanelText(0, name);
     bar->SetPanelText(3, FMainSharedStatus::MandantPanelText(m ? m->fCode : 0, m ? m->LMatchcode() : QString()));
     bar->SetPanelText(4, FMainSharedStatus::BenutzerPanelText(login));
     bar->ZeitAnzeigen(UiServices().Now());
@@ -251,6 +257,11 @@ void Installieren()
             return;
         FMainSharedIdle::EVUDPStarten(*l, KomponentenEigenverwaltung()(), TfmMainShared::WindowsBenutzername());
     };
+    hooks.AnzeigeAnpassen = [](TfmMainShared&) {
+        const FBenutzerAnzeigeD::TErgebnis e = FBenutzerAnzeigeD::Anzeigen();
+        return TAnzeigeErgebnis {e.Ok, e.AnzeigeAendern, e.RefreshHintergrund};
+    };
+    hooks.MandantDarstellungAktualisieren = [](TfmMainShared& shell) { KomponentenDarstellung(shell); };
     hooks.MenueAktualisieren = [](TfmMainShared& shell, int) {
         if (TMenuebaum* tree = Menuebaum(shell))
             tree->MenuebaumAktualisieren();

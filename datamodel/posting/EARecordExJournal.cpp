@@ -4,6 +4,7 @@
 #include "base/utils/DivUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSTypes.h"
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -37,11 +38,12 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlRel.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
-#include <QtCore/QXmlStreamReader>
-#include <QtCore/QXmlStreamWriter>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <QtCore/QStringList>
 
 #include <algorithm>
@@ -955,7 +957,16 @@ bool TEAOPBewegungEx::CanPrint(TBaseDruckOptionen* options)
 void TEAOPBewegungEx::AfterLoad()
 {
     RestoreToNettoMwstMgr();
+    UpdateOrigBetraege();
     Rec()->CleanUp();
+}
+
+void TEAOPBewegungEx::AfterNew() { UpdateOrigBetraege(); }
+
+void TEAOPBewegungEx::UpdateOrigRec()
+{
+    TEARecordEx::UpdateOrigRec();
+    UpdateOrigBetraege();
 }
 
 void TEAOPBewegungEx::RestoreSnapshot(int n)
@@ -970,10 +981,27 @@ void TEAOPBewegungEx::BeforeSave(bool flag)
         return;
     TEAOPBewegung& r = *Rec();
     r.fEAOPHeader_ID = FParent->GetRec().fID;
-    if (GetMode() == remNew || GetChangeStateSimple())
+    const bool geaendert = GetMode() == remNew || GetChangeStateSimple();
+    if (geaendert)
         r.SAenderungsdatumzeit(GetTransactionStartDateTime());
-    r.fBuchungsjahr_ID = eaJahrZumDatum(r.LBelegdatum());
+    switch (Art()) {
+    case oaZahlung:
+        if (geaendert || !FParent->GetOPModus())
+            r.fWEB_Nummer = 0;
+        break;
+    case oaRechnung:
+    case oaSkonto:
+    case oaUmbuchung:
+        if (geaendert)
+            UpdateDenormalisierung();
+        break;
+    default:
+        break;
+    }
+    UpdateBuchungsjahr();
 }
+
+void TEAOPBewegungEx::UpdateBuchungsjahr() { Rec()->fBuchungsjahr_ID = eaJahrZumDatum(Rec()->LBelegdatum()); }
 
 void TEAOPBewegungEx::ValidateSingleRecord()
 {
@@ -1009,6 +1037,7 @@ void TEAOPHeaderEx::BeforeSave(bool flag)
     if (flag)
         return;
     TEAOPHeader& r = *Rec();
+    CheckForUnwantedWEB();
     if (FNeuenKundenAnlegen)
         DoNeuenKundenAnlegen();
     if (r.LKontoart_Nr() == kaKundenkonto)
@@ -2415,55 +2444,86 @@ private:
     const TEAXmlNode& FNode;
 };
 
-// Carriage returns go as character references: a reader turns a literal CR LF into LF.
-void eaSchreibe(QXmlStreamWriter& w, const QString& name, const QString& wert)
-{
-    if (!wert.contains(QLatin1Char('\r'))) {
-        w.writeTextElement(name, wert);
-        return;
-    }
-    w.writeStartElement(name);
-    const QStringList teile = wert.split(QLatin1Char('\r'));
-    for (qsizetype i = 0; i < teile.size(); ++i) {
-        if (i > 0)
-            w.writeEntityReference(QStringLiteral("#13"));
-        w.writeCharacters(teile[i]);
-    }
-    w.writeEndElement();
-}
-
-[[noreturn]] void eaXmlFehler(const QXmlStreamReader& r, const QString& grund)
-{
-    throw EValidationViolation(
-        QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3").arg(r.lineNumber()).arg(r.columnNumber()).arg(grund));
-}
-
-// Document type declarations and the entities they could bring in are refused.
-void eaXmlPruefe(const QXmlStreamReader& r)
-{
-    if (r.isDTD())
-        eaXmlFehler(r, QStringLiteral("Dokumenttyp-Deklarationen sind nicht erlaubt"));
-    if (r.isEntityReference())
-        eaXmlFehler(r, QStringLiteral("unbekannte Entität &%1;").arg(r.name().toString()));
-}
+void eaSchreibe(TEAXmlNode& knoten, const QString& name, const QString& wert) { knoten.kinder.push_back({ name, wert, {} }); }
 
 const char* const eaArtKuerzel[] = { "R", "Z", "S", "U", "SZ", "SV" };
 
-TEAXmlNode eaLiesKnoten(QXmlStreamReader& r)
+QString eaXmlText(const xmlChar* t) { return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString(); }
+
+// The element tree as libxml2 nodes; text goes escaped (a CR as a character reference, so that
+// a reader does not turn CR LF into LF).
+void eaXmlSchreibeKnoten(xmlNodePtr eltern, const TEAXmlNode& knoten)
+{
+    const QByteArray name = knoten.name.toUtf8();
+    if (knoten.kinder.empty()) {
+        xmlNewTextChild(eltern, nullptr, BAD_CAST name.constData(), BAD_CAST knoten.text.toUtf8().constData());
+        return;
+    }
+    xmlNodePtr element = xmlNewChild(eltern, nullptr, BAD_CAST name.constData(), nullptr);
+    for (const TEAXmlNode& k : knoten.kinder)
+        eaXmlSchreibeKnoten(element, k);
+}
+
+[[noreturn]] void eaXmlFehler(int zeile, int spalte, const QString& grund)
+{
+    throw EValidationViolation(QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3").arg(zeile).arg(spalte).arg(grund));
+}
+
+// Document type declarations are refused where they start, before any of their entities is
+// declared; nothing is ever fetched from the network.
+void eaXmlDoctypeAbweisen(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* kontext = static_cast<xmlParserCtxtPtr>(ctx);
+    *static_cast<bool*>(kontext->_private) = true;
+    xmlStopParser(kontext);
+}
+
+TEAXmlNode eaXmlLiesKnoten(xmlNodePtr element)
 {
     TEAXmlNode knoten;
-    knoten.name = r.name().toString();
-    while (!r.atEnd()) {
-        r.readNext();
-        eaXmlPruefe(r);
-        if (r.isStartElement())
-            knoten.kinder.push_back(eaLiesKnoten(r));
-        else if (r.isCharacters())
-            knoten.text += r.text();
-        else if (r.isEndElement())
+    knoten.name = eaXmlText(element->name);
+    for (xmlNodePtr k = element->children; k; k = k->next) {
+        switch (k->type) {
+        case XML_ELEMENT_NODE:
+            knoten.kinder.push_back(eaXmlLiesKnoten(k));
             break;
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            knoten.text += eaXmlText(k->content);
+            break;
+        case XML_ENTITY_REF_NODE:
+            eaXmlFehler(int(xmlGetLineNo(k)), 0, QStringLiteral("unbekannte Entität &%1;").arg(eaXmlText(k->name)));
+        default:
+            break;
+        }
     }
     return knoten;
+}
+
+// The root element of a file read through libxml2 without network access and without
+// expanding entities.
+TEAXmlNode eaXmlLies(const QByteArray& xml)
+{
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> kontext(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!kontext)
+        throw std::bad_alloc();
+    bool doctype = false;
+    kontext->_private = &doctype;
+    kontext->sax->internalSubset = eaXmlDoctypeAbweisen;
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+        xmlCtxtReadMemory(kontext.get(), xml.constData(), int(xml.size()), nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA),
+        xmlFreeDoc);
+    if (doctype)
+        eaXmlFehler(kontext->input ? kontext->input->line : 0, kontext->input ? kontext->input->col : 0,
+                    QStringLiteral("Dokumenttyp-Deklarationen sind nicht erlaubt"));
+    if (!doc || !kontext->wellFormed) {
+        const xmlError* e = xmlCtxtGetLastError(kontext.get());
+        eaXmlFehler(e ? e->line : 0, e ? e->int2 : 0,
+                    e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("unlesbar"));
+    }
+    xmlNodePtr wurzel = xmlDocGetRootElement(doc.get());
+    return wurzel ? eaXmlLiesKnoten(wurzel) : TEAXmlNode();
 }
 
 } // namespace
@@ -2476,7 +2536,7 @@ const TEAXmlNode* TEAXmlNode::Kind(const QString& n) const
     return nullptr;
 }
 
-void TEAOPHeaderEx::AddDataToXMLNode(QXmlStreamWriter& w)
+void TEAOPHeaderEx::AddDataToXMLNode(TEAXmlNode& w)
 {
     const TEAOPHeader& r = *Rec();
     eaSchreibe(w, QStringLiteral("Datum"), eaDatumText(r.LDatum()));
@@ -2504,7 +2564,7 @@ void TEAOPHeaderEx::AddDataToXMLNode(QXmlStreamWriter& w)
     eaSchreibe(w, QStringLiteral("Buchungstext_2"), r.LBuchungstext_2());
 }
 
-void TEAOPBewegungEx::AddDataToXMLNode(QXmlStreamWriter& w)
+void TEAOPBewegungEx::AddDataToXMLNode(TEAXmlNode& w)
 {
     const TEAOPBewegung& r = *Rec();
     eaSchreibe(w, QStringLiteral("Belegnummer"), r.LBelegnummer());
@@ -2539,46 +2599,37 @@ void TEAOPBewegungEx::AddDataToXMLNode(QXmlStreamWriter& w)
 
 QByteArray TEAOPHeaderEx::ToXML()
 {
-    QByteArray xml;
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeStartElement(GetFriendlyName());
-    AddDataToXMLNode(w);
-    w.writeStartElement(FEAOPBewegungen->GetFriendlyName() + QStringLiteral("en"));
+    TEAXmlNode wurzel { GetFriendlyName(), QString(), {} };
+    AddDataToXMLNode(wurzel);
+    TEAXmlNode liste { FEAOPBewegungen->GetFriendlyName() + QStringLiteral("en"), QString(), {} };
     for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
         if (!z->IsAlive())
             continue;
-        w.writeStartElement(z->GetFriendlyName());
-        z->AddDataToXMLNode(w);
-        w.writeEndElement();
+        TEAXmlNode zeile { z->GetFriendlyName(), QString(), {} };
+        z->AddDataToXMLNode(zeile);
+        liste.kinder.push_back(std::move(zeile));
     }
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
+    xmlNodePtr element = xmlNewDocNode(doc.get(), nullptr, BAD_CAST wurzel.name.toUtf8().constData(), nullptr);
+    xmlDocSetRootElement(doc.get(), element);
+    for (const TEAXmlNode& k : wurzel.kinder)
+        eaXmlSchreibeKnoten(element, k);
+    // The line list is written even when empty, so that a reader sees a document without lines.
+    xmlNodePtr zeilen = xmlNewChild(element, nullptr, BAD_CAST liste.name.toUtf8().constData(), nullptr);
+    for (const TEAXmlNode& k : liste.kinder)
+        eaXmlSchreibeKnoten(zeilen, k);
+    xmlChar* text = nullptr;
+    int laenge = 0;
+    xmlDocDumpFormatMemoryEnc(doc.get(), &text, &laenge, "UTF-8", 1);
+    const QByteArray xml(reinterpret_cast<const char*>(text), laenge);
+    xmlFree(text);
     return xml;
 }
 
 void TEAOPHeaderEx::FromXML(const QByteArray& xml)
 {
-    QXmlStreamReader r(xml);
-    TEAXmlNode wurzel;
-    bool gefunden = false;
-    while (!r.atEnd() && !gefunden) {
-        r.readNext();
-        eaXmlPruefe(r);
-        if (r.isStartElement()) {
-            wurzel = eaLiesKnoten(r);
-            gefunden = true;
-        }
-    }
-    while (!r.atEnd() && !r.hasError()) {
-        r.readNext();
-        eaXmlPruefe(r);
-    }
-    if (r.hasError())
-        eaXmlFehler(r, r.errorString());
-    if (!gefunden || wurzel.name != GetFriendlyName())
+    const TEAXmlNode wurzel = eaXmlLies(xml);
+    if (wurzel.name != GetFriendlyName())
         throw EValidationViolation(QStringLiteral("Die XML-Datei enthält keinen Beleg (<%1>)!").arg(GetFriendlyName()));
 
     // Everything is read into a fresh model; nothing reaches the database before a save.
@@ -2726,3 +2777,301 @@ void TEAOPBewegungEx::RestoreDataFromXMLNode(const TEAXmlNode& node)
     r.SBuchungstext_2(x.Text(QStringLiteral("Buchungstext_2")) + r.LBuchungstext_2());
     r.fNichtVstAbzugsBerech = x.Schalter(QStringLiteral("NichtVstAbzugsBerech"));
 }
+
+// ================================================================ printed values of a line
+
+namespace {
+
+// a × b / c kept to four decimals; 0 when c is 0.
+Currency eaAnteilVierStellen(Currency a, Currency b, Currency c)
+{
+    if (c == Currency(0))
+        return Currency(0);
+    return CurrencyFromRaw128(DivRoundHalfEven(__int128(a.Raw()) * b.Raw(), c.Raw()));
+}
+
+} // namespace
+
+Currency TEAOPBewegungEx::GetSkonto_Mwst() const
+{
+    if (Art() != oaSkonto)
+        return Currency(0);
+    // An invoice without gross sum has no VAT to share.
+    return eaAnteilVierStellen(GetBrutto_Buchungsbetrag(), FParent->GetRechnungssumme_Mwst(),
+                               FParent->GetRechnungssumme_Brutto());
+}
+
+Currency TEAOPBewegungEx::GetSkonto_Mwst_WEB() const
+{
+    if (Art() != oaSkonto)
+        return Currency(0);
+    Currency brutto, mwst;
+    for (TEAOPBewegungEx* z : FParent->GetEAOPBewegungen()) {
+        if (!z->IsAlive() || z->Art() != oaRechnung || z->GetRec().fHauptkonto_ID == 0)
+            continue;
+        auto gruppe = eaLies<TBaseWarengruppe>(z->GetRec().fWarengruppe_ID);
+        if (!gruppe || gruppe->fCode == 998)
+            continue;
+        brutto += z->GetBrutto_Buchungsbetrag();
+        mwst += z->GetMwst_Buchungsbetrag();
+    }
+    return eaAnteilVierStellen(GetBrutto_Buchungsbetrag(), mwst, brutto);
+}
+
+QString TEAOPBewegungEx::GetBezahlt_Am() const
+{
+    QString text;
+    if (Art() == oaRechnung)
+        for (TEAOPBewegungEx* z : FParent->GetEAOPBewegungen())
+            if (z->IsAlive() && z->Art() == oaZahlung)
+                text = ConcatWithCRLF(text, z->GetRec().LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    return text;
+}
+
+QString TEAOPBewegungEx::GetBezahlt_Nummer() const
+{
+    QString text;
+    if (Art() == oaRechnung)
+        for (TEAOPBewegungEx* z : FParent->GetEAOPBewegungen())
+            if (z->IsAlive() && z->Art() == oaZahlung)
+                text = ConcatWithCRLF(text, z->GetRec().LBelegnummer());
+    return text;
+}
+
+QString TEAOPHeaderEx::ArtikelZusatzText(int32_t artikelID)
+{
+    for (const auto& [id, text] : FArtikelZusatzText)
+        if (id == artikelID)
+            return text;
+    TArtikel artikel;
+    const QString text = OPLiesID(artikel, artikelID) ? artikel.LArtikelText() : QString();
+    FArtikelZusatzText.emplace_back(artikelID, text);
+    return text;
+}
+
+QString TEAOPBewegungEx::GetZusatztext_Druck()
+{
+    TEAOPBewegung& r = *Rec();
+    if (!r.fZusatztextAusStamm)
+        return r.LZusatzText();
+    return r.fArtikel_ID != 0 ? FParent->ArtikelZusatzText(r.fArtikel_ID) : QString();
+}
+
+QString TEAOPBewegungEx::GetZusatztext_Druck_Unf() { return RTFToPlain(StrToAnsi(GetZusatztext_Druck())); }
+
+bool TEAOPBewegungEx::GetKoreErlaubt() const
+{
+    auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID);
+    return sach && sach->fKostenrechnung_ID != -1 && int(sach->LKostenrechnung_Nr()) != 0;
+}
+
+// ---------------------------------------------------------------- goods-receipt numbers, state at load
+
+namespace {
+
+// The goods-receipt-book number a line may carry: in a goods-receipt-book document only, and
+// (unless the line's goods group need not qualify) for a goods group other than 998 with a main
+// account. A number of the line's month is kept, else the month's open number (e.g. 39999).
+int32_t eaWEBNummer(const TEAOPBewegung& r, bool wareneingangsbuch, bool gruppeMussPassen)
+{
+    if (!wareneingangsbuch)
+        return 0;
+    if (gruppeMussPassen) {
+        if (r.fWarengruppe_ID == 0 || r.fHauptkonto_ID == 0)
+            return 0;
+        auto gruppe = eaLies<TBaseWarengruppe>(r.fWarengruppe_ID);
+        if (!gruppe || gruppe->fCode == 998)
+            return 0;
+    }
+    const int monat = r.LBelegdatum().ToDate().month();
+    const int32_t alt = r.fWEB_Nummer;
+    if (alt != 0 && alt / 10000 == monat)
+        return alt;
+    return monat * 10000 + 9999;
+}
+
+} // namespace
+
+void TEAOPBewegungEx::UpdateDenormalisierung()
+{
+    TEAOPBewegung& r = *Rec();
+    const TEAOPHeader& beleg = FParent->GetRec();
+    r.fEAOPHeader_ID = beleg.fID;
+    const TEAOPBewegungArt art = Art();
+    if (art != oaRechnung && art != oaSkonto) {
+        r.fWEB_Nummer = 0;
+        return;
+    }
+    if (art == oaRechnung) {
+        r.SBelegdatum(beleg.LDatum());
+        r.SBelegnummer(beleg.LNummer());
+    }
+    r.fWEB_Nummer = eaWEBNummer(r, beleg.fWareneingangsbuch, art != oaSkonto);
+}
+
+void TEAOPHeaderEx::CheckForUnwantedWEB()
+{
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        if (z->IsAlive())
+            z->GetRec().fWEB_Nummer = eaWEBNummer(z->GetRec(), Rec()->fWareneingangsbuch, z->Art() != oaSkonto);
+}
+
+Currency TEAOPHeaderEx::GetWEBAnteil() const
+{
+    Currency web;
+    if (Rec()->fWareneingangsbuch)
+        for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+            if (!z->IsAlive() || z->Art() != oaRechnung || z->GetRec().fHauptkonto_ID == 0)
+                continue;
+            auto gruppe = eaLies<TBaseWarengruppe>(z->GetRec().fWarengruppe_ID);
+            if (gruppe && gruppe->fCode != 998)
+                web += z->GetBrutto_Buchungsbetrag();
+        }
+    return eaAnteilVierStellen(Currency(100), web, GetRechnungssumme_Brutto());
+}
+
+TEAOPBewegungExList* TEAOPBewegungEx::GetParentLines() const { return static_cast<TEAOPBewegungExList*>(GetParentList()); }
+
+bool TEAOPBewegungEx::GetOPModus() const { return FParent->GetOPModus(); }
+
+void TEAOPBewegungEx::SetOrigKonto(const TKonto* konto)
+{
+    if (!konto) {
+        FOrigKonto.reset();
+        return;
+    }
+    if (!FOrigKonto)
+        FOrigKonto = std::make_unique<TKonto>();
+    FOrigKonto->Assign(const_cast<TKonto*>(konto));
+}
+
+void TEAOPBewegungEx::UpdateOrigBetraege()
+{
+    SetOrigKonto(CachedKonto(FParent->GetRec().fKonto_ID, false));
+    FOrigNetto_Buchungsbetrag = GetNetto_Buchungsbetrag();
+    FOrigMwst_Buchungsbetrag = GetMwst_Buchungsbetrag();
+    FOrigEAOPBewegungArt_Nr = Art();
+    FOrigWasErwerb = GetParentList() && GetIstErwerb();
+}
+
+// ---------------------------------------------------------------- published properties
+
+#define EA_CURR(C, Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikCurrency), QK_GETCURR(C, Get##Name), nullptr)
+#define EA_CURR_RW(C, Name)                                                                            \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikCurrency), QK_GETCURR(C, Get##Name), QK_SETCURR(C, Set##Name))
+#define EA_BOOL(C, Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikBoolean), QK_GETORD(C, Get##Name), nullptr)
+#define EA_BOOL_RW(C, Name)                                                                            \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikBoolean), QK_GETORD(C, Get##Name), QK_SETORD(C, Set##Name))
+#define EA_STR(C, Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikString), QK_GETSTR(C, Get##Name), nullptr)
+#define EA_OBJ(C, Name, Cls, Getter) m.AddProp(QStringLiteral(#Name), RecPPType<Cls>(), QK_GETOBJ(C, Getter), nullptr)
+
+QK_DEFINE_CLASS_EX(TNettoMwstMgr, "EARecordExJournal", [](auto& m) {
+    EA_CURR_RW(TNettoMwstMgr, Netto);
+    EA_CURR_RW(TNettoMwstMgr, Mwst);
+    EA_CURR_RW(TNettoMwstMgr, MwstProzent);
+    EA_CURR_RW(TNettoMwstMgr, Brutto);
+    EA_BOOL_RW(TNettoMwstMgr, MwstProzentFix);
+    EA_BOOL(TNettoMwstMgr, MwstBetragFalsch);
+    // The four entry kinds one byte each, most recent in the lowest byte.
+    m.AddProp(QStringLiteral("Eingabereihenfolge"), GetTypeInfoPP(tikLongword),
+              [](void* i, const TPropInfo&, TPropData& o) {
+                  const auto& f = qk_rtti::cast<TNettoMwstMgr>(i)->GetEingabereihenfolge();
+                  o.Ord = int64_t(f[0]) | int64_t(f[1]) << 8 | int64_t(f[2]) << 16 | int64_t(f[3]) << 24;
+              },
+              [](void* i, const TPropInfo&, const TPropData& v) {
+                  TEingabereihenfolge f;
+                  for (int k = 0; k < 4; ++k)
+                      f[size_t(k)] = TBetragArt((v.Ord >> (8 * k)) & 0xFF);
+                  qk_rtti::cast<TNettoMwstMgr>(i)->SetEingabereihenfolge(f);
+              });
+})
+
+QK_DEFINE_CLASS(TEARecordEx, "EARecordExJournal")
+
+QK_DEFINE_CLASS_EX(TEAOPBewegungExList, "EARecordExJournal", [](auto& m) {
+    EA_OBJ(TEAOPBewegungExList, Parent, TEAOPHeaderEx, GetParentDoc);
+})
+
+QK_DEFINE_CLASS_EX(TEAOPBewegungEx, "EARecordExJournal", [](auto& m) {
+    EA_CURR(TEAOPBewegungEx, Brutto_Buchungsbetrag);
+    EA_CURR_RW(TEAOPBewegungEx, Brutto_Einzelpreis);
+    EA_CURR(TEAOPBewegungEx, Brutto_Gesamt);
+    EA_BOOL(TEAOPBewegungEx, IstEUstbuchung);
+    EA_BOOL(TEAOPBewegungEx, IstErwerb);
+    EA_BOOL(TEAOPBewegungEx, IstZahllastbuchung);
+    EA_CURR_RW(TEAOPBewegungEx, MwstProzent);
+    EA_CURR(TEAOPBewegungEx, Mwst_Buchungsbetrag);
+    EA_CURR_RW(TEAOPBewegungEx, Mwst_Einzelpreis);
+    EA_CURR(TEAOPBewegungEx, Mwst_Gesamt);
+    EA_CURR(TEAOPBewegungEx, Netto_Buchungsbetrag);
+    EA_CURR_RW(TEAOPBewegungEx, Netto_Einzelpreis);
+    EA_CURR(TEAOPBewegungEx, Netto_Gesamt);
+    m.AddProp(QStringLiteral("Rec"), RecPPType<TEAOPBewegung>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPBewegungEx>(i)->GetRec()); }, nullptr);
+    EA_STR(TEAOPBewegungEx, Zusatztext_Druck);
+    EA_STR(TEAOPBewegungEx, Zusatztext_Druck_Unf);
+    EA_CURR(TEAOPBewegungEx, Netto_Zwischensumme);
+    EA_CURR(TEAOPBewegungEx, Mwst_Zwischensumme);
+    EA_CURR(TEAOPBewegungEx, Brutto_Zwischensumme);
+    EA_CURR(TEAOPBewegungEx, Skonto_Mwst);
+    EA_CURR(TEAOPBewegungEx, Skonto_Mwst_WEB);
+    EA_STR(TEAOPBewegungEx, Bezahlt_Am);
+    EA_STR(TEAOPBewegungEx, Bezahlt_Nummer);
+    EA_OBJ(TEAOPBewegungEx, UVA_Detail, TUVADetail, GetUVADetail);
+    EA_BOOL_RW(TEAOPBewegungEx, ZVMode);
+    EA_BOOL(TEAOPBewegungEx, IstLetzerDatensatz);
+    EA_BOOL(TEAOPBewegungEx, KoreErlaubt);
+    EA_BOOL(TEAOPBewegungEx, MwstBetragFalsch);
+    EA_BOOL(TEAOPBewegungEx, MwstErlaubt);
+    m.AddProp(QStringLiteral("NettoMwstMgr"), RecPPType<TNettoMwstMgr>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPBewegungEx>(i)->GetNettoMwstMgr()); }, nullptr);
+    EA_BOOL(TEAOPBewegungEx, OPModus);
+    m.AddProp(QStringLiteral("OrigKonto"), RecPPType<TKonto>(), QK_GETOBJ(TEAOPBewegungEx, GetOrigKonto),
+              QK_SETOBJ(TEAOPBewegungEx, TKonto, SetOrigKonto));
+    EA_OBJ(TEAOPBewegungEx, Parent, TEAOPBewegungExList, GetParentLines);
+    EA_CURR(TEAOPBewegungEx, RechnungsRabatt);
+    EA_BOOL(TEAOPBewegungEx, LieferartErlaubt);
+})
+
+QK_DEFINE_CLASS_EX(TEAOPHeaderEx, "EARecordExJournal", [](auto& m) {
+    EA_BOOL(TEAOPHeaderEx, IstRechnung);
+    EA_CURR(TEAOPHeaderEx, Ausgleichssumme);
+    EA_CURR(TEAOPHeaderEx, Gesamtsumme);
+    m.AddProp(QStringLiteral("Rec"), RecPPType<TEAOPHeader>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPHeaderEx>(i)->GetRec()); }, nullptr);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Skontierbar);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Brutto);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Mwst);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Netto);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Rabatt);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Warenwert);
+    EA_CURR(TEAOPHeaderEx, Zahlungssumme);
+    EA_CURR(TEAOPHeaderEx, Skontosumme);
+    EA_CURR(TEAOPHeaderEx, Zahlungssumme_Nur_Vorschlaege);
+    EA_CURR(TEAOPHeaderEx, Skontosumme_Nur_Vorschlaege);
+    EA_OBJ(TEAOPHeaderEx, Einleitungstext, TEAOPBewegungEx, GetEinleitungstext);
+    EA_OBJ(TEAOPHeaderEx, Schlusstext, TEAOPBewegungEx, GetSchlusstext);
+    EA_OBJ(TEAOPHeaderEx, Belegart, TBelegart, GetBelegart);
+    EA_BOOL_RW(TEAOPHeaderEx, VorschlaegeInSummen);
+    EA_BOOL(TEAOPHeaderEx, IstMitAutoZahlung);
+    m.AddProp(QStringLiteral("AnzLeereZeilen"), GetTypeInfoPP(tikInteger), QK_GETORD(TEAOPHeaderEx, GetAnzLeereZeilen), nullptr);
+    EA_STR(TEAOPHeaderEx, Buchungstext);
+    EA_CURR(TEAOPHeaderEx, WEBAnteil);
+    EA_CURR(TEAOPHeaderEx, VorgezogeneMwst);
+    m.AddProp(QStringLiteral("UebergangSteuerschuld_Text"), GetTypeInfoPP(tikString),
+              QK_GETSTR(TEAOPHeaderEx, GetUebergangSteuerschuldText), nullptr);
+    m.AddProp(QStringLiteral("EAOPBewegungen"), RecPPType<TEAOPBewegungExList>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPHeaderEx>(i)->GetEAOPBewegungen()); }, nullptr);
+    EA_BOOL_RW(TEAOPHeaderEx, OPModus);
+    EA_BOOL_RW(TEAOPHeaderEx, NeuenKundenAnlegen);
+    EA_BOOL_RW(TEAOPHeaderEx, IgnoreAutoZahlungsJournalHeader);
+    EA_BOOL_RW(TEAOPHeaderEx, EAImportVereinnahmt);
+    EA_BOOL_RW(TEAOPHeaderEx, UebernahmeModus);
+})
+
+#undef EA_CURR
+#undef EA_CURR_RW
+#undef EA_BOOL
+#undef EA_BOOL_RW
+#undef EA_STR
+#undef EA_OBJ

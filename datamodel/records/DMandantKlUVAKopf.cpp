@@ -1,7 +1,10 @@
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
-#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/InTransaction.h"
@@ -132,23 +135,80 @@ bool TUVA::LWaehrung_Auto_Umstellung()
     return a == aeJetzt || (a == aeAutomatisch && mandantInland && mandantInland->automatischTauscht());
 }
 
+// The return's own currency (kept by the record); none without one.
+const TWaehrungDaten* TUVA::EigeneWaehrung()
+{
+    if (fWaehrung_1_ID == 0)
+        return nullptr;
+    FEigeneWaehrung = std::make_unique<TWaehrungDaten>(WehForBetragRec(fWaehrung_1_ID)->Daten());
+    return FEigeneWaehrung.get();
+}
+
 const TWaehrungDaten* TUVA::LWaehrung()
 {
     if (LWaehrung_Auto_Umstellung())
         return mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
-    return LWaehrung_Alternativ();
+    return EigeneWaehrung();
 }
 
 const TWaehrungDaten* TUVA::LWaehrung_Alternativ()
 {
-    if (!LWaehrung_Auto_Umstellung()) {
-        if (fWaehrung_1_ID == 0)
-            return nullptr;
-        FEigeneWaehrung = std::make_unique<TWaehrungDaten>(WehForBetragRec(fWaehrung_1_ID)->Daten());
-        return FEigeneWaehrung.get();
-    }
+    if (LWaehrung_Auto_Umstellung())
+        return EigeneWaehrung();
     return mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
 }
+
+namespace {
+TWaehrung* UVAWaehrungRec(const TWaehrungDaten* w) { return w && w->ID != 0 ? WehForBetragRec(w->ID) : nullptr; }
+} // namespace
+
+TWaehrung* TUVA::LWaehrungRec() { return UVAWaehrungRec(LWaehrung()); }
+TWaehrung* TUVA::LWaehrung_AlternativRec() { return UVAWaehrungRec(LWaehrung_Alternativ()); }
+TWaehrung* TUVA::LWaehrung_InlandRec() { return UVAWaehrungRec(mandantInland ? mandantInland->Waehrung_Inland() : nullptr); }
+TWaehrung* TUVA::LWaehrung_Inland_AlternativRec()
+{
+    return UVAWaehrungRec(mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr);
+}
+
+THausfinanzamt* TUVA::LHausfinanzamt() { return RecToOne<THausfinanzamt>(this, rUVAHausfinanzamt, fHausfinanzamt_ID, true); }
+TJournalHeader* TUVA::LVst_Umb_Journal_Header()
+{
+    return RecToOne<TJournalHeader>(this, rUVAVst_Umb_Journal_Header, fVst_Umb_JouHead_ID, true);
+}
+TJournalHeader* TUVA::LUst_Umb_Journal_Header()
+{
+    return RecToOne<TJournalHeader>(this, rUVAUst_Umb_Journal_Header, fUst_Umb_JouHead_ID, true);
+}
+TJournalHeader* TUVA::LKammer_Umb_Journal_Header()
+{
+    return RecToOne<TJournalHeader>(this, rUVAKammer_Umb_Journal_Header, fKam_Umb_JouHead_ID, true);
+}
+TBank* TUVA::LRuechzahlung_Bank() { return RecToOne<TBank>(this, rUVARuechzahlung_Bank, fRuechzahlung_Bank_ID, true); }
+TWaehrung* TUVA::LWaehrung_1() { return RecToOne<TWaehrung>(this, rUVAWaehrung_1, fWaehrung_1_ID, true); }
+
+namespace {
+// The field and the relation slot of mark n (1 to 8) of a return.
+int32_t& UVAKennzFeld(TUVA& u, int n)
+{
+    int32_t* felder[] = {&u.fSelbstbemKennz1_ID, &u.fSelbstbemKennz2_ID, &u.fSelbstbemKennz3_ID, &u.fSelbstbemKennz4_ID,
+                         &u.fSelbstbemKennz5_ID, &u.fSelbstbemKennz6_ID, &u.fSelbstbemKennz7_ID, &u.fSelbstbemKennz8_ID};
+    Assert(n >= 1 && n <= 8, QStringLiteral("TUVA.SelbstbemKennz %1").arg(n));
+    return *felder[n - 1];
+}
+const int& UVAKennzSlot(int n)
+{
+    const int* plaetze[] = {&rUVASelbstbemKennz1, &rUVASelbstbemKennz2, &rUVASelbstbemKennz3, &rUVASelbstbemKennz4,
+                          &rUVASelbstbemKennz5, &rUVASelbstbemKennz6, &rUVASelbstbemKennz7, &rUVASelbstbemKennz8};
+    return *plaetze[n - 1];
+}
+} // namespace
+
+TSelbstbemkennzeichen* TUVA::LSelbstbemKennz(int n)
+{
+    return RecToOne<TSelbstbemkennzeichen>(this, UVAKennzSlot(n), UVAKennzFeld(*this, n), true);
+}
+
+void TUVA::SSelbstbemKennz(int n, TBaseSelbstbemkennzeichen* value) { UVAKennzFeld(*this, n) = value ? value->fID : 0; }
 
 void TUVA::SWaehrung(const TWaehrungDaten* w)
 {
@@ -281,8 +341,26 @@ void TTmpLieferantOP::SZV_Zahlart(TDDEnum* value) { fZV_Zahlart_ID = value ? val
 #define UVA_PP_SICHTEN(G)                                                                                    \
     UVA_PP_SICHT(G, Primaer), UVA_PP_SICHT(G, Alternativ), UVA_PP_SICHT(G, Inland), UVA_PP_SICHT(G, Inland_Alternativ)
 
+#define UVA_PP_KENNZ(N)                                                                                      \
+    {"SelbstbemKennz" #N, RecPPType<TSelbstbemkennzeichen>(),                                              \
+     [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(qk_rtti::cast<TUVA>(i)->LSelbstbemKennz(N)); }, \
+     [](void* i, const TPropInfo&, const TPropData& v) {                                                    \
+         qk_rtti::cast<TUVA>(i)->SSelbstbemKennz(N, static_cast<TBaseSelbstbemkennzeichen*>(v.Obj.AsObject())); \
+     }}
+
+// In the designed order: currency views, amount views, relations, amount objects, transfer office.
 QK_DEFINE_CLASS_EX(TUVA, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
+        {"Waehrung_Auto_Umstellung", GetTypeInfoPP(tikBoolean), QK_GETORD(TUVA, LWaehrung_Auto_Umstellung)},
+        {"Waehrung", RecPPType<TWaehrung>(), QK_GETOBJ(TUVA, LWaehrungRec),
+         [](void* i, const TPropInfo&, const TPropData& v) {
+             auto* w = static_cast<TWaehrung*>(v.Obj.AsObject());
+             const std::optional<TWaehrungDaten> d = w ? std::optional<TWaehrungDaten>(w->Daten()) : std::nullopt;
+             qk_rtti::cast<TUVA>(i)->SWaehrung(d ? &*d : nullptr);
+         }},
+        {"Waehrung_Alternativ", RecPPType<TWaehrung>(), QK_GETOBJ(TUVA, LWaehrung_AlternativRec)},
+        {"Waehrung_Inland", RecPPType<TWaehrung>(), QK_GETOBJ(TUVA, LWaehrung_InlandRec)},
+        {"Waehrung_Inland_Alternativ", RecPPType<TWaehrung>(), QK_GETOBJ(TUVA, LWaehrung_Inland_AlternativRec)},
         UVA_PP_SICHTEN(Selbstbem1),
         UVA_PP_SICHTEN(Selbstbem2),
         UVA_PP_SICHTEN(Selbstbem3),
@@ -292,6 +370,20 @@ QK_DEFINE_CLASS_EX(TUVA, "DMandantKl", [](auto& m) {
         UVA_PP_SICHTEN(Selbstbem7),
         UVA_PP_SICHTEN(Selbstbem8),
         UVA_PP_SICHTEN(UserBetrag),
+        QK_PP_REF(TUVA, Hausfinanzamt, THausfinanzamt, fHausfinanzamt_ID),
+        QK_PP_REF(TUVA, Vst_Umb_Journal_Header, TJournalHeader, fVst_Umb_JouHead_ID),
+        QK_PP_REF(TUVA, Ust_Umb_Journal_Header, TJournalHeader, fUst_Umb_JouHead_ID),
+        QK_PP_REF(TUVA, Kammer_Umb_Journal_Header, TJournalHeader, fKam_Umb_JouHead_ID),
+        UVA_PP_KENNZ(1),
+        UVA_PP_KENNZ(2),
+        UVA_PP_KENNZ(3),
+        UVA_PP_KENNZ(4),
+        UVA_PP_KENNZ(5),
+        UVA_PP_KENNZ(6),
+        UVA_PP_KENNZ(7),
+        UVA_PP_KENNZ(8),
+        QK_PP_REF(TUVA, Ruechzahlung_Bank, TBank, fRuechzahlung_Bank_ID),
+        QK_PP_REF(TUVA, Waehrung_1, TWaehrung, fWaehrung_1_ID),
         QK_PP_ENUM(TUVA, UVA, Waehrung_Auto),
         QK_PP_ENUM(TUVA, UVA, Rueck_Kontoverbinung),
         QK_PP_BETRAG_RW(TUVA, "Selbstbemessung1Rec", LSelbstbemessung1Rec, SSelbstbemessung1Rec),
@@ -306,6 +398,7 @@ QK_DEFINE_CLASS_EX(TUVA, "DMandantKl", [](auto& m) {
     });
 })
 
+#undef UVA_PP_KENNZ
 #undef UVA_PP_SICHTEN
 #undef UVA_PP_SICHT
 

@@ -11,9 +11,14 @@
 #include <array>
 #include <memory>
 
+class TBank;
 class TbetragRec;
 class TDDEnum;
 class TFinanzamt;
+class THausfinanzamt;
+class TJournalHeader;
+class TSelbstbemkennzeichen;
+class TWaehrung;
 struct TWaehrungDaten;
 
 // The four views of an amount group of a return.
@@ -117,14 +122,35 @@ public:
     void SWaehrung_Auto(TDDEnum* value);
     TDDEnum* LRueck_Kontoverbinung();
     void SRueck_Kontoverbinung(TDDEnum* value);
+    // The currency views as currency records, as property paths reach them.
+    TWaehrung* LWaehrungRec();
+    TWaehrung* LWaehrung_AlternativRec();
+    TWaehrung* LWaehrung_InlandRec();
+    TWaehrung* LWaehrung_Inland_AlternativRec();
+
+    // Relations (none for a 0 id or a missing row); the writers store the id, 0 for none.
+    THausfinanzamt* LHausfinanzamt();
     void SHausfinanzamt(TBaseHausfinanzamt* value) { fHausfinanzamt_ID = value ? value->fID : 0; }
+    TJournalHeader* LVst_Umb_Journal_Header();
+    void SVst_Umb_Journal_Header(TBaseJournalHeader* value) { fVst_Umb_JouHead_ID = value ? value->fID : 0; }
+    TJournalHeader* LUst_Umb_Journal_Header();
+    void SUst_Umb_Journal_Header(TBaseJournalHeader* value) { fUst_Umb_JouHead_ID = value ? value->fID : 0; }
+    TJournalHeader* LKammer_Umb_Journal_Header();
+    void SKammer_Umb_Journal_Header(TBaseJournalHeader* value) { fKam_Umb_JouHead_ID = value ? value->fID : 0; }
+    // The mark of self-assessed amount n (1 to 8).
+    TSelbstbemkennzeichen* LSelbstbemKennz(int n);
+    void SSelbstbemKennz(int n, TBaseSelbstbemkennzeichen* value);
+    TBank* LRuechzahlung_Bank();
     void SRuechzahlung_Bank(TBaseBank* value) { fRuechzahlung_Bank_ID = value ? value->fID : 0; }
+    TWaehrung* LWaehrung_1();
+    void SWaehrung_1(TBaseWaehrung* value) { fWaehrung_1_ID = value ? value->fID : 0; }
 
     // A record without currency takes the currency of its office's nation.
     bool BeforeInsert() override;
     void CleanUp() override;
 
 private:
+    const TWaehrungDaten* EigeneWaehrung();
     static std::unique_ptr<TUVA> IntCreateUngedruckteUVA(TBaseBuchungsjahr* Buchungsjahr,
                                                          TBaseHausfinanzamt* Hausfinanzamt, bool ZM, int32_t UVAPeriode);
     std::unique_ptr<TFinanzamt> FUebertragungFinanzamt;

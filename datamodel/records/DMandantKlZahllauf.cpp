@@ -4,12 +4,17 @@
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "datamodel/posting/RatenMgrRec.h"
 
 #include "base/utils/DivUtils.h"
 
@@ -25,9 +30,6 @@
 #include <vector>
 
 std::function<void(int32_t level, const QString& text)> ZahllaufLogMeldung;
-std::function<bool(TBaseOPHeader& op)> ZahllaufOPUpdateBezahlt;
-std::function<int32_t(TBaseOPHeader& op)> ZahllaufOPEntstehung;
-std::function<std::unique_ptr<TbetragRec>(TBaseOPHeader& op)> ZahllaufOPEntstehungOderOffen;
 
 namespace {
 
@@ -61,16 +63,31 @@ bool ZahllaufLeseBewegung(TBaseOPBewegung& mv, int32_t id)
     return mv.GetPB()->status() == 0;
 }
 
-// The paid-state upkeep of an item, stored when it changed.
-void ZahllaufBezahltPruefen(int32_t opHeaderID)
+// An open item by id into op; false for id 0 or a missing item.
+bool ZahllaufLeseOP(TOPHeader& op, int32_t id)
 {
-    if (opHeaderID == 0 || !ZahllaufOPUpdateBezahlt)
-        return;
-    TBaseOPHeader op;
-    op.SetKeyID(opHeaderID);
+    if (id == 0)
+        return false;
+    op.SetKeyID(id);
     op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
     op.GetPB()->Curr();
-    if (op.GetPB()->status() == 0 && ZahllaufOPUpdateBezahlt(op))
+    const bool gefunden = op.GetPB()->status() == 0;
+    op.GetPB()->SetStatusFilter({});
+    return gefunden;
+}
+
+// The id of an item's origin movement; 0 for none.
+int32_t ZahllaufEntstehungID(TOPHeader& op)
+{
+    TOPBewegung* e = op.LEntstehung();
+    return e ? int32_t(e->fID) : 0;
+}
+
+// The paid-state upkeep of an item after its movements changed, stored when it changed.
+void ZahllaufBezahltPruefen(int32_t opHeaderID)
+{
+    TOPHeader op;
+    if (ZahllaufLeseOP(op, opHeaderID) && op.UpdateBezahlt(true, false))
         op.GetPB()->Update();
 }
 
@@ -193,6 +210,7 @@ bool TZahlungsverkehr::RecalcSummen(bool loeschen)
         const TZahlungstatus s = zeile.fStatus_ID == -1 ? zsVorschlag : zeile.LStatus_Nr();
         if (s == zsGebucht || s == zsInaktiv)
             ++fAnz_Zeilen_Gebucht;
+        zeile.CacheZeilenSummen(true);
         if (zeile.LSummeBetragRec()->InternFWaehrung()) {
             z.Addition(zeile.LSummeBetragRec());
             g.Addition(zeile.LSummeBetragRec());
@@ -227,15 +245,8 @@ bool TZahlungsverkehr::BeforeRemove()
                     continue;
                 bool loesen = gebucht || d.fOP_Bewegung_ID == 0;
                 if (!loesen) {
-                    // Without the open-item class nobody can name the origin: the link is
-                    // released, as for an item without origin.
-                    int32_t entstehung = 0;
-                    TBaseOPHeader op;
-                    op.SetKeyID(d.fOP_Header_ID);
-                    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
-                    op.GetPB()->Curr();
-                    if (op.GetPB()->status() == 0 && ZahllaufOPEntstehung)
-                        entstehung = ZahllaufOPEntstehung(op);
+                    TOPHeader op;
+                    const int32_t entstehung = ZahllaufLeseOP(op, d.fOP_Header_ID) ? ZahllaufEntstehungID(op) : 0;
                     loesen = entstehung == 0 || entstehung == d.fOP_Bewegung_ID;
                 }
                 if (loesen) {
@@ -258,6 +269,15 @@ bool TZahlungsverkehr::BeforeRemove()
 TZahlungsverkehrZeile::TZahlungsverkehrZeile() = default;
 TZahlungsverkehrZeile::~TZahlungsverkehrZeile() = default;
 
+QK_REL_RANGE(TZahlungsverkehr, ZahlungsverkehrZeilen_Konto, TZahlungsverkehrZeile, rZahlungsverkehrZahlungsverkehrZeilen,
+             MakeKeyKonto, 0, 0, 0, 0, 0)
+QK_REL_RANGE(TZahlungsverkehr, ZahlungsverkehrZeilen_EB_IDX, TZahlungsverkehrZeile, rZahlungsverkehrZahlungsverkehrZeilen,
+             MakeKeyEB_IDX, 0, 0, TDurchfDerUeberw(0), 0, TBankgeschaeftKz(0), 0)
+QK_REL_RANGE(TZahlungsverkehr, ZahlungsverkehrZeilen_Sortiert, TZahlungsverkehrZeile, rZahlungsverkehrZahlungsverkehrZeilen,
+             MakeKeySortiert, 0, QString(), 0, 0, 0, 0)
+
+THausbank* TZahlungsverkehr::LHausbank() { return RecToOne<THausbank>(this, rZahlungsverkehrHausbank, fHausbank_ID, true); }
+
 TZahlungsverkehr* TZahlungsverkehrZeile::LZahlungsverkehr()
 {
     return RecToOne<TZahlungsverkehr>(this, rZahlungsverkehrZeileZahlungsverkehr, fZahlungsverkehr_ID, true);
@@ -269,6 +289,26 @@ TZahlungsZeileDetail* TZahlungsverkehrZeile::LZahlungsZeileDetails()
 {
     return RecToMany<TZahlungsZeileDetail>(this, rZahlungsverkehrZeileZahlungsZeileDetails, fID,
                                            &TZahlungsZeileDetail::SetKeyRZahlungsverkehrZeile);
+}
+
+QK_REL_RANGE(TZahlungsverkehrZeile, ZahlungsZeileDetails_ID, TZahlungsZeileDetail, rZahlungsverkehrZeileZahlungsZeileDetails,
+             MakeKeyZahlungsZeileIDID, 0, 0)
+QK_REL_RANGE(TZahlungsverkehrZeile, ZahlungsZeileDetails_Faellig_Am_ID, TZahlungsZeileDetail,
+             rZahlungsverkehrZeileZahlungsZeileDetails, MakeKeyZahlungsZeileIDFaelligAmID, 0, TDateTime(), 0)
+QK_REL_RANGE(TZahlungsverkehrZeile, ZahlungsZeileDetails_OP_Projektnummer_Faellig_Am_ID, TZahlungsZeileDetail,
+             rZahlungsverkehrZeileZahlungsZeileDetails, MakeKeyZahlungsZeileIDOPProjektnummerFaelligAmID, 0, QString(),
+             TDateTime(), 0)
+
+TWaehrung* TZahlungsverkehrZeile::LWaehrung() { return RecToOne<TWaehrung>(this, rZahlungsverkehrZeileWaehrung, fWaehrung_ID, true); }
+
+TWaehrung* TZahlungsverkehrZeile::LAbrechnungs_Waehrung()
+{
+    return RecToOne<TWaehrung>(this, rZahlungsverkehrZeileAbrechnungs_Waehrung, fAbrechnungsWEH_ID, true);
+}
+
+TAdresseBank* TZahlungsverkehrZeile::LAdresse_Bank_Aktuell()
+{
+    return RecToOne<TAdresseBank>(this, rZahlungsverkehrZeileAdresse_Bank_Aktuell, fAdresse_Bank_ID, true);
 }
 
 TDDEnum* TZahlungsverkehrZeile::LStatus() { return RecEnumRel(this, rZahlungsverkehrZeileStatus, fStatus_ID); }
@@ -529,17 +569,30 @@ void TZahlungsverkehrZeile::CheckAlleGebucht()
 }
 
 struct TZahlungsverkehrZeile::TZeilenSummen {
-    TbetragRec betrag, skonto, sonderZ, buchBetrag, buchSkonto, buchSonderZ;
+    TbetragRec offen, rechnung, betrag, skonto, sonderZ, buchBetrag, buchSkonto, buchSonderZ;
     Currency mahnbetrag, mahnbetragInl;
     int32_t hoechsteMahnstufe = 0;
     int32_t anzahl = 0;
+    // The invoice and open sums were left out.
+    bool ohneRechnungUndOffen = false;
+    std::unique_ptr<TZahlungsZeileDetail> ersteZeile;
 };
 
-void TZahlungsverkehrZeile::CacheZeilenSummen()
+void TZahlungsverkehrZeile::CacheZeilenSummen(bool ohneRechnungUndOffen)
 {
     auto summen = std::make_unique<TZeilenSummen>();
+    summen->ohneRechnungUndOffen = ohneRechnungUndOffen;
     TZahlungsZeileDetail d;
     TBaseOPBewegung mv;
+    TOPHeader op;
+    // Adds an item sum with the detail's sign.
+    auto addiereOP = [](const TbetragRec* summe, int32_t m, TbetragRec& ziel) {
+        if (!summe)
+            return;
+        std::unique_ptr<TbetragRec> b = summe->CreateCopy();
+        b->Multiplikation(m, false);
+        ziel.AddOrAssign(b.get());
+    };
     // Adds the movement's amount with the detail's sign to a sum, and to the booking sum while
     // the payment is not booked yet.
     auto addiere = [&](int32_t id, int32_t m, bool zuBuchen, TbetragRec& summe, TbetragRec& buch) {
@@ -554,11 +607,19 @@ void TZahlungsverkehrZeile::CacheZeilenSummen()
     d.SetKeyRZahlungsverkehrZeile(fID);
     if (fID != 0)
         for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+            if (!summen->ersteZeile) {
+                summen->ersteZeile = std::make_unique<TZahlungsZeileDetail>();
+                summen->ersteZeile->Assign(&d);
+            }
             const int32_t m = d.Multiplikator();
             bool zuBuchen = false;
             if (ZahllaufLeseBewegung(mv, d.fOP_Bewegung_ID)) {
                 const TZahlungstatus s = mv.fZahlungsstatus_ID == -1 ? zsVorschlag : mv.LZahlungsstatus_Nr();
                 zuBuchen = s != zsGebucht && s != zsInaktiv;
+                if (!ohneRechnungUndOffen && ZahllaufLeseOP(op, mv.fOPHeader_ID)) {
+                    addiereOP(op.LSummeRechnungen(), m, summen->rechnung);
+                    addiereOP(op.LSummeOffen(), m, summen->offen);
+                }
             }
             addiere(d.fOP_Bewegung_ID, m, zuBuchen, summen->betrag, summen->buchBetrag);
             addiere(d.fOP_Bew_Skonto_ID, m, zuBuchen, summen->skonto, summen->buchSkonto);
@@ -586,6 +647,33 @@ ZAHLLAUF_SUMME(SummeBuchBetragRec, buchBetrag)
 ZAHLLAUF_SUMME(SummeBuchSkontoRec, buchSkonto)
 ZAHLLAUF_SUMME(SummeBuchSonderZRec, buchSonderZ)
 #undef ZAHLLAUF_SUMME
+
+TbetragRec* TZahlungsverkehrZeile::LSummeRechnungsBetragRec()
+{
+    if (!fSummen || fSummen->ohneRechnungUndOffen)
+        CacheZeilenSummen(false);
+    return &fSummen->rechnung;
+}
+
+TbetragRec* TZahlungsverkehrZeile::LSummeOffenBetragRec()
+{
+    if (!fSummen || fSummen->ohneRechnungUndOffen)
+        CacheZeilenSummen(false);
+    return &fSummen->offen;
+}
+
+Currency TZahlungsverkehrZeile::LSummeBetrag() { return LSummeBetragRec()->LBetragPrimaer(); }
+Currency TZahlungsverkehrZeile::LSummeSkonto() { return LSummeSkontoRec()->LBetragPrimaer(); }
+Currency TZahlungsverkehrZeile::LSummeSonderZ() { return LSummeSonderZRec()->LBetragPrimaer(); }
+
+TZahlungsZeileDetail* TZahlungsverkehrZeile::LErsteZeile()
+{
+    if (!fSummen)
+        CacheZeilenSummen();
+    return fSummen->ersteZeile.get();
+}
+
+void TZahlungsverkehrZeile::FreeCache() { fSummen.reset(); }
 
 Currency TZahlungsverkehrZeile::LSummeMahnbetrag()
 {
@@ -995,6 +1083,119 @@ TZahlungsverkehrZeile* TZahlungsZeileDetail::LZahlungsverkehrZeile()
     return RecToOne<TZahlungsverkehrZeile>(this, rZahlungsZeileDetailZahlungsverkehrZeile, fZahlungsZeile_ID, true);
 }
 
+TOPHeader* TZahlungsZeileDetail::LOP_Header() { return RecToOne<TOPHeader>(this, rZahlungsZeileDetailOP_Header, fOP_Header_ID, true); }
+TOPBewegung* TZahlungsZeileDetail::LOP_Bewegung()
+{
+    return RecToOne<TOPBewegung>(this, rZahlungsZeileDetailOP_Bewegung, fOP_Bewegung_ID, true);
+}
+TOPBewegung* TZahlungsZeileDetail::LOP_Bewegung_Skonto()
+{
+    return RecToOne<TOPBewegung>(this, rZahlungsZeileDetailOP_Bewegung_Skonto, fOP_Bew_Skonto_ID, true);
+}
+TOPBewegung* TZahlungsZeileDetail::LOP_Bewegung_KursD()
+{
+    return RecToOne<TOPBewegung>(this, rZahlungsZeileDetailOP_Bewegung_KursD, fOP_Bew_KursD_ID, true);
+}
+TOPBewegung* TZahlungsZeileDetail::LOP_Bewegung_SonderZ()
+{
+    return RecToOne<TOPBewegung>(this, rZahlungsZeileDetailOP_Bewegung_SonderZ, fOP_Bew_Sonder_ID, true);
+}
+TKonto* TZahlungsZeileDetail::LSonderKonto()
+{
+    return RecToOne<TKonto>(this, rZahlungsZeileDetailSonderKonto, fSonder_Konto_ID, true, &TKonto::SetKeyKonto_ID);
+}
+TZahlungsZeileDetail* TZahlungsZeileDetail::LGKKOrigZVZD()
+{
+    return RecToOne<TZahlungsZeileDetail>(this, rZahlungsZeileDetailGKKOrigZVZD, fGKKOrigZVZD_ID, true);
+}
+TZahlungsZeileDetail* TZahlungsZeileDetail::LGKKZahlungsZeileDetails()
+{
+    return RecToMany<TZahlungsZeileDetail>(this, rZahlungsZeileDetailGKKZahlungsZeileDetails, fID,
+                                           &TZahlungsZeileDetail::SetKeyRGKKOrigZVZD);
+}
+TMBenutzer* TZahlungsZeileDetail::LGKKEdit_MBenutzer()
+{
+    return RecToOne<TMBenutzer>(this, rZahlungsZeileDetailGKKEdit_MBenutzer, fGKKEdit_MBenutzer_ID, true,
+                                &TMBenutzer::SetKeySBenutzerID);
+}
+
+TbetragRec* TZahlungsZeileDetail::CalcRateSummeAm()
+{
+    if (fRateSummeAmBerechnet)
+        return fRateSummeAm.get();
+    fRateSummeAmBerechnet = true;
+    TOPHeader op;
+    TBaseRatenkonfigurationOP* konf = ZahllaufLeseOP(op, fOP_Header_ID) ? op.LRatenkonfiguration() : nullptr;
+    if (!konf)
+        return nullptr;
+    TRatenkonfigurationOP plan;
+    plan.SetKeyID(konf->fID);
+    plan.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    plan.GetPB()->Curr();
+    if (plan.GetPB()->status() != 0)
+        return nullptr;
+    // The tolerance of the partner's dunning kind: the vendor's for a vendor item, else the
+    // customer's; a G/L item has no partner and no tolerance.
+    int32_t toleranz = 0;
+    TBaseKonto konto;
+    konto.SetKeyKonto_ID(op.fKonto_ID);
+    konto.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+    konto.GetPB()->Curr();
+    int32_t mahnartID = 0;
+    if (konto.GetPB()->status() == 0 && op.fKontoart_ID != -1) {
+        if (op.LKontoart_Nr() == kaLieferantenkonto) {
+            TBaseLieferant l;
+            l.SetKeyAdresseID(konto.fLieferant_Adresse_ID);
+            l.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+            l.GetPB()->Curr();
+            mahnartID = l.GetPB()->status() == 0 ? int32_t(l.fMahnart_ID) : 0;
+        } else if (op.LKontoart_Nr() == kaKundenkonto) {
+            TBaseKunde k;
+            k.SetKeyAdresseID(konto.fKunde_Adresse_ID);
+            k.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+            k.GetPB()->Curr();
+            mahnartID = k.GetPB()->status() == 0 ? int32_t(k.fMahnart_ID) : 0;
+        }
+    }
+    if (mahnartID != 0) {
+        TBaseMahnart m;
+        m.SetKeyID(mahnartID);
+        m.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
+        m.GetPB()->Curr();
+        if (m.GetPB()->status() == 0)
+            toleranz = m.fToleranz_Vor_Netto;
+    }
+    TZahlungsverkehrZeile* zeile = LZahlungsverkehrZeile();
+    TZahlungsverkehr* lauf = zeile ? zeile->LZahlungsverkehr() : nullptr;
+    const TDateTime laufDatum = lauf ? lauf->LDatum() : TDateTime();
+
+    TRatenMgrRec mgr;
+    mgr.Rechnungsdatum = op.LValuta();
+    mgr.RechnungsNettotage = op.fNettotage;
+    const TWaehrungDaten weh = WehForBetragRec(op.fWaehrung_ID)->Daten();
+    mgr.Rechnungswaehrung = weh.Bezeichnung;
+    mgr.Rechnungsbetrag = op.LSummeRechnungenFuerRate();
+    mgr.RefreshFromRec(plan);
+    const Currency raten = mgr.RatenbetragOffenAm(laufDatum, toleranz);
+    fRateSummeAm = std::make_unique<TbetragRec>(&weh, Currency(), Currency(), Currency(), aeAutomatisch);
+    double kurs = 0;
+    fRateSummeAm->SchreibeBetraege(&weh, nullptr, raten, Currency(), kurs, false, TDateTime());
+    return fRateSummeAm.get();
+}
+
+Currency TZahlungsZeileDetail::LSummeRaten()
+{
+    TbetragRec* raten = CalcRateSummeAm();
+    return raten ? raten->LBetragPrimaer() : Currency();
+}
+
+void TZahlungsZeileDetail::BeforeStateChange()
+{
+    fRateSummeAm.reset();
+    fRateSummeAmBerechnet = false;
+    TBaseZahlungsZeileDetail::BeforeStateChange();
+}
+
 TDDEnum* TZahlungsZeileDetail::LFaelligkeitsart()
 {
     return RecEnumRel(this, rZahlungsZeileDetailFaelligkeitsart, fFaelligkeitsart_ID);
@@ -1042,15 +1243,15 @@ Currency TZahlungsZeileDetail::LMahnbetrag_Inl()
 {
     if (fOP_Header_ID == 0 || fMahnbetrag == Currency())
         return Currency();
-    TBaseOPHeader op;
+    TOPHeader op;
     op.SetKeyID(fOP_Header_ID);
     op.GetPB()->Curr();
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
     if (inland && op.fWaehrung_ID == inland->ID)
         return fMahnbetrag;
-    if (!ZahllaufOPEntstehungOderOffen)
-        throw Exception(QStringLiteral("Der Mahnbetrag in Inlandswährung kann ohne die Summen des offenen Postens nicht berechnet werden."));
-    const std::unique_ptr<TbetragRec> summe = ZahllaufOPEntstehungOderOffen(op);
+    const TbetragRec* summe = op.LSummeEntstehung();
+    if (!summe || summe->CompareAllZero())
+        summe = op.LSummeOffen();
     if (!summe || summe->CompareAllZero() || summe->LBetragPrimaer() == Currency())
         return Currency();
     return RoundExtC(Currency(fMahnbetrag) * summe->LBetragInland() / summe->LBetragPrimaer(), 2);
@@ -1126,16 +1327,13 @@ TLandesregel zahllaufRegelDesHausfinanzamts(int32_t hausfinanzamtID)
 
 bool TZahlungsZeileDetail::GKKZahlungMoeglichEx(TLandesregel lr)
 {
-    if (fOP_Bewegung_ID == 0 || fGKKOrigZVZD_ID != 0 || fOP_Header_ID == 0 || !ZahllaufOPEntstehung)
+    if (fOP_Bewegung_ID == 0 || fGKKOrigZVZD_ID != 0 || fOP_Header_ID == 0)
         return false;
-    TBaseOPHeader op;
-    op.SetKeyID(fOP_Header_ID);
-    op.GetPB()->SetStatusFilter({zahllaufNichtGefunden});
-    op.GetPB()->Curr();
-    if (op.GetPB()->status() != 0)
+    TOPHeader op;
+    if (!ZahllaufLeseOP(op, fOP_Header_ID))
         return false;
     TBaseOPBewegung entstehung;
-    if (!ZahllaufLeseBewegung(entstehung, ZahllaufOPEntstehung(op)) || entstehung.fKontoBew_ID == 0)
+    if (!ZahllaufLeseBewegung(entstehung, ZahllaufEntstehungID(op)) || entstehung.fKontoBew_ID == 0)
         return false;
     TBaseKontoBewegung k;
     k.SetKeyID(entstehung.fKontoBew_ID);
@@ -1209,6 +1407,11 @@ void TZahlungsZeileDetail::SImportSkonto(Currency value)
 
 // ================================================================ class tables
 
+// Formulas, print lists and browsers reach the relations and computed values by these names.
+#define ZL_PP_CURR(C, Name) {#Name, GetTypeInfoPP(tikCurrency), QK_GETCURR(C, L##Name)}
+#define ZL_PP_STR(C, Name) {#Name, GetTypeInfoPP(tikString), QK_GETSTR(C, L##Name)}
+#define ZL_PP_INT(C, Name, Getter) {#Name, GetTypeInfoPP(tikInteger), QK_GETORD(C, Getter)}
+
 QK_DEFINE_CLASS_EX(TZahlungsverkehr, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
         QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, Status),
@@ -1216,22 +1419,103 @@ QK_DEFINE_CLASS_EX(TZahlungsverkehr, "DMandantKl", [](auto& m) {
         QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, ZV_Zahlart),
         QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, Sortiert_Nach),
         QK_PP_ENUM(TZahlungsverkehr, Zahlungsverkehr, UNDO_Status),
+        QK_PP_REF(TZahlungsverkehr, Hausbank, THausbank, fHausbank_ID),
         QK_PP_LIST(TZahlungsverkehr, ZahlungsverkehrZeilen, TZahlungsverkehrZeile),
+        QK_PP_LIST(TZahlungsverkehr, ZahlungsverkehrZeilen_Konto, TZahlungsverkehrZeile),
+        QK_PP_LIST(TZahlungsverkehr, ZahlungsverkehrZeilen_EB_IDX, TZahlungsverkehrZeile),
+        QK_PP_LIST(TZahlungsverkehr, ZahlungsverkehrZeilen_Sortiert, TZahlungsverkehrZeile),
+        {"Zahlungseingang_Zahlungsverkehr", RecPPType<TBaseZahlungseingang>(),
+         QK_GETOBJ(TBaseZahlungsverkehr, LZahlungseingang_Zahlungsverkehr)},
+        {"HFU_DatumZeit", GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TZahlungsverkehr, LHFU_DatumZeit),
+         [](void* i, const TPropInfo&, const TPropData& v) {
+             qk_rtti::cast<TZahlungsverkehr>(i)->SHFU_DatumZeit(TDateTime(double(v.Float)));
+         }},
     });
 })
 
 QK_DEFINE_CLASS_EX(TZahlungsverkehrZeile, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
         QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, Status),
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, Spesen_Zu_Lasten),
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, Df_Auslandsueberw),
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, Scheck_Sendung),
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, Bankgeschaeft_Kz),
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, Zahlungs_Titel),
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, AB_Kontoverbindung),
+        QK_PP_ENUM(TZahlungsverkehrZeile, ZahlungsverkehrZeile, AB_Bankkontoeingart),
         QK_PP_REF(TZahlungsverkehrZeile, Zahlungsverkehr, TZahlungsverkehr, fZahlungsverkehr_ID),
         QK_PP_REF(TZahlungsverkehrZeile, Konto, TKonto, fKonto_ID),
+        QK_PP_REF(TZahlungsverkehrZeile, Waehrung, TWaehrung, fWaehrung_ID),
+        QK_PP_REF(TZahlungsverkehrZeile, Abrechnungs_Waehrung, TWaehrung, fAbrechnungsWEH_ID),
+        QK_PP_REF(TZahlungsverkehrZeile, Adresse_Bank_Aktuell, TAdresseBank, fAdresse_Bank_ID),
+        {"ZahlungsZeileDaten", RecPPType<TBaseZahlungsZeileDaten>(), QK_GETOBJ(TBaseZahlungsverkehrZeile, LZahlungsZeileDaten)},
         QK_PP_LIST(TZahlungsverkehrZeile, ZahlungsZeileDetails, TZahlungsZeileDetail),
+        QK_PP_LIST(TZahlungsverkehrZeile, ZahlungsZeileDetails_ID, TZahlungsZeileDetail),
+        QK_PP_LIST(TZahlungsverkehrZeile, ZahlungsZeileDetails_Faellig_Am_ID, TZahlungsZeileDetail),
+        QK_PP_LIST(TZahlungsverkehrZeile, ZahlungsZeileDetails_OP_Projektnummer_Faellig_Am_ID, TZahlungsZeileDetail),
+        ZL_PP_CURR(TZahlungsverkehrZeile, SummeBetrag),
+        ZL_PP_CURR(TZahlungsverkehrZeile, SummeSkonto),
+        ZL_PP_CURR(TZahlungsverkehrZeile, SummeSonderZ),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeBetragRec", LSummeBetragRec),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeRechnungsBetragRec", LSummeRechnungsBetragRec),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeOffenBetragRec", LSummeOffenBetragRec),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeSkontoRec", LSummeSkontoRec),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeSonderZRec", LSummeSonderZRec),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeBuchBetragRec", LSummeBuchBetragRec),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeBuchSkontoRec", LSummeBuchSkontoRec),
+        QK_PP_BETRAG(TZahlungsverkehrZeile, "SummeBuchSonderZRec", LSummeBuchSonderZRec),
+        QK_PP_LIST(TZahlungsverkehrZeile, ErsteZeile, TZahlungsZeileDetail),
+        ZL_PP_INT(TZahlungsverkehrZeile, DetailZeilenCount, LDetailZeilenCount),
+        ZL_PP_CURR(TZahlungsverkehrZeile, SummeMahnbetrag),
+        ZL_PP_CURR(TZahlungsverkehrZeile, SummeMahnbetrag_Inl),
+        ZL_PP_INT(TZahlungsverkehrZeile, HoechsteMahnstufe, LHoechsteMahnstufe),
+        ZL_PP_CURR(TZahlungsverkehrZeile, Verzugszinsen),
+        ZL_PP_CURR(TZahlungsverkehrZeile, MahnSpesen),
+        ZL_PP_STR(TZahlungsverkehrZeile, KopfText),
+        ZL_PP_STR(TZahlungsverkehrZeile, FussText),
+        ZL_PP_STR(TZahlungsverkehrZeile, HTMLEMailText),
+        ZL_PP_STR(TZahlungsverkehrZeile, Bankeinzugsmitteilung_Kopftext),
+        ZL_PP_STR(TZahlungsverkehrZeile, Bankeinzugsmitteilung_Fusstext),
+        ZL_PP_STR(TZahlungsverkehrZeile, Ueberweisungsmitteilung_Kopftext),
+        ZL_PP_STR(TZahlungsverkehrZeile, Ueberweisungsmitteilung_Fusstext),
+        ZL_PP_STR(TZahlungsverkehrZeile, Spezialtext),
+        QK_PP_LIST(TZahlungsverkehrZeile, Adresse_Bank, TAdresseBank),
+        {"ZahlZeileDaten_Text", GetTypeInfoPP(tikString),
+         [](void* i, const TPropInfo&, TPropData& o) { o.Str = AnsiToStr(qk_rtti::cast<TZahlungsverkehrZeile>(i)->LZahlZeileDaten_Text()); },
+         [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<TZahlungsverkehrZeile>(i)->SZahlZeileDaten_Text(StrToAnsi(v.Str)); }},
     });
 })
 
 QK_DEFINE_CLASS_EX(TZahlungsZeileDetail, "DMandantKl", [](auto& m) {
     RecSetPseudoProps(m, {
         QK_PP_ENUM(TZahlungsZeileDetail, ZahlungsZeileDetail, Faelligkeitsart),
+        {"OP_Header", RecPPType<TOPHeader>(), QK_GETOBJ(TZahlungsZeileDetail, LOP_Header),
+         QK_SETOBJ(TZahlungsZeileDetail, TBaseOPHeader, SOP_Header)},
         QK_PP_REF(TZahlungsZeileDetail, ZahlungsverkehrZeile, TZahlungsverkehrZeile, fZahlungsZeile_ID),
+        QK_PP_REF(TZahlungsZeileDetail, OP_Bewegung, TOPBewegung, fOP_Bewegung_ID),
+        QK_PP_REF(TZahlungsZeileDetail, OP_Bewegung_Skonto, TOPBewegung, fOP_Bew_Skonto_ID),
+        QK_PP_REF(TZahlungsZeileDetail, OP_Bewegung_KursD, TOPBewegung, fOP_Bew_KursD_ID),
+        QK_PP_REF(TZahlungsZeileDetail, OP_Bewegung_SonderZ, TOPBewegung, fOP_Bew_Sonder_ID),
+        QK_PP_REF(TZahlungsZeileDetail, SonderKonto, TKonto, fSonder_Konto_ID),
+        QK_PP_REF(TZahlungsZeileDetail, GKKOrigZVZD, TZahlungsZeileDetail, fGKKOrigZVZD_ID),
+        {"GKKEdit_MBenutzer", RecPPType<TMBenutzer>(), QK_GETOBJ(TZahlungsZeileDetail, LGKKEdit_MBenutzer),
+         QK_SETOBJ(TZahlungsZeileDetail, TBaseMBenutzer, SGKKEdit_MBenutzer)},
+        QK_PP_LIST(TZahlungsZeileDetail, GKKZahlungsZeileDetails, TZahlungsZeileDetail),
+        ZL_PP_INT(TZahlungsZeileDetail, Multiplikator, Multiplikator),
+        ZL_PP_CURR(TZahlungsZeileDetail, Mahnbetrag_Inl),
+        ZL_PP_CURR(TZahlungsZeileDetail, SummeRaten),
+        {"ImportBetrag", GetTypeInfoPP(tikCurrency), QK_GETCURR(TZahlungsZeileDetail, LImportBetrag),
+         QK_SETCURR(TZahlungsZeileDetail, SImportBetrag)},
+        {"ImportSkonto", GetTypeInfoPP(tikCurrency), QK_GETCURR(TZahlungsZeileDetail, LImportSkonto),
+         QK_SETCURR(TZahlungsZeileDetail, SImportSkonto)},
+        {"GKKZahlungMoeglich", GetTypeInfoPP(tikBoolean), QK_GETORD(TZahlungsZeileDetail, GKKZahlungMoeglich)},
+        {"GKKEdit_DatumUndZeit", GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TZahlungsZeileDetail, LGKKEdit_DatumUndZeit),
+         [](void* i, const TPropInfo&, const TPropData& v) {
+             qk_rtti::cast<TZahlungsZeileDetail>(i)->SGKKEdit_DatumUndZeit(TDateTime(double(v.Float)));
+         }},
     });
 })
+
+#undef ZL_PP_CURR
+#undef ZL_PP_STR
+#undef ZL_PP_INT

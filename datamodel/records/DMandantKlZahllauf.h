@@ -18,27 +18,18 @@
 class TAdresseBank;
 class TbetragRec;
 class TDDEnum;
+class THausbank;
 class TKonto;
+class TMBenutzer;
+class TOPBewegung;
+class TOPHeader;
+class TWaehrung;
 class TZahlungsverkehrZeile;
 class TZahlungsZeileDetail;
 
 // Status changes of runs and lines (level 5) go to the message broadcaster the main program
 // installs here; without one they are sent to nobody.
 extern std::function<void(int32_t level, const QString& text)> ZahllaufLogMeldung;
-
-// The paid-state upkeep of an open item after its movements changed: true when the item
-// changed (the caller then stores it). Installed by the open-item record class; without it the
-// items keep their state until the maintenance run rebuilds it.
-extern std::function<bool(TBaseOPHeader& op)> ZahllaufOPUpdateBezahlt;
-
-// The id of an open item's origin movement (0 for none), as the open-item class computes it.
-// Without it every item counts as one without origin.
-extern std::function<int32_t(TBaseOPHeader& op)> ZahllaufOPEntstehung;
-
-// The origin sum of an open item, or its open sum when the origin sum is all zero, as the
-// open-item class computes them; the dunning amount of an item in a foreign currency is
-// converted at its ratio. Without it such amounts cannot be converted (raises).
-extern std::function<std::unique_ptr<TbetragRec>(TBaseOPHeader& op)> ZahllaufOPEntstehungOderOffen;
 
 class TZahlungsverkehr : public TBaseZahlungsverkehr {
     QK_OBJECT(TZahlungsverkehr, TBaseZahlungsverkehr, TRecordClassInfo)
@@ -53,8 +44,13 @@ public:
     TDateTime LHFU_DatumZeit() const;
     void SHFU_DatumZeit(TDateTime value);
 
-    // The lines of the run in line-id order; none without lines.
+    // The lines of the run in line-id order; none without lines. The ordered variants walk the
+    // run's lines over the line keys Konto, EB_IDX and Sortiert.
     TZahlungsverkehrZeile* LZahlungsverkehrZeilen();
+    TZahlungsverkehrZeile* LZahlungsverkehrZeilen_Konto();
+    TZahlungsverkehrZeile* LZahlungsverkehrZeilen_EB_IDX();
+    TZahlungsverkehrZeile* LZahlungsverkehrZeilen_Sortiert();
+    THausbank* LHausbank();
     TDDEnum* LStatus();
     TDDEnum* LZahlungsverkehrModus();
     TDDEnum* LZV_Zahlart();
@@ -101,7 +97,20 @@ public:
 
     // Sums over the details, each amount with the detail's sign; the "Buch" sums hold what is
     // still to be booked. Computed on first use, valid until the next read or write.
-    void CacheZeilenSummen();
+    // ohneRechnungUndOffen skips the invoice and open sums of the items (the run's own sums
+    // need neither); asking for them later computes them.
+    void CacheZeilenSummen(bool ohneRechnungUndOffen = false);
+    void FreeCache();
+    void CreateCache() { CacheZeilenSummen(false); }
+    // The invoice and open sums of the items paid, with the detail's sign.
+    TbetragRec* LSummeRechnungsBetragRec();
+    TbetragRec* LSummeOffenBetragRec();
+    // The primary parts of the payment, discount and special-payment sums.
+    Currency LSummeBetrag();
+    Currency LSummeSkonto();
+    Currency LSummeSonderZ();
+    // A copy of the first detail; none without details.
+    TZahlungsZeileDetail* LErsteZeile();
     TbetragRec* LSummeBetragRec();
     TbetragRec* LSummeSkontoRec();
     TbetragRec* LSummeSonderZRec();
@@ -146,8 +155,15 @@ public:
 
     TZahlungsverkehr* LZahlungsverkehr();
     TKonto* LKonto();
-    // The details in id order; none without details.
+    TWaehrung* LWaehrung();
+    TWaehrung* LAbrechnungs_Waehrung();
+    TAdresseBank* LAdresse_Bank_Aktuell();
+    // The details in id order; none without details. The ordered variants walk them by due
+    // date, and by project number and due date.
     TZahlungsZeileDetail* LZahlungsZeileDetails();
+    TZahlungsZeileDetail* LZahlungsZeileDetails_ID();
+    TZahlungsZeileDetail* LZahlungsZeileDetails_Faellig_Am_ID();
+    TZahlungsZeileDetail* LZahlungsZeileDetails_OP_Projektnummer_Faellig_Am_ID();
     TDDEnum* LStatus();
     void SKonto(TBaseKonto* value) { fKonto_ID = value ? value->fID : 0; }
     void SZahlungsverkehr(TBaseZahlungsverkehr* value) { fZahlungsverkehr_ID = value ? value->fID : 0; }
@@ -192,6 +208,12 @@ public:
     // The dunning amount in home currency: itself for an item in home currency, else at the
     // ratio of the item's origin (or open) sum, rounded to cents.
     Currency LMahnbetrag_Inl();
+    // The instalments of the item open at the run date (tolerance days of the partner's dunning
+    // kind), in the item's currency; none without item or instalment plan. Computed once per
+    // state, owned by the detail.
+    TbetragRec* CalcRateSummeAm();
+    // Its primary part; 0 without instalments.
+    Currency LSummeRaten();
     // Payment and then discount proposal to inactive (stopping at the first missing or inactive
     // one); the item's paid state follows. Own transaction.
     void SetZVVorschlaegeInaktiv();
@@ -216,9 +238,22 @@ public:
     void SGKKEdit_MBenutzer(TBaseMBenutzer* value) { fGKKEdit_MBenutzer_ID = value ? value->fSBenutzer_ID : 0; }
     TZahlungsverkehrZeile* LZahlungsverkehrZeile();
     TDDEnum* LFaelligkeitsart();
+    TOPHeader* LOP_Header();
+    TOPBewegung* LOP_Bewegung();
+    TOPBewegung* LOP_Bewegung_Skonto();
+    TOPBewegung* LOP_Bewegung_KursD();
+    TOPBewegung* LOP_Bewegung_SonderZ();
+    TKonto* LSonderKonto();
+    TZahlungsZeileDetail* LGKKOrigZVZD();
+    // The details split from this one.
+    TZahlungsZeileDetail* LGKKZahlungsZeileDetails();
+    TMBenutzer* LGKKEdit_MBenutzer();
 
     void AfterRemove(int16_t status) override;
+    void BeforeStateChange() override;
 
 private:
     Currency FImportBetrag;
+    std::unique_ptr<TbetragRec> fRateSummeAm;
+    bool fRateSummeAmBerechnet = false;
 };

@@ -1,4 +1,6 @@
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -2138,6 +2140,11 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
     Q_UNUSED(neuerHeader);
     auto& hooks = BuchenDDialoge();
     try {
+        // A payment on a personal account is distributed over its open items at once.
+        const bool ausgleich = (fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked();
+        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich)
+            || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich)))
+            throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         // Each general-ledger side with cost accounting against the other side.
@@ -2264,6 +2271,17 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
 
 void BuchenDInstallieren()
 {
+    // The open-item editor clears an item only while the dialog can book.
+    OPEditorBuchenErlaubt = [](QString& msg) {
+        bool ok = false, schliessen = false;
+        TfmBuchenD::DarfIchBuchen(false, msg, ok, schliessen);
+        TfmBuchenD* d = TfmBuchenD::Instanz();
+        if (ok && d && d->SplitEroeffnet()) {
+            msg = QStringLiteral("Buchung in Buchungserfassung muss zuerst abgeschlossen werden!");
+            ok = false;
+        }
+        return ok;
+    };
     FMainFibuModulBefehle().insert(QStringLiteral("miBuchungserfassung"), [](TfmMainFibu* main) {
         if (TfmBuchenD::CheckDarfBuchen())
             TfmBuchenD::Oeffnen(main);

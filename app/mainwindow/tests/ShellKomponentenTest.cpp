@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/FMainSharedDatenbanken.h"
@@ -35,6 +36,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -275,6 +281,11 @@ TEST_F(ShellKomponenten, FavouritesMenuShowsTheHintOfTheHighlightedEntryOnly)
         EXPECT_TRUE(tree->FavoritUmschalten(a->objectName(), faMenu, false, 0));
     QMenu* fav = main->FavoritenMenue();
     ASSERT_NE(fav, nullptr);
+    // The menu entry stands only for a user who asked for it in his display settings.
+    EXPECT_FALSE(fav->menuAction()->isVisible());
+    FibuInfo->SBenutzer()->fFavoritenlisteEinbl = true;
+    main->RefreshPanels();
+    ASSERT_TRUE(fav->menuAction()->isVisible());
     ASSERT_EQ(fav->actions().size(), 2) << "the favourites menu holds the favourites";
     QAction* mitHinweis = fav->actions().at(0);
     QAction* ohneHinweis = fav->actions().at(1);
@@ -386,6 +397,91 @@ TEST_F(ShellKomponenten, DisplaySettingsOfTheUserColourTheClientAreaAndTheBarsAt
     EXPECT_NE(mitWahl, ohneWahl);
     EXPECT_FALSE(main->mmMain->isVisible()) << "the user hides the main menu";
     EXPECT_FALSE(main->atbFavoriten->isVisible()) << "and the favourites bar";
+}
+
+TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColoursAtOnce)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    activate(main);
+    // A right click on the empty client area offers the display settings.
+    QTest::mouseClick(main->MdiArea->viewport(), Qt::RightButton, {}, QPoint(60, 60));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->pmAnzeige->isVisible(); }, 2000));
+    EXPECT_EQ(main->pmAnzeige->actions().value(0), main->miAnzeigeAnpassen);
+    EXPECT_EQ(main->miAnzeigeAnpassen->text(), QStringLiteral("Anzeige anpassen..."));
+    main->pmAnzeige->hide();
+    const QColor vorher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2)); };
+
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBenutzerAnzeigeD*>(f);
+        activate(d);
+        EXPECT_EQ(d->lbSkalierung->text(), QStringLiteral("100 %"));
+        EXPECT_FALSE(d->tbSkalierung->isEnabled()) << "the scale is only shown";
+        EXPECT_TRUE(d->lbMuster[1]->isEnabled());
+        EXPECT_FALSE(d->lbMuster[0]->isEnabled());
+        EXPECT_EQ(d->cbBildDarstellungsArt->count(), 3) << "the enumeration's texts";
+        // A picture that is not there is refused on its field.
+        click(d->cbHintergrundBild);
+        d->edHintergrundBildPfad->setFocus();
+        type(QStringLiteral("Bilder/fehlt.png"));
+        ui.services.ExpectMessage(QStringLiteral("Hintergrundbild existiert nicht!"), mrOk);
+        key(Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the window stays open";
+        EXPECT_EQ(QApplication::focusWidget(), d->edHintergrundBildPfad);
+        d->edHintergrundBildPfad->clear();
+        click(d->cbHintergrundBild);
+        // A colour chosen for the background switches it on.
+        d->FarbeWaehlen = [](QColor& c) {
+            c = QColor(0x99, 0x66, 0x33);
+            return true;
+        };
+        click(d->btHintergrundFarbe);
+        EXPECT_TRUE(d->cbHintergrundFarbe->isChecked());
+        click(d->cbHauptmenueAusbl);
+        // Hiding the favourites bar shows its entry in the menu instead, and fixes that choice.
+        click(d->cbFavoritenleisteAusbl);
+        EXPECT_TRUE(d->cbFavoritenlisteEinbl->isChecked());
+        EXPECT_FALSE(d->cbFavoritenlisteEinbl->isEnabled());
+        d->nbOk->setFocus();
+        key(Qt::Key_F12);
+    });
+    main->miAnzeigeAnpassen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(main->mmMain->isVisible()) << "the main menu goes at once";
+    EXPECT_FALSE(main->atbFavoriten->isVisible());
+    EXPECT_TRUE(main->FavoritenMenue()->menuAction()->isVisible());
+    const QColor nachher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    EXPECT_EQ(nachher, QColor(0x99, 0x66, 0x33));
+    EXPECT_NE(nachher, vorher);
+    // Both records hold what the window showed.
+    TSBenutzer s;
+    s.SetKeyID(FibuInfo->SBenutzer()->fID);
+    s.GetPB()->Get(5);
+    EXPECT_TRUE(s.fHauptmenueAusbl);
+    EXPECT_TRUE(s.fFavoritenleisteAusbl);
+    EXPECT_TRUE(s.fFavoritenlisteEinbl);
+    EXPECT_FALSE(s.fMenuebaumAusbl);
+    TMBenutzer m;
+    m.SetKeySBenutzerID(s.fID);
+    m.GetPB()->Get(5);
+    EXPECT_TRUE(m.fHintergrundFarbeAktv);
+    EXPECT_EQ(int32_t(m.fHintergrundFarbe), 0x00336699);
+    EXPECT_FALSE(m.fHintergrundBildAktiv);
+
+    // Cancelled, the window changes nothing.
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBenutzerAnzeigeD*>(f);
+        activate(d);
+        EXPECT_TRUE(d->cbHauptmenueAusbl->isChecked());
+        click(d->cbHauptmenueAusbl);
+        key(Qt::Key_Escape);
+    });
+    main->miAnzeigeAnpassen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(main->mmMain->isVisible());
+    s.GetPB()->Get(5);
+    EXPECT_TRUE(s.fHauptmenueAusbl);
 }
 
 TEST_F(ShellKomponenten, OpenTransactionKeepsTheComputerAwakeUntilItEndsOrIsAborted)

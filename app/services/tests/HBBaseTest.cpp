@@ -5,6 +5,7 @@
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QColor>
@@ -66,6 +67,12 @@ TEST(HBBaseBroadcast, TheDataModelsWarningsArriveAsLogMessages)
     EXPECT_EQ(warnungen.Texte(), (QStringList {"Aktueller Saldo unterschreitet minimalen Saldo!", "Beleg unvollständig"}));
     KontoSaldoMeldung = nullptr;
     JournalLogMeldung = nullptr;
+
+    // Status changes of payment runs are level-5 log messages.
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 5);
+    ZahllaufLogMeldung(5, QStringLiteral("Mahnung: 'Lauf' wurde auf \"Gebucht\" gesetzt."));
+    EXPECT_EQ(protokoll.Texte(), (QStringList {"Mahnung: 'Lauf' wurde auf \"Gebucht\" gesetzt."}));
+    ZahllaufLogMeldung = nullptr;
 }
 
 TEST(HBBasePicture, PicturesAreRecognisedByTheirContent)

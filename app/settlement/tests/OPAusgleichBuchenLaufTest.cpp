@@ -10,35 +10,11 @@
 #include "base/records/SSMkAccNotify.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <stdexcept>
 
-namespace {
-
-// Fails the n-th write (insert, update or removal) of the record layer.
-class OPLaufSchreibFehler : public IDBChangeNotification {
-public:
-    explicit OPLaufSchreibFehler(int n) : fehlerBei(n) { }
-    void Notification(TDBChangeOp op, TRecord*) override
-    {
-        if (op != coBeforeInsert && op != coBeforeUpdate && op != coBeforeRemove)
-            return;
-        if (++schreibvorgaenge == fehlerBei)
-            throw std::runtime_error("injected write failure");
-    }
-    void BeginTransaction() override { }
-    void EndTransaction() override { }
-    void PrepareEndTransaction() override { }
-    void AfterEndTransaction() override { }
-    void AbortTransaction() override { }
-    void PrepareAbortTransaction() override { }
-
-    int fehlerBei;
-    int schreibvorgaenge = 0;
-};
-
-} // namespace
 
 class OPAusgleichLaufFix : public OPAusgleichFixture {
 protected:
@@ -147,13 +123,13 @@ protected:
     {
         if (schreibFehler)
             GetDBChangeMgr()->RemoveInterface(schreibFehler);
-        schreibFehler = std::make_shared<OPLaufSchreibFehler>(n);
+        schreibFehler = std::make_shared<OPSchreibFehler>(n);
         GetDBChangeMgr()->AddInterface(schreibFehler, false, THooks::phNormal);
     }
 
     TScriptedUiServices ui;
     TUiServices* vorherUi = nullptr;
-    std::shared_ptr<OPLaufSchreibFehler> schreibFehler;
+    std::shared_ptr<OPSchreibFehler> schreibFehler;
 };
 
 TEST_F(OPAusgleichLaufFix, OnePaymentSettlesTheSelectedInvoicesInFullOrInPart)
@@ -305,27 +281,42 @@ TEST_F(OPAusgleichLaufFix, AFailureAtAnyWriteLeavesNothingPostedAndNoEntryMarked
     }
 }
 
-TEST_F(OPAusgleichLaufFix, ARunThatNeedsARebookingIsRefusedBeforeAnyWrite)
+TEST_F(OPAusgleichLaufFix, AnIncomeExpenseClientRebooksOverThePersonalAccount)
 {
-    std::unique_ptr<TKontoBewegung> r1;
+    std::unique_ptr<TKontoBewegung> zahlung, r1;
+    const int32_t haupt = laufHauptZahlung("Z9", "120", zahlung);
     const int32_t id = offenerOP(r1);
-    // An income/expense client always rebooks over the personal account.
-    const int32_t haupt = op(kundeKto, "Z9", datum(2024, 3, 5), [](TOPHeader& o) { o.SArt_Nr(opZahlung); });
-    bew(haupt, Bew(C("-120"), bvZahlung, opBildung, zsGebucht, "Z9", datum(2024, 3, 5)));
-    auto opz = hauptAusgleich(haupt);
-    TOPBerechnungItem* e = laufEintrag(*opz, id);
-    ASSERT_NE(e, nullptr);
-    auto z = betrag("120");
-    e->SZahlbetrag(&z);
-    e->SInZahlungsvorschlag(true);
+    auto opz = laufHauptMitRechnung(haupt, id, "120");
     EXPECT_FALSE(opz->MitUmbuchung());
     ASSERT_NE(firmenStamm, nullptr);
     firmenStamm->fEinAus_Modus = true;
     EXPECT_TRUE(opz->MitUmbuchung());
-    EXPECT_THROW(opz->ErstelleBuchungen(false, false), Exception);
+    opz->ErstelleBuchungen(false, false);
     firmenStamm->fEinAus_Modus = false;
-    EXPECT_TRUE(laufZahlungen(id).empty());
-    EXPECT_TRUE(laufZahlungen(haupt).empty());
+
+    EXPECT_TRUE(laufBezahlt(id));
+    EXPECT_TRUE(laufBezahlt(haupt));
+    EXPECT_EQ(opz->LHauptOPItem()->LOPHeader()->fID, haupt);
+    // One line on the customer in debit and credit; each item names one of its sides.
+    const auto zr = laufZahlungen(id);
+    const auto zh = laufZahlungen(haupt);
+    ASSERT_EQ(zr.size(), 1u);
+    ASSERT_EQ(zh.size(), 1u);
+    EXPECT_EQ(zr[0].betrag, C("-120"));
+    EXPECT_EQ(zh[0].betrag, C("120"));
+    TKontoBewegung kr, kh;
+    ASSERT_TRUE(OPLiesID(kr, zr[0].kontoBew));
+    ASSERT_TRUE(OPLiesID(kh, zh[0].kontoBew));
+    EXPECT_EQ(kr.fJouZeile_ID, kh.fJouZeile_ID);
+    EXPECT_EQ(int32_t(kr.fKonto_ID), kundeKto);
+    EXPECT_EQ(int32_t(kh.fKonto_ID), kundeKto);
+    EXPECT_FALSE(kr.fSollbuchung);
+    EXPECT_TRUE(kh.fSollbuchung);
+    TJournalHeader kopf;
+    ASSERT_TRUE(OPLiesID(kopf, kr.fJouHead_ID));
+    EXPECT_EQ(kopf.LQuelle(), QStringLiteral("OP-Zus. UMB"));
+    EXPECT_EQ(laufZeilenMitText(kopf.fID, QStringLiteral("autom. Buchung für OP-Ausgleich")), 1);
+    EXPECT_FALSE(TransactionActive());
 }
 
 TEST_F(OPAusgleichLaufFix, TheMainVoucherTakesTheLatestReturnPeriodOfItsTaxOfficeForEveryRole)
@@ -361,10 +352,10 @@ TEST_F(OPAusgleichLaufFix, TheMainVoucherTakesTheLatestReturnPeriodOfItsTaxOffic
     EXPECT_TRUE(hauptJH->LUVABereitsAusgewaehlt());
 }
 
-TEST_F(OPAusgleichLaufFix, FromTwentyItemsBesideTheMainOneTheRunRebooks)
+TEST_F(OPAusgleichLaufFix, FromTwentyItemsBesideTheMainOneTheRunRebooksAndSaysSo)
 {
-    const int32_t haupt = op(kundeKto, "Z1", datum(2024, 3, 5), [](TOPHeader& o) { o.SArt_Nr(opZahlung); });
-    bew(haupt, Bew(C("-300"), bvZahlung, opBildung, zsGebucht, "Z1", datum(2024, 3, 5)));
+    std::unique_ptr<TKontoBewegung> zahlung;
+    const int32_t haupt = laufHauptZahlung("Z1", "300", zahlung);
     std::vector<int32_t> posten;
     for (int i = 0; i < 20; ++i) {
         const QByteArray nr = "R" + QByteArray::number(500 + i);
@@ -381,9 +372,25 @@ TEST_F(OPAusgleichLaufFix, FromTwentyItemsBesideTheMainOneTheRunRebooks)
         // The main item counts among the selected ones but not towards the limit.
         EXPECT_EQ(opz->MitUmbuchung(), i + 1 >= 20) << i;
     }
-    EXPECT_THROW(opz->ErstelleBuchungen(false, false), Exception);
-    for (int32_t id : posten)
-        EXPECT_TRUE(laufZahlungen(id).empty());
+    QStringList gezeigt;
+    auto vorher = SetQuestionDialogHook([&](TQuestionDialogRequest& r) {
+        gezeigt << r.Text;
+        r.ModalResult = mrOk;
+    });
+    opz->ErstelleBuchungen(false, false);
+    SetQuestionDialogHook(std::move(vorher));
+
+    ASSERT_EQ(gezeigt.size(), 1);
+    EXPECT_TRUE(gezeigt[0].startsWith(QStringLiteral("Zur Durchführung eines nachträglichen OP-Ausgleichs mit mehr als 20 OP's")));
+    for (int32_t id : posten) {
+        EXPECT_TRUE(laufBezahlt(id)) << id;
+        ASSERT_EQ(laufZahlungen(id).size(), 1u);
+    }
+    // The main item is paid by the rebooking's other side: 20 x 10 less its 300 leaves 100 open.
+    const auto zh = laufZahlungen(haupt);
+    ASSERT_EQ(zh.size(), 1u);
+    EXPECT_EQ(zh[0].betrag, C("200"));
+    EXPECT_FALSE(laufBezahlt(haupt));
 }
 
 TEST_F(OPAusgleichLaufFix, ANewItemForTheRestIsStoredWithItsPaymentAndAgainAfterAFailure)

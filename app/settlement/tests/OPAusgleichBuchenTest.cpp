@@ -152,18 +152,45 @@ TEST_F(OPAusgleichBuchenFix, AFailedOrRefusedStepLeavesNoMovementAndTheItemOpen)
     EXPECT_EQ(opBuchenBewegungen(id).size(), 1u);
     EXPECT_FALSE(opBuchenBezahlt(id));
 
-    // Steps whose postings do not exist yet are refused before anything is written.
-    auto kd = betrag("2");
-    EXPECT_THROW(gebucht([&] {
-        item.opsErstellen(oph, zahlung.get(), nullptr, &z, nullptr, &kd, nullptr, true, nullptr, ergebnis);
-    }),
-        Exception);
-    EXPECT_EQ(ergebnis, nullptr);
-    TOPBewegung alt;
-    EXPECT_THROW(gebucht([&] {
-        item.opsErstellen(oph, zahlung.get(), nullptr, &z, nullptr, nullptr, nullptr, true, &alt, ergebnis);
-    }),
-        Exception);
-    EXPECT_EQ(opBuchenBewegungen(id).size(), 1u);
-    EXPECT_FALSE(opBuchenBezahlt(id));
+}
+
+TEST_F(OPAusgleichBuchenFix, AnExchangeDifferenceAndAReusedProposalMovementCompleteTheStep)
+{
+    euroDivKontoSetzen();
+    std::unique_ptr<TKontoBewegung> rechnung;
+    const int32_t id = offenerOP(rechnung);
+    auto zahlung = buchen(bank, kundeKto, "120", zahlungArt, "Z1", datum(2024, 4, 2));
+    TOPHeader oph;
+    ASSERT_TRUE(lies(oph, id));
+    TOPBerechnungItem item;
+    auto z = betrag("118");
+    // The settlement's difference: payment less the open amount.
+    auto kd = betrag("-2");
+    std::unique_ptr<TOPBewegung> ergebnis;
+    gebucht([&] { item.opsErstellen(oph, zahlung.get(), nullptr, &z, nullptr, &kd, nullptr, true, nullptr, ergebnis); });
+    ASSERT_NE(ergebnis, nullptr);
+    const auto bew = opBuchenBewegungen(id);
+    EXPECT_EQ(opBuchenArt(bew, bvZahlung).betrag, C("-118"));
+    // The difference closes the item: invoice 120, payment -118, difference -2.
+    EXPECT_EQ(opBuchenArt(bew, bvKursdifferenz).betrag, C("-2"));
+    EXPECT_TRUE(opBuchenBezahlt(id));
+
+    // A proposal movement (a payment run's) becomes the posted payment: no second one is written.
+    std::unique_ptr<TKontoBewegung> r2;
+    const int32_t id2 = offenerOP(r2);
+    auto zahlung2 = buchen(bank, kundeKto, "120", zahlungArt, "Z2", datum(2024, 4, 3));
+    TOPBewegung vorschlag;
+    bewFuellen(vorschlag, id2, Bew(C("-50"), bvZahlung, opAusgleich, zsVorschlag, "V1", datum(2024, 4, 1)));
+    gebucht([&] { vorschlag.GetPB()->Insert(); });
+    TOPHeader oph2;
+    ASSERT_TRUE(lies(oph2, id2));
+    auto voll = betrag("120");
+    gebucht([&] { item.opsErstellen(oph2, zahlung2.get(), nullptr, &voll, nullptr, nullptr, nullptr, true, &vorschlag, ergebnis); });
+    ASSERT_NE(ergebnis, nullptr);
+    EXPECT_EQ(int32_t(ergebnis->fID), int32_t(vorschlag.fID));
+    const auto bew2 = opBuchenBewegungen(id2);
+    EXPECT_EQ(bew2.size(), 2u);
+    EXPECT_EQ(opBuchenArt(bew2, bvZahlung).betrag, C("-120"));
+    EXPECT_EQ(opBuchenArt(bew2, bvZahlung).kontoBew, int32_t(zahlung2->fID));
+    EXPECT_TRUE(opBuchenBezahlt(id2));
 }

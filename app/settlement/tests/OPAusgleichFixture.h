@@ -6,6 +6,30 @@
 
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
+#include "base/records/SSMkAccNotify.h"
+
+#include <stdexcept>
+
+// Fails the n-th write (insert, update or removal) of the record layer; -1 only counts them.
+class OPSchreibFehler : public IDBChangeNotification {
+public:
+    explicit OPSchreibFehler(int n) : fehlerBei(n) { }
+    void Notification(TDBChangeOp op, TRecord*) override
+    {
+        if ((op == coBeforeInsert || op == coBeforeUpdate || op == coBeforeRemove) && ++schreibvorgaenge == fehlerBei)
+            throw std::runtime_error("injected write failure");
+    }
+    void BeginTransaction() override { }
+    void EndTransaction() override { }
+    void PrepareEndTransaction() override { }
+    void AfterEndTransaction() override { }
+    void AbortTransaction() override { }
+    void PrepareAbortTransaction() override { }
+
+    int fehlerBei;
+    int schreibvorgaenge = 0;
+};
+
 class OPAusgleichFixture : public OPUtilsFixture {
 protected:
     void SetUp() override

@@ -229,19 +229,21 @@ TEST_F(MahnInfoFix, AutomaticAllocationTakesTheLettersItemsOrFallsBackToTheSearc
     EXPECT_EQ(markiert(*ohne), (QStringList {QStringLiteral("A3"), QStringLiteral("A4")}));
     EXPECT_TRUE(ohne->LAutoOPBerechnet());
 
-    // With its fee the letter would need an item of its own: the search runs instead and finds
-    // no combination of 140.00.
+    // With its fee the letter's items are taken with a new item for the fee, balanced against
+    // the area's overpayment account (the area has no dunning-charge account).
     auto mit = rechne("140");
     ASSERT_EQ(mit->LMahnInfo()->LBestInfo()->LBestBez(), mibsMitSpesen);
-    EXPECT_EQ(markiert(*mit), QStringList());
-    EXPECT_FALSE(mit->LAutoOPBerechnet());
+    EXPECT_EQ(markiert(*mit), (QStringList {QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("_M")}));
+    EXPECT_TRUE(mit->LAutoOPBerechnet());
+    TOPBerechnungItem* gebuehr = mit->LOPItem(mit->OPCount() - 1);
+    EXPECT_TRUE(gebuehr->LNeuerOP());
+    EXPECT_EQ(pri(gebuehr->LSummeOffen()), C("40"));
+    EXPECT_EQ(pri(gebuehr->LZahlbetrag()), C("40"));
+    EXPECT_EQ(gebuehr->LNeuerOPAusgleichText(), QStringLiteral("Mahnspesen"));
+    EXPECT_TRUE(gebuehr->LOPHeader()->fIstSachkontoAusgl);
 
-    // Taking that match over by hand is refused before any mark changes.
-    ohne->LOPItem(0)->SFuerAutoAusgleich(true);
+    // Taking the match without fee over by hand marks the letter's items alone.
     TMahnInfoItm* brief = mit->LMahnInfo()->LBestInfo();
-    EXPECT_THROW(ohne->AusMahnungUebernehmen(brief, mibsMitSpesen), Exception);
-    EXPECT_TRUE(ohne->LOPItem(0)->LFuerAutoAusgleich());
-    EXPECT_TRUE(ohne->LAutoOPBerechnet());
     ohne->AusMahnungUebernehmen(brief, mibsOhneSpesen);
     EXPECT_EQ(markiert(*ohne), (QStringList {QStringLiteral("A3"), QStringLiteral("A4")}));
 }

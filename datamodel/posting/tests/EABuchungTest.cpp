@@ -60,9 +60,10 @@ protected:
         int32_t konto;
         const char* netto;
         int32_t kst = 0;
+        const char* satz = "0";
     };
 
-    // A saved invoice of 2024 on the customer (or the vendor) with one line per entry, rate 0.
+    // A saved invoice of 2024 on the customer (or the vendor) with one line per entry.
     void beleg(TEAOPHeaderEx& doc, const std::vector<Zeile>& zeilen, int32_t personenKonto = 0,
         TKontoart art = kaKundenkonto)
     {
@@ -80,7 +81,7 @@ protected:
             b.GetRec().fKostenstelle_ID = z.kst;
             b.GetRec().fPreisPro = Currency(1);
             b.GetRec().SBelegdatum(datum(2024, 3, 5));
-            b.SetMwstProzent(Currency(0));
+            b.SetMwstProzent(ebC(z.satz));
             b.SetNetto_Einzelpreis(ebC(z.netto));
         }
         gebucht([&] { doc.Save(); });
@@ -188,6 +189,41 @@ TEST_F(EABuchung, GroupsSidesOpenItemAndCostBookings)
         EXPECT_EQ(Currency(opb[0]->fBetrag), ebC("120.00"));
         EXPECT_FALSE(doc.GetChangeStateSimple()) << "the posting's own links count as saved";
     }
+}
+
+// 3 x 10.01 at 20 % (line VAT 2.00 each, 6.01 on the total) and 2 x 3.33 at 10 % (0.33 each,
+// 0.67 on the total): each rate's pennies reach the journal, the open item takes the gross.
+TEST_F(EABuchung, SeveralRatesPostTheirRoundedVatInOneVoucher)
+{
+    TEAOPHeaderEx doc;
+    beleg(doc, { { erloes, "10.01", 0, "20" }, { erloes, "3.33", 0, "10" }, { erloes, "10.01", 0, "20" },
+                   { erloes, "3.33", 0, "10" }, { erloes, "10.01", 0, "20" } });
+    // As the invoice form does after every change of amounts.
+    doc.UpdateMwstRundungsdiff();
+    gebucht([&] { doc.Save(); });
+    Currency mwst;
+    for (TEAOPBewegungEx* z : doc.GetEAOPBewegungen())
+        mwst += z->GetMwst_Buchungsbetrag();
+    EXPECT_EQ(mwst, ebC("6.68")) << "the line VATs add up to the VAT on each rate's total";
+
+    buchen(doc);
+    const int32_t jh = doc.GetRec().fJouHead_ID;
+    ASSERT_NE(jh, 0);
+    const auto pers = bewegungenVon(jh, kundeKto);
+    ASSERT_EQ(pers.size(), 1u);
+    EXPECT_EQ(Currency(pers[0]->fNetto_KB) + Currency(pers[0]->fMwst_KB), ebC("43.37"));
+    std::map<Currency, Currency> mwstJeSatz;
+    for (const auto& b : bewegungenVon(jh, erloes)) {
+        EXPECT_FALSE(b->fSollbuchung);
+        mwstJeSatz[Currency(b->fMwst_Prozent)] += Currency(b->fMwst_KB);
+    }
+    EXPECT_EQ(mwstJeSatz, (std::map<Currency, Currency> { { ebC("10"), ebC("0.67") }, { ebC("20"), ebC("6.01") } }));
+    EXPECT_EQ(koreBuchungen.size(), 2u) << "one G/L movement and cost booking per rate";
+    const auto ops = opsVon(kundeKto);
+    ASSERT_EQ(ops.size(), 1u);
+    const auto opb = ebAlle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops[0]->fID; });
+    ASSERT_EQ(opb.size(), 1u);
+    EXPECT_EQ(Currency(opb[0]->fBetrag), ebC("43.37"));
 }
 
 TEST_F(EABuchung, VendorInvoiceDebitsTheExpenseAndCreditsTheVendor)

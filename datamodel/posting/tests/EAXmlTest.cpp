@@ -159,6 +159,7 @@ TEST_F(EAXml, MalformedFilesAreRefusedAndWriteNothing)
         { "bad amount", ersetze("<Rabatt>2.5</Rabatt>", "<Rabatt>2,5,0</Rabatt>"), "<Rabatt>" },
         { "bad number", ersetze("<NettoTage>30</NettoTage>", "<NettoTage>dreißig</NettoTage>"), "<NettoTage>" },
         { "external DTD", QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"http://example.invalid/x.dtd\"><OPHeader>&fremd;</OPHeader>"), "Dokumenttyp" },
+        { "undeclared entity", QStringLiteral("<OPHeader><Nummer>&fremd;</Nummer></OPHeader>"), "fehlerhaft" },
         { "entity expansion",
           QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE OPHeader [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
                          "<OPHeader><Nummer>&b;</Nummer></OPHeader>"),

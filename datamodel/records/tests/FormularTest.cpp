@@ -216,6 +216,66 @@ TEST_F(FormularTest, PrinterAssignmentTexts)
     EXPECT_EQ(eine.IdText(), QStringLiteral("Druckerzuordnung für ? ") + f->IdText());
 }
 
+// The report package's printer information, as a workstation with one printer "Laser" that has
+// an upper (1) and a lower (2) tray.
+class LaserTrays : public IPrinterTrays {
+public:
+    QString GetBinName(const QString& printer, int binNo) override
+    {
+        if (printer != QStringLiteral("Laser"))
+            return QString();
+        return binNo == 1 ? QStringLiteral("Oberer Schacht") : binNo == 2 ? QStringLiteral("Unterer Schacht") : QString();
+    }
+    int GetBinNo(const QString& printer, const QString& binName) override
+    {
+        for (int n : {1, 2})
+            if (!binName.isEmpty() && GetBinName(printer, n) == binName)
+                return n;
+        return -1;
+    }
+};
+
+TEST_F(FormularTest, TheEffectivePrinterIsTheFormsAssignmentDeterminedOncePerRead)
+{
+    LaserTrays trays;
+    DFibuKl::SetPrinterTrays(&trays);
+    auto f = formular(fhSpezifisch, 0, 1);
+    auto zuordnung = qktest::MandantTestDb::Insert<TDruckerzuordnung>([&](TDruckerzuordnung& z) {
+        z.fFormular_ID = f->fID;
+        z.fBenutzer_ID = 0;
+        z.SFormulardrucker(QStringLiteral("Laser"));
+        z.fSchacht_Erste_Seite = 2;
+        z.fSchacht_Folgeseite = 1;
+    });
+    TFormular gelesen;
+    gelesen.SetKeyID(f->fID);
+    gelesen.GetPB()->Curr();
+    EXPECT_EQ(gelesen.Druckerherkunft(), TDruckerherkunft::dhFormular);
+    EXPECT_EQ(gelesen.Druckerherkunft_Bez(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhFormular)]);
+    EXPECT_EQ(gelesen.Formulardrucker(), QStringLiteral("Laser"));
+    EXPECT_EQ(gelesen.LSchacht(1), 2);
+    EXPECT_EQ(gelesen.LSchacht(2), 1);
+    EXPECT_EQ(gelesen.LSchachtBez(1), QStringLiteral("Unterer Schacht"));
+    EXPECT_EQ(gelesen.LSchachtBez(2), QStringLiteral("Oberer Schacht"));
+
+    // The assignment's trays by name: a name the printer does not have stores -1.
+    zuordnung->SSchacht_Erste_Seite_Bez(QStringLiteral("Oberer Schacht"));
+    zuordnung->SSchacht_Folgeseite_Bez(QStringLiteral("Kassette"));
+    EXPECT_EQ(int(zuordnung->fSchacht_Erste_Seite), 1);
+    EXPECT_EQ(int(zuordnung->fSchacht_Folgeseite), -1);
+    EXPECT_EQ(zuordnung->LSchacht_Erste_Seite_Bez(), QStringLiteral("Oberer Schacht"));
+    zuordnung->SFormulardrucker(QStringLiteral("Tinte"));
+    zuordnung->GetPB()->Update();
+
+    // What was determined holds until the form is read again.
+    EXPECT_EQ(gelesen.Formulardrucker(), QStringLiteral("Laser"));
+    gelesen.GetPB()->Curr();
+    EXPECT_EQ(gelesen.Formulardrucker(), QStringLiteral("Tinte"));
+    EXPECT_EQ(gelesen.LSchacht(1), 1);
+    EXPECT_EQ(gelesen.LSchachtBez(1), QString()) << "the other printer has no trays we know";
+    DFibuKl::SetPrinterTrays(nullptr);
+}
+
 TEST_F(FormularTest, RemovingAFormRemovesItsSavedFilters)
 {
     auto f = formular(fhSpezifisch, 0, 1);

@@ -28,6 +28,31 @@ protected:
     // Settings of the plan before it is first stored.
     virtual void planEinrichten(TRatenkonfigurationOP&) { }
 
+    // Four monthly instalments.
+    static void vierMonatsraten(TRatenkonfigurationOP& p)
+    {
+        p.SBezeichnung(QStringLiteral("Vier Raten"));
+        p.fAnzahlRaten = 4;
+        p.fRateAlleXMonate = 1;
+    }
+
+    // A stored instalment row due on the first of month 3 + sortierung of 2024.
+    void rate(int sortierung, bool fixiert, Currency betrag)
+    {
+        TRatenkonfOPDetail d;
+        d.Init();
+        d.fRatenOP_ID = planID;
+        d.fSortierung = sortierung;
+        d.SDatum(datum(2024, 3 + sortierung, 1));
+        d.fWaehrung_1_ID = eur;
+        d.SWaehrung_Auto_Nr(aeNicht);
+        d.fRate = betrag;
+        d.fRate_Euro = betrag;
+        d.fRate_Fremd = betrag;
+        d.fFixiert = fixiert;
+        gebucht([&] { d.GetPB()->Insert(); });
+    }
+
     void plan(TRatenkonfigurationOP& p) const
     {
         p.SetKeyID(planID);

@@ -5,29 +5,9 @@
 
 class RatenKonfTest : public RatenKonfFixture {
 protected:
-    // Four monthly instalments.
-    void planEinrichten(TRatenkonfigurationOP& p) override
-    {
-        p.SBezeichnung(QStringLiteral("Vier Raten"));
-        p.fAnzahlRaten = 4;
-        p.fRateAlleXMonate = 1;
-    }
+    void planEinrichten(TRatenkonfigurationOP& p) override { vierMonatsraten(p); }
 
-    void zeile(int sortierung, bool fixiert, Currency betrag = Currency(100))
-    {
-        TRatenkonfOPDetail d;
-        d.Init();
-        d.fRatenOP_ID = planID;
-        d.fSortierung = sortierung;
-        d.SDatum(datum(2024, 3 + sortierung, 1));
-        d.fWaehrung_1_ID = eur;
-        d.SWaehrung_Auto_Nr(aeNicht);
-        d.fRate = betrag;
-        d.fRate_Euro = betrag;
-        d.fRate_Fremd = betrag;
-        d.fFixiert = fixiert;
-        gebucht([&] { d.GetPB()->Insert(); });
-    }
+    void zeile(int sortierung, bool fixiert, Currency betrag = Currency(100)) { rate(sortierung, fixiert, betrag); }
 };
 
 TEST_F(RatenKonfTest, FixedCountEndsAtTheFirstOpenInstalment)

@@ -10,6 +10,7 @@
 #include "base/values/Values.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
+#include "datamodel/records/tests/RelationenHelfer.h"
 #include "datamodel/records/tests/SaldoFixture.h"
 
 #include <vector>
@@ -331,6 +332,45 @@ TEST_F(UVAKopfBetragTest, AmountsAreReachedByPropertyPaths)
     SetObjProp(TInstance(&u), user, TInstance(&zehn));
     EXPECT_EQ(Currency(u.fUserBetrag_Fremd), C("10"));
     EXPECT_EQ(betrag("UserBetrag_Alternativ"), C("8"));
+}
+
+TEST_F(UVAKopfBetragTest, RelationsAndCurrencyViewsAreReachedByName)
+{
+    auto hfa = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) { h.SNation_Code(QStringLiteral("A")); });
+    auto kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader&) {});
+    std::vector<std::unique_ptr<TBaseSelbstbemkennzeichen>> kennz;
+    for (int i = 0; i < 2; ++i)
+        kennz.push_back(qktest::MandantTestDb::Insert<TBaseSelbstbemkennzeichen>([&](TBaseSelbstbemkennzeichen& k) { k.SShort(QStringLiteral("K%1").arg(i)); }));
+    TUVA u;
+    uvaInDollar(u);
+    u.fHausfinanzamt_ID = hfa->fID;
+    u.fKam_Umb_JouHead_ID = kopf->fID;
+    u.fSelbstbemKennz3_ID = kennz[0]->fID;
+
+    using namespace relationentest;
+    EXPECT_EQ(Gelesen(u, QStringLiteral("Hausfinanzamt")), int32_t(hfa->fID));
+    EXPECT_EQ(Gelesen(u, QStringLiteral("Kammer_Umb_Journal_Header")), int32_t(kopf->fID));
+    EXPECT_EQ(Gelesen(u, QStringLiteral("Vst_Umb_Journal_Header")), 0);
+    EXPECT_EQ(Gelesen(u, QStringLiteral("SelbstbemKennz3")), int32_t(kennz[0]->fID));
+    EXPECT_EQ(Gelesen(u, QStringLiteral("SelbstbemKennz4")), 0);
+    EXPECT_EQ(Gelesen(u, QStringLiteral("Waehrung")), usd);
+    EXPECT_EQ(Gelesen(u, QStringLiteral("Waehrung_Alternativ")), eur);
+    EXPECT_EQ(Gelesen(u, QStringLiteral("Waehrung_Inland")), eur);
+    // Each mark writes its own field.
+    Schreiben(u, QStringLiteral("SelbstbemKennz8"), kennz[1].get());
+    EXPECT_EQ(int32_t(u.fSelbstbemKennz8_ID), int32_t(kennz[1]->fID));
+    EXPECT_EQ(int32_t(u.fSelbstbemKennz3_ID), int32_t(kennz[0]->fID));
+    Schreiben(u, QStringLiteral("SelbstbemKennz3"), nullptr);
+    EXPECT_EQ(int32_t(u.fSelbstbemKennz3_ID), 0);
+
+    // The designed order of the names: currency views, amount views, relations, amount
+    // objects, the transfer office.
+    const QStringList namen = Namen(TUVA::StaticClass());
+    const QStringList folge {"Waehrung", "Selbstbem1_Primaer", "UserBetrag_Inland_Alternativ", "Hausfinanzamt",
+                             "SelbstbemKennz8", "Rueck_Kontoverbinung", "Selbstbemessung1Rec", "Uebertragung_Finanzamt"};
+    for (int i = 1; i < folge.size(); ++i)
+        EXPECT_LT(namen.indexOf(folge[i - 1]), namen.indexOf(folge[i])) << folge[i].toStdString();
+    EXPECT_EQ(namen.last(), QStringLiteral("Uebertragung_Finanzamt"));
 }
 
 } // namespace

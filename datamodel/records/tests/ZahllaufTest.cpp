@@ -34,10 +34,12 @@ bool gibtEs(int32_t id)
     return rec.GetPB()->status() == 0;
 }
 
-class ZahllaufTest : public MandantFixture {
+// The open items the runs name keep their paid state: the client's currencies are set up.
+class ZahllaufTest : public SaldoFixture {
 protected:
     void SetUp() override
     {
+        SaldoFixture::SetUp();
         ZahllaufLogMeldung = [this](int32_t level, const QString& text) { meldungen << QString::number(level) + QLatin1Char(' ') + text; };
         at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
             n.SCode(QStringLiteral("A"));
@@ -65,13 +67,11 @@ protected:
             k.SKontoart_Nr(kaLieferantenkonto);
             k.fAdresse_ID = adresse->fID;
         });
-        eur = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) { w.fCode = 1; w.SBezeichnung(QStringLiteral("EUR")); });
     }
     void TearDown() override
     {
         ZahllaufLogMeldung = nullptr;
-        ZahllaufOPUpdateBezahlt = nullptr;
-        ZahllaufOPEntstehung = nullptr;
+        SaldoFixture::TearDown();
     }
 
     std::unique_ptr<TBaseAdresseBank> bankverbindung(int32_t code, TBaseNation* nation, const QString& iban)
@@ -103,7 +103,7 @@ protected:
         return qktest::MandantTestDb::Insert<TZahlungsverkehrZeile>([&](TZahlungsverkehrZeile& l) {
             l.fZahlungsverkehr_ID = z.fID;
             l.fKonto_ID = konto->fID;
-            l.fWaehrung_ID = eur->fID;
+            l.fWaehrung_ID = eur;
             l.fAdresse_Bank_ID = adresseBankID;
             l.fZeilennummer = nummer;
         });
@@ -125,6 +125,7 @@ protected:
             mv.fOPHeader_ID = op.fID;
             mv.SZahlungsstatus_Nr(status);
             mv.SBuchvorgang_Nr(vorgang);
+            mv.SOP_Bearbeitung_Nr(vorgang == bvOhneZahlung ? opBildung : opAusgleich);
             mv.SBelegdatum(datum(2026, 11, 1));
         });
     }
@@ -152,7 +153,6 @@ protected:
     std::unique_ptr<TBaseAdresse> adresse;
     std::unique_ptr<TBaseAdresseBank> verbindung;
     std::unique_ptr<TBaseKonto> konto;
-    std::unique_ptr<TBaseWaehrung> eur;
 };
 
 TEST_F(ZahllaufTest, BookingTheProposalsBooksLinesAndRunAndFreezesTheBankData)
@@ -404,16 +404,12 @@ TEST_F(ZahllaufTest, RemovingADetailRemovesOnlyItsProposals)
     auto zahlung = bewegung(*op, zsGebucht);
     auto skonto = bewegung(*op, zsVorschlag, bvSkonto);
     auto d = detail(*l, op.get(), zahlung->fID, skonto->fID);
-    int geprueft = 0;
-    ZahllaufOPUpdateBezahlt = [&](TBaseOPHeader& h) {
-        EXPECT_EQ(int32_t(h.fID), op->fID);
-        ++geprueft;
-        return false;
-    };
     d->GetPB()->Remove();
     EXPECT_TRUE(gibtEs<TBaseOPBewegung>(zahlung->fID));
     EXPECT_FALSE(gibtEs<TBaseOPBewegung>(skonto->fID));
-    EXPECT_EQ(geprueft, 1);
+    // The item's paid state follows its movements: nothing is open after the booked payment.
+    neuLesen(*op);
+    EXPECT_TRUE(bool(op->fBezahlt));
 }
 
 TEST_F(ZahllaufTest, RemovingARunRemovesLinesDetailsTextsAndProposals)
@@ -471,15 +467,15 @@ TEST_F(ZahllaufTest, ProposalsGoInactiveUpToTheFirstMissingOne)
     zahlung->fKontoBew_ID = 77;
     zahlung->GetPB()->Update();
     auto d = detail(*l, op.get(), zahlung->fID, skonto->fID);
-    int geprueft = 0;
-    ZahllaufOPUpdateBezahlt = [&](TBaseOPHeader&) { return ++geprueft > 0; };
     d->SetZVVorschlaegeInaktiv();
     neuLesen(*zahlung);
     neuLesen(*skonto);
     EXPECT_EQ(zahlung->LZahlungsstatus_Nr(), zsInaktiv);
     EXPECT_EQ(int32_t(zahlung->fKontoBew_ID), 0);
     EXPECT_EQ(skonto->LZahlungsstatus_Nr(), zsInaktiv);
-    EXPECT_EQ(geprueft, 1);
+    // An item with inactive proposals only counts as settled.
+    neuLesen(*op);
+    EXPECT_TRUE(bool(op->fBezahlt));
     // The payment is inactive already: the discount is not touched again.
     setzeStatus(*skonto, zsVorschlag);
     d->SetZVVorschlaegeInaktiv();
@@ -568,14 +564,11 @@ TEST_F(ZahllaufTest, AContractorLiabilitySplitNeedsAnUnsplitPaymentOfAConstructi
             d->fGKKOrigZVZD_ID = original->fID;
             d->GetPB()->Update();
         }
-        const int32_t origin = rechnung->fID;
-        ZahllaufOPEntstehung = [origin](TBaseOPHeader&) { return origin; };
         EXPECT_EQ(d->GKKZahlungMoeglichEx(f.regel), f.erwartet);
         if (f.regel == lrOesterreich)
             EXPECT_EQ(d->GKKZahlungMoeglich(), f.erwartet);
     }
-    // Without the open-item class no origin can be named: never possible.
-    ZahllaufOPEntstehung = nullptr;
+    // An item without origin movement: never possible.
     auto op = posten(kaLieferantenkonto);
     auto d = detail(*l, op.get(), bewegung(*op, zsVorschlag)->fID);
     EXPECT_FALSE(d->GKKZahlungMoeglich());

@@ -1,0 +1,61 @@
+#pragma once
+// Small lookups and builders the settlement's posting files share.
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+
+#include "base/records/SSMkAccPB.h"
+
+// The account row of a G/L account (0: none).
+inline int32_t OPKontoVonSach(int32_t sachkontoID)
+{
+    if (sachkontoID == 0)
+        return 0;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRSachkonto(sachkontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+}
+
+// A G/L account with VAT collective accounts (its discount and tax rows stay on it).
+inline bool OPMitSammelkonten(int32_t kontoID)
+{
+    TBaseKonto k;
+    if (!OPLiesID(k, kontoID) || k.LKontoart_Nr() != kaSachkonto || k.fSachkonto_ID == 0)
+        return false;
+    TBaseMwstSammelkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (s.fSachkonto_ID == k.fSachkonto_ID)
+            return true;
+    return false;
+}
+
+// A new gross movement on an account with the amount as its net, not yet stored.
+inline std::unique_ptr<TBaseKontoBewegung> OPNeueSeite(int32_t kontoID, const TbetragRec& b)
+{
+    auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+    m->Init();
+    m->fKonto_ID = kontoID;
+    m->SBetragstyp_Nr(btBrutto);
+    m->SWaehrung_Auto_Nr(aeNicht);
+    m->fWaehrung_1_ID = b.LWaehrungPrimaer() ? b.LWaehrungPrimaer()->ID : 0;
+    b.SaveToRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    return m;
+}
+
+// A new automatic payment line of a voucher without VAT, in a split group of its own.
+inline void OPAutoZeile(TJournalZeile& zeile, TJournalHeader& kopf, const QString& text, int32_t sort)
+{
+    zeile.Init();
+    zeile.SJournal_Header(&kopf);
+    zeile.SJournalart_Nr(jaFibu);
+    zeile.SBuchvorgang_Nr(bvZahlung);
+    zeile.SBuchungstext(text);
+    zeile.fMwst_Prozent = Currency();
+    zeile.fhauptZeileSort = sort;
+    zeile.finSplitt_Nummer = int16_t(kopf.LastInSplitNr() + 1);
+    zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The bare client a benchmark's book starts from: the euro as home currency, one fiscal year
+// and the company master, written with the layouts.
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include <stdexcept>
+
+class TBenchEuroQuelle : public IMandantInlandQuelle {
+public:
+    int32_t eur = 0;
+    std::optional<TFirmaDaten> Firma() override
+    {
+        TFirmaDaten f;
+        f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(eur);
+        f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(eur);
+        return f;
+    }
+    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+    std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
+};
+
+inline void BenchEinfuegen(TRecord& rec)
+{
+    rec.GetPB()->Insert();
+    if (rec.GetPB()->status() != 0)
+        throw std::runtime_error("set-up record not written");
+}
+
+// Writes currency, fiscal year of jahr and the company master (with its opening-balance and
+// P&L accounts when given); returns the fiscal year's id. quelle.eur names the currency after it.
+inline int32_t BenchMandantAnlegen(TBenchEuroQuelle& quelle, int jahr, int32_t ebKonto = 0, int32_t guvKonto = 0)
+{
+    TWaehrung w;
+    w.Init();
+    w.fCode = 1;
+    w.SBezeichnung(QStringLiteral("EUR"));
+    w.fEU_Waehrung = true;
+    w.fEurokurs = 1.0;
+    w.fAnkaufskurs = w.fVerkaufskurs = 1.0;
+    w.SFaktor_Nr(wfEins);
+    BenchEinfuegen(w);
+    quelle.eur = w.fID;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+    TBuchungsjahr bj;
+    bj.Init();
+    bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
+    bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
+    bj.SatBJEditor(true);
+    BenchEinfuegen(bj);
+    TBaseFirma f;
+    f.Init();
+    f.fID = 0;
+    f.fEB_Konto_ID = ebKonto;
+    f.fGuV_Konto_ID = guvKonto;
+    f.fWaehrung_Pri_ID = quelle.eur;
+    f.fWaehrung_Sek_ID = quelle.eur;
+    BenchEinfuegen(f);
+    CreateFirmenStamm();
+    return bj.fID;
+}
