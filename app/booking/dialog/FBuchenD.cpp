@@ -28,7 +28,9 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "plugins/actions/ActionMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QRect>
@@ -900,6 +902,9 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
         const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
         if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
             edKontoEnter(static_cast<QLineEdit*>(watched));
+    } else if (e->type() == QEvent::MouseButtonDblClick && watched == gbBeleg && InternerAdmin) {
+        // The internal administration frees a voucher of its archive document.
+        edExtBelegnummer->clear();
     } else if (e->type() == QEvent::FocusIn && watched == edWarengruppe) {
         EnterText = edWarengruppe->text().trimmed();
     } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
@@ -2137,8 +2142,8 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
 
 void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
 {
-    Q_UNUSED(neuerHeader);
     auto& hooks = BuchenDDialoge();
+    const QString extNummer = fHeader->LExterneUID().trimmed();
     try {
         // A payment on a personal account is distributed over its open items at once.
         const bool ausgleich = (fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked();
@@ -2147,13 +2152,29 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
+        // The archive marks the document booked (a new voucher) or moved to it (a changed one).
+        if (glbBelegArchivAktiv) {
+            if (neuerHeader && !extNummer.isEmpty())
+                glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                                   {int32_t(fHeader->fID), 2, QString(), false, false, false});
+            else if (!neuerHeader)
+                glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                                   {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, false});
+            OrigExtBelegnummer = extNummer;
+        }
         // Each general-ledger side with cost accounting against the other side.
         const bool teilSoll = SeiteNimmtTeil(edSoll);
         const bool teilHaben = SeiteNimmtTeil(edHaben);
-        if (teilSoll)
-            KoreErfassen(*fSoll, teilHaben ? fHaben.get() : nullptr);
-        if (teilHaben)
-            KoreErfassen(*fHaben, teilSoll ? fSoll.get() : nullptr);
+        try {
+            if (teilSoll)
+                KoreErfassen(*fSoll, teilHaben ? fHaben.get() : nullptr);
+            if (teilHaben)
+                KoreErfassen(*fHaben, teilSoll ? fSoll.get() : nullptr);
+        } catch (...) {
+            if (glbBelegArchivAktiv && neuerHeader && !extNummer.isEmpty())
+                ArchivStatusZuruecksetzen();
+            throw;
+        }
         drotzdemKore = false;
     } catch (...) {
         drotzdemKore = false;

@@ -503,6 +503,8 @@ private:
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
     void KorrekturBeginnen();
+    // The archive document of the voucher (its header's external number) counts as not booked again.
+    void ArchivStatusZuruecksetzen();
     // The stored lines could not be taken back: the entry starts empty again.
     void KorrekturAbbrechen();
     // Takes one counter line of a split voucher back: its movements go, the split reopens on the
@@ -575,6 +577,11 @@ public:
     // voucher while the list has the focus, else the one of the external number.
     void Beleganzeigen1Click();
     QAction* Beleganzeigen1 = nullptr;
+    // The context menu's archive items for the list, the document and the internal administration.
+    void ArchivMenueAnpassen();
+    void miMitArchivSynchronisierenClick();
+    QAction* miArchivBelegInfo = nullptr;
+    QAction* miMitArchivSynchronisieren = nullptr;
     static QColor FarbeBelegZwingend() { return QColor(255, 205, 155); }
 
     // ---- the account panels and the cost fixing (FBuchenDKontoAnzeige.cpp)

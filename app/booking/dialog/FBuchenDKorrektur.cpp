@@ -21,7 +21,10 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -361,6 +364,8 @@ void TfmBuchenD::lvJournalDblClick()
         beBrutto->setText(BuchenDBetragText(brutto));
         beChangeBetrag(beBrutto);
     }
+    if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
+        ArchivStatusZuruecksetzen();
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
@@ -515,6 +520,21 @@ void TfmBuchenD::AnlagegueterLoesen(const std::vector<int32_t>& anlagen)
         a.fJouHead_ID = 0;
         a.GetPB()->Update();
     }
+}
+
+void TfmBuchenD::ArchivStatusZuruecksetzen()
+{
+    // The document counts as not booked again; a failure is told and logged, the booking goes on.
+    try {
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(fHeader->fID), 1, QString(), true});
+    } catch (const Exception& e) {
+        LogException(&e);
+        VtlMessageBox(QStringLiteral("Die Buchung ") + fHeader->LExterneUID().trimmed()
+                          + QStringLiteral(" konnte in der Dokumentverwaltung nicht zurückgesetzt werden!\r\n") + e.Message()
+                          + QStringLiteral("\r\nDie Buchung wird trotzdem gelöscht!"),
+                      QStringLiteral("Hinweis"), MB_OK | MB_ICONINFORMATION);
+    }
+    OrigExtBelegnummer.clear();
 }
 
 void TfmBuchenD::KorrekturBeginnen()

@@ -314,3 +314,81 @@ TEST_F(BuchenDBelegarchiv, ABatchNeedsATypeWithArchiveTypes)
     QApplication::processEvents();
     EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
 }
+
+// The archive learns that the document was booked; taking the voucher back for correction
+// resets it, and a failing reset is told without stopping the correction.
+TEST_F(BuchenDBelegarchiv, TheDocumentsStatusFollowsTheBookingAndItsCorrection)
+{
+    QList<QVariantList> status;
+    bool fehler = false;
+    archivFunktion(QStringLiteral("PPDokumentStatusAendern"), [&](const QVariantList& p, QVariant&) {
+        status << p;
+        if (fehler && p.value(1).toInt() == 1)
+            throw Exception(QStringLiteral("Server weg"));
+    });
+    oeffnen();
+    archivBisExtNummer("4");
+    for (const char* t : {"ER7", "2800", "4000", "100", "Ware", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (buchenDBestand().koepfe == 1)
+            break;
+    }
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    const int32_t kopf = h.fID;
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0], (QVariantList {kopf, 2, QString(), false, false, false}));
+
+    for (bool scheitert : {false, true}) {
+        SCOPED_TRACE(scheitert);
+        fehler = scheitert;
+        status.clear();
+        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\nBuchung korrigieren?"), mrYes);
+        if (scheitert)
+            ui.services.ExpectMessage(QStringLiteral("Die Buchung ER7 konnte in der Dokumentverwaltung nicht zurückgesetzt werden!\r\nServer weg\r\nDie Buchung wird trotzdem gelöscht!"), mrOk);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_EQ(status[0], (QVariantList {kopf, 1, QString(), true}));
+        // Saved again: the same header, the document moved to it again.
+        status.clear();
+        for (int i = 0; i < 10 && dialog->IstKorrektur(); ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_FALSE(dialog->IstKorrektur());
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_EQ(status[0].value(1).toInt(), 3);
+    }
+}
+
+TEST_F(BuchenDBelegarchiv, TheInternalAdministrationAsksTheArchiveAboutTheDocumentAndFreesTheVoucherOfIt)
+{
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    QList<QVariantList> info;
+    archivFunktion(QStringLiteral("PPBelegByExterneUIDShowInfo"), [&](const QVariantList& p, QVariant&) { info << p; });
+    oeffnen();
+    dialog->ArchivMenueAnpassen();
+    EXPECT_FALSE(dialog->miArchivBelegInfo->isVisible()) << "without a document";
+    archivBisExtNummer("4");
+    buchenDTippen(dialog, QStringLiteral("ER9"));
+    dialog->ArchivMenueAnpassen();
+    ASSERT_TRUE(dialog->miArchivBelegInfo->isVisible());
+    EXPECT_TRUE(dialog->miMitArchivSynchronisieren->isVisible());
+    dialog->miArchivBelegInfo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(info, (QList<QVariantList> {{QStringLiteral("ER9")}}));
+    QTest::mouseDClick(dialog->gbBeleg, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+    InternerAdmin = false;
+    buchenDTippen(dialog, QStringLiteral("ER9"));
+    dialog->ArchivMenueAnpassen();
+    EXPECT_FALSE(dialog->miArchivBelegInfo->isVisible());
+    QTest::mouseDClick(dialog->gbBeleg, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER9")) << "only for the internal administration";
+}
