@@ -325,7 +325,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     lvJournal->setFocusPolicy(Qt::ClickFocus);
     lvJournal->setMinimumHeight(120);
     haupt->addWidget(lvJournal, 1);
-    connect(cbJournal, &QCheckBox::toggled, lvJournal, &QWidget::setVisible);
+    ConnectGuarded(cbJournal, &QCheckBox::toggled, [this] { cbJournalClick(cbJournal->isChecked()); });
 
     auto neuesEdit = [this](const char* name, QWidget* parent) {
         auto* e = new QLineEdit(parent);

@@ -640,6 +640,9 @@ public:
     bool IstDemoMandant() const;
     void FormClose(TCloseAction& action) override;
     void nbOptionsClick();
+    // "&Journal anzeigen": the list shown or hidden, the window growing or shrinking by it.
+    void cbJournalClick(bool an);
+    int fJournalHoehe = 0;
     void miPrintClick();
     // Removes every line of the selected line's voucher with its split number (internal use).
     void miInSplitlscheninternClick();

@@ -22,6 +22,7 @@
 
 #include "plugins/actions/ActionMgr.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
@@ -32,6 +33,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -196,6 +199,34 @@ void TfmBuchenD::KontenReihenfolge()
     setTabOrder(edWarengruppe, erstes);
     setTabOrder(erstes, zweites);
     setTabOrder(zweites, beBrutto);
+}
+
+void TfmBuchenD::cbJournalClick(bool an)
+{
+    // The entry keeps its place on the screen: the window grows or shrinks above it.
+    if (lvJournal->isVisibleTo(this) == an)
+        return;
+    const int hoehe = lvJournal->height() + (layout() ? layout()->spacing() : 0);
+    const QRect vorher = geometry();
+    setUpdatesEnabled(false);
+    lvJournal->setVisible(an);
+    // The layout settles first (it may enlarge the window to what it needs).
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    if (layout())
+        layout()->activate();
+    int ziel = 0;
+    if (an) {
+        ziel = std::max(height(), vorher.height() + (fJournalHoehe > 0 ? fJournalHoehe : hoehe));
+        fJournalHoehe = 0;
+    } else {
+        // Never below what the rest of the window needs.
+        ziel = std::max(minimumSizeHint().height(), vorher.height() - hoehe);
+        fJournalHoehe = vorher.height() - ziel;
+    }
+    setGeometry(vorher.x(), vorher.bottom() + 1 - ziel, vorher.width(), ziel);
+    setUpdatesEnabled(true);
+    if (fPrevControl && CanFocus(fPrevControl))
+        SetActiveControl(fPrevControl);
 }
 
 void TfmBuchenD::nbOptionsClick()

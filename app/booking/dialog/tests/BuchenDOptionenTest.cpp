@@ -159,3 +159,26 @@ TEST_F(BuchenDOptionen, ProposalCommandsOpenOnAClearingTypeAndSayTheyAreNotThere
     dialog->cbOPZuweisen->setChecked(true);
     EXPECT_TRUE(dialog->miEinziehungsVorschlag->isEnabled());
 }
+
+TEST_F(BuchenDOptionen, HidingTheJournalShrinksTheWindowAndKeepsTheEntryWhereItIs)
+{
+    oeffnen();
+    dialog->move(50, 200);
+    QApplication::processEvents();
+    const QRect vorher = dialog->geometry();
+    const int liste = dialog->lvJournal->height();
+    const QPoint eingabe = dialog->edBelegdatum->mapToGlobal(QPoint(0, 0));
+    dialog->cbJournal->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->lvJournal->isVisible());
+    EXPECT_LT(dialog->geometry().height(), vorher.height());
+    EXPECT_GE(dialog->geometry().height(), vorher.height() - liste - 10) << "by the list's height at most";
+    EXPECT_EQ(dialog->geometry().bottom(), vorher.bottom()) << "the bottom stays";
+    EXPECT_EQ(dialog->edBelegdatum->mapToGlobal(QPoint(0, 0)).y(), eingabe.y());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum) << "back to the field";
+    dialog->cbJournal->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->lvJournal->isVisible());
+    EXPECT_EQ(dialog->geometry().bottom(), vorher.bottom());
+    EXPECT_GE(dialog->geometry().height(), vorher.height()) << "the list has its room again";
+}
