@@ -2,6 +2,7 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/booking/FTeilrechnungAuswahl.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -1783,6 +1784,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
             if (!NoSplit() && fHeader->LSaldoBetrag() != Currency()) {
                 SplitOffenHalten();
             } else {
+                if (InternerAdmin)
+                    TeilrechnungenAnbieten(*fHeader);
                 DoEndJournal();
                 OrigBelegdatum = TDateTime();
                 OrigBelegnummer.clear();
@@ -2150,6 +2153,10 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
         if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich)
             || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich)))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
+        // Twice: the second run meets only what the first left without open items.
+        for (int lauf = 0; lauf < 2; ++lauf)
+            if (!OPAusgleichFolgezeilenAnbieten(*fHeader, fZeile->fID))
+                throw Exception(QStringLiteral("Abbruch bei Sachkonto OP-Ausgleich!"));
         if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         // The archive marks the document booked (a new voucher) or moved to it (a changed one).

@@ -3,6 +3,7 @@
 
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/FOPJournalHeaderB.h"
+#include "app/booking/BuchenAutoOP.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPMahnInfo.h"
 
@@ -24,6 +25,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtGui/QKeyEvent>
+#include <algorithm>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -88,18 +90,77 @@ TOPBerechnungItem* opaItemVon(QTreeWidgetItem* z)
 
 // ---------------------------------------------------------------- the booking dialog's offer
 
+namespace {
+
+bool opaAusgleichZeigen(TKontoBewegung& kb, TBaseJournalHeader& jh, double vorzeichen, const QString& zusatz)
+{
+    std::unique_ptr<TfmOPAusgleich4> d(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
+    d->SKontoBewegung(&kb);
+    d->SBuchungsJH(&jh);
+    d->DispVorzeichen = vorzeichen;
+    d->ZusatzInfo = zusatz;
+    return d->ShowModal() == mrOk;
+}
+
+bool opaSachkontoMitOP(TKonto& konto) { return konto.LKontoart_Nr() == kaSachkonto && konto.LmitOP(); }
+
+} // namespace
+
 bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich)
 {
     TKontoBewegung kb;
     TKonto konto;
     if (kontoBewegungID == 0 || !OPLiesID(kb, kontoBewegungID) || !OPLiesID(konto, kb.fKonto_ID))
         return true;
+    if (opaSachkontoMitOP(konto))
+        return opaAusgleichZeigen(kb, jh, -1.0, QString());
     if (konto.LKontoart_Nr() == kaSachkonto || !personenAusgleich || kb.fWaehrung_1_ID == 0 || !konto.LmitOP())
         return true;
-    std::unique_ptr<TfmOPAusgleich4> d(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
-    d->SKontoBewegung(&kb);
-    d->SBuchungsJH(&jh);
-    return d->ShowModal() == mrOk;
+    return opaAusgleichZeigen(kb, jh, 1.0, QString());
+}
+
+bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)
+{
+    // The voucher's lines in the order they were captured.
+    std::vector<std::pair<int32_t, int32_t>> zeilen;
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyJouHeadIDinSplittNummerID(jh.fID, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == jh.fID; z.GetPB()->Next())
+            zeilen.emplace_back(int32_t(z.fhauptZeileSort), int32_t(z.fID));
+    }
+    std::sort(zeilen.begin(), zeilen.end());
+    auto ab = std::find_if(zeilen.begin(), zeilen.end(), [zeileID](const auto& z) { return z.second == zeileID; });
+    if (ab == zeilen.end())
+        return true;
+    for (auto it = std::next(ab); it != zeilen.end(); ++it) {
+        TJournalZeile z;
+        if (!OPLiesID(z, it->second))
+            continue;
+        std::vector<int32_t> seiten;
+        for (TBaseKontoBewegung* m : {z.FastHabenKontoRec(), z.FastSollKontoRec()})
+            if (m)
+                seiten.push_back(int32_t(m->fID));
+        for (int32_t id : seiten) {
+            TKontoBewegung kb;
+            TKonto konto;
+            TBaseOPBewegung vorhanden;
+            if (!OPLiesID(kb, id) || !OPLiesID(konto, kb.fKonto_ID) || !opaSachkontoMitOP(konto)
+                || TBuchenAutoOP::ErsteOPBewegung(kb.fID, vorhanden))
+                continue;
+            // Which item of the counter side the movement belongs to.
+            QString info;
+            if (TBaseOPHeader* gegen = kb.LGegenKontoOP()) {
+                const QString art = opaBelegartName(gegen->fBelegart_ID);
+                info = (art.isEmpty() ? QString() : art + QStringLiteral(" ")) + gegen->LOP_Nummer() + QStringLiteral(" ")
+                    + opaDatum(gegen->LOP_Datum());
+            }
+            if (!opaAusgleichZeigen(kb, jh, -1.0, info))
+                return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -696,7 +757,8 @@ QString TfmOPAusgleich4::ZellenText(TOPBerechnungItem* item, int spalte)
 void TfmOPAusgleich4::RestAnzeigen()
 {
     const TbetragRec* rest = fOPZ->LRestBetrag();
-    edNochAufzuteilen->setText(opaBetrag(rest, DispVorzeichen));
+    // The currency stands beside it: the amount in the payment's own currency only.
+    edNochAufzuteilen->setText(BetragString(rest ? Currency::FromDouble(rest->LBetragPrimaer().ToDouble() * DispVorzeichen) : Currency()));
     lbWaehrung->setText(opaWaehrung(rest));
     CloseCaptionSetzen();
 }
@@ -1008,8 +1070,6 @@ void TfmOPAusgleich4::miNeuerOPClick(bool sachkonto)
 {
     if (!fKontoBewegung)
         throw Exception(QStringLiteral("Neuanlage nicht möglich!"));
-    if (sachkonto)
-        throw Exception(QStringLiteral("Die Sachkontobuchung neuer OP's ist in dieser Version noch nicht verfügbar."));
     TOPBerechnungItem* bearbeitet = SelektiertesItem();
     if (bearbeitet && !bearbeitet->LNeuerOP())
         bearbeitet = nullptr;
@@ -1019,8 +1079,9 @@ void TfmOPAusgleich4::miNeuerOPClick(bool sachkonto)
     d->OP_Vorzeichen = DispVorzeichen;
     d->SetBetrag(*fOPZ->LRestBetrag());
     d->nichtSpeichern = true;
-    // The settlement takes no on-account data for new items yet.
-    d->OhneAkonto = true;
+    // On-account payments only where the settlement pays: no main item or a payment as main item.
+    d->OhneAkonto = fOPHeader && fOPHeader->LArt_Nr() != opZahlung;
+    d->SachkontoBuchung = sachkonto;
     d->OPNummerZusatz = zusatz;
     if (d->ShowData(dmNew) != mrOk)
         return;
@@ -1034,13 +1095,24 @@ void TfmOPAusgleich4::miNeuerOPClick(bool sachkonto)
             throw Exception(QStringLiteral("Es existiert bereits ein OP mit der Nummer ") + neu.LOP_Nummer() + QStringLiteral("!"));
     }
     auto betrag = d->EingegebenerBetrag();
-    neuerOPHinzufuegen(neu, *betrag, false, bearbeitet, {});
+    TfmOPHeaderD* detail = d.get();
+    neuerOPHinzufuegen(neu, *betrag, sachkonto, bearbeitet, [detail](TOPBerechnungItem* e) {
+        e->SistMitAkonto(detail->istMitAkonto());
+        e->SAkontoMwstProzent(Currency::FromDouble(detail->AkontoMwstProzent()));
+        TBaseMwstSammelkonto sammel;
+        e->SAkontoMwstSammelkonto(OPLiesID(sammel, detail->AkontoMwstSammelkonto()) ? &sammel : nullptr);
+        TBaseUVADetail uva;
+        e->SAkontoUvaDetail(OPLiesID(uva, detail->AkontoUvaDetail()) ? &uva : nullptr);
+        e->SSkKostenstelle(detail->SkKostenstelle().get());
+        e->SSkProfitcenter(detail->SkProfitcenter().get());
+        e->SNeuerOPAusgleichskonto(detail->NeuerOPAusgleichskonto().get());
+        e->SNeuerOPAusgleichText(detail->NeuerOPBuchungstext());
+    });
 }
 
 void TfmOPAusgleich4::neuerOPHinzufuegen(TOPHeader& neu, const TbetragRec& betrag, bool sachkonto, TOPBerechnungItem* ersetzt,
                                         const std::function<void(TOPBerechnungItem*)>& uebernehmen)
 {
-    Q_UNUSED(sachkonto);
     TOPBerechnungItem* e = fOPZ->AddNeuenOP(&neu);
     if (uebernehmen)
         uebernehmen(e);
@@ -1072,6 +1144,12 @@ void TfmOPAusgleich4::neuerOPHinzufuegen(TOPHeader& neu, const TbetragRec& betra
     ZeileAktualisieren(e);
     VorschlaegeAnzeigen(true);
     RestAnzeigen();
+    // A ledger booking leaves the rest to the other items: the automatic computation proposes them.
+    if (sachkonto && !fOPZ->LAutoOPBerechnet()) {
+        fOPZ->DoCalcAutoMode(true, false);
+        autoKnopfSetzen();
+        alleKnopfSetzen();
+    }
     AutoCloseCheck();
 }
 

@@ -49,7 +49,11 @@ extern std::function<void()> OPAusgleichZahllaeufeAktualisieren;
 // The clearing offer for a stored movement of a booking line: for a customer or vendor account
 // with open items, when the line settles (personenAusgleich), the dialog opens on the movement
 // with the line's voucher. True when nothing was to be cleared or the dialog closed with OK.
+// A general-ledger movement whose account keeps open items always opens it (signs shown negated).
 bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich);
+// The same offer for the general-ledger movements of the voucher's lines after zeileID (credit
+// side first) that keep open items and have none yet; false at the first one not closed with OK.
+bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID);
 
 class TfmOPAusgleich4 : public TFormBase {
     Q_OBJECT

@@ -154,6 +154,7 @@ TfmOPHeaderEditorD::TfmOPHeaderEditorD(QWidget* owner) : TFormCustomDetail(owner
     gbLieferant->setObjectName(QStringLiteral("gbLieferant"));
     form->addRow(gbLieferant);
 
+    ratenAufbauen(seiteOP, form);
     nbOPAusgleich = new QPushButton(QStringLiteral("O&P-Ausgleich"), seiteOP);
     nbOPAusgleich->setObjectName(QStringLiteral("nbOPAusgleich"));
     form->addRow(QString(), nbOPAusgleich);
@@ -210,6 +211,7 @@ void TfmOPHeaderEditorD::Load()
     cbMahnsperre->setCurrentIndex(ms >= 0 && ms < cbMahnsperre->count() ? ms : int(msKeineSperre));
     mahnsperreBisAnpassen();
     datenAnzeigen();
+    ratenAnzeigen();
 }
 
 void TfmOPHeaderEditorD::mahnsperreBisAnpassen()

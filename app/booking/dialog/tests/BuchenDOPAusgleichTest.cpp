@@ -31,6 +31,21 @@ protected:
             driver(d);
         });
     }
+    // The booking dialog is the active window again after the clearing closed.
+    void wiederAktiv()
+    {
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
+    }
+    // The only listed item settled in full with Enter, then OK.
+    static void einzigenOPAusgleichen(TfmOPAusgleich4* d)
+    {
+        ASSERT_EQ(d->lvData->topLevelItemCount(), 1);
+        d->lvData->setCurrentItem(d->lvData->topLevelItem(0));
+        QTest::keyClick(d->lvData, Qt::Key_Return);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
+        QTest::keyClick(d->lvData, Qt::Key_F12);
+    }
     bool bezahltOP(int32_t id)
     {
         TOPHeader o;
@@ -45,13 +60,7 @@ TEST_F(BuchenDOPAusgleich, APaymentLineOnACustomerClearsItsInvoiceAndIsPostedWit
     const int32_t id = offenerOP(r);
     oeffnen();
     const BuchenDBestand vorher = buchenDBestand();
-    ausgleich([](TfmOPAusgleich4* d) {
-        ASSERT_EQ(d->lvData->topLevelItemCount(), 1);
-        d->lvData->setCurrentItem(d->lvData->topLevelItem(0));
-        QTest::keyClick(d->lvData, Qt::Key_Return);
-        EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
-        QTest::keyClick(d->lvData, Qt::Key_F12);
-    });
+    ausgleich(einzigenOPAusgleichen);
     tippen({"15032024", "2", "Z1", "2800", "20001", "120", "Zahlung"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(bezahltOP(id));
@@ -73,6 +82,49 @@ TEST_F(BuchenDOPAusgleich, CancellingTheClearingTakesThePaymentLineBack)
     tippen({"15032024", "2", "Z1", "2800", "20001", "120", "Zahlung"});
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_FALSE(bezahltOP(id));
+}
+
+TEST_F(BuchenDOPAusgleich, ALineOnAGeneralLedgerAccountWithOpenItemsIsClearedThereAndRefusalTakesItBack)
+{
+    const int32_t opKto = sachkontoMitOP("1590");
+    oeffnen();
+    // Nothing to clear yet: the movement becomes an item of its own, its amount shown negated.
+    ausgleich([this](TfmOPAusgleich4* d) {
+        EXPECT_EQ(d->lvData->topLevelItemCount(), 0);
+        EXPECT_EQ(d->edNochAufzuteilen->text(), BetragString(C("50")));
+        ui.services.ExpectModal(QStringLiteral("fmOPHeaderD"), [](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_Insert);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
+        QTest::keyClick(d->lvData, Qt::Key_F12);
+    });
+    tippen({"15032024", "2", "U1", "1590", "2800", "50", "Durchlauf"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TOPHeader u1;
+    u1.GetPB()->SetStatusFilter({4, 9});
+    u1.SetKeyOP_Konto_nach_Datum(opKto, QString(), eur, tag(2024, 3, 15), QStringLiteral("U1"));
+    u1.GetPB()->Curr();
+    ASSERT_EQ(u1.GetPB()->status(), 0) << "the ledger account keeps the line as an open item";
+    EXPECT_FALSE(u1.fBezahlt);
+
+    // The counter booking settles it (the account fields keep the last voucher's accounts).
+    wiederAktiv();
+    ausgleich(einzigenOPAusgleichen);
+    tippen({"20032024", "2", "U2", "4000", "1590", "50", "Ausgleich"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(bezahltOP(u1.fID));
+
+    // Not closed with OK: the line goes back.
+    wiederAktiv();
+    const BuchenDBestand vorher = buchenDBestand();
+    ausgleich([](TfmOPAusgleich4* d) { QTest::keyClick(d->lvData, Qt::Key_Escape); });
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei OP-Ausgleich!\r\n\r\nBuchung nicht durchgeführt!"), IDOK);
+    tippen({"21032024", "2", "U3", "2800", "1590", "30", "Durchlauf"});
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(TransactionActive());
 }
 
 } // namespace

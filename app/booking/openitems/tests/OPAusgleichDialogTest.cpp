@@ -6,6 +6,7 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/booking/openitems/FOPJournalHeaderB.h"
 #include "app/booking/openitems/FOpFastBezahltD.h"
 #include "app/booking/openitems/FSachkontoOPZusInfo.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
@@ -71,17 +72,16 @@ protected:
         OPAusgleichFixture::TearDown();
     }
 
-    // An invoice of betragText on a revenue line with its item (3 % in 14 days from 01.03.).
-    int32_t rechnung(const char* nr, const char* betragText)
+    // One line of a new voucher of 2024 from its two prepared sides (stored into them).
+    void zeileBuchen(int32_t art, const char* nr, TDateTime d, TBaseKontoBewegung& soll, TBaseKontoBewegung& haben)
     {
-        int32_t kundeKB = 0;
         gebucht([&] {
             TJournalHeader kopf;
             kopf.Init();
             kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = rechnungArt;
+            kopf.fBelegart_ID = art;
             kopf.fBuchungsjahr_ID = j2024;
-            kopf.SBelegdatum(datum(2024, 3, 1));
+            kopf.SBelegdatum(d);
             kopf.SBelegnummer(QString::fromLatin1(nr));
             kopf.GetPB()->Insert();
             TJournalZeile z;
@@ -89,11 +89,18 @@ protected:
             z.SJournal_Header(&kopf);
             z.fhauptZeileSort = 1;
             z.finSplitt_Nummer = 1;
-            auto soll = seite(kundeKto, C(betragText));
-            auto haben = seite(erloes, C(betragText));
-            z.DoAdd(soll.get(), haben.get(), true);
-            kundeKB = soll->fID;
+            z.SUST_Entrichtdatum(d);
+            z.DoAdd(&soll, &haben, true);
         });
+    }
+
+    // An invoice of betragText on a revenue line with its item (3 % in 14 days from 01.03.).
+    int32_t rechnung(const char* nr, const char* betragText)
+    {
+        auto soll = seite(kundeKto, C(betragText));
+        auto haben = seite(erloes, C(betragText));
+        zeileBuchen(rechnungArt, nr, datum(2024, 3, 1), *soll, *haben);
+        const int32_t kundeKB = soll->fID;
         const int32_t id = op(kundeKto, nr, datum(2024, 3, 1), [](TOPHeader& o) {
             o.SValuta(datum(2024, 3, 1));
             o.fSkontotage_1 = 14;
@@ -389,6 +396,355 @@ TEST_F(OPAusgleichDialog, NoAndImmediatelyDueMarksTheItemAndCancelTakesItOut)
     EXPECT_TRUE(o.fSofortFaellig);
     EXPECT_FALSE(o.fBezahlt);
     EXPECT_EQ(bewegungen(id, bvZahlung), C("-960"));
+}
+
+TEST_F(OPAusgleichDialog, TheLinesAfterABookingOfferTheirLedgerMovementsWithTheCounterItemInTheCaption)
+{
+    const int32_t opKto = sachkontoMitOP("1590");
+    // The first line, then a ledger line against the customer, whose side has an item of its own.
+    const auto ids = belegBuchen(zahlungArt, "U1", datum(2024, 3, 10), 0, {{bank, erloes, "10"}, {opKto, kundeKto, "30"}});
+    const int32_t kundeOP = op(kundeKto, "R5", datum(2024, 3, 1), [this](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, kundeOP));
+        TKontoBewegung kb;
+        ASSERT_TRUE(OPLiesID(kb, ids[1].second));
+        auto b = betrag("-30");
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, &kb, &b, nullptr, nullptr, nullptr), 0);
+    }
+    TJournalHeader jh;
+    TKontoBewegung erste;
+    ASSERT_TRUE(OPLiesID(erste, ids[0].first));
+    ASSERT_TRUE(OPLiesID(jh, erste.fJouHead_ID));
+    QString caption;
+    ui.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmOPAusgleich4*>(f);
+        QApplication::processEvents();
+        caption = d->Caption();
+        EXPECT_EQ(d->DispVorzeichen, -1.0);
+        QTest::keyClick(d->lvData, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(OPAusgleichFolgezeilenAnbieten(jh, erste.fJouZeile_ID)) << "not closed with OK: refused";
+    EXPECT_EQ(caption, QStringLiteral("OP-Ausgleich / Zusammenführung AR R5 01.03.2024"));
+    // The last line has nothing after it; a movement with its item is not offered again.
+    TKontoBewegung zweite;
+    ASSERT_TRUE(OPLiesID(zweite, ids[1].first));
+    EXPECT_TRUE(OPAusgleichFolgezeilenAnbieten(jh, zweite.fJouZeile_ID));
+    const int32_t eigen = op(opKto, "U1", datum(2024, 3, 10));
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, eigen));
+        auto b = betrag("30");
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, &zweite, &b, nullptr, nullptr, nullptr), 0);
+    }
+    EXPECT_TRUE(OPAusgleichFolgezeilenAnbieten(jh, erste.fJouZeile_ID));
+}
+
+TEST_F(OPAusgleichDialog, ShiftInsertBalancesTheRestAgainstALedgerAccountWithItsText)
+{
+    const int32_t id = rechnung("R1", "120");
+    auto zahlung = buchen(bank, kundeKto, "125", zahlungArt, "Z1", datum(2024, 3, 10));
+    const int ergebnis = zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        taste(d, QStringLiteral("R1"), Qt::Key_O);
+        ASSERT_EQ(d->edNochAufzuteilen->text(), BetragString(C("5")));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [this](TFormBase* f) {
+            auto* h = static_cast<TfmOPHeaderD*>(f);
+            QApplication::setActiveWindow(h);
+            QApplication::processEvents();
+            EXPECT_TRUE(h->pgSachkonto->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), h->edNeuerOPAusgleichskonto) << "the ledger variant starts at the account";
+            EXPECT_EQ(h->edSachOPNummer->text(), QStringLiteral("Z1"));
+            // An unknown account is refused on OK, the form stays open.
+            QTest::keyClicks(h->edNeuerOPAusgleichskonto, QStringLiteral("9999"));
+            ui.ExpectMessage(QStringLiteral("Sachkonto 9999 nicht angelegt!"), mrOk);
+            QTest::keyClick(h->edNeuerOPAusgleichskonto, Qt::Key_F12);
+            ASSERT_TRUE(h->isVisible());
+            h->edNeuerOPAusgleichskonto->setFocus();
+            QTest::keyClick(h->edNeuerOPAusgleichskonto, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(h->edNeuerOPAusgleichskonto, QStringLiteral("8810"));
+            h->edNeuerOPBuchungstext->setFocus();
+            EXPECT_EQ(h->lbAusgleichskonto->text(), QStringLiteral("Konto 8810"));
+            QTest::keyClicks(h->edNeuerOPBuchungstext, QStringLiteral("Mahnspesen"));
+            QTest::keyClick(h->edNeuerOPBuchungstext, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), h->edNeuerOPBuchungstext) << "Enter stays in the booking text";
+            EXPECT_EQ(h->edNeuerOPBuchungstext->toPlainText(), QStringLiteral("Mahnspesen"));
+            QTest::keyClick(h->edNeuerOPBuchungstext, Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(zelle(d, QStringLiteral("Z1"), 1), QStringLiteral("N   neuer OP"));
+        EXPECT_EQ(d->edNochAufzuteilen->text(), QStringLiteral("-"));
+        f12(d);
+    });
+    EXPECT_EQ(ergebnis, mrOk);
+    EXPECT_TRUE(bezahltOP(id));
+    // The balancing line: the rest on the ledger account under the typed text.
+    int32_t zeileID = 0;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (z.LBuchungstext().startsWith(QStringLiteral("Mahnspesen")))
+            zeileID = z.fID;
+    ASSERT_NE(zeileID, 0);
+    Currency aufLedger;
+    TBaseKontoBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fJouZeile_ID == zeileID && k.fKonto_ID == ueberKto)
+            aufLedger += Currency(k.fNetto_KB);
+    EXPECT_EQ(aufLedger < Currency() ? -aufLedger : aufLedger, C("5"));
+    TOPHeader neu;
+    neu.GetPB()->SetStatusFilter({4, 9});
+    neu.SetKeyOP_Konto_nach_Datum(kundeKto, QString(), eur, datum(2024, 3, 10), QStringLiteral("Z1"));
+    neu.GetPB()->Curr();
+    ASSERT_EQ(neu.GetPB()->status(), 0);
+    EXPECT_TRUE(neu.fBezahlt) << "the new item is balanced by the ledger line";
+    EXPECT_FALSE(TransactionActive());
+}
+
+// ---------------------------------------------------------------- foreign currency
+
+class OPAusgleichKurs : public OPAusgleichDialog {
+protected:
+    void SetUp() override
+    {
+        OPAusgleichDialog::SetUp();
+        if (HasFatalFailure())
+            return;
+        kursKto = kontoVon(kursSach = sachkonto("7950", saAufwand));
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, bereichID));
+        b.fKursdiffkonto_ID = kursSach;
+        gebucht([&] { b.GetPB()->Update(); });
+    }
+    // One dollar line "soll / haben": the foreign amount and its value in the home currency.
+    int32_t dollarBuchen(int32_t soll, int32_t haben, int32_t art, const char* nr, TDateTime d, const char* fremd,
+                         const char* heim, bool personSoll)
+    {
+        auto seiteUSD = [&](int32_t kto) {
+            auto m = seite(kto, C(heim));
+            m->fWaehrung_1_ID = usd;
+            m->fNetto_KB_Fremd = C(fremd);
+            return m;
+        };
+        auto s = seiteUSD(soll), h = seiteUSD(haben);
+        zeileBuchen(art, nr, d, *s, *h);
+        return personSoll ? s->fID : h->fID;
+    }
+    TbetragRec dollar(const char* fremd, const char* heim)
+    {
+        const TWaehrungDaten w = WehForBetragRec(usd)->Daten();
+        return TbetragRec(&w, C(heim), C(heim), C(fremd), aeNicht);
+    }
+    // The customer's dollar invoice of 1,000.00 booked at 900.00.
+    int32_t dollarRechnung(const char* nr)
+    {
+        const int32_t kb = dollarBuchen(kundeKto, erloes, rechnungArt, nr, datum(2024, 3, 1), "1000", "900", true);
+        const int32_t id = op(kundeKto, nr, datum(2024, 3, 1), [this](TOPHeader& o) {
+            o.fWaehrung_ID = usd;
+            o.SValuta(datum(2024, 3, 1));
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        TKontoBewegung m;
+        EXPECT_TRUE(OPLiesID(m, kb));
+        auto b = dollar("1000", "900");
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &m, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+    // The item's movements of one booking process in the home currency.
+    Currency heimBewegungen(int32_t ophID, TBuchvorgang bv)
+    {
+        Currency s;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(ophID, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID; b.GetPB()->Next())
+            if (b.LBuchvorgang_Nr() == bv)
+                s += Currency(b.fBetrag);
+        return s;
+    }
+    Currency aufKonto(int32_t kontoID)
+    {
+        Currency s;
+        TBaseKontoBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKonto_ID == kontoID)
+                s += k.fSollbuchung ? Currency(k.fNetto_KB) : -Currency(k.fNetto_KB);
+        return s;
+    }
+    int32_t kursSach = 0, kursKto = 0;
+};
+
+TEST_F(OPAusgleichKurs, ADollarInvoicePaidAtAnotherRateBooksTheExchangeDifference)
+{
+    struct Fall {
+        const char* heim;       // the payment's 1,000.00 dollars in the home currency
+        const char* differenz;  // on the exchange-difference account, debit positive
+    };
+    // Paid at a higher rate the customer brings more: a gain; at a lower one a loss.
+    const Fall faelle[] = {{"910", "-10"}, {"880", "20"}};
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.heim);
+        const QByteArray nr = "U" + QByteArray::number(++n), znr = "Z" + QByteArray::number(n);
+        const int32_t id = dollarRechnung(nr.constData());
+        const int32_t zkb = dollarBuchen(bank, kundeKto, zahlungArt, znr.constData(), datum(2024, 3, 10), "1000", f.heim, false);
+        TKontoBewegung zahlung;
+        ASSERT_TRUE(OPLiesID(zahlung, zkb));
+        const Currency kursVorher = aufKonto(kursKto);
+        const int ergebnis = zeige(zahlung, [&](TfmOPAusgleich4* d) {
+            EXPECT_EQ(d->lbWaehrung->text(), QStringLiteral("USD"));
+            EXPECT_EQ(zelle(d, QString::fromLatin1(nr), 4), BetragString(C("900")) + QStringLiteral(" = ") + BetragString(C("1000"))
+                                                               + QStringLiteral(" USD"));
+            taste(d, QString::fromLatin1(nr), Qt::Key_O);
+            EXPECT_EQ(d->edNochAufzuteilen->text(), QStringLiteral("-"));
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("&OK"));
+            f12(d);
+        });
+        EXPECT_EQ(ergebnis, mrOk);
+        EXPECT_TRUE(bezahltOP(id)) << "paid in dollars";
+        EXPECT_EQ(heimBewegungen(id, bvZahlung), -C(f.heim));
+        EXPECT_EQ(heimBewegungen(id, bvKursdifferenz), C(f.heim) - C("900")) << "the item is even in the home currency too";
+        EXPECT_EQ(aufKonto(kursKto) - kursVorher, C(f.differenz));
+        EXPECT_FALSE(TransactionActive());
+    }
+}
+
+// ---------------------------------------------------------------- the voucher of the settlement postings
+
+class OPAusgleichBeleg : public OPAusgleichDialog {
+protected:
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        OPAusgleichDialog::TearDown();
+    }
+    // A payment whose voucher journal processing has taken over already.
+    std::unique_ptr<TKontoBewegung> verarbeiteteZahlung(const char* betragText, const char* nr)
+    {
+        auto zahlung = buchen(bank, kundeKto, betragText, zahlungArt, nr, datum(2024, 3, 10));
+        TJournalHeader kopf;
+        EXPECT_TRUE(OPLiesID(kopf, zahlung->fJouHead_ID));
+        kopf.fVerarbeitet = true;
+        gebucht([&] { kopf.GetPB()->Update(); });
+        return zahlung;
+    }
+    // The voucher choice as the user works it: document number and date typed, then the key.
+    static void belegWaehlen(TFormBase* f, const QString& nummer, const QString& datumText, Qt::Key taste)
+    {
+        auto* b = static_cast<TfmOPJournalHeaderB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        EXPECT_TRUE(b->lvData->isHidden()) << "quick change shows the edit panel only";
+        EXPECT_TRUE(b->edBelegnummer->isEnabled()) << "a voucher made for the settlement is editable";
+        for (auto [ed, text] : {std::pair {b->edBelegnummer, nummer}, std::pair {b->edBelegdatum, datumText}}) {
+            ed->setFocus();
+            QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(ed, text);
+        }
+        QTest::keyClick(b->edBelegdatum, taste);
+    }
+    // The voucher the settlement wrote the discount into (source of the discount postings).
+    static bool skontoBeleg(TJournalHeader& kopf)
+    {
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        for (kopf.GetPB()->First(); kopf.GetPB()->status() == 0; kopf.GetPB()->Next())
+            if (kopf.LQuelle() == QStringLiteral("OP-Zus. Skonto."))
+                return true;
+        return false;
+    }
+    Currency aufKonto(int32_t kopfID, int32_t kontoID)
+    {
+        Currency s;
+        TBaseKontoBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fJouHead_ID == kopfID && k.fKonto_ID == kontoID)
+                s += Currency(k.fNetto_KB);
+        return s;
+    }
+};
+
+TEST_F(OPAusgleichBeleg, ADiscountOnAProcessedPaymentVoucherAsksForTheVoucherItGoesInto)
+{
+    const int32_t id = rechnung("R1", "120");
+    auto zahlung = verarbeiteteZahlung("116.40", "Z1");
+    const Bestand vorher = bestand();
+    const int ergebnis = zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        // Closed without OK: the item stays out, but what was typed stays with the voucher.
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"),
+                       [](TFormBase* f) { belegWaehlen(f, QStringLiteral("SK9"), QStringLiteral("11.03.2024"), Qt::Key_Escape); });
+        taste(d, QStringLiteral("R1"), Qt::Key_3);
+        EXPECT_TRUE(zelle(d, QStringLiteral("R1"), 6).isEmpty()) << "a refused voucher choice takes the item out";
+        EXPECT_EQ(bestand(), vorher);
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"), [](TFormBase* f) {
+            EXPECT_EQ(static_cast<TfmOPJournalHeaderB*>(f)->edBelegnummer->text(), QStringLiteral("SK9"));
+            belegWaehlen(f, QStringLiteral("SK1"), QStringLiteral("12.03.2024"), Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_3);
+        EXPECT_EQ(zelle(d, QStringLiteral("R1"), 6), BetragString(C("116.40")));
+        f12(d);
+    });
+    EXPECT_EQ(ergebnis, mrOk);
+    EXPECT_TRUE(bezahltOP(id));
+    TJournalHeader kopf;
+    ASSERT_TRUE(skontoBeleg(kopf)) << "the discount goes into a voucher of its own";
+    EXPECT_EQ(kopf.LBelegnummer().trimmed(), QStringLiteral("SK1"));
+    EXPECT_EQ(kopf.LBelegdatum().Value(), datum(2024, 3, 12).Value());
+    const Currency skonto = aufKonto(kopf.fID, skontoKto);
+    EXPECT_EQ(skonto < Currency() ? -skonto : skonto, C("3.60"));
+    EXPECT_EQ(aufKonto(zahlung->fJouHead_ID, skontoKto), Currency()) << "the processed voucher is left alone";
+}
+
+TEST_F(OPAusgleichBeleg, WithoutDiscountTheNewVoucherIsTakenSilentlyAndTheAdministratorChoosesFromTheList)
+{
+    const int32_t id = rechnung("R1", "120");
+    auto zahlung = verarbeiteteZahlung("120", "Z1");
+    InternerAdmin = true;
+    const int ergebnis = zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        // No discount, no difference and no period: nothing to ask.
+        taste(d, QStringLiteral("R1"), Qt::Key_Return);
+        ASSERT_FALSE(zelle(d, QStringLiteral("R1"), 6).isEmpty());
+        TOPBerechnungItem* e = d->SelektiertesItem();
+        ASSERT_NE(e->LSelectedJH(), nullptr);
+        const int neu = e->LSelectedJH()->LmyIndex();
+        EXPECT_TRUE(e->LSelectedJH()->LNeuanlage());
+        // Ctrl+J lists every voucher; only those made for the settlement are editable.
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"), [&](TFormBase* f) {
+            auto* b = static_cast<TfmOPJournalHeaderB*>(f);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            ASSERT_EQ(b->lvData->topLevelItemCount(), e->LJHListCount());
+            EXPECT_EQ(b->lvData->currentItem(), b->lvData->topLevelItem(neu)) << "the chosen voucher is preselected";
+            int alt = -1;
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* z = b->lvData->topLevelItem(i);
+                EXPECT_EQ(z->text(1) == QStringLiteral("JA"), e->LJHListItem(i)->LNeuanlage()) << i;
+                if (z->text(1).isEmpty() && z->text(4) == QStringLiteral("Z1"))
+                    alt = i;
+            }
+            ASSERT_GE(alt, 0) << "the payment's own voucher is listed";
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(alt));
+            EXPECT_FALSE(b->edBelegnummer->isEnabled());
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(neu));
+            EXPECT_TRUE(b->edBelegnummer->isEnabled());
+            QTest::keyClick(b->lvData, Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(e->LSelectedJH()->LmyIndex(), neu);
+        // Ctrl+B changes the settlement voucher's data for all purposes at once.
+        ui.ExpectModal(QStringLiteral("fmOPJournalHeaderB"),
+                       [](TFormBase* f) { belegWaehlen(f, QStringLiteral("AG1"), QStringLiteral("13.03.2024"), Qt::Key_F12); });
+        QTest::keyClick(d->lvData, Qt::Key_B, Qt::ControlModifier);
+        EXPECT_EQ(e->LSelectedJHAkonto(), e->LSelectedJH());
+        EXPECT_EQ(e->LSelectedJHVereinnahmt(), e->LSelectedJH());
+        EXPECT_EQ(e->LSelectedJH()->LJournalHeader()->LBelegnummer_Alt().trimmed(), QStringLiteral("AG1"));
+        f12(d);
+    });
+    EXPECT_EQ(ergebnis, mrOk);
+    EXPECT_TRUE(bezahltOP(id));
+    EXPECT_EQ(bewegungen(id, bvZahlung), C("-120"));
 }
 
 // ---------------------------------------------------------------- from the open-item editor
