@@ -84,3 +84,24 @@ inline bool OPNummerBelegt(const TBaseKonto& konto, const QString& nummer)
             return true;
     return false;
 }
+
+// The first debit and the first credit main movement of a journal line; false without both.
+inline bool OPHauptBewegungen(int32_t zeileID, TKontoBewegung& soll, TKontoBewegung& haben)
+{
+    bool s = false, h = false;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyRJournal_Zeile(zeileID);
+    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == zeileID; kb.GetPB()->Next()) {
+        if (kb.LBuchungstyp_Nr() != btHaupt)
+            continue;
+        if (kb.fSollbuchung && !s) {
+            kb.AssignTo(&soll);
+            s = true;
+        } else if (!kb.fSollbuchung && !h) {
+            kb.AssignTo(&haben);
+            h = true;
+        }
+    }
+    return s && h;
+}

@@ -152,9 +152,10 @@ void TOPBerechnungItem::kettenAnteil(bool eingebucht, TOPBewegung& umb, bool nur
     for (size_t i = 0; i < gesammelt.size(); ++i) {
         TOPBewegung& m = *gesammelt[i];
         skaliert[i].SaveToRecord(m, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
-        auto it = nummern.find(m.fFindIt);
+        const int32_t alt = m.fFindIt;
+        auto it = nummern.find(alt);
         if (it == nummern.end())
-            it = nummern.emplace(m.fFindIt, naechste--).first;
+            it = nummern.emplace(alt, naechste--).first;
         m.fFindIt = it->second;
         if (eingebucht && m.fUmbuchungs_OPBew_ID == 0)
             m.fUmbuchungs_OPBew_ID = ursprungID;
@@ -302,7 +303,7 @@ void TOPBerechnungItem::LoescheVereinnahmtZeilenINTERN()
     for (const auto& z : fVereinnahmtZeilenListe)
         if (const TKontoBewegung* haben = z->LHabenKB())
             if (haben->fJouZeile_ID != 0 && std::find(zeilen.begin(), zeilen.end(), int32_t(haben->fJouZeile_ID)) == zeilen.end())
-                zeilen.push_back(haben->fJouZeile_ID);
+                zeilen.push_back(int32_t(haben->fJouZeile_ID));
     for (const int32_t zeile : zeilen) {
         try {
             RunInTransaction([&] {
@@ -311,7 +312,7 @@ void TOPBerechnungItem::LoescheVereinnahmtZeilenINTERN()
                 kb.GetPB()->SetStatusFilter({4, 9});
                 kb.SetKeyRJournal_Zeile(zeile);
                 for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == zeile; kb.GetPB()->Next())
-                    bewegungen.push_back(kb.fID);
+                    bewegungen.push_back(int32_t(kb.fID));
                 for (const int32_t id : bewegungen) {
                     auto m = std::unique_ptr<TBaseKontoBewegung>(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
                     if (OPLiesID(*m, id))
