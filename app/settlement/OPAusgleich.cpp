@@ -267,12 +267,12 @@ void TOPZusammenfuehrung::OPListeErstellen2(int maxOP, TKonto* konto, TDateTime 
             haupt->SZahlbetrag(haupt->LSummeOffen());
         }
         const int32_t hauptID = FHauptOPItem && FHauptOPItem->LOPHeader() ? FHauptOPItem->LOPHeader()->fID : 0;
-        auto passt = [&](TOPHeader& oph) {
+        auto passt = [&](TOPHeader& oph, bool auchBezahlt = false) {
             if (oph.fWaehrung_ID != waehrung || oph.fID == hauptID)
                 return false;
             if (!projekt.isEmpty() && oph.LProjektnummer() != projekt)
                 return false;
-            return offene ? !oph.fBezahlt : oph.fBezahlt && oph.LOP_Datum().Value() >= bezahlteAb.Value();
+            return offene ? auchBezahlt || !oph.fBezahlt : oph.fBezahlt && oph.LOP_Datum().Value() >= bezahlteAb.Value();
         };
         std::unordered_set<int32_t> gelistet;
         for (const auto& e : fOPListe)
@@ -280,8 +280,9 @@ void TOPZusammenfuehrung::OPListeErstellen2(int maxOP, TKonto* konto, TDateTime 
                 gelistet.insert(int32_t(e->LOPHeader()->fID));
         const QString text = QStringLiteral("Berechne OP-Liste...");
         if (offene && fNurDieserOP) {
+            // The one item is taken by its id, paid or not (a correction settles paid items).
             TOPHeader oph;
-            if (OPLiesID(oph, fNurDieserOP->fID) && oph.fKonto_ID == konto->fID && passt(oph))
+            if (OPLiesID(oph, fNurDieserOP->fID) && oph.fKonto_ID == konto->fID && passt(oph, true))
                 hinzufuegen(oph, OPFilter, gelistet);
         } else if (offene) {
             // Open items oldest first, each taken as the walk stands on it; progress by position.

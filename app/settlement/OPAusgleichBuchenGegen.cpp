@@ -181,12 +181,7 @@ void TOPBerechnungItem::ErstelleGegenverrechnung(TKontoBewegung* zahlungsKB, TKo
     bool gespeichert = false;
     for (int n = 1; n <= 99 && !gespeichert; ++n) {
         const QString nummer = QStringLiteral("G%1_").arg(n) + oph->LOP_Nummer();
-        TBaseOPHeader vorhanden;
-        vorhanden.GetPB()->SetStatusFilter({4, 9});
-        bool belegt = false;
-        for (vorhanden.GetPB()->First(); vorhanden.GetPB()->status() == 0 && !belegt; vorhanden.GetPB()->Next())
-            belegt = vorhanden.fKonto_ID == ausgleichsKonto && vorhanden.LOP_Nummer() == nummer;
-        if (belegt)
+        if (OPNummerBelegt(*opz->LKonto(), nummer))
             continue;
         hilf.Init();
         hilf.SKonto(opz->LKonto());

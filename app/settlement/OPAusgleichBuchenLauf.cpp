@@ -301,15 +301,7 @@ void TOPZusammenfuehrung::fremdwaehrungBuchen()
     for (int versuch = 0; versuch < 100 && !frei; ++versuch) {
         const QString praefix = versuch == 0 ? QStringLiteral("FW") : QStringLiteral("FW%1").arg(versuch);
         const QString nummer = praefix + QStringLiteral("_") + kopf.LBelegnummer() + QStringLiteral("_") + waehrung;
-        TBaseOPHeader vorhanden;
-        vorhanden.GetPB()->SetStatusFilter({4, 9});
-        bool belegt = false;
-        for (vorhanden.GetPB()->First(); vorhanden.GetPB()->status() == 0; vorhanden.GetPB()->Next())
-            if (vorhanden.fKonto_ID == fKonto->fID && vorhanden.LOP_Nummer() == nummer) {
-                belegt = true;
-                break;
-            }
-        if (belegt)
+        if (OPNummerBelegt(*fKonto, nummer))
             continue;
         hilf.Init();
         hilf.SKonto(fKonto.get());

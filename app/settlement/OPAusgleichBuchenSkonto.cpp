@@ -29,6 +29,86 @@ bool opSkSachkonto(int32_t kontoID, TSachkonto& sk)
 
 bool opSkNull(const TbetragRec* b) { return !b || b->CompareAllZero(); }
 
+QString opSkKtonr(int32_t kontoID)
+{
+    TBaseKonto k;
+    return OPLiesID(k, kontoID) ? k.LKtonr() : QString();
+}
+
+// What an income/expense line of the takeover is expected to post, as its key fields.
+struct TOPSkCentSchluessel {
+    QString belegart, belegnummer, hauptKtonr, ktonr, opNummer;
+    double belegdatum, opDatum;
+    Currency prozent;
+    bool passt(const TCentInfo& c) const
+    {
+        return c.Belegart == belegart && c.Belegnummer == belegnummer && std::floor(c.Belegdatum.Value()) == belegdatum
+            && c.Ktonr == ktonr && c.OPHeaderNummer == opNummer && std::floor(c.OPHeaderDatum.Value()) == opDatum
+            && c.MwstProzent == prozent
+            && (c.HauptkontoKtonr == hauptKtonr || (hauptKtonr == QStringLiteral("9989") && c.Brutto == c.Mwst));
+    }
+};
+
+// Net and tax differences of a line against an expected entry: a pure tax entry (gross equal to
+// its tax on a G/L account without VAT collective accounts) is all net against its tax.
+void opSkCentDifferenz(const TCentInfo& c, Currency netto, Currency steuer, Currency& nettoDiff, Currency& steuerDiff)
+{
+    bool nurSteuer = false;
+    if (c.Brutto == c.Mwst) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(c.HauptkontoKtonr);
+        k.GetPB()->Curr();
+        nurSteuer = k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto && !OPMitSammelkonten(k.fID);
+    }
+    if (nurSteuer) {
+        nettoDiff = netto - c.Mwst;
+        steuerDiff = steuer;
+    } else {
+        steuerDiff = steuer - c.Mwst;
+        nettoDiff = netto - (c.Brutto - c.Mwst);
+    }
+}
+
+// Takes the cents of an income/expense line from its expected entry, which is used up; the
+// differences taken off are returned for the group's last row (false: nothing matched).
+bool opSkCentKorrektur(const TOPSkCentSchluessel& schluessel, TbetragRec& netto, TbetragRec& steuer, Currency& nettoDiff,
+    Currency& steuerDiff)
+{
+    if (!OPCentInfoListe)
+        return false;
+    auto& liste = *OPCentInfoListe;
+    const Currency n = netto.LBetragPrimaer(), t = steuer.LBetragPrimaer();
+    auto betrag = [](Currency c) { return c < Currency() ? -c : c; };
+    for (size_t i = 0; i < liste.size(); ++i) {
+        if (!schluessel.passt(liste[i]))
+            continue;
+        opSkCentDifferenz(liste[i], n, t, nettoDiff, steuerDiff);
+        if (i + 1 < liste.size() && schluessel.passt(liste[i + 1])) {
+            Currency nd2, sd2;
+            opSkCentDifferenz(liste[i + 1], n, t, nd2, sd2);
+            if (nd2 == Currency() && sd2 == Currency()) {
+                liste.erase(liste.begin() + std::ptrdiff_t(i), liste.begin() + std::ptrdiff_t(i) + 2);
+                nettoDiff = steuerDiff = Currency();
+                return true;
+            }
+        }
+        if (nettoDiff == Currency() && steuerDiff == Currency()) {
+            liste.erase(liste.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+        if (betrag(nettoDiff) <= Currency::FromString(QStringLiteral("0.20"))
+            && betrag(steuerDiff) <= Currency::FromString(QStringLiteral("0.10"))) {
+            netto.AddToWEH(-nettoDiff, netto.LWaehrungPrimaer());
+            steuer.AddToWEH(-steuerDiff, steuer.LWaehrungPrimaer());
+            liste.erase(liste.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+    }
+    nettoDiff = steuerDiff = Currency();
+    return false;
+}
+
 } // namespace
 
 void TOPBerechnungItem::SkontoNettoSteuer(TItemSkontoBuchungsTyp typ, const TbetragRec& betrag, double prozent,
@@ -403,6 +483,19 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
             m->fOeNB_Leistungsart_ID = vorbild ? vorbild->fOeNB_Leistungsart_ID : 0;
             m->fOeNB_Leist_Nation_ID = vorbild ? vorbild->fOeNB_Leist_Nation_ID : 0;
             m->fOeNB_IstExport = vorbild && vorbild->fOeNB_IstExport;
+            if (gruppe && OPCentInfoListe) {
+                TBaseBelegart ba;
+                const TOPSkCentSchluessel schluessel {OPLiesID(ba, kopf.fBelegart_ID) ? ba.LBezeichnung() : QString(),
+                    kopf.LBelegnummer(), opSkKtonr(m->fKonto_ID), konto.LKtonr(), oph->LOP_Nummer(),
+                    std::floor(kopf.LBelegdatum().Value()), std::floor(oph->LOP_Datum().Value()), Currency::FromDouble(prozent)};
+                Currency nettoDiff, steuerDiff;
+                if (opSkCentKorrektur(schluessel, netto, steuer, nettoDiff, steuerDiff) && i + 1 < liste.size()) {
+                    // The group's last row takes what this one gave off.
+                    rest.AddToWEH(nettoDiff, rest.LWaehrungPrimaer());
+                    if (liste.back()->LSkontoBuchungsTyp() != sbtErwerb)
+                        rest.AddToWEH(steuerDiff, rest.LWaehrungPrimaer());
+                }
+            }
             netto.SaveToRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
             steuer.SaveToRecord(*m, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
             auto z = neueZeile(Currency::FromDouble(prozent));

@@ -70,3 +70,38 @@ inline void OPAutoZeile(TJournalZeile& zeile, TJournalHeader& kopf, const QStrin
     zeile.finSplitt_Nummer = int16_t(kopf.LastInSplitNr() + 1);
     zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
 }
+
+// Whether the account holds an item of that number already: a seek on the number index of the
+// account's kind, not a walk over all items.
+inline bool OPNummerBelegt(const TBaseKonto& konto, const QString& nummer)
+{
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.SetKeyOP_Journal_nach_Nummer(konto.LKontoart_Nr(), nummer, TDateTime(), 0);
+    for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.LKontoart_Nr() == konto.LKontoart_Nr() && o.LOP_Nummer() == nummer;
+         o.GetPB()->Next())
+        if (o.fKonto_ID == konto.fID)
+            return true;
+    return false;
+}
+
+// The first debit and the first credit main movement of a journal line; false without both.
+inline bool OPHauptBewegungen(int32_t zeileID, TKontoBewegung& soll, TKontoBewegung& haben)
+{
+    bool s = false, h = false;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyRJournal_Zeile(zeileID);
+    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == zeileID; kb.GetPB()->Next()) {
+        if (kb.LBuchungstyp_Nr() != btHaupt)
+            continue;
+        if (kb.fSollbuchung && !s) {
+            kb.AssignTo(&soll);
+            s = true;
+        } else if (!kb.fSollbuchung && !h) {
+            kb.AssignTo(&haben);
+            h = true;
+        }
+    }
+    return s && h;
+}

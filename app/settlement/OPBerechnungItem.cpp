@@ -10,6 +10,7 @@
 
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/values/SysFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,11 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
     fSkontoLfdCacheGueltig = false;
     FErsteBewegungDatum = FLetzteBewegungDatum = TDateTime();
     FLetzteBewegungNummer.clear();
+    FTeilzahlungen_Betrag.clear();
+    FTeilzahlungen_Datum.clear();
+    FOPBewListe_Druck.Clear();
+    FValutaRate = FVValutaRate = FValutaRateAm = TDateTime();
+    FMahnstufeFuerRate = 0;
     FEntstehung.reset();
     EntstehungCached = false;
     fAkontoZeilen.clear();
@@ -213,7 +219,9 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
         }
     } else {
         const bool mitAm = !opbIstNull(LOPAm());
-        std::vector<int32_t> fremde;
+        const int32_t eigeneUmb = fUmbuchungs_OPB ? int32_t(fUmbuchungs_OPB->fID) : 0;
+        const int32_t umbQuelle = fUmbuchungs_OPB ? int32_t(fUmbuchungs_OPB->fUmbuchungs_OPBew_ID) : 0;
+        int gelesen = 0;
         opbJeBewegung(oph->fID, [&](TOPBewegung& b) {
             const TZahlungstatus st = b.LZahlungsstatus_Nr();
             if (st != zsVorschlag && st != zsInaktiv && b.LBelegdatum().Value() > FLetzteBewegungDatum.Value()) {
@@ -221,14 +229,32 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
                 const QString art = opbBelegartName(b.fBelegart_ID);
                 FLetzteBewegungNummer = art.isEmpty() ? b.LBelegnummer() : art + QStringLiteral(" ") + b.LBelegnummer();
             }
+            if (fUmbuchungs_OPB && !FOhneUmgebucht && ++gelesen > 20)
+                return false;
             if (b.fUmbuchungs_OPBew_ID != 0) {
-                TBaseOPBewegung quelle;
-                if (OPLiesID(quelle, b.fUmbuchungs_OPBew_ID) && quelle.fOPHeader_ID != oph->fID)
-                    fremde.push_back(quelle.fOPHeader_ID);
+                // Rebooked in from another item: that item's part stands for it.
+                TOPBewegung quelle;
+                if (!FOhneUmgebucht && int32_t(b.fUmbuchungs_OPBew_ID) != eigeneUmb && OPLiesID(quelle, b.fUmbuchungs_OPBew_ID))
+                    kettenAnteil(true, quelle, nurSummen);
+                return true;
             }
-            bewegungZaehlen(b, mitAm);
-            if (!nurSummen)
-                vereinnahmtZeilenSammeln(b);
+            if (umbQuelle != 0 && int32_t(b.fID) == umbQuelle)
+                return true;
+            TOPBewegung kopie;
+            kopie.GetPB()->SetStatusFilter({4, 9});
+            kopie.SetKeyRUmbuchungs_OP_Bewegung(b.fID);
+            kopie.GetPB()->Get(9);
+            const bool umgebucht = kopie.GetPB()->status() == 0 && kopie.fUmbuchungs_OPBew_ID == b.fID;
+            if (!umgebucht) {
+                if ((FOhneUmbuchung || FOhneUmgebucht) && !zaehltOhneUmbuchung(b))
+                    return true;
+                bewegungZaehlen(b, mitAm);
+                if (!nurSummen)
+                    vereinnahmtZeilenSammeln(b);
+            } else if (!FOhneUmgebucht && int32_t(kopie.fID) != eigeneUmb && int32_t(b.fID) != eigeneUmb) {
+                // Rebooked out to another item: the part that item holds now counts here.
+                kettenAnteil(false, kopie, nurSummen);
+            }
             return true;
         });
         if (!nurSummen) {
@@ -242,20 +268,22 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
             for (int32_t id : kbs)
                 vereinnahmtZeilenVonKB(id, true);
         }
-        for (int32_t id : fremde)
-            if (std::find(FUsedOPHeaderIDList.begin(), FUsedOPHeaderIDList.end(), id) == FUsedOPHeaderIDList.end())
-                FUsedOPHeaderIDList.push_back(id);
     }
 
     FistVereinnahmt = !nurSummen && !fVereinnahmtZeilenListe.empty();
     if (!buchungsjahreditorLoescht)
         steuerZeilenZusammenfassen();
-    FSummeOffen->Assign(*FSummeRechnungen);
-    FSummeOffen->Addition(FSummeZahlungen.get());
-    FSummeOffen->Addition(FSummeNachlaesse.get());
-    FVSummeOffen->Assign(*FVSummeRechnungen);
-    FVSummeOffen->Addition(FVSummeZahlungen.get());
-    FVSummeOffen->Addition(FVSummeNachlaesse.get());
+    if (FHatRatenKonfig && ((FOPZusammenfuehrung && FOPZusammenfuehrung->LUseRateFuerSummeOffen()) || !opbIstNull(FDatumFuerRateOffen))) {
+        rateOffenBerechnen();
+    } else {
+        FSummeOffen->Assign(*FSummeRechnungen);
+        FSummeOffen->Addition(FSummeZahlungen.get());
+        FSummeOffen->Addition(FSummeNachlaesse.get());
+        FVSummeOffen->Assign(*FVSummeRechnungen);
+        FVSummeOffen->Addition(FVSummeZahlungen.get());
+        FVSummeOffen->Addition(FVSummeNachlaesse.get());
+    }
+    druckListeAufbauen();
     FSummeSkontoErlaubt->Assign(*FSummeOffen);
     if (!nurSummen || schnell)
         skontierbarBerechnen(nurSummen);
@@ -381,6 +409,13 @@ void TOPBerechnungItem::bewegungZaehlen(TOPBewegung& b, bool mitAm)
     if (bv == bvZahlung || bv == bvSonderZahlung) {
         gruppe(&FSummeZahlungen, &FVSummeZahlungen, &FSummeZahlungenAm, betrag);
         gruppe(&FSummeRechnungen, &FVSummeRechnungen, &FSummeRechnungenAm, anteil);
+        if (!istZahlungsOP) {
+            auto zeileDazu = [](QString& liste, const QString& zeile) {
+                liste += (liste.isEmpty() ? QString() : QStringLiteral("\r\n")) + zeile;
+            };
+            zeileDazu(FTeilzahlungen_Datum, datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            zeileDazu(FTeilzahlungen_Betrag, FormatFloat(QStringLiteral("#,##0.00"), betrag.LBetragPrimaer().ToDouble()));
+        }
     } else if (bv == bvOhneZahlung) {
         gruppe(&FSummeRechnungen, &FVSummeRechnungen, &FSummeRechnungenAm, betrag);
         gruppe(&FSummeZahlungen, &FVSummeZahlungen, &FSummeZahlungenAm, anteil);

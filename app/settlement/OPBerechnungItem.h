@@ -55,6 +55,9 @@ public:
     QString LLetzteBewegungNummer() override { return FLetzteBewegungNummer; }
     TDateTime LErsteBewegungDatum() override { return FErsteBewegungDatum; }
     bool LZahlungenVorhanden() override { return FZahlungenVorhanden; }
+    QString LTeilzahlungen_Betrag() override { return FTeilzahlungen_Betrag; }
+    QString LTeilzahlungen_Datum() override { return FTeilzahlungen_Datum; }
+    TOPBewListe* LOPBewListe_Druck() override { return &FOPBewListe_Druck; }
     void AssignCache(TBaseOPBerechnung* source) override;
     std::vector<int32_t> GetUsedOPHeaderIDList() override { return FUsedOPHeaderIDList; }
     double SkontoProzent_lfd(TDateTime datum) override;
@@ -62,7 +65,7 @@ public:
 
     int32_t LAnzBewegungen() const { return FAnzBewegungen; }
     // Discountable share and VAT rate (a fraction) of the whole item, from its lines.
-    double LMwstProzent() const { return FMwstProzent; }
+    double LMwstProzent() override { return FMwstProzent; }
     double LGesamtFaktor() const { return FGesamtFaktor; }
     void GesamtFaktorAddieren(double t) { FGesamtFaktor += t; }
     // The discount split built from the settlement's payment movement (a credit note settles).
@@ -103,7 +106,7 @@ public:
 
     // ---- payment and discount proposal
     // The discount for a date: open sum x rate x share (grossed up unless added on top).
-    const TbetragRec* Skonto_lfd(TDateTime Datum);
+    const TbetragRec* Skonto_lfd(TDateTime Datum) override;
     // Proposals of mode 1 to 4 (another mode raises a range error), computed on first access.
     const TbetragRec* LVorschlagZahlung(int modus);
     const TbetragRec* LVorschlagSkonto(int modus);
@@ -202,10 +205,12 @@ public:
     const TOPBerechnungAkontoZeile& LAkontoZeile(int i) const { return *fAkontoZeilen.at(size_t(i)); }
     int LVereinnahmtZeilenCount() const { return int(fVereinnahmtZeilenListe.size()); }
     const TOPBerechnungVereinnahmtZeile& LVereinnahmtZeile(int i) const { return *fVereinnahmtZeilenListe.at(size_t(i)); }
-    const TbetragRec* LAkontoUstBasisSumme() { return sicht(FAkontoUstBasisSumme); }
-    const TbetragRec* LAkontoUstSteuerSumme() { return sicht(FAkontoUstSteuerSumme); }
-    const TbetragRec* LVereinnahmtUstBasisSumme() { return sicht(FVereinnahmtUstBasisSumme); }
-    const TbetragRec* LVereinnahmtUstSteuerSumme() { return sicht(FVereinnahmtUstSteuerSumme); }
+    const TbetragRec* LAkontoUstBasisSumme() override { return sicht(FAkontoUstBasisSumme); }
+    const TbetragRec* LAkontoUstSteuerSumme() override { return sicht(FAkontoUstSteuerSumme); }
+    const TbetragRec* LVereinnahmtUstBasisSumme() override { return sicht(FVereinnahmtUstBasisSumme); }
+    const TbetragRec* LVereinnahmtUstSteuerSumme() override { return sicht(FVereinnahmtUstSteuerSumme); }
+    // Removes the journal line behind each cash-basis row (its credit movement's line).
+    void LoescheVereinnahmtZeilenINTERN() override;
     // What is left of the on-account and cash-basis tax and base after the postings so far.
     const TbetragRec* LRestMwstBetragVereinnahmt() const { return fRestMwstBetragVereinnahmt.get(); }
     const TbetragRec* LRestBasisbetragVereinnahmt() const { return fRestBasisbetragVereinnahmt.get(); }
@@ -213,7 +218,7 @@ public:
     bool LVereinnahmtKorrMode() const { return FVereinnahmtKorrMode; }
     void SVereinnahmtKorrMode(bool value) { FVereinnahmtKorrMode = value; }
     // Movements without account movement (taken over from the earlier program generation).
-    bool LDosBewegungen() const { return FDosBewegungen; }
+    bool LDosBewegungen() override { return FDosBewegungen; }
     // Gross total and its net part over the item's lines (full calculation).
     Currency LGesamtOPBetrag() const { return FGesamtOPBetrag; }
 
@@ -270,7 +275,44 @@ public:
     // Writes the item to the settlement log: "OPH - " with the item, its lines, "OPH - ENDE".
     void DebugPrint();
 
+    // ---- rebooking chains
+    // The movement through which this item stands for part of another one (own copy; none frees
+    // it): the item then follows no chains itself when it is marked OhneUmgebucht.
+    TOPBewegung* LUmbuchungs_OPB() const { return fUmbuchungs_OPB.get(); }
+    void SUmbuchungs_OPB(TBaseOPBewegung* value);
+    // Leaves out movements rebooked in from other items (and follows no chains).
+    bool LOhneUmgebucht() const { return FOhneUmgebucht; }
+    void SOhneUmgebucht(bool value) { FOhneUmgebucht = value; }
+
+    // ---- open amount by instalments
+    // The reference date of the instalments due (null: the settlement's document date).
+    TDateTime LDatumFuerRateOffen() const { return FDatumFuerRateOffen; }
+    void SDatumFuerRateOffen(TDateTime value) { FDatumFuerRateOffen = value; }
+    // An instalment counts as due the tolerance days of the partner's dunning kind early.
+    bool LMitToleranzFuerRateOffen() const { return FMitToleranzFuerRateOffen; }
+    void SMitToleranzFuerRateOffen(bool value) { FMitToleranzFuerRateOffen = value; }
+    // The due date the payments so far reach (posted, with proposals, up to the cut-off), and
+    // the dunning level at the reference date (instalment-based open amount only).
+    TDateTime LValutaRate() const { return FValutaRate; }
+    TDateTime LVValutaRate() const { return FVValutaRate; }
+    TDateTime LValutaRateAm() const { return FValutaRateAm; }
+    int32_t LMahnstufeFuerRate() const { return FMahnstufeFuerRate; }
+
 private:
+    std::unique_ptr<TOPBewegung> fUmbuchungs_OPB;
+    bool fMitUmgebucht_fuerDruck = false;
+    // Merges the part of another item reached through a rebooking (eingebucht: umb is the
+    // movement on the other item this one was rebooked from; else the rebooked copy there).
+    void kettenAnteil(bool eingebucht, TOPBewegung& umb, bool nurSummen);
+    // Under OhneUmbuchung/OhneUmgebucht: whether the movement still counts.
+    bool zaehltOhneUmbuchung(TOPBewegung& b);
+    void druckListeAufbauen();
+    void rateOffenBerechnen();
+    TDateTime FDatumFuerRateOffen, FValutaRate, FVValutaRate, FValutaRateAm;
+    bool FMitToleranzFuerRateOffen = false;
+    int32_t FMahnstufeFuerRate = 0;
+    QString FTeilzahlungen_Betrag, FTeilzahlungen_Datum;
+    TOPBewListe FOPBewListe_Druck;
     std::unique_ptr<TOPBewegung> fBetragOPAlt, fSkontoOPAlt;
     std::unique_ptr<TKonto> FNeuerOPAusgleichskonto;
     QString FNeuerOPAusgleichText;

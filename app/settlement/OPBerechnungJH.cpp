@@ -46,6 +46,17 @@ void TOPBerechnungJHItem::AlsGespeichertMerken(TBaseJournalHeader& kopf)
 
 void TOPBerechnungJHItem::SpeicherungZuruecknehmen()
 {
+    // The run's correction marks went with its transaction: the copies read the returns again,
+    // so that the next attempt marks a printed return once more.
+    for (int typ = 1; typ <= 4; ++typ) {
+        TUVA* uva = UVAFuerTyp(typ);
+        if (!fUVAMarkiert[typ - 1] || !uva)
+            continue;
+        fUVAMarkiert[typ - 1] = false;
+        TUVA gespeichert;
+        if (OPLiesID(gespeichert, uva->fID))
+            gespeichert.AssignTo(uva);
+    }
     if (!fVorbereitet)
         return;
     fJournalHeader = std::move(fVorbereitet);
@@ -262,6 +273,7 @@ void TOPBerechnungJHItem::MarkiereUVABerichtigung(int typ)
             handler(gespeichert);
         gespeichert.AssignTo(uva);
     });
+    fUVAMarkiert[(typ >= 1 && typ <= 3 ? typ : 4) - 1] = true;
 }
 
 int32_t TOPBerechnungJHItem::MwstPeriodeFuerBuchung(int typ) const

@@ -52,7 +52,8 @@ public:
     // A run stored the prepared voucher as kopf: the entry names the stored one from now on, and
     // keeps the prepared one for a run that fails and takes the voucher back.
     void AlsGespeichertMerken(TBaseJournalHeader& kopf);
-    // Makes the entry the prepared voucher again (nothing when no run stored it).
+    // Makes the entry the prepared voucher again (nothing when no run stored it), and its
+    // return copies as stored again where the run marked them for correction.
     void SpeicherungZuruecknehmen();
 
     // The VAT-return period per role: normal postings, on-account tax, on-account settlement
@@ -85,4 +86,6 @@ private:
     bool FNeuanlage = false;
     bool FVonHauptOP = false;
     bool FUVABereitsAusgewaehlt = false;
+    // Roles whose printed return a run marked for correction (taken back with a failed run).
+    bool fUVAMarkiert[4] = {false, false, false, false};
 };

@@ -78,27 +78,6 @@ void opstDazu(std::unique_ptr<TbetragRec>& summe, const TbetragRec& b)
         summe->Addition(&b);
 }
 
-// The two main movements of a journal line.
-bool opstHauptBewegungen(int32_t zeileID, TKontoBewegung& soll, TKontoBewegung& haben)
-{
-    bool s = false, h = false;
-    TKontoBewegung kb;
-    kb.GetPB()->SetStatusFilter({4, 9});
-    kb.SetKeyRJournal_Zeile(zeileID);
-    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == zeileID; kb.GetPB()->Next()) {
-        if (kb.LBuchungstyp_Nr() != btHaupt)
-            continue;
-        if (kb.fSollbuchung && !s) {
-            kb.AssignTo(&soll);
-            s = true;
-        } else if (!kb.fSollbuchung && !h) {
-            kb.AssignTo(&haben);
-            h = true;
-        }
-    }
-    return s && h;
-}
-
 template <class Z>
 void opstZusammenfassen(std::vector<std::unique_ptr<Z>>& liste, std::vector<std::unique_ptr<Z>>& neue)
 {
@@ -151,7 +130,7 @@ void TOPBerechnungItem::akontoZeilenSammeln()
             throw Exception(QStringLiteral("akonto auf nicht Sachkonto"));
         // The counter movement the data model wrote for it: the other main side of its line.
         TKontoBewegung soll, haben;
-        if (!opstHauptBewegungen(kb.fJouZeile_ID, soll, haben))
+        if (!OPHauptBewegungen(kb.fJouZeile_ID, soll, haben))
             continue;
         const bool interim = opstIstZwischenkonto(kb.fKonto_ID);
         TKontoBewegung& eigen = kb.fSollbuchung ? soll : haben;
@@ -215,7 +194,7 @@ void TOPBerechnungItem::vereinnahmtZeilenVonKB(int32_t kbID, bool eigeneZeile)
     const int32_t umbuchungQuelle = 0;
     for (int32_t zeileID : zeilen) {
         TKontoBewegung soll, haben;
-        if (!opstHauptBewegungen(zeileID, soll, haben))
+        if (!OPHauptBewegungen(zeileID, soll, haben))
             continue;
         if (!soll.fVereinnahmt_Umb && !haben.fVereinnahmt_Umb)
             continue;

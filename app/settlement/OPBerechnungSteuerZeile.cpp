@@ -98,3 +98,5 @@ TOPBerechnungItemG2Item& TOPBerechnungItemG2List::GetItemByKontoID(int32_t Konto
     fItems.push_back(std::move(neu));
     return *fItems.back();
 }
+
+std::unique_ptr<std::vector<TCentInfo>> OPCentInfoListe;

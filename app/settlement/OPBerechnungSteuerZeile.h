@@ -83,3 +83,21 @@ public:
 private:
     std::vector<std::unique_ptr<TOPBerechnungItemG2Item>> fItems;
 };
+
+// One income/expense posting an income/expense takeover expects, read from its exchange file.
+struct TCentInfo {
+    QString Belegart; // name of the document type
+    TDateTime Belegdatum;
+    QString Belegnummer;
+    QString BankKtonr;
+    QString Ktonr; // the personal account
+    TDateTime OPHeaderDatum;
+    QString OPHeaderNummer;
+    QString HauptkontoKtonr;
+    Currency Brutto, Mwst, MwstProzent;
+    QString line;
+};
+
+// The expected postings while a takeover runs (none otherwise): the income/expense lines of a
+// settlement take their cents from the matching entry and use it up.
+extern std::unique_ptr<std::vector<TCentInfo>> OPCentInfoListe;

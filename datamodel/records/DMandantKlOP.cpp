@@ -297,6 +297,43 @@ void TBaseOPBerechnung::SOPHeader(TOPHeader* value)
     value->AssignTo(fOPHeader.get());
 }
 
+namespace {
+
+[[noreturn]] void opBerechnungFehlt(const char* was)
+{
+    throw EOPBerechnungFehlt(QStringLiteral("%1 braucht die vollständige OP-Berechnung; sie ist nicht installiert.")
+                                 .arg(QString::fromLatin1(was)));
+}
+
+} // namespace
+
+double TBaseOPBerechnung::LMwstProzent() { opBerechnungFehlt("MwstProzent"); }
+const TbetragRec* TBaseOPBerechnung::LAkontoUstBasisSumme() { opBerechnungFehlt("AkontoUstBasisSumme"); }
+const TbetragRec* TBaseOPBerechnung::LAkontoUstSteuerSumme() { opBerechnungFehlt("AkontoUstSteuerSumme"); }
+const TbetragRec* TBaseOPBerechnung::LVereinnahmtUstBasisSumme() { opBerechnungFehlt("VereinnahmtUstBasisSumme"); }
+const TbetragRec* TBaseOPBerechnung::LVereinnahmtUstSteuerSumme() { opBerechnungFehlt("VereinnahmtUstSteuerSumme"); }
+bool TBaseOPBerechnung::LDosBewegungen() { opBerechnungFehlt("DosBewegungen"); }
+QString TBaseOPBerechnung::LTeilzahlungen_Betrag() { opBerechnungFehlt("Teilzahlungen_Betrag"); }
+QString TBaseOPBerechnung::LTeilzahlungen_Datum() { opBerechnungFehlt("Teilzahlungen_Datum"); }
+TOPBewListe* TBaseOPBerechnung::LOPBewListe_Druck() { opBerechnungFehlt("OPBewListe"); }
+void TBaseOPBerechnung::LoescheVereinnahmtZeilenINTERN() { opBerechnungFehlt("LoescheVereinnahmtZeilenINTERN"); }
+const TbetragRec* TBaseOPBerechnung::Skonto_lfd(TDateTime) { opBerechnungFehlt("Skonto_lfd"); }
+
+TOPBewListe::TOPBewListe() = default;
+TOPBewListe::~TOPBewListe() = default;
+
+TOPBewegung* TOPBewListe::Add(std::unique_ptr<TOPBewegung> b)
+{
+    fItems.push_back(std::move(b));
+    return fItems.back().get();
+}
+
+void TOPBewListe::Clear() { fItems.clear(); }
+
+QK_DEFINE_CLASS_EX(TOPBewListe, "DMandantKl", [](auto& m) {
+    m.AddProp(QStringLiteral("Count"), GetTypeInfoPP(tikInteger), QK_GETORD(TOPBewListe, Count), nullptr);
+})
+
 void RegisterBaseOPBerechnung(TOPBerechnungFabrik fabrik) { OPFabrik() = std::move(fabrik); }
 
 std::unique_ptr<TBaseOPBerechnung> CreateOPBerechnung()
@@ -452,6 +489,39 @@ double TOPHeader::LSkontierbar()
 {
     PrepareCache(true, false);
     return fOPBerechnung_Slow->Skontierbar * 100.0;
+}
+
+double TOPHeader::LMwstProzent()
+{
+    PrepareCache(true, false);
+    return fOPBerechnung_Slow->LMwstProzent() * 100.0;
+}
+
+#define OPH_VOLL(Typ, Name, Quelle)                                                                                    \
+    Typ TOPHeader::L##Name()                                                                                           \
+    {                                                                                                                  \
+        PrepareCache(true, false);                                                                                     \
+        return fOPBerechnung_Slow->L##Quelle();                                                                        \
+    }
+OPH_VOLL(const TbetragRec*, AkontoUstBasisSumme, AkontoUstBasisSumme)
+OPH_VOLL(const TbetragRec*, AkontoUstSteuerSumme, AkontoUstSteuerSumme)
+OPH_VOLL(const TbetragRec*, VereinnahmtUstBasisSumme, VereinnahmtUstBasisSumme)
+OPH_VOLL(const TbetragRec*, VereinnahmtUstSteuerSumme, VereinnahmtUstSteuerSumme)
+OPH_VOLL(bool, DosBewegungenOhneKB, DosBewegungen)
+OPH_VOLL(QString, Teilzahlungen_Betrag, Teilzahlungen_Betrag)
+OPH_VOLL(QString, Teilzahlungen_Datum, Teilzahlungen_Datum)
+#undef OPH_VOLL
+
+TOPBewListe* TOPHeader::LOPBewListe()
+{
+    PrepareCache(false, false);
+    return fOPBerechnung_Fast->LOPBewListe_Druck();
+}
+
+void TOPHeader::LoescheVereinnahmtZeilenINTERN()
+{
+    PrepareCache(true, false);
+    fOPBerechnung_Slow->LoescheVereinnahmtZeilenINTERN();
 }
 
 bool TOPHeader::LZahlungenVorhanden()
@@ -988,6 +1058,15 @@ QK_DEFINE_CLASS_EX(TOPHeader, "DMandantKl", [](auto& m) {
         OPH_INT(AnzBewegungenAm),
         OPH_OBJ(SummeSkontoErlaubt, TbetragRec),
         {"Skontierbar", GetTypeInfoPP(tikDouble), QK_GETFLOAT(TOPHeader, LSkontierbar)},
+        {"MwstProzent", GetTypeInfoPP(tikDouble), QK_GETFLOAT(TOPHeader, LMwstProzent)},
+        OPH_OBJ(AkontoUstBasisSumme, TbetragRec),
+        OPH_OBJ(AkontoUstSteuerSumme, TbetragRec),
+        OPH_OBJ(VereinnahmtUstBasisSumme, TbetragRec),
+        OPH_OBJ(VereinnahmtUstSteuerSumme, TbetragRec),
+        OPH_BOOL(DosBewegungenOhneKB),
+        OPH_STR(Teilzahlungen_Betrag),
+        OPH_STR(Teilzahlungen_Datum),
+        OPH_OBJ(OPBewListe, TOPBewListe),
         OPH_BOOL(ZahlungenVorhanden),
         OPH_STR(LetzteBewegungNummer),
         OPH_INT(AnzBewegungen),

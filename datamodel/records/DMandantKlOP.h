@@ -104,6 +104,25 @@ Currency OPBetragSicht(bool umstellung, Currency buch, Currency euro, Currency f
 
 // ---------------------------------------------------------------- the open-item computation
 
+// Raised by a member of the computation that only the main program's full computation answers,
+// when none is installed: no made-up value stands in for it.
+QK_DECLARE_EXCEPTION(EOPBerechnungFehlt, Exception);
+
+// Copies of an item's movements in print order, owned by the computation that built them.
+class TOPBewListe : public TPersistent {
+    QK_OBJECT(TOPBewListe, TPersistent, TClassInfo)
+public:
+    TOPBewListe();
+    ~TOPBewListe() override;
+    int Count() const { return int(fItems.size()); }
+    TOPBewegung* Items(int i) const { return fItems.at(size_t(i)).get(); }
+    TOPBewegung* Add(std::unique_ptr<TOPBewegung> b);
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<TOPBewegung>> fItems;
+};
+
 // The sums of one open item, derived from its movements. The main program may register its own
 // class; until it does, the computation over the stored movements serves.
 class TBaseOPBerechnung {
@@ -153,6 +172,29 @@ public:
     // The discount percentage that applies on datum (0 after the discount periods).
     virtual double SkontoProzent_lfd(TDateTime datum) = 0;
     virtual void StarteBerechnung(bool nurSummen, bool useCache) = 0;
+
+    // ---- what only the full computation answers (the defaults raise EOPBerechnungFehlt)
+    // VAT rate of the item as a fraction (0.2 for 20 %).
+    virtual double LMwstProzent();
+    // Base and tax of the item's on-account postings and of its cash-basis (received
+    // consideration) rows, in the item's sign.
+    virtual const TbetragRec* LAkontoUstBasisSumme();
+    virtual const TbetragRec* LAkontoUstSteuerSumme();
+    virtual const TbetragRec* LVereinnahmtUstBasisSumme();
+    virtual const TbetragRec* LVereinnahmtUstSteuerSumme();
+    // The item holds movements without account movement (taken over from old data).
+    virtual bool LDosBewegungen();
+    // Date ("dd.mm.yyyy") and amount of each partial payment of an invoice, one per line.
+    virtual QString LTeilzahlungen_Betrag();
+    virtual QString LTeilzahlungen_Datum();
+    // The movements for printing: a movement rebooked from another item gathered with the
+    // entries of the same origin, then its discount and exchange difference.
+    virtual TOPBewListe* LOPBewListe_Druck();
+    // Removes the journal lines the item's cash-basis tax rows came from; a row that cannot be
+    // removed is passed over.
+    virtual void LoescheVereinnahmtZeilenINTERN();
+    // The discount the item allows on datum (owned by the computation).
+    virtual const TbetragRec* Skonto_lfd(TDateTime datum);
 
 private:
     TDateTime fOPAm;
@@ -211,6 +253,19 @@ public:
     std::unique_ptr<TbetragRec> CreateSummeSkontoErlaubtAm(TDateTime datum);
     const TbetragRec* LSummeSkontoErlaubt();
     double LSkontierbar();
+    // What only the full computation answers (it raises EOPBerechnungFehlt without one): the
+    // VAT rate in percent, the on-account and cash-basis VAT sums, old movements without
+    // account movement, the partial payments; the print list is computed without cached sums.
+    double LMwstProzent();
+    const TbetragRec* LAkontoUstBasisSumme();
+    const TbetragRec* LAkontoUstSteuerSumme();
+    const TbetragRec* LVereinnahmtUstBasisSumme();
+    const TbetragRec* LVereinnahmtUstSteuerSumme();
+    bool LDosBewegungenOhneKB();
+    QString LTeilzahlungen_Betrag();
+    QString LTeilzahlungen_Datum();
+    TOPBewListe* LOPBewListe();
+    void LoescheVereinnahmtZeilenINTERN();
     bool LZahlungenVorhanden();
     QString LLetzteBewegungNummer();
     int32_t LAnzBewegungen();

@@ -7,6 +7,9 @@
 
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include "base/values/CTypInfo.h"
+#include "base/values/Values.h"
+
 namespace {
 
 class OPAufteilungFix : public OPAusgleichFixture {
@@ -186,3 +189,22 @@ TEST_F(OPAufteilungFix, ItemOfTheMainKindOrOnAGLAccountIsNotDiscountable)
 }
 
 } // namespace
+
+// The item record answers its VAT rate in percent through the settlement's computation.
+TEST_F(OPAufteilungFix, TheItemRecordNamesTheRateOfItsLinesInPercent)
+{
+    const struct {
+        const char* mwst;
+        double prozent;
+    } faelle[] = {{"20", 20.0}, {"0", 0.0}};
+    for (const auto& f : faelle) {
+        const Currency netto = C("120") - C(f.mwst);
+        const auto ids = beleg({{{kundeKto, true, "120", "0"}, {erloes, false, qPrintable(netto.ToString()), f.mwst}}});
+        TOPHeader oph;
+        ASSERT_TRUE(lies(oph, opZu(ids[0], "120")));
+        auto v = TCPropInfoChain(TOPHeader::StaticClass(), QStringLiteral("MwstProzent")).CreateValue(TInstance(&oph));
+        auto* z = dynamic_cast<TValueFloat*>(v.get());
+        ASSERT_TRUE(z) << f.mwst;
+        EXPECT_NEAR(z->GetAsDouble(), f.prozent, 1e-9) << f.mwst;
+    }
+}

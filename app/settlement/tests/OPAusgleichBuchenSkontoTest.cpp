@@ -488,3 +488,63 @@ TEST_F(OPAusgleichSkontoFix, ARetryAfterAFailedRunStoresItsPreparedVoucherAgain)
     EXPECT_EQ(gespeichert.LQuelle(), QStringLiteral("OP-Zus. Skonto."));
     EXPECT_EQ(skontoBewegungen(kopf, QStringLiteral("autom. Skonto")).size(), 2u);
 }
+
+// While an income/expense takeover runs, a line of the posting takes the cents of the entry it
+// expects (within 0.20 net and 0.10 tax) and uses the entry up; other entries stay.
+TEST_F(OPAusgleichSkontoFix, AnExpectedTakeoverAmountCorrectsTheCentsOfItsIncomeLine)
+{
+    const int32_t evidenz1 = konto("4901", saAufwand), evidenz2 = konto("4902", saAufwand);
+    const int32_t erloes2 = konto("4010", saAufwand);
+    const struct {
+        const char* brutto;
+        const char* nummer;
+        const char* erwartet;
+        size_t uebrig;
+    } faelle[] = {
+        {"36.15", "Z1", "36.15", 0},
+        {"35.85", "Z2", "35.85", 0},
+        {"36.50", "Z3", "36", 1},
+        {"36.15", "ANDERS", "36", 1},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.brutto) + " " + f.nummer);
+        const QByteArray nr = "R" + QByteArray::number(++n);
+        const int32_t id = skontoRechnung(nr.constData(), {{evidenz1, "72"}, {evidenz2, "48"}});
+        gebucht([&] {
+            TBaseKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+                if ((int32_t(kb.fKonto_ID) == evidenz1 || int32_t(kb.fKonto_ID) == evidenz2) && kb.fVormerk_Konto_ID == 0) {
+                    kb.fVormerk_Konto_ID = int32_t(kb.fKonto_ID) == evidenz1 ? erloes : erloes2;
+                    kb.GetPB()->Update();
+                }
+        });
+        const QByteArray zahlung = "Z" + QByteArray::number(n);
+        auto opz = skontoAusgleich(id, "60", "0", zahlung.constData());
+        TJournalHeader kopf;
+        ASSERT_TRUE(OPLiesID(kopf, zahlungKB->fJouHead_ID));
+        TCentInfo c;
+        c.Belegart = QStringLiteral("BA");
+        c.Belegdatum = kopf.LBelegdatum();
+        c.Belegnummer = QString::fromLatin1(f.nummer);
+        c.Ktonr = QStringLiteral("20001");
+        c.OPHeaderDatum = datum(2024, 3, 1);
+        c.OPHeaderNummer = QString::fromLatin1(nr);
+        c.HauptkontoKtonr = QStringLiteral("4000");
+        c.Brutto = C(f.brutto);
+        OPCentInfoListe = std::make_unique<std::vector<TCentInfo>>(std::vector<TCentInfo> {c});
+        opz->ErstelleBuchungen(false, false);
+        EXPECT_EQ(OPCentInfoListe->size(), f.uebrig);
+        OPCentInfoListe.reset();
+
+        std::map<int32_t, Currency> wirkung;
+        for (const char* ziel : {"4000", "4010"})
+            for (const SkontoBew& s : skontoBewegungen(kopf.fID, QStringLiteral("autom. Konto %1 20001 AR %2 01.03.2024")
+                                                                      .arg(QString::fromLatin1(ziel), QString::fromLatin1(nr))))
+                wirkung[s.konto] += (s.netto + s.mwst) * int64_t(s.soll ? 1 : -1);
+        EXPECT_EQ(wirkung[erloes], -C(f.erwartet));
+        EXPECT_EQ(wirkung[evidenz1], C(f.erwartet));
+        EXPECT_EQ(wirkung[erloes2], C("-24"));
+    }
+}

@@ -6,6 +6,8 @@
 
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/services/InTransaction.h"
+
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
@@ -184,6 +186,21 @@ TEST_F(OPAusgleichUVATest, AFailedCorrectionMarkLeavesThePeriodPrinted)
     // Any role number past the three named ones is the cash-basis role.
     SetOPKonsolidierteUVABerichtigung(nullptr);
     jh.MarkiereUVABerichtigung(7);
+    EXPECT_EQ(gespeichert(*gedruckt), std::make_pair(false, true));
+}
+
+TEST_F(OPAusgleichUVATest, ARunTakenBackLeavesTheReturnToBeMarkedAgainByTheNextAttempt)
+{
+    TOPBerechnungJHItem jh;
+    jh.SUVA(gedruckt.get());
+    EXPECT_THROW(RunInTransaction([&] {
+        jh.MarkiereUVABerichtigung(1);
+        throw Exception(QStringLiteral("Abbruch"));
+    }), Exception);
+    EXPECT_EQ(gespeichert(*gedruckt), std::make_pair(true, false));
+    jh.SpeicherungZuruecknehmen();
+    EXPECT_TRUE(bool(jh.LUVA()->fGedruckt));
+    jh.MarkiereUVABerichtigung(1);
     EXPECT_EQ(gespeichert(*gedruckt), std::make_pair(false, true));
 }
 

@@ -541,3 +541,27 @@ TEST_F(OPTest, EigenschaftenDesOPUndDerBewegungNachNamen)
     ASSERT_TRUE(vorgang);
     EXPECT_EQ(vorgang->GetOrdinal(), int32_t(bvZahlung));
 }
+
+// What only the full computation of the main program knows is refused by name, never answered
+// with a stand-in value, while no such computation is installed.
+TEST_F(OPTest, OhneVolleBerechnungWerdenIhreEigenschaftenAbgewiesen)
+{
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1));
+    bew(id, {C("120")});
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    const TInstance op(&o);
+    for (const char* pfad : {"MwstProzent", "AkontoUstBasisSumme", "AkontoUstSteuerSumme", "VereinnahmtUstBasisSumme",
+                             "VereinnahmtUstSteuerSumme", "DosBewegungenOhneKB", "Teilzahlungen_Betrag",
+                             "Teilzahlungen_Datum", "OPBewListe.Count"}) {
+        try {
+            TCPropInfoChain(TOPHeader::StaticClass(), QString::fromLatin1(pfad)).CreateValue(op);
+            ADD_FAILURE() << pfad << " answered without the computation";
+        } catch (const EOPBerechnungFehlt& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(pfad).section(QLatin1Char('.'), 0, 0).left(12))) << pfad;
+        }
+    }
+    EXPECT_THROW(o.LoescheVereinnahmtZeilenINTERN(), EOPBerechnungFehlt);
+    // The sums the data model computes itself still answer.
+    EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), C("120"));
+}
