@@ -134,7 +134,8 @@ int16_t ensureServerSchema(Session& s)
     const int16_t st = s.exec(
         "BEGIN;CREATE SCHEMA IF NOT EXISTS mkengine;"
         "CREATE TABLE IF NOT EXISTS mkengine.files(id bigserial PRIMARY KEY,folder text NOT NULL,name text NOT NULL,"
-        "spec bytea NOT NULL,defver int8 NOT NULL DEFAULT 1,owner bytea,owneracc int4 NOT NULL DEFAULT 0,UNIQUE(folder,name));"
+        "spec bytea NOT NULL,defver int8 NOT NULL DEFAULT 1,owner bytea,owneracc int4 NOT NULL DEFAULT 0,"
+        "token int8 NOT NULL,ino int8 NOT NULL);"
         "CREATE OR REPLACE FUNCTION mkengine.autoinc(seq regclass,highest int8) RETURNS int8 LANGUAGE plpgsql AS $f$"
         "DECLARE v int8:=nextval(seq); BEGIN IF v<=highest THEN v:=highest+1; PERFORM setval(seq,v); END IF; RETURN v; END $f$;"
         "COMMIT");
@@ -150,34 +151,35 @@ int16_t ensureServerSchema(Session& s)
     return st;
 }
 
-int16_t findServerFile(Session& s, const std::string& folder, const std::string& name, ServerFileInfo& out)
+int16_t serverFileRow(Session& s, int64_t id, ServerFileRow& out)
 {
     PGresult* r = nullptr;
     Params p;
-    p.text(folder).text(name);
-    int16_t st = s.run("mk_find", "SELECT id,name FROM mkengine.files WHERE folder=$1::text AND name=$2::text", p, &r);
-    if (st == stFileNotFound)
-        return st;  // no schema yet: no file
+    p.i64(id);
+    int16_t st = s.run("mk_row", "SELECT token,ino,spec,defver FROM mkengine.files WHERE id=$1::int8", p, &r);
     if (st)
-        return st;
-    if (PQntuples(r) == 1) {
-        out.id = cellI64(r, 0, 0);
-        out.name = name;
-        PQclear(r);
-        return stOk;
+        return st;  // also no schema yet: no file
+    const bool found = PQntuples(r) == 1;
+    if (found) {
+        out.id = id;
+        out.token = uint64_t(cellI64(r, 0, 0));
+        out.ino = uint64_t(cellI64(r, 0, 1));
+        out.spec.assign(PQgetvalue(r, 0, 2), size_t(PQgetlength(r, 0, 2)));
+        out.defVersion = cellI64(r, 0, 3);
     }
     PQclear(r);
-    // As in a local folder: the one name that differs only in case.
-    st = s.run("mk_findci", "SELECT id,name FROM mkengine.files WHERE folder=$1::text AND lower(name)=lower($2::text)", p, &r);
-    if (st)
+    return found ? stOk : stFileNotFound;
+}
+
+int16_t newServerFileId(Session& s, int64_t* id)
+{
+    PGresult* r = nullptr;
+    Params none;
+    if (int16_t st = s.run("mk_newid", "SELECT nextval(pg_get_serial_sequence('mkengine.files','id'))", none, &r))
         return st;
-    const int n = PQntuples(r);
-    if (n == 1) {
-        out.id = cellI64(r, 0, 0);
-        out.name.assign(PQgetvalue(r, 0, 1), size_t(PQgetlength(r, 0, 1)));
-    }
+    *id = cellI64(r, 0, 0);
     PQclear(r);
-    return n == 1 ? stOk : stFileNotFound;
+    return stOk;
 }
 
 int16_t serverLockRecord(Session& s, int64_t fileId, int64_t recId, bool take, bool* got)
@@ -226,68 +228,52 @@ int16_t setOpenLock(Session& s, int64_t fileId, int held, int wanted, bool* ok)
 
 }  // namespace
 
+int16_t exclusiveOpenLock(Session& s, int64_t id, bool take, bool* got)
+{
+    bool ok = true;
+    const int16_t st = setOpenLock(s, id, take ? 0 : 2, take ? 2 : 0, &ok);
+    if (got)
+        *got = ok;
+    return st;
+}
+
+int16_t dropServerFile(Session& s, int64_t id, const std::string& spec)
+{
+    if (s.inTxn || s.lost)
+        return s.lost ? s.lost : stTxnActive;
+    FileDef def;
+    defFromStoredSpec(spec, def);  // a damaged definition drops the record table alone
+    const std::string sql = "BEGIN;" + serverDropDdl(id, def) + "DELETE FROM mkengine.files WHERE id=" + num(id) + ";COMMIT";
+    const int16_t st = s.exec(sql.c_str());
+    if (st)
+        s.exec("ROLLBACK");
+    return st;
+}
+
+// The file's catalogue row and tables in one server transaction; its id, key and placeholder
+// inode are the caller's (the anchor is written before, so a crash leaves nothing unnamed).
 int16_t createServerFile(Session& s, const std::string& folder, const std::string& name, const FileDef& def,
-                         bool replace, bool mustNotExist)
+                         const ServerFileRow& row)
 {
     if (s.inTxn || s.lost)
         return s.lost ? s.lost : stTxnActive;
     if (int16_t st = ensureServerSchema(s))
         return st;
-    ServerFileInfo old;
-    int16_t st = findServerFile(s, folder, name, old);
-    if (st && st != stFileNotFound)
+    if (int16_t st = s.exec("BEGIN"))
         return st;
-    const bool exists = st == stOk;
-    if (exists && mustNotExist)
-        return stFileExists;
-    if (exists && !replace)
-        return stFileExists;
-    std::string target = exists ? old.name : name;
-    std::string sql = "BEGIN;";
-    if (exists) {
-        // Replaced only while nobody has it open.
-        bool free = false;
-        if ((st = setOpenLock(s, old.id, 0, 2, &free)))
-            return st;
-        if (!free)
-            return stFileLocked;
-        PGresult* r = nullptr;
-        Params p;
-        p.i64(old.id);
-        FileDef oldDef;
-        st = s.run("mk_spec", "SELECT spec,defver FROM mkengine.files WHERE id=$1::int8", p, &r);
-        if (!st && PQntuples(r) == 1)
-            defFromStoredSpec(std::string(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0))), oldDef);
-        if (r)
-            PQclear(r);
-        bool ignored = false;
-        setOpenLock(s, old.id, 2, 0, &ignored);
-        if (st)
-            return st;
-        sql += serverDropDdl(old.id, oldDef) + "DELETE FROM mkengine.files WHERE id=" + num(old.id) + ";";
-    }
     s.inTxn = true;
-    if ((st = s.exec(sql.c_str()))) {
-        s.lost = 0;
-        return st;
-    }
     PGresult* r = nullptr;
     Params p;
-    p.text(folder).text(target).blob(def.spec.data(), def.spec.size());
-    st = s.run("mk_newfile", "INSERT INTO mkengine.files(folder,name,spec) VALUES($1::text,$2::text,$3::bytea) RETURNING id", p, &r);
+    p.i64(row.id).text(folder).text(name).blob(def.spec.data(), def.spec.size()).i64(int64_t(row.token)).i64(int64_t(row.ino));
+    int16_t st = s.run("mk_newfile", "INSERT INTO mkengine.files(id,folder,name,spec,token,ino) "
+                                     "VALUES($1::int8,$2::text,$3::text,$4::bytea,$5::int8,$6::int8)", p, &r);
+    if (r)
+        PQclear(r);
+    if (!st)
+        st = s.exec(serverFileDdl(row.id, def).c_str());
     if (st) {
         s.rollback();
-        return st == stDuplicate ? stFileExists : st;
-    }
-    if (!r) {
-        s.rollback();
-        return stCreateIo;
-    }
-    const int64_t id = cellI64(r, 0, 0);
-    PQclear(r);
-    if ((st = s.exec(serverFileDdl(id, def).c_str()))) {
-        s.rollback();
-        return st;
+        return st == stDiskFull ? st : stCreateIo;
     }
     s.inTxn = false;
     st = s.exec("COMMIT");
