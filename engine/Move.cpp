@@ -56,17 +56,84 @@ Params& i64Array(Params& p, const std::vector<int64_t>& v)
         for (int i = n - 1; i >= 0; --i)
             b += char((x >> (8 * i)) & 0xFF);
     };
-    be(1, 4);
+    be(v.empty() ? 0 : 1, 4);  // an empty array has no dimension
     be(0, 4);
     be(20, 4);  // int8
-    be(v.size(), 4);
-    be(1, 4);
+    if (!v.empty()) {
+        be(v.size(), 4);
+        be(1, 4);
+    }
     for (int64_t x : v) {
         be(8, 4);
         be(uint64_t(x), 8);
     }
     return p.blob(b.data(), b.size());
 }
+
+// Rows sent with COPY ... FROM STDIN in the binary format: a table's rows in one stream rather
+// than a round trip each. The fields are the binary parameters of a statement.
+class CopyIn {
+public:
+    CopyIn(Session& session, const std::string& table) : s(session)
+    {
+        PGresult* r = PQexec(s.pg, ("COPY " + table + " FROM STDIN (FORMAT binary)").c_str());
+        if (PQresultStatus(r) != PGRES_COPY_IN) {
+            st = s.fail(r);
+            return;
+        }
+        PQclear(r);
+        static const char header[] = "PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0";
+        buf.assign(header, 19);
+    }
+    void row(const Params& p)
+    {
+        if (st)
+            return;
+        be(uint32_t(p.bytes.size()), 2);
+        for (size_t i = 0; i < p.bytes.size(); ++i) {
+            be(p.null[i] ? 0xFFFFFFFFu : uint32_t(p.bytes[i].size()), 4);
+            if (!p.null[i])
+                buf += p.bytes[i];
+        }
+        if (buf.size() >= (1u << 20))
+            flush();
+    }
+    int16_t finish()
+    {
+        if (st)
+            return st;
+        be(0xFFFF, 2);
+        flush();
+        if (!st && PQputCopyEnd(s.pg, nullptr) != 1)
+            st = s.fail(nullptr);
+        PGresult* last = nullptr;
+        while (PGresult* r = PQgetResult(s.pg)) {
+            if (last)
+                PQclear(last);
+            last = r;
+        }
+        if (!st && PQresultStatus(last) != PGRES_COMMAND_OK)
+            return st = s.fail(last);
+        PQclear(last);
+        return st;
+    }
+
+private:
+    void be(uint32_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i)
+            buf += char((v >> (8 * i)) & 0xFF);
+    }
+    void flush()
+    {
+        if (!st && !buf.empty() && PQputCopyData(s.pg, buf.data(), int(buf.size())) != 1)
+            st = s.fail(nullptr);
+        buf.clear();
+    }
+    Session& s;
+    std::string buf;
+    int16_t st = stOk;
+};
 
 bool writeLinkFile(const std::string& dir, const std::string& conninfo, const std::string& folder)
 {
@@ -238,6 +305,7 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
         std::vector<uint8_t> indexed;
         std::vector<int64_t> seqs;
         int64_t highest = 0;
+        CopyIn recs(s, "mkengine.r" + sid);
         while (q && sqlite3_step(q) == SQLITE_ROW) {
             const int64_t rid = sqlite3_column_int64(q, 0);
             const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(q, 3));
@@ -260,27 +328,24 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
             p.i64(rid).i64(sqlite3_column_int64(q, 1));
             i64Array(p, seqs);
             p.blobArray(items, lengths).blob(data, size_t(n)).i64(sqlite3_column_int64(q, 4));
-            if ((st = s.run("mv_rec" + sid, "INSERT INTO mkengine.r" + sid +
-                                                 " VALUES($1::int8,$2::int8,$3::int8[],$4::bytea[],$5::bytea,$6::int8)", p, &r)))
-                break;
-            PQclear(r);
+            recs.row(p);
         }
         sqlite3_finalize(q);
+        st = recs.finish();
         if (st)
             return fail("cannot copy the records of " + f.name, st);
         for (const KeyDef& k : f.def.keys) {
             const std::string t = "mkengine.k" + sid + "_" + std::to_string(k.no);
             q = nullptr;
             sqlite3_prepare_v2(f.db, ("SELECT kb,seq,id FROM " + keyTable(k.no)).c_str(), -1, &q, nullptr);
+            CopyIn rows(s, t);
             while (q && sqlite3_step(q) == SQLITE_ROW) {
                 p.clear();
                 p.blob(sqlite3_column_blob(q, 0), size_t(sqlite3_column_bytes(q, 0))).i64(sqlite3_column_int64(q, 1)).i64(sqlite3_column_int64(q, 2));
-                if ((st = s.run("mv_key" + sid + "_" + std::to_string(k.no),
-                                "INSERT INTO " + t + " VALUES($1::bytea,$2::int8,$3::int8)", p, &r)))
-                    break;
-                PQclear(r);
+                rows.row(p);
             }
             sqlite3_finalize(q);
+            st = rows.finish();
             if (st)
                 return fail("cannot copy the keys of " + f.name, st);
         }
