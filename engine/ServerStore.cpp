@@ -480,21 +480,38 @@ public:
     int16_t insertRecord(const uint8_t* rec, int32_t n, int64_t ver, int64_t* newId) override
     {
         for (int attempt = 0;; ++attempt) {
+            const FileDef& def = c.file->def;
+            const bool plain = plainInsert(def);
             Params& p = params();
             p.i64(ver).blob(rec, size_t(n)).i64(c.client->tag);
             keysParam(p);
-            if (int16_t st = runStmt(kRecSlots + 16, [&] {
+            int16_t st;
+            if (plain) {
+                p.i64(c.file->defVersion);
+                st = runStmt(kRecSlots + 1024 + int(def.keys.size()), [&] { return plainInsertSql(def); });
+            } else {
+                st = runStmt(kRecSlots + 16, [&] {
                     return "SELECT r_st,r_id,r_seqs FROM mkengine.ins" + num(id) + "($1::int8,$2::bytea,$3::int8,$4::bytea[])";
-                }))
+                });
+            }
+            if (st)
                 return st;
-            const int16_t st = int16_t(cellI32(last, 0, 0));
+            st = int16_t(cellI32(last, 0, 0));
             if (st == stDefChanged && attempt == 0 && reloadDef() == stOk)
                 continue;
             if (st)
                 return st == stDefChanged ? stIoError : st;
             *newId = cellI64(last, 0, 1);
-            cellSeqs(last, 0, 2, seqBuf);
-            unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
+            if (plain) {
+                // Duplicate keys chain by position (the sequence), unique keys need none.
+                c.newSeqs.assign(def.keys.size(), 0);
+                for (size_t i = 0; i < def.keys.size(); ++i)
+                    if (def.keys[i].dup && c.newIdx[i])
+                        c.newSeqs[i] = *newId;
+            } else {
+                cellSeqs(last, 0, 2, seqBuf);
+                unpackSeqs(seqBuf.data(), int(seqBuf.size()), def.keys.size(), c.newSeqs);
+            }
             return stOk;
         }
     }
@@ -503,6 +520,24 @@ public:
     {
         if (lockedByOther(*h.file, h.cur.recId, h.client))
             return stRecordLocked;
+        // The common change keeps every key: one plain statement, which answers no row for
+        // anything else (a changed key, another version, a lock), left to the write function.
+        {
+            Params& p = params();
+            p.i64(h.cur.recId).i64(h.cur.ver).i64(newVer).blob(c.buf.data(), size_t(n)).i64(c.client->tag);
+            keysParam(p);
+            if (int16_t st = runStmt(kRecSlots + 22, [&] {
+                    return "UPDATE " + recTable(id) + " SET ver=$3::int8,data=$4::bytea,wr=$5::int8 WHERE id=$1::int8 AND "
+                           "CASE WHEN ver=$2::int8 AND kbs=$6::bytea[] THEN pg_try_advisory_xact_lock(" + num(id) +
+                           ",$1::int8::int4) ELSE false END RETURNING seqs";
+                }))
+                return st;
+            if (PQntuples(last) == 1) {
+                cellSeqs(last, 0, 0, seqBuf);
+                unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
+                return stOk;
+            }
+        }
         for (int attempt = 0;; ++attempt) {
             Params& p = params();
             p.i64(h.cur.recId).i64(h.cur.ver).i64(newVer).blob(c.buf.data(), size_t(n)).i64(c.client->tag);
@@ -653,6 +688,51 @@ public:
 
 private:
     static constexpr int kRecSlots = 128 * 32;
+
+    // A file with at most one unique key inserts with one plain statement: only that key can
+    // refuse the record, and nothing else is written when it does. (With two, a refusal by the
+    // second would have to take back the first: the write function does that.)
+    static bool plainInsert(const FileDef& def)
+    {
+        int unique = 0;
+        for (const KeyDef& k : def.keys)
+            unique += k.dup ? 0 : 1;
+        return unique <= 1;
+    }
+
+    // The file's definition version guards it: another process's added index makes it answer
+    // "changed" before anything is written.
+    std::string plainInsertSql(const FileDef& def) const
+    {
+        std::string sql = "WITH n AS (SELECT nextval('" + seqName(id) + "') AS id),"
+                          "ok AS (SELECT n.id FROM n WHERE n.id<=2147483647 AND (SELECT defver FROM mkengine.files WHERE id=" +
+                          num(id) + ")=$5::int8),";
+        std::string go = "ok", seqs;
+        for (size_t i = 0; i < def.keys.size(); ++i) {
+            const KeyDef& k = def.keys[i];
+            const std::string kb = "($4::bytea[])[" + idx(i) + "]";
+            if (!k.dup) {
+                sql += "u AS (INSERT INTO " + keyTableOf(id, k.no) + " SELECT " + kb + ",0,ok.id FROM ok WHERE " + kb +
+                       " IS NOT NULL ON CONFLICT DO NOTHING RETURNING id),"
+                       "go AS (SELECT ok.id FROM ok WHERE " + kb + " IS NULL OR EXISTS(SELECT 1 FROM u)),";
+                go = "go";
+            }
+        }
+        for (size_t i = 0; i < def.keys.size(); ++i) {
+            const KeyDef& k = def.keys[i];
+            const std::string kb = "($4::bytea[])[" + idx(i) + "]";
+            seqs += std::string(seqs.empty() ? "" : ",") + (k.dup ? "CASE WHEN " + kb + " IS NULL THEN 0 ELSE " + go + ".id END" : "0::int8");
+            if (k.dup)
+                sql += "d" + idx(i) + " AS (INSERT INTO " + keyTableOf(id, k.no) + " SELECT " + kb + "," + go + ".id," + go +
+                       ".id FROM " + go + " WHERE " + kb + " IS NOT NULL),";
+        }
+        sql += "r AS (INSERT INTO " + recTable(id) + " SELECT " + go + ".id,$1::int8," +
+               (seqs.empty() ? std::string("'{}'::int8[]") : "ARRAY[" + seqs + "]::int8[]") + ",$4::bytea[],$2::bytea,$3::int8 FROM " +
+               go + " RETURNING id) "
+               "SELECT CASE WHEN (SELECT id FROM n)>2147483647 THEN 18 WHEN NOT EXISTS(SELECT 1 FROM ok) THEN " +
+               num(stDefChanged) + " WHEN EXISTS(SELECT 1 FROM r) THEN 0 ELSE 5 END::int4,(SELECT id FROM n)";
+        return sql;
+    }
 
     Params& params()
     {
