@@ -21,6 +21,37 @@
 
 namespace mke {
 
+void syncDir(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (syncWanted())
+            ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool writeFileSynced(const std::string& path, const std::string& data)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        done += size_t(w);
+    }
+    const bool ok = !syncWanted() || ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 namespace {
 
 const char kLogMagic[8] = {'M', 'K', 'C', 'L', 'O', 'G', '0', '1'};
@@ -71,37 +102,6 @@ struct Reader {
         return s;
     }
 };
-
-void syncDir(const std::string& dir)
-{
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (syncWanted())
-            ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool writeFileSynced(const std::string& path, const std::string& data)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        done += size_t(w);
-    }
-    const bool ok = !syncWanted() || ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 struct LoggedRecord {
     uint32_t id;

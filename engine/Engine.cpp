@@ -469,27 +469,49 @@ uint64_t serverDev(const std::string& conninfo)
 
 std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The process's file and the client's connection of a file in a server folder.
-int16_t attachServer(Client& cl, const ServerLink& link, const std::string& dir, const std::string& path,
-                     SharedFile*& f, Conn*& c, bool& newFile, bool& newConn)
+// The process's file and the client's connection of a file in a server folder, named by its
+// placeholder (inode `ino`). A placeholder whose key or inode is not its row's is a copy or a
+// stray: not an engine file.
+int16_t attachServer(Client& cl, const ServerLink& link, const std::string& linkDir, const std::string& path,
+                     const Placeholder& ph, uint64_t ino, SharedFile*& f, Conn*& c, bool& newFile, bool& newConn)
 {
     Engine& e = engine();
+    if (e.sweptDirs.insert(linkDir).second)
+        sweepFolderIfNeeded(link.conninfo, linkDir);
     int16_t st = stOk;
     Session* s = sessionFor(cl, link.conninfo, &st);
     if (st)
         return st;
-    ServerFileInfo info;
-    if ((st = findServerFile(*s, link.folder, baseOf(path), info)))
-        return st;
-    auto& fslot = e.files[{serverDev(link.conninfo), uint64_t(info.id)}];
+    const uint64_t dev = serverDev(link.conninfo);
+    auto known = e.files.find({dev, uint64_t(ph.id)});
+    ServerFileRow row;
+    if (known != e.files.end()) {
+        if (known->second->token != ph.token || known->second->placeholderIno != ino)
+            return stIoError;
+    } else {
+        if ((st = serverFileRow(*s, ph.id, row)))
+            return st == stFileNotFound ? stIoError : st;
+        if (row.token != ph.token || row.ino != ino)
+            return stIoError;
+    }
+    auto& fslot = e.files[{dev, uint64_t(ph.id)}];
     newFile = !fslot;
     if (newFile) {
+        FileDef def;
+        if ((st = defFromStoredSpec(row.spec, def))) {
+            e.files.erase({dev, uint64_t(ph.id)});
+            return st;
+        }
         fslot = std::make_unique<SharedFile>();
-        fslot->path = dir + "/" + info.name;
-        fslot->dir = dir;
-        fslot->dev = serverDev(link.conninfo);
-        fslot->ino = uint64_t(info.id);
+        fslot->path = path;
+        fslot->dir = dirOf(path);
+        fslot->dev = dev;
+        fslot->ino = uint64_t(ph.id);
         fslot->server = true;
+        fslot->token = ph.token;
+        fslot->placeholderIno = ino;
+        fslot->def = std::move(def);
+        fslot->defVersion = row.defVersion;
     }
     f = fslot.get();
     auto& cslot = cl.conns[f];
@@ -499,18 +521,7 @@ int16_t attachServer(Client& cl, const ServerLink& link, const std::string& dir,
         cslot->file = f;
         cslot->client = &cl;
         cslot->session = s;
-        cslot->store = makeServerStore(*cslot, *s, info.id);
-        FileDef def;
-        int64_t ver = 0;
-        if (newFile && (st = cslot->store->readDef(def, &ver))) {
-            cl.conns.erase(f);
-            e.files.erase({f->dev, f->ino});
-            return st;
-        }
-        if (newFile) {
-            f->def = std::move(def);
-            f->defVersion = ver;
-        }
+        cslot->store = makeServerStore(*cslot, *s, ph.id);
         ++f->conns;
     }
     c = cslot.get();
@@ -586,14 +597,22 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
     SharedFile* f = nullptr;
     Conn* c = nullptr;
     bool newFile = false, newConn = false;
-    ServerLink link;
-    int16_t lst = stOk;
-    const bool server = serverLinkOf(dirOf(path), link, &lst);
-    if (lst)
-        return lst;
-    if (int16_t st = server ? attachServer(cl, link, dirOf(path), path, f, c, newFile, newConn)
-                            : attachLocal(cl, path, f, c, newFile, newConn))
+    // The file decides its mode: a placeholder is a server file wherever it stands.
+    struct stat pst {};
+    Placeholder ph;
+    if (::stat(path.c_str(), &pst) == 0 && readPlaceholder(path, pst, ph)) {
+        ServerLink link;
+        std::string linkDir;
+        int16_t lst = stOk;
+        if (!linkAbove(dirOf(path), link, &linkDir, &lst))
+            return stIoError;
+        if (lst)
+            return lst;
+        if (int16_t st = attachServer(cl, link, linkDir, path, ph, uint64_t(pst.st_ino), f, c, newFile, newConn))
+            return st;
+    } else if (int16_t st = attachLocal(cl, path, f, c, newFile, newConn)) {
         return st;
+    }
     auto dropIfNew = [&]() {
         if (newFile && f->handles == 0 && f->conns == 0) {
             releaseLockDir(f->lockDir);
@@ -706,25 +725,83 @@ void closeHandle(Handle* h, void* pos)
     releaseConnIfUnused(c);
 }
 
-// Create in a server folder: through a session of its own, so that neither the caller's
-// transaction nor its locks are touched.
+// A server file is open in this process (another process's open keeps it alive past the sweep).
+bool isServerFileOpen(const Placeholder& ph)
+{
+    for (const auto& kv : engine().files)
+        if (kv.second->server && kv.second->ino == uint64_t(ph.id) && kv.second->token == ph.token)
+            return true;
+    return false;
+}
+
+// Open in this process or, through its open lock, in another one.
+bool localFileBusy(const std::string& path, const struct stat& st)
+{
+    if (engine().files.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
+        return true;
+    LockDir* d = acquireLockDir(dirOf(path));
+    SharedFile probe;
+    probe.lockDir = d;
+    probe.lockBase = lockBaseFor(st.st_ino);
+    const bool free = tryOpenLock(probe, 2);
+    tryOpenLock(probe, 0);
+    releaseLockDir(d);
+    return !free;
+}
+
+// Create in a server folder: the tables through a session of its own (neither the caller's
+// transaction nor its locks are touched), then the placeholder under the name in one rename,
+// as a local create renames its new file into place. The file it replaces is swept after.
 int16_t createInServer(const ServerLink& link, const std::string& path, const FileDef& def, int8_t keyNo)
 {
+    const std::string dir = dirOf(path);
+    FolderLock lock(dir);
+    if (!lock.ok())
+        return stCreateIo;
+    struct stat st {};
+    Placeholder old;
+    bool oldServer = false;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (keyNo == -1)
+            return stFileExists;
+        if (!S_ISREG(st.st_mode))
+            return stCreateIo;
+        oldServer = readPlaceholder(path, st, old);
+        if (oldServer ? isServerFileOpen(old) : localFileBusy(path, st))
+            return stFileLocked;
+    }
     Session s(link.conninfo);
-    if (int16_t st = s.connect())
-        return st;
-    ServerFileInfo info;
-    const int16_t found = findServerFile(s, link.folder, baseOf(path), info);
-    if (found == stOk && keyNo == -1)
-        return stFileExists;
-    if (found == stOk && engine().files.count({serverDev(link.conninfo), uint64_t(info.id)}))
-        return stFileLocked;
-    return createServerFile(s, link.folder, baseOf(path), def, true, keyNo == -1);
+    if (int16_t rst = s.connect())
+        return rst;
+    if (int16_t rst = ensureServerSchema(s))
+        return rst;
+    if (oldServer) {
+        bool free = false;
+        if (int16_t rst = exclusiveOpenLock(s, old.id, true, &free))
+            return rst;
+        if (!free)
+            return stFileLocked;
+        exclusiveOpenLock(s, old.id, false, nullptr);
+    }
+    ServerFileRow row;
+    if (int16_t rst = newServerFileId(s, &row.id))
+        return rst;
+    const Placeholder ph{row.id, engine().random()};
+    row.token = ph.token;
+    if (int16_t rst = writeAnchor(dir, ph, &row.ino))
+        return rst;
+    if (int16_t rst = createServerFile(s, link.folder, baseOf(path), def, row)) {
+        removeAnchor(dir, row.id);
+        return rst;
+    }
+    if (int16_t rst = publishAnchor(dir, row.id, path))
+        return rst;  // the new file's anchor is its last name: the sweep takes it
+    sweepFolder(s, dir);
+    return stOk;
 }
 
 int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int8_t keyNo)
 {
-    Engine& e = engine();
     const std::string name = decodeName(keyBuf, keyLen);
     if (name.empty())
         return stInvalidFileName;
@@ -747,17 +824,9 @@ int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int
             return stFileExists;
         if (!S_ISREG(st.st_mode))
             return stCreateIo;
-        if (e.files.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
-            return stFileLocked;
-        // Open by another process: its open lock is held.
-        LockDir* d = acquireLockDir(dirOf(path));
-        SharedFile probe;
-        probe.lockDir = d;
-        probe.lockBase = lockBaseFor(st.st_ino);
-        const bool free = tryOpenLock(probe, 2);
-        tryOpenLock(probe, 0);
-        releaseLockDir(d);
-        if (!free)
+        // A placeholder is replaced like a file: only while nobody has it open.
+        Placeholder ph;
+        if (readPlaceholder(path, st, ph) ? isServerFileOpen(ph) : localFileBusy(path, st))
             return stFileLocked;
     }
     struct stat ds {};

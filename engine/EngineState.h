@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,8 @@ struct SharedFile {
     int conns = 0;             // connections of this process on the file
     uint64_t writeGen = 0;     // counts writes in this process; kept counts compare it
     bool server = false;       // kept in the folder's server database (ServerStore.cpp)
+    uint64_t token = 0;        // server mode: the key and inode of the file's placeholder
+    uint64_t placeholderIno = 0;
 };
 
 enum StmtId {
@@ -174,6 +177,7 @@ struct Engine {
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<SharedFile>> files;
     std::map<std::string, std::unique_ptr<LockDir>> lockDirs;
     std::map<std::string, uint64_t> serverDbs;  // connection string -> number (server files' dev)
+    std::set<std::string> sweptDirs;            // server folders swept once in this process
     std::map<std::pair<SharedFile*, int64_t>, std::vector<LockEntry>> locks;
     uint64_t gen = 0;                // bumped when files change behind the connections' backs
     bool beginningWrite = false;     // a write transaction's begin: SQLite must not wait
@@ -244,5 +248,8 @@ int16_t recoverIfNeeded(const std::string& dir);
 // for, one left half done is completed, so that the read sees all of it or none of it.
 int16_t settleCommits(SharedFile& f);
 void crashPoint(const char* name);
+// Files and folders made durable (no-ops under MKENGINE_SYNC=0).
+void syncDir(const std::string& dir);
+bool writeFileSynced(const std::string& path, const std::string& data);
 
 }  // namespace mke

@@ -29,7 +29,8 @@ struct LocalFile {
 bool isEngineFileName(const std::string& n)
 {
     auto ends = [&](const char* e) { return n.size() >= std::strlen(e) && n.compare(n.size() - std::strlen(e), std::string::npos, e) == 0; };
-    return !n.empty() && n[0] != '.' && !ends("-wal") && !ends("-shm") && !ends(".mkcreate");
+    return !n.empty() && n[0] != '.' && !ends("-wal") && !ends("-shm") && !ends(".mkcreate") &&
+           !ends(".mkmove");
 }
 
 int16_t metaValue(sqlite3* db, const char* key, std::string* bytes, int64_t* number)
@@ -55,17 +56,84 @@ Params& i64Array(Params& p, const std::vector<int64_t>& v)
         for (int i = n - 1; i >= 0; --i)
             b += char((x >> (8 * i)) & 0xFF);
     };
-    be(1, 4);
+    be(v.empty() ? 0 : 1, 4);  // an empty array has no dimension
     be(0, 4);
     be(20, 4);  // int8
-    be(v.size(), 4);
-    be(1, 4);
+    if (!v.empty()) {
+        be(v.size(), 4);
+        be(1, 4);
+    }
     for (int64_t x : v) {
         be(8, 4);
         be(uint64_t(x), 8);
     }
     return p.blob(b.data(), b.size());
 }
+
+// Rows sent with COPY ... FROM STDIN in the binary format: a table's rows in one stream rather
+// than a round trip each. The fields are the binary parameters of a statement.
+class CopyIn {
+public:
+    CopyIn(Session& session, const std::string& table) : s(session)
+    {
+        PGresult* r = PQexec(s.pg, ("COPY " + table + " FROM STDIN (FORMAT binary)").c_str());
+        if (PQresultStatus(r) != PGRES_COPY_IN) {
+            st = s.fail(r);
+            return;
+        }
+        PQclear(r);
+        static const char header[] = "PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0";
+        buf.assign(header, 19);
+    }
+    void row(const Params& p)
+    {
+        if (st)
+            return;
+        be(uint32_t(p.bytes.size()), 2);
+        for (size_t i = 0; i < p.bytes.size(); ++i) {
+            be(p.null[i] ? 0xFFFFFFFFu : uint32_t(p.bytes[i].size()), 4);
+            if (!p.null[i])
+                buf += p.bytes[i];
+        }
+        if (buf.size() >= (1u << 20))
+            flush();
+    }
+    int16_t finish()
+    {
+        if (st)
+            return st;
+        be(0xFFFF, 2);
+        flush();
+        if (!st && PQputCopyEnd(s.pg, nullptr) != 1)
+            st = s.fail(nullptr);
+        PGresult* last = nullptr;
+        while (PGresult* r = PQgetResult(s.pg)) {
+            if (last)
+                PQclear(last);
+            last = r;
+        }
+        if (!st && PQresultStatus(last) != PGRES_COMMAND_OK)
+            return st = s.fail(last);
+        PQclear(last);
+        return st;
+    }
+
+private:
+    void be(uint32_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i)
+            buf += char((v >> (8 * i)) & 0xFF);
+    }
+    void flush()
+    {
+        if (!st && !buf.empty() && PQputCopyData(s.pg, buf.data(), int(buf.size())) != 1)
+            st = s.fail(nullptr);
+        buf.clear();
+    }
+    Session& s;
+    std::string buf;
+    int16_t st = stOk;
+};
 
 bool writeLinkFile(const std::string& dir, const std::string& conninfo, const std::string& folder)
 {
@@ -81,12 +149,19 @@ bool writeLinkFile(const std::string& dir, const std::string& conninfo, const st
     return ok && ::rename(tmp.c_str(), (dir + "/" + kServerFileName).c_str()) == 0;
 }
 
-void closeLocal(std::vector<LocalFile>& files)
+void closeDbs(std::vector<LocalFile>& files)
 {
     for (LocalFile& f : files) {
         if (f.db)
             sqlite3_close_v2(f.db);
         f.db = nullptr;
+    }
+}
+
+void closeLocal(std::vector<LocalFile>& files)
+{
+    closeDbs(files);
+    for (LocalFile& f : files) {
         tryOpenLock(f.probe, 0);
         releaseLockDir(f.probe.lockDir);
         f.probe.lockDir = nullptr;
@@ -108,9 +183,11 @@ int16_t countServer(Session& s, int64_t id, int64_t* n)
 
 int moveToServer(const std::string& dir, const std::string& conninfo, const std::string& folder, std::string& msg)
 {
+    // A move that stopped half way (its connection file written, some files still local) goes on.
     ServerLink link;
     int16_t lst = 0;
-    if (serverLinkOf(dir, link, &lst)) {
+    const bool linked = serverLinkOf(dir, link, &lst);
+    if (linked && (lst || link.conninfo != conninfo || link.folder != folder)) {
         msg = "the folder is in the server mode already";
         return 1;
     }
@@ -128,7 +205,8 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
         const std::string n = e->d_name;
         struct stat st {};
         const std::string path = dir + "/" + n;
-        if (!isEngineFileName(n) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        Placeholder ph;
+        if (!isEngineFileName(n) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || readPlaceholder(path, st, ph))
             continue;
         LocalFile f;
         f.name = n;
@@ -157,45 +235,67 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
         files.push_back(std::move(f));
     }
     ::closedir(d);
+    if (linked && files.empty()) {
+        msg = "the folder is in the server mode already";
+        return 1;
+    }
     Session s(conninfo);
+    FolderLock lock(dir);
+    std::vector<int64_t> ids;
     auto fail = [&](const std::string& why, int16_t st) {
         s.rollback();
+        for (int64_t id : ids)
+            removeAnchor(dir, id);
         closeLocal(files);
         msg = why + (st ? " (status " + std::to_string(st) + ")" : std::string());
         return 1;
     };
+    if (!lock.ok())
+        return fail("cannot lock the folder", 0);
     if (int16_t st = s.connect())
         return fail("cannot reach the server", st);
     if (int16_t st = ensureServerSchema(s))
         return fail("cannot set up the database", st);
+    if (int16_t st = sweepFolder(s, dir))
+        return fail("cannot clear what an earlier move left", st);
+    PGresult* r = nullptr;
+    Params p;
+    if (!linked) {
+        p.text(folder);
+        if (int16_t st = s.run("mv_busy", "SELECT count(*) FROM mkengine.files WHERE folder=$1::text", p, &r))
+            return fail("cannot read the database", st);
+        const int64_t already = cellI64(r, 0, 0);
+        PQclear(r);
+        if (already)
+            return fail("the database holds a folder \"" + folder + "\" already", 0);
+    }
     if (int16_t st = s.exec("BEGIN"))
         return fail("cannot begin", st);
     s.inTxn = true;
-    PGresult* r = nullptr;
-    Params p;
-    p.text(folder);
-    if (int16_t st = s.run("mv_busy", "SELECT count(*) FROM mkengine.files WHERE folder=$1::text", p, &r))
-        return fail("cannot read the database", st);
-    const int64_t already = cellI64(r, 0, 0);
-    PQclear(r);
-    if (already)
-        return fail("the database holds a folder \"" + folder + "\" already", 0);
-    std::vector<int64_t> ids;
     for (LocalFile& f : files) {
+        // The anchor first: whatever happens after, the sweep finds what this move left.
+        Placeholder ph;
+        if (int16_t st = newServerFileId(s, &ph.id))
+            return fail("cannot number " + f.name, st);
+        ph.token = engine().random();
+        uint64_t ino = 0;
+        if (int16_t st = writeAnchor(dir, ph, &ino))
+            return fail("cannot write the placeholder of " + f.name, st);
+        const int64_t id = ph.id;
+        ids.push_back(id);
         p.clear();
-        p.text(folder).text(f.name).blob(f.def.spec.data(), f.def.spec.size()).i64(f.defVersion);
+        p.i64(id).text(folder).text(f.name).blob(f.def.spec.data(), f.def.spec.size()).i64(f.defVersion);
         if (f.owner.empty())
             p.nul();
         else
             p.blob(f.owner.data(), f.owner.size());
-        p.i32(int32_t(f.ownerAccess));
-        int16_t st = s.run("mv_file", "INSERT INTO mkengine.files(folder,name,spec,defver,owner,owneracc) "
-                                      "VALUES($1::text,$2::text,$3::bytea,$4::int8,$5::bytea,$6::int4) RETURNING id", p, &r);
+        p.i32(int32_t(f.ownerAccess)).i64(int64_t(ph.token)).i64(int64_t(ino));
+        int16_t st = s.run("mv_file", "INSERT INTO mkengine.files(id,folder,name,spec,defver,owner,owneracc,token,ino) "
+                                      "VALUES($1::int8,$2::text,$3::text,$4::bytea,$5::int8,$6::bytea,$7::int4,$8::int8,$9::int8)",
+                           p, &r);
         if (st)
             return fail("cannot enter " + f.name, st);
-        const int64_t id = cellI64(r, 0, 0);
         PQclear(r);
-        ids.push_back(id);
         if ((st = s.exec(serverFileDdl(id, f.def).c_str())))
             return fail("cannot make the tables of " + f.name, st);
         const std::string sid = std::to_string(id);
@@ -205,6 +305,7 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
         std::vector<uint8_t> indexed;
         std::vector<int64_t> seqs;
         int64_t highest = 0;
+        CopyIn recs(s, "mkengine.r" + sid);
         while (q && sqlite3_step(q) == SQLITE_ROW) {
             const int64_t rid = sqlite3_column_int64(q, 0);
             const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(q, 3));
@@ -227,27 +328,24 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
             p.i64(rid).i64(sqlite3_column_int64(q, 1));
             i64Array(p, seqs);
             p.blobArray(items, lengths).blob(data, size_t(n)).i64(sqlite3_column_int64(q, 4));
-            if ((st = s.run("mv_rec" + sid, "INSERT INTO mkengine.r" + sid +
-                                                 " VALUES($1::int8,$2::int8,$3::int8[],$4::bytea[],$5::bytea,$6::int8)", p, &r)))
-                break;
-            PQclear(r);
+            recs.row(p);
         }
         sqlite3_finalize(q);
+        st = recs.finish();
         if (st)
             return fail("cannot copy the records of " + f.name, st);
         for (const KeyDef& k : f.def.keys) {
             const std::string t = "mkengine.k" + sid + "_" + std::to_string(k.no);
             q = nullptr;
             sqlite3_prepare_v2(f.db, ("SELECT kb,seq,id FROM " + keyTable(k.no)).c_str(), -1, &q, nullptr);
+            CopyIn rows(s, t);
             while (q && sqlite3_step(q) == SQLITE_ROW) {
                 p.clear();
                 p.blob(sqlite3_column_blob(q, 0), size_t(sqlite3_column_bytes(q, 0))).i64(sqlite3_column_int64(q, 1)).i64(sqlite3_column_int64(q, 2));
-                if ((st = s.run("mv_key" + sid + "_" + std::to_string(k.no),
-                                "INSERT INTO " + t + " VALUES($1::bytea,$2::int8,$3::int8)", p, &r)))
-                    break;
-                PQclear(r);
+                rows.row(p);
             }
             sqlite3_finalize(q);
+            st = rows.finish();
             if (st)
                 return fail("cannot copy the keys of " + f.name, st);
         }
@@ -270,17 +368,135 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
     s.inTxn = false;
     if (int16_t st = s.exec("COMMIT"))
         return fail("the server refused the move", st);
-    if (!writeLinkFile(dir, conninfo, folder)) {
+    if (!linked && !writeLinkFile(dir, conninfo, folder)) {
         closeLocal(files);
         msg = "the records are on the server, but the connection file could not be written";
         return 1;
     }
+    // Each placeholder takes its local file's place in one rename, while the file is still
+    // held: a file opens whole from one side or the other at every moment.
+    closeDbs(files);
+    size_t moved = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (publishAnchor(dir, ids[i], files[i].path) == stOk)
+            ++moved;
     closeLocal(files);
-    for (const LocalFile& f : files)
-        ::unlink(f.path.c_str());
+    if (moved < files.size()) {
+        msg = std::to_string(files.size() - moved) + " files stay local: run the move again";
+        return 1;
+    }
     msg = std::to_string(files.size()) + " files moved to the server";
     return 0;
 }
+
+namespace {
+
+struct ServerFile {
+    std::string name, path;
+    ServerFileRow row;
+    int64_t ownerAccess = 0;
+    std::string owner;
+    bool hasOwner = false;
+};
+
+// Copies one server file into a new local file at `tmp`.
+int16_t copyToLocal(Session& s, const ServerFile& f, const std::string& tmp)
+{
+    FileDef def;
+    if (defFromStoredSpec(f.row.spec, def))
+        return stIoError;
+    if (int16_t st = createFile(tmp, def, false))
+        return st;
+    sqlite3* db = nullptr;
+    if (openDb(tmp, false, &db))
+        return stIoError;
+    const std::string sid = std::to_string(f.row.id);
+    Params p;
+    int16_t rc = execSql(db, "BEGIN IMMEDIATE");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO rec(id,ver,seqs,data,wr) VALUES(?1,?2,?3,?4,?5)", -1, &ins, nullptr);
+    int64_t after = -1;
+    std::string seqs;
+    while (!rc) {
+        PGresult* r = nullptr;
+        p.clear();
+        p.i64(after);
+        if (s.run("mv_recs" + sid, "SELECT id,ver,seqs,data,wr FROM mkengine.r" + sid + " WHERE id>$1::int8 ORDER BY id LIMIT 4096", p, &r)) {
+            rc = stIoError;
+            break;
+        }
+        const int n = PQntuples(r);
+        for (int j = 0; j < n && !rc; ++j) {
+            cellSeqs(r, j, 2, seqs);
+            sqlite3_bind_int64(ins, 1, cellI64(r, j, 0));
+            sqlite3_bind_int64(ins, 2, cellI64(r, j, 1));
+            sqlite3_bind_blob(ins, 3, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(ins, 4, PQgetvalue(r, j, 3), PQgetlength(r, j, 3), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ins, 5, cellI64(r, j, 4));
+            if (sqlite3_step(ins) != SQLITE_DONE)
+                rc = stIoError;
+            sqlite3_reset(ins);
+            after = cellI64(r, j, 0);
+        }
+        PQclear(r);
+        if (n < 4096)
+            break;
+    }
+    sqlite3_finalize(ins);
+    for (const KeyDef& k : def.keys) {
+        if (rc)
+            break;
+        sqlite3_stmt* kins = nullptr;
+        sqlite3_prepare_v2(db, ("INSERT INTO " + keyTable(k.no) + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &kins, nullptr);
+        PGresult* r = nullptr;
+        Params none;
+        if (s.run("mv_keys" + sid + "_" + std::to_string(k.no), "SELECT kb,seq,id FROM mkengine.k" + sid + "_" + std::to_string(k.no),
+                  none, &r)) {
+            rc = stIoError;
+        } else {
+            for (int j = 0; j < PQntuples(r) && !rc; ++j) {
+                sqlite3_bind_blob(kins, 1, PQgetvalue(r, j, 0), PQgetlength(r, j, 0), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(kins, 2, cellI64(r, j, 1));
+                sqlite3_bind_int64(kins, 3, cellI64(r, j, 2));
+                if (sqlite3_step(kins) != SQLITE_DONE)
+                    rc = stIoError;
+                sqlite3_reset(kins);
+            }
+            PQclear(r);
+        }
+        sqlite3_finalize(kins);
+    }
+    if (!rc) {
+        // The stored definition (added indexes included), its version and the owner.
+        sqlite3_stmt* m = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(k,v) VALUES(?1,?2)", -1, &m, nullptr);
+        auto put = [&](const char* key, const void* blob, int len, const int64_t* number) {
+            sqlite3_bind_text(m, 1, key, -1, SQLITE_STATIC);
+            if (number)
+                sqlite3_bind_int64(m, 2, *number);
+            else
+                sqlite3_bind_blob(m, 2, blob, len, SQLITE_TRANSIENT);
+            rc = sqlite3_step(m) == SQLITE_DONE ? rc : stIoError;
+            sqlite3_reset(m);
+        };
+        put("spec", f.row.spec.data(), int(f.row.spec.size()), nullptr);
+        put("defver", nullptr, 0, &f.row.defVersion);
+        if (f.hasOwner) {
+            put("owner", f.owner.data(), int(f.owner.size()), nullptr);
+            put("owneracc", nullptr, 0, &f.ownerAccess);
+        }
+        sqlite3_finalize(m);
+    }
+    rc = rc ? rc : execSql(db, "COMMIT");
+    if (rc)
+        execSql(db, "ROLLBACK");
+    sqlite3_close_v2(db);
+    if (rc)
+        ::unlink(tmp.c_str());
+    return rc;
+}
+
+}  // namespace
 
 int moveToLocal(const std::string& dir, std::string& msg)
 {
@@ -295,151 +511,78 @@ int moveToLocal(const std::string& dir, std::string& msg)
         msg = "cannot reach the server";
         return 1;
     }
-    PGresult* list = nullptr;
-    Params p;
-    p.text(link.folder);
-    if (s.run("mv_list", "SELECT id,name,spec,defver,owner,owneracc FROM mkengine.files WHERE folder=$1::text ORDER BY id", p,
-              &list)) {
-        msg = "cannot read the folder's files";
+    FolderLock lock(dir);
+    if (!lock.ok()) {
+        msg = "cannot lock the folder";
         return 1;
     }
-    const int nfiles = PQntuples(list);
-    std::vector<std::string> made;
-    auto fail = [&](const std::string& why) {
-        for (const std::string& m : made)
-            ::unlink(m.c_str());
-        PQclear(list);
-        msg = why;
+    // The folder's files are its placeholders; nobody may use them while they move.
+    std::vector<ServerFile> files;
+    int strays = 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        msg = "cannot read the folder";
         return 1;
-    };
-    // Nobody may use the files while they move: each is taken exclusively.
-    for (int i = 0; i < nfiles; ++i) {
-        PGresult* r = nullptr;
-        p.clear();
-        p.i64((int64_t(1) << 40) | cellI64(list, i, 0));
-        if (s.run("mv_lock", "SELECT pg_try_advisory_lock($1::int8)", p, &r))
-            return fail("cannot lock the files");
-        const bool got = PQgetvalue(r, 0, 0)[0] == 1;
-        PQclear(r);
-        if (!got)
-            return fail(std::string(PQgetvalue(list, i, 1), size_t(PQgetlength(list, i, 1))) + " is in use");
     }
-    std::string drop = "BEGIN;";
-    for (int i = 0; i < nfiles; ++i) {
-        const int64_t id = cellI64(list, i, 0);
-        const std::string sid = std::to_string(id);
-        const std::string name(PQgetvalue(list, i, 1), size_t(PQgetlength(list, i, 1)));
-        const std::string path = dir + "/" + name;
-        FileDef def;
-        if (defFromStoredSpec(std::string(PQgetvalue(list, i, 2), size_t(PQgetlength(list, i, 2))), def))
-            return fail(name + " has a damaged definition");
+    while (dirent* e = ::readdir(d)) {
+        ServerFile f;
+        f.name = e->d_name;
+        f.path = dir + "/" + f.name;
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0)
-            return fail(name + " exists in the folder already");
-        if (createFile(path, def, false))
-            return fail("cannot create " + name);
-        made.push_back(path);
-        sqlite3* db = nullptr;
-        if (openDb(path, false, &db))
-            return fail("cannot open " + name);
-        int16_t rc = execSql(db, "BEGIN IMMEDIATE");
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO rec(id,ver,seqs,data,wr) VALUES(?1,?2,?3,?4,?5)", -1, &ins, nullptr);
-        int64_t after = -1;
-        std::string seqs;
-        for (;;) {
-            PGresult* r = nullptr;
-            p.clear();
-            p.i64(after);
-            if (s.run("mv_recs" + sid, "SELECT id,ver,seqs,data,wr FROM mkengine.r" + sid + " WHERE id>$1::int8 ORDER BY id LIMIT 4096", p, &r)) {
-                rc = stIoError;
-                break;
-            }
-            const int n = PQntuples(r);
-            for (int j = 0; j < n && !rc; ++j) {
-                cellSeqs(r, j, 2, seqs);
-                sqlite3_bind_int64(ins, 1, cellI64(r, j, 0));
-                sqlite3_bind_int64(ins, 2, cellI64(r, j, 1));
-                sqlite3_bind_blob(ins, 3, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_blob(ins, 4, PQgetvalue(r, j, 3), PQgetlength(r, j, 3), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(ins, 5, cellI64(r, j, 4));
-                if (sqlite3_step(ins) != SQLITE_DONE)
-                    rc = stIoError;
-                sqlite3_reset(ins);
-                after = cellI64(r, j, 0);
-            }
-            PQclear(r);
-            if (rc || n < 4096)
-                break;
+        Placeholder ph;
+        if (!isEngineFileName(f.name) || ::stat(f.path.c_str(), &st) != 0 || !readPlaceholder(f.path, st, ph))
+            continue;
+        if (serverFileRow(s, ph.id, f.row) || f.row.token != ph.token || f.row.ino != uint64_t(st.st_ino)) {
+            ++strays;  // a copied placeholder: no file of this folder
+            continue;
         }
-        sqlite3_finalize(ins);
-        for (const KeyDef& k : def.keys) {
-            if (rc)
-                break;
-            sqlite3_stmt* kins = nullptr;
-            sqlite3_prepare_v2(db, ("INSERT INTO " + keyTable(k.no) + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &kins, nullptr);
-            PGresult* r = nullptr;
-            Params none;
-            if (s.run("mv_keys" + sid + "_" + std::to_string(k.no),
-                      "SELECT kb,seq,id FROM mkengine.k" + sid + "_" + std::to_string(k.no), none, &r)) {
-                rc = stIoError;
-            } else {
-                for (int j = 0; j < PQntuples(r) && !rc; ++j) {
-                    sqlite3_bind_blob(kins, 1, PQgetvalue(r, j, 0), PQgetlength(r, j, 0), SQLITE_TRANSIENT);
-                    sqlite3_bind_int64(kins, 2, cellI64(r, j, 1));
-                    sqlite3_bind_int64(kins, 3, cellI64(r, j, 2));
-                    if (sqlite3_step(kins) != SQLITE_DONE)
-                        rc = stIoError;
-                    sqlite3_reset(kins);
-                }
-                PQclear(r);
-            }
-            sqlite3_finalize(kins);
-        }
-        if (!rc) {
-            // The stored definition (added indexes included), its version and the owner.
-            sqlite3_stmt* m = nullptr;
-            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(k,v) VALUES(?1,?2)", -1, &m, nullptr);
-            const std::string spec(PQgetvalue(list, i, 2), size_t(PQgetlength(list, i, 2)));
-            sqlite3_bind_text(m, 1, "spec", -1, SQLITE_STATIC);
-            sqlite3_bind_blob(m, 2, spec.data(), int(spec.size()), SQLITE_TRANSIENT);
-            rc = sqlite3_step(m) == SQLITE_DONE ? rc : stIoError;
-            sqlite3_reset(m);
-            sqlite3_bind_text(m, 1, "defver", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(m, 2, cellI64(list, i, 3));
-            rc = sqlite3_step(m) == SQLITE_DONE ? rc : stIoError;
-            sqlite3_reset(m);
-            if (!PQgetisnull(list, i, 4)) {
-                sqlite3_bind_text(m, 1, "owner", -1, SQLITE_STATIC);
-                sqlite3_bind_blob(m, 2, PQgetvalue(list, i, 4), PQgetlength(list, i, 4), SQLITE_TRANSIENT);
-                rc = sqlite3_step(m) == SQLITE_DONE ? rc : stIoError;
-                sqlite3_reset(m);
-                sqlite3_bind_text(m, 1, "owneracc", -1, SQLITE_STATIC);
-                sqlite3_bind_int64(m, 2, cellI32(list, i, 5));
-                rc = sqlite3_step(m) == SQLITE_DONE ? rc : stIoError;
-                sqlite3_reset(m);
-            }
-            sqlite3_finalize(m);
-        }
-        rc = rc ? rc : execSql(db, "COMMIT");
-        if (rc)
-            execSql(db, "ROLLBACK");
-        sqlite3_close_v2(db);
-        if (rc)
-            return fail("cannot copy the records of " + name);
-        drop += serverDropDdl(id, def) + "DELETE FROM mkengine.files WHERE id=" + sid + ";";
+        files.push_back(std::move(f));
     }
-    // The folder is local from here on; the server's copy goes after.
-    if (::unlink((dir + "/" + kServerFileName).c_str()) != 0)
-        return fail("cannot remove the connection file");
-    const int count = nfiles;
-    PQclear(list);
-    drop += "COMMIT";
-    if (s.exec(drop.c_str())) {
+    ::closedir(d);
+    for (ServerFile& f : files) {
+        bool got = false;
+        if (exclusiveOpenLock(s, f.row.id, true, &got) || !got) {
+            msg = f.name + " is in use";
+            return 1;
+        }
+        PGresult* r = nullptr;
+        Params p;
+        p.i64(f.row.id);
+        if (s.run("mv_owner", "SELECT owner,owneracc FROM mkengine.files WHERE id=$1::int8", p, &r)) {
+            msg = "cannot read the owner of " + f.name;
+            return 1;
+        }
+        f.hasOwner = PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
+        if (f.hasOwner) {
+            f.owner.assign(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0)));
+            f.ownerAccess = cellI32(r, 0, 1);
+        }
+        PQclear(r);
+    }
+    // Each local file takes its placeholder's place in one rename; a move that stops half way
+    // leaves every file whole on one side and goes on when run again.
+    for (const ServerFile& f : files) {
+        const std::string tmp = f.path + ".mkmove";
+        if (copyToLocal(s, f, tmp) || ::rename(tmp.c_str(), f.path.c_str()) != 0) {
+            ::unlink(tmp.c_str());
+            msg = "cannot copy the records of " + f.name + ": run the move again";
+            return 1;
+        }
+    }
+    syncDir(dir);
+    if (::unlink((dir + "/" + kServerFileName).c_str()) != 0) {
+        msg = "cannot remove the connection file";
+        return 1;
+    }
+    // The server's copies: every file whose placeholder is gone now.
+    if (sweepFolder(s, dir)) {
         msg = "the files are local again; the server's copy could not be removed";
         return 0;
     }
-    msg = std::to_string(count) + " files moved to the folder";
+    removeAnchorDirIfEmpty(dir);
+    msg = std::to_string(files.size()) + " files moved to the folder";
+    if (strays)
+        msg += "; " + std::to_string(strays) + " copied placeholders left as they are";
     return 0;
 }
 

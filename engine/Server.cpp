@@ -128,11 +128,13 @@ Params& Params::blobArray(const std::vector<const uint8_t*>& items, const std::v
     bool anyNull = false;
     for (const uint8_t* p : items)
         anyNull = anyNull || !p;
-    putBe(b, 1, 4);
+    putBe(b, items.empty() ? 0 : 1, 4);  // an empty array has no dimension
     putBe(b, anyNull ? 1 : 0, 4);
     putBe(b, 17, 4);
-    putBe(b, items.size(), 4);
-    putBe(b, 1, 4);
+    if (!items.empty()) {
+        putBe(b, items.size(), 4);
+        putBe(b, 1, 4);
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         if (!items[i]) {
             putBe(b, 0xFFFFFFFFu, 4);

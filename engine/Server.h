@@ -7,6 +7,7 @@
 #include "engine/EngineState.h"
 
 #include <libpq-fe.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -85,16 +86,70 @@ struct Session {
 // The client's session for a database, connected on first use.
 Session* sessionFor(Client& cl, const std::string& conninfo, int16_t* status);
 
-// Files of a server folder (ServerStore.cpp).
-struct ServerFileInfo {
+// Files of a server folder. The catalogue row of a file: the key and inode of its placeholder
+// (below) and its stored definition.
+struct ServerFileRow {
     int64_t id = 0;
-    std::string name;
+    uint64_t token = 0, ino = 0;
+    std::string spec;
+    int64_t defVersion = 0;
 };
-int16_t findServerFile(Session& s, const std::string& folder, const std::string& name, ServerFileInfo& out);
+int16_t serverFileRow(Session& s, int64_t id, ServerFileRow& out);  // stFileNotFound when gone
+int16_t newServerFileId(Session& s, int64_t* id);
 int16_t createServerFile(Session& s, const std::string& folder, const std::string& name, const FileDef& def,
-                         bool replace, bool mustNotExist);
+                         const ServerFileRow& row);
+// Drops a file's tables and catalogue row in one server transaction.
+int16_t dropServerFile(Session& s, int64_t id, const std::string& spec);
+// Takes (wanted 2) or gives back (0) the exclusive open lock of a file on the session; *got
+// false when another session holds an open lock on it.
+int16_t exclusiveOpenLock(Session& s, int64_t id, bool take, bool* got);
+
+// The folder side of a server folder (Placeholder.cpp). Under each engine file's name the folder
+// keeps a small placeholder naming the file's catalogue row (id and a random key), so that
+// existence checks, listings, renames and deletions of the program work as in a local folder.
+// The engine keeps a second name of every placeholder in ".mkengine.files/<id>" (a hard link,
+// the anchor): when the program deletes or replaces the placeholder, the anchor is the last
+// name left, and the sweep drops the file's tables. A copy of a placeholder is another inode
+// than the one the catalogue names: it opens as no file (status 2), never as the records.
+constexpr const char* kAnchorDirName = ".mkengine.files";
+struct Placeholder {
+    int64_t id = 0;
+    uint64_t token = 0;
+};
+// True when the regular file `path` (stat result `st`) is a placeholder.
+bool readPlaceholder(const std::string& path, const struct stat& st, Placeholder& ph);
+// The connection file governing a placeholder: the nearest at or above its folder (a placeholder
+// moved into a subfolder stays the same file). *linkDir is the folder holding it.
+bool linkAbove(const std::string& dir, ServerLink& link, std::string* linkDir, int16_t* status);
+
+// Creates and sweeps of one server folder exclude each other (fcntl on ".mkengine.files/.lock").
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& dir);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool ok() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+// A new file's anchor (its placeholder's first name); *ino is the placeholder's inode.
+int16_t writeAnchor(const std::string& dir, const Placeholder& ph, uint64_t* ino);
+// Puts the anchor's inode under `path` in one rename, replacing what stood there.
+int16_t publishAnchor(const std::string& dir, int64_t id, const std::string& path);
+void removeAnchor(const std::string& dir, int64_t id);
+// After a move back to the local mode: the anchors' folder goes when nothing is left in it.
+void removeAnchorDirIfEmpty(const std::string& dir);
+// Drops the files of the folder whose placeholders are all gone and nobody has open; the caller
+// holds the folder lock. `s` is a session outside any transaction.
+int16_t sweepFolder(Session& s, const std::string& dir);
+// The same with a connection of its own, made only when an anchor is the last name of its file.
+void sweepFolderIfNeeded(const std::string& conninfo, const std::string& dir);
+
 std::unique_ptr<Store> makeServerStore(Conn& c, Session& s, int64_t fileId);
-// Advisory locks of the server mode: record locks (file, position) and open locks (file).
+// Advisory locks of the server mode: record locks (file, position).
 int16_t serverLockRecord(Session& s, int64_t fileId, int64_t recId, bool take, bool* got);
 // The schema of a database, made on first create.
 int16_t ensureServerSchema(Session& s);

@@ -134,7 +134,8 @@ int16_t ensureServerSchema(Session& s)
     const int16_t st = s.exec(
         "BEGIN;CREATE SCHEMA IF NOT EXISTS mkengine;"
         "CREATE TABLE IF NOT EXISTS mkengine.files(id bigserial PRIMARY KEY,folder text NOT NULL,name text NOT NULL,"
-        "spec bytea NOT NULL,defver int8 NOT NULL DEFAULT 1,owner bytea,owneracc int4 NOT NULL DEFAULT 0,UNIQUE(folder,name));"
+        "spec bytea NOT NULL,defver int8 NOT NULL DEFAULT 1,owner bytea,owneracc int4 NOT NULL DEFAULT 0,"
+        "token int8 NOT NULL,ino int8 NOT NULL);"
         "CREATE OR REPLACE FUNCTION mkengine.autoinc(seq regclass,highest int8) RETURNS int8 LANGUAGE plpgsql AS $f$"
         "DECLARE v int8:=nextval(seq); BEGIN IF v<=highest THEN v:=highest+1; PERFORM setval(seq,v); END IF; RETURN v; END $f$;"
         "COMMIT");
@@ -150,34 +151,35 @@ int16_t ensureServerSchema(Session& s)
     return st;
 }
 
-int16_t findServerFile(Session& s, const std::string& folder, const std::string& name, ServerFileInfo& out)
+int16_t serverFileRow(Session& s, int64_t id, ServerFileRow& out)
 {
     PGresult* r = nullptr;
     Params p;
-    p.text(folder).text(name);
-    int16_t st = s.run("mk_find", "SELECT id,name FROM mkengine.files WHERE folder=$1::text AND name=$2::text", p, &r);
-    if (st == stFileNotFound)
-        return st;  // no schema yet: no file
+    p.i64(id);
+    int16_t st = s.run("mk_row", "SELECT token,ino,spec,defver FROM mkengine.files WHERE id=$1::int8", p, &r);
     if (st)
-        return st;
-    if (PQntuples(r) == 1) {
-        out.id = cellI64(r, 0, 0);
-        out.name = name;
-        PQclear(r);
-        return stOk;
+        return st;  // also no schema yet: no file
+    const bool found = PQntuples(r) == 1;
+    if (found) {
+        out.id = id;
+        out.token = uint64_t(cellI64(r, 0, 0));
+        out.ino = uint64_t(cellI64(r, 0, 1));
+        out.spec.assign(PQgetvalue(r, 0, 2), size_t(PQgetlength(r, 0, 2)));
+        out.defVersion = cellI64(r, 0, 3);
     }
     PQclear(r);
-    // As in a local folder: the one name that differs only in case.
-    st = s.run("mk_findci", "SELECT id,name FROM mkengine.files WHERE folder=$1::text AND lower(name)=lower($2::text)", p, &r);
-    if (st)
+    return found ? stOk : stFileNotFound;
+}
+
+int16_t newServerFileId(Session& s, int64_t* id)
+{
+    PGresult* r = nullptr;
+    Params none;
+    if (int16_t st = s.run("mk_newid", "SELECT nextval(pg_get_serial_sequence('mkengine.files','id'))", none, &r))
         return st;
-    const int n = PQntuples(r);
-    if (n == 1) {
-        out.id = cellI64(r, 0, 0);
-        out.name.assign(PQgetvalue(r, 0, 1), size_t(PQgetlength(r, 0, 1)));
-    }
+    *id = cellI64(r, 0, 0);
     PQclear(r);
-    return n == 1 ? stOk : stFileNotFound;
+    return stOk;
 }
 
 int16_t serverLockRecord(Session& s, int64_t fileId, int64_t recId, bool take, bool* got)
@@ -226,68 +228,52 @@ int16_t setOpenLock(Session& s, int64_t fileId, int held, int wanted, bool* ok)
 
 }  // namespace
 
+int16_t exclusiveOpenLock(Session& s, int64_t id, bool take, bool* got)
+{
+    bool ok = true;
+    const int16_t st = setOpenLock(s, id, take ? 0 : 2, take ? 2 : 0, &ok);
+    if (got)
+        *got = ok;
+    return st;
+}
+
+int16_t dropServerFile(Session& s, int64_t id, const std::string& spec)
+{
+    if (s.inTxn || s.lost)
+        return s.lost ? s.lost : stTxnActive;
+    FileDef def;
+    defFromStoredSpec(spec, def);  // a damaged definition drops the record table alone
+    const std::string sql = "BEGIN;" + serverDropDdl(id, def) + "DELETE FROM mkengine.files WHERE id=" + num(id) + ";COMMIT";
+    const int16_t st = s.exec(sql.c_str());
+    if (st)
+        s.exec("ROLLBACK");
+    return st;
+}
+
+// The file's catalogue row and tables in one server transaction; its id, key and placeholder
+// inode are the caller's (the anchor is written before, so a crash leaves nothing unnamed).
 int16_t createServerFile(Session& s, const std::string& folder, const std::string& name, const FileDef& def,
-                         bool replace, bool mustNotExist)
+                         const ServerFileRow& row)
 {
     if (s.inTxn || s.lost)
         return s.lost ? s.lost : stTxnActive;
     if (int16_t st = ensureServerSchema(s))
         return st;
-    ServerFileInfo old;
-    int16_t st = findServerFile(s, folder, name, old);
-    if (st && st != stFileNotFound)
+    if (int16_t st = s.exec("BEGIN"))
         return st;
-    const bool exists = st == stOk;
-    if (exists && mustNotExist)
-        return stFileExists;
-    if (exists && !replace)
-        return stFileExists;
-    std::string target = exists ? old.name : name;
-    std::string sql = "BEGIN;";
-    if (exists) {
-        // Replaced only while nobody has it open.
-        bool free = false;
-        if ((st = setOpenLock(s, old.id, 0, 2, &free)))
-            return st;
-        if (!free)
-            return stFileLocked;
-        PGresult* r = nullptr;
-        Params p;
-        p.i64(old.id);
-        FileDef oldDef;
-        st = s.run("mk_spec", "SELECT spec,defver FROM mkengine.files WHERE id=$1::int8", p, &r);
-        if (!st && PQntuples(r) == 1)
-            defFromStoredSpec(std::string(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0))), oldDef);
-        if (r)
-            PQclear(r);
-        bool ignored = false;
-        setOpenLock(s, old.id, 2, 0, &ignored);
-        if (st)
-            return st;
-        sql += serverDropDdl(old.id, oldDef) + "DELETE FROM mkengine.files WHERE id=" + num(old.id) + ";";
-    }
     s.inTxn = true;
-    if ((st = s.exec(sql.c_str()))) {
-        s.lost = 0;
-        return st;
-    }
     PGresult* r = nullptr;
     Params p;
-    p.text(folder).text(target).blob(def.spec.data(), def.spec.size());
-    st = s.run("mk_newfile", "INSERT INTO mkengine.files(folder,name,spec) VALUES($1::text,$2::text,$3::bytea) RETURNING id", p, &r);
+    p.i64(row.id).text(folder).text(name).blob(def.spec.data(), def.spec.size()).i64(int64_t(row.token)).i64(int64_t(row.ino));
+    int16_t st = s.run("mk_newfile", "INSERT INTO mkengine.files(id,folder,name,spec,token,ino) "
+                                     "VALUES($1::int8,$2::text,$3::text,$4::bytea,$5::int8,$6::int8)", p, &r);
+    if (r)
+        PQclear(r);
+    if (!st)
+        st = s.exec(serverFileDdl(row.id, def).c_str());
     if (st) {
         s.rollback();
-        return st == stDuplicate ? stFileExists : st;
-    }
-    if (!r) {
-        s.rollback();
-        return stCreateIo;
-    }
-    const int64_t id = cellI64(r, 0, 0);
-    PQclear(r);
-    if ((st = s.exec(serverFileDdl(id, def).c_str()))) {
-        s.rollback();
-        return st;
+        return st == stDiskFull ? st : stCreateIo;
     }
     s.inTxn = false;
     st = s.exec("COMMIT");
@@ -494,21 +480,38 @@ public:
     int16_t insertRecord(const uint8_t* rec, int32_t n, int64_t ver, int64_t* newId) override
     {
         for (int attempt = 0;; ++attempt) {
+            const FileDef& def = c.file->def;
+            const bool plain = plainInsert(def);
             Params& p = params();
             p.i64(ver).blob(rec, size_t(n)).i64(c.client->tag);
             keysParam(p);
-            if (int16_t st = runStmt(kRecSlots + 16, [&] {
+            int16_t st;
+            if (plain) {
+                p.i64(c.file->defVersion);
+                st = runStmt(kRecSlots + 1024 + int(def.keys.size()), [&] { return plainInsertSql(def); });
+            } else {
+                st = runStmt(kRecSlots + 16, [&] {
                     return "SELECT r_st,r_id,r_seqs FROM mkengine.ins" + num(id) + "($1::int8,$2::bytea,$3::int8,$4::bytea[])";
-                }))
+                });
+            }
+            if (st)
                 return st;
-            const int16_t st = int16_t(cellI32(last, 0, 0));
+            st = int16_t(cellI32(last, 0, 0));
             if (st == stDefChanged && attempt == 0 && reloadDef() == stOk)
                 continue;
             if (st)
                 return st == stDefChanged ? stIoError : st;
             *newId = cellI64(last, 0, 1);
-            cellSeqs(last, 0, 2, seqBuf);
-            unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
+            if (plain) {
+                // Duplicate keys chain by position (the sequence), unique keys need none.
+                c.newSeqs.assign(def.keys.size(), 0);
+                for (size_t i = 0; i < def.keys.size(); ++i)
+                    if (def.keys[i].dup && c.newIdx[i])
+                        c.newSeqs[i] = *newId;
+            } else {
+                cellSeqs(last, 0, 2, seqBuf);
+                unpackSeqs(seqBuf.data(), int(seqBuf.size()), def.keys.size(), c.newSeqs);
+            }
             return stOk;
         }
     }
@@ -517,6 +520,24 @@ public:
     {
         if (lockedByOther(*h.file, h.cur.recId, h.client))
             return stRecordLocked;
+        // The common change keeps every key: one plain statement, which answers no row for
+        // anything else (a changed key, another version, a lock), left to the write function.
+        {
+            Params& p = params();
+            p.i64(h.cur.recId).i64(h.cur.ver).i64(newVer).blob(c.buf.data(), size_t(n)).i64(c.client->tag);
+            keysParam(p);
+            if (int16_t st = runStmt(kRecSlots + 22, [&] {
+                    return "UPDATE " + recTable(id) + " SET ver=$3::int8,data=$4::bytea,wr=$5::int8 WHERE id=$1::int8 AND "
+                           "CASE WHEN ver=$2::int8 AND kbs=$6::bytea[] THEN pg_try_advisory_xact_lock(" + num(id) +
+                           ",$1::int8::int4) ELSE false END RETURNING seqs";
+                }))
+                return st;
+            if (PQntuples(last) == 1) {
+                cellSeqs(last, 0, 0, seqBuf);
+                unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
+                return stOk;
+            }
+        }
         for (int attempt = 0;; ++attempt) {
             Params& p = params();
             p.i64(h.cur.recId).i64(h.cur.ver).i64(newVer).blob(c.buf.data(), size_t(n)).i64(c.client->tag);
@@ -667,6 +688,51 @@ public:
 
 private:
     static constexpr int kRecSlots = 128 * 32;
+
+    // A file with at most one unique key inserts with one plain statement: only that key can
+    // refuse the record, and nothing else is written when it does. (With two, a refusal by the
+    // second would have to take back the first: the write function does that.)
+    static bool plainInsert(const FileDef& def)
+    {
+        int unique = 0;
+        for (const KeyDef& k : def.keys)
+            unique += k.dup ? 0 : 1;
+        return unique <= 1;
+    }
+
+    // The file's definition version guards it: another process's added index makes it answer
+    // "changed" before anything is written.
+    std::string plainInsertSql(const FileDef& def) const
+    {
+        std::string sql = "WITH n AS (SELECT nextval('" + seqName(id) + "') AS id),"
+                          "ok AS (SELECT n.id FROM n WHERE n.id<=2147483647 AND (SELECT defver FROM mkengine.files WHERE id=" +
+                          num(id) + ")=$5::int8),";
+        std::string go = "ok", seqs;
+        for (size_t i = 0; i < def.keys.size(); ++i) {
+            const KeyDef& k = def.keys[i];
+            const std::string kb = "($4::bytea[])[" + idx(i) + "]";
+            if (!k.dup) {
+                sql += "u AS (INSERT INTO " + keyTableOf(id, k.no) + " SELECT " + kb + ",0,ok.id FROM ok WHERE " + kb +
+                       " IS NOT NULL ON CONFLICT DO NOTHING RETURNING id),"
+                       "go AS (SELECT ok.id FROM ok WHERE " + kb + " IS NULL OR EXISTS(SELECT 1 FROM u)),";
+                go = "go";
+            }
+        }
+        for (size_t i = 0; i < def.keys.size(); ++i) {
+            const KeyDef& k = def.keys[i];
+            const std::string kb = "($4::bytea[])[" + idx(i) + "]";
+            seqs += std::string(seqs.empty() ? "" : ",") + (k.dup ? "CASE WHEN " + kb + " IS NULL THEN 0 ELSE " + go + ".id END" : "0::int8");
+            if (k.dup)
+                sql += "d" + idx(i) + " AS (INSERT INTO " + keyTableOf(id, k.no) + " SELECT " + kb + "," + go + ".id," + go +
+                       ".id FROM " + go + " WHERE " + kb + " IS NOT NULL),";
+        }
+        sql += "r AS (INSERT INTO " + recTable(id) + " SELECT " + go + ".id,$1::int8," +
+               (seqs.empty() ? std::string("'{}'::int8[]") : "ARRAY[" + seqs + "]::int8[]") + ",$4::bytea[],$2::bytea,$3::int8 FROM " +
+               go + " RETURNING id) "
+               "SELECT CASE WHEN (SELECT id FROM n)>2147483647 THEN 18 WHEN NOT EXISTS(SELECT 1 FROM ok) THEN " +
+               num(stDefChanged) + " WHEN EXISTS(SELECT 1 FROM r) THEN 0 ELSE 5 END::int4,(SELECT id FROM n)";
+        return sql;
+    }
 
     Params& params()
     {

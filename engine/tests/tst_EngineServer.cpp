@@ -8,9 +8,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QDir>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
 
 using namespace enginetest;
 
@@ -53,7 +57,12 @@ TEST_F(ServerMode, ConnectionFilesWithoutAServerOrWithAPasswordAreRefused)
         writeLink(dir.path(), c.text);
         EXPECT_EQ(client.create(dir.file("A.DAT"), journalSpec()), c.status);
         File f(client);
-        EXPECT_EQ(f.open(dir.file("A.DAT")), c.status);
+        EXPECT_EQ(f.open(dir.file("A.DAT")), 12) << "nothing was made";
+        // A file made under a good connection file opens only under a good one.
+        writeLink(dir.path(), "conninfo = " + tmp.connection() + "\nfolder = a\n");
+        ASSERT_EQ(client.create(dir.file("B.DAT"), journalSpec()), 0);
+        writeLink(dir.path(), c.text);
+        EXPECT_EQ(f.open(dir.file("B.DAT")), c.status);
     }
 }
 
@@ -154,6 +163,66 @@ TEST_F(ServerMode, AStoppedServerLosesTheOpenTransactionWhole)
     EXPECT_EQ(fb.records(), 1);
 }
 
+// The files the folder's database holds, by their names at create.
+std::multiset<std::string> serverFiles(const std::string& conninfo)
+{
+    std::multiset<std::string> out;
+    PGconn* c = PQconnectdb(conninfo.c_str());
+    PGresult* r = PQexec(c, "SELECT f.name FROM mkengine.files f WHERE to_regclass('mkengine.r' || f.id) IS NOT NULL");
+    for (int i = 0; i < PQntuples(r); ++i)
+        out.insert(PQgetvalue(r, 0 + i, 0));
+    PQclear(r);
+    PQfinish(c);
+    return out;
+}
+
+// Files the program deleted, replaced or dropped with a backup folder leave no tables behind;
+// one deleted while open lives on until its last close, as a deleted local file does.
+TEST_F(ServerMode, TheTablesOfDeletedOrReplacedFilesGoAtTheNextCreate)
+{
+    auto path = [&](const char* n) { return tmp.file(n); };
+    for (const char* n : {"A.DAT", "B.DAT", "C.DAT", "D.DAT", "T.DAT"})
+        ASSERT_EQ(client.create(path(n), journalSpec()), 0);
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("Backup"));
+    ASSERT_TRUE(QFile::rename(path("D.DAT"), path("Backup/D.DAT")));
+    File open(client);
+    ASSERT_EQ(open.open(path("C.DAT")), 0);
+    ASSERT_EQ(open.insert(idValue(1, 1)), 0);
+    ASSERT_TRUE(QFile::remove(path("A.DAT")));
+    ASSERT_EQ(std::rename(path("T.DAT").toUtf8().constData(), path("B.DAT").toUtf8().constData()), 0);
+    ASSERT_TRUE(QFile::remove(path("C.DAT")));
+    ASSERT_TRUE(QDir(path("Backup")).removeRecursively());
+    ASSERT_EQ(client.create(path("E.DAT"), journalSpec()), 0);
+    EXPECT_EQ(serverFiles(tmp.connection()), std::multiset<std::string>({"C.DAT", "E.DAT", "T.DAT"}));
+    EXPECT_EQ(open.insert(idValue(2, 2)), 0) << "the open file works on";
+    EXPECT_EQ(open.records(), 2);
+    client.reset();
+    ASSERT_EQ(client.create(path("E.DAT"), journalSpec()), 0) << "replaced by a create";
+    EXPECT_EQ(serverFiles(tmp.connection()), std::multiset<std::string>({"E.DAT", "T.DAT"}));
+}
+
+// A copied folder (hard links kept) opens none of the records, and deleting in the copy never
+// touches the original's.
+TEST_F(ServerMode, ACopiedFolderIsNoCopyOfTheRecords)
+{
+    const QString a = tmp.file("A.DAT");
+    ASSERT_EQ(client.create(a, journalSpec()), 0);
+    {
+        File f(client);
+        ASSERT_EQ(f.open(a), 0);
+        ASSERT_EQ(f.insert(idValue(1, 1)), 0);
+    }
+    client.reset();
+    qktest::TempFolder copy;
+    ASSERT_EQ(QProcess::execute("cp", {"-a", tmp.path() + "/.", copy.path()}), 0);
+    File f(client);
+    EXPECT_EQ(f.open(copy.file("A.DAT")), 2);
+    ASSERT_TRUE(QFile::remove(copy.file("A.DAT")));
+    ASSERT_EQ(client.create(copy.file("B.DAT"), journalSpec()), 0) << "sweeps the copy";
+    ASSERT_EQ(f.open(a), 0);
+    EXPECT_EQ(f.records(), 1);
+}
+
 // What a reader sees of a file: each key's order with the records' positions and bytes.
 std::vector<std::string> everything(File& f, std::initializer_list<int8_t> keys)
 {
@@ -225,7 +294,7 @@ TEST_F(ServerMode, DbmoveTakesAFolderToTheServerAndBackKeepingEveryRecord)
     look(&before);
     ASSERT_EQ(runTool({"to-server", folder.path(), QString::fromStdString(tmp.connection()), "moved"}), 0);
     EXPECT_TRUE(QFileInfo::exists(folder.file(".mkengine.server")));
-    EXPECT_FALSE(QFileInfo::exists(a)) << "the records live on the server now";
+    EXPECT_LT(QFileInfo(a).size(), 4096) << "the records live on the server now, a placeholder under the name";
     look(&onServer);
     EXPECT_EQ(onServer, before);
     {
