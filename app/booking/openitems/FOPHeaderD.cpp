@@ -1,4 +1,5 @@
 #include "app/booking/openitems/FOPHeaderD.h"
+#include "app/booking/openitems/OPAuswahl.h"
 
 #include "datamodel/posting/OPUtils.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -244,11 +245,15 @@ void TfmOPHeaderD::Save()
     const auto betrag = EingegebenerBetrag();
     if (FuerKtoBew) {
         ErstelleOPBewegungenDirekt(*oph, FuerKtoBew, betrag.get(), nullptr, nullptr, nullptr);
+        if (istMitAkonto())
+            akontoSteuerBuchen(*oph, *betrag);
         return;
     }
     int32_t id1 = 0, id2 = 0, id3 = 0, id4 = 0;
     resultFindIt = ErstelleOPBewegungen(*oph, betrag.get(), nullptr, nullptr, nullptr, oph->LOP_Datum(),
                                         oph->LOP_Nummer(), FuerBelegart, nullptr, id1, id2, id3, id4, false, false);
+    if (istMitAkonto())
+        akontoAnBewegung(resultFindIt);
 }
 
 void TfmOPHeaderD::DoOk()

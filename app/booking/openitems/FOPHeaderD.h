@@ -21,6 +21,8 @@ class TMkDateEditEx;
 class TMkEdit;
 class TMkMemo;
 class TMkNumericEdit;
+class TMkSpeedEdit;
+class TOPAuswahlFeld;
 class TOPHeader;
 class TWaehrung;
 
@@ -90,7 +92,8 @@ public:
     QLabel* lbVerzugEffektiv = nullptr;
     TMkCheckBox* cbAkonto = nullptr;
     TMkNumericEdit* edAkontoMwstProzent = nullptr;
-    QLabel* lbAkontoSammelkonto = nullptr;
+    TMkSpeedEdit* edAkontoSammelkonto = nullptr;
+    TMkSpeedEdit* edAkontoUvaDetail = nullptr;
     QLabel* lbAkontoUvaDetail = nullptr;
     TMkEdit* edInformation[8] = {};
     TMkNumericEdit* edNumerisch[2] = {};
@@ -123,9 +126,16 @@ private:
     void akontoUmschalten(bool an);
     void akontoFreigeben();
     void akontoPruefen();
+    // Choosing a collective account proposes its detail; a detail decides on the percentage.
+    void akontoSammelkontoGewaehlt();
+    void akontoDetailGewaehlt();
+    // The tax of the on-account payment booked beside the payment movement (saving mode).
+    void akontoSteuerBuchen(TOPHeader& oph, const TbetragRec& betrag);
+    // The tax data stored on the item's origin movement of the booking process findIt.
+    void akontoAnBewegung(int32_t findIt);
 
-    int32_t fAkontoSammelkontoID = 0;
-    int32_t fAkontoUvaDetailID = 0;
+    std::unique_ptr<TOPAuswahlFeld> fAkontoSammelkonto;
+    std::unique_ptr<TOPAuswahlFeld> fAkontoUvaDetail;
 
     std::unique_ptr<TbetragRec> fBetrag;
 };

@@ -20,6 +20,7 @@
 #include "tests/DataModelDatabases.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 
@@ -305,6 +306,83 @@ TEST_F(OPAusgleichDialog, TheRestBecomesANewItemOfThePayment)
     ASSERT_EQ(neu.GetPB()->status(), 0) << "the rest is a new item of the customer";
     EXPECT_FALSE(neu.fBezahlt);
     EXPECT_EQ(neu.LSummeOffen()->LBetragPrimaer(), C("-30")) << "the rest stands open for the customer";
+}
+
+TEST_F(OPAusgleichDialog, APaymentWithoutInvoiceBecomesATaxEffectiveOnAccountItem)
+{
+    // Output VAT of the customer's nation: its tax office with interim account, rate, collective
+    // account and detail.
+    const int32_t nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                               n.SCode(QStringLiteral("XA"));
+                               n.SISO_Code(QStringLiteral("XA"));
+                           })->fID;
+    const int32_t ustZwischen = sachkonto("3509");
+    qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+        h.fNation_ID = nation;
+        h.fUST_Zwischenkonto_ID = ustZwischen;
+        h.fVST_Zwischenkonto_ID = sachkonto("2509");
+    });
+    qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+        p.fNation_ID = nation;
+        p.SNation_Code(QStringLiteral("XA"));
+        p.fCode = 1;
+        p.fProzentsatz = C("20");
+    });
+    const int32_t ustSach = sachkonto("3501");
+    const int32_t sammel = qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                               s.fNation_ID = nation;
+                               s.SNation_Code(QStringLiteral("XA"));
+                               s.fSachkonto_ID = ustSach;
+                               s.SMwst_Art_Nr(maUmsatzsteuer);
+                               s.SSteuer_Art_Nr(suUmsatzsteuer);
+                           })->fID;
+    qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+        d.fNation_ID = nation;
+        d.SNation_Code(QStringLiteral("XA"));
+        d.fCode = 22;
+        d.SMwst_Art_Nr(maUmsatzsteuer);
+        d.SSteuer_Art_Nr(suUmsatzsteuer);
+    });
+    auto zahlung = buchen(bank, kundeKto, "120", zahlungArt, "AK1", datum(2024, 4, 2));
+    const int ergebnis = zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        EXPECT_EQ(d->edNochAufzuteilen->text(), BetragString(C("120")));
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+            auto* h = static_cast<TfmOPHeaderD*>(f);
+            QApplication::setActiveWindow(h);
+            QApplication::processEvents();
+            ASSERT_TRUE(h->cbAkonto->isEnabled()) << "a payment without a main item may be on account";
+            h->cbAkonto->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(h->cbAkonto, Qt::Key_Space);
+            EXPECT_EQ(h->AkontoMwstSammelkonto(), sammel);
+            EXPECT_EQ(h->edAkontoMwstProzent->GetAsCurrency(), C("20"));
+            EXPECT_EQ(h->edAkontoUvaDetail->text(), QStringLiteral("22"));
+            QTest::keyClick(h->cbAkonto, Qt::Key_F12);
+        });
+        QTest::keyClick(d->lvData, Qt::Key_Insert);
+        EXPECT_EQ(d->edNochAufzuteilen->text(), QStringLiteral("-"));
+        f12(d);
+    });
+    ASSERT_EQ(ergebnis, mrOk);
+    EXPECT_FALSE(TransactionActive());
+    // The tax of 120.00 with 20 %: 20.00 credited to the collective account, debited to the interim one.
+    Currency aufSammel, aufZwischen;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+        const Currency wirkung = kb.fSollbuchung ? Currency(kb.fMwst_KB) : -Currency(kb.fMwst_KB);
+        if (kb.fKonto_ID == kontoVon(ustSach))
+            aufSammel += wirkung;
+        else if (kb.fKonto_ID == kontoVon(ustZwischen))
+            aufZwischen += wirkung;
+    }
+    EXPECT_EQ(aufSammel, -C("20"));
+    EXPECT_EQ(aufZwischen, C("20"));
+    TOPHeader neu;
+    neu.GetPB()->SetStatusFilter({4, 9});
+    neu.SetKeyOP_Konto_nach_Datum(kundeKto, QString(), eur, datum(2024, 4, 2), QStringLiteral("AK1"));
+    neu.GetPB()->Curr();
+    ASSERT_EQ(neu.GetPB()->status(), 0) << "the payment stands as an item of the customer";
+    EXPECT_EQ(neu.LSummeOffen()->LBetragPrimaer(), C("-120"));
 }
 
 TEST_F(OPAusgleichDialog, ARefusedPostingLeavesNothingWrittenAndTheDialogOpen)

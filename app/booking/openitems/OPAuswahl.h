@@ -1,0 +1,133 @@
+#pragma once
+// The code fields of the open-item forms (house bank, payee bank, project, representatives, VAT
+// collective account and VAT-return detail): a code typed or picked from a list of the table,
+// narrowed by the form's rule, with the record's name beside it.
+
+#include "datamodel/records/DMandantKlOP.h"
+
+#include "base/controls/FCustBrowse.h"
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class TMkSpeedEdit;
+class TMwstSammelkonto;
+
+// How a VAT collective account is shown: nation, VAT area, tax kind and G/L account.
+QString OPMwstSammelkontoText(TMwstSammelkonto& s);
+
+// A pick list over one table; the field narrows it with its rule. Selecting only.
+class TfmOPAuswahlB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    ~TfmOPAuswahlB() override;
+    TFormClass GetDetailClass() override { return {}; }
+    void New() override { }
+    void Delete() override { }
+    std::function<bool(TRecord&)> Filter;
+
+protected:
+    struct Spalte {
+        const char* titel;
+        int breite;
+    };
+    TfmOPAuswahlB(QWidget* owner, const char* name, const QString& caption, TRecordClass cls, std::initializer_list<Spalte> spalten,
+                  std::function<QString(TRecord&, int)> text);
+
+private:
+    std::function<QString(TRecord&, int)> fText;
+};
+
+// One list class per table, so that rights, profiles and the dialog scripts of tests tell them apart.
+class TfmOPHausbankAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPHausbankAuswahlB(QWidget* owner = nullptr);
+};
+class TfmOPAdresseBankAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPAdresseBankAuswahlB(QWidget* owner = nullptr);
+};
+class TfmOPProjektAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPProjektAuswahlB(QWidget* owner = nullptr);
+};
+class TfmOPVertreterAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPVertreterAuswahlB(QWidget* owner = nullptr);
+};
+class TfmOPMwstSammelkontoAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPMwstSammelkontoAuswahlB(QWidget* owner = nullptr);
+};
+class TfmOPUVADetailAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPUVADetailAuswahlB(QWidget* owner = nullptr);
+};
+
+// One code field: the edit (F4 or the Down arrow opens the list), the name label and the id of
+// the record chosen. A code no allowed record has opens the list; Esc there keeps what was shown.
+class TOPAuswahlFeld {
+public:
+    struct Art {
+        TFormClass liste;
+        // The record a typed text names, none when no record has it.
+        std::function<std::unique_ptr<TRecord>(const QString& text)> lesen;
+        std::function<std::unique_ptr<TRecord>(int32_t id)> lesenID;
+        std::function<int32_t(TRecord&)> id;
+        std::function<QString(TRecord&)> code;
+        std::function<QString(TRecord&)> name;
+    };
+    TOPAuswahlFeld(TMkSpeedEdit* edit, QLabel* name, Art art);
+
+    // The kind of a table whose records are read by their id, picked from the list.
+    template <class R>
+    static Art Von(TFormClass liste)
+    {
+        Art a;
+        a.liste = std::move(liste);
+        a.lesenID = [](int32_t id) -> std::unique_ptr<TRecord> {
+            auto r = std::make_unique<R>();
+            if (!OPLiesID(*r, id))
+                return nullptr;
+            return r;
+        };
+        a.id = [](TRecord& r) { return int32_t(static_cast<R&>(r).fID); };
+        return a;
+    }
+
+    // Which records the field takes (all without); the list shows only these.
+    std::function<bool(TRecord&)> Regel;
+    // A record was chosen or the field emptied by the user.
+    std::function<void()> Geaendert;
+
+    int32_t ID() const { return fID; }
+    // Shows the record of the id (0 or an unknown id: none) without reporting a change.
+    void Setzen(int32_t id);
+    // The record chosen (none for 0).
+    std::unique_ptr<TRecord> Record() const;
+    TMkSpeedEdit* Edit() const { return fEdit; }
+
+    static Art Hausbank();
+    // The bank connections of one address.
+    static Art AdresseBank(std::function<int32_t()> adresse);
+    // The projects of one account.
+    static Art Projekt(std::function<int32_t()> konto);
+    static Art Vertreter();
+
+private:
+    void waehlen(std::unique_ptr<TRecord> rec);
+    void verlassen();
+    bool erlaubt(TRecord& rec) const { return !Regel || Regel(rec); }
+
+    TMkSpeedEdit* fEdit;
+    QLabel* fName;
+    Art fArt;
+    int32_t fID = 0;
+};
