@@ -162,3 +162,22 @@ void FesterSchluesselIndexInfo(TMkFilter* filter, int prefixSegs, int& startSeg,
 bool CodesUmnummerieren(bool fuerKunde, TRecord* rec, const QString& frage = QString());
 // The renumbering itself, without the question.
 void CodesNeuVergeben(bool fuerKunde, TRecord* rec);
+
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+// A labelled control of a detail's field in the form's layout; typing marks the form dirty.
+template <class E>
+E* StammFeld(TFormCustomDetail* form, QFormLayout* layout, const char* feld, const char* name, const QString& caption)
+{
+    auto* e = new E(form->pnClient);
+    e->setObjectName(QString::fromLatin1(name));
+    e->Data()->SetDataSource(form->dsDataSource);
+    e->Data()->SetFieldName(QString::fromLatin1(feld));
+    auto* l = new QLabel(caption, form->pnClient);
+    l->setBuddy(e);
+    layout->addRow(l, e);
+    QObject::connect(e, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
+    return e;
+}
