@@ -62,13 +62,7 @@ TfmBaseMandantD::TfmBaseMandantD(QWidget* owner) : TFormCustomDetail(owner)
     edCode->setMaximumWidth(80);
     edMatchcode = StammFeld<TMkEdit>(this, form, "Matchcode", "edMatchcode", QStringLiteral("&Matchcode:"));
     edMatchcode->setMaxLength(20);
-    connect(edMatchcode, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = edMatchcode->cursorPosition();
-            edMatchcode->setText(t.toUpper());
-            edMatchcode->setCursorPosition(pos);
-        }
-    });
+    StammGross(edMatchcode);
     edBezeichnung = StammFeld<TMkEdit>(this, form, "Bezeichnung", "edBezeichnung", QStringLiteral("&Bezeichnung:"));
     edBezeichnung->setMaxLength(50);
     edOrdner = StammFeld<TMkEdit>(this, form, "Ordner", "edOrdner", QStringLiteral("&Ordner:"));
