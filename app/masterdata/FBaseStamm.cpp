@@ -688,19 +688,19 @@ TStammVerweis::TStammVerweis(TFormCustomDetail* form, QFormLayout* layout, const
     } else {
         hl->addStretch(1);
     }
-    auto* l = new QLabel(caption, form->pnClient);
-    l->setBuddy(edit);
-    layout->addRow(l, zeile);
+    label = new QLabel(caption, form->pnClient);
+    label->setBuddy(edit);
+    layout->addRow(label, zeile);
     StammGross(edit);
     connect(edit, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
     edit->onGetRecClass = [this](QObject*, TRecordClass& cls) { cls = fDef.recClass; };
     edit->onGetKey = [this](QObject*, int8_t& keyNo, TKeyBuffer& key) { fDef.key(edit->text().trimmed().toUpper(), keyNo, key); };
     edit->onGetBrowseClass = [this](QObject*, TFormClass& cls) { cls = fDef.browse(); };
     edit->OnExit = TNotifyEvent(this, this, [this](QObject*) {
-        if (edit->text().trimmed() == fGezeigt && !edit->text().trimmed().isEmpty())
-            return;
         TApplication::Instance().Guard(fForm, [this] {
-            Aufloesen(true);
+            // An unchanged text keeps its record; leaving the field still counts.
+            if (edit->text().trimmed() != fGezeigt || edit->text().trimmed().isEmpty())
+                Aufloesen(true);
             if (nachAenderung)
                 nachAenderung();
         });

@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QHBoxLayout;
@@ -205,10 +206,10 @@ class TStammVerweis : public QObject {
 public:
     struct TDef {
         TRecordClass recClass;
-        TFormClass (*browse)();
-        void (*key)(const QString& text, int8_t& keyNo, TKeyBuffer& key);
-        QString (*code)(TRecord* rec); // the text the field shows
-        QString (*name)(TRecord* rec); // the text beside it (null: none)
+        std::function<TFormClass()> browse;
+        std::function<void(const QString& text, int8_t& keyNo, TKeyBuffer& key)> key;
+        std::function<QString(TRecord* rec)> code; // the text the field shows
+        std::function<QString(TRecord* rec)> name; // the text beside it (empty: none)
     };
     // idFeld: the referring field of the form's record ("Nation_ID").
     TStammVerweis(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption, const char* idFeld,
@@ -227,6 +228,7 @@ public:
 
     TMkSpeedEdit* edit = nullptr;
     TMkEdit* beschreibung = nullptr;
+    QLabel* label = nullptr;
     // After the field was left or a record chosen.
     std::function<void()> nachAenderung;
     // Instead of writing the ID: writes the chosen record (none) into the form's record.
