@@ -644,3 +644,144 @@ void CodesNeuVergeben(bool fuerKunde, TRecord* rec)
         throw;
     }
 }
+
+// ---------------------------------------------------------------- references to other tables
+
+std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id)
+{
+    if (!cls || id == 0)
+        return nullptr;
+    std::unique_ptr<TRecord> r(cls->Create());
+    const TPropInfo* pi = GetPublishedPropInfo(cls, QStringLiteral("ID"));
+    if (!pi)
+        return nullptr;
+    SetOrdProp(TInstance(r.get()), pi, id);
+    TMkPB* pb = r->GetPB();
+    pb->SetKeyNo(0);
+    pb->keyBuffer() = r->ExtractToKeyBuffer(0);
+    pb->SetStatusFilter({4});
+    pb->Get(5);
+    if (pb->status() != 0)
+        return nullptr;
+    return r;
+}
+
+TStammVerweis::TStammVerweis(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption,
+                             const char* idFeld, const TDef& def, int laenge)
+    : QObject(form), fForm(form), fIdFeld(QString::fromLatin1(idFeld)), fDef(def)
+{
+    setObjectName(QString::fromLatin1(name) + QStringLiteral("Verweis"));
+    auto* zeile = new QWidget(form->pnClient);
+    auto* hl = new QHBoxLayout(zeile);
+    hl->setContentsMargins(0, 0, 0, 0);
+    edit = new TMkSpeedEdit(zeile);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(laenge);
+    edit->setMaximumWidth(std::max(70, 12 * laenge + 30));
+    hl->addWidget(edit);
+    if (def.name) {
+        beschreibung = new TMkEdit(zeile);
+        beschreibung->setObjectName(QString::fromLatin1(name) + QStringLiteral("Bez"));
+        beschreibung->setReadOnly(true);
+        beschreibung->setFocusPolicy(Qt::NoFocus);
+        hl->addWidget(beschreibung, 1);
+    } else {
+        hl->addStretch(1);
+    }
+    label = new QLabel(caption, form->pnClient);
+    label->setBuddy(edit);
+    layout->addRow(label, zeile);
+    StammGross(edit);
+    connect(edit, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
+    edit->onGetRecClass = [this](QObject*, TRecordClass& cls) { cls = fDef.recClass; };
+    edit->onGetKey = [this](QObject*, int8_t& keyNo, TKeyBuffer& key) { fDef.key(edit->text().trimmed().toUpper(), keyNo, key); };
+    edit->onGetBrowseClass = [this](QObject*, TFormClass& cls) { cls = fDef.browse(); };
+    edit->OnExit = TNotifyEvent(this, this, [this](QObject*) {
+        TApplication::Instance().Guard(fForm, [this] {
+            // An unchanged text keeps its record; leaving the field still counts.
+            if (edit->text().trimmed() != fGezeigt || edit->text().trimmed().isEmpty())
+                Aufloesen(true);
+            if (nachAenderung)
+                nachAenderung();
+        });
+    });
+    edit->onSelect = TNotifyEvent(this, this, [this](QObject*) {
+        TApplication::Instance().Guard(fForm, [this] {
+            if (Waehlen() && nachAenderung)
+                nachAenderung();
+        });
+    });
+}
+
+void TStammVerweis::anzeigenRec()
+{
+    edit->setText(fRec ? fDef.code(fRec.get()).trimmed() : QString());
+    fGezeigt = edit->text();
+    edit->RememberText();
+    edit->setModified(false);
+    if (beschreibung)
+        beschreibung->setText(fRec && fDef.name ? fDef.name(fRec.get()).trimmed() : QString());
+}
+
+void TStammVerweis::Anzeigen()
+{
+    TRecord* rec = fForm->dsDataSource->GetDataRec();
+    const TPropInfo* pi = rec ? GetPublishedPropInfo(rec->ClassType(), fIdFeld) : nullptr;
+    fRec = pi ? StammRecordZuID(fDef.recClass, int32_t(GetOrdProp(TInstance(rec), pi))) : nullptr;
+    anzeigenRec();
+}
+
+void TStammVerweis::Setzen(std::unique_ptr<TRecord> rec)
+{
+    fRec = std::move(rec);
+    anzeigenRec();
+    Schreiben();
+}
+
+TRecord* TStammVerweis::Aufloesen(bool browse)
+{
+    if (vorAufloesen)
+        vorAufloesen();
+    if (edit->text().trimmed().isEmpty()) {
+        Setzen(nullptr);
+        return nullptr;
+    }
+    std::unique_ptr<TRecord> r(fDef.recClass->Create());
+    int8_t keyNo = 0;
+    TKeyBuffer key {};
+    fDef.key(edit->text().trimmed().toUpper(), keyNo, key);
+    if (ReadSelectRecord(r.get(), keyNo, ShortenSelectKey(r->GetTable(), keyNo, key)) == 0) {
+        Setzen(std::move(r));
+        return fRec.get();
+    }
+    if (browse)
+        return Waehlen();
+    Setzen(nullptr);
+    return nullptr;
+}
+
+TRecord* TStammVerweis::Waehlen()
+{
+    if (!edit->SelectRecord(srSelectCombo) || !edit->SelectedRecord()) {
+        anzeigenRec();
+        return fRec.get();
+    }
+    Setzen(std::unique_ptr<TRecord>(edit->SelectedRecord()->CreateCopy()));
+    fForm->SetDirtyData(true);
+    return fRec.get();
+}
+
+void TStammVerweis::Schreiben()
+{
+    TRecord* rec = fForm->dsDataSource->GetDataRec();
+    if (!rec)
+        return;
+    if (schreiben) {
+        schreiben(fRec.get(), rec);
+        return;
+    }
+    const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), fIdFeld);
+    const TPropInfo* id = fRec ? GetPublishedPropInfo(fRec->ClassType(), QStringLiteral("ID")) : nullptr;
+    if (pi)
+        SetOrdProp(TInstance(rec), pi, id ? GetOrdProp(TInstance(fRec.get()), id) : 0);
+}

@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QHBoxLayout;
@@ -162,3 +163,99 @@ void FesterSchluesselIndexInfo(TMkFilter* filter, int prefixSegs, int& startSeg,
 bool CodesUmnummerieren(bool fuerKunde, TRecord* rec, const QString& frage = QString());
 // The renumbering itself, without the question.
 void CodesNeuVergeben(bool fuerKunde, TRecord* rec);
+
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+// Upper-cases as the user types, the caret kept in place.
+inline void StammGross(QLineEdit* e)
+{
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+        }
+    });
+}
+
+// A labelled control of a detail's field in the form's layout; typing marks the form dirty.
+template <class E>
+E* StammFeld(TFormCustomDetail* form, QFormLayout* layout, const char* feld, const char* name, const QString& caption)
+{
+    auto* e = new E(form->pnClient);
+    e->setObjectName(QString::fromLatin1(name));
+    e->Data()->SetDataSource(form->dsDataSource);
+    e->Data()->SetFieldName(QString::fromLatin1(feld));
+    auto* l = new QLabel(caption, form->pnClient);
+    l->setBuddy(e);
+    layout->addRow(l, e);
+    QObject::connect(e, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
+    return e;
+}
+
+class TMkEdit;
+class TMkSpeedEdit;
+
+// A field that names a record of another table by its code (nation, language, currency, bank,
+// postal code): the typed text is looked up by the table's key (the browse opens for an unknown
+// text), the record's name is shown beside the field, and its ID goes into the form's record.
+class TStammVerweis : public QObject {
+    Q_OBJECT
+public:
+    struct TDef {
+        TRecordClass recClass;
+        std::function<TFormClass()> browse;
+        std::function<void(const QString& text, int8_t& keyNo, TKeyBuffer& key)> key;
+        std::function<QString(TRecord* rec)> code; // the text the field shows
+        std::function<QString(TRecord* rec)> name; // the text beside it (empty: none)
+    };
+    // idFeld: the referring field of the form's record ("Nation_ID").
+    TStammVerweis(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption, const char* idFeld,
+                  const TDef& def, int laenge);
+
+    // Shows the record the form's record refers to.
+    void Anzeigen();
+    // Looks the typed text up (the browse for an unknown one when asked); shows the result.
+    TRecord* Aufloesen(bool browse);
+    // Chooses in the browse.
+    TRecord* Waehlen();
+    TRecord* Record() const { return fRec.get(); }
+    // Writes the chosen record's ID (0 for none) into the form's record.
+    void Schreiben();
+    void Setzen(std::unique_ptr<TRecord> rec);
+
+    TMkSpeedEdit* edit = nullptr;
+    TMkEdit* beschreibung = nullptr;
+    QLabel* label = nullptr;
+    // After the field was left or a record chosen.
+    std::function<void()> nachAenderung;
+    // Instead of writing the ID: writes the chosen record (none) into the form's record.
+    std::function<void(TRecord* eigen, TRecord* ziel)> schreiben;
+    // Before the text is looked up: may fill an empty field.
+    std::function<void()> vorAufloesen;
+
+private:
+    void anzeigenRec();
+    TFormCustomDetail* fForm;
+    QString fIdFeld;
+    TDef fDef;
+    std::unique_ptr<TRecord> fRec;
+    QString fGezeigt;
+};
+
+// The record of class cls with the ID; none for 0 or a missing one.
+std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id);
+
+// A text field of at most laenge characters, upper case when asked.
+template <class E>
+E* StammTextFeld(TFormCustomDetail* form, QFormLayout* layout, const char* feld, const char* name, const char* caption, int laenge,
+                 bool gross = false)
+{
+    auto* e = StammFeld<E>(form, layout, feld, name, QString::fromUtf8(caption));
+    e->setMaxLength(laenge);
+    if (gross)
+        StammGross(e);
+    return e;
+}

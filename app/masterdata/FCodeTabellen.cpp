@@ -241,7 +241,13 @@ TfmCodeTabelleB::TfmCodeTabelleB(QWidget* owner, const TCodeTabelle& tabelle, bo
     dsDataSource->SetRecClass(TMandantMerkmale::MBRC(QString::fromLatin1(tabelle.tabelle)));
     for (const TCodeSpalte& s : tabelle.spalten)
         lvData->AddColumn(QString::fromUtf8(s.caption), s.breite, s.rechts ? taRightJustify : taLeftJustify,
-                          QString::fromLatin1(s.prop), dsDataSource);
+                          QString::fromLatin1(s.prop), dsDataSource, s.format ? QString::fromLatin1(s.format) : QString());
+    if (tabelle.spaltenText)
+        lvData->onGetText = TGetTextEvent(this, this, [text = tabelle.spaltenText](QObject*, void* instance, int col, QString& t) {
+            const QString eigen = text(static_cast<TRecord*>(instance), col);
+            if (!eigen.isNull())
+                t = eigen;
+        });
     lvData->Loaded();
     // Tables without a deleted flag have nothing for the deleted-flag views to tell apart.
     const bool mitFlag = GetPublishedPropInfo(dsDataSource->RecClass(), QStringLiteral("Geloescht")) != nullptr;

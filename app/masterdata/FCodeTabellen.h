@@ -25,6 +25,7 @@ struct TCodeSpalte {
     int breite;
     const char* prop;
     bool rechts;
+    const char* format = nullptr; // number pattern ("#,##0.00")
 };
 
 enum TCodeSuche : uint8_t { csStandard, csZahlOderText };
@@ -44,6 +45,8 @@ struct TCodeTabelle {
     int32_t verborgeneID = 0;    // a record that is never listed (0: none)
     bool nurInternerAdmin = false; // reference data: changed only in the internal-administrator mode
     TFormClass (*detail)() = nullptr;
+    // The text of a computed column (the others come from their properties); null: none.
+    QString (*spaltenText)(TRecord* rec, int spalte) = nullptr;
 };
 
 // The foreign-language texts of a saved record (set by the dialog of those texts; without it

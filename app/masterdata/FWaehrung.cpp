@@ -17,23 +17,9 @@
 
 namespace {
 
-template <class E>
-E* waehrungFeld(TFormCustomDetail* form, QFormLayout* layout, const char* feld, const char* name, const QString& caption)
-{
-    auto* e = new E(form->pnClient);
-    e->setObjectName(QString::fromLatin1(name));
-    e->Data()->SetDataSource(form->dsDataSource);
-    e->Data()->SetFieldName(QString::fromLatin1(feld));
-    auto* l = new QLabel(caption, form->pnClient);
-    l->setBuddy(e);
-    layout->addRow(l, e);
-    QObject::connect(e, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
-    return e;
-}
-
 TMkNumericEdit* kursFeld(TFormCustomDetail* form, QFormLayout* layout, const char* feld, const char* name, const QString& caption)
 {
-    auto* e = waehrungFeld<TMkNumericEdit>(form, layout, feld, name, caption);
+    auto* e = StammFeld<TMkNumericEdit>(form, layout, feld, name, caption);
     e->setMaxLength(13);
     e->SetDecimalLen(6);
     e->SetShowZero(false);
@@ -66,18 +52,18 @@ TfmWaehrungD::TfmWaehrungD(QWidget* owner) : TFormBaseGeloeschtCodeD(owner)
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TBaseWaehrung::StaticClass());
     auto* form = new QFormLayout(pnClient);
-    edCode = waehrungFeld<TMkNumericEdit>(this, form, "Code", "edCode", QStringLiteral("&Code:"));
+    edCode = StammFeld<TMkNumericEdit>(this, form, "Code", "edCode", QStringLiteral("&Code:"));
     edCode->SetDecimalLen(0);
     edCode->setMaxLength(3);
     edCode->setMaximumWidth(60);
-    edBezeichnung = waehrungFeld<TMkEdit>(this, form, "Bezeichnung", "edBezeichnung", QStringLiteral("&Bezeichnung:"));
+    edBezeichnung = StammFeld<TMkEdit>(this, form, "Bezeichnung", "edBezeichnung", QStringLiteral("&Bezeichnung:"));
     edBezeichnung->setMaxLength(3);
     edBezeichnung->setMaximumWidth(60);
     connect(edBezeichnung, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper())
             edBezeichnung->setText(t.toUpper());
     });
-    edBeschreibung = waehrungFeld<TMkEdit>(this, form, "Beschreibung", "edBeschreibung", QStringLiteral("B&eschreibung:"));
+    edBeschreibung = StammFeld<TMkEdit>(this, form, "Beschreibung", "edBeschreibung", QStringLiteral("B&eschreibung:"));
     edBeschreibung->setMaxLength(30);
     auto* faktor = new QWidget(pnClient);
     auto* fl = new QHBoxLayout(faktor);
@@ -366,7 +352,7 @@ TfmWaehrungKursD::TfmWaehrungKursD(QWidget* owner) : TFormCustomMerkmalDetail(ow
     lbWaehrung = new QLabel(pnClient);
     lbWaehrung->setObjectName(QStringLiteral("lbWaehrung"));
     form->addRow(QStringLiteral("Währung:"), lbWaehrung);
-    edAbDatum = waehrungFeld<TMkDateEditEx>(this, form, "Ab_Datum", "edAbDatum", QStringLiteral("Ab Datum:"));
+    edAbDatum = StammFeld<TMkDateEditEx>(this, form, "Ab_Datum", "edAbDatum", QStringLiteral("Ab Datum:"));
     edAbDatum->SetEmptyDate(true);
     edAnkaufskurs = kursFeld(this, form, "Ankaufskurs", "edAnkaufskurs", QStringLiteral("Bank &Ankaufskurs (AR):"));
     edVerkaufskurs = kursFeld(this, form, "Verkaufskurs", "edVerkaufskurs", QStringLiteral("Bank &Verkaufskurs (ER):"));

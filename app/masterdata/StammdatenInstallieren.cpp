@@ -3,6 +3,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FWaehrung.h"
+#include "app/masterdata/StammFensterInstallieren.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -44,12 +45,10 @@ bool BuchungsjahrDialog(int32_t id, QDate von, bool koreBudgetNeu, bool belegdat
 
 namespace {
 
-// A master-data list of the main menu: one window per list, brought to the front when open.
 template <class B>
 void stammListe(const char* befehl)
 {
-    FMainFibuModulBefehle().insert(QString::fromLatin1(befehl),
-                                   [](TfmMainFibu* main) { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<B>(), main); });
+    StammListeBefehl<B>(befehl);
 }
 
 void codeTabellenInstallieren()
@@ -83,6 +82,7 @@ void codeTabellenInstallieren()
 void StammdatenInstallieren()
 {
     codeTabellenInstallieren();
+    StammFensterInstallieren();
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenFirmenstamm"), [](TfmMainFibu* main) {

@@ -1,5 +1,7 @@
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainShared.h"
 
+#include "base/controls/CCtrlsStyle.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -247,6 +249,13 @@ void TfmAnmeldung::Create()
     ConnectGuarded(miImport, &QAction::triggered, [this] { NochNichtVerfuegbar(); });
     ConnectGuarded(edAnmeldename, &QLineEdit::editingFinished, [this] { BenutzerAuswerten(true); });
     ConnectGuarded(edMandant, &QLineEdit::editingFinished, [this] { MandantAuswerten(); });
+    // The client browse (F4 or the field's button), where an administrator also adds clients.
+    acMandantWaehlen = edMandant->addAction(QIcon(CCtrlsResourceBitmap(bmTSpeedEdit1ID)), QLineEdit::TrailingPosition);
+    acMandantWaehlen->setObjectName(QStringLiteral("acMandantWaehlen"));
+    acMandantWaehlen->setText(QStringLiteral("Mandanten..."));
+    acMandantWaehlen->setShortcut(Qt::Key_F4);
+    acMandantWaehlen->setShortcutContext(Qt::WidgetShortcut);
+    ConnectGuarded(acMandantWaehlen, &QAction::triggered, [this] { MandantWaehlen(); });
     ConnectGuarded(edPasswort, &QLineEdit::textChanged, [this] { RuecksichernAktualisieren(); });
     g_fAnmeldungOffen = this;
 }
@@ -358,21 +367,12 @@ void TfmAnmeldung::DoOk()
         throw;
     }
     if (fNeuesPasswort) {
-        BeginTransaction();
         try {
-            TSBenutzer u;
-            u.SetKeyID(fBenutzer->fID);
-            u.GetPB()->Get(5);
-            u.SetzePasswort(edPasswort->text());
-            u.GetPB()->Update();
-            EndTransaction();
+            NeuesPasswortSpeichern();
         } catch (...) {
-            AbortTransaction();
             SetModalResult(mrNone);
             throw;
         }
-        // The user as stored now, with the chosen password.
-        BenutzerAuswerten(false);
     }
     if (fMandant->fCode == 999 && rbDemoEINAUS->isChecked()) {
         const QString ea = QStringLiteral("FBDaten/999EA/");
@@ -401,6 +401,82 @@ void TfmAnmeldung::DoOk()
         }
     }
     TFormBaseDetail::DoOk();
+}
+
+void TfmAnmeldung::NeuesPasswortSpeichern()
+{
+    BeginTransaction();
+    try {
+        TSBenutzer u;
+        u.SetKeyID(fBenutzer->fID);
+        u.GetPB()->Get(5);
+        u.SetzePasswort(edPasswort->text());
+        u.GetPB()->Update();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    // The user as stored now, with the chosen password.
+    BenutzerAuswerten(false);
+}
+
+void TfmAnmeldung::MandantWaehlen()
+{
+    const auto& waehlen = ShellHooks().MandantWaehlen;
+    if (!waehlen || !FibuInfo) {
+        NochNichtVerfuegbar();
+        return;
+    }
+    // The browse offers what the user may do: he is the current user meanwhile, without client,
+    // once his password passes (a first administrator chooses his password here).
+    BenutzerAuswerten(false);
+    if (fBenutzer && fNeuesPasswort) {
+        if (edPasswort->text().isEmpty() || edPasswort->text() != edPasswortWdh->text()) {
+            SetActiveControl(edPasswort);
+            throw EValidationViolation(QStringLiteral("Bitte ein Passwort festlegen und wiederholen."));
+        }
+        NeuesPasswortSpeichern();
+    }
+    std::unique_ptr<DFibuKl::TMandant> vorherMandant;
+    if (FibuInfo->Mandant()) {
+        vorherMandant = std::make_unique<DFibuKl::TMandant>();
+        vorherMandant->Assign(FibuInfo->Mandant());
+    }
+    std::unique_ptr<TSBenutzer> vorherBenutzer;
+    if (FibuInfo->Angemeldet() && FibuInfo->SBenutzer()) {
+        vorherBenutzer = std::make_unique<TSBenutzer>();
+        vorherBenutzer->Assign(FibuInfo->SBenutzer());
+    }
+    const std::optional<QString> passt = PasswortPasst(edPasswort->text());
+    const bool schonAngemeldet = vorherBenutzer && fBenutzer && vorherBenutzer->fID == fBenutzer->fID;
+    const bool vorlaeufig = passt && !schonAngemeldet;
+    if (vorlaeufig) {
+        FibuInfo->SMandant(nullptr);
+        FibuInfo->Anmelden(edAnmeldename->text(), *passt);
+    }
+    struct Zurueck {
+        bool aktiv;
+        DFibuKl::TMandant* mandant;
+        TSBenutzer* benutzer;
+        ~Zurueck()
+        {
+            if (!aktiv || !FibuInfo)
+                return;
+            TApplication::Instance().Guard(nullptr, [this] {
+                if (benutzer)
+                    FibuInfo->SSBenutzer(benutzer);
+                else if (FibuInfo->Angemeldet())
+                    FibuInfo->Abmelden();
+                FibuInfo->SMandant(mandant);
+            });
+        }
+    } zurueck {vorlaeufig, vorherMandant.get(), vorherBenutzer.get()};
+    int code = edMandant->text().trimmed().toInt();
+    if (waehlen(edMandant, code))
+        edMandant->setText(QString::number(code));
+    MandantAuswerten();
+    edMandant->setFocus();
 }
 
 void TfmAnmeldung::DoCancel()

@@ -44,6 +44,8 @@ public:
     // Re-reads the user for the log-in name field; focus moves only when allowed.
     void BenutzerAuswerten(bool focusMayMove);
     void MandantAuswerten();
+    // The client browse of the client field, with the user provisionally logged in.
+    void MandantWaehlen();
     void RuecksichernAktualisieren();
 
     TSBenutzer* Benutzer() const { return fBenutzer.get(); }
@@ -72,6 +74,7 @@ public:
     QAction* miClose = nullptr;
     QAction* miImport = nullptr;
     QAction* miDBSichern = nullptr;
+    QAction* acMandantWaehlen = nullptr;
 
     bool FInteraktiv = false;
     bool FAutoOrdnerAnlegen = false;
@@ -81,6 +84,7 @@ public:
 
 private:
     void NochNichtVerfuegbar();
+    void NeuesPasswortSpeichern();
     std::unique_ptr<TSBenutzer> fBenutzer;
     std::unique_ptr<DFibuKl::TMandant> fMandant;
     bool fNeuesPasswort = false;

@@ -136,6 +136,8 @@ struct TShellHooks {
     std::function<TAnzeigeErgebnis(TfmMainShared&)> AnzeigeAnpassen;
     // The client's colours on the status bar and the background, after they changed.
     std::function<void(TfmMainShared&)> MandantDarstellungAktualisieren;
+    // The client browse of the log-in's client field (master data): true with the chosen code.
+    std::function<bool(QWidget* anchor, int& code)> MandantWaehlen;
 };
 TShellHooks& ShellHooks();
 

@@ -1,0 +1,84 @@
+#pragma once
+// The bank directory, the postal codes and the browse of the client's house banks. Bank accounts
+// of addresses and house banks take their bank from the directory; postal codes fill towns and
+// telephone prefixes.
+
+#include "app/masterdata/FNation.h"
+
+class TfmBankD : public TFormBaseGeloeschtD {
+    Q_OBJECT
+public:
+    explicit TfmBankD(QWidget* owner = nullptr);
+
+    void edNationExit();
+    void edPlzExit();
+    void edPlzSelect();
+    void nbWaehlenClick();
+
+    TMkNumericEdit* edCode = nullptr;
+    TMkEdit *edBezeichnung = nullptr, *edZweigstelle = nullptr, *edStrasse = nullptr, *edPlz = nullptr, *edOrt = nullptr,
+            *edBlz = nullptr, *edBIC = nullptr, *edTelefon = nullptr, *edFax = nullptr, *edEMail = nullptr;
+    TStammVerweis* edNation = nullptr;
+    QPushButton* nbWaehlen = nullptr;
+
+private:
+    void nachInit(QObject*);
+};
+
+class TfmBankB : public TFormBaseGeloeschtB {
+    Q_OBJECT
+public:
+    explicit TfmBankB(QWidget* owner = nullptr, bool custom = false);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmBankD>(); }
+    bool FindIsSegmented() override { return true; }
+    void EvalFind(QWidget* control, bool force) override;
+};
+
+class TfmBankCustB : public TfmBankB {
+    Q_OBJECT
+public:
+    explicit TfmBankCustB(QWidget* owner = nullptr) : TfmBankB(owner, true) { }
+};
+
+class TfmPlzD : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TfmPlzD(QWidget* owner = nullptr);
+
+    TMkEdit *edPlz = nullptr, *edOrt = nullptr, *edVorwahl = nullptr;
+    TStammVerweis* edNation = nullptr;
+};
+
+class TfmPlzB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmPlzB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmPlzD>(); }
+    bool FindIsSegmented() override { return true; }
+    // Restricts the list to one nation (empty: all).
+    void SetFuerNation_Code(const QString& code);
+    QString FuerNation_Code() const { return fFuerNation; }
+    void SetIndex(int indexNo) override;
+
+private:
+    void bereichSetzen();
+    QString fFuerNation;
+};
+
+// The client's house banks; their dialog belongs to the address windows.
+class TfmHausbankB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmHausbankB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override;
+    void DoNew() override;
+    void DoChange() override;
+    void DoModel() override;
+};
+
+// The house-bank dialog of the address windows (set by them; without it the list says that the
+// dialog is not available yet).
+TFormClass& HausbankDetailKlasse();
+
+// The next free code of a nation's banks: its highest code + 1, or 1.
+int32_t NaechsterBankCode(const QString& nationCode);

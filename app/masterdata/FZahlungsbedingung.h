@@ -1,0 +1,58 @@
+#pragma once
+// Payment terms of customers and vendors: due days, two cash discounts and value-date days, each
+// counted in days or as a day of a following month (or its end), and the instalment
+// configuration a term may carry.
+
+#include "app/masterdata/FCodeTabellen.h"
+
+class QComboBox;
+class QLabel;
+class TMkCheckBox;
+class TMkNumericEdit;
+
+namespace codetabellen {
+extern const TCodeTabelle Zahlungsbedingung;
+}
+
+// The instalment configuration of a payment term; none without one.
+std::unique_ptr<TBaseRatenkonfiguration> ZahlungsbedingungRaten(int32_t zahlungsbedID);
+
+class TfmZahlungsbedingungD : public TfmCodeTabelleD {
+    Q_OBJECT
+public:
+    explicit TfmZahlungsbedingungD(QWidget* owner = nullptr);
+
+    void Validate() override;
+    void nbRatenClick();
+    void nbRatenLoeschenClick();
+    void UltimoClick(int zeile);
+
+    // The four rows: net days, discount 1, discount 2, value date.
+    enum { zNetto, zSkonto1, zSkonto2, zValuta, zAnzahl };
+    TMkNumericEdit* edTage[zAnzahl] = {};
+    TMkNumericEdit* edProzent[zAnzahl] = {}; // discounts only
+    QComboBox* cbTageart[zAnzahl] = {};
+    TMkCheckBox* cbUltimo[zAnzahl] = {};
+    TMkCheckBox* cbImmerAbfragen = nullptr;
+    QLabel* lbRatenVorhanden = nullptr;
+    QPushButton* nbRaten = nullptr;
+    QPushButton* nbRatenLoeschen = nullptr;
+
+private:
+    void Freigeben();
+    void RatenZustand();
+    void nachAnzeige(QObject* sender);
+    void vorRestore(QObject* sender);
+    bool fHatRaten = false;
+};
+
+class TfmKUZahlungsbedingungB : public TfmCodeTabelleB {
+    Q_OBJECT
+public:
+    explicit TfmKUZahlungsbedingungB(QWidget* owner = nullptr);
+};
+class TfmLIZahlungsbedingungB : public TfmCodeTabelleB {
+    Q_OBJECT
+public:
+    explicit TfmLIZahlungsbedingungB(QWidget* owner = nullptr);
+};
