@@ -1,6 +1,8 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FBuchungsjahrEditorD.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -40,8 +42,20 @@ bool BuchungsjahrDialog(int32_t id, QDate von, bool koreBudgetNeu, bool belegdat
     return BuchungsjahrDetailZeigen(id, von, koreBudgetNeu, belegdatumssperre);
 }
 
+void BuchungsjahrEditorZeigen()
+{
+    // Nobody may book while the years beneath the bookings are reshaped.
+    GlbTaetigkeitsMgr().DBSperren(QStringLiteral("Buchungsjahreditor"));
+    struct Entsperren {
+        ~Entsperren() { GlbTaetigkeitsMgr().DBEntSperren(); }
+    } entsperren;
+    TfmBuchungsjahrEditorD::Zeigen();
+}
+
 void StammdatenInstallieren()
 {
+    FibuBuchungsjahrSaverInstallieren();
+    FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenFirmenstamm"), [](TfmMainFibu* main) {

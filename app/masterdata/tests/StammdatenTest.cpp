@@ -4,7 +4,9 @@
 
 #include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/BuchungsjahrListe.h"
 #include "app/masterdata/FFirmaD.h"
+#include "app/services/AfterTransaction.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -50,6 +52,8 @@ protected:
         CreateMandantEinstellungen();
         main = new TfmMainFibu;
         main->SetMandant(12);
+        // As when the program opens a client: follow-up tasks run after their transaction.
+        GlbAfterTransactionMgr().RegisterDBChangeNotification();
         StammdatenInstallieren();
     }
     void TearDown() override
@@ -61,6 +65,10 @@ protected:
         DatenbankenHooks() = TDatenbankenHooks();
         FMainFibuBJ::BuchungsjahrDialoge() = FMainFibuBJ::TBuchungsjahrDialoge();
         FMainFibuModulBefehle().remove(QStringLiteral("miStammdatenFirmendatenFirmenstamm"));
+        EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
+        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        BuchungsjahrAddAfterTransaction = nullptr;
+        UnregisterBuchungsjahrSaver();
         ProgImportOrdnerSTD.clear();
         ShellDatabases::TearDown();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
