@@ -5,6 +5,7 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 
@@ -39,18 +40,6 @@ std::unique_ptr<TBuchungsjahr> fbsJahr(const QString& text)
     return bj;
 }
 
-// Runs work in its own transaction.
-void fbsTransaktion(const std::function<void()>& work)
-{
-    BeginTransaction();
-    try {
-        work();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-    EndTransaction();
-}
 
 template <class R>
 std::vector<int32_t> fbsIDs(const std::function<bool(R&)>& nimm)
@@ -214,7 +203,7 @@ int MoveBJData(const QString& alt, const QString& neu)
         });
         // Each voucher moves whole, with its lines and movements, in its own transaction.
         for (int32_t id : ids) {
-            fbsTransaktion([&] {
+            RunInTransaction([&] {
                 TBaseJournalHeader h;
                 h.SetKeyID(id);
                 h.GetPB()->Curr();
@@ -240,7 +229,7 @@ void DeleteBJData(const QString& text)
     if (!bj)
         return;
     const int32_t id = bj->fID;
-    fbsTransaktion([&] {
+    RunInTransaction([&] {
         SaldenDatenLoeschen = true;
         try {
             for (int32_t s : fbsIDs<TBaseSaldoJahr>([&](TBaseSaldoJahr& r) { return r.fBuchungsjahr_ID == id; })) {
@@ -287,7 +276,7 @@ void BJRecalcEB(int32_t id)
     if (vorjahr.GetPB()->status() != 0)
         return;
     const int32_t vor = vorjahr.fID;
-    fbsTransaktion([&] {
+    RunInTransaction([&] {
         for (int32_t s : fbsIDs<TBaseSaldoJahr>([&](TBaseSaldoJahr& r) { return r.fBuchungsjahr_ID == vor; })) {
             TBaseSaldoJahr r;
             r.SetKeyID(s);
@@ -302,7 +291,7 @@ void BJNeuanlageEBCopy(const QString& neuText, int32_t altesErstesID)
     const auto neu = fbsJahr(neuText);
     if (!neu || neu->fID == 0 || altesErstesID == 0)
         return;
-    fbsTransaktion([&] {
+    RunInTransaction([&] {
         for (int32_t s : fbsIDs<TBaseSaldoJahr>([&](TBaseSaldoJahr& r) { return r.fBuchungsjahr_ID == altesErstesID; })) {
             TSaldoJahr alt;
             alt.SetKeyID(s);
@@ -351,7 +340,7 @@ void MoveFirstEB(const QString& altesErstes, const QString& neuesErstes)
         return;
     // Nothing carries into the first year any more: what it holds as automatic opening balances
     // is kept by hand.
-    fbsTransaktion([&] {
+    RunInTransaction([&] {
         for (int32_t k : fbsIDs<TBaseKonto>([](TBaseKonto&) { return true; })) {
             TKonto konto;
             konto.SetKeyKonto_ID(k);
@@ -375,7 +364,7 @@ void FibuBuchungsjahrSaverInstallieren()
     reg("MoveFirstEB", "Eb nach erstes Buchungsjahr verschieben", [](const QStringList& p) { MoveFirstEB(p.value(0), p.value(1)); });
     reg("SaldenNeuRechnen", "Salden neu berechnen", [](const QStringList&) { SaldenNeuBerechnen(true); });
     reg("EBNeuRechnen", "EB neu berechnen", [](const QStringList&) {
-        fbsTransaktion([] { TSaldenWartung::EBNeuRechnen ? TSaldenWartung::EBNeuRechnen() : SaldenEBVortragen(); });
+        RunInTransaction([] { TSaldenWartung::EBNeuRechnen ? TSaldenWartung::EBNeuRechnen() : SaldenEBVortragen(); });
     });
     reg("BJNeuanlageEBCopy", "EB ins erste Buchungsjahr vortragen",
         [](const QStringList& p) { BJNeuanlageEBCopy(p.value(0), fbsID(p.value(1))); });

@@ -1,6 +1,7 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FEB.h"
 #include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FFirmaD.h"
@@ -55,6 +56,7 @@ void BuchungsjahrEditorZeigen()
 void StammdatenInstallieren()
 {
     FibuBuchungsjahrSaverInstallieren();
+    EBInstallieren();
     FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;

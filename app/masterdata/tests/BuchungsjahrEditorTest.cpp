@@ -14,6 +14,8 @@
 #include "base/forms/UiServices.h"
 #include "base/records/MkDBAPIW.h"
 
+#include "app/masterdata/tests/StammdatenTasten.h"
+
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -106,22 +108,6 @@ protected:
     }
     static void klick(QWidget* w, QPoint p = QPoint()) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p.isNull() ? w->rect().center() : p); }
     static QPoint bei(TfmBuchungsjahrEditorD* d, QDate tag) { return QPoint(int(d->Liste().CalcPosition(tag)) + 1, 30); }
-    static void tippe(QWidget* w, const QString& text)
-    {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, text);
-        QTest::keyClick(w, Qt::Key_Tab);
-    }
-    // OK of a detail form, as the user presses it.
-    static void ok(QWidget* w)
-    {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-    }
     // The editor splits 2024 at 1 July with the "Teilen" tool and is confirmed.
     void teileUndBestaetige(int antwort)
     {
@@ -231,12 +217,12 @@ TEST_F(BJEditor, DetailFieldsReshapeTheShownYear)
         EXPECT_EQ(d->AktJahr(), 1);
         EXPECT_FALSE(d->nbOk->isEnabled());
         EXPECT_EQ(d->edBisDatum->text(), QStringLiteral("31.12.2024"));
-        tippe(d->edBisDatum, QStringLiteral("10.01.2026"));
+        stammtest::Tippe(d->edBisDatum, QStringLiteral("10.01.2026"));
         ui.services.ExpectMessage(QStringLiteral("Bis-Datum zu groß!"), IDOK);
         klick(d->nbUebernehmen);
         EXPECT_TRUE(d->EditModus());
         EXPECT_EQ(d->Liste().Item(1).Bis(), QDate(2024, 12, 31));
-        tippe(d->edBisDatum, QStringLiteral("10.10.2024"));
+        stammtest::Tippe(d->edBisDatum, QStringLiteral("10.10.2024"));
         klick(d->nbUebernehmen);
         EXPECT_FALSE(d->EditModus());
         EXPECT_EQ(d->Liste().Item(1).Bis(), QDate(2024, 10, 31));
@@ -289,7 +275,7 @@ TEST_F(BJEditor, NewYearGetsItsOpeningBalancesCarriedForward)
     ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmBuchungsjahrD*>(f);
         EXPECT_EQ(d->edVonDatum->text(), QStringLiteral("01.01.2026"));
-        ok(d->edBisDatum);
+        stammtest::Ok(d->edBisDatum);
     });
     ASSERT_TRUE(BuchungsjahrDetailZeigen(0, QDate(2026, 1, 1), false, false));
     const int32_t j2026 = jahrID(QDate(2026, 12, 31));
@@ -304,8 +290,8 @@ TEST_F(BJEditor, DocumentDateLockRefusesEarlierVouchers)
     ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmBuchungsjahrD*>(f);
         EXPECT_FALSE(d->edVonDatum->isEnabled());
-        tippe(d->edBelegdatumssperre, QStringLiteral("30.06.2024"));
-        ok(d->edBelegdatumssperre);
+        stammtest::Tippe(d->edBelegdatumssperre, QStringLiteral("30.06.2024"));
+        stammtest::Ok(d->edBelegdatumssperre);
     });
     ASSERT_TRUE(BuchungsjahrDetailZeigen(j2024, QDate(), false, true));
     EXPECT_THROW(zeileBuchen(bank, erloes, "10", datum(2024, 6, 30)), EValidationViolation);
