@@ -2,6 +2,7 @@
 
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FEB.h"
+#include "app/masterdata/FilterSytem.h"
 #include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FFirmaD.h"
@@ -57,6 +58,7 @@ void StammdatenInstallieren()
 {
     FibuBuchungsjahrSaverInstallieren();
     EBInstallieren();
+    TFilterSytem::SetupFilterSytem();
     FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
