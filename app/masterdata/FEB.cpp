@@ -97,14 +97,7 @@ std::unique_ptr<TSachkonto> ebSachkontoID(int32_t id)
     return s->GetPB()->status() == 0 ? std::move(s) : nullptr;
 }
 
-// The latest fiscal year: the first on the descending end-date index.
-int32_t ebLetztesJahr()
-{
-    TBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({9});
-    bj.GetPB()->First();
-    return bj.GetPB()->status() == 0 ? bj.fID : 0;
-}
+int32_t ebLetztesJahr() { return BJRegeln::LetztesJahrID(); }
 
 } // namespace
 

@@ -104,7 +104,7 @@ QString firmaDKtonr(int32_t sachkontoID)
     return s ? s->LKtonr().trimmed() : QString();
 }
 
-// The years for the year choices, latest first, after an entry for none.
+// The years for the year choices, after an entry for none.
 void firmaDJahre(QComboBox* box)
 {
     box->addItem(QStringLiteral("-"), 0);

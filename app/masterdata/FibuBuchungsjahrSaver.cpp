@@ -157,8 +157,9 @@ void TFibuBuchungsjahrSaver::ChangesWritten()
     erstes.GetPB()->SetStatusFilter({4});
     erstes.GetPB()->Get(5);
     TBuchungsjahr aeltestes;
-    aeltestes.GetPB()->SetStatusFilter({9});
-    aeltestes.GetPB()->Last();
+    aeltestes.SetKeyID(BJRegeln::AeltestesJahrID());
+    aeltestes.GetPB()->SetStatusFilter({4});
+    aeltestes.GetPB()->Get(5);
     if (aeltestes.GetPB()->status() != 0 || erstes.GetPB()->status() != 0 || aeltestes.fID == erstes.fID)
         return;
     fOwner.AddToActionList(QStringLiteral("MoveFirstEB"), {TBuchungsjahrList::BJToString(&aeltestes), TBuchungsjahrList::BJToString(&erstes)},

@@ -1,5 +1,6 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 
+#include "app/masterdata/FBuchungsjahrB.h"
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FEB.h"
 #include "app/masterdata/FilterSytem.h"
@@ -62,6 +63,11 @@ void StammdatenInstallieren()
     FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenBuchungsjahr"), [](TfmMainFibu* main) {
+        auto* b = static_cast<TfmBuchungsjahrB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmBuchungsjahrB>(), main));
+        b->SelectAktBuchungsjahr = true;
+        b->AktJahrWaehlen();
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenFirmenstamm"), [](TfmMainFibu* main) {
         if (TfmFirmaD::Zeigen(dmChange, true) == mrOk)
             main->BuchungsjahrAnzeigen(true);
