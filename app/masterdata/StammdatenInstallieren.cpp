@@ -3,6 +3,7 @@
 #include "app/masterdata/FBuchungsjahrB.h"
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FEB.h"
+#include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/FilterSytem.h"
 #include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
@@ -63,6 +64,10 @@ void StammdatenInstallieren()
     FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
+    // The cost bookings are listed under "Buchen..." of cost accounting.
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBuchen"), [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKoreJournalB>(), main);
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenBuchungsjahr"), [](TfmMainFibu* main) {
         auto* b = static_cast<TfmBuchungsjahrB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmBuchungsjahrB>(), main));
         b->SelectAktBuchungsjahr = true;
