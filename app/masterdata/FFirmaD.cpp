@@ -1,6 +1,7 @@
 #include "app/masterdata/FFirmaD.h"
 
 #include "app/masterdata/FDatum.h"
+#include "app/masterdata/StammLesen.h"
 #include "app/services/AfterTransaction.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -62,7 +63,7 @@ std::unique_ptr<R> firmaDGet(K setKey)
 template <class R>
 std::unique_ptr<R> firmaDID(int32_t id)
 {
-    return id == 0 ? nullptr : firmaDGet<R>([id](R& r) { r.SetKeyID(id); });
+    return StammLiesID<R>(id);
 }
 
 std::unique_ptr<TBaseNation> firmaDNationID(int32_t id) { return firmaDID<TBaseNation>(id); }

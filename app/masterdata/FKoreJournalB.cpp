@@ -1,6 +1,7 @@
 #include "app/masterdata/FKoreJournalB.h"
 
 #include "app/masterdata/Buchungsjahrregeln.h"
+#include "app/masterdata/StammLesen.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -22,18 +23,6 @@
 #include <set>
 
 namespace {
-
-template <class R>
-std::unique_ptr<R> kjLies(int32_t id)
-{
-    if (id == 0)
-        return nullptr;
-    auto r = std::make_unique<R>();
-    r->SetKeyID(id);
-    r->GetPB()->SetStatusFilter({4});
-    r->GetPB()->Get(5);
-    return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
-}
 
 QString kjCode(const QString& s) { return s.trimmed(); }
 
@@ -156,8 +145,8 @@ QString TfmKoreJournalB::Spaltentext(TBaseKoreBewegung& b, int spalte)
     }
     case 11: {
         // The text of the journal line the movement was booked with.
-        const auto m = kjLies<TBaseKontoBewegung>(b.fKontoBew_ID);
-        const auto z = m ? kjLies<TJournalZeile>(m->fJouZeile_ID) : nullptr;
+        const auto m = StammLiesID<TBaseKontoBewegung>(b.fKontoBew_ID);
+        const auto z = m ? StammLiesID<TJournalZeile>(m->fJouZeile_ID) : nullptr;
         return z ? z->LBuchungstext().trimmed() : QString();
     }
     default: return QString();
@@ -172,12 +161,12 @@ void TfmKoreJournalB::lvDataGetText(QObject*, void* instance, int col, QString& 
 
 bool TfmKoreJournalB::DatumssperrePruefen(int32_t koreBewegungID, bool mitFehler)
 {
-    const auto b = kjLies<TBaseKoreBewegung>(koreBewegungID);
+    const auto b = StammLiesID<TBaseKoreBewegung>(koreBewegungID);
     if (!b)
         return true;
     const std::vector<int32_t> alle = b->fJouHead_ID != 0 ? kjVomBeleg(b->fJouHead_ID) : std::vector<int32_t> {koreBewegungID};
     for (int32_t id : alle) {
-        const auto k = kjLies<TBaseKoreBewegung>(id);
+        const auto k = StammLiesID<TBaseKoreBewegung>(id);
         if (!k)
             continue;
         for (const QDate d : {BJRegeln::Datum(k->LDatum()), BJRegeln::Datum(k->LBelegdatum())}) {
@@ -197,14 +186,14 @@ bool TfmKoreJournalB::DatumssperrePruefen(int32_t koreBewegungID, bool mitFehler
 
 void TfmKoreJournalB::AendernPruefen(int32_t koreBewegungID)
 {
-    const auto b = kjLies<TBaseKoreBewegung>(koreBewegungID);
+    const auto b = StammLiesID<TBaseKoreBewegung>(koreBewegungID);
     if (b && (b->LBuchungsart_Nr() == kbWaelzen || b->LBuchungsart_Nr() == kbUmlegen || b->fKoreFormel_ID != 0))
         throw Exception(QStringLiteral("Es können nur händisch gebuchte Kore-Bewegungen geändert werden!"));
 }
 
 void TfmKoreJournalB::Loeschen(int32_t koreBewegungID)
 {
-    const auto b = kjLies<TBaseKoreBewegung>(koreBewegungID);
+    const auto b = StammLiesID<TBaseKoreBewegung>(koreBewegungID);
     if (!b)
         return;
     if (b->LBuchungsart_Nr() != kbHaendisch)
@@ -215,13 +204,13 @@ void TfmKoreJournalB::Loeschen(int32_t koreBewegungID)
         if (b->fJouHead_ID != 0) {
             weg.clear();
             for (int32_t id : kjVomBeleg(b->fJouHead_ID))
-                if (const auto k = kjLies<TBaseKoreBewegung>(id); k && k->fKontoBew_ID == b->fKontoBew_ID)
+                if (const auto k = StammLiesID<TBaseKoreBewegung>(id); k && k->fKontoBew_ID == b->fKontoBew_ID)
                     weg.push_back(id);
         }
         for (int32_t id : weg)
-            if (auto k = kjLies<TBaseKoreBewegung>(id))
+            if (auto k = StammLiesID<TBaseKoreBewegung>(id))
                 k->GetPB()->Remove();
-        if (auto h = kjLies<TBaseJournalHeader>(b->fJouHead_ID); h && h->LJournalart_Nr() == jaKore && kjVomBeleg(h->fID).empty())
+        if (auto h = StammLiesID<TBaseJournalHeader>(b->fJouHead_ID); h && h->LJournalart_Nr() == jaKore && kjVomBeleg(h->fID).empty())
             h->GetPB()->Remove();
     });
 }
@@ -268,11 +257,11 @@ void TfmKoreJournalB::Model()
     if (id == 0)
         return;
     DatumssperrePruefen(id, true);
-    const auto vorbild = kjLies<TBaseKoreBewegung>(id);
+    const auto vorbild = StammLiesID<TBaseKoreBewegung>(id);
     // A copy of the voucher with every cost movement of the model's account movement, calculatory.
     RunInTransaction([&] {
         int32_t kopf = 0;
-        if (auto h = kjLies<TBaseJournalHeader>(vorbild->fJouHead_ID)) {
+        if (auto h = StammLiesID<TBaseJournalHeader>(vorbild->fJouHead_ID)) {
             TBaseJournalHeader neu;
             neu.Assign(h.get());
             neu.fID = 0;
@@ -282,7 +271,7 @@ void TfmKoreJournalB::Model()
         }
         const std::vector<int32_t> quellen = vorbild->fJouHead_ID ? kjVomBeleg(vorbild->fJouHead_ID) : std::vector<int32_t> {id};
         for (int32_t q : quellen) {
-            const auto k = kjLies<TBaseKoreBewegung>(q);
+            const auto k = StammLiesID<TBaseKoreBewegung>(q);
             if (!k || k->fKontoBew_ID != vorbild->fKontoBew_ID)
                 continue;
             TBaseKoreBewegung neu;
@@ -302,7 +291,7 @@ void TfmKoreJournalB::DoDelete()
     const int32_t id = SelectedID();
     if (id == 0)
         return;
-    const auto b = kjLies<TBaseKoreBewegung>(id);
+    const auto b = StammLiesID<TBaseKoreBewegung>(id);
     if (b && b->LBuchungsart_Nr() != kbHaendisch)
         throw Exception(QStringLiteral("Es können nur kalkulatorische Kore-Bewegungen gelöscht werden!"));
     DatumssperrePruefen(id, true);

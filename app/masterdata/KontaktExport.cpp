@@ -1,6 +1,7 @@
 #include "app/masterdata/KontaktExport.h"
 
 #include "app/masterdata/Buchungsjahrregeln.h"
+#include "app/masterdata/StammLesen.h"
 
 #include "datamodel/layouts/DMandantBase.h"
 
@@ -44,21 +45,9 @@ void keZeile(QString& karte, const QString& name, const QString& wert)
         karte += name + u':' + keWert(wert) + QStringLiteral("\r\n");
 }
 
-template <class R>
-std::unique_ptr<R> keLies(int32_t id)
-{
-    if (id == 0)
-        return nullptr;
-    auto r = std::make_unique<R>();
-    r->SetKeyID(id);
-    r->GetPB()->SetStatusFilter({4});
-    r->GetPB()->Get(5);
-    return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
-}
-
 QString keNation(int32_t id)
 {
-    const auto n = keLies<TBaseNation>(id);
+    const auto n = StammLiesID<TBaseNation>(id);
     return n ? n->LBezeichnung().trimmed() : QString();
 }
 
@@ -158,14 +147,14 @@ void TKontaktExport::schreiben(const QString& datei, const QString& inhalt) cons
 
 QString TKontaktExport::personKarte(TBaseAnsprechpartner& p) const
 {
-    const auto a = keLies<TBaseAdresse>(p.fAdresse_ID);
+    const auto a = StammLiesID<TBaseAdresse>(p.fAdresse_ID);
     auto vonAdresse = [&](auto feld) { return a ? feld(*a) : QString(); };
     QString k = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n");
     keZeile(k, keTagFeld, Tag(TKontaktTag::Person, p.fID));
     k += QStringLiteral("N:") + keWert(p.LNachname()) + u';' + keWert(p.LVorname()) + QStringLiteral(";;;\r\n");
     k += QStringLiteral("FN:") + keWert((p.LVorname().trimmed() + u' ' + p.LNachname().trimmed()).trimmed()) + QStringLiteral("\r\n");
     QString abteilung;
-    if (const auto ab = keLies<TBaseAbteilung>(p.fAbteilung_ID))
+    if (const auto ab = StammLiesID<TBaseAbteilung>(p.fAbteilung_ID))
         abteilung = ab->LBezeichnung().trimmed();
     const QString firma = vonAdresse([](TBaseAdresse& r) { return r.LFirmenname_1().trimmed(); });
     if (!firma.isEmpty() || !abteilung.isEmpty())
@@ -220,7 +209,7 @@ void TKontaktExport::Exportieren(const QString& ordner, bool mitAnsprechpartnern
             personenWeg.insert(t->ID);
             continue;
         }
-        auto a = keLies<TBaseAdresse>(t->ID);
+        auto a = StammLiesID<TBaseAdresse>(t->ID);
         if (!a || a->fGeloescht || (AdressFilter && !AdressFilter(*a))) {
             adressenWeg.insert(t->ID);
             continue;
@@ -241,7 +230,7 @@ void TKontaktExport::Exportieren(const QString& ordner, bool mitAnsprechpartnern
             adressen.push_back(a.fID);
     }
     for (int32_t id : adressen) {
-        auto a = keLies<TBaseAdresse>(id);
+        auto a = StammLiesID<TBaseAdresse>(id);
         if (!a || a->fGeloescht || (AdressFilter && !AdressFilter(*a)))
             continue;
         WaitIndicator().InfoLazy(QStringLiteral("Kontakt einfügen:") + u' ' + a->LMatchcode().trimmed(), 0);
@@ -257,7 +246,7 @@ void TKontaktExport::Exportieren(const QString& ordner, bool mitAnsprechpartnern
             if (!p.fGeloescht && (!p.LNachname().trimmed().isEmpty() || !p.LVorname().trimmed().isEmpty()))
                 personen.push_back(p.fID);
         for (int32_t pid : personen)
-            if (auto person = keLies<TBaseAnsprechpartner>(pid))
+            if (auto person = StammLiesID<TBaseAnsprechpartner>(pid))
                 schreiben(QDir(ordner).filePath(Tag(TKontaktTag::Person, pid) + QStringLiteral(".vcf")), personKarte(*person));
     }
 }
@@ -271,7 +260,7 @@ void TKontaktExport::Loeschen(const QString& ordner)
         if (!t)
             continue;
         if (t->Art == TKontaktTag::Adresse && AdressFilter) {
-            auto a = keLies<TBaseAdresse>(t->ID);
+            auto a = StammLiesID<TBaseAdresse>(t->ID);
             if (a && !AdressFilter(*a))
                 continue;
         }
@@ -286,20 +275,20 @@ void TKontaktExport::PersonenExportieren(const QString& ordner, const std::set<i
     const bool eigen = eigener(ordner);
     std::set<int32_t> offen;
     for (int32_t id : personen)
-        if (keLies<TBaseAnsprechpartner>(id))
+        if (StammLiesID<TBaseAnsprechpartner>(id))
             offen.insert(id);
     auto benannt = [](TBaseAnsprechpartner& p) { return !p.LNachname().trimmed().isEmpty() || !p.LVorname().trimmed().isEmpty(); };
     for (const TKarte& k : karten(ordner)) {
         const auto t = TagLesen(k.tag, eigen);
         if (!t || t->Art != TKontaktTag::Person || !offen.count(t->ID))
             continue;
-        auto p = keLies<TBaseAnsprechpartner>(t->ID);
+        auto p = StammLiesID<TBaseAnsprechpartner>(t->ID);
         offen.erase(t->ID);
         if (p && benannt(*p))
             schreiben(k.datei, personKarte(*p));
     }
     for (int32_t id : offen)
-        if (auto p = keLies<TBaseAnsprechpartner>(id); p && benannt(*p))
+        if (auto p = StammLiesID<TBaseAnsprechpartner>(id); p && benannt(*p))
             schreiben(QDir(ordner).filePath(Tag(TKontaktTag::Person, id) + QStringLiteral(".vcf")), personKarte(*p));
 }
 
