@@ -455,6 +455,7 @@ void TfmFirmaD::Load()
     edGkkLieferant->setEnabled(aendern);
     nbOPsNachEuroIntern->setVisible(false);
     cbKoreZusatzfeldAktiv[3]->setVisible(false);
+    nbOk->setEnabled(!glbReadOnlyMode);
     einstellungenAnzeigen();
     anzeigen();
 }
@@ -842,6 +843,11 @@ bool TfmFirmaD::pruefen()
 
 void TfmFirmaD::DoOk()
 {
+    // Nothing is saved in the read-only mode, so the caller must not take it for confirmed.
+    if (glbReadOnlyMode) {
+        SetModalResult(mrCancel);
+        return;
+    }
     if (!pruefen())
         return;
     TFormCustomDetail::DoOk();

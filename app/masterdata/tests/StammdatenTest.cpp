@@ -449,6 +449,23 @@ TEST_F(StammdatenNeuerMandant, PdfPasswordIsHiddenFromOtherUsersAndKept)
     EXPECT_FALSE(TransactionActive());
     auto div2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     EXPECT_EQ(div2->LPDF_Passwort(), QStringLiteral("Geheim1"));
+
+    // In the read-only mode OK saves nothing and is not reported as confirmed.
+    glbReadOnlyMode = true;
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        EXPECT_FALSE(d->nbOk->isEnabled());
+        stammFokus(d->edName_1);
+        stammTippe(QStringLiteral("Geaendert"));
+        stammOk();
+    });
+    const int ergebnis = TfmFirmaD::Zeigen(dmChange, false);
+    glbReadOnlyMode = false;
+    EXPECT_EQ(ergebnis, int(mrCancel));
+    TFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->Get(5);
+    EXPECT_NE(f.LName_1().trimmed(), QStringLiteral("Geaendert"));
 }
 
 // The main window's commands: a new year behind the latest one, and the document-date lock of
