@@ -4,6 +4,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FEB.h"
 #include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FMandantVorbildAdresseD.h"
 #include "app/masterdata/FilterSytem.h"
 #include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
@@ -64,6 +65,8 @@ void StammdatenInstallieren()
     FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenSystemeinstellungenVorbildadresse"),
+                                   [](TfmMainFibu*) { TfmMandantVorbildAdresseD::Zeigen(); });
     // The cost bookings are listed under "Buchen..." of cost accounting.
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBuchen"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKoreJournalB>(), main);
