@@ -2,6 +2,7 @@
 
 #include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/openitems/OPFensterInstallieren.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/services/archive/ArchivFunctions.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
+    // The open-item editor, the journal-line browse and the journal search's result window.
+    OPFensterInstallieren();
     // The company master and the fiscal-year dialog, also for a new client's first start.
     StammdatenInstallieren();
     // The euro changeover's opening-balance correction as an after-transaction task.

@@ -23,8 +23,10 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "datamodel/layouts/LayoutBase.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 
 #include "bench/BenchRatio.h"
 
@@ -183,28 +185,60 @@ public:
         });
     }
 
-    // Writes the records of voucher i (header, line, three movements, three month balances)
-    // with the bare layouts: no checks, no hooks, no derived records.
+    // Writes the records of voucher i (header, line, three movements, three month and three year
+    // balances) with the bare layouts, field for field as the posting writes them: no checks, no
+    // hooks, no look-ups.
     void schreiben(int i)
     {
         const TDateTime d = datum(i);
+        const TDateTime jetzt = TDateTime::FromDateTime(QDateTime::currentDateTime());
+        const QString nummer = QString::number(i + 1).rightJustified(20, QLatin1Char('#'));
         RunInTransaction([&] {
             TBaseJournalHeader kopf;
-            kopfSchreiben(kopf, d, QString::number(i + 1));
+            kopf.Init();
+            kopf.SKore_Buchungstext(QString());
+            kopf.SExterneUID(QString());
+            kopf.SBelegnummer_Alt(nummer);
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = belegart;
+            kopf.fBuchungsjahr_ID = jahr;
+            kopf.SBelegdatum(d);
+            kopf.fZeilennummer = i + 1;
+            kopf.fConvVersion = 1;
+            kopf.SErstellungsdatum(jetzt);
+            kopf.SErstellungszeit(jetzt);
+            einfuegen(kopf);
             TBaseJournalZeile zeile;
             zeile.Init();
+            zeile.SEingabeart_Nr(eaBrutto);
             zeile.fJouHead_ID = kopf.fID;
+            zeile.fBuchungsjahr_ID = jahr;
             zeile.fhauptZeileSort = 1;
             zeile.finSplitt_Nummer = 1;
             zeile.fMwst_Prozent = Currency(20);
+            zeile.SUST_Entrichtdatum(d);
+            zeile.SErstellungsdatum(jetzt);
+            zeile.SErstellungszeit(jetzt);
             einfuegen(zeile);
             const Currency n = netto(i), m = mwst(i);
-            bewegungSchreiben(kopf, zeile, aufwandKonto(i), true, btHaupt, btNetto, n);
-            bewegungSchreiben(kopf, zeile, vorsteuer, true, btSteuer, btMwst, m);
-            bewegungSchreiben(kopf, zeile, bank, false, btHaupt, btBrutto, n + m);
-            monatSchreiben(aufwandKonto(i), d, n, true);
+            const int32_t konto = aufwandKonto(i);
+            auto steuer = [&](TBaseKontoBewegung& b) {
+                b.fMwst_Bereich_ID = bereich;
+                b.SMwst_Art_Nr(maVorsteuer);
+                b.fUVA_Detail_ID = detail;
+            };
+            bewegungSchreiben(kopf, zeile, konto, true, btHaupt, btNetto, n, m, [&](TBaseKontoBewegung& b) { steuer(b); });
+            bewegungSchreiben(kopf, zeile, vorsteuer, true, btSteuer, btMwst, n, m, [&](TBaseKontoBewegung& b) {
+                steuer(b);
+                b.fUVA_Konto_ID = konto;
+            });
+            bewegungSchreiben(kopf, zeile, bank, false, btHaupt, btBrutto, n + m, Currency(), [](TBaseKontoBewegung&) { });
+            monatSchreiben(konto, d, n, true);
             monatSchreiben(vorsteuer, d, m, true);
             monatSchreiben(bank, d, n + m, false);
+            jahrSchreiben(konto, n, true);
+            jahrSchreiben(vorsteuer, m, true);
+            jahrSchreiben(bank, n + m, false);
         });
     }
 
@@ -253,11 +287,10 @@ private:
             throw std::runtime_error("set-up record not written");
     }
 
-    // An expense voucher's header of date d; without a number the journal's class numbers it.
-    void kopfSchreiben(TBaseJournalHeader& kopf, TDateTime d, const QString& nummer = {}) const
+    // An expense voucher's header of date d, numbered by the journal's class.
+    void kopfSchreiben(TBaseJournalHeader& kopf, TDateTime d) const
     {
         kopf.Init();
-        kopf.SBelegnummer_Alt(nummer);
         kopf.SJournalart_Nr(jaFibu);
         kopf.fBelegart_ID = belegart;
         kopf.fBuchungsjahr_ID = jahr;
@@ -301,8 +334,9 @@ private:
         return b;
     }
 
+    template <class Mehr>
     void bewegungSchreiben(const TBaseJournalHeader& kopf, const TBaseJournalZeile& zeile, int32_t konto, bool soll,
-                           TBuchtyp buchtyp, TBetragstyp betragstyp, Currency betrag) const
+                           TBuchtyp buchtyp, TBetragstyp betragstyp, Currency n, Currency m, Mehr mehr) const
     {
         TBaseKontoBewegung b;
         b.Init();
@@ -310,14 +344,22 @@ private:
         b.fJouZeile_ID = zeile.fID;
         b.fBuchungsjahr_ID = jahr;
         b.fKonto_ID = konto;
+        b.SKontoart_Nr(kaSachkonto);
         b.fSollbuchung = soll;
         b.SBuchungstyp_Nr(buchtyp);
         b.SBetragstyp_Nr(betragstyp);
         b.fWaehrung_1_ID = eur;
         b.SWaehrung_Auto_Nr(aeNicht);
-        (betragstyp == btMwst ? b.fMwst_KB : b.fNetto_KB) = betrag;
-        (betragstyp == btMwst ? b.fMwst_KB_Euro : b.fNetto_KB_Euro) = betrag;
-        (betragstyp == btMwst ? b.fMwst_KB_Fremd : b.fNetto_KB_Fremd) = betrag;
+        b.fMwst_Hausf_ID = finanzamt;
+        int y = 0, mo = 0, t = 0;
+        kopf.LBelegdatum().DecodeDate(y, mo, t);
+        b.fMwst_Periode = b.fUID_Periode = y * 100 + mo;
+        b.SBelegdatum(kopf.LBelegdatum());
+        b.SBelegnummer_Alt(kopf.LBelegnummer_Alt());
+        b.fMwst_Prozent = zeile.fMwst_Prozent;
+        b.fNetto_KB = b.fNetto_KB_Euro = b.fNetto_KB_Fremd = n;
+        b.fMwst_KB = b.fMwst_KB_Euro = b.fMwst_KB_Fremd = m;
+        mehr(b);
         einfuegen(b);
     }
 
@@ -326,15 +368,36 @@ private:
         int y = 0, mo = 0, t = 0;
         d.DecodeDate(y, mo, t);
         TBaseSaldoMonat s;
-        s.GetPB()->SetStatusFilter({4});
         s.SetKeyNach_Konto(konto, int16_t(y), int16_t(mo), 0);
-        s.GetPB()->Curr();
-        const bool neu = s.GetPB()->status() != 0;
-        if (neu) {
-            s.Init();
+        umsatzSchreiben(s, betrag, soll, [&] {
             s.fKonto_ID = konto;
             s.fJahr = int16_t(y);
             s.fMonat = int16_t(mo);
+        });
+    }
+
+    void jahrSchreiben(int32_t konto, Currency betrag, bool soll) const
+    {
+        TBaseSaldoJahr s;
+        s.SetKeyNach_Jahr(jahr, konto, 0);
+        umsatzSchreiben(s, betrag, soll, [&] {
+            s.fBuchungsjahr_ID = jahr;
+            s.fKonto_ID = konto;
+            s.fEB_Automatisch = true;
+        });
+    }
+
+    // Adds betrag to the debit or credit turnover of the balance row s's key names, a new row
+    // (keyed by neu) when there is none yet.
+    template <class Saldo, class Neu>
+    void umsatzSchreiben(Saldo& s, Currency betrag, bool soll, Neu neu) const
+    {
+        s.GetPB()->SetStatusFilter({4});
+        s.GetPB()->Curr();
+        const bool fehlt = s.GetPB()->status() != 0;
+        if (fehlt) {
+            s.Init();
+            neu();
             s.fWaehrung_1_ID = eur;
             s.SWaehrung_Auto_Nr(aeNicht);
         }
@@ -342,9 +405,9 @@ private:
             s.fSoll_Umsatz = s.fSoll_Umsatz_Euro = s.fSoll_Umsatz_Fremd = Currency(s.fSoll_Umsatz) + betrag;
         else
             s.fHaben_Umsatz = s.fHaben_Umsatz_Euro = s.fHaben_Umsatz_Fremd = Currency(s.fHaben_Umsatz) + betrag;
-        neu ? s.GetPB()->Insert() : s.GetPB()->Update();
+        fehlt ? s.GetPB()->Insert() : s.GetPB()->Update();
         if (s.GetPB()->status() != 0)
-            throw std::runtime_error("month balance not written");
+            throw std::runtime_error("balance not written");
     }
 
 public:
@@ -360,8 +423,66 @@ struct PbLauf {
     PbBuch buch;
 };
 std::unique_ptr<PbLauf> g_pbLauf;
-// The year totals each way of writing left, by (N, through the journal).
-std::map<std::pair<int, bool>, std::vector<Currency>> g_pbSalden;
+// The first rows of a table in ID order, creation stamps blanked: what both ways must write alike.
+struct PbProbe {
+    const TLayoutDesc* layout = nullptr;
+    std::vector<QByteArray> zeilen;
+};
+template <class R>
+PbProbe pbProbe(size_t anzahl)
+{
+    R rec;
+    PbProbe p {&rec.LayoutDesc(), {}};
+    rec.GetPB()->SetStatusFilter({4, 9});
+    for (rec.GetPB()->First(); rec.GetPB()->status() == 0 && p.zeilen.size() < anzahl; rec.GetPB()->Next()) {
+        QByteArray z(reinterpret_cast<const char*>(rec.GetDataPtr()), rec.GetSize());
+        for (int i = 0; i < p.layout->fieldCount; ++i)
+            if (QByteArray(p.layout->fields[i].name).startsWith("Erstellungs"))
+                z.replace(p.layout->fields[i].offset, p.layout->fields[i].size, QByteArray(p.layout->fields[i].size, '\0'));
+        p.zeilen.push_back(z);
+    }
+    return p;
+}
+// The first field in which two probes of one table differ, empty when they agree.
+std::string pbAbweichung(const PbProbe& a, const PbProbe& b)
+{
+    if (a.zeilen.size() != b.zeilen.size())
+        return "row count";
+    for (size_t z = 0; z < a.zeilen.size(); ++z)
+        for (int i = 0; i < a.layout->fieldCount; ++i) {
+            const TLayoutField& f = a.layout->fields[i];
+            if (a.zeilen[z].mid(f.offset, f.size) != b.zeilen[z].mid(f.offset, f.size))
+                return std::string(f.name) + " of row " + std::to_string(z + 1);
+        }
+    return {};
+}
+
+// What each way of writing left, by (N, through the journal): the month-balance totals and the
+// first rows of every table written.
+struct PbStand {
+    std::vector<Currency> monate;
+    std::vector<std::pair<const char*, PbProbe>> tabellen;
+};
+PbStand pbStand(const PbBuch& buch)
+{
+    constexpr size_t kBelege = 60;
+    return {buch.summenAusSalden(),
+            {{"journal header", pbProbe<TBaseJournalHeader>(kBelege)},
+             {"journal line", pbProbe<TBaseJournalZeile>(kBelege)},
+             {"account movement", pbProbe<TBaseKontoBewegung>(3 * kBelege)},
+             {"month balance", pbProbe<TBaseSaldoMonat>(20 * kBelege)},
+             {"year balance", pbProbe<TBaseSaldoJahr>(20 * kBelege)}}};
+}
+std::string pbVergleich(const PbStand& a, const PbStand& b)
+{
+    if (a.monate != b.monate)
+        return "month-balance totals";
+    for (size_t t = 0; t < a.tabellen.size(); ++t)
+        if (std::string d = pbAbweichung(a.tabellen[t].second, b.tabellen[t].second); !d.empty())
+            return std::string(a.tabellen[t].first) + ": " + d;
+    return {};
+}
+std::map<std::pair<int, bool>, PbStand> g_pbStand;
 
 // Posts (or writes bare) state.range(0) vouchers into a fresh book per iteration.
 void pbSchreibenLassen(benchmark::State& state, bool journal)
@@ -383,14 +504,15 @@ void pbSchreibenLassen(benchmark::State& state, bool journal)
         }
         state.PauseTiming();
         wachstum = std::max(wachstum, pbMaxRssKb() - vorher);
-        // Both ways must leave the same month balances, or the baseline measures other work.
-        const std::vector<Currency> summen = g_pbLauf->buch.summenAusSalden();
-        auto& anderer = g_pbSalden[{n, !journal}];
-        if (!anderer.empty() && anderer != summen) {
-            state.SkipWithError("posting and bare write left different month balances");
-            break;
+        // Both ways must write the same rows, or the baseline measures other work.
+        PbStand stand = pbStand(g_pbLauf->buch);
+        if (auto anderer = g_pbStand.find({n, !journal}); anderer != g_pbStand.end()) {
+            if (const std::string d = pbVergleich(stand, anderer->second); !d.empty()) {
+                state.SkipWithError(("posting and bare write differ in " + d).c_str());
+                break;
+            }
         }
-        g_pbSalden[{n, journal}] = summen;
+        g_pbStand[{n, journal}] = std::move(stand);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -3,6 +3,8 @@
 
 #include "engine/Chunks.h"
 #include "engine/EngineState.h"
+#include "engine/LocalStore.h"
+#include "engine/Server.h"
 #include "engine/mkengine.h"
 
 #include <dirent.h>
@@ -45,6 +47,12 @@ void forgetParentAfterFork(Engine& e)
         for (auto& c : cl.conns)
             (void)c.second.release();
         cl.conns.clear();
+        // The parent's server connections stay the parent's: closing one here would end its session.
+        for (auto& s : cl.sessions) {
+            s.second->abandon();
+            (void)s.second.release();
+        }
+        cl.sessions.clear();
         cl.handles.clear();
         cl.txnConns.clear();
         cl.inTxn = false;
@@ -330,93 +338,14 @@ void endWrite(Conn& c)
     }
 }
 
-int16_t stepSimple(Conn& c, StmtId id)
-{
-    sqlite3_stmt* s = c.stmt(id);
-    if (!s)
-        return stIoError;
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
-}
-
-bool logPending(const std::string& dir)
-{
-    struct stat st {};
-    return ::stat((dir + "/.mkengine.clog").c_str(), &st) == 0;
-}
-
-int16_t reloadDefIfChanged(Conn& c)
-{
-    sqlite3_stmt* s = c.stmt(sMetaGet);
-    if (!s)
-        return stIoError;
-    sqlite3_bind_text(s, 1, "defver", -1, SQLITE_STATIC);
-    int64_t v = -1;
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW)
-        v = sqlite3_column_int64(s, 0);
-    sqlite3_reset(s);
-    if (rc != SQLITE_ROW)
-        return sqliteStatus(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
-    if (v == c.file->defVersion)
-        return stOk;
-    FileDef def;
-    int64_t ver = 0;
-    if (int16_t st = loadDef(c.db, def, &ver))
-        return st;
-    c.file->def = std::move(def);
-    c.file->defVersion = ver;
-    return stOk;
-}
-
-// Opens the write transaction of a connection, waiting a bounded time for a writer of
-// another client or process; a crashed multi-file commit is completed first.
+// Opens the connection's write for an operation, or joins it to the client's transaction.
 int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
 {
     if (c.inWrite)
         return stOk;
-    Engine& e = engine();
-    SharedFile& f = *c.file;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        if (int16_t st = recoverIfNeeded(f.dir))
-            return st;
-        bool busy = f.writer && f.writer != &c;
-        if (!busy) {
-            sqlite3_stmt* s = c.stmt(sBegin);
-            if (!s)
-                return stIoError;
-            // This loop waits for another writer itself, without holding the engine's lock.
-            e.beginningWrite = true;
-            const int rc = sqlite3_step(s);
-            e.beginningWrite = false;
-            sqlite3_reset(s);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                busy = true;
-            } else if (rc != SQLITE_DONE) {
-                return sqliteStatus(rc);
-            } else if (logPending(f.dir)) {
-                stepSimple(c, sRollback);
-                continue;
-            } else {
-                break;
-            }
-        }
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start).count();
-        if (waited >= e.writeWaitMs)
-            return c.client->inTxn && !c.client->txnConns.empty() ? stDeadlock : stFileLocked;
-        lk.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        lk.lock();
-    }
-    if (int16_t st = reloadDefIfChanged(c)) {
-        stepSimple(c, sRollback);
+    if (int16_t st = c.store->beginWrite(lk))
         return st;
-    }
     c.inWrite = true;
-    f.writer = &c;
     if (c.client->inTxn) {
         c.clientTxn = true;
         ++c.refs;
@@ -434,10 +363,10 @@ int16_t finishOp(Conn& c, int16_t st)
         return st;
     if (!st) {
         crashPoint("write.applied");
-        st = stepSimple(c, sCommit);
+        st = c.store->commitWrite();
     }
     if (st)
-        stepSimple(c, sRollback);
+        c.store->rollbackWrite();
     endWrite(c);
     return st;
 }
@@ -497,23 +426,16 @@ bool deriveLogical(Handle& h, const KeyDef& k, const uint8_t* rec, int n, const 
 bool placeOnRecord(Handle& h, int keyNo, int64_t recId, void* keyBuf, uint8_t keyLen)
 {
     const KeyDef* k = h.file->def.key(keyNo);
-    sqlite3_stmt* s = h.conn->stmt(sRecById);
-    if (!k || !s)
+    Row r;
+    if (!k || h.conn->store->recRow(rById, recId, r))
         return false;
-    sqlite3_bind_int64(s, 1, recId);
-    bool ok = false;
-    if (sqlite3_step(s) == SQLITE_ROW) {
-        const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
-        const int n = sqlite3_column_bytes(s, 2);
-        h.cur.state = Cursor::OnRecord;
-        h.cur.recId = recId;
-        h.cur.ver = sqlite3_column_int64(s, 1);
-        h.cur.logical = false;
-        ok = deriveLogical(h, *k, d, n, sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3));
-        if (ok)
-            putKey(*k, d, keyBuf, keyLen);
-    }
-    sqlite3_reset(s);
+    h.cur.state = Cursor::OnRecord;
+    h.cur.recId = recId;
+    h.cur.ver = r.ver;
+    h.cur.logical = false;
+    const bool ok = deriveLogical(h, *k, r.data, r.dataLen, r.seqs, r.seqsLen);
+    if (ok)
+        putKey(*k, r.data, keyBuf, keyLen);
     return ok;
 }
 
@@ -526,33 +448,79 @@ bool positionLogical(Handle& h, int keyNo)
         return true;
     if (h.cur.state != Cursor::OnRecord)
         return false;
-    sqlite3_stmt* s = h.conn->stmt(sRecById);
-    if (!s)
+    Row r;
+    if (h.conn->store->recRow(rById, h.cur.recId, r))
         return false;
-    sqlite3_bind_int64(s, 1, h.cur.recId);
-    bool ok = false;
-    if (sqlite3_step(s) == SQLITE_ROW)
-        ok = deriveLogical(h, *k, static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)),
-                           sqlite3_column_bytes(s, 2), sqlite3_column_blob(s, 3),
-                           sqlite3_column_bytes(s, 3));
-    sqlite3_reset(s);
-    return ok;
+    return deriveLogical(h, *k, r.data, r.dataLen, r.seqs, r.seqsLen);
 }
 
 namespace {
 
 // ---- operations ---------------------------------------------------------------------
 
-int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen,
-               int8_t keyNo)
+// The number that tells the files of one server database apart from local files (their dev).
+uint64_t serverDev(const std::string& conninfo)
+{
+    auto& n = engine().serverDbs[conninfo];
+    if (!n)
+        n = engine().serverDbs.size();
+    return (uint64_t(1) << 63) | n;
+}
+
+std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The process's file and the client's connection of a file in a server folder.
+int16_t attachServer(Client& cl, const ServerLink& link, const std::string& dir, const std::string& path,
+                     SharedFile*& f, Conn*& c, bool& newFile, bool& newConn)
 {
     Engine& e = engine();
-    if (!pos)
-        return stNotOpen;
-    const std::string name = decodeName(keyBuf, keyLen);
-    if (name.empty())
-        return stInvalidFileName;
-    const std::string path = resolvePath(name);
+    int16_t st = stOk;
+    Session* s = sessionFor(cl, link.conninfo, &st);
+    if (st)
+        return st;
+    ServerFileInfo info;
+    if ((st = findServerFile(*s, link.folder, baseOf(path), info)))
+        return st;
+    auto& fslot = e.files[{serverDev(link.conninfo), uint64_t(info.id)}];
+    newFile = !fslot;
+    if (newFile) {
+        fslot = std::make_unique<SharedFile>();
+        fslot->path = dir + "/" + info.name;
+        fslot->dir = dir;
+        fslot->dev = serverDev(link.conninfo);
+        fslot->ino = uint64_t(info.id);
+        fslot->server = true;
+    }
+    f = fslot.get();
+    auto& cslot = cl.conns[f];
+    newConn = !cslot;
+    if (newConn) {
+        cslot = std::make_unique<Conn>();
+        cslot->file = f;
+        cslot->client = &cl;
+        cslot->session = s;
+        cslot->store = makeServerStore(*cslot, *s, info.id);
+        FileDef def;
+        int64_t ver = 0;
+        if (newFile && (st = cslot->store->readDef(def, &ver))) {
+            cl.conns.erase(f);
+            e.files.erase({f->dev, f->ino});
+            return st;
+        }
+        if (newFile) {
+            f->def = std::move(def);
+            f->defVersion = ver;
+        }
+        ++f->conns;
+    }
+    c = cslot.get();
+    return stOk;
+}
+
+// The same for a local file: its SQLite connection.
+int16_t attachLocal(Client& cl, const std::string& path, SharedFile*& f, Conn*& c, bool& newFile, bool& newConn)
+{
+    Engine& e = engine();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return stFileNotFound;
@@ -560,7 +528,7 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
     if (int16_t rst = recoverIfNeeded(dir))
         return rst;
     auto& fslot = e.files[{uint64_t(st.st_dev), uint64_t(st.st_ino)}];
-    const bool newFile = !fslot;
+    newFile = !fslot;
     if (newFile) {
         fslot = std::make_unique<SharedFile>();
         fslot->path = path;
@@ -570,15 +538,9 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
         fslot->lockDir = acquireLockDir(dir);
         fslot->lockBase = lockBaseFor(st.st_ino);
     }
-    SharedFile* f = fslot.get();
-    auto dropIfNew = [&]() {
-        if (newFile && f->handles == 0 && f->conns == 0) {
-            releaseLockDir(f->lockDir);
-            e.files.erase({f->dev, f->ino});
-        }
-    };
+    f = fslot.get();
     auto& cslot = cl.conns[f];
-    const bool newConn = !cslot;
+    newConn = !cslot;
     if (newConn) {
         sqlite3* db = nullptr;
         int16_t rc = openDb(path, false, &db);
@@ -590,7 +552,10 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
             if (db)
                 sqlite3_close_v2(db);
             cl.conns.erase(f);
-            dropIfNew();
+            if (newFile && f->handles == 0 && f->conns == 0) {
+                releaseLockDir(f->lockDir);
+                e.files.erase({f->dev, f->ino});
+            }
             return rc;
         }
         if (newFile) {
@@ -601,9 +566,40 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
         cslot->db = db;
         cslot->file = f;
         cslot->client = &cl;
+        cslot->store = std::make_unique<LocalStore>(*cslot);
         ++f->conns;
     }
-    Conn* c = cslot.get();
+    c = cslot.get();
+    return stOk;
+}
+
+int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen,
+               int8_t keyNo)
+{
+    Engine& e = engine();
+    if (!pos)
+        return stNotOpen;
+    const std::string name = decodeName(keyBuf, keyLen);
+    if (name.empty())
+        return stInvalidFileName;
+    const std::string path = resolvePath(name);
+    SharedFile* f = nullptr;
+    Conn* c = nullptr;
+    bool newFile = false, newConn = false;
+    ServerLink link;
+    int16_t lst = stOk;
+    const bool server = serverLinkOf(dirOf(path), link, &lst);
+    if (lst)
+        return lst;
+    if (int16_t st = server ? attachServer(cl, link, dirOf(path), path, f, c, newFile, newConn)
+                            : attachLocal(cl, path, f, c, newFile, newConn))
+        return st;
+    auto dropIfNew = [&]() {
+        if (newFile && f->handles == 0 && f->conns == 0) {
+            releaseLockDir(f->lockDir);
+            e.files.erase({f->dev, f->ino});
+        }
+    };
     auto fail = [&](int16_t status) {
         if (newConn)
             releaseConnIfUnused(c);
@@ -625,30 +621,19 @@ int16_t opOpen(Client& cl, void* pos, void* data, int32_t* dataLen, void* keyBuf
     const int wantLock = exclusive || f->exclusiveHandles > 0 ? 2 : 1;
     if (!tryOpenLock(*f, wantLock > f->heldOpenLock ? wantLock : f->heldOpenLock))
         return fail(stFileLocked);
-    // Owner name.
-    sqlite3_stmt* s = c->stmt(sMetaGet);
-    if (!s)
-        return fail(stIoError);
+    if (!c->store->holdOpenLock(exclusive || f->exclusiveClient == &cl ? 2 : 1))
+        return fail(stFileLocked);
+    // Owner name. A file whose owner cannot be read is not opened as one without owner.
     std::string owner;
-    sqlite3_bind_text(s, 1, "owner", -1, SQLITE_STATIC);
-    const int ownerRc = sqlite3_step(s);
-    if (ownerRc == SQLITE_ROW && sqlite3_column_bytes(s, 0) > 0)
-        owner.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
-    sqlite3_reset(s);
-    // A file whose owner cannot be read is not opened as one without owner.
-    if (ownerRc != SQLITE_ROW && ownerRc != SQLITE_DONE)
-        return fail(sqliteStatus(ownerRc));
+    int acc = 0;
+    if (int16_t ost = c->store->readOwner(&owner, &acc))
+        return fail(ost);
     if (!owner.empty()) {
         std::string given;
         const int32_t n = dataLen && data ? *dataLen : 0;
         for (int32_t i = 0; i < n && static_cast<const char*>(data)[i]; ++i)
             given += static_cast<const char*>(data)[i];
         if (given != owner) {
-            sqlite3_bind_text(s, 1, "owneracc", -1, SQLITE_STATIC);
-            int acc = 0;
-            if (sqlite3_step(s) == SQLITE_ROW)
-                acc = sqlite3_column_int(s, 0);
-            sqlite3_reset(s);
             if (!(acc & 1)) {
                 if (f->handles == 0)
                     tryOpenLock(*f, 0);
@@ -707,12 +692,34 @@ void closeHandle(Handle* h, void* pos)
         tryOpenLock(*f, f->exclusiveHandles > 0 ? 2 : 1);
     else
         tryOpenLock(*f, 0);
+    if (f->server) {
+        bool mine = false;
+        for (Handle* o : cl.handles)
+            mine = mine || (o->file == f && o != h);
+        c->store->holdOpenLock(!mine ? 0 : f->exclusiveClient == &cl ? 2 : 1);
+    }
     if (pos)
         std::memset(pos, 0, 16);
     e.freeSlots.push_back(h->slot);
     e.handles[h->slot].reset();
     --c->refs;
     releaseConnIfUnused(c);
+}
+
+// Create in a server folder: through a session of its own, so that neither the caller's
+// transaction nor its locks are touched.
+int16_t createInServer(const ServerLink& link, const std::string& path, const FileDef& def, int8_t keyNo)
+{
+    Session s(link.conninfo);
+    if (int16_t st = s.connect())
+        return st;
+    ServerFileInfo info;
+    const int16_t found = findServerFile(s, link.folder, baseOf(path), info);
+    if (found == stOk && keyNo == -1)
+        return stFileExists;
+    if (found == stOk && engine().files.count({serverDev(link.conninfo), uint64_t(info.id)}))
+        return stFileLocked;
+    return createServerFile(s, link.folder, baseOf(path), def, true, keyNo == -1);
 }
 
 int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int8_t keyNo)
@@ -727,6 +734,13 @@ int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int
     if (int16_t st = parseSpec(static_cast<const uint8_t*>(data), size_t(*dataLen), def))
         return st;
     const std::string path = resolvePath(name);
+    ServerLink link;
+    int16_t lst = stOk;
+    if (serverLinkOf(dirOf(path), link, &lst)) {
+        if (lst)
+            return lst;
+        return createInServer(link, path, def, keyNo);
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (keyNo == -1)
@@ -752,38 +766,25 @@ int16_t opCreate(void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int
     return createFile(path, def, true);
 }
 
-int16_t countOf(sqlite3_stmt* q, int64_t* n)
-{
-    if (!q)
-        return stIoError;
-    const int rc = sqlite3_step(q);
-    *n = rc == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
-    sqlite3_reset(q);
-    return rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
-}
-
 // Record count and distinct keys per key; counting walks the tables, so the result is kept
-// until the file changes (another connection's commit moves SQLite's data version, a write
-// in this process the file's write generation).
+// until the file changes (another connection's commit moves the store's change version, a
+// write in this process the file's write generation).
 int16_t fileCounts(Conn& c)
 {
     const FileDef& def = c.file->def;
-    int64_t version = -1;
-    if (!c.inWrite)
-        if (int16_t st = countOf(c.stmt(sDataVersion), &version))
-            return st;
+    const int64_t version = c.store->changeVersion();
     const uint64_t gen = c.file->writeGen + engine().gen;
     if (version >= 0 && version == c.countsVersion && gen == c.countsGen &&
         c.countKeys.size() == def.keys.size())
         return stOk;
     c.countsVersion = -1;
-    if (int16_t st = countOf(c.stmt(sRecCount), &c.countRecords))
+    if (int16_t st = c.store->count(-1, false, &c.countRecords))
         return st;
     c.countKeys.assign(def.keys.size(), 0);
     for (size_t ki = 0; ki < def.keys.size(); ++ki) {
         const KeyDef& k = def.keys[ki];
         int64_t n = 0;
-        if (int16_t st = countOf(c.keyStmt(k.no, k.dup ? kDistinct : kCount), &n))
+        if (int16_t st = c.store->count(k.no, k.dup, &n))
             return st;
         c.countKeys[ki] = int32_t(n);
     }
@@ -828,6 +829,8 @@ int64_t nowUs()
 constexpr int64_t kAheadLifeUs = 20000;
 constexpr size_t kAheadMaxRows = 256;
 constexpr size_t kAheadMaxBytes = 256 * 1024;
+constexpr size_t kServerAheadMaxRows = 8192;
+constexpr size_t kServerAheadMaxBytes = 2 * 1024 * 1024;
 
 // Next and Prev without a lock. Every read transaction costs several system calls, so a walk
 // reads rows ahead in one statement, which is reset at once: no snapshot stays open between
@@ -847,8 +850,11 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
                        commitGeneration(h.file->lockDir) == a.folderGen;
     if (!walking || !fresh || a.next >= a.rows.size()) {
         const bool exhausted = walking && a.next >= a.rows.size();
-        a.batch = !h.file->lockDir || !h.file->lockDir->mark ? 1
-                  : exhausted ? std::min(a.batch * 4, kAheadMaxRows) : 4;
+        // A server answers each read with a round trip: its walks take larger batches.
+        const size_t first = h.file->server ? 64 : 4;
+        const size_t most = h.file->server ? kServerAheadMaxRows : kAheadMaxRows;
+        a.batch = !h.file->server && (!h.file->lockDir || !h.file->lockDir->mark) ? 1
+                  : exhausted ? std::min(a.batch * 4, most) : walking ? std::max(a.batch, first) : first;
         a.keyNo = keyNo;
         a.forward = forward;
         a.gen = gen;
@@ -857,33 +863,29 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
         a.rows.clear();
         a.bytes.clear();
         a.next = 0;
-        sqlite3_stmt* s = h.conn->keyStmt(keyNo, forward ? kScanAfter : kScanBefore);
-        if (!s)
-            return stIoError;
-        sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_STATIC);
-        sqlite3_bind_int64(s, 2, h.cur.seq);
-        int rc = SQLITE_DONE;
-        while (a.rows.size() < a.batch && a.bytes.size() < kAheadMaxBytes &&
-               (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            Handle::Ahead::Row r;
-            r.seq = sqlite3_column_int64(s, 1);
-            r.id = sqlite3_column_int64(s, 2);
-            r.ver = sqlite3_column_int64(s, 3);
-            r.kbAt = a.bytes.size();
-            const uint8_t* kb = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
-            a.bytes.insert(a.bytes.end(), kb, kb + k.size);
-            r.dataAt = a.bytes.size();
-            r.dataLen = sqlite3_column_bytes(s, 4);
-            const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
-            if (r.dataLen > 0)
-                a.bytes.insert(a.bytes.end(), d, d + r.dataLen);
-            a.rows.push_back(r);
-        }
-        sqlite3_reset(s);
+        const int16_t rst = h.conn->store->scan(
+            keyNo, forward ? qScanAfter : qScanBefore, h.cur.kb.data(), h.cur.kbLen, h.cur.seq, a.batch,
+            [&](const Row& row) {
+                Handle::Ahead::Row r;
+                r.seq = row.seq;
+                r.id = row.id;
+                r.ver = row.ver;
+                r.kbAt = a.bytes.size();
+                a.bytes.insert(a.bytes.end(), row.kb, row.kb + k.size);
+                r.dataAt = a.bytes.size();
+                r.dataLen = row.dataLen;
+                if (r.dataLen > 0)
+                    a.bytes.insert(a.bytes.end(), row.data, row.data + r.dataLen);
+                a.rows.push_back(r);
+                return a.rows.size() < a.batch && a.bytes.size() < (h.file->server ? kServerAheadMaxBytes : kAheadMaxBytes);
+            });
         if (a.rows.empty()) {
             a.keyNo = -1;
-            return rc == SQLITE_DONE || rc == SQLITE_ROW ? stEndOfFile : sqliteStatus(rc);
+            return rst ? rst : stEndOfFile;
         }
+        // A server's batch may take longer than the window to arrive: the window starts then.
+        if (h.file->server)
+            a.filled = nowUs();
     }
     const Handle::Ahead::Row& r = a.rows[a.next++];
     h.cur.state = Cursor::OnRecord;
@@ -915,99 +917,65 @@ int16_t opGet(Handle& h, int base, int bias, bool keyOnly, void* data, int32_t* 
             return stKeyBufferShort;
         encodeKey(def, *k, static_cast<const uint8_t*>(keyBuf), h.scratch.data());
     }
-    sqlite3_stmt* s = nullptr;
-    int rc = SQLITE_DONE;
-    auto run = [&](KeyStmtId id, bool bindKey, bool bindCursor) {
-        s = c.keyStmt(keyNo, id);
-        if (!s) {
-            rc = SQLITE_ERROR;
-            return;
-        }
-        if (bindKey)
-            sqlite3_bind_blob(s, 1, h.scratch.data(), k->size, SQLITE_STATIC);
-        if (bindCursor) {
-            sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_STATIC);
-            sqlite3_bind_int64(s, 2, h.cur.seq);
-        }
-        rc = sqlite3_step(s);
+    Store& store = *c.store;
+    Row r;
+    int16_t rst = stOk;
+    auto run = [&](KeyQuery q) {
+        const bool cursor = q == qNext || q == qPrev;
+        rst = store.keyRow(keyNo, q, cursor ? h.cur.kb.data() : h.scratch.data(), cursor ? h.cur.kbLen : k->size,
+                           h.cur.seq, r);
     };
     switch (base) {
-    case 5: run(kEq, true, false); break;
-    case 8: run(kGt, true, false); break;
-    case 9: run(kGe, true, false); break;
-    case 10: run(kLt, true, false); break;
+    case 5: run(qEq); break;
+    case 8: run(qGt); break;
+    case 9: run(qGe); break;
+    case 10: run(qLt); break;
     case 11:
-        run(kEq, true, false);
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(s);
-            run(kLt, true, false);
-        }
+        run(qEq);
+        if (rst == stEndOfFile)
+            run(qLt);
         break;
-    case 12: run(kFirst, false, false); break;
-    case 13: run(kLast, false, false); break;
+    case 12: run(qFirst); break;
+    case 13: run(qLast); break;
     case 6: case 7:
         if (!positionLogical(h, keyNo))
             return stInvalidPositioning;
         if (!bias)
             return stepAhead(h, *k, base == 6, keyOnly, data, dataLen, keyBuf, keyLen);
-        run(base == 6 ? kNext : kPrev, false, true);
+        run(base == 6 ? qNext : qPrev);
         break;
     default:
         return stInvalidOp;
     }
-    if (rc != SQLITE_ROW) {
-        if (s)
-            sqlite3_reset(s);
-        if (rc == SQLITE_DONE)
-            return base == 5 ? stKeyNotFound : stEndOfFile;
-        return sqliteStatus(rc);
-    }
-    const int64_t id = sqlite3_column_int64(s, 2);
+    if (rst)
+        return rst == stEndOfFile && base == 5 ? stKeyNotFound : rst;
+    const int64_t id = r.id;
     if (bias) {
-        // Locking may wait: take what is needed, let the statement go, lock, read again.
+        // Locking may wait: take what is needed, lock, read again.
         uint8_t kb[kMaxKey];
-        std::memcpy(kb, sqlite3_column_blob(s, 0), k->size);
-        const int64_t seq = sqlite3_column_int64(s, 1);
-        sqlite3_reset(s);
+        std::memcpy(kb, r.kb, k->size);
+        const int64_t seq = r.seq;
         const bool multiple = bias == 300 || bias == 400;
         const bool wait = bias == 100 || bias == 300;
         if (int16_t st = lockRecord(h, id, multiple, wait, lk))
             return st;
-        s = c.stmt(sRecById);
-        if (!s)
-            return stIoError;
-        sqlite3_bind_int64(s, 1, id);
-        rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(s);
-            return rc == SQLITE_DONE ? stConflict : sqliteStatus(rc);
-        }
+        if (int16_t st = store.recRow(rById, id, r))
+            return st == stEndOfFile ? stConflict : st;
         h.cur.state = Cursor::OnRecord;
         h.cur.recId = id;
-        h.cur.ver = sqlite3_column_int64(s, 1);
+        h.cur.ver = r.ver;
         setLogical(h, *k, kb, seq);
-        const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
-        const int n = sqlite3_column_bytes(s, 2);
-        int16_t st = n >= def.recLen ? stOk : stVarData;
-        if (!st)
-            putKey(*k, d, keyBuf, keyLen);
-        if (!st && !keyOnly)
-            st = deliver(def, d, n, data, dataLen);
-        sqlite3_reset(s);
-        return st;
+    } else {
+        h.cur.state = Cursor::OnRecord;
+        h.cur.recId = id;
+        h.cur.ver = r.ver;
+        setLogical(h, *k, r.kb, r.seq);
     }
-    h.cur.state = Cursor::OnRecord;
-    h.cur.recId = id;
-    h.cur.ver = sqlite3_column_int64(s, 3);
-    setLogical(h, *k, static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)), sqlite3_column_int64(s, 1));
-    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
-    const int n = sqlite3_column_bytes(s, 4);
-    int16_t st = n >= def.recLen ? stOk : stVarData;
+    int16_t st = r.dataLen >= def.recLen ? stOk : stVarData;
     if (!st)
-        putKey(*k, d, keyBuf, keyLen);
+        putKey(*k, r.data, keyBuf, keyLen);
     if (!st && !keyOnly)
-        st = deliver(def, d, n, data, dataLen);
-    sqlite3_reset(s);
+        st = deliver(def, r.data, r.dataLen, data, dataLen);
     return st;
 }
 
@@ -1025,60 +993,42 @@ int16_t opPhysical(Handle& h, int base, int bias, void* data, int32_t* dataLen, 
         std::memcpy(&p, data, 4);
         id = p;
     }
-    StmtId sid = sRecById;
+    RecQuery q = rById;
     switch (base) {
-    case 23: sid = sRecById; break;
-    case 33: sid = sRecStepFirst; break;
-    case 34: sid = sRecStepLast; break;
+    case 23: q = rById; break;
+    case 33: q = rFirst; break;
+    case 34: q = rLast; break;
     case 24: case 35:
         if (h.cur.state == Cursor::None)
             return stInvalidPositioning;
-        sid = base == 24 ? sRecStepNext : sRecStepPrev;
+        q = base == 24 ? rNext : rPrev;
         id = h.cur.recId;
         break;
     default: return stInvalidOp;
     }
-    sqlite3_stmt* s = c.stmt(sid);
-    if (!s)
-        return stIoError;
-    if (sid == sRecById || sid == sRecStepNext || sid == sRecStepPrev)
-        sqlite3_bind_int64(s, 1, id);
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(s);
-        if (rc == SQLITE_DONE)
-            return base == 23 ? stInvalidPosition : stEndOfFile;
-        return sqliteStatus(rc);
-    }
-    id = sqlite3_column_int64(s, 0);
+    Row r;
+    if (int16_t rst = c.store->recRow(q, id, r))
+        return rst == stEndOfFile && base == 23 ? stInvalidPosition : rst;
+    id = r.id;
     if (bias) {
-        sqlite3_reset(s);
         if (int16_t st = lockRecord(h, id, bias == 300 || bias == 400, bias == 100 || bias == 300, lk))
             return st;
-        s = c.stmt(sRecById);
-        sqlite3_bind_int64(s, 1, id);
-        rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(s);
-            return rc == SQLITE_DONE ? stInvalidPosition : sqliteStatus(rc);
-        }
+        if (int16_t rst = c.store->recRow(rById, id, r))
+            return rst == stEndOfFile ? stInvalidPosition : rst;
     }
-    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
-    const int n = sqlite3_column_bytes(s, 2);
     h.cur.state = Cursor::OnRecord;
     h.cur.recId = id;
-    h.cur.ver = sqlite3_column_int64(s, 1);
+    h.cur.ver = r.ver;
     h.cur.logical = false;
-    int16_t st = n >= def.recLen ? stOk : stVarData;
+    int16_t st = r.dataLen >= def.recLen ? stOk : stVarData;
     if (!st && base == 23) {
         if (const KeyDef* k = def.key(keyNo)) {
-            deriveLogical(h, *k, d, n, sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3));
-            putKey(*k, d, keyBuf, keyLen);
+            deriveLogical(h, *k, r.data, r.dataLen, r.seqs, r.seqsLen);
+            putKey(*k, r.data, keyBuf, keyLen);
         }
     }
     if (!st)
-        st = deliver(def, d, n, data, dataLen);
-    sqlite3_reset(s);
+        st = deliver(def, r.data, r.dataLen, data, dataLen);
     return st;
 }
 
@@ -1110,31 +1060,28 @@ int16_t assignAutoInc(Conn& c, uint8_t* rec, void* callerData)
             continue;
         int64_t maxv = 0;
         if (k.autoSeg == 0) {
-            sqlite3_stmt* s = c.keyStmt(k.no, g.desc ? kFirst : kLast);
-            if (!s)
-                return stIoError;
-            const int rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW && sqlite3_column_bytes(s, 4) >= def.recLen)
-                maxv = readLe(static_cast<const uint8_t*>(sqlite3_column_blob(s, 4)) + g.off, g.len);
-            sqlite3_reset(s);
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                return sqliteStatus(rc);
+            Row r;
+            const int16_t st = c.store->keyRow(k.no, g.desc ? qFirst : qLast, nullptr, 0, 0, r);
+            if (st && st != stEndOfFile)
+                return st;
+            if (!st && r.dataLen >= def.recLen)
+                maxv = readLe(r.data + g.off, g.len);
         } else {
-            sqlite3_stmt* s = c.stmt(sRecMaxField);
-            if (!s)
-                return stIoError;
-            int rc;
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-                if (sqlite3_column_bytes(s, 0) >= def.recLen) {
-                    const int64_t v = readLe(static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)) + g.off, g.len);
+            const int16_t st = c.store->scanRecords([&](const Row& r) {
+                if (r.dataLen >= def.recLen) {
+                    const int64_t v = readLe(r.data + g.off, g.len);
                     maxv = v > maxv ? v : maxv;
                 }
-            sqlite3_reset(s);
-            if (rc != SQLITE_DONE)
-                return sqliteStatus(rc);
+                return true;
+            });
+            if (st)
+                return st;
         }
-        writeLe(rec + g.off, g.len, maxv + 1);
-        writeLe(static_cast<uint8_t*>(callerData) + g.off, g.len, maxv + 1);
+        int64_t v = 0;
+        if (int16_t st = c.store->nextAutoValue(k.no, maxv, &v))
+            return st;
+        writeLe(rec + g.off, g.len, v);
+        writeLe(static_cast<uint8_t*>(callerData) + g.off, g.len, v);
     }
     return stOk;
 }
@@ -1150,69 +1097,6 @@ int16_t checkRecordLength(const FileDef& def, const void* data, const int32_t* d
     if (*dataLen > kMaxRecord)
         return stDataBufferShort;
     *n = *dataLen;
-    return stOk;
-}
-
-int16_t writeRecordRow(Conn& c, StmtId id, int64_t recId, int64_t ver, int32_t n)
-{
-    sqlite3_stmt* s = c.stmt(id);
-    if (!s)
-        return stIoError;
-    packSeqs(c.newSeqs, c.seqBuf);
-    if (id == sRecInsert) {
-        sqlite3_bind_int64(s, 1, ver);
-        sqlite3_bind_blob(s, 2, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 3, c.buf.data(), n, SQLITE_STATIC);
-        sqlite3_bind_int64(s, 4, c.client->tag);
-    } else {
-        sqlite3_bind_int64(s, 1, recId);
-        sqlite3_bind_int64(s, 2, ver);
-        sqlite3_bind_blob(s, 3, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 4, c.buf.data(), n, SQLITE_STATIC);
-        sqlite3_bind_int64(s, 5, c.client->tag);
-    }
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-}
-
-int16_t deleteRecordRow(Conn& c, int64_t recId)
-{
-    sqlite3_stmt* s = c.stmt(sRecDelete);
-    if (!s)
-        return stIoError;
-    sqlite3_bind_int64(s, 1, recId);
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-}
-
-// Duplicate sequences of the new key rows of the keys marked in `which` (end of each chain).
-int16_t assignSeqs(Conn& c, const std::vector<uint8_t>& which)
-{
-    const FileDef& def = c.file->def;
-    for (size_t i = 0; i < def.keys.size(); ++i)
-        if (which[i] && c.newIdx[i])
-            if (int16_t st = nextSeq(c, def.keys[i], c.newKeys[i].data(), &c.newSeqs[i]))
-                return st;
-    return stOk;
-}
-
-// Inserts the new key rows of the keys marked in `which`; a refused one (duplicate) takes the
-// rows inserted before it out again, so nothing of the operation remains.
-int16_t insertNewKeys(Conn& c, const std::vector<uint8_t>& which, int64_t recId)
-{
-    const FileDef& def = c.file->def;
-    for (size_t i = 0; i < def.keys.size(); ++i) {
-        if (!which[i] || !c.newIdx[i])
-            continue;
-        if (int16_t st = insertKeyRow(c, def.keys[i], c.newKeys[i].data(), recId, c.newSeqs[i])) {
-            for (size_t j = 0; j < i; ++j)
-                if (which[j] && c.newIdx[j])
-                    deleteKeyRow(c, def.keys[j], c.newKeys[j].data(), c.newSeqs[j]);
-            return st;
-        }
-    }
     return stOk;
 }
 
@@ -1240,20 +1124,10 @@ int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
     c.buf.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
     int16_t st = assignAutoInc(c, c.buf.data(), data);
     computeKeys(def, c.buf.data(), c.newKeys, c.newIdx);
-    c.newSeqs.assign(def.keys.size(), 0);
-    c.changed.assign(def.keys.size(), 1);
-    if (!st)
-        st = assignSeqs(c, c.changed);
     const int64_t ver = int64_t(engine().random() >> 2);
     int64_t id = 0;
     if (!st)
-        st = writeRecordRow(c, sRecInsert, 0, ver, n);
-    if (!st) {
-        id = sqlite3_last_insert_rowid(c.db);
-        st = id > 0xFFFFFFFFll ? stDiskFull : insertNewKeys(c, c.changed, id);
-        if (st)
-            deleteRecordRow(c, id);
-    }
+        st = c.store->insertRecord(c.buf.data(), n, ver, &id);
     if (!st && c.clientTxn)
         c.touched.push_back(uint32_t(id));
     st = finishOp(c, st);
@@ -1275,44 +1149,6 @@ int16_t opInsert(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
     return stOk;
 }
 
-// Reads the current record for a change and checks that nobody changed or locked it; the
-// record's bytes go to `bytes` when given.
-int16_t loadForChange(Handle& h, std::vector<uint8_t>* bytes = nullptr)
-{
-    Conn& c = *h.conn;
-    const FileDef& def = h.file->def;
-    sqlite3_stmt* s = c.stmt(sRecById);
-    if (!s)
-        return stIoError;
-    sqlite3_bind_int64(s, 1, h.cur.recId);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE ? stConflict : sqliteStatus(rc);
-    }
-    // Changed since this handle read it: a conflict, also when another handle of the same
-    // client made the change, or the handle's stale buffer would overwrite it.
-    const int64_t ver = sqlite3_column_int64(s, 1);
-    if (ver != h.cur.ver) {
-        sqlite3_reset(s);
-        return stConflict;
-    }
-    h.cur.ver = ver;
-    if (sqlite3_column_bytes(s, 2) < def.recLen) {
-        sqlite3_reset(s);
-        return stVarData;
-    }
-    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
-    if (bytes)
-        bytes->assign(d, d + sqlite3_column_bytes(s, 2));
-    computeKeys(def, d, c.oldKeys, c.oldIdx);
-    unpackSeqs(sqlite3_column_blob(s, 3), sqlite3_column_bytes(s, 3), def.keys.size(), c.oldSeqs);
-    sqlite3_reset(s);
-    if (lockedByOther(*h.file, h.cur.recId, h.client))
-        return stRecordLocked;
-    return stOk;
-}
-
 int16_t writeChange(Handle& h, int32_t n, void* keyBuf, uint8_t keyLen, int keyNo);
 
 int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t keyLen, int keyNo,
@@ -1324,43 +1160,19 @@ int16_t opUpdate(Handle& h, void* data, int32_t* dataLen, void* keyBuf, uint8_t 
     Conn& c = *h.conn;
     if (int16_t st = ensureWrite(c, lk))
         return st;
-    if (int16_t st = loadForChange(h))
-        return finishOp(c, st);
     c.buf.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
     return writeChange(h, n, keyBuf, keyLen, keyNo);
 }
 
-// Writes the record in the connection's scratch (n bytes) over the current record that
-// loadForChange checked, with its keys.
+// Writes the record in the connection's scratch (n bytes) over the handle's current record,
+// with its keys; the store checks that it may.
 int16_t writeChange(Handle& h, int32_t n, void* keyBuf, uint8_t keyLen, int keyNo)
 {
     Conn& c = *h.conn;
     const FileDef& def = h.file->def;
-    int16_t st = stOk;
     computeKeys(def, c.buf.data(), c.newKeys, c.newIdx);
-    c.newSeqs = c.oldSeqs;
-    c.changed.assign(def.keys.size(), 0);
-    for (size_t i = 0; i < def.keys.size() && !st; ++i) {
-        const KeyDef& k = def.keys[i];
-        c.changed[i] = c.oldIdx[i] != c.newIdx[i] ||
-                       (c.newIdx[i] && std::memcmp(c.oldKeys[i].data(), c.newKeys[i].data(), k.size) != 0);
-        if (c.changed[i] && !k.modifiable)
-            st = stNotModifiable;
-    }
-    // New key rows first: a duplicate is refused before anything old is touched.
-    if (!st)
-        st = assignSeqs(c, c.changed);
-    if (!st)
-        st = insertNewKeys(c, c.changed, h.cur.recId);
-    for (size_t i = 0; i < def.keys.size() && !st; ++i)
-        if (c.changed[i] && c.oldIdx[i])
-            st = deleteKeyRow(c, def.keys[i], c.oldKeys[i].data(), c.oldSeqs[i]);
-    for (size_t i = 0; i < def.keys.size(); ++i)
-        if (!c.newIdx[i])
-            c.newSeqs[i] = 0;
     const int64_t ver = h.cur.ver + 1;
-    if (!st)
-        st = writeRecordRow(c, sRecUpdate, h.cur.recId, ver, n);
+    int16_t st = c.store->updateRecord(h, n, ver);
     if (!st && c.clientTxn)
         c.touched.push_back(uint32_t(h.cur.recId));
     st = finishOp(c, st);
@@ -1389,13 +1201,7 @@ int16_t opDelete(Handle& h, std::unique_lock<std::mutex>& lk)
     Conn& c = *h.conn;
     if (int16_t st = ensureWrite(c, lk))
         return st;
-    const FileDef& def = h.file->def;
-    int16_t st = loadForChange(h);
-    for (size_t i = 0; i < def.keys.size() && !st; ++i)
-        if (c.oldIdx[i])
-            st = deleteKeyRow(c, def.keys[i], c.oldKeys[i].data(), c.oldSeqs[i]);
-    if (!st)
-        st = deleteRecordRow(c, h.cur.recId);
+    int16_t st = c.store->deleteRecord(h);
     if (!st && c.clientTxn)
         c.touched.push_back(uint32_t(h.cur.recId));
     st = finishOp(c, st);
@@ -1417,29 +1223,22 @@ int16_t opGetChunk(Handle& h, void* data, int32_t* dataLen)
         return stBufferTooSmall;
     uint32_t p;
     std::memcpy(&p, data, 4);
-    sqlite3_stmt* s = h.conn->stmt(sRecById);
-    if (!s)
-        return stIoError;
-    sqlite3_bind_int64(s, 1, p);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE ? stInvalidPosition : sqliteStatus(rc);
-    }
+    Row r;
+    if (int16_t rst = h.conn->store->recRow(rById, p, r))
+        return rst == stEndOfFile ? stInvalidPosition : rst;
     int32_t end = 0;
-    const int16_t st = readChunks(static_cast<const uint8_t*>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2),
-                                  static_cast<uint8_t*>(data), dataLen, h.chunkRec == p ? h.chunkEnd : 0, &end);
+    const int16_t st = readChunks(r.data, r.dataLen, static_cast<uint8_t*>(data), dataLen,
+                                  h.chunkRec == p ? h.chunkEnd : 0, &end);
     if (!st) {
         if (h.cur.state != Cursor::OnRecord || h.cur.recId != p) {
             h.cur.state = Cursor::OnRecord;
             h.cur.recId = p;
-            h.cur.ver = sqlite3_column_int64(s, 1);
+            h.cur.ver = r.ver;
             h.cur.logical = false;
         }
         h.chunkRec = p;
         h.chunkEnd = end;
     }
-    sqlite3_reset(s);
     return st;
 }
 
@@ -1455,7 +1254,7 @@ int16_t opUpdateChunk(Handle& h, void* data, int32_t* dataLen, std::unique_lock<
     if (int16_t st = ensureWrite(c, lk))
         return st;
     const FileDef& def = h.file->def;
-    int16_t st = loadForChange(h, &c.buf);
+    int16_t st = c.store->loadForChange(h, c.buf);
     int32_t end = 0;
     if (!st)
         st = writeChunks(c.buf, def.recLen, def.variable ? kMaxRecord : def.recLen, static_cast<const uint8_t*>(data),
@@ -1513,29 +1312,13 @@ int16_t opSetOwner(Handle& h, bool clear, void* keyBuf, uint8_t keyLen, int keyN
     }
     if (int16_t st = ensureWrite(c, lk))
         return st;
-    int16_t st = stOk;
-    sqlite3_stmt* g = c.stmt(sMetaGet);
-    sqlite3_stmt* s = c.stmt(sMetaSet);
-    if (!g || !s)
-        st = stIoError;
-    if (!st && !clear) {
-        sqlite3_bind_text(g, 1, "owner", -1, SQLITE_STATIC);
-        if (sqlite3_step(g) == SQLITE_ROW && sqlite3_column_bytes(g, 0) > 0)
-            st = stOwnerSet;
-        sqlite3_reset(g);
-    }
-    if (!st) {
-        sqlite3_bind_text(s, 1, "owner", -1, SQLITE_STATIC);
-        sqlite3_bind_blob(s, 2, name.data(), int(name.size()), SQLITE_TRANSIENT);
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        sqlite3_bind_text(s, 1, "owneracc", -1, SQLITE_STATIC);
-        sqlite3_bind_int(s, 2, clear ? 0 : keyNo);
-        if (rc == SQLITE_DONE)
-            rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-    }
+    std::string owner;
+    int acc = 0;
+    int16_t st = c.store->readOwner(&owner, &acc);
+    if (!st && !clear && !owner.empty())
+        st = stOwnerSet;
+    if (!st)
+        st = c.store->writeOwner(name, clear ? 0 : keyNo);
     return finishOp(c, st);
 }
 
@@ -1554,73 +1337,7 @@ int16_t opCreateIndex(Handle& h, void* data, int32_t* dataLen, std::unique_lock<
     int16_t st = addIndexSpec(static_cast<const uint8_t*>(data), size_t(*dataLen / 16), def);
     if (st)
         return finishOp(c, st);
-    const KeyDef& k = def.keys.back();
-    const std::string t = keyTable(k.no);
-    st = execSql(c.db, keyTableDdl(k.no).c_str());
-    // Fill the new key table; records keep their duplicate order by position.
-    sqlite3_stmt* all = nullptr;
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_stmt* mx = nullptr;
-    sqlite3_stmt* upd = nullptr;
-    if (!st && (sqlite3_prepare_v2(c.db, "SELECT id,data,seqs FROM rec ORDER BY id", -1, &all, nullptr) ||
-                sqlite3_prepare_v2(c.db, ("INSERT INTO " + t + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &ins, nullptr) ||
-                sqlite3_prepare_v2(c.db, ("SELECT max(seq) FROM " + t + " WHERE kb=?1").c_str(), -1, &mx, nullptr) ||
-                sqlite3_prepare_v2(c.db, "UPDATE rec SET seqs=?2 WHERE id=?1", -1, &upd, nullptr)))
-        st = stIoError;
-    uint8_t raw[kMaxKey], kb[kMaxKey];
-    std::vector<int64_t> seqs;
-    const size_t ki = def.keys.size() - 1;
-    while (!st && sqlite3_step(all) == SQLITE_ROW) {
-        const int64_t id = sqlite3_column_int64(all, 0);
-        if (sqlite3_column_bytes(all, 1) < def.recLen) {
-            st = stVarData;
-            break;
-        }
-        extractKey(k, static_cast<const uint8_t*>(sqlite3_column_blob(all, 1)), raw);
-        unpackSeqs(sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), def.keys.size(), seqs);
-        if (!keyIsNull(k, raw)) {
-            encodeKey(def, k, raw, kb);
-            int64_t seq = 0;
-            if (k.dup) {
-                sqlite3_bind_blob(mx, 1, kb, k.size, SQLITE_STATIC);
-                if (sqlite3_step(mx) == SQLITE_ROW)
-                    seq = sqlite3_column_int64(mx, 0) + 1;
-                sqlite3_reset(mx);
-            }
-            sqlite3_bind_blob(ins, 1, kb, k.size, SQLITE_STATIC);
-            sqlite3_bind_int64(ins, 2, seq);
-            sqlite3_bind_int64(ins, 3, id);
-            const int rc = sqlite3_step(ins);
-            sqlite3_reset(ins);
-            if (rc != SQLITE_DONE)
-                st = sqliteStatus(rc);
-            seqs[ki] = seq;
-        }
-        std::string packed;
-        packSeqs(seqs, packed);
-        sqlite3_bind_int64(upd, 1, id);
-        sqlite3_bind_blob(upd, 2, packed.data(), int(packed.size()), SQLITE_TRANSIENT);
-        if (!st && sqlite3_step(upd) != SQLITE_DONE)
-            st = stIoError;
-        sqlite3_reset(upd);
-    }
-    sqlite3_finalize(all);
-    sqlite3_finalize(ins);
-    sqlite3_finalize(mx);
-    sqlite3_finalize(upd);
-    if (!st) {
-        sqlite3_stmt* s = c.stmt(sMetaSet);
-        sqlite3_bind_text(s, 1, "spec", -1, SQLITE_STATIC);
-        sqlite3_bind_blob(s, 2, def.spec.data(), int(def.spec.size()), SQLITE_STATIC);
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        sqlite3_bind_text(s, 1, "defver", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(s, 2, h.file->defVersion + 1);
-        if (rc == SQLITE_DONE)
-            rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-    }
+    st = c.store->addIndex(def, h.file->defVersion + 1);
     st = finishOp(c, st);
     if (!st) {
         h.file->def = std::move(def);
@@ -1639,35 +1356,25 @@ int16_t opPercentage(Handle& h, bool find, void* data, int32_t* dataLen, void* k
     const KeyDef* k = keyNo >= 0 ? def.key(keyNo) : nullptr;
     if (keyNo >= 0 && !k)
         return stInvalidKeyNo;
-    sqlite3_stmt* cnt = k ? c.keyStmt(keyNo, kCount) : c.stmt(sRecCount);
-    if (!cnt)
-        return stIoError;
-    int rc = sqlite3_step(cnt);
-    const int64_t total = rc == SQLITE_ROW ? sqlite3_column_int64(cnt, 0) : 0;
-    sqlite3_reset(cnt);
-    if (rc != SQLITE_ROW)
-        return sqliteStatus(rc);
+    int64_t total = 0;
+    if (int16_t st = c.store->count(k ? keyNo : -1, false, &total))
+        return st;
     if (find) {
         // Relative position of the key buffer's record (physically: of the given position).
-        sqlite3_stmt* s = k ? c.keyStmt(keyNo, kCountBefore) : c.stmt(sRecCountBefore);
-        if (!s)
-            return stIoError;
+        int64_t before = 0;
+        int16_t st;
         if (k) {
             if (!keyBuf || keyLen < k->size)
                 return stKeyBufferShort;
             encodeKey(def, *k, static_cast<const uint8_t*>(keyBuf), h.scratch.data());
-            sqlite3_bind_blob(s, 1, h.scratch.data(), k->size, SQLITE_STATIC);
-            sqlite3_bind_int64(s, 2, -1);
+            st = c.store->countBefore(keyNo, h.scratch.data(), k->size, -1, &before);
         } else {
             uint32_t p;
             std::memcpy(&p, data, 4);
-            sqlite3_bind_int64(s, 1, p);
+            st = c.store->countBefore(-1, nullptr, 0, p, &before);
         }
-        rc = sqlite3_step(s);
-        const int64_t before = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-        sqlite3_reset(s);
-        if (rc != SQLITE_ROW)
-            return sqliteStatus(rc);
+        if (st)
+            return st;
         if (total == 0)
             return stEndOfFile;
         const int32_t pct = int32_t((before * 10000 + total - 1) / total);
@@ -1684,31 +1391,21 @@ int16_t opPercentage(Handle& h, bool find, void* data, int32_t* dataLen, void* k
     int64_t index = int64_t(pct) * total / 10000;
     if (index >= total)
         index = total - 1;
-    sqlite3_stmt* s = k ? c.keyStmt(keyNo, kOffset) : c.stmt(sRecOffset);
-    if (!s)
-        return stIoError;
-    sqlite3_bind_int64(s, 1, index);
-    rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE ? stEndOfFile : sqliteStatus(rc);
-    }
-    const int dcol = k ? 4 : 2;
-    const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, dcol));
-    const int n = sqlite3_column_bytes(s, dcol);
+    Row r;
+    if (int16_t st = k ? c.store->keyRow(keyNo, qOffset, nullptr, 0, index, r) : c.store->recRow(rOffset, index, r))
+        return st;
     h.cur.state = Cursor::OnRecord;
-    h.cur.recId = sqlite3_column_int64(s, k ? 2 : 0);
-    h.cur.ver = sqlite3_column_int64(s, k ? 3 : 1);
+    h.cur.recId = r.id;
+    h.cur.ver = r.ver;
     if (k)
-        setLogical(h, *k, static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)), sqlite3_column_int64(s, 1));
+        setLogical(h, *k, r.kb, r.seq);
     else
         h.cur.logical = false;
-    int16_t st = n >= def.recLen ? stOk : stVarData;
+    int16_t st = r.dataLen >= def.recLen ? stOk : stVarData;
     if (!st && k)
-        putKey(*k, d, keyBuf, keyLen);
+        putKey(*k, r.data, keyBuf, keyLen);
     if (!st)
-        st = deliver(def, d, n, data, dataLen);
-    sqlite3_reset(s);
+        st = deliver(def, r.data, r.dataLen, data, dataLen);
     return st;
 }
 
@@ -1740,20 +1437,44 @@ void finishTxn(Client& cl)
     cl.inTxn = false;
 }
 
+// Ends the client's transaction: each server database's transaction commits (atomic there),
+// then the local files (one SQLite commit, or the commit log over several). A refused server
+// commit rolls the local files back.
 int16_t opEndTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
-    int16_t st = stOk;
-    if (cl.txnConns.size() == 1) {
-        Conn& c = *cl.txnConns.front();
-        crashPoint("commit.logged");
-        st = stepSimple(c, sCommit);
-        if (st)
-            stepSimple(c, sRollback);
-    } else if (cl.txnConns.size() > 1) {
-        st = commitMany(cl);
+    std::vector<Conn*> local;
+    std::vector<Session*> sessions;
+    for (Conn* c : cl.txnConns) {
+        if (!c->session)
+            local.push_back(c);
+        else if (std::find(sessions.begin(), sessions.end(), c->session) == sessions.end())
+            sessions.push_back(c->session);
     }
+    int16_t st = stOk;
+    for (Session* s : sessions) {
+        if (st)
+            s->rollback();
+        else
+            st = s->commit();
+    }
+    if (st) {
+        for (Conn* c : local)
+            c->store->rollbackWrite();
+    } else if (local.size() == 1) {
+        Conn& c = *local.front();
+        crashPoint("commit.logged");
+        st = c.store->commitWrite();
+        if (st)
+            c.store->rollbackWrite();
+    } else if (local.size() > 1) {
+        std::swap(cl.txnConns, local);
+        st = commitMany(cl);
+        std::swap(cl.txnConns, local);
+    }
+    for (auto& kv : cl.sessions)
+        kv.second->lost = 0;
     finishTxn(cl);
     return st;
 }
@@ -1766,13 +1487,9 @@ void takeRolledBackVersions(Client& cl, Conn& c)
         if (h->conn != &c || h->cur.state != Cursor::OnRecord ||
             std::find(c.touched.begin(), c.touched.end(), uint32_t(h->cur.recId)) == c.touched.end())
             continue;
-        sqlite3_stmt* s = c.stmt(sRecById);
-        if (!s)
-            return;
-        sqlite3_bind_int64(s, 1, h->cur.recId);
-        if (sqlite3_step(s) == SQLITE_ROW)
-            h->cur.ver = sqlite3_column_int64(s, 1);
-        sqlite3_reset(s);
+        Row r;
+        if (c.store->recRow(rById, h->cur.recId, r) == stOk)
+            h->cur.ver = r.ver;
     }
 }
 
@@ -1780,10 +1497,12 @@ int16_t opAbortTxn(Client& cl)
 {
     if (!cl.inTxn)
         return stNoTxn;
-    for (Conn* c : cl.txnConns) {
-        stepSimple(*c, sRollback);
+    for (Conn* c : cl.txnConns)
+        c->store->rollbackWrite();
+    for (auto& kv : cl.sessions)
+        kv.second->rollback();
+    for (Conn* c : cl.txnConns)
         takeRolledBackVersions(cl, *c);
-    }
     finishTxn(cl);
     return stOk;
 }
@@ -1794,6 +1513,17 @@ void resetClient(Client& cl)
         opAbortTxn(cl);
     while (!cl.handles.empty())
         closeHandle(cl.handles.back(), nullptr);
+    // Closing the server connections ends whatever the server still holds for the client.
+    if (cl.conns.empty())
+        cl.sessions.clear();
+}
+
+// A lost server connection took the client's locks on its files along.
+void forgetLostLocks(Client& cl)
+{
+    for (Handle* h : cl.handles)
+        if (h->conn->session && !h->conn->session->pg)
+            unlockHandleAll(*h);
 }
 
 // A read that returned a record (or its first part, 22) is where a next-in-record chunk of
@@ -1806,6 +1536,9 @@ int16_t readingFrom(Handle& h, int16_t st, const int32_t* dataLen)
     }
     return st;
 }
+
+int16_t runOnHandle(Handle& hr, int base, int bias, bool keyOnly, void* pos, void* data, int32_t* dataLen,
+                    void* keyBuf, uint8_t keyLen, int8_t keyNo, std::unique_lock<std::mutex>& lk);
 
 int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyBuf,
                  uint8_t keyLen, int8_t keyNo, void* clientId)
@@ -1849,12 +1582,22 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Handle* h = handleOf(pos);
     if (!h)
         return stNotOpen;
-    if (base != 1)
+    if (base != 1 && !h->file->server)
         if (int16_t st = settleCommits(*h->file))
             return st;
     // Rows read ahead serve only an uninterrupted walk.
     if (base != 6 && base != 7 && base != 22 && base != 15)
         h->ahead.keyNo = -1;
+    const int16_t st = runOnHandle(*h, base, bias, keyOnly, pos, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    if (st == stSessionLost)
+        forgetLostLocks(cl);
+    return st;
+}
+
+int16_t runOnHandle(Handle& hr, int base, int bias, bool keyOnly, void* pos, void* data, int32_t* dataLen,
+                    void* keyBuf, uint8_t keyLen, int8_t keyNo, std::unique_lock<std::mutex>& lk)
+{
+    Handle* h = &hr;
     switch (base) {
     case 1:
         closeHandle(h, pos);

@@ -3,6 +3,7 @@
 // blocks) with their cursors, and clients with their transactions. Guarded by one mutex.
 
 #include "engine/KeyCodec.h"
+#include "engine/Storage.h"
 
 #include <sqlite3.h>
 
@@ -19,6 +20,10 @@ namespace mke {
 
 struct Client;
 struct Conn;
+struct Session;
+struct SessionDeleter {
+    void operator()(Session* s) const;
+};
 struct Handle;
 struct LockDir;
 
@@ -38,6 +43,7 @@ struct SharedFile {
     int heldOpenLock = 0;      // 0 none, 1 shared, 2 exclusive (process-level fcntl lock)
     int conns = 0;             // connections of this process on the file
     uint64_t writeGen = 0;     // counts writes in this process; kept counts compare it
+    bool server = false;       // kept in the folder's server database (ServerStore.cpp)
 };
 
 enum StmtId {
@@ -53,7 +59,9 @@ enum KeyStmtId {
 
 // One SQLite connection of one client on one file; the client's handles on the file share it.
 struct Conn {
-    sqlite3* db = nullptr;
+    std::unique_ptr<Store> store;  // where the reads and writes go
+    sqlite3* db = nullptr;         // local mode only
+    Session* session = nullptr;    // server mode only
     SharedFile* file = nullptr;
     Client* client = nullptr;
     int refs = 0;              // handles using it
@@ -131,6 +139,9 @@ struct Client {
     int64_t tag = 0;               // random, marks the records this client wrote last
     bool inTxn = false;
     std::vector<Conn*> txnConns;
+    // Server mode: one session per database (connection string), kept until reset or stop;
+    // declared before the connections, which use them, so that it goes after them.
+    std::map<std::string, std::unique_ptr<Session, SessionDeleter>> sessions;
     std::unordered_map<SharedFile*, std::unique_ptr<Conn>> conns;
     std::vector<Handle*> handles;
 };
@@ -162,6 +173,7 @@ struct Engine {
     Client* lastClient = nullptr;
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<SharedFile>> files;
     std::map<std::string, std::unique_ptr<LockDir>> lockDirs;
+    std::map<std::string, uint64_t> serverDbs;  // connection string -> number (server files' dev)
     std::map<std::pair<SharedFile*, int64_t>, std::vector<LockEntry>> locks;
     uint64_t gen = 0;                // bumped when files change behind the connections' backs
     bool beginningWrite = false;     // a write transaction's begin: SQLite must not wait
@@ -184,6 +196,8 @@ int16_t sqliteStatus(int rc);
 int16_t openDb(const std::string& path, bool create, sqlite3** out);
 int16_t createFile(const std::string& path, const FileDef& def, bool replace);
 int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion);
+// A stored specification (every key, added ones with their numbers) as a definition.
+int16_t defFromStoredSpec(const std::string& spec, FileDef& def);
 int16_t execSql(sqlite3* db, const char* sql);
 // Name of the table of key number `no`.
 std::string keyTable(int no);

@@ -2,6 +2,7 @@
 // conditions of the descriptor, returned with their positions in one buffer.
 
 #include "engine/EngineState.h"
+#include "engine/Storage.h"
 #include "engine/mkengine.h"
 
 #include <cstring>
@@ -147,26 +148,18 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
     int16_t st = stOk;
     std::vector<uint8_t> a, b;
     int64_t lastId = 0;
-    // One statement steps through the key for the whole batch.
-    const KeyStmtId scan = startCurrent ? (forward ? kScanFrom : kScanTo) : (forward ? kScanAfter : kScanBefore);
-    sqlite3_stmt* s = c.keyStmt(keyNo, scan);
-    if (!s)
-        return stIoError;
-    sqlite3_bind_blob(s, 1, h.cur.kb.data(), h.cur.kbLen, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 2, h.cur.seq);
-    for (;;) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW) {
-            st = rc == SQLITE_DONE ? stEndOfFile : sqliteStatus(rc);
-            break;
-        }
-        const uint8_t* rec = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
-        const int n = sqlite3_column_bytes(s, 4);
-        const int64_t recId = sqlite3_column_int64(s, 2);
+    // One scan steps through the key for the whole batch.
+    const KeyQuery scan = startCurrent ? (forward ? qScanFrom : qScanTo) : (forward ? qScanAfter : qScanBefore);
+    // The cursor's key is copied: the scan's rows may be taken from the handle's buffers.
+    std::array<uint8_t, kMaxKey> from = h.cur.kb;
+    const int16_t rst = c.store->scan(keyNo, scan, from.data(), h.cur.kbLen, h.cur.seq, nRecords, [&](const Row& row) {
+        const uint8_t* rec = row.data;
+        const int n = row.dataLen;
+        const int64_t recId = row.id;
         lastId = recId;
         if (n < def.recLen) {
             st = stVarData;
-            break;
+            return false;
         }
         bool match = terms.empty();
         if (!terms.empty()) {
@@ -195,13 +188,17 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
             ++rejected;
         }
         if (got == nRecords)
-            break;
+            return false;
         if (!match && rejected >= maxSkip) {
             st = stRejectLimit;
-            break;
+            return false;
         }
-    }
-    sqlite3_reset(s);
+        return true;
+    });
+    if (rst)
+        st = rst;
+    else if (!st && got < nRecords)
+        st = stEndOfFile;
     // The cursor stands on the last record examined.
     if (lastId && !placeOnRecord(h, keyNo, lastId, keyBuf, keyLen) && !st)
         st = stIoError;

@@ -64,7 +64,10 @@ void removeEntry(SharedFile& f, int64_t recId, Handle* h, bool multiple)
         }
     if (v.empty()) {
         e.locks.erase(it);
-        setLock(f.lockDir ? f.lockDir->fd : -1, F_UNLCK, recordOffset(f, recId), false);
+        if (f.server)
+            h->conn->store->recordLock(recId, false, nullptr);
+        else
+            setLock(f.lockDir ? f.lockDir->fd : -1, F_UNLCK, recordOffset(f, recId), false);
     }
 }
 
@@ -168,9 +171,19 @@ int16_t lockRecord(Handle& h, int64_t recId, bool multiple, bool wait, std::uniq
         bool conflict = false;
         for (const auto& x : v)
             conflict = conflict || x.client != h.client;
-        if (!conflict && v.empty() &&
-            !setLock(f.lockDir ? f.lockDir->fd : -1, F_WRLCK, recordOffset(f, recId), false))
-            conflict = true;
+        if (!conflict && v.empty()) {
+            // Across processes: the folder's lock file, or the server's lock of the session.
+            bool got = true;
+            if (f.server) {
+                if (int16_t st = h.conn->store->recordLock(recId, true, &got)) {
+                    e.locks.erase({&f, recId});
+                    return st;
+                }
+            } else {
+                got = setLock(f.lockDir ? f.lockDir->fd : -1, F_WRLCK, recordOffset(f, recId), false);
+            }
+            conflict = !got;
+        }
         if (!conflict) {
             const bool already = findEntry(f, recId, &h, multiple) != nullptr;
             if (!already)

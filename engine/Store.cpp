@@ -235,13 +235,22 @@ int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion)
         }
     }
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE || !magic || spec.size() < 16)
+    if (rc != SQLITE_DONE || !magic)
+        return stIoError;
+    if (int16_t st = defFromStoredSpec(spec, def))
+        return st;
+    if (defVersion)
+        *defVersion = ver;
+    return stOk;
+}
+
+int16_t defFromStoredSpec(const std::string& spec, FileDef& def)
+{
+    if (spec.size() < 16)
         return stIoError;
     // The stored specification holds every key, added indexes included, in key order; the key
     // numbers of added indexes are kept in their segments' KeyNo byte.
-    std::string base = spec;
-    const uint16_t indices = uint16_t(uint8_t(spec[4]) | (uint8_t(spec[5]) << 8));
-    if (parseSpec(reinterpret_cast<const uint8_t*>(base.data()), base.size(), def) != stOk)
+    if (parseSpec(reinterpret_cast<const uint8_t*>(spec.data()), spec.size(), def) != stOk)
         return stIoError;
     // Restore the numbers of keys that were added with an explicit number.
     for (size_t i = 0; i < def.keys.size(); ++i) {
@@ -255,9 +264,6 @@ int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion)
             return stIoError;
         def.keyIndex[def.keys[i].no] = int16_t(i);
     }
-    (void)indices;
-    if (defVersion)
-        *defVersion = ver;
     return stOk;
 }
 

@@ -373,3 +373,9 @@ void TfmJournalSuche::nbCalcClick()
     if (const auto& anzeigen = JournalSucheErgebnisAnzeigen())
         anzeigen(this, fJl.get());
 }
+
+void TfmJournalSuche::FormClose(TCloseAction& action)
+{
+    TFormBase::FormClose(action);
+    action = caFree;
+}

@@ -66,6 +66,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window is freed when closed (and its result window with it).
+    void FormClose(TCloseAction& action) override;
 
 private:
     void FeldVerlassen(QLineEdit* feld);

@@ -3,6 +3,9 @@
 #include "base/controls/CCtrlsLists.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlJournal.h"
 
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QHBoxLayout>
@@ -24,7 +27,61 @@ QStandardItem* teilrechnungZelle(const QString& text, bool rechts = false)
     return item;
 }
 
+// The open item of the movement when it has exactly one open-item movement.
+bool teilrechnungEinzigerOP(int32_t kontoBewID, TOPHeader& oph)
+{
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRKonto_Bewegung(kontoBewID);
+    int anzahl = 0;
+    int32_t opID = 0;
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKontoBew_ID == kontoBewID && anzahl < 2; b.GetPB()->Next()) {
+        ++anzahl;
+        opID = b.fOPHeader_ID;
+    }
+    return anzahl == 1 && OPLiesID(oph, opID);
+}
+
 } // namespace
+
+void TeilrechnungenAnbieten(TJournalHeader& jh)
+{
+    TBaseBelegart art;
+    if (!OPLiesID(art, jh.fBelegart_ID) || (art.LOP_Bearbeitung_Nr() != opBildung && art.LOP_Bearbeitung_Nr() != opErweiterung))
+        return;
+    // The voucher's first line in the order it was captured.
+    int32_t ersteID = 0, ersteSort = 0;
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyJouHeadIDinSplittNummerID(jh.fID, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == jh.fID; z.GetPB()->Next())
+            if (ersteID == 0 || z.fhauptZeileSort < ersteSort || (z.fhauptZeileSort == ersteSort && z.fID < ersteID)) {
+                ersteID = z.fID;
+                ersteSort = z.fhauptZeileSort;
+            }
+    }
+    TJournalZeile zeile;
+    if (ersteID == 0 || !OPLiesID(zeile, ersteID))
+        return;
+    std::vector<int32_t> seiten;
+    for (TBaseKontoBewegung* m : {zeile.FastHabenKontoRec(), zeile.FastSollKontoRec()})
+        if (m && (m->LKontoart_Nr() == kaKundenkonto || m->LKontoart_Nr() == kaLieferantenkonto))
+            seiten.push_back(int32_t(m->fID));
+    for (int32_t id : seiten) {
+        TOPHeader schluss;
+        if (!teilrechnungEinzigerOP(id, schluss) || schluss.fIstAkontoRechnung || schluss.LProjektnummer().trimmed().isEmpty())
+            continue;
+        std::unique_ptr<TfmTeilrechnungAuswahl> f(TFormBase::CreateForm<TfmTeilrechnungAuswahl>());
+        f->mgr()->SSchlussrechnung(&schluss);
+        f->mgr()->SSchlussrechnungJH(&jh);
+        f->mgr()->SucheTeilrechnungen();
+        if (f->mgr()->TeilrechnungListe().Count() == 0)
+            continue;
+        if (f->ShowData(dmChange) == mrOk)
+            f->mgr()->ErstelleBuchungen();
+    }
+}
 
 TfmTeilrechnungAuswahl::TfmTeilrechnungAuswahl(QWidget* owner)
     : TFormBaseDetail(owner), fMgr(std::make_unique<TTeilrechnungsMgr>())

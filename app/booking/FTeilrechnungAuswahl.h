@@ -15,6 +15,11 @@ class QStandardItem;
 class QStandardItemModel;
 class TCVirtualStringTree;
 
+// The offer after a voucher of an invoicing document type is posted: for the first line's personal
+// side (credit, then debit) whose only open-item movement makes a final invoice of a project, the
+// down-payment invoices found are shown and reversed on OK.
+void TeilrechnungenAnbieten(TJournalHeader& jh);
+
 class TfmTeilrechnungAuswahl : public TFormBaseDetail {
     Q_OBJECT
 public:

@@ -318,6 +318,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},
+    {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},
+    {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (ohne Buchungen)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", 0},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (7 Jahre)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", 0},

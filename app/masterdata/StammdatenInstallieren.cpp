@@ -2,11 +2,13 @@
 
 #include "app/masterdata/FBuchungsjahrB.h"
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FBuchungsjahrEditorD.h"
+#include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FEB.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/FMandantVorbildAdresseD.h"
+#include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/FilterSytem.h"
-#include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -57,8 +59,47 @@ void BuchungsjahrEditorZeigen()
     TfmBuchungsjahrEditorD::Zeigen();
 }
 
+namespace {
+
+// A master-data list of the main menu: one window per list, brought to the front when open.
+template <class B>
+void stammListe(const char* befehl)
+{
+    FMainFibuModulBefehle().insert(QString::fromLatin1(befehl),
+                                   [](TfmMainFibu* main) { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<B>(), main); });
+}
+
+void codeTabellenInstallieren()
+{
+    stammListe<TfmKUBrancheB>("miStammdatenKundenBranchen");
+    stammListe<TfmLIBrancheB>("miStammdatenLieferantenBranchen");
+    stammListe<TfmKUGebietB>("miStammdatenKundenGebiete");
+    stammListe<TfmLIGebietB>("miStammdatenLieferantenGebiete");
+    stammListe<TfmKUGruppeB>("miStammdatenKundenGruppen");
+    stammListe<TfmLIGruppeB>("miStammdatenLieferantenGruppen");
+    stammListe<TfmKULieferbedingungB>("miStammdatenKundenLieferbedingungen");
+    stammListe<TfmLILieferbedingungB>("miStammdatenLieferantenLieferbedingungen");
+    stammListe<TfmKUVersandartB>("miKUVersandart");
+    stammListe<TfmLIVersandartB>("miStammdatenLieferantenVersandart");
+    stammListe<TfmTourB>("miStammdatenKundenTouren");
+    stammListe<TfmPreislisteB>("miStammdatenKundenPreislisten");
+    stammListe<TfmAbteilungB>("miStammdatenTabellenallgemeinAbteilungen");
+    stammListe<TfmSpracheB>("miStammdatenTabellenallgemeinSprachen");
+    stammListe<TfmMengeneinheitB>("miFakturierungMengeneinheit");
+    stammListe<TfmHierarchieB>("miHierarchie");
+    stammListe<TfmKoreZusatzfeld1B>("miKostenrechnungStammdatenZusatzfeld1");
+    stammListe<TfmKoreZusatzfeld2B>("miKostenrechnungStammdatenZusatzfeld2");
+    stammListe<TfmMwstBereichB>("miStammdatenSachkontenMwstBereiche");
+    stammListe<TfmOeNBLeistungsartB>("miStammdatenSachkontenDienstleistungsartenOenb");
+    stammListe<TfmProfitcenterB>("miKostenrechnungStammdatenProfitcenter");
+    stammListe<TfmWaehrungB>("miStammdatenTabellenallgemeinWaehrungen");
+}
+
+} // namespace
+
 void StammdatenInstallieren()
 {
+    codeTabellenInstallieren();
     FibuBuchungsjahrSaverInstallieren();
     EBInstallieren();
     TFilterSytem::SetupFilterSytem();
@@ -68,9 +109,7 @@ void StammdatenInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenSystemeinstellungenVorbildadresse"),
                                    [](TfmMainFibu*) { TfmMandantVorbildAdresseD::Zeigen(); });
     // The cost bookings are listed under "Buchen..." of cost accounting.
-    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBuchen"), [](TfmMainFibu* main) {
-        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKoreJournalB>(), main);
-    });
+    stammListe<TfmKoreJournalB>("miKostenrechnungKostenerfassungBuchen");
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenBuchungsjahr"), [](TfmMainFibu* main) {
         auto* b = static_cast<TfmBuchungsjahrB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmBuchungsjahrB>(), main));
         b->SelectAktBuchungsjahr = true;

@@ -1,5 +1,7 @@
 #include "app/services/FSystemInfoD.h"
 
+#include "app/services/MutexComMgr.h"
+
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/services/Fernwartung.h"
 #include "app/services/QxrLibDatei.h"
@@ -44,6 +46,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -60,6 +63,7 @@ std::function<bool()> TerminalServer;
 std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
 std::function<void()> FernwartungStarten;
 std::function<bool(const QUrl&)> AdresseOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+const char* const DruckerSeite = "http://localhost:631/printers/";
 } // namespace FSystemInfoD
 
 namespace {
@@ -439,6 +443,13 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
     btnBelegarchivDiagnose->setEnabled(false);
     nbFernwartung = new QPushButton(QStringLiteral("Fernwartung Gastmodul starten"), tsSonstiges);
     nbFernwartung->setObjectName(QStringLiteral("nbFernwartung"));
+    btPrinterSettings = new QPushButton(QStringLiteral("Druckerdialog anzeigen"), tsSonstiges);
+    btPrinterSettings->setObjectName(QStringLiteral("btPrinterSettings"));
+    fso->addRow(QString(), btPrinterSettings);
+    lbMutex = new QLabel(TMutexComMgr::DefaultApplicationGuid(), tsSonstiges);
+    lbMutex->setObjectName(QStringLiteral("lbMutex"));
+    lbMutex->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fso->addRow(QString(), lbMutex);
     fso->addRow(QString(), btnBelegarchivDiagnose);
     fso->addRow(QString(), nbFernwartung);
     pcInfo->addTab(tsSonstiges, QStringLiteral("Sonstiges"));
@@ -493,6 +504,16 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
             FSystemInfoD::SupportanfrageFenster(ordner);
         raise();
     });
+    // The print system's list of printers stands in for the desktop's printers folder.
+    ConnectGuarded(btPrinterSettings, &QPushButton::clicked,
+                   [] { FSystemInfoD::AdresseOeffnen(QUrl(FSystemInfoD::DruckerSeite)); });
+    // Each folder field opens its folder (the program's field the folder of the program).
+    for (QLineEdit* feld : {edProgramm, edProgrammBasis, edDatenBasis, edSystem, edfibuSystem, edMandant}) {
+        QAction* oeffnen = feld->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+        oeffnen->setObjectName(feld->objectName() + QStringLiteral("Select"));
+        oeffnen->setToolTip(QStringLiteral("Ordner öffnen"));
+        ConnectGuarded(oeffnen, &QAction::triggered, [this, feld] { edOrdnerSelect(feld); });
+    }
     ConnectGuarded(btnBelegarchivDiagnose, &QPushButton::clicked,
                    [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivDiagnose")); });
     ConnectGuarded(nbFernwartung, &QPushButton::clicked, [] {
@@ -710,6 +731,17 @@ void TfmSystemInfoD::tiCloseTimer()
 }
 
 void TfmSystemInfoD::mniQxrFernwartungClick() { FSystemInfoD::QxrFernwartungOeffnen(FSystemInfoD::ProgrammOrdner()); }
+
+void TfmSystemInfoD::edOrdnerSelect(QLineEdit* feld)
+{
+    QString ordner = feld->text().trimmed();
+    if (feld == edProgramm)
+        ordner = QFileInfo(ordner).path();
+    // "-" (no client open) and folders that are not there open nothing.
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+        return;
+    FSystemInfoD::AdresseOeffnen(QUrl::fromLocalFile(ordner));
+}
 
 void TfmSystemInfoD::SonstigePfade1Click() { VtlMessageDlg(FSystemInfoD::SonstigePfadeText(), mtInformation, MsgBtn(mbOK), 0); }
 

@@ -108,6 +108,8 @@ QString ProgrammOrdner();
 void QxrFernwartungOeffnen(const QString& programmOrdner);
 // Opens a web address in the browser; replaceable (tests). Answers whether it could.
 extern std::function<bool(const QUrl&)> AdresseOeffnen;
+// The page of the print system that lists the printers ("Druckerdialog anzeigen").
+extern const char* const DruckerSeite;
 // The seven folder and installation settings, each label as stored, CR LF, value, CR LF.
 QString SonstigePfadeText();
 } // namespace FSystemInfoD
@@ -130,6 +132,8 @@ public:
     void tiCloseTimer();
     void mniQxrFernwartungClick();
     void SonstigePfade1Click();
+    // The button of a folder field: the folder it names, opened on the desktop.
+    void edOrdnerSelect(QLineEdit* feld);
     // The engine's tools, from the folder of its client library.
     void mniPCCClick();
     void mniBtrvMaintClick();
@@ -172,6 +176,8 @@ public:
     QLineEdit* edBelegarchiv = nullptr;
     QPushButton* btnBelegarchivDiagnose = nullptr;
     QPushButton* nbFernwartung = nullptr;
+    QPushButton* btPrinterSettings = nullptr;
+    QLabel* lbMutex = nullptr;
     QPushButton* nbCancel = nullptr;
     QAction* miAbbrechen = nullptr;
     QMenu* pmPervasiveTools = nullptr;

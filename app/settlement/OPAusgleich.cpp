@@ -206,19 +206,23 @@ void TOPZusammenfuehrung::OPListeErstellen(int maxOP, TDateTime bezahlteAb, cons
         OPListeErstellen2(maxOP, fGegenverrechnungskonto.get(), bezahlteAb, OPFilter);
 }
 
-bool TOPZusammenfuehrung::schonGelistet(int32_t id) const
+TOPAusgleichCache& TOPZusammenfuehrung::LCache()
 {
-    return std::any_of(fOPListe.begin(), fOPListe.end(), [&](const auto& e) { return e->LOPHeader() && e->LOPHeader()->fID == id; });
+    if (!fCache)
+        fCache = std::make_unique<TOPAusgleichCache>();
+    return *fCache;
 }
 
-void TOPZusammenfuehrung::hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter)
+void TOPZusammenfuehrung::hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter, std::unordered_set<int32_t>& gelistet)
 {
-    if (schonGelistet(oph.fID) || (OPFilter && !OPFilter(oph)))
+    if (gelistet.count(int32_t(oph.fID)) || (OPFilter && !OPFilter(oph)))
         return;
+    gelistet.insert(int32_t(oph.fID));
     auto e = std::make_unique<TOPBerechnungItem>();
     e->SOPZusammenfuehrung(this);
     e->SOPHeader(&oph);
     e->StarteBerechnung(FSchnelleBerechnung, FSchnelleBerechnung);
+    e->FillSelectedJHUVA();
     fOPListe.push_back(std::move(e));
 }
 
@@ -239,6 +243,12 @@ void TOPZusammenfuehrung::OPListeErstellen2(int maxOP, TKonto* konto, TDateTime 
     const QString projekt = fProjekt ? fProjekt->LNummer() : QString();
 
     BeginSnapshot();
+    // Nothing writes instalments or on-account postings while the list is built.
+    LCache().ListeBeginnen();
+    struct ListeEnde {
+        TOPAusgleichCache& c;
+        ~ListeEnde() { c.ListeBeenden(); }
+    } listeEnde {LCache()};
     try {
         if (fHauptOP && eigenes && offene) {
             auto e = std::make_unique<TOPBerechnungItem>();
@@ -264,34 +274,53 @@ void TOPZusammenfuehrung::OPListeErstellen2(int maxOP, TKonto* konto, TDateTime 
                 return false;
             return offene ? !oph.fBezahlt : oph.fBezahlt && oph.LOP_Datum().Value() >= bezahlteAb.Value();
         };
+        std::unordered_set<int32_t> gelistet;
+        for (const auto& e : fOPListe)
+            if (e->LOPHeader())
+                gelistet.insert(int32_t(e->LOPHeader()->fID));
+        const QString text = QStringLiteral("Berechne OP-Liste...");
         if (offene && fNurDieserOP) {
             TOPHeader oph;
             if (OPLiesID(oph, fNurDieserOP->fID) && oph.fKonto_ID == konto->fID && passt(oph))
-                hinzufuegen(oph, OPFilter);
+                hinzufuegen(oph, OPFilter, gelistet);
+        } else if (offene) {
+            // Open items oldest first, each taken as the walk stands on it; progress by position.
+            TOPHeader o;
+            o.GetPB()->SetStatusFilter({4, 9});
+            if (!projekt.isEmpty())
+                o.SetKeyOP_Konto_offen_nach_Nummer(konto->fID, projekt, 0, QString(), TDateTime(), false);
+            else
+                o.SetKeyOP_Konto_offen_nach_Datum(konto->fID, QString(), 0, TDateTime(), QString(), false);
+            WaitIndicator().Init(0, 10000, text);
+            int64_t schritt = 0;
+            for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == konto->fID; o.GetPB()->Next()) {
+                // Finding the position costs a walk of its own: asked for now and then only.
+                if (++schritt % 4096 == 0)
+                    WaitIndicator().InfoLazy(text, o.GetPB()->FindPercentage());
+                if (!passt(o))
+                    continue;
+                hinzufuegen(o, OPFilter, gelistet);
+                if (maxOP > 0 && OPCount() == maxOP)
+                    break;
+            }
         } else {
-            // The ids in walking order: open items oldest first, paid items newest first.
+            // Paid items newest first: the ids in key order, walked backwards.
             std::vector<int32_t> ids;
             TOPHeader o;
             o.GetPB()->SetStatusFilter({4, 9});
-            if (offene && !projekt.isEmpty())
-                o.SetKeyOP_Konto_offen_nach_Nummer(konto->fID, projekt, 0, QString(), TDateTime(), false);
-            else if (offene)
-                o.SetKeyOP_Konto_offen_nach_Datum(konto->fID, QString(), 0, TDateTime(), QString(), false);
-            else
-                o.SetKeyOP_Konto_bezahlte_nach_Datum(konto->fID, projekt, 0, TDateTime(), QString(), false);
+            o.SetKeyOP_Konto_bezahlte_nach_Datum(konto->fID, projekt, 0, TDateTime(), QString(), false);
             for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == konto->fID; o.GetPB()->Next())
                 if (passt(o))
                     ids.push_back(o.fID);
-            if (!offene)
-                std::reverse(ids.begin(), ids.end());
+            std::reverse(ids.begin(), ids.end());
             int64_t schritt = 0;
-            WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Berechne OP-Liste..."));
+            WaitIndicator().Init(0, int64_t(ids.size()), text);
             for (int32_t id : ids) {
-                WaitIndicator().InfoLazy(QStringLiteral("Berechne OP-Liste..."), ++schritt);
+                WaitIndicator().InfoLazy(text, ++schritt);
                 TOPHeader oph;
                 if (!OPLiesID(oph, id))
                     continue;
-                hinzufuegen(oph, OPFilter);
+                hinzufuegen(oph, OPFilter, gelistet);
                 if (maxOP > 0 && OPCount() == maxOP)
                     break;
             }
@@ -372,6 +401,16 @@ void TOPZusammenfuehrung::CopyOPItemsFrom(TOPZusammenfuehrung& opz, bool nurFW)
         e->SZahlbetrag(q->LZahlbetrag());
         e->SSkontoBetrag(q->LSkontoBetrag());
         e->SKursDiff(q->LKursDiff());
+        if (q->ListMitAkonto()) {
+            e->SistMitAkonto(true);
+            e->SAkontoMwstProzent(q->LAkontoMwstProzent());
+            e->SAkontoMwstSammelkonto(q->LAkontoMwstSammelkonto());
+            e->SAkontoUvaDetail(q->LAkontoUvaDetail());
+        }
+        e->SNeuerOPAusgleichskonto(q->LNeuerOPAusgleichskonto());
+        e->SNeuerOPAusgleichSollBuchung(q->LNeuerOPAusgleichSollBuchung());
+        e->SNeuerOPAusgleichText(q->LNeuerOPAusgleichText());
+        e->FillSelectedJHUVA();
         TOPBerechnungItem* kopie = e.get();
         fOPListe.push_back(std::move(e));
         kopie->SInZahlungsvorschlagOhneUmrechnung(true);

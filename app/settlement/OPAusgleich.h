@@ -4,6 +4,7 @@
 // account (and of an offsetting account) and the amount still to be distributed over the
 // selected ones.
 
+#include "app/settlement/OPAusgleichCache.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <QtCore/QString>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 enum TOPHeaderArtAusgleich : int { ohaRechnung = 0, ohaZahlung = 1, ohaGutschrift = 2 };
@@ -116,11 +118,10 @@ public:
     // searched with progress and abort.
     void DoCalcAutoMode(bool withTimeout, bool alleOhneSkonto);
     // For a customer account: marks the items of the best matching dunning letter; false when
-    // none matches, or when the match needs items for charges and interest, which this
-    // settlement cannot create yet (the search then runs as without letters).
+    // none matches (and for other accounts).
     bool DoCalcAutoModeLautMahnung();
-    // Marks the entries of the letter's items. Refuses a match with charges or interest, whose
-    // own items cannot be created yet, before it changes anything.
+    // Marks the entries of the letter's items; paid with charges and interest, these come in as
+    // new items balanced against the area's accounts.
     void AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInfoBezahltStatus bezahlt);
     // The dunning letters of a customer account, matched against the total's primary amount when
     // first read; none for vendor and G/L accounts. Later reads return it unchanged.
@@ -139,11 +140,13 @@ public:
 
     // Posts the settlement in one transaction: every selected entry (offsetting entries first)
     // creates its postings, and with restIstNull a remaining amount is booked as an exchange
-    // difference. A failure takes everything back and leaves no entry marked as posted. Runs
-    // that need a rebooking over the personal account, foreign-currency entries and entries
-    // posted through a reverse settlement are refused until their postings exist.
+    // difference. A failure takes everything back and leaves no entry marked as posted, so the
+    // same settlement can be posted again.
     void ErstelleBuchungen(bool restIstNull, bool isRev);
     int LAnzahlSchonGebucht() const { return FAnzahlSchonGebucht; }
+    // What a failed run stored was taken back: every entry is unposted again with its prepared
+    // vouchers, so that the same settlement can be posted once more.
+    void BuchungenZuruecknehmen();
     // Whether the run works with a rebooking over the personal account.
     bool MitUmbuchung() const;
 
@@ -191,12 +194,14 @@ public:
     // Kept by the entries when they enter or leave the proposal or change their amounts;
     // auswahl marks a change of the selection, which makes every proposal stale.
     void ImVorschlagGeaendert(TOPBerechnungItem* item, bool drin, bool auswahl);
+    // What the settlement reads once for all its items.
+    TOPAusgleichCache& LCache();
+
     // The full automatic settlement runs (the proposals stay until its end).
     bool LinAutoAusgleich() const { return finAutoAusgleich; }
 
 private:
-    void hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter);
-    bool schonGelistet(int32_t id) const;
+    void hinzufuegen(TOPHeader& oph, const TOPZFilter& OPFilter, std::unordered_set<int32_t>& gelistet);
     void restNeuBerechnen();
     // The main entry's voucher takes the latest VAT-return period of the selected entries of its
     // tax office, for all four roles.
@@ -213,6 +218,8 @@ private:
     std::unique_ptr<TbetragRec> fGesamtBetrag;
     std::unique_ptr<TMahnInfoMgr> FMahnInfo;
     std::unique_ptr<TbetragRec> FRestBetrag;
+    // Declared before the entries, which use it until they go.
+    std::unique_ptr<TOPAusgleichCache> fCache;
     std::vector<std::unique_ptr<TOPBerechnungItem>> fOPListe;
     std::vector<TOPBerechnungItem*> FSelectedList;
     TOPBerechnungItem* FHauptOPItem = nullptr;

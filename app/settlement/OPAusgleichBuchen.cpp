@@ -193,7 +193,6 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
     const bool gutschrift = opz->LHauptHeaderArt() == ohaGutschrift;
 
     FBereitsGebucht = true;
-    bool neuAngelegt = false;
     try {
         RunInTransaction([&] {
             // A new item of the settlement is stored first; its movements follow.
@@ -201,7 +200,7 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
                 LOPHeader()->GetPB()->Insert();
                 if (LOPHeader()->GetPB()->status() != 0)
                     throw Exception(QStringLiteral("Der neue offene Posten kann nicht gespeichert werden."));
-                neuAngelegt = true;
+                fNeuGespeichert = true;
             }
             // The item whose split the postings follow: the main invoice for items paying it.
             TOPBerechnungItem* quelle = this;
@@ -264,8 +263,8 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
                     if (!OPLiesID(ziel, QuickUmbOPH->fID))
                         throw Exception(QStringLiteral("Offener Posten %1 fehlt.").arg(int32_t(QuickUmbOPH->fID)));
                     std::unique_ptr<TOPBewegung> r;
-                    opsErstellen(ziel, nullptr, skontoKB.get(), nullptr, skonto.get(), nullptr, nullptr, true, nullptr, r);
-                    opsErstellen(*LOPHeader(), nullptr, skontoKB.get(), nullptr, skonto.get(), nullptr, nullptr, false, nullptr, r);
+                    opsErstellen(ziel, nullptr, skontoKB.get(), nullptr, skonto.get(), nullptr, nullptr, false, nullptr, r);
+                    opsErstellen(*LOPHeader(), nullptr, skontoKB.get(), nullptr, skonto.get(), nullptr, nullptr, true, nullptr, r);
                     skonto->Multiplikation(-1.0, false);
                 }
             }
@@ -293,10 +292,21 @@ void TOPBerechnungItem::ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeade
                 ErstelleNeuerOPAusgleich();
         });
     } catch (...) {
-        FBereitsGebucht = false;
-        // The insert was taken back: a later attempt must store the item again.
-        if (neuAngelegt && LOPHeader())
-            LOPHeader()->fID = 0;
+        BuchungZuruecknehmen();
         throw;
     }
+}
+
+void TOPBerechnungItem::BuchungZuruecknehmen()
+{
+    FBereitsGebucht = false;
+    LezteOPBID = 0;
+    // The insert was taken back: a later attempt must store the item again.
+    if (fNeuGespeichert && LOPHeader())
+        LOPHeader()->fID = 0;
+    fNeuGespeichert = false;
+    for (auto& e : fJHListe)
+        e->SpeicherungZuruecknehmen();
+    if (revZus)
+        revZus->BuchungenZuruecknehmen();
 }

@@ -59,8 +59,7 @@ TJournalHeader& TOPBerechnungItem::belegFuerRolle(TOPBerechnungJHItem& jh, const
     kopf.GetPB()->Insert();
     if (kopf.GetPB()->status() != 0)
         throw Exception(QStringLiteral("Der Beleg der Buchung kann nicht gespeichert werden."));
-    jh.SJournalHeader(&kopf);
-    jh.SNeuanlage(false);
+    jh.AlsGespeichertMerken(kopf);
     return kopf;
 }
 

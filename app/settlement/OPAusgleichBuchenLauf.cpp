@@ -57,6 +57,8 @@ void TOPZusammenfuehrung::ErstelleBuchungen(bool restIstNull, bool isRev)
     const std::vector<TOPBerechnungItem*> auswahl = FSelectedList;
     const int umbuchungAb = opLaufUmbuchungAb();
     const bool mitUmbuchung = MitUmbuchung();
+    // The offsetting line of a failed run is taken back with it.
+    const int32_t letzteGegenbuchung = FLetzteGegenbuchung_ID;
 
     auto ueberRueckZusammenfuehrung = [&](TOPBerechnungItem* e) {
         if (isRev || !FHauptOPItem || !e->LOPHeader() || !FHauptOPItem->LOPHeader())
@@ -84,6 +86,8 @@ void TOPZusammenfuehrung::ErstelleBuchungen(bool restIstNull, bool isRev)
             }
             if (z.fGesicherteZahlungsKB)
                 z.fZahlungsKB = std::move(z.fGesicherteZahlungsKB);
+            // While the main entry was replaced its payment counted towards the rest.
+            z.restNeuBerechnen();
             z.fUmbSoll.reset();
             z.fUmbHaben.reset();
             z.fUmbBetrag.reset();
@@ -140,14 +144,21 @@ void TOPZusammenfuehrung::ErstelleBuchungen(bool restIstNull, bool isRev)
             }
             if (fGesicherteZahlungsKB)
                 fZahlungsKB = std::move(fGesicherteZahlungsKB);
+            restNeuBerechnen();
             if (restIstNull && opLaufNichtNull(FRestBetrag.get()))
                 RunInTransaction([&] { restAlsKursdifferenz(); });
         });
     } catch (...) {
-        for (TOPBerechnungItem* e : auswahl)
-            e->SBereitsGebucht(false);
+        BuchungenZuruecknehmen();
+        FLetzteGegenbuchung_ID = letzteGegenbuchung;
         throw;
     }
+}
+
+void TOPZusammenfuehrung::BuchungenZuruecknehmen()
+{
+    for (auto& e : fOPListe)
+        e->BuchungZuruecknehmen();
 }
 
 void TOPZusammenfuehrung::umbuchungErstellen()

@@ -311,23 +311,7 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
 
         // The chosen voucher: a prepared one is stored now.
         TJournalHeader kopf;
-        jhItem->LJournalHeader()->AssignTo(&kopf);
-        TDateTime belegdatum = kopf.LBelegdatum();
-        auto bj = TBuchungsjahr::CreateByDate(belegdatum);
-        if (!bj)
-            throw EValidationViolation(QStringLiteral("Kein Buchungsjahr zum Belegdatum der Skontobuchung vorhanden!"));
-        kopf.fBuchungsjahr_ID = bj->fID;
-        if (jhItem->LNeuanlage()) {
-            kopf.fID = 0;
-            kopf.SQuelle(QStringLiteral("OP-Zus. Skonto."));
-            kopf.GetPB()->Insert();
-            if (kopf.GetPB()->status() != 0)
-                throw Exception(QStringLiteral("Der Beleg der Skontobuchung kann nicht gespeichert werden."));
-            jhItem->SJournalHeader(&kopf);
-            jhItem->SNeuanlage(false);
-        } else if (!OPLiesID(kopf, jhItem->LJournalHeader()->fID)) {
-            throw Exception(QStringLiteral("Der Beleg der Skontobuchung fehlt."));
-        }
+        belegFuerRolle(*jhItem, QStringLiteral("OP-Zus. Skonto."), kopf);
         if (jhItem->LUVA() && jhItem->LUVA()->fGedruckt)
             jhItem->MarkiereUVABerichtigung(1);
 

@@ -18,17 +18,6 @@
 
 namespace {
 
-// The first home tax office of a nation (0: none).
-int32_t opsbHausfinanzamtVon(int32_t nationID)
-{
-    THausfinanzamt hf;
-    hf.GetPB()->SetStatusFilter({4, 9});
-    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
-        if (hf.fNation_ID == nationID)
-            return hf.fID;
-    return 0;
-}
-
 bool opsbEmpfaengerSteuer(TSteuerkontoart art)
 {
     switch (art) {
@@ -143,7 +132,7 @@ void TOPBerechnungItem::ErstelleAkontoSteuerBuchung()
         steuer.Multiplikation(r / (100.0 + r), true);
         netto.Subtraktion(&steuer);
     }
-    const int32_t hausf = opsbHausfinanzamtVon(fAkontoMwstSammelkonto->fNation_ID);
+    const int32_t hausf = OPHausfinanzamtVon(fAkontoMwstSammelkonto->fNation_ID);
     THausfinanzamt hf;
     if (!OPLiesID(hf, hausf))
         throw EValidationViolation(QStringLiteral("Steuerzwischenkonto im Hausfinanzamt fehlt!"));

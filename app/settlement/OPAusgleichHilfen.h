@@ -33,6 +33,17 @@ inline bool OPMitSammelkonten(int32_t kontoID)
     return false;
 }
 
+// The first home tax office of a nation (0: none).
+inline int32_t OPHausfinanzamtVon(int32_t nationID)
+{
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+        if (hf.fNation_ID == nationID)
+            return hf.fID;
+    return 0;
+}
+
 // A new gross movement on an account with the amount as its net, not yet stored.
 inline std::unique_ptr<TBaseKontoBewegung> OPNeueSeite(int32_t kontoID, const TbetragRec& b)
 {

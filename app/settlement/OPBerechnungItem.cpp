@@ -1,6 +1,7 @@
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichCache.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -44,6 +45,15 @@ bool opbNichtNull(const TbetragRec& b)
 } // namespace
 
 TOPBerechnungItem::TOPBerechnungItem() = default;
+
+TOPAusgleichCache& TOPBerechnungItem::cache()
+{
+    if (FOPZusammenfuehrung)
+        return FOPZusammenfuehrung->LCache();
+    if (!fEigenerCache)
+        fEigenerCache = std::make_unique<TOPAusgleichCache>();
+    return *fEigenerCache;
+}
 TOPBerechnungItem::~TOPBerechnungItem() = default;
 
 // ---------------------------------------------------------------- amounts in the engine's sign
@@ -87,7 +97,7 @@ void TOPBerechnungItem::neueBetraege()
     const int32_t wID = oph && oph->fWaehrung_ID != 0 ? oph->fWaehrung_ID : 0;
     fWaehrungKopie.reset();
     if (wID != 0)
-        fWaehrungKopie = std::make_unique<TWaehrungDaten>(WehForBetragRec(wID)->Daten());
+        fWaehrungKopie = std::make_unique<TWaehrungDaten>(cache().Waehrung(wID));
     else if (mandantInland && mandantInland->Waehrung_Primaer())
         fWaehrungKopie = std::make_unique<TWaehrungDaten>(*mandantInland->Waehrung_Primaer());
     fWaehrung = fWaehrungKopie.get();
@@ -118,13 +128,13 @@ bool TOPBerechnungItem::kontoartAnders()
     TOPHeader* oph = LOPHeader();
     if (!FOPZusammenfuehrung || !FOPZusammenfuehrung->LKonto() || !oph)
         return false;
-    TBaseKonto eigenes;
-    const int eigeneArt = OPLiesID(eigenes, oph->fKonto_ID) ? int(eigenes.LKontoart_Nr()) : -1;
-    return eigeneArt != int(FOPZusammenfuehrung->LKonto()->LKontoart_Nr());
+    return cache().Kontoart(oph->fKonto_ID) != int(FOPZusammenfuehrung->LKonto()->LKontoart_Nr());
 }
 
 void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
 {
+    // Alone, an item reads accounts and years afresh for every calculation.
+    fEigenerCache.reset();
     neueBetraege();
     fOPZeileListe.clear();
     fBerechnet = true;
@@ -157,31 +167,33 @@ void TOPBerechnungItem::StarteBerechnung(bool nurSummen, bool useCache)
     if (!oph)
         return;
     FUsedOPHeaderIDList.push_back(oph->fID);
-    {
-        TBaseRatenkonfigurationOP rk;
-        rk.GetPB()->SetStatusFilter({4, 9});
-        rk.SetKeyROP_Header(oph->fID);
-        rk.GetPB()->Get(9);
-        FHatRatenKonfig = rk.GetPB()->status() == 0 && rk.fOPHeader_ID == oph->fID;
-    }
+    FHatRatenKonfig = cache().HatRatenKonfig(oph->fID);
     const bool schnell = FOPZusammenfuehrung && FOPZusammenfuehrung->LSchnelleBerechnung();
     if (!nurSummen || schnell)
-        FistAkontoZahlung = oph->LAkontoBuchungen();
+        FistAkontoZahlung = oph->fID != 0 && cache().HatAkontoBuchungen(oph->fID);
 
     if (nurSummen && useCache && cacheVerwendbar(*oph)) {
-        auto lies = [&](std::unique_ptr<TbetragRec>& f, const char* feld) {
-            f = TbetragRec::CreateFromRecord(*oph, QStringLiteral("CWaehrung"), QString::fromLatin1(feld));
+        // The cached sums in the cache's currency, read from their fields directly.
+        const int32_t cw = oph->fCWaehrung_1_ID;
+        const TWaehrungDaten w = cw == 0 ? TWaehrungDaten {}
+            : fWaehrung && fWaehrung->ID == cw ? *fWaehrung
+                                               : cache().Waehrung(cw);
+        const TAutoEuro auto_ = TAutoEuro(oph->LCWaehrung_Auto_Nr());
+        auto lies = [&](std::unique_ptr<TbetragRec>& f, Currency pri, Currency euro, Currency fremd) {
+            f = std::make_unique<TbetragRec>(&w, pri, euro, fremd, auto_);
         };
-        lies(FSummeRechnungen, "CSRechnungen");
-        lies(FSummeZahlungen, "CSZahlungen");
-        lies(FSummeNachlaesse, "CSNachlaesse");
-        lies(FSummeEntstehung, "CSEntstehung");
-        lies(FSummeAusgleich, "CSAusgleich");
-        lies(FVSummeRechnungen, "CVSRechnungen");
-        lies(FVSummeZahlungen, "CVSZahlungen");
-        lies(FVSummeNachlaesse, "CVSNachlaesse");
-        lies(FVSummeEntstehung, "CVSEntstehung");
-        lies(FVSummeAusgleich, "CVSAusgleich");
+#define OPB_CACHE(ziel, feld) lies(ziel, Currency(oph->f##feld), Currency(oph->f##feld##_Euro), Currency(oph->f##feld##_Fremd))
+        OPB_CACHE(FSummeRechnungen, CSRechnungen);
+        OPB_CACHE(FSummeZahlungen, CSZahlungen);
+        OPB_CACHE(FSummeNachlaesse, CSNachlaesse);
+        OPB_CACHE(FSummeEntstehung, CSEntstehung);
+        OPB_CACHE(FSummeAusgleich, CSAusgleich);
+        OPB_CACHE(FVSummeRechnungen, CVSRechnungen);
+        OPB_CACHE(FVSummeZahlungen, CVSZahlungen);
+        OPB_CACHE(FVSummeNachlaesse, CVSNachlaesse);
+        OPB_CACHE(FVSummeEntstehung, CVSEntstehung);
+        OPB_CACHE(FVSummeAusgleich, CVSAusgleich);
+#undef OPB_CACHE
         FErsteBewegungDatum = oph->LCErsteBewegungDatum();
         FLetzteBewegungDatum = oph->LCLetzteBewegungDatum();
         FAnzBewegungen = oph->fCAnzBewegungen;
@@ -449,8 +461,7 @@ void TOPBerechnungItem::skontierbarBerechnen(bool nurSummen)
     TOPZusammenfuehrung* opz = FOPZusammenfuehrung;
     const TOPHeaderArt art = oph->LArt_Nr();
     if (opz) {
-        TBaseKonto konto;
-        const bool sachkonto = OPLiesID(konto, oph->fKonto_ID) && konto.LKontoart_Nr() == kaSachkonto;
+        const bool sachkonto = cache().Kontoart(oph->fKonto_ID) == int(kaSachkonto);
         TOPBerechnungItem* haupt = opz->LHauptOPItem();
         if (haupt == this) {
             FPlusSkonto = true;
@@ -741,6 +752,7 @@ bool TOPBerechnungItem::BerechneDetails()
     auto null = betragAus(Currency());
     SZahlbetrag(null.get());
     SSkontoBetrag(null.get());
+    FillSelectedJHUVA();
     return ganz;
 }
 

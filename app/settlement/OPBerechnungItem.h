@@ -19,6 +19,7 @@
 
 class TJournalHeader;
 class TKontoBewegung;
+class TOPAusgleichCache;
 class TOPZusammenfuehrung;
 
 class TOPBerechnungItem : public TBaseOPBerechnung {
@@ -128,8 +129,8 @@ public:
     // Writes the movements of one settlement step on OPHeader in the caller's transaction:
     // payment, discount and exchange difference (negated when normal); the document data come
     // from SkontoKB's voucher, else ZahlungsKB's, else the item itself. The payment movement
-    // (none when no payment was written) lands in Result_OPB. Reusing earlier movements
-    // (BetragOPAlt) and a non-zero exchange difference are refused until their postings exist.
+    // (none when no payment was written) lands in Result_OPB; earlier movements (BetragOPAlt)
+    // are reused, and an exchange difference is posted into the voucher of normal postings.
     void opsErstellen(TOPHeader& OPHeader, TKontoBewegung* ZahlungsKB, TKontoBewegung* SkontoKB,
         const TbetragRec* betrag, const TbetragRec* skonto, const TbetragRec* kursDiff, TKontoBewegung* rechnungsKB,
         bool normal, TOPBewegung* BetragOPAlt, std::unique_ptr<TOPBewegung>& Result_OPB);
@@ -137,10 +138,8 @@ public:
     int32_t LLezteOPBID() const { return LezteOPBID; }
     // Creates every posting of the item for its payment, discount and exchange difference in
     // one transaction (nested in the settlement's): a new item is stored, the discount's journal
-    // lines written, then the open-item movements of the item and of the main item. An item
-    // posted already shows the internal error and posts nothing. Postings not built yet
-    // (income/expense lines at payment, offsetting, on-account and cash-basis tax, a rebooked
-    // discount) are refused before anything is written.
+    // lines written, then the open-item movements of the item and of the main item and its tax
+    // postings. An item posted already shows the internal error and posts nothing.
     void ErstelleSkontoBuchung(bool immerMitVereinnahmt, TOPHeader* QuickUmbOPH);
     // The discount split with the accounts the discount goes to (built once): each row on its
     // own account or on the area's discount (overpayment) account as the area's settings say.
@@ -155,6 +154,9 @@ public:
     static void SkontoNettoSteuer(TItemSkontoBuchungsTyp typ, const TbetragRec& betrag, double prozent,
         bool mitSammelkonten, TbetragRec& netto, TbetragRec& steuer);
     bool LBereitsGebucht() const { return FBereitsGebucht; }
+    // A run that posted the item failed and was taken back: the item is unposted again, its
+    // prepared vouchers and a new item's header unstored (also in its reverse settlement).
+    void BuchungZuruecknehmen();
     void SBereitsGebucht(bool value) { FBereitsGebucht = value; }
 
     // ---- reused movements, new items and their balancing posting
@@ -254,6 +256,9 @@ public:
     TOPBerechnungJHItem* LSelectedJHAkontoZahlung() const { return jhAuswahl(fSelectedJHItemAkontoZahlung); }
     TOPBerechnungJHItem* LSelectedJHVereinnahmt() const { return jhAuswahl(fSelectedJHItemVereinnahmt); }
     void SSelectedJH(int index) { fSelectedJHItem = index; }
+    void SSelectedJHAkonto(int index) { fSelectedJHItemAkonto = index; }
+    void SSelectedJHAkontoZahlung(int index) { fSelectedJHItemAkontoZahlung = index; }
+    void SSelectedJHVereinnahmt(int index) { fSelectedJHItemVereinnahmt = index; }
 
     // True when the item's date lies outside the fiscal year of the settlement's document date
     // (no fiscal year counts as outside); always false without a settlement. Computed once.
@@ -297,7 +302,7 @@ private:
     // The open-item movements of the settled item and, with a main item, of the main item.
     void opBewegungenAusgleich(TKontoBewegung* zahlungsKB, TKontoBewegung* rechnungsKB, TKontoBewegung* skontoKB,
         const TbetragRec* skonto);
-    bool FBereitsGebucht = false;
+    bool FBereitsGebucht = false, fNeuGespeichert = false;
     bool fIstUeberzahlung = false, fGesamtListeGebaut = false;
     std::vector<std::unique_ptr<TOPBerechnungItemSkontoAufteilung>> fGesamtListe;
     void ueberzahlungBestimmen();
@@ -310,6 +315,9 @@ private:
     void skontierbarBerechnen(bool nurSummen);
     Currency opzFaktorAnteil(TOPBewegung& b);
     bool kontoartAnders();
+    // The settlement's cache, or the item's own for one calculation when it stands alone.
+    TOPAusgleichCache& cache();
+    std::unique_ptr<TOPAusgleichCache> fEigenerCache;
     bool cacheVerwendbar(TOPHeader& oph) const;
     bool kopfGeaendert();
     void jhListeAufbauen();

@@ -1,6 +1,8 @@
 #include "app/settlement/OPBerechnungJH.h"
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichCache.h"
+#include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPAusgleichKopie.h"
 #include "app/settlement/OPBerechnungItem.h"
 
@@ -14,24 +16,6 @@
 #include <cmath>
 
 namespace {
-
-struct OPJHJahr {
-    int32_t id;
-    double von, bis, sperre;
-};
-
-// The fiscal years, earliest first.
-std::vector<OPJHJahr> opjhJahre()
-{
-    std::vector<OPJHJahr> jahre;
-    TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4, 9});
-    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
-        jahre.push_back({int32_t(bj.fID), std::floor(bj.LVon_Datum().Value()), std::floor(bj.LBis_Datum().Value()),
-                         std::floor(bj.LBelegdatum_Sperre().Value())});
-    std::sort(jahre.begin(), jahre.end(), [](const OPJHJahr& a, const OPJHJahr& b) { return a.bis < b.bis; });
-    return jahre;
-}
 
 TOPKonsolidierteUVABerichtigung& opKonsolidierteUVABerichtigung()
 {
@@ -52,11 +36,30 @@ TOPBerechnungJHItem::~TOPBerechnungJHItem() = default;
 void TOPBerechnungJHItem::SJournalHeader(TBaseJournalHeader* value) { OPAusgleichKopie(fJournalHeader, value); }
 void TOPBerechnungJHItem::SKontoBewegung(TBaseKontoBewegung* value) { OPAusgleichKopie(fKontoBewegung, value); }
 
-void TOPBerechnungJHItem::SperreBeachten(bool neuerBeleg)
+void TOPBerechnungJHItem::AlsGespeichertMerken(TBaseJournalHeader& kopf)
+{
+    if (FNeuanlage && fJournalHeader)
+        fVorbereitet = std::move(fJournalHeader);
+    SJournalHeader(&kopf);
+    FNeuanlage = false;
+}
+
+void TOPBerechnungJHItem::SpeicherungZuruecknehmen()
+{
+    if (!fVorbereitet)
+        return;
+    fJournalHeader = std::move(fVorbereitet);
+    FNeuanlage = true;
+}
+
+void TOPBerechnungJHItem::SperreBeachten(bool neuerBeleg, const std::vector<TOPJahr>* gelesen)
 {
     if (!fJournalHeader)
         return;
-    const auto jahre = opjhJahre();
+    std::vector<TOPJahr> eigene;
+    if (!gelesen)
+        eigene = TOPAusgleichCache::JahreLesen();
+    const std::vector<TOPJahr>& jahre = gelesen ? *gelesen : eigene;
     if (jahre.empty())
         return;
     double datum = std::floor(fJournalHeader->LBelegdatum().Value());
@@ -106,7 +109,7 @@ int TOPBerechnungItem::AddJHToJHList(TBaseJournalHeader* jh, TBaseKontoBewegung*
     e->SJournalHeader(jh);
     e->SQuellID(jh->fID);
     e->SKontoBewegung(entKtoBew);
-    e->SperreBeachten(false);
+    e->SperreBeachten(false, &cache().Jahre());
     e->SmyIndex(int(fJHListe.size()));
     fJHListe.push_back(std::move(e));
     return fJHListe.back()->LmyIndex();
@@ -165,7 +168,7 @@ void TOPBerechnungItem::jhListeAufbauen()
         auto e = std::make_unique<TOPBerechnungJHItem>();
         e->SJournalHeader(&jh);
         e->SNeuanlage(true);
-        e->SperreBeachten(true);
+        e->SperreBeachten(true, &cache().Jahre());
         e->SNeuanlage(true);
         e->SmyIndex(int(fJHListe.size()));
         fJHListe.push_back(std::move(e));
@@ -286,34 +289,97 @@ int32_t opjhFinanzamtDerAufteilung(const TOPBerechnungItem& item)
     return 0;
 }
 
+// The tax office of the first tax row with one, the debit movement looked at first.
+template <class Zeile>
+int32_t opjhFinanzamtDerZeilen(int n, const Zeile& zeile)
+{
+    for (int i = 0; i < n; ++i) {
+        const TOPBerechnungAkontoZeile& z = zeile(i);
+        for (TKontoBewegung* kb : {z.LSollKB(), z.LHabenKB()})
+            if (kb && int32_t(kb->fMwst_Hausf_ID) != 0)
+                return int32_t(kb->fMwst_Hausf_ID);
+    }
+    return 0;
+}
+
+int32_t opjhAkontoFinanzamt(const TOPBerechnungItem& item)
+{
+    return opjhFinanzamtDerZeilen(item.LAkontoZeilenCount(), [&](int i) -> const TOPBerechnungAkontoZeile& { return item.LAkontoZeile(i); });
+}
+
+int32_t opjhVereinnahmtFinanzamt(const TOPBerechnungItem& item)
+{
+    return opjhFinanzamtDerZeilen(item.LVereinnahmtZeilenCount(), [&](int i) -> const TOPBerechnungAkontoZeile& { return item.LVereinnahmtZeile(i); });
+}
+
 } // namespace
 
 void TOPBerechnungItem::FillSelectedJHUVA()
 {
-    int32_t normal = opjhFinanzamtDerAufteilung(*this);
     TOPZusammenfuehrung* opz = FOPZusammenfuehrung;
     TOPBerechnungItem* haupt = opz ? opz->LHauptOPItem() : nullptr;
-    if (normal == 0 && haupt && haupt != this && (opz->LClassicMode() || opz->LHauptHeaderArt() == ohaRechnung))
-        normal = opjhFinanzamtDerAufteilung(*haupt);
-    TBaseHausfinanzamt hfa;
-    const bool mitFinanzamt = normal != 0 && OPLiesID(hfa, normal);
-    const auto jahre = opjhJahre();
-    for (auto& e : fJHListe) {
+    if (haupt == this)
+        haupt = nullptr;
+    // One tax office per role: normal, on-account, on-account settlement, cash basis.
+    int32_t finanzamt[4] = {opjhFinanzamtDerAufteilung(*this), 0, 0, 0};
+    if (finanzamt[0] == 0 && haupt
+        && (opz->LClassicMode() || (opz->LHauptHeaderArt() == ohaRechnung && LOPHeader() && LOPHeader()->LArt_Nr() == opZahlung)))
+        finanzamt[0] = opjhFinanzamtDerAufteilung(*haupt);
+    if (fAkontoMwstSammelkonto && opz && opz->LZahlungsKB())
+        finanzamt[1] = OPHausfinanzamtVon(fAkontoMwstSammelkonto->fNation_ID);
+    finanzamt[2] = FistAkontoZahlung ? opjhAkontoFinanzamt(*this) : haupt ? opjhAkontoFinanzamt(*haupt) : 0;
+    finanzamt[3] = FistVereinnahmt ? opjhVereinnahmtFinanzamt(*this) : haupt ? opjhVereinnahmtFinanzamt(*haupt) : 0;
+    if (std::all_of(std::begin(finanzamt), std::end(finanzamt), [](int32_t f) { return f == 0; }))
+        return;
+
+    // Vouchers of one month share their return: each (office, fiscal year, period) is read once.
+    struct Gelesen {
+        int32_t finanzamt, jahr, periode;
         std::unique_ptr<TUVA> uva;
+    };
+    std::vector<Gelesen> gelesen;
+    const auto& jahre = cache().Jahre();
+    auto periodeFuer = [&](int32_t fa, TBaseJournalHeader& jh) -> TUVA* {
+        const double datum = std::floor(jh.LBelegdatum().Value());
+        auto j = std::find_if(jahre.begin(), jahre.end(), [&](const TOPJahr& y) { return datum >= y.von && datum <= y.bis; });
+        if (j == jahre.end())
+            return nullptr;
+        int jahr = 0, monat = 0, tag = 0;
+        jh.LBelegdatum().DecodeDate(jahr, monat, tag);
+        const int32_t periode = jahr * 100 + monat;
+        for (auto& g : gelesen)
+            if (g.finanzamt == fa && g.jahr == j->id && g.periode == periode)
+                return g.uva.get();
+        TBaseHausfinanzamt hfa;
+        TBaseBuchungsjahr bj;
+        std::unique_ptr<TUVA> uva;
+        if (OPLiesID(hfa, fa) && OPLiesID(bj, j->id))
+            uva = TUVA::CreateUngedruckteUVA(&bj, &hfa, periode);
+        gelesen.push_back({fa, j->id, periode, std::move(uva)});
+        return gelesen.back().uva.get();
+    };
+    for (auto& e : fJHListe) {
         TBaseJournalHeader* jh = e->LJournalHeader();
-        if (mitFinanzamt && jh) {
-            const double datum = std::floor(jh->LBelegdatum().Value());
-            for (const auto& j : jahre)
-                if (datum >= j.von && datum <= j.bis) {
-                    TBaseBuchungsjahr bj;
-                    if (OPLiesID(bj, j.id)) {
-                        int jahr = 0, monat = 0, tag = 0;
-                        jh->LBelegdatum().DecodeDate(jahr, monat, tag);
-                        uva = TUVA::CreateUngedruckteUVA(&bj, &hfa, jahr * 100 + monat);
-                    }
-                    break;
-                }
+        if (!jh)
+            continue;
+        for (int rolle = 0; rolle < 4; ++rolle) {
+            if (finanzamt[rolle] == 0)
+                continue;
+            TUVA* uva = periodeFuer(finanzamt[rolle], *jh);
+            switch (rolle) {
+            case 0:
+                e->SUVA(uva);
+                break;
+            case 1:
+                e->SUVAAkonto(uva);
+                break;
+            case 2:
+                e->SUVAAkontoAusgleich(uva);
+                break;
+            default:
+                e->SUVAVereinnahmt(uva);
+                break;
+            }
         }
-        e->SUVA(uva.get());
     }
 }

@@ -3,12 +3,15 @@
 // voucher of the item's movements, or a prepared new one with the same document data, moved past
 // the voucher-date lock of its fiscal year.
 
+#include "app/settlement/OPAusgleichCache.h"
+
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Marks the stored consolidated VAT return of a period as corrected. The consolidated return
 // keeps no files in this program yet: without a handler there is nothing to mark.
@@ -43,7 +46,14 @@ public:
     // a moved voucher takes the fiscal year its date then lies in and becomes a new voucher.
     // A prepared voucher (neuerBeleg) always takes the fiscal year of its date, and without
     // one the earliest year and its start.
-    void SperreBeachten(bool neuerBeleg);
+    // jahre: the fiscal years read once by the caller (none: read here).
+    void SperreBeachten(bool neuerBeleg, const std::vector<TOPJahr>* jahre = nullptr);
+
+    // A run stored the prepared voucher as kopf: the entry names the stored one from now on, and
+    // keeps the prepared one for a run that fails and takes the voucher back.
+    void AlsGespeichertMerken(TBaseJournalHeader& kopf);
+    // Makes the entry the prepared voucher again (nothing when no run stored it).
+    void SpeicherungZuruecknehmen();
 
     // The VAT-return period per role: normal postings, on-account tax, on-account settlement
     // and cash-basis tax (own copies; none frees them).
@@ -68,7 +78,7 @@ public:
 
 private:
     std::unique_ptr<TUVA> fUVA, fUVAAkonto, fUVAAkontoAusgleich, fUVAVereinnahmt;
-    std::unique_ptr<TBaseJournalHeader> fJournalHeader;
+    std::unique_ptr<TBaseJournalHeader> fJournalHeader, fVorbereitet;
     std::unique_ptr<TBaseKontoBewegung> fKontoBewegung;
     int FmyIndex = 0;
     int32_t fQuellID = 0;

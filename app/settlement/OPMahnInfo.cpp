@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,55 @@ bool TOPZusammenfuehrung::DoCalcAutoModeLautMahnung()
     return true;
 }
 
+namespace {
+
+// The cost centre (and profit centre) of the first cost-accounting movement with one on the
+// account movement of the item's origin; false when there is none.
+bool opmiKostenstelleDesUrsprungs(int32_t ophID, std::unique_ptr<TBaseKostenstelle>& kst, std::unique_ptr<TBaseProfitcenter>& pc)
+{
+    TOPHeader oph;
+    if (!OPLiesID(oph, ophID))
+        return false;
+    TOPBerechnungItem item;
+    item.SOPHeader(&oph);
+    TOPBewegung* ursprung = item.LEntstehung();
+    if (!ursprung || ursprung->fKontoBew_ID == 0)
+        return false;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRKonto_Bewegung(ursprung->fKontoBew_ID);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == ursprung->fKontoBew_ID; k.GetPB()->Next()) {
+        if (k.fKostenstelle_ID == 0)
+            continue;
+        kst = std::make_unique<TBaseKostenstelle>();
+        if (!OPLiesID(*kst, k.fKostenstelle_ID))
+            kst.reset();
+        pc = std::make_unique<TBaseProfitcenter>();
+        if (!OPLiesID(*pc, k.fProfitcenter_ID))
+            pc.reset();
+        return kst != nullptr;
+    }
+    return false;
+}
+
+// A G/L account that wants cost centres but names none in its cost-accounting settings.
+bool opmiKontoOhneKostenstelle(int32_t sachkontoID)
+{
+    TBaseSachkonto sk;
+    if (!OPLiesID(sk, sachkontoID)
+        || (sk.LKostenrechnung_Nr() != kkKostenstellen && sk.LKostenrechnung_Nr() != kkKstUndKtr))
+        return false;
+    TBaseSachkontoKst e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeySachkonto(sachkontoID, 0);
+    for (e.GetPB()->Get(9); e.GetPB()->status() == 0 && e.fSachkonto_ID == sachkontoID; e.GetPB()->Next())
+        if (e.fKostenstelle_ID != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TOPZusammenfuehrung::AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInfoBezahltStatus bezahlt)
 {
     FAutoOPBerechnet = false;
@@ -184,7 +234,12 @@ void TOPZusammenfuehrung::AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInf
     TZahlungsZeileDetail d;
     d.GetPB()->SetStatusFilter({4, 9});
     d.SetKeyRZahlungsverkehrZeile(mahnInfo->LZVZ()->fID);
+    // Charges and interest are booked on the cost centre the letter's items were invoiced to.
+    std::unique_ptr<TBaseKostenstelle> kst;
+    std::unique_ptr<TBaseProfitcenter> pc;
     for (RecFirstOfKey(&d); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        if (!kst)
+            opmiKostenstelleDesUrsprungs(d.fOP_Header_ID, kst, pc);
         auto it = std::find_if(fOPListe.begin(), fOPListe.end(), [&](const auto& e) {
             return e->LOPHeader() && e->LOPHeader()->fID == d.fOP_Header_ID;
         });
@@ -258,8 +313,13 @@ void TOPZusammenfuehrung::AusMahnungUebernehmen(TMahnInfoItm* mahnInfo, TMahnInf
         k.GetPB()->SetStatusFilter({4, 9});
         k.SetKeyRSachkonto(z.sachkonto);
         k.GetPB()->Curr();
-        if (z.sachkonto != 0 && k.GetPB()->status() == 0 && OPLiesID(ausgleich, k.fID))
+        if (z.sachkonto != 0 && k.GetPB()->status() == 0 && OPLiesID(ausgleich, k.fID)) {
             e->SNeuerOPAusgleichskonto(&ausgleich);
+            if (kst && opmiKontoOhneKostenstelle(z.sachkonto)) {
+                e->SSkKostenstelle(kst.get());
+                e->SSkProfitcenter(pc.get());
+            }
+        }
         e->SNeuerOPAusgleichSollBuchung(true);
         e->SNeuerOPAusgleichText(z.text);
         e->SFuerAutoAusgleich(true);

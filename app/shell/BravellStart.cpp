@@ -1,6 +1,10 @@
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/FSplashFibu.h"
+#include "app/shell/FdmDynImageFibu.h"
+#include "base/forms/WaitProxy.h"
+#include "base/forms/DynImageStore.h"
 
 #include "app/shell/BravellDienste.h"
 #include "app/shell/ComServer.h"
@@ -19,6 +23,7 @@
 #include "base/utils/IniFiles.h"
 #include "base/utils/Registry.h"
 #include "base/utils/LogUtils.h"
+#include "base/values/SysFormat.h"
 #include "plugins/env/PluginEnv.h"
 
 #include <QtCore/QCoreApplication>
@@ -26,6 +31,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QStandardPaths>
@@ -34,6 +40,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QSessionManager>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -229,6 +236,112 @@ void ApplyUserScaling()
         TFormBase::SetGlbScaledPercentAndFont(font, percent);
 }
 
+void FormateFestlegen()
+{
+    TFormatSettings formate = FormatSettings();
+    if (formate.DecimalSeparator == formate.ThousandSeparator) {
+        formate.DecimalSeparator = u',';
+        formate.ThousandSeparator = u'.';
+        formate.CurrencyDecimalSeparator = u',';
+    }
+    formate.ShortDateFormat = QStringLiteral("DD.MM.YYYY");
+    formate.DateSeparator = u'.';
+    formate.TimeSeparator = u':';
+    SetFormatSettings(formate);
+}
+
+namespace {
+
+// A number read as the regional settings read it (the user's locale, thousands separators
+// allowed), as the platform's variant conversion of a text does.
+double BravellStartRegionaleZahl(const QString& text)
+{
+    bool ok = false;
+    const double wert = QLocale().toDouble(text, &ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
+    return wert;
+}
+
+QString BravellStartWarnungTitel() { return VeltaraConst::ProductName() + QStringLiteral(" - Warnung"); }
+
+} // namespace
+
+bool CheckRegionalSettings()
+{
+    const TFormatSettings& formate = FormatSettings();
+    QString probe = QStringLiteral("1");
+    if (!formate.ThousandSeparator.isNull())
+        probe += formate.ThousandSeparator;
+    probe += QStringLiteral("002") + formate.DecimalSeparator + QStringLiteral("32");
+    QString fehler;
+    bool ok = false;
+    try {
+        ok = std::llround(BravellStartRegionaleZahl(probe) * 100) == 100232;
+    } catch (const Exception& e) {
+        fehler = e.Message();
+    }
+    if (ok)
+        return true;
+    const QString produkt = VeltaraConst::ProductName();
+    QStringList zeilen {
+        QStringLiteral("Offensichtlich sind die \"Region und Sprache\"-Einstellungen nicht korrekt."),
+        QStringLiteral("Dieses Problem tritt manchmal bei Rechnern mit vorinstalliertem Windows 7-Betriebssystem auf."),
+        QStringLiteral("Durch erneutes Abspeichern bzw. Zurücksetzen der \"Region und Sprache\"-Einstellungen kann "
+                       "dieses Problem u. U. behoben werden."),
+        QStringLiteral("Wählen Sie dazu den Menüpunkt \"Systemsteuerung/Zeit, Sprache u. Region/Region und Sprache\" aus."),
+        QStringLiteral("Klicken Sie auf \"Weitere Einstellungen\" und anschließend auf der Registerkarte \"Zahlen\" auf "
+                       "den \"Zurücksetzen\"-Button"),
+        QStringLiteral("und bestätigen Sie das Hinweis-Fenster."),
+        QStringLiteral("Bitte beachten Sie, dass die Änderungen erst durch Klick auf den \"OK\"-Button auch tatsächlich "
+                       "abgespeichert werden."),
+        QStringLiteral("Wenden Sie sich bitte an das Support-Team, falls Sie weitergehende Hilfe benötigen."),
+        QStringLiteral("Mit den aktuellen Einstellungen können viele Auswertungen nicht korrekt berechnet werden."),
+        QString(),
+        QStringLiteral("Wollen Sie die ") + produkt + QStringLiteral(" trotzdem starten?"),
+        QString(),
+        probe,
+    };
+    if (!fehler.isEmpty())
+        zeilen << fehler;
+    return TFormBase::VtlMessageBox(zeilen.join(u'\n'), BravellStartWarnungTitel(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+bool CheckRecordManagerVersion()
+{
+    int16_t major = 0;
+    int16_t minor = 0;
+    char typ = 0;
+    Version(major, minor, typ);
+    if (major == 0 || major > 6)
+        return true;
+    const QString produkt = VeltaraConst::ProductName();
+    const QString text = QStringLiteral("Sie verwenden eine schon lange veraltete BTrieve Datenbankversion %1.%2 %3!\n")
+                             .arg(major)
+                             .arg(minor)
+                             .arg(QChar::fromLatin1(typ))
+        + QStringLiteral("Die ") + produkt + QStringLiteral(" funktioniert damit nicht mehr.\n")
+        + QStringLiteral("Wenden Sie sich bitte an Qxr Dorvent GmbH.");
+    TFormBase::VtlMessageBox(text, BravellStartWarnungTitel(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+TfmMainShared* NormalerStart(const std::function<TfmMainShared*()>& createMainWindow, bool automation,
+                             const TIniFile& ini)
+{
+    if (!CheckRegionalSettings() || !CheckRecordManagerVersion())
+        return nullptr;
+    SetAutomationStart(automation);
+    // "FIBU " and the brand's name (text 1 of its image group).
+    Application().SetTitle(QStringLiteral("FIBU ") + TDynImageStore::GetGlb()->GetTextByID(2, 1, QStringLiteral("VELTARA"))
+                           + u' ');
+    GlobalSettingsErzeugen();
+    // The in-house administration is a matter of the installation, read once at start.
+    EigenverwaltungActiv = EigenverwaltungsCode(ini);
+    FMainSharedKomponenten::SetEigenverwaltung([] { return EigenverwaltungActiv; });
+    return createMainWindow();
+}
+
 int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow)
 {
     TQKApplication app(argc, argv);
@@ -290,6 +403,11 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         WartungssperrDatei(ProgBasisOrdnerINST, ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("System"),
                                                                 QStringLiteral(".\\FBSystem\\")));
 
+    // The pictures, colours and texts of the base library, the data model and the program.
+    FdmDynImageFibu::BildgruppenRegistrieren(*ini);
+    // Before anything formats a number or a date.
+    FormateFestlegen();
+
     const TComStartMode startMode = TComStartMode(params.ComStartMode);
     // An automation start while the proxies are locked serves automation only; the automation
     // objects are not offered yet, so such a start ends without any window.
@@ -305,6 +423,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
 
     TfmMainShared* main = nullptr;
     QString busName;
+    TFormClass warteKlasse;
     if (params.Hilfe) {
         // The usage text shows the command line; the console also names the faulty argument.
         if (!params.Fehler.isEmpty())
@@ -315,6 +434,14 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     } else if (params.WorkflowLeaveMaintenanceMode) {
         WartungsmodusSchalten(false, lockFile);
     } else if (CheckSingleInstance(params, programFile, TfmMainShared::WindowsBenutzername(), startMode)) {
+        // The splash stands while the databases and plug-ins open; a backup without window
+        // shows the standard wait window instead.
+        warteKlasse = FSplashFibu::WarteFensterKlasse(!params.DBSichern.isEmpty());
+        PlugInWaitFormClass(warteKlasse);
+        WaitStart();
+        WaitInit(-1, -1, QStringLiteral("Das Programm wird gestartet..."));
+        // Mapped and painted before the start keeps the loop busy.
+        QCoreApplication::processEvents();
         try {
             if (startMode == smRegServer || startMode == smUnregServer) {
                 RegisterComServer(startMode, ComKlasseLesen(*ini), programFile);
@@ -326,14 +453,10 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
                 GlobalSettingsErzeugen();
                 SetRunExitCode(SichernOhneGUI(params.DBSichern));
             } else {
-                SetAutomationStart(startMode != smStandalone);
-                Application().SetTitle(QStringLiteral("FIBU ") + VeltaraConst::ProductName() + u' ');
-                GlobalSettingsErzeugen();
-                // The in-house administration is a matter of the installation, read once at start.
-                EigenverwaltungActiv = EigenverwaltungsCode(*ini);
-                FMainSharedKomponenten::SetEigenverwaltung([] { return EigenverwaltungActiv; });
-                main = createMainWindow();
-                if (startMode == smAutomation) {
+                // Declining the regional-settings question or an old record manager ends the
+                // start without a window.
+                main = NormalerStart(createMainWindow, startMode != smStandalone, *ini);
+                if (main && startMode == smAutomation) {
                     busName = ComBusName(ComKlasseLesen(*ini).ProgID);
                     ComDienstAnmelden(busName);
                 }
@@ -342,10 +465,13 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
             AbortAnyTransaction();
             TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
                                             QStringLiteral("Fehler beim Start der Anwendung!"));
+            WaitStop();
             Application().ShowException(e);
             delete main;
             main = nullptr;
         }
+        if (GetWaitCount() > 0)
+            WaitStop();
     }
 
     if (main) {
@@ -383,6 +509,8 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
         delete main;
         notifier.reset();
     }
+    if (!warteKlasse.IsNull())
+        PlugOutWaitFormClass(warteKlasse);
     signalFreigeben();
     if (!busName.isEmpty())
         ComDienstAbmelden(busName);

@@ -59,5 +59,24 @@ bool UserScalingLesen(int& percent, TUseFont& font);
 // Sets the forms' process-wide scale and font from it (nothing without the key).
 void ApplyUserScaling();
 
+// The number format repair and the fixed formats of the start: a decimal separator equal to the
+// thousands separator makes them "," and "."; the short date is "DD.MM.YYYY" with "." and the
+// time separator ":". From here on the formats no longer follow changes of the user's locale.
+void FormateFestlegen();
+
+// The number "1" + thousands separator + "002" + decimal separator + "32" of the program's formats
+// read back through the regional settings (the user's locale) must give 1002.32; otherwise a
+// warning asks whether to start anyway. True when the start goes on.
+bool CheckRegionalSettings();
+// The record manager's version: unknown (major 0) or above 6 passes; an older one is refused with
+// a warning. True when the start goes on.
+bool CheckRecordManagerVersion();
+
+// The normal start with the main window: both checks must pass, then the automation mode, the
+// title, the global settings module and the main window (createMainWindow). Null when a check
+// ended the start; errors pass to the caller.
+TfmMainShared* NormalerStart(const std::function<TfmMainShared*()>& createMainWindow, bool automation,
+                             const TIniFile& ini);
+
 // The main routine: answers the process's exit code. createMainWindow makes the main window.
 int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow);

@@ -142,6 +142,9 @@ void TfmAnmeldung::Create()
         e->setReadOnly(readOnly);
         if (readOnly)
             e->setFocusPolicy(Qt::NoFocus);
+        // The grid would squeeze the fields to a few pixels when the sample client's choice widens
+        // their column; they keep an edit's usual width and the dialog grows instead.
+        e->setMinimumWidth(e->sizeHint().width());
         return e;
     };
     edAnmeldename = edit("edAnmeldename", false);

@@ -95,6 +95,10 @@ public:
         if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton
             && m_shell->LogoGetroffen(static_cast<QMouseEvent*>(e)->position().toPoint()))
             m_shell->LogoKlick();
+        // A right click anywhere on the empty client area offers the display settings.
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton
+            && m_shell->pmAnzeige)
+            m_shell->pmAnzeige->popup(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
         if (e->type() == QEvent::Leave)
             viewport->unsetCursor();
         return QObject::eventFilter(watched, e);
@@ -102,6 +106,23 @@ public:
 
 private:
     TfmMainShared* m_shell;
+};
+
+// The brand's logo at the top left; a left click is reported.
+class TVeltaraLogo : public QLabel {
+public:
+    TVeltaraLogo(QWidget* parent, std::function<void()> klick) : QLabel(parent), m_klick(std::move(klick)) { }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_klick)
+            m_klick();
+    }
+
+private:
+    std::function<void()> m_klick;
 };
 
 TShellState fmMainSharedState = ssNotShown;
@@ -219,6 +240,17 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     tbAktBuchungsjahr->setObjectName(QStringLiteral("tbAktBuchungsjahr"));
     tbAktBuchungsjahr->setWindowTitle(QStringLiteral("Aktuelles Buchungsjahr"));
     tbAktBuchungsjahr->hide();
+    auto* pnVeltara = new QWidget(pnMain);
+    pnVeltara->setObjectName(QStringLiteral("pnVeltara"));
+    auto* logo = new QHBoxLayout(pnVeltara);
+    logo->setContentsMargins(4, 4, 4, 4);
+    imVeltara = new TVeltaraLogo(pnVeltara, [this] {
+        TApplication::Instance().Guard(this, [this] { VeltaraLogoKlick(); });
+    });
+    imVeltara->setObjectName(QStringLiteral("imVeltara"));
+    imVeltara->setCursor(Qt::PointingHandCursor);
+    logo->addWidget(imVeltara);
+    bars->addWidget(pnVeltara);
     bars->addWidget(atbFavoriten, 1);
     bars->addWidget(tbAktBuchungsjahr);
     bars->addWidget(atbMain);
@@ -253,6 +285,16 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     stInfo = new QStatusBar(this);
     stInfo->setObjectName(QStringLiteral("stInfo"));
     layout->addWidget(stInfo);
+
+    pmAnzeige = new QMenu(this);
+    pmAnzeige->setObjectName(QStringLiteral("pmAnzeige"));
+    miAnzeigeAnpassen = pmAnzeige->addAction(QStringLiteral("Anzeige anpassen..."));
+    miAnzeigeAnpassen->setObjectName(QStringLiteral("miAnzeigeAnpassen"));
+    ConnectGuarded(miAnzeigeAnpassen, &QAction::triggered, [this] { AnzeigeAnpassen(); });
+    // The status bar carries the same pop-up.
+    stInfo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(stInfo, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmAnzeige->popup(stInfo->mapToGlobal(p)); });
 
     tiBeenden = new QTimer(this);
     tiBeenden->setObjectName(QStringLiteral("tiBeenden"));
@@ -714,6 +756,9 @@ void TfmMainShared::RefreshPanels()
 {
     const TSBenutzer* b = BenutzerAngemeldet() && FibuInfo ? FibuInfo->SBenutzer() : nullptr;
     mmMain->setVisible(!(b && b->fHauptmenueAusbl));
+    // The favourites entry of the main menu stands only for a user who asked for it.
+    if (QMenu* favoriten = FavoritenMenue(); favoriten && b)
+        favoriten->menuAction()->setVisible(b->fFavoritenlisteEinbl);
     if (QWidget* pnMain = findChild<QWidget*>(QStringLiteral("pnMain")))
         pnMain->setVisible(!(b && b->fFavoritenleisteAusbl));
     if (b && b->fMenuebaumAusbl)
@@ -755,19 +800,51 @@ void DynBitmapErsetzen(QPixmap*& ziel, uint32_t id, bool transparent)
         ziel = new QPixmap(QPixmap::fromImage(img));
 }
 
-} // namespace
-
-void TfmMainShared::LogoKlick()
+// Opens a text of the image store as a web address; anything else in the brand's text is ignored.
+void DynAdresseOeffnen(int group, uint32_t id)
 {
     TDynImageStore* store = TDynImageStore::GetGlb();
-    if (!store->HasGroup(3))
+    if (!store->HasGroup(group))
         return;
-    // Only a web address leaves the program; anything else in the brand's text is ignored.
-    const QUrl url(store->GetTextByID(3, 1, QString()).trimmed());
+    const QUrl url(store->GetTextByID(group, id, QString()).trimmed());
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
         && !url.host().isEmpty())
         FMainSharedStatus::AdresseOeffnen()(url);
 }
+
+} // namespace
+
+void TfmMainShared::LogoKlick() { DynAdresseOeffnen(3, 1); }
+
+void TfmMainShared::AnzeigeAnpassen()
+{
+    if (!BenutzerAngemeldet())
+        return;
+    if (!ShellHooks().AnzeigeAnpassen) {
+        UiServices().MessageDlg(QStringLiteral("\"Anzeige anpassen...\" ist in dieser Version noch nicht verfügbar."),
+                                mtInformation, mbOK, 0);
+        return;
+    }
+    const TAnzeigeErgebnis e = ShellHooks().AnzeigeAnpassen(*this);
+    if (!e.Ok)
+        return;
+    if (e.AnzeigeAendern) {
+        if (ShellHooks().MenueAktualisieren)
+            ShellHooks().MenueAktualisieren(*this, 2147483647);
+        RefreshPanels();
+        // A tree the user shows again comes back at the width it had.
+        const TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+        if (b && !b->fMenuebaumAusbl && !pnMenuTree->isVisible())
+            pnMenuTree->show();
+    }
+    if (e.RefreshHintergrund) {
+        if (ShellHooks().MandantDarstellungAktualisieren)
+            ShellHooks().MandantDarstellungAktualisieren(*this);
+        RefreshBackground();
+    }
+}
+
+void TfmMainShared::VeltaraLogoKlick() { DynAdresseOeffnen(2, 4); }
 
 void TfmMainShared::ReLoadDynImages()
 {
@@ -783,6 +860,18 @@ void TfmMainShared::ReLoadDynImages()
     farbe(findChild<QWidget*>(QStringLiteral("pnMain")), QPalette::Window, 5);
     farbe(pnMenuTree, QPalette::Base, 4);
     imTavik = DynSammlungsBild(3, 2);
+    // The logo takes the brand's picture at its designed size; a brand installed without its
+    // picture (the store then answers a small swatch of the brand's colour) shows its name.
+    const QImage logo = DynSammlungsBild(2, 1);
+    if (logo.width() > 16 || logo.height() > 16) {
+        imVeltara->setPixmap(QPixmap::fromImage(logo.scaled(207, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } else {
+        imVeltara->setPixmap(QPixmap());
+        imVeltara->setText(TDynImageStore::GetGlb()->GetTextByID(2, 1, QString()));
+        QFont f = imVeltara->font();
+        f.setBold(true);
+        imVeltara->setFont(f);
+    }
     // The library loads its own bitmaps on first use; loading first keeps ours from being replaced.
     CCtrlsInitialize();
     DynBitmapErsetzen(bmpVeltaraStyleTreeSternBlau, diVeltaraStyleTreeSternBlau, true);

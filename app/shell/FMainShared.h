@@ -96,6 +96,15 @@ struct THandOver {
     static bool FromMessage(const QString& text, THandOver& out);
 };
 
+// What the display window of "Anzeige anpassen..." reports when it closes.
+struct TAnzeigeErgebnis {
+    bool Ok = false;
+    // A menu switch changed: menus, favourites entry, menu tree and panels are laid out again.
+    bool AnzeigeAendern = false;
+    // A picture or colour changed: background and status bar are redrawn.
+    bool RefreshHintergrund = false;
+};
+
 // The places where the components of the shell built by other units attach. Every hook is
 // optional; an unset hook leaves its place empty (and a log-in without routine fails).
 struct TShellHooks {
@@ -123,6 +132,10 @@ struct TShellHooks {
     std::function<void(TfmMainShared&, const QString& guiAction)> GuiAktionAusfuehren;
     // Rebuilds the menu tree (the plug-ins' menu refresh; the item to refresh or 2147483647 for all).
     std::function<void(TfmMainShared&, int item)> MenueAktualisieren;
+    // The logged-in user's display settings ("Anzeige anpassen..."), shown modally.
+    std::function<TAnzeigeErgebnis(TfmMainShared&)> AnzeigeAnpassen;
+    // The client's colours on the status bar and the background, after they changed.
+    std::function<void(TfmMainShared&)> MandantDarstellungAktualisieren;
 };
 TShellHooks& ShellHooks();
 
@@ -291,6 +304,10 @@ public:
     int StoredMenuTreeWidth() const { return FStoredMenuTreeWidth; }
     void SetStoredMenuTreeWidth(int width) { FStoredMenuTreeWidth = width; }
     qreal OriginalFontSize() const { return FOriginalFontSize; }
+    // While ProfileLockCount is non-zero the user's profile is neither loaded nor saved; a save
+    // needs a load before it (ProfileLoadCount), so a run that never loaded keeps what is stored.
+    int ProfileLockCount = 0;
+    int ProfileLoadCount = 0;
     // The derived window's part of the main window's own form data: read after the shell's part
     // (tree width, maximised byte) when the profile is loaded, appended after the tree width when
     // it is saved. The shell has none.
@@ -319,6 +336,15 @@ public:
     bool LogoGetroffen(const QPoint& pos) const { return fLogoRect.contains(pos); }
     // A left click on the corner logo opens the maker's web address (text 1 of image group 3).
     void LogoKlick();
+    // The client area's pop-up ("Anzeige anpassen..."), opened by a right click on it.
+    QMenu* pmAnzeige = nullptr;
+    QAction* miAnzeigeAnpassen = nullptr;
+    // Opens the display settings of the logged-in user and lays out what they changed.
+    void AnzeigeAnpassen();
+    // The brand's logo at the left of the bar panel (picture (2,1)); a click opens the address
+    // text (2,4) of the image store.
+    QLabel* imVeltara = nullptr;
+    void VeltaraLogoKlick();
 
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;

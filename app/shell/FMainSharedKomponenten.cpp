@@ -1,6 +1,7 @@
 #include "app/shell/FMainSharedKomponenten.h"
 
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/shell/FMainSharedBefehle.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedIdle.h"
@@ -8,6 +9,7 @@
 #include "app/shell/FMainSharedTree.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/SharedProfiles.h"
+#include "base/forms/WaitProxy.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/LogUtils.h"
@@ -20,6 +22,7 @@
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/DynImageStore.h"
+#include "base/utils/VersionUtils.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QScreen>
@@ -43,7 +46,11 @@ void KomponentenStatusTexte(TfmMainShared& shell)
         return;
     const QString login = FibuInfo && FibuInfo->Angemeldet() && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString();
     const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    bar->SetPanelText(0, QStringLiteral("Bravell Finanzbuchhaltung"));
+    // Product name (text 1 of the brand's image group), the program and its version when known.
+    QString name = TDynImageStore::GetGlb()->GetTextByID(2, 1, QStringLiteral("VELTARA")) + QStringLiteral(" Finanzbuchhaltung");
+    if (const TFileVersionInfo& v = EXEVersionInfo(); v.major() > 0 || v.minor() > 0)
+        name += u' ' + v.infoLong();
+    bar->SetPanelText(0, name);
     bar->SetPanelText(3, FMainSharedStatus::MandantPanelText(m ? m->fCode : 0, m ? m->LMatchcode() : QString()));
     bar->SetPanelText(4, FMainSharedStatus::BenutzerPanelText(login));
     bar->ZeitAnzeigen(UiServices().Now());
@@ -168,12 +175,36 @@ void MenuebaumInsProfil(TfmMainShared& shell)
     info.buffer().truncate(int(info.pos()));
 }
 
+namespace {
+
+// The wait window shows the text while the profile is loaded or saved.
+class TProfilWarten {
+public:
+    explicit TProfilWarten(const QString& text)
+    {
+        WaitStart();
+        WaitInfo(int32_t(-1), text);
+    }
+    ~TProfilWarten() { WaitStop(); }
+    TProfilWarten(const TProfilWarten&) = delete;
+    TProfilWarten& operator=(const TProfilWarten&) = delete;
+};
+
+} // namespace
+
 void ProfilLaden(TfmMainShared& shell)
 {
+    if (shell.ProfileLockCount != 0)
+        return;
+    ++shell.ProfileLoadCount;
+    const TProfilWarten warten(QStringLiteral("Lade Profile"));
+    if (TMenuebaum* tree = Menuebaum(shell))
+        tree->UnapplyProfile();
     if (FibuInfo && FibuInfo->SBenutzer())
         CurrentUserID = FibuInfo->SBenutzer()->fID;
     ProgProfiles::FavoritenLaden();
     SharedProfiles::ShortCutsLaden();
+    SharedProfiles::DeleteScaledProfiles();
     MenuebaumAusProfil(shell);
     if (TMenuebaum* tree = Menuebaum(shell)) {
         tree->ApplyMenuShortCuts();
@@ -189,8 +220,9 @@ void ProfilLaden(TfmMainShared& shell)
 
 void ProfilSpeichern(TfmMainShared& shell)
 {
-    if (!SharedProfileScopeOpen(psApp))
+    if (shell.ProfileLoadCount <= 0 || shell.ProfileLockCount != 0 || !SharedProfileScopeOpen(psApp))
         return;
+    const TProfilWarten warten(QStringLiteral("Speichere Profile"));
     MenuebaumInsProfil(shell);
     BeginTransaction();
     try {
@@ -251,6 +283,11 @@ void Installieren()
             return;
         FMainSharedIdle::EVUDPStarten(*l, KomponentenEigenverwaltung()(), TfmMainShared::WindowsBenutzername());
     };
+    hooks.AnzeigeAnpassen = [](TfmMainShared&) {
+        const FBenutzerAnzeigeD::TErgebnis e = FBenutzerAnzeigeD::Anzeigen();
+        return TAnzeigeErgebnis {e.Ok, e.AnzeigeAendern, e.RefreshHintergrund};
+    };
+    hooks.MandantDarstellungAktualisieren = [](TfmMainShared& shell) { KomponentenDarstellung(shell); };
     hooks.MenueAktualisieren = [](TfmMainShared& shell, int) {
         if (TMenuebaum* tree = Menuebaum(shell))
             tree->MenuebaumAktualisieren();

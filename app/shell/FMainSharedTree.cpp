@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kMenuebaumAktion = Qt::UserRole;
 constexpr int kMenuebaumFavorit = Qt::UserRole + 1;
+// An entry's own shortcut, kept when a user's shortcut first replaces it.
+constexpr const char* kEntwurfsKuerzel = "qkEntwurfsKuerzel";
 const QString kMenuebaumStern = QStringLiteral("☆");
 const QString kMenuebaumSternRot = QStringLiteral("★");
 
@@ -762,11 +764,26 @@ void TMenuebaum::ApplyMenuShortCuts()
         return;
     for (int i = sc->Count() - 1; i >= 0; --i) {
         const QString name = sc->Name(i);
-        if (QAction* a = MenueItemSuchen(name); a && !a->menu())
+        if (QAction* a = MenueItemSuchen(name); a && !a->menu()) {
+            if (!a->property(kEntwurfsKuerzel).isValid())
+                a->setProperty(kEntwurfsKuerzel, a->shortcut());
             a->setShortcut(ShortCutToKeySequence(sc->ShortCut(i)));
-        else
+        } else {
             sc->RemoveMenuByName(name);
+        }
     }
+}
+
+void TMenuebaum::UnapplyProfile()
+{
+    if (TMenuShortCuts* sc = SharedProfiles::ShortCuts())
+        for (int i = 0; i < sc->Count(); ++i)
+            if (QAction* a = MenueItemSuchen(sc->Name(i)); a && !a->menu())
+                a->setShortcut(a->property(kEntwurfsKuerzel).value<QKeySequence>());
+    if (m_bar)
+        m_bar->clear();
+    if (QMenu* favoriten = m_menu ? m_menu->findChild<QMenu*>(QStringLiteral("miFavoriten")) : nullptr)
+        favoriten->clear();
 }
 
 void TMenuebaum::AutostartFormulareOeffnen()

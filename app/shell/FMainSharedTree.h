@@ -101,6 +101,9 @@ public:
     void AutostartFormulareOeffnen();
     // Shortcuts of the user's list are put on their entries; names without an entry are dropped.
     void ApplyMenuShortCuts();
+    // Takes the user's shortcuts off their entries (the designed ones come back) and empties the
+    // favourites bar and menu, so that the next user's profile starts clean.
+    void UnapplyProfile();
 
     // The node of an entry, or null; the entry of a node, or null.
     QTreeWidgetItem* KnotenZuAktion(const QAction* entry) const;

@@ -2,6 +2,7 @@
 
 #include "base/forms/FBase.h"
 #include "base/forms/FormStates.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/QKData.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccEngine.h"
@@ -458,6 +459,8 @@ void ShortCutsLadenFuer(int userId, bool quiet)
         g_sharedProfilesAutoStart = std::make_unique<TFormAutoStart>();
     g_sharedProfilesShortCuts->Clear();
     g_sharedProfilesAutoStart->Clear();
+    if (!quiet)
+        WaitInfo(int32_t(-1), QStringLiteral("Tastenkombinationen"));
     {
         TSharedProfile p(psApp, KindShortCuts, userId, QString());
         QIODevice& s = *p.stream();
@@ -481,6 +484,8 @@ void ShortCutsSpeichernFuer(int userId, bool quiet)
         return;
     if (!g_sharedProfilesAutoStart)
         g_sharedProfilesAutoStart = std::make_unique<TFormAutoStart>();
+    if (!quiet)
+        WaitInfo(int32_t(-1), QStringLiteral("Tastenkombinationen"));
     BeginTransaction();
     try {
         {
@@ -497,6 +502,36 @@ void ShortCutsSpeichernFuer(int userId, bool quiet)
     }
     if (!quiet)
         SaveFormProfiles();
+}
+
+void DeleteScaledProfiles()
+{
+    if (!PersistentFormStates)
+        return;
+    const QString marke = QStringLiteral("~SCALED~");
+    const int prozent = glbScaledPrz > 0 ? glbScaledPrz : 100;
+    QStringList namen;
+    PersistentFormStates->FillFormStateList(namen);
+    for (const QString& name : namen) {
+        const qsizetype pos = name.indexOf(marke);
+        if (pos < 0)
+            continue;
+        TFormState* skaliert = PersistentFormStates->Find(name);
+        if (name.contains(marke + QString::number(prozent))) {
+            TFormState* normal = PersistentFormStates->GetFormState(name.left(pos));
+            TMkCListViewInfos& von = skaliert->GetListViewInfos();
+            TMkCListViewInfos& nach = normal->GetListViewInfos();
+            const bool mehrListen = von.Count() >= nach.Count();
+            const bool mehrSpalten = von.Count() > 0
+                && (nach.Count() == 0 || von.GetItem(von.Count() - 1).GetColCount() >= nach.GetItem(nach.Count() - 1).GetColCount());
+            if (mehrListen || mehrSpalten) {
+                skaliert->Scale(10000 / prozent);
+                nach.Clear();
+                normal->CopyFormState(*skaliert);
+            }
+        }
+        skaliert->Clear();
+    }
 }
 
 void ShortCutsVerteilen(int source, int target, bool shortCuts, bool formStates, bool autoStart)

@@ -164,6 +164,11 @@ void ShortCutsExportieren(int userId, QIODevice& stream);
 // chosen parts of that user's profiles.
 void ShortCutsImportieren(int userId, QIODevice& stream, bool shortCuts, bool formStates, bool autoStart);
 
+// Form states saved by earlier versions at a display scale other than 100 % carry "~SCALED~" and
+// the scale in their name: the one of the current scale replaces its unscaled state (scaled back
+// to 100 %) when it holds at least as much; every such state is then emptied and no longer stored.
+void DeleteScaledProfiles();
+
 // Registers TSharedProfile as the profile class of the form framework.
 void RegisterProfileClass();
 // Installs the process's form-rights manager as the form framework's rights manager, with the

@@ -1033,6 +1033,11 @@ int TFormCustomBrowse::GetMinWidth()
         const int frame = FrameWidget()->frameGeometry().width() - width();
         w = std::max(w, bbFiltername->geometry().right() + 1 + 2 * (frame - 7 + DataBorder()));
     }
+    // A box layout squeezed below its controls' sizes pushes them into each other, and the row's
+    // geometry may still be that of a narrower window (a filter's name button just shown): the
+    // window keeps the width the row's controls need side by side.
+    if (ControlVisible(pnEingabekontrols))
+        w = std::max(w, width() - pnEingabekontrols->width() + pnEingabekontrols->layout()->minimumSize().width());
     return w;
 }
 

@@ -178,6 +178,8 @@ TfmKompaktFilterDetail::TfmKompaktFilterDetail(QWidget* owner) : TFormBaseDetail
     hcFelder->setSectionResizeMode(QHeaderView::Fixed);
     for (int i = 0; i < 3; ++i)
         hcFelder->resizeSection(i, fSectionWidths[i]);
+    // A header line, not a stretching area: the layout would give it a share of the height.
+    hcFelder->setFixedHeight(hcFelder->sizeHint().height());
 
     sxFelder = new QScrollArea(this);
     sxFelder->setObjectName(QStringLiteral("sxFelder"));
@@ -439,12 +441,13 @@ void TfmKompaktFilterDetail::BuildRows()
         heading->show();
         auto* detail = new QPushButton(QStringLiteral("Detail..."), sxContent);
         detail->setObjectName(QStringLiteral("btDetail%1").arg(itemIndex));
-        detail->setProperty(kCode, s(80) + s(100) + s(4));
+        // Under the "von" and "bis" columns at their own widths.
+        detail->setProperty(kCode, 6);
         detail->setProperty(kItem, int(itemIndex));
         detail->setGeometry(0, y - s(8), s(80), s(24));
         auto* cond = new QPushButton(QStringLiteral("Bedingung..."), sxContent);
         cond->setObjectName(QStringLiteral("btBedingung%1").arg(itemIndex));
-        cond->setProperty(kCode, s(100));
+        cond->setProperty(kCode, 7);
         cond->setProperty(kItem, int(itemIndex));
         cond->setGeometry(0, y - s(8), s(100), s(24));
         cond->setLayoutDirection(Qt::RightToLeft);

@@ -58,13 +58,43 @@ QString fromQtPattern(const QString& qt, bool widenYear)
     return out.trimmed();
 }
 
+struct TFormatSettingsState {
+    TFormatSettings settings;
+    QLocale current {QLocale::C};
+    bool first = true;
+    bool fixed = false;
+};
+
+TFormatSettingsState& formatSettingsState()
+{
+    static TFormatSettingsState state;
+    return state;
+}
+
 } // namespace
+
+void SetFormatSettings(const TFormatSettings& settings)
+{
+    TFormatSettingsState& state = formatSettingsState();
+    state.settings = settings;
+    state.fixed = true;
+}
+
+void FollowLocaleFormatSettings()
+{
+    TFormatSettingsState& state = formatSettingsState();
+    state.fixed = false;
+    state.first = true;
+}
 
 const TFormatSettings& FormatSettings()
 {
-    static TFormatSettings s;
-    static QLocale current(QLocale::C);
-    static bool first = true;
+    TFormatSettingsState& state = formatSettingsState();
+    TFormatSettings& s = state.settings;
+    QLocale& current = state.current;
+    bool& first = state.first;
+    if (state.fixed)
+        return s;
     const QLocale loc;
     if (first || !(loc == current)) {
         first = false;

@@ -41,6 +41,11 @@ struct TFormatSettings {
     TFormatSettings();
 };
 const TFormatSettings& FormatSettings();
+// Fixes the format settings: from here on they no longer follow changes of the user's locale (the
+// program sets its formats once at its start).
+void SetFormatSettings(const TFormatSettings& settings);
+// The format settings follow the user's locale again.
+void FollowLocaleFormatSettings();
 
 // A number as sign, significant digits and decimal exponent: value = 0.d1d2d3... * 10^Exponent.
 struct TDecimalNumber {

@@ -1,11 +1,19 @@
 // The engine call against the same work done with SQLite directly (prepared statements, the
-// same schema and key bytes) in the same run; the closing lines print engine / SQLite.
+// same schema and key bytes) in the same run; the closing lines print engine / SQLite. The
+// server mode runs the same work against a PostgreSQL server the benchmark starts itself, beside
+// the same work done with libpq directly on the engine's tables; then several processes post
+// into one file at once in both modes.
 
 #include "engine/mkengine.h"
 
 #include <sqlite3.h>
 
 #include "bench/BenchRatio.h"
+#include "engine/tests/TestServer.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +29,9 @@ namespace {
 constexpr int kRecords = 20000;
 constexpr int kRecLen = 100;
 uint8_t g_client[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B', 'P', 1, 0};
-std::string g_dir;
+std::string g_dir;     // the local folder
+std::string g_srvDir;  // a folder in the server mode
+std::string g_conninfo;
 
 int16_t call(int16_t op, void* pos, void* data, int32_t* len, void* key, uint8_t keyLen, int8_t keyNo)
 {
@@ -103,12 +113,13 @@ struct Direct {
     }
 };
 
-std::string filled()
+std::string filled(bool server = false)
 {
-    static std::string path;
+    static std::string paths[2];
+    std::string& path = paths[server];
     if (!path.empty())
         return path;
-    path = g_dir + "/FILLED.DAT";
+    path = (server ? g_srvDir : g_dir) + "/FILLED.DAT";
     createFile(path);
     EngineFile f(path);
     uint8_t r[kRecLen];
@@ -124,9 +135,9 @@ std::string filled()
     return path;
 }
 
-void Engine_GetEqual(benchmark::State& st)
+void engineGetEqual(benchmark::State& st, bool server)
 {
-    EngineFile f(filled());
+    EngineFile f(filled(server));
     std::mt19937 rng(1);
     uint8_t r[kRecLen];
     uint8_t key[255] = {};
@@ -159,9 +170,9 @@ void Sqlite_GetEqual(benchmark::State& st)
     sqlite3_finalize(s);
 }
 
-void Engine_NextOverIndex(benchmark::State& st)
+void engineNextOverIndex(benchmark::State& st, bool server)
 {
-    EngineFile f(filled());
+    EngineFile f(filled(server));
     uint8_t r[kRecLen];
     uint8_t key[255] = {};
     for (auto _ : st) {
@@ -193,10 +204,10 @@ void Sqlite_NextOverIndex(benchmark::State& st)
     st.SetItemsProcessed(int64_t(st.iterations()) * kRecords);
 }
 
-void Engine_Insert(benchmark::State& st)
+void engineInsert(benchmark::State& st, bool server)
 {
     const int perTxn = int(st.range(0));
-    const std::string path = g_dir + "/INS_E" + std::to_string(perTxn) + ".DAT";
+    const std::string path = (server ? g_srvDir : g_dir) + "/INS_E" + std::to_string(perTxn) + ".DAT";
     createFile(path);
     EngineFile f(path);
     uint8_t r[kRecLen];
@@ -255,9 +266,9 @@ void Sqlite_Insert(benchmark::State& st)
 }
 
 // Read by key and write back, 100 records per transaction.
-void Engine_Update(benchmark::State& st)
+void engineUpdate(benchmark::State& st, bool server)
 {
-    EngineFile f(filled());
+    EngineFile f(filled(server));
     std::mt19937 rng(2);
     uint8_t r[kRecLen];
     uint8_t key[255] = {};
@@ -316,9 +327,9 @@ void Sqlite_Update(benchmark::State& st)
 }
 
 // 500 records whose value is at least 50, from a random start, in one extended read.
-void Engine_ExtendedRead(benchmark::State& st)
+void engineExtendedRead(benchmark::State& st, bool server)
 {
-    EngineFile f(filled());
+    EngineFile f(filled(server));
     std::mt19937 rng(3);
     std::vector<uint8_t> buf(57000);
     uint8_t key[255] = {};
@@ -385,18 +396,298 @@ void Sqlite_ExtendedRead(benchmark::State& st)
     st.SetItemsProcessed(int64_t(st.iterations()) * 500);
 }
 
-BENCHMARK(Engine_GetEqual);
-BENCHMARK(Sqlite_GetEqual);
-BENCHMARK(Engine_NextOverIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_NextOverIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(Engine_Insert)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_Insert)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(Engine_Insert)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_Insert)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Engine_Update)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_Update)->Unit(benchmark::kMillisecond);
-BENCHMARK(Engine_ExtendedRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Sqlite_ExtendedRead)->Unit(benchmark::kMicrosecond);
+// ---- the same work with libpq directly, on the engine's own tables of the server folder ----
+
+struct Pg {
+    PGconn* c = nullptr;
+    std::string rec, key;  // the file's tables
+    explicit Pg(const std::string& name)
+    {
+        c = PQconnectdb(g_conninfo.c_str());
+        PGresult* r = PQexec(c, ("SELECT id FROM mkengine.files WHERE folder='bench' AND name='" + name + "'").c_str());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1)
+            std::abort();
+        const std::string id = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        rec = "mkengine.r" + id;
+        key = "mkengine.k" + id + "_0";
+    }
+    ~Pg() { PQfinish(c); }
+    void prepare(const char* name, const std::string& sql)
+    {
+        PGresult* r = PQprepare(c, name, sql.c_str(), 0, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            std::abort();
+        PQclear(r);
+    }
+    PGresult* run(const char* name, int n, const char* const* v, const int* l)
+    {
+        const int f[6] = {1, 1, 1, 1, 1, 1};
+        return PQexecPrepared(c, name, n, v, l, f, 1);
+    }
+    void exec(const char* sql) { PQclear(PQexec(c, sql)); }
+};
+
+uint64_t be64(const char* p)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | uint8_t(p[i]);
+    return v;
+}
+
+void putBe64(char* p, uint64_t v)
+{
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = char(v & 0xFF);
+}
+
+void Pg_GetEqual(benchmark::State& st)
+{
+    filled(true);
+    Pg d("FILLED.DAT");
+    d.prepare("g", "SELECT r.data FROM " + d.key + " k JOIN " + d.rec + " r ON r.id=k.id WHERE k.kb=$1::bytea LIMIT 1");
+    std::mt19937 rng(1);
+    uint8_t r[kRecLen];
+    uint8_t kb[4];
+    for (auto _ : st) {
+        encodeId(int32_t(rng() % kRecords) + 1, kb);
+        const char* v[1] = {reinterpret_cast<const char*>(kb)};
+        const int l[1] = {4};
+        PGresult* res = d.run("g", 1, v, l);
+        if (PQntuples(res) != 1)
+            st.SkipWithError("select failed");
+        else
+            std::memcpy(r, PQgetvalue(res, 0, 0), kRecLen);
+        PQclear(res);
+        benchmark::DoNotOptimize(r[10]);
+    }
+}
+
+void Pg_NextOverIndex(benchmark::State& st)
+{
+    filled(true);
+    Pg d("FILLED.DAT");
+    d.prepare("s", "SELECT r.data FROM " + d.key + " k JOIN " + d.rec + " r ON r.id=k.id ORDER BY k.kb,k.seq");
+    uint8_t r[kRecLen];
+    for (auto _ : st) {
+        PGresult* res = d.run("s", 0, nullptr, nullptr);
+        const int n = PQntuples(res);
+        for (int i = 0; i < n; ++i)
+            std::memcpy(r, PQgetvalue(res, i, 0), kRecLen);
+        PQclear(res);
+        if (n != kRecords)
+            st.SkipWithError("scan incomplete");
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * kRecords);
+}
+
+// One statement per record: the record row and its key row.
+void Pg_Insert(benchmark::State& st)
+{
+    const int perTxn = int(st.range(0));
+    const std::string name = "INS_P" + std::to_string(perTxn) + ".DAT";
+    createFile(g_srvDir + "/" + name);
+    Pg d(name);
+    const std::string seq = "mkengine.s" + d.rec.substr(10);
+    d.prepare("i", "WITH n AS (INSERT INTO " + d.rec + " VALUES(nextval('" + seq +
+                       "'),$1::int8,'{0}',ARRAY[$2::bytea],$3::bytea,0) RETURNING id) INSERT INTO " + d.key +
+                       " SELECT $2::bytea,0,id FROM n");
+    uint8_t r[kRecLen];
+    uint8_t kb[4];
+    char ver[8];
+    int32_t next = 1;
+    for (auto _ : st) {
+        d.exec("BEGIN");
+        for (int i = 0; i < perTxn; ++i) {
+            makeRecord(r, next);
+            encodeId(next++, kb);
+            putBe64(ver, uint64_t(next));
+            const char* v[3] = {ver, reinterpret_cast<const char*>(kb), reinterpret_cast<const char*>(r)};
+            const int l[3] = {8, 4, kRecLen};
+            PGresult* res = d.run("i", 3, v, l);
+            if (PQresultStatus(res) != PGRES_COMMAND_OK)
+                st.SkipWithError("insert failed");
+            PQclear(res);
+        }
+        d.exec("COMMIT");
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * perTxn);
+}
+
+// Read by key and write back, 100 records per transaction.
+void Pg_Update(benchmark::State& st)
+{
+    filled(true);
+    Pg d("FILLED.DAT");
+    d.prepare("sel", "SELECT r.id,r.ver,r.data FROM " + d.key + " k JOIN " + d.rec + " r ON r.id=k.id WHERE k.kb=$1::bytea LIMIT 1");
+    d.prepare("upd", "UPDATE " + d.rec + " SET ver=$2::int8,data=$3::bytea WHERE id=$1::int8");
+    std::mt19937 rng(2);
+    uint8_t r[kRecLen];
+    uint8_t kb[4];
+    for (auto _ : st) {
+        d.exec("BEGIN");
+        for (int i = 0; i < 100; ++i) {
+            encodeId(int32_t(rng() % kRecords) + 1, kb);
+            const char* v[1] = {reinterpret_cast<const char*>(kb)};
+            const int l[1] = {4};
+            PGresult* res = d.run("sel", 1, v, l);
+            char id[8], ver[8];
+            std::memcpy(id, PQgetvalue(res, 0, 0), 8);
+            putBe64(ver, be64(PQgetvalue(res, 0, 1)) + 1);
+            std::memcpy(r, PQgetvalue(res, 0, 2), kRecLen);
+            PQclear(res);
+            r[50] = uint8_t(r[50] + 1);
+            const char* u[3] = {id, ver, reinterpret_cast<const char*>(r)};
+            const int ul[3] = {8, 8, kRecLen};
+            res = d.run("upd", 3, u, ul);
+            if (PQresultStatus(res) != PGRES_COMMAND_OK)
+                st.SkipWithError("update failed");
+            PQclear(res);
+        }
+        d.exec("COMMIT");
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * 100);
+}
+
+// 500 records whose value is at least 50 from a random start, fetched in batches as the
+// engine does (500 rows, then more).
+void Pg_ExtendedRead(benchmark::State& st)
+{
+    filled(true);
+    Pg d("FILLED.DAT");
+    d.prepare("x", "SELECT r.id,r.data,k.kb,k.seq FROM " + d.key + " k JOIN " + d.rec +
+                       " r ON r.id=k.id WHERE (k.kb,k.seq)>=($1::bytea,$2::int8) ORDER BY k.kb,k.seq LIMIT $3::int8");
+    std::mt19937 rng(3);
+    std::vector<uint8_t> buf(57000);
+    uint8_t kb[4];
+    for (auto _ : st) {
+        encodeId(int32_t(rng() % (kRecords - 2000)) + 1, kb);
+        std::string from(reinterpret_cast<const char*>(kb), 4);
+        char seq[8] = {}, limit[8];
+        int64_t batch = 500;
+        int got = 0;
+        size_t at = 2;
+        while (got < 500) {
+            putBe64(limit, uint64_t(batch));
+            const char* v[3] = {from.data(), seq, limit};
+            const int l[3] = {int(from.size()), 8, 8};
+            PGresult* res = d.run("x", 3, v, l);
+            const int n = PQntuples(res);
+            for (int i = 0; i < n && got < 500; ++i) {
+                const char* rr = PQgetvalue(res, i, 1);
+                int32_t value;
+                std::memcpy(&value, rr + 4, 4);
+                from.assign(PQgetvalue(res, i, 2), 4);
+                std::memcpy(seq, PQgetvalue(res, i, 3), 8);
+                putBe64(seq, be64(seq) + 1);
+                if (value < 50)
+                    continue;
+                const uint32_t p = uint32_t(be64(PQgetvalue(res, i, 0)));
+                std::memcpy(buf.data() + at + 2, &p, 4);
+                std::memcpy(buf.data() + at + 6, rr, kRecLen);
+                at += 6 + kRecLen;
+                ++got;
+            }
+            PQclear(res);
+            if (n < batch)
+                break;
+            batch *= 4;
+        }
+        if (got != 500)
+            st.SkipWithError("extended read incomplete");
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * 500);
+}
+
+// ---- several processes posting into one file ----
+
+// Each process posts transactions of five journal lines and a changed balance of its own;
+// a refused one is aborted and tried again. Items: committed transactions.
+void postConcurrently(benchmark::State& st, bool server)
+{
+    const int procs = int(st.range(0));
+    constexpr int kTxnsEach = 200;
+    const std::string path = (server ? g_srvDir : g_dir) + "/POST" + std::to_string(procs) + ".DAT";
+    createFile(path);
+    {
+        EngineFile f(path);
+        uint8_t r[kRecLen], key[255];
+        for (int32_t p = 1; p <= procs; ++p) {
+            makeRecord(r, p);
+            int32_t len = kRecLen;
+            call(2, f.pos, r, &len, key, 255, 0);
+        }
+    }
+    int32_t z = 0;
+    call(25, nullptr, nullptr, &z, nullptr, 0, 0);
+    for (auto _ : st) {
+        std::vector<pid_t> kids;
+        for (int p = 1; p <= procs; ++p) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                EngineFile f(path);
+                uint8_t r[kRecLen], key[255] = {};
+                int32_t next = 1000000 * p, zz = 0;
+                for (int t = 0; t < kTxnsEach;) {
+                    bool ok = call(19, nullptr, nullptr, &zz, nullptr, 0, 0) == 0;
+                    for (int i = 0; i < 5 && ok; ++i) {
+                        makeRecord(r, next++);
+                        int32_t len = kRecLen;
+                        ok = call(2, f.pos, r, &len, key, 255, 0) == 0;
+                    }
+                    int32_t id = p, len = kRecLen;
+                    std::memcpy(key, &id, 4);
+                    ok = ok && call(5, f.pos, r, &len, key, 255, 0) == 0;
+                    r[50] = uint8_t(r[50] + 1);
+                    ok = ok && call(3, f.pos, r, &len, key, 255, 0) == 0;
+                    if (ok && call(20, nullptr, nullptr, &zz, nullptr, 0, 0) == 0)
+                        ++t;
+                    else
+                        call(21, nullptr, nullptr, &zz, nullptr, 0, 0);
+                }
+                ::_exit(0);
+            }
+            kids.push_back(pid);
+        }
+        for (pid_t k : kids)
+            ::waitpid(k, nullptr, 0);
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * procs * kTxnsEach);
+}
+
+void registerAll()
+{
+    auto both = [](const char* name, void (*fn)(benchmark::State&, bool)) {
+        benchmark::RegisterBenchmark((std::string("Engine_") + name).c_str(), [fn](benchmark::State& st) { fn(st, false); });
+        benchmark::RegisterBenchmark((std::string("Server_") + name).c_str(), [fn](benchmark::State& st) { fn(st, true); });
+    };
+    both("GetEqual", engineGetEqual);
+    benchmark::RegisterBenchmark("Sqlite_GetEqual", Sqlite_GetEqual);
+    benchmark::RegisterBenchmark("Pg_GetEqual", Pg_GetEqual);
+    both("NextOverIndex", engineNextOverIndex);
+    benchmark::RegisterBenchmark("Sqlite_NextOverIndex", Sqlite_NextOverIndex);
+    benchmark::RegisterBenchmark("Pg_NextOverIndex", Pg_NextOverIndex);
+    for (int n : {1, 1000}) {
+        const int iters = n == 1 ? 100 : 20;
+        benchmark::RegisterBenchmark("Engine_Insert", [](benchmark::State& st) { engineInsert(st, false); })->Arg(n)->Iterations(iters);
+        benchmark::RegisterBenchmark("Sqlite_Insert", Sqlite_Insert)->Arg(n)->Iterations(iters);
+        benchmark::RegisterBenchmark("Server_Insert", [](benchmark::State& st) { engineInsert(st, true); })->Arg(n)->Iterations(iters);
+        benchmark::RegisterBenchmark("Pg_Insert", Pg_Insert)->Arg(n)->Iterations(iters);
+    }
+    both("Update", engineUpdate);
+    benchmark::RegisterBenchmark("Sqlite_Update", Sqlite_Update);
+    benchmark::RegisterBenchmark("Pg_Update", Pg_Update);
+    both("ExtendedRead", engineExtendedRead);
+    benchmark::RegisterBenchmark("Sqlite_ExtendedRead", Sqlite_ExtendedRead);
+    benchmark::RegisterBenchmark("Pg_ExtendedRead", Pg_ExtendedRead);
+    for (int n : {1, 4, 16}) {
+        benchmark::RegisterBenchmark("Posting_Local", [](benchmark::State& st) { postConcurrently(st, false); })
+            ->Arg(n)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Posting_Server", [](benchmark::State& st) { postConcurrently(st, true); })
+            ->Arg(n)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
+}
 
 }  // namespace
 
@@ -406,16 +697,44 @@ int main(int argc, char** argv)
     if (!::mkdtemp(tmpl))
         return 1;
     g_dir = tmpl;
+    enginetest::TestServer& server = enginetest::TestServer::get();
+    if (!server.ok()) {
+        std::fprintf(stderr, "no PostgreSQL server for the server mode: %s\n", server.error().c_str());
+        return 1;
+    }
+    g_conninfo = server.newDatabase();
+    g_srvDir = g_dir + "/server";
+    ::mkdir(g_srvDir.c_str(), 0755);
+    if (FILE* f = std::fopen((g_srvDir + "/.mkengine.server").c_str(), "w")) {
+        std::fprintf(f, "conninfo = %s\nfolder = bench\n", g_conninfo.c_str());
+        std::fclose(f);
+    }
     benchmark::Initialize(&argc, argv);
+    registerAll();
     TRatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nengine / direct SQLite (target: reads <= 1.5, writes <= 2.0)\n");
+    std::printf("server mode / direct libpq (target: <= 1.5); server mode / local mode\n");
     for (const auto& [name, t] : rep.times) {
         if (name.rfind("Engine_", 0) != 0)
             continue;
-        const auto other = rep.times.find("Sqlite_" + name.substr(7));
-        if (other != rep.times.end() && other->second > 0)
-            std::printf("  %-34s %6.2f\n", name.substr(7).c_str(), t / other->second);
+        const std::string what = name.substr(7);
+        const auto sq = rep.times.find("Sqlite_" + what);
+        const auto sv = rep.times.find("Server_" + what);
+        const auto pg = rep.times.find("Pg_" + what);
+        if (sq != rep.times.end() && sq->second > 0)
+            std::printf("  %-30s local/sqlite %6.2f", what.c_str(), t / sq->second);
+        if (sv != rep.times.end() && pg != rep.times.end() && pg->second > 0)
+            std::printf("   server/libpq %6.2f   server/local %6.2f", sv->second / pg->second, sv->second / t);
+        std::printf("\n");
+    }
+    std::printf("\nposting into one file, transactions per second (5 inserts + 1 update each)\n");
+    for (int n : {1, 4, 16}) {
+        const auto l = rep.times.find("Posting_Local/" + std::to_string(n) + "/iterations:1/real_time");
+        const auto s = rep.times.find("Posting_Server/" + std::to_string(n) + "/iterations:1/real_time");
+        if (l != rep.times.end() && s != rep.times.end())
+            std::printf("  %2d processes: local %8.0f   server %8.0f\n", n, n * 200 / (l->second / 1e3),
+                        n * 200 / (s->second / 1e3));
     }
     int32_t z = 0;
     call(25, nullptr, nullptr, &z, nullptr, 0, 0);

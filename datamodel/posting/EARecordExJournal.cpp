@@ -38,6 +38,7 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlRel.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -956,7 +957,16 @@ bool TEAOPBewegungEx::CanPrint(TBaseDruckOptionen* options)
 void TEAOPBewegungEx::AfterLoad()
 {
     RestoreToNettoMwstMgr();
+    UpdateOrigBetraege();
     Rec()->CleanUp();
+}
+
+void TEAOPBewegungEx::AfterNew() { UpdateOrigBetraege(); }
+
+void TEAOPBewegungEx::UpdateOrigRec()
+{
+    TEARecordEx::UpdateOrigRec();
+    UpdateOrigBetraege();
 }
 
 void TEAOPBewegungEx::RestoreSnapshot(int n)
@@ -971,10 +981,27 @@ void TEAOPBewegungEx::BeforeSave(bool flag)
         return;
     TEAOPBewegung& r = *Rec();
     r.fEAOPHeader_ID = FParent->GetRec().fID;
-    if (GetMode() == remNew || GetChangeStateSimple())
+    const bool geaendert = GetMode() == remNew || GetChangeStateSimple();
+    if (geaendert)
         r.SAenderungsdatumzeit(GetTransactionStartDateTime());
-    r.fBuchungsjahr_ID = eaJahrZumDatum(r.LBelegdatum());
+    switch (Art()) {
+    case oaZahlung:
+        if (geaendert || !FParent->GetOPModus())
+            r.fWEB_Nummer = 0;
+        break;
+    case oaRechnung:
+    case oaSkonto:
+    case oaUmbuchung:
+        if (geaendert)
+            UpdateDenormalisierung();
+        break;
+    default:
+        break;
+    }
+    UpdateBuchungsjahr();
 }
+
+void TEAOPBewegungEx::UpdateBuchungsjahr() { Rec()->fBuchungsjahr_ID = eaJahrZumDatum(Rec()->LBelegdatum()); }
 
 void TEAOPBewegungEx::ValidateSingleRecord()
 {
@@ -1010,6 +1037,7 @@ void TEAOPHeaderEx::BeforeSave(bool flag)
     if (flag)
         return;
     TEAOPHeader& r = *Rec();
+    CheckForUnwantedWEB();
     if (FNeuenKundenAnlegen)
         DoNeuenKundenAnlegen();
     if (r.LKontoart_Nr() == kaKundenkonto)
@@ -2836,3 +2864,214 @@ bool TEAOPBewegungEx::GetKoreErlaubt() const
     auto sach = eaSachkontoVon(Rec()->fHauptkonto_ID);
     return sach && sach->fKostenrechnung_ID != -1 && int(sach->LKostenrechnung_Nr()) != 0;
 }
+
+// ---------------------------------------------------------------- goods-receipt numbers, state at load
+
+namespace {
+
+// The goods-receipt-book number a line may carry: in a goods-receipt-book document only, and
+// (unless the line's goods group need not qualify) for a goods group other than 998 with a main
+// account. A number of the line's month is kept, else the month's open number (e.g. 39999).
+int32_t eaWEBNummer(const TEAOPBewegung& r, bool wareneingangsbuch, bool gruppeMussPassen)
+{
+    if (!wareneingangsbuch)
+        return 0;
+    if (gruppeMussPassen) {
+        if (r.fWarengruppe_ID == 0 || r.fHauptkonto_ID == 0)
+            return 0;
+        auto gruppe = eaLies<TBaseWarengruppe>(r.fWarengruppe_ID);
+        if (!gruppe || gruppe->fCode == 998)
+            return 0;
+    }
+    const int monat = r.LBelegdatum().ToDate().month();
+    const int32_t alt = r.fWEB_Nummer;
+    if (alt != 0 && alt / 10000 == monat)
+        return alt;
+    return monat * 10000 + 9999;
+}
+
+} // namespace
+
+void TEAOPBewegungEx::UpdateDenormalisierung()
+{
+    TEAOPBewegung& r = *Rec();
+    const TEAOPHeader& beleg = FParent->GetRec();
+    r.fEAOPHeader_ID = beleg.fID;
+    const TEAOPBewegungArt art = Art();
+    if (art != oaRechnung && art != oaSkonto) {
+        r.fWEB_Nummer = 0;
+        return;
+    }
+    if (art == oaRechnung) {
+        r.SBelegdatum(beleg.LDatum());
+        r.SBelegnummer(beleg.LNummer());
+    }
+    r.fWEB_Nummer = eaWEBNummer(r, beleg.fWareneingangsbuch, art != oaSkonto);
+}
+
+void TEAOPHeaderEx::CheckForUnwantedWEB()
+{
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        if (z->IsAlive())
+            z->GetRec().fWEB_Nummer = eaWEBNummer(z->GetRec(), Rec()->fWareneingangsbuch, z->Art() != oaSkonto);
+}
+
+Currency TEAOPHeaderEx::GetWEBAnteil() const
+{
+    Currency web;
+    if (Rec()->fWareneingangsbuch)
+        for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
+            if (!z->IsAlive() || z->Art() != oaRechnung || z->GetRec().fHauptkonto_ID == 0)
+                continue;
+            auto gruppe = eaLies<TBaseWarengruppe>(z->GetRec().fWarengruppe_ID);
+            if (gruppe && gruppe->fCode != 998)
+                web += z->GetBrutto_Buchungsbetrag();
+        }
+    return eaAnteilVierStellen(Currency(100), web, GetRechnungssumme_Brutto());
+}
+
+TEAOPBewegungExList* TEAOPBewegungEx::GetParentLines() const { return static_cast<TEAOPBewegungExList*>(GetParentList()); }
+
+bool TEAOPBewegungEx::GetOPModus() const { return FParent->GetOPModus(); }
+
+void TEAOPBewegungEx::SetOrigKonto(const TKonto* konto)
+{
+    if (!konto) {
+        FOrigKonto.reset();
+        return;
+    }
+    if (!FOrigKonto)
+        FOrigKonto = std::make_unique<TKonto>();
+    FOrigKonto->Assign(const_cast<TKonto*>(konto));
+}
+
+void TEAOPBewegungEx::UpdateOrigBetraege()
+{
+    SetOrigKonto(CachedKonto(FParent->GetRec().fKonto_ID, false));
+    FOrigNetto_Buchungsbetrag = GetNetto_Buchungsbetrag();
+    FOrigMwst_Buchungsbetrag = GetMwst_Buchungsbetrag();
+    FOrigEAOPBewegungArt_Nr = Art();
+    FOrigWasErwerb = GetParentList() && GetIstErwerb();
+}
+
+// ---------------------------------------------------------------- published properties
+
+#define EA_CURR(C, Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikCurrency), QK_GETCURR(C, Get##Name), nullptr)
+#define EA_CURR_RW(C, Name)                                                                            \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikCurrency), QK_GETCURR(C, Get##Name), QK_SETCURR(C, Set##Name))
+#define EA_BOOL(C, Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikBoolean), QK_GETORD(C, Get##Name), nullptr)
+#define EA_BOOL_RW(C, Name)                                                                            \
+    m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikBoolean), QK_GETORD(C, Get##Name), QK_SETORD(C, Set##Name))
+#define EA_STR(C, Name) m.AddProp(QStringLiteral(#Name), GetTypeInfoPP(tikString), QK_GETSTR(C, Get##Name), nullptr)
+#define EA_OBJ(C, Name, Cls, Getter) m.AddProp(QStringLiteral(#Name), RecPPType<Cls>(), QK_GETOBJ(C, Getter), nullptr)
+
+QK_DEFINE_CLASS_EX(TNettoMwstMgr, "EARecordExJournal", [](auto& m) {
+    EA_CURR_RW(TNettoMwstMgr, Netto);
+    EA_CURR_RW(TNettoMwstMgr, Mwst);
+    EA_CURR_RW(TNettoMwstMgr, MwstProzent);
+    EA_CURR_RW(TNettoMwstMgr, Brutto);
+    EA_BOOL_RW(TNettoMwstMgr, MwstProzentFix);
+    EA_BOOL(TNettoMwstMgr, MwstBetragFalsch);
+    // The four entry kinds one byte each, most recent in the lowest byte.
+    m.AddProp(QStringLiteral("Eingabereihenfolge"), GetTypeInfoPP(tikLongword),
+              [](void* i, const TPropInfo&, TPropData& o) {
+                  const auto& f = qk_rtti::cast<TNettoMwstMgr>(i)->GetEingabereihenfolge();
+                  o.Ord = int64_t(f[0]) | int64_t(f[1]) << 8 | int64_t(f[2]) << 16 | int64_t(f[3]) << 24;
+              },
+              [](void* i, const TPropInfo&, const TPropData& v) {
+                  TEingabereihenfolge f;
+                  for (int k = 0; k < 4; ++k)
+                      f[size_t(k)] = TBetragArt((v.Ord >> (8 * k)) & 0xFF);
+                  qk_rtti::cast<TNettoMwstMgr>(i)->SetEingabereihenfolge(f);
+              });
+})
+
+QK_DEFINE_CLASS(TEARecordEx, "EARecordExJournal")
+
+QK_DEFINE_CLASS_EX(TEAOPBewegungExList, "EARecordExJournal", [](auto& m) {
+    EA_OBJ(TEAOPBewegungExList, Parent, TEAOPHeaderEx, GetParentDoc);
+})
+
+QK_DEFINE_CLASS_EX(TEAOPBewegungEx, "EARecordExJournal", [](auto& m) {
+    EA_CURR(TEAOPBewegungEx, Brutto_Buchungsbetrag);
+    EA_CURR_RW(TEAOPBewegungEx, Brutto_Einzelpreis);
+    EA_CURR(TEAOPBewegungEx, Brutto_Gesamt);
+    EA_BOOL(TEAOPBewegungEx, IstEUstbuchung);
+    EA_BOOL(TEAOPBewegungEx, IstErwerb);
+    EA_BOOL(TEAOPBewegungEx, IstZahllastbuchung);
+    EA_CURR_RW(TEAOPBewegungEx, MwstProzent);
+    EA_CURR(TEAOPBewegungEx, Mwst_Buchungsbetrag);
+    EA_CURR_RW(TEAOPBewegungEx, Mwst_Einzelpreis);
+    EA_CURR(TEAOPBewegungEx, Mwst_Gesamt);
+    EA_CURR(TEAOPBewegungEx, Netto_Buchungsbetrag);
+    EA_CURR_RW(TEAOPBewegungEx, Netto_Einzelpreis);
+    EA_CURR(TEAOPBewegungEx, Netto_Gesamt);
+    m.AddProp(QStringLiteral("Rec"), RecPPType<TEAOPBewegung>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPBewegungEx>(i)->GetRec()); }, nullptr);
+    EA_STR(TEAOPBewegungEx, Zusatztext_Druck);
+    EA_STR(TEAOPBewegungEx, Zusatztext_Druck_Unf);
+    EA_CURR(TEAOPBewegungEx, Netto_Zwischensumme);
+    EA_CURR(TEAOPBewegungEx, Mwst_Zwischensumme);
+    EA_CURR(TEAOPBewegungEx, Brutto_Zwischensumme);
+    EA_CURR(TEAOPBewegungEx, Skonto_Mwst);
+    EA_CURR(TEAOPBewegungEx, Skonto_Mwst_WEB);
+    EA_STR(TEAOPBewegungEx, Bezahlt_Am);
+    EA_STR(TEAOPBewegungEx, Bezahlt_Nummer);
+    EA_OBJ(TEAOPBewegungEx, UVA_Detail, TUVADetail, GetUVADetail);
+    EA_BOOL_RW(TEAOPBewegungEx, ZVMode);
+    EA_BOOL(TEAOPBewegungEx, IstLetzerDatensatz);
+    EA_BOOL(TEAOPBewegungEx, KoreErlaubt);
+    EA_BOOL(TEAOPBewegungEx, MwstBetragFalsch);
+    EA_BOOL(TEAOPBewegungEx, MwstErlaubt);
+    m.AddProp(QStringLiteral("NettoMwstMgr"), RecPPType<TNettoMwstMgr>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPBewegungEx>(i)->GetNettoMwstMgr()); }, nullptr);
+    EA_BOOL(TEAOPBewegungEx, OPModus);
+    m.AddProp(QStringLiteral("OrigKonto"), RecPPType<TKonto>(), QK_GETOBJ(TEAOPBewegungEx, GetOrigKonto),
+              QK_SETOBJ(TEAOPBewegungEx, TKonto, SetOrigKonto));
+    EA_OBJ(TEAOPBewegungEx, Parent, TEAOPBewegungExList, GetParentLines);
+    EA_CURR(TEAOPBewegungEx, RechnungsRabatt);
+    EA_BOOL(TEAOPBewegungEx, LieferartErlaubt);
+})
+
+QK_DEFINE_CLASS_EX(TEAOPHeaderEx, "EARecordExJournal", [](auto& m) {
+    EA_BOOL(TEAOPHeaderEx, IstRechnung);
+    EA_CURR(TEAOPHeaderEx, Ausgleichssumme);
+    EA_CURR(TEAOPHeaderEx, Gesamtsumme);
+    m.AddProp(QStringLiteral("Rec"), RecPPType<TEAOPHeader>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPHeaderEx>(i)->GetRec()); }, nullptr);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Skontierbar);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Brutto);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Mwst);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Netto);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Rabatt);
+    EA_CURR(TEAOPHeaderEx, Rechnungssumme_Warenwert);
+    EA_CURR(TEAOPHeaderEx, Zahlungssumme);
+    EA_CURR(TEAOPHeaderEx, Skontosumme);
+    EA_CURR(TEAOPHeaderEx, Zahlungssumme_Nur_Vorschlaege);
+    EA_CURR(TEAOPHeaderEx, Skontosumme_Nur_Vorschlaege);
+    EA_OBJ(TEAOPHeaderEx, Einleitungstext, TEAOPBewegungEx, GetEinleitungstext);
+    EA_OBJ(TEAOPHeaderEx, Schlusstext, TEAOPBewegungEx, GetSchlusstext);
+    EA_OBJ(TEAOPHeaderEx, Belegart, TBelegart, GetBelegart);
+    EA_BOOL_RW(TEAOPHeaderEx, VorschlaegeInSummen);
+    EA_BOOL(TEAOPHeaderEx, IstMitAutoZahlung);
+    m.AddProp(QStringLiteral("AnzLeereZeilen"), GetTypeInfoPP(tikInteger), QK_GETORD(TEAOPHeaderEx, GetAnzLeereZeilen), nullptr);
+    EA_STR(TEAOPHeaderEx, Buchungstext);
+    EA_CURR(TEAOPHeaderEx, WEBAnteil);
+    EA_CURR(TEAOPHeaderEx, VorgezogeneMwst);
+    m.AddProp(QStringLiteral("UebergangSteuerschuld_Text"), GetTypeInfoPP(tikString),
+              QK_GETSTR(TEAOPHeaderEx, GetUebergangSteuerschuldText), nullptr);
+    m.AddProp(QStringLiteral("EAOPBewegungen"), RecPPType<TEAOPBewegungExList>(),
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(&qk_rtti::cast<TEAOPHeaderEx>(i)->GetEAOPBewegungen()); }, nullptr);
+    EA_BOOL_RW(TEAOPHeaderEx, OPModus);
+    EA_BOOL_RW(TEAOPHeaderEx, NeuenKundenAnlegen);
+    EA_BOOL_RW(TEAOPHeaderEx, IgnoreAutoZahlungsJournalHeader);
+    EA_BOOL_RW(TEAOPHeaderEx, EAImportVereinnahmt);
+    EA_BOOL_RW(TEAOPHeaderEx, UebernahmeModus);
+})
+
+#undef EA_CURR
+#undef EA_CURR_RW
+#undef EA_BOOL
+#undef EA_BOOL_RW
+#undef EA_STR
+#undef EA_OBJ

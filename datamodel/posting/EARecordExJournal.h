@@ -21,7 +21,9 @@ enum TBetragArt : uint8_t { baNetto = 0, baBrutto = 1, baMwst = 2, baMwstProzent
 // The four kinds of value, most recently entered first; always each kind exactly once.
 using TEingabereihenfolge = std::array<TBetragArt, 4>;
 
-class TNettoMwstMgr {
+class TNettoMwstMgr : public TPersistent {
+    QK_OBJECT(TNettoMwstMgr, TPersistent, TClassInfo)
+
 public:
     TNettoMwstMgr();
 
@@ -115,6 +117,8 @@ class TBaseDruckOptionen;
 // The extensions of the cash-basis model: master records they only read come from the model's
 // record cache (none for id 0); the cache owns them.
 class TEARecordEx : public TRecordEx {
+    QK_OBJECT(TEARecordEx, TRecordEx, TClassInfo)
+
 public:
     using TRecordEx::TRecordEx;
 
@@ -162,6 +166,8 @@ public:
 
 // The lines of a document; it owns them.
 class TEAOPBewegungExList : public TRecordExList {
+    QK_OBJECT(TEAOPBewegungExList, TRecordExList, TClassInfo)
+
 public:
     explicit TEAOPBewegungExList(TEAOPHeaderEx* aParent);
 
@@ -196,6 +202,8 @@ private:
 // One line of a cash-basis document: its record, its unit price in a splitter, and the line
 // totals and booking amounts derived from them by the document's invoice and gross-entry modes.
 class TEAOPBewegungEx : public TEARecordEx {
+    QK_OBJECT(TEAOPBewegungEx, TEARecordEx, TClassInfo)
+
 public:
     explicit TEAOPBewegungEx(TEAOPBewegungExList* aParent);
     ~TEAOPBewegungEx() override;
@@ -203,6 +211,11 @@ public:
     TEAOPBewegung& GetRec() { return *Rec(); }
     const TEAOPBewegung& GetRec() const { return *Rec(); }
     TEAOPHeaderEx& GetParent() const { return *FParent; }
+    TEAOPBewegungExList* GetParentLines() const;
+    bool GetOPModus() const;
+    // Set by payment handling; not read by the line itself.
+    bool GetZVMode() const { return FZVMode; }
+    void SetZVMode(bool value) { FZVMode = value; }
 
     TNettoMwstMgr& GetNettoMwstMgr() { return FNettoMwstMgr; }
     const TNettoMwstMgr& GetNettoMwstMgr() const { return FNettoMwstMgr; }
@@ -320,8 +333,27 @@ public:
 
     void RestoreSnapshot(int n) override;
 
+    // ---- the line as it was at load (or at the last save): the saving forms compare against it
+    // A copy of the document's account (none frees the copy).
+    void SetOrigKonto(const TKonto* konto);
+    TKonto* GetOrigKonto() const { return FOrigKonto.get(); }
+    Currency GetOrigNetto_Buchungsbetrag() const { return FOrigNetto_Buchungsbetrag; }
+    Currency GetOrigMwst_Buchungsbetrag() const { return FOrigMwst_Buchungsbetrag; }
+    TEAOPBewegungArt GetOrigEAOPBewegungArt_NR() const { return FOrigEAOPBewegungArt_Nr; }
+    void SetOrigEAOPBewegungArt_NR(TEAOPBewegungArt value) { FOrigEAOPBewegungArt_Nr = value; }
+    bool GetOrigWasErwerb() const { return FOrigWasErwerb; }
+    void SetOrigWasErwerb(bool value) { FOrigWasErwerb = value; }
+    void UpdateOrigBetraege();
+    // The fiscal year that contains the line's date.
+    void UpdateBuchungsjahr();
+    // The line's copy of the document's data; invoice and discount lines also their
+    // goods-receipt-book number.
+    void UpdateDenormalisierung();
+
 protected:
     std::unique_ptr<TRecord> CreateRecord() override { return std::make_unique<TEAOPBewegung>(); }
+    void AfterNew() override;
+    void UpdateOrigRec() override;
     void AfterLoad() override;
     void BeforeSave(bool flag) override;
     void ValidateSingleRecord() override;
@@ -340,6 +372,12 @@ private:
     std::unique_ptr<TSachkonto> FKto9989;
     Currency FNetto_Zwischensumme;
     Currency FMwst_Zwischensumme;
+    bool FZVMode = false;
+    std::unique_ptr<TKonto> FOrigKonto;
+    Currency FOrigNetto_Buchungsbetrag;
+    Currency FOrigMwst_Buchungsbetrag;
+    TEAOPBewegungArt FOrigEAOPBewegungArt_Nr = oaRechnung;
+    bool FOrigWasErwerb = false;
 };
 
 // One total per VAT rate of a document's invoice lines.
@@ -353,6 +391,8 @@ public:
 
 // A cash-basis document with its lines and its totals per VAT rate.
 class TEAOPHeaderEx : public TEARecordEx {
+    QK_OBJECT(TEAOPHeaderEx, TEARecordEx, TClassInfo)
+
 public:
     // Without a parent list the document stands alone (the usual case).
     explicit TEAOPHeaderEx(TRecordExList* aParent = nullptr);
@@ -375,6 +415,20 @@ public:
     bool GetVorschlaegeInSummen() const { return FVorschlaegeInSummen; }
     void SetVorschlaegeInSummen(bool value) { FVorschlaegeInSummen = value; }
     bool GetBruttoRechnung() const { return Rec()->fBruttoRechnung; }
+    // Open-item mode of the document's payment lines (on by default).
+    bool GetOPModus() const { return FOPModus; }
+    void SetOPModus(bool value) { FOPModus = value; }
+    // Carried for the invoice forms.
+    bool GetIgnoreAutoZahlungsJournalHeader() const { return FIgnoreAutoZahlungsJournalHeader; }
+    void SetIgnoreAutoZahlungsJournalHeader(bool value) { FIgnoreAutoZahlungsJournalHeader = value; }
+    // Documents are never paid automatically here.
+    bool GetIstMitAutoZahlung() const { return false; }
+    TBelegart* GetBelegart() { return CachedBelegart(Rec()->fBelegart_ID, false); }
+    QString GetBuchungstext() const { return Rec()->LBuchungstext(); }
+    // Share of the goods-receipt lines in the invoice's gross (percent, four decimals).
+    Currency GetWEBAnteil() const;
+    // Every alive line keeps or gets its goods-receipt-book number only where the rule allows it.
+    void CheckForUnwantedWEB();
 
     // Net (mitNetto) and VAT (mitMwst; not of acquisition lines together with their net) booking
     // amounts of the alive lines of the given kinds.
@@ -519,6 +573,8 @@ private:
     std::vector<std::pair<int32_t, QString>> FArtikelZusatzText;
     bool FUebernahmeModus = false;
     bool FVorschlaegeInSummen = false;
+    bool FOPModus = true;
+    bool FIgnoreAutoZahlungsJournalHeader = true;
 };
 
 // ---------------------------------------------------------------- fiscal years of one model

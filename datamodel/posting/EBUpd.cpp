@@ -1,6 +1,7 @@
 #include "datamodel/posting/EBUpd.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungCache.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -313,6 +314,13 @@ void EBUpdSchreibeStempel(TBaseBuchungsjahr& bj, bool AfA)
         return;
     AfA ? j.SAenderungAfA(jetzt) : j.SAenderungBew(jetzt);
     j.GetPB()->Update();
+    // bj shows the stamp just written, so a copy kept for the rest of the posting stays true.
+    if (j.GetPB()->status() == 0) {
+        bj.fAenderungBewD = j.fAenderungBewD;
+        bj.fAenderungBewZ = j.fAenderungBewZ;
+        bj.fAenderungAfAD = j.fAenderungAfAD;
+        bj.fAenderungAfAZ = j.fAenderungAfAZ;
+    }
     if (AktBuchungsJahr && AktBuchungsJahr->fID == j.fID) {
         AktBuchungsJahr->SetKeyID(j.fID);
         AktBuchungsJahr->GetPB()->Curr();
@@ -438,7 +446,12 @@ void EBUpdateImJahr(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAenderu
     }
     if (jahr && !OhneAenderungsdatum)
         EBUpdSchreibeStempel(*jahr, false);
-    EBUpdJahrPtr folge = jahr ? EBUpdFolgejahr(*jahr) : nullptr;
+    // While a journal line is written, the year after its fiscal year is looked up once.
+    EBUpdJahrPtr eigenesFolgejahr;
+    TBuchungLesecache* lesecache = TBuchungLesecache::Aktiv();
+    TBaseBuchungsjahr* folge = !jahr ? nullptr
+        : lesecache              ? lesecache->Gemerkt<TBaseBuchungsjahr>("Folgejahr", jahr->fID, [jahr] { return EBUpdFolgejahr(*jahr); })
+                                 : (eigenesFolgejahr = EBUpdFolgejahr(*jahr)).get();
     auto konto = folge ? EBUpdKonto(saldo.fKonto_ID) : nullptr;
     if (konto && EBUpdTraegtVor(*konto)) {
         EBUpdLauf lauf {saldo, MitSachEBKonto, OhneAenderungsdatum, *jahr, *folge};

@@ -90,6 +90,10 @@ TRecord* TRecordCacheMgr::GetCachedRecord(TRecordClass recordClass, int8_t keyNo
 
 // ---------------------------------------------------------------- lists
 
+QK_DEFINE_CLASS_EX(TRecordExList, "HBBase", [](auto& m) {
+    m.AddProp(QStringLiteral("Parent"), TRecordEx::StaticClass()->ClassInfo(), QK_GETOBJ(TRecordExList, GetParent), nullptr);
+})
+
 TRecordExList::TRecordExList(TRecordEx* aParent)
     : FParent(aParent)
 {
@@ -157,6 +161,8 @@ void TRecordExList::Load(TRecord* first)
 }
 
 // ---------------------------------------------------------------- extensions
+
+QK_DEFINE_CLASS(TRecordEx, "HBBase")
 
 TRecordEx::TRecordEx(TRecordExList* aParent)
     : FParentList(nullptr)

@@ -6,6 +6,7 @@
 
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/Rtl.h"
+#include "base/values/TypInfo.h"
 
 #include <QtCore/QString>
 
@@ -95,7 +96,11 @@ enum TRecordExMode : int { remNone = 0, remNew = 1, remLoaded = 2, remDeleted = 
 
 // A typed list of extensions owned by a parent extension; removed items stay in the list,
 // not alive, until the parent is saved.
-class TRecordExList {
+// Lists and extensions are objects with class information, so that print lists and formulas
+// reach their published properties along property paths.
+class TRecordExList : public TPersistent {
+    QK_OBJECT(TRecordExList, TPersistent, TClassInfo)
+
 public:
     explicit TRecordExList(TRecordEx* aParent);
     virtual ~TRecordExList();
@@ -132,7 +137,9 @@ private:
     std::vector<std::unique_ptr<TRecordEx>> FItems;
 };
 
-class TRecordEx {
+class TRecordEx : public TPersistent {
+    QK_OBJECT(TRecordEx, TPersistent, TClassInfo)
+
 public:
     // With a parent list the new extension is added to it, which owns it from then on.
     explicit TRecordEx(TRecordExList* aParent);

@@ -1,4 +1,5 @@
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungCache.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
 
@@ -763,7 +764,10 @@ bool TKontoBewegung::LIstAutomOPUmbuchung()
     TBaseJournalZeile z;
     if (fJouZeile_ID == 0 || !BewLies(z, [&](TBaseJournalZeile& r) { r.SetKeyID(fJouZeile_ID); }))
         return false;
-    return JournalZeileIstAutomOPUmbuchung(z.LBuchungstext());
+    // The mark is at the text's start: its first characters decide (every balance change asks).
+    constexpr int kAnfang = 64;
+    static_assert(sizeof(z.fBuchungstext) >= kAnfang);
+    return JournalZeileIstAutomOPUmbuchung(qklayout::LChar(z.fBuchungstext, kAnfang));
 }
 
 bool TKontoBewegung::LIstKammerumlage() { return TBuchenHlp::IstKammerumlage(this); }
@@ -806,20 +810,22 @@ std::unique_ptr<TBaseMwstSammelkonto> TKontoBewegung::LMwst_Sammelkonto()
 {
     if (fMwst_Hausf_ID == 0 || fMwst_Bereich_ID == 0 || fUVA_Detail_ID == 0)
         return nullptr;
-    TBaseHausfinanzamt h;
-    TBaseMwstBereich b;
-    TBaseUVADetail d;
-    if (!BewLies(h, [&](TBaseHausfinanzamt& r) { r.SetKeyID(fMwst_Hausf_ID); })
-        || !BewLies(b, [&](TBaseMwstBereich& r) { r.SetKeyID(fMwst_Bereich_ID); })
-        || !BewLies(d, [&](TBaseUVADetail& r) { r.SetKeyID(fUVA_Detail_ID); }))
+    std::unique_ptr<TBaseHausfinanzamt> eigenesH;
+    std::unique_ptr<TBaseMwstBereich> eigenerB;
+    std::unique_ptr<TBaseUVADetail> eigenesD;
+    std::unique_ptr<TBaseNation> eigeneN;
+    TBaseHausfinanzamt* h = TBuchungLesecache::LiesMit<TBaseHausfinanzamt>(fMwst_Hausf_ID, eigenesH);
+    TBaseMwstBereich* b = h ? TBuchungLesecache::LiesMit<TBaseMwstBereich>(fMwst_Bereich_ID, eigenerB) : nullptr;
+    TBaseUVADetail* d = b ? TBuchungLesecache::LiesMit<TBaseUVADetail>(fUVA_Detail_ID, eigenesD) : nullptr;
+    if (!d)
         return nullptr;
-    TBaseNation n;
-    const QString nation = BewLies(n, [&](TBaseNation& r) { r.SetKeyID(h.fNation_ID); }) ? n.LCode() : h.LNation_Code();
-    const auto art = TSteuerkontoart(qklayout::LEnum(d.fSteuer_Art_ID, EIDTSteuerkontoart));
+    TBaseNation* n = TBuchungLesecache::LiesMit<TBaseNation>(h->fNation_ID, eigeneN);
+    const QString nation = n ? n->LCode() : h->LNation_Code();
+    const auto art = TSteuerkontoart(qklayout::LEnum(d->fSteuer_Art_ID, EIDTSteuerkontoart));
     auto s = std::make_unique<TBaseMwstSammelkonto>();
-    if (BewLies(*s, [&](TBaseMwstSammelkonto& r) { r.SetKeyMwst_Nation(nation, b.fCode, LMwst_Art_Nr(), art); }))
+    if (BewLies(*s, [&](TBaseMwstSammelkonto& r) { r.SetKeyMwst_Nation(nation, b->fCode, LMwst_Art_Nr(), art); }))
         return s;
-    if (b.fCode > 999 && BewLies(*s, [&](TBaseMwstSammelkonto& r) { r.SetKeyMwst_Nation(nation, b.fCode / 1000, LMwst_Art_Nr(), art); }))
+    if (b->fCode > 999 && BewLies(*s, [&](TBaseMwstSammelkonto& r) { r.SetKeyMwst_Nation(nation, b->fCode / 1000, LMwst_Art_Nr(), art); }))
         return s;
     return nullptr;
 }
@@ -1099,9 +1105,13 @@ void TKontoBewegung::BeforeChange()
     TBaseKontoBewegung::BeforeChange();
     BewegungPruefeTransaktion(QStringLiteral("Kontobewegungen"));
     bool sperre = false;
-    if (TKonto* k = KontoWoPBID(fKonto_ID); k && k->LKontoart_Nr() == kaSachkonto && k->fSachkonto_ID != 0) {
-        TBaseSachkonto s;
-        sperre = BewLies(s, [&](TBaseSachkonto& r) { r.SetKeyID(k->fSachkonto_ID); }) && s.fSkontosperre;
+    // While a journal line is written its accounts are read once for the line.
+    TBuchungLesecache* lesecache = TBuchungLesecache::Aktiv();
+    TBaseKonto* k = lesecache ? lesecache->Konto(fKonto_ID) : KontoWoPBID(fKonto_ID);
+    if (k && k->LKontoart_Nr() == kaSachkonto && k->fSachkonto_ID != 0) {
+        std::unique_ptr<TSachkonto> eigenes;
+        TSachkonto* s = TBuchungLesecache::LiesMit<TSachkonto>(k->fSachkonto_ID, eigenes);
+        sperre = s && s->fSkontosperre;
     }
     fSkontosperre = sperre;
     TBaseWarengruppe g;

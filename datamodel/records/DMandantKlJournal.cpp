@@ -244,10 +244,11 @@ void TJournalHeader::SBelegnummer(const QString& text)
     SBelegnummer_Alt(journalNummerAuffuellen(text, ba->fUm_Und_Nachbuchungen ? journalHoechstesZeichen() : QLatin1Char('#')));
 }
 
-QString TJournalHeader::LBelegnummer()
+QString TJournalHeader::LBelegnummer() { return belegnummerGezeigt(LBelegnummer_Alt(), belegart()); }
+
+// The stored document number as shown for the document type ba.
+QString TJournalHeader::belegnummerGezeigt(const QString& wert, TBelegart* ba)
 {
-    const QString wert = LBelegnummer_Alt();
-    TBelegart* ba = belegart();
     const QChar h = journalHoechstesZeichen();
     if (wert.isEmpty() || !ba || (!ba->fBelegnummerNumerisch && !wert.startsWith(h)))
         return wert;
@@ -305,9 +306,11 @@ QString TJournalHeader::NextBelegNr(TBelegart* BelegArt, bool Last, TDateTime Be
             if (!passt)
                 continue;
         }
+        // h is of BelegArt (the loop's condition): its number shows without reading the type again.
+        const QString nummer = belegnummerGezeigt(h.LBelegnummer_Alt(), BelegArt);
         if (Last && Belegdatum != TDateTime(NullDateTime) && h.LBelegdatum() == Belegdatum && BelegArt->LArt_Nr() == btBank)
-            return h.LBelegnummer();
-        return IncStr(h.LBelegnummer(), 1);
+            return nummer;
+        return IncStr(nummer, 1);
     }
     return QStringLiteral("1");
 }
@@ -421,7 +424,9 @@ void TJournalHeader::BeforeChange()
     fDosUebernahme = DosUebernahmeGestartet;
     if (LJournalart_Nr() == jaFibu && fBelegart_ID == 0)
         throw EValidationViolation(QStringLiteral("Belegart in %1 fehlt!").arg(IdText()));
-    PruefeBelegdatumssperre();
+    // The numbers written after the insert leave the date its insert has just checked.
+    if (!JournalNummernUpdate::laeuft(this))
+        PruefeBelegdatumssperre();
     const QString wert = LBelegnummer_Alt();
     TBelegart* ba = belegart();
     const QChar h = journalHoechstesZeichen();
@@ -486,6 +491,14 @@ void TJournalHeader::AfterUpdate(int16_t status)
         u.SBelegnummer(nummer);
         u.GetPB()->Update();
     }
+}
+
+// Right after its insert no line or movement names the header yet: nothing to carry its numbers
+// into.
+void TJournalHeader::AutoDenormPrimaryUpdate()
+{
+    if (!JournalNummernUpdate::laeuft(this))
+        TBaseJournalHeader::AutoDenormPrimaryUpdate();
 }
 
 bool TJournalHeader::BeforeRemove()

@@ -164,9 +164,11 @@ public:
     bool BeforeRemove() override;
     void AfterRemove(int16_t status) override;
     void CleanUp() override;
+    void AutoDenormPrimaryUpdate() override;
 
 private:
     TBelegart* belegart();
+    static QString belegnummerGezeigt(const QString& wert, TBelegart* ba);
     QString kontenDerSeite(bool soll);
     // Each of the voucher's G/L movements with its account amount.
     void jeSachkontoBetrag(const std::function<void(TBaseKontoBewegung&, std::unique_ptr<TbetragRec>)>& fn);

@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungCache.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -695,6 +696,30 @@ void schreibGruppeSpeichern(TBaseKontoBewegung& m, const char* gruppe, const Tbe
 }
 
 
+// Whether the tax of a main movement may be pre-noted: 1 in ok when it qualifies. The VAT
+// detail is asked for only when the movement carries no counter detail.
+template <class Detail>
+int32_t stVormerkenBerechnen(TBaseKontoBewegung& HauptK, int32_t SteuerVormerken, bool EAUebernahme, int32_t& ok, Detail detailLesen)
+{
+    bool geeignet;
+    if (HauptK.fMitGegenUVADetail) {
+        const TLIUIDLieferart li = HauptK.LLI_UID_Lieferart_Nr();
+        geeignet = li == llOhne || li == llErwerb || li == llSteuerfreie || li == llNichtSteuerbar;
+    } else {
+        TBaseUVADetail* detail = detailLesen();
+        const bool steuerfrei = detail && (detail->LSteuer_Art_Nr() == suSteuerfrei || detail->LSteuer_Art_Nr() == suNichtSteuerbar);
+        const TKUUIDLieferart ku = HauptK.LKU_UID_Lieferart_Nr();
+        geeignet = EAUebernahme || HauptK.LMwst_Art_Nr() != maUmsatzsteuer || !steuerfrei || ku == lkOhne
+            || ku == lkWarenlieferung || ku == lkSteuerfreie;
+    }
+    if (geeignet) {
+        ok = 1;
+        return SteuerVormerken;
+    }
+    ok = 0;
+    return SteuerVormerken == -1 ? -1 : 0;
+}
+
 } // namespace
 
 struct TJournalZeile::Schreiben {
@@ -710,15 +735,20 @@ struct TJournalZeile::Schreiben {
     bool gegenGegeben = false;
     // The current movement became net through its reverse-charge counter tax.
     bool umkehrNetto = false;
-    // The accounts of the line, read once: nothing the line writes changes them.
-    std::map<int32_t, std::unique_ptr<TBaseKonto>> konten;
-
-    const TBaseKonto* kontoLesen(int32_t kontoID)
+    // The current movement was written net at once, its tax movement still to follow.
+    bool sofortNetto = false;
+    // The accounts and master data of the line, read once while it is written (DoAdd holds the
+    // scope): nothing the line writes changes them.
+    TBuchungLesecache& lesecache = *TBuchungLesecache::Aktiv();
+    const TBaseKonto* kontoLesen(int32_t kontoID) { return lesecache.Konto(kontoID); }
+    template <class R>
+    R* stamm(int32_t id)
     {
-        auto it = konten.find(kontoID);
-        if (it == konten.end())
-            it = konten.emplace(kontoID, schreibLesen<TBaseKonto>(kontoID, &TBaseKonto::SetKeyKonto_ID)).first;
-        return it->second.get();
+        return lesecache.Lies<R>(id);
+    }
+    int32_t stVormerken(TBaseKontoBewegung& m, int32_t& ok)
+    {
+        return stVormerkenBerechnen(m, z.FSteuerVormerken, eaUebernahme(), ok, [&] { return stamm<TBaseUVADetail>(m.fUVA_Detail_ID); });
     }
 
     void periodeVorbelegen(TBaseKontoBewegung& m)
@@ -754,7 +784,7 @@ struct TJournalZeile::Schreiben {
     {
         if (!m || m->fMwst_Bereich_ID == 0 || z.fMwst_Prozent == Currency())
             return;
-        auto b = schreibLesen<TBaseMwstBereich>(m->fMwst_Bereich_ID);
+        auto b = stamm<TBaseMwstBereich>(m->fMwst_Bereich_ID);
         if (b && b->fCode < 100)
             bereichCodeSetzen(m, b->fCode * 1000 + int32_t(Currency(z.fMwst_Prozent).ToDouble()));
     }
@@ -785,17 +815,29 @@ struct TJournalZeile::Schreiben {
         uidPeriodeSetzen(m);
     }
 
+    // As the G/L account's own answer (1 customers', 2 vendors' collective account of an area,
+    // 0 none), by the area's key instead of setting up all the account's relations.
+    static int32_t bereichSammelkontoArt(int32_t sachkontoID)
+    {
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRSammelkonto(sachkontoID);
+        b.GetPB()->Get(9);
+        if (sachkontoID == 0 || b.GetPB()->status() != 0 || b.fSammelkonto_ID != sachkontoID)
+            return 0;
+        return b.fFuer_Kunde ? 1 : 2;
+    }
+
     void pruefen(TBaseKontoBewegung& m)
     {
         auto konto = kontoLesen(m.fKonto_ID);
         if (schreibIstSach(&m) && konto) {
-            TSachkonto sk;
-            sk.GetPB()->SetStatusFilter({4, 9});
-            sk.SetKeyID(konto->fSachkonto_ID);
-            sk.GetPB()->Curr();
-            if (sk.GetPB()->status() == 0) {
+            TSachkonto* gelesen = stamm<TSachkonto>(konto->fSachkonto_ID);
+            std::unique_ptr<TSachkonto> fehlt = gelesen ? nullptr : std::make_unique<TSachkonto>();
+            TSachkonto& sk = gelesen ? *gelesen : *fehlt;
+            if (gelesen) {
                 const int32_t a = sk.LIntIstPersSammelkonto();
-                const int32_t b = sk.LIntIstPersSammelkonto2();
+                const int32_t b = bereichSammelkontoArt(sk.fID);
                 if (a == 1 || b == 1)
                     throw EValidationViolation(QStringLiteral("Personensammelkonto %1 darf nicht bebucht werden! Der Kunde muss direkt bebucht werden!").arg(sk.LKtonr()));
                 if (a != 0 || b != 0)
@@ -807,7 +849,7 @@ struct TJournalZeile::Schreiben {
                     throw EValidationViolation(text + QStringLiteral(" Nation fehlt!"));
                 if (m.fOeNB_Leistungsart_ID == 0)
                     throw EValidationViolation(text + QStringLiteral(" Leistungsart fehlt!"));
-                auto art = schreibLesen<TBaseOeNBLeistungsart>(m.fOeNB_Leistungsart_ID);
+                auto art = stamm<TBaseOeNBLeistungsart>(m.fOeNB_Leistungsart_ID);
                 const TDateTime belegdatum = m.LBelegdatum();
                 auto datumText = [](TDateTime d) { return FormatDateTime(QStringLiteral("dd.mm.yyyy"), d); };
                 if (art && art->LGueltigVon() != TDateTime(NullDateTime) && belegdatum < art->LGueltigVon())
@@ -828,20 +870,20 @@ struct TJournalZeile::Schreiben {
     {
         if (MwstPruefungAusschalten || (!schreibIstSach(soll) && !schreibIstSach(haben)))
             return std::nullopt;
-        auto qualifiziert = [](TBaseKontoBewegung* m) {
+        auto qualifiziert = [this](TBaseKontoBewegung* m) {
             if (!schreibIstSach(m))
                 return false;
             if (m->LMwst_Art_Nr() == maUmsatzsteuer)
                 return true;
             if (m->LMwst_Art_Nr() != maVorsteuer || !m->fMitGegenUVADetail)
                 return false;
-            auto hf = schreibLesen<TBaseHausfinanzamt>(m->fMwst_Hausf_ID);
+            auto hf = stamm<TBaseHausfinanzamt>(m->fMwst_Hausf_ID);
             return hf && hf->fNation_ID != m->fMwst_Nation_ID;
         };
         const Currency prozent = z.fMwst_Prozent;
         if ((!qualifiziert(soll) && !qualifiziert(haben)) || prozent == Currency() || nationID == 0)
             return std::nullopt;
-        auto nation = schreibLesen<TBaseNation>(nationID);
+        auto nation = stamm<TBaseNation>(nationID);
         const QString code = nation ? nation->LCode() : QString();
         TBaseMwstProzent p;
         p.GetPB()->SetStatusFilter({4, 9});
@@ -866,8 +908,8 @@ struct TJournalZeile::Schreiben {
     void mwstProzentBestimmen(TBaseKontoBewegung& m, TBaseKontoBewegung* other)
     {
         std::optional<Currency> p;
-        auto nationVon = [](TBaseKontoBewegung* b) {
-            auto hf = schreibLesen<TBaseHausfinanzamt>(b->fMwst_Hausf_ID);
+        auto nationVon = [this](TBaseKontoBewegung* b) {
+            auto hf = stamm<TBaseHausfinanzamt>(b->fMwst_Hausf_ID);
             return hf ? int32_t(hf->fNation_ID) : 0;
         };
         if (schreibIstSach(&m) && m.fMwst_Hausf_ID != 0)
@@ -990,7 +1032,7 @@ struct TJournalZeile::Schreiben {
         auto hf = schreibLesen<THausfinanzamt>(m.fMwst_Hausf_ID);
         if (!hf)
             return true;
-        auto nation = schreibLesen<TBaseNation>(hf->fNation_ID);
+        auto nation = stamm<TBaseNation>(hf->fNation_ID);
         if (nation && nation->LInterne_Zuordnung_Nr() == lrSchweiz)
             return false;
         TBaseHausfinanzamtBJ* bj = hf->BJDaten(int32_t(kopf->fBuchungsjahr_ID));
@@ -1000,14 +1042,14 @@ struct TJournalZeile::Schreiben {
 
     bool istKammerumlagebefreit(TBaseKontoBewegung& m)
     {
-        auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+        auto hf = stamm<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
         if (!hf || hf->LKU_Befreiung_Ab() == TDateTime(NullDateTime) || m.fMwst_Periode == 0)
             return false;
         TDateTime periode;
         if (!TDateTime::TryEncodeDate(m.fMwst_Periode / 100, m.fMwst_Periode % 100, 1, periode) || hf->LKU_Befreiung_Ab() > periode)
             return false;
-        auto k = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
-        auto sk = k ? schreibLesen<TBaseSachkonto>(k->fSachkonto_ID) : nullptr;
+        auto k = kontoLesen(m.fKonto_ID);
+        auto sk = k ? stamm<TSachkonto>(k->fSachkonto_ID) : nullptr;
         return sk && sk->fKammerumlagebefreit;
     }
 
@@ -1027,7 +1069,7 @@ struct TJournalZeile::Schreiben {
     void steuerVormerkenUmbuchen(TBaseKontoBewegung& t)
     {
         int32_t ok = 0;
-        const int32_t r = TJournalZeile::CalcStVormerken(t, z.FSteuerVormerken, eaUebernahme(), ok);
+        const int32_t r = stVormerken(t, ok);
         const bool weiter = ((r == 0 || r == 1) && r == ok)
             || ((r == -1 || r > 1) && !steuerbuchung && t.LUST_Version_Nr() == uvVereinnahmt
                 && t.LSteuerUndEA_Nr() == seaBeiZahlung && ok == 1);
@@ -1045,7 +1087,7 @@ struct TJournalZeile::Schreiben {
     {
         if (m.LMwst_Art_Nr() == maKeine || m.LBetragstyp_Nr() != btNetto)
             return;
-        auto detail = schreibLesen<TBaseUVADetail>(m.fUVA_Detail_ID);
+        auto detail = stamm<TBaseUVADetail>(m.fUVA_Detail_ID);
         if (!detail)
             throw Exception(QStringLiteral("UVA-Detail Fehlt!"));
         if (schreibSteuerfrei(detail->LSteuer_Art_Nr())) {
@@ -1054,7 +1096,7 @@ struct TJournalZeile::Schreiben {
         }
         if (m.fMwst_Bereich_ID == 0) {
             if (auto k = kontoLesen(m.fKonto_ID))
-                if (auto sk = schreibLesen<TBaseSachkonto>(k->fSachkonto_ID))
+                if (auto sk = stamm<TSachkonto>(k->fSachkonto_ID))
                     m.fMwst_Bereich_ID = sk->fMwst_Bereich_ID;
         }
         TKontoBewegung suche;
@@ -1062,8 +1104,8 @@ struct TJournalZeile::Schreiben {
         auto sammel = suche.LMwst_Sammelkonto();
         const int32_t sammelKonto = sammel ? schreibKontoVonSachkonto(sammel->fSachkonto_ID) : 0;
         if (sammelKonto == 0) {
-            auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
-            auto b = schreibLesen<TBaseMwstBereich>(m.fMwst_Bereich_ID);
+            auto hf = stamm<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+            auto b = stamm<TBaseMwstBereich>(m.fMwst_Bereich_ID);
             throw Exception(QStringLiteral("Steuer-Sammelkonto nicht definiert? %1 %2 %3")
                                 .arg(hf ? hf->LNation_Code() : QString(), b ? QString::number(b->fCode) : QString(),
                                      schreibEnumKurz(detail->fSteuer_Art_ID)));
@@ -1090,18 +1132,18 @@ struct TJournalZeile::Schreiben {
     }
 
     // The nation of a tax office; none without office.
-    std::unique_ptr<TBaseNation> hausfinanzamtNation(int32_t hausfinanzamtID)
+    TBaseNation* hausfinanzamtNation(int32_t hausfinanzamtID)
     {
-        auto hf = schreibLesen<TBaseHausfinanzamt>(hausfinanzamtID);
-        return hf ? schreibLesen<TBaseNation>(hf->fNation_ID) : nullptr;
+        auto hf = stamm<TBaseHausfinanzamt>(hausfinanzamtID);
+        return hf ? stamm<TBaseNation>(hf->fNation_ID) : nullptr;
     }
     void lieferartHlpSetzen(TBaseKontoBewegung& m, TBaseKontoBewegung* other)
     {
         TLieferartHlp* hlp = glbLieferartHlp();
         auto hfNation = hausfinanzamtNation(m.fMwst_Hausf_ID);
-        hlp->SetHausfinanzamt_Nation(hfNation.get());
-        auto mwstNation = schreibLesen<TBaseNation>(m.fMwst_Nation_ID);
-        hlp->SetMwst_Nation(mwstNation.get(), TLieferartHlp::GetIstPrivat(&m, other));
+        hlp->SetHausfinanzamt_Nation(hfNation);
+        auto mwstNation = stamm<TBaseNation>(m.fMwst_Nation_ID);
+        hlp->SetMwst_Nation(mwstNation, TLieferartHlp::GetIstPrivat(&m, other));
         hlp->SetBelegdatum(kopf->LBelegdatum());
     }
     static bool kuSelbstberechnet(TKUUIDLieferart ku) { return ku != lkOhne && ku != lkWarenlieferung && ku != lkSteuerfreie; }
@@ -1111,7 +1153,7 @@ struct TJournalZeile::Schreiben {
     void steuerfreiAbschliessen(TBaseKontoBewegung& m, TBaseUVADetail& detail, TBaseKontoBewegung* other)
     {
         int32_t ok = 0;
-        const int32_t r = TJournalZeile::CalcStVormerken(m, z.FSteuerVormerken, eaUebernahme(), ok);
+        const int32_t r = stVormerken(m, ok);
         if (((r == 0 || r == 1) && r == ok)
             || (r == -1 && ok == 1 && !steuerbuchung && m.LUST_Version_Nr() == uvVereinnahmt && m.LSteuerUndEA_Nr() == seaBeiZahlung)) {
             m.fUVA_Konto_ID = 0;
@@ -1154,30 +1196,31 @@ struct TJournalZeile::Schreiben {
     // tax itself may be deducted (the movement then counts as net).
     bool gegenUVADetailAnlegen(TBaseKontoBewegung& m)
     {
-        QString kontext = QStringLiteral("\r\n(") + FormatDateTime(QStringLiteral("dd.mm.yyyy"), kopf->LBelegdatum());
-        {
-            auto art = schreibLesen<TBaseBelegart>(kopf->fBelegart_ID);
+        // The voucher named in a refusal; built only for one.
+        auto kontext = [&] {
+            QString text = QStringLiteral("\r\n(") + FormatDateTime(QStringLiteral("dd.mm.yyyy"), kopf->LBelegdatum());
+            auto art = stamm<TBaseBelegart>(kopf->fBelegart_ID);
             TJournalHeader h;
             kopf->AssignTo(&h);
-            kontext += QLatin1Char(' ') + (art ? art->LBezeichnung() : QString()) + QLatin1Char(' ') + h.LBelegnummer();
+            text += QLatin1Char(' ') + (art ? art->LBezeichnung() : QString()) + QLatin1Char(' ') + h.LBelegnummer();
             for (TBaseKontoBewegung* b : {&m, aktuellerGegen})
                 if (b)
                     if (auto k = kontoLesen(b->fKonto_ID))
-                        kontext += QLatin1Char(' ') + k->LKtonr();
-            kontext += QLatin1Char(')');
-        }
-        auto detail = schreibLesen<TBaseUVADetail>(m.fUVA_Detail_ID);
+                        text += QLatin1Char(' ') + k->LKtonr();
+            return text + QLatin1Char(')');
+        };
+        auto detail = stamm<TBaseUVADetail>(m.fUVA_Detail_ID);
         if ((schreibIstSach(&m) && m.LMwst_Art_Nr() == maKeine) || (detail && schreibSteuerfrei(detail->LSteuer_Art_Nr()))) {
             if (m.LMwst_Art_Nr() != maKeine && m.LBetragstyp_Nr() != btNetto && m.fWaehrung_1_ID != 0
                 && !schreibGruppe(m, "Mwst_KB")->CompareAllZero())
-                throw EValidationViolation(QStringLiteral("Steuerfreie Buchung mit Mwst-Betrag ungleich 0,00 nicht erlaubt!") + kontext);
+                throw EValidationViolation(QStringLiteral("Steuerfreie Buchung mit Mwst-Betrag ungleich 0,00 nicht erlaubt!") + kontext());
             if (m.LMwst_Art_Nr() != maKeine)
                 m.fUVA_Konto_ID = m.fKonto_ID;
         }
         if (!schreibIstSach(&m) || m.LMwst_Art_Nr() != maVorsteuer || !detail)
             return false;
         lieferartHlpSetzen(m, aktuellerGegen);
-        const TLieferartHlpInfo info = glbLieferartHlp()->LILieferartInfo(m.LLI_UID_Lieferart_Nr(), detail.get());
+        const TLieferartHlpInfo info = glbLieferartHlp()->LILieferartInfo(m.LLI_UID_Lieferart_Nr(), detail);
         if (!info.GegenUVADetail)
             return false;
         const int32_t gegenDetailID = info.GegenUVADetail->fID;
@@ -1201,7 +1244,7 @@ struct TJournalZeile::Schreiben {
             auto sammel = suche.LMwst_Sammelkonto();
             const int32_t sammelKonto = sammel ? schreibKontoVonSachkonto(sammel->fSachkonto_ID) : 0;
             if (sammelKonto == 0)
-                throw Exception(QStringLiteral("Umsatzsteuerkonto für ") + schreibEnumLang(gegenArtID) + QStringLiteral(" fehlt! ") + kontext);
+                throw Exception(QStringLiteral("Umsatzsteuerkonto für ") + schreibEnumLang(gegenArtID) + QStringLiteral(" fehlt! ") + kontext());
             g->fKonto_ID = sammelKonto;
             g->SKontoart_Nr(kaSachkonto);
         }
@@ -1354,7 +1397,7 @@ struct TJournalZeile::Schreiben {
     {
         if (!schreibIstSach(&m) || m.LMwst_Art_Nr() != maUmsatzsteuer || !other || other->LKontoart_Nr() != kaKundenkonto)
             return;
-        auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+        auto hf = stamm<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
         if (!hf || hf->fNation_ID != other->fMwst_Nation_ID || m.fWaehrung_1_ID == 0 || !schreibGruppe(m, "Mwst_KB")->CompareAllZero())
             return;
         const Currency netto = schreibGruppe(m, "Netto_KB")->LBetragPrimaer();
@@ -1374,6 +1417,20 @@ struct TJournalZeile::Schreiben {
 
     // Inserts the current movement; a gross movement's VAT may go onto the given VAT evidence
     // account, or a VAT evidence line may follow.
+    // A G/L movement whose tax is neither the booking itself nor barred from deduction.
+    bool steuerAbziehbar(TBaseKontoBewegung& m)
+    {
+        if (steuerbuchung || z.fIstAutoSteuerbuchung)
+            return false;
+        auto detail = stamm<TBaseUVADetail>(m.fUVA_Detail_ID);
+        return !(detail && (m.fNichtVstAbzugsberch || detail->LSteuer_Art_Nr() == svNichtVSTabzugsb));
+    }
+    // A taxed gross G/L movement turns net once written: its tax becomes a movement of its own.
+    bool wirdNetto(TBaseKontoBewegung& m)
+    {
+        return schreibIstSach(&m) && m.LBetragstyp_Nr() == btBrutto && m.LMwst_Art_Nr() != maKeine && steuerAbziehbar(m);
+    }
+
     void bewegungSchreiben(TBaseKontoBewegung& m, bool nurEineSeite)
     {
         inlaenderNullWarnung(m, aktuellerGegen);
@@ -1385,10 +1442,13 @@ struct TJournalZeile::Schreiben {
             evidenzkontoSetzen(m);
         }
         int32_t ok = 0;
-        int32_t r = TJournalZeile::CalcStVormerken(m, z.FSteuerVormerken, eaUebernahme(), ok);
+        int32_t r = stVormerken(m, ok);
         const bool bruttoTeilen = r == 0 && m.LBetragstyp_Nr() == btBrutto && m.fWaehrung_1_ID != 0
             && !schreibGruppe(m, "Mwst_KB")->CompareAllZero() && schreibIstSach(&m) && ovrMwstEvidenz && (!ggKto || ggKto == &m);
-        if (bruttoTeilen)
+        // Without an evidence account nothing after the insert needs the gross row: the movement
+        // that would turn net a moment later is written net at once.
+        sofortNetto = !bruttoTeilen && !ovrMwstEvidenz && wirdNetto(m);
+        if (bruttoTeilen || sofortNetto)
             m.SBetragstyp_Nr(btNetto);
         m.GetPB()->Insert();
         if (bruttoTeilen) {
@@ -1406,7 +1466,7 @@ struct TJournalZeile::Schreiben {
             m.GetPB()->Update();
             return;
         }
-        r = TJournalZeile::CalcStVormerken(m, z.FSteuerVormerken, eaUebernahme(), ok);
+        r = stVormerken(m, ok);
         if (r != 0 || !ovrMwstEvidenz || !ggKto || (!m.fMitGegenUVADetail && !nurEineSeite) || m.fWaehrung_1_ID == 0)
             return;
         if (m.fMitGegenUVADetail && istBereichEvidenzkonto(int32_t(ovrMwstEvidenz->fSachkonto_ID)))
@@ -1428,15 +1488,15 @@ struct TJournalZeile::Schreiben {
             if (auto k = schreibLesen<TBaseKonto>(op->fKonto_ID, &TBaseKonto::SetKeyKonto_ID))
                 bereichID = schreibBereichVon(*k);
         }
-        auto bereich = schreibLesen<TBaseBereich>(bereichID);
+        auto bereich = stamm<TBaseBereich>(bereichID);
         if (!bereich)
             return;
         const auto netto = schreibGruppe(m, "Netto_KB");
         Currency v = netto->InternBetragF() != Currency() ? netto->InternBetragF() : netto->InternBetragEuro();
         if (!m.fSollbuchung)
             v = -v;
-        auto konto = schreibLesen<TBaseKonto>(m.fKonto_ID, &TBaseKonto::SetKeyKonto_ID);
-        auto sk = konto ? schreibLesen<TBaseSachkonto>(konto->fSachkonto_ID) : nullptr;
+        auto konto = kontoLesen(m.fKonto_ID);
+        auto sk = konto ? stamm<TSachkonto>(konto->fSachkonto_ID) : nullptr;
         if (!sk)
             return;
         int32_t evidenz;
@@ -1490,7 +1550,7 @@ struct TJournalZeile::Schreiben {
         schreibGruppeSpeichern(*e, "Mwst_KB", *null);
         e->GetPB()->Insert();
         if (m.fMitGegenUVADetail) {
-            auto hf = schreibLesen<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
+            auto hf = stamm<TBaseHausfinanzamt>(m.fMwst_Hausf_ID);
             const bool ustIstEvidenz = hf && hf->fUST_Zwischenkonto_ID != 0 && hf->fUST_Zwischenkonto_ID == ovrMwstEvidenz->fSachkonto_ID;
             SchreibBewegung e2 = JournalBewegungKopie(*e);
             e2->fSollbuchung = !e->fSollbuchung;
@@ -1515,7 +1575,7 @@ struct TJournalZeile::Schreiben {
         int32_t sammelSach = sammel ? int32_t(sammel->fID) : 0;
         // A customer or vendor without a balance in the year yet: the collective account of its area.
         if (sammelSach == 0 && konto.GetPB()->status() == 0)
-            if (auto b = schreibLesen<TBaseBereich>(schreibBereichVon(konto)))
+            if (auto b = stamm<TBaseBereich>(schreibBereichVon(konto)))
                 sammelSach = b->fSammelkonto_ID;
         const int32_t sammelKonto = sammelSach != 0 ? schreibKontoVonSachkonto(sammelSach) : 0;
         if (sammelKonto == 0)
@@ -1753,7 +1813,7 @@ struct TJournalZeile::Schreiben {
             return;
         bool nichtSteuerbar = false;
         if (schreibIstSach(&m)) {
-            auto sk = schreibLesen<TBaseSachkonto>(konto->fSachkonto_ID);
+            auto sk = stamm<TSachkonto>(konto->fSachkonto_ID);
             nichtSteuerbar = sk && sk->fGgktoNichtSteuerbar;
         } else if (m.LKontoart_Nr() == kaLieferantenkonto) {
             auto l = schreibLesen<TBaseLieferant>(konto->fLieferant_Adresse_ID, &TBaseLieferant::SetKeyAdresseID);
@@ -1789,6 +1849,7 @@ struct TJournalZeile::Schreiben {
         aktuellerGegen = other;
         gegenGegeben = !nichtGegeben;
         umkehrNetto = false;
+        sofortNetto = false;
         bewegungSchreiben(*m, !soll || !haben);
         if (schreibIstSach(m)) {
             if (other && other->fMwst_Hausf_ID == 0 && m->fMwst_Hausf_ID != 0) {
@@ -1796,14 +1857,13 @@ struct TJournalZeile::Schreiben {
                 if (!hauptpass || nichtGegeben)
                     other->GetPB()->Update();
             }
-            auto detail = schreibLesen<TBaseUVADetail>(m->fUVA_Detail_ID);
-            const bool nurSteuer = steuerbuchung || z.fIstAutoSteuerbuchung;
-            const bool nichtAbzugsfaehig = detail && (m->fNichtVstAbzugsberch || detail->LSteuer_Art_Nr() == svNichtVSTabzugsb);
-            if (!nurSteuer && !nichtAbzugsfaehig && m->LBetragstyp_Nr() == btBrutto && m->LMwst_Art_Nr() != maKeine) {
-                m->SBetragstyp_Nr(btNetto);
-                m->GetPB()->Update();
+            if (sofortNetto || wirdNetto(*m)) {
+                if (!sofortNetto) {
+                    m->SBetragstyp_Nr(btNetto);
+                    m->GetPB()->Update();
+                }
                 steuerbewegungAnlegen(*m, other);
-            } else if (!nurSteuer && !nichtAbzugsfaehig && umkehrNetto)
+            } else if (steuerAbziehbar(*m) && umkehrNetto)
                 // A reverse-charge purchase turned net by its counter tax still owes its input tax.
                 steuerbewegungAnlegen(*m, other);
         } else if (schreibIstPerson(m)) {
@@ -1863,6 +1923,7 @@ void TJournalZeile::DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, b
     Q_UNUSED(ovrEvidenz);
     schreibLog(QStringLiteral("Starte: Schreiben der Journalzeile"), 4);
     try {
+        const TBuchungLesecache::Scope lesecache;
         Schreiben s {*this, Soll, Haben, ggKto, nullptr};
         s.ovrMwstEvidenz = ovrMwstEvidenz;
         s.ausfuehren(DoInsert);
@@ -1880,23 +1941,11 @@ void TJournalZeile::DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, b
 
 int32_t TJournalZeile::CalcStVormerken(TBaseKontoBewegung& HauptK, int32_t SteuerVormerken, bool EAUebernahme, int32_t& ok)
 {
-    bool geeignet;
-    if (HauptK.fMitGegenUVADetail) {
-        const TLIUIDLieferart li = HauptK.LLI_UID_Lieferart_Nr();
-        geeignet = li == llOhne || li == llErwerb || li == llSteuerfreie || li == llNichtSteuerbar;
-    } else {
-        auto detail = schreibLesen<TBaseUVADetail>(HauptK.fUVA_Detail_ID);
-        const bool steuerfrei = detail && (detail->LSteuer_Art_Nr() == suSteuerfrei || detail->LSteuer_Art_Nr() == suNichtSteuerbar);
-        const TKUUIDLieferart ku = HauptK.LKU_UID_Lieferart_Nr();
-        geeignet = EAUebernahme || HauptK.LMwst_Art_Nr() != maUmsatzsteuer || !steuerfrei || ku == lkOhne
-            || ku == lkWarenlieferung || ku == lkSteuerfreie;
-    }
-    if (geeignet) {
-        ok = 1;
-        return SteuerVormerken;
-    }
-    ok = 0;
-    return SteuerVormerken == -1 ? -1 : 0;
+    std::unique_ptr<TBaseUVADetail> detail;
+    return stVormerkenBerechnen(HauptK, SteuerVormerken, EAUebernahme, ok, [&] {
+        detail = schreibLesen<TBaseUVADetail>(HauptK.fUVA_Detail_ID);
+        return detail.get();
+    });
 }
 
 // ---------------------------------------------------------------- cost movements of a movement

@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -955,10 +956,109 @@ bool TOPHeader::BeforeRemove()
     return TBaseOPHeader::BeforeRemove();
 }
 
+// ---------------------------------------------------------------- published properties
+
+#define OPH_OBJ(Name, Cls) {#Name, RecPPType<Cls>(), QK_GETOBJ(TOPHeader, L##Name)}
+#define OPH_CURR(Name) {#Name, GetTypeInfoPP(tikCurrency), QK_GETCURR(TOPHeader, L##Name)}
+#define OPH_STR(Name) {#Name, GetTypeInfoPP(tikString), QK_GETSTR(TOPHeader, L##Name)}
+#define OPH_INT(Name) {#Name, GetTypeInfoPP(tikInteger), QK_GETORD(TOPHeader, L##Name)}
+#define OPH_BOOL(Name) {#Name, GetTypeInfoPP(tikBoolean), QK_GETORD(TOPHeader, L##Name)}
+#define OPH_DATUM(Name) {#Name, GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TOPHeader, L##Name)}
+#define OPH_GRUPPE(G) OPH_CURR(G##_Primaer), OPH_CURR(G##_Alternativ), OPH_CURR(G##_Inland), OPH_CURR(G##_Inland_Alternativ),
+
 QK_DEFINE_CLASS_EX(TOPHeader, "DMandantKl", [](auto& m) {
-    m.AddProp(QStringLiteral("CWaehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),
-              QK_GETORD(TOPHeader, LCWaehrung_Auto_Umstellung), nullptr);
+    RecSetPseudoProps(m, {
+        OPH_OBJ(SummeRechnungen, TbetragRec),
+        OPH_OBJ(SummeZahlungen, TbetragRec),
+        OPH_OBJ(SummeSkonto, TbetragRec),
+        OPH_OBJ(SummeOffen, TbetragRec),
+        OPH_OBJ(SummeEntstehung, TbetragRec),
+        OPH_OBJ(SummeAusgleich, TbetragRec),
+        OPH_OBJ(VorschlagSummeRechnungen, TbetragRec),
+        OPH_OBJ(VorschlagSummeZahlungen, TbetragRec),
+        OPH_OBJ(VorschlagSummeSkonto, TbetragRec),
+        OPH_OBJ(VorschlagSummeOffen, TbetragRec),
+        OPH_OBJ(VorschlagSummeEntstehung, TbetragRec),
+        OPH_OBJ(VorschlagSummeAusgleich, TbetragRec),
+        OPH_OBJ(SummeOffenAm, TbetragRec),
+        OPH_OBJ(SummeRechnungenAm, TbetragRec),
+        OPH_OBJ(SummeZahlungenAm, TbetragRec),
+        OPH_OBJ(SummeSkontoAm, TbetragRec),
+        OPH_OBJ(SummeEntstehungAm, TbetragRec),
+        OPH_INT(AnzBewegungenAm),
+        OPH_OBJ(SummeSkontoErlaubt, TbetragRec),
+        {"Skontierbar", GetTypeInfoPP(tikDouble), QK_GETFLOAT(TOPHeader, LSkontierbar)},
+        OPH_BOOL(ZahlungenVorhanden),
+        OPH_STR(LetzteBewegungNummer),
+        OPH_INT(AnzBewegungen),
+        OPH_BOOL(NurVorschlaege),
+        OPH_BOOL(NurInaktive),
+        OPH_DATUM(ErsteBewegungDatum),
+        OPH_DATUM(LetzteBewegungDatum),
+        OPH_OBJ(Entstehung, TOPBewegung),
+        OPH_OBJ(CWaehrung, TWaehrung),
+        OPH_OBJ(CWaehrung_Alternativ, TWaehrung),
+        OPH_OBJ(CWaehrung_Inland, TWaehrung),
+        OPH_OBJ(CWaehrung_Inland_Alternativ, TWaehrung),
+        OPH_BOOL(CWaehrung_Auto_Umstellung),
+        OP_C_GRUPPEN(OPH_GRUPPE)
+        {"Konto", RecPPType<TBaseKonto>(), QK_GETOBJ(TOPHeader, LKonto), QK_SETOBJ(TOPHeader, TBaseKonto, SKonto)},
+        QK_PP_REF(TOPHeader, Waehrung, TBaseWaehrung, fWaehrung_ID),
+        QK_PP_REF(TOPHeader, CWaehrung_1, TBaseWaehrung, fCWaehrung_1_ID),
+        QK_PP_REF(TOPHeader, Adresse_Bank, TBaseAdresseBank, fAdresse_Bank_ID),
+        QK_PP_REF(TOPHeader, Hausbank, TBaseHausbank, fHausbank_ID),
+        QK_PP_REF(TOPHeader, Belegart, TBaseBelegart, fBelegart_ID),
+        {"Projekt", RecPPType<TBaseProjekt>(), QK_GETOBJ(TOPHeader, LProjekt), QK_SETOBJ(TOPHeader, TBaseProjekt, SProjekt)},
+        QK_PP_REF(TOPHeader, Vertreter1, TBaseVertreter, fVertreter_1_ID),
+        QK_PP_REF(TOPHeader, Vertreter2, TBaseVertreter, fVertreter_2_ID),
+        QK_PP_ENUM(TOPHeader, OPHeader, Kontoart),
+        QK_PP_ENUM(TOPHeader, OPHeader, KU_Zahlart),
+        QK_PP_ENUM(TOPHeader, OPHeader, LI_Zahlart),
+        QK_PP_ENUM(TOPHeader, OPHeader, Mahnsperre),
+        QK_PP_ENUM(TOPHeader, OPHeader, UST_Version),
+        QK_PP_ENUM(TOPHeader, OPHeader, Art),
+        QK_PP_ENUM(TOPHeader, OPHeader, CWaehrung_Auto),
+        QK_PP_ENUM(TOPHeader, OPHeader, SteuerUndEA),
+        QK_PP_LIST(TOPHeader, EAOPHeader, TBaseEAOPHeader),
+        QK_PP_LIST(TOPHeader, Konto_Bewegungen_Akonto, TBaseKontoBewegung),
+        QK_PP_LIST(TOPHeader, Konto_Bewegungen_Vereinnahmt, TBaseKontoBewegung),
+        QK_PP_LIST(TOPHeader, OP_Header_Vormerkkonto, TBaseKontoBewegung),
+        QK_PP_LIST(TOPHeader, OP_Bewegungen, TBaseOPBewegung),
+        QK_PP_LIST(TOPHeader, Ratenkonfiguration, TBaseRatenkonfigurationOP),
+        QK_PP_LIST(TOPHeader, TmpLieferantOP, TBaseTmpLieferantOP),
+        QK_PP_LIST(TOPHeader, ZahlungsZeileDetails, TBaseZahlungsZeileDetail),
+        OPH_OBJ(OP_Bewegungen_Konto, TOPBewegung),
+        OPH_OBJ(OP_Bewegungen_Datum, TOPBewegung),
+        OPH_OBJ(OP_Bewegungen_Zahlungsstatus, TOPBewegung),
+        OPH_DATUM(Faellig_Skonto1),
+        OPH_DATUM(Faellig_Skonto2),
+        OPH_DATUM(Faellig_Netto),
+        OPH_STR(Konditionen),
+        {"MahnInfo", GetTypeInfoPP(tikString), QK_GETSTR(TOPHeader, GetMahnInfo)},
+        {"MahnDatum", GetTypeInfoPP(tikTDateTime), QK_GETFLOAT(TOPHeader, GetMahnDatum)},
+        OPH_INT(Mahnsperre_Effektiv_Nr),
+        OPH_OBJ(Adresse_Bank2, TBaseAdresseBank),
+        OPH_OBJ(RateOffenAm, TbetragRec),
+        OPH_DATUM(RateValutaDatum),
+        OPH_CURR(SummeRechnungenFuerRate),
+        OPH_BOOL(AkontoBuchungen),
+        OPH_BOOL(VereinnahmtBuchungen),
+        OPH_BOOL(inZahlungsvorschlag),
+        OPH_OBJ(OP_Bewegungen_FuerExport, TOPBewegung),
+        {"GegenKtoListeAsText", GetTypeInfoPP(tikString), QK_GETSTR(TOPHeader, GetGegenKtoListeAsText)},
+        {"GegenKtoListeAsText_Betraege", GetTypeInfoPP(tikString), QK_GETSTR(TOPHeader, GetGegenKtoListeAsText_Betraege)},
+        OPH_STR(EAEvidenzTest),
+        {"OPAnlegenFuerImport", GetTypeInfoPP(tikBoolean), QK_GETORD(TOPHeader, LOPAnlegenFuerImport),
+         [](void* i, const TPropInfo&, const TPropData& v) { qk_rtti::cast<TOPHeader>(i)->SOPAnlegenFuerImport(v.Ord != 0); }},
+    });
 })
+#undef OPH_OBJ
+#undef OPH_CURR
+#undef OPH_STR
+#undef OPH_INT
+#undef OPH_BOOL
+#undef OPH_DATUM
+#undef OPH_GRUPPE
 
 // ---------------------------------------------------------------- instalments
 

@@ -6,6 +6,7 @@
 // open item paid.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -82,6 +83,10 @@ extern std::function<void(int32_t eaopHeaderID, TOPBewegung& bew, bool insert)> 
 // changeover applies, else the own-currency part), alternative (the other one), home and home
 // alternative (euro or book part as the client swaps its currencies).
 enum TOPSicht { osPrimaer, osAlternativ, osInland, osInland_Alternativ };
+
+// The kind of bank connection a payment asks for, as a connection's BIK code gives it ("ACH",
+// "WIRE", "CHK"); amALL takes any.
+enum TACHMode { amALL, amACH, amWIRE, amCHK };
 Currency OPBetragSicht(bool umstellung, Currency buch, Currency euro, Currency fremd, TOPSicht sicht);
 #define OP_BETRAG_SICHTEN(C, G, Umst)                                                                                  \
     Currency C::L##G##_Primaer() { return OPBetragSicht(Umst(), f##G, f##G##_Euro, f##G##_Fremd, osPrimaer); }         \
@@ -257,9 +262,16 @@ public:
     TDateTime GetMahnDatum();
     TMahnsperre LMahnsperre_Effektiv_Nr();
     // The bank connection for payments: the item's own, else the partner's (for a customer,
-    // with auchLieferantWennKunde, also its offsetting vendor's). Owned by this item.
-    TBaseAdresseBank* Adresse_BankZV(bool auchLieferantWennKunde);
+    // with auchLieferantWennKunde, also its offsetting vendor's); asked for another kind than the
+    // connection's own, the last of the partner address's connections of that kind when there is
+    // one. Owned by this item.
+    TBaseAdresseBank* Adresse_BankZV(bool auchLieferantWennKunde, TACHMode ACHMode = amALL);
     TBaseAdresseBank* LAdresse_Bank2();
+    // As LAdresse_Bank2: the nation is not used.
+    TBaseAdresseBank* LAdresse_Bank3(int32_t Hausbank_Nation_ID);
+    // The evidence and intermediate accounts that the item's bookings leave unbalanced: one line
+    // per account (its number and sum), joined with CR LF; empty when all balance.
+    QString LEAEvidenzTest();
     // Adds the net and VAT amounts of the account movements of the item: received-consideration
     // transfers to Netto and Mwst, all others to zwNetto and zwMwst; whether the item has movements.
     bool GetNettoMwst(TbetragRec& Netto, TbetragRec& Mwst, TbetragRec& zwNetto, TbetragRec& zwMwst);
@@ -321,7 +333,7 @@ private:
     TBaseOPBerechnung* fOPBerechnung_Slow = nullptr;
     std::unique_ptr<TOPBewegung> fExportOPBew;
     std::unique_ptr<TOPBewegung> fBewegungen;
-    std::unique_ptr<TBaseAdresseBank> fBankZV;
+    std::unique_ptr<TAdresseBank> fBankZV;
     TDateTime cachedDateAm;
     std::unique_ptr<TbetragRec> fRateOffenAm;
     TDateTime fRateValutaDatum;

@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOPLog.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -347,8 +348,45 @@ void TOPBewegung::MitVorschlagLoeschen()
         selbst.GetPB()->Remove();
 }
 
+// ---------------------------------------------------------------- published properties
+
 QK_DEFINE_CLASS_EX(TOPBewegung, "DMandantKl", [](auto& m) {
-    m.AddProp(QStringLiteral("Waehrung_Auto_Umstellung"), GetTypeInfoPP(tikBoolean),
-              QK_GETORD(TOPBewegung, LWaehrung_Auto_Umstellung), nullptr);
-    m.AddProp(QStringLiteral("Betrag_Primaer"), GetTypeInfoPP(tikCurrency), QK_GETCURR(TOPBewegung, LBetrag_Primaer), nullptr);
+    RecSetPseudoProps(m, {
+        {"Waehrung_Auto_Umstellung", GetTypeInfoPP(tikBoolean), QK_GETORD(TOPBewegung, LWaehrung_Auto_Umstellung)},
+        {"Betrag_Primaer", GetTypeInfoPP(tikCurrency), QK_GETCURR(TOPBewegung, LBetrag_Primaer)},
+        {"Betrag_Alternativ", GetTypeInfoPP(tikCurrency), QK_GETCURR(TOPBewegung, LBetrag_Alternativ)},
+        {"Betrag_Inland", GetTypeInfoPP(tikCurrency), QK_GETCURR(TOPBewegung, LBetrag_Inland)},
+        {"Betrag_Inland_Alternativ", GetTypeInfoPP(tikCurrency), QK_GETCURR(TOPBewegung, LBetrag_Inland_Alternativ)},
+        {"BetragRec", RecPPType<TbetragRec>(), QK_GETOBJ(TOPBewegung, LBetragRec),
+         [](void* i, const TPropInfo&, const TPropData& v) {
+             if (auto* b = static_cast<TbetragRec*>(v.Obj.AsObject()))
+                 qk_rtti::cast<TOPBewegung>(i)->SBetragRec(*b);
+         }},
+        {"OPZBewegungen1", GetTypeInfoPP(tikString), QK_GETSTR(TOPBewegung, LOPZBewegungen1)},
+        {"OPZBewegungen2", GetTypeInfoPP(tikString), QK_GETSTR(TOPBewegung, LOPZBewegungen2)},
+        {"OPZBewegungen3", GetTypeInfoPP(tikString), QK_GETSTR(TOPBewegung, LOPZBewegungen3)},
+        {"BuchvorgangTextEff", GetTypeInfoPP(tikString), QK_GETSTR(TOPBewegung, LBuchvorgangTextEff)},
+        QK_PP_ENUM(TOPBewegung, OPBewegung, Waehrung_Auto),
+        QK_PP_ENUM(TOPBewegung, OPBewegung, OP_Bearbeitung),
+        QK_PP_ENUM(TOPBewegung, OPBewegung, Buchvorgang),
+        QK_PP_ENUM(TOPBewegung, OPBewegung, Zahlungsstatus),
+        QK_PP_REF(TOPBewegung, OP_Header, TBaseOPHeader, fOPHeader_ID),
+        QK_PP_REF(TOPBewegung, Konto_Bewegung, TBaseKontoBewegung, fKontoBew_ID),
+        QK_PP_REF(TOPBewegung, Waehrung_1, TBaseWaehrung, fWaehrung_1_ID),
+        QK_PP_REF(TOPBewegung, Belegart, TBaseBelegart, fBelegart_ID),
+        QK_PP_LIST(TOPBewegung, EAOPBewegung, TBaseEAOPBewegung),
+        QK_PP_LIST(TOPBewegung, SonderWEH, TBaseWaehrung),
+        QK_PP_LIST(TOPBewegung, Inaktiv_Konto_Bewegung, TBaseKontoBewegung),
+        QK_PP_LIST(TOPBewegung, Konto_Bewegung2, TBaseKontoBewegung),
+        QK_PP_LIST(TOPBewegung, Umbuchungs_OP_Bewegung, TBaseOPBewegung),
+        QK_PP_LIST(TOPBewegung, Umgebucht_OP_Bewegung, TBaseOPBewegung),
+        QK_PP_LIST(TOPBewegung, Akonto_UVA_Detail, TBaseUVADetail),
+        QK_PP_LIST(TOPBewegung, Akonto_Mwst_Sammelkonto, TBaseMwstSammelkonto),
+        QK_PP_LIST(TOPBewegung, SkKostenstelle, TBaseKostenstelle),
+        QK_PP_LIST(TOPBewegung, SkProfitcenter, TBaseProfitcenter),
+        QK_PP_LIST(TOPBewegung, ZahlungsZeileDetails_B, TBaseZahlungsZeileDetail),
+        QK_PP_LIST(TOPBewegung, ZahlungsZeileDetails_S, TBaseZahlungsZeileDetail),
+        QK_PP_LIST(TOPBewegung, ZahlungsZeileDetails_K, TBaseZahlungsZeileDetail),
+        QK_PP_LIST(TOPBewegung, ZahlungsZeileDetails_O, TBaseZahlungsZeileDetail),
+    });
 })

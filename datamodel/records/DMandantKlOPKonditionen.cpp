@@ -1,10 +1,12 @@
 #include "datamodel/records/DMandantKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/values/SysFormat.h"
 
 #include <QtCore/QDate>
 
@@ -13,6 +15,7 @@
 #include <type_traits>
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -225,11 +228,12 @@ TMahnsperre TOPHeader::LMahnsperre_Effektiv_Nr()
 
 // ================================================================ bank connection
 
-TBaseAdresseBank* TOPHeader::Adresse_BankZV(bool auchLieferantWennKunde)
+TBaseAdresseBank* TOPHeader::Adresse_BankZV(bool auchLieferantWennKunde, TACHMode ACHMode)
 {
     int32_t bankID = fAdresse_Bank_ID;
     TBaseKonto konto;
-    if (bankID == 0 && OPLiesID(konto, fKonto_ID)) {
+    const bool mitKonto = OPLiesID(konto, fKonto_ID);
+    if (bankID == 0 && mitKonto) {
         TBaseKunde kunde;
         TBaseLieferant lieferant;
         if (LKontoart_Nr() == kaKundenkonto && OPLiesID(kunde, konto.fKunde_Adresse_ID)) {
@@ -242,13 +246,127 @@ TBaseAdresseBank* TOPHeader::Adresse_BankZV(bool auchLieferantWennKunde)
         }
     }
     if (!fBankZV)
-        fBankZV = std::make_unique<TBaseAdresseBank>();
-    return OPLiesID(*fBankZV, bankID) ? fBankZV.get() : nullptr;
+        fBankZV = std::make_unique<TAdresseBank>();
+    if (!OPLiesID(*fBankZV, bankID))
+        return nullptr;
+    const int32_t eigene = fBankZV->ACHMode();
+    const int32_t adresse = !mitKonto ? 0
+        : konto.LKontoart_Nr() == kaKundenkonto      ? int32_t(konto.fKunde_Adresse_ID)
+        : konto.LKontoart_Nr() == kaLieferantenkonto ? int32_t(konto.fLieferant_Adresse_ID)
+                                                     : 0;
+    if (ACHMode == amALL || eigene == amALL || eigene == ACHMode || adresse == 0)
+        return fBankZV.get();
+    int32_t passend = 0;
+    TAdresseBank b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRAdresse(adresse);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAdresse_ID == adresse; b.GetPB()->Next())
+        if (b.ACHMode() == ACHMode)
+            passend = b.fID;
+    if (passend != 0)
+        OPLiesID(*fBankZV, passend);
+    return fBankZV.get();
 }
 
-TBaseAdresseBank* TOPHeader::LAdresse_Bank2() { return Adresse_BankZV(false); }
+TBaseAdresseBank* TOPHeader::LAdresse_Bank2() { return Adresse_BankZV(false, amALL); }
+
+TBaseAdresseBank* TOPHeader::LAdresse_Bank3(int32_t Hausbank_Nation_ID)
+{
+    Q_UNUSED(Hausbank_Nation_ID);
+    return LAdresse_Bank2();
+}
 
 // ================================================================ queries
+
+namespace {
+
+// The G/L accounts that the evidence test watches: the areas' evidence accounts and the tax
+// offices' intermediate accounts.
+std::set<int32_t> OPEvidenzSachkonten()
+{
+    std::set<int32_t> r;
+    TBaseBereich b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        r.insert({int32_t(b.fAufw_Evidenz_Kto_ID), int32_t(b.fErl_Evidenz_Kto_ID), int32_t(b.fAktiv_Evidenz_Kto_ID),
+                  int32_t(b.fPassi_Evidenz_Kto_ID)});
+    TBaseHausfinanzamt h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        r.insert({int32_t(h.fUST_Zwischenkonto_ID), int32_t(h.fVST_Zwischenkonto_ID)});
+    r.erase(0);
+    return r;
+}
+
+// An entry of the evidence test: an account number, its sum and the ids of its movements.
+struct TKontoSUmme {
+    QString Ktonr;
+    Currency Summe;
+    QString IDs;
+};
+
+} // namespace
+
+QString TOPHeader::LEAEvidenzTest()
+{
+    const std::set<int32_t> evidenz = OPEvidenzSachkonten();
+    TBaseBelegart art;
+    const QString artText = OPLiesID(art, fBelegart_ID) ? art.LBezeichnung() : QString();
+    const QString rest = QLatin1Char(' ') + LOP_Nummer() + QLatin1Char(' ') + FormatDateTime(QStringLiteral("dd.mm.yyyy"), LOP_Datum());
+    const QString belegText = artText + rest;
+    const QString fakText = artText == QLatin1String("AR") ? QStringLiteral("FAK") + rest : QString();
+    auto zeileLesen = [](int32_t id, TBaseJournalZeile& z) {
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyID(id);
+        z.GetPB()->Curr();
+        return id != 0 && z.GetPB()->status() == 0;
+    };
+    std::vector<TKontoSUmme> summen;
+    std::set<int32_t> besucht;
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyROP_Header(fID);
+    for (ob.GetPB()->Get(9); fID != 0 && ob.GetPB()->status() == 0 && ob.fOPHeader_ID == fID; ob.GetPB()->Next()) {
+        TBaseKontoBewegung eigene;
+        TBaseJournalZeile eigeneZeile;
+        if (ob.fKontoBew_ID == 0 || !OPLiesID(eigene, ob.fKontoBew_ID) || eigene.fJouHead_ID == 0)
+            continue;
+        const int32_t split = zeileLesen(eigene.fJouZeile_ID, eigeneZeile) ? int32_t(eigeneZeile.finSplitt_Nummer) : 0;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Header(eigene.fJouHead_ID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == eigene.fJouHead_ID; m.GetPB()->Next()) {
+            if (besucht.count(m.fID) != 0)
+                continue;
+            TBaseJournalZeile z;
+            const bool mitZeile = zeileLesen(m.fJouZeile_ID, z);
+            if (mitZeile && z.finSplitt_Nummer != split && z.finSplitt_Nummer != 1) {
+                // A line of another split group counts only when it names this item.
+                const QString text = z.LBuchungstext();
+                if (!text.contains(belegText) && (fakText.isEmpty() || !text.contains(fakText)))
+                    continue;
+            }
+            besucht.insert(m.fID);
+            TBaseKonto konto;
+            if (m.LKontoart_Nr() != kaSachkonto || !OPLiesID(konto, m.fKonto_ID) || evidenz.count(konto.fSachkonto_ID) == 0)
+                continue;
+            QString nr = konto.LKtonr();
+            if (nr == QLatin1String("9994"))
+                nr = QStringLiteral("9995");
+            auto it = std::find_if(summen.begin(), summen.end(), [&](const TKontoSUmme& e) { return e.Ktonr == nr; });
+            if (it == summen.end())
+                it = summen.insert(summen.end(), TKontoSUmme {nr, Currency(), QString()});
+            const Currency betrag = JournalKontoBetrag(m)->LBetragPrimaer();
+            it->Summe += m.fSollbuchung ? betrag : -betrag;
+            it->IDs += QString::number(m.fID) + QLatin1Char(',');
+        }
+    }
+    QStringList zeilen;
+    for (const TKontoSUmme& e : summen)
+        if ((e.Summe < Currency() ? -e.Summe : e.Summe) > Currency::FromRaw(100))
+            zeilen << e.Ktonr + QLatin1Char(' ') + BetragString(e.Summe);
+    return zeilen.join(QStringLiteral("\r\n"));
+}
 
 bool TOPHeader::GetNettoMwst(TbetragRec& Netto, TbetragRec& Mwst, TbetragRec& zwNetto, TbetragRec& zwMwst)
 {

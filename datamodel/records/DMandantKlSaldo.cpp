@@ -4,6 +4,7 @@
 
 #include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungCache.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -282,7 +283,12 @@ void TSaldoMonat::jahresSaldoBuchen(const TSaldoMonat* dazu, const TSaldoMonat* 
         return;
     // A month outside every fiscal year would land in no year balance: its turnovers would be
     // lost to every report, so it is refused.
-    auto bj = SaldoJahrDesMonats(fJahr, fMonat);
+    // While a journal line is written, the fiscal year of a month is looked up once for the line.
+    std::unique_ptr<TBuchungsjahr> eigenes;
+    TBuchungLesecache* lesecache = TBuchungLesecache::Aktiv();
+    TBuchungsjahr* bj = lesecache ? lesecache->Gemerkt<TBuchungsjahr>("JahrDesMonats", fJahr * 100 + fMonat,
+                                                                     [this] { return SaldoJahrDesMonats(fJahr, fMonat); })
+                                  : (eigenes = SaldoJahrDesMonats(fJahr, fMonat)).get();
     if (!bj)
         throw ESaldoFehler(QStringLiteral("Saldomonat: kein Buchungsjahr für %1/%2!").arg(int(fMonat)).arg(int(fJahr)));
     TSaldoJahr sj;

@@ -190,4 +190,12 @@ inline std::vector<uint8_t> rec(size_t size, int32_t a, const char* text = "", s
     return r;
 }
 
+// Record of 8 bytes: id (int32), value (int32).
+inline std::vector<uint8_t> idValue(int32_t id, int32_t value)
+{
+    auto r = rec(8, id);
+    std::memcpy(r.data() + 4, &value, 4);
+    return r;
+}
+
 }  // namespace enginetest

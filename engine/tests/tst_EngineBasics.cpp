@@ -1,5 +1,6 @@
 // The record manager through its call boundary: files, keys, cursors, writes, statistics.
 
+#include "engine/tests/EngineModes.h"
 #include "engine/tests/EngineTestUtil.h"
 #include "tests/TestSupport.h"
 
@@ -41,15 +42,15 @@ std::vector<uint8_t> row(int32_t id, const char* name, int32_t amount)
     return r;
 }
 
-struct EngineBasics : ::testing::Test {
-    qktest::TempFolder tmp;
+struct EngineBasics : ModeTest {
+    ModeFolder tmp{GetParam()};
     Client client{1};
     QString path = tmp.file("KUNDEN.DAT");
     void SetUp() override { ASSERT_EQ(client.create(path, makeSpec(28, standardKeys())), 0); }
     void TearDown() override { client.reset(); }
 };
 
-TEST_F(EngineBasics, CreateOpenInsertAndReadByEveryPositioningOperation)
+TEST_P(EngineBasics, CreateOpenInsertAndReadByEveryPositioningOperation)
 {
     File f(client);
     ASSERT_EQ(f.open(path), 0);
@@ -107,7 +108,7 @@ TEST_F(EngineBasics, CreateOpenInsertAndReadByEveryPositioningOperation)
     EXPECT_EQ(f.get(12), 3) << "a closed position block is not open";
 }
 
-TEST_F(EngineBasics, DeleteThenNextContinuesWhereTheRecordStood)
+TEST_P(EngineBasics, DeleteThenNextContinuesWhereTheRecordStood)
 {
     File f(client);
     ASSERT_EQ(f.open(path), 0);
@@ -132,7 +133,7 @@ TEST_F(EngineBasics, DeleteThenNextContinuesWhereTheRecordStood)
     EXPECT_EQ(f.remove(), 8) << "no current record after the end";
 }
 
-TEST_F(EngineBasics, UpdateMovesKeysAndKeepsPhysicalPosition)
+TEST_P(EngineBasics, UpdateMovesKeysAndKeepsPhysicalPosition)
 {
     File f(client);
     ASSERT_EQ(f.open(path), 0);
@@ -157,7 +158,7 @@ TEST_F(EngineBasics, UpdateMovesKeysAndKeepsPhysicalPosition)
     EXPECT_EQ(f.getDirect(p), 62) << "key number -2 reads chunks: a buffer without a chunk descriptor is refused";
 }
 
-TEST_F(EngineBasics, StatEchoesTheSpecificationAndFeedsCreate)
+TEST_P(EngineBasics, StatEchoesTheSpecificationAndFeedsCreate)
 {
     std::vector<std::vector<uint8_t>> acs = {std::vector<uint8_t>(256)};
     for (int i = 0; i < 256; ++i)
@@ -206,7 +207,7 @@ TEST_F(EngineBasics, StatEchoesTheSpecificationAndFeedsCreate)
     EXPECT_EQ(cleared2, cleared);
 }
 
-TEST_F(EngineBasics, VariableLengthRecordThroughAShortBuffer)
+TEST_P(EngineBasics, VariableLengthRecordThroughAShortBuffer)
 {
     const QString vp = tmp.file("NOTES.DAT");
     ASSERT_EQ(client.create(vp, makeSpec(8, {{{1, 4, 0, 1}}}, MK_FILE_VARIABLE)), 0);
@@ -229,7 +230,11 @@ TEST_F(EngineBasics, VariableLengthRecordThroughAShortBuffer)
     EXPECT_EQ(f.insert(std::vector<uint8_t>(4, 1)), 22) << "shorter than the fixed part";
 }
 
-TEST_F(EngineBasics, ClosedFilesCanBeRenamedCopiedAndReopened)
+// Only the local mode has files of its own on disk.
+struct EngineBasicsLocal : EngineBasics {};
+INSTANTIATE_TEST_SUITE_P(Local, EngineBasicsLocal, ::testing::Values(Mode::Local), modeName);
+
+TEST_P(EngineBasicsLocal, ClosedFilesCanBeRenamedCopiedAndReopened)
 {
     {
         File f(client);
@@ -256,7 +261,7 @@ TEST_F(EngineBasics, ClosedFilesCanBeRenamedCopiedAndReopened)
     EXPECT_EQ(missing.open(tmp.file("NONE.DAT")), 12);
 }
 
-TEST_F(EngineBasics, TransactionsCommitAbortAndIsolate)
+TEST_P(EngineBasics, TransactionsCommitAbortAndIsolate)
 {
     Client other(2);
     File f(client), g(other);
@@ -278,7 +283,7 @@ TEST_F(EngineBasics, TransactionsCommitAbortAndIsolate)
     EXPECT_EQ(client.abort(), 39);
 }
 
-TEST_F(EngineBasics, DamagedFilesAnswerIoErrorWithoutCrashing)
+TEST_P(EngineBasicsLocal, DamagedFilesAnswerIoErrorWithoutCrashing)
 {
     {
         File f(client);
@@ -320,7 +325,7 @@ TEST_F(EngineBasics, DamagedFilesAnswerIoErrorWithoutCrashing)
     }
 }
 
-TEST_F(EngineBasics, InjectedStatusAnswersTheNextCallOnly)
+TEST_P(EngineBasics, InjectedStatusAnswersTheNextCallOnly)
 {
     File f(client);
     ASSERT_EQ(f.open(path), 0);
@@ -329,5 +334,7 @@ TEST_F(EngineBasics, InjectedStatusAnswersTheNextCallOnly)
     EXPECT_EQ(f.records(), 0);
     EXPECT_EQ(f.insert(row(1, "A", 1)), 0);
 }
+
+ENGINE_BOTH_MODES(EngineBasics);
 
 }  // namespace

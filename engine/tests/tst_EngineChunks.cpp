@@ -1,5 +1,6 @@
 // Records far longer than one read: get chunk (23 with key number -2) and update chunk (53).
 
+#include "engine/tests/EngineModes.h"
 #include "engine/tests/EngineTestUtil.h"
 #include "tests/TestSupport.h"
 
@@ -12,8 +13,8 @@ namespace {
 constexpr int32_t kPiece = 16384;
 
 // A variable-length file: id (int32, unique key 0) and a fixed part of 16 bytes.
-struct ChunkFile : ::testing::Test {
-    qktest::TempFolder tmp;
+struct ChunkFile : ModeTest {
+    ModeFolder tmp{GetParam()};
     Client cl{1};
     File f{cl};
     QString path;
@@ -127,7 +128,7 @@ struct ChunkFile : ::testing::Test {
     }
 };
 
-TEST_F(ChunkFile, LongRecordsRoundTripThroughPiecesAndChunks)
+TEST_P(ChunkFile, LongRecordsRoundTripThroughPiecesAndChunks)
 {
     const auto big = pattern(1, 5 * kPiece + 1234);
     ASSERT_EQ(writeWhole(2, big), 0);
@@ -156,7 +157,7 @@ TEST_F(ChunkFile, LongRecordsRoundTripThroughPiecesAndChunks)
     EXPECT_EQ(f.data(), exact);
 }
 
-TEST_F(ChunkFile, RandomDirectRectangleAndTruncate)
+TEST_P(ChunkFile, RandomDirectRectangleAndTruncate)
 {
     const auto r = pattern(7, 3 * kPiece);
     ASSERT_EQ(writeWhole(2, r), 0);
@@ -239,7 +240,7 @@ TEST_F(ChunkFile, RandomDirectRectangleAndTruncate)
     EXPECT_EQ(readWhole(8), expect);
 }
 
-TEST_F(ChunkFile, BadDescriptorsAreRefusedAndChangeNothing)
+TEST_P(ChunkFile, BadDescriptorsAreRefusedAndChangeNothing)
 {
     const auto r = pattern(3, 2 * kPiece);
     ASSERT_EQ(writeWhole(2, r), 0);
@@ -314,7 +315,7 @@ TEST_F(ChunkFile, BadDescriptorsAreRefusedAndChangeNothing)
     EXPECT_EQ(cl.call(53, fx.pos, d.data(), &len, fx.key, 255, -2), 103) << "a fixed record does not grow";
 }
 
-TEST_F(ChunkFile, ChunkUpdatesHonourConflictsAndLocks)
+TEST_P(ChunkFile, ChunkUpdatesHonourConflictsAndLocks)
 {
     ASSERT_EQ(writeWhole(2, pattern(4, kPiece + 10)), 0);
     File other(cl);
@@ -341,5 +342,7 @@ TEST_F(ChunkFile, ChunkUpdatesHonourConflictsAndLocks)
     len = int32_t(d.size());
     EXPECT_EQ(cl.call(53, ro.pos, d.data(), &len, ro.key, 255, -2), 46) << "read-only open";
 }
+
+ENGINE_BOTH_MODES(ChunkFile);
 
 }  // namespace

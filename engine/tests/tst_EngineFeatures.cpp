@@ -1,6 +1,7 @@
 // Extended reads, percentages, owners, added indexes, auto-increment, null keys, open modes,
 // unlocking and the version call.
 
+#include "engine/tests/EngineModes.h"
 #include "engine/tests/EngineTestUtil.h"
 #include "tests/TestSupport.h"
 
@@ -94,8 +95,8 @@ Extended readExtended(File& f, int16_t op, const std::vector<uint8_t>& desc, int
     return e;
 }
 
-struct EngineFeatures : ::testing::Test {
-    qktest::TempFolder tmp;
+struct EngineFeatures : ModeTest {
+    ModeFolder tmp{GetParam()};
     Client client{1};
     QString path = tmp.file("FEAT.DAT");
     File f{client};
@@ -112,7 +113,7 @@ struct EngineFeatures : ::testing::Test {
     void at(int32_t id) { ASSERT_EQ(f.getByKey(5, &id, 4), 0); }
 };
 
-TEST_F(EngineFeatures, ExtendedReadsFilterAndLeaveTheCursorOnTheLastRecordExamined)
+TEST_P(EngineFeatures, ExtendedReadsFilterAndLeaveTheCursorOnTheLastRecordExamined)
 {
     at(3);
     const auto ge50 = Term{1, 4, 4, 5, int32Bytes(50)};
@@ -153,7 +154,7 @@ TEST_F(EngineFeatures, ExtendedReadsFilterAndLeaveTheCursorOnTheLastRecordExamin
     EXPECT_EQ(e.ids, (std::vector<int32_t>{2, 4, 6, 8, 10}));
 }
 
-TEST_F(EngineFeatures, ExtendedReadsRefuseSmallBuffersAndBadDescriptors)
+TEST_P(EngineFeatures, ExtendedReadsRefuseSmallBuffersAndBadDescriptors)
 {
     at(1);
     const auto all = descriptor("UC", 100, {}, 100, {{16, 0}});
@@ -172,7 +173,7 @@ TEST_F(EngineFeatures, ExtendedReadsRefuseSmallBuffersAndBadDescriptors)
         << "an unknown comparison";
 }
 
-TEST_F(EngineFeatures, PercentagesMapToPositionsInKeyAndPhysicalOrder)
+TEST_P(EngineFeatures, PercentagesMapToPositionsInKeyAndPhysicalOrder)
 {
     int32_t len = 4;
     int32_t pct = 5000;
@@ -199,7 +200,7 @@ TEST_F(EngineFeatures, PercentagesMapToPositionsInKeyAndPhysicalOrder)
     EXPECT_NE(client.call(44, f.pos, buf.data(), &len, f.key, 255, 0), 0);
 }
 
-TEST_F(EngineFeatures, OwnerNamesGuardTheFile)
+TEST_P(EngineFeatures, OwnerNamesGuardTheFile)
 {
     std::string owner = "GEHEIM";
     std::vector<uint8_t> name(owner.begin(), owner.end());
@@ -224,7 +225,7 @@ TEST_F(EngineFeatures, OwnerNamesGuardTheFile)
     EXPECT_EQ(r.insert(row(50, 1)), 46);
 }
 
-TEST_F(EngineFeatures, AddedIndexCoversExistingRecordsAndSurvivesReopening)
+TEST_P(EngineFeatures, AddedIndexCoversExistingRecordsAndSurvivesReopening)
 {
     MkKeySpec k{};
     k.KeyPos = 9;
@@ -260,9 +261,12 @@ TEST_F(EngineFeatures, AddedIndexCoversExistingRecordsAndSurvivesReopening)
     EXPECT_EQ(g.get(12), 6);
 }
 
-TEST(EngineKeys, AutoIncrementAndNullKeys)
+struct EngineKeys : ModeTest {};
+ENGINE_BOTH_MODES(EngineKeys);
+
+TEST_P(EngineKeys, AutoIncrementAndNullKeys)
 {
-    qktest::TempFolder tmp;
+    ModeFolder tmp{GetParam()};
     Client client(1);
     const QString path = tmp.file("AUTO.DAT");
     // Key 0: auto-increment id; key 1: value, not indexed when 0 (null key).
@@ -296,9 +300,12 @@ TEST(EngineKeys, AutoIncrementAndNullKeys)
     client.reset();
 }
 
-TEST(EngineOpenModes, ExclusiveAndReadOnlyOpens)
+struct EngineOpenModes : ModeTest {};
+ENGINE_BOTH_MODES(EngineOpenModes);
+
+TEST_P(EngineOpenModes, ExclusiveAndReadOnlyOpens)
 {
-    qktest::TempFolder tmp;
+    ModeFolder tmp{GetParam()};
     Client a(1), b(2);
     const QString path = tmp.file("MODES.DAT");
     ASSERT_EQ(a.create(path, makeSpec(16, {{{1, 4, 0, 1}}})), 0);
@@ -326,9 +333,12 @@ TEST(EngineOpenModes, ExclusiveAndReadOnlyOpens)
     b.reset();
 }
 
-TEST(EngineLocks, UnlockBySinglePositionAndAll)
+struct EngineLocks : ModeTest {};
+ENGINE_BOTH_MODES(EngineLocks);
+
+TEST_P(EngineLocks, UnlockBySinglePositionAndAll)
 {
-    qktest::TempFolder tmp;
+    ModeFolder tmp{GetParam()};
     Client a(1), b(2);
     const QString path = tmp.file("UNLOCK.DAT");
     ASSERT_EQ(a.create(path, makeSpec(16, {{{1, 4, 0, 1}}})), 0);
@@ -364,9 +374,12 @@ TEST(EngineLocks, UnlockBySinglePositionAndAll)
 
 namespace {
 
-TEST(EngineConflicts, StaleHandlesConflictAndTheSerialLockOutlivesTransactions)
+struct EngineConflicts : ModeTest {};
+ENGINE_BOTH_MODES(EngineConflicts);
+
+TEST_P(EngineConflicts, StaleHandlesConflictAndTheSerialLockOutlivesTransactions)
 {
-    qktest::TempFolder tmp;
+    ModeFolder tmp{GetParam()};
     Client one(1), two(2);
     const QString path = tmp.file("CONFLICT.DAT");
     ASSERT_EQ(one.create(path, makeSpec(16, {{{1, 4, 0, 1}}})), 0);
@@ -412,5 +425,7 @@ TEST(EngineConflicts, StaleHandlesConflictAndTheSerialLockOutlivesTransactions)
     ASSERT_EQ(one.call(27, a.pos, nullptr, &len, nullptr, 0, 0), 0);
     EXPECT_EQ(c.getByKey(205, &id, 4), 0);
 }
+
+ENGINE_BOTH_MODES(EngineFeatures);
 
 }  // namespace

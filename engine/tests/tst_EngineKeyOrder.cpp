@@ -1,6 +1,7 @@
 // The engine's key order against a reference comparison of decoded values, for every key type
 // and flag, over random rows; and a cursor model test against a reference model.
 
+#include "engine/tests/EngineModes.h"
 #include "engine/tests/EngineTestUtil.h"
 #include "tests/TestSupport.h"
 
@@ -207,9 +208,12 @@ void randomField(std::mt19937& rng, uint8_t* p, const Field& f)
     }
 }
 
-TEST(EngineKeyOrder, EveryTypeAndFlagSortsLikeTheDecodedValues)
+struct EngineKeyOrder : ModeTest {};
+ENGINE_BOTH_MODES(EngineKeyOrder);
+
+TEST_P(EngineKeyOrder, EveryTypeAndFlagSortsLikeTheDecodedValues)
 {
-    qktest::TempFolder tmp;
+    ModeFolder tmp{GetParam()};
     Client client(1);
     std::mt19937 rng(20261217);
     Reference ref;
@@ -395,9 +399,12 @@ struct Model {
     }
 };
 
-TEST(EngineCursor, RandomOperationsFollowTheReferenceModel)
+struct EngineCursor : ModeTest {};
+ENGINE_BOTH_MODES(EngineCursor);
+
+TEST_P(EngineCursor, RandomOperationsFollowTheReferenceModel)
 {
-    qktest::TempFolder tmp;
+    ModeFolder tmp{GetParam()};
     Client client(1);
     const QString path = tmp.file("MODEL.DAT");
     // Record: id (unique, key 0), k1 (duplicates, modifiable, key 1), payload.

@@ -2,6 +2,7 @@
 // isolation of transactions, multi-file commit and the crash test.
 
 #include "engine/tests/ChildProcess.h"
+#include "engine/tests/EngineModes.h"
 #include "engine/tests/EngineTestUtil.h"
 #include "tests/TestSupport.h"
 
@@ -26,18 +27,13 @@ using namespace enginetest;
 namespace {
 
 // Record: id (unique key 0), value.
-std::vector<uint8_t> pair(int32_t id, int32_t value)
-{
-    auto r = rec(8, id);
-    std::memcpy(r.data() + 4, &value, 4);
-    return r;
-}
+std::vector<uint8_t> pair(int32_t id, int32_t value) { return idValue(id, value); }
 
 std::vector<uint8_t> pairSpec() { return makeSpec(8, {{{1, 4, MK_KEY_MODIFIABLE, 1}}}); }
 
 
-struct EngineProcesses : ::testing::Test {
-    qktest::TempFolder tmp;
+struct EngineProcesses : ModeTest {
+    ModeFolder tmp{GetParam()};
     Client client{1};
     QString path = tmp.file("LOCKS.DAT");
     void SetUp() override
@@ -57,7 +53,7 @@ struct EngineProcesses : ::testing::Test {
     }
 };
 
-TEST_F(EngineProcesses, AnotherProcessLockConflictsAndDiesWithItsProcess)
+TEST_P(EngineProcesses, AnotherProcessLockConflictsAndDiesWithItsProcess)
 {
     Child child([&](Child& self) {
         Client same(1);  // the same id bytes, but another process: another client
@@ -94,7 +90,7 @@ TEST_F(EngineProcesses, AnotherProcessLockConflictsAndDiesWithItsProcess)
     other.reset();
 }
 
-TEST_F(EngineProcesses, ChangesOfAnotherProcessGiveConflictsAndStayInvisibleUntilCommitted)
+TEST_P(EngineProcesses, ChangesOfAnotherProcessGiveConflictsAndStayInvisibleUntilCommitted)
 {
     File f(client);
     ASSERT_EQ(f.open(path), 0);
@@ -118,12 +114,18 @@ TEST_F(EngineProcesses, ChangesOfAnotherProcessGiveConflictsAndStayInvisibleUnti
     EXPECT_EQ(getEqual(f, 3), 4) << "uncommitted insert of the other process";
     EXPECT_EQ(f.records(), 2);
     MkEngineSetLockWait(100);
-    EXPECT_EQ(f.insert(pair(4, 40)), 85) << "the file's writer is busy in its transaction";
+    const bool server = GetParam() == Mode::Server;
+    if (!server) {
+        EXPECT_EQ(f.insert(pair(4, 40)), 85) << "the file's writer is busy in its transaction";
+    } else {
+        EXPECT_EQ(f.insert(pair(4, 40)), 0) << "several writers: another record goes in at once";
+        EXPECT_EQ(f.insert(pair(3, 31)), 85) << "the key of the other's uncommitted insert is waited for, then given up";
+    }
     child.send('g');
     ASSERT_EQ(child.receive(), 'C');
-    EXPECT_EQ(f.records(), 3) << "the counts follow another process's commit";
+    EXPECT_EQ(f.records(), server ? 4 : 3) << "the counts follow another process's commit";
     EXPECT_EQ(getEqual(f, 3), 0);
-    EXPECT_EQ(f.insert(pair(4, 40)), 0);
+    EXPECT_EQ(f.insert(pair(4, 40)), server ? 5 : 0);
     child.send('x');
     child.wait();
     // A record read before another process changed it cannot be written back.
@@ -142,7 +144,7 @@ TEST_F(EngineProcesses, ChangesOfAnotherProcessGiveConflictsAndStayInvisibleUnti
     EXPECT_EQ(f.update(pair(2, 21)), 0);
 }
 
-TEST_F(EngineProcesses, OpeningAndReadingNeverWaitForAnotherProcesssWriter)
+TEST_P(EngineProcesses, OpeningAndReadingNeverWaitForAnotherProcesssWriter)
 {
     // The other process keeps opening the file, writing inside transactions and closing it
     // (the last close of a file folds its log back into it).
@@ -190,7 +192,11 @@ TEST_F(EngineProcesses, OpeningAndReadingNeverWaitForAnotherProcesssWriter)
     EXPECT_EQ(reads, (std::map<int16_t, int>{{0, kRounds}}));
 }
 
-TEST_F(EngineProcesses, AnIdleReaderHoldsNoSnapshotThatKeepsTheLogGrowing)
+// Only the local mode has files of its own on disk.
+struct EngineProcessesLocal : EngineProcesses {};
+INSTANTIATE_TEST_SUITE_P(Local, EngineProcessesLocal, ::testing::Values(Mode::Local), modeName);
+
+TEST_P(EngineProcessesLocal, AnIdleReaderHoldsNoSnapshotThatKeepsTheLogGrowing)
 {
     NoSync noSync;
     Child reader([&](Child& self) {
@@ -215,7 +221,7 @@ TEST_F(EngineProcesses, AnIdleReaderHoldsNoSnapshotThatKeepsTheLogGrowing)
     reader.wait();
 }
 
-TEST_F(EngineProcesses, AbortCoversFilesOpenedAfterTheBegin)
+TEST_P(EngineProcesses, AbortCoversFilesOpenedAfterTheBegin)
 {
     const QString second = tmp.file("SECOND.DAT");
     ASSERT_EQ(client.create(second, pairSpec()), 0);
@@ -236,7 +242,7 @@ TEST_F(EngineProcesses, AbortCoversFilesOpenedAfterTheBegin)
     EXPECT_EQ(getEqual(c, 1, 200), 0) << "abort released the lock taken inside the transaction";
     other.reset();
     // And a commit over both files in two folders.
-    ASSERT_TRUE(QDir(tmp.path()).mkdir("sub"));
+    ASSERT_TRUE(tmp.subfolder("sub"));
     const QString third = tmp.file("sub/THIRD.DAT");
     ASSERT_EQ(client.create(third, pairSpec()), 0);
     File t(client);
@@ -289,9 +295,12 @@ TEST(EngineLimits, RunningOutOfFileDescriptorsAnswersTooManyFiles)
 
 namespace {
 
-TEST(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
+struct EngineStreams : ModeTest {};
+ENGINE_BOTH_MODES(EngineStreams);
+
+TEST_P(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
 {
-    qktest::TempFolder tmp;
+    ModeFolder tmp{GetParam()};
     const QString path = tmp.file("WALK.DAT");
     Client one(1), two(2);
     ASSERT_EQ(one.create(path, pairSpec()), 0);
@@ -328,5 +337,7 @@ TEST(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     one.reset();
     two.reset();
 }
+
+ENGINE_BOTH_MODES(EngineProcesses);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // whole, and other processes see such a transaction wholly or not at all.
 
 #include "engine/tests/ChildProcess.h"
+#include "engine/tests/EngineModes.h"
 #include "engine/tests/MovingKeys.h"
 #include "tests/TestSupport.h"
 
@@ -152,12 +153,17 @@ TEST(EngineRecovery, RowsReadAheadAreDroppedWhenACommitOverSeveralFilesBegins)
 // inside the commit; after each death every transaction is wholly there or wholly absent: each
 // file equals a copy that ran as many transactions undisturbed. MKENGINE_CRASH_ROUNDS sets the
 // number of kills (longer runs by hand).
-TEST(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
+struct EngineCrash : ModeTest {};
+ENGINE_BOTH_MODES(EngineCrash);
+
+// In the server mode the points inside the commit are: before the commit is sent, sent and not
+// yet answered, answered.
+TEST_P(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
 {
     NoSync noSync;
-    qktest::TempFolder tmp;
-    ASSERT_TRUE(QDir(tmp.path()).mkdir("sub"));
-    ASSERT_TRUE(QDir(tmp.path()).mkdir("ref"));
+    ModeFolder tmp{GetParam()};
+    ASSERT_TRUE(tmp.subfolder("sub"));
+    ASSERT_TRUE(tmp.subfolder("ref"));
     const QString files[3] = {tmp.file("A.DAT"), tmp.file("B.DAT"), tmp.file("sub/C.DAT")};
     const QString refs[3] = {tmp.file("ref/A.DAT"), tmp.file("ref/B.DAT"), tmp.file("ref/C.DAT")};
     {

@@ -1,5 +1,8 @@
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/booking/FTeilrechnungAuswahl.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -26,7 +29,9 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "plugins/actions/ActionMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QRect>
@@ -185,6 +190,18 @@ void buchenDTransaktion(F&& f)
 
 // The open items a stored line created (its open-item movements, and an item left without any)
 // go before the line itself: the books refuse to remove a movement an open item still uses.
+// Removes the record of an id through its class, when it is still there.
+template <class R>
+void buchenDEntfernen(int32_t id)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() == 0)
+        r.GetPB()->Remove();
+}
+
 void buchenDOPDerZeileEntfernen(int32_t zeileID)
 {
     std::vector<int32_t> bewegungen;
@@ -217,12 +234,7 @@ void buchenDOPDerZeileEntfernen(int32_t zeileID)
         rest.GetPB()->Get(9);
         if (rest.GetPB()->status() == 0 && rest.fOPHeader_ID == op)
             continue;
-        TOPHeader o;
-        o.GetPB()->SetStatusFilter({4});
-        o.SetKeyID(op);
-        o.GetPB()->Curr();
-        if (o.GetPB()->status() == 0)
-            o.GetPB()->Remove();
+        buchenDEntfernen<TOPHeader>(op);
     }
 }
 
@@ -237,6 +249,35 @@ void BuchenDOPDerZeileEntfernen(int32_t zeileID)
 {
     buchenDOPDerZeileEntfernen(zeileID);
 }
+void BuchenDZeileEntfernen(int32_t zeileID, bool mitZeile)
+{
+    // The movements go through their record class first: the balances they booked are taken
+    // back with them.
+    std::vector<int32_t> bewegungen;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(zeileID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == zeileID; m.GetPB()->Next())
+        bewegungen.push_back(int32_t(m.fID));
+    for (int32_t id : bewegungen) {
+        std::unique_ptr<TBaseKontoBewegung> r(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
+        r->SetKeyID(id);
+        r->GetPB()->Curr();
+        r->GetPB()->Remove();
+    }
+    if (mitZeile)
+        buchenDEntfernen<TJournalZeile>(zeileID);
+}
+
+bool BuchenDIstSachkonto(int32_t kontoID)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return kontoID != 0 && k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto;
+}
+
 void BuchenDTransaktion(const std::function<void()>& f)
 {
     buchenDTransaktion(f);
@@ -264,6 +305,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edPruefSumme->setReadOnly(true);
     edPruefSumme->setFocusPolicy(Qt::NoFocus);
     edPruefSumme->setAlignment(Qt::AlignRight);
+    // An amount, not a text: the bar keeps room for its commands.
+    edPruefSumme->setMaximumWidth(120);
     lbPruef->setBuddy(edPruefSumme);
     cbJournal = new QCheckBox(QStringLiteral("&Journal anzeigen"), this);
     cbJournal->setObjectName(QStringLiteral("cbJournal"));
@@ -283,7 +326,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     lvJournal->setFocusPolicy(Qt::ClickFocus);
     lvJournal->setMinimumHeight(120);
     haupt->addWidget(lvJournal, 1);
-    connect(cbJournal, &QCheckBox::toggled, lvJournal, &QWidget::setVisible);
+    ConnectGuarded(cbJournal, &QCheckBox::toggled, [this] { cbJournalClick(cbJournal->isChecked()); });
 
     auto neuesEdit = [this](const char* name, QWidget* parent) {
         auto* e = new QLineEdit(parent);
@@ -437,6 +480,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miBetragBeibehalten->setCheckable(true);
     miBuchungstextBeibehalten = pmOptions->addAction(QStringLiteral("Buchungstext beibehalten"));
     miBuchungstextBeibehalten->setCheckable(true);
+    KontoAnzeigeEinrichten();
     miNettoEingabe = pmDetail->addAction(QStringLiteral("&NettoEingabe"));
     miNettoEingabe->setObjectName(QStringLiteral("miNettoEingabe"));
     miNettoEingabe->setCheckable(true);
@@ -483,6 +527,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
     JournalListeEinrichten();
+    OptionenEinrichten();
+    StapelEinrichten();
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);
@@ -618,7 +664,9 @@ void TfmBuchenD::InitForm(bool neueZeile)
     if (NoSplit()) {
         if (!edOPEingabe->hasFocus())
             edOPEingabe->setText(edBelegnummer->text());
-        edExtBelegnummer->clear();
+        // A batch's document stays until the next one comes.
+        if (!baStapelbuchenAktiv)
+            edExtBelegnummer->clear();
         KopfNeu();
         ZeileNeu();
         fSoll = NeueBewegung();
@@ -647,6 +695,7 @@ void TfmBuchenD::InitForm(bool neueZeile)
     if (QWidget* first = FirstTabControl())
         SetActiveControl(first);
     edCReset();
+    KontoAnzeigenAktualisieren();
 }
 
 QString TfmBuchenD::DateDefaultMaske()
@@ -704,11 +753,19 @@ void TfmBuchenD::edCChange(QWidget* sender)
     SetChangeLevel(clChanged);
 }
 
+QList<QLineEdit*> TfmBuchenD::FixierbareFelder()
+{
+    // The form's fields do not change after it is built: they are looked up once.
+    if (fFixierbare.isEmpty())
+        for (QLineEdit* e : findChildren<QLineEdit*>())
+            if (e->property("tag").toInt() == kBuchenDTagFixierbar)
+                fFixierbare << e;
+    return fFixierbare;
+}
+
 void TfmBuchenD::edCReset()
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>()) {
-        if (e->property("tag").toInt() != kBuchenDTagFixierbar)
-            continue;
+    for (QLineEdit* e : FixierbareFelder()) {
         const bool fixiert = !(e->focusPolicy() & Qt::TabFocus);
         QPalette p = e->palette();
         p.setColor(QPalette::Text, fixiert || FLocalKorr ? QColor(Qt::black) : QColor::fromRgb(0xB0B0B0));
@@ -830,17 +887,27 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
             else if (watched == edBelegart)
                 Application().Guard(this, [this] { edBelegartExit(); });
+            else if (watched == edWarengruppe)
+                Application().Guard(this, [this] { edWarengruppeExit(); });
             else if (watched == edBelegdatum)
                 Application().Guard(this, [this] { edBelegdatumExit(); });
             else if (watched == edExtBelegnummer)
                 Application().Guard(this, [this, grund] { edExtBelegnummerExit(grund); });
             else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
                 beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
+            else if (watched == edKstXChg || watched == edKtrXChg || watched == edProfitXChg || watched == edZusatzfeld1
+                     || watched == edZusatzfeld2)
+                Application().Guard(this, [this, watched] { edKoreXChgExit(static_cast<QLineEdit*>(watched)); });
         }
     } else if (e->type() == QEvent::FocusIn && (watched == edSoll || watched == edHaben) && !fSetzt) {
         const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
         if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
             edKontoEnter(static_cast<QLineEdit*>(watched));
+    } else if (e->type() == QEvent::MouseButtonDblClick && watched == gbBeleg && InternerAdmin) {
+        // The internal administration frees a voucher of its archive document.
+        edExtBelegnummer->clear();
+    } else if (e->type() == QEvent::FocusIn && watched == edWarengruppe) {
+        EnterText = edWarengruppe->text().trimmed();
     } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
         lastDatum = edBelegdatum->displayText();
     } else if (e->type() == QEvent::FocusIn && watched == edMwstP) {
@@ -892,6 +959,7 @@ bool TfmBuchenD::BJWechselErlaubt()
 
 void TfmBuchenD::BJGewechselt()
 {
+    SetStapelbuchen(false, false);
     DoReset = true;
     try {
         DoLoad();
@@ -952,6 +1020,12 @@ void TfmBuchenD::edBelegartExit()
     if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
     UpdateExtBelegnummerHint(fBelegart.get());
+    VorschlagBefehleAnpassen();
+    const bool mitWarengruppe = fBelegart && bool(fBelegart->fMit_Warengruppe);
+    lbWarengruppe->setVisible(mitWarengruppe);
+    edWarengruppe->setVisible(mitWarengruppe);
+    if (miPersonenkontozuerstanspringen)
+        KontenReihenfolge();
 }
 
 // ---------------------------------------------------------------- document counter and fixing
@@ -1085,6 +1159,7 @@ QString buchenDSatzText(Currency p)
 
 void TfmBuchenD::edKontoExit(QLineEdit* feld)
 {
+    fKontoInfoCache.clear();
     const bool soll = feld == edSoll;
     QLabel* kurz = soll ? lbKurzSoll : lbKurzHaben;
     TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
@@ -1146,7 +1221,10 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
         adjSplitSaldo();
     if (k && !noCheckOVR)
         PlausPruef(feld);
+    KontoAnzeigenAktualisieren();
     if (feld->text().trimmed() != EnterText) {
+        if (k)
+            FixierteKoreVorschlagen();
         if (k)
             NotizAnzeigen(k->LKontoart_Nr() == kaKundenkonto ? k->fKunde_Adresse_ID
                               : k->LKontoart_Nr() == kaLieferantenkonto ? k->fLieferant_Adresse_ID
@@ -1623,26 +1701,7 @@ void TfmBuchenD::ZeileZuruecknehmen(bool nurDieseZeile)
     buchenDTransaktion([&] {
         buchenDOPDerZeileEntfernen(fZeile->fID);
         if (nurDieseZeile) {
-            // The movements go through their record class first: the balances they booked
-            // are taken back with them.
-            std::vector<int32_t> bewegungen;
-            TBaseKontoBewegung m;
-            m.GetPB()->SetStatusFilter({4, 9});
-            m.SetKeyRJournal_Zeile(fZeile->fID);
-            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == fZeile->fID; m.GetPB()->Next())
-                bewegungen.push_back(int32_t(m.fID));
-            for (int32_t id : bewegungen) {
-                std::unique_ptr<TBaseKontoBewegung> r(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
-                r->SetKeyID(id);
-                r->GetPB()->Curr();
-                r->GetPB()->Remove();
-            }
-            TJournalZeile z;
-            z.GetPB()->SetStatusFilter({4});
-            z.SetKeyID(fZeile->fID);
-            z.GetPB()->Curr();
-            if (z.GetPB()->status() == 0)
-                z.GetPB()->Remove();
+            BuchenDZeileEntfernen(fZeile->fID, true);
         } else {
             fHeader->ZeilenLoeschen();
         }
@@ -1725,6 +1784,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
             if (!NoSplit() && fHeader->LSaldoBetrag() != Currency()) {
                 SplitOffenHalten();
             } else {
+                if (InternerAdmin)
+                    TeilrechnungenAnbieten(*fHeader);
                 DoEndJournal();
                 OrigBelegdatum = TDateTime();
                 OrigBelegnummer.clear();
@@ -1742,9 +1803,23 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         Close();
         return;
     }
+    // The list grows by the stored line; after a correction it is read anew.
+    const bool warKorrektur = IstKorrektur();
+    const int32_t gespeicherterKopf = fHeader ? int32_t(fHeader->fID) : 0;
+    const int32_t gespeicherteZeile = fZeile && zeileGespeichert ? int32_t(fZeile->fID) : 0;
     FLocalKorr = false;
+    if (mifixierteKstKtrZuruecksetzen->isChecked())
+        for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
+            e->clear();
     InitForm(true);
-    UpdateListView();
+    if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
+        UpdateListView();
+    if (warKorrektur && !FSplitEroeffnet)
+        BelegzaehlerNachKorrektur();
+    // A voucher of a batch done: the archive hands out the next document.
+    if (baStapelbuchenAktiv && !FSplitEroeffnet && !DoReset)
+        StapelNaechsterBeleg();
+    FixierteKoreVorschlagen();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
     abschliessen();
 }
@@ -1962,6 +2037,7 @@ void TfmBuchenD::DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB)
     if (k && k->LKontoart_Nr() == kaSachkonto && KtoB.LMwst_Art_Nr() != maKeine)
         KtoB.fMwst_Prozent = MwstProzent();
     KtoB.SSteuerUndEA_Nr(TSteuerUndEAArt(0));
+    KtoB.fWarengruppe_ID = WarengruppeID();
 }
 
 bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
@@ -1992,6 +2068,8 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
         SaldenPruefungEingeschaltet = true;
         if (fZeileInsertAtSave)
             fZeile->fhauptZeileSort = fHeader->LastHauptZeileSort() + 1;
+        else
+            fZeile->GetPB()->Update(); // a corrected line keeps its record and takes the new values
         fZeile->DoAdd(teilSoll ? fSoll.get() : nullptr, teilHaben ? fHaben.get() : nullptr, fZeileInsertAtSave);
         SaldenPruefungEingeschaltet = false;
         fZeileInsertAtSave = false;
@@ -2067,12 +2145,46 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
 
 void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
 {
-    Q_UNUSED(neuerHeader);
     auto& hooks = BuchenDDialoge();
+    const QString extNummer = fHeader->LExterneUID().trimmed();
     try {
+        // A payment on a personal account is distributed over its open items at once.
+        const bool ausgleich = (fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked();
+        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich)
+            || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich)))
+            throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
+        // Twice: the second run meets only what the first left without open items.
+        for (int lauf = 0; lauf < 2; ++lauf)
+            if (!OPAusgleichFolgezeilenAnbieten(*fHeader, fZeile->fID))
+                throw Exception(QStringLiteral("Abbruch bei Sachkonto OP-Ausgleich!"));
         if (hooks.NachSpeichern && !hooks.NachSpeichern(*fHeader, *fZeile))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
+        // The archive marks the document booked (a new voucher) or moved to it (a changed one).
+        if (glbBelegArchivAktiv) {
+            if (neuerHeader && !extNummer.isEmpty())
+                glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                                   {int32_t(fHeader->fID), 2, QString(), false, false, false});
+            else if (!neuerHeader)
+                glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                                   {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, false});
+            OrigExtBelegnummer = extNummer;
+        }
+        // Each general-ledger side with cost accounting against the other side.
+        const bool teilSoll = SeiteNimmtTeil(edSoll);
+        const bool teilHaben = SeiteNimmtTeil(edHaben);
+        try {
+            if (teilSoll)
+                KoreErfassen(*fSoll, teilHaben ? fHaben.get() : nullptr);
+            if (teilHaben)
+                KoreErfassen(*fHaben, teilSoll ? fSoll.get() : nullptr);
+        } catch (...) {
+            if (glbBelegArchivAktiv && neuerHeader && !extNummer.isEmpty())
+                ArchivStatusZuruecksetzen();
+            throw;
+        }
+        drotzdemKore = false;
     } catch (...) {
+        drotzdemKore = false;
         // In a split only this line goes; otherwise the voucher's lines, and the caller its header.
         ZeileZuruecknehmen(!NoSplit());
         throw;
@@ -2097,10 +2209,14 @@ void TfmBuchenD::DoCancel()
             if (IstKorrektur()
                 && !QxrLib::FrageJaNein(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!")))
                 return;
+            const bool warKorrektur = IstKorrektur();
+            SetStapelbuchen(false, false);
             FLocalKorr = false;
             if (!fHeaderInsertAtSave)
                 HeaderVerwerfen();
             nbResetClick(false);
+            if (warKorrektur)
+                BelegzaehlerNachKorrektur();
             SetChangeLevel(clEmpty);
             return;
         }
@@ -2118,6 +2234,27 @@ void TfmBuchenD::DoCancel()
     SetChangeLevel(clEmpty);
 }
 
+void TfmBuchenD::BelegzaehlerNachKorrektur()
+{
+    if (FBelegzaehlerBelegartVorKorr.isEmpty())
+        return;
+    fSetzt = true;
+    edBelegart->setText(FBelegzaehlerBelegartVorKorr);
+    fSetzt = false;
+    edBelegartExit();
+    if (!miBelegZaehler->isChecked())
+        miBelegZaehler->trigger();
+    if (!FBelegzaehlerBelegnummerVorKorr.isEmpty()) {
+        EnterTextBNR = edBelegnummer->text();
+        fSetzt = true;
+        edBelegnummer->setText(FBelegzaehlerBelegnummerVorKorr);
+        fSetzt = false;
+    }
+    FBelegzaehlerBelegartVorKorr.clear();
+    FBelegzaehlerBelegnummerVorKorr.clear();
+    SetChangeLevel(clEmpty);
+}
+
 void TfmBuchenD::nbResetClick(bool vomKnopf)
 {
     if (IstKorrektur() || FSplitEroeffnet) {
@@ -2126,8 +2263,8 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     }
     if (miBelegZaehler->isChecked())
         miBelegZaehler->trigger();
-    for (QLineEdit* e : findChildren<QLineEdit*>()) {
-        if (e->property("tag").toInt() != kBuchenDTagFixierbar)
+    for (QLineEdit* e : FixierbareFelder()) {
+        if (e == edExtBelegnummer && baStapelbuchenAktiv)
             continue;
         e->setFocusPolicy(Qt::StrongFocus);
         FeldFarbe(e, false);
@@ -2162,6 +2299,17 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
 
 void BuchenDInstallieren()
 {
+    // The open-item editor clears an item only while the dialog can book.
+    OPEditorBuchenErlaubt = [](QString& msg) {
+        bool ok = false, schliessen = false;
+        TfmBuchenD::DarfIchBuchen(false, msg, ok, schliessen);
+        TfmBuchenD* d = TfmBuchenD::Instanz();
+        if (ok && d && d->SplitEroeffnet()) {
+            msg = QStringLiteral("Buchung in Buchungserfassung muss zuerst abgeschlossen werden!");
+            ok = false;
+        }
+        return ok;
+    };
     FMainFibuModulBefehle().insert(QStringLiteral("miBuchungserfassung"), [](TfmMainFibu* main) {
         if (TfmBuchenD::CheckDarfBuchen())
             TfmBuchenD::Oeffnen(main);

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -52,6 +53,13 @@ public:
     virtual void JournalAktualisieren() = 0;
 };
 
+// What the cost-accounting entry of a stored movement is handed: the fixed or document-type
+// codes (empty for none) and whether it must open although everything is in order.
+struct TBuchenDKoreVorgabe {
+    QString Kostenstelle, Kostentraeger, Profitcenter, Kostenart, Zusatzfeld1, Zusatzfeld2;
+    bool Oeffnen = false;
+};
+
 // Dialogs of other windows of the booking entry that the dialog opens. Unset, nothing is shown,
 // nothing is chosen and nothing is refused.
 struct TBuchenDDialoge {
@@ -65,6 +73,18 @@ struct TBuchenDDialoge {
     // The note dialog, in view mode over bereich (global coordinates), for one document note of
     // an account's address; unset, the notes are not shown.
     std::function<void(TNotiz& notiz, const QRect& bereich)> NotizZeigen;
+    // The browser of a cost-fixing field whose text names no record: the code chosen, empty
+    // when cancelled.
+    std::function<QString(QLineEdit* feld, const QString& text)> KoreAuswaehlen;
+    // The cost-accounting entry of a stored general-ledger movement with cost accounting: false
+    // when the bookkeeper cancelled it (the line is then taken back). Unset, no cost movements
+    // are written.
+    std::function<bool(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& vorgabe)> KoreErfassen;
+    // The document-type browse restricted to types that require an archive document, for a
+    // batch: the id of the type chosen, 0 when cancelled.
+    std::function<int32_t(QWidget* unter)> BelegartMitBelegzwangAuswaehlen;
+    // The goods-group browse for a text that names no group: the code chosen, empty when cancelled.
+    std::function<QString(const QString& text)> WarengruppeAuswaehlen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -280,6 +300,8 @@ private:
     void edBelegartExit();
     void NaechsteBelegnummer();
     void FeldFarbe(QWidget* feld, bool fixiert);
+    // The fields that can be fixed (tag 1).
+    QList<QLineEdit*> FixierbareFelder();
     void UpdateListView();
     void KopfNeu();
     void ZeileNeu();
@@ -435,6 +457,13 @@ public:
     // Proposes the highest document number of the type in the fiscal year, incremented (not
     // the last stored one as the counter does).
     void miBelegNummerClick();
+    // Leaving the goods group: it shows the group's code, and its vendor posting account fills
+    // a general-ledger debit side.
+    void edWarengruppeExit();
+    // The goods group of the field (0 for none or when the field is hidden).
+    int32_t WarengruppeID() const;
+    QLineEdit* edWarengruppe = nullptr;
+    QLabel* lbWarengruppe = nullptr;
     // Removing entered lines is offered only for the user's own list.
     void pmExtrasPopup();
     QAction* miBelegNummer = nullptr;
@@ -462,12 +491,38 @@ private:
     QObject* fSuchListe = nullptr;
     // ---- journal list state
     void JournalListeEinrichten();
+    // Shades the rows from ab on, continuing the row above.
+    void JournalSchattieren(int ab);
+    // After a save: the rows behind the last one shown are added, the voucher's rows drawn anew;
+    // false when the list must be read anew (it did not show the end, or the line stored is not
+    // behind it).
+    bool JournalAnhaengen(int32_t kopfID, int32_t zeileID);
+    bool fListeAmEnde = false;
     void JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zeile);
     // Booking data changed from the list: rows and colours are decided anew.
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
+    void KorrekturBeginnen();
+    // The archive document of the voucher (its header's external number) counts as not booked again.
+    void ArchivStatusZuruecksetzen();
+    // The stored lines could not be taken back: the entry starts empty again.
+    void KorrekturAbbrechen();
+    // Takes one counter line of a split voucher back: its movements go, the split reopens on the
+    // main side with the line's values in the fields.
+    void SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeile,
+                               const std::vector<std::unique_ptr<TJournalZeile>>& zeilen, bool gleicherBeleg,
+                               const std::vector<int32_t>& anlagen);
+    // The fixed assets of the voucher a correction (of one line only) or a deletion detaches,
+    // told about first; a deletion asks and a No ends it silently.
+    std::vector<int32_t> AnlagegutZuordnungWarnung(bool loeschen, bool nurEineZeile, int32_t kopfID, int32_t zeileID);
+    static void AnlagegueterLoesen(const std::vector<int32_t>& anlagen);
+    // Document type and number of the automatic counter before a correction, back after it.
+    QString FBelegzaehlerBelegartVorKorr;
+    QString FBelegzaehlerBelegnummerVorKorr;
+    void BelegzaehlerNachKorrektur();
     QHash<int32_t, bool> FJHExtIDColorCache;
     QHash<int32_t, QColor> FJZColorCache;
+    QHash<int32_t, QString> FKontoHintCache;
     // The rows drawn, by line id: their look until the data change from the list.
     QHash<int32_t, std::shared_ptr<QTreeWidgetItem>> FJournalZeilenCache;
 
@@ -522,9 +577,119 @@ public:
     // voucher while the list has the focus, else the one of the external number.
     void Beleganzeigen1Click();
     QAction* Beleganzeigen1 = nullptr;
+    // The context menu's archive items for the list, the document and the internal administration.
+    void ArchivMenueAnpassen();
+    void miMitArchivSynchronisierenClick();
+    QAction* miArchivBelegInfo = nullptr;
+    QAction* miMitArchivSynchronisieren = nullptr;
     static QColor FarbeBelegZwingend() { return QColor(255, 205, 155); }
 
+    // ---- the account panels and the cost fixing (FBuchenDKontoAnzeige.cpp)
+    // Balance, currency, information and budget of a side, after its movement changed.
+    void dsKontoBewAfterRefresh(bool soll);
+    void KontoAnzeigenAktualisieren();
+    // The budget line of a general-ledger account for a budget display (0 none, 1 current,
+    // 2 year, 3 rest, 4 rest of the year).
+    static QString BudgetText(TKonto& k, int anzeige, TDateTime belegdatum);
+    int BudgetAnzeige() const;
+    void miKstKtrFixierenClick();
+    void pmOptionsPopup();
+    // Leaving a cost-fixing field: it shows the code of the record its text names, or nothing.
+    void edKoreXChgExit(QLineEdit* feld);
+    // The fixed cost centre and object follow the accounts' single full allocation.
+    void FixierteKoreVorschlagen();
+    // Runs the cost-accounting entry of a stored movement; cancelled, it raises.
+    void KoreErfassen(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen);
+    QLineEdit* edSSaldo = nullptr;
+    QLineEdit* edHSaldo = nullptr;
+    QLabel* lbSWaehrung = nullptr;
+    QLabel* lbHWaehrung = nullptr;
+    QLabel* lbSInfo = nullptr;
+    QLabel* lbHInfo = nullptr;
+    QLabel* lbSBudget = nullptr;
+    QLabel* lbHBudget = nullptr;
+    QAction* miKeinBudget = nullptr;
+    QAction* miAktuellesBudget = nullptr;
+    QAction* miJahresBudget = nullptr;
+    QAction* miRestBudget = nullptr;
+    QAction* miRestJahresBudget = nullptr;
+    QWidget* pnKoreFix = nullptr;
+    QLineEdit* edKstXChg = nullptr;
+    QLineEdit* edKtrXChg = nullptr;
+    QLineEdit* edProfitXChg = nullptr;
+    QLineEdit* edZusatzfeld1 = nullptr;
+    QLineEdit* edZusatzfeld2 = nullptr;
+    QLabel* lbKstXChg = nullptr;
+    QLabel* lbKtrXChg = nullptr;
+    QLabel* lbProfitXChg = nullptr;
+    QLabel* lbZusatzfeld1 = nullptr;
+    QLabel* lbZusatzfeld2 = nullptr;
+    QAction* miKstKtrFixieren = nullptr;
+    QAction* mifixierteKstKtrZuruecksetzen = nullptr;
+    QAction* mifixierteKstKtrAnspringen = nullptr;
+    QAction* miKoreImmerAnzeigen = nullptr;
+    QAction* miBilanzierungsoptionenausBelegartverwenden = nullptr;
+    // Forces the cost-accounting entry open for the next save ("Speichern (+Kore)").
+    bool drotzdemKore = false;
+
+    // ---- saved options, the demo client, the action bar and the smaller commands
+    // (FBuchenDOptionen.cpp)
+    // Reads (laden) or stores the options' check marks in the user's profile "Buchungserfassung".
+    void OptionenUebertragen(bool laden);
+    // The open client is the demo client of the installation (its folder FBDaten/999 or 999EA).
+    bool IstDemoMandant() const;
+    void FormClose(TCloseAction& action) override;
+    void nbOptionsClick();
+    // "&Journal anzeigen": the list shown or hidden, the window growing or shrinking by it.
+    void cbJournalClick(bool an);
+    int fJournalHoehe = 0;
+    void miPrintClick();
+    // Removes every line of the selected line's voucher with its split number (internal use).
+    void miInSplitlscheninternClick();
+    // The account groups in entry order: the personal side first when the option asks for it.
+    void KontenReihenfolge();
+    QAction* miPersonenkontozuerstanspringen = nullptr;
+    QAction* miimmerBuchungenallerBenutzeranzeigen = nullptr;
+    QAction* miInSplitlscheninternClick_ = nullptr;
+    QAction* acBuchungszeilenloeschen = nullptr;
+    QAction* acOptionen = nullptr;
+    QAction* miPrint = nullptr;
+    // Payment and collection proposals (F11, Shift+F11): enabled for a clearing document type or
+    // "OP Erweitern".
+    void VorschlagBefehleAnpassen();
+    void miZahlungsVorschlagClick(QAction* befehl);
+    QAction* miZahlungsVorschlag = nullptr;
+    QAction* miEinziehungsVorschlag = nullptr;
+
+    // ---- batch booking over the document archive (FBuchenDStapel.cpp)
+    void nbStapelbuchenClick();
+    // Switches batch booking (erzwingen: also when it already stands so).
+    void SetStapelbuchen(bool aktiv, bool erzwingen);
+    // The archive's next document of the batch into the external number; an empty batch ends.
+    void StapelNaechsterBeleg();
+    void nbSkipBelegClick();
+    // Waits while the archive browser is still loading the document shown (about five seconds at most).
+    void WarteAufBelegAnzeige();
+    QAction* acStapelbuchen = nullptr;
+    QAction* acStapelbuchenWeiter = nullptr;
+    QLabel* lblStapelBelegart = nullptr;
+    bool baStapelbuchenAktiv = false;
+    QString baStapelbuchenBelegarten;
+    QString baStapelbuchenOrigBelegarten;
+    bool baStapelbuchenWorkflow = false;
+    bool baStapelFirstTimeAfterStart = true;
+
 private:
+    void StapelEinrichten();
+    void OptionenEinrichten();
+    // What the show handler prepares: the user's options, the cost panel, the demo warning and
+    // the action bar.
+    void AnzeigeVorbereiten();
+    void KontoAnzeigeEinrichten();
+    // Information lines of the account panels by side, account, counter account, document type
+    // and VAT kind; emptied whenever an account field is left.
+    QHash<QString, std::pair<QString, int32_t>> fKontoInfoCache;
+    QList<QLineEdit*> fFixierbare;
     void BelegarchivEinrichten();
     bool AntiRekursExtBelegnummer = false;
     // Sends the focus back to the field once the focus change under way is done.

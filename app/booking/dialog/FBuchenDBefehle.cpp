@@ -89,6 +89,7 @@ void TfmBuchenD::miAsiUmbuchungClick()
 void TfmBuchenD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    AnzeigeVorbereiten();
     TreuhandKassaLesen();
     InitTreuhandKassa();
     if (CanFocus(edBelegdatum))

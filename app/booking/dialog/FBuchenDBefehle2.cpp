@@ -168,5 +168,10 @@ void TfmBuchenD::miBuchungsdatenndernClick()
 void TfmBuchenD::SpeichernKore1Click()
 {
     // Without the cost-accounting window a save "with cost accounting" would silently be a plain one.
-    buchenDNichtVerfuegbar(SpeichernKore1->text());
+    if (!BuchenDDialoge().KoreErfassen) {
+        buchenDNichtVerfuegbar(SpeichernKore1->text());
+        return;
+    }
+    drotzdemKore = true;
+    nbOk->click();
 }

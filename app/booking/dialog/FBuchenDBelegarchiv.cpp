@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QScopeGuard>
@@ -40,6 +41,7 @@ void TfmBuchenD::BelegarchivEinrichten()
     btShowBeleg->setObjectName(QStringLiteral("btShowBeleg"));
     btShowBeleg->setToolTip(QStringLiteral("Beleg anzeigen"));
     btShowBeleg->setAutoDefault(false);
+    btShowBeleg->setMaximumWidth(30);
     btShowBeleg->setFocusPolicy(Qt::ClickFocus);
     if (auto* raster = qobject_cast<QGridLayout*>(gbBeleg->layout()))
         raster->addWidget(btShowBeleg, 3, 2, Qt::AlignLeft);
@@ -48,10 +50,41 @@ void TfmBuchenD::BelegarchivEinrichten()
     Beleganzeigen1 = pmDetail->addAction(QStringLiteral("im Belegarchiv anzeigen..."));
     Beleganzeigen1->setObjectName(QStringLiteral("Beleganzeigen1"));
     ConnectGuarded(Beleganzeigen1, &QAction::triggered, [this] { Beleganzeigen1Click(); });
-    connect(pmDetail, &QMenu::aboutToShow, this, [this] {
-        Beleganzeigen1->setVisible(glbBelegArchivAktiv);
-        Beleganzeigen1->setEnabled(lvJournal->hasFocus() && edExtBelegnummer->isVisible());
+    // For the internal administration: the archive's information on the document, and the
+    // document's status set from the voucher again.
+    miArchivBelegInfo = pmDetail->addAction(QStringLiteral("Archiv Beleg Info"));
+    miArchivBelegInfo->setObjectName(QStringLiteral("miArchivBelegInfo"));
+    ConnectGuarded(miArchivBelegInfo, &QAction::triggered, [this] {
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUIDShowInfo"), {edExtBelegnummer->text().trimmed()});
     });
+    miMitArchivSynchronisieren = pmDetail->addAction(QStringLiteral("mit Archiv synchronisieren"));
+    miMitArchivSynchronisieren->setObjectName(QStringLiteral("miMitArchivSynchronisieren"));
+    ConnectGuarded(miMitArchivSynchronisieren, &QAction::triggered, [this] { miMitArchivSynchronisierenClick(); });
+    connect(pmDetail, &QMenu::aboutToShow, this, [this] { ArchivMenueAnpassen(); });
+    gbBeleg->installEventFilter(this);
+}
+
+void TfmBuchenD::ArchivMenueAnpassen()
+{
+    Beleganzeigen1->setVisible(glbBelegArchivAktiv);
+    Beleganzeigen1->setEnabled(lvJournal->hasFocus() && edExtBelegnummer->isVisible());
+    const bool intern = InternerAdmin && !edExtBelegnummer->text().trimmed().isEmpty();
+    miArchivBelegInfo->setVisible(intern);
+    miMitArchivSynchronisieren->setVisible(intern);
+}
+
+void TfmBuchenD::miMitArchivSynchronisierenClick()
+{
+    if (!fHeader)
+        return;
+    const QString nummer = edExtBelegnummer->text().trimmed();
+    if (fHeader->fID != 0) {
+        fHeader->GetPB()->SetStatusFilter({4, 9});
+        fHeader->SetKeyID(fHeader->fID);
+        fHeader->GetPB()->Curr();
+    }
+    fHeader->SExterneUID(nummer);
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(fHeader->fID), 1, nummer, true, false});
 }
 
 void TfmBuchenD::Beleganzeigen1Click()
@@ -81,8 +114,8 @@ bool TfmBuchenD::IstBelegarchivZwingend(const TBelegart* art)
 
 void TfmBuchenD::UpdateExtBelegnummerHint(const TBelegart* art)
 {
-    // A fixed field keeps the colour of fixing.
-    if (!(edExtBelegnummer->focusPolicy() & Qt::TabFocus))
+    // A fixed field keeps the colour of fixing, a batch's locked field its own.
+    if (!(edExtBelegnummer->focusPolicy() & Qt::TabFocus) || baStapelbuchenAktiv)
         return;
     QPalette p = edExtBelegnummer->palette();
     if (IstBelegarchivZwingend(art)) {

@@ -280,6 +280,7 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
     }
     const QSignalBlocker ruhig(lvJournal->verticalScrollBar());
     lvJournal->clear();
+    fListeAmEnde = false;
     if (!AktBuchungsJahr || !dbMandant)
         return;
     const int32_t benutzer = buchenDJAngemeldet();
@@ -360,16 +361,9 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
         if (oben != 0 && id == oben)
             ersteZeile = item;
     }
-    // Vouchers alternate in their shading; the lines of one voucher share it.
-    const QColor ungerade = lvJournal->palette().color(QPalette::AlternateBase);
-    for (int i = 0; i < lvJournal->topLevelItemCount(); ++i) {
-        if (!lvJournalGetIsOdd(i))
-            continue;
-        QTreeWidgetItem* item = lvJournal->topLevelItem(i);
-        for (int s = 0; s < jsAnzahl; ++s)
-            item->setBackground(s, ungerade);
-    }
+    JournalSchattieren(0);
     const int n = lvJournal->topLevelItemCount();
+    fListeAmEnde = n > 0 && !mitAnker;
     if (n == 0)
         return;
     if (!gewaehlt)
@@ -387,6 +381,110 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
         lvJournal->scrollToItem(gewaehlt);
     }
     JournalSichtbareZeichnen();
+}
+
+void TfmBuchenD::JournalSchattieren(int ab)
+{
+    // Vouchers alternate in their shading; the lines of one voucher share it. One pass from the
+    // first row to shade on, its group carried over from the row above.
+    const QColor ungerade = lvJournal->palette().color(QPalette::AlternateBase);
+    int gruppe = -1;
+    QVariant vorher;
+    if (ab > 0) {
+        QTreeWidgetItem* darueber = lvJournal->topLevelItem(ab - 1);
+        gruppe = darueber->data(0, kBuchenDRolleGruppe).toInt();
+        vorher = darueber->data(0, kBuchenDRolleKopf);
+    }
+    for (int i = ab; i < lvJournal->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvJournal->topLevelItem(i);
+        const QVariant kopf = item->data(0, kBuchenDRolleKopf);
+        if (i == 0 || kopf != vorher)
+            ++gruppe;
+        vorher = kopf;
+        item->setData(0, kBuchenDRolleGruppe, gruppe);
+        if (gruppe % 2 != 0)
+            for (int s = 0; s < jsAnzahl; ++s)
+                item->setBackground(s, ungerade);
+    }
+}
+
+bool TfmBuchenD::JournalAnhaengen(int32_t kopfID, int32_t zeileID)
+{
+    // Only a list showing the end of an unfiltered journal of bookkeeping lines grows at its end:
+    // everything else is read anew.
+    const int n = lvJournal->topLevelItemCount();
+    if (!fListeAmEnde || n == 0 || !AktBuchungsJahr || !dbMandant || (cbBelegartFilter && cbBelegartFilter->isChecked()))
+        return false;
+    QTreeWidgetItem* letzte = lvJournal->topLevelItem(n - 1);
+    TBaseJournalZeile l;
+    l.GetPB()->SetStatusFilter({4, 9});
+    l.SetKeyID(letzte->data(0, kBuchenDRolleZeile).toInt());
+    l.GetPB()->Curr();
+    if (l.GetPB()->status() != 0 || l.LJournalart_Nr() != jaFibu)
+        return false;
+    const int32_t benutzer = buchenDJAngemeldet();
+    const bool alle = cbAlleBenutzerBuchungen->isChecked();
+    const int32_t jahrID = AktBuchungsJahr->fID;
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    if (alle)
+        z.SetKeyErfassungsjournal_Alle(false, jahrID, jaFibu, l.fJouHead_ID, l.fhauptZeileSort, l.fID);
+    else
+        z.SetKeyErfassungsjournal(false, jahrID, benutzer, jaFibu, l.fJouHead_ID, l.fhauptZeileSort, l.fID);
+    std::vector<std::pair<int32_t, int32_t>> neu;
+    bool gespeicherteDabei = zeileID == 0;
+    // The rows behind the last one shown: the lines just stored (and those of other workstations).
+    for (z.GetPB()->Get(8); z.GetPB()->status() == 0 && !z.fVerarbeitet && z.fBuchungsjahr_ID == jahrID
+         && (alle || z.fBenutzer_ID == benutzer) && z.LJournalart_Nr() <= jaKore;
+         z.GetPB()->Next()) {
+        z.ClearCache();
+        if (!ErfassungFiltern(z))
+            continue;
+        neu.emplace_back(int32_t(z.fID), int32_t(z.fJouHead_ID));
+        gespeicherteDabei = gespeicherteDabei || z.fID == zeileID;
+    }
+    if (!gespeicherteDabei)
+        return false;
+    const QSignalBlocker ruhig(lvJournal->verticalScrollBar());
+    // The voucher's rows shown before change their look with it (open, ended, corrected line).
+    for (int i = n - 1; i >= 0; --i) {
+        QTreeWidgetItem* item = lvJournal->topLevelItem(i);
+        if (item->data(0, kBuchenDRolleKopf).toInt() != kopfID)
+            break;
+        item->setData(0, kBuchenDRolleGezeichnet, false);
+        FJournalZeilenCache.remove(item->data(0, kBuchenDRolleZeile).toInt());
+    }
+    for (const auto& [id, kopf] : neu) {
+        auto* item = new QTreeWidgetItem(lvJournal);
+        item->setData(0, kBuchenDRolleZeile, id);
+        item->setData(0, kBuchenDRolleKopf, kopf);
+    }
+    JournalSchattieren(n);
+    // A long session does not make the list longer than twice its window: whole pairs of
+    // vouchers go from the top, so the shading of the rest stays as it is.
+    if (lvJournal->topLevelItemCount() > 2 * kBuchenDJournalFenster) {
+        int weg = 0;
+        int gruppen = 0;
+        const int ueber = lvJournal->topLevelItemCount() - kBuchenDJournalFenster;
+        for (int i = 0; i < lvJournal->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvJournal->topLevelItem(i);
+            QTreeWidgetItem* naechstes = lvJournal->topLevelItem(i + 1);
+            const bool gruppenEnde = !naechstes || naechstes->data(0, kBuchenDRolleGruppe) != item->data(0, kBuchenDRolleGruppe);
+            if (!gruppenEnde)
+                continue;
+            if (i + 1 > ueber)
+                break;
+            if (++gruppen % 2 == 0)
+                weg = i + 1;
+        }
+        for (int i = 0; i < weg; ++i)
+            delete lvJournal->takeTopLevelItem(0);
+    }
+    QTreeWidgetItem* ende = lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1);
+    lvJournal->setCurrentItem(ende);
+    lvJournal->scrollToItem(ende);
+    JournalSichtbareZeichnen();
+    return true;
 }
 
 void TfmBuchenD::JournalSichtbareZeichnen()
@@ -620,6 +718,10 @@ QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
     TBaseKontoBewegung* m = soll ? zeile.LSollKontoRec() : zeile.LHabenKontoRec();
     if (!m)
         return QString();
+    // The accounts of the rows repeat: their hints are read once until the data change.
+    const auto gemerkt = FKontoHintCache.constFind(int32_t(m->fKonto_ID));
+    if (gemerkt != FKontoHintCache.constEnd())
+        return *gemerkt;
     TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
     k.SetKeyKonto_ID(m->fKonto_ID);
@@ -627,7 +729,9 @@ QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
     if (k.GetPB()->status() != 0)
         return QString();
     TDDEnum* art = k.LKontoart();
-    return (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
+    const QString hint = (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
+    FKontoHintCache.insert(int32_t(m->fKonto_ID), hint);
+    return hint;
 }
 
 void TfmBuchenD::JournalCachesLeeren()
@@ -635,6 +739,7 @@ void TfmBuchenD::JournalCachesLeeren()
     FJHExtIDColorCache.clear();
     FJZColorCache.clear();
     FJournalZeilenCache.clear();
+    FKontoHintCache.clear();
 }
 
 void TfmBuchenD::miAktualisierenClick()

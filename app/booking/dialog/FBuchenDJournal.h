@@ -23,11 +23,16 @@ constexpr int kBuchenDJournalRand = 10;
 constexpr int kBuchenDRolleZeile = 0x0101;
 constexpr int kBuchenDRolleKopf = 0x0102;
 constexpr int kBuchenDRolleGezeichnet = 0x0103;
+// The shading group of a row (vouchers counted from the top of the rows read).
+constexpr int kBuchenDRolleGruppe = 0x0104;
 
 QString BuchenDBetragText(Currency c);
 // The number of an account row (empty when it is gone).
 QString BuchenDKtonr(int32_t kontoID);
 // Removes the open-item movements of a stored line, and the open items left without any.
 void BuchenDOPDerZeileEntfernen(int32_t zeileID);
+// Removes a stored line's movements (their balances taken back), and the line itself when asked.
+void BuchenDZeileEntfernen(int32_t zeileID, bool mitZeile);
+bool BuchenDIstSachkonto(int32_t kontoID);
 // Runs f in a transaction that first reads the current fiscal year again; an error aborts it.
 void BuchenDTransaktion(const std::function<void()>& f);

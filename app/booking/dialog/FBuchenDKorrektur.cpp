@@ -14,12 +14,17 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -101,15 +106,29 @@ bool TfmBuchenD::ZahlungsverknuepfungenPruefen(TBaseJournalHeader& header, int32
     for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == header.fID; m.GetPB()->Next())
         if (zeileID == 0 || m.fJouZeile_ID == zeileID)
             bewegungen.emplace_back(int32_t(m.fID), m.IdText());
+    // The payment run of a payment-line detail (none when the run or its line is gone).
+    auto zahllauf = [](const TBaseZahlungsZeileDetail& d) -> std::unique_ptr<TZahlungsverkehr> {
+        TBaseZahlungsverkehrZeile zz;
+        zz.GetPB()->SetStatusFilter({4, 9});
+        zz.SetKeyID(d.fZahlungsZeile_ID);
+        zz.GetPB()->Curr();
+        if (zz.GetPB()->status() != 0)
+            return nullptr;
+        auto lauf = std::make_unique<TZahlungsverkehr>();
+        lauf->GetPB()->SetStatusFilter({4, 9});
+        lauf->SetKeyID(zz.fZahlungsverkehr_ID);
+        lauf->GetPB()->Curr();
+        return lauf->GetPB()->status() == 0 ? std::move(lauf) : nullptr;
+    };
+    std::set<int32_t> gemahnt;
     for (const auto& [bewegung, bewegungText] : bewegungen) {
-        Q_UNUSED(bewegungText);
-        std::vector<int32_t> ops;
+        std::vector<std::pair<int32_t, int32_t>> ops;
         TBaseOPBewegung ob;
         ob.GetPB()->SetStatusFilter({4, 9});
         ob.SetKeyRKonto_Bewegung(bewegung);
         for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == bewegung; ob.GetPB()->Next())
-            ops.push_back(int32_t(ob.fOPHeader_ID));
-        for (int32_t op : ops) {
+            ops.emplace_back(int32_t(ob.fOPHeader_ID), int32_t(ob.fID));
+        for (const auto& [op, opBewegung] : ops) {
             TOPHeader o;
             o.GetPB()->SetStatusFilter({4, 9});
             o.SetKeyID(op);
@@ -117,6 +136,20 @@ bool TfmBuchenD::ZahlungsverknuepfungenPruefen(TBaseJournalHeader& header, int32
             if (o.GetPB()->status() != 0)
                 continue;
             const QString opText = o.IdText();
+            // The movement itself was paid or collected by a payment run.
+            {
+                TBaseZahlungsZeileDetail d;
+                d.GetPB()->SetStatusFilter({4, 9});
+                d.SetKeyROP_Bewegung(opBewegung);
+                d.GetPB()->Get(9);
+                if (d.GetPB()->status() == 0 && d.fOP_Bewegung_ID == opBewegung) {
+                    auto lauf = zahllauf(d);
+                    zeilen << bewegungText + QLatin1Char(' ') + opText
+                            + (lauf && lauf->LZahlungsverkehrModus_Nr() != zvZahlung
+                                   ? QStringLiteral(" in automatisch gebuchtem (Bank-)einzug.")
+                                   : QStringLiteral(" in automatisch gebuchter Zahlung."));
+                }
+            }
             // Every other movement of the open item that still stands on a payment proposal.
             TBaseOPBewegung andere;
             andere.GetPB()->SetStatusFilter({4, 9});
@@ -132,6 +165,28 @@ bool TfmBuchenD::ZahlungsverknuepfungenPruefen(TBaseJournalHeader& header, int32
                 r.GetPB()->Curr();
                 zeilen << QStringLiteral("Zu ") + opText + QStringLiteral(" existiert ein Zahlungs- bzw. Einziehungsvorschlag: ")
                         + r.IdText() + QStringLiteral(".");
+                // A proposal made from a health-insurance payment is taken back only where it was made.
+                TBaseZahlungsZeileDetail d;
+                d.GetPB()->SetStatusFilter({4, 9});
+                d.SetKeyROP_Bewegung(andere.fID);
+                for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fOP_Bewegung_ID == andere.fID; d.GetPB()->Next())
+                    if (d.fGKKOrigZVZD_ID != 0 && !InternerAdmin)
+                        throw EValidationViolation(QStringLiteral(
+                            "Automatisch erstellte Buchungen für GKK Zahlungen können weder gelöscht noch korrigiert werden!\r\nVerwenden Sie dazu den \"HFU\"-Button im Zahlungsvorschlag."));
+            }
+            // The first dunning letter of the item: correcting the booking may change it.
+            if (gemahnt.insert(op).second) {
+                TBaseZahlungsZeileDetail d;
+                d.GetPB()->SetStatusFilter({4, 9});
+                d.SetKeyROP_Header(op);
+                for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fOP_Header_ID == op; d.GetPB()->Next()) {
+                    auto lauf = zahllauf(d);
+                    if (!lauf || lauf->LZahlungsverkehrModus_Nr() != zvMahnung)
+                        continue;
+                    zeilen << QStringLiteral("Zu ") + opText + QStringLiteral(" existiert eine ") + lauf->IdText()
+                            + QStringLiteral(".\r\nACHTUNG: Durch eine Korrektur dieser Buchung, ändert sich u.U. die Mahnung!");
+                    break;
+                }
             }
         }
     }
@@ -226,16 +281,31 @@ void TfmBuchenD::lvJournalDblClick()
         throw EValidationViolation(
             QStringLiteral("Automatische Buchung für nachträglichen OP-Ausgleich kann nur gelöscht aber nicht korrigiert werden."));
     buchenDKSperrenPruefen(*kopf);
+    // The counter's document type and number come back after the correction.
+    if (miBelegZaehler->isChecked()) {
+        FBelegzaehlerBelegartVorKorr = edBelegart->text().trimmed();
+        FBelegzaehlerBelegnummerVorKorr = edBelegnummer->text().trimmed();
+    } else {
+        FBelegzaehlerBelegartVorKorr.clear();
+    }
+    if (mifixierteKstKtrZuruecksetzen->isChecked())
+        for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
+            e->clear();
     kopf->PruefeBelegdatumssperre();
 
     const bool hauptZeile = erste.fID == zeile->fID;
     const bool nurEineZeile = !(hauptZeile && erste.FastSollKontoRec() && erste.FastHabenKontoRec());
+    const std::vector<int32_t> anlagen = AnlagegutZuordnungWarnung(false, nurEineZeile, kopf->fID, zeile->fID);
+    if (!fHeader || fHeader->fID != kopf->fID)
+        SetStapelbuchen(false, false);
     if (nurEineZeile) {
         if (zeile->finSplitt_Nummer != erste.finSplitt_Nummer)
             throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht korrgiert werden!"));
-        // One line of a split voucher is corrected inside its reopened split, which this dialog
-        // cannot hold yet: the voucher stays as it is.
-        throw EValidationViolation(QStringLiteral("Split-Zeilen können hier noch nicht korrigiert werden!"));
+        // The main line carries the split's total: it is corrected with the whole voucher.
+        if (hauptZeile)
+            throw EValidationViolation(QStringLiteral("Die erste Zeile eines Split kann nur mit der gesamten Buchung korrigiert werden!"));
+        SplitZeileKorrigieren(*kopf, *zeile, zeilen, gleicherBeleg, anlagen);
+        return;
     }
 
     // The question, with payment links and the discounts or overpayments to check afterwards.
@@ -253,12 +323,10 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
     const int32_t kopfID = kopf->fID;
-    JournalCachesLeeren();
-    FLocalKorr = true;
-    if (!NotDeletedOP)
-        NotDeletedOP = std::make_unique<QList<int32_t>>();
+    KorrekturBeginnen();
     try {
         BuchenDTransaktion([&] {
+            AnlagegueterLoesen(anlagen);
             for (const auto& z : zeilen)
                 BuchenDOPDerZeileEntfernen(z->fID);
             TJournalHeader h;
@@ -268,10 +336,7 @@ void TfmBuchenD::lvJournalDblClick()
             h.ZeilenLoeschen();
         });
     } catch (...) {
-        NotDeletedOP.reset();
-        FLocalKorr = false;
-        InitForm(false);
-        UpdateListView(false, 0);
+        KorrekturAbbrechen();
         throw;
     }
     fPruefSumme = fPruefSumme - brutto;
@@ -299,6 +364,8 @@ void TfmBuchenD::lvJournalDblClick()
         beBrutto->setText(BuchenDBetragText(brutto));
         beChangeBetrag(beBrutto);
     }
+    if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
+        ArchivStatusZuruecksetzen();
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
@@ -306,6 +373,185 @@ void TfmBuchenD::lvJournalDblClick()
     fChangeLevel = clEmpty;
     SetChangeLevel(clChanged);
     SetActiveControl(edBelegdatum);
+}
+
+void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeile,
+                                       const std::vector<std::unique_ptr<TJournalZeile>>& zeilen, bool gleicherBeleg,
+                                       const std::vector<int32_t>& anlagen)
+{
+    QString links;
+    QString frage = gleicherBeleg ? QStringLiteral("Split-Zeile des aktuellen Split wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht!")
+                                  : QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, Split wird wiedereröffnet!");
+    if (ZahlungsverknuepfungenPruefen(kopf, zeile.fID, links))
+        frage += QStringLiteral("\r\n") + links + QStringLiteral("\r\n\r\nTrotzdem korrigieren?");
+    else
+        frage += QStringLiteral("\r\nZeile korrigieren?");
+    if (!QxrLib::FrageJaNein(frage))
+        return;
+    // The line's side: its credit movement unless that is missing or a general-ledger one.
+    TBaseKontoBewegung* s = zeile.FastSollKontoRec();
+    TBaseKontoBewegung* h = zeile.FastHabenKontoRec();
+    TBaseKontoBewegung* arbeit = h && !(s && BuchenDIstSachkonto(h->fKonto_ID)) ? h : (s ? s : h);
+    if (!arbeit)
+        throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+    const std::unique_ptr<TBaseKontoBewegung> kopie(JournalBewegungKopie(*arbeit));
+    const bool arbeitSoll = bool(kopie->fSollbuchung);
+    const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const Currency prozent = Currency(zeile.fMwst_Prozent);
+    const QString text = zeile.LBuchungstext();
+    const int32_t kopfID = kopf.fID, zeileID = zeile.fID;
+    std::unique_ptr<TKontoBewegung> haupt = kopf.CreateHauptKtoBew();
+    const QString hauptKtonr = haupt ? BuchenDKtonr(haupt->fKonto_ID) : QString();
+    KorrekturBeginnen();
+    try {
+        BuchenDTransaktion([&] {
+            AnlagegueterLoesen(anlagen);
+            // The automatic lines that belong to the line go with its movements; the line stays.
+            bool danach = false;
+            for (const auto& z : zeilen) {
+                if (z->fID == zeileID) {
+                    danach = true;
+                    continue;
+                }
+                if (danach && z->finSplitt_Nummer > zeile.finSplitt_Nummer) {
+                    BuchenDOPDerZeileEntfernen(z->fID);
+                    BuchenDZeileEntfernen(z->fID, true);
+                } else if (danach) {
+                    break;
+                }
+            }
+            BuchenDOPDerZeileEntfernen(zeileID);
+            BuchenDZeileEntfernen(zeileID, false);
+        });
+    } catch (...) {
+        KorrekturAbbrechen();
+        throw;
+    }
+    fHeader = buchenDKKopf(kopfID);
+    if (!fHeader)
+        throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+    fHeaderInsertAtSave = false;
+    fHeader->DoStart();
+    // The voucher's fields come back as stored; the split opens on the main side.
+    dsDataSourceBeforeRefresh();
+    BelegLaden(*fHeader, zeile);
+    QLineEdit* eingabe = arbeitSoll ? edSoll : edHaben;
+    QLineEdit* hauptFeld = arbeitSoll ? edHaben : edSoll;
+    SplitUmschalten(eingabe, eingabe);
+    fSetzt = true;
+    hauptFeld->setText(hauptKtonr);
+    fSetzt = false;
+    SplitZeileVorbereiten(false);
+    // The dialog's line is the stored one: saving books its new movements into it.
+    fZeile = std::make_unique<TJournalZeile>();
+    fZeile->GetPB()->SetStatusFilter({4, 9});
+    fZeile->SetKeyID(zeileID);
+    fZeile->GetPB()->Curr();
+    fZeileInsertAtSave = false;
+    isSplitRest = true;
+    SetCaption(QStringLiteral("Buchungserfassung Splitt-Korrektur"));
+    fSetzt = true;
+    eingabe->setText(BuchenDKtonr(kopie->fKonto_ID));
+    edText->setText(text);
+    fSetzt = false;
+    EnterText.clear();
+    edKontoExit(eingabe);
+    fSetzt = true;
+    edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
+    fSetzt = false;
+    SetEingabeart(eaBrutto);
+    beBrutto->setText(BuchenDBetragText(brutto));
+    beChangeBetrag(beBrutto);
+    isSplitRest = false;
+    OrigBelegdatum = fHeader->LBelegdatum();
+    OrigBelegnummer = fHeader->LBelegnummer();
+    OrigExtBelegnummer.clear();
+    UpdateListView(true, zeileID);
+    fChangeLevel = clEmpty;
+    SetChangeLevel(clChanged);
+    SetActiveControl(eingabe);
+}
+
+std::vector<int32_t> TfmBuchenD::AnlagegutZuordnungWarnung(bool loeschen, bool nurEineZeile, int32_t kopfID, int32_t zeileID)
+{
+    // The movements of the line: an asset linked to one of them goes with a one-line correction.
+    std::set<int32_t> zeilenBewegungen;
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Zeile(zeileID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == zeileID; m.GetPB()->Next())
+            zeilenBewegungen.insert(int32_t(m.fID));
+    }
+    std::vector<int32_t> ids;
+    QStringList namen;
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyRJournalHeader(kopfID);
+    for (a.GetPB()->Get(9); kopfID != 0 && a.GetPB()->status() == 0 && a.fJouHead_ID == kopfID; a.GetPB()->Next()) {
+        if (nurEineZeile && a.fKontoBew_ID != 0 && !zeilenBewegungen.count(int32_t(a.fKontoBew_ID)))
+            continue;
+        ids.push_back(int32_t(a.fID));
+        namen << a.LSachkonto_Ktonr().trimmed() + QLatin1Char(' ') + QString::number(a.fCode) + QLatin1Char(' ') + a.LBezeichnung().trimmed();
+    }
+    if (ids.empty())
+        return ids;
+    const QString text = QStringLiteral("Achtung! Dieser Buchung ist das Anlagegut ") + namen.join(QStringLiteral(" und "))
+        + QStringLiteral(" zugeordnet!\r\n")
+        + (loeschen ? QStringLiteral("Diese Zuordnung wird aufgehoben,") : QStringLiteral("Durch die Korrektur der Buchung wird diese Zuordnung aufgehoben,"))
+        + QStringLiteral("\r\ndie Buchung muss in der Anlagenbuchhaltung neu zugewiesen werden.");
+    if (!loeschen)
+        QxrLib::InfoMeldung(text);
+    else if (!QxrLib::FrageJaNein(text + QStringLiteral("\r\nTrotzdem löschen?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
+    return ids;
+}
+
+void TfmBuchenD::AnlagegueterLoesen(const std::vector<int32_t>& anlagen)
+{
+    for (int32_t id : anlagen) {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        if (a.GetPB()->status() != 0)
+            continue;
+        a.fKontoBew_ID = 0;
+        a.fJouHead_ID = 0;
+        a.GetPB()->Update();
+    }
+}
+
+void TfmBuchenD::ArchivStatusZuruecksetzen()
+{
+    // The document counts as not booked again; a failure is told and logged, the booking goes on.
+    try {
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(fHeader->fID), 1, QString(), true});
+    } catch (const Exception& e) {
+        LogException(&e);
+        VtlMessageBox(QStringLiteral("Die Buchung ") + fHeader->LExterneUID().trimmed()
+                          + QStringLiteral(" konnte in der Dokumentverwaltung nicht zurückgesetzt werden!\r\n") + e.Message()
+                          + QStringLiteral("\r\nDie Buchung wird trotzdem gelöscht!"),
+                      QStringLiteral("Hinweis"), MB_OK | MB_ICONINFORMATION);
+    }
+    OrigExtBelegnummer.clear();
+}
+
+void TfmBuchenD::KorrekturBeginnen()
+{
+    // The rows' looks are decided anew; open items that lose their movements are collected.
+    JournalCachesLeeren();
+    FLocalKorr = true;
+    if (!NotDeletedOP)
+        NotDeletedOP = std::make_unique<QList<int32_t>>();
+}
+
+void TfmBuchenD::KorrekturAbbrechen()
+{
+    NotDeletedOP.reset();
+    FLocalKorr = false;
+    InitForm(false);
+    UpdateListView(false, 0);
 }
 
 void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile)
@@ -340,8 +586,8 @@ void TfmBuchenD::dsDataSourceBeforeRefresh()
     // Fixed fields are released: the corrected voucher brings its own values.
     if (miBelegZaehler->isChecked())
         miBelegZaehler->trigger();
-    for (QLineEdit* e : findChildren<QLineEdit*>()) {
-        if (e->property("tag").toInt() != 1)
+    for (QLineEdit* e : FixierbareFelder()) {
+        if (e == edExtBelegnummer && baStapelbuchenAktiv)
             continue;
         e->setFocusPolicy(Qt::StrongFocus);
         FeldFarbe(e, false);
@@ -387,6 +633,7 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
                 + erste.LBrutto().trimmed() + QLatin1Char(' ') + erste.LBewWaehrung();
         }
     }
+    const std::vector<int32_t> anlagen = AnlagegutZuordnungWarnung(true, false, kopf->fID, zeile.fID);
     if (VtlMessageBox(frage, QStringLiteral("Buchungserfassung - Warnung!"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
 
@@ -405,6 +652,7 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
             h.GetPB()->Curr();
             if (h.GetPB()->status() != 0)
                 throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+            AnlagegueterLoesen(anlagen);
             if (std::unique_ptr<TKontoBewegung> haupt = h.CreateHauptKtoBew())
                 abzug = Currency(haupt->fNetto_KB) + Currency(haupt->fMwst_KB);
             for (const auto& z : buchenDKZeilenDesKopfs(kopfID))

@@ -101,6 +101,7 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     edBetrag->SetDecimalLen(2);
     row(QStringLiteral("&Betrag:"), edBetrag);
     zusatzfelderAufbauen(spalten);
+    sachkontoAufbauen(spalten);
 
     // The effective default-interest date follows the dates it is made of.
     for (TMkDateEditEx* e : {edValuta, edVerzugAb})
@@ -198,6 +199,7 @@ void TfmOPHeaderD::Load()
         oph->Init();
         neuInitialisieren(*oph);
     }
+    sachkontoLaden(*oph);
     dsDataSource->Refresh();
     TBaseKonto konto;
     lbKonto->setText(OPLiesID(konto, oph->fKonto_ID) ? konto.LKtonr() : QString());
@@ -212,7 +214,7 @@ void TfmOPHeaderD::Load()
 void TfmOPHeaderD::FormShow()
 {
     TFormCustomDetail::FormShow();
-    edOP_Nummer->setFocus();
+    (SachkontoBuchung ? static_cast<QWidget*>(edNeuerOPAusgleichskonto) : edOP_Nummer)->setFocus();
 }
 
 void TfmOPHeaderD::ablehnen(QWidget* control, const QString& text)
@@ -230,6 +232,7 @@ void TfmOPHeaderD::Validate()
     if (edBetrag->GetAsCurrency() == Currency())
         ablehnen(edBetrag, QStringLiteral("Betrag darf nicht 0 sein!"));
     akontoPruefen();
+    sachkontoPruefen();
 }
 
 void TfmOPHeaderD::Save()

@@ -6,7 +6,10 @@
 
 #include <memory>
 
+class QGroupBox;
 class QLabel;
+class TBaseKostenstelle;
+class TBaseProfitcenter;
 class TbetragRec;
 class TBaseBelegart;
 class TKonto;
@@ -38,6 +41,8 @@ public:
     bool noDuppCheck = false;
     bool OhneAkonto = false;
     QString OPNummerZusatz;
+    // The general-ledger variant: the item is balanced against a ledger account.
+    bool SachkontoBuchung = false;
     int32_t resultFindIt = 0;
     // The amount shown; a copy is kept.
     void SetBetrag(const TbetragRec& value);
@@ -51,6 +56,12 @@ public:
     // Collective account and VAT-return detail of the on-account payment (0 when not on-account).
     int32_t AkontoMwstSammelkonto() const;
     int32_t AkontoUvaDetail() const;
+
+    // What the general-ledger variant hands back (none and empty in the normal variant).
+    std::unique_ptr<TKonto> NeuerOPAusgleichskonto() const;
+    QString NeuerOPBuchungstext() const;
+    std::unique_ptr<TBaseKostenstelle> SkKostenstelle() const;
+    std::unique_ptr<TBaseProfitcenter> SkProfitcenter() const;
 
     // The day default interest runs from: the entered one, else for a customer value date plus
     // target days plus the days of its dunning type; null otherwise.
@@ -84,6 +95,13 @@ public:
     TMkEdit* edInformation[8] = {};
     TMkNumericEdit* edNumerisch[2] = {};
     TMkEdit* edBelegkennzeichen = nullptr;
+    QGroupBox* pgSachkonto = nullptr;
+    TMkEdit* edNeuerOPAusgleichskonto = nullptr;
+    QLabel* lbAusgleichskonto = nullptr;
+    TMkMemo* edNeuerOPBuchungstext = nullptr;
+    TMkEdit* edSachOPNummer = nullptr;
+    TMkEdit* edSkKostenstelle = nullptr;
+    TMkEdit* edSkProfitcenter = nullptr;
 
 private:
     void neuInitialisieren(TOPHeader& oph);
@@ -93,6 +111,15 @@ private:
     // The tax-effective on-account payment: its controls, its switch and its checks on OK.
     void akontoAufbauen(QFormLayout* form);
     void zusatzfelderAufbauen(QHBoxLayout* spalten);
+    void sachkontoAufbauen(QHBoxLayout* spalten);
+    void sachkontoLaden(TOPHeader& oph);
+    void sachkontoPruefen();
+    bool sachkontoLesen(TKonto& konto) const;
+    template <class R>
+    static bool codeLesen(R& r, const QString& code);
+    // The record the code edit names in the ledger variant, none otherwise.
+    template <class R>
+    std::unique_ptr<R> codeFeld(TMkEdit* feld) const;
     void akontoUmschalten(bool an);
     void akontoFreigeben();
     void akontoPruefen();

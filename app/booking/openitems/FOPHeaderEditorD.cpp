@@ -1,6 +1,14 @@
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderD.h"
+#include "app/booking/openitems/FSachkontoOPZusInfo.h"
+#include "app/settlement/OPAusgleich.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/InTransaction.h"
+#include "base/forms/UiServices.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -146,6 +154,7 @@ TfmOPHeaderEditorD::TfmOPHeaderEditorD(QWidget* owner) : TFormCustomDetail(owner
     gbLieferant->setObjectName(QStringLiteral("gbLieferant"));
     form->addRow(gbLieferant);
 
+    ratenAufbauen(seiteOP, form);
     nbOPAusgleich = new QPushButton(QStringLiteral("O&P-Ausgleich"), seiteOP);
     nbOPAusgleich->setObjectName(QStringLiteral("nbOPAusgleich"));
     form->addRow(QString(), nbOPAusgleich);
@@ -202,6 +211,7 @@ void TfmOPHeaderEditorD::Load()
     cbMahnsperre->setCurrentIndex(ms >= 0 && ms < cbMahnsperre->count() ? ms : int(msKeineSperre));
     mahnsperreBisAnpassen();
     datenAnzeigen();
+    ratenAnzeigen();
 }
 
 void TfmOPHeaderEditorD::mahnsperreBisAnpassen()
@@ -254,7 +264,12 @@ void TfmOPHeaderEditorD::nbOPAusgleichClick()
     TOPHeader oph;
     if (!OPLiesID(oph, OP_Header()->fID))
         return;
-    OP_Ausgleich(oph);
+    if (OP_Ausgleich(oph)) {
+        UiServices().MessageBox(QStringLiteral("OP wurde ausgeglichen!"), QStringLiteral("Hinweis"), 0);
+        SetModalResult(mrOk);
+        return;
+    }
+    Load();
 }
 
 bool TfmOPHeaderEditorD::OP_Ausgleich(TOPHeader& oph)
@@ -269,7 +284,65 @@ bool TfmOPHeaderEditorD::OP_Ausgleich(TOPHeader& oph)
         VtlMessageDlg(msg, mtInformation, mbOKOnly, 0);
         return false;
     }
-    // The settlement booking needs the clearing dialog, which this version does not have yet.
-    VtlMessageDlg(QStringLiteral("Der OP-Ausgleich ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
-    return false;
+    TDateTime datum = TDateTime::FromDate(UiServices().Now().date());
+    bool klassisch = true;
+    if (oph.fKonto_ID != 0) {
+        std::unique_ptr<TfmSachkontoOPZusInfo> info(TFormBase::CreateForm<TfmSachkontoOPZusInfo>(nullptr));
+        info->SetPersonenkonto(true);
+        const TbetragRec* offen = oph.LSummeOffen();
+        info->cbNewOPMode->setChecked(offen && offen->LBetragPrimaer() < Currency());
+        if (info->ShowModal() != mrOk)
+            return false;
+        datum = info->Datum();
+        klassisch = !info->cbNewOPMode->isChecked();
+    }
+    if (!TBuchungsjahr::CreateByDate(datum))
+        throw Exception(QStringLiteral("Buchungsjahr für ") + FormatDateTime(QStringLiteral("dd.mm.yyyy"), datum)
+                        + QStringLiteral(" existiert nicht!"));
+    std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
+    TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
+    TKonto konto;
+    if (!OPLiesID(konto, oph.fKonto_ID))
+        throw Exception(QStringLiteral("Das Konto des offenen Postens fehlt."));
+    opz->SKonto(&konto);
+    TBaseWaehrung waehrung;
+    if (!OPLiesID(waehrung, oph.fWaehrung_ID))
+        throw Exception(QStringLiteral("Die Währung des offenen Postens fehlt."));
+    std::unique_ptr<TJournalHeader> jh;
+    std::unique_ptr<TKontoBewegung> haben;
+    opz->OPZBuchungErstellen(datum, &waehrung, jh, haben);
+    // The settlement voucher lives only while the dialog is open: kept on OK, removed otherwise.
+    auto verwerfen = [&] {
+        jh->DoEnd(false);
+        RunInTransaction([&] {
+            TJournalHeader weg;
+            if (OPLiesID(weg, jh->fID)) {
+                weg.ZeilenLoeschen();
+                weg.GetPB()->Remove();
+            }
+        });
+    };
+    bool ok = false;
+    try {
+        opz->SZahlungsKB(haben.get());
+        dlg->SKontoBewegung(haben.get());
+        dlg->cbAutoClose->setChecked(false);
+        dlg->cbAutoClose->setEnabled(false);
+        dlg->Select_OPHeader_ID = oph.fID;
+        dlg->ClassicMode = klassisch;
+        dlg->SBuchungsJH(jh.get());
+        ok = dlg->ShowModal() == mrOk;
+    } catch (...) {
+        dlg.reset();
+        verwerfen();
+        throw;
+    }
+    dlg.reset();
+    if (!ok) {
+        verwerfen();
+        return false;
+    }
+    jh->DoEnd(true);
+    TOPHeader nachher;
+    return OPLiesID(nachher, oph.fID) && nachher.fBezahlt;
 }

@@ -6,7 +6,10 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
+class QFormLayout;
+class QPushButton;
 class QLabel;
 class QTabWidget;
 class TMkCheckBox;
@@ -19,6 +22,9 @@ class TOPHeader;
 // Whether the booking dialog lets a clearing booking be made now; false with the reason in msg.
 // Installed with the booking dialog; without it nothing stands in the way.
 extern std::function<bool(QString& msg)> OPEditorBuchenErlaubt;
+// The instalment agreement dialog of the item (vorhanden: it has one already), which writes the
+// agreement itself. Unset until that dialog is part of the program; the buttons then say so.
+extern std::function<void(TOPHeader& oph, bool vorhanden)> OPEditorRatenDialog;
 
 class TfmOPHeaderEditorD : public TFormCustomDetail {
     Q_OBJECT
@@ -73,9 +79,20 @@ public:
     QLabel* lbFaellig_Netto = nullptr;
     QLabel* edVerzugEff = nullptr;
     QPushButton* nbOPAusgleich = nullptr;
+    QPushButton* nbRaten = nullptr;
+    QPushButton* nbRatenLoeschen = nullptr;
+    QLabel* lbLetztes_Mahndatum = nullptr;
+    QAction* miMahndatumNull = nullptr;
+
+    // The agreement buttons and the customer's last dunning date as the item stands.
+    void ratenAnzeigen();
+    void nbRatenClick();
+    void nbRatenLoeschenClick();
+    void miMahndatumNullClick();
 
 private:
     void nbOPAusgleichClick();
+    void ratenAufbauen(QWidget* seite, QFormLayout* form);
     // The item as the form shows it (the edits taken into a copy).
     void probeFuellen(TOPHeader& probe);
     bool istKunde() const;

@@ -1,4 +1,5 @@
 #include "app/booking/openitems/FZahlungsvorschlagInaktiv.h"
+#include "app/booking/openitems/OPFormTasten.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -330,13 +331,5 @@ void TfmZahlungsvorschlagInaktiv::nbOKClick()
 
 bool TfmZahlungsvorschlagInaktiv::FormShortCut(QKeyEvent* key)
 {
-    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_F12) {
-        TApplication::Instance().Guard(this, [this] { nbOKClick(); });
-        return true;
-    }
-    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Escape) {
-        SetModalResult(mrCancel);
-        return true;
-    }
-    return TFormBase::FormShortCut(key);
+    return OPFormOkAbbrechenTaste(this, key, [this] { nbOKClick(); }) || TFormBase::FormShortCut(key);
 }

@@ -6,6 +6,7 @@
 #include "JournalSucheFixture.h"
 
 #include "app/booking/FJournalSuche.h"
+#include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
 #include "app/services/FValFilterEditD.h"
 #include "app/services/ValFilter.h"
@@ -19,10 +20,14 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtCore/QLocale>
+
+#include <set>
 
 namespace {
 
@@ -410,6 +415,46 @@ TEST_F(FJournalSucheEditierenTest, WithoutAFilterStoreTheButtonSaysSoAndShowsNoE
         EXPECT_EQ(ui.Pending(), 0) << "the error was shown";
     }
     EXPECT_THROW(TJournalList().EditOneFilter(8), ERangeError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FJournalSucheTest, TheResultWindowListsTheVouchersFoundPrintsTheirDataAndGoesWithTheCriteriaWindow)
+{
+    JournalSucheErgebnisInstallieren();
+    TfmJournalSuche* w = oeffnen();
+    type(QStringLiteral("4"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_F12);
+    TfmJournalSucheD* d = TfmJournalSucheD::Instanz();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->jl(), w->jl());
+    ASSERT_EQ(d->lvData->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lbAnzahl->text(), QStringLiteral("2 Buchungsvorgänge gefunden."));
+    std::set<int32_t> gezeigt, gesucht;
+    for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
+        gezeigt.insert(d->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    for (const auto& item : w->jl()->JournalList())
+        gesucht.insert(item->JournalHeaderID());
+    EXPECT_EQ(gezeigt, gesucht);
+    // The print's data: every line of both vouchers with its account movements.
+    const auto daten = d->DruckDaten();
+    ASSERT_FALSE(daten.empty());
+    std::set<int32_t> koepfe;
+    for (const auto& z : daten) {
+        koepfe.insert(z.journalHeaderID);
+        EXPECT_FALSE(z.kontoBewegungen.empty());
+    }
+    EXPECT_EQ(koepfe, gesucht);
+    ui.ExpectMessage(QStringLiteral("Der Druck der Journalsuche ist in dieser Version noch nicht verfügbar."), mrOk);
+    d->nbDrucken->click();
+    // The list belongs to the criteria window: closing it closes the result.
+    w->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TfmJournalSucheD::Instanz(), nullptr);
 }
 
 } // namespace

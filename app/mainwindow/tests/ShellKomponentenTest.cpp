@@ -2,7 +2,10 @@
 // menu tree and favourites, the status bar and the profiles, across a restart of the program.
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/shell/BravellDienste.h"
+#include "app/shell/BravellStart.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/FMainSharedDatenbanken.h"
@@ -22,7 +25,13 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
+#include "base/forms/FBaseWait.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/services/FDMGlobalSettings.h"
+#include "datamodel/services/VeltaraConst.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/LogUtils.h"
@@ -33,8 +42,14 @@
 #include "plugins/env/PluginConfig.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -47,6 +62,35 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A wait window that keeps the texts it was asked to show (in a list of the test's own: the
+// shutdown closes every window, this one included).
+class TWarteProtokoll : public TfmBaseWait {
+public:
+    explicit TWarteProtokoll(QStringList& texte) : texte(texte) { }
+    QStringList& texte;
+
+protected:
+    void DoStart() override { }
+    void DoStop() override { }
+    void DoInit(int32_t, int32_t, const QString& text) override { texte << text; }
+    void DoInfo(int32_t, const QString& text) override { texte << text; }
+    void DoStepIt() override { }
+    void DoEnableAbort() override { }
+    void DoDisableAbort() override { }
+    void DoEnableBorder() override { }
+    void DoDisableBorder() override { }
+};
+
+// Puts the user's locale back and lets the format settings follow it again.
+struct TLocaleZurueck {
+    QLocale locale;
+    ~TLocaleZurueck()
+    {
+        QLocale::setDefault(locale);
+        FollowLocaleFormatSettings();
+    }
+};
 
 class ShellKomponenten : public ::testing::Test {
 protected:
@@ -275,6 +319,11 @@ TEST_F(ShellKomponenten, FavouritesMenuShowsTheHintOfTheHighlightedEntryOnly)
         EXPECT_TRUE(tree->FavoritUmschalten(a->objectName(), faMenu, false, 0));
     QMenu* fav = main->FavoritenMenue();
     ASSERT_NE(fav, nullptr);
+    // The menu entry stands only for a user who asked for it in his display settings.
+    EXPECT_FALSE(fav->menuAction()->isVisible());
+    FibuInfo->SBenutzer()->fFavoritenlisteEinbl = true;
+    main->RefreshPanels();
+    ASSERT_TRUE(fav->menuAction()->isVisible());
     ASSERT_EQ(fav->actions().size(), 2) << "the favourites menu holds the favourites";
     QAction* mitHinweis = fav->actions().at(0);
     QAction* ohneHinweis = fav->actions().at(1);
@@ -388,6 +437,91 @@ TEST_F(ShellKomponenten, DisplaySettingsOfTheUserColourTheClientAreaAndTheBarsAt
     EXPECT_FALSE(main->atbFavoriten->isVisible()) << "and the favourites bar";
 }
 
+TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColoursAtOnce)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    activate(main);
+    // A right click on the empty client area offers the display settings.
+    QTest::mouseClick(main->MdiArea->viewport(), Qt::RightButton, {}, QPoint(60, 60));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->pmAnzeige->isVisible(); }, 2000));
+    EXPECT_EQ(main->pmAnzeige->actions().value(0), main->miAnzeigeAnpassen);
+    EXPECT_EQ(main->miAnzeigeAnpassen->text(), QStringLiteral("Anzeige anpassen..."));
+    main->pmAnzeige->hide();
+    const QColor vorher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2)); };
+
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBenutzerAnzeigeD*>(f);
+        activate(d);
+        EXPECT_EQ(d->lbSkalierung->text(), QStringLiteral("100 %"));
+        EXPECT_FALSE(d->tbSkalierung->isEnabled()) << "the scale is only shown";
+        EXPECT_TRUE(d->lbMuster[1]->isEnabled());
+        EXPECT_FALSE(d->lbMuster[0]->isEnabled());
+        EXPECT_EQ(d->cbBildDarstellungsArt->count(), 3) << "the enumeration's texts";
+        // A picture that is not there is refused on its field.
+        click(d->cbHintergrundBild);
+        d->edHintergrundBildPfad->setFocus();
+        type(QStringLiteral("Bilder/fehlt.png"));
+        ui.services.ExpectMessage(QStringLiteral("Hintergrundbild existiert nicht!"), mrOk);
+        key(Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the window stays open";
+        EXPECT_EQ(QApplication::focusWidget(), d->edHintergrundBildPfad);
+        d->edHintergrundBildPfad->clear();
+        click(d->cbHintergrundBild);
+        // A colour chosen for the background switches it on.
+        d->FarbeWaehlen = [](QColor& c) {
+            c = QColor(0x99, 0x66, 0x33);
+            return true;
+        };
+        click(d->btHintergrundFarbe);
+        EXPECT_TRUE(d->cbHintergrundFarbe->isChecked());
+        click(d->cbHauptmenueAusbl);
+        // Hiding the favourites bar shows its entry in the menu instead, and fixes that choice.
+        click(d->cbFavoritenleisteAusbl);
+        EXPECT_TRUE(d->cbFavoritenlisteEinbl->isChecked());
+        EXPECT_FALSE(d->cbFavoritenlisteEinbl->isEnabled());
+        d->nbOk->setFocus();
+        key(Qt::Key_F12);
+    });
+    main->miAnzeigeAnpassen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(main->mmMain->isVisible()) << "the main menu goes at once";
+    EXPECT_FALSE(main->atbFavoriten->isVisible());
+    EXPECT_TRUE(main->FavoritenMenue()->menuAction()->isVisible());
+    const QColor nachher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    EXPECT_EQ(nachher, QColor(0x99, 0x66, 0x33));
+    EXPECT_NE(nachher, vorher);
+    // Both records hold what the window showed.
+    TSBenutzer s;
+    s.SetKeyID(FibuInfo->SBenutzer()->fID);
+    s.GetPB()->Get(5);
+    EXPECT_TRUE(s.fHauptmenueAusbl);
+    EXPECT_TRUE(s.fFavoritenleisteAusbl);
+    EXPECT_TRUE(s.fFavoritenlisteEinbl);
+    EXPECT_FALSE(s.fMenuebaumAusbl);
+    TMBenutzer m;
+    m.SetKeySBenutzerID(s.fID);
+    m.GetPB()->Get(5);
+    EXPECT_TRUE(m.fHintergrundFarbeAktv);
+    EXPECT_EQ(int32_t(m.fHintergrundFarbe), 0x00336699);
+    EXPECT_FALSE(m.fHintergrundBildAktiv);
+
+    // Cancelled, the window changes nothing.
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBenutzerAnzeigeD*>(f);
+        activate(d);
+        EXPECT_TRUE(d->cbHauptmenueAusbl->isChecked());
+        click(d->cbHauptmenueAusbl);
+        key(Qt::Key_Escape);
+    });
+    main->miAnzeigeAnpassen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(main->mmMain->isVisible());
+    s.GetPB()->Get(5);
+    EXPECT_TRUE(s.fHauptmenueAusbl);
+}
+
 TEST_F(ShellKomponenten, OpenTransactionKeepsTheComputerAwakeUntilItEndsOrIsAborted)
 {
     int sperren = 0;
@@ -421,6 +555,238 @@ TEST_F(ShellKomponenten, OpenTransactionKeepsTheComputerAwakeUntilItEndsOrIsAbor
     main = nullptr;
     EXPECT_EQ(FMainSharedWachHalten::Waechter(), nullptr) << "the keeper ends with the shell";
     EXPECT_EQ(sperren, freigaben);
+}
+
+// The start's number and date formats: equal decimal and thousands separators are repaired, the
+// dates are fixed, and a later change of the user's locale is not taken over.
+TEST_F(ShellKomponenten, StartFixesTheFormatsAndRepairsEqualSeparators)
+{
+    const TLocaleZurueck zurueck;
+    struct Case {
+        QLocale locale;
+        QChar dezimal, tausend;     // settings of a damaged locale, or none
+        QChar erwartetDezimal, erwartetTausend;
+    } cases[] = {
+        {QLocale::c(), u'.', u'.', u',', u'.'},
+        {QLocale::c(), u',', u',', u',', u'.'},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QChar(), QChar(), u'.', u','},
+        {QLocale(QLocale::German, QLocale::Germany), QChar(), QChar(), u',', u'.'},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        FollowLocaleFormatSettings();
+        if (!c.dezimal.isNull()) {
+            TFormatSettings kaputt = FormatSettings();
+            kaputt.DecimalSeparator = c.dezimal;
+            kaputt.ThousandSeparator = c.tausend;
+            SetFormatSettings(kaputt);
+        }
+        FormateFestlegen();
+        const std::string fall = c.locale.name().toStdString() + " " + QString(c.dezimal).toStdString();
+        EXPECT_EQ(FormatSettings().DecimalSeparator, c.erwartetDezimal) << fall;
+        EXPECT_EQ(FormatSettings().ThousandSeparator, c.erwartetTausend) << fall;
+        EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("DD.MM.YYYY")) << fall;
+        EXPECT_EQ(FormatSettings().DateSeparator, u'.') << fall;
+        EXPECT_EQ(FormatSettings().TimeSeparator, u':') << fall;
+        EXPECT_EQ(FormatDateTime(FormatSettings().ShortDateFormat, TDateTime::EncodeDate(2024, 12, 24)), QStringLiteral("24.12.2024"))
+            << fall;
+        EXPECT_EQ(StrToDate(QStringLiteral("24.12.2024")), TDateTime::EncodeDate(2024, 12, 24)) << fall;
+        // The user's locale changes while the program runs: its formats stay.
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        EXPECT_EQ(FormatSettings().DecimalSeparator, c.erwartetDezimal) << fall;
+        EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("DD.MM.YYYY")) << fall;
+    }
+}
+
+// The normal start checks the regional settings and the record manager before anything is
+// created: a warning that is declined, or a record manager older than version 7, ends the start
+// without a window.
+TEST_F(ShellKomponenten, NormalStartChecksRegionalSettingsAndTheRecordManagersVersionFirst)
+{
+    const TLocaleZurueck zurueck;
+    struct EngineZurueck {
+        ~EngineZurueck()
+        {
+            MkDBEngine()->FVersion = -1;
+            GlobalSettingsFreigeben();
+        }
+    } engine;
+    // The engine reports its own version, which passes.
+    int16_t major = 0, minor = 0;
+    char typ = 0;
+    Version(major, minor, typ);
+    EXPECT_EQ(major, 8);
+    EXPECT_EQ(minor, 0);
+    EXPECT_EQ(typ, 'U');
+
+    // The program's own formats of the usual locales read back through those locales: no warning.
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Austria), QLocale(QLocale::German, QLocale::Switzerland),
+                                  QLocale(QLocale::French, QLocale::France)}) {
+        QLocale::setDefault(locale);
+        FollowLocaleFormatSettings();
+        FormateFestlegen();
+        EXPECT_TRUE(CheckRegionalSettings()) << locale.name().toStdString();
+    }
+
+    const QString produkt = VeltaraConst::ProductName();
+    const QString regionText = QStringList {
+        QStringLiteral("Offensichtlich sind die \"Region und Sprache\"-Einstellungen nicht korrekt."),
+        QStringLiteral("Dieses Problem tritt manchmal bei Rechnern mit vorinstalliertem Windows 7-Betriebssystem auf."),
+        QStringLiteral("Durch erneutes Abspeichern bzw. Zurücksetzen der \"Region und Sprache\"-Einstellungen kann dieses Problem u. U. behoben werden."),
+        QStringLiteral("Wählen Sie dazu den Menüpunkt \"Systemsteuerung/Zeit, Sprache u. Region/Region und Sprache\" aus."),
+        QStringLiteral("Klicken Sie auf \"Weitere Einstellungen\" und anschließend auf der Registerkarte \"Zahlen\" auf den \"Zurücksetzen\"-Button"),
+        QStringLiteral("und bestätigen Sie das Hinweis-Fenster."),
+        QStringLiteral("Bitte beachten Sie, dass die Änderungen erst durch Klick auf den \"OK\"-Button auch tatsächlich abgespeichert werden."),
+        QStringLiteral("Wenden Sie sich bitte an das Support-Team, falls Sie weitergehende Hilfe benötigen."),
+        QStringLiteral("Mit den aktuellen Einstellungen können viele Auswertungen nicht korrekt berechnet werden."),
+        QString(),
+        QStringLiteral("Wollen Sie die %1 trotzdem starten?").arg(produkt),
+        QString(),
+        QStringLiteral("1.002,32"),
+        QStringLiteral("'1.002,32' ist kein gültiger Gleitkommawert"),
+    }.join(u'\n');
+    const QString versionText = QStringLiteral("Sie verwenden eine schon lange veraltete BTrieve Datenbankversion 6.15 N!\n"
+                                               "Die %1 funktioniert damit nicht mehr.\n"
+                                               "Wenden Sie sich bitte an Qxr Dorvent GmbH.")
+                                    .arg(produkt);
+    struct Case {
+        const char* fall;
+        bool regionFalsch;   // the regional settings read numbers otherwise than the program writes them
+        int16_t version;     // the record manager's major version (0: unknown)
+        QStringList boxen;   // the boxes shown, with the answer to the first
+        int antwort;
+        bool fenster;
+    } cases[] = {
+        {"alles passt", false, 8, {}, 0, true},
+        {"unbekannte Version", false, 0, {}, 0, true},
+        {"Region, trotzdem starten", true, 8, {regionText}, IDYES, true},
+        {"Region, nicht starten", true, 8, {regionText}, IDNO, false},
+        {"alte Datenbank", false, 6, {versionText}, IDOK, false},
+        {"Region nicht starten vor alter Datenbank", true, 6, {regionText}, IDNO, false},
+    };
+    TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        FollowLocaleFormatSettings();
+        FormateFestlegen();
+        // Settings the program took over from a locale that writes "1.002,32" while the
+        // regional settings now read "1,002.32".
+        if (c.regionFalsch)
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MkDBEngine()->FVersion = c.version;
+        MkDBEngine()->FRevision = 15;
+        MkDBEngine()->FOs = 'N';
+        GlobalSettingsFreigeben();
+        ui.services.ClearLog();
+        if (!c.boxen.isEmpty())
+            ui.services.ExpectMessage(c.boxen.first(), c.antwort);
+        int erzeugt = 0;
+        TfmMainShared* fenster = NormalerStart([&]() -> TfmMainShared* {
+            ++erzeugt;
+            return TFormBase::CreateForm<TfmMainFibu>();
+        }, false, ini);
+        EXPECT_EQ(fenster != nullptr, c.fenster) << c.fall;
+        EXPECT_EQ(erzeugt, c.fenster ? 1 : 0) << c.fall;
+        EXPECT_EQ(dmGlobalSettings != nullptr, c.fenster) << c.fall << ": nothing is created before the checks pass";
+        QStringList gezeigt;
+        for (const QString& eintrag : ui.services.Log())
+            if (eintrag.startsWith(QStringLiteral("MessageBox: ")))
+                gezeigt << eintrag;
+        ASSERT_EQ(gezeigt.size(), c.boxen.size()) << c.fall << ": " << gezeigt.join(u'|').toStdString();
+        for (qsizetype i = 0; i < gezeigt.size(); ++i)
+            EXPECT_EQ(gezeigt[i], QStringLiteral("MessageBox: %1 - Warnung %2").arg(produkt, c.boxen[i])) << c.fall;
+        EXPECT_EQ(ui.services.Pending(), 0) << c.fall;
+        delete fenster;
+    }
+}
+
+// The profile load and save show their wait texts; form states that an earlier version saved at
+// the current display scale replace their unscaled states (back at 100 %), and no such state is
+// stored again.
+TEST_F(ShellKomponenten, ProfileLoadShowsItsWaitTextsAndTakesOverStatesSavedAtTheCurrentScale)
+{
+    struct Zurueck {
+        ~Zurueck() { glbScaledPrz = 100; }
+    } zurueck;
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    ASSERT_NE(PersistentFormStates, nullptr);
+    // A state with its list views' column widths.
+    const auto zustand = [](const QString& name, TStateRect rect, const std::vector<std::vector<int32_t>>& listen) {
+        TFormState* s = PersistentFormStates->GetFormState(name);
+        s->SetFormPosSize(rect);
+        for (const std::vector<int32_t>& breiten : listen)
+            s->GetListViewInfos().Add().FColWidths = breiten;
+    };
+    zustand(QStringLiteral("fmKontenB~SCALED~125"), {100, 100, 600, 350}, {{125, 250}});
+    zustand(QStringLiteral("fmKontenB"), {10, 10, 410, 210}, {{100}});
+    // A state of another scale, and one of this scale with fewer lists and columns than its own.
+    zustand(QStringLiteral("fmBuchenD~SCALED~150"), {0, 0, 300, 300}, {{150}});
+    zustand(QStringLiteral("fmOPB~SCALED~125"), {50, 50, 550, 550}, {{60}});
+    zustand(QStringLiteral("fmOPB"), {5, 5, 405, 305}, {{80}, {70, 90}});
+    Stop();
+
+    glbScaledPrz = 125;
+    // The shell closes every open window on its way, the wait window too: each step gets its own.
+    QStringList texte;
+    QPointer<TWarteProtokoll> warten;
+    const auto neuesWartefenster = [&] {
+        if (warten)
+            PlugOutWaitForm(warten);
+        delete warten.data();
+        warten = new TWarteProtokoll(texte);
+        PlugInWaitForm(warten);
+    };
+    neuesWartefenster();
+    ExpectLogin(QStringLiteral("Geheim-2026"), false);
+    Start();
+    ASSERT_TRUE(main->MandantIstOffen());
+    const qsizetype laden = texte.indexOf(QStringLiteral("Lade Profile"));
+    ASSERT_GE(laden, 0) << texte.join(u'|').toStdString();
+    const qsizetype tasten = texte.indexOf(QStringLiteral("Tastenkombinationen"), laden);
+    ASSERT_GT(tasten, laden) << texte.join(u'|').toStdString();
+    EXPECT_GT(texte.indexOf(QStringLiteral("Fenstereinstellungen"), tasten), tasten);
+
+    TFormState* konten = PersistentFormStates->Find(QStringLiteral("fmKontenB"));
+    ASSERT_NE(konten, nullptr);
+    EXPECT_EQ(konten->PosSize(), (TStateRect {100, 100, 500, 300})) << "the scaled state at 100 %";
+    ASSERT_EQ(konten->GetListViewInfos().Count(), 1);
+    EXPECT_EQ(konten->GetListViewInfos().GetItem(0).FColWidths, (std::vector<int32_t> {100, 200}));
+    TFormState* op = PersistentFormStates->Find(QStringLiteral("fmOPB"));
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->PosSize(), (TStateRect {5, 5, 405, 305})) << "a scaled state with fewer columns is dropped";
+    for (const char* name : {"fmKontenB~SCALED~125", "fmBuchenD~SCALED~150", "fmOPB~SCALED~125"}) {
+        TFormState* s = PersistentFormStates->Find(QString::fromLatin1(name));
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_FALSE(s->touched()) << name << " is no longer stored";
+        TStateRect r;
+        EXPECT_FALSE(s->GetFormPosSize(r)) << name << " is emptied";
+    }
+
+    // While the profile is locked nothing is saved; the end of the program saves it.
+    texte.clear();
+    neuesWartefenster();
+    main->ProfileLockCount = 1;
+    FMainSharedKomponenten::ProfilSpeichern(*main);
+    EXPECT_FALSE(texte.contains(QStringLiteral("Speichere Profile")));
+    main->ProfileLockCount = 0;
+    Stop();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Speichere Profile"))) << texte.join(u'|').toStdString();
+    if (warten)
+        PlugOutWaitForm(warten);
+    delete warten.data();
+
+    // The next start reads the migrated state back and finds no scaled state any more.
+    glbScaledPrz = 100;
+    ExpectLogin(QStringLiteral("Geheim-2026"), false);
+    Start();
+    ASSERT_TRUE(main->MandantIstOffen());
+    konten = PersistentFormStates->Find(QStringLiteral("fmKontenB"));
+    ASSERT_NE(konten, nullptr);
+    EXPECT_EQ(konten->PosSize(), (TStateRect {100, 100, 500, 300}));
+    for (const char* name : {"fmKontenB~SCALED~125", "fmBuchenD~SCALED~150", "fmOPB~SCALED~125"})
+        EXPECT_EQ(PersistentFormStates->Find(QString::fromLatin1(name)), nullptr) << name;
 }
 
 } // namespace

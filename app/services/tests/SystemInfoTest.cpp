@@ -3,6 +3,7 @@
 
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/services/FSystemInfoD.h"
+#include "app/services/MutexComMgr.h"
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -199,6 +200,39 @@ TEST_F(SystemInfo, TheDialogShowsFoldersAndUsersAndClosesByKeys)
         delete d;
         EXPECT_TRUE(geschlossen);
     }
+}
+
+TEST_F(SystemInfo, FolderFieldsOpenTheirFoldersAndThePrinterButtonThePrintersList)
+{
+    MkDBEngine();
+    QList<QUrl> geoeffnet;
+    const auto alterOeffner = FSystemInfoD::AdresseOeffnen;
+    FSystemInfoD::AdresseOeffnen = [&](const QUrl& u) {
+        geoeffnet << u;
+        return true;
+    };
+    auto* f = TFormBase::CreateForm<TfmSystemInfoD>();
+    const auto knopf = [f](QLineEdit* feld) {
+        return f->findChild<QAction*>(feld->objectName() + QStringLiteral("Select"));
+    };
+    for (QLineEdit* feld : {f->edProgramm, f->edProgrammBasis, f->edDatenBasis, f->edSystem, f->edfibuSystem, f->edMandant})
+        ASSERT_NE(knopf(feld), nullptr) << feld->objectName().toStdString();
+    f->edProgramm->setText(QCoreApplication::applicationFilePath());
+    knopf(f->edProgramm)->trigger();
+    EXPECT_EQ(geoeffnet, QList<QUrl>({QUrl::fromLocalFile(QCoreApplication::applicationDirPath())}))
+        << "the program's field opens the program's folder";
+    geoeffnet.clear();
+    f->edMandant->setText(QStringLiteral("-"));
+    knopf(f->edMandant)->trigger();
+    f->edSystem->setText(QStringLiteral("/gibt/es/nicht"));
+    knopf(f->edSystem)->trigger();
+    EXPECT_TRUE(geoeffnet.isEmpty()) << "no client and a missing folder open nothing";
+    QTest::mouseClick(f->btPrinterSettings, Qt::LeftButton);
+    EXPECT_EQ(geoeffnet, QList<QUrl>({QUrl(QString::fromLatin1(FSystemInfoD::DruckerSeite))}));
+    EXPECT_EQ(f->lbMutex->text(), TMutexComMgr::DefaultApplicationGuid());
+    EXPECT_FALSE(f->lbMutex->text().isEmpty());
+    delete f;
+    FSystemInfoD::AdresseOeffnen = alterOeffner;
 }
 
 TEST(SystemInfoProgramm, TheUserListComesFromTheProgramDatabaseAndTheActivities)

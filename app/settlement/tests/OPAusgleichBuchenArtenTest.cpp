@@ -13,7 +13,9 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -29,85 +31,6 @@ protected:
     {
         SetUiServices(vorherUi);
         OPAusgleichFixture::TearDown();
-    }
-
-    static TOPBerechnungItem* eintrag(TOPZusammenfuehrung& opz, int32_t id)
-    {
-        for (int i = 0; i < opz.OPCount(); ++i)
-            if (int32_t(opz.LOPItem(i)->LOPHeader()->fID) == id)
-                return opz.LOPItem(i);
-        return nullptr;
-    }
-    void bezahlen(TOPZusammenfuehrung& opz, int32_t id, const char* b)
-    {
-        TOPBerechnungItem* e = eintrag(opz, id);
-        ASSERT_NE(e, nullptr) << id;
-        auto z = betrag(b);
-        e->SZahlbetrag(&z);
-        e->SInZahlungsvorschlag(true);
-    }
-    bool bezahlt(int32_t id)
-    {
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        return o.fBezahlt;
-    }
-    Currency offen(int32_t id)
-    {
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        return o.LSummeOffen()->LBetragPrimaer();
-    }
-    // Movement amounts of an item beside its origin.
-    std::vector<Currency> zahlungen(int32_t id)
-    {
-        std::vector<Currency> r;
-        TBaseOPBewegung b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        b.SetKeyKonto(id, 0, 0);
-        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == id; b.GetPB()->Next())
-            if (b.LOP_Bearbeitung_Nr() != opBildung)
-                r.push_back(Currency(b.fBetrag));
-        return r;
-    }
-    // The journal lines whose text starts with anfang: their main movements (account, debit, net, tax).
-    struct Seite {
-        int32_t konto;
-        bool soll;
-        Currency netto, steuer;
-    };
-    std::vector<Seite> zeilenSeiten(const QString& anfang)
-    {
-        std::vector<Seite> r;
-        TBaseJournalZeile z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
-            if (!z.LBuchungstext().startsWith(anfang))
-                continue;
-            TBaseKontoBewegung kb;
-            kb.GetPB()->SetStatusFilter({4, 9});
-            for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
-                if (kb.fJouZeile_ID == z.fID && kb.LBuchungstyp_Nr() == btHaupt)
-                    r.push_back({int32_t(kb.fKonto_ID), bool(kb.fSollbuchung), Currency(kb.fNetto_KB), Currency(kb.fMwst_KB)});
-        }
-        return r;
-    }
-    int32_t opMitNummer(int32_t konto, const QString& nummer)
-    {
-        TBaseOPHeader o;
-        o.GetPB()->SetStatusFilter({4, 9});
-        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
-            if (int32_t(o.fKonto_ID) == konto && o.LOP_Nummer() == nummer)
-                return o.fID;
-        return 0;
-    }
-    int zaehle(TRecord& r)
-    {
-        int n = 0;
-        r.GetPB()->SetStatusFilter({4, 9});
-        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-            ++n;
-        return n;
     }
 
     // A vendor whose area posts on the vendor collective account.
@@ -128,6 +51,29 @@ protected:
                 break;
             }
         return kto;
+    }
+
+    // A settlement of the payment with the vendor's items as offsetting candidates.
+    std::unique_ptr<TOPZusammenfuehrung> gegenAusgleich(TKontoBewegung& zahlung, int32_t vendor)
+    {
+        auto opz = std::make_unique<TOPZusammenfuehrung>();
+        opz->SZahlungsKB(&zahlung);
+        TKonto lk;
+        EXPECT_TRUE(OPLiesID(lk, vendor));
+        opz->SGegenverrechnungskonto(&lk);
+        opz->OPListeErstellen(0, TDateTime(), nullptr);
+        return opz;
+    }
+    // The vendor's invoice L7 of 50.00.
+    int32_t lieferRechnungL7(int32_t vendor)
+    {
+        const int32_t id = op(vendor, "L7", datum(2024, 3, 2));
+        // Numbered after the stored steps, which the invoices before took.
+        TOPBewegung b;
+        bewFuellen(b, id, Bew(C("-50"), bvOhneZahlung, opBildung, zsGebucht, "L7", datum(2024, 3, 2)));
+        b.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+        gebucht([&] { b.GetPB()->Insert(); });
+        return id;
     }
 
     TScriptedUiServices ui;
@@ -172,22 +118,10 @@ TEST_F(OPArtenFix, AVendorItemOffsetsACustomerInvoiceThroughAnAuxiliaryItem)
     const int32_t vendor = lieferantMitBereich("33001");
     std::unique_ptr<TKontoBewegung> r1;
     const int32_t rechnung = offenerOP(r1);
-    const int32_t lieferRechnung = op(vendor, "L7", datum(2024, 3, 2));
-    {
-        // Numbered after the stored steps, which the invoices before took.
-        TOPBewegung b;
-        bewFuellen(b, lieferRechnung, Bew(C("-50"), bvOhneZahlung, opBildung, zsGebucht, "L7", datum(2024, 3, 2)));
-        b.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
-        gebucht([&] { b.GetPB()->Insert(); });
-    }
+    const int32_t lieferRechnung = lieferRechnungL7(vendor);
     auto zahlung = buchen(bank, kundeKto, "70", zahlungArt, "Z1", datum(2024, 4, 2));
 
-    auto opz = std::make_unique<TOPZusammenfuehrung>();
-    opz->SZahlungsKB(zahlung.get());
-    TKonto lk;
-    ASSERT_TRUE(OPLiesID(lk, vendor));
-    opz->SGegenverrechnungskonto(&lk);
-    opz->OPListeErstellen(0, TDateTime(), nullptr);
+    auto opz = gegenAusgleich(*zahlung, vendor);
     TOPBerechnungItem* le = eintrag(*opz, lieferRechnung);
     ASSERT_NE(le, nullptr);
     ASSERT_TRUE(le->LIstGegenverrechnung());
@@ -220,33 +154,9 @@ TEST_F(OPArtenFix, APaymentMakesTheCashBasisVATOfItsInvoiceDue)
     std::unique_ptr<TKontoBewegung> r1;
     const int32_t rechnung = offenerOP(r1);
     // The invoice's voucher carries the transfer of its 20.00 VAT onto the interim account.
-    std::vector<std::pair<int32_t, int32_t>> ids;
-    gebucht([&] {
-        TJournalHeader kopf;
-        ASSERT_TRUE(OPLiesID(kopf, r1->fJouHead_ID));
-        TJournalZeile zeile;
-        zeile.Init();
-        zeile.SJournal_Header(&kopf);
-        zeile.fhauptZeileSort = 2;
-        zeile.finSplitt_Nummer = 2;
-        zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
-        zeile.SBuchungstext(QStringLiteral("autom. Ust auf Zwischenkonto"));
-        zeile.fMwst_Prozent = C("20");
-        auto soll = seite(zwischen, C("-100"));
-        auto haben = seite(ust, C("-100"));
-        for (auto* m : {soll.get(), haben.get()}) {
-            m->SBetragstyp_Nr(btMwst);
-            m->fMwst_KB = m->fMwst_KB_Euro = m->fMwst_KB_Fremd = C("-20");
-            m->fMwst_Prozent = C("20");
-        }
-        haben->fVereinnahmt_Umb = true;
-        haben->SMwst_Art_Nr(maUmsatzsteuer);
-        zeile.DoAdd(soll.get(), haben.get(), true);
-    });
+    vereinnahmtZeile(r1->fJouHead_ID, zwischen, ust);
     auto zahlung = buchen(bank, kundeKto, "120", zahlungArt, "Z1", datum(2024, 4, 2));
-    auto opz = std::make_unique<TOPZusammenfuehrung>();
-    opz->SZahlungsKB(zahlung.get());
-    opz->OPListeErstellen(0, TDateTime(), nullptr);
+    auto opz = zahlungsAusgleich(*zahlung);
     TOPBerechnungItem* e = eintrag(*opz, rechnung);
     ASSERT_NE(e, nullptr);
     ASSERT_TRUE(e->ListVereinnahmt());
@@ -394,4 +304,156 @@ TEST_F(OPArtenFix, AFailureAtAnyWriteOfARebookingRunLeavesNothingHalfPosted)
         EXPECT_FALSE(eintrag(*opz, id)->LBereitsGebucht());
     }
     firmenStamm->fEinAus_Modus = false;
+}
+
+TEST_F(OPArtenFix, ANewItemIsBalancedAgainstItsAccountAndSettledAtOnce)
+{
+    const int32_t ausgleich = konto("4850", saAufwand);
+    std::unique_ptr<TKontoBewegung> r1;
+    const int32_t rechnung = offenerOP(r1);
+    auto zahlung = buchen(bank, kundeKto, "150", zahlungArt, "Z1", datum(2024, 4, 2));
+    auto opz = zahlungsAusgleich(*zahlung);
+    bezahlen(*opz, rechnung, "120");
+    TOPBerechnungItem* neu = neuerOP(*opz, "N1", datum(2024, 4, 2));
+    TKonto ak;
+    ASSERT_TRUE(OPLiesID(ak, ausgleich));
+    neu->SNeuerOPAusgleichskonto(&ak);
+    neu->SNeuerOPAusgleichText(QStringLiteral("Überzahlung Kunde"));
+    auto rest = betrag("30");
+    neu->SZahlbetrag(&rest);
+    neu->SInZahlungsvorschlag(true);
+    opz->ErstelleBuchungen(false, false);
+
+    const int32_t neuID = neu->LOPHeader()->fID;
+    ASSERT_NE(neuID, 0);
+    EXPECT_TRUE(bezahlt(rechnung));
+    // The balancing line moves the 30.00 from the balancing account onto the customer, where it
+    // settles the new item at once.
+    std::map<int32_t, Currency> wirkung;
+    for (const Seite& s : zeilenSeiten(QStringLiteral("Überzahlung Kunde")))
+        wirkung[s.konto] += (s.netto + s.steuer) * int64_t(s.soll ? 1 : -1);
+    EXPECT_EQ(wirkung[kundeKto], C("30"));
+    EXPECT_EQ(wirkung[ausgleich], C("-30"));
+    EXPECT_TRUE(bezahlt(neuID));
+    EXPECT_EQ(offen(neuID), C("0"));
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(OPArtenFix, ForeignCurrencyItemsAreSettledThroughOneConversionLine)
+{
+    const TWaehrungDaten dollarDaten = WehForBetragRec(usd)->Daten();
+    auto dollarOP = [&](const char* nr, const char* fremd, const char* heim) {
+        const int32_t id = op(kundeKto, nr, datum(2024, 3, 1), [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
+        TOPBewegung m;
+        bewFuellen(m, id, Bew(C(heim), bvOhneZahlung, opBildung, zsGebucht, nr));
+        m.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+        m.fWaehrung_1_ID = usd;
+        m.fBetrag = m.fBetrag_Euro = C(heim);
+        m.fBetrag_Fremd = C(fremd);
+        gebucht([&] { m.GetPB()->Insert(); });
+        return id;
+    };
+    const int32_t d1 = dollarOP("USD1", "1000", "900");
+    const int32_t d2 = dollarOP("USD2", "500", "450");
+    auto zahlung = buchen(bank, kundeKto, "1350", zahlungArt, "Z1", datum(2024, 4, 2));
+    auto opz = zahlungsAusgleich(*zahlung);
+    for (auto [id, fremd, heim] : {std::tuple {d1, "1000", "900"}, std::tuple {d2, "500", "450"}}) {
+        TOPHeader oph;
+        ASSERT_TRUE(lies(oph, id));
+        auto e = std::make_unique<TOPBerechnungItem>();
+        TOPBerechnungItem* item = e.get();
+        opz->AddOPItem(std::move(e));
+        item->SOPHeader(&oph);
+        item->StarteBerechnung(false, false);
+        ASSERT_TRUE(item->LIstFremdwaehrungsOP());
+        TbetragRec b(&dollarDaten, C(heim), C(heim), C(fremd), aeNicht);
+        item->SZahlbetrag(&b);
+        item->SInZahlungsvorschlag(true);
+    }
+    opz->ErstelleBuchungen(false, false);
+
+    EXPECT_TRUE(bezahlt(d1));
+    EXPECT_TRUE(bezahlt(d2));
+    // One sub-settlement: each item is paid once in its own currency.
+    EXPECT_EQ(zahlungen(d1), std::vector<Currency> {C("-900")});
+    EXPECT_EQ(zahlungen(d2), std::vector<Currency> {C("-450")});
+    // One conversion line on the customer: the dollars against their 1,350.00.
+    const auto seiten = zeilenSeiten(QStringLiteral("autom. FW"));
+    ASSERT_EQ(seiten.size(), 2u);
+    for (const Seite& s : seiten) {
+        EXPECT_EQ(s.konto, kundeKto);
+        EXPECT_EQ(s.netto, C("1350"));
+    }
+    const QString nummer = QStringLiteral("FW_Z1_") + WehForBetragRec(eur)->Daten().Bezeichnung;
+    const int32_t hilf = opMitNummer(kundeKto, nummer);
+    ASSERT_NE(hilf, 0) << nummer.toStdString();
+    EXPECT_TRUE(bezahlt(hilf));
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(OPArtenFix, ForeignMovementsStoredAtRateOneAreSplitAgainFrom2016On)
+{
+    // A dollar invoice of 1,000.00 at 900.00 whose two item movements were stored at rate 1.
+    auto faelle = [&](TDateTime d, const char* nr) {
+        auto kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+            k.fKonto_ID = kundeKto;
+            k.fSollbuchung = true;
+            k.SBuchungstyp_Nr(btHaupt);
+            k.fWaehrung_1_ID = usd;
+            k.SWaehrung_Auto_Nr(aeNicht);
+            k.SBetragstyp_Nr(btBrutto);
+            k.fNetto_KB = k.fNetto_KB_Euro = C("900");
+            k.fNetto_KB_Fremd = C("1000");
+            k.SBelegdatum(d);
+        });
+        std::vector<int32_t> ids;
+        for (const char* b : {"600", "400"}) {
+            const QByteArray nummer = QByteArray(nr) + b;
+            const int32_t id = op(kundeKto, nummer.constData(), d, [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
+            TOPBewegung m;
+            bewFuellen(m, id, Bew(C(b), bvOhneZahlung, opBildung, zsGebucht, nr, d));
+            m.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+            m.fWaehrung_1_ID = usd;
+            m.fKontoBew_ID = kb->fID;
+            gebucht([&] { m.GetPB()->Insert(); });
+            ids.push_back(int32_t(m.fID));
+        }
+        return ids;
+    };
+    const auto alt = faelle(datum(2015, 12, 31), "A1");
+    const auto neu = faelle(datum(2016, 1, 1), "N1");
+    TOPZusammenfuehrung::OPBMitFalschemKursNeuAufteilen();
+    auto betraege = [](int32_t id) {
+        auto b = bewegung(id);
+        return std::tuple {Currency(b->fBetrag), Currency(b->fBetrag_Euro), Currency(b->fBetrag_Fremd)};
+    };
+    EXPECT_EQ(betraege(alt[0]), std::tuple(C("600"), C("600"), C("600")));
+    EXPECT_EQ(betraege(alt[1]), std::tuple(C("400"), C("400"), C("400")));
+    // Each takes the share of its foreign amount of the movement's home and euro amounts.
+    EXPECT_EQ(betraege(neu[0]), std::tuple(C("540"), C("540"), C("600")));
+    EXPECT_EQ(betraege(neu[1]), std::tuple(C("360"), C("360"), C("400")));
+}
+
+TEST_F(OPArtenFix, AnOffsettingItemWithoutAFreeAuxiliaryNumberRaisesAndPostsNothing)
+{
+    const int32_t vendor = lieferantMitBereich("33001");
+    std::unique_ptr<TKontoBewegung> r1;
+    const int32_t rechnung = offenerOP(r1);
+    const int32_t lieferRechnung = lieferRechnungL7(vendor);
+    for (int n = 1; n <= 99; ++n)
+        op(kundeKto, QByteArray("G" + QByteArray::number(n) + "_L7").constData(), datum(2024, 3, 2));
+    auto zahlung = buchen(bank, kundeKto, "70", zahlungArt, "Z1", datum(2024, 4, 2));
+    auto opz = gegenAusgleich(*zahlung, vendor);
+    bezahlen(*opz, rechnung, "120");
+    bezahlen(*opz, lieferRechnung, "50");
+    TBaseOPHeader alle;
+    const int vorher = zaehle(alle);
+
+    EXPECT_THROW(opz->ErstelleBuchungen(false, false), Exception);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(zaehle(alle), vorher);
+    EXPECT_TRUE(zeilenSeiten(QStringLiteral("autom. Gegenverrechnung")).empty());
+    EXPECT_TRUE(zahlungen(lieferRechnung).empty());
+    EXPECT_TRUE(zahlungen(rechnung).empty());
+    EXPECT_FALSE(eintrag(*opz, lieferRechnung)->LBereitsGebucht());
 }

@@ -36,9 +36,7 @@ protected:
     std::unique_ptr<TOPZusammenfuehrung> laufMitZahlung(
         TKontoBewegung& zahlung, std::initializer_list<std::pair<int32_t, const char*>> zahlungen)
     {
-        auto opz = std::make_unique<TOPZusammenfuehrung>();
-        opz->SZahlungsKB(&zahlung);
-        opz->OPListeErstellen(0, TDateTime(), nullptr);
+        auto opz = zahlungsAusgleich(zahlung);
         for (const auto& [id, betragText] : zahlungen) {
             TOPBerechnungItem* e = laufEintrag(*opz, id);
             EXPECT_NE(e, nullptr) << id;
@@ -399,15 +397,7 @@ TEST_F(OPAusgleichLaufFix, ANewItemForTheRestIsStoredWithItsPaymentAndAgainAfter
     const int32_t rechnung = offenerOP(r1);
     auto zahlung = buchen(bank, kundeKto, "150", zahlungArt, "Z1", datum(2024, 4, 2));
     auto opz = laufMitZahlung(*zahlung, {{rechnung, "120"}});
-    TOPHeader kopf;
-    kopf.Init();
-    TKonto konto;
-    ASSERT_TRUE(OPLiesID(konto, kundeKto));
-    kopf.SKonto(&konto);
-    kopf.SOP_Nummer(QStringLiteral("N1"));
-    kopf.SOP_Datum(datum(2024, 4, 2));
-    kopf.fWaehrung_ID = eur;
-    TOPBerechnungItem* neu = opz->AddNeuenOP(&kopf);
+    TOPBerechnungItem* neu = neuerOP(*opz, "N1", datum(2024, 4, 2));
     ASSERT_NE(neu, nullptr);
     auto rest = betrag("30");
     neu->SZahlbetrag(&rest);
@@ -435,4 +425,26 @@ TEST_F(OPAusgleichLaufFix, ANewItemForTheRestIsStoredWithItsPaymentAndAgainAfter
     EXPECT_EQ(z[0].kontoBew, int32_t(zahlung->fID));
     EXPECT_FALSE(gespeichert.fBezahlt);
     EXPECT_TRUE(laufBezahlt(rechnung));
+}
+
+TEST_F(OPAusgleichLaufFix, ARebookingRunThatSettlesEverythingBooksNoRestAsDifference)
+{
+    std::unique_ptr<TKontoBewegung> zahlung, r1;
+    const int32_t haupt = laufHauptZahlung("Z9", "120", zahlung);
+    const int32_t id = offenerOP(r1);
+    auto opz = laufHauptMitRechnung(haupt, id, "120");
+    ASSERT_EQ(pri(opz->LRestBetrag()), C("0"));
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEinAus_Modus = true;
+    opz->ErstelleBuchungen(true, false);
+    firmenStamm->fEinAus_Modus = false;
+
+    EXPECT_EQ(pri(opz->LRestBetrag()), C("0"));
+    EXPECT_TRUE(laufBezahlt(id));
+    EXPECT_TRUE(laufBezahlt(haupt));
+    for (int32_t op : {id, haupt}) {
+        const auto z = laufZahlungen(op);
+        ASSERT_EQ(z.size(), 1u) << op;
+        EXPECT_EQ(z[0].betrag, op == id ? C("-120") : C("120"));
+    }
 }

@@ -4,11 +4,14 @@
 
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -353,4 +356,135 @@ TEST_F(OPAusgleichSkontoFix, ADiscountWithVATButNoReturnPeriodIsRefusedInsteadOf
     auto opz = skontoAusgleich(id, "110", "10", "Z1");
 
     skontoAbgelehnt(*opz, id, QStringLiteral("keine UVA-Periode"));
+}
+
+TEST_F(OPAusgleichSkontoFix, APaymentMovesIncomeOffTheEvidenceAccountsByTheirShareOfTheInvoice)
+{
+    const int32_t evidenz1 = konto("4901", saAufwand), evidenz2 = konto("4902", saAufwand);
+    const int32_t erloes2 = konto("4010", saAufwand);
+    const int32_t id = skontoRechnung("R1", {{evidenz1, "72"}, {evidenz2, "48"}});
+    // The invoice's revenue waits on the evidence accounts for the accounts it is reserved for.
+    gebucht([&] {
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == evidenz1 || int32_t(kb.fKonto_ID) == evidenz2) {
+                kb.fVormerk_Konto_ID = int32_t(kb.fKonto_ID) == evidenz1 ? erloes : erloes2;
+                kb.GetPB()->Update();
+            }
+    });
+    auto opz = skontoAusgleich(id, "60", "0", "Z1");
+    opz->ErstelleBuchungen(false, false);
+
+    std::map<int32_t, Currency> wirkung;
+    int seiten = 0;
+    for (const Seite& s : zeilenSeiten(QStringLiteral("autom. "))) {
+        wirkung[s.konto] += (s.netto + s.steuer) * int64_t(s.soll ? 1 : -1);
+        ++seiten;
+    }
+    EXPECT_EQ(seiten, 4);
+    EXPECT_EQ(wirkung[evidenz1], C("36"));
+    EXPECT_EQ(wirkung[erloes], C("-36"));
+    // The last group takes exactly what is left of the payment.
+    EXPECT_EQ(wirkung[evidenz2], C("24"));
+    EXPECT_EQ(wirkung[erloes2], C("-24"));
+    EXPECT_EQ(offen(id), C("60"));
+}
+
+TEST_F(OPAusgleichSkontoFix, ARebookedRunKeepsTheDiscountOnTheMainInvoiceItReplaced)
+{
+    skontoKontoSetzen(skontoSach);
+    skontoAufSammelkonto(sasSammelkonto);
+    const int32_t rechnung = skontoRechnung("R1", {{erloes, "120"}});
+    auto zahlung = buchen(bank, kundeKto, "117", zahlungArt, "Z1", datum(2024, 3, 5));
+    const int32_t zahlungsOP = op(kundeKto, "Z1", datum(2024, 3, 5), [](TOPHeader& o) { o.SArt_Nr(opZahlung); });
+    {
+        TOPBewegung b;
+        bewFuellen(b, zahlungsOP, Bew(C("-117"), bvZahlung, opBildung, zsGebucht, "Z1", datum(2024, 3, 5)));
+        b.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+        b.fKontoBew_ID = zahlung->fID;
+        gebucht([&] { b.GetPB()->Insert(); });
+    }
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEinAus_Modus = true;
+    auto opz = hauptAusgleich(rechnung);
+    TOPBerechnungItem* e = eintrag(*opz, zahlungsOP);
+    ASSERT_NE(e, nullptr);
+    auto z = betrag("-117");
+    auto s = betrag("-3");
+    e->SZahlbetrag(&z);
+    e->SSkontoBetrag(&s);
+    e->SInZahlungsvorschlag(true);
+    ASSERT_EQ(pri(opz->LRestBetrag()), C("0"));
+    ASSERT_TRUE(opz->MitUmbuchung());
+    opz->ErstelleBuchungen(false, false);
+    firmenStamm->fEinAus_Modus = false;
+
+    EXPECT_TRUE(skontoBezahlt(rechnung));
+    EXPECT_TRUE(skontoBezahlt(zahlungsOP));
+    EXPECT_EQ(skontoOPBewegung(rechnung).first, C("-3"));
+    // The payment item's two discount movements cancel out.
+    Currency summe;
+    int anzahl = 0;
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(zahlungsOP, 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == zahlungsOP; b.GetPB()->Next())
+        if (b.LBuchvorgang_Nr() == bvSkonto || b.LBuchvorgang_Nr() == bvUeberzahlung) {
+            summe += Currency(b.fBetrag);
+            ++anzahl;
+        }
+    EXPECT_EQ(anzahl, 2);
+    EXPECT_EQ(summe, C("0"));
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(OPAusgleichSkontoFix, ARetryAfterAFailedRunStoresItsPreparedVoucherAgain)
+{
+    skontoKontoSetzen(skontoSach);
+    skontoAufSammelkonto(sasSammelkonto);
+    // The discount goes into a prepared new voucher with the payment's document data.
+    auto vorbereitet = [&](const char* nr, const char* zahlungNr, int32_t& id) {
+        id = skontoRechnung(nr, {{erloes, "120"}});
+        auto opz = skontoAusgleich(id, "110", "10", zahlungNr);
+        TOPBerechnungItem* e = eintrag(*opz, id);
+        EXPECT_NE(e, nullptr);
+        for (int i = 0; e && i < e->LJHListCount(); ++i)
+            if (e->LJHListItem(i)->LNeuanlage() && e->LJHListItem(i)->LJournalHeader()->LBelegdatum().Value() == datum(2024, 3, 10).Value()) {
+                e->SSelectedJH(i);
+                break;
+            }
+        EXPECT_TRUE(e && e->LSelectedJH() && e->LSelectedJH()->LNeuanlage());
+        return opz;
+    };
+    int schreibvorgaenge = 0;
+    {
+        int32_t id = 0;
+        auto opz = vorbereitet("R1", "Z1", id);
+        auto zaehler = std::make_shared<OPSchreibFehler>(-1);
+        GetDBChangeMgr()->AddInterface(zaehler, false, THooks::phNormal);
+        opz->ErstelleBuchungen(false, false);
+        GetDBChangeMgr()->RemoveInterface(zaehler);
+        schreibvorgaenge = zaehler->schreibvorgaenge;
+        ASSERT_TRUE(skontoBezahlt(id));
+    }
+    int32_t id = 0;
+    auto opz = vorbereitet("R2", "Z2", id);
+    // The last write fails: the new voucher was stored before and is taken back with the rest.
+    auto fehler = std::make_shared<OPSchreibFehler>(schreibvorgaenge);
+    GetDBChangeMgr()->AddInterface(fehler, false, THooks::phNormal);
+    EXPECT_THROW(opz->ErstelleBuchungen(false, false), std::runtime_error);
+    GetDBChangeMgr()->RemoveInterface(fehler);
+    EXPECT_FALSE(skontoBezahlt(id));
+    TOPBerechnungItem* e = eintrag(*opz, id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->LSelectedJH()->LNeuanlage());
+
+    opz->ErstelleBuchungen(false, false);
+    EXPECT_TRUE(skontoBezahlt(id));
+    const int32_t kopf = e->LSelectedJH()->LJournalHeader()->fID;
+    TJournalHeader gespeichert;
+    ASSERT_TRUE(OPLiesID(gespeichert, kopf));
+    EXPECT_EQ(gespeichert.LQuelle(), QStringLiteral("OP-Zus. Skonto."));
+    EXPECT_EQ(skontoBewegungen(kopf, QStringLiteral("autom. Skonto")).size(), 2u);
 }

@@ -7,6 +7,7 @@
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
 #include "base/records/SSMkAccNotify.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 
 #include <stdexcept>
 
@@ -60,6 +61,31 @@ protected:
         return ausgleichAuf(kundeKto, gesamt, beleg);
     }
 
+    // A settlement of the payment movement, with its candidates.
+    std::unique_ptr<TOPZusammenfuehrung> zahlungsAusgleich(TKontoBewegung& zahlung)
+    {
+        auto opz = std::make_unique<TOPZusammenfuehrung>();
+        opz->SZahlungsKB(&zahlung);
+        opz->OPListeErstellen(0, TDateTime(), nullptr);
+        return opz;
+    }
+    // A new item nr of the customer in the settlement, dated d.
+    TOPBerechnungItem* neuerOP(TOPZusammenfuehrung& opz, const char* nr, TDateTime d, TOPHeaderArt art = opRechnung)
+    {
+        TOPHeader kopf;
+        kopf.Init();
+        TKonto konto;
+        EXPECT_TRUE(OPLiesID(konto, kundeKto));
+        kopf.SKonto(&konto);
+        kopf.SOP_Nummer(QString::fromLatin1(nr));
+        kopf.SOP_Datum(d);
+        kopf.SArt_Nr(art);
+        kopf.fWaehrung_ID = eur;
+        TOPBerechnungItem* neu = opz.AddNeuenOP(&kopf);
+        EXPECT_NE(neu, nullptr);
+        return neu;
+    }
+
     // A settlement that starts from the stored item hauptID, with its candidates.
     std::unique_ptr<TOPZusammenfuehrung> hauptAusgleich(int32_t hauptID)
     {
@@ -69,6 +95,117 @@ protected:
         opz->SHauptOP(&oph);
         opz->OPListeErstellen(0, TDateTime(), nullptr);
         return opz;
+    }
+
+    static TOPBerechnungItem* eintrag(TOPZusammenfuehrung& opz, int32_t id)
+    {
+        for (int i = 0; i < opz.OPCount(); ++i)
+            if (int32_t(opz.LOPItem(i)->LOPHeader()->fID) == id)
+                return opz.LOPItem(i);
+        return nullptr;
+    }
+    void bezahlen(TOPZusammenfuehrung& opz, int32_t id, const char* b)
+    {
+        TOPBerechnungItem* e = eintrag(opz, id);
+        ASSERT_NE(e, nullptr) << id;
+        auto z = betrag(b);
+        e->SZahlbetrag(&z);
+        e->SInZahlungsvorschlag(true);
+    }
+    bool bezahlt(int32_t id)
+    {
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        return o.fBezahlt;
+    }
+    Currency offen(int32_t id)
+    {
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        return o.LSummeOffen()->LBetragPrimaer();
+    }
+    // Movement amounts of an item beside its origin.
+    std::vector<Currency> zahlungen(int32_t id)
+    {
+        std::vector<Currency> r;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(id, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == id; b.GetPB()->Next())
+            if (b.LOP_Bearbeitung_Nr() != opBildung)
+                r.push_back(Currency(b.fBetrag));
+        return r;
+    }
+    // The journal lines whose text starts with anfang: their main movements (account, debit, net, tax).
+    struct Seite {
+        int32_t konto;
+        bool soll;
+        Currency netto, steuer;
+    };
+    std::vector<Seite> zeilenSeiten(const QString& anfang)
+    {
+        std::vector<Seite> r;
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            if (!z.LBuchungstext().startsWith(anfang))
+                continue;
+            TBaseKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+                if (kb.fJouZeile_ID == z.fID && kb.LBuchungstyp_Nr() == btHaupt)
+                    r.push_back({int32_t(kb.fKonto_ID), bool(kb.fSollbuchung), Currency(kb.fNetto_KB), Currency(kb.fMwst_KB)});
+        }
+        return r;
+    }
+    int32_t opMitNummer(int32_t konto, const QString& nummer)
+    {
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (int32_t(o.fKonto_ID) == konto && o.LOP_Nummer() == nummer)
+                return o.fID;
+        return 0;
+    }
+    int zaehle(TRecord& r)
+    {
+        int n = 0;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ++n;
+        return n;
+    }
+
+    // A transfer of 20.00 VAT on 100.00 onto the interim account in voucher kopfID, its output-tax
+    // side marked as the cash-basis transfer (both sides of tax office hfa); returns the interim side.
+    int32_t vereinnahmtZeile(int32_t kopfID, int32_t zwischen, int32_t ust, int32_t hfa = 0)
+    {
+        int32_t id = 0;
+        gebucht([&] {
+            TJournalHeader kopf;
+            ASSERT_TRUE(OPLiesID(kopf, kopfID));
+            TJournalZeile zeile;
+            zeile.Init();
+            zeile.SJournal_Header(&kopf);
+            zeile.fhauptZeileSort = kopf.LastHauptZeileSort() + 1;
+            zeile.finSplitt_Nummer = int16_t(kopf.LastInSplitNr() + 1);
+            zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
+            zeile.SBuchungstext(QStringLiteral("autom. Ust auf Zwischenkonto"));
+            zeile.fMwst_Prozent = C("20");
+            auto soll = seite(zwischen, C("-100"));
+            auto haben = seite(ust, C("-100"));
+            for (auto* m : {soll.get(), haben.get()}) {
+                m->SBetragstyp_Nr(btMwst);
+                m->fMwst_KB = m->fMwst_KB_Euro = m->fMwst_KB_Fremd = C("-20");
+                m->fMwst_Prozent = C("20");
+                m->fMwst_Hausf_ID = hfa;
+            }
+            haben->fVereinnahmt_Umb = true;
+            haben->SMwst_Art_Nr(maUmsatzsteuer);
+            zeile.DoAdd(soll.get(), haben.get(), true);
+            id = soll->fID;
+        });
+        return id;
     }
 
     // The primary amount, or a marker that no test expects for a missing record.

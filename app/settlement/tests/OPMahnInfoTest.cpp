@@ -5,6 +5,8 @@
 #include "app/settlement/OPMahnInfo.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/records/DMandantKlSachkonto.h"
+
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 namespace {
@@ -87,6 +89,16 @@ protected:
         for (int i = 0; i < mgr.LMahnInfos().Count(); ++i)
             r.push_back(mgr.LMahnInfos().Items(i)->LZVZ()->fID);
         return r;
+    }
+    // Interest only from dunning level 5 on: a letter of level 1 charges its fee alone.
+    void nurGebuehr()
+    {
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        TBaseMahnart mahnart;
+        ASSERT_TRUE(OPLiesID(mahnart, kd.fMahnart_ID));
+        mahnart.fZinsen_ab_Mahnstufe = 5;
+        gebucht([&] { mahnart.GetPB()->Update(); });
     }
     static int32_t beste(TMahnInfoMgr& mgr) { return mgr.LBestInfo() ? mgr.LBestInfo()->LZVZ()->fID : 0; }
 };
@@ -202,12 +214,7 @@ TEST_F(MahnInfoFix, AutomaticAllocationTakesTheLettersItemsOrFallsBackToTheSearc
         bew(ids[n++], Bew(C(b), bvOhneZahlung, opBildung, zsGebucht, nr.constData(), datum(2024, 3, tag)));
     }
     // Interest only from level 5 on: the letter's surcharge is its fee of 40.00.
-    TBaseKunde kd;
-    kundeVon(kundeKto, kd);
-    TBaseMahnart mahnart;
-    ASSERT_TRUE(OPLiesID(mahnart, kd.fMahnart_ID));
-    mahnart.fZinsen_ab_Mahnstufe = 5;
-    gebucht([&] { mahnart.GetPB()->Update(); });
+    nurGebuehr();
     mahnung(datum(2024, 4, 10), {{ids[2], "70"}, {ids[3], "30"}});
 
     auto markiert = [](TOPZusammenfuehrung& opz) {
@@ -246,6 +253,60 @@ TEST_F(MahnInfoFix, AutomaticAllocationTakesTheLettersItemsOrFallsBackToTheSearc
     TMahnInfoItm* brief = mit->LMahnInfo()->LBestInfo();
     ohne->AusMahnungUebernehmen(brief, mibsOhneSpesen);
     EXPECT_EQ(markiert(*ohne), (QStringList {QStringLiteral("A3"), QStringLiteral("A4")}));
+}
+
+TEST_F(MahnInfoFix, TheChargeItemTakesTheCostCentreOfTheLettersInvoiceWhenItsAccountNamesNone)
+{
+    auto kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K1")); });
+    auto pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& p) { p.SCode(QStringLiteral("P1")); });
+    // The fee goes to the area's overpayment account, which wants cost centres.
+    const int32_t ueber = sachkonto("4860", saAufwand);
+    gebucht([&] {
+        TBaseSachkonto sk;
+        ASSERT_TRUE(OPLiesID(sk, ueber));
+        sk.fKostenrechnung_ID = qklayout::SEnum(int32_t(kkKostenstellen), EIDTKoreKonto);
+        sk.GetPB()->Update();
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
+        b.fUeberzahlkonto_ID = ueber;
+        b.GetPB()->Update();
+    });
+    nurGebuehr();
+    // The letter's invoice was booked on cost centre K1.
+    auto rechnung = buchen(kundeKto, erloes, "100", rechnungArt, "A1", datum(2024, 3, 1));
+    const int32_t id = op(kundeKto, "A1", datum(2024, 3, 1));
+    {
+        TOPBewegung b;
+        bewFuellen(b, id, Bew(C("100"), bvOhneZahlung, opBildung, zsGebucht, "A1", datum(2024, 3, 1)));
+        b.fKontoBew_ID = rechnung->fID;
+        gebucht([&] { b.GetPB()->Insert(); });
+    }
+    qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+        k.fKontoBew_ID = rechnung->fID;
+        k.fJouHead_ID = rechnung->fJouHead_ID;
+        k.fKostenstelle_ID = kst->fID;
+        k.fProfitcenter_ID = pc->fID;
+    });
+    mahnung(datum(2024, 4, 10), {{id, "100"}});
+    auto gebuehrKst = [&]() -> int32_t {
+        auto opz = kundenAusgleich("140", datum(2024, 5, 1));
+        opz->OPListeErstellen(0, TDateTime(), nullptr);
+        opz->DoCalcAutoMode(true, true);
+        TOPBerechnungItem* gebuehr = opz->LOPItem(opz->OPCount() - 1);
+        EXPECT_TRUE(gebuehr->LNeuerOP());
+        EXPECT_EQ(gebuehr->LSkProfitcenter() ? int32_t(gebuehr->LSkProfitcenter()->fID) : 0,
+            gebuehr->LSkKostenstelle() ? int32_t(pc->fID) : 0);
+        return gebuehr->LSkKostenstelle() ? int32_t(gebuehr->LSkKostenstelle()->fID) : 0;
+    };
+    EXPECT_EQ(gebuehrKst(), int32_t(kst->fID));
+    // An account whose settings name a cost centre keeps its own.
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& e) {
+        e.fSachkonto_ID = ueber;
+        e.fKostenstelle_ID = kst->fID;
+    });
+    EXPECT_EQ(gebuehrKst(), 0);
 }
 
 } // namespace

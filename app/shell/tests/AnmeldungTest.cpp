@@ -270,6 +270,31 @@ TEST_F(Anmeldung, ClientWithoutDataMarksTheSampleClient)
     EXPECT_EQ(login("ANNA", "PW1", 0, 1), 2);
 }
 
+// The fields keep their width when the sample client's choice widens the dialog: the user's and
+// the client's texts stay readable.
+TEST_F(Anmeldung, FieldsKeepTheirWidthWhenTheSampleClientsChoiceAppears)
+{
+    AddLogin("ANNA", "PW1");
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        for (const char* mandant : {"1", "999"}) {
+            dlg->edMandant->setFocus();
+            dlg->edMandant->selectAll();
+            type(QString::fromLatin1(mandant));
+            key(Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            for (QLineEdit* e : {dlg->edAnmeldename, dlg->edName, dlg->edPasswort, dlg->edMandant, dlg->edMandantMatch}) {
+                const std::string name = e->objectName().toStdString() + " with client " + mandant;
+                EXPECT_GE(e->width(), e->sizeHint().width()) << name;
+                EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 8) << name;
+            }
+        }
+        key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(login("ANNA", "PW1", 0, 1), 2);
+}
+
 TEST_F(Anmeldung, LaterSubsystemsSayTheyAreNotAvailable)
 {
     AddLogin("ANNA", "PW1");

@@ -404,6 +404,43 @@ TEST_F(Menuebaum, ShortCutsOfMissingEntriesAreDropped)
     EXPECT_EQ(ran, QStringList {"miEnde"});
 }
 
+// At a change of user the old profile comes off before the next one is applied: no shortcut or
+// favourite of the one user is left for the other, and entries get their own shortcuts back.
+TEST_F(Menuebaum, UnapplyingTheProfileLeavesNothingForTheNextUser)
+{
+    QMenu* favoritenMenue = menu->addMenu("&Favoriten");
+    favoritenMenue->setObjectName("miFavoriten");
+    QAction* erfassung = tree->MenueItemSuchen("miBuchenBuchungserfassung");
+    erfassung->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    SharedProfiles::ShortCuts()->SetShortCut("miBuchenBuchungserfassung", 0x4000 | 'Q');
+    SharedProfiles::ShortCuts()->SetShortCut("miEnde", 0x4000 | 'E');
+    int idx = -1;
+    ProgProfiles::MenuFavoritenProxy()->ToggleFavoriten("MFmiEnde", faMenu, idx, false, 0);
+    tree->ApplyMenuShortCuts();
+    tree->ApplyFavoriten();
+    ASSERT_EQ(erfassung->shortcut(), ShortCutToKeySequence(0x4000 | 'Q'));
+    ASSERT_EQ(barActions(), QStringList {"miEnde"});
+    ASSERT_EQ(favoritenMenue->actions().size(), 1);
+
+    tree->UnapplyProfile();
+    EXPECT_EQ(erfassung->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B)) << "the entry's own shortcut is back";
+    EXPECT_TRUE(tree->MenueItemSuchen("miEnde")->shortcut().isEmpty());
+    EXPECT_TRUE(bar->actions().isEmpty());
+    EXPECT_TRUE(favoritenMenue->actions().isEmpty());
+    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(ran.isEmpty()) << "the former user's shortcut no longer runs the entry";
+
+    // A second user's profile applies only its own entries.
+    ProgProfiles::FavoritenFreigeben();
+    CurrentUserID = AddUser("BERT");
+    ProgProfiles::FavoritenLaden();
+    SharedProfiles::ShortCutsLadenFuer(CurrentUserID, false);
+    tree->ApplyMenuShortCuts();
+    tree->ApplyFavoriten();
+    EXPECT_EQ(erfassung->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    EXPECT_TRUE(bar->actions().isEmpty());
+}
+
 TEST(MenuebaumSplitter, WidthRules)
 {
     struct Case {

@@ -3,6 +3,11 @@
 // the remote-control lock shows its label or asks for the release at the shell's timer.
 
 #include "app/shell/ComServer.h"
+#include "app/shell/FSplashFibu.h"
+#include "app/shell/FdmDynImageFibu.h"
+#include "datamodel/forms/FdmDynImage_Shared_Meroa.h"
+#include "base/forms/WaitProxy.h"
+#include <QtWidgets/QProgressBar>
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
@@ -662,6 +667,87 @@ TEST_F(ShellWiring, CornerLogoAndControlBitmapsComeFromTheImageStore)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     img = ClientArea(*main);
     EXPECT_EQ(img.pixelColor(imLogo.x(), img.height() - 8 - 10), TShellWiringBildQuelle::Farbe(dcMenuPanel));
+    delete main;
+    main = nullptr;
+}
+
+// The start registers the three image groups from the installation's settings: the program's
+// pictures come from its folder, its address from the ini, and the splash and both logos show them.
+TEST_F(ShellWiring, StartImageGroupsFeedTheSplashAndBothLogos)
+{
+    struct TBilderRueckbau {
+        ~TBilderRueckbau()
+        {
+            TDynImageStore::FreeGlb();
+            TdmDynImage_Shared_MEROA::FreeMe();
+            TdmDynImage_FIBU_MEROA::FreeMe();
+        }
+    } rueckbau;
+    const QString ordner = tmp.file(QStringLiteral("bilder"));
+    QDir().mkpath(ordner + QStringLiteral("/Fibu"));
+    QImage splash(300, 100, QImage::Format_RGB32);
+    splash.fill(Qt::red);
+    ASSERT_TRUE(splash.save(ordner + QStringLiteral("/Fibu/1.png")));
+    TIniFile ini(tmp.file(QStringLiteral("bilder.ini")));
+    ini.WriteString(QStringLiteral("Bilder"), QStringLiteral("Ordner"), ordner);
+    ini.WriteString(QStringLiteral("Hersteller"), QStringLiteral("WebAdresse"), QStringLiteral("https://example.org/fibu"));
+    TDynImageStore::FreeGlb();
+    FdmDynImageFibu::BildgruppenRegistrieren(ini);
+    FdmDynImageFibu::BildgruppenRegistrieren(ini); // a second call leaves the groups as they are
+    TDynImageStore* store = TDynImageStore::GetGlb();
+    for (int g : {1, 2, 3})
+        EXPECT_TRUE(store->HasGroup(g)) << g;
+    EXPECT_EQ(store->GetTextByID(3, 1, QString()), QStringLiteral("https://example.org/fibu"));
+    EXPECT_EQ(store->GetTextByID(3, 2, QString()), QStringLiteral("example.org/fibu"));
+    EXPECT_EQ(store->GetTextByID(3, 9, QStringLiteral("x")), QString());
+    EXPECT_EQ(store->GetColorByID(3, 2, 0), TColor(9323541));
+    EXPECT_EQ(store->GetTextByID(2, 4, QString()), QStringLiteral("https://example.org/fibu"));
+    EXPECT_EQ(store->GetImageCollectionByID(3, diFibuLogo), nullptr) << "a picture not installed is none";
+
+    // A normal start waits under the splash, a backup without window under the standard window.
+    EXPECT_TRUE(FSplashFibu::WarteFensterKlasse(false) == TFormClass::Of<TfmSplashFibu>());
+    EXPECT_TRUE(FSplashFibu::WarteFensterKlasse(true) == TFormClass::Of<TfmStdWait>());
+    PlugInWaitFormClass(FSplashFibu::WarteFensterKlasse(false));
+    WaitStart();
+    WaitInit(-1, -1, QStringLiteral("Das Programm wird gestartet..."));
+    auto* fenster = qobject_cast<TfmSplashFibu*>(GetWaitForm());
+    ASSERT_NE(fenster, nullptr);
+    EXPECT_TRUE(fenster->isVisible());
+    EXPECT_EQ(fenster->imSplash->pixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(fenster->lbTitle->text(), QStringLiteral("Das Programm wird gestartet..."));
+    EXPECT_FALSE(fenster->pbWait->isVisible());
+    WaitStop();
+    PlugOutWaitFormClass(FSplashFibu::WarteFensterKlasse(false));
+    // Without its picture the splash shows the product on the brand's colour.
+    QFile::remove(ordner + QStringLiteral("/Fibu/1.png"));
+    TdmDynImage_FIBU_MEROA::FreeMe();
+    TDynImageStore::FreeGlb();
+    TdmDynImage_Shared_MEROA::FreeMe();
+    FdmDynImageFibu::BildgruppenRegistrieren(ini);
+    {
+        TfmSplashFibu ohneBild;
+        ohneBild.SplashLaden();
+        EXPECT_EQ(ohneBild.imSplash->pixmap().toImage().pixelColor(3, 3), QColor(21, 68, 142));
+    }
+
+    // The brand's logo at the top left opens the address of the store, only a web address.
+    Create();
+    ASSERT_NE(main->imVeltara, nullptr);
+    EXPECT_EQ(main->imVeltara->text(), TDynImageStore::GetGlb()->GetTextByID(2, 1, QString()))
+        << "the brand without its picture";
+    QList<QUrl> geoeffnet;
+    const auto alterOeffner = FMainSharedStatus::AdresseOeffnen();
+    FMainSharedStatus::AdresseOeffnen() = [&geoeffnet](const QUrl& u) { geoeffnet << u; };
+    main->show();
+    QTest::mouseClick(main->imVeltara, Qt::LeftButton);
+    QTest::mouseClick(main->imVeltara, Qt::RightButton);
+    TdmDynImage_Shared_MEROA::FreeMe();
+    TDynImageStore::FreeGlb();
+    ini.WriteString(QStringLiteral("Hersteller"), QStringLiteral("WebAdresse"), QStringLiteral("file:///etc/passwd"));
+    FdmDynImageFibu::BildgruppenRegistrieren(ini);
+    QTest::mouseClick(main->imVeltara, Qt::LeftButton);
+    FMainSharedStatus::AdresseOeffnen() = alterOeffner;
+    EXPECT_EQ(geoeffnet, QList<QUrl>({QUrl(QStringLiteral("https://example.org/fibu"))}));
     delete main;
     main = nullptr;
 }

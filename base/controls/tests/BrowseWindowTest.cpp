@@ -118,6 +118,20 @@ protected:
         return browse;
     }
     TMkCListView* lv() { return browse->lvData; }
+    // The users' filter profiles kept in memory while a test runs.
+    struct MemoryFilterProfiles {
+        MemoryFilterProfiles()
+        {
+            qktest::MemFilterStore().clear();
+            CurrentUserID = 0;
+            SetFilterProfileClass(qktest::TMemFilterMgr::StaticClass());
+        }
+        ~MemoryFilterProfiles()
+        {
+            SetFilterProfileClass(nullptr);
+            qktest::MemFilterStore().clear();
+        }
+    };
     static void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
     {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -820,7 +834,7 @@ TEST_F(BrowseWindowTest, AUserDragOfAnEdgeIsCorrectedToWholeRowsKeepingTheOtherE
 TEST_F(BrowseWindowTest, TheFilterCheckBoxSwitchesTheUsersProfileOnTheList)
 {
     Fill(5);
-    qktest::MemFilterStore().clear();
+    const MemoryFilterProfiles profiles;
     {
         TValueFilter f;
         f.AddRange(QStringLiteral("KontoNr"), TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), 2000).release(),
@@ -834,15 +848,6 @@ TEST_F(BrowseWindowTest, TheFilterCheckBoxSwitchesTheUsersProfileOnTheList)
         stored.current = stored.active = true;
         qktest::MemFilterStore()[QStringLiteral("0|fmKontoBrowse.lvData|Mitte")] = stored;
     }
-    CurrentUserID = 0;
-    SetFilterProfileClass(qktest::TMemFilterMgr::StaticClass());
-    struct Reset {
-        ~Reset()
-        {
-            SetFilterProfileClass(nullptr);
-            qktest::MemFilterStore().clear();
-        }
-    } reset;
     auto* fb = TFormBase::CreateForm<TExKontoBrowse>();
     browse = fb;
     fb->resize(560, 300);
@@ -871,6 +876,43 @@ TEST_F(BrowseWindowTest, TheFilterCheckBoxSwitchesTheUsersProfileOnTheList)
     browse = fb;
     EXPECT_FALSE(fb->UserFilter()->filterIstAktiv());
     EXPECT_TRUE(fb->UserFilter()->currentProfile()->active());
+}
+
+// The sort order, the find edit and the filter controls stay side by side in the window when the
+// user's first filter brings the filter's name button into a window as narrow as it went before.
+TEST_F(BrowseWindowTest, FilterNameButtonAppearingInANarrowWindowKeepsTheBottomRowApart)
+{
+    Fill(5);
+    const MemoryFilterProfiles profiles;
+    for (int percent : {100, 125}) {
+        qktest::MemFilterStore().clear();
+        glbScaledPrz = percent;
+        Open();
+        ASSERT_FALSE(ControlVisible(browse->bbFiltername));
+        browse->resize(browse->minimumWidth(), browse->height());
+        QApplication::processEvents();
+        // The compact filter dialog's answer: a named range of account numbers.
+        browse->UserFilter()->EditFilterDialog = [](QString& name, bool&, TValueFilter* f, const TClassInfo*, const QRect&) {
+            name = QStringLiteral("Mittlere Konten");
+            f->AddRange(QStringLiteral("KontoNr"), TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), 2000).release(),
+                        TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), 3000).release(), false);
+            return int(mrOk);
+        };
+        browse->acFilter->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(ControlVisible(browse->bbFiltername));
+        const std::vector<QWidget*> row {browse->lbIndex, browse->bbIndex, browse->FindEdit(), browse->cbFiltern,
+                                         browse->bbFiltername};
+        for (size_t i = 0; i < row.size(); ++i) {
+            const std::string name = row[i]->objectName().toStdString() + " at " + std::to_string(percent) + "%";
+            EXPECT_GE(row[i]->width(), row[i]->minimumSizeHint().width()) << name;
+            if (i > 0)
+                EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right()) << name << " overlaps its left neighbour";
+        }
+        EXPECT_LE(browse->bbFiltername->geometry().right(), browse->pnEingabekontrols->width())
+            << "the window grows to show the filter's name at " << percent << "%";
+        delete browse.data();
+    }
 }
 
 } // namespace

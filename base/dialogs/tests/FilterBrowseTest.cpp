@@ -14,6 +14,7 @@
 #include "base/forms/BrowseUserFilter.h"
 #include "base/records/Filters.h"
 
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -53,6 +54,12 @@ TEST_F(FilterBrowseTest, ConditionEnteredThroughCompactAndValueFilterDialogsFilt
         EXPECT_TRUE(compact->refCtrlList().empty()) << "an empty filter shows only its heading";
         auto* detail = Child<QPushButton>(compact->sxContent, QStringLiteral("btDetail0"));
         ASSERT_NE(detail, nullptr);
+        // The item's two buttons stand side by side under the "von" and "bis" columns.
+        auto* cond = Child<QPushButton>(compact->sxContent, QStringLiteral("btBedingung0"));
+        ASSERT_NE(cond, nullptr);
+        EXPECT_FALSE(detail->geometry().intersects(cond->geometry()));
+        EXPECT_EQ(detail->x(), compact->hcFelder->sectionSize(0) + 1);
+        EXPECT_EQ(cond->x(), compact->hcFelder->sectionSize(0) + compact->hcFelder->sectionSize(1) + 1);
         ui.ExpectModal(QStringLiteral("fmValueFilterBrowser"), [&](TFormBase* b) {
             auto* browser = static_cast<TfmValueFilterBrowser*>(b);
             EXPECT_EQ(browser->lvFelder->topLevelItemCount(), 0);

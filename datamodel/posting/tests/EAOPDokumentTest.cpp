@@ -3,6 +3,9 @@
 
 #include "datamodel/posting/EARecordExJournal.h"
 
+#include "base/values/CTypInfo.h"
+#include "base/values/Values.h"
+
 #include "datamodel/records/tests/MandantFixture.h"
 
 namespace {
@@ -370,6 +373,158 @@ TEST_F(EAOPDokument, CostAccountingOnlyOnGLAccountsThatTakePart)
         z.GetRec().fHauptkonto_ID = konto;
         EXPECT_EQ(z.GetKoreErlaubt(), erlaubt) << konto;
     }
+}
+
+// Goods-receipt-book numbers: a number of the line's month is kept, another month gets the month's
+// open number, and only qualifying lines of a goods-receipt-book document carry one at all.
+TEST_F(EAOPDokument, GoodsReceiptNumbersFollowTheMonthAndTheGoodsGroup)
+{
+    const int32_t web = qktest::MandantTestDb::Insert<TBaseWarengruppe>([](TBaseWarengruppe& g) { g.fCode = 5; })->fID;
+    const int32_t ohneWeb = qktest::MandantTestDb::Insert<TBaseWarengruppe>([](TBaseWarengruppe& g) { g.fCode = 998; })->fID;
+    struct Fall {
+        TEAOPBewegungArt art;
+        int32_t gruppe;
+        int32_t konto;
+        int monat;
+        int32_t vorher;
+        bool wareneingangsbuch;
+        int32_t erwartet;
+    };
+    const Fall faelle[] = {
+        { oaRechnung, web, 1, 3, 30012, true, 30012 },
+        { oaRechnung, web, 1, 4, 30012, true, 49999 },
+        { oaRechnung, web, 1, 3, 0, true, 39999 },
+        { oaRechnung, ohneWeb, 1, 3, 30012, true, 0 },
+        { oaRechnung, 0, 1, 3, 30012, true, 0 },
+        { oaRechnung, web, 0, 3, 30012, true, 0 },
+        { oaRechnung, web, 1, 3, 30012, false, 0 },
+        { oaSkonto, 0, 0, 5, 0, true, 59999 },
+        { oaSkonto, web, 1, 5, 0, false, 0 },
+        { oaZahlung, web, 1, 3, 30012, true, 0 },
+    };
+    for (const Fall& f : faelle) {
+        TEAOPHeaderEx doc;
+        doc.GetRec().fWareneingangsbuch = f.wareneingangsbuch;
+        doc.GetRec().SDatum(datum(2024, f.monat, 15));
+        doc.GetRec().SNummer(QStringLiteral("R7"));
+        TEAOPBewegungEx& z = zeile(doc, "1", "10.00", 20, f.art);
+        z.GetRec().fWarengruppe_ID = f.gruppe;
+        z.GetRec().fHauptkonto_ID = f.konto;
+        z.GetRec().SBelegdatum(datum(2024, f.monat, 15));
+        z.GetRec().fWEB_Nummer = f.vorher;
+        z.UpdateDenormalisierung();
+        EXPECT_EQ(int32_t(z.GetRec().fWEB_Nummer), f.erwartet) << "kind " << int(f.art) << ", month " << f.monat;
+        z.GetRec().fWEB_Nummer = f.vorher;
+        doc.CheckForUnwantedWEB();
+        // The document-wide check gives payment lines a number on the same terms as invoice lines.
+        const int32_t erwartetDoc = f.art == oaZahlung ? 30012 : f.erwartet;
+        EXPECT_EQ(int32_t(z.GetRec().fWEB_Nummer), erwartetDoc) << "document check, kind " << int(f.art);
+    }
+
+    // An invoice line takes the document's date and number with its denormalised data.
+    TEAOPHeaderEx doc;
+    doc.GetRec().SDatum(datum(2024, 6, 1));
+    doc.GetRec().SNummer(QStringLiteral("R8"));
+    TEAOPBewegungEx& z = zeile(doc, "1", "10.00", 20);
+    z.UpdateDenormalisierung();
+    EXPECT_EQ(z.GetRec().LBelegdatum(), datum(2024, 6, 1));
+    EXPECT_EQ(z.GetRec().LBelegnummer(), QStringLiteral("R8"));
+}
+
+TEST_F(EAOPDokument, GoodsReceiptShareOfTheInvoiceGross)
+{
+    const int32_t web = qktest::MandantTestDb::Insert<TBaseWarengruppe>([](TBaseWarengruppe& g) { g.fCode = 5; })->fID;
+    const int32_t ohneWeb = qktest::MandantTestDb::Insert<TBaseWarengruppe>([](TBaseWarengruppe& g) { g.fCode = 998; })->fID;
+    TEAOPHeaderEx doc;
+    doc.SetIstRechnung(false);
+    doc.GetRec().fWareneingangsbuch = true;
+    EXPECT_EQ(doc.GetWEBAnteil(), Currency(0)) << "no invoice gross";
+    TEAOPBewegungEx& a = zeile(doc, "1", "100.00", 20);
+    a.GetRec().fWarengruppe_ID = web;
+    a.GetRec().fHauptkonto_ID = 1;
+    TEAOPBewegungEx& b = zeile(doc, "1", "50.00", 0);
+    b.GetRec().fWarengruppe_ID = ohneWeb;
+    b.GetRec().fHauptkonto_ID = 1;
+    EXPECT_EQ(doc.GetWEBAnteil(), dkC("70.5882")) << "120.00 of 170.00";
+    doc.GetRec().fWareneingangsbuch = false;
+    EXPECT_EQ(doc.GetWEBAnteil(), Currency(0));
+}
+
+// A loaded line remembers its account, amounts and kind; the saving forms compare against them.
+TEST_F(EAOPDokument, ALoadedLineKeepsItsStateAtLoad)
+{
+    const int32_t kunde = qktest::MandantTestDb::Insert<TBaseKonto>([](TBaseKonto& k) {
+                              k.SKtonr(QStringLiteral("20001"));
+                              k.SKontoart_Nr(kaKundenkonto);
+                          })->fID;
+    TEAOPHeaderEx doc;
+    doc.SetIstRechnung(false);
+    doc.GetRec().fKonto_ID = kunde;
+    TEAOPBewegung rec;
+    rec.Init();
+    rec.SEAOPBewegungArt_Nr(oaRechnung);
+    rec.fNetto_Einzel = dkC("10.00");
+    rec.fMwst_Einzel = dkC("2.00");
+    rec.fMwstProzent = Currency(20);
+    rec.fMitGegenUVADetail = true;
+    TEAOPBewegungEx& z = doc.AddBewegung();
+    z.Load(rec);
+    ASSERT_NE(z.GetOrigKonto(), nullptr);
+    EXPECT_EQ(z.GetOrigKonto()->fID, kunde);
+    EXPECT_EQ(z.GetOrigNetto_Buchungsbetrag(), dkC("10.00"));
+    EXPECT_EQ(z.GetOrigMwst_Buchungsbetrag(), dkC("2.00"));
+    EXPECT_EQ(z.GetOrigEAOPBewegungArt_NR(), oaRechnung);
+    EXPECT_TRUE(z.GetOrigWasErwerb());
+
+    z.SetNetto_Einzelpreis(dkC("30.00"));
+    z.GetRec().SEAOPBewegungArt_Nr(oaZahlung);
+    EXPECT_EQ(z.GetOrigNetto_Buchungsbetrag(), dkC("10.00")) << "edits leave the state at load";
+    EXPECT_EQ(z.GetOrigEAOPBewegungArt_NR(), oaRechnung);
+    z.SetOrigKonto(nullptr);
+    EXPECT_EQ(z.GetOrigKonto(), nullptr);
+}
+
+// Print lists and formulas reach the document, its lines and their splitters by property paths.
+TEST_F(EAOPDokument, DocumentLinesAndSplittersAreReachedByPropertyPaths)
+{
+    TEAOPHeaderEx doc;
+    doc.SetIstRechnung(false);
+    TEAOPBewegungEx& einleitung = zeile(doc, "1", "0.00", 0);
+    einleitung.GetRec().STextZeile_Nr(tzEinleitung);
+    zeile(doc, "1", "100.00", 20);
+    auto wert = [](const TClassInfo* cls, TObject* obj, const char* pfad) {
+        auto v = TCPropInfoChain(cls, QString::fromLatin1(pfad)).CreateValue(TInstance(obj));
+        EXPECT_TRUE(v) << pfad;
+        return v ? v->GetAsString() : QString();
+    };
+    auto betrag = [](const TClassInfo* cls, TObject* obj, const char* pfad) {
+        auto v = TCPropInfoChain(cls, QString::fromLatin1(pfad)).CreateValue(TInstance(obj));
+        auto* f = dynamic_cast<TValueFloat*>(v.get());
+        EXPECT_TRUE(f) << pfad;
+        return f ? f->GetAsCurr() : Currency(-1);
+    };
+    const TClassInfo* kopf = TEAOPHeaderEx::StaticClass();
+    EXPECT_EQ(betrag(kopf, &doc, "Rechnungssumme_Brutto"), Currency(120));
+    EXPECT_EQ(betrag(kopf, &doc, "EAOPBewegungen.Parent.Rechnungssumme_Mwst"), Currency(20));
+    EXPECT_EQ(wert(kopf, &doc, "Einleitungstext.Parent.Parent.OPModus"), wert(kopf, &doc, "OPModus"));
+    EXPECT_EQ(wert(kopf, &doc, "Rec.Nummer"), QString());
+
+    TEAOPBewegungEx& z = *doc.GetEAOPBewegungen()[1];
+    const TClassInfo* zeileKlasse = TEAOPBewegungEx::StaticClass();
+    EXPECT_EQ(betrag(zeileKlasse, &z, "NettoMwstMgr.Brutto"), Currency(120));
+    EXPECT_EQ(betrag(zeileKlasse, &z, "Brutto_Zwischensumme"), Currency(0)) << "before UpdateSummen";
+    doc.UpdateSummen();
+    EXPECT_EQ(betrag(zeileKlasse, &z, "Brutto_Zwischensumme"), Currency(120));
+
+    // Writing the splitter's gross by name recomputes the net at the rate.
+    const TPropInfo* netto = GetPublishedPropInfo(zeileKlasse, QStringLiteral("Brutto_Einzelpreis"));
+    ASSERT_TRUE(netto && netto->SetProc);
+    SetCurrPropRaw(TInstance(static_cast<TObject*>(&z)), netto, Currency(60));
+    EXPECT_EQ(z.GetNetto_Einzelpreis(), Currency(50));
+    const TPropInfo* reihenfolge = GetPublishedPropInfo(TNettoMwstMgr::StaticClass(), QStringLiteral("Eingabereihenfolge"));
+    ASSERT_TRUE(reihenfolge);
+    EXPECT_EQ(GetOrdProp(TInstance(static_cast<TObject*>(&z.GetNettoMwstMgr())), reihenfolge) & 0xFF, int64_t(baBrutto))
+        << "the gross was entered last";
 }
 
 } // namespace

@@ -123,8 +123,9 @@ struct MpBuecher {
     std::vector<QString> fehler;
 };
 
-MpBuecher mpPruefen(int32_t eur)
+MpBuecher mpPruefen(const MpAuftrag& a, int32_t folgejahr)
 {
+    const int32_t eur = a.eur;
     MpBuecher b;
     std::set<QString> nummern;
     std::set<int32_t> koepfe;
@@ -171,6 +172,27 @@ MpBuecher mpPruefen(int32_t eur)
     for (const auto& [schluessel, betrag] : salden)
         if (betrag != Currency() && jeMonat.count(schluessel) == 0)
             b.fehler.push_back(QStringLiteral("Konto %1 Monat %2: Saldo ohne Bewegungen").arg(schluessel.first).arg(schluessel.second));
+    // The year's turnovers are its months', and the bank's next opening balance is its closing one.
+    std::map<int32_t, Currency> jeKonto;
+    for (const auto& [schluessel, betrag] : salden)
+        jeKonto[schluessel.first] += betrag;
+    std::map<int32_t, Currency> jahr;
+    Currency bankEB;
+    TBaseSaldoJahr j;
+    j.GetPB()->SetStatusFilter({4, 9});
+    for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next()) {
+        if (j.fFremdwaehrung_ID != 0)
+            continue;
+        if (j.fBuchungsjahr_ID == a.jahr)
+            jahr[j.fKonto_ID] += Currency(j.fSoll_Umsatz) - Currency(j.fHaben_Umsatz);
+        else if (j.fBuchungsjahr_ID == folgejahr && j.fKonto_ID == a.bank)
+            bankEB = j.fEB;
+    }
+    for (const auto& [konto, betrag] : jeKonto)
+        if (jahr[konto] != betrag)
+            b.fehler.push_back(QStringLiteral("Konto %1: Jahressaldo %2, Monate %3").arg(konto).arg(jahr[konto].ToString(), betrag.ToString()));
+    if (bankEB != jeKonto[a.bank])
+        b.fehler.push_back(QStringLiteral("Bank: Eröffnungssaldo %1, Jahressaldo %2").arg(bankEB.ToString(), jeKonto[a.bank].ToString()));
     return b;
 }
 
@@ -222,7 +244,7 @@ TEST_F(MehrplatzBuchen, FourWorkstationsPostAtOnceWithoutLosingACent)
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
     }
-    const MpBuecher b = mpPruefen(eur);
+    const MpBuecher b = mpPruefen(a, j2025);
     EXPECT_EQ(b.koepfe, kPlaetze * kBelege);
     EXPECT_EQ(b.bewegungen, 2 * kPlaetze * kBelege);
     for (const QString& f : b.fehler)
@@ -246,7 +268,7 @@ TEST_F(MehrplatzBuchen, AWorkstationKilledWhilePostingLeavesWholeVouchersAndTrue
         QThread::msleep(zufall.bounded(5, 120));
         ::kill(pid_t(p->processId()), SIGKILL);
         ASSERT_TRUE(p->waitForFinished(60000));
-        const MpBuecher b = mpPruefen(eur);
+        const MpBuecher b = mpPruefen(a, j2025);
         for (const QString& f : b.fehler)
             ADD_FAILURE() << "round " << runde << ": " << f.toStdString();
         if (!b.fehler.empty())

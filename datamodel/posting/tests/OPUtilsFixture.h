@@ -53,6 +53,17 @@ protected:
         })->fID;
     }
 
+    // A general-ledger account that keeps open items; returns its account row's id.
+    static int32_t sachkontoMitOP(const char* nr)
+    {
+        const int32_t sach = sachkonto(nr);
+        TBaseSachkonto sk;
+        EXPECT_TRUE(OPLiesID(sk, sach));
+        sk.fOP_Verwaltung = true;
+        gebucht([&] { sk.GetPB()->Update(); });
+        return kontoVon(sach);
+    }
+
     TbetragRec betrag(const char* text) { return TbetragRec(&weh, C(text), C(text), C(text), aeNicht); }
 
     std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, Currency b)

@@ -74,13 +74,14 @@ protected:
         SaldoFixture::TearDown();
     }
 
-    int32_t kopfAnlegen()
+    int32_t kopfAnlegen() { return kopfAnlegen(j2024, datum(2024, 5, 10)); }
+    int32_t kopfAnlegen(int32_t bj, TDateTime belegdatum)
     {
         TJournalHeader h;
         h.Init();
         h.fBelegart_ID = belegartID;
-        h.fBuchungsjahr_ID = j2024;
-        h.SBelegdatum(datum(2024, 5, 10));
+        h.fBuchungsjahr_ID = bj;
+        h.SBelegdatum(belegdatum);
         h.SBelegnummer(QStringLiteral("R%1").arg(++belegnummer));
         gebucht([&] { h.GetPB()->Insert(); });
         return h.fID;
@@ -320,6 +321,35 @@ TEST_F(JournalZeileTest, AnAbortedTransactionLeavesNothingOfTheLine)
     r.SetKeyRJournal_Header(kopfID);
     r.GetPB()->Get(9);
     EXPECT_FALSE(r.GetPB()->status() == 0 && r.fJouHead_ID == kopfID);
+}
+
+// A posted line moves its year's balances, and the bank's closing balance carries forward through
+// both later years until a hand-kept opening balance stops it; the year's change stamp is set.
+TEST_F(JournalZeileTest, APostedLineCarriesForwardThroughLaterYearsUpToAHandKeptOpeningBalance)
+{
+    auto buchen2023 = [&](const char* betrag) {
+        auto soll = eur(bankK, betrag, "0");
+        auto haben = eur(erloes, betrag, "0");
+        schreiben(soll.get(), haben.get(), {}, kopfAnlegen(j2023, datum(2023, 6, 1)), "0");
+    };
+    buchen2023("100");
+    EXPECT_EQ(soll(j2023, bankK), C("100"));
+    EXPECT_EQ(haben(j2023, erloes), C("100"));
+    for (int32_t bj : {j2024, j2025}) {
+        EXPECT_EQ(eb(bj, bankK), C("100")) << bj;
+        EXPECT_EQ(eb(bj, ebKonto), C("-100")) << bj;
+        EXPECT_EQ(eb(bj, erloes), Currency()) << "an expense account starts every year at zero";
+    }
+    TBaseBuchungsjahr jahr;
+    jahr.SetKeyID(j2023);
+    jahr.GetPB()->Curr();
+    EXPECT_NE(jahr.LAenderungBewD(), TDateTime(NullDateTime)) << "the year records that its movements changed";
+
+    jahrSaldoSchreiben(j2025, bankK, C("55"), false);
+    buchen2023("10.50");
+    EXPECT_EQ(soll(j2023, bankK), C("110.50"));
+    EXPECT_EQ(eb(j2024, bankK), C("110.50"));
+    EXPECT_EQ(eb(j2025, bankK), C("55")) << "the hand-kept opening balance stays";
 }
 
 TEST_F(JournalZeileTest, APaymentOntoTheVatAccountIsItselfTheTax)

@@ -254,6 +254,111 @@ TEST_F(OPKonditionenTest, BankverbindungFuerZahlungen)
     EXPECT_EQ(int32_t(o.LAdresse_Bank2()->fID), int32_t(eigeneBank->fID));
 }
 
+// A payment asking for one kind of connection takes the partner's last connection of that kind
+// unless the found one is of that kind or of none.
+TEST_F(OPKonditionenTest, BankverbindungNachZahlungsart)
+{
+    TBaseKonto konto;
+    konto.SetKeyKonto_ID(kundeKto);
+    konto.GetPB()->Curr();
+    auto bank = [&](int32_t code, const char* bik) {
+        return qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& r) {
+                   r.fAdresse_ID = konto.fKunde_Adresse_ID;
+                   r.fCode = code;
+                   r.SBIK_Code(QString::fromLatin1(bik));
+               })->fID;
+    };
+    const int32_t ach = bank(1, "ACH"), wire1 = bank(2, "WIRE"), wire2 = bank(3, "WIRE"), ohne = bank(4, "");
+    struct Fall {
+        int32_t eigene;
+        TACHMode art;
+        int32_t erwartet;
+    };
+    const Fall faelle[] = {
+        {ach, amALL, ach},  {ach, amACH, ach},   {ach, amWIRE, wire2}, {ach, amCHK, ach},
+        {wire1, amWIRE, wire1}, {ohne, amWIRE, ohne}, {wire1, amACH, ach},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << "eigene " << f.eigene << " Art " << f.art);
+        TOPHeader o;
+        o.Init();
+        o.fKonto_ID = kundeKto;
+        o.SKontoart_Nr(kaKundenkonto);
+        o.fAdresse_Bank_ID = f.eigene;
+        ASSERT_NE(o.Adresse_BankZV(false, f.art), nullptr);
+        EXPECT_EQ(int32_t(o.Adresse_BankZV(false, f.art)->fID), f.erwartet);
+        EXPECT_EQ(int32_t(o.LAdresse_Bank3(4711)->fID), f.eigene) << "as the plain connection";
+    }
+}
+
+// The evidence test sums the evidence and intermediate accounts of the item's vouchers: lines of
+// other split groups only when they name the item, 9994 as 9995, sums of 0.01 left out.
+TEST_F(OPKonditionenTest, EvidenztestNenntUnausgeglicheneEvidenzkonten)
+{
+    const int32_t evidenzSach = sachkonto("9994"), zwischenSach = sachkonto("2510"), erloesSach = sachkonto("4000");
+    qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+        b.fCode = 1;
+        b.fAufw_Evidenz_Kto_ID = evidenzSach;
+    });
+    qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) { h.fVST_Zwischenkonto_ID = zwischenSach; });
+    const int32_t evidenz = kontoVon(evidenzSach), zwischen = kontoVon(zwischenSach), erloes = kontoVon(erloesSach);
+    const int32_t belegart = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& b) {
+                                 b.fCode = 1;
+                                 b.SBezeichnung(QStringLiteral("AR"));
+                             })->fID;
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1), [&](TOPHeader& o) { o.fBelegart_ID = belegart; });
+    int32_t kunde = 0;
+    gebucht([&] {
+        TBaseJournalHeader h;
+        h.Init();
+        h.fBelegart_ID = belegart;
+        h.GetPB()->Insert();
+        auto zeile = [&](int16_t split, const char* text) {
+            TBaseJournalZeile z;
+            z.Init();
+            z.fJouHead_ID = h.fID;
+            z.fhauptZeileSort = 1;
+            z.finSplitt_Nummer = split;
+            z.SBuchungstext(QString::fromUtf8(text));
+            z.GetPB()->Insert();
+            return int32_t(z.fID);
+        };
+        const int32_t eigene = zeile(1, "Rechnung"), fremd = zeile(2, "Umbuchung FAK R1 01.03.2024"), andere = zeile(3, "R2");
+        auto bew = [&](int32_t zeileID, int32_t kontoID, TKontoart art, bool soll, const char* betrag) {
+            TBaseKontoBewegung m;
+            m.Init();
+            m.fJouHead_ID = h.fID;
+            m.fJouZeile_ID = zeileID;
+            m.fKonto_ID = kontoID;
+            m.SKontoart_Nr(art);
+            m.fSollbuchung = soll;
+            m.SBetragstyp_Nr(btNetto);
+            m.fWaehrung_1_ID = eur;
+            m.SWaehrung_Auto_Nr(aeNicht);
+            m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(betrag);
+            m.GetPB()->Insert();
+            return int32_t(m.fID);
+        };
+        kunde = bew(eigene, kundeKto, kaKundenkonto, true, "120");
+        bew(eigene, evidenz, kaSachkonto, false, "100");
+        bew(eigene, zwischen, kaSachkonto, false, "20");
+        bew(eigene, erloes, kaSachkonto, false, "7");
+        bew(fremd, evidenz, kaSachkonto, true, "60");
+        bew(fremd, zwischen, kaSachkonto, true, "19.99");
+        bew(andere, zwischen, kaSachkonto, true, "50");
+    });
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    EXPECT_EQ(o.LEAEvidenzTest(), QString()) << "no movement of the item has an account movement yet";
+    TOPBewegung b;
+    bewFuellen(b, id, {C("120")});
+    b.fKontoBew_ID = kunde;
+    gebucht([&] { b.GetPB()->Insert(); });
+    ASSERT_TRUE(lies(o, id));
+    // 9995: -100 + 60; the intermediate account: -20 + 19.99 (0.01, not shown); line 3 names another item.
+    EXPECT_EQ(o.LEAEvidenzTest(), QStringLiteral("9995 ") + BetragString(C("-40")));
+}
+
 TEST_F(OPKonditionenTest, ZugeordneteKontobewegungenUndExport)
 {
     const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1));

@@ -4,6 +4,9 @@
 #include "OPFixture.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/tests/RelationenHelfer.h"
+
+#include "base/values/Values.h"
 
 class OPTest : public OPFixture {};
 
@@ -455,4 +458,86 @@ TEST_F(OPTest, BewegungenNurInnerhalbEinerTransaktion)
     EXPECT_FALSE(o.fBezahlt);
     EXPECT_EQ(int32_t(o.fCAnzBewegungen), 1);
     EXPECT_EQ(o.LSummeOffen()->InternBetragPri(), C("100"));
+}
+
+// Lists and prints reach an item's sums, dates, texts and relations, and a movement's amounts and
+// relations, by name.
+TEST_F(OPTest, EigenschaftenDesOPUndDerBewegungNachNamen)
+{
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1), [&](TOPHeader& o) {
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = 30;
+    });
+    bew(id, {C("120")});
+    const int32_t zahlung = bew(id, {C("-50"), bvZahlung, opAusgleich, zsGebucht, "B1", datum(2024, 3, 10)});
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    const TInstance op(&o);
+    auto wert = [](const TClassInfo* cls, const TInstance& inst, const char* pfad) {
+        return TCPropInfoChain(cls, QString::fromLatin1(pfad)).CreateValue(inst);
+    };
+    auto betrag = [&](const char* pfad) {
+        auto v = wert(TOPHeader::StaticClass(), op, pfad);
+        auto* f = dynamic_cast<TValueFloat*>(v.get());
+        EXPECT_TRUE(f) << pfad;
+        return f ? f->GetAsCurr() : Currency(-1);
+    };
+    const struct {
+        const char* pfad;
+        Currency erwartet;
+    } betraege[] = {
+        {"SummeRechnungen.Betrag_Primaer", C("120")},
+        {"SummeZahlungen.Betrag_Primaer", C("-50")},
+        {"SummeOffen.Betrag_Primaer", C("70")},
+        {"SummeOffenAm.Betrag_Primaer", C("70")},
+        {"CSRechnungen_Primaer", C("120")},
+        {"CSZahlungen_Inland", C("-50")},
+    };
+    for (const auto& b : betraege)
+        EXPECT_EQ(betrag(b.pfad), b.erwartet) << b.pfad;
+    EXPECT_EQ(wert(TOPHeader::StaticClass(), op, "AnzBewegungen")->GetAsString(), QStringLiteral("2"));
+    auto ja = [&](const char* pfad) {
+        auto v = wert(TOPHeader::StaticClass(), op, pfad);
+        auto* b = dynamic_cast<TValueBoolean*>(v.get());
+        EXPECT_TRUE(b) << pfad;
+        return b && b->GetAsBoolean();
+    };
+    EXPECT_TRUE(ja("ZahlungenVorhanden"));
+    EXPECT_FALSE(ja("NurVorschlaege"));
+    auto tag = [&](const char* pfad) {
+        auto v = wert(TOPHeader::StaticClass(), op, pfad);
+        auto* d = dynamic_cast<TValueDateTime*>(v.get());
+        EXPECT_TRUE(d) << pfad;
+        return d ? d->GetAsDateTime().Value() : -1.0;
+    };
+    EXPECT_EQ(tag("Faellig_Netto"), datum(2024, 3, 31).Value());
+    EXPECT_EQ(tag("LetzteBewegungDatum"), datum(2024, 3, 10).Value());
+    EXPECT_EQ(wert(TOPHeader::StaticClass(), op, "Konditionen")->GetAsString(), o.LKonditionen());
+    EXPECT_EQ(wert(TOPHeader::StaticClass(), op, "EAEvidenzTest")->GetAsString(), QString());
+    EXPECT_EQ(relationentest::Gelesen(o, QStringLiteral("Konto")), kundeKto);
+    EXPECT_EQ(relationentest::Gelesen(o, QStringLiteral("Entstehung")), int32_t(o.LEntstehung()->fID));
+    EXPECT_NE(relationentest::Objekt(o, QStringLiteral("OP_Bewegungen_Datum")), nullptr);
+    auto* art = dynamic_cast<TDDEnum*>(relationentest::Objekt(o, QStringLiteral("Kontoart")));
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->GetOrdinal(), int32_t(kaKundenkonto));
+    EXPECT_FALSE(relationentest::Schreibbar(o, QStringLiteral("SummeOffen")));
+    // Writing the account through its name also takes over its kind.
+    relationentest::Schreiben(o, QStringLiteral("Konto"), nullptr);
+    EXPECT_EQ(int32_t(o.fKonto_ID), 0);
+    EXPECT_EQ(int32_t(o.fKontoart_ID), -1);
+
+    TOPBewegung b;
+    b.SetKeyID(zahlung);
+    b.GetPB()->Curr();
+    const TInstance bw(&b);
+    for (const char* pfad : {"BetragRec.Betrag_Primaer", "Betrag_Inland"}) {
+        auto v = wert(TOPBewegung::StaticClass(), bw, pfad);
+        auto* f = dynamic_cast<TValueFloat*>(v.get());
+        ASSERT_TRUE(f) << pfad;
+        EXPECT_EQ(f->GetAsCurr(), C("-50")) << pfad;
+    }
+    EXPECT_EQ(relationentest::Gelesen(b, QStringLiteral("OP_Header")), id);
+    auto* vorgang = dynamic_cast<TDDEnum*>(relationentest::Objekt(b, QStringLiteral("Buchvorgang")));
+    ASSERT_TRUE(vorgang);
+    EXPECT_EQ(vorgang->GetOrdinal(), int32_t(bvZahlung));
 }

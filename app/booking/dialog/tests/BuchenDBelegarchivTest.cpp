@@ -233,3 +233,162 @@ TEST_F(BuchenDBelegarchiv, TheListShowsTheDocumentOfTheSelectedVoucher)
     waehlen(0);
     EXPECT_FALSE(angeboten());
 }
+
+// Batch booking: the archive hands out one document of the chosen type's archive types after
+// the other; a saved voucher or a skip brings the next, the empty batch ends it.
+TEST_F(BuchenDBelegarchiv, BatchBookingStepsThroughTheArchivesDocumentsUntilTheBatchIsEmpty)
+{
+    QStringList stapel = {QStringLiteral("ER-1"), QStringLiteral("ER-2")};
+    QStringList aufrufe;
+    archivFunktion(QStringLiteral("PPWFNextBeleg"), [&](const QVariantList& p, QVariant& r) {
+        aufrufe << QStringLiteral("next:") + p.value(0).toString();
+        r = stapel.isEmpty() ? QString() : stapel.takeFirst();
+    });
+    for (const char* name : {"PPWFResetUser", "PPWFResetBeleg", "PPDokumentAnzeigenByURL"})
+        archivFunktion(QString::fromLatin1(name), [&aufrufe, name](const QVariantList& p, QVariant&) {
+            QStringList w;
+            for (const QVariant& v : p)
+                w << v.toString();
+            aufrufe << QString::fromLatin1(name) + u':' + w.join(u',');
+        });
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [&](QWidget*) { return archivArt; };
+    oeffnen();
+    ASSERT_TRUE(dialog->atbAktionsleiste->actions().contains(dialog->acStapelbuchen));
+    dialog->acStapelbuchen->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
+    EXPECT_TRUE(dialog->acStapelbuchenWeiter->isVisible());
+    EXPECT_EQ(dialog->lblStapelBelegart->text(), QStringLiteral("[ER;EG]"));
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("ER"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-1"));
+    EXPECT_FALSE(dialog->edExtBelegnummer->isEnabled());
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("PPWFResetUser:"), QStringLiteral("next:ER;EG")}));
+    ASSERT_FALSE(anzeigen.isEmpty());
+    EXPECT_EQ(anzeigen.last(), (QVariantList {QStringLiteral("ER-1"), true, true})) << "only documents not yet booked";
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty) << "a document handed out is no entry yet";
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+
+    // The voucher typed past the locked field books the document and brings the next one.
+    for (const char* t : {"15032024", "", "B1", "2800", "4000", "100", "Ware", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (QApplication::focusWidget() == dialog->edBelegdatum && buchenDBestand().koepfe == 1)
+            break;
+    }
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER-1"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-2"));
+    EXPECT_TRUE(dialog->acStapelbuchen->isChecked());
+
+    // Skipping the last document empties the batch: booking by batch ends.
+    aufrufe.clear();
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    dialog->acStapelbuchenWeiter->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_FALSE(dialog->acStapelbuchenWeiter->isVisible());
+    EXPECT_TRUE(dialog->edExtBelegnummer->isEnabled());
+    EXPECT_FALSE(dialog->edExtBelegnummer->isReadOnly());
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("next:ER;EG"), QStringLiteral("PPWFResetBeleg:ER-2"),
+                                     QStringLiteral("PPDokumentAnzeigenByURL:null,1")}));
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+}
+
+TEST_F(BuchenDBelegarchiv, ABatchNeedsATypeWithArchiveTypes)
+{
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [&](QWidget*) { return rechnungArt; };
+    oeffnen();
+    ui.services.ExpectMessage(QStringLiteral("Bitte Belegart mit Belegarchiv Filter auswählen!"), mrOk);
+    dialog->acStapelbuchen->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegart);
+    // Nothing chosen: nothing said, nothing switched.
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [](QWidget*) { return 0; };
+    dialog->acStapelbuchen->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+}
+
+// The archive learns that the document was booked; taking the voucher back for correction
+// resets it, and a failing reset is told without stopping the correction.
+TEST_F(BuchenDBelegarchiv, TheDocumentsStatusFollowsTheBookingAndItsCorrection)
+{
+    QList<QVariantList> status;
+    bool fehler = false;
+    archivFunktion(QStringLiteral("PPDokumentStatusAendern"), [&](const QVariantList& p, QVariant&) {
+        status << p;
+        if (fehler && p.value(1).toInt() == 1)
+            throw Exception(QStringLiteral("Server weg"));
+    });
+    oeffnen();
+    archivBisExtNummer("4");
+    for (const char* t : {"ER7", "2800", "4000", "100", "Ware", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (buchenDBestand().koepfe == 1)
+            break;
+    }
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    const int32_t kopf = h.fID;
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0], (QVariantList {kopf, 2, QString(), false, false, false}));
+
+    for (bool scheitert : {false, true}) {
+        SCOPED_TRACE(scheitert);
+        fehler = scheitert;
+        status.clear();
+        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\nBuchung korrigieren?"), mrYes);
+        if (scheitert)
+            ui.services.ExpectMessage(QStringLiteral("Die Buchung ER7 konnte in der Dokumentverwaltung nicht zurückgesetzt werden!\r\nServer weg\r\nDie Buchung wird trotzdem gelöscht!"), mrOk);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_EQ(status[0], (QVariantList {kopf, 1, QString(), true}));
+        // Saved again: the same header, the document moved to it again.
+        status.clear();
+        for (int i = 0; i < 10 && dialog->IstKorrektur(); ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_FALSE(dialog->IstKorrektur());
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_EQ(status[0].value(1).toInt(), 3);
+    }
+}
+
+TEST_F(BuchenDBelegarchiv, TheInternalAdministrationAsksTheArchiveAboutTheDocumentAndFreesTheVoucherOfIt)
+{
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    QList<QVariantList> info;
+    archivFunktion(QStringLiteral("PPBelegByExterneUIDShowInfo"), [&](const QVariantList& p, QVariant&) { info << p; });
+    oeffnen();
+    dialog->ArchivMenueAnpassen();
+    EXPECT_FALSE(dialog->miArchivBelegInfo->isVisible()) << "without a document";
+    archivBisExtNummer("4");
+    buchenDTippen(dialog, QStringLiteral("ER9"));
+    dialog->ArchivMenueAnpassen();
+    ASSERT_TRUE(dialog->miArchivBelegInfo->isVisible());
+    EXPECT_TRUE(dialog->miMitArchivSynchronisieren->isVisible());
+    dialog->miArchivBelegInfo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(info, (QList<QVariantList> {{QStringLiteral("ER9")}}));
+    QTest::mouseDClick(dialog->gbBeleg, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+    InternerAdmin = false;
+    buchenDTippen(dialog, QStringLiteral("ER9"));
+    dialog->ArchivMenueAnpassen();
+    EXPECT_FALSE(dialog->miArchivBelegInfo->isVisible());
+    QTest::mouseDClick(dialog->gbBeleg, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER9")) << "only for the internal administration";
+}

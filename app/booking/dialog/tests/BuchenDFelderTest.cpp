@@ -70,3 +70,55 @@ TEST_F(BuchenDFelder, RemovingLinesIsOfferedOnlyOverTheUsersOwnList)
     dialog->cbAlleBenutzerBuchungen->setChecked(false);
     EXPECT_TRUE(angeboten());
 }
+
+// The goods group on a type that books with one: its code stands in the field, its vendor posting
+// account fills a general-ledger debit side, and the line's movements keep the group.
+TEST_F(BuchenDFelder, AGoodsGroupFillsTheGeneralLedgerDebitSideAndStaysWithTheMovements)
+{
+    const int32_t wareneinsatz = kontoVon(sachkonto("5000", saAufwand));
+    const int32_t gruppe = qktest::MandantTestDb::Insert<TBaseWarengruppe>([&](TBaseWarengruppe& g) {
+                               g.fCode = 12;
+                               g.fBuchKontoLI_ID = wareneinsatz;
+                           })->fID;
+    gebucht([&] {
+        TBaseBelegart a;
+        a.SetKeyID(rechnungArt);
+        a.GetPB()->Curr();
+        a.fMit_Warengruppe = true;
+        a.fSoll_Kontoartfilter = true;
+        a.SSoll_Kontoart_Nr(kaSachkonto);
+        a.GetPB()->Update();
+    });
+    oeffnen();
+    EXPECT_FALSE(dialog->edWarengruppe->isVisible());
+    for (const char* t : {"15032024", "1", "W1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->edWarengruppe->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edWarengruppe);
+    // An unknown group is not kept.
+    buchenDTippen(dialog, QStringLiteral("99"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog->edWarengruppe->text(), QString());
+    EXPECT_EQ(dialog->edSoll->text(), QString());
+    QTest::mouseClick(dialog->edWarengruppe, Qt::LeftButton);
+    buchenDTippen(dialog, QStringLiteral("12"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog->edWarengruppe->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("5000"));
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    for (const char* t : {"2800", "50", "Ware", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (buchenDBestand().zeilen == 1)
+            break;
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next(), ++n)
+        EXPECT_EQ(int32_t(m.fWarengruppe_ID), gruppe);
+    EXPECT_EQ(n, 2);
+}

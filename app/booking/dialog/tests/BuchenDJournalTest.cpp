@@ -11,6 +11,9 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 class BuchenDJournal : public BuchenD {
@@ -137,6 +140,10 @@ TEST_F(BuchenDJournal, IncomeAndExpenseColoursFollowTheExpenseAccountSide)
     belegGespeichert("E3", {{bank, bank, "30"}});
     oeffnen();
     ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 3);
+    // Checked by design; switched off the amounts keep the list's shading.
+    ASSERT_TRUE(dialog->miEinAusFarbig->isChecked());
+    dialog->miEinAusFarbig->trigger();
+    QApplication::processEvents();
     for (int i = 0; i < 3; ++i)
         for (const QColor& c : {TfmBuchenD::FarbeAusgabe(), TfmBuchenD::FarbeEinnahme()})
             EXPECT_NE(bjZeile(i)->background(jsNetto).color(), c) << "colours only when asked";
@@ -332,3 +339,47 @@ TEST_F(BuchenDJournal, CtrlDownInTheListReturnsToTheEntry)
 }
 
 } // namespace
+
+TEST_F(BuchenDJournal, RowsAddedBySavesMatchTheListReadAnew)
+{
+    belegGespeichert("A1", {{bank, erloes, "10.00"}, {bank, erloes, "20.00"}});
+    oeffnen();
+    auto zeilen = [&] {
+        std::vector<std::tuple<int, int, QString, QString, QString>> r;
+        for (int i = 0; i < dialog->lvJournal->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = bjZeile(i);
+            r.emplace_back(it->data(0, kBuchenDRolleZeile).toInt(), dialog->lvJournalGetIsOdd(i) ? 1 : 0,
+                           it->text(jsBelegNr), it->text(jsBrutto), it->background(jsBelegNr).color().name());
+        }
+        return r;
+    };
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    // A voucher of another workstation stored meanwhile comes behind it with the next save.
+    belegGespeichert("A2", {{bank, erloes, "30.00"}});
+    tippen({"15032024", "1", "R101", "2800", "4000", "5,00", "Porto"});
+    const auto nachSpeichern = zeilen();
+    ASSERT_EQ(nachSpeichern.size(), 5u);
+    EXPECT_EQ(std::get<2>(nachSpeichern[3]), QStringLiteral("A2"));
+    EXPECT_EQ(dialog->lvJournal->currentItem(), bjZeile(4)) << "the last line stored is selected";
+    bjAktualisieren();
+    EXPECT_EQ(zeilen(), nachSpeichern);
+}
+
+TEST_F(BuchenDJournal, ALongSessionKeepsTheListWithinTwiceItsWindowAndItsShading)
+{
+    for (int i = 0; i < kBuchenDJournalFenster; ++i)
+        belegGespeichert(QByteArray("V").append(QByteArray::number(i)).constData(), {{bank, erloes, "1.00"}});
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), kBuchenDJournalFenster);
+    // Other workstations store more than a window meanwhile; the next save brings them all.
+    for (int i = 0; i < kBuchenDJournalFenster + 10; ++i)
+        belegGespeichert(QByteArray("W").append(QByteArray::number(i)).constData(), {{bank, erloes, "2.00"}});
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    const int n = dialog->lvJournal->topLevelItemCount();
+    EXPECT_LE(n, 2 * kBuchenDJournalFenster);
+    EXPECT_GE(n, kBuchenDJournalFenster);
+    EXPECT_EQ(bjZeile(n - 1)->text(jsBelegNr), QStringLiteral("R100"));
+    const QColor ungerade = dialog->lvJournal->palette().color(QPalette::AlternateBase);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(bjZeile(i)->background(jsBelegNr).color() == ungerade, dialog->lvJournalGetIsOdd(i)) << i;
+}

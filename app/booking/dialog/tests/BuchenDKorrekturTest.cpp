@@ -6,6 +6,8 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 
 #include <QtWidgets/QMenu>
 
@@ -24,6 +26,27 @@ protected:
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, p);
         QApplication::processEvents();
+    }
+    // A payment-proposal movement of its own on an open item.
+    int32_t bkVorschlag(int32_t op)
+    {
+        int32_t id = 0;
+        gebucht([&] {
+            TOPBewegung b;
+            b.Init();
+            b.fOPHeader_ID = op;
+            b.SZahlungsstatus_Nr(zsVorschlag);
+            b.GetPB()->Insert();
+            id = b.fID;
+        });
+        return id;
+    }
+    // A menu command, every dialog it was to show shown.
+    void bkBefehl(QAction* befehl)
+    {
+        befehl->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
     }
     void bkAuswaehlen(int i)
     {
@@ -167,9 +190,7 @@ TEST_F(BuchenDKorrektur, RefusalsLeaveTheBooksUnchanged)
         });
         const BuchenDBestand vorher = buchenDBestand();
         ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
-        dialog->miKorrigiereZeile->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0);
+        bkBefehl(dialog->miKorrigiereZeile);
         EXPECT_EQ(buchenDBestand(), vorher);
         EXPECT_FALSE(dialog->IstKorrektur());
         // Clean books for the next case.
@@ -230,15 +251,11 @@ TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
     const QString frage = QStringLiteral("Wollen Sie diese Buchung löschen?\r\n\r\nAR R100:    2800 / 4000      ")
         + z.LBrutto().trimmed() + QStringLiteral("\r\nMiete");
     ui.services.ExpectMessage(frage, IDNO);
-    dialog->miLoescheBuchung->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(ui.services.Pending(), 0);
+    bkBefehl(dialog->miLoescheBuchung);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
 
     ui.services.ExpectMessage(frage, IDYES);
-    dialog->miLoescheBuchung->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(ui.services.Pending(), 0);
+    bkBefehl(dialog->miLoescheBuchung);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
     EXPECT_EQ(bkUmsatz(bank, true), Currency());
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
@@ -256,9 +273,7 @@ TEST_F(BuchenDKorrektur, DeletingAVoucherOfSeveralLinesAsksForTheWholeBooking)
     h.GetPB()->First();
     ui.services.ExpectMessage(QStringLiteral("Wollen Sie die gesamte Buchung löschen?\r\n\r\n") + h.IdText() + QStringLiteral("\r\n"),
                               IDYES);
-    dialog->miLoescheBuchung->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(ui.services.Pending(), 0);
+    bkBefehl(dialog->miLoescheBuchung);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
 }
 
@@ -277,9 +292,7 @@ TEST_F(BuchenDKorrektur, AFailureWhileDeletingLeavesTheWholeVoucher)
     };
     ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
     ui.services.ExpectMessage(QStringLiteral("Saldo darf nicht negativ werden"), mrOk);
-    dialog->miLoescheBuchung->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(ui.services.Pending(), 0);
+    bkBefehl(dialog->miLoescheBuchung);
     EXPECT_GE(konten, 2);
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_EQ(bkUmsatz(kundeKto, true), C("240"));
@@ -297,15 +310,7 @@ TEST_F(BuchenDKorrektur, AnOpenItemOnAPaymentProposalIsListedBeforeTheQuestion)
     op.GetPB()->First();
     ASSERT_EQ(op.GetPB()->status(), 0);
     // A payment run proposes the item: a movement of its own on the item.
-    int32_t vorschlag = 0;
-    gebucht([&] {
-        TOPBewegung b;
-        b.Init();
-        b.fOPHeader_ID = op.fID;
-        b.SZahlungsstatus_Nr(zsVorschlag);
-        b.GetPB()->Insert();
-        vorschlag = b.fID;
-    });
+    const int32_t vorschlag = bkVorschlag(op.fID);
     TOPBewegung b;
     b.GetPB()->SetStatusFilter({4, 9});
     b.SetKeyID(vorschlag);
@@ -319,9 +324,7 @@ TEST_F(BuchenDKorrektur, AnOpenItemOnAPaymentProposalIsListedBeforeTheQuestion)
     ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n") + links
                                   + QStringLiteral("\r\n\r\nTrotzdem korrigieren?"),
                               mrNo);
-    dialog->miKorrigiereZeile->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(ui.services.Pending(), 0);
+    bkBefehl(dialog->miKorrigiereZeile);
     EXPECT_EQ(buchenDBestand(), vorher);
 }
 
@@ -341,3 +344,137 @@ TEST_F(BuchenDKorrektur, KorrLoeschInTheListTakesTheSelectedBooking)
 }
 
 } // namespace
+
+// Payment runs that reached the voucher's open item are listed before the question: a paid or
+// collected movement, and the item's first dunning letter; a health-insurance proposal refuses.
+TEST_F(BuchenDKorrektur, PaymentRunsOfTheOpenItemAreListedAndAHealthInsuranceProposalRefuses)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R8", "20001", "4000", "240", "Ware"});
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.GetPB()->First();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    TBaseOPBewegung opb;
+    opb.GetPB()->SetStatusFilter({4, 9});
+    opb.SetKeyROP_Header(op.fID);
+    opb.GetPB()->Get(9);
+    ASSERT_EQ(opb.fOPHeader_ID, op.fID);
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyID(opb.fKontoBew_ID);
+    kb.GetPB()->Curr();
+    // A run of a mode with one line and one detail on the item (or on the movement).
+    auto lauf = [&](TZVModus modus, bool aufBewegung, int32_t gkk = 0) {
+        int32_t id = 0;
+        gebucht([&] {
+            TZahlungsverkehr z;
+            z.Init();
+            z.SZahlungsverkehrModus_Nr(modus);
+            z.GetPB()->Insert();
+            id = z.fID;
+            TBaseZahlungsverkehrZeile zz;
+            zz.Init();
+            zz.fZahlungsverkehr_ID = z.fID;
+            zz.GetPB()->Insert();
+            TBaseZahlungsZeileDetail d;
+            d.Init();
+            d.fZahlungsZeile_ID = zz.fID;
+            d.fOP_Header_ID = op.fID;
+            d.fOP_Bewegung_ID = aufBewegung ? int32_t(opb.fID) : 0;
+            d.fGKKOrigZVZD_ID = gkk;
+            d.GetPB()->Insert();
+        });
+        TZahlungsverkehr z;
+        z.SetKeyID(id);
+        z.GetPB()->Curr();
+        return z.IdText();
+    };
+    auto kbText = [&] {
+        TKontoBewegung k;
+        k.SetKeyID(kb.fID);
+        k.GetPB()->Curr();
+        return k.IdText();
+    };
+    const QString mahnung = lauf(zvMahnung, false);
+    lauf(zvMahnung, false);
+    lauf(zvEinziehung, true);
+    const BuchenDBestand vorher = buchenDBestand();
+    const QString links = kbText() + QLatin1Char(' ') + op.IdText() + QStringLiteral(" in automatisch gebuchtem (Bank-)einzug.\r\nZu ")
+        + op.IdText() + QStringLiteral(" existiert eine ") + mahnung
+        + QStringLiteral(".\r\nACHTUNG: Durch eine Korrektur dieser Buchung, ändert sich u.U. die Mahnung!");
+    bkAuswaehlen(0);
+    ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n") + links
+                                  + QStringLiteral("\r\n\r\nTrotzdem korrigieren?"),
+                              mrNo);
+    bkBefehl(dialog->miKorrigiereZeile);
+
+    // A proposal stemming from a health-insurance payment: only the internal administration.
+    const int32_t vorschlag = bkVorschlag(op.fID);
+    gebucht([&] {
+        TBaseZahlungsZeileDetail d;
+        d.Init();
+        d.fOP_Header_ID = op.fID;
+        d.fOP_Bewegung_ID = vorschlag;
+        d.fGKKOrigZVZD_ID = 99;
+        d.GetPB()->Insert();
+    });
+    ui.services.ExpectMessage(QStringLiteral("Automatisch erstellte Buchungen für GKK Zahlungen können weder gelöscht noch korrigiert werden!\r\nVerwenden Sie dazu den \"HFU\"-Button im Zahlungsvorschlag."), mrOk);
+    bkBefehl(dialog->miLoescheBuchung);
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(BuchenDKorrektur, AFixedAssetOfTheVoucherIsAskedAboutBeforeADeletionAndToldBeforeACorrection)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    const int32_t kopf = bkKopfID();
+    const int32_t anlage = qktest::MandantTestDb::Insert<TBaseAnlagegut>([&](TBaseAnlagegut& a) {
+                               a.SSachkonto_Ktonr(QStringLiteral("0400"));
+                               a.fCode = 7;
+                               a.SBezeichnung1(QStringLiteral("Drucker"));
+                               a.fJouHead_ID = kopf;
+                           })->fID;
+    const QString text = QStringLiteral("Achtung! Dieser Buchung ist das Anlagegut 0400 7 Drucker zugeordnet!\r\n");
+    const QString schluss = QStringLiteral("\r\ndie Buchung muss in der Anlagenbuchhaltung neu zugewiesen werden.");
+    const BuchenDBestand vorher = buchenDBestand();
+    bkAuswaehlen(0);
+    // A No ends the deletion silently.
+    ui.services.ExpectMessage(text + QStringLiteral("Diese Zuordnung wird aufgehoben,") + schluss + QStringLiteral("\r\nTrotzdem löschen?"), mrNo);
+    bkBefehl(dialog->miLoescheBuchung);
+    EXPECT_EQ(buchenDBestand(), vorher);
+
+    ui.services.ExpectMessage(text + QStringLiteral("Durch die Korrektur der Buchung wird diese Zuordnung aufgehoben,") + schluss, mrOk);
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkBefehl(dialog->miKorrigiereZeile);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    TBaseAnlagegut a;
+    a.SetKeyID(anlage);
+    a.GetPB()->Curr();
+    EXPECT_EQ(int32_t(a.fJouHead_ID), 0) << "detached with the correction";
+}
+
+TEST_F(BuchenDKorrektur, TheCountersTypeAndNumberComeBackAfterTheCorrection)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    // The counter on for the next voucher of type 1.
+    buchenDKurzwahl(dialog, Qt::Key_Z);
+    ASSERT_TRUE(dialog->miBelegZaehler->isChecked());
+    const QString vorgeschlagen = dialog->edBelegnummer->text();
+    ASSERT_FALSE(vorgeschlagen.isEmpty());
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_FALSE(dialog->miBelegZaehler->isChecked()) << "the corrected voucher keeps its own number";
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R100"));
+    for (int i = 0; i < 8 && QApplication::focusWidget() != dialog->edBelegdatum; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    for (int i = 0; i < 8 && dialog->IstKorrektur(); ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_TRUE(dialog->miBelegZaehler->isChecked());
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->edBelegnummer->text(), vorgeschlagen);
+}

@@ -4,6 +4,7 @@
 // An open split is never left half: a failing line goes alone, cancelling removes the voucher.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
 
 class BuchenDSplit : public BuchenD {
 protected:
@@ -354,4 +355,91 @@ TEST_F(BuchenDSplit, AForeignMainAccountFixesTheSplitsCurrencyAndRate)
     EXPECT_EQ(dialog->SplitWeh, 0);
     EXPECT_FALSE(dialog->KursGesperrt());
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+}
+
+// A counter line of a stored split voucher taken back: its movements go, the voucher reopens on
+// the main side with the line's values, and saving books the line anew in its own record.
+TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit)
+{
+    const int32_t miete = kontoVon(sachkonto("6100", saAufwand));
+    oeffnen();
+    splitErsteZeile("2800", "300");
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    splitFeld(QStringLiteral("4000"));
+    splitFeld(QStringLiteral("100"));
+    splitFeld(QStringLiteral("Teil 1"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("4000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Teil 2"));
+    ASSERT_FALSE(dialog->SplitEroeffnet());
+    ASSERT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 3, 2, 0}));
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 3);
+
+    // The main line carries the total: only the whole voucher corrects it.
+    lv->setCurrentItem(lv->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("Die erste Zeile eines Split kann nur mit der gesamten Buchung korrigiert werden!"), mrOk);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->IstKorrektur());
+
+    lv->setCurrentItem(lv->topLevelItem(1));
+    const int32_t korrZeile = dialog->AusgewaehlteZeileID();
+    ui.services.ExpectMessage(
+        QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, Split wird wiedereröffnet!\r\nZeile korrigieren?"),
+        mrYes);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung Splitt-Korrektur"));
+    EXPECT_EQ(dialog->edHabenSplit->text(), QStringLiteral("2800"));
+    EXPECT_FALSE(dialog->edHaben->isEnabled());
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("100"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil 1"));
+    // The line stays without its movement; its row shows it being corrected.
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 2, 2, 0}));
+    QTreeWidgetItem* korr = nullptr;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        if (lv->topLevelItem(i)->data(0, kBuchenDRolleZeile).toInt() == korrZeile)
+            korr = lv->topLevelItem(i);
+    ASSERT_NE(korr, nullptr);
+    EXPECT_EQ(korr->text(jsBelegNr), QStringLiteral("KORR"));
+
+    // Another account for the line: it balances the voucher again and ends it.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("6100"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Miete"));
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 3, 3, 0}));
+    auto umsatz = [](int32_t konto) {
+        Currency summe;
+        TBaseSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == konto)
+                summe += Currency(m.fSoll_Umsatz);
+        return summe;
+    };
+    EXPECT_EQ(umsatz(erloes), C("200")) << "the corrected line's turnover was taken back";
+    EXPECT_EQ(umsatz(miete), C("100"));
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyID(korrZeile);
+    z.GetPB()->Curr();
+    ASSERT_EQ(z.GetPB()->status(), 0) << "the line keeps its record";
+    EXPECT_EQ(z.LBuchungstext(), QStringLiteral("Miete"));
+    ASSERT_NE(z.FastSollKontoRec(), nullptr);
+    EXPECT_EQ(int32_t(z.FastSollKontoRec()->fKonto_ID), miete);
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LSaldoBetrag(), Currency());
+    EXPECT_FALSE(bool(h.fInBearbeitung));
 }

@@ -4,6 +4,7 @@
 // refused check or a failure inside the line's transaction leaves the books as they were.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
 
 
 TEST_F(BuchenD, ATypedVoucherReachesJournalMovementsAndMonthBalances)
@@ -582,7 +583,23 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
         SCOPED_TRACE(f.name);
         for (const Meldung& m : f.meldungen)
             ui.services.ExpectMessage(m.text, m.antwort);
+        // The open-item ledger account keeps the saved line as an item of its own.
+        if (!f.zurueck && QByteArray(f.soll) == "1590")
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [this](TFormBase* a) {
+                QApplication::setActiveWindow(a);
+                QApplication::processEvents();
+                QApplication::processEvents();
+                ui.services.ExpectModal(QStringLiteral("fmOPHeaderD"), [](TFormBase* h) {
+                    QApplication::setActiveWindow(h);
+                    QApplication::processEvents();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+                });
+                QTest::keyClick(static_cast<TfmOPAusgleich4*>(a)->lvData, Qt::Key_Insert);
+                QTest::keyClick(static_cast<TfmOPAusgleich4*>(a)->lvData, Qt::Key_F12);
+            });
         const int vorher = buchenDBestand().koepfe;
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         for (const QString& t : {QStringLiteral("15032024"), QStringLiteral("2"), QStringLiteral("P%1").arg(++nr), QString(),
                                  QString::fromLatin1(f.soll), QString::fromLatin1(f.haben)}) {

@@ -6,8 +6,10 @@
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 
 #include "datamodel/records/tests/OPFixture.h"
+#include "tests/MandantTestDb.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -72,6 +74,19 @@ protected:
             if (!browse->lvData->Item(i)->text(nr).isEmpty())
                 s << browse->lvData->Item(i)->text(col);
         return s;
+    }
+    // The customer's items in the browse; Enter on the first opens its detail for the driver.
+    void detailOeffnen(const std::function<void(TfmOPHeaderEditorD*)>& driver)
+    {
+        auto konto = editorKonto(kundeKto);
+        oeffneEditor([&](TfmOPHeaderEditorB* b) { b->SFuerKonto(konto.get()); });
+        ui.ExpectModal(QStringLiteral("fmOPHeaderEditorD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmOPHeaderEditorD*>(f);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            driver(d);
+        });
+        QTest::keyClick(browse->lvData, Qt::Key_Return);
     }
     QStringList nummern() { return editorSpalte(spalteNr(QStringLiteral("OP_Nummer"))); }
     static std::unique_ptr<TKonto> editorKonto(int32_t id)
@@ -233,12 +248,7 @@ TEST_F(OPHeaderEditor, TheDetailStoresTermsAndEmptiesTheBlockDateOfABlockWithout
         o.SMahnsperre_Nr(msAllgSperre);
         o.SMahnsperreBis(datum(2024, 6, 30));
     });
-    auto konto = editorKonto(kundeKto);
-    oeffneEditor([&](TfmOPHeaderEditorB* b) { b->SFuerKonto(konto.get()); });
-    ui.ExpectModal(QStringLiteral("fmOPHeaderEditorD"), [&](TFormBase* f) {
-        auto* d = static_cast<TfmOPHeaderEditorD*>(f);
-        QApplication::setActiveWindow(d);
-        QApplication::processEvents();
+    detailOeffnen([&](TfmOPHeaderEditorD* d) {
         EXPECT_EQ(d->edOP_Nummer->text(), QStringLiteral("D1"));
         EXPECT_TRUE(d->gbKunde->isVisibleTo(d));
         EXPECT_FALSE(d->nbDelete->isEnabled());
@@ -259,7 +269,6 @@ TEST_F(OPHeaderEditor, TheDetailStoresTermsAndEmptiesTheBlockDateOfABlockWithout
         EXPECT_FALSE(d->edMahnsperreBis->isEnabled());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     });
-    QTest::keyClick(browse->lvData, Qt::Key_Return);
     TOPHeader o;
     ASSERT_TRUE(lies(o, a));
     EXPECT_EQ(int(o.fNettotage), 14);
@@ -281,6 +290,55 @@ TEST_F(OPHeaderEditor, ClearingIsRefusedWithoutTheAccountingRightAndBooksNothing
         EXPECT_EQ(e.Message(), QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Fibu\" ausgewählt sein!"));
     }
     EXPECT_FALSE(bezahlt(a));
+}
+
+TEST_F(OPHeaderEditor, TheInstalmentAgreementIsRemovedAfterItsQuestionAndTheLastDunningDateReset)
+{
+    const int32_t a = op(kundeKto, "D1", datum(2024, 3, 1), [](TOPHeader& o) { o.SValuta(datum(2024, 3, 1)); });
+    qktest::MandantTestDb::Insert<TBaseRatenkonfigurationOP>([&](TBaseRatenkonfigurationOP& r) {
+        r.fOPHeader_ID = a;
+        r.fAnzahlRaten = 12;
+    });
+    {
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        kd.SLetztes_Mahndatum(datum(2024, 2, 15));
+        gebucht([&] { kd.GetPB()->Update(); });
+    }
+    auto vereinbarung = [a] {
+        TBaseRatenkonfigurationOP r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyROP_Header(a);
+        r.GetPB()->Get(9);
+        return r.GetPB()->status() == 0 && r.fOPHeader_ID == a;
+    };
+    detailOeffnen([&](TfmOPHeaderEditorD* d) {
+        EXPECT_EQ(d->nbRaten->text(), QStringLiteral("Ä&ndern"));
+        ASSERT_TRUE(d->nbRatenLoeschen->isEnabled());
+        // The agreement dialog is not part of the program yet: the button says so.
+        ui.ExpectMessage(QStringLiteral("Die Ratenvereinbarung ist in dieser Version noch nicht verfügbar."), mrOk);
+        d->nbRaten->click();
+        ui.ExpectMessage(QStringLiteral("Die Ratenvereinbarung wirklich Löschen?"), mrNo);
+        d->nbRatenLoeschen->click();
+        EXPECT_TRUE(vereinbarung()) << "No keeps it";
+        ui.ExpectMessage(QStringLiteral("Die Ratenvereinbarung wirklich Löschen?"), mrYes);
+        d->nbRatenLoeschen->click();
+        EXPECT_FALSE(vereinbarung());
+        EXPECT_EQ(d->nbRaten->text(), QStringLiteral("Neu"));
+        EXPECT_FALSE(d->nbRatenLoeschen->isEnabled());
+
+        EXPECT_EQ(d->lbLetztes_Mahndatum->text(), QStringLiteral("15.02.2024"));
+        ui.ExpectMessage(QStringLiteral("\"Letzte Mahndatum\" dieses Kunden auf Null"), mrNo);
+        d->miMahndatumNull->trigger();
+        EXPECT_EQ(d->lbLetztes_Mahndatum->text(), QStringLiteral("15.02.2024"));
+        ui.ExpectMessage(QStringLiteral("\"Letzte Mahndatum\" dieses Kunden auf Null"), mrYes);
+        d->miMahndatumNull->trigger();
+        EXPECT_TRUE(d->lbLetztes_Mahndatum->text().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    TBaseKunde kd;
+    kundeVon(kundeKto, kd);
+    EXPECT_EQ(kd.LLetztes_Mahndatum().Value(), 0.0);
 }
 
 } // namespace

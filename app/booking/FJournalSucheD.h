@@ -1,0 +1,67 @@
+#pragma once
+// The result window of the journal search: the vouchers of a search (or of one voucher, one open
+// item), with the data of the search list's print.
+
+#include "base/forms/FBase.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class TJournalHeader;
+class TJournalList;
+class TfmJournalSuche;
+
+// One journal line of the search list's print with the records printed under it.
+struct TJournalSucheDruckZeile {
+    int32_t journalHeaderID = 0;
+    int32_t journalZeileID = 0;
+    std::vector<int32_t> kontoBewegungen;
+    std::vector<int32_t> koreSoll, koreHaben;
+    std::vector<int32_t> opBewegungSoll, opBewegungHaben;
+};
+
+class TfmJournalSucheD : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmJournalSucheD(QWidget* owner = nullptr);
+    ~TfmJournalSucheD() override;
+
+    // The one result window (created on first use, brought to the front).
+    static TfmJournalSucheD* Instanz();
+    static TfmJournalSucheD* Oeffnen(QWidget* owner = nullptr);
+    // The result of one voucher, or of the bookings of one open item, in a list of its own.
+    static TfmJournalSucheD* ShowSingleJH(TJournalHeader& jh);
+    static TfmJournalSucheD* ShowSingleOP(int32_t opHeaderID);
+
+    // Shows the list of the criteria window (which owns it); closing that window closes this one.
+    void SetListe(TfmJournalSuche* suche, TJournalList* liste);
+    TJournalList* jl() const { return fJl; }
+    // Lists every item of the list and says how many there are.
+    void AddAllJLI();
+
+    // What the search list's print (list 68) prints: the items the display filter lets through,
+    // each voucher's lines in line order with their movements, cost and open-item movements.
+    std::vector<TJournalSucheDruckZeile> DruckDaten();
+    // Printing goes through the report engine, which this program does not have yet.
+    void nbDruckenClick();
+
+    QTreeWidget* lvData = nullptr;
+    QLabel* lbAnzahl = nullptr;
+    QPushButton* nbDrucken = nullptr;
+
+    // Shows a list of its own.
+    void eigeneListe(std::unique_ptr<TJournalList> liste);
+
+private:
+    QPointer<TfmJournalSuche> fJournalSuche;
+    TJournalList* fJl = nullptr;
+    std::unique_ptr<TJournalList> fEigene;
+};
+
+// The result window behind the criteria window and the "in Journalsuche anzeigen..." commands.
+void JournalSucheErgebnisInstallieren();

@@ -1,0 +1,199 @@
+// The account panels of the booking dialog (balance, currency, budget line) and the cost fixing:
+// the fixed codes reach the cost-accounting entry of each stored cost-accounting movement, a
+// cancelled entry books nothing, and fixed codes follow an account's single full allocation.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
+
+#include "base/values/SysFormat.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+
+#include <QtGui/QAction>
+
+class BuchenDKontoAnzeige : public BuchenD {
+protected:
+    // Voucher fields typed up to the debit field.
+    void bisSoll()
+    {
+        buchenDTaste(dialog, Qt::Key_Home);
+        for (const char* t : {"15032024", "1", "K1", ""}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    }
+    void konto(QLineEdit* feld, const char* nr)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), feld);
+        buchenDTippen(dialog, QString::fromLatin1(nr));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    // An expense account with cost accounting by cost centre; one allocation line when given.
+    int32_t koreKonto(const char* nr, int32_t kst = 0, const char* wert = "100")
+    {
+        const int32_t kto = kontoVon(sachkonto(nr, saAufwand));
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kto);
+        k.GetPB()->Curr();
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(k.fSachkonto_ID);
+            sk.GetPB()->Curr();
+            sk.SKostenrechnung_Nr(kkKostenstellen);
+            sk.GetPB()->Update();
+        });
+        if (kst != 0)
+            qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+                a.fSachkonto_ID = k.fSachkonto_ID;
+                a.fKostenstelle_ID = kst;
+                a.SAufteilungsart_Nr(atProzent);
+                a.fWert = C(wert);
+            });
+        return kto;
+    }
+    static int32_t kostenstelle(const char* code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(code)); })->fID;
+    }
+    void fixierenAn()
+    {
+        dialog->miKstKtrFixieren->trigger();
+        ASSERT_TRUE(dialog->pnKoreFix->isVisible());
+    }
+    static QString betrag(const char* b) { return BuchenDBetragText(C(b)); }
+};
+
+TEST_F(BuchenDKontoAnzeige, EachSideShowsItsAccountsBalanceAndCurrencyAndTheSavedLineMovesIt)
+{
+    const int32_t kasse = kontoVon(sachkonto("2700"));
+    belegGespeichert("A1", {{bank, kasse, "80.00"}});
+    oeffnen();
+    bisSoll();
+    konto(dialog->edSoll, "2800");
+    EXPECT_EQ(dialog->edSSaldo->text(), betrag("80")) << "the voucher stored before";
+    EXPECT_EQ(dialog->lbSWaehrung->text(), QStringLiteral("EUR"));
+    EXPECT_EQ(dialog->lbSBudget->text(), QStringLiteral("Sachkonto")) << "without a budget display the account kind";
+    EXPECT_TRUE(dialog->edHSaldo->text().isEmpty());
+    // The debit account is fixed, so the next line shows it with the new balance.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDKurzwahl(dialog, Qt::Key_F);
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    konto(dialog->edHaben, "2700");
+    EXPECT_EQ(dialog->edHSaldo->text(), betrag("-80"));
+    buchenDTippen(dialog, QStringLiteral("20,00"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTippen(dialog, QStringLiteral("Text"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().koepfe, 2);
+    EXPECT_EQ(dialog->edSSaldo->text(), betrag("100"));
+    EXPECT_EQ(dialog->edHSaldo->text(), betrag("-100")) << "carried over into the next line";
+}
+
+TEST_F(BuchenDKontoAnzeige, TheBudgetLineFollowsTheChosenDisplay)
+{
+    const int32_t aufwand = kontoVon(sachkonto("7000", saAufwand));
+    jahrSaldoSchreiben(j2024, aufwand, C("100"), false);
+    // Budget 1000 over the year, 250 of it up to March; turnovers 300 debit and 50 credit in March.
+    const struct {
+        int monat;
+        const char *budget, *soll, *haben;
+    } monate[] = {{1, "100", "0", "0"}, {3, "150", "300", "50"}, {12, "750", "0", "0"}};
+    for (const auto& m : monate) {
+        TSaldoMonat r;
+        monatFuellen(r, aufwand, 2024, m.monat, C(m.soll), C(m.haben));
+        r.fBudget_1 = C(m.budget);
+        r.fBudget_2 = C(m.budget);
+        gebucht([&] { r.GetPB()->Insert(); });
+    }
+    oeffnen();
+    const struct {
+        QAction* item;
+        const char* text;
+    } faelle[] = {{dialog->miAktuellesBudget, "Bud.:250,00 EUR"},
+                  {dialog->miJahresBudget, "Bud.:1.000,00 EUR"},
+                  {dialog->miRestBudget, "Bud.:-100,00 EUR"},
+                  {dialog->miRestJahresBudget, "Bud.:650,00 EUR"},
+                  {dialog->miKeinBudget, "Sachkonto"}};
+    bisSoll();
+    konto(dialog->edSoll, "7000");
+    for (const auto& f : faelle) {
+        f.item->trigger();
+        EXPECT_TRUE(f.item->isChecked());
+        EXPECT_EQ(dialog->lbSBudget->text(), QString::fromUtf8(f.text)) << f.item->text().toStdString();
+    }
+}
+
+TEST_F(BuchenDKontoAnzeige, FixedCostCodesReachTheCostEntryOfEachCostMovementAndACancelBooksNothing)
+{
+    const int32_t kst = kostenstelle("K10");
+    kostenstelle("K20");
+    koreKonto("6000");
+    oeffnen();
+    std::vector<std::pair<int32_t, QString>> erfasst;
+    bool ok = true;
+    BuchenDDialoge().KoreErfassen = [&](TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v) {
+        erfasst.emplace_back(int32_t(kb.fKonto_ID), v.Kostenstelle);
+        return ok;
+    };
+    Q_UNUSED(kst);
+    fixierenAn();
+    // An unknown code is not kept; a known one stands in its table's spelling.
+    const struct {
+        const char* getippt;
+        const char* bleibt;
+    } codes[] = {{"XX", ""}, {"k20", "K20"}};
+    for (const auto& c : codes) {
+        buchenDUeberschreiben(dialog, dialog->edKstXChg, QString::fromLatin1(c.getippt));
+        QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+        EXPECT_EQ(dialog->edKstXChg->text(), QString::fromLatin1(c.bleibt));
+    }
+    buchenDTaste(dialog, Qt::Key_Home);
+    tippen({"15032024", "1", "K1", "6000", "2800", "50,00", "Miete"});
+    ASSERT_EQ(erfasst.size(), 1u) << "the bank side has no cost accounting";
+    EXPECT_EQ(erfasst[0].first, steuerKontoVon("6000"));
+    EXPECT_EQ(erfasst[0].second, QStringLiteral("K20"));
+    EXPECT_EQ(dialog->edKstXChg->text(), QStringLiteral("K20")) << "fixed for the next line";
+
+    const BuchenDBestand vorher = buchenDBestand();
+    ok = false;
+    ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"15032024", "1", "K2", "6000", "2800", "70,00", "Miete"});
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(BuchenDKontoAnzeige, FixedCostCentreFollowsASingleFullAllocationAndIsClearedAfterTheBooking)
+{
+    const int32_t k10 = kostenstelle("K10");
+    koreKonto("6000", k10);
+    koreKonto("6100", kostenstelle("K30"), "50");
+    oeffnen();
+    fixierenAn();
+    dialog->pmOptionsPopup();
+    EXPECT_TRUE(dialog->mifixierteKstKtrZuruecksetzen->isEnabled());
+    EXPECT_FALSE(dialog->mifixierteKstKtrAnspringen->isEnabled()) << "only with the reset item";
+    dialog->mifixierteKstKtrZuruecksetzen->trigger();
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    bisSoll();
+    konto(dialog->edSoll, "6100");
+    EXPECT_EQ(dialog->edKstXChg->text(), QString()) << "a half allocation names no cost centre";
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    konto(dialog->edSoll, "6000");
+    EXPECT_EQ(dialog->edKstXChg->text(), QStringLiteral("K10"));
+    konto(dialog->edHaben, "2800");
+    buchenDTippen(dialog, QStringLiteral("50,00"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTippen(dialog, QStringLiteral("Miete"));
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); });
+    buchenDUeberschreiben(dialog, dialog->edProfitXChg, QStringLiteral("P1"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    ASSERT_EQ(dialog->edProfitXChg->text(), QStringLiteral("P1"));
+    buchenDTaste(dialog, Qt::Key_End);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_EQ(dialog->edProfitXChg->text(), QString()) << "cleared after the booking";
+    EXPECT_EQ(dialog->edKstXChg->text(), QStringLiteral("K10")) << "proposed again by the carried-over account";
+
+    dialog->miKstKtrFixieren->trigger();
+    EXPECT_FALSE(dialog->pnKoreFix->isVisible());
+}

@@ -1,0 +1,164 @@
+#pragma once
+// The base forms of coded master data: user-defined attributes on every detail, the deleted flag
+// with reactivation of a flagged record entered again, the next free code for new records, and
+// the customer and vendor halves of one table. Most small master-data dialogs stand on them.
+
+#include "base/controls/FCustDetail.h"
+#include "datamodel/forms/FBGeloeschtB.h"
+
+#include <QtWidgets/QPushButton>
+
+#include <cstdint>
+#include <memory>
+
+class QHBoxLayout;
+class QScrollArea;
+class TMkCheckBox;
+
+enum TCodeVorschlag : uint8_t { cvKeiner, cvTabelle, cvHaelfte };
+
+// The next free number of the record's table: the highest "Code" (deleted ones count, gaps are
+// never filled) plus 1, or 1 for an empty table; 0 when the table has no numeric code with a
+// unique index. One keyed read at the end of the index.
+int32_t NaechsterCode(TRecord* muster);
+// The same within one half ("Fuer_Kunde" = fuerKunde) of a customer/vendor table.
+int32_t NaechsterCodeHaelfte(TRecord* muster, bool fuerKunde);
+// Writes the proposal into the data source's record (nothing for a text code).
+void ProposeNextCode(TMkDataSource* ds, TCodeVorschlag art, bool fuerKunde);
+
+// A detail with the action "&Merkmale..." when the record's table has visible attributes.
+class TFormCustomMerkmalDetail : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TFormCustomMerkmalDetail(QWidget* owner = nullptr);
+
+    void Create() override;
+    void acMerkmaleExecute();
+
+    QAction* acMerkmale = nullptr;
+    QPushButton* nbMerkmale = nullptr;
+
+protected:
+    // The row of buttons under the client area, for buttons of derived forms.
+    QHBoxLayout* Buttonleiste() const;
+    // Runs on every refresh outside change mode; the bases propose the code here.
+    virtual void CodeVorschlagen() { }
+    void dsBeforeRefresh(QObject* sender);
+    TCodeVorschlag fCodeVorschlag = cvKeiner;
+};
+
+// The attribute values of the caller's record, built from the descriptions of its table. The
+// dialog never writes to the database: the caller's save stores the values with its record.
+class TfmMerkmalD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmMerkmalD(QWidget* owner = nullptr);
+    void SetDataSource(TMkDataSource* ds) { fDs = ds; }
+    void Load() override;
+    void Save() override;
+    void FormShow() override;
+    QWidget* sbMerkmale() const { return fBox; }
+
+    QPushButton* nbUebernehmen = nullptr;
+    QPushButton* nbAbbrechen = nullptr;
+
+private:
+    TMkDataSource* fDs = nullptr;
+    QScrollArea* fScroll = nullptr;
+    QWidget* fBox = nullptr;
+};
+
+// Records with a deleted flag: the flag is shown only on a flagged record, so a user can clear
+// it but never set it; a new record colliding with a flagged one offers its reactivation.
+class TFormBaseGeloeschtD : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TFormBaseGeloeschtD(QWidget* owner = nullptr);
+
+    void Create() override;
+    void Save() override;
+    void DoSave() override;
+    // Whether the stored record that collides with the one being saved is flagged; then the
+    // form's key number and the found record's key under it.
+    bool VorhandenerRecIstGeloescht(uint8_t& keyNo, TKeyBuffer& key);
+
+    TMkCheckBox* cbGeloescht = nullptr;
+
+protected:
+    void dsAfterRead(QObject* sender);
+    bool fGeloeschtVis = true;
+    bool fGeloeschtEn = true;
+    bool fUncheckGeloescht = false;
+};
+
+class TFormBaseCode : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TFormBaseCode(QWidget* owner = nullptr);
+
+protected:
+    void CodeVorschlagen() override;
+};
+
+class TFormBaseGeloeschtCodeD : public TFormBaseGeloeschtD {
+    Q_OBJECT
+public:
+    explicit TFormBaseGeloeschtCodeD(QWidget* owner = nullptr);
+
+protected:
+    void CodeVorschlagen() override;
+};
+
+// One half of a customer/vendor table: the code is proposed within the half and "Fuer_Kunde"
+// is written on every save.
+class TFormBaseKuLiD : public TFormBaseGeloeschtD {
+    Q_OBJECT
+public:
+    explicit TFormBaseKuLiD(QWidget* owner = nullptr);
+    void Save() override;
+    bool fFuerKunde = true;
+
+protected:
+    void CodeVorschlagen() override;
+    // False for tables of the family that have no halves.
+    bool fHaelften = true;
+};
+
+// The browse of one half: every index of these tables begins with "Fuer_Kunde", so fixing the
+// first key segment lists only the half in every order.
+class TFormBaseKuLiB : public TFormBaseGeloeschtB {
+    Q_OBJECT
+public:
+    explicit TFormBaseKuLiB(QWidget* owner = nullptr);
+
+    virtual void SetfuerKunde(bool fuerKunde);
+    bool fuerKunde() const { return fFuerKunde; }
+    TFormBaseDetail* CreateDetail() override;
+    void FormShow() override;
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+
+    TMkFilter* fiLieferant = nullptr;
+
+protected:
+    QString HaelftenSuffix() const;
+    bool fFuerKunde = true;
+    bool fHaelften = true;
+};
+
+// Limits the filter's key range on index keyNo to the rows whose first segments hold the key
+// bytes of prefix (prefixSegs segments, the first of them over the field feld); the other
+// segments run from their lowest to their highest value. False, with the range emptied, when the
+// index does not begin with that field.
+bool FesterSchluesselBereich(TMkFilter* filter, TTable* table, int keyNo, const QString& feld, const TKeyBuffer& prefix,
+                             int prefixSegs = 1);
+// The browse side of a fixed leading segment: type-ahead starts behind it, the list at its start.
+void FesterSchluesselIndexInfo(TMkFilter* filter, int prefixSegs, int& startSeg, TKeyBuffer& keyBuffer);
+
+// Renumbers one half of a code table (or the whole table when it has no halves) in one
+// transaction so that code order equals description order; the set of codes stays the same.
+// Answers whether anything was renumbered (false when the user declined).
+bool CodesUmnummerieren(bool fuerKunde, TRecord* rec, const QString& frage = QString());
+// The renumbering itself, without the question.
+void CodesNeuVergeben(bool fuerKunde, TRecord* rec);

@@ -1,0 +1,141 @@
+#pragma once
+// A real client with the accounting main window, whose master-data commands open the windows as
+// the user meets them: lists as child windows, details modal; keys are sent through the
+// application so that shortcuts, Enter and Tab take part.
+
+#include "app/masterdata/StammdatenInstallieren.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/shell/tests/ShellDatabases.h"
+
+#include "base/controls/FCustBrowse.h"
+#include "base/controls/FCustDetail.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/DMandantExMerkmale.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace stammtest {
+
+// The window that carries the child windows, as the main window's client area does.
+class StammMdiHost : public TFormBase {
+public:
+    StammMdiHost()
+    {
+        setObjectName(QStringLiteral("fmStammHost"));
+        auto* area = new QMdiArea(this);
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(area);
+        SetMdiClient(area);
+        resize(1000, 700);
+    }
+};
+
+class StammFenster : public shelltest::ShellDatabases {
+protected:
+    void SetUp() override
+    {
+        ShellDatabases::SetUp();
+        CreateMandantEinstellungen();
+        // Every client table knows its record class, as after the client's opening.
+        for (const TRecordClassInfo* cls : DMandantBaseClasses())
+            cls->GetTable();
+        CreateMandantMerkmale();
+        main = new TfmMainFibu;
+        host = new StammMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+        StammdatenInstallieren();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        delete host;
+        delete main;
+        FreeMandantMerkmale();
+        FreeMandantEinstellungen();
+        FreeFirmenStamm();
+        ShellDatabases::TearDown();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+
+    // Runs a main-menu command by its component name and answers the list window it opened.
+    template <class B>
+    B* Befehl(const char* name)
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QString::fromLatin1(name));
+        EXPECT_TRUE(befehl) << name;
+        if (!befehl)
+            return nullptr;
+        befehl(main);
+        QApplication::processEvents();
+        if (QMdiArea* mdi = host->MdiClient())
+            if (QMdiSubWindow* sub = mdi->activeSubWindow() ? mdi->activeSubWindow() : mdi->subWindowList().value(mdi->subWindowList().size() - 1))
+                if (auto* b = qobject_cast<B*>(sub->widget()))
+                    return b;
+        ADD_FAILURE() << "no window of " << name;
+        return nullptr;
+    }
+    // The detail a list window opened beside itself (details of child windows are modeless).
+    template <class D>
+    static D* Detail(TFormBaseBrowse* b)
+    {
+        QApplication::processEvents();
+        auto* d = qobject_cast<D*>(b->detailForm());
+        EXPECT_NE(d, nullptr) << "no detail open";
+        return d;
+    }
+    static void Fokus(QWidget* w)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    // Types text into the focused control, replacing what it shows, and leaves it with Tab.
+    static void Tippe(const QString& text, bool verlassen = true)
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        if (verlassen)
+            QTest::keyClick(w, Qt::Key_Tab);
+    }
+    static void FeldTippe(QWidget* feld, const QString& text)
+    {
+        Fokus(feld);
+        Tippe(text);
+    }
+    static void Taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Fokus(w);
+        QTest::keyClick(w, Qt::Key(key), mods);
+    }
+    static void Ok() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); }
+    // The rows shown by a list: the texts of one column, top to bottom.
+    static QStringList Spalte(TFormCustomBrowse* b, int spalte)
+    {
+        QStringList t;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            t << b->lvData->topLevelItem(i)->text(spalte).trimmed();
+        return t;
+    }
+
+    TScriptedUiScope ui;
+    TfmMainFibu* main = nullptr;
+    StammMdiHost* host = nullptr;
+};
+
+} // namespace stammtest

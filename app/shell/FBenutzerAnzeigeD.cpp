@@ -1,0 +1,351 @@
+#include "app/shell/FBenutzerAnzeigeD.h"
+
+#include "base/dialogs/ListDialogs.h"
+#include "base/forms/DynImageStore.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/values/Validators.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int BenutzerAnzeigeGetEqual = 5;
+
+// Paths of the installation are kept relative to its base folder when they lie below it.
+QString BenutzerAnzeigeAbsolut(const QString& pfad)
+{
+    QString p = pfad;
+    p.replace(u'\\', u'/');
+    return QDir::cleanPath(QDir(ProgBasisOrdnerINST).absoluteFilePath(p));
+}
+
+QString BenutzerAnzeigeRelativ(const QString& pfad)
+{
+    const QString basis = QDir::cleanPath(ProgBasisOrdnerINST);
+    const QString voll = QDir::cleanPath(pfad);
+    if (!basis.isEmpty() && voll.startsWith(basis + u'/'))
+        return QDir(basis).relativeFilePath(voll);
+    return voll;
+}
+
+bool BenutzerAnzeigeMandantOffen() { return mandantInfo && mandantInfo->Benutzer(); }
+
+int32_t BenutzerAnzeigeBenutzerID()
+{
+    return FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->fID : 0;
+}
+
+} // namespace
+
+TfmBenutzerAnzeigeD::TfmBenutzerAnzeigeD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmBenutzerD"));
+    setWindowTitle(QStringLiteral("Benutzer"));
+    FarbeWaehlen = [this](QColor& farbe) {
+        const QColor c = QColorDialog::getColor(farbe, this);
+        if (!c.isValid())
+            return false;
+        farbe = c;
+        return true;
+    };
+
+    pcBenutzer = new QTabWidget(this);
+    pcBenutzer->setObjectName(QStringLiteral("pcBenutzer"));
+    auto* tsAnzeige = new QWidget(pcBenutzer);
+    tsAnzeige->setObjectName(QStringLiteral("tsAnzeige"));
+    pcBenutzer->addTab(tsAnzeige, QStringLiteral("Anzeige"));
+    auto* g = new QGridLayout(tsAnzeige);
+
+    tbSkalierung = new QSlider(Qt::Horizontal, tsAnzeige);
+    tbSkalierung->setObjectName(QStringLiteral("tbSkalierung"));
+    tbSkalierung->setRange(-1, 8);
+    // The scale is chosen elsewhere; the bar only shows it.
+    tbSkalierung->setEnabled(false);
+    lbSkalierung = new QLabel(QStringLiteral("100 %"), tsAnzeige);
+    lbSkalierung->setObjectName(QStringLiteral("lbSkalierung"));
+    g->addWidget(new QLabel(QStringLiteral("Skalierung:"), tsAnzeige), 0, 0);
+    g->addWidget(tbSkalierung, 0, 1, 1, 2);
+    g->addWidget(lbSkalierung, 0, 3);
+    auto* muster = new QHBoxLayout;
+    static constexpr std::array<int, 10> groessen {13, 15, 16, 18, 21, 22, 23, 25, 26, 28};
+    for (size_t i = 0; i < lbMuster.size(); ++i) {
+        lbMuster[i] = new QLabel(QStringLiteral("A"), tsAnzeige);
+        lbMuster[i]->setObjectName(QStringLiteral("lbMuster%1").arg(i));
+        QFont f = lbMuster[i]->font();
+        f.setPixelSize(groessen[i]);
+        lbMuster[i]->setFont(f);
+        lbMuster[i]->setFixedSize(30, 40);
+        muster->addWidget(lbMuster[i]);
+    }
+    g->addLayout(muster, 1, 1, 1, 3);
+
+    cbHintergrundBild = new QCheckBox(QStringLiteral("Hintergrundbild:"), tsAnzeige);
+    cbHintergrundBild->setObjectName(QStringLiteral("cbHintergrundBild"));
+    edHintergrundBildPfad = new QLineEdit(tsAnzeige);
+    edHintergrundBildPfad->setObjectName(QStringLiteral("edHintergrundBildPfad"));
+    edHintergrundBildPfad->setMaxLength(240);
+    sbHintergrundBildPfad = new QToolButton(tsAnzeige);
+    sbHintergrundBildPfad->setObjectName(QStringLiteral("sbHintergrundBildPfad"));
+    sbHintergrundBildPfad->setText(QStringLiteral("..."));
+    g->addWidget(cbHintergrundBild, 2, 0);
+    g->addWidget(edHintergrundBildPfad, 2, 1, 1, 2);
+    g->addWidget(sbHintergrundBildPfad, 2, 3);
+
+    cbBildDarstellungsArt = new QComboBox(tsAnzeige);
+    cbBildDarstellungsArt->setObjectName(QStringLiteral("cbBildDarstellungsArt"));
+    g->addWidget(new QLabel(QStringLiteral("Darstellungsart:"), tsAnzeige), 3, 0);
+    g->addWidget(cbBildDarstellungsArt, 3, 1, 1, 2);
+
+    cbHintergrundFarbe = new QCheckBox(QStringLiteral("Farbe für Hintergrund:"), tsAnzeige);
+    cbHintergrundFarbe->setObjectName(QStringLiteral("cbHintergrundFarbe"));
+    btHintergrundFarbe = new QPushButton(tsAnzeige);
+    btHintergrundFarbe->setObjectName(QStringLiteral("btHintergrundFarbe"));
+    cbStatusBarFarbe = new QCheckBox(QStringLiteral("Farbe für Statusleiste:"), tsAnzeige);
+    cbStatusBarFarbe->setObjectName(QStringLiteral("cbStatusBarFarbe"));
+    btStatusBarFarbe = new QPushButton(tsAnzeige);
+    btStatusBarFarbe->setObjectName(QStringLiteral("btStatusBarFarbe"));
+    g->addWidget(cbHintergrundFarbe, 4, 0);
+    g->addWidget(btHintergrundFarbe, 4, 1);
+    g->addWidget(cbStatusBarFarbe, 5, 0);
+    g->addWidget(btStatusBarFarbe, 5, 1);
+
+    cbHauptmenueAusbl = new QCheckBox(QStringLiteral("Menüleiste ausblenden"), tsAnzeige);
+    cbHauptmenueAusbl->setObjectName(QStringLiteral("cbHauptmenueAusbl"));
+    cbFavoritenleisteAusbl = new QCheckBox(QStringLiteral("Favoritenleiste ausblenden"), tsAnzeige);
+    cbFavoritenleisteAusbl->setObjectName(QStringLiteral("cbFavoritenleisteAusbl"));
+    cbMenuebaumAusbl = new QCheckBox(QStringLiteral("Menübaum ausblenden"), tsAnzeige);
+    cbMenuebaumAusbl->setObjectName(QStringLiteral("cbMenuebaumAusbl"));
+    cbFavoritenlisteEinbl = new QCheckBox(QStringLiteral("Menüeintrag Favoriten einblenden"), tsAnzeige);
+    cbFavoritenlisteEinbl->setObjectName(QStringLiteral("cbFavoritenlisteEinbl"));
+    int zeile = 6;
+    for (QCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
+        g->addWidget(c, zeile++, 0, 1, 3);
+
+    const TDetailCommands befehle = AddDetailCommands(this);
+    nbOk = befehle.ok;
+    nbAbbrechen = befehle.cancel;
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(pcBenutzer);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(nbOk);
+    knoepfe->addWidget(nbAbbrechen);
+    l->addLayout(knoepfe);
+    activeControls->activeAtChange = cbHintergrundBild;
+
+    for (QCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
+        ConnectGuarded(c, &QCheckBox::clicked, [this] { FAnzeigeAendern = true; });
+    // The favourites entry of the menu follows the bar until the bar is shown again.
+    ConnectGuarded(cbFavoritenleisteAusbl, &QCheckBox::clicked, [this] {
+        cbFavoritenlisteEinbl->setChecked(cbFavoritenleisteAusbl->isChecked());
+        cbFavoritenlisteEinbl->setEnabled(!cbFavoritenleisteAusbl->isChecked());
+    });
+    ConnectGuarded(sbHintergrundBildPfad, &QToolButton::clicked, [this] { BildWaehlen(); });
+    ConnectGuarded(btHintergrundFarbe, &QPushButton::clicked, [this] { HintergrundFarbeWaehlen(); });
+    ConnectGuarded(btStatusBarFarbe, &QPushButton::clicked, [this] { StatusBarFarbeWaehlen(); });
+}
+
+TfmBenutzerAnzeigeD::~TfmBenutzerAnzeigeD() = default;
+
+int TfmBenutzerAnzeigeD::SkalierungPosition(int prozent)
+{
+    return std::clamp(int(std::lround((prozent - 100) / 12.5)), -1, 8);
+}
+
+void TfmBenutzerAnzeigeD::FarbeSetzen(QPushButton* button, const QColor& farbe)
+{
+    button->setProperty("farbe", farbe);
+    // The hover shade is a lighter tone of the colour itself.
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; } QPushButton:hover { background: %2; }")
+                              .arg(farbe.name(), farbe.lighter(130).name()));
+}
+
+QColor TfmBenutzerAnzeigeD::Farbe(const QPushButton* button) const
+{
+    return button->property("farbe").value<QColor>();
+}
+
+void TfmBenutzerAnzeigeD::Load()
+{
+    FAnzeigeAendern = false;
+    FRefreshHintergrund = false;
+    const int prozent = glbScaledPrz > 0 ? glbScaledPrz : 100;
+    const int position = SkalierungPosition(prozent);
+    tbSkalierung->setValue(position);
+    lbSkalierung->setText(QStringLiteral("%1 %").arg(prozent));
+    for (size_t i = 0; i < lbMuster.size(); ++i)
+        lbMuster[i]->setEnabled(int(i) == position + 1);
+
+    TSBenutzer s;
+    s.SetKeyID(BenutzerAnzeigeBenutzerID());
+    s.GetPB()->Get(BenutzerAnzeigeGetEqual);
+    cbHauptmenueAusbl->setChecked(s.fHauptmenueAusbl);
+    cbFavoritenleisteAusbl->setChecked(s.fFavoritenleisteAusbl);
+    cbMenuebaumAusbl->setChecked(s.fMenuebaumAusbl);
+    cbFavoritenlisteEinbl->setChecked(s.fFavoritenlisteEinbl);
+    cbFavoritenlisteEinbl->setEnabled(!s.fFavoritenleisteAusbl);
+
+    fMitMandant = BenutzerAnzeigeMandantOffen();
+    cbBildDarstellungsArt->clear();
+    if (fMitMandant) {
+        TMBenutzer m;
+        QStringList arten;
+        if (TField* f = m.GetTable()->GetFieldByName(QStringLiteral("BildDarstellungsArt")))
+            f->GetEnumTexts(&arten);
+        cbBildDarstellungsArt->addItems(arten);
+        m.SetKeySBenutzerID(BenutzerAnzeigeBenutzerID());
+        m.GetPB()->Get(BenutzerAnzeigeGetEqual);
+        cbHintergrundBild->setChecked(m.fHintergrundBildAktiv);
+        edHintergrundBildPfad->setText(m.LHintergrundBildPfad());
+        cbBildDarstellungsArt->setCurrentIndex(int(m.LBildDarstellungsArt_Nr()));
+        cbHintergrundFarbe->setChecked(m.fHintergrundFarbeAktv);
+        FarbeSetzen(btHintergrundFarbe, ColorToQColor(m.fHintergrundFarbe));
+        cbStatusBarFarbe->setChecked(m.fStatusBarFarbeAktiv);
+        FarbeSetzen(btStatusBarFarbe, ColorToQColor(m.fStatusBarFarbe));
+    } else {
+        // Without a client there are no client display settings to edit.
+        cbHintergrundBild->setChecked(false);
+        edHintergrundBildPfad->clear();
+        cbHintergrundFarbe->setChecked(false);
+        FarbeSetzen(btHintergrundFarbe, ColorToQColor(clVeltaraBlauDunkel()));
+        cbStatusBarFarbe->setChecked(false);
+        FarbeSetzen(btStatusBarFarbe, palette().color(QPalette::Button));
+    }
+    for (QWidget* w : std::initializer_list<QWidget*> {cbHintergrundBild, edHintergrundBildPfad, sbHintergrundBildPfad,
+                                                       cbBildDarstellungsArt, cbHintergrundFarbe, btHintergrundFarbe,
+                                                       cbStatusBarFarbe, btStatusBarFarbe})
+        w->setEnabled(fMitMandant);
+}
+
+void TfmBenutzerAnzeigeD::Validate()
+{
+    TFormBaseDetail::Validate();
+    const QString pfad = edHintergrundBildPfad->text().trimmed();
+    if (cbHintergrundBild->isChecked() && !pfad.isEmpty() && !QFileInfo::exists(BenutzerAnzeigeAbsolut(pfad)))
+        EValidationViolation::CreateAndRaise(QStringLiteral("Hintergrundbild existiert nicht!"), 0,
+                                             edHintergrundBildPfad);
+}
+
+void TfmBenutzerAnzeigeD::Save()
+{
+    const int32_t id = BenutzerAnzeigeBenutzerID();
+    BeginTransaction();
+    try {
+        TSBenutzer s;
+        s.SetKeyID(id);
+        s.GetPB()->Get(BenutzerAnzeigeGetEqual);
+        s.fHauptmenueAusbl = cbHauptmenueAusbl->isChecked();
+        s.fFavoritenleisteAusbl = cbFavoritenleisteAusbl->isChecked();
+        s.fMenuebaumAusbl = cbMenuebaumAusbl->isChecked();
+        s.fFavoritenlisteEinbl = cbFavoritenlisteEinbl->isChecked();
+        s.GetPB()->Update();
+        if (fMitMandant) {
+            TMBenutzer m;
+            m.SetKeySBenutzerID(id);
+            m.GetPB()->Get(BenutzerAnzeigeGetEqual);
+            const bool bild = cbHintergrundBild->isChecked();
+            const QString pfad = edHintergrundBildPfad->text().trimmed();
+            const auto art = TBildDarstellungsArt(std::max(0, cbBildDarstellungsArt->currentIndex()));
+            const bool farbeAktiv = cbHintergrundFarbe->isChecked();
+            const TColor farbe = QColorToColor(Farbe(btHintergrundFarbe));
+            const bool statusAktiv = cbStatusBarFarbe->isChecked();
+            const TColor status = QColorToColor(Farbe(btStatusBarFarbe));
+            // Only what shows counts as a change: a colour switched off may change unseen.
+            FRefreshHintergrund = bool(m.fHintergrundBildAktiv) != bild
+                                  || (bild && (m.LHintergrundBildPfad() != pfad || m.LBildDarstellungsArt_Nr() != art))
+                                  || bool(m.fHintergrundFarbeAktv) != farbeAktiv
+                                  || (farbeAktiv && TColor(m.fHintergrundFarbe) != farbe)
+                                  || bool(m.fStatusBarFarbeAktiv) != statusAktiv
+                                  || (statusAktiv && TColor(m.fStatusBarFarbe) != status);
+            m.fHintergrundBildAktiv = bild;
+            m.SHintergrundBildPfad(pfad);
+            m.SBildDarstellungsArt_Nr(art);
+            m.fHintergrundFarbeAktv = farbeAktiv;
+            m.fHintergrundFarbe = farbe;
+            m.fStatusBarFarbeAktiv = statusAktiv;
+            m.fStatusBarFarbe = status;
+            m.GetPB()->Update();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        FRefreshHintergrund = false;
+        throw;
+    }
+    // The session's copies of both records follow what was stored.
+    for (TSBenutzer* b : {FibuInfo ? FibuInfo->SBenutzer() : nullptr, systemInfo ? systemInfo->Benutzer() : nullptr}) {
+        if (!b || b->fID != id)
+            continue;
+        b->fHauptmenueAusbl = cbHauptmenueAusbl->isChecked();
+        b->fFavoritenleisteAusbl = cbFavoritenleisteAusbl->isChecked();
+        b->fMenuebaumAusbl = cbMenuebaumAusbl->isChecked();
+        b->fFavoritenlisteEinbl = cbFavoritenlisteEinbl->isChecked();
+    }
+    if (fMitMandant)
+        mandantInfo->NeuLaden();
+}
+
+void TfmBenutzerAnzeigeD::BildWaehlen()
+{
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Hintergrundbild");
+    r.filter = QStringLiteral("Bilder (*.gif *.jpg *.jpeg *.png *.bmp *.tif *.tiff)");
+    const QString jetzt = edHintergrundBildPfad->text().trimmed();
+    r.initialDir = jetzt.isEmpty() ? QDir::cleanPath(ProgBasisOrdnerINST) : QFileInfo(BenutzerAnzeigeAbsolut(jetzt)).path();
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    edHintergrundBildPfad->setText(BenutzerAnzeigeRelativ(r.fileName));
+    if (!edHintergrundBildPfad->text().isEmpty())
+        cbHintergrundBild->setChecked(true);
+}
+
+void TfmBenutzerAnzeigeD::HintergrundFarbeWaehlen() { FarbeWaehlenFuer(btHintergrundFarbe, cbHintergrundFarbe); }
+
+void TfmBenutzerAnzeigeD::StatusBarFarbeWaehlen() { FarbeWaehlenFuer(btStatusBarFarbe, cbStatusBarFarbe); }
+
+void TfmBenutzerAnzeigeD::FarbeWaehlenFuer(QPushButton* button, QCheckBox* schalter)
+{
+    QColor c = Farbe(button);
+    if (!FarbeWaehlen || !FarbeWaehlen(c))
+        return;
+    FarbeSetzen(button, c);
+    schalter->setChecked(true);
+}
+
+namespace FBenutzerAnzeigeD {
+
+TErgebnis Anzeigen()
+{
+    TErgebnis e;
+    auto* d = TFormBase::CreateForm<TfmBenutzerAnzeigeD>();
+    struct TFreigeben {
+        TfmBenutzerAnzeigeD* d;
+        ~TFreigeben() { delete d; }
+    } freigeben {d};
+    e.Ok = d->ShowData(dmChange) == mrOk;
+    e.AnzeigeAendern = e.Ok && d->AnzeigeAendern();
+    e.RefreshHintergrund = e.Ok && d->RefreshHintergrund();
+    return e;
+}
+
+} // namespace FBenutzerAnzeigeD

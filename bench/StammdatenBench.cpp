@@ -1,0 +1,206 @@
+// Master-data windows on a client database made by the tests' fixture (offscreen):
+// - a host form with 104 amount-entry components created and loaded, against 104 plain numeric
+//   edits set to the same amounts;
+// - the next-code proposal on a table of 100,000 rows against one of 1,000 rows (flat: one keyed
+//   read at the end of the index);
+// - renumbering 10,000 codes by description in one transaction, against updating the same
+//   10,000 records once in one transaction.
+// QK_BENCH_CODES="100000" sets the large table's size.
+
+#include "bench/BenchGroessen.h"
+#include "tests/MandantTestDb.h"
+
+#include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/FBaseStamm.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/records/SSMkAccEngine.h"
+
+#include <QtWidgets/QApplication>
+
+#include "bench/BenchRatio.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class SdQuelle : public IMandantInlandQuelle {
+public:
+    int32_t eur = 0;
+    std::optional<TFirmaDaten> Firma() override
+    {
+        TFirmaDaten f;
+        f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(eur);
+        f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(eur);
+        return f;
+    }
+    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+    std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
+};
+
+struct SdMandant {
+    qktest::MandantTestDb db;
+    SdQuelle quelle;
+    SdMandant()
+    {
+        TBaseWaehrung w;
+        w.Init();
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fEU_Waehrung = true;
+        w.fEurokurs = 1.0;
+        w.GetPB()->Insert();
+        quelle.eur = w.fID;
+        CreateMandantInland(quelle);
+        mandantInland->NeuLaden();
+    }
+    ~SdMandant()
+    {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    }
+};
+
+std::unique_ptr<SdMandant> g_sdMandant;
+
+constexpr int kSdFelder = 104;
+
+void BM_Form104Betragskomponenten(benchmark::State& state)
+{
+    const TbetragRec betrag(mandantInland->Waehrung_Primaer(), Currency(1234), Currency(1234), Currency(1234), aeNicht);
+    for (auto _ : state) {
+        QWidget host;
+        for (int i = 0; i < kSdFelder; ++i) {
+            auto* c = new TBetragEingabeComp(&host);
+            c->SetrelTop(i * 70);
+            c->Setvisible(true);
+            c->Loaded();
+            c->SetBetrag(betrag);
+        }
+        benchmark::DoNotOptimize(host.children().size());
+    }
+}
+
+void BM_Form104Eingabefelder(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QWidget host;
+        for (int i = 0; i < kSdFelder; ++i) {
+            auto* e = new TNumericEdit(&host);
+            e->move(0, i * 70);
+            e->SetAsCurrency(Currency(1234));
+        }
+        benchmark::DoNotOptimize(host.children().size());
+    }
+}
+
+// Hierarchies with codes 1..n (a table no other test set-up writes).
+void sdHierarchien(int n)
+{
+    TBaseHierarchie h;
+    h.GetPB()->SetStatusFilter({9});
+    h.GetPB()->Last();
+    const int vorhanden = h.GetPB()->status() == 0 ? h.fCode : 0;
+    for (int start = vorhanden + 1; start <= n; start += 5000)
+        RunInTransaction([&] {
+            for (int c = start; c < start + 5000 && c <= n; ++c) {
+                TBaseHierarchie r;
+                r.Init();
+                r.fCode = c;
+                r.GetPB()->Insert();
+            }
+        });
+}
+
+void BM_NaechsterCode(benchmark::State& state)
+{
+    sdHierarchien(int(state.range(0)));
+    TBaseHierarchie muster;
+    int32_t code = 0;
+    for (auto _ : state)
+        code = NaechsterCode(&muster);
+    if (code != state.range(0) + 1)
+        state.SkipWithError("the proposal is not the highest code + 1");
+}
+
+constexpr int kSdUmnummerieren = 10000;
+
+// Vendor groups whose descriptions run against their codes, so every code moves.
+void sdGruppen()
+{
+    TBaseGruppe g;
+    g.GetPB()->SetStatusFilter({9});
+    g.GetPB()->First();
+    if (g.GetPB()->status() == 0)
+        return;
+    RunInTransaction([] {
+        for (int c = 1; c <= kSdUmnummerieren; ++c) {
+            TBaseGruppe r;
+            r.Init();
+            r.fCode = c;
+            r.fFuer_Kunde = false;
+            r.SBezeichnung(QStringLiteral("G%1").arg(kSdUmnummerieren - c, 6, 10, QLatin1Char('0')));
+            r.GetPB()->Insert();
+        }
+    });
+}
+
+void BM_Umnummerieren(benchmark::State& state)
+{
+    sdGruppen();
+    TBaseGruppe muster;
+    for (auto _ : state)
+        CodesNeuVergeben(false, &muster);
+}
+
+void BM_EinmalAktualisieren(benchmark::State& state)
+{
+    sdGruppen();
+    for (auto _ : state) {
+        RunInTransaction([] {
+            TBaseGruppe g;
+            g.GetPB()->SetStatusFilter({9});
+            for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next()) {
+                g.Validate();
+                g.GetPB()->Update();
+            }
+        });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("MKENGINE_SYNC", "0");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qktest::MandantTestDb::Vorlage();
+    g_sdMandant = std::make_unique<SdMandant>();
+    const std::vector<int> gross = BenchGroessen("QK_BENCH_CODES", {100000});
+    benchmark::RegisterBenchmark("BM_Form104Eingabefelder", BM_Form104Eingabefelder)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Form104Betragskomponenten", BM_Form104Betragskomponenten)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_NaechsterCode", BM_NaechsterCode)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    for (int n : gross)
+        benchmark::RegisterBenchmark("BM_NaechsterCode", BM_NaechsterCode)->Arg(n)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_EinmalAktualisieren", BM_EinmalAktualisieren)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Umnummerieren", BM_Umnummerieren)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_Form104Betragskomponenten/real_time", "BM_Form104Eingabefelder/real_time",
+                        "104 amount components / 104 plain edits");
+    for (int n : gross)
+        reporter.PrintRatio("BM_NaechsterCode/" + std::to_string(n) + "/real_time", "BM_NaechsterCode/1000/real_time",
+                            ("next code, " + std::to_string(n) + " rows / 1,000 rows").c_str());
+    reporter.PrintRatio("BM_Umnummerieren/iterations:1/real_time", "BM_EinmalAktualisieren/iterations:1/real_time",
+                        "renumbering 10,000 codes / updating them once");
+    g_sdMandant.reset();
+    benchmark::Shutdown();
+    return 0;
+}

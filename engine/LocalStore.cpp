@@ -1,0 +1,544 @@
+// The local mode's store: the connection's SQLite file, with the record table, one key table
+// per index and the write transaction of SQLite's single writer.
+
+#include "engine/LocalStore.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace mke {
+
+namespace {
+
+KeyStmtId keyStmtOf(KeyQuery q)
+{
+    static const KeyStmtId map[] = {kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kOffset,
+                                    kScanFrom, kScanAfter, kScanTo, kScanBefore};
+    return map[q];
+}
+
+StmtId recStmtOf(RecQuery q)
+{
+    static const StmtId map[] = {sRecById, sRecStepFirst, sRecStepLast, sRecStepNext, sRecStepPrev, sRecOffset};
+    return map[q];
+}
+
+bool logPending(const std::string& dir)
+{
+    struct stat st {};
+    return ::stat((dir + "/.mkengine.clog").c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int16_t LocalStore::stepSimple(StmtId id)
+{
+    sqlite3_stmt* s = c.stmt(id);
+    if (!s)
+        return stIoError;
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
+}
+
+// Copies the current row of `s` (columns as `cols` names them) into the store's buffer and
+// resets the statement: no statement stays open between calls, or its snapshot would keep
+// every other process's log growing.
+int16_t LocalStore::takeRow(sqlite3_stmt* s, int rc, bool keyCols, Row& r)
+{
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE ? stEndOfFile : sqliteStatus(rc);
+    }
+    fillRow(s, keyCols, r, true);
+    sqlite3_reset(s);
+    return stOk;
+}
+
+void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
+{
+    // Key statements: kb, seq, id, ver, data. Record statements: id, ver, data, seqs.
+    const int idCol = keyCols ? 2 : 0;
+    r.id = sqlite3_column_int64(s, idCol);
+    r.ver = sqlite3_column_int64(s, idCol + 1);
+    const int dataCol = idCol + 2;
+    const void* d = sqlite3_column_blob(s, dataCol);
+    r.dataLen = sqlite3_column_bytes(s, dataCol);
+    const void* kb = keyCols ? sqlite3_column_blob(s, 0) : nullptr;
+    const int kbLen = keyCols ? sqlite3_column_bytes(s, 0) : 0;
+    r.seq = keyCols ? sqlite3_column_int64(s, 1) : 0;
+    const void* sq = keyCols ? nullptr : sqlite3_column_blob(s, 3);
+    r.seqsLen = keyCols ? 0 : sqlite3_column_bytes(s, 3);
+    if (!copy) {
+        r.kb = static_cast<const uint8_t*>(kb);
+        r.data = static_cast<const uint8_t*>(d);
+        r.seqs = sq;
+        return;
+    }
+    rowBuf.resize(size_t(kbLen + r.dataLen + r.seqsLen) + 1);
+    uint8_t* p = rowBuf.data();
+    if (kbLen)
+        std::memcpy(p, kb, size_t(kbLen));
+    if (r.dataLen)
+        std::memcpy(p + kbLen, d, size_t(r.dataLen));
+    if (r.seqsLen)
+        std::memcpy(p + kbLen + r.dataLen, sq, size_t(r.seqsLen));
+    r.kb = keyCols ? p : nullptr;
+    r.data = p + kbLen;
+    r.seqs = p + kbLen + r.dataLen;
+}
+
+int16_t LocalStore::keyRow(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, Row& r)
+{
+    sqlite3_stmt* s = c.keyStmt(keyNo, keyStmtOf(q));
+    if (!s)
+        return stIoError;
+    switch (q) {
+    case qEq: case qGt: case qGe: case qLt:
+        sqlite3_bind_blob(s, 1, kb, kbLen, SQLITE_STATIC);
+        break;
+    case qNext: case qPrev:
+        sqlite3_bind_blob(s, 1, kb, kbLen, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, seq);
+        break;
+    case qOffset:
+        sqlite3_bind_int64(s, 1, seq);
+        break;
+    default:
+        break;
+    }
+    return takeRow(s, sqlite3_step(s), true, r);
+}
+
+int16_t LocalStore::recRow(RecQuery q, int64_t arg, Row& r)
+{
+    sqlite3_stmt* s = c.stmt(recStmtOf(q));
+    if (!s)
+        return stIoError;
+    if (q != rFirst && q != rLast)
+        sqlite3_bind_int64(s, 1, arg);
+    return takeRow(s, sqlite3_step(s), false, r);
+}
+
+int16_t LocalStore::scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t,
+                         const RowSink& take)
+{
+    sqlite3_stmt* s = c.keyStmt(keyNo, keyStmtOf(q));
+    if (!s)
+        return stIoError;
+    sqlite3_bind_blob(s, 1, kb, kbLen, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 2, seq);
+    int rc;
+    Row r;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        fillRow(s, true, r, false);
+        if (!take(r)) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+int16_t LocalStore::scanRecords(const RowSink& take)
+{
+    sqlite3_stmt* s = c.stmt(sRecMaxField);
+    if (!s)
+        return stIoError;
+    int rc;
+    Row r;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        r.data = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
+        r.dataLen = sqlite3_column_bytes(s, 0);
+        if (!take(r)) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+int16_t LocalStore::countOf(sqlite3_stmt* q, int64_t* n)
+{
+    if (!q)
+        return stIoError;
+    const int rc = sqlite3_step(q);
+    *n = rc == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
+    sqlite3_reset(q);
+    return rc == SQLITE_ROW ? stOk : sqliteStatus(rc);
+}
+
+int16_t LocalStore::count(int keyNo, bool distinct, int64_t* n)
+{
+    return countOf(keyNo < 0 ? c.stmt(sRecCount) : c.keyStmt(keyNo, distinct ? kDistinct : kCount), n);
+}
+
+int16_t LocalStore::countBefore(int keyNo, const uint8_t* kb, int kbLen, int64_t seq, int64_t* n)
+{
+    sqlite3_stmt* s = keyNo < 0 ? c.stmt(sRecCountBefore) : c.keyStmt(keyNo, kCountBefore);
+    if (!s)
+        return stIoError;
+    if (keyNo < 0) {
+        sqlite3_bind_int64(s, 1, seq);
+    } else {
+        sqlite3_bind_blob(s, 1, kb, kbLen, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, seq);
+    }
+    return countOf(s, n);
+}
+
+int64_t LocalStore::changeVersion()
+{
+    // Inside the own write transaction SQLite's data version does not tell other commits.
+    if (c.inWrite)
+        return -1;
+    int64_t v = -1;
+    return countOf(c.stmt(sDataVersion), &v) ? -1 : v;
+}
+
+int16_t LocalStore::readMeta(const char* key, std::string* bytes, int64_t* number)
+{
+    sqlite3_stmt* s = c.stmt(sMetaGet);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        if (bytes && sqlite3_column_bytes(s, 0) > 0)
+            bytes->assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
+        if (number)
+            *number = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_reset(s);
+    return rc == SQLITE_ROW ? stOk : rc == SQLITE_DONE ? stKeyNotFound : sqliteStatus(rc);
+}
+
+int16_t LocalStore::readDefVersion(int64_t* v)
+{
+    const int16_t st = readMeta("defver", nullptr, v);
+    return st == stKeyNotFound ? stIoError : st;
+}
+
+int16_t LocalStore::readDef(FileDef& def, int64_t* ver) { return loadDef(c.db, def, ver); }
+
+int16_t LocalStore::readOwner(std::string* name, int* access)
+{
+    name->clear();
+    *access = 0;
+    int16_t st = readMeta("owner", name, nullptr);
+    if (st == stKeyNotFound)
+        return stOk;
+    if (st || name->empty())
+        return st;
+    int64_t acc = 0;
+    st = readMeta("owneracc", nullptr, &acc);
+    *access = int(acc);
+    return st == stKeyNotFound ? stOk : st;
+}
+
+int16_t LocalStore::reloadDefIfChanged()
+{
+    int64_t v = -1;
+    if (int16_t st = readDefVersion(&v))
+        return st;
+    if (v == c.file->defVersion)
+        return stOk;
+    FileDef def;
+    int64_t ver = 0;
+    if (int16_t st = loadDef(c.db, def, &ver))
+        return st;
+    c.file->def = std::move(def);
+    c.file->defVersion = ver;
+    return stOk;
+}
+
+// Opens the write transaction, waiting a bounded time for a writer of another client or
+// process; a crashed multi-file commit is completed first.
+int16_t LocalStore::beginWrite(std::unique_lock<std::mutex>& lk)
+{
+    Engine& e = engine();
+    SharedFile& f = *c.file;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (int16_t st = recoverIfNeeded(f.dir))
+            return st;
+        bool busy = f.writer && f.writer != &c;
+        if (!busy) {
+            sqlite3_stmt* s = c.stmt(sBegin);
+            if (!s)
+                return stIoError;
+            // This loop waits for another writer itself, without holding the engine's lock.
+            e.beginningWrite = true;
+            const int rc = sqlite3_step(s);
+            e.beginningWrite = false;
+            sqlite3_reset(s);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                busy = true;
+            } else if (rc != SQLITE_DONE) {
+                return sqliteStatus(rc);
+            } else if (logPending(f.dir)) {
+                stepSimple(sRollback);
+                continue;
+            } else {
+                break;
+            }
+        }
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start).count();
+        if (waited >= e.writeWaitMs)
+            return c.client->inTxn && !c.client->txnConns.empty() ? stDeadlock : stFileLocked;
+        lk.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        lk.lock();
+    }
+    if (int16_t st = reloadDefIfChanged()) {
+        stepSimple(sRollback);
+        return st;
+    }
+    f.writer = &c;
+    return stOk;
+}
+
+int16_t LocalStore::commitWrite() { return stepSimple(sCommit); }
+
+void LocalStore::rollbackWrite() { stepSimple(sRollback); }
+
+int16_t LocalStore::writeRecordRow(StmtId id, int64_t recId, int64_t ver, const uint8_t* rec, int32_t n)
+{
+    sqlite3_stmt* s = c.stmt(id);
+    if (!s)
+        return stIoError;
+    packSeqs(c.newSeqs, c.seqBuf);
+    if (id == sRecInsert) {
+        sqlite3_bind_int64(s, 1, ver);
+        sqlite3_bind_blob(s, 2, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 3, rec, n, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 4, c.client->tag);
+    } else {
+        sqlite3_bind_int64(s, 1, recId);
+        sqlite3_bind_int64(s, 2, ver);
+        sqlite3_bind_blob(s, 3, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 4, rec, n, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 5, c.client->tag);
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+int16_t LocalStore::deleteRecordRow(int64_t recId)
+{
+    sqlite3_stmt* s = c.stmt(sRecDelete);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_int64(s, 1, recId);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+// Duplicate sequences of the new key rows of the keys marked in `which` (end of each chain).
+int16_t LocalStore::assignSeqs(const std::vector<uint8_t>& which)
+{
+    const FileDef& def = c.file->def;
+    for (size_t i = 0; i < def.keys.size(); ++i)
+        if (which[i] && c.newIdx[i])
+            if (int16_t st = nextSeq(c, def.keys[i], c.newKeys[i].data(), &c.newSeqs[i]))
+                return st;
+    return stOk;
+}
+
+// Inserts the new key rows of the keys marked in `which`; a refused one (duplicate) takes the
+// rows inserted before it out again, so nothing of the operation remains.
+int16_t LocalStore::insertNewKeys(const std::vector<uint8_t>& which, int64_t recId)
+{
+    const FileDef& def = c.file->def;
+    for (size_t i = 0; i < def.keys.size(); ++i) {
+        if (!which[i] || !c.newIdx[i])
+            continue;
+        if (int16_t st = insertKeyRow(c, def.keys[i], c.newKeys[i].data(), recId, c.newSeqs[i])) {
+            for (size_t j = 0; j < i; ++j)
+                if (which[j] && c.newIdx[j])
+                    deleteKeyRow(c, def.keys[j], c.newKeys[j].data(), c.newSeqs[j]);
+            return st;
+        }
+    }
+    return stOk;
+}
+
+int16_t LocalStore::insertRecord(const uint8_t* rec, int32_t n, int64_t ver, int64_t* id)
+{
+    const FileDef& def = c.file->def;
+    c.newSeqs.assign(def.keys.size(), 0);
+    c.changed.assign(def.keys.size(), 1);
+    int16_t st = assignSeqs(c.changed);
+    if (!st)
+        st = writeRecordRow(sRecInsert, 0, ver, rec, n);
+    if (!st) {
+        *id = sqlite3_last_insert_rowid(c.db);
+        st = *id > 0xFFFFFFFFll ? stDiskFull : insertNewKeys(c.changed, *id);
+        if (st)
+            deleteRecordRow(*id);
+    }
+    return st;
+}
+
+// Reads the current record for a change and checks that nobody changed or locked it; its
+// keys and sequences go to the connection's old-key scratch.
+int16_t LocalStore::checkCurrent(Handle& h, std::vector<uint8_t>* bytes)
+{
+    const FileDef& def = h.file->def;
+    Row r;
+    int16_t st = recRow(rById, h.cur.recId, r);
+    if (st)
+        return st == stEndOfFile ? stConflict : st;
+    // Changed since this handle read it: a conflict, also when another handle of the same
+    // client made the change, or the handle's stale buffer would overwrite it.
+    if (r.ver != h.cur.ver)
+        return stConflict;
+    if (r.dataLen < def.recLen)
+        return stVarData;
+    if (bytes)
+        bytes->assign(r.data, r.data + r.dataLen);
+    computeKeys(def, r.data, c.oldKeys, c.oldIdx);
+    unpackSeqs(r.seqs, r.seqsLen, def.keys.size(), c.oldSeqs);
+    if (lockedByOther(*h.file, h.cur.recId, h.client))
+        return stRecordLocked;
+    return stOk;
+}
+
+int16_t LocalStore::loadForChange(Handle& h, std::vector<uint8_t>& bytes) { return checkCurrent(h, &bytes); }
+
+int16_t LocalStore::updateRecord(Handle& h, int32_t n, int64_t newVer)
+{
+    if (int16_t st = checkCurrent(h, nullptr))
+        return st;
+    const FileDef& def = h.file->def;
+    int16_t st = stOk;
+    c.newSeqs = c.oldSeqs;
+    c.changed.assign(def.keys.size(), 0);
+    for (size_t i = 0; i < def.keys.size() && !st; ++i) {
+        const KeyDef& k = def.keys[i];
+        c.changed[i] = c.oldIdx[i] != c.newIdx[i] ||
+                       (c.newIdx[i] && std::memcmp(c.oldKeys[i].data(), c.newKeys[i].data(), k.size) != 0);
+        if (c.changed[i] && !k.modifiable)
+            st = stNotModifiable;
+    }
+    // New key rows first: a duplicate is refused before anything old is touched.
+    if (!st)
+        st = assignSeqs(c.changed);
+    if (!st)
+        st = insertNewKeys(c.changed, h.cur.recId);
+    for (size_t i = 0; i < def.keys.size() && !st; ++i)
+        if (c.changed[i] && c.oldIdx[i])
+            st = deleteKeyRow(c, def.keys[i], c.oldKeys[i].data(), c.oldSeqs[i]);
+    for (size_t i = 0; i < def.keys.size(); ++i)
+        if (!c.newIdx[i])
+            c.newSeqs[i] = 0;
+    if (!st)
+        st = writeRecordRow(sRecUpdate, h.cur.recId, newVer, c.buf.data(), n);
+    return st;
+}
+
+int16_t LocalStore::deleteRecord(Handle& h)
+{
+    const FileDef& def = h.file->def;
+    int16_t st = checkCurrent(h, nullptr);
+    for (size_t i = 0; i < def.keys.size() && !st; ++i)
+        if (c.oldIdx[i])
+            st = deleteKeyRow(c, def.keys[i], c.oldKeys[i].data(), c.oldSeqs[i]);
+    if (!st)
+        st = deleteRecordRow(h.cur.recId);
+    return st;
+}
+
+// Two meta entries, a byte string and a number, in one go.
+int16_t LocalStore::writeMetaPair(const char* bytesKey, const std::string& bytes, const char* numberKey, int64_t number)
+{
+    sqlite3_stmt* s = c.stmt(sMetaSet);
+    if (!s)
+        return stIoError;
+    sqlite3_bind_text(s, 1, bytesKey, -1, SQLITE_STATIC);
+    sqlite3_bind_blob(s, 2, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, numberKey, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(s, 2, number);
+    if (rc == SQLITE_DONE)
+        rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+}
+
+int16_t LocalStore::writeOwner(const std::string& name, int access)
+{
+    return writeMetaPair("owner", name, "owneracc", access);
+}
+
+int16_t LocalStore::addIndex(const FileDef& def, int64_t defVersion)
+{
+    const KeyDef& k = def.keys.back();
+    const std::string t = keyTable(k.no);
+    int16_t st = execSql(c.db, keyTableDdl(k.no).c_str());
+    // Fill the new key table; records keep their duplicate order by position.
+    sqlite3_stmt* all = nullptr;
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_stmt* mx = nullptr;
+    sqlite3_stmt* upd = nullptr;
+    if (!st && (sqlite3_prepare_v2(c.db, "SELECT id,data,seqs FROM rec ORDER BY id", -1, &all, nullptr) ||
+                sqlite3_prepare_v2(c.db, ("INSERT INTO " + t + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &ins, nullptr) ||
+                sqlite3_prepare_v2(c.db, ("SELECT max(seq) FROM " + t + " WHERE kb=?1").c_str(), -1, &mx, nullptr) ||
+                sqlite3_prepare_v2(c.db, "UPDATE rec SET seqs=?2 WHERE id=?1", -1, &upd, nullptr)))
+        st = stIoError;
+    uint8_t raw[kMaxKey], kb[kMaxKey];
+    std::vector<int64_t> seqs;
+    const size_t ki = def.keys.size() - 1;
+    while (!st && sqlite3_step(all) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(all, 0);
+        if (sqlite3_column_bytes(all, 1) < def.recLen) {
+            st = stVarData;
+            break;
+        }
+        extractKey(k, static_cast<const uint8_t*>(sqlite3_column_blob(all, 1)), raw);
+        unpackSeqs(sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), def.keys.size(), seqs);
+        if (!keyIsNull(k, raw)) {
+            encodeKey(def, k, raw, kb);
+            int64_t seq = 0;
+            if (k.dup) {
+                sqlite3_bind_blob(mx, 1, kb, k.size, SQLITE_STATIC);
+                if (sqlite3_step(mx) == SQLITE_ROW)
+                    seq = sqlite3_column_int64(mx, 0) + 1;
+                sqlite3_reset(mx);
+            }
+            sqlite3_bind_blob(ins, 1, kb, k.size, SQLITE_STATIC);
+            sqlite3_bind_int64(ins, 2, seq);
+            sqlite3_bind_int64(ins, 3, id);
+            const int rc = sqlite3_step(ins);
+            sqlite3_reset(ins);
+            if (rc != SQLITE_DONE)
+                st = sqliteStatus(rc);
+            seqs[ki] = seq;
+        }
+        std::string packed;
+        packSeqs(seqs, packed);
+        sqlite3_bind_int64(upd, 1, id);
+        sqlite3_bind_blob(upd, 2, packed.data(), int(packed.size()), SQLITE_TRANSIENT);
+        if (!st && sqlite3_step(upd) != SQLITE_DONE)
+            st = stIoError;
+        sqlite3_reset(upd);
+    }
+    sqlite3_finalize(all);
+    sqlite3_finalize(ins);
+    sqlite3_finalize(mx);
+    sqlite3_finalize(upd);
+    if (!st)
+        st = writeMetaPair("spec", def.spec, "defver", defVersion);
+    return st;
+}
+
+}  // namespace mke

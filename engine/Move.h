@@ -1,0 +1,15 @@
+#pragma once
+// Moving a database folder from the local mode to a server database and back (tools/dbmove).
+
+#include <string>
+
+namespace mke {
+
+// Copies every engine file of `dir` into the database of `conninfo` as its folder `folder`,
+// writes the connection file and removes the local files. 0 on success; `msg` says what happened.
+int moveToServer(const std::string& dir, const std::string& conninfo, const std::string& folder, std::string& msg);
+// Copies every file of the folder's server database back into `dir`, removes the connection
+// file and then the server's copy.
+int moveToLocal(const std::string& dir, std::string& msg);
+
+}  // namespace mke

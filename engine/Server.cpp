@@ -1,0 +1,402 @@
+// The server mode's connections: the folder's connection file, one libpq session per client
+// and database, binary parameters and results, and the statuses of server errors.
+
+#include "engine/Server.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace mke {
+
+namespace {
+
+std::string trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+void putBe(std::string& out, uint64_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char((v >> (8 * i)) & 0xFF);
+}
+
+uint64_t getBe(const uint8_t* p, int bytes)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+}  // namespace
+
+bool serverLinkOf(const std::string& dir, ServerLink& link, int16_t* status)
+{
+    *status = stOk;
+    const std::string path = dir + "/" + kServerFileName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    std::ifstream in(path);
+    if (!in) {
+        *status = stAccessDenied;
+        return true;
+    }
+    link = ServerLink{};
+    std::string line;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = trim(line.substr(0, eq));
+        const std::string value = trim(line.substr(eq + 1));
+        if (key == "conninfo")
+            link.conninfo = value;
+        else if (key == "folder")
+            link.folder = value;
+    }
+    if (link.conninfo.empty()) {
+        *status = stIoError;
+        return true;
+    }
+    // No secret stands in the folder: a password belongs in the user's password file.
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(link.conninfo.c_str(), &err);
+    if (!opts) {
+        PQfreemem(err);
+        *status = stIoError;
+        return true;
+    }
+    for (PQconninfoOption* o = opts; o->keyword; ++o)
+        if (!std::strcmp(o->keyword, "password") && o->val && *o->val)
+            *status = stAccessDenied;
+    PQconninfoFree(opts);
+    return true;
+}
+
+Params& Params::i64(int64_t v)
+{
+    std::string b;
+    putBe(b, uint64_t(v), 8);
+    bytes.push_back(std::move(b));
+    null.push_back(false);
+    return *this;
+}
+
+Params& Params::i32(int32_t v)
+{
+    std::string b;
+    putBe(b, uint32_t(v), 4);
+    bytes.push_back(std::move(b));
+    null.push_back(false);
+    return *this;
+}
+
+Params& Params::blob(const void* p, size_t n)
+{
+    bytes.emplace_back(static_cast<const char*>(p), n);
+    null.push_back(false);
+    return *this;
+}
+
+Params& Params::text(const std::string& s) { return blob(s.data(), s.size()); }
+
+Params& Params::nul()
+{
+    bytes.emplace_back();
+    null.push_back(true);
+    return *this;
+}
+
+Params& Params::blobArray(const std::vector<const uint8_t*>& items, const std::vector<int>& lengths)
+{
+    // Binary array: dimensions, null flag, element type (bytea), then length-prefixed items.
+    std::string b;
+    bool anyNull = false;
+    for (const uint8_t* p : items)
+        anyNull = anyNull || !p;
+    putBe(b, 1, 4);
+    putBe(b, anyNull ? 1 : 0, 4);
+    putBe(b, 17, 4);
+    putBe(b, items.size(), 4);
+    putBe(b, 1, 4);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) {
+            putBe(b, 0xFFFFFFFFu, 4);
+            continue;
+        }
+        putBe(b, uint32_t(lengths[i]), 4);
+        b.append(reinterpret_cast<const char*>(items[i]), size_t(lengths[i]));
+    }
+    bytes.push_back(std::move(b));
+    null.push_back(false);
+    return *this;
+}
+
+int64_t cellI64(const PGresult* r, int row, int col)
+{
+    if (PQgetisnull(r, row, col) || PQgetlength(r, row, col) != 8)
+        return 0;
+    return int64_t(getBe(reinterpret_cast<const uint8_t*>(PQgetvalue(r, row, col)), 8));
+}
+
+int32_t cellI32(const PGresult* r, int row, int col)
+{
+    if (PQgetisnull(r, row, col) || PQgetlength(r, row, col) != 4)
+        return 0;
+    return int32_t(uint32_t(getBe(reinterpret_cast<const uint8_t*>(PQgetvalue(r, row, col)), 4)));
+}
+
+void cellSeqs(const PGresult* r, int row, int col, std::string& out)
+{
+    out.clear();
+    if (PQgetisnull(r, row, col))
+        return;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(PQgetvalue(r, row, col));
+    const int n = PQgetlength(r, row, col);
+    if (n < 12)
+        return;
+    const uint32_t ndim = uint32_t(getBe(p, 4));
+    if (ndim != 1 || n < 20)
+        return;
+    const uint32_t count = uint32_t(getBe(p + 12, 4));
+    int at = 20;
+    for (uint32_t i = 0; i < count && at + 4 <= n; ++i) {
+        const int32_t len = int32_t(uint32_t(getBe(p + at, 4)));
+        at += 4;
+        uint64_t v = 0;
+        if (len == 8 && at + 8 <= n) {
+            v = getBe(p + at, 8);
+            at += 8;
+        } else if (len > 0) {
+            at += len;
+        }
+        for (int b = 0; b < 8; ++b)
+            out += char((v >> (8 * b)) & 0xFF);
+    }
+}
+
+Session::~Session()
+{
+    if (pg)
+        PQfinish(pg);
+}
+
+void Session::abandon() { pg = nullptr; }
+
+void Session::dropConnection()
+{
+    if (pg)
+        PQfinish(pg);
+    pg = nullptr;
+    prepared.clear();
+    inTxn = false;
+    appliedWait = -1;
+}
+
+int16_t Session::connect()
+{
+    if (pg && PQstatus(pg) == CONNECTION_OK)
+        return stOk;
+    dropConnection();
+    pg = PQconnectdb(conninfo.c_str());
+    if (!pg)
+        return stNoServer;
+    if (PQstatus(pg) != CONNECTION_OK) {
+        const char* msg = PQerrorMessage(pg);
+        const bool refused = msg && (std::strstr(msg, "authentication") || std::strstr(msg, "password") ||
+                                     std::strstr(msg, "permission denied") || std::strstr(msg, "does not exist"));
+        const bool full = msg && std::strstr(msg, "too many clients");
+        dropConnection();
+        return full ? stTooManySessions : refused ? stAccessDenied : stNoServer;
+    }
+    ++generation;
+    return exec("SET client_min_messages=error");
+}
+
+int16_t Session::fail(PGresult* r)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string code = state ? state : "";
+    const bool connectionGone = !pg || PQstatus(pg) != CONNECTION_OK;
+    int16_t st = stIoError;
+    if (connectionGone)
+        st = stSessionLost;
+    else if (code == "40P01")
+        st = stDeadlock;
+    else if (code == "55P03" || code == "57014")
+        st = inTxn ? stDeadlock : stFileLocked;
+    else if (code == "23505")
+        st = stDuplicate;
+    else if (code == "42P01" || code == "42883")
+        st = stFileNotFound;
+    else if (code == "53300")
+        st = stTooManySessions;
+    else if (code == "53100")
+        st = stDiskFull;
+    else if (code.rfind("42501", 0) == 0 || code.rfind("28", 0) == 0)
+        st = stAccessDenied;
+    if (r)
+        PQclear(r);
+    // Whatever failed inside the server transaction aborted it: the client's transaction is
+    // lost and answers so until it ends.
+    if (inTxn) {
+        lost = st == stSessionLost ? stSessionLost : (st == stDeadlock ? stDeadlock : st);
+        if (!connectionGone) {
+            PGresult* rb = PQexec(pg, "ROLLBACK");
+            PQclear(rb);
+        }
+        inTxn = false;
+    }
+    if (connectionGone) {
+        dropConnection();
+        st = stSessionLost;
+    }
+    return st;
+}
+
+int16_t Session::run(const std::string& name, const std::string& sql, const Params& p, PGresult** out)
+{
+    *out = nullptr;
+    // The rest of a transaction the server lost answers so until the client ends it.
+    if (lost)
+        return lost;
+    if (int16_t st = connect())
+        return st;
+    const int n = int(p.bytes.size());
+    if (!prepared.count(name)) {
+        PGresult* r = PQprepare(pg, name.c_str(), sql.c_str(), n, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            return fail(r);
+        PQclear(r);
+        prepared.insert(name);
+    }
+    const char* values[32];
+    int lengths[32];
+    int formats[32];
+    for (int i = 0; i < n && i < 32; ++i) {
+        values[i] = p.null[size_t(i)] ? nullptr : p.bytes[size_t(i)].data();
+        lengths[i] = int(p.bytes[size_t(i)].size());
+        formats[i] = 1;
+    }
+    PGresult* r = PQexecPrepared(pg, name.c_str(), n, values, lengths, formats, 1);
+    const ExecStatusType es = PQresultStatus(r);
+    if (es != PGRES_TUPLES_OK && es != PGRES_COMMAND_OK)
+        return fail(r);
+    *out = r;
+    return stOk;
+}
+
+int16_t Session::exec(const char* sql)
+{
+    if (!pg)
+        if (int16_t st = connect())
+            return st;
+    PGresult* r = PQexec(pg, sql);
+    const ExecStatusType es = PQresultStatus(r);
+    if (es != PGRES_COMMAND_OK && es != PGRES_TUPLES_OK)
+        return fail(r);
+    PQclear(r);
+    return stOk;
+}
+
+// A write that meets another transaction's uncommitted key waits for it as long as the
+// engine's write wait, then gives up (85, or 78 inside a transaction).
+int16_t Session::prepareWrite()
+{
+    if (int16_t st = connect())
+        return st;
+    const int wait = engine().writeWaitMs;
+    if (appliedWait != wait) {
+        const std::string set = "SET lock_timeout=" + std::to_string(wait > 0 ? wait : 1);
+        if (int16_t st = exec(set.c_str()))
+            return st;
+        appliedWait = wait;
+    }
+    return stOk;
+}
+
+int16_t Session::begin()
+{
+    if (lost)
+        return lost;
+    if (inTxn)
+        return stOk;
+    if (int16_t st = prepareWrite())
+        return st;
+    if (int16_t st = exec("BEGIN"))
+        return st;
+    inTxn = true;
+    return stOk;
+}
+
+int16_t Session::commit()
+{
+    if (lost) {
+        const int16_t st = lost;
+        lost = 0;
+        return st;
+    }
+    if (!inTxn)
+        return stOk;
+    crashPoint("commit.logged");
+    // Sent and not yet answered: a kill here leaves the server to finish or drop it whole.
+    int16_t st = stOk;
+    if (!PQsendQuery(pg, "COMMIT")) {
+        st = fail(nullptr);
+    } else {
+        crashPoint("commit.partial");
+        PGresult* last = nullptr;
+        while (PGresult* r = PQgetResult(pg)) {
+            if (last)
+                PQclear(last);
+            last = r;
+        }
+        if (PQresultStatus(last) != PGRES_COMMAND_OK)
+            st = fail(last);
+        else
+            PQclear(last);
+        crashPoint("commit.committed");
+    }
+    inTxn = false;
+    lost = 0;
+    return st;
+}
+
+void Session::rollback()
+{
+    lost = 0;
+    if (!inTxn)
+        return;
+    inTxn = false;
+    if (pg && PQstatus(pg) == CONNECTION_OK) {
+        PGresult* r = PQexec(pg, "ROLLBACK");
+        PQclear(r);
+    }
+}
+
+Session* sessionFor(Client& cl, const std::string& conninfo, int16_t* status)
+{
+    auto& slot = cl.sessions[conninfo];
+    if (!slot)
+        slot.reset(new Session(conninfo));
+    *status = slot->connect();
+    return slot.get();
+}
+
+void SessionDeleter::operator()(Session* s) const { delete s; }
+
+}  // namespace mke

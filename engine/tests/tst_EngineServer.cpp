@@ -1,0 +1,249 @@
+// The server mode beyond the contract both modes keep: several writers in one file at once,
+// connection files that are refused, and a server that stops in the middle of a transaction.
+
+#include "engine/tests/ChildProcess.h"
+#include "engine/tests/EngineModes.h"
+#include "engine/tests/EngineTestUtil.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+
+namespace {
+
+std::vector<uint8_t> journalSpec() { return makeSpec(8, {{{1, 4, MK_KEY_MODIFIABLE, 1}}, {{5, 4, MK_KEY_DUP | MK_KEY_MODIFIABLE, 1}}}); }
+
+void writeLink(const QString& dir, const std::string& text)
+{
+    QFile f(dir + "/.mkengine.server");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), qint64(text.size()));
+}
+
+struct ServerMode : ::testing::Test {
+    ModeFolder tmp{Mode::Server};
+    Client client{1};
+    void TearDown() override
+    {
+        client.reset();
+        MkEngineSetLockWait(500);
+    }
+};
+
+TEST_F(ServerMode, ConnectionFilesWithoutAServerOrWithAPasswordAreRefused)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        int16_t status;
+    } cases[] = {
+        {"no such server", "conninfo = host=/nonexistent-socket-folder dbname=x connect_timeout=2\nfolder = a\n", 3014},
+        {"a password in the folder", "conninfo = " + tmp.connection() + " password=geheim\nfolder = a\n", 46},
+        {"a password in a URI", "conninfo = postgresql://me:geheim@localhost/db\n", 46},
+        {"no connection at all", "folder = a\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qktest::TempFolder dir;
+        writeLink(dir.path(), c.text);
+        EXPECT_EQ(client.create(dir.file("A.DAT"), journalSpec()), c.status);
+        File f(client);
+        EXPECT_EQ(f.open(dir.file("A.DAT")), c.status);
+    }
+}
+
+// Four processes each hold a transaction over one file open at the same time, inserting and
+// changing their own records: none waits for another, and every transaction lands whole.
+TEST_F(ServerMode, SeveralProcessesWriteOneFileInOverlappingTransactions)
+{
+    const QString path = tmp.file("JOURNAL.DAT");
+    ASSERT_EQ(client.create(path, journalSpec()), 0);
+    {
+        File f(client);
+        ASSERT_EQ(f.open(path), 0);
+        for (int32_t w = 1; w <= 4; ++w)
+            ASSERT_EQ(f.insert(idValue(w, 0)), 0) << "one counter record per writer";
+        client.reset();
+    }
+    constexpr int kWriters = 4, kRecords = 50;
+    std::vector<std::unique_ptr<Child>> writers;
+    for (int w = 1; w <= kWriters; ++w)
+        writers.push_back(std::make_unique<Child>([&, w](Child& self) {
+            MkEngineSetLockWait(200);
+            Client c(1);
+            File g(c);
+            int16_t st = g.open(path);
+            st = st ? st : c.begin();
+            for (int i = 0; i < kRecords && !st; ++i)
+                st = g.insert(idValue(1000 * w + i, w));
+            st = st ? st : getEqual(g, w);
+            st = st ? st : g.update(idValue(w, kRecords));
+            self.send(st ? char(st) : 'U');
+            self.receive();  // every writer has changed its own record
+            // The record of another writer's open transaction is held: refused at once.
+            st = st ? st : getEqual(g, w % kWriters + 1);
+            const int16_t other = st ? -1 : g.update(idValue(w % kWriters + 1, -1));
+            self.send(!st && (other == 84 || other == 80) ? 'W' : char(st ? st : other));
+            self.receive();  // every writer holds its transaction open until all have written
+            self.send(c.end() == 0 ? 'C' : 'E');
+        }));
+    for (auto& w : writers)
+        ASSERT_EQ(int(w->receive()), int('U')) << "a writer's status";
+    for (auto& w : writers)
+        w->send('o');
+    for (auto& w : writers)
+        ASSERT_EQ(int(w->receive()), int('W')) << "a writer's status";
+    for (auto& w : writers)
+        w->send('c');
+    for (auto& w : writers)
+        EXPECT_EQ(w->receive(), 'C');
+    File f(client);
+    ASSERT_EQ(f.open(path), 0);
+    EXPECT_EQ(f.records(), kWriters + kWriters * kRecords);
+    for (int32_t w = 1; w <= kWriters; ++w) {
+        ASSERT_EQ(getEqual(f, w), 0);
+        EXPECT_EQ(i32(f.data(), 4), kRecords) << "writer " << w;
+    }
+    // The duplicate key keeps each writer's records in the order they went in.
+    f.keyNo = 1;
+    int32_t value = 2;
+    ASSERT_EQ(f.getByKey(5, &value, 4), 0);
+    std::vector<int32_t> ids;
+    for (int16_t st = 0; st == 0 && i32(f.data(), 4) == 2; st = f.get(6))
+        ids.push_back(i32(f.data(), 0));
+    ASSERT_EQ(ids.size(), size_t(kRecords));
+    for (int i = 0; i < kRecords; ++i)
+        EXPECT_EQ(ids[size_t(i)], 2000 + i);
+}
+
+// The server stops while a client's transaction over two files is open: the client gets a
+// clear status for the rest of it, the server has none of it after the restart, and the
+// client's open files work on.
+TEST_F(ServerMode, AStoppedServerLosesTheOpenTransactionWhole)
+{
+    const QString a = tmp.file("A.DAT"), b = tmp.file("B.DAT");
+    ASSERT_EQ(client.create(a, journalSpec()), 0);
+    ASSERT_EQ(client.create(b, journalSpec()), 0);
+    File fa(client), fb(client);
+    ASSERT_EQ(fa.open(a), 0);
+    ASSERT_EQ(fb.open(b), 0);
+    ASSERT_EQ(fa.insert(idValue(1, 1)), 0);
+    ASSERT_EQ(client.begin(), 0);
+    ASSERT_EQ(fa.insert(idValue(2, 2)), 0);
+    ASSERT_EQ(fb.insert(idValue(2, 2)), 0);
+    TestServer& server = TestServer::get();
+    ASSERT_TRUE(server.stop());
+    EXPECT_EQ(fa.insert(idValue(3, 3)), 3006) << "the session is gone";
+    EXPECT_EQ(fb.insert(idValue(3, 3)), 3006) << "and with it the transaction";
+    EXPECT_EQ(client.end(), 3006) << "nothing was committed";
+    EXPECT_EQ(getEqual(fa, 1), 3014) << "no server to reconnect to";
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(getEqual(fa, 1), 0) << "the open file reconnects";
+    EXPECT_EQ(getEqual(fa, 2), 4);
+    EXPECT_EQ(fa.records(), 1);
+    EXPECT_EQ(fb.records(), 0);
+    ASSERT_EQ(client.begin(), 0);
+    ASSERT_EQ(fa.insert(idValue(2, 2)), 0);
+    ASSERT_EQ(fb.insert(idValue(2, 2)), 0);
+    ASSERT_EQ(client.end(), 0);
+    EXPECT_EQ(fb.records(), 1);
+}
+
+// What a reader sees of a file: each key's order with the records' positions and bytes.
+std::vector<std::string> everything(File& f, std::initializer_list<int8_t> keys)
+{
+    std::vector<std::string> out;
+    for (int8_t k : keys) {
+        f.keyNo = k;
+        int16_t st = f.get(12, 70000);
+        for (; st == 0; st = f.get(6, 70000)) {
+            const auto d = f.data();
+            out.push_back(std::to_string(f.position()) + ":" + std::string(d.begin(), d.end()));
+        }
+        out.push_back("end " + std::to_string(st));
+    }
+    return out;
+}
+
+int runTool(const QStringList& args)
+{
+    return QProcess::execute(QCoreApplication::applicationDirPath() + "/dbmove", args);
+}
+
+TEST_F(ServerMode, DbmoveTakesAFolderToTheServerAndBackKeepingEveryRecord)
+{
+    qktest::TempFolder folder;
+    const QString a = folder.file("KUNDEN.DAT"), t = folder.file("TEXTE.DAT");
+    // Record: id (unique), group (duplicates), value (duplicates, not indexed when 0).
+    ASSERT_EQ(client.create(a, makeSpec(16, {{{1, 4, MK_KEY_MODIFIABLE, 1}},
+                                             {{5, 4, MK_KEY_DUP | MK_KEY_MODIFIABLE, 1}},
+                                             {{9, 4, MK_KEY_DUP | MK_KEY_MODIFIABLE | MK_KEY_NULL_ALL, 1, 0}}})), 0);
+    ASSERT_EQ(client.create(t, makeSpec(8, {{{1, 4, 0, 1}}}, MK_FILE_VARIABLE)), 0);
+    {
+        File f(client), g(client);
+        ASSERT_EQ(f.open(a), 0);
+        for (int32_t id = 1; id <= 20; ++id) {
+            std::vector<uint8_t> r(16, 0);
+            const int32_t group = id % 3, value = id % 4;
+            std::memcpy(r.data(), &id, 4);
+            std::memcpy(r.data() + 4, &group, 4);
+            std::memcpy(r.data() + 8, &value, 4);
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        ASSERT_EQ(getEqual(f, 3), 0);
+        auto r = f.data();
+        r[4] = 1;  // record 3 goes to the end of group 1's chain
+        ASSERT_EQ(f.update(r), 0);
+        ASSERT_EQ(getEqual(f, 5), 0);
+        ASSERT_EQ(f.remove(), 0);
+        ASSERT_EQ(g.open(t), 0);
+        std::vector<uint8_t> text(40000, 'x');
+        std::memcpy(text.data(), "\x07\0\0\0", 4);
+        ASSERT_EQ(g.insert(text), 0);
+        int32_t len = 8;
+        uint8_t owner[] = "geheim";
+        ASSERT_EQ(client.call(29, f.pos, nullptr, &len, owner, 7, 1), 0) << "an owner, read-only without it";
+        client.reset();
+    }
+    auto look = [&](std::vector<std::string>* out) {
+        File f(client), g(client), ro(client);
+        ASSERT_EQ(f.open(a, 0, "geheim"), 0);
+        ASSERT_EQ(g.open(t), 0);
+        ASSERT_EQ(ro.open(a), 0);
+        EXPECT_EQ(ro.insert(std::vector<uint8_t>(16, 9)), 46) << "without the owner's name: read-only";
+        *out = everything(f, {0, 1, 2});
+        const auto texts = everything(g, {0});
+        out->insert(out->end(), texts.begin(), texts.end());
+        client.reset();
+    };
+    std::vector<std::string> before, onServer, back;
+    look(&before);
+    ASSERT_EQ(runTool({"to-server", folder.path(), QString::fromStdString(tmp.connection()), "moved"}), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder.file(".mkengine.server")));
+    EXPECT_FALSE(QFileInfo::exists(a)) << "the records live on the server now";
+    look(&onServer);
+    EXPECT_EQ(onServer, before);
+    {
+        File f(client);
+        ASSERT_EQ(f.open(a, 0, "geheim"), 0);
+        std::vector<uint8_t> r(16, 0);
+        r[0] = 99;
+        ASSERT_EQ(f.insert(r), 0);
+        EXPECT_GT(f.position(), 20u) << "new positions continue behind the moved ones";
+        client.reset();
+    }
+    look(&onServer);
+    EXPECT_EQ(runTool({"to-server", folder.path(), QString::fromStdString(tmp.connection()), "moved"}), 1)
+        << "a server folder is not moved again";
+    ASSERT_EQ(runTool({"to-local", folder.path()}), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(".mkengine.server")));
+    look(&back);
+    EXPECT_EQ(back, onServer);
+}
+
+}  // namespace
