@@ -11,6 +11,7 @@
 #include "base/values/Validators.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -123,6 +124,156 @@ void TBuchungsjahrList::ReadFromDB()
         fItems.push_back(std::move(item));
     }
     std::sort(fItems.begin(), fItems.end(), [](const auto& a, const auto& b) { return a->Bis() < b->Bis(); });
+}
+
+void TBuchungsjahrList::AddForTest(std::unique_ptr<TBuchungsjahr> bj)
+{
+    auto item = std::make_unique<TBuchungsjahrListItem>();
+    item->fBuchungsjahr = std::move(bj);
+    fItems.push_back(std::move(item));
+}
+
+double TBuchungsjahrList::CalcPosition(const QDate& d) const
+{
+    if (!d.isValid() || !LeftDateTime.isValid())
+        return -1e9;
+    return double(LeftDateTime.daysTo(d)) * Scale;
+}
+
+QDate TBuchungsjahrList::CalcDate(double position) const
+{
+    // Nearest whole day, ties to even.
+    return LeftDateTime.addDays(qint64(std::nearbyint(position / Scale)));
+}
+
+void TBuchungsjahrList::SetStartPos(int i, double position)
+{
+    TBuchungsjahrListItem& it = Item(i);
+    QDate d = CalcDate(position);
+    if (i > 0)
+        d = std::abs(d.daysTo(it.Von())) <= 20 ? it.Von() : QDate(d.year(), d.month(), 1);
+    if (d == it.Von() || d >= it.Bis())
+        return;
+    if (i > 0 && d.addDays(-1) <= Item(i - 1).Von())
+        return;
+    if (i == 0 && fFirstBuchungsDate.isValid() && d > fFirstBuchungsDate)
+        return;
+    it.Buchungsjahr().SVon_Datum(bjListeTag(d));
+    if (i > 0)
+        Item(i - 1).Buchungsjahr().SBis_Datum(bjListeTag(d.addDays(-1)));
+}
+
+void TBuchungsjahrList::SetStopPos(int i, double position)
+{
+    if (i + 1 < Count()) {
+        SetStartPos(i + 1, position);
+        return;
+    }
+    TBuchungsjahrListItem& it = Item(i);
+    const QDate d = CalcDate(position);
+    if (d > it.Von() && (!fLastBuchungsDate.isValid() || d >= fLastBuchungsDate))
+        it.Buchungsjahr().SBis_Datum(bjListeTag(d));
+}
+
+int TBuchungsjahrList::ItemAt(double position) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (StartPos(i) <= position && position <= StopPos(i))
+            return i;
+    return -1;
+}
+
+int TBuchungsjahrList::GetItemAtBorder(double position, bool& isStart) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (std::abs(position - StartPos(i)) <= 5) {
+            isStart = true;
+            return i;
+        }
+        if (std::abs(position - StopPos(i)) <= 5) {
+            isStart = false;
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool TBuchungsjahrList::ConcatAT(int i, double position)
+{
+    if (position - StartPos(i) >= StopPos(i) - position)
+        return ConcatWithNext(i);
+    return i > 0 && ConcatWithNext(i - 1);
+}
+
+bool TBuchungsjahrList::MoveBuchungsjahr(int i, double relPosition)
+{
+    const qint64 k = qint64(std::nearbyint(relPosition / Scale));
+    const int richtung = k > 20 ? 1 : k < -20 ? -1 : 0;
+    if (richtung == 0)
+        return false;
+    TBuchungsjahrListItem& it = Item(i);
+    const QDate von = it.Von().addMonths(richtung);
+    QDate bis = it.Bis().addMonths(richtung);
+    if (it.Bis().day() == it.Bis().daysInMonth())
+        bis = QDate(bis.year(), bis.month(), bis.daysInMonth());
+    const bool letztes = i == Count() - 1;
+    if (i == 0 && (!fFirstBuchungsDate.isValid() || fFirstBuchungsDate < von))
+        return false;
+    if (i > 0 && von <= Item(i - 1).Von())
+        return false;
+    if (letztes && (!fLastBuchungsDate.isValid() || fLastBuchungsDate > bis))
+        return false;
+    if (!letztes && bis >= Item(i + 1).Bis())
+        return false;
+    it.Buchungsjahr().SVon_Datum(bjListeTag(von));
+    it.Buchungsjahr().SBis_Datum(bjListeTag(bis));
+    if (i > 0)
+        Item(i - 1).Buchungsjahr().SBis_Datum(bjListeTag(von.addDays(-1)));
+    if (!letztes)
+        Item(i + 1).Buchungsjahr().SVon_Datum(bjListeTag(bis.addDays(1)));
+    return true;
+}
+
+void TBuchungsjahrList::SetBuchungsjahr(int i, const TBuchungsjahr& bj)
+{
+    QDate von = bjListeDatum(bj.LVon_Datum());
+    QDate bis = bjListeDatum(bj.LBis_Datum());
+    const bool letztes = i == Count() - 1;
+    auto fehler = [](const QString& text) { EValidationViolation::CreateAndRaise(text, 0, nullptr); };
+    if (!von.isValid() || !bis.isValid())
+        fehler(QStringLiteral("Von-Datum muss kleiner Bis-Datum sein!"));
+    if (i > 0)
+        von = QDate(von.year(), von.month(), 1);
+    if (!letztes)
+        bis = QDate(bis.year(), bis.month(), bis.daysInMonth());
+    const QDate halb = bjListeDatum(bj.LHalbjahresdatum());
+    const QDate sperre = bjListeDatum(bj.LBelegdatum_Sperre());
+    if (von >= bis)
+        fehler(QStringLiteral("Von-Datum muss kleiner Bis-Datum sein!"));
+    if (i > 0 && von <= Item(i - 1).Von())
+        fehler(QStringLiteral("Von-Datum zu klein!"));
+    if (!letztes && bis >= Item(i + 1).Bis())
+        fehler(QStringLiteral("Bis-Datum zu groß!"));
+    if (!halb.isValid() || halb < von || halb > bis)
+        fehler(QStringLiteral("Halbjahresdatum falsch!"));
+    if (sperre.isValid() && (sperre < von || sperre > bis))
+        fehler(QStringLiteral("Belegdatumssperre falsch!"));
+    if (i == 0 && fFirstBuchungsDate.isValid() && von > fFirstBuchungsDate)
+        fehler(QStringLiteral("Von-Datum zu groß!"));
+    if (letztes && fLastBuchungsDate.isValid() && bis < fLastBuchungsDate)
+        fehler(QStringLiteral("Bis-Datum zu klein! Es existieren Buchungen nach dem ") + bis.toString(QStringLiteral("dd.MM.yyyy"))
+               + u'.');
+    TBuchungsjahr& r = Item(i).Buchungsjahr();
+    r.SVon_Datum(bjListeTag(von));
+    r.SBis_Datum(bjListeTag(bis));
+    r.SHalbjahresdatum(bj.LHalbjahresdatum());
+    r.SAbschlussdatum(bj.LAbschlussdatum());
+    r.SBelegdatum_Sperre(sperre.isValid() ? bj.LBelegdatum_Sperre() : TDateTime(NullDateTime));
+    r.SAfaModus_Nr(bj.LAfaModus_Nr());
+    if (i > 0)
+        Item(i - 1).Buchungsjahr().SBis_Datum(bjListeTag(von.addDays(-1)));
+    if (!letztes)
+        Item(i + 1).Buchungsjahr().SVon_Datum(bjListeTag(bis.addDays(1)));
 }
 
 bool TBuchungsjahrList::SplitBuchungsjahrAt(int i, const QDate& d)
@@ -247,6 +398,7 @@ void TBuchungsjahrList::AddNewWithAutocreateVorher()
     n.SAbschlussdatum(bjListeTag(bis));
     n.SHalbjahresdatum(bjListeTag(bjListeHalbjahr(von)));
     fItems.insert(fItems.begin(), std::move(neu));
+    --fColorIndexInc;
 }
 
 void TBuchungsjahrList::BJPruefen() const

@@ -73,8 +73,36 @@ public:
     QDate FirstBuchungsDate() const { return fFirstBuchungsDate; }
     QDate LastBuchungsDate() const { return fLastBuchungsDate; }
 
+    // The drawing: pixels per day and the date at pixel 0.
+    double Scale = 1.0;
+    QDate LeftDateTime;
+    double CalcPosition(const QDate& d) const;
+    QDate CalcDate(double position) const;
+    double StartPos(int i) const { return CalcPosition(Item(i).Von()); }
+    double StopPos(int i) const { return CalcPosition(Item(i).Bis().addDays(1)); }
+    // Dragging a border: refused silently where the order of the years or the booked period
+    // would break.
+    void SetStartPos(int i, double position);
+    void SetStopPos(int i, double position);
+    // The year under position (-1: none); the year whose border lies within 5 pixels.
+    int ItemAt(double position) const;
+    int GetItemAtBorder(double position, bool& isStart) const;
+    QDate FirstDate() const { return fItems.empty() ? QDate() : fItems.front()->Von(); }
+    QDate LastDate() const { return fItems.empty() ? QDate() : fItems.back()->Bis(); }
+    // Drops by one for every year added before the first, so that each year keeps its colour.
+    int ColorIndexInc() const { return fColorIndexInc; }
+
     // Splits year i at the first of the month nearest to d; false when that is its own border.
     bool SplitBuchungsjahrAt(int i, const QDate& d);
+    bool SplitBuchungsjahrAtPos(int i, double position) { return SplitBuchungsjahrAt(i, CalcDate(position)); }
+    // A click on the later half of year i merges it with the next one, on the earlier half with
+    // the previous one.
+    bool ConcatAT(int i, double position);
+    // Shifts year i by one month when the drag is longer than 20 days; its neighbours follow.
+    bool MoveBuchungsjahr(int i, double relPosition);
+    // Takes over the dates and depreciation mode typed for year i; raises and changes nothing
+    // when they do not fit between its neighbours or the booked period.
+    void SetBuchungsjahr(int i, const TBuchungsjahr& bj);
     // Year i absorbs the next one.
     bool ConcatWithNext(int i);
     // With data: toggles the mark (older years follow a set mark, newer ones a cleared one).
@@ -99,6 +127,9 @@ public:
     TBJEditorChangeState HighChangeState() const { return fHighChangeState; }
     int32_t BJ1_ID() const { return fBJ1_ID; }
 
+    // Appends a year not yet stored (for tests that shape years without a database).
+    void AddForTest(std::unique_ptr<TBuchungsjahr> bj);
+
     // The ten-field comma text of a year; empty for none.
     static QString BJToString(const TBuchungsjahr* bj);
     static std::unique_ptr<TBuchungsjahr> CreateBJFromString(const QString& text);
@@ -121,5 +152,6 @@ private:
     std::vector<TActionListItem> fActionList;
     TBJEditorChangeState fHighChangeState = csNothing;
     int32_t fBJ1_ID = 0;
+    int fColorIndexInc = 0;
     QDate fFirstBuchungsDate, fLastBuchungsDate;
 };

@@ -40,6 +40,29 @@ bool bjRegelnIrgendeins(int32_t ausserID, const std::function<bool(const QDate&,
 
 } // namespace
 
+namespace {
+
+int32_t bjRegelnRand(bool letztes)
+{
+    int32_t id = 0;
+    QDate rand;
+    TBaseBuchungsjahr r;
+    r.GetPB()->SetStatusFilter({9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+        const QDate bis = Datum(r.LBis_Datum());
+        if (id == 0 || (letztes ? bis > rand : bis < rand)) {
+            id = r.fID;
+            rand = bis;
+        }
+    }
+    return id;
+}
+
+} // namespace
+
+int32_t LetztesJahrID() { return bjRegelnRand(true); }
+int32_t AeltestesJahrID() { return bjRegelnRand(false); }
+
 bool AnderesJahrEndetVor(const QDate& von, int32_t ausserID)
 {
     return bjRegelnIrgendeins(ausserID, [&](const QDate&, const QDate& bis) { return bis < von; });

@@ -20,6 +20,10 @@ bool LaengeErlaubt(const QDate& von, const QDate& bis);
 // Another stored year (not ausserID) ends before von / after bis.
 bool AnderesJahrEndetVor(const QDate& von, int32_t ausserID);
 bool AnderesJahrEndetNach(const QDate& bis, int32_t ausserID);
+// The id of the latest / oldest stored year by end date; 0 without years.
+int32_t LetztesJahrID();
+int32_t AeltestesJahrID();
+
 // Another stored year shares a day with von..bis.
 bool UeberschneidetAnderes(const QDate& von, const QDate& bis, int32_t ausserID);
 

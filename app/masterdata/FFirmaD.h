@@ -5,7 +5,11 @@
 #include "base/controls/FCustDetail.h"
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class TBaseNation;
 class TBaseWaehrung;
@@ -55,8 +59,81 @@ public:
     TMkEdit* edWaehrung_Primaer = nullptr;
     QLabel* lbWaehrung_Primaer = nullptr;
     QLabel* lbWaehrung_Sekundaer = nullptr;
+    TMkEdit* edHausfinanzamt = nullptr;
+    QLabel* lbHausfinanzamt = nullptr;
+    QCheckBox* cbEUOSSVerwenden = nullptr;
+    // Euro conversion of a client that still keeps a former national currency.
+    QGroupBox* gbEuro = nullptr;
+    QCheckBox* cbEuroUmstellung = nullptr;
+    QComboBox* edEuroUmstBuchungsjahr = nullptr;
+    QCheckBox* cbCHFmitEURKore = nullptr;
+    QCheckBox* cbNurNochEuroOP = nullptr;
+    QCheckBox* cbDosSchnittstelle_IN_EURO = nullptr;
+    QPushButton* nbOPsNachEuro = nullptr;
+    QPushButton* nbOPsNachEuroIntern = nullptr;
+    // Closing accounts and the classes of the chart of accounts.
+    TMkEdit* edEB_Konto = nullptr;
+    TMkEdit* edGuV_Konto = nullptr;
+    TMkEdit* edEuroDiv_Konto = nullptr;
+    QCheckBox* cbGuV_Bilanz[10] = {};
+    // Transfer of down-payment invoices.
+    QGroupBox* gbAkonto = nullptr;
+    QCheckBox* cbAkontoRechUmbuchung = nullptr;
+    TMkEdit* edAkontoRechUmbAufwKto = nullptr;
+    TMkEdit* edAkontoRechUmbPassivKto = nullptr;
+    QCheckBox* cbAkontoRechUmbuchungLief = nullptr;
+    TMkEdit* edAkontoRechUmbErtrKto = nullptr;
+    TMkEdit* edAkontoRechUmbAktivKto = nullptr;
+    TMkEdit* edGkkLieferant = nullptr;
+    TMkEdit* edGkkBelegart = nullptr;
+    QPushButton* nbGKKAutomatisch = nullptr;
+    // Cost accounting.
+    QCheckBox* cbProfitcenterAktiv = nullptr;
+    TMkEdit* edDefProfitcenter = nullptr;
+    QLabel* lbDefProfitcenter = nullptr;
+    QCheckBox* cbKoreZusatzfeldAktiv[4] = {};
+    QCheckBox* cbKoreZusatzfeld1Pflicht = nullptr;
+    QCheckBox* cbKoreZusatzfeld2Pflicht = nullptr;
+    QCheckBox* cbKoreDirektUmbuchenAktiv = nullptr;
+    QCheckBox* cbKoreDirektUmbuchenPflicht = nullptr;
+    QCheckBox* cbKoreMassnahmeIDAktiv = nullptr;
+    QCheckBox* cbKoartIstSachkonto = nullptr;
+    QGroupBox* gbArchiv = nullptr;
+    TMkEdit* edbaFilter[4] = {};
+    // Other settings.
+    QCheckBox* cbAdresseIstKontoNummer = nullptr;
+    QComboBox* cbExportFormat = nullptr;
+    QCheckBox* cbOPBLog = nullptr;
+    TMkEdit* edMandantPasswort = nullptr;
+    QCheckBox* cbTVB = nullptr;
+    QGroupBox* gbKonsolidierung = nullptr;
+    QRadioButton* rbTVBEmail = nullptr;
+    QRadioButton* rbTVBDatei = nullptr;
+    QLabel* lbTVBAdresse = nullptr;
+    TMkEdit* edTVBAdresse = nullptr;
+    TMkEdit* edTVBVerbandsnummer = nullptr;
+    QCheckBox* cbTVBBudget = nullptr;
+    QComboBox* edTVBBudgetBJ = nullptr;
+    QCheckBox* cbTVBKoreSpezial = nullptr;
+    QLabel* lbTVBWarnung = nullptr;
+    TMkEdit* edPDFPasswort = nullptr;
+    // Subsequent open-item settlement.
+    TMkEdit* edOPZusBelegart = nullptr;
+    QLabel* lbOPZusBelegart = nullptr;
+    TMkEdit* edOPZusKonto = nullptr;
+    QLabel* lbOPZusKonto = nullptr;
+
+    // Preset of the association's consolidation address (a setting of the installation).
+    static QString& TVBKonsolidierungEmail();
 
 private:
+    void einstellungenAnzeigen();
+    void einstellungenSchreiben();
+    void tvbLayout();
+    void opsNachEuro(bool intern);
+    void akontoKontenMerken();
+    void gkkButton();
+    void profitcenterSichtbar();
     bool neuModus() const { return mode() < dmChange; }
     void nationVerlassen();
     void inlandNationVerlassen();
@@ -71,4 +148,12 @@ private:
     int32_t fWaehrungSek = 0;
     int32_t fNationID = 0, fInlandNationID = 0, fWaehrungPriID = 0;
     QString fNationCode;
+    bool fOldEuroUmstellung = false;
+    int32_t fOldEuroBuchungsjahr = 0;
+    bool fOrigOPBLog = false;
+    bool fOrigTVBEmail = false;
+    bool fLoading = false;
+    int fAntirekurs = 0;
+    // Resolved ids of the lookup fields, written into the records on saving.
+    int32_t fHausfinanzamtID = 0;
 };

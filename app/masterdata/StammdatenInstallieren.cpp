@@ -1,9 +1,16 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 
+#include "app/masterdata/FBuchungsjahrB.h"
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FEB.h"
+#include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FMandantVorbildAdresseD.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/masterdata/FilterSytem.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -41,6 +48,16 @@ bool BuchungsjahrDialog(int32_t id, QDate von, bool koreBudgetNeu, bool belegdat
         ~Entsperren() { GlbTaetigkeitsMgr().DBEntSperren(); }
     } entsperren;
     return BuchungsjahrDetailZeigen(id, von, koreBudgetNeu, belegdatumssperre);
+}
+
+void BuchungsjahrEditorZeigen()
+{
+    // Nobody may book while the years beneath the bookings are reshaped.
+    GlbTaetigkeitsMgr().DBSperren(QStringLiteral("Buchungsjahreditor"));
+    struct Entsperren {
+        ~Entsperren() { GlbTaetigkeitsMgr().DBEntSperren(); }
+    } entsperren;
+    TfmBuchungsjahrEditorD::Zeigen();
 }
 
 namespace {
@@ -83,8 +100,21 @@ void StammdatenInstallieren()
 {
     codeTabellenInstallieren();
     StammFensterInstallieren();
+    FibuBuchungsjahrSaverInstallieren();
+    EBInstallieren();
+    TFilterSytem::SetupFilterSytem();
+    FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenSystemeinstellungenVorbildadresse"),
+                                   [](TfmMainFibu*) { TfmMandantVorbildAdresseD::Zeigen(); });
+    // The cost bookings are listed under "Buchen..." of cost accounting.
+    stammListe<TfmKoreJournalB>("miKostenrechnungKostenerfassungBuchen");
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenBuchungsjahr"), [](TfmMainFibu* main) {
+        auto* b = static_cast<TfmBuchungsjahrB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmBuchungsjahrB>(), main));
+        b->SelectAktBuchungsjahr = true;
+        b->AktJahrWaehlen();
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenFirmenstamm"), [](TfmMainFibu* main) {
         if (TfmFirmaD::Zeigen(dmChange, true) == mrOk)
             main->BuchungsjahrAnzeigen(true);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class BJListe : public shelltest::ShellDatabases {
@@ -234,6 +236,118 @@ TEST_F(BJListe, SaversAreAskedInPriorityOrder)
     // the only year with bookings cannot leave the booked period
     l.Kill(0, false);
     EXPECT_EQ(l.Count(), 2);
+}
+
+// Reshaping with the mouse, on years 2021 to 2023 at one pixel per day from 01.01.2021: each row
+// is one gesture and the years it leaves. Refused gestures leave the years as they were.
+TEST_F(BJListe, GesturesReshapeTheYearsOrAreRefused)
+{
+    struct Fall {
+        const char* name;
+        QDate erste, letzte; // booking dates the savers report; invalid: none
+        std::function<bool(TBuchungsjahrList&)> geste;
+        const char* ergebnis; // the years after it, "von-bis" joined by " "
+    };
+    const double tag = 1.0;
+    auto pos = [](TBuchungsjahrList& l, QDate d) { return l.CalcPosition(d); };
+    const char* unveraendert = "01.01.2021-31.12.2021 01.01.2022-31.12.2022 01.01.2023-31.12.2023";
+    const Fall faelle[] = {
+        {"start of a middle year dragged 20 days stays", {}, {},
+         [&](TBuchungsjahrList& l) { l.SetStartPos(1, pos(l, QDate(2022, 1, 21))); return true; }, unveraendert},
+        {"a longer drag snaps to the first of the month reached", {}, {},
+         [&](TBuchungsjahrList& l) { l.SetStartPos(1, pos(l, QDate(2022, 2, 22))); return true; },
+         "01.01.2021-31.01.2022 01.02.2022-31.12.2022 01.01.2023-31.12.2023"},
+        {"the first year's start follows to the day", {}, {},
+         [&](TBuchungsjahrList& l) { l.SetStartPos(0, pos(l, QDate(2021, 1, 9))); return true; },
+         "09.01.2021-31.12.2021 01.01.2022-31.12.2022 01.01.2023-31.12.2023"},
+        {"the first year cannot start after the first booking", QDate(2021, 1, 5), QDate(2023, 6, 1),
+         [&](TBuchungsjahrList& l) { l.SetStartPos(0, pos(l, QDate(2021, 1, 9))); return true; }, unveraendert},
+        {"the end of a middle year moves the next start", {}, {},
+         [&](TBuchungsjahrList& l) { l.SetStopPos(0, pos(l, QDate(2022, 3, 10))); return true; },
+         "01.01.2021-28.02.2022 01.03.2022-31.12.2022 01.01.2023-31.12.2023"},
+        {"the last year cannot end before the last booking", QDate(2021, 1, 5), QDate(2023, 12, 20),
+         [&](TBuchungsjahrList& l) { l.SetStopPos(2, pos(l, QDate(2023, 12, 10))); return true; }, unveraendert},
+        {"a move of 20 days does nothing", QDate(2021, 1, 5), QDate(2023, 12, 20),
+         [&](TBuchungsjahrList& l) { return !l.MoveBuchungsjahr(1, 20 * tag); }, unveraendert},
+        {"a longer move shifts the year by a month, its neighbours following", QDate(2021, 1, 5), QDate(2023, 12, 20),
+         [&](TBuchungsjahrList& l) { return l.MoveBuchungsjahr(1, 25 * tag); },
+         "01.01.2021-31.01.2022 01.02.2022-31.01.2023 01.02.2023-31.12.2023"},
+        {"first and last year cannot move without booking dates", {}, {},
+         [&](TBuchungsjahrList& l) { return !l.MoveBuchungsjahr(0, 40 * tag) && !l.MoveBuchungsjahr(2, -40 * tag); }, unveraendert},
+        {"a click on the later half merges with the next year", {}, {},
+         [&](TBuchungsjahrList& l) { return l.ConcatAT(0, pos(l, QDate(2021, 10, 1))); },
+         "01.01.2021-31.12.2022 01.01.2023-31.12.2023"},
+        {"a click on the earlier half merges with the previous year", {}, {},
+         [&](TBuchungsjahrList& l) { return l.ConcatAT(2, pos(l, QDate(2023, 2, 1))); },
+         "01.01.2021-31.12.2021 01.01.2022-31.12.2023"},
+        {"merging at the far ends does nothing", {}, {},
+         [&](TBuchungsjahrList& l) { return !l.ConcatAT(2, pos(l, QDate(2023, 12, 1))) && !l.ConcatAT(0, pos(l, QDate(2021, 1, 20))); },
+         unveraendert},
+        {"splitting on the 14th splits at the first of that month", {}, {},
+         [&](TBuchungsjahrList& l) { return l.SplitBuchungsjahrAtPos(1, pos(l, QDate(2022, 5, 14))); },
+         "01.01.2021-31.12.2021 01.01.2022-30.04.2022 01.05.2022-31.12.2022 01.01.2023-31.12.2023"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        UnregisterBuchungsjahrSaver();
+        struct DatumSaver : TBuchungsjahrSaver {
+            DatumSaver(TBuchungsjahrList& o, QDate a, QDate b) : TBuchungsjahrSaver(o), erste(a), letzte(b) { }
+            void WriteBJ(TBuchungsjahr*, TBuchungsjahr*) override { }
+            void GetMinMaxDate(QDate& a, QDate& b) override { a = erste; b = letzte; }
+            QDate erste, letzte;
+        };
+        RegisterBuchungsjahrSaver([&](TBuchungsjahrList& o) { return std::make_unique<DatumSaver>(o, f.erste, f.letzte); }, 1);
+        TBuchungsjahrList l;
+        l.LeftDateTime = QDate(2021, 1, 1);
+        l.Scale = tag;
+        for (int y = 2021; y <= 2023; ++y) {
+            auto it = std::make_unique<TBuchungsjahr>();
+            it->Init();
+            it->SVon_Datum(TDateTime::FromDate(QDate(y, 1, 1)));
+            it->SBis_Datum(TDateTime::FromDate(QDate(y, 12, 31)));
+            it->SHalbjahresdatum(TDateTime::FromDate(QDate(y, 6, 30)));
+            l.AddForTest(std::move(it));
+        }
+        EXPECT_TRUE(f.geste(l));
+        QStringList jahre;
+        for (int i = 0; i < l.Count(); ++i)
+            jahre << l.Item(i).Von().toString(QStringLiteral("dd.MM.yyyy")) + u'-' + l.Item(i).Bis().toString(QStringLiteral("dd.MM.yyyy"));
+        EXPECT_EQ(jahre.join(u' '), QString::fromLatin1(f.ergebnis));
+    }
+}
+
+// A year ending on the last of February moved forward ends on the last of March; the detail
+// fields of a year that is not the last take its end to the end of the month.
+TEST_F(BJListe, MonthEndsStayMonthEnds)
+{
+    bjListeJahr(QDate(2021, 3, 1), QDate(2022, 2, 28));
+    bjListeJahr(QDate(2022, 3, 1), QDate(2023, 2, 28));
+    bjListeJahr(QDate(2023, 3, 1), QDate(2024, 2, 29));
+    TBuchungsjahrList l;
+    l.ReadFromDB();
+    l.LeftDateTime = QDate(2021, 3, 1);
+    l.Scale = 2.0;
+    // the middle year, without booking dates its neighbours may follow
+    ASSERT_TRUE(l.MoveBuchungsjahr(1, 60));
+    EXPECT_EQ(l.Item(1).Von(), QDate(2022, 4, 1));
+    EXPECT_EQ(l.Item(1).Bis(), QDate(2023, 3, 31));
+    EXPECT_EQ(l.Item(0).Bis(), QDate(2022, 3, 31));
+    EXPECT_EQ(l.Item(2).Von(), QDate(2023, 4, 1));
+
+    TBuchungsjahr bj;
+    bj.Assign(&l.Item(1).Buchungsjahr());
+    bj.SBis_Datum(TDateTime::FromDate(QDate(2023, 6, 10)));
+    l.SetBuchungsjahr(1, bj);
+    EXPECT_EQ(l.Item(1).Bis(), QDate(2023, 6, 30));
+    EXPECT_EQ(l.Item(2).Von(), QDate(2023, 7, 1));
+    bj.SBis_Datum(TDateTime::FromDate(QDate(2024, 3, 10)));
+    try {
+        l.SetBuchungsjahr(1, bj);
+        ADD_FAILURE() << "end beyond the next year's end";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Bis-Datum zu groß!"));
+    }
+    EXPECT_EQ(l.Item(1).Bis(), QDate(2023, 6, 30)) << "a refused take-over changes nothing";
 }
 
 } // namespace

@@ -10,19 +10,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "app/masterdata/tests/StammdatenTasten.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-void datumTippe(QWidget* w, const QString& text)
-{
-    QApplication::setActiveWindow(w->window());
-    w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w, Qt::Key_Delete);
-    QTest::keyClicks(w, text);
-    QTest::keyClick(w, Qt::Key_Tab);
-}
 
 TEST(DatumAbfrage, OneOrTwoDatesAndCancelKeepsTheDefaults)
 {
@@ -34,7 +27,7 @@ TEST(DatumAbfrage, OneOrTwoDatesAndCancelKeepsTheDefaults)
         EXPECT_EQ(d->lbTitel->text(), QStringLiteral("ab Stichtag:"));
         EXPECT_FALSE(d->edDatum2->isVisibleTo(d));
         EXPECT_EQ(d->edDatum->text(), QStringLiteral("01.03.2026"));
-        datumTippe(d->edDatum, QStringLiteral("15.04.2026"));
+        stammtest::Tippe(d->edDatum, QStringLiteral("15.04.2026"));
         d->nbOk->click();
     });
     bool ok = false;
@@ -46,8 +39,8 @@ TEST(DatumAbfrage, OneOrTwoDatesAndCancelKeepsTheDefaults)
         auto* d = static_cast<TfmDatum*>(f);
         EXPECT_TRUE(d->edDatum2->isVisibleTo(d));
         EXPECT_EQ(d->lbTitel2->text(), QStringLiteral("Von Datum"));
-        datumTippe(d->edDatum2, QStringLiteral("01.01.2026"));
-        datumTippe(d->edDatum, QStringLiteral("31.01.2026"));
+        stammtest::Tippe(d->edDatum2, QStringLiteral("01.01.2026"));
+        stammtest::Tippe(d->edDatum, QStringLiteral("31.01.2026"));
         d->nbOk->click();
     });
     QDate von(2025, 1, 1);
@@ -59,7 +52,7 @@ TEST(DatumAbfrage, OneOrTwoDatesAndCancelKeepsTheDefaults)
     // closed by the window's close box: the defaults stay
     ui.services.ExpectModal(QStringLiteral("fmDatum"), [](TFormBase* f) {
         auto* d = static_cast<TfmDatum*>(f);
-        datumTippe(d->edDatum2, QStringLiteral("05.05.2030"));
+        stammtest::Tippe(d->edDatum2, QStringLiteral("05.05.2030"));
         f->close();
     });
     QDate von2(2025, 1, 1);

@@ -4,7 +4,9 @@
 
 #include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/BuchungsjahrListe.h"
 #include "app/masterdata/FFirmaD.h"
+#include "app/services/AfterTransaction.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -20,6 +22,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtTest/QTest>
@@ -50,6 +53,8 @@ protected:
         CreateMandantEinstellungen();
         main = new TfmMainFibu;
         main->SetMandant(12);
+        // As when the program opens a client: follow-up tasks run after their transaction.
+        GlbAfterTransactionMgr().RegisterDBChangeNotification();
         StammdatenInstallieren();
     }
     void TearDown() override
@@ -61,6 +66,10 @@ protected:
         DatenbankenHooks() = TDatenbankenHooks();
         FMainFibuBJ::BuchungsjahrDialoge() = FMainFibuBJ::TBuchungsjahrDialoge();
         FMainFibuModulBefehle().remove(QStringLiteral("miStammdatenFirmendatenFirmenstamm"));
+        EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
+        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        BuchungsjahrAddAfterTransaction = nullptr;
+        UnregisterBuchungsjahrSaver();
         ProgImportOrdnerSTD.clear();
         ShellDatabases::TearDown();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
@@ -112,6 +121,11 @@ protected:
         r.SHalbjahresdatum(TDateTime::FromDate(bis));
         r.GetPB()->Insert();
         return r.fID;
+    }
+    static void einstellung2NeuLesen()
+    {
+        MandantDivEinstellung2->SetKey();
+        MandantDivEinstellung2->GetPB()->Get(5);
     }
     static int stammJahre()
     {
@@ -280,6 +294,8 @@ TEST_F(StammdatenNeuerMandant, HalfYearlyDepreciationTiesTheHalfYearDateToTheEnd
 }
 
 // From the menu the company record is changed; the kind of books and the home currency stay.
+// The settings of an existing client are kept: what the dialog does not show keeps its stored
+// value, and the subsequent-settlement data are required.
 TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBooks)
 {
     FMainFibuBJ::EuroInit();
@@ -299,6 +315,27 @@ TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBoo
         f.fWaehrung_Sek_ID = w.fID;
         f.GetPB()->Insert();
     }
+    QMap<QString, int32_t> konten;
+    for (const char* nr : {"2000", "3000", "5000", "4000"}) {
+        TSachkonto sk;
+        sk.Init();
+        sk.SKtonr(QString::fromLatin1(nr));
+        sk.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
+        sk.SArt_Nr(saBestand);
+        sk.GetPB()->Insert();
+        konten[QString::fromLatin1(nr)] = sk.fID;
+    }
+    TBaseBelegart opz;
+    opz.Init();
+    opz.fCode = 77;
+    opz.SBezeichnung(QStringLiteral("OPZ"));
+    opz.GetPB()->Insert();
+    // Another program wrote a setting this dialog does not show after the client was opened.
+    {
+        auto div = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        div->SExportPfadNachFibu(QStringLiteral("/daten/export"));
+        div->GetPB()->Update();
+    }
     const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenFirmendatenFirmenstamm"));
     ASSERT_TRUE(befehl);
     ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* f) {
@@ -312,6 +349,31 @@ TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBoo
         stammFokus(d->edInlandNation);
         stammTippe(QStringLiteral("CH"));
         EXPECT_EQ(d->edWaehrung_Primaer->text(), QStringLiteral("EUR")) << "a stored home currency stays";
+        ui.services.ExpectMessage(QStringLiteral("Belegart für nachträglichen OP-Ausgleich darf nicht leer sein!"), mrOk);
+        stammOk();
+        stammFokus(d->edOPZusBelegart);
+        stammTippe(QStringLiteral("opz"));
+        ui.services.ExpectMessage(QStringLiteral("Konto für nachträglichen OP-Ausgleich darf nicht leer sein!"), mrOk);
+        stammOk();
+        stammFokus(d->edOPZusKonto);
+        stammTippe(QStringLiteral("2000"));
+        // profit-centre accounting shows its default profit centre at once
+        EXPECT_TRUE(d->edDefProfitcenter->isHidden());
+        d->cbProfitcenterAktiv->click();
+        EXPECT_FALSE(d->edDefProfitcenter->isHidden());
+        // both down-payment transfers need both their accounts
+        d->cbAkontoRechUmbuchung->click();
+        d->cbAkontoRechUmbuchungLief->click();
+        stammFokus(d->edAkontoRechUmbAufwKto);
+        stammTippe(QStringLiteral("5000"));
+        ui.services.ExpectMessage(QStringLiteral("Umbuchungskonto darf nicht leer sein!"), mrOk);
+        stammOk();
+        EXPECT_EQ(d->pcFirma->tabText(d->pcFirma->currentIndex()), QStringLiteral("Konto"));
+        for (auto [e, nr] : {std::pair {d->edAkontoRechUmbPassivKto, "3000"}, std::pair {d->edAkontoRechUmbErtrKto, "4000"},
+                             std::pair {d->edAkontoRechUmbAktivKto, "2000"}}) {
+            stammFokus(e);
+            stammTippe(QString::fromLatin1(nr));
+        }
         stammOk();
     });
     befehl(main);
@@ -321,8 +383,89 @@ TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBoo
     EXPECT_EQ(f.LName_1().trimmed(), QStringLiteral("Neu AG"));
     EXPECT_EQ(f.fInlandNation_ID, schweiz);
     EXPECT_EQ(f.fNation_ID, oesterreich);
+    EXPECT_EQ(int32_t(f.fOPZusBelegart_ID), int32_t(opz.fID));
+    EXPECT_EQ(int32_t(f.fOPZusKonto_ID), konten["2000"]);
     ASSERT_NE(firmenStamm, nullptr);
     EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Neu AG"));
+    {
+        auto div = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        EXPECT_EQ(div->LExportPfadNachFibu(), QStringLiteral("/daten/export")) << "a setting the dialog does not show is kept";
+        EXPECT_TRUE(div->LProfitcenterAktiv());
+        auto div2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        EXPECT_TRUE(div2->GetAkontoRechUmbuchung());
+        EXPECT_EQ(div2->GetAkontoRechUmbAufwKto_ID(), konten["5000"]);
+        EXPECT_EQ(div2->GetAkontoRechUmbErtrKto_ID(), konten["4000"]);
+    }
+    EXPECT_TRUE(MandantDivEinstellung->LProfitcenterAktiv()) << "the client's copy follows";
+
+    // Unticking the customers' transfer clears its two accounts and keeps the vendors'.
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        EXPECT_EQ(d->edOPZusBelegart->text(), QStringLiteral("OPZ"));
+        EXPECT_EQ(d->edAkontoRechUmbPassivKto->text(), QStringLiteral("3000"));
+        d->cbAkontoRechUmbuchung->click();
+        stammFokus(d->edName_1);
+        stammOk();
+    });
+    befehl(main);
+    auto div2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    EXPECT_FALSE(div2->GetAkontoRechUmbuchung());
+    EXPECT_EQ(div2->GetAkontoRechUmbAufwKto_ID(), 0);
+    EXPECT_EQ(div2->GetAkontoRechUmbPassivKto_ID(), 0);
+    EXPECT_TRUE(div2->GetAkontoRechUmbuchungLief());
+    EXPECT_EQ(div2->GetAkontoRechUmbAktivKto_ID(), konten["2000"]);
+}
+
+// A user who is no administrator sees only that a PDF password is stored, and saving keeps it.
+TEST_F(StammdatenNeuerMandant, PdfPasswordIsHiddenFromOtherUsersAndKept)
+{
+    FMainFibuBJ::EuroInit();
+    const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
+    {
+        TFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fNation_ID = oesterreich;
+        f.fInlandNation_ID = oesterreich;
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->First();
+        f.fWaehrung_Pri_ID = f.fWaehrung_Sek_ID = w.fID;
+        f.GetPB()->Insert();
+        auto div2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        div2->SPDF_Passwort(QStringLiteral("Geheim1"));
+        div2->GetPB()->Update();
+        einstellung2NeuLesen();
+    }
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        EXPECT_FALSE(d->edPDFPasswort->isEnabled());
+        EXPECT_EQ(d->edPDFPasswort->text(), QStringLiteral("***"));
+        EXPECT_FALSE(d->cbOPBLog->isEnabled());
+        stammFokus(d->edName_1);
+        stammOk();
+    });
+    EXPECT_EQ(TfmFirmaD::Zeigen(dmChange, false), int(mrOk));
+    EXPECT_FALSE(TransactionActive());
+    auto div2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    EXPECT_EQ(div2->LPDF_Passwort(), QStringLiteral("Geheim1"));
+
+    // In the read-only mode OK saves nothing and is not reported as confirmed.
+    glbReadOnlyMode = true;
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        EXPECT_FALSE(d->nbOk->isEnabled());
+        stammFokus(d->edName_1);
+        stammTippe(QStringLiteral("Geaendert"));
+        stammOk();
+    });
+    const int ergebnis = TfmFirmaD::Zeigen(dmChange, false);
+    glbReadOnlyMode = false;
+    EXPECT_EQ(ergebnis, int(mrCancel));
+    TFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->Get(5);
+    EXPECT_NE(f.LName_1().trimmed(), QStringLiteral("Geaendert"));
 }
 
 // The main window's commands: a new year behind the latest one, and the document-date lock of

@@ -1,0 +1,303 @@
+// The fiscal-year editor on a client with posted vouchers, worked with the mouse and keys: the
+// years are rewritten as drawn, the follow-up run puts every voucher into its year and recomputes
+// the balances, and a failure in the middle of the rewrite leaves years and vouchers unchanged.
+
+#include "app/masterdata/FBuchungsjahrEditorD.h"
+#include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
+#include "app/masterdata/StammdatenInstallieren.h"
+#include "app/services/AfterTransaction.h"
+#include "app/settlement/tests/SaldenNeuFixture.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+#include "base/records/MkDBAPIW.h"
+
+#include "app/masterdata/tests/StammdatenTasten.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+
+#include <dlfcn.h>
+
+namespace {
+
+class BJEditor : public SaldenNeuFixture {
+protected:
+    void SetUp() override
+    {
+        SaldenNeuFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        GlbAfterTransactionMgr().RegisterDBChangeNotification();
+        GlbAfterTransactionMgr().Hooks.logMeldung = [this](const QString& t) { protokoll << t; };
+        FibuBuchungsjahrSaverInstallieren();
+        // Years as the dialogs store them, with their half-year dates.
+        for (int32_t id : {j2023, j2024, j2025}) {
+            TBuchungsjahr r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            r.SHalbjahresdatum(TDateTime::FromDate(QDate(r.LBis_Datum().ToDate().year(), 6, 30)));
+            r.SatBJEditor(true);
+            gebucht([&] { r.GetPB()->Update(); });
+        }
+        maerz = zeileBuchen(bank, erloes, "100", datum(2024, 3, 5)).first;
+        september = zeileBuchen(bank, erloes, "50", datum(2024, 9, 20)).first;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
+        TBuchungsjahrList::SchrittHook() = nullptr;
+        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        GlbAfterTransactionMgr().Hooks.logMeldung = nullptr;
+        BuchungsjahrAddAfterTransaction = nullptr;
+        UnregisterBuchungsjahrSaver();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        SaldenNeuFixture::TearDown();
+    }
+    // "von-bis" of every stored year, oldest first.
+    static QStringList jahre()
+    {
+        TBuchungsjahrList l;
+        l.ReadFromDB();
+        QStringList out;
+        for (int i = 0; i < l.Count(); ++i)
+            out << l.Item(i).Von().toString(QStringLiteral("dd.MM.yyyy")) + u'-' + l.Item(i).Bis().toString(QStringLiteral("dd.MM.yyyy"));
+        return out;
+    }
+    static int32_t jahrID(QDate bis)
+    {
+        TBuchungsjahr r;
+        r.SetKeyBuchungsjahr(TDateTime::FromDate(bis));
+        r.GetPB()->SetStatusFilter({4});
+        r.GetPB()->Get(5);
+        return r.GetPB()->status() == 0 ? r.fID : 0;
+    }
+    // The fiscal years of a voucher's header, its lines and its movements (all must agree).
+    static QList<int32_t> belegJahre(int32_t bewegungID)
+    {
+        TBaseKontoBewegung b;
+        b.SetKeyID(bewegungID);
+        b.GetPB()->Curr();
+        const int32_t kopfID = b.fJouHead_ID;
+        TBaseJournalHeader h;
+        h.SetKeyID(kopfID);
+        h.GetPB()->Curr();
+        QList<int32_t> r {h.fBuchungsjahr_ID};
+        TBaseJournalZeile z;
+        z.SetKeyRJournal_Header(kopfID);
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopfID; z.GetPB()->Next())
+            r << z.fBuchungsjahr_ID;
+        TBaseKontoBewegung m;
+        m.SetKeyRJournal_Header(kopfID);
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopfID; m.GetPB()->Next())
+            r << m.fBuchungsjahr_ID;
+        return r;
+    }
+    static Currency soll(int32_t bj, int32_t kto)
+    {
+        TBaseSaldoJahr r;
+        return jahrSaldo(r, bj, kto) ? Currency(r.fSoll_Umsatz) : Currency();
+    }
+    static void klick(QWidget* w, QPoint p = QPoint()) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p.isNull() ? w->rect().center() : p); }
+    static QPoint bei(TfmBuchungsjahrEditorD* d, QDate tag) { return QPoint(int(d->Liste().CalcPosition(tag)) + 1, 30); }
+    // The editor splits 2024 at 1 July with the "Teilen" tool and is confirmed.
+    void teileUndBestaetige(int antwort)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrEditorD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmBuchungsjahrEditorD*>(f);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Buchungsjahr Editor"));
+            ASSERT_EQ(d->Liste().Count(), 3);
+            // the whole period lies between the margins
+            EXPECT_GT(d->Liste().StartPos(0), 0);
+            EXPECT_LT(d->Liste().StopPos(2), d->ppBuchungsjahre->width());
+            klick(d->sbSchere);
+            EXPECT_EQ(d->Tool(), TfmBuchungsjahrEditorD::etSchneiden);
+            klick(d->ppBuchungsjahre, bei(d, QDate(2024, 6, 20)));
+            ASSERT_EQ(d->Liste().Count(), 4);
+            EXPECT_FALSE(d->Liste().Item(2).HasPB());
+            EXPECT_EQ(d->Liste().Item(2).Von(), QDate(2024, 7, 1));
+            ui.services.ExpectMessage(QStringLiteral("Buchungssätze ins neue Buchungsjahr (31.12.2024) verschieben!"), antwort);
+            klick(d->nbOk);
+        });
+        TfmBuchungsjahrEditorD::Zeigen();
+    }
+
+    TScriptedUiScope ui;
+    QStringList protokoll;
+    int32_t maerz = 0, september = 0;
+};
+
+TEST_F(BJEditor, SplitYearIsWrittenAsDrawnAndEveryVoucherLandsInItsYear)
+{
+    const QStringList vorher = jahre();
+    teileUndBestaetige(IDYES);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(jahre(), (QStringList {"01.01.2023-31.12.2023", "01.01.2024-30.06.2024", "01.07.2024-31.12.2024", "01.01.2025-31.12.2025"}));
+    const int32_t zweiteHaelfte = jahrID(QDate(2024, 12, 31));
+    ASSERT_NE(zweiteHaelfte, 0);
+    EXPECT_EQ(jahrID(QDate(2024, 6, 30)), j2024) << "the split year keeps its record";
+    EXPECT_EQ(belegJahre(maerz), QList<int32_t>(belegJahre(maerz).size(), j2024));
+    EXPECT_EQ(belegJahre(september), QList<int32_t>(belegJahre(september).size(), zweiteHaelfte));
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("1 Journal-Header verschoben."))) << protokoll.join(u'\n').toStdString();
+    // the recomputed balances follow the years
+    EXPECT_EQ(soll(j2024, bank), C("100"));
+    EXPECT_EQ(soll(zweiteHaelfte, bank), C("50"));
+    EXPECT_EQ(eb(zweiteHaelfte, bank), C("100"));
+    EXPECT_EQ(eb(j2025, bank), C("150"));
+    ASSERT_NE(vorher, jahre());
+}
+
+// Answering No to the list of follow-up work leaves everything as it was.
+TEST_F(BJEditor, DecliningTheFollowUpWorkChangesNothing)
+{
+    const QStringList vorher = jahre();
+    teileUndBestaetige(IDNO);
+    EXPECT_EQ(jahre(), vorher);
+    EXPECT_EQ(belegJahre(september).first(), j2024);
+}
+
+// The record manager refuses a write in the middle of the rewrite: the years, the vouchers and
+// the follow-up queue stay as they were, and the user sees why.
+TEST_F(BJEditor, EngineFailureInTheMiddleLeavesYearsAndVouchersUnchanged)
+{
+    using Inject = void (*)(int16_t, int16_t, int32_t);
+    auto inject = reinterpret_cast<Inject>(dlsym(GetGlueDLLHandle(), "MkEngineInjectStatus"));
+    ASSERT_NE(inject, nullptr);
+    struct Fall {
+        const char* schritt;
+        int16_t op; // 2 insert, 3 update
+    };
+    for (const Fall& f : {Fall {"ChangeBJ", 3}, Fall {"InsertBJ", 2}}) {
+        SCOPED_TRACE(f.schritt);
+        const QStringList vorher = jahre();
+        int gerufen = 0;
+        TBuchungsjahrList::SchrittHook() = [&](const QString& s) {
+            if (s == QString::fromLatin1(f.schritt) && ++gerufen == 2 - (f.op == 2))
+                inject(f.op, 5, 1);
+        };
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrEditorD"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmBuchungsjahrEditorD*>(form);
+            klick(d->sbSchere);
+            klick(d->ppBuchungsjahre, bei(d, QDate(2024, 6, 20)));
+            ui.services.ExpectMessage(QStringLiteral("Wollen Sie nun folgende Funktionen ausführen?"), IDYES);
+            ui.services.ExpectModal(QStringLiteral("fmMkDBError"), [](TFormBase* fehler) { fehler->close(); });
+            klick(d->nbOk);
+            EXPECT_TRUE(d->isVisible()) << "the editor stays open after the failure";
+            klick(d->nbCancel);
+        });
+        TfmBuchungsjahrEditorD::Zeigen();
+        EXPECT_GE(gerufen, 1);
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_EQ(jahre(), vorher);
+        EXPECT_EQ(belegJahre(september).first(), j2024);
+        EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0);
+        TBuchungsjahrList::SchrittHook() = nullptr;
+    }
+}
+
+// The detail fields below the bars: a double click edits the shown year; its end is taken to the
+// end of its month; a date beyond the next year is refused and edit mode stays on.
+TEST_F(BJEditor, DetailFieldsReshapeTheShownYear)
+{
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrEditorD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrEditorD*>(f);
+        EXPECT_FALSE(d->edBisDatum->isEnabled());
+        const QPoint p = bei(d, QDate(2024, 5, 1));
+        QTest::mouseMove(d->ppBuchungsjahre, p);
+        QTest::mouseDClick(d->ppBuchungsjahre, Qt::LeftButton, Qt::NoModifier, p);
+        ASSERT_TRUE(d->EditModus());
+        EXPECT_EQ(d->AktJahr(), 1);
+        EXPECT_FALSE(d->nbOk->isEnabled());
+        EXPECT_EQ(d->edBisDatum->text(), QStringLiteral("31.12.2024"));
+        stammtest::Tippe(d->edBisDatum, QStringLiteral("10.01.2026"));
+        ui.services.ExpectMessage(QStringLiteral("Bis-Datum zu groß!"), IDOK);
+        klick(d->nbUebernehmen);
+        EXPECT_TRUE(d->EditModus());
+        EXPECT_EQ(d->Liste().Item(1).Bis(), QDate(2024, 12, 31));
+        stammtest::Tippe(d->edBisDatum, QStringLiteral("10.10.2024"));
+        klick(d->nbUebernehmen);
+        EXPECT_FALSE(d->EditModus());
+        EXPECT_EQ(d->Liste().Item(1).Bis(), QDate(2024, 10, 31));
+        EXPECT_EQ(d->Liste().Item(2).Von(), QDate(2024, 11, 1));
+        // half-yearly depreciation ties the half-year date to the end
+        QTest::mouseDClick(d->ppBuchungsjahre, Qt::LeftButton, Qt::NoModifier, p);
+        klick(d->cbHalbjaehrig);
+        EXPECT_FALSE(d->edHalbjahresdatumAFA->isEnabled());
+        EXPECT_EQ(d->edHalbjahresdatumAFA->text(), QStringLiteral("31.10.2024"));
+        klick(d->nbAbbruch2);
+        EXPECT_FALSE(d->EditModus());
+        // only one new year at a time
+        klick(d->nbNeu);
+        EXPECT_EQ(d->Liste().Count(), 4);
+        ui.services.ExpectMessage(QStringLiteral("Es kann nur ein Buchungsjahr angelegt werden!"), IDOK);
+        klick(d->nbNeu);
+        EXPECT_EQ(d->Liste().Count(), 4);
+        klick(d->nbCancel);
+    });
+    const QStringList vorher = jahre();
+    EXPECT_EQ(TfmBuchungsjahrEditorD::Zeigen(), mrCancel);
+    EXPECT_EQ(jahre(), vorher) << "cancel writes nothing";
+}
+
+// A year of more than 12 months is refused on OK and the editor stays open.
+TEST_F(BJEditor, OkRefusesAYearOfMoreThanTwelveMonths)
+{
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrEditorD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrEditorD*>(f);
+        // the first year's start follows the border to the day
+        QTest::mousePress(d->ppBuchungsjahre, Qt::LeftButton, Qt::NoModifier, bei(d, QDate(2023, 1, 1)));
+        QTest::mouseMove(d->ppBuchungsjahre, bei(d, QDate(2022, 12, 1)));
+        QTest::mouseRelease(d->ppBuchungsjahre, Qt::LeftButton, Qt::NoModifier, bei(d, QDate(2022, 12, 1)));
+        ASSERT_LT(d->Liste().Item(0).Von(), QDate(2023, 1, 1));
+        ui.services.ExpectMessage(QStringLiteral("hat mehr als 12 Monate!"), IDOK);
+        klick(d->nbOk);
+        EXPECT_TRUE(d->isVisible());
+        klick(d->nbCancel);
+    });
+    const QStringList vorher = jahre();
+    TfmBuchungsjahrEditorD::Zeigen();
+    EXPECT_EQ(jahre(), vorher);
+}
+
+// A new year behind the latest one, made in the fiscal-year dialog: after its transaction the
+// opening balances are carried forward into it.
+TEST_F(BJEditor, NewYearGetsItsOpeningBalancesCarriedForward)
+{
+    ASSERT_EQ(eb(j2025, bank), C("150"));
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        EXPECT_EQ(d->edVonDatum->text(), QStringLiteral("01.01.2026"));
+        stammtest::Ok(d->edBisDatum);
+    });
+    ASSERT_TRUE(BuchungsjahrDetailZeigen(0, QDate(2026, 1, 1), false, false));
+    const int32_t j2026 = jahrID(QDate(2026, 12, 31));
+    ASSERT_NE(j2026, 0);
+    EXPECT_EQ(eb(j2026, bank), C("150"));
+    EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0);
+}
+
+// The document-date lock of a year refuses vouchers dated on or before it.
+TEST_F(BJEditor, DocumentDateLockRefusesEarlierVouchers)
+{
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        EXPECT_FALSE(d->edVonDatum->isEnabled());
+        stammtest::Tippe(d->edBelegdatumssperre, QStringLiteral("30.06.2024"));
+        stammtest::Ok(d->edBelegdatumssperre);
+    });
+    ASSERT_TRUE(BuchungsjahrDetailZeigen(j2024, QDate(), false, true));
+    EXPECT_THROW(zeileBuchen(bank, erloes, "10", datum(2024, 6, 30)), EValidationViolation);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_NO_THROW(zeileBuchen(bank, erloes, "10", datum(2024, 7, 1)));
+    EXPECT_EQ(soll(j2024, bank), C("160"));
+}
+
+} // namespace
