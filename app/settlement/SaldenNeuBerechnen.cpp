@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <vector>
 
 bool glbEinAusBRUTTOtest = false;
@@ -150,7 +151,7 @@ public:
         const QDate d = b.LBelegdatum().ToDate();
         const int32_t primaer = SaldoPrimaerID();
         const int32_t fw = (b.fWaehrung_1_ID == 0 || b.fWaehrung_1_ID == primaer) ? 0 : int32_t(b.fWaehrung_1_ID);
-        const QString key = SaldoMonatInfoSchluessel(d.year(), d.month(), b.fKonto_ID, fw);
+        const Schluessel key {int16_t(d.year()), int16_t(d.month()), int32_t(b.fKonto_ID), fw};
         auto it = fEintraege.find(key);
         if (it == fEintraege.end()) {
             auto info = std::make_unique<TSaldoMonatInfo>();
@@ -166,10 +167,16 @@ public:
         }
         TbetragRec& seite = b.fSollbuchung ? *it->second->Soll : *it->second->Haben;
         const TBetragstyp typ = b.LBetragstyp_Nr();
-        if (typ == btBrutto || typ == btNetto)
-            seite.Addition(TbetragRec::CreateFromRecord(b, SaldoWaehrungPrefix, QStringLiteral("Netto_KB")).get());
-        if (typ == btBrutto || typ == btMwst || glbEinAusBRUTTOtest)
-            seite.Addition(TbetragRec::CreateFromRecord(b, SaldoWaehrungPrefix, QStringLiteral("Mwst_KB")).get());
+        static const QString netto = QStringLiteral("Netto_KB"), mwst = QStringLiteral("Mwst_KB");
+        // One record read into again and again: its currency is looked up only when it changes.
+        if (typ == btBrutto || typ == btNetto) {
+            fLesen.ReadFromRecord(b, SaldoWaehrungPrefix, netto);
+            seite.Addition(&fLesen);
+        }
+        if (typ == btBrutto || typ == btMwst || glbEinAusBRUTTOtest) {
+            fLesen.ReadFromRecord(b, SaldoWaehrungPrefix, mwst);
+            seite.Addition(&fLesen);
+        }
     }
 
     void Schreiben()
@@ -202,7 +209,10 @@ public:
     }
 
 private:
-    std::map<QString, std::unique_ptr<TSaldoMonatInfo>> fEintraege;
+    // Year, month, account, currency (0: home): compared as numbers, not as a formatted text.
+    using Schluessel = std::tuple<int16_t, int16_t, int32_t, int32_t>;
+    std::map<Schluessel, std::unique_ptr<TSaldoMonatInfo>> fEintraege;
+    TbetragRec fLesen;
 };
 
 // Step j: every movement counted once. Automatic open-item transfer lines are left out in both
