@@ -220,6 +220,29 @@ private:
 // the two modes give different books.
 void SaldoBewegungenZaehlen(bool quick)
 {
+    // The vouchers that exist and the automatic transfer lines, each read in one walk: a lookup
+    // per voucher and per line would cost a random read each.
+    std::vector<int32_t> koepfe;
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            koepfe.push_back(int32_t(h.fID));
+        std::sort(koepfe.begin(), koepfe.end());
+    }
+    std::vector<int32_t> automZeilen;
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (JournalZeileIstAutomOPUmbuchung(z.LBuchungstext()))
+                automZeilen.push_back(int32_t(z.fID));
+        std::sort(automZeilen.begin(), automZeilen.end());
+    }
+    const auto enthalten = [](const std::vector<int32_t>& ids, int32_t id) {
+        return id != 0 && std::binary_search(ids.begin(), ids.end(), id);
+    };
+
     TSaldoMonatTabelle tabelle;
     TKontoBewegung b;
     b.GetPB()->SetStatusFilter({4, 9});
@@ -234,8 +257,7 @@ void SaldoBewegungenZaehlen(bool quick)
             WaitIndicator().Info(n, QString::number(n));
         if (b.fJouHead_ID != letzterKopf) {
             letzterKopf = b.fJouHead_ID;
-            TBaseJournalHeader h;
-            kopfDa = letzterKopf != 0 && SaldoLiesID(h, letzterKopf);
+            kopfDa = enthalten(koepfe, letzterKopf);
         }
         if (!kopfDa)
             TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7,
@@ -249,7 +271,7 @@ void SaldoBewegungenZaehlen(bool quick)
         }
         if (b.fJouZeile_ID != letzteZeile) {
             letzteZeile = b.fJouZeile_ID;
-            automOP = b.LIstAutomOPUmbuchung();
+            automOP = enthalten(automZeilen, letzteZeile);
         }
         if (automOP)
             continue;
