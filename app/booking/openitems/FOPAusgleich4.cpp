@@ -749,7 +749,11 @@ QString TfmOPAusgleich4::ZellenText(TOPBerechnungItem* item, int spalte)
     case oasMahnstufe:
         if (oph->LMahnsperre_Nr() == msKeineSperre)
             return oph->fMahnstufe == 0 ? QStringLiteral("-") : QString::number(int(oph->fMahnstufe));
-        return QString(QChar(u"JRIAKNPEV"[int(oph->LMahnsperre_Nr()) < 9 ? int(oph->LMahnsperre_Nr()) : 5]));
+    {
+        // An unknown block (also a null one) reads as none rather than outside the letters.
+        const int ms = int(oph->LMahnsperre_Nr());
+        return QString(QChar(u"JRIAKNPEV"[ms >= 0 && ms < 9 ? ms : 5]));
+    }
     }
     return QString();
 }
