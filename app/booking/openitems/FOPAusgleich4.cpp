@@ -746,13 +746,12 @@ QString TfmOPAusgleich4::ZellenText(TOPBerechnungItem* item, int spalte)
             t = QStringLiteral("Ü ") + t;
         return t;
     }
-    case oasMahnstufe:
-        if (oph->LMahnsperre_Nr() == msKeineSperre)
-            return oph->fMahnstufe == 0 ? QStringLiteral("-") : QString::number(int(oph->fMahnstufe));
-    {
-        // An unknown block (also a null one) reads as none rather than outside the letters.
+    case oasMahnstufe: {
+        // An unknown block (also a null one) counts as none rather than reading beside the letters.
         const int ms = int(oph->LMahnsperre_Nr());
-        return QString(QChar(u"JRIAKNPEV"[ms >= 0 && ms < 9 ? ms : 5]));
+        if (ms == msKeineSperre || ms < 0 || ms >= 9)
+            return oph->fMahnstufe == 0 ? QStringLiteral("-") : QString::number(int(oph->fMahnstufe));
+        return QString(QChar(u"JRIAKNPEV"[ms]));
     }
     }
     return QString();

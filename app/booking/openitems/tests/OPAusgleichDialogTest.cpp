@@ -277,6 +277,40 @@ TEST_F(OPAusgleichDialog, SpaceTogglesAnItemAndMinusTakesItOut)
     EXPECT_FALSE(bezahltOP(id));
 }
 
+TEST_F(OPAusgleichDialog, TheDunningColumnShowsTheBlocksLetterOrTheLevelAndAnUnknownBlockAsNone)
+{
+    struct Fall {
+        const char* nr;
+        int32_t sperreRoh; // 0: the block below as it is stored
+        TMahnsperre sperre;
+        int stufe;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"M1", 0, msKeineSperre, 0, "-"},
+        {"M2", 0, msKeineSperre, 2, "2"},
+        {"M3", 0, msAllgSperre, 2, "J"},
+        {"M4", 0, msRahmenvereinbarung, 0, "V"},
+        {"M5", -1, msKeineSperre, 3, "3"},
+    };
+    for (const Fall& f : faelle) {
+        const int32_t id = rechnung(f.nr, "10");
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        o.SMahnsperre_Nr(f.sperre);
+        if (f.sperreRoh != 0)
+            o.fMahnsperre_ID = f.sperreRoh;
+        o.fMahnstufe = int16_t(f.stufe);
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    auto zahlung = buchen(bank, kundeKto, "10", zahlungArt, "Z1", datum(2024, 3, 10));
+    zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        for (const Fall& f : faelle)
+            EXPECT_EQ(zelle(d, QString::fromLatin1(f.nr), 8), QString::fromLatin1(f.erwartet)) << f.nr;
+        QTest::keyClick(d->lvData, Qt::Key_Escape);
+    });
+}
+
 TEST_F(OPAusgleichDialog, TheRestBecomesANewItemOfThePayment)
 {
     const int32_t id = rechnung("R1", "120");
