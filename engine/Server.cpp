@@ -359,6 +359,7 @@ int16_t Session::begin()
     if (int16_t st = exec("BEGIN"))
         return st;
     inTxn = true;
+    ++txnNo;
     return stOk;
 }
 

@@ -74,6 +74,7 @@ struct Session {
     PGconn* pg = nullptr;
     uint64_t generation = 0;   // counts connections; statements are prepared per connection
     bool inTxn = false;        // the server transaction of the client's transaction is open
+    uint64_t txnNo = 0;        // counts the server transactions begun on this session
     int16_t lost = 0;          // status of a client transaction the server lost, until its end
     int appliedWait = -1;      // lock_timeout set on the connection (ms)
     std::unordered_set<std::string> prepared;  // names prepared on this connection

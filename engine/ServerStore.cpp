@@ -469,24 +469,32 @@ public:
     {
         for (int attempt = 0;; ++attempt) {
             const FileDef& def = c.file->def;
+            const bool guard = needsGuard();
             Params& p = params();
             p.i64(ver).blob(rec, size_t(n)).i64(c.client->tag);
             keysParam(p);
-            p.i64(c.file->defVersion);
-            if (int16_t st = runStmt(kRecSlots + 16, [&] { return insertSql(def); }))
+            if (guard)
+                p.i64(c.file->defVersion);
+            if (int16_t st = runStmt(kRecSlots + (guard ? 16 : 26), [&] { return insertSql(def, guard); }))
                 return st;
             if (PQntuples(last) != 1) {
+                if (!guard)
+                    return stDuplicate;
                 // Refused: a unique key another record holds, or another process's new index.
                 params().i64(c.file->defVersion);
                 if (int16_t st = runStmt(kRecSlots + 21, [&] { return "SELECT " + defGuard("$1"); }))
                     return st;
                 const bool sameDef = PQntuples(last) == 1 && PQgetvalue(last, 0, 0)[0] == 1;
-                if (sameDef)
+                if (sameDef) {
+                    guarded();
                     return stDuplicate;
+                }
                 if (attempt == 0 && reloadDef() == stOk)
                     continue;
                 return stIoError;
             }
+            if (guard)
+                guarded();
             *newId = cellI64(last, 0, 0);
             // Duplicate keys chain by position (the sequence), unique keys need none.
             c.newSeqs.assign(def.keys.size(), 0);
@@ -505,13 +513,17 @@ public:
             // The common change keeps every key: one plain statement, which answers no row for
             // anything else (a changed key, another version, a lock, another definition), left
             // to the file's function.
+            const bool guard = needsGuard();
             Params& p = params();
             p.i64(h.cur.recId).i64(h.cur.ver).i64(newVer).blob(c.buf.data(), size_t(n)).i64(c.client->tag);
             keysParam(p);
-            p.i64(c.file->defVersion);
-            if (int16_t st = runStmt(kRecSlots + 17, [&] { return updateSql(c.file->def); }))
+            if (guard)
+                p.i64(c.file->defVersion);
+            if (int16_t st = runStmt(kRecSlots + (guard ? 17 : 27), [&] { return updateSql(c.file->def, guard); }))
                 return st;
             if (PQntuples(last) == 1) {
+                if (guard)
+                    guarded();
                 cellSeqs(last, 0, 0, seqBuf);
                 unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
                 return stOk;
@@ -675,10 +687,20 @@ private:
         return "(SELECT defver FROM mkengine.files WHERE id=" + num(id) + ")=" + param + "::int8";
     }
 
+    // Another process adds an index only under the table's exclusive lock, which waits for every
+    // transaction that used the table. So the definition is checked by the first write of each
+    // server transaction; its later writes hold the lock and need no check.
+    bool needsGuard() const { return !(s.inTxn && guardedTxn == s.txnNo); }
+    void guarded()
+    {
+        if (s.inTxn)
+            guardedTxn = s.txnNo;
+    }
+
     // One statement for every insert: a unique key another record holds leaves the row out
     // (ON CONFLICT covers every unique index at once, so nothing is half written), as does a
     // definition another process changed meanwhile (an index added: the row would miss it).
-    std::string insertSql(const FileDef& def) const
+    std::string insertSql(const FileDef& def, bool guard) const
     {
         std::string cols, vals;
         for (size_t i = 0; i < def.keys.size(); ++i) {
@@ -688,17 +710,19 @@ private:
             vals += "," + kb + "," + (k.dup ? "CASE WHEN " + kb + " IS NULL THEN 0 ELSE n.id END" : std::string("0"));
         }
         return "INSERT INTO " + recTable(id) + "(id,ver,data,wr" + cols + ") SELECT n.id,$1::int8,$2::bytea,$3::int8" + vals +
-               " FROM (SELECT nextval('" + seqName(id) + "') AS id) n WHERE " + defGuard("$5") + " ON CONFLICT DO NOTHING RETURNING id";
+               " FROM (SELECT nextval('" + seqName(id) + "') AS id) n" + (guard ? " WHERE " + defGuard("$5") : std::string()) +
+               " ON CONFLICT DO NOTHING RETURNING id";
     }
 
     // The change that keeps every key; the lock is taken only when version and keys match.
-    std::string updateSql(const FileDef& def) const
+    std::string updateSql(const FileDef& def, bool guard) const
     {
         std::string same;
         for (size_t i = 0; i < def.keys.size(); ++i)
             same += " AND " + kcol(def.keys[i].no) + " IS NOT DISTINCT FROM " + keyParam("$6", i);
         return "UPDATE " + recTable(id) + " SET ver=$3::int8,data=$4::bytea,wr=$5::int8 WHERE id=$1::int8 AND CASE WHEN ver=$2::int8" +
-               same + " AND " + defGuard("$7") + " THEN " + lockSql() + " ELSE false END RETURNING " + serverSeqsExpr(def);
+               same + (guard ? " AND " + defGuard("$7") : std::string()) + " THEN " + lockSql() + " ELSE false END RETURNING " +
+               serverSeqsExpr(def);
     }
 
     Params& params()
@@ -836,6 +860,7 @@ private:
     std::vector<const uint8_t*> items;
     std::vector<int> lengths;
     int64_t builtFor = 0;  // the definition version the statements were made for
+    uint64_t guardedTxn = 0;  // the server transaction whose write checked the definition
     uint8_t raw[kMaxKey] = {}, kbuf[kMaxKey] = {};
 };
 
