@@ -58,14 +58,8 @@ TEST_F(ServerMode, AnIndexAddedDuringAnotherProcessesTransactionTakesAllItsRecor
         MkEngineSetLockWait(10000);
         Client c(1);
         File g(c);
-        MkKeySpec k{};
-        k.KeyPos = 5;
-        k.KeyLen = 4;
-        k.KeyFlags = MK_KEY_DUP | MK_KEY_MODIFIABLE | MK_KEY_EXTTYPE;
-        k.KeyType = 1;
-        int32_t len = 16;
         self.send(g.open(path) == 0 ? 'O' : 'E');
-        self.send(c.call(31, g.pos, &k, &len, nullptr, 0, 0) == 0 ? 'I' : 'E');
+        self.send(addValueIndex(c, g) == 0 ? 'I' : 'E');
     });
     ASSERT_EQ(child.receive(), 'O');
     // Gives the child the moment to ask for the index before the transaction's next writes.
@@ -78,12 +72,7 @@ TEST_F(ServerMode, AnIndexAddedDuringAnotherProcessesTransactionTakesAllItsRecor
     ASSERT_EQ(child.receive(), 'I');
     child.wait();
     client.reset();
-    File g(client);
-    ASSERT_EQ(g.open(path), 0);
-    g.keyNo = 1;
-    std::vector<int32_t> ids;
-    for (int16_t st = g.get(12); st == 0; st = g.get(6))
-        ids.push_back(i32(g.data(), 0));
+    const std::vector<int32_t> ids = idsByValue(client, path);
     EXPECT_EQ(ids, (std::vector<int32_t>{4, 1, 3, 2})) << "by value: 5, 10, 30, 40";
 }
 
