@@ -774,8 +774,9 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    char tmpl[] = "/tmp/mkengine-bench-XXXXXX";
-    if (!::mkdtemp(tmpl))
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/mkengine-bench-XXXXXX";
+    if (!::mkdtemp(tmpl.data()))
         return 1;
     g_dir = tmpl;
     enginetest::TestServer& server = enginetest::TestServer::get();
