@@ -256,6 +256,8 @@ void TfmAnmeldung::Create()
     acMandantWaehlen->setShortcut(Qt::Key_F4);
     acMandantWaehlen->setShortcutContext(Qt::WidgetShortcut);
     ConnectGuarded(acMandantWaehlen, &QAction::triggered, [this] { MandantWaehlen(); });
+    // The button widens the field's usual width: keep all of it, as the other fields do.
+    edMandant->setMinimumWidth(edMandant->sizeHint().width());
     ConnectGuarded(edPasswort, &QLineEdit::textChanged, [this] { RuecksichernAktualisieren(); });
     g_fAnmeldungOffen = this;
 }
