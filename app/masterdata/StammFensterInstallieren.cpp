@@ -1,6 +1,7 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FRaten.h"
@@ -22,6 +23,7 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
     StammListeBefehl<TfmPlzB>("miStammdatenTabellenallgemeinPostleitzahlen");
     StammListeBefehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
+    StammListeBefehl<TfmKostenartB>("miKostenart");
     FremdsprachenOeffnen() = [](TFormCustomDetail* form, QWidget* button, int art, const QString& label, int32_t tabID) {
         TFremdsprachenTextConfig c;
         c.items.push_back({art, label.isEmpty() ? QStringLiteral("Bezeichnung:") : label, false});
