@@ -1,6 +1,7 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
@@ -24,6 +25,8 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmPlzB>("miStammdatenTabellenallgemeinPostleitzahlen");
     StammListeBefehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
     StammListeBefehl<TfmKostenartB>("miKostenart");
+    StammListeBefehl<TfmKUBereichB>("miStammdatenKundenBereiche");
+    StammListeBefehl<TfmLIBereichB>("miStammdatenLieferantenBereiche");
     FremdsprachenOeffnen() = [](TFormCustomDetail* form, QWidget* button, int art, const QString& label, int32_t tabID) {
         TFremdsprachenTextConfig c;
         c.items.push_back({art, label.isEmpty() ? QStringLiteral("Bezeichnung:") : label, false});
