@@ -3,6 +3,7 @@
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FMahnungText.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FRaten.h"
@@ -27,6 +28,10 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmKostenartB>("miKostenart");
     StammListeBefehl<TfmKUBereichB>("miStammdatenKundenBereiche");
     StammListeBefehl<TfmLIBereichB>("miStammdatenLieferantenBereiche");
+    for (auto [befehl, stufe] : {std::pair {"miStammdatenKundenTextefuerSaldenbestaetigung", 999},
+                                 std::pair {"miStammdatenKundenTextefuerBankeinzugsmitteilung", 998},
+                                 std::pair {"miStammdatenLieferantenTextefuerUeberweisungsmitt", 997}})
+        FMainFibuModulBefehle().insert(QString::fromLatin1(befehl), [stufe = stufe](TfmMainFibu*) { MahnungTexteZeigen(stufe); });
     FremdsprachenOeffnen() = [](TFormCustomDetail* form, QWidget* button, int art, const QString& label, int32_t tabID) {
         TFremdsprachenTextConfig c;
         c.items.push_back({art, label.isEmpty() ? QStringLiteral("Bezeichnung:") : label, false});
