@@ -7,6 +7,7 @@
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FRaten.h"
+#include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/shell/FMainShared.h"
 
@@ -28,6 +29,7 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmKostenartB>("miKostenart");
     StammListeBefehl<TfmKUBereichB>("miStammdatenKundenBereiche");
     StammListeBefehl<TfmLIBereichB>("miStammdatenLieferantenBereiche");
+    StammListeBefehl<TfmVZOptionenB>("miStammdatenTabellenAllgemeinSEPAVerwendungszweckOptionen");
     for (auto [befehl, stufe] : {std::pair {"miStammdatenKundenTextefuerSaldenbestaetigung", 999},
                                  std::pair {"miStammdatenKundenTextefuerBankeinzugsmitteilung", 998},
                                  std::pair {"miStammdatenLieferantenTextefuerUeberweisungsmitt", 997}})
