@@ -695,7 +695,10 @@ TStammVerweis::TStammVerweis(TFormCustomDetail* form, QFormLayout* layout, const
     connect(edit, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
     edit->onGetRecClass = [this](QObject*, TRecordClass& cls) { cls = fDef.recClass; };
     edit->onGetKey = [this](QObject*, int8_t& keyNo, TKeyBuffer& key) { fDef.key(edit->text().trimmed().toUpper(), keyNo, key); };
-    edit->onGetBrowseClass = [this](QObject*, TFormClass& cls) { cls = fDef.browse(); };
+    edit->onGetBrowseClass = [this](QObject*, TFormClass& cls) {
+        if (fDef.browse)
+            cls = fDef.browse();
+    };
     edit->OnExit = TNotifyEvent(this, this, [this](QObject*) {
         TApplication::Instance().Guard(fForm, [this] {
             // An unchanged text keeps its record; leaving the field still counts.
@@ -754,7 +757,7 @@ TRecord* TStammVerweis::Aufloesen(bool browse)
         Setzen(std::move(r));
         return fRec.get();
     }
-    if (browse)
+    if (browse && fDef.browse)
         return Waehlen();
     Setzen(nullptr);
     return nullptr;

@@ -4,6 +4,7 @@
 // configuration a term may carry.
 
 #include "app/masterdata/FCodeTabellen.h"
+#include "datamodel/layouts/DMandantBase.h"
 
 class QComboBox;
 class QLabel;

@@ -1,0 +1,59 @@
+#pragma once
+// Business areas of customers and vendors: the G/L accounts their postings need, whether open
+// items are kept, and the one-off switch of an area to open-item management, which turns the
+// balances of its accounts into opening open items.
+
+#include "app/masterdata/FCodeTabellen.h"
+
+#include <array>
+
+class TBereich;
+class TBaseBuchungsjahr;
+
+// Switches an area to open-item management for a fiscal year: every account of the area with a
+// balance at the year's end gets one open item of that balance, then the area is flagged. All
+// of it is one transaction, and an area already switched is left alone, so a rerun never
+// creates a second set of items.
+class TBereichAufOPVerwaltung {
+public:
+    explicit TBereichAufOPVerwaltung(const TBaseBuchungsjahr& buchungsjahr);
+    // Answers the number of open items created (0 for an area already switched).
+    int Start(int32_t bereichID);
+
+private:
+    int32_t fBelegartID = 0;
+    TDateTime fStichtag;
+};
+
+class TfmBereichD : public TfmCodeTabelleD {
+    Q_OBJECT
+public:
+    explicit TfmBereichD(QWidget* owner = nullptr);
+    void Validate() override;
+    void OPVerwaltungEinschalten();
+
+    TMkCheckBox *cbOP_Aktiv = nullptr, *cbOP_Projekt = nullptr;
+    TStammVerweis* edHausbank = nullptr;
+    // The G/L accounts, in the order of kBereichKonten.
+    std::array<TStammVerweis*, 13> edKonten {};
+    QAction* acOPVerwaltung = nullptr;
+
+private:
+    void nachAnzeige(QObject*);
+    void vorRestore(QObject*);
+    void opRegel();
+};
+
+class TfmKUBereichB : public TfmCodeTabelleB {
+    Q_OBJECT
+public:
+    explicit TfmKUBereichB(QWidget* owner = nullptr);
+};
+class TfmLIBereichB : public TfmCodeTabelleB {
+    Q_OBJECT
+public:
+    explicit TfmLIBereichB(QWidget* owner = nullptr);
+};
+
+// A G/L account named by its number (the account selector's field until that selector exists).
+const TStammVerweis::TDef& SachkontoVerweis();
