@@ -2,8 +2,11 @@
 
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FMandant.h"
+#include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FRaten.h"
+#include "app/masterdata/FVertreter.h"
+#include "app/masterdata/FWarengruppe.h"
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/shell/FMainShared.h"
 
@@ -22,6 +25,14 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
     StammListeBefehl<TfmPlzB>("miStammdatenTabellenallgemeinPostleitzahlen");
     StammListeBefehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
+    StammListeBefehl<TfmMwstSammelkontoB>("miStammdatenSachkontenMwstSammelkonten");
+    StammListeBefehl<TfmVertreterB>("miStammdatenKundenVertreter");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmVertreterB>(), VertreterSpeedSelectKey);
+    StammListeBefehl<TfmWarengruppeB>("miFakturierungWarengruppe");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmWarengruppeKUB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { WarengruppeSpeedSelectKey(0, t, k, key); });
+    RegisterSpeedSelectKey(TFormClass::Of<TfmWarengruppeLIB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { WarengruppeSpeedSelectKey(1, t, k, key); });
     FremdsprachenOeffnen() = [](TFormCustomDetail* form, QWidget* button, int art, const QString& label, int32_t tabID) {
         TFremdsprachenTextConfig c;
         c.items.push_back({art, label.isEmpty() ? QStringLiteral("Bezeichnung:") : label, false});
