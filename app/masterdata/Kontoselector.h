@@ -14,6 +14,7 @@ class QLineEdit;
 class TBaseKonto;
 class TKonto;
 class TMkSpeedEdit;
+class TFormBaseBrowse;
 
 enum TKontoselectorModus : uint8_t { kmSachkonto, kmKundenkonto, kmLieferantenkonto, kmKonto };
 

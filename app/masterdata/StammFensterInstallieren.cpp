@@ -1,6 +1,8 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FNation.h"
@@ -28,6 +30,12 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmMwstSammelkontoB>("miStammdatenSachkontenMwstSammelkonten");
     StammListeBefehl<TfmVertreterB>("miStammdatenKundenVertreter");
     RegisterSpeedSelectKey(TFormClass::Of<TfmVertreterB>(), VertreterSpeedSelectKey);
+    StammListeBefehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    // Quick search by code: VAT areas by number (0 for any other text), profit centres by text.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmMwstBereichB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseMwstBereich::MakeKeyCode(k, key, t.trimmed().toInt()); });
+    RegisterSpeedSelectKey(TFormClass::Of<TfmProfitcenterB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseProfitcenter::MakeKeyCode(k, key, t.trimmed().toUpper()); });
     StammListeBefehl<TfmWarengruppeB>("miFakturierungWarengruppe");
     RegisterSpeedSelectKey(TFormClass::Of<TfmWarengruppeKUB>(),
                            [](const QString& t, int8_t& k, TKeyBuffer& key) { WarengruppeSpeedSelectKey(0, t, k, key); });
