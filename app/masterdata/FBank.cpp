@@ -154,19 +154,37 @@ void TfmBankD::edNationExit()
         edCode->SetAsLongint(NaechsterBankCode(nation->LCode()));
 }
 
-void TfmBankD::edPlzSelect()
+std::unique_ptr<TBasePostleitzahl> PlzWaehlen(QWidget* bei, const TBaseNation* nation, const QString& plz, const QString& ort)
 {
     std::unique_ptr<TfmPlzB> b(TFormBaseBrowse::CreateAsSelect<TfmPlzB>(nullptr, bsSelect));
     int8_t k = 0;
     TKeyBuffer key {};
-    auto* nation = static_cast<TBaseNation*>(edNation->Record());
-    TBasePostleitzahl::MakeKeyPostleitzahl(k, key, nation ? nation->LCode() : QString(), edPlz->text().trimmed(), edOrt->text().trimmed());
+    TBasePostleitzahl::MakeKeyPostleitzahl(k, key, nation ? const_cast<TBaseNation*>(nation)->LCode() : QString(), plz, ort);
     b->SetKeyNo(k);
     b->SetKeyBuffer(key);
-    if (b->ShowModalByKeySelect(QRect(edPlz->mapToGlobal(QPoint(0, 0)), edPlz->size())) != mrOk)
-        return;
+    if (b->ShowModalByKeySelect(QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size())) != mrOk)
+        return nullptr;
     std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
-    auto* p = static_cast<TBasePostleitzahl*>(rec.get());
+    return std::unique_ptr<TBasePostleitzahl>(static_cast<TBasePostleitzahl*>(rec.release()));
+}
+
+std::unique_ptr<TBasePostleitzahl> PlzSuchen(const TBaseNation* nation, const QString& plz)
+{
+    if (plz.isEmpty() || !nation)
+        return nullptr;
+    const QString code = const_cast<TBaseNation*>(nation)->LCode();
+    auto p = std::make_unique<TBasePostleitzahl>();
+    p->GetPB()->SetStatusFilter({4, 9});
+    p->SetKeyPostleitzahl(code, plz, QString());
+    p->GetPB()->Get(9);
+    const bool gefunden = p->GetPB()->status() == 0 && p->LNation_Code().trimmed() == code.trimmed() && p->LPlz().trimmed() == plz;
+    return gefunden ? std::move(p) : nullptr;
+}
+
+void TfmBankD::edPlzSelect()
+{
+    const auto gewaehlt = PlzWaehlen(edPlz, static_cast<TBaseNation*>(edNation->Record()), edPlz->text().trimmed(), edOrt->text().trimmed());
+    auto* p = gewaehlt.get();
     if (!p)
         return;
     // The postal code brings its nation with it.
@@ -184,16 +202,13 @@ void TfmBankD::edPlzExit()
     const QString plz = edPlz->text().trimmed();
     if (plz.isEmpty() || !nation)
         return;
-    TBasePostleitzahl p;
-    p.GetPB()->SetStatusFilter({4, 9});
-    p.SetKeyPostleitzahl(nation->LCode(), plz, QString());
-    p.GetPB()->Get(9);
-    const bool gefunden = p.GetPB()->status() == 0 && p.LNation_Code().trimmed() == nation->LCode().trimmed() && p.LPlz().trimmed() == plz;
+    const auto gefunden = PlzSuchen(nation, plz);
     if (!gefunden) {
         if (nation->fPlz_zwingend_anlegen)
             edPlzSelect();
         return;
     }
+    TBasePostleitzahl& p = *gefunden;
     edOrt->setText(p.LOrt().trimmed());
     // The prefixes of the country and the town, unless a number is there already.
     const QString vorwahl = (nation->LInt_Telefonvorwahl().trimmed().isEmpty() ? QString() : nation->LInt_Telefonvorwahl().trimmed() + u'/')

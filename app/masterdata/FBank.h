@@ -49,6 +49,12 @@ public:
     TStammVerweis* edNation = nullptr;
 };
 
+// The postal code of a nation chosen in the list of postal codes, placed at the control; none when
+// the user cancels.
+std::unique_ptr<TBasePostleitzahl> PlzWaehlen(QWidget* bei, const TBaseNation* nation, const QString& plz, const QString& ort);
+// The postal code of a nation with exactly that code; none when there is none.
+std::unique_ptr<TBasePostleitzahl> PlzSuchen(const TBaseNation* nation, const QString& plz);
+
 class TfmPlzB : public TFormCustomBrowse {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "app/masterdata/FBaseStamm.h"
 
+#include "app/masterdata/CodeProxy.h"
+
 #include "datamodel/services/DMandantExMerkmale.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -568,9 +570,6 @@ void CodesNeuVergeben(bool fuerKunde, TRecord* rec)
     auto r = stammNeu(rec);
     const TPropInfo* code = stammProp(r.get(), "Code");
     const TPropInfo* fk = stammProp(r.get(), "Fuer_Kunde");
-    const TPropInfo* bez = stammProp(r.get(), "Bezeichnung");
-    if (!bez)
-        bez = stammProp(r.get(), "Name1");
     const TInstance inst(r.get());
     TMkPB* pb = r->GetPB();
     auto lesen = [&](int32_t c, int16_t op) {
@@ -593,7 +592,7 @@ void CodesNeuVergeben(bool fuerKunde, TRecord* rec)
         std::vector<int32_t> codes;
         for (bool ok = lesen(INT32_MIN, 9); ok; ok = (pb->Next(), pb->status() == 0 && (!fk || (GetOrdProp(inst, fk) != 0) == fuerKunde))) {
             const int32_t c = int32_t(GetOrdProp(inst, code));
-            paare.push_back({bez ? GetStrProp(inst, bez) : QString(), c});
+            paare.push_back({TCodeProxy(r.get()).Bezeichnung(), c});
             codes.push_back(c);
         }
         std::stable_sort(paare.begin(), paare.end(),

@@ -89,7 +89,12 @@ const TCodeTabelle MwstBereich {"MwstBereich", "Mwst-Bereich", "Mwst-Bereiche", 
                                  {"Kammerumlage", "&Kammerumlage", 0, cfCheck},
                                  {"NichtVstAbzugsberch", "&nicht vorsteuerabzugsberechtigt", 0, cfCheck}},
                                 {{"Code", 60, "Code", true}, {"Kammerumlage", 90, "Kammerumlage", false}, {"Bezeichnung", 200, "Bezeichnung", false}},
-                                false, -1, csStandard, 0, false, detailVon<TfmMwstBereichD>};
+                                false, -1, csStandard, 0, false, detailVon<TfmMwstBereichD>,
+                                // the chamber levy shows as "J" or nothing
+                                [](TRecord* r, int spalte) {
+                                    return spalte == 1 ? (static_cast<TBaseMwstBereich*>(r)->fKammerumlage ? QStringLiteral("J") : QStringLiteral(""))
+                                                       : QString();
+                                }};
 const TCodeTabelle OeNBLeistungsart {"OeNBLeistungsart", "Dienstleistungsart OeNB", "Dienstleistungsarten OeNB", "OeNB_Leistungsart",
                                      cvTabelle, false,
                                      {{"Code", "Code:", 11, cfZahl},

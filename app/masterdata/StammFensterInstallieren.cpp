@@ -4,10 +4,15 @@
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FMahnungText.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FMandant.h"
+#include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FRaten.h"
 #include "app/masterdata/FVZOptionen.h"
+#include "app/masterdata/FVertreter.h"
+#include "app/masterdata/FWarengruppe.h"
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/shell/FMainShared.h"
 
@@ -34,6 +39,20 @@ void StammFensterInstallieren()
                                  std::pair {"miStammdatenKundenTextefuerBankeinzugsmitteilung", 998},
                                  std::pair {"miStammdatenLieferantenTextefuerUeberweisungsmitt", 997}})
         FMainFibuModulBefehle().insert(QString::fromLatin1(befehl), [stufe = stufe](TfmMainFibu*) { MahnungTexteZeigen(stufe); });
+    StammListeBefehl<TfmMwstSammelkontoB>("miStammdatenSachkontenMwstSammelkonten");
+    StammListeBefehl<TfmVertreterB>("miStammdatenKundenVertreter");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmVertreterB>(), VertreterSpeedSelectKey);
+    StammListeBefehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    // Quick search by code: VAT areas by number (0 for any other text), profit centres by text.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmMwstBereichB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseMwstBereich::MakeKeyCode(k, key, t.trimmed().toInt()); });
+    RegisterSpeedSelectKey(TFormClass::Of<TfmProfitcenterB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseProfitcenter::MakeKeyCode(k, key, t.trimmed().toUpper()); });
+    StammListeBefehl<TfmWarengruppeB>("miFakturierungWarengruppe");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmWarengruppeKUB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { WarengruppeSpeedSelectKey(0, t, k, key); });
+    RegisterSpeedSelectKey(TFormClass::Of<TfmWarengruppeLIB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { WarengruppeSpeedSelectKey(1, t, k, key); });
     FremdsprachenOeffnen() = [](TFormCustomDetail* form, QWidget* button, int art, const QString& label, int32_t tabID) {
         TFremdsprachenTextConfig c;
         c.items.push_back({art, label.isEmpty() ? QStringLiteral("Bezeichnung:") : label, false});

@@ -1,0 +1,192 @@
+#include "app/masterdata/FLieferantB.h"
+
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/Kontoselector.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+#include "base/controls/MkCtrls.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtWidgets/QMenu>
+
+namespace {
+
+void lieferantNichtVerfuegbar(const QString& was)
+{
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was), mtInformation, mbOKOnly, 0);
+}
+
+template <class R>
+bool lieferantRolle(int32_t adresse)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyAdresseID(adresse);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0;
+}
+
+} // namespace
+
+TfmLieferantB::THooks& TfmLieferantB::Hooks()
+{
+    static THooks h;
+    return h;
+}
+
+TfmLieferantB::TfmLieferantB(QWidget* owner) : TFormBaseGeloeschtB(owner)
+{
+    setObjectName(QStringLiteral("fmLieferantB"));
+    setWindowTitle(QStringLiteral("Lieferanten"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TLieferant::StaticClass());
+    lvData->AddColumn(QStringLiteral("Matchcode"), 120, taLeftJustify, QStringLiteral("Adresse_Matchcode"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ktonr"), 80, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name"), 180, taLeftJustify, QStringLiteral("Adresse_Name_1"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name-2"), 140, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Straße"), 140, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Plz"), 60, taLeftJustify, QStringLiteral("Adresse_Plz"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ort"), 120, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        if (col != 3 && col != 4 && col != 6)
+            return;
+        auto* l = static_cast<TBaseLieferant*>(static_cast<TRecord*>(instance));
+        auto a = StammRecordZuID(TBaseAdresse::StaticClass(), l->fAdresse_ID);
+        auto* ad = static_cast<TBaseAdresse*>(a.get());
+        text = !ad ? QString() : col == 3 ? ad->LFirmenname_2().trimmed() : col == 4 ? ad->LStrasse().trimmed() : ad->LOrt().trimmed();
+    });
+    lvData->Loaded();
+    auto aktion = [this](const QString& text, const char* name, QKeySequence taste, auto slot) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        pmCommand->addAction(a);
+        connect(a, &QAction::triggered, this, [this, slot] { TApplication::Instance().Guard(this, [this, slot] { (this->*slot)(); }); });
+        return a;
+    };
+    miOPBearbeiten = aktion(QStringLiteral("&OP-Bearbeiten"), "miOPBearbeiten", QKeySequence(Qt::CTRL | Qt::Key_O),
+                            &TfmLieferantB::miOPBearbeitenClick);
+    miKontobewegungen = aktion(QStringLiteral("Kontobewegungen..."), "miKontobewegungen", QKeySequence(Qt::CTRL | Qt::Key_B),
+                               &TfmLieferantB::miKontobewegungenClick);
+    miWortsuche = aktion(QStringLiteral("&Wortsuche"), "miWortsuche", QKeySequence(Qt::ALT | Qt::Key_W), &TfmLieferantB::sbAdresssucheClick);
+    miOPBearbeiten->setVisible(false);
+    resize(860, 420);
+}
+
+TFormClass TfmLieferantB::GetDetailClass() { return Hooks().adresseDetail; }
+
+void TfmLieferantB::SetupDetailForm()
+{
+    // The address dialog shows the vendor's address with its vendor part.
+    if (auto* d = qobject_cast<TFormCustomDetail*>(detailForm())) {
+        if (auto* l = dynamic_cast<TBaseLieferant*>(lvData->GetSelectedRec())) {
+            int8_t k = 0;
+            TBaseAdresse::MakeKeyID(k, d->keyBuffer, l->fAdresse_ID);
+            d->keyNo = 1;
+        }
+        if (Hooks().vendorPart)
+            Hooks().vendorPart(d);
+    }
+}
+
+void TfmLieferantB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormBaseGeloeschtB::IndexName(keyNo, name, skip, isDefault);
+    isDefault = keyNo == 2;
+}
+
+void TfmLieferantB::Delete()
+{
+    int32_t adresse = 0;
+    if (auto* l = dynamic_cast<TBaseLieferant*>(lvData->GetSelectedRec()))
+        adresse = l->fAdresse_ID;
+    TFormBaseGeloeschtB::Delete();
+    // An address that is nothing but this vendor goes with it.
+    TAdresse a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyID(adresse);
+    a.GetPB()->Curr();
+    if (adresse == 0 || a.GetPB()->status() != 0 || a.fIst_Kunde || a.fIst_Interessent || a.fIst_Lieferadresse)
+        return;
+    // The role records count even where a flag lags behind.
+    if (lieferantRolle<TBaseKunde>(adresse) || lieferantRolle<TBaseInteressent>(adresse))
+        return;
+    a.GetPB()->Remove();
+}
+
+void TfmLieferantB::FormShow()
+{
+    TFormBaseGeloeschtB::FormShow();
+    miOPBearbeiten->setVisible(true);
+    miOPBearbeiten->setEnabled(true);
+}
+
+bool TfmLieferantB::konto(TBaseKonto& k)
+{
+    auto* l = ValidSelection() ? dynamic_cast<TBaseLieferant*>(lvData->GetSelectedRec()) : nullptr;
+    if (!l)
+        return false;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(l->LKtonr());
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0;
+}
+
+void TfmLieferantB::miOPBearbeitenClick()
+{
+    TBaseKonto k;
+    if (!konto(k))
+        return;
+    if (!Hooks().opBearbeiten)
+        return lieferantNichtVerfuegbar(QStringLiteral("OP-Bearbeiten"));
+    Hooks().opBearbeiten(k);
+}
+
+void TfmLieferantB::miKontobewegungenClick()
+{
+    TBaseKonto k;
+    if (!konto(k))
+        return;
+    if (!Hooks().kontobewegungen)
+        return lieferantNichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+    Hooks().kontobewegungen(k, this);
+}
+
+void TfmLieferantB::sbAdresssucheClick()
+{
+    const TKontoselector::TSuchBrowse& such = TKontoselector::SuchBrowse();
+    if (such.klasse.IsNull())
+        return lieferantNichtVerfuegbar(QStringLiteral("Wortsuche"));
+    std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(such.klasse, nullptr, bsSelect));
+    auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
+    if (!cb)
+        return;
+    // Search words are kept in upper case.
+    const QString text = edFind ? edFind->text().toUpper() : QString();
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseKontosuche::MakeKeyNach_Kontoart(k, key, int8_t(kaLieferantenkonto), text, 0, QString(), 0);
+    cb->SetKeyNo(k);
+    cb->SetKeyBuffer(key);
+    if (such.init)
+        such.init(cb, kaLieferantenkonto, [](TBaseKonto* konto) { return konto && konto->LKontoart_Nr() == kaLieferantenkonto; });
+    if (cb->ShowModalByKeySelect(QRect(mapToGlobal(QPoint(0, 0)), QSize(1, 1))) != mrOk)
+        return;
+    std::unique_ptr<TRecord> gewaehlt = cb->CreateSelectedRec();
+    auto* e = dynamic_cast<TBaseKontosuche*>(gewaehlt.get());
+    if (!e)
+        return;
+    SetIndex(1);
+    int8_t kn = 0;
+    TKeyBuffer kk {};
+    TBaseLieferant::MakeKeyKtonr(kn, kk, e->LKtonr());
+    SetKeyBuffer(kk);
+    RefreshData();
+}

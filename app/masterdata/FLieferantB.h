@@ -1,0 +1,41 @@
+#pragma once
+// The client's vendors: the deleted-flag list of the vendor records with their addresses, from
+// which the user reaches a vendor's open items, its account movements and the word search.
+
+#include "datamodel/forms/FBGeloeschtB.h"
+
+#include <functional>
+
+class TBaseKonto;
+
+class TfmLieferantB : public TFormBaseGeloeschtB {
+    Q_OBJECT
+public:
+    explicit TfmLieferantB(QWidget* owner = nullptr);
+
+    // The windows of other subsystems the list opens; unset while they are missing.
+    struct THooks {
+        TFormClass adresseDetail;                     // the address dialog, with its vendor part
+        std::function<void(QWidget* detail)> vendorPart; // switches the dialog's vendor part on
+        std::function<void(const TBaseKonto& konto)> opBearbeiten;
+        std::function<void(const TBaseKonto& konto, TfmLieferantB* liste)> kontobewegungen;
+    };
+    static THooks& Hooks();
+
+    TFormClass GetDetailClass() override;
+    void SetupDetailForm() override;
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    void Delete() override;
+    void FormShow() override;
+
+    void miOPBearbeitenClick();
+    void miKontobewegungenClick();
+    void sbAdresssucheClick();
+
+    QAction* miOPBearbeiten = nullptr;
+    QAction* miKontobewegungen = nullptr;
+    QAction* miWortsuche = nullptr;
+
+private:
+    bool konto(TBaseKonto& k);
+};
