@@ -49,7 +49,9 @@ const TBereichKonto kBereichKonten[13] = {
 };
 enum { kSkonto = 4, kSkonto2 = 5, kMahnspesen = 11, kVerzugszinsen = 12 };
 
-const TStammVerweis::TDef& hausbankVerweis()
+} // namespace
+
+const TStammVerweis::TDef& HausbankVerweis()
 {
     static const TStammVerweis::TDef def {
         TBaseHausbank::StaticClass(), [] { return TFormClass::Of<TfmHausbankB>(); },
@@ -61,6 +63,8 @@ const TStammVerweis::TDef& hausbankVerweis()
         }};
     return def;
 }
+
+namespace {
 
 // Whether the account already has the opening item of this switch (a run stopped by an older
 // program may have left some behind).
@@ -185,7 +189,7 @@ TfmBereichD::TfmBereichD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::
     cbOP_Aktiv = qobject_cast<TMkCheckBox*>(Feld("OP_Aktiv"));
     cbOP_Projekt = qobject_cast<TMkCheckBox*>(Feld("OP_Projektverwaltung"));
     connect(cbOP_Aktiv, &QCheckBox::clicked, this, [this] { opRegel(); });
-    edHausbank = new TStammVerweis(this, form, "edHausbank", QStringLiteral("Zession-/&Factoringbank:"), "Hausbank_ID", hausbankVerweis(), 5);
+    edHausbank = new TStammVerweis(this, form, "edHausbank", QStringLiteral("Zession-/&Factoringbank:"), "Hausbank_ID", HausbankVerweis(), 5);
     for (size_t i = 0; i < edKonten.size(); ++i)
         edKonten[i] = new TStammVerweis(this, form, kBereichKonten[i].name, QString::fromUtf8(kBereichKonten[i].caption),
                                         kBereichKonten[i].feld, SachkontoVerweis(), 12);

@@ -55,5 +55,7 @@ public:
     explicit TfmLIBereichB(QWidget* owner = nullptr);
 };
 
+// A house bank named by its code, shown with its matchcode and account.
+const TStammVerweis::TDef& HausbankVerweis();
 // A G/L account named by its number (the account selector's field until that selector exists).
 const TStammVerweis::TDef& SachkontoVerweis();
