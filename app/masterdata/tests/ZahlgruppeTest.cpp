@@ -255,11 +255,29 @@ TEST_F(Zahlgruppe, OutgoingPaymentGroupIsEditedAndDeleted)
     EXPECT_FALSE(bool(g->fFuer_Kunde));
     EXPECT_EQ(Spalte(li, 1).join(u'|'), QStringLiteral("Sofort"));
 
+    // a group a vendor pays by is only flagged deleted, so the vendor keeps it
+    const int32_t benutzt = gruppe(false, 2, QStringLiteral("Benutzt"));
+    TBaseLieferant l;
+    l.Init();
+    l.fMahnart_ID = benutzt;
+    l.GetPB()->Insert();
+    ASSERT_EQ(l.GetPB()->status(), 0);
+    li->RefreshData();
+    waehle(li, QStringLiteral("2"));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    Taste(li->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    auto flag = lies(false, 2);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(bool(flag->fGeloescht));
+    EXPECT_EQ(Spalte(li, 1).join(u'|'), QStringLiteral("Sofort"));
+
     waehle(li, QStringLiteral("1"));
     ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
     Taste(li->lvData, Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_EQ(Spalte(li, 1).join(u'|'), QString());
+    EXPECT_EQ(lies(false, 1), nullptr) << "an unused group is removed";
 }
 
 } // namespace
