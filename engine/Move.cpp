@@ -49,27 +49,6 @@ int16_t metaValue(sqlite3* db, const char* key, std::string* bytes, int64_t* num
     return stOk;
 }
 
-Params& i64Array(Params& p, const std::vector<int64_t>& v)
-{
-    std::string b;
-    auto be = [&](uint64_t x, int n) {
-        for (int i = n - 1; i >= 0; --i)
-            b += char((x >> (8 * i)) & 0xFF);
-    };
-    be(v.empty() ? 0 : 1, 4);  // an empty array has no dimension
-    be(0, 4);
-    be(20, 4);  // int8
-    if (!v.empty()) {
-        be(v.size(), 4);
-        be(1, 4);
-    }
-    for (int64_t x : v) {
-        be(8, 4);
-        be(uint64_t(x), 8);
-    }
-    return p.blob(b.data(), b.size());
-}
-
 // Rows sent with COPY ... FROM STDIN in the binary format: a table's rows in one stream rather
 // than a round trip each. The fields are the binary parameters of a statement.
 class CopyIn {
@@ -89,11 +68,11 @@ public:
     {
         if (st)
             return;
-        be(uint32_t(p.bytes.size()), 2);
-        for (size_t i = 0; i < p.bytes.size(); ++i) {
-            be(p.null[i] ? 0xFFFFFFFFu : uint32_t(p.bytes[i].size()), 4);
-            if (!p.null[i])
-                buf += p.bytes[i];
+        be(uint32_t(p.size()), 2);
+        for (size_t i = 0; i < p.size(); ++i) {
+            be(p.isNull(i) ? 0xFFFFFFFFu : p.length(i), 4);
+            if (!p.isNull(i))
+                buf.append(p.data(i), p.length(i));
         }
         if (buf.size() >= (1u << 20))
             flush();
@@ -305,7 +284,7 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
         std::vector<uint8_t> indexed;
         std::vector<int64_t> seqs;
         int64_t highest = 0;
-        CopyIn recs(s, "mkengine.r" + sid);
+        CopyIn recs(s, "mkengine.r" + sid + "(id,ver,data,wr" + serverKeyColumns(f.def) + ")");
         while (q && sqlite3_step(q) == SQLITE_ROW) {
             const int64_t rid = sqlite3_column_int64(q, 0);
             const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(q, 3));
@@ -316,39 +295,23 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
             }
             computeKeys(f.def, data, keys, indexed);
             unpackSeqs(sqlite3_column_blob(q, 2), sqlite3_column_bytes(q, 2), f.def.keys.size(), seqs);
-            std::vector<const uint8_t*> items;
-            std::vector<int> lengths;
+            p.clear();
+            p.i64(rid).i64(sqlite3_column_int64(q, 1)).blob(data, size_t(n)).i64(sqlite3_column_int64(q, 4));
             for (size_t i = 0; i < f.def.keys.size(); ++i) {
-                items.push_back(indexed[i] ? keys[i].data() : nullptr);
-                lengths.push_back(f.def.keys[i].size);
+                if (indexed[i])
+                    p.blob(keys[i].data(), f.def.keys[i].size);
+                else
+                    p.nul();
+                p.i64(indexed[i] ? seqs[i] : 0);
                 highest = std::max(highest, seqs[i]);
             }
             highest = std::max(highest, rid);
-            p.clear();
-            p.i64(rid).i64(sqlite3_column_int64(q, 1));
-            i64Array(p, seqs);
-            p.blobArray(items, lengths).blob(data, size_t(n)).i64(sqlite3_column_int64(q, 4));
             recs.row(p);
         }
         sqlite3_finalize(q);
         st = recs.finish();
         if (st)
             return fail("cannot copy the records of " + f.name, st);
-        for (const KeyDef& k : f.def.keys) {
-            const std::string t = "mkengine.k" + sid + "_" + std::to_string(k.no);
-            q = nullptr;
-            sqlite3_prepare_v2(f.db, ("SELECT kb,seq,id FROM " + keyTable(k.no)).c_str(), -1, &q, nullptr);
-            CopyIn rows(s, t);
-            while (q && sqlite3_step(q) == SQLITE_ROW) {
-                p.clear();
-                p.blob(sqlite3_column_blob(q, 0), size_t(sqlite3_column_bytes(q, 0))).i64(sqlite3_column_int64(q, 1)).i64(sqlite3_column_int64(q, 2));
-                rows.row(p);
-            }
-            sqlite3_finalize(q);
-            st = rows.finish();
-            if (st)
-                return fail("cannot copy the keys of " + f.name, st);
-        }
         // New positions and duplicate sequences continue behind the moved ones.
         const std::string setv = "SELECT setval('mkengine.s" + sid + "'," + std::to_string(highest + 1) + ",false)";
         if ((st = s.exec(setv.c_str())))
@@ -421,7 +384,8 @@ int16_t copyToLocal(Session& s, const ServerFile& f, const std::string& tmp)
         PGresult* r = nullptr;
         p.clear();
         p.i64(after);
-        if (s.run("mv_recs" + sid, "SELECT id,ver,seqs,data,wr FROM mkengine.r" + sid + " WHERE id>$1::int8 ORDER BY id LIMIT 4096", p, &r)) {
+        if (s.run("mv_recs" + sid, "SELECT id,ver," + serverSeqsExpr(def) + ",data,wr FROM mkengine.r" + sid +
+                                       " WHERE id>$1::int8 ORDER BY id LIMIT 4096", p, &r)) {
             rc = stIoError;
             break;
         }
@@ -450,7 +414,8 @@ int16_t copyToLocal(Session& s, const ServerFile& f, const std::string& tmp)
         sqlite3_prepare_v2(db, ("INSERT INTO " + keyTable(k.no) + "(kb,seq,id) VALUES(?1,?2,?3)").c_str(), -1, &kins, nullptr);
         PGresult* r = nullptr;
         Params none;
-        if (s.run("mv_keys" + sid + "_" + std::to_string(k.no), "SELECT kb,seq,id FROM mkengine.k" + sid + "_" + std::to_string(k.no),
+        const std::string kn = std::to_string(k.no);
+        if (s.run("mv_keys" + sid + "_" + kn, "SELECT k" + kn + ",s" + kn + ",id FROM mkengine.r" + sid + " WHERE k" + kn + " IS NOT NULL",
                   none, &r)) {
             rc = stIoError;
         } else {

@@ -87,65 +87,72 @@ bool serverLinkOf(const std::string& dir, ServerLink& link, int16_t* status)
     return true;
 }
 
+Params& Params::open()
+{
+    at.push_back(uint32_t(buf.size()));
+    len.push_back(0);
+    return *this;
+}
+
+Params& Params::close()
+{
+    len.back() = uint32_t(buf.size() - at.back());
+    return *this;
+}
+
 Params& Params::i64(int64_t v)
 {
-    std::string b;
-    putBe(b, uint64_t(v), 8);
-    bytes.push_back(std::move(b));
-    null.push_back(false);
-    return *this;
+    open();
+    putBe(buf, uint64_t(v), 8);
+    return close();
 }
 
 Params& Params::i32(int32_t v)
 {
-    std::string b;
-    putBe(b, uint32_t(v), 4);
-    bytes.push_back(std::move(b));
-    null.push_back(false);
-    return *this;
+    open();
+    putBe(buf, uint32_t(v), 4);
+    return close();
 }
 
 Params& Params::blob(const void* p, size_t n)
 {
-    bytes.emplace_back(static_cast<const char*>(p), n);
-    null.push_back(false);
-    return *this;
+    open();
+    buf.append(static_cast<const char*>(p), n);
+    return close();
 }
 
 Params& Params::text(const std::string& s) { return blob(s.data(), s.size()); }
 
 Params& Params::nul()
 {
-    bytes.emplace_back();
-    null.push_back(true);
+    open();
+    len.back() = kNull;
     return *this;
 }
 
-Params& Params::blobArray(const std::vector<const uint8_t*>& items, const std::vector<int>& lengths)
+Params& Params::blobArray(size_t count, const uint8_t* const* items, const int* lengths)
 {
     // Binary array: dimensions, null flag, element type (bytea), then length-prefixed items.
-    std::string b;
+    open();
     bool anyNull = false;
-    for (const uint8_t* p : items)
-        anyNull = anyNull || !p;
-    putBe(b, items.empty() ? 0 : 1, 4);  // an empty array has no dimension
-    putBe(b, anyNull ? 1 : 0, 4);
-    putBe(b, 17, 4);
-    if (!items.empty()) {
-        putBe(b, items.size(), 4);
-        putBe(b, 1, 4);
+    for (size_t i = 0; i < count; ++i)
+        anyNull = anyNull || !items[i];
+    putBe(buf, count ? 1 : 0, 4);  // an empty array has no dimension
+    putBe(buf, anyNull ? 1 : 0, 4);
+    putBe(buf, 17, 4);
+    if (count) {
+        putBe(buf, count, 4);
+        putBe(buf, 1, 4);
     }
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (!items[i]) {
-            putBe(b, 0xFFFFFFFFu, 4);
+            putBe(buf, 0xFFFFFFFFu, 4);
             continue;
         }
-        putBe(b, uint32_t(lengths[i]), 4);
-        b.append(reinterpret_cast<const char*>(items[i]), size_t(lengths[i]));
+        putBe(buf, uint32_t(lengths[i]), 4);
+        buf.append(reinterpret_cast<const char*>(items[i]), size_t(lengths[i]));
     }
-    bytes.push_back(std::move(b));
-    null.push_back(false);
-    return *this;
+    return close();
 }
 
 int64_t cellI64(const PGresult* r, int row, int col)
@@ -247,7 +254,7 @@ int16_t Session::fail(PGresult* r)
         st = stFileNotFound;
     else if (code == "53300")
         st = stTooManySessions;
-    else if (code == "53100")
+    else if (code == "53100" || code == "2200H")  // disk full; no position left
         st = stDiskFull;
     else if (code.rfind("42501", 0) == 0 || code.rfind("28", 0) == 0)
         st = stAccessDenied;
@@ -272,26 +279,36 @@ int16_t Session::fail(PGresult* r)
 
 int16_t Session::run(const std::string& name, const std::string& sql, const Params& p, PGresult** out)
 {
+    uint64_t preparedOn = 0;
+    return run(name, sql, p, out, preparedOn);
+}
+
+int16_t Session::run(const std::string& name, const std::string& sql, const Params& p, PGresult** out, uint64_t& preparedOn)
+{
     *out = nullptr;
     // The rest of a transaction the server lost answers so until the client ends it.
     if (lost)
         return lost;
     if (int16_t st = connect())
         return st;
-    const int n = int(p.bytes.size());
-    if (!prepared.count(name)) {
-        PGresult* r = PQprepare(pg, name.c_str(), sql.c_str(), n, nullptr);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK)
-            return fail(r);
-        PQclear(r);
-        prepared.insert(name);
+    const int n = int(p.size());
+    // Statements stay prepared on the connection (also for a later caller of the same name).
+    if (preparedOn != generation) {
+        if (!prepared.count(name)) {
+            PGresult* r = PQprepare(pg, name.c_str(), sql.c_str(), n, nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                return fail(r);
+            PQclear(r);
+            prepared.insert(name);
+        }
+        preparedOn = generation;
     }
     const char* values[32];
     int lengths[32];
     int formats[32];
     for (int i = 0; i < n && i < 32; ++i) {
-        values[i] = p.null[size_t(i)] ? nullptr : p.bytes[size_t(i)].data();
-        lengths[i] = int(p.bytes[size_t(i)].size());
+        values[i] = p.isNull(size_t(i)) ? nullptr : p.data(size_t(i));
+        lengths[i] = p.isNull(size_t(i)) ? 0 : int(p.length(size_t(i)));
         formats[i] = 1;
     }
     PGresult* r = PQexecPrepared(pg, name.c_str(), n, values, lengths, formats, 1);
@@ -342,6 +359,7 @@ int16_t Session::begin()
     if (int16_t st = exec("BEGIN"))
         return st;
     inTxn = true;
+    ++txnNo;
     return stOk;
 }
 

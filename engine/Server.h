@@ -33,21 +33,32 @@ struct ServerLink {
 // true, with *status set when the file is unusable (no conninfo, a password in it: 46).
 bool serverLinkOf(const std::string& dir, ServerLink& link, int16_t* status);
 
-// Binary parameters of one statement.
+// Binary parameters of one statement, in one buffer that keeps its room between statements.
 struct Params {
-    std::vector<std::string> bytes;
-    std::vector<bool> null;
+    static constexpr uint32_t kNull = 0xFFFFFFFFu;
+    std::string buf;
+    std::vector<uint32_t> at, len;  // each parameter's offset and length (kNull: null)
     void clear()
     {
-        bytes.clear();
-        null.clear();
+        buf.clear();
+        at.clear();
+        len.clear();
     }
+    size_t size() const { return at.size(); }
+    bool isNull(size_t i) const { return len[i] == kNull; }
+    const char* data(size_t i) const { return buf.data() + at[i]; }
+    uint32_t length(size_t i) const { return len[i]; }
     Params& i64(int64_t v);
     Params& i32(int32_t v);
     Params& blob(const void* p, size_t n);
     Params& text(const std::string& s);
-    Params& blobArray(const std::vector<const uint8_t*>& items, const std::vector<int>& lengths);
+    // A bytea[] of `count` items (null items allowed).
+    Params& blobArray(size_t count, const uint8_t* const* items, const int* lengths);
     Params& nul();
+
+private:
+    Params& open();
+    Params& close();
 };
 
 // Result cells in binary format.
@@ -63,6 +74,7 @@ struct Session {
     PGconn* pg = nullptr;
     uint64_t generation = 0;   // counts connections; statements are prepared per connection
     bool inTxn = false;        // the server transaction of the client's transaction is open
+    uint64_t txnNo = 0;        // counts the server transactions begun on this session
     int16_t lost = 0;          // status of a client transaction the server lost, until its end
     int appliedWait = -1;      // lock_timeout set on the connection (ms)
     std::unordered_set<std::string> prepared;  // names prepared on this connection
@@ -71,6 +83,9 @@ struct Session {
     // Runs `sql` (prepared as `name` on first use) with binary parameters and results. A result
     // is returned through *out (the caller clears it); on an error the status.
     int16_t run(const std::string& name, const std::string& sql, const Params& p, PGresult** out);
+    // The same for a caller that keeps whether the statement is prepared on this connection
+    // (the connection's generation it was prepared on).
+    int16_t run(const std::string& name, const std::string& sql, const Params& p, PGresult** out, uint64_t& preparedOn);
     // A simple statement (no parameters, no result).
     int16_t exec(const char* sql);
     int16_t prepareWrite();
@@ -153,9 +168,13 @@ std::unique_ptr<Store> makeServerStore(Conn& c, Session& s, int64_t fileId);
 int16_t serverLockRecord(Session& s, int64_t fileId, int64_t recId, bool take, bool* got);
 // The schema of a database, made on first create.
 int16_t ensureServerSchema(Session& s);
-// DDL of one file: sequence, record table, key tables and the write functions.
+// DDL of one file: sequence, record table with its key columns and indexes, the function that
+// changes a record's keys.
 std::string serverFileDdl(int64_t id, const FileDef& def);
 std::string serverFunctionsDdl(int64_t id, const FileDef& def);
 std::string serverDropDdl(int64_t id, const FileDef& def);
+// The record table's key columns (",k<no>,s<no>" per key) and its duplicate sequences as one array.
+std::string serverKeyColumns(const FileDef& def);
+std::string serverSeqsExpr(const FileDef& def);
 
 }  // namespace mke

@@ -1,8 +1,11 @@
-// The server mode's store: one engine file as tables of the folder's database. Records and
-// key rows as in the local file (keys as bytea, whose order is memcmp order), written by one
-// function call per operation, so a write costs one round trip and never leaves half of itself.
-// Several clients write one file at once; a record being written is held by a transaction-level
-// advisory lock, which is also the record lock of the engine's lock operations.
+// The server mode's store: one engine file as one table of the folder's database, a record per
+// row with its encoded keys (bytea, whose order is memcmp order) and duplicate sequences in
+// columns of their own and one index per key, so a key read or walk is one index scan. Inserts,
+// unchanged-key updates and deletes are single statements; a change of keys is one call of the
+// file's function, which turns a taken unique key into a status instead of an error (an error
+// would abort the client's whole server transaction). Several clients write one file at once; a
+// record being written is held by a transaction-level advisory lock, which is also the record
+// lock of the engine's lock operations.
 
 #include "engine/Server.h"
 
@@ -14,111 +17,95 @@ namespace {
 
 std::string num(int64_t v) { return std::to_string(v); }
 std::string recTable(int64_t id) { return "mkengine.r" + num(id); }
-std::string keyTableOf(int64_t id, int no) { return "mkengine.k" + num(id) + "_" + num(no); }
 std::string seqName(int64_t id) { return "mkengine.s" + num(id); }
 std::string autoSeqName(int64_t id, int no) { return "mkengine.a" + num(id) + "_" + num(no); }
+std::string kcol(int no) { return "k" + num(no); }
+std::string scol(int no) { return "s" + num(no); }
 
-// Key numbers of a definition in key order, 1-based array positions in the functions.
+// Key numbers of a definition in key order, 1-based array positions in the statements.
 std::string idx(size_t i) { return num(int64_t(i) + 1); }
+std::string keyParam(const std::string& array, size_t i) { return "(" + array + "::bytea[])[" + idx(i) + "]"; }
 
 int64_t openLockKey(int64_t fileId) { return (int64_t(1) << 40) | fileId; }
 
+std::string keyColumnsDdl(int64_t id, const KeyDef& k)
+{
+    return "ALTER TABLE " + recTable(id) + " ADD COLUMN " + kcol(k.no) + " bytea,ADD COLUMN " + scol(k.no) +
+           " int8 NOT NULL DEFAULT 0;CREATE " + (k.dup ? "" : "UNIQUE ") + "INDEX r" + num(id) + "_" + kcol(k.no) + " ON " +
+           recTable(id) + "(" + kcol(k.no) + "," + scol(k.no) + ");" +
+           (k.autoSeg >= 0 ? "CREATE SEQUENCE " + autoSeqName(id, k.no) + ";" : std::string());
+}
+
 }  // namespace
+
+std::string serverKeyColumns(const FileDef& def)
+{
+    std::string out;
+    for (const KeyDef& k : def.keys)
+        out += "," + kcol(k.no) + "," + scol(k.no);
+    return out;
+}
+
+std::string serverSeqsExpr(const FileDef& def)
+{
+    std::string out;
+    for (const KeyDef& k : def.keys)
+        out += (out.empty() ? "" : ",") + scol(k.no);
+    return out.empty() ? "'{}'::int8[]" : "ARRAY[" + out + "]::int8[]";
+}
 
 std::string serverFileDdl(int64_t id, const FileDef& def)
 {
-    std::string sql = "CREATE SEQUENCE " + seqName(id) + ";CREATE TABLE " + recTable(id) +
-                      "(id int8 PRIMARY KEY,ver int8 NOT NULL,seqs int8[] NOT NULL,kbs bytea[] NOT NULL,"
-                      "data bytea NOT NULL,wr int8);";
-    for (const KeyDef& k : def.keys) {
-        sql += "CREATE TABLE " + keyTableOf(id, k.no) +
-               "(kb bytea NOT NULL,seq int8 NOT NULL,id int8 NOT NULL,PRIMARY KEY(kb,seq));";
-        if (k.autoSeg >= 0)
-            sql += "CREATE SEQUENCE " + autoSeqName(id, k.no) + ";";
-    }
+    // Positions are 32-bit: the sequence ends there (status 18).
+    std::string sql = "CREATE SEQUENCE " + seqName(id) + " MAXVALUE 2147483647;CREATE TABLE " + recTable(id) +
+                      "(id int8 PRIMARY KEY,ver int8 NOT NULL,data bytea NOT NULL,wr int8);";
+    for (const KeyDef& k : def.keys)
+        sql += keyColumnsDdl(id, k);
     return sql + serverFunctionsDdl(id, def);
 }
 
 std::string serverDropDdl(int64_t id, const FileDef& def)
 {
-    std::string sql = "DROP FUNCTION IF EXISTS mkengine.ins" + num(id) + ",mkengine.upd" + num(id) +
-                      ",mkengine.del" + num(id) + ";DROP TABLE IF EXISTS " + recTable(id) + ";DROP SEQUENCE IF EXISTS " +
-                      seqName(id) + ";";
+    std::string sql = "DROP FUNCTION IF EXISTS mkengine.upd" + num(id) + ";DROP TABLE IF EXISTS " + recTable(id) +
+                      ";DROP SEQUENCE IF EXISTS " + seqName(id) + ";";
     for (const KeyDef& k : def.keys)
-        sql += "DROP TABLE IF EXISTS " + keyTableOf(id, k.no) + ";DROP SEQUENCE IF EXISTS " + autoSeqName(id, k.no) + ";";
+        sql += "DROP SEQUENCE IF EXISTS " + autoSeqName(id, k.no) + ";";
     return sql;
 }
 
-// The write functions of one file. A unique key taken by another record is found by ON
-// CONFLICT, never by an error: an error would abort the client's whole server transaction.
+// The change of a record's keys. Version first (80), then the lock (84), then the keys that may
+// not change (10); a unique key another record holds ends the block's subtransaction (5), so the
+// client's transaction goes on. Keys that stay keep their duplicate sequence, a changed duplicate
+// key goes to the end of its new chain. The write checks the version again: another writer may
+// have committed between the read and the lock.
 std::string serverFunctionsDdl(int64_t id, const FileDef& def)
 {
-    const std::string K = num(int64_t(def.keys.size()));
     const std::string r = recTable(id);
-    const std::string lock = "pg_try_advisory_xact_lock(" + num(id) + ",p_id::int4)";
-    std::string insKeys, insUndo, updNonMod, updNew, updUndo, updOld, updSeqs, delKeys, updBack;
+    std::string old = "ver", into = "o_ver", decl = "o_ver int8;", nonMod, seqs, set;
     for (size_t i = 0; i < def.keys.size(); ++i) {
         const KeyDef& k = def.keys[i];
-        const std::string t = keyTableOf(id, k.no), n = idx(i);
-        insUndo += "IF p_kbs[" + n + "] IS NOT NULL THEN DELETE FROM " + t + " WHERE kb=p_kbs[" + n + "] AND seq=v[" + n +
-                   "] AND id=r_id; END IF;";
-        updUndo += "IF ins[" + n + "] THEN DELETE FROM " + t + " WHERE kb=p_kbs[" + n + "] AND seq=ns[" + n +
-                   "] AND id=p_id; END IF;";
-    }
-    for (size_t i = 0; i < def.keys.size(); ++i) {
-        const KeyDef& k = def.keys[i];
-        const std::string t = keyTableOf(id, k.no), n = idx(i);
-        const std::string changed = "o_kbs[" + n + "] IS DISTINCT FROM p_kbs[" + n + "]";
-        if (k.dup) {
-            insKeys += "IF p_kbs[" + n + "] IS NOT NULL THEN v[" + n + "]:=r_id; INSERT INTO " + t + " VALUES(p_kbs[" + n +
-                       "],r_id,r_id); END IF;";
-            updNew += "IF " + changed + " AND p_kbs[" + n + "] IS NOT NULL THEN ns[" + n + "]:=nextval('" + seqName(id) +
-                      "'); INSERT INTO " + t + " VALUES(p_kbs[" + n + "],ns[" + n + "],p_id); ins[" + n + "]:=true; END IF;";
-        } else {
-            insKeys += "IF p_kbs[" + n + "] IS NOT NULL THEN INSERT INTO " + t + " VALUES(p_kbs[" + n +
-                       "],0,r_id) ON CONFLICT DO NOTHING; IF NOT FOUND THEN " + insUndo +
-                       "r_st:=5; r_id:=0; RETURN; END IF; END IF;";
-            updNew += "IF " + changed + " AND p_kbs[" + n + "] IS NOT NULL THEN INSERT INTO " + t + " VALUES(p_kbs[" + n +
-                      "],0,p_id) ON CONFLICT DO NOTHING; IF NOT FOUND THEN " + updUndo +
-                      "r_st:=5; RETURN; END IF; ins[" + n + "]:=true; END IF;";
-        }
+        const std::string n = idx(i), ok = "o_k" + n, os = "o_s" + n, nk = "p_kbs[" + n + "]";
+        old += "," + kcol(k.no) + "," + scol(k.no);
+        into += "," + ok + "," + os;
+        decl += ok + " bytea;" + os + " int8;";
         if (!k.modifiable)
-            updNonMod += "IF " + changed + " THEN r_st:=10; RETURN; END IF;";
-        updOld += "IF " + changed + " AND o_kbs[" + n + "] IS NOT NULL THEN DELETE FROM " + t + " WHERE kb=o_kbs[" + n +
-                  "] AND seq=o_seqs[" + n + "]; END IF;";
-        updSeqs += "IF p_kbs[" + n + "] IS NULL THEN v[" + n + "]:=0; ELSIF ins[" + n + "] THEN v[" + n + "]:=ns[" + n +
-                   "]; END IF;";
-        updBack += "IF " + changed + " AND o_kbs[" + n + "] IS NOT NULL THEN INSERT INTO " + t + " VALUES(o_kbs[" + n +
-                   "],o_seqs[" + n + "],p_id) ON CONFLICT DO NOTHING; END IF;";
-        delKeys += "IF o_kbs[" + n + "] IS NOT NULL THEN DELETE FROM " + t + " WHERE kb=o_kbs[" + n + "] AND seq=o_seqs[" +
-                   n + "]; END IF;";
+            nonMod += "IF " + ok + " IS DISTINCT FROM " + nk + " THEN r_st:=10; RETURN; END IF;";
+        seqs += "ns[" + n + "]:=CASE WHEN " + ok + " IS NOT DISTINCT FROM " + nk + " THEN " + os + " WHEN " + nk +
+                " IS NULL THEN 0 ELSE " + (k.dup ? "nextval('" + seqName(id) + "')" : std::string("0")) + " END;";
+        set += "," + kcol(k.no) + "=" + nk + "," + scol(k.no) + "=ns[" + n + "]";
     }
-    const std::string fill = "array_fill(0::int8,ARRAY[" + K + "])";
-    const std::string checkKeys = "IF coalesce(array_length(p_kbs,1),0)<>" + K + " THEN r_st:=" + num(stDefChanged) +
-                                  "; RETURN; END IF;";
-    // Version first (80), then the lock (84); the write itself checks the version again, since
-    // another writer may have committed between the read and the lock.
-    const std::string current = "SELECT ver,seqs,kbs INTO o_ver,o_seqs,o_kbs FROM " + r +
-                                " WHERE id=p_id; IF NOT FOUND OR o_ver<>p_ver THEN r_st:=80; RETURN; END IF;"
-                                "IF NOT " + lock + " THEN r_st:=84; RETURN; END IF;";
-    std::string sql;
-    sql += "CREATE OR REPLACE FUNCTION mkengine.ins" + num(id) +
-           "(p_ver int8,p_data bytea,p_wr int8,p_kbs bytea[],OUT r_st int4,OUT r_id int8,OUT r_seqs int8[]) LANGUAGE plpgsql AS $f$"
-           "DECLARE v int8[]:=" + fill + "; BEGIN r_st:=0; " + checkKeys + "r_id:=nextval('" + seqName(id) +
-           "'); IF r_id>2147483647 THEN r_st:=18; RETURN; END IF;" + insKeys + "INSERT INTO " + r +
-           " VALUES(r_id,p_ver,v,p_kbs,p_data,p_wr); r_seqs:=v; END $f$;";
-    sql += "CREATE OR REPLACE FUNCTION mkengine.upd" + num(id) +
-           "(p_id int8,p_ver int8,p_newver int8,p_data bytea,p_wr int8,p_kbs bytea[],OUT r_st int4,OUT r_seqs int8[]) "
-           "LANGUAGE plpgsql AS $f$DECLARE o_ver int8; o_seqs int8[]; o_kbs bytea[]; v int8[]; ns int8[]:=" + fill +
-           "; ins bool[]:=array_fill(false,ARRAY[" + K + "]); BEGIN r_st:=0; " + checkKeys + current + updNonMod +
-           "v:=o_seqs;" + updNew + updOld + updSeqs + "UPDATE " + r +
-           " SET ver=p_newver,seqs=v,kbs=p_kbs,data=p_data,wr=p_wr WHERE id=p_id AND ver=p_ver;"
-           "IF NOT FOUND THEN " + updUndo + updBack + "r_st:=80; RETURN; END IF; r_seqs:=v; END $f$;";
-    sql += "CREATE OR REPLACE FUNCTION mkengine.del" + num(id) +
-           "(p_id int8,p_ver int8,OUT r_st int4) LANGUAGE plpgsql AS $f$DECLARE o_ver int8; o_seqs int8[]; o_kbs bytea[]; "
-           "BEGIN r_st:=0; " + current + "DELETE FROM " + r +
-           " WHERE id=p_id AND ver=p_ver; IF NOT FOUND THEN r_st:=80; RETURN; END IF;" + delKeys + "END $f$;";
-    return sql;
+    const std::string K = num(int64_t(def.keys.size()));
+    return "CREATE OR REPLACE FUNCTION mkengine.upd" + num(id) +
+           "(p_id int8,p_ver int8,p_newver int8,p_data bytea,p_wr int8,p_kbs bytea[],p_defver int8,OUT r_st int4,OUT r_seqs int8[]) "
+           "LANGUAGE plpgsql AS $f$DECLARE " + decl + "ns int8[]:=" +
+           (def.keys.empty() ? std::string("'{}'") : "array_fill(0::int8,ARRAY[" + K + "])") +
+           "; BEGIN r_st:=0; IF (SELECT defver FROM mkengine.files WHERE id=" + num(id) + ")<>p_defver THEN r_st:=" +
+           num(stDefChanged) + "; RETURN; END IF; SELECT " + old + " INTO " + into + " FROM " + r +
+           " WHERE id=p_id; IF NOT FOUND OR o_ver<>p_ver THEN r_st:=80; RETURN; END IF; IF NOT pg_try_advisory_xact_lock(" +
+           num(id) + ",p_id::int4) THEN r_st:=84; RETURN; END IF;" + nonMod + seqs + "BEGIN UPDATE " + r +
+           " SET ver=p_newver,data=p_data,wr=p_wr" + set +
+           " WHERE id=p_id AND ver=p_ver; IF NOT FOUND THEN r_st:=80; RETURN; END IF;"
+           " EXCEPTION WHEN unique_violation THEN r_st:=5; RETURN; END; r_seqs:=ns; END $f$;";
 }
 
 int16_t ensureServerSchema(Session& s)
@@ -307,7 +294,7 @@ public:
             return st;
         if (PQntuples(last) == 0)
             return stEndOfFile;
-        keyCells(last, 0, r);
+        keyCells(last, 0, keyNo, r);
         return stOk;
     }
 
@@ -349,14 +336,14 @@ public:
             const int n = PQntuples(last);
             Row r;
             for (int i = 0; i < n; ++i) {
-                keyCells(last, i, r);
+                keyCells(last, i, keyNo, r);
                 if (!take(r))
                     return stOk;
             }
             if (n < limit)
                 return stOk;
-            keyCells(last, n - 1, r);
-            from.assign(r.kb, r.kb + PQgetlength(last, n - 1, 0));
+            keyCells(last, n - 1, keyNo, r);
+            from.assign(r.kb, r.kb + c.file->def.key(keyNo)->size);
             fromSeq = r.seq;
             cur = q == qScanFrom || q == qScanAfter ? qScanAfter : qScanBefore;
             limit = limit * 4 > 4096 ? 4096 : limit * 4;
@@ -394,8 +381,8 @@ public:
         const int slot = keyNo < 0 ? kRecSlots + 11 : keyNo * 32 + (distinct ? 20 : 21);
         if (int16_t st = runStmt(slot, [&] {
                 return keyNo < 0 ? "SELECT count(*) FROM " + recTable(id)
-                                 : std::string(distinct ? "SELECT count(DISTINCT kb) FROM " : "SELECT count(*) FROM ") +
-                                       keyTableOf(id, keyNo);
+                                 : std::string(distinct ? "SELECT count(DISTINCT " + kcol(keyNo) + ") FROM " : "SELECT count(*) FROM ") +
+                                       recTable(id) + " WHERE " + kcol(keyNo) + " IS NOT NULL";
             }))
             return st;
         *n = cellI64(last, 0, 0);
@@ -410,7 +397,8 @@ public:
         p.i64(seq);
         if (int16_t st = runStmt(keyNo < 0 ? kRecSlots + 12 : keyNo * 32 + 22, [&] {
                 return keyNo < 0 ? "SELECT count(*) FROM " + recTable(id) + " WHERE id<$1::int8"
-                                 : "SELECT count(*) FROM " + keyTableOf(id, keyNo) + " WHERE (kb,seq)<($1::bytea,$2::int8)";
+                                 : "SELECT count(*) FROM " + recTable(id) + " WHERE (" + kcol(keyNo) + "," + scol(keyNo) +
+                                       ")<($1::bytea,$2::int8)";
             }))
             return st;
         *n = cellI64(last, 0, 0);
@@ -481,37 +469,38 @@ public:
     {
         for (int attempt = 0;; ++attempt) {
             const FileDef& def = c.file->def;
-            const bool plain = plainInsert(def);
+            const bool guard = needsGuard();
             Params& p = params();
             p.i64(ver).blob(rec, size_t(n)).i64(c.client->tag);
             keysParam(p);
-            int16_t st;
-            if (plain) {
+            if (guard)
                 p.i64(c.file->defVersion);
-                st = runStmt(kRecSlots + 1024 + int(def.keys.size()), [&] { return plainInsertSql(def); });
-            } else {
-                st = runStmt(kRecSlots + 16, [&] {
-                    return "SELECT r_st,r_id,r_seqs FROM mkengine.ins" + num(id) + "($1::int8,$2::bytea,$3::int8,$4::bytea[])";
-                });
-            }
-            if (st)
+            if (int16_t st = runStmt(kRecSlots + (guard ? 16 : 26), [&] { return insertSql(def, guard); }))
                 return st;
-            st = int16_t(cellI32(last, 0, 0));
-            if (st == stDefChanged && attempt == 0 && reloadDef() == stOk)
-                continue;
-            if (st)
-                return st == stDefChanged ? stIoError : st;
-            *newId = cellI64(last, 0, 1);
-            if (plain) {
-                // Duplicate keys chain by position (the sequence), unique keys need none.
-                c.newSeqs.assign(def.keys.size(), 0);
-                for (size_t i = 0; i < def.keys.size(); ++i)
-                    if (def.keys[i].dup && c.newIdx[i])
-                        c.newSeqs[i] = *newId;
-            } else {
-                cellSeqs(last, 0, 2, seqBuf);
-                unpackSeqs(seqBuf.data(), int(seqBuf.size()), def.keys.size(), c.newSeqs);
+            if (PQntuples(last) != 1) {
+                if (!guard)
+                    return stDuplicate;
+                // Refused: a unique key another record holds, or another process's new index.
+                params().i64(c.file->defVersion);
+                if (int16_t st = runStmt(kRecSlots + 21, [&] { return "SELECT " + defGuard("$1"); }))
+                    return st;
+                const bool sameDef = PQntuples(last) == 1 && PQgetvalue(last, 0, 0)[0] == 1;
+                if (sameDef) {
+                    guarded();
+                    return stDuplicate;
+                }
+                if (attempt == 0 && reloadDef() == stOk)
+                    continue;
+                return stIoError;
             }
+            if (guard)
+                guarded();
+            *newId = cellI64(last, 0, 0);
+            // Duplicate keys chain by position (the sequence), unique keys need none.
+            c.newSeqs.assign(def.keys.size(), 0);
+            for (size_t i = 0; i < def.keys.size(); ++i)
+                if (def.keys[i].dup && c.newIdx[i])
+                    c.newSeqs[i] = *newId;
             return stOk;
         }
     }
@@ -520,31 +509,32 @@ public:
     {
         if (lockedByOther(*h.file, h.cur.recId, h.client))
             return stRecordLocked;
-        // The common change keeps every key: one plain statement, which answers no row for
-        // anything else (a changed key, another version, a lock), left to the write function.
-        {
+        for (int attempt = 0;; ++attempt) {
+            // The common change keeps every key: one plain statement, which answers no row for
+            // anything else (a changed key, another version, a lock, another definition), left
+            // to the file's function.
+            const bool guard = needsGuard();
             Params& p = params();
             p.i64(h.cur.recId).i64(h.cur.ver).i64(newVer).blob(c.buf.data(), size_t(n)).i64(c.client->tag);
             keysParam(p);
-            if (int16_t st = runStmt(kRecSlots + 22, [&] {
-                    return "UPDATE " + recTable(id) + " SET ver=$3::int8,data=$4::bytea,wr=$5::int8 WHERE id=$1::int8 AND "
-                           "CASE WHEN ver=$2::int8 AND kbs=$6::bytea[] THEN pg_try_advisory_xact_lock(" + num(id) +
-                           ",$1::int8::int4) ELSE false END RETURNING seqs";
-                }))
+            if (guard)
+                p.i64(c.file->defVersion);
+            if (int16_t st = runStmt(kRecSlots + (guard ? 17 : 27), [&] { return updateSql(c.file->def, guard); }))
                 return st;
             if (PQntuples(last) == 1) {
+                if (guard)
+                    guarded();
                 cellSeqs(last, 0, 0, seqBuf);
                 unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
                 return stOk;
             }
-        }
-        for (int attempt = 0;; ++attempt) {
-            Params& p = params();
+            params();
             p.i64(h.cur.recId).i64(h.cur.ver).i64(newVer).blob(c.buf.data(), size_t(n)).i64(c.client->tag);
             keysParam(p);
-            if (int16_t st = runStmt(kRecSlots + 17, [&] {
+            p.i64(c.file->defVersion);
+            if (int16_t st = runStmt(kRecSlots + 18, [&] {
                     return "SELECT r_st,r_seqs FROM mkengine.upd" + num(id) +
-                           "($1::int8,$2::int8,$3::int8,$4::bytea,$5::int8,$6::bytea[])";
+                           "($1::int8,$2::int8,$3::int8,$4::bytea,$5::int8,$6::bytea[],$7::int8)";
                 }))
                 return st;
             const int16_t st = int16_t(cellI32(last, 0, 0));
@@ -565,9 +555,18 @@ public:
         if (lockedByOther(*h.file, h.cur.recId, h.client))
             return stRecordLocked;
         params().i64(h.cur.recId).i64(h.cur.ver);
-        if (int16_t st = runStmt(kRecSlots + 18, [&] { return "SELECT r_st FROM mkengine.del" + num(id) + "($1::int8,$2::int8)"; }))
+        if (int16_t st = runStmt(kRecSlots + 24, [&] {
+                return "DELETE FROM " + recTable(id) + " WHERE id=$1::int8 AND CASE WHEN ver=$2::int8 THEN " + lockSql() +
+                       " ELSE false END RETURNING 1";
+            }))
             return st;
-        return int16_t(cellI32(last, 0, 0));
+        if (PQntuples(last) == 1)
+            return stOk;
+        // Refused: changed or gone since it was read (80), or held by another writer (84).
+        params().i64(h.cur.recId);
+        if (int16_t st = runStmt(kRecSlots + 25, [&] { return "SELECT ver FROM " + recTable(id) + " WHERE id=$1::int8"; }))
+            return st;
+        return PQntuples(last) == 1 && cellI64(last, 0, 0) == h.cur.ver ? stRecordLocked : stConflict;
     }
 
     int16_t loadForChange(Handle& h, std::vector<uint8_t>& bytes) override
@@ -598,18 +597,16 @@ public:
         });
     }
 
-    // Builds the new key table and rows in the order of the records' positions, inside one
-    // server transaction of its own (an added index is refused inside the client's).
+    // Adds the key's columns and fills them in the order of the records' positions (so
+    // duplicates chain in that order), then builds the index, inside one server transaction of
+    // its own (an added index is refused inside the client's).
     int16_t addIndex(const FileDef& def, int64_t defVersion) override
     {
         const KeyDef& k = def.keys.back();
-        const size_t ki = def.keys.size() - 1;
-        std::string ddl = "BEGIN;CREATE TABLE " + keyTableOf(id, k.no) +
-                          "(kb bytea NOT NULL,seq int8 NOT NULL,id int8 NOT NULL,PRIMARY KEY(kb,seq));";
-        if (k.autoSeg >= 0)
-            ddl += "CREATE SEQUENCE " + autoSeqName(id, k.no) + ";";
         s.inTxn = true;
-        if (int16_t st = s.exec(ddl.c_str())) {
+        if (int16_t st = s.exec(("BEGIN;ALTER TABLE " + recTable(id) + " ADD COLUMN " + kcol(k.no) + " bytea,ADD COLUMN " +
+                                 scol(k.no) + " int8 NOT NULL DEFAULT 0")
+                                    .c_str())) {
             s.lost = 0;
             return st;
         }
@@ -625,33 +622,28 @@ public:
         if (st)
             return abandon(st);
         uint8_t raw[kMaxKey], kb[kMaxKey];
+        const std::string seqExpr = k.dup ? "nextval('" + seqName(id) + "')" : "0";
         for (const auto& [rid, data] : recs) {
             if (data.size() < def.recLen)
                 return abandon(stVarData);
             extractKey(k, reinterpret_cast<const uint8_t*>(data.data()), raw);
-            const bool indexed = !keyIsNull(k, raw);
+            if (keyIsNull(k, raw))
+                continue;
             encodeKey(def, k, raw, kb);
-            Params& p = params();
-            p.i64(rid);
-            if (indexed)
-                p.blob(kb, k.size);
-            else
-                p.nul();
-            const std::string seqExpr = indexed && k.dup ? "nextval('" + seqName(id) + "')" : "0::int8";
-            st = runStmt(kRecSlots + 32 + k.no * 2 + (k.dup ? 1 : 0), [&] {
-                return "WITH s AS (SELECT " + seqExpr + " AS v), r AS (UPDATE " + recTable(id) +
-                       " SET seqs=seqs||(SELECT v FROM s),kbs=kbs||$2::bytea WHERE id=$1::int8 RETURNING id) "
-                       "INSERT INTO " + keyTableOf(id, k.no) + " SELECT $2::bytea,(SELECT v FROM s),$1::int8 FROM r "
-                       "WHERE $2::bytea IS NOT NULL ON CONFLICT DO NOTHING RETURNING 1";
-            });
-            if (st)
+            params().i64(rid).blob(kb, k.size);
+            if ((st = runStmt(kRecSlots + 32 + k.no, [&] {
+                     return "UPDATE " + recTable(id) + " SET " + kcol(k.no) + "=$2::bytea," + scol(k.no) + "=" + seqExpr +
+                            " WHERE id=$1::int8";
+                 })))
                 return abandon(st);
-            if (indexed && PQntuples(last) != 1)
-                return abandon(stDuplicate);
         }
-        (void)ki;
-        Params& p = params();
-        p.i64(id).blob(def.spec.data(), def.spec.size()).i64(defVersion);
+        // A unique key two records share refuses the index (5).
+        std::string ddl = "CREATE " + std::string(k.dup ? "" : "UNIQUE ") + "INDEX r" + num(id) + "_" + kcol(k.no) + " ON " +
+                          recTable(id) + "(" + kcol(k.no) + "," + scol(k.no) + ");" +
+                          (k.autoSeg >= 0 ? "CREATE SEQUENCE " + autoSeqName(id, k.no) + ";" : std::string());
+        if ((st = s.exec(ddl.c_str())))
+            return abandon(st);
+        params().i64(id).blob(def.spec.data(), def.spec.size()).i64(defVersion);
         st = runStmt(kRecSlots + 20, [] { return std::string("UPDATE mkengine.files SET spec=$2::bytea,defver=$3::int8 WHERE id=$1::int8"); });
         if (!st)
             st = s.exec(serverFunctionsDdl(id, def).c_str());
@@ -689,49 +681,48 @@ public:
 private:
     static constexpr int kRecSlots = 128 * 32;
 
-    // A file with at most one unique key inserts with one plain statement: only that key can
-    // refuse the record, and nothing else is written when it does. (With two, a refusal by the
-    // second would have to take back the first: the write function does that.)
-    static bool plainInsert(const FileDef& def)
+    std::string lockSql() const { return "pg_try_advisory_xact_lock(" + num(id) + ",$1::int8::int4)"; }
+    std::string defGuard(const char* param) const
     {
-        int unique = 0;
-        for (const KeyDef& k : def.keys)
-            unique += k.dup ? 0 : 1;
-        return unique <= 1;
+        return "(SELECT defver FROM mkengine.files WHERE id=" + num(id) + ")=" + param + "::int8";
     }
 
-    // The file's definition version guards it: another process's added index makes it answer
-    // "changed" before anything is written.
-    std::string plainInsertSql(const FileDef& def) const
+    // Another process adds an index only under the table's exclusive lock, which waits for every
+    // transaction that used the table. So the definition is checked by the first write of each
+    // server transaction; its later writes hold the lock and need no check.
+    bool needsGuard() const { return !(s.inTxn && guardedTxn == s.txnNo); }
+    void guarded()
     {
-        std::string sql = "WITH n AS (SELECT nextval('" + seqName(id) + "') AS id),"
-                          "ok AS (SELECT n.id FROM n WHERE n.id<=2147483647 AND (SELECT defver FROM mkengine.files WHERE id=" +
-                          num(id) + ")=$5::int8),";
-        std::string go = "ok", seqs;
+        if (s.inTxn)
+            guardedTxn = s.txnNo;
+    }
+
+    // One statement for every insert: a unique key another record holds leaves the row out
+    // (ON CONFLICT covers every unique index at once, so nothing is half written), as does a
+    // definition another process changed meanwhile (an index added: the row would miss it).
+    std::string insertSql(const FileDef& def, bool guard) const
+    {
+        std::string cols, vals;
         for (size_t i = 0; i < def.keys.size(); ++i) {
             const KeyDef& k = def.keys[i];
-            const std::string kb = "($4::bytea[])[" + idx(i) + "]";
-            if (!k.dup) {
-                sql += "u AS (INSERT INTO " + keyTableOf(id, k.no) + " SELECT " + kb + ",0,ok.id FROM ok WHERE " + kb +
-                       " IS NOT NULL ON CONFLICT DO NOTHING RETURNING id),"
-                       "go AS (SELECT ok.id FROM ok WHERE " + kb + " IS NULL OR EXISTS(SELECT 1 FROM u)),";
-                go = "go";
-            }
+            const std::string kb = keyParam("$4", i);
+            cols += "," + kcol(k.no) + "," + scol(k.no);
+            vals += "," + kb + "," + (k.dup ? "CASE WHEN " + kb + " IS NULL THEN 0 ELSE n.id END" : std::string("0"));
         }
-        for (size_t i = 0; i < def.keys.size(); ++i) {
-            const KeyDef& k = def.keys[i];
-            const std::string kb = "($4::bytea[])[" + idx(i) + "]";
-            seqs += std::string(seqs.empty() ? "" : ",") + (k.dup ? "CASE WHEN " + kb + " IS NULL THEN 0 ELSE " + go + ".id END" : "0::int8");
-            if (k.dup)
-                sql += "d" + idx(i) + " AS (INSERT INTO " + keyTableOf(id, k.no) + " SELECT " + kb + "," + go + ".id," + go +
-                       ".id FROM " + go + " WHERE " + kb + " IS NOT NULL),";
-        }
-        sql += "r AS (INSERT INTO " + recTable(id) + " SELECT " + go + ".id,$1::int8," +
-               (seqs.empty() ? std::string("'{}'::int8[]") : "ARRAY[" + seqs + "]::int8[]") + ",$4::bytea[],$2::bytea,$3::int8 FROM " +
-               go + " RETURNING id) "
-               "SELECT CASE WHEN (SELECT id FROM n)>2147483647 THEN 18 WHEN NOT EXISTS(SELECT 1 FROM ok) THEN " +
-               num(stDefChanged) + " WHEN EXISTS(SELECT 1 FROM r) THEN 0 ELSE 5 END::int4,(SELECT id FROM n)";
-        return sql;
+        return "INSERT INTO " + recTable(id) + "(id,ver,data,wr" + cols + ") SELECT n.id,$1::int8,$2::bytea,$3::int8" + vals +
+               " FROM (SELECT nextval('" + seqName(id) + "') AS id) n" + (guard ? " WHERE " + defGuard("$5") : std::string()) +
+               " ON CONFLICT DO NOTHING RETURNING id";
+    }
+
+    // The change that keeps every key; the lock is taken only when version and keys match.
+    std::string updateSql(const FileDef& def, bool guard) const
+    {
+        std::string same;
+        for (size_t i = 0; i < def.keys.size(); ++i)
+            same += " AND " + kcol(def.keys[i].no) + " IS NOT DISTINCT FROM " + keyParam("$6", i);
+        return "UPDATE " + recTable(id) + " SET ver=$3::int8,data=$4::bytea,wr=$5::int8 WHERE id=$1::int8 AND CASE WHEN ver=$2::int8" +
+               same + (guard ? " AND " + defGuard("$7") : std::string()) + " THEN " + lockSql() + " ELSE false END RETURNING " +
+               serverSeqsExpr(def);
     }
 
     Params& params()
@@ -747,48 +738,56 @@ private:
         last = nullptr;
     }
 
-    // Runs the statement of `slot`, its text made on first use.
+    // Runs the statement of `slot`, its text made on first use; statements name the key
+    // columns, so a changed definition makes them anew.
     template <typename Sql>
     int16_t runStmt(int slot, Sql sql)
     {
-        auto& entry = stmts[slot];
-        if (entry.first.empty()) {
-            entry.first = "m" + num(id) + "_" + num(slot);
-            entry.second = sql();
+        if (builtFor != c.file->defVersion) {
+            stmts.clear();
+            builtFor = c.file->defVersion;
+        }
+        Stmt& entry = stmts[slot];
+        if (entry.name.empty()) {
+            entry.name = "m" + num(id) + "_" + num(slot) + "_" + num(builtFor);
+            entry.sql = sql();
         }
         PGresult* r = nullptr;
-        const int16_t st = s.run(entry.first, entry.second, p_, &r);
+        const int16_t st = s.run(entry.name, entry.sql, p_, &r, entry.preparedOn);
         last = r;
         return st;
     }
 
     std::string keySql(int keyNo, KeyQuery q, bool scan) const
     {
-        const std::string sel = "SELECT k.kb,k.seq,r.id,r.ver,r.data FROM " + keyTableOf(id, keyNo) + " k JOIN " +
-                                recTable(id) + " r ON r.id=k.id ";
-        const std::string up = " ORDER BY k.kb,k.seq", down = " ORDER BY k.kb DESC,k.seq DESC";
+        const std::string K = kcol(keyNo), S = scol(keyNo), ks = "(" + K + "," + S + ")";
+        // The key bytes follow from the record; a unique key's sequence is 0.
+        const KeyDef* k = c.file->def.key(keyNo);
+        const std::string sel = "SELECT id,ver,data" + (k && k->dup ? "," + S : std::string()) + " FROM " + recTable(id) +
+                                " WHERE " + K + " IS NOT NULL";
+        const std::string up = " ORDER BY " + K + "," + S, down = " ORDER BY " + K + " DESC," + S + " DESC";
         const std::string lim = scan ? " LIMIT $3::int8" : " LIMIT 1";
         switch (q) {
-        case qEq: return sel + "WHERE k.kb=$1::bytea" + up + lim;
-        case qGt: return sel + "WHERE k.kb>$1::bytea" + up + lim;
-        case qGe: return sel + "WHERE k.kb>=$1::bytea" + up + lim;
-        case qLt: return sel + "WHERE k.kb<$1::bytea" + down + lim;
+        case qEq: return sel + " AND " + K + "=$1::bytea" + up + lim;
+        case qGt: return sel + " AND " + K + ">$1::bytea" + up + lim;
+        case qGe: return sel + " AND " + K + ">=$1::bytea" + up + lim;
+        case qLt: return sel + " AND " + K + "<$1::bytea" + down + lim;
         case qFirst: return sel + up + lim;
         case qLast: return sel + down + lim;
-        case qNext: return sel + "WHERE (k.kb,k.seq)>($1::bytea,$2::int8)" + up + lim;
-        case qPrev: return sel + "WHERE (k.kb,k.seq)<($1::bytea,$2::int8)" + down + lim;
+        case qNext: return sel + " AND " + ks + ">($1::bytea,$2::int8)" + up + lim;
+        case qPrev: return sel + " AND " + ks + "<($1::bytea,$2::int8)" + down + lim;
         case qOffset: return sel + up + " LIMIT 1 OFFSET $1::int8";
-        case qScanFrom: return sel + "WHERE (k.kb,k.seq)>=($1::bytea,$2::int8)" + up + lim;
-        case qScanAfter: return sel + "WHERE (k.kb,k.seq)>($1::bytea,$2::int8)" + up + lim;
-        case qScanTo: return sel + "WHERE (k.kb,k.seq)<=($1::bytea,$2::int8)" + down + lim;
-        case qScanBefore: return sel + "WHERE (k.kb,k.seq)<($1::bytea,$2::int8)" + down + lim;
+        case qScanFrom: return sel + " AND " + ks + ">=($1::bytea,$2::int8)" + up + lim;
+        case qScanAfter: return sel + " AND " + ks + ">($1::bytea,$2::int8)" + up + lim;
+        case qScanTo: return sel + " AND " + ks + "<=($1::bytea,$2::int8)" + down + lim;
+        case qScanBefore: return sel + " AND " + ks + "<($1::bytea,$2::int8)" + down + lim;
         }
         return {};
     }
 
     std::string recSql(RecQuery q) const
     {
-        const std::string sel = "SELECT id,ver,data,seqs FROM " + recTable(id);
+        const std::string sel = "SELECT id,ver,data," + serverSeqsExpr(c.file->def) + " FROM " + recTable(id);
         switch (q) {
         case rById: return sel + " WHERE id=$1::int8";
         case rFirst: return sel + " ORDER BY id LIMIT 1";
@@ -800,14 +799,22 @@ private:
         return {};
     }
 
-    void keyCells(PGresult* res, int row, Row& r)
+    void keyCells(PGresult* res, int row, int keyNo, Row& r)
     {
-        r.kb = reinterpret_cast<const uint8_t*>(PQgetvalue(res, row, 0));
-        r.seq = cellI64(res, row, 1);
-        r.id = cellI64(res, row, 2);
-        r.ver = cellI64(res, row, 3);
-        r.data = reinterpret_cast<const uint8_t*>(PQgetvalue(res, row, 4));
-        r.dataLen = PQgetlength(res, row, 4);
+        const FileDef& def = c.file->def;
+        const KeyDef& k = *def.key(keyNo);
+        r.id = cellI64(res, row, 0);
+        r.ver = cellI64(res, row, 1);
+        r.data = reinterpret_cast<const uint8_t*>(PQgetvalue(res, row, 2));
+        r.dataLen = PQgetlength(res, row, 2);
+        r.seq = k.dup ? cellI64(res, row, 3) : 0;
+        if (r.dataLen >= def.recLen) {
+            extractKey(k, r.data, raw);
+            encodeKey(def, k, raw, kbuf);
+        } else {
+            std::memset(kbuf, 0, sizeof kbuf);
+        }
+        r.kb = kbuf;
         r.seqs = nullptr;
         r.seqsLen = 0;
     }
@@ -816,13 +823,13 @@ private:
     void keysParam(Params& p)
     {
         const FileDef& def = c.file->def;
-        std::vector<const uint8_t*> items(def.keys.size());
-        std::vector<int> lengths(def.keys.size());
+        items.resize(def.keys.size());
+        lengths.resize(def.keys.size());
         for (size_t i = 0; i < def.keys.size(); ++i) {
             items[i] = c.newIdx[i] ? c.newKeys[i].data() : nullptr;
             lengths[i] = def.keys[i].size;
         }
-        p.blobArray(items, lengths);
+        p.blobArray(items.size(), items.data(), lengths.data());
     }
 
     int16_t reloadDef()
@@ -845,7 +852,16 @@ private:
     PGresult* last = nullptr;
     Params p_;
     std::string seqBuf;
-    std::map<int, std::pair<std::string, std::string>> stmts;
+    struct Stmt {
+        std::string name, sql;
+        uint64_t preparedOn = 0;  // the session's connection it is prepared on
+    };
+    std::map<int, Stmt> stmts;
+    std::vector<const uint8_t*> items;
+    std::vector<int> lengths;
+    int64_t builtFor = 0;  // the definition version the statements were made for
+    uint64_t guardedTxn = 0;  // the server transaction whose write checked the definition
+    uint8_t raw[kMaxKey] = {}, kbuf[kMaxKey] = {};
 };
 
 }  // namespace

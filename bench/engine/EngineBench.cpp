@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -135,22 +136,6 @@ std::string filled(bool server = false)
     return path;
 }
 
-void engineGetEqual(benchmark::State& st, bool server)
-{
-    EngineFile f(filled(server));
-    std::mt19937 rng(1);
-    uint8_t r[kRecLen];
-    uint8_t key[255] = {};
-    for (auto _ : st) {
-        const int32_t id = int32_t(rng() % kRecords) + 1;
-        std::memcpy(key, &id, 4);
-        int32_t len = kRecLen;
-        if (call(5, f.pos, r, &len, key, 255, 0) != 0)
-            st.SkipWithError("get equal failed");
-        benchmark::DoNotOptimize(r[10]);
-    }
-}
-
 void Sqlite_GetEqual(benchmark::State& st)
 {
     Direct d(filled());
@@ -170,22 +155,6 @@ void Sqlite_GetEqual(benchmark::State& st)
     sqlite3_finalize(s);
 }
 
-void engineNextOverIndex(benchmark::State& st, bool server)
-{
-    EngineFile f(filled(server));
-    uint8_t r[kRecLen];
-    uint8_t key[255] = {};
-    for (auto _ : st) {
-        int n = 0;
-        int32_t len = kRecLen;
-        for (int16_t s = call(12, f.pos, r, &len, key, 255, 0); s == 0; s = call(6, f.pos, r, &len, key, 255, 0))
-            ++n, len = kRecLen;
-        if (n != kRecords)
-            st.SkipWithError("scan incomplete");
-    }
-    st.SetItemsProcessed(int64_t(st.iterations()) * kRecords);
-}
-
 void Sqlite_NextOverIndex(benchmark::State& st)
 {
     Direct d(filled());
@@ -202,28 +171,6 @@ void Sqlite_NextOverIndex(benchmark::State& st)
             st.SkipWithError("scan incomplete");
     }
     st.SetItemsProcessed(int64_t(st.iterations()) * kRecords);
-}
-
-void engineInsert(benchmark::State& st, bool server)
-{
-    const int perTxn = int(st.range(0));
-    const std::string path = (server ? g_srvDir : g_dir) + "/INS_E" + std::to_string(perTxn) + ".DAT";
-    createFile(path);
-    EngineFile f(path);
-    uint8_t r[kRecLen];
-    uint8_t key[255];
-    int32_t next = 1, z = 0;
-    for (auto _ : st) {
-        call(19, nullptr, nullptr, &z, nullptr, 0, 0);
-        for (int i = 0; i < perTxn; ++i) {
-            makeRecord(r, next++);
-            int32_t len = kRecLen;
-            if (call(2, f.pos, r, &len, key, 255, 0) != 0)
-                st.SkipWithError("insert failed");
-        }
-        call(20, nullptr, nullptr, &z, nullptr, 0, 0);
-    }
-    st.SetItemsProcessed(int64_t(st.iterations()) * perTxn);
 }
 
 void Sqlite_Insert(benchmark::State& st)
@@ -265,30 +212,6 @@ void Sqlite_Insert(benchmark::State& st)
     st.SetItemsProcessed(int64_t(st.iterations()) * perTxn);
 }
 
-// Read by key and write back, 100 records per transaction.
-void engineUpdate(benchmark::State& st, bool server)
-{
-    EngineFile f(filled(server));
-    std::mt19937 rng(2);
-    uint8_t r[kRecLen];
-    uint8_t key[255] = {};
-    int32_t z = 0;
-    for (auto _ : st) {
-        call(19, nullptr, nullptr, &z, nullptr, 0, 0);
-        for (int i = 0; i < 100; ++i) {
-            const int32_t id = int32_t(rng() % kRecords) + 1;
-            std::memcpy(key, &id, 4);
-            int32_t len = kRecLen;
-            call(5, f.pos, r, &len, key, 255, 0);
-            r[50] = uint8_t(r[50] + 1);
-            if (call(3, f.pos, r, &len, key, 255, 0) != 0)
-                st.SkipWithError("update failed");
-        }
-        call(20, nullptr, nullptr, &z, nullptr, 0, 0);
-    }
-    st.SetItemsProcessed(int64_t(st.iterations()) * 100);
-}
-
 void Sqlite_Update(benchmark::State& st)
 {
     Direct d(filled());
@@ -326,45 +249,6 @@ void Sqlite_Update(benchmark::State& st)
     st.SetItemsProcessed(int64_t(st.iterations()) * 100);
 }
 
-// 500 records whose value is at least 50, from a random start, in one extended read.
-void engineExtendedRead(benchmark::State& st, bool server)
-{
-    EngineFile f(filled(server));
-    std::mt19937 rng(3);
-    std::vector<uint8_t> buf(57000);
-    uint8_t key[255] = {};
-    uint8_t r[kRecLen];
-    for (auto _ : st) {
-        const int32_t id = int32_t(rng() % (kRecords - 2000)) + 1;
-        std::memcpy(key, &id, 4);
-        int32_t len = kRecLen;
-        call(5, f.pos, r, &len, key, 255, 0);
-        uint8_t* d = buf.data();
-        const uint16_t total = 8 + 7 + 4 + 4 + 4;
-        std::memcpy(d, &total, 2);
-        d[2] = 'U';
-        d[3] = 'C';
-        const uint16_t skip = 4096, terms = 1, type = 1, flen = 4, foff = 4, recs = 500, fields = 1, xl = kRecLen, xo = 0;
-        std::memcpy(d + 4, &skip, 2);
-        std::memcpy(d + 6, &terms, 2);
-        d[8] = uint8_t(type);
-        std::memcpy(d + 9, &flen, 2);
-        std::memcpy(d + 11, &foff, 2);
-        d[13] = 5;
-        d[14] = 0;
-        const int32_t c = 50;
-        std::memcpy(d + 15, &c, 4);
-        std::memcpy(d + 19, &recs, 2);
-        std::memcpy(d + 21, &fields, 2);
-        std::memcpy(d + 23, &xl, 2);
-        std::memcpy(d + 25, &xo, 2);
-        len = int32_t(buf.size());
-        if (call(36, f.pos, d, &len, key, 255, 0) != 0)
-            st.SkipWithError("extended read failed");
-    }
-    st.SetItemsProcessed(int64_t(st.iterations()) * 500);
-}
-
 void Sqlite_ExtendedRead(benchmark::State& st)
 {
     Direct d(filled());
@@ -396,21 +280,151 @@ void Sqlite_ExtendedRead(benchmark::State& st)
     st.SetItemsProcessed(int64_t(st.iterations()) * 500);
 }
 
-// ---- the same work with libpq directly, on the engine's own tables of the server folder ----
+// ---- units of work: the engine's call (either mode) and libpq's on the same tables ----
+
+// One unit of a measured operation; the benchmarks run units alone or in pairs.
+struct Work {
+    virtual ~Work() = default;
+    virtual void unit(benchmark::State& st) = 0;
+    virtual int64_t items() const { return 1; }
+};
+
+struct EngineGetEqual : Work {
+    EngineFile f;
+    std::mt19937 rng{1};
+    uint8_t r[kRecLen], key[255] = {};
+    explicit EngineGetEqual(bool server) : f(filled(server)) {}
+    void unit(benchmark::State& st) override
+    {
+        const int32_t id = int32_t(rng() % kRecords) + 1;
+        std::memcpy(key, &id, 4);
+        int32_t len = kRecLen;
+        if (call(5, f.pos, r, &len, key, 255, 0) != 0)
+            st.SkipWithError("get equal failed");
+        benchmark::DoNotOptimize(r[10]);
+    }
+};
+
+struct EngineNextOverIndex : Work {
+    EngineFile f;
+    uint8_t r[kRecLen], key[255] = {};
+    explicit EngineNextOverIndex(bool server) : f(filled(server)) {}
+    void unit(benchmark::State& st) override
+    {
+        int n = 0;
+        int32_t len = kRecLen;
+        for (int16_t s = call(12, f.pos, r, &len, key, 255, 0); s == 0; s = call(6, f.pos, r, &len, key, 255, 0))
+            ++n, len = kRecLen;
+        if (n != kRecords)
+            st.SkipWithError("scan incomplete");
+    }
+    int64_t items() const override { return kRecords; }
+};
+
+std::string insertFile(bool server, char who, int perTxn)
+{
+    const std::string path = (server ? g_srvDir : g_dir) + "/INS_" + who + std::to_string(perTxn) + ".DAT";
+    createFile(path);
+    return path;
+}
+
+struct EngineInsert : Work {
+    int perTxn;
+    EngineFile f;
+    uint8_t r[kRecLen], key[255];
+    int32_t next = 1;
+    EngineInsert(bool server, int n) : perTxn(n), f(insertFile(server, 'E', n)) {}
+    void unit(benchmark::State& st) override
+    {
+        int32_t z = 0;
+        call(19, nullptr, nullptr, &z, nullptr, 0, 0);
+        for (int i = 0; i < perTxn; ++i) {
+            makeRecord(r, next++);
+            int32_t len = kRecLen;
+            if (call(2, f.pos, r, &len, key, 255, 0) != 0)
+                st.SkipWithError("insert failed");
+        }
+        call(20, nullptr, nullptr, &z, nullptr, 0, 0);
+    }
+    int64_t items() const override { return perTxn; }
+};
+
+// Read by key and write back, 100 records per transaction.
+struct EngineUpdate : Work {
+    EngineFile f;
+    std::mt19937 rng{2};
+    uint8_t r[kRecLen], key[255] = {};
+    explicit EngineUpdate(bool server) : f(filled(server)) {}
+    void unit(benchmark::State& st) override
+    {
+        int32_t z = 0;
+        call(19, nullptr, nullptr, &z, nullptr, 0, 0);
+        for (int i = 0; i < 100; ++i) {
+            const int32_t id = int32_t(rng() % kRecords) + 1;
+            std::memcpy(key, &id, 4);
+            int32_t len = kRecLen;
+            call(5, f.pos, r, &len, key, 255, 0);
+            r[50] = uint8_t(r[50] + 1);
+            if (call(3, f.pos, r, &len, key, 255, 0) != 0)
+                st.SkipWithError("update failed");
+        }
+        call(20, nullptr, nullptr, &z, nullptr, 0, 0);
+    }
+    int64_t items() const override { return 100; }
+};
+
+// 500 records whose value is at least 50, from a random start, in one extended read.
+struct EngineExtendedRead : Work {
+    EngineFile f;
+    std::mt19937 rng{3};
+    std::vector<uint8_t> buf = std::vector<uint8_t>(57000);
+    uint8_t key[255] = {}, r[kRecLen];
+    explicit EngineExtendedRead(bool server) : f(filled(server)) {}
+    void unit(benchmark::State& st) override
+    {
+        const int32_t id = int32_t(rng() % (kRecords - 2000)) + 1;
+        std::memcpy(key, &id, 4);
+        int32_t len = kRecLen;
+        call(5, f.pos, r, &len, key, 255, 0);
+        uint8_t* d = buf.data();
+        const uint16_t total = 8 + 7 + 4 + 4 + 4;
+        std::memcpy(d, &total, 2);
+        d[2] = 'U';
+        d[3] = 'C';
+        const uint16_t skip = 4096, terms = 1, type = 1, flen = 4, foff = 4, recs = 500, fields = 1, xl = kRecLen, xo = 0;
+        std::memcpy(d + 4, &skip, 2);
+        std::memcpy(d + 6, &terms, 2);
+        d[8] = uint8_t(type);
+        std::memcpy(d + 9, &flen, 2);
+        std::memcpy(d + 11, &foff, 2);
+        d[13] = 5;
+        d[14] = 0;
+        const int32_t c = 50;
+        std::memcpy(d + 15, &c, 4);
+        std::memcpy(d + 19, &recs, 2);
+        std::memcpy(d + 21, &fields, 2);
+        std::memcpy(d + 23, &xl, 2);
+        std::memcpy(d + 25, &xo, 2);
+        len = int32_t(buf.size());
+        if (call(36, f.pos, d, &len, key, 255, 0) != 0)
+            st.SkipWithError("extended read failed");
+    }
+    int64_t items() const override { return 500; }
+};
 
 struct Pg {
     PGconn* c = nullptr;
-    std::string rec, key;  // the file's tables
+    std::string rec, seq;  // the file's record table (key 0 in columns k0, s0) and sequence
     explicit Pg(const std::string& name)
     {
         c = PQconnectdb(g_conninfo.c_str());
-        PGresult* r = PQexec(c, ("SELECT id FROM mkengine.files WHERE folder='bench' AND name='" + name + "'").c_str());
-        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1)
+        PGresult* r = PQexec(c, ("SELECT max(id) FROM mkengine.files WHERE folder='bench' AND name='" + name + "'").c_str());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1 || PQgetisnull(r, 0, 0))
             std::abort();
         const std::string id = PQgetvalue(r, 0, 0);
         PQclear(r);
         rec = "mkengine.r" + id;
-        key = "mkengine.k" + id + "_0";
+        seq = "mkengine.s" + id;
     }
     ~Pg() { PQfinish(c); }
     void prepare(const char* name, const std::string& sql)
@@ -442,15 +456,20 @@ void putBe64(char* p, uint64_t v)
         p[i] = char(v & 0xFF);
 }
 
-void Pg_GetEqual(benchmark::State& st)
+// The filled file of the server folder, by its name.
+std::string filledName()
 {
     filled(true);
-    Pg d("FILLED.DAT");
-    d.prepare("g", "SELECT r.data FROM " + d.key + " k JOIN " + d.rec + " r ON r.id=k.id WHERE k.kb=$1::bytea LIMIT 1");
-    std::mt19937 rng(1);
-    uint8_t r[kRecLen];
-    uint8_t kb[4];
-    for (auto _ : st) {
+    return "FILLED.DAT";
+}
+
+struct PgGetEqual : Work {
+    Pg d{filledName()};
+    std::mt19937 rng{1};
+    uint8_t r[kRecLen], kb[4];
+    PgGetEqual() { d.prepare("g", "SELECT data FROM " + d.rec + " WHERE k0=$1::bytea"); }
+    void unit(benchmark::State& st) override
+    {
         encodeId(int32_t(rng() % kRecords) + 1, kb);
         const char* v[1] = {reinterpret_cast<const char*>(kb)};
         const int l[1] = {4};
@@ -462,15 +481,14 @@ void Pg_GetEqual(benchmark::State& st)
         PQclear(res);
         benchmark::DoNotOptimize(r[10]);
     }
-}
+};
 
-void Pg_NextOverIndex(benchmark::State& st)
-{
-    filled(true);
-    Pg d("FILLED.DAT");
-    d.prepare("s", "SELECT r.data FROM " + d.key + " k JOIN " + d.rec + " r ON r.id=k.id ORDER BY k.kb,k.seq");
+struct PgNextOverIndex : Work {
+    Pg d{filledName()};
     uint8_t r[kRecLen];
-    for (auto _ : st) {
+    PgNextOverIndex() { d.prepare("s", "SELECT data FROM " + d.rec + " ORDER BY k0,s0"); }
+    void unit(benchmark::State& st) override
+    {
         PGresult* res = d.run("s", 0, nullptr, nullptr);
         const int n = PQntuples(res);
         for (int i = 0; i < n; ++i)
@@ -479,25 +497,26 @@ void Pg_NextOverIndex(benchmark::State& st)
         if (n != kRecords)
             st.SkipWithError("scan incomplete");
     }
-    st.SetItemsProcessed(int64_t(st.iterations()) * kRecords);
-}
+    int64_t items() const override { return kRecords; }
+};
 
-// One statement per record: the record row and its key row.
-void Pg_Insert(benchmark::State& st)
-{
-    const int perTxn = int(st.range(0));
-    const std::string name = "INS_P" + std::to_string(perTxn) + ".DAT";
-    createFile(g_srvDir + "/" + name);
-    Pg d(name);
-    const std::string seq = "mkengine.s" + d.rec.substr(10);
-    d.prepare("i", "WITH n AS (INSERT INTO " + d.rec + " VALUES(nextval('" + seq +
-                       "'),$1::int8,'{0}',ARRAY[$2::bytea],$3::bytea,0) RETURNING id) INSERT INTO " + d.key +
-                       " SELECT $2::bytea,0,id FROM n");
-    uint8_t r[kRecLen];
-    uint8_t kb[4];
+// One statement per record; a taken key leaves the record out instead of ending the
+// transaction, as the engine's insert must.
+struct PgInsert : Work {
+    int perTxn;
+    std::string name;
+    Pg d;
+    uint8_t r[kRecLen], kb[4];
     char ver[8];
     int32_t next = 1;
-    for (auto _ : st) {
+    explicit PgInsert(int n)
+        : perTxn(n), name(insertFile(true, 'P', n).substr(g_srvDir.size() + 1)), d(name)
+    {
+        d.prepare("i", "INSERT INTO " + d.rec + "(id,ver,data,wr,k0,s0) VALUES(nextval('" + d.seq + "'),$1::int8,$3::bytea,0,$2::bytea,0) "
+                        "ON CONFLICT DO NOTHING");
+    }
+    void unit(benchmark::State& st) override
+    {
         d.exec("BEGIN");
         for (int i = 0; i < perTxn; ++i) {
             makeRecord(r, next);
@@ -512,20 +531,21 @@ void Pg_Insert(benchmark::State& st)
         }
         d.exec("COMMIT");
     }
-    st.SetItemsProcessed(int64_t(st.iterations()) * perTxn);
-}
+    int64_t items() const override { return perTxn; }
+};
 
 // Read by key and write back, 100 records per transaction.
-void Pg_Update(benchmark::State& st)
-{
-    filled(true);
-    Pg d("FILLED.DAT");
-    d.prepare("sel", "SELECT r.id,r.ver,r.data FROM " + d.key + " k JOIN " + d.rec + " r ON r.id=k.id WHERE k.kb=$1::bytea LIMIT 1");
-    d.prepare("upd", "UPDATE " + d.rec + " SET ver=$2::int8,data=$3::bytea WHERE id=$1::int8");
-    std::mt19937 rng(2);
-    uint8_t r[kRecLen];
-    uint8_t kb[4];
-    for (auto _ : st) {
+struct PgUpdate : Work {
+    Pg d{filledName()};
+    std::mt19937 rng{2};
+    uint8_t r[kRecLen], kb[4];
+    PgUpdate()
+    {
+        d.prepare("sel", "SELECT id,ver,data FROM " + d.rec + " WHERE k0=$1::bytea");
+        d.prepare("upd", "UPDATE " + d.rec + " SET ver=$2::int8,data=$3::bytea WHERE id=$1::int8");
+    }
+    void unit(benchmark::State& st) override
+    {
         d.exec("BEGIN");
         for (int i = 0; i < 100; ++i) {
             encodeId(int32_t(rng() % kRecords) + 1, kb);
@@ -547,21 +567,22 @@ void Pg_Update(benchmark::State& st)
         }
         d.exec("COMMIT");
     }
-    st.SetItemsProcessed(int64_t(st.iterations()) * 100);
-}
+    int64_t items() const override { return 100; }
+};
 
 // 500 records whose value is at least 50 from a random start, fetched in batches as the
 // engine does (500 rows, then more).
-void Pg_ExtendedRead(benchmark::State& st)
-{
-    filled(true);
-    Pg d("FILLED.DAT");
-    d.prepare("x", "SELECT r.id,r.data,k.kb,k.seq FROM " + d.key + " k JOIN " + d.rec +
-                       " r ON r.id=k.id WHERE (k.kb,k.seq)>=($1::bytea,$2::int8) ORDER BY k.kb,k.seq LIMIT $3::int8");
-    std::mt19937 rng(3);
-    std::vector<uint8_t> buf(57000);
+struct PgExtendedRead : Work {
+    Pg d{filledName()};
+    std::mt19937 rng{3};
+    std::vector<uint8_t> buf = std::vector<uint8_t>(57000);
     uint8_t kb[4];
-    for (auto _ : st) {
+    PgExtendedRead()
+    {
+        d.prepare("x", "SELECT id,data,k0,s0 FROM " + d.rec + " WHERE (k0,s0)>=($1::bytea,$2::int8) ORDER BY k0,s0 LIMIT $3::int8");
+    }
+    void unit(benchmark::State& st) override
+    {
         encodeId(int32_t(rng() % (kRecords - 2000)) + 1, kb);
         std::string from(reinterpret_cast<const char*>(kb), 4);
         char seq[8] = {}, limit[8];
@@ -597,7 +618,36 @@ void Pg_ExtendedRead(benchmark::State& st)
         if (got != 500)
             st.SkipWithError("extended read incomplete");
     }
-    st.SetItemsProcessed(int64_t(st.iterations()) * 500);
+    int64_t items() const override { return 500; }
+};
+
+void runAlone(benchmark::State& st, Work&& w)
+{
+    for (auto _ : st)
+        w.unit(st);
+    st.SetItemsProcessed(int64_t(st.iterations()) * w.items());
+}
+
+// The server mode and libpq in one loop, unit by unit in alternating order, each timed on its
+// own: both meet the load of the same moments, which a machine shared with other work needs.
+void runPaired(benchmark::State& st, Work&& server, Work&& pg)
+{
+    using Clock = std::chrono::steady_clock;
+    double ts = 0, tp = 0;
+    bool serverFirst = true;
+    for (auto _ : st) {
+        for (int k = 0; k < 2; ++k) {
+            const bool s = (k == 0) == serverFirst;
+            const auto t0 = Clock::now();
+            (s ? server : pg).unit(st);
+            (s ? ts : tp) += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        serverFirst = !serverFirst;
+    }
+    const double n = double(st.iterations());
+    st.counters["server_us"] = ts / n * 1e6;
+    st.counters["libpq_us"] = tp / n * 1e6;
+    st.counters["ratio"] = tp > 0 ? ts / tp : 0;
 }
 
 // ---- several processes posting into one file ----
@@ -656,35 +706,66 @@ void postConcurrently(benchmark::State& st, bool server)
     st.SetItemsProcessed(int64_t(st.iterations()) * procs * kTxnsEach);
 }
 
+// The machine these run on is shared: each figure is the median of repeated runs in random
+// order, so a busy moment moves the measured and the baseline alike.
+class MedianReporter : public TRatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        TRatioReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
+                times[r.run_name.str()] = r.GetAdjustedRealTime();
+                const auto ratio = r.counters.find("ratio");
+                if (ratio != r.counters.end())
+                    paired[r.run_name.str()] = {r.counters.at("server_us"), r.counters.at("libpq_us"), ratio->second};
+            }
+    }
+    struct Pair {
+        double server, libpq, ratio;
+    };
+    std::map<std::string, Pair> paired;
+};
+
 void registerAll()
 {
-    auto both = [](const char* name, void (*fn)(benchmark::State&, bool)) {
-        benchmark::RegisterBenchmark((std::string("Engine_") + name).c_str(), [fn](benchmark::State& st) { fn(st, false); });
-        benchmark::RegisterBenchmark((std::string("Server_") + name).c_str(), [fn](benchmark::State& st) { fn(st, true); });
+    using S = benchmark::State;
+    auto reg = [](const std::string& name, std::function<void(S&)> fn) {
+        return benchmark::RegisterBenchmark(name.c_str(), [fn](S& st) { fn(st); });
     };
-    both("GetEqual", engineGetEqual);
+    reg("Engine_GetEqual", [](S& st) { runAlone(st, EngineGetEqual(false)); });
+    reg("Server_GetEqual", [](S& st) { runAlone(st, EngineGetEqual(true)); });
     benchmark::RegisterBenchmark("Sqlite_GetEqual", Sqlite_GetEqual);
-    benchmark::RegisterBenchmark("Pg_GetEqual", Pg_GetEqual);
-    both("NextOverIndex", engineNextOverIndex);
+    reg("Pg_GetEqual", [](S& st) { runAlone(st, PgGetEqual()); });
+    reg("Paired_GetEqual", [](S& st) { runPaired(st, EngineGetEqual(true), PgGetEqual()); });
+    reg("Engine_NextOverIndex", [](S& st) { runAlone(st, EngineNextOverIndex(false)); });
+    reg("Server_NextOverIndex", [](S& st) { runAlone(st, EngineNextOverIndex(true)); });
     benchmark::RegisterBenchmark("Sqlite_NextOverIndex", Sqlite_NextOverIndex);
-    benchmark::RegisterBenchmark("Pg_NextOverIndex", Pg_NextOverIndex);
+    reg("Pg_NextOverIndex", [](S& st) { runAlone(st, PgNextOverIndex()); });
+    reg("Paired_NextOverIndex", [](S& st) { runPaired(st, EngineNextOverIndex(true), PgNextOverIndex()); });
     for (int n : {1, 1000}) {
         const int iters = n == 1 ? 100 : 20;
-        benchmark::RegisterBenchmark("Engine_Insert", [](benchmark::State& st) { engineInsert(st, false); })->Arg(n)->Iterations(iters);
+        reg("Engine_Insert", [](S& st) { runAlone(st, EngineInsert(false, int(st.range(0)))); })->Arg(n)->Iterations(iters);
         benchmark::RegisterBenchmark("Sqlite_Insert", Sqlite_Insert)->Arg(n)->Iterations(iters);
-        benchmark::RegisterBenchmark("Server_Insert", [](benchmark::State& st) { engineInsert(st, true); })->Arg(n)->Iterations(iters);
-        benchmark::RegisterBenchmark("Pg_Insert", Pg_Insert)->Arg(n)->Iterations(iters);
+        reg("Server_Insert", [](S& st) { runAlone(st, EngineInsert(true, int(st.range(0)))); })->Arg(n)->Iterations(iters);
+        reg("Pg_Insert", [](S& st) { runAlone(st, PgInsert(int(st.range(0)))); })->Arg(n)->Iterations(iters);
+        reg("Paired_Insert", [](S& st) { runPaired(st, EngineInsert(true, int(st.range(0))), PgInsert(int(st.range(0)))); })
+            ->Arg(n)->Iterations(iters);
     }
-    both("Update", engineUpdate);
+    reg("Engine_Update", [](S& st) { runAlone(st, EngineUpdate(false)); });
+    reg("Server_Update", [](S& st) { runAlone(st, EngineUpdate(true)); });
     benchmark::RegisterBenchmark("Sqlite_Update", Sqlite_Update);
-    benchmark::RegisterBenchmark("Pg_Update", Pg_Update);
-    both("ExtendedRead", engineExtendedRead);
+    reg("Pg_Update", [](S& st) { runAlone(st, PgUpdate()); });
+    reg("Paired_Update", [](S& st) { runPaired(st, EngineUpdate(true), PgUpdate()); });
+    reg("Engine_ExtendedRead", [](S& st) { runAlone(st, EngineExtendedRead(false)); });
+    reg("Server_ExtendedRead", [](S& st) { runAlone(st, EngineExtendedRead(true)); });
     benchmark::RegisterBenchmark("Sqlite_ExtendedRead", Sqlite_ExtendedRead);
-    benchmark::RegisterBenchmark("Pg_ExtendedRead", Pg_ExtendedRead);
+    reg("Pg_ExtendedRead", [](S& st) { runAlone(st, PgExtendedRead()); });
+    reg("Paired_ExtendedRead", [](S& st) { runPaired(st, EngineExtendedRead(true), PgExtendedRead()); });
     for (int n : {1, 4, 16}) {
-        benchmark::RegisterBenchmark("Posting_Local", [](benchmark::State& st) { postConcurrently(st, false); })
+        benchmark::RegisterBenchmark("Posting_Local", [](S& st) { postConcurrently(st, false); })
             ->Arg(n)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Posting_Server", [](benchmark::State& st) { postConcurrently(st, true); })
+        benchmark::RegisterBenchmark("Posting_Server", [](S& st) { postConcurrently(st, true); })
             ->Arg(n)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
 }
@@ -693,8 +774,9 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    char tmpl[] = "/tmp/mkengine-bench-XXXXXX";
-    if (!::mkdtemp(tmpl))
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/mkengine-bench-XXXXXX";
+    if (!::mkdtemp(tmpl.data()))
         return 1;
     g_dir = tmpl;
     enginetest::TestServer& server = enginetest::TestServer::get();
@@ -709,11 +791,20 @@ int main(int argc, char** argv)
         std::fprintf(f, "conninfo = %s\nfolder = bench\n", g_conninfo.c_str());
         std::fclose(f);
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    bool repeated = false;
+    for (char* a : args)
+        repeated = repeated || std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    char reps[] = "--benchmark_repetitions=5", shuffle[] = "--benchmark_enable_random_interleaving=true",
+         only[] = "--benchmark_report_aggregates_only=true";
+    if (!repeated)
+        args.insert(args.end(), {reps, shuffle, only});
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
     registerAll();
-    TRatioReporter rep;
+    MedianReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::printf("\nengine / direct SQLite (target: reads <= 1.5, writes <= 2.0)\n");
+    std::printf("\nmedians; engine / direct SQLite (target: reads <= 1.5, writes <= 2.0)\n");
     std::printf("server mode / direct libpq (target: <= 1.5); server mode / local mode\n");
     for (const auto& [name, t] : rep.times) {
         if (name.rfind("Engine_", 0) != 0)
@@ -728,6 +819,9 @@ int main(int argc, char** argv)
             std::printf("   server/libpq %6.2f   server/local %6.2f", sv->second / pg->second, sv->second / t);
         std::printf("\n");
     }
+    std::printf("\nthe server mode and libpq in one loop, alternating (microseconds per unit, medians)\n");
+    for (const auto& [name, pr] : rep.paired)
+        std::printf("  %-36s server %10.1f   libpq %10.1f   ratio %5.2f\n", name.c_str(), pr.server, pr.libpq, pr.ratio);
     std::printf("\nposting into one file, transactions per second (5 inserts + 1 update each)\n");
     for (int n : {1, 4, 16}) {
         const auto l = rep.times.find("Posting_Local/" + std::to_string(n) + "/iterations:1/real_time");

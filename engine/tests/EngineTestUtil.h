@@ -180,6 +180,31 @@ inline int32_t i32(const std::vector<uint8_t>& r, size_t off)
     return v;
 }
 
+// Adds a duplicate, modifiable index (key 1) on the value of id/value records.
+inline int16_t addValueIndex(Client& c, File& f)
+{
+    MkKeySpec k{};
+    k.KeyPos = 5;
+    k.KeyLen = 4;
+    k.KeyFlags = MK_KEY_DUP | MK_KEY_MODIFIABLE | MK_KEY_EXTTYPE;
+    k.KeyType = 1;
+    int32_t len = 16;
+    return c.call(31, f.pos, &k, &len, nullptr, 0, 0);
+}
+
+// The ids of a fresh handle's walk over key 1, in key order.
+inline std::vector<int32_t> idsByValue(Client& c, const QString& path)
+{
+    File g(c);
+    std::vector<int32_t> ids;
+    if (g.open(path) != 0)
+        return ids;
+    g.keyNo = 1;
+    for (int16_t st = g.get(12); st == 0; st = g.get(6))
+        ids.push_back(i32(g.data(), 0));
+    return ids;
+}
+
 inline std::vector<uint8_t> rec(size_t size, int32_t a, const char* text = "", size_t textOff = 4)
 {
     std::vector<uint8_t> r(size, 0);

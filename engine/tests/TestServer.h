@@ -65,8 +65,10 @@ private:
             why = "no PostgreSQL server under /usr/lib/postgresql (scripts/install-deps installs it)";
             return;
         }
-        char tmpl[] = "/tmp/mkpg-XXXXXX";
-        if (!::mkdtemp(tmpl)) {
+        // TMPDIR may put the server on a memory file system, away from a busy disk.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/mkpg-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
             why = "no temporary folder";
             return;
         }

@@ -63,25 +63,14 @@ TEST_P(EngineProcesses, AnIndexAddedByAnotherProcessTakesTheNextWrites)
     Child child([&](Child& self) {
         Client c(1);
         File g(c);
-        MkKeySpec k{};
-        k.KeyPos = 5;
-        k.KeyLen = 4;
-        k.KeyFlags = MK_KEY_DUP | MK_KEY_MODIFIABLE | MK_KEY_EXTTYPE;
-        k.KeyType = 1;
-        int32_t len = 16;
-        self.send(g.open(path) == 0 && c.call(31, g.pos, &k, &len, nullptr, 0, 0) == 0 ? 'I' : 'E');
+        self.send(g.open(path) == 0 && addValueIndex(c, g) == 0 ? 'I' : 'E');
     });
     ASSERT_EQ(child.receive(), 'I');
     child.wait();
     ASSERT_EQ(f.insert(pair(4, 5)), 0);
     ASSERT_EQ(getEqual(f, 1), 0);
     ASSERT_EQ(f.update(pair(1, 40)), 0);
-    File g(client);
-    ASSERT_EQ(g.open(path), 0);
-    g.keyNo = 1;
-    std::vector<int32_t> ids;
-    for (int16_t st = g.get(12); st == 0; st = g.get(6))
-        ids.push_back(i32(g.data(), 0));
+    const std::vector<int32_t> ids = idsByValue(client, path);
     EXPECT_EQ(ids, (std::vector<int32_t>{4, 2, 3, 1})) << "by value: 5, 20, 30, 40";
 }
 

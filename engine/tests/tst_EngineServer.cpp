@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace enginetest;
 
@@ -38,6 +40,41 @@ struct ServerMode : ::testing::Test {
         MkEngineSetLockWait(500);
     }
 };
+
+// An index another process adds while a transaction is open waits for its end, so every record
+// the transaction writes, also after the index was asked for, is in the index: writes after the
+// first of a transaction rely on it and check no definition.
+TEST_F(ServerMode, AnIndexAddedDuringAnotherProcessesTransactionTakesAllItsRecords)
+{
+    const QString path = tmp.file("IDX.DAT");
+    ASSERT_EQ(client.create(path, makeSpec(8, {{{1, 4, MK_KEY_MODIFIABLE, 1}}})), 0);
+    File f(client);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(f.insert(idValue(1, 10)), 0);
+    ASSERT_EQ(f.insert(idValue(2, 20)), 0);
+    ASSERT_EQ(client.begin(), 0);
+    ASSERT_EQ(f.insert(idValue(3, 30)), 0);
+    Child child([&](Child& self) {
+        MkEngineSetLockWait(10000);
+        Client c(1);
+        File g(c);
+        self.send(g.open(path) == 0 ? 'O' : 'E');
+        self.send(addValueIndex(c, g) == 0 ? 'I' : 'E');
+    });
+    ASSERT_EQ(child.receive(), 'O');
+    // Gives the child the moment to ask for the index before the transaction's next writes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(f.insert(idValue(4, 5)), 0);
+    ASSERT_EQ(getEqual(f, 2), 0);
+    ASSERT_EQ(f.update(idValue(2, 40)), 0);
+    ASSERT_EQ(client.end(), 0);
+    ASSERT_EQ(f.close(), 0);
+    ASSERT_EQ(child.receive(), 'I');
+    child.wait();
+    client.reset();
+    const std::vector<int32_t> ids = idsByValue(client, path);
+    EXPECT_EQ(ids, (std::vector<int32_t>{4, 1, 3, 2})) << "by value: 5, 10, 30, 40";
+}
 
 TEST_F(ServerMode, ConnectionFilesWithoutAServerOrWithAPasswordAreRefused)
 {
