@@ -953,8 +953,14 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
             return rst ? rst : stEndOfFile;
         }
         // A server's batch may take longer than the window to arrive: the window starts then.
-        if (h.file->server)
+        if (h.file->server) {
             a.filled = nowUs();
+            if (a.rows.size() == a.batch) {
+                const Handle::Ahead::Row& end = a.rows.back();
+                h.conn->store->readAhead(keyNo, forward, a.bytes.data() + end.kbAt, k.size, end.seq,
+                                         std::min(a.batch * 4, most));
+            }
+        }
     }
     const Handle::Ahead::Row& r = a.rows[a.next++];
     h.cur.state = Cursor::OnRecord;

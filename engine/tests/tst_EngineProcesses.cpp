@@ -423,6 +423,50 @@ TEST_P(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     two.reset();
 }
 
+// A long walk meets writes of other clients and of another handle of its own client between
+// its batches (the server mode sends each next batch ahead): it sees each of them in its place.
+TEST_P(EngineStreams, ALongWalkSeesWritesBetweenItsBatches)
+{
+    ModeFolder tmp{GetParam()};
+    const QString path = tmp.file("LONG.DAT");
+    Client one(1), two(2);
+    ASSERT_EQ(one.create(path, pairSpec()), 0);
+    File f(one), mine(one), other(two);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(mine.open(path), 0);
+    ASSERT_EQ(other.open(path), 0);
+    ASSERT_EQ(one.begin(), 0);
+    for (int32_t id = 2; id <= 4000; id += 2)
+        ASSERT_EQ(f.insert(pair(id, id)), 0);
+    ASSERT_EQ(one.end(), 0);
+    std::vector<int32_t> seen;
+    auto walkTo = [&](int32_t upTo) {
+        for (int16_t st = seen.empty() ? f.get(12) : f.get(6); st == 0; st = f.get(6)) {
+            seen.push_back(i32(f.data(), 0));
+            if (seen.back() >= upTo)
+                return;
+        }
+    };
+    // 130 ends the walk's first batch of 64 rows: the next one is sent ahead from there.
+    walkTo(130);
+    ASSERT_EQ(other.insert(pair(201, 201)), 0);
+    walkTo(300);
+    ASSERT_EQ(getEqual(mine, 3000), 0);
+    ASSERT_EQ(mine.remove(), 0);
+    ASSERT_EQ(mine.insert(pair(3001, 3001)), 0);
+    walkTo(1000000);
+    std::vector<int32_t> expected;
+    for (int32_t id = 2; id <= 4000; id += 2) {
+        if (id != 3000)
+            expected.push_back(id);
+        if (id == 200 || id == 3000)
+            expected.push_back(id + 1);
+    }
+    EXPECT_EQ(seen, expected);
+    one.reset();
+    two.reset();
+}
+
 ENGINE_BOTH_MODES(EngineProcesses);
 
 }  // namespace
