@@ -2,8 +2,8 @@
 // The book holds N movements on 1,000 accounts (written with the bare layouts, three per voucher)
 // and their month balances; every iteration damages nothing and recomputes all balances.
 //
-// N defaults to 100,000 (building a book of 1,000,000 takes several minutes); QK_BENCH_BEWEGUNGEN
-// ="1000000" runs other sizes.
+// N defaults to 1,000,000 (the book takes about two minutes to build in Release);
+// QK_BENCH_BEWEGUNGEN="100000" runs other sizes.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
@@ -190,7 +190,7 @@ void BM_SequentialRead(benchmark::State& state)
 
 std::vector<int> sbGroessen()
 {
-    std::vector<int> r = BenchGroessen("QK_BENCH_BEWEGUNGEN", {100000});
+    std::vector<int> r = BenchGroessen("QK_BENCH_BEWEGUNGEN", {1000000});
     // Each voucher writes a debit and a credit movement: an even count.
     for (int& n : r)
         n = n / 2 * 2;

@@ -2,6 +2,7 @@
 
 #include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/masterdata/StammLesen.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/services/InTransaction.h"

@@ -1,6 +1,7 @@
 #include "JournalBefehle.h"
 
 #include "FJournalKorrekturErgebnis.h"
+#include "JournalKorrektur2.h"
 #include "SaldenNeuBerechnen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -36,4 +37,5 @@ void JournalBefehleInstallieren()
     });
     befehle.insert(QStringLiteral("miInternEinAusSaldenneuberechnenquickBrutto"),
                    [](TfmMainFibu*) { JournalBefehlSaldenBrutto(); });
+    befehle.insert(QStringLiteral("miZwischenkontoCheck"), [](TfmMainFibu*) { TJournalKorrektur2::CheckEAUmbKonten(); });
 }

@@ -2,6 +2,7 @@
 
 #include "app/services/HBBase.h"
 
+#include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -9,15 +10,24 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedExcLogger.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "app/settlement/OPAusgleichHilfen.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/IniFiles.h"
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -607,7 +617,8 @@ void TJournalKorrektur2::StammdatenOaufE()
             ids.push_back(int32_t(u.fID));
     int64_t n = 0;
     for (const int32_t id : ids) {
-        WaitIndicator().Info(++n, QString::number(n));
+        ++n;
+        WaitIndicator().Info(n, QString::number(n));
         TBaseAdresseUIDNR r;
         if (!JK2Lies(r, id))
             continue;
@@ -617,4 +628,135 @@ void TJournalKorrektur2::StammdatenOaufE()
             r.SLieferant_Lieferart_Nr(llErwerb);
         r.GetPB()->Update();
     }
+}
+
+QString TJournalKorrektur2::CheckEAUmbKontenDatei()
+{
+    const QString ordner = QFileInfo(GetLogfilename()).absolutePath();
+    return TIniFile(GetProgIniName(QString()))
+        .ReadString(QStringLiteral("Config"), QStringLiteral("ZwischenkontoCheckDatei"), ordner + QStringLiteral("/log.txt"));
+}
+
+void TJournalKorrektur2::CheckEAUmbKonten()
+{
+    int32_t erloesKto = 0, aufwandKto = 0;
+    {
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.GetPB()->First();
+        if (b.GetPB()->status() == 0) {
+            erloesKto = OPKontoVonSach(b.fErl_Evidenz_Kto_ID);
+            aufwandKto = OPKontoVonSach(b.fAufw_Evidenz_Kto_ID);
+        }
+    }
+    const auto evidenz = [&](int32_t konto) { return konto != 0 && (konto == erloesKto || konto == aufwandKto); };
+    const auto wirkung = [](const TBaseKontoBewegung& kb) {
+        return kb.fSollbuchung ? Currency(kb.fNetto_KB) : -Currency(kb.fNetto_KB);
+    };
+    const auto kopfText = [](int32_t id) {
+        TJournalHeader h;
+        return JK2Lies(h, id) ? h.IdText() : QString();
+    };
+    // The item ids of one of the two item indexes, in its order.
+    const auto posten = [](bool bezahlt) {
+        std::vector<int32_t> ids;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        if (bezahlt)
+            o.SetKeyOP_Konto_bezahlte_nach_Datum(0, QString(), 0, TDateTime(), QString(), false);
+        else
+            o.SetKeyOP_Konto_offen_nach_Datum(0, QString(), 0, TDateTime(), QString(), false);
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (bool(o.fBezahlt) == bezahlt)
+                ids.push_back(int32_t(o.fID));
+        return ids;
+    };
+
+    TWaitScope warten;
+    QString bericht;
+    const auto zeile = [&](const QString& text) { bericht += text + QStringLiteral("\r\n"); };
+    std::set<int32_t> gezaehlt, offen;
+
+    const std::vector<int32_t> bezahlte = posten(true);
+    WaitIndicator().Init(0, int64_t(bezahlte.size()), QStringLiteral("Prüfe bezahlte OPs..."));
+    int64_t schritt = 0;
+    for (const int32_t id : bezahlte) {
+        WaitIndicator().Info(++schritt, QString());
+        TOPHeader oph;
+        if (!JK2Lies(oph, id))
+            continue;
+        std::set<int32_t> belege;
+        TBaseOPBewegung ob;
+        ob.GetPB()->SetStatusFilter({4, 9});
+        ob.SetKeyROP_Header(id);
+        for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == id; ob.GetPB()->Next()) {
+            TBaseKontoBewegung kb;
+            if (JK2Lies(kb, ob.fKontoBew_ID))
+                belege.insert(int32_t(kb.fJouHead_ID));
+        }
+        bool mitZaehlung = false;
+        Currency summe;
+        for (const int32_t beleg : belege) {
+            TBaseKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            kb.SetKeyRJournal_Header(beleg);
+            for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouHead_ID == beleg; kb.GetPB()->Next()) {
+                const int32_t herkunft = kb.fSteuerEA_Orig_OP_ID;
+                if ((herkunft != 0 && herkunft != id) || !evidenz(kb.fKonto_ID) || !gezaehlt.insert(int32_t(kb.fID)).second)
+                    continue;
+                mitZaehlung = true;
+                summe += wirkung(kb);
+            }
+        }
+        const Currency betrag = summe < Currency() ? -summe : summe;
+        if (mitZaehlung && betrag <= Currency::FromString(QStringLiteral("0.02")))
+            continue;
+        zeile((mitZaehlung ? QStringLiteral("1:  ok ") : QStringLiteral("1: nok ")) + oph.IdText() + u' ' + summe.ToString(2));
+    }
+
+    for (const int32_t id : posten(false)) {
+        TOPHeader oph;
+        if (!JK2Lies(oph, id))
+            continue;
+        Currency summe;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyRSteuerUndEA_Orig_OPHeader(id);
+        for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fSteuerEA_Orig_OP_ID == id; kb.GetPB()->Next()) {
+            offen.insert(int32_t(kb.fID));
+            summe += wirkung(kb);
+        }
+        if (summe == Currency())
+            zeile(QStringLiteral("2: ") + oph.IdText());
+    }
+
+    // The evidence lines no paid item accounted for; those of an unpaid item are still open.
+    const auto ungezaehlt = [&](int32_t konto, bool erloes) {
+        if (konto == 0)
+            return;
+        std::vector<int32_t> ids;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(konto, TDateTime(), QString(), 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == konto; b.GetPB()->Next())
+            if (!gezaehlt.count(int32_t(b.fID)))
+                ids.push_back(int32_t(b.fID));
+        for (const int32_t id : ids) {
+            TKontoBewegung kb;
+            if (!JK2Lies(kb, id))
+                continue;
+            const QString ende = offen.count(id) ? QStringLiteral(" offen ") : QStringLiteral(" fehler ");
+            if (erloes)
+                zeile(QStringLiteral("3: ") + kopfText(kb.fJouHead_ID) + QStringLiteral(" ~ ") + kb.IdText() + ende);
+            else
+                zeile(QStringLiteral("4: ") + kb.IdText() + u' ' + kopfText(kb.fJouHead_ID) + ende);
+        }
+    };
+    ungezaehlt(erloesKto, true);
+    ungezaehlt(aufwandKto, false);
+
+    const QString datei = CheckEAUmbKontenDatei();
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bericht.toUtf8()) < 0)
+        throw Exception(QStringLiteral("Der Bericht kann nicht nach %1 geschrieben werden. %2").arg(datei, f.errorString()));
 }

@@ -209,6 +209,13 @@ public:
     static void MwstNationAufUIDNRIsoCode(TDateTime monat);
     // Fills the empty delivery kinds of the addresses' VAT-id records.
     static void StammdatenOaufE();
+    // Writes the report on the income/expense evidence accounts of the first area to
+    // CheckEAUmbKontenDatei(): items whose evidence lines do not balance, and lines no item
+    // accounts for.
+    static void CheckEAUmbKonten();
+    // Where that report goes: program ini [Config] ZwischenkontoCheckDatei, else "log.txt" in the
+    // program's log folder.
+    static QString CheckEAUmbKontenDatei();
 
     // ---- what the checks read of the master data (read once per checker)
     // Tax kind and code of a VAT-return detail; false without one.

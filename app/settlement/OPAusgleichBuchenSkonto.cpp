@@ -516,9 +516,10 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
         TbetragRec erwartet(*SkontoBetrag);
         erwartet.Multiplikation(double(ergebnis->LOPVorzeichen()), false);
         const TbetragRec* gebucht = ergebnis->LKonto_Betrag();
+        // A difference would leave the item and its account apart: the run is taken back.
         if (!gebucht || gebucht->LBetragPrimaer() != erwartet.LBetragPrimaer())
-            QxrLib::FehlerMeldung(QStringLiteral("Interner Fehler: Differenz zwischen Kontobewegung und Skonto-OPBewegung!\r\n")
-                + QStringLiteral("Kontobewegung %1, Beleg %2, %3").arg(ergebnis->fID).arg(kopf.fID).arg(oph->IdText()));
+            throw Exception(QStringLiteral("Interner Fehler: Differenz zwischen Kontobewegung und Skonto-OPBewegung!\r\n")
+                + QStringLiteral("%1, %2, %3").arg(ergebnis->IdText(), kopf.IdText(), oph->IdText()));
         PersKB = std::move(ergebnis);
     });
 }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <vector>
 
 bool glbEinAusBRUTTOtest = false;
@@ -150,7 +151,7 @@ public:
         const QDate d = b.LBelegdatum().ToDate();
         const int32_t primaer = SaldoPrimaerID();
         const int32_t fw = (b.fWaehrung_1_ID == 0 || b.fWaehrung_1_ID == primaer) ? 0 : int32_t(b.fWaehrung_1_ID);
-        const QString key = SaldoMonatInfoSchluessel(d.year(), d.month(), b.fKonto_ID, fw);
+        const Schluessel key {int16_t(d.year()), int16_t(d.month()), int32_t(b.fKonto_ID), fw};
         auto it = fEintraege.find(key);
         if (it == fEintraege.end()) {
             auto info = std::make_unique<TSaldoMonatInfo>();
@@ -166,10 +167,16 @@ public:
         }
         TbetragRec& seite = b.fSollbuchung ? *it->second->Soll : *it->second->Haben;
         const TBetragstyp typ = b.LBetragstyp_Nr();
-        if (typ == btBrutto || typ == btNetto)
-            seite.Addition(TbetragRec::CreateFromRecord(b, SaldoWaehrungPrefix, QStringLiteral("Netto_KB")).get());
-        if (typ == btBrutto || typ == btMwst || glbEinAusBRUTTOtest)
-            seite.Addition(TbetragRec::CreateFromRecord(b, SaldoWaehrungPrefix, QStringLiteral("Mwst_KB")).get());
+        static const QString netto = QStringLiteral("Netto_KB"), mwst = QStringLiteral("Mwst_KB");
+        // One record read into again and again: its currency is looked up only when it changes.
+        if (typ == btBrutto || typ == btNetto) {
+            fLesen.ReadFromRecord(b, SaldoWaehrungPrefix, netto);
+            seite.Addition(&fLesen);
+        }
+        if (typ == btBrutto || typ == btMwst || glbEinAusBRUTTOtest) {
+            fLesen.ReadFromRecord(b, SaldoWaehrungPrefix, mwst);
+            seite.Addition(&fLesen);
+        }
     }
 
     void Schreiben()
@@ -202,7 +209,10 @@ public:
     }
 
 private:
-    std::map<QString, std::unique_ptr<TSaldoMonatInfo>> fEintraege;
+    // Year, month, account, currency (0: home): compared as numbers, not as a formatted text.
+    using Schluessel = std::tuple<int16_t, int16_t, int32_t, int32_t>;
+    std::map<Schluessel, std::unique_ptr<TSaldoMonatInfo>> fEintraege;
+    TbetragRec fLesen;
 };
 
 // Step j: every movement counted once. Automatic open-item transfer lines are left out in both
@@ -210,6 +220,29 @@ private:
 // the two modes give different books.
 void SaldoBewegungenZaehlen(bool quick)
 {
+    // The vouchers that exist and the automatic transfer lines, each read in one walk: a lookup
+    // per voucher and per line would cost a random read each.
+    std::vector<int32_t> koepfe;
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            koepfe.push_back(int32_t(h.fID));
+        std::sort(koepfe.begin(), koepfe.end());
+    }
+    std::vector<int32_t> automZeilen;
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (JournalZeileIstAutomOPUmbuchung(z.LBuchungstext()))
+                automZeilen.push_back(int32_t(z.fID));
+        std::sort(automZeilen.begin(), automZeilen.end());
+    }
+    const auto enthalten = [](const std::vector<int32_t>& ids, int32_t id) {
+        return id != 0 && std::binary_search(ids.begin(), ids.end(), id);
+    };
+
     TSaldoMonatTabelle tabelle;
     TKontoBewegung b;
     b.GetPB()->SetStatusFilter({4, 9});
@@ -224,8 +257,7 @@ void SaldoBewegungenZaehlen(bool quick)
             WaitIndicator().Info(n, QString::number(n));
         if (b.fJouHead_ID != letzterKopf) {
             letzterKopf = b.fJouHead_ID;
-            TBaseJournalHeader h;
-            kopfDa = letzterKopf != 0 && SaldoLiesID(h, letzterKopf);
+            kopfDa = enthalten(koepfe, letzterKopf);
         }
         if (!kopfDa)
             TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7,
@@ -239,7 +271,7 @@ void SaldoBewegungenZaehlen(bool quick)
         }
         if (b.fJouZeile_ID != letzteZeile) {
             letzteZeile = b.fJouZeile_ID;
-            automOP = b.LIstAutomOPUmbuchung();
+            automOP = enthalten(automZeilen, letzteZeile);
         }
         if (automOP)
             continue;

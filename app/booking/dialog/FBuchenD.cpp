@@ -1,5 +1,6 @@
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/booking/FTeilrechnungAuswahl.h"
@@ -2309,6 +2310,11 @@ void BuchenDInstallieren()
             ok = false;
         }
         return ok;
+    };
+    // An item cleared in the open-item editor shows in the open dialog's journal list.
+    OPEditorJournalAktualisieren = [] {
+        if (TfmBuchenD* d = TfmBuchenD::Instanz())
+            d->UpdateListView(false, 0);
     };
     FMainFibuModulBefehle().insert(QStringLiteral("miBuchungserfassung"), [](TfmMainFibu* main) {
         if (TfmBuchenD::CheckDarfBuchen())

@@ -746,10 +746,13 @@ QString TfmOPAusgleich4::ZellenText(TOPBerechnungItem* item, int spalte)
             t = QStringLiteral("Ü ") + t;
         return t;
     }
-    case oasMahnstufe:
-        if (oph->LMahnsperre_Nr() == msKeineSperre)
+    case oasMahnstufe: {
+        // An unknown block (also a null one) counts as none rather than reading beside the letters.
+        const int ms = int(oph->LMahnsperre_Nr());
+        if (ms == msKeineSperre || ms < 0 || ms >= 9)
             return oph->fMahnstufe == 0 ? QStringLiteral("-") : QString::number(int(oph->fMahnstufe));
-        return QString(QChar(u"JRIAKNPEV"[int(oph->LMahnsperre_Nr()) < 9 ? int(oph->LMahnsperre_Nr()) : 5]));
+        return QString(QChar(u"JRIAKNPEV"[ms]));
+    }
     }
     return QString();
 }

@@ -11,6 +11,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
@@ -96,6 +97,33 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     meMahnlisteText = bind(new TMkMemo(pnClient), "MahnlisteText", "meMahnlisteText");
     meMahnlisteText->setMaximumHeight(60);
     row(QStringLiteral("Zusatztext (z.B.: für OP-Liste, Mahnliste):"), meMahnlisteText);
+    // Payment kind and dunning of customers, payment kind of vendors: the one the account needs shows.
+    auto auswahl = [&](QWidget* parent, const char* field, const char* name) {
+        return bind(new TMkOverComboBox(parent), field, name);
+    };
+    pnKunde = new QWidget(pnClient);
+    auto* kunde = new QFormLayout(pnKunde);
+    kunde->setContentsMargins(0, 0, 0, 0);
+    cbKU_Zahlart = auswahl(pnKunde, "KU_Zahlart", "cbKU_Zahlart");
+    kunde->addRow(QStringLiteral("Zahlart:"), cbKU_Zahlart);
+    edMahnstufe = bind(new TMkNumericEdit(pnKunde), "Mahnstufe", "edMahnstufe");
+    edMahnstufe->SetDecimalLen(0);
+    edMahnstufe->setMaxLength(1);
+    edMahnstufe->setMaximumWidth(40);
+    auto* l = new QLabel(QStringLiteral("Mahnst&ufe:"), pnKunde);
+    l->setBuddy(edMahnstufe);
+    kunde->addRow(l, edMahnstufe);
+    cbMahnsperre = auswahl(pnKunde, "Mahnsperre", "cbMahnsperre");
+    l = new QLabel(QStringLiteral("Mahnspe&rre"), pnKunde);
+    l->setBuddy(cbMahnsperre);
+    kunde->addRow(l, cbMahnsperre);
+    form->addRow(pnKunde);
+    pnLieferant = new QWidget(pnClient);
+    auto* lieferant = new QFormLayout(pnLieferant);
+    lieferant->setContentsMargins(0, 0, 0, 0);
+    cbLI_Zahlart = auswahl(pnLieferant, "LI_Zahlart", "cbLI_Zahlart");
+    lieferant->addRow(QStringLiteral("Zahlart:"), cbLI_Zahlart);
+    form->addRow(pnLieferant);
     akontoAufbauen(form);
     edBetrag = new TMkNumericEdit(pnClient);
     edBetrag->setObjectName(QStringLiteral("edBetrag"));
@@ -103,6 +131,15 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     row(QStringLiteral("&Betrag:"), edBetrag);
     zusatzfelderAufbauen(spalten);
     sachkontoAufbauen(spalten);
+    {
+        auto* vertreter = new QFormLayout;
+        vertreter->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        spalten->addLayout(vertreter);
+        fAuswahl = std::make_unique<TOPHeaderAuswahlFelder>(pnClient, form, pnClient, vertreter, [this] {
+            TOPHeader* oph = OP_Header();
+            return oph ? int32_t(oph->fKonto_ID) : int32_t(0);
+        });
+    }
 
     // The effective default-interest date follows the dates it is made of.
     for (TMkDateEditEx* e : {edValuta, edVerzugAb})
@@ -201,9 +238,25 @@ void TfmOPHeaderD::Load()
         neuInitialisieren(*oph);
     }
     sachkontoLaden(*oph);
+    // The lists of the enumerations before the record shows: a hidden list would store nothing valid.
+    for (TMkOverComboBox* cb : {cbKU_Zahlart, cbMahnsperre, cbLI_Zahlart})
+        if (cb->count() == 0)
+            cb->addItems(EnumItemsOf(cb->Data()));
     dsDataSource->Refresh();
     TBaseKonto konto;
     lbKonto->setText(OPLiesID(konto, oph->fKonto_ID) ? konto.LKtonr() : QString());
+    fAuswahl->Laden(*oph);
+    const bool istKunde = OPLiesID(konto, oph->fKonto_ID) && konto.LKontoart_Nr() == kaKundenkonto;
+    pnKunde->setVisible(istKunde);
+    pnLieferant->setVisible(!istKunde);
+    // A ledger movement's item is paid by no bank and in no payment kind.
+    const bool sachkontoBew = FuerKtoBew && FuerKtoBew->LKontoart_Nr() == kaSachkonto;
+    for (QWidget* w : std::initializer_list<QWidget*> {fAuswahl->edHausbank, fAuswahl->edAdresse_Bank, pnKunde, pnLieferant})
+        w->setEnabled(!sachkontoBew);
+    if (sachkontoBew) {
+        pnKunde->hide();
+        pnLieferant->hide();
+    }
     TBaseWaehrung w;
     lbWaehrung->setText(OPLiesID(w, oph->fWaehrung_ID) ? w.LBezeichnung() : QString());
     const Currency betrag = fBetrag ? fBetrag->LBetragPrimaer() : Currency();
@@ -228,6 +281,7 @@ void TfmOPHeaderD::Validate()
     // The edits go into the record only: writing it is the saving mode's business.
     dsDataSource->RestoreWoValidate();
     TOPHeader* oph = OP_Header();
+    fAuswahl->Schreiben(*oph);
     if (oph->LOP_Nummer().trimmed().isEmpty())
         ablehnen(edOP_Nummer, QStringLiteral("OP-Nummer darf nicht leer sein!"));
     if (edBetrag->GetAsCurrency() == Currency())

@@ -22,7 +22,9 @@ class TMkEdit;
 class TMkMemo;
 class TMkNumericEdit;
 class TMkSpeedEdit;
+class TMkOverComboBox;
 class TOPAuswahlFeld;
+class TOPHeaderAuswahlFelder;
 class TOPHeader;
 class TWaehrung;
 
@@ -95,6 +97,14 @@ public:
     TMkSpeedEdit* edAkontoSammelkonto = nullptr;
     TMkSpeedEdit* edAkontoUvaDetail = nullptr;
     QLabel* lbAkontoUvaDetail = nullptr;
+    // The customer's resp. the vendor's terms of payment and dunning.
+    QWidget* pnKunde = nullptr;
+    QWidget* pnLieferant = nullptr;
+    TMkOverComboBox* cbKU_Zahlart = nullptr;
+    TMkNumericEdit* edMahnstufe = nullptr;
+    TMkOverComboBox* cbMahnsperre = nullptr;
+    TMkOverComboBox* cbLI_Zahlart = nullptr;
+    std::unique_ptr<TOPHeaderAuswahlFelder> fAuswahl;
     TMkEdit* edInformation[8] = {};
     TMkNumericEdit* edNumerisch[2] = {};
     TMkEdit* edBelegkennzeichen = nullptr;

@@ -1,14 +1,25 @@
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPBewegungB.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/booking/openitems/OPAuswahl.h"
+#include "app/services/FSTDWaitLog.h"
+#include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/forms/UiServices.h"
+#include "platform/WaitIndicator.h"
 
 #include "base/controls/MkMarkers.h"
 #include "base/records/SSMkAccKeys.h"
@@ -18,15 +29,24 @@
 #include "base/values/SysFormat.h"
 
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeWidgetItem>
 #include <QtWidgets/QPushButton>
+
+#include <cmath>
+
+std::function<void()> OPEditorJournalAktualisieren;
+std::function<void(int32_t)> OPEditorAdresseAendern;
+
+const int kOPEditorBildRolle = Qt::UserRole + 1;
 
 namespace {
 
 enum OPHeaderEditorBSpalte { oheBild, oheProjekt, oheBelegart, oheOP_Nummer, oheOP_Datum, oheKonto, oheRechnung, oheOffen,
                              oheWaehrung, oheSperre, oheMahnstufe, oheZahlungsvorschlag };
 
-// Open items per account by date: the index the browse starts with.
-constexpr int kOPHeaderEditorStartIndex = 4;
+// Open items by number, the one index of the booking variant.
+constexpr int kOPHeaderEditorNummerIndex = 2;
 // The journal indices that begin with the account kind.
 bool opHeaderEditorKontoartIndex(int keyNo) { return keyNo >= 1 && keyNo <= 3; }
 
@@ -101,6 +121,56 @@ TfmOPHeaderEditorB::TfmOPHeaderEditorB(QWidget* owner) : TFormCustomBrowse(owner
     miZahlBedStammdaten = pmCommand->addAction(QStringLiteral("Zahlungsbedingung aus Stammdaten"));
     miZahlBedStammdaten->setObjectName(QStringLiteral("miZahlBedStammdaten"));
     ConnectGuarded(miZahlBedStammdaten, &QAction::triggered, [this] { miZahlBedStammdatenClick(); });
+    auto befehl = [this](const QString& text, const char* name, const QKeySequence& taste, void (TfmOPHeaderEditorB::*fn)()) {
+        QAction* a = pmCommand->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!taste.isEmpty()) {
+            a->setShortcut(taste);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        ConnectGuarded(a, &QAction::triggered, [this, fn] { (this->*fn)(); });
+        return a;
+    };
+    miOPAusgleich = befehl(QStringLiteral("OP-Ausgleich"), "miOPAusgleich", QKeySequence(Qt::Key_Z),
+                           &TfmOPHeaderEditorB::miOPAusgleichClick);
+    miJournalsuche = befehl(QStringLiteral("in Journalsuche anzeigen..."), "miJournalsuche", QKeySequence(Qt::CTRL | Qt::Key_J),
+                            &TfmOPHeaderEditorB::miJournalsucheClick);
+    miBelegarchiv = befehl(QStringLiteral("im Belegarchiv anzeigen..."), "miBelegarchiv", QKeySequence(Qt::CTRL | Qt::Key_B),
+                           &TfmOPHeaderEditorB::miBelegarchivClick);
+    pmCommand->addSeparator();
+    miAlleZuweisungenRueckgaengig = befehl(QStringLiteral("(INTERN) Alle Zuweisungen rückgängig"), "miAlleZuweisungenRueckgaengig",
+                                           QKeySequence(), &TfmOPHeaderEditorB::miAlleZuweisungenRueckgaengigClick);
+    miKursdiffLoeschen = befehl(QStringLiteral("(INTERN) Lösche Kursdiff bei offenen OP"), "miKursdiffLoeschen", QKeySequence(),
+                                &TfmOPHeaderEditorB::miKursdiffLoeschenClick);
+    intern(false);
+    nbStammdaten = new QPushButton(QStringLiteral("Stammdaten"), this);
+    nbStammdaten->setObjectName(QStringLiteral("nbStammdaten"));
+    nbStammdaten->hide();
+    ConnectGuarded(nbStammdaten, &QPushButton::clicked, [this] { nbStammdatenClick(); });
+    // A click on a row's document image shows the document.
+    connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int col) {
+        if (item && col == lvData->ActualColumnOf(oheOP_Nummer) && item->data(col, kOPEditorBildRolle).toInt() != 0)
+            TApplication::Instance().Guard(this, [this] { miBelegarchivClick(); });
+    });
+    lvData->onGetHintText = [this](QObject*, TRecord* instance, int col, QString& text) {
+        auto* oph = dynamic_cast<TOPHeader*>(instance);
+        if (!oph)
+            return;
+        if (col == oheOP_Nummer) {
+            text = Barcode(*oph);
+            return;
+        }
+        TBaseAdresse a;
+        if (col != oheBild || !OPLiesID(a, OPKontoAdresse(oph->fKonto_ID)))
+            return;
+        QStringList zeilen;
+        for (const QString& z : {a.LFirmenname_1(), a.LFirmenname_2(), a.LFirmenname_3(), a.LStrasse(),
+                                 a.LNation_Code().trimmed() + QLatin1Char('-') + a.LPlz().trimmed() + QLatin1Char(' ') + a.LOrt().trimmed()})
+            if (!z.trimmed().isEmpty())
+                zeilen << z.trimmed();
+        text = zeilen.join(QLatin1Char('\n'));
+    };
     resize(900, 360);
 }
 
@@ -108,6 +178,9 @@ TfmOPHeaderEditorB::~TfmOPHeaderEditorB()
 {
     // The position blocks of the list and the data source still point at the filter.
     dsDataSource->SetFilter(nullptr);
+    // Closing lays the list out again, which asks this part of the form for its colours: it
+    // happens here, while that part still lives.
+    hide();
 }
 
 TFormClass TfmOPHeaderEditorB::GetDetailClass() { return TFormClass::Of<TfmOPHeaderEditorD>(); }
@@ -202,7 +275,7 @@ void TfmOPHeaderEditorB::IndexName(int keyNo, QString& name, bool& skip, bool& i
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
     skip = skip || !kontoIndex(keyNo);
-    isDefault = keyNo == kOPHeaderEditorStartIndex;
+    isDefault = keyNo == fStartIndex;
 }
 
 void TfmOPHeaderEditorB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
@@ -230,7 +303,7 @@ void TfmOPHeaderEditorB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
 int TfmOPHeaderEditorB::ShowModalEx(const QRect& rect, bool byKey, bool covered)
 {
     if (GetKeyNo() == 0)
-        SetKeyNo(kOPHeaderEditorStartIndex);
+        SetKeyNo(int8_t(fStartIndex));
     AdjustKeyFilter(GetKeyNo());
     return TFormCustomBrowse::ShowModalEx(rect, byKey, covered);
 }
@@ -238,7 +311,7 @@ int TfmOPHeaderEditorB::ShowModalEx(const QRect& rect, bool byKey, bool covered)
 void TfmOPHeaderEditorB::FormShow()
 {
     if (GetKeyNo() == 0)
-        SetKeyNo(kOPHeaderEditorStartIndex);
+        SetKeyNo(int8_t(fStartIndex));
     AdjustKeyFilter(GetKeyNo());
     TFormCustomBrowse::FormShow();
     lvData->setFocus();
@@ -256,9 +329,45 @@ void TfmOPHeaderEditorB::FormAdjustButtons(QObject* sender)
         nbAendern->setEnabled(false);
         miAendern->setEnabled(false);
     }
-    for (QAction* a : {miZahlBedStammdaten, miOPBewegungen})
+    for (QAction* a : {miZahlBedStammdaten, miOPBewegungen, miOPAusgleich, miJournalsuche})
         if (a)
             a->setEnabled(ValidSelection());
+    if (miBelegarchiv) {
+        TOPHeader* sel = Selektiert();
+        miBelegarchiv->setEnabled(sel && OPAusgleichDokumentAnzeigen && !Barcode(*sel).isEmpty());
+    }
+    intern(InternerAdmin && fFuerKonto);
+}
+
+void TfmOPHeaderEditorB::intern(bool an)
+{
+    for (QAction* a : {miAlleZuweisungenRueckgaengig, miKursdiffLoeschen})
+        if (a) {
+            a->setVisible(an);
+            a->setEnabled(an);
+        }
+}
+
+TOPHeader* TfmOPHeaderEditorB::Selektiert()
+{
+    auto* sel = dynamic_cast<TOPHeader*>(lvData->GetSelectedRec());
+    return sel && ValidSelection() ? sel : nullptr;
+}
+
+QString TfmOPHeaderEditorB::Barcode(const TOPHeader& oph)
+{
+    TBaseJournalHeader jh;
+    return Ursprungsbeleg(oph, jh) ? jh.LExterneUID().trimmed() : QString();
+}
+
+bool TfmOPHeaderEditorB::Ursprungsbeleg(const TOPHeader& oph, TBaseJournalHeader& jh)
+{
+    // The voucher of the item's origin movement.
+    TOPHeader kopie;
+    kopie.Assign(const_cast<TOPHeader*>(&oph));
+    TOPBewegung* b = kopie.LEntstehung();
+    TBaseKontoBewegung kb;
+    return b && b->fKontoBew_ID != 0 && OPLiesID(kb, b->fKontoBew_ID) && OPLiesID(jh, kb.fJouHead_ID);
 }
 
 void TfmOPHeaderEditorB::lvDataGetText(QObject*, void* instance, int col, QString& text)
@@ -282,13 +391,16 @@ void TfmOPHeaderEditorB::lvDataGetText(QObject*, void* instance, int col, QStrin
         text = oph->LOP_Nummer();
         if (!SuchOPNummer.isEmpty() && text == SuchOPNummer)
             text += QStringLiteral(" <<");
+        bildSetzen(*oph);
         break;
     case oheOP_Datum:
         text = opHeaderEditorDatum(oph->LOP_Datum());
         break;
     case oheKonto: {
-        TBaseKonto k;
+        TKonto k;
         text = OPLiesID(k, oph->fKonto_ID) ? k.LKtonr() : QString();
+        if (fBuchenVariante && !text.isEmpty())
+            text += QLatin1Char(' ') + k.LKurztext();
         break;
     }
     case oheRechnung: {
@@ -326,9 +438,41 @@ void TfmOPHeaderEditorB::lvDataGetText(QObject*, void* instance, int col, QStrin
     }
 }
 
+int TfmOPHeaderEditorB::Bild(const TOPHeader& oph)
+{
+    TBaseJournalHeader jh;
+    if (!OPAusgleichDokumentAnzeigen || !Ursprungsbeleg(oph, jh) || jh.LExterneUID().trimmed().isEmpty())
+        return 0;
+    return DarfSehen(jh) ? 2 : 3;
+}
+
+bool TfmOPHeaderEditorB::DarfSehen(const TBaseJournalHeader& jh)
+{
+    TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    return !ich || ich->fBelegarchiv || jh.fBenutzer_ID == ich->fID;
+}
+
+void TfmOPHeaderEditorB::bildSetzen(const TOPHeader& oph)
+{
+    // The cell being written is the scroll's current data row; its item may not exist yet.
+    const int row = lvData->Scroll() ? lvData->Scroll()->DataRow() : 0;
+    if (row <= 0)
+        return;
+    while (lvData->ItemCount() < row)
+        lvData->addTopLevelItem(new QTreeWidgetItem());
+    const int col = lvData->ActualColumnOf(oheOP_Nummer);
+    const int bild = Bild(oph);
+    QTreeWidgetItem* item = lvData->Item(row - 1);
+    item->setData(col, kOPEditorBildRolle, bild);
+    item->setIcon(col, bild == 0 ? QIcon() : QWidget::style()->standardIcon(bild == 2 ? QStyle::SP_FileIcon : QStyle::SP_BrowserStop));
+}
+
 void TfmOPHeaderEditorB::lvDataGetTextColor(QObject*, TRecord* instance, int col, int, TColor& color, bool&)
 {
     auto* oph = dynamic_cast<TOPHeader*>(instance);
+    // The rows whose voucher has a document are blue where the document shows.
+    if (oph && (col == oheBelegart || col == oheOP_Nummer) && Bild(*oph) != 0)
+        color = TColor(0xFF0000);
     if (oph && col == oheOP_Nummer && !SuchOPNummer.isEmpty() && oph->LOP_Nummer() == SuchOPNummer)
         color = TColor(0x8000);
 }
@@ -387,4 +531,189 @@ void TfmOPHeaderEditorB::miOPBewegungenClick()
     b->SetFuerOPHeader(&oph);
     b->ShowModal();
     RefreshData();
+}
+
+void TfmOPHeaderEditorB::miOPAusgleichClick()
+{
+    TOPHeader* sel = Selektiert();
+    TOPHeader oph;
+    if (!sel || !OPLiesID(oph, sel->fID))
+        return;
+    TfmOPHeaderEditorD::OP_Ausgleich(oph);
+    RefreshData();
+    if (OPEditorJournalAktualisieren)
+        OPEditorJournalAktualisieren();
+}
+
+void TfmOPHeaderEditorB::miJournalsucheClick()
+{
+    TOPHeader* sel = Selektiert();
+    if (!sel)
+        return;
+    if (!OPBewegungJournalsuche)
+        throw Exception(QStringLiteral("Die Journalsuche ist in dieser Version noch nicht verfügbar."));
+    OPBewegungJournalsuche(sel->fID);
+    RefreshData();
+}
+
+void TfmOPHeaderEditorB::miBelegarchivClick()
+{
+    TOPHeader* sel = Selektiert();
+    TBaseJournalHeader jh;
+    const QString barcode = sel && Ursprungsbeleg(*sel, jh) ? jh.LExterneUID().trimmed() : QString();
+    if (barcode.isEmpty() || !OPAusgleichDokumentAnzeigen)
+        return;
+    // Documents booked by others only for users who may see them.
+    if (!DarfSehen(jh)) {
+        VtlMessageDlg(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."),
+                      mtInformation, mbOKOnly, 0);
+        return;
+    }
+    OPAusgleichDokumentAnzeigen(barcode);
+}
+
+void TfmOPHeaderEditorB::nbStammdatenClick()
+{
+    TOPHeader* sel = Selektiert();
+    const int32_t adresse = sel ? OPKontoAdresse(sel->fKonto_ID) : 0;
+    if (adresse == 0)
+        return;
+    if (!OPEditorAdresseAendern)
+        throw Exception(QStringLiteral("Die Adressverwaltung ist in dieser Version noch nicht verfügbar."));
+    OPEditorAdresseAendern(adresse);
+}
+
+namespace {
+
+// The ids of the items of an account.
+std::vector<int32_t> opEditorKontoOPs(int32_t kontoID, bool nurOffene)
+{
+    std::vector<int32_t> ids;
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        if (o.fKonto_ID == kontoID && (!nurOffene || !o.fBezahlt))
+            ids.push_back(o.fID);
+    return ids;
+}
+
+std::vector<int32_t> opEditorBewegungen(int32_t ophID)
+{
+    std::vector<int32_t> ids;
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(ophID, 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID; b.GetPB()->Next())
+        ids.push_back(b.fID);
+    return ids;
+}
+
+} // namespace
+
+void TfmOPHeaderEditorB::bezahltNeu()
+{
+    for (int32_t id : opEditorKontoOPs(fFuerKonto->fID, false))
+        RunInTransaction([&] {
+            TOPHeader oph;
+            if (OPLiesID(oph, id) && oph.UpdateBezahlt(true, false))
+                oph.GetPB()->Update();
+        });
+}
+
+void TfmOPHeaderEditorB::miAlleZuweisungenRueckgaengigClick()
+{
+    if (!InternerAdmin || !fFuerKonto)
+        return;
+    TWaitScope warten;
+    int n = 0;
+    auto zaehlen = [&] { WaitIndicator().Info(++n, QStringLiteral("Teil1 ") + QString::number(n)); };
+    auto undo = [&](int32_t movID, const std::function<bool(TOPBewegung&)>& passt) {
+        TOPBewegung mov;
+        if (!OPLiesID(mov, movID) || (mov.fUmbuchungs_OPBew_ID == 0 && !mov.LUmgebucht_OP_Bewegung()) || !passt(mov))
+            return;
+        zaehlen();
+        TfmOPBewegungB::ZuweisungUndo(mov, false);
+    };
+    // Rebookings whose euro amount does not match the fixed rate of the changeover.
+    for (int32_t oph : opEditorKontoOPs(fFuerKonto->fID, false))
+        for (int32_t id : opEditorBewegungen(oph))
+            undo(id, [](TOPBewegung& m) {
+                TBaseWaehrung w;
+                const double betrag = Currency(m.fBetrag).ToDouble(), fremd = Currency(m.fBetrag_Fremd).ToDouble();
+                return betrag != 0 && fremd != 0 && OPLiesID(w, m.fWaehrung_1_ID) && w.LBezeichnung().trimmed() == QStringLiteral("EUR")
+                    && std::fabs(fremd / betrag - 0.62) > 1;
+            });
+    for (int32_t oph : opEditorKontoOPs(fFuerKonto->fID, true))
+        for (int32_t id : opEditorBewegungen(oph))
+            undo(id, [](TOPBewegung&) { return true; });
+    bezahltNeu();
+    RefreshData();
+}
+
+void TfmOPHeaderEditorB::miKursdiffLoeschenClick()
+{
+    if (!InternerAdmin || !fFuerKonto || !AktBuchungsJahr)
+        return;
+    const TDateTime ab = AktBuchungsJahr->LVon_Datum();
+    FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Kursdiff-Löschen"), [&] {
+        for (int32_t oph : opEditorKontoOPs(fFuerKonto->fID, true))
+            for (int32_t id : opEditorBewegungen(oph)) {
+                TBaseOPBewegung b;
+                TBaseKontoBewegung kb;
+                TJournalZeile zeile;
+                TBaseJournalHeader kopf;
+                if (!OPLiesID(b, id) || b.LBuchvorgang_Nr() != bvKursdifferenz || b.LBelegdatum().Value() < ab.Value()
+                    || !OPLiesID(kb, b.fKontoBew_ID) || !OPLiesID(zeile, kb.fJouZeile_ID))
+                    continue;
+                ProtokollLogMeldung(zeile.IdText() + QStringLiteral(" _ ") + (OPLiesID(kopf, kb.fJouHead_ID) ? kopf.IdText() : QString()));
+                RunInTransaction([&] {
+                    // The line's movements go first, each with what hangs on it.
+                    std::vector<int32_t> bewegungen;
+                    TBaseKontoBewegung m;
+                    m.GetPB()->SetStatusFilter({4, 9});
+                    m.SetKeyRJournal_Zeile(zeile.fID);
+                    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == zeile.fID; m.GetPB()->Next())
+                        bewegungen.push_back(int32_t(m.fID));
+                    for (int32_t mid : bewegungen) {
+                        // The item's movements that name it go before it, or its relations refuse.
+                        std::vector<int32_t> opBew;
+                        TBaseOPBewegung ob;
+                        ob.GetPB()->SetStatusFilter({4, 9});
+                        ob.SetKeyKonto(oph, mid, 0);
+                        for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == oph && ob.fKontoBew_ID == mid;
+                             ob.GetPB()->Next())
+                            opBew.push_back(int32_t(ob.fID));
+                        for (int32_t obID : opBew) {
+                            TOPBewegung weg;
+                            if (OPLiesID(weg, obID))
+                                weg.GetPB()->Remove();
+                        }
+                        std::unique_ptr<TBaseKontoBewegung> r(static_cast<TBaseKontoBewegung*>(JournalBewegungKlasse()->Create()));
+                        r->SetKeyID(mid);
+                        r->GetPB()->Curr();
+                        r->GetPB()->Remove();
+                    }
+                    TJournalZeile z;
+                    if (OPLiesID(z, zeile.fID))
+                        z.GetPB()->Remove();
+                });
+            }
+        bezahltNeu();
+    });
+    RefreshData();
+}
+
+TfmOPHeaderEditorBuchenB::TfmOPHeaderEditorBuchenB(QWidget* owner) : TfmOPHeaderEditorB(owner)
+{
+    setObjectName(QStringLiteral("fmOPHeaderEditorBuchenB"));
+    lvData->setObjectName(QStringLiteral("lvOPHeaderEditorBuchen"));
+    fBuchenVariante = true;
+    fStartIndex = kOPHeaderEditorNummerIndex;
+}
+
+void TfmOPHeaderEditorBuchenB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    skip = skip || keyNo != kOPHeaderEditorNummerIndex;
+    isDefault = keyNo == kOPHeaderEditorNummerIndex;
 }

@@ -3,6 +3,7 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/FSachkontoOPZusInfo.h"
+#include "app/booking/openitems/OPAuswahl.h"
 #include "app/settlement/OPAusgleich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -16,6 +17,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/values/SysFormat.h"
 
 #include <QtWidgets/QComboBox>
@@ -150,8 +152,14 @@ TfmOPHeaderEditorD::TfmOPHeaderEditorD(QWidget* owner) : TFormCustomDetail(owner
     edMahnsperreBis = datum(gbKunde, "MahnsperreBis", "edMahnsperreBis");
     row(kunde, gbKunde, QStringLiteral("Mahnsperre bis:"), edMahnsperreBis);
     form->addRow(gbKunde);
+    cbKU_Zahlart = bind(new TMkOverComboBox(gbKunde), "KU_Zahlart", "cbKU_Zahlart");
+    kunde->insertRow(0, QStringLiteral("Zahlart:"), cbKU_Zahlart);
     gbLieferant = new QWidget(seiteOP);
     gbLieferant->setObjectName(QStringLiteral("gbLieferant"));
+    auto* lieferant = new QFormLayout(gbLieferant);
+    lieferant->setContentsMargins(0, 0, 0, 0);
+    cbLI_Zahlart = bind(new TMkOverComboBox(gbLieferant), "LI_Zahlart", "cbLI_Zahlart");
+    lieferant->addRow(QStringLiteral("Zahlart:"), cbLI_Zahlart);
     form->addRow(gbLieferant);
 
     ratenAufbauen(seiteOP, form);
@@ -173,6 +181,11 @@ TfmOPHeaderEditorD::TfmOPHeaderEditorD(QWidget* owner) : TFormCustomDetail(owner
     row(zusatz, seiteZusatz, QStringLiteral("Numerisch 2:"), edNumerisch_2);
     edBelegkennzeichen = text(seiteZusatz, "Belegkennzeichen", "edBelegkennzeichen", 1);
     row(zusatz, seiteZusatz, QStringLiteral("Belegkennzeichen:"), edBelegkennzeichen);
+    fAuswahl = std::make_unique<TOPHeaderAuswahlFelder>(seiteOP, form, seiteZusatz, zusatz, [this] {
+        TOPHeader* oph = OP_Header();
+        return oph ? int32_t(oph->fKonto_ID) : int32_t(0);
+    });
+    fAuswahl->Geaendert = [this] { SetUnsaved(); };
 
     // Items are never removed here.
     nbDelete->setEnabled(false);
@@ -199,6 +212,10 @@ bool TfmOPHeaderEditorD::istKunde() const
 
 void TfmOPHeaderEditorD::Load()
 {
+    // The lists of the payment kinds before the record shows: a hidden list would store nothing valid.
+    for (TMkOverComboBox* cb : {cbKU_Zahlart, cbLI_Zahlart})
+        if (cb->count() == 0)
+            cb->addItems(EnumItemsOf(cb->Data()));
     TFormCustomDetail::Load();
     TOPHeader* oph = OP_Header();
     lbOP_Datum->setText(opEditorDDatum(oph->LOP_Datum()));
@@ -210,6 +227,7 @@ void TfmOPHeaderEditorD::Load()
     const int ms = int(oph->LMahnsperre_Nr());
     cbMahnsperre->setCurrentIndex(ms >= 0 && ms < cbMahnsperre->count() ? ms : int(msKeineSperre));
     mahnsperreBisAnpassen();
+    fAuswahl->Laden(*oph);
     datenAnzeigen();
     ratenAnzeigen();
 }
@@ -248,6 +266,7 @@ void TfmOPHeaderEditorD::Save()
     if (!edMahnsperreBis->isEnabled())
         edMahnsperreBis->SetAsDateTime(TDateTime());
     OP_Header()->SMahnsperre_Nr(TMahnsperre(cbMahnsperre->currentIndex()));
+    fAuswahl->Schreiben(*OP_Header());
     TFormCustomDetail::Save();
 }
 

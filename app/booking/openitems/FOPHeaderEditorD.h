@@ -4,6 +4,8 @@
 
 #include "base/controls/FCustDetail.h"
 
+#include <memory>
+
 #include <functional>
 
 class QAction;
@@ -17,14 +19,13 @@ class TMkDateEditEx;
 class TMkEdit;
 class TMkMemo;
 class TMkNumericEdit;
+class TMkOverComboBox;
 class TOPHeader;
+class TOPHeaderAuswahlFelder;
 
 // Whether the booking dialog lets a clearing booking be made now; false with the reason in msg.
 // Installed with the booking dialog; without it nothing stands in the way.
 extern std::function<bool(QString& msg)> OPEditorBuchenErlaubt;
-// The instalment agreement dialog of the item (vorhanden: it has one already), which writes the
-// agreement itself. Unset until that dialog is part of the program; the buttons then say so.
-extern std::function<void(TOPHeader& oph, bool vorhanden)> OPEditorRatenDialog;
 
 class TfmOPHeaderEditorD : public TFormCustomDetail {
     Q_OBJECT
@@ -65,6 +66,10 @@ public:
     QWidget* gbLieferant = nullptr;
     TMkCheckBox* cbEinziehungssperre = nullptr;
     QComboBox* cbMahnsperre = nullptr;
+    TMkOverComboBox* cbKU_Zahlart = nullptr;
+    TMkOverComboBox* cbLI_Zahlart = nullptr;
+    // House bank, payee bank, project and representatives.
+    std::unique_ptr<TOPHeaderAuswahlFelder> fAuswahl;
     TMkNumericEdit* edMahnstufe = nullptr;
     TMkCheckBox* cbMahnstufe_Fixieren = nullptr;
     TMkDateEditEx* edMahnsperreBis = nullptr;

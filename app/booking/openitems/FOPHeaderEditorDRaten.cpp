@@ -3,11 +3,15 @@
 
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 
+#include "app/masterdata/FRaten.h"
 #include "app/services/QxrLib.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/InTransaction.h"
 
 #include "base/forms/Application.h"
@@ -18,8 +22,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-
-std::function<void(TOPHeader& oph, bool vorhanden)> OPEditorRatenDialog;
 
 namespace {
 
@@ -80,13 +82,48 @@ void TfmOPHeaderEditorD::nbRatenClick()
 {
     if (!CheckSaved())
         return;
-    if (!OPEditorRatenDialog)
-        throw Exception(QStringLiteral("Die Ratenvereinbarung ist in dieser Version noch nicht verfügbar."));
     TOPHeader oph;
     if (!OPLiesID(oph, OP_Header()->fID))
         return;
-    TBaseRatenkonfigurationOP r;
-    OPEditorRatenDialog(oph, opRatenLesen(oph.fID, r));
+    TRatenkonfigurationOP vorhanden;
+    const bool da = opRatenLesen(oph.fID, vorhanden);
+    TRatenMgrRecOP mgr;
+    const bool mitValuta = oph.LValuta().Value() != 0.0 && oph.LValuta().Value() != NullDateTime;
+    mgr.Rechnungsdatum = mitValuta ? oph.LValuta() : oph.LOP_Datum();
+    mgr.IstValutadatum = mgr.Rechnungsdatum.Value() != oph.LOP_Datum().Value();
+    mgr.RechnungsNettotage = oph.fNettotage;
+    TBaseWaehrung w;
+    mgr.Rechnungswaehrung = OPLiesID(w, oph.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
+    // The plan covers whole cents.
+    mgr.Rechnungsbetrag = CurrencyFromRaw128(DivRoundHalfEven(TRatenMgrRecOP::RechnungsSummeFuerRate(oph).Raw(), 100) * 100);
+    mgr.SOP(&oph);
+    if (da) {
+        mgr.RefreshFromRec(vorhanden);
+    } else {
+        mgr.AnzahlRaten = 12;
+        mgr.BezahlteToListe();
+        mgr.NeuBerechnen();
+    }
+    std::unique_ptr<TfmRaten> d(TFormBaseDetail::CreateForParent<TfmRaten>(nullptr, nullptr));
+    d->SetRatenMgr(&mgr);
+    if (d->ShowData(da ? dmChange : dmNewAndGoBack) != mrOk)
+        return;
+    RunInTransaction([&] {
+        TRatenkonfigurationOP k;
+        if (da) {
+            if (!OPLiesID(k, vorhanden.fID))
+                throw Exception(QStringLiteral("Die Ratenvereinbarung wurde inzwischen gelöscht."));
+        } else {
+            k.Init();
+            k.SOP_Header(&oph);
+        }
+        mgr.RestoreToRec(k);
+        if (da)
+            k.GetPB()->Update();
+        else
+            k.GetPB()->Insert();
+        mgr.RestoreAllRatenToRec(k);
+    });
     ratenAnzeigen();
 }
 

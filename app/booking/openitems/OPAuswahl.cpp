@@ -7,6 +7,8 @@
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
 namespace {
@@ -137,6 +139,16 @@ TfmOPUVADetailAuswahlB::TfmOPUVADetailAuswahlB(QWidget* owner)
                         return col == 0 ? QString::number(d.fCode) : d.LBezeichnung();
                     })
 {
+}
+
+int32_t OPKontoAdresse(int32_t kontoID)
+{
+    TBaseKonto k;
+    if (!OPLiesID(k, kontoID))
+        return 0;
+    return k.LKontoart_Nr() == kaKundenkonto ? int32_t(k.fKunde_Adresse_ID)
+         : k.LKontoart_Nr() == kaLieferantenkonto ? int32_t(k.fLieferant_Adresse_ID)
+                                                  : 0;
 }
 
 QString OPMwstSammelkontoText(TMwstSammelkonto& s)
@@ -276,4 +288,67 @@ TOPAuswahlFeld::Art TOPAuswahlFeld::Vertreter()
     a.code = [](TRecord& r) { return opAuswahlNr(static_cast<TBaseVertreter&>(r).fCode); };
     a.name = [](TRecord& r) { return static_cast<TBaseVertreter&>(r).LMatchcode(); };
     return a;
+}
+
+// ---------------------------------------------------------------- the item's code fields
+
+TOPHeaderAuswahlFelder::TOPHeaderAuswahlFelder(QWidget* parent, QFormLayout* form, QWidget* zusatzParent, QFormLayout* zusatz,
+                                               std::function<int32_t()> konto)
+    : fKonto(std::move(konto))
+{
+    auto zeile = [](QWidget* p, QFormLayout* f, const QString& caption, const char* name, TMkSpeedEdit*& edit,
+                    std::unique_ptr<TOPAuswahlFeld>& feld, TOPAuswahlFeld::Art art) {
+        edit = new TMkSpeedEdit(p);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaximumWidth(120);
+        auto* name_ = new QLabel(p);
+        name_->setObjectName(QStringLiteral("lb") + QString::fromLatin1(name).mid(2));
+        auto* box = new QHBoxLayout;
+        box->addWidget(edit);
+        box->addWidget(name_, 1);
+        auto* l = new QLabel(caption, p);
+        l->setBuddy(edit);
+        f->addRow(l, box);
+        feld = std::make_unique<TOPAuswahlFeld>(edit, name_, std::move(art));
+    };
+    // The address whose bank connections the payee bank is chosen from.
+    auto adresse = [this] { return OPKontoAdresse(fKonto()); };
+    zeile(parent, form, QStringLiteral("&Hausbank:"), "edHausbank", edHausbank, Hausbank, TOPAuswahlFeld::Hausbank());
+    zeile(parent, form, QStringLiteral("&Empfängerbank:"), "edAdresse_Bank", edAdresse_Bank, AdresseBank,
+          TOPAuswahlFeld::AdresseBank(adresse));
+    AdresseBank->Regel = [adresse](TRecord& r) { return static_cast<TBaseAdresseBank&>(r).fAdresse_ID == adresse(); };
+    zeile(parent, form, QStringLiteral("&Projekt:"), "edProjekt", edProjekt, Projekt, TOPAuswahlFeld::Projekt(fKonto));
+    Projekt->Regel = [this](TRecord& r) { return static_cast<TBaseProjekt&>(r).fKonto_ID == fKonto(); };
+    zeile(zusatzParent, zusatz, QStringLiteral("Vertreter 1:"), "edVertreter1", edVertreter[0], Vertreter[0],
+          TOPAuswahlFeld::Vertreter());
+    zeile(zusatzParent, zusatz, QStringLiteral("Vertreter 2:"), "edVertreter2", edVertreter[1], Vertreter[1],
+          TOPAuswahlFeld::Vertreter());
+    for (auto* f : {Hausbank.get(), AdresseBank.get(), Projekt.get(), Vertreter[0].get(), Vertreter[1].get()})
+        f->Geaendert = [this] {
+            if (Geaendert)
+                Geaendert();
+        };
+}
+
+TOPHeaderAuswahlFelder::~TOPHeaderAuswahlFelder() = default;
+
+void TOPHeaderAuswahlFelder::Laden(const TOPHeader& oph)
+{
+    Hausbank->Setzen(oph.fHausbank_ID);
+    AdresseBank->Setzen(oph.fAdresse_Bank_ID);
+    Projekt->Setzen(oph.fProjekt_ID);
+    Vertreter[0]->Setzen(oph.fVertreter_1_ID);
+    Vertreter[1]->Setzen(oph.fVertreter_2_ID);
+}
+
+void TOPHeaderAuswahlFelder::Schreiben(TOPHeader& oph) const
+{
+    oph.fHausbank_ID = Hausbank->ID();
+    oph.fAdresse_Bank_ID = AdresseBank->ID();
+    // The project is kept by id and, for the item's keys, by its number.
+    auto p = Projekt->Record();
+    oph.fProjekt_ID = p ? Projekt->ID() : 0;
+    oph.SProjektnummer(p ? static_cast<TBaseProjekt&>(*p).LNummer() : QString());
+    oph.fVertreter_1_ID = Vertreter[0]->ID();
+    oph.fVertreter_2_ID = Vertreter[1]->ID();
 }

@@ -10,9 +10,14 @@
 #include <functional>
 #include <memory>
 
+class QFormLayout;
 class QLabel;
+class QWidget;
 class TMkSpeedEdit;
 class TMwstSammelkonto;
+
+// The address of a customer or vendor account; 0 for other accounts and unknown ids.
+int32_t OPKontoAdresse(int32_t kontoID);
 
 // How a VAT collective account is shown: nation, VAT area, tax kind and G/L account.
 QString OPMwstSammelkontoText(TMwstSammelkonto& s);
@@ -130,4 +135,29 @@ private:
     QLabel* fName;
     Art fArt;
     int32_t fID = 0;
+};
+
+// The house bank, payee bank, project and representative fields of an item's form. The payee
+// banks are those of the account's address, the projects those of the account; the ids are
+// shown from and written into the item.
+class TOPHeaderAuswahlFelder {
+public:
+    // konto: the account the item belongs to (0 without one). The representatives go into
+    // zusatz, the rest into form.
+    TOPHeaderAuswahlFelder(QWidget* parent, QFormLayout* form, QWidget* zusatzParent, QFormLayout* zusatz,
+                           std::function<int32_t()> konto);
+    ~TOPHeaderAuswahlFelder();
+    void Laden(const TOPHeader& oph);
+    void Schreiben(TOPHeader& oph) const;
+    // Called when the user chose or emptied a field.
+    std::function<void()> Geaendert;
+
+    TMkSpeedEdit* edHausbank = nullptr;
+    TMkSpeedEdit* edAdresse_Bank = nullptr;
+    TMkSpeedEdit* edProjekt = nullptr;
+    TMkSpeedEdit* edVertreter[2] = {nullptr, nullptr};
+    std::unique_ptr<TOPAuswahlFeld> Hausbank, AdresseBank, Projekt, Vertreter[2];
+
+private:
+    std::function<int32_t()> fKonto;
 };

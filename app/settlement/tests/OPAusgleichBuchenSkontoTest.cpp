@@ -248,6 +248,35 @@ TEST_F(OPAusgleichSkontoFix, ASplitInvoiceKeepsTheDiscountOnItsAccountsOrSharesT
     EXPECT_TRUE(skontoBezahlt(id));
 }
 
+// A discount line whose personal side is stored with another amount than the item's discount
+// movement takes the whole run back instead of posting on after the internal error.
+TEST_F(OPAusgleichSkontoFix, ADiscountStoredWithAnotherAmountTakesTheRunBack)
+{
+    skontoKontoSetzen(skontoSach);
+    skontoAufSammelkonto(sasSammelkonto);
+    const int32_t id = skontoRechnung("R1", {{erloes, "120"}});
+    auto opz = skontoAusgleich(id, "110", "10", "Z1");
+    // Both sides of the discount line a cent more: the voucher still balances.
+    class EinCentMehr : public OPSchreibFehler {
+    public:
+        EinCentMehr(int32_t a, int32_t b) : OPSchreibFehler(-1), konten {a, b} { }
+        void Notification(TDBChangeOp op, TRecord* r) override
+        {
+            auto* kb = dynamic_cast<TBaseKontoBewegung*>(r);
+            if (op != coBeforeInsert || !kb || (int32_t(kb->fKonto_ID) != konten[0] && int32_t(kb->fKonto_ID) != konten[1]))
+                return;
+            const Currency cent = Currency(kb->fNetto_KB) < Currency() ? -C("0.01") : C("0.01");
+            for (TCurrencyField* f : {&kb->fNetto_KB, &kb->fNetto_KB_Euro, &kb->fNetto_KB_Fremd})
+                *f = Currency(*f) + cent;
+        }
+        int32_t konten[2];
+    };
+    auto mehr = std::make_shared<EinCentMehr>(kundeKto, skontoKto);
+    GetDBChangeMgr()->AddInterface(mehr, false, THooks::phNormal);
+    skontoAbgelehnt(*opz, id, QStringLiteral("Differenz zwischen Kontobewegung und Skonto-OPBewegung"));
+    GetDBChangeMgr()->RemoveInterface(mehr);
+}
+
 TEST_F(OPAusgleichSkontoFix, AnAreaWithoutDiscountAccountRefusesAndPostsNothing)
 {
     skontoKontoSetzen(0);

@@ -5,6 +5,8 @@
 
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderD.h"
+#include "app/booking/openitems/FOPBewegungB.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/openitems/FOPJournalHeaderB.h"
 #include "app/booking/openitems/FOpFastBezahltD.h"
@@ -25,6 +27,8 @@
 #include "base/values/SysFormat.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidgetItem>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -271,6 +275,40 @@ TEST_F(OPAusgleichDialog, SpaceTogglesAnItemAndMinusTakesItOut)
     EXPECT_EQ(ergebnis, mrCancel);
     EXPECT_EQ(bestand(), vorher);
     EXPECT_FALSE(bezahltOP(id));
+}
+
+TEST_F(OPAusgleichDialog, TheDunningColumnShowsTheBlocksLetterOrTheLevelAndAnUnknownBlockAsNone)
+{
+    struct Fall {
+        const char* nr;
+        int32_t sperreRoh; // 0: the block below as it is stored
+        TMahnsperre sperre;
+        int stufe;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"M1", 0, msKeineSperre, 0, "-"},
+        {"M2", 0, msKeineSperre, 2, "2"},
+        {"M3", 0, msAllgSperre, 2, "J"},
+        {"M4", 0, msRahmenvereinbarung, 0, "V"},
+        {"M5", -1, msKeineSperre, 3, "3"},
+    };
+    for (const Fall& f : faelle) {
+        const int32_t id = rechnung(f.nr, "10");
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        o.SMahnsperre_Nr(f.sperre);
+        if (f.sperreRoh != 0)
+            o.fMahnsperre_ID = f.sperreRoh;
+        o.fMahnstufe = int16_t(f.stufe);
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    auto zahlung = buchen(bank, kundeKto, "10", zahlungArt, "Z1", datum(2024, 3, 10));
+    zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+        for (const Fall& f : faelle)
+            EXPECT_EQ(zelle(d, QString::fromLatin1(f.nr), 8), QString::fromLatin1(f.erwartet)) << f.nr;
+        QTest::keyClick(d->lvData, Qt::Key_Escape);
+    });
 }
 
 TEST_F(OPAusgleichDialog, TheRestBecomesANewItemOfThePayment)
@@ -842,11 +880,6 @@ protected:
         benutzer = s.fID;
     }
     static void TearDownTestSuite() { global.reset(); }
-    void TearDown() override
-    {
-        FibuInfo->SSBenutzer(nullptr);
-        OPAusgleichDialog::TearDown();
-    }
     void SetUp() override
     {
         OPAusgleichDialog::SetUp();
@@ -874,6 +907,64 @@ protected:
         EXPECT_NE(ErstelleOPBewegungenDirekt(o, zahlung.get(), &b, nullptr, nullptr, nullptr), 0);
         return haupt;
     }
+    // The browse of the customer's items, shown; the row of the item number is selected.
+    TfmOPHeaderEditorB* editor(const QString& nummer, bool buchen = false)
+    {
+        TKonto konto;
+        EXPECT_TRUE(OPLiesID(konto, kundeKto));
+        browse.reset(buchen ? TFormBase::CreateForm<TfmOPHeaderEditorBuchenB>() : TFormBase::CreateForm<TfmOPHeaderEditorB>());
+        browse->SFuerKonto(&konto);
+        browse->Show();
+        QApplication::setActiveWindow(browse.get());
+        browse->lvData->setFocus();
+        if (!nummer.isEmpty())
+            editorZeile(nummer);
+        return browse.get();
+    }
+    void editorZeile(const QString& nummer)
+    {
+        QTest::keyClick(browse->lvData, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < browse->lvData->ItemCount(); ++i) {
+            // The commands follow the row once its change is delivered.
+            QApplication::processEvents();
+            if (browse->lvData->Item(i)->text(3).startsWith(nummer))
+                return;
+            QTest::keyClick(browse->lvData, Qt::Key_Down);
+        }
+        ADD_FAILURE() << "no row " << nummer.toStdString();
+    }
+    QTreeWidgetItem* editorItem(const QString& nummer)
+    {
+        for (int i = 0; i < browse->lvData->ItemCount(); ++i)
+            if (browse->lvData->Item(i)->text(3).startsWith(nummer))
+                return browse->lvData->Item(i);
+        ADD_FAILURE() << "no row " << nummer.toStdString();
+        return nullptr;
+    }
+    int bild(const QString& nummer)
+    {
+        QTreeWidgetItem* item = editorItem(nummer);
+        return item ? item->data(3, kOPEditorBildRolle).toInt() : -1;
+    }
+    QStringList editorSpalte(int col)
+    {
+        QStringList s;
+        for (int i = 0; i < browse->lvData->ItemCount(); ++i)
+            if (!browse->lvData->Item(i)->text(3).isEmpty())
+                s << browse->lvData->Item(i)->text(col);
+        return s;
+    }
+    void TearDown() override
+    {
+        browse.reset();
+        OPEditorJournalAktualisieren = nullptr;
+        OPBewegungJournalsuche = nullptr;
+        OPAusgleichDokumentAnzeigen = nullptr;
+        InternerAdmin = false;
+        FibuInfo->SSBenutzer(nullptr);
+        OPAusgleichDialog::TearDown();
+    }
+    std::unique_ptr<TfmOPHeaderEditorB> browse;
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
     static inline int32_t benutzer = 0;
 };
@@ -969,6 +1060,204 @@ TEST_F(OPAusgleichEditor, TheSettlementAccountAndDocumentTypeAreCreatedOnce)
     const int32_t kontoNachher = firmenStamm->fOPZusKonto_ID, artNachher = firmenStamm->fOPZusBelegart_ID;
     EXPECT_EQ(kontoNachher, konto);
     EXPECT_EQ(artNachher, art);
+}
+
+TEST_F(OPAusgleichEditor, TheBrowseClearsTheSelectedItemWithZAndShowsItsBookingsAndItsDocument)
+{
+    const int32_t r = rechnung("R1", "120");
+    const int32_t z = zahlungsOP("Z1");
+    // The payment's voucher carries an archive document booked by another user.
+    TOPHeader oph;
+    ASSERT_TRUE(lies(oph, z));
+    TOPBewegung* entstehung = oph.LEntstehung();
+    ASSERT_NE(entstehung, nullptr);
+    TBaseKontoBewegung zahlungKB;
+    ASSERT_TRUE(OPLiesID(zahlungKB, entstehung->fKontoBew_ID));
+    TBaseJournalHeader beleg;
+    ASSERT_TRUE(OPLiesID(beleg, zahlungKB.fJouHead_ID));
+    beleg.SExterneUID(QStringLiteral("BC-4711"));
+    beleg.fBenutzer_ID = benutzer + 1;
+    gebucht([&] { beleg.GetPB()->Update(); });
+
+    int gesucht = 0, aktualisiert = 0;
+    QStringList gezeigt;
+    OPBewegungJournalsuche = [&](int32_t id) { gesucht = id; };
+    OPEditorJournalAktualisieren = [&] { ++aktualisiert; };
+    TfmOPHeaderEditorB* b = editor(QStringLiteral("Z1"));
+    QTest::keyClick(b->lvData, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(gesucht, z);
+    // Without the archive the document command stays off.
+    EXPECT_FALSE(b->miBelegarchiv->isEnabled());
+    OPAusgleichDokumentAnzeigen = [&](const QString& barcode) { gezeigt << barcode; };
+    editorZeile(QStringLiteral("R1"));
+    EXPECT_FALSE(b->miBelegarchiv->isEnabled()) << "the invoice's voucher has no document";
+    editorZeile(QStringLiteral("Z1"));
+    ASSERT_TRUE(b->miBelegarchiv->isEnabled());
+    // A user without the archive right does not see another user's document.
+    ui.ExpectMessage(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."), mrOk);
+    QTest::keyClick(b->lvData, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(gezeigt.isEmpty());
+    // The list marks the document it may not show, and the invoice without one not at all.
+    b->RefreshData();
+    EXPECT_EQ(bild(QStringLiteral("Z1")), 3);
+    EXPECT_EQ(bild(QStringLiteral("R1")), 0);
+    TColor farbe = clBlack;
+    bool fett = false;
+    TOPHeader rOph;
+    ASSERT_TRUE(lies(rOph, r));
+    b->lvData->onGetTextColor(b->lvData, &oph, 3, 0, farbe, fett);
+    EXPECT_EQ(farbe, TColor(0xFF0000));
+    farbe = clBlack;
+    b->lvData->onGetTextColor(b->lvData, &rOph, 3, 0, farbe, fett);
+    EXPECT_EQ(farbe, clBlack);
+    FibuInfo->SBenutzer()->fBelegarchiv = true;
+    QTest::keyClick(b->lvData, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(gezeigt, QStringList {QStringLiteral("BC-4711")});
+    b->RefreshData();
+    ASSERT_EQ(bild(QStringLiteral("Z1")), 2);
+    // A click on the image shows the document as well.
+    QTreeWidgetItem* zItem = editorItem(QStringLiteral("Z1"));
+    const QRect zelle = b->lvData->visualItemRect(zItem);
+    QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {},
+                      QPoint(b->lvData->header()->sectionViewportPosition(3) + 8, zelle.center().y()));
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("BC-4711"), QStringLiteral("BC-4711")}));
+
+    // Z clears the selected payment item against the invoice through a settlement voucher.
+    ui.ExpectModal(QStringLiteral("fmSachkontoOPZusInfo"), [](TFormBase* f) {
+        static_cast<TfmSachkontoOPZusInfo*>(f)->SetDatum(datum(2024, 3, 10));
+        QTest::keyClick(f, Qt::Key_F12);
+    });
+    ui.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmOPAusgleich4*>(f);
+        QApplication::processEvents();
+        taste(d, QStringLiteral("Z1"), Qt::Key_Return);
+        taste(d, QStringLiteral("R1"), Qt::Key_Return);
+        f12(d);
+    });
+    QApplication::setActiveWindow(b);
+    b->lvData->setFocus();
+    QTest::keyClick(b->lvData, Qt::Key_Z);
+    EXPECT_TRUE(bezahltOP(r));
+    EXPECT_TRUE(bezahltOP(z));
+    EXPECT_EQ(aktualisiert, 1) << "the booking dialog's journal list follows";
+    EXPECT_TRUE(editorSpalte(3).isEmpty()) << "the list is read again: paid items leave the open items";
+}
+
+TEST_F(OPAusgleichEditor, TheBookingVariantListsItemsByNumberWithTheAccountsShortText)
+{
+    rechnung("R2", "120");
+    rechnung("R1", "80");
+    TfmOPHeaderEditorB* b = editor(QStringLiteral("R1"), true);
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    // The account restricts the list: its column is emptied, but the texts stay for the layout.
+    EXPECT_EQ(editorSpalte(3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+    EXPECT_EQ(b->lvData->Item(0)->text(5), k.LKtonr() + QLatin1Char(' ') + k.LKurztext());
+    int angeboten = 0;
+    for (QAction* a : b->IndexMenu()->actions())
+        angeboten += a->isVisible() && !a->isSeparator() ? 1 : 0;
+    EXPECT_EQ(angeboten, 1) << "only the items by number";
+}
+
+TEST_F(OPAusgleichEditor, TheBookingVariantPicksTheItemsOfOneAccountKindByNumberAndMarksTheSearchedOne)
+{
+    rechnung("R2", "120");
+    rechnung("R1", "80");
+    op(lieferant("33020"), "L1", datum(2024, 3, 1));
+    browse.reset(TFormBase::CreateForm<TfmOPHeaderEditorBuchenB>());
+    browse->fuerKontoArt = int(kaKundenkonto);
+    browse->SuchOPNummer = QStringLiteral("R2");
+    browse->Show();
+    EXPECT_EQ(browse->GetKeyNo(), 2) << "the items by number";
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    EXPECT_EQ(editorSpalte(3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2 <<")})) << "no vendor's item";
+    EXPECT_EQ(editorSpalte(5), (QStringList(2, k.LKtonr() + QLatin1Char(' ') + k.LKurztext())));
+    TColor farbe = clBlack;
+    bool fett = false;
+    for (const char* nr : {"R2", "R1"}) {
+        TOPHeader o;
+        o.Init();
+        o.SOP_Nummer(QString::fromLatin1(nr));
+        farbe = clBlack;
+        browse->lvData->onGetTextColor(browse->lvData, &o, 3, 0, farbe, fett);
+        EXPECT_EQ(farbe, QByteArray(nr) == "R2" ? TColor(0x8000) : clBlack) << nr;
+    }
+    // The user's column layout is kept under the list's own name.
+    EXPECT_NE(browse->FindCustomizedListView(QStringLiteral("lvOPHeaderEditorBuchen")), nullptr);
+}
+
+TEST_F(OPAusgleichEditor, TheAdministratorsMaintenanceUndoesTheNamedAssignmentsAndRemovesExchangeDifferences)
+{
+    // Two items settled by a rebooking each: one with a euro rate far off the changeover, one right.
+    auto paar = [&](const char* nr, const char* fremd) {
+        const int32_t a = rechnung(nr, "100");
+        const int32_t g = op(kundeKto, (QByteArray("G") + nr).constData(), datum(2024, 3, 1));
+        // A credit of its own, so that the credit item is paid once its rebooking stands.
+        bew(g, Bew(C("-100"), bvZahlung, opBildung, zsGebucht, "GU", datum(2024, 3, 1)));
+        std::pair<int32_t, int32_t> ids;
+        gebucht([&] {
+            TOPBewegung aus, ein;
+            bewFuellen(aus, g, {C("100"), bvZahlung, opAusgleich, zsGebucht, "UA", datum(2024, 3, 5)});
+            aus.fBetrag_Fremd = C(fremd);
+            aus.GetPB()->Insert();
+            bewFuellen(ein, a, {C("-100"), bvZahlung, opAusgleich, zsGebucht, "UB", datum(2024, 3, 5)});
+            ein.fBetrag_Fremd = -C(fremd);
+            ein.fUmbuchungs_OPBew_ID = aus.fID;
+            ein.GetPB()->Insert();
+            ids = {int32_t(aus.fID), int32_t(ein.fID)};
+        });
+        for (int32_t id : {a, g}) {
+            TOPHeader o;
+            EXPECT_TRUE(lies(o, id));
+            if (o.UpdateBezahlt(true, false))
+                gebucht([&] { o.GetPB()->Update(); });
+        }
+        return std::tuple {a, ids.first, ids.second};
+    };
+    auto [falsch, falschAus, falschEin] = paar("R1", "1376.03");
+    auto [richtig, richtigAus, richtigEin] = paar("R2", "100");
+    ASSERT_TRUE(bezahltOP(falsch));
+    ASSERT_TRUE(bezahltOP(richtig));
+    auto vorhanden = [](int32_t id) {
+        TOPBewegung m;
+        return OPLiesID(m, id);
+    };
+
+    // Both items are paid: the open items' index shows none of them, the commands act on the account.
+    TfmOPHeaderEditorB* b = editor(QString());
+    EXPECT_FALSE(b->miAlleZuweisungenRueckgaengig->isVisible()) << "only for the internal administrator";
+    InternerAdmin = true;
+    b->DoAdjustButtons();
+    ASSERT_TRUE(b->miAlleZuweisungenRueckgaengig->isVisible());
+    b->miAlleZuweisungenRueckgaengig->trigger();
+    EXPECT_FALSE(vorhanden(falschAus));
+    EXPECT_FALSE(vorhanden(falschEin));
+    EXPECT_FALSE(bezahltOP(falsch)) << "the item is open again";
+    EXPECT_TRUE(vorhanden(richtigAus));
+    EXPECT_TRUE(vorhanden(richtigEin));
+    EXPECT_TRUE(bezahltOP(richtig));
+
+    // An exchange difference of an open item this year goes with its journal line; last year's stays.
+    const int32_t kursKto = kontoVon(sachkonto("7800", saAufwand));
+    auto kursdiff = [&](const char* nr, TDateTime d, int32_t bj) {
+        auto kb = buchen(kundeKto, kursKto, "5", rechnungArt, nr, d, bj);
+        TOPBewegung m;
+        bewFuellen(m, falsch, {C("5"), bvKursdifferenz, opAusgleich, zsGebucht, nr, d});
+        m.fKontoBew_ID = kb->fID;
+        gebucht([&] { m.GetPB()->Insert(); });
+        return std::pair {int32_t(m.fID), int32_t(kb->fJouZeile_ID)};
+    };
+    auto [neuBew, neuZeile] = kursdiff("KD1", datum(2024, 3, 20), 0);
+    auto [altBew, altZeile] = kursdiff("KD0", datum(2023, 12, 20), j2023);
+    ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->close(); });
+    b->miKursdiffLoeschen->trigger();
+    TBaseJournalZeile zeile;
+    EXPECT_FALSE(OPLiesID(zeile, neuZeile));
+    EXPECT_FALSE(vorhanden(neuBew));
+    EXPECT_TRUE(OPLiesID(zeile, altZeile));
+    EXPECT_TRUE(vorhanden(altBew));
+    EXPECT_FALSE(TransactionActive());
 }
 
 } // namespace

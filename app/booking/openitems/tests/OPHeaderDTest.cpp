@@ -4,10 +4,12 @@
 
 #include "app/booking/openitems/FOPBewegungB.h"
 #include "app/booking/openitems/FOPHeaderD.h"
+#include "app/booking/openitems/OPAuswahl.h"
 
 #include "app/booking/openitems/tests/OPHeaderDFixture.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 
@@ -271,6 +273,80 @@ TEST_F(OPHeaderD, AltNInTheMovementsBrowseSplitsTheMovementOffThroughTheDetail)
     EXPECT_EQ(neu.LOP_Nummer(), QStringLiteral("R2"));
     EXPECT_EQ(neu.fKonto_ID, kundeKto);
     delete browse.data();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OPHeaderD, ThePartOfTheAccountsKindShowsAndABankIsTakenOnlyForAPersonalAccount)
+{
+    const int32_t lieferantKto = lieferant("33002");
+    auto bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& b) { b.fCode = 41; });
+    const int32_t hausbank = int32_t(qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                         h.fCode = 3;
+                                         h.fBank_ID = bank->fID;
+                                     })->fID);
+    auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, "R81", datum(2024, 3, 4));
+    // The ledger side of the same voucher.
+    TKontoBewegung sachBew;
+    sachBew.GetPB()->SetStatusFilter({4, 9});
+    sachBew.SetKeyRJournal_Zeile(rechnung->fJouZeile_ID);
+    for (sachBew.GetPB()->Get(9); sachBew.GetPB()->status() == 0 && sachBew.fKonto_ID != erloes; sachBew.GetPB()->Next()) { }
+    ASSERT_EQ(int32_t(sachBew.fKonto_ID), erloes);
+    struct Fall {
+        const char* name;
+        int32_t konto;
+        TKontoBewegung* bewegung;
+        bool kunde, lieferant, bank;
+    };
+    const Fall faelle[] = {
+        {"customer", kundeKto, nullptr, true, false, true},
+        {"vendor", lieferantKto, nullptr, false, true, true},
+        {"ledger movement", 0, &sachBew, false, false, false},
+    };
+    TWaehrung w;
+    ASSERT_TRUE(OPLiesID(w, eur));
+    TBaseBelegart ba;
+    ASSERT_TRUE(OPLiesID(ba, rechnungArt));
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKonto k;
+        std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+        if (f.bewegung) {
+            d->FuerKtoBew = f.bewegung;
+        } else {
+            ASSERT_TRUE(OPLiesID(k, f.konto));
+            d->FuerKonto = &k;
+            d->FuerWaehrung = &w;
+            d->FuerBelegart = &ba;
+        }
+        d->SetBetrag(betrag("50"));
+        const QString nummer = QStringLiteral("H%1").arg(++n);
+        ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* fm) {
+            auto* fd = static_cast<TfmOPHeaderD*>(fm);
+            aktiv(fd);
+            EXPECT_EQ(fd->pnKunde->isVisibleTo(fd), f.kunde);
+            EXPECT_EQ(fd->pnLieferant->isVisibleTo(fd), f.lieferant);
+            EXPECT_EQ(fd->fAuswahl->edHausbank->isEnabled(), f.bank);
+            EXPECT_EQ(fd->fAuswahl->edAdresse_Bank->isEnabled(), f.bank);
+            if (f.bank) {
+                fd->fAuswahl->edHausbank->setFocus(Qt::TabFocusReason);
+                tippe(QStringLiteral("3"));
+                QTest::keyClick(fd->fAuswahl->edHausbank, Qt::Key_Tab);
+                aktiv(fd);
+            }
+            fd->edOP_Nummer->setFocus(Qt::TabFocusReason);
+            tippe(nummer);
+            ok();
+        });
+        ASSERT_EQ(d->ShowData(dmNewAndGoBack), mrOk);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, d->OP_Header()->fID));
+        EXPECT_EQ(o.LOP_Nummer(), nummer);
+        EXPECT_EQ(int32_t(o.fHausbank_ID), f.bank ? hausbank : 0);
+    }
 }
 
 } // namespace

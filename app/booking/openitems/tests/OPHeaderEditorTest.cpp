@@ -4,15 +4,19 @@
 
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/booking/openitems/OPAuswahl.h"
+#include "app/masterdata/FRaten.h"
 
 #include "datamodel/records/tests/OPFixture.h"
 #include "tests/MandantTestDb.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
@@ -315,9 +319,15 @@ TEST_F(OPHeaderEditor, TheInstalmentAgreementIsRemovedAfterItsQuestionAndTheLast
     detailOeffnen([&](TfmOPHeaderEditorD* d) {
         EXPECT_EQ(d->nbRaten->text(), QStringLiteral("Ä&ndern"));
         ASSERT_TRUE(d->nbRatenLoeschen->isEnabled());
-        // The agreement dialog is not part of the program yet: the button says so.
-        ui.ExpectMessage(QStringLiteral("Die Ratenvereinbarung ist in dieser Version noch nicht verfügbar."), mrOk);
+        // Cancelling the agreement dialog keeps the agreement as it was.
+        ui.ExpectModal(QStringLiteral("fmRaten"), [](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
         d->nbRaten->click();
+        EXPECT_TRUE(vereinbarung());
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
         ui.ExpectMessage(QStringLiteral("Die Ratenvereinbarung wirklich Löschen?"), mrNo);
         d->nbRatenLoeschen->click();
         EXPECT_TRUE(vereinbarung()) << "No keeps it";
@@ -339,6 +349,208 @@ TEST_F(OPHeaderEditor, TheInstalmentAgreementIsRemovedAfterItsQuestionAndTheLast
     TBaseKunde kd;
     kundeVon(kundeKto, kd);
     EXPECT_EQ(kd.LLetztes_Mahndatum().Value(), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OPHeaderEditor, ANewInstalmentAgreementIsPlannedOverTheInvoiceSumAndWrittenWithItsInstalments)
+{
+    const int32_t a = op(kundeKto, "D3", datum(2024, 3, 1), [](TOPHeader& o) { o.SValuta(datum(2024, 3, 5)); });
+    bew(a, Bew(C("1200.004"), bvOhneZahlung, opBildung, zsGebucht, "D3", datum(2024, 3, 1)));
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, a));
+        o.UpdateBezahlt(true, false);
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    auto plan = [a](int32_t& anzahl, Currency& summe) {
+        TRatenkonfigurationOP r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyROP_Header(a);
+        r.GetPB()->Get(9);
+        if (r.GetPB()->status() != 0 || r.fOPHeader_ID != a)
+            return false;
+        anzahl = 0;
+        summe = Currency();
+        TRatenkonfOPDetail z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeySortierung(r.fID, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fRatenOP_ID == r.fID; z.GetPB()->Next()) {
+            ++anzahl;
+            summe += z.LRate_Primaer();
+        }
+        return true;
+    };
+    detailOeffnen([&](TfmOPHeaderEditorD* d) {
+        ASSERT_EQ(d->nbRaten->text(), QStringLiteral("Neu"));
+        ui.ExpectModal(QStringLiteral("fmRaten"), [](TFormBase* f) {
+            auto* r = static_cast<TfmRaten*>(f);
+            QApplication::setActiveWindow(r);
+            QApplication::processEvents();
+            EXPECT_EQ(r->edAnzahlRaten->GetAsLongint(), 12) << "a new agreement starts with 12 instalments";
+            EXPECT_EQ(r->edRechnungssumme->GetAsCurrency(), C("1200")) << "the invoice sum in whole cents";
+            EXPECT_EQ(r->edRechnungsdatum->text(), QStringLiteral("05.03.2024")) << "the value date";
+            r->edAnzahlRaten->setFocus();
+            QTest::keyClick(r->edAnzahlRaten, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(r->edAnzahlRaten, QStringLiteral("6"));
+            QTest::keyClick(r->edAnzahlRaten, Qt::Key_Tab);
+            QTest::keyClick(r->vtvRaten, Qt::Key_F12);
+        });
+        d->nbRaten->click();
+        int32_t anzahl = 0;
+        Currency summe;
+        ASSERT_TRUE(plan(anzahl, summe));
+        EXPECT_EQ(anzahl, 6);
+        EXPECT_EQ(summe, C("1200"));
+        EXPECT_EQ(d->nbRaten->text(), QStringLiteral("Ä&ndern"));
+        EXPECT_TRUE(d->nbRatenLoeschen->isEnabled());
+        // Changing opens the stored plan.
+        ui.ExpectModal(QStringLiteral("fmRaten"), [](TFormBase* f) {
+            EXPECT_EQ(static_cast<TfmRaten*>(f)->edAnzahlRaten->GetAsLongint(), 6);
+            QApplication::setActiveWindow(f);
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        d->nbRaten->click();
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    const QStringList offen = editorSpalte(spalteNr(QStringLiteral("Offen")));
+    ASSERT_EQ(offen.size(), 1);
+    EXPECT_TRUE(offen[0].startsWith(QStringLiteral("R("))) << "the list marks the agreement";
+    EXPECT_FALSE(TransactionActive());
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the code fields
+
+class OPHeaderEditorAuswahl : public OPHeaderEditor {
+protected:
+    // A pick list the next code field opens; was runs on it.
+    void liste(const char* name, const std::function<void(TfmOPAuswahlB*)>& was)
+    {
+        ui.ExpectModal(QString::fromLatin1(name), [was](TFormBase* f) {
+            auto* b = static_cast<TfmOPAuswahlB*>(f);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            was(b);
+        });
+    }
+    static QStringList zeilen(TfmOPAuswahlB* b)
+    {
+        QStringList s;
+        for (int i = 0; i < b->lvData->ItemCount(); ++i)
+            if (!b->lvData->Item(i)->text(0).isEmpty())
+                s << b->lvData->Item(i)->text(0);
+        return s;
+    }
+    // Types a code into the field and leaves it with Tab.
+    static void feld(TFormBase* d, QWidget* edit, const QString& text)
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        editorTippe(text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(OPHeaderEditorAuswahl, TheCodeFieldsTakeOnlyTheBanksOfTheAccountsAddressAndTheProjectsOfTheAccount)
+{
+    TBaseKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, kundeKto));
+    const int32_t andereAdresse = int32_t(adresse("Fremd")->fID);
+    auto bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& b) {
+        b.fCode = 31;
+        b.SBezeichnung_1(QStringLiteral("Stadtbank"));
+    });
+    auto hausbank = [&](int32_t code, const char* konto_) {
+        return int32_t(qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                           h.fCode = code;
+                           h.fBank_ID = bank->fID;
+                           h.SBankkonto(QString::fromLatin1(konto_));
+                       })->fID);
+    };
+    hausbank(1, "111");
+    const int32_t hb2 = hausbank(2, "222");
+    auto verbindung = [&](int32_t adr, int32_t code) {
+        return int32_t(qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+                           v.fAdresse_ID = adr;
+                           v.fCode = code;
+                           v.fBank_ID = bank->fID;
+                           v.SBankkonto(QStringLiteral("AT%1").arg(code));
+                       })->fID);
+    };
+    const int32_t eigene = verbindung(konto.fKunde_Adresse_ID, 1);
+    verbindung(andereAdresse, 2);
+    auto projekt = [&](int32_t kto, const char* nr) {
+        return int32_t(qktest::MandantTestDb::Insert<TBaseProjekt>([&](TBaseProjekt& p) {
+                           p.fKonto_ID = kto;
+                           p.SNummer(QString::fromLatin1(nr));
+                           p.SBezeichnung(QStringLiteral("Projekt ") + QString::fromLatin1(nr));
+                       })->fID);
+    };
+    const int32_t p1 = projekt(kundeKto, "P1");
+    projekt(lieferant("33009"), "P9");
+    const int32_t vertreter = int32_t(qktest::MandantTestDb::Insert<TBaseVertreter>([](TBaseVertreter& v) {
+                                          v.fCode = 5;
+                                          v.SMatchcode(QStringLiteral("HUBER"));
+                                      })->fID);
+    const int32_t a = op(kundeKto, "B1", datum(2024, 3, 1));
+
+    detailOeffnen([&](TfmOPHeaderEditorD* d) {
+        feld(d, d->fAuswahl->edHausbank, QStringLiteral("2"));
+        EXPECT_EQ(d->fAuswahl->Hausbank->ID(), hb2);
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lbHausbank"))->text(), QStringLiteral("Stadtbank  222"));
+        // Another address's connection is not the customer's: the list shows only the customer's.
+        liste("fmOPAdresseBankAuswahlB", [](TfmOPAuswahlB* b) {
+            EXPECT_EQ(zeilen(b), QStringList {QStringLiteral("1")});
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        feld(d, d->fAuswahl->edAdresse_Bank, QStringLiteral("2"));
+        EXPECT_EQ(d->fAuswahl->AdresseBank->ID(), eigene);
+        EXPECT_EQ(d->fAuswahl->edAdresse_Bank->text(), QStringLiteral("1"));
+        // Another account's project: the list of the account's own; Esc keeps the field empty.
+        liste("fmOPProjektAuswahlB", [](TfmOPAuswahlB* b) {
+            EXPECT_EQ(zeilen(b), QStringList {QStringLiteral("P1")});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        feld(d, d->fAuswahl->edProjekt, QStringLiteral("P9"));
+        EXPECT_EQ(d->fAuswahl->Projekt->ID(), 0);
+        EXPECT_TRUE(d->fAuswahl->edProjekt->text().isEmpty());
+        feld(d, d->fAuswahl->edProjekt, QStringLiteral("P1"));
+        EXPECT_EQ(d->fAuswahl->Projekt->ID(), p1);
+        d->pcSeiten->setCurrentIndex(1);
+        feld(d, d->fAuswahl->edVertreter[1], QStringLiteral("5"));
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lbVertreter2"))->text(), QStringLiteral("HUBER"));
+        EXPECT_EQ(ui.Pending(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, a));
+    EXPECT_EQ(int32_t(o.fHausbank_ID), hb2);
+    EXPECT_EQ(int32_t(o.fAdresse_Bank_ID), eigene);
+    EXPECT_EQ(int32_t(o.fProjekt_ID), p1);
+    EXPECT_EQ(o.LProjektnummer().trimmed(), QStringLiteral("P1"));
+    EXPECT_EQ(int32_t(o.fVertreter_1_ID), 0);
+    EXPECT_EQ(int32_t(o.fVertreter_2_ID), vertreter);
+
+    // Opened again, the fields show what was stored; emptying the house bank removes it.
+    detailOeffnen([&](TfmOPHeaderEditorD* d) {
+        EXPECT_EQ(d->fAuswahl->edHausbank->text(), QStringLiteral("2"));
+        EXPECT_EQ(d->fAuswahl->edProjekt->text(), QStringLiteral("P1"));
+        feld(d, d->fAuswahl->edHausbank, QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    ASSERT_TRUE(lies(o, a));
+    EXPECT_EQ(int32_t(o.fHausbank_ID), 0);
+    EXPECT_EQ(int32_t(o.fProjekt_ID), p1);
 }
 
 } // namespace
