@@ -953,8 +953,14 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
             return rst ? rst : stEndOfFile;
         }
         // A server's batch may take longer than the window to arrive: the window starts then.
-        if (h.file->server)
+        if (h.file->server) {
             a.filled = nowUs();
+            if (a.rows.size() == a.batch) {
+                const Handle::Ahead::Row& end = a.rows.back();
+                h.conn->store->readAhead(keyNo, forward, a.bytes.data() + end.kbAt, k.size, end.seq,
+                                         std::min(a.batch * 4, most));
+            }
+        }
     }
     const Handle::Ahead::Row& r = a.rows[a.next++];
     h.cur.state = Cursor::OnRecord;
@@ -1609,6 +1615,29 @@ int16_t readingFrom(Handle& h, int16_t st, const int32_t* dataLen)
 int16_t runOnHandle(Handle& hr, int base, int bias, bool keyOnly, void* pos, void* data, int32_t* dataLen,
                     void* keyBuf, uint8_t keyLen, int8_t keyNo, std::unique_lock<std::mutex>& lk);
 
+// A key another process added after this one read the file's definition: asked for by number,
+// the definition is read again (only then, so known keys cost nothing extra).
+int16_t refreshForKey(Handle& h, int base, int keyNo)
+{
+    const bool keyed = base == 2 || base == 3 || (base >= 5 && base <= 13) || base == 23 || base == 36 ||
+                       base == 37 || base == 44 || base == 45;
+    SharedFile& f = *h.file;
+    if (!keyed || keyNo < 0 || keyNo >= 128 || f.def.key(keyNo))
+        return stOk;
+    Store& store = *h.conn->store;
+    int64_t ver = 0;
+    if (int16_t st = store.readDefVersion(&ver))
+        return st;
+    if (ver == f.defVersion)
+        return stOk;
+    FileDef def;
+    if (int16_t st = store.readDef(def, &ver))
+        return st;
+    f.def = std::move(def);
+    f.defVersion = ver;
+    return stOk;
+}
+
 int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyBuf,
                  uint8_t keyLen, int8_t keyNo, void* clientId)
 {
@@ -1657,7 +1686,9 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     // Rows read ahead serve only an uninterrupted walk.
     if (base != 6 && base != 7 && base != 22 && base != 15)
         h->ahead.keyNo = -1;
-    const int16_t st = runOnHandle(*h, base, bias, keyOnly, pos, data, dataLen, keyBuf, keyLen, keyNo, lk);
+    int16_t st = refreshForKey(*h, base, keyNo);
+    if (!st)
+        st = runOnHandle(*h, base, bias, keyOnly, pos, data, dataLen, keyBuf, keyLen, keyNo, lk);
     if (st == stSessionLost)
         forgetLostLocks(cl);
     return st;

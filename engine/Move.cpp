@@ -55,6 +55,7 @@ class CopyIn {
 public:
     CopyIn(Session& session, const std::string& table) : s(session)
     {
+        s.dropAhead();
         PGresult* r = PQexec(s.pg, ("COPY " + table + " FROM STDIN (FORMAT binary)").c_str());
         if (PQresultStatus(r) != PGRES_COPY_IN) {
             st = s.fail(r);

@@ -4,6 +4,7 @@
 #include "engine/Server.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -204,10 +205,90 @@ Session::~Session()
         PQfinish(pg);
 }
 
-void Session::abandon() { pg = nullptr; }
+void Session::abandon()
+{
+    pg = nullptr;
+    ahead.pending = false;
+}
+
+namespace {
+
+int64_t monotonicUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void bindParams(const Params& p, const char** values, int* lengths, int* formats)
+{
+    for (size_t i = 0; i < p.size() && i < 32; ++i) {
+        values[i] = p.isNull(i) ? nullptr : p.data(i);
+        lengths[i] = p.isNull(i) ? 0 : int(p.length(i));
+        formats[i] = 1;
+    }
+}
+
+}  // namespace
+
+// Only reads of a prepared statement outside a server transaction are sent ahead: a failing
+// read inside one would abort the transaction for a batch nobody asked for.
+bool Session::sendAhead(const std::string& name, const Params& p, std::string what, uint64_t g, int64_t limit)
+{
+    if (ahead.pending || lost || inTxn || !pg || PQstatus(pg) != CONNECTION_OK || !prepared.count(name) || p.size() > 32)
+        return false;
+    const char* values[32];
+    int lengths[32];
+    int formats[32];
+    bindParams(p, values, lengths, formats);
+    if (!PQsendQueryPrepared(pg, name.c_str(), int(p.size()), values, lengths, formats, 1))
+        return false;
+    ahead.pending = true;
+    ahead.what = std::move(what);
+    ahead.gen = g;
+    ahead.sentUs = monotonicUs();
+    ahead.limit = limit;
+    return true;
+}
+
+PGresult* Session::takeAhead(const std::string& what, uint64_t g, int64_t maxAgeUs)
+{
+    if (!ahead.pending)
+        return nullptr;
+    if (ahead.what != what || ahead.gen != g || monotonicUs() - ahead.sentUs > maxAgeUs) {
+        dropAhead();
+        return nullptr;
+    }
+    ahead.pending = false;
+    PGresult* result = nullptr;
+    while (PGresult* r = PQgetResult(pg)) {
+        if (result)
+            PQclear(result);
+        result = r;
+    }
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        PQclear(result);
+        if (PQstatus(pg) != CONNECTION_OK)
+            dropConnection();
+        return nullptr;
+    }
+    return result;
+}
+
+void Session::dropAhead()
+{
+    if (!ahead.pending)
+        return;
+    ahead.pending = false;
+    while (PGresult* r = PQgetResult(pg))
+        PQclear(r);
+    if (PQstatus(pg) != CONNECTION_OK)
+        dropConnection();
+}
 
 void Session::dropConnection()
 {
+    ahead.pending = false;
     if (pg)
         PQfinish(pg);
     pg = nullptr;
@@ -286,6 +367,7 @@ int16_t Session::run(const std::string& name, const std::string& sql, const Para
 int16_t Session::run(const std::string& name, const std::string& sql, const Params& p, PGresult** out, uint64_t& preparedOn)
 {
     *out = nullptr;
+    dropAhead();
     // The rest of a transaction the server lost answers so until the client ends it.
     if (lost)
         return lost;
@@ -306,11 +388,7 @@ int16_t Session::run(const std::string& name, const std::string& sql, const Para
     const char* values[32];
     int lengths[32];
     int formats[32];
-    for (int i = 0; i < n && i < 32; ++i) {
-        values[i] = p.isNull(size_t(i)) ? nullptr : p.data(size_t(i));
-        lengths[i] = p.isNull(size_t(i)) ? 0 : int(p.length(size_t(i)));
-        formats[i] = 1;
-    }
+    bindParams(p, values, lengths, formats);
     PGresult* r = PQexecPrepared(pg, name.c_str(), n, values, lengths, formats, 1);
     const ExecStatusType es = PQresultStatus(r);
     if (es != PGRES_TUPLES_OK && es != PGRES_COMMAND_OK)
@@ -321,6 +399,7 @@ int16_t Session::run(const std::string& name, const std::string& sql, const Para
 
 int16_t Session::exec(const char* sql)
 {
+    dropAhead();
     if (!pg)
         if (int16_t st = connect())
             return st;
@@ -372,6 +451,7 @@ int16_t Session::commit()
     }
     if (!inTxn)
         return stOk;
+    dropAhead();
     crashPoint("commit.logged");
     // Sent and not yet answered: a kill here leaves the server to finish or drop it whole.
     int16_t st = stOk;
@@ -402,6 +482,7 @@ void Session::rollback()
     if (!inTxn)
         return;
     inTxn = false;
+    dropAhead();
     if (pg && PQstatus(pg) == CONNECTION_OK) {
         PGresult* r = PQexec(pg, "ROLLBACK");
         PQclear(r);

@@ -78,6 +78,20 @@ struct Session {
     int16_t lost = 0;          // status of a client transaction the server lost, until its end
     int appliedWait = -1;      // lock_timeout set on the connection (ms)
     std::unordered_set<std::string> prepared;  // names prepared on this connection
+    // A walk's next batch, sent before the caller asked for it so the server works while the
+    // caller takes the rows before; every other statement of the session discards it first.
+    struct Ahead {
+        bool pending = false;
+        std::string what;      // the statement and its parameters but the row limit
+        uint64_t gen = 0;      // the process's write generation when sent
+        int64_t sentUs = 0;
+        int64_t limit = 0;     // rows asked for
+    } ahead;
+    bool sendAhead(const std::string& name, const Params& p, std::string what, uint64_t gen, int64_t limit);
+    // The batch sent for `what` under `gen`, no longer ago than `maxAgeUs`; null otherwise
+    // (what was sent is discarded). The caller clears the result.
+    PGresult* takeAhead(const std::string& what, uint64_t gen, int64_t maxAgeUs);
+    void dropAhead();
 
     int16_t connect();
     // Runs `sql` (prepared as `name` on first use) with binary parameters and results. A result

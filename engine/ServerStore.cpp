@@ -320,7 +320,7 @@ public:
     }
 
     // Fetches in batches from the position on; each batch is larger than the one before while
-    // the caller keeps taking rows.
+    // the caller keeps taking rows. A batch sent ahead for this position is taken first.
     int16_t scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t batch,
                  const RowSink& take) override
     {
@@ -329,10 +329,21 @@ public:
         int64_t limit = int64_t(batch < 4 ? 4 : batch);
         KeyQuery cur = q;
         for (;;) {
-            Params& p = params();
-            p.blob(from.data(), from.size()).i64(fromSeq).i64(limit);
-            if (int16_t st = runStmt(keyNo * 32 + int(cur), [&] { return keySql(keyNo, cur, true); }))
-                return st;
+            const int slot = keyNo * 32 + int(cur);
+            int64_t asked = limit;
+            PGresult* sent = s.ahead.pending ? s.takeAhead(aheadTag(slot, from.data(), int(from.size()), fromSeq),
+                                                           writeGeneration(), kAheadMaxAgeUs)
+                                             : nullptr;
+            if (sent) {
+                clearLast();
+                last = sent;
+                asked = s.ahead.limit;
+            } else {
+                Params& p = params();
+                p.blob(from.data(), from.size()).i64(fromSeq).i64(limit);
+                if (int16_t st = runStmt(slot, [&] { return keySql(keyNo, cur, true); }))
+                    return st;
+            }
             const int n = PQntuples(last);
             Row r;
             for (int i = 0; i < n; ++i) {
@@ -340,14 +351,25 @@ public:
                 if (!take(r))
                     return stOk;
             }
-            if (n < limit)
+            if (n < asked)
                 return stOk;
             keyCells(last, n - 1, keyNo, r);
             from.assign(r.kb, r.kb + c.file->def.key(keyNo)->size);
             fromSeq = r.seq;
             cur = q == qScanFrom || q == qScanAfter ? qScanAfter : qScanBefore;
-            limit = limit * 4 > 4096 ? 4096 : limit * 4;
+            limit = asked * 4 > 4096 ? 4096 : asked * 4;
         }
+    }
+
+    void readAhead(int keyNo, bool forward, const uint8_t* kb, int kbLen, int64_t seq, size_t batch) override
+    {
+        const int slot = keyNo * 32 + int(forward ? qScanAfter : qScanBefore);
+        const auto it = stmts.find(slot);
+        if (it == stmts.end() || builtFor != c.file->defVersion || it->second.preparedOn != s.generation)
+            return;
+        Params p;
+        p.blob(kb, size_t(kbLen)).i64(seq).i64(int64_t(batch));
+        s.sendAhead(it->second.name, p, aheadTag(slot, kb, kbLen, seq), writeGeneration(), int64_t(batch));
     }
 
     int16_t scanRecords(const RowSink& take) override
@@ -680,6 +702,22 @@ public:
 
 private:
     static constexpr int kRecSlots = 128 * 32;
+    // A batch sent ahead serves only this soon after it was sent, as rows read ahead do.
+    static constexpr int64_t kAheadMaxAgeUs = 20000;
+
+    uint64_t writeGeneration() const { return c.file->writeGen + engine().gen; }
+    // Names the statement of `slot` as built now and its position, the row limit left out.
+    std::string aheadTag(int slot, const uint8_t* kb, int kbLen, int64_t seq) const
+    {
+        const auto it = stmts.find(slot);
+        if (it == stmts.end() || builtFor != c.file->defVersion)
+            return {};
+        std::string t = it->second.name;
+        t.push_back('\0');
+        t.append(reinterpret_cast<const char*>(kb), size_t(kbLen));
+        t.append(reinterpret_cast<const char*>(&seq), sizeof seq);
+        return t;
+    }
 
     std::string lockSql() const { return "pg_try_advisory_xact_lock(" + num(id) + ",$1::int8::int4)"; }
     std::string defGuard(const char* param) const

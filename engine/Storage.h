@@ -48,6 +48,9 @@ public:
     // expects to take, a hint for the server's fetch size.
     virtual int16_t scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t batch,
                          const RowSink& take) = 0;
+    // A walk took a whole batch ending at (kb, seq): the server mode sends the query for the
+    // next `batch` rows at once, for the scan that will ask for them.
+    virtual void readAhead(int, bool, const uint8_t*, int, int64_t, size_t) {}
     // Every record's bytes in physical order.
     virtual int16_t scanRecords(const RowSink& take) = 0;
     // Records (keyNo -1) or key rows; distinct keys with `distinct`.

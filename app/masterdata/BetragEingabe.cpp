@@ -732,7 +732,7 @@ void TBetragEingabeComp::SetKursFuerFW(double k) { betragEingabeForm()->KursFuer
 double TBetragEingabeComp::KursFuerFW() const { return fForm ? fForm->KursFuerFW : 0; }
 double TBetragEingabeComp::Kurs() const { return fForm ? fForm->edKurs->GetAsDouble() : 0; }
 
-void TBetragEingabeComp::SetkursEdit(TCustomNumericEdit* e)
+void TBetragEingabeComp::SetkursEdit(QWidget* e)
 {
     fKursEdit = e;
     sichtbarkeit();

@@ -135,7 +135,7 @@ public:
     void SetKursFuerFW(double k);
     double KursFuerFW() const;
     double Kurs() const;
-    void SetkursEdit(TCustomNumericEdit* e);
+    void SetkursEdit(QWidget* e);
     void SetAlwaysWEH(bool v);
     void SetDontHideWEHLable(bool v);
     void SetpopupMenu(QMenu* m);
@@ -160,7 +160,7 @@ private:
 
     QPointer<TfmBetragEingabe> fForm;
     QPointer<QWidget> fParent;
-    TCustomNumericEdit* fKursEdit = nullptr;
+    QWidget* fKursEdit = nullptr;
     QMenu* fPopup = nullptr;
     QString fWaehrung;
     TAutoEuro fAutoEuro = aeAutomatisch;

@@ -1,9 +1,18 @@
 #include "app/masterdata/FFirmaD.h"
 
+#include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FDatum.h"
+#include "app/masterdata/FMandantVorbildAdresseD.h"
 #include "app/masterdata/StammLesen.h"
 #include "app/services/AfterTransaction.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlOPLog.h"
@@ -30,6 +39,8 @@
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <QtCore/QScopeGuard>
 
 #include <memory>
 
@@ -197,6 +208,10 @@ TfmFirmaD::TfmFirmaD(QWidget* owner) : TFormCustomDetail(owner)
     edHomepage = text("Homepage", "edHomepage", QStringLiteral("&Homepage:"), 50);
     edDienstgebernummer = text("Dienstgebernummer", "edDienstgebernummer", QStringLiteral("Dienstgeber&nummer:"), 15);
     edDienstgebernummer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edDienstgebernummer));
+    nbDienstgebernummerPruefen = new QPushButton(QStringLiteral("..."), form->parentWidget());
+    nbDienstgebernummerPruefen->setObjectName(QStringLiteral("nbDienstgebernummerPruefen"));
+    nbDienstgebernummerPruefen->setToolTip(QStringLiteral("Prüfung der Ust-UID Nummer bei UID-Büro"));
+    form->addRow(QString(), nbDienstgebernummerPruefen);
     edHTBJLSE = text("HTBJLSE", "edHTBJLSE", QStringLiteral("ÖNACE  Haupttätigk.:"), 35);
     cbEinAus_Modus = new QCheckBox(QStringLiteral("Einnahmen-/Ausgabenrechnung"), form->parentWidget());
     cbEinAus_Modus->setObjectName(QStringLiteral("cbEinAus_Modus"));
@@ -376,6 +391,8 @@ TfmFirmaD::TfmFirmaD(QWidget* owner) : TFormCustomDetail(owner)
         connect(e, &QLineEdit::editingFinished, this, [this] { akontoKontenMerken(); });
     for (TMkEdit* e : {edGkkLieferant, edGkkBelegart})
         connect(e, &QLineEdit::editingFinished, this, [this] { gkkButton(); });
+    ConnectGuarded(nbGKKAutomatisch, &QPushButton::clicked, [this] { nbGKKAutomatischClick(); });
+    ConnectGuarded(nbDienstgebernummerPruefen, &QPushButton::clicked, [this] { nbDienstgebernummerPruefenClick(); });
     connect(edOPZusBelegart, &QLineEdit::editingFinished, this, [this] {
         const auto b = firmaDBelegart(edOPZusBelegart->text());
         lbOPZusBelegart->setText(b ? b->LBezeichnung().trimmed() : QString());
@@ -942,4 +959,183 @@ int TfmFirmaD::Zeigen(TDetailMode modus, bool checkOPZ)
         einstellungNeuLesen(*MandantDivEinstellung2);
     }
     return ergebnis;
+}
+
+// ---------------------------------------------------------------- contractor liability
+
+namespace {
+
+std::unique_ptr<TBaseNation> firmaDNationCode(const QString& code)
+{
+    auto n = std::make_unique<TBaseNation>();
+    n->GetPB()->SetStatusFilter({4, 9});
+    for (n->GetPB()->First(); n->GetPB()->status() == 0; n->GetPB()->Next())
+        if (n->LCode().trimmed().toUpper() == code)
+            return n;
+    return nullptr;
+}
+
+std::unique_ptr<TBaseSprache> firmaDSprache(const QString& code)
+{
+    auto r = std::make_unique<TBaseSprache>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    for (r->GetPB()->First(); r->GetPB()->status() == 0; r->GetPB()->Next())
+        if (r->LSprache().trimmed().toUpper() == code)
+            return r;
+    return nullptr;
+}
+
+} // namespace
+
+void TfmFirmaD::nbGKKAutomatischClick()
+{
+    // 1. the document type: an existing "GKK" is taken, else one is created on its own
+    if (edGkkBelegart->text().trimmed().isEmpty())
+        edGkkBelegart->setText(QStringLiteral("GKK"));
+    if (!firmaDBelegart(edGkkBelegart->text())) {
+        RunInTransaction([] {
+            TBelegart b;
+            b.Init();
+            b.fCode = NaechsterCode(&b);
+            b.SBezeichnung(QStringLiteral("GKK"));
+            b.SOP_Bearbeitung_Nr(opAusgleich);
+            b.GetPB()->Insert();
+        });
+        edGkkBelegart->setText(QStringLiteral("GKK"));
+    }
+    // 2. new vendors need an area, payment terms and a payment group in the client's model
+    bool modellOk = true;
+    for (;;) {
+        QString fehlt;
+        if (!mandantVorbild || !mandantVorbild->LieferantBereich())
+            fehlt += QStringLiteral("Bereich\r\n");
+        if (!mandantVorbild || !mandantVorbild->LieferantZahlungsbed())
+            fehlt += QStringLiteral("Zahlungsbedingung\r\n");
+        if (!mandantVorbild || !mandantVorbild->LieferantZahlungsausgang())
+            fehlt += QStringLiteral("Zahlgruppe\r\n");
+        if (fehlt.isEmpty())
+            break;
+        UiServices().MessageDlg(QStringLiteral("Bitte die fehlenden Pflichtfelder:\r\n") + fehlt + QStringLiteral("ausfüllen."),
+                                mtInformation, mbOK, 0);
+        if (TfmMandantVorbildAdresseD::Zeigen() != mrOk) {
+            modellOk = false;
+            break;
+        }
+    }
+    // 3. the vendor of the service centre, all of it in one transaction
+    if (modellOk && edGkkLieferant->text().trimmed().isEmpty()) {
+        QString ktonr;
+        RunInTransaction([&] {
+            const auto at = firmaDNationCode(QStringLiteral("A"));
+            const auto de = firmaDSprache(QStringLiteral("D"));
+            TAdresse a;
+            a.Init();
+            if (de)
+                a.fSprache_ID = de->fID;
+            a.SMatchcode(QStringLiteral("DLZAGH"));
+            a.SFirmenname_1(QStringLiteral("DLZ Auftraggeberhaftung"));
+            if (at)
+                a.fNation_ID = at->fID;
+            a.SStrasse(QStringLiteral("Wienerbergstraße 15-19"));
+            a.SPlz(QStringLiteral("1100"));
+            a.SOrt(QStringLiteral("Wien"));
+            a.fIst_Lieferant = true;
+            // The number is the vendor's account number, known only after the vendor's insert;
+            // the address is checked once it carries it.
+            a.SNummer(QString());
+            a.GetPB()->Insert();
+            // A new vendor takes area, payment terms and payment group from the client's model.
+            TLieferant l;
+            l.ReInit();
+            l.SKtonr(QString());
+            l.fPreisliste = 1;
+            if (at)
+                l.fMwst_Nation_ID = at->fID;
+            const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+            l.fWaehrung_1_ID = inland ? inland->ID : 0;
+            l.SWaehrung_Auto_Nr(TAutoEuro(0));
+            l.SZahlart_Nr(zlUeberweisung);
+            l.fAdresse_ID = a.fID;
+            // The insert hands out the next automatic vendor number; the vendor is checked with it.
+            l.GetPB()->Insert();
+            l.Validate();
+            ktonr = l.LKtonr().trimmed();
+            a.SNummer(ktonr);
+            a.Validate();
+            a.GetPB()->Update();
+            // The bank counts only under its own bank code.
+            std::unique_ptr<TBaseBank> bank;
+            {
+                auto b = std::make_unique<TBank>();
+                b->GetPB()->SetStatusFilter({4, 9});
+                for (b->GetPB()->First(); b->GetPB()->status() == 0; b->GetPB()->Next())
+                    if (at && b->fNation_ID == at->fID && b->LBlz().trimmed() == u"32000") {
+                        bank = std::move(b);
+                        break;
+                    }
+            }
+            if (!bank) {
+                auto b = std::make_unique<TBank>();
+                b->Init();
+                if (at)
+                    b->fNation_ID = at->fID;
+                b->fCode = 32000;
+                b->SBlz(QStringLiteral("32000"));
+                b->SSwiftcode(QStringLiteral("RLNWATWW"));
+                b->SBezeichnung_1(QStringLiteral("RAIFFEISENLANDESBANK NÖ-WIEN AG"));
+                b->Validate();
+                b->GetPB()->Insert();
+                bank = std::move(b);
+            }
+            TAdresseBank ab;
+            ab.Init();
+            if (at)
+                ab.fNation_ID = at->fID;
+            ab.fCode = 1;
+            ab.fBank_ID = bank->fID;
+            ab.SKontoverbindung_Nr(kvSwift);
+            ab.SBankkontoeingabeart_Nr(beIBAN);
+            ab.SBankkonto(QStringLiteral(" AT413200006200098210"));
+            ab.fAdresse_ID = a.fID;
+            ab.Validate();
+            ab.GetPB()->Insert();
+            // The address update wrote the vendor too: its bank connection goes into the stored row.
+            TLieferant gespeichert;
+            gespeichert.GetPB()->SetStatusFilter({4});
+            gespeichert.SetKeyAdresseID(a.fID);
+            gespeichert.GetPB()->Get(5);
+            gespeichert.fAdresse_Bank_ID = ab.fID;
+            gespeichert.GetPB()->Update();
+        });
+        edGkkLieferant->setText(ktonr);
+    }
+    gkkButton();
+    DoSave();
+}
+
+TfmFirmaD::TSVAbfrage& TfmFirmaD::SVAbfrage()
+{
+    static TSVAbfrage abfrage;
+    return abfrage;
+}
+
+void TfmFirmaD::nbDienstgebernummerPruefenClick()
+{
+    QString dgn = edDienstgebernummer->text();
+    dgn.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    edDienstgebernummer->setText(dgn);
+    if (!SVAbfrage()) {
+        UiServices().MessageDlg(QStringLiteral("Die Abfrage bei der Sozialversicherung ist noch nicht verfügbar."), mtInformation, mbOK, 0);
+        return;
+    }
+    const QString uid = Firma()->LUID_Nummer().trimmed();
+    QString a, b;
+    WaitIndicator().Start();
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfung läuft..."));
+    // The wait display closes also when the service fails.
+    const auto ende = qScopeGuard([] { WaitIndicator().Stop(); });
+    a = SVAbfrage()(uid, dgn, dgn, false);
+    b = SVAbfrage()(uid, dgn, uid, true);
+    WaitIndicator().Stop();
+    UiServices().MessageDlg(a + QStringLiteral("\r\n\r\n") + b, mtInformation, mbOK, 0);
 }

@@ -87,6 +87,7 @@ public:
     TMkEdit* edGkkLieferant = nullptr;
     TMkEdit* edGkkBelegart = nullptr;
     QPushButton* nbGKKAutomatisch = nullptr;
+    QPushButton* nbDienstgebernummerPruefen = nullptr;
     // Cost accounting.
     QCheckBox* cbProfitcenterAktiv = nullptr;
     TMkEdit* edDefProfitcenter = nullptr;
@@ -122,6 +123,17 @@ public:
     QLabel* lbOPZusBelegart = nullptr;
     TMkEdit* edOPZusKonto = nullptr;
     QLabel* lbOPZusKonto = nullptr;
+
+    // Creates the document type and the vendor of the contractor-liability service centre that
+    // are missing, then saves the company master.
+    void nbGKKAutomatischClick();
+    // Asks the social-insurance query service about the client's own employer and VAT numbers.
+    void nbDienstgebernummerPruefenClick();
+    // The query service: the answer text for one number (an employer number, or a VAT number
+    // when istUID), asked with the client's own VAT and employer numbers. Unset, the check
+    // reports that the service is not available yet.
+    using TSVAbfrage = std::function<QString(const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID)>;
+    static TSVAbfrage& SVAbfrage();
 
     // Preset of the association's consolidation address (a setting of the installation).
     static QString& TVBKonsolidierungEmail();

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 using namespace enginetest;
 
@@ -72,6 +73,69 @@ TEST_P(EngineProcesses, AnIndexAddedByAnotherProcessTakesTheNextWrites)
     ASSERT_EQ(f.update(pair(1, 40)), 0);
     const std::vector<int32_t> ids = idsByValue(client, path);
     EXPECT_EQ(ids, (std::vector<int32_t>{4, 2, 3, 1})) << "by value: 5, 20, 30, 40";
+}
+
+// A handle that only reads finds an index another process added after the open: by a get
+// equal and a walk over it, without writing or reopening first.
+TEST_P(EngineProcesses, AnIndexAddedByAnotherProcessIsReadableAtOnce)
+{
+    File f(client);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(getEqual(f, 1), 0);
+    f.keyNo = 1;
+    ASSERT_EQ(f.get(12), 6) << "no key 1 yet";
+    Child child([&](Child& self) {
+        Client c(1);
+        File g(c);
+        self.send(g.open(path) == 0 && addValueIndex(c, g) == 0 && g.insert(pair(3, 15)) == 0 ? 'I' : 'E');
+    });
+    ASSERT_EQ(child.receive(), 'I');
+    child.wait();
+    int32_t value = 15;
+    f.keyNo = 1;
+    ASSERT_EQ(f.getByKey(5, &value, 4), 0);
+    EXPECT_EQ(i32(f.data(), 0), 3);
+    std::vector<int32_t> ids;
+    for (int16_t st = f.get(12); st == 0; st = f.get(6))
+        ids.push_back(i32(f.data(), 0));
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 2})) << "by value: 10, 15, 20";
+    f.keyNo = 2;
+    EXPECT_EQ(f.get(12), 6) << "a key nobody added stays invalid";
+}
+
+// An index asked for while another process's transaction is open waits for the transaction,
+// not for the whole write wait: it comes soon after the end and holds the transaction's records.
+// The child is forked before the begin: a child forked inside a local write transaction inherits
+// SQLite's in-process lock state and can never write that file.
+TEST_P(EngineProcesses, AnIndexWaitsForAnotherProcesssTransactionOnlyUntilItsEnd)
+{
+    File f(client);
+    ASSERT_EQ(f.open(path), 0);
+    Child child([&](Child& self) {
+        MkEngineSetLockWait(20000);
+        Client c(1);
+        File g(c);
+        if (self.receive() != 'G' || g.open(path) != 0)
+            return self.send('E');
+        self.send('O');
+        const auto start = std::chrono::steady_clock::now();
+        const int16_t st = addValueIndex(c, g);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        self.send(st != 0 ? 'E' : ms.count() < 10000 ? 'I' : 'L');
+    });
+    ASSERT_EQ(client.begin(), 0);
+    ASSERT_EQ(f.insert(pair(3, 5)), 0);
+    child.send('G');
+    ASSERT_EQ(child.receive(), 'O');
+    // The child asks for the index while the transaction is still open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(f.insert(pair(4, 15)), 0);
+    ASSERT_EQ(client.end(), 0);
+    EXPECT_EQ(child.receive(), 'I') << "E: refused, L: waited the whole write wait";
+    child.wait();
+    ASSERT_EQ(f.close(), 0);
+    client.reset();
+    EXPECT_EQ(idsByValue(client, path), (std::vector<int32_t>{3, 1, 4, 2})) << "by value: 5, 10, 15, 20";
 }
 
 TEST_P(EngineProcesses, AnotherProcessLockConflictsAndDiesWithItsProcess)
@@ -355,6 +419,50 @@ TEST_P(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     ASSERT_EQ(f.remove(), 0);
     ASSERT_EQ(f.get(7), 0);
     EXPECT_EQ(i32(f.data(), 0), 27);
+    one.reset();
+    two.reset();
+}
+
+// A long walk meets writes of other clients and of another handle of its own client between
+// its batches (the server mode sends each next batch ahead): it sees each of them in its place.
+TEST_P(EngineStreams, ALongWalkSeesWritesBetweenItsBatches)
+{
+    ModeFolder tmp{GetParam()};
+    const QString path = tmp.file("LONG.DAT");
+    Client one(1), two(2);
+    ASSERT_EQ(one.create(path, pairSpec()), 0);
+    File f(one), mine(one), other(two);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(mine.open(path), 0);
+    ASSERT_EQ(other.open(path), 0);
+    ASSERT_EQ(one.begin(), 0);
+    for (int32_t id = 2; id <= 4000; id += 2)
+        ASSERT_EQ(f.insert(pair(id, id)), 0);
+    ASSERT_EQ(one.end(), 0);
+    std::vector<int32_t> seen;
+    auto walkTo = [&](int32_t upTo) {
+        for (int16_t st = seen.empty() ? f.get(12) : f.get(6); st == 0; st = f.get(6)) {
+            seen.push_back(i32(f.data(), 0));
+            if (seen.back() >= upTo)
+                return;
+        }
+    };
+    // 130 ends the walk's first batch of 64 rows: the next one is sent ahead from there.
+    walkTo(130);
+    ASSERT_EQ(other.insert(pair(201, 201)), 0);
+    walkTo(300);
+    ASSERT_EQ(getEqual(mine, 3000), 0);
+    ASSERT_EQ(mine.remove(), 0);
+    ASSERT_EQ(mine.insert(pair(3001, 3001)), 0);
+    walkTo(1000000);
+    std::vector<int32_t> expected;
+    for (int32_t id = 2; id <= 4000; id += 2) {
+        if (id != 3000)
+            expected.push_back(id);
+        if (id == 200 || id == 3000)
+            expected.push_back(id + 1);
+    }
+    EXPECT_EQ(seen, expected);
     one.reset();
     two.reset();
 }

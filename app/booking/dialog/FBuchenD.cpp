@@ -4,6 +4,7 @@
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/booking/FTeilrechnungAuswahl.h"
+#include "app/masterdata/BetragEingabe.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -246,6 +247,14 @@ QString BuchenDBetragText(Currency c)
 {
     return buchenDBetragText(c);
 }
+int32_t BuchenDKontoWaehrung(int32_t kontoID)
+{
+    return buchenDKontoWaehrung(kontoID);
+}
+bool BuchenDIstFremdwaehrung(int32_t waehrungID)
+{
+    return buchenDIstFremdwaehrung(waehrungID);
+}
 void BuchenDOPDerZeileEntfernen(int32_t zeileID)
 {
     buchenDOPDerZeileEntfernen(zeileID);
@@ -391,20 +400,11 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gbBetrag = new QGroupBox(QStringLiteral("Buchung"), this);
     gbBetrag->setObjectName(QStringLiteral("gbBetrag"));
     auto* gBetrag = new QGridLayout(gbBetrag);
-    beBrutto = neuesEdit("beBrutto", gbBetrag);
-    beNetto = neuesEdit("beNetto", gbBetrag);
-    beMwst = neuesEdit("beMwst", gbBetrag);
-    for (QLineEdit* b : {beBrutto, beNetto, beMwst})
-        b->setAlignment(Qt::AlignRight);
-    // The amount not typed first is reached by click; the entry kind decides which one is typed.
-    beNetto->setFocusPolicy(Qt::ClickFocus);
-    beMwst->setFocusPolicy(Qt::ClickFocus);
     edMwstP = neuesEdit("edMwstP", gbBetrag);
     edMwstP->setAlignment(Qt::AlignRight);
     edMwstP->setText(QStringLiteral("0"));
     // Rate and VAT amount open with an account that carries a VAT kind.
     edMwstP->setEnabled(false);
-    beMwst->setEnabled(false);
     edText = neuesEdit("edText", gbBetrag);
     edText->setMaxLength(1024);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
@@ -412,21 +412,11 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edDUMMYSaveEdit->setFrame(false);
     lbBrutto = new QLabel(QStringLiteral("&Brutto"), gbBetrag);
     lbBrutto->setObjectName(QStringLiteral("lbBrutto"));
-    lbBrutto->setBuddy(beBrutto);
     lbNetto = new QLabel(QStringLiteral("&Netto"), gbBetrag);
     lbNetto->setObjectName(QStringLiteral("lbNetto"));
-    lbNetto->setBuddy(beNetto);
-    gBetrag->addWidget(lbBrutto, 0, 0);
-    gBetrag->addWidget(beBrutto, 0, 1);
-    gBetrag->addWidget(new QLabel(QStringLiteral("Ust %"), gbBetrag), 0, 2);
-    gBetrag->addWidget(edMwstP, 0, 3);
-    gBetrag->addWidget(lbNetto, 1, 0);
-    gBetrag->addWidget(beNetto, 1, 1);
-    gBetrag->addWidget(new QLabel(QStringLiteral("Ust"), gbBetrag), 1, 2);
-    gBetrag->addWidget(beMwst, 1, 3);
-    gBetrag->addWidget(new QLabel(QStringLiteral("Text"), gbBetrag), 2, 0);
-    gBetrag->addWidget(edText, 2, 1, 1, 3);
-    gBetrag->addWidget(edDUMMYSaveEdit, 3, 3);
+    gBetrag->addWidget(new QLabel(QStringLiteral("Text"), gbBetrag), 3, 0);
+    gBetrag->addWidget(edText, 3, 1, 1, 4);
+    gBetrag->addWidget(edDUMMYSaveEdit, 4, 3);
     zeile->addWidget(gbBetrag, 1);
     haupt->addLayout(zeile);
 
@@ -482,6 +472,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     miBuchungstextBeibehalten = pmOptions->addAction(QStringLiteral("Buchungstext beibehalten"));
     miBuchungstextBeibehalten->setCheckable(true);
     KontoAnzeigeEinrichten();
+    BetraegeEinrichten(gBetrag, 0);
     miNettoEingabe = pmDetail->addAction(QStringLiteral("&NettoEingabe"));
     miNettoEingabe->setObjectName(QStringLiteral("miNettoEingabe"));
     miNettoEingabe->setCheckable(true);
@@ -493,7 +484,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
 
     // The entry order of the fields; Enter moves along it as Tab does.
     QWidget* folge[] = {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edSoll, edHaben,
-                        beBrutto, beNetto, beMwst, edMwstP, edText, edDUMMYSaveEdit, nbOk, nbReset, nbCancel};
+                        edText, edDUMMYSaveEdit, nbOk, nbReset, nbCancel};
     for (size_t i = 0; i + 1 < std::size(folge); ++i)
         setTabOrder(folge[i], folge[i + 1]);
     // The fields that can be fixed (and keep a value from the previous line).
@@ -504,14 +495,11 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
         connect(e, &QLineEdit::textEdited, this, [this, e] { edCChange(e); });
     connect(edBelegnummer, &QLineEdit::textEdited, this, [this] { edBelegnummerChange(); });
     connect(edOPEingabe, &QLineEdit::textEdited, this, [this] { fOPNummerEigen = true; });
-    for (QLineEdit* b : {beBrutto, beNetto, beMwst})
-        connect(b, &QLineEdit::textEdited, this, [this, b] { Application().Guard(this, [this, b] { beChangeBetrag(b); }); });
     connect(edMwstP, &QLineEdit::textEdited, this, [this] { Application().Guard(this, [this] { edMwstPChange(); }); });
     ConnectGuarded(miNettoEingabe, &QAction::triggered, [this] { miNettoEingabeClick(); });
     SetEingabeart(eaBrutto);
     for (QWidget* w : {static_cast<QWidget*>(edDUMMYSaveEdit), static_cast<QWidget*>(edBelegdatum),
                        static_cast<QWidget*>(edBelegart), static_cast<QWidget*>(edSoll), static_cast<QWidget*>(edHaben),
-                       static_cast<QWidget*>(beBrutto), static_cast<QWidget*>(beNetto), static_cast<QWidget*>(beMwst),
                        static_cast<QWidget*>(edMwstP)})
         w->installEventFilter(this);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
@@ -539,6 +527,10 @@ TfmBuchenD::~TfmBuchenD()
 {
     if (g_buchenDInstanz == this)
         g_buchenDInstanz = nullptr;
+    // The amount inputs lose their focus while the window goes: nothing of it is told any more.
+    for (TBetragEingabeComp* be : {beBrutto, beNetto, beMwst})
+        if (be)
+            be->onChangeBetrag = be->onEnter = be->onExit = nullptr;
 }
 
 TfmBuchenD* TfmBuchenD::Instanz()
@@ -677,9 +669,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         KontoUebernehmen(false, KontoZu(edHaben).get());
         UstSatzAusKonten();
         if (!miBetragBeibehalten->isChecked()) {
-            beBrutto->setText(buchenDBetragText(Currency()));
-            beNetto->setText(buchenDBetragText(Currency()));
-            beMwst->setText(buchenDBetragText(Currency()));
+            for (TBetragEingabeComp* be : {beBrutto, beNetto, beMwst})
+                BetragSetzen(be, Currency());
         }
     } else {
         SplitZeileVorbereiten(neueZeile);
@@ -691,7 +682,7 @@ void TfmBuchenD::InitForm(bool neueZeile)
     // What stands in the amounts now was carried over: it shows grey until it is changed.
     altesBrutto = BruttoBetrag();
     alterUstSatz = MwstProzent();
-    Highlight(false, false, false, false);
+    Highlight(false, false, false, false, false, false, false, false);
     fOPNummerEigen = false;
     if (QWidget* first = FirstTabControl())
         SetActiveControl(first);
@@ -894,8 +885,8 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                 Application().Guard(this, [this] { edBelegdatumExit(); });
             else if (watched == edExtBelegnummer)
                 Application().Guard(this, [this, grund] { edExtBelegnummerExit(grund); });
-            else if (watched == beBrutto || watched == beNetto || watched == beMwst || watched == edMwstP)
-                beHighLight(static_cast<QWidget*>(watched), watched == edMwstP ? 2 : 0);
+            else if (watched == edMwstP)
+                beHighLight(edMwstP, 2);
             else if (watched == edKstXChg || watched == edKtrXChg || watched == edProfitXChg || watched == edZusatzfeld1
                      || watched == edZusatzfeld2)
                 Application().Guard(this, [this, watched] { edKoreXChgExit(static_cast<QLineEdit*>(watched)); });
@@ -1216,6 +1207,10 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
         UstSatzAusKonten();
         initIsNurSteuer();
     }
+    // The booking's currency follows the accounts, the amounts their movements.
+    FWAusStamm();
+    adjEingabeFelder(true);
+    KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
     KursAktualisieren(true, false);
     // In an open split the rest follows the account's VAT until an amount is typed.
     if (k && FSplitEroeffnet && isSplitRest)
@@ -1263,10 +1258,10 @@ void TfmBuchenD::UstSatzAusKonten()
     if (!mitUst)
         UstSatz = Currency();
     edMwstP->setEnabled(isMitUst && !UstSatzFix);
-    beMwst->setEnabled(isMitUst && !UstSatzFix);
+    beMwst->Setenabled(isMitUst && !UstSatzFix);
     if (MwstProzent() != UstSatz) {
         edMwstP->setText(buchenDProzentText(UstSatz));
-        beChangeBetrag(nullptr);
+        beChangeBetrag(nullptr, nullptr, 0);
     }
 }
 
@@ -1279,34 +1274,26 @@ QDate TfmBuchenD::BelegDatum() const
 
 Currency TfmBuchenD::BruttoBetrag() const
 {
-    Currency c;
-    return buchenDBetragLesen(beBrutto->text(), c) ? c : Currency();
+    return beBrutto ? beBrutto->Betrag().InternBetragPri() : Currency();
 }
 
 // ---------------------------------------------------------------- amounts and VAT
 
-Currency TfmBuchenD::BetragVon(const QLineEdit* ed) const
-{
-    Currency c;
-    return buchenDBetragLesen(ed->text(), c) ? c : Currency();
-}
-
 Currency TfmBuchenD::MwstProzent() const
 {
-    return BetragVon(edMwstP);
+    Currency c;
+    return buchenDBetragLesen(edMwstP->text(), c) ? c : Currency();
 }
 
-void TfmBuchenD::BetragSetzen(QLineEdit* ed, Currency betrag)
-{
-    ed->setText(buchenDBetragText(betrag));
-}
-
-void TfmBuchenD::beChangeBetrag(QWidget* sender)
+void TfmBuchenD::beChangeBetrag(TBetragEingabeComp* sender, QWidget* control, int zeile)
 {
     if (AntiRekursBetrag || !beBrutto)
         return;
     AntiRekursBetrag = true;
     const auto freigeben = qScopeGuard([this] { AntiRekursBetrag = false; });
+    // A typed amount is the bookkeeper's own: an account accepted afterwards keeps it.
+    if (sender)
+        isSplitRest = false;
     if (!fixEingabeart) {
         if (sender == beNetto)
             SetEingabeart(eaNetto);
@@ -1314,58 +1301,113 @@ void TfmBuchenD::beChangeBetrag(QWidget* sender)
             SetEingabeart(eaBrutto);
     }
     Currency p = MwstProzent();
-    const Currency brutto = BetragVon(beBrutto), netto = BetragVon(beNetto), mwst = BetragVon(beMwst);
-    const Currency hundert = Currency::FromRaw(100 * Currency::Scale);
-    if (sender == beMwst) {
-        // The VAT typed: the rate follows it; a zero base leaves the rate as it is.
-        const Currency basis = fEingabeArt == eaNetto ? netto : brutto - mwst;
-        if (basis != Currency()) {
-            p = mwst * hundert / basis;
-            edMwstP->setText(buchenDProzentText(p));
-        }
-        if (fEingabeArt == eaNetto)
-            BetragSetzen(beBrutto, netto + mwst);
+    const double pd = p.ToDouble();
+    TbetragRec brutto(beBrutto->Betrag()), netto(beNetto->Betrag()), mwst(beMwst->Betrag());
+    // A derived amount in a foreign currency takes its book and euro parts from its own part at
+    // the rate of the amount it came from, so that the three inputs agree at that rate.
+    auto angleichen = [this](TbetragRec& b, TBetragEingabeComp* von) {
+        const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+        const TWaehrungDaten* fw = b.InternFWaehrung();
+        const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+        if (!pri || !pri->EU_Waehrung || !fw || (inland && fw->ID == inland->ID))
+            return;
+        double kurs = von->Kurs();
+        const TWaehrungDaten* vonW = von->Betrag().LWaehrungPrimaer();
+        if (vonW && vonW->EU_Waehrung && inland && inland->EU_Waehrung)
+            kurs = vonW->Eurokurs;
+        if (kurs == 0)
+            return;
+        b.SchreibeBetraege(fw, nullptr, b.InternBetragF(), Currency(), kurs, false, TDateTime::EncodeDate(1, 1, 1));
+    };
+    // The rate follows a typed VAT amount: home parts when the first line was typed.
+    auto satzAus = [&](const TbetragRec& steuer, const TbetragRec& basis) {
+        const Currency s = zeile == 0 ? steuer.LBetragInland() : steuer.LBetragPrimaer();
+        const Currency b = zeile == 0 ? basis.LBetragInland() : basis.LBetragPrimaer();
+        if (b == Currency())
+            return;
+        p = s * Currency(100) / b;
+        edMwstP->setText(buchenDProzentText(p));
+    };
+    if (sender == beMwst && isNurSteuer) {
+        netto = mwst;
+        if (p != Currency())
+            netto.Multiplikation(100.0 / pd, true);
         else
-            BetragSetzen(beNetto, brutto - mwst);
+            netto.SetZero();
+        BetragSetzen(beNetto, netto);
+        brutto = netto;
+        brutto.Addition(&mwst);
+        BetragSetzen(beBrutto, brutto);
+    } else if (sender == beMwst) {
+        if (fEingabeArt == eaNetto) {
+            satzAus(mwst, netto);
+            brutto = netto;
+            brutto.Addition(&mwst);
+            BetragSetzen(beBrutto, brutto);
+        } else {
+            TbetragRec basis(brutto);
+            basis.Subtraktion(&mwst);
+            satzAus(mwst, basis);
+            BetragSetzen(beNetto, basis);
+        }
     } else if (fEingabeArt == eaNetto) {
-        const Currency steuer = buchenDSteuerAnteil(netto, p, hundert);
-        BetragSetzen(beMwst, steuer);
-        BetragSetzen(beBrutto, netto + steuer);
+        mwst = netto;
+        mwst.Multiplikation(pd / 100.0, true);
+        angleichen(mwst, beNetto);
+        BetragSetzen(beMwst, mwst, true);
+        brutto = netto;
+        brutto.Addition(&mwst);
+        BetragSetzen(beBrutto, brutto, true);
     } else {
-        const Currency steuer = buchenDSteuerAnteil(brutto, p, p + hundert);
-        BetragSetzen(beMwst, steuer);
-        BetragSetzen(beNetto, brutto - steuer);
+        mwst = brutto;
+        mwst.Multiplikation(pd / (pd + 100.0), true);
+        angleichen(mwst, beBrutto);
+        BetragSetzen(beMwst, mwst, true);
+        netto = brutto;
+        netto.Subtraktion(&mwst);
+        BetragSetzen(beNetto, netto, true);
     }
-    if (sender) {
-        QPalette pal = sender->palette();
+    if (auto* feld = qobject_cast<TCustomNumericEdit*>(control)) {
+        QPalette pal = feld->palette();
         pal.setColor(QPalette::Text, QColor(Qt::black));
-        sender->setPalette(pal);
+        feld->setPalette(pal);
     }
     SetChangeLevel(clChanged);
 }
 
 void TfmBuchenD::edMwstPChange()
 {
-    beChangeBetrag(nullptr);
+    if (isSplitRest && beBrutto->enabled())
+        SetEingabeart(eaBrutto);
+    beChangeBetrag(nullptr, nullptr, 2);
     beHighLight(edMwstP, 2);
 }
 
-void TfmBuchenD::beHighLight(QWidget* sender, int zeile)
+void TfmBuchenD::beHighLight(QObject* sender, int zeile)
 {
     const bool vat = sender == beMwst || sender == edMwstP;
+    const TWaehrungDaten* mw = beMwst->Betrag().LWaehrungPrimaer();
+    const bool single = !ZweiteZeile(beMwst)->isVisibleTo(fBetragPlatz[2]) || (mw && mw->EU_Waehrung);
     const bool first = zeile == 0;
     const bool grossLed = sender == beBrutto || (sender != beNetto && fEingabeArt != eaNetto);
-    Highlight(grossLed || (!first && !vat), !(first && vat), zeile != 2 && vat,
+    if (auto* be = qobject_cast<TBetragEingabeComp*>(sender))
+        be->SetkursSperre(!single && be == beMwst && first);
+    Highlight(grossLed || (!first && !vat), !(first && vat), zeile != 2 && vat, first && !vat && !single,
+              (!grossLed && (zeile == 1 || vat)) || (first && !vat && single), ((zeile == 1) != vat) || (first && single),
+              (grossLed && (zeile == 1 || vat)) || (first && !vat && single),
               !(grossLed && (sender != beBrutto || first)));
 }
 
-void TfmBuchenD::Highlight(bool n1, bool m1, bool p, bool b1)
+void TfmBuchenD::Highlight(bool n1, bool m1, bool p, bool k, bool b2, bool m2, bool n2, bool b1)
 {
     const bool geaendert = BruttoBetrag() != altesBrutto || MwstProzent() != alterUstSatz;
     const QColor schlicht = geaendert ? QColor(Qt::black) : FarbeUebernommen();
-    if (geaendert && BruttoBetrag() != Currency())
+    if (geaendert && !beBrutto->Betrag().CompareAllZero())
         SetChangeLevel(clChanged);
-    const std::pair<QWidget*, bool> felder[] = {{beNetto, n1}, {beMwst, m1}, {edMwstP, p}, {beBrutto, b1}};
+    const std::pair<QWidget*, bool> felder[] = {{ErsteZeile(beNetto), n1}, {ErsteZeile(beMwst), m1}, {edMwstP, p},
+                                                {KursZeile(beBrutto), k},  {ZweiteZeile(beBrutto), b2},
+                                                {ZweiteZeile(beMwst), m2}, {ZweiteZeile(beNetto), n2},
+                                                {ErsteZeile(beBrutto), b1}};
     for (const auto& [feld, abgeleitet] : felder) {
         QPalette pal = feld->palette();
         pal.setColor(QPalette::Text, abgeleitet ? FarbeAbgeleitet() : schlicht);
@@ -1383,9 +1425,14 @@ void TfmBuchenD::SetEingabeart(TBetrageingabe value)
     fett.setBold(!netto);
     lbBrutto->setFont(fett);
     miNettoEingabe->setChecked(netto);
-    // The amount typed first takes the place in the entry order.
-    beNetto->setFocusPolicy(netto ? Qt::StrongFocus : Qt::ClickFocus);
-    beBrutto->setFocusPolicy(netto ? Qt::ClickFocus : Qt::StrongFocus);
+    // The amount typed first takes the place in the entry order; the other ones are reached by
+    // click or by the jump options.
+    if (beBrutto) {
+        beNetto->SetTabStop(1, netto);
+        beBrutto->SetTabStop(1, !netto);
+        beMwst->SetTabStop(1, false);
+        BetragTabFolge();
+    }
 }
 
 void TfmBuchenD::miNettoEingabeClick()
@@ -1396,14 +1443,28 @@ void TfmBuchenD::miNettoEingabeClick()
 
 void TfmBuchenD::BetragSetFocus()
 {
-    QLineEdit* erstes = fEingabeArt == eaNetto ? beNetto : beBrutto;
-    QLineEdit* zweites = fEingabeArt == eaNetto ? beBrutto : beNetto;
-    if (erstes->isEnabled() && erstes->isVisible())
-        SetActiveControl(erstes);
-    else if (zweites->isEnabled() && zweites->isVisible())
-        SetActiveControl(zweites);
+    auto zeileVon = [this](TBetragEingabeComp* be) { return isMitFremdWaehrung ? ZweiteZeile(be) : ErsteZeile(be); };
+    auto frei = [](TBetragEingabeComp* be) { return ErsteZeile(be)->isEnabled() && ErsteZeile(be)->isVisible(); };
+    if (isNurSteuer) {
+        if (!isEUst)
+            SetActiveControl(edMwstP->isEnabled() ? static_cast<QWidget*>(edMwstP) : edText);
+        else
+            SetActiveControl(frei(beMwst) ? zeileVon(beMwst) : static_cast<QWidget*>(edText));
+        return;
+    }
+    const bool nettoZuerst = fEingabeArt == eaNetto
+        || (miNettoBetragAnspringen && miNettoBetragAnspringen->isChecked() && ErsteZeile(beNetto)->isVisible());
+    TBetragEingabeComp* erstes = nettoZuerst ? beNetto : beBrutto;
+    TBetragEingabeComp* zweites = nettoZuerst ? beBrutto : beNetto;
+    if (frei(erstes))
+        SetActiveControl(zeileVon(erstes));
+    else if (frei(zweites))
+        SetActiveControl(zeileVon(zweites));
     else
         SetActiveControl(edText);
+    QWidget* aktiv = QApplication::focusWidget();
+    if (aktiv && BetragVon(aktiv) == beBrutto)
+        jmpMwstAllowed = 2;
 }
 
 void TfmBuchenD::NullProzentPruefen()
@@ -1482,8 +1543,11 @@ void TfmBuchenD::BetraegeNegieren()
         m->fMwst_KB_Euro = -Currency(m->fMwst_KB_Euro);
         m->fMwst_KB_Fremd = -Currency(m->fMwst_KB_Fremd);
     }
-    for (QLineEdit* b : {beBrutto, beNetto, beMwst})
-        BetragSetzen(b, -BetragVon(b));
+    for (TBetragEingabeComp* be : {beBrutto, beNetto, beMwst}) {
+        TbetragRec b(be->Betrag());
+        b.Multiplikation(-1, false);
+        BetragSetzen(be, b);
+    }
 }
 
 std::unique_ptr<TBelegart> TfmBuchenD::BelegartZu(const QString& text)
@@ -1576,14 +1640,11 @@ QString TfmBuchenD::edMwstPCheckData()
 
 QString TfmBuchenD::BetragCheckData()
 {
-    Currency b;
-    if (!buchenDBetragLesen(beBrutto->text(), b))
-        return QStringLiteral("Buchung ohne Betrag abgebrochen!");
-    if (b == Currency()
+    if (beBrutto->Betrag().CompareAllZero()
         && !QxrLib::FrageJaNein(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?")))
         return QStringLiteral("Buchung ohne Betrag abgebrochen!");
     // A VAT amount typed over after the rate was set must still fit the rate.
-    const Currency n = BetragVon(beNetto), mwst = BetragVon(beMwst), p = MwstProzent();
+    const Currency n = beNetto->Betrag().InternBetragPri(), mwst = beMwst->Betrag().InternBetragPri(), p = MwstProzent();
     if (n != Currency()) {
         const Currency hundert(100);
         const Currency q = RoundExtC(mwst * hundert / n, 2);
@@ -1742,7 +1803,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                     {&TfmBuchenD::edHabenCheckData, edHaben},
                     {&TfmBuchenD::edSollCheckData, edSoll},
                     {&TfmBuchenD::edMwstPCheckData, edMwstP},
-                    {&TfmBuchenD::BetragCheckData, beBrutto},
+                    {&TfmBuchenD::BetragCheckData, ErsteZeile(beBrutto)},
                 };
                 for (const auto& [pruefung, feld] : pruefungen) {
                     const QString meldung = (this->*pruefung)();
@@ -2026,12 +2087,8 @@ void TfmBuchenD::DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB)
     if (KtoB.fWaehrung_1_ID == 0)
         KtoB.fWaehrung_1_ID = k && k->LWaehrungID() != 0 ? k->LWaehrungID()
                                                           : (mandantInland ? mandantInland->WaehrungPrimaerID() : 0);
+    KontoBewBetraegeSchreiben(&KtoB, nullptr, false);
     KtoB.SWaehrung_Auto_Nr(aeNicht);
-    Currency netto, mwst;
-    buchenDBetragLesen(beNetto->text(), netto);
-    buchenDBetragLesen(beMwst->text(), mwst);
-    KtoB.fNetto_KB = KtoB.fNetto_KB_Euro = KtoB.fNetto_KB_Fremd = netto;
-    KtoB.fMwst_KB = KtoB.fMwst_KB_Euro = KtoB.fMwst_KB_Fremd = mwst;
     if ((fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked())
         KtoB.SUST_Version_Nr(TUstVersion(0));
     KtoB.SBetragstyp_Nr(TBetragstyp(0));
@@ -2281,9 +2338,8 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
         fVorSplitFixiert.clear();
         miSplitBuchungClick(nullptr);
     }
-    beBrutto->setText(buchenDBetragText(Currency()));
-    beNetto->setText(buchenDBetragText(Currency()));
-    beMwst->setText(buchenDBetragText(Currency()));
+    for (TBetragEingabeComp* be : {beBrutto, beNetto, beMwst})
+        BetragSetzen(be, Currency());
     edMwstP->setText(QStringLiteral("0"));
     UstSatz = Currency();
     UstSatzFix = false;

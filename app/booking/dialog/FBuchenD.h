@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 
 #include <QtCore/QList>
 #include <QtCore/QHash>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -39,6 +41,8 @@ class TBelegart;
 class TBuchenHlpZeile;
 class TNotiz;
 class QRect;
+class TBetragEingabeComp;
+class TbetragRec;
 
 // Whether anything was entered since the last save or reset.
 enum TChangeLevel { clChanged, clEmpty };
@@ -140,10 +144,15 @@ public:
     QString BetragCheckData();
 
     // Amounts and VAT: the amount typed (sender; none for a rate change) derives the other two
-    // amounts, or the rate when the VAT amount was typed.
-    void beChangeBetrag(QWidget* sender);
-    // Colours the derived amounts after the bookkeeper left sender (line 0, the rate field 2).
-    void beHighLight(QWidget* sender, int zeile);
+    // amounts, or the rate when the VAT amount was typed; zeile is the line typed (0 first,
+    // 1 second, 2 the rate field).
+    void beChangeBetrag(TBetragEingabeComp* sender, QWidget* control = nullptr, int zeile = 0);
+    // Colours the derived amounts after the bookkeeper left sender (an amount input or the rate
+    // field edMwstP; line 0, 1 the second line, 2 the rate field).
+    void beHighLight(QObject* sender, int zeile);
+    // Entering an amount input: colours, the rate field goes to the input entered, and whether
+    // the VAT amount may be jumped to.
+    void beHighLightKurs(TBetragEingabeComp* sender, QWidget* control, int zeile);
     void edMwstPChange();
     TBetrageingabe Eingabeart() const { return fEingabeArt; }
     void SetEingabeart(TBetrageingabe value);
@@ -216,9 +225,14 @@ public:
     QLineEdit* edHaben;
     QLabel* lbKurzHaben;
     QGroupBox* gbBetrag;
-    QLineEdit* beNetto;
-    QLineEdit* beMwst;
-    QLineEdit* beBrutto;
+    TBetragEingabeComp* beNetto = nullptr;
+    TBetragEingabeComp* beMwst = nullptr;
+    TBetragEingabeComp* beBrutto = nullptr;
+    // The line of an amount input the bookkeeper reads first, its second (foreign-currency)
+    // line and its own rate field.
+    static QLineEdit* ErsteZeile(TBetragEingabeComp* be);
+    static QLineEdit* ZweiteZeile(TBetragEingabeComp* be);
+    static QLineEdit* KursZeile(TBetragEingabeComp* be);
     QLineEdit* edMwstP;
     QLineEdit* edText;
     QLineEdit* edDUMMYSaveEdit;
@@ -318,15 +332,20 @@ private:
     std::unique_ptr<TBelegart> BelegartZu(const QString& text);
     std::unique_ptr<TBaseKontoBewegung> NeueBewegung();
     bool SeiteNimmtTeil(QLineEdit* ed) const;
+    // The gross amount in home currency (the check sum adds it up).
     Currency BruttoBetrag() const;
     QDate BelegDatum() const;
-    void Highlight(bool n1, bool m1, bool p, bool b1);
+    // Derived lines in their colour: net, VAT and gross first lines (n1, m1, b1), the rate field
+    // (p), the gross input's rate (k) and the second lines (b2, m2, n2).
+    void Highlight(bool n1, bool m1, bool p, bool k, bool b2, bool m2, bool n2, bool b1);
     // The VAT rate of the general-ledger sides that carry a VAT kind (proposed and fixed).
     void UstSatzAusKonten();
     void KontoUebernehmen(bool soll, const TKonto* k);
-    Currency BetragVon(const QLineEdit* ed) const;
     Currency MwstProzent() const;
-    void BetragSetzen(QLineEdit* ed, Currency betrag);
+    // An amount into an input without telling it as typed (mitKurs: its rate field follows the
+    // amount's currency); a plain amount is taken in the input's currency.
+    void BetragSetzen(TBetragEingabeComp* be, const TbetragRec& betrag, bool mitKurs = false);
+    void BetragSetzen(TBetragEingabeComp* be, Currency betrag);
 
     std::unique_ptr<TJournalHeader> fHeader;
     std::unique_ptr<TJournalZeile> fZeile;
@@ -354,12 +373,64 @@ private:
     int32_t AlteBelegartId = 0;
     TBetrageingabe fEingabeArt = eaBrutto;
     bool fixEingabeart = false;
-    bool AntiRekursBetrag = false;
     Currency UstSatz;
     bool UstSatzFix = false;
     bool isMitUst = false;
     Currency altesBrutto;
     Currency alterUstSatz;
+
+    // ---- the amount inputs' layout, the booking currency and the amounts in the movements
+    // (FBuchenDBetraege.cpp)
+public:
+    // Which amount inputs are shown and typed, with their currencies, labels and tab order;
+    // kontoHasChanged: the accounts decide the entry kind again.
+    void adjEingabeFelder(bool kontoHasChanged);
+    // "Fremd&Währung": the bookkeeper chooses the booking's currency; "&Euro-Betrag": the gross
+    // amount turns between the client's two currencies.
+    void miFremdWClick();
+    void miEuroBetragClick();
+    // The booking's foreign currency (none, or the home currency, clears it).
+    void FremdwaehrungSetzen(const TWaehrungDaten* waehrung);
+    // The accounts' currencies into the movements and the booking's currency from them.
+    void FWAusStamm();
+    // The amounts typed into the movements; erzwingen also gives a movement the amounts' own
+    // currency.
+    void KontoBewBetraegeSchreiben(TBaseKontoBewegung* soll, TBaseKontoBewegung* haben, bool erzwingen);
+    // The amount inputs from the movement that carries the booking's currency.
+    void BetraegeAusBewegung();
+    // Enter in the amount area and into it follows the jump options; false: Enter goes on as Tab.
+    bool NaechstesFeldAnspringen(QWidget* links);
+    bool FormShortCut(QKeyEvent* key) override;
+    const TWaehrungDaten* Fremdwaehrung() const { return fFremdwaehrung ? &*fFremdwaehrung : nullptr; }
+    bool isMitFremdWaehrung = false;
+    // Set while amounts are put into the inputs: nothing is derived from them meanwhile.
+    bool AntiRekursBetrag = false;
+    bool fremdWehOverrideInlandWEH = false;
+    // Net entry wanted by the accounts.
+    bool isNettoEingabe = false;
+    // 2: the gross amount was focused first, 1: the VAT amount may be jumped to, 0: not.
+    int jmpMwstAllowed = 0;
+    QAction* miFremdW = nullptr;
+    QAction* miEuroBetrag = nullptr;
+    QAction* miNurBruttoAnspringen = nullptr;
+    QAction* miMwstBetragAnspringen = nullptr;
+    QAction* miMwstProzentAnspringen = nullptr;
+    QAction* miNettoBetragAnspringen = nullptr;
+    QLabel* lbMwst = nullptr;
+    QLabel* lbKurs = nullptr;
+    QLabel* lbMwstFix = nullptr;
+    QLabel* lbBruttoInfo = nullptr;
+
+private:
+    void BetraegeEinrichten(class QGridLayout* raster, int zeile);
+    // The amount area's tab order as the jump options set it.
+    void BetragTabFolge();
+    // Whether w is one of the lines of an amount input (which one, which line).
+    TBetragEingabeComp* BetragVon(QWidget* w, int* zeile = nullptr) const;
+    std::optional<TWaehrungDaten> fFremdwaehrung;
+    QWidget* fBetragPlatz[3] = {nullptr, nullptr, nullptr};
+    // The account field the amounts follow in the tab order.
+    QWidget* fBetragVorher = nullptr;
 
     // ---- split bookings: one main account against several counter accounts, line by line
     // until the voucher balances.

@@ -27,6 +27,10 @@ constexpr int kBuchenDRolleGezeichnet = 0x0103;
 constexpr int kBuchenDRolleGruppe = 0x0104;
 
 QString BuchenDBetragText(Currency c);
+// The currency an account is kept in (0: none of its own or the account is gone).
+int32_t BuchenDKontoWaehrung(int32_t kontoID);
+// Whether a currency counts as foreign (an unreadable one does).
+bool BuchenDIstFremdwaehrung(int32_t waehrungID);
 // The number of an account row (empty when it is gone).
 QString BuchenDKtonr(int32_t kontoID);
 // Removes the open-item movements of a stored line, and the open items left without any.

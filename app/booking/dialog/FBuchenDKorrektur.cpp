@@ -4,6 +4,7 @@
 // everything that belongs to it, also in one transaction. A failure leaves the books as they were.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/masterdata/BetragEingabe.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 
 #include "app/services/QxrLib.h"
@@ -361,8 +362,8 @@ void TfmBuchenD::lvJournalDblClick()
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
         SetEingabeart(eaBrutto);
-        beBrutto->setText(BuchenDBetragText(brutto));
-        beChangeBetrag(beBrutto);
+        BetragSetzen(beBrutto, brutto);
+        beChangeBetrag(beBrutto, nullptr, 0);
     }
     if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
         ArchivStatusZuruecksetzen();
@@ -460,8 +461,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
     SetEingabeart(eaBrutto);
-    beBrutto->setText(BuchenDBetragText(brutto));
-    beChangeBetrag(beBrutto);
+    BetragSetzen(beBrutto, brutto);
+    beChangeBetrag(beBrutto, nullptr, 0);
     isSplitRest = false;
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();

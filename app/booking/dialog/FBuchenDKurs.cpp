@@ -3,6 +3,9 @@
 // alone (a collective VAT account against its counter account).
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/masterdata/BetragEingabe.h"
+
+#include "base/controls/CCtrls.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -166,10 +169,23 @@ void TfmBuchenD::KursAktualisieren(bool OhneKursDefault, bool Erzwingen)
         return;
     WAEHCmp = text;
     const QDate datum = BelegDatum();
-    AntiRekursBetrag = true;
-    const auto freigeben = qScopeGuard([this] { AntiRekursBetrag = false; });
     fKurs = kurs;
     fKursDatum = datum.isValid() ? TDateTime::FromDate(datum) : TDateTime();
+    for (TBetragEingabeComp* be : {beNetto, beBrutto, beMwst}) {
+        be->SetKursDatum(fKursDatum);
+        be->SetKursFuerFW(kurs);
+    }
+    // The rate of the input typed first takes the amounts along; the other one follows quietly.
+    TBetragEingabeComp* erstes = isNettoEingabe ? beNetto : beBrutto;
+    TBetragEingabeComp* zweites = isNettoEingabe ? beBrutto : beNetto;
+    static_cast<TCustomNumericEdit*>(KursZeile(erstes))->SetAsDouble(kurs);
+    {
+        AntiRekursBetrag = true;
+        const auto freigeben = qScopeGuard([this] { AntiRekursBetrag = false; });
+        static_cast<TCustomNumericEdit*>(KursZeile(zweites))->SetAsDouble(kurs);
+    }
+    adjEingabeFelder(false);
+    KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), true);
 }
 
 void TfmBuchenD::initIsNurSteuer()
@@ -209,12 +225,12 @@ void TfmBuchenD::initIsNurSteuer()
                 UstSatz = Currency();
                 edMwstP->setText(QStringLiteral("0"));
                 edMwstP->setEnabled(false);
-                beMwst->setEnabled(false);
+                beMwst->Setenabled(false);
                 for (TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
                     m->SMwst_Art_Nr(maKeine);
                     m->fMwst_Prozent = Currency();
                 }
-                beChangeBetrag(nullptr);
+                beChangeBetrag(nullptr, nullptr, 0);
             }
         }
     }

@@ -198,7 +198,8 @@ void TfmBuchenD::KontenReihenfolge()
     setTabOrder(edExtBelegnummer, edWarengruppe);
     setTabOrder(edWarengruppe, erstes);
     setTabOrder(erstes, zweites);
-    setTabOrder(zweites, beBrutto);
+    fBetragVorher = zweites;
+    BetragTabFolge();
 }
 
 void TfmBuchenD::cbJournalClick(bool an)

@@ -3,6 +3,7 @@
 // header stays stored and locked in between; cancelling removes the whole voucher.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/masterdata/BetragEingabe.h"
 
 #include "app/services/QxrLib.h"
 
@@ -77,8 +78,7 @@ void TfmBuchenD::SplitEinrichten()
     ConnectGuarded(miSplitBuchungF2, &QAction::triggered, [this] { miSplitBuchungClick(miSplitBuchungF2); });
     ConnectGuarded(miSplitRestbetrag, &QAction::triggered, [this] { miSplitRestbetragClick(); });
     // A typed amount is the bookkeeper's own: an account accepted afterwards keeps it.
-    for (QLineEdit* b : {beBrutto, beNetto, beMwst, edMwstP})
-        connect(b, &QLineEdit::textEdited, this, [this] { isSplitRest = false; });
+    connect(edMwstP, &QLineEdit::textEdited, this, [this] { isSplitRest = false; });
 }
 
 void TfmBuchenD::miSplitBuchungClick(QObject* sender)
@@ -231,16 +231,16 @@ void TfmBuchenD::adjSplitSaldo()
     if (sollEingabe)
         rest->Multiplikation(-1.0, false);
     const TBaseKontoBewegung& eingabe = sollEingabe ? *fSoll : *fHaben;
-    QLineEdit* ziel = isNurSteuer ? beMwst : eingabe.fMitGegenUVADetail ? beNetto : beBrutto;
+    TBetragEingabeComp* ziel = isNurSteuer ? beMwst : eingabe.fMitGegenUVADetail ? beNetto : beBrutto;
     if (SplitWeh != 0) {
         // The rest is in the split's one currency, at the split's rate.
         fKursGesperrt = true;
         fKurs = SplitKurs;
     }
-    BetragSetzen(ziel, rest->LBetragPrimaer());
+    BetragSetzen(ziel, *rest);
     if (ziel != beBrutto)
-        BetragSetzen(beBrutto, rest->LBetragPrimaer());
-    beChangeBetrag(ziel);
+        BetragSetzen(beBrutto, *rest);
+    beChangeBetrag(ziel, nullptr, 0);
     SetEingabeart(eaNetto);
     isSplitRest = true;
 }

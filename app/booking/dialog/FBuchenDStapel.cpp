@@ -15,6 +15,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include <QtWidgets/QPushButton>
 #include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>

@@ -24,6 +24,11 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "tests/MandantTestDb.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -31,6 +36,8 @@
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -126,6 +133,22 @@ protected:
     {
         MandantDivEinstellung2->SetKey();
         MandantDivEinstellung2->GetPB()->Get(5);
+    }
+    // The company record of a client in the home country, book currency the first one stored.
+    static void stammFirma(int32_t nation, const std::function<void(TFirma&)>& mehr = {})
+    {
+        TFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fNation_ID = nation;
+        f.fInlandNation_ID = nation;
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->First();
+        f.fWaehrung_Pri_ID = f.fWaehrung_Sek_ID = w.fID;
+        if (mehr)
+            mehr(f);
+        f.GetPB()->Insert();
     }
     static int stammJahre()
     {
@@ -422,16 +445,7 @@ TEST_F(StammdatenNeuerMandant, PdfPasswordIsHiddenFromOtherUsersAndKept)
     FMainFibuBJ::EuroInit();
     const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
     {
-        TFirma f;
-        f.Init();
-        f.fID = 0;
-        f.fNation_ID = oesterreich;
-        f.fInlandNation_ID = oesterreich;
-        TBaseWaehrung w;
-        w.GetPB()->SetStatusFilter({9});
-        w.GetPB()->First();
-        f.fWaehrung_Pri_ID = f.fWaehrung_Sek_ID = w.fID;
-        f.GetPB()->Insert();
+        stammFirma(oesterreich);
         auto div2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
         div2->SPDF_Passwort(QStringLiteral("Geheim1"));
         div2->GetPB()->Update();
@@ -592,6 +606,149 @@ TEST(StammdatenBuchungsjahrregeln, AYearSpansAtMostTwelveMonthsCounted)
     EXPECT_EQ(TfmBuchungsjahrD::BisVorschlag(QDate(2021, 3, 15)), QDate(2022, 2, 28));
     EXPECT_EQ(TfmBuchungsjahrD::HalbjahrVorschlag(QDate(2022, 1, 1)), QDate(2022, 6, 30));
     EXPECT_EQ(TfmBuchungsjahrD::AbschlussVorschlag(QDate(2022, 1, 1)), QDate(2021, 12, 31));
+}
+
+} // namespace
+
+namespace {
+
+// The contractor-liability set-up from the company master: the document type on its own, the
+// vendor only once the client's model for new vendors is complete, an existing bank reused.
+TEST_F(StammdatenNeuerMandant, ContractorLiabilitySetUpCreatesWhatIsMissing)
+{
+    FMainFibuBJ::EuroInit();
+    // Every client table knows its record class, as after the client's opening.
+    for (const TRecordClassInfo* cls : DMandantBaseClasses())
+        cls->GetTable();
+    const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
+    {
+        stammFirma(oesterreich);
+        TBaseSprache s;
+        s.Init();
+        s.SSprache(QStringLiteral("D"));
+        s.SBezeichnung(QStringLiteral("Deutsch"));
+        s.GetPB()->Insert();
+    }
+    CreateMandantVorbild();
+    const auto zaehle = [](auto muster) {
+        int n = 0;
+        muster.GetPB()->SetStatusFilter({4, 9});
+        for (muster.GetPB()->First(); muster.GetPB()->status() == 0; muster.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    // The model lacks everything: only the document type is made, the vendor waits.
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        EXPECT_TRUE(d->nbGKKAutomatisch->isEnabled());
+        ui.services.ExpectMessage(QStringLiteral("Bitte die fehlenden Pflichtfelder:\r\nBereich\r\nZahlungsbedingung\r\nZahlgruppe\r\nausfüllen."), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmMandantVorbildAdresseD"), [](TFormBase* v) { v->close(); });
+        d->nbGKKAutomatisch->click();
+        EXPECT_EQ(d->edGkkBelegart->text(), QStringLiteral("GKK"));
+        EXPECT_TRUE(d->edGkkLieferant->text().isEmpty());
+        d->nbCancel->click();
+    });
+    TfmFirmaD::Zeigen(dmChange, false);
+    TBaseBelegart gkk;
+    gkk.SetKeyMatchcode(QStringLiteral("GKK"));
+    gkk.GetPB()->SetStatusFilter({4});
+    gkk.GetPB()->Get(5);
+    ASSERT_EQ(gkk.GetPB()->status(), 0);
+    EXPECT_EQ(gkk.LOP_Bearbeitung_Nr(), opAusgleich);
+    {
+        TFirma f;
+        f.SetKeyID(0);
+        f.GetPB()->Get(5);
+        EXPECT_EQ(int32_t(f.fGKKBelegart_ID), int32_t(gkk.fID)) << "the company master was saved";
+        EXPECT_EQ(int32_t(f.fGKKLieferant_ID), 0);
+    }
+
+    // The model complete and the bank there: one vendor, the address numbered as it, no second bank.
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([](TBaseBereich& b) { b.fCode = 1; });
+        const auto zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) { z.fCode = 1; });
+        const auto gruppe = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; });
+        v->SLieferantBereich_ID(bereich->fID);
+        v->SLieferantZahlungsbed_ID(zb->fID);
+        v->SLieferantZahlungsausgang_ID(gruppe->fID);
+        v->GetPB()->Update();
+        mandantVorbild->NeuLaden();
+        TBank b;
+        b.Init();
+        b.fNation_ID = oesterreich;
+        b.fCode = 32000;
+        b.SBlz(QStringLiteral("32000"));
+        b.GetPB()->Insert();
+    }
+    QString ktonr;
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        d->nbGKKAutomatisch->click();
+        ktonr = d->edGkkLieferant->text();
+        EXPECT_FALSE(ktonr.isEmpty());
+        EXPECT_FALSE(d->nbGKKAutomatisch->isEnabled()) << "both fields filled";
+        d->nbCancel->click();
+    });
+    TfmFirmaD::Zeigen(dmChange, false);
+    EXPECT_EQ(zaehle(TBaseBelegart()), 1);
+    EXPECT_EQ(zaehle(TBaseBank()), 1);
+    TBaseLieferant l;
+    l.SetKeyKtonr(ktonr);
+    l.GetPB()->SetStatusFilter({4});
+    l.GetPB()->Get(5);
+    ASSERT_EQ(l.GetPB()->status(), 0);
+    TBaseAdresse a;
+    a.SetKeyID(l.fAdresse_ID);
+    a.GetPB()->Get(5);
+    EXPECT_EQ(a.LMatchcode().trimmed(), QStringLiteral("DLZAGH"));
+    EXPECT_EQ(a.LNummer().trimmed(), ktonr);
+    EXPECT_EQ(a.LPlz().trimmed(), QStringLiteral("1100"));
+    TBaseAdresseBank ab;
+    ab.SetKeyID(l.fAdresse_Bank_ID);
+    ab.GetPB()->Get(5);
+    ASSERT_EQ(ab.GetPB()->status(), 0);
+    EXPECT_EQ(ab.LBankkonto(), QStringLiteral(" AT413200006200098210"));
+    EXPECT_EQ(int32_t(ab.fAdresse_ID), int32_t(a.fID));
+    TFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->Get(5);
+    EXPECT_EQ(int32_t(f.fGKKLieferant_ID), int32_t(l.fAdresse_ID));
+    FreeMandantVorbild();
+}
+
+// The employer-number check asks the query service about both own numbers and shows both answers.
+TEST_F(StammdatenNeuerMandant, EmployerNumberCheckShowsBothAnswersOrSaysItIsMissing)
+{
+    FMainFibuBJ::EuroInit();
+    const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
+    {
+        TBaseHausfinanzamt hf;
+        hf.Init();
+        hf.fNation_ID = oesterreich;
+        hf.SNation_Code(QStringLiteral("A"));
+        hf.SUID_Nummer(QStringLiteral("ATU12345678"));
+        hf.GetPB()->Insert();
+        stammFirma(oesterreich, [&](TFirma& f) { f.fHausfinanzamt_ID = hf.fID; });
+    }
+    QStringList gefragt;
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        stammFokus(d->edDienstgebernummer);
+        stammTippe(QStringLiteral("12-345-678"));
+        ui.services.ExpectMessage(QStringLiteral("noch nicht verfügbar"), mrOk);
+        d->nbDienstgebernummerPruefen->click();
+        TfmFirmaD::SVAbfrage() = [&](const QString& uid, const QString& dgn, const QString& nummer, bool istUID) {
+            gefragt << uid + u'|' + dgn + u'|' + nummer + u'|' + (istUID ? u'U' : u'D');
+            return istUID ? QStringLiteral("UID gültig") : QStringLiteral("DGN gültig");
+        };
+        ui.services.ExpectMessage(QStringLiteral("DGN gültig\r\n\r\nUID gültig"), mrOk);
+        d->nbDienstgebernummerPruefen->click();
+        d->nbCancel->click();
+    });
+    TfmFirmaD::Zeigen(dmChange, false);
+    TfmFirmaD::SVAbfrage() = nullptr;
+    EXPECT_EQ(gefragt, (QStringList {QStringLiteral("ATU12345678|12345678|12345678|D"), QStringLiteral("ATU12345678|12345678|ATU12345678|U")}));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/masterdata/BetragEingabe.h"
+#include "base/controls/CCtrls.h"
 #include "app/services/HBBase.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -12,6 +14,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
@@ -325,6 +328,19 @@ protected:
     }
     int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
 
+    // The buying and selling rate of a currency.
+    void kursSaetze(int32_t weh, double ankauf, double verkauf)
+    {
+        gebucht([&] {
+            TWaehrung w;
+            w.SetKeyID(weh);
+            w.GetPB()->Curr();
+            w.fAnkaufskurs = ankauf;
+            w.fVerkaufskurs = verkauf;
+            w.GetPB()->Update();
+        });
+    }
+
     // Changes the customer master record behind the customer account kundeKto.
     void buchenDKundeAendern(const std::function<void(TBaseKunde&)>& aendern)
     {
@@ -396,9 +412,15 @@ inline QStringList buchenDBelegnummern()
     return nummern;
 }
 
+// The line of an amount input the bookkeeper types into first.
+inline QLineEdit* buchenDZeile(TBetragEingabeComp* be) { return TfmBuchenD::ErsteZeile(be); }
+
 // An amount field as the bookkeeper reads it ("1.234,56").
 inline Currency buchenDFeld(const QLineEdit* ed)
 {
+    // An amount input reads its value in the format it shows.
+    if (auto* zahl = qobject_cast<const TCustomNumericEdit*>(ed))
+        return zahl->GetAsCurrency();
     QString t = ed->text().trimmed();
     t.remove(u'.').replace(u',', u'.');
     return Currency::FromString(t);

@@ -319,7 +319,7 @@ TEST_F(BuchenDKonten, SwappingDebitAndCreditBooksTheAccountsTheOtherWayRound)
     EXPECT_TRUE(dialog->edHaben->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(dialog->edSoll->palette().color(QPalette::Base), fixiert.color(QPalette::Base));
 
-    QTest::mouseClick(dialog->beBrutto, Qt::LeftButton);
+    QTest::mouseClick(buchenDZeile(dialog->beBrutto), Qt::LeftButton);
     buchenDStrg(dialog, Qt::Key_A);
     buchenDTippen(dialog, QStringLiteral("50"));
     buchenDTaste(dialog, Qt::Key_Return);
@@ -354,7 +354,7 @@ TEST_F(BuchenDKonten, ABeverageTaxRevenueAccountIsBookedOnlyAsASplit)
         buchenDTaste(dialog, Qt::Key_Return);
     }
     EXPECT_TRUE(dialog->NoSplit());
-    EXPECT_EQ(QApplication::focusWidget(), dialog->beBrutto);
+    EXPECT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
 
     // Left in the credit field: split entry begins on the debit side, the focus comes back.
     kontenBisSoll("9");
@@ -458,10 +458,10 @@ TEST_F(BuchenDKonten, SwappingInsideAnOpenSplitOnlyNegatesTheAmounts)
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     buchenDTippen(dialog, QStringLiteral("4000"));
     buchenDTaste(dialog, Qt::Key_Return);
-    const Currency brutto = buchenDFeld(dialog->beBrutto);
+    const Currency brutto = buchenDFeld(buchenDZeile(dialog->beBrutto));
     ASSERT_NE(brutto, Currency());
     QTest::mouseClick(dialog->nbChangeSollHaben, Qt::LeftButton);
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), -brutto);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), -brutto);
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("4000"));
     EXPECT_TRUE(dialog->edHaben->text().isEmpty());
     EXPECT_FALSE(dialog->edHaben->isEnabled()) << "the main account stays where it is";

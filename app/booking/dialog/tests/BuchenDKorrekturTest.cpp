@@ -102,14 +102,14 @@ TEST_F(BuchenDKorrektur, CorrectedVoucherComesBackIntoTheFieldsAndIsBookedAgainU
     EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R100"));
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
     EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120.50"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120.50"));
     EXPECT_EQ(dialog->edText->text(), QStringLiteral("Miete"));
     EXPECT_EQ(dialog->PruefSumme(), Currency());
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
     EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
 
     // The amount corrected and saved along the fields.
-    buchenDUeberschreiben(dialog, dialog->beBrutto, QStringLiteral("99,10"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beBrutto), QStringLiteral("99,10"));
     for (int i = 0; i < 4 && QApplication::focusWidget() != dialog->edBelegdatum; ++i)
         buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));

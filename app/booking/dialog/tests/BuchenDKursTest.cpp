@@ -27,17 +27,6 @@ protected:
         });
         return kontoVon(sach);
     }
-    void kursSaetze(int32_t weh, double ankauf, double verkauf)
-    {
-        gebucht([&] {
-            TWaehrung w;
-            w.SetKeyID(weh);
-            w.GetPB()->Curr();
-            w.fAnkaufskurs = ankauf;
-            w.fVerkaufskurs = verkauf;
-            w.GetPB()->Update();
-        });
-    }
     int32_t kursAb(int32_t weh, TDateTime ab, double ankauf, double verkauf)
     {
         return qktest::MandantTestDb::Insert<TBaseWaehrungKurs>([&](TBaseWaehrungKurs& r) {
@@ -190,8 +179,8 @@ TEST_F(BuchenDKurs, TaxOnlyAndImportVatLinesAndAnOpenItemCorrectionWithoutVat)
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("0"));
     EXPECT_FALSE(dialog->edMwstP->isEnabled());
     buchenDTippen(dialog, QStringLiteral("120"));
-    EXPECT_EQ(buchenDFeld(dialog->beMwst), Currency());
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), Currency());
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("120"));
 }
 
 // The modal forms are driven as the user does: keys sent to the active window.

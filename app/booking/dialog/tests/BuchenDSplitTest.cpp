@@ -28,7 +28,9 @@ protected:
         buchenDTaste(dialog, Qt::Key_F2);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
         splitFeld(QString::fromLatin1(haupt));
-        ASSERT_EQ(QApplication::focusWidget(), dialog->beBrutto);
+        // A foreign main account takes the amount in its own currency, on the second line.
+        ASSERT_EQ(QApplication::focusWidget(), dialog->isMitFremdWaehrung ? TfmBuchenD::ZweiteZeile(dialog->beBrutto)
+                                                                           : buchenDZeile(dialog->beBrutto));
         splitFeld(QString::fromLatin1(betrag));
         splitFeld(QStringLiteral("Aufteilung"));
     }
@@ -55,7 +57,7 @@ TEST_F(BuchenDSplit, F2SwitchesSplitEntryAtAnAccountFieldUntilTheFirstLineIsSave
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
     EXPECT_FALSE(splitGrau(dialog->edSoll));
     EXPECT_TRUE(splitTab(dialog->edSoll));
-    EXPECT_EQ(QApplication::focusWidget(), dialog->beBrutto);
+    EXPECT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
     // The voucher fields are the voucher's now: they are no longer in the entry order.
     for (QWidget* w : {static_cast<QWidget*>(dialog->edBelegdatum), static_cast<QWidget*>(dialog->edBelegart),
                        static_cast<QWidget*>(dialog->edBelegnummer)}) {
@@ -118,8 +120,8 @@ TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
     EXPECT_TRUE(splitTab(dialog->edSoll));
     EXPECT_FALSE(splitGrau(dialog->edSoll));
     // The whole balance is proposed, in net entry.
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("300"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("300"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("300"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("300"));
     EXPECT_EQ(dialog->Eingabeart(), eaNetto);
     EXPECT_TRUE(dialog->isSplitRest);
     EXPECT_EQ(dialog->PruefSumme(), C("300"));
@@ -135,19 +137,19 @@ TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     splitFeld(QStringLiteral("4000"));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->beNetto);
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
     splitFeld(QStringLiteral("100"));
     splitFeld(QStringLiteral("Teil 1"));
     EXPECT_TRUE(dialog->SplitEroeffnet());
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 2, 2, 2, 0}));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("200"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("200"));
     // Only the voucher's first line counts in the check sum.
     EXPECT_EQ(dialog->PruefSumme(), C("300"));
 
     // The proposal taken as it stands balances the voucher and ends it.
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->beNetto);
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("Teil 2"));
 
@@ -255,7 +257,7 @@ TEST_F(BuchenDSplit, TheRestIsProposedAgainOnRequestAndOnlyInAnOpenSplit)
     splitFeld(QStringLiteral("4000"));
     buchenDTippen(dialog, QStringLiteral("70"));
     buchenDKurzwahl(dialog, Qt::Key_R);
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("70"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("70"));
     EXPECT_FALSE(dialog->KursGesperrt());
     dialog->nbResetClick(false);
 
@@ -263,14 +265,14 @@ TEST_F(BuchenDSplit, TheRestIsProposedAgainOnRequestAndOnlyInAnOpenSplit)
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->beNetto);
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
     buchenDTippen(dialog, QStringLiteral("50"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("50"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("50"));
     // Ctrl+Alt+R puts the rest back; a split fixed to one foreign currency locks its rate.
     dialog->SplitWeh = usd;
     buchenDKurzwahl(dialog, Qt::Key_R);
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("300"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("300"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("300"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("300"));
     EXPECT_TRUE(dialog->KursGesperrt());
 
     ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
@@ -290,9 +292,9 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     splitFeld(QStringLiteral("7000"));
     // The rest stays the gross amount: net and VAT follow the account's rate.
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("100"));
-    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("20"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
     for (QWidget* w = QApplication::focusWidget(); w != dialog->edText && w; w = QApplication::focusWidget())
         buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("Ware"));
@@ -317,13 +319,13 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     splitErsteZeile("2800", "120");
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
-    QTest::mouseClick(dialog->beNetto, Qt::LeftButton);
+    QTest::mouseClick(buchenDZeile(dialog->beNetto), Qt::LeftButton);
     buchenDStrg(dialog, Qt::Key_A);
     buchenDTippen(dialog, QStringLiteral("50"));
     buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("7000"));
     buchenDTaste(dialog, Qt::Key_Return);
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("50"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("60"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("50"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("60"));
 }
 
 TEST_F(BuchenDSplit, AForeignMainAccountFixesTheSplitsCurrencyAndRate)
@@ -398,7 +400,7 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     EXPECT_EQ(dialog->edHabenSplit->text(), QStringLiteral("2800"));
     EXPECT_FALSE(dialog->edHaben->isEnabled());
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("4000"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("100"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("100"));
     EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil 1"));
     // The line stays without its movement; its row shows it being corrected.
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 2, 2, 0}));

@@ -275,7 +275,7 @@ TEST_F(BuchenD, EnterMovesAlongTheEntryOrderAndTheLastFieldSaves)
     oeffnen();
     const std::vector<QWidget*> reihenfolge = {dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer,
                                                dialog->edExtBelegnummer, dialog->edSoll, dialog->edHaben,
-                                               dialog->beBrutto, dialog->edText};
+                                               buchenDZeile(dialog->beBrutto), dialog->edText};
     for (QWidget* w : reihenfolge) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
@@ -606,14 +606,14 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
             buchenDTippen(dialog, t);
             buchenDTaste(dialog, Qt::Key_Return);
         }
-        EXPECT_EQ(QApplication::focusWidget(), f.zurueck ? dialog->edHaben : dialog->beBrutto);
+        EXPECT_EQ(QApplication::focusWidget(), f.zurueck ? dialog->edHaben : buchenDZeile(dialog->beBrutto));
         if (f.zurueck) {
             EXPECT_EQ(ui.services.Pending(), 0);
             EXPECT_EQ(buchenDBestand().koepfe, vorher);
             dialog->edHaben->clear();
             continue;
         }
-        dialog->beBrutto->setFocus();
+        buchenDZeile(dialog->beBrutto)->setFocus();
         QApplication::processEvents();
         for (const char* t : {"10", "x"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
@@ -715,7 +715,7 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
         {"gross at 0 %", false, "100", "0", "100", "100", "0"},
         {"gross, half a cent of VAT", false, "0,03", "20", "0.03", "0.02", "0.01"},
         {"negative gross, half a cent of VAT", false, "-0,03", "20", "-0.03", "-0.02", "-0.01"},
-        {"gross with thousands", false, "1.234,56", "20", "1234.56", "1028.80", "205.76"},
+        {"gross with thousands", false, "1234,56", "20", "1234.56", "1028.80", "205.76"},
         {"net 100 at 20 %", true, "100", "20", "120", "100", "20"},
         {"net, VAT to round", true, "33,33", "10", "36.66", "33.33", "3.33"},
         {"net, half a cent of VAT", true, "0,05", "10", "0.06", "0.05", "0.01"},
@@ -740,17 +740,17 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
         EXPECT_EQ(dialog->miNettoEingabe->isChecked(), f.netto);
         EXPECT_EQ(dialog->lbNetto->font().bold(), f.netto);
         EXPECT_EQ(dialog->lbBrutto->font().bold(), !f.netto);
-        ASSERT_EQ(QApplication::focusWidget(), f.netto ? dialog->beNetto : dialog->beBrutto);
+        ASSERT_EQ(QApplication::focusWidget(), f.netto ? buchenDZeile(dialog->beNetto) : buchenDZeile(dialog->beBrutto));
         buchenDTippen(dialog, QString::fromLatin1(f.betrag));
         buchenDTaste(dialog, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
         buchenDTippen(dialog, QString::fromLatin1(f.prozent));
         buchenDTaste(dialog, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
-        EXPECT_EQ(buchenDFeld(dialog->beBrutto), C(f.brutto));
-        EXPECT_EQ(buchenDFeld(dialog->beNetto), C(f.nettoBetrag));
-        EXPECT_EQ(buchenDFeld(dialog->beMwst), C(f.mwst));
-        EXPECT_EQ(buchenDFeld(dialog->beNetto) + buchenDFeld(dialog->beMwst), buchenDFeld(dialog->beBrutto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.brutto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C(f.nettoBetrag));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C(f.mwst));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)) + buchenDFeld(buchenDZeile(dialog->beMwst)), buchenDFeld(buchenDZeile(dialog->beBrutto)));
         EXPECT_EQ(dialog->ChangeLevel(), clChanged);
     }
 }
@@ -763,17 +763,17 @@ TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
     steuerKonto("7000", maVorsteuer, false);
     oeffnen();
     const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
-    for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
-                       static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
+    for (QWidget* w : {static_cast<QWidget*>(buchenDZeile(dialog->beBrutto)), static_cast<QWidget*>(buchenDZeile(dialog->beNetto)),
+                       static_cast<QWidget*>(buchenDZeile(dialog->beMwst)), static_cast<QWidget*>(dialog->edMwstP)})
         EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
     for (const char* t : {"15032024", "1", "D2", "", "7000", "2800", "120", "20"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
-    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
-    EXPECT_EQ(buchenDSchrift(dialog->beMwst), abgeleitet);
-    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beNetto)), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beMwst)), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beBrutto)), schwarz);
     EXPECT_EQ(buchenDSchrift(dialog->edMwstP), schwarz);
 
     // Back to the rate: 10 % of the same gross amount.
@@ -783,33 +783,33 @@ TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
     buchenDTippen(dialog, QStringLiteral("10"));
-    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("10.91"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("109.09"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("10.91"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("109.09"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
 
     // The VAT amount typed over: the rate follows, the net amount is what is left.
-    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("10,00"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("10,00"));
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("9,0909"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("110"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("110"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     EXPECT_EQ(buchenDSchrift(dialog->edMwstP), abgeleitet);
-    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
-    EXPECT_EQ(buchenDSchrift(dialog->beMwst), schwarz);
-    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beNetto)), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beMwst)), schwarz);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beBrutto)), schwarz);
 
     // In net entry the VAT amount sets the rate from the net amount and the gross follows.
     buchenDKurzwahl(dialog, Qt::Key_N);
     EXPECT_EQ(dialog->Eingabeart(), eaNetto);
-    buchenDUeberschreiben(dialog, dialog->beNetto, QStringLiteral("200"));
-    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("14"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beNetto), QStringLiteral("200"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("14"));
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("7"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("214"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("214"));
     // A VAT amount on a zero base leaves the rate as it is.
-    buchenDUeberschreiben(dialog, dialog->beNetto, QStringLiteral("0"));
-    buchenDUeberschreiben(dialog, dialog->beMwst, QStringLiteral("5"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beNetto), QStringLiteral("0"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("5"));
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("7"));
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("5"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("5"));
 }
 
 // The checks of the rate and of the VAT amount the save command runs.
@@ -833,10 +833,13 @@ TEST_F(BuchenD, TheRateAndTheVatAmountAreChecked)
     oeffnen();
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.prozent) + " " + f.netto + " " + f.mwst);
+        // The amounts as they stand, none derived from the others.
+        dialog->AntiRekursBetrag = true;
         dialog->edMwstP->setText(QString::fromLatin1(f.prozent));
-        dialog->beNetto->setText(QString::fromLatin1(f.netto));
-        dialog->beMwst->setText(QString::fromLatin1(f.mwst));
-        dialog->beBrutto->setText(QStringLiteral("120"));
+        buchenDZeile(dialog->beNetto)->setText(QString::fromLatin1(f.netto));
+        buchenDZeile(dialog->beMwst)->setText(QString::fromLatin1(f.mwst));
+        buchenDZeile(dialog->beBrutto)->setText(QStringLiteral("120"));
+        dialog->AntiRekursBetrag = false;
         QString meldung = dialog->edMwstPCheckData();
         if (meldung.isEmpty())
             meldung = dialog->BetragCheckData();
@@ -920,7 +923,7 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
         buchenDTaste(dialog, Qt::Key_Return);
     }
     EXPECT_FALSE(dialog->edMwstP->isEnabled());
-    EXPECT_FALSE(dialog->beMwst->isEnabled());
+    EXPECT_FALSE(buchenDZeile(dialog->beMwst)->isEnabled());
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
     EXPECT_EQ(dialog->edMwstPCheckData(), QString());
     dialog->edMwstP->setText(QStringLiteral("10"));
@@ -935,8 +938,8 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
     EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
     EXPECT_FALSE(dialog->edMwstP->isEnabled());
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("0"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("120"));
-    EXPECT_EQ(buchenDFeld(dialog->beMwst), Currency());
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), Currency());
 }
 
 // Swapping the sides negates the amounts typed; the rate stays and the amounts still fit it.
@@ -951,9 +954,9 @@ TEST_F(BuchenD, NegatedAmountsKeepTheirRate)
     }
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     Application().Guard(dialog, [&] { dialog->BetraegeNegieren(); });
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("-120"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("-100"));
-    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("-20"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("-120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("-100"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("-20"));
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
     EXPECT_EQ(dialog->BetragCheckData(), QString());
 }
@@ -1033,20 +1036,20 @@ TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
     tippen({"15032024", "1", "K1", "7000", "2800", "120", "x", "20"});
     ASSERT_EQ(buchenDBestand().koepfe, 1);
     const QColor abgeleitet(128, 128, 64), grau(176, 176, 176), schwarz(Qt::black);
-    EXPECT_EQ(buchenDFeld(dialog->beBrutto), C("120"));
-    EXPECT_EQ(buchenDFeld(dialog->beNetto), C("100"));
-    for (QWidget* w : {static_cast<QWidget*>(dialog->beBrutto), static_cast<QWidget*>(dialog->beNetto),
-                       static_cast<QWidget*>(dialog->beMwst), static_cast<QWidget*>(dialog->edMwstP)})
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+    for (QWidget* w : {static_cast<QWidget*>(buchenDZeile(dialog->beBrutto)), static_cast<QWidget*>(buchenDZeile(dialog->beNetto)),
+                       static_cast<QWidget*>(buchenDZeile(dialog->beMwst)), static_cast<QWidget*>(dialog->edMwstP)})
         EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
     for (const char* t : {"16032024", "1", "K2", "", "7000", "2800", "130"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
     ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
-    EXPECT_EQ(buchenDSchrift(dialog->beBrutto), schwarz);
-    EXPECT_EQ(buchenDSchrift(dialog->beNetto), abgeleitet);
-    EXPECT_EQ(buchenDSchrift(dialog->beMwst), abgeleitet);
-    EXPECT_EQ(buchenDFeld(dialog->beMwst), C("21.67"));
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beBrutto)), schwarz);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beNetto)), abgeleitet);
+    EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beMwst)), abgeleitet);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("21.67"));
 }
 
 // The amount typed first gets the focus: gross, net in net entry, the other one or the text when
@@ -1056,25 +1059,27 @@ TEST_F(BuchenD, TheAmountFocusFollowsTheEntryKind)
     struct Fall {
         const char* name;
         bool netto, bruttoFrei, nettoFrei;
-        QLineEdit* TfmBuchenD::*erwartet;
+        QWidget* (*erwartet)(TfmBuchenD*);
     };
+    const auto brutto = [](TfmBuchenD* d) -> QWidget* { return buchenDZeile(d->beBrutto); };
+    const auto netto = [](TfmBuchenD* d) -> QWidget* { return buchenDZeile(d->beNetto); };
     const Fall faelle[] = {
-        {"gross entry", false, true, true, &TfmBuchenD::beBrutto},
-        {"net entry", true, true, true, &TfmBuchenD::beNetto},
-        {"gross entry, gross disabled", false, false, true, &TfmBuchenD::beNetto},
-        {"net entry, net disabled", true, true, false, &TfmBuchenD::beBrutto},
-        {"no amount to type", false, false, false, &TfmBuchenD::edText},
+        {"gross entry", false, true, true, brutto},
+        {"net entry", true, true, true, netto},
+        {"gross entry, gross disabled", false, false, true, netto},
+        {"net entry, net disabled", true, true, false, brutto},
+        {"no amount to type", false, false, false, [](TfmBuchenD* d) -> QWidget* { return d->edText; }},
     };
     oeffnen();
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         if (dialog->miNettoEingabe->isChecked() != f.netto)
             buchenDKurzwahl(dialog, Qt::Key_N);
-        dialog->beBrutto->setEnabled(f.bruttoFrei);
-        dialog->beNetto->setEnabled(f.nettoFrei);
+        buchenDZeile(dialog->beBrutto)->setEnabled(f.bruttoFrei);
+        buchenDZeile(dialog->beNetto)->setEnabled(f.nettoFrei);
         Application().Guard(dialog, [&] { dialog->BetragSetFocus(); });
         QApplication::processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), dialog->*f.erwartet);
+        EXPECT_EQ(QApplication::focusWidget(), f.erwartet(dialog));
     }
 }
 

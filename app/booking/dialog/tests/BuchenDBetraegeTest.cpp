@@ -1,0 +1,162 @@
+// The amounts of the booking dialog in the booking's currency: an account kept in dollars turns
+// the voucher into a dollar booking whose second line takes the dollar amount, both movements
+// store book, euro and dollar parts to the cent, the VAT is split in both currencies alike, and
+// Enter in the amount area follows the jump options.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlWaehrung.h"
+
+class BuchenDBetraege : public BuchenD {
+public:
+    struct Teile {
+        int32_t waehrung;
+        Currency netto, nettoEuro, nettoFremd, mwst, mwstEuro, mwstFremd;
+        bool operator==(const Teile&) const = default;
+    };
+
+protected:
+    void dollarKunde(double kurs)
+    {
+        kursSaetze(usd, kurs, kurs);
+        buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    }
+    // Date, type, number, then both accounts, each left with Enter.
+    void kopfUndKonten(const char* soll, const char* haben, const char* nummer = "D1")
+    {
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        for (const char* f : {"15032024", "1", nummer, "", soll, haben}) {
+            buchenDTippen(dialog, QString::fromLatin1(f));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
+    // The parts of the account's newest movement.
+    static Teile teileVon(int32_t konto)
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        std::optional<Teile> t;
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == konto)
+                t = Teile {int32_t(m.fWaehrung_1_ID), m.fNetto_KB, m.fNetto_KB_Euro, m.fNetto_KB_Fremd,
+                           m.fMwst_KB,          m.fMwst_KB_Euro, m.fMwst_KB_Fremd};
+        if (!t)
+            ADD_FAILURE() << "no movement on " << konto;
+        return t.value_or(Teile {});
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const BuchenDBetraege::Teile& t)
+{
+    auto c = [](Currency v) { return v.ToString(2).toStdString(); };
+    return os << "{W " << t.waehrung << ", netto " << c(t.netto) << "/" << c(t.nettoEuro) << "/" << c(t.nettoFremd)
+              << ", mwst " << c(t.mwst) << "/" << c(t.mwstEuro) << "/" << c(t.mwstFremd) << "}";
+}
+
+TEST_F(BuchenDBetraege, ADollarAccountBooksBothMovementsInDollarsAtTheRateToTheCent)
+{
+    struct Fall {
+        const char* name;
+        bool mitUst;
+        const char* dollar;
+        // book parts (= euro parts) and dollar parts of net and VAT
+        const char *netto, *nettoF, *mwst, *mwstF;
+    };
+    const Fall faelle[] = {
+        {"no VAT", false, "120", "96", "120", "0", "0"},
+        {"cents that do not divide", false, "0,10", "0.08", "0.10", "0", "0"},
+        {"20 % VAT split in both currencies", true, "120", "80", "100", "16", "20"},
+        {"VAT of an odd amount", true, "100,01", "66.67", "83.34", "13.34", "16.67"},
+    };
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    dollarKunde(1.25);
+    oeffnen();
+    int zeilen = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        const QByteArray nummer = "D" + QByteArray::number(zeilen + 1);
+        kopfUndKonten(f.mitUst ? "7000" : "4000", "20001", nummer.constData());
+        EXPECT_TRUE(dialog->isMitFremdWaehrung);
+        ASSERT_NE(dialog->Fremdwaehrung(), nullptr);
+        EXPECT_EQ(dialog->Fremdwaehrung()->ID, usd);
+        QLineEdit* dollar = TfmBuchenD::ZweiteZeile(dialog->beBrutto);
+        EXPECT_TRUE(dollar->isVisible());
+        EXPECT_TRUE(dialog->lbKurs->isVisible());
+        buchenDUeberschreiben(dialog, dollar, QString::fromLatin1(f.dollar));
+        const Currency brutto = C(f.netto) + C(f.mwst);
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), brutto) << "the gross amount in euro";
+        QTest::mouseClick(dialog->edText, Qt::LeftButton);
+        buchenDTippen(dialog, QStringLiteral("Dollar"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(buchenDBestand().zeilen, ++zeilen) << "the line is saved";
+        const Teile erwartetPerson {usd, brutto, brutto, C(f.nettoF) + C(f.mwstF), Currency(), Currency(), Currency()};
+        const Teile erwartetSach {usd, C(f.netto), C(f.netto), C(f.nettoF), C(f.mwst), C(f.mwst), C(f.mwstF)};
+        const Teile kunde = teileVon(kundeKto);
+        const Teile sach = teileVon(f.mitUst ? aufwand : erloes);
+        // The personal side carries the whole amount; the ledger side its net and VAT.
+        EXPECT_EQ(kunde.netto + kunde.mwst, brutto) << kunde;
+        EXPECT_EQ(kunde.nettoFremd + kunde.mwstFremd, erwartetPerson.nettoFremd) << kunde;
+        EXPECT_EQ(kunde.waehrung, usd);
+        EXPECT_EQ(sach, erwartetSach);
+    }
+}
+
+TEST_F(BuchenDBetraege, HomeCurrencyAccountsShowOneLineAndTheEuroAmountsOnly)
+{
+    dollarKunde(1.25);
+    oeffnen();
+    kopfUndKonten("2800", "20001");
+    EXPECT_TRUE(TfmBuchenD::ZweiteZeile(dialog->beBrutto)->isVisible());
+    // Back to two accounts in euro: one line, the booking in euro again.
+    buchenDUeberschreiben(dialog, dialog->edHaben, QStringLiteral("4000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isMitFremdWaehrung);
+    EXPECT_FALSE(TfmBuchenD::ZweiteZeile(dialog->beBrutto)->isVisible());
+    EXPECT_FALSE(dialog->lbKurs->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    buchenDTippen(dialog, QStringLiteral("50"));
+    const TbetragRec& b = dialog->beBrutto->Betrag();
+    ASSERT_NE(b.InternFWaehrung(), nullptr);
+    EXPECT_NE(b.InternFWaehrung()->ID, usd);
+    EXPECT_EQ(b.InternBetragPri(), C("50"));
+    EXPECT_EQ(b.InternBetragF(), C("50"));
+}
+
+TEST_F(BuchenDBetraege, EnterInTheAmountsFollowsTheJumpOptions)
+{
+    struct Fall {
+        const char* name;
+        QAction* TfmBuchenD::*option;
+        // the fields Enter reaches after the gross amount
+        std::vector<const char*> weg;
+    };
+    const Fall faelle[] = {
+        {"none: the VAT rate, then the text", nullptr, {"edMwstP", "edText"}},
+        {"VAT amount", &TfmBuchenD::miMwstBetragAnspringen, {"beMwst", "edText"}},
+        {"VAT rate", &TfmBuchenD::miMwstProzentAnspringen, {"edMwstP", "beMwst", "edText"}},
+        {"gross only", &TfmBuchenD::miNurBruttoAnspringen, {"edText"}},
+    };
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (QAction* a : {dialog->miMwstBetragAnspringen, dialog->miMwstProzentAnspringen, dialog->miNurBruttoAnspringen})
+            a->setChecked(f.option && a == dialog->*f.option);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        kopfUndKonten("7000", "2800");
+        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+        buchenDTippen(dialog, QStringLiteral("120"));
+        for (const char* feld : f.weg) {
+            buchenDTaste(dialog, Qt::Key_Return);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(feld));
+        }
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+    }
+}
