@@ -3,6 +3,7 @@
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FDatum.h"
 #include "app/masterdata/FMandantVorbildAdresseD.h"
+#include "app/masterdata/FNation.h"
 #include "app/masterdata/StammLesen.h"
 #include "app/services/AfterTransaction.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -23,6 +24,8 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -190,12 +193,35 @@ TfmFirmaD::TfmFirmaD(QWidget* owner) : TFormCustomDetail(owner)
         form->addRow(l, e);
         return e;
     };
+    // A nation field: typed by its code or chosen in the nation list (F4), where a new client's
+    // first nation can also be entered.
+    auto nation = [&](const char* name, const QString& caption, void (TfmFirmaD::*verlassen)()) {
+        auto* e = new TMkSpeedEdit(form->parentWidget());
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(3);
+        e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = NationVerweis().recClass; };
+        e->onGetKey = [e](QObject*, int8_t& keyNo, TKeyBuffer& key) { NationVerweis().key(e->text().trimmed().toUpper(), keyNo, key); };
+        e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = NationVerweis().browse(); };
+        e->onSelect = TNotifyEvent(this, this, [this, e, verlassen](QObject*) {
+            TApplication::Instance().Guard(this, [this, e, verlassen] {
+                if (!e->SelectRecord(srSelectCombo) || !e->SelectedRecord())
+                    return;
+                e->setText(NationVerweis().code(e->SelectedRecord()).trimmed());
+                SetDirtyData(true);
+                (this->*verlassen)();
+            });
+        });
+        auto* l = new QLabel(caption, form->parentWidget());
+        l->setBuddy(e);
+        form->addRow(l, e);
+        return e;
+    };
     form = seite(QStringLiteral("Firmenstamm"));
     edName_1 = text("Name_1", "edName_1", QStringLiteral("&Name:"), 45);
     edName_2 = text("Name_2", "edName_2", QString(), 45);
     edName_3 = text("Name_3", "edName_3", QString(), 45);
     edStrasse = text("Strasse", "edStrasse", QStringLiteral("&Straße:"), 35);
-    edNation = text(nullptr, "edNation", QStringLiteral("N&ation:"), 3);
+    edNation = nation("edNation", QStringLiteral("N&ation:"), &TfmFirmaD::nationVerlassen);
     edPlz = text("Plz", "edPlz", QStringLiteral("&PLZ:"), 8);
     edOrt = text("Ort", "edOrt", QStringLiteral("&Ort:"), 35);
     edTelefon = text("Telefon", "edTelefon", QStringLiteral("&Telefon:"), 30);
@@ -224,7 +250,7 @@ TfmFirmaD::TfmFirmaD(QWidget* owner) : TFormCustomDetail(owner)
     lbWaehrung_Sekundaer = new QLabel(form->parentWidget());
     lbWaehrung_Sekundaer->setObjectName(QStringLiteral("lbWaehrung_Sekundaer"));
     form->addRow(QStringLiteral("Zweite Inlandswährung:"), lbWaehrung_Sekundaer);
-    edInlandNation = text(nullptr, "edInlandNation", QStringLiteral("Nation I&nland:"), 3);
+    edInlandNation = nation("edInlandNation", QStringLiteral("Nation I&nland:"), &TfmFirmaD::inlandNationVerlassen);
     lbInlandNation = new QLabel(form->parentWidget());
     form->addRow(QString(), lbInlandNation);
     edHausfinanzamt = text(nullptr, "edHausfinanzamt", QStringLiteral("&Hausfinanzamt:"), 3);

@@ -16,6 +16,8 @@ class TBaseWaehrung;
 class TFirma;
 class TMkEdit;
 
+class TMkSpeedEdit;
+
 class TfmFirmaD : public TFormCustomDetail {
     Q_OBJECT
 public:
@@ -40,7 +42,7 @@ public:
     TMkEdit* edName_2 = nullptr;
     TMkEdit* edName_3 = nullptr;
     TMkEdit* edStrasse = nullptr;
-    TMkEdit* edNation = nullptr;
+    TMkSpeedEdit* edNation = nullptr;
     TMkEdit* edPlz = nullptr;
     TMkEdit* edOrt = nullptr;
     TMkEdit* edTelefon = nullptr;
@@ -54,7 +56,7 @@ public:
     TMkEdit* edDienstgebernummer = nullptr;
     TMkEdit* edHTBJLSE = nullptr;
     QCheckBox* cbEinAus_Modus = nullptr;
-    TMkEdit* edInlandNation = nullptr;
+    TMkSpeedEdit* edInlandNation = nullptr;
     QLabel* lbInlandNation = nullptr;
     TMkEdit* edWaehrung_Primaer = nullptr;
     QLabel* lbWaehrung_Primaer = nullptr;

@@ -6,6 +6,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/BuchungsjahrListe.h"
 #include "app/masterdata/FFirmaD.h"
+#include "app/masterdata/FNation.h"
 #include "app/services/AfterTransaction.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -16,6 +17,7 @@
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -188,7 +190,9 @@ TEST_F(StammdatenNeuerMandant, GetsItsFirstYearAndCompanyRecordAndIsThenOpened)
             stammTippe(QStringLiteral("A"));
             // the company's country becomes the home country with its currency and the euro beside it
             EXPECT_EQ(fd->edInlandNation->text(), QStringLiteral("A"));
-            EXPECT_EQ(fd->edWaehrung_Primaer->text(), QStringLiteral("EUR"));
+            // the first nation has no currency yet: the home currency is typed
+            stammFokus(fd->edWaehrung_Primaer);
+            stammTippe(QStringLiteral("EUR"));
             EXPECT_EQ(fd->lbWaehrung_Sekundaer->text(), QStringLiteral("EUR"));
             stammOk();
         });
@@ -209,6 +213,63 @@ TEST_F(StammdatenNeuerMandant, GetsItsFirstYearAndCompanyRecordAndIsThenOpened)
     EXPECT_EQ(bj.Bis, QDate(2027, 3, 31));
     EXPECT_EQ(main->edBuchungsJahr->currentText(), QStringLiteral("01.04.2026 - 31.03.2027"));
 
+}
+
+// A client that received no standard data has no nation yet: its first one is entered from the
+// company's nation field (F4 opens the nation list, Insert a new nation) and the set-up completes.
+TEST_F(StammdatenNeuerMandant, AFirstNationIsEnteredFromTheCompanysNationField)
+{
+    FMainFibuBJ::EuroInit();
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchungsjahrD*>(f);
+        stammFokus(d->edVonDatum);
+        stammTippe(QStringLiteral("01.01.2026"));
+        ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* ff) {
+            auto* fd = static_cast<TfmFirmaD*>(ff);
+            stammFokus(fd->edName_1);
+            stammTippe(QStringLiteral("Muster GmbH"));
+            stammFokus(fd->edNation);
+            ui.services.ExpectModal(QStringLiteral("fmNationB"), [&](TFormBase* bf) {
+                auto* b = static_cast<TfmNationB*>(bf);
+                EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+                ui.services.ExpectModal(QStringLiteral("fmNationD"), [&](TFormBase* df) {
+                    auto* nd = static_cast<TfmNationD*>(df);
+                    nd->activateWindow();
+                    QApplication::setActiveWindow(nd);
+                    QApplication::processEvents();
+                    QTest::keyClicks(nd->edBezeichnung, QStringLiteral("Österreich"));
+                    QTest::keyClicks(nd->edCode, QStringLiteral("A"));
+                    QTest::keyClick(nd->edCode, Qt::Key_Tab);
+                    QTest::keyClick(nd->edCode, Qt::Key_F12);
+                });
+                QApplication::setActiveWindow(b->window());
+                QTest::keyClick(b->lvData, Qt::Key_Insert);
+                QApplication::processEvents();
+                ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            QTest::keyClick(fd->edNation, Qt::Key_F4);
+            EXPECT_EQ(fd->edNation->text(), QStringLiteral("A"));
+            EXPECT_EQ(fd->edInlandNation->text(), QStringLiteral("A")) << "the company's country becomes the home country";
+            // the first nation has no currency yet: the home currency is typed
+            stammFokus(fd->edWaehrung_Primaer);
+            stammTippe(QStringLiteral("EUR"));
+            stammFokus(fd->edName_1);
+            stammOk();
+        });
+        stammOk();
+    });
+    EXPECT_TRUE(main->MandantInitialisieren());
+    ASSERT_NE(firmenStamm, nullptr);
+    EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Muster GmbH"));
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({9});
+    n.GetPB()->First();
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    EXPECT_EQ(n.LCode().trimmed(), QStringLiteral("A"));
+    EXPECT_EQ(firmenStamm->fInlandNation_ID, n.fID);
+    EXPECT_EQ(firmenStamm->fNation_ID, n.fID);
 }
 
 TEST_F(StammdatenNeuerMandant, CancelledDialogsLeaveTheClientUnusedAndUnchanged)
