@@ -1,0 +1,310 @@
+#include "app/masterdata/FAnsprechpartner.h"
+
+#include "app/masterdata/KontaktExport.h"
+#include "app/shell/FWaehlen.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include <climits>
+
+namespace {
+
+std::unique_ptr<TBaseAdresse> kopie(const TBaseAdresse* a)
+{
+    return std::unique_ptr<TBaseAdresse>(a ? static_cast<TBaseAdresse*>(const_cast<TBaseAdresse*>(a)->CreateCopy()) : nullptr);
+}
+
+QString fuer(const QString& caption, const TBaseAdresse& a)
+{
+    return QStringLiteral("%1 für '%2'").arg(caption, a.LMatchcode().trimmed());
+}
+
+constexpr int kAbteilung = 1, kName = 3, kFavoriten = 10;
+
+} // namespace
+
+// ---------------------------------------------------------------- detail
+
+TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
+{
+    setObjectName(QStringLiteral("fmAnsprechpartnerD"));
+    setWindowTitle(QStringLiteral("Ansprechpartner"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TAnsprechpartner::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edAbteilung = StammTextFeld<TMkNumericEdit>(this, f, "Abteilung_Code", "edAbteilung", "&Abteilung:", 5);
+    edAbteilung->SetDecimalLen(0);
+    edCode = StammTextFeld<TMkNumericEdit>(this, f, "Code", "edCode", "&Code:", 5);
+    edCode->SetDecimalLen(0);
+    edNachname = StammTextFeld<TMkEdit>(this, f, "Nachname", "edNachname", "&Nachname:", 30);
+    edVorname = StammTextFeld<TMkEdit>(this, f, "Vorname", "edVorname", "&Vorname:", 30);
+    edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "&Telefon:", 30);
+    edTelefonMobil = StammTextFeld<TMkEdit>(this, f, "Telefon_mobil", "edTelefonMobil", "Telefon-&mobil:", 30);
+    dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmAnsprechpartnerD::nachInit);
+    activeControls->activeAtNew = edNachname;
+    activeControls->activeAtChange = edNachname;
+    resize(460, 300);
+}
+
+void TfmAnsprechpartnerD::SetfuerAdresse(const TBaseAdresse* adresse)
+{
+    fAdresse = kopie(adresse);
+    if (fAdresse)
+        SetSaveCaption(fuer(QStringLiteral("Ansprechpartner"), *fAdresse));
+}
+
+void TfmAnsprechpartnerD::nachInit(QObject*)
+{
+    auto* r = static_cast<TBaseAnsprechpartner*>(dsDataSource->GetDataRec());
+    if (!fAdresse)
+        return;
+    r->fAdresse_ID = fAdresse->fID;
+    // The next code behind the highest of the address's department 0.
+    TBaseAnsprechpartner letzte;
+    letzte.GetPB()->SetStatusFilter({4, 9});
+    letzte.SetKeyAbteilung(fAdresse->fID, 0, INT32_MAX);
+    letzte.GetPB()->Get(11);
+    r->fCode = letzte.GetPB()->status() == 0 && letzte.fAdresse_ID == fAdresse->fID && letzte.fAbteilung_Code == 0 ? letzte.fCode + 1 : 1;
+}
+
+// ---------------------------------------------------------------- browse
+
+TfmAnsprechpartnerB::TfmAnsprechpartnerB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmAnsprechpartnerB"));
+    setWindowTitle(QStringLiteral("Ansprechpartner"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TAnsprechpartner::StaticClass());
+    lvData->AddColumn(QStringLiteral("Abt."), 40, taRightJustify, QStringLiteral("Abteilung_Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Bezeichnung"), 120, taLeftJustify, QStringLiteral("Abteilung_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Nachname"), 120, taLeftJustify, QStringLiteral("Nachname"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Vorname"), 100, taLeftJustify, QStringLiteral("Vorname"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Telefon"), 110, taLeftJustify, QStringLiteral("Telefon"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Telefon-mobil"), 110, taLeftJustify, QStringLiteral("Telefon_mobil"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        if (col != 1)
+            return;
+        auto* p = static_cast<TBaseAnsprechpartner*>(static_cast<TRecord*>(instance));
+        auto abt = StammRecordZuID(TAbteilung::StaticClass(), p->fAbteilung_ID);
+        text = abt ? static_cast<TBaseAbteilung*>(abt.get())->LBezeichnung().trimmed() : QString();
+    });
+    lvData->Loaded();
+
+    auto* leiste = new QWidget(pnButtons);
+    auto* hl = new QHBoxLayout(leiste);
+    hl->setContentsMargins(0, 0, 0, 0);
+    auto* lb = new QLabel(QStringLiteral("Firmentelefon:"), leiste);
+    edFirmentelefon = new TMkEdit(leiste);
+    edFirmentelefon->setObjectName(QStringLiteral("edFirmentelefon"));
+    edFirmentelefon->setReadOnly(true);
+    edFirmentelefon->setMaxLength(30);
+    lb->setBuddy(edFirmentelefon);
+    nbWaehlen = new QPushButton(QStringLiteral("Wählen..."), leiste);
+    nbWaehlen->setObjectName(QStringLiteral("nbWaehlen"));
+    nbWaehlen->setDefault(true);
+    nbZusatzfunkt = new QPushButton(QStringLiteral("&Zusatzfunkt..."), leiste);
+    nbZusatzfunkt->setObjectName(QStringLiteral("nbZusatzfunkt"));
+    pmZusatzfunkt = new QMenu(nbZusatzfunkt);
+    acFavorit = pmZusatzfunkt->addAction(QStringLiteral("Favorit hinzufügen"));
+    acFavorit->setObjectName(QStringLiteral("acFavorit"));
+    acOutlookExport = pmZusatzfunkt->addAction(QStringLiteral("Outlook Export..."));
+    acOutlookExport->setObjectName(QStringLiteral("acOutlookExport"));
+    nbZusatzfunkt->setMenu(pmZusatzfunkt);
+    hl->addWidget(lb);
+    hl->addWidget(edFirmentelefon, 1);
+    hl->addWidget(nbWaehlen);
+    hl->addWidget(nbZusatzfunkt);
+    if (auto* bl = qobject_cast<QHBoxLayout*>(pnButtons->layout()))
+        bl->insertWidget(0, leiste);
+    ConnectGuarded(nbWaehlen, &QPushButton::clicked, [this] { nbWaehlenClick(); });
+    ConnectGuarded(acFavorit, &QAction::triggered, [this] { acFavoritExecute(); });
+    ConnectGuarded(acOutlookExport, &QAction::triggered, [this] { acOutlookExportExecute(); });
+    resize(720, 360);
+}
+
+TfmAnsprechpartnerB::~TfmAnsprechpartnerB() = default;
+
+void TfmAnsprechpartnerB::SetfuerAdresse(const TBaseAdresse* adresse)
+{
+    fFuerAdresse = kopie(adresse);
+    if (!fFuerAdresse)
+        return;
+    setWindowTitle(fuer(QStringLiteral("Ansprechpartner"), *fFuerAdresse));
+    edFirmentelefon->setText(fFuerAdresse->LTelefon_1().trimmed());
+    SetKeyNo(kAbteilung);
+    Bereich(kAbteilung);
+}
+
+bool TfmAnsprechpartnerB::Bereich(int keyNo)
+{
+    if (!fFuerAdresse)
+        return false;
+    TKeyBuffer prefix {};
+    AddIntegerKeySegment(prefix, fFuerAdresse->fID);
+    int segs = 1;
+    if (keyNo == kFavoriten) {
+        AddBooleanKeySegment(prefix, true);
+        segs = 2;
+    }
+    return FesterSchluesselBereich(fiStandard, dsDataSource->RecClass()->GetTable(), keyNo, QStringLiteral("Adresse_ID"), prefix, segs);
+}
+
+void TfmAnsprechpartnerB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    skip = keyNo != kAbteilung && keyNo != kName && keyNo != kFavoriten;
+    isDefault = keyNo == kAbteilung;
+    if (keyNo == kFavoriten)
+        name = QStringLiteral("Favoriten");
+}
+
+void TfmAnsprechpartnerB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
+{
+    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
+    if (Bereich(keyNo))
+        FesterSchluesselIndexInfo(fiStandard, keyNo == kFavoriten ? 2 : 1, startSeg, keyBuffer);
+}
+
+void TfmAnsprechpartnerB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
+{
+    if (!Bereich(keyNo)) {
+        TFormCustomBrowse::InitKey(keyNo, key, found);
+        return;
+    }
+    key = fiStandard->GetKeyFilter()->startKey;
+    found = true;
+}
+
+TFormBaseDetail* TfmAnsprechpartnerB::CreateDetail()
+{
+    TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
+    if (auto* ap = qobject_cast<TfmAnsprechpartnerD*>(d))
+        ap->SetfuerAdresse(fFuerAdresse.get());
+    return d;
+}
+
+void TfmAnsprechpartnerB::FormAdjustButtons(QObject* sender)
+{
+    TFormCustomBrowse::FormAdjustButtons(sender);
+    auto* p = ValidSelection() ? static_cast<TAnsprechpartner*>(lvData->GetSelectedRec()) : nullptr;
+    nbWaehlen->setEnabled(p && !p->StdTelefonnummer().trimmed().isEmpty());
+}
+
+void TfmAnsprechpartnerB::nbWaehlenClick()
+{
+    auto* p = ValidSelection() ? static_cast<TAnsprechpartner*>(lvData->GetSelectedRec()) : nullptr;
+    if (!p || p->StdTelefonnummer().trimmed().isEmpty())
+        return;
+    const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
+    FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + p->StdTelefonnummer().trimmed(), p->Bezeichnung(),
+                            fFuerAdresse.get(), p);
+}
+
+void TfmAnsprechpartnerB::AuswahlMarkieren()
+{
+    if ((!lvData->HasMarkers() || lvData->LMarkers()->GetCount() == 0) && ValidSelection())
+        lvData->LMarkers()->AddMark(lvData->GetSelectedRec());
+}
+
+void TfmAnsprechpartnerB::acFavoritExecute()
+{
+    AuswahlMarkieren();
+    if (!lvData->HasMarkers() || lvData->LMarkers()->GetCount() == 0)
+        return;
+    TMarkersListView* marks = lvData->LMarkers();
+    BeginTransaction();
+    try {
+        TAnsprechpartner p;
+        p.GetPB()->SetStatusFilter({4});
+        for (int i = 0; i < marks->GetCount(); ++i) {
+            if (!marks->ReadRecord(i, &p) || p.fFavorit)
+                continue;
+            p.fFavorit = true;
+            p.GetPB()->Update();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    marks->Clear();
+    RefreshData();
+}
+
+void TfmAnsprechpartnerB::acOutlookExportExecute()
+{
+    AuswahlMarkieren();
+    TfmOutlookSynchronisationD d(this);
+    const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
+    d.MandantNr = m ? m->fCode : 0;
+    if (lvData->HasMarkers()) {
+        TAnsprechpartner p;
+        p.GetPB()->SetStatusFilter({4});
+        for (int i = 0; i < lvData->LMarkers()->GetCount(); ++i)
+            if (lvData->LMarkers()->ReadRecord(i, &p))
+                d.FMarkers.insert(p.fID);
+    }
+    d.move(nbZusatzfunkt->mapToGlobal(QPoint(0, nbZusatzfunkt->height())));
+    if (d.ShowModal() == mrOk) {
+        if (lvData->HasMarkers())
+            lvData->LMarkers()->Clear();
+        RefreshData();
+    }
+}
+
+void TfmAnsprechpartnerB::Delete()
+{
+    // The address's reference would refuse deleting its leading person; it is cleared in the
+    // deletion's own transaction, so a failed delete keeps it.
+    TAnsprechpartner p;
+    p.GetPB()->SetKeyNo(GetKeyNo());
+    p.GetPB()->keyBuffer() = GetKeyBuffer();
+    p.GetPB()->SetStatusFilter({4});
+    p.GetPB()->Curr();
+    if (p.GetPB()->status() == 0 && p.fID != 0) {
+        TAdresse a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(p.fAdresse_ID);
+        a.GetPB()->Get(5);
+        if (a.GetPB()->status() == 0 && a.fFuehrendAnsprechp_ID == p.fID) {
+            a.fFuehrendAnsprechp_ID = 0;
+            a.GetPB()->Update();
+        }
+    }
+    TFormCustomBrowse::Delete();
+}
+
+void TfmAnsprechpartnerB::DoDelete()
+{
+    TFormCustomBrowse::DoDelete();
+    if (!fFuerAdresse)
+        return;
+    TAdresse a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyID(fFuerAdresse->fID);
+    a.GetPB()->Get(5);
+    if (a.GetPB()->status() == 0)
+        fFuerAdresse = kopie(&a);
+}
+
+void AnsprechpartnerZeigen(const TBaseAdresse& adresse, QWidget* owner)
+{
+    std::unique_ptr<TfmAnsprechpartnerB> b(TFormBaseBrowse::CreateAsSelect<TfmAnsprechpartnerB>(owner, bsBrowse));
+    b->SetfuerAdresse(&adresse);
+    b->ShowModalAndBrowse(QRect());
+}

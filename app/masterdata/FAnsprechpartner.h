@@ -1,0 +1,71 @@
+#pragma once
+// The contact persons of one address: listed by department, name or favourites, dialled, marked
+// as favourites and exported as contacts; deleting the leading contact person clears it on the
+// address.
+
+#include "app/masterdata/FBaseStamm.h"
+
+#include "base/controls/FCustBrowse.h"
+
+#include <memory>
+
+class QMenu;
+class TBaseAdresse;
+
+class TfmAnsprechpartnerD : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TfmAnsprechpartnerD(QWidget* owner = nullptr);
+    void SetfuerAdresse(const TBaseAdresse* adresse);
+
+    TMkNumericEdit* edAbteilung = nullptr;
+    TMkNumericEdit* edCode = nullptr;
+    TMkEdit* edNachname = nullptr;
+    TMkEdit* edVorname = nullptr;
+    TMkEdit* edTelefon = nullptr;
+    TMkEdit* edTelefonMobil = nullptr;
+
+private:
+    void nachInit(QObject*);
+    std::unique_ptr<TBaseAdresse> fAdresse;
+};
+
+class TfmAnsprechpartnerB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmAnsprechpartnerB(QWidget* owner = nullptr);
+    ~TfmAnsprechpartnerB() override;
+
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmAnsprechpartnerD>(); }
+    TFormBaseDetail* CreateDetail() override;
+    void SetfuerAdresse(const TBaseAdresse* adresse);
+    const TBaseAdresse* fuerAdresse() const { return fFuerAdresse.get(); }
+
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    bool FindIsSegmented() override { return true; }
+    void FormAdjustButtons(QObject* sender) override;
+    void Delete() override;
+    void DoDelete() override;
+
+    void nbWaehlenClick();
+    void acFavoritExecute();
+    void acOutlookExportExecute();
+
+    TMkEdit* edFirmentelefon = nullptr;
+    QPushButton* nbWaehlen = nullptr;
+    QPushButton* nbZusatzfunkt = nullptr;
+    QMenu* pmZusatzfunkt = nullptr;
+    QAction* acFavorit = nullptr;
+    QAction* acOutlookExport = nullptr;
+
+private:
+    // Marks the selected row when nothing is marked, so an action always has its persons.
+    void AuswahlMarkieren();
+    bool Bereich(int keyNo);
+    std::unique_ptr<TBaseAdresse> fFuerAdresse;
+};
+
+// The contact persons of an address, as the address windows open them.
+void AnsprechpartnerZeigen(const TBaseAdresse& adresse, QWidget* owner);

@@ -1,0 +1,206 @@
+// The contact persons of an address on a real client, worked with keys: created, changed and
+// deleted through the list and its detail, marked as favourites, and the address's leading
+// contact person cleared when it is deleted.
+
+#include "StammFenster.h"
+
+#include "app/masterdata/FAnsprechpartner.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using stammtest::StammFenster;
+
+class Ansprechpartner : public StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        TBaseAdresse a;
+        a.Init();
+        a.SMatchcode(QStringLiteral("MUSTER"));
+        a.STelefon_1(QStringLiteral("01 2345"));
+        a.GetPB()->Insert();
+        adresse = a.fID;
+        // Persons of another address must never show.
+        andere = adresse + 1;
+    }
+    int32_t person(int32_t adresseID, int32_t code, const char* nachname, const char* telefon = "", bool favorit = false)
+    {
+        const bool mitNummer = *telefon != 0;
+        TAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = adresseID;
+        p.fCode = code;
+        p.SNachname(QString::fromUtf8(nachname));
+        p.STelefon(QString::fromLatin1(telefon));
+        p.fFavorit = favorit;
+        p.SStdTelefonArt_Nr(mitNummer ? staTelefon : staKeine);
+        p.GetPB()->Insert();
+        return p.fID;
+    }
+    std::unique_ptr<TAnsprechpartner> lesen(int32_t id)
+    {
+        auto p = std::make_unique<TAnsprechpartner>();
+        p->GetPB()->SetStatusFilter({4});
+        p->SetKeyID(id);
+        p->GetPB()->Get(5);
+        return p->GetPB()->status() == 0 ? std::move(p) : nullptr;
+    }
+    std::unique_ptr<TAdresse> adresseRec()
+    {
+        auto a = std::make_unique<TAdresse>();
+        a->SetKeyID(adresse);
+        a->GetPB()->Get(5);
+        return a;
+    }
+    void liste(const std::function<void(TfmAnsprechpartnerB*)>& driver)
+    {
+        ui.services.ExpectModal("fmAnsprechpartnerB", [driver](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            driver(static_cast<TfmAnsprechpartnerB*>(f));
+            QTest::keyClick(static_cast<TfmAnsprechpartnerB*>(f)->lvData, Qt::Key_Escape);
+        });
+        AnsprechpartnerZeigen(*adresseRec(), nullptr);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    void detail(const std::function<void(TfmAnsprechpartnerD*)>& driver)
+    {
+        ui.services.ExpectModal("fmAnsprechpartnerD", [driver](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            driver(static_cast<TfmAnsprechpartnerD*>(f));
+        });
+    }
+    static void zeile(TfmAnsprechpartnerB* b, int i)
+    {
+        Taste(b->lvData, Qt::Key_Home);
+        for (int n = 0; n < i; ++n)
+            QTest::keyClick(b->lvData, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    int32_t adresse = 0, andere = 0;
+};
+
+TEST_F(Ansprechpartner, AnAddressWithoutPersonsOpensEmptyAndCannotDial)
+{
+    person(andere, 1, "Fremd", "0664 1");
+    liste([&](TfmAnsprechpartnerB* b) {
+        EXPECT_EQ(b->windowTitle(), QStringLiteral("Ansprechpartner für 'MUSTER'"));
+        EXPECT_EQ(b->edFirmentelefon->text(), QStringLiteral("01 2345"));
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+        EXPECT_FALSE(b->nbWaehlen->isEnabled());
+    });
+}
+
+TEST_F(Ansprechpartner, APersonIsCreatedChangedAndDeletedThroughTheList)
+{
+    person(andere, 1, "Fremd");
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Ansprechpartner für 'MUSTER'"))) << d->windowTitle().toStdString();
+            EXPECT_EQ(d->edCode->GetAsLongint(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), d->edNachname);
+            Tippe(QStringLiteral("Huber"));
+            FeldTippe(d->edTelefon, QStringLiteral("0664 123"));
+            Ok();
+            // a new record leaves the dialog open for the next one
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+        ASSERT_EQ(Spalte(b, 2), QStringList {QStringLiteral("Huber")});
+        detail([&](TfmAnsprechpartnerD* d) {
+            EXPECT_EQ(d->edNachname->text().trimmed(), QStringLiteral("Huber"));
+            FeldTippe(d->edVorname, QStringLiteral("Anna"));
+            Ok();
+        });
+        Taste(b->lvData, Qt::Key_Return);
+        EXPECT_EQ(Spalte(b, 3), QStringList {QStringLiteral("Anna")});
+        ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+        zeile(b, 0);
+        Taste(b->lvData, Qt::Key_Delete);
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    });
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({9});
+    int anzahl = 0;
+    for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+        anzahl += p.fAdresse_ID == adresse;
+    EXPECT_EQ(anzahl, 0);
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Ansprechpartner, MarkedPersonsBecomeFavouritesAndAnExistingOneStaysOne)
+{
+    const int32_t a = person(adresse, 1, "Alt", "", true);
+    const int32_t b1 = person(adresse, 2, "Berger");
+    const int32_t c = person(adresse, 3, "Czerny", "0664 77");
+    liste([&](TfmAnsprechpartnerB* b) {
+        ASSERT_EQ(b->lvData->topLevelItemCount(), 3);
+        zeile(b, 2);
+        EXPECT_TRUE(b->nbWaehlen->isEnabled()) << "a person with a standard number can be dialled";
+        for (int i : {0, 1}) {
+            zeile(b, i);
+            EXPECT_FALSE(b->nbWaehlen->isEnabled());
+            Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+            EXPECT_EQ(b->lvData->LMarkers()->GetCount(), i + 1);
+        }
+        b->acFavorit->trigger();
+        EXPECT_EQ(b->lvData->LMarkers()->GetCount(), 0);
+        // nothing marked: the selected row counts
+        zeile(b, 2);
+        b->acFavorit->trigger();
+    });
+    EXPECT_TRUE(lesen(a)->fFavorit);
+    EXPECT_TRUE(lesen(b1)->fFavorit);
+    EXPECT_TRUE(lesen(c)->fFavorit);
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Ansprechpartner, DeletingTheLeadingPersonClearsItOnTheAddress)
+{
+    struct Fall {
+        const char* name;
+        bool fuehrenderMit;
+    };
+    for (Fall f : {Fall {"without it", false}, Fall {"with the leading person", true}}) {
+        SCOPED_TRACE(f.name);
+        const int32_t erster = person(adresse, 1, "Erster");
+        const int32_t zweiter = person(adresse, 2, "Zweiter");
+        const int32_t dritter = person(adresse, 3, "Dritter");
+        {
+            auto ad = adresseRec();
+            ad->fFuehrendAnsprechp_ID = f.fuehrenderMit ? erster : dritter;
+            ad->GetPB()->Update();
+        }
+        liste([&](TfmAnsprechpartnerB* b) {
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 3);
+            for (int i : {0, 1}) {
+                zeile(b, i);
+                Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+                EXPECT_EQ(b->lvData->LMarkers()->GetCount(), i + 1);
+            }
+            ui.services.ExpectMessage(QStringLiteral("Alle markierten Zeilen wirklich löschen?"), mrYes);
+            Taste(b->lvData, Qt::Key_Delete);
+            EXPECT_EQ(Spalte(b, 2), QStringList {QStringLiteral("Dritter")});
+        });
+        EXPECT_EQ(lesen(erster), nullptr);
+        EXPECT_EQ(lesen(zweiter), nullptr);
+        EXPECT_EQ(adresseRec()->fFuehrendAnsprechp_ID, f.fuehrenderMit ? 0 : dritter);
+        auto rest = lesen(dritter);
+        ASSERT_NE(rest, nullptr);
+        auto ad = adresseRec();
+        ad->fFuehrendAnsprechp_ID = 0;
+        ad->GetPB()->Update();
+        rest->GetPB()->Remove();
+        EXPECT_FALSE(TransactionActive());
+    }
+}
+
+} // namespace
