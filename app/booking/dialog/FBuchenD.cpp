@@ -2221,6 +2221,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
     if (vorhanden.GetPB()->status() != 0) {
         neu.GetPB()->Insert();
         ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
+        RatenplanAnlegen(neu, Soll);
         return;
     }
     // The bookkeeper chose to add the line to the existing item.

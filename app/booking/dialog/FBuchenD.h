@@ -789,6 +789,8 @@ private:
     std::unique_ptr<TBuchenHlpZeile> fKontoStamm;
     void KontoEinstEinrichten();
     void UstSatzAusBewegungen();
+    // The instalment agreement the settings left for the side becomes the plan of its new item.
+    void RatenplanAnlegen(TOPHeader& op, bool soll);
     // The line's settings start anew with each line.
     void KontoEinstZuruecksetzen();
     std::unique_ptr<TOPHeader> fSollOP, fHabenOP;

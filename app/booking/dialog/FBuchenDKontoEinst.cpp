@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 #include <QtGui/QKeySequence>
@@ -120,4 +121,20 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
     dsKontoBewAfterRefresh(true);
     dsKontoBewAfterRefresh(false);
     return true;
+}
+
+void TfmBuchenD::RatenplanAnlegen(TOPHeader& op, bool soll)
+{
+    const TRatenMgrRec* raten = ZeilenRaten(soll);
+    const TOPHeader* zeilenOP = ZeilenOP(soll);
+    if (!raten || !zeilenOP || zeilenOP->fKonto_ID != op.fKonto_ID)
+        return;
+    TRatenMgrRec mgr;
+    raten->AssignTo(mgr);
+    TRatenkonfigurationOP plan;
+    plan.Init();
+    plan.SOP_Header(&op);
+    mgr.RestoreToRec(plan);
+    plan.GetPB()->Insert();
+    mgr.RestoreAllRatenToRec(plan);
 }

@@ -3,6 +3,8 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/masterdata/FBuchenKontoEinst.h"
+#include "app/masterdata/FRaten.h"
+#include "datamodel/posting/RatenMgrRec.h"
 #include "app/masterdata/tests/StammdatenTasten.h"
 
 #include <QtWidgets/QRadioButton>
@@ -147,4 +149,38 @@ TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
     EXPECT_FALSE(dialog->KontoEinstellungenMoeglich());
     buchenDKurzwahl(dialog, Qt::Key_K);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(BuchenDKontoEinst, AnInstalmentAgreementConfirmedBecomesThePlanOfTheStoredItem)
+{
+    oeffnen();
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        const char* nummer = ok ? "P1" : "P2";
+        int32_t anzahl = 0;
+        bisZumText("20001", "4000", "1200", nummer);
+        einstellungen([&](TfmBuchenKontoEinst& d) {
+            ui.services.ExpectModal(QStringLiteral("fmRaten"),
+                                    [](TFormBase* f) { static_cast<TfmRaten*>(f)->SetModalResult(mrOk); });
+            klick(d.S.nbRaten);
+            ASSERT_NE(d.SollRatenKonfig(), nullptr);
+            anzahl = d.SollRatenKonfig()->AnzahlRaten;
+            if (ok)
+                stammtest::Ok(d.S.edNettotage);
+            else
+                klick(d.nbCancel);
+        });
+        speichern("Raten");
+        const auto op = opVon(kundeKto, QString::fromLatin1(nummer));
+        ASSERT_NE(op, nullptr);
+        TBaseRatenkonfigurationOP plan;
+        plan.GetPB()->SetStatusFilter({4, 9});
+        plan.SetKeyROP_Header(op->fID);
+        plan.GetPB()->Get(9);
+        const bool hatPlan = plan.GetPB()->status() == 0 && plan.fOPHeader_ID == int32_t(op->fID);
+        EXPECT_EQ(hatPlan, ok);
+        EXPECT_GT(anzahl, 0);
+        if (hatPlan)
+            EXPECT_EQ(int32_t(plan.fAnzahlRaten), anzahl);
+    }
 }
