@@ -1,6 +1,7 @@
 #include "app/masterdata/FBereich.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/posting/OPUtils.h"
@@ -20,6 +21,8 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
 namespace {
@@ -49,7 +52,9 @@ const TBereichKonto kBereichKonten[13] = {
 };
 enum { kSkonto = 4, kSkonto2 = 5, kMahnspesen = 11, kVerzugszinsen = 12 };
 
-const TStammVerweis::TDef& hausbankVerweis()
+} // namespace
+
+const TStammVerweis::TDef& HausbankVerweis()
 {
     static const TStammVerweis::TDef def {
         TBaseHausbank::StaticClass(), [] { return TFormClass::Of<TfmHausbankB>(); },
@@ -61,6 +66,8 @@ const TStammVerweis::TDef& hausbankVerweis()
         }};
     return def;
 }
+
+namespace {
 
 // Whether the account already has the opening item of this switch (a run stopped by an older
 // program may have left some behind).
@@ -87,17 +94,6 @@ const TCodeTabelle Bereich {"Bereich", "Bereich", "Bereiche", "Bereich", cvHaelf
                              {"SkontoBeiGutschrift", "Skonto bei Gutschriften", 0, cfCheck}},
                             {std::begin(kBereichSpalten), std::end(kBereichSpalten)},
                             false, -1, csStandard, 0, false, [] { return TFormClass::Of<TfmBereichD>(); }};
-}
-
-const TStammVerweis::TDef& SachkontoVerweis()
-{
-    // No G/L account list exists yet: an unknown number empties the field.
-    static const TStammVerweis::TDef def {
-        TBaseSachkonto::StaticClass(), nullptr,
-        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t); },
-        [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LKtonr(); },
-        [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LBezeichnung(); }};
-    return def;
 }
 
 // ---------------------------------------------------------------- switch to open items
@@ -185,10 +181,33 @@ TfmBereichD::TfmBereichD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::
     cbOP_Aktiv = qobject_cast<TMkCheckBox*>(Feld("OP_Aktiv"));
     cbOP_Projekt = qobject_cast<TMkCheckBox*>(Feld("OP_Projektverwaltung"));
     connect(cbOP_Aktiv, &QCheckBox::clicked, this, [this] { opRegel(); });
-    edHausbank = new TStammVerweis(this, form, "edHausbank", QStringLiteral("Zession-/&Factoringbank:"), "Hausbank_ID", hausbankVerweis(), 5);
-    for (size_t i = 0; i < edKonten.size(); ++i)
-        edKonten[i] = new TStammVerweis(this, form, kBereichKonten[i].name, QString::fromUtf8(kBereichKonten[i].caption),
-                                        kBereichKonten[i].feld, SachkontoVerweis(), 12);
+    edHausbank = new TStammVerweis(this, form, "edHausbank", QStringLiteral("Zession-/&Factoringbank:"), "Hausbank_ID", HausbankVerweis(), 5);
+    for (size_t i = 0; i < edKonten.size(); ++i) {
+        auto f = std::make_unique<TBereichKontoFeld>();
+        auto* zeile = new QWidget(pnClient);
+        auto* hl = new QHBoxLayout(zeile);
+        hl->setContentsMargins(0, 0, 0, 0);
+        f->edit = new TMkSpeedEdit(zeile);
+        f->edit->setObjectName(QString::fromLatin1(kBereichKonten[i].name));
+        f->edit->setMaxLength(12);
+        f->edit->setMaximumWidth(160);
+        f->beschreibung = new TMkEdit(zeile);
+        f->beschreibung->setObjectName(QString::fromLatin1(kBereichKonten[i].name) + QStringLiteral("Bez"));
+        f->beschreibung->setReadOnly(true);
+        f->beschreibung->setFocusPolicy(Qt::NoFocus);
+        hl->addWidget(f->edit);
+        hl->addWidget(f->beschreibung, 1);
+        f->label = new QLabel(QString::fromUtf8(kBereichKonten[i].caption), pnClient);
+        f->label->setBuddy(f->edit);
+        form->addRow(f->label, zeile);
+        connect(f->edit, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        f->selector = new TKontoselector(this);
+        f->selector->SetModus(kmSachkonto);
+        f->selector->SetedKonto(f->edit);
+        f->selector->SetedKontoBez(f->beschreibung);
+        f->selector->onKontoChanged = [this](TKontoselector*) { SetDirtyData(true); };
+        edKonten[i] = std::move(f);
+    }
     auto* nbSkonto = new QPushButton(QStringLiteral("Skontoeinstellungen"), pnClient);
     nbSkonto->setObjectName(QStringLiteral("nbSkontoEinst"));
     // The discount settings of an area belong to the settlement dialogs still to come.
@@ -207,8 +226,8 @@ void TfmBereichD::nachAnzeige(QObject* sender)
 {
     TFormCustomDetail::dsDataSourceAfterRefresh(sender);
     edHausbank->Anzeigen();
-    for (TStammVerweis* k : edKonten)
-        k->Anzeigen();
+    for (size_t i = 0; i < edKonten.size(); ++i)
+        kontoAnzeigen(*edKonten[i], kBereichKonten[i].feld);
     edHausbank->label->setVisible(fFuerKunde);
     edHausbank->edit->parentWidget()->setVisible(fFuerKunde);
     edKonten[kSkonto2]->label->setText(fFuerKunde ? QStringLiteral("Skontokonto bei &VST:") : QStringLiteral("Skontokonto bei &UST:"));
@@ -234,8 +253,25 @@ void TfmBereichD::vorRestore(QObject*)
     if (!fFuerKunde)
         edHausbank->Setzen(nullptr);
     edHausbank->Schreiben();
-    for (TStammVerweis* k : edKonten)
-        k->Schreiben();
+    TRecord* rec = dsDataSource->GetDataRec();
+    for (size_t i = 0; i < edKonten.size(); ++i) {
+        TKonto* k = edKonten[i]->edit->text().trimmed().isEmpty() ? nullptr : edKonten[i]->selector->Konto();
+        SetOrdProp(TInstance(rec), GetPublishedPropInfo(rec->ClassType(), QString::fromLatin1(kBereichKonten[i].feld)), k ? k->fSachkonto_ID : 0);
+    }
+}
+
+void TfmBereichD::kontoAnzeigen(TBereichKontoFeld& feld, const char* idFeld)
+{
+    TRecord* rec = dsDataSource->GetDataRec();
+    const TPropInfo* pi = rec ? GetPublishedPropInfo(rec->ClassType(), QString::fromLatin1(idFeld)) : nullptr;
+    const int32_t sachkonto = pi ? int32_t(GetOrdProp(TInstance(rec), pi)) : 0;
+    TKonto konto;
+    if (sachkonto) {
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyRSachkonto(sachkonto);
+        konto.GetPB()->Curr();
+    }
+    feld.selector->SetKonto(sachkonto && konto.GetPB()->status() == 0 ? &konto : nullptr);
 }
 
 void TfmBereichD::Validate()

@@ -6,8 +6,10 @@
 #include "app/masterdata/FCodeTabellen.h"
 
 #include <array>
+#include <memory>
 
 class TBereich;
+class TKontoselector;
 class TBaseBuchungsjahr;
 
 // Switches an area to open-item management for a fiscal year: every account of the area with a
@@ -25,6 +27,15 @@ private:
     TDateTime fStichtag;
 };
 
+// A G/L account field of the area: the account selector resolves what is typed, the area keeps
+// the ledger account behind the chosen account.
+struct TBereichKontoFeld {
+    QLabel* label = nullptr;
+    TMkSpeedEdit* edit = nullptr;
+    TMkEdit* beschreibung = nullptr;
+    TKontoselector* selector = nullptr;
+};
+
 class TfmBereichD : public TfmCodeTabelleD {
     Q_OBJECT
 public:
@@ -35,13 +46,14 @@ public:
     TMkCheckBox *cbOP_Aktiv = nullptr, *cbOP_Projekt = nullptr;
     TStammVerweis* edHausbank = nullptr;
     // The G/L accounts, in the order of kBereichKonten.
-    std::array<TStammVerweis*, 13> edKonten {};
+    std::array<std::unique_ptr<TBereichKontoFeld>, 13> edKonten {};
     QAction* acOPVerwaltung = nullptr;
 
 private:
     void nachAnzeige(QObject*);
     void vorRestore(QObject*);
     void opRegel();
+    void kontoAnzeigen(TBereichKontoFeld& feld, const char* idFeld);
 };
 
 class TfmKUBereichB : public TfmCodeTabelleB {
@@ -55,5 +67,5 @@ public:
     explicit TfmLIBereichB(QWidget* owner = nullptr);
 };
 
-// A G/L account named by its number (the account selector's field until that selector exists).
-const TStammVerweis::TDef& SachkontoVerweis();
+// A house bank named by its code, shown with its matchcode and account.
+const TStammVerweis::TDef& HausbankVerweis();

@@ -303,8 +303,13 @@ void MahnungTexteZeigen(int stufe)
     m.GetPB()->Get(5);
     if (m.GetPB()->status() != 0)
         throw Exception(QStringLiteral("Zahlgruppe mit Code 1 existiert nicht!"));
+    MahnungTexteZeigen(m, stufe);
+}
+
+void MahnungTexteZeigen(const TBaseMahnart& mahnart, int stufe)
+{
     std::unique_ptr<TfmMahnungText> d(TFormBase::CreateForm<TfmMahnungText>());
-    d->SetfuerMahnart(&m);
+    d->SetfuerMahnart(&mahnart);
     d->SetfuerSprache(heimSprache().get());
     d->SetfuerMahnstufe(stufe);
     d->ShowModal();

@@ -60,3 +60,5 @@ private:
 // Opens the texts of the dunning type with the code 1 of customers in the client's language at
 // a level or letter kind, modally (the letters of printing and the internal menu entries).
 void MahnungTexteZeigen(int stufe);
+// Opens the texts of a dunning type at a level in the client's language, modally.
+void MahnungTexteZeigen(const TBaseMahnart& mahnart, int stufe);

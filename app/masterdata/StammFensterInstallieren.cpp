@@ -13,6 +13,7 @@
 #include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/masterdata/FWarengruppe.h"
+#include "app/masterdata/FZahlgruppe.h"
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/shell/FMainShared.h"
 
@@ -34,6 +35,8 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmKostenartB>("miKostenart");
     StammListeBefehl<TfmKUBereichB>("miStammdatenKundenBereiche");
     StammListeBefehl<TfmLIBereichB>("miStammdatenLieferantenBereiche");
+    StammListeBefehl<TfmKUMahnartB>("miKUMahnart");
+    StammListeBefehl<TfmLIMahnartB>("miStammdatenLieferantenZahlgruppen");
     StammListeBefehl<TfmVZOptionenB>("miStammdatenTabellenAllgemeinSEPAVerwendungszweckOptionen");
     for (auto [befehl, stufe] : {std::pair {"miStammdatenKundenTextefuerSaldenbestaetigung", 999},
                                  std::pair {"miStammdatenKundenTextefuerBankeinzugsmitteilung", 998},

@@ -205,6 +205,14 @@ protected:
         s.SKtonr(QString::fromLatin1(nr));
         s.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
         s.GetPB()->Insert();
+        // the account the selector chooses, as every ledger account of a client has one
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaSachkonto);
+        k.fSachkonto_ID = s.fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
         return s.fID;
     }
 };
@@ -240,6 +248,15 @@ TEST_F(BereichFenster, ANewCustomerAreaIsNumberedInItsHalfAndNeedsADiscountAccou
     FeldTippe(d->edKonten[2]->edit, QStringLiteral("8900"));
     FeldTippe(d->edKonten[6]->edit, QStringLiteral("8950"));
     EXPECT_EQ(d->edKonten[6]->beschreibung->text(), QStringLiteral("Konto 8950"));
+    // a vendor's account is no G/L account: the field refuses it
+    TBaseKonto lief;
+    lief.Init();
+    lief.SKtonr(QStringLiteral("33000"));
+    lief.SKontoart_Nr(kaLieferantenkonto);
+    lief.GetPB()->Insert();
+    FeldTippe(d->edKonten[0]->edit, QStringLiteral("33000"));
+    EXPECT_EQ(d->edKonten[0]->edit->text(), QString());
+    EXPECT_EQ(d->edKonten[0]->beschreibung->text(), QString());
     ui.services.ExpectMessage(QStringLiteral("Skontosammelkonto darf nicht leer sein!"), mrOk);
     Ok();
     QApplication::processEvents();
@@ -254,6 +271,7 @@ TEST_F(BereichFenster, ANewCustomerAreaIsNumberedInItsHalfAndNeedsADiscountAccou
     ASSERT_EQ(neu.GetPB()->status(), 0);
     EXPECT_EQ(neu.LBezeichnung().trimmed(), QStringLiteral("Inland"));
     EXPECT_EQ(int(neu.fSkontokonto_ID), skonto);
+    EXPECT_EQ(int(neu.fSammelkonto_ID), 0);
     EXPECT_TRUE(bool(neu.fOP_Aktiv));
     EXPECT_FALSE(bool(neu.fOP_Projektverwaltung));
     EXPECT_EQ(Spalte(b, 1).join(u'|'), QStringLiteral("B1|B2|B3|Inland"));
