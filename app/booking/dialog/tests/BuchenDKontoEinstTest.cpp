@@ -184,3 +184,31 @@ TEST_F(BuchenDKontoEinst, AnInstalmentAgreementConfirmedBecomesThePlanOfTheStore
             EXPECT_EQ(int32_t(plan.fAnzahlRaten), anzahl);
     }
 }
+
+TEST_F(BuchenDKontoEinst, TheSettingsCheckThePairsCurrenciesAsTheBookingDoes)
+{
+    oeffnen();
+    const int32_t chf = waehrung("CHF", false, 0);
+    ASSERT_TRUE(bool(TfmBuchenKontoEinst::WaehrungPruefen()));
+    struct Fall {
+        int32_t soll, haben;
+        bool widerspruch;
+    } faelle[] = {{usd, chf, true}, {usd, usd, false}, {usd, eur, false}};
+    for (const Fall& f : faelle) {
+        TKontoBewegung s, h;
+        s.Init();
+        h.Init();
+        s.fKonto_ID = kundeKto;
+        h.fKonto_ID = erloes;
+        s.fWaehrung_1_ID = f.soll;
+        h.fWaehrung_1_ID = f.haben;
+        QString meldung;
+        try {
+            TfmBuchenKontoEinst::WaehrungPruefen()(s, h);
+        } catch (const Exception& e) {
+            meldung = e.Message();
+        }
+        EXPECT_EQ(meldung, f.widerspruch ? QStringLiteral("Fremdwährungen auf Konten widersprechen sich!") : QString())
+            << f.soll << "/" << f.haben;
+    }
+}
