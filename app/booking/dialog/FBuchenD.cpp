@@ -22,6 +22,7 @@
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -458,6 +459,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     Befehle2Einrichten();
     KontenEinrichten();
     BelegarchivEinrichten();
+    KontoEinstEinrichten();
     miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
     miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
     miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -664,6 +666,7 @@ void TfmBuchenD::InitForm(bool neueZeile)
         ZeileNeu();
         fSoll = NeueBewegung();
         fHaben = NeueBewegung();
+        KontoEinstZuruecksetzen();
         // Accounts kept in their fields (fixed or carried over) stand for the new line as well.
         KontoUebernehmen(true, KontoZu(edSoll).get());
         KontoUebernehmen(false, KontoZu(edHaben).get());
@@ -673,6 +676,7 @@ void TfmBuchenD::InitForm(bool neueZeile)
                 BetragSetzen(be, Currency());
         }
     } else {
+        KontoEinstZuruecksetzen();
         SplitZeileVorbereiten(neueZeile);
     }
     // A fixed text stays from line to line.
@@ -1263,6 +1267,28 @@ void TfmBuchenD::UstSatzAusKonten()
         edMwstP->setText(buchenDProzentText(UstSatz));
         beChangeBetrag(nullptr, nullptr, 0);
     }
+}
+
+// The rate the movements carry after their tax data were set by hand (the account settings):
+// the first general-ledger side with a VAT kind decides, and the amounts follow it.
+void TfmBuchenD::UstSatzAusBewegungen()
+{
+    bool mitUst = false;
+    Currency satz;
+    for (const TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
+        if (!buchenDSachkontoVon(*m) || m->LMwst_Art_Nr() == maKeine)
+            continue;
+        mitUst = true;
+        satz = Currency(m->fMwst_Prozent);
+        break;
+    }
+    isMitUst = mitUst;
+    UstSatz = satz;
+    edMwstP->setEnabled(isMitUst && !UstSatzFix);
+    beMwst->Setenabled(isMitUst && !UstSatzFix);
+    if (MwstProzent() != UstSatz)
+        edMwstP->setText(buchenDProzentText(UstSatz));
+    beChangeBetrag(nullptr, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- field checks
@@ -2148,7 +2174,6 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
 
 void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
 {
-    Q_UNUSED(Soll);
     TKonto konto;
     konto.GetPB()->SetStatusFilter({4});
     konto.SetKeyKonto_ID(KtoB.fKonto_ID);
@@ -2166,6 +2191,9 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         vorlage.Init();
         vorlage.fKonto_ID = konto.fID;
         vorlage.InitFromStammdaten(false);
+        // The terms the bookkeeper set for this line in the account settings win over the master data.
+        if (TOPHeader* zeilenOP = ZeilenOP(Soll); zeilenOP && zeilenOP->fKonto_ID == konto.fID)
+            TOPHeader::CopyZahlBedInfo(*zeilenOP, vorlage);
         neu.Init();
         neu.fKonto_ID = konto.fID;
         neu.SOP_Datum(fHeader->LBelegdatum());
@@ -2193,6 +2221,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
     if (vorhanden.GetPB()->status() != 0) {
         neu.GetPB()->Insert();
         ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
+        RatenplanAnlegen(neu, Soll);
         return;
     }
     // The bookkeeper chose to add the line to the existing item.

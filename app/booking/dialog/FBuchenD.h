@@ -42,6 +42,7 @@ class TBuchenHlpZeile;
 class TNotiz;
 class QRect;
 class TBetragEingabeComp;
+class TRatenMgrRec;
 class TbetragRec;
 
 // Whether anything was entered since the last save or reset.
@@ -750,6 +751,22 @@ public:
     bool baStapelbuchenWorkflow = false;
     bool baStapelFirstTimeAfterStart = true;
 
+    // ---- the account settings of the line (FBuchenDKontoEinst.cpp)
+    // "&Konto-Einstellungen" (Ctrl+Alt+K): the settings dialog over copies of the line's two
+    // movements and payment terms; true on OK, when the line took the results back.
+    void miKontoEinstellungenClick();
+    bool KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool focusZahlRef, bool focusSoll);
+    // Both movements have an account, or one has and the other field is empty.
+    bool KontoEinstellungenMoeglich() const;
+    // The payment terms the settings left for a side's open item; none while they were not opened
+    // for the line (the item then takes its account's master data).
+    TOPHeader* ZeilenOP(bool soll) const { return soll ? fSollOP.get() : fHabenOP.get(); }
+    // The instalment agreement the settings left for a side (none without one).
+    const TRatenMgrRec* ZeilenRaten(bool soll) const { return soll ? fSollRaten.get() : fHabenRaten.get(); }
+    QAction* miKontoEinstellungen = nullptr;
+    bool InitKtoOnNew = true;
+    bool AnzahlungsRechnungBuchen = false;
+
 private:
     void StapelEinrichten();
     void OptionenEinrichten();
@@ -770,6 +787,14 @@ private:
     // switches split entry on, and is refused inside an open split (false: the field was emptied).
     bool GetraenkesteuerSplit(QLineEdit* feld, TKonto& k);
     std::unique_ptr<TBuchenHlpZeile> fKontoStamm;
+    void KontoEinstEinrichten();
+    void UstSatzAusBewegungen();
+    // The instalment agreement the settings left for the side becomes the plan of its new item.
+    void RatenplanAnlegen(TOPHeader& op, bool soll);
+    // The line's settings start anew with each line.
+    void KontoEinstZuruecksetzen();
+    std::unique_ptr<TOPHeader> fSollOP, fHabenOP;
+    std::unique_ptr<TRatenMgrRec> fSollRaten, fHabenRaten;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

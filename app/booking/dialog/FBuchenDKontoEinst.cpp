@@ -1,0 +1,140 @@
+// The account settings of the line being entered: the settings dialog works on copies of the
+// line's movements and payment terms, and the line takes its results back only on OK.
+
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/FBuchenKontoEinst.h"
+
+#include "base/forms/Application.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+
+#include <QtGui/QKeySequence>
+#include <QtGui/QAction>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+
+namespace {
+// The settings dialog checks the pair's currencies as the booking does: two foreign currencies
+// that contradict each other are refused.
+void waehrungPaarPruefen(TBaseKontoBewegung& soll, TBaseKontoBewegung& haben)
+{
+    bool override = false;
+    TfmBuchenD::getFW(soll, haben, override, true, nullptr, false);
+}
+} // namespace
+
+void TfmBuchenD::KontoEinstEinrichten()
+{
+    TfmBuchenKontoEinst::WaehrungPruefen() = waehrungPaarPruefen;
+    miKontoEinstellungen = pmDetail->addAction(QStringLiteral("&Konto-Einstellungen"));
+    miKontoEinstellungen->setObjectName(QStringLiteral("miKontoEinstellungen"));
+    miKontoEinstellungen->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+    miKontoEinstellungen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miKontoEinstellungen);
+    connect(pmDetail, &QMenu::aboutToShow, this,
+            [this] { miKontoEinstellungen->setEnabled(!lvJournal->hasFocus() && KontoEinstellungenMoeglich()); });
+    ConnectGuarded(miKontoEinstellungen, &QAction::triggered, [this] { miKontoEinstellungenClick(); });
+}
+
+void TfmBuchenD::KontoEinstZuruecksetzen()
+{
+    fSollOP.reset();
+    fHabenOP.reset();
+    fSollRaten.reset();
+    fHabenRaten.reset();
+    AnzahlungsRechnungBuchen = false;
+}
+
+bool TfmBuchenD::KontoEinstellungenMoeglich() const
+{
+    const bool soll = fSoll && fSoll->fKonto_ID != 0, haben = fHaben && fHaben->fKonto_ID != 0;
+    return (soll && haben) || (soll && edHaben->text().trimmed().isEmpty())
+           || (haben && edSoll->text().trimmed().isEmpty());
+}
+
+void TfmBuchenD::miKontoEinstellungenClick()
+{
+    // The shortcut reaches here from the list as well; there it means nothing.
+    if (lvJournal->hasFocus() || !KontoEinstellungenMoeglich())
+        return;
+    KontoEinstellungenZeigen(false, false, false, false);
+}
+
+bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool focusZahlRef, bool focusSoll)
+{
+    KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
+    const TDateTime datum = TDateTime::FromDate(BelegDatum());
+    // The header as it will be stored: the settings' posting helpers read its type and date.
+    if (fHeader->fBenutzer_ID == 0 && FibuInfo->SBenutzer())
+        fHeader->fBenutzer_ID = FibuInfo->SBenutzer()->fID;
+    fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
+    fHeader->SBelegdatum(datum);
+    fHeader->SBelegnummer(edBelegnummer->text().trimmed());
+    // Each side's payment terms from its account's master data, until the bookkeeper changed them.
+    for (auto [op, kb] : {std::pair{&fSollOP, fSoll.get()}, std::pair{&fHabenOP, fHaben.get()}}) {
+        if (*op && (*op)->fKonto_ID == kb->fKonto_ID)
+            continue;
+        *op = std::make_unique<TOPHeader>();
+        (*op)->Init();
+        (*op)->fKonto_ID = kb->fKonto_ID;
+        (*op)->SOP_Datum(datum);
+        (*op)->SOP_Nummer(edOPEingabe->text().trimmed());
+        if (kb->fKonto_ID != 0)
+            (*op)->InitFromStammdaten(false);
+    }
+    // The dialog gets movements of the full record class; the line's own stay untouched until OK.
+    TKontoBewegung soll, haben;
+    fSoll->AssignTo(&soll);
+    soll.fID = fSoll->fID;
+    fHaben->AssignTo(&haben);
+    haben.fID = fHaben->fID;
+    TBuchenKontoEinstAufruf a;
+    a.soll = &soll;
+    a.haben = &haben;
+    a.sollOP = fSollOP.get();
+    a.habenOP = fHabenOP.get();
+    a.kopf = fHeader.get();
+    a.belegdatum = datum;
+    a.opNummer = edOPEingabe->text().trimmed();
+    a.ratenUseNetto = isNettoEingabe;
+    a.sollRaten = &fSollRaten;
+    a.habenRaten = &fHabenRaten;
+    a.resetOnNew = &InitKtoOnNew;
+    a.anzahlung = &AnzahlungsRechnungBuchen;
+    a.canAutoClose = canAutoClose;
+    a.focusExt = focusExt;
+    a.focusSoll = focusSoll;
+    a.focusZahlRef = focusZahlRef;
+    if (!BuchenKontoEinstellungen(a))
+        return false;
+    TfmBuchenKontoEinst::CopySachKontoInfo(soll, *fSoll);
+    TfmBuchenKontoEinst::CopySachKontoInfo(haben, *fHaben);
+    UstSatzAusBewegungen();
+    KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
+    adjEingabeFelder(true);
+    dsKontoBewAfterRefresh(true);
+    dsKontoBewAfterRefresh(false);
+    return true;
+}
+
+void TfmBuchenD::RatenplanAnlegen(TOPHeader& op, bool soll)
+{
+    const TRatenMgrRec* raten = ZeilenRaten(soll);
+    const TOPHeader* zeilenOP = ZeilenOP(soll);
+    if (!raten || !zeilenOP || zeilenOP->fKonto_ID != op.fKonto_ID)
+        return;
+    TRatenMgrRec mgr;
+    raten->AssignTo(mgr);
+    TRatenkonfigurationOP plan;
+    plan.Init();
+    plan.SOP_Header(&op);
+    mgr.RestoreToRec(plan);
+    plan.GetPB()->Insert();
+    mgr.RestoreAllRatenToRec(plan);
+}

@@ -1,0 +1,214 @@
+// The account settings of a line, opened with Ctrl+Alt+K: what the bookkeeper changes there and
+// confirms reaches the stored movement and open item; Cancel leaves the line as it was.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/masterdata/FBuchenKontoEinst.h"
+#include "app/masterdata/FRaten.h"
+#include "datamodel/posting/RatenMgrRec.h"
+#include "app/masterdata/tests/StammdatenTasten.h"
+
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+class BuchenDKontoEinst : public BuchenD {
+protected:
+    // Date, type, number and both accounts, then the amount; the focus ends in the text field.
+    void bisZumText(const char* soll, const char* haben, const char* betrag, const char* nummer)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        for (const char* f : {"15032024", "1", nummer, "", soll, haben, betrag}) {
+            buchenDTippen(dialog, QString::fromLatin1(f));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        if (QApplication::focusWidget() == dialog->edMwstP)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    }
+    // Ctrl+Alt+K with the driver working the settings dialog.
+    void einstellungen(const std::function<void(TfmBuchenKontoEinst&)>& driver)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"),
+                                [&](TFormBase* f) { driver(*static_cast<TfmBuchenKontoEinst*>(f)); });
+        buchenDKurzwahl(dialog, Qt::Key_K);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the settings did not open";
+    }
+    void speichern(const char* text)
+    {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        dialog->edText->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        buchenDTippen(dialog, QString::fromLatin1(text));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    static void klick(QAbstractButton* b)
+    {
+        QApplication::setActiveWindow(b->window());
+        b->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    static std::unique_ptr<TBaseOPHeader> opVon(int32_t konto, const QString& nummer)
+    {
+        auto o = std::make_unique<TBaseOPHeader>();
+        o->GetPB()->SetStatusFilter({4, 9});
+        for (o->GetPB()->First(); o->GetPB()->status() == 0; o->GetPB()->Next())
+            if (o->fKonto_ID == konto && o->LOP_Nummer().trimmed() == nummer)
+                return o;
+        return nullptr;
+    }
+    static std::unique_ptr<TBaseKontoBewegung> bewegungVon(int32_t konto)
+    {
+        auto m = std::make_unique<TBaseKontoBewegung>();
+        m->GetPB()->SetStatusFilter({4, 9});
+        std::unique_ptr<TBaseKontoBewegung> letzte;
+        for (m->GetPB()->First(); m->GetPB()->status() == 0; m->GetPB()->Next())
+            if (m->fKonto_ID == konto) {
+                letzte = std::make_unique<TBaseKontoBewegung>();
+                m->AssignTo(letzte.get());
+            }
+        return letzte;
+    }
+};
+
+TEST_F(BuchenDKontoEinst, ThePartnersNetDaysConfirmedReachTheStoredOpenItemAndCancelKeepsTheMasterData)
+{
+    // What the customer's item gets without the settings.
+    TOPHeader stamm;
+    stamm.Init();
+    stamm.fKonto_ID = kundeKto;
+    stamm.InitFromStammdaten(false);
+    ASSERT_NE(int32_t(stamm.fNettotage), 60);
+    oeffnen();
+    struct Fall {
+        const char* nummer;
+        bool ok;
+        int nettotage;
+    } faelle[] = {{"K1", true, 60}, {"K2", false, int32_t(stamm.fNettotage)}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText("20001", "4000", "240", f.nummer);
+        einstellungen([&](TfmBuchenKontoEinst& d) {
+            EXPECT_EQ(d.S.nb->currentWidget()->objectName(), QStringLiteral("Pers-Konto"));
+            EXPECT_EQ(d.S.edNettotage->text(), QString::number(int32_t(stamm.fNettotage)));
+            stammtest::Tippe(d.S.edNettotage, QStringLiteral("60"));
+            if (f.ok)
+                stammtest::Ok(d.S.edNettotage);
+            else
+                klick(d.nbCancel);
+        });
+        speichern("Rechnung");
+        const auto op = opVon(kundeKto, QString::fromLatin1(f.nummer));
+        ASSERT_NE(op, nullptr) << "no open item stored";
+        EXPECT_EQ(int32_t(op->fNettotage), f.nettotage);
+    }
+}
+
+TEST_F(BuchenDKontoEinst, NotTaxableConfirmedBooksTheLineWithoutVatAndCancelKeepsTheAccountsVat)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    struct Fall {
+        const char* nummer;
+        bool ok;
+        TMwstart art;
+        const char *netto, *mwst;
+    } faelle[] = {{"V1", true, maKeine, "120", "0"}, {"V2", false, maVorsteuer, "100", "20"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText("7000", "2800", "120", f.nummer);
+        einstellungen([&](TfmBuchenKontoEinst& d) {
+            EXPECT_EQ(d.S.nb->currentWidget()->objectName(), QStringLiteral("Sach-Konto"));
+            EXPECT_TRUE(d.S.rbVst->isChecked());
+            klick(d.S.rbKeine);
+            if (f.ok)
+                stammtest::Ok(d.S.rbKeine);
+            else
+                klick(d.nbCancel);
+        });
+        speichern("Ware");
+        const auto m = bewegungVon(aufwand);
+        ASSERT_NE(m, nullptr) << "no movement stored";
+        EXPECT_EQ(m->LMwst_Art_Nr(), f.art);
+        EXPECT_EQ(Currency(m->fNetto_KB), C(f.netto));
+        EXPECT_EQ(Currency(m->fMwst_KB), C(f.mwst));
+    }
+}
+
+TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
+{
+    oeffnen();
+    // Only the debit account typed, the credit field holding text of no account: nothing opens.
+    for (const char* f : {"15032024", "1", "E1", "", "20001"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    EXPECT_TRUE(dialog->KontoEinstellungenMoeglich()) << "the credit field is still empty";
+    buchenDTippen(dialog, QStringLiteral("4"));
+    EXPECT_FALSE(dialog->KontoEinstellungenMoeglich());
+    buchenDKurzwahl(dialog, Qt::Key_K);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(BuchenDKontoEinst, AnInstalmentAgreementConfirmedBecomesThePlanOfTheStoredItem)
+{
+    oeffnen();
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        const char* nummer = ok ? "P1" : "P2";
+        int32_t anzahl = 0;
+        bisZumText("20001", "4000", "1200", nummer);
+        einstellungen([&](TfmBuchenKontoEinst& d) {
+            ui.services.ExpectModal(QStringLiteral("fmRaten"),
+                                    [](TFormBase* f) { static_cast<TfmRaten*>(f)->SetModalResult(mrOk); });
+            klick(d.S.nbRaten);
+            ASSERT_NE(d.SollRatenKonfig(), nullptr);
+            anzahl = d.SollRatenKonfig()->AnzahlRaten;
+            if (ok)
+                stammtest::Ok(d.S.edNettotage);
+            else
+                klick(d.nbCancel);
+        });
+        speichern("Raten");
+        const auto op = opVon(kundeKto, QString::fromLatin1(nummer));
+        ASSERT_NE(op, nullptr);
+        TBaseRatenkonfigurationOP plan;
+        plan.GetPB()->SetStatusFilter({4, 9});
+        plan.SetKeyROP_Header(op->fID);
+        plan.GetPB()->Get(9);
+        const bool hatPlan = plan.GetPB()->status() == 0 && plan.fOPHeader_ID == int32_t(op->fID);
+        EXPECT_EQ(hatPlan, ok);
+        EXPECT_GT(anzahl, 0);
+        if (hatPlan)
+            EXPECT_EQ(int32_t(plan.fAnzahlRaten), anzahl);
+    }
+}
+
+TEST_F(BuchenDKontoEinst, TheSettingsCheckThePairsCurrenciesAsTheBookingDoes)
+{
+    oeffnen();
+    const int32_t chf = waehrung("CHF", false, 0);
+    ASSERT_TRUE(bool(TfmBuchenKontoEinst::WaehrungPruefen()));
+    struct Fall {
+        int32_t soll, haben;
+        bool widerspruch;
+    } faelle[] = {{usd, chf, true}, {usd, usd, false}, {usd, eur, false}};
+    for (const Fall& f : faelle) {
+        TKontoBewegung s, h;
+        s.Init();
+        h.Init();
+        s.fKonto_ID = kundeKto;
+        h.fKonto_ID = erloes;
+        s.fWaehrung_1_ID = f.soll;
+        h.fWaehrung_1_ID = f.haben;
+        QString meldung;
+        try {
+            TfmBuchenKontoEinst::WaehrungPruefen()(s, h);
+        } catch (const Exception& e) {
+            meldung = e.Message();
+        }
+        EXPECT_EQ(meldung, f.widerspruch ? QStringLiteral("Fremdwährungen auf Konten widersprechen sich!") : QString())
+            << f.soll << "/" << f.haben;
+    }
+}
