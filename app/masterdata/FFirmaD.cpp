@@ -202,6 +202,8 @@ TfmFirmaD::TfmFirmaD(QWidget* owner) : TFormCustomDetail(owner)
         e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = NationVerweis().recClass; };
         e->onGetKey = [e](QObject*, int8_t& keyNo, TKeyBuffer& key) { NationVerweis().key(e->text().trimmed().toUpper(), keyNo, key); };
         e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = NationVerweis().browse(); };
+        // Leaving keeps a typed code as it stands (an unknown one names no nation); only F4 opens the list.
+        e->OnExit = TNotifyEvent(this, this, [](QObject*) {});
         e->onSelect = TNotifyEvent(this, this, [this, e, verlassen](QObject*) {
             TApplication::Instance().Guard(this, [this, e, verlassen] {
                 if (!e->SelectRecord(srSelectCombo) || !e->SelectedRecord())
