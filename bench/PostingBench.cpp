@@ -6,6 +6,7 @@
 // N defaults to 10,000 and 100,000; QK_BENCH_BELEGE="1000,5000" runs other sizes (a quick check).
 
 #include "bench/BenchGroessen.h"
+#include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -50,21 +51,6 @@ long pbMaxRssKb()
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
-
-// The book's currency source: EUR as book and secondary currency.
-class PbQuelle : public IMandantInlandQuelle {
-public:
-    int32_t eur = 0;
-    std::optional<TFirmaDaten> Firma() override
-    {
-        TFirmaDaten f;
-        f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(eur);
-        f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(eur);
-        return f;
-    }
-    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-    std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
-};
 
 // A fresh client: EUR, fiscal year 2024, a company with its opening-balance and P&L accounts,
 // 1,000 expense accounts, the bank and the input-VAT account with its collective VAT set-up.
@@ -411,7 +397,7 @@ private:
     }
 
 public:
-    PbQuelle quelle;
+    TBenchEuroQuelle quelle;
     int32_t eur = 0, jahr = 0, belegart = 0, finanzamt = 0, bereich = 0, detail = 0;
     int32_t vorsteuer = 0, bank = 0;
     std::vector<int32_t> aufwand;

@@ -8,6 +8,7 @@
 // QK_BENCH_CODES="100000" sets the large table's size.
 
 #include "bench/BenchGroessen.h"
+#include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
 
 #include "app/masterdata/BetragEingabe.h"
@@ -29,23 +30,9 @@
 
 namespace {
 
-class SdQuelle : public IMandantInlandQuelle {
-public:
-    int32_t eur = 0;
-    std::optional<TFirmaDaten> Firma() override
-    {
-        TFirmaDaten f;
-        f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(eur);
-        f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(eur);
-        return f;
-    }
-    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-    std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
-};
-
 struct SdMandant {
     qktest::MandantTestDb db;
-    SdQuelle quelle;
+    TBenchEuroQuelle quelle;
     SdMandant()
     {
         TBaseWaehrung w;

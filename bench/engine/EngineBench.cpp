@@ -114,13 +114,15 @@ struct Direct {
     }
 };
 
-std::string filled(bool server = false)
+// A file of kRecords records, written once per name and mode. The paired update gives each side
+// a file of its own, so neither works on rows the other has just changed.
+std::string filled(bool server = false, const std::string& name = "FILLED.DAT")
 {
-    static std::string paths[2];
-    std::string& path = paths[server];
+    static std::map<std::string, std::string> paths;
+    std::string& path = paths[(server ? "S/" : "L/") + name];
     if (!path.empty())
         return path;
-    path = (server ? g_srvDir : g_dir) + "/FILLED.DAT";
+    path = (server ? g_srvDir : g_dir) + "/" + name;
     createFile(path);
     EngineFile f(path);
     uint8_t r[kRecLen];
@@ -354,7 +356,7 @@ struct EngineUpdate : Work {
     EngineFile f;
     std::mt19937 rng{2};
     uint8_t r[kRecLen], key[255] = {};
-    explicit EngineUpdate(bool server) : f(filled(server)) {}
+    explicit EngineUpdate(bool server, const std::string& name = "FILLED.DAT") : f(filled(server, name)) {}
     void unit(benchmark::State& st) override
     {
         int32_t z = 0;
@@ -456,11 +458,11 @@ void putBe64(char* p, uint64_t v)
         p[i] = char(v & 0xFF);
 }
 
-// The filled file of the server folder, by its name.
-std::string filledName()
+// A filled file of the server folder, by its name.
+std::string filledName(const std::string& name = "FILLED.DAT")
 {
-    filled(true);
-    return "FILLED.DAT";
+    filled(true, name);
+    return name;
 }
 
 struct PgGetEqual : Work {
@@ -536,10 +538,10 @@ struct PgInsert : Work {
 
 // Read by key and write back, 100 records per transaction.
 struct PgUpdate : Work {
-    Pg d{filledName()};
+    Pg d;
     std::mt19937 rng{2};
     uint8_t r[kRecLen], kb[4];
-    PgUpdate()
+    explicit PgUpdate(const std::string& name = "FILLED.DAT") : d(filledName(name))
     {
         d.prepare("sel", "SELECT id,ver,data FROM " + d.rec + " WHERE k0=$1::bytea");
         d.prepare("upd", "UPDATE " + d.rec + " SET ver=$2::int8,data=$3::bytea WHERE id=$1::int8");
@@ -756,7 +758,7 @@ void registerAll()
     reg("Server_Update", [](S& st) { runAlone(st, EngineUpdate(true)); });
     benchmark::RegisterBenchmark("Sqlite_Update", Sqlite_Update);
     reg("Pg_Update", [](S& st) { runAlone(st, PgUpdate()); });
-    reg("Paired_Update", [](S& st) { runPaired(st, EngineUpdate(true), PgUpdate()); });
+    reg("Paired_Update", [](S& st) { runPaired(st, EngineUpdate(true, "UPD_E.DAT"), PgUpdate("UPD_P.DAT")); });
     reg("Engine_ExtendedRead", [](S& st) { runAlone(st, EngineExtendedRead(false)); });
     reg("Server_ExtendedRead", [](S& st) { runAlone(st, EngineExtendedRead(true)); });
     benchmark::RegisterBenchmark("Sqlite_ExtendedRead", Sqlite_ExtendedRead);
