@@ -898,8 +898,8 @@ int64_t nowUs()
 constexpr int64_t kAheadLifeUs = 20000;
 constexpr size_t kAheadMaxRows = 256;
 constexpr size_t kAheadMaxBytes = 256 * 1024;
-constexpr size_t kServerAheadMaxRows = 8192;
-constexpr size_t kServerAheadMaxBytes = 2 * 1024 * 1024;
+constexpr size_t kServerAheadMaxRows = 16384;
+constexpr size_t kServerAheadMaxBytes = 4 * 1024 * 1024;
 
 // Next and Prev without a lock. Every read transaction costs several system calls, so a walk
 // reads rows ahead in one statement, which is reset at once: no snapshot stays open between
@@ -922,8 +922,10 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
         // A server answers each read with a round trip: its walks take larger batches.
         const size_t first = h.file->server ? 64 : 4;
         const size_t most = h.file->server ? kServerAheadMaxRows : kAheadMaxRows;
+        // Each server batch costs a wake-up of the server process, which a busy machine makes dear.
+        const size_t grow = h.file->server ? 8 : 4;
         a.batch = !h.file->server && (!h.file->lockDir || !h.file->lockDir->mark) ? 1
-                  : exhausted ? std::min(a.batch * 4, most) : walking ? std::max(a.batch, first) : first;
+                  : exhausted ? std::min(a.batch * grow, most) : walking ? std::max(a.batch, first) : first;
         a.keyNo = keyNo;
         a.forward = forward;
         a.gen = gen;
@@ -958,7 +960,7 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
             if (a.rows.size() == a.batch) {
                 const Handle::Ahead::Row& end = a.rows.back();
                 h.conn->store->readAhead(keyNo, forward, a.bytes.data() + end.kbAt, k.size, end.seq,
-                                         std::min(a.batch * 4, most));
+                                         std::min(a.batch * grow, most));
             }
         }
     }
