@@ -919,6 +919,9 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
                        commitGeneration(h.file->lockDir) == a.folderGen;
     if (!walking || !fresh || a.next >= a.rows.size()) {
         const bool exhausted = walking && a.next >= a.rows.size();
+        // The end a fresh batch ran into is still the end: asking the server again costs a round trip.
+        if (exhausted && fresh && a.atEnd && h.file->server)
+            return stEndOfFile;
         // A server answers each read with a round trip: its walks take larger batches.
         const size_t first = h.file->server ? 64 : 4;
         const size_t most = h.file->server ? kServerAheadMaxRows : kAheadMaxRows;
@@ -934,6 +937,9 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
         a.rows.clear();
         a.bytes.clear();
         a.next = 0;
+        const size_t cap = h.file->server ? kServerAheadMaxBytes : kAheadMaxBytes;
+        a.rows.reserve(a.batch);
+        a.bytes.reserve(std::min(cap, a.batch * (size_t(k.size) + size_t(h.file->def.recLen))));
         const int16_t rst = h.conn->store->scan(
             keyNo, forward ? qScanAfter : qScanBefore, h.cur.kb.data(), h.cur.kbLen, h.cur.seq, a.batch,
             [&](const Row& row) {
@@ -948,8 +954,9 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
                 if (r.dataLen > 0)
                     a.bytes.insert(a.bytes.end(), row.data, row.data + r.dataLen);
                 a.rows.push_back(r);
-                return a.rows.size() < a.batch && a.bytes.size() < (h.file->server ? kServerAheadMaxBytes : kAheadMaxBytes);
+                return a.rows.size() < a.batch && a.bytes.size() < cap;
             });
+        a.atEnd = a.rows.size() < a.batch && a.bytes.size() < cap && rst == stOk;
         if (a.rows.empty()) {
             a.keyNo = -1;
             return rst ? rst : stEndOfFile;

@@ -126,6 +126,7 @@ struct Handle {
         int64_t filled = 0;        // steady clock, microseconds
         size_t next = 0;
         size_t batch = 0;
+        bool atEnd = false;        // the last batch reached the end of the index
         std::vector<Row> rows;
         std::vector<uint8_t> bytes;
     } ahead;

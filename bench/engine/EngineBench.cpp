@@ -485,16 +485,23 @@ struct PgGetEqual : Work {
     }
 };
 
+// Each record with its position and version, which the engine's Next must hand on: the
+// position to the caller, the version to a later update's check.
 struct PgNextOverIndex : Work {
     Pg d{filledName()};
     uint8_t r[kRecLen];
-    PgNextOverIndex() { d.prepare("s", "SELECT data FROM " + d.rec + " ORDER BY k0,s0"); }
+    uint64_t pos = 0, ver = 0;
+    PgNextOverIndex() { d.prepare("s", "SELECT id,ver,data FROM " + d.rec + " ORDER BY k0,s0"); }
     void unit(benchmark::State& st) override
     {
         PGresult* res = d.run("s", 0, nullptr, nullptr);
         const int n = PQntuples(res);
-        for (int i = 0; i < n; ++i)
-            std::memcpy(r, PQgetvalue(res, i, 0), kRecLen);
+        for (int i = 0; i < n; ++i) {
+            pos += be64(PQgetvalue(res, i, 0));
+            ver += be64(PQgetvalue(res, i, 1));
+            std::memcpy(r, PQgetvalue(res, i, 2), kRecLen);
+        }
+        benchmark::DoNotOptimize(pos + ver);
         PQclear(res);
         if (n != kRecords)
             st.SkipWithError("scan incomplete");

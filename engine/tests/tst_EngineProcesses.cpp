@@ -419,6 +419,25 @@ TEST_P(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     ASSERT_EQ(f.remove(), 0);
     ASSERT_EQ(f.get(7), 0);
     EXPECT_EQ(i32(f.data(), 0), 27);
+    // A walk that ran into the end goes on with what was added behind it since.
+    int32_t last = 0;
+    for (int16_t st = f.get(6); st == 0; st = f.get(6))
+        last = i32(f.data(), 0);
+    EXPECT_EQ(last, 50);
+    ASSERT_EQ(g.insert(pair(60, 60)), 0);
+    ASSERT_EQ(f.get(6), 0);
+    EXPECT_EQ(i32(f.data(), 0), 60);
+    EXPECT_EQ(f.get(6), 9);
+    Child appender([&](Child& self) {
+        Client c(1);
+        File h(c);
+        self.send(h.open(path) == 0 && h.insert(pair(70, 70)) == 0 && h.close() == 0 ? 'I' : 'E');
+    });
+    ASSERT_EQ(appender.receive(), 'I');
+    appender.wait();
+    ::usleep(40000);
+    ASSERT_EQ(f.get(6), 0);
+    EXPECT_EQ(i32(f.data(), 0), 70);
     one.reset();
     two.reset();
 }
