@@ -402,14 +402,17 @@ TEST_P(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     ASSERT_EQ(f.get(6), 0);
     EXPECT_EQ(i32(f.data(), 0), 25);
     // Another process inserts: seen once the stream's short window has passed.
-    Child child([&](Child& self) {
-        Client c(1);
-        File h(c);
-        self.send(h.open(path) == 0 && h.insert(pair(27, 27)) == 0 && h.close() == 0 ? 'I' : 'E');
-    });
-    ASSERT_EQ(child.receive(), 'I');
-    child.wait();
-    ::usleep(40000);
+    auto insertElsewhere = [&](int32_t id) {
+        Child child([&](Child& self) {
+            Client c(1);
+            File h(c);
+            self.send(h.open(path) == 0 && h.insert(pair(id, id)) == 0 && h.close() == 0 ? 'I' : 'E');
+        });
+        EXPECT_EQ(child.receive(), 'I');
+        child.wait();
+        ::usleep(40000);
+    };
+    insertElsewhere(27);
     ASSERT_EQ(f.get(6), 0);
     EXPECT_EQ(i32(f.data(), 0), 27);
     // Writing through the walking handle itself, then walking on.
@@ -428,14 +431,7 @@ TEST_P(EngineStreams, WalkingOnSeesCommitsOfOtherClientsAndProcesses)
     ASSERT_EQ(f.get(6), 0);
     EXPECT_EQ(i32(f.data(), 0), 60);
     EXPECT_EQ(f.get(6), 9);
-    Child appender([&](Child& self) {
-        Client c(1);
-        File h(c);
-        self.send(h.open(path) == 0 && h.insert(pair(70, 70)) == 0 && h.close() == 0 ? 'I' : 'E');
-    });
-    ASSERT_EQ(appender.receive(), 'I');
-    appender.wait();
-    ::usleep(40000);
+    insertElsewhere(70);
     ASSERT_EQ(f.get(6), 0);
     EXPECT_EQ(i32(f.data(), 0), 70);
     one.reset();
