@@ -22,6 +22,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <utility>
 
@@ -291,6 +292,8 @@ void TfmBuchenD::SollHabenTauschen()
         EnterText = edHaben->text().trimmed();
     if (!edSoll->text().trimmed().isEmpty() || !edHaben->text().trimmed().isEmpty())
         SetChangeLevel(clChanged);
+    if (SimpleSichtbar() && fHeader)
+        fHeader->SEinAusArt_Nr(rbErtrag->isChecked() ? eaEinnahme : eaAusgabe);
 }
 
 void TfmBuchenD::nbChangeSollHabenClick()
@@ -299,7 +302,15 @@ void TfmBuchenD::nbChangeSollHabenClick()
         BetraegeNegieren();
         return;
     }
-    SollHabenTauschen();
+    if (SimpleSichtbar()) {
+        // The buttons swap the sides as they change.
+        if (rbErtrag->isChecked() && rbAufwand->isEnabled())
+            rbAufwand->setChecked(true);
+        else if (rbAufwand->isChecked() && rbErtrag->isEnabled())
+            rbErtrag->setChecked(true);
+    } else {
+        SollHabenTauschen();
+    }
     // Bank statements carry the amount's sign of the statement: it turns with the sides.
     if (fHeader && fHeader->LQuelle().trimmed() == QStringLiteral("Bankautomatik"))
         BetraegeNegieren();
