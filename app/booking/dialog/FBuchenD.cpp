@@ -664,7 +664,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
         // A batch's document stays until the next one comes.
         if (!baStapelbuchenAktiv)
             edExtBelegnummer->clear();
+        // The new voucher starts in the kind of the last one (simple income/expense entry).
+        const TEinAusArt einAus = fHeader ? fHeader->LEinAusArt_Nr() : eaUnbekannt;
         KopfNeu();
+        fHeader->SEinAusArt_Nr(einAus);
         ZeileNeu();
         fSoll = NeueBewegung();
         fHaben = NeueBewegung();

@@ -1,0 +1,154 @@
+// Simple income/expense entry: on a cash document type the bookkeeper types one account, the
+// document type's own account stands on the other side, "EIN"/"AUS" (F9/F10, "Soll<>Haben")
+// decide which; the header keeps the kind and the group shows both sides.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QRadioButton>
+
+class BuchenDEinAus : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        aufwand = konto("5000", saAufwand);
+        TBaseKonto b;
+        b.SetKeyKonto_ID(bank);
+        b.GetPB()->Curr();
+        kasse = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+                    r.fCode = 5;
+                    r.SBezeichnung(QStringLiteral("KA"));
+                    r.fSachkonto_ID = b.fSachkonto_ID;
+                    r.fSimpleMode = true;
+                })->fID;
+    }
+    // Date, document type and number typed, up to the simple account.
+    void bisKonto(const char* art = "5")
+    {
+        for (const char* t : {"15032024", art, "K1", ""}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
+    // The one voucher stored: its header's kind and the account of each side with its amount.
+    struct Gebucht {
+        TEinAusArt art;
+        int32_t soll, haben;
+        Currency betrag;
+    };
+    static Gebucht gebuchtLesen()
+    {
+        Gebucht g {eaUnbekannt, 0, 0, Currency()};
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.GetPB()->First();
+        EXPECT_EQ(h.GetPB()->status(), 0);
+        g.art = h.LEinAusArt_Nr();
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            (m.fSollbuchung ? g.soll : g.haben) = m.fKonto_ID;
+            g.betrag = Currency(m.fNetto_KB) + Currency(m.fMwst_KB);
+        }
+        return g;
+    }
+    int32_t aufwand = 0, kasse = 0;
+};
+
+// The keys pressed in the amount after the simple account was typed, and what the voucher becomes
+// (0: the "Soll<>Haben" button).
+struct BuchenDEinAusFall {
+    const char* name;
+    std::vector<int> tasten;
+    TEinAusArt art;
+    bool aufwandImSoll;
+};
+
+class BuchenDEinAusWahl : public BuchenDEinAus, public ::testing::WithParamInterface<BuchenDEinAusFall> {};
+
+TEST_P(BuchenDEinAusWahl, OneAccountOnACashTypeIsBookedAgainstTheTypesAccountAsTheKindChosen)
+{
+    const BuchenDEinAusFall& f = GetParam();
+    oeffnen();
+    bisKonto();
+    ASSERT_TRUE(dialog->SimpleSichtbar());
+    EXPECT_FALSE(dialog->gbSoll->isVisible());
+    EXPECT_FALSE(dialog->gbHaben->isVisible());
+    EXPECT_TRUE(dialog->rbAufwand->isChecked());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800")) << "the cash side is the type's account";
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    buchenDTippen(dialog, QStringLiteral("5000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    // The account proposes expense; the bookkeeper changes it in the amount.
+    EXPECT_TRUE(dialog->rbAufwand->isChecked());
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    for (int t : f.tasten) {
+        if (t == 0)
+            dialog->acSollHabenTauschen->trigger();
+        else
+            buchenDTaste(dialog, t);
+    }
+    EXPECT_EQ(dialog->edSimpleKonto->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->rbErtrag->isChecked(), f.art == eaEinnahme);
+    // The group shows the simple side and, beside it, the cash side.
+    EXPECT_TRUE(dialog->lbSimpleKurzBank->text().startsWith(QStringLiteral("2800\n"))) << dialog->lbSimpleKurzBank->text().toStdString();
+    const QColor farbe = f.art == eaAusgabe ? TfmBuchenD::FarbeAusgabe() : TfmBuchenD::FarbeEinnahme();
+    EXPECT_EQ(buchenDZeile(dialog->beBrutto)->palette().color(QPalette::Base), farbe);
+    for (const char* t : {"50", "Porto"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+    const Gebucht g = gebuchtLesen();
+    EXPECT_EQ(g.art, f.art);
+    EXPECT_EQ(g.soll, f.aufwandImSoll ? aufwand : bank);
+    EXPECT_EQ(g.haben, f.aufwandImSoll ? bank : aufwand);
+    EXPECT_EQ(g.betrag, C("50"));
+    // The next voucher keeps the account and starts on what it proposes, against the type's account.
+    EXPECT_TRUE(dialog->SimpleSichtbar());
+    EXPECT_TRUE(dialog->rbAufwand->isChecked());
+    EXPECT_EQ(dialog->edSimpleKonto->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, BuchenDEinAusWahl,
+                         ::testing::Values(BuchenDEinAusFall {"proposed", {}, eaAusgabe, true},
+                                           BuchenDEinAusFall {"F9", {Qt::Key_F9}, eaEinnahme, false},
+                                           BuchenDEinAusFall {"F9F10", {Qt::Key_F9, Qt::Key_F10}, eaAusgabe, true},
+                                           BuchenDEinAusFall {"SollHaben", {0}, eaEinnahme, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BuchenDEinAus, AnOutputTaxAccountMakesTheVoucherIncomeAndAnOrdinaryTypeShowsBothSidesAgain)
+{
+    steuerStammdaten();
+    const int32_t umsatz = steuerKonto("4100", maUmsatzsteuer, false);
+    oeffnen();
+    bisKonto();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    buchenDTippen(dialog, QStringLiteral("4100"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog->rbErtrag->isChecked()) << "revenue with output tax is income";
+    EXPECT_TRUE(dialog->rbErtrag->isEnabled());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    EXPECT_EQ(dialog->Header()->LEinAusArt_Nr(), eaEinnahme);
+
+    // Another document type without the simple mode: the two sides are typed again.
+    QTest::mouseClick(dialog->edBelegart, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("1"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_FALSE(dialog->SimpleSichtbar());
+    EXPECT_FALSE(dialog->gbEinAus->isVisible());
+    EXPECT_TRUE(dialog->gbSoll->isVisible());
+    EXPECT_TRUE(dialog->gbHaben->isVisible());
+    EXPECT_EQ(dialog->Header()->LEinAusArt_Nr(), eaUnbekannt);
+    // F9 does nothing without the group.
+    buchenDTaste(dialog, Qt::Key_F9);
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
+    Q_UNUSED(umsatz);
+}
