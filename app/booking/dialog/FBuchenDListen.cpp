@@ -164,13 +164,17 @@ std::vector<int32_t> TfmBuchenD::GegenBuchungen(int32_t gegenKontoID, TDateTime 
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopf; z.GetPB()->Next())
             zeilen.push_back(int32_t(z.fID));
         for (int32_t id : zeilen) {
-            TBaseKontoBewegung m;
-            m.GetPB()->SetStatusFilter({4, 9});
-            m.SetKeyRJournal_Zeile(id);
-            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == id; m.GetPB()->Next()) {
-                if (m.fKonto_ID == gegenKontoID)
+            // The line's two sides (a personal account's collective movement is none of them).
+            TJournalZeile zeile;
+            zeile.GetPB()->SetStatusFilter({4, 9});
+            zeile.SetKeyID(id);
+            zeile.GetPB()->Curr();
+            if (zeile.GetPB()->status() != 0)
+                continue;
+            for (TBaseKontoBewegung* m : {zeile.FastSollKontoRec(), zeile.FastHabenKontoRec()}) {
+                if (!m || m->fKonto_ID == gegenKontoID)
                     continue;
-                liste.push_back(int32_t(m.fID));
+                liste.push_back(int32_t(m->fID));
                 if (--sortWert <= 2)
                     return liste;
             }
@@ -354,6 +358,7 @@ void TfmBuchenD::miListOPClick(int modus)
     adjEingabeFelder(true);
     KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
     KursAktualisieren(true, false);
+    edKontoExit(feld);
     if (SimpleSichtbar())
         SimpleAnzeigeAbgleichen();
     QWidget* von = SimpleSichtbar() ? static_cast<QWidget*>(edSimpleKonto) : feld;
