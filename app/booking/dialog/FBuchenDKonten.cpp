@@ -110,12 +110,19 @@ void TfmBuchenD::KontenEinrichten()
 void TfmBuchenD::miListClick(int kontoArtFilter)
 {
     auto* feld = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (feld && feld == edSimpleKonto) {
+        // The simple field stands for its side.
+        SimpleSeite()->setText(edSimpleKonto->text().trimmed());
+        feld = SimpleSeite();
+    }
     if (feld != edSoll && feld != edHaben)
         return;
     const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
     const QString gewaehlt = auswahl ? auswahl(feld, feld->text().trimmed(), kontoArtFilter) : QString();
     if (!gewaehlt.isEmpty()) {
         feld->setText(gewaehlt);
+        if (SimpleSichtbar())
+            edSimpleKonto->setText(gewaehlt);
         edCChange(feld);
         // Leaving the field takes the account over as if it had been typed.
         focusNextChild();

@@ -152,3 +152,42 @@ TEST_F(BuchenDEinAus, AnOutputTaxAccountMakesTheVoucherIncomeAndAnOrdinaryTypeSh
     EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
     Q_UNUSED(umsatz);
 }
+
+TEST_F(BuchenDEinAus, TheSimpleFieldChoosesFromTheAccountListAndReturnsToItWhenNothingIsChosen)
+{
+    oeffnen();
+    bisKonto();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    // An unknown number: the browser is cancelled, the bookkeeper stays in the simple field.
+    int geoeffnet = 0;
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit*, const QString& text, int) {
+        ++geoeffnet;
+        EXPECT_EQ(text, QStringLiteral("5999"));
+        return QString();
+    };
+    buchenDTippen(dialog, QStringLiteral("5999"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    EXPECT_EQ(dialog->Zeile() ? int32_t(dialog->HabenBewegung()->fKonto_ID) : 0, bank) << "the cash side stays";
+
+    // "Liste nur Sachkonten" from the simple field fills its side.
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString&, int filter) {
+        EXPECT_EQ(feld, dialog->edSoll) << "the simple field stands for the debit side of an expense";
+        EXPECT_EQ(filter, int(kaSachkonto));
+        return QStringLiteral("5000");
+    };
+    dialog->miListeSachkonten->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->edSimpleKonto->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("5000"));
+    EXPECT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    for (const char* t : {"30", "Büro"}) {
+        buchenDTippen(dialog, QString::fromUtf8(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    const Gebucht g = gebuchtLesen();
+    EXPECT_EQ(g.soll, aufwand);
+    EXPECT_EQ(g.haben, bank);
+    EXPECT_EQ(g.betrag, C("30"));
+}
