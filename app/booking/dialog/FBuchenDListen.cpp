@@ -346,9 +346,15 @@ void TfmBuchenD::miListOPClick(int modus)
     if (modus == 0)
         modus = feld == edSoll ? 2 : 1;
     if (modus == 3) {
-        // The items of the field's account: the account is taken first.
-        if (!feld->text().trimmed().isEmpty())
-            edKontoExit(feld);
+        // The items of the field's account: the account is taken first, an empty field chooses one.
+        if (feld->text().trimmed().isEmpty()) {
+            const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
+            const QString gewaehlt = auswahl ? auswahl(feld, QString(), 255) : QString();
+            if (gewaehlt.isEmpty())
+                return;
+            feld->setText(gewaehlt);
+        }
+        edKontoExit(feld);
         if ((feld == edSoll ? fSoll : fHaben)->fKonto_ID == 0)
             return;
     }
@@ -361,9 +367,14 @@ void TfmBuchenD::miListOPClick(int modus)
     edKontoExit(feld);
     if (SimpleSichtbar())
         SimpleAnzeigeAbgleichen();
+    // The entry goes on behind the field, also while the window is not yet active again after the list.
     QWidget* von = SimpleSichtbar() ? static_cast<QWidget*>(edSimpleKonto) : feld;
-    if (von->hasFocus() && !NaechstesFeldAnspringen(von))
-        focusNextChild();
+    activateWindow();
+    QWidget* naechstes = FindNextControl(von, true, true, false);
+    if (BetragVon(naechstes))
+        BetragSetFocus();
+    else if (naechstes)
+        naechstes->setFocus(Qt::TabFocusReason);
 }
 
 bool TfmBuchenD::OPAuswaehlen(QLineEdit* feld)

@@ -252,6 +252,9 @@ TEST_P(BuchenDListenOP, AnOpenItemPickedGivesTheFieldItsAccountAndTheLineItsOpen
         dialog->miListeOPKonto->trigger();
     else
         buchenDLTaste(dialog, Qt::Key_PageDown, Qt::NoModifier);
+    // The window system gives the dialog the focus back when the list has closed.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
     QApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);
     if (!f.bestaetigen) {
@@ -265,7 +268,24 @@ TEST_P(BuchenDListenOP, AnOpenItemPickedGivesTheFieldItsAccountAndTheLineItsOpen
     EXPECT_EQ(brutto(), C("120"));
     EXPECT_EQ(dialog->selectedOPH_ID, 0) << "taken by the plausibility check";
     EXPECT_EQ(dialog->KontoBelegnummernauswahl, -1);
-    EXPECT_NE(QApplication::focusWidget(), dialog->edHaben) << "the entry goes on";
+    EXPECT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto)) << "the entry goes on";
+
+    // Saved: the payment of the item's amount on the customer.
+    for (int i = 0; i < 6 && buchenDBestand().zeilen == 1; ++i) {
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 2);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.GetPB()->Last();
+    int seiten = 0;
+    for (; m.GetPB()->status() == 0 && m.fJouZeile_ID != r->fJouZeile_ID; m.GetPB()->Prev())
+        if (m.fKonto_ID == kundeKto || m.fKonto_ID == bank) {
+            ++seiten;
+            EXPECT_EQ(bool(m.fSollbuchung), m.fKonto_ID == bank);
+            EXPECT_EQ(Currency(m.fNetto_KB), C("120"));
+        }
+    EXPECT_EQ(seiten, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, BuchenDListenOP,
