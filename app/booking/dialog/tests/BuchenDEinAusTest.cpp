@@ -191,3 +191,46 @@ TEST_F(BuchenDEinAus, TheSimpleFieldChoosesFromTheAccountListAndReturnsToItWhenN
     EXPECT_EQ(g.haben, bank);
     EXPECT_EQ(g.betrag, C("30"));
 }
+
+TEST_F(BuchenDEinAus, LeavingTheEmptySimpleFieldOffersTheCounterBookingsOfTheTypesAccount)
+{
+    const auto frueher = belegGespeichert("K0", {{aufwand, bank, "40"}});
+    TBaseKontoBewegung aufwandBew;
+    aufwandBew.GetPB()->SetStatusFilter({4, 9});
+    for (aufwandBew.GetPB()->First(); aufwandBew.GetPB()->status() == 0; aufwandBew.GetPB()->Next())
+        if (aufwandBew.fKonto_ID == aufwand)
+            break;
+    ASSERT_EQ(aufwandBew.GetPB()->status(), 0);
+    oeffnen();
+    dialog->miautomAuswahlGegenkontobewegung->setChecked(true);
+    std::vector<TBuchenDBuchungsliste> listen;
+    BuchenDDialoge().BuchungAuswaehlen = [&](const TBuchenDBuchungsliste& l) {
+        listen.push_back(l);
+        return int32_t(aufwandBew.fID);
+    };
+    bisKonto();
+    EXPECT_TRUE(listen.empty()) << "setting the type's account does not open the list";
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(listen.size(), 1u);
+    EXPECT_TRUE(listen[0].Gegen);
+    EXPECT_EQ(listen[0].KontoID, bank);
+    EXPECT_EQ(listen[0].Bewegungen, (std::vector<int32_t> {int32_t(aufwandBew.fID)}));
+    EXPECT_EQ(dialog->edSimpleKonto->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Zeile 1"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("40"));
+    for (int i = 0; i < 6 && buchenDBestand().zeilen == 1; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, 2);
+    EXPECT_EQ(listen.size(), 1u);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    int seiten = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fJouZeile_ID != frueher[0]) {
+            ++seiten;
+            EXPECT_EQ(int32_t(m.fKonto_ID), m.fSollbuchung ? aufwand : bank);
+            EXPECT_EQ(Currency(m.fNetto_KB), C("40"));
+        }
+    EXPECT_EQ(seiten, 2);
+}
