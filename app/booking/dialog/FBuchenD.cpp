@@ -517,6 +517,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(miBelegZaehler, &QAction::triggered, [this] { miBelegZaehlerClick(); });
     ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
+    EinAusEinrichten();
+    ListenEinrichten();
     JournalListeEinrichten();
     OptionenEinrichten();
     StapelEinrichten();
@@ -662,7 +664,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
         // A batch's document stays until the next one comes.
         if (!baStapelbuchenAktiv)
             edExtBelegnummer->clear();
+        // The new voucher starts in the kind of the last one (simple income/expense entry).
+        const TEinAusArt einAus = fHeader ? fHeader->LEinAusArt_Nr() : eaUnbekannt;
         KopfNeu();
+        fHeader->SEinAusArt_Nr(einAus);
         ZeileNeu();
         fSoll = NeueBewegung();
         fHaben = NeueBewegung();
@@ -688,6 +693,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
     alterUstSatz = MwstProzent();
     Highlight(false, false, false, false, false, false, false, false);
     fOPNummerEigen = false;
+    EinAusArtAktualisieren(true);
+    KontenReihenfolge();
     if (QWidget* first = FirstTabControl())
         SetActiveControl(first);
     edCReset();
@@ -881,6 +888,8 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
         if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason) {
             if (watched == edSoll || watched == edHaben)
                 Application().Guard(this, [this, watched] { edKontoExit(static_cast<QLineEdit*>(watched)); });
+            else if (watched == edSimpleKonto)
+                Application().Guard(this, [this] { edSimpleKontoExit(); });
             else if (watched == edBelegart)
                 Application().Guard(this, [this] { edBelegartExit(); });
             else if (watched == edWarengruppe)
@@ -895,7 +904,8 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
                      || watched == edZusatzfeld2)
                 Application().Guard(this, [this, watched] { edKoreXChgExit(static_cast<QLineEdit*>(watched)); });
         }
-    } else if (e->type() == QEvent::FocusIn && (watched == edSoll || watched == edHaben) && !fSetzt) {
+    } else if (e->type() == QEvent::FocusIn && (watched == edSoll || watched == edHaben || watched == edSimpleKonto)
+               && !fSetzt) {
         const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
         if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
             edKontoEnter(static_cast<QLineEdit*>(watched));
@@ -987,6 +997,7 @@ void TfmBuchenD::edBelegartExit()
     fBelegart = BelegartZu(edBelegart->text());
     lbBelegart->setText(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString());
     const int32_t neu = fBelegart ? int32_t(fBelegart->fID) : 0;
+    const bool gewechselt = neu != AlteBelegartId;
     if (fBelegart && neu != AlteBelegartId) {
         // The counter follows the type: switched on or off when the types differ in it, and
         // off for a standard type without it; between two bank or cash types the user's choice stays.
@@ -1022,6 +1033,8 @@ void TfmBuchenD::edBelegartExit()
     edWarengruppe->setVisible(mitWarengruppe);
     if (miPersonenkontozuerstanspringen)
         KontenReihenfolge();
+    if (gewechselt)
+        EinAusArtNachBelegart();
 }
 
 // ---------------------------------------------------------------- document counter and fixing
@@ -1196,7 +1209,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
             kb.fKonto_ID = 0;
             info.Clear();
             kurz->clear();
-            FokusZurueck(feld);
+            FokusZurueck(SimpleSichtbar() ? edSimpleKonto : feld);
             return;
         }
     }
@@ -1233,6 +1246,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
         EnterText = feld->text().trimmed();
         fKontoStamm->SaveKontoStammdaten(EnterText);
     }
+    AutomGegenkontoAuswahl(feld);
 }
 
 void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
@@ -1721,6 +1735,8 @@ void TfmBuchenD::PlausPruef(QWidget* sender)
             if (istEB(*soll) || istEB(*haben))
                 QxrLib::WarnMeldung(QStringLiteral("Das EB-Konto darf nicht bebucht werden!\r\nDie EB-Salden werden unter \"Buchen / Eröffnungsbuchungen (EB)\" eingegeben bzw. automatisch ermittelt!"));
         }
+        if (sender)
+            GewaehltesOPUebernehmen();
     } catch (const ESilentRIViolation&) {
     } catch (const Exception& e) {
         // The plausibility check never stops its caller; it reports on its own.

@@ -16,6 +16,7 @@
 #include <QtCore/QList>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
@@ -65,6 +66,20 @@ struct TBuchenDKoreVorgabe {
     bool Oeffnen = false;
 };
 
+// What the list of earlier bookings of an account shows: the account's own movements (from the
+// one selected at the start), or the counter bookings gathered from it in their order.
+struct TBuchenDBuchungsliste {
+    bool Gegen = false;
+    int32_t KontoID = 0;
+    // Counter bookings only: the movements listed, the newest first.
+    std::vector<int32_t> Bewegungen;
+    int32_t StartID = 0;
+    // Positioned at the end of the list (no later fiscal year follows).
+    bool AmEnde = false;
+    // Where it opens (global coordinates of the field).
+    QRect Bereich;
+};
+
 // Dialogs of other windows of the booking entry that the dialog opens. Unset, nothing is shown,
 // nothing is chosen and nothing is refused.
 struct TBuchenDDialoge {
@@ -90,6 +105,9 @@ struct TBuchenDDialoge {
     std::function<int32_t(QWidget* unter)> BelegartMitBelegzwangAuswaehlen;
     // The goods-group browse for a text that names no group: the code chosen, empty when cancelled.
     std::function<QString(const QString& text)> WarengruppeAuswaehlen;
+    // The movements browse of an account or of counter bookings: the movement chosen, 0 when
+    // cancelled.
+    std::function<int32_t(const TBuchenDBuchungsliste& liste)> BuchungAuswaehlen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -795,6 +813,85 @@ private:
     void KontoEinstZuruecksetzen();
     std::unique_ptr<TOPHeader> fSollOP, fHabenOP;
     std::unique_ptr<TRatenMgrRec> fSollRaten, fHabenRaten;
+
+    // ---- simple income/expense entry with one account, the lists of earlier and counter
+    // bookings and the pick of an open item from an account field (FBuchenDEinAus.cpp,
+    // FBuchenDListen.cpp)
+public:
+    // The simple group is shown: one account against the document type's ledger account.
+    bool SimpleSichtbar() const;
+    // "AUS" is checked.
+    bool IstAusgabe() const;
+    // The kind the voucher is entered in (strict: a correction does not keep its own kind),
+    // whether the bookkeeper may switch it and whether it is an expense.
+    void EinAusArtErmitteln(bool strict, TEinAusArt& art, bool& waehlbar, bool& ausgabe);
+    // A new kind turns the sides round (negieren: the amounts too; in an open split only those).
+    void EinAusArtAnwenden(TEinAusArt art, bool negieren);
+    void EinAusArtZeigen(TEinAusArt art, bool waehlbar);
+    // After the document type changed, and after a voucher was initialised or the simple account left.
+    void EinAusArtNachBelegart();
+    void EinAusArtAktualisieren(bool negieren);
+    // The simple group shows the side it stands for, and the counter side beside it.
+    void SimpleAnzeigeAbgleichen();
+    void edSimpleKontoExit();
+    void rbEinAusClick(bool ertrag);
+    QGroupBox* gbSimple = nullptr;
+    QGroupBox* gbEinAus = nullptr;
+    QLineEdit* edSimpleKonto = nullptr;
+    QLineEdit* edSimpleSaldo = nullptr;
+    QLabel* lbSimpleKurz = nullptr;
+    QLabel* lbSimpleWaehrung = nullptr;
+    QLabel* lbSimpleInfo = nullptr;
+    QLabel* lbSimpleBudget = nullptr;
+    QLabel* lbSimpleKurzBank = nullptr;
+    class QRadioButton* rbErtrag = nullptr;
+    class QRadioButton* rbAufwand = nullptr;
+    QAction* miEinnahme = nullptr;
+    QAction* miAusgabe = nullptr;
+    bool AntirekursSimple = false;
+
+    // The earlier bookings of the field's account, or the counter bookings of the other side's
+    // account; a movement chosen gives its text and amount (and, for counter bookings, its
+    // account). sender: the menu item, none for the automatic choice.
+    void ListeBuchungen(QObject* sender, QWidget* control, bool soll, bool gegen);
+    // After an account field was left: the counter bookings for the empty account field.
+    void AutomGegenkontoAuswahl(QLineEdit* feld);
+    // The movements of the counter bookings of an account (the newest first, 98 at most).
+    static std::vector<int32_t> GegenBuchungen(int32_t gegenKontoID, TDateTime bis);
+    QAction* miListeBuchungen = nullptr;
+    QAction* miListeBuchungenSoll = nullptr;
+    QAction* miListeBuchungenHaben = nullptr;
+    QAction* miListeGegenBuchungen = nullptr;
+    QAction* miListeGegenBuchungenSoll = nullptr;
+    QAction* miListeGegenBuchungenHaben = nullptr;
+    QAction* miautomAuswahlGegenkontobewegung = nullptr;
+
+    // The open-item lists of an account field: 1 customers' items by number, 2 vendors', 3 the
+    // items of the field's account; the item chosen gives the field its account and, once both
+    // sides stand, the line its open amount.
+    void miListOPClick(int modus);
+    // Opens the open-item list for the field in the current mode; true when an item was chosen.
+    bool OPAuswaehlen(QLineEdit* feld);
+    // The plausibility check's part for a picked item: its open amount into the inputs.
+    void GewaehltesOPUebernehmen();
+    int KontoBelegnummernauswahl = -1;
+    int32_t selectedOPH_ID = 0;
+    bool selectedOPH_Soll = false;
+    QDate selectedOPH_Belegdatum;
+    QString selectedOPH_Belegart;
+    int32_t buchOPH_ID = 0;
+    QAction* miListeOPKunde = nullptr;
+    QAction* miListeOPLieferant = nullptr;
+    QAction* miListeOPNummern = nullptr;
+    QAction* miListeOPKonto = nullptr;
+
+private:
+    void EinAusEinrichten();
+    void ListenEinrichten();
+    void SimpleGegenkontoSetzen();
+    void SimpleFarbeSetzen();
+    // The side an account field stands for: the simple field is the debit field for an expense.
+    QLineEdit* SimpleSeite() const;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

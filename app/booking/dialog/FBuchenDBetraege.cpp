@@ -548,7 +548,8 @@ bool TfmBuchenD::NaechstesFeldAnspringen(QWidget* links)
     TBetragEingabeComp* von = BetragVon(links, &zeile);
     QWidget* naechstes = FindNextControl(links, true, true, false);
     // The account field before the amounts (not the debit field on its way to the credit field).
-    const bool kontoFeld = (links == edSoll || links == edHaben) && naechstes != edSoll && naechstes != edHaben;
+    const bool kontoFeld = (links == edSoll || links == edHaben || links == edSimpleKonto) && naechstes != edSoll
+        && naechstes != edHaben;
     const bool inDieBetraege = !von && links != edMwstP && BetragVon(naechstes) != nullptr;
     if (!von && links != edMwstP && !kontoFeld && !inDieBetraege)
         return false;

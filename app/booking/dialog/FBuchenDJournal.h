@@ -40,3 +40,5 @@ void BuchenDZeileEntfernen(int32_t zeileID, bool mitZeile);
 bool BuchenDIstSachkonto(int32_t kontoID);
 // Runs f in a transaction that first reads the current fiscal year again; an error aborts it.
 void BuchenDTransaktion(const std::function<void()>& f);
+// The number of a document type's own ledger account (empty for none or when it is gone).
+QString BuchenDBelegartKonto(int32_t sachkontoID);

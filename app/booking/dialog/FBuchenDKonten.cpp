@@ -22,6 +22,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <utility>
 
@@ -109,12 +110,19 @@ void TfmBuchenD::KontenEinrichten()
 void TfmBuchenD::miListClick(int kontoArtFilter)
 {
     auto* feld = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (feld && feld == edSimpleKonto) {
+        // The simple field stands for its side.
+        SimpleSeite()->setText(edSimpleKonto->text().trimmed());
+        feld = SimpleSeite();
+    }
     if (feld != edSoll && feld != edHaben)
         return;
     const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
     const QString gewaehlt = auswahl ? auswahl(feld, feld->text().trimmed(), kontoArtFilter) : QString();
     if (!gewaehlt.isEmpty()) {
         feld->setText(gewaehlt);
+        if (SimpleSichtbar())
+            edSimpleKonto->setText(gewaehlt);
         edCChange(feld);
         // Leaving the field takes the account over as if it had been typed.
         focusNextChild();
@@ -291,6 +299,8 @@ void TfmBuchenD::SollHabenTauschen()
         EnterText = edHaben->text().trimmed();
     if (!edSoll->text().trimmed().isEmpty() || !edHaben->text().trimmed().isEmpty())
         SetChangeLevel(clChanged);
+    if (SimpleSichtbar() && fHeader)
+        fHeader->SEinAusArt_Nr(rbErtrag->isChecked() ? eaEinnahme : eaAusgabe);
 }
 
 void TfmBuchenD::nbChangeSollHabenClick()
@@ -299,7 +309,15 @@ void TfmBuchenD::nbChangeSollHabenClick()
         BetraegeNegieren();
         return;
     }
-    SollHabenTauschen();
+    if (SimpleSichtbar()) {
+        // The buttons swap the sides as they change.
+        if (rbErtrag->isChecked() && rbAufwand->isEnabled())
+            rbAufwand->setChecked(true);
+        else if (rbAufwand->isChecked() && rbErtrag->isEnabled())
+            rbErtrag->setChecked(true);
+    } else {
+        SollHabenTauschen();
+    }
     // Bank statements carry the amount's sign of the statement: it turns with the sides.
     if (fHeader && fHeader->LQuelle().trimmed() == QStringLiteral("Bankautomatik"))
         BetraegeNegieren();

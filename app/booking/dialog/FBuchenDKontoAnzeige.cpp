@@ -326,6 +326,7 @@ void TfmBuchenD::dsKontoBewAfterRefresh(bool soll)
     p.setColor(QPalette::WindowText, farbe == 255 ? QColor(Qt::red) : QColor(Qt::black));
     info->setPalette(p);
     info->setToolTip(info->text());
+    SimpleAnzeigeAbgleichen();
 }
 
 void TfmBuchenD::KontoAnzeigenAktualisieren()

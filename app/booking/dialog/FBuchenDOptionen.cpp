@@ -28,6 +28,7 @@
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -122,7 +123,8 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
     const QList<QAction*> items = {miBetragBeibehalten, miBuchungstextBeibehalten, miKoreImmerAnzeigen, miKstKtrFixieren,
                                    mifixierteKstKtrAnspringen, mifixierteKstKtrZuruecksetzen, miKeinBudget, miAktuellesBudget,
                                    miJahresBudget, miRestBudget, miRestJahresBudget, miBilanzierungsoptionenausBelegartverwenden,
-                                   miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen};
+                                   miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen,
+                                   miautomAuswahlGegenkontobewegung};
     for (QAction* a : items)
         pc.Add(a->objectName() + QStringLiteral(".Checked"),
                [a] { return a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
@@ -199,6 +201,11 @@ void TfmBuchenD::KontenReihenfolge()
     setTabOrder(edWarengruppe, erstes);
     setTabOrder(erstes, zweites);
     fBetragVorher = zweites;
+    // The simple account stands in for both while its group is shown.
+    if (edSimpleKonto) {
+        setTabOrder(zweites, edSimpleKonto);
+        fBetragVorher = edSimpleKonto;
+    }
     BetragTabFolge();
 }
 

@@ -45,8 +45,8 @@ namespace {
 enum OPHeaderEditorBSpalte { oheBild, oheProjekt, oheBelegart, oheOP_Nummer, oheOP_Datum, oheKonto, oheRechnung, oheOffen,
                              oheWaehrung, oheSperre, oheMahnstufe, oheZahlungsvorschlag };
 
-// Open items by number, the one index of the booking variant.
-constexpr int kOPHeaderEditorNummerIndex = 2;
+// Open items by number, the index of the booking variant.
+constexpr int kOPHeaderEditorNummerIndex = kOPHeaderEditorBuchenNummerIndex;
 // The journal indices that begin with the account kind.
 bool opHeaderEditorKontoartIndex(int keyNo) { return keyNo >= 1 && keyNo <= 3; }
 
@@ -714,6 +714,7 @@ TfmOPHeaderEditorBuchenB::TfmOPHeaderEditorBuchenB(QWidget* owner) : TfmOPHeader
 void TfmOPHeaderEditorBuchenB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    skip = skip || keyNo != kOPHeaderEditorNummerIndex;
+    // Restricted to one account, the account's items by number are offered as well.
+    skip = skip || (keyNo != kOPHeaderEditorNummerIndex && !(fuerKonto() && keyNo == kOPHeaderEditorKontoNummerIndex));
     isDefault = keyNo == kOPHeaderEditorNummerIndex;
 }

@@ -117,6 +117,11 @@ private:
     QString fCaption;
 };
 
+// The indices the booking dialog opens the pick list at: the open items of an account kind by
+// number, and the open items of one account by number.
+constexpr int kOPHeaderEditorBuchenNummerIndex = 2;
+constexpr int kOPHeaderEditorKontoNummerIndex = 5;
+
 // The pick list of open items by number that the booking dialog opens on an account field: its
 // one index is the items by number, its column layout is the user's own.
 class TfmOPHeaderEditorBuchenB : public TfmOPHeaderEditorB {
