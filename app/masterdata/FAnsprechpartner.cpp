@@ -205,6 +205,30 @@ void TfmAnsprechpartnerB::FormAdjustButtons(QObject* sender)
     nbWaehlen->setEnabled(p && !p->StdTelefonnummer().trimmed().isEmpty());
 }
 
+int TfmAnsprechpartnerB::ShowModalEx(const QRect& rect, bool byKey, bool covered)
+{
+    // A key left over from another address or order would open the list outside this address.
+    if (Bereich(kAbteilung)) {
+        const TKeyFilter* bereich = fiStandard->GetKeyFilter();
+        TTable* t = dsDataSource->RecClass()->GetTable();
+        const TKeyBuffer key = GetKeyBuffer();
+        if (GetKeyNo() != kAbteilung || TRecordClassInfo::CompareKeys(t, kAbteilung, key, bereich->startKey) == coLower
+            || TRecordClassInfo::CompareKeys(t, kAbteilung, key, bereich->endKey) == coHigher) {
+            SetKeyNo(kAbteilung);
+            SetKeyBuffer(bereich->startKey);
+        }
+    }
+    return TFormCustomBrowse::ShowModalEx(rect, byKey, covered);
+}
+
+void TfmAnsprechpartnerB::RefreshData()
+{
+    TFormCustomBrowse::RefreshData();
+    // The address window shows the leading person and the favourites, so it hears of every change.
+    if (TFormBase* owner = DependentOwner())
+        owner->ChangeDependent(this);
+}
+
 void TfmAnsprechpartnerB::nbWaehlenClick()
 {
     auto* p = ValidSelection() ? static_cast<TAnsprechpartner*>(lvData->GetSelectedRec()) : nullptr;
@@ -306,5 +330,7 @@ void AnsprechpartnerZeigen(const TBaseAdresse& adresse, QWidget* owner)
 {
     std::unique_ptr<TfmAnsprechpartnerB> b(TFormBaseBrowse::CreateAsSelect<TfmAnsprechpartnerB>(owner, bsBrowse));
     b->SetfuerAdresse(&adresse);
+    if (auto* form = qobject_cast<TFormBase*>(owner))
+        form->AddDependentChild(b.get());
     b->ShowModalAndBrowse(QRect());
 }

@@ -46,6 +46,8 @@ public:
     void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
     bool FindIsSegmented() override { return true; }
     void FormAdjustButtons(QObject* sender) override;
+    int ShowModalEx(const QRect& rect, bool byKey, bool covered) override;
+    void RefreshData() override;
     void Delete() override;
     void DoDelete() override;
 

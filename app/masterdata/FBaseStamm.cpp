@@ -8,6 +8,7 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/records/Filters.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
@@ -645,6 +646,42 @@ void CodesNeuVergeben(bool fuerKunde, TRecord* rec)
 }
 
 // ---------------------------------------------------------------- references to other tables
+
+namespace {
+bool stammEnumLesen(TDDEnum& e, int32_t id)
+{
+    if (id <= 0)
+        return false;
+    e.SetDictionary(dbMandant);
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyId(id);
+    e.GetPB()->Curr();
+    return e.GetPB()->status() == 0;
+}
+} // namespace
+
+QString StammEnumKurz(int32_t id)
+{
+    TDDEnum e;
+    return stammEnumLesen(e, id) ? e.GetShort().trimmed() : QString();
+}
+
+QString StammEnumText(int32_t id)
+{
+    TDDEnum e;
+    return stammEnumLesen(e, id) ? e.GetText().trimmed() : QString();
+}
+
+int32_t StammEnumID(int32_t base, const QString& kurz)
+{
+    const QString k = kurz.trimmed().toUpper();
+    TDDEnum e;
+    e.SetDictionary(dbMandant);
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyBaseShort(base, k);
+    e.GetPB()->Curr();
+    return e.GetPB()->status() == 0 && e.GetShort().trimmed().toUpper() == k ? e.GetOrdinal() + base : -1;
+}
 
 std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id)
 {

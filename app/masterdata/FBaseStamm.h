@@ -245,6 +245,14 @@ private:
     QString fGezeigt;
 };
 
+// Enumeration values are stored as rows of the dictionary: base + ordinal, with a short code.
+// The short code of row id (empty for none), and the row id of a short code within base (-1 for
+// a code that names none; case and blanks do not count).
+QString StammEnumKurz(int32_t id);
+int32_t StammEnumID(int32_t base, const QString& kurz);
+// The long text of row id (empty for none).
+QString StammEnumText(int32_t id);
+
 // The record of class cls with the ID; none for 0 or a missing one.
 std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id);
 

@@ -1,6 +1,7 @@
 #include "app/masterdata/FBuchenKontoEinst.h"
 
 #include "app/masterdata/FRaten.h"
+#include "app/masterdata/FZahlungsbedingung.h"
 #include "app/masterdata/StammLesen.h"
 #include "app/services/QxrLib.h"
 #include "datamodel/posting/RatenMgrRec.h"
@@ -85,29 +86,6 @@ int32_t kontoAdresse(const TKonto& k)
 bool leer(TDateTime d) { return d.Value() == 0.0 || d.Value() == NullDateTime; }
 
 QString norm(const QString& s) { return s.trimmed().toUpper(); }
-
-// Enumeration values are stored as rows of the dictionary: base + ordinal, with a short code.
-QString enumKurz(int32_t id)
-{
-    if (id <= 0)
-        return QString();
-    TDDEnum e;
-    e.SetDictionary(dbMandant);
-    e.GetPB()->SetStatusFilter({4, 9});
-    e.SetKeyId(id);
-    e.GetPB()->Curr();
-    return e.GetPB()->status() == 0 ? e.GetShort().trimmed() : QString();
-}
-// The row id of a short code within base; -1 when the code names none.
-int32_t enumID(int32_t base, const QString& kurz)
-{
-    TDDEnum e;
-    e.SetDictionary(dbMandant);
-    e.GetPB()->SetStatusFilter({4, 9});
-    e.SetKeyBaseShort(base, norm(kurz));
-    e.GetPB()->Curr();
-    return e.GetPB()->status() == 0 && norm(e.GetShort()) == norm(kurz) ? e.GetOrdinal() + base : -1;
-}
 
 QString satzText(Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2).remove(QRegularExpression(QStringLiteral(",?0+$"))); }
 
@@ -412,7 +390,7 @@ void TfmBuchenKontoEinst::SeiteBauen(Seite& s, QWidget* box)
     };
     const auto lieferart = [this, sp](bool lieferant) {
         return [this, sp, lieferant](const QString& t) {
-            const int32_t id = enumID(lieferant ? EIDTLIUIDLieferart : EIDTKUUIDLieferart, t);
+            const int32_t id = StammEnumID(lieferant ? EIDTLIUIDLieferart : EIDTKUUIDLieferart, t);
             if (id < 0)
                 return false;
             if (lieferant)
@@ -793,8 +771,8 @@ void TfmBuchenKontoEinst::SachAnzeigen(Seite& s)
     s.edSachMwstNation->setText(nation ? nation->LCode().trimmed() : QString());
     s.lbSachMwstNation->setText(nation ? nation->LBezeichnung().trimmed() : QString());
     s.nbSachLieferart->setCurrentWidget(art == maVorsteuer ? s.edSachLILieferart : s.edSachKULieferart);
-    s.edSachLILieferart->setText(enumKurz(kb->fLI_UID_Lieferart_ID));
-    s.edSachKULieferart->setText(enumKurz(kb->fKU_UID_Lieferart_ID));
+    s.edSachLILieferart->setText(StammEnumKurz(kb->fLI_UID_Lieferart_ID));
+    s.edSachKULieferart->setText(StammEnumKurz(kb->fKU_UID_Lieferart_ID));
     s.lbSachMwstNationCap->setText(art == maVorsteuer ? QStringLiteral("Lieferland:") : QStringLiteral("Best.-Land:"));
     s.cbNichtVst->setChecked(bool(kb->fNichtVstAbzugsberch));
     const QString uid = norm(kb->LUIDNR());
@@ -871,10 +849,10 @@ void TfmBuchenKontoEinst::PersAnzeigen(Seite& s)
     s.edSkontoprozent2->setText(satzText(Currency(op->fSkontoprozent_2)));
     s.edNettotage->setText(QString::number(op->fNettotage));
     s.cbSofortFaellig->setChecked(bool(op->fSofortFaellig));
-    s.edKuZahlart->setText(enumKurz(op->fKU_Zahlart_ID));
-    s.edLiZahlart->setText(enumKurz(op->fLI_Zahlart_ID));
+    s.edKuZahlart->setText(StammEnumKurz(op->fKU_Zahlart_ID));
+    s.edLiZahlart->setText(StammEnumKurz(op->fLI_Zahlart_ID));
     s.edMahnstufe->setText(QString::number(op->fMahnstufe));
-    s.edMahnsperre->setText(enumKurz(op->fMahnsperre_ID));
+    s.edMahnsperre->setText(StammEnumKurz(op->fMahnsperre_ID));
     s.cbEinziehungssperre->setChecked(bool(op->fEinziehungssperre));
     s.cbMahnstufeFix->setChecked(bool(op->fMahnstufe_Fixieren));
     s.cbUeberweisungssperre->setChecked(bool(op->fUeberweisungssperre));
@@ -882,8 +860,8 @@ void TfmBuchenKontoEinst::PersAnzeigen(Seite& s)
     const auto nation = StammLiesID<TBaseNation>(kb->fMwst_Nation_ID);
     s.edPersMwstNation->setText(nation ? nation->LCode().trimmed() : QString());
     s.lbPersMwstNation->setText(nation ? nation->LBezeichnung().trimmed() : QString());
-    s.edLILieferart->setText(enumKurz(kb->fLI_UID_Lieferart_ID));
-    s.edKULieferart->setText(enumKurz(kb->fKU_UID_Lieferart_ID));
+    s.edLILieferart->setText(StammEnumKurz(kb->fLI_UID_Lieferart_ID));
+    s.edKULieferart->setText(StammEnumKurz(kb->fKU_UID_Lieferart_ID));
     TKontoBewegung* andere = KB(s.soll ? H : S);
     s.nbLieferart->setVisible(!andere || andere->fKonto_ID == 0);
     const auto hb = StammLiesID<TBaseHausbank>(op->fHausbank_ID);
@@ -898,7 +876,7 @@ void TfmBuchenKontoEinst::PersAnzeigen(Seite& s)
     s.edPersWeh->setText(weh ? QString::number(weh->fCode) : QString());
     s.lbPersWeh->setText(weh ? weh->LBezeichnung().trimmed() : QString());
     const TSteuerUndEAArt sea = SteuerUndEA(s.soll);
-    s.edSteuerUndEA->setText(enumKurz(EIDTSteuerUndEAArt
+    s.edSteuerUndEA->setText(StammEnumKurz(EIDTSteuerUndEAArt
                                       + int32_t(sea)));
     const bool ea = firmenStamm && bool(firmenStamm->fEinAus_Modus);
     s.cbAnzahlung->setText(ea ? QStringLiteral("E/A Rechnung") : QStringLiteral("Anzahlungsrechnung"));
@@ -1004,10 +982,10 @@ void TfmBuchenKontoEinst::WaehrungVerlassen(Seite& s, QLineEdit* ed)
 void TfmBuchenKontoEinst::SEAVerlassen(Seite& s)
 {
     const int32_t basis = EIDTSteuerUndEAArt;
-    const int32_t id = enumID(basis, s.edSteuerUndEA->text());
+    const int32_t id = StammEnumID(basis, s.edSteuerUndEA->text());
     if (id >= 0)
         SetSteuerUndEA(s.soll, TSteuerUndEAArt(id - basis));
-    s.edSteuerUndEA->setText(enumKurz(basis + int32_t(SteuerUndEA(s.soll))));
+    s.edSteuerUndEA->setText(StammEnumKurz(basis + int32_t(SteuerUndEA(s.soll))));
     if (SteuerUndEA(s.soll) != TSteuerUndEAArt(0)) {
         // Tax due at payment belongs to a down-payment invoice.
         s.cbAnzahlung->setChecked(true);
@@ -1038,29 +1016,15 @@ void TfmBuchenKontoEinst::RatenClick(Seite& s)
     if (agreement) {
         agreement->AssignTo(mgr);
     } else {
-        // The instalment template of a payment term of the partner's kind, when there is one.
-        const bool lieferant = Art(s) == kaLieferantenkonto;
-        // The first payment term of the partner's kind that carries an instalment template.
-        std::unique_ptr<TRatenkonfiguration> konf;
-        std::unique_ptr<TBaseZahlungsbedingung> zb;
-        TBaseZahlungsbedingung z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        for (z.GetPB()->First(); z.GetPB()->status() == 0 && !konf; z.GetPB()->Next()) {
-            if (bool(z.fFuer_Kunde) == lieferant)
-                continue;
-            const int32_t zid = z.fID;
-            konf = kbLies<TRatenkonfiguration>([zid](TRatenkonfiguration& r) { r.SetKeyRZahlungsbedingung(zid); });
-            if (konf && konf->fZahlungsbed_ID != zid)
-                konf.reset();
-            if (konf)
-                zb = StammLiesID<TBaseZahlungsbedingung>(zid);
-        }
         mgr.AnzahlRaten = 12;
-        if (konf && zb) {
-            netto = zb->fNettotage;
-            mgr.RefreshFromRec(*konf);
-            mgr.IstStammdaten = false;
-        }
+        // The user picks the payment term whose instalment configuration the plan starts from.
+        const bool kunde = Art(s) != kaLieferantenkonto;
+        if (auto zb = RatenZahlungsbedingungWaehlen(kunde, s.nbRaten))
+            if (auto konf = ZahlungsbedingungRaten(zb->fID)) {
+                netto = zb->fNettotage;
+                mgr.RefreshFromRec(*static_cast<TRatenkonfiguration*>(konf.get()));
+                mgr.IstStammdaten = false;
+            }
     }
     oph->fKonto_ID = KB(s)->fKonto_ID;
     TOPHeader* op = OP(s);
@@ -1113,7 +1077,7 @@ void TfmBuchenKontoEinst::PersZurueckschreiben(Seite& s)
     op->SZahlungsreferenz(s.edZahlungsRef->text().trimmed());
     // An enumeration edit: its typed short code, or the stored value when it names none.
     const auto enumWert = [](QLineEdit* e, int32_t basis, int32_t alt) {
-        const int32_t id = e->text().trimmed().isEmpty() ? -1 : enumID(basis, e->text());
+        const int32_t id = e->text().trimmed().isEmpty() ? -1 : StammEnumID(basis, e->text());
         return id >= 0 ? id : alt;
     };
     op->fKU_Zahlart_ID = enumWert(s.edKuZahlart, EIDTKUZahlart, op->fKU_Zahlart_ID);

@@ -317,3 +317,36 @@ void TfmZahlungsbedingungD::nbRatenLoeschenClick()
 
 TfmKUZahlungsbedingungB::TfmKUZahlungsbedingungB(QWidget* owner) : TfmCodeTabelleB(owner, codetabellen::Zahlungsbedingung, true) { }
 TfmLIZahlungsbedingungB::TfmLIZahlungsbedingungB(QWidget* owner) : TfmCodeTabelleB(owner, codetabellen::Zahlungsbedingung, false) { }
+
+std::unique_ptr<TBaseZahlungsbedingung> RatenZahlungsbedingungWaehlen(bool fuerKunde, QWidget* bei)
+{
+    const auto mitRaten = [fuerKunde](TBaseZahlungsbedingung& z) { return bool(z.fFuer_Kunde) == fuerKunde && ZahlungsbedingungRaten(z.fID); };
+    bool vorhanden = false;
+    TBaseZahlungsbedingung z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0 && !vorhanden; z.GetPB()->Next())
+        vorhanden = mitRaten(z);
+    if (!vorhanden)
+        return nullptr;
+    std::unique_ptr<TfmCodeTabelleB> b(fuerKunde ? static_cast<TfmCodeTabelleB*>(TFormBaseBrowse::CreateAsSelect<TfmKUZahlungsbedingungB>(nullptr, bsSelect))
+                                                 : TFormBaseBrowse::CreateAsSelect<TfmLIZahlungsbedingungB>(nullptr, bsSelect));
+    const auto vorher = b->fiStandard->onFilter;
+    b->fiStandard->onFilter = [vorher, mitRaten](TObject* sender, TObject* instance, bool& displayIf) {
+        if (vorher)
+            vorher(sender, instance, displayIf);
+        if (auto* zb = dynamic_cast<TBaseZahlungsbedingung*>(instance); displayIf && zb)
+            displayIf = mitRaten(*zb);
+    };
+    // The vendor half filters through its own component, which takes the standard filter's test.
+    b->SetfuerKunde(fuerKunde);
+    b->SetKeyNo(1);
+    const QRect platz = bei ? QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size()) : QRect();
+    if (b->ShowModalAndSelect(platz) != mrOk)
+        return nullptr;
+    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* gewaehlt = dynamic_cast<TBaseZahlungsbedingung*>(rec.get());
+    if (!gewaehlt || !mitRaten(*gewaehlt))
+        return nullptr;
+    rec.release();
+    return std::unique_ptr<TBaseZahlungsbedingung>(gewaehlt);
+}

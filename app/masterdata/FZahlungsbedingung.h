@@ -18,6 +18,11 @@ extern const TCodeTabelle Zahlungsbedingung;
 // The instalment configuration of a payment term; none without one.
 std::unique_ptr<TBaseRatenkonfiguration> ZahlungsbedingungRaten(int32_t zahlungsbedID);
 
+// The payment-term choice of a new instalment agreement: the browse of one half listing only the
+// terms that carry an instalment configuration, from the lowest code, placed at bei. None when
+// no such term exists (the browse is then not shown) or the user cancels.
+std::unique_ptr<TBaseZahlungsbedingung> RatenZahlungsbedingungWaehlen(bool fuerKunde, QWidget* bei);
+
 class TfmZahlungsbedingungD : public TfmCodeTabelleD {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "app/masterdata/FilterSytem.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -16,6 +17,7 @@ std::unique_ptr<TFilterSytem>& filterSytemInstanz()
 }
 } // namespace
 
+DFibuKl::TMandant* TFilterSytem::LMandant() const { return FibuInfo ? FibuInfo->Mandant() : nullptr; }
 TFirma* TFilterSytem::LFirmenStamm() const { return firmenStamm; }
 TBuchungsjahr* TFilterSytem::LBuchungsjahr() const { return AktBuchungsJahr; }
 TMandantDivEinstRec* TFilterSytem::LDiverseEinstellungen() const { return MandantDivEinstellung; }
@@ -34,6 +36,7 @@ void TFilterSytem::FinalizeFilterSytem()
 }
 
 QK_DEFINE_CLASS_EX(TFilterSytem, "FilterSytem", [](auto& m) {
+    m.AddProp(QStringLiteral("Mandant"), DFibuKl::TMandant::StaticClass()->ClassInfo(), QK_GETOBJ(TFilterSytem, LMandant), nullptr);
     m.AddProp(QStringLiteral("FirmenStamm"), TFirma::StaticClass()->ClassInfo(), QK_GETOBJ(TFilterSytem, LFirmenStamm), nullptr);
     m.AddProp(QStringLiteral("Buchungsjahr"), TBuchungsjahr::StaticClass()->ClassInfo(), QK_GETOBJ(TFilterSytem, LBuchungsjahr), nullptr);
     m.AddProp(QStringLiteral("DiverseEinstellungen"), TMandantDivEinstRec::StaticClass()->ClassInfo(),

@@ -4,6 +4,9 @@
 
 #include "base/values/TypInfo.h"
 
+namespace DFibuKl {
+class TMandant;
+}
 class TBuchungsjahr;
 class TFirma;
 class TMandantDivEinstRec;
@@ -12,6 +15,7 @@ class TMandantDivEinst2Rec;
 class TFilterSytem : public TPersistent {
     QK_OBJECT(TFilterSytem, TPersistent, TClassInfo)
 public:
+    DFibuKl::TMandant* LMandant() const;
     TFirma* LFirmenStamm() const;
     TBuchungsjahr* LBuchungsjahr() const;
     TMandantDivEinstRec* LDiverseEinstellungen() const;

@@ -1,6 +1,7 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FMahnungText.h"
@@ -15,6 +16,7 @@
 #include "app/masterdata/FWarengruppe.h"
 #include "app/masterdata/FZahlgruppe.h"
 #include "app/masterdata/FZahlungsbedingung.h"
+#include "app/services/archive/ArchivFunctions.h"
 #include "app/shell/FMainShared.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
@@ -61,4 +63,5 @@ void StammFensterInstallieren()
         c.items.push_back({art, label.isEmpty() ? QStringLiteral("Bezeichnung:") : label, false});
         FremdsprachenTexteZeigen(form, button, c, tabID);
     };
+    ArchivBelegAuswahl() = BelegSucheFuerEdit;
 }

@@ -9,6 +9,7 @@
 #include "app/masterdata/FMandantVorbildAdresseD.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/masterdata/VeltaraActionBarStyle.h"
 #include "app/masterdata/FilterSytem.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FFirmaD.h"
@@ -103,6 +104,8 @@ void StammdatenInstallieren()
     FibuBuchungsjahrSaverInstallieren();
     EBInstallieren();
     TFilterSytem::SetupFilterSytem();
+    // The program's menu and tool bars take its own style.
+    VeltaraActionBarStyleInstallieren();
     FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;

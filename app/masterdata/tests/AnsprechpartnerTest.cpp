@@ -203,4 +203,76 @@ TEST_F(Ansprechpartner, DeletingTheLeadingPersonClearsItOnTheAddress)
     }
 }
 
+// The address window that opened the list: counts what the list tells it.
+class AdressFenster : public TFormBase {
+public:
+    void ChangeDependent(TFormBase* form) override
+    {
+        if (form)
+            ++meldungen;
+    }
+    int meldungen = 0;
+};
+
+TEST_F(Ansprechpartner, TheOwningWindowHearsOfEveryRefreshAndOfTheClosing)
+{
+    person(adresse, 1, "Huber");
+    AdressFenster fenster;
+    int vorher = 0;
+    ui.services.ExpectModal("fmAnsprechpartnerB", [&](TFormBase* f) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        EXPECT_EQ(b->DependentOwner(), &fenster);
+        vorher = fenster.meldungen;
+        zeile(b, 0);
+        b->acFavorit->trigger();
+        EXPECT_GT(fenster.meldungen, vorher) << "a refresh after the favourite tells the owner";
+        vorher = fenster.meldungen;
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    AnsprechpartnerZeigen(*adresseRec(), &fenster);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_GT(fenster.meldungen, vorher) << "closing tells the owner";
+}
+
+TEST_F(Ansprechpartner, AKeyOfAnotherAddressOrOrderIsResetToTheDepartments)
+{
+    person(andere, 1, "Fremd");
+    const int32_t adam = person(adresse, 1, "Adam");
+    const int32_t zeller = person(adresse, 2, "Zeller");
+    for (int32_t id : {adam, zeller}) {
+        auto p = lesen(id);
+        p->fAbteilung_Code = id == adam ? 2 : 1;
+        p->GetPB()->Update();
+    }
+    struct Fall {
+        const char* name;
+        int8_t keyNo;
+        int32_t adresseID;
+    };
+    for (Fall f : {Fall {"another address under the departments", 1, andere}, Fall {"this address by name", 3, adresse}}) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<TfmAnsprechpartnerB> b(TFormBaseBrowse::CreateAsSelect<TfmAnsprechpartnerB>(nullptr, bsBrowse));
+        b->SetfuerAdresse(adresseRec().get());
+        int8_t k = 0;
+        TKeyBuffer key {};
+        if (f.keyNo == 1)
+            TBaseAnsprechpartner::MakeKeyAbteilung(k, key, f.adresseID, 0, 0);
+        else
+            TBaseAnsprechpartner::MakeKeyName(k, key, f.adresseID, QString(), QString(), 0);
+        b->SetKeyNo(k);
+        b->SetKeyBuffer(key);
+        ui.services.ExpectModal("fmAnsprechpartnerB", [&](TFormBase* form) {
+            auto* l = static_cast<TfmAnsprechpartnerB*>(form);
+            QApplication::processEvents();
+            EXPECT_EQ(l->GetKeyNo(), 1);
+            EXPECT_EQ(Spalte(l, 2), (QStringList {QStringLiteral("Zeller"), QStringLiteral("Adam")}));
+            QTest::keyClick(l->lvData, Qt::Key_Escape);
+        });
+        b->ShowModalEx(QRect(), true, false);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
 } // namespace

@@ -3,7 +3,10 @@
 // an account.
 
 #include "app/masterdata/FBelegSucheB.h"
+#include "app/masterdata/StammFensterInstallieren.h"
+#include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/tests/ArchivTestSupport.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/UiServices.h"
 #include "tests/TestSupport.h"
@@ -127,6 +130,52 @@ TEST_F(BelegSuche, WithoutDocumentsOnlyThePlaceholderShowsAndNothingCanBeChosen)
         d->SetModalResult(mrCancel);
     });
     EXPECT_FALSE(BelegSucheFuerEdit(&feld, mgr.get(), QString()));
+}
+
+TEST_F(BelegSuche, TheArchivesNamedFunctionFillsTheCallersField)
+{
+    beleg("1", "ST1", "ST", "2024-03-02 10:00:00");
+    beleg("2", "RE2", "ER", "2024-03-01 10:00:00");
+    const auto alt = ArchivBelegAuswahl();
+    ArchivBelegAuswahl() = nullptr;
+    StammFensterInstallieren();
+    TfmArchivFunctions functions(24, tmp.file(QStringLiteral("Belegarchiv.ini")));
+    functions.ArchMgr().Benutzername = [] { return QStringLiteral("anna"); };
+    QLineEdit feld;
+    const auto waehle = [&](const char* barcode) {
+        ui.services.ExpectModal(QStringLiteral("fmBelegSucheB"), [&, barcode](TFormBase* f) {
+            auto* d = static_cast<TfmBelegSucheB*>(f);
+            for (int i = 0; i < d->Fvst->topLevelItemCount(); ++i)
+                if (d->Fvst->topLevelItem(i)->text(1) == QString::fromLatin1(barcode))
+                    d->Fvst->setCurrentItem(d->Fvst->topLevelItem(i));
+            ASSERT_NE(d->Fvst->currentItem(), nullptr);
+            taste(d->Fvst, Qt::Key_Return);
+        });
+    };
+    // the booking dialog's call: field, types and the multi-use flag, the rest by default
+    waehle("RE2");
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"),
+                                                   {QVariant::fromValue<QObject*>(&feld), QStringLiteral("ER"), false})
+                    .toBool());
+    EXPECT_EQ(feld.text(), QStringLiteral("RE2"));
+    EXPECT_TRUE(server.lines().last().contains(QStringLiteral("zuordenbar=True"))) << server.lines().last().toStdString();
+    EXPECT_TRUE(server.lines().last().contains(QStringLiteral("nur_fibu_belegarten=True"))) << server.lines().last().toStdString();
+    // the master-data call with all seven arguments asks for master-data documents
+    waehle("ST1");
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"),
+                                                   {QVariant::fromValue<QObject*>(&feld), QStringLiteral("ST"), false, false, false,
+                                                    false, true})
+                    .toBool());
+    EXPECT_EQ(feld.text(), QStringLiteral("ST1"));
+    EXPECT_TRUE(server.lines().last().contains(QStringLiteral("nur_nicht_fibu_belegarten=True"))) << server.lines().last().toStdString();
+    // a number in place of the field is no field: nothing opens, nothing is written
+    EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"), {qulonglong(quintptr(&feld)), QString()}).toBool());
+    EXPECT_EQ(feld.text(), QStringLiteral("ST1"));
+    // without the master-data module the archive says so instead of pretending a choice
+    ArchivBelegAuswahl() = nullptr;
+    ui.services.ExpectMessage(QStringLiteral("noch nicht verfügbar"), mrOk);
+    EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"), {QVariant::fromValue<QObject*>(&feld)}).toBool());
+    ArchivBelegAuswahl() = alt;
 }
 
 TEST(BelegSucheStatus, LaterRulesOverrideEarlierOnes)

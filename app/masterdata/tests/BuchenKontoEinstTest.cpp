@@ -3,6 +3,7 @@
 
 #include "app/masterdata/FBuchenKontoEinst.h"
 #include "app/masterdata/FRaten.h"
+#include "app/masterdata/FZahlungsbedingung.h"
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
@@ -10,6 +11,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlUVA.h"
 
 #include "base/controls/CCtrls.h"
@@ -152,6 +154,18 @@ protected:
         m->SKU_UID_Lieferart_Nr(lkOhne);
         m->SLI_UID_Lieferart_Nr(llOhne);
         return m;
+    }
+
+    // A sale to the fixture's customer with a 2 % discount in 8 days and 30 net days.
+    void kundeAnErloes(const char* betrag)
+    {
+        sollOP.Init();
+        sollOP.fSkontotage_1 = 8;
+        sollOP.fSkontoprozent_1 = C("2");
+        sollOP.fNettotage = 30;
+        habenOP.Init();
+        soll = bewegung(kundeKto, true, betrag);
+        haben = erloesSeite();
     }
 
     // The dialog over the line; the driver works it as the user does.
@@ -332,13 +346,7 @@ TEST_F(KontoEinst, CancelLeavesTheLineAndResetTakesThePartnersPaymentTerms)
 
 TEST_F(KontoEinst, InstalmentsDownPaymentAndTheSettlementDocumentType)
 {
-    sollOP.Init();
-    sollOP.fSkontotage_1 = 8;
-    sollOP.fSkontoprozent_1 = C("2");
-    sollOP.fNettotage = 30;
-    habenOP.Init();
-    soll = bewegung(kundeKto, true, "0");
-    haben = erloesSeite();
+    kundeAnErloes("0");
     // no payment term with instalments: straight into the plan with 12 instalments from 1000.00
     EXPECT_TRUE(zeigen([&](TfmBuchenKontoEinst& d) {
         EXPECT_EQ(d.S.nbRaten->text(), QStringLiteral("Neu"));
@@ -388,6 +396,88 @@ TEST_F(KontoEinst, InstalmentsDownPaymentAndTheSettlementDocumentType)
         EXPECT_FALSE(d.S.edSteuerUndEA->isEnabled());
         klick(d.nbCancel);
     }));
+}
+
+TEST_F(KontoEinst, ANewAgreementStartsFromThePaymentTermTheUserChooses)
+{
+    const auto zahlungsbedingung = [](int32_t code, bool kunde, int32_t netto, int anzahlRaten) {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([&](TBaseZahlungsbedingung& z) {
+                               z.fCode = code;
+                               z.fFuer_Kunde = kunde;
+                               z.SBezeichnung(QStringLiteral("ZB %1").arg(code));
+                               z.fNettotage = netto;
+                           })->fID;
+        if (anzahlRaten > 0)
+            qktest::MandantTestDb::Insert<TRatenkonfiguration>([&](TRatenkonfiguration& r) {
+                r.fZahlungsbed_ID = id;
+                r.fAnzahlRaten = anzahlRaten;
+                r.fRateAlleXMonate = 1;
+            });
+        return id;
+    };
+    zahlungsbedingung(1, true, 10, 0);
+    zahlungsbedingung(2, true, 60, 6);
+    zahlungsbedingung(4, true, 90, 3);
+    zahlungsbedingung(3, false, 20, 9);
+    kundeAnErloes("600");
+    const auto liste = [](TFormBase* f) {
+        auto* b = static_cast<TFormCustomBrowse*>(f);
+        QStringList codes;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            codes << b->lvData->topLevelItem(i)->text(0).trimmed();
+        return codes;
+    };
+    struct Fall {
+        const char* name;
+        int tasteImBrowse; // Enter on the row reached with Down this often; -1 cancels
+        int raten, netto;
+    };
+    for (Fall f : {Fall {"the second customer term with instalments", 1, 3, 90}, Fall {"the browse cancelled", -1, 12, 30}}) {
+        SCOPED_TRACE(f.name);
+        sollRaten.reset();
+        EXPECT_TRUE(zeigen([&](TfmBuchenKontoEinst& d) {
+            ui.services.ExpectModal(QStringLiteral("fmKUZahlungsbedingungB"), [&](TFormBase* b) {
+                QApplication::setActiveWindow(b);
+                QApplication::processEvents();
+                // only the customer terms that carry an instalment configuration, from the lowest code
+                EXPECT_EQ(liste(b), (QStringList {QStringLiteral("2"), QStringLiteral("4")}));
+                auto* lv = static_cast<TFormCustomBrowse*>(b)->lvData;
+                lv->setFocus(Qt::OtherFocusReason);
+                if (f.tasteImBrowse < 0) {
+                    QTest::keyClick(lv, Qt::Key_Escape);
+                    return;
+                }
+                QTest::keyClick(lv, Qt::Key_Home);
+                for (int i = 0; i < f.tasteImBrowse; ++i)
+                    QTest::keyClick(lv, Qt::Key_Down);
+                QTest::keyClick(lv, Qt::Key_Return);
+            });
+            ui.services.ExpectModal(QStringLiteral("fmRaten"), [&](TFormBase* r) {
+                auto* m = static_cast<TfmRaten*>(r)->RatenMgr();
+                EXPECT_EQ(m->AnzahlRaten, f.raten);
+                EXPECT_EQ(m->RechnungsNettotage, f.netto);
+                EXPECT_EQ(m->Rechnungsbetrag, C("600"));
+                if (f.tasteImBrowse >= 0)
+                    EXPECT_FALSE(m->IstStammdaten) << "the chosen term's configuration is the user's, not master data";
+                r->SetModalResult(mrOk);
+            });
+            klick(d.S.nbRaten);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            stammtest::Ok(d.S.edNettotage);
+        }));
+        ASSERT_NE(sollRaten, nullptr);
+        EXPECT_EQ(sollRaten->AnzahlRaten, f.raten);
+        EXPECT_EQ(int32_t(sollOP.fNettotage), f.netto);
+        EXPECT_EQ(int32_t(sollOP.fSkontotage_1), 0);
+        EXPECT_EQ(Currency(sollOP.fSkontoprozent_1), Currency());
+        sollOP.fNettotage = 30;
+    }
+    // the vendor half lists only the vendor's terms; cancelling chooses none
+    ui.services.ExpectModal(QStringLiteral("fmLIZahlungsbedingungB"), [&](TFormBase* b) {
+        EXPECT_EQ(liste(b), QStringList {QStringLiteral("3")});
+        QTest::keyClick(static_cast<TFormCustomBrowse*>(b)->lvData, Qt::Key_Escape);
+    });
+    EXPECT_EQ(RatenZahlungsbedingungWaehlen(false, nullptr), nullptr);
 }
 
 TEST_F(KontoEinst, AnotherEuCountryPrefillsTheIdAndBankConnectionsAreCounted)

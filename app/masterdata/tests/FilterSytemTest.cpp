@@ -4,6 +4,8 @@
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/records/Filters.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -63,6 +65,29 @@ TEST_F(FilterSytemTest, FiltersSeeTheCurrentYearAndTheSavedCompanyRecord)
     f.SName_1(QStringLiteral("Anders"));
     f.GetPB()->Update();
     EXPECT_TRUE(name.Filter(&r)) << "not saved through the company master: the copy in memory still says Muster";
+}
+
+TEST_F(FilterSytemTest, FiltersSeeTheOpenClient)
+{
+    DFibuKl::TMandant m;
+    m.Init();
+    m.fCode = 7;
+    m.SMatchcode(QStringLiteral("MUSTER"));
+    m.GetPB()->Insert();
+    ASSERT_NE(FibuInfo, nullptr);
+    FibuInfo->SMandant(&m);
+    TFilterSytem::SetupFilterSytem();
+    struct Fall {
+        const char* ausdruck;
+        bool durch;
+    };
+    for (Fall f : {Fall {"=System.Mandant.Code = 7", true}, Fall {"=System.Mandant.Code = 8", false},
+                   Fall {"=System.Mandant.Matchcode = \"MUSTER\"", true}}) {
+        TValueFilter vf;
+        vf.SetExpression(QString::fromLatin1(f.ausdruck));
+        EXPECT_EQ(vf.Filter(&m), f.durch) << f.ausdruck;
+    }
+    FibuInfo->SMandant(nullptr);
 }
 
 } // namespace

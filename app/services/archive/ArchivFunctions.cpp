@@ -6,6 +6,7 @@
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -14,6 +15,12 @@ QString archivInfoJaNein(bool b) { return b ? QStringLiteral("Ja") : QStringLite
 QString archivInfoDatum(TDateTime d) { return d.ToDateTime().toString(QStringLiteral("dd.MM.yyyy")); }
 
 } // namespace
+
+TArchivBelegAuswahl& ArchivBelegAuswahl()
+{
+    static TArchivBelegAuswahl auswahl;
+    return auswahl;
+}
 
 QString ArchivBelegInfoText(const TArchivistaBeleg& b)
 {
@@ -106,6 +113,20 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
     });
     Register(QStringLiteral("PPWFResetUser"), [mgr](const QVariantList&, QVariant&) { mgr->WFResetUser(); });
     Register(QStringLiteral("PPWFResetBeleg"), [mgr](const QVariantList& p, QVariant&) { mgr->WFResetBeleg(p.value(0).toString()); });
+    Register(QStringLiteral("PPShowBelegeAuswahl"), [mgr](const QVariantList& p, QVariant& result) {
+        result = false;
+        // Only a field object is taken: a number would be a raw address from outside.
+        auto* edit = qobject_cast<QLineEdit*>(p.value(0).value<QObject*>());
+        if (!edit)
+            return;
+        if (!ArchivBelegAuswahl()) {
+            UiServices().MessageDlg(QStringLiteral("Die Belegauswahl ist in dieser Version noch nicht verfügbar."), mtInformation,
+                                    mbOKOnly, 0);
+            return;
+        }
+        result = ArchivBelegAuswahl()(edit, mgr, p.value(1).toString(), p.value(2).toBool(), p.value(3, true).toBool(),
+                                      p.value(4, true).toBool(), p.value(5).toBool(), p.value(6).toBool());
+    });
     Register(QStringLiteral("PPBelegByExterneUIDShowInfo"), [mgr](const QVariantList& p, QVariant& result) {
         result = qulonglong(0);
         if (p.isEmpty())

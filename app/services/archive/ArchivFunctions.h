@@ -6,9 +6,11 @@
 
 #include <QtCore/QObject>
 
+#include <functional>
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class TCustomActionListEx;
 
 class TfmArchivFunctions : public QObject {
@@ -33,6 +35,13 @@ private:
     std::unique_ptr<TArchivistaMgr> FArchMgr;
     std::unique_ptr<TCustomActionListEx> FActions;
 };
+
+// The document choice of an edit field behind "PPShowBelegeAuswahl": the search window belongs to
+// the master-data module, which fills this at start. True when a barcode was written into edit.
+using TArchivBelegAuswahl = std::function<bool(QLineEdit* edit, TArchivistaMgr* mgr, const QString& dokumententyp, bool multiuse,
+                                               bool zuordenbar, bool nurFIBUBelegarten, bool alleAnzeigen,
+                                               bool nurStammdatenBelegarten)>;
+TArchivBelegAuswahl& ArchivBelegAuswahl();
 
 // Every field of an archived document, one line each, as the document information shows them.
 QString ArchivBelegInfoText(const TArchivistaBeleg& beleg);
