@@ -394,6 +394,8 @@ void TfmBuchenD::adjEingabeFelder(bool kontoHasChanged)
             beNetto->SetkursEdit(edPruefSumme);
         }
     }
+    BetragLabelsZuordnen();
+    BruttoInfoAnzeigen();
     fixEingabeart = false;
     // The rate itself is the accounts' (UstSatzAusKonten) or the bookkeeper's: a layout change
     // keeps a rate typed over.

@@ -394,6 +394,31 @@ protected:
         return ids;
     }
 
+    // Gives a vendor account an area collected on the vendor collective account.
+    void lieferantBereich(int32_t konto)
+    {
+        const int32_t bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+                                    b.fCode = 900 + konto % 100;
+                                    b.fSammelkonto_ID = kreditoren;
+                                    b.fKursdiffkonto_ID = euroDiv;
+                                    b.fUeberzahlkonto_ID = euroDiv;
+                                })->fID;
+        lieferantAendern(konto, [&](TBaseLieferant& l) { l.fBereich_ID = bereich; });
+    }
+    // Changes the vendor master record behind a vendor account.
+    void lieferantAendern(int32_t konto, const std::function<void(TBaseLieferant&)>& aendern)
+    {
+        gebucht([&] {
+            TKonto k;
+            k.SetKeyKonto_ID(konto);
+            k.GetPB()->Curr();
+            TBaseLieferant l;
+            l.SetKeyAdresseID(k.fLieferant_Adresse_ID);
+            l.GetPB()->Curr();
+            aendern(l);
+            l.GetPB()->Update();
+        });
+    }
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
     TScriptedUiScope ui;
     TBuchungsjahr jahr;
