@@ -835,6 +835,9 @@ public:
     void SkontoVonAnlagegueternSuchen(TJournalHeader& kopf);
     // The account ids (each followed by ",") the fixed-asset entry is offered for.
     QString currKBAfaKontoFilter;
+    // Where Enter into the amounts goes first when the fixed cost codes are to be typed for the
+    // line (none: to the amount).
+    QWidget* KoreFixSprungziel() const;
 
 private:
     void QuickEinrichten();
