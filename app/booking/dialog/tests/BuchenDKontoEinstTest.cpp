@@ -41,12 +41,7 @@ protected:
         buchenDTippen(dialog, QString::fromLatin1(text));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    static void klick(QAbstractButton* b)
-    {
-        QApplication::setActiveWindow(b->window());
-        b->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(b, Qt::Key_Space);
-    }
+    static void klick(QAbstractButton* b) { buchenDKlick(b); }
     // The nation of the code, from the client's list or added to it.
     static int32_t nation(const char* code)
     {
@@ -67,19 +62,6 @@ protected:
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);
         QApplication::processEvents();
-    }
-    static void sachkontoAendern(int32_t konto, const std::function<void(TBaseSachkonto&)>& aendern)
-    {
-        gebucht([&] {
-            TBaseKonto k;
-            k.SetKeyKonto_ID(konto);
-            k.GetPB()->Curr();
-            TBaseSachkonto sk;
-            sk.SetKeyID(k.fSachkonto_ID);
-            sk.GetPB()->Curr();
-            aendern(sk);
-            sk.GetPB()->Update();
-        });
     }
     static std::unique_ptr<TBaseOPHeader> opVon(int32_t konto, const QString& nummer)
     {
