@@ -1237,6 +1237,11 @@ bool BuchenKontoEinstellungen(TBuchenKontoEinstAufruf& a)
     if (a.habenRaten)
         d->SetHabenRatenKonfig(a.habenRaten->get());
     d->InitDataSource(a.soll, a.haben, a.sollOP, a.habenOP, a.kopf);
+    if (a.splitHauptbewegung && d->buchenHlp())
+        for (TBuchenHlp* h : {d->buchenHlp()->GetSoll(), d->buchenHlp()->GetHaben()}) {
+            h->SetGegenKontoBewegung(a.splitHauptbewegung);
+            h->SetGegenKontoIstInSelberZeile(false);
+        }
     const auto istSach = [](TKontoBewegung* b) {
         if (!b || b->fKonto_ID == 0)
             return true;

@@ -164,5 +164,7 @@ struct TBuchenKontoEinstAufruf {
     bool* anzahlung = nullptr;
     bool canAutoClose = false;
     bool focusExt = false, focusSoll = true, focusZahlRef = false;
+    // An open split's main movement: both sides stand against it, not against each other.
+    TKontoBewegung* splitHauptbewegung = nullptr;
 };
 bool BuchenKontoEinstellungen(TBuchenKontoEinstAufruf& a);

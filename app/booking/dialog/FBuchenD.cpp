@@ -460,6 +460,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     KontenEinrichten();
     BelegarchivEinrichten();
     KontoEinstEinrichten();
+    QuickEinrichten();
     miAbbrechen = pmDetail->addAction(QStringLiteral("Abbrechen"));
     miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
     miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -672,6 +673,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         fSoll = NeueBewegung();
         fHaben = NeueBewegung();
         KontoEinstZuruecksetzen();
+        // A new voucher asks for its settings afresh (also after a reset).
+        ZahlbedAbfragen = true;
         // Accounts kept in their fields (fixed or carried over) stand for the new line as well.
         KontoUebernehmen(true, KontoZu(edSoll).get());
         KontoUebernehmen(false, KontoZu(edHaben).get());
@@ -1891,6 +1894,10 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 if (InternerAdmin)
                     TeilrechnungenAnbieten(*fHeader);
                 DoEndJournal();
+                if (!IstKorrektur()) {
+                    AfaErfassung(*fHeader);
+                    SkontoVonAnlagegueternSuchen(*fHeader);
+                }
                 OrigBelegdatum = TDateTime();
                 OrigBelegnummer.clear();
                 OrigExtBelegnummer.clear();
@@ -2022,6 +2029,7 @@ void TfmBuchenD::DoEndJournal()
     OffenePostenOhneBewegungEntfernen();
     FSplitEroeffnet = false;
     SplitWeh = 0;
+    ZahlbedAbfragen = true;
 }
 
 void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
@@ -2085,6 +2093,7 @@ bool TfmBuchenD::SeiteNimmtTeil(QLineEdit* ed) const
 
 void TfmBuchenD::DoPreSaveZeile()
 {
+    ZahlungsbedingungenAbfragen();
     // The open-item collision: a new item must differ from an existing one of the same account
     // in its number or date, unless the bookkeeper adds to it.
     for (QLineEdit* ed : {edSoll, edHaben}) {

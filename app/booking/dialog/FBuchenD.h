@@ -892,6 +892,57 @@ private:
     void SimpleFarbeSetzen();
     // The side an account field stands for: the simple field is the debit field for an expense.
     QLineEdit* SimpleSeite() const;
+
+    // ---- the line's posting helpers, the delivery kind beside the gross amount, the settings
+    // asked for before a save (FBuchenDZeilenHlp.cpp); quick account creation, the VAT-id check
+    // status and the fixed-asset entry after a save (FBuchenDQuick.cpp)
+public:
+    // The line's posting helpers over the line as it stands: each side linked to the other, in an
+    // open split both to the voucher's main movement.
+    TBuchenHlpZeile& GegenkontenVerknuepfen();
+    // The delivery kind of the line beside the gross amount.
+    void BruttoInfoAnzeigen();
+    // The payment-terms step of the save: the settings open when a side's data ask for them.
+    void ZahlungsbedingungenAbfragen();
+    // Reset for each voucher; the settings shown once for it are not asked again.
+    bool ZahlbedAbfragen = true;
+    // "Kunden anlegen Quick...": a new account of the kind the focused account field expects.
+    void miPersAnlegenQuickClick();
+    // The kind of account the field expects by its side's account-kind filter (none: not an
+    // account field).
+    std::optional<TKontoart> QuickKontoart(QWidget* feld) const;
+    QAction* miPersAnlegenQuick = nullptr;
+    // What the VAT-id batch checker reports: its state (0 idle, 1 loading, 2 checking, 3 checked)
+    // and, once checked, the first item's answer.
+    struct TUIDNrCheckStand {
+        int status = 0;
+        QString fehler;
+        bool gueltig = false;
+        QString uidNummer;
+        QString firmendaten;
+        int namensTreffer = 0;
+    };
+    void UIDNrCheckStatusAnzeigen(const TUIDNrCheckStand& stand);
+    QWidget* pnUIDCheck = nullptr;
+    QLabel* lbUIDCheckStatus = nullptr;
+    QLabel* lbUIDCheckErgebnis = nullptr;
+    // After a voucher was stored: the fixed-asset entry for its asset accounts, and the assets a
+    // discount of it refers to.
+    void AfaErfassung(TJournalHeader& kopf);
+    void SkontoVonAnlagegueternSuchen(TJournalHeader& kopf);
+    // The account ids (each followed by ",") the fixed-asset entry is offered for.
+    QString currKBAfaKontoFilter;
+    // Where Enter into the amounts goes first when the fixed cost codes are to be typed for the
+    // line (none: to the amount).
+    QWidget* KoreFixSprungziel() const;
+
+private:
+    void QuickEinrichten();
+    // The amount labels name the line typed in the home currency: the second one with a foreign
+    // currency.
+    void BetragLabelsZuordnen();
+    std::unique_ptr<TBuchenHlpZeile> fBuchenHlp;
+    std::unique_ptr<TBaseKontoBewegung> FHauptkontobewegung;
 };
 
 // Makes "Buchungserfassung..." of the main window open the dialog (called once at program start).

@@ -394,6 +394,8 @@ void TfmBuchenD::adjEingabeFelder(bool kontoHasChanged)
             beNetto->SetkursEdit(edPruefSumme);
         }
     }
+    BetragLabelsZuordnen();
+    BruttoInfoAnzeigen();
     fixEingabeart = false;
     // The rate itself is the accounts' (UstSatzAusKonten) or the bookkeeper's: a layout change
     // keeps a rate typed over.
@@ -556,13 +558,17 @@ bool TfmBuchenD::NaechstesFeldAnspringen(QWidget* links)
     // Without a jump option an amount leads to the VAT rate and the rate to the booking text.
     const bool ohneSprung = !miMwstBetragAnspringen->isChecked() && !miMwstProzentAnspringen->isChecked()
         && !miNettoBetragAnspringen->isChecked() && !miNurBruttoAnspringen->isChecked();
-    if (ohneSprung && inDieBetraege && !isMitFremdWaehrung && !kontoFeld)
+    if (ohneSprung && inDieBetraege && !isMitFremdWaehrung && !kontoFeld && !KoreFixSprungziel())
         return false;
     // The field left runs its exit handling first; when that keeps the focus elsewhere, done.
     nbCancel->setFocus(Qt::OtherFocusReason);
     if (QApplication::focusWidget() != nbCancel)
         return true;
     if (!von && links != edMwstP) {
+        if (QWidget* kore = KoreFixSprungziel()) {
+            kore->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         // The account decided the booking's currency: a foreign booking is typed in its own
         // currency, on the second line, whatever the options.
         naechstes = FindNextControl(links, true, true, false);

@@ -220,6 +220,21 @@ void TfmBuchenD::KontoAnzeigeEinrichten()
     connect(pmOptions, &QMenu::aboutToShow, this, [this] { pmOptionsPopup(); });
 }
 
+QWidget* TfmBuchenD::KoreFixSprungziel() const
+{
+    if (!miKstKtrFixieren->isChecked() || !mifixierteKstKtrZuruecksetzen->isChecked()
+        || !mifixierteKstKtrAnspringen->isChecked() || IstKorrektur())
+        return nullptr;
+    if (!buchenDKAKoreSachkonto(edSoll->text()) && !buchenDKAKoreSachkonto(edHaben->text()))
+        return nullptr;
+    // Codes already standing (fixed or proposed by the account) need no stop.
+    for (const QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
+        if (!e->text().trimmed().isEmpty())
+            return nullptr;
+    QLineEdit* ziel = edProfitXChg->isVisibleTo(pnKoreFix) ? edProfitXChg : edKstXChg;
+    return ziel->isVisible() && ziel->isEnabled() ? ziel : nullptr;
+}
+
 void TfmBuchenD::pmOptionsPopup()
 {
     mifixierteKstKtrZuruecksetzen->setEnabled(miKstKtrFixieren->isChecked());

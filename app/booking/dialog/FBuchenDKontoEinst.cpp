@@ -8,6 +8,7 @@
 #include "base/forms/Application.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -68,6 +69,7 @@ void TfmBuchenD::miKontoEinstellungenClick()
 
 bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool focusZahlRef, bool focusSoll)
 {
+    ZahlbedAbfragen = false;
     KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
     const TDateTime datum = TDateTime::FromDate(BelegDatum());
     // The header as it will be stored: the settings' posting helpers read its type and date.
@@ -111,12 +113,23 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
     a.focusExt = focusExt;
     a.focusSoll = focusSoll;
     a.focusZahlRef = focusZahlRef;
+    GegenkontenVerknuepfen();
+    if (FHauptkontobewegung)
+        a.splitHauptbewegung = dynamic_cast<TKontoBewegung*>(FHauptkontobewegung.get());
     if (!BuchenKontoEinstellungen(a))
         return false;
     TfmBuchenKontoEinst::CopySachKontoInfo(soll, *fSoll);
     TfmBuchenKontoEinst::CopySachKontoInfo(haben, *fHaben);
     UstSatzAusBewegungen();
     KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
+    // The confirmed VAT id and country are kept for the voucher, the national-bank data follow
+    // the confirmed tax data.
+    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen();
+    for (TBuchenHlp* h : {hlp.GetSoll(), hlp.GetHaben()})
+        if (h->KontoBewegung()) {
+            h->SaveSachkontoUIDNr();
+            h->UpdateOenbDaten(false);
+        }
     adjEingabeFelder(true);
     dsKontoBewAfterRefresh(true);
     dsKontoBewAfterRefresh(false);

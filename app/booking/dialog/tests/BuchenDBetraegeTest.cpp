@@ -160,3 +160,33 @@ TEST_F(BuchenDBetraege, EnterInTheAmountsFollowsTheJumpOptions)
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
     }
 }
+
+TEST_F(BuchenDBetraege, TheDeliveryKindOfTheTaxSideStandsBesideTheGrossAmount)
+{
+    steuerStammdaten();
+    steuerKontoAendern(erloes, maUmsatzsteuer, steuerSatz20, false);
+    int32_t ustZeile = 0;
+    {
+        TBaseUVADetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+            if (d.LMwst_Art_Nr() == maUmsatzsteuer)
+                ustZeile = d.fID;
+    }
+    ASSERT_NE(ustZeile, 0);
+    oeffnen();
+    kopfUndKonten("20001", "4000");
+    EXPECT_EQ(int32_t(dialog->HabenBewegung()->fUVA_Detail_ID), ustZeile) << "the office's output-tax line";
+    EXPECT_EQ(dialog->lbBruttoInfo->text(), QStringLiteral("Sonstige")) << "output tax without a delivery of goods";
+    // The revenue side as the account settings leave it for a delivery of goods.
+    dialog->HabenBewegung()->SKU_UID_Lieferart_Nr(lkWarenlieferung);
+    struct Fall {
+        const char *name, *haben, *info;
+    } faelle[] = {{"the revenue side delivers goods", "4000", "Warenlief."}, {"a bank side has none", "2800", ""}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        buchenDUeberschreiben(dialog, dialog->edHaben, QString::fromLatin1(f.haben));
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog->lbBruttoInfo->text(), QString::fromLatin1(f.info));
+    }
+}

@@ -311,18 +311,25 @@ protected:
     }
     void steuerKontoAendern(int32_t konto, TMwstart art, int32_t satz, bool fix)
     {
-        TBaseKonto k;
-        k.SetKeyKonto_ID(konto);
-        k.GetPB()->Curr();
-        gebucht([&] {
-            TBaseSachkonto sk;
-            sk.SetKeyID(k.fSachkonto_ID);
-            sk.GetPB()->Curr();
+        sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
             sk.SMwst_Art_Nr(art);
             sk.fHausfinanzamt_ID = steuerFinanzamt;
             sk.fMwst_Bereich_ID = steuerBereich;
             sk.fMwst_Prozent_ID = satz;
             sk.fMwst_Prozent_Fix = fix;
+        });
+    }
+    // Changes the general-ledger master record behind an account row.
+    static void sachkontoAendern(int32_t konto, const std::function<void(TBaseSachkonto&)>& aendern)
+    {
+        gebucht([&] {
+            TBaseKonto k;
+            k.SetKeyKonto_ID(konto);
+            k.GetPB()->Curr();
+            TBaseSachkonto sk;
+            sk.SetKeyID(k.fSachkonto_ID);
+            sk.GetPB()->Curr();
+            aendern(sk);
             sk.GetPB()->Update();
         });
     }
@@ -394,6 +401,31 @@ protected:
         return ids;
     }
 
+    // Gives a vendor account an area collected on the vendor collective account.
+    void lieferantBereich(int32_t konto)
+    {
+        const int32_t bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+                                    b.fCode = 900 + konto % 100;
+                                    b.fSammelkonto_ID = kreditoren;
+                                    b.fKursdiffkonto_ID = euroDiv;
+                                    b.fUeberzahlkonto_ID = euroDiv;
+                                })->fID;
+        lieferantAendern(konto, [&](TBaseLieferant& l) { l.fBereich_ID = bereich; });
+    }
+    // Changes the vendor master record behind a vendor account.
+    void lieferantAendern(int32_t konto, const std::function<void(TBaseLieferant&)>& aendern)
+    {
+        gebucht([&] {
+            TKonto k;
+            k.SetKeyKonto_ID(konto);
+            k.GetPB()->Curr();
+            TBaseLieferant l;
+            l.SetKeyAdresseID(k.fLieferant_Adresse_ID);
+            l.GetPB()->Curr();
+            aendern(l);
+            l.GetPB()->Update();
+        });
+    }
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
     TScriptedUiScope ui;
     TBuchungsjahr jahr;
@@ -442,6 +474,14 @@ inline void buchenDUeberschreiben(QWidget* window, QLineEdit* feld, const QStrin
     ASSERT_EQ(QApplication::focusWidget(), feld);
     buchenDStrg(window, Qt::Key_A);
     buchenDTippen(window, text);
+}
+
+// A button of a modal window pressed with the space bar.
+inline void buchenDKlick(QAbstractButton* b)
+{
+    QApplication::setActiveWindow(b->window());
+    b->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(b, Qt::Key_Space);
 }
 
 inline QColor buchenDSchrift(const QWidget* w)

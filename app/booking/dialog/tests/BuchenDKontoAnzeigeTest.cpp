@@ -197,3 +197,35 @@ TEST_F(BuchenDKontoAnzeige, FixedCostCentreFollowsASingleFullAllocationAndIsClea
     dialog->miKstKtrFixieren->trigger();
     EXPECT_FALSE(dialog->pnKoreFix->isVisible());
 }
+
+TEST_F(BuchenDKontoAnzeige, EnterIntoTheAmountsStopsFirstAtTheEmptyFixedCostCodesWhenTheyAreToBeTyped)
+{
+    koreKonto("6000");
+    koreKonto("6100", kostenstelle("K20"));
+    oeffnen();
+    fixierenAn();
+    dialog->mifixierteKstKtrZuruecksetzen->trigger();
+    dialog->mifixierteKstKtrAnspringen->trigger();
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    struct Fall {
+        const char *name, *soll;
+        bool anspringen;
+        bool zurKore;
+    } faelle[] = {
+        {"cost account, codes empty", "6000", true, true},
+        {"no cost account", "4000", true, false},
+        {"the account proposes its cost centre", "6100", true, false},
+        {"the jump option off", "6000", false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (dialog->mifixierteKstKtrAnspringen->isChecked() != f.anspringen)
+            dialog->mifixierteKstKtrAnspringen->trigger();
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        bisSoll();
+        konto(dialog->edSoll, f.soll);
+        konto(dialog->edHaben, "2800");
+        QLineEdit* erwartet = f.zurKore ? dialog->edProfitXChg : buchenDZeile(dialog->beBrutto);
+        EXPECT_EQ(QApplication::focusWidget(), erwartet);
+    }
+}

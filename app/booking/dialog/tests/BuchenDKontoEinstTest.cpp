@@ -13,10 +13,10 @@
 class BuchenDKontoEinst : public BuchenD {
 protected:
     // Date, type, number and both accounts, then the amount; the focus ends in the text field.
-    void bisZumText(const char* soll, const char* haben, const char* betrag, const char* nummer)
+    void bisZumText(const char* soll, const char* haben, const char* betrag, const char* nummer, const char* art = "1")
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const char* f : {"15032024", "1", nummer, "", soll, haben, betrag}) {
+        for (const char* f : {"15032024", art, nummer, "", soll, haben, betrag}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -41,11 +41,27 @@ protected:
         buchenDTippen(dialog, QString::fromLatin1(text));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    static void klick(QAbstractButton* b)
+    static void klick(QAbstractButton* b) { buchenDKlick(b); }
+    // The nation of the code, from the client's list or added to it.
+    static int32_t nation(const char* code)
     {
-        QApplication::setActiveWindow(b->window());
-        b->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(b, Qt::Key_Space);
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyAlle_Nationen(QString::fromLatin1(code));
+        n.GetPB()->Curr();
+        if (n.GetPB()->status() == 0)
+            return n.fID;
+        return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& r) {
+                   r.SCode(QString::fromLatin1(code));
+                   r.SISO_Code(QString::fromLatin1(code) + QStringLiteral("X"));
+               })->fID;
+    }
+    // Back in the dialog after a window of the save closed.
+    void zurueck()
+    {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
     }
     static std::unique_ptr<TBaseOPHeader> opVon(int32_t konto, const QString& nummer)
     {
@@ -210,5 +226,141 @@ TEST_F(BuchenDKontoEinst, TheSettingsCheckThePairsCurrenciesAsTheBookingDoes)
         }
         EXPECT_EQ(meldung, f.widerspruch ? QStringLiteral("Fremdwährungen auf Konten widersprechen sich!") : QString())
             << f.soll << "/" << f.haben;
+    }
+}
+
+// ---------------------------------------------------------------- the settings asked for by the save
+
+TEST_F(BuchenDKontoEinst, TheSaveOpensTheSettingsWhereThePartnerAlwaysAsksOncePerVoucher)
+{
+    const int32_t immer = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
+                              z.fCode = 7;
+                              z.fNettotage = 30;
+                              z.fImmer_Abfragen = true;
+                          })->fID;
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = immer; });
+    const int32_t lieferantKto = lieferant("33001");
+    lieferantBereich(lieferantKto);
+    lieferantAendern(lieferantKto, [](TBaseLieferant& l) { l.fZahlungsref_Abfragen = true; });
+    oeffnen();
+    struct Fall {
+        const char *name, *art, *soll, *haben, *nummer;
+        bool fragt;
+        // What the bookkeeper types into the field the settings open on (empty: Cancel).
+        const char* eingabe;
+        int32_t konto;
+        int nettotage;
+        const char* referenz;
+    } faelle[] = {
+        {"customer whose terms always ask", "1", "20001", "4000", "A1", true, "45", kundeKto, 45, ""},
+        {"general-ledger accounts only", "1", "2800", "4000", "A2", false, "", 0, 0, ""},
+        {"the next voucher asks again, Cancel keeps the terms", "1", "20001", "4000", "A3", true, "", kundeKto, 30, ""},
+        {"vendor that asks for the payment reference", "1", "4000", "33001", "A4", true, "RF18539007547034", lieferantKto,
+         -1, "RF18539007547034"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        bisZumText(f.soll, f.haben, "100", f.nummer, f.art);
+        bool geoeffnet = false;
+        if (f.fragt)
+            ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [&](TFormBase* form) {
+                auto& d = *static_cast<TfmBuchenKontoEinst*>(form);
+                geoeffnet = true;
+                const bool soll = f.konto == kundeKto;
+                auto& s = soll ? d.S : d.H;
+                EXPECT_EQ(s.nb->currentWidget()->objectName(), QStringLiteral("Pers-Konto"));
+                QLineEdit* feld = f.referenz[0] ? s.edZahlungsRef : s.edNettotage;
+                // The settings are asked to open on the side, and on its payment reference.
+                EXPECT_TRUE(d.setFocusExt);
+                EXPECT_EQ(d.setFocusSoll, soll);
+                EXPECT_EQ(d.setFocusZahlRef, f.referenz[0] != 0);
+                EXPECT_FALSE(d.CanAutoClose);
+                if (!*f.eingabe) {
+                    klick(d.nbCancel);
+                    return;
+                }
+                stammtest::Tippe(feld, QString::fromLatin1(f.eingabe));
+                stammtest::Ok(feld);
+            });
+        speichern("Beleg");
+        zurueck();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(geoeffnet, f.fragt);
+        if (!f.konto)
+            continue;
+        const auto op = opVon(f.konto, QString::fromLatin1(f.nummer));
+        ASSERT_NE(op, nullptr) << "no open item stored";
+        if (f.nettotage >= 0)
+            EXPECT_EQ(int32_t(op->fNettotage), f.nettotage);
+        EXPECT_EQ(op->LZahlungsreferenz().trimmed(), QString::fromLatin1(f.referenz));
+    }
+}
+
+TEST_F(BuchenDKontoEinst, AnAccountThatAsksForTheVatCountryOpensTheSettingsOnItWhenSaved)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    sachkontoAendern(aufwand, [](TBaseSachkonto& sk) { sk.fMwst_Nation_Abfragen = true; });
+    oeffnen();
+    struct Fall {
+        const char *nummer, *haben;
+        bool fragt;
+        TMwstart art;
+    } faelle[] = {{"N1", "2800", true, maKeine}, {"N2", "20001", false, maVorsteuer}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText("7000", f.haben, "120", f.nummer);
+        bool geoeffnet = false;
+        if (f.fragt)
+            ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [&](TFormBase* form) {
+                auto& d = *static_cast<TfmBuchenKontoEinst*>(form);
+                geoeffnet = true;
+                EXPECT_EQ(d.S.nb->currentWidget()->objectName(), QStringLiteral("Sach-Konto"));
+                EXPECT_TRUE(d.setFocusExt && d.setFocusSoll && d.CanAutoClose) << "opened on the debit side's country";
+                klick(d.S.rbKeine);
+                stammtest::Ok(d.S.rbKeine);
+            });
+        speichern("Ware");
+        zurueck();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(geoeffnet, f.fragt) << "only a general-ledger counter account makes the settings open";
+        const auto m = bewegungVon(aufwand);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->LMwst_Art_Nr(), f.art) << "what the settings confirmed is booked";
+    }
+}
+
+TEST_F(BuchenDKontoEinst, ConfirmedSettingsGiveTheLineTheNationalBankDataOfItsAccount)
+{
+    steuerStammdaten();
+    const int32_t deutschland = nation("D");
+    const int32_t leistung = qktest::MandantTestDb::Insert<TBaseOeNBLeistungsart>([](TBaseOeNBLeistungsart&) {})->fID;
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    sachkontoAendern(aufwand, [&](TBaseSachkonto& sk) {
+        sk.fOeNB_Leistungsart_ID = leistung;
+        sk.fOeNB_Leist_Nation_ID = deutschland;
+    });
+    oeffnen();
+    struct Fall {
+        const char* nummer;
+        bool ok;
+        int32_t leistungsart, nation;
+    } faelle[] = {{"O1", true, leistung, deutschland}, {"O2", false, 0, 0}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText("7000", "2800", "120", f.nummer);
+        einstellungen([&](TfmBuchenKontoEinst& d) {
+            klick(d.S.rbKeine);
+            if (f.ok)
+                stammtest::Ok(d.S.rbKeine);
+            else
+                klick(d.nbCancel);
+        });
+        speichern("Beratung");
+        const auto m = bewegungVon(aufwand);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(int32_t(m->fOeNB_Leistungsart_ID), f.leistungsart);
+        EXPECT_EQ(int32_t(m->fOeNB_Leist_Nation_ID), f.nation);
     }
 }

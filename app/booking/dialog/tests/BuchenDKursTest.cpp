@@ -255,3 +255,31 @@ TEST_F(BuchenDKurs, TheScrollingQuestionIsAnsweredWithItsKeysAndButtons)
         EXPECT_EQ(TfmScrollMsgBox::Frage(QStringLiteral("Soll die Bankautomatik verbucht werden?"), text), f.erwartet);
     }
 }
+
+TEST_F(BuchenDKurs, TheAmountLabelsNameTheHomeCurrencyLineAndAltJumpsThere)
+{
+    kursKonto("2900", usd);
+    oeffnen();
+    kursBeleg("15032024", "2900", "4000");
+    struct Fall {
+        const char *name, *soll;
+        bool fremd;
+    } faelle[] = {{"foreign currency", "2900", true}, {"home currency", "2800", false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (!f.fremd)
+            kursKonten(f.soll, "4000");
+        ASSERT_EQ(dialog->Fremdwaehrung() != nullptr, f.fremd);
+        QLineEdit* erwartet = f.fremd ? TfmBuchenD::ZweiteZeile(dialog->beBrutto) : TfmBuchenD::ErsteZeile(dialog->beBrutto);
+        EXPECT_EQ(dialog->lbBrutto->buddy(), erwartet);
+        EXPECT_EQ(dialog->lbNetto->buddy(),
+                  f.fremd ? TfmBuchenD::ZweiteZeile(dialog->beNetto) : TfmBuchenD::ErsteZeile(dialog->beNetto));
+        dialog->edText->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QWindow* fenster = dialog->windowHandle();
+        qt_handleKeyEvent(fenster, QEvent::KeyPress, Qt::Key_B, Qt::AltModifier, QStringLiteral("b"));
+        qt_handleKeyEvent(fenster, QEvent::KeyRelease, Qt::Key_B, Qt::AltModifier, QStringLiteral("b"));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), erwartet) << "Alt+B leads to the gross line in the home currency";
+    }
+}

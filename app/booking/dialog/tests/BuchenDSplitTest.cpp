@@ -5,6 +5,8 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/masterdata/FBuchenKontoEinst.h"
+#include "datamodel/posting/SyncKontoBew.h"
 
 class BuchenDSplit : public BuchenD {
 protected:
@@ -444,4 +446,36 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     h.GetPB()->First();
     EXPECT_EQ(h.LSaldoBetrag(), Currency());
     EXPECT_FALSE(bool(h.fInBearbeitung));
+}
+
+TEST_F(BuchenDSplit, ACounterLineStandsAgainstTheMainMovementSoItsSettingsOpenWhenTheAccountAsksForTheCountry)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    sachkontoAendern(aufwand, [](TBaseSachkonto& sk) { sk.fMwst_Nation_Abfragen = true; });
+    oeffnen();
+    splitErsteZeile("2800", "120");
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("7000"));
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    bool geoeffnet = false;
+    ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [&](TFormBase* form) {
+        auto& d = *static_cast<TfmBuchenKontoEinst*>(form);
+        geoeffnet = true;
+        // Both sides of the settings stand against the split's main movement, not the empty side.
+        for (TBuchenHlp* h : {d.buchenHlp()->GetSoll(), d.buchenHlp()->GetHaben()}) {
+            ASSERT_NE(h->GegenKontoBewegung(), nullptr);
+            EXPECT_EQ(int32_t(h->GegenKontoBewegung()->fKonto_ID), bank);
+            EXPECT_FALSE(h->GegenKontoIstInSelberZeile());
+        }
+        buchenDKlick(d.nbCancel);
+    });
+    splitFeld(QStringLiteral("Ware"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(geoeffnet) << "the main movement is a general-ledger counter account";
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "the line balanced the voucher";
 }
