@@ -1899,9 +1899,21 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
     if (mifixierteKstKtrZuruecksetzen->isChecked())
         for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
             e->clear();
-    InitForm(true);
-    if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
-        UpdateListView();
+    {
+        // The next line's displays and the list's new rows read the same accounts, types and
+        // headers over and over: one read snapshot lets them share the reads.
+        BeginSnapshot();
+        fAnzeigenAufschieben = true;
+        const auto ende = qScopeGuard([this] {
+            fAnzeigenAufschieben = false;
+            EndSnapshot();
+        });
+        InitForm(true);
+        if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
+            UpdateListView();
+    }
+    if (fJournalEndeNachholen || fKontoAnzeigenNachholen)
+        QMetaObject::invokeMethod(this, [this] { AnzeigenNachholen(); }, Qt::QueuedConnection);
     if (warKorrektur && !FSplitEroeffnet)
         BelegzaehlerNachKorrektur();
     // A voucher of a batch done: the archive hands out the next document.
