@@ -1900,14 +1900,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
             e->clear();
     {
-        // The next line's displays and the list's new rows read the same accounts, types and
-        // headers over and over: one read snapshot lets them share the reads.
-        BeginSnapshot();
         fAnzeigenAufschieben = true;
-        const auto ende = qScopeGuard([this] {
-            fAnzeigenAufschieben = false;
-            EndSnapshot();
-        });
+        const auto ende = qScopeGuard([this] { fAnzeigenAufschieben = false; });
         InitForm(true);
         if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
             UpdateListView();
