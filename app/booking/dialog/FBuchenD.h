@@ -572,7 +572,7 @@ private:
     bool fListeAmEnde = false;
     // What a save leaves to the event loop, so that the command returns at once: the list's
     // cursor on its new end with the rows in view drawn, and the accounts' balances and notes.
-    // Both are done before the next key is handled.
+    // Both follow as soon as the event loop runs again.
     bool fAnzeigenAufschieben = false;
     bool fJournalEndeNachholen = false;
     bool fKontoAnzeigenNachholen = false;
