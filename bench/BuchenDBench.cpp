@@ -4,7 +4,8 @@
 // transaction), both on the same book in one run. The dialog's time must stay within a small
 // factor of the direct posting and must not grow with N.
 //
-// N defaults to 10,000 and 100,000; QK_BENCH_BELEGE="1000,5000" runs other sizes.
+// N defaults to 10,000 and 100,000; QK_BENCH_BELEGE="1000,5000" runs other sizes. Both sides must
+// leave the same records per save (headers, lines, movements, open items), or the run fails.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
@@ -12,6 +13,7 @@
 #include "bench/BenchRatio.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,20 @@ public:
 
 std::unique_ptr<BdBuch> g_bdBuch;
 
+// Records one save left, per side and size, counted outside the timing.
+struct BdZuwachs {
+    double koepfe, zeilen, bewegungen, ops;
+    bool operator==(const BdZuwachs&) const = default;
+};
+std::map<std::pair<std::string, int>, BdZuwachs> g_bdZuwachs;
+
+BdZuwachs bdZuwachs(const BuchenDBestand& vorher, const BuchenDBestand& nachher, benchmark::IterationCount n)
+{
+    const double d = n > 0 ? double(n) : 1.0;
+    return {(nachher.koepfe - vorher.koepfe) / d, (nachher.zeilen - vorher.zeilen) / d,
+            (nachher.bewegungen - vorher.bewegungen) / d, (nachher.ops - vorher.ops) / d};
+}
+
 BdBuch& bdBuchFuer(int n)
 {
     if (!g_bdBuch || g_bdBuch->fN != n) {
@@ -78,14 +94,17 @@ BdBuch& bdBuchFuer(int n)
 void BM_DirectPosting(benchmark::State& state)
 {
     BdBuch& buch = bdBuchFuer(int(state.range(0)));
+    const BuchenDBestand vorher = buchenDBestand();
     for (auto _ : state)
         buch.bdDirekt(++buch.fLaufend);
     state.SetItemsProcessed(state.iterations());
+    g_bdZuwachs[{"direct", buch.fN}] = bdZuwachs(vorher, buchenDBestand(), state.iterations());
 }
 
 void BM_DialogSave(benchmark::State& state)
 {
     BdBuch& buch = bdBuchFuer(int(state.range(0)));
+    const BuchenDBestand vorher = buchenDBestand();
     for (auto _ : state) {
         state.PauseTiming();
         buch.bdTippen(++buch.fLaufend);
@@ -101,6 +120,7 @@ void BM_DialogSave(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
+    g_bdZuwachs[{"dialog", buch.fN}] = bdZuwachs(vorher, buchenDBestand(), state.iterations());
 }
 
 std::vector<int> bdGroessen()
@@ -128,6 +148,20 @@ int main(int argc, char** argv)
         g_bdBuch.reset();
         BdBuch::bdEnde();
     }
+    int fehler = 0;
+    for (int n : groessen) {
+        const auto d = g_bdZuwachs.find({"direct", n});
+        const auto b = g_bdZuwachs.find({"dialog", n});
+        if (d == g_bdZuwachs.end() || b == g_bdZuwachs.end())
+            continue;
+        for (const auto& [seite, z] : {std::pair{"direct", d->second}, std::pair{"dialog", b->second}})
+            std::printf("N=%d %s: per save %.2f headers, %.2f lines, %.2f movements, %.2f open items\n", n, seite,
+                        z.koepfe, z.zeilen, z.bewegungen, z.ops);
+        if (!(d->second == b->second)) {
+            std::printf("N=%d: the two sides do not write the same records\n", n);
+            fehler = 1;
+        }
+    }
     for (int n : groessen) {
         const std::string s = "/" + std::to_string(n) + "/iterations:200/real_time";
         reporter.PrintRatio("BM_DialogSave" + s, "BM_DirectPosting" + s, ("dialog save / direct posting, N=" + std::to_string(n)).c_str());
@@ -138,5 +172,5 @@ int main(int argc, char** argv)
         reporter.PrintRatio(letzt, erst, "dialog save: largest N / smallest N");
     }
     benchmark::Shutdown();
-    return 0;
+    return fehler;
 }

@@ -1922,9 +1922,15 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
     if (mifixierteKstKtrZuruecksetzen->isChecked())
         for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
             e->clear();
-    InitForm(true);
-    if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
-        UpdateListView();
+    {
+        fAnzeigenAufschieben = true;
+        const auto ende = qScopeGuard([this] { fAnzeigenAufschieben = false; });
+        InitForm(true);
+        if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
+            UpdateListView();
+    }
+    if (fJournalEndeNachholen || fKontoAnzeigenNachholen)
+        QMetaObject::invokeMethod(this, [this] { AnzeigenNachholen(); }, Qt::QueuedConnection);
     if (warKorrektur && !FSplitEroeffnet)
         BelegzaehlerNachKorrektur();
     // A voucher of a batch done: the archive hands out the next document.

@@ -588,6 +588,13 @@ private:
     // behind it).
     bool JournalAnhaengen(int32_t kopfID, int32_t zeileID);
     bool fListeAmEnde = false;
+    // What a save leaves to the event loop, so that the command returns at once: the list's
+    // cursor on its new end with the rows in view drawn, and the accounts' balances and notes.
+    // Both follow as soon as the event loop runs again.
+    bool fAnzeigenAufschieben = false;
+    bool fJournalEndeNachholen = false;
+    bool fKontoAnzeigenNachholen = false;
+    void AnzeigenNachholen();
     void JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zeile);
     // Booking data changed from the list: rows and colours are decided anew.
     void JournalCachesLeeren();

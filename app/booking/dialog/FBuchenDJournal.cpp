@@ -269,6 +269,8 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
 {
     if (!lvJournal)
         return;
+    // Read anew, the list places its cursor itself.
+    fJournalEndeNachholen = false;
     if (nbDeleteNeu && !IstKorrektur())
         nbDeleteNeu->setText(QStringLiteral("Korr + Lösch"));
     // Reloading in place keeps the selected line and the first row shown.
@@ -480,11 +482,25 @@ bool TfmBuchenD::JournalAnhaengen(int32_t kopfID, int32_t zeileID)
         for (int i = 0; i < weg; ++i)
             delete lvJournal->takeTopLevelItem(0);
     }
+    // The last row's date proposes the next line's month at once; the row is drawn later.
+    QTreeWidgetItem* ende = lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1);
+    if (TBaseJournalHeader* kopf = buchenDJKopf(ende->data(0, kBuchenDRolleKopf).toInt()))
+        ende->setData(0, Qt::UserRole, kopf->LBelegdatum().Value());
+    buchenDJKopfVergessen();
+    fJournalEndeNachholen = true;
+    return true;
+}
+
+void TfmBuchenD::AnzeigenNachholen()
+{
+    if (std::exchange(fKontoAnzeigenNachholen, false))
+        KontoAnzeigenAktualisieren();
+    if (!std::exchange(fJournalEndeNachholen, false) || lvJournal->topLevelItemCount() == 0)
+        return;
     QTreeWidgetItem* ende = lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1);
     lvJournal->setCurrentItem(ende);
     lvJournal->scrollToItem(ende);
     JournalSichtbareZeichnen();
-    return true;
 }
 
 void TfmBuchenD::JournalSichtbareZeichnen()

@@ -346,6 +346,10 @@ void TfmBuchenD::dsKontoBewAfterRefresh(bool soll)
 
 void TfmBuchenD::KontoAnzeigenAktualisieren()
 {
+    if (fAnzeigenAufschieben) {
+        fKontoAnzeigenNachholen = true;
+        return;
+    }
     dsKontoBewAfterRefresh(true);
     dsKontoBewAfterRefresh(false);
 }
