@@ -1,6 +1,7 @@
 #include "app/masterdata/FBereich.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBereichSkontoeinst.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/layouts/DMandantBase.h"
@@ -208,23 +209,33 @@ TfmBereichD::TfmBereichD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::
         f->selector->onKontoChanged = [this](TKontoselector*) { SetDirtyData(true); };
         edKonten[i] = std::move(f);
     }
-    auto* nbSkonto = new QPushButton(QStringLiteral("Skontoeinstellungen"), pnClient);
-    nbSkonto->setObjectName(QStringLiteral("nbSkontoEinst"));
-    // The discount settings of an area belong to the settlement dialogs still to come.
-    connect(nbSkonto, &QPushButton::clicked, this,
-            [this] { TApplication::Instance().Guard(this, [] { throw Exception(QStringLiteral("Die Skontoeinstellungen sind noch nicht verfügbar.")); }); });
-    form->addRow(QString(), nbSkonto);
+    nbSkontoEinst = new QPushButton(QStringLiteral("Skontoeinstellungen"), pnClient);
+    nbSkontoEinst->setObjectName(QStringLiteral("nbSkontoEinst"));
+    connect(nbSkontoEinst, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbSkontoEinstClick(); }); });
+    form->addRow(QString(), nbSkontoEinst);
     acOPVerwaltung = NewAction(QStringLiteral("miOPVerwaltung"), QStringLiteral("OP-Verwaltung einschalten und OP Anlegen"));
     addAction(acOPVerwaltung);
     connect(acOPVerwaltung, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { OPVerwaltungEinschalten(); }); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmBereichD::nachAnzeige);
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmBereichD::vorRestore);
+    dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        dsBeforeRefresh(s);
+        CloseAllDependents();
+    });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        // An area made from a model takes the model's discount settings, in the same transaction.
+        auto* b = static_cast<TBaseBereich*>(dsDataSource->GetDataRec());
+        if (mode() == dmModel && fGezeigt && fGezeigt->fID != 0 && fGezeigt->fID != b->fID)
+            SkontoeinstellungenKopieren(fGezeigt->fID, b->fID, true);
+    });
     resize(560, 720);
 }
 
 void TfmBereichD::nachAnzeige(QObject* sender)
 {
     TFormCustomDetail::dsDataSourceAfterRefresh(sender);
+    fGezeigt = std::make_unique<TBaseBereich>();
+    fGezeigt->Assign(static_cast<TBaseBereich*>(dsDataSource->GetDataRec()));
     edHausbank->Anzeigen();
     for (size_t i = 0; i < edKonten.size(); ++i)
         kontoAnzeigen(*edKonten[i], kBereichKonten[i].feld);
@@ -293,6 +304,19 @@ void TfmBereichD::OPVerwaltungEinschalten()
     ReRead();
     dsDataSource->Refresh();
 }
+
+void TfmBereichD::nbSkontoEinstClick()
+{
+    if (!CheckSaved())
+        return;
+    auto* b = static_cast<TfmBereichSkontoeinstB*>(CreateDependentBrowser(TFormClass::Of<TfmBereichSkontoeinstB>()));
+    b->SetFuerBereich(static_cast<TBaseBereich*>(dsDataSource->GetDataRec()));
+    b->SetTopLeftComponent(nbSkontoEinst, false);
+    ShowDependentBrowser(b, nbSkontoEinst->geometry(), false, false, false);
+    FreeDependent(b);
+}
+
+TfmBereichD::~TfmBereichD() = default;
 
 // ---------------------------------------------------------------- browses
 

@@ -1,5 +1,6 @@
 #include "app/masterdata/FLieferantB.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
 
@@ -12,9 +13,12 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
 
 namespace {
+
+constexpr int PM_WORTSUCHE = 36600;
 
 void lieferantNichtVerfuegbar(const QString& was)
 {
@@ -77,7 +81,53 @@ TfmLieferantB::TfmLieferantB(QWidget* owner) : TFormBaseGeloeschtB(owner)
                                &TfmLieferantB::miKontobewegungenClick);
     miWortsuche = aktion(QStringLiteral("&Wortsuche"), "miWortsuche", QKeySequence(Qt::ALT | Qt::Key_W), &TfmLieferantB::sbAdresssucheClick);
     miOPBearbeiten->setVisible(false);
+    lvData->setRootIsDecorated(false);
+    lvData->setIndentation(0);
+    BelegarchivBrowse(this);
     resize(860, 420);
+}
+
+TRecord* TfmLieferantB::GetAlignDataRec()
+{
+    // A vendor saved in the address dialog is the row to return to.
+    if (Hooks().lieferantDesDialogs && detailForm())
+        if (auto* l = dynamic_cast<TBaseLieferant*>(Hooks().lieferantDesDialogs(detailForm())); l && l->fAdresse_ID != 0)
+            return l;
+    return lvData->GetSelectedRec();
+}
+
+void TfmLieferantB::SetIndex(int indexNo)
+{
+    TFormBaseGeloeschtB::SetIndex(indexNo);
+    // The find field is built anew with every sort order.
+    if (edFind && edFind != fFindHooked) {
+        edFind->installEventFilter(this);
+        fFindHooked = edFind;
+    }
+}
+
+bool TfmLieferantB::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edFind && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_W && (k->modifiers() & Qt::AltModifier)) {
+            // Alt+W belongs to the word search over the find field's text.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                PostPrivateMessage(this, PM_WORTSUCHE);
+            return true;
+        }
+    }
+    return TFormBaseGeloeschtB::eventFilter(watched, event);
+}
+
+bool TfmLieferantB::PrivateMessage(TPrivateMessage* msg)
+{
+    if (msg->Msg() == PM_WORTSUCHE) {
+        TApplication::Instance().Guard(this, [this] { sbAdresssucheClick(); });
+        return true;
+    }
+    return TFormBaseGeloeschtB::PrivateMessage(msg);
 }
 
 TFormClass TfmLieferantB::GetDetailClass() { return Hooks().adresseDetail; }

@@ -310,8 +310,9 @@ TFormBaseDetail* TfmWaehrungKursB::CreateDetail()
     TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
     if (auto* kd = qobject_cast<TfmWaehrungKursD*>(d)) {
         kd->SetFuerWaehrung(fWaehrung.get());
-        if (fWaehrung)
-            kd->setWindowTitle(kd->windowTitle() + QStringLiteral(" für ") + fWaehrung->LBezeichnung().trimmed());
+        // The mode is appended to the saved caption on every load.
+        if (fWaehrung && !kd->saveCaption().contains(QStringLiteral(" für ")))
+            kd->SetSaveCaption(kd->saveCaption() + QStringLiteral(" für ") + fWaehrung->LBezeichnung().trimmed());
     }
     return d;
 }

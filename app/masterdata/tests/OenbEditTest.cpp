@@ -5,6 +5,7 @@
 #include "app/masterdata/tests/StammdatenTasten.h"
 #include "app/settlement/tests/SaldenNeuFixture.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlGeo.h"
