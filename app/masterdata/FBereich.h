@@ -36,6 +36,8 @@ struct TBereichKontoFeld {
     TMkEdit* beschreibung = nullptr;
     TKontoselector* selector = nullptr;
 };
+// Builds such a field in the form's layout; typing marks the form dirty.
+std::unique_ptr<TBereichKontoFeld> BereichKontoFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption);
 
 class TfmBereichD : public TfmCodeTabelleD {
     Q_OBJECT

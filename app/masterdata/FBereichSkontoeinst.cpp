@@ -149,29 +149,7 @@ TfmBereichSkontoeinstD::TfmBereichSkontoeinstD(QWidget* owner) : TFormCustomMerk
     edVon = StammTextFeld<TMkEdit>(this, form, "Von_Kontoklasse", "edVon", "Von Kontoklasse:", 12);
     edBis = StammTextFeld<TMkEdit>(this, form, "Bis_Kontoklasse", "edBis", "Bis Kontoklasse:", 12);
     for (size_t i = 0; i < edKonten.size(); ++i) {
-        auto f = std::make_unique<TSkontoKontoFeld>();
-        auto* zeile = new QWidget(pnClient);
-        auto* hl = new QHBoxLayout(zeile);
-        hl->setContentsMargins(0, 0, 0, 0);
-        f->edit = new TMkSpeedEdit(zeile);
-        f->edit->setObjectName(QString::fromLatin1(kKontoNamen[i]));
-        f->edit->setMaxLength(12);
-        f->edit->setMaximumWidth(160);
-        f->beschreibung = new TMkEdit(zeile);
-        f->beschreibung->setObjectName(QString::fromLatin1(kKontoNamen[i]) + QStringLiteral("Bez"));
-        f->beschreibung->setReadOnly(true);
-        f->beschreibung->setFocusPolicy(Qt::NoFocus);
-        hl->addWidget(f->edit);
-        hl->addWidget(f->beschreibung, 1);
-        f->label = new QLabel(QString::fromUtf8(kKontoCaptions[i]), pnClient);
-        f->label->setBuddy(f->edit);
-        form->addRow(f->label, zeile);
-        connect(f->edit, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
-        f->selector = new TKontoselector(this);
-        f->selector->SetModus(kmSachkonto);
-        f->selector->SetedKonto(f->edit);
-        f->selector->SetedKontoBez(f->beschreibung);
-        // The chosen account goes into the setting at once.
+        auto f = BereichKontoFeld(this, form, kKontoNamen[i], QString::fromUtf8(kKontoCaptions[i]));
         f->selector->onKontoChanged = [this, i](TKontoselector* s) {
             SetDirtyData(true);
             if (fAnzeige || grundeinstellung())
@@ -330,7 +308,7 @@ void TfmBereichSkontoeinstD::Validate()
 
 // ---------------------------------------------------------------- browse
 
-TfmBereichSkontoeinstB::TfmBereichSkontoeinstB(QWidget* owner) : TFormCustomBrowse(owner)
+TfmBereichSkontoeinstB::TfmBereichSkontoeinstB(QWidget* owner) : TFormEigentuemerB(owner)
 {
     setObjectName(QStringLiteral("fmBereichSkontoeinstB"));
     setWindowTitle(QStringLiteral("Skontoeinstellungen"));
@@ -408,88 +386,25 @@ void TfmBereichSkontoeinstB::SetFuerBereich(const TBaseBereich* bereich)
 {
     if (!bereich) {
         fBereich.reset();
+        KeinEigentuemer();
         return;
     }
     fBereich = std::make_unique<TBaseBereich>();
     fBereich->Assign(const_cast<TBaseBereich*>(bereich));
-    TBaseBereichSkontoeinst e;
-    e.SetKeyCode(fBereich->fID, 0);
-    SetKeyNo(e.GetPB()->keyNo());
-}
-
-void TfmBereichSkontoeinstB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
-{
-    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
-    if (!fBereich)
-        return;
-    TKeyBuffer b {};
-    AddLongintKeySegment(b, fBereich->fID);
-    if (FesterSchluesselBereich(fiStandard, TBaseBereichSkontoeinst::StaticClass()->GetTable(), keyNo, QStringLiteral("Bereich_ID"), b))
-        FesterSchluesselIndexInfo(fiStandard, 1, startSeg, keyBuffer);
-}
-
-void TfmBereichSkontoeinstB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
-{
-    int startSeg = 0;
-    TKeyBuffer k {};
-    IndexInfo(keyNo, startSeg, k);
-    if (fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        TFormCustomBrowse::InitKey(keyNo, key, found);
-        return;
-    }
-    key = fiStandard->GetKeyFilter()->startKey;
-    found = true;
-}
-
-void TfmBereichSkontoeinstB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
-{
-    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    TIndex* x = TBaseBereichSkontoeinst::StaticClass()->GetTable()->GetIndexByNo(keyNo);
-    const bool eigener = x && x->GetSegmentCount() > 1 && x->GetSegment(0)->fField->fName == u"Bereich_ID";
-    skip = skip || !eigener;
-    isDefault = eigener;
+    SetEigentuemer(QStringLiteral("Bereich_ID"), fBereich->fID, fBereich->LBezeichnung().trimmed());
 }
 
 TFormBaseDetail* TfmBereichSkontoeinstB::CreateDetail()
 {
-    TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
-    if (auto* sd = qobject_cast<TfmBereichSkontoeinstD*>(d)) {
+    TFormBaseDetail* d = TFormEigentuemerB::CreateDetail();
+    if (auto* sd = qobject_cast<TfmBereichSkontoeinstD*>(d))
         sd->SetFuerBereich(fBereich.get());
-        // The mode is appended to the saved caption on every load.
-        if (fBereich && !sd->saveCaption().contains(QStringLiteral(" für ")))
-            sd->SetSaveCaption(sd->saveCaption() + QStringLiteral(" für ") + fBereich->LBezeichnung().trimmed());
-    }
     return d;
-}
-
-void TfmBereichSkontoeinstB::FormShow()
-{
-    TFormCustomBrowse::FormShow();
-    if (fBereich && !windowTitle().contains(QStringLiteral(" für ")))
-        setWindowTitle(windowTitle() + QStringLiteral(" für ") + fBereich->LBezeichnung().trimmed());
-}
-
-void TfmBereichSkontoeinstB::RefreshData()
-{
-    TFormCustomBrowse::RefreshData();
-    aenderungMelden();
-}
-
-void TfmBereichSkontoeinstB::FormClose(TCloseAction& action)
-{
-    aenderungMelden();
-    TFormCustomBrowse::FormClose(action);
-}
-
-void TfmBereichSkontoeinstB::aenderungMelden()
-{
-    if (fDependentOwner)
-        fDependentOwner->ChangeDependent(this);
 }
 
 void TfmBereichSkontoeinstB::ValidateDelete(TRecord* record)
 {
-    TFormCustomBrowse::ValidateDelete(record);
+    TFormEigentuemerB::ValidateDelete(record);
     if (auto* e = dynamic_cast<TBaseBereichSkontoeinst*>(record); e && e->fCode == 1)
         throw EValidationViolation(QStringLiteral("Skontoeinstellung mit Code 1 kann nicht gelöscht werden!"));
 }

@@ -12,6 +12,7 @@
 class QRadioButton;
 class TBereich;
 class TKontoselector;
+struct TBereichKontoFeld;
 class TMkCheckBox;
 class TMkNumericEdit;
 class TMkEdit;
@@ -23,13 +24,6 @@ int32_t NaechsterSkontoeinstCode(int32_t bereichID);
 // nurBuchungsfelder: only the posting fields (an area made from a model), not the area's
 // dunning accounts. Runs inside the caller's transaction.
 void SkontoeinstellungenKopieren(int32_t vonBereichID, int32_t nachBereichID, bool nurBuchungsfelder);
-
-struct TSkontoKontoFeld {
-    QLabel* label = nullptr;
-    TMkSpeedEdit* edit = nullptr;
-    TMkEdit* beschreibung = nullptr;
-    TKontoselector* selector = nullptr;
-};
 
 class TfmBereichSkontoeinstD : public TFormCustomMerkmalDetail {
     Q_OBJECT
@@ -48,7 +42,7 @@ public:
     TMkEdit* edVon = nullptr;
     TMkEdit* edBis = nullptr;
     // Discount, second discount and overpayment account.
-    std::array<std::unique_ptr<TSkontoKontoFeld>, 3> edKonten {};
+    std::array<std::unique_ptr<TBereichKontoFeld>, 3> edKonten {};
     QRadioButton *rbSammelkonto = nullptr, *rbBuchungsjahr = nullptr, *rbRechnung = nullptr;
     TMkCheckBox* cbKoreLautRechnung = nullptr;
     QRadioButton *rbKoartFest = nullptr, *rbKoartRechnung = nullptr, *rbKoartBuchungsjahr = nullptr;
@@ -68,7 +62,7 @@ private:
     int fAnzeige = 0;
 };
 
-class TfmBereichSkontoeinstB : public TFormCustomBrowse {
+class TfmBereichSkontoeinstB : public TFormEigentuemerB {
     Q_OBJECT
 public:
     explicit TfmBereichSkontoeinstB(QWidget* owner = nullptr);
@@ -78,12 +72,6 @@ public:
     void SetFuerBereich(const TBaseBereich* bereich);
     const TBaseBereich* FuerBereich() const { return fBereich.get(); }
     TFormBaseDetail* CreateDetail() override;
-    void FormShow() override;
-    void RefreshData() override;
-    void FormClose(TCloseAction& action) override;
-    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
-    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
-    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void ValidateDelete(TRecord* record) override;
     void nbUebernehmenClick();
 
@@ -91,6 +79,5 @@ public:
     QPushButton* nbUebernehmen = nullptr;
 
 private:
-    void aenderungMelden();
     std::unique_ptr<TBaseBereich> fBereich;
 };

@@ -35,25 +35,6 @@ protected:
         EXPECT_EQ(b.GetPB()->status(), 0);
         return b.fID;
     }
-    // A ledger account with the account the selectors choose; answers the ledger account's ID.
-    static int32_t sachkonto(const char* nr, int32_t* kontoID = nullptr)
-    {
-        TBaseSachkonto s;
-        s.Init();
-        s.SKtonr(QString::fromLatin1(nr));
-        s.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
-        s.GetPB()->Insert();
-        TBaseKonto k;
-        k.Init();
-        k.SKtonr(QString::fromLatin1(nr));
-        k.SKontoart_Nr(kaSachkonto);
-        k.fSachkonto_ID = s.fID;
-        k.GetPB()->Insert();
-        EXPECT_EQ(k.GetPB()->status(), 0);
-        if (kontoID)
-            *kontoID = k.fID;
-        return s.fID;
-    }
     static void einstellung(int32_t bereichID, int code, const char* von, int32_t skontokonto = 0)
     {
         TBaseBereichSkontoeinst e;
@@ -109,8 +90,8 @@ protected:
 TEST_F(BereichSkonto, TheBasicSettingShowsTheAreasAccountsAndTheChoicesEnableOneAnother)
 {
     int32_t kto8810 = 0;
-    const int32_t sk8800 = sachkonto("8800");
-    sachkonto("8810", &kto8810);
+    const int32_t sk8800 = Sachkonto("8800");
+    Sachkonto("8810", &kto8810);
     const int32_t inland = bereich(1, true, sk8800);
     TKostenart ka;
     ka.Init();
@@ -204,7 +185,7 @@ TEST_F(BereichSkonto, TheBasicSettingShowsTheAreasAccountsAndTheChoicesEnableOne
 TEST_F(BereichSkonto, SettingsAreCopiedFromAnotherAreaOfTheSameHalfOnly)
 {
     int32_t kto = 0;
-    const int32_t sk = sachkonto("8820", &kto);
+    const int32_t sk = Sachkonto("8820", &kto);
     const int32_t a = bereich(1, true, sk);
     const int32_t b = bereich(2, true, sk);
     const int32_t lief = bereich(3, false, sk);
@@ -255,7 +236,7 @@ TEST_F(BereichSkonto, SettingsAreCopiedFromAnotherAreaOfTheSameHalfOnly)
 
 TEST_F(BereichSkonto, AnAreaMadeFromAModelTakesItsSettings)
 {
-    const int32_t sk = sachkonto("8800");
+    const int32_t sk = Sachkonto("8800");
     const int32_t vorbild = bereich(1, false, sk);
     einstellung(vorbild, 1, "");
     einstellung(vorbild, 2, "5", 0);
