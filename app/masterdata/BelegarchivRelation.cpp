@@ -1,5 +1,7 @@
 #include "app/masterdata/BelegarchivRelation.h"
 
+#include "app/masterdata/FBaseStamm.h"
+
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/FCustDetail.h"
 #include "base/forms/UiServices.h"
@@ -8,11 +10,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-
-void nichtVerfuegbar()
-{
-    UiServices().MessageDlg(QStringLiteral("\"Belegarchiv\" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
-}
 
 // The link object lives as long as the form that holds it.
 void anForm(QObject* form, std::unique_ptr<QObject> helfer)
@@ -36,7 +33,7 @@ QPushButton* BelegarchivButton(TFormCustomDetail* form)
     if (BelegarchivRelationHooks().detail)
         anForm(form, BelegarchivRelationHooks().detail(nb, form->dsDataSource));
     else
-        QObject::connect(nb, &QPushButton::clicked, form, [] { nichtVerfuegbar(); });
+        QObject::connect(nb, &QPushButton::clicked, form, [] { NichtVerfuegbar(QStringLiteral("Belegarchiv")); });
     return nb;
 }
 
@@ -49,5 +46,5 @@ void BelegarchivBrowse(TFormCustomBrowse* form)
     auto* a = new QAction(QStringLiteral("Belegarchiv..."), form);
     a->setObjectName(QStringLiteral("miBelegarchiv"));
     form->pmCommand->addAction(a);
-    QObject::connect(a, &QAction::triggered, form, [] { nichtVerfuegbar(); });
+    QObject::connect(a, &QAction::triggered, form, [] { NichtVerfuegbar(QStringLiteral("Belegarchiv")); });
 }

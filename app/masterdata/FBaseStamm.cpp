@@ -7,6 +7,7 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccKeys.h"
@@ -876,4 +877,17 @@ void TFormEigentuemerB::AenderungMelden()
 {
     if (fDependentOwner)
         fDependentOwner->ChangeDependent(this);
+}
+
+void NichtVerfuegbar(const QString& was)
+{
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was), mtInformation, mbOKOnly, 0);
+}
+
+bool DetailVorhanden(TFormBaseBrowse* browse, const QString& was)
+{
+    if (!browse->GetDetailClass().IsNull())
+        return true;
+    NichtVerfuegbar(was);
+    return false;
 }

@@ -148,6 +148,11 @@ protected:
     bool fHaelften = true;
 };
 
+// Tells the user that a function whose window another subsystem brings is not there yet.
+void NichtVerfuegbar(const QString& was);
+// False, after telling the user, while the browse's detail window is not installed.
+bool DetailVorhanden(TFormBaseBrowse* browse, const QString& was);
+
 // The browse of the records of one owning record (a currency's rates, an area's discount
 // settings): the orders offered begin with the owner's ID, which stays fixed, the captions name
 // the owner, and the owning dialog hears of every change.

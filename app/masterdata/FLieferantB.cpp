@@ -20,11 +20,6 @@ namespace {
 
 constexpr int PM_WORTSUCHE = 36600;
 
-void lieferantNichtVerfuegbar(const QString& was)
-{
-    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was), mtInformation, mbOKOnly, 0);
-}
-
 template <class R>
 bool lieferantRolle(int32_t adresse)
 {
@@ -132,6 +127,11 @@ bool TfmLieferantB::PrivateMessage(TPrivateMessage* msg)
 
 TFormClass TfmLieferantB::GetDetailClass() { return Hooks().adresseDetail; }
 
+int TfmLieferantB::ShowDetail(TDetailMode mode)
+{
+    return DetailVorhanden(this, QStringLiteral("Adresse")) ? TFormBaseGeloeschtB::ShowDetail(mode) : int(mrCancel);
+}
+
 void TfmLieferantB::SetupDetailForm()
 {
     // The address dialog shows the vendor's address with its vendor part.
@@ -139,7 +139,7 @@ void TfmLieferantB::SetupDetailForm()
         if (auto* l = dynamic_cast<TBaseLieferant*>(lvData->GetSelectedRec())) {
             int8_t k = 0;
             TBaseAdresse::MakeKeyID(k, d->keyBuffer, l->fAdresse_ID);
-            d->keyNo = 1;
+            d->keyNo = uint8_t(k);
         }
         if (Hooks().vendorPart)
             Hooks().vendorPart(d);
@@ -195,7 +195,7 @@ void TfmLieferantB::miOPBearbeitenClick()
     if (!konto(k))
         return;
     if (!Hooks().opBearbeiten)
-        return lieferantNichtVerfuegbar(QStringLiteral("OP-Bearbeiten"));
+        return NichtVerfuegbar(QStringLiteral("OP-Bearbeiten"));
     Hooks().opBearbeiten(k);
 }
 
@@ -205,7 +205,7 @@ void TfmLieferantB::miKontobewegungenClick()
     if (!konto(k))
         return;
     if (!Hooks().kontobewegungen)
-        return lieferantNichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+        return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
     Hooks().kontobewegungen(k, this);
 }
 
@@ -213,7 +213,7 @@ void TfmLieferantB::sbAdresssucheClick()
 {
     const TKontoselector::TSuchBrowse& such = TKontoselector::SuchBrowse();
     if (such.klasse.IsNull())
-        return lieferantNichtVerfuegbar(QStringLiteral("Wortsuche"));
+        return NichtVerfuegbar(QStringLiteral("Wortsuche"));
     std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(such.klasse, nullptr, bsSelect));
     auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
     if (!cb)

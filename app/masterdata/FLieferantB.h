@@ -27,6 +27,7 @@ public:
     static THooks& Hooks();
 
     TFormClass GetDetailClass() override;
+    int ShowDetail(TDetailMode mode) override;
     void SetupDetailForm() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void Delete() override;

@@ -1,5 +1,7 @@
 #include "app/masterdata/FSachkontoB.h"
 
+#include "app/masterdata/FBaseStamm.h"
+
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 TFormClass& TfmSachkontoB::DetailKlasse()
@@ -18,4 +20,9 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     lvData->AddColumn(QStringLiteral("Bezeichnung"), 280, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
     lvData->Loaded();
     resize(460, 380);
+}
+
+int TfmSachkontoB::ShowDetail(TDetailMode mode)
+{
+    return DetailVorhanden(this, QStringLiteral("Sachkonto")) ? TFormBaseGeloeschtB::ShowDetail(mode) : int(mrCancel);
 }

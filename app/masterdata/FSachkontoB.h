@@ -11,4 +11,5 @@ public:
     // The account detail of the address subsystem; none while it is missing.
     static TFormClass& DetailKlasse();
     TFormClass GetDetailClass() override { return DetailKlasse(); }
+    int ShowDetail(TDetailMode mode) override;
 };

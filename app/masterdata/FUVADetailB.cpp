@@ -1,5 +1,7 @@
 #include "app/masterdata/FUVADetailB.h"
 
+#include "app/masterdata/FBaseStamm.h"
+
 #include "datamodel/records/DMandantKlUVA.h"
 
 #include "base/records/SSMkAccDD.h"
@@ -47,4 +49,9 @@ bool TfmUVADetailB::Zeigen(TBaseUVADetail* detail) const
     if (fNurSonstige && !static_cast<TUVADetail*>(detail)->LIstSonstigeSteuerbare())
         return false;
     return !fZusatz || fZusatz(detail);
+}
+
+int TfmUVADetailB::ShowDetail(TDetailMode mode)
+{
+    return DetailVorhanden(this, QStringLiteral("UVA-Detail")) ? TFormCustomBrowse::ShowDetail(mode) : int(mrCancel);
 }

@@ -15,6 +15,7 @@ public:
     // The detail of the VAT-return subsystem; none while it is missing.
     static TFormClass& DetailKlasse();
     TFormClass GetDetailClass() override { return DetailKlasse(); }
+    int ShowDetail(TDetailMode mode) override;
 
     void SetFuerNation(const QString& code) { fNation = code.trimmed().toUpper(); }
     void SetFuerMwstArt(TMwstart art) { fMwstArt = art; }
