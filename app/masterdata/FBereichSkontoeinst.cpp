@@ -205,7 +205,7 @@ TfmBereichSkontoeinstD::TfmBereichSkontoeinstD(QWidget* owner) : TFormCustomMerk
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmBereichSkontoeinstD::vorRestore);
     activeControls->activeAtNew = edCode;
     activeControls->activeAtChange = edVon;
-    resize(560, 560);
+    resize(560, 500);
 }
 
 TfmBereichSkontoeinstD::~TfmBereichSkontoeinstD() = default;

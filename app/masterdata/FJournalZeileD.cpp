@@ -87,7 +87,12 @@ TfmJournalZeileD::TfmJournalZeileD(QWidget* owner) : TFormCustomDetail(owner)
         const auto b = BelegartSuchen(edBelegart->text());
         lbBelegart->setText(b ? b->LBezeichnung().trimmed() : QString());
     });
+    // One line is edited, never stepped through or deleted here.
     nbDelete->hide();
+    sbPrev->hide();
+    sbNext->hide();
+    for (QAction* a : {miFirst, miPrev, miNext, miLast, miDelete})
+        a->setVisible(false);
     activeControls->activeAtChange = edBuchungstext;
 }
 

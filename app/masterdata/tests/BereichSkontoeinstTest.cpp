@@ -4,6 +4,7 @@
 // from a model.
 
 #include "StammFenster.h"
+#include "StammdatenTasten.h"
 
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FBereichSkontoeinst.h"
@@ -159,6 +160,7 @@ TEST_F(BereichSkonto, TheBasicSettingShowsTheAreasAccountsAndTheChoicesEnableOne
     Fokus(d->rbKoartRechnung);
     QTest::keyClick(d->rbKoartRechnung, Qt::Key_Space);
     EXPECT_FALSE(d->edKostenart->edit->isEnabled());
+    stammtest::Anschauen(d, "skonto");
     Ok();
     QApplication::processEvents();
     auto zwei = lies(inland, 2);
@@ -231,6 +233,7 @@ TEST_F(BereichSkonto, SettingsAreCopiedFromAnotherAreaOfTheSameHalfOnly)
     EXPECT_EQ(int32_t(lies(b, 3)->fSkontokonto_ID), kto);
     EXPECT_EQ(Spalte(s, 0), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
     EXPECT_EQ(einstellungen(a).size(), 3) << "the source keeps its own";
+    stammtest::Anschauen(s, "skontoliste");
     EXPECT_FALSE(TransactionActive());
 }
 

@@ -127,6 +127,8 @@ TEST_F(JournalZeileD, TheReportingButtonsOfferOnlyMovementsToReportAndEditTheirD
         EXPECT_FALSE(d->nbSollOeNB->isHidden());
         EXPECT_TRUE(d->nbHabenOeNB->isHidden()) << "the revenue account reports nothing";
         hoeheMit = d->height();
+        EXPECT_EQ(d->edBuchungstext->toPlainText(), QString()) << "a line without a text shows none";
+        stammtest::Anschauen(d, "journal");
         ui.services.ExpectModal(QStringLiteral("fmOenbKontoeinstellung"), [](TFormBase* o) {
             auto* od = static_cast<TfmOenbKontoeinstellung*>(o);
             EXPECT_EQ(od->edKonto->text().left(4), QStringLiteral("2800"));

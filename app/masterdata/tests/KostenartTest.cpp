@@ -3,6 +3,7 @@
 // the structures of its model, and the cost types a group cost type lists.
 
 #include "StammFenster.h"
+#include "StammdatenTasten.h"
 
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FCodeTabellen.h"
@@ -270,6 +271,7 @@ TEST_F(Kostenarten, CostTypesAndProfitCentresCarryTheArchiveLinksOfTheirRecords)
     auto* d = Detail<TfmKostenartD>(b);
     ASSERT_NE(d, nullptr);
     ASSERT_NE(d->nbBelegarchiv, nullptr);
+    stammtest::Anschauen(d, "kostenart");
     ui.services.ExpectMessage(QStringLiteral("\"Belegarchiv\" ist in dieser Version noch nicht verfügbar."), mrOk);
     Taste(d->nbBelegarchiv, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -304,6 +306,7 @@ TEST_F(Kostenarten, CostTypesAndProfitCentresCarryTheArchiveLinksOfTheirRecords)
     auto* pd = Detail<TfmProfitcenterD>(pc);
     ASSERT_NE(pd, nullptr);
     EXPECT_EQ(detailDaten, pd->dsDataSource);
+    stammtest::Anschauen(pd, "profitcenter");
     EXPECT_EQ(knopf, pd->findChild<QPushButton*>(QStringLiteral("nbBelegarchiv")));
     ASSERT_FALSE(fuerListe.isNull());
     ASSERT_FALSE(fuerDetail.isNull());

@@ -4,6 +4,7 @@
 // VAT areas are found by number and show their chamber levy.
 
 #include "StammFenster.h"
+#include "StammdatenTasten.h"
 
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FCodeTabellen.h"
@@ -217,6 +218,7 @@ TEST_F(LieferantUid, TheListReturnsToTheVendorSavedInTheAddressDialogAndSaysWhen
     };
     EXPECT_NE(d->lieferant.fAdresse_ID, 0);
     EXPECT_EQ(gewaehlt(), adresseVon("MITTE")) << "the vendor just saved";
+    stammtest::Anschauen(b, "lieferanten");
     // a changed address holds no new vendor: the list stays on its row, which the dialog showed
     TLieferant alpha;
     alpha.SetKeyAdresseID(adresseVon("ALPHA"));

@@ -4,6 +4,7 @@
 // own projects; the reporting data checked on OK and written back only on OK.
 
 #include "StammFenster.h"
+#include "StammdatenTasten.h"
 
 #include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FOenbKontoeinstellung.h"
@@ -330,6 +331,7 @@ TEST_F(SteuerStamm, TaxAccountAndVatReturnDetailAreChosenFromListsThatFitTheAcco
     // an unknown account number offers the ledger accounts
     ui.services.ExpectModal(QStringLiteral("fmSachkontoB"), [](TFormBase* f) {
         auto* l = static_cast<TFormCustomBrowse*>(f);
+        stammtest::Anschauen(f, "sachkonten");
         const QStringList nummern = Spalte(l, 0);
         EXPECT_EQ(nummern, QStringList({"2500", "2510", "3500"}));
         l->lvData->setCurrentItem(l->lvData->topLevelItem(int(nummern.indexOf(QStringLiteral("2510")))));
@@ -342,6 +344,7 @@ TEST_F(SteuerStamm, TaxAccountAndVatReturnDetailAreChosenFromListsThatFitTheAcco
     // F4 lists only the details of this nation, VAT kind and tax kind
     ui.services.ExpectModal(QStringLiteral("fmUVADetailB"), [](TFormBase* f) {
         auto* l = static_cast<TFormCustomBrowse*>(f);
+        stammtest::Anschauen(f, "uvadetail");
         EXPECT_EQ(Spalte(l, 1), QStringList {QStringLiteral("61")});
         l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
         Taste(l->lvData, Qt::Key_Return);
@@ -349,6 +352,7 @@ TEST_F(SteuerStamm, TaxAccountAndVatReturnDetailAreChosenFromListsThatFitTheAcco
     Taste(d->edUVADetail->edit, Qt::Key_F4);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(d->edUVADetail->edit->text(), QStringLiteral("61"));
+    stammtest::Anschauen(d, "sammelkonto");
     Fokus(d->edUVADetail->edit);
     Ok();
     QApplication::processEvents();
