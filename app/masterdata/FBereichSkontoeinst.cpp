@@ -122,12 +122,12 @@ void SkontoeinstellungenKopieren(int32_t vonBereichID, int32_t nachBereichID, bo
             z.Assign(q.get());
         }
         z.fBereich_ID = nachBereichID;
-        if (neu) {
+        // The copy keeps its own identity: a new one gets its ID from the insert.
+        z.fID = eigeneID;
+        if (neu)
             z.GetPB()->Insert();
-        } else {
-            z.fID = eigeneID;
+        else
             z.GetPB()->Update();
-        }
     }
 }
 

@@ -196,6 +196,7 @@ TEST_F(BereichSkonto, SettingsAreCopiedFromAnotherAreaOfTheSameHalfOnly)
     einstellung(b, 1, "B1");
     einstellung(b, 5, "B5");
     einstellung(lief, 1, "L1");
+    const int32_t eins = lies(b, 1)->fID;
     auto* s = skontoListe(2);
     ASSERT_NE(s, nullptr);
     struct Fall {
@@ -231,6 +232,8 @@ TEST_F(BereichSkonto, SettingsAreCopiedFromAnotherAreaOfTheSameHalfOnly)
     Taste(s->nbUebernehmen, Qt::Key_Space);
     EXPECT_EQ(einstellungen(b), QStringList({QStringLiteral("1:A1"), QStringLiteral("2:A2"), QStringLiteral("3:A3"), QStringLiteral("5:B5")}));
     EXPECT_EQ(int32_t(lies(b, 3)->fSkontokonto_ID), kto);
+    EXPECT_EQ(lies(b, 1)->fID, eins) << "a setting taken over keeps its own identity";
+    EXPECT_NE(lies(b, 2)->fID, lies(a, 2)->fID);
     EXPECT_EQ(Spalte(s, 0), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
     EXPECT_EQ(einstellungen(a).size(), 3) << "the source keeps its own";
     stammtest::Anschauen(s, "skontoliste");
