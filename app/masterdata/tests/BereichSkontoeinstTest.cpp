@@ -12,11 +12,14 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/records/MkDBAPIW.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKore.h"
 
 #include <QtWidgets/QRadioButton>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -229,6 +232,16 @@ TEST_F(BereichSkonto, SettingsAreCopiedFromAnotherAreaOfTheSameHalfOnly)
     EXPECT_EQ(einstellungen(b), QStringList({QStringLiteral("1:B1"), QStringLiteral("5:B5")}));
     s->detailForm()->close();
     QApplication::processEvents();
+    // a write failing halfway takes back what the copy had written
+    using Inject = void (*)(int16_t, int16_t, int32_t);
+    auto inject = reinterpret_cast<Inject>(dlsym(GetGlueDLLHandle(), "MkEngineInjectStatus"));
+    ASSERT_NE(inject, nullptr);
+    inject(2, 5, 1); // the first insert, after code 1 was overwritten
+    ui.services.ExpectModal(QStringLiteral("fmMkDBError"), [](TFormBase* fehler) { fehler->close(); });
+    Taste(s->nbUebernehmen, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(einstellungen(b), QStringList({QStringLiteral("1:B1"), QStringLiteral("5:B5")}));
     Taste(s->nbUebernehmen, Qt::Key_Space);
     EXPECT_EQ(einstellungen(b), QStringList({QStringLiteral("1:A1"), QStringLiteral("2:A2"), QStringLiteral("3:A3"), QStringLiteral("5:B5")}));
     EXPECT_EQ(int32_t(lies(b, 3)->fSkontokonto_ID), kto);
