@@ -12,6 +12,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
@@ -76,6 +77,7 @@ TfmLieferantB::TfmLieferantB(QWidget* owner) : TFormBaseGeloeschtB(owner)
                                &TfmLieferantB::miKontobewegungenClick);
     miWortsuche = aktion(QStringLiteral("&Wortsuche"), "miWortsuche", QKeySequence(Qt::ALT | Qt::Key_W), &TfmLieferantB::sbAdresssucheClick);
     miOPBearbeiten->setVisible(false);
+    SetWithUnnamedIdcs(true);
     lvData->setRootIsDecorated(false);
     lvData->setIndentation(0);
     BelegarchivBrowse(this);
@@ -150,6 +152,15 @@ void TfmLieferantB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefa
 {
     TFormBaseGeloeschtB::IndexName(keyNo, name, skip, isDefault);
     isDefault = keyNo == 2;
+    // Of the unnamed orders only the account number is offered: the word search shows its result in it.
+    int8_t ktonr = 0;
+    TKeyBuffer k {};
+    TBaseLieferant::MakeKeyKtonr(ktonr, k, QString());
+    TIndex* x = dsDataSource->RecClass()->GetTable()->GetIndexByNo(keyNo);
+    if (x && x->fName.isEmpty()) {
+        skip = skip || keyNo != ktonr;
+        name = QStringLiteral("Ktonr");
+    }
 }
 
 void TfmLieferantB::Delete()
@@ -233,10 +244,10 @@ void TfmLieferantB::sbAdresssucheClick()
     auto* e = dynamic_cast<TBaseKontosuche*>(gewaehlt.get());
     if (!e)
         return;
-    SetIndex(1);
     int8_t kn = 0;
     TKeyBuffer kk {};
     TBaseLieferant::MakeKeyKtonr(kn, kk, e->LKtonr());
+    SetIndex(kn);
     SetKeyBuffer(kk);
     RefreshData();
 }

@@ -9,6 +9,7 @@
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/Kontoselector.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -255,6 +256,65 @@ TEST_F(LieferantUid, AltWInTheFindFieldRunsTheWordSearchOnce)
     QApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(b->edFind->text(), QStringLiteral("mu")) << "the key is the search's, not the field's";
+}
+
+// Stands in for the account search of the address subsystem: the search words of the accounts.
+class TestSuchwortB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TestSuchwortB(QWidget* owner = nullptr) : TFormCustomBrowse(owner)
+    {
+        setObjectName(QStringLiteral("fmTestSuchwortB"));
+        dsDataSource->SetDictionary(dbMandant);
+        dsDataSource->SetRecClass(TBaseKontosuche::StaticClass());
+        lvData->AddColumn(QStringLiteral("Suchwort"), 160, taLeftJustify, QStringLiteral("Matchcode"), dsDataSource);
+        lvData->AddColumn(QStringLiteral("Ktonr"), 80, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+        lvData->Loaded();
+    }
+    TFormClass GetDetailClass() override { return TFormClass(); }
+};
+
+TEST_F(LieferantUid, TheWordSearchStartsAtTheUpperCaseFindTextAndShowsTheChosenVendorByNumber)
+{
+    const int32_t mueller = adresse("M\xDCLLER", false);
+    adresse("ALPHA", false);
+    TLieferant ml;
+    ml.SetKeyAdresseID(mueller);
+    ml.GetPB()->Get(5);
+    for (auto [wort, ktonr] : {std::pair {QStringLiteral("ALPHA"), QStringLiteral("39999")}, {QStringLiteral("MÜLLER"), ml.LKtonr()},
+                               {QStringLiteral("ZEBRA"), QStringLiteral("38888")}}) {
+        TBaseKontosuche k;
+        k.Init();
+        k.fKontoart = int8_t(kaLieferantenkonto);
+        k.SMatchcode(wort);
+        k.SKtonr(ktonr);
+        k.GetPB()->Insert();
+    }
+    struct Zurueck {
+        ~Zurueck() { TKontoselector::SuchBrowse() = {}; }
+    } zurueck;
+    int art = -1;
+    TKontoselector::SuchBrowse().klasse = TFormClass::Of<TestSuchwortB>();
+    TKontoselector::SuchBrowse().init = [&](TFormBaseBrowse*, int kontoart, std::function<bool(TBaseKonto*)>) { art = kontoart; };
+    auto* b = Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    ASSERT_NE(b, nullptr);
+    Fokus(b->edFind);
+    b->edFind->setText(QStringLiteral("müll"));
+    ui.services.ExpectModal(QStringLiteral("fmTestSuchwortB"), [](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        auto* gewaehlt = dynamic_cast<TBaseKontosuche*>(l->lvData->GetSelectedRec());
+        ASSERT_NE(gewaehlt, nullptr);
+        EXPECT_EQ(gewaehlt->LMatchcode().trimmed(), QStringLiteral("MÜLLER")) << "the search starts at the find text in upper case";
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    QTest::keyClick(b->edFind, Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(art, int(kaLieferantenkonto)) << "only vendor accounts are searched";
+    EXPECT_EQ(b->GetKeyNo(), 1);
+    auto* l = dynamic_cast<TBaseLieferant*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(int32_t(l->fAdresse_ID), mueller) << "the chosen vendor, found by its account number";
 }
 
 } // namespace
