@@ -11,6 +11,7 @@
 
 class QMenu;
 class TBaseAdresse;
+class TMkNumericEdit;
 
 class TfmAnsprechpartnerD : public TFormCustomMerkmalDetail {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
@@ -823,4 +824,107 @@ void TStammVerweis::Schreiben()
     const TPropInfo* id = fRec ? GetPublishedPropInfo(fRec->ClassType(), QStringLiteral("ID")) : nullptr;
     if (pi)
         SetOrdProp(TInstance(rec), pi, id ? GetOrdProp(TInstance(fRec.get()), id) : 0);
+}
+
+// ---------------------------------------------------------------- records of one owner
+
+void TFormEigentuemerB::SetEigentuemer(const QString& feld, int32_t id, const QString& text)
+{
+    fHat = true;
+    fFeld = feld;
+    fID = id;
+    fText = text;
+    TTable* t = dsDataSource->RecClass()->GetTable();
+    for (int i = 0; i < t->GetIndexCount(); ++i)
+        if (TIndex* x = t->GetIndex(i); x && eigenerIndex(x->fNo)) {
+            SetKeyNo(int8_t(x->fNo));
+            return;
+        }
+}
+
+bool TFormEigentuemerB::eigenerIndex(int keyNo) const
+{
+    TIndex* x = dsDataSource->RecClass()->GetTable()->GetIndexByNo(keyNo);
+    return x && x->GetSegmentCount() > 1 && x->GetSegment(0)->fField->fName == fFeld;
+}
+
+void TFormEigentuemerB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
+{
+    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
+    if (!fHat)
+        return;
+    TKeyBuffer e {};
+    AddLongintKeySegment(e, fID);
+    if (FesterSchluesselBereich(fiStandard, dsDataSource->RecClass()->GetTable(), keyNo, fFeld, e))
+        FesterSchluesselIndexInfo(fiStandard, 1, startSeg, keyBuffer);
+}
+
+void TFormEigentuemerB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
+{
+    int startSeg = 0;
+    TKeyBuffer k {};
+    IndexInfo(keyNo, startSeg, k);
+    if (fiStandard->GetKeyFilter()->GetIsEmpty()) {
+        TFormCustomBrowse::InitKey(keyNo, key, found);
+        return;
+    }
+    key = fiStandard->GetKeyFilter()->startKey;
+    found = true;
+}
+
+void TFormEigentuemerB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    if (!fHat)
+        return;
+    const bool eigener = eigenerIndex(keyNo);
+    skip = skip || !eigener;
+    isDefault = eigener;
+}
+
+TFormBaseDetail* TFormEigentuemerB::CreateDetail()
+{
+    TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
+    // The mode is appended to the saved caption on every load.
+    if (d && fHat && !d->saveCaption().contains(QStringLiteral(" für ")))
+        d->SetSaveCaption(d->saveCaption() + QStringLiteral(" für ") + fText);
+    return d;
+}
+
+void TFormEigentuemerB::FormShow()
+{
+    TFormCustomBrowse::FormShow();
+    if (fHat && !windowTitle().contains(QStringLiteral(" für ")))
+        setWindowTitle(windowTitle() + QStringLiteral(" für ") + fText);
+}
+
+void TFormEigentuemerB::RefreshData()
+{
+    TFormCustomBrowse::RefreshData();
+    AenderungMelden();
+}
+
+void TFormEigentuemerB::FormClose(TCloseAction& action)
+{
+    AenderungMelden();
+    TFormCustomBrowse::FormClose(action);
+}
+
+void TFormEigentuemerB::AenderungMelden()
+{
+    if (fDependentOwner)
+        fDependentOwner->ChangeDependent(this);
+}
+
+void NichtVerfuegbar(const QString& was)
+{
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was), mtInformation, mbOKOnly, 0);
+}
+
+bool DetailVorhanden(TFormBaseBrowse* browse, const QString& was)
+{
+    if (!browse->GetDetailClass().IsNull())
+        return true;
+    NichtVerfuegbar(was);
+    return false;
 }

@@ -148,6 +148,42 @@ protected:
     bool fHaelften = true;
 };
 
+// Tells the user that a function whose window another subsystem brings is not there yet.
+void NichtVerfuegbar(const QString& was);
+// False, after telling the user, while the browse's detail window is not installed.
+bool DetailVorhanden(TFormBaseBrowse* browse, const QString& was);
+
+// The browse of the records of one owning record (a currency's rates, an area's discount
+// settings): the orders offered begin with the owner's ID, which stays fixed, the captions name
+// the owner, and the owning dialog hears of every change.
+class TFormEigentuemerB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    using TFormCustomBrowse::TFormCustomBrowse;
+
+    TFormBaseDetail* CreateDetail() override;
+    void FormShow() override;
+    void RefreshData() override;
+    void NotifyDetailInsert() override { AenderungMelden(); }
+    void NotifyDetailChange() override { AenderungMelden(); }
+    void FormClose(TCloseAction& action) override;
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+
+protected:
+    // feld: the field of the listed records that names the owner; text: the owner in captions.
+    void SetEigentuemer(const QString& feld, int32_t id, const QString& text);
+    void KeinEigentuemer() { fHat = false; }
+    void AenderungMelden();
+
+private:
+    bool eigenerIndex(int keyNo) const;
+    bool fHat = false;
+    QString fFeld, fText;
+    int32_t fID = 0;
+};
+
 // Limits the filter's key range on index keyNo to the rows whose first segments hold the key
 // bytes of prefix (prefixSegs segments, the first of them over the field feld); the other
 // segments run from their lowest to their highest value. False, with the range emptied, when the

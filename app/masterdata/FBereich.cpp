@@ -1,6 +1,7 @@
 #include "app/masterdata/FBereich.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBereichSkontoeinst.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/layouts/DMandantBase.h"
@@ -96,6 +97,34 @@ const TCodeTabelle Bereich {"Bereich", "Bereich", "Bereiche", "Bereich", cvHaelf
                             false, -1, csStandard, 0, false, [] { return TFormClass::Of<TfmBereichD>(); }};
 }
 
+std::unique_ptr<TBereichKontoFeld> BereichKontoFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption)
+{
+    auto f = std::make_unique<TBereichKontoFeld>();
+    auto* zeile = new QWidget(form->pnClient);
+    auto* hl = new QHBoxLayout(zeile);
+    hl->setContentsMargins(0, 0, 0, 0);
+    f->edit = new TMkSpeedEdit(zeile);
+    f->edit->setObjectName(QString::fromLatin1(name));
+    f->edit->setMaxLength(12);
+    f->edit->setMaximumWidth(160);
+    f->beschreibung = new TMkEdit(zeile);
+    f->beschreibung->setObjectName(QString::fromLatin1(name) + QStringLiteral("Bez"));
+    f->beschreibung->setReadOnly(true);
+    f->beschreibung->setFocusPolicy(Qt::NoFocus);
+    hl->addWidget(f->edit);
+    hl->addWidget(f->beschreibung, 1);
+    f->label = new QLabel(caption, form->pnClient);
+    f->label->setBuddy(f->edit);
+    layout->addRow(f->label, zeile);
+    QObject::connect(f->edit, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
+    f->selector = new TKontoselector(form);
+    f->selector->SetModus(kmSachkonto);
+    f->selector->SetedKonto(f->edit);
+    f->selector->SetedKontoBez(f->beschreibung);
+    f->selector->onKontoChanged = [form](TKontoselector*) { form->SetDirtyData(true); };
+    return f;
+}
+
 // ---------------------------------------------------------------- switch to open items
 
 TBereichAufOPVerwaltung::TBereichAufOPVerwaltung(const TBaseBuchungsjahr& buchungsjahr)
@@ -182,49 +211,35 @@ TfmBereichD::TfmBereichD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::
     cbOP_Projekt = qobject_cast<TMkCheckBox*>(Feld("OP_Projektverwaltung"));
     connect(cbOP_Aktiv, &QCheckBox::clicked, this, [this] { opRegel(); });
     edHausbank = new TStammVerweis(this, form, "edHausbank", QStringLiteral("Zession-/&Factoringbank:"), "Hausbank_ID", HausbankVerweis(), 5);
-    for (size_t i = 0; i < edKonten.size(); ++i) {
-        auto f = std::make_unique<TBereichKontoFeld>();
-        auto* zeile = new QWidget(pnClient);
-        auto* hl = new QHBoxLayout(zeile);
-        hl->setContentsMargins(0, 0, 0, 0);
-        f->edit = new TMkSpeedEdit(zeile);
-        f->edit->setObjectName(QString::fromLatin1(kBereichKonten[i].name));
-        f->edit->setMaxLength(12);
-        f->edit->setMaximumWidth(160);
-        f->beschreibung = new TMkEdit(zeile);
-        f->beschreibung->setObjectName(QString::fromLatin1(kBereichKonten[i].name) + QStringLiteral("Bez"));
-        f->beschreibung->setReadOnly(true);
-        f->beschreibung->setFocusPolicy(Qt::NoFocus);
-        hl->addWidget(f->edit);
-        hl->addWidget(f->beschreibung, 1);
-        f->label = new QLabel(QString::fromUtf8(kBereichKonten[i].caption), pnClient);
-        f->label->setBuddy(f->edit);
-        form->addRow(f->label, zeile);
-        connect(f->edit, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
-        f->selector = new TKontoselector(this);
-        f->selector->SetModus(kmSachkonto);
-        f->selector->SetedKonto(f->edit);
-        f->selector->SetedKontoBez(f->beschreibung);
-        f->selector->onKontoChanged = [this](TKontoselector*) { SetDirtyData(true); };
-        edKonten[i] = std::move(f);
-    }
-    auto* nbSkonto = new QPushButton(QStringLiteral("Skontoeinstellungen"), pnClient);
-    nbSkonto->setObjectName(QStringLiteral("nbSkontoEinst"));
-    // The discount settings of an area belong to the settlement dialogs still to come.
-    connect(nbSkonto, &QPushButton::clicked, this,
-            [this] { TApplication::Instance().Guard(this, [] { throw Exception(QStringLiteral("Die Skontoeinstellungen sind noch nicht verfügbar.")); }); });
-    form->addRow(QString(), nbSkonto);
+    for (size_t i = 0; i < edKonten.size(); ++i)
+        edKonten[i] = BereichKontoFeld(this, form, kBereichKonten[i].name, QString::fromUtf8(kBereichKonten[i].caption));
+    nbSkontoEinst = new QPushButton(QStringLiteral("Skontoeinstellungen"), pnClient);
+    nbSkontoEinst->setObjectName(QStringLiteral("nbSkontoEinst"));
+    connect(nbSkontoEinst, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbSkontoEinstClick(); }); });
+    form->addRow(QString(), nbSkontoEinst);
     acOPVerwaltung = NewAction(QStringLiteral("miOPVerwaltung"), QStringLiteral("OP-Verwaltung einschalten und OP Anlegen"));
     addAction(acOPVerwaltung);
     connect(acOPVerwaltung, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { OPVerwaltungEinschalten(); }); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmBereichD::nachAnzeige);
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmBereichD::vorRestore);
+    dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        dsBeforeRefresh(s);
+        CloseAllDependents();
+    });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        // An area made from a model takes the model's discount settings, in the same transaction.
+        auto* b = static_cast<TBaseBereich*>(dsDataSource->GetDataRec());
+        if (mode() == dmModel && fGezeigt && fGezeigt->fID != 0 && fGezeigt->fID != b->fID)
+            SkontoeinstellungenKopieren(fGezeigt->fID, b->fID, true);
+    });
     resize(560, 720);
 }
 
 void TfmBereichD::nachAnzeige(QObject* sender)
 {
     TFormCustomDetail::dsDataSourceAfterRefresh(sender);
+    fGezeigt = std::make_unique<TBaseBereich>();
+    fGezeigt->Assign(static_cast<TBaseBereich*>(dsDataSource->GetDataRec()));
     edHausbank->Anzeigen();
     for (size_t i = 0; i < edKonten.size(); ++i)
         kontoAnzeigen(*edKonten[i], kBereichKonten[i].feld);
@@ -293,6 +308,19 @@ void TfmBereichD::OPVerwaltungEinschalten()
     ReRead();
     dsDataSource->Refresh();
 }
+
+void TfmBereichD::nbSkontoEinstClick()
+{
+    if (!CheckSaved())
+        return;
+    auto* b = static_cast<TfmBereichSkontoeinstB*>(CreateDependentBrowser(TFormClass::Of<TfmBereichSkontoeinstB>()));
+    b->SetFuerBereich(static_cast<TBaseBereich*>(dsDataSource->GetDataRec()));
+    b->SetTopLeftComponent(nbSkontoEinst, false);
+    ShowDependentBrowser(b, nbSkontoEinst->geometry(), false, false, false);
+    FreeDependent(b);
+}
+
+TfmBereichD::~TfmBereichD() = default;
 
 // ---------------------------------------------------------------- browses
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class TBaseBereich;
 class TBereich;
 class TKontoselector;
 class TBaseBuchungsjahr;
@@ -35,25 +36,33 @@ struct TBereichKontoFeld {
     TMkEdit* beschreibung = nullptr;
     TKontoselector* selector = nullptr;
 };
+// Builds such a field in the form's layout; typing marks the form dirty.
+std::unique_ptr<TBereichKontoFeld> BereichKontoFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption);
 
 class TfmBereichD : public TfmCodeTabelleD {
     Q_OBJECT
 public:
     explicit TfmBereichD(QWidget* owner = nullptr);
+    ~TfmBereichD() override;
     void Validate() override;
     void OPVerwaltungEinschalten();
+    // Saves the area and opens its discount settings.
+    void nbSkontoEinstClick();
 
     TMkCheckBox *cbOP_Aktiv = nullptr, *cbOP_Projekt = nullptr;
     TStammVerweis* edHausbank = nullptr;
     // The G/L accounts, in the order of kBereichKonten.
     std::array<std::unique_ptr<TBereichKontoFeld>, 13> edKonten {};
     QAction* acOPVerwaltung = nullptr;
+    QPushButton* nbSkontoEinst = nullptr;
 
 private:
     void nachAnzeige(QObject*);
     void vorRestore(QObject*);
     void opRegel();
     void kontoAnzeigen(TBereichKontoFeld& feld, const char* idFeld);
+    // The area as last shown: the model of an area made from another.
+    std::unique_ptr<TBaseBereich> fGezeigt;
 };
 
 class TfmKUBereichB : public TfmCodeTabelleB {

@@ -1,5 +1,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
+
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -111,7 +113,7 @@ const TCodeTabelle Profitcenter {"Profitcenter", "Profitcenter", "Profitcenter",
                                   {"Bezeichnung", "Bezeichnung:", 40, cfText},
                                   {"Verantwortlicher", "Verantwortlicher:", 50, cfText}},
                                  {{"Code", 90, "Code", false}, {"Bezeichnung", 240, "Bezeichnung", false}},
-                                 false, fsPrfBezeichnung, csStandard, 0, false, detailVon<TfmProfitcenterD>};
+                                 false, fsPrfBezeichnung, csStandard, 0, false, detailVon<TfmProfitcenterD>, nullptr, true};
 
 } // namespace codetabellen
 
@@ -193,6 +195,8 @@ TfmCodeTabelleD::TfmCodeTabelleD(QWidget* owner, const TCodeTabelle& tabelle) : 
         form->addRow(QString(), nbSprachen);
         connect(nbSprachen, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbSprachenClick(); }); });
     }
+    if (tabelle.belegarchiv)
+        form->addRow(QString(), BelegarchivButton(this));
     if (!fFelder.empty()) {
         // The code is typed first for a new record, the description for a change.
         activeControls->activeAtNew = fFelder.front().second;
@@ -254,6 +258,8 @@ TfmCodeTabelleB::TfmCodeTabelleB(QWidget* owner, const TCodeTabelle& tabelle, bo
                 t = eigen;
         });
     lvData->Loaded();
+    if (tabelle.belegarchiv)
+        BelegarchivBrowse(this);
     // Tables without a deleted flag have nothing for the deleted-flag views to tell apart.
     const bool mitFlag = GetPublishedPropInfo(dsDataSource->RecClass(), QStringLiteral("Geloescht")) != nullptr;
     for (QAction* a : {N10, miAktiveAnzeigen, miAlleAnzeigen, miGeloeschteAnzeigen})

@@ -47,6 +47,7 @@ struct TCodeTabelle {
     TFormClass (*detail)() = nullptr;
     // The text of a computed column (the others come from their properties); null: none.
     QString (*spaltenText)(TRecord* rec, int spalte) = nullptr;
+    bool belegarchiv = false;    // documents of the archive can be linked to the records
 };
 
 // The foreign-language texts of a saved record (set by the dialog of those texts; without it

@@ -1,14 +1,18 @@
 #include "app/masterdata/FJournalZeileD.h"
 
 #include "app/masterdata/Buchungsjahrregeln.h"
+#include "app/masterdata/FOenbKontoeinstellung.h"
 #include "app/masterdata/StammLesen.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/InTransaction.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
@@ -68,11 +72,27 @@ TfmJournalZeileD::TfmJournalZeileD(QWidget* owner) : TFormCustomDetail(owner)
     al->addWidget(edExtBelegnummer);
     al->addWidget(btShowBeleg);
     vl->addWidget(pnBelegarchiv);
+    auto* ol = new QHBoxLayout;
+    nbSollOeNB = new QPushButton(QStringLiteral("Soll OeNB"), pnClient);
+    nbSollOeNB->setObjectName(QStringLiteral("nbSollOeNB"));
+    nbHabenOeNB = new QPushButton(QStringLiteral("Haben OeNB"), pnClient);
+    nbHabenOeNB->setObjectName(QStringLiteral("nbHabenOeNB"));
+    ol->addWidget(nbSollOeNB);
+    ol->addWidget(nbHabenOeNB);
+    ol->addStretch(1);
+    vl->addLayout(ol);
+    connect(nbSollOeNB, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { OeNBBearbeiten(true); }); });
+    connect(nbHabenOeNB, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { OeNBBearbeiten(false); }); });
     connect(edBelegart, &QLineEdit::editingFinished, this, [this] {
         const auto b = BelegartSuchen(edBelegart->text());
         lbBelegart->setText(b ? b->LBezeichnung().trimmed() : QString());
     });
+    // One line is edited, never stepped through or deleted here.
     nbDelete->hide();
+    sbPrev->hide();
+    sbNext->hide();
+    for (QAction* a : {miFirst, miPrev, miNext, miLast, miDelete})
+        a->setVisible(false);
     activeControls->activeAtChange = edBuchungstext;
 }
 
@@ -127,6 +147,46 @@ void TfmJournalZeileD::Load()
                 l->setVisible(fStornoMode);
     }
     pnBelegarchiv->setVisible(ArchivAktiv() && ArchivAktiv()());
+    TBaseKontoBewegung* soll = JournalZeile()->LSollKontoRec();
+    TBaseKontoBewegung* haben = JournalZeile()->LHabenKontoRec();
+    fSollBewegung = soll ? int32_t(soll->fID) : 0;
+    fHabenBewegung = haben ? int32_t(haben->fID) : 0;
+    const bool mitSoll = !fStornoMode && OeNBMeldung(fSollBewegung);
+    const bool mitHaben = !fStornoMode && OeNBMeldung(fHabenBewegung);
+    nbSollOeNB->setVisible(mitSoll);
+    nbHabenOeNB->setVisible(mitHaben);
+    // Without either button the form is a row shorter.
+    if (!mitSoll && !mitHaben && !fOeNBGekuerzt) {
+        resize(width(), height() - nbSollOeNB->sizeHint().height());
+        fOeNBGekuerzt = true;
+    } else if ((mitSoll || mitHaben) && fOeNBGekuerzt) {
+        resize(width(), height() + nbSollOeNB->sizeHint().height());
+        fOeNBGekuerzt = false;
+    }
+}
+
+bool TfmJournalZeileD::OeNBMeldung(int32_t kontoBewegungID)
+{
+    const auto bew = StammLiesID<TBaseKontoBewegung>(kontoBewegungID);
+    if (!bew)
+        return false;
+    if (bew->fOeNB_Leistungsart_ID != 0)
+        return true;
+    TBaseKonto konto;
+    konto.GetPB()->SetStatusFilter({4});
+    konto.SetKeyKonto_ID(bew->fKonto_ID);
+    konto.GetPB()->Get(5);
+    if (konto.GetPB()->status() != 0 || konto.LKontoart_Nr() != kaSachkonto)
+        return false;
+    const auto sk = StammLiesID<TBaseSachkonto>(konto.fSachkonto_ID);
+    return sk && sk->fOeNB_Leistungsart_ID != 0;
+}
+
+void TfmJournalZeileD::OeNBBearbeiten(bool soll)
+{
+    auto bew = StammLiesID<TKontoBewegung>(soll ? fSollBewegung : fHabenBewegung);
+    if (bew)
+        TfmOenbKontoeinstellung::Edit(bew.get());
 }
 
 void TfmJournalZeileD::Validate()

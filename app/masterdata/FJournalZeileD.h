@@ -51,10 +51,19 @@ public:
     QWidget* pnBelegarchiv = nullptr;
     TMkEdit* edExtBelegnummer = nullptr;
     QPushButton* btShowBeleg = nullptr;
+    QPushButton* nbSollOeNB = nullptr;
+    QPushButton* nbHabenOeNB = nullptr;
+
+    // The national-bank reporting data of the line's debit (true) or credit movement.
+    void OeNBBearbeiten(bool soll);
+    // Whether the movement is to be reported: its own service kind, or that of its ledger account.
+    static bool OeNBMeldung(int32_t kontoBewegungID);
 
 private:
     bool fStornoMode = false;
     std::unique_ptr<TJournalHeader> fKopf;
     QString fOrigBelegart, fOrigExterneUID;
     bool fBelegartGeaendert = false;
+    int32_t fSollBewegung = 0, fHabenBewegung = 0;
+    bool fOeNBGekuerzt = false;
 };

@@ -1,5 +1,6 @@
 #include "app/masterdata/FKostenart.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/shell/FMainShared.h"
 
@@ -130,6 +131,8 @@ TfmKostenartD::TfmKostenartD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     nbSprachen->setObjectName(QStringLiteral("nbSprachen"));
     f->addRow(QString(), nbSprachen);
     connect(nbSprachen, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbSprachenClick(); }); });
+    nbBelegarchiv = BelegarchivButton(this);
+    f->addRow(QString(), nbBelegarchiv);
     // The match code follows the description until the user changes it by hand.
     edBezeichnung->installEventFilter(this);
     connect(edBezeichnung, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -318,6 +321,7 @@ TfmKostenartB::TfmKostenartB(QWidget* owner) : TFormBaseGeloeschtB(owner)
             text = static_cast<TBaseKostenart*>(static_cast<TRecord*>(instance))->LArt_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F");
     });
     lvData->Loaded();
+    BelegarchivBrowse(this);
     resize(520, 380);
 }
 

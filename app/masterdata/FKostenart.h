@@ -43,6 +43,7 @@ public:
     TStammVerweis* edKonzernKoart = nullptr;
     QLabel *lbText1 = nullptr, *lbText2 = nullptr;
     QPushButton* nbSprachen = nullptr;
+    QPushButton* nbBelegarchiv = nullptr;
 
 private:
     void mengenRegel();

@@ -1,5 +1,6 @@
 #include "app/masterdata/FLieferantB.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
 
@@ -11,15 +12,14 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
 
 namespace {
 
-void lieferantNichtVerfuegbar(const QString& was)
-{
-    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was), mtInformation, mbOKOnly, 0);
-}
+constexpr int PM_WORTSUCHE = 36600;
 
 template <class R>
 bool lieferantRolle(int32_t adresse)
@@ -77,10 +77,62 @@ TfmLieferantB::TfmLieferantB(QWidget* owner) : TFormBaseGeloeschtB(owner)
                                &TfmLieferantB::miKontobewegungenClick);
     miWortsuche = aktion(QStringLiteral("&Wortsuche"), "miWortsuche", QKeySequence(Qt::ALT | Qt::Key_W), &TfmLieferantB::sbAdresssucheClick);
     miOPBearbeiten->setVisible(false);
+    SetWithUnnamedIdcs(true);
+    lvData->setRootIsDecorated(false);
+    lvData->setIndentation(0);
+    BelegarchivBrowse(this);
     resize(860, 420);
 }
 
+TRecord* TfmLieferantB::GetAlignDataRec()
+{
+    // A vendor saved in the address dialog is the row to return to.
+    if (Hooks().lieferantDesDialogs && detailForm())
+        if (auto* l = dynamic_cast<TBaseLieferant*>(Hooks().lieferantDesDialogs(detailForm())); l && l->fAdresse_ID != 0)
+            return l;
+    return lvData->GetSelectedRec();
+}
+
+void TfmLieferantB::SetIndex(int indexNo)
+{
+    TFormBaseGeloeschtB::SetIndex(indexNo);
+    // The find field is built anew with every sort order.
+    if (edFind && edFind != fFindHooked) {
+        edFind->installEventFilter(this);
+        fFindHooked = edFind;
+    }
+}
+
+bool TfmLieferantB::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edFind && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_W && (k->modifiers() & Qt::AltModifier)) {
+            // Alt+W belongs to the word search over the find field's text.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                PostPrivateMessage(this, PM_WORTSUCHE);
+            return true;
+        }
+    }
+    return TFormBaseGeloeschtB::eventFilter(watched, event);
+}
+
+bool TfmLieferantB::PrivateMessage(TPrivateMessage* msg)
+{
+    if (msg->Msg() == PM_WORTSUCHE) {
+        TApplication::Instance().Guard(this, [this] { sbAdresssucheClick(); });
+        return true;
+    }
+    return TFormBaseGeloeschtB::PrivateMessage(msg);
+}
+
 TFormClass TfmLieferantB::GetDetailClass() { return Hooks().adresseDetail; }
+
+int TfmLieferantB::ShowDetail(TDetailMode mode)
+{
+    return DetailVorhanden(this, QStringLiteral("Adresse")) ? TFormBaseGeloeschtB::ShowDetail(mode) : int(mrCancel);
+}
 
 void TfmLieferantB::SetupDetailForm()
 {
@@ -89,7 +141,7 @@ void TfmLieferantB::SetupDetailForm()
         if (auto* l = dynamic_cast<TBaseLieferant*>(lvData->GetSelectedRec())) {
             int8_t k = 0;
             TBaseAdresse::MakeKeyID(k, d->keyBuffer, l->fAdresse_ID);
-            d->keyNo = 1;
+            d->keyNo = uint8_t(k);
         }
         if (Hooks().vendorPart)
             Hooks().vendorPart(d);
@@ -100,6 +152,15 @@ void TfmLieferantB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefa
 {
     TFormBaseGeloeschtB::IndexName(keyNo, name, skip, isDefault);
     isDefault = keyNo == 2;
+    // Of the unnamed orders only the account number is offered: the word search shows its result in it.
+    int8_t ktonr = 0;
+    TKeyBuffer k {};
+    TBaseLieferant::MakeKeyKtonr(ktonr, k, QString());
+    TIndex* x = dsDataSource->RecClass()->GetTable()->GetIndexByNo(keyNo);
+    if (x && x->fName.isEmpty()) {
+        skip = skip || keyNo != ktonr;
+        name = QStringLiteral("Ktonr");
+    }
 }
 
 void TfmLieferantB::Delete()
@@ -145,7 +206,7 @@ void TfmLieferantB::miOPBearbeitenClick()
     if (!konto(k))
         return;
     if (!Hooks().opBearbeiten)
-        return lieferantNichtVerfuegbar(QStringLiteral("OP-Bearbeiten"));
+        return NichtVerfuegbar(QStringLiteral("OP-Bearbeiten"));
     Hooks().opBearbeiten(k);
 }
 
@@ -155,7 +216,7 @@ void TfmLieferantB::miKontobewegungenClick()
     if (!konto(k))
         return;
     if (!Hooks().kontobewegungen)
-        return lieferantNichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+        return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
     Hooks().kontobewegungen(k, this);
 }
 
@@ -163,7 +224,7 @@ void TfmLieferantB::sbAdresssucheClick()
 {
     const TKontoselector::TSuchBrowse& such = TKontoselector::SuchBrowse();
     if (such.klasse.IsNull())
-        return lieferantNichtVerfuegbar(QStringLiteral("Wortsuche"));
+        return NichtVerfuegbar(QStringLiteral("Wortsuche"));
     std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(such.klasse, nullptr, bsSelect));
     auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
     if (!cb)
@@ -183,10 +244,10 @@ void TfmLieferantB::sbAdresssucheClick()
     auto* e = dynamic_cast<TBaseKontosuche*>(gewaehlt.get());
     if (!e)
         return;
-    SetIndex(1);
     int8_t kn = 0;
     TKeyBuffer kk {};
     TBaseLieferant::MakeKeyKtonr(kn, kk, e->LKtonr());
+    SetIndex(kn);
     SetKeyBuffer(kk);
     RefreshData();
 }

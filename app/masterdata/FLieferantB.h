@@ -4,6 +4,8 @@
 
 #include "datamodel/forms/FBGeloeschtB.h"
 
+#include <QtCore/QPointer>
+
 #include <functional>
 
 class TBaseKonto;
@@ -19,14 +21,19 @@ public:
         std::function<void(QWidget* detail)> vendorPart; // switches the dialog's vendor part on
         std::function<void(const TBaseKonto& konto)> opBearbeiten;
         std::function<void(const TBaseKonto& konto, TfmLieferantB* liste)> kontobewegungen;
+        // The vendor record of an address dialog (none, or one without address, while it holds none).
+        std::function<TRecord*(QWidget* detail)> lieferantDesDialogs;
     };
     static THooks& Hooks();
 
     TFormClass GetDetailClass() override;
+    int ShowDetail(TDetailMode mode) override;
     void SetupDetailForm() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void Delete() override;
     void FormShow() override;
+    TRecord* GetAlignDataRec() override;
+    void SetIndex(int indexNo) override;
 
     void miOPBearbeitenClick();
     void miKontobewegungenClick();
@@ -36,6 +43,11 @@ public:
     QAction* miKontobewegungen = nullptr;
     QAction* miWortsuche = nullptr;
 
+protected:
+    bool PrivateMessage(TPrivateMessage* msg) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool konto(TBaseKonto& k);
+    QPointer<QLineEdit> fFindHooked;
 };

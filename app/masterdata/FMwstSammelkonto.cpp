@@ -2,6 +2,8 @@
 
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FNation.h"
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FUVADetailB.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -21,9 +23,6 @@
 
 namespace {
 
-// The other subsystems' lists of accounts and VAT-return details; none while they are missing.
-TFormClass keinBrowse() { return TFormClass(); }
-
 const TStammVerweis::TDef kBereich {TMwstBereich::StaticClass(), [] { return TFormClass::Of<TfmMwstBereichB>(); },
                                     [](const QString& t, int8_t& k, TKeyBuffer& key) {
                                         // a text that is no number looks for code 0
@@ -31,7 +30,7 @@ const TStammVerweis::TDef kBereich {TMwstBereich::StaticClass(), [] { return TFo
                                     },
                                     [](TRecord* r) { return QString::number(static_cast<TBaseMwstBereich*>(r)->fCode); },
                                     [](TRecord* r) { return static_cast<TBaseMwstBereich*>(r)->LBezeichnung(); }};
-const TStammVerweis::TDef kSachkonto {TSachkonto::StaticClass(), keinBrowse,
+const TStammVerweis::TDef kSachkonto {TSachkonto::StaticClass(), [] { return TFormClass::Of<TfmSachkontoB>(); },
                                       [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t); },
                                       [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LKtonr(); },
                                       [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LBezeichnung(); }};
@@ -81,7 +80,7 @@ TfmMwstSammelkontoD::TfmMwstSammelkontoD(QWidget* owner) : TFormCustomMerkmalDet
     cbEntrDatumEnabled->Data()->SetFieldName(QStringLiteral("EntrDatumEnabled"));
     connect(cbEntrDatumEnabled, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
     f->addRow(QString(), cbEntrDatumEnabled);
-    const TStammVerweis::TDef uva {TUVADetail::StaticClass(), keinBrowse,
+    const TStammVerweis::TDef uva {TUVADetail::StaticClass(), [] { return TFormClass::Of<TfmUVADetailB>(); },
                                    [this](const QString& t, int8_t& k, TKeyBuffer& key) {
                                        TBaseUVADetail::MakeKeyCode(k, key, edNation->edit->text().trimmed().toUpper(),
                                                                    Sammelkonto()->fMwst_Art_ID == -1 ? maKeine : Sammelkonto()->LMwst_Art_Nr(), t.trimmed().toInt());
@@ -89,6 +88,17 @@ TfmMwstSammelkontoD::TfmMwstSammelkontoD(QWidget* owner) : TFormCustomMerkmalDet
                                    [](TRecord* r) { return QString::number(static_cast<TBaseUVADetail*>(r)->fCode); },
                                    [](TRecord* r) { return static_cast<TBaseUVADetail*>(r)->LBezeichnung(); }};
     edUVADetail = new TStammVerweis(this, f, "edUVADetail", QStringLiteral("&UVA-Detail Vorschlag:"), "UVA_Detail_ID", uva, 5);
+    // Only the details that can go with this collective account are offered.
+    edUVADetail->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        auto* ub = qobject_cast<TfmUVADetailB*>(b);
+        if (!ub)
+            return;
+        ub->SetFuerNation(edNation->edit->text());
+        if (Sammelkonto()->fMwst_Art_ID != -1)
+            ub->SetFuerMwstArt(Sammelkonto()->LMwst_Art_Nr());
+        if (steuerArt() >= 0)
+            ub->SetFuerSteuerart(TSteuerkontoart(steuerArt()));
+    };
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmMwstSammelkontoD::nachInit);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmMwstSammelkontoD::nachRefresh);
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {

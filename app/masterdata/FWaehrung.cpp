@@ -238,7 +238,7 @@ const std::optional<TWaehrungKursDaten>& TfmWaehrungB::kursAm(TRecord* rec)
 
 // ---------------------------------------------------------------- exchange rates
 
-TfmWaehrungKursB::TfmWaehrungKursB(QWidget* owner) : TFormCustomBrowse(owner)
+TfmWaehrungKursB::TfmWaehrungKursB(QWidget* owner) : TFormEigentuemerB(owner)
 {
     setObjectName(QStringLiteral("fmWaehrungKursB"));
     setWindowTitle(QStringLiteral("Währungskurse"));
@@ -263,83 +263,20 @@ void TfmWaehrungKursB::SetFuerWaehrung(const TBaseWaehrung* waehrung)
 {
     if (!waehrung) {
         fWaehrung.reset();
+        KeinEigentuemer();
         return;
     }
     fWaehrung = std::make_unique<TBaseWaehrung>();
     fWaehrung->Assign(const_cast<TBaseWaehrung*>(waehrung));
-    TBaseWaehrungKurs k;
-    k.SetKeyWaehrung_Datum(fWaehrung->fID, TDateTime());
-    SetKeyNo(k.GetPB()->keyNo());
-}
-
-void TfmWaehrungKursB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
-{
-    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
-    if (!fWaehrung)
-        return;
-    TKeyBuffer w {};
-    AddLongintKeySegment(w, fWaehrung->fID);
-    if (FesterSchluesselBereich(fiStandard, TBaseWaehrungKurs::StaticClass()->GetTable(), keyNo, QStringLiteral("Waehrung_ID"), w))
-        FesterSchluesselIndexInfo(fiStandard, 1, startSeg, keyBuffer);
-}
-
-void TfmWaehrungKursB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
-{
-    int startSeg = 0;
-    TKeyBuffer k {};
-    IndexInfo(keyNo, startSeg, k);
-    if (fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        TFormCustomBrowse::InitKey(keyNo, key, found);
-        return;
-    }
-    key = fiStandard->GetKeyFilter()->startKey;
-    found = true;
-}
-
-void TfmWaehrungKursB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
-{
-    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    TIndex* x = TBaseWaehrungKurs::StaticClass()->GetTable()->GetIndexByNo(keyNo);
-    const bool eigener = x && x->GetSegmentCount() > 0 && x->GetSegment(0)->fField->fName == u"Waehrung_ID";
-    skip = skip || !eigener;
-    isDefault = eigener;
+    SetEigentuemer(QStringLiteral("Waehrung_ID"), fWaehrung->fID, fWaehrung->LBezeichnung().trimmed());
 }
 
 TFormBaseDetail* TfmWaehrungKursB::CreateDetail()
 {
-    TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
-    if (auto* kd = qobject_cast<TfmWaehrungKursD*>(d)) {
+    TFormBaseDetail* d = TFormEigentuemerB::CreateDetail();
+    if (auto* kd = qobject_cast<TfmWaehrungKursD*>(d))
         kd->SetFuerWaehrung(fWaehrung.get());
-        if (fWaehrung)
-            kd->setWindowTitle(kd->windowTitle() + QStringLiteral(" für ") + fWaehrung->LBezeichnung().trimmed());
-    }
     return d;
-}
-
-void TfmWaehrungKursB::FormShow()
-{
-    TFormCustomBrowse::FormShow();
-    if (fWaehrung && !windowTitle().contains(QStringLiteral(" für ")))
-        setWindowTitle(windowTitle() + QStringLiteral(" für ") + fWaehrung->LBezeichnung().trimmed());
-}
-
-void TfmWaehrungKursB::RefreshData()
-{
-    TFormCustomBrowse::RefreshData();
-    aenderungMelden();
-}
-
-void TfmWaehrungKursB::FormClose(TCloseAction& action)
-{
-    aenderungMelden();
-    TFormCustomBrowse::FormClose(action);
-}
-
-void TfmWaehrungKursB::aenderungMelden()
-{
-    // The currency dialog shows the number of rates.
-    if (fDependentOwner)
-        fDependentOwner->ChangeDependent(this);
 }
 
 TfmWaehrungKursD::TfmWaehrungKursD(QWidget* owner) : TFormCustomMerkmalDetail(owner)

@@ -64,7 +64,7 @@ private:
     TKursCache fCache;
 };
 
-class TfmWaehrungKursB : public TFormCustomBrowse {
+class TfmWaehrungKursB : public TFormEigentuemerB {
     Q_OBJECT
 public:
     explicit TfmWaehrungKursB(QWidget* owner = nullptr);
@@ -72,17 +72,8 @@ public:
     void SetFuerWaehrung(const TBaseWaehrung* waehrung);
     const TBaseWaehrung* FuerWaehrung() const { return fWaehrung.get(); }
     TFormBaseDetail* CreateDetail() override;
-    void FormShow() override;
-    void RefreshData() override;
-    void NotifyDetailInsert() override { aenderungMelden(); }
-    void NotifyDetailChange() override { aenderungMelden(); }
-    void FormClose(TCloseAction& action) override;
-    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
-    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
-    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
 
 private:
-    void aenderungMelden();
     std::unique_ptr<TBaseWaehrung> fWaehrung;
 };
 

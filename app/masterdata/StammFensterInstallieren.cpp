@@ -13,6 +13,7 @@
 #include "app/masterdata/FRaten.h"
 #include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/FVertreter.h"
+#include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/FWarengruppe.h"
 #include "app/masterdata/FZahlgruppe.h"
 #include "app/masterdata/FZahlungsbedingung.h"
@@ -51,6 +52,9 @@ void StammFensterInstallieren()
     // Quick search by code: VAT areas by number (0 for any other text), profit centres by text.
     RegisterSpeedSelectKey(TFormClass::Of<TfmMwstBereichB>(),
                            [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseMwstBereich::MakeKeyCode(k, key, t.trimmed().toInt()); });
+    // Currencies by their number; a symbol or other text looks for code 0.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmWaehrungB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseWaehrung::MakeKeyCode(k, key, t.trimmed().toInt()); });
     RegisterSpeedSelectKey(TFormClass::Of<TfmProfitcenterB>(),
                            [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseProfitcenter::MakeKeyCode(k, key, t.trimmed().toUpper()); });
     StammListeBefehl<TfmWarengruppeB>("miFakturierungWarengruppe");

@@ -1677,8 +1677,9 @@ QByteArray TValueBLOB::GetAsBytes()
         return QByteArray();
     QByteArray b(reinterpret_cast<const char*>(fBuffer), GetSize());
     if (!FBinary) {
+        // A text never written is zero-filled, one written is blank-filled: neither fill is text.
         qsizetype n = b.size();
-        while (n > 0 && b[n - 1] == ' ')
+        while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0'))
             --n;
         b.truncate(n);
     }
@@ -1691,8 +1692,9 @@ QString TValueBLOB::GetAsString()
         return Formatted(QString());
     QByteArray b(reinterpret_cast<const char*>(fBuffer), GetSize());
     if (!FBinary) {
+        // A text never written is zero-filled, one written is blank-filled: neither fill is text.
         qsizetype n = b.size();
-        while (n > 0 && b[n - 1] == ' ')
+        while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0'))
             --n;
         b.truncate(n);
     }

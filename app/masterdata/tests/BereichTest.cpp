@@ -198,23 +198,6 @@ protected:
         b.GetPB()->Insert();
         ASSERT_EQ(b.GetPB()->status(), 0);
     }
-    static int32_t sachkonto(const char* nr)
-    {
-        TBaseSachkonto s;
-        s.Init();
-        s.SKtonr(QString::fromLatin1(nr));
-        s.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
-        s.GetPB()->Insert();
-        // the account the selector chooses, as every ledger account of a client has one
-        TBaseKonto k;
-        k.Init();
-        k.SKtonr(QString::fromLatin1(nr));
-        k.SKontoart_Nr(kaSachkonto);
-        k.fSachkonto_ID = s.fID;
-        k.GetPB()->Insert();
-        EXPECT_EQ(k.GetPB()->status(), 0);
-        return s.fID;
-    }
 };
 
 TEST_F(BereichFenster, ANewCustomerAreaIsNumberedInItsHalfAndNeedsADiscountAccount)
@@ -223,9 +206,9 @@ TEST_F(BereichFenster, ANewCustomerAreaIsNumberedInItsHalfAndNeedsADiscountAccou
         bereich(c, true);
     for (int c = 1; c <= 8; ++c)
         bereich(c, false);
-    const int32_t skonto = sachkonto("8800");
-    sachkonto("8900");
-    sachkonto("8950");
+    const int32_t skonto = Sachkonto("8800");
+    Sachkonto("8900");
+    Sachkonto("8950");
     auto* b = Befehl<TfmKUBereichB>("miStammdatenKundenBereiche");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Spalte(b, 1).join(u'|'), QStringLiteral("B1|B2|B3"));

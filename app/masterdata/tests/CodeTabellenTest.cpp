@@ -8,6 +8,7 @@
 #include "app/masterdata/FWaehrung.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/values/Validators.h"
 
@@ -354,6 +355,35 @@ TEST_F(Waehrungen, EuroCurrencyRuleAndDatedRatesFromTheCurrencyDialog)
     QApplication::processEvents();
     ASSERT_GE(b->lvData->topLevelItemCount(), 1);
     EXPECT_EQ(b->lvData->topLevelItem(0)->text(3).trimmed(), QStringLiteral("1.10"));
+}
+
+TEST_F(Waehrungen, AFieldSearchingTheCurrencyListTakesTheTypedTextAsTheCurrencyNumber)
+{
+    for (auto [code, symbol] : {std::pair {1, "EUR"}, {2, "USD"}, {3, "CHF"}}) {
+        TBaseWaehrung w;
+        w.Init();
+        w.fCode = code;
+        w.SBezeichnung(QString::fromLatin1(symbol));
+        w.GetPB()->Insert();
+        ASSERT_EQ(w.GetPB()->status(), 0);
+    }
+    QWidget fenster;
+    auto* e = new TMkSpeedEdit(&fenster);
+    e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBaseWaehrung::StaticClass(); };
+    e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmWaehrungB>(); };
+    fenster.show();
+    struct Fall {
+        const char* text;
+        const char* symbol; // none: nothing found, the field emptied
+    };
+    for (const Fall& f : {Fall {"2", "USD"}, Fall {"3", "CHF"}, Fall {"CHF", nullptr}, Fall {"9", nullptr}}) {
+        Fokus(e);
+        Tippe(QString::fromLatin1(f.text), false);
+        e->UpdateRecordWoBClear(true);
+        auto* w = dynamic_cast<TBaseWaehrung*>(e->SelectedRecord());
+        EXPECT_EQ(w ? w->LBezeichnung().trimmed() : QString(), f.symbol ? QString::fromLatin1(f.symbol) : QString()) << f.text;
+        EXPECT_EQ(e->text().isEmpty(), !f.symbol) << f.text;
+    }
 }
 
 } // namespace

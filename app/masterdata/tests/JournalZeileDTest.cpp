@@ -2,11 +2,19 @@
 // match code, also in the open item it created), and where a dropped file may go.
 
 #include "app/masterdata/FJournalZeileD.h"
+#include "app/masterdata/FOenbKontoeinstellung.h"
 #include "app/masterdata/tests/StammdatenTasten.h"
 #include "app/settlement/tests/SaldenNeuFixture.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlReferenz.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include <QtWidgets/QRadioButton>
 
 #include <QtWidgets/QApplication>
 
@@ -82,6 +90,79 @@ TEST_F(JournalZeileD, TextAndDocumentTypeChangeAlsoInTheOpenItem)
     EXPECT_EQ(int32_t(opb.fBelegart_ID), gutschrift);
     oph.GetPB()->Get(5);
     EXPECT_EQ(int32_t(oph.fBelegart_ID), gutschrift);
+}
+
+TEST_F(JournalZeileD, TheReportingButtonsOfferOnlyMovementsToReportAndEditTheirData)
+{
+    TBaseNation n;
+    n.Init();
+    n.SCode(QStringLiteral("CH"));
+    n.SISO_Code(QStringLiteral("CH"));
+    n.GetPB()->Insert();
+    TOeNBLeistungsart l;
+    l.Init();
+    l.fCode = 210;
+    l.SBezeichnung(QStringLiteral("Beratung"));
+    l.GetPB()->Insert();
+    // the bank's ledger account reports its services
+    TBaseKonto k;
+    k.SetKeyKonto_ID(bank);
+    k.GetPB()->Get(5);
+    TBaseSachkonto sk;
+    sk.SetKeyID(k.fSachkonto_ID);
+    sk.GetPB()->Get(5);
+    sk.fOeNB_Leistungsart_ID = l.fID;
+    gebucht([&] { sk.GetPB()->Update(); });
+    const auto [sollBew, habenBew] = zeileBuchen(bank, erloes, "80", datum(2024, 6, 3));
+    const auto ohne = zeileBuchen(kundeKto, erloes, "20", datum(2024, 6, 4));
+    auto zeileVon = [](int32_t bew) {
+        TBaseKontoBewegung kb;
+        kb.SetKeyID(bew);
+        kb.GetPB()->Get(5);
+        return int32_t(kb.fJouZeile_ID);
+    };
+    int hoeheMit = 0;
+    ui.services.ExpectModal(QStringLiteral("fmJournalZeileD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmJournalZeileD*>(f);
+        EXPECT_FALSE(d->nbSollOeNB->isHidden());
+        EXPECT_TRUE(d->nbHabenOeNB->isHidden()) << "the revenue account reports nothing";
+        hoeheMit = d->height();
+        EXPECT_EQ(d->edBuchungstext->toPlainText(), QString()) << "a line without a text shows none";
+        stammtest::Anschauen(d, "journal");
+        ui.services.ExpectModal(QStringLiteral("fmOenbKontoeinstellung"), [](TFormBase* o) {
+            auto* od = static_cast<TfmOenbKontoeinstellung*>(o);
+            EXPECT_EQ(od->edKonto->text().left(4), QStringLiteral("2800"));
+            stammtest::Tippe(od->edLeistungsart->edit, QStringLiteral("210"));
+            stammtest::Tippe(od->edNation->edit, QStringLiteral("CH"));
+            od->rbExport->setChecked(true);
+            stammtest::Ok(od->edLeistungsart->edit);
+        });
+        d->nbSollOeNB->setFocus();
+        QTest::keyClick(d->nbSollOeNB, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        d->nbCancel->click();
+    });
+    TfmJournalZeileD::Zeigen(zeileVon(sollBew));
+    TKontoBewegung gemeldet;
+    gemeldet.SetKeyID(sollBew);
+    gemeldet.GetPB()->Get(5);
+    EXPECT_EQ(int32_t(gemeldet.fOeNB_Leistungsart_ID), l.fID);
+    EXPECT_EQ(int32_t(gemeldet.fOeNB_Leist_Nation_ID), n.fID);
+    EXPECT_TRUE(bool(gemeldet.fOeNB_IstExport));
+    TKontoBewegung andere;
+    andere.SetKeyID(habenBew);
+    andere.GetPB()->Get(5);
+    EXPECT_EQ(int32_t(andere.fOeNB_Leistungsart_ID), 0);
+    // a line with nothing to report shows neither button and is a row shorter
+    ui.services.ExpectModal(QStringLiteral("fmJournalZeileD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmJournalZeileD*>(f);
+        EXPECT_TRUE(d->nbSollOeNB->isHidden());
+        EXPECT_TRUE(d->nbHabenOeNB->isHidden());
+        EXPECT_LT(d->height(), hoeheMit);
+        d->nbCancel->click();
+    });
+    TfmJournalZeileD::Zeigen(zeileVon(ohne.first));
+    EXPECT_FALSE(TransactionActive());
 }
 
 } // namespace

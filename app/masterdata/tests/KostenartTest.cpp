@@ -3,7 +3,10 @@
 // the structures of its model, and the cost types a group cost type lists.
 
 #include "StammFenster.h"
+#include "StammdatenTasten.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
+#include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/shell/FMainShared.h"
 
@@ -12,6 +15,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 
 namespace {
 
@@ -249,6 +253,67 @@ TEST_F(Kostenarten, AGroupCostTypeListsAtMostTenCostTypesAndKeepsItsKindWhileRef
         ASSERT_EQ(k.GetPB()->status(), 0);
         EXPECT_EQ(k.LArt_Nr(), frei ? kaVariabel : kaFix) << code;
     }
+}
+
+TEST_F(Kostenarten, CostTypesAndProfitCentresCarryTheArchiveLinksOfTheirRecords)
+{
+    // without the archive links their button and menu entry say so
+    kostenart(QStringLiteral("K1"));
+    auto* b = Befehl<TfmKostenartB>("miKostenart");
+    ASSERT_NE(b, nullptr);
+    auto* eintrag = b->findChild<QAction*>(QStringLiteral("miBelegarchiv"));
+    ASSERT_NE(eintrag, nullptr);
+    EXPECT_TRUE(b->pmCommand->actions().contains(eintrag));
+    ui.services.ExpectMessage(QStringLiteral("\"Belegarchiv\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    eintrag->trigger();
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmKostenartD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->nbBelegarchiv, nullptr);
+    stammtest::Anschauen(d, "kostenart");
+    ui.services.ExpectMessage(QStringLiteral("\"Belegarchiv\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    Taste(d->nbBelegarchiv, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    d->close();
+
+    // with them, each list and dialog gets its own link object for its data, freed with it
+    struct Zurueck {
+        ~Zurueck() { BelegarchivRelationHooks() = {}; }
+    } zurueck;
+    QPointer<QObject> fuerListe, fuerDetail;
+    TMkDataSource* listenDaten = nullptr;
+    QPushButton* knopf = nullptr;
+    TMkDataSource* detailDaten = nullptr;
+    BelegarchivRelationHooks().browse = [&](TMkCListView*, QMenu*, TMkDataSource* ds) {
+        listenDaten = ds;
+        auto o = std::make_unique<QObject>();
+        fuerListe = o.get();
+        return o;
+    };
+    BelegarchivRelationHooks().detail = [&](QPushButton* nb, TMkDataSource* ds) {
+        knopf = nb;
+        detailDaten = ds;
+        auto o = std::make_unique<QObject>();
+        fuerDetail = o.get();
+        return o;
+    };
+    auto* pc = Befehl<TfmProfitcenterB>("miKostenrechnungStammdatenProfitcenter");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(listenDaten, pc->dsDataSource);
+    EXPECT_EQ(pc->findChild<QAction*>(QStringLiteral("miBelegarchiv")), nullptr) << "the link object brings its own entry";
+    Taste(pc->lvData, Qt::Key_Insert);
+    auto* pd = Detail<TfmProfitcenterD>(pc);
+    ASSERT_NE(pd, nullptr);
+    EXPECT_EQ(detailDaten, pd->dsDataSource);
+    stammtest::Anschauen(pd, "profitcenter");
+    EXPECT_EQ(knopf, pd->findChild<QPushButton*>(QStringLiteral("nbBelegarchiv")));
+    ASSERT_FALSE(fuerListe.isNull());
+    ASSERT_FALSE(fuerDetail.isNull());
+    delete pd;
+    EXPECT_TRUE(fuerDetail.isNull());
+    delete pc;
+    EXPECT_TRUE(fuerListe.isNull());
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 // VAT areas are found by number and show their chamber levy.
 
 #include "StammFenster.h"
+#include "StammdatenTasten.h"
 
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/Kontoselector.h"
 
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -31,6 +34,8 @@ protected:
         TLieferant l;
         l.Init();
         l.fAdresse_ID = a.fID;
+        // the copy of the match code that the address dialog keeps on the vendor
+        l.SAdresse_Matchcode(a.LMatchcode());
         l.SKtonr(QStringLiteral("3%1").arg(a.fID, 4, 10, QLatin1Char('0')));
         l.GetPB()->Insert();
         if (auchKunde) {
@@ -41,6 +46,15 @@ protected:
             k.GetPB()->Insert();
         }
         return a.fID;
+    }
+    static int32_t adresseVon(const char* matchcode)
+    {
+        TAdresse a;
+        a.GetPB()->SetStatusFilter({9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LMatchcode().trimmed() == QLatin1String(matchcode))
+                return a.fID;
+        return 0;
     }
     static bool gibt(TRecordClass cls, int32_t id) { return StammRecordZuID(cls, id) != nullptr; }
 };
@@ -138,4 +152,171 @@ TEST_F(LieferantUid, VatAreasAreFoundByNumberAndShowTheirChamberLevy)
     }
 }
 
+// Stands in for the address dialog of the address subsystem: it edits the address, and a new
+// address is saved with a vendor, which the dialog then holds.
+class TestAdresseD : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TestAdresseD(QWidget* owner = nullptr) : TFormCustomDetail(owner)
+    {
+        setObjectName(QStringLiteral("fmTestAdresseD"));
+        dsDataSource->SetDictionary(dbMandant);
+        dsDataSource->SetRecClass(TAdresse::StaticClass());
+        auto* f = new QFormLayout(pnClient);
+        edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 20, true);
+        dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+            auto* a = static_cast<TAdresse*>(dsDataSource->GetDataRec());
+            TLieferant l;
+            l.GetPB()->SetStatusFilter({4});
+            l.SetKeyAdresseID(a->fID);
+            l.GetPB()->Curr();
+            if (l.GetPB()->status() != 0) {
+                l.Init();
+                l.fAdresse_ID = a->fID;
+                l.SAdresse_Matchcode(a->LMatchcode());
+                l.SKtonr(QStringLiteral("3%1").arg(a->fID, 4, 10, QLatin1Char('0')));
+                l.GetPB()->Insert();
+                lieferant.Assign(&l);
+            }
+        });
+        activeControls->activeAtNew = edMatchcode;
+        activeControls->activeAtChange = edMatchcode;
+    }
+    TMkEdit* edMatchcode = nullptr;
+    TLieferant lieferant;
+};
+
+TEST_F(LieferantUid, TheListReturnsToTheVendorSavedInTheAddressDialogAndSaysWhenThatDialogIsMissing)
+{
+    adresse("ALPHA", false);
+    adresse("ZULU", false);
+    auto* b = Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(Spalte(b, 0), QStringList({"ALPHA", "ZULU"}));
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("\"Adresse\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    Taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    struct Zurueck {
+        ~Zurueck() { TfmLieferantB::Hooks() = {}; }
+    } zurueck;
+    TfmLieferantB::Hooks().adresseDetail = TFormClass::Of<TestAdresseD>();
+    TfmLieferantB::Hooks().lieferantDesDialogs = [](QWidget* d) -> TRecord* { return &static_cast<TestAdresseD*>(d)->lieferant; };
+    const int zulu = int(Spalte(b, 0).indexOf(QStringLiteral("ZULU")));
+    ASSERT_GE(zulu, 0);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(zulu));
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TestAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("mitte"));
+    Ok();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 3);
+    auto gewaehlt = [b] {
+        auto* l = dynamic_cast<TBaseLieferant*>(b->lvData->GetSelectedRec());
+        return l ? int32_t(l->fAdresse_ID) : 0;
+    };
+    EXPECT_NE(d->lieferant.fAdresse_ID, 0);
+    EXPECT_EQ(gewaehlt(), adresseVon("MITTE")) << "the vendor just saved";
+    stammtest::Anschauen(b, "lieferanten");
+    // a changed address holds no new vendor: the list stays on its row, which the dialog showed
+    TLieferant alpha;
+    alpha.SetKeyAdresseID(adresseVon("ALPHA"));
+    alpha.GetPB()->Get(5);
+    b->lvData->AlignList(b->GetKeyNo(), alpha.ExtractToKeyBuffer(b->GetKeyNo()));
+    const int32_t alphaID = adresseVon("ALPHA");
+    ASSERT_EQ(gewaehlt(), alphaID);
+    d->lieferant.Init();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TestAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edMatchcode->text(), QStringLiteral("ALPHA"));
+    Fokus(d->edMatchcode);
+    Tippe(QStringLiteral("ALPHA2"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(gewaehlt(), alphaID);
+    EXPECT_EQ(adresseVon("ALPHA2"), alphaID) << "the dialog changed the address it was given";
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(LieferantUid, AltWInTheFindFieldRunsTheWordSearchOnce)
+{
+    adresse("EINER", false);
+    auto* b = Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    ASSERT_NE(b, nullptr);
+    // the find field is built anew with the sort order; the search follows it
+    b->SetIndex(1);
+    ASSERT_NE(b->edFind, nullptr);
+    Fokus(b->edFind);
+    QTest::keyClicks(b->edFind, QStringLiteral("mu"));
+    ui.services.ExpectMessage(QStringLiteral("\"Wortsuche\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    QTest::keyClick(b->edFind, Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(b->edFind->text(), QStringLiteral("mu")) << "the key is the search's, not the field's";
+}
+
+// Stands in for the account search of the address subsystem: the search words of the accounts.
+class TestSuchwortB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TestSuchwortB(QWidget* owner = nullptr) : TFormCustomBrowse(owner)
+    {
+        setObjectName(QStringLiteral("fmTestSuchwortB"));
+        dsDataSource->SetDictionary(dbMandant);
+        dsDataSource->SetRecClass(TBaseKontosuche::StaticClass());
+        lvData->AddColumn(QStringLiteral("Suchwort"), 160, taLeftJustify, QStringLiteral("Matchcode"), dsDataSource);
+        lvData->AddColumn(QStringLiteral("Ktonr"), 80, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+        lvData->Loaded();
+    }
+    TFormClass GetDetailClass() override { return TFormClass(); }
+};
+
+TEST_F(LieferantUid, TheWordSearchStartsAtTheUpperCaseFindTextAndShowsTheChosenVendorByNumber)
+{
+    const int32_t mueller = adresse("M\xDCLLER", false);
+    adresse("ALPHA", false);
+    TLieferant ml;
+    ml.SetKeyAdresseID(mueller);
+    ml.GetPB()->Get(5);
+    for (auto [wort, ktonr] : {std::pair {QStringLiteral("ALPHA"), QStringLiteral("39999")}, {QStringLiteral("MÜLLER"), ml.LKtonr()},
+                               {QStringLiteral("ZEBRA"), QStringLiteral("38888")}}) {
+        TBaseKontosuche k;
+        k.Init();
+        k.fKontoart = int8_t(kaLieferantenkonto);
+        k.SMatchcode(wort);
+        k.SKtonr(ktonr);
+        k.GetPB()->Insert();
+    }
+    struct Zurueck {
+        ~Zurueck() { TKontoselector::SuchBrowse() = {}; }
+    } zurueck;
+    int art = -1;
+    TKontoselector::SuchBrowse().klasse = TFormClass::Of<TestSuchwortB>();
+    TKontoselector::SuchBrowse().init = [&](TFormBaseBrowse*, int kontoart, std::function<bool(TBaseKonto*)>) { art = kontoart; };
+    auto* b = Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    ASSERT_NE(b, nullptr);
+    Fokus(b->edFind);
+    b->edFind->setText(QStringLiteral("müll"));
+    ui.services.ExpectModal(QStringLiteral("fmTestSuchwortB"), [](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        auto* gewaehlt = dynamic_cast<TBaseKontosuche*>(l->lvData->GetSelectedRec());
+        ASSERT_NE(gewaehlt, nullptr);
+        EXPECT_EQ(gewaehlt->LMatchcode().trimmed(), QStringLiteral("MÜLLER")) << "the search starts at the find text in upper case";
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    QTest::keyClick(b->edFind, Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(art, int(kaLieferantenkonto)) << "only vendor accounts are searched";
+    EXPECT_EQ(b->GetKeyNo(), 1);
+    auto* l = dynamic_cast<TBaseLieferant*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(int32_t(l->fAdresse_ID), mueller) << "the chosen vendor, found by its account number";
+}
+
 } // namespace
+
+#include "LieferantUidTest.moc"

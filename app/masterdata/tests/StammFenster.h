@@ -124,6 +124,26 @@ protected:
         QTest::keyClick(w, Qt::Key(key), mods);
     }
     static void Ok() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); }
+    // A ledger account with the account the selectors choose, as every ledger account of a client
+    // has one; answers the ledger account's ID (and the account's in kontoID).
+    static int32_t Sachkonto(const char* nr, int32_t* kontoID = nullptr)
+    {
+        TBaseSachkonto s;
+        s.Init();
+        s.SKtonr(QString::fromLatin1(nr));
+        s.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
+        s.GetPB()->Insert();
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaSachkonto);
+        k.fSachkonto_ID = s.fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        if (kontoID)
+            *kontoID = k.fID;
+        return s.fID;
+    }
     // The rows shown by a list: the texts of one column, top to bottom.
     static QStringList Spalte(TFormCustomBrowse* b, int spalte)
     {

@@ -4,6 +4,7 @@
 // own projects; the reporting data checked on OK and written back only on OK.
 
 #include "StammFenster.h"
+#include "StammdatenTasten.h"
 
 #include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FOenbKontoeinstellung.h"
@@ -283,6 +284,88 @@ TEST_F(Oenb, TheDialogChecksItsEntriesOnOkAndChangesTheMovementOnlyOnOk)
               mrOk);
     EXPECT_EQ(int32_t(bewegung.fOeNB_Leist_Nation_ID), at);
     EXPECT_EQ(int32_t(bewegung.fOeNB_Leistungsart_ID), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SteuerStamm, TaxAccountAndVatReturnDetailAreChosenFromListsThatFitTheAccount)
+{
+    for (auto [nr, bez] : {std::pair {"2510", "Einfuhrumsatzsteuer"}, {"3500", "Umsatzsteuer"}}) {
+        TSachkonto sk;
+        sk.Init();
+        sk.SKtonr(QString::fromLatin1(nr));
+        sk.SBezeichnung(QString::fromLatin1(bez));
+        sk.GetPB()->Insert();
+    }
+    struct Zeile {
+        const char* nation;
+        TMwstart mwst;
+        TSteuerkontoart art;
+        int code;
+    };
+    int32_t eust = 0;
+    for (const Zeile& u : {Zeile {"A", maVorsteuer, svEinfuhr, 61}, Zeile {"A", maVorsteuer, svVorsteuer, 60},
+                           Zeile {"D", maVorsteuer, svEinfuhr, 62}, Zeile {"A", maUmsatzsteuer, suUmsatzsteuer, 22}}) {
+        TUVADetail d;
+        d.Init();
+        d.SNation_Code(QString::fromLatin1(u.nation));
+        d.SMwst_Art_Nr(u.mwst);
+        d.SSteuer_Art_Nr(u.art);
+        d.fCode = u.code;
+        d.SBezeichnung(QStringLiteral("Zeile %1").arg(u.code));
+        d.GetPB()->Insert();
+        if (u.code == 61)
+            eust = d.fID;
+    }
+    auto* b = Befehl<TfmMwstSammelkontoB>("miStammdatenSachkontenMwstSammelkonten");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmMwstSammelkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    Fokus(d->cbSteuerArt);
+    d->cbSteuerArt->setCurrentIndex(steuerArtIndex(d, svEinfuhr));
+    emit d->cbSteuerArt->activated(d->cbSteuerArt->currentIndex());
+    // an unknown account number offers the ledger accounts
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoB"), [](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        stammtest::Anschauen(f, "sachkonten");
+        const QStringList nummern = Spalte(l, 0);
+        EXPECT_EQ(nummern, QStringList({"2500", "2510", "3500"}));
+        l->lvData->setCurrentItem(l->lvData->topLevelItem(int(nummern.indexOf(QStringLiteral("2510")))));
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    FeldTippe(d->edSachkonto->edit, QStringLiteral("9"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edSachkonto->edit->text(), QStringLiteral("2510"));
+    EXPECT_EQ(d->edSachkonto->beschreibung->text(), QStringLiteral("Einfuhrumsatzsteuer"));
+    // F4 lists only the details of this nation, VAT kind and tax kind
+    ui.services.ExpectModal(QStringLiteral("fmUVADetailB"), [](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        stammtest::Anschauen(f, "uvadetail");
+        EXPECT_EQ(Spalte(l, 1), QStringList {QStringLiteral("61")});
+        l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    Taste(d->edUVADetail->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edUVADetail->edit->text(), QStringLiteral("61"));
+    stammtest::Anschauen(d, "sammelkonto");
+    Fokus(d->edUVADetail->edit);
+    Ok();
+    QApplication::processEvents();
+    TMwstSammelkonto s;
+    s.GetPB()->SetStatusFilter({9});
+    s.GetPB()->First();
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    TSachkonto gewaehlt;
+    gewaehlt.SetKeyKontonummer(QStringLiteral("2510"));
+    gewaehlt.GetPB()->Get(5);
+    EXPECT_EQ(s.fSachkonto_ID, gewaehlt.fID);
+    EXPECT_EQ(s.fUVA_Detail_ID, eust);
+    EXPECT_FALSE(TransactionActive());
 }
 
 } // namespace
