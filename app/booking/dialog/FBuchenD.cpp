@@ -520,6 +520,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     JournalListeEinrichten();
     OptionenEinrichten();
     StapelEinrichten();
+    WorkflowEinrichten();
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);
@@ -662,6 +663,9 @@ void TfmBuchenD::InitForm(bool neueZeile)
         // A batch's document stays until the next one comes.
         if (!baStapelbuchenAktiv)
             edExtBelegnummer->clear();
+        // The workflow document of the voucher ends with it.
+        FVorlage.reset();
+        currJSONWorkFlowMode = jwfNothing;
         KopfNeu();
         ZeileNeu();
         fSoll = NeueBewegung();
@@ -1878,6 +1882,15 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 OrigBelegdatum = TDateTime();
                 OrigBelegnummer.clear();
                 OrigExtBelegnummer.clear();
+                if (CloseAfterOK) {
+                    SetChangeLevel(clEmpty);
+                    SetModalResult(mrOk);
+                    Close();
+                    return;
+                }
+                // The workflow server learns that its document was booked.
+                DoJSONWorkFlow(jwfBook);
+                FVorlage.reset();
             }
         } catch (const Exception& e) {
             SpeichernZuruecknehmen(e, kopieSoll, kopieHaben, zeileGespeichert, false);
@@ -1970,7 +1983,7 @@ bool TfmBuchenD::DoStartJournal()
             fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
             fHeader->SBelegdatum(TDateTime::FromDate(BelegDatum()));
             fHeader->SBelegnummer(edBelegnummer->text().trimmed());
-            fHeader->SExterneUID(edExtBelegnummer->text().trimmed());
+            fHeader->SExterneUID(ExtBelegnummerZumSpeichern());
             fHeader->fVerarbeitbar = 0;
             fHeader->fInBearbeitung = false;
             if ((fHeader->fBenutzer_ID == 0 || fHeaderInsertAtSave) && FibuInfo && FibuInfo->SBenutzer())

@@ -12,6 +12,8 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "app/booking/ZFlowBuchung.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include <QtCore/QList>
 #include <QtCore/QHash>
@@ -766,6 +768,33 @@ public:
     QAction* miKontoEinstellungen = nullptr;
     bool InitKtoOnNew = true;
     bool AnzahlungsRechnungBuchen = false;
+
+    // ---- workflow booking documents and dropped document files (FBuchenDWorkflow.cpp)
+    // One step of the workflow document: take the next one over (with a document handed in,
+    // that one), report it booked, skipped or the batch stopped.
+    void DoJSONWorkFlow(TJSONWorkFlowMode mode, std::unique_ptr<TZFlowBuchung> buchung = nullptr);
+    // The document's next line into the general-ledger field (faktor -1: the amount is negated).
+    void NaechsteVorlageZeile(int& faktor);
+    void SetVorlageBetrag(bool netto, Currency betrag);
+    // A file dropped on the dialog (with its contents when it came without a file of its own)
+    // goes into the light archive and becomes the voucher's document.
+    void BelegDateiUebernehmen(const QString& datei, const QByteArray& daten = QByteArray());
+    // A document handed in before the dialog is shown: booked on show, then the dialog closes.
+    void SetExtVorlage(std::unique_ptr<TZFlowBuchung> vorlage);
+    TZFlowBuchung* Vorlage() const { return FVorlage.get(); }
+    TJSONWorkFlowMode currJSONWorkFlowMode = jwfNothing;
+    bool WorkFlowChangeBJ = false;
+    bool kstFixTemporaer = false;
+    bool CloseAfterOK = false;
+    std::unique_ptr<TZFlowBuchung> FVorlage;
+    std::unique_ptr<TZFlowBuchung> FExtVorlage;
+    // The document file taken for the voucher while it waits for the save, which archives it
+    // and gives back the number the header keeps.
+    std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraHLP;
+    QString ExtBelegnummerZumSpeichern();
+    // The next workflow document of a batch; none left ends the batch.
+    void StapelNaechsterWorkflowBeleg();
+    void WorkflowEinrichten();
 
 private:
     void StapelEinrichten();

@@ -1,0 +1,300 @@
+// Batch booking over the workflow server's booking documents: the server on the loopback
+// interface hands out one JSON document after the other; each becomes the voucher's fields, a
+// saved voucher is reported booked with its barcode, a skip and the end of the batch are told
+// too, and the empty batch ends booking by batch. A document file dropped on the dialog goes
+// into the light archive under its base name and is archived with the saved voucher.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "app/booking/ZFlowUtils.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
+#include "plugins/actions/ActionMgr.h"
+#include "platform/DesktopLauncher.h"
+#include "tests/LoopbackHttpServer.h"
+#include "tests/RecordingDesktop.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtCore/QMutex>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+
+namespace {
+
+using qktest::HttpReply;
+using qktest::HttpRequest;
+using qktest::LoopbackHttpServer;
+
+class BuchenDWorkflow : public BuchenDProgOrdner {
+protected:
+    void SetUp() override
+    {
+        BuchenDProgOrdner::SetUp();
+        if (HasFatalFailure())
+            return;
+        FreeGlbZFlowUtils();
+        glbBelegArchivAktiv = true;
+        wfArt = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+            r.fCode = 6;
+            r.SBezeichnung(QStringLiteral("WF"));
+            r.SBelegarchivModus_Nr(bamMit);
+            r.SBelegarchBelegarten(QStringLiteral("ER"));
+            r.fWorkflow = true;
+        })->fID;
+        // The person account the documents name: the customer (an outgoing invoice on the debit side).
+        lieferantKto = kundeKto;
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, lieferantKto));
+        lieferantNr = k.LKtonr().trimmed();
+        for (const char* name : {"PPDokumentAnzeigenByURL", "PPWFResetUser", "PPWFResetBeleg", "PPDokumentAnzeigen"})
+            archivFunktion(QString::fromLatin1(name), [this, name](const QVariantList& p, QVariant&) {
+                QStringList w;
+                for (const QVariant& v : p)
+                    w << v.toString();
+                archiv << QString::fromLatin1(name) + u':' + w.join(u',');
+            });
+        BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [this](QWidget*) { return wfArt; };
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            delete dialog.data();
+        FreeGlbZFlowUtils();
+        glbBelegArchivAktiv = false;
+        BuchenDProgOrdner::TearDown();
+    }
+    void archivFunktion(const QString& name, std::function<void(const QVariantList&, QVariant&)> fn)
+    {
+        TCustomActionExItm* item = archivPlugin.AddAction();
+        item->SetName(name);
+        item->SetPublicFunction(std::move(fn));
+    }
+    // The server hands out the documents in turn, then none; every request is kept.
+    void server(QList<QByteArray> dokumente)
+    {
+        stapel = std::move(dokumente);
+        http = std::make_unique<LoopbackHttpServer>([this](const HttpRequest& r) {
+            QMutexLocker lock(&mutex);
+            anfragen << QString::fromLatin1(r.target);
+            autorisierung << r.Header("authorization");
+            if (r.target.contains("/forBooking"))
+                return HttpReply(200, stapel.isEmpty() ? QByteArray() : stapel.takeFirst(), "application/json");
+            return HttpReply(200, QByteArray(), "application/json");
+        });
+        TIniFile ini(GetProgIniName(QString()));
+        ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
+    }
+    QByteArray dokument(const char* barcode, const char* nummer, const char* betrag, const char* datum = "2024-03-15")
+    {
+        return QStringLiteral(R"({"barcode":"%1","belegdatum":"%2","belegnummer":"%3","lieferantNummer":"%4","soll":true,)"
+                              R"("waehrung":"EUR","betrag":%5,"zeilen":[{"sachkonto":"4000","buchungstext":"Ware %1","betrag":%5}]})")
+            .arg(QString::fromLatin1(barcode), QString::fromLatin1(datum), QString::fromLatin1(nummer), lieferantNr,
+                 QString::fromLatin1(betrag))
+            .toUtf8();
+    }
+    QStringList gesendet()
+    {
+        QMutexLocker lock(&mutex);
+        QStringList s;
+        for (const QString& a : anfragen)
+            s << a.section(u'?', 0, 0).section(u'/', -1) + u'?' + a.section(u'?', 1).section(u'&', 1);
+        return s;
+    }
+    // The dialog of a user with a workflow login in his system record.
+    void oeffnenMitLogin()
+    {
+        oeffnen();
+        TSBenutzer* ich = FibuInfo->SBenutzer();
+        ASSERT_NE(ich, nullptr);
+        ich->SWorkflow_User(QStringLiteral("Buchhalter"));
+        ich->SWorkflow_Password(QStringLiteral("Geheim"));
+    }
+    void stapelEin()
+    {
+        dialog->acStapelbuchen->trigger();
+        QApplication::processEvents();
+    }
+    // The booking text reached by click; Enter there saves the voucher.
+    void speichern()
+    {
+        QTest::mouseClick(dialog->edText, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+
+    TCustomActionListEx archivPlugin;
+    QStringList archiv;
+    std::unique_ptr<LoopbackHttpServer> http;
+    QMutex mutex;
+    QStringList anfragen;
+    QList<QByteArray> stapel;
+    QList<QByteArray> autorisierung;
+    int32_t wfArt = 0, lieferantKto = 0;
+    QString lieferantNr;
+};
+
+TEST_F(BuchenDWorkflow, ABatchTakesTheServersDocumentsSkipsAndBooksThemUntilNoneIsLeft)
+{
+    server({dokument("ER-7", "R77", "50.00"), dokument("ER-8", "R78", "120.50")});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(dialog->lblStapelBelegart->text(), QStringLiteral("[WF: ER]"));
+    EXPECT_EQ(gesendet(), QStringList {QStringLiteral("forBooking?archivBelegart=ER")});
+    {
+        QMutexLocker lock(&mutex);
+        ASSERT_FALSE(autorisierung.isEmpty());
+        EXPECT_EQ(autorisierung.first(), "Basic " + QByteArray("buchhalter:geheim").toBase64()) << "the user's workflow login";
+    }
+    // The document is the voucher: date, number, type, the barcode, both accounts and the amount.
+    EXPECT_EQ(dialog->edBelegdatum->text(), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R77"));
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("WF"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-7"));
+    EXPECT_EQ(dialog->edSoll->text(), lieferantNr);
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("50"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Ware ER-7"));
+    EXPECT_TRUE(archiv.contains(QStringLiteral("PPDokumentAnzeigenByURL:")));
+
+    // Skipped: the server hears of it and hands out the next document.
+    dialog->acStapelbuchenWeiter->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(gesendet().mid(1), (QStringList {QStringLiteral("skip?barcode=ER-7"), QStringLiteral("forBooking?archivBelegart=ER")}));
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R78"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120.50"));
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+
+    // Saved: booked with its barcode; the server has none left and the batch ends.
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    speichern();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER-8"));
+    EXPECT_EQ(h.LBelegnummer_Alt().trimmed(), QStringLiteral("R78"));
+    EXPECT_EQ(int32_t(h.fBelegart_ID), wfArt);
+    Currency soll, haben;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+        if (kb.fKonto_ID == erloes)
+            soll += Currency(kb.fNetto_KB);
+        if (kb.fKonto_ID == lieferantKto)
+            haben += Currency(kb.fNetto_KB);
+    }
+    EXPECT_EQ(soll < Currency() ? -soll : soll, C("120.50"));
+    EXPECT_EQ(haben < Currency() ? -haben : haben, C("120.50"));
+    EXPECT_EQ(gesendet().mid(3), (QStringList {QStringLiteral("book?barcode=ER-8"), QStringLiteral("forBooking?archivBelegart=ER")}));
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_FALSE(dialog->acStapelbuchenWeiter->isVisible());
+    EXPECT_EQ(dialog->currJSONWorkFlowMode, jwfNothing);
+}
+
+TEST_F(BuchenDWorkflow, EndingTheBatchGivesTheDocumentBackAndAnUnknownYearTakesNothing)
+{
+    server({dokument("ER-9", "R79", "10.00"), dokument("ER-10", "R80", "10.00", "2031-01-10")});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-9"));
+    // Switched off by the button: the server takes the document back, nothing is booked.
+    stapelEin();
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(gesendet(), (QStringList {QStringLiteral("forBooking?archivBelegart=ER"), QStringLiteral("stop?barcode=ER-9")}));
+    EXPECT_EQ(dialog->currJSONWorkFlowMode, jwfNothing);
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+
+    // A document of a year the client does not have: refused, the batch stays off.
+    ui.services.ExpectMessage(QStringLiteral("Buchungsjahr für 10.01.2031 existiert nicht!"), mrOk);
+    stapelEin();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(dialog->Vorlage(), nullptr);
+    EXPECT_NE(dialog->edBelegnummer->text(), QStringLiteral("R80"));
+}
+
+TEST_F(BuchenDWorkflow, ServerFailuresAreToldAndNoDocumentIsTaken)
+{
+    http = std::make_unique<LoopbackHttpServer>([](const HttpRequest&) { return HttpReply(500, "kaputt"); });
+    TIniFile ini(GetProgIniName(QString()));
+    ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
+    oeffnenMitLogin();
+    ui.services.ExpectMessage(QStringLiteral("Fehler bei der Kommunikation mit dem ZFlow Server!"), mrOk);
+    stapelEin();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString meldung = ui.services.Log().isEmpty() ? QString() : ui.services.Log().last();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Response Code: 500"))) << meldung.toStdString();
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(dialog->Vorlage(), nullptr);
+}
+
+// A file dropped on the dialog: only its base name is kept inside a temporary folder of its own.
+TEST_F(BuchenDWorkflow, ADroppedFileBecomesTheVouchersDocumentUnderItsBaseName)
+{
+    glbBelegArchivAktiv = false;
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    glbVOZeraMgr().SetAktiv(true);
+    const auto aus = qScopeGuard([] { glbVOZeraMgr().SetAktiv(false); });
+    oeffnen();
+    // Contents with a name leading out of any folder: written as "rechnung.pdf" alone.
+    dialog->BelegDateiUebernehmen(QStringLiteral("../../etc/rechnung.pdf"), QByteArray("%PDF-1.4 Rechnung"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    ASSERT_TRUE(dialog->fVOZeraHLP);
+    EXPECT_EQ(QFileInfo(dialog->fVOZeraHLP->CurrTmpFile).fileName(), QStringLiteral("rechnung.pdf"));
+    {
+        QFile f(dialog->fVOZeraHLP->CurrTmpFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 Rechnung"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/etc/rechnung.pdf")));
+    // A file dropped from the file manager keeps its own path.
+    QTemporaryDir quelle;
+    ASSERT_TRUE(quelle.isValid());
+    const QString datei = quelle.path() + QStringLiteral("/lieferschein.txt");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Lieferschein 4711");
+    }
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(datei)});
+    // As the window system delivers it: the drag enters the dialog, then the file is dropped.
+    QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &hinein);
+    EXPECT_TRUE(hinein.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    // Saved, the voucher keeps the archive's number of the document.
+    dialog->edBelegdatum->setFocus(Qt::TabFocusReason);
+    buchenDDatumTippen(dialog, QStringLiteral("15032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    for (const char* t : {"1", "L1"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    for (const char* t : {"2800", "4000", "30", "Lieferung", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    const QString uid = h.LExterneUID().trimmed();
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_NE(uid, TVOZeraMgr::EBELEG);
+    auto rec = glbVOZeraMgr().CreateAndSearch(uid);
+    ASSERT_TRUE(rec);
+    QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
+    ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiviert.readAll(), QByteArray("Lieferschein 4711"));
+}
+
+} // namespace
