@@ -2082,6 +2082,7 @@ bool TfmBuchenD::SeiteNimmtTeil(QLineEdit* ed) const
 
 void TfmBuchenD::DoPreSaveZeile()
 {
+    ProjektWaehlen();
     // The open-item collision: a new item must differ from an existing one of the same account
     // in its number or date, unless the bookkeeper adds to it.
     for (QLineEdit* ed : {edSoll, edHaben}) {
@@ -2092,7 +2093,7 @@ void TfmBuchenD::DoPreSaveZeile()
             continue;
         TOPHeader o;
         o.GetPB()->SetStatusFilter({4, 9});
-        o.SetKeyKontoIDProjektnummerOPNummerOPDatum(k->fID, QString(), edOPEingabe->text().trimmed(),
+        o.SetKeyKontoIDProjektnummerOPNummerOPDatum(k->fID, ProjektNummer(k->fID), edOPEingabe->text().trimmed(),
                                             TDateTime::FromDate(BelegDatum()));
         o.GetPB()->Curr();
         if (o.GetPB()->status() == 0
@@ -2211,6 +2212,10 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         neu.fKonto_ID = konto.fID;
         neu.SOP_Datum(fHeader->LBelegdatum());
         neu.SOP_Nummer(edOPEingabe->text().trimmed());
+        if (fProjekt && fProjekt->fKonto_ID == konto.fID) {
+            neu.fProjekt_ID = fProjekt->fID;
+            neu.SProjektnummer(fProjekt->LNummer());
+        }
         neu.fWaehrung_ID = KtoB.fWaehrung_1_ID;
         neu.fUST_Version_ID = KtoB.fUST_Version_ID;
         TOPHeader::CopyZahlBedInfo(vorlage, neu);
@@ -2229,7 +2234,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
     }
     TOPHeader vorhanden;
     vorhanden.GetPB()->SetStatusFilter({4, 9});
-    vorhanden.SetKeyKontoIDProjektnummerOPNummerOPDatum(neu.fKonto_ID, QString(), neu.LOP_Nummer(), neu.LOP_Datum());
+    vorhanden.SetKeyKontoIDProjektnummerOPNummerOPDatum(neu.fKonto_ID, neu.LProjektnummer(), neu.LOP_Nummer(), neu.LOP_Datum());
     vorhanden.GetPB()->Curr();
     if (vorhanden.GetPB()->status() != 0) {
         neu.GetPB()->Insert();
@@ -2250,8 +2255,8 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
     try {
         // A payment on a personal account is distributed over its open items at once.
         const bool ausgleich = (fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked();
-        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich)
-            || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich)))
+        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich, 0, fProjekt.get())
+            || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich, 0, fProjekt.get())))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         // Twice: the second run meets only what the first left without open items.
         for (int lauf = 0; lauf < 2; ++lauf)

@@ -781,6 +781,8 @@ public:
     void BelegDateiUebernehmen(const QString& datei, const QByteArray& daten = QByteArray());
     // A document handed in before the dialog is shown: booked on show, then the dialog closes.
     void SetExtVorlage(std::unique_ptr<TZFlowBuchung> vorlage);
+    // On show: the document handed in becomes the voucher.
+    void ExtVorlageUebernehmen();
     TZFlowBuchung* Vorlage() const { return FVorlage.get(); }
     TJSONWorkFlowMode currJSONWorkFlowMode = jwfNothing;
     bool WorkFlowChangeBJ = false;
@@ -795,6 +797,17 @@ public:
     // The next workflow document of a batch; none left ends the batch.
     void StapelNaechsterWorkflowBeleg();
     void WorkflowEinrichten();
+    // The project of the line's open items, chosen before the save for a customer or vendor
+    // whose area keeps its items by project; the clearing offer keeps to it.
+    std::unique_ptr<TBaseProjekt> fProjekt;
+    // "Projektauswahl" for an account (vorgabe: the project chosen last, of the same account):
+    // false when cancelled. Unset, no project is chosen.
+    using TProjektAuswahl = std::function<bool(TKonto& konto, const TBaseProjekt* vorgabe, std::unique_ptr<TBaseProjekt>& gewaehlt)>;
+    static TProjektAuswahl& ProjektAuswahl();
+    // Before the save: the project of each personal side that forms or extends an item.
+    void ProjektWaehlen();
+    // The chosen project's number for an item of the account (empty for another account).
+    QString ProjektNummer(int32_t kontoID) const;
 
 private:
     void StapelEinrichten();

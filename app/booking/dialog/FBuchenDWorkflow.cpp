@@ -6,6 +6,7 @@
 #include "app/booking/dialog/FBuchenD.h"
 
 #include "app/booking/ZFlowUtils.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/BetragEingabe.h"
 #include "app/services/QxrLib.h"
@@ -52,6 +53,16 @@ bool wfKontoVorhanden(const QString& nummer)
 } // namespace
 
 void TfmBuchenD::SetExtVorlage(std::unique_ptr<TZFlowBuchung> vorlage) { FExtVorlage = std::move(vorlage); }
+
+void TfmBuchenD::ExtVorlageUebernehmen()
+{
+    if (!FExtVorlage)
+        return;
+    DoJSONWorkFlow(jwfForBooking, std::move(FExtVorlage));
+    CloseAfterOK = true;
+    if (QWidget* haupt = parentWidget() ? parentWidget()->window() : nullptr)
+        move(haupt->geometry().center() - rect().center());
+}
 
 void TfmBuchenD::DoJSONWorkFlow(TJSONWorkFlowMode mode, std::unique_ptr<TZFlowBuchung> buchung)
 {
@@ -376,4 +387,35 @@ void TfmBuchenD::WorkflowEinrichten()
 {
     setAcceptDrops(true);
     installEventFilter(new BuchenDDateiAblage(this));
+}
+
+// ---------------------------------------------------------------- the project of the line's items
+
+TfmBuchenD::TProjektAuswahl& TfmBuchenD::ProjektAuswahl()
+{
+    static TProjektAuswahl auswahl;
+    return auswahl;
+}
+
+QString TfmBuchenD::ProjektNummer(int32_t kontoID) const
+{
+    return fProjekt && fProjekt->fKonto_ID == kontoID ? fProjekt->LNummer() : QString();
+}
+
+void TfmBuchenD::ProjektWaehlen()
+{
+    std::unique_ptr<TBaseProjekt> vorher = std::move(fProjekt);
+    for (QLineEdit* ed : {edSoll, edHaben}) {
+        if (!SeiteNimmtTeil(ed) || !fBelegart
+            || (fBelegart->LOP_Bearbeitung_Nr() != opBildung && fBelegart->LOP_Bearbeitung_Nr() != opErweiterung))
+            continue;
+        auto k = KontoZu(ed);
+        if (!k || k->LKontoart_Nr() == kaSachkonto || !k->LmitOP() || !OPMitProjektverwaltung(*k) || !ProjektAuswahl())
+            continue;
+        const TBaseProjekt* vorgabe = vorher && vorher->fKonto_ID == k->fID ? vorher.get() : nullptr;
+        std::unique_ptr<TBaseProjekt> gewaehlt;
+        if (!ProjektAuswahl()(*k, vorgabe, gewaehlt))
+            throw Exception(QStringLiteral("Abbruch bei Projektnummer-Eingabe!"));
+        fProjekt = std::move(gewaehlt);
+    }
 }

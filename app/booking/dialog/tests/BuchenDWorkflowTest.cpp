@@ -230,6 +230,45 @@ TEST_F(BuchenDWorkflow, ServerFailuresAreToldAndNoDocumentIsTaken)
     EXPECT_EQ(dialog->Vorlage(), nullptr);
 }
 
+// A document handed in before the dialog is shown (another window books it at once): it is the
+// voucher when the dialog opens, and the dialog closes once it is saved; the server is not asked.
+TEST_F(BuchenDWorkflow, AHandedInDocumentIsBookedAndTheDialogCloses)
+{
+    server({});
+    // The document names no type: the type named by the barcode's first two letters is taken.
+    const int32_t ze = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 7;
+        r.SBezeichnung(QStringLiteral("ZE"));
+    })->fID;
+    auto vorlage = std::make_unique<TZFlowBuchung>();
+    vorlage->LoadFromString(QString::fromUtf8(dokument("ZE-1", "Z5", "80.00")));
+    auto* f = TFormBase::CreateForm<TfmBuchenD>(nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->SetExtVorlage(std::move(vorlage));
+    dialog = f;
+    f->ShowData(dmNew);
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    QApplication::processEvents();
+    TSBenutzer* ich = FibuInfo->SBenutzer();
+    ich->SWorkflow_User(QStringLiteral("Buchhalter"));
+    ich->SWorkflow_Password(QStringLiteral("Geheim"));
+    EXPECT_EQ(f->edBelegnummer->text(), QStringLiteral("Z5"));
+    EXPECT_EQ(f->edSoll->text(), lieferantNr);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(f->beBrutto)), C("80"));
+    EXPECT_TRUE(f->CloseAfterOK);
+    speichern();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull()) << "saved, the dialog closes";
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LBelegnummer_Alt().trimmed(), QStringLiteral("Z5"));
+    EXPECT_EQ(int32_t(h.fBelegart_ID), ze);
+    EXPECT_TRUE(gesendet().isEmpty());
+}
+
 // A file dropped on the dialog: only its base name is kept inside a temporary folder of its own.
 TEST_F(BuchenDWorkflow, ADroppedFileBecomesTheVouchersDocumentUnderItsBaseName)
 {
