@@ -686,6 +686,11 @@ void TfmBuchenD::InitForm(bool neueZeile)
     // A fixed text stays from line to line.
     if (!miBuchungstextBeibehalten->isChecked() && (edText->focusPolicy() & Qt::TabFocus))
         edText->clear();
+    // Each further line of an open split takes the workflow document's next line.
+    if (FSplitEroeffnet && FVorlage) {
+        int faktor = 1;
+        NaechsteVorlageZeile(faktor);
+    }
     Q_UNUSED(neueZeile);
     // What stands in the amounts now was carried over: it shows grey until it is changed.
     altesBrutto = BruttoBetrag();

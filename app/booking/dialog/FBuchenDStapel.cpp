@@ -60,6 +60,14 @@ void TfmBuchenD::nbStapelbuchenClick()
             SetActiveControl(edBelegdatum);
         return;
     }
+    // Cost fixing a workflow document switched on ends with its batch.
+    if (kstFixTemporaer) {
+        kstFixTemporaer = false;
+        if (miKstKtrFixieren->isChecked()) {
+            miKstKtrFixieren->setChecked(false);
+            miKstKtrFixierenClick();
+        }
+    }
     try {
         SetStapelbuchen(true, true);
     } catch (...) {

@@ -199,7 +199,7 @@ void TfmBuchenD::DoJSONWorkFlow(TJSONWorkFlowMode mode, std::unique_ptr<TZFlowBu
         } else {
             const TZFlowZeileItem* erste = v.Zeile(0);
             edText->setText(v.FkeinBuchungstext || !erste ? QString() : erste->GetBuchungstext());
-            SplitUmschalten(nullptr, sach);
+            SplitUmschalten(sach, sach);
         }
         if (!sach->text().trimmed().isEmpty())
             SetVorlageBetrag(v.GetNettoBetrag(), v.GetBetrag() * faktor);
@@ -243,6 +243,8 @@ void TfmBuchenD::SetVorlageBetrag(bool netto, Currency betrag)
 {
     if (!FVorlage)
         return;
+    // The document's amount, not the split's rest, stands in the inputs.
+    isSplitRest = false;
     const auto waehrung = WaehrungZuText(FVorlage->GetWaehrung());
     FremdwaehrungSetzen(waehrung ? &*waehrung : nullptr);
     adjEingabeFelder(true);

@@ -115,6 +115,17 @@ protected:
         dialog->acStapelbuchen->trigger();
         QApplication::processEvents();
     }
+    // What the movements on the account come to, without their sign.
+    static Currency gebuchtAuf(int32_t konto)
+    {
+        Currency summe;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (kb.fKonto_ID == konto)
+                summe += Currency(kb.fNetto_KB);
+        return summe < Currency() ? -summe : summe;
+    }
     // The booking text reached by click; Enter there saves the voucher.
     void speichern()
     {
@@ -176,17 +187,8 @@ TEST_F(BuchenDWorkflow, ABatchTakesTheServersDocumentsSkipsAndBooksThemUntilNone
     EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER-8"));
     EXPECT_EQ(h.LBelegnummer_Alt().trimmed(), QStringLiteral("R78"));
     EXPECT_EQ(int32_t(h.fBelegart_ID), wfArt);
-    Currency soll, haben;
-    TBaseKontoBewegung kb;
-    kb.GetPB()->SetStatusFilter({4, 9});
-    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
-        if (kb.fKonto_ID == erloes)
-            soll += Currency(kb.fNetto_KB);
-        if (kb.fKonto_ID == lieferantKto)
-            haben += Currency(kb.fNetto_KB);
-    }
-    EXPECT_EQ(soll < Currency() ? -soll : soll, C("120.50"));
-    EXPECT_EQ(haben < Currency() ? -haben : haben, C("120.50"));
+    EXPECT_EQ(gebuchtAuf(erloes), C("120.50"));
+    EXPECT_EQ(gebuchtAuf(lieferantKto), C("120.50"));
     EXPECT_EQ(gesendet().mid(3), (QStringList {QStringLiteral("book?barcode=ER-8"), QStringLiteral("forBooking?archivBelegart=ER")}));
     EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
     EXPECT_FALSE(dialog->acStapelbuchenWeiter->isVisible());
@@ -195,10 +197,21 @@ TEST_F(BuchenDWorkflow, ABatchTakesTheServersDocumentsSkipsAndBooksThemUntilNone
 
 TEST_F(BuchenDWorkflow, EndingTheBatchGivesTheDocumentBackAndAnUnknownYearTakesNothing)
 {
-    server({dokument("ER-9", "R79", "10.00"), dokument("ER-10", "R80", "10.00", "2031-01-10")});
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K1")); });
+    // The document fixes a cost centre, clears the profit centre and names a person account the
+    // client does not have.
+    QByteArray erstes = dokument("ER-9", "R79", "10.00");
+    erstes.replace("\"lieferantNummer\":\"" + lieferantNr.toUtf8() + "\"", "\"lieferantNummer\":\"99999\",\"kstFixiert\":\"K1\",\"pcFixiert\":\"-\"");
+    server({erstes, dokument("ER-10", "R80", "10.00", "2031-01-10")});
     oeffnenMitLogin();
+    ASSERT_FALSE(dialog->miKstKtrFixieren->isChecked());
     stapelEin();
     ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-9"));
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty()) << "an unknown person account is left empty";
+    EXPECT_TRUE(dialog->miKstKtrFixieren->isChecked());
+    EXPECT_TRUE(dialog->kstFixTemporaer);
+    EXPECT_EQ(dialog->edKstXChg->text(), QStringLiteral("K1"));
+    EXPECT_TRUE(dialog->edProfitXChg->text().isEmpty());
     // Switched off by the button: the server takes the document back, nothing is booked.
     stapelEin();
     EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
@@ -206,10 +219,13 @@ TEST_F(BuchenDWorkflow, EndingTheBatchGivesTheDocumentBackAndAnUnknownYearTakesN
     EXPECT_EQ(dialog->currJSONWorkFlowMode, jwfNothing);
     EXPECT_EQ(buchenDBestand().zeilen, 0);
 
-    // A document of a year the client does not have: refused, the batch stays off.
+    // A document of a year the client does not have: refused, the batch stays off; the cost
+    // fixing the earlier document switched on ends with the new batch.
     ui.services.ExpectMessage(QStringLiteral("Buchungsjahr für 10.01.2031 existiert nicht!"), mrOk);
     stapelEin();
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->miKstKtrFixieren->isChecked());
+    EXPECT_FALSE(dialog->kstFixTemporaer);
     EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
     EXPECT_EQ(dialog->Vorlage(), nullptr);
     EXPECT_NE(dialog->edBelegnummer->text(), QStringLiteral("R80"));
@@ -228,6 +244,45 @@ TEST_F(BuchenDWorkflow, ServerFailuresAreToldAndNoDocumentIsTaken)
     EXPECT_TRUE(meldung.contains(QStringLiteral("Response Code: 500"))) << meldung.toStdString();
     EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
     EXPECT_EQ(dialog->Vorlage(), nullptr);
+}
+
+// A document of several lines is booked as a split: the person account with the lines' sum, then
+// one counter line per document line with its account, text and amount.
+TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
+{
+    const int32_t waren = konto("4100", saAufwand);
+    server({QStringLiteral(R"({"barcode":"ER-20","belegdatum":"2024-03-18","belegnummer":"R90","lieferantNummer":"%1",)"
+                           R"("soll":true,"waehrung":"EUR","betrag":100,"zeilen":[)"
+                           R"({"sachkonto":"4000","buchungstext":"Teil A","betrag":60},)"
+                           R"({"sachkonto":"4100","buchungstext":"Teil B","betrag":40}]})")
+                .arg(lieferantNr)
+                .toUtf8()});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-20"));
+    EXPECT_FALSE(dialog->NoSplit()) << "several lines open a split";
+    EXPECT_EQ(dialog->edSoll->text(), lieferantNr);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("100"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil A"));
+    // The main line, then the document's lines one after the other.
+    speichern();
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("60"));
+    speichern();
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("40"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil B"));
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    speichern();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_EQ(gebuchtAuf(lieferantKto), C("100"));
+    EXPECT_EQ(gebuchtAuf(erloes), C("60"));
+    EXPECT_EQ(gebuchtAuf(waren), C("40"));
+    EXPECT_TRUE(gesendet().contains(QStringLiteral("book?barcode=ER-20")));
 }
 
 // A document handed in before the dialog is shown (another window books it at once): it is the
