@@ -663,9 +663,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
         // A batch's document stays until the next one comes.
         if (!baStapelbuchenAktiv)
             edExtBelegnummer->clear();
-        // The workflow document of the voucher ends with it.
+        // The workflow document of the voucher ends with it, and its preview.
         FVorlage.reset();
         currJSONWorkFlowMode = jwfNothing;
+        HideBelegPreview();
         KopfNeu();
         ZeileNeu();
         fSoll = NeueBewegung();
@@ -897,7 +898,10 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
             else if (watched == edBelegdatum)
                 Application().Guard(this, [this] { edBelegdatumExit(); });
             else if (watched == edExtBelegnummer)
-                Application().Guard(this, [this, grund] { edExtBelegnummerExit(grund); });
+                Application().Guard(this, [this, grund] {
+                    edExtBelegnummerExit(grund);
+                    ExtBelegnummerVorschau();
+                });
             else if (watched == edMwstP)
                 beHighLight(edMwstP, 2);
             else if (watched == edKstXChg || watched == edKtrXChg || watched == edProfitXChg || watched == edZusatzfeld1

@@ -808,6 +808,27 @@ public:
     void ProjektWaehlen();
     // The chosen project's number for an item of the account (empty for another account).
     QString ProjektNummer(int32_t kontoID) const;
+    // The document preview over the journal list: one page of the archive or the workflow
+    // server, any other address closes it.
+    void AdjustBelegPreview();
+    void ShowBelegPreview();
+    void HideBelegPreview();
+    // Shows the page of the address in the preview (the wait panel until it is there).
+    void BelegPreviewLaden(const QString& url);
+    void VorschauOptionenAnpassen();
+    void VorschauEinrichten();
+    // The preview is on: the document archive is active and an option for it is checked.
+    bool VorschauGewuenscht() const;
+    // Leaving the external number: its document in the preview when the option asks for it.
+    void ExtBelegnummerVorschau();
+    QWidget* pnlBelegPreview = nullptr;
+    class TBelegVorschauBrowser* wbPreview = nullptr;
+    QPushButton* btnClosePreview = nullptr;
+    QLabel* pnlWait = nullptr;
+    QAction* miBelegvorschauanzeigen = nullptr;
+    QAction* miBelegvorschauanzeigenWorklow = nullptr;
+    QAction* acStapelbuchenReShow = nullptr;
+    QString BaseUrl;
 
 private:
     void StapelEinrichten();

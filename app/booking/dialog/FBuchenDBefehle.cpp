@@ -94,6 +94,7 @@ void TfmBuchenD::FormShow()
     InitTreuhandKassa();
     if (CanFocus(edBelegdatum))
         SetActiveControl(edBelegdatum);
+    VorschauOptionenAnpassen();
     ExtVorlageUebernehmen();
 }
 

@@ -4,12 +4,14 @@
 // become the voucher's document in the light archive.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/BelegVorschau.h"
 
 #include "app/booking/ZFlowUtils.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/BetragEingabe.h"
 #include "app/services/QxrLib.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
 
 #include "base/forms/Application.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -30,7 +32,12 @@
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -331,6 +338,11 @@ void TfmBuchenD::StapelNaechsterWorkflowBeleg()
     if (FVorlage) {
         if (glbBelegArchivAktiv) {
             glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigenByURL"), {FVorlage->FbrowserURL});
+            ShowBelegPreview();
+            BaseUrl = GlbZFlowUtils().ZFlowServerURI() + FVorlage->FdisplayURL;
+            // A page nobody sees is not fetched.
+            if (pnlBelegPreview->isVisible())
+                BelegPreviewLaden(BaseUrl);
             WarteAufBelegAnzeige();
         }
     } else if (baStapelbuchenAktiv) {
@@ -357,6 +369,8 @@ public:
     {
         if (watched != fDialog)
             return false;
+        if (e->type() == QEvent::Resize)
+            fDialog->AdjustBelegPreview();
         if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
             auto* d = static_cast<QDropEvent*>(e);
             if (!glbVOZeraMgr().Aktiv() || !d->mimeData()->hasUrls())
@@ -389,6 +403,7 @@ void TfmBuchenD::WorkflowEinrichten()
 {
     setAcceptDrops(true);
     installEventFilter(new BuchenDDateiAblage(this));
+    VorschauEinrichten();
 }
 
 // ---------------------------------------------------------------- the project of the line's items
@@ -420,4 +435,137 @@ void TfmBuchenD::ProjektWaehlen()
             throw Exception(QStringLiteral("Abbruch bei Projektnummer-Eingabe!"));
         fProjekt = std::move(gewaehlt);
     }
+}
+
+// ---------------------------------------------------------------- the document preview
+
+void TfmBuchenD::VorschauEinrichten()
+{
+    pnlBelegPreview = new QWidget(this);
+    pnlBelegPreview->setObjectName(QStringLiteral("pnlBelegPreview"));
+    pnlBelegPreview->setAutoFillBackground(true);
+    auto* spalte = new QVBoxLayout(pnlBelegPreview);
+    spalte->setContentsMargins(2, 2, 2, 2);
+    btnClosePreview = new QPushButton(QStringLiteral("X"), pnlBelegPreview);
+    btnClosePreview->setObjectName(QStringLiteral("btnClosePreview"));
+    btnClosePreview->setToolTip(QStringLiteral("Belegvorschau schließen"));
+    btnClosePreview->setAutoDefault(false);
+    btnClosePreview->setFocusPolicy(Qt::NoFocus);
+    spalte->addWidget(btnClosePreview, 0, Qt::AlignRight);
+    wbPreview = new TBelegVorschauBrowser(pnlBelegPreview);
+    wbPreview->setObjectName(QStringLiteral("wbPreview"));
+    spalte->addWidget(wbPreview, 1);
+    pnlWait = new QLabel(QStringLiteral("Daten werden angefordert..."), pnlBelegPreview);
+    pnlWait->setObjectName(QStringLiteral("pnlWait"));
+    pnlWait->setAlignment(Qt::AlignCenter);
+    pnlWait->setAutoFillBackground(true);
+    pnlWait->hide();
+    pnlBelegPreview->hide();
+    ConnectGuarded(btnClosePreview, &QPushButton::clicked, [this] { HideBelegPreview(); });
+    auto warten = [this](bool an) {
+        pnlWait->setGeometry(wbPreview->geometry());
+        pnlWait->setVisible(an);
+        if (an)
+            pnlWait->raise();
+    };
+    // The preview shows exactly one page: any other address closes it.
+    wbPreview->BeforeNavigate = [this](const QString& url) {
+        if (url == BaseUrl)
+            return true;
+        HideBelegPreview();
+        return false;
+    };
+    wbPreview->NavigateComplete = [this] { ShowBelegPreview(); };
+    wbPreview->DownloadBegin = [warten] { warten(true); };
+    wbPreview->DownloadComplete = [warten] { warten(false); };
+    wbPreview->DocumentComplete = [warten] { warten(false); };
+    wbPreview->TitleChange = [this](const QString& titel) {
+        if (titel == QStringLiteral("notfound")) {
+            QPalette p = edExtBelegnummer->palette();
+            p.setColor(QPalette::Base, QColor(Qt::magenta));
+            edExtBelegnummer->setPalette(p);
+        } else {
+            UpdateExtBelegnummerHint(fBelegart.get());
+        }
+        if (titel == QStringLiteral("Archivista"))
+            HideBelegPreview();
+    };
+
+    miBelegvorschauanzeigen = pmOptions->addAction(QStringLiteral("Belegvorschau anzeigen"));
+    miBelegvorschauanzeigen->setObjectName(QStringLiteral("miBelegvorschauanzeigen"));
+    miBelegvorschauanzeigen->setCheckable(true);
+    miBelegvorschauanzeigenWorklow = pmOptions->addAction(QStringLiteral("Belegvorschau anzeigen (Workflow)"));
+    miBelegvorschauanzeigenWorklow->setObjectName(QStringLiteral("miBelegvorschauanzeigenWorklow"));
+    miBelegvorschauanzeigenWorklow->setCheckable(true);
+    acStapelbuchenReShow = new QAction(QStringLiteral("Archiv-Info einblenden"), this);
+    acStapelbuchenReShow->setObjectName(QStringLiteral("acStapelbuchenReShow"));
+    acStapelbuchenReShow->setToolTip(QStringLiteral("Archiv-Info bzw. Beleg wieder einblenden"));
+    acStapelbuchenReShow->setVisible(false);
+    ConnectGuarded(acStapelbuchenReShow, &QAction::triggered, [this] {
+        pnlBelegPreview->setVisible(VorschauGewuenscht());
+        acStapelbuchenReShow->setEnabled(false);
+    });
+    VorschauOptionenAnpassen();
+}
+
+void TfmBuchenD::VorschauOptionenAnpassen()
+{
+    acStapelbuchenReShow->setVisible(glbBelegArchivAktiv);
+    IGenericArchivInfo* info = glbBelegArchivAktiv ? IGenericBelegArchivInfo::ArchivInfo() : nullptr;
+    const bool vorschau = info && info->GetHasPluginFunction(5);
+    miBelegvorschauanzeigen->setVisible(vorschau);
+    miBelegvorschauanzeigenWorklow->setVisible(vorschau);
+}
+
+void TfmBuchenD::AdjustBelegPreview()
+{
+    if (!pnlBelegPreview)
+        return;
+    pnlBelegPreview->setGeometry(lvJournal->geometry().translated(lvJournal->parentWidget()->mapTo(this, QPoint(0, 0))));
+    pnlBelegPreview->raise();
+    if (pnlBelegPreview->isVisible() && wbPreview->ReadyState() == 4)
+        Application().Guard(this, [this] { wbPreview->Refresh(); });
+}
+
+bool TfmBuchenD::VorschauGewuenscht() const
+{
+    return glbBelegArchivAktiv
+        && (miBelegvorschauanzeigen->isChecked() || (miBelegvorschauanzeigenWorklow->isChecked() && baStapelbuchenWorkflow));
+}
+
+void TfmBuchenD::ShowBelegPreview()
+{
+    pnlBelegPreview->setVisible(VorschauGewuenscht());
+    acStapelbuchenReShow->setEnabled(false);
+    pnlWait->setVisible(true);
+    pnlWait->raise();
+}
+
+void TfmBuchenD::HideBelegPreview()
+{
+    if (!pnlBelegPreview)
+        return;
+    pnlBelegPreview->hide();
+    acStapelbuchenReShow->setEnabled(true);
+    UpdateExtBelegnummerHint(fBelegart.get());
+}
+
+void TfmBuchenD::BelegPreviewLaden(const QString& url)
+{
+    pnlWait->setVisible(true);
+    pnlWait->raise();
+    wbPreview->Navigate(url);
+    AdjustBelegPreview();
+}
+
+void TfmBuchenD::ExtBelegnummerVorschau()
+{
+    const QString nummer = edExtBelegnummer->text().trimmed();
+    if (nummer.isEmpty()
+        || !(miBelegvorschauanzeigen->isChecked() || (baStapelbuchenWorkflow && miBelegvorschauanzeigenWorklow->isChecked()))) {
+        HideBelegPreview();
+        return;
+    }
+    BaseUrl = glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegPreviewBuchenURLByBarcode"), {nummer}).toString();
+    BelegPreviewLaden(BaseUrl);
 }

@@ -13,12 +13,14 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
+#include "app/booking/dialog/BelegVorschau.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QMutex>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtWidgets/QTextBrowser>
 
 namespace {
 
@@ -283,6 +285,55 @@ TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
     EXPECT_EQ(gebuchtAuf(erloes), C("60"));
     EXPECT_EQ(gebuchtAuf(waren), C("40"));
     EXPECT_TRUE(gesendet().contains(QStringLiteral("book?barcode=ER-20")));
+}
+
+// The preview of a workflow batch shows the server's page of the document beside the entry;
+// any other address closes it, and it comes back on request.
+TEST_F(BuchenDWorkflow, ThePreviewShowsTheDocumentsPageAndNoOtherAddress)
+{
+    QByteArray doc = dokument("ER-30", "R30", "10.00");
+    doc.replace("\"zeilen\"", "\"displayURL\":\"/zflow/display/ER-30\",\"zeilen\"");
+    stapel = {doc};
+    http = std::make_unique<LoopbackHttpServer>([this](const HttpRequest& r) {
+        QMutexLocker lock(&mutex);
+        anfragen << QString::fromLatin1(r.target);
+        if (r.target.contains("/forBooking"))
+            return HttpReply(200, stapel.isEmpty() ? QByteArray() : stapel.takeFirst(), "application/json");
+        if (r.target == "/zflow/display/ER-30")
+            return HttpReply(200, "<html><head><title>Beleg</title></head><body><p>Rechnung ER-30</p>"
+                                  "<a href=\"/anderswo\">weiter</a></body></html>", "text/html");
+        return HttpReply(200, QByteArray(), "application/json");
+    });
+    TIniFile ini(GetProgIniName(QString()));
+    ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
+    oeffnenMitLogin();
+    dialog->miBelegvorschauanzeigenWorklow->setChecked(true);
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-30"));
+    EXPECT_TRUE(dialog->pnlBelegPreview->isVisible());
+    EXPECT_EQ(dialog->BaseUrl, http->address() + QStringLiteral("/zflow/display/ER-30"));
+    EXPECT_TRUE(dialog->wbPreview->Anzeige()->toPlainText().contains(QStringLiteral("Rechnung ER-30")));
+    EXPECT_FALSE(dialog->pnlWait->isVisible());
+    EXPECT_FALSE(dialog->acStapelbuchenReShow->isEnabled());
+    EXPECT_EQ(dialog->pnlBelegPreview->geometry().size(), dialog->lvJournal->size()) << "over the journal list";
+
+    // A link of the page leads elsewhere: refused, the preview closes.
+    emit dialog->wbPreview->Anzeige()->anchorClicked(QUrl(QStringLiteral("/anderswo")));
+    EXPECT_FALSE(dialog->pnlBelegPreview->isVisible());
+    {
+        QMutexLocker lock(&mutex);
+        EXPECT_FALSE(anfragen.contains(QStringLiteral("/anderswo")));
+    }
+    EXPECT_TRUE(dialog->acStapelbuchenReShow->isEnabled());
+    dialog->acStapelbuchenReShow->trigger();
+    EXPECT_TRUE(dialog->pnlBelegPreview->isVisible());
+    EXPECT_FALSE(dialog->acStapelbuchenReShow->isEnabled());
+    QTest::mouseClick(dialog->btnClosePreview, Qt::LeftButton);
+    EXPECT_FALSE(dialog->pnlBelegPreview->isVisible());
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    dialog->acStapelbuchenWeiter->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 // A document handed in before the dialog is shown (another window books it at once): it is the
