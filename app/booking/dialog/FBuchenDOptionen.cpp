@@ -124,7 +124,8 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
     const QList<QAction*> items = {miBetragBeibehalten, miBuchungstextBeibehalten, miKoreImmerAnzeigen, miKstKtrFixieren,
                                    mifixierteKstKtrAnspringen, mifixierteKstKtrZuruecksetzen, miKeinBudget, miAktuellesBudget,
                                    miJahresBudget, miRestBudget, miRestJahresBudget, miBilanzierungsoptionenausBelegartverwenden,
-                                   miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen};
+                                   miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen,
+                                   miBelegvorschauanzeigen, miBelegvorschauanzeigenWorklow};
     for (QAction* a : items)
         pc.Add(a->objectName() + QStringLiteral(".Checked"),
                [a] { return a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },

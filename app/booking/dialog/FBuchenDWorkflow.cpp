@@ -497,6 +497,7 @@ void TfmBuchenD::VorschauEinrichten()
     miBelegvorschauanzeigenWorklow = pmOptions->addAction(QStringLiteral("Belegvorschau anzeigen (Workflow)"));
     miBelegvorschauanzeigenWorklow->setObjectName(QStringLiteral("miBelegvorschauanzeigenWorklow"));
     miBelegvorschauanzeigenWorklow->setCheckable(true);
+    miBelegvorschauanzeigenWorklow->setChecked(true);
     acStapelbuchenReShow = new QAction(QStringLiteral("Archiv-Info einblenden"), this);
     acStapelbuchenReShow->setObjectName(QStringLiteral("acStapelbuchenReShow"));
     acStapelbuchenReShow->setToolTip(QStringLiteral("Archiv-Info bzw. Beleg wieder einblenden"));

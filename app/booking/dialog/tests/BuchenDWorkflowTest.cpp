@@ -99,8 +99,10 @@ protected:
     {
         QMutexLocker lock(&mutex);
         QStringList s;
+        // The booking commands; the preview's pages are not among them.
         for (const QString& a : anfragen)
-            s << a.section(u'?', 0, 0).section(u'/', -1) + u'?' + a.section(u'?', 1).section(u'&', 1);
+            if (a.startsWith(QStringLiteral("/zflow/rest/")))
+                s << a.section(u'?', 0, 0).section(u'/', -1) + u'?' + a.section(u'?', 1).section(u'&', 1);
         return s;
     }
     // The dialog of a user with a workflow login in his system record.
@@ -307,7 +309,8 @@ TEST_F(BuchenDWorkflow, ThePreviewShowsTheDocumentsPageAndNoOtherAddress)
     TIniFile ini(GetProgIniName(QString()));
     ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
     oeffnenMitLogin();
-    dialog->miBelegvorschauanzeigenWorklow->setChecked(true);
+    EXPECT_TRUE(dialog->miBelegvorschauanzeigenWorklow->isChecked()) << "on from the start";
+    EXPECT_FALSE(dialog->miBelegvorschauanzeigen->isChecked());
     stapelEin();
     ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-30"));
     EXPECT_TRUE(dialog->pnlBelegPreview->isVisible());
