@@ -1,19 +1,12 @@
 #pragma once
-// A booking document of the workflow server: the voucher the server pre-recorded from a scanned
-// document (date, number, person and ledger account, amount, currency) with its lines, as the
-// booking dialog takes it over. The server answers "forBooking" with one JSON object:
-//
-//   { "barcode": "ER-1", "belegdatum": "2024-03-15", "valutadatum": "2024-03-20",
-//     "belegnummer": "R17", "lieferantNummer": "33001", "sachkonto": "5000",
-//     "betrag": 120.00, "netto": false, "waehrung": "EUR", "soll": false, "belegart": "ER",
-//     "pcFixiert": "", "kstFixiert": "", "keinBuchungstext": false, "barcodeFile": "",
-//     "browserURL": "", "displayURL": "/zflow/display/ER-1",
-//     "zeilen": [ { "sachkonto": "5000", "buchungstext": "Ware", "betrag": 100.00,
-//                   "netto": true, "mwstProzent": 20,
-//                   "kosten": [ { "text": "Kst 1", "betrag": 60.00 } ] } ] }
-//
-// Amounts are numbers or decimal texts with a point; a line without "mwstProzent" gives no
-// percentage (-1). Missing fields are empty, false or zero.
+// A booking document of the workflow server: the voucher the server (or the light archive's
+// batch folder) pre-recorded from a scanned document, as the booking dialog takes it over. Its
+// JSON members: "waehrung", "belegNummer", "lieferantenNummer" / "habenKonto" / "sollKonto" (the
+// person account; "sollKonto" puts it on the debit side), "belegDatum" and "valutaDatum"
+// ("yyyy-mm-dd"), "barcode", "barcodeFile", "displayURL", "browserURL", "pcFixiert" and
+// "kstFixiert", "betrag", "nettoBetrag" (default true), "keinBuchungstext", and the lines:
+// "sachkontoBewegungen" (GL movements with "sachkontoCode", "betrag", "mwstProzent",
+// "buchungstext", "neueBuchungszeile") or, without them, the cost movements "bewegungen".
 
 #include "base/utils/Rtl.h"
 
@@ -61,7 +54,8 @@ public:
     QString GetBelegnummer() const { return FBelegnummer; }
     QString GetLieferantNummer() const { return FLieferantNummer; }
     QString GetSachkonto() const { return FSachkonto; }
-    bool GetHatSachkonto() const { return !FSachkonto.trimmed().isEmpty(); }
+    // Whether a line names a general-ledger account.
+    bool GetHatSachkonto() const;
     Currency GetBetrag() const { return FBetrag; }
     void SetBetrag(Currency value) { FBetrag = value; }
     bool GetNettoBetrag() const { return FNetto; }

@@ -89,8 +89,8 @@ protected:
     }
     QByteArray dokument(const char* barcode, const char* nummer, const char* betrag, const char* datum = "2024-03-15")
     {
-        return QStringLiteral(R"({"barcode":"%1","belegdatum":"%2","belegnummer":"%3","lieferantNummer":"%4","soll":true,)"
-                              R"("waehrung":"EUR","betrag":%5,"zeilen":[{"sachkonto":"4000","buchungstext":"Ware %1","betrag":%5}]})")
+        return QStringLiteral(R"({"barcode":"%1","belegDatum":"%2","belegNummer":"%3","sollKonto":"%4","nettoBetrag":false,)"
+                              R"("waehrung":"EUR","betrag":%5,"sachkontoBewegungen":[{"sachkontoCode":"4000","buchungstext":"Ware %1","betrag":"%5"}]})")
             .arg(QString::fromLatin1(barcode), QString::fromLatin1(datum), QString::fromLatin1(nummer), lieferantNr,
                  QString::fromLatin1(betrag))
             .toUtf8();
@@ -205,7 +205,7 @@ TEST_F(BuchenDWorkflow, EndingTheBatchGivesTheDocumentBackAndAnUnknownYearTakesN
     // The document fixes a cost centre, clears the profit centre and names a person account the
     // client does not have.
     QByteArray erstes = dokument("ER-9", "R79", "10.00");
-    erstes.replace("\"lieferantNummer\":\"" + lieferantNr.toUtf8() + "\"", "\"lieferantNummer\":\"99999\",\"kstFixiert\":\"K1\",\"pcFixiert\":\"-\"");
+    erstes.replace("\"sollKonto\":\"" + lieferantNr.toUtf8() + "\"", "\"sollKonto\":\"99999\",\"kstFixiert\":\"K1\",\"pcFixiert\":\"\"");
     server({erstes, dokument("ER-10", "R80", "10.00", "2031-01-10")});
     oeffnenMitLogin();
     ASSERT_FALSE(dialog->miKstKtrFixieren->isChecked());
@@ -255,10 +255,10 @@ TEST_F(BuchenDWorkflow, ServerFailuresAreToldAndNoDocumentIsTaken)
 TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
 {
     const int32_t waren = konto("4100", saAufwand);
-    server({QStringLiteral(R"({"barcode":"ER-20","belegdatum":"2024-03-18","belegnummer":"R90","lieferantNummer":"%1",)"
-                           R"("soll":true,"waehrung":"EUR","betrag":100,"zeilen":[)"
-                           R"({"sachkonto":"4000","buchungstext":"Teil A","betrag":60},)"
-                           R"({"sachkonto":"4100","buchungstext":"Teil B","betrag":40}]})")
+    server({QStringLiteral(R"({"barcode":"ER-20","belegDatum":"2024-03-18","belegNummer":"R90","sollKonto":"%1",)"
+                           R"("nettoBetrag":false,"waehrung":"EUR","betrag":100,"sachkontoBewegungen":[)"
+                           R"({"sachkontoCode":"4000","buchungstext":"Teil A","betrag":"60"},)"
+                           R"({"sachkontoCode":"4100","buchungstext":"Teil B","betrag":"40"}]})")
                 .arg(lieferantNr)
                 .toUtf8()});
     oeffnenMitLogin();
@@ -294,7 +294,7 @@ TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
 TEST_F(BuchenDWorkflow, ThePreviewShowsTheDocumentsPageAndNoOtherAddress)
 {
     QByteArray doc = dokument("ER-30", "R30", "10.00");
-    doc.replace("\"zeilen\"", "\"displayURL\":\"/zflow/display/ER-30\",\"zeilen\"");
+    doc.replace("\"sachkontoBewegungen\"", "\"displayURL\":\"/zflow/display/ER-30\",\"sachkontoBewegungen\"");
     stapel = {doc};
     http = std::make_unique<LoopbackHttpServer>([this](const HttpRequest& r) {
         QMutexLocker lock(&mutex);
@@ -443,6 +443,55 @@ TEST_F(BuchenDWorkflow, ADroppedFileBecomesTheVouchersDocumentUnderItsBaseName)
     QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
     ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
     EXPECT_EQ(archiviert.readAll(), QByteArray("Lieferschein 4711"));
+}
+
+// The document as the server's JSON gives it: the person account and its side, dates, the cost
+// lines scaled to the line's amount, lines shared by account and rate, and the split's gross sum.
+TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
+{
+    struct Fall {
+        const char* name;
+        const char* json;
+        const char* person;
+        bool soll;
+        QDate datum;
+        std::vector<std::pair<const char*, std::vector<const char*>>> zeilen; // account, cost amounts
+        const char* brutto;
+    };
+    const Fall faelle[] = {
+        {"credit side wins", R"({"habenKonto":"33001","sollKonto":"20001","belegDatum":"2024-03-15","nettoBetrag":false,)"
+                             R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"120,00"}],)"
+                             R"("bewegungen":[{"betrag":30},{"betrag":90}]})",
+         "33001", false, QDate(2024, 3, 15), {{"4000", {"30", "90"}}}, "120"},
+        {"debit side, shares with the rest on the last", R"({"sollKonto":"20001","belegDatum":"15.03.2024",)"
+                                                         R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"120","mwstProzent":"20"}],)"
+                                                         R"("bewegungen":[{"betrag":1},{"betrag":1},{"betrag":1}]})",
+         "20001", true, QDate(), {{"4000", {"40", "40", "40"}}}, "144"},
+        {"cost path: lines by account and rate", R"({"lieferantenNummer":"33001","nettoBetrag":false,"bewegungen":[)"
+                                                 R"({"sachkontoCode":"4000","mwstProzent":20,"betrag":10},)"
+                                                 R"({"sachkontoCode":"4000","mwstProzent":20,"betrag":5},)"
+                                                 R"({"sachkontoCode":"4000","mwstProzent":10,"betrag":7}]})",
+         "33001", false, QDate(), {{"4000", {"10", "5"}}, {"4000", {"7"}}}, "22"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TZFlowBuchung b;
+        b.LoadFromString(QString::fromUtf8(f.json));
+        EXPECT_EQ(b.GetLieferantNummer(), QString::fromLatin1(f.person));
+        EXPECT_EQ(b.FSoll, f.soll);
+        EXPECT_EQ(b.GetBelegdatum().ToDate(), f.datum.isValid() ? f.datum : TDateTime().ToDate());
+        ASSERT_EQ(b.GetZeilen(), int(f.zeilen.size()));
+        for (int i = 0; i < b.GetZeilen(); ++i) {
+            const TZFlowZeileItem* z = b.NaechsteZeile();
+            ASSERT_NE(z, nullptr);
+            EXPECT_EQ(z->GetSachkonto_Ktonr(), QString::fromLatin1(f.zeilen[size_t(i)].first));
+            ASSERT_EQ(z->FKosten.size(), f.zeilen[size_t(i)].second.size());
+            for (size_t k = 0; k < z->FKosten.size(); ++k)
+                EXPECT_EQ(z->FKosten[k].FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
+        }
+        EXPECT_EQ(b.NaechsteZeile(), nullptr);
+        EXPECT_EQ(b.GetBruttoBetragFuerSplit(), Currency::FromString(QString::fromLatin1(f.brutto)));
+    }
 }
 
 } // namespace
