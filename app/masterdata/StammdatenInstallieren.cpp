@@ -16,11 +16,14 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/services/Taetigkeit.h"
+#include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedDatenbanken.h"
 
 #include "datamodel/layouts/DMandantBase.h"
 
 #include "base/forms/UiServices.h"
+
+#include <QtWidgets/QApplication>
 
 #include <memory>
 
@@ -104,8 +107,12 @@ void StammdatenInstallieren()
     FibuBuchungsjahrSaverInstallieren();
     EBInstallieren();
     TFilterSytem::SetupFilterSytem();
-    // The program's menu and tool bars take its own style.
-    VeltaraActionBarStyleInstallieren();
+    // The program's menu and tool bars take its own style; the program installs its parts before
+    // the application exists, so there the style waits for the shell window.
+    if (qApp)
+        VeltaraActionBarStyleInstallieren();
+    else
+        ShellHooks().Created.push_back([](TfmMainShared&) { VeltaraActionBarStyleInstallieren(); });
     FMainFibuBJ::BuchungsjahrDialoge().Editor = BuchungsjahrEditorZeigen;
     DatenbankenHooks().FirmaDialog = [](int modus) { return TfmFirmaD::Zeigen(TDetailMode(modus), false); };
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;

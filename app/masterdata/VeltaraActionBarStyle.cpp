@@ -177,7 +177,7 @@ void RegisterActionBarStyle(const QString& name, QStyle* style) { aktionsleisten
 
 void VeltaraActionBarStyleInstallieren()
 {
-    if (ActionBarStyle(TVeltaraActionBarStyle::GetStyleName()))
+    if (!qApp || ActionBarStyle(TVeltaraActionBarStyle::GetStyleName()))
         return;
     auto* stil = new TVeltaraActionBarStyle;
     stil->setParent(qApp);

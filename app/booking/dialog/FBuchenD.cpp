@@ -3,8 +3,10 @@
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/booking/FProjektnummerD.h"
 #include "app/booking/FTeilrechnungAuswahl.h"
 #include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/StammLesen.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -523,6 +525,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     JournalListeEinrichten();
     OptionenEinrichten();
     StapelEinrichten();
+    WorkflowEinrichten();
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);
@@ -665,6 +668,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
         // A batch's document stays until the next one comes.
         if (!baStapelbuchenAktiv)
             edExtBelegnummer->clear();
+        // The workflow document of the voucher ends with it, and its preview.
+        FVorlage.reset();
+        currJSONWorkFlowMode = jwfNothing;
+        HideBelegPreview();
         // The new voucher starts in the kind of the last one (simple income/expense entry).
         const TEinAusArt einAus = fHeader ? fHeader->LEinAusArt_Nr() : eaUnbekannt;
         KopfNeu();
@@ -690,6 +697,11 @@ void TfmBuchenD::InitForm(bool neueZeile)
     // A fixed text stays from line to line.
     if (!miBuchungstextBeibehalten->isChecked() && (edText->focusPolicy() & Qt::TabFocus))
         edText->clear();
+    // Each further line of an open split takes the workflow document's next line.
+    if (FSplitEroeffnet && FVorlage) {
+        int faktor = 1;
+        NaechsteVorlageZeile(faktor);
+    }
     Q_UNUSED(neueZeile);
     // What stands in the amounts now was carried over: it shows grey until it is changed.
     altesBrutto = BruttoBetrag();
@@ -900,7 +912,10 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
             else if (watched == edBelegdatum)
                 Application().Guard(this, [this] { edBelegdatumExit(); });
             else if (watched == edExtBelegnummer)
-                Application().Guard(this, [this, grund] { edExtBelegnummerExit(grund); });
+                Application().Guard(this, [this, grund] {
+                    edExtBelegnummerExit(grund);
+                    ExtBelegnummerVorschau();
+                });
             else if (watched == edMwstP)
                 beHighLight(edMwstP, 2);
             else if (watched == edKstXChg || watched == edKtrXChg || watched == edProfitXChg || watched == edZusatzfeld1
@@ -1901,6 +1916,15 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 OrigBelegdatum = TDateTime();
                 OrigBelegnummer.clear();
                 OrigExtBelegnummer.clear();
+                if (CloseAfterOK) {
+                    SetChangeLevel(clEmpty);
+                    SetModalResult(mrOk);
+                    Close();
+                    return;
+                }
+                // The workflow server learns that its document was booked.
+                DoJSONWorkFlow(jwfBook);
+                FVorlage.reset();
             }
         } catch (const Exception& e) {
             SpeichernZuruecknehmen(e, kopieSoll, kopieHaben, zeileGespeichert, false);
@@ -1999,7 +2023,7 @@ bool TfmBuchenD::DoStartJournal()
             fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
             fHeader->SBelegdatum(TDateTime::FromDate(BelegDatum()));
             fHeader->SBelegnummer(edBelegnummer->text().trimmed());
-            fHeader->SExterneUID(edExtBelegnummer->text().trimmed());
+            fHeader->SExterneUID(ExtBelegnummerZumSpeichern());
             fHeader->fVerarbeitbar = 0;
             fHeader->fInBearbeitung = false;
             if ((fHeader->fBenutzer_ID == 0 || fHeaderInsertAtSave) && FibuInfo && FibuInfo->SBenutzer())
@@ -2100,6 +2124,7 @@ bool TfmBuchenD::SeiteNimmtTeil(QLineEdit* ed) const
 void TfmBuchenD::DoPreSaveZeile()
 {
     ZahlungsbedingungenAbfragen();
+    ProjektWaehlen();
     // The open-item collision: a new item must differ from an existing one of the same account
     // in its number or date, unless the bookkeeper adds to it.
     for (QLineEdit* ed : {edSoll, edHaben}) {
@@ -2110,7 +2135,7 @@ void TfmBuchenD::DoPreSaveZeile()
             continue;
         TOPHeader o;
         o.GetPB()->SetStatusFilter({4, 9});
-        o.SetKeyKontoIDProjektnummerOPNummerOPDatum(k->fID, QString(), edOPEingabe->text().trimmed(),
+        o.SetKeyKontoIDProjektnummerOPNummerOPDatum(k->fID, ProjektNummer(k->fID), edOPEingabe->text().trimmed(),
                                             TDateTime::FromDate(BelegDatum()));
         o.GetPB()->Curr();
         if (o.GetPB()->status() == 0
@@ -2229,6 +2254,10 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         neu.fKonto_ID = konto.fID;
         neu.SOP_Datum(fHeader->LBelegdatum());
         neu.SOP_Nummer(edOPEingabe->text().trimmed());
+        if (fProjekt && fProjekt->fKonto_ID == konto.fID) {
+            neu.fProjekt_ID = fProjekt->fID;
+            neu.SProjektnummer(fProjekt->LNummer());
+        }
         neu.fWaehrung_ID = KtoB.fWaehrung_1_ID;
         neu.fUST_Version_ID = KtoB.fUST_Version_ID;
         TOPHeader::CopyZahlBedInfo(vorlage, neu);
@@ -2247,7 +2276,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
     }
     TOPHeader vorhanden;
     vorhanden.GetPB()->SetStatusFilter({4, 9});
-    vorhanden.SetKeyKontoIDProjektnummerOPNummerOPDatum(neu.fKonto_ID, QString(), neu.LOP_Nummer(), neu.LOP_Datum());
+    vorhanden.SetKeyKontoIDProjektnummerOPNummerOPDatum(neu.fKonto_ID, neu.LProjektnummer(), neu.LOP_Nummer(), neu.LOP_Datum());
     vorhanden.GetPB()->Curr();
     if (vorhanden.GetPB()->status() != 0) {
         neu.GetPB()->Insert();
@@ -2268,8 +2297,8 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
     try {
         // A payment on a personal account is distributed over its open items at once.
         const bool ausgleich = (fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked();
-        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich)
-            || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich)))
+        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich, 0, fProjekt.get())
+            || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich, 0, fProjekt.get())))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         // Twice: the second run meets only what the first left without open items.
         for (int lauf = 0; lauf < 2; ++lauf)
@@ -2431,6 +2460,18 @@ void BuchenDInstallieren()
     OPEditorJournalAktualisieren = [] {
         if (TfmBuchenD* d = TfmBuchenD::Instanz())
             d->UpdateListView(false, 0);
+    };
+    // The project of a new item is chosen in "Projektauswahl" (Cancel ends the save).
+    TfmBuchenD::ProjektAuswahl() = [](TKonto& konto, const TBaseProjekt* vorgabe, std::unique_ptr<TBaseProjekt>& gewaehlt) {
+        std::unique_ptr<TfmProjektnummer> f(TFormBase::CreateForm<TfmProjektnummer>());
+        f->SetKonto(&konto);
+        if (vorgabe)
+            f->SetSelectedProjekt(int32_t(vorgabe->fID));
+        if (f->ShowModal() != mrOk)
+            return false;
+        if (const int32_t id = f->GetSelectedProjekt())
+            gewaehlt = StammLiesID<TBaseProjekt>(id);
+        return true;
     };
     FMainFibuModulBefehle().insert(QStringLiteral("miBuchungserfassung"), [](TfmMainFibu* main) {
         if (TfmBuchenD::CheckDarfBuchen())

@@ -12,6 +12,8 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "app/booking/ZFlowBuchung.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include <QtCore/QList>
 #include <QtCore/QHash>
@@ -791,6 +793,67 @@ public:
     QAction* miKontoEinstellungen = nullptr;
     bool InitKtoOnNew = true;
     bool AnzahlungsRechnungBuchen = false;
+
+    // ---- workflow booking documents and dropped document files (FBuchenDWorkflow.cpp)
+    // One step of the workflow document: take the next one over (with a document handed in,
+    // that one), report it booked, skipped or the batch stopped.
+    void DoJSONWorkFlow(TJSONWorkFlowMode mode, std::unique_ptr<TZFlowBuchung> buchung = nullptr);
+    // The document's next line into the general-ledger field (faktor -1: the amount is negated).
+    void NaechsteVorlageZeile(int& faktor);
+    void SetVorlageBetrag(bool netto, Currency betrag);
+    // A file dropped on the dialog (with its contents when it came without a file of its own)
+    // goes into the light archive and becomes the voucher's document.
+    void BelegDateiUebernehmen(const QString& datei, const QByteArray& daten = QByteArray());
+    // A document handed in before the dialog is shown: booked on show, then the dialog closes.
+    void SetExtVorlage(std::unique_ptr<TZFlowBuchung> vorlage);
+    // On show: the document handed in becomes the voucher.
+    void ExtVorlageUebernehmen();
+    TZFlowBuchung* Vorlage() const { return FVorlage.get(); }
+    TJSONWorkFlowMode currJSONWorkFlowMode = jwfNothing;
+    bool WorkFlowChangeBJ = false;
+    bool kstFixTemporaer = false;
+    bool CloseAfterOK = false;
+    std::unique_ptr<TZFlowBuchung> FVorlage;
+    std::unique_ptr<TZFlowBuchung> FExtVorlage;
+    // The document file taken for the voucher while it waits for the save, which archives it
+    // and gives back the number the header keeps.
+    std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraHLP;
+    QString ExtBelegnummerZumSpeichern();
+    // The next workflow document of a batch; none left ends the batch.
+    void StapelNaechsterWorkflowBeleg();
+    void WorkflowEinrichten();
+    // The project of the line's open items, chosen before the save for a customer or vendor
+    // whose area keeps its items by project; the clearing offer keeps to it.
+    std::unique_ptr<TBaseProjekt> fProjekt;
+    // "Projektauswahl" for an account (vorgabe: the project chosen last, of the same account):
+    // false when cancelled. Unset, no project is chosen.
+    using TProjektAuswahl = std::function<bool(TKonto& konto, const TBaseProjekt* vorgabe, std::unique_ptr<TBaseProjekt>& gewaehlt)>;
+    static TProjektAuswahl& ProjektAuswahl();
+    // Before the save: the project of each personal side that forms or extends an item.
+    void ProjektWaehlen();
+    // The chosen project's number for an item of the account (empty for another account).
+    QString ProjektNummer(int32_t kontoID) const;
+    // The document preview over the journal list: one page of the archive or the workflow
+    // server, any other address closes it.
+    void AdjustBelegPreview();
+    void ShowBelegPreview();
+    void HideBelegPreview();
+    // Shows the page of the address in the preview (the wait panel until it is there).
+    void BelegPreviewLaden(const QString& url);
+    void VorschauOptionenAnpassen();
+    void VorschauEinrichten();
+    // The preview is on: the document archive is active and an option for it is checked.
+    bool VorschauGewuenscht() const;
+    // Leaving the external number: its document in the preview when the option asks for it.
+    void ExtBelegnummerVorschau();
+    QWidget* pnlBelegPreview = nullptr;
+    class TBelegVorschauBrowser* wbPreview = nullptr;
+    QPushButton* btnClosePreview = nullptr;
+    QLabel* pnlWait = nullptr;
+    QAction* miBelegvorschauanzeigen = nullptr;
+    QAction* miBelegvorschauanzeigenWorklow = nullptr;
+    QAction* acStapelbuchenReShow = nullptr;
+    QString BaseUrl;
 
 private:
     void StapelEinrichten();

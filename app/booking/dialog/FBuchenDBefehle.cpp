@@ -94,6 +94,8 @@ void TfmBuchenD::FormShow()
     InitTreuhandKassa();
     if (CanFocus(edBelegdatum))
         SetActiveControl(edBelegdatum);
+    VorschauOptionenAnpassen();
+    ExtVorlageUebernehmen();
 }
 
 void TfmBuchenD::TreuhandKassaLesen()

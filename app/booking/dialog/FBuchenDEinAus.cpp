@@ -10,6 +10,7 @@
 
 #include "base/forms/Application.h"
 #include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 

@@ -29,6 +29,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -124,7 +125,7 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
                                    mifixierteKstKtrAnspringen, mifixierteKstKtrZuruecksetzen, miKeinBudget, miAktuellesBudget,
                                    miJahresBudget, miRestBudget, miRestJahresBudget, miBilanzierungsoptionenausBelegartverwenden,
                                    miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen,
-                                   miautomAuswahlGegenkontobewegung};
+                                   miautomAuswahlGegenkontobewegung, miBelegvorschauanzeigen, miBelegvorschauanzeigenWorklow};
     for (QAction* a : items)
         pc.Add(a->objectName() + QStringLiteral(".Checked"),
                [a] { return a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },

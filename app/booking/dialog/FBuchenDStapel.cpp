@@ -13,9 +13,11 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtWidgets/QPushButton>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -58,6 +60,14 @@ void TfmBuchenD::nbStapelbuchenClick()
             SetActiveControl(edBelegdatum);
         return;
     }
+    // Cost fixing a workflow document switched on ends with its batch.
+    if (kstFixTemporaer) {
+        kstFixTemporaer = false;
+        if (miKstKtrFixieren->isChecked()) {
+            miKstKtrFixieren->setChecked(false);
+            miKstKtrFixierenClick();
+        }
+    }
     try {
         SetStapelbuchen(true, true);
     } catch (...) {
@@ -96,12 +106,8 @@ void TfmBuchenD::SetStapelbuchen(bool aktiv, bool erzwingen)
                     name = baStapelbuchenOrigBelegarten;
                 }
             }
-            if (!baStapelbuchenBelegarten.isEmpty() && baStapelbuchenWorkflow) {
-                // The workflow server's booking documents come with a later part of the program.
-                QxrLib::InfoMeldung(QStringLiteral("Stapelbuchen mit Workflow-Belegen ist in dieser Version noch nicht verfügbar."));
-                aktiv = false;
-            } else if (!baStapelbuchenBelegarten.isEmpty()) {
-                if (baStapelFirstTimeAfterStart) {
+            if (!baStapelbuchenBelegarten.isEmpty()) {
+                if (!baStapelbuchenWorkflow && baStapelFirstTimeAfterStart) {
                     baStapelFirstTimeAfterStart = false;
                     try {
                         mgr->CallPublicFunction(QStringLiteral("PPWFResetUser"));
@@ -110,7 +116,8 @@ void TfmBuchenD::SetStapelbuchen(bool aktiv, bool erzwingen)
                     }
                 }
                 if (aktiv) {
-                    lblStapelBelegart->setText(QLatin1Char('[') + baStapelbuchenBelegarten + QLatin1Char(']'));
+                    lblStapelBelegart->setText((baStapelbuchenWorkflow ? QStringLiteral("[WF: ") : QStringLiteral("["))
+                                               + baStapelbuchenBelegarten + QLatin1Char(']'));
                     sperren(true);
                     fSetzt = true;
                     edBelegart->setText(baStapelbuchenOrigBelegarten);
@@ -140,8 +147,24 @@ void TfmBuchenD::SetStapelbuchen(bool aktiv, bool erzwingen)
             sperren(false);
             mgr->CallPublicFunction(QStringLiteral("PPDokumentAnzeigenByURL"), {QStringLiteral("null"), 1});
         }
+    } else if (glbVOZeraMgr().Aktiv() && !glbVOZeraMgr().StapelBelegarten().isEmpty()) {
+        // The light archive's batch folders hand out workflow documents of their own.
+        if (aktiv) {
+            baStapelbuchenBelegarten = baStapelbuchenOrigBelegarten = glbVOZeraMgr().StapelBelegarten();
+            baStapelbuchenWorkflow = true;
+            lblStapelBelegart->setText(QStringLiteral("[WF: ") + baStapelbuchenBelegarten + QLatin1Char(']'));
+            sperren(true);
+            fSetzt = true;
+            edBelegart->setText(baStapelbuchenBelegarten);
+            fSetzt = false;
+        } else {
+            fSetzt = true;
+            edExtBelegnummer->clear();
+            fSetzt = false;
+            sperren(false);
+        }
     } else {
-        // Without the document archive there is no batch to take documents from.
+        // Without an archive there is no batch to take documents from.
         aktiv = false;
     }
     acStapelbuchenWeiter->setVisible(aktiv);
@@ -149,14 +172,25 @@ void TfmBuchenD::SetStapelbuchen(bool aktiv, bool erzwingen)
     edExtBelegnummer->setEnabled(!aktiv);
     baStapelbuchenAktiv = aktiv;
     acStapelbuchen->setChecked(aktiv);
-    if (aktiv)
+    if (aktiv) {
         StapelNaechsterBeleg();
-    else
-        UpdateExtBelegnummerHint(fBelegart.get());
+        return;
+    }
+    // The workflow server gives the document in work back to the batch.
+    const auto frei = qScopeGuard([this] {
+        FVorlage.reset();
+        currJSONWorkFlowMode = jwfNothing;
+    });
+    DoJSONWorkFlow(jwfStop);
+    UpdateExtBelegnummerHint(fBelegart.get());
 }
 
 void TfmBuchenD::StapelNaechsterBeleg()
 {
+    if (baStapelbuchenWorkflow) {
+        StapelNaechsterWorkflowBeleg();
+        return;
+    }
     const QString barcode =
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPWFNextBeleg"), {baStapelbuchenBelegarten}).toString().trimmed();
     if (!barcode.isEmpty()) {
@@ -181,6 +215,8 @@ void TfmBuchenD::StapelNaechsterBeleg()
 
 void TfmBuchenD::nbSkipBelegClick()
 {
+    if (baStapelbuchenWorkflow)
+        DoJSONWorkFlow(jwfSkip);
     StapelNaechsterBeleg();
 }
 

@@ -92,10 +92,15 @@ TOPBerechnungItem* opaItemVon(QTreeWidgetItem* z)
 
 namespace {
 
-bool opaAusgleichZeigen(TKontoBewegung& kb, TBaseJournalHeader& jh, double vorzeichen, const QString& zusatz)
+bool opaAusgleichZeigen(TKontoBewegung& kb, TBaseJournalHeader& jh, double vorzeichen, const QString& zusatz,
+                        int32_t nurDieserOP = 0, TBaseProjekt* projekt = nullptr)
 {
     std::unique_ptr<TfmOPAusgleich4> d(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
     d->SKontoBewegung(&kb);
+    if (nurDieserOP != 0)
+        d->SNurDieserOP(nurDieserOP);
+    if (projekt)
+        d->SProjekt(projekt);
     d->SBuchungsJH(&jh);
     d->DispVorzeichen = vorzeichen;
     d->ZusatzInfo = zusatz;
@@ -106,17 +111,28 @@ bool opaSachkontoMitOP(TKonto& konto) { return konto.LKontoart_Nr() == kaSachkon
 
 } // namespace
 
-bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich)
+bool OPMitProjektverwaltung(TKonto& konto)
+{
+    TBaseBereich* bereich = nullptr;
+    if (konto.LKontoart_Nr() == kaKundenkonto && konto.LKunde())
+        bereich = konto.LKunde()->LBereich();
+    else if (konto.LKontoart_Nr() == kaLieferantenkonto && konto.LLieferant())
+        bereich = konto.LLieferant()->LBereich();
+    return bereich && bool(bereich->fOP_Projektverwaltung);
+}
+
+bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich, int32_t nurDieserOP,
+                         TBaseProjekt* projekt)
 {
     TKontoBewegung kb;
     TKonto konto;
     if (kontoBewegungID == 0 || !OPLiesID(kb, kontoBewegungID) || !OPLiesID(konto, kb.fKonto_ID))
         return true;
     if (opaSachkontoMitOP(konto))
-        return opaAusgleichZeigen(kb, jh, -1.0, QString());
+        return opaAusgleichZeigen(kb, jh, -1.0, QString(), nurDieserOP);
     if (konto.LKontoart_Nr() == kaSachkonto || !personenAusgleich || kb.fWaehrung_1_ID == 0 || !konto.LmitOP())
         return true;
-    return opaAusgleichZeigen(kb, jh, 1.0, QString());
+    return opaAusgleichZeigen(kb, jh, 1.0, QString(), nurDieserOP, OPMitProjektverwaltung(konto) ? projekt : nullptr);
 }
 
 bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)

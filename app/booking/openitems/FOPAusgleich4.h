@@ -50,7 +50,12 @@ extern std::function<void()> OPAusgleichZahllaeufeAktualisieren;
 // with open items, when the line settles (personenAusgleich), the dialog opens on the movement
 // with the line's voucher. True when nothing was to be cleared or the dialog closed with OK.
 // A general-ledger movement whose account keeps open items always opens it (signs shown negated).
-bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich);
+// nurDieserOP (not 0) offers only that item; projekt restricts a customer or vendor whose area
+// keeps open items by project to the items of that project.
+bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich, int32_t nurDieserOP = 0,
+                         TBaseProjekt* projekt = nullptr);
+// Whether the area of a customer or vendor account keeps its open items by project.
+bool OPMitProjektverwaltung(TKonto& konto);
 // The same offer for the general-ledger movements of the voucher's lines after zeileID (credit
 // side first) that keep open items and have none yet; false at the first one not closed with OK.
 bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID);

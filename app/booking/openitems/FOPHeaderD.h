@@ -4,6 +4,7 @@
 
 #include "base/controls/FCustDetail.h"
 
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -109,12 +110,12 @@ public:
     TMkNumericEdit* edNumerisch[2] = {};
     TMkEdit* edBelegkennzeichen = nullptr;
     QGroupBox* pgSachkonto = nullptr;
-    TMkEdit* edNeuerOPAusgleichskonto = nullptr;
+    TMkSpeedEdit* edNeuerOPAusgleichskonto = nullptr;
     QLabel* lbAusgleichskonto = nullptr;
     TMkMemo* edNeuerOPBuchungstext = nullptr;
     TMkEdit* edSachOPNummer = nullptr;
-    TMkEdit* edSkKostenstelle = nullptr;
-    TMkEdit* edSkProfitcenter = nullptr;
+    TMkSpeedEdit* edSkKostenstelle = nullptr;
+    TMkSpeedEdit* edSkProfitcenter = nullptr;
 
 private:
     void neuInitialisieren(TOPHeader& oph);
@@ -132,7 +133,9 @@ private:
     static bool codeLesen(R& r, const QString& code);
     // The record the code edit names in the ledger variant, none otherwise.
     template <class R>
-    std::unique_ptr<R> codeFeld(TMkEdit* feld) const;
+    std::unique_ptr<R> codeFeld(TMkSpeedEdit* feld) const;
+    // F4 on a field of the ledger page: the list of its table; the code chosen goes into it.
+    void sachkontoListe(TMkSpeedEdit* feld, const TFormClass& liste, std::function<QString(TRecord&)> code);
     void akontoUmschalten(bool an);
     void akontoFreigeben();
     void akontoPruefen();

@@ -2,11 +2,15 @@
 // account with its own booking text, cost centre and profit centre.
 
 #include "app/booking/openitems/FOPHeaderD.h"
+#include "app/booking/openitems/OPAuswahl.h"
+#include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "base/values/Validators.h"
 
 #include <QtGui/QKeyEvent>
@@ -48,7 +52,7 @@ void TfmOPHeaderD::sachkontoAufbauen(QHBoxLayout* spalten)
         l->setBuddy(control);
         form->addRow(l, control);
     };
-    edNeuerOPAusgleichskonto = new TMkEdit(pgSachkonto);
+    edNeuerOPAusgleichskonto = new TMkSpeedEdit(pgSachkonto);
     edNeuerOPAusgleichskonto->setObjectName(QStringLiteral("edNeuerOPAusgleichskonto"));
     zeile(QStringLiteral("&Sachkonto:"), edNeuerOPAusgleichskonto);
     lbAusgleichskonto = new QLabel(pgSachkonto);
@@ -63,10 +67,10 @@ void TfmOPHeaderD::sachkontoAufbauen(QHBoxLayout* spalten)
     edSachOPNummer->setObjectName(QStringLiteral("edSachOPNummer"));
     edSachOPNummer->setMaxLength(12);
     zeile(QStringLiteral("OP-&Nummer:"), edSachOPNummer);
-    edSkKostenstelle = new TMkEdit(pgSachkonto);
+    edSkKostenstelle = new TMkSpeedEdit(pgSachkonto);
     edSkKostenstelle->setObjectName(QStringLiteral("edSkKostenstelle"));
     zeile(QStringLiteral("&Kst:"), edSkKostenstelle);
-    edSkProfitcenter = new TMkEdit(pgSachkonto);
+    edSkProfitcenter = new TMkSpeedEdit(pgSachkonto);
     edSkProfitcenter->setObjectName(QStringLiteral("edSkProfitcenter"));
     zeile(QStringLiteral("&Prf:"), edSkProfitcenter);
     for (const char* hinweis : {"Sachkontobuchung:", "Den Betrag bei Überzahlungen z.B.: bezahlte Mahnspesen Positiv und",
@@ -75,12 +79,56 @@ void TfmOPHeaderD::sachkontoAufbauen(QHBoxLayout* spalten)
     spalten->insertWidget(0, pgSachkonto);
     pgSachkonto->hide();
 
+    // The balancing account comes from the account search of the address windows once it is
+    // registered, until then from the list of the ledger accounts.
+    const auto& suche = TKontoselector::SuchBrowse();
+    sachkontoListe(edNeuerOPAusgleichskonto,
+                   suche.klasse.IsNull() ? TFormClass::Of<TfmOPSachkontoAuswahlB>() : suche.klasse, [](TRecord& r) {
+                       if (auto* e = dynamic_cast<TBaseKontosuche*>(&r))
+                           return e->LKtonr().trimmed();
+                       auto* k = dynamic_cast<TBaseKonto*>(&r);
+                       return k ? k->LKtonr().trimmed() : QString();
+                   });
+    sachkontoListe(edSkKostenstelle, TFormClass::Of<TfmOPKostenstelleAuswahlB>(),
+                   [](TRecord& r) { return static_cast<TBaseKostenstelle&>(r).LCode().trimmed(); });
+    sachkontoListe(edSkProfitcenter, TFormClass::Of<TfmOPProfitcenterAuswahlB>(),
+                   [](TRecord& r) { return static_cast<TBaseProfitcenter&>(r).LCode().trimmed(); });
+
     // The two number edits show one field: leaving one refreshes the other.
     connect(edSachOPNummer, &QLineEdit::editingFinished, this, [this] { edOP_Nummer->setText(edSachOPNummer->text()); });
     connect(edOP_Nummer, &QLineEdit::editingFinished, this, [this] { edSachOPNummer->setText(edOP_Nummer->text().left(12)); });
     connect(edNeuerOPAusgleichskonto, &QLineEdit::editingFinished, this, [this] {
         TKonto k;
         lbAusgleichskonto->setText(sachkontoLesen(k) ? k.LKurztext() : QString());
+    });
+}
+
+void TfmOPHeaderD::sachkontoListe(TMkSpeedEdit* feld, const TFormClass& liste, std::function<QString(TRecord&)> code)
+{
+    feld->onGetBrowseClass = [liste](QObject*, TFormClass& cls) { cls = liste; };
+    feld->onGetKey = [](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+        keyNo = 0;
+        key = TKeyBuffer {};
+    };
+    // A typed code stays as it is typed: the check on OK names an unknown one.
+    feld->OnExit = TNotifyEvent(feld, feld, [](QObject*) { });
+    const bool kontoFeld = feld == edNeuerOPAusgleichskonto;
+    feld->onInitBrowser = [kontoFeld](QObject*, TFormBaseBrowse* b) {
+        if (auto* l = qobject_cast<TfmOPAuswahlB*>(b)) {
+            if (kontoFeld)
+                l->Filter = [](TRecord& r) { return static_cast<TKonto&>(r).LKontoart_Nr() == kaSachkonto; };
+        } else if (kontoFeld && TKontoselector::SuchBrowse().init) {
+            TKontoselector::SuchBrowse().init(b, kaSachkonto, [](TBaseKonto* k) { return k->LKontoart_Nr() == kaSachkonto; });
+        }
+    };
+    feld->onSelect = TNotifyEvent(feld, feld, [this, feld, code, kontoFeld](QObject*) {
+        if (!feld->SelectRecord(srSelectCombo) || !feld->SelectedRecord())
+            return;
+        feld->setText(code(*feld->SelectedRecord()));
+        if (kontoFeld) {
+            TKonto k;
+            lbAusgleichskonto->setText(sachkontoLesen(k) ? k.LKurztext() : QString());
+        }
     });
 }
 
@@ -146,7 +194,7 @@ QString TfmOPHeaderD::NeuerOPBuchungstext() const
 }
 
 template <class R>
-std::unique_ptr<R> TfmOPHeaderD::codeFeld(TMkEdit* feld) const
+std::unique_ptr<R> TfmOPHeaderD::codeFeld(TMkSpeedEdit* feld) const
 {
     auto r = std::make_unique<R>();
     const QString code = feld->text().trimmed().toUpper();

@@ -1,5 +1,6 @@
 #include "app/booking/openitems/OPAuswahl.h"
 
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 
@@ -137,6 +138,33 @@ TfmOPUVADetailAuswahlB::TfmOPUVADetailAuswahlB(QWidget* owner)
                     {{"Code", 60}, {"Bezeichnung", 360}}, [](TRecord& r, int col) {
                         auto& d = static_cast<TBaseUVADetail&>(r);
                         return col == 0 ? QString::number(d.fCode) : d.LBezeichnung();
+                    })
+{
+}
+
+TfmOPKostenstelleAuswahlB::TfmOPKostenstelleAuswahlB(QWidget* owner)
+    : TfmOPAuswahlB(owner, "fmOPKostenstelleAuswahlB", QStringLiteral("Kostenstellen"), TBaseKostenstelle::StaticClass(),
+                    {{"Code", 100}, {"Bezeichnung", 320}}, [](TRecord& r, int col) {
+                        auto& k = static_cast<TBaseKostenstelle&>(r);
+                        return col == 0 ? k.LCode().trimmed() : k.LBezeichnung();
+                    })
+{
+}
+
+TfmOPProfitcenterAuswahlB::TfmOPProfitcenterAuswahlB(QWidget* owner)
+    : TfmOPAuswahlB(owner, "fmOPProfitcenterAuswahlB", QStringLiteral("Profitcenter"), TBaseProfitcenter::StaticClass(),
+                    {{"Code", 100}, {"Bezeichnung", 320}}, [](TRecord& r, int col) {
+                        auto& p = static_cast<TBaseProfitcenter&>(r);
+                        return col == 0 ? p.LCode().trimmed() : p.LBezeichnung();
+                    })
+{
+}
+
+TfmOPSachkontoAuswahlB::TfmOPSachkontoAuswahlB(QWidget* owner)
+    : TfmOPAuswahlB(owner, "fmOPSachkontoAuswahlB", QStringLiteral("Sachkonten"), TKonto::StaticClass(),
+                    {{"Konto", 100}, {"Kurztext", 320}}, [](TRecord& r, int col) {
+                        auto& k = static_cast<TKonto&>(r);
+                        return col == 0 ? k.LKtonr().trimmed() : k.LKurztext();
                     })
 {
 }

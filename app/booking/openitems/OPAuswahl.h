@@ -75,6 +75,23 @@ class TfmOPUVADetailAuswahlB : public TfmOPAuswahlB {
 public:
     explicit TfmOPUVADetailAuswahlB(QWidget* owner = nullptr);
 };
+// The lists of the ledger page of an item: cost centres, profit centres, and the ledger accounts
+// while the account search of the address windows is not registered.
+class TfmOPKostenstelleAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPKostenstelleAuswahlB(QWidget* owner = nullptr);
+};
+class TfmOPProfitcenterAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPProfitcenterAuswahlB(QWidget* owner = nullptr);
+};
+class TfmOPSachkontoAuswahlB : public TfmOPAuswahlB {
+    Q_OBJECT
+public:
+    explicit TfmOPSachkontoAuswahlB(QWidget* owner = nullptr);
+};
 
 // One code field: the edit (F4 or the Down arrow opens the list), the name label and the id of
 // the record chosen. A code no allowed record has opens the list; Esc there keeps what was shown.

@@ -5,6 +5,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/DesktopLauncher.h"
 #include "tests/LoopbackHttpServer.h"
+#include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -22,20 +23,7 @@ using qktest::HttpReply;
 using qktest::HttpRequest;
 using qktest::LoopbackHttpServer;
 
-class ZFlowRecordingDesktop : public TDesktopLauncher {
-public:
-    int Run(const QString& program, const QStringList& arguments, const QString&) override
-    {
-        calls.append(QStringList {program} + arguments);
-        return 0;
-    }
-    bool StartDetached(const QString& program, const QStringList& arguments, const QString&) override
-    {
-        calls.append(QStringList {program} + arguments);
-        return true;
-    }
-    QList<QStringList> calls;
-};
+using ZFlowRecordingDesktop = qktest::RecordingDesktop;
 
 class ZFlowTest : public ::testing::Test {
 protected:

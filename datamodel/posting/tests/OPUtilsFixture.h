@@ -149,6 +149,23 @@ protected:
         EXPECT_NE(ErstelleOPBewegungenDirekt(o, rechnung.get(), &b, nullptr, nullptr, nullptr), 0);
         return id;
     }
+    // A project of the account with that number.
+    static std::unique_ptr<TBaseProjekt> projekt(int32_t kto, const char* nr)
+    {
+        return qktest::MandantTestDb::Insert<TBaseProjekt>([&](TBaseProjekt& p) {
+            p.fKonto_ID = kto;
+            p.SNummer(QString::fromLatin1(nr));
+        });
+    }
+    // The item (by id) belongs to the project.
+    void opProjekt(int32_t opID, const TBaseProjekt& p)
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, opID));
+        o.fProjekt_ID = p.fID;
+        o.SProjektnummer(p.LNummer());
+        gebucht([&] { o.GetPB()->Update(); });
+    }
     int32_t offenerOP(std::unique_ptr<TKontoBewegung>& rechnung)
     {
         const QByteArray nr = "R" + QByteArray::number(100 + ++rechnungen);

@@ -2,9 +2,12 @@
 // customer's open items in the clearing dialog and posted with the line; cancelling the
 // clearing takes the line back.
 
+#include "app/booking/FProjektnummerD.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/settlement/OPAusgleich.h"
+
+#include <QtWidgets/QCheckBox>
 
 namespace {
 
@@ -125,6 +128,108 @@ TEST_F(BuchenDOPAusgleich, ALineOnAGeneralLedgerAccountWithOpenItemsIsClearedThe
     tippen({"21032024", "2", "U3", "2800", "1590", "30", "Durchlauf"});
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_FALSE(TransactionActive());
+}
+
+// Installed with the dialog, "Projektauswahl" itself asks for the project: its number typed
+// within the customer's projects.
+TEST_F(BuchenDOPAusgleich, TheInstalledProjectWindowTakesTheTypedNumberOfTheCustomersProject)
+{
+    bereichAendern(kundeKto, [](TBaseBereich& b) { b.fOP_Projektverwaltung = true; });
+    projekt(kundeKto, "P1");
+    auto p2 = projekt(kundeKto, "P2");
+    BuchenDInstallieren();
+    const auto zurueck = qScopeGuard([] { TfmBuchenD::ProjektAuswahl() = nullptr; });
+    oeffnen();
+    ui.services.ExpectModal(QStringLiteral("fmProjektnummer"), [](TFormBase* f) {
+        auto* p = static_cast<TfmProjektnummer*>(f);
+        QApplication::setActiveWindow(p);
+        p->edProjektNummer->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        buchenDTippen(p, QStringLiteral("P2"));
+        buchenDTaste(p, Qt::Key_Return);
+    });
+    tippen({"15032024", "1", "R7", "20001", "4000", "50", "Projekt"});
+    EXPECT_EQ(ui.services.Pending(), 0) << "the project window did not open";
+    TOPHeader neu;
+    neu.GetPB()->SetStatusFilter({4, 9});
+    for (neu.GetPB()->First(); neu.GetPB()->status() == 0 && neu.LOP_Nummer().trimmed() != QStringLiteral("R7"); neu.GetPB()->Next()) { }
+    ASSERT_EQ(neu.GetPB()->status(), 0) << "no item stored";
+    EXPECT_EQ(int32_t(neu.fProjekt_ID), int32_t(p2->fID));
+}
+
+// A customer whose area keeps its items by project: the project is chosen before the save, the
+// new item gets it, and extending items offers only the items of that project.
+TEST_F(BuchenDOPAusgleich, TheProjectChosenForTheLineGoesIntoItsItemAndRestrictsTheClearing)
+{
+    bereichAendern(kundeKto, [](TBaseBereich& b) { b.fOP_Projektverwaltung = true; });
+    auto p1 = projekt(kundeKto, "P1");
+    auto p2 = projekt(kundeKto, "P2");
+    std::unique_ptr<TKontoBewegung> r;
+    const int32_t r1 = offenerOP(r);
+    const int32_t r2 = offenerOP(r);
+    opProjekt(r1, *p1);
+    opProjekt(r2, *p2);
+    QList<int32_t> gefragt;
+    std::unique_ptr<TBaseProjekt> antwort;
+    TfmBuchenD::ProjektAuswahl() = [&](TKonto& k, const TBaseProjekt*, std::unique_ptr<TBaseProjekt>& gewaehlt) {
+        gefragt << int32_t(k.fID);
+        if (!antwort)
+            return false;
+        gewaehlt = std::make_unique<TBaseProjekt>();
+        antwort->AssignTo(gewaehlt.get());
+        gewaehlt->fID = antwort->fID;
+        return true;
+    };
+    const auto zurueck = qScopeGuard([] { TfmBuchenD::ProjektAuswahl() = nullptr; });
+    oeffnen();
+
+    // Cancelled: nothing is booked.
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei Projektnummer-Eingabe!\r\n\r\nBuchung nicht durchgeführt!"), IDOK);
+    tippen({"15032024", "1", "R9", "20001", "4000", "50", "Projekt"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gefragt, QList<int32_t> {kundeKto});
+    EXPECT_EQ(buchenDBestand(), vorher);
+
+    // Chosen: the new item belongs to the project.
+    antwort = std::make_unique<TBaseProjekt>();
+    p2->AssignTo(antwort.get());
+    antwort->fID = p2->fID;
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    tippen({"15032024", "1", "R9", "20001", "4000", "50", "Projekt"});
+    ASSERT_EQ(buchenDBestand().ops, vorher.ops + 1);
+    TOPHeader neu;
+    neu.GetPB()->SetStatusFilter({4, 9});
+    for (neu.GetPB()->First(); neu.GetPB()->status() == 0 && neu.LOP_Nummer().trimmed() != QStringLiteral("R9"); neu.GetPB()->Next()) { }
+    ASSERT_EQ(neu.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(neu.fProjekt_ID), int32_t(p2->fID));
+    EXPECT_EQ(neu.LProjektnummer().trimmed(), QStringLiteral("P2"));
+
+    // Extending items of project P1: the clearing lists only that project's item.
+    antwort = std::make_unique<TBaseProjekt>();
+    p1->AssignTo(antwort.get());
+    antwort->fID = p1->fID;
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    QTest::mouseClick(dialog->cbOPZuweisen, Qt::LeftButton);
+    ASSERT_TRUE(dialog->cbOPZuweisen->isChecked());
+    dialog->edBelegdatum->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QStringList gezeigt;
+    ausgleich([&](TfmOPAusgleich4* d) {
+        for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
+            gezeigt << d->lvData->topLevelItem(i)->text(0).trimmed();
+        QTest::keyClick(d->lvData, Qt::Key_Escape);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei OP-Ausgleich!\r\n\r\nBuchung nicht durchgeführt!"), IDOK);
+    tippen({"16032024", "1", "R10", "20001", "4000", "20", "Erweitern"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(gezeigt.size(), 1) << gezeigt.join(u',').toStdString();
+    TOPHeader o1;
+    ASSERT_TRUE(lies(o1, r1));
+    EXPECT_TRUE(gezeigt.first().contains(o1.LOP_Nummer().trimmed())) << gezeigt.first().toStdString();
 }
 
 } // namespace

@@ -556,6 +556,56 @@ TEST_F(OPAusgleichDialog, TheLinesAfterABookingOfferTheirLedgerMovementsWithTheC
     EXPECT_TRUE(OPAusgleichFolgezeilenAnbieten(jh, erste.fJouZeile_ID));
 }
 
+// The booking dialog's offer for a payment: restricted to the project of the line when the
+// customer's area keeps its items by project, and to the one item picked for it.
+TEST_F(OPAusgleichDialog, TheOfferIsRestrictedToTheLinesProjectAndToThePickedItem)
+{
+    auto p1 = projekt(kundeKto, "P1");
+    auto p2 = projekt(kundeKto, "P2");
+    const int32_t r1 = rechnung("R1", "100");
+    const int32_t r2 = rechnung("R2", "100");
+    const int32_t r3 = rechnung("R3", "100");
+    opProjekt(r1, *p1);
+    opProjekt(r2, *p2);
+    auto zahlung = buchen(bank, kundeKto, "100", zahlungArt, "Z1", datum(2024, 3, 10));
+    TJournalHeader jh;
+    ASSERT_TRUE(OPLiesID(jh, zahlung->fJouHead_ID));
+    struct Fall {
+        const char* name;
+        bool projektverwaltung;
+        TBaseProjekt* projekt;
+        int32_t nurDieser;
+        QStringList gezeigt;
+    };
+    const QStringList alle = {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")};
+    const Fall faelle[] = {
+        {"the area keeps items by project", true, p1.get(), 0, {QStringLiteral("R1")}},
+        {"no project management: all items", false, p1.get(), 0, alle},
+        {"no project", true, nullptr, 0, alle},
+        {"the picked item alone", false, nullptr, r3, {QStringLiteral("R3")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, bereichID));
+        b.fOP_Projektverwaltung = f.projektverwaltung;
+        gebucht([&] { b.GetPB()->Update(); });
+        QStringList gezeigt;
+        ui.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* fm) {
+            auto* d = static_cast<TfmOPAusgleich4*>(fm);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            for (const QString& nr : alle)
+                if (zelle(d, nr, 0) != QStringLiteral("<keine Zeile>"))
+                    gezeigt << nr;
+            QTest::keyClick(d->lvData, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(OPAusgleichAnbieten(zahlung->fID, jh, true, f.nurDieser, f.projekt)) << "not closed with OK: refused";
+        EXPECT_EQ(ui.Pending(), 0);
+        EXPECT_EQ(gezeigt, f.gezeigt);
+    }
+}
+
 TEST_F(OPAusgleichDialog, ShiftInsertBalancesTheRestAgainstALedgerAccountWithItsText)
 {
     const int32_t id = rechnung("R1", "120");

@@ -349,4 +349,95 @@ TEST_F(OPHeaderD, ThePartOfTheAccountsKindShowsAndABankIsTakenOnlyForAPersonalAc
     }
 }
 
+TEST_F(OPHeaderD, F4OnTheLedgerPageListsLedgerAccountsCostCentresAndProfitCentres)
+{
+    for (const char* c : {"K1", "K2"})
+        qktest::MandantTestDb::Insert<TBaseKostenstelle>([c](TBaseKostenstelle& k) {
+            k.SCode(QString::fromLatin1(c));
+            k.SBezeichnung(QStringLiteral("Stelle ") + QString::fromLatin1(c));
+        });
+    for (const char* c : {"P1", "P2"})
+        qktest::MandantTestDb::Insert<TBaseProfitcenter>([c](TBaseProfitcenter& p) {
+            p.SCode(QString::fromLatin1(c));
+            p.SBezeichnung(QStringLiteral("Center ") + QString::fromLatin1(c));
+        });
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    TWaehrung w;
+    ASSERT_TRUE(OPLiesID(w, eur));
+    TBaseBelegart ba;
+    ASSERT_TRUE(OPLiesID(ba, zahlungArt));
+    std::unique_ptr<TfmOPHeaderD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderD>(nullptr, nullptr));
+    d->FuerKonto = &k;
+    d->FuerWaehrung = &w;
+    d->FuerBelegart = &ba;
+    d->SachkontoBuchung = true;
+    d->nichtSpeichern = true;
+    d->SetBetrag(betrag("5"));
+    // F4 opens the field's list; the row with the code is taken with Enter.
+    auto waehle = [this](QWidget* feld, const char* liste, const QStringList& erwartet, const QString& code) {
+        feld->setFocus(Qt::TabFocusReason);
+        ui.ExpectModal(QString::fromLatin1(liste), [&](TFormBase* f) {
+            auto* b = static_cast<TfmOPAuswahlB*>(f);
+            aktiv(b);
+            QStringList zeilen;
+            int zeile = -1;
+            for (int i = 0; i < b->lvData->ItemCount(); ++i) {
+                const QString t = b->lvData->Item(i)->text(0).trimmed();
+                if (t.isEmpty())
+                    continue;
+                zeilen << t;
+                if (t == code)
+                    zeile = i;
+            }
+            EXPECT_EQ(zeilen, erwartet);
+            ASSERT_GE(zeile, 0);
+            b->lvData->setFocus();
+            b->lvData->setCurrentItem(b->lvData->Item(zeile));
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        QTest::keyClick(feld, Qt::Key_F4);
+        EXPECT_EQ(ui.Pending(), 0);
+    };
+    ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* f) {
+        auto* h = static_cast<TfmOPHeaderD*>(f);
+        aktiv(h);
+        // Only the ledger accounts of the client: the customer's account is not among them.
+        TKonto erl, bnk;
+        ASSERT_TRUE(OPLiesID(erl, erloes));
+        ASSERT_TRUE(OPLiesID(bnk, bank));
+        QStringList sachkonten;
+        TKonto alle;
+        alle.GetPB()->SetStatusFilter({4, 9});
+        for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+            if (alle.LKontoart_Nr() == kaSachkonto)
+                sachkonten << alle.LKtonr().trimmed();
+        ASSERT_TRUE(sachkonten.contains(QStringLiteral("4000")));
+        ASSERT_FALSE(sachkonten.contains(k.LKtonr().trimmed()));
+        waehle(h->edNeuerOPAusgleichskonto, "fmOPSachkontoAuswahlB", sachkonten, QStringLiteral("4000"));
+        aktiv(h);
+        EXPECT_EQ(h->edNeuerOPAusgleichskonto->text(), QStringLiteral("4000"));
+        EXPECT_EQ(h->lbAusgleichskonto->text(), erl.LKurztext());
+        waehle(h->edSkKostenstelle, "fmOPKostenstelleAuswahlB", {QStringLiteral("K1"), QStringLiteral("K2")}, QStringLiteral("K2"));
+        aktiv(h);
+        waehle(h->edSkProfitcenter, "fmOPProfitcenterAuswahlB", {QStringLiteral("P1"), QStringLiteral("P2")}, QStringLiteral("P1"));
+        aktiv(h);
+        EXPECT_EQ(h->edSkKostenstelle->text(), QStringLiteral("K2"));
+        EXPECT_EQ(h->edSkProfitcenter->text(), QStringLiteral("P1"));
+        h->edSachOPNummer->setFocus(Qt::TabFocusReason);
+        tippe(QStringLiteral("S1"));
+        ok();
+    });
+    ASSERT_EQ(d->ShowData(dmNewAndGoBack), mrOk);
+    auto konto = d->NeuerOPAusgleichskonto();
+    ASSERT_TRUE(konto);
+    EXPECT_EQ(int32_t(konto->fID), erloes);
+    auto kst = d->SkKostenstelle();
+    ASSERT_TRUE(kst);
+    EXPECT_EQ(kst->LCode().trimmed(), QStringLiteral("K2"));
+    auto prf = d->SkProfitcenter();
+    ASSERT_TRUE(prf);
+    EXPECT_EQ(prf->LCode().trimmed(), QStringLiteral("P1"));
+}
+
 } // namespace

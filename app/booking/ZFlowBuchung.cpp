@@ -1,0 +1,178 @@
+#include "app/booking/ZFlowBuchung.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+Currency zflowBetrag(const QJsonValue& v)
+{
+    if (v.isDouble())
+        return Currency::FromDouble(v.toDouble());
+    Currency c;
+    QString t = v.toString().trimmed();
+    // A decimal comma is read like the point.
+    if (!t.contains(u'.'))
+        t.replace(u',', u'.');
+    if (v.isString() && Currency::TryFromString(t, c))
+        return c;
+    return Currency();
+}
+
+TDateTime zflowDatum(const QJsonValue& v)
+{
+    const QDate d = QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+    return d.isValid() ? TDateTime::FromDate(d) : TDateTime();
+}
+
+QString zflowText(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
+
+} // namespace
+
+QString TZFlowZeileItem::GetBuchungstext() const
+{
+    QString text = FBuchungstext;
+    for (const TZFlowKostenZeile& k : FKosten)
+        if (!k.FText.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + k.FText;
+    return text;
+}
+
+Currency TZFlowZeileItem::GetBetrag() const
+{
+    if (FKosten.empty())
+        return FBetrag;
+    Currency summe;
+    for (const TZFlowKostenZeile& k : FKosten)
+        summe += k.FBetrag;
+    return summe;
+}
+
+void TZFlowBuchung::LoadFromString(const QString& text)
+{
+    QJsonParseError fehler;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &fehler);
+    if (!doc.isObject())
+        throw Exception(QStringLiteral("Ungültiger Workflow-Beleg: ") + fehler.errorString());
+    const QJsonObject o = doc.object();
+    FAktuelleZeile = -1;
+    FWaehrung = zflowText(o, "waehrung").trimmed();
+    FBelegnummer = zflowText(o, "belegNummer").trimmed();
+    FdisplayURL = zflowText(o, "displayURL").trimmed();
+    FbrowserURL = zflowText(o, "browserURL").trimmed();
+    FLieferantNummer.clear();
+    FSoll = false;
+    if (o.contains(QLatin1String("lieferantenNummer")))
+        FLieferantNummer = zflowText(o, "lieferantenNummer").trimmed();
+    if (FLieferantNummer.isEmpty() && o.contains(QLatin1String("habenKonto")))
+        FLieferantNummer = zflowText(o, "habenKonto").trimmed();
+    if (FLieferantNummer.isEmpty() && o.contains(QLatin1String("sollKonto"))) {
+        FLieferantNummer = zflowText(o, "sollKonto").trimmed();
+        FSoll = true;
+    }
+    FBelegdatum = zflowDatum(o.value(QLatin1String("belegDatum")));
+    FValutadatum = zflowDatum(o.value(QLatin1String("valutaDatum")));
+    FBarcode = zflowText(o, "barcode").trimmed();
+    FBarcodeFile = zflowText(o, "barcodeFile").trimmed();
+    FpcFixiert.clear();
+    FkstFixiert.clear();
+    if (o.contains(QLatin1String("pcFixiert")) && !o.value(QLatin1String("pcFixiert")).isNull()) {
+        FpcFixiert = zflowText(o, "pcFixiert").trimmed();
+        FkstFixiert = zflowText(o, "kstFixiert").trimmed();
+        for (QString* f : {&FpcFixiert, &FkstFixiert})
+            if (f->isEmpty())
+                *f = QStringLiteral("-");
+    }
+    FBetrag = zflowBetrag(o.value(QLatin1String("betrag")));
+    FNetto = o.value(QLatin1String("nettoBetrag")).toBool(true);
+    FkeinBuchungstext = o.value(QLatin1String("keinBuchungstext")).toBool(false);
+    FZeilen.clear();
+    FSachkonto.clear();
+    const QJsonArray sach = o.value(QLatin1String("sachkontoBewegungen")).toArray();
+    const QJsonArray kosten = o.value(QLatin1String("bewegungen")).toArray();
+    auto zeileFuer = [this](const QString& konto, bool neu, Currency satz) -> TZFlowZeileItem& {
+        if (!neu)
+            for (auto it = FZeilen.rbegin(); it != FZeilen.rend(); ++it)
+                if (it->FSachkonto == konto && it->FMwst_Prozent == satz)
+                    return *it;
+        TZFlowZeileItem z;
+        z.FSachkonto = konto;
+        z.FMwst_Prozent = satz;
+        z.FNettoBetrag = FNetto;
+        FZeilen.push_back(std::move(z));
+        return FZeilen.back();
+    };
+    if (!sach.isEmpty()) {
+        Currency kSumme;
+        for (const QJsonValue& kv : kosten)
+            kSumme += zflowBetrag(kv.toObject().value(QLatin1String("betrag")));
+        for (const QJsonValue& sv : sach) {
+            const QJsonObject g = sv.toObject();
+            FSachkonto = zflowText(g, "sachkontoCode").trimmed();
+            FBetrag = zflowBetrag(g.value(QLatin1String("betrag")));
+            const QJsonValue p = g.value(QLatin1String("mwstProzent"));
+            const bool ohneSatz = p.isNull() || p.isUndefined() || (p.isString() && p.toString().trimmed().isEmpty());
+            TZFlowZeileItem& z = zeileFuer(FSachkonto, g.value(QLatin1String("neueBuchungszeile")).toBool(false),
+                                           ohneSatz ? Currency(-1) : zflowBetrag(p));
+            z.FBuchungstext = zflowText(g, "buchungstext");
+            z.FBetrag = FBetrag;
+            // The document's cost lines scaled to the line's amount; the last takes the rest.
+            Currency rest = FBetrag;
+            for (qsizetype i = 0; i < kosten.size(); ++i) {
+                const QJsonObject k = kosten[i].toObject();
+                Currency anteil = rest;
+                if (i + 1 < kosten.size() && kSumme != Currency()) {
+                    const double roh = zflowBetrag(k.value(QLatin1String("betrag"))).ToDouble() * FBetrag.ToDouble() / kSumme.ToDouble();
+                    anteil = Currency::FromDouble(std::round(std::abs(roh) * 100.0) / 100.0 * (roh < 0 ? -1 : 1));
+                }
+                rest -= anteil;
+                z.FKosten.push_back({zflowText(k, "buchungstext"), anteil});
+            }
+        }
+    } else {
+        for (const QJsonValue& kv : kosten) {
+            const QJsonObject k = kv.toObject();
+            const bool mitSatz = k.contains(QLatin1String("mwstProzent")) && !k.value(QLatin1String("mwstProzent")).isNull();
+            TZFlowZeileItem& z = zeileFuer(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
+                                           mitSatz ? zflowBetrag(k.value(QLatin1String("mwstProzent"))) : Currency(-1));
+            z.FKosten.push_back({zflowText(k, "buchungstext"), zflowBetrag(k.value(QLatin1String("betrag")))});
+        }
+    }
+}
+
+bool TZFlowBuchung::GetHatSachkonto() const
+{
+    return std::any_of(FZeilen.begin(), FZeilen.end(), [](const TZFlowZeileItem& z) { return !z.FSachkonto.isEmpty(); });
+}
+
+const TZFlowZeileItem* TZFlowBuchung::NaechsteZeile()
+{
+    if (FAktuelleZeile < GetZeilen())
+        ++FAktuelleZeile;
+    return AktuelleZeile();
+}
+
+Currency TZFlowBuchung::GetBruttoBetragFuerSplit(const std::function<Currency(const QString&)>& fehlenderSatz) const
+{
+    if (FZeilen.empty())
+        return FBetrag;
+    Currency summe;
+    for (const TZFlowZeileItem& z : FZeilen) {
+        const Currency betrag = z.GetBetrag();
+        if (!FNetto) {
+            summe += betrag;
+            continue;
+        }
+        Currency satz = z.FMwst_Prozent;
+        if (satz == Currency(-1))
+            satz = fehlenderSatz ? fehlenderSatz(z.FSachkonto) : Currency();
+        summe += Currency::FromDouble(betrag.ToDouble() * (100.0 + satz.ToDouble()) / 100.0);
+    }
+    return summe;
+}

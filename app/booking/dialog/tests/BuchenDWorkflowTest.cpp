@@ -1,0 +1,497 @@
+// Batch booking over the workflow server's booking documents: the server on the loopback
+// interface hands out one JSON document after the other; each becomes the voucher's fields, a
+// saved voucher is reported booked with its barcode, a skip and the end of the batch are told
+// too, and the empty batch ends booking by batch. A document file dropped on the dialog goes
+// into the light archive under its base name and is archived with the saved voucher.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "app/booking/ZFlowUtils.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
+#include "plugins/actions/ActionMgr.h"
+#include "platform/DesktopLauncher.h"
+#include "tests/LoopbackHttpServer.h"
+#include "tests/RecordingDesktop.h"
+#include "app/booking/dialog/BelegVorschau.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtCore/QMutex>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QTextBrowser>
+
+namespace {
+
+using qktest::HttpReply;
+using qktest::HttpRequest;
+using qktest::LoopbackHttpServer;
+
+class BuchenDWorkflow : public BuchenDProgOrdner {
+protected:
+    void SetUp() override
+    {
+        BuchenDProgOrdner::SetUp();
+        if (HasFatalFailure())
+            return;
+        FreeGlbZFlowUtils();
+        glbBelegArchivAktiv = true;
+        wfArt = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+            r.fCode = 6;
+            r.SBezeichnung(QStringLiteral("WF"));
+            r.SBelegarchivModus_Nr(bamMit);
+            r.SBelegarchBelegarten(QStringLiteral("ER"));
+            r.fWorkflow = true;
+        })->fID;
+        // The person account the documents name: the customer (an outgoing invoice on the debit side).
+        lieferantKto = kundeKto;
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, lieferantKto));
+        lieferantNr = k.LKtonr().trimmed();
+        for (const char* name : {"PPDokumentAnzeigenByURL", "PPWFResetUser", "PPWFResetBeleg", "PPDokumentAnzeigen"})
+            archivFunktion(QString::fromLatin1(name), [this, name](const QVariantList& p, QVariant&) {
+                QStringList w;
+                for (const QVariant& v : p)
+                    w << v.toString();
+                archiv << QString::fromLatin1(name) + u':' + w.join(u',');
+            });
+        BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [this](QWidget*) { return wfArt; };
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            delete dialog.data();
+        FreeGlbZFlowUtils();
+        glbBelegArchivAktiv = false;
+        BuchenDProgOrdner::TearDown();
+    }
+    void archivFunktion(const QString& name, std::function<void(const QVariantList&, QVariant&)> fn)
+    {
+        TCustomActionExItm* item = archivPlugin.AddAction();
+        item->SetName(name);
+        item->SetPublicFunction(std::move(fn));
+    }
+    // The server hands out the documents in turn, then none; every request is kept.
+    void server(QList<QByteArray> dokumente)
+    {
+        stapel = std::move(dokumente);
+        http = std::make_unique<LoopbackHttpServer>([this](const HttpRequest& r) {
+            QMutexLocker lock(&mutex);
+            anfragen << QString::fromLatin1(r.target);
+            autorisierung << r.Header("authorization");
+            if (r.target.contains("/forBooking"))
+                return HttpReply(200, stapel.isEmpty() ? QByteArray() : stapel.takeFirst(), "application/json");
+            return HttpReply(200, QByteArray(), "application/json");
+        });
+        TIniFile ini(GetProgIniName(QString()));
+        ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
+    }
+    QByteArray dokument(const char* barcode, const char* nummer, const char* betrag, const char* datum = "2024-03-15")
+    {
+        return QStringLiteral(R"({"barcode":"%1","belegDatum":"%2","belegNummer":"%3","sollKonto":"%4","nettoBetrag":false,)"
+                              R"("waehrung":"EUR","betrag":%5,"sachkontoBewegungen":[{"sachkontoCode":"4000","buchungstext":"Ware %1","betrag":"%5"}]})")
+            .arg(QString::fromLatin1(barcode), QString::fromLatin1(datum), QString::fromLatin1(nummer), lieferantNr,
+                 QString::fromLatin1(betrag))
+            .toUtf8();
+    }
+    QStringList gesendet()
+    {
+        QMutexLocker lock(&mutex);
+        QStringList s;
+        // The booking commands; the preview's pages are not among them.
+        for (const QString& a : anfragen)
+            if (a.startsWith(QStringLiteral("/zflow/rest/")))
+                s << a.section(u'?', 0, 0).section(u'/', -1) + u'?' + a.section(u'?', 1).section(u'&', 1);
+        return s;
+    }
+    // The dialog of a user with a workflow login in his system record.
+    void oeffnenMitLogin()
+    {
+        oeffnen();
+        TSBenutzer* ich = FibuInfo->SBenutzer();
+        ASSERT_NE(ich, nullptr);
+        ich->SWorkflow_User(QStringLiteral("Buchhalter"));
+        ich->SWorkflow_Password(QStringLiteral("Geheim"));
+    }
+    void stapelEin()
+    {
+        dialog->acStapelbuchen->trigger();
+        QApplication::processEvents();
+    }
+    // What the movements on the account come to, without their sign.
+    static Currency gebuchtAuf(int32_t konto)
+    {
+        Currency summe;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (kb.fKonto_ID == konto)
+                summe += Currency(kb.fNetto_KB);
+        return summe < Currency() ? -summe : summe;
+    }
+    // The booking text reached by click; Enter there saves the voucher.
+    void speichern()
+    {
+        QTest::mouseClick(dialog->edText, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+
+    TCustomActionListEx archivPlugin;
+    QStringList archiv;
+    std::unique_ptr<LoopbackHttpServer> http;
+    QMutex mutex;
+    QStringList anfragen;
+    QList<QByteArray> stapel;
+    QList<QByteArray> autorisierung;
+    int32_t wfArt = 0, lieferantKto = 0;
+    QString lieferantNr;
+};
+
+TEST_F(BuchenDWorkflow, ABatchTakesTheServersDocumentsSkipsAndBooksThemUntilNoneIsLeft)
+{
+    server({dokument("ER-7", "R77", "50.00"), dokument("ER-8", "R78", "120.50")});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(dialog->lblStapelBelegart->text(), QStringLiteral("[WF: ER]"));
+    EXPECT_EQ(gesendet(), QStringList {QStringLiteral("forBooking?archivBelegart=ER")});
+    {
+        QMutexLocker lock(&mutex);
+        ASSERT_FALSE(autorisierung.isEmpty());
+        EXPECT_EQ(autorisierung.first(), "Basic " + QByteArray("buchhalter:geheim").toBase64()) << "the user's workflow login";
+    }
+    // The document is the voucher: date, number, type, the barcode, both accounts and the amount.
+    EXPECT_EQ(dialog->edBelegdatum->text(), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R77"));
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("WF"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-7"));
+    EXPECT_EQ(dialog->edSoll->text(), lieferantNr);
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("50"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Ware ER-7"));
+    EXPECT_TRUE(archiv.contains(QStringLiteral("PPDokumentAnzeigenByURL:")));
+
+    // Skipped: the server hears of it and hands out the next document.
+    dialog->acStapelbuchenWeiter->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(gesendet().mid(1), (QStringList {QStringLiteral("skip?barcode=ER-7"), QStringLiteral("forBooking?archivBelegart=ER")}));
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R78"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120.50"));
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+
+    // Saved: booked with its barcode; the server has none left and the batch ends.
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    speichern();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER-8"));
+    EXPECT_EQ(h.LBelegnummer_Alt().trimmed(), QStringLiteral("R78"));
+    EXPECT_EQ(int32_t(h.fBelegart_ID), wfArt);
+    EXPECT_EQ(gebuchtAuf(erloes), C("120.50"));
+    EXPECT_EQ(gebuchtAuf(lieferantKto), C("120.50"));
+    EXPECT_EQ(gesendet().mid(3), (QStringList {QStringLiteral("book?barcode=ER-8"), QStringLiteral("forBooking?archivBelegart=ER")}));
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_FALSE(dialog->acStapelbuchenWeiter->isVisible());
+    EXPECT_EQ(dialog->currJSONWorkFlowMode, jwfNothing);
+}
+
+TEST_F(BuchenDWorkflow, EndingTheBatchGivesTheDocumentBackAndAnUnknownYearTakesNothing)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K1")); });
+    // The document fixes a cost centre, clears the profit centre and names a person account the
+    // client does not have.
+    QByteArray erstes = dokument("ER-9", "R79", "10.00");
+    erstes.replace("\"sollKonto\":\"" + lieferantNr.toUtf8() + "\"", "\"sollKonto\":\"99999\",\"kstFixiert\":\"K1\",\"pcFixiert\":\"\"");
+    server({erstes, dokument("ER-10", "R80", "10.00", "2031-01-10")});
+    oeffnenMitLogin();
+    ASSERT_FALSE(dialog->miKstKtrFixieren->isChecked());
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-9"));
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty()) << "an unknown person account is left empty";
+    EXPECT_TRUE(dialog->miKstKtrFixieren->isChecked());
+    EXPECT_TRUE(dialog->kstFixTemporaer);
+    EXPECT_EQ(dialog->edKstXChg->text(), QStringLiteral("K1"));
+    EXPECT_TRUE(dialog->edProfitXChg->text().isEmpty());
+    // Switched off by the button: the server takes the document back, nothing is booked.
+    stapelEin();
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(gesendet(), (QStringList {QStringLiteral("forBooking?archivBelegart=ER"), QStringLiteral("stop?barcode=ER-9")}));
+    EXPECT_EQ(dialog->currJSONWorkFlowMode, jwfNothing);
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+
+    // A document of a year the client does not have: refused, the batch stays off; the cost
+    // fixing the earlier document switched on ends with the new batch.
+    ui.services.ExpectMessage(QStringLiteral("Buchungsjahr für 10.01.2031 existiert nicht!"), mrOk);
+    stapelEin();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->miKstKtrFixieren->isChecked());
+    EXPECT_FALSE(dialog->kstFixTemporaer);
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(dialog->Vorlage(), nullptr);
+    EXPECT_NE(dialog->edBelegnummer->text(), QStringLiteral("R80"));
+}
+
+TEST_F(BuchenDWorkflow, ServerFailuresAreToldAndNoDocumentIsTaken)
+{
+    http = std::make_unique<LoopbackHttpServer>([](const HttpRequest&) { return HttpReply(500, "kaputt"); });
+    TIniFile ini(GetProgIniName(QString()));
+    ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
+    oeffnenMitLogin();
+    ui.services.ExpectMessage(QStringLiteral("Fehler bei der Kommunikation mit dem ZFlow Server!"), mrOk);
+    stapelEin();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString meldung = ui.services.Log().isEmpty() ? QString() : ui.services.Log().last();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Response Code: 500"))) << meldung.toStdString();
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_EQ(dialog->Vorlage(), nullptr);
+}
+
+// A document of several lines is booked as a split: the person account with the lines' sum, then
+// one counter line per document line with its account, text and amount.
+TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
+{
+    const int32_t waren = konto("4100", saAufwand);
+    server({QStringLiteral(R"({"barcode":"ER-20","belegDatum":"2024-03-18","belegNummer":"R90","sollKonto":"%1",)"
+                           R"("nettoBetrag":false,"waehrung":"EUR","betrag":100,"sachkontoBewegungen":[)"
+                           R"({"sachkontoCode":"4000","buchungstext":"Teil A","betrag":"60"},)"
+                           R"({"sachkontoCode":"4100","buchungstext":"Teil B","betrag":"40"}]})")
+                .arg(lieferantNr)
+                .toUtf8()});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-20"));
+    EXPECT_FALSE(dialog->NoSplit()) << "several lines open a split";
+    EXPECT_EQ(dialog->edSoll->text(), lieferantNr);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("100"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil A"));
+    // The main line, then the document's lines one after the other.
+    speichern();
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("60"));
+    speichern();
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("40"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil B"));
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    speichern();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_EQ(gebuchtAuf(lieferantKto), C("100"));
+    EXPECT_EQ(gebuchtAuf(erloes), C("60"));
+    EXPECT_EQ(gebuchtAuf(waren), C("40"));
+    EXPECT_TRUE(gesendet().contains(QStringLiteral("book?barcode=ER-20")));
+}
+
+// The preview of a workflow batch shows the server's page of the document beside the entry;
+// any other address closes it, and it comes back on request.
+TEST_F(BuchenDWorkflow, ThePreviewShowsTheDocumentsPageAndNoOtherAddress)
+{
+    QByteArray doc = dokument("ER-30", "R30", "10.00");
+    doc.replace("\"sachkontoBewegungen\"", "\"displayURL\":\"/zflow/display/ER-30\",\"sachkontoBewegungen\"");
+    stapel = {doc};
+    http = std::make_unique<LoopbackHttpServer>([this](const HttpRequest& r) {
+        QMutexLocker lock(&mutex);
+        anfragen << QString::fromLatin1(r.target);
+        if (r.target.contains("/forBooking"))
+            return HttpReply(200, stapel.isEmpty() ? QByteArray() : stapel.takeFirst(), "application/json");
+        if (r.target == "/zflow/display/ER-30")
+            return HttpReply(200, "<html><head><title>Beleg</title></head><body><p>Rechnung ER-30</p>"
+                                  "<a href=\"/anderswo\">weiter</a></body></html>", "text/html");
+        return HttpReply(200, QByteArray(), "application/json");
+    });
+    TIniFile ini(GetProgIniName(QString()));
+    ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
+    oeffnenMitLogin();
+    EXPECT_TRUE(dialog->miBelegvorschauanzeigenWorklow->isChecked()) << "on from the start";
+    EXPECT_FALSE(dialog->miBelegvorschauanzeigen->isChecked());
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-30"));
+    EXPECT_TRUE(dialog->pnlBelegPreview->isVisible());
+    EXPECT_EQ(dialog->BaseUrl, http->address() + QStringLiteral("/zflow/display/ER-30"));
+    EXPECT_TRUE(dialog->wbPreview->Anzeige()->toPlainText().contains(QStringLiteral("Rechnung ER-30")));
+    EXPECT_FALSE(dialog->pnlWait->isVisible());
+    EXPECT_FALSE(dialog->acStapelbuchenReShow->isEnabled());
+    EXPECT_EQ(dialog->pnlBelegPreview->geometry().size(), dialog->lvJournal->size()) << "over the journal list";
+
+    // A link of the page leads elsewhere: refused, the preview closes.
+    emit dialog->wbPreview->Anzeige()->anchorClicked(QUrl(QStringLiteral("/anderswo")));
+    EXPECT_FALSE(dialog->pnlBelegPreview->isVisible());
+    {
+        QMutexLocker lock(&mutex);
+        EXPECT_FALSE(anfragen.contains(QStringLiteral("/anderswo")));
+    }
+    EXPECT_TRUE(dialog->acStapelbuchenReShow->isEnabled());
+    dialog->acStapelbuchenReShow->trigger();
+    EXPECT_TRUE(dialog->pnlBelegPreview->isVisible());
+    EXPECT_FALSE(dialog->acStapelbuchenReShow->isEnabled());
+    QTest::mouseClick(dialog->btnClosePreview, Qt::LeftButton);
+    EXPECT_FALSE(dialog->pnlBelegPreview->isVisible());
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    dialog->acStapelbuchenWeiter->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A document handed in before the dialog is shown (another window books it at once): it is the
+// voucher when the dialog opens, and the dialog closes once it is saved; the server is not asked.
+TEST_F(BuchenDWorkflow, AHandedInDocumentIsBookedAndTheDialogCloses)
+{
+    server({});
+    // The document names no type: the type named by the barcode's first two letters is taken.
+    const int32_t ze = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 7;
+        r.SBezeichnung(QStringLiteral("ZE"));
+    })->fID;
+    auto vorlage = std::make_unique<TZFlowBuchung>();
+    vorlage->LoadFromString(QString::fromUtf8(dokument("ZE-1", "Z5", "80.00")));
+    auto* f = TFormBase::CreateForm<TfmBuchenD>(nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->SetExtVorlage(std::move(vorlage));
+    dialog = f;
+    f->ShowData(dmNew);
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    QApplication::processEvents();
+    TSBenutzer* ich = FibuInfo->SBenutzer();
+    ich->SWorkflow_User(QStringLiteral("Buchhalter"));
+    ich->SWorkflow_Password(QStringLiteral("Geheim"));
+    EXPECT_EQ(f->edBelegnummer->text(), QStringLiteral("Z5"));
+    EXPECT_EQ(f->edSoll->text(), lieferantNr);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(f->beBrutto)), C("80"));
+    EXPECT_TRUE(f->CloseAfterOK);
+    speichern();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull()) << "saved, the dialog closes";
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LBelegnummer_Alt().trimmed(), QStringLiteral("Z5"));
+    EXPECT_EQ(int32_t(h.fBelegart_ID), ze);
+    EXPECT_TRUE(gesendet().isEmpty());
+}
+
+// A file dropped on the dialog: only its base name is kept inside a temporary folder of its own.
+TEST_F(BuchenDWorkflow, ADroppedFileBecomesTheVouchersDocumentUnderItsBaseName)
+{
+    glbBelegArchivAktiv = false;
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    glbVOZeraMgr().SetAktiv(true);
+    const auto aus = qScopeGuard([] { glbVOZeraMgr().SetAktiv(false); });
+    oeffnen();
+    // Contents with a name leading out of any folder: written as "rechnung.pdf" alone.
+    dialog->BelegDateiUebernehmen(QStringLiteral("../../etc/rechnung.pdf"), QByteArray("%PDF-1.4 Rechnung"));
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    ASSERT_TRUE(dialog->fVOZeraHLP);
+    EXPECT_EQ(QFileInfo(dialog->fVOZeraHLP->CurrTmpFile).fileName(), QStringLiteral("rechnung.pdf"));
+    {
+        QFile f(dialog->fVOZeraHLP->CurrTmpFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 Rechnung"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/etc/rechnung.pdf")));
+    // A file dropped from the file manager keeps its own path.
+    QTemporaryDir quelle;
+    ASSERT_TRUE(quelle.isValid());
+    const QString datei = quelle.path() + QStringLiteral("/lieferschein.txt");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Lieferschein 4711");
+    }
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(datei)});
+    // As the window system delivers it: the drag enters the dialog, then the file is dropped.
+    QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &hinein);
+    EXPECT_TRUE(hinein.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    // Saved, the voucher keeps the archive's number of the document.
+    dialog->edBelegdatum->setFocus(Qt::TabFocusReason);
+    buchenDDatumTippen(dialog, QStringLiteral("15032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    for (const char* t : {"1", "L1"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    for (const char* t : {"2800", "4000", "30", "Lieferung", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    const QString uid = h.LExterneUID().trimmed();
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_NE(uid, TVOZeraMgr::EBELEG);
+    auto rec = glbVOZeraMgr().CreateAndSearch(uid);
+    ASSERT_TRUE(rec);
+    QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
+    ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiviert.readAll(), QByteArray("Lieferschein 4711"));
+}
+
+// The document as the server's JSON gives it: the person account and its side, dates, the cost
+// lines scaled to the line's amount, lines shared by account and rate, and the split's gross sum.
+TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
+{
+    struct Fall {
+        const char* name;
+        const char* json;
+        const char* person;
+        bool soll;
+        QDate datum;
+        std::vector<std::pair<const char*, std::vector<const char*>>> zeilen; // account, cost amounts
+        const char* brutto;
+    };
+    const Fall faelle[] = {
+        {"credit side wins", R"({"habenKonto":"33001","sollKonto":"20001","belegDatum":"2024-03-15","nettoBetrag":false,)"
+                             R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"120,00"}],)"
+                             R"("bewegungen":[{"betrag":30},{"betrag":90}]})",
+         "33001", false, QDate(2024, 3, 15), {{"4000", {"30", "90"}}}, "120"},
+        {"debit side, shares with the rest on the last", R"({"sollKonto":"20001","belegDatum":"15.03.2024",)"
+                                                         R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"120","mwstProzent":"20"}],)"
+                                                         R"("bewegungen":[{"betrag":1},{"betrag":1},{"betrag":1}]})",
+         "20001", true, QDate(), {{"4000", {"40", "40", "40"}}}, "144"},
+        {"cost path: lines by account and rate", R"({"lieferantenNummer":"33001","nettoBetrag":false,"bewegungen":[)"
+                                                 R"({"sachkontoCode":"4000","mwstProzent":20,"betrag":10},)"
+                                                 R"({"sachkontoCode":"4000","mwstProzent":20,"betrag":5},)"
+                                                 R"({"sachkontoCode":"4000","mwstProzent":10,"betrag":7}]})",
+         "33001", false, QDate(), {{"4000", {"10", "5"}}, {"4000", {"7"}}}, "22"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TZFlowBuchung b;
+        b.LoadFromString(QString::fromUtf8(f.json));
+        EXPECT_EQ(b.GetLieferantNummer(), QString::fromLatin1(f.person));
+        EXPECT_EQ(b.FSoll, f.soll);
+        EXPECT_EQ(b.GetBelegdatum().ToDate(), f.datum.isValid() ? f.datum : TDateTime().ToDate());
+        ASSERT_EQ(b.GetZeilen(), int(f.zeilen.size()));
+        for (int i = 0; i < b.GetZeilen(); ++i) {
+            const TZFlowZeileItem* z = b.NaechsteZeile();
+            ASSERT_NE(z, nullptr);
+            EXPECT_EQ(z->GetSachkonto_Ktonr(), QString::fromLatin1(f.zeilen[size_t(i)].first));
+            ASSERT_EQ(z->FKosten.size(), f.zeilen[size_t(i)].second.size());
+            for (size_t k = 0; k < z->FKosten.size(); ++k)
+                EXPECT_EQ(z->FKosten[k].FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
+        }
+        EXPECT_EQ(b.NaechsteZeile(), nullptr);
+        EXPECT_EQ(b.GetBruttoBetragFuerSplit(), Currency::FromString(QString::fromLatin1(f.brutto)));
+    }
+}
+
+} // namespace
