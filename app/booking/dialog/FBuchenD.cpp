@@ -410,6 +410,9 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edMwstP->setEnabled(false);
     edText = neuesEdit("edText", gbBetrag);
     edText->setMaxLength(1024);
+    cbAutoOP = new QCheckBox(QStringLiteral("Auto OP-Ausgleich"), gbBetrag);
+    cbAutoOP->setObjectName(QStringLiteral("cbAutoOP"));
+    cbAutoOP->setVisible(false);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
     edDUMMYSaveEdit->setFixedSize(1, 1);
     edDUMMYSaveEdit->setFrame(false);
@@ -419,6 +422,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     lbNetto->setObjectName(QStringLiteral("lbNetto"));
     gBetrag->addWidget(new QLabel(QStringLiteral("Text"), gbBetrag), 3, 0);
     gBetrag->addWidget(edText, 3, 1, 1, 4);
+    gBetrag->addWidget(cbAutoOP, 3, 5);
     gBetrag->addWidget(edDUMMYSaveEdit, 4, 3);
     zeile->addWidget(gbBetrag, 1);
     haupt->addLayout(zeile);
@@ -518,6 +522,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     });
     ConnectGuarded(cbAlleBenutzerBuchungen, &QCheckBox::toggled, [this] { UpdateListView(); });
     ConnectGuarded(miBelegZaehler, &QAction::triggered, [this] { miBelegZaehlerClick(); });
+    ConnectGuarded(cbAutoOP, &QCheckBox::clicked, [this] { cbAutoOPClick(); });
     ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
     EinAusEinrichten();
@@ -697,6 +702,7 @@ void TfmBuchenD::InitForm(bool neueZeile)
     // A fixed text stays from line to line.
     if (!miBuchungstextBeibehalten->isChecked() && (edText->focusPolicy() & Qt::TabFocus))
         edText->clear();
+    AutoOPAus();
     // Each further line of an open split takes the workflow document's next line.
     if (FSplitEroeffnet && FVorlage) {
         int faktor = 1;
@@ -858,9 +864,12 @@ void TfmBuchenD::edBelegdatumExit()
             }
         }
     }
+    const QDate datum = BelegDatum();
+    // The picked item was chosen for the voucher's date.
+    if (datum != selectedOPH_Belegdatum)
+        cbAutoOP->setChecked(false);
     if (text == lastDatum)
         return;
-    const QDate datum = BelegDatum();
     if (fHeader)
         fHeader->SBelegdatum(datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(NullDateTime));
     if (miBelegZaehler->isChecked() && NoSplit()) {
@@ -1053,6 +1062,9 @@ void TfmBuchenD::edBelegartExit()
         KontenReihenfolge();
     if (gewechselt)
         EinAusArtNachBelegart();
+    // The picked item was chosen for the document type that stood then.
+    if (selectedOPH_Belegart != edBelegart->text().trimmed())
+        cbAutoOP->setChecked(false);
 }
 
 // ---------------------------------------------------------------- document counter and fixing
@@ -2297,8 +2309,11 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
     try {
         // A payment on a personal account is distributed over its open items at once.
         const bool ausgleich = (fBelegart && fBelegart->LOP_Bearbeitung_Nr() == opAusgleich) || cbOPZuweisen->isChecked();
-        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich, 0, fProjekt.get())
-            || (fHaben->fKonto_ID != fSoll->fKonto_ID && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich, 0, fProjekt.get())))
+        // The side the item was picked for offers that item alone.
+        auto nurOP = [this](bool soll) { return cbAutoOP->isChecked() && selectedOPH_Soll == soll ? buchOPH_ID : 0; };
+        if (!OPAusgleichAnbieten(fSoll->fID, *fHeader, ausgleich, nurOP(true), fProjekt.get())
+            || (fHaben->fKonto_ID != fSoll->fKonto_ID
+                && !OPAusgleichAnbieten(fHaben->fID, *fHeader, ausgleich, nurOP(false), fProjekt.get())))
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         // Twice: the second run meets only what the first left without open items.
         for (int lauf = 0; lauf < 2; ++lauf)

@@ -256,6 +256,11 @@ public:
     static QLineEdit* KursZeile(TBetragEingabeComp* be);
     QLineEdit* edMwstP;
     QLineEdit* edText;
+    // Checked while the picked open item is to be the only one the save's clearing offers.
+    QCheckBox* cbAutoOP;
+    void cbAutoOPClick();
+    // The picked item is no longer the one to clear alone.
+    void AutoOPAus();
     QLineEdit* edDUMMYSaveEdit;
     QToolBar* atbAktionsleiste;
     QLineEdit* edPruefSumme;

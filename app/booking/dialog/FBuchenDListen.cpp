@@ -434,6 +434,7 @@ void TfmBuchenD::GewaehltesOPUebernehmen()
     const int32_t id = std::exchange(selectedOPH_ID, 0);
     if (id == 0)
         return;
+    AutoOPAus();
     if (!BelegDatum().isValid() || !fBelegart) {
         TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
                                      QStringLiteral("Für Automatischen OP-Ausgleich müssen Belegart und Belegdatum angegeben werden!"));
@@ -457,8 +458,24 @@ void TfmBuchenD::GewaehltesOPUebernehmen()
     const bool lieferant = o.LKontoart_Nr() == kaLieferantenkonto;
     if (SimpleSichtbar() && IstAusgabe() != lieferant)
         BetraegeNegieren();
+    if (fBelegart->LOP_Bearbeitung_Nr() == opAusgleich)
+        cbAutoOP->setChecked(true);
     adjEingabeFelder(false);
     KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
     KursAktualisieren(true, false);
     buchOPH_ID = id;
+}
+
+void TfmBuchenD::AutoOPAus()
+{
+    cbAutoOP->setVisible(false);
+    cbAutoOP->setChecked(false);
+}
+
+void TfmBuchenD::cbAutoOPClick()
+{
+    if (cbAutoOP->isVisible() && !cbAutoOP->isChecked()) {
+        cbAutoOP->setVisible(false);
+        adjEingabeFelder(false);
+    }
 }

@@ -1,10 +1,12 @@
 // A payment typed into the booking dialog on a customer's account is distributed over the
 // customer's open items in the clearing dialog and posted with the line; cancelling the
-// clearing takes the line back.
+// clearing takes the line back. An item picked from the account field on a payment type is the
+// only one offered, unless the date or the document type was changed after the pick.
 
 #include "app/booking/FProjektnummerD.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/settlement/OPAusgleich.h"
 
 #include <QtWidgets/QCheckBox>
@@ -231,5 +233,102 @@ TEST_F(BuchenDOPAusgleich, TheProjectChosenForTheLineGoesIntoItsItemAndRestricts
     ASSERT_TRUE(lies(o1, r1));
     EXPECT_TRUE(gezeigt.first().contains(o1.LOP_Nummer().trimmed())) << gezeigt.first().toStdString();
 }
+
+// What the bookkeeper does after picking the item from the credit field, and whether the clearing
+// then offers that item alone.
+struct BuchenDAutoOPFall {
+    const char* name;
+    const char* datum;  // typed again into the date field, or nullptr
+    const char* belegart; // typed again into the document-type field, or nullptr
+    bool nurGewaehlter;
+};
+
+class BuchenDAutoOP : public BuchenDOPAusgleich, public ::testing::WithParamInterface<BuchenDAutoOPFall> {};
+
+TEST_P(BuchenDAutoOP, TheItemPickedOnAPaymentTypeIsTheOnlyOneTheSaveOffers)
+{
+    const BuchenDAutoOPFall& f = GetParam();
+    belegart(3, "KA", opAusgleich);
+    std::unique_ptr<TKontoBewegung> r;
+    const int32_t anderer = offenerOP(r);
+    const int32_t gewaehlt = offenerOP(r);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, gewaehlt));
+    const QString nummer = o.LOP_Nummer().trimmed();
+    oeffnen();
+    for (const char* t : {"15032024", "2", "Z1", "", "2800"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    buchenDTippen(dialog, nummer);
+    ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorBuchenB"), [&](TFormBase* form) {
+        auto* b = qobject_cast<TfmOPHeaderEditorBuchenB*>(form);
+        ASSERT_NE(b, nullptr);
+        QTest::keyClick(b->lvData, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < b->lvData->ItemCount() && !b->lvData->Item(i)->text(3).startsWith(nummer); ++i)
+            QTest::keyClick(b->lvData, Qt::Key_Down);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    buchenDTaste(dialog, Qt::Key_PageDown);
+    dialog->activateWindow();
+    wiederAktiv();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(dialog->edHaben->text(), QStringLiteral("20001"));
+    EXPECT_TRUE(dialog->cbAutoOP->isChecked()) << "a payment type clears the picked item by itself";
+    EXPECT_FALSE(dialog->cbAutoOP->isVisible());
+    EXPECT_EQ(dialog->selectedOPH_ID, 0);
+
+    if (f.datum) {
+        QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+        buchenDDatumTippen(dialog, QString::fromLatin1(f.datum));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    if (f.belegart) {
+        QTest::mouseClick(dialog->edBelegart, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_End);
+        buchenDTaste(dialog, Qt::Key_Backspace);
+        buchenDTippen(dialog, QString::fromLatin1(f.belegart));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(dialog->cbAutoOP->isChecked(), f.nurGewaehlter);
+
+    // The clearing lists what it offers; the picked item is settled in full.
+    QStringList gezeigt;
+    ausgleich([&](TfmOPAusgleich4* d) {
+        for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
+            gezeigt << d->lvData->topLevelItem(i)->text(0).trimmed();
+        QTest::keyClick(d->lvData, Qt::Key_Home);
+        for (int i = 0; i < d->lvData->topLevelItemCount() && !d->lvData->currentItem()->text(0).contains(nummer); ++i)
+            QTest::keyClick(d->lvData, Qt::Key_Down);
+        ASSERT_TRUE(d->lvData->currentItem()->text(0).contains(nummer));
+        QTest::keyClick(d->lvData, Qt::Key_Return);
+        QTest::keyClick(d->lvData, Qt::Key_F12);
+    });
+    const BuchenDBestand vorher = buchenDBestand();
+    for (int i = 0; i < 12 && buchenDBestand().zeilen == vorher.zeilen; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
+    if (f.nurGewaehlter) {
+        ASSERT_EQ(gezeigt.size(), 1) << gezeigt.join(u',').toStdString();
+    } else {
+        ASSERT_EQ(gezeigt.size(), 2) << gezeigt.join(u',').toStdString();
+        TOPHeader a;
+        ASSERT_TRUE(lies(a, anderer));
+        EXPECT_TRUE(gezeigt.join(u',').contains(a.LOP_Nummer().trimmed()));
+    }
+    EXPECT_TRUE(bezahltOP(gewaehlt));
+    EXPECT_FALSE(bezahltOP(anderer));
+    EXPECT_FALSE(dialog->cbAutoOP->isChecked()) << "the next line starts without a picked item";
+    EXPECT_FALSE(TransactionActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, BuchenDAutoOP,
+                         ::testing::Values(BuchenDAutoOPFall {"AsPicked", nullptr, nullptr, true},
+                                           BuchenDAutoOPFall {"SameDateAgain", "15032024", nullptr, true},
+                                           BuchenDAutoOPFall {"OtherDate", "16032024", nullptr, false},
+                                           BuchenDAutoOPFall {"OtherPaymentType", nullptr, "3", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
