@@ -236,18 +236,18 @@ TEST_F(BuchenDOPAusgleich, TheProjectChosenForTheLineGoesIntoItsItemAndRestricts
 
 // What the bookkeeper does after picking the item from the credit field, and whether the clearing
 // then offers that item alone.
-struct BuchenDAutoOPFall {
+struct BuchenDOPGewaehltFall {
     const char* name;
-    const char* datum;  // typed again into the date field, or nullptr
+    const char* datum; // typed again into the date field, or nullptr
     const char* belegart; // typed again into the document-type field, or nullptr
     bool nurGewaehlter;
 };
 
-class BuchenDAutoOP : public BuchenDOPAusgleich, public ::testing::WithParamInterface<BuchenDAutoOPFall> {};
+class BuchenDOPGewaehlt : public BuchenDOPAusgleich, public ::testing::WithParamInterface<BuchenDOPGewaehltFall> {};
 
-TEST_P(BuchenDAutoOP, TheItemPickedOnAPaymentTypeIsTheOnlyOneTheSaveOffers)
+TEST_P(BuchenDOPGewaehlt, TheItemPickedOnAPaymentTypeIsTheOnlyOneTheSaveOffers)
 {
-    const BuchenDAutoOPFall& f = GetParam();
+    const BuchenDOPGewaehltFall& f = GetParam();
     belegart(3, "KA", opAusgleich);
     std::unique_ptr<TKontoBewegung> r;
     const int32_t anderer = offenerOP(r);
@@ -324,11 +324,11 @@ TEST_P(BuchenDAutoOP, TheItemPickedOnAPaymentTypeIsTheOnlyOneTheSaveOffers)
     EXPECT_FALSE(TransactionActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faelle, BuchenDAutoOP,
-                         ::testing::Values(BuchenDAutoOPFall {"AsPicked", nullptr, nullptr, true},
-                                           BuchenDAutoOPFall {"SameDateAgain", "15032024", nullptr, true},
-                                           BuchenDAutoOPFall {"OtherDate", "16032024", nullptr, false},
-                                           BuchenDAutoOPFall {"OtherPaymentType", nullptr, "3", false}),
+INSTANTIATE_TEST_SUITE_P(Faelle, BuchenDOPGewaehlt,
+                         ::testing::Values(BuchenDOPGewaehltFall {"AsPicked", nullptr, nullptr, true},
+                                           BuchenDOPGewaehltFall {"SameDateAgain", "15032024", nullptr, true},
+                                           BuchenDOPGewaehltFall {"OtherDate", "16032024", nullptr, false},
+                                           BuchenDOPGewaehltFall {"OtherPaymentType", nullptr, "3", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
