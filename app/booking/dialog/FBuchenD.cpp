@@ -1196,7 +1196,7 @@ QString buchenDSatzText(Currency p)
 
 } // namespace
 
-void TfmBuchenD::edKontoExit(QLineEdit* feld)
+void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
 {
     fKontoInfoCache.clear();
     const bool soll = feld == edSoll;
@@ -1265,7 +1265,8 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
     if (k && !noCheckOVR)
         PlausPruef(feld);
     KontoAnzeigenAktualisieren();
-    if (feld->text().trimmed() != EnterText) {
+    const bool geaendert = feld->text().trimmed() != EnterText;
+    if (geaendert) {
         if (k)
             FixierteKoreVorschlagen();
         if (k)
@@ -1273,10 +1274,16 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld)
                               : k->LKontoart_Nr() == kaLieferantenkonto ? k->fLieferant_Adresse_ID
                                                                         : 0,
                           QRect(nbOk->parentWidget()->mapToGlobal(QPoint(0, 0)), nbOk->parentWidget()->size()));
+        // A newly chosen account may need its settings again, even when shown for the line before.
+        if (k)
+            ZahlbedAbfragen = true;
         EnterText = feld->text().trimmed();
         fKontoStamm->SaveKontoStammdaten(EnterText);
     }
     AutomGegenkontoAuswahl(feld);
+    // The settings a posting helper requires open as soon as the pair stands, not only at the save.
+    if (geaendert || feld == edHaben || simpleFeld)
+        ZahlungsbedingungenAbfragen(true);
 }
 
 void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)

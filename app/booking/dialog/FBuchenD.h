@@ -336,7 +336,7 @@ private:
     void edCReset();
     void edBelegnummerChange();
     void edDUMMYSaveEditEnter();
-    void edKontoExit(QLineEdit* feld);
+    void edKontoExit(QLineEdit* feld, bool simpleFeld = false);
     void edBelegartExit();
     void NaechsteBelegnummer();
     void FeldFarbe(QWidget* feld, bool fixiert);
@@ -978,7 +978,8 @@ public:
     // The delivery kind of the line beside the gross amount.
     void BruttoInfoAnzeigen();
     // The payment-terms step of the save: the settings open when a side's data ask for them.
-    void ZahlungsbedingungenAbfragen();
+    // Short form (leaving an account field): only when a posting helper requires the settings.
+    void ZahlungsbedingungenAbfragen(bool kurz = false);
     // Reset for each voucher; the settings shown once for it are not asked again.
     bool ZahlbedAbfragen = true;
     // "Kunden anlegen Quick...": a new account of the kind the focused account field expects.

@@ -561,8 +561,9 @@ bool TfmBuchenD::NaechstesFeldAnspringen(QWidget* links)
     if (ohneSprung && inDieBetraege && !isMitFremdWaehrung && !kontoFeld && !KoreFixSprungziel())
         return false;
     // The field left runs its exit handling first; when that keeps the focus elsewhere, done.
+    // The window's own focus counts: a dialog of the exit may leave the window not yet active.
     nbCancel->setFocus(Qt::OtherFocusReason);
-    if (QApplication::focusWidget() != nbCancel)
+    if (focusWidget() != nbCancel)
         return true;
     if (!von && links != edMwstP) {
         if (QWidget* kore = KoreFixSprungziel()) {

@@ -217,7 +217,13 @@ void TfmBuchenD::SimpleGegenkontoSetzen()
     gegen->setText(!FSplitEroeffnet || fHeaderInsertAtSave ? nr : QString());
     const bool automatisch = miautomAuswahlGegenkontobewegung->isChecked();
     miautomAuswahlGegenkontobewegung->setChecked(false);
-    const auto zurueck = qScopeGuard([this, automatisch] { miautomAuswahlGegenkontobewegung->setChecked(automatisch); });
+    // Setting the document type's account asks for no settings; the bookkeeper's own entry does.
+    const bool abfragen = ZahlbedAbfragen;
+    ZahlbedAbfragen = false;
+    const auto zurueck = qScopeGuard([this, automatisch, abfragen] {
+        miautomAuswahlGegenkontobewegung->setChecked(automatisch);
+        ZahlbedAbfragen = abfragen;
+    });
     edKontoExit(gegen);
 }
 
@@ -256,7 +262,7 @@ void TfmBuchenD::edSimpleKontoExit()
     QLineEdit* seite = SimpleSeite();
     const QString vorher = seite->text().trimmed();
     seite->setText(edSimpleKonto->text().trimmed());
-    edKontoExit(seite);
+    edKontoExit(seite, true);
     if (seite->text().trimmed() != vorher)
         EinAusArtAktualisieren(fHeader->LQuelle().trimmed() == QStringLiteral("Bankautomatik") || FSplitEroeffnet);
     SimpleAnzeigeAbgleichen();

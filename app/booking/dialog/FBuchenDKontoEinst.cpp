@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QAction>
 #include <QtWidgets/QLineEdit>
@@ -116,7 +117,13 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
     GegenkontenVerknuepfen();
     if (FHauptkontobewegung)
         a.splitHauptbewegung = dynamic_cast<TKontoBewegung*>(FHauptkontobewegung.get());
-    if (!BuchenKontoEinstellungen(a))
+    // The entry goes on where it stood, also where the closed dialog leaves no window active.
+    const QPointer<QWidget> zurueck = focusWidget();
+    const bool ok = BuchenKontoEinstellungen(a);
+    activateWindow();
+    if (zurueck && zurueck->isVisible() && zurueck->isEnabled())
+        zurueck->setFocus(Qt::ActiveWindowFocusReason);
+    if (!ok)
         return false;
     TfmBuchenKontoEinst::CopySachKontoInfo(soll, *fSoll);
     TfmBuchenKontoEinst::CopySachKontoInfo(haben, *fHaben);

@@ -77,7 +77,7 @@ void TfmBuchenD::BetragLabelsZuordnen()
     }
 }
 
-void TfmBuchenD::ZahlungsbedingungenAbfragen()
+void TfmBuchenD::ZahlungsbedingungenAbfragen(bool kurz)
 {
     if (!ZahlbedAbfragen || !KontoEinstellungenMoeglich())
         return;
@@ -88,7 +88,7 @@ void TfmBuchenD::ZahlungsbedingungenAbfragen()
         KontoEinstellungenZeigen(true, true, false, sollMuss);
         return;
     }
-    if (!fBelegart || fBelegart->LOP_Bearbeitung_Nr() == opAusgleich)
+    if (kurz || !fBelegart || fBelegart->LOP_Bearbeitung_Nr() == opAusgleich)
         return;
     const auto immerAbfragen = [](int32_t zbID) {
         const auto zb = StammLiesID<TBaseZahlungsbedingung>(zbID);

@@ -3,6 +3,8 @@
 // decide which; the header keeps the kind and the group shows both sides.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/masterdata/FBuchenKontoEinst.h"
+#include "app/masterdata/tests/StammdatenTasten.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QRadioButton>
@@ -233,4 +235,46 @@ TEST_F(BuchenDEinAus, LeavingTheEmptySimpleFieldOffersTheCounterBookingsOfTheTyp
             EXPECT_EQ(Currency(m.fNetto_KB), C("40"));
         }
     EXPECT_EQ(seiten, 2);
+}
+
+TEST_F(BuchenDEinAus, AnAccountThatAsksForTheVatCountryOpensTheSettingsAsTheSimpleFieldIsLeftAndNotAgainAtTheSave)
+{
+    steuerStammdaten();
+    const int32_t ware = steuerKonto("7000", maVorsteuer, false);
+    sachkontoAendern(ware, [](TBaseSachkonto& sk) { sk.fMwst_Nation_Abfragen = true; });
+    oeffnen();
+    bisKonto();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    int geoeffnet = 0;
+    ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [&](TFormBase* form) {
+        auto& d = *static_cast<TfmBuchenKontoEinst*>(form);
+        ++geoeffnet;
+        // The expense stands on the debit side, against the type's general-ledger account.
+        EXPECT_TRUE(d.setFocusExt && d.setFocusSoll) << "opened on the expense side's country";
+        buchenDKlick(d.S.rbKeine);
+        stammtest::Ok(d.S.rbKeine);
+    });
+    buchenDTippen(dialog, QStringLiteral("7000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(geoeffnet, 1) << "the settings open as the simple field is left";
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto)) << "the entry goes on in the amount";
+    for (const char* t : {"50", "Ware"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (QApplication::focusWidget() == dialog->edMwstP)
+            buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(geoeffnet, 1) << "not again at the save";
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    bool gefunden = false;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == ware) {
+            gefunden = true;
+            EXPECT_TRUE(bool(m.fSollbuchung));
+            EXPECT_EQ(m.LMwst_Art_Nr(), maKeine) << "what the settings confirmed is booked";
+        }
+    EXPECT_TRUE(gefunden);
 }

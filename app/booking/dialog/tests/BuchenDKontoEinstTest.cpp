@@ -15,11 +15,23 @@ protected:
     // Date, type, number and both accounts, then the amount; the focus ends in the text field.
     void bisZumText(const char* soll, const char* haben, const char* betrag, const char* nummer, const char* art = "1")
     {
+        bisNachHaben(soll, haben, nummer, art);
+        betragBisZumText(betrag);
+    }
+    // Date, type, number and both accounts: the credit field has just been left.
+    void bisNachHaben(const char* soll, const char* haben, const char* nummer, const char* art = "1")
+    {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const char* f : {"15032024", art, nummer, "", soll, haben, betrag}) {
+        for (const char* f : {"15032024", art, nummer, "", soll, haben}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }
+    }
+    void betragBisZumText(const char* betrag)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+        buchenDTippen(dialog, QString::fromLatin1(betrag));
+        buchenDTaste(dialog, Qt::Key_Return);
         if (QApplication::focusWidget() == dialog->edMwstP)
             buchenDTaste(dialog, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
@@ -297,35 +309,44 @@ TEST_F(BuchenDKontoEinst, TheSaveOpensTheSettingsWhereThePartnerAlwaysAsksOncePe
     }
 }
 
-TEST_F(BuchenDKontoEinst, AnAccountThatAsksForTheVatCountryOpensTheSettingsOnItWhenSaved)
+TEST_F(BuchenDKontoEinst, AnAccountThatAsksForTheVatCountryOpensTheSettingsOnItAsTheCounterAccountIsLeftNotAgainAtTheSave)
 {
     steuerStammdaten();
     const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
     sachkontoAendern(aufwand, [](TBaseSachkonto& sk) { sk.fMwst_Nation_Abfragen = true; });
+    const int32_t ohneFrage = steuerKonto("7010", maVorsteuer, false);
     oeffnen();
     struct Fall {
-        const char *nummer, *haben;
+        const char *nummer, *soll, *haben;
+        int32_t konto;
         bool fragt;
         TMwstart art;
-    } faelle[] = {{"N1", "2800", true, maKeine}, {"N2", "20001", false, maVorsteuer}};
+    } faelle[] = {{"N1", "7000", "2800", aufwand, true, maKeine},
+                  {"N2", "7000", "20001", aufwand, false, maVorsteuer},
+                  {"N3", "7010", "2800", ohneFrage, false, maVorsteuer}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.nummer);
-        bisZumText("7000", f.haben, "120", f.nummer);
-        bool geoeffnet = false;
+        int geoeffnet = 0;
+        const auto fahrer = [&](TFormBase* form) {
+            auto& d = *static_cast<TfmBuchenKontoEinst*>(form);
+            ++geoeffnet;
+            EXPECT_EQ(d.S.nb->currentWidget()->objectName(), QStringLiteral("Sach-Konto"));
+            EXPECT_TRUE(d.setFocusExt && d.setFocusSoll && d.CanAutoClose) << "opened on the debit side's country";
+            klick(d.S.rbKeine);
+            stammtest::Ok(d.S.rbKeine);
+        };
         if (f.fragt)
-            ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [&](TFormBase* form) {
-                auto& d = *static_cast<TfmBuchenKontoEinst*>(form);
-                geoeffnet = true;
-                EXPECT_EQ(d.S.nb->currentWidget()->objectName(), QStringLiteral("Sach-Konto"));
-                EXPECT_TRUE(d.setFocusExt && d.setFocusSoll && d.CanAutoClose) << "opened on the debit side's country";
-                klick(d.S.rbKeine);
-                stammtest::Ok(d.S.rbKeine);
-            });
+            ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), fahrer);
+        bisNachHaben(f.soll, f.haben, f.nummer);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(geoeffnet, f.fragt ? 1 : 0) << "only an account that asks, against a general-ledger counter account, makes the settings open";
+        betragBisZumText("120");
+        // A second opening at the save would be an unexpected dialog and counted here.
         speichern("Ware");
         zurueck();
-        EXPECT_EQ(ui.services.Pending(), 0);
-        EXPECT_EQ(geoeffnet, f.fragt) << "only a general-ledger counter account makes the settings open";
-        const auto m = bewegungVon(aufwand);
+        EXPECT_EQ(geoeffnet, f.fragt ? 1 : 0) << "the settings confirmed as the account was left are not asked again";
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        const auto m = bewegungVon(f.konto);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->LMwst_Art_Nr(), f.art) << "what the settings confirmed is booked";
     }
@@ -342,22 +363,38 @@ TEST_F(BuchenDKontoEinst, ConfirmedSettingsGiveTheLineTheNationalBankDataOfItsAc
         sk.fOeNB_Leist_Nation_ID = deutschland;
     });
     oeffnen();
+    // The settings open as the credit field is left; cancelled there, they can be confirmed later.
     struct Fall {
         const char* nummer;
-        bool ok;
+        bool okBeimVerlassen, spaeterOk;
         int32_t leistungsart, nation;
-    } faelle[] = {{"O1", true, leistung, deutschland}, {"O2", false, 0, 0}};
+    } faelle[] = {{"O1", true, false, leistung, deutschland},
+                  {"O2", false, false, 0, 0},
+                  {"O3", false, true, leistung, deutschland}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.nummer);
-        bisZumText("7000", "2800", "120", f.nummer);
-        einstellungen([&](TfmBuchenKontoEinst& d) {
-            klick(d.S.rbKeine);
-            if (f.ok)
-                stammtest::Ok(d.S.rbKeine);
-            else
-                klick(d.nbCancel);
+        const auto fahrer = [](bool ok) {
+            return [ok](TfmBuchenKontoEinst& d) {
+                klick(d.S.rbKeine);
+                if (ok)
+                    stammtest::Ok(d.S.rbKeine);
+                else
+                    klick(d.nbCancel);
+            };
+        };
+        // The service country has no return line here: the settings' own confirmation as they open
+        // is refused, and the bookkeeper decides.
+        ui.services.ExpectMessage(QStringLiteral("Das Feld UVA-Detail darf nicht leer sein!"), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [t = fahrer(f.okBeimVerlassen)](TFormBase* form) {
+            t(*static_cast<TfmBuchenKontoEinst*>(form));
         });
+        bisNachHaben("7000", "2800", f.nummer);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the settings did not open as the credit field was left";
+        betragBisZumText("120");
+        if (f.spaeterOk)
+            einstellungen(fahrer(true));
         speichern("Beratung");
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         const auto m = bewegungVon(aufwand);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(int32_t(m->fOeNB_Leistungsart_ID), f.leistungsart);

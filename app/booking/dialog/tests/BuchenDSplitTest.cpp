@@ -458,14 +458,10 @@ TEST_F(BuchenDSplit, ACounterLineStandsAgainstTheMainMovementSoItsSettingsOpenWh
     ASSERT_TRUE(dialog->SplitEroeffnet());
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
-    splitFeld(QStringLiteral("7000"));
-    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
-        buchenDTaste(dialog, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
-    bool geoeffnet = false;
+    int geoeffnet = 0;
     ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [&](TFormBase* form) {
         auto& d = *static_cast<TfmBuchenKontoEinst*>(form);
-        geoeffnet = true;
+        ++geoeffnet;
         // Both sides of the settings stand against the split's main movement, not the empty side.
         for (TBuchenHlp* h : {d.buchenHlp()->GetSoll(), d.buchenHlp()->GetHaben()}) {
             ASSERT_NE(h->GegenKontoBewegung(), nullptr);
@@ -474,8 +470,13 @@ TEST_F(BuchenDSplit, ACounterLineStandsAgainstTheMainMovementSoItsSettingsOpenWh
         }
         buchenDKlick(d.nbCancel);
     });
-    splitFeld(QStringLiteral("Ware"));
+    splitFeld(QStringLiteral("7000"));
     EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_TRUE(geoeffnet) << "the main movement is a general-ledger counter account";
+    EXPECT_EQ(geoeffnet, 1) << "the main movement is a general-ledger counter account: the settings open as the account is left";
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    splitFeld(QStringLiteral("Ware"));
+    EXPECT_EQ(geoeffnet, 1) << "settings cancelled for the line are not asked again at its save";
     EXPECT_FALSE(dialog->SplitEroeffnet()) << "the line balanced the voucher";
 }
