@@ -3,6 +3,7 @@
 
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/OPAuswahl.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
@@ -10,7 +11,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
-#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "base/values/Validators.h"
 
 #include <QtGui/QKeyEvent>
@@ -82,11 +83,11 @@ void TfmOPHeaderD::sachkontoAufbauen(QHBoxLayout* spalten)
     // The balancing account comes from the account search of the address windows once it is
     // registered, until then from the list of the ledger accounts.
     const auto& suche = TKontoselector::SuchBrowse();
-    sachkontoListe(edNeuerOPAusgleichskonto,
-                   suche.klasse.IsNull() ? TFormClass::Of<TfmOPSachkontoAuswahlB>() : suche.klasse, [](TRecord& r) {
+    sachkontoListe(edNeuerOPAusgleichskonto, suche.klasse.IsNull() ? TFormClass::Of<TfmSachkontoB>() : suche.klasse,
+                   [](TRecord& r) {
                        if (auto* e = dynamic_cast<TBaseKontosuche*>(&r))
                            return e->LKtonr().trimmed();
-                       auto* k = dynamic_cast<TBaseKonto*>(&r);
+                       auto* k = dynamic_cast<TBaseSachkonto*>(&r);
                        return k ? k->LKtonr().trimmed() : QString();
                    });
     sachkontoListe(edSkKostenstelle, TFormClass::Of<TfmOPKostenstelleAuswahlB>(),
@@ -114,12 +115,8 @@ void TfmOPHeaderD::sachkontoListe(TMkSpeedEdit* feld, const TFormClass& liste, s
     feld->OnExit = TNotifyEvent(feld, feld, [](QObject*) { });
     const bool kontoFeld = feld == edNeuerOPAusgleichskonto;
     feld->onInitBrowser = [kontoFeld](QObject*, TFormBaseBrowse* b) {
-        if (auto* l = qobject_cast<TfmOPAuswahlB*>(b)) {
-            if (kontoFeld)
-                l->Filter = [](TRecord& r) { return static_cast<TKonto&>(r).LKontoart_Nr() == kaSachkonto; };
-        } else if (kontoFeld && TKontoselector::SuchBrowse().init) {
+        if (kontoFeld && !qobject_cast<TfmSachkontoB*>(b) && TKontoselector::SuchBrowse().init)
             TKontoselector::SuchBrowse().init(b, kaSachkonto, [](TBaseKonto* k) { return k->LKontoart_Nr() == kaSachkonto; });
-        }
     };
     feld->onSelect = TNotifyEvent(feld, feld, [this, feld, code, kontoFeld](QObject*) {
         if (!feld->SelectRecord(srSelectCombo) || !feld->SelectedRecord())

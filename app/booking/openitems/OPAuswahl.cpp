@@ -160,15 +160,6 @@ TfmOPProfitcenterAuswahlB::TfmOPProfitcenterAuswahlB(QWidget* owner)
 {
 }
 
-TfmOPSachkontoAuswahlB::TfmOPSachkontoAuswahlB(QWidget* owner)
-    : TfmOPAuswahlB(owner, "fmOPSachkontoAuswahlB", QStringLiteral("Sachkonten"), TKonto::StaticClass(),
-                    {{"Konto", 100}, {"Kurztext", 320}}, [](TRecord& r, int col) {
-                        auto& k = static_cast<TKonto&>(r);
-                        return col == 0 ? k.LKtonr().trimmed() : k.LKurztext();
-                    })
-{
-}
-
 int32_t OPKontoAdresse(int32_t kontoID)
 {
     TBaseKonto k;

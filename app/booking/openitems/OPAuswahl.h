@@ -87,11 +87,6 @@ class TfmOPProfitcenterAuswahlB : public TfmOPAuswahlB {
 public:
     explicit TfmOPProfitcenterAuswahlB(QWidget* owner = nullptr);
 };
-class TfmOPSachkontoAuswahlB : public TfmOPAuswahlB {
-    Q_OBJECT
-public:
-    explicit TfmOPSachkontoAuswahlB(QWidget* owner = nullptr);
-};
 
 // One code field: the edit (F4 or the Down arrow opens the list), the name label and the id of
 // the record chosen. A code no allowed record has opens the list; Esc there keeps what was shown.

@@ -378,7 +378,7 @@ TEST_F(OPHeaderD, F4OnTheLedgerPageListsLedgerAccountsCostCentresAndProfitCentre
     auto waehle = [this](QWidget* feld, const char* liste, const QStringList& erwartet, const QString& code) {
         feld->setFocus(Qt::TabFocusReason);
         ui.ExpectModal(QString::fromLatin1(liste), [&](TFormBase* f) {
-            auto* b = static_cast<TfmOPAuswahlB*>(f);
+            auto* b = static_cast<TFormCustomBrowse*>(f);
             aktiv(b);
             QStringList zeilen;
             int zeile = -1;
@@ -414,7 +414,7 @@ TEST_F(OPHeaderD, F4OnTheLedgerPageListsLedgerAccountsCostCentresAndProfitCentre
                 sachkonten << alle.LKtonr().trimmed();
         ASSERT_TRUE(sachkonten.contains(QStringLiteral("4000")));
         ASSERT_FALSE(sachkonten.contains(k.LKtonr().trimmed()));
-        waehle(h->edNeuerOPAusgleichskonto, "fmOPSachkontoAuswahlB", sachkonten, QStringLiteral("4000"));
+        waehle(h->edNeuerOPAusgleichskonto, "fmSachkontoB", sachkonten, QStringLiteral("4000"));
         aktiv(h);
         EXPECT_EQ(h->edNeuerOPAusgleichskonto->text(), QStringLiteral("4000"));
         EXPECT_EQ(h->lbAusgleichskonto->text(), erl.LKurztext());
