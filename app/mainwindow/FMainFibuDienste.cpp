@@ -5,6 +5,13 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/forms/DMandantDienste.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VOZeraMgr.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccErrorInfo.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 
 namespace FMainFibuDienste {
 
@@ -14,6 +21,15 @@ void Installieren()
     ShellHooks().MandantOeffnen = [](const QString& folder) { DMandant::OpenDB(folder); };
     ShellHooks().MandantSchliessen = [] { DMandant::CloseDB(); };
     ShellHooks().MandantOffen = [] { return dbMandant != nullptr; };
+    // The light archive asks, warns and lets the user pick a document through the program's dialogs.
+    TVOZeraMgr& archiv = glbVOZeraMgr();
+    archiv.OnConfirm = [](const QString& text) {
+        return VtlMessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+    };
+    archiv.OnWarning = [](const QString& text) { VtlMessageBox(text, QStringLiteral("Warnung"), int(MB_OK | MB_ICONWARNING)); };
+    archiv.OnChooseFile = [](const QString& start) {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), start);
+    };
 }
 
 void Entfernen()
@@ -21,6 +37,10 @@ void Entfernen()
     ShellHooks().MandantOeffnen = nullptr;
     ShellHooks().MandantSchliessen = nullptr;
     ShellHooks().MandantOffen = nullptr;
+    TVOZeraMgr& archiv = glbVOZeraMgr();
+    archiv.OnConfirm = nullptr;
+    archiv.OnWarning = nullptr;
+    archiv.OnChooseFile = nullptr;
     UninstallMandantDienste();
 }
 

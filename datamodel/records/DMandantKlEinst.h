@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include "datamodel/core/DMandant.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,6 @@
 class TBuchungsjahr;
 
 enum TVoziExportFormat : uint8_t { ef5, ef6 };
-enum TSMTPEncryption : uint8_t { smNoEncryption, smAutoEncryption, smMandatoryEncryption, smAutoEncryptionOLD };
 
 // The encodings of the data area (little-endian); texts are a length byte and up to n
 // Windows-1252 characters.

@@ -3,6 +3,7 @@
 #include "datamodel/services/InTransaction.h"
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitIOUtils.h"
@@ -122,6 +123,27 @@ void TVOZeraMgr::SetAktiv(bool value)
             fRootDirs.insert(fStapelBelegarten, root);
         }
     }
+}
+
+bool TVOZeraMgr::FrageAktivieren()
+{
+    if (fAktiv)
+        return false;
+    if (!OnConfirm || !OnConfirm(QStringLiteral("Wollen Sie das neue Modul Veltara Archivierung light aktivieren?")))
+        return false;
+    // Read from the database first: the row keeps every other option as stored.
+    auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    einst->SBelegarchivLITEAktivieren(true);
+    einst->SBelegarchivLITEZweiSchirm(int32_t(balAnzeigen));
+    RunInTransaction([&] { einst->GetPB()->Update(); });
+    if (MandantDivEinstellung2) {
+        MandantDivEinstellung2->SetKey();
+        MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+        MandantDivEinstellung2->GetPB()->Get(5);
+    }
+    ZweiSchirm = TBelegarchivLITEZweiSchirm(einst->LBelegarchivLITEZweiSchirm());
+    SetAktiv(einst->LBelegarchivLITEAktivieren());
+    return true;
 }
 
 QString TVOZeraMgr::LocalTMPDir()
@@ -281,6 +303,20 @@ void TVOZeraMgrFileHLP::AddFileTOTMP(const QString& fileName)
     const QString target = Parent.LocalTMPDir() + VOZeraCleanFileName(src.fileName());
     vozeraCopyReadOnly(fileName, target);
     CurrTmpFile = target;
+}
+
+bool TVOZeraMgrFileHLP::AddFileTOTMPWithDialog()
+{
+    if (!Parent.OnChooseFile)
+        return false;
+    auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    const QString datei = Parent.OnChooseFile(einst->LBelegarchivLITELetzerPfad());
+    if (datei.isEmpty())
+        return false;
+    AddFileTOTMP(datei);
+    einst->SBelegarchivLITELetzerPfad(QDir::toNativeSeparators(QFileInfo(datei).absolutePath()));
+    RunInTransaction([&] { einst->GetPB()->Update(); });
+    return true;
 }
 
 void TVOZeraMgrFileHLP::TakeAsTMP(const QString& fileName)

@@ -27,6 +27,9 @@ public:
     bool Aktiv() const { return fAktiv; }
     // Switching on reads eBeleg/Config/config.ini of the open client.
     void SetAktiv(bool value);
+    // Offers to switch the archive on for the open client; on Yes the client settings keep it on
+    // and documents picked are shown. True only when it was switched on now.
+    bool FrageAktivieren();
     // What happens with a document after it was picked (the client's option, set by the main program).
     TBelegarchivLITEZweiSchirm ZweiSchirm = balKeineAktion;
 
@@ -60,6 +63,9 @@ public:
     // Without a hook a question is answered No and a warning is not shown.
     std::function<bool(const QString& text)> OnConfirm;
     std::function<void(const QString& text)> OnWarning;
+    // The open-file dialog of a document pick, starting in that folder; empty when cancelled.
+    // Without a hook nothing is picked.
+    std::function<QString(const QString& startFolder)> OnChooseFile;
 
 private:
     bool fAktiv = false;
@@ -84,6 +90,9 @@ public:
     QString CurrExtUIDNr;
 
     void AddFileTOTMP(const QString& fileName);
+    // The user picks the file; its folder is where the next pick of the client starts. False
+    // when nothing was picked.
+    bool AddFileTOTMPWithDialog();
     void TakeAsTMP(const QString& fileName);
     // Archives the pending document when the referring record is saved; afterwards CurrExtUIDNr
     // holds the id the caller stores.

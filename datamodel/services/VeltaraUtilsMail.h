@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-enum TSMTPEncryption { smNoEncryption, smAutoEncryption, smMandatoryEncryption, smAutoEncryptionOLD };
+// Stored as one byte in the client settings.
+enum TSMTPEncryption : uint8_t { smNoEncryption, smAutoEncryption, smMandatoryEncryption, smAutoEncryptionOLD };
 
 // The SMTP fields of the client's system settings.
 struct TSMTPSystemSettings {

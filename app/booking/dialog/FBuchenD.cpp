@@ -47,6 +47,7 @@
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -903,6 +904,14 @@ void TfmBuchenD::edBelegnummerChange()
 
 bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && watched == edExtBelegnummer) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+        if ((k->key() == Qt::Key_F4 && !mods) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+            Application().Guard(this, [this] { edExtBelegnummerSelect(); });
+            return true;
+        }
+    }
     if (e->type() == QEvent::FocusIn && watched == edDUMMYSaveEdit) {
         QMetaObject::invokeMethod(this, [this] { Application().Guard(this, [this] { edDUMMYSaveEditEnter(); }); },
                                   Qt::QueuedConnection);

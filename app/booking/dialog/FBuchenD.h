@@ -676,6 +676,11 @@ public:
     // Leaving the empty field forward on a type that requires a document opens the choice.
     void edExtBelegnummerExit(Qt::FocusReason grund);
     void btShowBelegClick();
+    // The document button stands while an archive is on.
+    void ArchivFelderAnpassen();
+    // The light archive was switched on while the dialog is open.
+    void ArchivLiteAktiviert();
+    QAction* acExtBelegnummerSelect = nullptr;
     QPushButton* btShowBeleg = nullptr;
     // "im Belegarchiv anzeigen..." of the context menu: the document of the list's selected
     // voucher while the list has the focus, else the one of the external number.

@@ -95,6 +95,7 @@ void TfmBuchenD::FormShow()
     if (CanFocus(edBelegdatum))
         SetActiveControl(edBelegdatum);
     VorschauOptionenAnpassen();
+    ArchivFelderAnpassen();
     ExtVorlageUebernehmen();
 }
 

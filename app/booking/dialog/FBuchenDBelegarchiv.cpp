@@ -3,6 +3,7 @@
 // empty field is left forward, and showing the chosen document in the archive.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
 
 #include "app/services/QxrLib.h"
 
@@ -25,6 +26,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 
 namespace {
 
@@ -46,6 +48,11 @@ void TfmBuchenD::BelegarchivEinrichten()
     if (auto* raster = qobject_cast<QGridLayout*>(gbBeleg->layout()))
         raster->addWidget(btShowBeleg, 3, 2, Qt::AlignLeft);
     ConnectGuarded(btShowBeleg, &QPushButton::clicked, [this] { btShowBelegClick(); });
+    // The field's own button (also F4 and Alt+Down, as on the program's choice fields) picks the document.
+    acExtBelegnummerSelect = edExtBelegnummer->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    acExtBelegnummerSelect->setObjectName(QStringLiteral("acExtBelegnummerSelect"));
+    acExtBelegnummerSelect->setToolTip(QStringLiteral("Beleg auswählen"));
+    ConnectGuarded(acExtBelegnummerSelect, &QAction::triggered, [this] { edExtBelegnummerSelect(); });
     edExtBelegnummer->installEventFilter(this);
     Beleganzeigen1 = pmDetail->addAction(QStringLiteral("im Belegarchiv anzeigen..."));
     Beleganzeigen1->setObjectName(QStringLiteral("Beleganzeigen1"));
@@ -62,6 +69,24 @@ void TfmBuchenD::BelegarchivEinrichten()
     ConnectGuarded(miMitArchivSynchronisieren, &QAction::triggered, [this] { miMitArchivSynchronisierenClick(); });
     connect(pmDetail, &QMenu::aboutToShow, this, [this] { ArchivMenueAnpassen(); });
     gbBeleg->installEventFilter(this);
+}
+
+void TfmBuchenD::ArchivFelderAnpassen()
+{
+    const bool archiv = buchenDArchivAktiv();
+    btShowBeleg->setVisible(archiv);
+    btShowBeleg->setEnabled(archiv);
+}
+
+void TfmBuchenD::ArchivLiteAktiviert()
+{
+    // The list now marks the vouchers that have a document.
+    lvJournal->setColumnWidth(jsArchiv, 20);
+    FJournalZeilenCache.clear();
+    UpdateListView();
+    ArchivFelderAnpassen();
+    VorschauOptionenAnpassen();
+    AdjustBelegPreview();
 }
 
 void TfmBuchenD::ArchivMenueAnpassen()
@@ -154,6 +179,19 @@ void TfmBuchenD::edExtBelegnummerSelect()
         AntiRekursExtBelegnummer = false;
         edExtBelegnummer->selectAll();
     });
+    if (glbVOZeraMgr().Aktiv()) {
+        if (!fVOZeraHLP)
+            fVOZeraHLP = std::make_unique<TVOZeraMgrFileHLP>(glbVOZeraMgr());
+        // Cancelled, the field keeps what it held.
+        if (!fVOZeraHLP->AddFileTOTMPWithDialog())
+            return;
+        fSetzt = true;
+        edExtBelegnummer->setText(fVOZeraHLP->CurrExtUIDNr);
+        fSetzt = false;
+        SetChangeLevel(clChanged);
+        fVOZeraHLP->ShowBeleg(edExtBelegnummer->text().trimmed(), false);
+        return;
+    }
     std::unique_ptr<TBelegart> art;
     try {
         art = BelegartZu(edBelegart->text());

@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QScopeGuard>
@@ -581,7 +582,7 @@ void TfmBuchenD::JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zei
     item->setToolTip(jsSollKto, lvJournaldataGetHintText(zeile, true));
     item->setToolTip(jsHabenKto, lvJournaldataGetHintText(zeile, false));
     item->setToolTip(jsBuchungstext, QStringLiteral("Buchungstext: %1").arg(zeile.LBuchungstext()));
-    if (glbBelegArchivAktiv && HatArchivBeleg(zeile))
+    if ((glbBelegArchivAktiv || glbVOZeraMgr().Aktiv()) && HatArchivBeleg(zeile))
         item->setIcon(jsArchiv, style()->standardIcon(QStyle::SP_FileIcon));
 }
 

@@ -268,6 +268,9 @@ void TfmBuchenD::ListeBuchungen(QObject* sender, QWidget* control, bool soll, bo
     auto* feld = qobject_cast<QLineEdit*>(control);
     if (feld != edSoll && feld != edHaben && feld != edSimpleKonto)
         return;
+    // The workflow document's own ledger account and amount stand: only the text is taken.
+    if (baStapelbuchenAktiv && baStapelbuchenWorkflow && FVorlage && !FVorlage->GetSachkonto().trimmed().isEmpty())
+        return;
     if (gegen) {
         feld->setText(BuchenDKtonr(m.fKonto_ID));
         if (feld == edSimpleKonto)

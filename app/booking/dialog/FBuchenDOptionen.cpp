@@ -133,10 +133,18 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
                    const QSignalBlocker still(a);
                    a->setChecked(v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
                });
-    if (laden)
+    if (laden) {
+        // Profiles saved under the item's former name still switch the preview on.
+        pc.Add(QStringLiteral("mniBelegvorschauanzeigen1.Checked"), nullptr, [this](const QString& v) {
+            if (v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+                const QSignalBlocker still(miBelegvorschauanzeigen);
+                miBelegvorschauanzeigen->setChecked(true);
+            }
+        });
         pc.Load();
-    else
+    } else {
         pc.Save();
+    }
 }
 
 bool TfmBuchenD::IstDemoMandant() const

@@ -299,6 +299,9 @@ void TfmBuchenD::SetVorlageBetrag(bool netto, Currency betrag)
 void TfmBuchenD::BelegDateiUebernehmen(const QString& datei, const QByteArray& daten)
 {
     Application().Guard(this, [&] {
+        // A document dropped without the light archive offers to switch it on.
+        if (glbVOZeraMgr().FrageAktivieren())
+            ArchivLiteAktiviert();
         if (!glbVOZeraMgr().Aktiv())
             return;
         QString pfad = datei;
@@ -378,7 +381,7 @@ void TfmBuchenD::StapelNaechsterWorkflowBeleg()
 
 namespace {
 
-// Files dropped on the dialog while the light archive is on: a file of the file system by its
+// Files dropped on the dialog while the document archive is off: a file of the file system by its
 // path, contents without a file of their own with the name they came with.
 class BuchenDDateiAblage : public QObject {
 public:
@@ -391,7 +394,7 @@ public:
             fDialog->AdjustBelegPreview();
         if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
             auto* d = static_cast<QDropEvent*>(e);
-            if (!glbVOZeraMgr().Aktiv() || !d->mimeData()->hasUrls())
+            if (glbBelegArchivAktiv || !d->mimeData()->hasUrls())
                 return false;
             d->acceptProposedAction();
             return true;
@@ -399,7 +402,7 @@ public:
         if (e->type() != QEvent::Drop)
             return false;
         auto* d = static_cast<QDropEvent*>(e);
-        if (!glbVOZeraMgr().Aktiv() || !d->mimeData()->hasUrls())
+        if (glbBelegArchivAktiv || !d->mimeData()->hasUrls())
             return false;
         d->acceptProposedAction();
         for (const QUrl& url : d->mimeData()->urls()) {

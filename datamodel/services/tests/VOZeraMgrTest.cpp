@@ -2,6 +2,7 @@
 
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
@@ -501,4 +502,66 @@ TEST_F(VOZeraBatch, AFileWithoutADataLineYieldsNothingButBecomesCurrent)
     EXPECT_EQ(mgr->CurrJSONFN(), root + QStringLiteral("1.csv"));
     EXPECT_TRUE(mgr->NextJSON(QStringLiteral("AR")).isEmpty());
     EXPECT_EQ(mgr->CurrJSONFN(), root + QStringLiteral("1.csv"));
+}
+
+// The offer to switch the archive on: asked only while it is off, and a Yes is kept in the
+// client settings with documents shown after picking.
+TEST_F(VOZeraArchive, SwitchingOnIsOfferedOnceAndKeptInTheClientSettings)
+{
+    EXPECT_FALSE(mgr->FrageAktivieren()) << "nobody to ask: not switched on";
+    QStringList fragen;
+    bool ja = false;
+    mgr->OnConfirm = [&](const QString& t) {
+        fragen << t;
+        return ja;
+    };
+    EXPECT_FALSE(mgr->FrageAktivieren());
+    EXPECT_EQ(fragen, QStringList {QStringLiteral("Wollen Sie das neue Modul Veltara Archivierung light aktivieren?")});
+    EXPECT_FALSE(mgr->Aktiv());
+    EXPECT_FALSE(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LBelegarchivLITEAktivieren());
+
+    ja = true;
+    EXPECT_TRUE(mgr->FrageAktivieren());
+    EXPECT_TRUE(mgr->Aktiv());
+    EXPECT_EQ(mgr->ZweiSchirm, balAnzeigen);
+    const auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    EXPECT_TRUE(einst->LBelegarchivLITEAktivieren());
+    EXPECT_EQ(einst->LBelegarchivLITEZweiSchirm(), int32_t(balAnzeigen));
+    // Already on: nothing is asked.
+    EXPECT_FALSE(mgr->FrageAktivieren());
+    EXPECT_EQ(fragen.size(), 2);
+}
+
+// The user's pick through the open-file dialog: nothing without a dialog or when cancelled, a
+// refused file leaves the last folder as it was, a picked one becomes pending and its folder is
+// where the next pick starts.
+TEST_F(VOZeraArchive, APickThroughTheDialogStartsInTheLastFolder)
+{
+    TVOZeraMgrFileHLP hlp(*mgr);
+    EXPECT_FALSE(hlp.AddFileTOTMPWithDialog());
+    QStringList anfaenge;
+    QString gewaehlt;
+    mgr->OnChooseFile = [&](const QString& start) {
+        anfaenge << start;
+        return gewaehlt;
+    };
+    EXPECT_FALSE(hlp.AddFileTOTMPWithDialog());
+    EXPECT_TRUE(hlp.CurrExtUIDNr.isEmpty());
+    auto letzterOrdner = [] {
+        return QDir::fromNativeSeparators(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LBelegarchivLITELetzerPfad());
+    };
+
+    gewaehlt = VOZeraWrite(tmp.path() + QStringLiteral("/programme/setup.exe"), "MZ");
+    EXPECT_EQ(VOZeraMessageOf([&] { hlp.AddFileTOTMPWithDialog(); }), QStringLiteral("Dateierweiterung .exe nicht erlaubt!"));
+    EXPECT_TRUE(letzterOrdner().isEmpty());
+
+    gewaehlt = Input(QStringLiteral("rechnung.pdf"), "%PDF-1.4");
+    EXPECT_TRUE(hlp.AddFileTOTMPWithDialog());
+    EXPECT_EQ(hlp.CurrExtUIDNr, TVOZeraMgr::EBELEG);
+    EXPECT_EQ(letzterOrdner(), tmp.path() + QStringLiteral("/in"));
+    gewaehlt.clear();
+    EXPECT_FALSE(hlp.AddFileTOTMPWithDialog());
+    ASSERT_EQ(anfaenge.size(), 4);
+    EXPECT_EQ(QDir::fromNativeSeparators(anfaenge[3]), tmp.path() + QStringLiteral("/in"));
+    EXPECT_EQ(hlp.CurrExtUIDNr, TVOZeraMgr::EBELEG) << "a cancelled pick keeps the pending document";
 }

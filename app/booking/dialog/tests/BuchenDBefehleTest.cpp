@@ -149,17 +149,6 @@ TEST_F(BuchenDBefehle, WithoutARebookingTypeTheCommandIsHidden)
     EXPECT_FALSE(dialog->miAsiUmbuchung->isEnabled());
 }
 
-// A key as the window system delivers it, with modifiers.
-inline void befehleTaste(QWidget* window, int key, Qt::KeyboardModifiers mod)
-{
-    QWindow* handle = window->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    qt_handleKeyEvent(handle, QEvent::KeyPress, key, mod);
-    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, mod);
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
 TEST_F(BuchenDBefehle, TabPassesTheFocusTrapOnlyEnterSaves)
 {
     oeffnen();
@@ -169,10 +158,10 @@ TEST_F(BuchenDBefehle, TabPassesTheFocusTrapOnlyEnterSaves)
     }
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     buchenDTippen(dialog, QStringLiteral("Miete"));
-    befehleTaste(dialog, Qt::Key_Tab, Qt::NoModifier);
+    buchenDTasteMit(dialog, Qt::Key_Tab, Qt::NoModifier);
     EXPECT_EQ(QApplication::focusWidget(), dialog->nbOk);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
-    befehleTaste(dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+    buchenDTasteMit(dialog, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
     buchenDTaste(dialog, Qt::Key_Return);

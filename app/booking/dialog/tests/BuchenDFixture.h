@@ -458,6 +458,17 @@ inline Currency buchenDFeld(const QLineEdit* ed)
     return Currency::FromString(t);
 }
 
+// A key with modifiers as the window system delivers it; what it posts has run afterwards.
+inline void buchenDTasteMit(QWidget* window, int key, Qt::KeyboardModifiers mods)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, mods);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, mods);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
 inline void buchenDStrg(QWidget* window, int key)
 {
     QWindow* handle = window->windowHandle();

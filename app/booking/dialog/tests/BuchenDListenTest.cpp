@@ -12,16 +12,6 @@
 
 namespace {
 
-void buchenDLTaste(QWidget* window, int key, Qt::KeyboardModifiers mods)
-{
-    QWindow* handle = window->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    qt_handleKeyEvent(handle, QEvent::KeyPress, key, mods);
-    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, mods);
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
 // The movement of a line on one side.
 int32_t buchenDLBewegung(int32_t zeileID, bool soll)
 {
@@ -74,7 +64,7 @@ TEST_F(BuchenDListen, CounterBookingsOfTheDebitAccountGiveTheCreditFieldItsAccou
     feld("20001");
     ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
     antwort(erloesBew);
-    buchenDLTaste(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(listen.size(), 1u);
     EXPECT_TRUE(listen[0].Gegen);
     EXPECT_EQ(listen[0].KontoID, kundeKto);
@@ -117,7 +107,7 @@ TEST_F(BuchenDListen, EarlierBookingsOfAKnownAccountAndCounterBookingsForAnUnkno
     bisSoll();
     buchenDTippen(dialog, QStringLiteral("2800"));
     antwort(zahlung[0].first);
-    buchenDLTaste(dialog, Qt::Key_PageUp, Qt::NoModifier);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::NoModifier);
     ASSERT_EQ(listen.size(), 1u);
     EXPECT_FALSE(listen[0].Gegen);
     EXPECT_EQ(listen[0].KontoID, bank);
@@ -135,7 +125,7 @@ TEST_F(BuchenDListen, EarlierBookingsOfAKnownAccountAndCounterBookingsForAnUnkno
     feld("20001");
     buchenDTippen(dialog, QStringLiteral("9999"));
     antwort(erloesBew);
-    buchenDLTaste(dialog, Qt::Key_PageUp, Qt::NoModifier);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::NoModifier);
     ASSERT_EQ(listen.size(), 1u);
     EXPECT_TRUE(listen[0].Gegen);
     EXPECT_EQ(listen[0].KontoID, kundeKto);
@@ -151,7 +141,7 @@ TEST_F(BuchenDListen, EarlierBookingsOfAKnownAccountAndCounterBookingsForAnUnkno
     buchenDStrg(dialog, Qt::Key_A);
     buchenDTippen(dialog, QStringLiteral("eigen"));
     QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
-    buchenDLTaste(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(listen.size(), 1u);
     EXPECT_EQ(dialog->edText->text(), QStringLiteral("eigen"));
     EXPECT_EQ(brutto(), C("120"));
@@ -190,7 +180,7 @@ TEST_F(BuchenDListen, CounterBookingsStopAtNinetyEightNewestFirst)
     bisSoll();
     feld("20001");
     antwort(0);
-    buchenDLTaste(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(listen.size(), 1u);
     const auto& b = listen[0].Bewegungen;
     ASSERT_EQ(b.size(), 98u);
@@ -251,7 +241,7 @@ TEST_P(BuchenDListenOP, AnOpenItemPickedGivesTheFieldItsAccountAndTheLineItsOpen
     if (f.nurKonto)
         dialog->miListeOPKonto->trigger();
     else
-        buchenDLTaste(dialog, Qt::Key_PageDown, Qt::NoModifier);
+        buchenDTasteMit(dialog, Qt::Key_PageDown, Qt::NoModifier);
     // The window system gives the dialog the focus back when the list has closed.
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);

@@ -215,7 +215,8 @@ TEST_F(BuchenDOPAusgleich, TheProjectChosenForTheLineGoesIntoItsItemAndRestricts
     antwort->fID = p1->fID;
     QApplication::setActiveWindow(dialog);
     QApplication::processEvents();
-    QTest::mouseClick(dialog->cbOPZuweisen, Qt::LeftButton);
+    // On its box, where the user clicks: the box stretches over its grid cell.
+    QTest::mouseClick(dialog->cbOPZuweisen, Qt::LeftButton, {}, QPoint(8, dialog->cbOPZuweisen->height() / 2));
     ASSERT_TRUE(dialog->cbOPZuweisen->isChecked());
     dialog->edBelegdatum->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraConst.h"
 
 #include <QtGui/QAction>
@@ -181,4 +182,31 @@ TEST_F(BuchenDOptionen, HidingTheJournalShrinksTheWindowAndKeepsTheEntryWhereItI
     EXPECT_TRUE(dialog->lvJournal->isVisible());
     EXPECT_EQ(dialog->geometry().bottom(), vorher.bottom());
     EXPECT_GE(dialog->geometry().height(), vorher.height()) << "the list has its room again";
+}
+
+TEST_F(BuchenDOptionen, APreviewCheckSavedUnderTheItemsFormerNameStillCountsOnce)
+{
+    systemInfo->SBenutzer(FibuInfo->SBenutzer());
+    const auto zurueck = qScopeGuard([] {
+        anmelden("BUCHHALTER");
+        systemInfo->SBenutzer(FibuInfo->SBenutzer());
+    });
+    // A profile written before the item had its present name.
+    auto altesProfil = [](const char* wert) {
+        TPropCollector pc(QStringLiteral("Buchungserfassung"), true);
+        pc.Add(QStringLiteral("mniBelegvorschauanzeigen1.Checked"), [wert] { return QString::fromLatin1(wert); }, nullptr);
+        pc.Save();
+    };
+    altesProfil("False");
+    oeffnen();
+    EXPECT_FALSE(dialog->miBelegvorschauanzeigen->isChecked());
+    schliessen();
+    altesProfil("True");
+    oeffnen();
+    EXPECT_TRUE(dialog->miBelegvorschauanzeigen->isChecked());
+    // Unchecked and closed, the profile keeps only the present name: the old entry is gone.
+    dialog->miBelegvorschauanzeigen->trigger();
+    schliessen();
+    oeffnen();
+    EXPECT_FALSE(dialog->miBelegvorschauanzeigen->isChecked());
 }

@@ -14,13 +14,19 @@
 #include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
 #include "app/booking/dialog/BelegVorschau.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QMutex>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QTextBrowser>
+
+#include <optional>
 
 namespace {
 
@@ -64,8 +70,39 @@ protected:
             delete dialog.data();
         FreeGlbZFlowUtils();
         glbBelegArchivAktiv = false;
+        if (vorherDesktop)
+            SetDesktopLauncher(*vorherDesktop);
+        TVOZeraMgr& leicht = glbVOZeraMgr();
+        leicht.OnConfirm = nullptr;
+        leicht.OnChooseFile = nullptr;
+        leicht.SetAktiv(false);
+        leicht.ZweiSchirm = balKeineAktion;
         BuchenDProgOrdner::TearDown();
     }
+    // Only the light archive may be on; what it would open is recorded in desktop.
+    void ohneDokumentarchiv()
+    {
+        glbBelegArchivAktiv = false;
+        vorherDesktop = SetDesktopLauncher(&desktop);
+    }
+    qktest::RecordingDesktop desktop;
+    std::optional<TDesktopLauncher*> vorherDesktop;
+    // A file of the file system, as the user drops or picks it.
+    QString quellDatei(const QString& name, const QByteArray& inhalt)
+    {
+        const QString pfad = quelle.path() + u'/' + name;
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+        f.write(inhalt);
+        return pfad;
+    }
+    static QByteArray inhalt(const QString& pfad)
+    {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nicht lesbar)");
+    }
+    QTemporaryDir quelle;
+
     void archivFunktion(const QString& name, std::function<void(const QVariantList&, QVariant&)> fn)
     {
         TCustomActionExItm* item = archivPlugin.AddAction();
@@ -381,33 +418,18 @@ TEST_F(BuchenDWorkflow, AHandedInDocumentIsBookedAndTheDialogCloses)
 // A file dropped on the dialog: only its base name is kept inside a temporary folder of its own.
 TEST_F(BuchenDWorkflow, ADroppedFileBecomesTheVouchersDocumentUnderItsBaseName)
 {
-    glbBelegArchivAktiv = false;
-    qktest::RecordingDesktop desktop;
-    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
-    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    ohneDokumentarchiv();
     glbVOZeraMgr().SetAktiv(true);
-    const auto aus = qScopeGuard([] { glbVOZeraMgr().SetAktiv(false); });
     oeffnen();
     // Contents with a name leading out of any folder: written as "rechnung.pdf" alone.
     dialog->BelegDateiUebernehmen(QStringLiteral("../../etc/rechnung.pdf"), QByteArray("%PDF-1.4 Rechnung"));
     EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
     ASSERT_TRUE(dialog->fVOZeraHLP);
     EXPECT_EQ(QFileInfo(dialog->fVOZeraHLP->CurrTmpFile).fileName(), QStringLiteral("rechnung.pdf"));
-    {
-        QFile f(dialog->fVOZeraHLP->CurrTmpFile);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 Rechnung"));
-    }
+    EXPECT_EQ(inhalt(dialog->fVOZeraHLP->CurrTmpFile), QByteArray("%PDF-1.4 Rechnung"));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/etc/rechnung.pdf")));
     // A file dropped from the file manager keeps its own path.
-    QTemporaryDir quelle;
-    ASSERT_TRUE(quelle.isValid());
-    const QString datei = quelle.path() + QStringLiteral("/lieferschein.txt");
-    {
-        QFile f(datei);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Lieferschein 4711");
-    }
+    const QString datei = quellDatei(QStringLiteral("lieferschein.txt"), "Lieferschein 4711");
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(datei)});
     // As the window system delivers it: the drag enters the dialog, then the file is dropped.
@@ -440,9 +462,129 @@ TEST_F(BuchenDWorkflow, ADroppedFileBecomesTheVouchersDocumentUnderItsBaseName)
     EXPECT_NE(uid, TVOZeraMgr::EBELEG);
     auto rec = glbVOZeraMgr().CreateAndSearch(uid);
     ASSERT_TRUE(rec);
-    QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
-    ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
-    EXPECT_EQ(archiviert.readAll(), QByteArray("Lieferschein 4711"));
+    EXPECT_EQ(inhalt(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed())), QByteArray("Lieferschein 4711"));
+}
+
+// Without the light archive a dropped document offers to switch it on; declined, nothing is
+// taken; accepted, the client keeps it on, the document is taken and shown, and the list marks the
+// vouchers with a document.
+TEST_F(BuchenDWorkflow, ADroppedFileWithoutTheLightArchiveOffersToSwitchItOn)
+{
+    ohneDokumentarchiv();
+    QStringList fragen;
+    bool ja = false;
+    glbVOZeraMgr().OnConfirm = [&](const QString& t) {
+        fragen << t;
+        return ja;
+    };
+    belegGespeichert("R1", {{bank, erloes, "10"}}, -1, [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER9")); });
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_TRUE(dialog->lvJournal->topLevelItem(0)->icon(jsArchiv).isNull()) << "no archive, no marks";
+    EXPECT_FALSE(dialog->btShowBeleg->isVisibleTo(dialog));
+    // The dialog takes files while the document archive is off.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf"))});
+    QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &hinein);
+    EXPECT_TRUE(hinein.isAccepted());
+
+    const QString frage = QStringLiteral("Wollen Sie das neue Modul Veltara Archivierung light aktivieren?");
+    dialog->BelegDateiUebernehmen(QStringLiteral("rechnung.pdf"), QByteArray("%PDF-1.4 R"));
+    EXPECT_EQ(fragen, QStringList {frage});
+    EXPECT_FALSE(glbVOZeraMgr().Aktiv());
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+    EXPECT_FALSE(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LBelegarchivLITEAktivieren());
+
+    ja = true;
+    dialog->BelegDateiUebernehmen(QStringLiteral("rechnung.pdf"), QByteArray("%PDF-1.4 R"));
+    EXPECT_EQ(fragen, (QStringList {frage, frage}));
+    EXPECT_TRUE(glbVOZeraMgr().Aktiv());
+    {
+        const auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        EXPECT_TRUE(einst->LBelegarchivLITEAktivieren());
+        EXPECT_EQ(einst->LBelegarchivLITEZweiSchirm(), int32_t(balAnzeigen));
+    }
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    ASSERT_EQ(desktop.calls.size(), 1) << "a picked document is shown";
+    EXPECT_EQ(desktop.calls[0].value(1), dialog->fVOZeraHLP->CurrTmpFile);
+    EXPECT_TRUE(dialog->btShowBeleg->isVisibleTo(dialog));
+    // The rows in view are drawn as the event loop runs again.
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    EXPECT_FALSE(dialog->lvJournal->topLevelItem(0)->icon(jsArchiv).isNull());
+
+    // Once on, the next document is taken without asking.
+    dialog->BelegDateiUebernehmen(QStringLiteral("lieferschein.pdf"), QByteArray("%PDF-1.4 L"));
+    EXPECT_EQ(fragen.size(), 2);
+    EXPECT_EQ(QFileInfo(dialog->fVOZeraHLP->CurrTmpFile).fileName(), QStringLiteral("lieferschein.pdf"));
+}
+
+// With the light archive on, the field's button (and F4 or Alt+Down in it) lets the user pick a
+// file; the pick starts in the folder of the last one, a cancelled pick leaves the field alone.
+TEST_F(BuchenDWorkflow, TheDocumentFieldPicksAFileStartingInTheLastFolder)
+{
+    ohneDokumentarchiv();
+    QStringList anfaenge;
+    QString gewaehlt;
+    glbVOZeraMgr().OnChooseFile = [&](const QString& start) {
+        anfaenge << start;
+        return gewaehlt;
+    };
+    glbVOZeraMgr().SetAktiv(true);
+    oeffnen();
+    const QString datei = quellDatei(QStringLiteral("lieferschein.txt"), "Lieferschein 4712");
+    QTest::mouseClick(dialog->edExtBelegnummer, Qt::LeftButton);
+    buchenDTippen(dialog, QStringLiteral("X1"));
+    buchenDTaste(dialog, Qt::Key_F4);
+    EXPECT_EQ(anfaenge, QStringList {QString()});
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("X1")) << "cancelled";
+
+    gewaehlt = datei;
+    buchenDTasteMit(dialog, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(anfaenge.size(), 2);
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    ASSERT_TRUE(dialog->fVOZeraHLP);
+    EXPECT_EQ(inhalt(dialog->fVOZeraHLP->CurrTmpFile), QByteArray("Lieferschein 4712"));
+    EXPECT_EQ(QDir::fromNativeSeparators(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LBelegarchivLITELetzerPfad()),
+              quelle.path());
+
+    // The button starts where the last pick was made.
+    gewaehlt.clear();
+    dialog->acExtBelegnummerSelect->trigger();
+    ASSERT_EQ(anfaenge.size(), 3);
+    EXPECT_EQ(QDir::fromNativeSeparators(anfaenge[2]), quelle.path());
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+}
+
+// A workflow document naming its ledger account keeps its account and amount when an earlier
+// booking is picked from the list: only the booking text is taken.
+TEST_F(BuchenDWorkflow, AnEarlierBookingPickedDuringTheBatchKeepsTheDocumentsAccountAndAmount)
+{
+    const auto frueher = belegGespeichert("R1", {{kundeKto, erloes, "120"}});
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(frueher[0]);
+    int32_t erloesBew = 0;
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == frueher[0]; m.GetPB()->Next())
+        if (!m.fSollbuchung)
+            erloesBew = m.fID;
+    ASSERT_NE(erloesBew, 0);
+    int listen = 0;
+    BuchenDDialoge().BuchungAuswaehlen = [&](const TBuchenDBuchungsliste&) {
+        ++listen;
+        return erloesBew;
+    };
+    server({dokument("ER-7", "R77", "50.00")});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::NoModifier);
+    EXPECT_EQ(listen, 1);
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Zeile 1"));
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("50")) << "outside a batch the pick brings its 120";
 }
 
 // The document as the server's JSON gives it: the person account and its side, dates, the cost
