@@ -5,6 +5,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/forms/DMandantDienste.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VOZeraMgr.h"
 
 #include "base/forms/UiServices.h"
@@ -19,7 +20,19 @@ void Installieren()
 {
     InstallMandantDienste();
     ShellHooks().MandantOeffnen = [](const QString& folder) { DMandant::OpenDB(folder); };
-    ShellHooks().MandantSchliessen = [] { DMandant::CloseDB(); };
+    ShellHooks().MandantSchliessen = [] {
+        glbVOZeraMgr().SetAktiv(false);
+        DMandant::CloseDB();
+    };
+    // The light archive is on for a client exactly when its settings say so.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) {
+        TVOZeraMgr& leicht = glbVOZeraMgr();
+        const bool an = MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLITEAktivieren();
+        const int32_t zweiSchirm = an ? MandantDivEinstellung2->LBelegarchivLITEZweiSchirm() : 0;
+        leicht.ZweiSchirm = zweiSchirm >= balKeineAktion && zweiSchirm <= balDrucken ? TBelegarchivLITEZweiSchirm(zweiSchirm)
+                                                                                      : balKeineAktion;
+        leicht.SetAktiv(an);
+    });
     ShellHooks().MandantOffen = [] { return dbMandant != nullptr; };
     // The light archive asks, warns and lets the user pick a document through the program's dialogs.
     TVOZeraMgr& archiv = glbVOZeraMgr();

@@ -37,7 +37,9 @@
 #include "base/utils/LogUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/env/PluginConfig.h"
 
@@ -435,6 +437,32 @@ TEST_F(ShellKomponenten, DisplaySettingsOfTheUserColourTheClientAreaAndTheBarsAt
     EXPECT_NE(mitWahl, ohneWahl);
     EXPECT_FALSE(main->mmMain->isVisible()) << "the user hides the main menu";
     EXPECT_FALSE(main->atbFavoriten->isVisible()) << "and the favourites bar";
+}
+
+// The light archive follows the opened client's settings and ends with the client.
+TEST_F(ShellKomponenten, TheLightArchiveIsOnForAClientWhoseSettingsSaySo)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    EXPECT_FALSE(glbVOZeraMgr().Aktiv());
+    {
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        einst->SBelegarchivLITEAktivieren(true);
+        einst->SBelegarchivLITEZweiSchirm(int32_t(balDrucken));
+        BeginTransaction();
+        einst->GetPB()->Update();
+        EndTransaction();
+    }
+    Stop();
+    EXPECT_FALSE(glbVOZeraMgr().Aktiv()) << "closed with its client";
+
+    ExpectLogin(QStringLiteral("Geheim-2026"), false);
+    Start();
+    ASSERT_TRUE(main->MandantIstOffen());
+    EXPECT_TRUE(glbVOZeraMgr().Aktiv());
+    EXPECT_EQ(glbVOZeraMgr().ZweiSchirm, balDrucken);
+    Stop();
+    EXPECT_FALSE(glbVOZeraMgr().Aktiv());
 }
 
 TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColoursAtOnce)
