@@ -309,11 +309,13 @@ bool TVOZeraMgrFileHLP::AddFileTOTMPWithDialog()
 {
     if (!Parent.OnChooseFile)
         return false;
-    auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
-    const QString datei = Parent.OnChooseFile(einst->LBelegarchivLITELetzerPfad());
+    const QString datei =
+        Parent.OnChooseFile(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LBelegarchivLITELetzerPfad());
     if (datei.isEmpty())
         return false;
     AddFileTOTMP(datei);
+    // Read again after the dialog: another workstation may have changed the settings meanwhile.
+    auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     einst->SBelegarchivLITELetzerPfad(QDir::toNativeSeparators(QFileInfo(datei).absolutePath()));
     RunInTransaction([&] { einst->GetPB()->Update(); });
     return true;
