@@ -1,5 +1,6 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 
+#include "app/services/QxrLib.h"
 #include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DMandant.h"
@@ -7,9 +8,6 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VOZeraMgr.h"
-
-#include "base/forms/UiServices.h"
-#include "base/records/SSMkAccErrorInfo.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -25,21 +23,12 @@ void Installieren()
         DMandant::CloseDB();
     };
     // The light archive is on for a client exactly when its settings say so.
-    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) {
-        TVOZeraMgr& leicht = glbVOZeraMgr();
-        const bool an = MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLITEAktivieren();
-        const int32_t zweiSchirm = an ? MandantDivEinstellung2->LBelegarchivLITEZweiSchirm() : 0;
-        leicht.ZweiSchirm = zweiSchirm >= balKeineAktion && zweiSchirm <= balDrucken ? TBelegarchivLITEZweiSchirm(zweiSchirm)
-                                                                                      : balKeineAktion;
-        leicht.SetAktiv(an);
-    });
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { glbVOZeraMgr().EinstellungenUebernehmen(MandantDivEinstellung2); });
     ShellHooks().MandantOffen = [] { return dbMandant != nullptr; };
     // The light archive asks, warns and lets the user pick a document through the program's dialogs.
     TVOZeraMgr& archiv = glbVOZeraMgr();
-    archiv.OnConfirm = [](const QString& text) {
-        return VtlMessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
-    };
-    archiv.OnWarning = [](const QString& text) { VtlMessageBox(text, QStringLiteral("Warnung"), int(MB_OK | MB_ICONWARNING)); };
+    archiv.OnConfirm = QxrLib::FrageJaNein;
+    archiv.OnWarning = QxrLib::WarnMeldung;
     archiv.OnChooseFile = [](const QString& start) {
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), start);
     };

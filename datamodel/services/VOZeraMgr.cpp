@@ -141,9 +141,16 @@ bool TVOZeraMgr::FrageAktivieren()
         MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
         MandantDivEinstellung2->GetPB()->Get(5);
     }
-    ZweiSchirm = TBelegarchivLITEZweiSchirm(einst->LBelegarchivLITEZweiSchirm());
-    SetAktiv(einst->LBelegarchivLITEAktivieren());
+    EinstellungenUebernehmen(einst.get());
     return true;
+}
+
+void TVOZeraMgr::EinstellungenUebernehmen(const TMandantDivEinst2Rec* einst)
+{
+    const bool an = einst && einst->LBelegarchivLITEAktivieren();
+    const int32_t wahl = an ? einst->LBelegarchivLITEZweiSchirm() : int32_t(balKeineAktion);
+    ZweiSchirm = wahl >= balKeineAktion && wahl <= balDrucken ? TBelegarchivLITEZweiSchirm(wahl) : balKeineAktion;
+    SetAktiv(an);
 }
 
 QString TVOZeraMgr::LocalTMPDir()

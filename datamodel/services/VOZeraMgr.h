@@ -13,6 +13,7 @@
 #include <memory>
 
 class TBaseVOZera;
+class TMandantDivEinst2Rec;
 
 enum TBelegarchivLITEZweiSchirm { balKeineAktion, balAnzeigen, balDrucken };
 
@@ -27,6 +28,8 @@ public:
     bool Aktiv() const { return fAktiv; }
     // Switching on reads eBeleg/Config/config.ini of the open client.
     void SetAktiv(bool value);
+    // On or off as the client's settings say (off without them), with what a picked document does.
+    void EinstellungenUebernehmen(const TMandantDivEinst2Rec* einst);
     // Offers to switch the archive on for the open client; on Yes the client settings keep it on
     // and documents picked are shown. True only when it was switched on now.
     bool FrageAktivieren();
