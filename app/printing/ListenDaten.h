@@ -1,0 +1,183 @@
+#pragma once
+// The shared pieces of every print: the print job (TDruckInfo), the print-system object a report
+// run reads its client context and job from (TPrintSytem), and the registry of pipeline
+// factories through which lists supply their data pipelines (TPipelineFactory). The start of the
+// print system also chains the report functions (TVeltaraLibrary) behind the standard library.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include "base/values/TypInfo.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TAdresse;
+class TAnsprechpartner;
+class TFormular;
+class TPipelineMgr;
+class TVeltaraLibrary;
+class QObject;
+
+enum TDruckdateiformat : uint8_t { dfZDA, dfText, dfPDF, dfHTML, dfXML };
+enum TPDFSchutz : uint8_t { tsUnchecked, tsChecked, tsGrayed };
+
+// The printer of a job with the setup chosen in the dialog: the CUPS queue, the paper bins, the
+// duplex mode and the copies handed to the queue.
+struct TDruckerEinrichtung {
+    QString Name;
+    QString Schacht;          // bin of every page ("media-source"), empty: the queue's default
+    QString SchachtErsteSeite; // bin of the first page, empty: as Schacht
+    enum TDuplex : uint8_t { dpNone, dpLangeKante, dpKurzeKante } Duplex = dpNone;
+    int Exemplare = 1;
+    bool Sortiert = false;
+    bool operator==(const TDruckerEinrichtung&) const = default;
+};
+
+class TDruckInfo : public TPersistent {
+    QK_OBJECT(TDruckInfo, TPersistent, TClassInfo)
+public:
+    TDruckInfo();
+    ~TDruckInfo() override;
+    TDruckInfo(const TDruckInfo&) = delete;
+    TDruckInfo& operator=(const TDruckInfo&) = delete;
+
+    // The source must be a print job; copies the designed subset of the fields.
+    void Assign(TPersistent* source) override;
+
+    TDruckmedium Druckmedium = dmDrucker;
+    bool Bildschirm = false;
+    QString Treiber;
+    int32_t Exemplare = 0;
+    bool Sortiert = false;
+    QString Seiten;
+    QString Adressierung;
+    QString Dokumentname;
+    int32_t Kopie = 0;
+    bool Mit_ZDA = false;
+    QString Dateiname;
+    TDruckdateiformat Dateiformat = dfPDF;
+    bool Via_SMTP = false;
+    bool Dateianzeigen = true;
+    QString XMLAusgabe;
+    QString eMailText;
+    bool VerwendeExtraDevPDFDevice = false;
+
+    QString Schacht_Erste_Seite_Bez;
+    QString Schacht_Folgeseite_Bez;
+    bool SchachtNachAbsoluterSeite = true;
+    QString SMTP_SenderName;
+    QString SMTP_SenderEmail;
+    QString SMTP_BCCEmail;
+    QString ErsterTreiber;
+    QString ErsteEMail;
+    QString ErstesFax;
+    TPDFSchutz PDFVerschluesseln = tsChecked;
+    QString SignPDFBat;
+    bool KeepOriginalPDF = false;
+    bool DruckmediumLautAdresse = false;
+
+    // The job's own copies of the records; setting none frees the copy.
+    TFormular* Formular() const { return FFormular.get(); }
+    void SetFormular(TFormular* value);
+    TAdresse* Empfaenger() const { return FEmpfaenger.get(); }
+    void SetEmpfaenger(TAdresse* value);
+    TAnsprechpartner* Ansprechpartner() const { return FAnsprechpartner.get(); }
+    void SetAnsprechpartner(TAnsprechpartner* value);
+    // Created on first read.
+    TDruckerEinrichtung& Printer();
+    void SetPrinter(const TDruckerEinrichtung& value);
+
+private:
+    std::unique_ptr<TFormular> FFormular;
+    std::unique_ptr<TAdresse> FEmpfaenger;
+    std::unique_ptr<TAnsprechpartner> FAnsprechpartner;
+    std::unique_ptr<TDruckerEinrichtung> FPrinter;
+};
+
+// The print-system object of one report run: the run's job and the client context the forms
+// read (version parts, carry-over page numbers).
+class TPrintSytem : public TPersistent {
+    QK_OBJECT(TPrintSytem, TPersistent, TClassInfo)
+public:
+    TPrintSytem();
+    ~TPrintSytem() override;
+
+    // Created on first read.
+    TDruckInfo* DruckInfo();
+    // Copies the job into the run's own; none frees it.
+    void SetDruckInfo(TDruckInfo* value);
+
+    // The four 16-bit parts of the program version, most significant first.
+    int32_t Programmversion(int teil) const;
+    static void SetProgrammversion(const QString& version);
+
+    int32_t SubSeite = 0;
+    int32_t SubSeitenanzahl = 0;
+    // The three parallel filter texts a report prints.
+    QString FilterText[3];
+
+private:
+    std::unique_ptr<TDruckInfo> FDruckInfo;
+};
+
+// A list's supplier of data pipelines.
+class IPipelineFactory {
+public:
+    virtual ~IPipelineFactory() = default;
+    // A new manager when the factory serves the list, else none; the caller owns it.
+    virtual TPipelineMgr* CreatePipelineMgr(QObject* owner, uint16_t listenId, TObject* customPrintOptions) = 0;
+    // Adjusts a manager loaded from a print form; true when it did.
+    virtual bool ModifyPipelineMgr(TPipelineMgr* aMgr, uint16_t listenId, TObject* customPrintOptions) = 0;
+};
+
+using TCreatePipelineMgr = std::function<TPipelineMgr*(QObject* owner, uint16_t listenId, TObject* customPrintOptions)>;
+
+class TStdPipelineFactory : public IPipelineFactory {
+public:
+    TStdPipelineFactory(uint16_t listenId, TCreatePipelineMgr cpm)
+        : ListenID(listenId)
+        , Cpm(std::move(cpm))
+    {
+    }
+    TPipelineMgr* CreatePipelineMgr(QObject* owner, uint16_t listenId, TObject* customPrintOptions) override;
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+
+    uint16_t ListenID;
+    TCreatePipelineMgr Cpm;
+};
+
+// The process-wide registry; factories stay registered for the life of the process.
+class TPipelineFactory {
+public:
+    enum TPhase : uint8_t { phEarly, phNormal, phLate };
+
+    static void SetMainFactory(std::shared_ptr<IPipelineFactory> factory);
+    static void AddFactory(std::shared_ptr<IPipelineFactory> factory, TPhase phase = phNormal);
+    static void RemoveFactory(const std::shared_ptr<IPipelineFactory>& factory);
+    static TPipelineMgr* CreatePipelineMgr(QObject* owner, uint16_t listenId, TObject* customPrintOptions);
+    // The main factory alone; it must be set.
+    static TPipelineMgr* CreatePipelineMgrFromFirst(QObject* owner, uint16_t listenId, TObject* customPrintOptions);
+    static bool ModifyPipelineMgr(TPipelineMgr* aMgr, uint16_t listenId, TObject* customPrintOptions);
+
+private:
+    struct Registry;
+    static Registry& R();
+    static Registry& Raw();
+    friend void DoneDrucksystem();
+    friend void InitDrucksystem();
+};
+
+// Creates and registers a TStdPipelineFactory for one list.
+void RegisterStdPipelineFactory(TCreatePipelineMgr cpm, uint16_t listenId);
+
+// Once per process (later calls do nothing until DoneDrucksystem): the report functions chained
+// behind the standard library and the registry created.
+void InitDrucksystem();
+void DoneDrucksystem();
+// The report functions; none before InitDrucksystem.
+TVeltaraLibrary* VeltaraLibrary();

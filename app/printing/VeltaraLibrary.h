@@ -1,0 +1,31 @@
+#pragma once
+// The functions print forms need beyond the standard formula library: currency conversion,
+// look-ups of banks, VAT ids and nations, translation into the recipient's language, the display
+// address of an archived document, aggregates over related records, percentage change, safe
+// quotients and small text functions. One instance per process, chained behind the standard
+// library by InitDrucksystem.
+
+#include "base/values/Formula.h"
+
+#include <memory>
+
+class TBank;
+class TUebersetzungMgr;
+
+class TVeltaraLibrary : public TLibrary {
+public:
+    TVeltaraLibrary();
+    ~TVeltaraLibrary() override;
+
+    // Declares the functions in their designed order.
+    void DeclareFunctions();
+    void ClearUebersetzungCache();
+    TUebersetzungMgr& Uebersetzer();
+
+    // Gives the bank the code of the matching stored bank (re-read when one exists) or the one
+    // proposed for it.
+    static void SucheBankCodeEx(TBank* bank);
+
+private:
+    std::unique_ptr<TUebersetzungMgr> FUebersetzer;
+};
