@@ -56,9 +56,9 @@ void pruefe(TValueList& p, int anzahl, const char* meldung)
 // The percentage rule shared by AenderungInProzent and QuotientEx: beyond ±999.98 gives 0.
 Extended prozentBegrenzt(Extended p) { return (p > -999.98L && p < 999.98L) ? p : 0; }
 
-enum class TZiel { WEH1, WEH2, Inland, Alternativ };
+enum class TZielWaehrung { WEH1, WEH2, Inland, Alternativ };
 
-std::unique_ptr<TValue> umrechnen(TValueList& p, TZiel ziel)
+std::unique_ptr<TValue> umrechnen(TValueList& p, TZielWaehrung ziel)
 {
     pruefe(p, 3, "ListenDaten.TVeltaraLibrary.ParamCracking 1");
     const Extended betrag = realArg(p, 0);
@@ -78,10 +78,10 @@ std::unique_ptr<TValue> umrechnen(TValueList& p, TZiel ziel)
     }
     const TWaehrungDaten* zielW = nullptr;
     switch (ziel) {
-    case TZiel::WEH1: zielW = mandantInland->Waehrung_Primaer(); break;
-    case TZiel::WEH2: zielW = mandantInland->Waehrung_Sekundaer(); break;
-    case TZiel::Inland: zielW = mandantInland->Waehrung_Inland(); break;
-    case TZiel::Alternativ: zielW = mandantInland->Waehrung_Alternativ(); break;
+    case TZielWaehrung::WEH1: zielW = mandantInland->Waehrung_Primaer(); break;
+    case TZielWaehrung::WEH2: zielW = mandantInland->Waehrung_Sekundaer(); break;
+    case TZielWaehrung::Inland: zielW = mandantInland->Waehrung_Inland(); break;
+    case TZielWaehrung::Alternativ: zielW = mandantInland->Waehrung_Alternativ(); break;
     }
     if (zielW && zielW->ID == w->fID)
         return rReal(betrag);
@@ -96,13 +96,13 @@ std::unique_ptr<TValue> umrechnen(TValueList& p, TZiel ziel)
     const Extended primaerEuro = mandantInland->Waehrung_Primaer() ? mandantInland->Waehrung_Primaer()->Eurokurs : 1;
     Extended x = betrag / kurs;
     switch (ziel) {
-    case TZiel::WEH1: x *= primaerEuro; break;
-    case TZiel::WEH2: break;
-    case TZiel::Inland:
+    case TZielWaehrung::WEH1: x *= primaerEuro; break;
+    case TZielWaehrung::WEH2: break;
+    case TZielWaehrung::Inland:
         if (!mandantInland->Prim_Sek_tauschen())
             x *= primaerEuro;
         break;
-    case TZiel::Alternativ:
+    case TZielWaehrung::Alternativ:
         if (mandantInland->Prim_Sek_tauschen())
             x *= primaerEuro;
         break;
@@ -277,11 +277,11 @@ void TVeltaraLibrary::SucheBankCodeEx(TBank* bank)
 void TVeltaraLibrary::DeclareFunctions()
 {
     const TFormulaTypes I = ftsInteger, R = ftsReal, B = ftsBoolean, S = ftsString;
-    funktion(this, "BetragWEH1", ftReal, {R, I, R}, {}, [](TValueList& p) { return umrechnen(p, TZiel::WEH1); });
-    funktion(this, "BetragWEH2", ftReal, {R, I, R}, {}, [](TValueList& p) { return umrechnen(p, TZiel::WEH2); });
-    funktion(this, "BetragInland", ftReal, {R, I, R}, {}, [](TValueList& p) { return umrechnen(p, TZiel::Inland); });
+    funktion(this, "BetragWEH1", ftReal, {R, I, R}, {}, [](TValueList& p) { return umrechnen(p, TZielWaehrung::WEH1); });
+    funktion(this, "BetragWEH2", ftReal, {R, I, R}, {}, [](TValueList& p) { return umrechnen(p, TZielWaehrung::WEH2); });
+    funktion(this, "BetragInland", ftReal, {R, I, R}, {}, [](TValueList& p) { return umrechnen(p, TZielWaehrung::Inland); });
     funktion(this, "BetragAlternativ", ftReal, {R, I, R}, {},
-             [](TValueList& p) { return umrechnen(p, TZiel::Alternativ); });
+             [](TValueList& p) { return umrechnen(p, TZielWaehrung::Alternativ); });
     funktion(this, "SetzeDatensatzfeld", ftBoolean, {I, S, AllTypes}, {}, [](TValueList& p) {
         pruefe(p, 3, "Assertion fehlgeschlagen");
         TRecord* rec = datensatz(p, 0, QStringLiteral("Assertion fehlgeschlagen"));

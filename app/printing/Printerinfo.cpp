@@ -1,0 +1,288 @@
+#include "app/printing/Printerinfo.h"
+
+#include "app/printing/ListenDaten.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool istAdresse(const QString& name)
+{
+    return name.startsWith(QLatin1String("ipp://"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("ipps://"), Qt::CaseInsensitive);
+}
+
+// One destination with its connection and its supported values, freed together.
+class TCupsZiel {
+public:
+    ~TCupsZiel()
+    {
+        if (info)
+            cupsFreeDestInfo(info);
+        if (http)
+            httpClose(http);
+        if (dest)
+            cupsFreeDests(1, dest);
+    }
+    bool Oeffnen(const QString& name, QString& fehler)
+    {
+        const QByteArray n = name.toUtf8();
+        dest = istAdresse(name) ? cupsGetDestWithURI(nullptr, n.constData())
+                                : cupsGetNamedDest(CUPS_HTTP_DEFAULT, n.constData(), nullptr);
+        if (!dest) {
+            fehler = QStringLiteral("Der Drucker \"%1\" ist nicht bekannt.").arg(name);
+            return false;
+        }
+        char resource[1024];
+        // An address is the printer itself: talk to it, not to a scheduler.
+        http = cupsConnectDest(dest, istAdresse(name) ? CUPS_DEST_FLAGS_DEVICE : CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource, nullptr,
+                               nullptr);
+        if (!http) {
+            fehler = QStringLiteral("Der Drucker \"%1\" ist nicht erreichbar: %2")
+                         .arg(name, QString::fromUtf8(cupsLastErrorString()));
+            return false;
+        }
+        info = cupsCopyDestInfo(http, dest);
+        if (!info) {
+            fehler = QStringLiteral("Der Drucker \"%1\" gibt keine Auskunft: %2")
+                         .arg(name, QString::fromUtf8(cupsLastErrorString()));
+            return false;
+        }
+        return true;
+    }
+    QStringList Unterstuetzt(const char* option) const
+    {
+        QStringList werte;
+        ipp_attribute_t* a = cupsFindDestSupported(http, dest, info, option);
+        for (int i = 0; a && i < ippGetCount(a); ++i)
+            if (const char* s = ippGetString(a, i, nullptr))
+                werte << QString::fromUtf8(s);
+        return werte;
+    }
+
+    cups_dest_t* dest = nullptr;
+    http_t* http = nullptr;
+    cups_dinfo_t* info = nullptr;
+};
+
+class TOptionen {
+public:
+    ~TOptionen() { cupsFreeOptions(anzahl, optionen); }
+    void Add(const char* name, const QString& wert) { anzahl = cupsAddOption(name, wert.toUtf8().constData(), anzahl, &optionen); }
+    int anzahl = 0;
+    cups_option_t* optionen = nullptr;
+};
+
+QString bereicheText(const std::vector<Printerinfo::TSeitenbereich>& b)
+{
+    QStringList teile;
+    for (const auto& r : b)
+        teile << (r.von == r.bis ? QString::number(r.von) : QStringLiteral("%1-%2").arg(r.von).arg(r.bis));
+    return teile.join(QLatin1Char(','));
+}
+
+bool einJob(TCupsZiel& ziel, const TDruckerEinrichtung& d, const Printerinfo::TCupsAuftrag& a, const QString& schacht,
+            const std::vector<Printerinfo::TSeitenbereich>& seiten, const QByteArray& pdf, QString& fehler,
+            std::vector<int>* jobIds)
+{
+    TOptionen o;
+    o.Add(CUPS_COPIES, QString::number(std::max(1, d.Exemplare)));
+    if (d.Exemplare > 1)
+        o.Add("multiple-document-handling", d.Sortiert ? QStringLiteral("separate-documents-collated-copies")
+                                                       : QStringLiteral("separate-documents-uncollated-copies"));
+    o.Add(CUPS_SIDES, d.Duplex == TDruckerEinrichtung::dpLangeKante  ? QStringLiteral(CUPS_SIDES_TWO_SIDED_PORTRAIT)
+                      : d.Duplex == TDruckerEinrichtung::dpKurzeKante ? QStringLiteral(CUPS_SIDES_TWO_SIDED_LANDSCAPE)
+                                                                     : QStringLiteral(CUPS_SIDES_ONE_SIDED));
+    if (!seiten.empty())
+        o.Add("page-ranges", bereicheText(seiten));
+    if (!schacht.isEmpty()) {
+        // Bin names come from the printer's own list; anything else could inject collection syntax.
+        static const QRegularExpression sauber(QStringLiteral("^[A-Za-z0-9._-]+$"));
+        if (!sauber.match(schacht).hasMatch()) {
+            fehler = QStringLiteral("Der Papierschacht \"%1\" ist ungültig.").arg(schacht);
+            return false;
+        }
+        o.Add("media-col", QStringLiteral("{media-source=%1}").arg(schacht));
+    }
+    if (!a.faxnummer.isEmpty())
+        o.Add("phone", a.faxnummer);
+
+    int jobId = 0;
+    const QByteArray titel = a.titel.toUtf8();
+    ipp_status_t st = cupsCreateDestJob(ziel.http, ziel.dest, ziel.info, &jobId, titel.constData(), o.anzahl,
+                                        o.optionen);
+    if (st > IPP_STATUS_OK_CONFLICTING || jobId <= 0) {
+        fehler = QStringLiteral("Der Druckauftrag wurde vom Drucker \"%1\" abgelehnt: %2")
+                     .arg(d.Name, QString::fromUtf8(cupsLastErrorString()));
+        return false;
+    }
+    if (cupsStartDestDocument(ziel.http, ziel.dest, ziel.info, jobId, titel.constData(), CUPS_FORMAT_PDF, 0, nullptr,
+                              1)
+        != HTTP_STATUS_CONTINUE) {
+        fehler = QStringLiteral("Das Dokument konnte nicht an den Drucker \"%1\" gesendet werden: %2")
+                     .arg(d.Name, QString::fromUtf8(cupsLastErrorString()));
+        cupsCancelDestJob(ziel.http, ziel.dest, jobId);
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype pos = 0; ok && pos < pdf.size(); pos += 65536) {
+        const qsizetype n = std::min<qsizetype>(65536, pdf.size() - pos);
+        ok = cupsWriteRequestData(ziel.http, pdf.constData() + pos, size_t(n)) == HTTP_STATUS_CONTINUE;
+    }
+    st = cupsFinishDestDocument(ziel.http, ziel.dest, ziel.info);
+    if (!ok || st > IPP_STATUS_OK_CONFLICTING) {
+        fehler = QStringLiteral("Das Dokument konnte nicht an den Drucker \"%1\" gesendet werden: %2")
+                     .arg(d.Name, QString::fromUtf8(cupsLastErrorString()));
+        return false;
+    }
+    if (jobIds)
+        jobIds->push_back(jobId);
+    return true;
+}
+
+} // namespace
+
+namespace Printerinfo {
+
+QStringList GetPrinterNames()
+{
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QStringList namen;
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(dests[i].name);
+        if (dests[i].is_default)
+            namen.prepend(name);
+        else
+            namen << name;
+    }
+    cupsFreeDests(n, dests);
+    return namen;
+}
+
+QString DefaultPrinter()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QString def;
+    for (int i = 0; i < count; ++i)
+        if (dests[i].is_default)
+            def = QString::fromUtf8(dests[i].name);
+    cupsFreeDests(count, dests);
+    return def;
+}
+
+bool IsPhysicalPrinter(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    if (istAdresse(name))
+        return true;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    if (!dest)
+        return false;
+    const char* typ = cupsGetOption("printer-type", dest->num_options, dest->options);
+    const unsigned bits = typ ? unsigned(strtoul(typ, nullptr, 10)) : 0;
+    const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+    const bool datei = uri && (QByteArray(uri).startsWith("cups-pdf:") || QByteArray(uri).startsWith("file:"));
+    cupsFreeDests(1, dest);
+    return !(bits & CUPS_PRINTER_FAX) && !datei;
+}
+
+bool Schaechte(const QString& drucker, QStringList& schaechte, QString& fehler)
+{
+    TCupsZiel ziel;
+    if (!ziel.Oeffnen(drucker, fehler))
+        return false;
+    schaechte = ziel.Unterstuetzt("media-source");
+    return true;
+}
+
+bool SeitenlisteLesen(const QString& text, std::vector<TSeitenbereich>& bereiche)
+{
+    bereiche.clear();
+    static const QRegularExpression teil(QStringLiteral("^\\s*(\\d{1,6})\\s*(?:-\\s*(\\d{1,6})\\s*)?$"));
+    const QStringList teile = text.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    for (const QString& t : teile) {
+        if (t.trimmed().isEmpty())
+            continue;
+        const auto m = teil.match(t);
+        if (!m.hasMatch())
+            return false;
+        TSeitenbereich b;
+        b.von = m.captured(1).toInt();
+        b.bis = m.captured(2).isEmpty() ? b.von : m.captured(2).toInt();
+        if (b.von < 1 || b.bis < b.von)
+            return false;
+        bereiche.push_back(b);
+    }
+    std::sort(bereiche.begin(), bereiche.end(), [](auto& x, auto& y) { return x.von < y.von; });
+    std::vector<TSeitenbereich> zusammen;
+    for (const auto& b : bereiche) {
+        if (!zusammen.empty() && b.von <= zusammen.back().bis + 1)
+            zusammen.back().bis = std::max(zusammen.back().bis, b.bis);
+        else
+            zusammen.push_back(b);
+    }
+    bereiche = std::move(zusammen);
+    return true;
+}
+
+bool Drucken(const TDruckerEinrichtung& drucker, const TCupsAuftrag& auftrag, QString& fehler,
+             std::vector<int>* jobIds)
+{
+    std::vector<TSeitenbereich> seiten;
+    if (!SeitenlisteLesen(auftrag.seiten, seiten)) {
+        fehler = QStringLiteral("Die Seitenangabe \"%1\" ist ungültig.").arg(auftrag.seiten);
+        return false;
+    }
+    QFile f(auftrag.pdfDatei);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fehler = QStringLiteral("Die Druckdatei \"%1\" kann nicht gelesen werden.").arg(auftrag.pdfDatei);
+        return false;
+    }
+    const QByteArray pdf = f.readAll();
+    if (pdf.isEmpty()) {
+        fehler = QStringLiteral("Die Druckdatei \"%1\" ist leer.").arg(auftrag.pdfDatei);
+        return false;
+    }
+    TCupsZiel ziel;
+    if (!ziel.Oeffnen(drucker.Name, fehler))
+        return false;
+
+    const bool zweiSchaechte = !drucker.SchachtErsteSeite.isEmpty() && drucker.SchachtErsteSeite != drucker.Schacht;
+    if (!zweiSchaechte)
+        return einJob(ziel, drucker, auftrag, drucker.Schacht.isEmpty() ? drucker.SchachtErsteSeite : drucker.Schacht,
+                      seiten, pdf, fehler, jobIds);
+
+    // First page from its own bin, the rest from the following bin: two jobs over the same file.
+    if (auftrag.seitenAnzahl <= 0) {
+        fehler = QStringLiteral("Die Seitenzahl der Druckdatei ist unbekannt.");
+        return false;
+    }
+    if (seiten.empty())
+        seiten.push_back({1, auftrag.seitenAnzahl});
+    std::vector<TSeitenbereich> erste {{seiten.front().von, seiten.front().von}};
+    std::vector<TSeitenbereich> folgende = seiten;
+    if (folgende.front().von == folgende.front().bis)
+        folgende.erase(folgende.begin());
+    else
+        ++folgende.front().von;
+    for (auto& b : folgende)
+        b.bis = std::min(b.bis, auftrag.seitenAnzahl);
+    folgende.erase(std::remove_if(folgende.begin(), folgende.end(), [](auto& b) { return b.von > b.bis; }),
+                   folgende.end());
+    if (!einJob(ziel, drucker, auftrag, drucker.SchachtErsteSeite, erste, pdf, fehler, jobIds))
+        return false;
+    if (folgende.empty())
+        return true;
+    return einJob(ziel, drucker, auftrag, drucker.Schacht, folgende, pdf, fehler, jobIds);
+}
+
+} // namespace Printerinfo

@@ -1,0 +1,45 @@
+#pragma once
+// Printers and fax queues through CUPS: the names the dialogs offer, the paper bins of a queue,
+// and the submission of a finished PDF with copies, duplex, page ranges and bins. A printer is a
+// CUPS destination name or an ipp:// or ipps:// address of a printer itself. A first-page bin
+// splits the output into two jobs (first page, following pages).
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <vector>
+
+struct TDruckerEinrichtung;
+
+namespace Printerinfo {
+
+// The CUPS destinations of this machine (default first); empty without a scheduler.
+QStringList GetPrinterNames();
+QString DefaultPrinter();
+// A queue that prints on paper (not a file or fax queue); addresses count as printers.
+bool IsPhysicalPrinter(const QString& name);
+// The bins ("media-source-supported") of a printer; false with a reason when it cannot be asked.
+bool Schaechte(const QString& drucker, QStringList& schaechte, QString& fehler);
+
+// "1; 3; 5-12" as ascending, merged IPP ranges; false for anything else (reversed or zero pages,
+// letters). Empty means all pages.
+struct TSeitenbereich {
+    int von = 1, bis = 1;
+    bool operator==(const TSeitenbereich&) const = default;
+};
+bool SeitenlisteLesen(const QString& text, std::vector<TSeitenbereich>& bereiche);
+
+struct TCupsAuftrag {
+    QString pdfDatei;
+    QString titel;
+    QString seiten;        // page list in the dialog's syntax; empty: all
+    QString faxnummer;     // a fax queue's "phone" option; empty for printers
+    int seitenAnzahl = 0;  // pages of the PDF (needed for a first-page bin)
+};
+
+// Sends the PDF to the printer of the setup; true only when every job was accepted. The job ids
+// are appended to jobIds.
+bool Drucken(const TDruckerEinrichtung& drucker, const TCupsAuftrag& auftrag, QString& fehler,
+             std::vector<int>* jobIds = nullptr);
+
+} // namespace Printerinfo

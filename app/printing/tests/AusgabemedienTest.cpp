@@ -1,0 +1,233 @@
+// The output media below the print run: PDFs to a printer over IPP (bins, duplex, copies, page
+// ranges, a first-page bin as its own job), and the PDF finishing through qpdf (password, links)
+// checked with the qpdf program itself.
+
+#include "app/printing/ListenDaten.h"
+#include "app/printing/PdfNachbearbeitung.h"
+#include "app/printing/Printerinfo.h"
+#include "app/printing/tests/IppTestDrucker.h"
+
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString pdfMitSeiten(const QString& datei, int seiten)
+{
+    QPdfWriter w(datei);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&w);
+    for (int i = 1; i <= seiten; ++i) {
+        if (i > 1)
+            w.newPage();
+        p.drawText(200, 400, QStringLiteral("Seite %1").arg(i));
+    }
+    p.end();
+    return datei;
+}
+
+QByteArray lesen(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Lauf {
+    int code = -1;
+    QString ausgabe;
+};
+Lauf qpdf(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("qpdf"), args);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+TEST(Seitenliste, TheDialogsSyntaxBecomesMergedRanges)
+{
+    using B = Printerinfo::TSeitenbereich;
+    struct {
+        const char* text;
+        bool ok;
+        std::vector<B> erwartet;
+    } const faelle[] = {
+        {"", true, {}},
+        {"1; 3; 5-12", true, {{1, 1}, {3, 3}, {5, 12}}},
+        {"5-12;1", true, {{1, 1}, {5, 12}}},
+        {"2-3, 3-4; 6", true, {{2, 4}, {6, 6}}},
+        {"0", false, {}},
+        {"4-2", false, {}},
+        {"a", false, {}},
+        {"1-", false, {}},
+    };
+    for (const auto& f : faelle) {
+        std::vector<B> b;
+        EXPECT_EQ(Printerinfo::SeitenlisteLesen(QString::fromLatin1(f.text), b), f.ok) << f.text;
+        if (f.ok)
+            EXPECT_EQ(b, f.erwartet) << f.text;
+    }
+}
+
+class Drucker : public ::testing::Test {
+protected:
+    qktest::TempFolder tmp;
+    QString pdf = pdfMitSeiten(tmp.path() + QStringLiteral("/liste.pdf"), 3);
+};
+
+TEST_F(Drucker, CopiesDuplexPagesAndBinReachThePrinterWithTheWholeDocument)
+{
+    qktest::IppTestDrucker drucker;
+    TDruckerEinrichtung d;
+    d.Name = drucker.uri();
+    d.Exemplare = 2;
+    d.Duplex = TDruckerEinrichtung::dpLangeKante;
+    d.Schacht = QStringLiteral("tray-2");
+    Printerinfo::TCupsAuftrag a;
+    a.pdfDatei = pdf;
+    a.titel = QStringLiteral("Kundenliste");
+    a.seiten = QStringLiteral("2-3");
+    a.seitenAnzahl = 3;
+    QString fehler;
+    std::vector<int> ids;
+    ASSERT_TRUE(Printerinfo::Drucken(d, a, fehler, &ids)) << fehler.toStdString();
+    const auto jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(ids, std::vector<int> {1});
+    const auto& j = jobs[0].attribute;
+    EXPECT_EQ(j.at(QStringLiteral("copies")), QStringLiteral("2"));
+    EXPECT_EQ(j.at(QStringLiteral("sides")), QStringLiteral("two-sided-long-edge"));
+    EXPECT_EQ(j.at(QStringLiteral("page-ranges")), QStringLiteral("2-3"));
+    EXPECT_EQ(j.at(QStringLiteral("media-col")), QStringLiteral("media-source=tray-2"));
+    EXPECT_EQ(jobs[0].dokument, lesen(pdf));
+}
+
+TEST_F(Drucker, AFirstPageBinSendsTheFirstPageAsAJobOfItsOwn)
+{
+    qktest::IppTestDrucker drucker;
+    TDruckerEinrichtung d;
+    d.Name = drucker.uri();
+    d.SchachtErsteSeite = QStringLiteral("tray-1");
+    d.Schacht = QStringLiteral("tray-2");
+    Printerinfo::TCupsAuftrag a;
+    a.pdfDatei = pdf;
+    a.titel = QStringLiteral("Brief");
+    a.seitenAnzahl = 3;
+    QString fehler;
+    ASSERT_TRUE(Printerinfo::Drucken(d, a, fehler)) << fehler.toStdString();
+    const auto jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("page-ranges")), QStringLiteral("1-1"));
+    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("media-col")), QStringLiteral("media-source=tray-1"));
+    EXPECT_EQ(jobs[1].attribute.at(QStringLiteral("page-ranges")), QStringLiteral("2-3"));
+    EXPECT_EQ(jobs[1].attribute.at(QStringLiteral("media-col")), QStringLiteral("media-source=tray-2"));
+    EXPECT_EQ(jobs[1].attribute.at(QStringLiteral("sides")), QStringLiteral("one-sided"));
+}
+
+TEST_F(Drucker, TheBinsOfAPrinterAndAFaxNumber)
+{
+    qktest::IppTestDrucker drucker;
+    QStringList schaechte;
+    QString fehler;
+    ASSERT_TRUE(Printerinfo::Schaechte(drucker.uri(), schaechte, fehler)) << fehler.toStdString();
+    EXPECT_EQ(schaechte, (QStringList {QStringLiteral("main"), QStringLiteral("tray-1"), QStringLiteral("tray-2"),
+                                       QStringLiteral("manual")}));
+    TDruckerEinrichtung d;
+    d.Name = drucker.uri();
+    Printerinfo::TCupsAuftrag a;
+    a.pdfDatei = pdf;
+    a.faxnummer = QStringLiteral("+43 1 2345");
+    ASSERT_TRUE(Printerinfo::Drucken(d, a, fehler)) << fehler.toStdString();
+    EXPECT_EQ(drucker.jobs().at(0).attribute.at(QStringLiteral("phone")), QStringLiteral("+43 1 2345"));
+}
+
+TEST_F(Drucker, EveryFailureIsAnErrorWithAReason)
+{
+    QString fehler;
+    Printerinfo::TCupsAuftrag a;
+    a.pdfDatei = pdf;
+    TDruckerEinrichtung d;
+    {
+        qktest::IppTestDrucker ablehnend({}, true);
+        d.Name = ablehnend.uri();
+        EXPECT_FALSE(Printerinfo::Drucken(d, a, fehler));
+        EXPECT_TRUE(fehler.contains(QStringLiteral("abgelehnt"))) << fehler.toStdString();
+    }
+    fehler.clear();
+    d.Name = QStringLiteral("ipp://127.0.0.1:1/ipp/print");
+    EXPECT_FALSE(Printerinfo::Drucken(d, a, fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+
+    qktest::IppTestDrucker drucker;
+    d.Name = drucker.uri();
+    fehler.clear();
+    a.seiten = QStringLiteral("3-1");
+    EXPECT_FALSE(Printerinfo::Drucken(d, a, fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("Seitenangabe")));
+    a.seiten.clear();
+    d.Schacht = QStringLiteral("tray-1,media-type=x");
+    EXPECT_FALSE(Printerinfo::Drucken(d, a, fehler)) << "a bin name cannot smuggle further attributes";
+    d.Schacht.clear();
+    a.pdfDatei = tmp.path() + QStringLiteral("/fehlt.pdf");
+    EXPECT_FALSE(Printerinfo::Drucken(d, a, fehler));
+    EXPECT_TRUE(drucker.jobs().empty());
+}
+
+TEST(PdfNachbearbeitung, PasswordAndLinksCheckedWithQpdf)
+{
+    qktest::TempFolder tmp;
+    const QString datei = pdfMitSeiten(tmp.path() + QStringLiteral("/geschuetzt.pdf"), 2);
+    QString fehler;
+    EXPECT_EQ(PdfNachbearbeitung::SeitenAnzahl(datei, fehler), 2);
+    const std::vector<TPdfLink> links {{1, 50, 60, 100, 12, QStringLiteral("https://example.org/konto?nr=4711")},
+                                       {2, 50, 60, 100, 12, QStringLiteral("#Summen")}};
+    const std::vector<TPdfZiel> ziele {{QStringLiteral("Summen"), 2, 100}};
+    ASSERT_TRUE(PdfNachbearbeitung::Bearbeiten(datei, links, ziele, QStringLiteral("geheim"), fehler))
+        << fehler.toStdString();
+
+    EXPECT_EQ(qpdf({QStringLiteral("--requires-password"), datei}).code, 0) << "opening needs the password";
+    const Lauf enc = qpdf({QStringLiteral("--password=geheim"), QStringLiteral("--show-encryption"), datei});
+    EXPECT_TRUE(enc.ausgabe.contains(QStringLiteral("R = 6"))) << enc.ausgabe.toStdString();
+    EXPECT_TRUE(enc.ausgabe.contains(QStringLiteral("print low resolution: not allowed"))) << enc.ausgabe.toStdString();
+    EXPECT_TRUE(enc.ausgabe.contains(QStringLiteral("extract for any purpose: not allowed")));
+    EXPECT_EQ(qpdf({QStringLiteral("--password=geheim"), QStringLiteral("--check"), datei}).code, 0);
+    EXPECT_NE(qpdf({QStringLiteral("--password=falsch"), QStringLiteral("--check"), datei}).code, 0);
+
+    const QString klar = tmp.path() + QStringLiteral("/klar.pdf");
+    ASSERT_EQ(qpdf({QStringLiteral("--password=geheim"), QStringLiteral("--decrypt"), QStringLiteral("--qdf"),
+                    QStringLiteral("--object-streams=disable"), datei, klar})
+                  .code,
+              0);
+    const QByteArray inhalt = lesen(klar);
+    EXPECT_TRUE(inhalt.contains("/URI (https://example.org/konto?nr=4711)"));
+    EXPECT_TRUE(inhalt.contains("/Subtype /Link"));
+    EXPECT_TRUE(inhalt.contains("/Dest /Summen"));
+    EXPECT_TRUE(inhalt.contains("/Summen ["));
+    EXPECT_FALSE(QFile::exists(datei + QStringLiteral(".alt")));
+}
+
+TEST(PdfNachbearbeitung, ADamagedFileStaysAsItWasAndGivesAReason)
+{
+    qktest::TempFolder tmp;
+    const QString datei = tmp.path() + QStringLiteral("/kaputt.pdf");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 nicht mehr");
+    }
+    QString fehler;
+    EXPECT_FALSE(PdfNachbearbeitung::Bearbeiten(datei, {}, {}, QStringLiteral("x"), fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("kaputt.pdf")));
+    EXPECT_EQ(lesen(datei), QByteArray("%PDF-1.4 nicht mehr"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+} // namespace
