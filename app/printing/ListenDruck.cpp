@@ -1,0 +1,187 @@
+#include "app/printing/ListenDruck.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+
+namespace ListenDruck {
+
+QString VerschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend)
+{
+    if (text.isEmpty())
+        return QString();
+    const QByteArray ein = StrToAnsi(text);
+    QByteArray aus(ein.size(), '\0');
+    uint16_t key = uint16_t(startKey);
+    for (qsizetype i = 0; i < ein.size(); ++i) {
+        const uint8_t b = uint8_t(ein[i]) ^ uint8_t(key >> 8);
+        aus[i] = char(b);
+        key = uint16_t((uint32_t(b) + key) * uint32_t(multiplier) + uint32_t(addend));
+    }
+    return QString::fromLatin1(aus.toBase64());
+}
+
+QString EntschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend)
+{
+    if (text.isEmpty())
+        return QString();
+    const QByteArray ein = QByteArray::fromBase64(text.toLatin1());
+    QByteArray aus(ein.size(), '\0');
+    uint16_t key = uint16_t(startKey);
+    for (qsizetype i = 0; i < ein.size(); ++i) {
+        const uint8_t s = uint8_t(ein[i]);
+        aus[i] = char(s ^ uint8_t(key >> 8));
+        key = uint16_t((uint32_t(s) + key) * uint32_t(multiplier) + uint32_t(addend));
+    }
+    return AnsiToStr(aus);
+}
+
+std::unique_ptr<TFormular> SucheFormular(int16_t listenId, int32_t spracheId, int32_t code)
+{
+    int32_t mandantSprache = 0;
+    if (mandantInland) {
+        if (auto s = mandantInland->Sprache())
+            mandantSprache = s->ID;
+    }
+    if (mandantSprache == 0) {
+        TBaseSprache d;
+        d.SetKeySprache(QStringLiteral("D"));
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.GetPB()->Curr();
+        if (d.GetPB()->status() == 0)
+            mandantSprache = d.fID;
+    }
+    std::vector<int32_t> sprachen;
+    auto dazu = [&](int32_t id) {
+        if (std::find(sprachen.begin(), sprachen.end(), id) == sprachen.end())
+            sprachen.push_back(id);
+    };
+    if (spracheId != 0) {
+        dazu(spracheId);
+        dazu(mandantSprache);
+        dazu(0);
+    } else {
+        dazu(0);
+        dazu(mandantSprache);
+    }
+    const std::vector<int32_t> paesse = code != 0 ? std::vector<int32_t> {code, 0} : std::vector<int32_t> {0};
+    auto f = std::make_unique<TFormular>();
+    f->GetPB()->SetStatusFilter({4, 9});
+    for (int32_t passCode : paesse)
+        for (bool vorschlag : {true, false})
+            for (int32_t sprache : sprachen)
+                for (TFormularHerkunft herkunft : {fhSpezifisch, fhGlobal, fhStandard}) {
+                    f->SetKeyListenIDVorschlagSpracheIDHerkunftCode(listenId, vorschlag, sprache, herkunft, passCode);
+                    f->GetPB()->Get(9);
+                    if (f->GetPB()->status() == 0 && f->fListen_ID == listenId && f->fSprache_ID == sprache
+                        && f->LHerkunft_Nr() == herkunft && bool(f->fVorschlag) == vorschlag
+                        && (passCode == 0 || f->fCode == passCode))
+                        return f;
+                }
+    return nullptr;
+}
+
+bool SignierePDF(const QString& programm, const QString& pdf, QString& fehler)
+{
+    const QFileInfo fi(pdf);
+    const QString signiert = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_signed.pdf");
+    QFile::remove(signiert);
+    QProcess p;
+    p.setWorkingDirectory(QFileInfo(programm).absolutePath());
+    p.start(programm, {pdf});
+    if (!p.waitForStarted(5000)) {
+        fehler = QStringLiteral("Das Signierprogramm \"%1\" kann nicht gestartet werden.").arg(programm);
+        return false;
+    }
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        QFile::remove(signiert);
+        fehler = QStringLiteral("Das Signierprogramm \"%1\" hat nicht rechtzeitig geantwortet; "
+                                "das PDF wird nicht unsigniert ausgegeben.")
+                     .arg(programm);
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !QFile::exists(signiert)) {
+        QFile::remove(signiert);
+        fehler = QStringLiteral("Das PDF \"%1\" konnte nicht signiert werden; es wird nicht unsigniert ausgegeben.")
+                     .arg(pdf);
+        return false;
+    }
+    if (!QFile::remove(pdf) || !QFile::rename(signiert, pdf)) {
+        fehler = QStringLiteral("Das signierte PDF kann \"%1\" nicht ersetzen.").arg(pdf);
+        return false;
+    }
+    return true;
+}
+
+QString PDFPasswort(TDruckInfo& di)
+{
+    switch (di.PDFVerschluesseln) {
+    case tsUnchecked: return QString();
+    case tsGrayed:
+        if (di.Empfaenger())
+            return EntschluesseleText(di.Empfaenger()->LPDF_Passwort().trimmed(), kAdressePDFStart, kAdressePDFMult,
+                                      kAdressePDFAdd);
+        return QString();
+    case tsChecked: return MandantDivEinstellung2 ? MandantDivEinstellung2->LPDF_Passwort().trimmed() : QString();
+    }
+    return QString();
+}
+
+bool SendeEMail(const QString& adressen, const QString& betreff, const QString& text, const QStringList& dateien,
+                const QStringList& namen, TDruckInfo& di, bool plain, bool dialog)
+{
+    if (di.Via_SMTP) {
+        TSMTPMailMgr m;
+        m.SetupFromSystemSettings();
+        if (m.Host.trimmed().isEmpty())
+            throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
+        const QString firmaName = firmenStamm ? firmenStamm->LName_1().trimmed() : QString();
+        const QString firmaMail = firmenStamm ? firmenStamm->LE_Mail().trimmed() : QString();
+        m.FromName = di.SMTP_SenderName.isEmpty() ? firmaName : di.SMTP_SenderName;
+        m.FromAddress = di.SMTP_SenderEmail.isEmpty() ? firmaMail : di.SMTP_SenderEmail;
+        if (m.FromAddress.isEmpty())
+            throw EValidationViolation(QStringLiteral("Eine E-Mailadresse im Firmenstamm als Absender fehlt."));
+        m.ReplyToAddress = m.FromAddress;
+        m.ReplyToName = m.FromName;
+        m.Subject = betreff;
+        for (const QString& a : adressen.split(QLatin1Char(';'))) {
+            if (!a.trimmed().isEmpty())
+                m.AddRecipient(a.trimmed(), QString());
+        }
+        if (m.Recipients.isEmpty())
+            throw EValidationViolation(QStringLiteral("Eine Empfänger-E-Mailadresse für %1 fehlt.").arg(betreff));
+        QStringList body = text.split(QStringLiteral("\r\n"));
+        m.BodyIsHTML = !plain;
+        m.SetBody(&body);
+        for (qsizetype i = 0; i < dateien.size(); ++i)
+            m.AddAttachment(dateien.at(i), i < namen.size() ? namen.at(i) : QFileInfo(dateien.at(i)).fileName());
+        if (!di.SMTP_BCCEmail.isEmpty())
+            m.AddBCCListItem(di.SMTP_BCCEmail, QString());
+        // The sender skips unusable addresses quietly; here that is an error the user sees.
+        QStringList ungueltig;
+        m.OnInvalidEmailadressSend = [&](const QString& a, const QString&) { ungueltig << a; };
+        m.Send();
+        if (!ungueltig.isEmpty())
+            throw EValidationViolation(QStringLiteral("Die E-Mail-Adresse \"%1\" ist ungültig; an sie wurde nichts gesendet.")
+                                           .arg(ungueltig.join(QStringLiteral("\", \""))));
+        return true;
+    }
+    if (!EmailTo(adressen, betreff, text, &dateien, &namen, dialog, true))
+        throw EValidationViolation(QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden."));
+    return true;
+}
+
+} // namespace ListenDruck

@@ -1,0 +1,193 @@
+// The print runner's own services: the settings-text scrambler, the print-form lookup over a real
+// client database, the signing program and the e-mail sender against a loopback SMTP server.
+
+#include "app/printing/ListenDruck.h"
+
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/values/Validators.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+#include "tests/TinySmtpServer.h"
+
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Scrambler, RoundTripsAndDependsOnTheConstants)
+{
+    const QString texte[] = {QString(), QStringLiteral("a"), QStringLiteral("Geheim 123"),
+                             QStringLiteral("Größe ÄÖÜ ß €"), QString(300, QLatin1Char('x'))};
+    for (const QString& t : texte) {
+        const QString v = ListenDruck::VerschluesseleText(t, 1234, 5678, 91);
+        EXPECT_EQ(ListenDruck::EntschluesseleText(v, 1234, 5678, 91), t);
+        if (!t.isEmpty()) {
+            EXPECT_NE(v, t);
+            EXPECT_NE(ListenDruck::EntschluesseleText(v, 1234 + 256, 5678, 91), t) << "another start key reads nonsense";
+        }
+    }
+    EXPECT_TRUE(ListenDruck::VerschluesseleText(QString(), 1, 2, 3).isEmpty());
+}
+
+class Formularsuche : public ::testing::Test {
+protected:
+    class Quelle : public IMandantInlandQuelle {
+    public:
+        int32_t sprache = 0;
+        std::optional<TFirmaDaten> Firma() override { return std::nullopt; }
+        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+        std::optional<TSpracheDaten> FirmenstammSprache() override { return TSpracheDaten {sprache, QStringLiteral("D")}; }
+    };
+    void SetUp() override
+    {
+        db.Open(tmp.path(), true);
+        deutsch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("D")); })->fID;
+        englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("E")); })->fID;
+        quelle.sprache = deutsch;
+        CreateMandantInland(quelle);
+    }
+    void TearDown() override
+    {
+        FreeMandantInland();
+        db.Close();
+    }
+    int32_t formular(int32_t code, int32_t sprache, bool vorschlag, TFormularHerkunft h, int16_t liste = 9)
+    {
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                   f.fListen_ID = liste;
+                   f.fCode = code;
+                   f.fSprache_ID = sprache;
+                   f.fVorschlag = vorschlag;
+                   f.SHerkunft_Nr(h);
+                   f.SVariante(QStringLiteral("Form %1").arg(code));
+               })->fID;
+    }
+    static int32_t gefunden(std::unique_ptr<TFormular> f) { return f ? f->fID : 0; }
+
+    qktest::TempFolder tmp;
+    qktest::MandantGlobalTestDb db;
+    Quelle quelle;
+    int32_t deutsch = 0, englisch = 0;
+};
+
+TEST_F(Formularsuche, ProposedLanguageOriginAndCodeDecideInThatOrder)
+{
+    const int32_t englischNormal = formular(1, englisch, false, fhSpezifisch);
+    const int32_t ohneSpracheVorschlag = formular(2, 0, true, fhStandard);
+    EXPECT_EQ(gefunden(ListenDruck::SucheFormular(9, englisch, 0)), ohneSpracheVorschlag)
+        << "a proposed form without language beats a plain one in the language asked for";
+    EXPECT_EQ(gefunden(ListenDruck::SucheFormular(9, englisch, 1)), englischNormal) << "the code comes first";
+    EXPECT_EQ(gefunden(ListenDruck::SucheFormular(9, englisch, 5)), ohneSpracheVorschlag)
+        << "no form of code 5: the best of any code";
+    const int32_t global = formular(3, 0, true, fhGlobal);
+    EXPECT_EQ(gefunden(ListenDruck::SucheFormular(9, 0, 0)), global) << "global before standard";
+    const int32_t eigen = formular(4, deutsch, true, fhSpezifisch);
+    EXPECT_EQ(gefunden(ListenDruck::SucheFormular(9, 0, 0)), global) << "without a language, none comes first";
+    EXPECT_EQ(gefunden(ListenDruck::SucheFormular(9, deutsch, 0)), eigen);
+    EXPECT_EQ(gefunden(ListenDruck::SucheFormular(10, 0, 0)), 0) << "no form of the list";
+}
+
+QString skript(const qktest::TempFolder& tmp, const char* name, const QByteArray& inhalt)
+{
+    const QString p = tmp.file(QString::fromLatin1(name));
+    qktest::writeAll(p, "#!/bin/sh\n" + inhalt);
+    QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::ExeOwner);
+    return p;
+}
+
+TEST(Signieren, OnlyASignedFileReplacesThePdfAndEveryFailureFailsTheOutput)
+{
+    qktest::TempFolder tmp;
+    const QString pdf = tmp.file(QStringLiteral("beleg.pdf"));
+    QString fehler;
+
+    qktest::writeAll(pdf, "unsigniert");
+    const QString gut = skript(tmp, "gut.sh", "f=\"$1\"; printf signiert > \"${f%.pdf}_signed.pdf\"\n");
+    ASSERT_TRUE(ListenDruck::SignierePDF(gut, pdf, fehler)) << fehler.toStdString();
+    EXPECT_EQ(qktest::readAll(pdf), QByteArray("signiert"));
+
+    struct {
+        const char* name;
+        QByteArray inhalt;
+    } const schlecht[] = {
+        {"fehler.sh", "exit 3\n"},
+        {"nichts.sh", "exit 0\n"},
+        {"langsam.sh", "sleep 8\n"},
+    };
+    for (const auto& s : schlecht) {
+        qktest::writeAll(pdf, "unsigniert");
+        fehler.clear();
+        EXPECT_FALSE(ListenDruck::SignierePDF(skript(tmp, s.name, s.inhalt), pdf, fehler)) << s.name;
+        EXPECT_FALSE(fehler.isEmpty());
+        EXPECT_EQ(qktest::readAll(pdf), QByteArray("unsigniert")) << s.name;
+        EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("beleg_signed.pdf"))));
+    }
+    EXPECT_FALSE(ListenDruck::SignierePDF(tmp.file(QStringLiteral("fehlt.sh")), pdf, fehler));
+}
+
+class EMail : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetSMTPSystemSettingsHook([this] {
+            TSMTPSystemSettings s;
+            s.SMTPHost = QStringLiteral("127.0.0.1");
+            s.SMTPPort = server.port();
+            s.SMTPEncryption = smNoEncryption;
+            return s;
+        });
+        di.Via_SMTP = true;
+        di.SMTP_SenderEmail = QStringLiteral("buchhaltung@firma.at");
+        di.SMTP_SenderName = QStringLiteral("Buchhaltung");
+    }
+    void TearDown() override { SetSMTPSystemSettingsHook({}); }
+    qktest::TinySmtpServer server;
+    qktest::TempFolder tmp;
+    TDruckInfo di;
+};
+
+TEST_F(EMail, ThePdfGoesOutAsAttachmentToEveryAddress)
+{
+    const QByteArray pdf = "%PDF-1.4 Kundenliste";
+    qktest::writeAll(tmp.file(QStringLiteral("Kundenliste.pdf")), pdf);
+    di.SMTP_BCCEmail = QStringLiteral("archiv@firma.at");
+    ASSERT_TRUE(ListenDruck::SendeEMail(QStringLiteral(" kunde@example.at ; ;chef@example.at"),
+                                        QStringLiteral("Kundenliste"), QStringLiteral("Anbei die Liste."),
+                                        {tmp.file(QStringLiteral("Kundenliste.pdf"))},
+                                        {QStringLiteral("Kundenliste.pdf")}, di, true, false));
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].recipients,
+              (QList<QByteArray> {"<kunde@example.at>", "<chef@example.at>", "<archiv@firma.at>"}));
+    EXPECT_TRUE(mails[0].data.contains("Subject: Kundenliste"));
+    EXPECT_TRUE(mails[0].data.contains("Kundenliste.pdf"));
+    EXPECT_TRUE(mails[0].data.contains(pdf.toBase64()));
+    EXPECT_FALSE(mails[0].data.contains("archiv@firma.at")) << "the blind copy is no header";
+}
+
+TEST_F(EMail, MissingServerSenderOrRecipientIsAnErrorBeforeAnythingIsSent)
+{
+    EXPECT_THROW(ListenDruck::SendeEMail(QStringLiteral(" ; "), QStringLiteral("Liste"), QString(), {}, {}, di, true,
+                                         false),
+                 EValidationViolation);
+    EXPECT_THROW(ListenDruck::SendeEMail(QStringLiteral("kein-at-zeichen"), QStringLiteral("Liste"), QString(), {}, {},
+                                         di, true, false),
+                 EValidationViolation);
+    di.SMTP_SenderEmail.clear();
+    EXPECT_THROW(ListenDruck::SendeEMail(QStringLiteral("a@b.at"), QStringLiteral("Liste"), QString(), {}, {}, di,
+                                         true, false),
+                 EValidationViolation);
+    SetSMTPSystemSettingsHook({});
+    di.SMTP_SenderEmail = QStringLiteral("x@y.at");
+    EXPECT_THROW(ListenDruck::SendeEMail(QStringLiteral("a@b.at"), QStringLiteral("Liste"), QString(), {}, {}, di,
+                                         true, false),
+                 EValidationViolation);
+    EXPECT_TRUE(server.mails().isEmpty());
+}
+
+} // namespace
