@@ -152,5 +152,14 @@ private:
         return &info;                                                                            \
     }
 
+// The same with the property list given as one expression (a std::vector<TPropDef>).
+#define QK_REPORT_CLASS_V(Cls, Parent, props)                                                    \
+    const TRClassInfo* Cls::StaticClass()                                                        \
+    {                                                                                            \
+        static const TRClassInfo info(QStringLiteral(#Cls), Parent::StaticClass(), props,        \
+            [] { return std::unique_ptr<TRComponent>(new Cls); });                              \
+        return &info;                                                                            \
+    }
+
 // Registers every class of the engine with the registry (idempotent).
 void RegisterReportClasses();

@@ -154,6 +154,8 @@ public:
     TRImage();
     explicit TRImage(const TRClassInfo* info) : TRPrintable(info) {}
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
+protected:
+    void EmitImage(TPrintContext& ctx, TMicron x, TMicron y, const QByteArray& bytes) const;
 };
 
 // Data-bound text: DataPipeline (reference), DataField, DisplayFormat (a number format like

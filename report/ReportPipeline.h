@@ -23,7 +23,6 @@ class TPipelineMgr;
 class TDataPipeline : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
-    TDataPipeline();
     explicit TDataPipeline(const TRClassInfo* info) : TRComponent(info) {}
 
     QString UserName() const { return Str(QStringLiteral("UserName")); }
