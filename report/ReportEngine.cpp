@@ -1,0 +1,638 @@
+#include "report/ReportEngine.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDataStream>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
+
+#include <algorithm>
+
+// ------------------------------------------------------------------ print context
+
+QString TPrintContext::Evaluate(const QString& expr, const TDataPipeline* pipeline) const
+{
+    return mgr ? mgr->Evaluate(expr, pipeline) : expr;
+}
+
+bool TPrintContext::ExprVisible(const QString& expr, const TDataPipeline* pipeline) const
+{
+    return Evaluate(expr, pipeline).trimmed() != QLatin1String("0");
+}
+
+void TPrintContext::Emit(TDrawCommand cmd) const
+{
+    if (page)
+        page->commands.push_back(std::move(cmd));
+}
+
+QFont MakeQFont(const TDrawFont& f)
+{
+    QFont q(f.name);
+    // Pixel sizes in micrometres: the same metrics on every device.
+    q.setPixelSize(std::max(1, int(f.size * 25400.0 / 72.0 + 0.5)));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    return q;
+}
+
+TMicron TPrintContext::TextHeight(const QString& text, const TDrawFont& font, TMicron width) const
+{
+    const QFontMetricsF fm(MakeQFont(font));
+    if (text.isEmpty())
+        return TMicron(fm.height());
+    const QRectF r = fm.boundingRect(QRectF(0, 0, width > 0 ? double(width) : 1e9, 1e9),
+        int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop), text);
+    return TMicron(r.height() + 0.999);
+}
+
+// ------------------------------------------------------------------ engine
+
+enum TReportStage : int { stStart, stHeaders, stDetail, stFooters, stAdvance, stSummary, stDone };
+
+// Where the generator stands at a page start: enough to generate that page again.
+struct TGenState {
+    int stage = stStart;
+    int level = 0;      // group level of the header or footer to print next
+    int breakLevel = 0; // outermost group level that breaks after the current record
+    int bookmark = 0;
+    int records = 0;    // records done (no main pipeline: 0 or 1)
+    QStringList breakValues;
+    QByteArray comps;   // component run-time states
+    bool groupSeen = false;
+};
+
+struct TReportEngine::TImpl {
+    TPipelineMgr& mgr;
+    TMkReport* report = nullptr;
+    TDataPipeline* main = nullptr;
+    std::vector<TRGroup*> groups;
+    std::vector<TRPrintable*> stateful;
+    std::vector<TCppDBCalc*> calcs;
+    std::vector<TCppSubtotal*> subtotals;
+    TPrintOptions options;
+    TPrintContext ctx;
+    TGenState st;
+    TMicron y = 0;
+    bool pageStarted = false;
+    int pageCount = 0;
+    // page cache
+    std::vector<TGenState> checkpoints; // state at the start of each page
+    std::deque<std::pair<int, TReportPage>> cache;
+    size_t cacheBytes = 0, peakBytes = 0;
+    bool prepared = false;
+
+    explicit TImpl(TPipelineMgr& m) : mgr(m) {}
+
+    void Collect()
+    {
+        report = mgr.Report();
+        main = report ? report->DataPipeline() : nullptr;
+        groups = report ? report->Groups() : std::vector<TRGroup*>{};
+        stateful.clear();
+        calcs.clear();
+        subtotals.clear();
+        if (!report)
+            return;
+        report->ForEach([&](TRComponent* c) {
+            if (!c->Is(TRPrintable::StaticClass()))
+                return;
+            auto* p = static_cast<TRPrintable*>(c);
+            stateful.push_back(p);
+            if (c->Is(TCppDBCalc::StaticClass()) && PipelineForComp(c) == main)
+                calcs.push_back(static_cast<TCppDBCalc*>(c));
+            if (c->Is(TCppSubtotal::StaticClass()))
+                subtotals.push_back(static_cast<TCppSubtotal*>(c));
+        });
+    }
+
+    void InitRun(bool keepSubPages)
+    {
+        for (TRPrintable* p : stateful) {
+            if (keepSubPages && p->Is(TCppSubtotal::StaticClass())) {
+                auto* s = static_cast<TCppSubtotal*>(p);
+                auto list = s->fUebertragsListe;
+                s->Init();
+                s->fUebertragsListe = std::move(list);
+            } else
+                p->Init();
+        }
+        st = TGenState{};
+        if (main)
+            main->First();
+        ctx = TPrintContext{};
+        ctx.mgr = &mgr;
+        ctx.report = report;
+        ctx.options = &options;
+        pageStarted = false;
+    }
+
+    QByteArray SaveComps() const
+    {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        for (const TRPrintable* p : stateful)
+            p->SaveState(out);
+        return b;
+    }
+
+    void RestoreComps(const QByteArray& b)
+    {
+        QDataStream in(b);
+        for (TRPrintable* p : stateful)
+            p->RestoreState(in);
+    }
+
+    TGenState Snapshot()
+    {
+        TGenState s = st;
+        s.bookmark = main ? main->Bookmark() : 0;
+        s.comps = SaveComps();
+        return s;
+    }
+
+    void Restore(const TGenState& s)
+    {
+        st = s;
+        if (main)
+            main->GotoBookmark(s.bookmark);
+        RestoreComps(s.comps);
+    }
+
+    bool HasRecord() const { return main ? !main->Eof() : st.records == 0; }
+
+    QString BreakValue(int level) const
+    {
+        TRGroup* g = groups[size_t(level)];
+        TDataPipeline* p = g->DataPipeline();
+        return p && !p->Eof() ? p->GetFieldAsString(g->Str(QStringLiteral("BreakName"))) : QString();
+    }
+
+    // ---------------------------------------------------------------- bands
+
+    static bool IsCollapsible(const TRComponent* c) { return c->Is(TCppSubtotal::StaticClass()); }
+
+    bool BandVisible(TRBand* b)
+    {
+        if (!b || !b->Bool(QStringLiteral("Visible")))
+            return false;
+        const QString e = b->Str(QStringLiteral("VisibleExpr"));
+        return e.isEmpty() || ctx.ExprVisible(e, main);
+    }
+
+    // Height of a band with the given collapsible regions shown; hidden ones give their height back.
+    TMicron BandHeight(TRBand* b, const std::vector<const TRComponent*>& shown)
+    {
+        TMicron h = b->Height();
+        TMicron collapsed = 0;
+        for (const auto& c : b->Children())
+            if (IsCollapsible(c.get()) && std::find(shown.begin(), shown.end(), c.get()) == shown.end())
+                collapsed += static_cast<TRPrintable*>(c.get())->Height();
+        h -= collapsed;
+        if (b->Dynamic()) {
+            ctx.printPosition = y;
+            for (const auto& c : b->Children())
+                if (c->Is(TRPrintable::StaticClass()) && !IsCollapsible(c.get())) {
+                    auto* p = static_cast<TRPrintable*>(c.get());
+                    if (p->VisibleNow(ctx))
+                        h = std::max(h, p->Top() - Shift(b, p, shown) + p->HeightNow(ctx));
+                }
+        }
+        return std::max<TMicron>(h, 0);
+    }
+
+    TMicron Shift(TRBand* b, const TRPrintable* p, const std::vector<const TRComponent*>& shown) const
+    {
+        TMicron s = 0;
+        for (const auto& c : b->Children())
+            if (IsCollapsible(c.get()) && c.get() != p && std::find(shown.begin(), shown.end(), c.get()) == shown.end()) {
+                auto* r = static_cast<TRPrintable*>(c.get());
+                if (r->Top() + r->Height() <= p->Top())
+                    s += r->Height();
+            }
+        return s;
+    }
+
+    TMicron Left() const { return ctx.report ? MarginLeftNow() : 0; }
+    TMicron MarginLeftNow() const
+    {
+        // Mirrored margins on even pages of a horizontal duplex report with a margin mirror.
+        if (mirror && ctx.pageNo % 2 == 0 && report->Str(QStringLiteral("PrinterSetup.Duplex")) == QLatin1String("dpHorizontal"))
+            return report->Margin("Right");
+        return report->Margin("Left");
+    }
+    bool mirror = false;
+
+    void PrintComponents(TRBand* b, TMicron top, const std::vector<const TRComponent*>& shown, bool skipCollapsible)
+    {
+        ctx.printPosition = top;
+        for (const auto& c : b->Children()) {
+            if (!c->Is(TRPrintable::StaticClass()))
+                continue;
+            if (skipCollapsible && IsCollapsible(c.get()))
+                continue;
+            auto* p = static_cast<TRPrintable*>(c.get());
+            if (p->VisibleNow(ctx))
+                p->Print(ctx, Left(), top - Shift(b, p, shown));
+        }
+    }
+
+    // Prints a simple band at y; false when it does not fit (and the page is not empty).
+    bool PrintBand(TRBand* b)
+    {
+        if (!BandVisible(b))
+            return true;
+        const TMicron h = BandHeight(b, {});
+        if (y + h > ctx.pageBottom && y > PageTop())
+            return false;
+        PrintComponents(b, y, {}, true);
+        y += h;
+        return true;
+    }
+
+    TMicron PageTop() const { return topAfterHeader; }
+    TMicron topAfterHeader = 0;
+
+    void StartPage(TReportPage& page)
+    {
+        ctx.page = &page;
+        page.absolutePageNo = ctx.pageNo;
+        page.pageCount = ctx.pageCount;
+        page.paperWidth = report->PaperWidth();
+        page.paperHeight = report->PaperHeight();
+        page.binName = report->Str(ctx.pageNo == 1 ? QStringLiteral("PrinterSetup.BinName") : QStringLiteral("PrinterSetup.BinNameFollowing"));
+        // Page-start notifications: group new-page settings by expression.
+        report->ForEach([&](TRComponent* c) {
+            if (!c->Is(TCppCustomNewPageAfterGroup::StaticClass()))
+                return;
+            auto* band = static_cast<TRPrintable*>(c)->Band();
+            TRGroup* g = band ? band->Group() : nullptr;
+            if (!g)
+                return;
+            const QString e = c->Str(QStringLiteral("NewPageExpr"));
+            g->SetNewPageOverride(e.isEmpty() || ctx.ExprVisible(e, main) ? 1 : 0);
+        });
+        TRBand* footer = report->Band(TRFooterBand::StaticClass());
+        const TMicron footerH = BandVisible(footer) ? BandHeight(footer, {}) : 0;
+        ctx.pageBottom = report->PaperHeight() - report->Margin("Bottom") - footerH;
+        ctx.pageRight = report->PaperWidth() - report->Margin("Right");
+        y = report->Margin("Top");
+        topAfterHeader = y;
+        if (TRBand* header = report->Band(TRHeaderBand::StaticClass()); BandVisible(header)) {
+            const TMicron h = BandHeight(header, {});
+            PrintComponents(header, y, {}, true);
+            y += h;
+        }
+        topAfterHeader = y;
+        pageStarted = true;
+    }
+
+    void EndPage()
+    {
+        if (TRBand* footer = report->Band(TRFooterBand::StaticClass()); BandVisible(footer))
+            PrintComponents(footer, ctx.pageBottom, {}, true);
+        pageStarted = false;
+    }
+
+    // ---------------------------------------------------------------- the record loop
+
+    // Runs until the page is full or the report ends; true when the page ended the report.
+    bool RunPage()
+    {
+        for (int guard = 0;; ++guard) {
+            switch (st.stage) {
+            case stStart: {
+                if (!PrintBand(report->Band(TRTitleBand::StaticClass())))
+                    return false;
+                st.stage = HasRecord() ? stHeaders : stSummary;
+                st.level = 0;
+                break;
+            }
+            case stHeaders: {
+                if (st.level >= int(groups.size())) {
+                    st.stage = stDetail;
+                    break;
+                }
+                TRGroup* g = groups[size_t(st.level)];
+                if (g->NewPage() && st.groupSeen && y > PageTop()) {
+                    // A new group starts on a page of its own.
+                    st.groupSeen = false;
+                    return false;
+                }
+                if (!PrintBand(g->HeaderBand()))
+                    return false;
+                st.groupSeen = true;
+                ++st.level;
+                break;
+            }
+            case stDetail: {
+                bool forced = false;
+                if (!PrintDetail(forced))
+                    return false;
+                // Which groups break after this record (looked up while still on it).
+                st.breakLevel = int(groups.size());
+                if (main) {
+                    QStringList now;
+                    for (int i = 0; i < int(groups.size()); ++i)
+                        now << BreakValue(i);
+                    const int b = main->Bookmark();
+                    main->Next();
+                    if (main->Eof())
+                        st.breakLevel = 0;
+                    else
+                        for (int i = 0; i < int(groups.size()); ++i)
+                            if (BreakValue(i) != now[i]) {
+                                st.breakLevel = i;
+                                break;
+                            }
+                    main->GotoBookmark(b);
+                } else
+                    st.breakLevel = 0;
+                st.stage = stFooters;
+                st.level = int(groups.size()) - 1;
+                if (forced)
+                    return false;
+                break;
+            }
+            case stFooters: {
+                if (st.level < st.breakLevel) {
+                    st.stage = stAdvance;
+                    break;
+                }
+                if (!PrintBand(groups[size_t(st.level)]->FooterBand()))
+                    return false;
+                --st.level;
+                break;
+            }
+            case stAdvance: {
+                // Calculated fields and sub-page counts restart with their group.
+                for (int lvl = st.breakLevel; lvl < int(groups.size()); ++lvl) {
+                    const QString name = groups[size_t(lvl)]->Name();
+                    for (TCppDBCalc* c : calcs)
+                        if (c->Str(QStringLiteral("ResetGroup")).compare(name, Qt::CaseInsensitive) == 0)
+                            c->Reset();
+                    for (TCppSubtotal* s : subtotals)
+                        if (!s->AtFirstLine() && s->Str(QStringLiteral("ResetGroup")).compare(name, Qt::CaseInsensitive) == 0)
+                            s->GroupBreak();
+                }
+                if (main)
+                    main->Next();
+                ++st.records;
+                if (HasRecord()) {
+                    st.stage = stHeaders;
+                    st.level = st.breakLevel;
+                } else
+                    st.stage = stSummary;
+                break;
+            }
+            case stSummary: {
+                if (!PrintBand(report->Band(TRSummaryBand::StaticClass())))
+                    return false;
+                st.stage = stDone;
+                break;
+            }
+            case stDone:
+                return true;
+            }
+            if (options.cancelled && guard % 64 == 0 && options.cancelled())
+                throw std::runtime_error("Der Druck wurde abgebrochen.");
+        }
+    }
+
+    bool PrintDetail(bool& forced)
+    {
+        TRBand* b = report->Band(TRDetailBand::StaticClass());
+        if (!BandVisible(b)) {
+            for (TCppDBCalc* c : calcs)
+                c->Accumulate(ctx);
+            return true;
+        }
+        std::vector<const TRComponent*> shown;
+        std::vector<TCppSubtotal*> carries, subs;
+        for (const auto& c : b->Children())
+            if (c->Is(TCppSubtotal::StaticClass())) {
+                auto* s = static_cast<TCppSubtotal*>(c.get());
+                (s->AtFirstLine() ? carries : subs).push_back(s);
+            }
+        for (TCppSubtotal* s : carries)
+            if (s->fDrawUebertrag == ctx.pageNo && s->VisibleNow(ctx))
+                shown.push_back(s);
+        const TMicron h = BandHeight(b, shown);
+        if (y + h > ctx.pageBottom && y > PageTop())
+            return false;
+        const TMicron top = y;
+        ctx.printPosition = top;
+        // The carry-over shows the sums before this record.
+        for (TCppSubtotal* s : carries)
+            if (std::find(shown.begin(), shown.end(), s) != shown.end()) {
+                s->Print(ctx, Left(), top - Shift(b, s, shown));
+                s->fDrawUebertrag = -1;
+                s->fLastBookmark = main ? main->GetInstanceUID() : 0;
+            }
+        for (TCppDBCalc* c : calcs)
+            c->Accumulate(ctx);
+        PrintComponents(b, top, shown, true);
+        y += h;
+        for (TCppSubtotal* s : subs) {
+            TCppSubtotal* partner = s->Partner();
+            if (!s->VisibleNow(ctx) || (partner && partner->fDrawUebertrag != -1))
+                continue;
+            double limit = s->Real(QStringLiteral("MaxTop2")) != 0 && ctx.pageNo != 1 ? s->Real(QStringLiteral("MaxTop2"))
+                                                                                        : s->Real(QStringLiteral("MaxTop"));
+            if (limit == 0)
+                continue;
+            const double pos = MicronToMm(y);
+            if (main) {
+                double nh = 0, extra = 0;
+                main->GetNextHeight(nh, extra);
+                limit -= nh + extra;
+            }
+            if (pos <= limit || (partner && main && main->GetInstanceUID() == partner->fLastBookmark))
+                continue;
+            if (!main)
+                continue;
+            // Only inside a group that goes on with the next record.
+            const QString now = groups.empty() ? QString() : BreakValue(int(groups.size()) - 1);
+            const int bm = main->Bookmark();
+            main->Next();
+            const bool hasNext = !main->Eof();
+            const QString next = hasNext && !groups.empty() ? BreakValue(int(groups.size()) - 1) : QString();
+            main->GotoBookmark(bm);
+            if (!hasNext || next != now)
+                continue;
+            s->Print(ctx, Left(), y - s->Top());
+            y += s->Height();
+            s->rePrint = true;
+            s->RecordForcedBreak(ctx.pageNo);
+            if (partner)
+                partner->fDrawUebertrag = ctx.pageNo + 1;
+            forced = true;
+        }
+        return true;
+    }
+
+    // Generates the page whose state is current; false with error on failure.
+    bool GeneratePage(TReportPage& page, bool& last)
+    {
+        StartPage(page);
+        const TMicron before = y;
+        last = RunPage();
+        EndPage();
+        (void)before;
+        return true;
+    }
+};
+
+TReportEngine::TReportEngine(TPipelineMgr& mgr) : d(std::make_unique<TImpl>(mgr)) {}
+TReportEngine::~TReportEngine() = default;
+
+namespace {
+constexpr int kMaxPages = 100000;
+}
+
+TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& options)
+{
+    TPrintResult res;
+    d->options = options;
+    d->Collect();
+    if (!d->report) {
+        res.error = QStringLiteral("Das Formular enthält keinen Bericht.");
+        return res;
+    }
+    d->mirror = false;
+    d->report->ForEach([&](TRComponent* c) { d->mirror |= c->Is(TCppBorderXChange::StaticClass()); });
+    try {
+        int total = 0;
+        if (d->report->TwoPass()) {
+            d->InitRun(false);
+            for (bool last = false; !last;) {
+                TReportPage page;
+                d->ctx.pageNo = ++total;
+                d->GeneratePage(page, last);
+                if (total > kMaxPages)
+                    throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
+            }
+        }
+        d->InitRun(true);
+        d->ctx.pageCount = total;
+        if (!device.Start(options.documentName)) {
+            res.error = device.Error();
+            return res;
+        }
+        int n = 0;
+        for (bool last = false; !last;) {
+            TReportPage page;
+            d->ctx.pageNo = ++n;
+            d->GeneratePage(page, last);
+            if (n > kMaxPages)
+                throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
+            if (!options.pages.isEmpty() && !options.pages.contains(n))
+                continue;
+            if (!device.Page(page)) {
+                device.Abort();
+                res.error = device.Error().isEmpty() ? QStringLiteral("Die Ausgabe ist fehlgeschlagen.") : device.Error();
+                return res;
+            }
+        }
+        res.pageCount = n;
+        if (!device.Finish()) {
+            res.error = device.Error().isEmpty() ? QStringLiteral("Die Ausgabe ist fehlgeschlagen.") : device.Error();
+            return res;
+        }
+        res.ok = true;
+    } catch (const std::exception& e) {
+        device.Abort();
+        res.error = QString::fromUtf8(e.what());
+    }
+    return res;
+}
+
+bool TReportEngine::Prepare(const TPrintOptions& options, QString* error)
+{
+    d->options = options;
+    d->Collect();
+    d->checkpoints.clear();
+    ClearCache();
+    d->peakBytes = 0;
+    d->prepared = false;
+    if (!d->report) {
+        if (error)
+            *error = QStringLiteral("Das Formular enthält keinen Bericht.");
+        return false;
+    }
+    d->mirror = false;
+    d->report->ForEach([&](TRComponent* c) { d->mirror |= c->Is(TCppBorderXChange::StaticClass()); });
+    try {
+        d->InitRun(false);
+        int n = 0;
+        for (bool last = false; !last;) {
+            d->checkpoints.push_back(d->Snapshot());
+            TReportPage page;
+            d->ctx.pageNo = ++n;
+            d->GeneratePage(page, last);
+            if (n > kMaxPages)
+                throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
+        }
+        d->pageCount = n;
+        // The states of pass one hold the sub-page lists of the whole report.
+        d->prepared = true;
+        return true;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+int TReportEngine::PageCount() const { return d->prepared ? d->pageCount : 0; }
+
+const TReportPage* TReportEngine::GetPage(int pageNo)
+{
+    if (!d->prepared || pageNo < 1 || pageNo > d->pageCount)
+        return nullptr;
+    for (auto it = d->cache.begin(); it != d->cache.end(); ++it)
+        if (it->first == pageNo) {
+            if (it != d->cache.begin()) {
+                auto entry = std::move(*it);
+                d->cache.erase(it);
+                d->cache.push_front(std::move(entry));
+            }
+            return &d->cache.front().second;
+        }
+    try {
+        d->Restore(d->checkpoints[size_t(pageNo - 1)]);
+        d->ctx.pageNo = pageNo;
+        d->ctx.pageCount = d->pageCount;
+        TReportPage page;
+        bool last = false;
+        d->GeneratePage(page, last);
+        d->cacheBytes += page.ByteSize();
+        d->cache.emplace_front(pageNo, std::move(page));
+        while (d->cache.size() > std::max<size_t>(fCacheLimit, 1)) {
+            d->cacheBytes -= d->cache.back().second.ByteSize();
+            d->cache.pop_back();
+        }
+        d->peakBytes = std::max(d->peakBytes, d->cacheBytes);
+        return &d->cache.front().second;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void TReportEngine::ClearCache()
+{
+    d->cache.clear();
+    d->cacheBytes = 0;
+}
+
+size_t TReportEngine::CachedBytes() const { return d->cacheBytes; }
+size_t TReportEngine::PeakCachedBytes() const { return d->peakBytes; }
+
+size_t TReportEngine::StateBytes() const
+{
+    size_t n = 0;
+    for (const auto& c : d->checkpoints)
+        n += sizeof(c) + size_t(c.comps.size());
+    return n;
+}

@@ -1,0 +1,193 @@
+// The background grid: 13 columns by 3 rows of line segments drawn across its band.
+#include "report/ReportEngine.h"
+#include "report/ReportModel.h"
+
+namespace {
+using K = TPropKind;
+TPropDef GP(const char* name, K kind, QVariant def = {}) { return TPropDef{QString::fromLatin1(name), kind, std::move(def)}; }
+
+TCppBGGrid::TSegment SegmentOf(QChar c)
+{
+    TCppBGGrid::TSegment s;
+    s.useVisibleExpr2 = c.isLower();
+    switch (c.toUpper().unicode()) {
+    case 'X': s.style = TCppBGGrid::ltSinge; break;
+    case 'F': s.style = TCppBGGrid::ltFat; break;
+    case 'D': s.style = TCppBGGrid::ltDouble; break;
+    default: s.style = TCppBGGrid::ltInvisible; s.useVisibleExpr2 = false; break;
+    }
+    return s;
+}
+
+QChar CharOf(const TCppBGGrid::TSegment& s)
+{
+    const char c = s.style == TCppBGGrid::ltSinge ? 'X' : s.style == TCppBGGrid::ltFat ? 'F' : s.style == TCppBGGrid::ltDouble ? 'D' : 'O';
+    return s.useVisibleExpr2 && c != 'O' ? QChar::fromLatin1(char(c + 32)) : QChar::fromLatin1(c);
+}
+
+// "000.00" with a decimal comma, whatever the locale; a decimal point reads 0.
+double ReadWidth(const QString& text, int at)
+{
+    QString t = text.mid(at, 6).trimmed();
+    if (t.contains(QLatin1Char('.')))
+        return 0;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString WriteWidth(double v)
+{
+    QString s = QString::asprintf("%06.2f", v);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s.right(6);
+}
+} // namespace
+
+QK_REPORT_CLASS_V(TCppBGGrid, TRLine, (std::vector<TPropDef>{GP("BGGridData", K::String), GP("MasterBGGrid", K::Reference),
+    GP("VisibleExpr2", K::String), GP("Collapsed", K::Boolean), GP("OrigParentWidth", K::Boolean), GP("OrigWidth2", K::Single),
+    GP("Optionen", K::Extended), TPropDef{QStringLiteral("PrintRect_Top"), K::Single, {}, true}}))
+
+TCppBGGrid::TCppBGGrid() : TRLine(StaticClass()) {}
+
+void TCppBGGrid::ParseGridData(const QString& text)
+{
+    auto at = [&](int i) { return i < text.size() ? text[i] : QChar(QLatin1Char(' ')); };
+    for (int row = 0; row < 3; ++row)
+        for (int pos = 0; pos < 14; ++pos)
+            fVert[size_t(row)][size_t(pos)] = SegmentOf(at(row * 14 + pos));
+    for (int line = 0; line < 4; ++line)
+        for (int col = 0; col < 13; ++col)
+            fHoriz[size_t(line)][size_t(col)] = SegmentOf(at(42 + line * 13 + col));
+    for (int i = 0; i < 12; ++i)
+        fWidths[size_t(i)] = ReadWidth(text, 94 + i * 6);
+    for (int i = 0; i < 2; ++i)
+        fHeights[size_t(i)] = ReadWidth(text, 166 + i * 6);
+}
+
+QString TCppBGGrid::GridData() const
+{
+    QString s;
+    for (const auto& row : fVert)
+        for (const auto& seg : row)
+            s += CharOf(seg);
+    for (const auto& line : fHoriz)
+        for (const auto& seg : line)
+            s += CharOf(seg);
+    for (double w : fWidths)
+        s += WriteWidth(w);
+    for (double h : fHeights)
+        s += WriteWidth(h);
+    return s;
+}
+
+void TCppBGGrid::Loaded()
+{
+    ParseGridData(Str(QStringLiteral("BGGridData")));
+}
+
+double TCppBGGrid::ColumnWidth(int col) const
+{
+    if (TRComponent* m = RefTarget(QStringLiteral("MasterBGGrid")); m && m != this && m->Is(StaticClass()))
+        return static_cast<TCppBGGrid*>(m)->ColumnWidth(col);
+    return fWidths[size_t(col - 1)];
+}
+
+void TCppBGGrid::SetColumnWidth(int col, double mm)
+{
+    if (TRComponent* m = RefTarget(QStringLiteral("MasterBGGrid")); m && m != this && m->Is(StaticClass()))
+        return static_cast<TCppBGGrid*>(m)->SetColumnWidth(col, mm);
+    fWidths[size_t(col - 1)] = mm;
+    SetProp(QStringLiteral("BGGridData"), GridData());
+}
+
+void TCppBGGrid::InsertColumn(int n)
+{
+    if (!RefTarget(QStringLiteral("MasterBGGrid"))) {
+        for (int i = 11; i > n; --i)
+            fWidths[size_t(i)] = fWidths[size_t(i - 1)];
+        if (n < 12)
+            fWidths[size_t(n)] = fWidths[size_t(n - 1)];
+    }
+    // Column n+1 starts as a copy of column n; the right edge and the rest column keep theirs.
+    for (auto& row : fVert)
+        for (int p = 12; p > n; --p)
+            row[size_t(p)] = row[size_t(p - 1)];
+    for (auto& line : fHoriz)
+        for (int c = 11; c > n - 1; --c)
+            line[size_t(c)] = line[size_t(c - 1)];
+    SetProp(QStringLiteral("BGGridData"), GridData());
+}
+
+void TCppBGGrid::DeleteColumn(int n)
+{
+    if (!RefTarget(QStringLiteral("MasterBGGrid"))) {
+        for (int i = n - 1; i < 11; ++i)
+            fWidths[size_t(i)] = fWidths[size_t(i + 1)];
+        fWidths[11] = 0;
+    }
+    for (auto& row : fVert)
+        for (int p = n; p < 12; ++p)
+            row[size_t(p)] = row[size_t(p + 1)];
+    for (auto& line : fHoriz)
+        for (int c = n - 1; c < 11; ++c)
+            line[size_t(c)] = line[size_t(c + 1)];
+    SetProp(QStringLiteral("BGGridData"), GridData());
+}
+
+void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
+{
+    const QString e2 = Str(QStringLiteral("VisibleExpr2"));
+    const bool vis2 = e2.isEmpty() || ctx.ExprVisible(e2, PipelineForComp(this));
+    const double weight = Real(QStringLiteral("Weight"));
+    const TMicron left = x + Left(), top = y + Top(), width = Width(), height = Height();
+    auto shown = [&](const TSegment& s) { return s.style != ltInvisible && (!s.useVisibleExpr2 || vis2); };
+    std::array<TMicron, 14> xs{};
+    TMicron acc = 0;
+    for (int c = 1; c <= 12; ++c) {
+        acc += MmToMicron(ColumnWidth(c));
+        xs[size_t(c)] = std::min(acc, width);
+    }
+    xs[13] = width;
+    const std::array<TMicron, 4> ys{0, std::min(MmToMicron(fHeights[0]), height),
+        std::min(MmToMicron(fHeights[0] + fHeights[1]), height), height};
+    auto addLine = [&](const TSegment& s, TMicron x1, TMicron y1, TMicron x2, TMicron y2) {
+        TDrawCommand d;
+        d.kind = TDrawKind::Line;
+        d.left = left + x1;
+        d.top = top + y1;
+        d.width = x2 - x1;
+        d.height = y2 - y1;
+        d.penWidth = s.style == ltFat ? weight * 2 : weight;
+        d.doubleLine = s.style == ltDouble;
+        ctx.Emit(std::move(d));
+    };
+    // Consecutive segments of one style are joined into one line.
+    for (int line = 0; line < 4; ++line) {
+        int start = -1;
+        for (int col = 0; col <= 13; ++col) {
+            const bool on = col < 13 && shown(fHoriz[size_t(line)][size_t(col)]);
+            const bool same = on && start >= 0 && fHoriz[size_t(line)][size_t(col)].style == fHoriz[size_t(line)][size_t(start)].style;
+            if (start >= 0 && !same) {
+                addLine(fHoriz[size_t(line)][size_t(start)], xs[size_t(start)], ys[size_t(line)], xs[size_t(col)], ys[size_t(line)]);
+                start = -1;
+            }
+            if (on && start < 0)
+                start = col;
+        }
+    }
+    for (int pos = 0; pos < 14; ++pos) {
+        int start = -1;
+        for (int row = 0; row <= 3; ++row) {
+            const bool on = row < 3 && shown(fVert[size_t(row)][size_t(pos)]);
+            const bool same = on && start >= 0 && fVert[size_t(row)][size_t(pos)].style == fVert[size_t(start)][size_t(pos)].style;
+            if (start >= 0 && !same) {
+                addLine(fVert[size_t(start)][size_t(pos)], xs[size_t(pos)], ys[size_t(start)], xs[size_t(pos)], ys[size_t(row)]);
+                start = -1;
+            }
+            if (on && start < 0)
+                start = row;
+        }
+    }
+}

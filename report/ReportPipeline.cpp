@@ -1,0 +1,212 @@
+#include "report/ReportPipeline.h"
+
+#include "report/ReportModel.h"
+
+namespace {
+using K = TPropKind;
+}
+
+const TRClassInfo* TDataPipeline::StaticClass()
+{
+    // Abstract: streams never create a plain pipeline.
+    static const TRClassInfo info(QStringLiteral("TDataPipeline"), TRComponent::StaticClass(), std::vector<TPropDef>{
+    TPropDef{QStringLiteral("UserName"), K::String, {}},
+    TPropDef{QStringLiteral("Filter"), K::String, {}},
+    TPropDef{QStringLiteral("ValueFilter"), K::String, {}},
+    TPropDef{QStringLiteral("KeyNo"), K::Integer, {}},
+    TPropDef{QStringLiteral("SingleRecord"), K::Boolean, {}},
+    TPropDef{QStringLiteral("SingleRecord2"), K::Boolean, {}},
+    TPropDef{QStringLiteral("MasterPipeline"), K::Reference, {}}}, nullptr);
+    return &info;
+}
+QK_REPORT_CLASS(TObjectPipeline, TDataPipeline, TPropDef{QStringLiteral("InstanceClass"), K::String, {}})
+QK_REPORT_CLASS(TMkPipeline, TObjectPipeline)
+QK_REPORT_CLASS(TObjectListPipeline, TObjectPipeline)
+QK_REPORT_CLASS(TPrintSystemPipeline, TDataPipeline)
+QK_REPORT_CLASS(TPipelineMgr, TRComponent,
+    TPropDef{QStringLiteral("HeaderPipeline"), K::Reference, {}},
+    TPropDef{QStringLiteral("ParamNames"), K::Strings, {}},
+    TPropDef{QStringLiteral("ParamValues"), K::Strings, {}},
+    TPropDef{QStringLiteral("FromFactory"), K::Boolean, {}},
+    TPropDef{QStringLiteral("ShowDialog"), K::Boolean, {}},
+    TPropDef{QStringLiteral("OnAfterLoad"), K::Ident, {}},
+    TPropDef{QStringLiteral("OnAfterSave"), K::Ident, {}},
+    TPropDef{QStringLiteral("OnBeforePrint"), K::Ident, {}},
+    TPropDef{QStringLiteral("OnAfterPrint"), K::Ident, {}},
+    TPropDef{QStringLiteral("OnEMailText"), K::Ident, {}},
+    TPropDef{QStringLiteral("OnDocumentName"), K::Ident, {}})
+
+
+QString TDataPipeline::GetFieldAsString(const QString& fieldOrExpr) const
+{
+    if (SupportField(fieldOrExpr))
+        return FieldValue(fieldOrExpr).toString();
+    for (const TRComponent* r = this; r; r = r->Parent())
+        if (r->Is(TPipelineMgr::StaticClass()))
+            return static_cast<const TPipelineMgr*>(r)->Evaluate(fieldOrExpr, this);
+    return {};
+}
+
+TObjectPipeline::TObjectPipeline() : TDataPipeline(StaticClass()) {}
+
+void TObjectPipeline::Bind(QStringList fields, std::function<int()> count, TFieldGetter getter)
+{
+    fFields = std::move(fields);
+    fCount = std::move(count);
+    fGetter = std::move(getter);
+    fRec = 0;
+}
+
+QVariant TObjectPipeline::FieldValue(const QString& field) const
+{
+    if (!fGetter || Eof())
+        return {};
+    return fGetter(fRec, field);
+}
+
+TMkPipeline::TMkPipeline() : TObjectPipeline(StaticClass()) {}
+
+TObjectListPipeline::TObjectListPipeline() : TObjectPipeline(StaticClass()) {}
+
+void TObjectListPipeline::SetList(QStringList fields, std::vector<QVariantList> rows)
+{
+    fRows = std::make_shared<std::vector<QVariantList>>(std::move(rows));
+    auto data = fRows;
+    QStringList names = fields;
+    Bind(fields, [data] { return int(data->size()); },
+        [data, names](int rec, const QString& field) -> QVariant {
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].compare(field, Qt::CaseInsensitive) == 0)
+                    return (*data)[size_t(rec)].value(i);
+            return {};
+        });
+}
+
+void TObjectListPipeline::AppendRow(QVariantList row)
+{
+    if (!fRows)
+        SetList({}, {});
+    fRows->push_back(std::move(row));
+}
+
+TPrintSystemPipeline::TPrintSystemPipeline() : TDataPipeline(StaticClass()) {}
+
+QStringList TPrintSystemPipeline::FieldNames() const
+{
+    return {QStringLiteral("FilterNamen"), QStringLiteral("FilterErklaerungen"), QStringLiteral("FilterWerte")};
+}
+
+QVariant TPrintSystemPipeline::FieldValue(const QString& field) const
+{
+    if (field.compare(QLatin1String("FilterNamen"), Qt::CaseInsensitive) == 0)
+        return filterNames;
+    if (field.compare(QLatin1String("FilterErklaerungen"), Qt::CaseInsensitive) == 0)
+        return filterExplanations;
+    if (field.compare(QLatin1String("FilterWerte"), Qt::CaseInsensitive) == 0)
+        return filterValues;
+    return {};
+}
+
+TPipelineMgr::TPipelineMgr() : TRComponent(StaticClass()) {}
+
+std::unique_ptr<TPipelineMgr> TPipelineMgr::CreateDefault(const QString& name)
+{
+    auto m = std::make_unique<TPipelineMgr>();
+    m->SetName(name);
+    m->Add<TPrintSystemPipeline>(QStringLiteral("PrintSystem"));
+    m->Add<TMkReport>(QStringLiteral("Report"));
+    return m;
+}
+
+int TPipelineMgr::GetPipelineCount() const
+{
+    int n = 0;
+    for (const auto& c : Children())
+        if (c->Is(TDataPipeline::StaticClass()))
+            ++n;
+    return n;
+}
+
+TDataPipeline* TPipelineMgr::GetPipeline(int index) const
+{
+    int n = 0;
+    for (const auto& c : Children())
+        if (c->Is(TDataPipeline::StaticClass()) && n++ == index)
+            return static_cast<TDataPipeline*>(c.get());
+    return nullptr;
+}
+
+TDataPipeline* TPipelineMgr::PipelineByName(const QString& name) const
+{
+    for (const auto& c : Children())
+        if (c->Is(TDataPipeline::StaticClass()) && c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<TDataPipeline*>(c.get());
+    return nullptr;
+}
+
+TPrintSystemPipeline* TPipelineMgr::PrintSystem() const
+{
+    TDataPipeline* p = GetPipeline(0);
+    return p && p->Is(TPrintSystemPipeline::StaticClass()) ? static_cast<TPrintSystemPipeline*>(p) : nullptr;
+}
+
+TMkReport* TPipelineMgr::Report() const
+{
+    for (const auto& c : Children())
+        if (c->Is(TMkReport::StaticClass()))
+            return static_cast<TMkReport*>(c.get());
+    return nullptr;
+}
+
+TDataPipeline* TPipelineMgr::PipelineForField(const QString& field) const
+{
+    for (int i = 0; i < GetPipelineCount(); ++i)
+        if (GetPipeline(i)->SupportField(field))
+            return GetPipeline(i);
+    return nullptr;
+}
+
+QString TPipelineMgr::Evaluate(const QString& expr, const TDataPipeline* pipeline) const
+{
+    if (fEvaluator)
+        return fEvaluator(expr, pipeline);
+    const QString e = expr.trimmed();
+    if (pipeline && pipeline->SupportField(e))
+        return pipeline->FieldValue(e).toString();
+    if (const TDataPipeline* p = PipelineForField(e))
+        return p->FieldValue(e).toString();
+    if (e.size() >= 2 && e.startsWith(QLatin1Char('\'')) && e.endsWith(QLatin1Char('\'')))
+        return e.mid(1, e.size() - 2);
+    return e;
+}
+
+int FixupReportReplace(TRComponent& root, const QString& from, const QString& to)
+{
+    int n = 0;
+    root.ForEach([&](TRComponent* c) {
+        const auto& props = c->ClassInfo()->Props();
+        for (int i = 0; i < int(props.size()); ++i)
+            if (props[size_t(i)].kind == TPropKind::String && !props[size_t(i)].readOnly) {
+                QString v = c->PropAt(i).toString();
+                if (v.contains(from)) {
+                    v.replace(from, to);
+                    c->SetPropAt(i, v);
+                    ++n;
+                }
+            }
+    });
+    return n;
+}
+
+TDataPipeline* PipelineForComp(const TRComponent* comp)
+{
+    for (const TRComponent* c = comp; c; c = c->Parent()) {
+        if (c->ClassInfo()->IndexOf(QStringLiteral("DataPipeline")) >= 0)
+            if (TRComponent* t = c->RefTarget(QStringLiteral("DataPipeline")))
+                if (t->Is(TDataPipeline::StaticClass()))
+                    return static_cast<TDataPipeline*>(t);
+        if (c->Is(TMkReport::StaticClass()))
+            return static_cast<const TMkReport*>(c)->DataPipeline();
+    }
+    return nullptr;
+}

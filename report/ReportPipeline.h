@@ -1,0 +1,166 @@
+#pragma once
+// Data pipelines and the pipeline manager, the root of every print form. A pipeline is a cursor
+// over records whose fields the report components read by name; the lists bind their data by
+// subclassing TObjectPipeline or filling a TTablePipeline, and the pipeline factories of the
+// print chain create the manager for a list id and connect the loaded form to live data.
+
+#include "report/ReportComponent.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMkReport;
+class TPipelineMgr;
+
+// Base of all pipelines. Published: UserName, Filter, ValueFilter, KeyNo, SingleRecord,
+// SingleRecord2 (the two kind fields of a single-record pipeline), MasterPipeline (reference).
+class TDataPipeline : public TRComponent {
+public:
+    static const TRClassInfo* StaticClass();
+    explicit TDataPipeline(const TRClassInfo* info) : TRComponent(info) {}
+
+    QString UserName() const { return Str(QStringLiteral("UserName")); }
+    QString GetFilter() const { return Str(QStringLiteral("Filter")); }
+    void SetFilter(const QString& f) { SetProp(QStringLiteral("Filter"), f); }
+    QString GetValueFilter() const { return Str(QStringLiteral("ValueFilter")); }
+
+    // Cursor. Bookmarks are opaque record positions valid for one print.
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool Eof() const = 0;
+    virtual int Bookmark() const = 0;
+    virtual void GotoBookmark(int bookmark) = 0;
+    virtual int RecordCount() const { return -1; } // -1 when unknown
+    virtual QStringList FieldNames() const = 0;
+    virtual QVariant FieldValue(const QString& field) const = 0;
+    virtual bool SupportField(const QString& field) const { return FieldNames().contains(field, Qt::CaseInsensitive); }
+    // A field value as text, or, for a name that is no field, the expression's value.
+    QString GetFieldAsString(const QString& fieldOrExpr) const;
+    // Unique id of the current record (the bookmark unless the pipeline knows better).
+    virtual int GetInstanceUID() const { return Bookmark(); }
+    // Height of the next record and an extra height in the report's units; 0 = the band's own.
+    virtual void GetNextHeight(double& height, double& extra) const { height = 0; extra = 0; }
+};
+
+// A pipeline over objects that the list supplies through callbacks: the record count and one
+// field getter. Published: InstanceClass (text naming the bound class).
+class TObjectPipeline : public TDataPipeline {
+public:
+    static const TRClassInfo* StaticClass();
+    TObjectPipeline();
+    explicit TObjectPipeline(const TRClassInfo* info) : TDataPipeline(info) {}
+
+    using TFieldGetter = std::function<QVariant(int recNo, const QString& field)>;
+    void Bind(QStringList fields, std::function<int()> count, TFieldGetter getter);
+    void SetInstanceClass(const QString& cls) { SetProp(QStringLiteral("InstanceClass"), cls); }
+
+    void First() override { fRec = 0; }
+    void Next() override { ++fRec; }
+    bool Eof() const override { return fRec >= Count(); }
+    int Bookmark() const override { return fRec; }
+    void GotoBookmark(int b) override { fRec = b; }
+    int RecordCount() const override { return Count(); }
+    QStringList FieldNames() const override { return fFields; }
+    QVariant FieldValue(const QString& field) const override;
+
+protected:
+    int Count() const { return fCount ? fCount() : 0; }
+    int fRec = 0;
+    QStringList fFields;
+    std::function<int()> fCount;
+    TFieldGetter fGetter;
+};
+
+// A record pipeline of the record layer (key number KeyNo); the print chain binds it.
+class TMkPipeline : public TObjectPipeline {
+public:
+    static const TRClassInfo* StaticClass();
+    TMkPipeline();
+};
+
+// An in-memory table: field names and rows of values (the list pipelines of the lists).
+class TObjectListPipeline : public TObjectPipeline {
+public:
+    static const TRClassInfo* StaticClass();
+    TObjectListPipeline();
+    void SetList(QStringList fields, std::vector<QVariantList> rows);
+    void AppendRow(QVariantList row);
+
+private:
+    std::shared_ptr<std::vector<QVariantList>> fRows;
+};
+
+// Pipeline 0 of every manager: carries the print job of the run (TPrintSytem of the print chain
+// derives from it and adds the client context).
+class TPrintSystemPipeline : public TDataPipeline {
+public:
+    static const TRClassInfo* StaticClass();
+    TPrintSystemPipeline();
+    explicit TPrintSystemPipeline(const TRClassInfo* info) : TDataPipeline(info) {}
+    void First() override { fAt = 0; }
+    void Next() override { fAt = 1; }
+    bool Eof() const override { return fAt > 0; }
+    int Bookmark() const override { return fAt; }
+    void GotoBookmark(int b) override { fAt = b; }
+    int RecordCount() const override { return 1; }
+    QStringList FieldNames() const override;
+    QVariant FieldValue(const QString& field) const override;
+    // The print chain attaches its job; the engine never looks inside.
+    void SetJob(std::shared_ptr<void> job) { fJob = std::move(job); }
+    std::shared_ptr<void> Job() const { return fJob; }
+    // Filter texts of the run, printed by reports (names, explanations, values).
+    QString filterNames, filterExplanations, filterValues;
+
+private:
+    int fAt = 0;
+    std::shared_ptr<void> fJob;
+};
+
+// The root of a print form: pipelines (pipeline 0 the print system), the header pipeline, the
+// report, parameter names and values. Published: HeaderPipeline (reference), ParamNames,
+// ParamValues (strings), FromFactory, ShowDialog, and the event names OnAfterLoad,
+// OnAfterSave, OnBeforePrint, OnAfterPrint, OnEMailText, OnDocumentName (kept as identifiers).
+class TPipelineMgr : public TRComponent {
+public:
+    static const TRClassInfo* StaticClass();
+    TPipelineMgr();
+    // A new manager with its print-system pipeline and an empty report.
+    static std::unique_ptr<TPipelineMgr> CreateDefault(const QString& name = QStringLiteral("Mgr"));
+
+    int GetPipelineCount() const;
+    TDataPipeline* GetPipeline(int index) const;
+    TDataPipeline* PipelineByName(const QString& name) const;
+    TPrintSystemPipeline* PrintSystem() const; // pipeline 0 when it is one
+    TMkReport* Report() const;
+    // The pipeline that serves a field name (the first that supports it), nullptr if none.
+    TDataPipeline* PipelineForField(const QString& field) const;
+
+    QStringList ParamNames() const { return Prop(QStringLiteral("ParamNames")).toStringList(); }
+    QStringList ParamValues() const { return Prop(QStringLiteral("ParamValues")).toStringList(); }
+
+    // Expression evaluation for visibility, calculated fields and link targets: the print chain
+    // installs the report expression library here. Without one, an expression is a field name
+    // of the pipeline (or of any pipeline of the manager) or a literal.
+    using TEvaluator = std::function<QString(const QString& expr, const TDataPipeline* pipeline)>;
+    void SetEvaluator(TEvaluator e) { fEvaluator = std::move(e); }
+    QString Evaluate(const QString& expr, const TDataPipeline* pipeline) const;
+
+    // Called with document name and file name (both var) before output; the print chain hooks it.
+    std::function<void(TPipelineMgr&, QString& docName, QString& fileName)> onDocumentName;
+    // Custom print options of the list, owned by the caller.
+    void* customPrintOptions = nullptr;
+
+private:
+    TEvaluator fEvaluator;
+};
+
+// Rewrites a text in every string property of every component (print-form corrections).
+int FixupReportReplace(TRComponent& root, const QString& from, const QString& to);
+// The pipeline a component reads (its DataPipeline reference, or its band's report's).
+TDataPipeline* PipelineForComp(const TRComponent* comp);

@@ -1,0 +1,169 @@
+#include "report/preview/ReportPreview.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+TfmPreview::TActionCall gActionHook;
+std::function<void(const QString&)> gUrlHook;
+constexpr double kZoom = 96.0 / 25400.0; // screen pixels per micrometre at 100 %
+} // namespace
+
+class TPreviewPage : public QWidget {
+public:
+    explicit TPreviewPage(TfmPreview* owner) : QWidget(owner), fOwner(owner) { setMouseTracking(true); }
+    void SetPage(const TReportPage* page)
+    {
+        fPage = page;
+        fLinks.clear();
+        if (page)
+            setFixedSize(int(double(page->paperWidth) * kZoom) + 1, int(double(page->paperHeight) * kZoom) + 1);
+        update();
+    }
+    const std::vector<TLinkArea>& Links() const { return fLinks; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        fLinks.clear();
+        if (fPage)
+            PaintPage(p, *fPage, kZoom, true, &fLinks);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        setCursor(LinkAt(e->position()).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const QString link = LinkAt(e->position());
+        if (e->button() == Qt::LeftButton && !link.isEmpty())
+            fOwner->ClickLink(link);
+    }
+
+private:
+    QString LinkAt(QPointF pt) const
+    {
+        for (const TLinkArea& l : fLinks)
+            if (QRectF(l.x, l.y, l.w, l.h).contains(pt))
+                return l.link;
+        return {};
+    }
+    TfmPreview* fOwner;
+    const TReportPage* fPage = nullptr;
+    std::vector<TLinkArea> fLinks;
+};
+
+TfmPreview::TfmPreview(TReportEngine& engine, QWidget* parent) : QDialog(parent), fEngine(engine)
+{
+    setWindowTitle(QStringLiteral("Vorschau"));
+    auto* v = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto* first = new QPushButton(QStringLiteral("|<"), this);
+    auto* prev = new QPushButton(QStringLiteral("<"), this);
+    auto* next = new QPushButton(QStringLiteral(">"), this);
+    auto* last = new QPushButton(QStringLiteral(">|"), this);
+    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
+    fStatus = new QLabel(this);
+    for (QPushButton* b : {first, prev, next, last})
+        bar->addWidget(b);
+    bar->addWidget(fStatus);
+    bar->addStretch();
+    bar->addWidget(close);
+    v->addLayout(bar);
+    fScroll = new QScrollArea(this);
+    fView = new TPreviewPage(this);
+    fScroll->setWidget(fView);
+    fScroll->setAlignment(Qt::AlignHCenter);
+    v->addWidget(fScroll);
+    connect(first, &QPushButton::clicked, this, [this] { GotoPage(1); });
+    connect(prev, &QPushButton::clicked, this, [this] { GotoPage(fPage - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { GotoPage(fPage + 1); });
+    connect(last, &QPushButton::clicked, this, [this] { GotoPage(PageCount()); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    resize(900, 1000);
+}
+
+TfmPreview::~TfmPreview() = default;
+
+bool TfmPreview::Start(const TPrintOptions& options, QString* error)
+{
+    TPrintOptions o = options;
+    o.toScreen = true;
+    QString err;
+    if (!fEngine.Prepare(o, &err)) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    GotoPage(1);
+    return true;
+}
+
+int TfmPreview::PageCount() const { return fEngine.PageCount(); }
+
+void TfmPreview::GotoPage(int pageNo)
+{
+    const int n = PageCount();
+    if (n == 0)
+        return;
+    fPage = std::clamp(pageNo, 1, n);
+    fView->SetPage(fEngine.GetPage(fPage));
+    fView->repaint();
+    fStatus->setText(StatusText());
+}
+
+QString TfmPreview::StatusText() const
+{
+    return QStringLiteral("Seite %1/%2").arg(fPage).arg(PageCount());
+}
+
+const std::vector<TLinkArea>& TfmPreview::Links() const { return fView->Links(); }
+
+void TfmPreview::SetActionHook(TActionCall hook) { gActionHook = std::move(hook); }
+void TfmPreview::SetUrlHook(std::function<void(const QString&)> hook) { gUrlHook = std::move(hook); }
+
+bool TfmPreview::SplitActionLink(const QString& link, QString& name, QStringList& args)
+{
+    if (!link.startsWith(QLatin1Char('-')))
+        return false;
+    QStringList items = link.mid(1).split(QLatin1Char(','));
+    while (!items.isEmpty() && items.last().isEmpty())
+        items.removeLast();
+    if (items.isEmpty() || items.size() > 6)
+        return false;
+    name = items.takeFirst();
+    args = items;
+    return !name.isEmpty();
+}
+
+void TfmPreview::ClickLink(const QString& link)
+{
+    if (link.startsWith(QLatin1Char('-'))) {
+        QString name;
+        QStringList args;
+        if (!SplitActionLink(link, name, args))
+            return;
+        if (!gActionHook) {
+            QMessageBox::information(this, windowTitle(), QStringLiteral("Die Funktion %1 ist noch nicht verfügbar.").arg(name));
+            return;
+        }
+        if (!gActionHook(name, args))
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("Die Funktion %1 ist fehlgeschlagen.").arg(name));
+        return;
+    }
+    if (gUrlHook)
+        gUrlHook(link);
+    else
+        QDesktopServices::openUrl(QUrl::fromUserInput(link));
+}

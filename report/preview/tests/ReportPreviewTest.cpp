@@ -1,0 +1,93 @@
+// The preview as a user meets it: page x/y, paging with the buttons, a link clicked with the mouse.
+#include "report/preview/ReportPreview.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TPipelineMgr> LinkedList(int rows)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* data = mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"));
+    std::vector<QVariantList> v;
+    for (int i = 1; i <= rows; ++i)
+        v.push_back({QStringLiteral("Beleg %1").arg(i), QStringLiteral("-OeffneBeleg,%1,,").arg(i)});
+    data->SetList({QStringLiteral("Text"), QStringLiteral("Ziel")}, v);
+    TMkReport* rep = mgr->Report();
+    rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+    auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
+    band->SetProp(QStringLiteral("Height"), 10.0);
+    auto* url = band->Add<TCppDBURLLabel>(QStringLiteral("Link"));
+    url->SetBounds(0, 0, 60, 6);
+    url->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    url->SetProp(QStringLiteral("URL"), QStringLiteral("Ziel"));
+    return mgr;
+}
+
+QPushButton* Button(QWidget& w, const QString& text)
+{
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ReportPreview, PagesAndClickableLinks)
+{
+    auto mgr = LinkedList(60); // 27 rows of 10 mm per page: 3 pages
+    TReportEngine engine(*mgr);
+    TfmPreview preview(engine);
+    QString error;
+    ASSERT_TRUE(preview.Start(TPrintOptions{}, &error)) << error.toStdString();
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    EXPECT_EQ(preview.StatusText(), QStringLiteral("Seite 1/3"));
+    QTest::mouseClick(Button(preview, QStringLiteral(">")), Qt::LeftButton);
+    EXPECT_EQ(preview.StatusText(), QStringLiteral("Seite 2/3"));
+    QTest::mouseClick(Button(preview, QStringLiteral(">|")), Qt::LeftButton);
+    EXPECT_EQ(preview.CurrentPage(), 3);
+    QTest::mouseClick(Button(preview, QStringLiteral(">")), Qt::LeftButton);
+    EXPECT_EQ(preview.CurrentPage(), 3);
+    QTest::mouseClick(Button(preview, QStringLiteral("|<")), Qt::LeftButton);
+    EXPECT_EQ(preview.StatusText(), QStringLiteral("Seite 1/3"));
+
+    QString calledName;
+    QStringList calledArgs;
+    TfmPreview::SetActionHook([&](const QString& name, const QStringList& args) {
+        calledName = name;
+        calledArgs = args;
+        return true;
+    });
+    QWidget* page = preview.findChild<QScrollArea*>()->widget();
+    page->repaint();
+    ASSERT_FALSE(preview.Links().empty());
+    const TLinkArea& l = preview.Links().front();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(int(l.x + l.w / 4), int(l.y + l.h / 2)));
+    EXPECT_EQ(calledName, QStringLiteral("OeffneBeleg"));
+    EXPECT_EQ(calledArgs, QStringList{QStringLiteral("1")});
+    TfmPreview::SetActionHook({});
+}
+
+TEST(ReportPreview, ActionLinksSplitAsDefined)
+{
+    struct TCase { const char* link; bool ok; const char* name; QStringList args; };
+    for (const TCase& c : {TCase{"-Fn,a", true, "Fn", {QStringLiteral("a")}}, TCase{"-Fn,,,", true, "Fn", {}},
+             TCase{"-Fn", true, "Fn", {}}, TCase{"-F,1,2,3,4,5", true, "F", {"1", "2", "3", "4", "5"}},
+             TCase{"-F,1,2,3,4,5,6", false, "", {}}, TCase{"https://example.org", false, "", {}}}) {
+        QString name;
+        QStringList args;
+        EXPECT_EQ(TfmPreview::SplitActionLink(QString::fromLatin1(c.link), name, args), c.ok) << c.link;
+        if (c.ok) {
+            EXPECT_EQ(name, QString::fromLatin1(c.name));
+            EXPECT_EQ(args, c.args);
+        }
+    }
+}

@@ -1,0 +1,489 @@
+#include "report/ReportText.h"
+// Layout and pagination with known results: group sums, carry-over subtotals, cross tables,
+// and the devices.
+#include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
+
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text drawn at a position (millimetres from the paper's corner), empty if none.
+QString TextAt(const TReportPage& page, double leftMm, double topMm)
+{
+    for (const TDrawCommand& c : page.commands)
+        if (c.kind == TDrawKind::Text && std::llabs(c.left - MmToMicron(leftMm)) < 50 && std::llabs(c.top - MmToMicron(topMm)) < 50)
+            return c.text;
+    return {};
+}
+
+int CountText(const TReportPage& page, const QString& text)
+{
+    return int(std::count_if(page.commands.begin(), page.commands.end(),
+        [&](const TDrawCommand& c) { return c.kind == TDrawKind::Text && c.text == text; }));
+}
+
+// The texts of the row that holds the given text, left to right.
+QStringList RowOf(const TReportPage& page, const QString& text)
+{
+    int64_t top = -1;
+    for (const TDrawCommand& c : page.commands)
+        if (c.kind == TDrawKind::Text && c.text == text)
+            top = c.top;
+    std::vector<const TDrawCommand*> row;
+    for (const TDrawCommand& c : page.commands)
+        if (c.kind == TDrawKind::Text && top >= 0 && std::llabs(c.top - top) < 100)
+            row.push_back(&c);
+    std::sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->left < b->left; });
+    QStringList out;
+    for (auto* c : row)
+        out << c->text;
+    return out;
+}
+
+std::unique_ptr<TPipelineMgr> LoadStandard(int listenId)
+{
+    const TStandardForm* f = FindStandardForm(listenId);
+    EXPECT_NE(f, nullptr);
+    return ReadFormBody(ReadFormFile(f->file).body);
+}
+
+TObjectListPipeline* ListPipeline(TPipelineMgr& m, int index = 1)
+{
+    return static_cast<TObjectListPipeline*>(m.GetPipeline(index));
+}
+
+TPrintOptions FixedOptions()
+{
+    TPrintOptions o;
+    o.documentName = QStringLiteral("Test");
+    o.printDateTime = QDateTime(QDate(2026, 12, 28), QTime(10, 0));
+    return o;
+}
+
+} // namespace
+
+TEST(ReportEngine, GroupAndReportSumsOfTheTrialBalance)
+{
+    auto mgr = LoadStandard(43);
+    ListPipeline(*mgr)->SetList({QStringLiteral("Klasse"), QStringLiteral("KlasseBezeichnung"), QStringLiteral("Konto"),
+                                    QStringLiteral("Bezeichnung"), QStringLiteral("EB"), QStringLiteral("Soll"),
+                                    QStringLiteral("Haben"), QStringLiteral("Saldo")},
+        {{0, QStringLiteral("Klasse 0"), QStringLiteral("0100"), QStringLiteral("Grund"), 100.0, 50.25, 0.0, 150.25},
+            {0, QStringLiteral("Klasse 0"), QStringLiteral("0200"), QStringLiteral("Gebäude"), 0.0, 1000.0, 200.10, 799.90},
+            {2, QStringLiteral("Klasse 2"), QStringLiteral("2000"), QStringLiteral("Kassa"), -50.0, 0.5, 1234.56, -1284.06}});
+    TMemoryDevice dev;
+    const TPrintResult r = TReportEngine(*mgr).Print(dev, FixedOptions());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(dev.pages.size(), 1u);
+    const TReportPage& p = dev.pages[0];
+    EXPECT_EQ(CountText(p, QStringLiteral("Summe Klasse")), 2);
+    EXPECT_EQ(RowOf(p, QStringLiteral("Summe")),
+        (QStringList{QStringLiteral("Summe"), QStringLiteral("50,00"), QStringLiteral("1.050,75"), QStringLiteral("1.434,66"),
+            QStringLiteral("-333,91")}));
+    // The class footers: the first sums class 0, the second class 2.
+    std::vector<int64_t> tops;
+    for (const TDrawCommand& c : p.commands)
+        if (c.text == QLatin1String("Summe Klasse"))
+            tops.push_back(c.top);
+    ASSERT_EQ(tops.size(), 2u);
+    // Columns at their band positions plus the left margin of 15 mm.
+    EXPECT_EQ(TextAt(p, 163, MicronToMm(tops[0])), QStringLiteral("1.050,25"));
+    EXPECT_EQ(TextAt(p, 249, MicronToMm(tops[0])), QStringLiteral("950,15"));
+    EXPECT_EQ(TextAt(p, 206, MicronToMm(tops[1])), QStringLiteral("1.234,56"));
+    EXPECT_EQ(TextAt(p, 249, MicronToMm(tops[1])), QStringLiteral("-1.284,06"));
+    EXPECT_EQ(CountText(p, QStringLiteral("Seite 1 von 1")), 1);
+}
+
+namespace {
+
+// A list of 20 amounts 1..20 on pages of 100 mm (10 mm margins, no header or footer): each
+// record is a 5 mm row, between a carry-over region above and a subtotal region below it.
+struct TCarryReport {
+    std::unique_ptr<TPipelineMgr> mgr = TPipelineMgr::CreateDefault();
+    TCppSubtotal* sub = nullptr;
+    TCppSubtotal* carry = nullptr;
+
+    TCarryReport(double maxTop, double maxTop2, int groupSplit)
+    {
+        mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"));
+        TMkReport* rep = mgr->Report();
+        rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+        rep->SetPaper(100, 100);
+        rep->SetMargins(10, 10, 10, 10);
+        auto* g = rep->Add<TRGroup>(QStringLiteral("Gruppe"));
+        g->SetProp(QStringLiteral("BreakName"), QStringLiteral("Gruppe"));
+        auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
+        band->SetProp(QStringLiteral("Height"), 15.0);
+        carry = band->Add<TCppSubtotal>(QStringLiteral("Uebertrag"));
+        carry->SetBounds(0, 0, 80, 5);
+        carry->SetProp(QStringLiteral("AtFirstLine"), true);
+        auto* ct = carry->Add<TRLabel>(QStringLiteral("UeText"));
+        ct->SetProp(QStringLiteral("Caption"), QStringLiteral("Übertrag"));
+        auto* cs = carry->Add<TCppDBCalc>(QStringLiteral("UeSumme"));
+        cs->SetBounds(40, 0, 30, 5);
+        cs->SetProp(QStringLiteral("DataField"), QStringLiteral("Betrag"));
+        cs->SetProp(QStringLiteral("ResetGroup"), QStringLiteral("Gruppe"));
+        auto* nr = band->Add<TCppDBText>(QStringLiteral("Nr"));
+        nr->SetBounds(0, 5, 20, 5);
+        nr->SetProp(QStringLiteral("DataField"), QStringLiteral("Nr"));
+        sub = band->Add<TCppSubtotal>(QStringLiteral("Zwischensumme"));
+        sub->SetBounds(0, 10, 80, 5);
+        sub->SetProp(QStringLiteral("MaxTop"), maxTop);
+        sub->SetProp(QStringLiteral("MaxTop2"), maxTop2);
+        auto* st = sub->Add<TRLabel>(QStringLiteral("ZsText"));
+        st->SetProp(QStringLiteral("Caption"), QStringLiteral("Zwischensumme"));
+        auto* ss = sub->Add<TCppDBCalc>(QStringLiteral("ZsSumme"));
+        ss->SetBounds(40, 0, 30, 5);
+        ss->SetProp(QStringLiteral("DataField"), QStringLiteral("Betrag"));
+        ss->SetProp(QStringLiteral("ResetGroup"), QStringLiteral("Gruppe"));
+        // Through the stream, as a stored form is: references and partners resolve on load.
+        mgr = ReadFormBody(WriteFormBody(*mgr));
+        sub = static_cast<TCppSubtotal*>(mgr->FindComponent(QStringLiteral("Zwischensumme")));
+        carry = static_cast<TCppSubtotal*>(mgr->FindComponent(QStringLiteral("Uebertrag")));
+        std::vector<QVariantList> rows;
+        for (int i = 1; i <= 20; ++i)
+            rows.push_back({i, double(i), i <= groupSplit ? QStringLiteral("A") : QStringLiteral("B")});
+        static_cast<TObjectListPipeline*>(mgr->PipelineByName(QStringLiteral("Daten")))
+            ->SetList({QStringLiteral("Nr"), QStringLiteral("Betrag"), QStringLiteral("Gruppe")}, rows);
+    }
+};
+
+struct TCarryCase {
+    double maxTop, maxTop2;
+    int groupSplit;
+    std::vector<int> rowsPerPage;
+    std::vector<QString> subtotals; // printed at the bottom of each page but the last
+    std::vector<std::pair<int, int>> subPages; // SubPageNo/SubPageCount per page
+};
+
+int RowsOnPage(const TReportPage& p)
+{
+    int n = 0;
+    for (const TDrawCommand& c : p.commands)
+        if (c.kind == TDrawKind::Text && c.left == MmToMicron(10) && c.text.toInt() > 0)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class ReportCarryOver : public ::testing::TestWithParam<TCarryCase> {};
+
+TEST_P(ReportCarryOver, SubtotalAtTheBreakAndCarryOverOnTheNextPage)
+{
+    const TCarryCase& c = GetParam();
+    TCarryReport rep(c.maxTop, c.maxTop2, c.groupSplit);
+    TMemoryDevice dev;
+    const TPrintResult r = TReportEngine(*rep.mgr).Print(dev, FixedOptions());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(dev.pages.size(), c.rowsPerPage.size());
+    for (size_t i = 0; i < dev.pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const TReportPage& p = dev.pages[i];
+        EXPECT_EQ(RowsOnPage(p), c.rowsPerPage[i]);
+        if (i < c.subtotals.size()) {
+            EXPECT_EQ(RowOf(p, QStringLiteral("Zwischensumme")), (QStringList{QStringLiteral("Zwischensumme"), c.subtotals[i]}));
+            // The next page starts with the same sum carried over.
+            EXPECT_EQ(RowOf(dev.pages[i + 1], QStringLiteral("Übertrag")), (QStringList{QStringLiteral("Übertrag"), c.subtotals[i]}));
+            EXPECT_EQ(TextAt(dev.pages[i + 1], 10, 10), QStringLiteral("Übertrag"));
+        } else {
+            EXPECT_EQ(CountText(p, QStringLiteral("Zwischensumme")), 0);
+        }
+        if (i == 0)
+            EXPECT_EQ(CountText(p, QStringLiteral("Übertrag")), 0);
+        if (!c.subPages.empty()) {
+            EXPECT_EQ(rep.sub->SubPageNo(int(i) + 1), c.subPages[i].first);
+            EXPECT_EQ(rep.sub->SubPageCount(int(i) + 1), c.subPages[i].second);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportCarryOver,
+    ::testing::Values(
+        // Rows end at 10 + 5k mm; the subtotal follows the first row that ends beyond MaxTop.
+        TCarryCase{50, 0, 99, {9, 8, 3}, {QStringLiteral("45,00"), QStringLiteral("153,00")}, {{0, 0}, {2, 3}, {3, 3}}},
+        TCarryCase{50, 60, 99, {9, 10, 1}, {QStringLiteral("45,00"), QStringLiteral("190,00")}, {{0, 0}, {2, 3}, {3, 3}}},
+        // MaxTop 0: never a subtotal, the pages break by their height (16 rows of 5 mm).
+        TCarryCase{0, 0, 99, {16, 4}, {}, {{0, 0}, {0, 0}}},
+        // The group changes after record 12: no subtotal at that page end; the sums restart.
+        // The group changes after record 12: the sums and sub-pages restart with group B.
+        TCarryCase{50, 0, 12, {9, 8, 3}, {QStringLiteral("45,00"), QStringLiteral("75,00")}, {{0, 0}, {2, 2}, {2, 2}}}));
+
+TEST(ReportEngine, CarryOverValuesInThePreviewCacheMatchThePrint)
+{
+    TCarryReport rep(50, 0, 99);
+    TReportEngine engine(*rep.mgr);
+    TMemoryDevice dev;
+    ASSERT_TRUE(engine.Print(dev, FixedOptions()).ok);
+    engine.SetCacheLimit(1);
+    ASSERT_TRUE(engine.Prepare(FixedOptions()));
+    ASSERT_EQ(engine.PageCount(), 3);
+    // Pages generated out of order from their saved states give the printed pages.
+    for (int n : {3, 1, 2, 3}) {
+        const TReportPage* p = engine.GetPage(n);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(EncodePage(*p), EncodePage(dev.pages[size_t(n - 1)])) << n;
+    }
+    EXPECT_EQ(engine.GetPage(4), nullptr);
+}
+
+namespace {
+
+// Rows R1..R3 and columns C1..C5; the cell of row r and column c reads r*10 + c, except row 2
+// column 2, which the list prints with a trailing minus ("1.234,00-").
+struct TCrossReport {
+    std::unique_ptr<TPipelineMgr> mgr = TPipelineMgr::CreateDefault();
+
+    explicit TCrossReport(int rowCount = 3, int colCount = 5, double paperWidth = 130)
+    {
+        auto* rows = mgr->Add<TObjectPipeline>(QStringLiteral("Zeilen"));
+        rows->Bind({QStringLiteral("Name")}, [rowCount] { return rowCount; },
+            [](int r, const QString&) { return QVariant(QStringLiteral("R%1").arg(r + 1)); });
+        auto* cols = mgr->Add<TObjectPipeline>(QStringLiteral("Spalten"));
+        cols->Bind({QStringLiteral("Name"), QStringLiteral("Wert")}, [colCount] { return colCount; },
+            [rows](int c, const QString& field) -> QVariant {
+                if (field == QLatin1String("Name"))
+                    return QStringLiteral("C%1").arg(c + 1);
+                const int r = rows->Bookmark() + 1;
+                if (r == 2 && c == 1)
+                    return QStringLiteral("1.234,00-");
+                return QString::number(r * 10 + c + 1);
+            });
+        TMkReport* rep = mgr->Report();
+        rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Zeilen"));
+        rep->SetPaper(paperWidth, 297);
+        rep->SetMargins(10, 10, 10, 10);
+        auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
+        band->SetProp(QStringLiteral("Height"), 5.0);
+        band->SetProp(QStringLiteral("PrintHeight"), QStringLiteral("phDynamic"));
+        auto* ct = band->Add<TCppRegionCT>(QStringLiteral("Kreuz"));
+        ct->SetBounds(0, 0, 20, 5);
+        ct->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
+        ct->SetProp(QStringLiteral("MasterDataPipeline"), QStringLiteral("Zeilen"));
+        for (const char* p : {"SummeXDrucken", "SummeYDrucken", "ZwischensummeXDrucken", "UebertragXDrucken"})
+            ct->SetProp(QString::fromLatin1(p), true);
+        ct->SetProp(QStringLiteral("LabelFieldX"), QStringLiteral("Name"));
+        ct->SetProp(QStringLiteral("LabelFieldY"), QStringLiteral("Name"));
+        auto* cell = ct->Add<TCppDBText>(QStringLiteral("Zelle"));
+        cell->SetBounds(0, 0, 20, 5);
+        cell->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
+        cell->SetProp(QStringLiteral("DataField"), QStringLiteral("Wert"));
+    }
+};
+
+} // namespace
+
+TEST(ReportCrossTab, PassesCarryTheRowSumsAndSumEveryColumnOnce)
+{
+    TCrossReport rep;
+    TCppRegionCTMgr& m = TCppRegionCTMgr::Instance();
+    m.Reset();
+    m.Optimized = true;
+    std::vector<TReportPage> passes;
+    for (bool more = true; more;) {
+        TMemoryDevice dev;
+        const TPrintResult r = TReportEngine(*rep.mgr).Print(dev, FixedOptions());
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(dev.pages.size(), 1u);
+        passes.push_back(dev.pages[0]);
+        more = m.NextPage();
+        ASSERT_LE(passes.size(), 3u);
+    }
+    m.Reset();
+    ASSERT_EQ(passes.size(), 2u);
+    const TReportPage& p1 = passes[0];
+    // Label row and column, four columns, the row subtotal at the right edge.
+    EXPECT_EQ(TextAt(p1, 30, 10), QStringLiteral("C1"));
+    EXPECT_EQ(TextAt(p1, 90, 10), QStringLiteral("C4"));
+    EXPECT_EQ(TextAt(p1, 10, 15), QStringLiteral("R1"));
+    EXPECT_EQ(TextAt(p1, 30, 15), QStringLiteral("11"));
+    EXPECT_EQ(TextAt(p1, 50, 20), QStringLiteral("1.234,00-"));
+    EXPECT_EQ(TextAt(p1, 110, 15), QStringLiteral("50,00"));
+    EXPECT_EQ(TextAt(p1, 110, 20), QStringLiteral("-1.166,00"));
+    EXPECT_EQ(TextAt(p1, 110, 25), QStringLiteral("130,00"));
+    // Column totals after the last row.
+    EXPECT_EQ(TextAt(p1, 30, 30), QStringLiteral("63,00"));
+    EXPECT_EQ(TextAt(p1, 50, 30), QStringLiteral("-1.190,00"));
+    EXPECT_EQ(TextAt(p1, 90, 30), QStringLiteral("72,00"));
+    EXPECT_EQ(TextAt(p1, 110, 30), QStringLiteral("-986,00"));
+    const TReportPage& p2 = passes[1];
+    // The carry-over column of pass 1, the last column, the row totals over all columns.
+    EXPECT_EQ(TextAt(p2, 30, 10), QStringLiteral("C5"));
+    EXPECT_EQ(TextAt(p2, 10, 15), QStringLiteral("50,00"));
+    EXPECT_EQ(TextAt(p2, 30, 15), QStringLiteral("15"));
+    EXPECT_EQ(TextAt(p2, 50, 15), QStringLiteral("65,00"));
+    EXPECT_EQ(TextAt(p2, 50, 20), QStringLiteral("-1.141,00"));
+    EXPECT_EQ(TextAt(p2, 50, 25), QStringLiteral("165,00"));
+    EXPECT_EQ(TextAt(p2, 10, 30), QStringLiteral("-986,00"));
+    EXPECT_EQ(TextAt(p2, 30, 30), QStringLiteral("75,00"));
+    EXPECT_EQ(TextAt(p2, 50, 30), QStringLiteral("-911,00"));
+}
+
+TEST(ReportCrossTab, NarrowTableIsOnePass)
+{
+    TCrossReport rep(2, 2, 210);
+    TCppRegionCTMgr& m = TCppRegionCTMgr::Instance();
+    m.Reset();
+    TMemoryDevice dev;
+    ASSERT_TRUE(TReportEngine(*rep.mgr).Print(dev, FixedOptions()).ok);
+    EXPECT_EQ(m.letzteAnzahlX, -1);
+    EXPECT_FALSE(m.NextPage());
+    m.Reset();
+}
+
+TEST(ReportCrossTab, CellNumbers)
+{
+    struct TCase { const char* text; bool ok; double value; };
+    for (const TCase& c : {TCase{"1.234,56", true, 1234.56}, TCase{"1.234,00-", true, -1234}, TCase{"-5", true, -5},
+             TCase{"1E3", true, 1000}, TCase{"", false, 0}, TCase{"12 Stk", false, 0}, TCase{"abc", false, 0}}) {
+        double v = 99;
+        EXPECT_EQ(ParseCellNumber(QString::fromUtf8(c.text), v), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+    EXPECT_EQ(FormatNumber(-1234567.891, QStringLiteral("#,##0.00")), QStringLiteral("-1.234.567,89"));
+    EXPECT_EQ(FormatNumber(-0.001, QStringLiteral("#,##0.00")), QStringLiteral("0,00"));
+    EXPECT_EQ(FormatNumber(5, QStringLiteral("0")), QStringLiteral("5"));
+}
+
+namespace {
+std::unique_ptr<TPipelineMgr> CustomerList(int n)
+{
+    auto mgr = LoadStandard(9);
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({200000 + i, QStringLiteral("Müller & Söhne %1").arg(i), QStringLiteral("1010"),
+            QStringLiteral("Wien"), double(i) * 1.5 - 20});
+    ListPipeline(*mgr)->SetList({QStringLiteral("Kontonummer"), QStringLiteral("Name"), QStringLiteral("PLZ"),
+                                    QStringLiteral("Ort"), QStringLiteral("Saldo")}, rows);
+    return mgr;
+}
+} // namespace
+
+TEST(ReportDevices, CustomerListToEveryFileFormat)
+{
+    auto mgr = CustomerList(120);
+    qktest::TempFolder dir;
+    TMemoryDevice mem;
+    const TPrintResult base = TReportEngine(*mgr).Print(mem, FixedOptions());
+    ASSERT_TRUE(base.ok);
+    ASSERT_GE(mem.pages.size(), 3u);
+    EXPECT_EQ(mem.pages[0].pageCount, int(mem.pages.size()));
+    EXPECT_EQ(CountText(mem.pages[1], QStringLiteral("Seite 2 von %1").arg(mem.pages.size())), 1);
+
+    const QString pdf = dir.file(QStringLiteral("liste.pdf"));
+    auto d1 = CreatePdfDevice(pdf);
+    ASSERT_TRUE(TReportEngine(*mgr).Print(*d1, FixedOptions()).ok) << d1->Error().toStdString();
+    EXPECT_TRUE(qktest::readAll(pdf).startsWith("%PDF"));
+
+    const QString html = dir.file(QStringLiteral("liste.html"));
+    auto d2 = CreateHtmlDevice(html);
+    ASSERT_TRUE(TReportEngine(*mgr).Print(*d2, FixedOptions()).ok);
+    const QString h = QString::fromUtf8(qktest::readAll(html));
+    EXPECT_TRUE(h.contains(QStringLiteral("Müller &amp; Söhne 7")));
+    EXPECT_EQ(h.count(QStringLiteral("class=\"page\"")), int(mem.pages.size()));
+
+    const QString txt = dir.file(QStringLiteral("liste.txt"));
+    auto d3 = CreateTextDevice(txt, ';');
+    ASSERT_TRUE(TReportEngine(*mgr).Print(*d3, FixedOptions()).ok);
+    const QByteArray t = qktest::readAll(txt);
+    EXPECT_TRUE(t.contains("200007;M\xfcller & S\xf6hne 7;1010;Wien;-9,50\r\n")) << t.left(400).toStdString();
+
+    const QString fixed = dir.file(QStringLiteral("fest.txt"));
+    auto d4 = CreateTextDevice(fixed, 0);
+    ASSERT_TRUE(TReportEngine(*mgr).Print(*d4, FixedOptions()).ok);
+    EXPECT_TRUE(qktest::readAll(fixed).contains("200007"));
+
+    const QString zda = dir.file(QStringLiteral("liste.zda"));
+    auto d5 = CreateArchiveDevice(zda);
+    ASSERT_TRUE(TReportEngine(*mgr).Print(*d5, FixedOptions()).ok);
+    std::vector<TReportPage> back;
+    QString error;
+    ASSERT_TRUE(ReadArchiveFile(zda, back, error)) << error.toStdString();
+    ASSERT_EQ(back.size(), mem.pages.size());
+    for (size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(EncodePage(back[i]), EncodePage(mem.pages[i]));
+    // A damaged archive is an error.
+    QByteArray z = qktest::readAll(zda);
+    z.chop(10);
+    QFile f(zda);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(z);
+    f.close();
+    EXPECT_FALSE(ReadArchiveFile(zda, back, error));
+}
+
+TEST(ReportDevices, FailingDeviceIsAnErrorAndLeavesNoFile)
+{
+    auto mgr = CustomerList(10);
+    auto d = CreatePdfDevice(QStringLiteral("/nonexistent-folder/x/liste.pdf"));
+    const TPrintResult r = TReportEngine(*mgr).Print(*d, FixedOptions());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+
+    // A device failing in the middle: the file it started is not left behind.
+    class TFailAt2 : public TReportDevice {
+    public:
+        bool Start(const QString&) override { return true; }
+        bool Page(const TReportPage& p) override { return p.absolutePageNo < 2 || Fail(QStringLiteral("Papierstau")); }
+        bool Finish() override { return true; }
+    } failing;
+    auto big = CustomerList(200);
+    const TPrintResult r2 = TReportEngine(*big).Print(failing, FixedOptions());
+    EXPECT_FALSE(r2.ok);
+    EXPECT_EQ(r2.error, QStringLiteral("Papierstau"));
+
+    qktest::TempFolder dir;
+    const QString fn = dir.file(QStringLiteral("leer.pdf"));
+    auto empty = TPipelineMgr::CreateDefault();
+    empty->TakeChild(empty->Report());
+    auto d2 = CreatePdfDevice(fn);
+    EXPECT_FALSE(TReportEngine(*empty).Print(*d2, FixedOptions()).ok);
+    EXPECT_FALSE(QFileInfo::exists(fn));
+}
+
+TEST(ReportDevices, PageSelectionAndLinks)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* data = mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"));
+    data->SetList({QStringLiteral("Text"), QStringLiteral("Ziel"), QStringLiteral("Anker")},
+        {{QStringLiteral("Beleg 1"), QStringLiteral("-OeffneBeleg,4711"), QStringLiteral("B1")}});
+    TMkReport* rep = mgr->Report();
+    rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+    auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
+    auto* url = band->Add<TCppDBURLLabel>(QStringLiteral("Link"));
+    url->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    url->SetProp(QStringLiteral("URL"), QStringLiteral("Ziel"));
+    auto* anchor = band->Add<TCppDBAnchorLabel>(QStringLiteral("Anker"));
+    anchor->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    anchor->SetProp(QStringLiteral("AnchorName"), QStringLiteral("Anker"));
+    TPrintOptions screen = FixedOptions();
+    screen.toScreen = true;
+    TMemoryDevice dev;
+    ASSERT_TRUE(TReportEngine(*mgr).Print(dev, screen).ok);
+    ASSERT_EQ(dev.pages.size(), 1u);
+    const auto& cmds = dev.pages[0].commands;
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].link, QStringLiteral("-OeffneBeleg,4711"));
+    EXPECT_TRUE(cmds[0].font.underline);
+    EXPECT_EQ(cmds[0].font.color, 0x0000FFu);
+    EXPECT_EQ(cmds[1].anchor, QStringLiteral("B1"));
+    // Not on the screen and without a link for other devices: drawn as loaded.
+    TMemoryDevice paper;
+    ASSERT_TRUE(TReportEngine(*mgr).Print(paper, FixedOptions()).ok);
+    EXPECT_FALSE(paper.pages[0].commands[0].font.underline);
+
+    auto list = CustomerList(200);
+    TPrintOptions some = FixedOptions();
+    some.pages = {2, 3};
+    TMemoryDevice sel;
+    ASSERT_TRUE(TReportEngine(*list).Print(sel, some).ok);
+    ASSERT_EQ(sel.pages.size(), 2u);
+    EXPECT_EQ(sel.pages[0].absolutePageNo, 2);
+}
