@@ -1,0 +1,511 @@
+#include "app/printing/ListenDruckLauf.h"
+
+#include "app/printing/ListenDruck.h"
+#include "app/printing/PdfNachbearbeitung.h"
+#include "app/printing/Printerinfo.h"
+#include "app/printing/VeltaraLibrary.h"
+
+#include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
+#include "report/preview/ReportPreview.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedExcLogger.h"
+
+#include "base/records/BaseRecords.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/DivUtils.h"
+#include "base/utils/Ziputils.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
+
+#include <set>
+
+namespace ListenDruck {
+
+namespace {
+
+const QString kLautFormular = QStringLiteral("(laut Formular)");
+
+TVorschauZeigen& vorschauHook()
+{
+    static TVorschauZeigen h;
+    return h;
+}
+
+std::function<void(const QString&)>& dateiHook()
+{
+    static std::function<void(const QString&)> h;
+    return h;
+}
+
+[[noreturn]] void fehler(const QString& text) { throw EValidationViolation(text); }
+
+// Links and named places of the pages, in points, for the PDF finishing; program functions
+// ("-" links) have no meaning outside the program and stay out.
+class TLinkSammler : public TReportDevice {
+public:
+    explicit TLinkSammler(TReportDevice& innen)
+        : m_innen(innen)
+    {
+    }
+    bool Start(const QString& name) override { return weiter(m_innen.Start(name)); }
+    bool Page(const TReportPage& page) override
+    {
+        ++m_seite;
+        constexpr double umPt = 25400.0 / 72.0;
+        for (const TDrawCommand& c : page.commands) {
+            const QString ziel = c.linkExtraDev.isEmpty() ? c.link : c.linkExtraDev;
+            if (!ziel.isEmpty() && !ziel.startsWith(QLatin1Char('-')))
+                links.push_back({m_seite, c.left / umPt, c.top / umPt, c.width / umPt, c.height / umPt, ziel});
+            if (!c.anchor.isEmpty())
+                ziele.push_back({c.anchor, m_seite, c.top / umPt});
+        }
+        return weiter(m_innen.Page(page));
+    }
+    bool Finish() override { return weiter(m_innen.Finish()); }
+    void Abort() override { m_innen.Abort(); }
+    int Seiten() const { return m_seite; }
+
+    std::vector<TPdfLink> links;
+    std::vector<TPdfZiel> ziele;
+
+private:
+    bool weiter(bool ok)
+    {
+        if (!ok)
+            Fail(m_innen.Error());
+        return ok;
+    }
+    TReportDevice& m_innen;
+    int m_seite = 0;
+};
+
+QString sauber(const QString& name)
+{
+    QString s = name;
+    static const QRegularExpression verboten(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    s.replace(verboten, QStringLiteral("_"));
+    s = s.trimmed();
+    if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(".."))
+        s = QStringLiteral("Ausdruck");
+    return s.left(120);
+}
+
+TPrintOptions optionen(const TDruckInfo& di)
+{
+    TPrintOptions o;
+    o.documentName = di.Dokumentname;
+    o.toScreen = di.Bildschirm;
+    o.fileDevice = !di.Bildschirm && (di.Druckmedium == dmDatei || di.Druckmedium == dmEMail);
+    std::vector<Printerinfo::TSeitenbereich> b;
+    if (!Printerinfo::SeitenlisteLesen(di.Seiten, b))
+        fehler(QStringLiteral("Die Seitenangabe \"%1\" ist ungültig.").arg(di.Seiten));
+    for (const auto& r : b)
+        for (int p = r.von; p <= r.bis && p <= 100000; ++p)
+            o.pages.append(p);
+    return o;
+}
+
+// Runs the engine into the device; a failed or cancelled run removes what the device began.
+void erzeugen(TPipelineMgr& m, TReportDevice& d, const TPrintOptions& o)
+{
+    const TPrintResult r = TReportEngine(m).Print(d, o);
+    if (!r.ok)
+        fehler(QStringLiteral("Der Ausdruck ist fehlgeschlagen: %1").arg(r.error.isEmpty() ? d.Error() : r.error));
+    if (r.pageCount == 0 && o.pages.isEmpty())
+        fehler(QStringLiteral("Der Ausdruck hat keine Seiten ergeben."));
+}
+
+QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, const QString& datei, bool schuetzen)
+{
+    TPdfOptions po;
+    po.title = di.Dokumentname;
+    po.creator = QCoreApplication::applicationName();
+    po.resolution = di.VerwendeExtraDevPDFDevice ? 300 : 1200;
+    auto pdf = CreatePdfDevice(datei, po);
+    TLinkSammler sammler(*pdf);
+    erzeugen(m, sammler, o);
+    const QString passwort = schuetzen ? PDFPasswort(di) : QString();
+    const bool inZip = !passwort.isEmpty() && MandantDivEinstellung2 && MandantDivEinstellung2->LPDFinZIP();
+    QString f;
+    if (!PdfNachbearbeitung::Bearbeiten(datei, sammler.links, sammler.ziele, inZip ? QString() : passwort, f)) {
+        QFile::remove(datei);
+        fehler(f);
+    }
+    return inZip ? passwort : QString();
+}
+
+void signieren(TDruckInfo& di, const QString& datei)
+{
+    if (di.SignPDFBat.isEmpty())
+        return;
+    QString f;
+    if (!SignierePDF(di.SignPDFBat, datei, f)) {
+        QFile::remove(datei);
+        fehler(f);
+    }
+}
+
+QString zippen(const QString& datei, const QString& passwort)
+{
+    const QFileInfo fi(datei);
+    const QString zip = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".zip");
+    QFile::remove(zip);
+    try {
+        TZip z;
+        z.SetRootDir(fi.absolutePath());
+        z.SetZipPassword(passwort);
+        z.ZipFiles(zip, {datei}, false, false);
+    } catch (const Exception& e) {
+        QFile::remove(zip);
+        fehler(QStringLiteral("Die ZIP-Datei \"%1\" konnte nicht erstellt werden: %2").arg(zip, e.Message()));
+    }
+    QFile::remove(datei);
+    return zip;
+}
+
+QString standardText()
+{
+    return QString(60, QLatin1Char('_')) + QStringLiteral("\r\n")
+        + QStringLiteral("Dieser E-Mail ist ein Ausdruck aus der %1 als Anlage beigefügt. Um diesen Ausdruck "
+                         "anzuzeigen oder auszudrucken doppelklicken Sie auf diese Anlage.")
+              .arg(qApp ? QCoreApplication::applicationName() : QString());
+}
+
+bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
+{
+    TDruckerEinrichtung d = di.Printer();
+    QString name = di.Treiber.trimmed();
+    if (name.isEmpty() || name == kLautFormular)
+        name = di.Formular() ? di.Formular()->Formulardrucker().trimmed() : QString();
+    if (name.isEmpty() || name == QLatin1String("Default"))
+        name = Printerinfo::DefaultPrinter();
+    if (name.isEmpty())
+        fehler(QStringLiteral("Es ist kein Drucker ausgewählt und kein Standarddrucker eingerichtet."));
+    if (d.Name != name) {
+        d = TDruckerEinrichtung();
+        d.Name = name;
+    }
+    // Sorted copies are separate runs of the runner; one run prints one set.
+    d.Exemplare = di.Sortiert ? 1 : std::max(1, di.Exemplare);
+    d.Sortiert = false;
+    if (di.Druckmedium == dmDrucker && d.Schacht.isEmpty() && d.SchachtErsteSeite.isEmpty() && di.Formular()
+        && di.Formular()->Formulardrucker().startsWith(name, Qt::CaseInsensitive)) {
+        d.SchachtErsteSeite = di.Formular()->LSchachtBez(1).trimmed();
+        d.Schacht = di.Formular()->LSchachtBez(2).trimmed();
+    }
+    if (di.Druckmedium == dmFax && di.Adressierung.trimmed().isEmpty())
+        fehler(QStringLiteral("Eine Faxnummer für %1 fehlt.").arg(di.Dokumentname));
+
+    const QString tmp = QDir::temp().filePath(QStringLiteral("druck-%1-%2.pdf")
+                                                  .arg(QCoreApplication::applicationPid())
+                                                  .arg(reinterpret_cast<quintptr>(&di), 0, 16));
+    TPrintOptions po = o;
+    po.toScreen = false;
+    TPdfOptions pdfo;
+    pdfo.title = di.Dokumentname;
+    auto pdf = CreatePdfDevice(tmp, pdfo);
+    TLinkSammler zaehler(*pdf);
+    erzeugen(m, zaehler, po);
+    Printerinfo::TCupsAuftrag a;
+    a.pdfDatei = tmp;
+    a.titel = di.Dokumentname;
+    a.seitenAnzahl = zaehler.Seiten();
+    a.faxnummer = di.Druckmedium == dmFax ? di.Adressierung.trimmed() : QString();
+    QString f;
+    const bool ok = Printerinfo::Drucken(d, a, f);
+    QFile::remove(tmp);
+    if (!ok)
+        fehler(f);
+    return true;
+}
+
+} // namespace
+
+void SetVorschauHook(TVorschauZeigen hook) { vorschauHook() = std::move(hook); }
+void SetDateiAusgabeHook(std::function<void(const QString&)> hook) { dateiHook() = std::move(hook); }
+
+QString Dateiendung(TDruckdateiformat f)
+{
+    switch (f) {
+    case dfZDA: return QStringLiteral(".zda");
+    case dfPDF: return QStringLiteral(".pdf");
+    case dfHTML: return QStringLiteral(".html");
+    case dfText:
+    case dfXML: return QStringLiteral(".txt");
+    }
+    return QStringLiteral(".pdf");
+}
+
+QString Zieldatei(const TDruckInfo& di)
+{
+    const QString name = sauber(di.Dokumentname);
+    const QString ext = Dateiendung(di.Dateiformat);
+    QString t;
+    if (di.Druckmedium == dmEMail) {
+        t = QDir::temp().filePath(name + ext);
+    } else if (!di.Dateiname.trimmed().isEmpty()) {
+        const QString d = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(di.Dateiname.trimmed());
+        if (QFileInfo(d).isDir())
+            t = QDir(d).filePath(name + ext);
+        else
+            t = QFileInfo(d).suffix().isEmpty() ? d + ext : d;
+    } else {
+        t = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + ext);
+    }
+    t = QFileInfo(t).absoluteFilePath();
+    QDir().mkpath(QFileInfo(t).absolutePath());
+    return t;
+}
+
+QByteArray FormularBody(TFormular& form)
+{
+    QByteArray body;
+    auto lesen = [&](TRecord* master, TDataSegmentClass cls) {
+        TMultiRecStream s(master, cls, false);
+        s.Load();
+        const int n = s.GetSize();
+        body.resize(n);
+        if (n > 0 && s.Read(body.data(), n) != n)
+            fehler(QStringLiteral("Das Druckformular \"%1\" ist nicht vollständig lesbar.").arg(form.LVariante()));
+    };
+    if (form.LHerkunft_Nr() == fhSpezifisch) {
+        lesen(&form, TFormulardaten::StaticClass());
+    } else if (DFibuKl::TFormular* spiegel = form.LStdGlb_Formular()) {
+        lesen(spiegel, DFibuKl::TFormulardaten::StaticClass());
+    }
+    return body;
+}
+
+void SpeichereFormularBody(TFormular& form, const QByteArray& body)
+{
+    TRecord* master = &form;
+    TDataSegmentClass cls = TFormulardaten::StaticClass();
+    if (form.LHerkunft_Nr() != fhSpezifisch) {
+        master = form.LStdGlb_Formular();
+        cls = DFibuKl::TFormulardaten::StaticClass();
+    }
+    if (!master)
+        fehler(QStringLiteral("Das Druckformular \"%1\" kann nicht gespeichert werden.").arg(form.LVariante()));
+    std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(master, cls, false));
+    s->Write(body.constData(), int(body.size()));
+    s->Save();
+}
+
+std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId, TObject* customPrintOptions,
+                                              QStringList* leseFehler)
+{
+    InitDrucksystem();
+    if (form)
+        listenId = uint16_t(form->fListen_ID);
+    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, listenId, customPrintOptions));
+    const bool vonFabrik = bool(m);
+    QByteArray body = form ? FormularBody(*form) : QByteArray();
+    if (body.isEmpty()) {
+        // No body of its own: the standard form the program brings for the list.
+        const TStandardForm* std = FindStandardForm(listenId, form ? form->fCode : -1);
+        if (!std)
+            std = FindStandardForm(listenId);
+        if (std)
+            body = ReadFormFile(std->file).body;
+    }
+    if (!body.isEmpty()) {
+        if (!IsFormBody(body))
+            fehler(QStringLiteral("Das Druckformular \"%1\" ist beschädigt: es beginnt nicht mit \"Formularversion\".")
+                       .arg(form ? form->LVariante() : QString()));
+        QStringList fehlerListe;
+        try {
+            m = ReadFormBody(body, &fehlerListe);
+        } catch (const EFormFileError& e) {
+            fehler(QStringLiteral("Fehler beim lesen des Druckformulares %1 !\r\n%2")
+                       .arg(form ? form->LVariante() : QString(), e.Message()));
+        }
+        if (!fehlerListe.isEmpty()) {
+            const Exception e(QStringLiteral("Fehler beim lesen des Druckformulares %1 !")
+                                  .arg(form ? form->LVariante().trimmed() : QString()));
+            LogException(&e, fehlerListe.join(QStringLiteral("\r\n")));
+            if (leseFehler)
+                *leseFehler = fehlerListe;
+        }
+    }
+    if (!m)
+        m = TPipelineMgr::CreateDefault();
+    m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
+    m->customPrintOptions = customPrintOptions;
+    TPipelineFactory::ModifyPipelineMgr(m.get(), listenId, customPrintOptions);
+    return m;
+}
+
+bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
+{
+    InitDrucksystem();
+    if (TVeltaraLibrary* lib = VeltaraLibrary())
+        lib->ClearUebersetzungCache();
+    if (TPrintSystemPipeline* ps = m.PrintSystem()) {
+        auto job = std::make_shared<TDruckInfo>();
+        job->Assign(&di);
+        ps->SetJob(job);
+    }
+    const TPrintOptions o = optionen(di);
+
+    if (di.Bildschirm) {
+        TReportEngine engine(m);
+        if (vorschauHook())
+            return vorschauHook()(engine, di.Dokumentname, QApplication::activeWindow());
+        TfmPreview dlg(engine, QApplication::activeWindow());
+        QString f;
+        if (!dlg.Start(o, &f))
+            fehler(f);
+        dlg.exec();
+        return true;
+    }
+    if (di.Druckmedium == dmDrucker || di.Druckmedium == dmFax)
+        return drucken(m, di, o);
+
+    if (di.Dateiformat == dfXML)
+        fehler(QStringLiteral("Die XML-Ausgabe von Druckformularen ist noch nicht verfügbar."));
+    if (di.Druckmedium == dmEMail && di.Via_SMTP && di.Adressierung.trimmed().isEmpty())
+        fehler(QStringLiteral("Eine Empfänger-E-Mailadresse für %1 fehlt.").arg(di.Dokumentname));
+
+    QString t = Zieldatei(di);
+    QString zipPasswort;
+    switch (di.Dateiformat) {
+    case dfZDA: {
+        auto d = CreateArchiveDevice(t);
+        erzeugen(m, *d, o);
+        break;
+    }
+    case dfText: {
+        auto d = CreateTextDevice(t, ';');
+        erzeugen(m, *d, o);
+        break;
+    }
+    case dfHTML: {
+        auto d = CreateHtmlDevice(t);
+        erzeugen(m, *d, o);
+        signieren(di, t);
+        break;
+    }
+    case dfPDF:
+    case dfXML:
+        zipPasswort = pdfSchreiben(m, di, o, t, true);
+        signieren(di, t);
+        if (!zipPasswort.isEmpty())
+            t = zippen(t, zipPasswort);
+        break;
+    }
+    if (!QFileInfo(t).isFile() || QFileInfo(t).size() == 0) {
+        QFile::remove(t);
+        fehler(QStringLiteral("Die Ausgabedatei \"%1\" wurde nicht erstellt.").arg(t));
+    }
+    di.Dateiname = t;
+
+    if (di.Druckmedium == dmEMail) {
+        const QString betreff = di.Dokumentname;
+        const QString text = di.eMailText.isEmpty() ? standardText() : di.eMailText;
+        bool ok = false;
+        try {
+            ok = SendeEMail(di.Adressierung, betreff, text, {t}, {QFileInfo(t).fileName()}, di, true, true);
+        } catch (...) {
+            if (!di.KeepOriginalPDF)
+                QFile::remove(t);
+            throw;
+        }
+        if (!di.KeepOriginalPDF)
+            QFile::remove(t);
+        return ok;
+    }
+    if (dateiHook())
+        dateiHook()(t);
+    if (di.Dateianzeigen && di.Dateiformat != dfText)
+        OpenDoc(t);
+    return true;
+}
+
+bool DruckeListe(TPipelineMgr& m, TDruckInfo& di)
+{
+    // The caller's job comes back as it was, except the file last written.
+    TDruckInfo vorher;
+    vorher.Assign(&di);
+    struct Zurueck {
+        TDruckInfo& di;
+        TDruckInfo& vorher;
+        ~Zurueck()
+        {
+            const QString datei = di.Dateiname;
+            di.Assign(&vorher);
+            di.Dateiname = datei;
+        }
+    } zurueck {di, vorher};
+
+    if (di.Dokumentname.isEmpty())
+        di.Dokumentname = di.Formular() ? di.Formular()->LVariante().trimmed() : m.Name();
+    const int exemplare = std::max(1, di.Exemplare);
+    bool ok = true;
+    if (di.Sortiert && di.Druckmedium == dmDrucker && !di.Bildschirm) {
+        for (int k = 0; ok && k < exemplare; ++k) {
+            di.Kopie = k;
+            ok = DruckeEinmal(m, di);
+        }
+        di.Kopie = 0;
+    } else {
+        di.Kopie = 0;
+        ok = DruckeEinmal(m, di);
+    }
+    if (!ok || !di.Formular())
+        return ok;
+
+    // Successor forms; a form met before in the run prints, but its successor is not followed.
+    std::set<int32_t> gefolgt;
+    TFormular* aktuell = di.Formular();
+    std::unique_ptr<TFormular> naechstes;
+    std::unique_ptr<TPipelineMgr> mgr;
+    TPipelineMgr* aktMgr = &m;
+    const QString grundname = di.Dokumentname;
+    while (ok && aktuell->fNachfolgerform_ID != 0 && !gefolgt.count(aktuell->fID)) {
+        const QString bedingung = aktuell->LBedingung_Nachfolger().trimmed();
+        if (!bedingung.isEmpty()) {
+            TDataPipeline* p = aktMgr->GetPipelineCount() > 1 ? aktMgr->GetPipeline(1) : nullptr;
+            if (!p || p->GetFieldAsString(bedingung) == QLatin1String("0"))
+                break;
+        }
+        gefolgt.insert(aktuell->fID);
+        auto f = std::make_unique<TFormular>();
+        f->SetKeyID(aktuell->fNachfolgerform_ID);
+        f->GetPB()->SetStatusFilter({4, 9});
+        f->GetPB()->Curr();
+        if (f->GetPB()->status() != 0)
+            fehler(QStringLiteral("Das Nachfolgeformular von \"%1\" gibt es nicht.").arg(aktuell->LVariante().trimmed()));
+        const int n = std::max<int>(1, aktuell->fNachfolgerexemplare);
+        di.Exemplare = aktuell->fExemplare_ist_Faktor ? n * exemplare : n;
+        di.Seiten.clear();
+        switch (aktuell->LNachf_Druckmedium_Nr()) {
+        case nmDrucker: di.Druckmedium = dmDrucker; break;
+        case nmFax: di.Druckmedium = dmFax; break;
+        case nmEMail: di.Druckmedium = dmEMail; break;
+        case nmDatei: di.Druckmedium = dmDatei; break;
+        default: break;
+        }
+        di.Dokumentname = f->LVariante().trimmed() + QStringLiteral(" zu ") + grundname;
+        mgr = LadePipelineMgr(f.get(), 0, nullptr);
+        di.SetFormular(f.get());
+        naechstes = std::move(f);
+        aktuell = naechstes.get();
+        aktMgr = mgr.get();
+        ok = DruckeEinmal(*aktMgr, di);
+    }
+    return ok;
+}
+
+} // namespace ListenDruck

@@ -1,0 +1,51 @@
+#pragma once
+// The print run of a list: the pipeline manager of a print form (from a pipeline factory, the
+// form's body, or the standard form of the list), one output on the medium of the job, and the
+// run with sorted copies and chained successor forms. A failed output is an error with a reason
+// and leaves no file presented as done.
+
+#include "app/printing/ListenDaten.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TFormular;
+class TPipelineMgr;
+class TReportEngine;
+
+namespace ListenDruck {
+
+// The form's body; a client-specific form reads its own segments, standard and global forms the
+// mirror's. Empty for a form without body.
+QByteArray FormularBody(TFormular& form);
+void SpeichereFormularBody(TFormular& form, const QByteArray& body);
+
+// The manager of a form: a factory's, else the form's body, else (no form or no body) the
+// standard form of the list. A damaged body is an error (EValidationViolation naming the form);
+// nothing prints from it.
+std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId, TObject* customPrintOptions,
+                                              QStringList* leseFehler = nullptr);
+
+// The target file of a file or e-mail output.
+QString Zieldatei(const TDruckInfo& di);
+QString Dateiendung(TDruckdateiformat f);
+
+// One output; true when it was produced (the preview: shown and closed). Raises
+// EValidationViolation with the reason when a medium fails.
+bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di);
+
+// The whole run: copies, successors. The root is handed to the pipelines of a single record.
+bool DruckeListe(TPipelineMgr& m, TDruckInfo& di);
+
+// Shows the preview; tests and the program's start replace how the window is run.
+using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;
+void SetVorschauHook(TVorschauZeigen hook);
+
+// Receives every file a print to file produced.
+void SetDateiAusgabeHook(std::function<void(const QString&)> hook);
+
+} // namespace ListenDruck

@@ -1,0 +1,247 @@
+// One output of the customer list (the standard form of list 9) on every medium: PDF with a
+// password (checked with qpdf), HTML, text, the archive page file, e-mail to a loopback SMTP
+// server, a printer over IPP with bins and copies, and the preview; damaged bodies and failing
+// media are errors, never an empty output presented as done.
+
+#include "app/printing/ListenDruck.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/tests/IppTestDrucker.h"
+
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
+
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+
+#include "base/values/Validators.h"
+#include "tests/TestSupport.h"
+#include "tests/TinySmtpServer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The data a customer list brings: five customers for the list pipeline of the form.
+class Kundendaten : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    {
+        if (listenId != 9)
+            return false;
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kunden")));
+        if (!p)
+            return false;
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < zeilen; ++i)
+            rows.push_back({200000 + i, QStringLiteral("Kunde %1").arg(i), QStringLiteral("1010"),
+                            QStringLiteral("Wien"), 10.5 * i});
+        p->SetList({QStringLiteral("Kontonummer"), QStringLiteral("Name"), QStringLiteral("PLZ"),
+                    QStringLiteral("Ort"), QStringLiteral("Saldo")},
+                   rows);
+        return true;
+    }
+    int zeilen = 5;
+};
+
+// The message with every base64 block decoded, so texts of any part can be looked for.
+QByteArray entschluesselt(const QByteArray& mail)
+{
+    QByteArray aus = mail, block;
+    static const QRegularExpression b64(QStringLiteral("^[A-Za-z0-9+/=]{8,}$"));
+    for (const QByteArray& zeile : mail.split('\n')) {
+        const QByteArray z = zeile.trimmed();
+        if (b64.match(QString::fromLatin1(z)).hasMatch()) {
+            block += z;
+        } else if (!block.isEmpty()) {
+            aus += QByteArray::fromBase64(block);
+            block.clear();
+        }
+    }
+    return aus + QByteArray::fromBase64(block);
+}
+
+class Ausgabe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        daten = std::make_shared<Kundendaten>();
+        TPipelineFactory::AddFactory(daten);
+        di.Dokumentname = QStringLiteral("Kundenliste");
+        di.Dateianzeigen = false;
+        di.PDFVerschluesseln = tsUnchecked;
+    }
+    void TearDown() override
+    {
+        TPipelineFactory::RemoveFactory(daten);
+        ListenDruck::SetVorschauHook({});
+        SetSMTPSystemSettingsHook({});
+    }
+    std::unique_ptr<TPipelineMgr> liste() { return ListenDruck::LadePipelineMgr(nullptr, 9, nullptr); }
+    void alsDatei(TDruckdateiformat f, const char* name)
+    {
+        di.Druckmedium = dmDatei;
+        di.Dateiformat = f;
+        di.Dateiname = tmp.file(QString::fromLatin1(name));
+    }
+
+    std::shared_ptr<Kundendaten> daten;
+    qktest::TempFolder tmp;
+    TDruckInfo di;
+};
+
+TEST_F(Ausgabe, TheStandardFormOfTheListLoadsWithTheListsData)
+{
+    auto m = liste();
+    ASSERT_NE(m, nullptr);
+    TMemoryDevice mem;
+    ASSERT_TRUE(TReportEngine(*m).Print(mem).ok);
+    ASSERT_EQ(mem.pages.size(), 1u);
+    int kunden = 0;
+    for (const auto& c : mem.pages[0].commands)
+        kunden += c.text.startsWith(QStringLiteral("Kunde ")) ? 1 : 0;
+    EXPECT_EQ(kunden, 5);
+}
+
+TEST_F(Ausgabe, PdfWithTheRecipientsPasswordCheckedWithQpdf)
+{
+    auto m = liste();
+    alsDatei(dfPDF, "kunden.pdf");
+    TAdresse a;
+    a.Init();
+    a.SPDF_Passwort(ListenDruck::VerschluesseleText(QStringLiteral("kunde42"), ListenDruck::kAdressePDFStart,
+                                                    ListenDruck::kAdressePDFMult, ListenDruck::kAdressePDFAdd));
+    di.SetEmpfaenger(&a);
+    di.PDFVerschluesseln = tsGrayed;
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_EQ(di.Dateiname, tmp.file(QStringLiteral("kunden.pdf")));
+    QProcess q;
+    q.start(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), di.Dateiname});
+    q.waitForFinished(20000);
+    EXPECT_EQ(q.exitCode(), 0) << "the PDF needs a password";
+    q.start(QStringLiteral("qpdf"), {QStringLiteral("--password=kunde42"), QStringLiteral("--check"), di.Dateiname});
+    q.waitForFinished(20000);
+    EXPECT_EQ(q.exitCode(), 0) << q.readAll().toStdString();
+}
+
+TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
+{
+    struct {
+        TDruckdateiformat format;
+        const char* name;
+        const char* datei;
+        QByteArray inhalt;
+    } const faelle[] = {
+        {dfHTML, "kunden", "kunden.html", "Kunde 4"},
+        {dfText, "kunden", "kunden.txt", "200004;Kunde 4;1010;Wien"},
+        {dfZDA, "kunden.zda", "kunden.zda", ""},
+    };
+    for (const auto& f : faelle) {
+        auto m = liste();
+        alsDatei(f.format, f.name);
+        ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di)) << f.datei;
+        EXPECT_EQ(di.Dateiname, tmp.file(QString::fromLatin1(f.datei)));
+        EXPECT_TRUE(qktest::readAll(di.Dateiname).contains(f.inhalt)) << f.datei;
+    }
+    std::vector<TReportPage> seiten;
+    QString fehler;
+    ASSERT_TRUE(ReadArchiveFile(tmp.file(QStringLiteral("kunden.zda")), seiten, fehler)) << fehler.toStdString();
+    EXPECT_EQ(seiten.size(), 1u);
+    EXPECT_EQ(QDir(tmp.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).size(), 0);
+
+    auto m = liste();
+    alsDatei(dfXML, "kunden");
+    EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), EValidationViolation) << "not available yet, said so";
+}
+
+TEST_F(Ausgabe, EMailGoesToTheLoopbackServerWithThePdfAndLeavesNoTemporaryFile)
+{
+    qktest::TinySmtpServer server;
+    SetSMTPSystemSettingsHook([&] {
+        TSMTPSystemSettings s;
+        s.SMTPHost = QStringLiteral("127.0.0.1");
+        s.SMTPPort = server.port();
+        s.SMTPEncryption = smNoEncryption;
+        return s;
+    });
+    auto m = liste();
+    di.Druckmedium = dmEMail;
+    di.Dateiformat = dfPDF;
+    di.Via_SMTP = true;
+    di.Adressierung = QStringLiteral("kunde@example.at");
+    di.SMTP_SenderEmail = QStringLiteral("buchhaltung@firma.at");
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].recipients, QList<QByteArray> {"<kunde@example.at>"});
+    EXPECT_TRUE(mails[0].data.contains("Kundenliste.pdf"));
+    EXPECT_TRUE(entschluesselt(mails[0].data).contains(QStringLiteral("Dieser E-Mail ist ein Ausdruck").toUtf8()))
+        << "the default text when the job brings none";
+    EXPECT_FALSE(QFile::exists(di.Dateiname)) << "the temporary PDF is removed after sending";
+
+    di.Adressierung.clear();
+    EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), EValidationViolation);
+    EXPECT_EQ(server.mails().size(), 1);
+}
+
+TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)
+{
+    qktest::IppTestDrucker drucker;
+    auto m = liste();
+    di.Druckmedium = dmDrucker;
+    di.Treiber = drucker.uri();
+    di.Exemplare = 3;
+    di.Printer().Name = drucker.uri();
+    di.Printer().Schacht = QStringLiteral("tray-2");
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    auto jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 1u) << "unsorted copies are one job";
+    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("copies")), QStringLiteral("3"));
+    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("media-col")), QStringLiteral("media-source=tray-2"));
+    EXPECT_TRUE(jobs[0].dokument.startsWith("%PDF"));
+
+    di.Sortiert = true;
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 4u) << "sorted copies are one run each";
+    EXPECT_EQ(jobs[3].attribute.at(QStringLiteral("copies")), QStringLiteral("1"));
+
+    di.Treiber = QStringLiteral("ipp://127.0.0.1:1/ipp/print");
+    di.Printer().Name = di.Treiber;
+    EXPECT_THROW(ListenDruck::DruckeListe(*m, di), EValidationViolation);
+}
+
+TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)
+{
+    int seiten = 0;
+    ListenDruck::SetVorschauHook([&](TReportEngine& e, const QString&, QWidget*) {
+        TPrintOptions o;
+        o.toScreen = true;
+        if (!e.Prepare(o))
+            return false;
+        seiten = e.PageCount();
+        return true;
+    });
+    daten->zeilen = 200;
+    auto m = liste();
+    di.Bildschirm = true;
+    EXPECT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_GE(seiten, 3);
+}
+
+TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)
+{
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    QByteArray body = WriteFormBody(*m);
+    EXPECT_NO_THROW(ReadFormBody(body));
+    body.chop(body.size() / 3);
+    EXPECT_THROW(ReadFormBody(body), EFormFileError);
+}
+
+} // namespace
