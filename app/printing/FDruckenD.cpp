@@ -1,0 +1,390 @@
+#include "app/printing/FDruckenD.h"
+
+#include "app/printing/Printerinfo.h"
+
+#include "base/forms/UiServices.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+const QString kStandarddrucker = QStringLiteral("Windows Standarddrucker");
+
+template <class W>
+W* benannt(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+} // namespace
+
+TfmDruckenD::TfmDruckenD(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmDruckenD"));
+    setWindowTitle(QStringLiteral("Druckauswahl"));
+    auto* haupt = new QVBoxLayout(this);
+    pcSeiten = benannt(new QTabWidget(this), "pcSeiten");
+    haupt->addWidget(pcSeiten);
+
+    auto* ausgabe = benannt(new QWidget, "tsAusgabe");
+    auto* g = new QGridLayout(ausgabe);
+    auto* medien = new QHBoxLayout;
+    rbDrucker = benannt(new QRadioButton(QStringLiteral("&Drucker")), "rbDrucker");
+    rbFax = benannt(new QRadioButton(QStringLiteral("&Fax")), "rbFax");
+    rbEMail = benannt(new QRadioButton(QStringLiteral("&E-Mail")), "rbEMail");
+    rbBildschirm = benannt(new QRadioButton(QStringLiteral("&Bildschirm")), "rbBildschirm");
+    rbDatei = benannt(new QRadioButton(QStringLiteral("D&atei")), "rbDatei");
+    auto* gruppe = new QButtonGroup(this);
+    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei}) {
+        gruppe->addButton(r);
+        medien->addWidget(r);
+    }
+    g->addLayout(medien, 0, 0, 1, 3);
+
+    g->addWidget(new QLabel(QStringLiteral("Treiber:")), 1, 0);
+    cbTreiber = benannt(new QComboBox, "cbTreiber");
+    cbTreiber->setEditable(true);
+    cbTreiber->addItem(kStandarddrucker);
+    cbTreiber->addItems(Printerinfo::GetPrinterNames());
+    g->addWidget(cbTreiber, 1, 1);
+    cbSchacht = benannt(new QComboBox, "cbSchacht");
+    g->addWidget(cbSchacht, 1, 2);
+
+    lAdressierung = benannt(new QLabel(QStringLiteral("Adr.:")), "lAdressierung");
+    edAdressierung = benannt(new QLineEdit, "edAdressierung");
+    lAdressierung->setBuddy(edAdressierung);
+    g->addWidget(lAdressierung, 2, 0);
+    g->addWidget(edAdressierung, 2, 1, 1, 2);
+
+    auto* format = benannt(new QGroupBox(QStringLiteral("Format:")), "gbFormat");
+    auto* fl = new QHBoxLayout(format);
+    rbText = benannt(new QRadioButton(QStringLiteral("Text")), "rbText");
+    rbPDF = benannt(new QRadioButton(QStringLiteral("PDF")), "rbPDF");
+    rbPDF->setChecked(true);
+    cbPDFVerschl = benannt(new QCheckBox(QStringLiteral("PDF verschl.")), "cbPDFVerschl");
+    fl->addWidget(rbText);
+    fl->addWidget(rbPDF);
+    fl->addWidget(cbPDFVerschl);
+    g->addWidget(format, 3, 0, 1, 2);
+    cbSMTP = benannt(new QCheckBox(QStringLiteral("SMTP")), "cbSMTP");
+    g->addWidget(cbSMTP, 3, 2);
+    pcSeiten->addTab(ausgabe, QStringLiteral("Ausgabe"));
+
+    auto* seitenTab = benannt(new QWidget, "tsSeiten");
+    auto* s = new QGridLayout(seitenTab);
+    auto* lEx = new QLabel(QStringLiteral("E&xemplare:"));
+    seExemplare = benannt(new QSpinBox, "seExemplare");
+    seExemplare->setRange(1, 999);
+    lEx->setBuddy(seExemplare);
+    cbSortiert = benannt(new QCheckBox(QStringLiteral("Sortiert")), "cbSortiert");
+    cbSortiert->setChecked(true);
+    s->addWidget(lEx, 0, 0);
+    s->addWidget(seExemplare, 0, 1);
+    s->addWidget(cbSortiert, 0, 2);
+    rbAlleSeiten = benannt(new QRadioButton(QStringLiteral("Alle Seiten")), "rbAlleSeiten");
+    rbAlleSeiten->setChecked(true);
+    rbBestimmteSeiten = benannt(new QRadioButton(QStringLiteral("Bestimmte Seiten:")), "rbBestimmteSeiten");
+    edSeiten = benannt(new QLineEdit, "edSeiten");
+    edSeiten->setEnabled(false);
+    s->addWidget(rbAlleSeiten, 1, 0, 1, 3);
+    s->addWidget(rbBestimmteSeiten, 2, 0);
+    s->addWidget(edSeiten, 2, 1, 1, 2);
+    auto* hinweis = new QLabel(QStringLiteral("Einzelseiten müssen durch Semikola und Seitenbereiche durch Bindestriche "
+                                              "getrennt werden, wie z.Bsp.: 1; 3; 5-12"));
+    hinweis->setWordWrap(true);
+    s->addWidget(hinweis, 3, 0, 1, 3);
+    cbBeidseitig = benannt(new QCheckBox(QStringLiteral("Beidseitiger Druck")), "cbBeidseitig");
+    cbSpiegeln = benannt(new QCheckBox(QStringLiteral("Seiten nach oben spiegeln")), "cbSpiegeln");
+    s->addWidget(cbBeidseitig, 4, 0, 1, 3);
+    s->addWidget(cbSpiegeln, 5, 0, 1, 3);
+    pcSeiten->addTab(seitenTab, QStringLiteral("Seiten"));
+
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    btOK = benannt(new QPushButton(QStringLiteral("&OK")), "btOK");
+    btOK->setDefault(true);
+    btAbbrechen = benannt(new QPushButton(QStringLiteral("Abbrechen")), "btAbbrechen");
+    knoepfe->addWidget(btOK);
+    knoepfe->addWidget(btAbbrechen);
+    haupt->addLayout(knoepfe);
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(rbDrucker, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmDrucker); });
+    connect(rbFax, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmFax); });
+    connect(rbEMail, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmEMail); });
+    connect(rbDatei, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmDatei); });
+    connect(rbBildschirm, &QRadioButton::toggled, this, [this] { UpdateState(false); });
+    connect(rbText, &QRadioButton::toggled, this, [this] { UpdateState(false); });
+    connect(cbPDFVerschl, &QCheckBox::toggled, this, [this] { UpdateState(false); });
+    connect(seExemplare, &QSpinBox::valueChanged, this, [this] { cbSortiert->setEnabled(seExemplare->value() > 1); });
+    connect(rbAlleSeiten, &QRadioButton::toggled, this, [this](bool an) {
+        edSeiten->setEnabled(!an);
+        if (!an && edSeiten->text().isEmpty() && FAktuelleSeite > 0)
+            edSeiten->setText(QString::number(FAktuelleSeite));
+    });
+    connect(cbBeidseitig, &QCheckBox::toggled, this, [this] { UpdateState(false); });
+    connect(cbTreiber, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (fInUpdate)
+            return;
+        if (fDruckmedium == dmFax)
+            fFax = t;
+        else
+            fDrucker = t;
+        schaechteLaden();
+    });
+    connect(edAdressierung, &QLineEdit::textEdited, this, [this] {
+        if (fDruckmedium == dmFax)
+            InitFax.clear();
+        else if (fDruckmedium == dmEMail)
+            InitEMail.clear();
+    });
+    connect(cbSMTP, &QCheckBox::toggled, this, [this](bool an) {
+        if (!an)
+            return;
+        if (!FcbSMTPEnabled) {
+            cbSMTP->setChecked(false);
+            UiServices().MessageDlg(QStringLiteral("SMTP-Einstellungen unter \"Stammdaten->Systemeinstellungen->Diverse-"
+                                                   "Einstellungen...\" fehlen!"),
+                                    mtWarning, mbOKOnly, 0);
+            return;
+        }
+        rbEMail->setChecked(true);
+        mediumGewaehlt(dmEMail);
+    });
+    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei})
+        r->installEventFilter(this);
+    rbDrucker->setChecked(true);
+    cbSortiert->setEnabled(false);
+    UpdateState(true);
+}
+
+TfmDruckenD::~TfmDruckenD() = default;
+
+void TfmDruckenD::mediumGewaehlt(TDruckmedium m)
+{
+    if (fDruckmedium == dmDatei && m != dmDatei)
+        fSaveDateiname = edAdressierung->text();
+    fDruckmedium = m;
+    rbBildschirm->setChecked(false);
+    if (m == dmDrucker || m == dmFax) {
+        const QString t = m == dmDrucker ? fDrucker : fFax;
+        fInUpdate = true;
+        cbTreiber->setCurrentText(t.isEmpty() ? kStandarddrucker : t);
+        fInUpdate = false;
+        schaechteLaden();
+    }
+    UpdateState(true);
+}
+
+void TfmDruckenD::schaechteLaden()
+{
+    cbSchacht->clear();
+    cbSchacht->addItem(QString());
+    const QString t = treiber();
+    QStringList schaechte;
+    QString fehler;
+    if (!t.isEmpty() && t != QLatin1String("(laut Formular)") && Printerinfo::Schaechte(t, schaechte, fehler))
+        cbSchacht->addItems(schaechte);
+}
+
+void TfmDruckenD::setDruckmedium(TDruckmedium m)
+{
+    fDruckmedium = m;
+    if (!rbBildschirm->isChecked()) {
+        QRadioButton* r[] = {rbDrucker, rbFax, rbEMail, rbDatei};
+        r[m]->setChecked(true);
+    }
+    UpdateState(false);
+}
+
+bool TfmDruckenD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfmDruckenD::bildschirm() const { return rbBildschirm->isChecked(); }
+
+void TfmDruckenD::setBildschirm(bool v)
+{
+    if (v) {
+        rbBildschirm->setChecked(true);
+    } else if (rbBildschirm->isChecked()) {
+        QRadioButton* r[] = {rbDrucker, rbFax, rbEMail, rbDatei};
+        r[fDruckmedium]->setChecked(true);
+    }
+    UpdateState(false);
+}
+
+QString TfmDruckenD::treiber() const
+{
+    const QString t = cbTreiber->currentText().trimmed();
+    return t == kStandarddrucker ? Printerinfo::DefaultPrinter() : t;
+}
+
+void TfmDruckenD::setTreiber(const QString& name)
+{
+    const QString n = (name.isEmpty() || name == QLatin1String("Default")) ? kStandarddrucker : name;
+    if (fDruckmedium == dmFax)
+        fFax = n;
+    else
+        fDrucker = n;
+    fInUpdate = true;
+    cbTreiber->setCurrentText(n);
+    fInUpdate = false;
+    schaechteLaden();
+}
+
+int TfmDruckenD::exemplare() const
+{
+    return (fDruckmedium != dmDrucker || bildschirm()) ? 1 : seExemplare->value();
+}
+void TfmDruckenD::setExemplare(int n) { seExemplare->setValue(std::clamp(n, 1, 999)); }
+bool TfmDruckenD::sortiert() const { return cbSortiert->isChecked(); }
+void TfmDruckenD::setSortiert(bool v) { cbSortiert->setChecked(v); }
+
+QString TfmDruckenD::seiten() const { return rbBestimmteSeiten->isChecked() ? edSeiten->text() : QString(); }
+
+void TfmDruckenD::setSeiten(const QString& s)
+{
+    edSeiten->setText(s);
+    (s.isEmpty() ? rbAlleSeiten : rbBestimmteSeiten)->setChecked(true);
+}
+
+QString TfmDruckenD::adressierung() const { return edAdressierung->text(); }
+void TfmDruckenD::setAdressierung(const QString& s) { edAdressierung->setText(s); }
+QString TfmDruckenD::dateiname() const { return fDruckmedium == dmDatei ? edAdressierung->text() : fSaveDateiname; }
+void TfmDruckenD::setDateiname(const QString& s)
+{
+    fSaveDateiname = s;
+    if (fDruckmedium == dmDatei)
+        edAdressierung->setText(s);
+}
+TDruckdateiformat TfmDruckenD::dateiformat() const { return rbPDF->isChecked() ? dfPDF : dfText; }
+void TfmDruckenD::setDateiformat(TDruckdateiformat f) { (f == dfPDF ? rbPDF : rbText)->setChecked(true); }
+bool TfmDruckenD::viaSMTP() const { return cbSMTP->isChecked(); }
+void TfmDruckenD::setViaSMTP(bool v) { cbSMTP->setChecked(v && FcbSMTPEnabled); }
+bool TfmDruckenD::pdfVerschluesseln() const { return cbPDFVerschl->isChecked() && !cbPDFVerschl->isHidden(); }
+void TfmDruckenD::setPdfVerschluesseln(bool v) { cbPDFVerschl->setChecked(v); }
+
+void TfmDruckenD::setPdfPasswortArt(bool empfaenger, bool mandant)
+{
+    fPdfEmpfaenger = empfaenger;
+    fPdfMandant = mandant;
+    UpdateState(false);
+}
+
+void TfmDruckenD::setAktuelleSeite(int seite)
+{
+    FAktuelleSeite = seite;
+    rbBildschirm->setEnabled(seite < 0);
+}
+
+TDruckerEinrichtung TfmDruckenD::printer() const
+{
+    TDruckerEinrichtung d;
+    d.Name = treiber();
+    d.Schacht = cbSchacht->currentText();
+    d.Duplex = !cbBeidseitig->isChecked() ? TDruckerEinrichtung::dpNone
+             : cbSpiegeln->isChecked()    ? TDruckerEinrichtung::dpKurzeKante
+                                          : TDruckerEinrichtung::dpLangeKante;
+    d.Exemplare = exemplare();
+    d.Sortiert = sortiert();
+    return d;
+}
+
+void TfmDruckenD::UpdateState(bool aktAdressierung)
+{
+    const bool vorschau = rbBildschirm->isChecked();
+    const bool adr = fDruckmedium == dmFax || fDruckmedium == dmEMail || fDruckmedium == dmDatei;
+    lAdressierung->setVisible(adr);
+    edAdressierung->setVisible(adr);
+    edAdressierung->setEnabled(adr);
+    const bool format = fDruckmedium == dmEMail || fDruckmedium == dmDatei;
+    rbText->parentWidget()->setVisible(format);
+    seExemplare->setEnabled(fDruckmedium == dmDrucker && !vorschau);
+    cbSortiert->setEnabled(seExemplare->isEnabled() && seExemplare->value() > 1);
+    rbAlleSeiten->setEnabled(!vorschau);
+    rbBestimmteSeiten->setEnabled(!vorschau);
+    cbBeidseitig->setEnabled(!vorschau);
+    cbSpiegeln->setEnabled(!vorschau && cbBeidseitig->isChecked());
+
+    QString text = aktAdressierung ? QString() : edAdressierung->text();
+    switch (fDruckmedium) {
+    case dmFax:
+        lAdressierung->setText(QStringLiteral("&Fax:"));
+        if (text.isEmpty())
+            text = InitFax;
+        break;
+    case dmEMail:
+        lAdressierung->setText(QStringLiteral("E-&Mail:"));
+        if (text.isEmpty())
+            text = InitEMail;
+        break;
+    case dmDatei:
+        lAdressierung->setText(QStringLiteral("Datei&name:"));
+        if (text.isEmpty())
+            text = fSaveDateiname;
+        break;
+    default: break;
+    }
+    if (adr)
+        edAdressierung->setText(text);
+    cbPDFVerschl->setText(fPdfEmpfaenger ? QStringLiteral("PDF verschl. Empfänger")
+                                         : QStringLiteral("PDF verschl. Mandant"));
+    cbPDFVerschl->setVisible(fPdfEmpfaenger || fPdfMandant);
+}
+
+void TransferDruckInfo(TDruckInfo& di, const TfmDruckenD& dlg, bool empfaengerHatPasswort, bool mandantHatPasswort)
+{
+    di.Druckmedium = dlg.druckmedium();
+    di.Bildschirm = dlg.bildschirm();
+    di.Treiber = dlg.treiber();
+    di.Exemplare = dlg.exemplare();
+    di.Sortiert = dlg.sortiert();
+    di.Seiten = dlg.seiten();
+    di.Adressierung = dlg.adressierung();
+    di.Dateiname = dlg.dateiname();
+    di.Dateiformat = dlg.dateiformat();
+    di.Via_SMTP = dlg.viaSMTP();
+    di.SetPrinter(dlg.printer());
+    if (dlg.pdfVerschluesseln())
+        di.PDFVerschluesseln = empfaengerHatPasswort ? tsGrayed : mandantHatPasswort ? tsChecked : tsUnchecked;
+    else
+        di.PDFVerschluesseln = tsUnchecked;
+}
+
+void TransferToForm(const TDruckInfo& di, TfmDruckenD& dlg)
+{
+    dlg.setAdressierung(di.Adressierung);
+    dlg.InitFax = di.ErstesFax;
+    dlg.InitEMail = di.ErsteEMail;
+    dlg.setTreiber(di.Treiber);
+    dlg.setSeiten(di.Seiten);
+    dlg.setDateiname(di.Dateiname);
+    dlg.setDateiformat(di.Dateiformat);
+    dlg.setViaSMTP(di.Via_SMTP);
+    dlg.setSortiert(di.Sortiert);
+    dlg.setDruckmedium(di.Druckmedium);
+    dlg.setExemplare(di.Exemplare);
+    dlg.setBildschirm(di.Bildschirm);
+    dlg.setPdfVerschluesseln(di.PDFVerschluesseln != tsUnchecked);
+    dlg.UpdateState(false);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The print dialog "Druckauswahl": medium (printer, fax, e-mail, screen, file), printer with its
+// bins, addressing, file format with PDF protection, SMTP, copies, pages and duplex. The batch
+// print reads it into a print job with TDruckInfo::Transfer.
+
+#include "app/printing/ListenDaten.h"
+
+#include <QtWidgets/QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+class TfmDruckenD : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmDruckenD(QWidget* parent = nullptr);
+    ~TfmDruckenD() override;
+
+    TDruckmedium druckmedium() const { return fDruckmedium; }
+    void setDruckmedium(TDruckmedium m);
+    bool bildschirm() const;
+    void setBildschirm(bool v);
+    QString treiber() const;
+    void setTreiber(const QString& name);
+    QString fax() const { return fFax; }
+    void setFax(const QString& v) { fFax = v; }
+    // 1 for every medium but the printer and for the preview.
+    int exemplare() const;
+    void setExemplare(int n);
+    bool sortiert() const;
+    void setSortiert(bool v);
+    QString seiten() const;
+    void setSeiten(const QString& s);
+    QString adressierung() const;
+    void setAdressierung(const QString& s);
+    QString dateiname() const;
+    void setDateiname(const QString& s);
+    TDruckdateiformat dateiformat() const;
+    void setDateiformat(TDruckdateiformat f);
+    bool viaSMTP() const;
+    void setViaSMTP(bool v);
+    bool enableSMTP() const { return FcbSMTPEnabled; }
+    void setEnableSMTP(bool v) { FcbSMTPEnabled = v; }
+    bool pdfVerschluesseln() const;
+    void setPdfVerschluesseln(bool v);
+    // The recipient's own PDF password decides the box's text; the client's password whether
+    // it shows at all.
+    void setPdfPasswortArt(bool empfaenger, bool mandant);
+    // A running preview: its page, and the preview choice disabled.
+    void setAktuelleSeite(int seite);
+    int aktuelleSeite() const { return FAktuelleSeite; }
+    QString InitEMail, InitFax;
+    TDruckerEinrichtung printer() const;
+
+    // Recomputes the controls; with aktAdressierung the addressing starts from scratch.
+    void UpdateState(bool aktAdressierung);
+
+    // The controls, for the job transfer and the tests.
+    QRadioButton *rbDrucker, *rbFax, *rbEMail, *rbBildschirm, *rbDatei;
+    QComboBox* cbTreiber;
+    QComboBox* cbSchacht;
+    QLabel* lAdressierung;
+    QLineEdit* edAdressierung;
+    QRadioButton *rbText, *rbPDF;
+    QCheckBox* cbPDFVerschl;
+    QCheckBox* cbSMTP;
+    QSpinBox* seExemplare;
+    QCheckBox* cbSortiert;
+    QRadioButton *rbAlleSeiten, *rbBestimmteSeiten;
+    QLineEdit* edSeiten;
+    QCheckBox *cbBeidseitig, *cbSpiegeln;
+    QPushButton *btOK, *btAbbrechen;
+    QTabWidget* pcSeiten;
+
+protected:
+    // A double click on a medium confirms the dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mediumGewaehlt(TDruckmedium m);
+    void schaechteLaden();
+
+    TDruckmedium fDruckmedium = dmDrucker;
+    QString fDrucker, fFax;
+    QString fSaveDateiname;
+    bool FcbSMTPEnabled = false;
+    int FAktuelleSeite = -1;
+    bool fPdfEmpfaenger = false, fPdfMandant = false;
+    bool fInUpdate = false;
+};
+
+// The job from the dialog (medium, preview, driver, copies, pages, addressing, file, format,
+// SMTP, printer with bins and duplex, PDF protection), and the dialog from a job.
+void TransferDruckInfo(TDruckInfo& di, const TfmDruckenD& dlg, bool empfaengerHatPasswort, bool mandantHatPasswort);
+void TransferToForm(const TDruckInfo& di, TfmDruckenD& dlg);
