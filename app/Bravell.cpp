@@ -21,6 +21,7 @@
 #include "app/settlement/OPAusgleich.h"
 #include "base/dialogs/EditorDialogs.h"
 #include "plugins/actions/ActionMgr.h"
+#include "app/printing/StapelDruck.h"
 
 #include <QtWidgets/QMenuBar>
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
+    // Printing: the report functions, the pipeline factories and the browse windows' list print.
+    ListenDruck::InstalliereDruckdienste();
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);

@@ -1,0 +1,302 @@
+#include "app/printing/StapelDruck.h"
+
+#include "app/printing/FDruckenD.h"
+#include "app/printing/HBBaseDruck.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/ListenDruckLauf.h"
+
+#include "report/ReportPipeline.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+
+#include "base/controls/FCustBrowse.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/CTypInfo.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
+
+namespace ListenDruck {
+
+namespace {
+
+TDruckDialogAusfuehren& dialogHook()
+{
+    static TDruckDialogAusfuehren h;
+    return h;
+}
+
+bool smtpEingerichtet()
+{
+    TSMTPMailMgr m;
+    m.SetupFromSystemSettings();
+    return !m.Host.trimmed().isEmpty();
+}
+
+bool mandantHatPdfPasswort()
+{
+    return MandantDivEinstellung2 && !MandantDivEinstellung2->LPDF_Passwort().trimmed().isEmpty();
+}
+
+QString adressierungFuer(TDruckmedium m, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner)
+{
+    auto erstes = [](const QString& a, const QString& b) { return a.trimmed().isEmpty() ? b.trimmed() : a.trimmed(); };
+    switch (m) {
+    case dmFax:
+        return erstes(ansprechpartner ? ansprechpartner->LFax() : QString(), empfaenger ? empfaenger->LFax() : QString());
+    case dmEMail:
+        return erstes(ansprechpartner ? ansprechpartner->LE_Mail() : QString(),
+                      empfaenger ? empfaenger->LE_Mail() : QString());
+    default: return QString();
+    }
+}
+
+// The rows of an overview: every record of the browse's table in its key order, with every
+// published property of the record class as a field.
+class TUebersichtsDaten : public TObject {
+public:
+    QStringList felder;
+    std::vector<QVariantList> zeilen;
+};
+
+class TUebersichtslistePipelineFactory : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
+    {
+        auto* daten = dynamic_cast<TUebersichtsDaten*>(optionen);
+        if (listenId != kUebersichtsliste || !daten || m->GetPipelineCount() < 2)
+            return false;
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->GetPipeline(1));
+        if (!p)
+            return false;
+        p->SetList(daten->felder, daten->zeilen);
+        return true;
+    }
+};
+
+std::shared_ptr<IPipelineFactory>& uebersichtsFabrik()
+{
+    static std::shared_ptr<IPipelineFactory> f;
+    return f;
+}
+
+} // namespace
+
+void SetDruckDialogHook(TDruckDialogAusfuehren hook) { dialogHook() = std::move(hook); }
+
+bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
+                      bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
+                      std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob)
+{
+    TfmDruckenD dlg(QApplication::activeWindow());
+    if (vorherigerJob) {
+        dlg.setTreiber(vorherigerJob->Treiber);
+        dlg.setSortiert(vorherigerJob->Sortiert);
+    } else if (formular && !formular->Formulardrucker().trimmed().isEmpty()) {
+        dlg.setTreiber(formular->Formulardrucker().trimmed());
+        dlg.setSortiert(formular->fSortiert);
+    }
+    dlg.setEnableSMTP(smtpEingerichtet());
+    if (!empfaenger && !ansprechpartner)
+        dlg.setAdressierung(kLautAdresse);
+    dlg.InitEMail = adressierungFuer(dmEMail, empfaenger, ansprechpartner);
+    dlg.InitFax = adressierungFuer(dmFax, empfaenger, ansprechpartner);
+    dlg.setDruckmedium(medium);
+    dlg.setExemplare(exemplare);
+    dlg.setBildschirm(bildschirm);
+    const bool empfaengerPw = empfaenger && !empfaenger->LPDF_Passwort().trimmed().isEmpty();
+    dlg.setPdfPasswortArt(empfaengerPw, mandantHatPdfPasswort());
+    dlg.setPdfVerschluesseln(vorherigerJob ? vorherigerJob->PDFVerschluesseln != tsUnchecked : mandantHatPdfPasswort());
+    if (vorherigerJob)
+        dlg.setDateiname(vorherigerJob->Dateiname);
+    const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
+    if (!ok)
+        return false;
+    auto job = std::make_unique<TDruckInfo>();
+    if (vorherigerJob)
+        job->Assign(const_cast<TDruckInfo*>(vorherigerJob));
+    TransferDruckInfo(*job, dlg, empfaengerPw, mandantHatPdfPasswort());
+    job->SetFormular(formular);
+    job->SetEmpfaenger(empfaenger);
+    job->SetAnsprechpartner(ansprechpartner);
+    if (job->Druckmedium == dmEMail && !job->Bildschirm && job->Via_SMTP) {
+        if (!smtpEingerichtet())
+            throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
+    }
+    mgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    di = std::move(job);
+    return true;
+}
+
+bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
+                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions)
+{
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    if (!ZeigeDruckDialog(formular, listenId, empfaenger, nullptr, bildschirm, medium, exemplare, di, mgr,
+                          customPrintOptions))
+        return false;
+    if (di->Adressierung == kLautAdresse)
+        di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, nullptr);
+    const bool ok = DruckeListe(*mgr, *di);
+    if (ok) {
+        bildschirm = di->Bildschirm;
+        medium = di->Druckmedium;
+    }
+    return ok;
+}
+
+TStapelDruckMgr::TStapelDruckMgr() = default;
+TStapelDruckMgr::~TStapelDruckMgr() = default;
+
+bool TStapelDruckMgr::Vorbereiten(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool bildschirm,
+                                  TDruckmedium medium, int exemplare)
+{
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    if (!ZeigeDruckDialog(formular, listenId, empfaenger, nullptr, bildschirm, medium, exemplare, di, mgr,
+                          customPrintOptions))
+        return false;
+    fListenId = listenId;
+    fExemplare = di->Exemplare;
+    fDI = std::move(di);
+    fPMgr = std::move(mgr);
+    return true;
+}
+
+void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId, bool bildschirm, TDruckmedium medium,
+                                         int exemplare)
+{
+    fDI = std::make_unique<TDruckInfo>();
+    fDI->Druckmedium = medium;
+    fDI->Bildschirm = bildschirm;
+    fDI->SetFormular(formular);
+    fDI->Treiber = formular ? formular->Formulardrucker().trimmed() : QString();
+    fDI->Exemplare = exemplare;
+    fExemplare = exemplare;
+    fListenId = listenId;
+    fPMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+}
+
+bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare)
+{
+    if (!fDI)
+        throw EValidationViolation(QStringLiteral("Der Stapeldruck ist nicht vorbereitet."));
+    // A new manager per document, so no state of the previous document prints along.
+    fPMgr = LadePipelineMgr(fDI->Formular(), fListenId, customPrintOptions);
+    TDruckInfo& di = *fDI;
+    const bool eigenerEmpfaenger = !di.Empfaenger() && empfaenger;
+    const bool eigenerAnsprechpartner = !di.Ansprechpartner() && ansprechpartner;
+    if (eigenerEmpfaenger)
+        di.SetEmpfaenger(empfaenger);
+    if (eigenerAnsprechpartner)
+        di.SetAnsprechpartner(ansprechpartner);
+    const int vorherExemplare = di.Exemplare;
+    if (fExemplare == 1 && di.Druckmedium == dmDrucker && !di.Bildschirm)
+        di.Exemplare = exemplare;
+    const QString vorherAdressierung = di.Adressierung;
+    const bool ableiten = di.Adressierung.trimmed().isEmpty() || di.Adressierung == kLautAdresse;
+    if (ableiten)
+        di.Adressierung = adressierungFuer(di.Druckmedium, di.Empfaenger(), di.Ansprechpartner());
+    if (dateinameAutoInc && !di.Dateiname.isEmpty()) {
+        const QFileInfo fi(di.Dateiname);
+        const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+        const QString stamm = di.Dateiname.left(di.Dateiname.size() - ext.size());
+        di.Dateiname = IncStr(stamm, 1) + ext;
+    }
+    if (OnBeforeDruckAusfuehren)
+        OnBeforeDruckAusfuehren(*this);
+    bool ok = false;
+    try {
+        ok = DruckeListe(*fPMgr, di);
+        if (ok && di.Druckmedium == dmDatei && !di.Bildschirm)
+            TVirtualUIHlp::PrintFile(di.Dateiname);
+    } catch (...) {
+        if (ableiten)
+            di.Adressierung = vorherAdressierung;
+        throw;
+    }
+    if (ableiten)
+        di.Adressierung = vorherAdressierung;
+    di.Exemplare = vorherExemplare;
+    if (eigenerEmpfaenger)
+        di.SetEmpfaenger(nullptr);
+    if (eigenerAnsprechpartner)
+        di.SetAnsprechpartner(nullptr);
+    return ok;
+}
+
+void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text)
+{
+    TRecord* auswahl = browse ? browse->GetDataRec() : nullptr;
+    TUebersichtsDaten daten;
+    if (auswahl) {
+        std::vector<const TPropInfo*> props;
+        TypInfoProxy::GetPropList(auswahl->ClassType(),
+                                  TypeKindSet({tkInteger, tkFloat, tkString, tkLString, tkUString, tkInt64, tkEnumeration}),
+                                  &props);
+        for (const TPropInfo* p : props)
+            daten.felder << p->Name;
+        std::unique_ptr<TRecord> rec(auswahl->CreateCopy());
+        rec->GetPB()->SetKeyNo(browse->GetKeyNo());
+        rec->GetPB()->SetStatusFilter({4, 9});
+        rec->GetPB()->First();
+        // The list is for paper: a bound keeps a huge table from filling the memory.
+        for (int n = 0; rec->GetPB()->status() == 0 && n < 100000; ++n, rec->GetPB()->Next()) {
+            QVariantList zeile;
+            for (const QString& f : daten.felder) {
+                std::unique_ptr<TValue> v = rec->CreateValueOfProp(f);
+                zeile << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
+            }
+            daten.zeilen.push_back(std::move(zeile));
+        }
+    }
+    std::unique_ptr<TFormular> form;
+    if (!text.isEmpty()) {
+        form = std::make_unique<TFormular>();
+        form->SetKeyVariante(fkUEL, 0, int16_t(kUebersichtsliste), text, fhSpezifisch);
+        form->GetPB()->SetStatusFilter({4, 9});
+        form->GetPB()->Get(9);
+        if (form->GetPB()->status() != 0 || form->fListen_ID != kUebersichtsliste
+            || !form->LVariante().startsWith(text, Qt::CaseInsensitive))
+            form.reset();
+    }
+    bool vorschau = bildschirm;
+    TDruckmedium medium = dmDrucker;
+    DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten);
+}
+
+void InstalliereDruckdienste()
+{
+    InitDrucksystem();
+    if (!uebersichtsFabrik()) {
+        uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
+        TPipelineFactory::AddFactory(uebersichtsFabrik());
+    }
+    StdPrintForBrowser = [](TFormCustomBrowse* browse, bool preview, const QString& variant) {
+        try {
+            DruckeUebersichtsliste(browse, preview, variant);
+        } catch (const Exception& e) {
+            UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
+        }
+    };
+}
+
+void EntferneDruckdienste()
+{
+    StdPrintForBrowser = nullptr;
+    if (uebersichtsFabrik())
+        TPipelineFactory::RemoveFactory(uebersichtsFabrik());
+    uebersichtsFabrik().reset();
+    DoneDrucksystem();
+}
+
+} // namespace ListenDruck

@@ -1,0 +1,75 @@
+#pragma once
+// The routines through which the rest of the program prints: the print dialog step that turns a
+// form and a proposal into a job and a pipeline manager, printing one form with the dialog, the
+// batch print manager that asks once and prints many documents with the same settings, and the
+// standard print of a browse window (the overview list, list 9).
+
+#include "app/printing/ListenDaten.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class TAdresse;
+class TAnsprechpartner;
+class TFormCustomBrowse;
+class TFormular;
+class TPipelineMgr;
+class TfmDruckenD;
+
+namespace ListenDruck {
+
+inline const QString kLautAdresse = QStringLiteral("(laut Adresse oder Ansprechpartner)");
+inline constexpr uint16_t kUebersichtsliste = 9;
+
+// Runs the print dialog modally; true for OK. The program shows it as a window; tests drive it.
+using TDruckDialogAusfuehren = std::function<bool(TfmDruckenD& dlg)>;
+void SetDruckDialogHook(TDruckDialogAusfuehren hook);
+
+// The print dialog for a form (or a list without form): on OK a new job and the manager.
+bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
+                      bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
+                      std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions = nullptr,
+                      const TDruckInfo* vorherigerJob = nullptr);
+
+// One form (or the standard form of a list) with the dialog, then the print run.
+bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
+                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr);
+
+class TStapelDruckMgr {
+public:
+    TStapelDruckMgr();
+    ~TStapelDruckMgr();
+
+    bool Vorbereiten(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool bildschirm,
+                     TDruckmedium medium, int exemplare);
+    void VorbereitenOhneDlg(TFormular* formular, uint16_t listenId, bool bildschirm, TDruckmedium medium,
+                            int exemplare);
+    // One document for the recipient; false when it was not produced.
+    bool Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare);
+
+    TDruckInfo* DI() const { return fDI.get(); }
+    TPipelineMgr* pMgr() const { return fPMgr.get(); }
+    bool dateinameAutoInc = false;
+    TObject* customPrintOptions = nullptr;
+    std::function<void(TfmDruckenD&)> OnUpdateFDruckenD;
+    std::function<void(TStapelDruckMgr&)> OnBeforeDruckAusfuehren;
+
+private:
+    int fExemplare = 1;
+    uint16_t fListenId = 0;
+    std::unique_ptr<TDruckInfo> fDI;
+    std::unique_ptr<TPipelineMgr> fPMgr;
+};
+
+// The standard print of a browse window: the overview form whose name begins with the text (the
+// first of list 9 when none), filled with the records of the browse.
+void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text);
+
+// Installs the print services in the program: the report functions, the overview factory and
+// the browse print.
+void InstalliereDruckdienste();
+void EntferneDruckdienste();
+
+} // namespace ListenDruck

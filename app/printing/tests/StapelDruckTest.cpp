@@ -1,0 +1,166 @@
+// The entry points of printing: the print dialog step with keys, the batch print manager with
+// numbered file names and addressing per recipient, the XML of pipelines, the line reader and
+// the installation of the print services.
+
+#include "app/printing/FDruckenD.h"
+#include "app/printing/HBBaseDruck.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+#include "app/printing/VeltaraLibrary.h"
+
+#include "report/ReportPipeline.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+
+#include "base/controls/FCustBrowse.h"
+#include "tests/TestSupport.h"
+#include "tests/TinySmtpServer.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Zeilen : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    {
+        auto* p = listenId == 9 ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kunden"))) : nullptr;
+        if (!p)
+            return false;
+        p->SetList({QStringLiteral("Kontonummer"), QStringLiteral("Name")},
+                   {{200001, QStringLiteral("Huber")}, {200002, QStringLiteral("Maier & Co")}});
+        return true;
+    }
+};
+
+class Einstieg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zeilen = std::make_shared<Zeilen>();
+        TPipelineFactory::AddFactory(zeilen);
+    }
+    void TearDown() override
+    {
+        TPipelineFactory::RemoveFactory(zeilen);
+        ListenDruck::SetDruckDialogHook({});
+        SetSMTPSystemSettingsHook({});
+        TVirtualUIHlp::SetPrintFileHook({});
+    }
+    std::shared_ptr<Zeilen> zeilen;
+    qktest::TempFolder tmp;
+};
+
+TEST_F(Einstieg, TheDialogWithKeysThenTheFileIsWritten)
+{
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.rbDrucker->setFocus();
+        QTest::keyClick(dlg.rbDrucker, Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_TRUE(dlg.rbDatei->isChecked());
+        dlg.edAdressierung->setFocus();
+        QTest::keyClicks(dlg.edAdressierung, tmp.file(QStringLiteral("liste.pdf")));
+        QTest::keyClick(dlg.edAdressierung, Qt::Key_Return);
+        return dlg.result() == QDialog::Accepted;
+    });
+    bool vorschau = false;
+    TDruckmedium medium = dmDrucker;
+    ASSERT_TRUE(ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1));
+    EXPECT_EQ(medium, dmDatei);
+    EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("liste.pdf"))).startsWith("%PDF"));
+
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    EXPECT_FALSE(ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1)) << "cancel prints nothing";
+}
+
+TEST_F(Einstieg, BatchNumbersTheFilesAndHandsThemOver)
+{
+    QStringList uebergeben;
+    TVirtualUIHlp::SetPrintFileHook([&](const QString& f) { uebergeben << f; });
+    ListenDruck::TStapelDruckMgr stapel;
+    stapel.VorbereitenOhneDlg(nullptr, 9, false, dmDatei, 1);
+    stapel.DI()->Dateiformat = dfText;
+    stapel.DI()->Dateiname = tmp.file(QStringLiteral("brief01.txt"));
+    stapel.dateinameAutoInc = true;
+    ASSERT_TRUE(stapel.Ausfuehren(nullptr, nullptr, 1));
+    ASSERT_TRUE(stapel.Ausfuehren(nullptr, nullptr, 1));
+    EXPECT_EQ(uebergeben, (QStringList {tmp.file(QStringLiteral("brief02.txt")), tmp.file(QStringLiteral("brief03.txt"))}));
+    EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("brief03.txt"))).contains("Maier & Co"));
+}
+
+TEST_F(Einstieg, BatchByEMailGoesToEachRecipientOrToTheFixedAddress)
+{
+    qktest::TinySmtpServer server;
+    SetSMTPSystemSettingsHook([&] {
+        TSMTPSystemSettings s;
+        s.SMTPHost = QStringLiteral("127.0.0.1");
+        s.SMTPPort = server.port();
+        s.SMTPEncryption = smNoEncryption;
+        return s;
+    });
+    ListenDruck::TStapelDruckMgr stapel;
+    stapel.VorbereitenOhneDlg(nullptr, 9, false, dmEMail, 1);
+    stapel.DI()->Via_SMTP = true;
+    stapel.DI()->SMTP_SenderEmail = QStringLiteral("buchhaltung@firma.at");
+    stapel.DI()->Dokumentname = QStringLiteral("Kontoauszug");
+    stapel.DI()->Adressierung = ListenDruck::kLautAdresse;
+    for (const char* mail : {"a@example.at", "b@example.at"}) {
+        TAdresse a;
+        a.Init();
+        a.SE_Mail(QString::fromLatin1(mail));
+        ASSERT_TRUE(stapel.Ausfuehren(&a, nullptr, 1));
+    }
+    stapel.DI()->Adressierung = QStringLiteral("fest@example.at");
+    TAdresse c;
+    c.Init();
+    c.SE_Mail(QStringLiteral("c@example.at"));
+    ASSERT_TRUE(stapel.Ausfuehren(&c, nullptr, 1));
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 3);
+    EXPECT_EQ(mails[0].recipients, QList<QByteArray> {"<a@example.at>"});
+    EXPECT_EQ(mails[1].recipients, QList<QByteArray> {"<b@example.at>"});
+    EXPECT_EQ(mails[2].recipients, QList<QByteArray> {"<fest@example.at>"});
+    EXPECT_EQ(stapel.DI()->Empfaenger(), nullptr) << "the document's recipient is removed again";
+}
+
+TEST_F(Einstieg, PipelinesAsXmlAndTextLines)
+{
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    QString fehler;
+    const QString xml = tmp.file(QStringLiteral("daten.xml"));
+    ASSERT_TRUE(RBtoXML::RBtoXMLProcessPipelineToFile(*m, xml, fehler)) << fehler.toStdString();
+    const QByteArray x = qktest::readAll(xml);
+    EXPECT_EQ(x.count("<Record>"), 2);
+    EXPECT_TRUE(x.contains("Maier &amp; Co"));
+    EXPECT_FALSE(RBtoXML::RBtoXMLProcessPipelineToFile(*m, tmp.file(QStringLiteral("fehlt/daten.xml")), fehler));
+
+    qktest::writeAll(tmp.file(QStringLiteral("t.txt")), "eins\r\nzw\xf6lf\ndrei");
+    TTextReader r(tmp.file(QStringLiteral("t.txt")));
+    QStringList zeilen;
+    QString z;
+    while (r.ReadLine(z))
+        zeilen << z;
+    EXPECT_EQ(zeilen, (QStringList {QStringLiteral("eins"), QStringLiteral("zwölf"), QStringLiteral("drei")}));
+}
+
+TEST(Druckdienste, TheProgramsInstallationSetsTheBrowsePrintAndTheReportFunctions)
+{
+    ListenDruck::InstalliereDruckdienste();
+    EXPECT_TRUE(bool(StdPrintForBrowser));
+    ASSERT_NE(VeltaraLibrary(), nullptr);
+    EXPECT_NE(GetStandardLibrary()->IsInFuncList(QStringLiteral("Aggregat")), nullptr)
+        << "print-form formulas reach the report functions by name";
+    ListenDruck::EntferneDruckdienste();
+    EXPECT_FALSE(bool(StdPrintForBrowser));
+}
+
+} // namespace
