@@ -111,6 +111,8 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     s->addWidget(cbBeidseitig, 4, 0, 1, 3);
     s->addWidget(cbSpiegeln, 5, 0, 1, 3);
     pcSeiten->addTab(seitenTab, QStringLiteral("Seiten"));
+    tsParameter = benannt(new QWidget, "tsParameter");
+    new QGridLayout(tsParameter);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
@@ -350,6 +352,38 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
     cbPDFVerschl->setText(fPdfEmpfaenger ? QStringLiteral("PDF verschl. Empfänger")
                                          : QStringLiteral("PDF verschl. Mandant"));
     cbPDFVerschl->setVisible(fPdfEmpfaenger || fPdfMandant);
+}
+
+void TfmDruckenD::setParameter(const QStringList& namen, const QStringList& werte)
+{
+    auto* g = static_cast<QGridLayout*>(tsParameter->layout());
+    fCtrlList.clear();
+    while (QLayoutItem* it = g->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    for (qsizetype i = 0; i < namen.size(); ++i) {
+        auto* l = new QLabel(namen.at(i) + QLatin1Char(':'));
+        auto* e = new QLineEdit(i < werte.size() ? werte.at(i) : QString());
+        e->setObjectName(QStringLiteral("edParameter%1").arg(i));
+        l->setBuddy(e);
+        g->addWidget(l, int(i), 0, Qt::AlignRight);
+        g->addWidget(e, int(i), 1);
+        fCtrlList.push_back(e);
+    }
+    const int idx = pcSeiten->indexOf(tsParameter);
+    if (!namen.isEmpty() && idx < 0)
+        pcSeiten->addTab(tsParameter, QStringLiteral("Parameter"));
+    else if (namen.isEmpty() && idx >= 0)
+        pcSeiten->removeTab(idx);
+}
+
+QStringList TfmDruckenD::parameterWerte() const
+{
+    QStringList w;
+    for (QLineEdit* e : fCtrlList)
+        w << e->text();
+    return w;
 }
 
 void TransferDruckInfo(TDruckInfo& di, const TfmDruckenD& dlg, bool empfaengerHatPasswort, bool mandantHatPasswort)

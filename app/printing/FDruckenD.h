@@ -8,6 +8,7 @@
 #include <QtWidgets/QDialog>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +61,11 @@ public:
     QString InitEMail, InitFax;
     TDruckerEinrichtung printer() const;
 
+    // The report parameters: one labelled edit each on the page "Parameter", shown only when
+    // there is one.
+    void setParameter(const QStringList& namen, const QStringList& werte);
+    QStringList parameterWerte() const;
+
     // Recomputes the controls; with aktAdressierung the addressing starts from scratch.
     void UpdateState(bool aktAdressierung);
 
@@ -79,6 +85,8 @@ public:
     QCheckBox *cbBeidseitig, *cbSpiegeln;
     QPushButton *btOK, *btAbbrechen;
     QTabWidget* pcSeiten;
+    QWidget* tsParameter;
+    std::vector<QLineEdit*> fCtrlList;
 
 protected:
     // A double click on a medium confirms the dialog.

@@ -7,10 +7,15 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+#include "report/ReportPipeline.h"
+
+#include "base/forms/ProfileMgr.h"
+#include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -182,6 +187,60 @@ bool SendeEMail(const QString& adressen, const QString& betreff, const QString& 
     if (!EmailTo(adressen, betreff, text, &dateien, &namen, dialog, true))
         throw EValidationViolation(QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden."));
     return true;
+}
+
+QStringList LadeParameterwerte(int32_t formId)
+{
+    QStringList zeilen;
+    if (formId < 0)
+        return zeilen;
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, 101, CurrentUserID, QString::number(formId)));
+    if (!p || !p->stream())
+        return zeilen;
+    QIODevice* s = p->stream();
+    s->seek(0);
+    const QString text = QString::fromUtf8(s->readAll());
+    for (const QString& z : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        zeilen << z;
+    return zeilen;
+}
+
+void SpeichereParameterwerte(int32_t formId, const QStringList& namen, const QStringList& werte)
+{
+    if (formId < 0)
+        return;
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, 101, CurrentUserID, QString::number(formId)));
+    if (!p || !p->stream())
+        return;
+    QStringList zeilen;
+    for (qsizetype i = 0; i < namen.size(); ++i)
+        zeilen << namen.at(i) + QLatin1Char('\t') + (i < werte.size() ? werte.at(i) : QString());
+    QIODevice* s = p->stream();
+    s->seek(0);
+    const QByteArray daten = zeilen.join(QStringLiteral("\r\n")).toUtf8();
+    s->write(daten);
+    // A shorter list must not keep the tail of the longer one before it.
+    if (auto* multi = dynamic_cast<TMultiRecStream*>(s))
+        multi->SetSize(multi->GetPosition());
+}
+
+void UebernimmParameterwerte(TPipelineMgr& mgr, int32_t formId)
+{
+    const QStringList namen = mgr.ParamNames();
+    if (namen.isEmpty())
+        return;
+    QStringList werte = mgr.ParamValues();
+    while (werte.size() < namen.size())
+        werte << QString();
+    for (const QString& z : LadeParameterwerte(formId)) {
+        const qsizetype tab = z.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            continue;
+        const qsizetype i = namen.indexOf(z.left(tab));
+        if (i >= 0)
+            werte[i] = z.mid(tab + 1);
+    }
+    mgr.SetProp(QStringLiteral("ParamValues"), werte);
 }
 
 } // namespace ListenDruck

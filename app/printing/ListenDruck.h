@@ -12,6 +12,7 @@
 
 class TAdresse;
 class TFormular;
+class TPipelineMgr;
 
 namespace ListenDruck {
 
@@ -43,5 +44,12 @@ QString PDFPasswort(TDruckInfo& di);
 // with the reason when sending fails.
 bool SendeEMail(const QString& adressen, const QString& betreff, const QString& text, const QStringList& dateien,
                 const QStringList& namen, TDruckInfo& di, bool plain, bool dialog);
+
+// The logged-in user's values of a form's report parameters: lines of name, tab and value in the
+// user's profile of kind 101 under the form's id. An id below 0 has none.
+QStringList LadeParameterwerte(int32_t formId);
+void SpeichereParameterwerte(int32_t formId, const QStringList& namen, const QStringList& werte);
+// The stored values of the manager's parameters (by name) replace the values of the form.
+void UebernimmParameterwerte(TPipelineMgr& mgr, int32_t formId);
 
 } // namespace ListenDruck

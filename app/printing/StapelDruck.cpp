@@ -117,9 +117,18 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     dlg.setPdfVerschluesseln(vorherigerJob ? vorherigerJob->PDFVerschluesseln != tsUnchecked : mandantHatPdfPasswort());
     if (vorherigerJob)
         dlg.setDateiname(vorherigerJob->Dateiname);
+    // The manager first: its report parameters, with the user's stored values, go on a page.
+    std::unique_ptr<TPipelineMgr> formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    const int32_t formId = formular ? formular->fID : -1;
+    UebernimmParameterwerte(*formMgr, formId);
+    dlg.setParameter(formMgr->ParamNames(), formMgr->ParamValues());
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
     if (!ok)
         return false;
+    if (!formMgr->ParamNames().isEmpty()) {
+        formMgr->SetProp(QStringLiteral("ParamValues"), dlg.parameterWerte());
+        SpeichereParameterwerte(formId, formMgr->ParamNames(), dlg.parameterWerte());
+    }
     auto job = std::make_unique<TDruckInfo>();
     if (vorherigerJob)
         job->Assign(const_cast<TDruckInfo*>(vorherigerJob));
@@ -131,7 +140,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         if (!smtpEingerichtet())
             throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
     }
-    mgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    mgr = std::move(formMgr);
     di = std::move(job);
     return true;
 }

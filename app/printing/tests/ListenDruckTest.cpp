@@ -191,3 +191,36 @@ TEST_F(EMail, MissingServerSenderOrRecipientIsAnErrorBeforeAnythingIsSent)
 }
 
 } // namespace
+
+#include "app/shell/SharedProfiles.h"
+#include "base/forms/ProfileMgr.h"
+#include "report/ReportPipeline.h"
+
+namespace {
+
+TEST(Parameterwerte, StoredPerFormInTheUsersProfileAndTakenByName)
+{
+    qktest::TempFolder tmp;
+    qktest::MandantGlobalTestDb db;
+    db.Open(tmp.path(), true);
+    SharedProfiles::RegisterProfileClass();
+    ListenDruck::SpeichereParameterwerte(42, {QStringLiteral("Stichtag"), QStringLiteral("Titel")},
+                                         {QStringLiteral("30.06.2026"), QStringLiteral("Halbjahr")});
+    EXPECT_EQ(ListenDruck::LadeParameterwerte(42),
+              (QStringList {QStringLiteral("Stichtag\t30.06.2026"), QStringLiteral("Titel\tHalbjahr")}));
+    EXPECT_TRUE(ListenDruck::LadeParameterwerte(43).isEmpty()) << "another form has its own";
+    EXPECT_TRUE(ListenDruck::LadeParameterwerte(-1).isEmpty());
+
+    auto m = TPipelineMgr::CreateDefault();
+    m->SetProp(QStringLiteral("ParamNames"), QStringList {QStringLiteral("Titel"), QStringLiteral("Neu")});
+    m->SetProp(QStringLiteral("ParamValues"), QStringList {QStringLiteral("Liste"), QStringLiteral("x")});
+    ListenDruck::UebernimmParameterwerte(*m, 42);
+    EXPECT_EQ(m->ParamValues(), (QStringList {QStringLiteral("Halbjahr"), QStringLiteral("x")}));
+
+    ListenDruck::SpeichereParameterwerte(42, {QStringLiteral("T")}, {QStringLiteral("1")});
+    EXPECT_EQ(ListenDruck::LadeParameterwerte(42), QStringList {QStringLiteral("T\t1")}) << "no tail of the longer list";
+    SetProfileClass({});
+    db.Close();
+}
+
+} // namespace

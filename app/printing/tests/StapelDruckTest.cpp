@@ -164,3 +164,53 @@ TEST(Druckdienste, TheProgramsInstallationSetsTheBrowsePrintAndTheReportFunction
 }
 
 } // namespace
+
+namespace {
+
+// A list whose manager comes from its factory with two report parameters.
+class MitParametern : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (listenId != 77)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault();
+        m->SetProp(QStringLiteral("ParamNames"), QStringList {QStringLiteral("Stichtag"), QStringLiteral("Titel")});
+        m->SetProp(QStringLiteral("ParamValues"), QStringList {QStringLiteral("31.12.2026"), QStringLiteral("Liste")});
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+};
+
+TEST(Parameter, ThePageShowsTheParametersAndOkTakesTheTypedValues)
+{
+    auto f = std::make_shared<MitParametern>();
+    TPipelineFactory::AddFactory(f);
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) {
+        EXPECT_GE(dlg.pcSeiten->indexOf(dlg.tsParameter), 0);
+        EXPECT_EQ(dlg.parameterWerte(), (QStringList {QStringLiteral("31.12.2026"), QStringLiteral("Liste")}));
+        auto* titel = dlg.findChild<QLineEdit*>(QStringLiteral("edParameter1"));
+        EXPECT_NE(titel, nullptr);
+        if (!titel)
+            return false;
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        titel->setFocus();
+        QTest::keyClick(titel, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(titel, QStringLiteral("Offene Posten"));
+        QTest::keyClick(titel, Qt::Key_Return);
+        return dlg.result() == QDialog::Accepted;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    ASSERT_TRUE(ListenDruck::ZeigeDruckDialog(nullptr, 77, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+    EXPECT_EQ(mgr->ParamValues(), (QStringList {QStringLiteral("31.12.2026"), QStringLiteral("Offene Posten")}));
+    ListenDruck::SetDruckDialogHook({});
+    TPipelineFactory::RemoveFactory(f);
+
+    TfmDruckenD ohne;
+    ohne.setParameter({}, {});
+    EXPECT_LT(ohne.pcSeiten->indexOf(ohne.tsParameter), 0) << "no parameters, no page";
+}
+
+} // namespace
