@@ -111,7 +111,9 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     s->addWidget(cbBeidseitig, 4, 0, 1, 3);
     s->addWidget(cbSpiegeln, 5, 0, 1, 3);
     pcSeiten->addTab(seitenTab, QStringLiteral("Seiten"));
-    tsParameter = benannt(new QWidget, "tsParameter");
+    // Owned by the dialog while it is no page (a list without parameters).
+    tsParameter = benannt(new QWidget(this), "tsParameter");
+    tsParameter->hide();
     new QGridLayout(tsParameter);
 
     auto* knoepfe = new QHBoxLayout;
