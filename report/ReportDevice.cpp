@@ -222,6 +222,12 @@ public:
                 return Fail(QStringLiteral("Die PDF-Datei %1: neue Seite fehlgeschlagen.").arg(fFile.fileName()));
         }
         PaintPage(fPainter, page, fOpt.resolution / 25400.0, false);
+        ++fPages;
+        if (fOpt.links)
+            for (const TDrawCommand& c : page.commands)
+                if (!c.linkExtraDev.isEmpty() || !c.anchor.isEmpty())
+                    fOpt.links->push_back({fPages, double(c.left) / 1000.0, double(c.top) / 1000.0, double(c.width) / 1000.0,
+                        double(c.height) / 1000.0, c.anchor.isEmpty() ? c.linkExtraDev : QString(), c.anchor});
         return true;
     }
     bool FinishFile() override
@@ -239,6 +245,7 @@ public:
 
 private:
     TPdfOptions fOpt;
+    int fPages = 0;
     std::unique_ptr<QPdfWriter> fWriter;
     QPainter fPainter;
 };

@@ -79,9 +79,18 @@ void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool 
                std::vector<TLinkArea>* links = nullptr);
 
 // File devices. All write to fileName through a temporary file.
+// A link or anchor of a written PDF, for the post-processing that adds link annotations and
+// named destinations (QPdfWriter writes neither). Millimetres from the page's top-left corner.
+struct TPdfLink {
+    int page = 0; // 1-based page of the written file
+    double left = 0, top = 0, width = 0, height = 0;
+    QString uri;    // the link for file devices; empty for an anchor
+    QString anchor; // the anchor name; empty for a link
+};
 struct TPdfOptions {
     QString title, author, subject, creator, keywords;
     int resolution = 1200; // the 300-dpi device of archived documents passes 300
+    std::vector<TPdfLink>* links = nullptr; // filled when given
 };
 std::unique_ptr<TReportDevice> CreatePdfDevice(const QString& fileName, const TPdfOptions& options = {});
 std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName);

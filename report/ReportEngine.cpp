@@ -214,13 +214,20 @@ struct TReportEngine::TImpl {
         return s;
     }
 
-    TMicron Left() const { return ctx.report ? MarginLeftNow() : 0; }
-    TMicron MarginLeftNow() const
+    TMicron Left() const { return ctx.report ? MarginNow("Left") : 0; }
+    // With a margin mirror, even pages swap left and right (horizontal duplex) or top and
+    // bottom (vertical duplex); odd pages keep the printer setup's margins.
+    TMicron MarginNow(const char* side) const
     {
-        // Mirrored margins on even pages of a horizontal duplex report with a margin mirror.
-        if (mirror && ctx.pageNo % 2 == 0 && report->Str(QStringLiteral("PrinterSetup.Duplex")) == QLatin1String("dpHorizontal"))
-            return report->Margin("Right");
-        return report->Margin("Left");
+        if (mirror && ctx.pageNo % 2 == 0) {
+            const QString duplex = report->Str(QStringLiteral("PrinterSetup.Duplex"));
+            const QLatin1String s(side);
+            if (duplex == QLatin1String("dpHorizontal") && (s == QLatin1String("Left") || s == QLatin1String("Right")))
+                return report->Margin(s == QLatin1String("Left") ? "Right" : "Left");
+            if (duplex == QLatin1String("dpVertical") && (s == QLatin1String("Top") || s == QLatin1String("Bottom")))
+                return report->Margin(s == QLatin1String("Top") ? "Bottom" : "Top");
+        }
+        return report->Margin(side);
     }
     bool mirror = false;
 
@@ -262,6 +269,8 @@ struct TReportEngine::TImpl {
         page.paperWidth = report->PaperWidth();
         page.paperHeight = report->PaperHeight();
         page.binName = report->Str(ctx.pageNo == 1 ? QStringLiteral("PrinterSetup.BinName") : QStringLiteral("PrinterSetup.BinNameFollowing"));
+        for (TRPrintable* p : stateful)
+            p->PageStart(ctx);
         // Page-start notifications: group new-page settings by expression.
         report->ForEach([&](TRComponent* c) {
             if (!c->Is(TCppCustomNewPageAfterGroup::StaticClass()))
@@ -275,9 +284,9 @@ struct TReportEngine::TImpl {
         });
         TRBand* footer = report->Band(TRFooterBand::StaticClass());
         const TMicron footerH = BandVisible(footer) ? BandHeight(footer, {}) : 0;
-        ctx.pageBottom = report->PaperHeight() - report->Margin("Bottom") - footerH;
-        ctx.pageRight = report->PaperWidth() - report->Margin("Right");
-        y = report->Margin("Top");
+        ctx.pageBottom = report->PaperHeight() - MarginNow("Bottom") - footerH;
+        ctx.pageRight = report->PaperWidth() - MarginNow("Right");
+        y = MarginNow("Top");
         topAfterHeader = y;
         if (TRBand* header = report->Band(TRHeaderBand::StaticClass()); BandVisible(header)) {
             const TMicron h = BandHeight(header, {});

@@ -114,6 +114,8 @@ public:
     virtual void RestoreState(QDataStream& in) {}
     // Before a print run: back to the initial run-time state.
     virtual void Init() {}
+    // At the start of every page, before anything of it is printed.
+    virtual void PageStart(TPrintContext& ctx) {}
 };
 
 class TRLabel : public TRPrintable { // Caption, WordWrap, AutoSize
@@ -341,6 +343,7 @@ public:
     void Init() override;
     TMicron HeightNow(TPrintContext& ctx) const override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
+    void PageStart(TPrintContext& ctx) override { fNextTimeOutOfSpace = false; }
     void SaveState(QDataStream& out) const override;
     void RestoreState(QDataStream& in) override;
 
