@@ -95,6 +95,12 @@ struct TReportEngine::TImpl {
         subtotals.clear();
         if (!report)
             return;
+        // A report built in code was never loaded: pair its subtotals and default their groups.
+        report->Loaded();
+        report->ForEach([&](TRComponent* c) {
+            if (c->Is(TCppSubtotal::StaticClass()) && !static_cast<TCppSubtotal*>(c)->Partner())
+                c->Loaded();
+        });
         report->ForEach([&](TRComponent* c) {
             if (!c->Is(TRPrintable::StaticClass()))
                 return;
@@ -264,6 +270,7 @@ struct TReportEngine::TImpl {
     void StartPage(TReportPage& page)
     {
         ctx.page = &page;
+        mgr.printingPage = ctx.pageNo;
         page.absolutePageNo = ctx.pageNo;
         page.pageCount = ctx.pageCount;
         page.paperWidth = report->PaperWidth();
@@ -500,8 +507,16 @@ namespace {
 constexpr int kMaxPages = 100000;
 }
 
+namespace {
+struct TPrintingPageReset {
+    TPipelineMgr& mgr;
+    ~TPrintingPageReset() { mgr.printingPage = 0; }
+};
+} // namespace
+
 TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& options)
 {
+    TPrintingPageReset reset{d->mgr};
     TPrintResult res;
     d->options = options;
     d->Collect();
@@ -559,6 +574,7 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
 
 bool TReportEngine::Prepare(const TPrintOptions& options, QString* error)
 {
+    TPrintingPageReset reset{d->mgr};
     d->options = options;
     d->Collect();
     d->checkpoints.clear();
@@ -609,6 +625,7 @@ const TReportPage* TReportEngine::GetPage(int pageNo)
             }
             return &d->cache.front().second;
         }
+    TPrintingPageReset reset{d->mgr};
     try {
         d->Restore(d->checkpoints[size_t(pageNo - 1)]);
         d->ctx.pageNo = pageNo;

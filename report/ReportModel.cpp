@@ -396,10 +396,11 @@ QString TCppDBText::TextNow(TPrintContext& ctx) const
     const QString field = Str(QStringLiteral("DataField"));
     if (!p || field.isEmpty())
         return Str(QStringLiteral("Caption"));
-    if (p->Eof())
-        return {};
+    // An expression in place of the field needs no current record (footers after the last one).
     if (!p->SupportField(field))
         return ctx.Evaluate(field, p);
+    if (p->Eof())
+        return {};
     return FormatValue(p->FieldValue(field), Str(QStringLiteral("DisplayFormat")), Bool(QStringLiteral("BlankWhenZero")));
 }
 

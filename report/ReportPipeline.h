@@ -155,6 +155,9 @@ public:
     std::function<void(TPipelineMgr&, QString& docName, QString& fileName)> onDocumentName;
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
+    // The absolute page being generated while a print runs (0 outside): report functions such
+    // as the sub-page number of the carry-over subtotal read it.
+    int printingPage = 0;
 
 private:
     TEvaluator fEvaluator;

@@ -487,3 +487,27 @@ TEST(ReportDevices, PageSelectionAndLinks)
     ASSERT_EQ(sel.pages.size(), 2u);
     EXPECT_EQ(sel.pages[0].absolutePageNo, 2);
 }
+
+TEST(ReportEngine, SubPageNumbersReadWhilePrinting)
+{
+    TCarryReport rep(50, 0, 99);
+    // The page footer asks the report functions for the sub-page number and count.
+    auto* footer = rep.mgr->Report()->Add<TRFooterBand>(QStringLiteral("Fuss"));
+    footer->SetProp(QStringLiteral("Height"), 0.0);
+    auto* t = footer->Add<TCppDBText>(QStringLiteral("SubSeite"));
+    t->SetProp(QStringLiteral("DataField"), QStringLiteral("SubSeite"));
+    TPipelineMgr* mgr = rep.mgr.get();
+    mgr->SetEvaluator([mgr](const QString& expr, const TDataPipeline*) {
+        const TCppSubtotal* s = TCppSubtotal::Current();
+        if (expr != QLatin1String("SubSeite") || !s)
+            return QString();
+        return QStringLiteral("%1/%2").arg(s->SubPageNo(mgr->printingPage)).arg(s->SubPageCount(mgr->printingPage));
+    });
+    TMemoryDevice dev;
+    ASSERT_TRUE(TReportEngine(*rep.mgr).Print(dev, FixedOptions()).ok);
+    ASSERT_EQ(dev.pages.size(), 3u);
+    EXPECT_EQ(CountText(dev.pages[0], QStringLiteral("0/0")), 1);
+    EXPECT_EQ(CountText(dev.pages[1], QStringLiteral("2/3")), 1);
+    EXPECT_EQ(CountText(dev.pages[2], QStringLiteral("3/3")), 1);
+    EXPECT_EQ(mgr->printingPage, 0);
+}
