@@ -491,6 +491,8 @@ struct TReportEngine::TImpl {
     // Generates the page whose state is current; false with error on failure.
     bool GeneratePage(TReportPage& page, bool& last)
     {
+        if (options.cancelled && options.cancelled())
+            throw std::runtime_error("Der Druck wurde abgebrochen.");
         StartPage(page);
         const TMicron before = y;
         last = RunPage();
@@ -533,6 +535,8 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
             for (bool last = false; !last;) {
                 TReportPage page;
                 d->ctx.pageNo = ++total;
+                if (options.progress)
+                    options.progress(total, 1);
                 d->GeneratePage(page, last);
                 if (total > kMaxPages)
                     throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
@@ -548,6 +552,8 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
         for (bool last = false; !last;) {
             TReportPage page;
             d->ctx.pageNo = ++n;
+            if (options.progress)
+                options.progress(n, 2);
             d->GeneratePage(page, last);
             if (n > kMaxPages)
                 throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");

@@ -1,5 +1,6 @@
 // The preview as a user meets it: page x/y, paging with the buttons, a link clicked with the mouse.
 #include "report/preview/ReportPreview.h"
+#include "report/preview/ReportPrintCancel.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -90,4 +91,26 @@ TEST(ReportPreview, ActionLinksSplitAsDefined)
             EXPECT_EQ(args, c.args);
         }
     }
+}
+
+TEST(ReportPrintCancel, CancelStopsTheRunWithAnError)
+{
+    auto mgr = LinkedList(300);
+    TfmPrintCancel dlg;
+    dlg.show();
+    TPrintOptions o;
+    dlg.Attach(o);
+    // The user presses "Abbrechen" while page 3 is being prepared.
+    auto progress = o.progress;
+    o.progress = [&](int page, int pass) {
+        progress(page, pass);
+        if (page == 3)
+            QTest::mouseClick(dlg.findChild<QPushButton*>(), Qt::LeftButton);
+    };
+    TMemoryDevice dev;
+    const TPrintResult r = TReportEngine(*mgr).Print(dev, o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Der Druck wurde abgebrochen."));
+    EXPECT_TRUE(dev.pages.empty());
+    EXPECT_EQ(dlg.Text(), QStringLiteral("Seite 3 wird vorbereitet..."));
 }
