@@ -207,9 +207,17 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
         bool lastColumn = false;
         int pos = 0;
         if (e.cols) {
-            e.cols->First();
-            for (int s = 0; s < mgr.XOffset && !e.cols->Eof(); ++s)
-                e.cols->Next();
+            // The first column of this pass: by the remembered bookmark, or by skipping the
+            // columns of the earlier passes (and remembering where that led).
+            if (mgr.Optimized && mgr.fOptimizedBmk >= 0)
+                e.cols->GotoBookmark(mgr.fOptimizedBmk);
+            else {
+                e.cols->First();
+                for (int s = 0; s < mgr.XOffset && !e.cols->Eof(); ++s)
+                    e.cols->Next();
+                if (mgr.Optimized)
+                    mgr.fOptimizedBmk = e.cols->Bookmark();
+            }
         }
         while (e.cols && !e.cols->Eof() && !lastColumn) {
             if (isLabel) {

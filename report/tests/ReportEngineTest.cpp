@@ -155,6 +155,8 @@ struct TCarryReport {
     }
 };
 
+} // namespace
+
 struct TCarryCase {
     double maxTop, maxTop2;
     int groupSplit;
@@ -162,6 +164,8 @@ struct TCarryCase {
     std::vector<QString> subtotals; // printed at the bottom of each page but the last
     std::vector<std::pair<int, int>> subPages; // SubPageNo/SubPageCount per page
 };
+
+namespace {
 
 int RowsOnPage(const TReportPage& p)
 {
@@ -196,8 +200,9 @@ TEST_P(ReportCarryOver, SubtotalAtTheBreakAndCarryOverOnTheNextPage)
         } else {
             EXPECT_EQ(CountText(p, QStringLiteral("Zwischensumme")), 0);
         }
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(CountText(p, QStringLiteral("Übertrag")), 0);
+        }
         if (!c.subPages.empty()) {
             EXPECT_EQ(rep.sub->SubPageNo(int(i) + 1), c.subPages[i].first);
             EXPECT_EQ(rep.sub->SubPageCount(int(i) + 1), c.subPages[i].second);

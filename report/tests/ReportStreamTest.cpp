@@ -184,14 +184,12 @@ TEST(ReportFormFile, StandardFormsMatchTheirTexts)
     }
 }
 
-namespace {
 struct TVersionCase {
     int32_t vorlage;
     const char* xml;
     const char* word;
     int headerBytes; // up to and including item 10
 };
-} // namespace
 
 class ReportFormFileVersion : public ::testing::TestWithParam<TVersionCase> {};
 
@@ -239,8 +237,9 @@ TEST(ReportFormFile, DamagedFilesAreErrorsNeverEmptyForms)
     ASSERT_NO_THROW(ReadFormFile(good));
     const int bodyAt = int(good.size() - f.body.size());
     for (int cut = 0; cut < good.size(); ++cut)
-        if (cut != bodyAt) // a file that ends after its sections has an empty body, which the format allows
+        if (cut != bodyAt) { // a file that ends after its sections has an empty body, which the format allows
             EXPECT_THROW(ReadFormFile(good.left(cut)), EFormFileError) << cut;
+        }
     // A section size or body length beyond the file.
     QByteArray badSection = good;
     qToLittleEndian<int32_t>(1 << 30, badSection.data() + 16 + 4 + 4 + 4 + 4 + 12 + 4);
