@@ -9,6 +9,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -386,6 +388,16 @@ TEST(ReportDevices, CustomerListToEveryFileFormat)
     auto d1 = CreatePdfDevice(pdf);
     ASSERT_TRUE(TReportEngine(*mgr).Print(*d1, FixedOptions()).ok) << d1->Error().toStdString();
     EXPECT_TRUE(qktest::readAll(pdf).startsWith("%PDF"));
+    // Outside readers see the pages and their texts.
+    if (const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !tool.isEmpty()) {
+        QProcess p;
+        p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("Kundenliste")));
+        EXPECT_TRUE(out.contains(QStringLiteral("Müller & Söhne 7"))) << out.left(600).toStdString();
+        EXPECT_EQ(out.count(QLatin1Char('\f')), int(mem.pages.size()));
+    }
 
     const QString html = dir.file(QStringLiteral("liste.html"));
     auto d2 = CreateHtmlDevice(html);
@@ -393,6 +405,13 @@ TEST(ReportDevices, CustomerListToEveryFileFormat)
     const QString h = QString::fromUtf8(qktest::readAll(html));
     EXPECT_TRUE(h.contains(QStringLiteral("Müller &amp; Söhne 7")));
     EXPECT_EQ(h.count(QStringLiteral("class=\"page\"")), int(mem.pages.size()));
+    if (const QString tool = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !tool.isEmpty()) {
+        QProcess p;
+        p.start(tool, {QStringLiteral("--html"), QStringLiteral("--noout"), html});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.readAllStandardError().isEmpty());
+    }
 
     const QString txt = dir.file(QStringLiteral("liste.txt"));
     auto d3 = CreateTextDevice(txt, ';');
