@@ -54,8 +54,9 @@ void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool 
             const QRectF r(double(c.left), double(c.top), double(std::max<int64_t>(c.width, 1)), double(std::max<int64_t>(c.height, 1)));
             p.drawText(r, QtAlign(c) | Qt::TextDontClip, c.text);
             const QString& target = screen ? c.link : c.linkExtraDev;
-            if (links && !target.isEmpty())
-                links->push_back({r.x() * dotsPerMicron, r.y() * dotsPerMicron, r.width() * dotsPerMicron, r.height() * dotsPerMicron, target});
+            if (links && (!target.isEmpty() || (screen && c.editable)))
+                links->push_back({r.x() * dotsPerMicron, r.y() * dotsPerMicron, r.width() * dotsPerMicron, r.height() * dotsPerMicron,
+                    target, screen && c.editable});
             break;
         }
         case TDrawKind::Line: {
@@ -113,7 +114,7 @@ QByteArray EncodePage(const TReportPage& page)
             << c.font.name << c.font.size << c.font.bold << c.font.italic << c.font.underline << c.font.strikeOut
             << quint32(c.font.color) << quint8(c.align) << c.wordWrap << c.penWidth << c.doubleLine << quint32(c.penColor)
             << qint64(c.brushColor) << c.image << c.link << c.linkExtraDev << c.anchor << quint8(c.anchorPos)
-            << qint32(c.textColumn);
+            << qint32(c.textColumn) << c.editable;
     }
     return b;
 }
@@ -145,7 +146,7 @@ bool DecodePage(const QByteArray& bytes, TReportPage& page)
         qint32 col = 0;
         in >> kind >> l >> t >> cw >> ch >> c.text >> c.font.name >> c.font.size >> c.font.bold >> c.font.italic
             >> c.font.underline >> c.font.strikeOut >> color >> align >> c.wordWrap >> c.penWidth >> c.doubleLine >> pen
-            >> brush >> c.image >> c.link >> c.linkExtraDev >> c.anchor >> apos >> col;
+            >> brush >> c.image >> c.link >> c.linkExtraDev >> c.anchor >> apos >> col >> c.editable;
         if (in.status() != QDataStream::Ok || kind > quint8(TDrawKind::Image) || align > 2 || apos > 2)
             return false;
         c.kind = TDrawKind(kind);

@@ -43,6 +43,8 @@ struct TDrawCommand {
     TAnchorVerticalPosition anchorPos = TAnchorVerticalPosition::vpTop;
     // Part of a text device's record layout: column index of the text (-1 = not a data column).
     int textColumn = -1;
+    // An editable text: a click in the preview regenerates the report's pages.
+    bool editable = false;
 };
 
 struct TReportPage {
@@ -74,7 +76,7 @@ protected:
 
 // Paints one page on any painter (preview, printers, PDF), scaled from micrometres to the
 // painter's device; links are collected with their device rectangles when rects is given.
-struct TLinkArea { double x, y, w, h; QString link; };
+struct TLinkArea { double x, y, w, h; QString link; bool editable = false; };
 void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool screen,
                std::vector<TLinkArea>* links = nullptr);
 

@@ -721,6 +721,14 @@ void TCppDBAnchorLabel::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 QK_REPORT_CLASS_V(TCppDBEditableRichText, TCppDBRichText, MemoProps())
 TCppDBEditableRichText::TCppDBEditableRichText() : TCppDBRichText(StaticClass()) {}
 
+void TCppDBEditableRichText::Print(TPrintContext& ctx, TMicron x, TMicron y) const
+{
+    const size_t before = ctx.page ? ctx.page->commands.size() : 0;
+    TCppDBRichText::Print(ctx, x, y);
+    if (ctx.page && ctx.page->commands.size() > before)
+        ctx.page->commands.back().editable = true;
+}
+
 QK_REPORT_CLASS_V(TCppBorderXChange, TRLabel, Concat(PrintableProps(), {P("Caption", K::String), P("WordWrap", K::Boolean), P("AutoSize", K::Boolean)}))
 TCppBorderXChange::TCppBorderXChange() : TRLabel(StaticClass()) {}
 

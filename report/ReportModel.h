@@ -310,6 +310,7 @@ class TCppDBEditableRichText : public TCppDBRichText {
 public:
     static const TRClassInfo* StaticClass();
     TCppDBEditableRichText();
+    void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
 // Mirrors the page margins on even pages; never printed.
 class TCppBorderXChange : public TRLabel {

@@ -42,22 +42,28 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        setCursor(LinkAt(e->position()).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setCursor(AreaAt(e->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        const QString link = LinkAt(e->position());
-        if (e->button() == Qt::LeftButton && !link.isEmpty())
-            fOwner->ClickLink(link);
+        const TLinkArea* a = AreaAt(e->position());
+        if (e->button() != Qt::LeftButton || !a)
+            return;
+        if (a->editable) {
+            fOwner->ClickEditable();
+            return;
+        }
+        const QString link = a->link;
+        fOwner->ClickLink(link);
     }
 
 private:
-    QString LinkAt(QPointF pt) const
+    const TLinkArea* AreaAt(QPointF pt) const
     {
         for (const TLinkArea& l : fLinks)
             if (QRectF(l.x, l.y, l.w, l.h).contains(pt))
-                return l.link;
-        return {};
+                return &l;
+        return nullptr;
     }
     TfmPreview* fOwner;
     const TReportPage* fPage = nullptr;
@@ -129,6 +135,13 @@ QString TfmPreview::StatusText() const
 }
 
 const std::vector<TLinkArea>& TfmPreview::Links() const { return fView->Links(); }
+
+void TfmPreview::ClickEditable()
+{
+    fEngine.ClearCache();
+    ++fRegenerations;
+    GotoPage(fPage);
+}
 
 void TfmPreview::SetActionHook(TActionCall hook) { gActionHook = std::move(hook); }
 void TfmPreview::SetUrlHook(std::function<void(const QString&)> hook) { gUrlHook = std::move(hook); }

@@ -28,6 +28,9 @@ public:
     QString StatusText() const; // "Seite x/y"
     const std::vector<TLinkArea>& Links() const;
     void ClickLink(const QString& link);
+    // A click on an editable text: the generated pages are dropped and the page is generated anew.
+    void ClickEditable();
+    int Regenerations() const { return fRegenerations; }
 
     // "-Name,arg1,...": function name and up to five text arguments (the action manager's
     // public functions). Returns false when the function failed or is unknown.
@@ -44,4 +47,5 @@ private:
     QLabel* fStatus = nullptr;
     QScrollArea* fScroll = nullptr;
     TPreviewPage* fView = nullptr;
+    int fRegenerations = 0;
 };

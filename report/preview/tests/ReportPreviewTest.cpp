@@ -114,3 +114,28 @@ TEST(ReportPrintCancel, CancelStopsTheRunWithAnError)
     EXPECT_TRUE(dev.pages.empty());
     EXPECT_EQ(dlg.Text(), QStringLiteral("Seite 3 wird vorbereitet..."));
 }
+
+TEST(ReportPreview, ClickOnEditableTextRegeneratesThePage)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"))->SetList({QStringLiteral("Text")}, {{QStringLiteral("<b>Hinweis</b>")}});
+    mgr->Report()->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+    auto* band = mgr->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+    auto* rt = band->Add<TCppDBEditableRichText>(QStringLiteral("Text"));
+    rt->SetBounds(0, 0, 60, 6);
+    rt->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    TReportEngine engine(*mgr);
+    TfmPreview preview(engine);
+    ASSERT_TRUE(preview.Start(TPrintOptions{}));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QWidget* page = preview.findChild<QScrollArea*>()->widget();
+    page->repaint();
+    ASSERT_EQ(preview.Links().size(), 1u);
+    EXPECT_TRUE(preview.Links().front().editable);
+    const TLinkArea l = preview.Links().front();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(int(l.x + 2), int(l.y + l.h / 2)));
+    EXPECT_EQ(preview.Regenerations(), 1);
+    EXPECT_EQ(engine.CachedBytes(), engine.GetPage(1)->ByteSize());
+    EXPECT_EQ(engine.GetPage(1)->commands.front().text, QStringLiteral("Hinweis"));
+}
