@@ -256,6 +256,9 @@ struct TReportEngine::TImpl {
     {
         if (!BandVisible(b))
             return true;
+        // A band with a page break before it starts a page of its own.
+        if (b->Bool(QStringLiteral("NewPage")) && y > PageTop())
+            return false;
         const TMicron h = BandHeight(b, {});
         if (y + h > ctx.pageBottom && y > PageTop())
             return false;
@@ -436,6 +439,8 @@ struct TReportEngine::TImpl {
                 shown.push_back(s);
         const TMicron h = BandHeight(b, shown);
         if (y + h > ctx.pageBottom && y > PageTop())
+            return false;
+        if (b->Bool(QStringLiteral("NewPage")) && y > PageTop())
             return false;
         const TMicron top = y;
         ctx.printPosition = top;

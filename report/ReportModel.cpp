@@ -22,8 +22,7 @@ std::vector<TPropDef> PrintableProps()
         P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("VisibleExpr2", K::String),
         P("Font.Name", K::String, QStringLiteral("Arial")), P("Font.Size", K::Integer, 10),
         P("Font.Style", K::Set), P("Font.Color", K::Integer), P("Alignment", K::Ident, QStringLiteral("taLeftJustify")),
-        P("Transparent", K::Boolean, true), P("Color", K::Integer, 0xFFFFFF), P("ShiftRelativeTo", K::Reference),
-        P("StretchWithParent", K::Boolean), P("OnPrint", K::Ident), P("Tag", K::Integer)};
+        P("Transparent", K::Boolean, true), P("Color", K::Integer, 0xFFFFFF), P("OnPrint", K::Ident), P("Tag", K::Integer)};
 }
 
 std::vector<TPropDef> Concat(std::vector<TPropDef> a, std::initializer_list<TPropDef> b)
@@ -176,6 +175,17 @@ void TMkReport::SetPaper(double w, double h, bool landscape)
     SetProp(QStringLiteral("PrinterSetup.Orientation"), landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
 }
 
+TPdfOptions TMkReport::PdfOptions() const
+{
+    TPdfOptions o;
+    o.title = Str(QStringLiteral("PDFSettings.Title"));
+    o.author = Str(QStringLiteral("PDFSettings.Author"));
+    o.subject = Str(QStringLiteral("PDFSettings.Subject"));
+    o.keywords = Str(QStringLiteral("PDFSettings.Keywords"));
+    o.creator = Str(QStringLiteral("Publisher"));
+    return o;
+}
+
 void TMkReport::SetBinNames(const QString& first, const QString& following)
 {
     SetProp(QStringLiteral("PrinterSetup.BinName"), first);
@@ -199,7 +209,7 @@ void TMkReport::Loaded()
 const std::vector<TPropDef>& BandProps()
 {
     static const std::vector<TPropDef> p{P("Height", K::Single, 10.0f), P("PrintHeight", K::Ident, QStringLiteral("phStatic")),
-        P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("NewPage", K::Boolean), P("BottomOffset", K::Single)};
+        P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("NewPage", K::Boolean)};
     return p;
 }
 const TRClassInfo* TRBand::StaticClass()
@@ -221,7 +231,7 @@ TRGroup* TRBand::Group() const
 }
 
 QK_REPORT_CLASS(TRGroup, TRComponent, P("BreakName", K::String), P("DataPipeline", K::Reference),
-    P("NewPage", K::Boolean), P("ResetPageNo", K::Boolean), P("KeepTogether", K::Boolean))
+    P("NewPage", K::Boolean))
 
 TRGroup::TRGroup() : TRComponent(StaticClass()) {}
 
@@ -282,7 +292,24 @@ bool TRPrintable::VisibleNow(TPrintContext& ctx) const
 
 void TRPrintable::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     ctx.Emit(TextCommand(this, x, y, TextNow(ctx)));
+}
+
+void TRPrintable::PrintBackground(TPrintContext& ctx, TMicron x, TMicron y) const
+{
+    if (Bool(QStringLiteral("Transparent")))
+        return;
+    TDrawCommand d;
+    d.kind = TDrawKind::Rect;
+    d.left = x + Left();
+    d.top = y + Top();
+    d.width = Width();
+    d.height = Height();
+    d.penWidth = 0;
+    d.penColor = TColorToRgb(Int(QStringLiteral("Color")));
+    d.brushColor = int64_t(d.penColor);
+    ctx.Emit(std::move(d));
 }
 
 QK_REPORT_CLASS_V(TRLabel, TRPrintable, Concat(PrintableProps(), {P("Caption", K::String), P("WordWrap", K::Boolean), P("AutoSize", K::Boolean)}))
@@ -431,6 +458,7 @@ TMicron TCppDBMemo::HeightNow(TPrintContext& ctx) const
 
 void TCppDBMemo::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     TDrawCommand d = TextCommand(this, x, y, TextNow(ctx));
     d.wordWrap = true;
     d.height = HeightNow(ctx);
@@ -676,6 +704,7 @@ QString TCppDBURLLabel::TextNow(TPrintContext& ctx) const
 
 void TCppDBURLLabel::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     TDrawCommand d = TextCommand(this, x, y, TextNow(ctx));
     d.link = FieldText(this, "URL");
     d.linkExtraDev = FieldText(this, "URLExtraDev");
@@ -710,6 +739,7 @@ TCppDBAnchorLabel::TCppDBAnchorLabel() : TCppDBText(StaticClass()) {}
 
 void TCppDBAnchorLabel::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     TDrawCommand d = TextCommand(this, x, y, TextNow(ctx));
     d.anchor = FieldText(this, "AnchorName");
     const QString pos = Str(QStringLiteral("PageVerticalPosition"));

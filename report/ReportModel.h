@@ -4,6 +4,7 @@
 // expression hides its component only when it evaluates to "0".
 
 #include "report/ReportComponent.h"
+#include "report/ReportDevice.h"
 #include "report/ReportPipeline.h"
 
 #include <QtCore/QDataStream>
@@ -45,12 +46,14 @@ public:
     bool TwoPass() const { return Str(QStringLiteral("PassSetting")) != QLatin1String("psOnePass"); }
     // Tray names of the first and the following pages; setting them calls onBinsChanged.
     void SetBinNames(const QString& first, const QString& following);
+    // The PDF document settings of the report (title, author, subject, keywords, publisher).
+    TPdfOptions PdfOptions() const;
     std::function<void(TMkReport&)> onBinsChanged;
     void Loaded() override;
 };
 
 // Bands. Published: Height (mm), PrintHeight (phStatic, phDynamic), Visible, VisibleExpr,
-// NewPage (a page break before the band), BottomOffset.
+// NewPage (a page break before the band).
 class TRBand : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -72,7 +75,7 @@ QK_REPORT_BAND(TRGroupFooterBand)
 
 // A group of the report: breaks when the value of BreakName (a field of DataPipeline, or of the
 // report's pipeline) changes. Its header and footer bands are its children. Published:
-// BreakName, DataPipeline (reference), NewPage, ResetPageNo, KeepTogether.
+// BreakName, DataPipeline (reference), NewPage.
 class TRGroup : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -89,7 +92,7 @@ private:
 // Base of everything placed on a band or a region. Published: Left, Top, Width, Height (mm),
 // Visible, VisibleExpr, Font.Name, Font.Size, Font.Style (fsBold, fsItalic, fsUnderline,
 // fsStrikeOut), Font.Color, Alignment (taLeftJustify, taRightJustify, taCenter), Transparent,
-// Color, ShiftRelativeTo (reference), StretchWithParent, OnPrint (event name).
+// Color (the background when not Transparent), OnPrint (event name), Tag.
 class TRPrintable : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -107,6 +110,8 @@ public:
     virtual bool VisibleNow(TPrintContext& ctx) const;
     virtual TMicron HeightNow(TPrintContext& ctx) const { return Height(); }
     virtual void Print(TPrintContext& ctx, TMicron x, TMicron y) const;
+    // The background rectangle of a component that is not transparent.
+    void PrintBackground(TPrintContext& ctx, TMicron x, TMicron y) const;
     // The text a data-bound component shows for the current record.
     virtual QString TextNow(TPrintContext& ctx) const { return {}; }
     // The per-page state the page cache saves and restores (run-time fields only).

@@ -203,3 +203,27 @@ TEST(ReportCrossTab, ColumnSubtotalBeforeTheBreakAndCarryOverAfterIt)
         cells += int(Texts(p).count(QStringLiteral("1")));
     EXPECT_EQ(cells, 40);
 }
+
+TEST(ReportComponents, PageBreakBeforeBandsAndBackgrounds)
+{
+    TSimple s({QStringLiteral("Nr")}, {{1}, {2}, {3}});
+    auto* t = s.band->Add<TCppDBText>(QStringLiteral("T"));
+    t->SetProp(QStringLiteral("DataField"), QStringLiteral("Nr"));
+    t->SetProp(QStringLiteral("Transparent"), false);
+    t->SetProp(QStringLiteral("Color"), 0x0000FF); // red as a TColor
+    auto* sum = s.mgr->Report()->Add<TRSummaryBand>(QStringLiteral("Abschluss"));
+    sum->Add<TRLabel>(QStringLiteral("Ende"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Ende"));
+    auto pages = s.Print();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].commands[0].kind, TDrawKind::Rect);
+    EXPECT_EQ(pages[0].commands[0].brushColor, 0xFF0000);
+    sum->SetProp(QStringLiteral("NewPage"), true);
+    pages = s.Print();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(Texts(pages[1]), QStringList{QStringLiteral("Ende")});
+    // A detail band with a page break before it: one record per page.
+    s.band->SetProp(QStringLiteral("NewPage"), true);
+    EXPECT_EQ(s.Print().size(), 4u);
+    s.mgr->Report()->SetProp(QStringLiteral("PDFSettings.Title"), QStringLiteral("Liste"));
+    EXPECT_EQ(s.mgr->Report()->PdfOptions().title, QStringLiteral("Liste"));
+}
