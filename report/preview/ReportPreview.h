@@ -38,10 +38,17 @@ public:
     static void SetActionHook(TActionCall hook);
     // Opening other links (the desktop's URL handler by default).
     static void SetUrlHook(std::function<void(const QString&)> hook);
+    // "Drucken" in the preview hands the report to the print chain (its print dialog and media).
+    static void SetPrintHook(std::function<void(TfmPreview&)> hook);
+    TReportEngine& Engine() const { return fEngine; }
     // Splits a "-" link: false when it is no action link or has more than six items.
     static bool SplitActionLink(const QString& link, QString& name, QStringList& args);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
+    void PrintClicked();
     TReportEngine& fEngine;
     int fPage = 1;
     QLabel* fStatus = nullptr;

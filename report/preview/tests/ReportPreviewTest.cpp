@@ -139,3 +139,26 @@ TEST(ReportPreview, ClickOnEditableTextRegeneratesThePage)
     EXPECT_EQ(engine.CachedBytes(), engine.GetPage(1)->ByteSize());
     EXPECT_EQ(engine.GetPage(1)->commands.front().text, QStringLiteral("Hinweis"));
 }
+
+TEST(ReportPreview, PageKeysAndPrintButton)
+{
+    auto mgr = LinkedList(60);
+    TReportEngine engine(*mgr);
+    TfmPreview preview(engine);
+    ASSERT_TRUE(preview.Start(TPrintOptions{}));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.CurrentPage(), 2);
+    QTest::keyClick(&preview, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview.StatusText(), QStringLiteral("Seite 3/3"));
+    QTest::keyClick(&preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview.CurrentPage(), 2);
+    QTest::keyClick(&preview, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview.CurrentPage(), 1);
+    int printed = 0;
+    TfmPreview::SetPrintHook([&](TfmPreview& p) { printed += p.PageCount(); });
+    QTest::mouseClick(Button(preview, QStringLiteral("Drucken...")), Qt::LeftButton);
+    EXPECT_EQ(printed, 3);
+    TfmPreview::SetPrintHook({});
+}
