@@ -319,3 +319,26 @@ TEST(ReportGrid, TextFormReadsAsDefined)
     EXPECT_DOUBLE_EQ(g.ColumnWidth(1), 12.5);
     EXPECT_DOUBLE_EQ(g.ColumnWidth(12), 0);
 }
+
+TEST(ReportFormFile, CorruptedBytesNeverCrashTheReader)
+{
+    // Every byte of a standard form changed in turn: the reader answers with a form or an error.
+    const QByteArray good = FindStandardForm(9)->file;
+    int errors = 0, loaded = 0;
+    for (int i = 0; i < good.size(); ++i)
+        for (uint8_t v : {uint8_t(0x00), uint8_t(0xff)}) {
+            QByteArray bad = good;
+            if (uint8_t(bad[i]) == v)
+                continue;
+            bad[i] = char(v);
+            try {
+                const TFormFile f = ReadFormFile(bad);
+                ReadFormBody(f.body);
+                ++loaded;
+            } catch (const EFormFileError&) {
+                ++errors;
+            }
+        }
+    EXPECT_GT(errors, 0);
+    EXPECT_GT(loaded, 0);
+}
