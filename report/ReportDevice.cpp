@@ -14,7 +14,6 @@
 #include <map>
 #include <zlib.h>
 
-QFont MakeQFont(const TDrawFont& f); // ReportEngine.cpp
 
 size_t TReportPage::ByteSize() const
 {
@@ -49,7 +48,7 @@ void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool 
         case TDrawKind::Text: {
             if (c.text.isEmpty())
                 break;
-            p.setFont(MakeQFont(c.font));
+            p.setFont(ReportQFont(c.font));
             p.setPen(Rgb(c.font.color));
             const QRectF r(double(c.left), double(c.top), double(std::max<int64_t>(c.width, 1)), double(std::max<int64_t>(c.height, 1)));
             p.drawText(r, QtAlign(c) | Qt::TextDontClip, c.text);

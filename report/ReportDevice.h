@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QFont;
 class QPainter;
 
 struct TDrawFont {
@@ -74,6 +75,9 @@ protected:
     QString fError;
 };
 
+// The font of a draw command, sized in micrometres (the unit of PaintPage's coordinates).
+QFont ReportQFont(const TDrawFont& f);
+
 // Paints one page on any painter (preview, printers, PDF), scaled from micrometres to the
 // painter's device; links are collected with their device rectangles when rects is given.
 struct TLinkArea { double x, y, w, h; QString link; bool editable = false; };
@@ -83,7 +87,7 @@ void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool 
 // File devices. All write to fileName through a temporary file.
 // A link or anchor of a written PDF, for the post-processing that adds link annotations and
 // named destinations (QPdfWriter writes neither). Millimetres from the page's top-left corner.
-struct TPdfLink {
+struct TPageLinkRect {
     int page = 0; // 1-based page of the written file
     double left = 0, top = 0, width = 0, height = 0;
     QString uri;    // the link for file devices; empty for an anchor
@@ -92,7 +96,7 @@ struct TPdfLink {
 struct TPdfOptions {
     QString title, author, subject, creator, keywords;
     int resolution = 1200; // the 300-dpi device of archived documents passes 300
-    std::vector<TPdfLink>* links = nullptr; // filled when given
+    std::vector<TPageLinkRect>* links = nullptr; // filled when given
 };
 std::unique_ptr<TReportDevice> CreatePdfDevice(const QString& fileName, const TPdfOptions& options = {});
 std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName);

@@ -25,7 +25,7 @@ void TPrintContext::Emit(TDrawCommand cmd) const
         page->commands.push_back(std::move(cmd));
 }
 
-QFont MakeQFont(const TDrawFont& f)
+QFont ReportQFont(const TDrawFont& f)
 {
     QFont q(f.name);
     // Pixel sizes in micrometres: the same metrics on every device.
@@ -39,7 +39,7 @@ QFont MakeQFont(const TDrawFont& f)
 
 TMicron TPrintContext::TextHeight(const QString& text, const TDrawFont& font, TMicron width) const
 {
-    const QFontMetricsF fm(MakeQFont(font));
+    const QFontMetricsF fm(ReportQFont(font));
     if (text.isEmpty())
         return TMicron(fm.height());
     const QRectF r = fm.boundingRect(QRectF(0, 0, width > 0 ? double(width) : 1e9, 1e9),

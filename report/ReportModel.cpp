@@ -206,7 +206,7 @@ void TMkReport::Loaded()
     });
 }
 
-const std::vector<TPropDef>& BandProps()
+static const std::vector<TPropDef>& BandProps()
 {
     static const std::vector<TPropDef> p{P("Height", K::Single, 10.0f), P("PrintHeight", K::Ident, QStringLiteral("phStatic")),
         P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("NewPage", K::Boolean)};
@@ -408,7 +408,7 @@ void TRImage::EmitImage(TPrintContext& ctx, TMicron x, TMicron y, const QByteArr
 
 // ------------------------------------------------------------------ data-bound components
 
-std::vector<TPropDef> DBTextProps()
+static std::vector<TPropDef> DBTextProps()
 {
     return Concat(PrintableProps(), {P("Caption", K::String), P("WordWrap", K::Boolean), P("AutoSize", K::Boolean),
         P("DataPipeline", K::Reference), P("DataField", K::String), P("DisplayFormat", K::String), P("BlankWhenZero", K::Boolean)});
@@ -431,7 +431,7 @@ QString TCppDBText::TextNow(TPrintContext& ctx) const
     return FormatValue(p->FieldValue(field), Str(QStringLiteral("DisplayFormat")), Bool(QStringLiteral("BlankWhenZero")));
 }
 
-std::vector<TPropDef> MemoProps()
+static std::vector<TPropDef> MemoProps()
 {
     return Concat(PrintableProps(), {P("DataPipeline", K::Reference), P("DataField", K::String), P("Lines", K::Strings),
         P("Stretch", K::Boolean, true), P("WordWrap", K::Boolean, true)});
@@ -562,7 +562,7 @@ QString TCppDBRichText::TextNow(TPrintContext& ctx) const
 
 // ------------------------------------------------------------------ regions
 
-std::vector<TPropDef> RegionProps()
+static std::vector<TPropDef> RegionProps()
 {
     return Concat(PrintableProps(), {P("DataPipeline", K::Reference), P("Caption", K::String)});
 }

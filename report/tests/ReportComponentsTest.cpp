@@ -144,7 +144,7 @@ TEST(ReportComponents, PdfDeviceReportsLinksAndAnchors)
     a->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
     a->SetProp(QStringLiteral("AnchorName"), QStringLiteral("Anker"));
     qktest::TempFolder dir;
-    std::vector<TPdfLink> links;
+    std::vector<TPageLinkRect> links;
     TPdfOptions po;
     po.links = &links;
     auto dev = CreatePdfDevice(dir.file(QStringLiteral("l.pdf")), po);
