@@ -61,6 +61,9 @@ struct TGenState {
     QStringList breakValues;
     QByteArray comps;   // component run-time states
     bool groupSeen = false;
+    // A band taller than a page goes on: where each of its memos continues (-1 done).
+    bool contBand = false;
+    std::vector<int> contOffsets;
 };
 
 struct TReportEngine::TImpl {
@@ -254,6 +257,8 @@ struct TReportEngine::TImpl {
     // Prints a simple band at y; false when it does not fit (and the page is not empty).
     bool PrintBand(TRBand* b)
     {
+        if (st.contBand)
+            return PrintSplitPart(b);
         if (!BandVisible(b))
             return true;
         // A band with a page break before it starts a page of its own.
@@ -262,9 +267,55 @@ struct TReportEngine::TImpl {
         const TMicron h = BandHeight(b, {});
         if (y + h > ctx.pageBottom && y > PageTop())
             return false;
+        if (y + h > ctx.pageBottom && b->Dynamic())
+            return PrintSplitPart(b);
         PrintComponents(b, y, {}, true);
         y += h;
         return true;
+    }
+
+    // A dynamic band taller than a whole page: its fixed components print on the first page,
+    // its stretching memos line by line over as many pages as they need. true when complete.
+    bool PrintSplitPart(TRBand* b)
+    {
+        const bool first = !st.contBand;
+        const TMicron avail = ctx.pageBottom - y;
+        const std::vector<int> offsets = st.contOffsets;
+        std::vector<int> nextOffsets;
+        TMicron used = 0;
+        bool more = false;
+        size_t memoNo = 0;
+        ctx.printPosition = y;
+        for (const auto& c : b->Children()) {
+            if (!c->Is(TRPrintable::StaticClass()) || IsCollapsible(c.get()))
+                continue;
+            auto* p = static_cast<TRPrintable*>(c.get());
+            const bool memo = p->Is(TCppDBMemo::StaticClass()) && p->Bool(QStringLiteral("Stretch"));
+            if (!memo) {
+                if (first && p->VisibleNow(ctx) && p->Top() + p->Height() <= avail) {
+                    p->Print(ctx, Left(), y);
+                    used = std::max(used, p->Top() + p->Height());
+                }
+                continue;
+            }
+            const int from = first ? 0 : (memoNo < offsets.size() ? offsets[memoNo] : -1);
+            ++memoNo;
+            if (from < 0 || !p->VisibleNow(ctx)) {
+                nextOffsets.push_back(-1);
+                continue;
+            }
+            // Continuations start at the top of the page.
+            const TMicron top = first ? p->Top() : 0;
+            int next = -1;
+            const TMicron h = static_cast<TCppDBMemo*>(p)->PrintPart(ctx, Left(), y + top - p->Top(), from, avail - top, next);
+            used = std::max(used, top + h);
+            nextOffsets.push_back(next);
+            more |= next >= 0;
+        }
+        y += used;
+        st.contBand = more;
+        st.contOffsets = more ? nextOffsets : std::vector<int>{};
+        return !more;
     }
 
     TMicron PageTop() const { return topAfterHeader; }
@@ -422,18 +473,21 @@ struct TReportEngine::TImpl {
     bool PrintDetail(bool& forced)
     {
         TRBand* b = report->Band(TRDetailBand::StaticClass());
+        if (st.contBand) {
+            if (!PrintSplitPart(b))
+                return false;
+            return CheckSubtotals(b, forced);
+        }
         if (!BandVisible(b)) {
             for (TCppDBCalc* c : calcs)
                 c->Accumulate(ctx);
             return true;
         }
         std::vector<const TRComponent*> shown;
-        std::vector<TCppSubtotal*> carries, subs;
+        std::vector<TCppSubtotal*> carries;
         for (const auto& c : b->Children())
-            if (c->Is(TCppSubtotal::StaticClass())) {
-                auto* s = static_cast<TCppSubtotal*>(c.get());
-                (s->AtFirstLine() ? carries : subs).push_back(s);
-            }
+            if (c->Is(TCppSubtotal::StaticClass()) && static_cast<TCppSubtotal*>(c.get())->AtFirstLine())
+                carries.push_back(static_cast<TCppSubtotal*>(c.get()));
         for (TCppSubtotal* s : carries)
             if (s->fDrawUebertrag == ctx.pageNo && s->VisibleNow(ctx))
                 shown.push_back(s);
@@ -453,8 +507,24 @@ struct TReportEngine::TImpl {
             }
         for (TCppDBCalc* c : calcs)
             c->Accumulate(ctx);
-        PrintComponents(b, top, shown, true);
-        y += h;
+        if (y + h > ctx.pageBottom && b->Dynamic()) {
+            if (!PrintSplitPart(b))
+                return false;
+        } else {
+            PrintComponents(b, top, shown, true);
+            y += h;
+        }
+        return CheckSubtotals(b, forced);
+    }
+
+    // After a record's detail band: the subtotal that ends the page once the position passes
+    // its limit inside a group that goes on.
+    bool CheckSubtotals(TRBand* b, bool& forced)
+    {
+        std::vector<TCppSubtotal*> subs;
+        for (const auto& c : b->Children())
+            if (c->Is(TCppSubtotal::StaticClass()) && !static_cast<TCppSubtotal*>(c.get())->AtFirstLine())
+                subs.push_back(static_cast<TCppSubtotal*>(c.get()));
         for (TCppSubtotal* s : subs) {
             TCppSubtotal* partner = s->Partner();
             if (!s->VisibleNow(ctx) || (partner && partner->fDrawUebertrag != -1))

@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 
 #include <cmath>
 
@@ -463,6 +464,43 @@ void TCppDBMemo::Print(TPrintContext& ctx, TMicron x, TMicron y) const
     d.wordWrap = true;
     d.height = HeightNow(ctx);
     ctx.Emit(std::move(d));
+}
+
+TMicron TCppDBMemo::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, int from, TMicron maxHeight, int& next) const
+{
+    const QString text = TextNow(ctx);
+    next = -1;
+    if (from >= text.size())
+        return 0;
+    QString rest = text.mid(from);
+    rest.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const TDrawFont font = FontOf(this);
+    QTextLayout layout(rest, ReportQFont(font));
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    double h = 0;
+    int end = int(rest.size());
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(double(Width()));
+        if (h > 0 && h + line.height() > double(maxHeight)) {
+            end = line.textStart();
+            break;
+        }
+        h += line.height();
+    }
+    layout.endLayout();
+    if (end < rest.size())
+        next = from + end;
+    TDrawCommand d = TextCommand(this, x, y, text.mid(from, end).trimmed());
+    d.wordWrap = true;
+    d.height = TMicron(h + 0.999);
+    ctx.Emit(std::move(d));
+    return d.height;
 }
 
 double TCppDBMemo::CalcPrintHeight(const QString& text) const

@@ -185,6 +185,10 @@ public:
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
     // The height a text needs at the memo's width and font, in millimetres (whole micrometres).
     double CalcPrintHeight(const QString& text) const;
+    // A band taller than a page: prints the lines of the text from character index from that
+    // fit into maxHeight and answers their height; next is where the next page goes on (-1 when
+    // the text is complete). At least one line is printed.
+    TMicron PrintPart(TPrintContext& ctx, TMicron x, TMicron y, int from, TMicron maxHeight, int& next) const;
 };
 // Calculated field: CalcType (dcSum, dcCount, dcMin, dcMax, dcAverage) over DataField of its
 // pipeline, reset by ResetGroup (reference to a group; none = the whole report); DisplayFormat.

@@ -227,3 +227,42 @@ TEST(ReportComponents, PageBreakBeforeBandsAndBackgrounds)
     s.mgr->Report()->SetProp(QStringLiteral("PDFSettings.Title"), QStringLiteral("Liste"));
     EXPECT_EQ(s.mgr->Report()->PdfOptions().title, QStringLiteral("Liste"));
 }
+
+TEST(ReportComponents, MemoTallerThanAPageGoesOnOverThePages)
+{
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    const QString text = lines.join(QLatin1Char('\n'));
+    TSimple s({QStringLiteral("Text"), QStringLiteral("Nr")}, {{text, QStringLiteral("Eins")}, {QStringLiteral("kurz"), QStringLiteral("Zwei")}});
+    TMkReport* rep = s.mgr->Report();
+    rep->SetPaper(100, 100);
+    rep->SetMargins(10, 10, 10, 10);
+    s.band->SetProp(QStringLiteral("Height"), 10.0);
+    s.band->SetProp(QStringLiteral("PrintHeight"), QStringLiteral("phDynamic"));
+    auto* nr = s.band->Add<TCppDBText>(QStringLiteral("Nr"));
+    nr->SetBounds(0, 0, 20, 5);
+    nr->SetProp(QStringLiteral("DataField"), QStringLiteral("Nr"));
+    auto* memo = s.band->Add<TCppDBMemo>(QStringLiteral("Memo"));
+    memo->SetBounds(25, 0, 50, 5);
+    memo->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    const auto pages = s.Print();
+    ASSERT_GE(pages.size(), 3u);
+    // The fixed text once, the memo's lines each once and in order, then the next record.
+    QStringList got;
+    int firsts = 0;
+    for (const auto& p : pages) {
+        for (const TDrawCommand& c : p.commands) {
+            if (c.text == QLatin1String("Eins"))
+                ++firsts;
+            else if (c.left == MmToMicron(35))
+                got << c.text.split(QChar::LineSeparator).join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+            EXPECT_LE(c.top + c.height, MmToMicron(90) + 100) << c.text.left(20).toStdString();
+        }
+    }
+    EXPECT_EQ(firsts, 1);
+    got.removeAll(QString());
+    EXPECT_EQ(got.mid(0, 120), lines);
+    EXPECT_EQ(got.value(120), QStringLiteral("kurz"));
+    EXPECT_EQ(Texts(pages.back()).contains(QStringLiteral("Zwei")), true);
+}
