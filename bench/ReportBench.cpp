@@ -8,6 +8,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
+#include "report/tests/CrossTableFixture.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFont>
@@ -145,24 +146,9 @@ void BM_CrossTableThreePasses(benchmark::State& state)
                 return QStringLiteral("S%1").arg(c);
             return FormatNumber(Cell(rows->Bookmark(), c), QStringLiteral("#,##0.00"));
         });
-    TMkReport* rep = mgr->Report();
-    rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Zeilen"));
     // 41 columns of 20 mm per pass (label or carry-over column included): three passes.
-    rep->SetPaper(20.0 * 42 + 20, 297);
-    rep->SetMargins(10, 10, 10, 10);
-    auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
-    band->SetProp(QStringLiteral("Height"), 5.0);
-    band->SetProp(QStringLiteral("PrintHeight"), QStringLiteral("phDynamic"));
-    auto* ct = band->Add<TCppRegionCT>(QStringLiteral("Kreuz"));
-    ct->SetBounds(0, 0, 20, 5);
-    ct->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-    ct->SetProp(QStringLiteral("MasterDataPipeline"), QStringLiteral("Zeilen"));
-    for (const char* p : {"SummeXDrucken", "SummeYDrucken", "ZwischensummeXDrucken", "UebertragXDrucken"})
-        ct->SetProp(QString::fromLatin1(p), true);
-    auto* cell = ct->Add<TCppDBText>(QStringLiteral("Zelle"));
-    cell->SetBounds(0, 0, 20, 5);
-    cell->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-    cell->SetProp(QStringLiteral("DataField"), QStringLiteral("Wert"));
+    AddCrossTable(*mgr, 20.0 * 42 + 20, 297, {"SummeXDrucken", "SummeYDrucken", "ZwischensummeXDrucken", "UebertragXDrucken"});
+    TMkReport* rep = mgr->Report();
     rep->SetProp(QStringLiteral("PassSetting"), QStringLiteral("psOnePass"));
     int passes = 0, pages = 0;
     for (auto _ : state) {

@@ -62,14 +62,21 @@ TDrawAlign AlignOf(const TRComponent* c)
     return TDrawAlign::Left;
 }
 
-TDrawCommand TextCommand(const TRPrintable* c, TMicron x, TMicron y, const QString& text)
+// A draw command of the component's own rectangle at the band origin (x, y).
+TDrawCommand BoxCommand(const TRPrintable* c, TDrawKind kind, TMicron x, TMicron y)
 {
     TDrawCommand d;
-    d.kind = TDrawKind::Text;
+    d.kind = kind;
     d.left = x + c->Left();
     d.top = y + c->Top();
     d.width = c->Width();
     d.height = c->Height();
+    return d;
+}
+
+TDrawCommand TextCommand(const TRPrintable* c, TMicron x, TMicron y, const QString& text)
+{
+    TDrawCommand d = BoxCommand(c, TDrawKind::Text, x, y);
     d.text = text;
     d.font = FontOf(c);
     d.align = AlignOf(c);
@@ -301,12 +308,7 @@ void TRPrintable::PrintBackground(TPrintContext& ctx, TMicron x, TMicron y) cons
 {
     if (Bool(QStringLiteral("Transparent")))
         return;
-    TDrawCommand d;
-    d.kind = TDrawKind::Rect;
-    d.left = x + Left();
-    d.top = y + Top();
-    d.width = Width();
-    d.height = Height();
+    TDrawCommand d = BoxCommand(this, TDrawKind::Rect, x, y);
     d.penWidth = 0;
     d.penColor = TColorToRgb(Int(QStringLiteral("Color")));
     d.brushColor = int64_t(d.penColor);
@@ -372,12 +374,7 @@ TRShape::TRShape() : TRPrintable(StaticClass()) {}
 
 void TRShape::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
-    TDrawCommand d;
-    d.kind = TDrawKind::Rect;
-    d.left = x + Left();
-    d.top = y + Top();
-    d.width = Width();
-    d.height = Height();
+    TDrawCommand d = BoxCommand(this, TDrawKind::Rect, x, y);
     d.penColor = TColorToRgb(Int(QStringLiteral("Pen.Color")));
     d.penWidth = Real(QStringLiteral("Pen.Width"));
     const int b = Int(QStringLiteral("Brush.Color"));
@@ -397,12 +394,7 @@ void TRImage::EmitImage(TPrintContext& ctx, TMicron x, TMicron y, const QByteArr
 {
     if (bytes.isEmpty())
         return;
-    TDrawCommand d;
-    d.kind = TDrawKind::Image;
-    d.left = x + Left();
-    d.top = y + Top();
-    d.width = Width();
-    d.height = Height();
+    TDrawCommand d = BoxCommand(this, TDrawKind::Image, x, y);
     d.image = bytes;
     ctx.Emit(std::move(d));
 }

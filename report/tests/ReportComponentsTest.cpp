@@ -2,6 +2,7 @@
 // height, text fix-ups, PDF links, and the column subtotal and carry-over rows of cross tables.
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
+#include "report/tests/CrossTableFixture.h"
 
 #include "tests/TestSupport.h"
 
@@ -167,23 +168,8 @@ TEST(ReportCrossTab, ColumnSubtotalBeforeTheBreakAndCarryOverAfterIt)
     auto* cols = mgr->Add<TObjectPipeline>(QStringLiteral("Spalten"));
     cols->Bind({QStringLiteral("Name"), QStringLiteral("Wert")}, [] { return 2; },
         [](int c, const QString& f) { return f == QLatin1String("Name") ? QVariant(QStringLiteral("C%1").arg(c + 1)) : QVariant(QStringLiteral("1")); });
-    TMkReport* rep = mgr->Report();
-    rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Zeilen"));
-    rep->SetPaper(210, 100);
-    rep->SetMargins(10, 10, 10, 10);
-    auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
-    band->SetProp(QStringLiteral("Height"), 5.0);
-    band->SetProp(QStringLiteral("PrintHeight"), QStringLiteral("phDynamic"));
-    auto* ct = band->Add<TCppRegionCT>(QStringLiteral("Kreuz"));
-    ct->SetBounds(0, 0, 20, 5);
-    ct->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-    ct->SetProp(QStringLiteral("ZwischensummeYDrucken"), true);
-    ct->SetProp(QStringLiteral("UebertragYDrucken"), true);
+    TCppRegionCT* ct = AddCrossTable(*mgr, 210, 100, {"ZwischensummeYDrucken", "UebertragYDrucken"});
     ct->SetProp(QStringLiteral("LabelFieldX"), QStringLiteral("Name"));
-    auto* cell = ct->Add<TCppDBText>(QStringLiteral("Zelle"));
-    cell->SetBounds(0, 0, 20, 5);
-    cell->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-    cell->SetProp(QStringLiteral("DataField"), QStringLiteral("Wert"));
     TCppRegionCTMgr::Instance().Reset();
     TMemoryDevice dev;
     ASSERT_TRUE(TReportEngine(*mgr).Print(dev, {}).ok);

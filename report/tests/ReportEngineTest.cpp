@@ -4,6 +4,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
+#include "report/tests/CrossTableFixture.h"
 
 #include "tests/TestSupport.h"
 
@@ -263,25 +264,10 @@ struct TCrossReport {
                     return QStringLiteral("1.234,00-");
                 return QString::number(r * 10 + c + 1);
             });
-        TMkReport* rep = mgr->Report();
-        rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Zeilen"));
-        rep->SetPaper(paperWidth, 297);
-        rep->SetMargins(10, 10, 10, 10);
-        auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
-        band->SetProp(QStringLiteral("Height"), 5.0);
-        band->SetProp(QStringLiteral("PrintHeight"), QStringLiteral("phDynamic"));
-        auto* ct = band->Add<TCppRegionCT>(QStringLiteral("Kreuz"));
-        ct->SetBounds(0, 0, 20, 5);
-        ct->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-        ct->SetProp(QStringLiteral("MasterDataPipeline"), QStringLiteral("Zeilen"));
-        for (const char* p : {"SummeXDrucken", "SummeYDrucken", "ZwischensummeXDrucken", "UebertragXDrucken"})
-            ct->SetProp(QString::fromLatin1(p), true);
+        TCppRegionCT* ct = AddCrossTable(*mgr, paperWidth, 297,
+            {"SummeXDrucken", "SummeYDrucken", "ZwischensummeXDrucken", "UebertragXDrucken"});
         ct->SetProp(QStringLiteral("LabelFieldX"), QStringLiteral("Name"));
         ct->SetProp(QStringLiteral("LabelFieldY"), QStringLiteral("Name"));
-        auto* cell = ct->Add<TCppDBText>(QStringLiteral("Zelle"));
-        cell->SetBounds(0, 0, 20, 5);
-        cell->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-        cell->SetProp(QStringLiteral("DataField"), QStringLiteral("Wert"));
     }
 };
 
