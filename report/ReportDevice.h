@@ -42,8 +42,10 @@ struct TDrawCommand {
     // Links: the target on the screen, the target on file devices, an anchor name.
     QString link, linkExtraDev, anchor;
     TAnchorVerticalPosition anchorPos = TAnchorVerticalPosition::vpTop;
-    // Part of a text device's record layout: column index of the text (-1 = not a data column).
+    // Part of a text device's record layout: column index of the text (-1 = not a data column)
+    // and its width in characters for fixed columns (0 = the text's own length).
     int textColumn = -1;
+    int textWidth = 0;
     // An editable text: a click in the preview regenerates the report's pages.
     bool editable = false;
 };
@@ -100,8 +102,11 @@ struct TPdfOptions {
 };
 std::unique_ptr<TReportDevice> CreatePdfDevice(const QString& fileName, const TPdfOptions& options = {});
 std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName);
-// Text: one line per text row of a page; the texts of a row are joined by the delimiter, or
-// placed in fixed columns (one character per 2,54 mm) when delimiter is 0. Windows-1252, CR LF.
+// Text: when the report marks components to be saved (Save, SaveOrder, SaveLength), one line
+// per printed row of them in their order, joined by the delimiter or, when delimiter is 0, in
+// fixed columns of SaveLength characters, with no page breaks. Otherwise one line per text row
+// of each page (fixed: one character per 2,54 mm) and a form feed after each page.
+// Windows-1252, CR LF.
 std::unique_ptr<TReportDevice> CreateTextDevice(const QString& fileName, char delimiter = ';');
 // The archive page file: zlib-compressed pages in the engine's own page format.
 std::unique_ptr<TReportDevice> CreateArchiveDevice(const QString& fileName);

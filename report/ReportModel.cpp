@@ -23,7 +23,8 @@ std::vector<TPropDef> PrintableProps()
         P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("VisibleExpr2", K::String),
         P("Font.Name", K::String, QStringLiteral("Arial")), P("Font.Size", K::Integer, 10),
         P("Font.Style", K::Set), P("Font.Color", K::Integer), P("Alignment", K::Ident, QStringLiteral("taLeftJustify")),
-        P("Transparent", K::Boolean, true), P("Color", K::Integer, 0xFFFFFF), P("OnPrint", K::Ident), P("Tag", K::Integer)};
+        P("Transparent", K::Boolean, true), P("Color", K::Integer, 0xFFFFFF), P("OnPrint", K::Ident), P("Tag", K::Integer),
+        P("Save", K::Boolean), P("SaveOrder", K::Integer, -1), P("SaveLength", K::Integer)};
 }
 
 std::vector<TPropDef> Concat(std::vector<TPropDef> a, std::initializer_list<TPropDef> b)
@@ -81,6 +82,10 @@ TDrawCommand TextCommand(const TRPrintable* c, TMicron x, TMicron y, const QStri
     d.font = FontOf(c);
     d.align = AlignOf(c);
     d.wordWrap = c->Bool(QStringLiteral("WordWrap"));
+    if (c->Bool(QStringLiteral("Save"))) {
+        d.textColumn = std::max(0, c->Int(QStringLiteral("SaveOrder")));
+        d.textWidth = c->Int(QStringLiteral("SaveLength"));
+    }
     return d;
 }
 

@@ -92,7 +92,8 @@ private:
 // Base of everything placed on a band or a region. Published: Left, Top, Width, Height (mm),
 // Visible, VisibleExpr, Font.Name, Font.Size, Font.Style (fsBold, fsItalic, fsUnderline,
 // fsStrikeOut), Font.Color, Alignment (taLeftJustify, taRightJustify, taCenter), Transparent,
-// Color (the background when not Transparent), OnPrint (event name), Tag.
+// Color (the background when not Transparent), OnPrint (event name), Tag, and for the text
+// device Save, SaveOrder and SaveLength (the component is a column of the records written).
 class TRPrintable : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();

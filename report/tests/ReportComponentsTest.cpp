@@ -252,3 +252,35 @@ TEST(ReportComponents, MemoTallerThanAPageGoesOnOverThePages)
     EXPECT_EQ(got.value(120), QStringLiteral("kurz"));
     EXPECT_EQ(Texts(pages.back()).contains(QStringLiteral("Zwei")), true);
 }
+
+TEST(ReportDevices, TextFileOfSavedComponentsIsOneRecordPerRow)
+{
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 80; ++i)
+        rows.push_back({QStringLiteral("AT%1").arg(i), QStringLiteral("Bank Ö %1").arg(i)});
+    TSimple s({QStringLiteral("IBAN"), QStringLiteral("Name")}, rows);
+    auto* head = s.mgr->Report()->Add<TRHeaderBand>(QStringLiteral("Kopf"));
+    head->Add<TRLabel>(QStringLiteral("Titel"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Bankverbindungen"));
+    s.band->SetProp(QStringLiteral("Height"), 5.0);
+    auto* name = s.band->Add<TCppDBText>(QStringLiteral("Name"));
+    name->SetBounds(0, 0, 40, 5);
+    name->SetProp(QStringLiteral("DataField"), QStringLiteral("Name"));
+    auto* iban = s.band->Add<TCppDBText>(QStringLiteral("IBAN"));
+    iban->SetBounds(50, 0, 40, 5);
+    iban->SetProp(QStringLiteral("DataField"), QStringLiteral("IBAN"));
+    for (auto [c, order, len] : {std::tuple{iban, 0, 6}, std::tuple{name, 1, 12}}) {
+        c->SetProp(QStringLiteral("Save"), true);
+        c->SetProp(QStringLiteral("SaveOrder"), order);
+        c->SetProp(QStringLiteral("SaveLength"), len);
+    }
+    qktest::TempFolder dir;
+    for (char delim : {';', '\0'}) {
+        const QString fn = dir.file(delim ? QStringLiteral("d.csv") : QStringLiteral("f.txt"));
+        auto dev = CreateTextDevice(fn, delim);
+        ASSERT_TRUE(TReportEngine(*s.mgr).Print(*dev, {}).ok);
+        const QList<QByteArray> lines = qktest::readAll(fn).split('\n');
+        ASSERT_EQ(lines.size(), 81) << delim; // 80 records and the empty rest after the last CR LF
+        EXPECT_EQ(lines[0], delim ? QByteArray("AT1;Bank \xd6 1\r") : QByteArray("AT1   Bank \xd6 1    \r"));
+        EXPECT_EQ(lines[79], delim ? QByteArray("AT80;Bank \xd6 80\r") : QByteArray("AT80  Bank \xd6 80   \r"));
+    }
+}
