@@ -162,6 +162,20 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
         return t;
     };
 
+    // A column of row sums (carry-over, subtotal or total): the row's sums, summed down the
+    // column for the sum row, which shows that column sum.
+    auto sumColumn = [&](int col, TMicron cx, TMicron ry, bool sumRow) {
+        if (sumRow) {
+            drawTexts(cx, ry, sumTexts(vert(col)));
+            return;
+        }
+        drawTexts(cx, ry, sumTexts(rowSums));
+        auto& v = vert(col);
+        for (size_t i = 0; i < n; ++i)
+            v[i] += rowSums[i];
+    };
+    auto rowSumColumn = [&](TMicron cx, TMicron ry, bool sumRow) { sumColumn(kTotalCol, cx, ry, sumRow); };
+
     for (int idx = firstIdx; idx <= lastIdx; ++idx) {
         const TMicron ry = y + Top() + (idx - firstIdx) * rowH;
         const bool isLabel = idx == -1 && labelRow;
@@ -191,14 +205,7 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
         } else if (Bool(QStringLiteral("UebertragXDrucken"))) {
             if (mainCT && !isLabel && !isCarry) {
                 mgr.istUebertragX = true;
-                if (isSumRow)
-                    drawTexts(cx, ry, sumTexts(vert(kCarryCol)));
-                else {
-                    drawTexts(cx, ry, sumTexts(rowSums));
-                    auto& vc = vert(kCarryCol);
-                    for (size_t i = 0; i < n; ++i)
-                        vc[i] += rowSums[i];
-                }
+                sumColumn(kCarryCol, cx, ry, isSumRow);
                 mgr.istUebertragX = false;
             }
             cx += colW;
@@ -207,9 +214,17 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
         bool lastColumn = false;
         int pos = 0;
         if (e.cols) {
-            e.cols->First();
-            for (int s = 0; s < mgr.XOffset && !e.cols->Eof(); ++s)
-                e.cols->Next();
+            // The first column of this pass: by the remembered bookmark, or by skipping the
+            // columns of the earlier passes (and remembering where that led).
+            if (mgr.Optimized && mgr.fOptimizedBmk >= 0)
+                e.cols->GotoBookmark(mgr.fOptimizedBmk);
+            else {
+                e.cols->First();
+                for (int s = 0; s < mgr.XOffset && !e.cols->Eof(); ++s)
+                    e.cols->Next();
+                if (mgr.Optimized)
+                    mgr.fOptimizedBmk = e.cols->Bookmark();
+            }
         }
         while (e.cols && !e.cols->Eof() && !lastColumn) {
             if (isLabel) {
@@ -247,28 +262,13 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
                 mgr.letzteAnzahlX = -1;
             if (Bool(QStringLiteral("SummeXDrucken"))) {
                 mgr.istSummeX = true;
-                if (mainCT && !isLabel && cx + colW <= right + 1) {
-                    if (isSumRow)
-                        drawTexts(cx, ry, sumTexts(vert(kTotalCol)));
-                    else if (!isCarry) {
-                        drawTexts(cx, ry, sumTexts(rowSums));
-                        auto& vt = vert(kTotalCol);
-                        for (size_t i = 0; i < n; ++i)
-                            vt[i] += rowSums[i];
-                    }
-                }
+                if (mainCT && !isLabel && !isCarry && cx + colW <= right + 1)
+                    rowSumColumn(cx, ry, isSumRow);
                 mgr.istSummeX = false;
             }
         } else if (Bool(QStringLiteral("ZwischensummeXDrucken")) && !isLabel && !isCarry) {
             mgr.istZwischensummeX = true;
-            if (isSumRow)
-                drawTexts(cx, ry, sumTexts(vert(kTotalCol)));
-            else {
-                drawTexts(cx, ry, sumTexts(rowSums));
-                auto& vt = vert(kTotalCol);
-                for (size_t i = 0; i < n; ++i)
-                    vt[i] += rowSums[i];
-            }
+            rowSumColumn(cx, ry, isSumRow);
             mgr.istZwischensummeX = false;
         }
     }

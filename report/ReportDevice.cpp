@@ -14,7 +14,6 @@
 #include <map>
 #include <zlib.h>
 
-QFont MakeQFont(const TDrawFont& f); // ReportEngine.cpp
 
 size_t TReportPage::ByteSize() const
 {
@@ -49,13 +48,14 @@ void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool 
         case TDrawKind::Text: {
             if (c.text.isEmpty())
                 break;
-            p.setFont(MakeQFont(c.font));
+            p.setFont(ReportQFont(c.font));
             p.setPen(Rgb(c.font.color));
             const QRectF r(double(c.left), double(c.top), double(std::max<int64_t>(c.width, 1)), double(std::max<int64_t>(c.height, 1)));
             p.drawText(r, QtAlign(c) | Qt::TextDontClip, c.text);
             const QString& target = screen ? c.link : c.linkExtraDev;
-            if (links && !target.isEmpty())
-                links->push_back({r.x() * dotsPerMicron, r.y() * dotsPerMicron, r.width() * dotsPerMicron, r.height() * dotsPerMicron, target});
+            if (links && (!target.isEmpty() || (screen && c.editable)))
+                links->push_back({r.x() * dotsPerMicron, r.y() * dotsPerMicron, r.width() * dotsPerMicron, r.height() * dotsPerMicron,
+                    target, screen && c.editable});
             break;
         }
         case TDrawKind::Line: {
@@ -113,7 +113,7 @@ QByteArray EncodePage(const TReportPage& page)
             << c.font.name << c.font.size << c.font.bold << c.font.italic << c.font.underline << c.font.strikeOut
             << quint32(c.font.color) << quint8(c.align) << c.wordWrap << c.penWidth << c.doubleLine << quint32(c.penColor)
             << qint64(c.brushColor) << c.image << c.link << c.linkExtraDev << c.anchor << quint8(c.anchorPos)
-            << qint32(c.textColumn);
+            << qint32(c.textColumn) << qint32(c.textWidth) << c.editable;
     }
     return b;
 }
@@ -142,10 +142,10 @@ bool DecodePage(const QByteArray& bytes, TReportPage& page)
         quint8 kind = 0, align = 0, apos = 0;
         qint64 l = 0, t = 0, cw = 0, ch = 0, brush = 0;
         quint32 color = 0, pen = 0;
-        qint32 col = 0;
+        qint32 col = 0, tw = 0;
         in >> kind >> l >> t >> cw >> ch >> c.text >> c.font.name >> c.font.size >> c.font.bold >> c.font.italic
             >> c.font.underline >> c.font.strikeOut >> color >> align >> c.wordWrap >> c.penWidth >> c.doubleLine >> pen
-            >> brush >> c.image >> c.link >> c.linkExtraDev >> c.anchor >> apos >> col;
+            >> brush >> c.image >> c.link >> c.linkExtraDev >> c.anchor >> apos >> col >> tw >> c.editable;
         if (in.status() != QDataStream::Ok || kind > quint8(TDrawKind::Image) || align > 2 || apos > 2)
             return false;
         c.kind = TDrawKind(kind);
@@ -156,6 +156,7 @@ bool DecodePage(const QByteArray& bytes, TReportPage& page)
         c.brushColor = brush;
         c.anchorPos = TAnchorVerticalPosition(apos);
         c.textColumn = col;
+        c.textWidth = tw;
         page.commands.push_back(std::move(c));
     }
     return in.status() == QDataStream::Ok;
@@ -222,6 +223,12 @@ public:
                 return Fail(QStringLiteral("Die PDF-Datei %1: neue Seite fehlgeschlagen.").arg(fFile.fileName()));
         }
         PaintPage(fPainter, page, fOpt.resolution / 25400.0, false);
+        ++fPages;
+        if (fOpt.links)
+            for (const TDrawCommand& c : page.commands)
+                if (!c.linkExtraDev.isEmpty() || !c.anchor.isEmpty())
+                    fOpt.links->push_back({fPages, double(c.left) / 1000.0, double(c.top) / 1000.0, double(c.width) / 1000.0,
+                        double(c.height) / 1000.0, c.anchor.isEmpty() ? c.linkExtraDev : QString(), c.anchor});
         return true;
     }
     bool FinishFile() override
@@ -239,6 +246,7 @@ public:
 
 private:
     TPdfOptions fOpt;
+    int fPages = 0;
     std::unique_ptr<QPdfWriter> fWriter;
     QPainter fPainter;
 };
@@ -298,6 +306,10 @@ public:
     TTextDevice(const QString& fn, char delim) : TFileDevice(fn), fDelim(delim) {}
     bool Page(const TReportPage& page) override
     {
+        if (std::any_of(page.commands.begin(), page.commands.end(), [](const TDrawCommand& c) { return c.textColumn >= 0; }))
+            fRecords = true;
+        if (fRecords)
+            return RecordLines(page);
         // Texts on one baseline form one line, left to right.
         std::map<int64_t, std::vector<const TDrawCommand*>> rows;
         for (const TDrawCommand& c : page.commands)
@@ -338,7 +350,35 @@ public:
     }
 
 private:
+    // The saved components only: one record per row, in their save order.
+    bool RecordLines(const TReportPage& page)
+    {
+        std::map<int64_t, std::vector<const TDrawCommand*>> rows;
+        for (const TDrawCommand& c : page.commands)
+            if (c.kind == TDrawKind::Text && c.textColumn >= 0)
+                rows[c.top / 500].push_back(&c);
+        for (auto& [key, items] : rows) {
+            std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->textColumn < b->textColumn; });
+            QString line;
+            for (size_t i = 0; i < items.size(); ++i) {
+                QString t = items[i]->text;
+                t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                if (fDelim) {
+                    if (i)
+                        line += QChar::fromLatin1(fDelim);
+                    line += t;
+                } else {
+                    const int w = items[i]->textWidth > 0 ? items[i]->textWidth : int(t.size());
+                    line += items[i]->align == TDrawAlign::Right ? t.left(w).rightJustified(w) : t.left(w).leftJustified(w);
+                }
+            }
+            if (!Write(StrToAnsi(line) + "\r\n"))
+                return false;
+        }
+        return true;
+    }
     char fDelim;
+    bool fRecords = false;
 };
 
 class TArchiveDevice : public TFileDevice {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QFont;
 class QPainter;
 
 struct TDrawFont {
@@ -41,8 +42,12 @@ struct TDrawCommand {
     // Links: the target on the screen, the target on file devices, an anchor name.
     QString link, linkExtraDev, anchor;
     TAnchorVerticalPosition anchorPos = TAnchorVerticalPosition::vpTop;
-    // Part of a text device's record layout: column index of the text (-1 = not a data column).
+    // Part of a text device's record layout: column index of the text (-1 = not a data column)
+    // and its width in characters for fixed columns (0 = the text's own length).
     int textColumn = -1;
+    int textWidth = 0;
+    // An editable text: a click in the preview regenerates the report's pages.
+    bool editable = false;
 };
 
 struct TReportPage {
@@ -72,21 +77,36 @@ protected:
     QString fError;
 };
 
+// The font of a draw command, sized in micrometres (the unit of PaintPage's coordinates).
+QFont ReportQFont(const TDrawFont& f);
+
 // Paints one page on any painter (preview, printers, PDF), scaled from micrometres to the
 // painter's device; links are collected with their device rectangles when rects is given.
-struct TLinkArea { double x, y, w, h; QString link; };
+struct TLinkArea { double x, y, w, h; QString link; bool editable = false; };
 void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool screen,
                std::vector<TLinkArea>* links = nullptr);
 
 // File devices. All write to fileName through a temporary file.
+// A link or anchor of a written PDF, for the post-processing that adds link annotations and
+// named destinations (QPdfWriter writes neither). Millimetres from the page's top-left corner.
+struct TPageLinkRect {
+    int page = 0; // 1-based page of the written file
+    double left = 0, top = 0, width = 0, height = 0;
+    QString uri;    // the link for file devices; empty for an anchor
+    QString anchor; // the anchor name; empty for a link
+};
 struct TPdfOptions {
     QString title, author, subject, creator, keywords;
     int resolution = 1200; // the 300-dpi device of archived documents passes 300
+    std::vector<TPageLinkRect>* links = nullptr; // filled when given
 };
 std::unique_ptr<TReportDevice> CreatePdfDevice(const QString& fileName, const TPdfOptions& options = {});
 std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName);
-// Text: one line per text row of a page; the texts of a row are joined by the delimiter, or
-// placed in fixed columns (one character per 2,54 mm) when delimiter is 0. Windows-1252, CR LF.
+// Text: when the report marks components to be saved (Save, SaveOrder, SaveLength), one line
+// per printed row of them in their order, joined by the delimiter or, when delimiter is 0, in
+// fixed columns of SaveLength characters, with no page breaks. Otherwise one line per text row
+// of each page (fixed: one character per 2,54 mm) and a form feed after each page.
+// Windows-1252, CR LF.
 std::unique_ptr<TReportDevice> CreateTextDevice(const QString& fileName, char delimiter = ';');
 // The archive page file: zlib-compressed pages in the engine's own page format.
 std::unique_ptr<TReportDevice> CreateArchiveDevice(const QString& fileName);

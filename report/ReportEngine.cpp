@@ -25,7 +25,7 @@ void TPrintContext::Emit(TDrawCommand cmd) const
         page->commands.push_back(std::move(cmd));
 }
 
-QFont MakeQFont(const TDrawFont& f)
+QFont ReportQFont(const TDrawFont& f)
 {
     QFont q(f.name);
     // Pixel sizes in micrometres: the same metrics on every device.
@@ -39,7 +39,7 @@ QFont MakeQFont(const TDrawFont& f)
 
 TMicron TPrintContext::TextHeight(const QString& text, const TDrawFont& font, TMicron width) const
 {
-    const QFontMetricsF fm(MakeQFont(font));
+    const QFontMetricsF fm(ReportQFont(font));
     if (text.isEmpty())
         return TMicron(fm.height());
     const QRectF r = fm.boundingRect(QRectF(0, 0, width > 0 ? double(width) : 1e9, 1e9),
@@ -61,6 +61,9 @@ struct TGenState {
     QStringList breakValues;
     QByteArray comps;   // component run-time states
     bool groupSeen = false;
+    // A band taller than a page goes on: where each of its memos continues (-1 done).
+    bool contBand = false;
+    std::vector<int> contOffsets;
 };
 
 struct TReportEngine::TImpl {
@@ -95,6 +98,12 @@ struct TReportEngine::TImpl {
         subtotals.clear();
         if (!report)
             return;
+        // A report built in code was never loaded: pair its subtotals and default their groups.
+        report->Loaded();
+        report->ForEach([&](TRComponent* c) {
+            if (c->Is(TCppSubtotal::StaticClass()) && !static_cast<TCppSubtotal*>(c)->Partner())
+                c->Loaded();
+        });
         report->ForEach([&](TRComponent* c) {
             if (!c->Is(TRPrintable::StaticClass()))
                 return;
@@ -214,13 +223,20 @@ struct TReportEngine::TImpl {
         return s;
     }
 
-    TMicron Left() const { return ctx.report ? MarginLeftNow() : 0; }
-    TMicron MarginLeftNow() const
+    TMicron Left() const { return ctx.report ? MarginNow("Left") : 0; }
+    // With a margin mirror, even pages swap left and right (horizontal duplex) or top and
+    // bottom (vertical duplex); odd pages keep the printer setup's margins.
+    TMicron MarginNow(const char* side) const
     {
-        // Mirrored margins on even pages of a horizontal duplex report with a margin mirror.
-        if (mirror && ctx.pageNo % 2 == 0 && report->Str(QStringLiteral("PrinterSetup.Duplex")) == QLatin1String("dpHorizontal"))
-            return report->Margin("Right");
-        return report->Margin("Left");
+        if (mirror && ctx.pageNo % 2 == 0) {
+            const QString duplex = report->Str(QStringLiteral("PrinterSetup.Duplex"));
+            const QLatin1String s(side);
+            if (duplex == QLatin1String("dpHorizontal") && (s == QLatin1String("Left") || s == QLatin1String("Right")))
+                return report->Margin(s == QLatin1String("Left") ? "Right" : "Left");
+            if (duplex == QLatin1String("dpVertical") && (s == QLatin1String("Top") || s == QLatin1String("Bottom")))
+                return report->Margin(s == QLatin1String("Top") ? "Bottom" : "Top");
+        }
+        return report->Margin(side);
     }
     bool mirror = false;
 
@@ -241,14 +257,65 @@ struct TReportEngine::TImpl {
     // Prints a simple band at y; false when it does not fit (and the page is not empty).
     bool PrintBand(TRBand* b)
     {
+        if (st.contBand)
+            return PrintSplitPart(b);
         if (!BandVisible(b))
             return true;
+        // A band with a page break before it starts a page of its own.
+        if (b->Bool(QStringLiteral("NewPage")) && y > PageTop())
+            return false;
         const TMicron h = BandHeight(b, {});
         if (y + h > ctx.pageBottom && y > PageTop())
             return false;
+        if (y + h > ctx.pageBottom && b->Dynamic())
+            return PrintSplitPart(b);
         PrintComponents(b, y, {}, true);
         y += h;
         return true;
+    }
+
+    // A dynamic band taller than a whole page: its fixed components print on the first page,
+    // its stretching memos line by line over as many pages as they need. true when complete.
+    bool PrintSplitPart(TRBand* b)
+    {
+        const bool first = !st.contBand;
+        const TMicron avail = ctx.pageBottom - y;
+        const std::vector<int> offsets = st.contOffsets;
+        std::vector<int> nextOffsets;
+        TMicron used = 0;
+        bool more = false;
+        size_t memoNo = 0;
+        ctx.printPosition = y;
+        for (const auto& c : b->Children()) {
+            if (!c->Is(TRPrintable::StaticClass()) || IsCollapsible(c.get()))
+                continue;
+            auto* p = static_cast<TRPrintable*>(c.get());
+            const bool memo = p->Is(TCppDBMemo::StaticClass()) && p->Bool(QStringLiteral("Stretch"));
+            if (!memo) {
+                if (first && p->VisibleNow(ctx) && p->Top() + p->Height() <= avail) {
+                    p->Print(ctx, Left(), y);
+                    used = std::max(used, p->Top() + p->Height());
+                }
+                continue;
+            }
+            const int from = first ? 0 : (memoNo < offsets.size() ? offsets[memoNo] : -1);
+            ++memoNo;
+            if (from < 0 || !p->VisibleNow(ctx)) {
+                nextOffsets.push_back(-1);
+                continue;
+            }
+            // Continuations start at the top of the page.
+            const TMicron top = first ? p->Top() : 0;
+            int next = -1;
+            const TMicron h = static_cast<TCppDBMemo*>(p)->PrintPart(ctx, Left(), y + top - p->Top(), from, avail - top, next);
+            used = std::max(used, top + h);
+            nextOffsets.push_back(next);
+            more |= next >= 0;
+        }
+        y += used;
+        st.contBand = more;
+        st.contOffsets = more ? nextOffsets : std::vector<int>{};
+        return !more;
     }
 
     TMicron PageTop() const { return topAfterHeader; }
@@ -257,11 +324,14 @@ struct TReportEngine::TImpl {
     void StartPage(TReportPage& page)
     {
         ctx.page = &page;
+        mgr.printingPage = ctx.pageNo;
         page.absolutePageNo = ctx.pageNo;
         page.pageCount = ctx.pageCount;
         page.paperWidth = report->PaperWidth();
         page.paperHeight = report->PaperHeight();
         page.binName = report->Str(ctx.pageNo == 1 ? QStringLiteral("PrinterSetup.BinName") : QStringLiteral("PrinterSetup.BinNameFollowing"));
+        for (TRPrintable* p : stateful)
+            p->PageStart(ctx);
         // Page-start notifications: group new-page settings by expression.
         report->ForEach([&](TRComponent* c) {
             if (!c->Is(TCppCustomNewPageAfterGroup::StaticClass()))
@@ -275,9 +345,9 @@ struct TReportEngine::TImpl {
         });
         TRBand* footer = report->Band(TRFooterBand::StaticClass());
         const TMicron footerH = BandVisible(footer) ? BandHeight(footer, {}) : 0;
-        ctx.pageBottom = report->PaperHeight() - report->Margin("Bottom") - footerH;
-        ctx.pageRight = report->PaperWidth() - report->Margin("Right");
-        y = report->Margin("Top");
+        ctx.pageBottom = report->PaperHeight() - MarginNow("Bottom") - footerH;
+        ctx.pageRight = report->PaperWidth() - MarginNow("Right");
+        y = MarginNow("Top");
         topAfterHeader = y;
         if (TRBand* header = report->Band(TRHeaderBand::StaticClass()); BandVisible(header)) {
             const TMicron h = BandHeight(header, {});
@@ -403,23 +473,28 @@ struct TReportEngine::TImpl {
     bool PrintDetail(bool& forced)
     {
         TRBand* b = report->Band(TRDetailBand::StaticClass());
+        if (st.contBand) {
+            if (!PrintSplitPart(b))
+                return false;
+            return CheckSubtotals(b, forced);
+        }
         if (!BandVisible(b)) {
             for (TCppDBCalc* c : calcs)
                 c->Accumulate(ctx);
             return true;
         }
         std::vector<const TRComponent*> shown;
-        std::vector<TCppSubtotal*> carries, subs;
+        std::vector<TCppSubtotal*> carries;
         for (const auto& c : b->Children())
-            if (c->Is(TCppSubtotal::StaticClass())) {
-                auto* s = static_cast<TCppSubtotal*>(c.get());
-                (s->AtFirstLine() ? carries : subs).push_back(s);
-            }
+            if (c->Is(TCppSubtotal::StaticClass()) && static_cast<TCppSubtotal*>(c.get())->AtFirstLine())
+                carries.push_back(static_cast<TCppSubtotal*>(c.get()));
         for (TCppSubtotal* s : carries)
             if (s->fDrawUebertrag == ctx.pageNo && s->VisibleNow(ctx))
                 shown.push_back(s);
         const TMicron h = BandHeight(b, shown);
         if (y + h > ctx.pageBottom && y > PageTop())
+            return false;
+        if (b->Bool(QStringLiteral("NewPage")) && y > PageTop())
             return false;
         const TMicron top = y;
         ctx.printPosition = top;
@@ -432,8 +507,24 @@ struct TReportEngine::TImpl {
             }
         for (TCppDBCalc* c : calcs)
             c->Accumulate(ctx);
-        PrintComponents(b, top, shown, true);
-        y += h;
+        if (y + h > ctx.pageBottom && b->Dynamic()) {
+            if (!PrintSplitPart(b))
+                return false;
+        } else {
+            PrintComponents(b, top, shown, true);
+            y += h;
+        }
+        return CheckSubtotals(b, forced);
+    }
+
+    // After a record's detail band: the subtotal that ends the page once the position passes
+    // its limit inside a group that goes on.
+    bool CheckSubtotals(TRBand* b, bool& forced)
+    {
+        std::vector<TCppSubtotal*> subs;
+        for (const auto& c : b->Children())
+            if (c->Is(TCppSubtotal::StaticClass()) && !static_cast<TCppSubtotal*>(c.get())->AtFirstLine())
+                subs.push_back(static_cast<TCppSubtotal*>(c.get()));
         for (TCppSubtotal* s : subs) {
             TCppSubtotal* partner = s->Partner();
             if (!s->VisibleNow(ctx) || (partner && partner->fDrawUebertrag != -1))
@@ -475,6 +566,8 @@ struct TReportEngine::TImpl {
     // Generates the page whose state is current; false with error on failure.
     bool GeneratePage(TReportPage& page, bool& last)
     {
+        if (options.cancelled && options.cancelled())
+            throw std::runtime_error("Der Druck wurde abgebrochen.");
         StartPage(page);
         const TMicron before = y;
         last = RunPage();
@@ -491,8 +584,16 @@ namespace {
 constexpr int kMaxPages = 100000;
 }
 
+namespace {
+struct TPrintingPageReset {
+    TPipelineMgr& mgr;
+    ~TPrintingPageReset() { mgr.printingPage = 0; }
+};
+} // namespace
+
 TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& options)
 {
+    TPrintingPageReset reset{d->mgr};
     TPrintResult res;
     d->options = options;
     d->Collect();
@@ -509,6 +610,8 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
             for (bool last = false; !last;) {
                 TReportPage page;
                 d->ctx.pageNo = ++total;
+                if (options.progress)
+                    options.progress(total, 1);
                 d->GeneratePage(page, last);
                 if (total > kMaxPages)
                     throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
@@ -524,6 +627,8 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
         for (bool last = false; !last;) {
             TReportPage page;
             d->ctx.pageNo = ++n;
+            if (options.progress)
+                options.progress(n, 2);
             d->GeneratePage(page, last);
             if (n > kMaxPages)
                 throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
@@ -550,6 +655,7 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
 
 bool TReportEngine::Prepare(const TPrintOptions& options, QString* error)
 {
+    TPrintingPageReset reset{d->mgr};
     d->options = options;
     d->Collect();
     d->checkpoints.clear();
@@ -600,6 +706,7 @@ const TReportPage* TReportEngine::GetPage(int pageNo)
             }
             return &d->cache.front().second;
         }
+    TPrintingPageReset reset{d->mgr};
     try {
         d->Restore(d->checkpoints[size_t(pageNo - 1)]);
         d->ctx.pageNo = pageNo;

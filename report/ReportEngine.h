@@ -26,6 +26,7 @@ struct TPrintOptions {
     bool fileDevice = false;   // extra-device links apply
     QDateTime printDateTime;   // fixed for reproducible outputs; invalid = now
     std::function<bool()> cancelled; // the print-cancel window; true stops the run
+    std::function<void(int pageNo, int pass)> progress; // at every page start (pass 1 counts, pass 2 outputs)
 };
 
 // The state the components read while printing (current page, position, device kind).

@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 
 #include <cmath>
 
@@ -22,8 +23,8 @@ std::vector<TPropDef> PrintableProps()
         P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("VisibleExpr2", K::String),
         P("Font.Name", K::String, QStringLiteral("Arial")), P("Font.Size", K::Integer, 10),
         P("Font.Style", K::Set), P("Font.Color", K::Integer), P("Alignment", K::Ident, QStringLiteral("taLeftJustify")),
-        P("Transparent", K::Boolean, true), P("Color", K::Integer, 0xFFFFFF), P("ShiftRelativeTo", K::Reference),
-        P("StretchWithParent", K::Boolean), P("OnPrint", K::Ident), P("Tag", K::Integer)};
+        P("Transparent", K::Boolean, true), P("Color", K::Integer, 0xFFFFFF), P("OnPrint", K::Ident), P("Tag", K::Integer),
+        P("Save", K::Boolean), P("SaveOrder", K::Integer, -1), P("SaveLength", K::Integer)};
 }
 
 std::vector<TPropDef> Concat(std::vector<TPropDef> a, std::initializer_list<TPropDef> b)
@@ -62,18 +63,29 @@ TDrawAlign AlignOf(const TRComponent* c)
     return TDrawAlign::Left;
 }
 
-TDrawCommand TextCommand(const TRPrintable* c, TMicron x, TMicron y, const QString& text)
+// A draw command of the component's own rectangle at the band origin (x, y).
+TDrawCommand BoxCommand(const TRPrintable* c, TDrawKind kind, TMicron x, TMicron y)
 {
     TDrawCommand d;
-    d.kind = TDrawKind::Text;
+    d.kind = kind;
     d.left = x + c->Left();
     d.top = y + c->Top();
     d.width = c->Width();
     d.height = c->Height();
+    return d;
+}
+
+TDrawCommand TextCommand(const TRPrintable* c, TMicron x, TMicron y, const QString& text)
+{
+    TDrawCommand d = BoxCommand(c, TDrawKind::Text, x, y);
     d.text = text;
     d.font = FontOf(c);
     d.align = AlignOf(c);
     d.wordWrap = c->Bool(QStringLiteral("WordWrap"));
+    if (c->Bool(QStringLiteral("Save"))) {
+        d.textColumn = std::max(0, c->Int(QStringLiteral("SaveOrder")));
+        d.textWidth = c->Int(QStringLiteral("SaveLength"));
+    }
     return d;
 }
 
@@ -176,6 +188,17 @@ void TMkReport::SetPaper(double w, double h, bool landscape)
     SetProp(QStringLiteral("PrinterSetup.Orientation"), landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
 }
 
+TPdfOptions TMkReport::PdfOptions() const
+{
+    TPdfOptions o;
+    o.title = Str(QStringLiteral("PDFSettings.Title"));
+    o.author = Str(QStringLiteral("PDFSettings.Author"));
+    o.subject = Str(QStringLiteral("PDFSettings.Subject"));
+    o.keywords = Str(QStringLiteral("PDFSettings.Keywords"));
+    o.creator = Str(QStringLiteral("Publisher"));
+    return o;
+}
+
 void TMkReport::SetBinNames(const QString& first, const QString& following)
 {
     SetProp(QStringLiteral("PrinterSetup.BinName"), first);
@@ -196,10 +219,10 @@ void TMkReport::Loaded()
     });
 }
 
-const std::vector<TPropDef>& BandProps()
+static const std::vector<TPropDef>& BandProps()
 {
     static const std::vector<TPropDef> p{P("Height", K::Single, 10.0f), P("PrintHeight", K::Ident, QStringLiteral("phStatic")),
-        P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("NewPage", K::Boolean), P("BottomOffset", K::Single)};
+        P("Visible", K::Boolean, true), P("VisibleExpr", K::String), P("NewPage", K::Boolean)};
     return p;
 }
 const TRClassInfo* TRBand::StaticClass()
@@ -221,7 +244,7 @@ TRGroup* TRBand::Group() const
 }
 
 QK_REPORT_CLASS(TRGroup, TRComponent, P("BreakName", K::String), P("DataPipeline", K::Reference),
-    P("NewPage", K::Boolean), P("ResetPageNo", K::Boolean), P("KeepTogether", K::Boolean))
+    P("NewPage", K::Boolean))
 
 TRGroup::TRGroup() : TRComponent(StaticClass()) {}
 
@@ -282,7 +305,19 @@ bool TRPrintable::VisibleNow(TPrintContext& ctx) const
 
 void TRPrintable::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     ctx.Emit(TextCommand(this, x, y, TextNow(ctx)));
+}
+
+void TRPrintable::PrintBackground(TPrintContext& ctx, TMicron x, TMicron y) const
+{
+    if (Bool(QStringLiteral("Transparent")))
+        return;
+    TDrawCommand d = BoxCommand(this, TDrawKind::Rect, x, y);
+    d.penWidth = 0;
+    d.penColor = TColorToRgb(Int(QStringLiteral("Color")));
+    d.brushColor = int64_t(d.penColor);
+    ctx.Emit(std::move(d));
 }
 
 QK_REPORT_CLASS_V(TRLabel, TRPrintable, Concat(PrintableProps(), {P("Caption", K::String), P("WordWrap", K::Boolean), P("AutoSize", K::Boolean)}))
@@ -344,12 +379,7 @@ TRShape::TRShape() : TRPrintable(StaticClass()) {}
 
 void TRShape::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
-    TDrawCommand d;
-    d.kind = TDrawKind::Rect;
-    d.left = x + Left();
-    d.top = y + Top();
-    d.width = Width();
-    d.height = Height();
+    TDrawCommand d = BoxCommand(this, TDrawKind::Rect, x, y);
     d.penColor = TColorToRgb(Int(QStringLiteral("Pen.Color")));
     d.penWidth = Real(QStringLiteral("Pen.Width"));
     const int b = Int(QStringLiteral("Brush.Color"));
@@ -369,19 +399,14 @@ void TRImage::EmitImage(TPrintContext& ctx, TMicron x, TMicron y, const QByteArr
 {
     if (bytes.isEmpty())
         return;
-    TDrawCommand d;
-    d.kind = TDrawKind::Image;
-    d.left = x + Left();
-    d.top = y + Top();
-    d.width = Width();
-    d.height = Height();
+    TDrawCommand d = BoxCommand(this, TDrawKind::Image, x, y);
     d.image = bytes;
     ctx.Emit(std::move(d));
 }
 
 // ------------------------------------------------------------------ data-bound components
 
-std::vector<TPropDef> DBTextProps()
+static std::vector<TPropDef> DBTextProps()
 {
     return Concat(PrintableProps(), {P("Caption", K::String), P("WordWrap", K::Boolean), P("AutoSize", K::Boolean),
         P("DataPipeline", K::Reference), P("DataField", K::String), P("DisplayFormat", K::String), P("BlankWhenZero", K::Boolean)});
@@ -396,14 +421,15 @@ QString TCppDBText::TextNow(TPrintContext& ctx) const
     const QString field = Str(QStringLiteral("DataField"));
     if (!p || field.isEmpty())
         return Str(QStringLiteral("Caption"));
-    if (p->Eof())
-        return {};
+    // An expression in place of the field needs no current record (footers after the last one).
     if (!p->SupportField(field))
         return ctx.Evaluate(field, p);
+    if (p->Eof())
+        return {};
     return FormatValue(p->FieldValue(field), Str(QStringLiteral("DisplayFormat")), Bool(QStringLiteral("BlankWhenZero")));
 }
 
-std::vector<TPropDef> MemoProps()
+static std::vector<TPropDef> MemoProps()
 {
     return Concat(PrintableProps(), {P("DataPipeline", K::Reference), P("DataField", K::String), P("Lines", K::Strings),
         P("Stretch", K::Boolean, true), P("WordWrap", K::Boolean, true)});
@@ -430,10 +456,48 @@ TMicron TCppDBMemo::HeightNow(TPrintContext& ctx) const
 
 void TCppDBMemo::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     TDrawCommand d = TextCommand(this, x, y, TextNow(ctx));
     d.wordWrap = true;
     d.height = HeightNow(ctx);
     ctx.Emit(std::move(d));
+}
+
+TMicron TCppDBMemo::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, int from, TMicron maxHeight, int& next) const
+{
+    const QString text = TextNow(ctx);
+    next = -1;
+    if (from >= text.size())
+        return 0;
+    QString rest = text.mid(from);
+    rest.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const TDrawFont font = FontOf(this);
+    QTextLayout layout(rest, ReportQFont(font));
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    double h = 0;
+    int end = int(rest.size());
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(double(Width()));
+        if (h > 0 && h + line.height() > double(maxHeight)) {
+            end = line.textStart();
+            break;
+        }
+        h += line.height();
+    }
+    layout.endLayout();
+    if (end < rest.size())
+        next = from + end;
+    TDrawCommand d = TextCommand(this, x, y, text.mid(from, end).trimmed());
+    d.wordWrap = true;
+    d.height = TMicron(h + 0.999);
+    ctx.Emit(std::move(d));
+    return d.height;
 }
 
 double TCppDBMemo::CalcPrintHeight(const QString& text) const
@@ -533,7 +597,7 @@ QString TCppDBRichText::TextNow(TPrintContext& ctx) const
 
 // ------------------------------------------------------------------ regions
 
-std::vector<TPropDef> RegionProps()
+static std::vector<TPropDef> RegionProps()
 {
     return Concat(PrintableProps(), {P("DataPipeline", K::Reference), P("Caption", K::String)});
 }
@@ -675,6 +739,7 @@ QString TCppDBURLLabel::TextNow(TPrintContext& ctx) const
 
 void TCppDBURLLabel::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     TDrawCommand d = TextCommand(this, x, y, TextNow(ctx));
     d.link = FieldText(this, "URL");
     d.linkExtraDev = FieldText(this, "URLExtraDev");
@@ -709,6 +774,7 @@ TCppDBAnchorLabel::TCppDBAnchorLabel() : TCppDBText(StaticClass()) {}
 
 void TCppDBAnchorLabel::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintBackground(ctx, x, y);
     TDrawCommand d = TextCommand(this, x, y, TextNow(ctx));
     d.anchor = FieldText(this, "AnchorName");
     const QString pos = Str(QStringLiteral("PageVerticalPosition"));
@@ -719,6 +785,14 @@ void TCppDBAnchorLabel::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 
 QK_REPORT_CLASS_V(TCppDBEditableRichText, TCppDBRichText, MemoProps())
 TCppDBEditableRichText::TCppDBEditableRichText() : TCppDBRichText(StaticClass()) {}
+
+void TCppDBEditableRichText::Print(TPrintContext& ctx, TMicron x, TMicron y) const
+{
+    const size_t before = ctx.page ? ctx.page->commands.size() : 0;
+    TCppDBRichText::Print(ctx, x, y);
+    if (ctx.page && ctx.page->commands.size() > before)
+        ctx.page->commands.back().editable = true;
+}
 
 QK_REPORT_CLASS_V(TCppBorderXChange, TRLabel, Concat(PrintableProps(), {P("Caption", K::String), P("WordWrap", K::Boolean), P("AutoSize", K::Boolean)}))
 TCppBorderXChange::TCppBorderXChange() : TRLabel(StaticClass()) {}

@@ -4,6 +4,7 @@
 // expression hides its component only when it evaluates to "0".
 
 #include "report/ReportComponent.h"
+#include "report/ReportDevice.h"
 #include "report/ReportPipeline.h"
 
 #include <QtCore/QDataStream>
@@ -45,12 +46,14 @@ public:
     bool TwoPass() const { return Str(QStringLiteral("PassSetting")) != QLatin1String("psOnePass"); }
     // Tray names of the first and the following pages; setting them calls onBinsChanged.
     void SetBinNames(const QString& first, const QString& following);
+    // The PDF document settings of the report (title, author, subject, keywords, publisher).
+    TPdfOptions PdfOptions() const;
     std::function<void(TMkReport&)> onBinsChanged;
     void Loaded() override;
 };
 
 // Bands. Published: Height (mm), PrintHeight (phStatic, phDynamic), Visible, VisibleExpr,
-// NewPage (a page break before the band), BottomOffset.
+// NewPage (a page break before the band).
 class TRBand : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -72,7 +75,7 @@ QK_REPORT_BAND(TRGroupFooterBand)
 
 // A group of the report: breaks when the value of BreakName (a field of DataPipeline, or of the
 // report's pipeline) changes. Its header and footer bands are its children. Published:
-// BreakName, DataPipeline (reference), NewPage, ResetPageNo, KeepTogether.
+// BreakName, DataPipeline (reference), NewPage.
 class TRGroup : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -89,7 +92,8 @@ private:
 // Base of everything placed on a band or a region. Published: Left, Top, Width, Height (mm),
 // Visible, VisibleExpr, Font.Name, Font.Size, Font.Style (fsBold, fsItalic, fsUnderline,
 // fsStrikeOut), Font.Color, Alignment (taLeftJustify, taRightJustify, taCenter), Transparent,
-// Color, ShiftRelativeTo (reference), StretchWithParent, OnPrint (event name).
+// Color (the background when not Transparent), OnPrint (event name), Tag, and for the text
+// device Save, SaveOrder and SaveLength (the component is a column of the records written).
 class TRPrintable : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -107,6 +111,8 @@ public:
     virtual bool VisibleNow(TPrintContext& ctx) const;
     virtual TMicron HeightNow(TPrintContext& ctx) const { return Height(); }
     virtual void Print(TPrintContext& ctx, TMicron x, TMicron y) const;
+    // The background rectangle of a component that is not transparent.
+    void PrintBackground(TPrintContext& ctx, TMicron x, TMicron y) const;
     // The text a data-bound component shows for the current record.
     virtual QString TextNow(TPrintContext& ctx) const { return {}; }
     // The per-page state the page cache saves and restores (run-time fields only).
@@ -114,6 +120,8 @@ public:
     virtual void RestoreState(QDataStream& in) {}
     // Before a print run: back to the initial run-time state.
     virtual void Init() {}
+    // At the start of every page, before anything of it is printed.
+    virtual void PageStart(TPrintContext& ctx) {}
 };
 
 class TRLabel : public TRPrintable { // Caption, WordWrap, AutoSize
@@ -178,6 +186,10 @@ public:
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
     // The height a text needs at the memo's width and font, in millimetres (whole micrometres).
     double CalcPrintHeight(const QString& text) const;
+    // A band taller than a page: prints the lines of the text from character index from that
+    // fit into maxHeight and answers their height; next is where the next page goes on (-1 when
+    // the text is complete). At least one line is printed.
+    TMicron PrintPart(TPrintContext& ctx, TMicron x, TMicron y, int from, TMicron maxHeight, int& next) const;
 };
 // Calculated field: CalcType (dcSum, dcCount, dcMin, dcMax, dcAverage) over DataField of its
 // pipeline, reset by ResetGroup (reference to a group; none = the whole report); DisplayFormat.
@@ -308,6 +320,7 @@ class TCppDBEditableRichText : public TCppDBRichText {
 public:
     static const TRClassInfo* StaticClass();
     TCppDBEditableRichText();
+    void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
 // Mirrors the page margins on even pages; never printed.
 class TCppBorderXChange : public TRLabel {
@@ -341,6 +354,7 @@ public:
     void Init() override;
     TMicron HeightNow(TPrintContext& ctx) const override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
+    void PageStart(TPrintContext& ctx) override { fNextTimeOutOfSpace = false; }
     void SaveState(QDataStream& out) const override;
     void RestoreState(QDataStream& in) override;
 

@@ -155,11 +155,18 @@ public:
     std::function<void(TPipelineMgr&, QString& docName, QString& fileName)> onDocumentName;
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
+    // The absolute page being generated while a print runs (0 outside): report functions such
+    // as the sub-page number of the carry-over subtotal read it.
+    int printingPage = 0;
 
 private:
     TEvaluator fEvaluator;
 };
 
+// After pipelines or components were added, renamed or replaced in a loaded manager: runs the
+// load step of every component again (subtotal pairs, grid definitions) and lists the
+// references that name no component.
+QStringList FixupPMgr(TPipelineMgr& mgr);
 // Rewrites a text in every string property of every component (print-form corrections).
 int FixupReportReplace(TRComponent& root, const QString& from, const QString& to);
 // The pipeline a component reads (its DataPipeline reference, or its band's report's).

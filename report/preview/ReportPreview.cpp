@@ -15,6 +15,7 @@
 namespace {
 TfmPreview::TActionCall gActionHook;
 std::function<void(const QString&)> gUrlHook;
+std::function<void(TfmPreview&)> gPrintHook;
 constexpr double kZoom = 96.0 / 25400.0; // screen pixels per micrometre at 100 %
 } // namespace
 
@@ -42,22 +43,28 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        setCursor(LinkAt(e->position()).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setCursor(AreaAt(e->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        const QString link = LinkAt(e->position());
-        if (e->button() == Qt::LeftButton && !link.isEmpty())
-            fOwner->ClickLink(link);
+        const TLinkArea* a = AreaAt(e->position());
+        if (e->button() != Qt::LeftButton || !a)
+            return;
+        if (a->editable) {
+            fOwner->ClickEditable();
+            return;
+        }
+        const QString link = a->link;
+        fOwner->ClickLink(link);
     }
 
 private:
-    QString LinkAt(QPointF pt) const
+    const TLinkArea* AreaAt(QPointF pt) const
     {
         for (const TLinkArea& l : fLinks)
             if (QRectF(l.x, l.y, l.w, l.h).contains(pt))
-                return l.link;
-        return {};
+                return &l;
+        return nullptr;
     }
     TfmPreview* fOwner;
     const TReportPage* fPage = nullptr;
@@ -73,12 +80,14 @@ TfmPreview::TfmPreview(TReportEngine& engine, QWidget* parent) : QDialog(parent)
     auto* prev = new QPushButton(QStringLiteral("<"), this);
     auto* next = new QPushButton(QStringLiteral(">"), this);
     auto* last = new QPushButton(QStringLiteral(">|"), this);
+    auto* print = new QPushButton(QStringLiteral("Drucken..."), this);
     auto* close = new QPushButton(QStringLiteral("Schließen"), this);
     fStatus = new QLabel(this);
     for (QPushButton* b : {first, prev, next, last})
         bar->addWidget(b);
     bar->addWidget(fStatus);
     bar->addStretch();
+    bar->addWidget(print);
     bar->addWidget(close);
     v->addLayout(bar);
     fScroll = new QScrollArea(this);
@@ -90,7 +99,10 @@ TfmPreview::TfmPreview(TReportEngine& engine, QWidget* parent) : QDialog(parent)
     connect(prev, &QPushButton::clicked, this, [this] { GotoPage(fPage - 1); });
     connect(next, &QPushButton::clicked, this, [this] { GotoPage(fPage + 1); });
     connect(last, &QPushButton::clicked, this, [this] { GotoPage(PageCount()); });
+    connect(print, &QPushButton::clicked, this, &TfmPreview::PrintClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* b : {first, prev, next, last, print, close})
+        b->setAutoDefault(false);
     resize(900, 1000);
 }
 
@@ -129,6 +141,40 @@ QString TfmPreview::StatusText() const
 }
 
 const std::vector<TLinkArea>& TfmPreview::Links() const { return fView->Links(); }
+
+void TfmPreview::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_PageDown: GotoPage(fPage + 1); return;
+    case Qt::Key_PageUp: GotoPage(fPage - 1); return;
+    case Qt::Key_Home:
+        if (e->modifiers() & Qt::ControlModifier) { GotoPage(1); return; }
+        break;
+    case Qt::Key_End:
+        if (e->modifiers() & Qt::ControlModifier) { GotoPage(PageCount()); return; }
+        break;
+    default: break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TfmPreview::SetPrintHook(std::function<void(TfmPreview&)> hook) { gPrintHook = std::move(hook); }
+
+void TfmPreview::PrintClicked()
+{
+    if (!gPrintHook) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Das Drucken aus der Vorschau ist noch nicht verfügbar."));
+        return;
+    }
+    gPrintHook(*this);
+}
+
+void TfmPreview::ClickEditable()
+{
+    fEngine.ClearCache();
+    ++fRegenerations;
+    GotoPage(fPage);
+}
 
 void TfmPreview::SetActionHook(TActionCall hook) { gActionHook = std::move(hook); }
 void TfmPreview::SetUrlHook(std::function<void(const QString&)> hook) { gUrlHook = std::move(hook); }

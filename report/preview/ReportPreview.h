@@ -28,6 +28,9 @@ public:
     QString StatusText() const; // "Seite x/y"
     const std::vector<TLinkArea>& Links() const;
     void ClickLink(const QString& link);
+    // A click on an editable text: the generated pages are dropped and the page is generated anew.
+    void ClickEditable();
+    int Regenerations() const { return fRegenerations; }
 
     // "-Name,arg1,...": function name and up to five text arguments (the action manager's
     // public functions). Returns false when the function failed or is unknown.
@@ -35,13 +38,21 @@ public:
     static void SetActionHook(TActionCall hook);
     // Opening other links (the desktop's URL handler by default).
     static void SetUrlHook(std::function<void(const QString&)> hook);
+    // "Drucken" in the preview hands the report to the print chain (its print dialog and media).
+    static void SetPrintHook(std::function<void(TfmPreview&)> hook);
+    TReportEngine& Engine() const { return fEngine; }
     // Splits a "-" link: false when it is no action link or has more than six items.
     static bool SplitActionLink(const QString& link, QString& name, QStringList& args);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
+    void PrintClicked();
     TReportEngine& fEngine;
     int fPage = 1;
     QLabel* fStatus = nullptr;
     QScrollArea* fScroll = nullptr;
     TPreviewPage* fView = nullptr;
+    int fRegenerations = 0;
 };

@@ -4,11 +4,14 @@
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
+#include "report/tests/CrossTableFixture.h"
 
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,8 @@ struct TCarryReport {
     }
 };
 
+} // namespace
+
 struct TCarryCase {
     double maxTop, maxTop2;
     int groupSplit;
@@ -162,6 +167,8 @@ struct TCarryCase {
     std::vector<QString> subtotals; // printed at the bottom of each page but the last
     std::vector<std::pair<int, int>> subPages; // SubPageNo/SubPageCount per page
 };
+
+namespace {
 
 int RowsOnPage(const TReportPage& p)
 {
@@ -196,8 +203,9 @@ TEST_P(ReportCarryOver, SubtotalAtTheBreakAndCarryOverOnTheNextPage)
         } else {
             EXPECT_EQ(CountText(p, QStringLiteral("Zwischensumme")), 0);
         }
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(CountText(p, QStringLiteral("Übertrag")), 0);
+        }
         if (!c.subPages.empty()) {
             EXPECT_EQ(rep.sub->SubPageNo(int(i) + 1), c.subPages[i].first);
             EXPECT_EQ(rep.sub->SubPageCount(int(i) + 1), c.subPages[i].second);
@@ -256,25 +264,10 @@ struct TCrossReport {
                     return QStringLiteral("1.234,00-");
                 return QString::number(r * 10 + c + 1);
             });
-        TMkReport* rep = mgr->Report();
-        rep->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Zeilen"));
-        rep->SetPaper(paperWidth, 297);
-        rep->SetMargins(10, 10, 10, 10);
-        auto* band = rep->Add<TRDetailBand>(QStringLiteral("Detail"));
-        band->SetProp(QStringLiteral("Height"), 5.0);
-        band->SetProp(QStringLiteral("PrintHeight"), QStringLiteral("phDynamic"));
-        auto* ct = band->Add<TCppRegionCT>(QStringLiteral("Kreuz"));
-        ct->SetBounds(0, 0, 20, 5);
-        ct->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-        ct->SetProp(QStringLiteral("MasterDataPipeline"), QStringLiteral("Zeilen"));
-        for (const char* p : {"SummeXDrucken", "SummeYDrucken", "ZwischensummeXDrucken", "UebertragXDrucken"})
-            ct->SetProp(QString::fromLatin1(p), true);
+        TCppRegionCT* ct = AddCrossTable(*mgr, paperWidth, 297,
+            {"SummeXDrucken", "SummeYDrucken", "ZwischensummeXDrucken", "UebertragXDrucken"});
         ct->SetProp(QStringLiteral("LabelFieldX"), QStringLiteral("Name"));
         ct->SetProp(QStringLiteral("LabelFieldY"), QStringLiteral("Name"));
-        auto* cell = ct->Add<TCppDBText>(QStringLiteral("Zelle"));
-        cell->SetBounds(0, 0, 20, 5);
-        cell->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Spalten"));
-        cell->SetProp(QStringLiteral("DataField"), QStringLiteral("Wert"));
     }
 };
 
@@ -381,6 +374,16 @@ TEST(ReportDevices, CustomerListToEveryFileFormat)
     auto d1 = CreatePdfDevice(pdf);
     ASSERT_TRUE(TReportEngine(*mgr).Print(*d1, FixedOptions()).ok) << d1->Error().toStdString();
     EXPECT_TRUE(qktest::readAll(pdf).startsWith("%PDF"));
+    // Outside readers see the pages and their texts.
+    if (const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !tool.isEmpty()) {
+        QProcess p;
+        p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("Kundenliste")));
+        EXPECT_TRUE(out.contains(QStringLiteral("Müller & Söhne 7"))) << out.left(600).toStdString();
+        EXPECT_EQ(out.count(QLatin1Char('\f')), int(mem.pages.size()));
+    }
 
     const QString html = dir.file(QStringLiteral("liste.html"));
     auto d2 = CreateHtmlDevice(html);
@@ -388,6 +391,13 @@ TEST(ReportDevices, CustomerListToEveryFileFormat)
     const QString h = QString::fromUtf8(qktest::readAll(html));
     EXPECT_TRUE(h.contains(QStringLiteral("Müller &amp; Söhne 7")));
     EXPECT_EQ(h.count(QStringLiteral("class=\"page\"")), int(mem.pages.size()));
+    if (const QString tool = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !tool.isEmpty()) {
+        QProcess p;
+        p.start(tool, {QStringLiteral("--html"), QStringLiteral("--noout"), html});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.readAllStandardError().isEmpty());
+    }
 
     const QString txt = dir.file(QStringLiteral("liste.txt"));
     auto d3 = CreateTextDevice(txt, ';');
@@ -486,4 +496,28 @@ TEST(ReportDevices, PageSelectionAndLinks)
     ASSERT_TRUE(TReportEngine(*list).Print(sel, some).ok);
     ASSERT_EQ(sel.pages.size(), 2u);
     EXPECT_EQ(sel.pages[0].absolutePageNo, 2);
+}
+
+TEST(ReportEngine, SubPageNumbersReadWhilePrinting)
+{
+    TCarryReport rep(50, 0, 99);
+    // The page footer asks the report functions for the sub-page number and count.
+    auto* footer = rep.mgr->Report()->Add<TRFooterBand>(QStringLiteral("Fuss"));
+    footer->SetProp(QStringLiteral("Height"), 0.0);
+    auto* t = footer->Add<TCppDBText>(QStringLiteral("SubSeite"));
+    t->SetProp(QStringLiteral("DataField"), QStringLiteral("SubSeite"));
+    TPipelineMgr* mgr = rep.mgr.get();
+    mgr->SetEvaluator([mgr](const QString& expr, const TDataPipeline*) {
+        const TCppSubtotal* s = TCppSubtotal::Current();
+        if (expr != QLatin1String("SubSeite") || !s)
+            return QString();
+        return QStringLiteral("%1/%2").arg(s->SubPageNo(mgr->printingPage)).arg(s->SubPageCount(mgr->printingPage));
+    });
+    TMemoryDevice dev;
+    ASSERT_TRUE(TReportEngine(*rep.mgr).Print(dev, FixedOptions()).ok);
+    ASSERT_EQ(dev.pages.size(), 3u);
+    EXPECT_EQ(CountText(dev.pages[0], QStringLiteral("0/0")), 1);
+    EXPECT_EQ(CountText(dev.pages[1], QStringLiteral("2/3")), 1);
+    EXPECT_EQ(CountText(dev.pages[2], QStringLiteral("3/3")), 1);
+    EXPECT_EQ(mgr->printingPage, 0);
 }

@@ -184,14 +184,12 @@ TEST(ReportFormFile, StandardFormsMatchTheirTexts)
     }
 }
 
-namespace {
 struct TVersionCase {
     int32_t vorlage;
     const char* xml;
     const char* word;
     int headerBytes; // up to and including item 10
 };
-} // namespace
 
 class ReportFormFileVersion : public ::testing::TestWithParam<TVersionCase> {};
 
@@ -239,8 +237,9 @@ TEST(ReportFormFile, DamagedFilesAreErrorsNeverEmptyForms)
     ASSERT_NO_THROW(ReadFormFile(good));
     const int bodyAt = int(good.size() - f.body.size());
     for (int cut = 0; cut < good.size(); ++cut)
-        if (cut != bodyAt) // a file that ends after its sections has an empty body, which the format allows
+        if (cut != bodyAt) { // a file that ends after its sections has an empty body, which the format allows
             EXPECT_THROW(ReadFormFile(good.left(cut)), EFormFileError) << cut;
+        }
     // A section size or body length beyond the file.
     QByteArray badSection = good;
     qToLittleEndian<int32_t>(1 << 30, badSection.data() + 16 + 4 + 4 + 4 + 4 + 12 + 4);
@@ -319,4 +318,27 @@ TEST(ReportGrid, TextFormReadsAsDefined)
     g.DeleteColumn(1);
     EXPECT_DOUBLE_EQ(g.ColumnWidth(1), 12.5);
     EXPECT_DOUBLE_EQ(g.ColumnWidth(12), 0);
+}
+
+TEST(ReportFormFile, CorruptedBytesNeverCrashTheReader)
+{
+    // Every byte of a standard form changed in turn: the reader answers with a form or an error.
+    const QByteArray good = FindStandardForm(9)->file;
+    int errors = 0, loaded = 0;
+    for (int i = 0; i < good.size(); ++i)
+        for (uint8_t v : {uint8_t(0x00), uint8_t(0xff)}) {
+            QByteArray bad = good;
+            if (uint8_t(bad[i]) == v)
+                continue;
+            bad[i] = char(v);
+            try {
+                const TFormFile f = ReadFormFile(bad);
+                ReadFormBody(f.body);
+                ++loaded;
+            } catch (const EFormFileError&) {
+                ++errors;
+            }
+        }
+    EXPECT_GT(errors, 0);
+    EXPECT_GT(loaded, 0);
 }

@@ -1,5 +1,6 @@
 // The preview as a user meets it: page x/y, paging with the buttons, a link clicked with the mouse.
 #include "report/preview/ReportPreview.h"
+#include "report/preview/ReportPrintCancel.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -90,4 +91,74 @@ TEST(ReportPreview, ActionLinksSplitAsDefined)
             EXPECT_EQ(args, c.args);
         }
     }
+}
+
+TEST(ReportPrintCancel, CancelStopsTheRunWithAnError)
+{
+    auto mgr = LinkedList(300);
+    TfmPrintCancel dlg;
+    dlg.show();
+    TPrintOptions o;
+    dlg.Attach(o);
+    // The user presses "Abbrechen" while page 3 is being prepared.
+    auto progress = o.progress;
+    o.progress = [&](int page, int pass) {
+        progress(page, pass);
+        if (page == 3)
+            QTest::mouseClick(dlg.findChild<QPushButton*>(), Qt::LeftButton);
+    };
+    TMemoryDevice dev;
+    const TPrintResult r = TReportEngine(*mgr).Print(dev, o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Der Druck wurde abgebrochen."));
+    EXPECT_TRUE(dev.pages.empty());
+    EXPECT_EQ(dlg.Text(), QStringLiteral("Seite 3 wird vorbereitet..."));
+}
+
+TEST(ReportPreview, ClickOnEditableTextRegeneratesThePage)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"))->SetList({QStringLiteral("Text")}, {{QStringLiteral("<b>Hinweis</b>")}});
+    mgr->Report()->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+    auto* band = mgr->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+    auto* rt = band->Add<TCppDBEditableRichText>(QStringLiteral("Text"));
+    rt->SetBounds(0, 0, 60, 6);
+    rt->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    TReportEngine engine(*mgr);
+    TfmPreview preview(engine);
+    ASSERT_TRUE(preview.Start(TPrintOptions{}));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QWidget* page = preview.findChild<QScrollArea*>()->widget();
+    page->repaint();
+    ASSERT_EQ(preview.Links().size(), 1u);
+    EXPECT_TRUE(preview.Links().front().editable);
+    const TLinkArea l = preview.Links().front();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(int(l.x + 2), int(l.y + l.h / 2)));
+    EXPECT_EQ(preview.Regenerations(), 1);
+    EXPECT_EQ(engine.CachedBytes(), engine.GetPage(1)->ByteSize());
+    EXPECT_EQ(engine.GetPage(1)->commands.front().text, QStringLiteral("Hinweis"));
+}
+
+TEST(ReportPreview, PageKeysAndPrintButton)
+{
+    auto mgr = LinkedList(60);
+    TReportEngine engine(*mgr);
+    TfmPreview preview(engine);
+    ASSERT_TRUE(preview.Start(TPrintOptions{}));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.CurrentPage(), 2);
+    QTest::keyClick(&preview, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview.StatusText(), QStringLiteral("Seite 3/3"));
+    QTest::keyClick(&preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview.CurrentPage(), 2);
+    QTest::keyClick(&preview, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview.CurrentPage(), 1);
+    int printed = 0;
+    TfmPreview::SetPrintHook([&](TfmPreview& p) { printed += p.PageCount(); });
+    QTest::mouseClick(Button(preview, QStringLiteral("Drucken...")), Qt::LeftButton);
+    EXPECT_EQ(printed, 3);
+    TfmPreview::SetPrintHook({});
 }

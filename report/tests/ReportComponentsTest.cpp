@@ -1,0 +1,286 @@
+// The program's own report components: visibility, margin mirror, new page by expression, memo
+// height, text fix-ups, PDF links, and the column subtotal and carry-over rows of cross tables.
+#include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/tests/CrossTableFixture.h"
+
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Texts(const TReportPage& p)
+{
+    QStringList out;
+    for (const TDrawCommand& c : p.commands)
+        if (c.kind == TDrawKind::Text)
+            out << c.text;
+    return out;
+}
+
+QString TextAtMm(const TReportPage& page, double leftMm, double topMm)
+{
+    for (const TDrawCommand& c : page.commands)
+        if (c.kind == TDrawKind::Text && std::llabs(c.left - MmToMicron(leftMm)) < 50 && std::llabs(c.top - MmToMicron(topMm)) < 50)
+            return c.text;
+    return {};
+}
+
+// One detail band over a list pipeline "Daten" with the given fields and rows.
+struct TSimple {
+    std::unique_ptr<TPipelineMgr> mgr = TPipelineMgr::CreateDefault();
+    TRDetailBand* band = nullptr;
+    TSimple(QStringList fields, std::vector<QVariantList> rows)
+    {
+        mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"))->SetList(std::move(fields), std::move(rows));
+        mgr->Report()->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+        band = mgr->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+    }
+    std::vector<TReportPage> Print(const TPrintOptions& o = {})
+    {
+        TMemoryDevice dev;
+        const TPrintResult r = TReportEngine(*mgr).Print(dev, o);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return dev.pages;
+    }
+};
+
+} // namespace
+
+TEST(ReportComponents, VisibilityIsFalseOnlyForZero)
+{
+    TSimple s({QStringLiteral("Text"), QStringLiteral("Flag")},
+        {{QStringLiteral("a"), QStringLiteral("0")}, {QStringLiteral("b"), QStringLiteral("")}, {QStringLiteral("c"), QStringLiteral("1")},
+            {QStringLiteral("d"), QStringLiteral("nein")}, {QStringLiteral("e"), QStringLiteral(" 0 ")}});
+    auto* t = s.band->Add<TCppDBText>(QStringLiteral("T"));
+    t->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    t->SetProp(QStringLiteral("VisibleExpr"), QStringLiteral("Flag"));
+    const auto pages = s.Print();
+    EXPECT_EQ(Texts(pages.at(0)), (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+}
+
+TEST(ReportComponents, MarginMirrorOnEvenPages)
+{
+    struct TCase { const char* duplex; double evenLeft; double evenTop; };
+    for (const TCase& c : {TCase{"dpHorizontal", 5, 10}, TCase{"dpVertical", 15, 20}, TCase{"dpNone", 15, 10}}) {
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < 40; ++i)
+            rows.push_back({QString::number(i)});
+        TSimple s({QStringLiteral("Nr")}, rows);
+        TMkReport* rep = s.mgr->Report();
+        rep->SetPaper(100, 100);
+        rep->SetMargins(10, 20, 15, 5);
+        rep->SetProp(QStringLiteral("PrinterSetup.Duplex"), QString::fromLatin1(c.duplex));
+        s.band->SetProp(QStringLiteral("Height"), 5.0);
+        s.band->Add<TCppBorderXChange>(QStringLiteral("Spiegel"));
+        auto* t = s.band->Add<TCppDBText>(QStringLiteral("T"));
+        t->SetProp(QStringLiteral("DataField"), QStringLiteral("Nr"));
+        const auto pages = s.Print();
+        ASSERT_GE(pages.size(), 2u) << c.duplex;
+        EXPECT_EQ(pages[0].commands.front().left, MmToMicron(15)) << c.duplex;
+        EXPECT_EQ(pages[0].commands.front().top, MmToMicron(10)) << c.duplex;
+        EXPECT_EQ(pages[1].commands.front().left, MmToMicron(c.evenLeft)) << c.duplex;
+        EXPECT_EQ(pages[1].commands.front().top, MmToMicron(c.evenTop)) << c.duplex;
+        // Never printed itself: one text per row.
+        EXPECT_EQ(Texts(pages[0]).size(), pages[0].commands.size());
+    }
+}
+
+TEST(ReportComponents, NewPageAfterGroupByExpression)
+{
+    for (const char* flag : {"1", "0"}) {
+        TSimple s({QStringLiteral("G"), QStringLiteral("NP")},
+            {{QStringLiteral("A"), QString::fromLatin1(flag)}, {QStringLiteral("A"), QString::fromLatin1(flag)},
+                {QStringLiteral("B"), QString::fromLatin1(flag)}, {QStringLiteral("C"), QString::fromLatin1(flag)}});
+        auto* g = s.mgr->Report()->Add<TRGroup>(QStringLiteral("Gruppe"));
+        g->SetProp(QStringLiteral("BreakName"), QStringLiteral("G"));
+        auto* head = g->Add<TRGroupHeaderBand>(QStringLiteral("Kopf"));
+        auto* np = head->Add<TCppCustomNewPageAfterGroup>(QStringLiteral("Seitenwechsel"));
+        np->SetProp(QStringLiteral("NewPageExpr"), QStringLiteral("NP"));
+        auto* t = head->Add<TCppDBText>(QStringLiteral("T"));
+        t->SetProp(QStringLiteral("DataField"), QStringLiteral("G"));
+        EXPECT_EQ(s.Print().size(), flag[0] == '1' ? 3u : 1u) << flag;
+    }
+}
+
+TEST(ReportComponents, MemoHeight)
+{
+    TppQxrMemo m;
+    m.SetBounds(0, 0, 0, 5);
+    EXPECT_EQ(m.CalcPrintHeight(QStringLiteral("Text")), 0);
+    m.SetBounds(0, 0, 40, 5);
+    const double one = m.CalcPrintHeight(QStringLiteral("Zeile"));
+    const double three = m.CalcPrintHeight(QStringLiteral("Zeile\nZeile\nZeile"));
+    EXPECT_GT(one, 3.0);
+    EXPECT_LT(one, 6.0);
+    EXPECT_NEAR(three, 3 * one, 0.5);
+    EXPECT_EQ(m.CalcPrintHeight(QStringLiteral("Zeile\r\n")), one);
+    // A long text wraps at the memo's width.
+    EXPECT_GT(m.CalcPrintHeight(QString(40, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("wort "))), 2 * one);
+}
+
+TEST(ReportComponents, FixupReplacesInEveryStringProperty)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* band = mgr->Report()->Add<TRDetailBand>(QStringLiteral("D"));
+    auto* a = band->Add<TCppDBText>(QStringLiteral("A"));
+    a->SetProp(QStringLiteral("DataField"), QStringLiteral("Kunde.Name"));
+    auto* b = band->Add<TCppDBURLLabel>(QStringLiteral("B"));
+    b->SetProp(QStringLiteral("URL"), QStringLiteral("Kunde.Web"));
+    EXPECT_EQ(FixupReportReplace(*mgr, QStringLiteral("Kunde."), QStringLiteral("Adresse.")), 2);
+    EXPECT_EQ(a->Str(QStringLiteral("DataField")), QStringLiteral("Adresse.Name"));
+    EXPECT_EQ(b->Str(QStringLiteral("URL")), QStringLiteral("Adresse.Web"));
+}
+
+TEST(ReportComponents, PdfDeviceReportsLinksAndAnchors)
+{
+    TSimple s({QStringLiteral("Text"), QStringLiteral("Web"), QStringLiteral("Anker")},
+        {{QStringLiteral("Beleg"), QStringLiteral("https://example.org/b/1"), QStringLiteral("B1")}});
+    auto* u = s.band->Add<TCppDBURLLabel>(QStringLiteral("U"));
+    u->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    u->SetProp(QStringLiteral("URLExtraDev"), QStringLiteral("Web"));
+    auto* a = s.band->Add<TCppDBAnchorLabel>(QStringLiteral("A"));
+    a->SetBounds(50, 0, 20, 5);
+    a->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    a->SetProp(QStringLiteral("AnchorName"), QStringLiteral("Anker"));
+    qktest::TempFolder dir;
+    std::vector<TPageLinkRect> links;
+    TPdfOptions po;
+    po.links = &links;
+    auto dev = CreatePdfDevice(dir.file(QStringLiteral("l.pdf")), po);
+    TPrintOptions o;
+    o.fileDevice = true;
+    ASSERT_TRUE(TReportEngine(*s.mgr).Print(*dev, o).ok);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].page, 1);
+    EXPECT_EQ(links[0].uri, QStringLiteral("https://example.org/b/1"));
+    EXPECT_DOUBLE_EQ(links[0].left, 15.0);
+    EXPECT_EQ(links[1].anchor, QStringLiteral("B1"));
+    EXPECT_DOUBLE_EQ(links[1].left, 65.0);
+}
+
+TEST(ReportCrossTab, ColumnSubtotalBeforeTheBreakAndCarryOverAfterIt)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* rows = mgr->Add<TObjectPipeline>(QStringLiteral("Zeilen"));
+    rows->Bind({QStringLiteral("Name")}, [] { return 20; }, [](int r, const QString&) { return QVariant(QStringLiteral("R%1").arg(r + 1)); });
+    auto* cols = mgr->Add<TObjectPipeline>(QStringLiteral("Spalten"));
+    cols->Bind({QStringLiteral("Name"), QStringLiteral("Wert")}, [] { return 2; },
+        [](int c, const QString& f) { return f == QLatin1String("Name") ? QVariant(QStringLiteral("C%1").arg(c + 1)) : QVariant(QStringLiteral("1")); });
+    TCppRegionCT* ct = AddCrossTable(*mgr, 210, 100, {"ZwischensummeYDrucken", "UebertragYDrucken"});
+    ct->SetProp(QStringLiteral("LabelFieldX"), QStringLiteral("Name"));
+    TCppRegionCTMgr::Instance().Reset();
+    TMemoryDevice dev;
+    ASSERT_TRUE(TReportEngine(*mgr).Print(dev, {}).ok);
+    TCppRegionCTMgr::Instance().Reset();
+    ASSERT_EQ(dev.pages.size(), 2u);
+    // Label row and row 1 at 10 mm, rows 2 to 12 from 20 mm; row 13 at 75 mm is the last with
+    // room for a subtotal row below it.
+    EXPECT_EQ(TextAtMm(dev.pages[0], 30, 10), QStringLiteral("C1"));
+    EXPECT_EQ(TextAtMm(dev.pages[0], 30, 75), QStringLiteral("1"));
+    EXPECT_EQ(TextAtMm(dev.pages[0], 30, 80), QStringLiteral("13,00"));
+    EXPECT_EQ(TextAtMm(dev.pages[0], 50, 80), QStringLiteral("13,00"));
+    EXPECT_EQ(TextAtMm(dev.pages[1], 30, 10), QStringLiteral("13,00"));
+    EXPECT_EQ(TextAtMm(dev.pages[1], 30, 15), QStringLiteral("1"));
+    // Every row once: 13 on the first page, 7 on the second.
+    int cells = 0;
+    for (const auto& p : dev.pages)
+        cells += int(Texts(p).count(QStringLiteral("1")));
+    EXPECT_EQ(cells, 40);
+}
+
+TEST(ReportComponents, PageBreakBeforeBandsAndBackgrounds)
+{
+    TSimple s({QStringLiteral("Nr")}, {{1}, {2}, {3}});
+    auto* t = s.band->Add<TCppDBText>(QStringLiteral("T"));
+    t->SetProp(QStringLiteral("DataField"), QStringLiteral("Nr"));
+    t->SetProp(QStringLiteral("Transparent"), false);
+    t->SetProp(QStringLiteral("Color"), 0x0000FF); // red as a TColor
+    auto* sum = s.mgr->Report()->Add<TRSummaryBand>(QStringLiteral("Abschluss"));
+    sum->Add<TRLabel>(QStringLiteral("Ende"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Ende"));
+    auto pages = s.Print();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].commands[0].kind, TDrawKind::Rect);
+    EXPECT_EQ(pages[0].commands[0].brushColor, 0xFF0000);
+    sum->SetProp(QStringLiteral("NewPage"), true);
+    pages = s.Print();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(Texts(pages[1]), QStringList{QStringLiteral("Ende")});
+    // A detail band with a page break before it: one record per page.
+    s.band->SetProp(QStringLiteral("NewPage"), true);
+    EXPECT_EQ(s.Print().size(), 4u);
+    s.mgr->Report()->SetProp(QStringLiteral("PDFSettings.Title"), QStringLiteral("Liste"));
+    EXPECT_EQ(s.mgr->Report()->PdfOptions().title, QStringLiteral("Liste"));
+}
+
+TEST(ReportComponents, MemoTallerThanAPageGoesOnOverThePages)
+{
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    const QString text = lines.join(QLatin1Char('\n'));
+    TSimple s({QStringLiteral("Text"), QStringLiteral("Nr")}, {{text, QStringLiteral("Eins")}, {QStringLiteral("kurz"), QStringLiteral("Zwei")}});
+    TMkReport* rep = s.mgr->Report();
+    rep->SetPaper(100, 100);
+    rep->SetMargins(10, 10, 10, 10);
+    s.band->SetProp(QStringLiteral("Height"), 10.0);
+    s.band->SetProp(QStringLiteral("PrintHeight"), QStringLiteral("phDynamic"));
+    auto* nr = s.band->Add<TCppDBText>(QStringLiteral("Nr"));
+    nr->SetBounds(0, 0, 20, 5);
+    nr->SetProp(QStringLiteral("DataField"), QStringLiteral("Nr"));
+    auto* memo = s.band->Add<TCppDBMemo>(QStringLiteral("Memo"));
+    memo->SetBounds(25, 0, 50, 5);
+    memo->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    const auto pages = s.Print();
+    ASSERT_GE(pages.size(), 3u);
+    // The fixed text once, the memo's lines each once and in order, then the next record.
+    QStringList got;
+    int firsts = 0;
+    for (const auto& p : pages) {
+        for (const TDrawCommand& c : p.commands) {
+            if (c.text == QLatin1String("Eins"))
+                ++firsts;
+            else if (c.left == MmToMicron(35))
+                got << c.text.split(QChar::LineSeparator).join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+            EXPECT_LE(c.top + c.height, MmToMicron(90) + 100) << c.text.left(20).toStdString();
+        }
+    }
+    EXPECT_EQ(firsts, 1);
+    got.removeAll(QString());
+    EXPECT_EQ(got.mid(0, 120), lines);
+    EXPECT_EQ(got.value(120), QStringLiteral("kurz"));
+    EXPECT_EQ(Texts(pages.back()).contains(QStringLiteral("Zwei")), true);
+}
+
+TEST(ReportDevices, TextFileOfSavedComponentsIsOneRecordPerRow)
+{
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 80; ++i)
+        rows.push_back({QStringLiteral("AT%1").arg(i), QStringLiteral("Bank Ö %1").arg(i)});
+    TSimple s({QStringLiteral("IBAN"), QStringLiteral("Name")}, rows);
+    auto* head = s.mgr->Report()->Add<TRHeaderBand>(QStringLiteral("Kopf"));
+    head->Add<TRLabel>(QStringLiteral("Titel"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Bankverbindungen"));
+    s.band->SetProp(QStringLiteral("Height"), 5.0);
+    auto* name = s.band->Add<TCppDBText>(QStringLiteral("Name"));
+    name->SetBounds(0, 0, 40, 5);
+    name->SetProp(QStringLiteral("DataField"), QStringLiteral("Name"));
+    auto* iban = s.band->Add<TCppDBText>(QStringLiteral("IBAN"));
+    iban->SetBounds(50, 0, 40, 5);
+    iban->SetProp(QStringLiteral("DataField"), QStringLiteral("IBAN"));
+    for (auto [c, order, len] : {std::tuple{iban, 0, 6}, std::tuple{name, 1, 12}}) {
+        c->SetProp(QStringLiteral("Save"), true);
+        c->SetProp(QStringLiteral("SaveOrder"), order);
+        c->SetProp(QStringLiteral("SaveLength"), len);
+    }
+    qktest::TempFolder dir;
+    for (char delim : {';', '\0'}) {
+        const QString fn = dir.file(delim ? QStringLiteral("d.csv") : QStringLiteral("f.txt"));
+        auto dev = CreateTextDevice(fn, delim);
+        ASSERT_TRUE(TReportEngine(*s.mgr).Print(*dev, {}).ok);
+        const QList<QByteArray> lines = qktest::readAll(fn).split('\n');
+        ASSERT_EQ(lines.size(), 81) << delim; // 80 records and the empty rest after the last CR LF
+        EXPECT_EQ(lines[0], delim ? QByteArray("AT1;Bank \xd6 1\r") : QByteArray("AT1   Bank \xd6 1    \r"));
+        EXPECT_EQ(lines[79], delim ? QByteArray("AT80;Bank \xd6 80\r") : QByteArray("AT80  Bank \xd6 80   \r"));
+    }
+}
