@@ -285,6 +285,21 @@ QByteArray FormularBody(TFormular& form)
     } else if (DFibuKl::TFormular* spiegel = form.LStdGlb_Formular()) {
         lesen(spiegel, DFibuKl::TFormulardaten::StaticClass());
     }
+    // The segments fill up their last block; the body is the version word, its length and that
+    // many bytes. A length beyond the stored bytes is a damaged form, never a shorter print.
+    if (IsFormBody(body)) {
+        constexpr qsizetype kopf = 24;
+        if (body.size() < kopf)
+            fehler(QStringLiteral("Das Druckformular \"%1\" ist beschädigt.").arg(form.LVariante().trimmed()));
+        const uint32_t laenge = uint32_t(uint8_t(body[20])) | uint32_t(uint8_t(body[21])) << 8
+            | uint32_t(uint8_t(body[22])) << 16 | uint32_t(uint8_t(body[23])) << 24;
+        if (qsizetype(laenge) > body.size() - kopf)
+            fehler(QStringLiteral("Das Druckformular \"%1\" ist beschädigt: es ist kürzer als angegeben.")
+                       .arg(form.LVariante().trimmed()));
+        body.truncate(kopf + qsizetype(laenge));
+    } else if (!body.isEmpty() && body.count('\0') == body.size()) {
+        body.clear(); // nothing but the empty segment
+    }
     return body;
 }
 

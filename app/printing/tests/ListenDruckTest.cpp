@@ -224,3 +224,66 @@ TEST(Parameterwerte, StoredPerFormInTheUsersProfileAndTakenByName)
 }
 
 } // namespace
+
+#include "app/printing/ListenDruckLauf.h"
+#include "report/ReportFormFile.h"
+
+namespace {
+
+class Formularbody : public ::testing::Test {
+protected:
+    void SetUp() override { db.Open(tmp.path(), true); }
+    void TearDown() override { db.Close(); }
+    std::unique_ptr<TFormular> eigenesFormular()
+    {
+        const int32_t id = qktest::MandantGlobalTestDb::Insert<TBaseFormular>([](TBaseFormular& f) {
+                               f.fListen_ID = 9;
+                               f.fCode = 7;
+                               f.SHerkunft_Nr(fhSpezifisch);
+                               f.SVariante(QStringLiteral("Eigene Kundenliste"));
+                           })->fID;
+        auto f = std::make_unique<TFormular>();
+        f->SetKeyID(id);
+        f->GetPB()->Curr();
+        EXPECT_EQ(f->GetPB()->status(), 0);
+        return f;
+    }
+    qktest::TempFolder tmp;
+    qktest::MandantGlobalTestDb db;
+};
+
+TEST_F(Formularbody, TheBodyOfAFormComesBackByteForByteAndLoads)
+{
+    auto f = eigenesFormular();
+    auto standard = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    const QByteArray body = WriteFormBody(*standard);
+    ListenDruck::SpeichereFormularBody(*f, body);
+    EXPECT_EQ(ListenDruck::FormularBody(*f), body);
+    auto m = ListenDruck::LadePipelineMgr(f.get(), 0, nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(WriteFormBody(*m), body);
+}
+
+TEST_F(Formularbody, ADamagedBodyIsAnErrorNamingTheFormNeverAnEmptyPrint)
+{
+    auto f = eigenesFormular();
+    const QByteArray gut = WriteFormBody(*ListenDruck::LadePipelineMgr(nullptr, 9, nullptr));
+    QByteArray body = gut;
+    body[23] = char(0x7F); // a length far beyond the stored bytes
+    ListenDruck::SpeichereFormularBody(*f, body);
+    try {
+        ListenDruck::LadePipelineMgr(f.get(), 0, nullptr);
+        ADD_FAILURE() << "a damaged body must not load";
+    } catch (const EValidationViolation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Eigene Kundenliste"))) << e.Message().toStdString();
+    }
+    body = gut;
+    body[24] = 'X'; // the component stream's signature
+    ListenDruck::SpeichereFormularBody(*f, body);
+    EXPECT_THROW(ListenDruck::LadePipelineMgr(f.get(), 0, nullptr), EValidationViolation);
+    ListenDruck::SpeichereFormularBody(*f, QByteArray("irgendetwas anderes"));
+    EXPECT_THROW(ListenDruck::LadePipelineMgr(f.get(), 0, nullptr), EValidationViolation)
+        << "a body without the version word is refused";
+}
+
+} // namespace
