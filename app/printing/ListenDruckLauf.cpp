@@ -3,6 +3,7 @@
 #include "app/printing/ListenDruck.h"
 #include "app/printing/PdfNachbearbeitung.h"
 #include "app/printing/Printerinfo.h"
+#include "app/printing/ReportObjekte.h"
 #include "app/printing/VeltaraLibrary.h"
 
 #include "report/ReportEngine.h"
@@ -448,8 +449,28 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     return true;
 }
 
-bool DruckeListe(TPipelineMgr& m, TDruckInfo& di)
+TDataPipeline* HauptPipeline(TPipelineMgr& m)
 {
+    if (m.GetPipelineCount() < 2)
+        return nullptr;
+    TDataPipeline* p = m.GetPipeline(1);
+    if (p && m.RefTarget(QStringLiteral("HeaderPipeline")) == p)
+        return m.GetPipelineCount() > 2 ? m.GetPipeline(2) : nullptr;
+    return p;
+}
+
+bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+{
+    const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
+    TDataPipeline* haupt = HauptPipeline(m);
+    if (haupt && haupt->Bool(QStringLiteral("SingleRecord"))) {
+        if (!wurzel)
+            throw EValidationViolation(
+                QStringLiteral("%1 kann nicht gedruckt werden, da kein Datensatz ausgewählt ist.").arg(formText));
+        if (di.Dokumentname.isEmpty())
+            di.Dokumentname = wurzel->IdText();
+    }
+    TReportObjektAnmeldung wurzelObjekt {TInstance(wurzel)};
     // The caller's job comes back as it was, except the file last written.
     TDruckInfo vorher;
     vorher.Assign(&di);

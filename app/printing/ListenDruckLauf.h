@@ -13,7 +13,9 @@
 #include <memory>
 
 class QWidget;
+class TDataPipeline;
 class TFormular;
+class TRecord;
 class TPipelineMgr;
 class TReportEngine;
 
@@ -38,8 +40,14 @@ QString Dateiendung(TDruckdateiformat f);
 // EValidationViolation with the reason when a medium fails.
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di);
 
-// The whole run: copies, successors. The root is handed to the pipelines of a single record.
-bool DruckeListe(TPipelineMgr& m, TDruckInfo& di);
+// The main data pipeline: pipeline 1, or 2 when 1 is the manager's header pipeline; none when
+// there are too few.
+TDataPipeline* HauptPipeline(TPipelineMgr& m);
+
+// The whole run: copies, successors. A root record (or none) is what a single-record form prints;
+// such a form without root fails with the designed message. Print-form formulas reach the root
+// as an object of the run.
+bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel = nullptr);
 
 // Shows the preview; tests and the program's start replace how the window is run.
 using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;

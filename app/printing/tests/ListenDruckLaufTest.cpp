@@ -245,3 +245,27 @@ TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Wurzel, ASingleRecordFormWithoutRecordFailsWithTheDesignedMessage)
+{
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("Brief"));
+    auto* p = m->Add<TObjectListPipeline>(QStringLiteral("Adresse"));
+    p->SetProp(QStringLiteral("SingleRecord"), true);
+    EXPECT_EQ(ListenDruck::HauptPipeline(*m), p);
+    TDruckInfo di;
+    di.Bildschirm = true;
+    try {
+        ListenDruck::DruckeListe(*m, di);
+        ADD_FAILURE() << "no record, no letter";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Brief kann nicht gedruckt werden, da kein Datensatz ausgewählt ist."));
+    }
+    auto* kopf = m->Add<TObjectListPipeline>(QStringLiteral("Kopf"));
+    (void)kopf;
+    m->SetProp(QStringLiteral("HeaderPipeline"), QStringLiteral("Adresse"));
+    EXPECT_EQ(ListenDruck::HauptPipeline(*m), kopf) << "the header pipeline is not the main one";
+}
+
+} // namespace
