@@ -20,6 +20,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/Ziputils.h"
+#include "base/values/Formula.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QCoreApplication>
@@ -29,6 +30,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
+
+#include <QtCore/QSet>
 
 #include <set>
 
@@ -232,6 +235,63 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     return true;
 }
 
+// Expressions of print forms: a field name or a quoted text as the engine reads them, anything
+// else a formula of the formula language (with the report functions), the fields of the
+// manager's pipelines as its variables. An error prints as such, never as an empty text.
+QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const TDataPipeline* pipeline)
+{
+    const QString e = ausdruck.trimmed();
+    if (pipeline && pipeline->SupportField(e))
+        return pipeline->FieldValue(e).toString();
+    if (const TDataPipeline* p = m.PipelineForField(e))
+        return p->FieldValue(e).toString();
+    if (e.size() >= 2 && e.startsWith(QLatin1Char('\'')) && e.endsWith(QLatin1Char('\''))
+        && !e.mid(1, e.size() - 2).contains(QLatin1Char('\'')))
+        return e.mid(1, e.size() - 2);
+    if (e.isEmpty())
+        return e;
+    InitDrucksystem();
+    TFormula f;
+    QSet<QString> bekannt;
+    auto felderVon = [&](const TDataPipeline* p) {
+        if (!p || p->Eof())
+            return;
+        for (const QString& name : p->FieldNames()) {
+            if (bekannt.contains(name.toUpper()))
+                continue;
+            bekannt.insert(name.toUpper());
+            const QVariant v = p->FieldValue(name);
+            TFormulaType typ = ftString;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong: typ = ftInteger; break;
+            case QMetaType::Double: typ = ftReal; break;
+            case QMetaType::Bool: typ = ftBoolean; break;
+            default: break;
+            }
+            f.AddCalculatedVariable(name, [p, name, typ](const QString&) -> std::unique_ptr<TValue> {
+                const QVariant w = p->FieldValue(name);
+                switch (typ) {
+                case ftInteger: return TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), int32_t(w.toLongLong()));
+                case ftReal: return TValueExtended::CreateAsCopy(w.toDouble());
+                case ftBoolean: return TValueBoolean::CreateAsCopy(w.toBool());
+                default: return TValueString::CreateAsCopy(w.toString());
+                }
+            }, typ);
+        }
+    };
+    felderVon(pipeline);
+    for (int i = 1; i < m.GetPipelineCount(); ++i)
+        felderVon(m.GetPipeline(i));
+    try {
+        f.SetFormula(e);
+        f.Eval();
+        return f.Result() ? f.Result()->GetAsString() : QString();
+    } catch (const Exception& ex) {
+        return QStringLiteral("#Fehler: ") + ex.Message();
+    }
+}
+
 } // namespace
 
 void SetVorschauHook(TVorschauZeigen hook) { vorschauHook() = std::move(hook); }
@@ -358,6 +418,8 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     if (!m)
         m = TPipelineMgr::CreateDefault();
     m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
+    TPipelineMgr* roh = m.get();
+    m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
     m->customPrintOptions = customPrintOptions;
     TPipelineFactory::ModifyPipelineMgr(m.get(), listenId, customPrintOptions);
     return m;

@@ -269,3 +269,32 @@ TEST(Wurzel, ASingleRecordFormWithoutRecordFailsWithTheDesignedMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Ausdruecke, FieldsTextsAndFormulasWithTheReportFunctions)
+{
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kunden")));
+    ASSERT_NE(p, nullptr);
+    p->SetList({QStringLiteral("Kontonummer"), QStringLiteral("Saldo"), QStringLiteral("Vorjahr")},
+               {{200001, 150.0, 100.0}});
+    p->First();
+    struct {
+        const char* ausdruck;
+        const char* erwartet;
+    } const faelle[] = {
+        {"Kontonummer", "200001"},
+        {"'Summe'", "Summe"},
+        {"FuehrendeNullenEntfernen('007')", "7"},
+        {"Kontonummer + 1", "200002"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(m->Evaluate(QString::fromLatin1(f.ausdruck), p), QString::fromLatin1(f.erwartet)) << f.ausdruck;
+    const QString prozent = m->Evaluate(QStringLiteral("AenderungInProzent(Saldo, Vorjahr)"), p);
+    EXPECT_TRUE(prozent.startsWith(QStringLiteral("50"))) << prozent.toStdString();
+    EXPECT_TRUE(m->Evaluate(QStringLiteral("GibtEsNicht(1)"), p).startsWith(QStringLiteral("#Fehler")))
+        << "a wrong formula prints as an error";
+}
+
+} // namespace
