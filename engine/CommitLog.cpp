@@ -381,7 +381,23 @@ int16_t settleCommits(SharedFile& f)
     return result;
 }
 
-int16_t commitMany(Client& cl)
+namespace {
+
+// Without a log behind them: each file commits on its own (a server part committed already).
+int16_t commitEach(Client& cl)
+{
+    int16_t st = stOk;
+    for (Conn* c : cl.txnConns)
+        if (int16_t r = execSql(c->db, "COMMIT")) {
+            execSql(c->db, "ROLLBACK");
+            st = r;
+        }
+    return st;
+}
+
+}  // namespace
+
+int16_t commitMany(Client& cl, bool mustCommit)
 {
     Engine& e = engine();
     const uint64_t stamp = (e.random() & 0x7FFFFFFFFFFFFFFFull) | 1;
@@ -434,6 +450,8 @@ int16_t commitMany(Client& cl)
         sqlite3_reset(m);
     }
     if (st) {
+        if (mustCommit)
+            return commitEach(cl);
         for (Conn* c : cl.txnConns)
             execSql(c->db, "ROLLBACK");
         return st;
@@ -464,9 +482,11 @@ int16_t commitMany(Client& cl)
     size_t at = 0;
     for (const std::string& dir : dirs)
         if (LockDir& d = *locked[at++]; logExists(dir) && recoverLocked(dir, d)) {
+            keepMarksAndUnlock();
+            if (mustCommit)
+                return commitEach(cl);
             for (Conn* c : cl.txnConns)
                 execSql(c->db, "ROLLBACK");
-            keepMarksAndUnlock();
             return stIoError;
         }
     for (LockDir* d : locked)
@@ -475,6 +495,11 @@ int16_t commitMany(Client& cl)
         if (!writeFileSynced(logPath(dir), log)) {
             for (const std::string& other : dirs)
                 ::unlink(logPath(other).c_str());
+            if (mustCommit) {
+                const int16_t r = commitEach(cl);
+                unlockAll();
+                return r;
+            }
             for (Conn* c : cl.txnConns)
                 execSql(c->db, "ROLLBACK");
             unlockAll();

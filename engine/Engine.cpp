@@ -56,8 +56,10 @@ void forgetParentAfterFork(Engine& e)
         cl.handles.clear();
         cl.txnConns.clear();
         cl.inTxn = false;
+        cl.busy = false;
         cl.tag = int64_t(e.random() >> 2) | 1;
     }
+    e.busyClients = 0;
     for (auto& h : e.handles)
         (void)h.release();
     e.handles.clear();
@@ -479,7 +481,7 @@ int16_t attachServer(Client& cl, const ServerLink& link, const std::string& link
     if (e.sweptDirs.insert(linkDir).second)
         sweepFolderIfNeeded(link.conninfo, linkDir);
     int16_t st = stOk;
-    Session* s = sessionFor(cl, link.conninfo, &st);
+    Session* s = sessionFor(cl, link, &st);
     if (st)
         return st;
     const uint64_t dev = serverDev(link.conninfo);
@@ -770,7 +772,7 @@ int16_t createInServer(const ServerLink& link, const std::string& path, const Fi
         if (oldServer ? isServerFileOpen(old) : localFileBusy(path, st))
             return stFileLocked;
     }
-    Session s(link.conninfo);
+    Session s(link.conninfo, link.timeoutS * 1000);
     if (int16_t rst = s.connect())
         return rst;
     if (int16_t rst = ensureServerSchema(s))
@@ -1522,8 +1524,10 @@ void finishTxn(Client& cl)
 }
 
 // Ends the client's transaction: each server database's transaction commits (atomic there),
-// then the local files (one SQLite commit, or the commit log over several). A refused server
-// commit rolls the local files back.
+// then the local files (one SQLite commit, or the commit log over several). A server part that
+// did not commit rolls the local files back; once a server part committed, the local files
+// commit through the commit log, which a failed commit leaves for the next call to complete,
+// so they are never rolled back behind a committed server part.
 int16_t opEndTxn(Client& cl)
 {
     if (!cl.inTxn)
@@ -1537,24 +1541,31 @@ int16_t opEndTxn(Client& cl)
             sessions.push_back(c->session);
     }
     int16_t st = stOk;
+    bool serverCommitted = false;
+    // A part lost before its end is known before anything commits.
+    for (Session* s : sessions)
+        if (s->lost)
+            st = s->lost;
     for (Session* s : sessions) {
-        if (st)
+        if (st) {
             s->rollback();
-        else
+        } else {
             st = s->commit();
+            serverCommitted = serverCommitted || !st;
+        }
     }
     if (st) {
         for (Conn* c : local)
             c->store->rollbackWrite();
-    } else if (local.size() == 1) {
+    } else if (local.size() == 1 && !serverCommitted) {
         Conn& c = *local.front();
         crashPoint("commit.logged");
         st = c.store->commitWrite();
         if (st)
             c.store->rollbackWrite();
-    } else if (local.size() > 1) {
+    } else if (!local.empty()) {
         std::swap(cl.txnConns, local);
-        st = commitMany(cl);
+        st = commitMany(cl, serverCommitted);
         std::swap(cl.txnConns, local);
     }
     for (auto& kv : cl.sessions)
@@ -1664,7 +1675,35 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
         --g_fault.count;
         return g_fault.status;
     }
-    Client& cl = clientFor(clientId);
+    if (base == 25) {
+        // Every other call, also one waiting for a server, ends before the clients go.
+        e.idle.wait(lk, [&] { return e.busyClients == 0; });
+        for (auto& kv : e.clients)
+            resetClient(*kv.second);
+        e.lastClient = nullptr;
+        e.clients.clear();
+        return stOk;
+    }
+    // A client's calls from several threads take turns: a call may wait for a server with the
+    // engine's lock released (CallUnlocked).
+    Client* clp = &clientFor(clientId);
+    while (clp->busy) {
+        e.idle.wait(lk);
+        clp = &clientFor(clientId);
+    }
+    Client& cl = *clp;
+    struct Busy {
+        Engine& e;
+        Client& cl;
+        Busy(Engine& en, Client& c) : e(en), cl(c) { cl.busy = true, ++e.busyClients; }
+        ~Busy()
+        {
+            cl.busy = false;
+            --e.busyClients;
+            e.idle.notify_all();
+        }
+    } busy(e, cl);
+    const CallUnlocked unlockedWaits(lk);
     if (base == 19)
         return cl.inTxn ? stTxnActive : (cl.inTxn = true, stOk);
     const int bias = op < 1000 ? (op / 100) * 100 : 0;
@@ -1676,13 +1715,6 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     case 28:
         resetClient(cl);
         return stOk;
-    case 25: {
-        for (auto& kv : e.clients)
-            resetClient(*kv.second);
-        e.lastClient = nullptr;
-        e.clients.clear();
-        return stOk;
-    }
     case 0: return opOpen(cl, pos, data, dataLen, keyBuf, keyLen, keyNo);
     default: break;
     }
@@ -1763,6 +1795,12 @@ void MkEngineInjectStatus(int16_t op, int16_t status, int32_t count)
     mke::g_fault.op = op;
     mke::g_fault.status = status;
     mke::g_fault.count = count;
+}
+
+uint64_t MkEngineCommitsResolved(void)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    return mke::resolvedCommits();
 }
 
 void MkEngineSetLockWait(int32_t milliseconds)
