@@ -461,6 +461,35 @@ namespace {
 // ---- operations ---------------------------------------------------------------------
 
 // The number that tells the files of one server database apart from local files (their dev).
+// A new connection of a session takes the client's open locks (shared, or exclusive for -4) and
+// record locks again, which the lost one took along. What another client took meanwhile is
+// lost: every call on the file then answers 3006 until it is closed, never a silent loss.
+bool retakeLocks(Client& cl, Session& s)
+{
+    bool all = true;
+    for (auto& kv : cl.conns) {
+        Conn& c = *kv.second;
+        if (c.session != &s || c.refs == 0)
+            continue;
+        if (!c.store->holdOpenLock(c.file->exclusiveClient == &cl ? 2 : 1))
+            c.locksLost = true, all = false;
+    }
+    for (Handle* h : cl.handles) {
+        if (h->conn->session != &s)
+            continue;
+        auto take = [&](int64_t rec) {
+            bool got = false;
+            if (h->conn->store->recordLock(rec, true, &got) || !got)
+                h->conn->locksLost = true, all = false;
+        };
+        if (h->singleLock >= 0)
+            take(h->singleLock);
+        for (int64_t rec : h->multiLocks)
+            take(rec);
+    }
+    return all;
+}
+
 uint64_t serverDev(const std::string& conninfo)
 {
     auto& n = engine().serverDbs[conninfo];
@@ -482,6 +511,8 @@ int16_t attachServer(Client& cl, const ServerLink& link, const std::string& link
         sweepFolderIfNeeded(link.conninfo, linkDir);
     int16_t st = stOk;
     Session* s = sessionFor(cl, link, &st);
+    if (!s->afterReconnect)
+        s->afterReconnect = [&cl](Session& session) { return retakeLocks(cl, session); };
     if (st)
         return st;
     const uint64_t dev = serverDev(link.conninfo);
@@ -1613,13 +1644,6 @@ void resetClient(Client& cl)
         cl.sessions.clear();
 }
 
-// A lost server connection took the client's locks on its files along.
-void forgetLostLocks(Client& cl)
-{
-    for (Handle* h : cl.handles)
-        if (h->conn->session && !h->conn->session->pg)
-            unlockHandleAll(*h);
-}
 
 // A read that returned a record (or its first part, 22) is where a next-in-record chunk of
 // the handle continues.
@@ -1721,6 +1745,8 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Handle* h = handleOf(pos);
     if (!h)
         return stNotOpen;
+    if (h->conn->locksLost && base != 1)
+        return stSessionLost;
     if (base != 1 && !h->file->server)
         if (int16_t st = settleCommits(*h->file))
             return st;
@@ -1730,8 +1756,6 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     int16_t st = refreshForKey(*h, base, keyNo);
     if (!st)
         st = runOnHandle(*h, base, bias, keyOnly, pos, data, dataLen, keyBuf, keyLen, keyNo, lk);
-    if (st == stSessionLost)
-        forgetLostLocks(cl);
     return st;
 }
 

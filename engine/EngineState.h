@@ -71,6 +71,7 @@ struct Conn {
     int refs = 0;              // handles using it
     bool inWrite = false;      // a write transaction is open on it
     bool clientTxn = false;    // ... and it belongs to the client's transaction
+    bool locksLost = false;    // server mode: an open or record lock could not be taken again after a reconnect
     std::vector<uint32_t> touched;  // records written in the client's transaction
     std::array<sqlite3_stmt*, sStmtCount> stmts{};
     std::vector<std::array<sqlite3_stmt*, kKeyStmtCount>> keyStmts;  // by key number

@@ -496,7 +496,12 @@ int16_t Session::connect()
     std::string set = "SET client_min_messages=error;SET application_name='mkengine " + std::to_string(mark) + "'";
     if (waitMs > 0)
         set += ";SET statement_timeout=" + std::to_string(waitMs);
-    return exec(set.c_str());
+    if (int16_t st = exec(set.c_str()))
+        return st;
+    // A lock another client took meanwhile fails the call that reconnected, before it does anything.
+    if (generation > 1 && afterReconnect && !afterReconnect(*this))
+        return stSessionLost;
+    return pg ? stOk : stSessionLost;
 }
 
 int16_t Session::fail(PGresult* r, bool timedOut)

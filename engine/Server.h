@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -111,6 +112,9 @@ struct Session {
     int16_t lost = 0;          // status of a client transaction the server lost, until its end
     int appliedWait = -1;      // lock_timeout set on the connection (ms)
     std::unordered_set<std::string> prepared;  // names prepared on this connection
+    // Run after a new connection replaced a lost one: the client's open and record locks, which
+    // went with the old connection, are taken again.
+    std::function<bool(Session&)> afterReconnect;  // false: a lock is lost
     // A walk's next batch, sent before the caller asked for it so the server works while the
     // caller takes the rows before; every other statement of the session discards it first.
     struct Ahead {

@@ -436,6 +436,80 @@ TEST_F(ServerMode, CommitsWhoseAnswerIsLostAreReportedTruthfully)
     EXPECT_GT(resolved, 0u) << "some stop fell between a COMMIT and its answer (" << lost << " not committed)";
 }
 
+// What another workstation's session gets of a file's advisory locks (the open lock on
+// 2^40 + id, a record's on (id, position)); it keeps a shared open lock it got.
+struct OtherWorkstation {
+    PGconn* c;
+    int64_t id = 0;
+    OtherWorkstation(const std::string& conninfo, const char* name) : c(PQconnectdb(conninfo.c_str()))
+    {
+        const std::string q = std::string("SELECT id FROM mkengine.files WHERE name='") + name + "'";
+        PGresult* r = PQexec(c, q.c_str());
+        if (PQntuples(r) == 1)
+            id = std::atoll(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    ~OtherWorkstation() { PQfinish(c); }
+    bool ask(const std::string& sql)
+    {
+        PGresult* r = PQexec(c, sql.c_str());
+        const bool got = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+        PQclear(r);
+        return got;
+    }
+    bool opens() { return ask("SELECT pg_try_advisory_lock_shared(" + std::to_string((int64_t(1) << 40) | id) + ")"); }
+    bool locksRecord(int rec)
+    {
+        const std::string key = std::to_string(id) + "," + std::to_string(rec);
+        const bool got = ask("SELECT pg_try_advisory_lock(" + key + ")");
+        if (got)
+            ask("SELECT pg_advisory_unlock(" + key + ")");
+        return got;
+    }
+};
+
+// The server restarts: an exclusive open and a record lock are taken again by the reconnect,
+// so another workstation still cannot open the file or lock the record. Where that workstation
+// was first, the file answers 3006 until it is closed, never losing the open silently.
+TEST_F(ServerMode, ExclusiveOpensAndRecordLocksOutliveAReconnectOrFailLoudly)
+{
+    const QString path = tmp.file("A.DAT");
+    ASSERT_EQ(client.create(path, journalSpec()), 0);
+    File f(client);
+    ASSERT_EQ(f.open(path, -4), 0);
+    ASSERT_EQ(f.insert(idValue(1, 1)), 0);
+    ASSERT_EQ(f.insert(idValue(2, 2)), 0);
+    ASSERT_EQ(getEqual(f, 2, 100), 0) << "a single record lock";
+    TestServer& server = TestServer::get();
+    {
+        OtherWorkstation other(tmp.connection(), "A.DAT");
+        ASSERT_NE(other.id, 0);
+        EXPECT_FALSE(other.opens());
+        EXPECT_FALSE(other.locksRecord(2));
+    }
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(getEqual(f, 1), 3006) << "the broken connection is told once";
+    EXPECT_EQ(getEqual(f, 1), 0) << "the reconnect";
+    {
+        OtherWorkstation other(tmp.connection(), "A.DAT");
+        EXPECT_FALSE(other.opens()) << "the exclusive open was taken again";
+        EXPECT_FALSE(other.locksRecord(2)) << "and the record lock";
+        EXPECT_TRUE(other.locksRecord(1));
+    }
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start());
+    OtherWorkstation first(tmp.connection(), "A.DAT");
+    ASSERT_TRUE(first.opens()) << "the other workstation opens before this one reconnects";
+    EXPECT_EQ(getEqual(f, 1), 3006);
+    EXPECT_EQ(getEqual(f, 1), 3006) << "the exclusive open is lost: the file answers so until it is closed";
+    EXPECT_EQ(f.insert(idValue(3, 3)), 3006);
+    EXPECT_EQ(f.close(), 0);
+    EXPECT_EQ(f.open(path, -4), 85) << "the other workstation has it open";
+    ASSERT_EQ(f.open(path), 0);
+    EXPECT_EQ(f.records(), 2);
+}
+
 // The files the folder's database holds, by their names at create.
 std::multiset<std::string> serverFiles(const std::string& conninfo)
 {
