@@ -55,14 +55,25 @@ bool secretInFolder(const std::string& dir, const char* keyword, const char* val
     // depends on the working folder, which is mostly the folder itself.
     if (value[0] != '/')
         return true;
+    // A file not there yet is judged by its folder.
+    std::string named = value;
     char* file = ::realpath(value, nullptr);
+    if (!file) {
+        const size_t slash = named.rfind('/');
+        char* parent = ::realpath(slash ? named.substr(0, slash).c_str() : "/", nullptr);
+        if (parent)
+            named = std::string(parent) + named.substr(slash);
+        std::free(parent);
+    } else {
+        named = file;
+        std::free(file);
+    }
     char* folder = ::realpath(dir.c_str(), nullptr);
     bool inside = false;
-    if (file && folder) {
+    if (folder) {
         const size_t n = std::strlen(folder);
-        inside = !std::strncmp(file, folder, n) && (file[n] == '/' || file[n] == 0);
+        inside = !named.compare(0, n, folder) && (named.size() == n || named[n] == '/');
     }
-    std::free(file);
     std::free(folder);
     return inside;
 }

@@ -95,6 +95,9 @@ TEST_F(ServerMode, ConnectionFilesWithoutAServerOrWithAPasswordAreRefused)
         {"no such server", "conninfo = host=/nonexistent-socket-folder dbname=x connect_timeout=2\nfolder = a\n", 3014},
         {"a password in the folder", "conninfo = " + tmp.connection() + " password=geheim\nfolder = a\n", 46},
         {"a password in a URI", "conninfo = postgresql://me:geheim@localhost/db\n", 46},
+        {"an SSL key's password", "conninfo = " + tmp.connection() + " sslpassword=geheim\nfolder = a\n", 46},
+        {"a password file in the folder", "conninfo = " + tmp.connection() + " passfile=.pgpass\nfolder = a\n", 46},
+        {"a negative statement time-out", "conninfo = " + tmp.connection() + "\nfolder = a\nstatement_timeout = -1\n", 2},
         {"no connection at all", "folder = a\n", 2},
     };
     for (const auto& c : cases) {
@@ -589,6 +592,74 @@ std::vector<std::string> everything(File& f, std::initializer_list<int8_t> keys)
 int runTool(const QStringList& args)
 {
     return QProcess::execute(QCoreApplication::applicationDirPath() + "/dbmove", args);
+}
+
+// dbmove never writes a secret into the folder: it refuses and says where it belongs.
+TEST_F(ServerMode, DbmoveRefusesAConnectionStringWithASecret)
+{
+    qktest::TempFolder folder;
+    const QString a = folder.file("A.DAT");
+    ASSERT_EQ(client.create(a, journalSpec()), 0);
+    client.reset();
+    const QString passfile = folder.file("pw");
+    for (const QString& secret : {QStringLiteral(" password=geheim"), QStringLiteral(" sslpassword=geheim"),
+                                  " passfile=" + passfile}) {
+        SCOPED_TRACE(secret.toStdString());
+        QProcess tool;
+        tool.start(QCoreApplication::applicationDirPath() + "/dbmove",
+                   {"to-server", folder.path(), QString::fromStdString(tmp.connection()) + secret, "moved"});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_TRUE(said.contains("pgpass") && said.contains("PGPASSWORD")) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.file(".mkengine.server")));
+        EXPECT_GT(QFileInfo(a).size(), 4096) << "the file stays local";
+    }
+}
+
+// Server files no folder names any more: of a create whose answer was lost (the catalogue
+// row committed, the name never placed) and of a folder deleted whole. The sweep lists them,
+// drops them with --drop, and leaves every file of the folders it is given.
+TEST_F(ServerMode, DbmoveListsAndDropsTheServerFilesOfLostCreatesAndDeletedFolders)
+{
+    for (const char* n : {"A.DAT", "B.DAT", "LOST.DAT"})
+        ASSERT_EQ(client.create(tmp.file(n), journalSpec()), 0);
+    ASSERT_TRUE(tmp.subfolder("sub"));
+    ASSERT_EQ(client.create(tmp.file("sub/S.DAT"), journalSpec()), 0) << "a folder inside with its own name";
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("Backup"));
+    ASSERT_TRUE(QFile::rename(tmp.file("B.DAT"), tmp.file("Backup/B.DAT"))) << "a file the program moved aside";
+    qktest::TempFolder gone;
+    writeLink(gone.path(), "conninfo = " + tmp.connection() + "\nfolder = gone\n");
+    ASSERT_EQ(client.create(gone.file("G.DAT"), journalSpec()), 0);
+    File open(client);
+    ASSERT_EQ(open.open(tmp.file("A.DAT")), 0);
+    // The lost create: its name and its anchor are gone, its row and tables stay.
+    int64_t lost = 0;
+    {
+        OtherWorkstation w(tmp.connection(), "LOST.DAT");
+        lost = w.id;
+    }
+    ASSERT_NE(lost, 0);
+    ASSERT_TRUE(QFile::remove(tmp.file(".mkengine.files/" + QString::number(lost))));
+    ASSERT_TRUE(QFile::remove(tmp.file("LOST.DAT")));
+    ASSERT_TRUE(QDir(gone.path()).removeRecursively());
+    auto tool = [&](const QStringList& args, QString* out) {
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/dbmove", args);
+        p.waitForFinished(60000);
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString said;
+    EXPECT_EQ(tool({"orphans", tmp.path()}, &said), 0);
+    EXPECT_TRUE(said.contains("main/LOST.DAT") && said.contains("gone/G.DAT") && said.contains("2 orphans"))
+        << said.toStdString();
+    EXPECT_EQ(serverFiles(tmp.connection()).size(), 5u) << "listing drops nothing";
+    EXPECT_EQ(tool({"orphans", "--drop", tmp.path()}, &said), 0) << said.toStdString();
+    EXPECT_EQ(serverFiles(tmp.connection()), std::multiset<std::string>({"A.DAT", "B.DAT", "S.DAT"}));
+    EXPECT_EQ(open.insert(idValue(1, 1)), 0) << "the open file works on";
+    EXPECT_EQ(tool({"orphans", tmp.path()}, &said), 0);
+    EXPECT_TRUE(said.contains("0 orphans")) << said.toStdString();
 }
 
 TEST_F(ServerMode, DbmoveTakesAFolderToTheServerAndBackKeepingEveryRecord)
