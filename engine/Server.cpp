@@ -391,7 +391,7 @@ bool Session::waitSocket(bool forWrite, int64_t deadlineUs)
             ms = int(std::min<int64_t>(left / 1000 + 1, 1000000));
         }
         pollfd p{fd, short(forWrite ? POLLOUT : POLLIN), 0};
-        std::unique_lock<std::mutex>* lk = g_callLock;
+        std::unique_lock<std::mutex>* lk = clientOwned ? g_callLock : nullptr;
         if (lk)
             lk->unlock();
         const int n = ::poll(&p, 1, ms);
@@ -741,7 +741,7 @@ int16_t Session::resolveCommit(int64_t oldMark, int64_t txn)
         }
         if (monotonicUs() >= until)
             return stCommitUnknown;
-        std::unique_lock<std::mutex>* lk = g_callLock;
+        std::unique_lock<std::mutex>* lk = clientOwned ? g_callLock : nullptr;
         if (lk)
             lk->unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -776,8 +776,10 @@ void Session::rollback()
 Session* sessionFor(Client& cl, const ServerLink& link, int16_t* status)
 {
     auto& slot = cl.sessions[link.conninfo];
-    if (!slot)
+    if (!slot) {
         slot.reset(new Session(link.conninfo, link.timeoutS * 1000));
+        slot->clientOwned = true;
+    }
     *status = slot->connect();
     return slot.get();
 }

@@ -103,6 +103,9 @@ struct Session {
     ~Session();
     std::string conninfo;
     int waitMs = 0;            // statement time-out (0: none, as for moving a folder)
+    // A client's session waits for the network without the engine's lock; the short-lived
+    // sessions of a create or a sweep keep it, as they work on the folder's files meanwhile.
+    bool clientOwned = false;
     int64_t mark = 0;          // this connection's row in mkengine.commits (random per connection)
     uint64_t markTableOn = 0;  // the connection's generation that made sure that table exists
     PGconn* pg = nullptr;
