@@ -116,6 +116,22 @@ struct Direct {
     }
 };
 
+// Records 1 to `count` inserted in one transaction.
+void fillRecords(const std::string& path, int32_t count)
+{
+    EngineFile f(path);
+    uint8_t r[kRecLen];
+    uint8_t key[255];
+    int32_t z = 0;
+    call(19, nullptr, nullptr, &z, nullptr, 0, 0);
+    for (int32_t id = 1; id <= count; ++id) {
+        makeRecord(r, id);
+        int32_t len = kRecLen;
+        call(2, f.pos, r, &len, key, 255, 0);
+    }
+    call(20, nullptr, nullptr, &z, nullptr, 0, 0);
+}
+
 // A file of kRecords records, written once per name and mode. The paired update gives each side
 // a file of its own, so neither works on rows the other has just changed.
 std::string filled(bool server = false, const std::string& name = "FILLED.DAT")
@@ -126,17 +142,7 @@ std::string filled(bool server = false, const std::string& name = "FILLED.DAT")
         return path;
     path = (server ? g_srvDir : g_dir) + "/" + name;
     createFile(path);
-    EngineFile f(path);
-    uint8_t r[kRecLen];
-    uint8_t key[255];
-    int32_t z = 0;
-    call(19, nullptr, nullptr, &z, nullptr, 0, 0);
-    for (int32_t id = 1; id <= kRecords; ++id) {
-        makeRecord(r, id);
-        int32_t len = kRecLen;
-        call(2, f.pos, r, &len, key, 255, 0);
-    }
-    call(20, nullptr, nullptr, &z, nullptr, 0, 0);
+    fillRecords(path, kRecords);
     return path;
 }
 
@@ -676,18 +682,8 @@ std::vector<std::string> voucherFiles(char who)
     for (int i = 0; i < kVoucherFiles; ++i) {
         paths.push_back(g_dir + "/V" + who + std::to_string(i) + ".DAT");
         createFile(paths.back());
-        if (i < 2)
-            continue;
-        EngineFile f(paths.back());
-        uint8_t r[kRecLen], key[255];
-        int32_t z = 0;
-        call(19, nullptr, nullptr, &z, nullptr, 0, 0);
-        for (int32_t id = 1; id <= kVoucherBalances; ++id) {
-            makeRecord(r, id);
-            int32_t len = kRecLen;
-            call(2, f.pos, r, &len, key, 255, 0);
-        }
-        call(20, nullptr, nullptr, &z, nullptr, 0, 0);
+        if (i >= 2)
+            fillRecords(paths.back(), kVoucherBalances);
     }
     return paths;
 }
