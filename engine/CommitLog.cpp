@@ -1,9 +1,11 @@
 // Commit of a transaction over several files. SQLite commits one file atomically; for more
 // than one the final state of every record the transaction wrote is first written to a
-// commit log in each folder involved and synced, then the files commit one by one, each
-// stamping the transaction's id into its meta table, then the log goes. A log left behind
-// by a killed process is replayed (files without the stamp get the logged records) before
-// the next open or write in the folder.
+// commit log in each folder involved and synced, then the files commit one by one, then the
+// log goes. A log left behind by a killed process is replayed before the next open or write in
+// the folder: every file gets the logged records again, which leaves a file that had committed
+// as it was (nobody writes a file of the folder while a log is there), so the commit writes no
+// mark of its own into the files. A replay stamps each file it completed, so a replay that is
+// itself interrupted skips those the next time.
 
 #include "engine/EngineState.h"
 #include "engine/mkengine.h"
@@ -440,14 +442,6 @@ int16_t commitMany(Client& cl, bool mustCommit)
             }
             sqlite3_reset(s);
         }
-        sqlite3_stmt* m = c->stmt(sMetaSet);
-        if (!m)
-            return stIoError;
-        sqlite3_bind_text(m, 1, "txn", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(m, 2, int64_t(stamp));
-        if (sqlite3_step(m) != SQLITE_DONE)
-            st = stIoError;
-        sqlite3_reset(m);
     }
     if (st) {
         if (mustCommit)
