@@ -1581,8 +1581,9 @@ int16_t opEndTxn(Client& cl)
         if (st) {
             s->rollback();
         } else {
+            const bool wrote = s->inTxn;
             st = s->commit();
-            serverCommitted = serverCommitted || !st;
+            serverCommitted = serverCommitted || (wrote && !st);
         }
     }
     if (st) {
