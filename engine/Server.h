@@ -106,6 +106,15 @@ struct Session {
     // A client's session waits for the network without the engine's lock; the short-lived
     // sessions of a create or a sweep keep it, as they work on the folder's files meanwhile.
     bool clientOwned = false;
+    // Waits without the time-out while it lives (the statements set their own on the server).
+    struct NoTimeout {
+        Session& s;
+        int saved;
+        explicit NoTimeout(Session& session) : s(session), saved(session.waitMs) { s.waitMs = 0; }
+        ~NoTimeout() { s.waitMs = saved; }
+        NoTimeout(const NoTimeout&) = delete;
+        NoTimeout& operator=(const NoTimeout&) = delete;
+    };
     int64_t mark = 0;          // this connection's row in mkengine.commits (random per connection)
     uint64_t markTableOn = 0;  // the connection's generation that made sure that table exists
     PGconn* pg = nullptr;

@@ -627,8 +627,10 @@ public:
     int16_t addIndex(const FileDef& def, int64_t defVersion) override
     {
         const KeyDef& k = def.keys.back();
+        // Building the index of a large file may take longer than any statement should.
+        const Session::NoTimeout longWork(s);
         s.inTxn = true;
-        if (int16_t st = s.exec(("BEGIN;ALTER TABLE " + recTable(id) + " ADD COLUMN " + kcol(k.no) + " bytea,ADD COLUMN " +
+        if (int16_t st = s.exec(("BEGIN;SET LOCAL statement_timeout=0;ALTER TABLE " + recTable(id) + " ADD COLUMN " + kcol(k.no) + " bytea,ADD COLUMN " +
                                  scol(k.no) + " int8 NOT NULL DEFAULT 0")
                                     .c_str())) {
             s.lost = 0;
