@@ -1,9 +1,11 @@
 // Commit of a transaction over several files. SQLite commits one file atomically; for more
 // than one the final state of every record the transaction wrote is first written to a
-// commit log in each folder involved and synced, then the files commit one by one, each
-// stamping the transaction's id into its meta table, then the log goes. A log left behind
-// by a killed process is replayed (files without the stamp get the logged records) before
-// the next open or write in the folder.
+// commit log in each folder involved and synced, then the files commit one by one, then the
+// log goes. A log left behind by a killed process is replayed before the next open or write in
+// the folder: every file gets the logged records again, which leaves a file that had committed
+// as it was (nobody writes a file of the folder while a log is there), so the commit writes no
+// mark of its own into the files. A replay stamps each file it completed, so a replay that is
+// itself interrupted skips those the next time.
 
 #include "engine/EngineState.h"
 #include "engine/mkengine.h"
@@ -381,7 +383,23 @@ int16_t settleCommits(SharedFile& f)
     return result;
 }
 
-int16_t commitMany(Client& cl)
+namespace {
+
+// Without a log behind them: each file commits on its own (a server part committed already).
+int16_t commitEach(Client& cl)
+{
+    int16_t st = stOk;
+    for (Conn* c : cl.txnConns)
+        if (int16_t r = execSql(c->db, "COMMIT")) {
+            execSql(c->db, "ROLLBACK");
+            st = r;
+        }
+    return st;
+}
+
+}  // namespace
+
+int16_t commitMany(Client& cl, bool mustCommit)
 {
     Engine& e = engine();
     const uint64_t stamp = (e.random() & 0x7FFFFFFFFFFFFFFFull) | 1;
@@ -424,16 +442,10 @@ int16_t commitMany(Client& cl)
             }
             sqlite3_reset(s);
         }
-        sqlite3_stmt* m = c->stmt(sMetaSet);
-        if (!m)
-            return stIoError;
-        sqlite3_bind_text(m, 1, "txn", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(m, 2, int64_t(stamp));
-        if (sqlite3_step(m) != SQLITE_DONE)
-            st = stIoError;
-        sqlite3_reset(m);
     }
     if (st) {
+        if (mustCommit)
+            return commitEach(cl);
         for (Conn* c : cl.txnConns)
             execSql(c->db, "ROLLBACK");
         return st;
@@ -464,9 +476,11 @@ int16_t commitMany(Client& cl)
     size_t at = 0;
     for (const std::string& dir : dirs)
         if (LockDir& d = *locked[at++]; logExists(dir) && recoverLocked(dir, d)) {
+            keepMarksAndUnlock();
+            if (mustCommit)
+                return commitEach(cl);
             for (Conn* c : cl.txnConns)
                 execSql(c->db, "ROLLBACK");
-            keepMarksAndUnlock();
             return stIoError;
         }
     for (LockDir* d : locked)
@@ -475,6 +489,11 @@ int16_t commitMany(Client& cl)
         if (!writeFileSynced(logPath(dir), log)) {
             for (const std::string& other : dirs)
                 ::unlink(logPath(other).c_str());
+            if (mustCommit) {
+                const int16_t r = commitEach(cl);
+                unlockAll();
+                return r;
+            }
             for (Conn* c : cl.txnConns)
                 execSql(c->db, "ROLLBACK");
             unlockAll();

@@ -56,8 +56,10 @@ void forgetParentAfterFork(Engine& e)
         cl.handles.clear();
         cl.txnConns.clear();
         cl.inTxn = false;
+        cl.busy = false;
         cl.tag = int64_t(e.random() >> 2) | 1;
     }
+    e.busyClients = 0;
     for (auto& h : e.handles)
         (void)h.release();
     e.handles.clear();
@@ -459,6 +461,35 @@ namespace {
 // ---- operations ---------------------------------------------------------------------
 
 // The number that tells the files of one server database apart from local files (their dev).
+// A new connection of a session takes the client's open locks (shared, or exclusive for -4) and
+// record locks again, which the lost one took along. What another client took meanwhile is
+// lost: every call on the file then answers 3006 until it is closed, never a silent loss.
+bool retakeLocks(Client& cl, Session& s)
+{
+    bool all = true;
+    for (auto& kv : cl.conns) {
+        Conn& c = *kv.second;
+        if (c.session != &s || c.refs == 0)
+            continue;
+        if (!c.store->holdOpenLock(c.file->exclusiveClient == &cl ? 2 : 1))
+            c.locksLost = true, all = false;
+    }
+    for (Handle* h : cl.handles) {
+        if (h->conn->session != &s)
+            continue;
+        auto take = [&](int64_t rec) {
+            bool got = false;
+            if (h->conn->store->recordLock(rec, true, &got) || !got)
+                h->conn->locksLost = true, all = false;
+        };
+        if (h->singleLock >= 0)
+            take(h->singleLock);
+        for (int64_t rec : h->multiLocks)
+            take(rec);
+    }
+    return all;
+}
+
 uint64_t serverDev(const std::string& conninfo)
 {
     auto& n = engine().serverDbs[conninfo];
@@ -479,7 +510,9 @@ int16_t attachServer(Client& cl, const ServerLink& link, const std::string& link
     if (e.sweptDirs.insert(linkDir).second)
         sweepFolderIfNeeded(link.conninfo, linkDir);
     int16_t st = stOk;
-    Session* s = sessionFor(cl, link.conninfo, &st);
+    Session* s = sessionFor(cl, link, &st);
+    if (!s->afterReconnect)
+        s->afterReconnect = [&cl](Session& session) { return retakeLocks(cl, session); };
     if (st)
         return st;
     const uint64_t dev = serverDev(link.conninfo);
@@ -770,7 +803,7 @@ int16_t createInServer(const ServerLink& link, const std::string& path, const Fi
         if (oldServer ? isServerFileOpen(old) : localFileBusy(path, st))
             return stFileLocked;
     }
-    Session s(link.conninfo);
+    Session s(link.conninfo, link.timeoutS * 1000);
     if (int16_t rst = s.connect())
         return rst;
     if (int16_t rst = ensureServerSchema(s))
@@ -1522,8 +1555,10 @@ void finishTxn(Client& cl)
 }
 
 // Ends the client's transaction: each server database's transaction commits (atomic there),
-// then the local files (one SQLite commit, or the commit log over several). A refused server
-// commit rolls the local files back.
+// then the local files (one SQLite commit, or the commit log over several). A server part that
+// did not commit rolls the local files back; once a server part committed, the local files
+// commit through the commit log, which a failed commit leaves for the next call to complete,
+// so they are never rolled back behind a committed server part.
 int16_t opEndTxn(Client& cl)
 {
     if (!cl.inTxn)
@@ -1537,24 +1572,32 @@ int16_t opEndTxn(Client& cl)
             sessions.push_back(c->session);
     }
     int16_t st = stOk;
+    bool serverCommitted = false;
+    // A part lost before its end is known before anything commits.
+    for (Session* s : sessions)
+        if (s->lost)
+            st = s->lost;
     for (Session* s : sessions) {
-        if (st)
+        if (st) {
             s->rollback();
-        else
+        } else {
+            const bool wrote = s->inTxn;
             st = s->commit();
+            serverCommitted = serverCommitted || (wrote && !st);
+        }
     }
     if (st) {
         for (Conn* c : local)
             c->store->rollbackWrite();
-    } else if (local.size() == 1) {
+    } else if (local.size() == 1 && !serverCommitted) {
         Conn& c = *local.front();
         crashPoint("commit.logged");
         st = c.store->commitWrite();
         if (st)
             c.store->rollbackWrite();
-    } else if (local.size() > 1) {
+    } else if (!local.empty()) {
         std::swap(cl.txnConns, local);
-        st = commitMany(cl);
+        st = commitMany(cl, serverCommitted);
         std::swap(cl.txnConns, local);
     }
     for (auto& kv : cl.sessions)
@@ -1602,13 +1645,6 @@ void resetClient(Client& cl)
         cl.sessions.clear();
 }
 
-// A lost server connection took the client's locks on its files along.
-void forgetLostLocks(Client& cl)
-{
-    for (Handle* h : cl.handles)
-        if (h->conn->session && !h->conn->session->pg)
-            unlockHandleAll(*h);
-}
 
 // A read that returned a record (or its first part, 22) is where a next-in-record chunk of
 // the handle continues.
@@ -1664,7 +1700,35 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
         --g_fault.count;
         return g_fault.status;
     }
-    Client& cl = clientFor(clientId);
+    if (base == 25) {
+        // Every other call, also one waiting for a server, ends before the clients go.
+        e.idle.wait(lk, [&] { return e.busyClients == 0; });
+        for (auto& kv : e.clients)
+            resetClient(*kv.second);
+        e.lastClient = nullptr;
+        e.clients.clear();
+        return stOk;
+    }
+    // A client's calls from several threads take turns: a call may wait for a server with the
+    // engine's lock released (CallUnlocked).
+    Client* clp = &clientFor(clientId);
+    while (clp->busy) {
+        e.idle.wait(lk);
+        clp = &clientFor(clientId);
+    }
+    Client& cl = *clp;
+    struct Busy {
+        Engine& e;
+        Client& cl;
+        Busy(Engine& en, Client& c) : e(en), cl(c) { cl.busy = true, ++e.busyClients; }
+        ~Busy()
+        {
+            cl.busy = false;
+            --e.busyClients;
+            e.idle.notify_all();
+        }
+    } busy(e, cl);
+    const CallUnlocked unlockedWaits(lk);
     if (base == 19)
         return cl.inTxn ? stTxnActive : (cl.inTxn = true, stOk);
     const int bias = op < 1000 ? (op / 100) * 100 : 0;
@@ -1676,19 +1740,14 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     case 28:
         resetClient(cl);
         return stOk;
-    case 25: {
-        for (auto& kv : e.clients)
-            resetClient(*kv.second);
-        e.lastClient = nullptr;
-        e.clients.clear();
-        return stOk;
-    }
     case 0: return opOpen(cl, pos, data, dataLen, keyBuf, keyLen, keyNo);
     default: break;
     }
     Handle* h = handleOf(pos);
     if (!h)
         return stNotOpen;
+    if (h->conn->locksLost && base != 1)
+        return stSessionLost;
     if (base != 1 && !h->file->server)
         if (int16_t st = settleCommits(*h->file))
             return st;
@@ -1698,8 +1757,6 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     int16_t st = refreshForKey(*h, base, keyNo);
     if (!st)
         st = runOnHandle(*h, base, bias, keyOnly, pos, data, dataLen, keyBuf, keyLen, keyNo, lk);
-    if (st == stSessionLost)
-        forgetLostLocks(cl);
     return st;
 }
 
@@ -1763,6 +1820,12 @@ void MkEngineInjectStatus(int16_t op, int16_t status, int32_t count)
     mke::g_fault.op = op;
     mke::g_fault.status = status;
     mke::g_fault.count = count;
+}
+
+uint64_t MkEngineCommitsResolved(void)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    return mke::resolvedCommits();
 }
 
 void MkEngineSetLockWait(int32_t milliseconds)

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -70,6 +71,7 @@ struct Conn {
     int refs = 0;              // handles using it
     bool inWrite = false;      // a write transaction is open on it
     bool clientTxn = false;    // ... and it belongs to the client's transaction
+    bool locksLost = false;    // server mode: an open or record lock could not be taken again after a reconnect
     std::vector<uint32_t> touched;  // records written in the client's transaction
     std::array<sqlite3_stmt*, sStmtCount> stmts{};
     std::vector<std::array<sqlite3_stmt*, kKeyStmtCount>> keyStmts;  // by key number
@@ -142,6 +144,7 @@ struct Client {
     std::array<uint8_t, 17> id{};  // 16 id bytes + a marker for the call without id
     int64_t tag = 0;               // random, marks the records this client wrote last
     bool inTxn = false;
+    bool busy = false;             // inside a call (which may wait for the network unlocked)
     std::vector<Conn*> txnConns;
     // Server mode: one session per database (connection string), kept until reset or stop;
     // declared before the connections, which use them, so that it goes after them.
@@ -170,6 +173,8 @@ struct LockDir {
 
 struct Engine {
     std::mutex mu;
+    std::condition_variable idle;    // a client's call ended
+    int busyClients = 0;
     std::vector<std::unique_ptr<Handle>> handles;  // slot -> handle
     std::vector<uint32_t> freeSlots;
     uint64_t serial = 0;
@@ -243,7 +248,9 @@ uint32_t commitGeneration(const LockDir* d);
 void unmapLockDir(LockDir& d);
 
 // Commit log (CommitLog.cpp)
-int16_t commitMany(Client& c);
+// With `mustCommit` (a server part of the transaction committed already) the files are never
+// rolled back: what could not commit stays in the log for the next call to complete.
+int16_t commitMany(Client& c, bool mustCommit = false);
 int16_t recoverIfNeeded(const std::string& dir);
 // Before a read: a commit over several files that is under way in the file's folder is waited
 // for, one left half done is completed, so that the read sees all of it or none of it.

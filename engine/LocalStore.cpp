@@ -26,10 +26,14 @@ StmtId recStmtOf(RecQuery q)
     return map[q];
 }
 
-bool logPending(const std::string& dir)
+// A commit over several files may be under way or left half done in the folder. The commit
+// mark in shared memory says so without a system call; where it is not mapped, the log is looked for.
+bool logPending(const SharedFile& f)
 {
+    if (f.lockDir && f.lockDir->mark)
+        return commitMarked(*f.lockDir);
     struct stat st {};
-    return ::stat((dir + "/.mkengine.clog").c_str(), &st) == 0;
+    return ::stat((f.dir + "/.mkengine.clog").c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -265,7 +269,7 @@ int16_t LocalStore::beginWrite(std::unique_lock<std::mutex>& lk)
     SharedFile& f = *c.file;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if (int16_t st = recoverIfNeeded(f.dir))
+        if (int16_t st = settleCommits(f))
             return st;
         bool busy = f.writer && f.writer != &c;
         if (!busy) {
@@ -281,7 +285,7 @@ int16_t LocalStore::beginWrite(std::unique_lock<std::mutex>& lk)
                 busy = true;
             } else if (rc != SQLITE_DONE) {
                 return sqliteStatus(rc);
-            } else if (logPending(f.dir)) {
+            } else if (logPending(f)) {
                 stepSimple(sRollback);
                 continue;
             } else {

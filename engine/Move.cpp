@@ -10,7 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace mke {
 
@@ -161,8 +166,165 @@ int16_t countServer(Session& s, int64_t id, int64_t* n)
 
 }  // namespace
 
+namespace {
+
+bool secretRefused(const std::string& dir, const std::string& conninfo, std::string& msg)
+{
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err);
+    if (!opts) {
+        msg = std::string("the connection string is not valid: ") + (err ? err : "");
+        PQfreemem(err);
+        return true;
+    }
+    std::string secret;
+    for (PQconninfoOption* o = opts; o->keyword; ++o)
+        if (o->val && *o->val && secretInFolder(dir, o->keyword, o->val))
+            secret = o->keyword;
+    PQconninfoFree(opts);
+    if (secret.empty())
+        return false;
+    msg = "the connection string holds \"" + secret + "\", which would be written into the folder for everyone "
+          "who can read it; nothing was moved. A password belongs in the user's password file (~/.pgpass, or the "
+          "file named by PGPASSFILE, outside the folder) or in the environment (PGPASSWORD); a key and its "
+          "password outside the folder";
+    return true;
+}
+
+// Engine file ids of every anchor under `dir` (also in subfolders: a create in a subfolder such
+// as Backup/ keeps its anchor there); the folder names of the connection files met on the way.
+void anchorsUnder(const std::string& dir, const std::string& conninfo, std::set<int64_t>& ids,
+                  std::set<std::string>& folders, int depth)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d || depth > 16) {
+        if (d)
+            ::closedir(d);
+        return;
+    }
+    ServerLink link;
+    int16_t lst = 0;
+    if (serverLinkOf(dir, link, &lst) && !lst && link.conninfo == conninfo)
+        folders.insert(link.folder);
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == "..")
+            continue;
+        const std::string path = dir + "/" + n;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        if (n == kAnchorDirName) {
+            if (DIR* a = ::opendir(path.c_str())) {
+                while (dirent* x = ::readdir(a)) {
+                    char* end = nullptr;
+                    const long long id = std::strtoll(x->d_name, &end, 10);
+                    if (id > 0 && end && !*end)
+                        ids.insert(int64_t(id));
+                }
+                ::closedir(a);
+            }
+            continue;
+        }
+        anchorsUnder(path, conninfo, ids, folders, depth + 1);
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+int sweepOrphans(const std::vector<std::string>& dirs, bool drop, std::string& msg)
+{
+    if (dirs.empty()) {
+        msg = "no folder given";
+        return 2;
+    }
+    ServerLink link;
+    int16_t lst = 0;
+    if (!serverLinkOf(dirs.front(), link, &lst) || lst) {
+        msg = dirs.front() + " is no usable server folder";
+        return 1;
+    }
+    std::set<int64_t> anchored;
+    std::set<std::string> folders;
+    std::vector<std::unique_ptr<FolderLock>> locks;
+    for (const std::string& dir : dirs) {
+        ServerLink other;
+        if (!serverLinkOf(dir, other, &lst) || lst || other.conninfo != link.conninfo) {
+            msg = dir + " is no server folder of the same database";
+            return 1;
+        }
+        // No create or sweep of the folder runs meanwhile.
+        locks.push_back(std::make_unique<FolderLock>(dir));
+        if (!locks.back()->ok()) {
+            msg = "cannot lock " + dir;
+            return 1;
+        }
+        anchorsUnder(dir, link.conninfo, anchored, folders, 0);
+    }
+    Session s(link.conninfo);
+    if (int16_t st = s.connect()) {
+        msg = "cannot reach the server (status " + std::to_string(st) + ")";
+        return 1;
+    }
+    PGresult* r = nullptr;
+    Params none;
+    if (int16_t st = s.run("mk_orphans", "SELECT id,folder,name,spec FROM mkengine.files ORDER BY id", none, &r)) {
+        msg = "cannot read the catalogue (status " + std::to_string(st) + ")";
+        return 1;
+    }
+    struct Orphan {
+        int64_t id;
+        std::string folder, name, spec, why;
+    };
+    std::vector<Orphan> orphans;
+    for (int i = 0; i < PQntuples(r); ++i) {
+        Orphan o{cellI64(r, i, 0), std::string(PQgetvalue(r, i, 1), size_t(PQgetlength(r, i, 1))),
+                 std::string(PQgetvalue(r, i, 2), size_t(PQgetlength(r, i, 2))),
+                 std::string(PQgetvalue(r, i, 3), size_t(PQgetlength(r, i, 3))), {}};
+        if (!folders.count(o.folder))
+            o.why = "its folder is none of the given ones (deleted?)";
+        else if (!anchored.count(o.id))
+            o.why = "no name in the folder (a create that did not finish)";
+        if (!o.why.empty())
+            orphans.push_back(std::move(o));
+    }
+    PQclear(r);
+    msg.clear();
+    int kept = 0;
+    for (const Orphan& o : orphans) {
+        std::string line = "file " + std::to_string(o.id) + " \"" + o.folder + "/" + o.name + "\": " + o.why;
+        if (drop) {
+            bool free = false;
+            int16_t st = exclusiveOpenLock(s, o.id, true, &free);
+            if (!st && !free) {
+                line += "; in use, kept";
+                ++kept;
+            } else if (!st) {
+                st = dropServerFile(s, o.id, o.spec);
+                exclusiveOpenLock(s, o.id, false, nullptr);
+            }
+            if (st) {
+                line += "; not dropped (status " + std::to_string(st) + ")";
+                ++kept;
+            } else if (free) {
+                line += "; dropped";
+            }
+        }
+        msg += line + "\n";
+    }
+    // Commit marks of connections gone for a day are of no use to anyone.
+    if (drop)
+        s.exec("DELETE FROM mkengine.commits WHERE at<now()-interval '1 day'");
+    msg += std::to_string(orphans.size()) + (orphans.size() == 1 ? " orphan" : " orphans") +
+           (drop ? ", " + std::to_string(orphans.size() - size_t(kept)) + " dropped" : std::string());
+    return kept ? 1 : 0;
+}
+
 int moveToServer(const std::string& dir, const std::string& conninfo, const std::string& folder, std::string& msg)
 {
+    if (secretRefused(dir, conninfo, msg))
+        return 1;
     // A move that stopped half way (its connection file written, some files still local) goes on.
     ServerLink link;
     int16_t lst = 0;

@@ -2,6 +2,7 @@
 // Moving a database folder from the local mode to a server database and back (tools/dbmove).
 
 #include <string>
+#include <vector>
 
 namespace mke {
 
@@ -11,5 +12,9 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
 // Copies every file of the folder's server database back into `dir`, removes the connection
 // file and then the server's copy.
 int moveToLocal(const std::string& dir, std::string& msg);
+// Lists (and with `drop` drops) the server files of the database of the given folders that no
+// folder names any more: of a create that did not finish, and of folders that are not among the
+// given ones. Every folder of the database in use must be given.
+int sweepOrphans(const std::vector<std::string>& dirs, bool drop, std::string& msg);
 
 }  // namespace mke

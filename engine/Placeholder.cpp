@@ -244,7 +244,7 @@ void sweepFolderIfNeeded(const std::string& conninfo, const std::string& dir)
     FolderLock lock(dir);
     if (!lock.ok())
         return;
-    Session s(conninfo);
+    Session s(conninfo, kDefaultTimeoutS * 1000);
     if (s.connect() == stOk)
         sweepFolder(s, dir);
 }

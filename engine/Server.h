@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,13 +23,42 @@ constexpr const char* kServerFileName = ".mkengine.server";
 // Statuses of the server mode beside the file statuses.
 constexpr int16_t stSessionLost = 3006;   // the connection broke; its transaction and locks are gone
 constexpr int16_t stNoServer = 3014;      // the server cannot be reached
+constexpr int16_t stCommitUnknown = 3017;  // the answer to COMMIT was lost and the server could not be asked
+constexpr int16_t stTimedOut = 3019;       // the server did not answer within the time-out
 constexpr int16_t stTooManySessions = 161;
+// How long a commit whose answer was lost keeps asking a server that is away (a restart).
+constexpr int kResolveWaitMs = 30000;
+constexpr int kDefaultTimeoutS = 30;  // statement time-out when the connection file names none
 constexpr int16_t stDefChanged = 1001;    // internal: the file got another index meanwhile
 
 struct ServerLink {
     std::string conninfo;  // libpq connection string, without a password
     std::string folder;    // the folder's name inside the database
+    int timeoutS = kDefaultTimeoutS;  // "statement_timeout" (seconds, 0: none)
 };
+
+// True when the connection option would keep a secret inside the folder `dir`: a password,
+// an SSL key's password, or a password or key file stored in the folder.
+bool secretInFolder(const std::string& dir, const char* keyword, const char* value);
+// The SQLSTATE inside a verbose libpq message, and the status of a refused connection by it.
+std::string sqlstateOf(const char* msg);
+int16_t connectStatus(const std::string& sqlstate);
+
+// Set by the engine's call for its duration: the session's network waits release that lock,
+// so other clients of the process are not blocked by a slow or silent server.
+class CallUnlocked {
+public:
+    explicit CallUnlocked(std::unique_lock<std::mutex>& lk);
+    ~CallUnlocked();
+    CallUnlocked(const CallUnlocked&) = delete;
+    CallUnlocked& operator=(const CallUnlocked&) = delete;
+
+private:
+    std::unique_lock<std::mutex>* prev;
+};
+
+// Commits of this process whose outcome was read back after a lost answer (a test hook).
+uint64_t& resolvedCommits();
 
 // Reads the connection file of `dir`. Returns false for a local folder; for a server folder
 // true, with *status set when the file is unusable (no conninfo, a password in it: 46).
@@ -68,9 +99,24 @@ int32_t cellI32(const PGresult* r, int row, int col);
 void cellSeqs(const PGresult* r, int row, int col, std::string& out);
 
 struct Session {
-    explicit Session(std::string info) : conninfo(std::move(info)) {}
+    explicit Session(std::string info, int timeoutMs = 0) : conninfo(std::move(info)), waitMs(timeoutMs) {}
     ~Session();
     std::string conninfo;
+    int waitMs = 0;            // statement time-out (0: none, as for moving a folder)
+    // A client's session waits for the network without the engine's lock; the short-lived
+    // sessions of a create or a sweep keep it, as they work on the folder's files meanwhile.
+    bool clientOwned = false;
+    // Waits without the time-out while it lives (the statements set their own on the server).
+    struct NoTimeout {
+        Session& s;
+        int saved;
+        explicit NoTimeout(Session& session) : s(session), saved(session.waitMs) { s.waitMs = 0; }
+        ~NoTimeout() { s.waitMs = saved; }
+        NoTimeout(const NoTimeout&) = delete;
+        NoTimeout& operator=(const NoTimeout&) = delete;
+    };
+    int64_t mark = 0;          // this connection's row in mkengine.commits (random per connection)
+    uint64_t markTableOn = 0;  // the connection's generation that made sure that table exists
     PGconn* pg = nullptr;
     uint64_t generation = 0;   // counts connections; statements are prepared per connection
     bool inTxn = false;        // the server transaction of the client's transaction is open
@@ -78,6 +124,9 @@ struct Session {
     int16_t lost = 0;          // status of a client transaction the server lost, until its end
     int appliedWait = -1;      // lock_timeout set on the connection (ms)
     std::unordered_set<std::string> prepared;  // names prepared on this connection
+    // Run after a new connection replaced a lost one: the client's open and record locks, which
+    // went with the old connection, are taken again.
+    std::function<bool(Session&)> afterReconnect;  // false: a lock is lost
     // A walk's next batch, sent before the caller asked for it so the server works while the
     // caller takes the rows before; every other statement of the session discards it first.
     struct Ahead {
@@ -107,13 +156,18 @@ struct Session {
     int16_t commit();
     void rollback();
     // The status for a failed result; a lost connection or transaction is noted.
-    int16_t fail(PGresult* r);
+    int16_t fail(PGresult* r, bool timedOut = false);
+    // The results of what was sent (see Server.cpp), waiting at most the time-out.
+    PGresult* collect(bool* timedOut);
+    bool waitSocket(bool forWrite, int64_t deadlineUs);
+    int64_t deadline() const;
+    int16_t resolveCommit(int64_t oldMark, int64_t txn);
     void dropConnection();
     void abandon();  // a forked child leaves the parent's connection alone
 };
 
 // The client's session for a database, connected on first use.
-Session* sessionFor(Client& cl, const std::string& conninfo, int16_t* status);
+Session* sessionFor(Client& cl, const ServerLink& link, int16_t* status);
 
 // Files of a server folder. The catalogue row of a file: the key and inode of its placeholder
 // (below) and its stored definition.

@@ -112,7 +112,7 @@ int16_t ensureServerSchema(Session& s)
 {
     PGresult* r = nullptr;
     Params none;
-    if (int16_t st = s.run("mk_schema", "SELECT to_regclass('mkengine.files') IS NOT NULL", none, &r))
+    if (int16_t st = s.run("mk_schema", "SELECT to_regclass('mkengine.commits') IS NOT NULL", none, &r))
         return st;
     const bool there = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 1;
     PQclear(r);
@@ -123,6 +123,8 @@ int16_t ensureServerSchema(Session& s)
         "CREATE TABLE IF NOT EXISTS mkengine.files(id bigserial PRIMARY KEY,folder text NOT NULL,name text NOT NULL,"
         "spec bytea NOT NULL,defver int8 NOT NULL DEFAULT 1,owner bytea,owneracc int4 NOT NULL DEFAULT 0,"
         "token int8 NOT NULL,ino int8 NOT NULL);"
+        // One row per connection: the number of its last committed transaction.
+        "CREATE TABLE IF NOT EXISTS mkengine.commits(s int8 PRIMARY KEY,n int8 NOT NULL,at timestamptz NOT NULL DEFAULT now());"
         "CREATE OR REPLACE FUNCTION mkengine.autoinc(seq regclass,highest int8) RETURNS int8 LANGUAGE plpgsql AS $f$"
         "DECLARE v int8:=nextval(seq); BEGIN IF v<=highest THEN v:=highest+1; PERFORM setval(seq,v); END IF; RETURN v; END $f$;"
         "COMMIT");
@@ -625,8 +627,10 @@ public:
     int16_t addIndex(const FileDef& def, int64_t defVersion) override
     {
         const KeyDef& k = def.keys.back();
+        // Building the index of a large file may take longer than any statement should.
+        const Session::NoTimeout longWork(s);
         s.inTxn = true;
-        if (int16_t st = s.exec(("BEGIN;ALTER TABLE " + recTable(id) + " ADD COLUMN " + kcol(k.no) + " bytea,ADD COLUMN " +
+        if (int16_t st = s.exec(("BEGIN;SET LOCAL statement_timeout=0;ALTER TABLE " + recTable(id) + " ADD COLUMN " + kcol(k.no) + " bytea,ADD COLUMN " +
                                  scol(k.no) + " int8 NOT NULL DEFAULT 0")
                                     .c_str())) {
             s.lost = 0;

@@ -138,6 +138,9 @@ MKENGINE_EXPORT void MkEngineInjectStatus(int16_t op, int16_t status, int32_t co
 // SIGKILL. Points: "commit.logged", "commit.partial", "commit.committed", "recover.applied",
 // "write.applied". An empty or null name clears it.
 MKENGINE_EXPORT void MkEngineSetCrashPoint(const char* name, int32_t hit);
+// Server mode: commits whose answer was lost and whose outcome the process read back from the
+// server after reconnecting.
+MKENGINE_EXPORT uint64_t MkEngineCommitsResolved(void);
 // How long a wait lock or a write blocked by another process waits (milliseconds).
 MKENGINE_EXPORT void MkEngineSetLockWait(int32_t milliseconds);
 

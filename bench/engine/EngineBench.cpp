@@ -1,8 +1,9 @@
 // The engine call against the same work done with SQLite directly (prepared statements, the
 // same schema and key bytes) in the same run; the closing lines print engine / SQLite. The
 // server mode runs the same work against a PostgreSQL server the benchmark starts itself, beside
-// the same work done with libpq directly on the engine's tables; then several processes post
-// into one file at once in both modes.
+// the same work done with libpq directly on the engine's tables (the server flushes its commits,
+// fsync on, as the local mode does); then several processes post into one file at once in both
+// modes.
 
 #include "engine/mkengine.h"
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -114,6 +116,22 @@ struct Direct {
     }
 };
 
+// Records 1 to `count` inserted in one transaction.
+void fillRecords(const std::string& path, int32_t count)
+{
+    EngineFile f(path);
+    uint8_t r[kRecLen];
+    uint8_t key[255];
+    int32_t z = 0;
+    call(19, nullptr, nullptr, &z, nullptr, 0, 0);
+    for (int32_t id = 1; id <= count; ++id) {
+        makeRecord(r, id);
+        int32_t len = kRecLen;
+        call(2, f.pos, r, &len, key, 255, 0);
+    }
+    call(20, nullptr, nullptr, &z, nullptr, 0, 0);
+}
+
 // A file of kRecords records, written once per name and mode. The paired update gives each side
 // a file of its own, so neither works on rows the other has just changed.
 std::string filled(bool server = false, const std::string& name = "FILLED.DAT")
@@ -124,17 +142,7 @@ std::string filled(bool server = false, const std::string& name = "FILLED.DAT")
         return path;
     path = (server ? g_srvDir : g_dir) + "/" + name;
     createFile(path);
-    EngineFile f(path);
-    uint8_t r[kRecLen];
-    uint8_t key[255];
-    int32_t z = 0;
-    call(19, nullptr, nullptr, &z, nullptr, 0, 0);
-    for (int32_t id = 1; id <= kRecords; ++id) {
-        makeRecord(r, id);
-        int32_t len = kRecLen;
-        call(2, f.pos, r, &len, key, 255, 0);
-    }
-    call(20, nullptr, nullptr, &z, nullptr, 0, 0);
+    fillRecords(path, kRecords);
     return path;
 }
 
@@ -659,6 +667,126 @@ void runPaired(benchmark::State& st, Work&& server, Work&& pg)
     st.counters["ratio"] = tp > 0 ? ts / tp : 0;
 }
 
+// ---- a voucher over eight files ----
+
+// A posted voucher touches eight files in one transaction: three postings into a journal, a
+// header, and a balance record changed in each of six more files. The baseline writes the same
+// rows with SQLite directly, committing each file with the same durability (WAL, synchronous=FULL),
+// but without making the eight commits one.
+constexpr int kVoucherFiles = 8;
+constexpr int kVoucherBalances = 1000;
+
+std::vector<std::string> voucherFiles(char who)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < kVoucherFiles; ++i) {
+        paths.push_back(g_dir + "/V" + who + std::to_string(i) + ".DAT");
+        createFile(paths.back());
+        if (i >= 2)
+            fillRecords(paths.back(), kVoucherBalances);
+    }
+    return paths;
+}
+
+void Engine_Voucher(benchmark::State& st)
+{
+    static const std::vector<std::string> paths = voucherFiles('E');
+    std::vector<std::unique_ptr<EngineFile>> files;
+    for (const auto& p : paths)
+        files.push_back(std::make_unique<EngineFile>(p));
+    uint8_t r[kRecLen], key[255] = {};
+    static int32_t next = 1;  // the repetitions go on in the same files
+    int32_t z = 0;
+    std::mt19937 rng(4);
+    for (auto _ : st) {
+        bool ok = call(19, nullptr, nullptr, &z, nullptr, 0, 0) == 0;
+        for (int i = 0; i < 4 && ok; ++i) {
+            makeRecord(r, next++);
+            int32_t len = kRecLen;
+            ok = call(2, files[i < 3 ? 0 : 1]->pos, r, &len, key, 255, 0) == 0;
+        }
+        for (int f = 2; f < kVoucherFiles && ok; ++f) {
+            const int32_t id = int32_t(rng() % kVoucherBalances) + 1;
+            std::memcpy(key, &id, 4);
+            int32_t len = kRecLen;
+            ok = call(5, files[size_t(f)]->pos, r, &len, key, 255, 0) == 0;
+            r[50] = uint8_t(r[50] + 1);
+            ok = ok && call(3, files[size_t(f)]->pos, r, &len, key, 255, 0) == 0;
+        }
+        if (!ok || call(20, nullptr, nullptr, &z, nullptr, 0, 0) != 0)
+            st.SkipWithError("voucher failed");
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()));
+}
+
+void Sqlite_Voucher(benchmark::State& st)
+{
+    static const std::vector<std::string> paths = voucherFiles('S');
+    struct Side {
+        std::unique_ptr<Direct> d;
+        sqlite3_stmt *begin, *commit, *insRec, *insKey, *sel, *upd;
+    };
+    std::vector<Side> sides;
+    for (const auto& p : paths) {
+        Side s;
+        s.d = std::make_unique<Direct>(p);
+        s.begin = s.d->prepare("BEGIN IMMEDIATE");
+        s.commit = s.d->prepare("COMMIT");
+        s.insRec = s.d->prepare("INSERT INTO rec(id,ver,seqs,data) VALUES(NULL,?1,?2,?3)");
+        s.insKey = s.d->prepare("INSERT INTO k0(kb,seq,id) VALUES(?1,0,?2)");
+        s.sel = s.d->prepare("SELECT r.id,r.ver,r.data FROM k0 k CROSS JOIN rec r ON r.id=k.id WHERE k.kb=?1 LIMIT 1");
+        s.upd = s.d->prepare("UPDATE rec SET ver=?2,data=?3 WHERE id=?1");
+        sides.push_back(std::move(s));
+    }
+    uint8_t r[kRecLen], kb[4];
+    const uint8_t seqs[8] = {};
+    static int32_t next = 1;
+    std::mt19937 rng(4);
+    auto step = [&](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            st.SkipWithError("write failed");
+    };
+    for (auto _ : st) {
+        for (Side& s : sides)
+            step(s.begin);
+        for (int i = 0; i < 4; ++i) {
+            Side& s = sides[i < 3 ? 0 : 1];
+            makeRecord(r, next);
+            encodeId(next++, kb);
+            sqlite3_bind_int64(s.insRec, 1, next);
+            sqlite3_bind_blob(s.insRec, 2, seqs, 8, SQLITE_STATIC);
+            sqlite3_bind_blob(s.insRec, 3, r, kRecLen, SQLITE_STATIC);
+            step(s.insRec);
+            sqlite3_bind_blob(s.insKey, 1, kb, 4, SQLITE_STATIC);
+            sqlite3_bind_int64(s.insKey, 2, sqlite3_last_insert_rowid(s.d->db));
+            step(s.insKey);
+        }
+        for (int f = 2; f < kVoucherFiles; ++f) {
+            Side& s = sides[size_t(f)];
+            encodeId(int32_t(rng() % kVoucherBalances) + 1, kb);
+            sqlite3_bind_blob(s.sel, 1, kb, 4, SQLITE_STATIC);
+            if (sqlite3_step(s.sel) != SQLITE_ROW)
+                st.SkipWithError("select failed");
+            const int64_t id = sqlite3_column_int64(s.sel, 0), ver = sqlite3_column_int64(s.sel, 1);
+            std::memcpy(r, sqlite3_column_blob(s.sel, 2), kRecLen);
+            sqlite3_reset(s.sel);
+            r[50] = uint8_t(r[50] + 1);
+            sqlite3_bind_int64(s.upd, 1, id);
+            sqlite3_bind_int64(s.upd, 2, ver + 1);
+            sqlite3_bind_blob(s.upd, 3, r, kRecLen, SQLITE_STATIC);
+            step(s.upd);
+        }
+        for (Side& s : sides)
+            step(s.commit);
+    }
+    for (Side& s : sides)
+        for (auto* x : {s.begin, s.commit, s.insRec, s.insKey, s.sel, s.upd})
+            sqlite3_finalize(x);
+    st.SetItemsProcessed(int64_t(st.iterations()));
+}
+
 // ---- several processes posting into one file ----
 
 // Each process posts transactions of five journal lines and a changed balance of its own;
@@ -771,6 +899,8 @@ void registerAll()
     benchmark::RegisterBenchmark("Sqlite_ExtendedRead", Sqlite_ExtendedRead);
     reg("Pg_ExtendedRead", [](S& st) { runAlone(st, PgExtendedRead()); });
     reg("Paired_ExtendedRead", [](S& st) { runPaired(st, EngineExtendedRead(true), PgExtendedRead()); });
+    benchmark::RegisterBenchmark("Engine_Voucher", Engine_Voucher)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Sqlite_Voucher", Sqlite_Voucher)->Unit(benchmark::kMicrosecond);
     for (int n : {1, 4, 16}) {
         benchmark::RegisterBenchmark("Posting_Local", [](S& st) { postConcurrently(st, false); })
             ->Arg(n)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -789,6 +919,10 @@ int main(int argc, char** argv)
         return 1;
     g_dir = tmpl;
     enginetest::TestServer& server = enginetest::TestServer::get();
+    // The tests' server skips its flushes; the benchmark's flushes its commits as the local mode
+    // does, so that the two modes compare like with like.
+    if (server.ok() && server.stop())
+        server.start("-c fsync=on -c full_page_writes=on -c synchronous_commit=on");
     if (!server.ok()) {
         std::fprintf(stderr, "no PostgreSQL server for the server mode: %s\n", server.error().c_str());
         return 1;
@@ -813,7 +947,7 @@ int main(int argc, char** argv)
     registerAll();
     MedianReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::printf("\nmedians; engine / direct SQLite (target: reads <= 1.5, writes <= 2.0)\n");
+    std::printf("\nmedians; engine / direct SQLite (target: reads <= 1.5, writes <= 2.0, a voucher over eight files <= 3.0)\n");
     std::printf("server mode / direct libpq (target: <= 1.5); server mode / local mode\n");
     for (const auto& [name, t] : rep.times) {
         if (name.rfind("Engine_", 0) != 0)

@@ -29,6 +29,8 @@ public:
     const std::string& error() const { return why; }
     const std::string& socketDir() const { return sock; }
     const std::string& binDir() const { return bin; }
+    // A folder of the server's own, readable by it.
+    const std::string& baseDir() const { return base; }
 
     // A new, empty database; its connection string.
     std::string newDatabase()
@@ -46,12 +48,16 @@ public:
 
     // Stops the server at once (no shutdown checkpoint), as a crash or a pulled cable would.
     bool stop() { return runAsServer({bin + "/pg_ctl", "-D", data, "-m", "immediate", "-w", "stop"}) == 0; }
-    bool start()
+    // `options` go to the server's command line, `env` ("NAME=value") into its environment.
+    bool start(const std::string& options = {}, const std::vector<std::string>& env = {})
     {
-        running = runAsServer({bin + "/pg_ctl", "-D", data, "-w", "-t", "60", "-l", sock + "/server.log", "-o",
-                               "-k " + sock + " -c listen_addresses='' -c fsync=off "
-                               "-c full_page_writes=off -c max_connections=300 -c shared_buffers=32MB",
-                               "start"}) == 0;
+        std::vector<std::string> argv{"/usr/bin/env"};
+        argv.insert(argv.end(), env.begin(), env.end());
+        argv.insert(argv.end(), {bin + "/pg_ctl", "-D", data, "-w", "-t", "60", "-l", sock + "/server.log", "-o",
+                                 "-k " + sock + " -c listen_addresses='' -c fsync=off "
+                                 "-c full_page_writes=off -c max_connections=300 -c shared_buffers=32MB " + options,
+                                 "start"});
+        running = runAsServer(argv) == 0;
         if (!running)
             why = "the server did not start (see " + sock + "/server.log)";
         return running;

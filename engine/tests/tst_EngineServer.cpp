@@ -13,8 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -86,6 +95,9 @@ TEST_F(ServerMode, ConnectionFilesWithoutAServerOrWithAPasswordAreRefused)
         {"no such server", "conninfo = host=/nonexistent-socket-folder dbname=x connect_timeout=2\nfolder = a\n", 3014},
         {"a password in the folder", "conninfo = " + tmp.connection() + " password=geheim\nfolder = a\n", 46},
         {"a password in a URI", "conninfo = postgresql://me:geheim@localhost/db\n", 46},
+        {"an SSL key's password", "conninfo = " + tmp.connection() + " sslpassword=geheim\nfolder = a\n", 46},
+        {"a password file in the folder", "conninfo = " + tmp.connection() + " passfile=.pgpass\nfolder = a\n", 46},
+        {"a negative statement time-out", "conninfo = " + tmp.connection() + "\nfolder = a\nstatement_timeout = -1\n", 2},
         {"no connection at all", "folder = a\n", 2},
     };
     for (const auto& c : cases) {
@@ -101,6 +113,123 @@ TEST_F(ServerMode, ConnectionFilesWithoutAServerOrWithAPasswordAreRefused)
         writeLink(dir.path(), c.text);
         EXPECT_EQ(f.open(dir.file("B.DAT")), c.status);
     }
+}
+
+// A server and a client speaking German give the statuses an English one gives: they come from
+// the answers' codes, not from their words.
+TEST_F(ServerMode, RefusedConnectionsGiveTheSameStatusesInAnyLanguage)
+{
+    TestServer& server = TestServer::get();
+    const std::string sock = server.socketDir();
+    const std::string locales = server.baseDir() + "/locale";
+    ::mkdir(locales.c_str(), 0755);
+    ASSERT_EQ(std::system(("localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()), 0)
+        << "a German locale of the test's own";
+    const struct {
+        const char* what;
+        std::string conninfo;
+        int16_t status;
+    } cases[] = {
+        {"a role the server does not know", "host=" + sock + " dbname=postgres user=niemand_da", 46},
+        {"a database that does not exist", "host=" + sock + " dbname=gibt_es_nicht", 46},
+        {"no server on the socket", "host=/nonexistent-socket-folder dbname=x", 3014},
+    };
+    auto statuses = [&] {
+        std::vector<int16_t> out;
+        for (const auto& c : cases) {
+            qktest::TempFolder dir;
+            writeLink(dir.path(), "conninfo = " + c.conninfo + "\nfolder = a\n");
+            out.push_back(client.create(dir.file("A.DAT"), journalSpec()));
+        }
+        return out;
+    };
+    std::vector<int16_t> expected;
+    for (const auto& c : cases)
+        expected.push_back(c.status);
+    EXPECT_EQ(statuses(), expected) << "English";
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start("-c lc_messages=de_DE.UTF-8", {"LOCPATH=" + locales}));
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    const std::string before = std::setlocale(LC_MESSAGES, nullptr);
+    const bool german = std::setlocale(LC_MESSAGES, "de_DE.UTF-8") != nullptr;
+    {
+        PGconn* c = PQconnectdb(("host=" + sock + " dbname=postgres user=niemand_da").c_str());
+        const std::string msg = PQerrorMessage(c);
+        PQfinish(c);
+        EXPECT_NE(msg.find("fehlgeschlagen"), std::string::npos) << "the server answers in German: " << msg;
+    }
+    const std::vector<int16_t> inGerman = statuses();
+    std::setlocale(LC_MESSAGES, before.c_str());
+    ::unsetenv("LOCPATH");
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(german);
+    EXPECT_EQ(inGerman, expected) << "German";
+}
+
+// A server that takes the connection and never answers, or stops answering in the middle of a
+// session, gives a status within the time-out; meanwhile the other clients of the process work on.
+TEST_F(ServerMode, ASilentServerGivesAStatusWithinTheTimeOut)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t alen = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &alen), 0);
+    const std::string port = std::to_string(ntohs(addr.sin_port));
+    {
+        qktest::TempFolder dir;
+        writeLink(dir.path(), "conninfo = host=127.0.0.1 port=" + port + " dbname=x connect_timeout=2\nfolder = a\n");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.create(dir.file("A.DAT"), journalSpec()), 3014);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(1900));
+        EXPECT_LT(took, std::chrono::seconds(5)) << "the connect time-out of the connection file";
+    }
+    ::close(listener);
+
+    // A server process that stops answering: the folder's statement time-out of one second.
+    writeLink(tmp.path(), "conninfo = " + tmp.connection() + "\nfolder = main\nstatement_timeout = 1\n");
+    const QString path = tmp.file("A.DAT");
+    ASSERT_EQ(client.create(path, journalSpec()), 0);
+    File f(client);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(f.insert(idValue(1, 1)), 0);
+    PGconn* admin = PQconnectdb(tmp.connection().c_str());
+    PGresult* r = PQexec(admin, "SELECT pid FROM pg_stat_activity WHERE application_name LIKE 'mkengine %'");
+    ASSERT_EQ(PQntuples(r), 1) << "the client's one session";
+    const pid_t backend = pid_t(std::atoi(PQgetvalue(r, 0, 0)));
+    PQclear(r);
+    PQfinish(admin);
+    qktest::TempFolder localDir;
+    const QString local = localDir.file("L.DAT");
+    Client other(2);
+    ASSERT_EQ(other.create(local, journalSpec()), 0);
+    File l(other);
+    ASSERT_EQ(l.open(local), 0);
+    ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+    std::atomic<bool> waiting{true};
+    std::chrono::steady_clock::duration otherTook{};
+    std::thread meanwhile([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(l.insert(idValue(1, 1)), 0);
+        otherTook = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(waiting.load()) << "while the first client still waits";
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(getEqual(f, 1), 3019);
+    waiting = false;
+    const auto took = std::chrono::steady_clock::now() - start;
+    meanwhile.join();
+    ::kill(backend, SIGCONT);
+    EXPECT_LT(took, std::chrono::seconds(6));
+    EXPECT_LT(otherTook, std::chrono::seconds(1)) << "the engine's lock is not held across the wait";
+    EXPECT_EQ(getEqual(f, 1), 0) << "the next call reconnects";
 }
 
 // Four processes each hold a transaction over one file open at the same time, inserting and
@@ -200,6 +329,190 @@ TEST_F(ServerMode, AStoppedServerLosesTheOpenTransactionWhole)
     EXPECT_EQ(fb.records(), 1);
 }
 
+// The values of every record of a file, counted (a walk in physical order).
+std::map<int32_t, int> countsByValue(Client& c, const QString& path)
+{
+    std::map<int32_t, int> out;
+    File g(c);
+    if (g.open(path) != 0)
+        return out;
+    for (int16_t st = g.get(33); st == 0; st = g.get(24))
+        ++out[i32(g.data(), 4)];
+    return out;
+}
+
+// The server stops and starts again and again while several writers post vouchers of three
+// postings, one of them together with a local file. A voucher answered as committed is there
+// once, one answered as not committed is not; so retrying it never posts it twice, and the
+// local part is there exactly when the server part is.
+TEST_F(ServerMode, CommitsWhoseAnswerIsLostAreReportedTruthfully)
+{
+    const QString path = tmp.file("JOURNAL.DAT");
+    ASSERT_EQ(client.create(path, journalSpec()), 0);
+    qktest::TempFolder localDir;
+    const QString local = localDir.file("LOCAL.DAT");
+    ASSERT_EQ(client.create(local, journalSpec()), 0);
+    client.reset();
+    const QString stopFile = localDir.file("stop");
+    constexpr int kWriters = 6;
+    const char* env = std::getenv("MKENGINE_STOP_ROUNDS");
+    const int rounds = env && *env ? std::atoi(env) : 12;
+    std::vector<std::unique_ptr<Child>> writers;
+    for (int w = 1; w <= kWriters; ++w)
+        writers.push_back(std::make_unique<Child>([&, w](Child& self) {
+            Client c(1);
+            File g(c), l(c);
+            if (g.open(path) || (w == 1 && l.open(local))) {
+                self.send('E');
+                return;
+            }
+            self.send('O');
+            std::FILE* out = std::fopen(localDir.file("w" + QString::number(w)).toUtf8().constData(), "w");
+            int32_t posting = w * 1000000;
+            for (int32_t v = w * 10000; !QFileInfo::exists(stopFile); ++v)
+                for (;;) {
+                    int16_t st = c.begin();
+                    for (int k = 0; k < 3 && !st; ++k)
+                        st = g.insert(idValue(++posting, v));
+                    if (!st && w == 1)
+                        st = l.insert(idValue(++posting, v));
+                    if (st) {
+                        c.abort();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        continue;  // not sent to COMMIT: nothing to tell
+                    }
+                    st = c.end();
+                    std::fprintf(out, "%d %d\n", v, st);
+                    if (st != 3006)
+                        break;  // committed, or an answer the test does not expect
+                }
+            std::fprintf(out, "resolved %llu\n", static_cast<unsigned long long>(MkEngineCommitsResolved()));
+            std::fclose(out);
+            self.send('D');
+        }));
+    for (auto& w : writers)
+        ASSERT_EQ(w->receive(), 'O');
+    TestServer& server = TestServer::get();
+    for (int i = 0; i < rounds; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40 + 37 * (i % 5)));
+        ASSERT_TRUE(server.stop());
+        ASSERT_TRUE(server.start());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QFile(stopFile).open(QIODevice::WriteOnly);
+    for (auto& w : writers)
+        EXPECT_EQ(w->receive(), 'D');
+    const std::map<int32_t, int> onServer = countsByValue(client, path), locally = countsByValue(client, local);
+    uint64_t resolved = 0;
+    int committed = 0, lost = 0;
+    for (int w = 1; w <= kWriters; ++w) {
+        QFile f(localDir.file("w" + QString::number(w)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        std::map<int32_t, int> answers;  // the last answer per voucher
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 2)
+                continue;
+            if (parts[0] == "resolved")
+                resolved += parts[1].toULongLong();
+            else
+                answers[parts[0].toInt()] = parts[1].toInt();
+        }
+        for (const auto& [voucher, st] : answers) {
+            SCOPED_TRACE("voucher " + std::to_string(voucher));
+            ASSERT_EQ(st, 0) << "every voucher was retried until it committed";
+            const auto at = onServer.find(voucher);
+            EXPECT_EQ(at == onServer.end() ? 0 : at->second, 3) << "posted once, with all its postings";
+            if (w == 1) {
+                const auto l = locally.find(voucher);
+                EXPECT_EQ(l == locally.end() ? 0 : l->second, 1) << "the local part with the server part";
+            }
+            ++committed;
+        }
+        f.seek(0);
+        lost += int(f.readAll().count(" 3006\n"));
+    }
+    int vouchers = 0;
+    for (const auto& [voucher, n] : onServer)
+        vouchers += n / 3;
+    EXPECT_EQ(vouchers, committed) << "no voucher the writers did not see committed";
+    EXPECT_GT(resolved, 0u) << "some stop fell between a COMMIT and its answer (" << lost << " not committed)";
+}
+
+// What another workstation's session gets of a file's advisory locks (the open lock on
+// 2^40 + id, a record's on (id, position)); it keeps a shared open lock it got.
+struct OtherWorkstation {
+    PGconn* c;
+    int64_t id = 0;
+    OtherWorkstation(const std::string& conninfo, const char* name) : c(PQconnectdb(conninfo.c_str()))
+    {
+        const std::string q = std::string("SELECT id FROM mkengine.files WHERE name='") + name + "'";
+        PGresult* r = PQexec(c, q.c_str());
+        if (PQntuples(r) == 1)
+            id = std::atoll(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    ~OtherWorkstation() { PQfinish(c); }
+    bool ask(const std::string& sql)
+    {
+        PGresult* r = PQexec(c, sql.c_str());
+        const bool got = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+        PQclear(r);
+        return got;
+    }
+    bool opens() { return ask("SELECT pg_try_advisory_lock_shared(" + std::to_string((int64_t(1) << 40) | id) + ")"); }
+    bool locksRecord(int rec)
+    {
+        const std::string key = std::to_string(id) + "," + std::to_string(rec);
+        const bool got = ask("SELECT pg_try_advisory_lock(" + key + ")");
+        if (got)
+            ask("SELECT pg_advisory_unlock(" + key + ")");
+        return got;
+    }
+};
+
+// The server restarts: an exclusive open and a record lock are taken again by the reconnect,
+// so another workstation still cannot open the file or lock the record. Where that workstation
+// was first, the file answers 3006 until it is closed, never losing the open silently.
+TEST_F(ServerMode, ExclusiveOpensAndRecordLocksOutliveAReconnectOrFailLoudly)
+{
+    const QString path = tmp.file("A.DAT");
+    ASSERT_EQ(client.create(path, journalSpec()), 0);
+    File f(client);
+    ASSERT_EQ(f.open(path, -4), 0);
+    ASSERT_EQ(f.insert(idValue(1, 1)), 0);
+    ASSERT_EQ(f.insert(idValue(2, 2)), 0);
+    ASSERT_EQ(getEqual(f, 2, 100), 0) << "a single record lock";
+    TestServer& server = TestServer::get();
+    {
+        OtherWorkstation other(tmp.connection(), "A.DAT");
+        ASSERT_NE(other.id, 0);
+        EXPECT_FALSE(other.opens());
+        EXPECT_FALSE(other.locksRecord(2));
+    }
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(getEqual(f, 1), 3006) << "the broken connection is told once";
+    EXPECT_EQ(getEqual(f, 1), 0) << "the reconnect";
+    {
+        OtherWorkstation other(tmp.connection(), "A.DAT");
+        EXPECT_FALSE(other.opens()) << "the exclusive open was taken again";
+        EXPECT_FALSE(other.locksRecord(2)) << "and the record lock";
+        EXPECT_TRUE(other.locksRecord(1));
+    }
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start());
+    OtherWorkstation first(tmp.connection(), "A.DAT");
+    ASSERT_TRUE(first.opens()) << "the other workstation opens before this one reconnects";
+    EXPECT_EQ(getEqual(f, 1), 3006);
+    EXPECT_EQ(getEqual(f, 1), 3006) << "the exclusive open is lost: the file answers so until it is closed";
+    EXPECT_EQ(f.insert(idValue(3, 3)), 3006);
+    EXPECT_EQ(f.close(), 0);
+    EXPECT_EQ(f.open(path, -4), 85) << "the other workstation has it open";
+    ASSERT_EQ(f.open(path), 0);
+    EXPECT_EQ(f.records(), 2);
+}
+
 // The files the folder's database holds, by their names at create.
 std::multiset<std::string> serverFiles(const std::string& conninfo)
 {
@@ -279,6 +592,74 @@ std::vector<std::string> everything(File& f, std::initializer_list<int8_t> keys)
 int runTool(const QStringList& args)
 {
     return QProcess::execute(QCoreApplication::applicationDirPath() + "/dbmove", args);
+}
+
+// dbmove never writes a secret into the folder: it refuses and says where it belongs.
+TEST_F(ServerMode, DbmoveRefusesAConnectionStringWithASecret)
+{
+    qktest::TempFolder folder;
+    const QString a = folder.file("A.DAT");
+    ASSERT_EQ(client.create(a, journalSpec()), 0);
+    client.reset();
+    const QString passfile = folder.file("pw");
+    for (const QString& secret : {QStringLiteral(" password=geheim"), QStringLiteral(" sslpassword=geheim"),
+                                  " passfile=" + passfile}) {
+        SCOPED_TRACE(secret.toStdString());
+        QProcess tool;
+        tool.start(QCoreApplication::applicationDirPath() + "/dbmove",
+                   {"to-server", folder.path(), QString::fromStdString(tmp.connection()) + secret, "moved"});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_TRUE(said.contains("pgpass") && said.contains("PGPASSWORD")) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.file(".mkengine.server")));
+        EXPECT_GT(QFileInfo(a).size(), 4096) << "the file stays local";
+    }
+}
+
+// Server files no folder names any more: of a create whose answer was lost (the catalogue
+// row committed, the name never placed) and of a folder deleted whole. The sweep lists them,
+// drops them with --drop, and leaves every file of the folders it is given.
+TEST_F(ServerMode, DbmoveListsAndDropsTheServerFilesOfLostCreatesAndDeletedFolders)
+{
+    for (const char* n : {"A.DAT", "B.DAT", "LOST.DAT"})
+        ASSERT_EQ(client.create(tmp.file(n), journalSpec()), 0);
+    ASSERT_TRUE(tmp.subfolder("sub"));
+    ASSERT_EQ(client.create(tmp.file("sub/S.DAT"), journalSpec()), 0) << "a folder inside with its own name";
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("Backup"));
+    ASSERT_TRUE(QFile::rename(tmp.file("B.DAT"), tmp.file("Backup/B.DAT"))) << "a file the program moved aside";
+    qktest::TempFolder gone;
+    writeLink(gone.path(), "conninfo = " + tmp.connection() + "\nfolder = gone\n");
+    ASSERT_EQ(client.create(gone.file("G.DAT"), journalSpec()), 0);
+    File open(client);
+    ASSERT_EQ(open.open(tmp.file("A.DAT")), 0);
+    // The lost create: its name and its anchor are gone, its row and tables stay.
+    int64_t lost = 0;
+    {
+        OtherWorkstation w(tmp.connection(), "LOST.DAT");
+        lost = w.id;
+    }
+    ASSERT_NE(lost, 0);
+    ASSERT_TRUE(QFile::remove(tmp.file(".mkengine.files/" + QString::number(lost))));
+    ASSERT_TRUE(QFile::remove(tmp.file("LOST.DAT")));
+    ASSERT_TRUE(QDir(gone.path()).removeRecursively());
+    auto tool = [&](const QStringList& args, QString* out) {
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/dbmove", args);
+        p.waitForFinished(60000);
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString said;
+    EXPECT_EQ(tool({"orphans", tmp.path()}, &said), 0);
+    EXPECT_TRUE(said.contains("main/LOST.DAT") && said.contains("gone/G.DAT") && said.contains("2 orphans"))
+        << said.toStdString();
+    EXPECT_EQ(serverFiles(tmp.connection()).size(), 5u) << "listing drops nothing";
+    EXPECT_EQ(tool({"orphans", "--drop", tmp.path()}, &said), 0) << said.toStdString();
+    EXPECT_EQ(serverFiles(tmp.connection()), std::multiset<std::string>({"A.DAT", "B.DAT", "S.DAT"}));
+    EXPECT_EQ(open.insert(idValue(1, 1)), 0) << "the open file works on";
+    EXPECT_EQ(tool({"orphans", tmp.path()}, &said), 0);
+    EXPECT_TRUE(said.contains("0 orphans")) << said.toStdString();
 }
 
 TEST_F(ServerMode, DbmoveTakesAFolderToTheServerAndBackKeepingEveryRecord)
