@@ -988,8 +988,11 @@ void TCustomNumericEdit::KeyPress(QChar& key)
     }
     if (k == ',' || k == '.') {
         key = QChar();
-        const QChar tausender = FormatSettings().ThousandSeparator;
-        if (QChar(k) == tausender && tausender != FormatSettings().DecimalSeparator && TausenderGetippt()) {
+        // Of point and comma, the one that is not the decimal separator groups thousands (also where
+        // the locale groups with a space).
+        const QChar dezimal = FormatSettings().DecimalSeparator;
+        const bool gruppiert = (dezimal == u',' && k == '.') || (dezimal == u'.' && k == ',');
+        if (gruppiert && TausenderGetippt()) {
             UpdateCaretPos();
             return;
         }
