@@ -4,9 +4,12 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/controls/CCtrlsRich.h"
+#include "base/controls/CCtrlsStyle.h"
+#include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -129,8 +132,6 @@ TfmMahnungText::TfmMahnungText(QWidget* owner) : TFormBase(owner)
     auto* knoepfe = new QHBoxLayout;
     nbRechtschreibpruefung = new QPushButton(QStringLiteral("Rechtschreib."), this);
     nbRechtschreibpruefung->setObjectName(QStringLiteral("nbRechtschreibpruefung"));
-    // No spell checker is set up for the client: the button stays hidden.
-    nbRechtschreibpruefung->hide();
     nbOk = new QPushButton(QStringLiteral("OK"), this);
     nbOk->setObjectName(QStringLiteral("nbOk"));
     nbOk->setDefault(true);
@@ -159,7 +160,13 @@ TfmMahnungText::TfmMahnungText(QWidget* owner) : TFormBase(owner)
             TApplication::Instance().Guard(this, [this, stufe] { SetfuerMahnstufe(stufe); });
     });
     connect(edSprache, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { spracheVerlassen(); }); });
+    connect(nbRechtschreibpruefung, &QPushButton::clicked, this,
+            [this] { TApplication::Instance().Guard(this, [this] { nbRechtschreibpruefungClick(); }); });
+    connect(pcMahnungText, &QTabWidget::currentChanged, this, [this](int seite) {
+        nbRechtschreibpruefung->setEnabled(nbRechtschreibpruefung->isVisibleTo(this) && seite <= 1);
+    });
     pcMahnungText->setCurrentIndex(0);
+    rechtschreibungEinstellen();
     resize(640, 520);
 }
 
@@ -276,6 +283,35 @@ void TfmMahnungText::laden()
         }
         anzeigen(art);
     }
+    rechtschreibungEinstellen();
+}
+
+// Header and footer are checked as the client's settings say; the HTML mail is never checked.
+void TfmMahnungText::rechtschreibungEinstellen()
+{
+    const std::shared_ptr<ISpellchecker> pruefer = RechtschreibpruefungHolen();
+    const bool automatisch = pruefer && RechtschreibungAutomatisch(0);
+    for (TCRichEditor* r : {reKopf, reFuss}) {
+        r->SetSpellchecker(pruefer);
+        r->SetLiveSpellchecking(automatisch);
+    }
+    reEmailHTML->SetSpellchecker(nullptr);
+    reEmailHTML->SetLiveSpellchecking(false);
+    const bool manuell = pruefer && !automatisch;
+    nbRechtschreibpruefung->setVisible(manuell);
+    nbRechtschreibpruefung->setEnabled(manuell && pcMahnungText->currentIndex() <= 1);
+}
+
+void TfmMahnungText::nbRechtschreibpruefungClick()
+{
+    TCRichEditor* r = pcMahnungText->currentIndex() == 0 ? reKopf : pcMahnungText->currentIndex() == 1 ? reFuss : nullptr;
+    if (!r)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    r->PruefeText();
 }
 
 void TfmMahnungText::FormShow()

@@ -28,6 +28,8 @@ public:
     void SetfuerSprache(const TBaseSprache* sprache);
     void FormShow() override;
     void nbOkClick();
+    // Checks the spelling of the letter page shown (header or footer).
+    void nbRechtschreibpruefungClick();
 
     // The caption of a letter kind above level 900 (empty for a dunning level).
     static QString ArtCaption(int stufe);
@@ -42,6 +44,7 @@ public:
 
 private:
     void laden();
+    void rechtschreibungEinstellen();
     void speichern(int art);
     void anzeigen(int art);
     void spracheVerlassen();

@@ -410,10 +410,10 @@ void TJournalKorrektur2::CheckSteuerBewegung(TJK2Bewegung* t)
     static const std::map<int, int> zwilling = {{suErwerb, svErwerb}, {suLeistung, svLeistung}, {suDreieck, svDreieck},
         {suBauleistung, svBauleistung}, {suSchrott, svSchrott}, {suGasElektrizitaet, svGasElektrizitaet},
         {suSicherungseigentum, svSicherungseigentum}};
+    // A reverse-charge tax line is judged by its input-tax twin: a correctly taxed voucher is no error.
     const auto it = zwilling.find(k);
     if (it == zwilling.end())
         return;
-    AddError(t, false, QStringLiteral("Steuerbuchung Steuerart ") + JK2SteuerArtText(k) + QStringLiteral(" falsch!"));
     int gk = -1, gcode = 0;
     const bool gDetail = UVADetail(g->Rec()->fUVA_Detail_ID, gk, gcode);
     AddError(t, gDetail && gk == it->second,

@@ -143,6 +143,32 @@ void SaldoJahreZuruecksetzen(int32_t erstesJahr)
     }
 }
 
+// Step h: the opening balances that stayed are mirrored again into the collective accounts of the
+// personal accounts and into the company's opening-balance account, whose rows step g removed or
+// emptied while the mirroring was off. Mirrors themselves are skipped, so nothing counts twice.
+void SaldoEBSpiegelnNeu()
+{
+    const int32_t ebSach = firmenStamm ? int32_t(firmenStamm->fEB_Konto_ID) : 0;
+    for (const int32_t id : SaldoAlleIDs<TSaldoJahr>()) {
+        TSaldoJahr s;
+        if (!SaldoLiesID(s, id))
+            continue;
+        if (Currency(s.fEB) == Currency() && Currency(s.fEB_Euro) == Currency() && Currency(s.fEB_Fremd) == Currency())
+            continue;
+        TKonto* k = KontoWoPBID(s.fKonto_ID);
+        if (!k)
+            continue;
+        if (k->LKontoart_Nr() == kaSachkonto) {
+            if (ebSach != 0 && k->fSachkonto_ID == ebSach)
+                continue;
+            TSachkonto sk;
+            if (k->fSachkonto_ID != 0 && SaldoLiesID(sk, k->fSachkonto_ID) && sk.LIstPersSammelkonto())
+                continue;
+        }
+        s.ChangeEBKontoSaldo(true);
+    }
+}
+
 // The table of the quick recomputation: one entry per year, month, account and currency.
 class TSaldoMonatTabelle {
 public:
@@ -342,6 +368,7 @@ void SaldenNeuBerechnen(bool quick)
             throw;
         }
         SaldenDatenLoeschen = false;
+        SaldoEBSpiegelnNeu();
         TSaldenWartung::EBNeuRechnen ? TSaldenWartung::EBNeuRechnen() : SaldenEBVortragen();
         SaldoBewegungenZaehlen(quick);
         BucheEbNichtNullBeiEuroumstellung(2);

@@ -22,6 +22,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 
 #include <algorithm>
 
@@ -811,8 +812,91 @@ void TCustomNumericEdit::UpdateCaretPos()
 
 void TCustomNumericEdit::SetZeroCaret0()
 {
+    EingabeZuruecksetzen();
     SetAsExtended(0);
     SetSelStart(0);
+}
+
+void TCustomNumericEdit::EingabeZuruecksetzen()
+{
+    fVorLetztemTausender.clear();
+    fTausender = 0;
+    fGruppe = -1;
+    fDezimalen = -1;
+}
+
+void TCustomNumericEdit::Hinweisen(const QString& text)
+{
+    fHinweis = text;
+    CCtrlsBeep();
+    if (isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+}
+
+namespace {
+QString NumericGruppenHinweis() { return QStringLiteral("Nach einem Tausendertrennzeichen folgen drei Ziffern."); }
+QString NumericDezimalenHinweis(int d)
+{
+    return d <= 0 ? QStringLiteral("Dieses Feld hat keine Nachkommastellen.") : QStringLiteral("Höchstens %1 Nachkommastellen.").arg(d);
+}
+// The digits of the integer part of a formatted text (no sign, no grouping).
+QString NumericGanzzahlZiffern(const QString& text, int d)
+{
+    const QString ganz = d > 0 ? text.left(text.length() - d - 1) : text;
+    QString ziffern;
+    for (QChar c : ganz)
+        if (c.isDigit())
+            ziffern += c;
+    return ziffern;
+}
+} // namespace
+
+bool TCustomNumericEdit::TausenderGetippt()
+{
+    const QString ganz = NumericGanzzahlZiffern(text(), D());
+    const bool amEnde = SelLength() == 0 && R() == (D() > 0 ? D() + 1 : 0);
+    bool nichtNull = false;
+    for (QChar c : ganz)
+        nichtNull = nichtNull || c != u'0';
+    if (!amEnde || !nichtNull)
+        return false; // read as the decimal separator, as before any digit
+    if (fGruppe > 0 && fGruppe != 3) {
+        Hinweisen(NumericGruppenHinweis());
+        return true;
+    }
+    fVorLetztemTausender = text();
+    ++fTausender;
+    fGruppe = 0;
+    return true;
+}
+
+bool TCustomNumericEdit::TausenderAufloesen(bool amEnde)
+{
+    if (fGruppe <= 0 || fGruppe == 3) {
+        fGruppe = -1;
+        return true;
+    }
+    const int k = fGruppe;
+    const QString vorher = fVorLetztemTausender;
+    const int tausender = fTausender;
+    fGruppe = -1;
+    fTausender = 0;
+    if (amEnde && tausender == 1 && k <= D()) {
+        // One separator and fewer than three digits: the user meant the decimal separator.
+        const QString ziffern = NumericGanzzahlZiffern(text(), D());
+        QString ganz = ziffern.left(ziffern.length() - k);
+        if (ganz.isEmpty())
+            ganz = QStringLiteral("0");
+        const QString wert = (text().startsWith(u'-') ? QStringLiteral("-") : QString()) + ganz + u'.' + ziffern.right(k);
+        Currency c;
+        if (Currency::TryFromString(wert, c)) {
+            SetAsCurrency(c);
+            return true;
+        }
+    }
+    setText(vorher);
+    Hinweisen(NumericGruppenHinweis());
+    return false;
 }
 
 namespace {
@@ -903,8 +987,19 @@ void TCustomNumericEdit::KeyPress(QChar& key)
         return;
     }
     if (k == ',' || k == '.') {
-        SetSelStart(std::min(len, len - d));
         key = QChar();
+        // Of point and comma, the one that is not the decimal separator groups thousands (also where
+        // the locale groups with a space).
+        const QChar dezimal = FormatSettings().DecimalSeparator;
+        const bool gruppiert = (dezimal == u',' && k == '.') || (dezimal == u'.' && k == ',');
+        if (gruppiert && TausenderGetippt()) {
+            UpdateCaretPos();
+            return;
+        }
+        TausenderAufloesen(false);
+        len = int(text().length());
+        SetSelStart(std::min(len, len - d));
+        fDezimalen = d > 0 ? 0 : -1;
         UpdateCaretPos();
         return;
     }
@@ -928,6 +1023,24 @@ void TCustomNumericEdit::KeyPress(QChar& key)
         SetSelStart(s > 0 ? s - 1 : 0);
         return;
     }
+    if (IsDigit(k) && !ro) {
+        if (fGruppe >= 0 && (R() != d + 1 || fGruppe >= 3)) {
+            if (R() == d + 1) {
+                // A fourth digit after the separator: neither a group nor the decimals.
+                key = QChar();
+                Hinweisen(NumericGruppenHinweis());
+                return;
+            }
+            EingabeZuruecksetzen();
+        }
+        if (fDezimalen >= 0 && R() > d)
+            fDezimalen = -1;
+        if (fDezimalen >= 0 && fDezimalen >= d) {
+            key = QChar();
+            Hinweisen(NumericDezimalenHinweis(GetDecimalLen()));
+            return;
+        }
+    }
     if (!GetOverwrite() && !ro) {
         if (MaxLength() > 0 && len == MaxLength()) {
             key = QChar();
@@ -942,12 +1055,21 @@ void TCustomNumericEdit::KeyPress(QChar& key)
         }
     }
     TCustomOverEdit::KeyPress(key);
+    if (!key.isNull() && IsDigit(k)) {
+        if (fGruppe >= 0)
+            ++fGruppe;
+        if (fDezimalen >= 0)
+            ++fDezimalen;
+    }
 }
 
 void TCustomNumericEdit::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
         return;
+    // Moving the caret or deleting ends the entry being counted.
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key < Qt::Key_Space || key > Qt::Key_AsciiTilde)
+        EingabeZuruecksetzen();
     const bool ro = isReadOnly();
     const QString t = text();
     const int len = int(t.length());
@@ -1016,6 +1138,8 @@ void TCustomNumericEdit::KeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TCustomNumericEdit::AfterMessage(TAfterMsg msg)
 {
+    if (msg == amMouse)
+        EingabeZuruecksetzen();
     if (!Focused())
         return;
     const int len = int(text().length());
@@ -1042,6 +1166,13 @@ bool TCustomNumericEdit::NumericPaste()
             return false;
         if (c != u' ' && c != FormatSettings().ThousandSeparator)
             t += c;
+    }
+    // More decimals than the field holds would be rounded away unseen.
+    if (const qsizetype dez = t.lastIndexOf(FormatSettings().DecimalSeparator); dez >= 0 && t.length() - dez - 1 > GetDecimalLen()) {
+        fHinweis = NumericDezimalenHinweis(GetDecimalLen());
+        if (isVisible())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), fHinweis, this);
+        return false;
     }
     Extended v = 0;
     if (!TryStrToFloat(t, v))
@@ -1090,9 +1221,20 @@ bool TCustomNumericEdit::CalcAutoWidth(int& newWidth) const
 
 void TCustomNumericEdit::DoEnter()
 {
+    EingabeZuruecksetzen();
+    fHinweis.clear();
     TCustomOverEdit::DoEnter();
     if (fAutoSelect)
         selectAll();
+}
+
+void TCustomNumericEdit::DoExit()
+{
+    const bool ok = TausenderAufloesen(true);
+    EingabeZuruecksetzen();
+    if (!ok)
+        EValidationViolation::CreateAndRaise(fHinweis, 0, this);
+    TCustomOverEdit::DoExit();
 }
 
 // ---------------------------------------------------------------- masked edits

@@ -278,10 +278,14 @@ public:
     bool CalcAutoWidth(int& newWidth) const override;
     bool IsNumDateTimeEdit() const override { return true; }
     void DoEnter() override;
+    void DoExit() override;
     void WmPaste() override;
     void WmCut() override;
     void WmClear() override;
     void WmUndo() override { }
+    // The last hint the edit gave about a refused input (shown beside the field); empty when none
+    // since the field was entered.
+    QString Hinweis() const { return fHinweis; }
 
 protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -293,6 +297,20 @@ protected:
 
     TNumericOptions fNumericOptions = NumOpt(noSigned);
     int fDecimalLen = 2;
+
+private:
+    // Typing in progress. A thousands separator typed at the end of the integer part groups the
+    // digits that follow; a group of other than three digits reads the separator as the decimal
+    // one when the field is left (the point of the number pad), or is refused with a hint.
+    bool TausenderGetippt();
+    bool TausenderAufloesen(bool amEnde);
+    void EingabeZuruecksetzen();
+    void Hinweisen(const QString& text);
+    QString fVorLetztemTausender; // the text before the last thousands separator typed
+    int fTausender = 0;           // thousands separators typed in this entry
+    int fGruppe = -1;             // digits typed after the last of them; -1: none typed
+    int fDezimalen = -1;          // decimals typed since the decimal separator; -1: not counting
+    QString fHinweis;
 };
 
 class TNumericEdit : public TCustomNumericEdit {

@@ -725,7 +725,13 @@ void TfmKompaktFilterDetail::Validate()
                 ReadControl(bis, to.get(), false);
             else
                 to = from->CreateCopy();
-            if (from->Compare(to.get()) == 0) {
+            // Bounds with wildcards are ordered by their texts: two patterns do not compare.
+            auto* wcVon = dynamic_cast<TValueStringWildCard*>(from.get());
+            auto* wcBis = dynamic_cast<TValueStringWildCard*>(to.get());
+            const bool falscheFolge = wcVon && wcBis && (wcVon->fWildcard || wcBis->fWildcard)
+                ? ACSCompareStr(wcVon->GetAsStringWithoutWildCards().toUpper(), wcBis->GetAsStringWithoutWildCards().toUpper()) > 0
+                : from->Compare(to.get()) == coLower;
+            if (falscheFolge) {
                 SetActiveControl(von);
                 EValidationViolation::CreateAndRaise(
                     QStringLiteral("\"Bis\" %1 muss grösser oder gleich \"Von\" sein.").arg(path), 0, von);

@@ -97,6 +97,7 @@ TEST_F(BetragEingabe, HomeAndForeignAmountsComeOutExact)
     };
     const Fall faelle[] = {
         {"home amount", "EUR", false, 1, "1234,56", "EUR 1234.56 1234.56 1234.56", 1},
+        {"a third decimal is refused, not cut", "EUR", false, 1, "0,005", "EUR 0.00 0.00 0.00", 1},
         {"dollars typed in their own line", "USD", false, 2, "100", "USD 80.00 80.00 100.00", 1.25},
         {"dollars with cents that do not divide", "USD", false, 2, "0,10", "USD 0.08 0.08 0.10", 1.25},
         {"rate typed", "USD", false, 3, "2", "USD 0.00 0.00 0.00", 2},
@@ -120,6 +121,24 @@ TEST_F(BetragEingabe, HomeAndForeignAmountsComeOutExact)
     EXPECT_EQ(comp->betragEingabeForm()->lbFirstLine->text(), QStringLiteral("EUR"));
     EXPECT_EQ(comp->betragEingabeForm()->edWEH->text(), QStringLiteral("USD"));
     EXPECT_TRUE(comp->betragEingabeForm()->cbChangeWEH->isChecked());
+}
+
+// German and Austrian users type the points of thousands; the amount is the one they typed.
+TEST_F(BetragEingabe, ThousandsSeparatorsAreTakenAsTyped)
+{
+    const QLocale vorher;
+    for (const QLocale& l : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::German, QLocale::Austria)}) {
+        SCOPED_TRACE(l.name().toStdString());
+        QLocale::setDefault(l);
+        comp->SetBetrag(TbetragRec());
+        comp->SetautoEuro(aeNicht);
+        comp->Setwaehrung(QStringLiteral("EUR"));
+        tippe(f1, QStringLiteral("1.234.567,89"));
+        EXPECT_EQ(teile(), "EUR 1234567.89 1234567.89 1234567.89");
+        tippe(f1, QStringLiteral("12.5"));
+        EXPECT_EQ(teile(), "EUR 12.50 12.50 12.50") << "the point of the number pad";
+    }
+    QLocale::setDefault(vorher);
 }
 
 TEST_F(BetragEingabe, TypingTheHomeAmountOfAForeignAmountMovesTheRateUnlessItIsLocked)

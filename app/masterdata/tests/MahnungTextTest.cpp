@@ -7,6 +7,8 @@
 #include "app/masterdata/FMahnungText.h"
 
 #include "base/controls/CCtrlsRich.h"
+#include "base/controls/CCtrlsStyle.h"
+#include "base/dialogs/ProgUtilsUI.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtGui/QClipboard>
@@ -118,6 +120,78 @@ TEST_F(MahnungTexte, TypedTextsAreKeptAcrossLevelsAndLanguagesAndOnOk)
     d2->SetfuerMahnstufe(1);
     EXPECT_EQ(d2->ShowModal(), mrCancel);
     EXPECT_TRUE(texte().contains(QStringLiteral("1 DE 3=Erste Mahnung")));
+}
+
+namespace {
+class ProtokollPruefer : public ISpellchecker {
+public:
+    QStringList geprueft;
+    bool IsReady() override { return true; }
+    bool CheckWord(const QString& word) override
+    {
+        geprueft << word;
+        return word != QStringLiteral("Fehlr");
+    }
+    void IgnoreWord(const QString&) override { }
+    void AddWord(const QString&) override { }
+    void GetSuggestions(const QString&, QStringList&) override { }
+};
+} // namespace
+
+// Header and footer are checked as the client's settings say: while typing, on the button, or not.
+TEST_F(MahnungTexte, SpellingOfHeaderAndFooterFollowsTheClientSettings)
+{
+    auto pruefer = std::make_shared<ProtokollPruefer>();
+    TSpellchecker::SetIt(pruefer);
+    struct Zurueck {
+        ~Zurueck()
+        {
+            TSpellchecker::SetIt(nullptr);
+            ClientSpellingSettings = nullptr;
+        }
+    } zurueck;
+    TBaseMahnart m;
+    m.SetKeyID(mahnart);
+    m.GetPB()->Curr();
+    struct Fall {
+        bool ein, automatisch;
+    };
+    for (Fall f : {Fall {false, false}, Fall {true, true}, Fall {true, false}}) {
+        SCOPED_TRACE(int(f.ein) * 10 + int(f.automatisch));
+        ClientSpellingSettings = [f] { return TSpellingSettings {f.ein, f.automatisch}; };
+        pruefer->geprueft.clear();
+        ui.services.ExpectModal(QStringLiteral("fmMahnungText"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmMahnungText*>(form);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            sprache(d, "DE");
+            for (TCRichEditor* r : {d->reKopf, d->reFuss}) {
+                EXPECT_EQ(r->Spellchecker() != nullptr, f.ein);
+                EXPECT_EQ(r->LiveSpellchecking(), f.ein && f.automatisch);
+            }
+            EXPECT_EQ(d->reEmailHTML->Spellchecker(), nullptr) << "only header and footer are checked";
+            const bool knopf = f.ein && !f.automatisch;
+            EXPECT_EQ(d->nbRechtschreibpruefung->isVisible(), knopf);
+            d->pcMahnungText->setCurrentIndex(0);
+            Fokus(d->reKopf->ReEdit());
+            QTest::keyClicks(d->reKopf->ReEdit(), QStringLiteral("Fehlr im Brief "));
+            if (knopf) {
+                EXPECT_TRUE(d->nbRechtschreibpruefung->isEnabled());
+                EXPECT_TRUE(pruefer->geprueft.isEmpty()) << "nothing checked while typing";
+                d->nbRechtschreibpruefung->click();
+                EXPECT_TRUE(pruefer->geprueft.contains(QStringLiteral("Fehlr"))) << pruefer->geprueft.join(u'|').toStdString();
+                d->pcMahnungText->setCurrentIndex(2);
+                EXPECT_FALSE(d->nbRechtschreibpruefung->isEnabled()) << "only the two letter pages are checked";
+            } else {
+                EXPECT_EQ(pruefer->geprueft.contains(QStringLiteral("Fehlr")), f.ein) << pruefer->geprueft.join(u'|').toStdString();
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        std::unique_ptr<TfmMahnungText> d(TFormBase::CreateForm<TfmMahnungText>());
+        d->SetfuerMahnart(&m);
+        d->SetfuerMahnstufe(1);
+        d->ShowModal();
+    }
 }
 
 TEST_F(MahnungTexte, LetterKindsOpenFromTheInternalMenuWithTheirCaption)

@@ -225,27 +225,36 @@ TEST_F(JournalKorrektur2Test, LinesAreGroupedIntoSplitsAndFindTheirContraMovemen
     EXPECT_EQ(zweite->Gegenkonto_im_Haben(), nullptr);
 }
 
+// A tax line without a taxable movement of its own side is self-assessed tax: a correctly taxed
+// reverse-charge voucher reports nothing, a wrong input-tax twin is reported.
 TEST_F(JournalKorrektur2Test, ReverseChargeTaxLinesNeedTheirInputTaxTwin)
 {
     const struct {
-        TSteuerkontoart gegen;
-        int meldungen;
-    } faelle[] = {{svVorsteuer, 2}, {svErwerb, 1}};
+        TSteuerkontoart art, gegen;
+        const char* meldung; // null: no error
+    } faelle[] = {
+        {suErwerb, svErwerb, nullptr},
+        {suLeistung, svLeistung, nullptr},
+        {suErwerb, svVorsteuer, "1 4000 Gegen-Steuer NS (UST) Vorsteuer falsch bei Ust. Innergem. Erwerb!"},
+        {suUmsatzsteuer, svVorsteuer, nullptr},
+    };
     for (const auto& f : faelle) {
-        SCOPED_TRACE(int(f.gegen));
+        SCOPED_TRACE(int(f.art) * 100 + int(f.gegen));
         TJournalKorrektur2 eigener;
         const auto [s, h] = zeileBuchen(bank, erloes, "100", datum(2024, 5, 1));
         // No main movement on the debit side, so its tax movement is checked.
         jk2BewegungAendern(s, [](TBaseKontoBewegung& r) { r.SBuchungstyp_Nr(btPersonen); });
-        jk2Dazu(s, true, btSteuer, erloes, jk2Detail(suErwerb, ++saldenBelege));
+        jk2Dazu(s, true, btSteuer, erloes, jk2Detail(f.art, ++saldenBelege));
         jk2Dazu(s, false, btSteuer, bank, jk2Detail(f.gegen, ++saldenBelege));
         jk2PruefeMit(eigener, jk2Kopf(s));
+        if (!f.meldung) {
+            EXPECT_TRUE(eigener.Errors().empty());
+            continue;
+        }
         ASSERT_EQ(eigener.Errors().size(), 1u);
         const auto& m = eigener.Errors()[0]->Messages();
-        ASSERT_EQ(int(m.size()), f.meldungen);
-        EXPECT_EQ(m[0]->Text(), QStringLiteral("1 4000 Steuerbuchung Steuerart Ust. Innergem. Erwerb falsch!"));
-        if (f.meldungen == 2)
-            EXPECT_EQ(m[1]->Text(), QStringLiteral("1 4000 Gegen-Steuer NS (UST) Vorsteuer falsch bei Ust. Innergem. Erwerb!"));
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(m[0]->Text(), QString::fromUtf8(f.meldung));
     }
 }
 

@@ -50,6 +50,25 @@ TEST_P(SaldenNeuBerechnenTest, DamagedBalancesAreRestoredToTheMovements)
     EXPECT_FALSE(SaldenDatenLoeschen);
 }
 
+// The collective accounts of customers mirror their opening balances, hand-entered ones of the first
+// year and carried-forward ones of the next: after the recomputation they still do.
+TEST_P(SaldenNeuBerechnenTest, CollectiveAccountsKeepTheOpeningBalancesOfTheirCustomers)
+{
+    jahrSaldoSchreiben(j2024, kundeKto, C("100"), false, debitoren);
+    zeileBuchen(kundeKto, erloes, "70", datum(2024, 6, 2));
+    const int32_t sammel = kontoVon(debitoren);
+    ASSERT_EQ(eb(j2024, sammel), C("100"));
+    ASSERT_EQ(eb(j2025, kundeKto), C("170"));
+    ASSERT_EQ(eb(j2025, sammel), C("170"));
+    const auto jahre = saldenJahre();
+
+    SaldenNeuBerechnen(GetParam());
+
+    EXPECT_EQ(eb(j2024, sammel), C("100"));
+    EXPECT_EQ(eb(j2025, sammel), C("170"));
+    EXPECT_EQ(saldenJahre(), jahre);
+}
+
 // The automatic open-item transfer is left out of the live balances; both modes leave it out too,
 // so quick and normal give the same books.
 TEST_P(SaldenNeuBerechnenTest, BothModesCountTheSameMovementsAsTheLiveUpkeep)

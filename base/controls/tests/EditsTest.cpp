@@ -191,11 +191,10 @@ TEST_F(NumericEditTest, TypingLikeACalculator)
     };
     const Case cases[] = {
         {"53,25", false, "0", -1, "53,25"},
-        {"53,257", false, "0", -1, "53,27"},
+        {"53,257", false, "0", -1, "53,25"},
         {"9", true, "999", 3, "9.999,00"},
         {"12", false, "0", -1, "12,00"},
         {"7", false, "0", -1, "7,00"},
-        {"1.5", false, "0", -1, "1,50"},
         {"\b", false, "0", -1, "0,00"},
     };
     for (const Case& c : cases) {
@@ -209,6 +208,45 @@ TEST_F(NumericEditTest, TypingLikeACalculator)
             e->SetSelStart(c.caret);
         Type(e, QString::fromLatin1(c.keys));
         EXPECT_EQ(e->text(), QString::fromUtf8(c.text)) << c.keys;
+        delete e;
+    }
+}
+
+// A German user types thousands separators and sometimes a point for the decimals; a digit the
+// field cannot hold is refused with a hint, never cut into another amount.
+TEST_F(NumericEditTest, ThousandsSeparatorsAndExtraDecimalsNeverGiveAnotherAmount)
+{
+    struct Case {
+        const char* keys;
+        bool punctuated;
+        const char* wert;
+        bool hinweis;
+    };
+    const Case cases[] = {
+        {"1.234.567,89", false, "1234567.89", false},
+        {"1.234.567,89", true, "1234567.89", false},
+        {"1.234", false, "1234", false},
+        {"-1.000,5", false, "-1000.5", false},
+        {"1.5", false, "1.5", false},     // the point of the number pad as the decimal separator
+        {"12.50", false, "12.5", false},
+        {"0.75", false, "0.75", false},
+        {"0,005", false, "0", true},      // a third decimal does not fit
+        {"53,257", false, "53.25", true},
+        {"1.2345", false, "1234", true},  // neither a thousands group nor two decimals
+        {"1.23.4", false, "1234", true},  // a group of two digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto* e = new TNumericEdit(host.get());
+        e->SetPunctuated(c.punctuated);
+        Focus(e);
+        e->selectAll();
+        const int beeps = CCtrlsBeepCount();
+        Type(e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(ExitMessage(e), QString());
+        EXPECT_EQ(e->GetAsCurrency(), Currency::FromString(QString::fromLatin1(c.wert))) << e->text().toStdString();
+        EXPECT_EQ(CCtrlsBeepCount() > beeps, c.hinweis);
+        EXPECT_EQ(!e->Hinweis().isEmpty(), c.hinweis) << e->Hinweis().toStdString();
         delete e;
     }
 }

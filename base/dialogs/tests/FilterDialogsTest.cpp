@@ -285,6 +285,33 @@ TEST_F(ValueFilterDialogsTest, CompactEditorReadOnlyOffersNoInputAndResetAsksFir
     }
 }
 
+// A text condition with wildcards, as the condition list writes it, is saved with new bounds.
+TEST_F(ValueFilterDialogsTest, CompactEditorSavesATextConditionWithWildcards)
+{
+    TValueFilter filter;
+    auto wild = [](const char* text) {
+        auto v = TValueStringWildCard::StaticClass()->CreateFromStr(QString::fromLatin1(text));
+        static_cast<TValueStringWildCard*>(v.get())->fWildcard = true;
+        return v.release();
+    };
+    filter.AddRange(QStringLiteral("Ort"), wild("G*"), wild("G*"), false);
+    std::unique_ptr<TfmKompaktFilterDetail> f(TFormBase::CreateForm<TfmKompaktFilterDetail>());
+    f->AddFilter(&filter, TFtKonto::StaticClass());
+    ui.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [&](TFormBase*) {
+        ASSERT_EQ(f->refCtrlList().size(), 2u);
+        EXPECT_EQ(static_cast<QLineEdit*>(f->refCtrlList()[0])->text(), QStringLiteral("G"));
+        Retype(f->refCtrlList()[0], QStringLiteral("W"));
+        Retype(f->refCtrlList()[1], QStringLiteral("W"));
+        f->btOk->click();
+    });
+    EXPECT_EQ(f->ShowData(dmChange), mrOk);
+    TFtKonto graz, wien;
+    graz.SetOrt(QStringLiteral("Graz"));
+    wien.SetOrt(QStringLiteral("Wien"));
+    EXPECT_FALSE(filter.ValueTest(&graz));
+    EXPECT_TRUE(filter.ValueTest(&wien));
+}
+
 TEST_F(ValueFilterDialogsTest, FormulaConditionShowsOneRowWithItsTwoFormulas)
 {
     TValueExprFilter filter;
