@@ -72,13 +72,14 @@ QByteArray DGeheimnisAnlegen(const QString& datei)
 {
     const QString ordner = QFileInfo(datei).absolutePath();
     QDir().mkpath(ordner);
+    // The per-user file of earlier versions stays its user's alone.
+    const QString alt = AlteSchluesselDatei();
     struct stat ost {};
     mode_t modus = S_IRUSR | S_IWUSR;
-    const bool ordnerDa = ::stat(QFile::encodeName(ordner).constData(), &ost) == 0;
+    const bool ordnerDa = alt != datei && ::stat(QFile::encodeName(ordner).constData(), &ost) == 0;
     if (ordnerDa)
         modus |= ost.st_mode & (S_IRGRP | S_IROTH);
     QByteArray neu;
-    const QString alt = AlteSchluesselDatei();
     if (alt != datei) {
         QFile f(alt);
         if (f.open(QIODevice::ReadOnly))

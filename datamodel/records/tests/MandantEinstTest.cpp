@@ -363,6 +363,8 @@ TEST_F(MandantEinst, TheInstallationsKeyIsReadableByItsUsersAndTakesOverTheOldKe
     auto d = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
     d->SMandantPasswort(QStringLiteral("vorher"));
     ASSERT_TRUE(QFile::exists(alt));
+    EXPECT_EQ(QFile::permissions(alt) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0)
+        << "the per-user key stays its user's";
 
     const QString prog = tmp.path() + QStringLiteral("/inst/Prog");
     QDir().mkpath(prog);
