@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlOPLog.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/core/DGeheimnis.h"
 #include "datamodel/core/DSystemKl.h"
 #include "platform/WaitIndicator.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -45,9 +46,23 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <functional>
 #include <memory>
 
 namespace {
+
+// A credential the installation's key does not open reads empty here: the dialog must still open
+// for an administrator to give it again.
+QString firmaDGeheim(const std::function<QString()>& lesen, bool& unlesbar)
+{
+    unlesbar = false;
+    try {
+        return lesen();
+    } catch (const EGeheimnisUnlesbar&) {
+        unlesbar = true;
+        return QString();
+    }
+}
 
 // The nation whose code is text (blanks ignored); none for an empty or unknown code.
 std::unique_ptr<TBaseNation> firmaDNation(const QString& text)
@@ -535,7 +550,7 @@ void TfmFirmaD::einstellungenAnzeigen()
         cbKoreMassnahmeIDAktiv->setChecked(div->LKoreMassnahmeIDAktiv());
         cbAdresseIstKontoNummer->setChecked(div->LAdresseIstKontoNummer());
         cbExportFormat->setCurrentIndex(int(div->LExportFormat()) == 1 ? 1 : 0);
-        edMandantPasswort->setText(div->LMandantPasswort());
+        edMandantPasswort->setText(firmaDGeheim([&] { return div->LMandantPasswort(); }, fMandantPasswortUnlesbar));
         cbTVB->setChecked(div->LTVB());
         (div->LTVB_Konsolidierung_Als_Email() ? rbTVBEmail : rbTVBDatei)->setChecked(true);
         edTVBAdresse->setText(div->LTVB_Konsolidierung_Adresse());
@@ -560,7 +575,8 @@ void TfmFirmaD::einstellungenAnzeigen()
         const bool admin = firmaDAdministrator();
         edPDFPasswort->setEnabled(admin);
         edPDFPasswort->setEchoMode(admin ? QLineEdit::Password : QLineEdit::Normal);
-        edPDFPasswort->setText(admin ? div2->LPDF_Passwort() : (div2->LPDF_Passwort().isEmpty() ? QString() : QStringLiteral("***")));
+        const QString pdf = firmaDGeheim([&] { return div2->LPDF_Passwort(); }, fPDFPasswortUnlesbar);
+        edPDFPasswort->setText(admin ? pdf : (pdf.isEmpty() && !fPDFPasswortUnlesbar ? QString() : QStringLiteral("***")));
         cbOPBLog->setEnabled(admin);
         edMandantPasswort->setEnabled(admin);
     }
@@ -685,7 +701,7 @@ void TfmFirmaD::einstellungenSchreiben()
         div.SKoreMassnahmeIDAktiv(cbKoreMassnahmeIDAktiv->isChecked());
         div.SAdresseIstKontoNummer(cbAdresseIstKontoNummer->isChecked());
         div.SExportFormat(TVoziExportFormat(cbExportFormat->currentIndex()));
-        if (firmaDAdministrator())
+        if (firmaDAdministrator() && (!fMandantPasswortUnlesbar || edMandantPasswort->isModified()))
             div.SMandantPasswort(edMandantPasswort->text());
         div.STVB(cbTVB->isChecked());
         div.STVB_Konsolidierung_Als_Email(rbTVBEmail->isChecked());
@@ -714,7 +730,7 @@ void TfmFirmaD::einstellungenSchreiben()
         div2.SbaFilterKoreWaelzenBeleg(edbaFilter[1]->text().trimmed().toUpper());
         div2.SbaFilterKoreFormelBeleg(edbaFilter[2]->text().trimmed().toUpper());
         div2.SbaFilterKoreBuchungBeleg(edbaFilter[3]->text().trimmed().toUpper());
-        if (firmaDAdministrator())
+        if (firmaDAdministrator() && (!fPDFPasswortUnlesbar || edPDFPasswort->isModified()))
             div2.SPDF_Passwort(edPDFPasswort->text());
         const bool kunden = cbAkontoRechUmbuchung->isChecked(), lief = cbAkontoRechUmbuchungLief->isChecked();
         div2.SetAkontoRechUmbuchung(kunden);

@@ -165,6 +165,10 @@ private:
     bool fOldEuroUmstellung = false;
     int32_t fOldEuroBuchungsjahr = 0;
     bool fOrigOPBLog = false;
+    // A stored credential this installation's key does not open: shown empty, kept as stored
+    // unless a new one is typed.
+    bool fMandantPasswortUnlesbar = false;
+    bool fPDFPasswortUnlesbar = false;
     bool fOrigTVBEmail = false;
     bool fLoading = false;
     int fAntirekurs = 0;

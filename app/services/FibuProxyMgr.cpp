@@ -145,9 +145,13 @@ QString FibuProxyDateiStatus(const QString& fileName)
     const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return QStringLiteral("U");
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    // Only a lock held by another says the proxy runs; a failing test says nothing either way.
+    const int rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    const int err = errno;
     ::close(fd);
-    return held ? QStringLiteral("J") : QStringLiteral("N");
+    if (rc == 0)
+        return QStringLiteral("N");
+    return err == EWOULDBLOCK ? QStringLiteral("J") : QStringLiteral("U");
 }
 
 TCheckActiveThread::TCheckActiveThread(const QString& fileName, TFibuProxyMgr* mgr) : FFN(fileName), FMgr(mgr) { }
@@ -192,7 +196,11 @@ void TFibuProxyMgr::InitProgOrdner(const QString& exeFolder)
         const TIniFile launch(ini);
         if (launch.ReadString(QStringLiteral("LAUNCH"), QStringLiteral("SIDE"), QString())
                 .compare(QLatin1String("DESTINATION"), Qt::CaseInsensitive) == 0)
-            ordner = proxyMgrMitTrenner(launch.ReadString(QStringLiteral("LAUNCH"), QStringLiteral("SOURCE"), exe));
+        {
+            // An empty source would put the proxy folder at the root of the file system.
+            const QString source = launch.ReadString(QStringLiteral("LAUNCH"), QStringLiteral("SOURCE"), QString()).trimmed();
+            ordner = source.isEmpty() ? exe : proxyMgrMitTrenner(QDir(exe).absoluteFilePath(source));
+        }
     }
     p.progOrdner = ordner;
     p.initialised = true;

@@ -8,12 +8,17 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccStatus.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
 #include <QtGui/QRegularExpressionValidator>
@@ -25,6 +30,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include <map>
+
 namespace {
 
 QPointer<TfmAnmeldung> g_fAnmeldungOffen;
@@ -32,18 +39,28 @@ QPointer<TfmAnmeldung> g_fAnmeldungOffen;
 int g_fAnmeldungAnzahl = 0;
 
 const QString kFAnmeldungNichtVerfuegbar = QStringLiteral("Diese Funktion ist noch nicht verfügbar.");
+const QString kFAnmeldungOhnePasswort =
+    QStringLiteral("Für diesen Benutzer ist kein Passwort festgelegt. Das Passwort vergibt ein Administrator.");
 
-// Upper-cases as the user types, as the stored log-in names and passwords are.
+// Upper-cases as the user types, as the stored log-in names are: letter by letter, so that "ß"
+// stays one letter as the name field holds it.
 void FAnmeldungGross(QLineEdit* ed)
 {
     QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString& t) {
-        const QString up = t.toUpper();
+        const QString up = AnsiUpperCase(t);
         if (up != t) {
             const int pos = ed->cursorPosition();
             ed->setText(up);
             ed->setCursorPosition(pos);
         }
     });
+}
+
+// Wrong passwords in a row per log-in name in this process; a right one clears the count.
+std::map<QString, int>& FAnmeldungFehlversuche()
+{
+    static std::map<QString, int> zaehler;
+    return zaehler;
 }
 
 // A never-set password field reads back as zero characters.
@@ -56,6 +73,34 @@ bool FAnmeldungLeer(const QString& stored)
 
 } // namespace
 
+namespace FAnmeldung {
+
+int Wartezeit(int fehlversuche)
+{
+    if (fehlversuche <= 0)
+        return 0;
+    return fehlversuche > 5 ? 30000 : std::min(30000, 1000 << (fehlversuche - 1));
+}
+
+std::function<void(int)>& Warten()
+{
+    // The dialog keeps painting; what the user types meanwhile waits until the time is over.
+    static std::function<void(int)> warten = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    return warten;
+}
+
+int Fehlversuche(const QString& anmeldename)
+{
+    const auto it = FAnmeldungFehlversuche().find(AnsiUpperCase(anmeldename.trimmed()));
+    return it == FAnmeldungFehlversuche().end() ? 0 : it->second;
+}
+
+} // namespace FAnmeldung
+
 // Passwords chosen in the upper-case fields of earlier versions pass in any case; those chosen
 // since keep their case.
 std::optional<QString> TfmAnmeldung::PasswortPasst(const QString& eingabe) const
@@ -64,8 +109,9 @@ std::optional<QString> TfmAnmeldung::PasswortPasst(const QString& eingabe) const
         return std::nullopt;
     if (fBenutzer->PasswortPruefen(eingabe))
         return eingabe;
-    if (eingabe.toUpper() != eingabe && fBenutzer->PasswortPruefen(eingabe.toUpper()))
-        return eingabe.toUpper();
+    const QString gross = AnsiUpperCase(eingabe);
+    if (gross != eingabe && fBenutzer->PasswortPruefen(gross))
+        return gross;
     return std::nullopt;
 }
 
@@ -79,7 +125,7 @@ std::unique_ptr<TSBenutzer> FAnmeldungBenutzerSuchen(const QString& anmeldename)
     if (name.compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)
         return TSBenutzer::CreateSys();
     auto u = std::make_unique<TSBenutzer>();
-    u->SetKeyAnmeldename(name.toUpper());
+    u->SetKeyAnmeldename(AnsiUpperCase(name));
     u->GetPB()->SetStatusFilter({4});
     u->GetPB()->Get(5);
     if (u->GetPB()->status() != 0)
@@ -288,8 +334,10 @@ void TfmAnmeldung::BenutzerAuswerten(bool focusMayMove)
         // passes is no password.
         fBenutzerHatPasswort = fBenutzer->fID <= 0
             || (!FAnmeldungLeer(fBenutzer->LPasswort()) && !fBenutzer->PasswortPruefen(QString()));
-        // A user without password would leave the books open to anyone: he chooses one now.
-        fNeuesPasswort = !fBenutzerHatPasswort;
+        // A user without password would leave the books open to anyone: only an administrator
+        // (the first one of a new installation) chooses his own now; any other user gets his
+        // password from an administrator.
+        fNeuesPasswort = !fBenutzerHatPasswort && fBenutzer->fAdministrator;
         const bool enabled = fBenutzerHatPasswort || fNeuesPasswort;
         edPasswort->setEnabled(enabled);
         if (!enabled)
@@ -337,14 +385,17 @@ void TfmAnmeldung::Validate()
         SetActiveControl(edAnmeldename);
         throw EValidationViolation(QStringLiteral("Benutzer ungültig."));
     }
+    if (!fBenutzerHatPasswort && !fNeuesPasswort) {
+        SetActiveControl(edAnmeldename);
+        throw EValidationViolation(kFAnmeldungOhnePasswort);
+    }
     if (fNeuesPasswort) {
         if (edPasswort->text().isEmpty() || edPasswort->text() != edPasswortWdh->text()) {
             SetActiveControl(edPasswort);
             throw EValidationViolation(QStringLiteral("Bitte ein Passwort festlegen und wiederholen."));
         }
     } else if (!PasswortPasst(edPasswort->text())) {
-        SetActiveControl(edPasswort->isEnabled() ? edPasswort : edAnmeldename);
-        throw EValidationViolation(QStringLiteral("Passwort ungültig."));
+        FalschesPasswort();
     }
     if (FInteraktiv && !fBenutzer->fInteraktiv_Anmelden) {
         SetActiveControl(edAnmeldename);
@@ -385,10 +436,9 @@ void TfmAnmeldung::DoOk()
     try {
         FibuInfo->SMandant(fMandant.get());
         const std::optional<QString> passt = PasswortPasst(edPasswort->text());
-        if (!passt || !FibuInfo->Anmelden(edAnmeldename->text(), *passt)) {
-            SetActiveControl(edPasswort);
-            throw EValidationViolation(QStringLiteral("Passwort ungültig."));
-        }
+        if (!passt || !FibuInfo->Anmelden(edAnmeldename->text(), *passt))
+            FalschesPasswort();
+        FAnmeldungFehlversuche().erase(AnsiUpperCase(edAnmeldename->text().trimmed()));
     } catch (...) {
         SetModalResult(mrNone);
         throw;
@@ -403,6 +453,28 @@ void TfmAnmeldung::DoOk()
         }
     }
     TFormBaseDetail::DoOk();
+}
+
+void TfmAnmeldung::FalschesPasswort()
+{
+    FehlversuchZaehlen();
+    SetActiveControl(edPasswort->isEnabled() ? edPasswort : edAnmeldename);
+    throw EValidationViolation(QStringLiteral("Passwort ungültig."));
+}
+
+void TfmAnmeldung::FehlversuchZaehlen()
+{
+    const QString name = AnsiUpperCase(edAnmeldename->text().trimmed());
+    const int n = ++FAnmeldungFehlversuche()[name];
+    StdLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
+                     QStringLiteral("Anmeldung abgewiesen: falsches Passwort für Benutzer '%1' (%2. Fehlversuch)").arg(name).arg(n));
+    // Each wrong password in a row makes the next try wait longer: guessing takes its time.
+    setEnabled(false);
+    struct Wieder {
+        TfmAnmeldung* f;
+        ~Wieder() { f->setEnabled(true); }
+    } wieder {this};
+    FAnmeldung::Warten()(FAnmeldung::Wartezeit(n));
 }
 
 void TfmAnmeldung::NeuesPasswortSpeichern()
@@ -495,7 +567,7 @@ void TfmAnmeldung::DoCancel()
 
 bool TfmAnmeldung::HandOverBestaetigen(const QString& anmeldename, const QString& passwort, int mandant)
 {
-    edAnmeldename->setText(anmeldename.toUpper());
+    edAnmeldename->setText(AnsiUpperCase(anmeldename));
     edPasswort->setText(passwort);
     edMandant->setText(QString::number(mandant));
     return TApplication::Instance().Guard(this, [this] { DoOk(); }) && ModalResult() == mrOk;
@@ -571,7 +643,7 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
         QString name = anmeldename;
         if (ErstenBenutzerAnlegen())
             name = QStringLiteral("ADMIN");
-        dlg->edAnmeldename->setText(name.toUpper());
+        dlg->edAnmeldename->setText(AnsiUpperCase(name));
         dlg->edPasswort->setText(passwort);
         if (mandant > 0 || mandant == -999)
             dlg->edMandant->setText(QString::number(std::abs(mandant)));
@@ -585,6 +657,9 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
             dlg->SetActiveControl(dlg->edAnmeldename);
             interaktion = true;
         } else if (dlg->NeuesPasswortNoetig() || !dlg->PasswortPasst(dlg->edPasswort->text())) {
+            // A password handed over that does not pass is a wrong try like one typed.
+            if (!passwort.isEmpty() && dlg->edPasswort->isEnabled() && !dlg->NeuesPasswortNoetig())
+                dlg->FehlversuchZaehlen();
             dlg->SetActiveControl(dlg->edPasswort->isEnabled() ? dlg->edPasswort : dlg->edAnmeldename);
             interaktion = true;
         } else if (!dlg->MandantRec()) {

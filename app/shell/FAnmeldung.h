@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,9 @@ public:
     std::optional<QString> PasswortPasst(const QString& eingabe) const;
     // The found user has no password yet and chooses one now.
     bool NeuesPasswortNoetig() const { return fNeuesPasswort; }
+    // Counts and logs a wrong password for the log-in name and waits the longer the more came
+    // in a row.
+    void FehlversuchZaehlen();
 
     QLineEdit* edAnmeldename = nullptr;
     QLineEdit* edName = nullptr;
@@ -84,6 +88,8 @@ public:
 
 private:
     void NochNichtVerfuegbar();
+    // FehlversuchZaehlen, then the refusal.
+    [[noreturn]] void FalschesPasswort();
     void NeuesPasswortSpeichern();
     std::unique_ptr<TSBenutzer> fBenutzer;
     std::unique_ptr<DFibuKl::TMandant> fMandant;
@@ -100,4 +106,11 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
 // Creates the first administrator "ADMIN" (no password: it is chosen at the first log-in) when
 // the installation has no user at all; returns whether it did.
 bool ErstenBenutzerAnlegen();
+// The wait after the given number of wrong passwords in a row for one log-in name (1 s,
+// doubling up to 30 s), in milliseconds.
+int Wartezeit(int fehlversuche);
+// Waits that long; tests replace it.
+std::function<void(int ms)>& Warten();
+// The wrong passwords in a row for the log-in name in this process.
+int Fehlversuche(const QString& anmeldename);
 } // namespace FAnmeldung

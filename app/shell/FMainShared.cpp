@@ -1,5 +1,7 @@
 #include "app/shell/FMainShared.h"
 
+#include "app/services/AlleProgsBeenden.h"
+#include "app/services/FibuProxyMgr.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainSharedStatus.h"
@@ -9,6 +11,7 @@
 #include "app/shell/ProgUtilsUI.h"
 
 #include "datamodel/core/DFibu.h"
+#include "datamodel/core/DGeheimnis.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
@@ -31,6 +34,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
@@ -131,6 +135,16 @@ bool fmMainSharedAutomation = false;
 
 // The user id of the program-wide lock record.
 constexpr int32_t fmMainSharedLockUser = 2147483647;
+
+// The program-wide lock goes: the proxies' close request and this program's lock entry, and the
+// time points of every end-all request.
+void fmMainSharedSperreAufheben()
+{
+    TFibuProxyMgr proxies;
+    proxies.DeleteCloseFile();
+    proxies.DecLock(-1);
+    TAlleProgsBeenden::ZeitpunktLoeschen();
+}
 
 QString fmMainSharedWithDelimiter(QString path)
 {
@@ -395,6 +409,9 @@ bool TfmMainShared::Startup()
     ProgOrdnerINST = fmMainSharedWithDelimiter(ProgOrdnerINST);
     ProgBasisOrdnerINST = fmMainSharedWithDelimiter(QDir(ProgOrdnerINST).absoluteFilePath(QStringLiteral("..")));
     const QString basis = ProgBasisOrdnerINST;
+    // The key of the stored credentials is the installation's, for every user of it, and never
+    // lies in a client's folder.
+    DGeheimnis::SetSchluesselDatei(ProgOrdnerINST + DGeheimnis::SchluesselDateiName());
 
     QString system, fibu, importDir, exportDir, vorbild;
     auto readPaths = [&] {
@@ -492,6 +509,18 @@ bool TfmMainShared::Startup()
         tiBeendenCOM->setInterval(5000);
         tiBeendenCOM->start();
 
+        if (params.Entsperren) {
+            // Lifts the program-wide lock and ends: no window, no log-in. The databases close
+            // before the end is asked for, which would break off their closing.
+            fmMainSharedSperreAufheben();
+            DFibu::CloseDB();
+            DSystem::CloseDB();
+            SetRunExitCode(0);
+            fLoginVerhindert = true;
+            hide();
+            ShellTerminate();
+            return false;
+        }
         TDateTime lockTime;
         if (!params.UpdContinue && !SperrcodeGilt(params.Sperrcode) && WartungssperrePruefen(lockTime)) {
             const QString sperrBenutzer = TfmProgBeendenD::SperrBenutzerBez();
@@ -510,9 +539,9 @@ bool TfmMainShared::Startup()
             throw;
         hide();
         Application().ShowException(e);
-        ShellTerminate();
         DFibu::CloseDB();
         DSystem::CloseDB();
+        ShellTerminate();
         return false;
     }
 
@@ -549,7 +578,7 @@ bool TfmMainShared::SperrcodeGilt(const QString& sperrcode)
     if (sperrcode.isEmpty())
         return false;
     std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
-    const QString expected = ini->ReadString(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"), QStringLiteral("TORBLAU"));
+    const QString expected = ini->ReadString(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"), QString());
     return !expected.isEmpty() && sperrcode == expected;
 }
 
@@ -940,12 +969,6 @@ void TfmMainShared::tiBeendenCOMTimer()
 bool TfmMainShared::WartungssperrePruefen(TDateTime& lockTime)
 {
     lockTime = TDateTime();
-    if (FibuParams().Entsperren) {
-        SetRunExitCode(0);
-        hide();
-        ShellTerminate();
-        return true;
-    }
     try {
         DFibuKl::TPBenutzer p;
         p.GetPB()->SetStatusFilter({4});
@@ -1144,7 +1167,9 @@ bool TfmMainShared::DatabasesOpen() const { return *DSystem::Unit().global && *D
 void TfmMainShared::StartupFortsetzen()
 {
     if (!DatabasesOpen()) {
-        ShellTerminate();
+        // A maintenance lock found at the start counts down and ends the program itself.
+        if (!fLoginVerhindert)
+            ShellTerminate();
         return;
     }
     SetRunExitCode(0);
@@ -1337,7 +1362,7 @@ void TfmMainShared::HandOverEmpfangen(const THandOver& handOver)
         // The log-in dialog is open: the hand-over fills in who and which client; the password
         // is the user's to type.
         if (!handOver.Anmeldename.isEmpty()) {
-            dlg->edAnmeldename->setText(handOver.Anmeldename.toUpper());
+            dlg->edAnmeldename->setText(AnsiUpperCase(handOver.Anmeldename));
             dlg->BenutzerAuswerten(true);
         }
         if (handOver.Mandant > 0) {

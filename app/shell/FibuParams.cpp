@@ -4,6 +4,7 @@
 
 #include "base/forms/UiServices.h"
 #include "base/utils/VersionUtils.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraConst.h"
 
 #include <QtCore/QFileInfo>
@@ -322,14 +323,9 @@ QString TFibuParams::Verwendung(const QString& programFile) const
     text << QString();
     text << QStringLiteral("Verwendete Kommandozeile:");
     QString benutzt = programFile + u' ';
-    for (const QString& arg : Kommandozeile) {
-        QString wert;
-        // The password of the login never appears in clear text.
-        if ((arg.startsWith(u'-') || arg.startsWith(u'/')) && PrefixWert(arg.mid(1), QStringLiteral("PASSWORT="), wert))
-            benutzt += arg.left(1 + 9) + QStringLiteral("*****") + u' ';
-        else
-            benutzt += arg + u' ';
-    }
+    // The password of the login never appears in clear text.
+    for (const QString& arg : Kommandozeile)
+        benutzt += ArgumentOhneKennwort(arg) + u' ';
     text << benutzt;
     return text.join(QStringLiteral("\r\n"));
 }

@@ -121,7 +121,11 @@ TDictionary::TDictionary(const QString& name, const QString& location, int8_t op
 TDictionary::~TDictionary()
 {
     TWaitScope wait;
-    WaitIndicator().Info(-1, QStringLiteral("Schließe Datenbank: ") + fName);
+    // The wait window answers an ending program with an abort: a destructor must not pass it on.
+    try {
+        WaitIndicator().Info(-1, QStringLiteral("Schließe Datenbank: ") + fName);
+    } catch (...) {
+    }
     try {
         BroadCastDBOperation(doClose);
     } catch (...) {

@@ -264,10 +264,18 @@ void TConversion::Run()
     if (fNew->GetTableCount() > 0)
         WaitUnlocked(fNew->fLocation + fNew->GetTableI(0)->fLocation,
                      fNew->fLocation + fNew->GetTableI(fNew->GetTableCount() - 1)->fLocation);
-    FirstPass();
-    CopyList();
-    LostTables();
-    SecondPass();
+    // A failure inside a table's transaction must not leave it open for the rest of the process.
+    const int level = TransactionCount();
+    try {
+        FirstPass();
+        CopyList();
+        LostTables();
+        SecondPass();
+    } catch (...) {
+        while (TransactionCount() > level)
+            AbortTransaction();
+        throw;
+    }
 }
 
 void TConversion::CountRecord()

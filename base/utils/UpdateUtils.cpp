@@ -811,8 +811,10 @@ void TUpdateState::Repair()
 {
     DoDelete();
     if (fState == usPreparing) {
-        if (!fBackupDir.isEmpty())
-            DeleteFiles(fBackupDir, {QStringLiteral("*")}, true, false, true, false);
+        // Nothing was replaced yet: only the archives this update wrote go; the backup folder
+        // is the user's choice and keeps everything else in it.
+        for (const QString& name : fArchiveNames)
+            QFile::remove(fBackupDir.isEmpty() ? name : QDir(fBackupDir).filePath(name));
     } else if (fState != usFine) {
         RestoreArchives();
     }

@@ -5,6 +5,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -379,7 +380,7 @@ bool TFibuInfo::Angemeldet() const
 bool TFibuInfo::Anmelden(const QString& anmeldename, const QString& passwort)
 {
     TSBenutzer s;
-    s.SetKeyAnmeldename(anmeldename.toUpper());
+    s.SetKeyAnmeldename(AnsiUpperCase(anmeldename));
     s.GetPB()->SetStatusFilter({4});
     s.GetPB()->Get(5);
     if (s.GetPB()->status() == 0) {

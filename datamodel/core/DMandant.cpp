@@ -134,8 +134,32 @@ DFibuBase::TBaseMandant* DMandantFibuMandant()
     return AnmeldeKontext.mandant ? AnmeldeKontext.mandant() : nullptr;
 }
 
+// A folder that holds a database must hold a client's before it is converted: the conversion
+// drops every table the client schema does not know, so the program-global or system database
+// (or any other) would lose its files.
+void DMandantNurMandantKonvertieren(const QString& dir)
+{
+    if (!TDBState::HasDB(dir))
+        return;
+    QStringList tabellen;
+    {
+        std::unique_ptr<TDictionary> vorhanden(
+            TDictionary::CreateWithBuild(QStringLiteral("Vorhanden"), dir, -2, GetBuildCountInt(dir)));
+        for (int i = 0; i < vorhanden->GetTableCount(); ++i)
+            tabellen << vorhanden->GetTableI(i)->fName;
+    }
+    const auto hat = [&tabellen](const char* name) { return tabellen.contains(QLatin1String(name), Qt::CaseInsensitive); };
+    if (hat("Buchungsjahr") && !hat("Mandant") && !hat("SBenutzer"))
+        return;
+    throw EInOutError(QStringLiteral("Der Ordner %1 enthält keine Mandanten-Datenbank, sondern eine andere Datenbank.\r\n"
+                                     "Sie wird weder konvertiert noch verändert; bitte den Ordner des Mandanten "
+                                     "prüfen.")
+                          .arg(dir));
+}
+
 void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
 {
+    DMandantNurMandantKonvertieren(dir);
     if (!ConvertService)
         throw EInOutError(QStringLiteral("Die Datenbank Mandant in %1 kann ohne Konvertierungsdienst weder erstellt "
                                          "noch konvertiert werden!")
@@ -409,7 +433,8 @@ void DMandantLoginChecks(IBenutzerTaetigkeitService& bt)
     }
 }
 
-TDMandantLoginKey DMandantCurrentLogin()
+// The current log-in; unlesbar receives the message when the client's password cannot be read.
+TDMandantLoginKey DMandantCurrentLogin(QString& unlesbar)
 {
     TDMandantLoginKey key;
     key.gesetzt = true;
@@ -417,22 +442,33 @@ TDMandantLoginKey DMandantCurrentLogin()
         key.anmeldename = u->LAnmeldename();
     if (DFibuBase::TBaseMandant* m = DMandantFibuMandant())
         key.mandantCode = m->fCode;
-    const QString passwort = Dienste.mandantPasswort ? Dienste.mandantPasswort() : QString();
-    key.passwortHash = passwort.isEmpty() ? QString() : PasswortHash(passwort);
+    QString passwort;
+    try {
+        passwort = Dienste.mandantPasswort ? Dienste.mandantPasswort() : QString();
+    } catch (const Exception& e) {
+        unlesbar = e.Message();
+    }
+    // No hash is "?": an unreadable password is never taken for none.
+    key.passwortHash = !unlesbar.isEmpty() ? QStringLiteral("?") : passwort.isEmpty() ? QString() : PasswortHash(passwort);
     return key;
 }
 
 void DMandantCheckPassword()
 {
-    if (DMandantNoErrMsg()) {
-        DMandantLastLogin = DMandantCurrentLogin();
-        return;
-    }
-    const TDMandantLoginKey key = DMandantCurrentLogin();
+    QString unlesbar;
+    const TDMandantLoginKey key = DMandantCurrentLogin(unlesbar);
     DSystemBase::TBaseSBenutzer* u = DMandantSBenutzer();
     const bool admin = u && u->fAdministrator;
+    // An administrator is never asked. Anyone else meets a password that cannot be read as a
+    // wrong one: the client stays closed until an administrator gives it again.
+    if (!admin && !unlesbar.isEmpty())
+        throw Exception(unlesbar + QStringLiteral("\r\nDer Mandant wird ohne sein Mandantenpasswort nicht geöffnet; ein "
+                                                  "Administrator vergibt es in den Firmeneinstellungen neu."));
     if (!(key == DMandantLastLogin) && !admin && !key.passwortHash.isEmpty()) {
-        // Without the dialog the password cannot be confirmed.
+        // A run without dialogs cannot confirm the password either: it does not open the client.
+        if (DMandantNoErrMsg())
+            throw Exception(QStringLiteral("Der Mandant ist durch ein Mandantenpasswort geschützt, das ohne Dialog nicht "
+                                           "abgefragt werden kann.\r\nMandantenpasswort falsch!"));
         if (!Dienste.passwortDialog || !Dienste.passwortDialog(key.passwortHash))
             throw Exception(QStringLiteral("Mandantenpasswort falsch!"));
     }

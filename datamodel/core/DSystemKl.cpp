@@ -1,15 +1,19 @@
 #include "datamodel/core/DSystemKl.h"
 
 #include "datamodel/core/DBSecurityFilter.h"
+#include "datamodel/core/DGeheimnis.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "platform/SettingsStore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QRandomGenerator>
+
+#include <cstring>
 
 QK_DEFINE_CLASS(TSBenutzer, "DSystemKl")
 
@@ -111,6 +115,50 @@ QString TSBenutzer::LName() const
     return Gesperrt() ? DSystemKlHiddenText(text, fID) : text;
 }
 
+namespace {
+// The encrypted form in the 50 bytes of the field: a mark byte, nonce, tag and the cipher text of
+// the password padded with zero bytes, so that its length does not show either.
+constexpr char DSystemKlWfMarke = '\x01';
+constexpr int DSystemKlWfKopf = 1 + DGeheimnis::NonceLaenge + DGeheimnis::TagLaenge;
+static_assert(DSystemKlWfKopf + TSBenutzer::WorkflowPasswortLaenge == sizeof(DSystemBase::TBaseSBenutzer::fWorkflow_Password));
+const QByteArray DSystemKlWfAad = QByteArrayLiteral("SBenutzer:Workflow_Password");
+} // namespace
+
+QString TSBenutzer::LWorkflow_Password() const
+{
+    if (fWorkflow_Password[0] != DSystemKlWfMarke)
+        return TBaseSBenutzer::LWorkflow_Password();
+    const char* p = fWorkflow_Password + 1;
+    const QByteArray nonce(p, DGeheimnis::NonceLaenge);
+    const QByteArray tag(p + DGeheimnis::NonceLaenge, DGeheimnis::TagLaenge);
+    const QByteArray geheim(fWorkflow_Password + DSystemKlWfKopf, WorkflowPasswortLaenge);
+    QByteArray klar = DGeheimnis::Entschluesseln(nonce, geheim, tag, DSystemKlWfAad, QStringLiteral("Das Workflow-Passwort"));
+    const qsizetype ende = klar.indexOf('\0');
+    if (ende >= 0)
+        klar.truncate(ende);
+    return AnsiToStr(klar);
+}
+
+void TSBenutzer::SWorkflow_Password(const QString& value)
+{
+    const QByteArray klar = StrToAnsi(value.trimmed());
+    if (klar.isEmpty()) {
+        TBaseSBenutzer::SWorkflow_Password(QString());
+        return;
+    }
+    if (klar.size() > WorkflowPasswortLaenge)
+        throw EValidationViolation(
+            QStringLiteral("Das Workflow-Passwort darf höchstens %1 Zeichen lang sein.").arg(WorkflowPasswortLaenge));
+    QByteArray nonce, geheim, tag;
+    DGeheimnis::Verschluesseln(klar + QByteArray(WorkflowPasswortLaenge - klar.size(), '\0'), DSystemKlWfAad, nonce,
+                               geheim, tag);
+    char* p = fWorkflow_Password;
+    p[0] = DSystemKlWfMarke;
+    std::memcpy(p + 1, nonce.constData(), DGeheimnis::NonceLaenge);
+    std::memcpy(p + 1 + DGeheimnis::NonceLaenge, tag.constData(), DGeheimnis::TagLaenge);
+    std::memcpy(p + DSystemKlWfKopf, geheim.constData(), WorkflowPasswortLaenge);
+}
+
 void TSBenutzer::SAnmeldename(const QString& value)
 {
     if (fOvrBenutzersperre || !Gesperrt())
@@ -189,6 +237,13 @@ bool TSBenutzer::BeforeUpdate()
 void TSBenutzer::BeforeChange()
 {
     TBaseSBenutzer::BeforeChange();
+    // A workflow password still in clear text (older rows, writers of the bare layout) is
+    // encrypted now; one too long for the encrypted form stays until it is given again.
+    if (fWorkflow_Password[0] != DSystemKlWfMarke) {
+        const QString klar = TBaseSBenutzer::LWorkflow_Password().trimmed();
+        if (!klar.isEmpty() && StrToAnsi(klar).size() <= WorkflowPasswortLaenge)
+            SWorkflow_Password(klar);
+    }
     const QString workflow = LWorkflow_User().trimmed();
     if (workflow.isEmpty())
         return;

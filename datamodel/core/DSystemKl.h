@@ -27,6 +27,13 @@ public:
 
     QString LAnmeldename() const;
     QString LName() const;
+    // The workflow server's password is kept encrypted with the installation's key
+    // (DGeheimnis), at most WorkflowPasswortLaenge characters; one of an older row in clear text
+    // is encrypted when the row is next written. A password the key does not open raises
+    // EGeheimnisUnlesbar.
+    static constexpr int WorkflowPasswortLaenge = 25;
+    QString LWorkflow_Password() const;
+    void SWorkflow_Password(const QString& value);
     void SAnmeldename(const QString& value);
     void SName(const QString& value);
     void OvrBenutzersperre() { fOvrBenutzersperre = true; }

@@ -143,6 +143,10 @@ void InstallMandantDienste()
         ClearWehSnapshotList();
         ClearKtoSnapshotList();
     };
+    // The open asks nothing of an unattended run, and a user without any of the accounting
+    // rights works in the read-only mode of the forms.
+    d.noErrMsg = [] { return TSystemProxy::GetNoErrMsg(); };
+    d.setReadOnlyMode = [](bool readOnly) { glbReadOnlyMode = readOnly; };
     // The dialog compares with the stored password itself; the open hands over only its hash.
     d.passwortDialog = [](const QString&) {
         return MandantDivEinstellung && MandantenpasswortAbfragen(MandantDivEinstellung->LMandantPasswort());

@@ -4,6 +4,8 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlRel.h"
 
+#include "datamodel/core/DGeheimnis.h"
+
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Registry.h"
@@ -13,8 +15,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
-
-#include <openssl/evp.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,145 +107,56 @@ void SText(TMandanteinstellungen& r, int off, int n, const QString& v) { EinstSc
 
 namespace DMandantKlEinstGeheimnis {
 
+QString SchluesselDatei() { return DGeheimnis::SchluesselDatei(); }
+
+void SetSchluesselDatei(const QString& file) { DGeheimnis::SetSchluesselDatei(file); }
+
+} // namespace DMandantKlEinstGeheimnis
+
+namespace DMandantKlEinstFeld {
+
 namespace {
-constexpr int EinstNonceLaenge = 12;
-constexpr int EinstTagLaenge = Platz - EinstNonceLaenge;
-constexpr int EinstSchluesselLaenge = 32;
-
-QString& EinstSchluesselPfad()
-{
-    static QString pfad;
-    return pfad;
-}
-
-// The key of the file, created (readable by its owner only) when missing.
-QByteArray EinstSchluessel()
-{
-    static std::mutex sperre;
-    static std::map<QString, QByteArray> geladen;
-    const std::lock_guard<std::mutex> lock(sperre);
-    const QString datei = SchluesselDatei();
-    auto it = geladen.find(datei);
-    if (it != geladen.end())
-        return it->second;
-    QDir().mkpath(QFileInfo(datei).absolutePath());
-    const QByteArray name = QFile::encodeName(datei);
-    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd >= 0) {
-        QByteArray neu(EinstSchluesselLaenge, '\0');
-        QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(neu.data()),
-                                             reinterpret_cast<quint32*>(neu.data() + neu.size()));
-        const bool ok = ::write(fd, neu.constData(), size_t(neu.size())) == neu.size();
-        ::close(fd);
-        if (!ok)
-            throw Exception(QStringLiteral("Der Schlüssel der Mandantenkennwörter kann nicht geschrieben werden: %1").arg(datei));
-    }
-    // A key others can read protects nothing.
-    ::chmod(name.constData(), S_IRUSR | S_IWUSR);
-    QFile f(datei);
-    QByteArray key;
-    if (f.open(QIODevice::ReadOnly))
-        key = f.readAll();
-    if (key.size() != EinstSchluesselLaenge)
-        throw Exception(QStringLiteral("Der Schlüssel der Mandantenkennwörter ist nicht lesbar: %1").arg(datei));
-    geladen[datei] = key;
-    return key;
-}
-
-// AES-256-GCM; the row kind and the place bind a cipher text to its option.
-bool EinstGcm(bool verschluesseln, const QByteArray& key, const QByteArray& nonce, const QByteArray& aad,
-              const QByteArray& ein, QByteArray& aus, QByteArray& tag)
-{
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx)
-        return false;
-    int len = 0;
-    aus.resize(ein.size());
-    auto* out = reinterpret_cast<unsigned char*>(aus.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(ein.constData());
-    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
-    const auto* iv = reinterpret_cast<const unsigned char*>(nonce.constData());
-    const auto* a = reinterpret_cast<const unsigned char*>(aad.constData());
-    if (verschluesseln) {
-        if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-            || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, EinstNonceLaenge, nullptr) != 1
-            || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, k, iv) != 1
-            || EVP_EncryptUpdate(ctx.get(), nullptr, &len, a, int(aad.size())) != 1
-            || EVP_EncryptUpdate(ctx.get(), out, &len, in, int(ein.size())) != 1
-            || EVP_EncryptFinal_ex(ctx.get(), out + len, &len) != 1)
-            return false;
-        tag.resize(EinstTagLaenge);
-        return EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, EinstTagLaenge, tag.data()) == 1;
-    }
-    return EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, EinstNonceLaenge, nullptr) == 1
-        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, k, iv) == 1
-        && EVP_DecryptUpdate(ctx.get(), nullptr, &len, a, int(aad.size())) == 1
-        && EVP_DecryptUpdate(ctx.get(), out, &len, in, int(ein.size())) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, EinstTagLaenge, tag.data()) == 1
-        && EVP_DecryptFinal_ex(ctx.get(), out + len, &len) == 1;
-}
-
+// The row kind and the place bind a cipher text to its option.
 QByteArray EinstAad(const TMandanteinstellungen& r, int tagOff)
 {
     return QByteArrayLiteral("MEinst:") + QByteArray::number(int(r.fEinstellung)) + ':' + QByteArray::number(tagOff);
 }
 } // namespace
 
-QString SchluesselDatei()
+QString LGeheim(const TMandanteinstellungen& r, std::initializer_list<TGeheimFeld> felder, int tagOff, const QString& was)
 {
-    const QString& p = EinstSchluesselPfad();
-    return p.isEmpty() ? TSettingsStore::Folder() + QStringLiteral("/Mandantenkennwoerter.key") : p;
-}
-
-void SetSchluesselDatei(const QString& file) { EinstSchluesselPfad() = file; }
-
-} // namespace DMandantKlEinstGeheimnis
-
-namespace DMandantKlEinstFeld {
-
-QString LGeheim(const TMandanteinstellungen& r, std::initializer_list<TGeheimFeld> felder, int tagOff)
-{
-    using namespace DMandantKlEinstGeheimnis;
+    using namespace DGeheimnis;
     QByteArray gespeichert;
     for (const TGeheimFeld& f : felder)
         gespeichert += EinstRohtext(r, f.off, f.n);
-    const QByteArray nonce(EinstPtr(r, tagOff, Platz), EinstNonceLaenge);
-    QByteArray tag(EinstPtr(r, tagOff, Platz) + EinstNonceLaenge, EinstTagLaenge);
+    const QByteArray nonce(EinstPtr(r, tagOff, DMandantKlEinstGeheimnis::Platz), NonceLaenge);
+    const QByteArray tag(EinstPtr(r, tagOff, DMandantKlEinstGeheimnis::Platz) + NonceLaenge, TagLaenge);
     // A row written before credentials were encrypted holds clear text and no nonce.
     if (nonce.count('\0') == nonce.size())
         return AnsiToStr(gespeichert);
-    QByteArray klar;
-    // Another user's key or damaged bytes: the credential is unknown here, never garbage.
-    if (!EinstGcm(false, EinstSchluessel(), nonce, EinstAad(r, tagOff), gespeichert, klar, tag))
-        return QString();
-    return AnsiToStr(klar);
+    // Another key or damaged bytes: the credential is unknown here, never garbage and never
+    // silently empty.
+    return AnsiToStr(Entschluesseln(nonce, gespeichert, tag, EinstAad(r, tagOff), was));
 }
 
 void SGeheim(TMandanteinstellungen& r, std::initializer_list<TGeheimFeld> felder, int tagOff, const QString& v)
 {
-    using namespace DMandantKlEinstGeheimnis;
+    using namespace DGeheimnis;
     int platz = 0;
     for (const TGeheimFeld& f : felder)
         platz += f.n;
     const QByteArray klar = StrToAnsi(v.left(platz));
-    QByteArray nonce(EinstNonceLaenge, '\0');
-    QByteArray geheim, tag(EinstTagLaenge, '\0');
-    if (!klar.isEmpty()) {
-        do
-            QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(nonce.data()),
-                                                 reinterpret_cast<quint32*>(nonce.data() + nonce.size()));
-        while (nonce.count('\0') == nonce.size());
-        if (!EinstGcm(true, EinstSchluessel(), nonce, EinstAad(r, tagOff), klar, geheim, tag))
-            throw Exception(QStringLiteral("Das Kennwort kann nicht verschlüsselt werden."));
-    }
+    QByteArray nonce(NonceLaenge, '\0');
+    QByteArray geheim, tag(TagLaenge, '\0');
+    if (!klar.isEmpty())
+        Verschluesseln(klar, EinstAad(r, tagOff), nonce, geheim, tag);
     int pos = 0;
     for (const TGeheimFeld& f : felder) {
         EinstSchreibRohtext(r, f.off, f.n, geheim.mid(pos, f.n));
         pos += f.n;
     }
-    std::memcpy(EinstPtr(r, tagOff, Platz), nonce.constData(), EinstNonceLaenge);
-    std::memcpy(EinstPtr(r, tagOff, Platz) + EinstNonceLaenge, tag.constData(), EinstTagLaenge);
+    std::memcpy(EinstPtr(r, tagOff, DMandantKlEinstGeheimnis::Platz), nonce.constData(), NonceLaenge);
+    std::memcpy(EinstPtr(r, tagOff, DMandantKlEinstGeheimnis::Platz) + NonceLaenge, tag.constData(), TagLaenge);
 }
 
 } // namespace DMandantKlEinstFeld
@@ -369,19 +280,19 @@ void TMandantDivEinstRec::ClearCache()
     FTVBBudgetBJGelesen = 0;
 }
 
-QString TMandantDivEinstRec::LMandantPasswort() const { return LGeheim(*this, {{242, 35}}, EinstTagMandantPasswort); }
+QString TMandantDivEinstRec::LMandantPasswort() const { return LGeheim(*this, {{242, 35}}, EinstTagMandantPasswort, QStringLiteral("Das Mandantenpasswort")); }
 void TMandantDivEinstRec::SMandantPasswort(const QString& v) { SGeheim(*this, {{242, 35}}, EinstTagMandantPasswort, v); }
 
 QString TMandantDivEinstRec::LFTP_Password() const
 {
-    return EinstOder(LGeheim(*this, {{885, 20}}, EinstTagFTPPassword), MandantEinstVorgaben().FTP_Password);
+    return EinstOder(LGeheim(*this, {{885, 20}}, EinstTagFTPPassword, QStringLiteral("Das FTP-Kennwort")), MandantEinstVorgaben().FTP_Password);
 }
 void TMandantDivEinstRec::SFTP_Password(const QString& v) { SGeheim(*this, {{885, 20}}, EinstTagFTPPassword, v); }
 
-QString TMandantDivEinstRec::LFTP_ProxyPassword() const { return LGeheim(*this, {{908, 20}}, EinstTagFTPProxyPassword); }
+QString TMandantDivEinstRec::LFTP_ProxyPassword() const { return LGeheim(*this, {{908, 20}}, EinstTagFTPProxyPassword, QStringLiteral("Das Kennwort des FTP-Proxys")); }
 void TMandantDivEinstRec::SFTP_ProxyPassword(const QString& v) { SGeheim(*this, {{908, 20}}, EinstTagFTPProxyPassword, v); }
 
-QString TMandantDivEinstRec::LHTTP_ProxyPassword() const { return LGeheim(*this, {{1466, 30}}, EinstTagHTTPProxyPassword); }
+QString TMandantDivEinstRec::LHTTP_ProxyPassword() const { return LGeheim(*this, {{1466, 30}}, EinstTagHTTPProxyPassword, QStringLiteral("Das Kennwort des HTTP-Proxys")); }
 void TMandantDivEinstRec::SHTTP_ProxyPassword(const QString& v) { SGeheim(*this, {{1466, 30}}, EinstTagHTTPProxyPassword, v); }
 
 uint16_t TMandantDivEinstRec::LFTP_Port() const { return EinstOder(LWord(*this, 906), uint16_t(21)); }
@@ -511,14 +422,14 @@ void TMandantDivEinst2Rec::SSMTPUsername(const QString& v)
     SText(*this, 812, 50, v.mid(30, 50));
 }
 
-QString TMandantDivEinst2Rec::LSMTPPassword() const { return LGeheim(*this, {{479, 30}, {863, 30}}, EinstTagSMTPPassword); }
+QString TMandantDivEinst2Rec::LSMTPPassword() const { return LGeheim(*this, {{479, 30}, {863, 30}}, EinstTagSMTPPassword, QStringLiteral("Das SMTP-Kennwort")); }
 void TMandantDivEinst2Rec::SSMTPPassword(const QString& v) { SGeheim(*this, {{479, 30}, {863, 30}}, EinstTagSMTPPassword, v); }
-QString TMandantDivEinst2Rec::LPDF_Passwort() const { return LGeheim(*this, {{934, 30}}, EinstTagPDFPassword); }
+QString TMandantDivEinst2Rec::LPDF_Passwort() const { return LGeheim(*this, {{934, 30}}, EinstTagPDFPassword, QStringLiteral("Das PDF-Kennwort")); }
 void TMandantDivEinst2Rec::SPDF_Passwort(const QString& v) { SGeheim(*this, {{934, 30}}, EinstTagPDFPassword, v); }
 
 uint16_t TMandantDivEinst2Rec::LSMTPPort() const { return EinstOder(LWord(*this, 653), uint16_t(25)); }
 QString TMandantDivEinst2Rec::LWaehlPraefix() const { return EinstOhneNull(LText(*this, 1020, 5)); }
-QString TMandantDivEinst2Rec::LFirmaroAPIKey() const { return EinstOhneNull(LGeheim(*this, {{1026, 50}}, EinstTagFirmaroAPIKey)); }
+QString TMandantDivEinst2Rec::LFirmaroAPIKey() const { return EinstOhneNull(LGeheim(*this, {{1026, 50}}, EinstTagFirmaroAPIKey, QStringLiteral("Der API-Schlüssel des Archivs"))); }
 void TMandantDivEinst2Rec::SFirmaroAPIKey(const QString& v) { SGeheim(*this, {{1026, 50}}, EinstTagFirmaroAPIKey, v); }
 
 TDateTime TMandantDivEinst2Rec::LUVAGesamtsummeAufKZ90ab() const

@@ -47,16 +47,16 @@ struct TGeheimFeld {
     int off;
     int n;
 };
-QString LGeheim(const TMandanteinstellungen& r, std::initializer_list<TGeheimFeld> felder, int tagOff);
+// A credential the key does not open raises EGeheimnisUnlesbar naming it as was.
+QString LGeheim(const TMandanteinstellungen& r, std::initializer_list<TGeheimFeld> felder, int tagOff, const QString& was);
 void SGeheim(TMandanteinstellungen& r, std::initializer_list<TGeheimFeld> felder, int tagOff, const QString& v);
 } // namespace DMandantKlEinstFeld
 
-// The key of the client credentials: kept outside the database, readable by its user only.
+// The key of the client credentials (DGeheimnis): kept outside the database, in the installation.
 namespace DMandantKlEinstGeheimnis {
 // Nonce and tag of one credential.
 constexpr int Platz = 24;
-// The key file; the default lies in the user's settings folder. Tests and installations that
-// keep it elsewhere set another.
+// The key file (DGeheimnis::SchluesselDatei); the program sets the installation's at start.
 QString SchluesselDatei();
 void SetSchluesselDatei(const QString& file);
 } // namespace DMandantKlEinstGeheimnis

@@ -105,6 +105,18 @@ QString SharedExcLoggerUser()
     return user;
 }
 
+} // namespace
+
+QString ArgumentOhneKennwort(const QString& arg)
+{
+    static const QString schalter = QStringLiteral("PASSWORT=");
+    if ((arg.startsWith(u'-') || arg.startsWith(u'/')) && arg.mid(1).startsWith(schalter, Qt::CaseInsensitive))
+        return arg.left(1 + schalter.size()) + QStringLiteral("*****");
+    return arg;
+}
+
+namespace {
+
 QString SharedExcLoggerCommandLine()
 {
     QFile f(QStringLiteral("/proc/self/cmdline"));
@@ -113,8 +125,10 @@ QString SharedExcLoggerCommandLine()
     QByteArray raw = f.readAll();
     if (raw.endsWith('\0'))
         raw.chop(1);
-    raw.replace('\0', ' ');
-    return QString::fromLocal8Bit(raw);
+    QStringList args;
+    for (const QByteArray& arg : raw.split('\0'))
+        args << ArgumentOhneKennwort(QString::fromLocal8Bit(arg));
+    return args.join(u' ');
 }
 
 // At least eight hexadecimal digits, as "%.8x" writes them; 64-bit addresses keep all of theirs.

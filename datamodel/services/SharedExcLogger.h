@@ -44,6 +44,10 @@ void ForgetLogfilename();
 // text. Never raises for a failure of its own, except an abort raised inside it.
 void LogException(const std::exception* e, const QString& extraText = QString());
 
+// One command-line argument as logs and texts show it: the value of a password switch
+// ("-PASSWORT=" or "/PASSWORT=", any case) is masked.
+QString ArgumentOhneKennwort(const QString& arg);
+
 // The text of one entry (without the empty line that closes it in the file).
 QString ExcLogEntryText(const std::exception* e, const QString& extraText);
 

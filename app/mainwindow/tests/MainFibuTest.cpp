@@ -296,14 +296,21 @@ TEST_F(MainFibu, MaintenanceLockStopsTheStartWithACountdownUnlessTheConfiguredCo
     DFibu::CloseDB();
     DSystem::CloseDB();
 
-    // The elevated restart's code passes the lock only while it equals the installation's setting.
+    // The elevated restart's code passes the lock only while it equals the installation's
+    // setting; without the setting no code passes, the former built-in one neither.
+    const QString ini = ProgOrdnerINST + QStringLiteral("Bravell.ini");
+    TIniFile(ini).DeleteKey(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"));
     FibuParams().Sperrcode = QStringLiteral("TORBLAU");
-    EXPECT_TRUE(main->Startup());
-    main->ShutdownInt();
-    TIniFile(ProgOrdnerINST + QStringLiteral("Bravell.ini"))
-        .WriteString(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"), QStringLiteral("anders"));
+    EXPECT_FALSE(TfmMainShared::SperrcodeGilt(QStringLiteral("TORBLAU")));
+    TIniFile(ini).WriteString(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"), QString());
+    EXPECT_FALSE(TfmMainShared::SperrcodeGilt(QStringLiteral("TORBLAU")));
+    EXPECT_FALSE(TfmMainShared::SperrcodeGilt(QString()));
+    TIniFile(ini).WriteString(QStringLiteral("Wartung"), QStringLiteral("Sperrcode"), QStringLiteral("anders"));
     EXPECT_FALSE(TfmMainShared::SperrcodeGilt(QStringLiteral("TORBLAU")));
     EXPECT_TRUE(TfmMainShared::SperrcodeGilt(QStringLiteral("anders")));
+    FibuParams().Sperrcode = QStringLiteral("anders");
+    EXPECT_TRUE(main->Startup());
+    main->ShutdownInt();
 
     FibuParams().Sperrcode.clear();
     EXPECT_FALSE(main->Startup());

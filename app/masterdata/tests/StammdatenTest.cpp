@@ -6,6 +6,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/BuchungsjahrListe.h"
 #include "app/masterdata/FFirmaD.h"
+#include "datamodel/core/DGeheimnis.h"
 #include "app/masterdata/FNation.h"
 #include "app/services/AfterTransaction.h"
 #include "app/masterdata/StammdatenInstallieren.h"
@@ -541,6 +542,40 @@ TEST_F(StammdatenNeuerMandant, PdfPasswordIsHiddenFromOtherUsersAndKept)
     f.SetKeyID(0);
     f.GetPB()->Get(5);
     EXPECT_NE(f.LName_1().trimmed(), QStringLiteral("Geaendert"));
+}
+
+// A credential stored under another installation's key still lets the dialog open; it shows as
+// stored and stays as it was when the record is saved.
+TEST_F(StammdatenNeuerMandant, ACredentialOfAnotherKeyKeepsTheDialogOpenAndStaysStored)
+{
+    FMainFibuBJ::EuroInit();
+    const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
+    const QString eigener = tmp.file(QStringLiteral("Prog/")) + DGeheimnis::SchluesselDateiName();
+    DGeheimnis::SetSchluesselDatei(eigener);
+    {
+        stammFirma(oesterreich);
+        auto div2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        div2->SPDF_Passwort(QStringLiteral("Geheim1"));
+        div2->GetPB()->Update();
+        auto div = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        div->SMandantPasswort(QStringLiteral("Mandant1"));
+        div->GetPB()->Update();
+        einstellung2NeuLesen();
+    }
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("andere/Prog/")) + DGeheimnis::SchluesselDateiName());
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        EXPECT_EQ(d->edPDFPasswort->text(), QStringLiteral("***"));
+        EXPECT_EQ(d->edMandantPasswort->text(), QString());
+        stammFokus(d->edName_1);
+        stammOk();
+    });
+    EXPECT_EQ(TfmFirmaD::Zeigen(dmChange, false), int(mrOk));
+    EXPECT_FALSE(TransactionActive());
+    DGeheimnis::SetSchluesselDatei(eigener);
+    EXPECT_EQ(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LPDF_Passwort(), QStringLiteral("Geheim1"));
+    EXPECT_EQ(TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>()->LMandantPasswort(), QStringLiteral("Mandant1"));
+    DGeheimnis::SetSchluesselDatei(QString());
 }
 
 // The main window's commands: a new year behind the latest one, and the document-date lock of

@@ -102,6 +102,13 @@ TEST_F(FibuProxyMgrTest, ProgOrdnerFollowsTheLauncherSource)
     qktest::writeAll(m_tmp.file("Bravell.ini"), "[LAUNCH]\r\nSIDE=SOURCE\r\nSOURCE=/srv/quelle\r\n");
     TFibuProxyMgr::InitProgOrdner(m_tmp.path());
     EXPECT_EQ(TFibuProxyMgr::ProgOrdner(), m_tmp.path() + "/");
+    // An empty source stays with the program's own folder, never the root of the file system.
+    qktest::writeAll(m_tmp.file("Bravell.ini"), "[LAUNCH]\r\nSIDE=DESTINATION\r\nSOURCE=\r\n");
+    TFibuProxyMgr::InitProgOrdner(m_tmp.path());
+    EXPECT_EQ(TFibuProxyMgr::ProgOrdner(), m_tmp.path() + "/");
+    qktest::writeAll(m_tmp.file("Bravell.ini"), "[LAUNCH]\r\nSIDE=DESTINATION\r\n");
+    TFibuProxyMgr::InitProgOrdner(m_tmp.path());
+    EXPECT_EQ(TFibuProxyMgr::ProgOrdner(), m_tmp.path() + "/");
 }
 
 TEST_F(FibuProxyMgrTest, LockIdsAreTheSmallestFreeNumbersAndTheFileGoesWhenEmpty)

@@ -6,6 +6,7 @@
 #include "base/forms/UiServices.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -15,6 +16,9 @@
 #include <QtGui/QAction>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -29,12 +33,16 @@ protected:
         QDir().mkpath(tmp.file("M1"));
         AddClient(1, "M1");
         AddClient(2, "FEHLT");
+        // The waits after wrong passwords are noted, not slept.
+        warten = FAnmeldung::Warten();
+        FAnmeldung::Warten() = [this](int ms) { wartezeiten.push_back(ms); };
     }
     void TearDown() override
     {
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join("; ").toStdString();
         if (FibuInfo && FibuInfo->Angemeldet())
             FibuInfo->Abmelden();
+        FAnmeldung::Warten() = warten;
         ShellDatabases::TearDown();
     }
     static void AddClient(int code, const char* folder)
@@ -51,7 +59,7 @@ protected:
     {
         TSBenutzer s;
         s.Init();
-        s.SAnmeldename(QString::fromLatin1(login));
+        s.SAnmeldename(QString::fromUtf8(login));
         s.SName(QStringLiteral("Name %1").arg(login));
         if (*password)
             s.SetzePasswort(QString::fromLatin1(password));
@@ -80,6 +88,8 @@ protected:
     static QString current() { return FibuInfo->Angemeldet() ? FibuInfo->SBenutzer()->LAnmeldename() : QString(); }
 
     TScriptedUiScope ui;
+    std::function<void(int)> warten;
+    std::vector<int> wartezeiten;
 };
 
 TEST_F(Anmeldung, FirstStartCreatesAdministratorWhoChoosesHisPassword)
@@ -186,11 +196,30 @@ TEST_F(Anmeldung, DeletedUserIsAnInvalidUser)
     EXPECT_EQ(login("ALT", "PW", 1, 1), 2);
 }
 
-TEST_F(Anmeldung, UserWithoutPasswordChoosesOneBeforeHeIsLoggedIn)
+TEST_F(Anmeldung, OnlyAnAdministratorWithoutPasswordChoosesOne)
 {
     AddLogin("CHEF", "PW", true);
     AddLogin("LEER", "");
+    AddLogin("NEUCHEF", "", true);
     EXPECT_EQ(login("LEER", "", 1, 3), 2) << "never without a password";
+    // Whoever comes first cannot claim a user without a password: an administrator gives it.
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        EXPECT_FALSE(dlg->edPasswort->isEnabled());
+        EXPECT_TRUE(dlg->edPasswortWdh->isHidden());
+        key(Qt::Key_F12);
+        EXPECT_EQ(f->ModalResult(), mrNone);
+        key(Qt::Key_Escape);
+    }).ExpectMessage("Für diesen Benutzer ist kein Passwort festgelegt. Das Passwort vergibt ein Administrator.", mrOk);
+    EXPECT_EQ(login("LEER", "", 1, 1), 2);
+    EXPECT_EQ(current(), "");
+    TSBenutzer leer;
+    leer.SetKeyAnmeldename("LEER");
+    leer.GetPB()->Get(5);
+    EXPECT_TRUE(leer.LPasswort().remove(QChar(0)).trimmed().isEmpty()) << "still without a password";
+
+    // An administrator without a password chooses his own, as the first one does.
     ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
         activate(f);
         auto* dlg = static_cast<TfmAnmeldung*>(f);
@@ -205,12 +234,87 @@ TEST_F(Anmeldung, UserWithoutPasswordChoosesOneBeforeHeIsLoggedIn)
         type("neu1");
         key(Qt::Key_F12);
     }).ExpectMessage("Bitte ein Passwort", mrOk);
-    EXPECT_EQ(login("LEER", "", 1, 2), 1);
-    EXPECT_EQ(current(), "LEER");
+    EXPECT_EQ(login("NEUCHEF", "", 1, 2), 1);
+    EXPECT_EQ(current(), "NEUCHEF");
     // From now on the chosen password is needed.
     FibuInfo->Abmelden();
-    EXPECT_EQ(login("LEER", "", 1, 3), 2);
-    EXPECT_EQ(login("LEER", "neu1", 1, 3), 1);
+    EXPECT_EQ(login("NEUCHEF", "", 1, 3), 2);
+    EXPECT_EQ(login("NEUCHEF", "neu1", 1, 3), 1);
+}
+
+TEST_F(Anmeldung, ALogInNameWithSharpSKeepsItsLetter)
+{
+    AddLogin("GROß", "PW1");
+    // Typed in small letters: the field shows the name as it is stored.
+    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        dlg->edAnmeldename->setFocus();
+        dlg->edAnmeldename->clear();
+        type("groß");
+        EXPECT_EQ(dlg->edAnmeldename->text(), "GROß");
+        key(Qt::Key_Tab);
+        EXPECT_EQ(dlg->edName->text(), "Name GROß");
+        dlg->edPasswort->setFocus();
+        type("PW1");
+        dlg->edMandant->setFocus();
+        type("1");
+        key(Qt::Key_F12);
+    });
+    EXPECT_EQ(login("", "", 0, 1), 1);
+    EXPECT_EQ(current(), "GROß");
+    FibuInfo->Abmelden();
+    EXPECT_EQ(login("groß", "PW1", 1, 3), 1);
+    EXPECT_EQ(current(), "GROß");
+}
+
+TEST_F(Anmeldung, WrongPasswordsWaitLongerEachTimeAndAreLogged)
+{
+    // The count is the process's: a name no other test uses.
+    AddLogin("KARL", "PW1");
+    EXPECT_EQ(FAnmeldung::Wartezeit(0), 0);
+    EXPECT_EQ(FAnmeldung::Wartezeit(1), 1000);
+    EXPECT_EQ(FAnmeldung::Wartezeit(2), 2000);
+    EXPECT_EQ(FAnmeldung::Wartezeit(5), 16000);
+    EXPECT_EQ(FAnmeldung::Wartezeit(6), 30000);
+    EXPECT_EQ(FAnmeldung::Wartezeit(40), 30000);
+    const int vorher = StdLog().Count();
+    // Three wrong tries typed in the dialog, then the right one.
+    ui.services.ExpectModal("fmAnmeldung", [this](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        for (const char* falsch : {"eins", "zwei", "drei"}) {
+            dlg->edPasswort->setFocus();
+            dlg->edPasswort->clear();
+            type(falsch);
+            key(Qt::Key_F12);
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            EXPECT_TRUE(f->isEnabled()) << "open for the next try after the wait";
+        }
+        EXPECT_EQ(wartezeiten, (std::vector<int> {1000, 2000, 4000}));
+        EXPECT_EQ(FAnmeldung::Fehlversuche("karl"), 3);
+        dlg->edPasswort->setFocus();
+        dlg->edPasswort->clear();
+        type("PW1");
+        key(Qt::Key_F12);
+    });
+    ui.services.ExpectMessage("Passwort ungültig.", mrOk).ExpectMessage("Passwort ungültig.", mrOk)
+        .ExpectMessage("Passwort ungültig.", mrOk);
+    EXPECT_EQ(login("KARL", "", 1, 1), 1);
+    EXPECT_EQ(FAnmeldung::Fehlversuche("KARL"), 0) << "the right password clears the count";
+    ASSERT_EQ(StdLog().Count(), vorher + 3);
+    EXPECT_EQ(StdLog().GetItem(vorher + 2)->text(),
+              "Anmeldung abgewiesen: falsches Passwort für Benutzer 'KARL' (3. Fehlversuch)");
+    FibuInfo->Abmelden();
+
+    // A wrong password handed over without the dialog counts the same.
+    wartezeiten.clear();
+    EXPECT_EQ(login("KARL", "falsch", 1, 3), 2);
+    EXPECT_EQ(login("KARL", "falsch", 1, 3), 2);
+    EXPECT_EQ(wartezeiten, (std::vector<int> {1000, 2000}));
+    EXPECT_EQ(StdLog().Count(), vorher + 5);
+    EXPECT_EQ(login("KARL", "PW1", 1, 3), 1);
+    EXPECT_EQ(FAnmeldung::Fehlversuche("KARL"), 0);
 }
 
 TEST_F(Anmeldung, MissingClientFolderIsCreatedOnlyWhenConfirmed)

@@ -7,6 +7,9 @@
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/tests/PrivateSessionBus.h"
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DataModelUnits.h"
 
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
@@ -344,6 +347,70 @@ TEST(BravellProcess, SecondStartHandsOverAndSigtermEndsTheProgramInOrder)
     // The installation the first start created.
     EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/Prog/Bravell.ini"))));
     EXPECT_TRUE(QFileInfo(tmp.file(QStringLiteral("data/Veltara/Fibu/FBSystem"))).isDir());
+}
+
+// The program-wide lock of the installation's program-global database: set for an hour, or read.
+void BravellSperreSetzen(const QString& fibuOrdner, bool setzen, bool* gesetzt = nullptr)
+{
+    InitializeDataModelUnits();
+    DFibu::OpenDB(fibuOrdner);
+    {
+        DFibuKl::TPBenutzer p;
+        p.GetPB()->SetStatusFilter({4});
+        p.SetKeySBenutzerID(2147483647);
+        p.GetPB()->Get(5);
+        const bool da = p.GetPB()->status() == 0;
+        if (gesetzt)
+            *gesetzt = da && p.LZeitpunkt().Value() > TDateTime::Now().Value();
+        if (setzen) {
+            p.fSBenutzer_ID = 2147483647;
+            p.SZeitpunkt(TDateTime(TDateTime::Now().Value() + 1.0 / 24));
+            if (da)
+                p.GetPB()->Update();
+            else
+                p.GetPB()->Insert();
+        }
+    }
+    DFibu::CloseDB();
+    FinalizeDataModelUnits();
+}
+
+// "-ENTSPERREN" lifts the program-wide lock and ends in order; a start that finds the lock shows
+// the countdown for its 20 seconds and then ends with exit code 3.
+TEST(BravellProcess, TheMaintenanceLockCountsDownAndUnlockingLiftsIt)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    ASSERT_TRUE(QFileInfo::exists(program));
+    qktest::TempFolder tmp;
+    const QProcessEnvironment env = BravellProcessEnvironment(tmp);
+    const auto run = [&](const QStringList& args, qint64& ms) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        p.start(program, args);
+        if (!p.waitForFinished(90000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        ms = timer.elapsed();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    };
+    qint64 ms = 0;
+    // The first start creates the installation and its databases.
+    EXPECT_EQ(run({QStringLiteral("-ENTSPERREN")}, ms), 0);
+    const QString fibu = tmp.file(QStringLiteral("data/Veltara/Fibu/FBDaten/System/"));
+    ASSERT_TRUE(QFileInfo::exists(fibu + QStringLiteral("Mandant.100")));
+
+    BravellSperreSetzen(fibu, true);
+    EXPECT_EQ(run({}, ms), 3);
+    EXPECT_GE(ms, 15000) << "ended without the countdown";
+
+    EXPECT_EQ(run({QStringLiteral("-ENTSPERREN")}, ms), 0);
+    bool gesetzt = true;
+    BravellSperreSetzen(fibu, false, &gesetzt);
+    EXPECT_FALSE(gesetzt);
 }
 
 // Starts that have no window of their own: a registration writes the session bus's activation

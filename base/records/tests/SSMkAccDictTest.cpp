@@ -6,6 +6,7 @@
 
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccNamed.h"
+#include "base/records/SSMkAccStatus.h"
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QCoreApplication>
@@ -386,6 +387,21 @@ TEST_F(DictionaryTest, OpeningAndClosingAreReportedAndNotified)
               end.lines);
     EXPECT_EQ(1, Dictionaries()->GetDictCount()); // the fixture's writer only
     EXPECT_EQ(writer->Dict(), Dictionaries()->GetDictionary(0));
+}
+
+// The wait window answers a program that is ending with an abort; closing a dictionary then
+// still closes it and passes nothing out of the destructor.
+TEST_F(DictionaryTest, ClosingWhileTheProgramEndsTakesNoAbortOutOfTheDestructor)
+{
+    class TAbortingIndicator : public TWaitIndicator {
+    public:
+        void Info(int64_t, const QString&) override { throw EAbortWithTransaction(QStringLiteral("Programm endet")); }
+    } ending;
+    TDictionary* d = TDictionary::CreateEx(QStringLiteral("Endet"), folder->path(), 0, true, false, nullptr);
+    TWaitIndicator* previous = SetWaitIndicator(&ending);
+    EXPECT_NO_THROW(delete d);
+    SetWaitIndicator(previous);
+    EXPECT_EQ(Dictionaries()->GetDictByName(QStringLiteral("Endet")), nullptr);
 }
 
 TEST_F(DictionaryTest, LookUpsOfTheDictionaryList)

@@ -241,8 +241,8 @@ TEST_F(DBConvTest, ARecordErrorWithoutQuestionsUndoesTheRebuild)
             throw EConvertError(QStringLiteral("kaputt"));
     };
     EXPECT_THROW(MakeDictWithConv(Module(), QStringLiteral("Mandant"), dir, &proxy), EConvertError);
-    AbortAnyTransaction();
-    // the old database is back as it was
+    // the table's transaction went with the failure, the old database is back as it was
+    EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(GetBuildCount(dir), 1);
     std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Mandant"), dir, 0));
     EXPECT_EQ(Rows(d.get(), QStringLiteral("Kunde"), {QStringLiteral("KUNDE_NR"), QStringLiteral("Alt")}).size(), Kunden);

@@ -555,6 +555,32 @@ TEST_F(UpdateStateTest, RepairRollsBackFromTheArchives)
     EXPECT_TRUE(QFile::exists(backup + QStringLiteral("/prog.arc")));
 }
 
+// A repair before anything was replaced takes back only what the update wrote: the user's own
+// files in the backup folder he chose stay, in the folder and below it.
+TEST_F(UpdateStateTest, RepairWhilePreparingRemovesOnlyTheUpdatesArchives)
+{
+    const QString backup = dir.file(QStringLiteral("Dokumente"));
+    writeFile(backup + QStringLiteral("/Bilanz 2024.pdf"), "des Benutzers");
+    writeFile(backup + QStringLiteral("/Belege/2024/Rechnung.pdf"), "des Benutzers");
+    {
+        TUpdateState s(folder());
+        s.Prepare(backup + u'/');
+        writeFile(backup + QStringLiteral("/prog.arc"), "Sicherung");
+        s.AddArchive(QStringLiteral("prog.arc"));
+        writeFile(dir.file(QStringLiteral("absolut.arc")), "Sicherung");
+        s.AddArchive(dir.file(QStringLiteral("absolut.arc")));
+        s.Commit();
+    }
+    TUpdateState s(folder());
+    ASSERT_EQ(s.state(), usPreparing);
+    s.Repair();
+    EXPECT_EQ(s.state(), usFine);
+    EXPECT_FALSE(QFile::exists(backup + QStringLiteral("/prog.arc")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("absolut.arc"))));
+    EXPECT_EQ(qktest::readAll(backup + QStringLiteral("/Bilanz 2024.pdf")), QByteArray("des Benutzers"));
+    EXPECT_EQ(qktest::readAll(backup + QStringLiteral("/Belege/2024/Rechnung.pdf")), QByteArray("des Benutzers"));
+}
+
 TEST(UpdateUtils, SizesAndFileLists)
 {
     qktest::TempFolder dir;

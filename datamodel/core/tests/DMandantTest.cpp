@@ -6,6 +6,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DExpImp.h"
 #include "datamodel/core/DFibu.h"
+#include "datamodel/core/DGeheimnis.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DMandantCustomKL.h"
@@ -27,6 +28,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <functional>
 #include <memory>
@@ -48,6 +50,16 @@ public:
                 *noted = oldRec->GetDictionary() ? oldRec->GetDictionary()->build() : 0;
         };
         p->getOldBuild = [noted](int& b) { b = *noted; };
+        // The table named fails at its first record, as a damaged one would.
+        p->onCheckFirst = [noted, this](TRecord* oldRec, TRecord*, bool& force) {
+            if (*noted < 0)
+                *noted = oldRec->GetDictionary() ? oldRec->GetDictionary()->build() : 0;
+            force = force || oldRec->GetTableName().compare(failTable, Qt::CaseInsensitive) == 0;
+        };
+        p->onBeforeFirst = [this](TRecord* oldRec, TRecord*, bool&) {
+            if (oldRec->GetTableName().compare(failTable, Qt::CaseInsensitive) == 0)
+                throw EConvertError(QStringLiteral("Satz beschädigt"));
+        };
         return p;
     }
     void ThirdPass(int oldBuild) override
@@ -61,6 +73,7 @@ public:
     int proxies = 0;
     std::vector<int> passes;
     int failPasses = 0;
+    QString failTable;
 };
 
 class RecordingTaetigkeit : public IBenutzerTaetigkeitService {
@@ -292,6 +305,70 @@ TEST_F(DMandantTest, AConvertedDatabaseRunsItsThirdPassAgainAfterAnInterruption)
     DMandant::OpenDB(dir);
     DMandant::CloseDB();
     EXPECT_EQ(convert->passes.size(), 2u);
+}
+
+TEST_F(DMandantTest, AFailedConversionRestoresTheFolderAndLeavesNoTransactionOpen)
+{
+    const QString dir = folder(QStringLiteral("kaputt"));
+    CreateClient(dir);
+    DMandant::OpenDB(dir);
+    InsertBuchungsjahr();
+    DMandant::CloseDB();
+    SetBuildCount(dir, 2269);
+    convert->failTable = QStringLiteral("Buchungsjahr");
+    EXPECT_THROW(DMandant::OpenDB(dir), EConvertError);
+    EXPECT_FALSE(TransactionActive()) << "the failed table's transaction stays open for the process";
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), 2269) << "the old database is back";
+    // Later work of the process runs in transactions of its own, and the folder converts once
+    // the table is sound.
+    convert->failTable.clear();
+    DMandant::OpenDB(dir);
+    EXPECT_EQ(CountRows(TBaseBuchungsjahr::StaticClass()), 1);
+    DMandant::CloseDB();
+}
+
+TEST_F(DMandantTest, AClientPasswordThatCannotBeReadKeepsTheClientClosedForAllButAdministrators)
+{
+    const QString dir = folder(QStringLiteral("unlesbar"));
+    CreateClient(dir);
+    const QString meldung = QStringLiteral("Das Mandantenpasswort kann nicht gelesen werden: der Schlüssel fehlt.");
+    DMandant::Dienste.mandantPasswort = [meldung]() -> QString { throw EGeheimnisUnlesbar(meldung); };
+    try {
+        DMandant::OpenDB(dir);
+        FAIL() << "opened without its password";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(meldung)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht geöffnet"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(dialogs, 0);
+    // An administrator is never asked: he opens it and gives the password again.
+    user->fAdministrator = true;
+    DMandant::OpenDB(dir);
+    EXPECT_NE(dbMandant, nullptr);
+    DMandant::CloseDB();
+}
+
+TEST_F(DMandantTest, AnUnattendedRunDoesNotOpenAPasswordProtectedClient)
+{
+    const QString dir = folder(QStringLiteral("ohneDialog"));
+    CreateClient(dir);
+    DMandant::Dienste.noErrMsg = [] { return true; };
+    passwort = QStringLiteral("geheim");
+    eingabe = passwort;
+    EXPECT_THROW(DMandant::OpenDB(dir), Exception);
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(dialogs, 0) << "no dialog without dialogs";
+    // Without a client password, or for an administrator, it opens unattended.
+    for (const bool admin : {false, true}) {
+        user->fAdministrator = admin;
+        passwort = admin ? QStringLiteral("geheim") : QString();
+        DMandant::OpenDB(dir);
+        EXPECT_NE(dbMandant, nullptr);
+        DMandant::CloseDB();
+    }
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(DMandantTest, AClientWithoutFiscalYearGetsTheCountersAndNoCorrectionRun)
@@ -577,6 +654,43 @@ protected:
 };
 
 } // namespace
+
+TEST_F(DMandantWithGlobals, AFolderHoldingAnotherDatabaseIsNeitherConvertedNorChanged)
+{
+    DFibu::CloseDB();
+    DSystem::CloseDB();
+    for (const char* name : {"Fibu", "System"}) {
+        SCOPED_TRACE(name);
+        const QString dir = folder(QString::fromLatin1(name));
+        const auto inhalt = [&dir] {
+            QStringList l;
+            for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+                l << fi.fileName() + u':' + QString::number(fi.size());
+            return l;
+        };
+        const QStringList vorher = inhalt();
+        const int build = GetBuildCountInt(dir);
+        ASSERT_LT(build, DMandant::Build);
+        try {
+            DMandant::OpenDB(dir);
+            FAIL() << "opened another database as a client";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("enthält keine Mandanten-Datenbank"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(dbMandant, nullptr);
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_EQ(inhalt(), vorher);
+        EXPECT_EQ(GetBuildCountInt(dir), build);
+        EXPECT_FALSE(QDir(dir + QStringLiteral("Backup")).exists());
+    }
+    // The program-global database still opens as what it is.
+    DSystem::OpenDB(folder(QStringLiteral("System")));
+    DFibu::OpenDB(folder(QStringLiteral("Fibu")));
+    DFibuBase::TBaseMandant m;
+    m.GetPB()->SetStatusFilter({9});
+    m.GetPB()->First();
+    EXPECT_EQ(m.GetPB()->status(), 9);
+}
 
 TEST_F(DMandantWithGlobals, AutomaticUsersAreRemovedFromTheLastBackToTheFirstThatIsNone)
 {

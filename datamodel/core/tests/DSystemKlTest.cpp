@@ -2,12 +2,14 @@
 // logs in interactively, users never removed but marked deleted, unique workflow log-ins, the
 // security filter's hiding, salted password hashes, and the system context.
 
+#include "datamodel/core/DGeheimnis.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DataModelUnits.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
 
@@ -178,6 +180,42 @@ TEST_F(SystemUsers, AWorkflowLogInBelongsToOneUserOnly)
     ExpectRefused([&] { d->GetPB()->Update(); },
                   QStringLiteral("Der FIBU-Benutzer ANNA hat bereits den Workflow-Benutzer WF.ANNA eingetragen."));
     EXPECT_EQ(Read(d->fID)->LWorkflow_User(), QStringLiteral("WF.DORA"));
+}
+
+// The workflow password lies encrypted with the installation's key, never in clear text in the
+// system database; one an older version stored in clear is encrypted with the next write.
+TEST_F(SystemUsers, TheWorkflowPasswordIsStoredEncrypted)
+{
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("inst/Prog/")) + DGeheimnis::SchluesselDateiName());
+    struct Zurueck {
+        ~Zurueck() { DGeheimnis::SetSchluesselDatei(QString()); }
+    } zurueck;
+    auto anna = Add("ANNA", true, true, "wf.anna");
+    const QString langes = QString(TSBenutzer::WorkflowPasswortLaenge, u'ß');
+    for (const QString& passwort : {QStringLiteral("Geheim-42"), langes}) {
+        SCOPED_TRACE(passwort.toStdString());
+        anna->SWorkflow_Password(passwort);
+        anna->GetPB()->Update();
+        auto gelesen = Read(anna->fID);
+        EXPECT_EQ(gelesen->LWorkflow_Password(), passwort);
+        const QByteArray roh(gelesen->fWorkflow_Password, sizeof gelesen->fWorkflow_Password);
+        EXPECT_FALSE(roh.contains(StrToAnsi(passwort.left(4)))) << "clear text in the database";
+        EXPECT_FALSE(gelesen->TBaseSBenutzer::LWorkflow_Password().contains(passwort.left(4)));
+    }
+    EXPECT_THROW(anna->SWorkflow_Password(langes + u'x'), EValidationViolation);
+    anna->SWorkflow_Password(QString());
+    EXPECT_EQ(anna->LWorkflow_Password(), QString());
+
+    // As an older version left it: in clear text, through the bare layout.
+    auto bert = Add("BERT", false);
+    bert->TBaseSBenutzer::SWorkflow_Password(QStringLiteral("alt-klar"));
+    bert->GetPB()->Update();
+    EXPECT_EQ(Read(bert->fID)->LWorkflow_Password(), QStringLiteral("alt-klar"));
+    EXPECT_NE(Read(bert->fID)->TBaseSBenutzer::LWorkflow_Password(), QStringLiteral("alt-klar")) << "encrypted when written";
+
+    // Under another installation's key it cannot be read, never as garbage or empty.
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("andere/Prog/")) + DGeheimnis::SchluesselDateiName());
+    EXPECT_THROW(Read(bert->fID)->LWorkflow_Password(), EGeheimnisUnlesbar);
 }
 
 TEST_F(SystemUsers, AUserHiddenByTheSecurityFilterShowsOnlyItsFirstLetterAndId)

@@ -2,6 +2,7 @@
 // defaults, the encodings of their options, the derived readers, the cached fiscal years, the
 // encrypted credentials, the per-user print-preview values and the system-settings proxy.
 
+#include "datamodel/core/DGeheimnis.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -11,6 +12,7 @@
 #include "base/records/SSTypes.h"
 #include "platform/SettingsStore.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 
 #include <cstring>
@@ -313,8 +315,10 @@ TEST_F(MandantEinst, CredentialsAreStoredEncryptedAndReadBackClear)
     EXPECT_EQ(mandantSystemeinstellung->LSMTPPassword(), smtp);
     EXPECT_EQ(MandantDivEinstellung2->LPDF_Passwort(), QStringLiteral("pdf"));
     EXPECT_EQ(MandantDivEinstellung2->LFirmaroAPIKey(), QStringLiteral("api-key-123"));
-    // The key file is the user's alone.
-    EXPECT_EQ(QFile::permissions(DMandantKlEinstGeheimnis::SchluesselDatei()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    // The key file is not the client's: it lies outside the client's folder and only its owner
+    // writes it.
+    EXPECT_FALSE(DMandantKlEinstGeheimnis::SchluesselDatei().startsWith(db.folder()));
+    EXPECT_EQ(QFile::permissions(DMandantKlEinstGeheimnis::SchluesselDatei()) & (QFile::WriteGroup | QFile::WriteOther), 0);
     // Cut to the width of its fields: 35 characters.
     MandantDivEinstellung->SMandantPasswort(QString(50, QLatin1Char('k')));
     EXPECT_EQ(MandantDivEinstellung->LMandantPasswort(), QString(35, QLatin1Char('k')));
@@ -329,12 +333,65 @@ TEST_F(MandantEinst, ClearTextOfOlderRowsIsReadAndEncryptedOnTheNextWrite)
     d->SMandantPasswort(d->LMandantPasswort());
     EXPECT_NE(DMandantKlEinstFeld::LText(*d, 242, 35), QStringLiteral("alt"));
     EXPECT_EQ(d->LMandantPasswort(), QStringLiteral("alt"));
-    // Without the key (another user), the credential reads empty, never as its cipher text.
+    // Under another key (or none), the credential is unreadable, never empty nor its cipher text.
     DMandantKlEinstGeheimnis::SetSchluesselDatei(tmp.path() + QStringLiteral("/anderer/b.key"));
-    EXPECT_EQ(d->LMandantPasswort(), QString());
+    try {
+        d->LMandantPasswort();
+        FAIL() << "read without its key";
+    } catch (const EGeheimnisUnlesbar& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Das Mandantenpasswort kann nicht gelesen werden"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(tmp.path() + QStringLiteral("/anderer/b.key")));
+    }
+    QDir().mkpath(tmp.path() + QStringLiteral("/anderer"));
+    qktest::writeAll(tmp.path() + QStringLiteral("/anderer/b.key"), QByteArray(32, 'x'));
+    QFile::setPermissions(tmp.path() + QStringLiteral("/anderer/b.key"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_THROW(d->LMandantPasswort(), EGeheimnisUnlesbar);
     // An empty credential needs no key and leaves no nonce.
     d->SMandantPasswort(QString());
     EXPECT_EQ(d->LMandantPasswort(), QString());
+}
+
+// The key of an installation serves every user of it: it lies in the program folder, readable as
+// far as that folder is; the per-user key of earlier versions is taken over when the key is first
+// made, and what another user's old key encrypted is read with that one while it is there.
+TEST_F(MandantEinst, TheInstallationsKeyIsReadableByItsUsersAndTakesOverTheOldKey)
+{
+    const QString alt = DGeheimnis::AlteSchluesselDatei();
+    ASSERT_TRUE(alt.startsWith(tmp.path() + QStringLiteral("/settings")));
+    // Written by this user with the key of an earlier version.
+    DMandantKlEinstGeheimnis::SetSchluesselDatei(QString());
+    auto d = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+    d->SMandantPasswort(QStringLiteral("vorher"));
+    ASSERT_TRUE(QFile::exists(alt));
+    EXPECT_EQ(QFile::permissions(alt) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0)
+        << "the per-user key stays its user's";
+
+    const QString prog = tmp.path() + QStringLiteral("/inst/Prog");
+    QDir().mkpath(prog);
+    QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    DMandantKlEinstGeheimnis::SetSchluesselDatei(prog + u'/' + DGeheimnis::SchluesselDateiName());
+    d->SFTP_Password(QStringLiteral("neu"));
+    const QString key = DMandantKlEinstGeheimnis::SchluesselDatei();
+    ASSERT_TRUE(QFile::exists(key));
+    EXPECT_EQ(qktest::readAll(key), qktest::readAll(alt)) << "the old key is the installation's now";
+    EXPECT_EQ(QFile::permissions(key) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::ReadGroup);
+    EXPECT_EQ(d->LMandantPasswort(), QStringLiteral("vorher"));
+    EXPECT_EQ(d->LFTP_Password(), QStringLiteral("neu"));
+
+    // Another user's credential of his old key: read with it while it is there.
+    const QString anderer = tmp.path() + QStringLiteral("/inst2/Prog");
+    QDir().mkpath(anderer);
+    DMandantKlEinstGeheimnis::SetSchluesselDatei(anderer + u'/' + DGeheimnis::SchluesselDateiName());
+    qktest::writeAll(anderer + u'/' + DGeheimnis::SchluesselDateiName(), QByteArray(32, 'k'));
+    QFile::setPermissions(anderer + u'/' + DGeheimnis::SchluesselDateiName(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(d->LMandantPasswort(), QStringLiteral("vorher"));
+    QFile::remove(alt);
+    EXPECT_THROW(d->LMandantPasswort(), EGeheimnisUnlesbar);
+    // A key that others could replace is refused.
+    QFile::setPermissions(anderer + u'/' + DGeheimnis::SchluesselDateiName(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup);
+    EXPECT_THROW(d->SMandantPasswort(QStringLiteral("x")), Exception);
 }
 
 TEST_F(MandantEinst, TheSmtpUserNameIsSplitOverTwoFields)

@@ -409,6 +409,31 @@ TEST(SharedExcLoggerProcesses, SeveralProcessesShareOneLogAcrossRotation)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Shared.log.old"))));
 }
 
+// The log (and the mail that carries it) never holds the log-in password of the command line.
+TEST(SharedExcLoggerProcesses, ThePasswordOfTheCommandLineIsMasked)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QK_EXCLOG_SHARED_DIR"), dir.path());
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=SharedExcLoggerProcesses.AppendsItsEntries"), QStringLiteral("ADMIN"),
+          QStringLiteral("-PASSWORT=Geheim42"), QStringLiteral("/passwort=Zweites Wort"), QStringLiteral("-PASSWORTX") });
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString text = SharedExcLoggerAllEntries(dir.path());
+    ASSERT_TRUE(text.contains(QStringLiteral("Kommandozeile: ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Geheim42")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Zweites")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Wort")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" ADMIN -PASSWORT=***** /passwort=***** -PASSWORTX\r\n")));
+    EXPECT_EQ(ArgumentOhneKennwort(QStringLiteral("PASSWORT=offen")), QStringLiteral("PASSWORT=offen")) << "a positional argument";
+}
+
 TEST_F(SharedExcLoggerTest, WaitsForTheWriterHoldingTheLock)
 {
     QLockFile other(LogName() + QStringLiteral(".lck"));
