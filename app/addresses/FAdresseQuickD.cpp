@@ -123,7 +123,8 @@ void TfmAdresseQuickD::SetFuer_Kunde(bool kunde)
 {
     fKunde = kunde;
     dsRolle->SetRecClass(kunde ? TKunde::StaticClass() : TLieferant::StaticClass());
-    setWindowTitle(kunde ? QStringLiteral("Kunde Quick") : QStringLiteral("Lieferant Quick"));
+    SetSaveCaption(kunde ? QStringLiteral("Kunde Quick") : QStringLiteral("Lieferant Quick"));
+    setWindowTitle(saveCaption());
     // The payment terms of the dialog's side.
     edZahlungsbed = kunde ? edKUZahlungsbed : edLIZahlungsbed;
     fLayout->setRowVisible(edKUZahlungsbed->label, kunde);

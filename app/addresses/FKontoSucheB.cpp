@@ -105,9 +105,9 @@ TKeyBuffer KontoSucheSchluessel(int8_t keyNo, int art, QString& text)
         const QString wort = (keyNo == 4 ? r.LKtonr() : r.LMatchcode()).trimmed().toUpper();
         if (wort.startsWith(text.toUpper()))
             return r.ExtractToKeyBuffer(uint8_t(keyNo));
+        // Searched again with the shorter text, so that a rejected key leaves the list where it
+        // was instead of on the next word that merely shares the shorter text.
         text.chop(1);
-        if (wort.startsWith(text.toUpper()))
-            return r.ExtractToKeyBuffer(uint8_t(keyNo));
     }
 }
 

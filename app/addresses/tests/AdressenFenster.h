@@ -91,3 +91,34 @@ protected:
 };
 
 } // namespace adrtest
+
+namespace adrtest {
+
+// A customer (kunde) or vendor stored through the address save, answering its account number.
+inline QString Partner(const QString& matchcode, bool kunde)
+{
+    TAdresse a;
+    a.Init();
+    a.SMatchcode(matchcode);
+    a.SFirmenname_1(matchcode + QStringLiteral(" GmbH"));
+    TKunde k;
+    TLieferant l;
+    k.Init();
+    l.Init();
+    TBaseZahlungsbedingung z;
+    z.GetPB()->SetStatusFilter({4});
+    z.SetKeyCode(kunde, 1);
+    z.GetPB()->Curr();
+    k.fZahlungsbed_ID = z.fID;
+    l.fZahlungsbed_ID = z.fID;
+    TAdresseRollen r;
+    r.adresse = &a;
+    r.kunde = {&k, kunde, true};
+    r.lieferant = {&l, !kunde, true};
+    BeginTransaction();
+    AdresseRollenSchreiben(r);
+    EndTransaction();
+    return (kunde ? k.LKtonr() : l.LKtonr()).trimmed();
+}
+
+} // namespace adrtest
