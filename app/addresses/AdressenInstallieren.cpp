@@ -1,5 +1,6 @@
 #include "app/addresses/AdressenInstallieren.h"
 
+#include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
 #include "app/addresses/FKontoSucheB.h"
@@ -10,6 +11,7 @@
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNotiz.h"
 #include "app/masterdata/Kontoselector.h"
+#include "app/masterdata/StammFensterInstallieren.h"
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -61,7 +63,6 @@ void AdressenInstallieren()
         d->keyNo = uint8_t(k);
         d->ShowData(dmView);
     };
-    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenTabellenallgemeinAdressenallgemein"), [](TfmMainFibu* main) {
-        TfmAdresseD::Zeigen(0, main);
-    });
+    StammListeBefehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
 }
