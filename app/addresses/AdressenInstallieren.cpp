@@ -1,5 +1,6 @@
 #include "app/addresses/AdressenInstallieren.h"
 
+#include "app/addresses/BelegarchivRelationHelper.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
@@ -63,6 +64,7 @@ void AdressenInstallieren()
         d->keyNo = uint8_t(k);
         d->ShowData(dmView);
     };
+    BelegarchivRelationenInstallieren();
     StammListeBefehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
     StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
 }

@@ -9,6 +9,8 @@
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include <QtWidgets/QCheckBox>
@@ -76,6 +78,36 @@ TEST_F(AdressListen, TheCustomersOpenItemsOpenFromItsList)
     Fokus(b->lvData);
     QTest::keyClick(b->lvData, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheArchiveIsActive)
+{
+    Partner(QStringLiteral("MITBELEG"), true);
+    Partner(QStringLiteral("OHNEBELEG"), true);
+    auto a = StammRecordZuID(TAdresse::StaticClass(), adresseVon(QStringLiteral("MITBELEG")));
+    TBaseBelegArchivRelation r;
+    r.Init();
+    r.STabelle_Name(a->GetTableName());
+    r.fRow_ID = static_cast<TAdresse*>(a.get())->fID;
+    r.SExterneUID(QStringLiteral("DOK1"));
+    r.GetPB()->Insert();
+    for (bool aktiv : {false, true}) {
+        SCOPED_TRACE(aktiv);
+        glbBelegArchivAktiv = aktiv;
+        // Customers count on their address.
+        auto* b = static_cast<TfmKundeB*>(TFormBaseBrowse::CreateAsMDIChild(TFormClass::Of<TfmKundeB>(), host));
+        ASSERT_NE(b, nullptr);
+        QApplication::processEvents();
+        b->lvData->grab();
+        ASSERT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("MITBELEG"), QStringLiteral("OHNEBELEG")}));
+        EXPECT_EQ(!b->lvData->topLevelItem(0)->icon(0).isNull(), aktiv);
+        EXPECT_TRUE(b->lvData->topLevelItem(1)->icon(0).isNull());
+        const bool eintrag = !b->findChildren<QAction*>(QStringLiteral("miBeleganzeige")).isEmpty();
+        EXPECT_EQ(eintrag, aktiv) << "the menu entry only with the archive";
+        b->close();
+        QApplication::processEvents();
+    }
+    glbBelegArchivAktiv = false;
 }
 
 } // namespace
