@@ -494,7 +494,11 @@ QString KontoSucheAuswaehlen(QLineEdit* feld, const QString& text, int kontoart)
     const int8_t keyNo = b->GetKeyNo();
     b->SetKeyBuffer(KontoSucheSchluessel(keyNo, b->FuerKontoArt(), t));
     const QRect bei = feld ? QRect(feld->mapToGlobal(QPoint(0, 0)), feld->size()) : QRect();
-    if (b->ShowModalByKeySelect(bei) != mrOk)
+    const int ergebnis = b->ShowModalByKeySelect(bei);
+    // The field's window takes the keys again, as before the search opened.
+    if (feld && feld->window())
+        feld->window()->activateWindow();
+    if (ergebnis != mrOk)
         return QString();
     auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
     return s ? s->LKtonr().trimmed() : QString();
