@@ -1,6 +1,7 @@
 #include "app/addresses/FAdresseD.h"
 
 #include "app/addresses/AdresseRollen.h"
+#include "app/addresses/AdresseWaehlen.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FAdresseBank.h"
 #include "app/masterdata/FAdresseUidnr.h"
@@ -180,11 +181,11 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     d->addRow(QString(), nbWaehlen);
     connect(nbWaehlen, &QPushButton::clicked, this, [this] {
         TApplication::Instance().Guard(this, [this] {
-            const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
-            FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + edTelefon1->text().trimmed(),
-                                    edFirmenname1->text().trimmed(), GetAdresse(), nullptr);
+            AdresseNummerWaehlen(TApplication::Instance().MainForm(), edTelefon1->text().trimmed(), edFirmenname1->text().trimmed(),
+                                 GetAdresse(), nullptr);
         });
     });
+    connect(edTelefon1, &QLineEdit::textChanged, this, [this](const QString& t) { nbWaehlen->setEnabled(!t.trimmed().isEmpty()); });
     edTelefon2 = AdresseFeld(this, dsDataSource, d, "edTelefon2", "Telefon_2", "Telefon &2:", 30);
     edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "&Fax:", 30);
     edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "&E-Mail:", 100);
