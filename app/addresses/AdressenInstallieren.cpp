@@ -4,11 +4,13 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
+#include "app/addresses/FHausbankD.h"
 #include "app/addresses/FKontoSucheB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNotiz.h"
 #include "app/masterdata/Kontoselector.h"
@@ -65,6 +67,7 @@ void AdressenInstallieren()
         d->ShowData(dmView);
     };
     BelegarchivRelationenInstallieren();
+    HausbankDetailKlasse() = TFormClass::Of<TfmHausbankD>();
     StammListeBefehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
     StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
 }
