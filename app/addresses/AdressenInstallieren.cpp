@@ -4,12 +4,14 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
+#include "app/addresses/FAdresseUidnrD.h"
 #include "app/addresses/FHausbankD.h"
 #include "app/addresses/FKontoSucheB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNotiz.h"
@@ -68,6 +70,7 @@ void AdressenInstallieren()
     };
     BelegarchivRelationenInstallieren();
     HausbankDetailKlasse() = TFormClass::Of<TfmHausbankD>();
+    TfmAdresseUidnrB::DetailKlasse() = TFormClass::Of<TfmAdresseUidnrD>();
     StammListeBefehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
     StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
 }

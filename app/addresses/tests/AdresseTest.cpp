@@ -6,14 +6,17 @@
 #include "AdressenFenster.h"
 
 #include "app/addresses/FAdresseD.h"
+#include "app/addresses/FAdresseUidnrD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FLieferantB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 
 namespace {
@@ -179,6 +182,50 @@ TEST_F(Adressen, TheWindowsThatWaitedForTheDialogReachIt)
     });
     OPEditorAdresseAendern(id);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Adressen, TheVatIdsOfAnAddressAreEnteredFromItsDialog)
+{
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("UIDKUNDE"), false);
+        Ok();
+        ui.services.ExpectModal("fmAdresseUidnrB", [this](TFormBase* b) {
+            auto* l = static_cast<TFormCustomBrowse*>(b);
+            QApplication::setActiveWindow(l);
+            ui.services.ExpectModal("fmAdresseUidnrD", [](TFormBase* u) {
+                auto* ud = static_cast<TfmAdresseUidnrD*>(u);
+                QApplication::setActiveWindow(ud);
+                QApplication::processEvents();
+                Tippe(QStringLiteral("atu 1234 5678"));
+                EXPECT_EQ(ud->edUIDNummer->text(), QStringLiteral("ATU12345678"));
+                EXPECT_EQ(ud->edNation->edit->text(), QStringLiteral("AT")) << "the nation of the prefix";
+                Ok();
+                // A new entry from the list stays open for the next one.
+                QTest::keyClick(ud, Qt::Key_Escape);
+            });
+            Taste(l->lvData, Qt::Key_Insert);
+            EXPECT_EQ(Spalte(l, 0).size(), 1);
+            QTest::keyClick(l->lvData, Qt::Key_Escape);
+        });
+        d->miUIDNummern->trigger();
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const int32_t id = adresseVon(QStringLiteral("UIDKUNDE"));
+    TAdresseUIDNR u;
+    u.GetPB()->SetStatusFilter({9});
+    u.GetPB()->First();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(u.fAdresse_ID), id);
+    EXPECT_EQ(u.LUID_Nummer().trimmed(), QStringLiteral("ATU12345678"));
+    EXPECT_EQ(int32_t(u.fNation_ID), nation);
 }
 
 } // namespace
