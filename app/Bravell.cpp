@@ -1,5 +1,6 @@
 // The main program of the accounting suite.
 
+#include "app/addresses/AdressenInstallieren.h"
 #include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/OPFensterInstallieren.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     OPFensterInstallieren();
     // The company master and the fiscal-year dialog, also for a new client's first start.
     StammdatenInstallieren();
+    // The address windows and the account search behind the hooks that wait for them.
+    AdressenInstallieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.

@@ -765,7 +765,7 @@ void TStammVerweis::anzeigenRec()
 
 void TStammVerweis::Anzeigen()
 {
-    TRecord* rec = fForm->dsDataSource->GetDataRec();
+    TRecord* rec = (quelle ? quelle : fForm->dsDataSource)->GetDataRec();
     const TPropInfo* pi = rec ? GetPublishedPropInfo(rec->ClassType(), fIdFeld) : nullptr;
     fRec = pi ? StammRecordZuID(fDef.recClass, int32_t(GetOrdProp(TInstance(rec), pi))) : nullptr;
     anzeigenRec();
@@ -813,7 +813,7 @@ TRecord* TStammVerweis::Waehlen()
 
 void TStammVerweis::Schreiben()
 {
-    TRecord* rec = fForm->dsDataSource->GetDataRec();
+    TRecord* rec = (quelle ? quelle : fForm->dsDataSource)->GetDataRec();
     if (!rec)
         return;
     if (schreiben) {

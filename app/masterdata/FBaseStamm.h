@@ -271,6 +271,8 @@ public:
     std::function<void(TRecord* eigen, TRecord* ziel)> schreiben;
     // Before the text is looked up: may fill an empty field.
     std::function<void()> vorAufloesen;
+    // The data source whose record refers (none: the form's own).
+    TMkDataSource* quelle = nullptr;
 
 private:
     void anzeigenRec();

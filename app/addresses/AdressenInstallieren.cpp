@@ -1,0 +1,76 @@
+#include "app/addresses/AdressenInstallieren.h"
+
+#include "app/addresses/BelegarchivRelationHelper.h"
+#include "app/addresses/FAdresseB.h"
+#include "app/addresses/FAdresseD.h"
+#include "app/addresses/FAdresseQuickD.h"
+#include "app/addresses/FAdresseUidnrD.h"
+#include "app/addresses/FHausbankD.h"
+#include "app/addresses/FKontoSucheB.h"
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDQuick.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FAdresseUidnr.h"
+#include "app/masterdata/FBank.h"
+#include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/FNotiz.h"
+#include "app/masterdata/Kontoselector.h"
+#include "app/masterdata/StammFensterInstallieren.h"
+#include "app/shell/FWaehlen.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlNotiz.h"
+
+#include "base/forms/Application.h"
+
+void AdressenInstallieren()
+{
+    auto& lieferanten = TfmLieferantB::Hooks();
+    lieferanten.adresseDetail = TFormClass::Of<TfmAdresseD>();
+    lieferanten.vendorPart = [](QWidget* d) {
+        if (auto* a = qobject_cast<TfmAdresseD*>(d))
+            a->fLieferantChecked = true;
+    };
+    lieferanten.lieferantDesDialogs = [](QWidget* d) -> TRecord* {
+        auto* a = qobject_cast<TfmAdresseD*>(d);
+        return a ? a->GetLieferant() : nullptr;
+    };
+    lieferanten.opBearbeiten = [](const TBaseKonto& konto) { AdresseOPBearbeiten(konto.fID, TApplication::Instance().MainForm()); };
+    OPEditorAdresseAendern = [](int32_t adresseID) { TfmAdresseD::Zeigen(adresseID, TApplication::Instance().MainForm()); };
+    FWaehlen::AdresseZeigen() = [](TAdresse& adresse, TAnsprechpartner*) {
+        TfmAdresseD::Zeigen(adresse.fID, TApplication::Instance().MainForm());
+    };
+
+    // The account search is the chooser of every account field.
+    BuchenDDialoge().KontoAuswaehlen = KontoSucheAuswaehlen;
+    TKontoselector::SuchBrowse().klasse = TFormClass::Of<TfmKontoSucheB>();
+    TKontoselector::SuchBrowse().init = [](TFormBaseBrowse* browse, int kontoart, std::function<bool(TBaseKonto*)> passt) {
+        auto* b = qobject_cast<TfmKontoSucheB*>(browse);
+        if (!b)
+            return;
+        b->InitForKontoart(kontoart < 0 ? 255 : kontoart);
+        b->Passt = [passt](TRecord* k) { return !passt || passt(static_cast<TBaseKonto*>(k)); };
+    };
+    TfmKontoSucheB::NeuQuick() = AdresseQuickAnlegen;
+    BuchenDAnschluesse().KontoAnlegenQuick = [](TKontoart art, QWidget* feld) -> QString {
+        if (art == kaSachkonto)
+            throw Exception(QStringLiteral("Die Schnellanlage von Sachkonten ist in dieser Version noch nicht verfügbar."));
+        return AdresseQuickAnlegen(art == kaKundenkonto, feld);
+    };
+    BuchenDDialoge().NotizZeigen = [](TNotiz& notiz, const QRect&) {
+        std::unique_ptr<TfmNotizD> d(TFormBaseDetail::CreateForParent<TfmNotizD>(TApplication::Instance().MainForm(), nullptr));
+        if (auto a = StammRecordZuID(TBaseAdresse::StaticClass(), notiz.fAdresse_ID))
+            d->SetfuerAdresse(static_cast<TBaseAdresse*>(a.get()));
+        int8_t k = 0;
+        TBaseNotiz::MakeKeyID(k, d->keyBuffer, notiz.fID);
+        d->keyNo = uint8_t(k);
+        d->ShowData(dmView);
+    };
+    BelegarchivRelationenInstallieren();
+    HausbankDetailKlasse() = TFormClass::Of<TfmHausbankD>();
+    TfmAdresseUidnrB::DetailKlasse() = TFormClass::Of<TfmAdresseUidnrD>();
+    StammListeBefehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The document-archive link of a master-data list: the first column of a row whose record has
+// related archive documents shows the archive symbol, counted as the row is drawn; customers and
+// vendors count on their address.
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+class QAction;
+class QMenu;
+class TMkCListView;
+class TMkDataSource;
+class TRecord;
+
+class TBelegarchivRelationHelperB : public QObject {
+    Q_OBJECT
+public:
+    TBelegarchivRelationHelperB(TMkCListView* list, QMenu* menu, TMkDataSource* ds);
+
+    // Whether the archive relations are available (the document archive is active).
+    static bool Verfuegbar();
+    // The related documents of a row's record (of its address for customers and vendors).
+    static int32_t Anzahl(TRecord* rec);
+
+    QAction* miBeleganzeigeTrenner = nullptr;
+    QAction* miBeleganzeige = nullptr;
+
+private:
+    void miBeleganzeigeClick();
+    QPointer<TMkCListView> fList;
+};
+
+// Installs the link objects into the master-data lists' hook.
+void BelegarchivRelationenInstallieren();

@@ -1,0 +1,185 @@
+#include "app/addresses/FHausbankD.h"
+
+#include "app/masterdata/FBank.h"
+#include "app/masterdata/FNation.h"
+#include "app/masterdata/FSachkontoB.h"
+
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+
+#include "base/controls/MkCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+template <class B>
+TFormClass hbBrowse()
+{
+    return TFormClass::Of<B>();
+}
+
+const TStammVerweis::TDef kSachkonto {TBaseSachkonto::StaticClass(), hbBrowse<TfmSachkontoB>,
+                                      [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t); },
+                                      [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LKtonr(); },
+                                      [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LBezeichnung(); }};
+
+} // namespace
+
+void TfmHausbankD::BankverbindungGetKey(int kontoverbindung, const QString& nationCode, TBaseBank* aktuelle, const QString& text,
+                                        int8_t& keyNo, TKeyBuffer& key)
+{
+    const QString plz = aktuelle ? aktuelle->LPlz() : QString();
+    const QString ort = aktuelle ? aktuelle->LOrt() : QString();
+    const int32_t id = aktuelle ? aktuelle->fID : 0;
+    auto gefunden = [&](int8_t k, const TKeyBuffer& b) {
+        TBank probe;
+        probe.GetPB()->SetStatusFilter({4});
+        probe.GetPB()->SetKeyNo(k);
+        probe.GetPB()->keyBuffer() = b;
+        probe.GetPB()->Get(5);
+        return probe.GetPB()->status() == 0 ? int32_t(probe.fID) : -1;
+    };
+    if (kontoverbindung == kvBlz) {
+        TBaseBank::MakeKeyBankleitzahl(keyNo, key, nationCode, text, plz, ort, id);
+        if (gefunden(keyNo, key) != id || id == 0)
+            TBaseBank::MakeKeyBankleitzahl(keyNo, key, nationCode, text, QString(), QString(), 0);
+    } else if (kontoverbindung == kvSwift) {
+        TBaseBank::MakeKeySwiftcode(keyNo, key, nationCode, text, plz, id);
+        if (gefunden(keyNo, key) != id || id == 0)
+            TBaseBank::MakeKeySwiftcode(keyNo, key, nationCode, text, QString(), 0);
+    } else {
+        TBaseBank::MakeKeyCode(keyNo, key, nationCode, text.toInt());
+    }
+}
+
+void TfmHausbankD::SetIBANValidationLabel(QLabel* label, const QString& iban)
+{
+    const QString i = BankkontoBereinigen(beIBAN, iban);
+    label->setVisible(!i.isEmpty());
+    const bool gueltig = ValidateIBAN(i) == ibanOk;
+    label->setText(gueltig ? QStringLiteral("IBAN gültig") : QStringLiteral("IBAN ungültig"));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, gueltig ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    label->setPalette(p);
+}
+
+TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
+{
+    setObjectName(QStringLiteral("fmHausbankD"));
+    setWindowTitle(QStringLiteral("Hausbank"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(THausbank::StaticClass());
+    fCodeVorschlag = cvTabelle;
+    auto* f = new QFormLayout(pnClient);
+    edCode = StammFeld<TMkNumericEdit>(this, f, "Code", "edCode", QStringLiteral("&Code:"));
+    edCode->SetDecimalLen(0);
+    edCode->setMaxLength(3);
+    edCode->setMaximumWidth(80);
+    edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 3, true);
+    edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("&Nation:"), "Nation_ID", NationVerweis(), 3);
+    auto* art = new QWidget(pnClient);
+    auto* al = new QHBoxLayout(art);
+    al->setContentsMargins(0, 0, 0, 0);
+    rbBlz = new QRadioButton(QStringLiteral("Bl&z"), art);
+    rbBlz->setObjectName(QStringLiteral("rbBlz"));
+    rbBIC = new QRadioButton(QStringLiteral("B&IC"), art);
+    rbBIC->setObjectName(QStringLiteral("rbBIC"));
+    rbCode = new QRadioButton(QStringLiteral("C&ode"), art);
+    rbCode->setObjectName(QStringLiteral("rbCode"));
+    for (QRadioButton* r : {rbBlz, rbBIC, rbCode})
+        al->addWidget(r);
+    al->addStretch(1);
+    f->addRow(QString(), art);
+    connect(rbBlz, &QRadioButton::clicked, this, [this] { rbClick(kvBlz); });
+    connect(rbBIC, &QRadioButton::clicked, this, [this] { rbClick(kvSwift); });
+    connect(rbCode, &QRadioButton::clicked, this, [this] { rbClick(kvCode); });
+    // The bank is looked up by the kind of connection chosen, within the house bank's nation.
+    TStammVerweis::TDef bank {TBaseBank::StaticClass(), hbBrowse<TfmBankB>,
+                              [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                  auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+                                  auto n = StammRecordZuID(TNation::StaticClass(), hb->fNation_ID);
+                                  const QString code = n ? static_cast<TBaseNation*>(n.get())->LCode() : QString();
+                                  BankverbindungGetKey(kontoverbindung(), code, static_cast<TBaseBank*>(edBank->Record()), t, k, key);
+                              },
+                              [this](TRecord* r) {
+                                  auto* b = static_cast<TBaseBank*>(r);
+                                  const int kv = kontoverbindung();
+                                  return kv == kvBlz ? b->LBlz() : kv == kvSwift ? b->LSwiftcode() : QString::number(b->fCode);
+                              },
+                              [](TRecord* r) { return static_cast<TBaseBank*>(r)->LBezeichnung_1(); }};
+    edBank = new TStammVerweis(this, f, "edBank", QStringLiteral("&Bank (BIC):"), "Bank_ID", bank, 15);
+    StammGross(edBank->edit);
+    edBankkonto = StammTextFeld<TMkEdit>(this, f, "Bankkonto", "edBankkonto", "Bankkontonummer:", 35);
+    edIBAN = StammTextFeld<TMkEdit>(this, f, "IBAN", "edIBAN", "IBA&N:", 35, true);
+    lbIBANValid = new QLabel(pnClient);
+    lbIBANValid->setObjectName(QStringLiteral("lbIBANValid"));
+    edIBANGruppiert = new QLabel(pnClient);
+    edIBANGruppiert->setObjectName(QStringLiteral("edIBANGruppiert"));
+    auto* ib = new QWidget(pnClient);
+    auto* il = new QHBoxLayout(ib);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->addWidget(lbIBANValid);
+    il->addWidget(edIBANGruppiert, 1);
+    f->addRow(QString(), ib);
+    connect(edIBAN, &QLineEdit::textChanged, this, [this] { ibanAnzeigen(); });
+    edKontoWaehrung = new TStammVerweis(this, f, "edKontoWaehrung", QStringLiteral("Abrechnungs&währung:"), "Konto_Waehrung_ID",
+                                        WaehrungVerweis(), 3);
+    edSachkonto = new TStammVerweis(this, f, "edSachkonto", QStringLiteral("Sac&hkto. Überweisung:"), "Sachkonto_ID", kSachkonto, 9);
+    edSEPA = StammTextFeld<TMkEdit>(this, f, "SEPA_GlaeubigerIdent", "edSEPA", "SEPA C&reditor-ID:", 35, true);
+    cbVorschlag = new TMkCheckBox(QStringLiteral("&Vorschlag"), pnClient);
+    cbVorschlag->setObjectName(QStringLiteral("cbVorschlag"));
+    cbVorschlag->Data()->SetDataSource(dsDataSource);
+    cbVorschlag->Data()->SetFieldName(QStringLiteral("Vorschlag"));
+    f->addRow(QString(), cbVorschlag);
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        const int kv = kontoverbindung();
+        (kv == kvBlz ? rbBlz : kv == kvSwift ? rbBIC : rbCode)->setChecked(true);
+        edBank->label->setText(kv == kvBlz ? QStringLiteral("&Bank (Blz):") : kv == kvSwift ? QStringLiteral("&Bank (BIC):")
+                                                                                          : QStringLiteral("&Bank (Code):"));
+        for (TStammVerweis* v : {edNation, edBank, edKontoWaehrung, edSachkonto})
+            v->Anzeigen();
+        ibanAnzeigen();
+    });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
+        for (TStammVerweis* v : {edNation, edBank, edKontoWaehrung, edSachkonto})
+            v->Schreiben();
+    });
+    activeControls->activeAtNew = edMatchcode;
+    activeControls->activeAtChange = edMatchcode;
+    resize(560, 520);
+}
+
+int TfmHausbankD::kontoverbindung() const
+{
+    auto* hb = static_cast<THausbank*>(const_cast<TfmHausbankD*>(this)->dsDataSource->GetDataRec());
+    return hb ? int(hb->LKontoverbindung_Nr()) : int(kvSwift);
+}
+
+void TfmHausbankD::rbClick(int kv)
+{
+    static_cast<THausbank*>(dsDataSource->GetDataRec())->SKontoverbindung_Nr(TKontoverbindung(kv));
+    edBank->label->setText(kv == kvBlz ? QStringLiteral("&Bank (Blz):") : kv == kvSwift ? QStringLiteral("&Bank (BIC):")
+                                                                                      : QStringLiteral("&Bank (Code):"));
+    edBank->Anzeigen();
+    SetDirtyData(true);
+}
+
+void TfmHausbankD::ibanAnzeigen()
+{
+    SetIBANValidationLabel(lbIBANValid, edIBAN->text());
+    const QString i = BankkontoBereinigen(beIBAN, edIBAN->text());
+    QString g;
+    for (qsizetype p = 0; p < i.size(); p += 4)
+        g += (g.isEmpty() ? QString() : QStringLiteral(" ")) + i.mid(p, 4);
+    edIBANGruppiert->setText(g);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The house-bank dialog "Hausbank": one bank account of the client with its bank (by sort
+// code, BIC or code), IBAN, account currency, the ledger account of transfers and the SEPA
+// creditor id; and the bank key builder every bank-connection editor shares.
+
+#include "app/masterdata/FBaseStamm.h"
+
+class QLabel;
+class QRadioButton;
+class TBaseBank;
+class TMkCheckBox;
+class TMkEdit;
+class TMkNumericEdit;
+
+class TfmHausbankD : public TFormBaseCode {
+    Q_OBJECT
+public:
+    explicit TfmHausbankD(QWidget* owner = nullptr);
+
+    // The key of the bank typed in a bank field: by sort code (kind 0), BIC (1) or code; the
+    // chosen bank's own branch while its code is typed again, else the first branch with it.
+    static void BankverbindungGetKey(int kontoverbindung, const QString& nationCode, TBaseBank* aktuelle, const QString& text,
+                                     int8_t& keyNo, TKeyBuffer& key);
+    // The label's text and colour for an IBAN (hidden for an empty one).
+    static void SetIBANValidationLabel(QLabel* label, const QString& iban);
+
+    void rbClick(int kontoverbindung);
+
+    TMkNumericEdit* edCode = nullptr;
+    TMkEdit *edMatchcode = nullptr, *edBankkonto = nullptr, *edIBAN = nullptr, *edSEPA = nullptr;
+    TStammVerweis *edNation = nullptr, *edBank = nullptr, *edKontoWaehrung = nullptr, *edSachkonto = nullptr;
+    QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
+    QLabel *lbIBANValid = nullptr, *edIBANGruppiert = nullptr;
+    TMkCheckBox* cbVorschlag = nullptr;
+
+private:
+    int kontoverbindung() const;
+    void ibanAnzeigen();
+};

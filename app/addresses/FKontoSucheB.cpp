@@ -1,0 +1,505 @@
+#include "app/addresses/FKontoSucheB.h"
+
+#include "app/addresses/FAdresseD.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+#include "base/controls/MkCListView.h"
+#include "base/controls/MkCtrls.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/DivUtils.h"
+#include "base/values/SysFormat.h"
+
+#include <cstring>
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+bool gleich(const TKeyBuffer& a, const TKeyBuffer& b) { return a.len == b.len && std::memcmp(a.key, b.key, a.len) == 0; }
+
+TKeyBuffer niedrigsterSchluessel(int8_t keyNo, int art)
+{
+    int8_t k = 0;
+    TKeyBuffer key {};
+    switch (keyNo) {
+    case 1:
+        TBaseKontosuche::MakeKeyAlle(k, key, QString(), 0, QString(), 0);
+        break;
+    case 2:
+        TBaseKontosuche::MakeKeyNach_Kontoart(k, key, int8_t(art == 255 ? INT8_MIN : art), QString(), 0, QString(), 0);
+        break;
+    case 3:
+        TBaseKontosuche::MakeKeyPersonenkonten(k, key, QString(), 0, 0, QString(), 0);
+        break;
+    default:
+        TBaseKontosuche::MakeKeyKtonr(k, key, QString(), false);
+        break;
+    }
+    return key;
+}
+
+// The key a text starts at in the order keyNo.
+TKeyBuffer suchSchluessel(int8_t keyNo, int art, const QString& text)
+{
+    int8_t k = 0;
+    TKeyBuffer key {};
+    switch (keyNo) {
+    case 1:
+        TBaseKontosuche::MakeKeyAlle(k, key, text, 0, QString(), 0);
+        break;
+    case 2:
+        if (art != 255) {
+            TBaseKontosuche::MakeKeyNach_Kontoart(k, key, int8_t(art), text, 0, QString(), 0);
+        } else {
+            // Unrestricted: the first row of the text in search-word order names the kind.
+            TKontosuche r;
+            r.GetPB()->SetStatusFilter({9});
+            r.SetKeyAlle(text, 0, QString(), 0);
+            r.GetPB()->Get(9);
+            key = r.GetPB()->status() == 0 ? r.ExtractToKeyBuffer(2) : niedrigsterSchluessel(2, 255);
+        }
+        break;
+    case 3:
+        TBaseKontosuche::MakeKeyPersonenkonten(k, key, text, 0, 0, QString(), 0);
+        break;
+    case 4:
+        TBaseKontosuche::MakeKeyKtonr(k, key, text, true);
+        break;
+    default:
+        throw Exception(QStringLiteral("Falsche Sortierung!"));
+    }
+    return key;
+}
+
+} // namespace
+
+TKeyBuffer KontoSucheSchluessel(int8_t keyNo, int art, QString& text)
+{
+    for (;;) {
+        const TKeyBuffer start = suchSchluessel(keyNo, art, text);
+        TKontosuche r;
+        r.GetPB()->SetStatusFilter({9});
+        r.GetPB()->SetKeyNo(keyNo);
+        r.GetPB()->keyBuffer() = start;
+        r.GetPB()->Get(9);
+        const bool ausserhalb = keyNo == 2 && art != 255 && r.GetPB()->status() == 0 && int(r.fKontoart) != art;
+        if (r.GetPB()->status() != 0 || ausserhalb) {
+            text.clear();
+            return niedrigsterSchluessel(keyNo, art);
+        }
+        const QString wort = (keyNo == 4 ? r.LKtonr() : r.LMatchcode()).trimmed().toUpper();
+        if (wort.startsWith(text.toUpper()))
+            return r.ExtractToKeyBuffer(uint8_t(keyNo));
+        // Searched again with the shorter text, so that a rejected key leaves the list where it
+        // was instead of on the next word that merely shares the shorter text.
+        text.chop(1);
+    }
+}
+
+bool KontoInListe(const QString& ktonr, const QString& liste)
+{
+    // Whole entries only: "000" must not match the "000" inside "1000,".
+    return (u',' + liste).contains(u',' + ktonr.trimmed() + u',');
+}
+
+std::function<QString(bool kunde, QWidget* bei)>& TfmKontoSucheB::NeuQuick()
+{
+    static std::function<QString(bool, QWidget*)> f;
+    return f;
+}
+
+TfmKontoSucheB::TfmKontoSucheB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmKontoSucheB"));
+    setWindowTitle(QStringLiteral("SuchBegriffe"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TKontosuche::StaticClass());
+    lvData->AddColumn(QStringLiteral("Suchbegriff"), 160, taLeftJustify, QStringLiteral("Matchcode"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Nummer"), 90, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("T"), 20, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("KontoText"), 200, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+    lvData->AddColumn(QStringLiteral(" "), 170, taRightJustify, QStringLiteral("Ktonr"), dsDataSource);
+    lvData->AddColumn(QStringLiteral(" "), 80, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [this](QObject*, void* instance, int col, QString& text) {
+        if (col >= 2)
+            text = kontoText(static_cast<TRecord*>(instance), col);
+    });
+    lvData->Loaded();
+    lvData->setRootIsDecorated(false);
+    lvData->setIndentation(0);
+    lvData->installEventFilter(this);
+
+    // The search word above the list, the detail choice below it.
+    auto* oben = new QWidget(pnData);
+    auto* ol = new QHBoxLayout(oben);
+    ol->setContentsMargins(0, 0, 0, 0);
+    auto* lb = new QLabel(QStringLiteral("Suchbegriff:"), oben);
+    edSuchWort = new QLineEdit(oben);
+    edSuchWort->setObjectName(QStringLiteral("edSuchWort"));
+    QFont fett = edSuchWort->font();
+    fett.setBold(true);
+    edSuchWort->setFont(fett);
+    lb->setBuddy(edSuchWort);
+    edSuchWort->installEventFilter(this);
+    connect(edSuchWort, &QLineEdit::textEdited, edSuchWort, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = edSuchWort->cursorPosition();
+            edSuchWort->setText(t.toUpper());
+            edSuchWort->setCursorPosition(pos);
+        }
+    });
+    ol->addWidget(lb);
+    ol->addWidget(edSuchWort, 1);
+    auto* unten = new QWidget(pnData);
+    auto* ul = new QHBoxLayout(unten);
+    ul->setContentsMargins(0, 0, 0, 0);
+    rbKeine = new QRadioButton(QStringLiteral("&Keine Details"), unten);
+    rbKeine->setObjectName(QStringLiteral("rbKeine"));
+    rbKeine->setChecked(true);
+    rbSaldo = new QRadioButton(QStringLiteral("&Salden"), unten);
+    rbSaldo->setObjectName(QStringLiteral("rbSaldo"));
+    rbAdresse = new QRadioButton(QStringLiteral("&Adressen"), unten);
+    rbAdresse->setObjectName(QStringLiteral("rbAdresse"));
+    for (QRadioButton* r : {rbKeine, rbSaldo, rbAdresse}) {
+        ul->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, [this, r](bool an) {
+            if (!an)
+                return;
+            auto* kopf = lvData->headerItem();
+            kopf->setText(4, r == rbSaldo ? QStringLiteral("Saldo") : r == rbAdresse ? QStringLiteral("Adresse") : QStringLiteral(" "));
+            kopf->setText(5, r == rbSaldo ? QStringLiteral("Währung") : QStringLiteral(" "));
+            lvData->UpdateList();
+        });
+    }
+    ul->addStretch(1);
+    if (auto* dl = qobject_cast<QVBoxLayout*>(pnData->layout())) {
+        dl->insertWidget(0, oben);
+        dl->addWidget(unten);
+    }
+    pnEingabekontrols->setVisible(false);
+    if (nbLoeschen) {
+        nbLoeschen->setVisible(false);
+        nbLoeschen->setEnabled(false);
+    }
+    miNeuQuick = new QAction(QStringLiteral("Lieferant: Neu &Quick..."), this);
+    miNeuQuick->setObjectName(QStringLiteral("miNeuQuick"));
+    miNeuQuick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    miNeuQuick->setShortcutContext(Qt::WindowShortcut);
+    addAction(miNeuQuick);
+    pmCommand->addAction(miNeuQuick);
+    connect(miNeuQuick, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miNeuQuickClick(); }); });
+
+    fiStandard->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
+        displayIf = filtern(dynamic_cast<TRecord*>(instance));
+    };
+    dsDataSource->SetFilter(fiStandard);
+    SetKeyNo(1);
+    resize(760, 460);
+}
+
+QString TfmKontoSucheB::kontoText(TRecord* rec, int spalte)
+{
+    auto* s = dynamic_cast<TKontosuche*>(rec);
+    if (!s)
+        return QString();
+    if (spalte == 2)
+        return s->fKontoart == 0 ? QStringLiteral("K") : s->fKontoart == 1 ? QStringLiteral("L") : QStringLiteral("S");
+    if (spalte >= 4 && rbKeine->isChecked())
+        return QString();
+    if (spalte == 5)
+        return QString();
+    TKonto* k = s->LKontoWoPB();
+    if (!k)
+        return QString();
+    if (spalte == 4 && rbSaldo->isChecked())
+        return FormatCurr(QStringLiteral("#,##0.00"), s->LSaldo());
+    const int32_t adresseID = s->fKontoart == 0 ? k->fKunde_Adresse_ID : s->fKontoart == 1 ? k->fLieferant_Adresse_ID : 0;
+    if (adresseID == 0)
+        return spalte == 3 ? k->LKurztext().trimmed() : QStringLiteral(" ");
+    auto r = StammRecordZuID(TBaseAdresse::StaticClass(), adresseID);
+    auto* a = static_cast<TBaseAdresse*>(r.get());
+    if (!a)
+        return QString();
+    if (spalte == 3) {
+        QStringList teile;
+        for (const QString& t : {a->LFirmenname_1(), a->LFirmenname_2(), a->LFirmenname_3()})
+            if (!t.trimmed().isEmpty())
+                teile << t.trimmed();
+        return teile.join(u' ');
+    }
+    return a->LStrasse().trimmed() + u' ' + a->LNation_Code().trimmed() + u'-' + a->LPlz().trimmed() + u' ' + a->LOrt().trimmed();
+}
+
+void TfmKontoSucheB::InitForKontoart(int kontoart)
+{
+    if (kontoart == 255 || kontoart < 0)
+        return;
+    fFuerKontoArt = kontoart;
+    SetKeyNo(2);
+    miNeuQuick->setText(kontoart == 0 ? QStringLiteral("Kunde: Neu &Quick...")
+                        : kontoart == 1 ? QStringLiteral("Lieferant: Neu &Quick...")
+                                        : QStringLiteral("Sachkonto: Neu &Quick..."));
+}
+
+void TfmKontoSucheB::SetFilterKBID(int32_t id)
+{
+    fFilterKBID = id;
+    fFilterText.clear();
+}
+
+QString TfmKontoSucheB::gegenkonten()
+{
+    if (fFilterKBID == -1)
+        return QString();
+    if (fFilterText.isEmpty()) {
+        fFilterText = QStringLiteral("-");
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4});
+        kb.SetKeyID(fFilterKBID);
+        kb.GetPB()->Curr();
+        if (kb.GetPB()->status() != 0) {
+            // An unknown movement has no contra accounts: nothing is listed, and the user hears why.
+            fFilterText = QStringLiteral("!");
+            TApplication::Instance().Guard(this, [this] {
+                VtlMessageDlg(QStringLiteral("Die Kontobewegung %1 existiert nicht; es werden keine Konten angezeigt.").arg(fFilterKBID),
+                              mtWarning, mbOKOnly, 0);
+            });
+            return fFilterText;
+        }
+        QString liste;
+        for (const QString& zeile : kb.LGegenKontoTxt().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+            liste += zeile.section(u':', 0, 0).trimmed() + u',';
+        if (!liste.isEmpty())
+            fFilterText = liste;
+    }
+    return fFilterText;
+}
+
+bool TfmKontoSucheB::filtern(TRecord* rec)
+{
+    auto* s = dynamic_cast<TKontosuche*>(rec);
+    if (!s)
+        return false;
+    if (fFuerKontoArt != 255 && int(s->fKontoart) != fFuerKontoArt)
+        return false;
+    const QString liste = gegenkonten();
+    if (liste == u"!")
+        return false;
+    if (!liste.isEmpty() && liste != u"-" && !KontoInListe(s->LKtonr(), liste))
+        return false;
+    if (fFuerBereich != 0) {
+        TKonto* k = s->LKontoWoPB();
+        if (!k || s->fKontoart != 0 || k->fKunde_Adresse_ID == 0)
+            return false;
+        auto kunde = StammRecordZuID(TBaseKunde::StaticClass(), k->fKunde_Adresse_ID);
+        if (!kunde || static_cast<TBaseKunde*>(kunde.get())->fBereich_Code != fFuerBereich)
+            return false;
+    }
+    if (Passt) {
+        TKonto* k = s->LKontoWoPB();
+        if (!k || !Passt(k))
+            return false;
+    }
+    return true;
+}
+
+void TfmKontoSucheB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
+{
+    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
+    if (lvData->columnCount() > 0) {
+        if (fOrigCol0Width < 0)
+            fOrigCol0Width = lvData->columnWidth(0) <= 30 ? 160 : lvData->columnWidth(0);
+        if (keyNo == 4)
+            lvData->setColumnWidth(0, 1);
+        else if (lvData->columnWidth(0) <= 30)
+            lvData->setColumnWidth(0, fOrigCol0Width);
+    }
+    TKeyFilter* range = fiStandard->GetKeyFilter();
+    if (keyNo == 2 && fFuerKontoArt != 255) {
+        TKeyBuffer art {};
+        AddShortintKeySegment(art, int8_t(fFuerKontoArt));
+        if (FesterSchluesselBereich(fiStandard, dsDataSource->RecClass()->GetTable(), keyNo, QStringLiteral("Kontoart"), art))
+            FesterSchluesselIndexInfo(fiStandard, 1, startSeg, keyBuffer);
+    } else {
+        ClearKeyBuffer(range->startKey);
+        ClearKeyBuffer(range->endKey);
+    }
+}
+
+void TfmKontoSucheB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
+{
+    int startSeg = 0;
+    TKeyBuffer k {};
+    IndexInfo(keyNo, startSeg, k);
+    if (keyNo == 2 && fFuerKontoArt != 255 && !fiStandard->GetKeyFilter()->GetIsEmpty()) {
+        key = fiStandard->GetKeyFilter()->startKey;
+        found = true;
+        return;
+    }
+    TFormCustomBrowse::InitKey(keyNo, key, found);
+}
+
+void TfmKontoSucheB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    skip = skip || keyNo < 1 || keyNo > 4;
+    isDefault = keyNo == (fFuerKontoArt != 255 ? 2 : 1);
+}
+
+void TfmKontoSucheB::zeigen(const QString& text)
+{
+    QString t = text;
+    const int8_t keyNo = GetKeyNo();
+    const TKeyBuffer key = KontoSucheSchluessel(keyNo, fFuerKontoArt, t);
+    TRecord* sel = lvData->GetSelectedRec();
+    if (!sel || !gleich(sel->ExtractToKeyBuffer(uint8_t(keyNo)), key))
+        lvData->AlignList(keyNo, key);
+}
+
+void TfmKontoSucheB::Tippen(QChar key)
+{
+    if (!SpeedEdit)
+        return;
+    QString text = SpeedEdit->text();
+    if (key == u'\b')
+        text.chop(1);
+    else if (!key.isNull())
+        text += key.toUpper();
+    const int8_t keyNo = GetKeyNo();
+    const TKeyBuffer k = KontoSucheSchluessel(keyNo, fFuerKontoArt, text);
+    TRecord* sel = lvData->GetSelectedRec();
+    if (!sel || !gleich(sel->ExtractToKeyBuffer(uint8_t(keyNo)), k))
+        lvData->AlignList(keyNo, k);
+    SpeedEdit->setText(text);
+    LastInputLen = int(text.length());
+}
+
+bool TfmKontoSucheB::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == edSuchWort && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            TApplication::Instance().Guard(this, [this] { zeigen(edSuchWort->text().trimmed().toUpper()); });
+            return true;
+        }
+        if (watched == lvData && SpeedEdit) {
+            const QString t = k->text();
+            if (k->key() == Qt::Key_Backspace) {
+                TApplication::Instance().Guard(this, [this] { Tippen(u'\b'); });
+                return true;
+            }
+            if (t.size() == 1 && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const QChar c = t.at(0);
+                TApplication::Instance().Guard(this, [this, c] { Tippen(c); });
+                return true;
+            }
+        }
+    }
+    return TFormCustomBrowse::eventFilter(watched, event);
+}
+
+void TfmKontoSucheB::FormShow()
+{
+    TFormCustomBrowse::FormShow();
+    // The edit that opened the list is followed by the selected row's search word.
+    if (!fFolgtAuswahl) {
+        fFolgtAuswahl = true;
+        const TNotifyEvent vorher = lvData->onSelectedRecChanged;
+        lvData->onSelectedRecChanged = TNotifyEvent(this, this, [this, vorher](QObject* sender) {
+            if (vorher.Assigned())
+                vorher(sender);
+            if (!SpeedEdit || LastInputLen < 0)
+                return;
+            auto* s = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
+            SpeedEdit->setText(s ? s->LMatchcode().trimmed().left(LastInputLen) : QString());
+        });
+    }
+    if (SpeedEdit)
+        Tippen(QChar());
+    if (edSuchWort->isVisible())
+        edSuchWort->setFocus(Qt::OtherFocusReason);
+}
+
+TFormClass TfmKontoSucheB::GetDetailClass() { return TFormClass::Of<TfmAdresseD>(); }
+
+void TfmKontoSucheB::SetupDetailForm()
+{
+    TFormCustomBrowse::SetupDetailForm();
+    auto* d = qobject_cast<TfmAdresseD*>(detailForm());
+    if (!d)
+        return;
+    auto* s = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
+    TKonto* k = s ? s->LKontoWoPB() : nullptr;
+    if (k && (k->fKunde_Adresse_ID != 0 || k->fLieferant_Adresse_ID != 0)) {
+        int8_t kn = 0;
+        TBaseAdresse::MakeKeyID(kn, d->keyBuffer, k->fKunde_Adresse_ID != 0 ? k->fKunde_Adresse_ID : k->fLieferant_Adresse_ID);
+        d->keyNo = uint8_t(kn);
+    }
+    d->fKundeChecked = fFuerKontoArt == 0;
+    d->fLieferantChecked = fFuerKontoArt == 1;
+}
+
+void TfmKontoSucheB::miNeuQuickClick()
+{
+    if (fFuerKontoArt == 2)
+        throw Exception(QStringLiteral("Die Schnellanlage von Sachkonten ist in dieser Version noch nicht verfügbar."));
+    if (!NeuQuick())
+        throw Exception(QStringLiteral("Die Schnellanlage von Konten ist in dieser Version noch nicht verfügbar."));
+    const bool kunde = fFuerKontoArt == 0
+                       || (fFuerKontoArt == 255 && SpeedEdit && SpeedEdit->objectName().contains(QStringLiteral("SOLL"), Qt::CaseInsensitive));
+    QString nummer = NeuQuick()(kunde, this).trimmed();
+    if (nummer.isEmpty())
+        return;
+    RefreshData();
+    QString t = nummer;
+    const int8_t keyNo = GetKeyNo();
+    // The new account's main row carries its number.
+    TKontosuche r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyKtonr(nummer, true);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() == 0)
+        lvData->AlignList(keyNo, r.ExtractToKeyBuffer(uint8_t(keyNo)));
+    else
+        lvData->AlignList(keyNo, KontoSucheSchluessel(keyNo, fFuerKontoArt, t));
+    if (SpeedEdit) {
+        SpeedEdit->setText(nummer);
+        LastInputLen = int(nummer.length());
+    }
+}
+
+QString KontoSucheAuswaehlen(QLineEdit* feld, const QString& text, int kontoart)
+{
+    std::unique_ptr<TfmKontoSucheB> b(TFormBaseBrowse::CreateAsSelect<TfmKontoSucheB>(nullptr, bsSelect));
+    b->SpeedEdit = feld;
+    b->InitForKontoart(kontoart);
+    if (feld)
+        feld->setText(text.trimmed().toUpper());
+    QString t = text.trimmed().toUpper();
+    const int8_t keyNo = b->GetKeyNo();
+    b->SetKeyBuffer(KontoSucheSchluessel(keyNo, b->FuerKontoArt(), t));
+    const QRect bei = feld ? QRect(feld->mapToGlobal(QPoint(0, 0)), feld->size()) : QRect();
+    const int ergebnis = b->ShowModalByKeySelect(bei);
+    // The field's window takes the keys again, as before the search opened.
+    if (feld && feld->window())
+        feld->window()->activateWindow();
+    if (ergebnis != mrOk)
+        return QString();
+    auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
+    return s ? s->LKtonr().trimmed() : QString();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The account search "SuchBegriffe": the search rows of every customer, vendor and general-ledger
+// account, found by search word, account number or within one kind. Typing in the list extends
+// the text of the field that opened it and moves the list as the user types.
+
+#include "base/controls/FCustBrowse.h"
+
+#include <QtCore/QPointer>
+
+#include <cstdint>
+
+class QLineEdit;
+class QRadioButton;
+
+// The key of the first row at or after the text in the order keyNo (2: of the kind art, 255 any
+// kind); the text is shortened until a search word begins with it (empty: the order's first key).
+// Raises "Falsche Sortierung!" for an order other than 1 to 4.
+TKeyBuffer KontoSucheSchluessel(int8_t keyNo, int art, QString& text);
+
+// Whether the account number stands in the comma-terminated list of numbers as a whole entry.
+bool KontoInListe(const QString& ktonr, const QString& liste);
+
+class TfmKontoSucheB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmKontoSucheB(QWidget* owner = nullptr);
+
+    // Restricts the list to one kind (0 customers, 1 vendors, 2 general ledger; 255 all).
+    void InitForKontoart(int kontoart);
+    int FuerKontoArt() const { return fFuerKontoArt; }
+    void SetFuerBereich(int bereich) { fFuerBereich = bereich; }
+    // Lists only the contra accounts of one account movement (-1: no restriction).
+    void SetFilterKBID(int32_t id);
+    // The field whose text the typing in the list extends.
+    QPointer<QLineEdit> SpeedEdit;
+    // Further rows to hide (the account selectors' choice of kinds).
+    std::function<bool(TRecord* konto)> Passt;
+
+    // The incremental typing: the key typed in the list (QChar() for none, '\b' for Backspace).
+    void Tippen(QChar key);
+    void miNeuQuickClick();
+
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    void FormShow() override;
+    TFormClass GetDetailClass() override;
+    void SetupDetailForm() override;
+
+    QLineEdit* edSuchWort = nullptr;
+    QRadioButton *rbKeine = nullptr, *rbSaldo = nullptr, *rbAdresse = nullptr;
+    QAction* miNeuQuick = nullptr;
+    int LastInputLen = -1;
+
+    // The quick address dialog for a customer (true) or vendor: the new account number, empty
+    // when cancelled. Set by the address windows' start.
+    static std::function<QString(bool kunde, QWidget* bei)>& NeuQuick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void zeigen(const QString& text);
+    bool filtern(TRecord* rec);
+    QString gegenkonten();
+    QString kontoText(TRecord* rec, int spalte);
+
+    int fFuerKontoArt = 255;
+    int fFuerBereich = 0;
+    int32_t fFilterKBID = -1;
+    QString fFilterText;
+    int fOrigCol0Width = -1;
+    bool fFolgtAuswahl = false;
+};
+
+// Opens the account search for a field: the number chosen, empty when cancelled.
+QString KontoSucheAuswaehlen(QLineEdit* feld, const QString& text, int kontoart);

@@ -1,0 +1,124 @@
+#pragma once
+// A real client with the main window whose master data include a nation, a currency and payment
+// terms of both sides; the address windows are installed as the program's start installs them.
+
+#include "app/masterdata/tests/StammFenster.h"
+
+#include "app/addresses/AdresseRollen.h"
+#include "app/addresses/AdressenInstallieren.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+namespace adrtest {
+
+class AdressenFenster : public stammtest::StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        AdressenInstallieren();
+        TBaseNation n;
+        n.Init();
+        n.SCode(QStringLiteral("AT"));
+        n.SISO_Code(QStringLiteral("AT"));
+        n.fEU_Land = true;
+        n.fAktiv = true;
+        n.GetPB()->Insert();
+        nation = n.fID;
+        TBaseWaehrung w;
+        w.Init();
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fEU_Waehrung = true;
+        w.fEurokurs = 1;
+        w.fAnkaufskurs = 1;
+        w.fVerkaufskurs = 1;
+        w.GetPB()->Insert();
+        for (bool kunde : {true, false}) {
+            TBaseZahlungsbedingung z;
+            z.Init();
+            z.fCode = 1;
+            z.fFuer_Kunde = kunde;
+            z.SBezeichnung(QStringLiteral("30 Tage netto"));
+            z.fNettotage = 30;
+            z.GetPB()->Insert();
+        }
+    }
+    void TearDown() override
+    {
+        AdresseSchreibSchritt() = nullptr;
+        StammFenster::TearDown();
+    }
+    template <class R>
+    static int anzahl()
+    {
+        R r;
+        r.GetPB()->SetStatusFilter({9});
+        int n = 0;
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    // The counts of every table an address save writes.
+    static std::string bestand()
+    {
+        return std::to_string(anzahl<TBaseAdresse>()) + " " + std::to_string(anzahl<TBaseKunde>()) + " "
+               + std::to_string(anzahl<TBaseLieferant>()) + " " + std::to_string(anzahl<TBaseKonto>()) + " "
+               + std::to_string(anzahl<TBaseKontosuche>()) + " " + std::to_string(anzahl<TBaseAdresseBank>()) + " "
+               + std::to_string(anzahl<TBaseAdresseUIDNR>());
+    }
+    template <class R>
+    static std::unique_ptr<R> rolle(int32_t adresseID)
+    {
+        auto r = std::make_unique<R>();
+        r->GetPB()->SetStatusFilter({4});
+        r->SetKeyAdresseID(adresseID);
+        r->GetPB()->Curr();
+        return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+    static int32_t adresseVon(const QString& matchcode)
+    {
+        TAdresse a;
+        a.GetPB()->SetStatusFilter({9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LMatchcode().trimmed() == matchcode)
+                return a.fID;
+        return 0;
+    }
+    int32_t nation = 0;
+};
+
+} // namespace adrtest
+
+namespace adrtest {
+
+// A customer (kunde) or vendor stored through the address save, answering its account number.
+inline QString Partner(const QString& matchcode, bool kunde)
+{
+    TAdresse a;
+    a.Init();
+    a.SMatchcode(matchcode);
+    a.SFirmenname_1(matchcode + QStringLiteral(" GmbH"));
+    TKunde k;
+    TLieferant l;
+    k.Init();
+    l.Init();
+    TBaseZahlungsbedingung z;
+    z.GetPB()->SetStatusFilter({4});
+    z.SetKeyCode(kunde, 1);
+    z.GetPB()->Curr();
+    k.fZahlungsbed_ID = z.fID;
+    l.fZahlungsbed_ID = z.fID;
+    TAdresseRollen r;
+    r.adresse = &a;
+    r.kunde = {&k, kunde, true};
+    r.lieferant = {&l, !kunde, true};
+    BeginTransaction();
+    AdresseRollenSchreiben(r);
+    EndTransaction();
+    return (kunde ? k.LKtonr() : l.LKtonr()).trimmed();
+}
+
+} // namespace adrtest

@@ -1,0 +1,93 @@
+// The booking dialog's account field with the address windows installed as the program's start
+// installs them: part of a customer's name typed in the debit field opens the account search on
+// that customer, the account chosen is booked with its open item.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "app/addresses/AdresseRollen.h"
+#include "app/addresses/AdressenInstallieren.h"
+#include "app/addresses/FKontoSucheB.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlOP.h"
+
+namespace {
+
+class BuchenMitKontoSuche : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        AdressenInstallieren();
+    }
+    // A customer stored through the address save, in the area of the fixture's customer.
+    int32_t kunde(const char* matchcode, const char* ktonr)
+    {
+        TBaseKunde vorbild;
+        kundeVon(kundeKto, vorbild);
+        TAdresse a;
+        a.Init();
+        a.SMatchcode(QString::fromLatin1(matchcode));
+        a.SFirmenname_1(QString::fromLatin1(matchcode) + QStringLiteral(" KG"));
+        TKunde k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(ktonr));
+        k.fBereich_ID = vorbild.fBereich_ID;
+        k.fZahlungsbed_ID = vorbild.fZahlungsbed_ID;
+        k.fWaehrung_1_ID = vorbild.fWaehrung_1_ID;
+        TAdresseRollen r;
+        r.adresse = &a;
+        r.kunde = {&k, true, true};
+        gebucht([&] { AdresseRollenSchreiben(r); });
+        TKonto* konto = k.LKonto();
+        return konto ? konto->fID : 0;
+    }
+};
+
+TEST_F(BuchenMitKontoSuche, PartOfTheNameInTheDebitFieldFindsTheCustomerAndBooksItsInvoice)
+{
+    const int32_t meier = kunde("MEIERHOF", "20077");
+    kunde("MEISSNER", "20078");
+    ASSERT_NE(meier, 0);
+    oeffnen();
+    ui.services.ExpectModal("fmKontoSucheB", [](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->LMatchcode().trimmed(), QStringLiteral("MEIERHOF")) << "the list opens on the typed text";
+        EXPECT_EQ(b->FuerKontoArt(), 255);
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    for (const char* f : {"01042024", "1", "R9", "", "meierh"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("20077"));
+    // The bookkeeper goes on in the credit field.
+    QApplication::setActiveWindow(dialog);
+    dialog->edHaben->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    for (const char* f : {"4000", "240", "Rechnung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    bool gefunden = false;
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        if (int32_t(o.fKonto_ID) == meier) {
+            gefunden = true;
+            EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("R9"));
+        }
+    EXPECT_TRUE(gefunden) << "the invoice's open item is on the customer found";
+}
+
+} // namespace

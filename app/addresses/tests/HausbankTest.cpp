@@ -1,0 +1,107 @@
+// The house-bank dialog behind the house-bank list on a real client, worked with keys, and the
+// bank key its bank field and the other bank-connection editors share.
+
+#include "AdressenFenster.h"
+
+#include "app/addresses/FHausbankD.h"
+#include "app/masterdata/FBank.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+using adrtest::AdressenFenster;
+
+class Hausbanken : public AdressenFenster {
+protected:
+    int32_t bank(int code, const char* blz, const char* bic, const char* plz)
+    {
+        TBank b;
+        b.Init();
+        auto n = StammRecordZuID(TNation::StaticClass(), nation);
+        b.SNation(static_cast<TBaseNation*>(n.get()));
+        b.fCode = code;
+        b.SBlz(QString::fromLatin1(blz));
+        b.SSwiftcode(QString::fromLatin1(bic));
+        b.SPlz(QString::fromLatin1(plz));
+        b.SBezeichnung_1(QStringLiteral("Bank ") + QString::number(code));
+        b.GetPB()->Insert();
+        return b.fID;
+    }
+    static int32_t gefunden(int8_t k, const TKeyBuffer& key)
+    {
+        TBank b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.GetPB()->SetKeyNo(k);
+        b.GetPB()->keyBuffer() = key;
+        b.GetPB()->Get(9);
+        return b.GetPB()->status() == 0 ? int32_t(b.fID) : 0;
+    }
+};
+
+TEST_F(Hausbanken, TheBankKeyKeepsTheChosenBranchAndOtherwiseFindsTheFirst)
+{
+    const int32_t wien = bank(1, "12000", "BKAUATWW", "1010");
+    const int32_t graz = bank(2, "12000", "BKAUATWWGRZ", "8010");
+    auto g = StammRecordZuID(TBaseBank::StaticClass(), graz);
+    struct Fall {
+        int art;
+        const char* text;
+        TBaseBank* aktuelle;
+        int32_t erwartet;
+    };
+    for (Fall f : {Fall {kvBlz, "12000", static_cast<TBaseBank*>(g.get()), graz}, Fall {kvBlz, "12000", nullptr, wien},
+                   Fall {kvSwift, "BKAUATWWGRZ", static_cast<TBaseBank*>(g.get()), graz}, Fall {kvSwift, "BKAUATWW", nullptr, wien},
+                   Fall {kvCode, "2", nullptr, graz}}) {
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TfmHausbankD::BankverbindungGetKey(f.art, QStringLiteral("AT"), f.aktuelle, QString::fromLatin1(f.text), k, key);
+        EXPECT_EQ(gefunden(k, key), f.erwartet) << f.art << " " << f.text;
+    }
+}
+
+TEST_F(Hausbanken, ANewHouseBankIsEnteredFromItsList)
+{
+    const int32_t b = bank(1, "12000", "BKAUATWW", "1010");
+    auto* l = Befehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
+    ASSERT_NE(l, nullptr);
+    Taste(l->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmHausbankD>(l);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edCode->GetAsLongint(), 1) << "the next free code";
+    FeldTippe(d->edMatchcode, QStringLiteral("hb"));
+    FeldTippe(d->edNation->edit, QStringLiteral("AT"));
+    Taste(d->rbBIC, Qt::Key_Space);
+    EXPECT_EQ(d->edBank->label->text(), QStringLiteral("&Bank (BIC):"));
+    FeldTippe(d->edBank->edit, QStringLiteral("bkauatww"));
+    FeldTippe(d->edIBAN, QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(d->lbIBANValid->text(), QStringLiteral("IBAN gültig"));
+    EXPECT_EQ(d->edIBANGruppiert->text(), QStringLiteral("AT61 1904 3002 3457 3201"));
+    FeldTippe(d->edIBAN, QStringLiteral("AT001904300234573201"));
+    EXPECT_EQ(d->lbIBANValid->text(), QStringLiteral("IBAN ungültig"));
+    FeldTippe(d->edIBAN, QStringLiteral("AT611904300234573201"));
+    FeldTippe(d->edKontoWaehrung->edit, QStringLiteral("EUR"));
+    Fokus(d->edMatchcode);
+    Ok();
+    QApplication::processEvents();
+    THausbank h;
+    h.GetPB()->SetStatusFilter({9});
+    h.GetPB()->First();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_EQ(h.LMatchcode().trimmed(), QStringLiteral("HB"));
+    EXPECT_EQ(int32_t(h.fBank_ID), b);
+    EXPECT_EQ(int32_t(h.fNation_ID), nation);
+    EXPECT_EQ(h.LIBAN().trimmed(), QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(h.LKontoverbindung_Nr(), kvSwift);
+    EXPECT_NE(int32_t(h.fKonto_Waehrung_ID), 0);
+    EXPECT_FALSE(TransactionActive());
+}
+
+} // namespace

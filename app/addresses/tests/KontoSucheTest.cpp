@@ -1,0 +1,227 @@
+// The account search on a real client, worked with keys: typing in the list extends the field
+// that opened it and moves the list, falling back to the longest text a search word begins with;
+// the contra-account filter compares whole numbers; an unknown movement lists nothing and says
+// so; "Neu Quick" creates the partner with bank connection and VAT id in one transaction.
+
+#include "AdressenFenster.h"
+
+#include "app/addresses/FAdresseQuickD.h"
+#include "app/addresses/FKontoSucheB.h"
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDQuick.h"
+#include "app/masterdata/Kontoselector.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+using adrtest::AdressenFenster;
+using adrtest::Partner;
+
+class KontoSuche : public AdressenFenster {
+protected:
+    static QString gewaehlt(TfmKontoSucheB* b)
+    {
+        auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
+        return s ? s->LMatchcode().trimmed() : QString();
+    }
+};
+
+TEST(KontoSucheListe, ContraAccountsAreComparedAsWholeNumbers)
+{
+    struct Fall {
+        const char* ktonr;
+        const char* liste;
+        bool drin;
+    };
+    for (Fall f : {Fall {"1000", "1000,2000,", true}, Fall {"2000", "1000,2000,", true}, Fall {"000", "1000,2000,", false},
+                   Fall {"100", "1000,2000,", false}, Fall {"0", "1000,2000,", false}, Fall {"1000 ", "1000,", true},
+                   Fall {"20000", "1000,2000,", false}})
+        EXPECT_EQ(KontoInListe(QString::fromLatin1(f.ktonr), QString::fromLatin1(f.liste)), f.drin) << f.ktonr << " in " << f.liste;
+}
+
+TEST_F(KontoSuche, TypingInTheListExtendsTheFieldAndFallsBackToTheLongestMatch)
+{
+    const QString meier = Partner(QStringLiteral("MEIER"), true);
+    Partner(QStringLiteral("MEISTER"), true);
+    Partner(QStringLiteral("ZANDER"), false);
+    ASSERT_FALSE(meier.isEmpty());
+    QLineEdit feld;
+    feld.setObjectName(QStringLiteral("edSollKonto"));
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(b);
+        EXPECT_TRUE(b->windowTitle().startsWith(QStringLiteral("SuchBegriffe"))) << b->windowTitle().toStdString();
+        EXPECT_EQ(b->miNeuQuick->text(), QStringLiteral("Kunde: Neu &Quick...")) << "restricted to customers";
+        b->lvData->setFocus();
+        struct Schritt {
+            Qt::Key taste;
+            const char* feld;
+            const char* zeile;
+        };
+        for (Schritt s : {Schritt {Qt::Key_M, "M", "MEIER"}, Schritt {Qt::Key_E, "ME", "MEIER"}, Schritt {Qt::Key_I, "MEI", "MEIER"},
+                          Schritt {Qt::Key_Q, "MEI", "MEIER"}, Schritt {Qt::Key_S, "MEIS", "MEISTER"},
+                          Schritt {Qt::Key_Backspace, "MEI", "MEIER"}, Schritt {Qt::Key_A, "MEI", "MEIER"}}) {
+            QTest::keyClick(b->lvData, s.taste);
+            EXPECT_EQ(feld.text(), QString::fromLatin1(s.feld)) << s.feld;
+            EXPECT_EQ(gewaehlt(b), QString::fromLatin1(s.zeile)) << s.feld;
+        }
+        // ZANDER is a vendor: not in a customer search.
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            EXPECT_NE(b->lvData->topLevelItem(i)->text(2).trimmed(), QStringLiteral("L"));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(KontoSucheAuswaehlen(&feld, QString(), 0), meier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(KontoSuche, TypingBeyondTheLastSearchWordEmptiesTheFieldAndGoesToTheFirstRow)
+{
+    Partner(QStringLiteral("ADLER"), true);
+    Partner(QStringLiteral("BERGER"), false);
+    QLineEdit feld;
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Z);
+        EXPECT_EQ(feld.text(), QString());
+        EXPECT_EQ(b->lvData->currentItem(), b->lvData->topLevelItem(0));
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    EXPECT_EQ(KontoSucheAuswaehlen(&feld, QString(), 255), QString());
+}
+
+TEST_F(KontoSuche, AnUnknownMovementListsNoAccountAndSaysSo)
+{
+    Partner(QStringLiteral("ADLER"), true);
+    std::unique_ptr<TfmKontoSucheB> b(TFormBaseBrowse::CreateAsSelect<TfmKontoSucheB>(nullptr, bsSelect));
+    b->SetFilterKBID(987654);
+    ui.services.ExpectMessage(QStringLiteral("Die Kontobewegung 987654 existiert nicht"), mrOk);
+    ui.services.ExpectModal("fmKontoSucheB", [](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+        QApplication::setActiveWindow(b);
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    b->ShowModalAndSelect(QRect());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(KontoSuche, TheProgramsStartInstallsTheSearchAndTheQuickAddress)
+{
+    EXPECT_TRUE(bool(BuchenDDialoge().KontoAuswaehlen));
+    EXPECT_TRUE(bool(BuchenDAnschluesse().KontoAnlegenQuick));
+    EXPECT_EQ(TKontoselector::SuchBrowse().klasse, TFormClass::Of<TfmKontoSucheB>());
+    EXPECT_TRUE(bool(BuchenDDialoge().NotizZeigen));
+}
+
+class QuickAdresse : public KontoSuche {
+protected:
+    // Fills the quick dialog: name, IBAN and VAT id.
+    static void ausfuellen(TfmAdresseQuickD* d, const QString& name, const QString& iban, const QString& uid)
+    {
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), d->edNation->edit);
+        Tippe(QStringLiteral("AT"));
+        FeldTippe(d->edFirmenname1, name);
+        FeldTippe(d->edMatchcode, name);
+        FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+        FeldTippe(d->edBankkonto, iban);
+        FeldTippe(d->edBankBlz, QStringLiteral("BKAUATWW"));
+        FeldTippe(d->edUIDNummer, uid);
+    }
+};
+
+TEST_F(QuickAdresse, NeuQuickCreatesTheCustomerWithBankAndVatIdAndTheListGoesToIt)
+{
+    QLineEdit feld;
+    feld.setObjectName(QStringLiteral("edSollKonto"));
+    QString nummer;
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(b);
+        EXPECT_EQ(b->miNeuQuick->text(), QStringLiteral("Kunde: Neu &Quick..."));
+        ui.services.ExpectModal("fmAdresseQuickD", [](TFormBase* q) {
+            auto* d = static_cast<TfmAdresseQuickD*>(q);
+            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Kunde Quick"))) << d->windowTitle().toStdString();
+            ausfuellen(d, QStringLiteral("QUICK"), QStringLiteral("AT611904300234573201"), QStringLiteral("ATU12345678"));
+            EXPECT_EQ(d->edIBANGruppiert->text(), QStringLiteral("AT61 1904 3002 3457 3201"));
+            QTest::keyClick(d->edUIDNummer, Qt::Key_F12);
+        });
+        QTest::keyClick(b->lvData, Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_FALSE(feld.text().isEmpty()) << "the new number is in the field";
+        nummer = feld.text();
+        auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->LKtonr().trimmed(), nummer) << "the list is on the new account";
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(KontoSucheAuswaehlen(&feld, QString(), 0), nummer);
+    const int32_t id = adresseVon(QStringLiteral("QUICK"));
+    ASSERT_NE(id, 0);
+    auto k = rolle<TKunde>(id);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LKtonr().trimmed(), nummer);
+    auto bank = StammRecordZuID(TBaseAdresseBank::StaticClass(), k->fAdresse_Bank_ID);
+    ASSERT_NE(bank, nullptr) << "the customer's bank connection";
+    EXPECT_EQ(static_cast<TBaseAdresseBank*>(bank.get())->LBankkonto().trimmed(), QStringLiteral("AT611904300234573201"));
+    auto uid = StammRecordZuID(TBaseAdresseUIDNR::StaticClass(), k->fAdresse_UIDNR_ID);
+    ASSERT_NE(uid, nullptr) << "the customer's VAT id";
+    EXPECT_EQ(static_cast<TBaseAdresseUIDNR*>(uid.get())->LUID_Nummer().trimmed(), QStringLiteral("ATU12345678"));
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(QuickAdresse, AFailingBankOrVatIdWriteStoresNothingOfTheQuickAddress)
+{
+    for (const char* schritt : {"Kunde", "Bank", "Bankverbindung", "UID"}) {
+        SCOPED_TRACE(schritt);
+        const std::string vorher = bestand();
+        AdresseSchreibSchritt() = [schritt](const QString& s) {
+            if (s == QLatin1String(schritt))
+                throw Exception(QStringLiteral("Schreibfehler bei ") + s);
+        };
+        ui.services.ExpectModal("fmAdresseQuickD", [&](TFormBase* q) {
+            auto* d = static_cast<TfmAdresseQuickD*>(q);
+            ausfuellen(d, QStringLiteral("TEIL"), QStringLiteral("DE89370400440532013000"), QStringLiteral("DE123456789"));
+            ui.services.ExpectMessage(QStringLiteral("Schreibfehler bei"), mrOk);
+            QTest::keyClick(d->edUIDNummer, Qt::Key_F12);
+            EXPECT_EQ(bestand(), vorher);
+            EXPECT_FALSE(TransactionActive());
+            ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), mrNo);
+            QTest::keyClick(d->edUIDNummer, Qt::Key_Escape);
+        });
+        EXPECT_EQ(AdresseQuickAnlegen(true, host), QString());
+        AdresseSchreibSchritt() = nullptr;
+        EXPECT_EQ(bestand(), vorher);
+    }
+}
+
+TEST_F(QuickAdresse, AnInvalidIBANIsStoredOnlyAfterConfirmation)
+{
+    const std::string vorher = bestand();
+    ui.services.ExpectModal("fmAdresseQuickD", [&](TFormBase* q) {
+        auto* d = static_cast<TfmAdresseQuickD*>(q);
+        ausfuellen(d, QStringLiteral("FALSCH"), QStringLiteral("AT001234567890123456"), QString());
+        EXPECT_EQ(d->edIBANGruppiert->styleSheet(), QStringLiteral("color: red"));
+        ui.services.ExpectMessage(QStringLiteral("IBAN ist wahrscheinlich ungültig!"), mrNo);
+        QTest::keyClick(d->edBankkonto, Qt::Key_F12);
+        EXPECT_EQ(bestand(), vorher) << "No stores nothing";
+        ui.services.ExpectMessage(QStringLiteral("IBAN ist wahrscheinlich ungültig!"), mrYes);
+        QTest::keyClick(d->edBankkonto, Qt::Key_F12);
+    });
+    EXPECT_FALSE(AdresseQuickAnlegen(false, host).isEmpty());
+    const int32_t id = adresseVon(QStringLiteral("FALSCH"));
+    ASSERT_NE(id, 0);
+    EXPECT_NE(rolle<TLieferant>(id), nullptr) << "a vendor";
+}
+
+} // namespace

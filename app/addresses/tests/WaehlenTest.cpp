@@ -1,0 +1,106 @@
+// Dialling from the address dialog with the user's telephony settings: a tel: link with the
+// cleaned number, or the configured program with the number as one argument of its own.
+
+#include "AdressenFenster.h"
+
+#include "app/addresses/AdresseWaehlen.h"
+#include "app/addresses/FAdresseD.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/utils/Registry.h"
+
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using adrtest::AdressenFenster;
+
+TEST(TelNummer, IsCleanedAndStaysOneArgument)
+{
+    EXPECT_EQ(TelNummerBereinigen(QStringLiteral("+43 (1) 234-56/78")), QStringLiteral("00431234567 8").remove(u' '));
+    // A number with a blank or a shell character is never split or interpreted.
+    EXPECT_EQ(TelArgumente(QStringLiteral("-d %1 --quiet"), QStringLiteral("0043 1;rm")),
+              (QStringList {QStringLiteral("-d"), QStringLiteral("0043 1;rm"), QStringLiteral("--quiet")}));
+    EXPECT_EQ(TelArgumente(QStringLiteral("%1"), QStringLiteral("0043")), QStringList {QStringLiteral("0043")});
+}
+
+class Waehlen : public AdressenFenster {
+protected:
+    void SetUp() override
+    {
+        AdressenFenster::SetUp();
+        TelProgrammStarten() = [this](const QString& p, const QStringList& a) {
+            programm = p;
+            argumente = a;
+            return true;
+        };
+        TelLinkOeffnen() = [this](const QString& u) {
+            link = u;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        reg.DeleteKey(QStringLiteral("\\Software\\Veltara\\Fibu"));
+        TelProgrammStarten() = [](const QString&, const QStringList&) { return false; };
+        TelLinkOeffnen() = [](const QString&) { return false; };
+        AdressenFenster::TearDown();
+    }
+    static void einstellen(std::initializer_list<std::pair<const char*, QString>> werte)
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\Fibu\\"), true));
+        for (const auto& [name, wert] : werte)
+            if (QLatin1String(name) == QLatin1String("UseTel"))
+                reg.WriteBool(QString::fromLatin1(name), wert == u"1");
+            else
+                reg.WriteString(QString::fromLatin1(name), wert);
+    }
+    // Dials the first telephone number of a new address with the dialog's button.
+    void waehlen(const QString& meldung = QString())
+    {
+        ui.services.ExpectModal("fmAdresseD", [this, meldung](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            QApplication::setActiveWindow(d);
+            FeldTippe(d->edTelefon1, QStringLiteral("+43 (1) 234-5678"));
+            ASSERT_TRUE(d->nbWaehlen->isEnabled());
+            if (!meldung.isEmpty())
+                ui.services.ExpectMessage(meldung, mrOk);
+            QTest::mouseClick(d->nbWaehlen, Qt::LeftButton);
+            ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), mrNo);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(0, host);
+    }
+    QString programm, link;
+    QStringList argumente;
+};
+
+TEST_F(Waehlen, WithTelephonyOnTheCleanedNumberGoesAsATelLink)
+{
+    einstellen({{"UseTel", QStringLiteral("1")}});
+    waehlen();
+    EXPECT_EQ(link, QStringLiteral("tel://004312345678"));
+    EXPECT_TRUE(programm.isEmpty());
+}
+
+TEST_F(Waehlen, AConfiguredProgramGetsTheNumberAsOneArgument)
+{
+    einstellen({{"UseTel", QStringLiteral("1")}, {"UseTelCommand", QStringLiteral("/usr/bin/softphone")},
+                {"UseTelParam", QStringLiteral("--call %1")}});
+    waehlen();
+    EXPECT_EQ(programm, QStringLiteral("/usr/bin/softphone"));
+    EXPECT_EQ(argumente, (QStringList {QStringLiteral("--call"), QStringLiteral("004312345678")}));
+    EXPECT_TRUE(link.isEmpty());
+}
+
+TEST_F(Waehlen, AProgramThatCannotStartIsReported)
+{
+    einstellen({{"UseTel", QStringLiteral("1")}, {"UseTelCommand", QStringLiteral("/nicht/da")}});
+    TelProgrammStarten() = [](const QString&, const QStringList&) { return false; };
+    waehlen(QStringLiteral("konnte nicht gestartet werden"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
