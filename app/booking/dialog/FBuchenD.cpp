@@ -734,6 +734,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         SetActiveControl(first);
     edCReset();
     KontoAnzeigenAktualisieren();
+    // A new line on a partly taxable account offers its split again.
+    TwStbBoxAnpassen(true);
 }
 
 QString TfmBuchenD::DateDefaultMaske()

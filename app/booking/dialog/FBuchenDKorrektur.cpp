@@ -373,6 +373,9 @@ void TfmBuchenD::lvJournalDblClick()
     }
     if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
         ArchivStatusZuruecksetzen();
+    // A corrected line offers its partly taxable split unchecked.
+    TwStbBoxAnpassen(true);
+    cbTwStb->setChecked(false);
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
@@ -472,6 +475,9 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     BetragSetzen(beBrutto, brutto);
     beChangeBetrag(beBrutto, nullptr, 0);
     isSplitRest = false;
+    // A corrected line offers its partly taxable split unchecked.
+    TwStbBoxAnpassen(true);
+    cbTwStb->setChecked(false);
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();

@@ -295,6 +295,32 @@ TEST_F(BuchenDSpeichern, ADonationAccountAsksForItsDonor)
     EXPECT_EQ(buchenDBestand(), vorher);
 }
 
+TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
+{
+    // A dollar customer at a rate that leaves a small dollar amount without euro cents.
+    kursSaetze(usd, 1000, 1000);
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    oeffnen();
+    for (const char* f : {"15032024", "1", "N1", "", "20001", "4000"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    QLineEdit* dollar = TfmBuchenD::ZweiteZeile(dialog->beBrutto);
+    ASSERT_TRUE(dollar->isVisible());
+    buchenDUeberschreiben(dialog, dollar, QStringLiteral("1"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    ASSERT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), Currency()) << "no euro cent";
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Achtung ein Betrag ist Null! Soll die Buchung trotzdem durchgeführt werden?"), mrNo);
+    speichern(QStringLiteral("Klein"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    ui.services.ExpectMessage(QStringLiteral("Achtung ein Betrag ist Null!"), mrYes);
+    aktivieren(dialog->edText);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+}
+
 TEST_F(BuchenDSpeichern, AnUnknownAccountNumberSaysWhyNoSearchOpens)
 {
     oeffnen();
