@@ -221,6 +221,8 @@ public:
     void KoreNichtVerfuegbarPruefen();
     // The cost-accounting account of a movement against its counter movement (none: no entry).
     std::unique_ptr<TBaseSachkonto> KoreSachkontoZu(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen) const;
+    // Writes the VAT choices into the open voucher's earlier lines, where they differ.
+    void UstWahlInDenBeleg(TDateTime ustDatum, int32_t periode, int32_t periodeEust);
     // The voucher's VAT choices, kept until the document date changes or the voucher ends.
     void UstWahlVergessen();
     // What the check sum grows by for the stored line.

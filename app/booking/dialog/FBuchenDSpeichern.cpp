@@ -134,12 +134,71 @@ void TfmBuchenD::UstPeriodenWaehlen()
     }
 
     // The choices go into the line and its movements.
-    bool mitEust = false;
+    bool mitEust = false, mitDetail = false;
     for (const Seite& s : seiten) {
         mitEust = mitEust || s.eust;
+        mitDetail = mitDetail || s.kb->fUVA_Detail_ID != 0;
         s.kb->fMwst_Periode = s.eust ? periodeEust : periode;
     }
     fUstEntrichtdatum = mitEust ? ustDatum : beleg;
+    // In a split the voucher's earlier lines follow the choices of its period.
+    if (!NoSplit() && fHeader && fHeader->fID != 0 && (mitDetail || beleg != OrigBelegdatum))
+        UstWahlInDenBeleg(ustDatum, periode, periodeEust);
+}
+
+void TfmBuchenD::UstWahlInDenBeleg(TDateTime ustDatum, int32_t periode, int32_t periodeEust)
+{
+    const TDateTime beleg = TDateTime::FromDate(BelegDatum());
+    BuchenDTransaktion([&] {
+        std::vector<int32_t> zeilen;
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == fHeader->fID && z.finSplitt_Nummer < 2; z.GetPB()->Next())
+            if (!fZeile || z.fID != fZeile->fID)
+                zeilen.push_back(int32_t(z.fID));
+        for (int32_t id : zeilen) {
+            std::vector<std::unique_ptr<TBaseKontoBewegung>> bewegungen;
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Zeile(id);
+            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == id; m.GetPB()->Next()) {
+                auto kopie = std::make_unique<TBaseKontoBewegung>();
+                m.AssignTo(kopie.get());
+                kopie->fID = m.fID;
+                bewegungen.push_back(std::move(kopie));
+            }
+            // A side carries import VAT when its main movement does.
+            bool eustSoll = false, eustHaben = false;
+            for (const auto& b : bewegungen)
+                if (b->LBuchungstyp_Nr() == btHaupt && b->LKontoart_Nr() == kaSachkonto && IstEUStBewegung(*b))
+                    (b->fSollbuchung ? eustSoll : eustHaben) = true;
+            for (const auto& b : bewegungen) {
+                const int32_t p = (b->fSollbuchung ? eustSoll : eustHaben) ? periodeEust : periode;
+                if (b->fMwst_Periode == p)
+                    continue;
+                b->fMwst_Periode = p;
+                if (b->fUID_Periode != 0 && p / 100 >= 2006)
+                    b->fUID_Periode = p;
+                TBaseKontoBewegung gespeichert;
+                gespeichert.GetPB()->SetStatusFilter({4});
+                gespeichert.SetKeyID(b->fID);
+                gespeichert.GetPB()->Curr();
+                gespeichert.fMwst_Periode = b->fMwst_Periode;
+                gespeichert.fUID_Periode = b->fUID_Periode;
+                gespeichert.GetPB()->Update();
+            }
+            TBaseJournalZeile zeile;
+            zeile.GetPB()->SetStatusFilter({4});
+            zeile.SetKeyID(id);
+            zeile.GetPB()->Curr();
+            const TDateTime datum = eustSoll || eustHaben ? ustDatum : beleg;
+            if (zeile.LUST_Entrichtdatum() != datum) {
+                zeile.SUST_Entrichtdatum(datum);
+                zeile.GetPB()->Update();
+            }
+        }
+    });
 }
 
 void TfmBuchenD::OenbUndSpenderAbfragen(TBaseKontoBewegung& kb)

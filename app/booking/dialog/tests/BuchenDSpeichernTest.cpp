@@ -209,6 +209,53 @@ TEST_F(BuchenDSpeichern, TheChosenVatReturnPeriodGoesIntoTheMovement)
     EXPECT_EQ(periodeAuf(aufwand), 202405);
 }
 
+TEST_F(BuchenDSpeichern, InASplitThePeriodIsAskedOnceAndTheVoucherTakesIt)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    uvaGedruckt(202403);
+    oeffnen();
+    int gefragt = 0;
+    BuchenDDialoge().UVAAuswaehlen = [&](int32_t, TDateTime, const QString&, const QString&) {
+        ++gefragt;
+        return 202405;
+    };
+    // The main line: the bank on the credit side with the total.
+    for (const char* f : {"15032024", "1", "S1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* f : {"2800", "240", "Aufteilung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(gefragt, 0) << "the bank has no VAT";
+    EXPECT_EQ(periodeAuf(bank), 202403);
+    // Two expense lines: the first asks, the second keeps the choice; the bank line follows it.
+    for (int i = 0; i < 2 && dialog->SplitEroeffnet(); ++i) {
+        aktivieren(dialog->edBelegdatum);
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        buchenDTippen(dialog, QStringLiteral("7000"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        // Net entry of the split: 100 and its 20 % VAT.
+        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
+        buchenDStrg(dialog, Qt::Key_A);
+        buchenDTippen(dialog, QStringLiteral("100"));
+        for (int n = 0; n < 4 && QApplication::focusWidget() != dialog->edText; ++n)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        speichern(QStringLiteral("Teil"));
+    }
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(periodeAuf(aufwand), 202405);
+    EXPECT_EQ(periodeAuf(bank), 202405);
+}
+
 TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovementsUnlessAgreed)
 {
     const int32_t kore = kontoVon(sachkonto("6000", saAufwand));
