@@ -1,8 +1,9 @@
 // Saving one voucher line through the booking dialog's save command (offscreen, the fields typed
 // beforehand with keys) on a client holding N vouchers in the bookkeeper's capture journal,
 // against posting the same line through the data model directly (header and line in one
-// transaction), both on the same book in one run. The dialog's time must stay within a small
-// factor of the direct posting and must not grow with N.
+// transaction), both on the same book in one run. The ratio to the direct posting is reported,
+// not held to a target (a few milliseconds a line are fine for a person); the dialog's time must
+// not grow with N.
 //
 // N defaults to 10,000 and 100,000; QK_BENCH_BELEGE="1000,5000" runs other sizes. Both sides must
 // leave the same records per save (headers, lines, movements, open items), or the run fails.

@@ -365,6 +365,10 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     cbOPZuweisen = new QCheckBox(QStringLiteral("OP &Erweitern"), gbBeleg);
     cbOPZuweisen->setObjectName(QStringLiteral("cbOPZuweisen"));
     cbOPZuweisen->setFocusPolicy(Qt::ClickFocus);
+    cbAkontoRechung = new QCheckBox(QStringLiteral("Zahlungszu&weisung"), gbBeleg);
+    cbAkontoRechung->setObjectName(QStringLiteral("cbAkontoRechung"));
+    // A click leaves the entry in the field it was in.
+    cbAkontoRechung->setFocusPolicy(Qt::NoFocus);
     cbAlleBenutzerBuchungen = new QCheckBox(QStringLiteral("Buchungen aller Benutzer"), gbBeleg);
     cbAlleBenutzerBuchungen->setObjectName(QStringLiteral("cbAlleBenutzerBuchungen"));
     cbAlleBenutzerBuchungen->setFocusPolicy(Qt::ClickFocus);
@@ -377,11 +381,13 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gBeleg->addWidget(edBelegnummer, 2, 1);
     gBeleg->addWidget(new QLabel(QStringLiteral("Ext. Beleg"), gbBeleg), 3, 0);
     gBeleg->addWidget(edExtBelegnummer, 3, 1);
-    auto* lbOP = new QLabel(QStringLiteral("O&P-Nr"), gbBeleg);
+    lbOP = new QLabel(QStringLiteral("O&P-Nr"), gbBeleg);
+    lbOP->setObjectName(QStringLiteral("lbOP"));
     lbOP->setBuddy(edOPEingabe);
     gBeleg->addWidget(lbOP, 4, 0);
     gBeleg->addWidget(edOPEingabe, 4, 1);
     gBeleg->addWidget(cbOPZuweisen, 5, 0, 1, 2);
+    gBeleg->addWidget(cbAkontoRechung, 5, 2);
     gBeleg->addWidget(cbAlleBenutzerBuchungen, 6, 0, 1, 3);
     zeile->addWidget(gbBeleg);
 
@@ -414,6 +420,11 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     cbAutoOP = new QCheckBox(QStringLiteral("Auto OP-Ausgleich"), gbBetrag);
     cbAutoOP->setObjectName(QStringLiteral("cbAutoOP"));
     cbAutoOP->setVisible(false);
+    // Shown for a new line on a partly taxable account ("twStb. " in its name).
+    cbTwStb = new QCheckBox(QStringLiteral("tw Stb."), gbBetrag);
+    cbTwStb->setObjectName(QStringLiteral("cbTwStb"));
+    cbTwStb->setFocusPolicy(Qt::NoFocus);
+    cbTwStb->setVisible(false);
     edDUMMYSaveEdit = neuesEdit("edDUMMYSaveEdit", gbBetrag);
     edDUMMYSaveEdit->setFixedSize(1, 1);
     edDUMMYSaveEdit->setFrame(false);
@@ -424,6 +435,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gBetrag->addWidget(new QLabel(QStringLiteral("Text"), gbBetrag), 3, 0);
     gBetrag->addWidget(edText, 3, 1, 1, 4);
     gBetrag->addWidget(cbAutoOP, 3, 5);
+    gBetrag->addWidget(cbTwStb, 2, 5);
     gBetrag->addWidget(edDUMMYSaveEdit, 4, 3);
     zeile->addWidget(gbBetrag, 1);
     haupt->addLayout(zeile);
@@ -524,6 +536,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(cbAlleBenutzerBuchungen, &QCheckBox::toggled, [this] { UpdateListView(); });
     ConnectGuarded(miBelegZaehler, &QAction::triggered, [this] { miBelegZaehlerClick(); });
     ConnectGuarded(cbAutoOP, &QCheckBox::clicked, [this] { cbAutoOPClick(); });
+    ConnectGuarded(cbOPZuweisen, &QCheckBox::clicked, [this] { OPFelderAnpassen(); });
     ConnectGuarded(miFeldFixieren, &QAction::triggered, [this] { miFeldFixierenClick(); });
 
     EinAusEinrichten();
@@ -721,6 +734,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         SetActiveControl(first);
     edCReset();
     KontoAnzeigenAktualisieren();
+    // A new line on a partly taxable account offers its split again.
+    TwStbBoxAnpassen(true);
 }
 
 QString TfmBuchenD::DateDefaultMaske()
@@ -1071,6 +1086,9 @@ void TfmBuchenD::edBelegartExit()
         KontenReihenfolge();
     if (gewechselt)
         EinAusArtNachBelegart();
+    if (gewechselt)
+        AnzahlungAusBelegart();
+    OPFelderAnpassen();
     // The picked item was chosen for the document type that stood then.
     if (selectedOPH_Belegart != edBelegart->text().trimmed())
         cbAutoOP->setChecked(false);
@@ -1236,8 +1254,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
         if (!k) {
             // A trust cash-book user browses the customers of the area.
             const int browseFilter = TreuhandKassaBereich.isEmpty() ? filter : 0;
-            const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
-            const QString gewaehlt = auswahl ? auswahl(feld, text, browseFilter) : QString();
+            const QString gewaehlt = KontoSuchen(feld, text, browseFilter);
             if (!gewaehlt.isEmpty()) {
                 feld->setText(gewaehlt);
                 k = annehmbar();
@@ -1276,8 +1293,10 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
     KontoAnzeigenAktualisieren();
     const bool geaendert = feld->text().trimmed() != EnterText;
     if (geaendert) {
-        if (k)
+        if (k) {
             FixierteKoreVorschlagen();
+            TwStbBoxAnpassen(false);
+        }
         if (k)
             NotizAnzeigen(k->LKontoart_Nr() == kaKundenkonto ? k->fKunde_Adresse_ID
                               : k->LKontoart_Nr() == kaLieferantenkonto ? k->fLieferant_Adresse_ID
@@ -1904,6 +1923,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 BelegartSachkontoPruefen();
                 BelegartVorzeichenPruefen();
                 NullProzentPruefen();
+                NullbetragPruefen();
                 MwstFixPruefen();
                 BelegnummerAktualisieren();
                 DoPreSaveZeile();
@@ -1929,8 +1949,10 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
     }
     {
         try {
-            if (!nurAbschluss)
+            if (!nurAbschluss) {
                 DoPostSaveZeile(neuerHeader);
+                GegenkontenNachErsterZeile();
+            }
             if (!NoSplit() && fHeader->LSaldoBetrag() != Currency()) {
                 SplitOffenHalten();
             } else {
@@ -2088,6 +2110,7 @@ void TfmBuchenD::DoEndJournal()
     FSplitEroeffnet = false;
     SplitWeh = 0;
     ZahlbedAbfragen = true;
+    UstWahlVergessen();
 }
 
 void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
@@ -2123,6 +2146,7 @@ void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
 
 void TfmBuchenD::HeaderVerwerfen()
 {
+    UstWahlVergessen();
     const int32_t id = fHeader->fID;
     fHeaderInsertAtSave = true;
     if (id == 0)
@@ -2152,6 +2176,30 @@ bool TfmBuchenD::SeiteNimmtTeil(QLineEdit* ed) const
 void TfmBuchenD::DoPreSaveZeile()
 {
     ZahlungsbedingungenAbfragen();
+    const TDateTime beleg = TDateTime::FromDate(BelegDatum());
+    // A voucher reopened in a split with another date or number keeps what hangs on the old ones.
+    if (!NoSplit() && OrigBelegdatum.Value() != 0 && OrigBelegdatum != TDateTime(NullDateTime)) {
+        QStringList geaendert;
+        if (beleg != OrigBelegdatum)
+            geaendert << QStringLiteral("Belegdatum");
+        if (edBelegnummer->text().trimmed() != OrigBelegnummer.trimmed())
+            geaendert << QStringLiteral("Belegnummer");
+        if (!geaendert.isEmpty())
+            QxrLib::InfoMeldung(geaendert.join(QStringLiteral(" und "))
+                                + QStringLiteral(" wurde geändert: Kontrollieren Sie bitte alle eventuell vorhanden OP, Zahlungsvorschläge und Kostenrechnungsbuchungen."));
+    }
+    BeginSnapshot();
+    try {
+        if (SeiteNimmtTeil(edSoll))
+            DoSaveZeile_WerteEintragen(*fSoll);
+        if (SeiteNimmtTeil(edHaben))
+            DoSaveZeile_WerteEintragen(*fHaben);
+    } catch (...) {
+        EndSnapshot();
+        throw;
+    }
+    EndSnapshot();
+    UstPeriodenWaehlen();
     ProjektWaehlen();
     // The open-item collision: a new item must differ from an existing one of the same account
     // in its number or date, unless the bookkeeper adds to it.
@@ -2171,17 +2219,11 @@ void TfmBuchenD::DoPreSaveZeile()
                                     + QStringLiteral(" konnte NICHT angelegt werden!\r\n\r\nOffene Posten müssen sich im Datum,\r\noder in der Nummer unterscheiden!\r\n\r\nDaten zum vorhandenen OP hinzufügen?")))
             throw Exception(QStringLiteral("Abbruch beim Erstellen von OP!"));
     }
-    BeginSnapshot();
-    try {
-        if (SeiteNimmtTeil(edSoll))
-            DoSaveZeile_WerteEintragen(*fSoll);
-        if (SeiteNimmtTeil(edHaben))
-            DoSaveZeile_WerteEintragen(*fHaben);
-    } catch (...) {
-        EndSnapshot();
-        throw;
-    }
-    EndSnapshot();
+    for (QLineEdit* ed : {edSoll, edHaben})
+        if (SeiteNimmtTeil(ed))
+            OenbUndSpenderAbfragen(ed == edSoll ? *fSoll : *fHaben);
+    BelegMehrfachVerwendungPruefen();
+    KoreNichtVerfuegbarPruefen();
 }
 
 void TfmBuchenD::DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB)
@@ -2204,13 +2246,24 @@ void TfmBuchenD::DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB)
     KtoB.SBetragstyp_Nr(TBetragstyp(0));
     if (k && k->LKontoart_Nr() == kaSachkonto && KtoB.LMwst_Art_Nr() != maKeine)
         KtoB.fMwst_Prozent = MwstProzent();
-    KtoB.SSteuerUndEA_Nr(TSteuerUndEAArt(0));
+    // A down-payment invoice on a general-ledger account carries its tax-and-income/expense kind.
+    if (AnzahlungsRechnungBuchen && k && k->LKontoart_Nr() == kaSachkonto) {
+        KtoB.SUST_Version_Nr(TUstVersion(1));
+        KtoB.SSteuerUndEA_Nr(SteuerUndEA);
+        fZeile->overrideUstVersion = true;
+    } else {
+        KtoB.SSteuerUndEA_Nr(TSteuerUndEAArt(0));
+    }
     KtoB.fWarengruppe_ID = WarengruppeID();
 }
 
 bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
 {
     Q_UNUSED(neuerHeader);
+    if (!FSplitEroeffnet) {
+        OPHeaderFuerZuweisung1.reset();
+        OPHeaderFuerZuweisung2.reset();
+    }
     fZeile->SJournal_Header(fHeader.get());
     fZeile->SBuchvorgang_Nr(bvOhneZahlung);
     fZeile->SJournalart_Nr(jaFibu);
@@ -2227,7 +2280,7 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
         fZeile->finSplitt_Nummer = erste.GetPB()->status() == 0 && erste.fJouHead_ID == fHeader->fID
             ? erste.finSplitt_Nummer : int16_t(1);
     }
-    fZeile->SUST_Entrichtdatum(fHeader->LBelegdatum());
+    fZeile->SUST_Entrichtdatum(fUstEntrichtdatum != TDateTime(NullDateTime) ? fUstEntrichtdatum : fHeader->LBelegdatum());
     const bool teilSoll = SeiteNimmtTeil(edSoll);
     const bool teilHaben = SeiteNimmtTeil(edHaben);
     auto kopieSoll = JournalBewegungKopie(*fSoll);
@@ -2289,6 +2342,11 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         neu.fWaehrung_ID = KtoB.fWaehrung_1_ID;
         neu.fUST_Version_ID = KtoB.fUST_Version_ID;
         TOPHeader::CopyZahlBedInfo(vorlage, neu);
+        // Without the line's own settings the down payment and its tax kind come from the dialog.
+        if (TOPHeader* zeilenOP = ZeilenOP(Soll); !zeilenOP || zeilenOP->fKonto_ID != konto.fID) {
+            neu.fIstAkontoRechnung = AnzahlungsRechnungBuchen;
+            neu.SSteuerUndEA_Nr(AnzahlungsRechnungBuchen ? SteuerUndEA : TSteuerUndEAArt(0));
+        }
         neu.fVertreter_1_ID = vorlage.fVertreter_1_ID;
         neu.fVertreter_2_ID = vorlage.fVertreter_2_ID;
         TbetragRec* kbBetrag = kb.LKonto_Betrag();
@@ -2310,12 +2368,30 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         neu.GetPB()->Insert();
         ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
         RatenplanAnlegen(neu, Soll);
+        ZuweisungMerken(neu, Soll);
         return;
     }
-    // The bookkeeper chose to add the line to the existing item.
-    if (vorhanden.fWaehrung_ID != neu.fWaehrung_ID)
-        throw Exception(QStringLiteral("Währung von bestehedem OP und Kontobewegung müssen Identisch sein!"));
-    ErstelleOPBewegungenDirekt(vorhanden, &kb, betrag.get(), nullptr, nullptr, nullptr);
+    // The bookkeeper chose to add the line to the existing item: it is settled against that item alone.
+    OPErweitern(vorhanden, neu, kb, *betrag, Soll);
+    ZuweisungMerken(vorhanden, Soll);
+}
+
+void TfmBuchenD::GegenkontenNachErsterZeile()
+{
+    if (NoSplit() || !fZeile || fZeile->fID == 0)
+        return;
+    TBaseJournalZeile erste;
+    erste.GetPB()->SetStatusFilter({4, 9});
+    erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+    erste.GetPB()->Get(9);
+    if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != fHeader->fID || erste.fID != fZeile->fID)
+        return;
+    // The counter lines take the first line's VAT id and nation, unless the nation changes its class.
+    const QString meldung = TBuchenHlp::ReSyncAlleGegenkonten(fHeader.get(), true, erste.finSplitt_Nummer);
+    if (meldung.isEmpty())
+        TBuchenHlp::ReSyncAlleGegenkonten(fHeader.get(), false, erste.finSplitt_Nummer);
+    else
+        QxrLib::InfoMeldung(meldung);
 }
 
 void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
@@ -2341,10 +2417,10 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
         if (glbBelegArchivAktiv) {
             if (neuerHeader && !extNummer.isEmpty())
                 glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
-                                                   {int32_t(fHeader->fID), 2, QString(), false, false, false});
+                                                   {int32_t(fHeader->fID), 2, QString(), false, false, OverrideBelegarchBelMultiUse});
             else if (!neuerHeader)
                 glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
-                                                   {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, false});
+                                                   {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, OverrideBelegarchBelMultiUse});
             OrigExtBelegnummer = extNummer;
         }
         // Each general-ledger side with cost accounting against the other side.
@@ -2361,14 +2437,21 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
             throw;
         }
         drotzdemKore = false;
+        TwStbAufteilen();
+        // The new items go to their payments, unless the split is still open.
+        if (NoSplit() || fHeader->LSaldoBetrag() == Currency()) {
+            ZahlungZuweisen(OPHeaderFuerZuweisung1);
+            ZahlungZuweisen(OPHeaderFuerZuweisung2);
+        }
     } catch (...) {
+        OPHeaderFuerZuweisung1.reset();
+        OPHeaderFuerZuweisung2.reset();
         drotzdemKore = false;
         // In a split only this line goes; otherwise the voucher's lines, and the caller its header.
         ZeileZuruecknehmen(!NoSplit());
         throw;
     }
-    if (NoSplit() || !FSplitEroeffnet)
-        fPruefSumme += BruttoBetrag();
+    fPruefSumme += PruefSummeZeile();
     edPruefSumme->setText(buchenDBetragText(fPruefSumme));
 }
 

@@ -110,6 +110,10 @@ struct TBuchenDDialoge {
     // The movements browse of an account or of counter bookings: the movement chosen, 0 when
     // cancelled.
     std::function<int32_t(const TBuchenDBuchungsliste& liste)> BuchungAuswaehlen;
+    // The choice of the VAT return that takes a booking dated into a return already printed:
+    // its period (year * 100 + month), 0 when cancelled. Unset, the bookkeeper is told that the
+    // choice is not available and asked whether to book into the printed period.
+    std::function<int32_t(int32_t hausfinanzamtID, TDateTime datum, const QString& logInfo, const QString& titel)> UVAAuswaehlen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -193,12 +197,58 @@ public:
     void DoSaveZeile_WerteEintragen(TBaseKontoBewegung& KtoB);
     void DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll);
     void DoPostSaveZeile(bool neuerHeader);
+    // After the first line of a split was stored: the counter lines follow its VAT id and nation.
+    void GegenkontenNachErsterZeile();
     // Pre-save checks of the document type: its general-ledger account is booked, its sign kept.
     void BelegartSachkontoPruefen();
     void BelegartVorzeichenPruefen();
     // Pre-save checks of the VAT: a taxable booking at 0 % and a rate the account fixes.
     void NullProzentPruefen();
     void MwstFixPruefen();
+    // Pre-save check of a foreign-currency amount that is zero in one currency.
+    void NullbetragPruefen();
+
+    // ---- pre-save dialogs of the line (FBuchenDSpeichern.cpp)
+    // Whether a movement carries import VAT (its VAT collective account asks for the payment date).
+    static bool IstEUStBewegung(TBaseKontoBewegung& kb);
+    // The VAT payment date of import VAT and the VAT return period of a return already printed.
+    void UstPeriodenWaehlen();
+    // The donor of a donation account and the national-bank service kind of a side.
+    void OenbUndSpenderAbfragen(TBaseKontoBewegung& kb);
+    // The archive document of the voucher used by another booking.
+    void BelegMehrfachVerwendungPruefen();
+    // A side with cost accounting while the cost-accounting entry is not available.
+    void KoreNichtVerfuegbarPruefen();
+    // The cost-accounting account of a movement against its counter movement (none: no entry).
+    std::unique_ptr<TBaseSachkonto> KoreSachkontoZu(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen) const;
+    // Writes the VAT choices into the open voucher's earlier lines, where they differ.
+    void UstWahlInDenBeleg(TDateTime ustDatum, int32_t periode, int32_t periodeEust);
+    // The voucher's VAT choices, kept until the document date changes or the voucher ends.
+    void UstWahlVergessen();
+    // What the check sum grows by for the stored line.
+    Currency PruefSummeZeile();
+    // The partly taxable split of the stored line.
+    void TwStbAufteilen();
+    // Adds a line's amount to an existing open item through the settlement engine (vorlage:
+    // the item the line would have made).
+    void OPErweitern(TOPHeader& vorhanden, const TOPHeader& vorlage, TKontoBewegung& kb, const TbetragRec& betrag, bool soll);
+    // The discounts and overpayments booked on the line's open item by other vouchers, to be
+    // checked after correcting it (empty without any).
+    static QString SkontoUeberzahlungFolgeText(TJournalHeader& kopf, TJournalZeile& zeile);
+    // The open item kept for its payment assignment after the save.
+    void ZuweisungMerken(TOPHeader& op, bool soll);
+    void ZahlungZuweisen(std::unique_ptr<TOPHeader>& op);
+    std::unique_ptr<TOPHeader> OPHeaderFuerZuweisung1, OPHeaderFuerZuweisung2;
+    TDateTime SavedUst_Entr = NullDateTime;
+    int32_t SavedMwst_Periode = -1;
+    int32_t SavedMwst_PeriodeEust = -1;
+    // The VAT payment date the line is written with.
+    TDateTime fUstEntrichtdatum = NullDateTime;
+    bool OverrideBelegarchBelMultiUse = false;
+    // The tax-and-income/expense kind of a down-payment invoice.
+    TSteuerUndEAArt SteuerUndEA = TSteuerUndEAArt(0);
+    // The bookkeeper agreed to book this line without its cost-accounting entry.
+    bool fOhneKore = false;
 
     TChangeLevel ChangeLevel() const { return fChangeLevel; }
     void SetChangeLevel(TChangeLevel value);
@@ -237,6 +287,15 @@ public:
     QLineEdit* edExtBelegnummer;
     QLineEdit* edOPEingabe;
     QCheckBox* cbOPZuweisen;
+    // "Zahlungszu&weisung": the new open item is assigned to a payment after the save.
+    QCheckBox* cbAkontoRechung = nullptr;
+    QCheckBox* cbTwStb = nullptr;
+    QLabel* lbOP = nullptr;
+    // The open-item fields follow the document type and "OP &Erweitern".
+    void OPFelderAnpassen();
+    // The "tw Stb." box follows the accounts (setzen: after loading a correction, visibility and
+    // check mark both follow).
+    void TwStbBoxAnpassen(bool setzen);
     QCheckBox* cbAlleBenutzerBuchungen;
     QLabel* lbBelegart;
     QGroupBox* gbSoll;
@@ -326,6 +385,19 @@ public:
     QAction* miEinAusFarbig = nullptr;
     QAction* miKorrigiereZeile = nullptr;
     QAction* miLoescheBuchung = nullptr;
+    // "&lösche diese Zeile": the booking under the list cursor, or in an open split or a
+    // correction the line of the open voucher.
+    QAction* miDeleteZeile = nullptr;
+    QAction* miZurueckZurBuchung = nullptr;
+    QAction* miBuchungenAnsehen = nullptr;
+    QAction* miKorr = nullptr;
+    QAction* miKoreBearbeiten = nullptr;
+    void miDeleteZeileClick();
+    // The journal list shown and focused on its first row.
+    void JournalAnspringen();
+    void miKoreBearbeitenClick();
+    // The context menu's items follow where the focus is.
+    void JournalBefehleAnpassen();
 
 protected:
     bool event(QEvent* e) override;
@@ -524,6 +596,7 @@ public:
     QString ASIUmbBelegart;
     QString ASIUmbLieferant;
     TBaseKontoBewegung* HabenBewegung() const { return fHaben.get(); }
+    TBaseKontoBewegung* SollBewegung() const { return fSoll.get(); }
     // Opens the removal of the user's entered vouchers by line range; refused while a voucher,
     // a split or a correction is being entered.
     void miBuchungszeilenLoeschenClick();
@@ -737,6 +810,7 @@ public:
     QAction* mifixierteKstKtrZuruecksetzen = nullptr;
     QAction* mifixierteKstKtrAnspringen = nullptr;
     QAction* miKoreImmerAnzeigen = nullptr;
+    QAction* miOeNBImmerAnzeigen = nullptr;
     QAction* miBilanzierungsoptionenausBelegartverwenden = nullptr;
     // Forces the cost-accounting entry open for the next save ("Speichern (+Kore)").
     bool drotzdemKore = false;
@@ -878,6 +952,9 @@ private:
     QList<QLineEdit*> fFixierbare;
     void BelegarchivEinrichten();
     bool AntiRekursExtBelegnummer = false;
+    // The account search for a field's text (empty: the number chosen, none when cancelled or
+    // while the search is not available, which the bookkeeper is told).
+    QString KontoSuchen(QLineEdit* feld, const QString& text, int kontoArtFilter);
     // Sends the focus back to the field once the focus change under way is done.
     void FokusZurueck(QWidget* feld);
     void KontenEinrichten();
@@ -891,6 +968,7 @@ private:
     void RatenplanAnlegen(TOPHeader& op, bool soll);
     // The line's settings start anew with each line.
     void KontoEinstZuruecksetzen();
+    void AnzahlungAusBelegart();
     std::unique_ptr<TOPHeader> fSollOP, fHabenOP;
     std::unique_ptr<TRatenMgrRec> fSollRaten, fHabenRaten;
 

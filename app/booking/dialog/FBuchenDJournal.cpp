@@ -214,6 +214,29 @@ void TfmBuchenD::JournalListeEinrichten()
     miLoescheBuchung = pmDetail->addAction(QStringLiteral("&lösche aktuelle Buchung"));
     miLoescheBuchung->setObjectName(QStringLiteral("miLoescheBuchung"));
     ConnectGuarded(miLoescheBuchung, &QAction::triggered, [this] { Buchungloeschen(AusgewaehlteZeileID()); });
+    miDeleteZeile = pmDetail->addAction(QStringLiteral("&lösche diese Zeile"));
+    miDeleteZeile->setObjectName(QStringLiteral("miDeleteZeile"));
+    ConnectGuarded(miDeleteZeile, &QAction::triggered, [this] { miDeleteZeileClick(); });
+    miZurueckZurBuchung = pmDetail->addAction(QStringLiteral("Zurück zur &Buchung"));
+    miZurueckZurBuchung->setObjectName(QStringLiteral("miZurueckZurBuchung"));
+    ConnectGuarded(miZurueckZurBuchung, &QAction::triggered, [this] {
+        SetActiveControl(fPrevControl && CanFocus(fPrevControl) ? fPrevControl.data() : static_cast<QWidget*>(edBelegdatum));
+    });
+    miBuchungenAnsehen = pmDetail->addAction(QStringLiteral("&Buchungen ansehen"));
+    miBuchungenAnsehen->setObjectName(QStringLiteral("miBuchungenAnsehen"));
+    ConnectGuarded(miBuchungenAnsehen, &QAction::triggered, [this] { JournalAnspringen(); });
+    miKorr = pmDetail->addAction(QStringLiteral("&Buchungen korrigieren"));
+    miKorr->setObjectName(QStringLiteral("miKorr"));
+    ConnectGuarded(miKorr, &QAction::triggered, [this] { JournalAnspringen(); });
+    miKoreBearbeiten = pmDetail->addAction(QStringLiteral("Kostenrechnung bearbeiten..."));
+    miKoreBearbeiten->setObjectName(QStringLiteral("miKoreBearbeiten"));
+    ConnectGuarded(miKoreBearbeiten, &QAction::triggered, [this] { miKoreBearbeitenClick(); });
+    // Delete works on the list's row while the list has the focus.
+    for (QAction* a : {miDeleteZeile, miZurueckZurBuchung, miKoreBearbeiten})
+        a->setShortcutContext(Qt::WidgetShortcut);
+    miDeleteZeile->setShortcut(QKeySequence(Qt::Key_Delete));
+    lvJournal->addAction(miDeleteZeile);
+    connect(pmDetail, &QMenu::aboutToShow, this, [this] { JournalBefehleAnpassen(); });
 
     nbDeleteNeu = new QPushButton(QStringLiteral("Korr + Lösch"), this);
     nbDeleteNeu->setObjectName(QStringLiteral("nbDeleteNeu"));

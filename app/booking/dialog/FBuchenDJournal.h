@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class TBaseSachkonto;
 
 // The list's columns in design order.
 enum TBuchenDJournalSpalte {
@@ -38,6 +41,8 @@ void BuchenDOPDerZeileEntfernen(int32_t zeileID);
 // Removes a stored line's movements (their balances taken back), and the line itself when asked.
 void BuchenDZeileEntfernen(int32_t zeileID, bool mitZeile);
 bool BuchenDIstSachkonto(int32_t kontoID);
+// The general-ledger master record of an account row (none for a personal account).
+std::unique_ptr<TBaseSachkonto> buchenDKSachkonto(int32_t kontoID);
 // Runs f in a transaction that first reads the current fiscal year again; an error aborts it.
 void BuchenDTransaktion(const std::function<void()>& f);
 // The number of a document type's own ledger account (empty for none or when it is gone).

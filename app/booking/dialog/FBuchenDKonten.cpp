@@ -56,6 +56,8 @@ bool buchenDKontoGeloescht(const TKonto& k)
     }
 }
 
+} // namespace
+
 std::unique_ptr<TBaseSachkonto> buchenDKSachkonto(int32_t kontoID)
 {
     if (kontoID == 0)
@@ -72,8 +74,6 @@ std::unique_ptr<TBaseSachkonto> buchenDKSachkonto(int32_t kontoID)
     sk->GetPB()->Curr();
     return sk->GetPB()->status() == 0 ? std::move(sk) : nullptr;
 }
-
-} // namespace
 
 void TfmBuchenD::KontenEinrichten()
 {
@@ -117,8 +117,7 @@ void TfmBuchenD::miListClick(int kontoArtFilter)
     }
     if (feld != edSoll && feld != edHaben)
         return;
-    const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
-    const QString gewaehlt = auswahl ? auswahl(feld, feld->text().trimmed(), kontoArtFilter) : QString();
+    const QString gewaehlt = KontoSuchen(feld, feld->text().trimmed(), kontoArtFilter);
     if (!gewaehlt.isEmpty()) {
         feld->setText(gewaehlt);
         if (SimpleSichtbar())
@@ -129,6 +128,16 @@ void TfmBuchenD::miListClick(int kontoArtFilter)
     }
     if (auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
         ed->selectAll();
+}
+
+QString TfmBuchenD::KontoSuchen(QLineEdit* feld, const QString& text, int kontoArtFilter)
+{
+    if (const auto& auswahl = BuchenDDialoge().KontoAuswaehlen)
+        return auswahl(feld, text, kontoArtFilter);
+    // Until the account search is there, the bookkeeper learns why nothing opens.
+    QxrLib::InfoMeldung((text.isEmpty() ? QString() : QStringLiteral("Zu \"") + text + QStringLiteral("\" wurde kein Konto gefunden!\r\n"))
+                        + QStringLiteral("Die Kontensuche ist noch nicht verfügbar: bitte die Kontonummer eingeben."));
+    return QString();
 }
 
 void TfmBuchenD::FokusZurueck(QWidget* feld)

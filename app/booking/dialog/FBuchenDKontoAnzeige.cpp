@@ -213,6 +213,9 @@ void TfmBuchenD::KontoAnzeigeEinrichten()
     miKoreImmerAnzeigen = pmOptions->addAction(QStringLiteral("Kore-Buchungsfenster immer anzeigen"));
     miKoreImmerAnzeigen->setObjectName(QStringLiteral("miKoreImmerAnzeigen"));
     miKoreImmerAnzeigen->setCheckable(true);
+    miOeNBImmerAnzeigen = pmOptions->addAction(QStringLiteral("OeNB Dienstleistungsarten immer anzeigen"));
+    miOeNBImmerAnzeigen->setObjectName(QStringLiteral("miOeNBImmerAnzeigen"));
+    miOeNBImmerAnzeigen->setCheckable(true);
     miBilanzierungsoptionenausBelegartverwenden = pmOptions->addAction(QStringLiteral("Bilanzierungsoptionen aus Belegart verwenden"));
     miBilanzierungsoptionenausBelegartverwenden->setObjectName(QStringLiteral("miBilanzierungsoptionenausBelegartverwenden"));
     miBilanzierungsoptionenausBelegartverwenden->setCheckable(true);

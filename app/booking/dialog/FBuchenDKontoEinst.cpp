@@ -2,6 +2,7 @@
 // line's movements and payment terms, and the line takes its results back only on OK.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "app/masterdata/BetragEingabe.h"
 #include "app/masterdata/FBuchenKontoEinst.h"
 
@@ -50,7 +51,19 @@ void TfmBuchenD::KontoEinstZuruecksetzen()
     fHabenOP.reset();
     fSollRaten.reset();
     fHabenRaten.reset();
+    AnzahlungAusBelegart();
+}
+
+void TfmBuchenD::AnzahlungAusBelegart()
+{
+    // A down-payment invoice and its tax-and-income/expense kind come with the document type.
     AnzahlungsRechnungBuchen = false;
+    SteuerUndEA = TSteuerUndEAArt(0);
+    if (!fBelegart || fBelegart->LOP_Bearbeitung_Nr() == opAusgleich)
+        return;
+    AnzahlungsRechnungBuchen = fBelegart->fAkontoRechnung;
+    if (firmenStamm && firmenStamm->fEinAus_Modus)
+        SteuerUndEA = fBelegart->LSteuerUndEA_Nr();
 }
 
 bool TfmBuchenD::KontoEinstellungenMoeglich() const

@@ -5,6 +5,10 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/StammLesen.h"
+#include "app/masterdata/FKoreJournalB.h"
+#include "app/services/HBBase.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 
 #include "app/services/QxrLib.h"
@@ -316,6 +320,8 @@ void TfmBuchenD::lvJournalDblClick()
         frage += links + QStringLiteral("\r\n\r\nTrotzdem korrigieren?");
     else
         frage += QStringLiteral("Buchung korrigieren?");
+    if (const QString folge = SkontoUeberzahlungFolgeText(*kopf, erste); !folge.isEmpty())
+        frage += QStringLiteral("\r\n\r\n") + folge;
     if (!QxrLib::FrageJaNein(frage))
         return;
 
@@ -367,6 +373,9 @@ void TfmBuchenD::lvJournalDblClick()
     }
     if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
         ArchivStatusZuruecksetzen();
+    // A corrected line offers its partly taxable split unchecked.
+    TwStbBoxAnpassen(true);
+    cbTwStb->setChecked(false);
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
@@ -387,6 +396,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
         frage += QStringLiteral("\r\n") + links + QStringLiteral("\r\n\r\nTrotzdem korrigieren?");
     else
         frage += QStringLiteral("\r\nZeile korrigieren?");
+    if (const QString folge = SkontoUeberzahlungFolgeText(kopf, zeile); !folge.isEmpty())
+        frage += QStringLiteral("\r\n\r\n") + folge;
     if (!QxrLib::FrageJaNein(frage))
         return;
     // The line's side: its credit movement unless that is missing or a general-ledger one.
@@ -464,6 +475,9 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     BetragSetzen(beBrutto, brutto);
     beChangeBetrag(beBrutto, nullptr, 0);
     isSplitRest = false;
+    // A corrected line offers its partly taxable split unchecked.
+    TwStbBoxAnpassen(true);
+    cbTwStb->setChecked(false);
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
@@ -704,4 +718,162 @@ void TfmBuchenD::nbDeleteClick()
         return;
     }
     SetActiveControl(edBelegdatum);
+}
+
+QString TfmBuchenD::SkontoUeberzahlungFolgeText(TJournalHeader& kopf, TJournalZeile& zeile)
+{
+    auto art = StammLiesID<TBaseBelegart>(kopf.fBelegart_ID);
+    if (art && art->LOP_Bearbeitung_Nr() == opAusgleich)
+        return QString();
+    // The personal side of the line: its open item names the discounts and overpayments booked on it.
+    TBaseKontoBewegung* s = zeile.FastSollKontoRec();
+    TBaseKontoBewegung* h = zeile.FastHabenKontoRec();
+    TBaseKontoBewegung* person = s && !BuchenDIstSachkonto(s->fKonto_ID) ? s : (h && !BuchenDIstSachkonto(h->fKonto_ID) ? h : nullptr);
+    if (!person || person->fID == 0)
+        return QString();
+    TBaseOPBewegung eigene;
+    eigene.GetPB()->SetStatusFilter({4, 9});
+    eigene.SetKeyRKonto_Bewegung(person->fID);
+    eigene.GetPB()->Get(9);
+    if (eigene.GetPB()->status() != 0 || eigene.fKontoBew_ID != person->fID)
+        return QString();
+    const int32_t opID = eigene.fOPHeader_ID;
+    QStringList folgen;
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyROP_Header(opID);
+    for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == opID; ob.GetPB()->Next()) {
+        if (ob.LBuchvorgang_Nr() != bvSkonto && ob.LBuchvorgang_Nr() != bvUeberzahlung)
+            continue;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(ob.fKontoBew_ID);
+        m.GetPB()->Curr();
+        if (m.GetPB()->status() != 0 || m.fJouHead_ID == kopf.fID)
+            continue;
+        TJournalHeader jh;
+        jh.GetPB()->SetStatusFilter({4, 9});
+        jh.SetKeyID(m.fJouHead_ID);
+        jh.GetPB()->Curr();
+        if (jh.GetPB()->status() != 0)
+            continue;
+        auto jhArt = StammLiesID<TBaseBelegart>(jh.fBelegart_ID);
+        folgen << (jhArt ? jhArt->LBezeichnung().trimmed() : QString()) + QStringLiteral(" ") + jh.LBelegnummer().trimmed()
+                      + QStringLiteral(" ") + jh.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    if (folgen.isEmpty())
+        return QString();
+    return QStringLiteral("Achtung! Kontrollieren Sie nach der Korrektur folgende Skonto- bzw. Überzahlungs-Buchungen: \r\n")
+           + folgen.join(QStringLiteral(", "));
+}
+
+void TfmBuchenD::miDeleteZeileClick()
+{
+    const int32_t id = AusgewaehlteZeileID();
+    if (!IstKorrektur() && !FSplitEroeffnet) {
+        QString msg;
+        bool ok = false, schliessen = false;
+        DarfIchBuchen(false, msg, ok, schliessen);
+        if (!ok)
+            throw Exception(msg);
+        auto warnungen = std::make_unique<TSammelBroadcastRecv>(TLogMessage::Klasse, TLogMessage::HoeheresLevel);
+        Buchungloeschen(id);
+        if (!warnungen->Texte().isEmpty())
+            QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        return;
+    }
+    TBaseJournalZeile erste;
+    erste.GetPB()->SetStatusFilter({4, 9});
+    erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+    erste.GetPB()->Get(9);
+    const bool mitErster = erste.GetPB()->status() == 0 && erste.fJouHead_ID == fHeader->fID;
+    if (!FSplitEroeffnet || id == 0 || (mitErster && erste.fID == id)) {
+        QxrLib::FehlerMeldung(QStringLiteral("Korrektur bzw. Splitt muß zuerst beendet werden!"));
+        return;
+    }
+    TJournalZeile zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    zeile.SetKeyID(id);
+    zeile.GetPB()->Curr();
+    if (zeile.GetPB()->status() != 0 || zeile.fJouHead_ID != fHeader->fID)
+        throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
+    if (!mitErster || zeile.finSplitt_Nummer != erste.finSplitt_Nummer)
+        throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht gelöscht werden!"));
+    const bool eigeneZeile = fZeile && fZeile->fID == id;
+    BuchenDTransaktion([&] {
+        // The lines that belong to it (automatic ones with a higher split number) go with it.
+        std::vector<int32_t> weg;
+        TBaseJournalZeile f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, zeile.finSplitt_Nummer + 1, 0);
+        for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fJouHead_ID == fHeader->fID; f.GetPB()->Next())
+            if (f.fhauptZeileSort == zeile.fhauptZeileSort && f.fID != id)
+                weg.push_back(int32_t(f.fID));
+        for (int32_t w : weg)
+            BuchenDZeileEntfernen(w, true);
+        BuchenDZeileEntfernen(id, true);
+    });
+    fHeader->GetPB()->Curr();
+    UpdateListView(false, 0);
+    if (!eigeneZeile && (IstKorrektur() || fHeader->LSaldoBetrag() != Currency()))
+        return;
+    if (glbBelegArchivAktiv && !glbVOZeraMgr().Aktiv()) {
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                           {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, OverrideBelegarchBelMultiUse});
+        OrigExtBelegnummer = fHeader->LExterneUID().trimmed();
+    }
+    BuchungAusfuehren(true);
+}
+
+void TfmBuchenD::JournalAnspringen()
+{
+    if (!cbJournal->isChecked())
+        cbJournal->click();
+    if (lvJournal->topLevelItemCount() > 0 && !lvJournal->currentItem())
+        lvJournal->setCurrentItem(lvJournal->topLevelItem(0));
+    SetActiveControl(lvJournal);
+}
+
+void TfmBuchenD::miKoreBearbeitenClick()
+{
+    const int32_t id = AusgewaehlteZeileID();
+    TJournalZeile zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    zeile.SetKeyID(id);
+    zeile.GetPB()->Curr();
+    if (id == 0 || zeile.GetPB()->status() != 0)
+        return;
+    auto mitKore = [](TBaseKontoBewegung* m) {
+        if (!m || m->fID == 0)
+            return false;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoBewIDID(m->fID, 0);
+        k.GetPB()->Get(9);
+        return k.GetPB()->status() == 0 && k.fKontoBew_ID == m->fID;
+    };
+    TBaseKontoBewegung* soll = zeile.FastSollKontoRec();
+    TBaseKontoBewegung* haben = zeile.FastHabenKontoRec();
+    const bool s = mitKore(soll), h = mitKore(haben);
+    TBaseKontoBewegung* wahl = s && h
+        ? (QxrLib::FrageJaNein(QStringLiteral("Kostenrechnung für Soll-Bewegung mit Konto ") + BuchenDKtonr(soll->fKonto_ID)
+                               + QStringLiteral(" bearbeiten (JA) oder Haben-Bewegung mit Konto ") + BuchenDKtonr(haben->fKonto_ID)
+                               + QStringLiteral(" (NEIN)?"))
+               ? soll
+               : haben)
+        : s ? soll : haben;
+    KoreBewegungBearbeiten(wahl ? int32_t(wahl->fID) : 0);
+    UpdateListView(false, 0);
+}
+
+void TfmBuchenD::JournalBefehleAnpassen()
+{
+    const bool liste = lvJournal->hasFocus();
+    miDeleteZeile->setVisible(liste);
+    miDeleteZeile->setEnabled(liste);
+    miZurueckZurBuchung->setVisible(liste);
+    miBuchungenAnsehen->setVisible(!liste && IstKorrektur());
+    miKorr->setVisible(!liste && !IstKorrektur());
+    miKoreBearbeiten->setVisible(liste);
+    miKoreBearbeiten->setEnabled(liste);
 }

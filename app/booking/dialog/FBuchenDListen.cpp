@@ -351,8 +351,7 @@ void TfmBuchenD::miListOPClick(int modus)
     if (modus == 3) {
         // The items of the field's account: the account is taken first, an empty field chooses one.
         if (feld->text().trimmed().isEmpty()) {
-            const auto& auswahl = BuchenDDialoge().KontoAuswaehlen;
-            const QString gewaehlt = auswahl ? auswahl(feld, QString(), 255) : QString();
+            const QString gewaehlt = KontoSuchen(feld, QString(), 255);
             if (gewaehlt.isEmpty())
                 return;
             feld->setText(gewaehlt);

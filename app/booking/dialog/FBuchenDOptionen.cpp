@@ -125,7 +125,7 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
                                    mifixierteKstKtrAnspringen, mifixierteKstKtrZuruecksetzen, miKeinBudget, miAktuellesBudget,
                                    miJahresBudget, miRestBudget, miRestJahresBudget, miBilanzierungsoptionenausBelegartverwenden,
                                    miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen,
-                                   miautomAuswahlGegenkontobewegung, miBelegvorschauanzeigen, miBelegvorschauanzeigenWorklow};
+                                   miautomAuswahlGegenkontobewegung, miBelegvorschauanzeigen, miBelegvorschauanzeigenWorklow, miOeNBImmerAnzeigen};
     for (QAction* a : items)
         pc.Add(a->objectName() + QStringLiteral(".Checked"),
                [a] { return a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },

@@ -56,6 +56,14 @@ TEST_F(BuchenDAutoOP, AnInvoiceAddedToADownPaymentItemIsRebookedWithItsLine)
     MandantDivEinstellung2->SetAkontoRechUmbuchung(true);
     // The down-payment item the bookkeeper adds the invoice to.
     op(kundeKto, "R8", tag(2024, 4, 1), [](TOPHeader& o) { o.fIstAkontoRechnung = true; });
+    // Only a down-payment invoice is added to a down-payment item: the document type books one.
+    gebucht([&] {
+        TBaseBelegart art;
+        art.SetKeyID(rechnungArt);
+        art.GetPB()->Curr();
+        art.fAkontoRechnung = true;
+        art.GetPB()->Update();
+    });
     oeffnen();
     ui.services.ExpectMessage(QStringLiteral("Neuer OP für 20001 konnte NICHT angelegt werden!"), mrYes);
     tippen({"01042024", "1", "R8", "20001", "4000", "240", "Anzahlung"});

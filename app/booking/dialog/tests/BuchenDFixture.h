@@ -145,6 +145,25 @@ protected:
     }
     static void TearDownTestSuite() { global.reset(); }
 
+    // A general-ledger account in the client's book currency; returns the G/L account's id.
+    static int32_t sachkonto(const char* nr, TSachkontoart art = saBestand)
+    {
+        const int32_t id = OPUtilsFixture::sachkonto(nr, art);
+        buchWaehrung(id);
+        return id;
+    }
+    static void buchWaehrung(int32_t sachkontoID)
+    {
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(sachkontoID);
+            sk.GetPB()->Curr();
+            sk.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+            sk.GetPB()->Update();
+        });
+    }
+    static int32_t konto(const char* nr, TSachkontoart art = saBestand) { return kontoVon(sachkonto(nr, art)); }
+
     static int32_t DSystemKl_Benutzer(const char* name, bool fibu)
     {
         TSBenutzer s;
@@ -181,6 +200,17 @@ protected:
         AktBuchungsJahr = &jahr;
         euroDivKontoSetzen();
         euroDiv = firmenStamm->fEuroDiv_Konto_ID;
+        // The general-ledger accounts keep their books in the client's book currency.
+        {
+            std::vector<int32_t> ohne;
+            TBaseSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4, 9});
+            for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+                if (sk.fWaehrung_1_ID == 0)
+                    ohne.push_back(sk.fID);
+            for (int32_t id : ohne)
+                buchWaehrung(id);
+        }
         bereichAendern(kundeKto, [&](TBaseBereich& b) {
             b.fKursdiffkonto_ID = euroDiv;
             b.fUeberzahlkonto_ID = euroDiv;
@@ -293,6 +323,23 @@ protected:
                 s.fSachkonto_ID = sach;
             });
         }
+    }
+    // The import-VAT collective account of nation A's area 1; abfragen: the save asks for the
+    // payment date. Returns the general-ledger account's id.
+    int32_t einfuhrSammelkonto(const char* nr, bool abfragen)
+    {
+        const int32_t sach = sachkonto(nr);
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+            s.fNation_ID = steuerNation;
+            s.SNation_Code(QStringLiteral("A"));
+            s.fMwst_Bereich_ID = steuerBereich;
+            s.fMwst_Bereich_Code = 1;
+            s.SMwst_Art_Nr(maVorsteuer);
+            s.SSteuer_Art_Nr(svEinfuhr);
+            s.fSachkonto_ID = sach;
+            s.fEntrDatumEnabled = abfragen;
+        });
+        return sach;
     }
     static int32_t steuerKontoVon(const char* nr)
     {

@@ -189,6 +189,8 @@ TEST_F(BuchenDKontoAnzeige, FixedCostCentreFollowsASingleFullAllocationAndIsClea
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     ASSERT_EQ(dialog->edProfitXChg->text(), QStringLiteral("P1"));
     buchenDTaste(dialog, Qt::Key_End);
+    // Without the cost-accounting entry the line is booked only when the bookkeeper agrees.
+    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(buchenDBestand().koepfe, 1);
     EXPECT_EQ(dialog->edProfitXChg->text(), QString()) << "cleared after the booking";

@@ -478,3 +478,70 @@ TEST_F(BuchenDKorrektur, TheCountersTypeAndNumberComeBackAfterTheCorrection)
     EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog->edBelegnummer->text(), vorgeschlagen);
 }
+
+TEST_F(BuchenDKorrektur, CorrectingAPaidInvoiceNamesTheDiscountsBookedOnItsItem)
+{
+    oeffnen();
+    tippen({"01032024", "1", "R5", "20001", "4000", "100", "Rechnung"});
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.GetPB()->First();
+    ASSERT_EQ(o.GetPB()->status(), 0);
+    // A later payment took its discount on the item.
+    const auto zahlung = belegBuchen(rechnungArt, "Z9", tag(2024, 3, 20), 0, {{bank, kundeKto, "2"}});
+    gebucht([&] {
+        TBaseOPBewegung ob;
+        ob.Init();
+        ob.fOPHeader_ID = o.fID;
+        ob.fKontoBew_ID = zahlung[0].second;
+        ob.SBuchvorgang_Nr(bvSkonto);
+        ob.fBetrag = C("-2");
+        ob.GetPB()->Insert();
+    });
+    TBaseBelegart art;
+    art.SetKeyID(rechnungArt);
+    art.GetPB()->Curr();
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("korrigieren?\r\n\r\nAchtung! Kontrollieren Sie nach der Korrektur folgende "
+                                                                 "Skonto- bzw. Überzahlungs-Buchungen: \r\n")
+                                  + art.LBezeichnung().trimmed() + QStringLiteral(" Z9 20.03.2024"),
+                              mrNo);
+    bkDoppelklick(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(BuchenDKorrektur, TheListCommandsFollowTheFocusAndDeleteRemovesTheBookingUnderTheCursor)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    // Outside the list: the list is offered for correction.
+    emit dialog->pmDetail->aboutToShow();
+    EXPECT_TRUE(dialog->miKorr->isVisible());
+    EXPECT_FALSE(dialog->miBuchungenAnsehen->isVisible()) << "only while correcting";
+    EXPECT_FALSE(dialog->miDeleteZeile->isVisible());
+    bkBefehl(dialog->miKorr);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+    EXPECT_EQ(dialog->lvJournal->currentItem(), dialog->lvJournal->topLevelItem(0));
+    emit dialog->pmDetail->aboutToShow();
+    EXPECT_TRUE(dialog->miDeleteZeile->isVisible());
+    EXPECT_TRUE(dialog->miZurueckZurBuchung->isVisible());
+    EXPECT_TRUE(dialog->miKoreBearbeiten->isVisible());
+    EXPECT_FALSE(dialog->miKorr->isVisible());
+
+    // "Zurück zur Buchung" returns to the entry.
+    bkBefehl(dialog->miZurueckZurBuchung);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+
+    // Delete in the list deletes the booking under the cursor after the question.
+    bkBefehl(dialog->miKorr);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDNO);
+    QTest::keyClick(dialog->lvJournal, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
+    QTest::keyClick(dialog->lvJournal, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+}

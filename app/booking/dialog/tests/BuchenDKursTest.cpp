@@ -129,16 +129,7 @@ TEST_F(BuchenDKurs, ANewRateRecordOfTheSameValueIsTakenWhenTheDateChanges)
 TEST_F(BuchenDKurs, TaxOnlyAndImportVatLinesAndAnOpenItemCorrectionWithoutVat)
 {
     steuerStammdaten();
-    const int32_t eustSach = sachkonto("2510");
-    qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
-        s.fNation_ID = steuerNation;
-        s.SNation_Code(QStringLiteral("A"));
-        s.fMwst_Bereich_ID = steuerBereich;
-        s.fMwst_Bereich_Code = 1;
-        s.SMwst_Art_Nr(maVorsteuer);
-        s.SSteuer_Art_Nr(svEinfuhr);
-        s.fSachkonto_ID = eustSach;
-    });
+    const int32_t eustSach = einfuhrSammelkonto("2510", false);
     kontoVon(eustSach);
     const int32_t opKonto = steuerKonto("4100", maVorsteuer, false);
     {

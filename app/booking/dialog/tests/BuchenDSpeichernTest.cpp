@@ -1,0 +1,471 @@
+// The dialogs of a line's save, worked with keys: import VAT asks for its payment date, a VAT
+// return already printed for the period, a side with cost accounting is not booked without its
+// cost movements unless the bookkeeper agrees, a partly taxable account books its parts, and a
+// donation account asks for its donor. A cancelled question leaves the books as they were.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/booking/FUstEntr.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/settlement/OPAusgleich.h"
+
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+class BuchenDSpeichern : public BuchenD {
+protected:
+    // Every field up to the booking text, each left with Enter; the text field has the focus.
+    void bisZumText(const Beleg& b)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.mwstP};
+        for (const QString& f : felder) {
+            if (&f == &felder[7] && QApplication::focusWidget() != dialog->edMwstP)
+                continue;
+            buchenDTippen(dialog, f);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    }
+    // The dialog takes the keys again after a modal window closed.
+    void aktivieren(QWidget* feld)
+    {
+        QApplication::setActiveWindow(dialog);
+        feld->setFocus();
+        QApplication::processEvents();
+    }
+    void speichern(const QString& text)
+    {
+        buchenDTippen(dialog, text);
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    void neu()
+    {
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+    }
+
+    // The VAT period of the last movement stored on an account.
+    static int32_t periodeAuf(int32_t konto)
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        int32_t periode = -1;
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == konto)
+                periode = m.fMwst_Periode;
+        return periode;
+    }
+    static TDateTime ustEntrichtdatumDerErstenZeile()
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.GetPB()->First();
+        return z.LUST_Entrichtdatum();
+    }
+
+    // Import VAT: two VAT-return lines of nation A (codes 5 and 6) and its collective account,
+    // which asks for the payment date.
+    void einfuhrStammdaten()
+    {
+        for (int code : {5, 6})
+            eustDetail[code - 5] = qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                                       d.fNation_ID = steuerNation;
+                                       d.SNation_Code(QStringLiteral("A"));
+                                       d.SMwst_Art_Nr(maVorsteuer);
+                                       d.SSteuer_Art_Nr(svEinfuhr);
+                                       d.fCode = code;
+                                   })->fID;
+        einfuhrSammelkonto("2510", true);
+    }
+    int32_t eustDetail[2] = {0, 0};
+    // The ordinary input-tax line of the office.
+    static int32_t vorsteuerZeile()
+    {
+        TBaseUVADetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+            if (d.fCode == 60)
+                return d.fID;
+        return 0;
+    }
+
+    // The VAT return of the company's office for a month, printed.
+    void uvaGedruckt(int32_t periode)
+    {
+        qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
+            u.fHausfinanzamt_ID = steuerFinanzamt;
+            u.fMwst_Periode = periode;
+            u.fGedruckt = true;
+        });
+    }
+};
+
+TEST_F(BuchenDSpeichern, ImportVatAsksItsPaymentDateAndTheLineTakesIt)
+{
+    steuerStammdaten();
+    einfuhrStammdaten();
+    const int32_t einfuhr = steuerKonto("7100", maVorsteuer, false);
+    oeffnen();
+
+    // Cancelled: nothing is booked.
+    bisZumText({"15032024", "1", "E1", "7100", "2800", "120", ""});
+    dialog->SollBewegung()->fUVA_Detail_ID = eustDetail[0];
+    ui.services.ExpectModal(QStringLiteral("fmUstEntr"), [](TFormBase* f) {
+        auto* u = static_cast<TfmUstEntr*>(f);
+        EXPECT_EQ(u->edUstDatum->GetAsDateTime(), tag(2024, 3, 15)) << "the document date is proposed";
+        QApplication::setActiveWindow(u);
+        u->nbAbbrechen->click();
+    });
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei Ust-Entrichtungsdatum-Eingabe!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    speichern(QStringLiteral("Einfuhr"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+
+    // Chosen: the line carries the payment date, the import-VAT movement its month.
+    aktivieren(dialog->edText);
+    dialog->SollBewegung()->fUVA_Detail_ID = eustDetail[0];
+    ui.services.ExpectModal(QStringLiteral("fmUstEntr"), [](TFormBase* f) {
+        auto* u = static_cast<TfmUstEntr*>(f);
+        QApplication::setActiveWindow(u);
+        ASSERT_TRUE(u->rbUstAlt->isChecked());
+        u->edUstDatum->SetAsDateTime(tag(2024, 4, 10));
+        u->nbOK->click();
+    });
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(ustEntrichtdatumDerErstenZeile(), tag(2024, 4, 10));
+    EXPECT_EQ(periodeAuf(einfuhr), 202404);
+
+    // An ordinary VAT line keeps its document date and asks nothing.
+    neu();
+    aktivieren(dialog->edBelegdatum);
+    const int32_t vorsteuer = steuerKonto("7000", maVorsteuer, false);
+    bisZumText({"20032024", "1", "E2", "7000", "2800", "60", ""});
+    dialog->SollBewegung()->fUVA_Detail_ID = vorsteuerZeile();
+    speichern(QStringLiteral("Inland"));
+    EXPECT_EQ(buchenDBestand().zeilen, 2);
+    EXPECT_EQ(periodeAuf(vorsteuer), 202403);
+}
+
+TEST_F(BuchenDSpeichern, ABookingIntoAPrintedVatReturnAsksForThePeriod)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    uvaGedruckt(202403);
+    oeffnen();
+
+    // Without the choice of another return the bookkeeper is told so; No books nothing.
+    ui.services.ExpectMessage(QStringLiteral("UVA-Periode für das Belegdatum 15.03.2024 wurde bereits gedruckt!\r\n"
+                                             "Die Auswahl einer anderen UVA-Periode ist noch nicht verfügbar."),
+                              mrNo);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei UVA-Perioden-Auswahl!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"15032024", "1", "U1", "7000", "2800", "120", "Gedruckt"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+
+    // Yes books into the printed period.
+    ui.services.ExpectMessage(QStringLiteral("Soll trotzdem in die gedruckte Periode 03.2024 gebucht werden?"), mrYes);
+    dialog->edText->setFocus();
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(periodeAuf(aufwand), 202403);
+
+    // A period whose return is not printed asks nothing.
+    neu();
+    dialog->edBelegdatum->setFocus();
+    QApplication::processEvents();
+    tippen({"15042024", "1", "U2", "7000", "2800", "120", "Offen"});
+    EXPECT_EQ(buchenDBestand().zeilen, 2);
+    EXPECT_EQ(periodeAuf(aufwand), 202404);
+}
+
+TEST_F(BuchenDSpeichern, TheChosenVatReturnPeriodGoesIntoTheMovement)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    uvaGedruckt(202403);
+    oeffnen();
+    int gefragt = 0;
+    BuchenDDialoge().UVAAuswaehlen = [&](int32_t hfa, TDateTime datum, const QString& log, const QString& titel) {
+        ++gefragt;
+        EXPECT_EQ(hfa, steuerFinanzamt);
+        EXPECT_EQ(datum, tag(2024, 3, 15));
+        EXPECT_EQ(log.count(QStringLiteral("\r\n")), 2) << "header, line and movement";
+        EXPECT_EQ(titel, QStringLiteral("UVA-Auswahl"));
+        return 202405;
+    };
+    tippen({"15032024", "1", "U1", "7000", "2800", "120", "Gedruckt"});
+    EXPECT_EQ(gefragt, 1);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(periodeAuf(aufwand), 202405);
+}
+
+TEST_F(BuchenDSpeichern, InASplitThePeriodIsAskedOnceAndTheVoucherTakesIt)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    uvaGedruckt(202403);
+    oeffnen();
+    int gefragt = 0;
+    BuchenDDialoge().UVAAuswaehlen = [&](int32_t, TDateTime, const QString&, const QString&) {
+        ++gefragt;
+        return 202405;
+    };
+    // The main line: the bank on the credit side with the total.
+    for (const char* f : {"15032024", "1", "S1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* f : {"2800", "240", "Aufteilung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(gefragt, 0) << "the bank has no VAT";
+    EXPECT_EQ(periodeAuf(bank), 202403);
+    // Two expense lines: the first asks, the second keeps the choice; the bank line follows it.
+    for (int i = 0; i < 2 && dialog->SplitEroeffnet(); ++i) {
+        aktivieren(dialog->edBelegdatum);
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        buchenDTippen(dialog, QStringLiteral("7000"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        // Net entry of the split: 100 and its 20 % VAT.
+        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
+        buchenDStrg(dialog, Qt::Key_A);
+        buchenDTippen(dialog, QStringLiteral("100"));
+        for (int n = 0; n < 4 && QApplication::focusWidget() != dialog->edText; ++n)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        speichern(QStringLiteral("Teil"));
+    }
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(periodeAuf(aufwand), 202405);
+    EXPECT_EQ(periodeAuf(bank), 202405);
+}
+
+TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovementsUnlessAgreed)
+{
+    const int32_t kore = kontoVon(sachkonto("6000", saAufwand));
+    sachkontoAendern(kore, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Die Kostenrechnung ist nicht verfügbar: für das Sachkonto 6000 werden keine "
+                                             "Kostenrechnungsbuchungen erfasst.\r\nBuchung ohne Kostenrechnung durchführen?"),
+                              mrNo);
+    tippen({"15032024", "1", "K1", "6000", "2800", "50", "Miete"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged) << "the entry stays";
+
+    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
+    dialog->edText->setFocus();
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+
+    // Accounts without cost accounting ask nothing.
+    neu();
+    dialog->edBelegdatum->setFocus();
+    QApplication::processEvents();
+    tippen({"15032024", "1", "K2", "2800", "4000", "50", "Ohne"});
+    EXPECT_EQ(buchenDBestand().zeilen, 2);
+}
+
+TEST_F(BuchenDSpeichern, APartlyTaxableAccountBooksItsDeductibleAndItsRest)
+{
+    steuerStammdaten();
+    const int32_t pkw = steuerKonto("7300", maVorsteuer, false);
+    sachkontoAendern(pkw, [](TBaseSachkonto& sk) { sk.SBezeichnung(QStringLiteral("PKW twStb. 50%")); });
+    oeffnen();
+    EXPECT_FALSE(dialog->cbTwStb->isVisible());
+    bisZumText({"15052024", "1", "P1", "7300", "2800", "120", ""});
+    EXPECT_TRUE(dialog->cbTwStb->isVisible()) << "shown for a new line on the partly taxable account";
+    EXPECT_TRUE(dialog->cbTwStb->isChecked());
+    speichern(QStringLiteral("Tanken"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_GT(buchenDBestand().zeilen, 1) << "the line is split into its parts";
+    // The deductible part and the rest on the account, half the input tax on its collective account.
+    int teile = 0;
+    Currency steuer;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        if (m.fKonto_ID == pkw && m.LBuchungstyp_Nr() == btHaupt)
+            ++teile;
+        if (m.fKonto_ID == steuerSammelKonto(maVorsteuer) && m.LBuchungstyp_Nr() == btSteuer)
+            steuer += Currency(m.fMwst_KB);
+    }
+    EXPECT_EQ(teile, 2);
+    EXPECT_EQ(steuer, C("10")) << "half the input tax";
+    EXPECT_EQ(dialog->PruefSumme(), C("120"));
+
+    // Unchecked, the line stays whole.
+    neu();
+    dialog->edBelegdatum->setFocus();
+    QApplication::processEvents();
+    const int zeilen = buchenDBestand().zeilen;
+    bisZumText({"16052024", "1", "P2", "7300", "2800", "120", ""});
+    ASSERT_TRUE(dialog->cbTwStb->isVisible());
+    QTest::mouseClick(dialog->cbTwStb, Qt::LeftButton);
+    EXPECT_FALSE(dialog->cbTwStb->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edText) << "the click leaves the entry where it was";
+    speichern(QStringLiteral("Ganz"));
+    EXPECT_EQ(buchenDBestand().zeilen, zeilen + 1);
+}
+
+TEST_F(BuchenDSpeichern, ADonationAccountAsksForItsDonor)
+{
+    const int32_t spende = kontoVon(sachkonto("4800"));
+    sachkontoAendern(spende, [](TBaseSachkonto& sk) { sk.fIstSpendenkonto = true; });
+    oeffnen();
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectModal(QStringLiteral("fmSpendenKontoeinstellung"), [](TFormBase* f) {
+        QApplication::setActiveWindow(f);
+        f->SetModalResult(mrCancel);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei Eingabe der Spender Daten!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"15032024", "1", "S1", "2800", "4800", "100", "Spende"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
+{
+    // A dollar customer at a rate that leaves a small dollar amount without euro cents.
+    kursSaetze(usd, 1000, 1000);
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    oeffnen();
+    for (const char* f : {"15032024", "1", "N1", "", "20001", "4000"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    QLineEdit* dollar = TfmBuchenD::ZweiteZeile(dialog->beBrutto);
+    ASSERT_TRUE(dollar->isVisible());
+    buchenDUeberschreiben(dialog, dollar, QStringLiteral("1"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    ASSERT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), Currency()) << "no euro cent";
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Achtung ein Betrag ist Null! Soll die Buchung trotzdem durchgeführt werden?"), mrNo);
+    speichern(QStringLiteral("Klein"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    ui.services.ExpectMessage(QStringLiteral("Achtung ein Betrag ist Null!"), mrYes);
+    aktivieren(dialog->edText);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+}
+
+TEST_F(BuchenDSpeichern, AnUnknownAccountNumberSaysWhyNoSearchOpens)
+{
+    oeffnen();
+    for (const char* t : {"15032024", "1", "X1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    ui.services.ExpectMessage(QStringLiteral("Zu \"9999\" wurde kein Konto gefunden!\r\n"
+                                             "Die Kontensuche ist noch nicht verfügbar: bitte die Kontonummer eingeben."),
+                              mrOk);
+    buchenDTippen(dialog, QStringLiteral("9999"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll) << "back to the field";
+    EXPECT_EQ(int32_t(dialog->SollBewegung()->fKonto_ID), 0);
+}
+
+// With the settlement engine as the program registers it.
+class BuchenDSpeichernOP : public BuchenDSpeichern {
+protected:
+    void SetUp() override
+    {
+        BuchenDSpeichern::SetUp();
+        OPAusgleichRegistrieren();
+    }
+    void TearDown() override
+    {
+        RegisterBaseOPBerechnung(nullptr);
+        BuchenDSpeichern::TearDown();
+    }
+    static Currency opSumme(int32_t konto, int& ops)
+    {
+        ops = 0;
+        Currency summe;
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next()) {
+            if (o.fKonto_ID != konto)
+                continue;
+            ++ops;
+            TBaseOPBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                if (b.fOPHeader_ID == o.fID)
+                    summe += Currency(b.fBetrag);
+        }
+        return summe;
+    }
+};
+
+TEST_F(BuchenDSpeichernOP, YesAddsTheLineToTheExistingOpenItem)
+{
+    oeffnen();
+    tippen({"01042024", "1", "R7", "20001", "4000", "240", "Rechnung"});
+    ui.services.ExpectMessage(QStringLiteral("Neuer OP für 20001 konnte NICHT angelegt werden!"), mrYes);
+    tippen({"01042024", "1", "R7", "20001", "4000", "10", "Nachtrag"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    int ops = 0;
+    EXPECT_EQ(opSumme(kundeKto, ops), C("250")) << "the item grows by the line";
+    EXPECT_EQ(ops, 1);
+    EXPECT_EQ(buchenDBestand().zeilen, 2);
+}
+
+TEST_F(BuchenDSpeichernOP, APaymentAssignmentOpensForTheNewItemAndACancelKeepsOnlyTheInvoice)
+{
+    // The client's account and document type of subsequent assignments.
+    TOPZusammenfuehrung::InitFirmenstammOPZ();
+    oeffnen();
+    EXPECT_TRUE(dialog->cbAkontoRechung->isVisibleTo(dialog));
+    // Only an invoice type that creates items offers it.
+    bisZumText({"15032024", "2", "Z0", "2800", "20001", "10", ""});
+    EXPECT_FALSE(dialog->cbAkontoRechung->isVisibleTo(dialog));
+    EXPECT_FALSE(dialog->edOPEingabe->isVisibleTo(dialog)) << "a payment creates no item number";
+    EXPECT_FALSE(dialog->lbOP->isVisibleTo(dialog));
+    neu();
+    aktivieren(dialog->edBelegdatum);
+    bisZumText({"15032024", "1", "A1", "20001", "4000", "100", ""});
+    ASSERT_TRUE(dialog->cbAkontoRechung->isVisibleTo(dialog));
+    EXPECT_TRUE(dialog->edOPEingabe->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("A1")) << "the item number follows the document number";
+    QTest::mouseClick(dialog->cbAkontoRechung, Qt::LeftButton);
+    EXPECT_TRUE(dialog->cbAkontoRechung->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+    int gezeigt = 0;
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+        ++gezeigt;
+        auto* d = static_cast<TfmOPAusgleich4*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_TRUE(d->ClassicMode);
+        QTest::keyClick(d->lvData, Qt::Key_Escape);
+    });
+    speichern(QStringLiteral("Anzahlung"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(buchenDBestand().koepfe, 1) << "the assignment's voucher is removed again";
+    EXPECT_EQ(buchenDBestand().ops, 1);
+}
+
+} // namespace
