@@ -366,11 +366,8 @@ namespace {
 template <class R>
 std::unique_ptr<R> geloeschteRolle(int32_t adresseID)
 {
-    auto r = std::make_unique<R>();
-    r->GetPB()->SetStatusFilter({4});
-    r->SetKeyAdresseID(adresseID);
-    r->GetPB()->Curr();
-    return r->GetPB()->status() == 0 && r->fGeloescht ? std::move(r) : nullptr;
+    auto r = AdresseRolleLesen<R>(adresseID);
+    return r && r->fGeloescht ? std::move(r) : nullptr;
 }
 
 template <class R>
