@@ -34,13 +34,8 @@ TKonto* rolleKonto(TRecord* r)
 template <class R>
 std::unique_ptr<R> gespeicherteRolle(int32_t adresseID)
 {
-    auto r = std::make_unique<R>();
-    r->GetPB()->SetStatusFilter({4});
-    r->SetKeyAdresseID(adresseID);
-    r->GetPB()->Curr();
-    if (r->GetPB()->status() != 0 || r->fGeloescht)
-        return nullptr;
-    return r;
+    auto r = AdresseRolleLesen<R>(adresseID);
+    return r && !r->fGeloescht ? std::move(r) : nullptr;
 }
 
 template <class R>

@@ -6,7 +6,11 @@
 
 #include <QtCore/QString>
 
+#include "base/records/SSMkAccPB.h"
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 class TAdresse;
 class TKunde;
@@ -33,6 +37,17 @@ void AdresseRollenSchreiben(TAdresseRollen& r);
 // Whether other records refer to the role record (or its account), so that removing it would be
 // refused; the refusal's text in grund.
 bool AdresseRolleBlockiert(TRecord* rolle, QString* grund = nullptr);
+
+// The stored role record of an address (R: TKunde, TLieferant, TInteressent); none without one.
+template <class R>
+std::unique_ptr<R> AdresseRolleLesen(int32_t adresseID)
+{
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4});
+    r->SetKeyAdresseID(adresseID);
+    r->GetPB()->Curr();
+    return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+}
 
 // Run before every write of a save with the write's name ("Adresse", "Kunde", "Lieferant",
 // "Interessent", "Bank", "UID"); a raise there stands for a failing write. Unset: nothing runs.

@@ -251,6 +251,8 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
             [this] { TApplication::Instance().Guard(this, [this] { nbAnsprechpartnerClick(); }); });
     connect(nbNotizen, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbNotizenClick(); }); });
 
+    miGeloeschtkennzeichen = pmDetail->addMenu(QStringLiteral("Gelöschtkennzeichen"));
+    miGeloeschtkennzeichen->setObjectName(QStringLiteral("miGeloeschtkennzeichen"));
     dsDataSource->onAfterRead = TNotifyEvent(this, &TfmAdresseD::nachAdresseGelesen);
     dsDataSource->onAfterInit = TNotifyEvent(this, &TfmAdresseD::nachAdresseGelesen);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmAdresseD::nachRefresh);
@@ -356,6 +358,85 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     cbLieferadresse->setEnabled(a->fID == 0 || (!a->fIst_Kunde && !a->LLieferadr_Adresse()));
     nbWaehlen->setEnabled(!edTelefon1->text().trimmed().isEmpty());
     rollenSeiten();
+    geloeschteRollenMenue();
+}
+
+namespace {
+
+template <class R>
+std::unique_ptr<R> geloeschteRolle(int32_t adresseID)
+{
+    auto r = AdresseRolleLesen<R>(adresseID);
+    return r && r->fGeloescht ? std::move(r) : nullptr;
+}
+
+template <class R>
+void rolleReaktivieren(int32_t adresseID, TLogical TBaseAdresseRow::*flag)
+{
+    auto r = geloeschteRolle<R>(adresseID);
+    if (!r)
+        return;
+    r->fGeloescht = false;
+    r->GetPB()->Update();
+    TAdresse a;
+    a.SetKeyID(adresseID);
+    a.GetPB()->Curr();
+    a.*flag = true;
+    a.GetPB()->Update();
+}
+
+} // namespace
+
+void TfmAdresseD::geloeschteRollenMenue()
+{
+    miGeloeschtkennzeichen->clear();
+    const int32_t id = GetAdresse()->fID;
+    const struct {
+        bool da;
+        const char* name;
+        const char* text;
+    } rollen[] = {{id && geloeschteRolle<TKunde>(id) != nullptr, "miKundeGeloescht", "Gelöscht - Kunde"},
+                  {id && geloeschteRolle<TLieferant>(id) != nullptr, "miLieferantGeloescht", "Gelöscht - Lieferant"},
+                  {id && geloeschteRolle<TInteressent>(id) != nullptr, "miInteressentGeloescht", "Gelöscht - Interessent"}};
+    for (int i = 0; i < 3; ++i) {
+        if (!rollen[i].da)
+            continue;
+        QAction* a = miGeloeschtkennzeichen->addAction(QString::fromUtf8(rollen[i].text));
+        a->setObjectName(QString::fromLatin1(rollen[i].name));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::triggered, this, [this, i] { TApplication::Instance().Guard(this, [this, i] { miGeloeschtClick(i); }); });
+    }
+    const bool eintraege = !miGeloeschtkennzeichen->actions().isEmpty();
+    miGeloeschtkennzeichen->menuAction()->setVisible(eintraege);
+    miGeloeschtkennzeichen->menuAction()->setEnabled(eintraege);
+}
+
+void TfmAdresseD::miGeloeschtClick(int rolle)
+{
+    if (!CheckSaved())
+        return;
+    const int32_t id = GetAdresse()->fID;
+    // Role and address flag change together.
+    BeginTransaction();
+    try {
+        if (rolle == 0)
+            rolleReaktivieren<TKunde>(id, &TBaseAdresseRow::fIst_Kunde);
+        else if (rolle == 1)
+            rolleReaktivieren<TLieferant>(id, &TBaseAdresseRow::fIst_Lieferant);
+        else
+            rolleReaktivieren<TInteressent>(id, &TBaseAdresseRow::fIst_Interessent);
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseAdresse::MakeKeyID(k, key, id);
+    fMode = dmChange;
+    dsDataSource->Load(k, key, false);
+    dsDataSource->SetInsertAtSave(false);
 }
 
 void TfmAdresseD::Load()

@@ -55,6 +55,8 @@ public:
     void miBankverbindungenClick();
     void miUIDNummernClick();
     void miOPBearbeitenClick(bool kunde);
+    // Takes a role flagged deleted back at once (0 customer, 1 vendor, 2 prospect).
+    void miGeloeschtClick(int rolle);
 
     TMkDataSource* dsKunde = nullptr;
     TMkDataSource* dsLieferant = nullptr;
@@ -77,12 +79,15 @@ public:
     QPushButton *nbAnsprechpartner = nullptr, *nbNotizen = nullptr, *nbZusatzfunkt = nullptr;
     QMenu* pmZusatzfunkt = nullptr;
     QAction *miBankverbindungen = nullptr, *miUIDNummern = nullptr, *miKuOPBearbeiten = nullptr, *miLiOPBearbeiten = nullptr;
+    // "Gelöschtkennzeichen": the roles of the address flagged deleted.
+    QMenu* miGeloeschtkennzeichen = nullptr;
 
 private:
     void nachAdresseGelesen(QObject*);
     void nachRefresh(QObject*);
     void rolleLaden(TMkDataSource* ds, bool hat);
     void rollenSeiten();
+    void geloeschteRollenMenue();
     void speichern();
     // Saves a new address first, for functions that need the stored one.
     bool gespeichert();

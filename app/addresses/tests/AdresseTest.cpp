@@ -17,6 +17,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(Adressen, ARefusedRoleRemovalFlagsTheRoleDeletedAndKeepsTheRestOfTheSave)
         Ok();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    EXPECT_TRUE(TfmAdresseD::Zeigen(id, host) || true);
+    TfmAdresseD::Zeigen(id, host);
     EXPECT_FALSE(TransactionActive());
     auto k = rolle<TKunde>(id);
     ASSERT_NE(k, nullptr) << "the customer has movements and stays";
@@ -158,6 +159,25 @@ TEST_F(Adressen, ARefusedRoleRemovalFlagsTheRoleDeletedAndKeepsTheRestOfTheSave)
     EXPECT_EQ(static_cast<TAdresse*>(a.get())->LFirmenname_2().trimmed(), QStringLiteral("neu")) << "the rest of the save stays";
     EXPECT_FALSE(bool(static_cast<TAdresse*>(a.get())->fIst_Kunde));
     EXPECT_NE(rolle<TLieferant>(id), nullptr) << "the vendor written in the same save";
+
+    // The deleted role is listed under "Gelöschtkennzeichen" and taken back from there.
+    ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        EXPECT_TRUE(d->miGeloeschtkennzeichen->menuAction()->isVisible());
+        auto eintraege = d->miGeloeschtkennzeichen->actions();
+        ASSERT_EQ(eintraege.size(), 1);
+        EXPECT_EQ(eintraege.at(0)->text(), QStringLiteral("Gelöscht - Kunde"));
+        eintraege.at(0)->trigger();
+        EXPECT_TRUE(d->cbKunde->isChecked());
+        EXPECT_TRUE(d->miGeloeschtkennzeichen->actions().isEmpty());
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+    EXPECT_FALSE(bool(rolle<TKunde>(id)->fGeloescht));
+    a = StammRecordZuID(TAdresse::StaticClass(), id);
+    EXPECT_TRUE(bool(static_cast<TAdresse*>(a.get())->fIst_Kunde));
+    EXPECT_FALSE(TransactionActive());
 }
 
 TEST_F(Adressen, TheWindowsThatWaitedForTheDialogReachIt)
