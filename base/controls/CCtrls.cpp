@@ -1063,6 +1063,19 @@ void TCustomNumericEdit::KeyPress(QChar& key)
     }
 }
 
+void TCustomNumericEdit::keyPressEvent(QKeyEvent* e)
+{
+    // Enter belongs to the form, which may read the amount at once: it is taken as meant first.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!TausenderAufloesen(true)) {
+            e->accept();
+            return;
+        }
+        EingabeZuruecksetzen();
+    }
+    TCustomOverEdit::keyPressEvent(e);
+}
+
 void TCustomNumericEdit::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)

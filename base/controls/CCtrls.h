@@ -288,6 +288,7 @@ public:
     QString Hinweis() const { return fHinweis; }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void KeyPress(QChar& key) override;
     void AfterMessage(TAfterMsg msg) override;

@@ -11,10 +11,12 @@
 #include "engine/KeyCodec.h"
 #include "platform/WaitIndicator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -671,6 +673,7 @@ void TRecord::BeforeChange()
 
 bool TRecord::BeforeRemove()
 {
+    RICheckRemoveFirst();
     try {
         RICheckRemove();
     } catch (const ERIViolation& e) {
@@ -679,6 +682,19 @@ bool TRecord::BeforeRemove()
         throw;
     }
     return true;
+}
+
+void TRecord::RICheckRemoveFirst()
+{
+    try {
+        RICheckRemovable();
+    } catch (const ESilentRIViolation&) {
+        throw;
+    } catch (const ERIViolation& e) {
+        if (SetGeloescht())
+            throw ESilentRIViolation(e.Message());
+        throw;
+    }
 }
 
 void TRecord::ClearAutoIncs()
@@ -858,6 +874,73 @@ void TRecord::RICheckRemove()
     }
 }
 
+namespace {
+// The rows the running removal check assumes gone: the row being removed and the rows its
+// cascades take along, down to the one being checked.
+thread_local std::vector<TRecord*> g_entfernPfad;
+
+bool gleicheZeile(TRecord* a, TRecord* b)
+{
+    return a->GetTable() == b->GetTable() && SameKeyBuffer(a->ExtractToKeyBuffer(0), b->ExtractToKeyBuffer(0));
+}
+
+// A restricting dependent that goes with the removal anyway: one of the rows on the path, or a
+// row that a cascade takes along from such a row (its parents looked up a few levels deep).
+bool gehtMit(TRecord* dep, int tiefe = 0)
+{
+    for (TRecord* r : g_entfernPfad)
+        if (gleicheZeile(r, dep))
+            return true;
+    if (tiefe >= 6)
+        return false;
+    TTable* t = dep->GetTable();
+    for (int i = 0; i < t->GetRelationCount(); ++i) {
+        TRelate* rel = t->GetRelation(i);
+        if (rel->fDTable != t || rel->fDeleteRule != drCascade || rel->fRelKind == rkUnsafe || dep->RelIsNull(rel))
+            continue;
+        std::unique_ptr<TRecord> parent(dep->CreateRelRec(rel));
+        if (parent->GetPB()->fStatus == 0 && gehtMit(parent.get(), tiefe + 1))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void TRecord::RICheckRemovable() { RICheckRemovableAusser({}); }
+
+void TRecord::RICheckRemovableAusser(std::initializer_list<TTable*> ausser, const std::function<void()>& eigene)
+{
+    TTable* table = GetTable();
+    if (!table)
+        return;
+    // A row met again through a cycle of cascades is being checked already.
+    for (TRecord* r : g_entfernPfad)
+        if (gleicheZeile(r, this))
+            return;
+    g_entfernPfad.push_back(this);
+    struct Pfad {
+        ~Pfad() { g_entfernPfad.pop_back(); }
+    } pfad;
+    if (eigene)
+        eigene();
+    for (int i = 0; i < table->GetRelationCount(); ++i) {
+        TRelate* rel = table->GetRelation(i);
+        if (rel->fPTable != table || rel->fRelKind == rkUnsafe || rel->fDeleteRule == drNullify
+            || rel->fDeleteRule == drNullifyFK || std::find(ausser.begin(), ausser.end(), rel->fDTable) != ausser.end())
+            continue;
+        TKeyBuffer key;
+        std::unique_ptr<TRecord> dep = readFirstDependent(this, rel, key, 5);
+        TMkPB* pb = dep->GetPB();
+        for (; pb->fStatus == 0 && keyStartsWith(*pb->fKeyBuffer, key); pb->Next()) {
+            if (rel->fDeleteRule == drCascade)
+                dep->RICheckRemovable();
+            else if (!gehtMit(dep.get()))
+                throw ERIViolation(QStringLiteral("%1 kann nicht gelöscht werden.\r\nDieser Datensatz wird durch %2 verwendet.")
+                                       .arg(IdText(), dep->IdText()));
+        }
+    }
+}
+
 void TRecord::AutoDenormPrimaryUpdate()
 {
     TTable* table = GetTable();
@@ -904,21 +987,11 @@ bool TRecord::SetGeloescht()
     if (!pi || !pi->PropType || pi->PropType->Kind != tkEnumeration
         || pi->PropType->Name.compare(QLatin1String("Boolean"), Qt::CaseInsensitive) != 0)
         return false;
-    const int depth = TransactionCount();
-    AbortAnyTransaction();
-    struct Reopen {
-        int depth;
-        ~Reopen()
-        {
-            try {
-                while (TransactionCount() < depth)
-                    BeginTransaction();
-            } catch (...) {
-            }
-        }
-    } reopen {depth};
     if (GetOrdProp(TInstance(this), pi) != 0)
         return false;
+    // The removal's checks ran before anything was written, so the caller's transaction and its
+    // earlier writes stay; the mark is written in a level of its own.
+    const bool eigene = TransactionCount() == 0;
     BeginTransaction();
     try {
         TMkPB* pb = GetPB();
@@ -928,7 +1001,11 @@ bool TRecord::SetGeloescht()
         pb->Update();
         EndTransaction();
     } catch (...) {
-        AbortAnyTransaction();
+        // Only the level opened here goes; inside the caller's transaction the caller decides.
+        if (eigene)
+            AbortAnyTransaction();
+        else
+            EndTransaction();
         throw;
     }
     return true;

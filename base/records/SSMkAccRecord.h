@@ -13,6 +13,7 @@
 
 #include <QtCore/QIODevice>
 #include <QtCore/QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -176,6 +177,16 @@ public:
     virtual void AfterStateChange() { }
     virtual void RICheckChange() { IntRICheckChange(false); }
     virtual void RICheckRemove();
+    // Raises the ERIViolation that removing this row would meet, before anything is written: the
+    // restricting relations of this row and of every row its cascades would take along. Record
+    // classes add the checks of their own removal; RICheckRemovableAusser skips the dependents in
+    // `ausser`, which the class removes by hand, and runs `eigene` (the checks of rows the class
+    // takes along through their own classes) while this row counts as going.
+    virtual void RICheckRemovable();
+    void RICheckRemovableAusser(std::initializer_list<TTable*> ausser, const std::function<void()>& eigene = {});
+    // RICheckRemovable; a refusal marks the row deleted where the class allows it (SetGeloescht,
+    // then ESilentRIViolation), else it passes on.
+    void RICheckRemoveFirst();
     virtual void AutoDenormPrimaryUpdate();
     virtual void AutoInit() { }
     virtual void Init();

@@ -200,6 +200,8 @@ int32_t TMandantBase::LOffeneAufgabenanzahl()
 
 bool TMandantBase::BeforeRemove()
 {
+    // Checked before the first task goes: a refused removal keeps tasks and permissions.
+    RICheckRemoveFirst();
     const TMandantBaseIdentitaet id = mandantBaseIdentitaet(this);
     TBaseAufgabe a;
     while (mandantBaseErsteAufgabe(a, id))

@@ -308,18 +308,15 @@ bool TAdresse::BeforeUpdate()
 
 namespace {
 
-// Why a restricting relation refuses the removal of a role (its own or its account's); empty
-// when none does. Checked before anything is written, so a refusal leaves the caller's
-// transaction as it was.
+// Why the removal of a role (with its account) is refused; empty when it may go. Checked before
+// anything is written, so a refusal leaves the caller's transaction as it was.
 template <class Rolle>
 QString AdresseRolleVerweigert(Rolle* r)
 {
     if (!r || r->fGeloescht)
         return QString();
     try {
-        RecPruefeEntfernbar(r, {});
-        if (TKonto* k = r->LKonto())
-            RecPruefeEntfernbar(k, {});
+        r->RICheckRemovable();
     } catch (const ERIViolation& e) {
         return e.Message();
     }
@@ -335,16 +332,19 @@ void AdresseRolleEntfernen(Rolle* r)
 
 } // namespace
 
+// The roles are checked through their own classes, which take their accounts' checks along.
+void TAdresse::RICheckRemovable()
+{
+    RICheckRemovableAusser({}, [this] {
+        if (TKunde* k = LKunde())
+            k->RICheckRemovable();
+        if (TLieferant* l = LLieferant())
+            l->RICheckRemovable();
+    });
+}
+
 bool TAdresse::BeforeRemove()
 {
-    if (fFuehrendAnsprechp_ID != 0) {
-        // The leading contact person may then go with the address.
-        TAdresse a;
-        a.SetKeyID(fID);
-        a.GetPB()->Curr();
-        a.fFuehrendAnsprechp_ID = 0;
-        a.GetPB()->Update();
-    }
     TKunde* kunde = LKunde();
     QString verweigert = AdresseRolleVerweigert(kunde);
     if (verweigert.isEmpty())
@@ -359,11 +359,20 @@ bool TAdresse::BeforeRemove()
         a.GetPB()->Update();
         throw ESilentRIViolation(verweigert);
     }
+    // The address's own relations, with everything its cascades take along, before the first row
+    // goes: a refusal loses no role, contact or note.
+    RICheckRemoveFirst();
+    if (fFuehrendAnsprechp_ID != 0) {
+        // The leading contact person may then go with the address.
+        TAdresse a;
+        a.SetKeyID(fID);
+        a.GetPB()->Curr();
+        a.fFuehrendAnsprechp_ID = 0;
+        a.GetPB()->Update();
+    }
     AdresseRolleEntfernen(kunde);
     AdresseRolleEntfernen(LLieferant());
-    // The notes go through their own class, which takes their texts along; checked first so that
-    // a refusal by another relation loses no note.
-    RecPruefeEntfernbar(this, {});
+    // The notes go through their own class, which takes their texts along.
     std::vector<int32_t> notizen;
     {
         TBaseNotiz n;

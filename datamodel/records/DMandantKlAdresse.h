@@ -91,6 +91,7 @@ public:
     bool BeforeInsert() override;
     bool BeforeUpdate() override;
     bool BeforeRemove() override;
+    void RICheckRemovable() override;
     void AfterInsert(int16_t status) override;
     void AfterUpdate(int16_t status) override;
     void BeforeChange() override;

@@ -97,17 +97,14 @@ void betragSchreibe(TRecord& rec, const QString& name, Write write)
 
 // ---------------------------------------------------------------- the currency snapshot cache
 
+// One object per currency, kept until the client's cache is cleared, so that a pointer handed out
+// stays valid; what a snapshot changes is only whether the object is read again.
 struct TBetragWehCache {
-    std::map<int32_t, std::unique_ptr<TWaehrung>> eintraege;
-    int snapshot = -1;
-
-    void pruefen()
-    {
-        const int aktiv = SnapshotActive() ? GetSnapshotID() : -1;
-        if (aktiv == -1 || aktiv != snapshot)
-            eintraege.clear();
-        snapshot = aktiv;
-    }
+    struct Eintrag {
+        std::unique_ptr<TWaehrung> waehrung;
+        int snapshot = -1; // the snapshot it was read in; -1: to be read again
+    };
+    std::map<int32_t, Eintrag> eintraege;
 };
 
 TBetragWehCache& betragWehCache()
@@ -270,16 +267,21 @@ QString LTrimChar(const QString& text, QChar c)
 TWaehrung* WehForBetragRec(int32_t waehrungID)
 {
     TBetragWehCache& cache = betragWehCache();
-    cache.pruefen();
+    const int aktiv = SnapshotActive() ? GetSnapshotID() : -1;
     auto it = cache.eintraege.find(waehrungID);
-    if (it != cache.eintraege.end())
-        return it->second.get();
-    // Entered before the read: a missing currency stays as an empty record for this snapshot.
-    TWaehrung* w = (cache.eintraege[waehrungID] = std::make_unique<TWaehrung>()).get();
-    TMkPB* pb = w->GetPB();
-    w->SetKeyID(waehrungID);
-    pb->Get(5);
-    return w;
+    if (it != cache.eintraege.end() && aktiv != -1 && it->second.snapshot == aktiv)
+        return it->second.waehrung.get();
+    // Read into a record of its own: a failed read leaves no entry and changes no object handed out.
+    auto gelesen = std::make_unique<TWaehrung>();
+    gelesen->SetKeyID(waehrungID);
+    gelesen->GetPB()->Get(5);
+    if (it == cache.eintraege.end()) {
+        it = cache.eintraege.emplace(waehrungID, TBetragWehCache::Eintrag {std::move(gelesen), aktiv}).first;
+    } else {
+        it->second.waehrung->CopyDataFrom(gelesen.get());
+        it->second.snapshot = aktiv;
+    }
+    return it->second.waehrung.get();
 }
 
 void ClearWehSnapshotList() { betragWehCache().eintraege.clear(); }
@@ -594,7 +596,8 @@ double TbetragRec::Compare(const TbetragRec* betrag) const
     if (alleNegativ || alleNull || allePositiv)
         return betragAlsDouble(dE);
     VtlMessageBox(QStringLiteral("Compare-result undefined"), QStringLiteral("Warning"), 0);
-    return 0.0;
+    // Parts that disagree are never equal amounts: the euro difference, else the first part that differs.
+    return betragAlsDouble(dE != null ? dE : (dP != null ? dP : dF));
 }
 
 bool TbetragRec::CompareAllZero() const

@@ -52,8 +52,9 @@ const TbetragRec& BetragPPWert(const TPropData& v);
 // ---------------------------------------------------------------- currency snapshot cache
 
 // The currency by ID, read at most once inside one read snapshot or transaction; outside one
-// every call reads again. Owned by the cache: valid until the next lookup outside a snapshot.
-// A missing currency raises the engine error of the read.
+// every call reads again, into the same object. Owned by the cache: valid until the cache is
+// cleared (ClearWehSnapshotList, when the client closes). A missing currency raises the engine
+// error of the read, every time.
 TWaehrung* WehForBetragRec(int32_t waehrungID);
 void ClearWehSnapshotList();
 

@@ -164,7 +164,7 @@ TBankkontoeingabeart THausbank::LBankkontoeingabeart_Nr() const
 
 bool HausbankEntferneMitArchivLinks(TMandantBase& rec)
 {
-    RecPruefeEntfernbar(&rec, {});
+    rec.RICheckRemoveFirst();
     if (BelegArchivRelationDeleteByRecord)
         BelegArchivRelationDeleteByRecord(&rec);
     return rec.TMandantBase::BeforeRemove();

@@ -346,6 +346,16 @@ int32_t TJournalHeader::LastInSplitNr()
 
 // ---------------------------------------------------------------- checks and hooks
 
+namespace {
+void JournalPruefeSperre(TBaseBuchungsjahr& bj, TDateTime belegdatum)
+{
+    const TDateTime sperre = bj.LBelegdatum_Sperre();
+    if (sperre != TDateTime(NullDateTime) && belegdatum <= sperre)
+        throw EValidationViolation(QStringLiteral("Belegdatum vor %1 (Belegdatumssperre) nicht möglich!")
+                                       .arg(FormatDateTime(QStringLiteral("dd.mm.yyyy"), sperre)));
+}
+} // namespace
+
 void TJournalHeader::PruefeBelegdatumssperre()
 {
     if (buchungsjahreditorLoescht || LJournalart_Nr() != jaFibu || fVerarbeitet || fBuchungsjahr_ID == 0)
@@ -354,12 +364,13 @@ void TJournalHeader::PruefeBelegdatumssperre()
     bj.GetPB()->SetStatusFilter({4});
     bj.SetKeyID(fBuchungsjahr_ID);
     bj.GetPB()->Curr();
-    if (bj.GetPB()->status() != 0)
-        return;
-    const TDateTime sperre = bj.LBelegdatum_Sperre();
-    if (sperre != TDateTime(NullDateTime) && LBelegdatum() <= sperre)
-        throw EValidationViolation(QStringLiteral("Belegdatum vor %1 (Belegdatumssperre) nicht möglich!")
-                                       .arg(FormatDateTime(QStringLiteral("dd.mm.yyyy"), sperre)));
+    if (bj.GetPB()->status() == 0)
+        JournalPruefeSperre(bj, LBelegdatum());
+    // A header naming another year must not carry its date past the lock of the year the date
+    // lies in.
+    if (bj.GetPB()->status() != 0 || LBelegdatum() < bj.LVon_Datum() || LBelegdatum() > bj.LBis_Datum())
+        if (auto datumsJahr = TBuchungsjahr::CreateByDate(LBelegdatum()))
+            JournalPruefeSperre(*datumsJahr, LBelegdatum());
 }
 
 // The numbers of a header written a moment ago in this transaction: its kind of voucher stays

@@ -784,9 +784,14 @@ struct TJournalZeile::Schreiben {
     {
         if (!m || m->fMwst_Bereich_ID == 0 || z.fMwst_Prozent == Currency())
             return;
+        // The areas are kept per whole percent: a fractional rate stays in its base area rather
+        // than land in that of the rate below.
+        const Currency prozent = z.fMwst_Prozent;
+        if (prozent.Raw() % 10000 != 0)
+            return;
         auto b = stamm<TBaseMwstBereich>(m->fMwst_Bereich_ID);
         if (b && b->fCode < 100)
-            bereichCodeSetzen(m, b->fCode * 1000 + int32_t(Currency(z.fMwst_Prozent).ToDouble()));
+            bereichCodeSetzen(m, b->fCode * 1000 + int32_t(prozent.Raw() / 10000));
     }
 
     void vorbereiten(TBaseKontoBewegung& m, bool istSoll)

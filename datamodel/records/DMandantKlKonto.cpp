@@ -158,7 +158,7 @@ void TKonto::AfterInsert(int16_t status)
 
 // Opening balances and budgets are entered by hand; removing the account would lose them
 // silently, so they must be zero first. Movements are refused by the record layer's restrict rule.
-bool TKonto::BeforeRemove()
+void TKonto::RICheckRemovable()
 {
     TBaseKontoBewegung bew;
     bew.GetPB()->SetStatusFilter({4, 9});
@@ -185,6 +185,13 @@ bool TKonto::BeforeRemove()
                                        + QStringLiteral(" kann nicht gelöscht werden! Budget muss in allen Jahren 0 sein!"));
         }
     }
+    TBaseKonto::RICheckRemovable();
+}
+
+bool TKonto::BeforeRemove()
+{
+    // Everything is checked before the search words go: a refused removal loses nothing.
+    RICheckRemoveFirst();
     McLoeschen();
     const bool vorher = SaldenDatenLoeschen;
     SaldenDatenLoeschen = true;

@@ -154,6 +154,7 @@ public:
     bool BeforeInsert() override;
     void AfterInsert(int16_t status) override;
     bool BeforeRemove() override;
+    void RICheckRemovable() override;
     void BeforeChange() override;
     void BeforeStateChange() override;
     void CleanUp() override;

@@ -489,6 +489,16 @@ void TPersonenRolle<Base>::RolleDBStateNotify(int16_t status)
     fLetzteKtonr = this->LKtonr();
 }
 
+template <class Base>
+void TPersonenRolle<Base>::RICheckRemovable()
+{
+    // The cascade reaches the account through its table's class, which may be the plain layout.
+    this->RICheckRemovableAusser({}, [this] {
+        if (TKonto* k = LKonto())
+            k->RICheckRemovable();
+    });
+}
+
 template class TPersonenRolle<TBaseKunde>;
 template class TPersonenRolle<TBaseLieferant>;
 

@@ -26,6 +26,8 @@ public:
 
     // The partner's account; none without id or account row.
     TKonto* LKonto();
+    // The removal check of the role takes the account's own checks along (its opening balances).
+    void RICheckRemovable() override;
     // Currency rules: a partner in an EU currency (or none) changes over to the client's
     // secondary currency now or, set to automatic, when the client does; then that is its
     // currency and its own the alternative. A currency outside the EU takes no part.

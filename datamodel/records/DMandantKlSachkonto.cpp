@@ -277,9 +277,23 @@ void TSachkonto::DoRecalcEB()
 
 // The assignments go with the account, but only with an account that may go: the restrict
 // rules are asked first, and the rows go inside one transaction with the removal.
+// The account row is checked through its own class (its opening balances and budgets); the
+// cost assignments go with the account by hand.
+void TSachkonto::RICheckRemovable()
+{
+    RICheckRemovableAusser({TBaseSachkontoKst::StaticClass()->GetTable()}, [this] {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyRSachkonto(fID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0)
+            k.RICheckRemovable();
+    });
+}
+
 bool TSachkonto::BeforeRemove()
 {
-    RecPruefeEntfernbar(this, {TBaseSachkontoKst::StaticClass()->GetTable()});
+    RICheckRemoveFirst();
     BeginTransaction();
     try {
         TBaseSachkontoKst kst;

@@ -105,6 +105,7 @@ public:
     void AfterInsert(int16_t status) override;
     void AfterUpdate(int16_t status) override;
     bool BeforeRemove() override;
+    void RICheckRemovable() override;
     void BeforeChange() override;
     void DBStateNotify(int16_t status) override;
     void CleanUp() override;

@@ -249,6 +249,13 @@ TEST_F(NumericEditTest, ThousandsSeparatorsAndExtraDecimalsNeverGiveAnotherAmoun
         EXPECT_EQ(!e->Hinweis().isEmpty(), c.hinweis) << e->Hinweis().toStdString();
         delete e;
     }
+    // Enter takes the amount as it is meant before anyone reads it.
+    auto* e = new TNumericEdit(host.get());
+    Focus(e);
+    e->selectAll();
+    Type(e, QStringLiteral("1.5"));
+    Key(e, Qt::Key_Return);
+    EXPECT_EQ(e->GetAsCurrency(), Currency::FromString(QStringLiteral("1.5")));
 }
 
 TEST_F(NumericEditTest, GroupedInsertKeepsCaretBeforeSeparator)

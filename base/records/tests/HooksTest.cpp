@@ -273,7 +273,7 @@ TEST_F(RecordsTest, UpdatingAPrimaryRowCarriesItsCopiedFields)
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string("coUpdate")), 1);
 }
 
-TEST_F(RecordsTest, ARefusedRemovalMarksTheRowDeletedAndKeepsTheTransactionDepth)
+TEST_F(RecordsTest, ARefusedRemovalMarksTheRowDeletedAndKeepsTheCallersTransaction)
 {
     AddKontoRelation(rkNC, drRestrict);
     InsertKonto(1, QStringLiteral("Kassa"));
@@ -290,7 +290,7 @@ TEST_F(RecordsTest, ARefusedRemovalMarksTheRowDeletedAndKeepsTheTransactionDepth
     TKonto again;
     ASSERT_TRUE(ReadKonto(1, again));
     EXPECT_TRUE(again.GetGeloescht());
-    EXPECT_FALSE(ReadKonto(5, again));
+    EXPECT_TRUE(ReadKonto(5, again)) << "the caller's earlier write is kept";
 
     // Already marked: the violation passes on unchanged, the transaction is reopened all the same.
     BeginTransaction();

@@ -233,6 +233,15 @@ TEST_F(MandantBaseRec, RemovalRemovesTasksAndPermissionsOfTheRecordOnly)
     EXPECT_EQ(wa.LOffeneAufgabenanzahl(), 2);
     EXPECT_EQ(wb.LOffeneAufgabenanzahl(), 1);
 
+    // A refused removal takes neither tasks nor permissions along.
+    auto nation = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) { n.fWaehrung_ID = a; });
+    lies(wa, a);
+    EXPECT_THROW(wa.GetPB()->Remove(), ERIViolation);
+    EXPECT_EQ(wa.LOffeneAufgabenanzahl(), 2);
+    EXPECT_EQ(TBaseDSBerechtigung().GetPB()->GetRecCount(), 3);
+    nation->GetPB()->Remove();
+    lies(wa, a);
+
     wa.GetPB()->Remove();
     ASSERT_EQ(wa.GetPB()->status(), 0);
     EXPECT_EQ(wb.LOffeneAufgabenanzahl(), 1);

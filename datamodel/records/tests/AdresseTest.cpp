@@ -326,6 +326,56 @@ TEST_F(AdresseRollenTest, AnAddressWhoseCustomerHasPostingsStaysMarkedDeleted)
     EXPECT_FALSE(bleibt->fIst_Kunde);
 }
 
+// A removal that the address itself refuses (another customer delivers to it) takes nothing
+// along: its customer and the customer's account stay.
+TEST_F(AdresseRollenTest, ARefusedAddressKeepsItsCustomer)
+{
+    auto k = kunde(QStringLiteral("HUBER"), QStringLiteral("10001"));
+    const int32_t kontoID = k->LKonto()->fID;
+    auto mayer = kunde(QStringLiteral("MAYER"), QStringLiteral("10002"));
+    mayer->fLiefersch_Adresse_ID = k->fAdresse_ID;
+    mayer->GetPB()->Update();
+    auto a = lesen(k->fAdresse_ID);
+    EXPECT_THROW(a->GetPB()->Remove(), ERIViolation);
+    ASSERT_NE(lesen(k->fAdresse_ID), nullptr);
+    TBaseKunde bleibt;
+    bleibt.GetPB()->SetStatusFilter({4});
+    bleibt.SetKeyAdresseID(k->fAdresse_ID);
+    bleibt.GetPB()->Curr();
+    EXPECT_EQ(bleibt.GetPB()->status(), 0) << "the customer was removed before the refusal";
+    EXPECT_NE(KontoWoPBID(kontoID), nullptr);
+}
+
+// A customer whose account has postings cannot go: it stays, marked deleted, and its account
+// stays with its hand-entered opening balance.
+TEST_F(AdresseRollenTest, ARefusedCustomerKeepsItsAccountWhole)
+{
+    auto k = kunde(QStringLiteral("HUBER"), QStringLiteral("10001"));
+    const int32_t kontoID = k->LKonto()->fID;
+    qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fKonto_ID = kontoID; });
+    auto eb = qktest::MandantTestDb::Insert<TBaseSaldoJahr>([&](TBaseSaldoJahr& s) {
+        s.fKonto_ID = kontoID;
+        s.fBuchungsjahr_ID = 1;
+        s.fEB = Currency::FromString(QStringLiteral("100"));
+        s.fEB_Automatisch = false;
+    });
+    TKunde kd;
+    kd.SetKeyAdresseID(k->fAdresse_ID);
+    kd.GetPB()->Curr();
+    EXPECT_THROW(kd.GetPB()->Remove(), ERIViolation);
+    EXPECT_NE(KontoWoPBID(kontoID), nullptr);
+    kd.SetKeyAdresseID(k->fAdresse_ID);
+    kd.GetPB()->Curr();
+    ASSERT_EQ(kd.GetPB()->status(), 0);
+    EXPECT_TRUE(kd.fGeloescht);
+    TBaseSaldoJahr sj;
+    sj.GetPB()->SetStatusFilter({4});
+    sj.SetKeyID(eb->fID);
+    sj.GetPB()->Curr();
+    ASSERT_EQ(sj.GetPB()->status(), 0) << "the opening balance was removed";
+    EXPECT_EQ(Currency(sj.fEB), Currency::FromString(QStringLiteral("100")));
+}
+
 TEST_F(AdresseRollenTest, TheDeletedFlagReachesEveryRole)
 {
     auto k = kunde(QStringLiteral("HUBER"), QStringLiteral("10001"));

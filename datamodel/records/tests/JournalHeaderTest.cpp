@@ -245,6 +245,23 @@ TEST_F(JournalHeaderTest, MissingDocumentTypeAndDocumentDateLockAreRefused)
         EXPECT_EQ(e.Message(), QStringLiteral("Belegdatum vor 31.03.2024 (Belegdatumssperre) nicht möglich!"));
     }
     EXPECT_NE(kopf(er, QStringLiteral("2"), datum(2024, 4, 1)), 0);
+
+    // The header naming another, unlocked year does not carry the date past the lock of its own year.
+    TJournalHeader anderesJahr;
+    anderesJahr.Init();
+    anderesJahr.fBelegart_ID = er;
+    anderesJahr.fBuchungsjahr_ID = j2025;
+    anderesJahr.fBenutzer_ID = 1;
+    anderesJahr.SBelegdatum(datum(2024, 2, 1));
+    anderesJahr.SBelegnummer(QStringLiteral("3"));
+    try {
+        gebucht([&] { anderesJahr.GetPB()->Insert(); });
+        ADD_FAILURE() << "a voucher dated into the locked period was stored under another year";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Belegdatum vor 31.03.2024 (Belegdatumssperre) nicht möglich!"));
+    }
+    anderesJahr.SBelegdatum(datum(2025, 2, 1));
+    EXPECT_NO_THROW(gebucht([&] { anderesJahr.GetPB()->Insert(); }));
 }
 
 TEST_F(JournalHeaderTest, LastSortAndSplitNumbersOfTheVoucher)

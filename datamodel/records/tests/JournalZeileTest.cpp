@@ -444,6 +444,16 @@ TEST_F(JournalZeileTest, TheLineRecordAndItsPreparedMovements)
     auto h2 = eur(erloes, "10", "0");
     schreiben(s2.get(), h2.get());
     EXPECT_EQ(int32_t(s2->fMwst_Bereich_ID), bereich1020);
+
+    // A fractional rate has no area of its own: 5.5 % stays in the base area, not in that of 5 %.
+    const int32_t bereich1005 = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1005; })->fID;
+    auto s3 = eur(bankK, "10", "0");
+    s3->fMwst_Bereich_ID = bereichID;
+    auto h3 = eur(erloes, "10", "0");
+    auto z3 = schreiben(s3.get(), h3.get(), QString(), 0, "5.5");
+    EXPECT_EQ(Currency(z3->fMwst_Prozent), C("5.5"));
+    EXPECT_NE(int32_t(s3->fMwst_Bereich_ID), bereich1005);
+    EXPECT_EQ(int32_t(s3->fMwst_Bereich_ID), bereichID);
 }
 
 // Output tax takes the nation's rate nearest to the line's percentage, within half a point.

@@ -44,16 +44,6 @@ protected:
         EXPECT_EQ(k.GetPB()->status(), 0) << nr.toStdString();
         return k.fID;
     }
-    static int suchzeilen(int32_t kontoID)
-    {
-        TBaseKontosuche s;
-        s.GetPB()->SetStatusFilter({4, 9});
-        s.SetKeyKonto_ID(kontoID, 0);
-        int n = 0;
-        for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fKonto_ID == kontoID; s.GetPB()->Next())
-            ++n;
-        return n;
-    }
     static bool suchwort(int32_t kontoID, const QString& wort)
     {
         TBaseKontosuche s;
@@ -158,7 +148,7 @@ TEST_F(Konto, GLAccountRowGetsItsSearchWordsAndRenumberingReplacesTheNumberRow)
     EXPECT_TRUE(suchwort(id, QStringLiteral("MC2700")));
     EXPECT_TRUE(suchwort(id, QStringLiteral("KASSA")));
     EXPECT_TRUE(suchwort(id, QStringLiteral("FILIALE")));
-    EXPECT_EQ(suchzeilen(id), 4);
+    EXPECT_EQ(suchwortZeilen(id), 4);
 
     TKonto k;
     k.SetKeyKonto_ID(id);
@@ -168,13 +158,13 @@ TEST_F(Konto, GLAccountRowGetsItsSearchWordsAndRenumberingReplacesTheNumberRow)
     k.McUpdate(false);
     EXPECT_FALSE(suchwort(id, QStringLiteral("2700")));
     EXPECT_TRUE(suchwort(id, QStringLiteral("2710")));
-    EXPECT_EQ(suchzeilen(id), 4);
+    EXPECT_EQ(suchwortZeilen(id), 4);
 }
 
 TEST_F(Konto, RemovalNeedsZeroOpeningBalancesUnlessAutomatic)
 {
     const int32_t id = sachkonto(QStringLiteral("4711"));
-    const int worte = suchzeilen(id);
+    const int worte = suchwortZeilen(id);
     ASSERT_GT(worte, 0);
     auto sj = qktest::MandantTestDb::Insert<TBaseSaldoJahr>([&](TBaseSaldoJahr& s) {
         s.fKonto_ID = id;
@@ -192,7 +182,7 @@ TEST_F(Konto, RemovalNeedsZeroOpeningBalancesUnlessAutomatic)
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" kann nicht gelöscht werden! EB muss in allen Jahren 0 sein!")))
             << e.Message().toStdString();
     }
-    EXPECT_EQ(suchzeilen(id), worte) << "the refused removal keeps the search rows";
+    EXPECT_EQ(suchwortZeilen(id), worte) << "the refused removal keeps the search rows";
     EXPECT_FALSE(SaldenDatenLoeschen);
 
     sj->fEB_Automatisch = true;
@@ -201,12 +191,48 @@ TEST_F(Konto, RemovalNeedsZeroOpeningBalancesUnlessAutomatic)
     k.GetPB()->Curr();
     k.GetPB()->Remove();
     EXPECT_EQ(k.GetPB()->status(), 0);
-    EXPECT_EQ(suchzeilen(id), 0);
+    EXPECT_EQ(suchwortZeilen(id), 0);
     TBaseSaldoJahr weg;
     weg.GetPB()->SetStatusFilter({4});
     weg.SetKeyID(sj->fID);
     weg.GetPB()->Curr();
     EXPECT_EQ(weg.GetPB()->status(), 4) << "the year balance goes with the account";
+}
+
+// An account with postings cannot go: its search words and its hand-entered opening balance stay,
+// and the caller's earlier writes in the same transaction too.
+TEST_F(Konto, ARefusedRemovalLosesNothingAndKeepsTheCallersTransaction)
+{
+    const int32_t id = sachkonto(QStringLiteral("4712"));
+    const int worte = suchwortZeilen(id);
+    ASSERT_GT(worte, 0);
+    auto sj = qktest::MandantTestDb::Insert<TBaseSaldoJahr>([&](TBaseSaldoJahr& s) {
+        s.fKonto_ID = id;
+        s.fBuchungsjahr_ID = 1;
+        s.fEB = Currency::FromString(QStringLiteral("100"));
+        s.fEB_Automatisch = false;
+    });
+    qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fKonto_ID = id; });
+    BeginTransaction();
+    const int32_t frueher = sachkonto(QStringLiteral("4713"));
+    TKonto k;
+    k.SetKeyKonto_ID(id);
+    k.GetPB()->Curr();
+    EXPECT_THROW(k.GetPB()->Remove(), ERIViolation);
+    EXPECT_EQ(TransactionCount(), 1);
+    EndTransaction();
+    EXPECT_EQ(suchwortZeilen(id), worte) << "the search words went before the refusal";
+    TBaseSaldoJahr eb;
+    eb.GetPB()->SetStatusFilter({4});
+    eb.SetKeyID(sj->fID);
+    eb.GetPB()->Curr();
+    ASSERT_EQ(eb.GetPB()->status(), 0) << "the opening balance went before the refusal";
+    EXPECT_EQ(Currency(eb.fEB), Currency::FromString(QStringLiteral("100")));
+    TBaseKonto weiter;
+    weiter.GetPB()->SetStatusFilter({4});
+    weiter.SetKeyKonto_ID(frueher);
+    weiter.GetPB()->Curr();
+    EXPECT_EQ(weiter.GetPB()->status(), 0) << "the caller's earlier write is kept";
 }
 
 TEST_F(Konto, GLAccountBudgetBlocksRemoval)

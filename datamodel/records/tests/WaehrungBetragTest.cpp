@@ -255,9 +255,32 @@ TEST_F(WaehrungBetrag, CompareAgreesOrWarns)
     const TbetragRec kleiner = betrag(ats, "50", "3.63", "50");
     EXPECT_DOUBLE_EQ(a.Compare(&kleiner), 3.64);
     EXPECT_DOUBLE_EQ(kleiner.Compare(&a), -3.64);
+    // Parts that disagree are never reported as equal amounts.
     const TbetragRec quer = betrag(ats, "50", "8", "50");
-    EXPECT_EQ(a.Compare(&quer), 0.0);
+    EXPECT_DOUBLE_EQ(a.Compare(&quer), -0.73);
     EXPECT_EQ(meldungen, QStringList {QStringLiteral("Warning:Compare-result undefined")});
+    const TbetragRec gleicherEuro = betrag(ats, "50", "7.27", "50");
+    EXPECT_DOUBLE_EQ(a.Compare(&gleicherEuro), 50.0);
+    EXPECT_EQ(meldungen.size(), 2);
+}
+
+TEST_F(WaehrungBetrag, CurrencyCacheRefusesAMissingCurrencyAndKeepsWhatCallersHold)
+{
+    EXPECT_THROW(WehForBetragRec(9999), EMkError);
+    EXPECT_THROW(WehForBetragRec(9999), EMkError) << "no empty record left behind";
+    BeginTransaction();
+    EXPECT_THROW(WehForBetragRec(9998), EMkError);
+    EXPECT_THROW(WehForBetragRec(9998), EMkError) << "not inside a snapshot either";
+    AbortTransaction();
+
+    // Outside a snapshot every lookup reads anew, and the currencies handed out earlier stay valid.
+    TWaehrung* dollar = WehForBetragRec(usd);
+    TWaehrung* franken = WehForBetragRec(chf);
+    TWaehrung* euro = WehForBetragRec(eur);
+    EXPECT_DOUBLE_EQ(dollar->fAnkaufskurs, 1.25);
+    EXPECT_DOUBLE_EQ(franken->fAnkaufskurs, 1.50);
+    EXPECT_EQ(euro->LBezeichnung(), QStringLiteral("EUR"));
+    EXPECT_EQ(WehForBetragRec(usd), dollar);
 }
 
 TEST_F(WaehrungBetrag, AmountGroupsOfRecordsRoundTrip)
