@@ -2547,6 +2547,8 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     UstSatz = Currency();
     UstSatzFix = false;
     SetEingabeart(eaBrutto);
+    OPHeaderFuerZuweisung1.reset();
+    OPHeaderFuerZuweisung2.reset();
     FLocalKorr = false;
     InitForm(false);
     if (vomKnopf)
