@@ -816,7 +816,8 @@ void postConcurrently(benchmark::State& st, bool server)
                 EngineFile f(path);
                 uint8_t r[kRecLen], key[255] = {};
                 int32_t next = 1000000 * p, zz = 0;
-                for (int t = 0; t < kTxnsEach;) {
+                // A server that went away for good ends the child instead of a retry without end.
+                for (int t = 0, refused = 0; t < kTxnsEach && refused < 10000;) {
                     bool ok = call(19, nullptr, nullptr, &zz, nullptr, 0, 0) == 0;
                     for (int i = 0; i < 5 && ok; ++i) {
                         makeRecord(r, next++);
@@ -828,10 +829,13 @@ void postConcurrently(benchmark::State& st, bool server)
                     ok = ok && call(5, f.pos, r, &len, key, 255, 0) == 0;
                     r[50] = uint8_t(r[50] + 1);
                     ok = ok && call(3, f.pos, r, &len, key, 255, 0) == 0;
-                    if (ok && call(20, nullptr, nullptr, &zz, nullptr, 0, 0) == 0)
+                    if (ok && call(20, nullptr, nullptr, &zz, nullptr, 0, 0) == 0) {
                         ++t;
-                    else
+                        refused = 0;
+                    } else {
                         call(21, nullptr, nullptr, &zz, nullptr, 0, 0);
+                        ++refused;
+                    }
                 }
                 ::_exit(0);
             }
