@@ -996,6 +996,11 @@ bool TfmBuchenD::BJWechselErlaubt()
         QxrLib::FehlerMeldung(QStringLiteral("Korrektur bzw. Splitt zuerst beenden!"));
         return false;
     }
+    // The change reloads the dialog: a voucher being typed would be gone without a word.
+    if (ChangeLevel() == clChanged
+        && !QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Die begonnene Buchung wird beim Wechsel des Buchungsjahres verworfen.\r\n"
+                                                          "Wollen Sie das Buchungsjahr trotzdem wechseln?")))
+        return false;
     return true;
 }
 

@@ -1,0 +1,168 @@
+// The program as its start wires it, on a real installation in a temporary folder: every hook of
+// data model, services and shell is set, those of later parts answer "not available yet", every
+// after-transaction task the program knows is registered, and an unknown task is refused where it
+// is queued. The main window is the application's main form and sets the current fiscal year of
+// an opened client.
+
+#include "app/program/Programm.h"
+#include "app/shell/BravellStart.h"
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/tests/ShellInstallation.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/services/AfterTransaction.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "plugins/env/PluginConfig.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Verdrahtung : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("MKENGINE_SYNC", "0");
+        shelltest::InstallationAnlegen(tmp);
+        ProgBasisOrdnerINST = tmp.file(QStringLiteral("inst")) + u'/';
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        Programm::Installieren();
+        BravellDiensteStarten();
+    }
+    void TearDown() override
+    {
+        if (dbMandant)
+            DMandant::CloseDB();
+        delete main;
+        main = nullptr;
+        AbortAnyTransaction();
+        Programm::Entfernen();
+        BravellDiensteBeenden();
+        FinalizePluginConfig();
+        ProgOrdnerINST.clear();
+        ProgBasisOrdnerINST.clear();
+        Application().ResetTerminated();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+    void Erzeugen()
+    {
+        main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(main->DatabasesOpen());
+    }
+    // The first administrator with his password, logged in, and client 7 opened in its new folder.
+    void MandantOeffnen()
+    {
+        FAnmeldung::ErstenBenutzerAnlegen();
+        TSBenutzer u;
+        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+        u.GetPB()->Get(5);
+        u.SetzePasswort(QStringLiteral("admin-passwort"));
+        u.GetPB()->Update();
+        DFibuKl::TMandant m;
+        m.fCode = 7;
+        m.SMatchcode(QStringLiteral("MUSTER"));
+        m.SOrdner(QStringLiteral("FBDaten\\007\\"));
+        m.GetPB()->Insert();
+        ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("ADMIN"), QStringLiteral("admin-passwort")));
+        FibuInfo->SMandant(&m);
+        ShellHooks().MandantOeffnen(tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/');
+        ASSERT_NE(dbMandant, nullptr);
+    }
+
+    qktest::TempFolder tmp;
+    TScriptedUiScope ui;
+    TfmMainFibu* main = nullptr;
+};
+
+TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
+{
+    Erzeugen();
+    MandantOeffnen();
+    int verdrahtet = 0, spaeter = 0, leer = 0;
+    for (const Programm::THook& h : Programm::Verdrahtung()) {
+        SCOPED_TRACE(h.name.toStdString());
+        switch (h.art) {
+        case Programm::THook::Verdrahtet:
+            EXPECT_TRUE(h.gesetzt()) << "not installed by the program's start";
+            ++verdrahtet;
+            break;
+        case Programm::THook::Spaeter: {
+            ASSERT_TRUE(h.gesetzt()) << "a later part's hook must answer, not be left out";
+            ASSERT_TRUE(h.probe);
+            const QString antwort = h.probe();
+            EXPECT_TRUE(antwort.contains(QStringLiteral("ist in dieser Version noch nicht verfügbar."))) << antwort.toStdString();
+            ++spaeter;
+            break;
+        }
+        case Programm::THook::Voreinstellung:
+            // Once a later part installs it, it belongs among the wired hooks with its test.
+            EXPECT_FALSE(h.gesetzt()) << "installed now: move it to the wired hooks";
+            EXPECT_FALSE(h.notiz.isEmpty());
+            ++leer;
+            break;
+        }
+    }
+    EXPECT_GT(verdrahtet, 40);
+    EXPECT_GT(spaeter, 10);
+    EXPECT_GT(leer, 0);
+}
+
+TEST_F(Verdrahtung, EveryTaskOfTheProgramIsRegisteredAndAnUnknownOneIsRefusedWhereItIsQueued)
+{
+    Erzeugen();
+    MandantOeffnen();
+    TAfterTransactionMgr& m = GlbAfterTransactionMgr();
+    for (const QString& name : Programm::NachTransaktionsAufgaben())
+        EXPECT_TRUE(m.FindRegisteredProc(name)) << name.toStdString();
+    // the built ones run their own work
+    for (const char* name : {"MoveBJData", "DeleteBJData", "MoveFirstEB", "SaldenNeuRechnen", "EBNeuRechnen",
+                             "BJNeuanlageEBCopy", "BJRECALCEB", "EBAUTOMATIC", "BucheEbNichtNullBeiEuroumstellung"})
+        EXPECT_TRUE(m.Verfuegbar(QLatin1String(name))) << name;
+    // the data model's queue refuses a name nobody registered instead of dropping it
+    BeginTransaction();
+    EXPECT_THROW(JournalAddAfterTransaction(QStringLiteral("GibtEsNicht"), {}), Exception);
+    EXPECT_THROW(OPAddAfterTransaction(QStringLiteral("GibtEsNicht"), {}), Exception);
+    AbortTransaction();
+    EXPECT_EQ(m.QueuedCount(), 0);
+}
+
+TEST_F(Verdrahtung, TheMainWindowIsTheMainFormAndSetsTheCurrentFiscalYearOfTheOpenedClient)
+{
+    Erzeugen();
+    EXPECT_EQ(Application().MainForm(), main);
+    MandantOeffnen();
+    {
+        TBuchungsjahr bj;
+        bj.SVon_Datum(TDateTime::FromDate(QDate(2026, 1, 1)));
+        bj.SBis_Datum(TDateTime::FromDate(QDate(2026, 12, 31)));
+        BeginTransaction();
+        bj.GetPB()->Insert();
+        EndTransaction();
+    }
+    ASSERT_TRUE(DMandant::InitAktBuchungsjahr);
+    DMandant::InitAktBuchungsjahr();
+    ASSERT_NE(AktBuchungsJahr, nullptr) << "bookings and balances need the user's current fiscal year";
+    EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(2026, 1, 1));
+    EXPECT_EQ(AktBuchungsJahr->LBis_Datum().ToDate(), QDate(2026, 12, 31));
+    DMandant::UnInitAktBuchungsjahr();
+    EXPECT_EQ(AktBuchungsJahr, nullptr);
+}
+
+} // namespace
