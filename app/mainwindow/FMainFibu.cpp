@@ -623,6 +623,10 @@ void TfmMainFibu::BuchungsjahrEditor()
     if (!(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator))
         throw Exception(QStringLiteral("Buchungsjahr kann nur von Administratoren geändert werden!"));
     SchreibmodusPruefen();
+    // The editor moves bookings between the years under a voucher being typed.
+    for (QWidget* w : BJFenster())
+        if (w->objectName() == QLatin1String("fmBuchenD"))
+            throw Exception(QStringLiteral("Bitte zuerst Buchungserfassung schließen!"));
     const auto& editor = FMainFibuBJ::BuchungsjahrDialoge().Editor;
     if (!editor) {
         FMainFibuNichtVerfuegbar(QStringLiteral("Buchungsjahr Editor..."));

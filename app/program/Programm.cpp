@@ -12,6 +12,7 @@
 #include "app/booking/openitems/OPFensterInstallieren.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/services/AfterTransaction.h"
@@ -35,6 +36,7 @@
 #include "base/dialogs/FilterDialogs.h"
 #include "base/dialogs/ListDialogs.h"
 #include "base/forms/Application.h"
+#include "base/forms/FBase.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Rtl.h"
 #include "base/utils/VersionUtils.h"
@@ -61,6 +63,8 @@
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
 
 namespace {
@@ -220,6 +224,30 @@ void spaeterInstallieren()
     };
 }
 
+// A client opened for the first time gets the everyday commands on its favourites bar; its
+// setting keeps it from getting them again once the user removed some.
+void standardFavoritenAnbinden()
+{
+    FMainFibuStdFavoriten::SetToolbarInitFlag({
+        [] { return !MandantDivEinstellung2 || MandantDivEinstellung2->LToolbarInit_FMain(); },
+        [] {
+            BeginTransaction();
+            try {
+                auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+                r->SToolbarInit_FMain(true);
+                r->GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+            MandantDivEinstellung2->SToolbarInit_FMain(true);
+        },
+    });
+    // After the profile was applied, which the shell's components do first.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { FMainFibuStdFavoriten::StandardFavoritenEinrichten(); });
+}
+
 // The open client's number and the internal administration for the client's settings views.
 void einstellungenAnbinden()
 {
@@ -275,9 +303,27 @@ void Installieren()
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
         archiv->ArchMgr().AutomationStart = [] { return AutomationStart(); };
     });
+    // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
+    DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
+    // The idle work of the shell (time panel, session supervision) once a second while it waits.
+    ShellHooks().Created.push_back([](TfmMainShared& shell) {
+        auto* leerlauf = new QTimer(&shell);
+        leerlauf->setObjectName(QStringLiteral("tiLeerlauf"));
+        leerlauf->setInterval(1000);
+        QObject::connect(leerlauf, &QTimer::timeout, &shell, [&shell] {
+            if (!ShellHooks().AppIdle || QApplication::activeModalWidget())
+                return;
+            TApplication::Instance().Guard(&shell, [&shell] {
+                bool fertig = true;
+                ShellHooks().AppIdle(shell, fertig);
+            });
+        });
+        leerlauf->start();
+    });
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     einstellungenAnbinden();
+    standardFavoritenAnbinden();
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -300,6 +346,7 @@ void Entfernen()
     BuchenDDialoge().KoreErfassen = nullptr;
     MandantEinstMandantNummer = nullptr;
     MandantEinstInternerAdmin = nullptr;
+    FMainFibuStdFavoriten::SetToolbarInitFlag({});
     GlbAfterTransactionMgr().Hooks.fehlerBeenden = nullptr;
 }
 
@@ -377,6 +424,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(DMandant::InitAktBuchungsjahr),
         QK_VERDRAHTET(DMandant::UnInitAktBuchungsjahr),
         QK_VERDRAHTET(DFibuKl::FibuInfoHooks().Bestaetigen),
+        QK_VERDRAHTET(DMandant::Dienste.setReadOnlyMode),
         // services
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.fehlerBeenden),
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.logMeldung),
@@ -393,6 +441,13 @@ std::vector<THook> Verdrahtung()
         }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBuchenEroeffnungsbuchungen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miBuchenEroeffnungsbuchungen")); }),
+        // where the booking dialog's refusals send the user
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenFirmendatenFirmenstamm"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenFirmendatenFirmenstamm")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenKundenBereiche"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenKundenBereiche")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenLieferantenBereiche"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenLieferantenBereiche")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miJournal"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miJournal")); }),
         // shell
@@ -411,6 +466,11 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("ShellHooks().MandantGeoeffnet"), [&sh] { return !sh.MandantGeoeffnet.empty(); }),
         verdrahtet(QStringLiteral("ShellHooks().VorShutdown"), [&sh] { return !sh.VorShutdown.empty(); }),
         verdrahtet(QStringLiteral("Application().MainForm()"), [] { return Application().MainForm() != nullptr; }),
+        verdrahtet(QStringLiteral("tiLeerlauf"), [] {
+            auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
+            auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;
+            return t && t->isActive();
+        }),
         // later parts, answered "not available yet"
         spaeter(QStringLiteral("KontoNeuesPersonenkonto"), [] { return bool(KontoNeuesPersonenkonto); },
                 [] { return meldungVon([] { JournalKorrekturService().InitOnePersEBKonto(nullptr, nullptr, false); }); }),

@@ -193,7 +193,13 @@ void TAfterTransactionMgr::RegisterNichtVerfuegbar(const QString& procName, cons
     RegisterProc(
         [text](const QStringList&) { ProtokollLogMeldung(text, ProtokollStufeHoeher); },
         procName, beschreibung, benutzerunabhaengig);
-    fNichtVerfuegbar.insert(procName);
+    fNichtVerfuegbar[procName] = text;
+}
+
+QString TAfterTransactionMgr::NichtVerfuegbarText(const QString& procName) const
+{
+    const auto it = fNichtVerfuegbar.find(procName);
+    return it == fNichtVerfuegbar.end() ? QString() : it->second;
 }
 
 bool TAfterTransactionMgr::Verfuegbar(const QString& procName) const

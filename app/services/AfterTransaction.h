@@ -61,6 +61,8 @@ public:
                                  const QString& was);
     // Registered with work that runs (not one of the above).
     bool Verfuegbar(const QString& procName) const;
+    // The message a task registered as not available gives; empty for any other.
+    QString NichtVerfuegbarText(const QString& procName) const;
     // Every registered name, in registration order.
     QStringList RegisteredNames() const;
 
@@ -111,7 +113,7 @@ private:
     QString DescriptionOf(const QString& storedText) const;
 
     std::vector<TAfterTransactionTaetigkeit> fRegistredProcList;
-    std::set<QString> fNichtVerfuegbar;
+    std::map<QString, QString> fNichtVerfuegbar;
     std::map<TKey, std::unique_ptr<TQueued>> fQueued;
     bool fhasAfterTransaction = false;
     bool fAfterTransactionActive = false;

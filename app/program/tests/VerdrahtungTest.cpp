@@ -10,6 +10,8 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/tests/ShellInstallation.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuStdFavoriten.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "app/services/AfterTransaction.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -22,12 +24,16 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +59,7 @@ protected:
         main = nullptr;
         AbortAnyTransaction();
         Programm::Entfernen();
+        glbReadOnlyMode = false;
         BravellDiensteBeenden();
         FinalizePluginConfig();
         ProgOrdnerINST.clear();
@@ -67,7 +74,7 @@ protected:
         ASSERT_TRUE(main->DatabasesOpen());
     }
     // The first administrator with his password, logged in, and client 7 opened in its new folder.
-    void MandantOeffnen()
+    void MandantOeffnen(const QString& login = QStringLiteral("ADMIN"))
     {
         FAnmeldung::ErstenBenutzerAnlegen();
         TSBenutzer u;
@@ -75,12 +82,25 @@ protected:
         u.GetPB()->Get(5);
         u.SetzePasswort(QStringLiteral("admin-passwort"));
         u.GetPB()->Update();
+        if (login != QLatin1String("ADMIN")) {
+            // an administrator of the system without any accounting right
+            TSBenutzer g;
+            g.SAnmeldename(login);
+            g.SName(login);
+            g.fAdministrator = true;
+            g.fInteraktiv_Anmelden = true;
+            g.fFibu = false;
+            g.fKore = false;
+            g.fAfa = false;
+            g.SetzePasswort(QStringLiteral("admin-passwort"));
+            g.GetPB()->Insert();
+        }
         DFibuKl::TMandant m;
         m.fCode = 7;
         m.SMatchcode(QStringLiteral("MUSTER"));
         m.SOrdner(QStringLiteral("FBDaten\\007\\"));
         m.GetPB()->Insert();
-        ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("ADMIN"), QStringLiteral("admin-passwort")));
+        ASSERT_TRUE(FibuInfo->Anmelden(login, QStringLiteral("admin-passwort")));
         FibuInfo->SMandant(&m);
         ShellHooks().MandantOeffnen(tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/');
         ASSERT_NE(dbMandant, nullptr);
@@ -163,6 +183,82 @@ TEST_F(Verdrahtung, TheMainWindowIsTheMainFormAndSetsTheCurrentFiscalYearOfTheOp
     EXPECT_EQ(AktBuchungsJahr->LBis_Datum().ToDate(), QDate(2026, 12, 31));
     DMandant::UnInitAktBuchungsjahr();
     EXPECT_EQ(AktBuchungsJahr, nullptr);
+}
+
+TEST_F(Verdrahtung, EnterAndEscapeAnswerTheProgramsMessageDialogsOverItsMainWindow)
+{
+    Erzeugen();
+    // The log-in of the start is past: showing the window starts nothing.
+    SetShellState(ssRunning);
+    main->show();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    TStdUiServices echt;
+    TUiServices* vorher = SetUiServices(&echt);
+    struct Fall {
+        TMsgDlgButtons buttons;
+        Qt::Key key;
+        int antwort;
+    };
+    for (const Fall& f : {Fall {mbYesNo, Qt::Key_Return, mrYes}, Fall {mbYesNo, Qt::Key_Escape, mrNo},
+                          Fall {mbOKCancel, Qt::Key_Enter, mrOk}, Fall {mbOKOnly, Qt::Key_Return, mrOk},
+                          Fall {mbYesNoCancel, Qt::Key_Escape, mrCancel}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(f.buttons).arg(int(f.key)).toStdString());
+        // The key goes to the dialog as soon as it stands, as the user's would.
+        auto* warten = new QTimer(main);
+        QObject::connect(warten, &QTimer::timeout, warten, [warten, k = f.key] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            warten->deleteLater();
+            warten->stop();
+            QTest::keyClick(box, k);
+        });
+        warten->start(20);
+        EXPECT_EQ(TFormBase::VtlMessageDlg(QStringLiteral("Wirklich?"), mtConfirmation, f.buttons, 0), f.antwort);
+    }
+    SetUiServices(vorher);
+}
+
+TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFirst)
+{
+    Erzeugen();
+    MandantOeffnen();
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    EXPECT_FALSE(MandantDivEinstellung2->LToolbarInit_FMain());
+    EXPECT_TRUE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
+    // stored with the client, so that removed favourites do not come back
+    auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    EXPECT_TRUE(r->LToolbarInit_FMain());
+    EXPECT_FALSE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
+}
+
+TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)
+{
+    Erzeugen();
+    MandantOeffnen(QStringLiteral("GAST"));
+    EXPECT_TRUE(glbReadOnlyMode) << "no accounting, cost-accounting or fixed-asset right";
+    QAction* editor = main->Aktion(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"));
+    ASSERT_NE(editor, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Für Präsentations-Benuzter nicht erlaubt."), mrOk);
+    editor->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(Verdrahtung, TheYearEditorWaitsUntilTheBookingEntryIsClosed)
+{
+    Erzeugen();
+    MandantOeffnen();
+    EXPECT_FALSE(glbReadOnlyMode);
+    QAction* editor = main->Aktion(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"));
+    ASSERT_NE(editor, nullptr);
+    // while the booking entry is open the years beneath it stay as they are
+    TFormBase buchen;
+    buchen.setObjectName(QStringLiteral("fmBuchenD"));
+    buchen.show();
+    ui.services.ExpectMessage(QStringLiteral("Bitte zuerst Buchungserfassung schließen!"), mrOk);
+    editor->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace

@@ -211,11 +211,15 @@ TEST_F(BuchenD, TheRightToBook)
          "Der Benutzer GAST ist nicht berechtigt zu buchen!", false, true},
         {"no euro-difference account", [] { firmenStamm->fEuroDiv_Konto_ID = 0; },
          [this] { firmenStamm->fEuroDiv_Konto_ID = euroDiv; },
-         "EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!", false, true},
+         "EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!\r\nDie Konten werden unter "
+         "\"Stammdaten / Firmendaten / Firmenstamm...\" auf der Seite \"Konto\" festgelegt.",
+         false, true},
         {"an area without overpayment account",
          [this] { bereichAendern(kundeKto, [](TBaseBereich& b) { b.fUeberzahlkonto_ID = 0; }); },
          [this] { bereichAendern(kundeKto, [this](TBaseBereich& b) { b.fUeberzahlkonto_ID = euroDiv; }); },
-         "Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!", false, true},
+         "Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!\r\nDie Konten "
+         "werden unter \"Stammdaten / Kunden / Bereiche...\" und \"Stammdaten / Lieferanten / Bereiche...\" festgelegt.",
+         false, true},
         {"a consolidated client",
          [&] { konsolidierung = qktest::MandantTestDb::Insert<TBaseKonsolidierung>([](TBaseKonsolidierung&) { })->fID; },
          [&] {
