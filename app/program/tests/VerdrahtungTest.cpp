@@ -261,4 +261,25 @@ TEST_F(Verdrahtung, TheYearEditorWaitsUntilTheBookingEntryIsClosed)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
+{
+    Erzeugen();
+    MandantOeffnen();
+    // The log-in of the start is past: showing the window starts nothing.
+    SetShellState(ssRunning);
+    main->show();
+    QCoreApplication::processEvents();
+    QAction* a = main->Aktion(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"));
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    QCoreApplication::processEvents();
+    QWidget* d = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("fmAlleProgsBeendenD") && w->isVisible())
+            d = w;
+    ASSERT_NE(d, nullptr) << "the window of exclusive access opened";
+    d->close();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
