@@ -10,6 +10,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -121,6 +122,8 @@ void TfmMainFibu::FrageStatusSchreiben(TQuestion& q) { fFrageStatus->Schreiben(q
 TfmMainFibu::~TfmMainFibu()
 {
     TApplication::Instance().Guard(this, [this] { FormDestroy(); });
+    if (AktBuchungsJahr == fAktBuchungsjahr.get())
+        AktBuchungsJahr = nullptr;
 }
 
 void TfmMainFibu::MenueAufbauen()
@@ -455,10 +458,29 @@ bool TfmMainFibu::BuchungsjahrInit(bool istEAUebernahme)
     if (!systemInfo || !systemInfo->Benutzer())
         return false;
     edBuchungsJahr->setEnabled(true);
-    fAktBJ = FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID);
+    AktBJSetzen(FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID));
     fBJInitialisiert = true;
     BuchungsjahrAnzeigen(false);
     return result && fAktBJ != 0;
+}
+
+void TfmMainFibu::AktBJSetzen(int32_t id)
+{
+    fAktBJ = id;
+    // Every booking, balance and list of the client works in this year.
+    if (AktBuchungsJahr == fAktBuchungsjahr.get())
+        AktBuchungsJahr = nullptr;
+    fAktBuchungsjahr.reset();
+    if (id == 0)
+        return;
+    auto bj = std::make_unique<TBuchungsjahr>();
+    bj->GetPB()->SetStatusFilter({4});
+    bj->SetKeyID(id);
+    bj->GetPB()->Get(5);
+    if (bj->GetPB()->status() != 0)
+        return;
+    fAktBuchungsjahr = std::move(bj);
+    AktBuchungsJahr = fAktBuchungsjahr.get();
 }
 
 bool TfmMainFibu::BuchungsjahrUnInit()
@@ -466,7 +488,7 @@ bool TfmMainFibu::BuchungsjahrUnInit()
     if (!fBJInitialisiert)
         return true;
     fBJInitialisiert = false;
-    fAktBJ = 0;
+    AktBJSetzen(0);
     fBalkenText.clear();
     if (imBuchungsjahr)
         imBuchungsjahr->hide();
@@ -556,7 +578,7 @@ void TfmMainFibu::ChangeBJTo(int32_t buchungsjahr)
     if (!fBJInitialisiert || !systemInfo || !systemInfo->Benutzer())
         return;
     FMainFibuBJ::ChangeBJTo(systemInfo->Benutzer()->fID, buchungsjahr, BJFenster());
-    fAktBJ = FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID);
+    AktBJSetzen(FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID));
     BuchungsjahrAnzeigen(true);
 }
 
@@ -601,6 +623,10 @@ void TfmMainFibu::BuchungsjahrEditor()
     if (!(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator))
         throw Exception(QStringLiteral("Buchungsjahr kann nur von Administratoren geändert werden!"));
     SchreibmodusPruefen();
+    // The editor moves bookings between the years under a voucher being typed.
+    for (QWidget* w : BJFenster())
+        if (w->objectName() == QLatin1String("fmBuchenD"))
+            throw Exception(QStringLiteral("Bitte zuerst Buchungserfassung schließen!"));
     const auto& editor = FMainFibuBJ::BuchungsjahrDialoge().Editor;
     if (!editor) {
         FMainFibuNichtVerfuegbar(QStringLiteral("Buchungsjahr Editor..."));
@@ -608,7 +634,7 @@ void TfmMainFibu::BuchungsjahrEditor()
     }
     editor();
     if (systemInfo && systemInfo->Benutzer())
-        fAktBJ = FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID);
+        AktBJSetzen(FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID));
     ReInitBJWechselActions();
     BuchungsjahrAnzeigen(true);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class TBuchungsjahr;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -94,6 +95,9 @@ private:
     void BJBelegdatumssperre();
     QHash<QString, std::function<void()>> fBefehle;
     int32_t fAktBJ = 0;
+    // The record of fAktBJ, published as the data model's current fiscal year.
+    std::unique_ptr<TBuchungsjahr> fAktBuchungsjahr;
+    void AktBJSetzen(int32_t id);
     bool fBJInitialisiert = false;
     bool fBoxFuellen = false;
     QString fBalkenText;

@@ -560,6 +560,14 @@ bool TBuchungsjahrList::ExecuteAction()
         UiServices().MessageBox(QStringLiteral("Es wurden keine Änderungen durchgeführt!"), QStringLiteral("Frage"), MB_OK);
         return false;
     }
+    // A step whose work is not built yet would leave the years half rewritten: nothing is changed.
+    for (const TActionListItem& a : fActionList) {
+        const QString fehlt = GlbAfterTransactionMgr().NichtVerfuegbarText(a.procName);
+        if (!fehlt.isEmpty()) {
+            UiServices().MessageBox(fehlt + QStringLiteral("\r\nEs wurden keine Änderungen durchgeführt!"), QStringLiteral("Frage"), MB_OK);
+            return false;
+        }
+    }
     QString text = QStringLiteral("Wollen Sie nun folgende Funktionen ausführen?\r\n\r\n");
     for (const TActionListItem& a : fActionList)
         text += a.description + QStringLiteral("\r\n");

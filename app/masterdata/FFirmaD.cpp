@@ -889,6 +889,13 @@ bool TfmFirmaD::pruefen()
                         return ablehnen(e, QStringLiteral("Umbuchungskonto darf nicht leer sein!"));
                     }
     }
+    // A number that names no ledger account would otherwise keep the account stored before
+    // without a word.
+    for (TMkEdit* e : {edEB_Konto, edGuV_Konto, edEuroDiv_Konto, edOPZusKonto})
+        if (!e->text().trimmed().isEmpty() && !firmaDSachkonto(e->text())) {
+            zeigeSeite(e == edOPZusKonto ? QStringLiteral("OP-Ausgleich") : QStringLiteral("Konto"));
+            return ablehnen(e, QStringLiteral("Sachkonto \"%1\" ist nicht vorhanden!").arg(e->text().trimmed()));
+        }
     const auto hf = firmaDHausfinanzamt(edHausfinanzamt->text());
     if (cbEUOSSVerwenden->isChecked() && !hf) {
         zeigeSeite(QStringLiteral("Währung"));

@@ -391,11 +391,8 @@ void FibuBuchungsjahrSaverInstallieren()
     reg("AbgrenzungNachbuchen", "Abgrenzungsbuchungen", [wartung](const QStringList& p) {
         wartung(TBJWartung::AbgrenzungNachbuchen, QStringLiteral("Abgrenzungsbuchungen nachbuchen"), fbsID(p.value(0)));
     });
-    // A year inserted outside the editor: its tasks run after the insert's transaction. A task whose
-    // subsystem registered nothing (depreciation without the fixed-asset module) has no data to
-    // follow and is not queued.
+    // A year inserted outside the editor: its tasks run after the insert's transaction.
     BuchungsjahrAddAfterTransaction = [](const QString& name, const QStringList& args) {
-        if (GlbAfterTransactionMgr().FindRegisteredProc(name))
-            GlbAfterTransactionMgr().AddAfterTransaction(name, args);
+        GlbAfterTransactionMgr().AddAfterTransaction(name, args);
     };
 }

@@ -184,6 +184,38 @@ std::unique_ptr<TAfterTransactionTaetigkeit> TAfterTransactionMgr::FindRegistere
     return nullptr;
 }
 
+void TAfterTransactionMgr::RegisterNichtVerfuegbar(const QString& procName, const QString& beschreibung,
+                                                  bool benutzerunabhaengig, const QString& was)
+{
+    if (FindRegisteredProc(procName))
+        return;
+    const QString text = was + QStringLiteral(" ist in dieser Version noch nicht verfügbar.");
+    RegisterProc(
+        [text](const QStringList&) { ProtokollLogMeldung(text, ProtokollStufeHoeher); },
+        procName, beschreibung, benutzerunabhaengig);
+    fNichtVerfuegbar[procName] = text;
+}
+
+QString TAfterTransactionMgr::NichtVerfuegbarText(const QString& procName) const
+{
+    const auto it = fNichtVerfuegbar.find(procName);
+    return it == fNichtVerfuegbar.end() ? QString() : it->second;
+}
+
+bool TAfterTransactionMgr::Verfuegbar(const QString& procName) const
+{
+    return FindRegisteredProc(procName) && !fNichtVerfuegbar.count(procName);
+}
+
+QStringList TAfterTransactionMgr::RegisteredNames() const
+{
+    QStringList names;
+    for (const auto& t : fRegistredProcList)
+        if (!names.contains(t.fProcName))
+            names << t.fProcName;
+    return names;
+}
+
 void TAfterTransactionMgr::AddAfterTransaction(const QString& procName, std::initializer_list<QString> param)
 {
     AddAfterTransaction(procName, QStringList(param));

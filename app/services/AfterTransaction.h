@@ -55,6 +55,16 @@ public:
                       bool benutzerunabhaengig);
     // A copy of the first entry of exactly that name, none when none.
     std::unique_ptr<TAfterTransactionTaetigkeit> FindRegisteredProc(const QString& procName) const;
+    // A task whose work belongs to a part of the program not built yet: queued like any other, its
+    // run says in the protocol that the work (was) is not available yet instead of passing for done.
+    void RegisterNichtVerfuegbar(const QString& procName, const QString& beschreibung, bool benutzerunabhaengig,
+                                 const QString& was);
+    // Registered with work that runs (not one of the above).
+    bool Verfuegbar(const QString& procName) const;
+    // The message a task registered as not available gives; empty for any other.
+    QString NichtVerfuegbarText(const QString& procName) const;
+    // Every registered name, in registration order.
+    QStringList RegisteredNames() const;
 
     // Queues a task inside the caller's transaction. Raises for a name nobody registered, and for
     // a user-independent task while another process holds the database lock.
@@ -103,6 +113,7 @@ private:
     QString DescriptionOf(const QString& storedText) const;
 
     std::vector<TAfterTransactionTaetigkeit> fRegistredProcList;
+    std::map<QString, QString> fNichtVerfuegbar;
     std::map<TKey, std::unique_ptr<TQueued>> fQueued;
     bool fhasAfterTransaction = false;
     bool fAfterTransactionActive = false;

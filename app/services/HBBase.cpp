@@ -1,6 +1,8 @@
 #include "app/services/HBBase.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
@@ -47,6 +49,8 @@ void HBBaseDatenmodellMeldungenAnbinden()
     };
     KontoSaldoMeldung = [](int level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
     ZahllaufLogMeldung = [](int32_t level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
+    OPMeldung = [](int level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
+    BewegungMeldung = [](int level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
 }
 
 bool LoadPictureFromStream(QIODevice& stream, QImage& bild)

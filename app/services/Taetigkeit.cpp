@@ -826,12 +826,10 @@ void TaetigkeitsMgrInstallieren(std::function<bool()> automation)
     m.NachTransaktion.Ausfuehren = [](bool crashed) { GlbAfterTransactionMgr().ExecuteLoggedAfterTransaction(crashed); };
     m.NachTransaktion.Registrieren = [] { GlbAfterTransactionMgr().RegisterDBChangeNotification(); };
     m.NachTransaktion.Abmelden = [] { GlbAfterTransactionMgr().UnRegisterDBChangeNotification(); };
-    // A task whose procedure no unit of this program registers yet has nothing that could run it
-    // after the commit; queueing it would only refuse the booking.
+    // A task nobody registered is a fault of the program, refused where it is queued (never dropped):
+    // the program registers every task name at start, those of later parts as not available yet.
     JournalAddAfterTransaction = [](const QString& name, const QStringList& args) {
-        TAfterTransactionMgr& mgr = GlbAfterTransactionMgr();
-        if (mgr.FindRegisteredProc(name))
-            mgr.AddAfterTransaction(name, args);
+        GlbAfterTransactionMgr().AddAfterTransaction(name, args);
     };
 }
 

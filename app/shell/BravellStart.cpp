@@ -345,15 +345,32 @@ TfmMainShared* NormalerStart(const std::function<TfmMainShared*()>& createMainWi
 int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow)
 {
     TQKApplication app(argc, argv);
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    return BravellLauf(args, createMainWindow);
+}
+
+void BravellDiensteStarten()
+{
     InitializeDataModelUnits();
     // Every record lock of the data model goes through the activity manager from here on.
     TaetigkeitsMgrInstallieren([] { return AutomationStart(); });
     HBBaseDatenmodellMeldungenAnbinden();
     ServiceProviderAnbinden(GetPluginEnvironment());
-    QStringList args = QCoreApplication::arguments();
+}
+
+void BravellDiensteBeenden()
+{
+    ServiceProviderLoesen();
+    TaetigkeitsMgrFreigeben();
+    FinalizeDataModelUnits();
+}
+
+int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createMainWindow)
+{
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    BravellDiensteStarten();
     const QString programFile = QCoreApplication::applicationFilePath();
-    args.removeFirst();
     TFibuParams& params = FibuParams();
     params.ParameterLesen(args);
 
@@ -361,9 +378,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     quoted << programFile;
     quoted << args;
     if (LauncherRedirect(programFile, quoted.join(u' '))) {
-        ServiceProviderLoesen();
-        TaetigkeitsMgrFreigeben();
-        FinalizeDataModelUnits();
+        BravellDiensteBeenden();
         return 0;
     }
 
@@ -414,9 +429,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     if (startMode == smAutomation && ComGesperrt(QString(), true)) {
         std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(QStringLiteral("Die Automatisierung"))));
         signalFreigeben();
-        ServiceProviderLoesen();
-        TaetigkeitsMgrFreigeben();
-        FinalizeDataModelUnits();
+        BravellDiensteBeenden();
         return 1;
     }
     ApplyUserScaling();
@@ -494,7 +507,7 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
                 TApplication::Instance().Guard(main, [main] { main->SitzungBeenden(); });
             });
         }
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, main, [main](QSessionManager& sm) {
+        QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, main, [main](QSessionManager& sm) {
             if (!main->WMQueryEndSession())
                 sm.cancel();
         });
@@ -515,8 +528,6 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
     if (!busName.isEmpty())
         ComDienstAbmelden(busName);
     GlobalSettingsFreigeben();
-    ServiceProviderLoesen();
-    TaetigkeitsMgrFreigeben();
-    FinalizeDataModelUnits();
+    BravellDiensteBeenden();
     return RunExitCode();
 }

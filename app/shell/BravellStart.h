@@ -80,3 +80,9 @@ TfmMainShared* NormalerStart(const std::function<TfmMainShared*()>& createMainWi
 
 // The main routine: answers the process's exit code. createMainWindow makes the main window.
 int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& createMainWindow);
+// The same after the application object exists; args: the command line after the program name.
+int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createMainWindow);
+// The process-wide services every start needs before anything opens a database (data-model units,
+// activity manager, message routes, service providers), and their end.
+void BravellDiensteStarten();
+void BravellDiensteBeenden();

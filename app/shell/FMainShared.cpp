@@ -549,8 +549,10 @@ bool TfmMainShared::Startup()
     if (FibuInfo)
         FibuInfo->SetimmerAnmelden(fImmerAnmelden);
     DFibuKl::TFibuInfoHooks& infoHooks = DFibuKl::FibuInfoHooks();
-    if (!infoHooks.MandantOffen)
+    if (!infoHooks.MandantOffen) {
         infoHooks.MandantOffen = [this] { return MandantIstOffen(); };
+        fEigeneMandantOffen = true;
+    }
     if (!infoHooks.Bestaetigen)
         infoHooks.Bestaetigen = [](const QString& text) {
             return !TSystemProxy::GetNoErrMsg() && UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
@@ -1522,6 +1524,9 @@ void TfmMainShared::FormDestroy()
     CloseAllForms();
     ShutdownInt();
     FMainSharedWachHalten::Beenden();
+    // The client-info's question reaches this window; a later window puts its own in.
+    if (fEigeneMandantOffen)
+        DFibuKl::FibuInfoHooks().MandantOffen = nullptr;
     fRestartInfo.reset();
     fAnmeldePasswort.fill(u'\0');
     if (RunExitCode() == 259)

@@ -398,5 +398,6 @@ protected:
 
 private:
     TIntf<TPelkitServices> fPelkitServices;
+    bool fEigeneMandantOffen = false;
     bool fDestroyed = false;
 };

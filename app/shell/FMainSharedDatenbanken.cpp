@@ -354,6 +354,10 @@ bool TfmMainShared::FirmaPruefen()
     BeginTransaction();
     try {
         if (MandantDivEinstellung2) {
+            // Read again first: the steps of the set-up before wrote the row through other objects.
+            MandantDivEinstellung2->SetKey();
+            MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+            MandantDivEinstellung2->GetPB()->Get(5);
             MandantDivEinstellung2->SBuchungOhneBetragImportieren(true);
             MandantDivEinstellung2->GetPB()->Update();
         }

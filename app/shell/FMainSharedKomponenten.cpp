@@ -166,7 +166,8 @@ void MenuebaumInsProfil(TfmMainShared& shell)
     TFormState* state = shell.FormState();
     if (!state)
         return;
-    const bool sichtbar = shell.pnMenuTree->isVisible();
+    // The tree's own state: at the end of the program the window itself is hidden already.
+    const bool sichtbar = !shell.pnMenuTree->isHidden();
     const int breite = sichtbar ? shell.pnMenuTree->width() : shell.pnMenuTree->property("BaumBreite").toInt();
     QBuffer& info = state->GetCustomInfo();
     info.seek(0);
@@ -296,6 +297,8 @@ void Installieren()
         done = true;
         if (TMainStatusBar* bar = Statusleiste(shell))
             bar->ZeitAnzeigen(UiServices().Now());
+        // The same user active at another workstation ends this session.
+        shell.SitzungUeberwachen();
     };
     hooks.AppException = [](TfmMainShared&, std::exception& e) { return FehlerBehandeln(e); };
 }

@@ -177,9 +177,11 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     // While a menu or a drop-down list is open the keys are its own (Enter chooses its item).
     if (!w || QApplication::activePopupWidget())
         return false;
+    // The form of the key's own window only: a message box over a form (its parent) answers its
+    // keys itself, Enter with its default button.
     TFormBase* form = nullptr;
     for (QWidget* p = w; p; p = p->parentWidget()) {
-        if ((form = qobject_cast<TFormBase*>(p)))
+        if ((form = qobject_cast<TFormBase*>(p)) || p->isWindow())
             break;
     }
     if (!form)

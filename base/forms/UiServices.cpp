@@ -10,6 +10,7 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -89,9 +90,13 @@ TUiServices* SetUiServices(TUiServices* services)
 
 // ---------------------------------------------------------------- standard services
 
-int TStdUiServices::MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx)
+namespace {
+
+// The message dialog with its buttons in German; Enter answers the default button (OK, else Yes,
+// else Retry) and Escape the cancel button (Cancel, else No, else OK), as users of the program expect.
+int stdMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, const QString* haken,
+                  TMsgDlgButtons mitHaken, bool* ticked)
 {
-    Q_UNUSED(helpCtx);
     QMessageBox box(QApplication::activeWindow());
     box.setText(msg);
     box.setWindowTitle(MsgDlgTypeName(type));
@@ -102,21 +107,64 @@ int TStdUiServices::MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButt
     case mtConfirmation: box.setIcon(QMessageBox::Question); break;
     case mtCustom: break;
     }
-    std::vector<std::pair<QAbstractButton*, int>> map;
+    struct TKnopf {
+        QAbstractButton* button;
+        int result;
+        TMsgDlgBtn btn;
+    };
+    std::vector<TKnopf> map;
     for (const ButtonInfo& b : kButtons) {
-        if (buttons & MsgBtn(b.btn))
-            map.emplace_back(box.addButton(b.qt), b.result);
+        if (buttons & MsgBtn(b.btn)) {
+            QPushButton* button = box.addButton(b.qt);
+            button->setText(QString::fromUtf8(b.text));
+            map.push_back({button, b.result, b.btn});
+        }
     }
-    for (auto& [button, result] : map)
-        button->setText(QString::fromUtf8(std::find_if(std::begin(kButtons), std::end(kButtons), [&](const ButtonInfo& i) {
-                                               return i.result == result;
-                                           })->text));
+    const auto knopf = [&map](TMsgDlgBtn btn) -> QAbstractButton* {
+        for (const TKnopf& k : map)
+            if (k.btn == btn)
+                return k.button;
+        return nullptr;
+    };
+    QAbstractButton* vorgabe = knopf(mbOK) ? knopf(mbOK) : knopf(mbYes) ? knopf(mbYes) : knopf(mbRetry);
+    if (!vorgabe && !map.empty())
+        vorgabe = map.front().button;
+    if (auto* p = qobject_cast<QPushButton*>(vorgabe))
+        box.setDefaultButton(p);
+    if (QAbstractButton* abbruch = knopf(mbCancel) ? knopf(mbCancel) : knopf(mbNo) ? knopf(mbNo) : knopf(mbOK))
+        box.setEscapeButton(abbruch);
+    QCheckBox* cb = nullptr;
+    if (haken) {
+        cb = new QCheckBox(*haken, &box);
+        cb->setObjectName(QStringLiteral("cbNichtMehrAnzeigen"));
+        box.setCheckBox(cb);
+        QObject::connect(cb, &QCheckBox::toggled, &box, [&map, mitHaken](bool an) {
+            for (const TKnopf& k : map)
+                k.button->setEnabled(!an || (mitHaken & MsgBtn(k.btn)));
+        });
+    }
     box.exec();
-    for (auto& [button, result] : map) {
-        if (box.clickedButton() == button)
-            return result;
+    if (ticked)
+        *ticked = cb && cb->isChecked();
+    for (const TKnopf& k : map) {
+        if (box.clickedButton() == k.button)
+            return k.result;
     }
     return buttons & MsgBtn(mbCancel) ? mrCancel : mrNone;
+}
+
+} // namespace
+
+int TStdUiServices::MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx)
+{
+    Q_UNUSED(helpCtx);
+    return stdMessageDlg(msg, type, buttons, nullptr, 0, nullptr);
+}
+
+int TStdUiServices::MessageDlgHaken(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, const QString& haken,
+                                    TMsgDlgButtons mitHaken, bool& ticked)
+{
+    return stdMessageDlg(msg, type, buttons, &haken, mitHaken, &ticked);
 }
 
 int TStdUiServices::MessageBox(const QString& text, const QString& caption, unsigned flags)

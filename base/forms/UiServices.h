@@ -58,6 +58,17 @@ public:
     // The answer is a modal result (mrYes, mrNo ...); 0 when nothing was shown.
     virtual int MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) = 0;
     virtual int MessageBox(const QString& text, const QString& caption, unsigned flags) = 0;
+    // A message dialog with a check box (caption haken) below the text: while it is ticked only
+    // the buttons of mitHaken can be pressed; ticked tells how the user left it. Without a
+    // window of its own the plain dialog is asked and the box counts as not ticked.
+    virtual int MessageDlgHaken(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, const QString& haken,
+                                TMsgDlgButtons mitHaken, bool& ticked)
+    {
+        Q_UNUSED(haken);
+        Q_UNUSED(mitHaken);
+        ticked = false;
+        return MessageDlg(msg, type, buttons, 0);
+    }
     // Runs the modal loop of a shown form until its modal result ends it (TFormBase::CheckModalEnd).
     virtual void RunModal(TFormBase* form) = 0;
     virtual bool FileDialog(TFileDialogRequest& request) = 0;
@@ -79,6 +90,8 @@ TUiServices* SetUiServices(TUiServices* services);
 class TStdUiServices : public TUiServices {
 public:
     int MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) override;
+    int MessageDlgHaken(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, const QString& haken,
+                        TMsgDlgButtons mitHaken, bool& ticked) override;
     int MessageBox(const QString& text, const QString& caption, unsigned flags) override;
     void RunModal(TFormBase* form) override;
     bool FileDialog(TFileDialogRequest& request) override;

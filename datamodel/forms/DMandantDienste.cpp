@@ -1,5 +1,7 @@
 #include "datamodel/forms/DMandantDienste.h"
 
+#include "base/forms/UiServices.h"
+
 #include "datamodel/core/DBSecurityFilter.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -75,11 +77,17 @@ void InstallMandantDienste()
     // The package's own start: exception log, second log-in question, security filter switches,
     // stored filter profiles, printer trays and the print-form synchronisation.
     StartExcLogger();
-    // The catalogue's questions as the system's message dialog; the "do not show again" box
-    // comes with the dialog of remembered answers and is not offered yet.
+    // The catalogue's questions as the system's message dialog, with the "do not show again" box
+    // where the entry offers it (the main window remembers the answer).
     SetQuestionDialogHook([](TQuestionDialogRequest& r) {
         r.CheckboxTicked = false;
-        r.ModalResult = TFormBase::VtlMessageDlg(r.Text, r.DlgType, r.Buttons, 0);
+        if (!r.CheckboxOffered || TSystemProxy::GetNoErrMsg()) {
+            r.ModalResult = TFormBase::VtlMessageDlg(r.Text, r.DlgType, r.Buttons, 0);
+            return;
+        }
+        bool ticked = false;
+        r.ModalResult = UiServices().MessageDlgHaken(r.Text, r.DlgType, r.Buttons, r.CheckboxCaption, r.EnabledButtons, ticked);
+        r.CheckboxTicked = ticked;
     });
     InstallFibuInfoFragen();
     DBSecurityFilter::SetProgIniName([] { return GetProgIniName(QString()); });

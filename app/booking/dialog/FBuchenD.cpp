@@ -606,7 +606,11 @@ void TfmBuchenD::DarfIchBuchen(bool anzPruefen, QString& msg, bool& buchenOK, bo
     }
     if (!firmenStamm || firmenStamm->fEB_Konto_ID == 0 || firmenStamm->fGuV_Konto_ID == 0
         || firmenStamm->fEuroDiv_Konto_ID == 0) {
-        verweigern(QStringLiteral("EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!"), true);
+        // The refusal says where the user sets the three accounts.
+        verweigern(QStringLiteral("EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!\r\n"
+                                  "Die Konten werden unter \"Stammdaten / Firmendaten / Firmenstamm...\" auf der Seite "
+                                  "\"Konto\" festgelegt."),
+                   true);
         return;
     }
     {
@@ -614,7 +618,10 @@ void TfmBuchenD::DarfIchBuchen(bool anzPruefen, QString& msg, bool& buchenOK, bo
         b.GetPB()->SetStatusFilter({4, 9});
         for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
             if (b.fKursdiffkonto_ID == 0 || b.fUeberzahlkonto_ID == 0) {
-                verweigern(QStringLiteral("Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!"), true);
+                verweigern(QStringLiteral("Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!\r\n"
+                                          "Die Konten werden unter \"Stammdaten / Kunden / Bereiche...\" und \"Stammdaten / "
+                                          "Lieferanten / Bereiche...\" festgelegt."),
+                           true);
                 return;
             }
     }
@@ -1011,6 +1018,11 @@ bool TfmBuchenD::BJWechselErlaubt()
         QxrLib::FehlerMeldung(QStringLiteral("Korrektur bzw. Splitt zuerst beenden!"));
         return false;
     }
+    // The change reloads the dialog: a voucher being typed would be gone without a word.
+    if (ChangeLevel() == clChanged
+        && !QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Die begonnene Buchung wird beim Wechsel des Buchungsjahres verworfen.\r\n"
+                                                          "Wollen Sie das Buchungsjahr trotzdem wechseln?")))
+        return false;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/program/Programm.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/tests/ArchivTestSupport.h"
 #include "plugins/actions/ActionMgr.h"
@@ -138,7 +139,8 @@ TEST_F(BelegSuche, TheArchivesNamedFunctionFillsTheCallersField)
     beleg("2", "RE2", "ER", "2024-03-01 10:00:00");
     const auto alt = ArchivBelegAuswahl();
     ArchivBelegAuswahl() = nullptr;
-    StammFensterInstallieren();
+    // The program's start fills it.
+    Programm::Installieren();
     TfmArchivFunctions functions(24, tmp.file(QStringLiteral("Belegarchiv.ini")));
     functions.ArchMgr().Benutzername = [] { return QStringLiteral("anna"); };
     QLineEdit feld;
@@ -175,6 +177,7 @@ TEST_F(BelegSuche, TheArchivesNamedFunctionFillsTheCallersField)
     ArchivBelegAuswahl() = nullptr;
     ui.services.ExpectMessage(QStringLiteral("noch nicht verfügbar"), mrOk);
     EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"), {QVariant::fromValue<QObject*>(&feld)}).toBool());
+    Programm::Entfernen();
     ArchivBelegAuswahl() = alt;
 }
 

@@ -6,6 +6,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/StammdatenInstallieren.h"
+#include "app/program/Programm.h"
 #include "app/services/AfterTransaction.h"
 #include "app/settlement/tests/SaldenNeuFixture.h"
 
@@ -35,7 +36,8 @@ protected:
             return;
         GlbAfterTransactionMgr().RegisterDBChangeNotification();
         GlbAfterTransactionMgr().Hooks.logMeldung = [this](const QString& t) { protokoll << t; };
-        FibuBuchungsjahrSaverInstallieren();
+        // What the program's start installs.
+        Programm::Installieren();
         // Years as the dialogs store them, with their half-year dates.
         for (int32_t id : {j2023, j2024, j2025}) {
             TBuchungsjahr r;
@@ -54,7 +56,7 @@ protected:
         TBuchungsjahrList::SchrittHook() = nullptr;
         GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
         GlbAfterTransactionMgr().Hooks.logMeldung = nullptr;
-        BuchungsjahrAddAfterTransaction = nullptr;
+        Programm::Entfernen();
         UnregisterBuchungsjahrSaver();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0);
@@ -153,6 +155,24 @@ TEST_F(BJEditor, SplitYearIsWrittenAsDrawnAndEveryVoucherLandsInItsYear)
     EXPECT_EQ(eb(zweiteHaelfte, bank), C("100"));
     EXPECT_EQ(eb(j2025, bank), C("150"));
     ASSERT_NE(vorher, jahre());
+}
+
+// Deleting a year with its data belongs to a later part: the editor says so before it writes.
+TEST_F(BJEditor, DeletingAYearWithItsDataIsRefusedUntilItsWorkIsThere)
+{
+    const QStringList vorher = jahre();
+    TBuchungsjahrList l;
+    l.ReadFromDB();
+    l.Kill(l.Count() - 1, true);
+    l.WriteToDB();
+    bool geloescht = false;
+    for (const auto& a : l.Actions())
+        geloescht = geloescht || a.procName == u"DeleteBJ";
+    ASSERT_TRUE(geloescht);
+    ui.services.ExpectMessage(QStringLiteral("Das Löschen eines Buchungsjahres mit seinen Daten ist in dieser Version noch nicht verfügbar."), IDOK);
+    EXPECT_FALSE(l.ExecuteAction());
+    EXPECT_EQ(jahre(), vorher);
+    EXPECT_FALSE(TransactionActive());
 }
 
 // Answering No to the list of follow-up work leaves everything as it was.

@@ -2,6 +2,7 @@
 // the switch of a whole year between automatic and hand-kept balances, and the after-transaction
 // task the browse queues.
 
+#include "app/program/Programm.h"
 #include "app/masterdata/FEB.h"
 #include "app/services/AfterTransaction.h"
 #include "app/settlement/tests/SaldenNeuFixture.h"
@@ -26,7 +27,8 @@ protected:
         if (HasFatalFailure())
             return;
         GlbAfterTransactionMgr().RegisterDBChangeNotification();
-        EBInstallieren();
+        // What the program's start installs.
+        Programm::Installieren();
         zeileBuchen(bank, erloes, "100", datum(2024, 3, 5));
         aktJahr.SetKeyID(j2025);
         aktJahr.GetPB()->Curr();
@@ -36,6 +38,8 @@ protected:
     {
         EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0);
         GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        Programm::Entfernen();
+        AktBuchungsJahr = nullptr;
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0);
         SaldenNeuFixture::TearDown();

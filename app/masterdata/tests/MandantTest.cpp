@@ -7,6 +7,7 @@
 
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/program/Programm.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
@@ -251,15 +252,14 @@ protected:
         delete dbMandant;
         dbMandant = nullptr;
         systemInfo->SetMandantBasisOrdner(tmp.path() + u'/');
-        StammFensterInstallieren();
-        FMainFibuDienste::Installieren();
+        // What the program's start installs.
+        Programm::Installieren();
     }
     void TearDown() override
     {
         if (dbMandant)
             DMandant::CloseDB();
-        FMainFibuDienste::Entfernen();
-        ShellHooks() = TShellHooks();
+        Programm::Entfernen();
         if (FibuInfo && FibuInfo->Angemeldet())
             FibuInfo->Abmelden();
         ShellDatabases::TearDown();

@@ -3,7 +3,7 @@
 // the user meets them: lists as child windows, details modal; keys are sent through the
 // application so that shortcuts, Enter and Tab take part.
 
-#include "app/masterdata/StammdatenInstallieren.h"
+#include "app/program/Programm.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/tests/ShellDatabases.h"
 
@@ -54,12 +54,15 @@ protected:
         host = new StammMdiHost;
         Application().SetMainForm(host);
         host->show();
-        StammdatenInstallieren();
+        // What the program's start installs.
+        Programm::Installieren();
     }
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Application().SetMainForm(nullptr);
+        // The window's end closes no database of the fixture.
+        Programm::Entfernen();
         delete host;
         delete main;
         FreeMandantMerkmale();

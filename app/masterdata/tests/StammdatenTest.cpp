@@ -10,6 +10,7 @@
 #include "app/masterdata/FNation.h"
 #include "app/services/AfterTransaction.h"
 #include "app/masterdata/StammdatenInstallieren.h"
+#include "app/program/Programm.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuInit.h"
@@ -65,11 +66,14 @@ protected:
         main->SetMandant(12);
         // As when the program opens a client: follow-up tasks run after their transaction.
         GlbAfterTransactionMgr().RegisterDBChangeNotification();
-        StammdatenInstallieren();
+        // What the program's start installs.
+        Programm::Installieren();
     }
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The window's end closes no database of the fixture.
+        Programm::Entfernen();
         delete main;
         FreeMandantEinstellungen();
         FreeFirmenStamm();
@@ -459,6 +463,15 @@ TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBoo
             stammFokus(e);
             stammTippe(QString::fromLatin1(nr));
         }
+        // a number that names no account is refused, not silently replaced by the stored one
+        stammFokus(d->edGuV_Konto);
+        stammTippe(QStringLiteral("9999"));
+        ui.services.ExpectMessage(QStringLiteral("Sachkonto \"9999\" ist nicht vorhanden!"), mrOk);
+        stammOk();
+        EXPECT_EQ(d->pcFirma->tabText(d->pcFirma->currentIndex()), QStringLiteral("Konto"));
+        EXPECT_EQ(QApplication::focusWidget(), d->edGuV_Konto);
+        stammFokus(d->edGuV_Konto);
+        stammTippe(QStringLiteral("5000"));
         stammOk();
     });
     befehl(main);
@@ -470,6 +483,7 @@ TEST_F(StammdatenNeuerMandant, MenuChangesTheCompanyButNotItsCurrencyOrKindOfBoo
     EXPECT_EQ(f.fNation_ID, oesterreich);
     EXPECT_EQ(int32_t(f.fOPZusBelegart_ID), int32_t(opz.fID));
     EXPECT_EQ(int32_t(f.fOPZusKonto_ID), konten["2000"]);
+    EXPECT_EQ(int32_t(f.fGuV_Konto_ID), konten["5000"]);
     ASSERT_NE(firmenStamm, nullptr);
     EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Neu AG"));
     {

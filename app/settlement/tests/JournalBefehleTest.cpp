@@ -1,6 +1,7 @@
 // The main window's service commands of journal processing, run by their component names as
 // the main window runs them: the balance recomputations and the journal check.
 
+#include "app/program/Programm.h"
 #include "SaldenNeuFixture.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -18,7 +19,8 @@ protected:
     void SetUp() override
     {
         SaldenNeuFixture::SetUp();
-        JournalBefehleInstallieren();
+        // What the program's start installs.
+        Programm::Installieren();
     }
     void TearDown() override
     {
@@ -30,6 +32,7 @@ protected:
         for (const auto& f : fenster)
             delete f.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Programm::Entfernen();
         SaldenNeuFixture::TearDown();
     }
 

@@ -1,3 +1,4 @@
+#include "app/program/Programm.h"
 #include "SaldenNeuFixture.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -178,7 +179,11 @@ TEST_F(JournalReparaturTest, TheEvidenceAccountReportNamesWhatDoesNotBalance)
     EXPECT_THROW(TJournalKorrektur2::CheckEAUmbKonten(), Exception);
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bericht"))));
 
-    JournalBefehleInstallieren();
+    // The command as the program's start installs it.
+    Programm::Installieren();
+    struct Entfernen {
+        ~Entfernen() { Programm::Entfernen(); }
+    } entfernen;
     const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miZwischenkontoCheck"));
     ASSERT_TRUE(befehl);
     befehl(nullptr);

@@ -301,6 +301,14 @@ TEST_F(ShellWiring, MenuTreeWidthTravelsThroughTheMainWindowsProfile)
     main->spMenuTree->setSizes({320, 680});
     FMainSharedKomponenten::MenuebaumInsProfil(*main);
     EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("40010000"));
+    // The profile is saved at the end, when the window is hidden already: the tree stays visible.
+    main->hide();
+    FMainSharedKomponenten::MenuebaumInsProfil(*main);
+    EXPECT_EQ(main->FormState()->CustomInfoBytes(), QByteArray::fromHex("40010000"));
+    FMainSharedKomponenten::MenuebaumAusProfil(*main, 1280);
+    main->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->pnMenuTree->isVisible());
 
     // On a small screen the tree starts hidden, one pixel wide.
     FMainSharedKomponenten::MenuebaumAusProfil(*main, 800);

@@ -4,6 +4,10 @@
 #include <QtWidgets/QApplication>
 #include <QtCore/QTimer>
 
+#include <functional>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +40,73 @@ TEST(StdUiServices, EnterAnswersTheMessageBoxWithItsDefaultButton)
         SCOPED_TRACE(f.flags);
         EXPECT_EQ(uiServicesEnterAuf(f.flags), f.antwort);
     }
+}
+
+// The key pressed on the shown message dialog, after act ran on it.
+int uiServicesTasteAufDlg(TMsgDlgButtons buttons, Qt::Key key, const std::function<void(QWidget*)>& act = {},
+                          bool* ticked = nullptr, TMsgDlgButtons mitHaken = 0)
+{
+    QTimer::singleShot(0, [key, act] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        if (act)
+            act(box);
+        QTest::keyClick(box, key);
+    });
+    TStdUiServices services;
+    if (ticked)
+        return services.MessageDlgHaken(QStringLiteral("Wirklich?"), mtConfirmation, buttons,
+                                        QStringLiteral("Diesen Dialog nicht mehr anzeigen!"), mitHaken, *ticked);
+    return services.MessageDlg(QStringLiteral("Wirklich?"), mtConfirmation, buttons, 0);
+}
+
+TEST(StdUiServices, EnterAndEscapeAnswerTheMessageDialogWithItsDefaultAndCancelButtons)
+{
+    struct Fall {
+        TMsgDlgButtons buttons;
+        Qt::Key key;
+        int antwort;
+    };
+    const Fall faelle[] = {
+        {mbYesNo, Qt::Key_Return, mrYes},
+        {mbYesNo, Qt::Key_Escape, mrNo},
+        {mbYesNoCancel, Qt::Key_Enter, mrYes},
+        {mbYesNoCancel, Qt::Key_Escape, mrCancel},
+        {mbOKCancel, Qt::Key_Return, mrOk},
+        {mbOKCancel, Qt::Key_Escape, mrCancel},
+        {mbOKOnly, Qt::Key_Return, mrOk},
+        {mbOKOnly, Qt::Key_Escape, mrOk},
+        {MsgBtn(mbRetry) | MsgBtn(mbCancel), Qt::Key_Return, mrRetry},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(f.buttons).arg(int(f.key)).toStdString());
+        EXPECT_EQ(uiServicesTasteAufDlg(f.buttons, f.key), f.antwort);
+    }
+}
+
+TEST(StdUiServices, TheDoNotShowAgainBoxLeavesOnlyItsButtonsUsableAndIsReported)
+{
+    bool ticked = true;
+    // untouched: every button answers, the box is reported unticked
+    EXPECT_EQ(uiServicesTasteAufDlg(mbYesNo, Qt::Key_Escape, {}, &ticked, MsgBtn(mbYes)), mrNo);
+    EXPECT_FALSE(ticked);
+    // ticked: No cannot be pressed, Enter answers Yes, the box is reported ticked
+    QStringList gesperrt;
+    EXPECT_EQ(uiServicesTasteAufDlg(
+                  mbYesNo, Qt::Key_Return,
+                  [&gesperrt](QWidget* box) {
+                      auto* cb = box->findChild<QCheckBox*>();
+                      ASSERT_NE(cb, nullptr);
+                      EXPECT_EQ(cb->text(), QStringLiteral("Diesen Dialog nicht mehr anzeigen!"));
+                      cb->setChecked(true);
+                      for (QPushButton* b : box->findChildren<QPushButton*>())
+                          if (!b->isEnabled())
+                              gesperrt << b->text();
+                  },
+                  &ticked, MsgBtn(mbYes)),
+              mrYes);
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(gesperrt, QStringList {QStringLiteral("Nein")});
 }
 
 } // namespace

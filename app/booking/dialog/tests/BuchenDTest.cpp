@@ -211,11 +211,15 @@ TEST_F(BuchenD, TheRightToBook)
          "Der Benutzer GAST ist nicht berechtigt zu buchen!", false, true},
         {"no euro-difference account", [] { firmenStamm->fEuroDiv_Konto_ID = 0; },
          [this] { firmenStamm->fEuroDiv_Konto_ID = euroDiv; },
-         "EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!", false, true},
+         "EB-, GuV- oder Eurodifferenz-Konto in der Inlandseinstellung nicht definiert!\r\nDie Konten werden unter "
+         "\"Stammdaten / Firmendaten / Firmenstamm...\" auf der Seite \"Konto\" festgelegt.",
+         false, true},
         {"an area without overpayment account",
          [this] { bereichAendern(kundeKto, [](TBaseBereich& b) { b.fUeberzahlkonto_ID = 0; }); },
          [this] { bereichAendern(kundeKto, [this](TBaseBereich& b) { b.fUeberzahlkonto_ID = euroDiv; }); },
-         "Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!", false, true},
+         "Es existieren Kunden-/Lieferantenbereiche ohne Kursdifferenzenkonto bzw. Überzahlungskonto.!\r\nDie Konten "
+         "werden unter \"Stammdaten / Kunden / Bereiche...\" und \"Stammdaten / Lieferanten / Bereiche...\" festgelegt.",
+         false, true},
         {"a consolidated client",
          [&] { konsolidierung = qktest::MandantTestDb::Insert<TBaseKonsolidierung>([](TBaseKonsolidierung&) { })->fID; },
          [&] {
@@ -535,9 +539,17 @@ TEST_F(BuchenD, TheMainWindowsFiscalYearMessages)
     buchenDTaste(dialog, Qt::Key_Return);
     buchenDTippen(dialog, QStringLiteral("1"));
     EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    // the voucher being typed would be lost: the bookkeeper is asked, No keeps year and voucher
+    const QString frageText = QStringLiteral("Die begonnene Buchung wird beim Wechsel des Buchungsjahres verworfen.");
+    ui.services.ExpectMessage(frageText, IDNO);
+    TShellMessageEvent nein(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
+    QCoreApplication::sendEvent(dialog, &nein);
+    EXPECT_EQ(nein.Result, FMainFibuBJ::BJWechselVerweigert);
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+    ui.services.ExpectMessage(frageText, IDYES);
     TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
     QCoreApplication::sendEvent(dialog, &frage);
-    EXPECT_NE(frage.Result, FMainFibuBJ::BJWechselVerweigert) << "nothing is open that holds the year";
+    EXPECT_NE(frage.Result, FMainFibuBJ::BJWechselVerweigert) << "the bookkeeper let the voucher go";
     TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
     QCoreApplication::sendEvent(dialog, &gewechselt);
     EXPECT_EQ(dialog->ChangeLevel(), clEmpty);

@@ -1,0 +1,541 @@
+#include "app/program/Programm.h"
+
+#include "app/booking/FJournalSuche.h"
+#include "app/booking/JournalSucheFilterDB.h"
+#include "app/booking/FJournalZeilenB.h"
+#include "app/booking/TeilrechnungsMgr.h"
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDQuick.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FOPBewegungB.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/booking/openitems/OPFensterInstallieren.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/mainwindow/FMainFibuStdFavoriten.h"
+#include "app/mainwindow/FMainFibuDienste.h"
+#include "app/masterdata/StammdatenInstallieren.h"
+#include "app/addresses/AdressenInstallieren.h"
+#include "app/printing/StapelDruck.h"
+#include "app/services/AfterTransaction.h"
+#include "app/services/FAlleProgsBeendenD.h"
+#include "app/services/FDBSicherungFTPD.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/FSystemInfoD.h"
+#include "app/services/ProtokollBroadcast.h"
+#include "app/services/Taetigkeit.h"
+#include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/Archivista.h"
+#include "app/settlement/JournalBefehle.h"
+#include "app/settlement/OPAusgleich.h"
+#include "app/settlement/SaldenNeuBerechnen.h"
+#include "app/shell/BravellStart.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedKomponenten.h"
+
+#include "base/controls/FCustBrowse.h"
+#include "base/controls/FormHooks.h"
+#include "base/dialogs/EditorDialogs.h"
+#include "base/dialogs/FilterDialogs.h"
+#include "base/dialogs/ListDialogs.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/utils/Rtl.h"
+#include "base/utils/VersionUtils.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/posting/journalKorrekturService.h"
+#include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
+
+namespace {
+
+bool programmInstalliert = false;
+
+// A background step of a later part: the protocol says that it did not run.
+void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerfuegbarText(was), ProtokollStufeHoeher); }
+// A step the user asked for: refused with the message.
+[[noreturn]] void spaeterVerweigern(const QString& was) { throw Exception(Programm::NichtVerfuegbarText(was)); }
+
+// The journal correction as far as the client opening and the record hooks need it. The
+// personal opening-balance accounts and the collective-account check belong to the journal
+// correction's own part; until it comes their calls say so in the protocol.
+class TProgrammJournalKorrektur : public TJournalKorrekturService {
+public:
+    void InitOnePersEBKonto(TBaseKonto*, TBaseBuchungsjahr*, bool) override
+    {
+        spaeterMelden(QStringLiteral("Das Einrichten der Personen-EB-Konten"));
+    }
+    void CheckNeueSammelkonten(TBaseBereich*) override { spaeterMelden(QStringLiteral("Die Prüfung der Sammelkonten")); }
+    void BucheEbNichtNullBeiEuroumstellung() override { ::BucheEbNichtNullBeiEuroumstellung(0); }
+    // This version ships no numbered one-time correction: nothing lies above any client's counters.
+    void DoDMandantConvert2(bool) override { }
+    void CheckForLockedTaetigkeit() override
+    {
+        const DFibuKl::TPBenutzer* ich = FibuInfo ? FibuInfo->PBenutzer() : nullptr;
+        if (!ich)
+            return;
+        TTaetigkeitHelper h(false, taBuchen, ich);
+        TTaetigkeitRecPtr rec = h.GetLockedRec();
+        if (rec && !h.fCrash) {
+            const QString name = FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString();
+            throw Exception(QStringLiteral("Eine Buchung ist gerade von ") + name
+                            + QStringLiteral(" in Bearbeitung oder nach einem Absturz gesperrt. Beenden Sie die Buchung "
+                                             "bzw. nach einem Absturz: Eventuell >Database Engine< neu starten."));
+        }
+    }
+    // A booking that a crashed run was writing is removed with its lines and movements; a
+    // processed one stays. The crashed activity record goes in either case.
+    QString LoescheCrashedBuchungen() override
+    {
+        QString liste;
+        for (;;) {
+            TTaetigkeitHelper h(false, taBuchen, nullptr);
+            TTaetigkeitRecPtr rec = h.GetCrashedRec();
+            if (!rec)
+                break;
+            const int32_t id = rec->LAny_ID();
+            if (id > 0) {
+                TJournalHeader jh;
+                jh.GetPB()->SetStatusFilter({4});
+                jh.SetKeyID(id);
+                jh.GetPB()->Get(5);
+                if (jh.GetPB()->status() == 0 && !jh.fVerarbeitet) {
+                    liste += jh.IdText() + QStringLiteral("\r\n");
+                    const bool vorher = buchungsjahreditorLoescht;
+                    buchungsjahreditorLoescht = true;
+                    BeginTransaction();
+                    try {
+                        jh.GetPB()->Remove();
+                        EndTransaction();
+                    } catch (...) {
+                        buchungsjahreditorLoescht = vorher;
+                        AbortTransaction();
+                        throw;
+                    }
+                    buchungsjahreditorLoescht = vorher;
+                }
+            }
+            TMkPB* pb = rec->GetPB();
+            pb->SetStatusFilter({4});
+            pb->Remove();
+        }
+        return liste;
+    }
+};
+
+struct TAufgabe {
+    const char* name;
+    const char* beschreibung;
+    bool benutzerunabhaengig;
+    // The later part's work, as the protocol names it.
+    const char* was;
+};
+
+// Every after-transaction task of the program. The built parts register theirs while they are
+// installed; what is left belongs to later parts and is queued and run with the protocol line
+// that its work is not available yet.
+const TAufgabe programmAufgaben[] = {
+    {"BucheEbNichtNullBeiEuroumstellung", "EB Korrektur bei Euroumstellung", true, "Die EB-Korrektur bei der Euroumstellung"},
+    {"SetBJToNull", "Alle Buchungsjahre auf Null-Datum setzen", true, "Das Zurücksetzen der Buchungsjahre"},
+    {"ChangeBJ", "Buchungsjahrdatensatz speichern", true, "Das Speichern des Buchungsjahres"},
+    {"InsertBJ", "Buchungsjahrdatensatz einfügen", true, "Das Einfügen des Buchungsjahres"},
+    {"RemoveBJ", "Buchungsjahrdatensatz löschen", true, "Das Löschen des Buchungsjahresdatensatzes"},
+    {"AfaNeuRechnenAfa", "Afa neu berechnen", true, "Die Neuberechnung der AfA"},
+    {"BJRECALCEB", "EB ermitteln", true, "Das Ermitteln der EB"},
+    {"EBAUTOMATIC", "EB Berechnungsart ändern", false, "Das Ändern der EB-Berechnungsart"},
+    {"OPHEADER_VEREINNAHMT_PRUEFEN", "- OP Reservierte Steuer Pruefen -", false, "Die Prüfung der reservierten Steuer des OPs"},
+    {"EBNeuRechnen", "EB's neu berechnen", true, "Die Neuberechnung der EB"},
+    {"PersonenSammelEBInit", "EB's neu berechnen", true, "Das Initialisieren der Personensammelkonten"},
+    {"AbgrenzungNachbuchen", "Abgrenzungsbuchungen", true, "Das Nachbuchen der Abgrenzungen"},
+    {"DeleteBJData", "EB's, Budget löschen", true, "Das Löschen der EB und Budgets"},
+    {"DeleteBJ", "Erstes bzw. letztes Buchungsjahr löschen", true, "Das Löschen eines Buchungsjahres mit seinen Daten"},
+    {"MoveBJData", "Buchungsjahr anlegen/ändern/löschen", true, "Das Verschieben der Buchungen"},
+    {"MoveFirstEB", "Eb nach erstes Buchungsjahr verschieben", true, "Das Verschieben der EB"},
+    {"SaldenNeuRechnen", "Salden neu berechnen", true, "Die Neuberechnung der Salden"},
+    {"DeleteGeloeschte", "Als gelöscht markierte daten löschen", true, "Das Löschen der als gelöscht markierten Daten"},
+    {"BJPersonenSammelEBInit", "Personensammelkonten initianlisieren", true, "Das Initialisieren der Personensammelkonten"},
+    {"BJAbgrenzungNachbuchen", "Abgrenzungsbuchugen nachbuchen", true, "Das Nachbuchen der Abgrenzungen"},
+    {"BJNeuanlageEBCopy", "EB ins erste Buchungsjahr vortragen", true, "Das Vortragen der EB ins erste Buchungsjahr"},
+    {"AfaAnlegen", "Afa Datensätze für ein Buchungsjahr neu berechnen/anlegen", true, "Das Anlegen der AfA-Datensätze"},
+    {"AfaLoeschen", "Afa Datensätze für ein Buchungsjahr löschen", true, "Das Löschen der AfA-Datensätze"},
+    {"AlleOffenenOPNachEuro", "Alle OP's in Euro-Währung nach Euro konvertieren", true, "Die Umstellung der OPs auf Euro"},
+    {"TSaldoCacheMgrUnCacheAll", "BWA Salden zurücksetzen", true, "Das Zurücksetzen der BWA-Salden"},
+    {"IntPerssamZuordnen", "Personensammelkonten neu zuordnen", false, "Das Neuzuordnen der Personensammelkonten"},
+    {"AFAKATEGLOESCHEN", "Afa-Kategorie löschen", true, "Das Löschen der AfA-Kategorie"},
+    {"AFAKATEGANLEGEN", "Afa-Kategorie anlegen", true, "Das Anlegen der AfA-Kategorie"},
+};
+
+void aufgabenRegistrieren()
+{
+    TAfterTransactionMgr& m = GlbAfterTransactionMgr();
+    // The fiscal-year editor does these four itself inside its transaction and never queues them;
+    // they are known so that no stored record of them is unknown.
+    for (const TAufgabe& a : programmAufgaben)
+        for (const char* selbst : {"SetBJToNull", "ChangeBJ", "InsertBJ", "RemoveBJ"})
+            if (qstrcmp(a.name, selbst) == 0 && !m.FindRegisteredProc(QLatin1String(a.name)))
+                m.RegisterProc([](const QStringList&) { }, QLatin1String(a.name), QString::fromUtf8(a.beschreibung), true);
+    for (const TAufgabe& a : programmAufgaben)
+        m.RegisterNichtVerfuegbar(QLatin1String(a.name), QString::fromUtf8(a.beschreibung), a.benutzerunabhaengig,
+                                  QString::fromUtf8(a.was));
+    // A failing task leaves its record for the next start; this run of the program ends.
+    m.Hooks.fehlerBeenden = [] { Application().Terminate(); };
+    const auto einreihen = [](const QString& name, const QStringList& args) {
+        GlbAfterTransactionMgr().AddAfterTransaction(name, args);
+    };
+    OPAddAfterTransaction = einreihen;
+    AnlageAddAfterTransaction = einreihen;
+}
+
+// Hooks of later parts whose callers go on without them: each says in the protocol or in its
+// refusal that its work is not available yet.
+void spaeterInstallieren()
+{
+    KontoNeuesPersonenkonto = [](TKonto&, int32_t) { JournalKorrekturService().InitOnePersEBKonto(nullptr, nullptr, false); };
+    BuchungsjahrCheckNeueSammelkonten = [] { JournalKorrekturService().CheckNeueSammelkonten(nullptr); };
+    ShellHooks().GuiAktionAusfuehren = [](TfmMainShared&, const QString& aktion) {
+        if (!aktion.isEmpty())
+            spaeterVerweigern(QStringLiteral("Die Aktion \"") + aktion + QStringLiteral("\" der Befehlszeile"));
+    };
+}
+
+// A client opened for the first time gets the everyday commands on its favourites bar; its
+// setting keeps it from getting them again once the user removed some.
+void standardFavoritenAnbinden()
+{
+    FMainFibuStdFavoriten::SetToolbarInitFlag({
+        [] { return !MandantDivEinstellung2 || MandantDivEinstellung2->LToolbarInit_FMain(); },
+        [] {
+            BeginTransaction();
+            try {
+                auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+                r->SToolbarInit_FMain(true);
+                r->GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+            MandantDivEinstellung2->SToolbarInit_FMain(true);
+        },
+    });
+    // After the profile was applied, which the shell's components do first.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { FMainFibuStdFavoriten::StandardFavoritenEinrichten(); });
+}
+
+// The open client's number and the internal administration for the client's settings views.
+void einstellungenAnbinden()
+{
+    MandantEinstMandantNummer = []() -> int32_t {
+        const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
+        return m && dbMandant ? m->fCode : 0;
+    };
+    MandantEinstInternerAdmin = [] { return InternerAdmin; };
+}
+
+} // namespace
+
+namespace Programm {
+
+QString NichtVerfuegbarText(const QString& was) { return was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."); }
+
+bool Installiert() { return programmInstalliert; }
+
+void Installieren()
+{
+    if (programmInstalliert)
+        return;
+    programmInstalliert = true;
+    // The control library's and the filter dialogs' parts of every window and browse.
+    InstallControlFormHooks();
+    InstallFilterDialogs();
+    InstallEditorDialogs(); // spell checker of the rich-text controls
+    // The shell's components (log-in, menu tree, favourites, profiles, status bar, listener).
+    FMainSharedKomponenten::Installieren();
+    // The client database unit opens the chosen client with its settings and services.
+    FMainFibuDienste::Installieren();
+    // The booking entry's windows behind their menu commands.
+    BuchenDInstallieren();
+    // The open-item editor, the journal-line browse and the journal search's result window.
+    OPFensterInstallieren();
+    // The company master and the fiscal-year dialog, also for a new client's first start.
+    StammdatenInstallieren();
+    // The address windows and the account search behind the hooks that wait for them.
+    AdressenInstallieren();
+    // Printing: the report functions, the pipeline factories and the browse windows' list print.
+    ListenDruck::InstalliereDruckdienste();
+    // The euro changeover's opening-balance correction as an after-transaction task.
+    SaldenNeuBerechnenInstallieren();
+    // Every open item of the data model computes its sums as a settlement item.
+    OPAusgleichRegistrieren();
+    // Every customised list's column commands open the column editor and its dialogs.
+    InstallListDialogs();
+    // The journal search keeps its saved filters per user in the client database.
+    JournalSucheFilterAnbinden();
+    // Ending all other users' programs, for administrators.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"),
+                                   [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
+    // The service commands of journal processing: journal check and balance recomputation.
+    JournalBefehleInstallieren();
+    // The document-archive functions live as long as the shell window that calls them by name.
+    ShellHooks().Created.push_back([](TfmMainShared& shell) {
+        auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
+        archiv->ArchMgr().AutomationStart = [] { return AutomationStart(); };
+    });
+    // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
+    DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
+    // The idle work of the shell (time panel, session supervision) once a second while it waits.
+    ShellHooks().Created.push_back([](TfmMainShared& shell) {
+        auto* leerlauf = new QTimer(&shell);
+        leerlauf->setObjectName(QStringLiteral("tiLeerlauf"));
+        leerlauf->setInterval(1000);
+        QObject::connect(leerlauf, &QTimer::timeout, &shell, [&shell] {
+            if (!ShellHooks().AppIdle || QApplication::activeModalWidget())
+                return;
+            TApplication::Instance().Guard(&shell, [&shell] {
+                bool fertig = true;
+                ShellHooks().AppIdle(shell, fertig);
+            });
+        });
+        leerlauf->start();
+    });
+    // The journal correction the client opening and the record hooks call.
+    JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
+    einstellungenAnbinden();
+    standardFavoritenAnbinden();
+    // Last: every task name the program knows, those of later parts as not available yet.
+    aufgabenRegistrieren();
+    spaeterInstallieren();
+}
+
+void Entfernen()
+{
+    if (!programmInstalliert)
+        return;
+    programmInstalliert = false;
+    FMainFibuDienste::Entfernen();
+    ShellHooks() = TShellHooks();
+    FMainFibuModulBefehle().clear();
+    JournalKorrektur.reset();
+    OPAddAfterTransaction = nullptr;
+    AnlageAddAfterTransaction = nullptr;
+    BuchungsjahrAddAfterTransaction = nullptr;
+    KontoNeuesPersonenkonto = nullptr;
+    BuchungsjahrCheckNeueSammelkonten = nullptr;
+    BuchenDDialoge().KoreErfassen = nullptr;
+    MandantEinstMandantNummer = nullptr;
+    MandantEinstInternerAdmin = nullptr;
+    FMainFibuStdFavoriten::SetToolbarInitFlag({});
+    GlbAfterTransactionMgr().Hooks.fehlerBeenden = nullptr;
+}
+
+TfmMainShared* HauptfensterErzeugen()
+{
+    auto* main = TFormBase::CreateForm<TfmMainFibu>();
+    // Every list and dialog of the program opens as a child of this window.
+    Application().SetMainForm(main);
+    // Modules place their menu entries (the archive's below the extension modules) here; a
+    // place that cannot be found is reported and the program goes on without that entry.
+    TApplication::Instance().Guard(main, [main] { glbActionMgr()->SetMainMenu(main->mmMain); });
+    return main;
+}
+
+int Main(int argc, char** argv)
+{
+    Installieren();
+    return BravellMain(argc, argv, HauptfensterErzeugen);
+}
+
+int Starten(const QStringList& argumente)
+{
+    Installieren();
+    return BravellLauf(argumente, HauptfensterErzeugen);
+}
+
+namespace {
+
+THook verdrahtet(const QString& name, std::function<bool()> gesetzt) { return {name, THook::Verdrahtet, std::move(gesetzt), {}, {}}; }
+THook spaeter(const QString& name, std::function<bool()> gesetzt, std::function<QString()> probe)
+{
+    return {name, THook::Spaeter, std::move(gesetzt), std::move(probe), {}};
+}
+THook voreinstellung(const QString& name, std::function<bool()> gesetzt, const QString& notiz)
+{
+    return {name, THook::Voreinstellung, std::move(gesetzt), {}, notiz};
+}
+
+// The protocol lines (and the refusal) a call gives.
+QString meldungVon(const std::function<void()>& aufruf)
+{
+    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    try {
+        aufruf();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return empfaenger.Texte().join(u'\n');
+}
+
+} // namespace
+
+#define QK_VERDRAHTET(h) verdrahtet(QStringLiteral(#h), [] { return bool(h); })
+#define QK_VOREINSTELLUNG(h, notiz) voreinstellung(QStringLiteral(#h), [] { return bool(h); }, QStringLiteral(notiz))
+
+std::vector<THook> Verdrahtung()
+{
+    TShellHooks& sh = ShellHooks();
+    std::vector<THook> v {
+        // data model
+        QK_VERDRAHTET(JournalBelegSperre),
+        QK_VERDRAHTET(JournalAddAfterTransaction),
+        QK_VERDRAHTET(BuchungsjahrAddAfterTransaction),
+        QK_VERDRAHTET(OPAddAfterTransaction),
+        QK_VERDRAHTET(AnlageAddAfterTransaction),
+        QK_VERDRAHTET(JournalLogMeldung),
+        QK_VERDRAHTET(KontoSaldoMeldung),
+        QK_VERDRAHTET(ZahllaufLogMeldung),
+        QK_VERDRAHTET(OPMeldung),
+        QK_VERDRAHTET(BewegungMeldung),
+        QK_VERDRAHTET(JournalKorrektur),
+        QK_VERDRAHTET(SaldoJahrBucheEbNichtNullBeiEuroumstellung),
+        QK_VERDRAHTET(MandantEinstMandantNummer),
+        QK_VERDRAHTET(MandantEinstInternerAdmin),
+        QK_VERDRAHTET(DMandant::InitAktBuchungsjahr),
+        QK_VERDRAHTET(DMandant::UnInitAktBuchungsjahr),
+        QK_VERDRAHTET(DFibuKl::FibuInfoHooks().Bestaetigen),
+        QK_VERDRAHTET(DMandant::Dienste.setReadOnlyMode),
+        // services
+        QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.fehlerBeenden),
+        QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.logMeldung),
+        QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.mitProtokoll),
+        QK_VERDRAHTET(OPBewegungJournalsuche),
+        QK_VERDRAHTET(OPEditorBuchenErlaubt),
+        QK_VERDRAHTET(OPEditorJournalAktualisieren),
+        QK_VERDRAHTET(JournalSucheErgebnisAnzeigen()),
+        QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Dialog),
+        QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Editor),
+        QK_VERDRAHTET(ArchivBelegAuswahl()),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {
+            return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"));
+        }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBuchenEroeffnungsbuchungen"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miBuchenEroeffnungsbuchungen")); }),
+        // where the booking dialog's refusals send the user
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenFirmendatenFirmenstamm"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenFirmendatenFirmenstamm")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenKundenBereiche"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenKundenBereiche")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenLieferantenBereiche"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenLieferantenBereiche")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miJournal"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miJournal")); }),
+        // shell
+        QK_VERDRAHTET(ShellHooks().MandantAnmelden),
+        QK_VERDRAHTET(ShellHooks().MandantOeffnen),
+        QK_VERDRAHTET(ShellHooks().MandantSchliessen),
+        QK_VERDRAHTET(ShellHooks().MandantOffen),
+        QK_VERDRAHTET(ShellHooks().EVUDPStarten),
+        QK_VERDRAHTET(ShellHooks().AppIdle),
+        QK_VERDRAHTET(ShellHooks().AppException),
+        QK_VERDRAHTET(ShellHooks().MenueAktualisieren),
+        QK_VERDRAHTET(ShellHooks().AnzeigeAnpassen),
+        QK_VERDRAHTET(ShellHooks().MandantDarstellungAktualisieren),
+        QK_VERDRAHTET(ShellHooks().MandantWaehlen),
+        verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),
+        verdrahtet(QStringLiteral("ShellHooks().MandantGeoeffnet"), [&sh] { return !sh.MandantGeoeffnet.empty(); }),
+        verdrahtet(QStringLiteral("ShellHooks().VorShutdown"), [&sh] { return !sh.VorShutdown.empty(); }),
+        verdrahtet(QStringLiteral("Application().MainForm()"), [] { return Application().MainForm() != nullptr; }),
+        verdrahtet(QStringLiteral("tiLeerlauf"), [] {
+            auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
+            auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;
+            return t && t->isActive();
+        }),
+        QK_VERDRAHTET(OPEditorAdresseAendern),
+        QK_VERDRAHTET(BuchenDDialoge().KontoAuswaehlen),
+        QK_VERDRAHTET(BuchenDDialoge().NotizZeigen),
+        QK_VERDRAHTET(BuchenDAnschluesse().KontoAnlegenQuick),
+        QK_VERDRAHTET(StdPrintForBrowser),
+        // later parts, answered "not available yet"
+        spaeter(QStringLiteral("KontoNeuesPersonenkonto"), [] { return bool(KontoNeuesPersonenkonto); },
+                [] { return meldungVon([] { JournalKorrekturService().InitOnePersEBKonto(nullptr, nullptr, false); }); }),
+        spaeter(QStringLiteral("BuchungsjahrCheckNeueSammelkonten"), [] { return bool(BuchungsjahrCheckNeueSammelkonten); },
+                [] { return meldungVon([] { BuchungsjahrCheckNeueSammelkonten(); }); }),
+        spaeter(QStringLiteral("ShellHooks().GuiAktionAusfuehren"), [] { return bool(ShellHooks().GuiAktionAusfuehren); }, [] {
+            return meldungVon([] {
+                if (auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm()))
+                    ShellHooks().GuiAktionAusfuehren(*shell, QStringLiteral("OPENFORM"));
+            });
+        }),
+        // left to the data model's or the caller's answer until the later part installs its own
+        QK_VOREINSTELLUNG(KontoBewegungVorEntfernen, "nothing cascaded; the open-item movements' relations refuse the removal"),
+        QK_VOREINSTELLUNG(JournalZeileEntfernen, "the dependent settlements stay; their relations refuse the removal"),
+        QK_VOREINSTELLUNG(OPJournalZeileEntfernen, "the on-account settlement is unlinked, not removed"),
+        QK_VOREINSTELLUNG(OPZahlungsZeileDetailEntfernen, "payment-run details are a later part: none exist to remove"),
+        QK_VOREINSTELLUNG(OPEAOPHeaderAbgleich, "cash-basis items are a later part: no mirror exists"),
+        QK_VOREINSTELLUNG(OPBelegarchivStatus, "the paid state is not handed to the document archive"),
+        QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),
+        QK_VOREINSTELLUNG(MandantEinstDruckvorschauLaden, "the print preview keeps the client's settings"),
+        QK_VOREINSTELLUNG(MandantEinstDruckvorschauSpeichern, "the print preview keeps the client's settings"),
+        QK_VOREINSTELLUNG(MandantEinstGetDontCheckupdate, "update checks stay on"),
+        QK_VOREINSTELLUNG(MandantEinstGetDontCheckupdateUser, "update checks stay on"),
+        QK_VOREINSTELLUNG(OPAusgleichZahlenDialog, "\"Der Zahlungsdialog ist in dieser Version noch nicht verfügbar.\""),
+        QK_VOREINSTELLUNG(OPAusgleichDokumentAnzeigen, "the clearing offers no document view"),
+        QK_VOREINSTELLUNG(OPAusgleichZahllaeufeAktualisieren, "payment-run browses are a later part"),
+        QK_VOREINSTELLUNG(TeilrechnungOPAutoAusgleich, "partial invoices are cleared by hand"),
+        QK_VOREINSTELLUNG(BuchenDDialoge().KoreAuswaehlen, "the cost field takes a code"),
+        QK_VOREINSTELLUNG(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen, "no document-type browse"),
+        QK_VOREINSTELLUNG(BuchenDDialoge().WarengruppeAuswaehlen, "the goods-group field takes a code"),
+        QK_VOREINSTELLUNG(BuchenDDialoge().BuchungAuswaehlen, "no movements browse"),
+        QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),
+        QK_VOREINSTELLUNG(BuchenDDialoge().KoreErfassen,
+                          "the booking dialog asks before it books a line without its cost movements"),
+        QK_VOREINSTELLUNG(BuchenDDialoge().UVAAuswaehlen,
+                          "the booking dialog asks before it books into a VAT period already printed"),
+    };
+    for (const QString& name : NachTransaktionsAufgaben()) {
+        const bool laeuft = GlbAfterTransactionMgr().Verfuegbar(name);
+        v.push_back({QStringLiteral("Nach der Transaktion: ") + name, laeuft ? THook::Verdrahtet : THook::Spaeter,
+                     [name] { return bool(GlbAfterTransactionMgr().FindRegisteredProc(name)); },
+                     laeuft ? std::function<QString()>() : std::function<QString()>([name] {
+                         return meldungVon([name] { GlbAfterTransactionMgr().FindRegisteredProc(name)->Execute(); });
+                     }),
+                     {}});
+    }
+    return v;
+}
+
+#undef QK_VERDRAHTET
+#undef QK_VOREINSTELLUNG
+
+QStringList NachTransaktionsAufgaben()
+{
+    QStringList names;
+    for (const TAufgabe& a : programmAufgaben)
+        names << QLatin1String(a.name);
+    return names;
+}
+
+} // namespace Programm

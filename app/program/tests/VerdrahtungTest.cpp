@@ -1,0 +1,285 @@
+// The program as its start wires it, on a real installation in a temporary folder: every hook of
+// data model, services and shell is set, those of later parts answer "not available yet", every
+// after-transaction task the program knows is registered, and an unknown task is refused where it
+// is queued. The main window is the application's main form and sets the current fiscal year of
+// an opened client.
+
+#include "app/program/Programm.h"
+#include "app/shell/BravellStart.h"
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/tests/ShellInstallation.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuStdFavoriten.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "app/services/AfterTransaction.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "plugins/env/PluginConfig.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Verdrahtung : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("MKENGINE_SYNC", "0");
+        shelltest::InstallationAnlegen(tmp);
+        ProgBasisOrdnerINST = tmp.file(QStringLiteral("inst")) + u'/';
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        Programm::Installieren();
+        BravellDiensteStarten();
+    }
+    void TearDown() override
+    {
+        if (dbMandant)
+            DMandant::CloseDB();
+        delete main;
+        main = nullptr;
+        AbortAnyTransaction();
+        Programm::Entfernen();
+        glbReadOnlyMode = false;
+        BravellDiensteBeenden();
+        FinalizePluginConfig();
+        ProgOrdnerINST.clear();
+        ProgBasisOrdnerINST.clear();
+        Application().ResetTerminated();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+    void Erzeugen()
+    {
+        main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(main->DatabasesOpen());
+    }
+    // The first administrator with his password, logged in, and client 7 opened in its new folder.
+    void MandantOeffnen(const QString& login = QStringLiteral("ADMIN"))
+    {
+        FAnmeldung::ErstenBenutzerAnlegen();
+        TSBenutzer u;
+        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+        u.GetPB()->Get(5);
+        u.SetzePasswort(QStringLiteral("admin-passwort"));
+        u.GetPB()->Update();
+        if (login != QLatin1String("ADMIN")) {
+            // an administrator of the system without any accounting right
+            TSBenutzer g;
+            g.SAnmeldename(login);
+            g.SName(login);
+            g.fAdministrator = true;
+            g.fInteraktiv_Anmelden = true;
+            g.fFibu = false;
+            g.fKore = false;
+            g.fAfa = false;
+            g.SetzePasswort(QStringLiteral("admin-passwort"));
+            g.GetPB()->Insert();
+        }
+        DFibuKl::TMandant m;
+        m.fCode = 7;
+        m.SMatchcode(QStringLiteral("MUSTER"));
+        m.SOrdner(QStringLiteral("FBDaten\\007\\"));
+        m.GetPB()->Insert();
+        ASSERT_TRUE(FibuInfo->Anmelden(login, QStringLiteral("admin-passwort")));
+        FibuInfo->SMandant(&m);
+        ShellHooks().MandantOeffnen(tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/');
+        ASSERT_NE(dbMandant, nullptr);
+    }
+
+    qktest::TempFolder tmp;
+    TScriptedUiScope ui;
+    TfmMainFibu* main = nullptr;
+};
+
+TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
+{
+    Erzeugen();
+    MandantOeffnen();
+    int verdrahtet = 0, spaeter = 0, leer = 0;
+    for (const Programm::THook& h : Programm::Verdrahtung()) {
+        SCOPED_TRACE(h.name.toStdString());
+        switch (h.art) {
+        case Programm::THook::Verdrahtet:
+            EXPECT_TRUE(h.gesetzt()) << "not installed by the program's start";
+            ++verdrahtet;
+            break;
+        case Programm::THook::Spaeter: {
+            ASSERT_TRUE(h.gesetzt()) << "a later part's hook must answer, not be left out";
+            ASSERT_TRUE(h.probe);
+            const QString antwort = h.probe();
+            EXPECT_TRUE(antwort.contains(QStringLiteral("ist in dieser Version noch nicht verfügbar."))) << antwort.toStdString();
+            ++spaeter;
+            break;
+        }
+        case Programm::THook::Voreinstellung:
+            // Once a later part installs it, it belongs among the wired hooks with its test.
+            EXPECT_FALSE(h.gesetzt()) << "installed now: move it to the wired hooks";
+            EXPECT_FALSE(h.notiz.isEmpty());
+            ++leer;
+            break;
+        }
+    }
+    EXPECT_GT(verdrahtet, 40);
+    EXPECT_GT(spaeter, 10);
+    EXPECT_GT(leer, 0);
+}
+
+TEST_F(Verdrahtung, EveryTaskOfTheProgramIsRegisteredAndAnUnknownOneIsRefusedWhereItIsQueued)
+{
+    Erzeugen();
+    MandantOeffnen();
+    TAfterTransactionMgr& m = GlbAfterTransactionMgr();
+    for (const QString& name : Programm::NachTransaktionsAufgaben())
+        EXPECT_TRUE(m.FindRegisteredProc(name)) << name.toStdString();
+    // the built ones run their own work
+    for (const char* name : {"MoveBJData", "DeleteBJData", "MoveFirstEB", "SaldenNeuRechnen", "EBNeuRechnen",
+                             "BJNeuanlageEBCopy", "BJRECALCEB", "EBAUTOMATIC", "BucheEbNichtNullBeiEuroumstellung"})
+        EXPECT_TRUE(m.Verfuegbar(QLatin1String(name))) << name;
+    // the data model's queue refuses a name nobody registered instead of dropping it
+    BeginTransaction();
+    EXPECT_THROW(JournalAddAfterTransaction(QStringLiteral("GibtEsNicht"), {}), Exception);
+    EXPECT_THROW(OPAddAfterTransaction(QStringLiteral("GibtEsNicht"), {}), Exception);
+    AbortTransaction();
+    EXPECT_EQ(m.QueuedCount(), 0);
+}
+
+TEST_F(Verdrahtung, TheMainWindowIsTheMainFormAndSetsTheCurrentFiscalYearOfTheOpenedClient)
+{
+    Erzeugen();
+    EXPECT_EQ(Application().MainForm(), main);
+    MandantOeffnen();
+    {
+        TBuchungsjahr bj;
+        bj.SVon_Datum(TDateTime::FromDate(QDate(2026, 1, 1)));
+        bj.SBis_Datum(TDateTime::FromDate(QDate(2026, 12, 31)));
+        BeginTransaction();
+        bj.GetPB()->Insert();
+        EndTransaction();
+    }
+    ASSERT_TRUE(DMandant::InitAktBuchungsjahr);
+    DMandant::InitAktBuchungsjahr();
+    ASSERT_NE(AktBuchungsJahr, nullptr) << "bookings and balances need the user's current fiscal year";
+    EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(2026, 1, 1));
+    EXPECT_EQ(AktBuchungsJahr->LBis_Datum().ToDate(), QDate(2026, 12, 31));
+    DMandant::UnInitAktBuchungsjahr();
+    EXPECT_EQ(AktBuchungsJahr, nullptr);
+}
+
+TEST_F(Verdrahtung, EnterAndEscapeAnswerTheProgramsMessageDialogsOverItsMainWindow)
+{
+    Erzeugen();
+    // The log-in of the start is past: showing the window starts nothing.
+    SetShellState(ssRunning);
+    main->show();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    TStdUiServices echt;
+    TUiServices* vorher = SetUiServices(&echt);
+    struct Fall {
+        TMsgDlgButtons buttons;
+        Qt::Key key;
+        int antwort;
+    };
+    for (const Fall& f : {Fall {mbYesNo, Qt::Key_Return, mrYes}, Fall {mbYesNo, Qt::Key_Escape, mrNo},
+                          Fall {mbOKCancel, Qt::Key_Enter, mrOk}, Fall {mbOKOnly, Qt::Key_Return, mrOk},
+                          Fall {mbYesNoCancel, Qt::Key_Escape, mrCancel}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(f.buttons).arg(int(f.key)).toStdString());
+        // The key goes to the dialog as soon as it stands, as the user's would.
+        auto* warten = new QTimer(main);
+        QObject::connect(warten, &QTimer::timeout, warten, [warten, k = f.key] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            warten->deleteLater();
+            warten->stop();
+            QTest::keyClick(box, k);
+        });
+        warten->start(20);
+        EXPECT_EQ(TFormBase::VtlMessageDlg(QStringLiteral("Wirklich?"), mtConfirmation, f.buttons, 0), f.antwort);
+    }
+    SetUiServices(vorher);
+}
+
+TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFirst)
+{
+    Erzeugen();
+    MandantOeffnen();
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    EXPECT_FALSE(MandantDivEinstellung2->LToolbarInit_FMain());
+    EXPECT_TRUE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
+    // stored with the client, so that removed favourites do not come back
+    auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    EXPECT_TRUE(r->LToolbarInit_FMain());
+    EXPECT_FALSE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
+}
+
+TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)
+{
+    Erzeugen();
+    MandantOeffnen(QStringLiteral("GAST"));
+    EXPECT_TRUE(glbReadOnlyMode) << "no accounting, cost-accounting or fixed-asset right";
+    QAction* editor = main->Aktion(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"));
+    ASSERT_NE(editor, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Für Präsentations-Benuzter nicht erlaubt."), mrOk);
+    editor->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(Verdrahtung, TheYearEditorWaitsUntilTheBookingEntryIsClosed)
+{
+    Erzeugen();
+    MandantOeffnen();
+    EXPECT_FALSE(glbReadOnlyMode);
+    QAction* editor = main->Aktion(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"));
+    ASSERT_NE(editor, nullptr);
+    // while the booking entry is open the years beneath it stay as they are
+    TFormBase buchen;
+    buchen.setObjectName(QStringLiteral("fmBuchenD"));
+    buchen.show();
+    ui.services.ExpectMessage(QStringLiteral("Bitte zuerst Buchungserfassung schließen!"), mrOk);
+    editor->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
+{
+    Erzeugen();
+    MandantOeffnen();
+    // The log-in of the start is past: showing the window starts nothing.
+    SetShellState(ssRunning);
+    main->show();
+    QCoreApplication::processEvents();
+    QAction* a = main->Aktion(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"));
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    QCoreApplication::processEvents();
+    QWidget* d = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("fmAlleProgsBeendenD") && w->isVisible())
+            d = w;
+    ASSERT_NE(d, nullptr) << "the window of exclusive access opened";
+    d->close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
