@@ -819,8 +819,6 @@ void TCustomNumericEdit::SetZeroCaret0()
 
 void TCustomNumericEdit::EingabeZuruecksetzen()
 {
-    fVorLetztemTausender.clear();
-    fTausender = 0;
     fGruppe = -1;
     fDezimalen = -1;
 }
@@ -854,49 +852,37 @@ QString NumericGanzzahlZiffern(const QString& text, int d)
 bool TCustomNumericEdit::TausenderGetippt()
 {
     const QString ganz = NumericGanzzahlZiffern(text(), D());
-    const bool amEnde = SelLength() == 0 && R() == (D() > 0 ? D() + 1 : 0);
     bool nichtNull = false;
     for (QChar c : ganz)
         nichtNull = nichtNull || c != u'0';
-    if (!amEnde || !nichtNull)
-        return false; // read as the decimal separator, as before any digit
-    if (fGruppe > 0 && fGruppe != 3) {
-        Hinweisen(NumericGruppenHinweis());
-        return true;
-    }
-    fVorLetztemTausender = text();
-    ++fTausender;
+    if (SelLength() != 0 || R() != D() + 1 || !nichtNull)
+        return false; // the decimal separator, as before any digit
     fGruppe = 0;
+    SetSelStart(int(text().length()) - D());
+    fDezimalen = 0;
     return true;
 }
 
-bool TCustomNumericEdit::TausenderAufloesen(bool amEnde)
+bool TCustomNumericEdit::TausenderGruppeVoll(QChar ziffer)
 {
-    if (fGruppe <= 0 || fGruppe == 3) {
-        fGruppe = -1;
-        return true;
+    // The third digit after the separator: it grouped thousands, its digits join the integer part.
+    const QString t = text();
+    const QString ziffern = NumericGanzzahlZiffern(t, D()) + t.right(D()) + ziffer;
+    Currency c;
+    if (!Currency::TryFromString((t.startsWith(u'-') ? QStringLiteral("-") : QString()) + ziffern, c))
+        return false;
+    const QString vorher = t;
+    SetAsCurrency(c);
+    if (t.startsWith(u'-') && !text().startsWith(u'-'))
+        setText(u'-' + text());
+    if (MaxLength() > 0 && text().length() > MaxLength()) {
+        setText(vorher);
+        return false;
     }
-    const int k = fGruppe;
-    const QString vorher = fVorLetztemTausender;
-    const int tausender = fTausender;
-    fGruppe = -1;
-    fTausender = 0;
-    if (amEnde && tausender == 1 && k <= D()) {
-        // One separator and fewer than three digits: the user meant the decimal separator.
-        const QString ziffern = NumericGanzzahlZiffern(text(), D());
-        QString ganz = ziffern.left(ziffern.length() - k);
-        if (ganz.isEmpty())
-            ganz = QStringLiteral("0");
-        const QString wert = (text().startsWith(u'-') ? QStringLiteral("-") : QString()) + ganz + u'.' + ziffern.right(k);
-        Currency c;
-        if (Currency::TryFromString(wert, c)) {
-            SetAsCurrency(c);
-            return true;
-        }
-    }
-    setText(vorher);
-    Hinweisen(NumericGruppenHinweis());
-    return false;
+    SetSelStart(int(text().length()) - D() - 1);
+    fGruppe = 3;
+    fDezimalen = -1;
+    return true;
 }
 
 namespace {
@@ -988,16 +974,22 @@ void TCustomNumericEdit::KeyPress(QChar& key)
     }
     if (k == ',' || k == '.') {
         key = QChar();
-        // Of point and comma, the one that is not the decimal separator groups thousands (also where
-        // the locale groups with a space).
+        // Of point and comma, the one that is not the decimal separator may group thousands (also
+        // where the locale groups with a space). It reads as the decimal separator until a third
+        // digit follows, which makes it the thousands separator.
         const QChar dezimal = FormatSettings().DecimalSeparator;
-        const bool gruppiert = (dezimal == u',' && k == '.') || (dezimal == u'.' && k == ',');
+        const bool gruppiert = d == 2 && ((dezimal == u',' && k == '.') || (dezimal == u'.' && k == ','));
+        if (gruppiert && fGruppe >= 0 && fGruppe < 3) {
+            if (fGruppe > 0)
+                Hinweisen(NumericGruppenHinweis());
+            UpdateCaretPos();
+            return;
+        }
         if (gruppiert && TausenderGetippt()) {
             UpdateCaretPos();
             return;
         }
-        TausenderAufloesen(false);
-        len = int(text().length());
+        fGruppe = -1;
         SetSelStart(std::min(len, len - d));
         fDezimalen = d > 0 ? 0 : -1;
         UpdateCaretPos();
@@ -1024,15 +1016,23 @@ void TCustomNumericEdit::KeyPress(QChar& key)
         return;
     }
     if (IsDigit(k) && !ro) {
-        if (fGruppe >= 0 && (R() != d + 1 || fGruppe >= 3)) {
-            if (R() == d + 1) {
-                // A fourth digit after the separator: neither a group nor the decimals.
-                key = QChar();
-                Hinweisen(NumericGruppenHinweis());
-                return;
-            }
-            EingabeZuruecksetzen();
+        if (fGruppe == 3 && R() == d + 1) {
+            // A fourth digit after the separator: neither a group nor the decimals.
+            key = QChar();
+            Hinweisen(NumericGruppenHinweis());
+            return;
         }
+        if (fGruppe == 2 && fDezimalen == 2 && R() == 1) {
+            key = QChar();
+            if (!TausenderGruppeVoll(QChar(k)))
+                Hinweisen(QStringLiteral("Der Betrag passt nicht in das Feld."));
+            UpdateCaretPos();
+            return;
+        }
+        if (fGruppe >= 0 && fGruppe < 3 && R() > d)
+            fGruppe = -1;
+        if (fGruppe == 3 && R() != d + 1)
+            fGruppe = -1;
         if (fDezimalen >= 0 && R() > d)
             fDezimalen = -1;
         if (fDezimalen >= 0 && fDezimalen >= d) {
@@ -1056,24 +1056,11 @@ void TCustomNumericEdit::KeyPress(QChar& key)
     }
     TCustomOverEdit::KeyPress(key);
     if (!key.isNull() && IsDigit(k)) {
-        if (fGruppe >= 0)
+        if (fGruppe >= 0 && fGruppe < 3)
             ++fGruppe;
         if (fDezimalen >= 0)
             ++fDezimalen;
     }
-}
-
-void TCustomNumericEdit::keyPressEvent(QKeyEvent* e)
-{
-    // Enter belongs to the form, which may read the amount at once: it is taken as meant first.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!TausenderAufloesen(true)) {
-            e->accept();
-            return;
-        }
-        EingabeZuruecksetzen();
-    }
-    TCustomOverEdit::keyPressEvent(e);
 }
 
 void TCustomNumericEdit::KeyDown(int& key, Qt::KeyboardModifiers shift)
@@ -1243,10 +1230,7 @@ void TCustomNumericEdit::DoEnter()
 
 void TCustomNumericEdit::DoExit()
 {
-    const bool ok = TausenderAufloesen(true);
     EingabeZuruecksetzen();
-    if (!ok)
-        EValidationViolation::CreateAndRaise(fHinweis, 0, this);
     TCustomOverEdit::DoExit();
 }
 

@@ -288,7 +288,6 @@ public:
     QString Hinweis() const { return fHinweis; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void KeyPress(QChar& key) override;
     void AfterMessage(TAfterMsg msg) override;
@@ -300,16 +299,14 @@ protected:
     int fDecimalLen = 2;
 
 private:
-    // Typing in progress. A thousands separator typed at the end of the integer part groups the
-    // digits that follow; a group of other than three digits reads the separator as the decimal
-    // one when the field is left (the point of the number pad), or is refused with a hint.
+    // Typing in progress. Of point and comma, the one that is not the decimal separator reads as
+    // the decimal separator until a third digit follows it, which makes it the thousands
+    // separator (the point of the number pad and "1.234" both give what was meant).
     bool TausenderGetippt();
-    bool TausenderAufloesen(bool amEnde);
+    bool TausenderGruppeVoll(QChar ziffer);
     void EingabeZuruecksetzen();
     void Hinweisen(const QString& text);
-    QString fVorLetztemTausender; // the text before the last thousands separator typed
-    int fTausender = 0;           // thousands separators typed in this entry
-    int fGruppe = -1;             // digits typed after the last of them; -1: none typed
+    int fGruppe = -1;             // digits typed after it (3: a thousands group); -1: none
     int fDezimalen = -1;          // decimals typed since the decimal separator; -1: not counting
     QString fHinweis;
 };
