@@ -5,7 +5,6 @@
 #include "app/masterdata/tests/StammFenster.h"
 
 #include "app/addresses/AdresseRollen.h"
-#include "app/addresses/AdressenInstallieren.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -18,7 +17,6 @@ protected:
     void SetUp() override
     {
         StammFenster::SetUp();
-        AdressenInstallieren();
         TBaseNation n;
         n.Init();
         n.SCode(QStringLiteral("AT"));
