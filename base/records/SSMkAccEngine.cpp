@@ -469,6 +469,26 @@ void TMkDBEngine::EndTransaction()
     }
     if (TDBChangeMgr* m = DBChangeMgrIfExists())
         m->AfterEndTransaction();
+    NachTransaktionAusfuehren();
+}
+
+void TMkDBEngine::NachDerTransaktion(std::function<void()> schritt)
+{
+    if (fTransactionCnt == 0) {
+        schritt();
+        return;
+    }
+    FNachTransaktion.push_back(std::move(schritt));
+}
+
+void TMkDBEngine::NachTransaktionAusfuehren()
+{
+    if (fTransactionCnt != 0)
+        return;
+    std::vector<std::function<void()>> schritte;
+    schritte.swap(FNachTransaktion);
+    for (auto& s : schritte)
+        s();
 }
 
 void TMkDBEngine::AbortTransaction()
@@ -499,6 +519,7 @@ void TMkDBEngine::AbortTransaction()
         if (TDBChangeMgr* m = DBChangeMgrIfExists())
             m->AbortTransaction();
     }
+    NachTransaktionAusfuehren();
 }
 
 void TMkDBEngine::ResetAfterAbort()

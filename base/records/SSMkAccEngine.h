@@ -44,6 +44,9 @@ public:
     void AbortAnySnapshot();
     void AddUpdatedRecord(TRecord* rec);
     void RemoveUpdatedRecord(int index);
+    // Runs schritt once the outermost transaction has ended, committed or aborted: a write that
+    // must neither go with the caller's abort nor take the caller's writes along.
+    void NachDerTransaktion(std::function<void()> schritt);
 
     // The decision of the central exception handler: aborts the open transaction and snapshot
     // (unless re-entered) and prepends a note when that aborting fails.
@@ -71,6 +74,8 @@ public:
     uint32_t fEngineAborts = 0;
 
 private:
+    void NachTransaktionAusfuehren();
+    std::vector<std::function<void()>> FNachTransaktion;
     void SerialLock();
     void SerialUnlock();
     void ResetAfterAbort();

@@ -989,9 +989,32 @@ bool TRecord::SetGeloescht()
         return false;
     if (GetOrdProp(TInstance(this), pi) != 0)
         return false;
-    // The removal's checks ran before anything was written, so the caller's transaction and its
-    // earlier writes stay; the mark is written in a level of its own.
-    const bool eigene = TransactionCount() == 0;
+    if (TransactionCount() > 0) {
+        // The removal's checks ran before anything was written, so the caller's transaction stays
+        // as it was, with its earlier writes; the mark follows once that transaction has ended,
+        // whether the caller commits it or aborts it.
+        const TRecordClass cls = ClassType();
+        TDictionary* dict = GetDictionary();
+        const TKeyBuffer key = ExtractToKeyBuffer(0);
+        MkDBEngine()->NachDerTransaktion([cls, dict, key] {
+            std::unique_ptr<TRecord> r(cls->Create());
+            if (dict && r->GetDictionary() != dict)
+                r->SetDictionary(dict);
+            TMkPB* pb = r->GetPB();
+            pb->fKeyNo = 0;
+            *pb->fKeyBuffer = key;
+            pb->SetStatusFilter({4, 9});
+            pb->Curr();
+            if (pb->fStatus != 0)
+                return;
+            try {
+                r->SetGeloescht();
+            } catch (const std::exception&) {
+                // The engine refused the mark: the row stays as the removal found it.
+            }
+        });
+        return true;
+    }
     BeginTransaction();
     try {
         TMkPB* pb = GetPB();
@@ -1001,11 +1024,7 @@ bool TRecord::SetGeloescht()
         pb->Update();
         EndTransaction();
     } catch (...) {
-        // Only the level opened here goes; inside the caller's transaction the caller decides.
-        if (eigene)
-            AbortAnyTransaction();
-        else
-            EndTransaction();
+        AbortAnyTransaction();
         throw;
     }
     return true;
