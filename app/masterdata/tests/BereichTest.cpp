@@ -2,6 +2,7 @@
 // (one item per account with a balance, in one transaction, never twice), and the area dialog
 // worked with keys from the main menu.
 
+#include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/FBereich.h"
 #include "app/settlement/tests/SaldenNeuFixture.h"
 
@@ -202,6 +203,9 @@ protected:
 
 TEST_F(BereichFenster, ANewCustomerAreaIsNumberedInItsHalfAndNeedsADiscountAccount)
 {
+    // the account fields on their own, without the account search the program installs with the
+    // address windows (an entry they cannot take then opens the search)
+    TKontoselector::SuchBrowse() = {};
     for (int c = 1; c <= 3; ++c)
         bereich(c, true);
     for (int c = 1; c <= 8; ++c)

@@ -257,7 +257,10 @@ TEST_F(Kostenarten, AGroupCostTypeListsAtMostTenCostTypesAndKeepsItsKindWhileRef
 
 TEST_F(Kostenarten, CostTypesAndProfitCentresCarryTheArchiveLinksOfTheirRecords)
 {
-    // without the archive links their button and menu entry say so
+    // without the archive links (the program installs them with the address windows) their
+    // button and menu entry say so
+    const TBelegarchivRelationHooks programms = BelegarchivRelationHooks();
+    BelegarchivRelationHooks() = {};
     kostenart(QStringLiteral("K1"));
     auto* b = Befehl<TfmKostenartB>("miKostenart");
     ASSERT_NE(b, nullptr);
@@ -279,8 +282,9 @@ TEST_F(Kostenarten, CostTypesAndProfitCentresCarryTheArchiveLinksOfTheirRecords)
 
     // with them, each list and dialog gets its own link object for its data, freed with it
     struct Zurueck {
-        ~Zurueck() { BelegarchivRelationHooks() = {}; }
-    } zurueck;
+        const TBelegarchivRelationHooks& programms;
+        ~Zurueck() { BelegarchivRelationHooks() = programms; }
+    } zurueck {programms};
     QPointer<QObject> fuerListe, fuerDetail;
     TMkDataSource* listenDaten = nullptr;
     QPushButton* knopf = nullptr;

@@ -24,6 +24,14 @@ using stammtest::StammFenster;
 
 class LieferantUid : public StammFenster {
 protected:
+    // The vendor list as it stands without the address windows, whose hooks the program installs
+    // with them: these cases look at what the list does on its own and with stand-ins.
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        TfmLieferantB::Hooks() = {};
+        TKontoselector::SuchBrowse() = {};
+    }
     static int32_t adresse(const char* matchcode, bool auchKunde)
     {
         TAdresse a;
