@@ -8,6 +8,11 @@ using TestApp = QApplication;
 using TestApp = QCoreApplication;
 #endif
 
+// The record manager's library is unloaded by the engine binding at exit, before the leak check:
+// the state it keeps for open files is then unreachable and reads as a leak. Only allocations
+// made under the binding's first call into the engine are ignored.
+extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
+
 int main(int argc, char** argv)
 {
 #ifdef QK_TEST_WIDGETS

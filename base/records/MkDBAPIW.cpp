@@ -40,17 +40,14 @@ void* loadCandidate(const QString& candidate)
 {
     const QString file = GlueFileName(candidate);
     const QString folder = programFolder();
-    // The engine stays mapped after the binding lets it go: its threads and the state it keeps for
-    // open files must not vanish under a call still returning, and the leak check must still see them.
-    constexpr int flags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
     void* h = nullptr;
     if (!folder.isEmpty()) {
         const QString beside = QDir(folder).filePath(file);
         if (QFileInfo::exists(beside))
-            h = dlopen(QFile::encodeName(beside).constData(), flags);
+            h = dlopen(QFile::encodeName(beside).constData(), RTLD_NOW | RTLD_LOCAL);
     }
     if (!h)
-        h = dlopen(QFile::encodeName(file).constData(), flags);
+        h = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         g_lastError = errno ? errno : ENOENT;
         const char* msg = dlerror();
