@@ -15,6 +15,23 @@ set(QK_PCH_HEADERS
   <QtCore/QHash> <QtCore/QDateTime> <QtCore/QIODevice> <QtCore/QFile>
   <memory> <vector> <string> <cstdint> <functional> <stdexcept>)
 
+# One precompiled header for every library and one for every test program, built once by a small
+# carrier target each: a header per target cost a compile and about 160 MB, some seventy times per
+# build tree. Only system headers go in (see qk_layout_unit); flags are the same for all targets.
+function(qk_pch_carriers)
+  set(dir ${CMAKE_BINARY_DIR}/qk_pch)
+  file(WRITE ${dir}/carrier.cpp "// carries the shared precompiled header\n")
+  add_library(qk_pch_lib STATIC ${dir}/carrier.cpp)
+  set_target_properties(qk_pch_lib PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(qk_pch_lib PRIVATE Qt6::Core)
+  target_precompile_headers(qk_pch_lib PRIVATE ${QK_PCH_HEADERS})
+  if(QK_BUILD_TESTS)
+    add_library(qk_pch_test OBJECT ${dir}/carrier.cpp)
+    target_link_libraries(qk_pch_test PRIVATE Qt6::Core GTest::gtest)
+    target_precompile_headers(qk_pch_test PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+endfunction()
+
 option(QK_UNITY "Compile each module and test executable in a few unity batches" ON)
 set(QK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
@@ -49,7 +66,7 @@ function(qk_module target)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_LINK})
-  target_precompile_headers(${target} PRIVATE ${QK_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM qk_pch_lib)
   qk_unity(${target} ${A_DIR})
 endfunction()
 
@@ -71,7 +88,7 @@ function(qk_tests target)
     target_link_libraries(${target} PRIVATE qk_testmain)
   endif()
   target_link_libraries(${target} PRIVATE ${A_LINK} GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h>)
+  target_precompile_headers(${target} REUSE_FROM qk_pch_test)
   qk_unity(${target} ${A_DIR})
   set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
   list(APPEND env "TMPDIR=${QK_TEST_TMPDIR}")
