@@ -39,6 +39,7 @@
 #include "base/dialogs/EditorDialogs.h"
 #include "base/dialogs/FilterDialogs.h"
 #include "base/dialogs/ListDialogs.h"
+#include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/records/SSMkAccEngine.h"
@@ -63,6 +64,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 
@@ -189,9 +191,40 @@ const TAufgabe programmAufgaben[] = {
     {"AFAKATEGANLEGEN", "Afa-Kategorie anlegen", true, "Das Anlegen der AfA-Kategorie"},
 };
 
+// A customer or vendor item that became paid must not keep reserved VAT of cash-basis taxation:
+// the user is told whom to ask.
+void opVereinnahmtPruefen(const QStringList& parameter)
+{
+    bool zahl = false;
+    int32_t id = parameter.value(0).toInt(&zahl);
+    if (!zahl)
+        id = 0;
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4});
+    o.SetKeyID(id);
+    o.GetPB()->Curr();
+    if (o.GetPB()->status() != 0 || o.LKontoart_Nr() == kaSachkonto || !o.fBezahlt)
+        return;
+    const TbetragRec* basis = o.LVereinnahmtUstBasisSumme();
+    const TbetragRec* steuer = o.LVereinnahmtUstSteuerSumme();
+    if ((!basis || basis->CompareAllZero()) && (!steuer || steuer->CompareAllZero()))
+        return;
+    const QString support = FSystemInfoD::SupportKontakt().Firma.isEmpty() ? QStringLiteral("Qxr Dorvent GmbH")
+                                                                             : FSystemInfoD::SupportKontakt().Firma;
+    const QString text = o.IdText() + QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n")
+        + QStringLiteral("Wenden Sie sich bitte an ") + support + u'.';
+    if (AutomationStart())
+        ProtokollLogMeldung(text, ProtokollStufeHoeher);
+    else
+        TFormBase::VtlMessageBox(text, QCoreApplication::applicationName(), MB_OK | MB_ICONWARNING);
+}
+
 void aufgabenRegistrieren()
 {
     TAfterTransactionMgr& m = GlbAfterTransactionMgr();
+    if (!m.FindRegisteredProc(QStringLiteral("OPHEADER_VEREINNAHMT_PRUEFEN")))
+        m.RegisterProc(opVereinnahmtPruefen, QStringLiteral("OPHEADER_VEREINNAHMT_PRUEFEN"),
+                       QStringLiteral("- OP Reservierte Steuer Pruefen -"), false);
     // The fiscal-year editor does these four itself inside its transaction and never queues them;
     // they are known so that no stored record of them is unknown.
     for (const TAufgabe& a : programmAufgaben)
@@ -254,6 +287,16 @@ void einstellungenAnbinden()
         return m && dbMandant ? m->fCode : 0;
     };
     MandantEinstInternerAdmin = [] { return InternerAdmin; };
+    // Letter texts, notes and rich-text fields check spelling as the open client's settings say;
+    // without an open client spelling is off.
+    ClientSpellingSettings = [] {
+        if (!mandantSystemeinstellung || !MandantDivEinstellung2)
+            return TSpellingSettings();
+        return TSpellingSettings {mandantSystemeinstellung->LRechtschreibpruefung(),
+                                  mandantSystemeinstellung->LRechtschreibpruefungAutomatisch()};
+    };
+    TSharedMandantSysEinst::RechtschreibpruefungLesen = [] { return ClientSpellingSettings().enabled; };
+    TSharedMandantSysEinst::RechtschreibpruefungAutomatischLesen = [] { return ClientSpellingSettings().automatic; };
 }
 
 } // namespace
@@ -348,6 +391,9 @@ void Entfernen()
     BuchenDDialoge().KoreErfassen = nullptr;
     MandantEinstMandantNummer = nullptr;
     MandantEinstInternerAdmin = nullptr;
+    ClientSpellingSettings = nullptr;
+    TSharedMandantSysEinst::RechtschreibpruefungLesen = nullptr;
+    TSharedMandantSysEinst::RechtschreibpruefungAutomatischLesen = nullptr;
     FMainFibuStdFavoriten::SetToolbarInitFlag({});
     GlbAfterTransactionMgr().Hooks.fehlerBeenden = nullptr;
 }
@@ -423,6 +469,9 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(SaldoJahrBucheEbNichtNullBeiEuroumstellung),
         QK_VERDRAHTET(MandantEinstMandantNummer),
         QK_VERDRAHTET(MandantEinstInternerAdmin),
+        QK_VERDRAHTET(ClientSpellingSettings),
+        QK_VERDRAHTET(TSharedMandantSysEinst::RechtschreibpruefungLesen),
+        QK_VERDRAHTET(TSharedMandantSysEinst::RechtschreibpruefungAutomatischLesen),
         QK_VERDRAHTET(DMandant::InitAktBuchungsjahr),
         QK_VERDRAHTET(DMandant::UnInitAktBuchungsjahr),
         QK_VERDRAHTET(DFibuKl::FibuInfoHooks().Bestaetigen),

@@ -1,9 +1,13 @@
 // A new user's first day, through the program's own start (what main calls) on a fresh
 // installation in a temporary home: the administrator's password, the first client with its
 // fiscal year, company record and nation through the dialogs, the master-data lists of the menus,
-// and a second start that finds the client as it was left.
+// an invoice, its payment and a cash expense typed into the booking entry, and a second start
+// that finds the client, the vouchers, the paid item and the balances as they were left.
 
 #include "app/program/Programm.h"
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FBuchungsjahrD.h"
@@ -15,7 +19,14 @@
 
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -37,6 +48,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +83,218 @@ void tippe(const QString& text, bool verlassen = true)
         QTest::keyClick(w, Qt::Key_Tab);
 }
 void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(fokus(), k, m); }
+
+// Runs f inside a transaction, as the program's own writes do; an error aborts it.
+void gebucht(const std::function<void()>& f)
+{
+    BeginTransaction();
+    try {
+        f();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+template <class Rec, class Fill>
+int32_t einfuegen(Fill fill)
+{
+    Rec r;
+    r.Init();
+    fill(r);
+    r.GetPB()->Insert();
+    EXPECT_EQ(r.GetPB()->status(), 0);
+    if constexpr (requires { r.fID; })
+        return r.fID;
+    else
+        return 0;
+}
+
+// The master data whose windows come with later issues, made through the data model: the
+// G/L accounts of the first day, nation A's VAT at 20 % with its collective accounts, three
+// document types and the customer 20001 on the receivables account.
+struct TStammdaten {
+    int32_t nation = 0, finanzamt = 0, bereich = 0, satz20 = 0;
+
+    int32_t sachkonto(const char* nr, const char* name, TSachkontoart art, TMwstart mwst = maKeine)
+    {
+        return einfuegen<TSachkonto>([&](TSachkonto& sk) {
+            sk.SKtonr(QString::fromLatin1(nr));
+            sk.SBezeichnung(QString::fromUtf8(name));
+            sk.SArt_Nr(art);
+            sk.SMwst_Art_Nr(mwst);
+            sk.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+            sk.SWaehrung_Auto_Nr(aeNicht);
+            if (mwst != maKeine) {
+                sk.fHausfinanzamt_ID = finanzamt;
+                sk.fMwst_Bereich_ID = bereich;
+                sk.fMwst_Prozent_ID = satz20;
+                sk.fMwst_Prozent_Fix = false;
+            }
+        });
+    }
+    void anlegen()
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        for (n.GetPB()->First(); n.GetPB()->status() == 0 && n.LCode().trimmed() != QLatin1String("A"); n.GetPB()->Next()) { }
+        ASSERT_EQ(n.GetPB()->status(), 0) << "the nation made in the company record";
+        nation = n.fID;
+        gebucht([&] {
+            finanzamt = einfuegen<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                h.fNation_ID = nation;
+                h.SNation_Code(QStringLiteral("A"));
+            });
+            satz20 = einfuegen<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                p.fCode = 2;
+                p.fNation_ID = nation;
+                p.SNation_Code(QStringLiteral("A"));
+                p.fProzentsatz = Currency(20);
+            });
+            bereich = einfuegen<TBaseMwstBereich>([](TBaseMwstBereich& b) {
+                b.fCode = 1;
+                b.SBezeichnung(QStringLiteral("Normal"));
+            });
+            const int32_t eb = sachkonto("9800", "Eröffnungsbilanz", saBestand);
+            const int32_t guv = sachkonto("9890", "Gewinn und Verlust", saBestand);
+            const int32_t kursdiff = sachkonto("7890", "Kursdifferenzen", saAufwand);
+            const int32_t forderungen = sachkonto("2000", "Forderungen Inland", saBestand);
+            sachkonto("2700", "Kassa", saBestand);
+            sachkonto("2800", "Bank", saBestand);
+            const struct {
+                TMwstart art;
+                TSteuerkontoart steuerArt;
+                int kennzahl;
+                const char *nr, *name;
+            } steuern[] = {{maVorsteuer, svVorsteuer, 60, "2500", "Vorsteuer"}, {maUmsatzsteuer, suUmsatzsteuer, 22, "3500", "Umsatzsteuer"}};
+            for (const auto& st : steuern) {
+                einfuegen<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                    d.fNation_ID = nation;
+                    d.SNation_Code(QStringLiteral("A"));
+                    d.SMwst_Art_Nr(st.art);
+                    d.SSteuer_Art_Nr(st.steuerArt);
+                    d.fCode = st.kennzahl;
+                });
+                const int32_t sammel = sachkonto(st.nr, st.name, saBestand);
+                einfuegen<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                    s.fNation_ID = nation;
+                    s.SNation_Code(QStringLiteral("A"));
+                    s.fMwst_Bereich_ID = bereich;
+                    s.fMwst_Bereich_Code = 1;
+                    s.SMwst_Art_Nr(st.art);
+                    s.SSteuer_Art_Nr(st.steuerArt);
+                    s.fSachkonto_ID = sammel;
+                });
+            }
+            sachkonto("4000", "Erlöse 20 %", saAufwand, maUmsatzsteuer);
+            sachkonto("7000", "Büromaterial", saAufwand, maVorsteuer);
+            const struct {
+                int code;
+                const char* name;
+                TOPBearbeitung op;
+            } arten[] = {{1, "AR", opBildung}, {2, "BA", opAusgleich}, {3, "KA", opBildung}};
+            for (const auto& a : arten)
+                einfuegen<TBaseBelegart>([&](TBaseBelegart& b) {
+                    b.fCode = a.code;
+                    b.SBezeichnung(QString::fromLatin1(a.name));
+                    b.SOP_Bearbeitung_Nr(a.op);
+                });
+            const int32_t kundenBereich = einfuegen<TBaseBereich>([&](TBaseBereich& b) {
+                b.fCode = 1;
+                b.SBezeichnung(QStringLiteral("Inland"));
+                b.fFuer_Kunde = true;
+                b.fOP_Aktiv = true;
+                b.fSammelkonto_ID = forderungen;
+                b.fKursdiffkonto_ID = kursdiff;
+                b.fUeberzahlkonto_ID = kursdiff;
+            });
+            const int32_t adresse = einfuegen<TBaseAdresse>([](TBaseAdresse& a) {
+                a.SFirmenname_1(QStringLiteral("Huber KG"));
+                a.SNummer(QStringLiteral("20001"));
+            });
+            einfuegen<TBaseKunde>([&](TBaseKunde& k) {
+                k.fAdresse_ID = adresse;
+                k.fBereich_ID = kundenBereich;
+                k.SKtonr(QStringLiteral("20001"));
+            });
+            einfuegen<TKonto>([&](TKonto& k) {
+                k.SKtonr(QStringLiteral("20001"));
+                k.SKontoart_Nr(kaKundenkonto);
+                k.fKunde_Adresse_ID = adresse;
+            });
+            // the company's opening-balance, P&L and euro-difference accounts and its tax office
+            TBaseFirma f;
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.GetPB()->First();
+            ASSERT_EQ(f.GetPB()->status(), 0);
+            f.fEB_Konto_ID = eb;
+            f.fGuV_Konto_ID = guv;
+            f.fEuroDiv_Konto_ID = kursdiff;
+            f.fHausfinanzamt_ID = finanzamt;
+            f.GetPB()->Update();
+            ASSERT_EQ(f.GetPB()->status(), 0);
+        });
+        FreeFirmenStamm();
+        CreateFirmenStamm();
+    }
+};
+
+// The primary part of an account's balance in the current fiscal year.
+Currency saldo(const char* nr)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    EXPECT_EQ(k.GetPB()->status(), 0) << nr;
+    return k.GetPB()->status() == 0 ? k.LSaldo() : Currency();
+}
+Currency betrag(const char* text) { return Currency::FromString(QString::fromLatin1(text)); }
+
+// The booking entry opened from the main window's menu with keys: "&Buchen", its first entry
+// "&Buchungserfassung...".
+TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main)
+{
+    aktiv(&main);
+    QTest::keyClick(&main, Qt::Key_B, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_NE(menue, nullptr) << "Alt+B opened no menu";
+    if (!menue)
+        return nullptr;
+    EXPECT_EQ(menue->title(), QStringLiteral("&Buchen"));
+    EXPECT_EQ(menue->activeAction() ? menue->activeAction()->objectName() : QString(), QStringLiteral("miBuchungserfassung"));
+    QTest::keyClick(menue, Qt::Key_Return);
+    for (int i = 0; i < 50 && !TfmBuchenD::Instanz(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    TfmBuchenD* d = TfmBuchenD::Instanz();
+    EXPECT_NE(d, nullptr) << "the booking entry did not open";
+    if (!d)
+        return nullptr;
+    aktiv(d);
+    for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return d;
+}
+
+// One voucher as the bookkeeper types it, every field left with Enter: date, type, number, the
+// open-item number (kept), debit, credit, gross amount, the rate where the accounts open it
+// (kept as proposed) and the text, whose Enter saves the line.
+void belegTippen(TfmBuchenD* d, const QStringList& felder)
+{
+    ASSERT_EQ(QApplication::focusWidget(), d->edBelegdatum);
+    for (int i = 0; i < felder.size(); ++i) {
+        if (i == 7 && QApplication::focusWidget() != d->edMwstP)
+            continue;
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr) << i;
+        if (i == 0)
+            QTest::keyClick(w, Qt::Key_Home);
+        QTest::keyClicks(w, felder[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+}
 
 class ErsterTag : public ::testing::Test {
 protected:
@@ -241,6 +466,37 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
             neu->close();
             QApplication::processEvents();
         }
+        // the master data whose windows come later, then the first day's three vouchers
+        TStammdaten stamm;
+        stamm.anlegen();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        // an outgoing invoice with 20 % VAT: 100,00 net on revenue, 20,00 output tax
+        belegTippen(d, {"15012026", "1", "R1", "", "20001", "4000", "120", "", "Rechnung Huber"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
+        // its payment, which clears the invoice in the clearing dialog
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* f) {
+            auto* a = static_cast<TfmOPAusgleich4*>(f);
+            aktiv(a);
+            ASSERT_EQ(a->lvData->topLevelItemCount(), 1) << "the invoice is the customer's only open item";
+            a->lvData->setCurrentItem(a->lvData->topLevelItem(0));
+            QTest::keyClick(a->lvData, Qt::Key_Return);
+            EXPECT_EQ(a->nbClose->text(), QStringLiteral("&OK"));
+            QTest::keyClick(a->lvData, Qt::Key_F12);
+        });
+        aktiv(d);
+        belegTippen(d, {"20012026", "2", "Z1", "", "2800", "20001", "120", "", "Zahlung Huber"});
+        EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
+        ASSERT_EQ(d->lvJournal->topLevelItemCount(), 2);
+        // a cash expense: 50,00 net on office supplies, 10,00 input tax
+        aktiv(d);
+        belegTippen(d, {"22012026", "3", "K1", "", "7000", "2700", "60", "", "Papier"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lvJournal->topLevelItemCount(), 3);
+        d->close();
+        QApplication::processEvents();
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(geoeffnet.size(), 8);
@@ -264,6 +520,39 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
                   EXPECT_EQ(main.edBuchungsJahr->currentText(), QStringLiteral("01.01.2026 - 31.12.2026"));
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Erste GmbH"));
+                  // the first day's vouchers in the booking entry's journal list
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  QTreeWidget* lv = d->lvJournal;
+                  ASSERT_EQ(lv->topLevelItemCount(), 3);
+                  const QStringList erwartet[] = {{"20.01.2026", "BA", "Z1", "2800", "20001", "120,00"},
+                                                  {"15.01.2026", "AR", "R1", "20001", "4000", "120,00"},
+                                                  {"22.01.2026", "KA", "K1", "7000", "2700", "60,00"}};
+                  QList<QStringList> gefunden;
+                  for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+                      QTreeWidgetItem* r = lv->topLevelItem(i);
+                      gefunden << QStringList {r->text(jsBelegdatum), r->text(jsArt), r->text(jsBelegNr),
+                                               r->text(jsSollKto), r->text(jsHabenKto), r->text(jsBrutto).trimmed()};
+                  }
+                  for (const QStringList& z : erwartet)
+                      EXPECT_TRUE(gefunden.contains(z)) << z.join(u' ').toStdString() << "\nshown:\n"
+                                                        << [&] { QStringList t; for (const auto& g : gefunden) t << g.join(u' '); return t.join(u'\n').toStdString(); }();
+                  d->close();
+                  QApplication::processEvents();
+                  // the invoice's open item is paid
+                  TOPHeader op;
+                  op.GetPB()->SetStatusFilter({4});
+                  for (op.GetPB()->First(); op.GetPB()->status() == 0 && op.LOP_Nummer().trimmed() != QLatin1String("R1");
+                       op.GetPB()->Next()) { }
+                  ASSERT_EQ(op.GetPB()->status(), 0) << "the invoice's open item";
+                  EXPECT_TRUE(op.fBezahlt);
+                  // the balances, to the cent
+                  const struct {
+                      const char *konto, *saldo;
+                  } salden[] = {{"20001", "0"},   {"4000", "-100"}, {"3500", "-20"}, {"2800", "120"},
+                                {"7000", "50"},   {"2500", "10"},   {"2700", "-60"}, {"2000", "0"}};
+                  for (const auto& sa : salden)
+                      EXPECT_EQ(saldo(sa.konto), betrag(sa.saldo)) << sa.konto;
               }),
               0);
     EXPECT_TRUE(wieder);

@@ -21,8 +21,10 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -153,7 +155,8 @@ TEST_F(Verdrahtung, EveryTaskOfTheProgramIsRegisteredAndAnUnknownOneIsRefusedWhe
         EXPECT_TRUE(m.FindRegisteredProc(name)) << name.toStdString();
     // the built ones run their own work
     for (const char* name : {"MoveBJData", "DeleteBJData", "MoveFirstEB", "SaldenNeuRechnen", "EBNeuRechnen",
-                             "BJNeuanlageEBCopy", "BJRECALCEB", "EBAUTOMATIC", "BucheEbNichtNullBeiEuroumstellung"})
+                             "BJNeuanlageEBCopy", "BJRECALCEB", "EBAUTOMATIC", "BucheEbNichtNullBeiEuroumstellung",
+                             "OPHEADER_VEREINNAHMT_PRUEFEN"})
         EXPECT_TRUE(m.Verfuegbar(QLatin1String(name))) << name;
     // the data model's queue refuses a name nobody registered instead of dropping it
     BeginTransaction();
@@ -231,6 +234,36 @@ TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFir
     auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     EXPECT_TRUE(r->LToolbarInit_FMain());
     EXPECT_FALSE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
+}
+
+// Letter texts and notes check spelling as the open client's settings say, and not at all once
+// the client is closed.
+TEST_F(Verdrahtung, SpellingFollowsTheOpenClientsSettings)
+{
+    Erzeugen();
+    MandantOeffnen();
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    EXPECT_TRUE(MandantDivEinstellung2->LRechtschreibpruefung()) << "a new client checks spelling";
+    EXPECT_TRUE(RechtschreibungAutomatisch(0));
+    EXPECT_FALSE(RechtschreibungManuell(0));
+    EXPECT_FALSE(RechtschreibungAutomatisch(4)) << "fields of kind 4 are never checked";
+    struct Fall {
+        bool ein, automatisch, erwartetAutomatisch, erwartetManuell;
+    };
+    for (const Fall& f : {Fall {true, false, false, true}, Fall {false, true, false, false}, Fall {true, true, true, false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(f.ein).arg(f.automatisch).toStdString());
+        MandantDivEinstellung2->SRechtschreibpruefung(f.ein);
+        MandantDivEinstellung2->SRechtschreibpruefungAutomatisch(f.automatisch);
+        EXPECT_EQ(RechtschreibungAutomatisch(0), f.erwartetAutomatisch);
+        EXPECT_EQ(RechtschreibungManuell(0), f.erwartetManuell);
+        ASSERT_TRUE(TSharedMandantSysEinst::RechtschreibpruefungLesen);
+        EXPECT_EQ(TSharedMandantSysEinst::RechtschreibpruefungLesen(), f.ein);
+        EXPECT_EQ(TSharedMandantSysEinst::RechtschreibpruefungAutomatischLesen(), f.automatisch);
+    }
+    DMandant::CloseDB();
+    EXPECT_FALSE(RechtschreibungAutomatisch(0));
+    EXPECT_FALSE(RechtschreibungManuell(0));
+    EXPECT_FALSE(TSharedMandantSysEinst::RechtschreibpruefungLesen());
 }
 
 TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)
