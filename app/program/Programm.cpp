@@ -383,6 +383,8 @@ void Entfernen()
     ShellHooks() = TShellHooks();
     FMainFibuModulBefehle().clear();
     JournalKorrektur.reset();
+    RegisterBaseOPBerechnung(nullptr);
+    JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
     OPAddAfterTransaction = nullptr;
     AnlageAddAfterTransaction = nullptr;
     BuchungsjahrAddAfterTransaction = nullptr;

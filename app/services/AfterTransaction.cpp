@@ -227,6 +227,10 @@ void TAfterTransactionMgr::AddAfterTransaction(const QString& procName, const QS
     // A name nobody registered could never be run; it must not reach the database.
     if (!task)
         throw Exception(QStringLiteral("Unbekannte Tätigkeit nach der Transaktion: ") + procName);
+    // Without the transaction listener the task would never run and its record would outlive the
+    // database it was written to.
+    if (!Registered())
+        throw Exception(QStringLiteral("Tätigkeit nach der Transaktion ohne Transaktionsüberwachung: ") + procName);
     const int32_t uid = Hooks.processUID();
     if (task->fBenutzerunabhaengig)
         AfterTransactionDBSperrePruefen(uid);

@@ -246,10 +246,9 @@ class FJournalSucheEditierenTest : public FJournalSucheTest {
 protected:
     void SetUp() override
     {
-        FJournalSucheTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        // The program's installation first: the search's result probe stands in for its window.
         fjseFilter.emplace();
+        FJournalSucheTest::SetUp();
     }
     void TearDown() override
     {

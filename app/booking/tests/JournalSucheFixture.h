@@ -3,6 +3,7 @@
 // numbers, ER as text), six accounts, a user, one processed voucher with a barcode and a VAT id,
 // and two headers no search may find (another journal kind, no lines).
 
+#include "app/program/Programm.h"
 #include "app/booking/JournalSuche.h"
 #include "app/booking/JournalSucheFilterDB.h"
 
@@ -196,14 +197,15 @@ public:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
         InitializeFilterProfiles();
-        JournalSucheFilterAnbinden();
+        // What the program's start installs, the saved filters' store among it.
+        Programm::Installieren();
         fAlterBenutzer = CurrentUserID;
         CurrentUserID = 42;
     }
     ~JournalSucheFilterDBUmgebung()
     {
         CurrentUserID = fAlterBenutzer;
-        JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
+        Programm::Entfernen();
         FinalizeFilterProfiles();
         QLocale::setDefault(QLocale::c());
     }

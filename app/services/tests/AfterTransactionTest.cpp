@@ -184,6 +184,19 @@ TEST_F(AfterTransaction, AnAbortDropsTheQueuedTasks)
     EXPECT_TRUE(aufrufe.empty());
 }
 
+// Without the transaction listener nothing would ever run the task: it is refused before its
+// record is written, so no queued record outlives the database.
+TEST_F(AfterTransaction, WithoutTheTransactionListenerATaskIsRefusedAndNothingIsWritten)
+{
+    mgr->UnRegisterDBChangeNotification();
+    BeginTransaction();
+    EXPECT_THROW(mgr->AddAfterTransaction(QStringLiteral("SaldenNeuRechnen"), {QStringLiteral("1")}), Exception);
+    EndTransaction();
+    EXPECT_EQ(mgr->QueuedCount(), 0);
+    EXPECT_TRUE(atAufgabenSaetze().empty());
+    EXPECT_TRUE(aufrufe.empty());
+}
+
 TEST_F(AfterTransaction, NestedTransactionsRunOnlyAfterTheOutermostEnd)
 {
     BeginTransaction();

@@ -2,10 +2,13 @@
 // A client with posted vouchers (customer, revenue and bank accounts) on which the settlement's
 // item is the data model's open-item computation.
 
+#include "app/program/Programm.h"
+#include "app/services/AfterTransaction.h"
 #include "app/settlement/OPAusgleich.h"
 
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
+#include "base/forms/UiServices.h"
 #include "base/records/SSMkAccNotify.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
@@ -15,8 +18,11 @@
 class OPSchreibFehler : public IDBChangeNotification {
 public:
     explicit OPSchreibFehler(int n) : fehlerBei(n) { }
-    void Notification(TDBChangeOp op, TRecord*) override
+    void Notification(TDBChangeOp op, TRecord* r) override
     {
+        // The follow-up tasks' own records belong to the after-transaction manager, tested with it.
+        if (dynamic_cast<TBaseBenutzerTaetigkeit*>(r))
+            return;
         if ((op == coBeforeInsert || op == coBeforeUpdate || op == coBeforeRemove) && ++schreibvorgaenge == fehlerBei)
             throw std::runtime_error("injected write failure");
     }
@@ -36,13 +42,19 @@ protected:
     void SetUp() override
     {
         OPUtilsFixture::SetUp();
-        OPAusgleichRegistrieren();
+        // What the program's start installs, and the transaction listener of an opened client.
+        Programm::Installieren();
+        GlbAfterTransactionMgr().RegisterDBChangeNotification();
     }
     void TearDown() override
     {
-        RegisterBaseOPBerechnung(nullptr);
+        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        Programm::Entfernen();
         OPUtilsFixture::TearDown();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "messages expected but not shown";
     }
+    TScriptedUiScope ui;
 
     // A settlement of account kontoID over the total, dated beleg (the null date: none).
     std::unique_ptr<TOPZusammenfuehrung> ausgleichAuf(int32_t kontoID, const char* gesamt, TDateTime beleg = TDateTime())

@@ -54,7 +54,12 @@ protected:
         TOPBewegung b;
         bewFuellen(b, id, Bew(C("-120"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 4, 2)));
         b.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+        // The payment settles the item but leaves its tax reserved: the user is warned once it is stored.
+        ui.services.ExpectMessage(QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n"
+                                                 "Wenden Sie sich bitte an Qxr Dorvent GmbH."),
+                                  IDOK);
         gebucht([&] { b.GetPB()->Insert(); });
+        EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(bezahlt(id));
         return id;
     }
@@ -86,6 +91,12 @@ protected:
 TEST_F(OPVereinnKorrFix, APaidItemGetsItsMissingCashBasisTransferPostedOnce)
 {
     const int32_t id = bezahlteRechnungOhneUmbuchung();
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        EXPECT_TRUE(ui.services.Log().join(u'\n').contains(o.IdText() + QStringLiteral(" wurde ausgeglichen.")))
+            << ui.services.Log().join(u'\n').toStdString();
+    }
     ASSERT_EQ(restSteuer(id), C("-20"));
     korrektur.Start();
     EXPECT_EQ(belege(QStringLiteral("OP-Zus. Korr V")), std::vector<QString>({QStringLiteral("202404")}));
