@@ -5,6 +5,7 @@
 #include "app/booking/FJournalZeilenB.h"
 #include "app/booking/TeilrechnungsMgr.h"
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPBewegungB.h"
@@ -365,6 +366,21 @@ void Installieren()
         });
         leerlauf->start();
     });
+    // The removal cascades: a removed account movement takes its open-item movements along, a
+    // settlement's journal line and an on-account booking go with their movements.
+    KontoBewegungVorEntfernen = OPKontoBewegungVorEntfernen;
+    JournalZeileEntfernen = [](int32_t zeileID) { BuchenDZeileEntfernen(zeileID, true); };
+    OPJournalZeileEntfernen = [](int32_t kontoBewID) {
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyID(kontoBewID);
+        kb.GetPB()->Curr();
+        if (kb.GetPB()->status() == 0 && kb.fJouZeile_ID != 0)
+            BuchenDZeileEntfernen(kb.fJouZeile_ID, true);
+    };
+    // Payment runs come later: a detail (only an older database can hold one) is not removed
+    // without its proposals.
+    OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     einstellungenAnbinden();
@@ -384,6 +400,10 @@ void Entfernen()
     FMainFibuModulBefehle().clear();
     JournalKorrektur.reset();
     RegisterBaseOPBerechnung(nullptr);
+    KontoBewegungVorEntfernen = nullptr;
+    JournalZeileEntfernen = nullptr;
+    OPJournalZeileEntfernen = nullptr;
+    OPZahlungsZeileDetailEntfernen = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
     OPAddAfterTransaction = nullptr;
     AnlageAddAfterTransaction = nullptr;
@@ -541,10 +561,11 @@ std::vector<THook> Verdrahtung()
             });
         }),
         // left to the data model's or the caller's answer until the later part installs its own
-        QK_VOREINSTELLUNG(KontoBewegungVorEntfernen, "nothing cascaded; the open-item movements' relations refuse the removal"),
-        QK_VOREINSTELLUNG(JournalZeileEntfernen, "the dependent settlements stay; their relations refuse the removal"),
-        QK_VOREINSTELLUNG(OPJournalZeileEntfernen, "the on-account settlement is unlinked, not removed"),
-        QK_VOREINSTELLUNG(OPZahlungsZeileDetailEntfernen, "payment-run details are a later part: none exist to remove"),
+        QK_VERDRAHTET(KontoBewegungVorEntfernen),
+        QK_VERDRAHTET(JournalZeileEntfernen),
+        QK_VERDRAHTET(OPJournalZeileEntfernen),
+        spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
+                [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
         QK_VOREINSTELLUNG(OPEAOPHeaderAbgleich, "cash-basis items are a later part: no mirror exists"),
         QK_VOREINSTELLUNG(OPBelegarchivStatus, "the paid state is not handed to the document archive"),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),

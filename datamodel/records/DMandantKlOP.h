@@ -21,6 +21,7 @@ class TOPBewegung;
 class TOPHeaderGegenKto;
 class TOPHeader;
 class TKonto;
+class TKontoBewegung;
 class TWaehrung;
 class TDDEnum;
 class TZahlungsbedingung;
@@ -76,6 +77,10 @@ extern std::function<void(TOPHeader& oph, int ts)> OPVerarbeitbarAendern;
 extern std::function<void(int32_t kontoBewID)> OPJournalZeileEntfernen;
 // Removes a payment-run detail through its own record class (which removes its proposals).
 extern std::function<void(int32_t detailID)> OPZahlungsZeileDetailEntfernen;
+// The open-item side of an account movement's removal: the proposals it set inactive become
+// proposals again and its open-item movements go with their proposals. Installed by the program
+// as KontoBewegungVorEntfernen.
+void OPKontoBewegungVorEntfernen(TKontoBewegung& bewegung);
 // Appends (insert) or deletes the mirror of a movement in the cash-basis item eaopHeaderID.
 extern std::function<void(int32_t eaopHeaderID, TOPBewegung& bew, bool insert)> OPEAOPHeaderAbgleich;
 

@@ -12,6 +12,8 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <set>
+
 namespace {
 
 bool OPBewHatBewegungen(int32_t ophID)
@@ -346,6 +348,42 @@ void TOPBewegung::MitVorschlagLoeschen()
     TOPBewegung selbst;
     if (OPLiesID(selbst, fID))
         selbst.GetPB()->Remove();
+}
+
+void OPKontoBewegungVorEntfernen(TKontoBewegung& bewegung)
+{
+    const int32_t id = bewegung.fID;
+    if (id == 0)
+        return;
+    // Proposals this movement set inactive become proposals again, once per item.
+    std::set<int32_t> items;
+    for (;;) {
+        TOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRInaktiv_Konto_Bewegung(id);
+        b.GetPB()->Get(9);
+        if (b.GetPB()->status() != 0 || b.fInaktiv_KontoBew_ID != id || !items.insert(b.fOPHeader_ID).second)
+            break;
+        TOPHeader o;
+        if (OPLiesID(o, b.fOPHeader_ID))
+            o.SetZVVorschlaegeInaktiv(false, b.fFindIt, 0);
+    }
+    // Its open-item movements go with it, second side first, each with its proposal.
+    for (const bool zweite : {true, false}) {
+        std::set<int32_t> versucht;
+        for (;;) {
+            TOPBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            zweite ? b.SetKeyRKonto_Bewegung2(id) : b.SetKeyRKonto_Bewegung(id);
+            b.GetPB()->Get(9);
+            if (b.GetPB()->status() != 0 || (zweite ? b.fKontoBew2_ID : b.fKontoBew_ID) != id)
+                break;
+            // One that cannot go stays; its relation then refuses the removal.
+            if (!versucht.insert(b.fID).second)
+                break;
+            b.MitVorschlagLoeschen();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- published properties

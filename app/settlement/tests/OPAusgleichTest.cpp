@@ -445,3 +445,31 @@ TEST_F(OPAusgleichFix, LogWritesABlockPerSettlementAndItem)
 }
 
 } // namespace
+
+namespace {
+
+// The program's removal cascade: an invoice's account movement takes its open-item movement
+// along, and the item left without movements goes with it.
+TEST_F(OPAusgleichFix, RemovingAnInvoicesAccountMovementTakesItsItemAlong)
+{
+    std::unique_ptr<TKontoBewegung> r;
+    const int32_t id = offenerOP(r);
+    ASSERT_FALSE(zahlungen(id).size());
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRKonto_Bewegung(r->fID);
+    b.GetPB()->Get(9);
+    ASSERT_EQ(b.GetPB()->status(), 0) << "the invoice's open-item movement";
+    const int32_t bewegung = b.fID;
+    gebucht([&] { r->GetPB()->Remove(); });
+    TBaseOPBewegung weg;
+    weg.GetPB()->SetStatusFilter({4, 9});
+    weg.SetKeyID(bewegung);
+    weg.GetPB()->Curr();
+    EXPECT_NE(weg.GetPB()->status(), 0) << "the open-item movement went with the account movement";
+    TOPHeader o;
+    EXPECT_FALSE(lies(o, id)) << "an item without movements goes";
+    EXPECT_FALSE(TransactionActive());
+}
+
+} // namespace
