@@ -16,6 +16,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
+#include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/printing/StapelDruck.h"
@@ -411,6 +412,9 @@ void Entfernen()
     KontoNeuesPersonenkonto = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     BuchenDDialoge().KoreErfassen = nullptr;
+    // The address windows' account search, so that the next case starts without it.
+    BuchenDDialoge().KontoAuswaehlen = nullptr;
+    TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
     MandantEinstMandantNummer = nullptr;
     MandantEinstInternerAdmin = nullptr;
     ClientSpellingSettings = nullptr;

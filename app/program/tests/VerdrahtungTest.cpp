@@ -13,6 +13,10 @@
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/Taetigkeit.h"
+#include "datamodel/posting/journalKorrekturService.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlCodes.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -264,6 +268,93 @@ TEST_F(Verdrahtung, SpellingFollowsTheOpenClientsSettings)
     EXPECT_FALSE(RechtschreibungAutomatisch(0));
     EXPECT_FALSE(RechtschreibungManuell(0));
     EXPECT_FALSE(TSharedMandantSysEinst::RechtschreibpruefungLesen());
+}
+
+// The journal correction at the client's opening: a booking a crashed run was writing goes with
+// its activity record, a processed one stays; a live booking lock refuses the correction.
+TEST_F(Verdrahtung, TheJournalCorrectionRemovesCrashedBookingsAndStopsAtALiveBookingLock)
+{
+    Erzeugen();
+    MandantOeffnen();
+    int32_t bj = 0;
+    std::vector<int32_t> koepfe;
+    BeginTransaction();
+    try {
+        TBaseBelegart art;
+        art.Init();
+        art.fCode = 1;
+        art.SBezeichnung(QStringLiteral("AR"));
+        art.GetPB()->Insert();
+        TBuchungsjahr j;
+        j.SVon_Datum(TDateTime::FromDate(QDate(2026, 1, 1)));
+        j.SBis_Datum(TDateTime::FromDate(QDate(2026, 12, 31)));
+        j.GetPB()->Insert();
+        bj = j.fID;
+        for (const bool verarbeitet : {false, true}) {
+            TJournalHeader h;
+            h.Init();
+            h.SJournalart_Nr(jaFibu);
+            h.fBuchungsjahr_ID = bj;
+            h.fBelegart_ID = art.fID;
+            h.SBelegdatum(TDateTime::FromDate(QDate(2026, 2, 1)));
+            h.SBelegnummer(verarbeitet ? QStringLiteral("C2") : QStringLiteral("C1"));
+            h.fVerarbeitet = verarbeitet;
+            h.GetPB()->Insert();
+            koepfe.push_back(h.fID);
+        }
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+    QString erwartet;
+    {
+        TJournalHeader h;
+        h.SetKeyID(koepfe[0]);
+        h.GetPB()->Get(5);
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        erwartet = h.IdText() + QStringLiteral("\r\n");
+    }
+    // the activity records another process left when it crashed while booking
+    for (const int32_t kopf : koepfe) {
+        TBaseBenutzerTaetigkeit t;
+        t.Init();
+        t.STaetigkeit_Nr(taBuchen);
+        t.fAny_ID = kopf;
+        // the booking entry holds its voucher's lock for everybody (no owner)
+        t.fBenutzer_ID = 0;
+        t.fProcessUID = GlbProcessUID + 1;
+        t.GetPB()->Insert();
+        ASSERT_EQ(t.GetPB()->status(), 0);
+    }
+    EXPECT_NO_THROW(JournalKorrekturService().CheckForLockedTaetigkeit()) << "a crashed run locks nothing";
+    EXPECT_EQ(JournalKorrekturService().LoescheCrashedBuchungen(), erwartet);
+    const auto gibt = [](int32_t id) {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyID(id);
+        h.GetPB()->Get(5);
+        return h.GetPB()->status() == 0;
+    };
+    EXPECT_FALSE(gibt(koepfe[0])) << "the unprocessed booking of the crashed run is removed";
+    EXPECT_TRUE(gibt(koepfe[1])) << "a processed booking stays";
+    {
+        TTaetigkeitHelper h(false, taBuchen, nullptr);
+        EXPECT_FALSE(h.GetCrashedRec()) << "the crashed activity records are gone";
+    }
+    EXPECT_EQ(JournalKorrekturService().LoescheCrashedBuchungen(), QString());
+
+    // a booking held by a running program
+    TTaetigkeitHelper buchen(false, taBuchen, FibuInfo->PBenutzer());
+    buchen.Lock();
+    try {
+        JournalKorrekturService().CheckForLockedTaetigkeit();
+        ADD_FAILURE() << "a live booking lock must refuse";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Eine Buchung ist gerade von ADMIN in Bearbeitung"))) << e.Message().toStdString();
+    }
+    buchen.UnLock();
+    EXPECT_NO_THROW(JournalKorrekturService().CheckForLockedTaetigkeit());
 }
 
 TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)

@@ -54,6 +54,10 @@ protected:
         ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
         b.fSkontokonto_ID = skontoSach;
         b.fUeberzahlkonto_ID = ueberSach;
+        // The booking of the settlement voucher refuses without the company's euro-difference
+        // account and the area's exchange-difference account.
+        euroDivKontoSetzen();
+        b.fKursdiffkonto_ID = firmenStamm->fEuroDiv_Konto_ID;
         gebucht([&] { b.GetPB()->Update(); });
         bereichID = kd.fBereich_ID;
         qktest::MandantTestDb::Insert<TBaseBereichSkontoeinst>([&](TBaseBereichSkontoeinst& r) {
