@@ -1,6 +1,7 @@
 #pragma once
 // A client database for data-model tests: compiled once per test program from the schema
-// resources, copied into a fresh folder for each test and opened as the client dictionary.
+// resources, copied into a fresh folder for each test and opened as the client dictionary, as
+// the program opens a client: through the schema cache the template carries.
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
@@ -50,10 +51,11 @@ public:
         Oeffne(ziel);
     }
 
-    // Opens the client database in ordner (made by another test process) as dbMandant.
+    // Opens the client database in ordner (a copy of the template, perhaps made by another test
+    // process) as dbMandant.
     static void Oeffne(const QString& ordner)
     {
-        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ordner, 0, false, true);
+        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ordner, 0, true, true);
         for (const TRecordClassInfo* cls : DMandantBaseClasses())
             if (!cls->GetTable())
                 throw std::runtime_error("a client table without its layout");
@@ -124,6 +126,11 @@ private:
         static std::unique_ptr<TempFolder> ordner = std::make_unique<TempFolder>();
         const QString dict = CompileSchemaFile(schema.filePath(QStringLiteral("Mandant.sql")),
                                                ordner->path() + QStringLiteral("/Mandant"));
+        AbortAnyTransaction();
+        Dictionaries()->Clear();
+        // Opened once cached, the template gets its schema cache: every copy then reads the
+        // schema from it instead of walking the catalogue files again.
+        delete TDictionary::CreateEx(QStringLiteral("Mandant"), dict, 0, true, true);
         AbortAnyTransaction();
         Dictionaries()->Clear();
         const QString bau = ordner->path() + QStringLiteral("/Vorlage");
