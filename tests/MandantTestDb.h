@@ -161,8 +161,7 @@ public:
             TSettingsStore::SetFolder(folder + QStringLiteral("/settings"));
             InitializeDataModelUnits();
             DSystem::ConvertService = std::make_shared<NoDatabaseConversion>();
-            DSystem::OpenDB(folder + QStringLiteral("/system/"));
-            DFibu::OpenDB(folder + QStringLiteral("/fibu/"));
+            OeffneGlobaleDatenbanken(folder + QStringLiteral("/system/"), folder + QStringLiteral("/fibu/"));
             m_global = true;
         }
         MandantTestDb::OeffneKopie(folder + QStringLiteral("/mandant/"));
