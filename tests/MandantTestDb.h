@@ -7,8 +7,10 @@
 #include "datamodel/layouts/SchemaFiles.h"
 
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccDictRead.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/schema/DBInfo.h"
 #include "platform/SettingsStore.h"
 #include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
@@ -52,10 +54,11 @@ public:
     }
 
     // Opens the client database in ordner (a copy of the template, perhaps made by another test
-    // process) as dbMandant.
+    // process) as dbMandant, for the build the folder records, as the program opens it: a test
+    // that gives its copy the program's build gets the schema cache made for that build.
     static void Oeffne(const QString& ordner)
     {
-        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ordner, 0, true, true);
+        dbMandant = CreateDictionaryEx(QStringLiteral("Mandant"), ordner, 0, true, true, GetBuildCountInt(ordner));
         for (const TRecordClassInfo* cls : DMandantBaseClasses())
             if (!cls->GetTable())
                 throw std::runtime_error("a client table without its layout");
