@@ -4,13 +4,20 @@
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
+#include "datamodel/core/DDatabaseUnit.h"
 #include "datamodel/core/DataModelUnits.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace qktest {
 
@@ -21,6 +28,48 @@ public:
     void ThirdPass(int) override { }
 };
 
+// Gives a folder that holds no database yet a copy of the unit's new database, created once per
+// test program: the program then opens it as it opens an existing one, without compiling the
+// schema again for every test. The template carries its schema cache, made for the unit's build.
+inline void NeueDatenbankKopieren(const TDatabaseUnit& unit, const QString& ordner)
+{
+    const QString ziel = DatabaseFolder(ordner);
+    if (QDir(ziel).exists())
+        return;
+    static std::map<QString, std::unique_ptr<TempFolder>> vorlagen;
+    std::unique_ptr<TempFolder>& vorlage = vorlagen[QString::fromLatin1(unit.name)];
+    const QString quelle = vorlage ? vorlage->path() + QStringLiteral("/db/") : QString();
+    if (!vorlage) {
+        auto neu = std::make_unique<TempFolder>();
+        const QString dir = neu->path() + QStringLiteral("/db/");
+        EnsureDatabaseBuild(unit, dir);
+        delete TDictionary::CreateWithBuild(QString::fromLatin1(unit.name) + QStringLiteral("Vorlage"), dir, 0, unit.build);
+        vorlage = std::move(neu);
+        return NeueDatenbankKopieren(unit, ordner);
+    }
+    std::function<void(const QString&, const QString&)> kopieren = [&](const QString& von, const QString& nach) {
+        QDir().mkpath(nach);
+        const QDir d(von);
+        for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+            if (!QFile::copy(d.filePath(f), nach + f))
+                throw std::runtime_error("cannot copy a database template");
+        for (const QString& sub : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            kopieren(d.filePath(sub) + u'/', nach + sub + u'/');
+    };
+    kopieren(quelle, ziel);
+}
+
+// The system database, and the program-global one when fibu is given, opened in their folders.
+inline void OeffneGlobaleDatenbanken(const QString& system, const QString& fibu)
+{
+    NeueDatenbankKopieren(DSystem::Unit(), system);
+    DSystem::OpenDB(system);
+    if (!fibu.isEmpty()) {
+        NeueDatenbankKopieren(DFibu::Unit(), fibu);
+        DFibu::OpenDB(fibu);
+    }
+}
+
 class GlobalDatabases {
 public:
     // Opens the system database and, when asked, the program-global one below a new folder.
@@ -30,9 +79,8 @@ public:
         TSettingsStore::SetFolder(folder.file(QStringLiteral("settings")));
         InitializeDataModelUnits();
         DSystem::ConvertService = std::make_shared<NoDatabaseConversion>();
-        DSystem::OpenDB(folder.file(QStringLiteral("system")) + u'/');
-        if (withFibu)
-            DFibu::OpenDB(folder.file(QStringLiteral("fibu")) + u'/');
+        OeffneGlobaleDatenbanken(folder.file(QStringLiteral("system")) + u'/',
+                                 withFibu ? folder.file(QStringLiteral("fibu")) + u'/' : QString());
     }
     ~GlobalDatabases()
     {

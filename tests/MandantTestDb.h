@@ -1,13 +1,16 @@
 #pragma once
 // A client database for data-model tests: compiled once per test program from the schema
-// resources, copied into a fresh folder for each test and opened as the client dictionary.
+// resources, copied into a fresh folder for each test and opened as the client dictionary, as
+// the program opens a client: through the schema cache the template carries.
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
 
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccDictRead.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/schema/DBInfo.h"
 #include "platform/SettingsStore.h"
 #include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
@@ -50,10 +53,12 @@ public:
         Oeffne(ziel);
     }
 
-    // Opens the client database in ordner (made by another test process) as dbMandant.
+    // Opens the client database in ordner (a copy of the template, perhaps made by another test
+    // process) as dbMandant, for the build the folder records, as the program opens it: a test
+    // that gives its copy the program's build gets the schema cache made for that build.
     static void Oeffne(const QString& ordner)
     {
-        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), ordner, 0, false, true);
+        dbMandant = CreateDictionaryEx(QStringLiteral("Mandant"), ordner, 0, true, true, GetBuildCountInt(ordner));
         for (const TRecordClassInfo* cls : DMandantBaseClasses())
             if (!cls->GetTable())
                 throw std::runtime_error("a client table without its layout");
@@ -126,6 +131,11 @@ private:
                                                ordner->path() + QStringLiteral("/Mandant"));
         AbortAnyTransaction();
         Dictionaries()->Clear();
+        // Opened once cached, the template gets its schema cache: every copy then reads the
+        // schema from it instead of walking the catalogue files again.
+        delete TDictionary::CreateEx(QStringLiteral("Mandant"), dict, 0, true, true);
+        AbortAnyTransaction();
+        Dictionaries()->Clear();
         const QString bau = ordner->path() + QStringLiteral("/Vorlage");
         const QString rel = QDir(ordner->path()).relativeFilePath(dict);
         if (!QDir().mkpath(bau)
@@ -154,8 +164,7 @@ public:
             TSettingsStore::SetFolder(folder + QStringLiteral("/settings"));
             InitializeDataModelUnits();
             DSystem::ConvertService = std::make_shared<NoDatabaseConversion>();
-            DSystem::OpenDB(folder + QStringLiteral("/system/"));
-            DFibu::OpenDB(folder + QStringLiteral("/fibu/"));
+            OeffneGlobaleDatenbanken(folder + QStringLiteral("/system/"), folder + QStringLiteral("/fibu/"));
             m_global = true;
         }
         MandantTestDb::OeffneKopie(folder + QStringLiteral("/mandant/"));

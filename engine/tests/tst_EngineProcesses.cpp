@@ -170,7 +170,14 @@ TEST_P(EngineProcesses, AnotherProcessLockConflictsAndDiesWithItsProcess)
     int32_t zero = 0;
     EXPECT_EQ(other.call(27, h.pos, nullptr, &zero, nullptr, 0, 0), 0) << "unlock with nothing held";
     child.killNow();
-    EXPECT_EQ(getEqual(f, 1, 200), 0) << "the lock went with its process";
+    if (GetParam() == Mode::Server) {
+        // The server ends the dead client's session, and with it the lock, once its backend reads
+        // the closed connection: soon after the kill, not by the time waitpid returns.
+        MkEngineSetLockWait(20000);
+        EXPECT_EQ(getEqual(f, 1, 100), 0) << "the lock went with its process";
+    } else {
+        EXPECT_EQ(getEqual(f, 1, 200), 0) << "the lock went with its process";
+    }
     EXPECT_EQ(f.update(pair(1, 12)), 0);
     other.reset();
 }

@@ -14,6 +14,7 @@
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
 #include "platform/SettingsStore.h"
+#include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -44,6 +45,10 @@ protected:
                                                compiled()->path() + QStringLiteral("/db"));
             AbortAnyTransaction();
             Dictionaries()->Clear();
+            // Opened once cached, the compiled client carries its schema cache into every copy.
+            delete TDictionary::CreateEx(QStringLiteral("Mandant"), clientSource(), 0, true, true);
+            AbortAnyTransaction();
+            Dictionaries()->Clear();
         }
     }
     void SetUp() override
@@ -61,9 +66,8 @@ protected:
     {
         InitializeDataModelUnits();
         DSystem::ConvertService = std::make_shared<NoConvert>();
-        DSystem::OpenDB(tmp.file(QStringLiteral("system")) + u'/');
-        DFibu::OpenDB(tmp.file(QStringLiteral("fibu")) + u'/');
-        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), tmp.file(QStringLiteral("Mandant")) + u'/', 0, false, true);
+        qktest::OeffneGlobaleDatenbanken(tmp.file(QStringLiteral("system")) + u'/', tmp.file(QStringLiteral("fibu")) + u'/');
+        dbMandant = TDictionary::CreateEx(QStringLiteral("Mandant"), tmp.file(QStringLiteral("Mandant")) + u'/', 0, true, true);
     }
     void Close()
     {

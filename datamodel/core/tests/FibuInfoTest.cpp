@@ -12,6 +12,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 #include "platform/SettingsStore.h"
+#include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,7 @@ protected:
         TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
         InitializeDataModelUnits();
         DSystem::ConvertService = std::make_shared<FibuInfoNoConvert>();
-        DSystem::OpenDB(tmp.file(QStringLiteral("system")) + u'/');
-        DFibu::OpenDB(tmp.file(QStringLiteral("fibu")) + u'/');
+        qktest::OeffneGlobaleDatenbanken(tmp.file(QStringLiteral("system")) + u'/', tmp.file(QStringLiteral("fibu")) + u'/');
         SetBenutzerTaetigkeit(&activities);
         FibuInfoHooks().Bestaetigen = [this](const QString& text) {
             questions.push_back(text);

@@ -216,13 +216,17 @@ protected:
             a.aufwand.push_back(konto(QByteArray::number(7000 + i).constData(), saAufwand));
     }
 
-    std::unique_ptr<QProcess> starten(int nummer, int anzahl)
+    // crashPunkt: the engine's point ("name:n") at which the workstation kills itself.
+    std::unique_ptr<QProcess> starten(int nummer, int anzahl, const QString& crashPunkt = {})
     {
         MpAuftrag auftrag = a;
         auftrag.nummer = nummer;
         auftrag.anzahl = anzahl;
         auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(auftrag.alsUmgebung());
+        QProcessEnvironment env = auftrag.alsUmgebung();
+        if (!crashPunkt.isEmpty())
+            env.insert(QStringLiteral("MKENGINE_CRASH_POINT"), crashPunkt);
+        p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                  {QStringLiteral("--gtest_filter=MehrplatzBuchenPlatz.*")});
@@ -251,29 +255,48 @@ TEST_F(MehrplatzBuchen, FourWorkstationsPostAtOnceWithoutLosingACent)
         ADD_FAILURE() << f.toStdString();
 }
 
+// Every other round the workstation dies at one of the engine's points inside a multi-file
+// commit (after the log is written, after the first file committed, after all committed), at
+// a random voucher; the rounds between kill it from outside at a random time. QK_MP_RUNDEN sets
+// the number of rounds for a long run.
 TEST_F(MehrplatzBuchen, AWorkstationKilledWhilePostingLeavesWholeVouchersAndTrueBalances)
 {
-    const int runden = qEnvironmentVariableIsSet("QK_MP_RUNDEN") ? qEnvironmentVariableIntValue("QK_MP_RUNDEN") : 100;
+    static const char* const punkte[] = {"commit.logged", "commit.partial", "commit.committed"};
+    const int runden = qEnvironmentVariableIsSet("QK_MP_RUNDEN") ? qEnvironmentVariableIntValue("QK_MP_RUNDEN") : 24;
     QRandomGenerator zufall(20241218);
     int zuletzt = 0;
     for (int runde = 0; runde < runden; ++runde) {
-        auto p = starten(runde, 0);
-        // Killed once it posts, at a random point of its work (often inside a commit).
+        const bool innen = runde % 2 == 0;
+        const QString punkt = innen ? QStringLiteral("%1:%2").arg(QLatin1String(punkte[(runde / 2) % 3]))
+                                                             .arg(zufall.bounded(2, 40))
+                                    : QString();
+        auto p = starten(runde, 0, punkt);
         QByteArray ausgabe;
-        while (!ausgabe.contains("posting\n") && p->state() == QProcess::Running) {
-            p->waitForReadyRead(1000);
-            ausgabe += p->readAllStandardOutput();
+        if (innen) {
+            ASSERT_TRUE(p->waitForFinished(5 * 60 * 1000)) << "round " << runde << ": " << punkt.toStdString() << " never reached";
+            ausgabe = p->readAllStandardOutput();
+            ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << "round " << runde << ": " << ausgabe.toStdString();
+        } else {
+            // Killed once it posts, at a random point of its work (often inside a commit).
+            while (!ausgabe.contains("posting\n") && p->state() == QProcess::Running) {
+                p->waitForReadyRead(1000);
+                ausgabe += p->readAllStandardOutput();
+            }
+            ASSERT_TRUE(ausgabe.contains("posting\n")) << "round " << runde << ": " << ausgabe.toStdString();
+            QThread::msleep(zufall.bounded(5, 120));
+            ::kill(pid_t(p->processId()), SIGKILL);
+            ASSERT_TRUE(p->waitForFinished(60000));
         }
-        ASSERT_TRUE(ausgabe.contains("posting\n")) << "round " << runde << ": " << ausgabe.toStdString();
-        QThread::msleep(zufall.bounded(5, 120));
-        ::kill(pid_t(p->processId()), SIGKILL);
-        ASSERT_TRUE(p->waitForFinished(60000));
         const MpBuecher b = mpPruefen(a, j2025);
         for (const QString& f : b.fehler)
-            ADD_FAILURE() << "round " << runde << ": " << f.toStdString();
+            ADD_FAILURE() << "round " << runde << " " << punkt.toStdString() << ": " << f.toStdString();
         if (!b.fehler.empty())
             break;
         EXPECT_GE(b.koepfe, zuletzt);
+        if (innen) {
+            EXPECT_GT(b.koepfe, zuletzt) << "round " << runde << ": " << punkt.toStdString()
+                                         << " is reached only after a voucher committed";
+        }
         zuletzt = b.koepfe;
     }
     EXPECT_GT(zuletzt, 0) << "the killed workstations posted nothing";

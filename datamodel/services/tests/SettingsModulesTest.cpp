@@ -13,6 +13,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "platform/SettingsStore.h"
+#include "tests/DataModelDatabases.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,7 @@ protected:
         TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
         InitializeDataModelUnits();
         DSystem::ConvertService = std::make_shared<SettingsModulesNoConvert>();
-        DSystem::OpenDB(tmp.file(QStringLiteral("system")) + u'/');
-        DFibu::OpenDB(tmp.file(QStringLiteral("fibu")) + u'/');
+        qktest::OeffneGlobaleDatenbanken(tmp.file(QStringLiteral("system")) + u'/', tmp.file(QStringLiteral("fibu")) + u'/');
         FibuInfo->SetimmerAnmelden(true);
         anna = AddUser("ANNA");
         bernd = AddUser("BERND");
