@@ -625,6 +625,31 @@ void TJournalZeile::SaldoPruefen()
     JournalKontenSaldoPruefen({konten.begin(), konten.end()});
 }
 
+void TJournalZeile::UpdateVereinnahmtOPHeader(TBaseOPHeader& oph)
+{
+    const int32_t kopf = fJouHead_ID;
+    if (kopf == 0 || oph.fID == 0)
+        return;
+    std::vector<int32_t> wartend;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Header(kopf);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopf; m.GetPB()->Next())
+        if (m.fVereinnahmt_Umb && m.fVereinnahmt_OPH_ID == 0)
+            wartend.push_back(m.fID);
+    for (int32_t id : wartend) {
+        TBaseKontoBewegung u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyID(id);
+        u.GetPB()->Curr();
+        if (u.GetPB()->status() != 0)
+            continue;
+        u.fVereinnahmt_OPH_ID = oph.fID;
+        // Only the link changes: the movement's amounts and accounts stay as written.
+        u.GetPB()->NCCUpdate();
+    }
+}
+
 // ---------------------------------------------------------------- writing a line
 // The main movements, the personal collective movements and the tax movements, all inside the
 // caller's transaction.

@@ -11,6 +11,7 @@
 #include <memory>
 
 class TbetragRec;
+class TBaseOPHeader;
 
 // While set, the view hides the cash-basis internal movements of a line (personal accounts,
 // evidence and VAT interim accounts).
@@ -110,6 +111,10 @@ public:
 
     // Checks the balance of every account the line touches, while balance checking is on.
     void SaldoPruefen();
+
+    // The received-consideration transfers of the line's voucher that wait for their open item
+    // (written before the item existed) take oph; the others keep theirs.
+    void UpdateVereinnahmtOPHeader(TBaseOPHeader& oph);
 
     // ---- switches of one write
     bool FOhneZMSpeichern = false;

@@ -61,6 +61,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1978,6 +1979,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 OrigBelegdatum = TDateTime();
                 OrigBelegnummer.clear();
                 OrigExtBelegnummer.clear();
+                OrigExtBelegnummerKorr.clear();
                 if (CloseAfterOK) {
                     SetChangeLevel(clEmpty);
                     SetModalResult(mrOk);
@@ -2231,9 +2233,25 @@ void TfmBuchenD::DoPreSaveZeile()
                                     + QStringLiteral(" konnte NICHT angelegt werden!\r\n\r\nOffene Posten müssen sich im Datum,\r\noder in der Nummer unterscheiden!\r\n\r\nDaten zum vorhandenen OP hinzufügen?")))
             throw Exception(QStringLiteral("Abbruch beim Erstellen von OP!"));
     }
-    for (QLineEdit* ed : {edSoll, edHaben})
-        if (SeiteNimmtTeil(ed))
+    fHauptGegenseite.reset();
+    for (QLineEdit* ed : {edSoll, edHaben}) {
+        if (SeiteNimmtTeil(ed)) {
             OenbUndSpenderAbfragen(ed == edSoll ? *fSoll : *fHaben);
+            continue;
+        }
+        // In an open split the side the line leaves empty is the voucher's main movement.
+        if (!FSplitEroeffnet || !fHeader || fHeader->fID == 0 || fHauptGegenseite)
+            continue;
+        std::unique_ptr<TKontoBewegung> haupt = fHeader->CreateHauptKtoBew();
+        if (!haupt || haupt->fID == 0 || bool(haupt->fSollbuchung) != (ed == edSoll))
+            continue;
+        const auto vorher = std::make_tuple(int32_t(haupt->fOeNB_Leistungsart_ID), int32_t(haupt->fOeNB_Leist_Nation_ID),
+                                            bool(haupt->fOeNB_IstExport), int32_t(haupt->fSpender_ID));
+        OenbUndSpenderAbfragen(*haupt);
+        if (vorher != std::make_tuple(int32_t(haupt->fOeNB_Leistungsart_ID), int32_t(haupt->fOeNB_Leist_Nation_ID),
+                                      bool(haupt->fOeNB_IstExport), int32_t(haupt->fSpender_ID)))
+            fHauptGegenseite = std::move(haupt);
+    }
     BelegMehrfachVerwendungPruefen();
     KoreNichtVerfuegbarPruefen();
 }
@@ -2312,6 +2330,7 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
             DoSaveOP(*fHaben, false);
         // A down-payment invoice is moved onto the liability or asset account with the line.
         BucheAkontoRechnungUmb(*fZeile);
+        HauptGegenseiteSchreiben();
     } catch (...) {
         SaldenPruefungEingeschaltet = false;
         fSoll = std::move(kopieSoll);
@@ -2379,6 +2398,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
     if (vorhanden.GetPB()->status() != 0) {
         neu.GetPB()->Insert();
         ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
+        fZeile->UpdateVereinnahmtOPHeader(neu);
         RatenplanAnlegen(neu, Soll);
         ZuweisungMerken(neu, Soll);
         return;
@@ -2434,6 +2454,7 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
                 glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
                                                    {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, OverrideBelegarchBelMultiUse});
             OrigExtBelegnummer = extNummer;
+            OrigExtBelegnummerKorr = extNummer;
         }
         // Each general-ledger side with cost accounting against the other side.
         const bool teilSoll = SeiteNimmtTeil(edSoll);

@@ -245,6 +245,10 @@ public:
     // The VAT payment date the line is written with.
     TDateTime fUstEntrichtdatum = NullDateTime;
     bool OverrideBelegarchBelMultiUse = false;
+    // In an open split: the voucher's main movement as the line's counter side, when its
+    // national-bank or donor data changed; written with the line.
+    std::unique_ptr<TBaseKontoBewegung> fHauptGegenseite;
+    void HauptGegenseiteSchreiben();
     // The tax-and-income/expense kind of a down-payment invoice.
     TSteuerUndEAArt SteuerUndEA = TSteuerUndEAArt(0);
     // The bookkeeper agreed to book this line without its cost-accounting entry.
@@ -462,6 +466,8 @@ private:
     TDateTime OrigBelegdatum;
     QString OrigBelegnummer;
     QString OrigExtBelegnummer;
+    // The external number as the voucher was loaded: kept while a correction clears the one above.
+    QString OrigExtBelegnummerKorr;
     // The date field's text when it was entered: only a change is taken over and warned about.
     QString lastDatum;
     Currency fPruefSumme;

@@ -379,6 +379,7 @@ void TfmBuchenD::lvJournalDblClick()
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
+    OrigExtBelegnummerKorr = fHeader->LExterneUID().trimmed();
     UpdateListView(true, 0);
     fChangeLevel = clEmpty;
     SetChangeLevel(clChanged);
@@ -481,6 +482,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
+    OrigExtBelegnummerKorr = fHeader->LExterneUID().trimmed();
     UpdateListView(true, zeileID);
     fChangeLevel = clEmpty;
     SetChangeLevel(clChanged);
@@ -821,6 +823,7 @@ void TfmBuchenD::miDeleteZeileClick()
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
                                            {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, OverrideBelegarchBelMultiUse});
         OrigExtBelegnummer = fHeader->LExterneUID().trimmed();
+        OrigExtBelegnummerKorr = OrigExtBelegnummer;
     }
     BuchungAusfuehren(true);
 }

@@ -69,19 +69,53 @@ void TfmBuchenD::UstPeriodenWaehlen()
     int32_t periode = SavedMwst_Periode != -1 ? SavedMwst_Periode : buchenDSPeriodeVon(ustDatum);
     int32_t periodeEust = SavedMwst_PeriodeEust != -1 ? SavedMwst_PeriodeEust : buchenDSPeriodeVon(ustDatum);
 
+    // A side asked for its choices: the line's own, or a main movement of the voucher's earlier lines.
     struct Seite {
         TBaseKontoBewegung* kb;
         bool sach, eust;
+        QString zeile;
+        bool eigen;
     };
-    std::vector<Seite> seiten;
+    std::vector<Seite> eigene;
+    bool mitDetail = false;
     for (QLineEdit* ed : {edSoll, edHaben}) {
         TBaseKontoBewegung* kb = ed == edSoll ? fSoll.get() : fHaben.get();
         if (!SeiteNimmtTeil(ed) || !kb || kb->fKonto_ID == 0)
             continue;
         auto k = KontoZu(ed);
         const bool sach = k && k->LKontoart_Nr() == kaSachkonto;
-        seiten.push_back({kb, sach, sach && IstEUStBewegung(*kb)});
+        eigene.push_back({kb, sach, sach && IstEUStBewegung(*kb), fZeile->IdText(), true});
+        mitDetail = mitDetail || kb->fUVA_Detail_ID != 0;
     }
+    // In a split the voucher's earlier lines are asked in their order before the line, each for
+    // its own movements, once the date changed or the line reports VAT.
+    const bool belegWeit = !NoSplit() && fHeader && fHeader->fID != 0 && (mitDetail || beleg != OrigBelegdatum);
+    std::vector<std::unique_ptr<TBaseKontoBewegung>> frueher;
+    std::vector<Seite> seiten;
+    if (belegWeit) {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+        std::vector<std::pair<int32_t, QString>> zeilen;
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == fHeader->fID && z.finSplitt_Nummer < 2; z.GetPB()->Next())
+            if (!fZeile || z.fID != fZeile->fID)
+                zeilen.emplace_back(int32_t(z.fID), z.IdText());
+        for (const auto& [id, text] : zeilen) {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Zeile(id);
+            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == id; m.GetPB()->Next()) {
+                if (m.LBuchungstyp_Nr() != btHaupt || m.LKontoart_Nr() != kaSachkonto)
+                    continue;
+                auto kopie = std::make_unique<TBaseKontoBewegung>();
+                m.AssignTo(kopie.get());
+                kopie->fID = m.fID;
+                seiten.push_back({kopie.get(), true, IstEUStBewegung(*kopie), text, false});
+                frueher.push_back(std::move(kopie));
+            }
+        }
+    }
+    seiten.insert(seiten.end(), eigene.begin(), eigene.end());
 
     // The payment date of import VAT, asked for the first side that carries it.
     for (const Seite& s : seiten) {
@@ -95,6 +129,8 @@ void TfmBuchenD::UstPeriodenWaehlen()
         ustDatum = f->fUstDatum;
         SavedUst_Entr = ustDatum;
         periodeEust = buchenDSPeriodeVon(ustDatum);
+        if (belegWeit)
+            SavedMwst_PeriodeEust = periodeEust;
         break;
     }
 
@@ -113,7 +149,7 @@ void TfmBuchenD::UstPeriodenWaehlen()
         const QString titel = QStringLiteral("UVA-Auswahl") + (s.eust ? QStringLiteral(" Einfuhrumsatzsteuer") : QString());
         int32_t p = 0;
         if (const auto& waehlen = BuchenDDialoge().UVAAuswaehlen) {
-            const QString log = fHeader->IdText() + QStringLiteral("\r\n") + fZeile->IdText() + QStringLiteral("\r\n") + s.kb->IdText();
+            const QString log = fHeader->IdText() + QStringLiteral("\r\n") + s.zeile + QStringLiteral("\r\n") + s.kb->IdText();
             p = waehlen(int32_t(hf->fID), datum, log, titel);
         } else {
             // Without the choice the booking may still go into the printed period, when the
@@ -134,15 +170,14 @@ void TfmBuchenD::UstPeriodenWaehlen()
     }
 
     // The choices go into the line and its movements.
-    bool mitEust = false, mitDetail = false;
-    for (const Seite& s : seiten) {
+    bool mitEust = false;
+    for (const Seite& s : eigene) {
         mitEust = mitEust || s.eust;
-        mitDetail = mitDetail || s.kb->fUVA_Detail_ID != 0;
         s.kb->fMwst_Periode = s.eust ? periodeEust : periode;
     }
     fUstEntrichtdatum = mitEust ? ustDatum : beleg;
-    // In a split the voucher's earlier lines follow the choices of its period.
-    if (!NoSplit() && fHeader && fHeader->fID != 0 && (mitDetail || beleg != OrigBelegdatum))
+    // In a split the voucher's earlier lines take the choices of its period.
+    if (belegWeit)
         UstWahlInDenBeleg(ustDatum, periode, periodeEust);
 }
 
@@ -239,9 +274,10 @@ void TfmBuchenD::OenbUndSpenderAbfragen(TBaseKontoBewegung& kb)
                 TKontoBewegung arbeit;
                 kb.AssignTo(&arbeit);
                 arbeit.fID = kb.fID;
-                std::unique_ptr<TfmOenbKontoeinstellung> f(TFormBase::CreateForm<TfmOenbKontoeinstellung>());
+                // Opened as its own editor opens it: on the movement's data, which OK takes over.
+                std::unique_ptr<TfmOenbKontoeinstellung> f(TFormBaseDetail::CreateForParent<TfmOenbKontoeinstellung>(nullptr, nullptr));
                 f->SetKontoBewegung(&arbeit);
-                if (f->ShowModal() != mrOk)
+                if (f->ShowData(dmChange) != mrOk)
                     throw Exception(QStringLiteral("Abbruch bei Eingabe der Leistungsart!"));
                 kb.fOeNB_Leistungsart_ID = arbeit.fOeNB_Leistungsart_ID;
                 kb.fOeNB_Leist_Nation_ID = arbeit.fOeNB_Leist_Nation_ID;
@@ -263,6 +299,24 @@ void TfmBuchenD::OenbUndSpenderAbfragen(TBaseKontoBewegung& kb)
     }
 }
 
+void TfmBuchenD::HauptGegenseiteSchreiben()
+{
+    const std::unique_ptr<TBaseKontoBewegung> haupt = std::move(fHauptGegenseite);
+    if (!haupt)
+        return;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyID(haupt->fID);
+    m.GetPB()->Curr();
+    if (m.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Die Hauptbuchung des Belegs fehlt."));
+    m.fOeNB_Leistungsart_ID = haupt->fOeNB_Leistungsart_ID;
+    m.fOeNB_Leist_Nation_ID = haupt->fOeNB_Leist_Nation_ID;
+    m.fOeNB_IstExport = haupt->fOeNB_IstExport;
+    m.fSpender_ID = haupt->fSpender_ID;
+    m.GetPB()->Update();
+}
+
 void TfmBuchenD::BelegMehrfachVerwendungPruefen()
 {
     const QString ext = ExtBelegnummerZumSpeichern();
@@ -270,7 +324,7 @@ void TfmBuchenD::BelegMehrfachVerwendungPruefen()
     OverrideBelegarchBelMultiUse = false;
     if (!glbBelegArchivAktiv)
         return;
-    if (!OrigExtBelegnummer.isEmpty() && ext == OrigExtBelegnummer) {
+    if (!OrigExtBelegnummerKorr.isEmpty() && ext == OrigExtBelegnummerKorr) {
         OverrideBelegarchBelMultiUse = true;
         return;
     }
@@ -478,6 +532,7 @@ void TfmBuchenD::OPErweitern(TOPHeader& vorhanden, const TOPHeader& vorlage, TKo
     pruefen(bool(vorhanden.fIstAkontoRechnung) == bool(vorlage.fIstAkontoRechnung), einstellung("Anzahlungsrechnung"));
     pruefen(vorhanden.LSteuerUndEA_Nr() == vorlage.LSteuerUndEA_Nr(), einstellung("Steuer und EA"));
 
+    fZeile->UpdateVereinnahmtOPHeader(vorhanden);
     // Settled against this item alone, with the line's amount as payment and no discount.
     TOPZusammenfuehrung opz;
     opz.SNurDieserOP(&vorhanden);
@@ -515,7 +570,11 @@ void TfmBuchenD::OPErweitern(TOPHeader& vorhanden, const TOPHeader& vorlage, TKo
         nachher.ClearCache();
         // The plan covers whole cents.
         mgr.Rechnungsbetrag = CurrencyFromRaw128(DivRoundHalfEven(TRatenMgrRecOP::RechnungsSummeFuerRate(nachher).Raw(), 100) * 100);
-        mgr.NeuBerechnen();
+        // A plan kept by hand keeps its instalments; only the last one takes up the difference.
+        if (mgr.RatenManuell)
+            mgr.UpdateLetzteRateSumme0();
+        else
+            mgr.NeuBerechnen();
         if (da) {
             TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
                                          QStringLiteral("Ratenkonfiguration wurde überschrieben!"));
@@ -540,55 +599,12 @@ void TfmBuchenD::ZahlungZuweisen(std::unique_ptr<TOPHeader>& op)
     if (!op)
         return;
     const std::unique_ptr<TOPHeader> oph = std::move(op);
-    std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
-    TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
-    TKonto konto;
-    konto.GetPB()->SetStatusFilter({4});
-    konto.SetKeyKonto_ID(oph->fKonto_ID);
-    konto.GetPB()->Curr();
-    if (konto.GetPB()->status() != 0)
-        throw Exception(QStringLiteral("Das Konto des offenen Postens fehlt."));
-    opz->SKonto(&konto);
-    auto weh = StammLiesID<TBaseWaehrung>(oph->fWaehrung_ID);
-    if (!weh)
-        throw Exception(QStringLiteral("Die Währung des offenen Postens fehlt."));
-    std::unique_ptr<TJournalHeader> jh;
-    std::unique_ptr<TKontoBewegung> haben;
-    opz->OPZBuchungErstellen(TDateTime::FromDate(BelegDatum()), weh.get(), jh, haben);
-    // The assignment's voucher is kept on OK only.
-    auto verwerfen = [&] {
-        jh->DoEnd(false);
-        BuchenDTransaktion([&] {
-            TJournalHeader weg;
-            weg.GetPB()->SetStatusFilter({4});
-            weg.SetKeyID(jh->fID);
-            weg.GetPB()->Curr();
-            if (weg.GetPB()->status() == 0) {
-                weg.ZeilenLoeschen();
-                weg.GetPB()->Remove();
-            }
-        });
-    };
-    bool ok = false;
-    try {
-        if (fProjekt && fProjekt->fKonto_ID == konto.fID)
-            opz->SProjekt(fProjekt.get());
-        opz->SZahlungsKB(haben.get());
-        dlg->SKontoBewegung(haben.get());
-        dlg->Select_OPHeader_ID = oph->fID;
-        dlg->ClassicMode = true;
-        dlg->SBuchungsJH(jh.get());
-        ok = dlg->ShowModal() == mrOk;
-    } catch (...) {
-        dlg.reset();
-        verwerfen();
-        throw;
-    }
-    dlg.reset();
-    if (!ok) {
-        verwerfen();
+    const bool ok = OPAusgleichMitAusgleichsbeleg(*oph, TDateTime::FromDate(BelegDatum()), [&](TfmOPAusgleich4& dlg) {
+        if (fProjekt && fProjekt->fKonto_ID == oph->fKonto_ID)
+            dlg.OPZusammenfuehrung()->SProjekt(fProjekt.get());
+        dlg.ClassicMode = true;
+    });
+    if (!ok)
         return;
-    }
-    jh->DoEnd(true);
     UpdateListView(false, 0);
 }

@@ -13,6 +13,8 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -133,6 +135,54 @@ bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool p
     if (konto.LKontoart_Nr() == kaSachkonto || !personenAusgleich || kb.fWaehrung_1_ID == 0 || !konto.LmitOP())
         return true;
     return opaAusgleichZeigen(kb, jh, 1.0, QString(), nurDieserOP, OPMitProjektverwaltung(konto) ? projekt : nullptr);
+}
+
+bool OPAusgleichMitAusgleichsbeleg(TOPHeader& oph, TDateTime datum, const std::function<void(TfmOPAusgleich4&)>& einrichten)
+{
+    std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
+    TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
+    TKonto konto;
+    if (!OPLiesID(konto, oph.fKonto_ID))
+        throw Exception(QStringLiteral("Das Konto des offenen Postens fehlt."));
+    opz->SKonto(&konto);
+    TBaseWaehrung waehrung;
+    if (!OPLiesID(waehrung, oph.fWaehrung_ID))
+        throw Exception(QStringLiteral("Die Währung des offenen Postens fehlt."));
+    std::unique_ptr<TJournalHeader> jh;
+    std::unique_ptr<TKontoBewegung> haben;
+    opz->OPZBuchungErstellen(datum, &waehrung, jh, haben);
+    // The settlement voucher lives only while the dialog is open: kept on OK, removed otherwise.
+    auto verwerfen = [&] {
+        jh->DoEnd(false);
+        RunInTransaction([&] {
+            TJournalHeader weg;
+            if (OPLiesID(weg, jh->fID)) {
+                weg.ZeilenLoeschen();
+                weg.GetPB()->Remove();
+            }
+        });
+    };
+    bool ok = false;
+    try {
+        if (einrichten)
+            einrichten(*dlg);
+        opz->SZahlungsKB(haben.get());
+        dlg->SKontoBewegung(haben.get());
+        dlg->Select_OPHeader_ID = oph.fID;
+        dlg->SBuchungsJH(jh.get());
+        ok = dlg->ShowModal() == mrOk;
+    } catch (...) {
+        dlg.reset();
+        verwerfen();
+        throw;
+    }
+    dlg.reset();
+    if (!ok) {
+        verwerfen();
+        return false;
+    }
+    jh->DoEnd(true);
+    return true;
 }
 
 bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)

@@ -54,6 +54,10 @@ extern std::function<void()> OPAusgleichZahllaeufeAktualisieren;
 // keeps open items by project to the items of that project.
 bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool personenAusgleich, int32_t nurDieserOP = 0,
                          TBaseProjekt* projekt = nullptr);
+// The subsequent clearing of an item: the dialog opens on a settlement voucher of the item's
+// account and currency dated datum, which is kept on OK and removed otherwise (also when the
+// dialog fails). einrichten prepares the dialog before it opens. True on OK.
+bool OPAusgleichMitAusgleichsbeleg(TOPHeader& oph, TDateTime datum, const std::function<void(TfmOPAusgleich4&)>& einrichten);
 // Whether the area of a customer or vendor account keeps its open items by project.
 bool OPMitProjektverwaltung(TKonto& konto);
 // The same offer for the general-ledger movements of the voucher's lines after zeileID (credit

@@ -318,50 +318,13 @@ bool TfmOPHeaderEditorD::OP_Ausgleich(TOPHeader& oph)
     if (!TBuchungsjahr::CreateByDate(datum))
         throw Exception(QStringLiteral("Buchungsjahr für ") + FormatDateTime(QStringLiteral("dd.mm.yyyy"), datum)
                         + QStringLiteral(" existiert nicht!"));
-    std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
-    TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
-    TKonto konto;
-    if (!OPLiesID(konto, oph.fKonto_ID))
-        throw Exception(QStringLiteral("Das Konto des offenen Postens fehlt."));
-    opz->SKonto(&konto);
-    TBaseWaehrung waehrung;
-    if (!OPLiesID(waehrung, oph.fWaehrung_ID))
-        throw Exception(QStringLiteral("Die Währung des offenen Postens fehlt."));
-    std::unique_ptr<TJournalHeader> jh;
-    std::unique_ptr<TKontoBewegung> haben;
-    opz->OPZBuchungErstellen(datum, &waehrung, jh, haben);
-    // The settlement voucher lives only while the dialog is open: kept on OK, removed otherwise.
-    auto verwerfen = [&] {
-        jh->DoEnd(false);
-        RunInTransaction([&] {
-            TJournalHeader weg;
-            if (OPLiesID(weg, jh->fID)) {
-                weg.ZeilenLoeschen();
-                weg.GetPB()->Remove();
-            }
-        });
-    };
-    bool ok = false;
-    try {
-        opz->SZahlungsKB(haben.get());
-        dlg->SKontoBewegung(haben.get());
-        dlg->cbAutoClose->setChecked(false);
-        dlg->cbAutoClose->setEnabled(false);
-        dlg->Select_OPHeader_ID = oph.fID;
-        dlg->ClassicMode = klassisch;
-        dlg->SBuchungsJH(jh.get());
-        ok = dlg->ShowModal() == mrOk;
-    } catch (...) {
-        dlg.reset();
-        verwerfen();
-        throw;
-    }
-    dlg.reset();
-    if (!ok) {
-        verwerfen();
+    const bool ok = OPAusgleichMitAusgleichsbeleg(oph, datum, [klassisch](TfmOPAusgleich4& dlg) {
+        dlg.cbAutoClose->setChecked(false);
+        dlg.cbAutoClose->setEnabled(false);
+        dlg.ClassicMode = klassisch;
+    });
+    if (!ok)
         return false;
-    }
-    jh->DoEnd(true);
     TOPHeader nachher;
     return OPLiesID(nachher, oph.fID) && nachher.fBezahlt;
 }

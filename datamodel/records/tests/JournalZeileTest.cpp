@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/posting/LieferartHlp.h"
@@ -1088,6 +1089,40 @@ TEST_F(JournalZeileSteuerTest, ReceivedConsiderationMovesTheVatOntoTheIntermedia
         DosUebernahmeGestartet = false;
         for (const Bew& b : bewegungen(z2->fJouHead_ID))
             EXPECT_NE(b.konto, ustZwischen) << uebernahme;
+    }
+}
+
+// The transfers of a voucher written before its open item existed take the item afterwards; a
+// transfer already linked keeps its item, and the invoice's own movements get none.
+TEST_F(JournalZeileSteuerTest, TheWaitingTransfersOfTheVoucherTakeTheOpenItem)
+{
+    zwischenkontenSetzen(ustZwischenSach, vstZwischenSach);
+    auto z = rechnung([](TBaseKontoBewegung&, TBaseKontoBewegung& h) { h.SUST_Version_Nr(uvVereinnahmt); });
+    auto verknuepft = [&] {
+        std::vector<std::pair<bool, int32_t>> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Header(z->fJouHead_ID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == z->fJouHead_ID; m.GetPB()->Next())
+            r.emplace_back(bool(m.fVereinnahmt_Umb), int32_t(m.fVereinnahmt_OPH_ID));
+        return r;
+    };
+    const auto vorher = verknuepft();
+    ASSERT_EQ(std::count_if(vorher.begin(), vorher.end(), [](const auto& p) { return p.first; }), 1) << "one transfer";
+    for (const auto& [umb, op] : vorher)
+        EXPECT_EQ(op, 0);
+    auto op = [&](const char* nr) {
+        return qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
+            o.fKonto_ID = kundeK;
+            o.SOP_Nummer(QString::fromLatin1(nr));
+        });
+    };
+    auto erstes = op("R1");
+    auto zweites = op("R2");
+    for (TBaseOPHeader* o : {erstes.get(), zweites.get()}) {
+        gebucht([&] { z->UpdateVereinnahmtOPHeader(*o); });
+        for (const auto& [umb, id] : verknuepft())
+            EXPECT_EQ(id, umb ? int32_t(erstes->fID) : 0) << "after " << o->LOP_Nummer().toStdString();
     }
 }
 

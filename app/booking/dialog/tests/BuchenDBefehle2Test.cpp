@@ -114,7 +114,8 @@ TEST_F(BuchenDBefehle2, CommandsOfLaterWindowsSaySoAndBookNothing)
     tippen({"15032024", "1", "R1", "2800", "4000", "120", "Miete"});
     const BuchenDBestand vorher = buchenDBestand();
     dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
-    // The journal search's result window is not there yet either.
+    // Without the journal search's result window (a program without it) the command says so.
+    JournalSucheErgebnisAnzeigen() = nullptr;
     ui.services.ExpectMessage(QStringLiteral("\"in Journalsuche anzeigen...\" ist in dieser Version noch nicht verfügbar."),
                               mrOk);
     dialog->miinJournalsucheanzeigen->trigger();

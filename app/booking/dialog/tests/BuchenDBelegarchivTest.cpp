@@ -363,6 +363,7 @@ TEST_F(BuchenDBelegarchiv, TheDocumentsStatusFollowsTheBookingAndItsCorrection)
         ASSERT_FALSE(dialog->IstKorrektur());
         ASSERT_EQ(status.size(), 1);
         EXPECT_EQ(status[0].value(1).toInt(), 3);
+        EXPECT_TRUE(status[0].value(5).toBool()) << "the document as loaded is the voucher's own: no second use";
     }
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/program/Programm.h"
+#include "app/services/AfterTransaction.h"
 #include "app/masterdata/BetragEingabe.h"
 #include "base/controls/CCtrls.h"
 #include "app/services/HBBase.h"
@@ -190,8 +192,11 @@ protected:
         OPUtilsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        InstallDBExceptionHandler();
+        // What the program's start installs: its hooks, windows and the data model's messages.
+        Programm::Installieren();
         HBBaseDatenmodellMeldungenAnbinden();
+        // The follow-up tasks run at the end of their transaction, as once the client is open.
+        GlbAfterTransactionMgr().RegisterDBChangeNotification();
         anmelden("BUCHHALTER");
         jahr.GetPB()->SetStatusFilter({4});
         jahr.SetKeyID(j2024);
@@ -227,6 +232,10 @@ protected:
         KontoSaldoMeldung = nullptr;
         JournalBelegSperre = nullptr;
         BuchenDDialoge() = TBuchenDDialoge();
+        TfmBuchenD::ProjektAuswahl() = nullptr;
+        EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
+        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        Programm::Entfernen();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
         AktBuchungsJahr = nullptr;
@@ -263,6 +272,14 @@ protected:
     }
 
     static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
+
+    // A customer's or vendor's item paid by a booking queues the check of its reserved tax, which
+    // this version does not have yet: the bookkeeper is told once the booking is written.
+    void bezahltMeldung()
+    {
+        ui.services.ExpectMessage(QStringLiteral("Die Prüfung der reservierten Steuer des OPs ist in dieser Version noch nicht verfügbar."),
+                                  mrOk);
+    }
 
     // A voucher header stored meanwhile (by another workstation) with its number.
     void kopfGespeichert(int32_t art, TDateTime datum, const QString& nummer)

@@ -3,9 +3,12 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/masterdata/FBuchenKontoEinst.h"
+#include "app/masterdata/FOenbKontoeinstellung.h"
 #include "app/masterdata/FRaten.h"
 #include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "app/masterdata/tests/StammdatenTasten.h"
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
@@ -213,6 +216,63 @@ TEST_F(BuchenDKontoEinst, AnInstalmentAgreementConfirmedBecomesThePlanOfTheStore
     }
 }
 
+// A plan kept by hand keeps its instalments when a line is added to its item: only the last one
+// takes up the difference to the item's new total.
+TEST_F(BuchenDKontoEinst, AddingToAnItemWithAPlanKeptByHandAdjustsOnlyItsLastInstalment)
+{
+    oeffnen();
+    // The bookkeeper's own plan for the line: 100 and 140.
+    auto vonHand = [&](TfmBuchenKontoEinst& d) {
+        ui.services.ExpectModal(QStringLiteral("fmRaten"), [](TFormBase* f) { static_cast<TfmRaten*>(f)->SetModalResult(mrOk); });
+        klick(d.S.nbRaten);
+        TRatenMgrRec* plan = d.SollRatenKonfig();
+        ASSERT_NE(plan, nullptr);
+        plan->RatenManuell = true;
+        plan->RatenListe.Clear();
+        for (const auto& [monat, betrag] : {std::pair {4, "100"}, std::pair {5, "140"}}) {
+            TRate* r = plan->RatenListe.Add();
+            r->Datum = tag(2024, monat, 15);
+            r->Betrag = C(betrag);
+        }
+        stammtest::Ok(d.S.edNettotage);
+    };
+    auto raten = [&] {
+        std::vector<Currency> r;
+        const auto op = opVon(kundeKto, QStringLiteral("M1"));
+        if (!op)
+            return r;
+        TRatenkonfigurationOP plan;
+        plan.GetPB()->SetStatusFilter({4, 9});
+        plan.SetKeyROP_Header(op->fID);
+        plan.GetPB()->Get(9);
+        if (plan.GetPB()->status() != 0 || plan.fOPHeader_ID != int32_t(op->fID))
+            return r;
+        TRatenkonfOPDetail zeile;
+        zeile.GetPB()->SetStatusFilter({4, 9});
+        zeile.SetKeySortierung(plan.fID, 0);
+        for (zeile.GetPB()->Get(9); zeile.GetPB()->status() == 0 && zeile.fRatenOP_ID == plan.fID; zeile.GetPB()->Next()) {
+            TRate rate;
+            TRatenMgrRec::RefreshRateFromRec(rate, zeile);
+            r.push_back(rate.Betrag);
+        }
+        return r;
+    };
+    bisZumText("20001", "4000", "240", "M1");
+    einstellungen(vonHand);
+    speichern("Rechnung");
+    ASSERT_EQ(raten(), (std::vector<Currency> {C("100"), C("140")}));
+
+    // The same item number and date again, added to the item with its plan.
+    zurueck();
+    bisZumText("20001", "4000", "10", "M1");
+    einstellungen(vonHand);
+    ui.services.ExpectMessage(QStringLiteral("Neuer OP für 20001 konnte NICHT angelegt werden!"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Ratenkonfiguration wurde überschrieben!"), mrOk);
+    speichern("Nachtrag");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(raten(), (std::vector<Currency> {C("100"), C("150")})) << "the first instalment stays as typed";
+}
+
 TEST_F(BuchenDKontoEinst, TheSettingsCheckThePairsCurrenciesAsTheBookingDoes)
 {
     oeffnen();
@@ -400,4 +460,73 @@ TEST_F(BuchenDKontoEinst, ConfirmedSettingsGiveTheLineTheNationalBankDataOfItsAc
         EXPECT_EQ(int32_t(m->fOeNB_Leistungsart_ID), f.leistungsart);
         EXPECT_EQ(int32_t(m->fOeNB_Leist_Nation_ID), f.nation);
     }
+}
+
+// In an open split the line's counter side is the voucher's main movement: its national-bank data
+// are asked with each line, and what the bookkeeper changes there is stored with the line.
+TEST_F(BuchenDKontoEinst, InAnOpenSplitTheNationalBankStepAsksForTheVouchersMainMovement)
+{
+    const int32_t schweiz = nation("CH");
+    const int32_t leistung = qktest::MandantTestDb::Insert<TBaseOeNBLeistungsart>([](TBaseOeNBLeistungsart& l) {
+                                 l.fCode = 210;
+                                 l.SBezeichnung(QStringLiteral("Beratung"));
+                             })->fID;
+    const int32_t beratung = konto("8000", saAufwand);
+    sachkontoAendern(beratung, [&](TBaseSachkonto& sk) {
+        sk.fOeNB_Leistungsart_ID = leistung;
+        sk.fOeNB_Leist_Nation_ID = schweiz;
+    });
+    oeffnen();
+    dialog->miOeNBImmerAnzeigen->setChecked(true);
+    std::vector<int32_t> gefragt;
+    auto oenb = [&](bool export_) {
+        ui.services.ExpectModal(QStringLiteral("fmOenbKontoeinstellung"), [&gefragt, export_](TFormBase* f) {
+            auto* d = static_cast<TfmOenbKontoeinstellung*>(f);
+            QApplication::setActiveWindow(d);
+            ASSERT_NE(d->KontoBewegung(), nullptr);
+            gefragt.push_back(int32_t(d->KontoBewegung()->fKonto_ID));
+            stammtest::Tippe(d->edLeistungsart->edit, QStringLiteral("210"));
+            stammtest::Tippe(d->edNation->edit, QStringLiteral("CH"));
+            (export_ ? d->rbExport : d->rbImport)->setChecked(true);
+            stammtest::Ok(d->edLeistungsart->edit);
+        });
+    };
+    // The main line: the consulting account on the credit side with the total.
+    for (const char* f : {"15032024", "1", "S1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    oenb(true);
+    for (const char* f : {"8000", "100", "Aufteilung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(gefragt, (std::vector<int32_t> {beratung}));
+    auto hauptExport = [&] {
+        const auto m = bewegungVon(beratung);
+        return m && bool(m->fOeNB_IstExport);
+    };
+    EXPECT_TRUE(hauptExport());
+
+    // The bank line: the main movement is asked again, and the import the bookkeeper sets stays.
+    zurueck();
+    dialog->edBelegdatum->setFocus();
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTippen(dialog, QStringLiteral("2800"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    for (int n = 0; n < 4 && QApplication::focusWidget() != dialog->edText; ++n)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    oenb(false);
+    speichern("Bank");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
+    EXPECT_EQ(gefragt, (std::vector<int32_t> {beratung, beratung}));
+    EXPECT_FALSE(hauptExport()) << "the main movement takes the answer of the split line";
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
 }

@@ -125,8 +125,11 @@ TEST_F(BuchenDListen, EarlierBookingsOfAKnownAccountAndCounterBookingsForAnUnkno
     feld("20001");
     buchenDTippen(dialog, QStringLiteral("9999"));
     antwort(erloesBew);
-    // Leaving the unknown number: the account search is not there yet, which the bookkeeper is told.
-    ui.services.ExpectMessage(QStringLiteral("Zu \"9999\" wurde kein Konto gefunden!"), mrOk);
+    // Leaving the unknown number opens the account search; Escape leaves it without an account.
+    ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [](TFormBase* f) {
+        QApplication::setActiveWindow(f);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+    });
     buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::NoModifier);
     ASSERT_EQ(listen.size(), 1u);
     EXPECT_TRUE(listen[0].Gegen);

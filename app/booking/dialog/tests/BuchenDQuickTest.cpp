@@ -108,8 +108,28 @@ TEST_F(BuchenDQuick, TheNewAccountOfTheKindTheFieldExpectsIsTakenIntoTheField)
     EXPECT_EQ(aufNeu, 1);
 }
 
+TEST_F(BuchenDQuick, TheQuickFormTheProgramInstalledOpensAndEscapeLeavesTheFieldEmpty)
+{
+    oeffnen();
+    bisZumFeld("1", 4);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    bool offen = false;
+    ui.services.ExpectModal(QStringLiteral("fmAdresseQuickD"), [&](TFormBase* q) {
+        offen = true;
+        EXPECT_TRUE(q->windowTitle().startsWith(QStringLiteral("Kunde Quick"))) << q->windowTitle().toStdString();
+        QApplication::setActiveWindow(q);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : q, Qt::Key_Escape);
+    });
+    EXPECT_EQ(quickMenue(true), QStringLiteral("Kunde: Neu &Quick..."));
+    EXPECT_TRUE(offen);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty());
+}
+
 TEST_F(BuchenDQuick, WithoutTheFormsTheItemSaysSoAndOutsideAnAccountFieldItIsOff)
 {
+    // The address windows not installed, as in a program without them.
+    BuchenDAnschluesse().KontoAnlegenQuick = nullptr;
     oeffnen();
     EXPECT_EQ(quickMenue(false), QString()) << "the date field takes no account";
     bisZumFeld("1", 4);

@@ -51,6 +51,38 @@ protected:
         QApplication::processEvents();
     }
 
+    // A split's main line: the bank on the credit side with the voucher's total.
+    void splitBankZeile(const char* betrag)
+    {
+        for (const char* f : {"15032024", "1", "S1", ""}) {
+            buchenDTippen(dialog, QString::fromLatin1(f));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        buchenDTaste(dialog, Qt::Key_F2);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        for (const char* f : {"2800", betrag, "Aufteilung"}) {
+            buchenDTippen(dialog, QString::fromLatin1(f));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_TRUE(dialog->SplitEroeffnet());
+    }
+    // A split line on a VAT account, typed net (100 and its 20 % VAT) up to its text; the focus
+    // ends in the text field.
+    void splitNettoZeile(const char* konto)
+    {
+        aktivieren(dialog->edBelegdatum);
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        buchenDTippen(dialog, QString::fromLatin1(konto));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
+        buchenDStrg(dialog, Qt::Key_A);
+        buchenDTippen(dialog, QStringLiteral("100"));
+        for (int n = 0; n < 4 && QApplication::focusWidget() != dialog->edText; ++n)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    }
+
     // The VAT period of the last movement stored on an account.
     static int32_t periodeAuf(int32_t konto)
     {
@@ -220,40 +252,77 @@ TEST_F(BuchenDSpeichern, InASplitThePeriodIsAskedOnceAndTheVoucherTakesIt)
         ++gefragt;
         return 202405;
     };
-    // The main line: the bank on the credit side with the total.
-    for (const char* f : {"15032024", "1", "S1", ""}) {
-        buchenDTippen(dialog, QString::fromLatin1(f));
-        buchenDTaste(dialog, Qt::Key_Return);
-    }
-    buchenDTaste(dialog, Qt::Key_F2);
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
-    for (const char* f : {"2800", "240", "Aufteilung"}) {
-        buchenDTippen(dialog, QString::fromLatin1(f));
-        buchenDTaste(dialog, Qt::Key_Return);
-    }
-    ASSERT_TRUE(dialog->SplitEroeffnet());
+    splitBankZeile("240");
     EXPECT_EQ(gefragt, 0) << "the bank has no VAT";
     EXPECT_EQ(periodeAuf(bank), 202403);
     // Two expense lines: the first asks, the second keeps the choice; the bank line follows it.
     for (int i = 0; i < 2 && dialog->SplitEroeffnet(); ++i) {
-        aktivieren(dialog->edBelegdatum);
-        buchenDTaste(dialog, Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
-        buchenDTippen(dialog, QStringLiteral("7000"));
-        buchenDTaste(dialog, Qt::Key_Return);
-        // Net entry of the split: 100 and its 20 % VAT.
-        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
-        buchenDStrg(dialog, Qt::Key_A);
-        buchenDTippen(dialog, QStringLiteral("100"));
-        for (int n = 0; n < 4 && QApplication::focusWidget() != dialog->edText; ++n)
-            buchenDTaste(dialog, Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        splitNettoZeile("7000");
         speichern(QStringLiteral("Teil"));
     }
     EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
     EXPECT_EQ(gefragt, 1);
     EXPECT_EQ(periodeAuf(aufwand), 202405);
     EXPECT_EQ(periodeAuf(bank), 202405);
+}
+
+// A split's import-VAT line keeps its own payment date: when a later line changes the voucher's
+// date, that earlier line is asked again, with its own movement, and takes the new choice.
+TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDate)
+{
+    steuerStammdaten();
+    einfuhrStammdaten();
+    const int32_t einfuhr = steuerKonto("7100", maVorsteuer, false);
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    splitBankZeile("240");
+    auto splitZeile = [&](const char* konto, int32_t detail) {
+        splitNettoZeile(konto);
+        dialog->SollBewegung()->fUVA_Detail_ID = detail;
+        speichern(QString::fromLatin1(konto));
+    };
+    const auto entrichtet = [&](TDateTime vorschlag, TDateTime gewaehlt, int32_t bewegungAuf) {
+        ui.services.ExpectModal(QStringLiteral("fmUstEntr"), [=](TFormBase* f) {
+            auto* u = static_cast<TfmUstEntr*>(f);
+            EXPECT_EQ(u->edUstDatum->GetAsDateTime(), vorschlag);
+            ASSERT_NE(u->FKB, nullptr);
+            EXPECT_EQ(int32_t(u->FKB->fKonto_ID), bewegungAuf) << "asked with the import-VAT line's own movement";
+            QApplication::setActiveWindow(u);
+            u->edUstDatum->SetAsDateTime(gewaehlt);
+            u->nbOK->click();
+        });
+    };
+    entrichtet(tag(2024, 3, 15), tag(2024, 4, 10), einfuhr);
+    splitZeile("7100", eustDetail[0]);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(periodeAuf(einfuhr), 202404);
+
+    // The last line moves the voucher to the 20th: the import-VAT line is asked again.
+    ui.services.ExpectMessage(QStringLiteral("Belegdatum wurde geändert: Kontrollieren Sie bitte alle eventuell vorhanden OP, "
+                                             "Zahlungsvorschläge und Kostenrechnungsbuchungen."),
+                              mrOk);
+    entrichtet(tag(2024, 3, 20), tag(2024, 5, 6), einfuhr);
+    aktivieren(dialog->edBelegdatum);
+    buchenDDatumTippen(dialog, QStringLiteral("20032024"));
+    splitZeile("7000", vorsteuerZeile());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
+    EXPECT_EQ(periodeAuf(einfuhr), 202405) << "the import VAT takes the month of its new payment date";
+    EXPECT_EQ(periodeAuf(aufwand), 202403);
+    std::map<int32_t, TDateTime> entrichtdatum;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Zeile(z.fID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == z.fID; m.GetPB()->Next())
+            if (m.LBuchungstyp_Nr() == btHaupt)
+                entrichtdatum[int32_t(m.fKonto_ID)] = z.LUST_Entrichtdatum();
+    }
+    EXPECT_EQ(entrichtdatum[einfuhr], tag(2024, 5, 6)) << "the import-VAT line keeps its own payment date";
+    EXPECT_EQ(entrichtdatum[aufwand], tag(2024, 3, 20));
 }
 
 TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovementsUnlessAgreed)
@@ -368,8 +437,32 @@ TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
     EXPECT_EQ(buchenDBestand().zeilen, 1);
 }
 
+TEST_F(BuchenDSpeichern, AnUnknownAccountNumberOpensTheAccountSearch)
+{
+    oeffnen();
+    for (const char* t : {"15032024", "1", "X1", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    bool offen = false;
+    ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* f) {
+        offen = true;
+        QApplication::setActiveWindow(f);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+    });
+    buchenDTippen(dialog, QStringLiteral("9999"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_TRUE(offen);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll) << "back to the field";
+    EXPECT_EQ(int32_t(dialog->SollBewegung()->fKonto_ID), 0);
+}
+
 TEST_F(BuchenDSpeichern, AnUnknownAccountNumberSaysWhyNoSearchOpens)
 {
+    // The account search not installed, as in a program without the address windows.
+    BuchenDDialoge().KontoAuswaehlen = nullptr;
     oeffnen();
     for (const char* t : {"15032024", "1", "X1", ""}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
@@ -389,11 +482,6 @@ TEST_F(BuchenDSpeichern, AnUnknownAccountNumberSaysWhyNoSearchOpens)
 // With the settlement engine as the program registers it.
 class BuchenDSpeichernOP : public BuchenDSpeichern {
 protected:
-    void SetUp() override
-    {
-        BuchenDSpeichern::SetUp();
-        OPAusgleichRegistrieren();
-    }
     void TearDown() override
     {
         RegisterBaseOPBerechnung(nullptr);
@@ -430,6 +518,60 @@ TEST_F(BuchenDSpeichernOP, YesAddsTheLineToTheExistingOpenItem)
     EXPECT_EQ(opSumme(kundeKto, ops), C("250")) << "the item grows by the line";
     EXPECT_EQ(ops, 1);
     EXPECT_EQ(buchenDBestand().zeilen, 2);
+}
+
+// Received consideration: the VAT transfer the line writes waits for the customer's item and
+// takes it once the item is written, also when the line is added to an existing item.
+TEST_F(BuchenDSpeichernOP, TheVatTransferOfAReceivedConsiderationInvoiceTakesItsOpenItem)
+{
+    steuerStammdaten();
+    const int32_t zwischen = sachkonto("3510");
+    gebucht([&] {
+        TBaseHausfinanzamt hf;
+        hf.SetKeyID(steuerFinanzamt);
+        hf.GetPB()->Curr();
+        hf.fUST_Zwischenkonto_ID = zwischen;
+        hf.fVST_Zwischenkonto_ID = zwischen;
+        hf.GetPB()->Update();
+    });
+    steuerKontoAendern(erloes, maUmsatzsteuer, steuerSatz20, false);
+    oeffnen();
+    // The transfers of the stored vouchers and the item each points to.
+    auto transfers = [] {
+        std::vector<int32_t> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fVereinnahmt_Umb)
+                r.push_back(int32_t(m.fVereinnahmt_OPH_ID));
+        return r;
+    };
+    auto rechnung = [&](const char* betrag, const char* text) {
+        bisZumText({"01042024", "1", "V1", "20001", "4000", betrag, ""});
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        dialog->HabenBewegung()->SUST_Version_Nr(uvVereinnahmt);
+        // The customer has no VAT id: the transfer says so and goes on.
+        ui.services.ExpectMessage(QStringLiteral("Achtung: UID-Nummer fehlt bei Umbuchung auf Zwischenkonto."), mrOk);
+        speichern(QString::fromLatin1(text));
+    };
+    rechnung("120", "Rechnung");
+    int ops = 0;
+    ASSERT_EQ(opSumme(kundeKto, ops), C("120"));
+    TBaseOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kundeKto, QString(), QStringLiteral("V1"), tag(2024, 4, 1));
+    op.GetPB()->Curr();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    EXPECT_EQ(transfers(), (std::vector<int32_t> {int32_t(op.fID)})) << "the invoice's transfer names its item";
+
+    neu();
+    aktivieren(dialog->edBelegdatum);
+    ui.services.ExpectMessage(QStringLiteral("Neuer OP für 20001 konnte NICHT angelegt werden!"), mrYes);
+    rechnung("60", "Nachtrag");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(opSumme(kundeKto, ops), C("180"));
+    EXPECT_EQ(ops, 1);
+    EXPECT_EQ(transfers(), (std::vector<int32_t> {int32_t(op.fID), int32_t(op.fID)})) << "the added line's transfer too";
 }
 
 TEST_F(BuchenDSpeichernOP, APaymentAssignmentOpensForTheNewItemAndACancelKeepsOnlyTheInvoice)

@@ -693,7 +693,6 @@ TEST_F(BuchenD, TheVoucherIsLockedForTheUserWhileItIsWrittenAndReleasedAfter)
 
 TEST_F(BuchenD, TheMainWindowsBookingCommandOpensTheDialogOrSaysWhyNot)
 {
-    BuchenDInstallieren();
     const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBuchungserfassung"));
     ASSERT_TRUE(befehl);
     befehl(nullptr);
