@@ -36,13 +36,6 @@ TEST(Scrambler, RoundTripsAndDependsOnTheConstants)
 
 class Formularsuche : public ::testing::Test {
 protected:
-    class Quelle : public IMandantInlandQuelle {
-    public:
-        int32_t sprache = 0;
-        std::optional<TFirmaDaten> Firma() override { return std::nullopt; }
-        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-        std::optional<TSpracheDaten> FirmenstammSprache() override { return TSpracheDaten {sprache, QStringLiteral("D")}; }
-    };
     void SetUp() override
     {
         db.Open(tmp.path(), true);
@@ -71,7 +64,7 @@ protected:
 
     qktest::TempFolder tmp;
     qktest::MandantGlobalTestDb db;
-    Quelle quelle;
+    qktest::SprachQuelle quelle {QStringLiteral("D")};
     int32_t deutsch = 0, englisch = 0;
 };
 
