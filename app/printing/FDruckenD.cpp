@@ -2,9 +2,13 @@
 
 #include "app/printing/Printerinfo.h"
 
+#include "datamodel/records/DMandantKlFormular.h"
+
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QIntValidator>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -47,8 +51,10 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     rbEMail = benannt(new QRadioButton(QStringLiteral("&E-Mail")), "rbEMail");
     rbBildschirm = benannt(new QRadioButton(QStringLiteral("&Bildschirm")), "rbBildschirm");
     rbDatei = benannt(new QRadioButton(QStringLiteral("D&atei")), "rbDatei");
+    rbLautAdresse = benannt(new QRadioButton(QStringLiteral("laut &Adresse")), "rbLautAdresse");
+    rbLautAdresse->hide();
     auto* gruppe = new QButtonGroup(this);
-    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei}) {
+    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei, rbLautAdresse}) {
         gruppe->addButton(r);
         medien->addWidget(r);
     }
@@ -81,6 +87,30 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     g->addWidget(format, 3, 0, 1, 2);
     cbSMTP = benannt(new QCheckBox(QStringLiteral("SMTP")), "cbSMTP");
     g->addWidget(cbSMTP, 3, 2);
+    lFormular = benannt(new QLabel(QStringLiteral("Druckformular:")), "lFormular");
+    edFormular = benannt(new QLineEdit, "edFormular");
+    edFormular->setValidator(new QIntValidator(0, INT32_MAX, edFormular));
+    lFormular->setBuddy(edFormular);
+    lFormularBez = benannt(new QLabel, "lFormularBez");
+    g->addWidget(lFormular, 4, 0);
+    g->addWidget(edFormular, 4, 1);
+    g->addWidget(lFormularBez, 4, 2);
+    lEtikettenanzahl = benannt(new QLabel(QStringLiteral("Etikettenanzahl:")), "lEtikettenanzahl");
+    seEtikettenanzahl = benannt(new QSpinBox, "seEtikettenanzahl");
+    seEtikettenanzahl->setRange(1, 999);
+    lEtikettenanzahl->setBuddy(seEtikettenanzahl);
+    g->addWidget(lEtikettenanzahl, 5, 0);
+    g->addWidget(seEtikettenanzahl, 5, 1);
+    lEtikettenanzahl->hide();
+    seEtikettenanzahl->hide();
+    cbEinstellungenBeibehalten = benannt(new QCheckBox(QStringLiteral("Einstellungen für die nächsten Drucke beibehalten")),
+                                         "cbEinstellungenBeibehalten");
+    cbEtikettenanzahlLautStammdaten = benannt(new QCheckBox(QStringLiteral("Etikettenanzahl laut Stammdaten")),
+                                              "cbEtikettenanzahlLautStammdaten");
+    g->addWidget(cbEinstellungenBeibehalten, 6, 0, 1, 3);
+    g->addWidget(cbEtikettenanzahlLautStammdaten, 7, 0, 1, 3);
+    cbEinstellungenBeibehalten->hide();
+    cbEtikettenanzahlLautStammdaten->hide();
     pcSeiten->addTab(ausgabe, QStringLiteral("Ausgabe"));
 
     auto* seitenTab = benannt(new QWidget, "tsSeiten");
@@ -131,6 +161,19 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     connect(rbFax, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmFax); });
     connect(rbEMail, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmEMail); });
     connect(rbDatei, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmDatei); });
+    connect(rbLautAdresse, &QRadioButton::clicked, this, [this] {
+        fLautAdresse = true;
+        UpdateState(true);
+    });
+    connect(edFormular, &QLineEdit::editingFinished, this, [this] { formularCodeVerlassen(); });
+    connect(cbEinstellungenBeibehalten, &QCheckBox::toggled, this, [this](bool an) {
+        FEinstellungenBeibehalten = an;
+        cbEtikettenanzahlLautStammdaten->setVisible(an && FEinstellungenLautStammdaten);
+    });
+    connect(cbEtikettenanzahlLautStammdaten, &QCheckBox::toggled, this, [this](bool an) {
+        FEtikettenanzahlLautStammdaten = an;
+        seEtikettenanzahl->setEnabled(!an);
+    });
     connect(rbBildschirm, &QRadioButton::toggled, this, [this] { UpdateState(false); });
     connect(rbText, &QRadioButton::toggled, this, [this] { UpdateState(false); });
     connect(cbPDFVerschl, &QCheckBox::toggled, this, [this] { UpdateState(false); });
@@ -169,7 +212,7 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
         rbEMail->setChecked(true);
         mediumGewaehlt(dmEMail);
     });
-    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei})
+    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei, rbLautAdresse})
         r->installEventFilter(this);
     rbDrucker->setChecked(true);
     cbSortiert->setEnabled(false);
@@ -183,6 +226,7 @@ void TfmDruckenD::mediumGewaehlt(TDruckmedium m)
     if (fDruckmedium == dmDatei && m != dmDatei)
         fSaveDateiname = edAdressierung->text();
     fDruckmedium = m;
+    fLautAdresse = false;
     rbBildschirm->setChecked(false);
     if (m == dmDrucker || m == dmFax) {
         const QString t = m == dmDrucker ? fDrucker : fFax;
@@ -208,7 +252,7 @@ void TfmDruckenD::schaechteLaden()
 void TfmDruckenD::setDruckmedium(TDruckmedium m)
 {
     fDruckmedium = m;
-    if (!rbBildschirm->isChecked()) {
+    if (!rbBildschirm->isChecked() && !fLautAdresse) {
         QRadioButton* r[] = {rbDrucker, rbFax, rbEMail, rbDatei};
         r[m]->setChecked(true);
     }
@@ -232,7 +276,7 @@ void TfmDruckenD::setBildschirm(bool v)
         rbBildschirm->setChecked(true);
     } else if (rbBildschirm->isChecked()) {
         QRadioButton* r[] = {rbDrucker, rbFax, rbEMail, rbDatei};
-        r[fDruckmedium]->setChecked(true);
+        (fLautAdresse ? rbLautAdresse : r[fDruckmedium])->setChecked(true);
     }
     UpdateState(false);
 }
@@ -258,7 +302,7 @@ void TfmDruckenD::setTreiber(const QString& name)
 
 int TfmDruckenD::exemplare() const
 {
-    return (fDruckmedium != dmDrucker || bildschirm()) ? 1 : seExemplare->value();
+    return ((fDruckmedium != dmDrucker && !druckmediumLautAdresse()) || bildschirm()) ? 1 : seExemplare->value();
 }
 void TfmDruckenD::setExemplare(int n) { seExemplare->setValue(std::clamp(n, 1, 999)); }
 bool TfmDruckenD::sortiert() const { return cbSortiert->isChecked(); }
@@ -317,13 +361,14 @@ TDruckerEinrichtung TfmDruckenD::printer() const
 void TfmDruckenD::UpdateState(bool aktAdressierung)
 {
     const bool vorschau = rbBildschirm->isChecked();
-    const bool adr = fDruckmedium == dmFax || fDruckmedium == dmEMail || fDruckmedium == dmDatei;
+    const bool lautAdresse = druckmediumLautAdresse();
+    const bool adr = (fDruckmedium == dmFax || fDruckmedium == dmEMail || fDruckmedium == dmDatei) && !lautAdresse;
     lAdressierung->setVisible(adr);
     edAdressierung->setVisible(adr);
     edAdressierung->setEnabled(adr);
-    const bool format = fDruckmedium == dmEMail || fDruckmedium == dmDatei;
+    const bool format = (fDruckmedium == dmEMail || fDruckmedium == dmDatei) && !lautAdresse;
     rbText->parentWidget()->setVisible(format);
-    seExemplare->setEnabled(fDruckmedium == dmDrucker && !vorschau);
+    seExemplare->setEnabled((fDruckmedium == dmDrucker || lautAdresse) && !vorschau);
     cbSortiert->setEnabled(seExemplare->isEnabled() && seExemplare->value() > 1);
     rbAlleSeiten->setEnabled(!vorschau);
     rbBestimmteSeiten->setEnabled(!vorschau);
@@ -354,6 +399,116 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
     cbPDFVerschl->setText(fPdfEmpfaenger ? QStringLiteral("PDF verschl. Empfänger")
                                          : QStringLiteral("PDF verschl. Mandant"));
     cbPDFVerschl->setVisible(fPdfEmpfaenger || fPdfMandant);
+    lFormular->setVisible(bool(fFormular));
+    edFormular->setVisible(bool(fFormular));
+    lFormularBez->setVisible(bool(fFormular));
+    edFormular->setReadOnly(!fFormAuswahl);
+}
+
+bool TfmDruckenD::druckmediumLautAdresse() const { return fLautAdresse && !rbLautAdresse->isHidden() && !bildschirm(); }
+
+void TfmDruckenD::setDruckmediumLautAdresse(bool v)
+{
+    fLautAdresse = v;
+    rbLautAdresse->setVisible(v);
+    (v ? rbLautAdresse : rbDrucker)->setChecked(true);
+    if (!v)
+        fDruckmedium = dmDrucker;
+    UpdateState(true);
+}
+
+void TfmDruckenD::setAnzahlDrucke(int n)
+{
+    FAnzahlDrucke = n;
+    cbEinstellungenBeibehalten->setText(QStringLiteral("Einstellungen für die nächsten %1 Drucke beibehalten").arg(n));
+    cbEinstellungenBeibehalten->setVisible(n > 1);
+}
+
+void TfmDruckenD::setEinstellungenLautStammdaten(bool v)
+{
+    FEinstellungenLautStammdaten = v;
+    cbEtikettenanzahlLautStammdaten->setVisible(v && cbEinstellungenBeibehalten->isChecked());
+}
+
+void TfmDruckenD::setEtikettenanzahlSichtbar(bool v)
+{
+    lEtikettenanzahl->setVisible(v);
+    seEtikettenanzahl->setVisible(v);
+}
+
+int TfmDruckenD::etikettenanzahl() const { return seEtikettenanzahl->value(); }
+void TfmDruckenD::setEtikettenanzahl(int n) { seEtikettenanzahl->setValue(std::clamp(n, 1, 999)); }
+
+TFormular* TfmDruckenD::formular() const { return fFormular.get(); }
+
+void TfmDruckenD::setFormular(TFormular* form)
+{
+    if (!form || form->fID == 0) {
+        fFormular.reset();
+    } else if (form != fFormular.get()) {
+        fFormular = std::make_unique<TFormular>();
+        fFormular->Assign(form);
+    }
+    formularAnzeigen();
+    UpdateState(false);
+}
+
+void TfmDruckenD::setFormAuswahl(bool v)
+{
+    fFormAuswahl = v;
+    UpdateState(false);
+}
+
+void TfmDruckenD::formularAnzeigen()
+{
+    static const QString herkunft[] = {QStringLiteral("Standard"), QStringLiteral("Global"), QStringLiteral("Spezifisch")};
+    if (!fFormular) {
+        edFormular->clear();
+        lFormularBez->clear();
+        return;
+    }
+    const int h = int(fFormular->LHerkunft_Nr());
+    edFormular->setText(QString::number(int32_t(fFormular->fCode)));
+    lFormularBez->setText(fFormular->LVariante().trimmed() + QStringLiteral(" (")
+                          + (h >= 0 && h < 3 ? herkunft[h] : QString()) + QLatin1Char(')'));
+}
+
+void TfmDruckenD::formularCodeVerlassen()
+{
+    if (!fFormular || !fFormAuswahl)
+        return;
+    bool ok = false;
+    const int32_t code = edFormular->text().trimmed().toInt(&ok);
+    if (!ok || code == fFormular->fCode) {
+        formularAnzeigen();
+        return;
+    }
+    auto neu = std::make_unique<TFormular>();
+    neu->GetPB()->SetStatusFilter({4, 9});
+    neu->SetKeyCode(fFormular->LKategorie_Nr(), fFormular->fSprache_ID, fFormular->fListen_ID, code,
+                    fFormular->LHerkunft_Nr());
+    neu->GetPB()->Get(5);
+    if (neu->GetPB()->status() != 0) {
+        formularAnzeigen();
+        UiServices().MessageDlg(QStringLiteral("Ein Druckformular mit dem Code %1 gibt es für diese Liste nicht.").arg(code),
+                                mtError, mbOKOnly, 0);
+        return;
+    }
+    // A form with a printer of its own prints there; one on the default printer keeps the
+    // printer chosen before.
+    const QString drucker = neu->Formulardrucker().trimmed();
+    const QString schacht = neu->LSchachtBez(1);
+    fFormular = std::move(neu);
+    if (!drucker.isEmpty() && drucker != kStandarddrucker && fDruckmedium == dmDrucker) {
+        setTreiber(drucker);
+        const int i = cbSchacht->findText(schacht);
+        if (i >= 0)
+            cbSchacht->setCurrentIndex(i);
+    }
+    formularAnzeigen();
+    UpdateState(true);
+    if (OnFormularGewechselt)
+        OnFormularGewechselt(*fFormular);
 }
 
 void TfmDruckenD::setParameter(const QStringList& namen, const QStringList& werte)
@@ -400,6 +555,7 @@ void TransferDruckInfo(TDruckInfo& di, const TfmDruckenD& dlg, bool empfaengerHa
     di.Dateiname = dlg.dateiname();
     di.Dateiformat = dlg.dateiformat();
     di.Via_SMTP = dlg.viaSMTP();
+    di.DruckmediumLautAdresse = dlg.druckmediumLautAdresse();
     di.SetPrinter(dlg.printer());
     if (dlg.pdfVerschluesseln())
         di.PDFVerschluesseln = empfaengerHatPasswort ? tsGrayed : mandantHatPasswort ? tsChecked : tsUnchecked;
@@ -418,6 +574,8 @@ void TransferToForm(const TDruckInfo& di, TfmDruckenD& dlg)
     dlg.setDateiformat(di.Dateiformat);
     dlg.setViaSMTP(di.Via_SMTP);
     dlg.setSortiert(di.Sortiert);
+    if (di.DruckmediumLautAdresse)
+        dlg.setDruckmediumLautAdresse(true);
     dlg.setDruckmedium(di.Druckmedium);
     dlg.setExemplare(di.Exemplare);
     dlg.setBildschirm(di.Bildschirm);

@@ -119,12 +119,24 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         dlg.setDateiname(vorherigerJob->Dateiname);
     // The manager first: its report parameters, with the user's stored values, go on a page.
     std::unique_ptr<TPipelineMgr> formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
-    const int32_t formId = formular ? formular->fID : -1;
+    int32_t formId = formular ? formular->fID : -1;
     UebernimmParameterwerte(*formMgr, formId);
     dlg.setParameter(formMgr->ParamNames(), formMgr->ParamValues());
+    // The user may choose another form of the list: its manager and parameters replace these.
+    dlg.setFormular(formular);
+    dlg.setFormAuswahl(formular != nullptr);
+    dlg.OnFormularGewechselt = [&](TFormular& neu) {
+        formMgr = LadePipelineMgr(&neu, listenId, customPrintOptions);
+        formId = neu.fID;
+        UebernimmParameterwerte(*formMgr, formId);
+        dlg.setParameter(formMgr->ParamNames(), formMgr->ParamValues());
+    };
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
+    dlg.OnFormularGewechselt = nullptr;
     if (!ok)
         return false;
+    if (dlg.formular())
+        formular = dlg.formular();
     if (!formMgr->ParamNames().isEmpty()) {
         formMgr->SetProp(QStringLiteral("ParamValues"), dlg.parameterWerte());
         SpeichereParameterwerte(formId, formMgr->ParamNames(), dlg.parameterWerte());
