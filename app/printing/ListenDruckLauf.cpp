@@ -10,6 +10,7 @@
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
 #include "report/preview/ReportPreview.h"
+#include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -33,6 +34,7 @@
 
 #include <QtCore/QSet>
 
+#include <optional>
 #include <set>
 
 namespace ListenDruck {
@@ -292,6 +294,29 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
     }
 }
 
+// The previews open at the moment (innermost last) and the root of the runs around them.
+std::vector<TNachdruck*>& offeneVorschauen()
+{
+    static std::vector<TNachdruck*> v;
+    return v;
+}
+TRecord*& laufWurzel()
+{
+    static TRecord* w = nullptr;
+    return w;
+}
+// A reprint from the preview of the innermost run: its preview flag and medium.
+std::optional<TNachdruck>& nachdruckDesLaufs()
+{
+    static std::optional<TNachdruck> n;
+    return n;
+}
+
+// One output on a printer, fax or file medium (the preview aside).
+bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o);
+// The run of DruckeListe: copies and successors.
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel);
+
 } // namespace
 
 void SetVorschauHook(TVorschauZeigen hook) { vorschauHook() = std::move(hook); }
@@ -435,19 +460,62 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
         job->Assign(&di);
         ps->SetJob(job);
     }
-    const TPrintOptions o = optionen(di);
+    TPrintOptions o = optionen(di);
 
     if (di.Bildschirm) {
         TReportEngine engine(m);
-        if (vorschauHook())
-            return vorschauHook()(engine, di.Dokumentname, QApplication::activeWindow());
-        TfmPreview dlg(engine, QApplication::activeWindow());
-        QString f;
-        if (!dlg.Start(o, &f))
-            fehler(f);
-        dlg.exec();
-        return true;
+        // "Drucken..." of this preview reprints the manager with the job (the print services'
+        // hook of the preview finds it by the engine).
+        TNachdruck nachdruck {&engine, &m, &di, laufWurzel()};
+        offeneVorschauen().push_back(&nachdruck);
+        struct Weg {
+            ~Weg() { std::erase(offeneVorschauen(), n); }
+            TNachdruck* n;
+        } weg {&nachdruck};
+        bool ok = true;
+        if (vorschauHook()) {
+            ok = vorschauHook()(engine, di.Dokumentname, QApplication::activeWindow());
+        } else {
+            TfmPreview dlg(engine, QApplication::activeWindow());
+            QString f;
+            if (!dlg.Start(o, &f))
+                fehler(f);
+            dlg.exec();
+        }
+        if (nachdruck.erfolgt)
+            nachdruckDesLaufs() = nachdruck;
+        return ok;
     }
+    // Every output but the preview runs under the print-cancel window; a cancelled run is no
+    // error but produced nothing (false), and its device left no file.
+    std::unique_ptr<TfmPrintCancel> abbruch = ErzeugeAbbruchDialog();
+    if (abbruch)
+        abbruch->Attach(o);
+    try {
+        return ausgeben(m, di, o);
+    } catch (const EValidationViolation&) {
+        if (abbruch && abbruch->Cancelled())
+            return false;
+        throw;
+    }
+}
+
+std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog()
+{
+    // Without windows (command-line tasks) a run cannot be cancelled.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    auto w = std::make_unique<TfmPrintCancel>(QApplication::activeWindow());
+    w->setObjectName(QStringLiteral("fmPrintCancel"));
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    return w;
+}
+
+namespace {
+
+bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
+{
     if (di.Druckmedium == dmDrucker || di.Druckmedium == dmFax)
         return drucken(m, di, o);
 
@@ -511,6 +579,8 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     return true;
 }
 
+} // namespace
+
 TDataPipeline* HauptPipeline(TPipelineMgr& m)
 {
     if (m.GetPipelineCount() < 2)
@@ -521,7 +591,39 @@ TDataPipeline* HauptPipeline(TPipelineMgr& m)
     return p;
 }
 
+TNachdruck* NachdruckFuer(TReportEngine& engine)
+{
+    for (auto it = offeneVorschauen().rbegin(); it != offeneVorschauen().rend(); ++it)
+        if ((*it)->engine == &engine)
+            return *it;
+    return nullptr;
+}
+
 bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+{
+    // Runs nest (a reprint from a preview is a run of its own): each keeps its root and reprint.
+    struct Lauf {
+        TRecord* wurzel;
+        std::optional<TNachdruck> nachdruck;
+        ~Lauf()
+        {
+            laufWurzel() = wurzel;
+            nachdruckDesLaufs() = nachdruck;
+        }
+    } lauf {std::exchange(laufWurzel(), wurzel), std::exchange(nachdruckDesLaufs(), std::nullopt)};
+    bool ok = druckeListeLauf(m, di, wurzel);
+    // The caller's job is back as it was; a reprint from the preview sets where the run went.
+    if (const std::optional<TNachdruck> n = std::exchange(nachdruckDesLaufs(), std::nullopt)) {
+        di.Bildschirm = false;
+        di.Druckmedium = n->medium;
+        ok = true;
+    }
+    return ok;
+}
+
+namespace {
+
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
 {
     const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
     TDataPipeline* haupt = HauptPipeline(m);
@@ -605,5 +707,7 @@ bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
     }
     return ok;
 }
+
+} // namespace
 
 } // namespace ListenDruck

@@ -6,6 +6,7 @@
 #include "app/printing/ListenDruckLauf.h"
 
 #include "report/ReportPipeline.h"
+#include "report/preview/ReportPreview.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -94,7 +95,8 @@ void SetDruckDialogHook(TDruckDialogAusfuehren hook) { dialogHook() = std::move(
 
 bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
                       bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
-                      std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob)
+                      std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob,
+                      TPipelineMgr* vorhandenerMgr, int aktuelleSeite)
 {
     TfmDruckenD dlg(QApplication::activeWindow());
     if (vorherigerJob) {
@@ -118,18 +120,27 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     if (vorherigerJob)
         dlg.setDateiname(vorherigerJob->Dateiname);
     // The manager first: its report parameters, with the user's stored values, go on a page.
-    std::unique_ptr<TPipelineMgr> formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    // An existing manager (a reprint) keeps its data and form; else the form's manager, whose
+    // report parameters, with the user's stored values, go on a page.
+    std::unique_ptr<TPipelineMgr> formMgr;
+    if (!vorhandenerMgr)
+        formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    TPipelineMgr* dlgMgr = vorhandenerMgr ? vorhandenerMgr : formMgr.get();
     int32_t formId = formular ? formular->fID : -1;
-    UebernimmParameterwerte(*formMgr, formId);
-    dlg.setParameter(formMgr->ParamNames(), formMgr->ParamValues());
+    if (!vorhandenerMgr)
+        UebernimmParameterwerte(*dlgMgr, formId);
+    dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+    if (aktuelleSeite > 0)
+        dlg.setAktuelleSeite(aktuelleSeite);
     // The user may choose another form of the list: its manager and parameters replace these.
     dlg.setFormular(formular);
-    dlg.setFormAuswahl(formular != nullptr);
+    dlg.setFormAuswahl(formular != nullptr && !vorhandenerMgr);
     dlg.OnFormularGewechselt = [&](TFormular& neu) {
         formMgr = LadePipelineMgr(&neu, listenId, customPrintOptions);
+        dlgMgr = formMgr.get();
         formId = neu.fID;
-        UebernimmParameterwerte(*formMgr, formId);
-        dlg.setParameter(formMgr->ParamNames(), formMgr->ParamValues());
+        UebernimmParameterwerte(*dlgMgr, formId);
+        dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
     };
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
     dlg.OnFormularGewechselt = nullptr;
@@ -137,9 +148,9 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         return false;
     if (dlg.formular())
         formular = dlg.formular();
-    if (!formMgr->ParamNames().isEmpty()) {
-        formMgr->SetProp(QStringLiteral("ParamValues"), dlg.parameterWerte());
-        SpeichereParameterwerte(formId, formMgr->ParamNames(), dlg.parameterWerte());
+    if (!dlgMgr->ParamNames().isEmpty()) {
+        dlgMgr->SetProp(QStringLiteral("ParamValues"), dlg.parameterWerte());
+        SpeichereParameterwerte(formId, dlgMgr->ParamNames(), dlg.parameterWerte());
     }
     auto job = std::make_unique<TDruckInfo>();
     if (vorherigerJob)
@@ -154,6 +165,37 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     }
     mgr = std::move(formMgr);
     di = std::move(job);
+    return true;
+}
+
+bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
+{
+    TDruckInfo& j = *n.di;
+    std::unique_ptr<TDruckInfo> neu;
+    std::unique_ptr<TPipelineMgr> keiner;
+    if (!ZeigeDruckDialog(j.Formular(), j.Formular() ? uint16_t(j.Formular()->fListen_ID) : 0, j.Empfaenger(),
+                          j.Ansprechpartner(), false, j.Druckmedium, j.Exemplare, neu, keiner, nullptr, &j, n.mgr,
+                          aktuelleSeite))
+        return false;
+    neu->Bildschirm = false;
+    if (neu->Adressierung == kLautAdresse)
+        neu->Adressierung = adressierungFuer(neu->Druckmedium, j.Empfaenger(), j.Ansprechpartner());
+    // The preview goes on showing its pages with its own job.
+    TPrintSystemPipeline* ps = n.mgr->PrintSystem();
+    const std::shared_ptr<void> vorschauJob = ps ? ps->Job() : nullptr;
+    struct Zurueck {
+        ~Zurueck()
+        {
+            if (ps)
+                ps->SetJob(job);
+        }
+        TPrintSystemPipeline* ps;
+        std::shared_ptr<void> job;
+    } zurueck {ps, vorschauJob};
+    if (!DruckeListe(*n.mgr, *neu, n.wurzel))
+        return false;
+    n.erfolgt = true;
+    n.medium = neu->Druckmedium;
     return true;
 }
 
@@ -302,6 +344,19 @@ void InstalliereDruckdienste()
         uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
         TPipelineFactory::AddFactory(uebersichtsFabrik());
     }
+    // "Drucken..." in the preview of a print run reprints it on the medium the user chooses.
+    TfmPreview::SetPrintHook([](TfmPreview& vorschau) {
+        TNachdruck* n = NachdruckFuer(vorschau.Engine());
+        if (!n) {
+            UiServices().MessageDlg(QStringLiteral("Das Drucken aus dieser Vorschau ist nicht möglich."), mtError, mbOKOnly, 0);
+            return;
+        }
+        try {
+            NachdruckAusVorschau(*n, vorschau.CurrentPage());
+        } catch (const Exception& e) {
+            UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
+        }
+    });
     StdPrintForBrowser = [](TFormCustomBrowse* browse, bool preview, const QString& variant) {
         try {
             DruckeUebersichtsliste(browse, preview, variant);
@@ -314,6 +369,7 @@ void InstalliereDruckdienste()
 void EntferneDruckdienste()
 {
     StdPrintForBrowser = nullptr;
+    TfmPreview::SetPrintHook({});
     if (uebersichtsFabrik())
         TPipelineFactory::RemoveFactory(uebersichtsFabrik());
     uebersichtsFabrik().reset();

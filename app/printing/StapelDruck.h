@@ -5,6 +5,7 @@
 // standard print of a browse window (the overview list, list 9).
 
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
 
 #include <QtCore/QString>
 
@@ -31,7 +32,13 @@ void SetDruckDialogHook(TDruckDialogAusfuehren hook);
 bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
                       bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
                       std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions = nullptr,
-                      const TDruckInfo* vorherigerJob = nullptr);
+                      const TDruckInfo* vorherigerJob = nullptr, TPipelineMgr* vorhandenerMgr = nullptr,
+                      int aktuelleSeite = -1);
+
+// "Drucken..." of a print run's preview: the print dialog (no preview, the preview's page as the
+// current page) for the run's form and job, then the same manager on the chosen medium. True when
+// it printed.
+bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite);
 
 // One form (or the standard form of a list) with the dialog, then the print run.
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,

@@ -11,6 +11,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
+#include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
@@ -22,6 +23,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +133,34 @@ TEST_F(Ausgabe, PdfWithTheRecipientsPasswordCheckedWithQpdf)
     q.start(QStringLiteral("qpdf"), {QStringLiteral("--password=kunde42"), QStringLiteral("--check"), di.Dateiname});
     q.waitForFinished(20000);
     EXPECT_EQ(q.exitCode(), 0) << q.readAll().toStdString();
+}
+
+TEST_F(Ausgabe, TheCancelWindowRunsTheOutputAndAbbrechenLeavesNoFile)
+{
+    daten->zeilen = 3000; // dozens of pages: time to cancel
+    auto m = liste();
+    alsDatei(dfPDF, "abbruch.pdf");
+    QString gesehen;
+    // The user presses the window's button while the pages are being made.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("fmPrintCancel") || !w->isVisible())
+                continue;
+            gesehen = static_cast<TfmPrintCancel*>(w)->Text();
+            if (auto* b = w->findChild<QPushButton*>())
+                QTest::keyClick(b, Qt::Key_Space);
+        }
+    });
+    EXPECT_FALSE(ListenDruck::DruckeEinmal(*m, di)) << "cancelled: nothing produced, no error";
+    EXPECT_TRUE(gesehen.startsWith(QStringLiteral("Seite"))) << gesehen.toStdString();
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("abbruch.pdf"))));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("fmPrintCancel") && w->isVisible()) << "the window went with the run";
+
+    daten->zeilen = 5;
+    auto n = liste();
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*n, di)) << "a run nobody cancels is produced";
+    EXPECT_TRUE(QFile::exists(di.Dateiname));
 }
 
 TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
