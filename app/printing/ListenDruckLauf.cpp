@@ -1,5 +1,7 @@
 #include "app/printing/ListenDruckLauf.h"
 
+#include "app/printing/IAttachedFiles.h"
+
 #include "app/printing/ListenDruck.h"
 #include "app/printing/PdfNachbearbeitung.h"
 #include "app/printing/Printerinfo.h"
@@ -30,6 +32,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <QtCore/QSet>
@@ -56,6 +59,44 @@ std::function<void(const QString&)>& dateiHook()
 }
 
 [[noreturn]] void fehler(const QString& text) { throw EValidationViolation(text); }
+
+// The previews open at the moment (innermost last) and the root of the runs around them.
+std::vector<TNachdruck*>& offeneVorschauen()
+{
+    static std::vector<TNachdruck*> v;
+    return v;
+}
+TRecord*& laufWurzel()
+{
+    static TRecord* w = nullptr;
+    return w;
+}
+// A reprint from the preview of the innermost run: its preview flag and medium.
+std::optional<TNachdruck>& nachdruckDesLaufs()
+{
+    static std::optional<TNachdruck> n;
+    return n;
+}
+
+// Set while a run prints its successor forms: only the first form brings the record's files.
+bool& nachfolgerLaeuft()
+{
+    static bool n = false;
+    return n;
+}
+
+// The files the printed record brings along (the run's root), for the first form of a run.
+IAttachedFiles* anlagenDesDokuments(const TDruckInfo& di)
+{
+    if (nachfolgerLaeuft() || di.Kopie != 0)
+        return nullptr;
+    return dynamic_cast<IAttachedFiles*>(laufWurzel());
+}
+
+QString imProgrammordner(const QString& datei)
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(datei.trimmed());
+}
 
 // Links and named places of the pages, in points, for the PDF finishing; program functions
 // ("-" links) have no meaning outside the program and stay out.
@@ -234,6 +275,15 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     QFile::remove(tmp);
     if (!ok)
         fehler(f);
+    if (IAttachedFiles* anlagen = di.Druckmedium == dmDrucker ? anlagenDesDokuments(di) : nullptr) {
+        for (int i = 0; i < anlagen->PrintDocumentCount(); ++i) {
+            const QString dok = imProgrammordner(anlagen->PrintDocumentFileName(i));
+            if (!QFileInfo(dok).isFile())
+                fehler(QStringLiteral("Das Dokument '%1' kann nicht gedruckt werden, da es nicht existiert!").arg(dok));
+            if (!PrintDoc(dok))
+                fehler(QStringLiteral("Das Dokument '%1' konnte nicht gedruckt werden.").arg(dok));
+        }
+    }
     return true;
 }
 
@@ -292,24 +342,6 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
     } catch (const Exception& ex) {
         return QStringLiteral("#Fehler: ") + ex.Message();
     }
-}
-
-// The previews open at the moment (innermost last) and the root of the runs around them.
-std::vector<TNachdruck*>& offeneVorschauen()
-{
-    static std::vector<TNachdruck*> v;
-    return v;
-}
-TRecord*& laufWurzel()
-{
-    static TRecord* w = nullptr;
-    return w;
-}
-// A reprint from the preview of the innermost run: its preview flag and medium.
-std::optional<TNachdruck>& nachdruckDesLaufs()
-{
-    static std::optional<TNachdruck> n;
-    return n;
 }
 
 // One output on a printer, fax or file medium (the preview aside).
@@ -525,6 +557,15 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         fehler(QStringLiteral("Eine Empfänger-E-Mailadresse für %1 fehlt.").arg(di.Dokumentname));
 
     QString t = Zieldatei(di);
+    // An HTML mail takes the pictures of its page's folder along: the page gets a folder of its
+    // own, never the shared temporary one, and the folder goes after sending.
+    std::unique_ptr<QTemporaryDir> htmlOrdner;
+    if (di.Druckmedium == dmEMail && di.Dateiformat == dfHTML) {
+        htmlOrdner = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("html-XXXXXX")));
+        if (!htmlOrdner->isValid())
+            fehler(QStringLiteral("Ein Ordner für die HTML-Ausgabe kann nicht angelegt werden."));
+        t = QDir(htmlOrdner->path()).filePath(QFileInfo(t).fileName());
+    }
     QString zipPasswort;
     switch (di.Dateiformat) {
     case dfZDA: {
@@ -560,9 +601,23 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     if (di.Druckmedium == dmEMail) {
         const QString betreff = di.Dokumentname;
         const QString text = di.eMailText.isEmpty() ? standardText() : di.eMailText;
+        QStringList dateien {t}, namen {QFileInfo(t).fileName()};
+        if (IAttachedFiles* a = anlagenDesDokuments(di)) {
+            for (int i = 0; i < a->EMailAttachmentCount(); ++i) {
+                const QString d = imProgrammordner(a->EMailAttachmentFileName(i));
+                if (!QFileInfo(d).isFile()) {
+                    QFile::remove(t);
+                    fehler(QStringLiteral("Die E-Mail kann nicht erstellt werden!\r\nDie anzufügende Datei '%1' existiert nicht.")
+                               .arg(d));
+                }
+                dateien << d;
+                namen << a->EMailAttachmentDisplayName(i);
+            }
+        }
         bool ok = false;
         try {
-            ok = SendeEMail(di.Adressierung, betreff, text, {t}, {QFileInfo(t).fileName()}, di, true, true);
+            // Over SMTP the body is HTML; the desktop's mail program gets plain text.
+            ok = SendeEMail(di.Adressierung, betreff, text, dateien, namen, di, !di.Via_SMTP, true);
         } catch (...) {
             if (!di.KeepOriginalPDF)
                 QFile::remove(t);
@@ -703,7 +758,14 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
         naechstes = std::move(f);
         aktuell = naechstes.get();
         aktMgr = mgr.get();
-        ok = DruckeEinmal(*aktMgr, di);
+        const bool vorher = std::exchange(nachfolgerLaeuft(), true);
+        try {
+            ok = DruckeEinmal(*aktMgr, di);
+        } catch (...) {
+            nachfolgerLaeuft() = vorher;
+            throw;
+        }
+        nachfolgerLaeuft() = vorher;
     }
     return ok;
 }

@@ -11,6 +11,7 @@
 #include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
+#include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
 #include <QtCore/QFile>
@@ -127,13 +128,7 @@ class EMail : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetSMTPSystemSettingsHook([this] {
-            TSMTPSystemSettings s;
-            s.SMTPHost = QStringLiteral("127.0.0.1");
-            s.SMTPPort = server.port();
-            s.SMTPEncryption = smNoEncryption;
-            return s;
-        });
+        qktest::SmtpAufTestserver(server);
         di.Via_SMTP = true;
         di.SMTP_SenderEmail = QStringLiteral("buchhaltung@firma.at");
         di.SMTP_SenderName = QStringLiteral("Buchhaltung");

@@ -16,6 +16,7 @@
 
 #include "base/controls/FCustBrowse.h"
 #include "tests/TestSupport.h"
+#include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
 #include <QtTest/QTest>
@@ -161,13 +162,7 @@ TEST_F(Einstieg, BatchNumbersTheFilesAndHandsThemOver)
 TEST_F(Einstieg, BatchByEMailGoesToEachRecipientOrToTheFixedAddress)
 {
     qktest::TinySmtpServer server;
-    SetSMTPSystemSettingsHook([&] {
-        TSMTPSystemSettings s;
-        s.SMTPHost = QStringLiteral("127.0.0.1");
-        s.SMTPPort = server.port();
-        s.SMTPEncryption = smNoEncryption;
-        return s;
-    });
+    qktest::SmtpAufTestserver(server);
     ListenDruck::TStapelDruckMgr stapel;
     stapel.VorbereitenOhneDlg(nullptr, 9, false, dmEMail, 1);
     stapel.DI()->Via_SMTP = true;
