@@ -1,6 +1,7 @@
 #include "app/printing/StapelDruck.h"
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/FFormularDruckB.h"
 #include "app/printing/HBBaseDruck.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -15,6 +16,8 @@
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/FCustBrowse.h"
+#include "base/controls/MkCListView.h"
+#include "base/controls/MkMarkers.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -58,14 +61,6 @@ QString adressierungFuer(TDruckmedium m, TAdresse* empfaenger, TAnsprechpartner*
     default: return QString();
     }
 }
-
-// The rows of an overview: every record of the browse's table in its key order, with every
-// published property of the record class as a field.
-class TUebersichtsDaten : public TObject {
-public:
-    QStringList felder;
-    std::vector<QVariantList> zeilen;
-};
 
 class TUebersichtslistePipelineFactory : public IPipelineFactory {
 public:
@@ -297,44 +292,91 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     return ok;
 }
 
+void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten)
+{
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(vorlage.ClassType(),
+                              TypeKindSet({tkInteger, tkFloat, tkString, tkLString, tkUString, tkInt64, tkEnumeration}),
+                              &props);
+    daten.felder.clear();
+    daten.zeilen.clear();
+    for (const TPropInfo* p : props)
+        daten.felder << p->Name;
+    auto zeile = [&](TRecord& rec) {
+        QVariantList z;
+        for (const QString& f : daten.felder) {
+            std::unique_ptr<TValue> v = rec.CreateValueOfProp(f);
+            z << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
+        }
+        daten.zeilen.push_back(std::move(z));
+    };
+    if (markierte && markierte->GetCount() > 0) {
+        // Marked rows: those alone, in the order they were marked; one gone meanwhile is left out.
+        for (int i = 0; i < markierte->GetCount(); ++i) {
+            if (std::unique_ptr<TRecord> rec = markierte->CreateRecord(i))
+                zeile(*rec);
+        }
+        return;
+    }
+    std::unique_ptr<TRecord> rec(vorlage.CreateCopy());
+    rec->GetPB()->SetKeyNo(keyNo);
+    rec->GetPB()->SetStatusFilter({4, 9});
+    rec->GetPB()->First();
+    // The list is for paper: a bound keeps a huge table from filling the memory.
+    for (int n = 0; rec->GetPB()->status() == 0 && n < 100000; ++n, rec->GetPB()->Next())
+        zeile(*rec);
+}
+
+std::unique_ptr<TFormular> SucheUebersichtsformular(const QString& text, bool& abgebrochen)
+{
+    abgebrochen = false;
+    std::vector<std::unique_ptr<TFormular>> passende;
+    if (text.isEmpty())
+        return nullptr;
+    auto f = std::make_unique<TFormular>();
+    f->GetPB()->SetStatusFilter({4, 9});
+    f->SetKeyVariante(fkUEL, 0, int16_t(kUebersichtsliste), text, fhStandard);
+    for (f->GetPB()->Get(9); f->GetPB()->status() == 0; f->GetPB()->Next()) {
+        if (f->LKategorie_Nr() != fkUEL || f->fSprache_ID != 0 || f->fListen_ID != kUebersichtsliste
+            || !f->LVariante().startsWith(text, Qt::CaseInsensitive))
+            break;
+        auto kopie = std::make_unique<TFormular>();
+        kopie->Assign(f.get());
+        passende.push_back(std::move(kopie));
+    }
+    if (passende.empty())
+        return nullptr;
+    if (passende.size() == 1)
+        return std::move(passende.front());
+    TfmFormularDruckB wahl(std::move(passende), QApplication::activeWindow());
+    if (!FormularWahlAusfuehren(wahl)) {
+        abgebrochen = true;
+        return nullptr;
+    }
+    std::unique_ptr<TFormular> gewaehlt = wahl.Gewaehlt();
+    abgebrochen = !gewaehlt;
+    return gewaehlt;
+}
+
 void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text)
 {
     TRecord* auswahl = browse ? browse->GetDataRec() : nullptr;
+    TMarkers* markierte = browse && browse->lvData && browse->lvData->HasMarkers() ? browse->lvData->LMarkers() : nullptr;
     TUebersichtsDaten daten;
-    if (auswahl) {
-        std::vector<const TPropInfo*> props;
-        TypInfoProxy::GetPropList(auswahl->ClassType(),
-                                  TypeKindSet({tkInteger, tkFloat, tkString, tkLString, tkUString, tkInt64, tkEnumeration}),
-                                  &props);
-        for (const TPropInfo* p : props)
-            daten.felder << p->Name;
-        std::unique_ptr<TRecord> rec(auswahl->CreateCopy());
-        rec->GetPB()->SetKeyNo(browse->GetKeyNo());
-        rec->GetPB()->SetStatusFilter({4, 9});
-        rec->GetPB()->First();
-        // The list is for paper: a bound keeps a huge table from filling the memory.
-        for (int n = 0; rec->GetPB()->status() == 0 && n < 100000; ++n, rec->GetPB()->Next()) {
-            QVariantList zeile;
-            for (const QString& f : daten.felder) {
-                std::unique_ptr<TValue> v = rec->CreateValueOfProp(f);
-                zeile << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
-            }
-            daten.zeilen.push_back(std::move(zeile));
-        }
-    }
-    std::unique_ptr<TFormular> form;
-    if (!text.isEmpty()) {
-        form = std::make_unique<TFormular>();
-        form->SetKeyVariante(fkUEL, 0, int16_t(kUebersichtsliste), text, fhSpezifisch);
-        form->GetPB()->SetStatusFilter({4, 9});
-        form->GetPB()->Get(9);
-        if (form->GetPB()->status() != 0 || form->fListen_ID != kUebersichtsliste
-            || !form->LVariante().startsWith(text, Qt::CaseInsensitive))
-            form.reset();
-    }
+    if (auswahl)
+        UebersichtsZeilen(*auswahl, browse->GetKeyNo(), markierte, daten);
+    bool abgebrochen = false;
+    std::unique_ptr<TFormular> form = SucheUebersichtsformular(text, abgebrochen);
+    if (abgebrochen)
+        return;
     bool vorschau = bildschirm;
     TDruckmedium medium = dmDrucker;
-    DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten);
+    const bool gedruckt = DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten);
+    // The marks have done their work once the list is printed.
+    if (gedruckt && markierte && markierte->GetCount() > 0) {
+        markierte->Clear();
+        browse->lvData->UpdateList();
+    }
 }
 
 void InstalliereDruckdienste()
