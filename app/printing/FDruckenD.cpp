@@ -2,7 +2,9 @@
 
 #include "app/printing/Printerinfo.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
@@ -25,6 +27,18 @@
 
 namespace {
 const QString kStandarddrucker = QStringLiteral("Windows Standarddrucker");
+
+// The dialog's own copy of a record; none for no record or one without id.
+template <class T>
+void eigeneKopie(std::unique_ptr<T>& eigene, T* value)
+{
+    if (!value || value->fID == 0) {
+        eigene.reset();
+    } else if (value != eigene.get()) {
+        eigene = std::make_unique<T>();
+        eigene->Assign(value);
+    }
+}
 
 template <class W>
 W* benannt(W* w, const char* name)
@@ -69,6 +83,24 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     cbSchacht = benannt(new QComboBox, "cbSchacht");
     g->addWidget(cbSchacht, 1, 2);
 
+    // A typed key with what it names beside it.
+    auto feldZeile = [g](int zeile, const QString& titel, const char* feld, const char* bez, QLineEdit*& ed, QLabel*& lb) {
+        auto* l = new QLabel(titel);
+        ed = benannt(new QLineEdit, feld);
+        l->setBuddy(ed);
+        lb = benannt(new QLabel, bez);
+        g->addWidget(l, zeile, 0);
+        g->addWidget(ed, zeile, 1);
+        g->addWidget(lb, zeile, 2);
+        return l;
+    };
+    feldZeile(8, QStringLiteral("Empfänger:"), "edEmpfaenger", "lEmpfaengerName", edEmpfaenger, lEmpfaengerName);
+    feldZeile(9, QStringLiteral("Ansprechpartner:"), "edAnsprechpartner", "lAnsprechpartnerBez", edAnsprechpartner,
+              lAnsprechpartnerBez);
+    lFormular = feldZeile(4, QStringLiteral("Druckformular:"), "edFormular", "lFormularBez", edFormular, lFormularBez);
+    lFormular->setObjectName(QStringLiteral("lFormular"));
+    edFormular->setValidator(new QIntValidator(0, INT32_MAX, edFormular));
+
     lAdressierung = benannt(new QLabel(QStringLiteral("Adr.:")), "lAdressierung");
     edAdressierung = benannt(new QLineEdit, "edAdressierung");
     lAdressierung->setBuddy(edAdressierung);
@@ -87,14 +119,6 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     g->addWidget(format, 3, 0, 1, 2);
     cbSMTP = benannt(new QCheckBox(QStringLiteral("SMTP")), "cbSMTP");
     g->addWidget(cbSMTP, 3, 2);
-    lFormular = benannt(new QLabel(QStringLiteral("Druckformular:")), "lFormular");
-    edFormular = benannt(new QLineEdit, "edFormular");
-    edFormular->setValidator(new QIntValidator(0, INT32_MAX, edFormular));
-    lFormular->setBuddy(edFormular);
-    lFormularBez = benannt(new QLabel, "lFormularBez");
-    g->addWidget(lFormular, 4, 0);
-    g->addWidget(edFormular, 4, 1);
-    g->addWidget(lFormularBez, 4, 2);
     lEtikettenanzahl = benannt(new QLabel(QStringLiteral("Etikettenanzahl:")), "lEtikettenanzahl");
     seEtikettenanzahl = benannt(new QSpinBox, "seEtikettenanzahl");
     seEtikettenanzahl->setRange(1, 999);
@@ -166,6 +190,16 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
         UpdateState(true);
     });
     connect(edFormular, &QLineEdit::editingFinished, this, [this] { formularCodeVerlassen(); });
+    connect(edEmpfaenger, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // Matchcodes are upper case.
+        if (t != t.toUpper()) {
+            const int pos = edEmpfaenger->cursorPosition();
+            edEmpfaenger->setText(t.toUpper());
+            edEmpfaenger->setCursorPosition(pos);
+        }
+    });
+    connect(edEmpfaenger, &QLineEdit::editingFinished, this, [this] { empfaengerVerlassen(); });
+    connect(edAnsprechpartner, &QLineEdit::editingFinished, this, [this] { ansprechpartnerVerlassen(); });
     connect(cbEinstellungenBeibehalten, &QCheckBox::toggled, this, [this](bool an) {
         FEinstellungenBeibehalten = an;
         cbEtikettenanzahlLautStammdaten->setVisible(an && FEinstellungenLautStammdaten);
@@ -216,6 +250,7 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
         r->installEventFilter(this);
     rbDrucker->setChecked(true);
     cbSortiert->setEnabled(false);
+    empfaengerAnzeigen();
     UpdateState(true);
 }
 
@@ -381,11 +416,19 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
         lAdressierung->setText(QStringLiteral("&Fax:"));
         if (text.isEmpty())
             text = InitFax;
+        if (text.isEmpty() && fAnsprechpartner)
+            text = fAnsprechpartner->LFax().trimmed();
+        if (text.isEmpty() && fEmpfaenger)
+            text = fEmpfaenger->LFax().trimmed();
         break;
     case dmEMail:
         lAdressierung->setText(QStringLiteral("E-&Mail:"));
         if (text.isEmpty())
             text = InitEMail;
+        if (text.isEmpty() && fAnsprechpartner)
+            text = fAnsprechpartner->LE_Mail().trimmed();
+        if (text.isEmpty() && fEmpfaenger)
+            text = fEmpfaenger->LE_Mail().trimmed();
         break;
     case dmDatei:
         lAdressierung->setText(QStringLiteral("Datei&name:"));
@@ -439,16 +482,110 @@ void TfmDruckenD::setEtikettenanzahlSichtbar(bool v)
 int TfmDruckenD::etikettenanzahl() const { return seEtikettenanzahl->value(); }
 void TfmDruckenD::setEtikettenanzahl(int n) { seEtikettenanzahl->setValue(std::clamp(n, 1, 999)); }
 
+TAdresse* TfmDruckenD::empfaenger() const { return fEmpfaenger && fEmpfaenger->fID != 0 ? fEmpfaenger.get() : nullptr; }
+TAnsprechpartner* TfmDruckenD::ansprechpartner() const
+{
+    return fAnsprechpartner && fAnsprechpartner->fID != 0 ? fAnsprechpartner.get() : nullptr;
+}
+
+void TfmDruckenD::setEmpfaenger(TAdresse* adresse)
+{
+    eigeneKopie(fEmpfaenger, adresse);
+    fPdfEmpfaenger = fEmpfaenger && !fEmpfaenger->LPDF_Passwort().trimmed().isEmpty();
+    empfaengerAnzeigen();
+    UpdateState(false);
+}
+
+void TfmDruckenD::setAnsprechpartner(TAnsprechpartner* kontakt)
+{
+    eigeneKopie(fAnsprechpartner, kontakt);
+    empfaengerAnzeigen();
+    UpdateState(false);
+}
+
+void TfmDruckenD::empfaengerAnzeigen()
+{
+    edEmpfaenger->setText(fEmpfaenger ? fEmpfaenger->LMatchcode().trimmed() : QString());
+    lEmpfaengerName->setText(fEmpfaenger ? fEmpfaenger->LFirmenname_1().trimmed() : QString());
+    if (fAnsprechpartner) {
+        edAnsprechpartner->setText(QStringLiteral("%1/%2").arg(int32_t(fAnsprechpartner->fAbteilung_Code)).arg(int32_t(fAnsprechpartner->fCode)));
+        lAnsprechpartnerBez->setText(
+            (fAnsprechpartner->LVorname().trimmed() + QLatin1Char(' ') + fAnsprechpartner->LNachname().trimmed()).trimmed());
+    } else {
+        edAnsprechpartner->clear();
+        lAnsprechpartnerBez->clear();
+    }
+    edAnsprechpartner->setEnabled(bool(fEmpfaenger));
+}
+
+void TfmDruckenD::empfaengerVerlassen()
+{
+    const QString code = edEmpfaenger->text().trimmed().toUpper();
+    if (code == (fEmpfaenger ? fEmpfaenger->LMatchcode().trimmed() : QString())) {
+        empfaengerAnzeigen();
+        return;
+    }
+    std::unique_ptr<TAdresse> neu;
+    if (!code.isEmpty()) {
+        neu = std::make_unique<TAdresse>();
+        neu->GetPB()->SetStatusFilter({4, 9});
+        neu->SetKeyMatchcode(code, 0);
+        neu->GetPB()->Get(9);
+        if (neu->GetPB()->status() != 0 || neu->LMatchcode().trimmed() != code) {
+            empfaengerAnzeigen();
+            UiServices().MessageDlg(QStringLiteral("Eine Adresse mit dem Matchcode %1 gibt es nicht.").arg(code), mtError,
+                                    mbOKOnly, 0);
+            return;
+        }
+    }
+    // Another recipient: its contact person and addressing are no longer the ones meant.
+    fEmpfaenger = std::move(neu);
+    fAnsprechpartner.reset();
+    fPdfEmpfaenger = fEmpfaenger && !fEmpfaenger->LPDF_Passwort().trimmed().isEmpty();
+    empfaengerAnzeigen();
+    UpdateState(true);
+}
+
+void TfmDruckenD::ansprechpartnerVerlassen()
+{
+    const QString text = edAnsprechpartner->text().trimmed();
+    const QString bisher = fAnsprechpartner ? QStringLiteral("%1/%2").arg(int32_t(fAnsprechpartner->fAbteilung_Code)).arg(int32_t(fAnsprechpartner->fCode))
+                                            : QString();
+    if (text == bisher || !fEmpfaenger) {
+        empfaengerAnzeigen();
+        return;
+    }
+    std::unique_ptr<TAnsprechpartner> neu;
+    if (!text.isEmpty()) {
+        const QStringList teile = text.split(QLatin1Char('/'));
+        bool ok1 = false, ok2 = teile.size() == 2;
+        const int32_t abteilung = teile.value(0).trimmed().toInt(&ok1);
+        const int32_t code = ok2 ? teile.value(1).trimmed().toInt(&ok2) : 0;
+        if (ok1 && ok2) {
+            neu = std::make_unique<TAnsprechpartner>();
+            neu->GetPB()->SetStatusFilter({4, 9});
+            neu->SetKeyAbteilung(fEmpfaenger->fID, abteilung, code);
+            neu->GetPB()->Get(5);
+            if (neu->GetPB()->status() != 0)
+                neu.reset();
+        }
+        if (!neu) {
+            empfaengerAnzeigen();
+            UiServices().MessageDlg(QStringLiteral("Einen Ansprechpartner %1 gibt es bei dieser Adresse nicht.").arg(text),
+                                    mtError, mbOKOnly, 0);
+            return;
+        }
+    }
+    fAnsprechpartner = std::move(neu);
+    empfaengerAnzeigen();
+    UpdateState(true);
+}
+
 TFormular* TfmDruckenD::formular() const { return fFormular.get(); }
 
 void TfmDruckenD::setFormular(TFormular* form)
 {
-    if (!form || form->fID == 0) {
-        fFormular.reset();
-    } else if (form != fFormular.get()) {
-        fFormular = std::make_unique<TFormular>();
-        fFormular->Assign(form);
-    }
+    eigeneKopie(fFormular, form);
     formularAnzeigen();
     UpdateState(false);
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class TAdresse;
+class TAnsprechpartner;
 class TFormular;
 class QCheckBox;
 class QComboBox;
@@ -95,6 +97,14 @@ public:
     void setFormular(TFormular* form);
     bool formAuswahl() const { return fFormAuswahl; }
     void setFormAuswahl(bool v);
+    // Own copies of the recipient and contact person; none while no record with an id is set.
+    // Typing a matchcode chooses another recipient (and clears the contact person and the
+    // addressing); the contact person is typed as department code "/" contact code.
+    TAdresse* empfaenger() const;
+    void setEmpfaenger(TAdresse* adresse);
+    TAnsprechpartner* ansprechpartner() const;
+    void setAnsprechpartner(TAnsprechpartner* kontakt);
+
     // Called after the user chose another form (the caller reloads its manager).
     std::function<void(TFormular&)> OnFormularGewechselt;
 
@@ -113,6 +123,10 @@ public:
     QLineEdit* edSeiten;
     QCheckBox *cbBeidseitig, *cbSpiegeln;
     QRadioButton* rbLautAdresse;
+    QLineEdit* edEmpfaenger;
+    QLabel* lEmpfaengerName;
+    QLineEdit* edAnsprechpartner;
+    QLabel* lAnsprechpartnerBez;
     QLabel* lFormular;
     QLineEdit* edFormular;
     QLabel* lFormularBez;
@@ -133,6 +147,9 @@ private:
     void mediumGewaehlt(TDruckmedium m);
     void schaechteLaden();
     void formularAnzeigen();
+    void empfaengerAnzeigen();
+    void empfaengerVerlassen();
+    void ansprechpartnerVerlassen();
     // The typed code on leaving the field: the form of that code, or the old one back.
     void formularCodeVerlassen();
 
@@ -145,6 +162,8 @@ private:
     bool fInUpdate = false;
     bool fLautAdresse = false;
     std::unique_ptr<TFormular> fFormular;
+    std::unique_ptr<TAdresse> fEmpfaenger;
+    std::unique_ptr<TAnsprechpartner> fAnsprechpartner;
     bool fFormAuswahl = false;
     int FAnzahlDrucke = 0;
     bool FEinstellungenBeibehalten = false;

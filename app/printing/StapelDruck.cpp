@@ -102,6 +102,8 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         dlg.setSortiert(formular->fSortiert);
     }
     dlg.setEnableSMTP(smtpEingerichtet());
+    dlg.setEmpfaenger(empfaenger);
+    dlg.setAnsprechpartner(ansprechpartner);
     if (!empfaenger && !ansprechpartner)
         dlg.setAdressierung(kLautAdresse);
     dlg.InitEMail = adressierungFuer(dmEMail, empfaenger, ansprechpartner);
@@ -109,7 +111,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     dlg.setDruckmedium(medium);
     dlg.setExemplare(exemplare);
     dlg.setBildschirm(bildschirm);
-    const bool empfaengerPw = empfaenger && !empfaenger->LPDF_Passwort().trimmed().isEmpty();
+    bool empfaengerPw = empfaenger && !empfaenger->LPDF_Passwort().trimmed().isEmpty();
     dlg.setPdfPasswortArt(empfaengerPw, mandantHatPdfPasswort());
     dlg.setPdfVerschluesseln(vorherigerJob ? vorherigerJob->PDFVerschluesseln != tsUnchecked : mandantHatPdfPasswort());
     if (vorherigerJob)
@@ -143,6 +145,12 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         return false;
     if (dlg.formular())
         formular = dlg.formular();
+    // The recipient and contact person the user settled on.
+    if (dlg.empfaenger() != nullptr || empfaenger) {
+        empfaenger = dlg.empfaenger();
+        ansprechpartner = dlg.ansprechpartner();
+        empfaengerPw = empfaenger && !empfaenger->LPDF_Passwort().trimmed().isEmpty();
+    }
     if (!dlgMgr->ParamNames().isEmpty()) {
         dlgMgr->SetProp(QStringLiteral("ParamValues"), dlg.parameterWerte());
         SpeichereParameterwerte(formId, dlgMgr->ParamNames(), dlg.parameterWerte());

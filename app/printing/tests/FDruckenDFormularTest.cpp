@@ -7,7 +7,9 @@
 
 #include "report/ReportPipeline.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
@@ -193,6 +195,83 @@ TEST_F(DruckdialogFormular, TheJobAndTheManagerAreTheChosenFormsAfterOk)
     ASSERT_TRUE(di && di->Formular());
     EXPECT_EQ(int(di->Formular()->fCode), 2);
     EXPECT_TRUE(mgr);
+}
+
+TEST_F(DruckdialogFormular, RecipientByMatchcodeAndContactPersonGiveTheAddressing)
+{
+    const int32_t huber = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+                              a.SMatchcode(QStringLiteral("HUBER"));
+                              a.SFirmenname_1(QStringLiteral("Huber GmbH"));
+                              a.SE_Mail(QStringLiteral("office@huber.at"));
+                          })->fID;
+    qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& k) {
+        k.fAdresse_ID = huber;
+        k.fAbteilung_Code = 1;
+        k.fCode = 2;
+        k.SVorname(QStringLiteral("Anna"));
+        k.SNachname(QStringLiteral("Huber"));
+        k.SE_Mail(QStringLiteral("anna@huber.at"));
+    });
+    zeigen();
+    taste(dlg.rbEMail, Qt::Key_Space);
+    ASSERT_EQ(dlg.druckmedium(), dmEMail);
+    EXPECT_FALSE(dlg.edAnsprechpartner->isEnabled()) << "no recipient, no contact person";
+
+    dlg.edEmpfaenger->setFocus();
+    QTest::keyClicks(dlg.edEmpfaenger, QStringLiteral("huber"));
+    EXPECT_EQ(dlg.edEmpfaenger->text(), QStringLiteral("HUBER")) << "matchcodes are upper case";
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Tab);
+    ASSERT_TRUE(dlg.empfaenger());
+    EXPECT_EQ(dlg.lEmpfaengerName->text(), QStringLiteral("Huber GmbH"));
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("office@huber.at"));
+
+    dlg.edAnsprechpartner->setFocus();
+    QTest::keyClicks(dlg.edAnsprechpartner, QStringLiteral("1/2"));
+    QTest::keyClick(dlg.edAnsprechpartner, Qt::Key_Tab);
+    ASSERT_TRUE(dlg.ansprechpartner());
+    EXPECT_EQ(dlg.lAnsprechpartnerBez->text(), QStringLiteral("Anna Huber"));
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("anna@huber.at")) << "the contact person's address goes first";
+
+    ui.services.ExpectMessage(QStringLiteral("Eine Adresse mit dem Matchcode MAIER gibt es nicht."), IDOK);
+    dlg.edEmpfaenger->setFocus();
+    dlg.edEmpfaenger->selectAll();
+    QTest::keyClicks(dlg.edEmpfaenger, QStringLiteral("MAIER"));
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Tab);
+    ASSERT_TRUE(dlg.empfaenger());
+    EXPECT_EQ(dlg.edEmpfaenger->text(), QStringLiteral("HUBER")) << "an unknown matchcode keeps the recipient";
+    EXPECT_TRUE(dlg.ansprechpartner());
+
+    dlg.edEmpfaenger->setFocus();
+    dlg.edEmpfaenger->selectAll();
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Delete);
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Tab);
+    EXPECT_FALSE(dlg.empfaenger());
+    EXPECT_FALSE(dlg.ansprechpartner()) << "another recipient clears the contact person";
+    EXPECT_TRUE(dlg.adressierung().isEmpty());
+}
+
+TEST_F(DruckdialogFormular, TheJobGetsTheRecipientTypedInTheDialog)
+{
+    qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+        a.SMatchcode(QStringLiteral("HUBER"));
+        a.SE_Mail(QStringLiteral("office@huber.at"));
+    });
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.edEmpfaenger->setFocus();
+        QTest::keyClicks(d.edEmpfaenger, QStringLiteral("HUBER"));
+        QTest::keyClick(d.edEmpfaenger, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return d.result() == QDialog::Accepted;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    const bool ok = ListenDruck::ZeigeDruckDialog(nullptr, 9, nullptr, nullptr, false, dmEMail, 1, di, mgr);
+    ListenDruck::SetDruckDialogHook({});
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(di->Empfaenger());
+    EXPECT_EQ(di->Empfaenger()->LMatchcode().trimmed(), QStringLiteral("HUBER"));
 }
 
 } // namespace
