@@ -9,7 +9,11 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -106,6 +110,9 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     lAdressierung->setBuddy(edAdressierung);
     g->addWidget(lAdressierung, 2, 0);
     g->addWidget(edAdressierung, 2, 1, 1, 2);
+    btAdressierung = benannt(new QPushButton(QStringLiteral("...")), "btAdressierung");
+    btAdressierung->setAutoDefault(false);
+    g->addWidget(btAdressierung, 2, 3);
 
     auto* format = benannt(new QGroupBox(QStringLiteral("Format:")), "gbFormat");
     auto* fl = new QHBoxLayout(format);
@@ -200,6 +207,7 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     });
     connect(edEmpfaenger, &QLineEdit::editingFinished, this, [this] { empfaengerVerlassen(); });
     connect(edAnsprechpartner, &QLineEdit::editingFinished, this, [this] { ansprechpartnerVerlassen(); });
+    connect(btAdressierung, &QPushButton::clicked, this, [this] { adressierungWaehlen(); });
     connect(cbEinstellungenBeibehalten, &QCheckBox::toggled, this, [this](bool an) {
         FEinstellungenBeibehalten = an;
         cbEtikettenanzahlLautStammdaten->setVisible(an && FEinstellungenLautStammdaten);
@@ -401,6 +409,7 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
     lAdressierung->setVisible(adr);
     edAdressierung->setVisible(adr);
     edAdressierung->setEnabled(adr);
+    btAdressierung->setVisible(adr && (fDruckmedium == dmDatei || fDruckmedium == dmEMail));
     const bool format = (fDruckmedium == dmEMail || fDruckmedium == dmDatei) && !lautAdresse;
     rbText->parentWidget()->setVisible(format);
     seExemplare->setEnabled((fDruckmedium == dmDrucker || lautAdresse) && !vorschau);
@@ -579,6 +588,37 @@ void TfmDruckenD::ansprechpartnerVerlassen()
     fAnsprechpartner = std::move(neu);
     empfaengerAnzeigen();
     UpdateState(true);
+}
+
+void TfmDruckenD::adressierungWaehlen()
+{
+    if (fDruckmedium == dmEMail) {
+        UiServices().MessageDlg(QStringLiteral("Das Adressbuch des E-Mail-Programms ist noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    const bool pdf = dateiformat() == dfPDF;
+    const QString ext = pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+    TFileDialogRequest r;
+    r.save = true;
+    r.filter = pdf ? QStringLiteral("Adobe® Portable Document Format|*.pdf") : QStringLiteral("Text-Datei|*.txt");
+    const QString text = edAdressierung->text().trimmed();
+    if (text.isEmpty()) {
+        r.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        r.fileName = QStringLiteral("*") + ext;
+    } else {
+        // A relative name is relative to the installation's data folder, as the print writes it.
+        const QFileInfo fi(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(text));
+        r.initialDir = fi.absolutePath();
+        r.fileName = fi.fileName();
+    }
+    if (!UiServices().FileDialog(r) || r.fileName.trimmed().isEmpty())
+        return;
+    QString name = r.fileName.trimmed();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += ext;
+    edAdressierung->setText(name);
+    fSaveDateiname = name;
 }
 
 TFormular* TfmDruckenD::formular() const { return fFormular.get(); }

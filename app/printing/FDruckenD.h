@@ -114,6 +114,7 @@ public:
     QComboBox* cbSchacht;
     QLabel* lAdressierung;
     QLineEdit* edAdressierung;
+    QPushButton* btAdressierung; // the file or address-book picker of the addressing
     QRadioButton *rbText, *rbPDF;
     QCheckBox* cbPDFVerschl;
     QCheckBox* cbSMTP;
@@ -150,6 +151,7 @@ private:
     void empfaengerAnzeigen();
     void empfaengerVerlassen();
     void ansprechpartnerVerlassen();
+    void adressierungWaehlen();
     // The typed code on leaving the field: the form of that code, or the old one back.
     void formularCodeVerlassen();
 

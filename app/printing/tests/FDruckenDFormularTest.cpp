@@ -111,6 +111,27 @@ TEST_F(DruckdialogFenster, KeepSettingsForTheNextPrintsAndTheLabelCount)
     EXPECT_TRUE(dlg.seEtikettenanzahl->isEnabled());
 }
 
+TEST_F(DruckdialogFenster, ThePickerOfTheFileMediumPutsTheChosenFileIntoTheField)
+{
+    zeigen();
+    EXPECT_FALSE(dlg.btAdressierung->isVisible()) << "the printer has no addressing";
+    taste(dlg.rbDatei, Qt::Key_Space);
+    ASSERT_TRUE(dlg.btAdressierung->isVisible());
+    ui.services.ExpectFileDialog(QStringLiteral("/tmp/ablage/saldenliste"));
+    taste(dlg.btAdressierung, Qt::Key_Space);
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("/tmp/ablage/saldenliste.pdf")) << "PDF: the extension .pdf";
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    ui.services.ExpectFileDialog(QString(), false);
+    taste(dlg.btAdressierung, Qt::Key_Space);
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("/tmp/ablage/saldenliste.pdf")) << "cancel keeps the name";
+
+    taste(dlg.rbEMail, Qt::Key_Space);
+    ui.services.ExpectMessage(QStringLiteral("Das Adressbuch des E-Mail-Programms ist noch nicht verfügbar."), IDOK);
+    taste(dlg.btAdressierung, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0) << "said so, never a silent nothing";
+}
+
 class DruckdialogFormular : public DruckdialogFenster {
 protected:
     void SetUp() override { db.Open(tmp.path(), true); }
