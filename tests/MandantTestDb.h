@@ -5,6 +5,7 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccDictRead.h"
@@ -187,6 +188,23 @@ public:
 
 private:
     bool m_global = false;
+};
+
+// The client's own language for the tests of forms and their look-up: the company's language,
+// nothing else of the company.
+class SprachQuelle : public IMandantInlandQuelle {
+public:
+    explicit SprachQuelle(QString code)
+        : m_code(std::move(code))
+    {
+    }
+    int32_t sprache = 0;
+    std::optional<TFirmaDaten> Firma() override { return std::nullopt; }
+    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+    std::optional<TSpracheDaten> FirmenstammSprache() override { return TSpracheDaten {sprache, m_code}; }
+
+private:
+    QString m_code;
 };
 
 } // namespace qktest

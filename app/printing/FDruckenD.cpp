@@ -2,9 +2,19 @@
 
 #include "app/printing/Printerinfo.h"
 
-#include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QIntValidator>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -21,6 +31,18 @@
 
 namespace {
 const QString kStandarddrucker = QStringLiteral("Windows Standarddrucker");
+
+// The dialog's own copy of a record; none for no record or one without id.
+template <class T>
+void eigeneKopie(std::unique_ptr<T>& eigene, T* value)
+{
+    if (!value || value->fID == 0) {
+        eigene.reset();
+    } else if (value != eigene.get()) {
+        eigene = std::make_unique<T>();
+        eigene->Assign(value);
+    }
+}
 
 template <class W>
 W* benannt(W* w, const char* name)
@@ -47,8 +69,10 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     rbEMail = benannt(new QRadioButton(QStringLiteral("&E-Mail")), "rbEMail");
     rbBildschirm = benannt(new QRadioButton(QStringLiteral("&Bildschirm")), "rbBildschirm");
     rbDatei = benannt(new QRadioButton(QStringLiteral("D&atei")), "rbDatei");
+    rbLautAdresse = benannt(new QRadioButton(QStringLiteral("laut &Adresse")), "rbLautAdresse");
+    rbLautAdresse->hide();
     auto* gruppe = new QButtonGroup(this);
-    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei}) {
+    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei, rbLautAdresse}) {
         gruppe->addButton(r);
         medien->addWidget(r);
     }
@@ -63,11 +87,32 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     cbSchacht = benannt(new QComboBox, "cbSchacht");
     g->addWidget(cbSchacht, 1, 2);
 
+    // A typed key with what it names beside it.
+    auto feldZeile = [g](int zeile, const QString& titel, const char* feld, const char* bez, QLineEdit*& ed, QLabel*& lb) {
+        auto* l = new QLabel(titel);
+        ed = benannt(new QLineEdit, feld);
+        l->setBuddy(ed);
+        lb = benannt(new QLabel, bez);
+        g->addWidget(l, zeile, 0);
+        g->addWidget(ed, zeile, 1);
+        g->addWidget(lb, zeile, 2);
+        return l;
+    };
+    feldZeile(8, QStringLiteral("Empfänger:"), "edEmpfaenger", "lEmpfaengerName", edEmpfaenger, lEmpfaengerName);
+    feldZeile(9, QStringLiteral("Ansprechpartner:"), "edAnsprechpartner", "lAnsprechpartnerBez", edAnsprechpartner,
+              lAnsprechpartnerBez);
+    lFormular = feldZeile(4, QStringLiteral("Druckformular:"), "edFormular", "lFormularBez", edFormular, lFormularBez);
+    lFormular->setObjectName(QStringLiteral("lFormular"));
+    edFormular->setValidator(new QIntValidator(0, INT32_MAX, edFormular));
+
     lAdressierung = benannt(new QLabel(QStringLiteral("Adr.:")), "lAdressierung");
     edAdressierung = benannt(new QLineEdit, "edAdressierung");
     lAdressierung->setBuddy(edAdressierung);
     g->addWidget(lAdressierung, 2, 0);
     g->addWidget(edAdressierung, 2, 1, 1, 2);
+    btAdressierung = benannt(new QPushButton(QStringLiteral("...")), "btAdressierung");
+    btAdressierung->setAutoDefault(false);
+    g->addWidget(btAdressierung, 2, 3);
 
     auto* format = benannt(new QGroupBox(QStringLiteral("Format:")), "gbFormat");
     auto* fl = new QHBoxLayout(format);
@@ -81,6 +126,22 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     g->addWidget(format, 3, 0, 1, 2);
     cbSMTP = benannt(new QCheckBox(QStringLiteral("SMTP")), "cbSMTP");
     g->addWidget(cbSMTP, 3, 2);
+    lEtikettenanzahl = benannt(new QLabel(QStringLiteral("Etikettenanzahl:")), "lEtikettenanzahl");
+    seEtikettenanzahl = benannt(new QSpinBox, "seEtikettenanzahl");
+    seEtikettenanzahl->setRange(1, 999);
+    lEtikettenanzahl->setBuddy(seEtikettenanzahl);
+    g->addWidget(lEtikettenanzahl, 5, 0);
+    g->addWidget(seEtikettenanzahl, 5, 1);
+    lEtikettenanzahl->hide();
+    seEtikettenanzahl->hide();
+    cbEinstellungenBeibehalten = benannt(new QCheckBox(QStringLiteral("Einstellungen für die nächsten Drucke beibehalten")),
+                                         "cbEinstellungenBeibehalten");
+    cbEtikettenanzahlLautStammdaten = benannt(new QCheckBox(QStringLiteral("Etikettenanzahl laut Stammdaten")),
+                                              "cbEtikettenanzahlLautStammdaten");
+    g->addWidget(cbEinstellungenBeibehalten, 6, 0, 1, 3);
+    g->addWidget(cbEtikettenanzahlLautStammdaten, 7, 0, 1, 3);
+    cbEinstellungenBeibehalten->hide();
+    cbEtikettenanzahlLautStammdaten->hide();
     pcSeiten->addTab(ausgabe, QStringLiteral("Ausgabe"));
 
     auto* seitenTab = benannt(new QWidget, "tsSeiten");
@@ -131,6 +192,30 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     connect(rbFax, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmFax); });
     connect(rbEMail, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmEMail); });
     connect(rbDatei, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmDatei); });
+    connect(rbLautAdresse, &QRadioButton::clicked, this, [this] {
+        fLautAdresse = true;
+        UpdateState(true);
+    });
+    connect(edFormular, &QLineEdit::editingFinished, this, [this] { formularCodeVerlassen(); });
+    connect(edEmpfaenger, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // Matchcodes are upper case.
+        if (t != t.toUpper()) {
+            const int pos = edEmpfaenger->cursorPosition();
+            edEmpfaenger->setText(t.toUpper());
+            edEmpfaenger->setCursorPosition(pos);
+        }
+    });
+    connect(edEmpfaenger, &QLineEdit::editingFinished, this, [this] { empfaengerVerlassen(); });
+    connect(edAnsprechpartner, &QLineEdit::editingFinished, this, [this] { ansprechpartnerVerlassen(); });
+    connect(btAdressierung, &QPushButton::clicked, this, [this] { adressierungWaehlen(); });
+    connect(cbEinstellungenBeibehalten, &QCheckBox::toggled, this, [this](bool an) {
+        FEinstellungenBeibehalten = an;
+        cbEtikettenanzahlLautStammdaten->setVisible(an && FEinstellungenLautStammdaten);
+    });
+    connect(cbEtikettenanzahlLautStammdaten, &QCheckBox::toggled, this, [this](bool an) {
+        FEtikettenanzahlLautStammdaten = an;
+        seEtikettenanzahl->setEnabled(!an);
+    });
     connect(rbBildschirm, &QRadioButton::toggled, this, [this] { UpdateState(false); });
     connect(rbText, &QRadioButton::toggled, this, [this] { UpdateState(false); });
     connect(cbPDFVerschl, &QCheckBox::toggled, this, [this] { UpdateState(false); });
@@ -169,10 +254,11 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
         rbEMail->setChecked(true);
         mediumGewaehlt(dmEMail);
     });
-    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei})
+    for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbBildschirm, rbDatei, rbLautAdresse})
         r->installEventFilter(this);
     rbDrucker->setChecked(true);
     cbSortiert->setEnabled(false);
+    empfaengerAnzeigen();
     UpdateState(true);
 }
 
@@ -183,6 +269,7 @@ void TfmDruckenD::mediumGewaehlt(TDruckmedium m)
     if (fDruckmedium == dmDatei && m != dmDatei)
         fSaveDateiname = edAdressierung->text();
     fDruckmedium = m;
+    fLautAdresse = false;
     rbBildschirm->setChecked(false);
     if (m == dmDrucker || m == dmFax) {
         const QString t = m == dmDrucker ? fDrucker : fFax;
@@ -208,7 +295,7 @@ void TfmDruckenD::schaechteLaden()
 void TfmDruckenD::setDruckmedium(TDruckmedium m)
 {
     fDruckmedium = m;
-    if (!rbBildschirm->isChecked()) {
+    if (!rbBildschirm->isChecked() && !fLautAdresse) {
         QRadioButton* r[] = {rbDrucker, rbFax, rbEMail, rbDatei};
         r[m]->setChecked(true);
     }
@@ -232,7 +319,7 @@ void TfmDruckenD::setBildschirm(bool v)
         rbBildschirm->setChecked(true);
     } else if (rbBildschirm->isChecked()) {
         QRadioButton* r[] = {rbDrucker, rbFax, rbEMail, rbDatei};
-        r[fDruckmedium]->setChecked(true);
+        (fLautAdresse ? rbLautAdresse : r[fDruckmedium])->setChecked(true);
     }
     UpdateState(false);
 }
@@ -258,7 +345,7 @@ void TfmDruckenD::setTreiber(const QString& name)
 
 int TfmDruckenD::exemplare() const
 {
-    return (fDruckmedium != dmDrucker || bildschirm()) ? 1 : seExemplare->value();
+    return ((fDruckmedium != dmDrucker && !druckmediumLautAdresse()) || bildschirm()) ? 1 : seExemplare->value();
 }
 void TfmDruckenD::setExemplare(int n) { seExemplare->setValue(std::clamp(n, 1, 999)); }
 bool TfmDruckenD::sortiert() const { return cbSortiert->isChecked(); }
@@ -317,13 +404,15 @@ TDruckerEinrichtung TfmDruckenD::printer() const
 void TfmDruckenD::UpdateState(bool aktAdressierung)
 {
     const bool vorschau = rbBildschirm->isChecked();
-    const bool adr = fDruckmedium == dmFax || fDruckmedium == dmEMail || fDruckmedium == dmDatei;
+    const bool lautAdresse = druckmediumLautAdresse();
+    const bool adr = (fDruckmedium == dmFax || fDruckmedium == dmEMail || fDruckmedium == dmDatei) && !lautAdresse;
     lAdressierung->setVisible(adr);
     edAdressierung->setVisible(adr);
     edAdressierung->setEnabled(adr);
-    const bool format = fDruckmedium == dmEMail || fDruckmedium == dmDatei;
+    btAdressierung->setVisible(adr && (fDruckmedium == dmDatei || fDruckmedium == dmEMail));
+    const bool format = (fDruckmedium == dmEMail || fDruckmedium == dmDatei) && !lautAdresse;
     rbText->parentWidget()->setVisible(format);
-    seExemplare->setEnabled(fDruckmedium == dmDrucker && !vorschau);
+    seExemplare->setEnabled((fDruckmedium == dmDrucker || lautAdresse) && !vorschau);
     cbSortiert->setEnabled(seExemplare->isEnabled() && seExemplare->value() > 1);
     rbAlleSeiten->setEnabled(!vorschau);
     rbBestimmteSeiten->setEnabled(!vorschau);
@@ -336,11 +425,19 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
         lAdressierung->setText(QStringLiteral("&Fax:"));
         if (text.isEmpty())
             text = InitFax;
+        if (text.isEmpty() && fAnsprechpartner)
+            text = fAnsprechpartner->LFax().trimmed();
+        if (text.isEmpty() && fEmpfaenger)
+            text = fEmpfaenger->LFax().trimmed();
         break;
     case dmEMail:
         lAdressierung->setText(QStringLiteral("E-&Mail:"));
         if (text.isEmpty())
             text = InitEMail;
+        if (text.isEmpty() && fAnsprechpartner)
+            text = fAnsprechpartner->LE_Mail().trimmed();
+        if (text.isEmpty() && fEmpfaenger)
+            text = fEmpfaenger->LE_Mail().trimmed();
         break;
     case dmDatei:
         lAdressierung->setText(QStringLiteral("Datei&name:"));
@@ -354,6 +451,241 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
     cbPDFVerschl->setText(fPdfEmpfaenger ? QStringLiteral("PDF verschl. Empfänger")
                                          : QStringLiteral("PDF verschl. Mandant"));
     cbPDFVerschl->setVisible(fPdfEmpfaenger || fPdfMandant);
+    lFormular->setVisible(bool(fFormular));
+    edFormular->setVisible(bool(fFormular));
+    lFormularBez->setVisible(bool(fFormular));
+    edFormular->setReadOnly(!fFormAuswahl);
+}
+
+bool TfmDruckenD::druckmediumLautAdresse() const { return fLautAdresse && !rbLautAdresse->isHidden() && !bildschirm(); }
+
+void TfmDruckenD::setDruckmediumLautAdresse(bool v)
+{
+    fLautAdresse = v;
+    rbLautAdresse->setVisible(v);
+    (v ? rbLautAdresse : rbDrucker)->setChecked(true);
+    if (!v)
+        fDruckmedium = dmDrucker;
+    UpdateState(true);
+}
+
+void TfmDruckenD::setAnzahlDrucke(int n)
+{
+    FAnzahlDrucke = n;
+    cbEinstellungenBeibehalten->setText(QStringLiteral("Einstellungen für die nächsten %1 Drucke beibehalten").arg(n));
+    cbEinstellungenBeibehalten->setVisible(n > 1);
+}
+
+void TfmDruckenD::setEinstellungenLautStammdaten(bool v)
+{
+    FEinstellungenLautStammdaten = v;
+    cbEtikettenanzahlLautStammdaten->setVisible(v && cbEinstellungenBeibehalten->isChecked());
+}
+
+void TfmDruckenD::setEtikettenanzahlSichtbar(bool v)
+{
+    lEtikettenanzahl->setVisible(v);
+    seEtikettenanzahl->setVisible(v);
+}
+
+int TfmDruckenD::etikettenanzahl() const { return seEtikettenanzahl->value(); }
+void TfmDruckenD::setEtikettenanzahl(int n) { seEtikettenanzahl->setValue(std::clamp(n, 1, 999)); }
+
+TAdresse* TfmDruckenD::empfaenger() const { return fEmpfaenger && fEmpfaenger->fID != 0 ? fEmpfaenger.get() : nullptr; }
+TAnsprechpartner* TfmDruckenD::ansprechpartner() const
+{
+    return fAnsprechpartner && fAnsprechpartner->fID != 0 ? fAnsprechpartner.get() : nullptr;
+}
+
+void TfmDruckenD::setEmpfaenger(TAdresse* adresse)
+{
+    eigeneKopie(fEmpfaenger, adresse);
+    fPdfEmpfaenger = fEmpfaenger && !fEmpfaenger->LPDF_Passwort().trimmed().isEmpty();
+    empfaengerAnzeigen();
+    UpdateState(false);
+}
+
+void TfmDruckenD::setAnsprechpartner(TAnsprechpartner* kontakt)
+{
+    eigeneKopie(fAnsprechpartner, kontakt);
+    empfaengerAnzeigen();
+    UpdateState(false);
+}
+
+void TfmDruckenD::empfaengerAnzeigen()
+{
+    edEmpfaenger->setText(fEmpfaenger ? fEmpfaenger->LMatchcode().trimmed() : QString());
+    lEmpfaengerName->setText(fEmpfaenger ? fEmpfaenger->LFirmenname_1().trimmed() : QString());
+    if (fAnsprechpartner) {
+        edAnsprechpartner->setText(QStringLiteral("%1/%2").arg(int32_t(fAnsprechpartner->fAbteilung_Code)).arg(int32_t(fAnsprechpartner->fCode)));
+        lAnsprechpartnerBez->setText(
+            (fAnsprechpartner->LVorname().trimmed() + QLatin1Char(' ') + fAnsprechpartner->LNachname().trimmed()).trimmed());
+    } else {
+        edAnsprechpartner->clear();
+        lAnsprechpartnerBez->clear();
+    }
+    edAnsprechpartner->setEnabled(bool(fEmpfaenger));
+}
+
+void TfmDruckenD::empfaengerVerlassen()
+{
+    const QString code = edEmpfaenger->text().trimmed().toUpper();
+    if (code == (fEmpfaenger ? fEmpfaenger->LMatchcode().trimmed() : QString())) {
+        empfaengerAnzeigen();
+        return;
+    }
+    std::unique_ptr<TAdresse> neu;
+    if (!code.isEmpty()) {
+        neu = std::make_unique<TAdresse>();
+        neu->GetPB()->SetStatusFilter({4, 9});
+        neu->SetKeyMatchcode(code, 0);
+        neu->GetPB()->Get(9);
+        if (neu->GetPB()->status() != 0 || neu->LMatchcode().trimmed() != code) {
+            empfaengerAnzeigen();
+            UiServices().MessageDlg(QStringLiteral("Eine Adresse mit dem Matchcode %1 gibt es nicht.").arg(code), mtError,
+                                    mbOKOnly, 0);
+            return;
+        }
+    }
+    // Another recipient: its contact person and addressing are no longer the ones meant.
+    fEmpfaenger = std::move(neu);
+    fAnsprechpartner.reset();
+    fPdfEmpfaenger = fEmpfaenger && !fEmpfaenger->LPDF_Passwort().trimmed().isEmpty();
+    empfaengerAnzeigen();
+    UpdateState(true);
+}
+
+void TfmDruckenD::ansprechpartnerVerlassen()
+{
+    const QString text = edAnsprechpartner->text().trimmed();
+    const QString bisher = fAnsprechpartner ? QStringLiteral("%1/%2").arg(int32_t(fAnsprechpartner->fAbteilung_Code)).arg(int32_t(fAnsprechpartner->fCode))
+                                            : QString();
+    if (text == bisher || !fEmpfaenger) {
+        empfaengerAnzeigen();
+        return;
+    }
+    std::unique_ptr<TAnsprechpartner> neu;
+    if (!text.isEmpty()) {
+        const QStringList teile = text.split(QLatin1Char('/'));
+        bool ok1 = false, ok2 = teile.size() == 2;
+        const int32_t abteilung = teile.value(0).trimmed().toInt(&ok1);
+        const int32_t code = ok2 ? teile.value(1).trimmed().toInt(&ok2) : 0;
+        if (ok1 && ok2) {
+            neu = std::make_unique<TAnsprechpartner>();
+            neu->GetPB()->SetStatusFilter({4, 9});
+            neu->SetKeyAbteilung(fEmpfaenger->fID, abteilung, code);
+            neu->GetPB()->Get(5);
+            if (neu->GetPB()->status() != 0)
+                neu.reset();
+        }
+        if (!neu) {
+            empfaengerAnzeigen();
+            UiServices().MessageDlg(QStringLiteral("Einen Ansprechpartner %1 gibt es bei dieser Adresse nicht.").arg(text),
+                                    mtError, mbOKOnly, 0);
+            return;
+        }
+    }
+    fAnsprechpartner = std::move(neu);
+    empfaengerAnzeigen();
+    UpdateState(true);
+}
+
+void TfmDruckenD::adressierungWaehlen()
+{
+    if (fDruckmedium == dmEMail) {
+        UiServices().MessageDlg(QStringLiteral("Das Adressbuch des E-Mail-Programms ist noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    const bool pdf = dateiformat() == dfPDF;
+    const QString ext = pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+    TFileDialogRequest r;
+    r.save = true;
+    r.filter = pdf ? QStringLiteral("Adobe® Portable Document Format|*.pdf") : QStringLiteral("Text-Datei|*.txt");
+    const QString text = edAdressierung->text().trimmed();
+    if (text.isEmpty()) {
+        r.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        r.fileName = QStringLiteral("*") + ext;
+    } else {
+        // A relative name is relative to the installation's data folder, as the print writes it.
+        const QFileInfo fi(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(text));
+        r.initialDir = fi.absolutePath();
+        r.fileName = fi.fileName();
+    }
+    if (!UiServices().FileDialog(r) || r.fileName.trimmed().isEmpty())
+        return;
+    QString name = r.fileName.trimmed();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += ext;
+    edAdressierung->setText(name);
+    fSaveDateiname = name;
+}
+
+TFormular* TfmDruckenD::formular() const { return fFormular.get(); }
+
+void TfmDruckenD::setFormular(TFormular* form)
+{
+    eigeneKopie(fFormular, form);
+    formularAnzeigen();
+    UpdateState(false);
+}
+
+void TfmDruckenD::setFormAuswahl(bool v)
+{
+    fFormAuswahl = v;
+    UpdateState(false);
+}
+
+void TfmDruckenD::formularAnzeigen()
+{
+    static const QString herkunft[] = {QStringLiteral("Standard"), QStringLiteral("Global"), QStringLiteral("Spezifisch")};
+    if (!fFormular) {
+        edFormular->clear();
+        lFormularBez->clear();
+        return;
+    }
+    const int h = int(fFormular->LHerkunft_Nr());
+    edFormular->setText(QString::number(int32_t(fFormular->fCode)));
+    lFormularBez->setText(fFormular->LVariante().trimmed() + QStringLiteral(" (")
+                          + (h >= 0 && h < 3 ? herkunft[h] : QString()) + QLatin1Char(')'));
+}
+
+void TfmDruckenD::formularCodeVerlassen()
+{
+    if (!fFormular || !fFormAuswahl)
+        return;
+    bool ok = false;
+    const int32_t code = edFormular->text().trimmed().toInt(&ok);
+    if (!ok || code == fFormular->fCode) {
+        formularAnzeigen();
+        return;
+    }
+    auto neu = std::make_unique<TFormular>();
+    neu->GetPB()->SetStatusFilter({4, 9});
+    neu->SetKeyCode(fFormular->LKategorie_Nr(), fFormular->fSprache_ID, fFormular->fListen_ID, code,
+                    fFormular->LHerkunft_Nr());
+    neu->GetPB()->Get(5);
+    if (neu->GetPB()->status() != 0) {
+        formularAnzeigen();
+        UiServices().MessageDlg(QStringLiteral("Ein Druckformular mit dem Code %1 gibt es für diese Liste nicht.").arg(code),
+                                mtError, mbOKOnly, 0);
+        return;
+    }
+    // A form with a printer of its own prints there; one on the default printer keeps the
+    // printer chosen before.
+    const QString drucker = neu->Formulardrucker().trimmed();
+    const QString schacht = neu->LSchachtBez(1);
+    fFormular = std::move(neu);
+    if (!drucker.isEmpty() && drucker != kStandarddrucker && fDruckmedium == dmDrucker) {
+        setTreiber(drucker);
+        const int i = cbSchacht->findText(schacht);
+        if (i >= 0)
+            cbSchacht->setCurrentIndex(i);
+    }
+    formularAnzeigen();
+    UpdateState(true);
+    if (OnFormularGewechselt)
+        OnFormularGewechselt(*fFormular);
 }
 
 void TfmDruckenD::setParameter(const QStringList& namen, const QStringList& werte)
@@ -400,6 +732,7 @@ void TransferDruckInfo(TDruckInfo& di, const TfmDruckenD& dlg, bool empfaengerHa
     di.Dateiname = dlg.dateiname();
     di.Dateiformat = dlg.dateiformat();
     di.Via_SMTP = dlg.viaSMTP();
+    di.DruckmediumLautAdresse = dlg.druckmediumLautAdresse();
     di.SetPrinter(dlg.printer());
     if (dlg.pdfVerschluesseln())
         di.PDFVerschluesseln = empfaengerHatPasswort ? tsGrayed : mandantHatPasswort ? tsChecked : tsUnchecked;
@@ -418,6 +751,8 @@ void TransferToForm(const TDruckInfo& di, TfmDruckenD& dlg)
     dlg.setDateiformat(di.Dateiformat);
     dlg.setViaSMTP(di.Via_SMTP);
     dlg.setSortiert(di.Sortiert);
+    if (di.DruckmediumLautAdresse)
+        dlg.setDruckmediumLautAdresse(true);
     dlg.setDruckmedium(di.Druckmedium);
     dlg.setExemplare(di.Exemplare);
     dlg.setBildschirm(di.Bildschirm);

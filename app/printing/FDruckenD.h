@@ -7,9 +7,13 @@
 
 #include <QtWidgets/QDialog>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class TAdresse;
+class TAnsprechpartner;
+class TFormular;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -69,12 +73,48 @@ public:
     // Recomputes the controls; with aktAdressierung the addressing starts from scratch.
     void UpdateState(bool aktAdressierung);
 
+    // The medium follows each recipient's address: "laut &Adresse" shows and is checked.
+    bool druckmediumLautAdresse() const;
+    void setDruckmediumLautAdresse(bool v);
+
+    // The number of prints the caller runs with these settings: above 1 the box that keeps them
+    // for the next prints shows.
+    int anzahlDrucke() const { return FAnzahlDrucke; }
+    void setAnzahlDrucke(int n);
+    bool einstellungenBeibehalten() const { return FEinstellungenBeibehalten; }
+    bool etikettenanzahlLautStammdaten() const { return FEtikettenanzahlLautStammdaten; }
+    // Master data hold settings of their own: the label count may follow them.
+    bool einstellungenLautStammdaten() const { return FEinstellungenLautStammdaten; }
+    void setEinstellungenLautStammdaten(bool v);
+    // A list of labels shows the label count (1 to 999).
+    void setEtikettenanzahlSichtbar(bool v);
+    int etikettenanzahl() const;
+    void setEtikettenanzahl(int n);
+
+    // The dialog's own copy of the print form; none while no form is set. With FormAuswahl the
+    // user may type another form's code of the same list, language and origin.
+    TFormular* formular() const;
+    void setFormular(TFormular* form);
+    bool formAuswahl() const { return fFormAuswahl; }
+    void setFormAuswahl(bool v);
+    // Own copies of the recipient and contact person; none while no record with an id is set.
+    // Typing a matchcode chooses another recipient (and clears the contact person and the
+    // addressing); the contact person is typed as department code "/" contact code.
+    TAdresse* empfaenger() const;
+    void setEmpfaenger(TAdresse* adresse);
+    TAnsprechpartner* ansprechpartner() const;
+    void setAnsprechpartner(TAnsprechpartner* kontakt);
+
+    // Called after the user chose another form (the caller reloads its manager).
+    std::function<void(TFormular&)> OnFormularGewechselt;
+
     // The controls, for the job transfer and the tests.
     QRadioButton *rbDrucker, *rbFax, *rbEMail, *rbBildschirm, *rbDatei;
     QComboBox* cbTreiber;
     QComboBox* cbSchacht;
     QLabel* lAdressierung;
     QLineEdit* edAdressierung;
+    QPushButton* btAdressierung; // the file or address-book picker of the addressing
     QRadioButton *rbText, *rbPDF;
     QCheckBox* cbPDFVerschl;
     QCheckBox* cbSMTP;
@@ -83,6 +123,18 @@ public:
     QRadioButton *rbAlleSeiten, *rbBestimmteSeiten;
     QLineEdit* edSeiten;
     QCheckBox *cbBeidseitig, *cbSpiegeln;
+    QRadioButton* rbLautAdresse;
+    QLineEdit* edEmpfaenger;
+    QLabel* lEmpfaengerName;
+    QLineEdit* edAnsprechpartner;
+    QLabel* lAnsprechpartnerBez;
+    QLabel* lFormular;
+    QLineEdit* edFormular;
+    QLabel* lFormularBez;
+    QLabel* lEtikettenanzahl;
+    QSpinBox* seEtikettenanzahl;
+    QCheckBox* cbEinstellungenBeibehalten;
+    QCheckBox* cbEtikettenanzahlLautStammdaten;
     QPushButton *btOK, *btAbbrechen;
     QTabWidget* pcSeiten;
     QWidget* tsParameter;
@@ -95,6 +147,13 @@ protected:
 private:
     void mediumGewaehlt(TDruckmedium m);
     void schaechteLaden();
+    void formularAnzeigen();
+    void empfaengerAnzeigen();
+    void empfaengerVerlassen();
+    void ansprechpartnerVerlassen();
+    void adressierungWaehlen();
+    // The typed code on leaving the field: the form of that code, or the old one back.
+    void formularCodeVerlassen();
 
     TDruckmedium fDruckmedium = dmDrucker;
     QString fDrucker, fFax;
@@ -103,6 +162,15 @@ private:
     int FAktuelleSeite = -1;
     bool fPdfEmpfaenger = false, fPdfMandant = false;
     bool fInUpdate = false;
+    bool fLautAdresse = false;
+    std::unique_ptr<TFormular> fFormular;
+    std::unique_ptr<TAdresse> fEmpfaenger;
+    std::unique_ptr<TAnsprechpartner> fAnsprechpartner;
+    bool fFormAuswahl = false;
+    int FAnzahlDrucke = 0;
+    bool FEinstellungenBeibehalten = false;
+    bool FEtikettenanzahlLautStammdaten = false;
+    bool FEinstellungenLautStammdaten = false;
 };
 
 // The job from the dialog (medium, preview, driver, copies, pages, addressing, file, format,

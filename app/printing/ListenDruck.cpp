@@ -9,6 +9,7 @@
 
 #include "report/ReportPipeline.h"
 
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccPB.h"
@@ -16,6 +17,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -168,11 +170,39 @@ bool SendeEMail(const QString& adressen, const QString& betreff, const QString& 
         }
         if (m.Recipients.isEmpty())
             throw EValidationViolation(QStringLiteral("Eine Empfänger-E-Mailadresse für %1 fehlt.").arg(betreff));
-        QStringList body = text.split(QStringLiteral("\r\n"));
-        m.BodyIsHTML = !plain;
-        m.SetBody(&body);
+        QStringList anlagen = dateien, anlagenNamen;
         for (qsizetype i = 0; i < dateien.size(); ++i)
-            m.AddAttachment(dateien.at(i), i < namen.size() ? namen.at(i) : QFileInfo(dateien.at(i)).fileName());
+            anlagenNamen << (i < namen.size() ? namen.at(i) : QFileInfo(dateien.at(i)).fileName());
+        QString inhalt = text;
+        m.BodyIsHTML = !plain;
+        if (!anlagen.isEmpty() && anlagen.first().endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+            // An HTML output is the mail itself; its pictures go along instead of the page.
+            QFile html(anlagen.first());
+            if (!html.open(QIODevice::ReadOnly))
+                throw EValidationViolation(QStringLiteral("Die HTML-Ausgabe \"%1\" kann nicht gelesen werden.").arg(anlagen.first()));
+            inhalt = QString::fromUtf8(html.readAll());
+            m.BodyIsHTML = true;
+            const QDir ordner = QFileInfo(anlagen.first()).absoluteDir();
+            anlagen.removeFirst();
+            anlagenNamen.removeFirst();
+            for (const QFileInfo& bild : ordner.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+                anlagen << bild.absoluteFilePath();
+                anlagenNamen << bild.fileName();
+            }
+        } else if (!plain) {
+            QString bilder;
+            inhalt = ConvertStringToHTML(text, false, bilder);
+            for (const QFileInfo& bild : QDir(bilder).entryInfoList(QDir::Files, QDir::Name)) {
+                if (IsLinkedAsImage(bild.fileName(), inhalt)) {
+                    anlagen << bild.absoluteFilePath();
+                    anlagenNamen << bild.fileName();
+                }
+            }
+        }
+        QStringList body = inhalt.split(QStringLiteral("\r\n"));
+        m.SetBody(&body);
+        for (qsizetype i = 0; i < anlagen.size(); ++i)
+            m.AddAttachment(anlagen.at(i), anlagenNamen.at(i));
         if (!di.SMTP_BCCEmail.isEmpty())
             m.AddBCCListItem(di.SMTP_BCCEmail, QString());
         // The sender skips unusable addresses quietly; here that is an error the user sees.

@@ -1,5 +1,7 @@
 #include "app/printing/ListenDruckLauf.h"
 
+#include "app/printing/IAttachedFiles.h"
+
 #include "app/printing/ListenDruck.h"
 #include "app/printing/PdfNachbearbeitung.h"
 #include "app/printing/Printerinfo.h"
@@ -10,6 +12,7 @@
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
 #include "report/preview/ReportPreview.h"
+#include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -29,10 +32,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <QtCore/QSet>
 
+#include <optional>
 #include <set>
 
 namespace ListenDruck {
@@ -54,6 +59,44 @@ std::function<void(const QString&)>& dateiHook()
 }
 
 [[noreturn]] void fehler(const QString& text) { throw EValidationViolation(text); }
+
+// The previews open at the moment (innermost last) and the root of the runs around them.
+std::vector<TNachdruck*>& offeneVorschauen()
+{
+    static std::vector<TNachdruck*> v;
+    return v;
+}
+TRecord*& laufWurzel()
+{
+    static TRecord* w = nullptr;
+    return w;
+}
+// A reprint from the preview of the innermost run: its preview flag and medium.
+std::optional<TNachdruck>& nachdruckDesLaufs()
+{
+    static std::optional<TNachdruck> n;
+    return n;
+}
+
+// Set while a run prints its successor forms: only the first form brings the record's files.
+bool& nachfolgerLaeuft()
+{
+    static bool n = false;
+    return n;
+}
+
+// The files the printed record brings along (the run's root), for the first form of a run.
+IAttachedFiles* anlagenDesDokuments(const TDruckInfo& di)
+{
+    if (nachfolgerLaeuft() || di.Kopie != 0)
+        return nullptr;
+    return dynamic_cast<IAttachedFiles*>(laufWurzel());
+}
+
+QString imProgrammordner(const QString& datei)
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(datei.trimmed());
+}
 
 // Links and named places of the pages, in points, for the PDF finishing; program functions
 // ("-" links) have no meaning outside the program and stay out.
@@ -232,6 +275,15 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     QFile::remove(tmp);
     if (!ok)
         fehler(f);
+    if (IAttachedFiles* anlagen = di.Druckmedium == dmDrucker ? anlagenDesDokuments(di) : nullptr) {
+        for (int i = 0; i < anlagen->PrintDocumentCount(); ++i) {
+            const QString dok = imProgrammordner(anlagen->PrintDocumentFileName(i));
+            if (!QFileInfo(dok).isFile())
+                fehler(QStringLiteral("Das Dokument '%1' kann nicht gedruckt werden, da es nicht existiert!").arg(dok));
+            if (!PrintDoc(dok))
+                fehler(QStringLiteral("Das Dokument '%1' konnte nicht gedruckt werden.").arg(dok));
+        }
+    }
     return true;
 }
 
@@ -291,6 +343,11 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
         return QStringLiteral("#Fehler: ") + ex.Message();
     }
 }
+
+// One output on a printer, fax or file medium (the preview aside).
+bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o);
+// The run of DruckeListe: copies and successors.
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel);
 
 } // namespace
 
@@ -435,19 +492,62 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
         job->Assign(&di);
         ps->SetJob(job);
     }
-    const TPrintOptions o = optionen(di);
+    TPrintOptions o = optionen(di);
 
     if (di.Bildschirm) {
         TReportEngine engine(m);
-        if (vorschauHook())
-            return vorschauHook()(engine, di.Dokumentname, QApplication::activeWindow());
-        TfmPreview dlg(engine, QApplication::activeWindow());
-        QString f;
-        if (!dlg.Start(o, &f))
-            fehler(f);
-        dlg.exec();
-        return true;
+        // "Drucken..." of this preview reprints the manager with the job (the print services'
+        // hook of the preview finds it by the engine).
+        TNachdruck nachdruck {&engine, &m, &di, laufWurzel()};
+        offeneVorschauen().push_back(&nachdruck);
+        struct Weg {
+            ~Weg() { std::erase(offeneVorschauen(), n); }
+            TNachdruck* n;
+        } weg {&nachdruck};
+        bool ok = true;
+        if (vorschauHook()) {
+            ok = vorschauHook()(engine, di.Dokumentname, QApplication::activeWindow());
+        } else {
+            TfmPreview dlg(engine, QApplication::activeWindow());
+            QString f;
+            if (!dlg.Start(o, &f))
+                fehler(f);
+            dlg.exec();
+        }
+        if (nachdruck.erfolgt)
+            nachdruckDesLaufs() = nachdruck;
+        return ok;
     }
+    // Every output but the preview runs under the print-cancel window; a cancelled run is no
+    // error but produced nothing (false), and its device left no file.
+    std::unique_ptr<TfmPrintCancel> abbruch = ErzeugeAbbruchDialog();
+    if (abbruch)
+        abbruch->Attach(o);
+    try {
+        return ausgeben(m, di, o);
+    } catch (const EValidationViolation&) {
+        if (abbruch && abbruch->Cancelled())
+            return false;
+        throw;
+    }
+}
+
+std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog()
+{
+    // Without windows (command-line tasks) a run cannot be cancelled.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    auto w = std::make_unique<TfmPrintCancel>(QApplication::activeWindow());
+    w->setObjectName(QStringLiteral("fmPrintCancel"));
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    return w;
+}
+
+namespace {
+
+bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
+{
     if (di.Druckmedium == dmDrucker || di.Druckmedium == dmFax)
         return drucken(m, di, o);
 
@@ -457,6 +557,15 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
         fehler(QStringLiteral("Eine Empfänger-E-Mailadresse für %1 fehlt.").arg(di.Dokumentname));
 
     QString t = Zieldatei(di);
+    // An HTML mail takes the pictures of its page's folder along: the page gets a folder of its
+    // own, never the shared temporary one, and the folder goes after sending.
+    std::unique_ptr<QTemporaryDir> htmlOrdner;
+    if (di.Druckmedium == dmEMail && di.Dateiformat == dfHTML) {
+        htmlOrdner = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("html-XXXXXX")));
+        if (!htmlOrdner->isValid())
+            fehler(QStringLiteral("Ein Ordner für die HTML-Ausgabe kann nicht angelegt werden."));
+        t = QDir(htmlOrdner->path()).filePath(QFileInfo(t).fileName());
+    }
     QString zipPasswort;
     switch (di.Dateiformat) {
     case dfZDA: {
@@ -492,9 +601,23 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     if (di.Druckmedium == dmEMail) {
         const QString betreff = di.Dokumentname;
         const QString text = di.eMailText.isEmpty() ? standardText() : di.eMailText;
+        QStringList dateien {t}, namen {QFileInfo(t).fileName()};
+        if (IAttachedFiles* a = anlagenDesDokuments(di)) {
+            for (int i = 0; i < a->EMailAttachmentCount(); ++i) {
+                const QString d = imProgrammordner(a->EMailAttachmentFileName(i));
+                if (!QFileInfo(d).isFile()) {
+                    QFile::remove(t);
+                    fehler(QStringLiteral("Die E-Mail kann nicht erstellt werden!\r\nDie anzufügende Datei '%1' existiert nicht.")
+                               .arg(d));
+                }
+                dateien << d;
+                namen << a->EMailAttachmentDisplayName(i);
+            }
+        }
         bool ok = false;
         try {
-            ok = SendeEMail(di.Adressierung, betreff, text, {t}, {QFileInfo(t).fileName()}, di, true, true);
+            // Over SMTP the body is HTML; the desktop's mail program gets plain text.
+            ok = SendeEMail(di.Adressierung, betreff, text, dateien, namen, di, !di.Via_SMTP, true);
         } catch (...) {
             if (!di.KeepOriginalPDF)
                 QFile::remove(t);
@@ -511,6 +634,8 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     return true;
 }
 
+} // namespace
+
 TDataPipeline* HauptPipeline(TPipelineMgr& m)
 {
     if (m.GetPipelineCount() < 2)
@@ -521,7 +646,39 @@ TDataPipeline* HauptPipeline(TPipelineMgr& m)
     return p;
 }
 
+TNachdruck* NachdruckFuer(TReportEngine& engine)
+{
+    for (auto it = offeneVorschauen().rbegin(); it != offeneVorschauen().rend(); ++it)
+        if ((*it)->engine == &engine)
+            return *it;
+    return nullptr;
+}
+
 bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+{
+    // Runs nest (a reprint from a preview is a run of its own): each keeps its root and reprint.
+    struct Lauf {
+        TRecord* wurzel;
+        std::optional<TNachdruck> nachdruck;
+        ~Lauf()
+        {
+            laufWurzel() = wurzel;
+            nachdruckDesLaufs() = nachdruck;
+        }
+    } lauf {std::exchange(laufWurzel(), wurzel), std::exchange(nachdruckDesLaufs(), std::nullopt)};
+    bool ok = druckeListeLauf(m, di, wurzel);
+    // The caller's job is back as it was; a reprint from the preview sets where the run went.
+    if (const std::optional<TNachdruck> n = std::exchange(nachdruckDesLaufs(), std::nullopt)) {
+        di.Bildschirm = false;
+        di.Druckmedium = n->medium;
+        ok = true;
+    }
+    return ok;
+}
+
+namespace {
+
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
 {
     const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
     TDataPipeline* haupt = HauptPipeline(m);
@@ -601,9 +758,18 @@ bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
         naechstes = std::move(f);
         aktuell = naechstes.get();
         aktMgr = mgr.get();
-        ok = DruckeEinmal(*aktMgr, di);
+        const bool vorher = std::exchange(nachfolgerLaeuft(), true);
+        try {
+            ok = DruckeEinmal(*aktMgr, di);
+        } catch (...) {
+            nachfolgerLaeuft() = vorher;
+            throw;
+        }
+        nachfolgerLaeuft() = vorher;
     }
     return ok;
 }
+
+} // namespace
 
 } // namespace ListenDruck

@@ -18,6 +18,7 @@ class TFormular;
 class TRecord;
 class TPipelineMgr;
 class TReportEngine;
+class TfmPrintCancel;
 
 namespace ListenDruck {
 
@@ -40,6 +41,9 @@ QString Dateiendung(TDruckdateiformat f);
 // EValidationViolation with the reason when a medium fails.
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di);
 
+// The print-cancel window of a run, shown; none without windows (command-line tasks).
+std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog();
+
 // The main data pipeline: pipeline 1, or 2 when 1 is the manager's header pipeline; none when
 // there are too few.
 TDataPipeline* HauptPipeline(TPipelineMgr& m);
@@ -48,6 +52,19 @@ TDataPipeline* HauptPipeline(TPipelineMgr& m);
 // such a form without root fails with the designed message. Print-form formulas reach the root
 // as an object of the run.
 bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel = nullptr);
+
+// A preview that is open: its engine, the manager and job it shows and the root of its run. A
+// reprint from it (the preview's "Drucken...") records where it went.
+struct TNachdruck {
+    TReportEngine* engine = nullptr;
+    TPipelineMgr* mgr = nullptr;
+    TDruckInfo* di = nullptr;
+    TRecord* wurzel = nullptr;
+    bool erfolgt = false;
+    TDruckmedium medium = dmDrucker;
+};
+// The open preview of that engine; none when the engine is no preview of a print run.
+TNachdruck* NachdruckFuer(TReportEngine& engine);
 
 // Shows the preview; tests and the program's start replace how the window is run.
 using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;

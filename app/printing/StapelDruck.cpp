@@ -1,11 +1,13 @@
 #include "app/printing/StapelDruck.h"
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/FFormularDruckB.h"
 #include "app/printing/HBBaseDruck.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 
 #include "report/ReportPipeline.h"
+#include "report/preview/ReportPreview.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -14,6 +16,8 @@
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/FCustBrowse.h"
+#include "base/controls/MkCListView.h"
+#include "base/controls/MkMarkers.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -58,14 +62,6 @@ QString adressierungFuer(TDruckmedium m, TAdresse* empfaenger, TAnsprechpartner*
     }
 }
 
-// The rows of an overview: every record of the browse's table in its key order, with every
-// published property of the record class as a field.
-class TUebersichtsDaten : public TObject {
-public:
-    QStringList felder;
-    std::vector<QVariantList> zeilen;
-};
-
 class TUebersichtslistePipelineFactory : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -94,7 +90,8 @@ void SetDruckDialogHook(TDruckDialogAusfuehren hook) { dialogHook() = std::move(
 
 bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
                       bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
-                      std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob)
+                      std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob,
+                      TPipelineMgr* vorhandenerMgr, int aktuelleSeite)
 {
     TfmDruckenD dlg(QApplication::activeWindow());
     if (vorherigerJob) {
@@ -105,6 +102,8 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         dlg.setSortiert(formular->fSortiert);
     }
     dlg.setEnableSMTP(smtpEingerichtet());
+    dlg.setEmpfaenger(empfaenger);
+    dlg.setAnsprechpartner(ansprechpartner);
     if (!empfaenger && !ansprechpartner)
         dlg.setAdressierung(kLautAdresse);
     dlg.InitEMail = adressierungFuer(dmEMail, empfaenger, ansprechpartner);
@@ -112,22 +111,49 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     dlg.setDruckmedium(medium);
     dlg.setExemplare(exemplare);
     dlg.setBildschirm(bildschirm);
-    const bool empfaengerPw = empfaenger && !empfaenger->LPDF_Passwort().trimmed().isEmpty();
+    bool empfaengerPw = empfaenger && !empfaenger->LPDF_Passwort().trimmed().isEmpty();
     dlg.setPdfPasswortArt(empfaengerPw, mandantHatPdfPasswort());
     dlg.setPdfVerschluesseln(vorherigerJob ? vorherigerJob->PDFVerschluesseln != tsUnchecked : mandantHatPdfPasswort());
     if (vorherigerJob)
         dlg.setDateiname(vorherigerJob->Dateiname);
     // The manager first: its report parameters, with the user's stored values, go on a page.
-    std::unique_ptr<TPipelineMgr> formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
-    const int32_t formId = formular ? formular->fID : -1;
-    UebernimmParameterwerte(*formMgr, formId);
-    dlg.setParameter(formMgr->ParamNames(), formMgr->ParamValues());
+    // An existing manager (a reprint) keeps its data and form; else the form's manager, whose
+    // report parameters, with the user's stored values, go on a page.
+    std::unique_ptr<TPipelineMgr> formMgr;
+    if (!vorhandenerMgr)
+        formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    TPipelineMgr* dlgMgr = vorhandenerMgr ? vorhandenerMgr : formMgr.get();
+    int32_t formId = formular ? formular->fID : -1;
+    if (!vorhandenerMgr)
+        UebernimmParameterwerte(*dlgMgr, formId);
+    dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+    if (aktuelleSeite > 0)
+        dlg.setAktuelleSeite(aktuelleSeite);
+    // The user may choose another form of the list: its manager and parameters replace these.
+    dlg.setFormular(formular);
+    dlg.setFormAuswahl(formular != nullptr && !vorhandenerMgr);
+    dlg.OnFormularGewechselt = [&](TFormular& neu) {
+        formMgr = LadePipelineMgr(&neu, listenId, customPrintOptions);
+        dlgMgr = formMgr.get();
+        formId = neu.fID;
+        UebernimmParameterwerte(*dlgMgr, formId);
+        dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+    };
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
+    dlg.OnFormularGewechselt = nullptr;
     if (!ok)
         return false;
-    if (!formMgr->ParamNames().isEmpty()) {
-        formMgr->SetProp(QStringLiteral("ParamValues"), dlg.parameterWerte());
-        SpeichereParameterwerte(formId, formMgr->ParamNames(), dlg.parameterWerte());
+    if (dlg.formular())
+        formular = dlg.formular();
+    // The recipient and contact person the user settled on.
+    if (dlg.empfaenger() != nullptr || empfaenger) {
+        empfaenger = dlg.empfaenger();
+        ansprechpartner = dlg.ansprechpartner();
+        empfaengerPw = empfaenger && !empfaenger->LPDF_Passwort().trimmed().isEmpty();
+    }
+    if (!dlgMgr->ParamNames().isEmpty()) {
+        dlgMgr->SetProp(QStringLiteral("ParamValues"), dlg.parameterWerte());
+        SpeichereParameterwerte(formId, dlgMgr->ParamNames(), dlg.parameterWerte());
     }
     auto job = std::make_unique<TDruckInfo>();
     if (vorherigerJob)
@@ -142,6 +168,37 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     }
     mgr = std::move(formMgr);
     di = std::move(job);
+    return true;
+}
+
+bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
+{
+    TDruckInfo& j = *n.di;
+    std::unique_ptr<TDruckInfo> neu;
+    std::unique_ptr<TPipelineMgr> keiner;
+    if (!ZeigeDruckDialog(j.Formular(), j.Formular() ? uint16_t(j.Formular()->fListen_ID) : 0, j.Empfaenger(),
+                          j.Ansprechpartner(), false, j.Druckmedium, j.Exemplare, neu, keiner, nullptr, &j, n.mgr,
+                          aktuelleSeite))
+        return false;
+    neu->Bildschirm = false;
+    if (neu->Adressierung == kLautAdresse)
+        neu->Adressierung = adressierungFuer(neu->Druckmedium, j.Empfaenger(), j.Ansprechpartner());
+    // The preview goes on showing its pages with its own job.
+    TPrintSystemPipeline* ps = n.mgr->PrintSystem();
+    const std::shared_ptr<void> vorschauJob = ps ? ps->Job() : nullptr;
+    struct Zurueck {
+        ~Zurueck()
+        {
+            if (ps)
+                ps->SetJob(job);
+        }
+        TPrintSystemPipeline* ps;
+        std::shared_ptr<void> job;
+    } zurueck {ps, vorschauJob};
+    if (!DruckeListe(*n.mgr, *neu, n.wurzel))
+        return false;
+    n.erfolgt = true;
+    n.medium = neu->Druckmedium;
     return true;
 }
 
@@ -243,44 +300,91 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     return ok;
 }
 
+void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten)
+{
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(vorlage.ClassType(),
+                              TypeKindSet({tkInteger, tkFloat, tkString, tkLString, tkUString, tkInt64, tkEnumeration}),
+                              &props);
+    daten.felder.clear();
+    daten.zeilen.clear();
+    for (const TPropInfo* p : props)
+        daten.felder << p->Name;
+    auto zeile = [&](TRecord& rec) {
+        QVariantList z;
+        for (const QString& f : daten.felder) {
+            std::unique_ptr<TValue> v = rec.CreateValueOfProp(f);
+            z << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
+        }
+        daten.zeilen.push_back(std::move(z));
+    };
+    if (markierte && markierte->GetCount() > 0) {
+        // Marked rows: those alone, in the order they were marked; one gone meanwhile is left out.
+        for (int i = 0; i < markierte->GetCount(); ++i) {
+            if (std::unique_ptr<TRecord> rec = markierte->CreateRecord(i))
+                zeile(*rec);
+        }
+        return;
+    }
+    std::unique_ptr<TRecord> rec(vorlage.CreateCopy());
+    rec->GetPB()->SetKeyNo(keyNo);
+    rec->GetPB()->SetStatusFilter({4, 9});
+    rec->GetPB()->First();
+    // The list is for paper: a bound keeps a huge table from filling the memory.
+    for (int n = 0; rec->GetPB()->status() == 0 && n < 100000; ++n, rec->GetPB()->Next())
+        zeile(*rec);
+}
+
+std::unique_ptr<TFormular> SucheUebersichtsformular(const QString& text, bool& abgebrochen)
+{
+    abgebrochen = false;
+    std::vector<std::unique_ptr<TFormular>> passende;
+    if (text.isEmpty())
+        return nullptr;
+    auto f = std::make_unique<TFormular>();
+    f->GetPB()->SetStatusFilter({4, 9});
+    f->SetKeyVariante(fkUEL, 0, int16_t(kUebersichtsliste), text, fhStandard);
+    for (f->GetPB()->Get(9); f->GetPB()->status() == 0; f->GetPB()->Next()) {
+        if (f->LKategorie_Nr() != fkUEL || f->fSprache_ID != 0 || f->fListen_ID != kUebersichtsliste
+            || !f->LVariante().startsWith(text, Qt::CaseInsensitive))
+            break;
+        auto kopie = std::make_unique<TFormular>();
+        kopie->Assign(f.get());
+        passende.push_back(std::move(kopie));
+    }
+    if (passende.empty())
+        return nullptr;
+    if (passende.size() == 1)
+        return std::move(passende.front());
+    TfmFormularDruckB wahl(std::move(passende), QApplication::activeWindow());
+    if (!FormularWahlAusfuehren(wahl)) {
+        abgebrochen = true;
+        return nullptr;
+    }
+    std::unique_ptr<TFormular> gewaehlt = wahl.Gewaehlt();
+    abgebrochen = !gewaehlt;
+    return gewaehlt;
+}
+
 void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text)
 {
     TRecord* auswahl = browse ? browse->GetDataRec() : nullptr;
+    TMarkers* markierte = browse && browse->lvData && browse->lvData->HasMarkers() ? browse->lvData->LMarkers() : nullptr;
     TUebersichtsDaten daten;
-    if (auswahl) {
-        std::vector<const TPropInfo*> props;
-        TypInfoProxy::GetPropList(auswahl->ClassType(),
-                                  TypeKindSet({tkInteger, tkFloat, tkString, tkLString, tkUString, tkInt64, tkEnumeration}),
-                                  &props);
-        for (const TPropInfo* p : props)
-            daten.felder << p->Name;
-        std::unique_ptr<TRecord> rec(auswahl->CreateCopy());
-        rec->GetPB()->SetKeyNo(browse->GetKeyNo());
-        rec->GetPB()->SetStatusFilter({4, 9});
-        rec->GetPB()->First();
-        // The list is for paper: a bound keeps a huge table from filling the memory.
-        for (int n = 0; rec->GetPB()->status() == 0 && n < 100000; ++n, rec->GetPB()->Next()) {
-            QVariantList zeile;
-            for (const QString& f : daten.felder) {
-                std::unique_ptr<TValue> v = rec->CreateValueOfProp(f);
-                zeile << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
-            }
-            daten.zeilen.push_back(std::move(zeile));
-        }
-    }
-    std::unique_ptr<TFormular> form;
-    if (!text.isEmpty()) {
-        form = std::make_unique<TFormular>();
-        form->SetKeyVariante(fkUEL, 0, int16_t(kUebersichtsliste), text, fhSpezifisch);
-        form->GetPB()->SetStatusFilter({4, 9});
-        form->GetPB()->Get(9);
-        if (form->GetPB()->status() != 0 || form->fListen_ID != kUebersichtsliste
-            || !form->LVariante().startsWith(text, Qt::CaseInsensitive))
-            form.reset();
-    }
+    if (auswahl)
+        UebersichtsZeilen(*auswahl, browse->GetKeyNo(), markierte, daten);
+    bool abgebrochen = false;
+    std::unique_ptr<TFormular> form = SucheUebersichtsformular(text, abgebrochen);
+    if (abgebrochen)
+        return;
     bool vorschau = bildschirm;
     TDruckmedium medium = dmDrucker;
-    DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten);
+    const bool gedruckt = DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten);
+    // The marks have done their work once the list is printed.
+    if (gedruckt && markierte && markierte->GetCount() > 0) {
+        markierte->Clear();
+        browse->lvData->UpdateList();
+    }
 }
 
 void InstalliereDruckdienste()
@@ -290,6 +394,19 @@ void InstalliereDruckdienste()
         uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
         TPipelineFactory::AddFactory(uebersichtsFabrik());
     }
+    // "Drucken..." in the preview of a print run reprints it on the medium the user chooses.
+    TfmPreview::SetPrintHook([](TfmPreview& vorschau) {
+        TNachdruck* n = NachdruckFuer(vorschau.Engine());
+        if (!n) {
+            UiServices().MessageDlg(QStringLiteral("Das Drucken aus dieser Vorschau ist nicht möglich."), mtError, mbOKOnly, 0);
+            return;
+        }
+        try {
+            NachdruckAusVorschau(*n, vorschau.CurrentPage());
+        } catch (const Exception& e) {
+            UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
+        }
+    });
     StdPrintForBrowser = [](TFormCustomBrowse* browse, bool preview, const QString& variant) {
         try {
             DruckeUebersichtsliste(browse, preview, variant);
@@ -302,6 +419,7 @@ void InstalliereDruckdienste()
 void EntferneDruckdienste()
 {
     StdPrintForBrowser = nullptr;
+    TfmPreview::SetPrintHook({});
     if (uebersichtsFabrik())
         TPipelineFactory::RemoveFactory(uebersichtsFabrik());
     uebersichtsFabrik().reset();

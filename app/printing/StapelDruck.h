@@ -5,16 +5,22 @@
 // standard print of a browse window (the overview list, list 9).
 
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TAdresse;
 class TAnsprechpartner;
 class TFormCustomBrowse;
 class TFormular;
+class TMarkers;
+class TRecord;
 class TPipelineMgr;
 class TfmDruckenD;
 
@@ -31,7 +37,13 @@ void SetDruckDialogHook(TDruckDialogAusfuehren hook);
 bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
                       bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
                       std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions = nullptr,
-                      const TDruckInfo* vorherigerJob = nullptr);
+                      const TDruckInfo* vorherigerJob = nullptr, TPipelineMgr* vorhandenerMgr = nullptr,
+                      int aktuelleSeite = -1);
+
+// "Drucken..." of a print run's preview: the print dialog (no preview, the preview's page as the
+// current page) for the run's form and job, then the same manager on the chosen medium. True when
+// it printed.
+bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite);
 
 // One form (or the standard form of a list) with the dialog, then the print run.
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
@@ -63,9 +75,22 @@ private:
     std::unique_ptr<TPipelineMgr> fPMgr;
 };
 
+// The rows of an overview, with every published property of the record class as a field.
+class TUebersichtsDaten : public TObject {
+public:
+    QStringList felder;
+    std::vector<QVariantList> zeilen;
+};
+
 // The standard print of a browse window: the overview form whose name begins with the text (the
-// first of list 9 when none), filled with the records of the browse.
+// picker "Formular drucken" when several do, the standard form of list 9 when none), filled with
+// the marked records of the browse, or with all of them when none is marked.
 void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text);
+// The overview forms (list 9, no language) whose variant begins with the text: none, the one, or
+// the one the user picks among several; abgebrochen when the user cancelled the picker.
+std::unique_ptr<TFormular> SucheUebersichtsformular(const QString& text, bool& abgebrochen);
+// The rows of an overview: the marked records (when any) or every record in the key order.
+void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten);
 
 // Installs the print services in the program: the report functions, the overview factory and
 // the browse print.

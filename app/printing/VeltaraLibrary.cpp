@@ -24,18 +24,7 @@ class TWaehrung; // the currency header names it before declaring it
 
 namespace {
 
-Extended realArg(TValueList& p, int i)
-{
-    TValue* v = p[i];
-    if (v->ClassType() == TValueExtended::StaticClass())
-        return static_cast<TValueExtended*>(v)->GetAsExtended();
-    if (v->ClassType()->InheritsFrom(TValueFloat::StaticClass()))
-        return static_cast<TValueFloat*>(v)->GetValue();
-    return static_cast<TValueOrd*>(v)->GetValue();
-}
-int32_t intArg(TValueList& p, int i) { return static_cast<TValueOrd*>(p[i])->GetValue(); }
-bool boolArg(TValueList& p, int i) { return static_cast<TValueBoolean*>(p[i])->GetAsBoolean(); }
-QString strArg(TValueList& p, int i) { return p[i]->GetAsString(); }
+using namespace FormulaArgs;
 
 std::unique_ptr<TValue> rInt(int32_t n) { return TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), n); }
 std::unique_ptr<TValue> rReal(Extended x)

@@ -178,6 +178,15 @@ private:
     TLibrary* fNextLibrary = nullptr;
 };
 
+// The arguments of a library function, read as the types its descriptor admitted them: a real
+// argument may arrive as any number class, the others as their own classes.
+namespace FormulaArgs {
+Extended realArg(TValueList& p, int i);
+int32_t intArg(TValueList& p, int i);
+bool boolArg(TValueList& p, int i);
+QString strArg(TValueList& p, int i);
+} // namespace FormulaArgs
+
 // The process-wide standard library, created with its standard content on first use.
 TLibrary* GetStandardLibrary();
 

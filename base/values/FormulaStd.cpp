@@ -16,9 +16,7 @@
 
 void SetupStandard(TLibrary* lib);
 
-namespace {
-
-constexpr qsizetype kMaxText = 1 << 24;
+namespace FormulaArgs {
 
 Extended realArg(TValueList& p, int i)
 {
@@ -32,6 +30,14 @@ Extended realArg(TValueList& p, int i)
 int32_t intArg(TValueList& p, int i) { return static_cast<TValueOrd*>(p[i])->GetValue(); }
 bool boolArg(TValueList& p, int i) { return static_cast<TValueBoolean*>(p[i])->GetAsBoolean(); }
 QString strArg(TValueList& p, int i) { return p[i]->GetAsString(); }
+
+} // namespace FormulaArgs
+
+namespace {
+
+using namespace FormulaArgs;
+
+constexpr qsizetype kMaxText = 1 << 24;
 bool isIntArg(TValueList& p, int i) { return p[i]->ClassType() == TValueInteger::StaticClass(); }
 
 std::unique_ptr<TValue> rInt(int64_t n)

@@ -5,23 +5,32 @@
 
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/IAttachedFiles.h"
 #include "app/printing/tests/IppTestDrucker.h"
 
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
+#include "report/preview/ReportPrintCancel.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/values/Validators.h"
+#include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
+#include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +139,34 @@ TEST_F(Ausgabe, PdfWithTheRecipientsPasswordCheckedWithQpdf)
     EXPECT_EQ(q.exitCode(), 0) << q.readAll().toStdString();
 }
 
+TEST_F(Ausgabe, TheCancelWindowRunsTheOutputAndAbbrechenLeavesNoFile)
+{
+    daten->zeilen = 3000; // dozens of pages: time to cancel
+    auto m = liste();
+    alsDatei(dfPDF, "abbruch.pdf");
+    QString gesehen;
+    // The user presses the window's button while the pages are being made.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("fmPrintCancel") || !w->isVisible())
+                continue;
+            gesehen = static_cast<TfmPrintCancel*>(w)->Text();
+            if (auto* b = w->findChild<QPushButton*>())
+                QTest::keyClick(b, Qt::Key_Space);
+        }
+    });
+    EXPECT_FALSE(ListenDruck::DruckeEinmal(*m, di)) << "cancelled: nothing produced, no error";
+    EXPECT_TRUE(gesehen.startsWith(QStringLiteral("Seite"))) << gesehen.toStdString();
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("abbruch.pdf"))));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("fmPrintCancel") && w->isVisible()) << "the window went with the run";
+
+    daten->zeilen = 5;
+    auto n = liste();
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*n, di)) << "a run nobody cancels is produced";
+    EXPECT_TRUE(QFile::exists(di.Dateiname));
+}
+
 TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
 {
     struct {
@@ -163,13 +200,7 @@ TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
 TEST_F(Ausgabe, EMailGoesToTheLoopbackServerWithThePdfAndLeavesNoTemporaryFile)
 {
     qktest::TinySmtpServer server;
-    SetSMTPSystemSettingsHook([&] {
-        TSMTPSystemSettings s;
-        s.SMTPHost = QStringLiteral("127.0.0.1");
-        s.SMTPPort = server.port();
-        s.SMTPEncryption = smNoEncryption;
-        return s;
-    });
+    qktest::SmtpAufTestserver(server);
     auto m = liste();
     di.Druckmedium = dmEMail;
     di.Dateiformat = dfPDF;
@@ -188,6 +219,116 @@ TEST_F(Ausgabe, EMailGoesToTheLoopbackServerWithThePdfAndLeavesNoTemporaryFile)
     di.Adressierung.clear();
     EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), EValidationViolation);
     EXPECT_EQ(server.mails().size(), 1);
+}
+
+// A printed record that brings files for its e-mail and documents for its printer.
+class BelegMitAnlagen : public TAdresse, public IAttachedFiles {
+public:
+    int EMailAttachmentCount() override { return int(anlagen.size()); }
+    QString EMailAttachmentFileName(int i) override { return anlagen.at(i); }
+    QString EMailAttachmentDisplayName(int i) override { return QStringLiteral("Anlage %1.txt").arg(i + 1); }
+    int PrintDocumentCount() override { return int(dokumente.size()); }
+    QString PrintDocumentFileName(int i) override { return dokumente.at(i); }
+    QStringList anlagen, dokumente;
+};
+
+class MitServer : public Ausgabe {
+protected:
+    void SetUp() override
+    {
+        Ausgabe::SetUp();
+        qktest::SmtpAufTestserver(server);
+        di.Druckmedium = dmEMail;
+        di.Via_SMTP = true;
+        di.Adressierung = QStringLiteral("kunde@example.at");
+        di.SMTP_SenderEmail = QStringLiteral("buchhaltung@firma.at");
+    }
+    qktest::TinySmtpServer server;
+};
+
+TEST_F(MitServer, TheRecordsFilesGoWithTheMailAndAMissingOneSendsNothing)
+{
+    auto m = liste();
+    di.Dateiformat = dfPDF;
+    BelegMitAnlagen beleg;
+    beleg.Init();
+    const QString anlage = tmp.file(QStringLiteral("lieferschein.txt"));
+    qktest::writeAll(anlage, "Lieferschein 4711");
+    beleg.anlagen = {anlage};
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di, &beleg));
+    ASSERT_EQ(server.mails().size(), 1);
+    const QByteArray mail = entschluesselt(server.mails()[0].data);
+    EXPECT_TRUE(mail.contains("Kundenliste.pdf")) << "the output goes first";
+    EXPECT_TRUE(mail.contains("Anlage 1.txt"));
+    EXPECT_TRUE(mail.contains("Lieferschein 4711"));
+    EXPECT_TRUE(mail.contains("text/html")) << "over SMTP the text is HTML";
+
+    beleg.anlagen = {tmp.file(QStringLiteral("fehlt.txt"))};
+    try {
+        ListenDruck::DruckeListe(*m, di, &beleg);
+        ADD_FAILURE() << "a missing attachment is an error";
+    } catch (const EValidationViolation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Die anzufügende Datei '%1' existiert nicht.").arg(tmp.file(QStringLiteral("fehlt.txt")))))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(server.mails().size(), 1) << "nothing sent";
+}
+
+TEST_F(MitServer, AnHtmlOutputIsTheMailsBodyInAFolderOfItsOwnThatGoesAfterwards)
+{
+    auto m = liste();
+    di.Dateiformat = dfHTML;
+    di.KeepOriginalPDF = true; // the HTML page goes even so
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    ASSERT_EQ(server.mails().size(), 1);
+    const QByteArray mail = server.mails()[0].data;
+    EXPECT_TRUE(mail.contains("text/html"));
+    EXPECT_TRUE(entschluesselt(mail).contains("Kunde 4")) << "the list itself is the body";
+    EXPECT_FALSE(mail.contains("Kundenliste.html")) << "the page is no attachment";
+    EXPECT_NE(QFileInfo(di.Dateiname).absolutePath(), QDir::temp().absolutePath()) << "not the shared temporary folder";
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(di.Dateiname).absolutePath()));
+}
+
+TEST_F(MitServer, TheHtmlPagesPicturesGoAlongInsteadOfThePage)
+{
+    const QString ordner = tmp.file(QStringLiteral("seite"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    qktest::writeAll(ordner + QStringLiteral("/seite.html"), "<html><body>Saldenliste <img src=\"logo.jpg\"></body></html>");
+    qktest::writeAll(ordner + QStringLiteral("/logo.jpg"), "JPEGDATA");
+    ASSERT_TRUE(ListenDruck::SendeEMail(QStringLiteral("kunde@example.at"), QStringLiteral("Saldenliste"), QStringLiteral("egal"),
+                                        {ordner + QStringLiteral("/seite.html")}, {QStringLiteral("Saldenliste.html")}, di,
+                                        false, true));
+    ASSERT_EQ(server.mails().size(), 1);
+    const QByteArray mail = server.mails()[0].data;
+    const QByteArray text = entschluesselt(mail);
+    EXPECT_TRUE(text.contains("Saldenliste <img"));
+    EXPECT_FALSE(text.contains("egal")) << "the page is the body";
+    EXPECT_TRUE(mail.contains("logo.jpg"));
+    EXPECT_TRUE(text.contains("JPEGDATA"));
+    EXPECT_FALSE(mail.contains("Saldenliste.html"));
+}
+
+TEST_F(Ausgabe, TheRecordsDocumentsPrintAfterTheFirstFormOnly)
+{
+    qktest::IppTestDrucker drucker;
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    auto m = liste();
+    di.Druckmedium = dmDrucker;
+    di.Treiber = drucker.uri();
+    di.Printer().Name = drucker.uri();
+    BelegMitAnlagen beleg;
+    beleg.Init();
+    const QString dok = tmp.file(QStringLiteral("agb.pdf"));
+    qktest::writeAll(dok, "%PDF-1.4");
+    beleg.dokumente = {dok};
+    const bool ok = ListenDruck::DruckeListe(*m, di, &beleg);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("lp"), QStringLiteral("--"), dok}}));
+    beleg.dokumente = {tmp.file(QStringLiteral("weg.pdf"))};
+    EXPECT_THROW(ListenDruck::DruckeListe(*m, di, &beleg), EValidationViolation) << "a missing document is an error";
+    SetDesktopLauncher(vorher);
+    EXPECT_EQ(drucker.jobs().size(), 2u);
 }
 
 TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)

@@ -11,6 +11,7 @@
 #include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
+#include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
 #include <QtCore/QFile>
@@ -36,13 +37,6 @@ TEST(Scrambler, RoundTripsAndDependsOnTheConstants)
 
 class Formularsuche : public ::testing::Test {
 protected:
-    class Quelle : public IMandantInlandQuelle {
-    public:
-        int32_t sprache = 0;
-        std::optional<TFirmaDaten> Firma() override { return std::nullopt; }
-        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-        std::optional<TSpracheDaten> FirmenstammSprache() override { return TSpracheDaten {sprache, QStringLiteral("D")}; }
-    };
     void SetUp() override
     {
         db.Open(tmp.path(), true);
@@ -71,7 +65,7 @@ protected:
 
     qktest::TempFolder tmp;
     qktest::MandantGlobalTestDb db;
-    Quelle quelle;
+    qktest::SprachQuelle quelle {QStringLiteral("D")};
     int32_t deutsch = 0, englisch = 0;
 };
 
@@ -134,13 +128,7 @@ class EMail : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetSMTPSystemSettingsHook([this] {
-            TSMTPSystemSettings s;
-            s.SMTPHost = QStringLiteral("127.0.0.1");
-            s.SMTPPort = server.port();
-            s.SMTPEncryption = smNoEncryption;
-            return s;
-        });
+        qktest::SmtpAufTestserver(server);
         di.Via_SMTP = true;
         di.SMTP_SenderEmail = QStringLiteral("buchhaltung@firma.at");
         di.SMTP_SenderName = QStringLiteral("Buchhaltung");

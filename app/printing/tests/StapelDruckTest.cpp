@@ -9,17 +9,20 @@
 #include "app/printing/VeltaraLibrary.h"
 
 #include "report/ReportPipeline.h"
+#include "report/preview/ReportPreview.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/FCustBrowse.h"
 #include "tests/TestSupport.h"
+#include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,65 @@ TEST_F(Einstieg, TheDialogWithKeysThenTheFileIsWritten)
     EXPECT_FALSE(ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1)) << "cancel prints nothing";
 }
 
+TEST_F(Einstieg, DruckenInThePreviewReprintsOnTheChosenMediumAndTheRunGoesThere)
+{
+    ListenDruck::InstalliereDruckdienste(); // the program's start installs the preview's reprint
+    int dialoge = 0;
+    int aktuelleSeite = 0;
+    bool vorschauWaehlbar = true;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        if (++dialoge == 1) {
+            dlg.rbBildschirm->setFocus();
+            QTest::keyClick(dlg.rbBildschirm, Qt::Key_Space);
+            QTest::keyClick(dlg.rbBildschirm, Qt::Key_Return);
+            return dlg.result() == QDialog::Accepted;
+        }
+        aktuelleSeite = dlg.aktuelleSeite();
+        vorschauWaehlbar = dlg.rbBildschirm->isEnabled();
+        dlg.rbDrucker->setFocus();
+        QTest::keyClick(dlg.rbDrucker, Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(250);
+        dlg.edAdressierung->setFocus();
+        QTest::keyClicks(dlg.edAdressierung, tmp.file(QStringLiteral("nachdruck.pdf")));
+        QTest::keyClick(dlg.edAdressierung, Qt::Key_Return);
+        return dlg.result() == QDialog::Accepted;
+    });
+    QString seiteDanach;
+    ListenDruck::SetVorschauHook([&](TReportEngine& engine, const QString&, QWidget* parent) {
+        TfmPreview vorschau(engine, parent);
+        if (!vorschau.Start(TPrintOptions()))
+            return false;
+        vorschau.show();
+        QPushButton* drucken = nullptr;
+        for (QPushButton* b : vorschau.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Drucken..."))
+                drucken = b;
+        EXPECT_NE(drucken, nullptr);
+        if (!drucken)
+            return false;
+        drucken->setFocus();
+        QTest::keyClick(drucken, Qt::Key_Space);
+        vorschau.GotoPage(1);
+        seiteDanach = vorschau.StatusText();
+        return true;
+    });
+    bool vorschau = false;
+    TDruckmedium medium = dmDrucker;
+    const bool ok = ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1);
+    ListenDruck::SetVorschauHook({});
+    ListenDruck::EntferneDruckdienste();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(dialoge, 2);
+    EXPECT_EQ(aktuelleSeite, 1) << "the preview's page is the dialog's current page";
+    EXPECT_FALSE(vorschauWaehlbar) << "no preview from the preview";
+    EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("nachdruck.pdf"))).startsWith("%PDF"));
+    EXPECT_FALSE(vorschau) << "the run went to the reprint's medium";
+    EXPECT_EQ(medium, dmDatei);
+    EXPECT_EQ(seiteDanach, QStringLiteral("Seite 1/1")) << "the preview still shows its pages";
+}
+
 TEST_F(Einstieg, BatchNumbersTheFilesAndHandsThemOver)
 {
     QStringList uebergeben;
@@ -100,13 +162,7 @@ TEST_F(Einstieg, BatchNumbersTheFilesAndHandsThemOver)
 TEST_F(Einstieg, BatchByEMailGoesToEachRecipientOrToTheFixedAddress)
 {
     qktest::TinySmtpServer server;
-    SetSMTPSystemSettingsHook([&] {
-        TSMTPSystemSettings s;
-        s.SMTPHost = QStringLiteral("127.0.0.1");
-        s.SMTPPort = server.port();
-        s.SMTPEncryption = smNoEncryption;
-        return s;
-    });
+    qktest::SmtpAufTestserver(server);
     ListenDruck::TStapelDruckMgr stapel;
     stapel.VorbereitenOhneDlg(nullptr, 9, false, dmEMail, 1);
     stapel.DI()->Via_SMTP = true;

@@ -23,14 +23,6 @@ namespace {
 
 class FormularTest : public ::testing::Test {
 protected:
-    // The client's own language comes from the company's country.
-    class Quelle : public IMandantInlandQuelle {
-    public:
-        int32_t sprache = 0;
-        std::optional<TFirmaDaten> Firma() override { return std::nullopt; }
-        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-        std::optional<TSpracheDaten> FirmenstammSprache() override { return TSpracheDaten {sprache, QStringLiteral("DEU")}; }
-    };
 
     void SetUp() override
     {
@@ -88,7 +80,7 @@ protected:
 
     qktest::TempFolder tmp;
     qktest::MandantGlobalTestDb db;
-    Quelle quelle;
+    qktest::SprachQuelle quelle {QStringLiteral("DEU")};
     int32_t deutsch = 0, englisch = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "base/values/Validators.h"
 #include "platform/DesktopLauncher.h"
 #include "tests/TestSupport.h"
+#include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,7 @@ class SMTPMailMgr : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetSMTPSystemSettingsHook([this] {
-            TSMTPSystemSettings s;
-            s.SMTPHost = QStringLiteral("127.0.0.1");
-            s.SMTPPort = server.port();
-            s.SMTPEncryption = smNoEncryption;
-            return s;
-        });
+        qktest::SmtpAufTestserver(server);
         oldLauncher = SetDesktopLauncher(&desktop);
         mgr = std::make_unique<TSMTPMailMgr>();
         mgr->SetBody(&body);

@@ -1,0 +1,298 @@
+// The print dialog's medium by address, the boxes that keep the settings for the next prints with
+// the label count, and the print-form code field that chooses another form of the same list, all
+// driven by keys on the real dialog.
+
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
+
+#include "report/ReportPipeline.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DruckdialogFenster : public ::testing::Test {
+protected:
+    void zeigen()
+    {
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.activateWindow();
+        QApplication::setActiveWindow(&dlg);
+        QApplication::processEvents();
+    }
+    void taste(QWidget* w, Qt::Key k)
+    {
+        w->setFocus();
+        QTest::keyClick(w, k);
+        QApplication::processEvents();
+    }
+    TScriptedUiScope ui;
+    TfmDruckenD dlg;
+};
+
+TEST_F(DruckdialogFenster, LautAdresseShowsOnlyWhenSetAndHidesTheAddressing)
+{
+    zeigen();
+    EXPECT_FALSE(dlg.rbLautAdresse->isVisible()) << "hidden unless the medium follows the address";
+    dlg.setDruckmediumLautAdresse(true);
+    EXPECT_TRUE(dlg.rbLautAdresse->isVisible());
+    EXPECT_TRUE(dlg.rbLautAdresse->isChecked());
+    EXPECT_TRUE(dlg.druckmediumLautAdresse());
+    EXPECT_FALSE(dlg.edAdressierung->isVisible());
+    EXPECT_TRUE(dlg.seExemplare->isEnabled()) << "copies go with the address's medium";
+    dlg.setExemplare(3);
+    EXPECT_EQ(dlg.exemplare(), 3);
+
+    taste(dlg.rbDatei, Qt::Key_Space);
+    EXPECT_FALSE(dlg.druckmediumLautAdresse());
+    EXPECT_EQ(dlg.druckmedium(), dmDatei);
+    EXPECT_TRUE(dlg.edAdressierung->isVisible());
+    taste(dlg.rbLautAdresse, Qt::Key_Space);
+    EXPECT_TRUE(dlg.druckmediumLautAdresse());
+    EXPECT_FALSE(dlg.edAdressierung->isVisible());
+
+    taste(dlg.btOK, Qt::Key_Space);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    TDruckInfo di;
+    TransferDruckInfo(di, dlg, false, false);
+    EXPECT_TRUE(di.DruckmediumLautAdresse);
+
+    TfmDruckenD wieder;
+    TransferToForm(di, wieder);
+    EXPECT_TRUE(wieder.druckmediumLautAdresse()) << "the job brings it back into the next dialog";
+    wieder.setDruckmediumLautAdresse(false);
+    EXPECT_TRUE(wieder.rbDrucker->isChecked());
+    EXPECT_TRUE(wieder.rbLautAdresse->isHidden());
+}
+
+TEST_F(DruckdialogFenster, KeepSettingsForTheNextPrintsAndTheLabelCount)
+{
+    dlg.setAnzahlDrucke(1);
+    zeigen();
+    EXPECT_FALSE(dlg.cbEinstellungenBeibehalten->isVisible()) << "one print has no next prints";
+    dlg.setAnzahlDrucke(3);
+    EXPECT_TRUE(dlg.cbEinstellungenBeibehalten->isVisible());
+    EXPECT_EQ(dlg.cbEinstellungenBeibehalten->text(), QStringLiteral("Einstellungen für die nächsten 3 Drucke beibehalten"));
+    EXPECT_FALSE(dlg.seEtikettenanzahl->isVisible()) << "hidden unless a list of labels asks for it";
+    dlg.setEtikettenanzahlSichtbar(true);
+    dlg.setEtikettenanzahl(5000);
+    EXPECT_EQ(dlg.etikettenanzahl(), 999);
+
+    taste(dlg.cbEinstellungenBeibehalten, Qt::Key_Space);
+    EXPECT_TRUE(dlg.einstellungenBeibehalten());
+    EXPECT_FALSE(dlg.cbEtikettenanzahlLautStammdaten->isVisible()) << "no settings in the master data";
+    taste(dlg.cbEinstellungenBeibehalten, Qt::Key_Space);
+    dlg.setEinstellungenLautStammdaten(true);
+    taste(dlg.cbEinstellungenBeibehalten, Qt::Key_Space);
+    ASSERT_TRUE(dlg.cbEtikettenanzahlLautStammdaten->isVisible());
+    taste(dlg.cbEtikettenanzahlLautStammdaten, Qt::Key_Space);
+    EXPECT_TRUE(dlg.etikettenanzahlLautStammdaten());
+    EXPECT_FALSE(dlg.seEtikettenanzahl->isEnabled()) << "the master data's count";
+    taste(dlg.cbEtikettenanzahlLautStammdaten, Qt::Key_Space);
+    EXPECT_TRUE(dlg.seEtikettenanzahl->isEnabled());
+}
+
+TEST_F(DruckdialogFenster, ThePickerOfTheFileMediumPutsTheChosenFileIntoTheField)
+{
+    zeigen();
+    EXPECT_FALSE(dlg.btAdressierung->isVisible()) << "the printer has no addressing";
+    taste(dlg.rbDatei, Qt::Key_Space);
+    ASSERT_TRUE(dlg.btAdressierung->isVisible());
+    ui.services.ExpectFileDialog(QStringLiteral("/tmp/ablage/saldenliste"));
+    taste(dlg.btAdressierung, Qt::Key_Space);
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("/tmp/ablage/saldenliste.pdf")) << "PDF: the extension .pdf";
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    ui.services.ExpectFileDialog(QString(), false);
+    taste(dlg.btAdressierung, Qt::Key_Space);
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("/tmp/ablage/saldenliste.pdf")) << "cancel keeps the name";
+
+    taste(dlg.rbEMail, Qt::Key_Space);
+    ui.services.ExpectMessage(QStringLiteral("Das Adressbuch des E-Mail-Programms ist noch nicht verfügbar."), IDOK);
+    taste(dlg.btAdressierung, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0) << "said so, never a silent nothing";
+}
+
+class DruckdialogFormular : public DruckdialogFenster {
+protected:
+    void SetUp() override { db.Open(tmp.path(), true); }
+    void TearDown() override { db.Close(); }
+    static std::unique_ptr<TFormular> formular(int32_t code, const QString& variante)
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                               f.fListen_ID = 9;
+                               f.SKategorie_Nr(fkUEL);
+                               f.fCode = code;
+                               f.SHerkunft_Nr(fhSpezifisch);
+                               f.SVariante(variante);
+                           })->fID;
+        auto f = std::make_unique<TFormular>();
+        f->SetKeyID(id);
+        f->GetPB()->Get(5);
+        return f;
+    }
+    qktest::TempFolder tmp;
+    qktest::MandantGlobalTestDb db;
+};
+
+TEST_F(DruckdialogFormular, TheTypedCodeChoosesAnotherFormOfTheListOrKeepsTheOld)
+{
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    formular(2, QStringLiteral("Übersicht kurz"));
+    dlg.setFormular(eins.get());
+    dlg.setFormAuswahl(true);
+    int gewechselt = 0;
+    dlg.OnFormularGewechselt = [&](TFormular& f) {
+        ++gewechselt;
+        EXPECT_EQ(int(f.fCode), 2);
+    };
+    zeigen();
+    ASSERT_TRUE(dlg.edFormular->isVisible());
+    EXPECT_EQ(dlg.edFormular->text(), QStringLiteral("1"));
+    EXPECT_EQ(dlg.lFormularBez->text(), QStringLiteral("Übersicht (Spezifisch)"));
+
+    dlg.edFormular->setFocus();
+    dlg.edFormular->selectAll();
+    QTest::keyClicks(dlg.edFormular, QStringLiteral("2"));
+    QTest::keyClick(dlg.edFormular, Qt::Key_Tab);
+    ASSERT_TRUE(dlg.formular());
+    EXPECT_EQ(int(dlg.formular()->fCode), 2);
+    EXPECT_EQ(dlg.lFormularBez->text(), QStringLiteral("Übersicht kurz (Spezifisch)"));
+    EXPECT_EQ(gewechselt, 1);
+
+    ui.services.ExpectMessage(QStringLiteral("Ein Druckformular mit dem Code 99 gibt es für diese Liste nicht."), IDOK);
+    dlg.edFormular->setFocus();
+    dlg.edFormular->selectAll();
+    QTest::keyClicks(dlg.edFormular, QStringLiteral("99"));
+    QTest::keyClick(dlg.edFormular, Qt::Key_Tab);
+    EXPECT_EQ(int(dlg.formular()->fCode), 2) << "an unknown code keeps the form";
+    EXPECT_EQ(dlg.edFormular->text(), QStringLiteral("2"));
+    EXPECT_EQ(gewechselt, 1);
+
+    dlg.setFormAuswahl(false);
+    EXPECT_TRUE(dlg.edFormular->isReadOnly()) << "the caller decides whether the form may change";
+    dlg.setFormular(nullptr);
+    EXPECT_FALSE(dlg.edFormular->isVisible()) << "the form fields show only with a form";
+}
+
+TEST_F(DruckdialogFormular, TheJobAndTheManagerAreTheChosenFormsAfterOk)
+{
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    formular(2, QStringLiteral("Übersicht kurz"));
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.edFormular->setFocus();
+        d.edFormular->selectAll();
+        QTest::keyClicks(d.edFormular, QStringLiteral("2"));
+        QTest::keyClick(d.edFormular, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return d.result() == QDialog::Accepted;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    const bool ok = ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr);
+    ListenDruck::SetDruckDialogHook({});
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(di && di->Formular());
+    EXPECT_EQ(int(di->Formular()->fCode), 2);
+    EXPECT_TRUE(mgr);
+}
+
+TEST_F(DruckdialogFormular, RecipientByMatchcodeAndContactPersonGiveTheAddressing)
+{
+    const int32_t huber = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+                              a.SMatchcode(QStringLiteral("HUBER"));
+                              a.SFirmenname_1(QStringLiteral("Huber GmbH"));
+                              a.SE_Mail(QStringLiteral("office@huber.at"));
+                          })->fID;
+    qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& k) {
+        k.fAdresse_ID = huber;
+        k.fAbteilung_Code = 1;
+        k.fCode = 2;
+        k.SVorname(QStringLiteral("Anna"));
+        k.SNachname(QStringLiteral("Huber"));
+        k.SE_Mail(QStringLiteral("anna@huber.at"));
+    });
+    zeigen();
+    taste(dlg.rbEMail, Qt::Key_Space);
+    ASSERT_EQ(dlg.druckmedium(), dmEMail);
+    EXPECT_FALSE(dlg.edAnsprechpartner->isEnabled()) << "no recipient, no contact person";
+
+    dlg.edEmpfaenger->setFocus();
+    QTest::keyClicks(dlg.edEmpfaenger, QStringLiteral("huber"));
+    EXPECT_EQ(dlg.edEmpfaenger->text(), QStringLiteral("HUBER")) << "matchcodes are upper case";
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Tab);
+    ASSERT_TRUE(dlg.empfaenger());
+    EXPECT_EQ(dlg.lEmpfaengerName->text(), QStringLiteral("Huber GmbH"));
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("office@huber.at"));
+
+    dlg.edAnsprechpartner->setFocus();
+    QTest::keyClicks(dlg.edAnsprechpartner, QStringLiteral("1/2"));
+    QTest::keyClick(dlg.edAnsprechpartner, Qt::Key_Tab);
+    ASSERT_TRUE(dlg.ansprechpartner());
+    EXPECT_EQ(dlg.lAnsprechpartnerBez->text(), QStringLiteral("Anna Huber"));
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("anna@huber.at")) << "the contact person's address goes first";
+
+    ui.services.ExpectMessage(QStringLiteral("Eine Adresse mit dem Matchcode MAIER gibt es nicht."), IDOK);
+    dlg.edEmpfaenger->setFocus();
+    dlg.edEmpfaenger->selectAll();
+    QTest::keyClicks(dlg.edEmpfaenger, QStringLiteral("MAIER"));
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Tab);
+    ASSERT_TRUE(dlg.empfaenger());
+    EXPECT_EQ(dlg.edEmpfaenger->text(), QStringLiteral("HUBER")) << "an unknown matchcode keeps the recipient";
+    EXPECT_TRUE(dlg.ansprechpartner());
+
+    dlg.edEmpfaenger->setFocus();
+    dlg.edEmpfaenger->selectAll();
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Delete);
+    QTest::keyClick(dlg.edEmpfaenger, Qt::Key_Tab);
+    EXPECT_FALSE(dlg.empfaenger());
+    EXPECT_FALSE(dlg.ansprechpartner()) << "another recipient clears the contact person";
+    EXPECT_TRUE(dlg.adressierung().isEmpty());
+}
+
+TEST_F(DruckdialogFormular, TheJobGetsTheRecipientTypedInTheDialog)
+{
+    qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+        a.SMatchcode(QStringLiteral("HUBER"));
+        a.SE_Mail(QStringLiteral("office@huber.at"));
+    });
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.edEmpfaenger->setFocus();
+        QTest::keyClicks(d.edEmpfaenger, QStringLiteral("HUBER"));
+        QTest::keyClick(d.edEmpfaenger, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return d.result() == QDialog::Accepted;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    const bool ok = ListenDruck::ZeigeDruckDialog(nullptr, 9, nullptr, nullptr, false, dmEMail, 1, di, mgr);
+    ListenDruck::SetDruckDialogHook({});
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(di->Empfaenger());
+    EXPECT_EQ(di->Empfaenger()->LMatchcode().trimmed(), QStringLiteral("HUBER"));
+}
+
+} // namespace
