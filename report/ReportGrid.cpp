@@ -2,6 +2,8 @@
 #include "report/ReportEngine.h"
 #include "report/ReportModel.h"
 
+#include <limits>
+
 namespace {
 using K = TPropKind;
 TPropDef GP(const char* name, K kind, QVariant def = {}) { return TPropDef{QString::fromLatin1(name), kind, std::move(def)}; }
@@ -138,10 +140,36 @@ void TCppBGGrid::DeleteColumn(int n)
 
 void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    PrintPart(ctx, x, y, Height(), std::numeric_limits<TMicron>::min(), std::numeric_limits<TMicron>::max(), false);
+}
+
+QVariant TCppBGGrid::Computed(const QString& name) const
+{
+    if (name.compare(QLatin1String("PrintRect_Top"), Qt::CaseInsensitive) == 0)
+        return QVariant(float(MicronToUnit(this, fPrintTop)));
+    return {};
+}
+
+bool TCppBGGrid::AcceptsChange(int index) const
+{
+    const TMkReport* r = ReportOf(this);
+    return !(r && r->Printing() && ClassInfo()->Props()[size_t(index)].kind == TPropKind::String);
+}
+
+void TCppBGGrid::PropChanged(int index)
+{
+    if (ClassInfo()->Props()[size_t(index)].name == QLatin1String("BGGridData"))
+        ParseGridData(Str(QStringLiteral("BGGridData")));
+}
+
+void TCppBGGrid::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron gridHeight, TMicron clipTop, TMicron clipBottom,
+                           bool continues) const
+{
     const QString e2 = Str(QStringLiteral("VisibleExpr2"));
     const bool vis2 = e2.isEmpty() || ctx.ExprVisible(e2, PipelineForComp(this));
     const double weight = Real(QStringLiteral("Weight"));
-    const TMicron left = x + Left(), top = y + Top(), width = Width(), height = Height();
+    const TMicron left = x + Left(), top = y + Top(), width = Width(), height = gridHeight;
+    fPrintTop = std::max(top, clipTop);
     auto shown = [&](const TSegment& s) { return s.style != ltInvisible && (!s.useVisibleExpr2 || vis2); };
     std::array<TMicron, 14> xs{};
     TMicron acc = 0;
@@ -153,6 +181,13 @@ void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
     const std::array<TMicron, 4> ys{0, std::min(MmToMicron(fHeights[0]), height),
         std::min(MmToMicron(fHeights[0] + fHeights[1]), height), height};
     auto addLine = [&](const TSegment& s, TMicron x1, TMicron y1, TMicron x2, TMicron y2) {
+        // Cut to the part of the band on this page; a line outside it is dropped.
+        if (top + y1 == top + y2 && (top + y1 < clipTop || top + y1 > clipBottom))
+            return;
+        y1 = std::max(y1, clipTop - top);
+        y2 = std::min(y2, clipBottom - top);
+        if (y2 < y1)
+            return;
         TDrawCommand d;
         d.kind = TDrawKind::Line;
         d.left = left + x1;
@@ -164,7 +199,7 @@ void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
         ctx.Emit(std::move(d));
     };
     // Consecutive segments of one style are joined into one line.
-    for (int line = 0; line < 4; ++line) {
+    for (int line = 0; line < (continues ? 3 : 4); ++line) {
         int start = -1;
         for (int col = 0; col <= 13; ++col) {
             const bool on = col < 13 && shown(fHoriz[size_t(line)][size_t(col)]);
