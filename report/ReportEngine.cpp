@@ -630,7 +630,12 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
         return res;
     }
     d->mirror = false;
-    d->report->ForEach([&](TRComponent* c) { d->mirror |= c->Is(TCppBorderXChange::StaticClass()); });
+    d->report->ForEach([&](TRComponent* c) {
+        d->mirror |= c->Is(TCppBorderXChange::StaticClass());
+        // A grid collapsed in the designer prints expanded.
+        if (c->Is(TCppBGGrid::StaticClass()) && c->Bool(QStringLiteral("Collapsed")))
+            c->SetProp(QStringLiteral("Collapsed"), false);
+    });
     const TPrintingMark mark(d->report);
     try {
         int total = 0;
@@ -697,7 +702,12 @@ bool TReportEngine::Prepare(const TPrintOptions& options, QString* error)
         return false;
     }
     d->mirror = false;
-    d->report->ForEach([&](TRComponent* c) { d->mirror |= c->Is(TCppBorderXChange::StaticClass()); });
+    d->report->ForEach([&](TRComponent* c) {
+        d->mirror |= c->Is(TCppBorderXChange::StaticClass());
+        // A grid collapsed in the designer prints expanded.
+        if (c->Is(TCppBGGrid::StaticClass()) && c->Bool(QStringLiteral("Collapsed")))
+            c->SetProp(QStringLiteral("Collapsed"), false);
+    });
     const TPrintingMark mark(d->report);
     try {
         d->InitRun(false);

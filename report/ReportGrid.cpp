@@ -49,7 +49,7 @@ QString WriteWidth(double v)
 
 QK_REPORT_CLASS_V(TCppBGGrid, TRLine, (std::vector<TPropDef>{GP("BGGridData", K::String), GP("MasterBGGrid", K::Reference),
     GP("VisibleExpr2", K::String), GP("Collapsed", K::Boolean), GP("OrigParentWidth", K::Boolean), GP("OrigWidth2", K::Single),
-    GP("Optionen", K::Extended), TPropDef{QStringLiteral("PrintRect_Top"), K::Single, {}, true}}))
+    GP("Optionen", K::Extended), TPropDef{QStringLiteral("PrintRect_Top"), K::Single, {}, true}, GP("ParentWidth", K::Boolean)}))
 
 TCppBGGrid::TCppBGGrid() : TRLine(StaticClass()) {}
 
@@ -120,6 +120,7 @@ void TCppBGGrid::InsertColumn(int n)
         for (int c = 11; c > n - 1; --c)
             line[size_t(c)] = line[size_t(c - 1)];
     SetProp(QStringLiteral("BGGridData"), GridData());
+    FollowColumnChange([n](TCppBGGrid& g) { g.InsertColumn(n); });
 }
 
 void TCppBGGrid::DeleteColumn(int n)
@@ -136,11 +137,14 @@ void TCppBGGrid::DeleteColumn(int n)
         for (int c = n - 1; c < 11; ++c)
             line[size_t(c)] = line[size_t(c + 1)];
     SetProp(QStringLiteral("BGGridData"), GridData());
+    FollowColumnChange([n](TCppBGGrid& g) { g.DeleteColumn(n); });
 }
 
 void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
-    PrintPart(ctx, x, y, Height(), std::numeric_limits<TMicron>::min(), std::numeric_limits<TMicron>::max(), false);
+    // No cut: bounds far outside any page, small enough to subtract positions from.
+    constexpr TMicron kFar = std::numeric_limits<TMicron>::max() / 4;
+    PrintPart(ctx, x, y, Height(), -kFar, kFar, false);
 }
 
 QVariant TCppBGGrid::Computed(const QString& name) const
@@ -158,8 +162,58 @@ bool TCppBGGrid::AcceptsChange(int index) const
 
 void TCppBGGrid::PropChanged(int index)
 {
-    if (ClassInfo()->Props()[size_t(index)].name == QLatin1String("BGGridData"))
+    const QString& n = ClassInfo()->Props()[size_t(index)].name;
+    if (n == QLatin1String("BGGridData"))
         ParseGridData(Str(QStringLiteral("BGGridData")));
+    // While a form is read (the grid is not placed yet) the flag is only stored.
+    else if (n == QLatin1String("Collapsed") && Parent())
+        ApplyCollapsed(0);
+}
+
+void TCppBGGrid::ApplyCollapsed(int depth)
+{
+    if (Bool(QStringLiteral("Collapsed"))) {
+        SetProp(QStringLiteral("OrigWidth2"), Real(QStringLiteral("Width")));
+        SetProp(QStringLiteral("OrigParentWidth"), Bool(QStringLiteral("ParentWidth")));
+        SetProp(QStringLiteral("ParentWidth"), false);
+        SetProp(QStringLiteral("Width"), 2.0);
+    } else {
+        SetProp(QStringLiteral("Width"), Real(QStringLiteral("OrigWidth2")));
+        SetProp(QStringLiteral("ParentWidth"), Bool(QStringLiteral("OrigParentWidth")));
+    }
+    const bool collapsed = Bool(QStringLiteral("Collapsed"));
+    ForEachFollower(depth, [&](TCppBGGrid& g) {
+        if (g.Bool(QStringLiteral("Collapsed")) != collapsed)
+            g.SetProp(QStringLiteral("Collapsed"), collapsed);
+    });
+}
+
+void TCppBGGrid::FollowColumnChange(const std::function<void(TCppBGGrid&)>& fn)
+{
+    // Masters that name each other in a ring stop after a few rounds.
+    static thread_local int depth = 0;
+    if (depth > 16)
+        return;
+    ++depth;
+    ForEachFollower(0, fn);
+    --depth;
+}
+
+void TCppBGGrid::ForEachFollower(int depth, const std::function<void(TCppBGGrid&)>& fn)
+{
+    // The grids whose master this grid is; a chain of masters is followed only so deep.
+    if (depth > 16)
+        return;
+    TRComponent* report = ReportOf(this);
+    if (!report)
+        return;
+    std::vector<TCppBGGrid*> followers;
+    report->ForEach([&](TRComponent* c) {
+        if (c != this && c->Is(StaticClass()) && c->RefTarget(QStringLiteral("MasterBGGrid")) == this)
+            followers.push_back(static_cast<TCppBGGrid*>(c));
+    });
+    for (TCppBGGrid* g : followers)
+        fn(*g);
 }
 
 void TCppBGGrid::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron gridHeight, TMicron clipTop, TMicron clipBottom,
@@ -168,7 +222,9 @@ void TCppBGGrid::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron gri
     const QString e2 = Str(QStringLiteral("VisibleExpr2"));
     const bool vis2 = e2.isEmpty() || ctx.ExprVisible(e2, PipelineForComp(this));
     const double weight = Real(QStringLiteral("Weight"));
-    const TMicron left = x + Left(), top = y + Top(), width = Width(), height = gridHeight;
+    const TMicron left = x + Left(), top = y + Top(), height = gridHeight;
+    // A grid of the parent's width runs to the right margin.
+    const TMicron width = Bool(QStringLiteral("ParentWidth")) && ctx.pageRight > left ? ctx.pageRight - left : Width();
     fPrintTop = std::max(top, clipTop);
     auto shown = [&](const TSegment& s) { return s.style != ltInvisible && (!s.useVisibleExpr2 || vis2); };
     std::array<TMicron, 14> xs{};

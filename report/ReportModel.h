@@ -292,7 +292,8 @@ public:
 };
 
 // Background grid: BGGridData (the 178-character text form), MasterBGGrid (reference),
-// VisibleExpr, VisibleExpr2, Collapsed, OrigParentWidth, OrigWidth2, Optionen, Weight.
+// VisibleExpr, VisibleExpr2, Collapsed, OrigParentWidth, OrigWidth2, Optionen, Weight,
+// ParentWidth.
 class TCppBGGrid : public TRLine {
 public:
     enum TLineStyle : uint8_t { ltInvisible, ltSinge, ltFat, ltDouble };
@@ -318,9 +319,15 @@ public:
                    bool continues) const;
     QVariant Computed(const QString& name) const override;
     bool AcceptsChange(int index) const override;
+    // Collapsed: the width is kept (OrigWidth2, OrigParentWidth) and set to 2, and given back
+    // when expanded; the grids that take this one as master follow, and so do they for column
+    // inserts and deletes. ParentWidth: the grid runs to the right margin.
     void PropChanged(int index) override;
 
 private:
+    void ApplyCollapsed(int depth);
+    void FollowColumnChange(const std::function<void(TCppBGGrid&)>& fn);
+    void ForEachFollower(int depth, const std::function<void(TCppBGGrid&)>& fn);
     std::array<double, 12> fWidths{};
     std::array<double, 2> fHeights{};
     std::array<std::array<TSegment, 14>, 3> fVert{};

@@ -182,6 +182,9 @@ TMkDesigner::TMkDesigner(QWidget* parent) : QMainWindow(parent)
     QAction* opts = edit->addAction(QStringLiteral("&Optionen..."));
     opts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(opts, &QAction::triggered, this, &TMkDesigner::EditOptions);
+    QAction* collapse = edit->addAction(QStringLiteral("&Gitter ein-/ausklappen"));
+    collapse->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(collapse, &QAction::triggered, this, &TMkDesigner::ToggleCollapsed);
 
     QToolBar* bar = addToolBar(QStringLiteral("Komponenten"));
     bar->setObjectName(QStringLiteral("Palette"));
@@ -570,6 +573,15 @@ void TMkDesigner::EditOptions()
         FillInspector();
         Changed();
     }
+}
+
+void TMkDesigner::ToggleCollapsed()
+{
+    if (!fSelected || !fSelected->Is(TCppBGGrid::StaticClass()))
+        return;
+    fSelected->SetProp(QStringLiteral("Collapsed"), !fSelected->Bool(QStringLiteral("Collapsed")));
+    FillInspector();
+    Changed();
 }
 
 void TMkDesigner::EditExpression(const QString& prop)

@@ -72,6 +72,8 @@ public:
     // expression editor of one of its text properties.
     void EditOptions();
     void EditExpression(const QString& prop);
+    // Shrinks the selected grid to a narrow strip, or gives it its width back.
+    void ToggleCollapsed();
 
 signals:
     void SelectionChanged();

@@ -4,6 +4,7 @@
 #include "report/ReportEngine.h"
 #include "report/tests/ListReportFixture.h"
 
+#include "report/ReportFormFile.h"
 #include "tests/TestSupport.h"
 
 #include <QtGui/QImage>
@@ -325,4 +326,64 @@ TEST(ReportComputed, PropertiesTheRunReadsStayWhileItPrints)
     grid->SetProp(QStringLiteral("BGGridData"), QStringLiteral("x"));
     EXPECT_EQ(grid->Vert(1, 1).style, TCppBGGrid::ltSinge);
     EXPECT_TRUE(grid->Vert(1, 1).useVisibleExpr2);
+}
+
+TEST(ReportGrid, CollapsingKeepsTheWidthAndMastersPassItOn)
+{
+    TList s({QStringLiteral("Nr")}, {{QStringLiteral("1")}});
+    TMkReport* rep = s.mgr->Report();
+    rep->SetMargins(10, 10, 15, 10);
+    auto* master = s.band->Add<TCppBGGrid>(QStringLiteral("Vorbild"));
+    master->SetBounds(0, 0, 150, 5);
+    master->SetProp(QStringLiteral("ParentWidth"), true);
+    master->ParseGridData(QStringLiteral("XOOOOOOOOOOOOX"));
+    master->SetColumnWidth(1, 20);
+    auto* follower = s.band->Add<TCppBGGrid>(QStringLiteral("Folge"));
+    follower->SetBounds(0, 0, 80, 5);
+    follower->SetProp(QStringLiteral("MasterBGGrid"), QStringLiteral("Vorbild"));
+    follower->ParseGridData(QStringLiteral("OXOOOOOOOOOOOO"));
+    follower->SetProp(QStringLiteral("BGGridData"), follower->GridData());
+
+    master->SetProp(QStringLiteral("Collapsed"), true);
+    EXPECT_EQ(master->Real(QStringLiteral("Width")), 2.0);
+    EXPECT_FALSE(master->Bool(QStringLiteral("ParentWidth")));
+    EXPECT_EQ(master->Real(QStringLiteral("OrigWidth2")), 150.0);
+    EXPECT_TRUE(master->Bool(QStringLiteral("OrigParentWidth")));
+    EXPECT_TRUE(follower->Bool(QStringLiteral("Collapsed")));
+    EXPECT_EQ(follower->Real(QStringLiteral("Width")), 2.0);
+    EXPECT_EQ(follower->Real(QStringLiteral("OrigWidth2")), 80.0);
+
+    // Stored and read again: the flag is only stored, the kept widths stay as they are.
+    auto back = ReadFormBody(WriteFormBody(*s.mgr));
+    auto* m2 = static_cast<TCppBGGrid*>(back->FindComponent(QStringLiteral("Vorbild")));
+    ASSERT_TRUE(m2);
+    EXPECT_TRUE(m2->Bool(QStringLiteral("Collapsed")));
+    EXPECT_EQ(m2->Real(QStringLiteral("Width")), 2.0);
+    EXPECT_EQ(m2->Real(QStringLiteral("OrigWidth2")), 150.0);
+
+    // Printing expands it: the right edge lies at the right margin again (parent width).
+    const auto pages = s.Print();
+    EXPECT_FALSE(master->Bool(QStringLiteral("Collapsed")));
+    EXPECT_FALSE(follower->Bool(QStringLiteral("Collapsed")));
+    EXPECT_EQ(follower->Real(QStringLiteral("Width")), 80.0);
+    EXPECT_TRUE(master->Bool(QStringLiteral("ParentWidth")));
+    std::vector<int64_t> xs;
+    for (const TDrawCommand& c : pages.at(0).commands)
+        if (c.kind == TDrawKind::Line && c.width == 0)
+            xs.push_back(c.left);
+    std::sort(xs.begin(), xs.end());
+    // Master: left edge and right margin (200 mm); follower: after column 1 of the master (20 mm).
+    EXPECT_EQ(xs, (std::vector<int64_t>{15000, 35000, 200000}));
+
+    // A column inserted in the master moves the follower's lines too.
+    master->InsertColumn(1);
+    EXPECT_EQ(follower->Vert(3, 1).style, TCppBGGrid::ltSinge);
+    EXPECT_EQ(follower->Vert(2, 1).style, TCppBGGrid::ltSinge);
+    master->DeleteColumn(1);
+    EXPECT_EQ(follower->Vert(3, 1).style, TCppBGGrid::ltInvisible);
+    // Masters naming each other do not loop.
+    master->SetProp(QStringLiteral("MasterBGGrid"), QStringLiteral("Folge"));
+    master->InsertColumn(2);
+    master->SetProp(QStringLiteral("Collapsed"), true);
+    EXPECT_TRUE(follower->Bool(QStringLiteral("Collapsed")));
 }

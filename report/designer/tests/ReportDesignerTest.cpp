@@ -499,3 +499,23 @@ TEST(ReportDesigner, PaletteHasTheProgramsComponentsWithTheirHints)
     for (const TPaletteEntry& e : DesignerPalette())
         EXPECT_FALSE(e.cls->InheritsFrom(TCppRegionCT::StaticClass())); // the cross table is not on the palette
 }
+
+TEST(ReportDesigner, GridCollapsedAndExpandedByKey)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* grid = mgr->Report()->Add<TRDetailBand>(QStringLiteral("Detail"))->Add<TCppBGGrid>(QStringLiteral("Gitter"));
+    grid->SetBounds(0, 0, 120, 8);
+    TOpenDesigner d(WriteFormBody(*mgr));
+    QTest::mouseClick(d.surface(), Qt::LeftButton, {}, d.CenterOf(QStringLiteral("Gitter")));
+    TRComponent* g = d.win.Selected();
+    ASSERT_TRUE(g && g->Name() == QStringLiteral("Gitter"));
+    const int wide = d.surface()->RectOf(g)->width();
+    QTest::keyClick(&d.win, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(g->Bool(QStringLiteral("Collapsed")));
+    EXPECT_EQ(d.Cell(QStringLiteral("Width")), QStringLiteral("2"));
+    EXPECT_LT(d.surface()->RectOf(g)->width(), wide / 10);
+    QTest::keyClick(&d.win, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(g->Bool(QStringLiteral("Collapsed")));
+    EXPECT_EQ(d.Cell(QStringLiteral("Width")), QStringLiteral("120"));
+    EXPECT_EQ(d.surface()->RectOf(g)->width(), wide);
+}
