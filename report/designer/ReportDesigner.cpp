@@ -11,6 +11,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
@@ -94,6 +95,17 @@ bool IsExpressionProp(const QString& name)
     static const QStringList names{QStringLiteral("VisibleExpr"), QStringLiteral("VisibleExpr2"), QStringLiteral("PrintData"),
         QStringLiteral("AnchorName"), QStringLiteral("NewPageExpr"), QStringLiteral("DataField")};
     return names.contains(name, Qt::CaseInsensitive);
+}
+
+// The program's own components, whose every text property the expression editor edits.
+bool IsOwnComponent(const TRComponent& c)
+{
+    for (const TRClassInfo* cls : {TCppSubtotal::StaticClass(), TCppBGGrid::StaticClass(), TCppDBEditableRichText::StaticClass(),
+             TCppDBURLLabel::StaticClass(), TCppDBURLImage::StaticClass(), TCppBorderXChange::StaticClass(),
+             TCppCustomNewPageAfterGroup::StaticClass(), TCppDBAnchorLabel::StaticClass(), TppQxrMemo::StaticClass()})
+        if (c.ClassInfo() == cls)
+            return true;
+    return false;
 }
 
 bool HasOptionsDialog(const TRComponent& c, const QString& prop)
@@ -185,6 +197,25 @@ TMkDesigner::TMkDesigner(QWidget* parent) : QMainWindow(parent)
     QAction* collapse = edit->addAction(QStringLiteral("&Gitter ein-/ausklappen"));
     collapse->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(collapse, &QAction::triggered, this, &TMkDesigner::ToggleCollapsed);
+
+    QMenu* report = menuBar()->addMenu(QStringLiteral("Be&richt"));
+    for (const auto& [text, cls] : {std::pair{"&Titel", TRTitleBand::StaticClass()}, std::pair{"&Kopfzeile", TRHeaderBand::StaticClass()},
+             std::pair{"&Detail", TRDetailBand::StaticClass()}, std::pair{"&Fußzeile", TRFooterBand::StaticClass()},
+             std::pair{"&Zusammenfassung", TRSummaryBand::StaticClass()}}) {
+        QAction* a = report->addAction(QString::fromUtf8(text));
+        a->setObjectName(QStringLiteral("band") + cls->Name());
+        connect(a, &QAction::triggered, this, [this, cls = cls] { AddBand(cls); });
+    }
+    report->addSeparator();
+    QAction* group = report->addAction(QStringLiteral("&Gruppe hinzufügen..."));
+    group->setObjectName(QStringLiteral("addGroup"));
+    connect(group, &QAction::triggered, this, [this] {
+        bool ok = false;
+        const QString field = QInputDialog::getText(this, QStringLiteral("Gruppe hinzufügen"), QStringLiteral("Gruppenwechsel bei Feld:"),
+            QLineEdit::Normal, QString(), &ok);
+        if (ok && !field.trimmed().isEmpty())
+            AddGroup(field.trimmed());
+    });
 
     QToolBar* bar = addToolBar(QStringLiteral("Komponenten"));
     bar->setObjectName(QStringLiteral("Palette"));
@@ -384,10 +415,66 @@ TRComponent* TMkDesigner::AddComponent(const TRClassInfo* cls, TRComponent* pare
     return added;
 }
 
+TRBand* TMkDesigner::AddBand(const TRClassInfo* cls)
+{
+    TMkReport* r = fMgr->Report();
+    if (!r)
+        return nullptr;
+    TRBand* b = r->Band(cls);
+    if (!b) {
+        std::unique_ptr<TRComponent> c = cls->Create();
+        c->SetName(UniqueName(cls));
+        b = static_cast<TRBand*>(r->AddChild(std::move(c)));
+        b->SetProp(QStringLiteral("Height"), MicronToUnit(b, 10000));
+        Changed();
+    }
+    Select(b);
+    return b;
+}
+
+TRGroup* TMkDesigner::AddGroup(const QString& breakName)
+{
+    TMkReport* r = fMgr->Report();
+    if (!r)
+        return nullptr;
+    // A new group is the innermost: its bands lie next to the detail band.
+    std::unique_ptr<TRComponent> gc = TRGroup::StaticClass()->Create();
+    gc->SetName(UniqueName(TRGroup::StaticClass()));
+    auto* g = static_cast<TRGroup*>(r->AddChild(std::move(gc)));
+    g->SetProp(QStringLiteral("BreakName"), breakName);
+    for (const TRClassInfo* cls : {TRGroupHeaderBand::StaticClass(), TRGroupFooterBand::StaticClass()}) {
+        std::unique_ptr<TRComponent> bc = cls->Create();
+        bc->SetName(UniqueName(cls));
+        g->AddChild(std::move(bc))->SetProp(QStringLiteral("Height"), MicronToUnit(g, 5000));
+    }
+    FixupPMgr(*fMgr);
+    Changed();
+    Select(g->HeaderBand());
+    return g;
+}
+
+void TMkDesigner::MoveToBand(TRComponent* c, TRBand* band, double top)
+{
+    if (!c || !band || c->Parent() == band || !c->Parent())
+        return;
+    std::unique_ptr<TRComponent> moved = c->Parent()->TakeChild(c);
+    moved->SetProp(QStringLiteral("Top"), std::max(0.0, top));
+    band->AddChild(std::move(moved));
+    FixupPMgr(*fMgr);
+    Changed();
+    FillInspector();
+}
+
 void TMkDesigner::DeleteSelected()
 {
     TRComponent* c = fSelected;
-    if (!c || !c->Is(TRPrintable::StaticClass()) || !c->Parent())
+    if (!c || !c->Parent() || !(c->Is(TRPrintable::StaticClass()) || c->Is(TRBand::StaticClass())))
+        return;
+    // A band goes with everything on it: only when the user says so.
+    if (c->Is(TRBand::StaticClass()) && !c->Children().empty()
+        && QMessageBox::question(this, windowTitle(),
+               QStringLiteral("Das Band \"%1\" mit allen seinen Komponenten löschen?").arg(BandCaption(static_cast<TRBand*>(c))))
+            != QMessageBox::Yes)
         return;
     // References to the component (or to one inside it) are cleared: a grid without its master
     // takes its own widths again.
@@ -562,7 +649,8 @@ void TMkDesigner::InspectorActivated(int row)
     const QString prop = fInspector->item(row, 0)->text();
     if (HasOptionsDialog(*fSelected, prop))
         EditOptions();
-    else if (const TPropDef* d = fSelected->ClassInfo()->Find(prop); d && d->kind == TPropKind::String && IsExpressionProp(prop))
+    else if (const TPropDef* d = fSelected->ClassInfo()->Find(prop);
+             d && d->kind == TPropKind::String && (IsExpressionProp(prop) || IsOwnComponent(*fSelected)))
         EditExpression(prop);
 }
 
@@ -865,7 +953,8 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* e)
     auto units = [&](int px) { return MicronToUnit(c, TMicron(std::lround(px / kZoom / 100.0) * 100)); };
     if (fDrag == TDrag::Move) {
         c->SetProp(QStringLiteral("Left"), std::max(0.0, fStartLeft + units(d.x())));
-        c->SetProp(QStringLiteral("Top"), std::max(0.0, fStartTop + units(d.y())));
+        // Above or below its band while dragged: let go there, it moves onto that band.
+        c->SetProp(QStringLiteral("Top"), fStartTop + units(d.y()));
     } else {
         c->SetProp(QStringLiteral("Width"), std::max(0.0, fStartWidth + units(d.x())));
         c->SetProp(QStringLiteral("Height"), std::max(0.0, fStartHeight + units(d.y())));
@@ -875,10 +964,26 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* e)
 
 void TDesignSurface::mouseReleaseEvent(QMouseEvent*)
 {
-    if (fDrag != TDrag::None) {
-        fDrag = TDrag::None;
-        fOwner->FillInspector();
+    if (fDrag == TDrag::None)
+        return;
+    const TDrag drag = fDrag;
+    fDrag = TDrag::None;
+    // A component of a band let go over another band moves onto it.
+    TRComponent* c = fOwner->Selected();
+    if (drag == TDrag::Move && c && c->Parent() && c->Parent()->Is(TRBand::StaticClass()))
+        if (const auto r = RectOf(c)) {
+            TRBand* to = BandAt(r->center());
+            if (to && to != c->Parent()) {
+                const double top = MicronToUnit(to, TMicron(std::lround((r->top() - BandRect(to).top()) / kZoom / 100.0) * 100));
+                fOwner->MoveToBand(c, to, top);
+                return;
+            }
+        }
+    if (c && c->Real(QStringLiteral("Top")) < 0) {
+        c->SetProp(QStringLiteral("Top"), 0.0);
+        fOwner->Changed();
     }
+    fOwner->FillInspector();
 }
 
 void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* e)
@@ -894,6 +999,10 @@ void TDesignSurface::keyPressEvent(QKeyEvent* e)
     TRComponent* c = fOwner->Selected();
     if (e->key() == Qt::Key_Escape && fOwner->ArmedClass()) {
         fOwner->ArmPalette(nullptr);
+        return;
+    }
+    if (c && e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+        fOwner->DeleteSelected();
         return;
     }
     if (!c || !c->Is(TRPrintable::StaticClass())) {
@@ -914,7 +1023,6 @@ void TDesignSurface::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right: bump(resize ? "Width" : "Left", step); return;
     case Qt::Key_Up: bump(resize ? "Height" : "Top", -step); return;
     case Qt::Key_Down: bump(resize ? "Height" : "Top", step); return;
-    case Qt::Key_Delete: fOwner->DeleteSelected(); return;
     case Qt::Key_Return: case Qt::Key_Enter: fOwner->EditOptions(); return;
     default: QWidget::keyPressEvent(e);
     }

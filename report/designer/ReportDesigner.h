@@ -58,7 +58,13 @@ public:
     const TRClassInfo* ArmedClass() const { return fArmed; }
     // A new component of a class on a band (or region) at a position in the report's units.
     TRComponent* AddComponent(const TRClassInfo* cls, TRComponent* parent, double left, double top);
+    // Deletes the selected component, or the selected band with its components (asked first).
     void DeleteSelected();
+    // A band of the report (the one there is, or a new one of 10 mm) and a new innermost group
+    // with header and footer band breaking on a field.
+    TRBand* AddBand(const TRClassInfo* bandClass);
+    TRGroup* AddGroup(const QString& breakName);
+    void MoveToBand(TRComponent* comp, TRBand* band, double top);
     // Sets a property of the selected component from its inspector text; false with a reason.
     bool SetSelectedProp(const QString& prop, const QString& text, QString* error = nullptr);
     // The inspector's text of a property value.

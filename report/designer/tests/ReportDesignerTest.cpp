@@ -15,6 +15,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -485,6 +486,14 @@ TEST(ReportDesigner, OptionsAndExpressionsFromTheInspector)
     EXPECT_EQ(seenComp, link);
     EXPECT_EQ(link->Str(QStringLiteral("PrintData")), QStringLiteral("U(Adresse)"));
     EXPECT_EQ(d.Cell(QStringLiteral("PrintData")), QStringLiteral("U(Adresse)"));
+    // Every text property of the program's own components opens the editor, too.
+    OnModal([](QWidget* w) {
+        w->findChild<QPlainTextEdit*>(QStringLiteral("edAusdruck"))->setPlainText(QStringLiteral("Homepage"));
+        QTest::mouseClick(ButtonOf(w, QStringLiteral("OK")), Qt::LeftButton);
+    });
+    d.win.Inspector()->setCurrentCell(d.RowOf(QStringLiteral("URL")), 1);
+    QTest::keyClick(d.win.Inspector(), Qt::Key_Return);
+    EXPECT_EQ(link->Str(QStringLiteral("URL")), QStringLiteral("Homepage"));
 }
 
 TEST(ReportDesigner, PaletteHasTheProgramsComponentsWithTheirHints)
@@ -518,4 +527,74 @@ TEST(ReportDesigner, GridCollapsedAndExpandedByKey)
     EXPECT_FALSE(g->Bool(QStringLiteral("Collapsed")));
     EXPECT_EQ(d.Cell(QStringLiteral("Width")), QStringLiteral("120"));
     EXPECT_EQ(d.surface()->RectOf(g)->width(), wide);
+}
+
+TEST(ReportDesigner, BandsGroupsAndMovingBetweenBands)
+{
+    TOpenDesigner d(StandardBody(9));
+    TMkReport* rep = d.win.Manager()->Report();
+    TRComponent* titel = d.win.Manager()->FindComponent(QStringLiteral("Titel"));
+    TRBand* detail = rep->Band(TRDetailBand::StaticClass());
+    ASSERT_TRUE(titel && detail);
+    // Dragged from the page header down onto the detail band.
+    const QPoint from = d.CenterOf(QStringLiteral("Titel"));
+    QTest::mouseClick(d.surface(), Qt::LeftButton, {}, from);
+    const QRect target = d.surface()->BandRect(detail);
+    const QPoint by(0, target.top() + 2 - d.surface()->RectOf(titel)->top());
+    Drag(d.surface(), from, by);
+    EXPECT_EQ(titel->Parent(), detail);
+    EXPECT_EQ(d.win.Selected(), titel);
+    EXPECT_NEAR(titel->Real(QStringLiteral("Top")), 0.5, 0.3);
+    // Dragged above the top of its band and let go inside it: back at the top.
+    const QPoint at = d.surface()->RectOf(titel)->center();
+    Drag(d.surface(), at, QPoint(0, -3));
+    EXPECT_EQ(titel->Parent(), detail);
+    EXPECT_GE(titel->Real(QStringLiteral("Top")), 0.0);
+
+    // A title band from the report menu; asked for again, the one there is.
+    auto* title = d.win.findChild<QAction*>(QStringLiteral("bandTRTitleBand"));
+    ASSERT_TRUE(title);
+    title->trigger();
+    TRBand* tb = rep->Band(TRTitleBand::StaticClass());
+    ASSERT_TRUE(tb);
+    EXPECT_EQ(d.win.Selected(), tb);
+    EXPECT_EQ(tb->Height(), 10000);
+    EXPECT_FALSE(d.surface()->BandRect(tb).isNull());
+    title->trigger();
+    int titles = 0;
+    for (const auto& c : rep->Children())
+        titles += c->Is(TRTitleBand::StaticClass());
+    EXPECT_EQ(titles, 1);
+
+    // A group breaking on a field, asked for by the dialog.
+    OnModal([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        QTest::keyClicks(edit, QStringLiteral("PLZ"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    d.win.findChild<QAction*>(QStringLiteral("addGroup"))->trigger();
+    ASSERT_EQ(rep->Groups().size(), 1u);
+    TRGroup* g = rep->Groups().front();
+    EXPECT_EQ(g->Str(QStringLiteral("BreakName")), QStringLiteral("PLZ"));
+    ASSERT_TRUE(g->HeaderBand() && g->FooterBand());
+    EXPECT_EQ(d.win.Selected(), g->HeaderBand());
+    // Drawn between the page header and the detail band, its footer after the detail band.
+    EXPECT_LT(d.surface()->BandRect(g->HeaderBand()).top(), d.surface()->BandRect(detail).top());
+    EXPECT_GT(d.surface()->BandRect(g->FooterBand()).top(), d.surface()->BandRect(detail).top());
+
+    // Deleting a band with components asks first; "No" keeps it.
+    d.win.Select(detail);
+    OnModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); });
+    d.surface()->setFocus();
+    QTest::keyClick(d.surface(), Qt::Key_Delete);
+    EXPECT_EQ(rep->Band(TRDetailBand::StaticClass()), detail);
+    OnModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
+    d.win.DeleteSelected();
+    EXPECT_EQ(rep->Band(TRDetailBand::StaticClass()), nullptr);
+    EXPECT_FALSE(d.win.Manager()->FindComponent(QStringLiteral("Titel")));
+    // The form still saves and reads back to the same bytes.
+    TMkDesigner again;
+    ASSERT_TRUE(again.OpenBody(d.win.Body()));
+    EXPECT_EQ(again.Body(), d.win.Body());
 }
