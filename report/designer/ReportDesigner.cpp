@@ -500,6 +500,7 @@ QString TMkDesigner::PropText(const TRComponent& c, int index)
     const QVariant v = c.PropAt(index);
     switch (d.kind) {
     case TPropKind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case TPropKind::Integer: case TPropKind::Int64: return QString::number(v.toLongLong());
     case TPropKind::Single: case TPropKind::Double: case TPropKind::Extended: case TPropKind::Date:
         return NumberText(v.toDouble());
     case TPropKind::Currency: return NumberText(double(v.toLongLong()) / 10000.0);

@@ -149,6 +149,7 @@ TEST(ReportDesigner, SelectEditSaveAndLoadAgain)
     EXPECT_EQ(d.win.Selected()->Name(), QStringLiteral("Titel"));
     EXPECT_EQ(d.Cell(QStringLiteral("Caption")), QStringLiteral("Kundenliste"));
     EXPECT_EQ(d.Cell(QStringLiteral("Width")), QStringLiteral("120"));
+    EXPECT_EQ(d.Cell(QStringLiteral("Font.Color")), QStringLiteral("0")); // a number without a stored value
 
     d.TypeProp(QStringLiteral("Caption"), QStringLiteral("Kunden nach Nummer"));
     d.TypeProp(QStringLiteral("Width"), QStringLiteral("100,5"));
