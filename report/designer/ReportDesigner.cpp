@@ -337,6 +337,13 @@ void TMkDesigner::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
+        if (!onSave && !fHasFile
+            && QMessageBox::question(this, windowTitle(),
+                   QStringLiteral("Das Formular wurde geändert und kann nirgends gespeichert werden. Die Änderungen verwerfen?"))
+                != QMessageBox::Yes) {
+            e->ignore();
+            return;
+        }
     }
     e->accept();
 }

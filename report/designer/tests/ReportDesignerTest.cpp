@@ -599,3 +599,43 @@ TEST(ReportDesigner, BandsGroupsAndMovingBetweenBands)
     ASSERT_TRUE(again.OpenBody(d.win.Body()));
     EXPECT_EQ(again.Body(), d.win.Body());
 }
+
+TEST(ReportDesigner, ClosingWritesTheFormBack)
+{
+    // With a save hook: closing saves; a failing save keeps the window open with the reason.
+    {
+        TOpenDesigner d(StandardBody(9));
+        int saves = 0;
+        bool fail = true;
+        d.win.onSave = [&](const QByteArray&, QString& error) {
+            ++saves;
+            if (fail)
+                error = QStringLiteral("Datenbank gesperrt");
+            return !fail;
+        };
+        d.win.Select(d.win.Manager()->FindComponent(QStringLiteral("Titel")));
+        ASSERT_TRUE(d.win.SetSelectedProp(QStringLiteral("Left"), QStringLiteral("2")));
+        QString shown;
+        OnModal([&](QWidget* w) {
+            shown = static_cast<QMessageBox*>(w)->text();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        EXPECT_FALSE(d.win.close());
+        EXPECT_EQ(shown, QStringLiteral("Datenbank gesperrt"));
+        EXPECT_TRUE(d.win.isVisible());
+        fail = false;
+        EXPECT_TRUE(d.win.close());
+        EXPECT_EQ(saves, 2);
+        EXPECT_FALSE(d.win.Modified());
+    }
+    // Nowhere to save to: the user is asked before changes are dropped.
+    {
+        TOpenDesigner d(StandardBody(9));
+        d.win.Select(d.win.Manager()->FindComponent(QStringLiteral("Titel")));
+        ASSERT_TRUE(d.win.SetSelectedProp(QStringLiteral("Left"), QStringLiteral("2")));
+        OnModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); });
+        EXPECT_FALSE(d.win.close());
+        OnModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
+        EXPECT_TRUE(d.win.close());
+    }
+}
