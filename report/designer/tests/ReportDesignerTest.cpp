@@ -639,3 +639,26 @@ TEST(ReportDesigner, ClosingWritesTheFormBack)
         EXPECT_TRUE(d.win.close());
     }
 }
+
+TEST(ReportDesigner, PlacesInTheReportsUnits)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    mgr->Report()->SetProp(QStringLiteral("Units"), QStringLiteral("utInches"));
+    mgr->Report()->Add<TRDetailBand>(QStringLiteral("Detail"))->SetProp(QStringLiteral("Height"), 1.0);
+    TOpenDesigner d(WriteFormBody(*mgr));
+    TRBand* detail = d.win.Manager()->Report()->Band(TRDetailBand::StaticClass());
+    const QRect band = d.surface()->BandRect(detail);
+    EXPECT_NEAR(band.height(), 96, 1); // one inch of the screen
+    QTest::mouseClick(d.PaletteButton(TCppDBText::StaticClass()), Qt::LeftButton);
+    QTest::mouseClick(d.surface(), Qt::LeftButton, {}, band.topLeft() + QPoint(96, 48));
+    TRComponent* t = d.win.Selected();
+    ASSERT_TRUE(t && t->Is(TCppDBText::StaticClass()));
+    EXPECT_NEAR(t->Real(QStringLiteral("Left")), 1.0, 0.02);
+    EXPECT_NEAR(t->Real(QStringLiteral("Top")), 0.5, 0.02);
+    EXPECT_NEAR(t->Real(QStringLiteral("Width")), 20 / 25.4, 1e-4); // the class's 20 mm
+    // Ctrl+arrow moves by a millimetre.
+    d.surface()->setFocus();
+    const double left = t->Real(QStringLiteral("Left"));
+    QTest::keyClick(d.surface(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NEAR(t->Real(QStringLiteral("Left")), left + 1 / 25.4, 1e-5);
+}
