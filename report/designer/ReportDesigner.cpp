@@ -791,6 +791,21 @@ TRComponent* TDesignSurface::ComponentAt(QPoint pt) const
     return hit;
 }
 
+QString TDesignSurface::DesignText(const TRComponent& c)
+{
+    const QString caption = c.Str(QStringLiteral("Caption"));
+    if (c.Is(TCppCustomNewPageAfterGroup::StaticClass()))
+        return QStringLiteral("Seitenwechsel");
+    // The subtotal describes itself by its name and its caption.
+    if (c.Is(TCppSubtotal::StaticClass()))
+        return caption.isEmpty() ? c.Name() : c.Name() + QStringLiteral(": ") + caption;
+    if (!caption.isEmpty())
+        return caption;
+    if (!c.Str(QStringLiteral("DataField")).isEmpty())
+        return c.Str(QStringLiteral("DataField"));
+    return c.Name();
+}
+
 void TDesignSurface::PaintComponent(QPainter& p, const TRPrintable* c, QPoint) const
 {
     const auto rect = RectOf(c);
@@ -850,15 +865,7 @@ void TDesignSurface::PaintComponent(QPainter& p, const TRPrintable* c, QPoint) c
         else
             p.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        QString text;
-        if (c->Is(TCppCustomNewPageAfterGroup::StaticClass()))
-            text = QStringLiteral("Seitenwechsel");
-        else if (c->Prop(QStringLiteral("Caption")).isValid() && !c->Str(QStringLiteral("Caption")).isEmpty())
-            text = c->Str(QStringLiteral("Caption"));
-        else if (!c->Str(QStringLiteral("DataField")).isEmpty())
-            text = c->Str(QStringLiteral("DataField"));
-        else
-            text = c->Name();
+        const QString text = DesignText(*c);
         QFont f(c->Str(QStringLiteral("Font.Name")));
         f.setPointSizeF(std::max(1, c->Int(QStringLiteral("Font.Size"))) * 0.75);
         f.setBold(c->Prop(QStringLiteral("Font.Style")).toStringList().contains(QStringLiteral("fsBold")));

@@ -125,6 +125,8 @@ public:
     TRBand* BandAt(QPoint p, QPoint* offset = nullptr) const;
     QRect BandRect(const TRBand* b) const;
     QSize sizeHint() const override;
+    // The text a component shows on the band.
+    static QString DesignText(const TRComponent& c);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -373,14 +373,15 @@ void TfmCppGridLineSelect::SaveToGrid()
             fGrid.Horiz(col, line) = HorizShape(col, line)->segment;
     for (int row = 1; row <= 2; ++row)
         fGrid.SetRowHeight(row, fHeights[size_t(row - 1)]->value());
-    // The master is reset first: the widths written are this grid's own unless one is chosen.
+    // The master is reset and set to the chosen one before the widths are written, so that the
+    // widths land where they are used: with the master, or as the grid's own without one.
     fGrid.SetProp(QStringLiteral("MasterBGGrid"), QString());
-    for (int col = 1; col <= 12; ++col)
-        fGrid.SetColumnWidth(col, fWidths[size_t(col - 1)]->value());
     const QString master = cxMaster->currentText();
     if (!master.isEmpty())
         if (TRComponent* m = fGrid.Root()->FindComponent(master); m && m != &fGrid && m->Is(TCppBGGrid::StaticClass()))
             fGrid.SetProp(QStringLiteral("MasterBGGrid"), m->Name());
+    for (int col = 1; col <= 12; ++col)
+        fGrid.SetColumnWidth(col, fWidths[size_t(col - 1)]->value());
     fGrid.SetProp(QStringLiteral("BGGridData"), fGrid.GridData());
     const QString name = edName->text().trimmed();
     if (name != fGrid.Name()) {

@@ -410,6 +410,12 @@ TEST(ReportOptionDialogs, GridLineEditor)
     EXPECT_EQ(dlg.HorizShape(2, 1)->segment.style, G::ltFat);
     EXPECT_EQ(dlg.HorizShape(2, 1)->Colour(), QColor(Qt::red));
 
+    // With the master kept, a width edited is the master's.
+    dlg.WidthEdit(3)->setValue(7.5);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("nbRefresh")), Qt::LeftButton);
+    EXPECT_EQ(master->ColumnWidth(3), 7.5);
+    EXPECT_EQ(grid->ColumnWidth(3), 7.5);
+    dlg.WidthEdit(3)->setValue(0);
     // No master and "Anwenden": the widths are the grid's own from then on.
     dlg.cxMaster->setCurrentIndex(0);
     dlg.WidthEdit(2)->setValue(12.5);
@@ -661,4 +667,20 @@ TEST(ReportDesigner, PlacesInTheReportsUnits)
     const double left = t->Real(QStringLiteral("Left"));
     QTest::keyClick(d.surface(), Qt::Key_Right, Qt::ControlModifier);
     EXPECT_NEAR(t->Real(QStringLiteral("Left")), left + 1 / 25.4, 1e-5);
+}
+
+TEST(ReportDesigner, TextsOnTheBands)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* band = mgr->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+    auto* sub = band->Add<TCppSubtotal>(QStringLiteral("Zs"));
+    auto* np = band->Add<TCppCustomNewPageAfterGroup>(QStringLiteral("Np"));
+    auto* text = band->Add<TCppDBText>(QStringLiteral("Feld"));
+    EXPECT_EQ(TDesignSurface::DesignText(*sub), QStringLiteral("Zs"));
+    sub->SetProp(QStringLiteral("Caption"), QStringLiteral("Zwischensumme"));
+    EXPECT_EQ(TDesignSurface::DesignText(*sub), QStringLiteral("Zs: Zwischensumme"));
+    EXPECT_EQ(TDesignSurface::DesignText(*np), QStringLiteral("Seitenwechsel"));
+    EXPECT_EQ(TDesignSurface::DesignText(*text), QStringLiteral("Feld"));
+    text->SetProp(QStringLiteral("DataField"), QStringLiteral("Saldo"));
+    EXPECT_EQ(TDesignSurface::DesignText(*text), QStringLiteral("Saldo"));
 }
