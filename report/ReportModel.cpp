@@ -144,7 +144,13 @@ double MicronsPerUnit(const QString& units)
 static double ReportMicronsPerUnit(const TRComponent* c)
 {
     const TMkReport* r = ReportOf(c);
-    return r ? MicronsPerUnit(r->Str(QStringLiteral("Units"))) : 1000.0;
+    return r ? r->MicronsPerUnitNow() : 1000.0;
+}
+
+void TMkReport::PropChanged(int index)
+{
+    if (ClassInfo()->Props()[size_t(index)].name == QLatin1String("Units"))
+        fMicronsPerUnit = MicronsPerUnit(Str(QStringLiteral("Units")));
 }
 
 TMicron UnitToMicron(const TRComponent* c, double value)

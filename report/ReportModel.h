@@ -65,8 +65,12 @@ public:
     bool Printing() const { return fPrinting > 0; }
     void BeginPrinting() { ++fPrinting; }
     void EndPrinting() { --fPrinting; }
+    // Micrometres per unit of Units, kept as the property changes (sizes are read often).
+    double MicronsPerUnitNow() const { return fMicronsPerUnit; }
+    void PropChanged(int index) override;
 private:
     int fPrinting = 0;
+    double fMicronsPerUnit = 1000.0;
 };
 
 // Bands. Published: Height (mm), PrintHeight (phStatic, phDynamic), Visible, VisibleExpr,

@@ -52,6 +52,11 @@ TEST(ReportUnits, PublishedSizesAreInTheReportsUnits)
         EXPECT_NEAR(double(d->width), 20000, 2) << c.units;
         EXPECT_NEAR(double(d->height), 5000, 2) << c.units;
         EXPECT_NEAR(MicronToUnit(t, 25400), 25.4 / c.mm, 1e-9) << c.units;
+        // Read back from its body the form has the same unit.
+        auto back = ReadFormBody(WriteFormBody(*s.mgr));
+        auto* t2back = static_cast<TRPrintable*>(back->FindComponent(QStringLiteral("L")));
+        ASSERT_TRUE(t2back);
+        EXPECT_NEAR(double(t2back->Left()), 25400, 2) << c.units;
     }
     EXPECT_EQ(MicronsPerUnit(QStringLiteral("unknown")), 1000.0);
 }
