@@ -261,7 +261,13 @@ void TCppBGGrid::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron gri
             const bool on = col < 13 && shown(fHoriz[size_t(line)][size_t(col)]);
             const bool same = on && start >= 0 && fHoriz[size_t(line)][size_t(col)].style == fHoriz[size_t(line)][size_t(start)].style;
             if (start >= 0 && !same) {
-                addLine(fHoriz[size_t(line)][size_t(start)], xs[size_t(start)], ys[size_t(line)], xs[size_t(col)], ys[size_t(line)]);
+                // A run that ends where the next column has no line reaches over the vertical
+                // line of the row above, so that the corner is closed.
+                TMicron extra = 0;
+                if (line > 0 && !on)
+                    if (const TSegment& v = fVert[size_t(line - 1)][size_t(col)]; shown(v))
+                        extra = TMicron(weight * (v.style == ltFat ? 2 : v.style == ltDouble ? 3 : 1) * 25400.0 / 72.0 + 0.5);
+                addLine(fHoriz[size_t(line)][size_t(start)], xs[size_t(start)], ys[size_t(line)], xs[size_t(col)] + extra, ys[size_t(line)]);
                 start = -1;
             }
             if (on && start < 0)

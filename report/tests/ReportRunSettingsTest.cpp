@@ -392,3 +392,33 @@ TEST(ReportGrid, CollapsingKeepsTheWidthAndMastersPassItOn)
     master->SetProp(QStringLiteral("Collapsed"), true);
     EXPECT_TRUE(follower->Bool(QStringLiteral("Collapsed")));
 }
+
+TEST(ReportGrid, RunsEndingAtAnOpenColumnCloseTheCorner)
+{
+    TList s({QStringLiteral("Nr")}, {{QStringLiteral("1")}});
+    s.mgr->Report()->SetMargins(10, 10, 10, 10);
+    s.band->SetProp(QStringLiteral("Height"), 20.0);
+    auto* grid = s.band->Add<TCppBGGrid>(QStringLiteral("Gitter"));
+    grid->SetBounds(0, 0, 100, 20);
+    grid->SetProp(QStringLiteral("Weight"), 1.5);
+    // Columns of 10 mm, rows of 5 mm; line 2 under columns 1-2 (then open), the vertical line
+    // after column 2 in row 1 in the style of each case; the top line under columns 1-2 too.
+    struct TCase { char vert; int64_t extra; };
+    for (const TCase& c : {TCase{'X', 529}, TCase{'F', 1058}, TCase{'D', 1588}, TCase{'O', 0}}) {
+        QString d(178, QLatin1Char('O'));
+        d[2] = QLatin1Char(c.vert);
+        d[42] = d[43] = QLatin1Char('X');
+        d[42 + 13] = d[42 + 14] = QLatin1Char('X');
+        QString widths = QStringLiteral("010,00").repeated(12) + QStringLiteral("005,00").repeated(2);
+        grid->SetProp(QStringLiteral("BGGridData"), d.left(94) + widths);
+        const auto pages = s.Print();
+        std::vector<std::pair<int64_t, int64_t>> horiz; // top, width
+        for (const TDrawCommand& cmd : pages.at(0).commands)
+            if (cmd.kind == TDrawKind::Line && cmd.height == 0)
+                horiz.emplace_back(cmd.top, cmd.width);
+        std::sort(horiz.begin(), horiz.end());
+        ASSERT_EQ(horiz.size(), 2u) << c.vert;
+        EXPECT_EQ(horiz[0], (std::pair<int64_t, int64_t>{10000, 20000})) << c.vert; // the top line stays as it is
+        EXPECT_EQ(horiz[1], (std::pair<int64_t, int64_t>{15000, 20000 + c.extra})) << c.vert;
+    }
+}
