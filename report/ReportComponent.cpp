@@ -90,7 +90,11 @@ TRComponent::~TRComponent() = default;
 QVariant TRComponent::Prop(const QString& name) const
 {
     const int i = fInfo->IndexOf(name);
-    return i < 0 ? QVariant() : fValues[size_t(i)];
+    if (i < 0)
+        return {};
+    if (fInfo->Props()[size_t(i)].readOnly)
+        return Computed(fInfo->Props()[size_t(i)].name);
+    return fValues[size_t(i)];
 }
 
 bool TRComponent::SetProp(const QString& name, const QVariant& value)
@@ -131,7 +135,13 @@ QVariant Coerce(TPropKind kind, const QVariant& v)
 void TRComponent::SetPropAt(int index, const QVariant& value)
 {
     const TPropDef& d = fInfo->Props()[size_t(index)];
-    fValues[size_t(index)] = Coerce(d.kind, value);
+    if (d.readOnly || !AcceptsChange(index))
+        return;
+    QVariant v = Coerce(d.kind, value);
+    if (v == fValues[size_t(index)])
+        return;
+    fValues[size_t(index)] = std::move(v);
+    PropChanged(index);
 }
 
 bool TRComponent::IsDefault(int index) const

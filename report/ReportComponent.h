@@ -131,6 +131,12 @@ public:
 
     // Called once the whole stream is read and references can be resolved.
     virtual void Loaded() {}
+    // A read-only (computed) property's value; Prop() asks here for them.
+    virtual QVariant Computed(const QString& name) const { return {}; }
+    // Whether a property may change now (false: SetProp/SetPropAt leave it as it is), and the
+    // notice after it changed.
+    virtual bool AcceptsChange(int index) const { return true; }
+    virtual void PropChanged(int index) {}
 
 private:
     const TRClassInfo* fInfo;

@@ -10,6 +10,8 @@
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextDocument>
 
 #include <map>
 #include <zlib.h>
@@ -25,6 +27,42 @@ size_t TReportPage::ByteSize() const
 }
 
 TReportDevice::~TReportDevice() = default;
+
+std::unique_ptr<QTextDocument> RichTextDocument(const QString& text, const TDrawFont& font, int64_t widthMicrons)
+{
+    // Point sizes convert to pixels by the layout's device: one of a fixed resolution.
+    static const QImage device = [] {
+        QImage i(1, 1, QImage::Format_Mono);
+        i.setDotsPerMeterX(int(720 / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(720 / 0.0254 + 0.5));
+        return i;
+    }();
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(const_cast<QImage*>(&device));
+    doc->setDocumentMargin(0);
+    QFont f(font.name);
+    f.setPointSizeF(font.size > 0 ? font.size : 10);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    doc->setDefaultFont(f);
+    if (Qt::mightBeRichText(text))
+        doc->setHtml(text);
+    else
+        doc->setPlainText(text);
+    if (widthMicrons > 0)
+        doc->setTextWidth(double(widthMicrons) / kRichTextMicrons);
+    return doc;
+}
+
+QString PlainText(const TDrawCommand& c)
+{
+    if (c.kind != TDrawKind::RichText || !Qt::mightBeRichText(c.text))
+        return c.text;
+    QTextDocument doc;
+    doc.setHtml(c.text);
+    return doc.toPlainText();
+}
 
 namespace {
 QColor Rgb(uint32_t c) { return QColor::fromRgb(QRgb(0xFF000000u | c)); }
@@ -56,6 +94,25 @@ void PaintPage(QPainter& p, const TReportPage& page, double dotsPerMicron, bool 
             if (links && (!target.isEmpty() || (screen && c.editable)))
                 links->push_back({r.x() * dotsPerMicron, r.y() * dotsPerMicron, r.width() * dotsPerMicron, r.height() * dotsPerMicron,
                     target, screen && c.editable});
+            break;
+        }
+        case TDrawKind::RichText: {
+            if (c.text.isEmpty())
+                break;
+            auto doc = RichTextDocument(c.text, c.font, c.width);
+            p.save();
+            p.translate(double(c.left), double(c.top));
+            p.scale(kRichTextMicrons, kRichTextMicrons);
+            const double h = c.height > 0 ? double(c.height) / kRichTextMicrons : doc->size().height();
+            QAbstractTextDocumentLayout::PaintContext pc;
+            pc.palette.setColor(QPalette::Text, Rgb(c.font.color));
+            pc.clip = QRectF(0, 0, doc->textWidth() > 0 ? doc->textWidth() : doc->size().width(), h);
+            p.setClipRect(pc.clip, Qt::IntersectClip);
+            doc->documentLayout()->draw(&p, pc);
+            p.restore();
+            if (links && screen && c.editable)
+                links->push_back({double(c.left) * dotsPerMicron, double(c.top) * dotsPerMicron, double(c.width) * dotsPerMicron,
+                    double(c.height) * dotsPerMicron, QString(), true});
             break;
         }
         case TDrawKind::Line: {
@@ -146,7 +203,7 @@ bool DecodePage(const QByteArray& bytes, TReportPage& page)
         in >> kind >> l >> t >> cw >> ch >> c.text >> c.font.name >> c.font.size >> c.font.bold >> c.font.italic
             >> c.font.underline >> c.font.strikeOut >> color >> align >> c.wordWrap >> c.penWidth >> c.doubleLine >> pen
             >> brush >> c.image >> c.link >> c.linkExtraDev >> c.anchor >> apos >> col >> tw >> c.editable;
-        if (in.status() != QDataStream::Ok || kind > quint8(TDrawKind::Image) || align > 2 || apos > 2)
+        if (in.status() != QDataStream::Ok || kind > quint8(TDrawKind::RichText) || align > 2 || apos > 2)
             return false;
         c.kind = TDrawKind(kind);
         c.left = l; c.top = t; c.width = cw; c.height = ch;
@@ -282,6 +339,17 @@ public:
                 if (!c.anchor.isEmpty())
                     body = QStringLiteral("<a id=\"%1\"></a>").arg(Esc(c.anchor)) + body;
                 h += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, body);
+            } else if (c.kind == TDrawKind::RichText && !c.text.isEmpty()) {
+                // The layout's own HTML: only the formatting it understood, never scripts of the data.
+                auto doc = RichTextDocument(c.text, c.font, c.width);
+                QString body = doc->toHtml();
+                const qsizetype from = body.indexOf(QLatin1String("<body"));
+                const qsizetype open = from < 0 ? -1 : body.indexOf(QLatin1Char('>'), from);
+                const qsizetype close = body.lastIndexOf(QLatin1String("</body>"));
+                if (open >= 0 && close > open)
+                    body = body.mid(open + 1, close - open - 1);
+                h += QStringLiteral("<div style=\"left:%1;top:%2;width:%3;white-space:normal\">%4</div>\n")
+                         .arg(mm(c.left), mm(c.top), mm(c.width), body);
             } else if (c.kind == TDrawKind::Line) {
                 h += QStringLiteral("<div style=\"left:%1;top:%2;width:%3;height:%4;border-top:%5 %6 #%7\"></div>\n")
                          .arg(mm(c.left), mm(c.top), mm(std::max<int64_t>(c.width, 0)), mm(c.height))
@@ -304,8 +372,20 @@ public:
 class TTextDevice : public TFileDevice {
 public:
     TTextDevice(const QString& fn, char delim) : TFileDevice(fn), fDelim(delim) {}
-    bool Page(const TReportPage& page) override
+    bool Page(const TReportPage& in) override
     {
+        // Rich texts are written as their plain text.
+        TReportPage plain;
+        const bool rich = std::any_of(in.commands.begin(), in.commands.end(), [](const TDrawCommand& c) { return c.kind == TDrawKind::RichText; });
+        if (rich) {
+            plain = in;
+            for (TDrawCommand& c : plain.commands)
+                if (c.kind == TDrawKind::RichText) {
+                    c.text = PlainText(c);
+                    c.kind = TDrawKind::Text;
+                }
+        }
+        const TReportPage& page = rich ? plain : in;
         if (std::any_of(page.commands.begin(), page.commands.end(), [](const TDrawCommand& c) { return c.textColumn >= 0; }))
             fRecords = true;
         if (fRecords)

@@ -14,6 +14,7 @@
 
 class QFont;
 class QPainter;
+class QTextDocument;
 
 struct TDrawFont {
     QString name = QStringLiteral("Arial");
@@ -23,7 +24,8 @@ struct TDrawFont {
     bool operator==(const TDrawFont&) const = default;
 };
 
-enum class TDrawKind : uint8_t { Text, Line, Rect, Image };
+// RichText: text is HTML (or plain text), laid out by RichTextDocument.
+enum class TDrawKind : uint8_t { Text, Line, Rect, Image, RichText };
 enum class TDrawAlign : uint8_t { Left, Right, Center };
 enum class TAnchorVerticalPosition : uint8_t { vpTop, vpCenter, vpBottom };
 
@@ -79,6 +81,12 @@ protected:
 
 // The font of a draw command, sized in micrometres (the unit of PaintPage's coordinates).
 QFont ReportQFont(const TDrawFont& f);
+// A rich text laid out at a width in micrometres on a fixed 720-dpi measuring device, so that
+// point sizes in the text come out the same everywhere; its units are kRichTextMicrons each.
+constexpr double kRichTextMicrons = 25400.0 / 720.0;
+std::unique_ptr<QTextDocument> RichTextDocument(const QString& text, const TDrawFont& font, int64_t widthMicrons);
+// The plain text of a draw command (rich text without its formatting).
+QString PlainText(const struct TDrawCommand& c);
 
 // Paints one page on any painter (preview, printers, PDF), scaled from micrometres to the
 // painter's device; links are collected with their device rectangles when rects is given.

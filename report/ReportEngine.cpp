@@ -64,6 +64,7 @@ struct TGenState {
     // A band taller than a page goes on: where each of its memos continues (-1 done).
     bool contBand = false;
     std::vector<int> contOffsets;
+    TMicron contPrinted = 0; // height of the band printed on the pages before
 };
 
 struct TReportEngine::TImpl {
@@ -286,10 +287,16 @@ struct TReportEngine::TImpl {
         bool more = false;
         size_t memoNo = 0;
         ctx.printPosition = y;
+        std::vector<TCppBGGrid*> grids;
         for (const auto& c : b->Children()) {
             if (!c->Is(TRPrintable::StaticClass()) || IsCollapsible(c.get()))
                 continue;
             auto* p = static_cast<TRPrintable*>(c.get());
+            // Grids go on over every page of the band; they print once its memos are placed.
+            if (p->Is(TCppBGGrid::StaticClass())) {
+                grids.push_back(static_cast<TCppBGGrid*>(p));
+                continue;
+            }
             const bool memo = p->Is(TCppDBMemo::StaticClass()) && p->Bool(QStringLiteral("Stretch"));
             if (!memo) {
                 if (first && p->VisibleNow(ctx) && p->Top() + p->Height() <= avail) {
@@ -312,9 +319,22 @@ struct TReportEngine::TImpl {
             nextOffsets.push_back(next);
             more |= next >= 0;
         }
+        const TMicron before = first ? 0 : st.contPrinted;
+        // A grid down to the band's bottom stretches with the band; others keep their height.
+        for (TCppBGGrid* g : grids) {
+            const bool spans = g->Top() + g->Height() >= b->Height();
+            const TMicron h = !spans ? g->Height() : more ? std::max(g->Height(), before + avail - g->Top() + 1)
+                                                          : std::max(g->Height(), before + used - g->Top());
+            if ((first || g->Top() + h > before) && g->VisibleNow(ctx)) {
+                g->PrintPart(ctx, Left(), y - before, h, y, y + avail, more);
+                if (!more)
+                    used = std::max(used, std::min(avail, g->Top() + h - before));
+            }
+        }
         y += used;
         st.contBand = more;
         st.contOffsets = more ? nextOffsets : std::vector<int>{};
+        st.contPrinted = more ? before + avail : 0;
         return !more;
     }
 
@@ -533,7 +553,7 @@ struct TReportEngine::TImpl {
                                                                                         : s->Real(QStringLiteral("MaxTop"));
             if (limit == 0)
                 continue;
-            const double pos = MicronToMm(y);
+            const double pos = MicronToUnit(s, y);
             if (main) {
                 double nh = 0, extra = 0;
                 main->GetNextHeight(nh, extra);
@@ -589,6 +609,14 @@ struct TPrintingPageReset {
     TPipelineMgr& mgr;
     ~TPrintingPageReset() { mgr.printingPage = 0; }
 };
+// Marks the report as printing while its pages are generated.
+struct TPrintingMark {
+    TMkReport* report;
+    explicit TPrintingMark(TMkReport* r) : report(r) { if (report) report->BeginPrinting(); }
+    ~TPrintingMark() { if (report) report->EndPrinting(); }
+    TPrintingMark(const TPrintingMark&) = delete;
+    TPrintingMark& operator=(const TPrintingMark&) = delete;
+};
 } // namespace
 
 TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& options)
@@ -602,7 +630,13 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
         return res;
     }
     d->mirror = false;
-    d->report->ForEach([&](TRComponent* c) { d->mirror |= c->Is(TCppBorderXChange::StaticClass()); });
+    d->report->ForEach([&](TRComponent* c) {
+        d->mirror |= c->Is(TCppBorderXChange::StaticClass());
+        // A grid collapsed in the designer prints expanded.
+        if (c->Is(TCppBGGrid::StaticClass()) && c->Bool(QStringLiteral("Collapsed")))
+            c->SetProp(QStringLiteral("Collapsed"), false);
+    });
+    const TPrintingMark mark(d->report);
     try {
         int total = 0;
         if (d->report->TwoPass()) {
@@ -668,7 +702,13 @@ bool TReportEngine::Prepare(const TPrintOptions& options, QString* error)
         return false;
     }
     d->mirror = false;
-    d->report->ForEach([&](TRComponent* c) { d->mirror |= c->Is(TCppBorderXChange::StaticClass()); });
+    d->report->ForEach([&](TRComponent* c) {
+        d->mirror |= c->Is(TCppBorderXChange::StaticClass());
+        // A grid collapsed in the designer prints expanded.
+        if (c->Is(TCppBGGrid::StaticClass()) && c->Bool(QStringLiteral("Collapsed")))
+            c->SetProp(QStringLiteral("Collapsed"), false);
+    });
+    const TPrintingMark mark(d->report);
     try {
         d->InitRun(false);
         int n = 0;
@@ -707,6 +747,7 @@ const TReportPage* TReportEngine::GetPage(int pageNo)
             return &d->cache.front().second;
         }
     TPrintingPageReset reset{d->mgr};
+    const TPrintingMark mark(d->report);
     try {
         d->Restore(d->checkpoints[size_t(pageNo - 1)]);
         d->ctx.pageNo = pageNo;

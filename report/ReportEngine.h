@@ -27,6 +27,7 @@ struct TPrintOptions {
     QDateTime printDateTime;   // fixed for reproducible outputs; invalid = now
     std::function<bool()> cancelled; // the print-cancel window; true stops the run
     std::function<void(int pageNo, int pass)> progress; // at every page start (pass 1 counts, pass 2 outputs)
+    TNumberFormat numberFormat; // separators of printed numbers
 };
 
 // The state the components read while printing (current page, position, device kind).
@@ -42,6 +43,7 @@ public:
     TMicron pageBottom = 0;    // printable bottom (above the page footer)
     TMicron pageRight = 0;     // paper width less the right margin
     bool continued = false;    // the band continues from the previous page
+    TNumberFormat NumberFormat() const { return options ? options->numberFormat : TNumberFormat{}; }
     bool calcAtFirstLineValues = false;
     QString Evaluate(const QString& expr, const TDataPipeline* pipeline) const;
     bool ExprVisible(const QString& expr, const TDataPipeline* pipeline) const; // false only for "0"

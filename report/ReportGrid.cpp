@@ -2,6 +2,8 @@
 #include "report/ReportEngine.h"
 #include "report/ReportModel.h"
 
+#include <limits>
+
 namespace {
 using K = TPropKind;
 TPropDef GP(const char* name, K kind, QVariant def = {}) { return TPropDef{QString::fromLatin1(name), kind, std::move(def)}; }
@@ -47,7 +49,7 @@ QString WriteWidth(double v)
 
 QK_REPORT_CLASS_V(TCppBGGrid, TRLine, (std::vector<TPropDef>{GP("BGGridData", K::String), GP("MasterBGGrid", K::Reference),
     GP("VisibleExpr2", K::String), GP("Collapsed", K::Boolean), GP("OrigParentWidth", K::Boolean), GP("OrigWidth2", K::Single),
-    GP("Optionen", K::Extended), TPropDef{QStringLiteral("PrintRect_Top"), K::Single, {}, true}}))
+    GP("Optionen", K::Extended), TPropDef{QStringLiteral("PrintRect_Top"), K::Single, {}, true}, GP("ParentWidth", K::Boolean)}))
 
 TCppBGGrid::TCppBGGrid() : TRLine(StaticClass()) {}
 
@@ -118,6 +120,7 @@ void TCppBGGrid::InsertColumn(int n)
         for (int c = 11; c > n - 1; --c)
             line[size_t(c)] = line[size_t(c - 1)];
     SetProp(QStringLiteral("BGGridData"), GridData());
+    FollowColumnChange([n](TCppBGGrid& g) { g.InsertColumn(n); });
 }
 
 void TCppBGGrid::DeleteColumn(int n)
@@ -134,14 +137,95 @@ void TCppBGGrid::DeleteColumn(int n)
         for (int c = n - 1; c < 11; ++c)
             line[size_t(c)] = line[size_t(c + 1)];
     SetProp(QStringLiteral("BGGridData"), GridData());
+    FollowColumnChange([n](TCppBGGrid& g) { g.DeleteColumn(n); });
 }
 
 void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 {
+    // No cut: bounds far outside any page, small enough to subtract positions from.
+    constexpr TMicron kFar = std::numeric_limits<TMicron>::max() / 4;
+    PrintPart(ctx, x, y, Height(), -kFar, kFar, false);
+}
+
+QVariant TCppBGGrid::Computed(const QString& name) const
+{
+    if (name.compare(QLatin1String("PrintRect_Top"), Qt::CaseInsensitive) == 0)
+        return QVariant(float(MicronToUnit(this, fPrintTop)));
+    return {};
+}
+
+bool TCppBGGrid::AcceptsChange(int index) const
+{
+    const TMkReport* r = ReportOf(this);
+    return !(r && r->Printing() && ClassInfo()->Props()[size_t(index)].kind == TPropKind::String);
+}
+
+void TCppBGGrid::PropChanged(int index)
+{
+    const QString& n = ClassInfo()->Props()[size_t(index)].name;
+    if (n == QLatin1String("BGGridData"))
+        ParseGridData(Str(QStringLiteral("BGGridData")));
+    // While a form is read (the grid is not placed yet) the flag is only stored.
+    else if (n == QLatin1String("Collapsed") && Parent())
+        ApplyCollapsed(0);
+}
+
+void TCppBGGrid::ApplyCollapsed(int depth)
+{
+    if (Bool(QStringLiteral("Collapsed"))) {
+        SetProp(QStringLiteral("OrigWidth2"), Real(QStringLiteral("Width")));
+        SetProp(QStringLiteral("OrigParentWidth"), Bool(QStringLiteral("ParentWidth")));
+        SetProp(QStringLiteral("ParentWidth"), false);
+        SetProp(QStringLiteral("Width"), 2.0);
+    } else {
+        SetProp(QStringLiteral("Width"), Real(QStringLiteral("OrigWidth2")));
+        SetProp(QStringLiteral("ParentWidth"), Bool(QStringLiteral("OrigParentWidth")));
+    }
+    const bool collapsed = Bool(QStringLiteral("Collapsed"));
+    ForEachFollower(depth, [&](TCppBGGrid& g) {
+        if (g.Bool(QStringLiteral("Collapsed")) != collapsed)
+            g.SetProp(QStringLiteral("Collapsed"), collapsed);
+    });
+}
+
+void TCppBGGrid::FollowColumnChange(const std::function<void(TCppBGGrid&)>& fn)
+{
+    // Masters that name each other in a ring stop after a few rounds.
+    static thread_local int depth = 0;
+    if (depth > 16)
+        return;
+    ++depth;
+    ForEachFollower(0, fn);
+    --depth;
+}
+
+void TCppBGGrid::ForEachFollower(int depth, const std::function<void(TCppBGGrid&)>& fn)
+{
+    // The grids whose master this grid is; a chain of masters is followed only so deep.
+    if (depth > 16)
+        return;
+    TRComponent* report = ReportOf(this);
+    if (!report)
+        return;
+    std::vector<TCppBGGrid*> followers;
+    report->ForEach([&](TRComponent* c) {
+        if (c != this && c->Is(StaticClass()) && c->RefTarget(QStringLiteral("MasterBGGrid")) == this)
+            followers.push_back(static_cast<TCppBGGrid*>(c));
+    });
+    for (TCppBGGrid* g : followers)
+        fn(*g);
+}
+
+void TCppBGGrid::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron gridHeight, TMicron clipTop, TMicron clipBottom,
+                           bool continues) const
+{
     const QString e2 = Str(QStringLiteral("VisibleExpr2"));
     const bool vis2 = e2.isEmpty() || ctx.ExprVisible(e2, PipelineForComp(this));
     const double weight = Real(QStringLiteral("Weight"));
-    const TMicron left = x + Left(), top = y + Top(), width = Width(), height = Height();
+    const TMicron left = x + Left(), top = y + Top(), height = gridHeight;
+    // A grid of the parent's width runs to the right margin.
+    const TMicron width = Bool(QStringLiteral("ParentWidth")) && ctx.pageRight > left ? ctx.pageRight - left : Width();
+    fPrintTop = std::max(top, clipTop);
     auto shown = [&](const TSegment& s) { return s.style != ltInvisible && (!s.useVisibleExpr2 || vis2); };
     std::array<TMicron, 14> xs{};
     TMicron acc = 0;
@@ -153,6 +237,13 @@ void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
     const std::array<TMicron, 4> ys{0, std::min(MmToMicron(fHeights[0]), height),
         std::min(MmToMicron(fHeights[0] + fHeights[1]), height), height};
     auto addLine = [&](const TSegment& s, TMicron x1, TMicron y1, TMicron x2, TMicron y2) {
+        // Cut to the part of the band on this page; a line outside it is dropped.
+        if (top + y1 == top + y2 && (top + y1 < clipTop || top + y1 > clipBottom))
+            return;
+        y1 = std::max(y1, clipTop - top);
+        y2 = std::min(y2, clipBottom - top);
+        if (y2 < y1)
+            return;
         TDrawCommand d;
         d.kind = TDrawKind::Line;
         d.left = left + x1;
@@ -164,13 +255,19 @@ void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
         ctx.Emit(std::move(d));
     };
     // Consecutive segments of one style are joined into one line.
-    for (int line = 0; line < 4; ++line) {
+    for (int line = 0; line < (continues ? 3 : 4); ++line) {
         int start = -1;
         for (int col = 0; col <= 13; ++col) {
             const bool on = col < 13 && shown(fHoriz[size_t(line)][size_t(col)]);
             const bool same = on && start >= 0 && fHoriz[size_t(line)][size_t(col)].style == fHoriz[size_t(line)][size_t(start)].style;
             if (start >= 0 && !same) {
-                addLine(fHoriz[size_t(line)][size_t(start)], xs[size_t(start)], ys[size_t(line)], xs[size_t(col)], ys[size_t(line)]);
+                // A run that ends where the next column has no line reaches over the vertical
+                // line of the row above, so that the corner is closed.
+                TMicron extra = 0;
+                if (line > 0 && !on)
+                    if (const TSegment& v = fVert[size_t(line - 1)][size_t(col)]; shown(v))
+                        extra = TMicron(weight * (v.style == ltFat ? 2 : v.style == ltDouble ? 3 : 1) * 25400.0 / 72.0 + 0.5);
+                addLine(fHoriz[size_t(line)][size_t(start)], xs[size_t(start)], ys[size_t(line)], xs[size_t(col)] + extra, ys[size_t(line)]);
                 start = -1;
             }
             if (on && start < 0)

@@ -89,7 +89,7 @@ TDrawCommand TextCommand(const TRPrintable* c, TMicron x, TMicron y, const QStri
     return d;
 }
 
-QString FormatValue(const QVariant& v, const QString& fmt, bool blankWhenZero)
+QString FormatValue(const QVariant& v, const QString& fmt, bool blankWhenZero, const TNumberFormat& nf)
 {
     const int t = v.typeId();
     const bool numeric = t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Float;
@@ -98,9 +98,9 @@ QString FormatValue(const QVariant& v, const QString& fmt, bool blankWhenZero)
         if (blankWhenZero && d == 0)
             return {};
         if (!fmt.isEmpty())
-            return FormatNumber(d, fmt);
+            return FormatNumber(d, fmt, nf);
         if (t == QMetaType::Double || t == QMetaType::Float)
-            return QLocale(QLocale::German).toString(d, 'f', 2);
+            return FormatNumber(d, QStringLiteral("0.00"), nf);
         return v.toString();
     }
     if (t == QMetaType::QDate)
@@ -112,7 +112,57 @@ QString FormatValue(const QVariant& v, const QString& fmt, bool blankWhenZero)
 
 TCppSubtotal* gCurrentSubtotal = nullptr;
 
+// The components of the print-form unit keep their string properties while the report prints.
+bool StringFixedNow(const TRComponent* c, int index)
+{
+    const TMkReport* r = ReportOf(c);
+    return r && r->Printing() && c->ClassInfo()->Props()[size_t(index)].kind == TPropKind::String;
+}
+
 } // namespace
+
+TMkReport* ReportOf(const TRComponent* c)
+{
+    while (c && !c->Is(TMkReport::StaticClass()))
+        c = c->Parent();
+    return const_cast<TMkReport*>(static_cast<const TMkReport*>(c));
+}
+
+double MicronsPerUnit(const QString& units)
+{
+    if (units.compare(QLatin1String("utInches"), Qt::CaseInsensitive) == 0)
+        return 25400.0;
+    if (units.compare(QLatin1String("utMMThousandths"), Qt::CaseInsensitive) == 0)
+        return 1.0;
+    if (units.compare(QLatin1String("utScreenPixels"), Qt::CaseInsensitive) == 0)
+        return 25400.0 / 96.0;
+    if (units.compare(QLatin1String("utPrinterPixels"), Qt::CaseInsensitive) == 0)
+        return 25400.0 / 600.0;
+    return 1000.0;
+}
+
+static double ReportMicronsPerUnit(const TRComponent* c)
+{
+    const TMkReport* r = ReportOf(c);
+    return r ? r->MicronsPerUnitNow() : 1000.0;
+}
+
+void TMkReport::PropChanged(int index)
+{
+    if (ClassInfo()->Props()[size_t(index)].name == QLatin1String("Units"))
+        fMicronsPerUnit = MicronsPerUnit(Str(QStringLiteral("Units")));
+}
+
+TMicron UnitToMicron(const TRComponent* c, double value)
+{
+    const double um = value * ReportMicronsPerUnit(c);
+    return TMicron(um + (um < 0 ? -0.5 : 0.5));
+}
+
+double MicronToUnit(const TRComponent* c, TMicron um)
+{
+    return double(um) / ReportMicronsPerUnit(c);
+}
 
 // ------------------------------------------------------------------ report, bands, groups
 
@@ -426,7 +476,7 @@ QString TCppDBText::TextNow(TPrintContext& ctx) const
         return ctx.Evaluate(field, p);
     if (p->Eof())
         return {};
-    return FormatValue(p->FieldValue(field), Str(QStringLiteral("DisplayFormat")), Bool(QStringLiteral("BlankWhenZero")));
+    return FormatValue(p->FieldValue(field), Str(QStringLiteral("DisplayFormat")), Bool(QStringLiteral("BlankWhenZero")), ctx.NumberFormat());
 }
 
 static std::vector<TPropDef> MemoProps()
@@ -508,7 +558,8 @@ double TCppDBMemo::CalcPrintHeight(const QString& text) const
     if (t.endsWith(QLatin1String("\r\n")))
         t.chop(2);
     TPrintContext ctx;
-    return double(ctx.TextHeight(t, FontOf(this), Width())) / 1000.0;
+    // Cut to whole thousandths of millimetres before the report's units.
+    return MicronToUnit(this, ctx.TextHeight(t, FontOf(this), Width()));
 }
 
 QK_REPORT_CLASS_V(TCppDBCalc, TCppDBText, Concat(DBTextProps(), {P("CalcType", K::Ident, QStringLiteral("dcSum")), P("ResetGroup", K::Reference)}))
@@ -547,7 +598,7 @@ double TCppDBCalc::Value() const
     return fSum;
 }
 
-QString TCppDBCalc::TextNow(TPrintContext&) const
+QString TCppDBCalc::TextNow(TPrintContext& ctx) const
 {
     const double v = Value();
     if (Bool(QStringLiteral("BlankWhenZero")) && v == 0)
@@ -555,7 +606,7 @@ QString TCppDBCalc::TextNow(TPrintContext&) const
     const QString fmt = Str(QStringLiteral("DisplayFormat"));
     if (Str(QStringLiteral("CalcType")) == QLatin1String("dcCount") && fmt.isEmpty())
         return QString::number(fCount);
-    return FormatNumber(v, fmt.isEmpty() ? QStringLiteral("#,##0.00") : fmt);
+    return FormatNumber(v, fmt.isEmpty() ? QStringLiteral("#,##0.00") : fmt, ctx.NumberFormat());
 }
 
 void TCppDBCalc::SaveState(QDataStream& out) const { out << fSum << fMin << fMax << qint64(fCount); }
@@ -585,14 +636,37 @@ void TCppDBImage::Print(TPrintContext& ctx, TMicron x, TMicron y) const
 QK_REPORT_CLASS_V(TCppDBRichText, TCppDBMemo, MemoProps())
 TCppDBRichText::TCppDBRichText() : TCppDBMemo(StaticClass()) {}
 
+QString TCppDBRichText::RichTextNow(TPrintContext& ctx) const
+{
+    return TCppDBMemo::TextNow(ctx);
+}
+
 QString TCppDBRichText::TextNow(TPrintContext& ctx) const
 {
-    const QString raw = TCppDBMemo::TextNow(ctx);
+    const QString raw = RichTextNow(ctx);
     if (!Qt::mightBeRichText(raw))
         return raw;
     QTextDocument doc;
     doc.setHtml(raw);
     return doc.toPlainText();
+}
+
+TMicron TCppDBRichText::HeightNow(TPrintContext& ctx) const
+{
+    if (!Bool(QStringLiteral("Stretch")))
+        return Height();
+    const auto doc = RichTextDocument(RichTextNow(ctx), FontOf(this), Width());
+    return std::max(Height(), TMicron(doc->size().height() * kRichTextMicrons + 0.999));
+}
+
+void TCppDBRichText::Print(TPrintContext& ctx, TMicron x, TMicron y) const
+{
+    PrintBackground(ctx, x, y);
+    TDrawCommand d = TextCommand(this, x, y, RichTextNow(ctx));
+    d.kind = TDrawKind::RichText;
+    d.wordWrap = true;
+    d.height = HeightNow(ctx);
+    ctx.Emit(std::move(d));
 }
 
 // ------------------------------------------------------------------ regions
@@ -629,6 +703,23 @@ TCppSubtotal::~TCppSubtotal()
 }
 
 TCppSubtotal* TCppSubtotal::Current() { return gCurrentSubtotal; }
+
+bool TCppSubtotal::AcceptsChange(int index) const
+{
+    const TMkReport* r = ReportOf(this);
+    if (!r || !r->Printing())
+        return true;
+    const QString& n = ClassInfo()->Props()[size_t(index)].name;
+    return n != QLatin1String("MaxTop") && n != QLatin1String("MaxTop2") && n != QLatin1String("VisibleExpr");
+}
+
+void TCppSubtotal::PropChanged(int index)
+{
+    // A changed limit or expression starts the run-time state afresh; the pairing stays.
+    const QString& n = ClassInfo()->Props()[size_t(index)].name;
+    if (n == QLatin1String("MaxTop") || n == QLatin1String("MaxTop2") || n == QLatin1String("VisibleExpr"))
+        Init();
+}
 
 void TCppSubtotal::Loaded()
 {
@@ -804,6 +895,29 @@ TCppCustomNewPageAfterGroup::TCppCustomNewPageAfterGroup() : TRLabel(StaticClass
 QK_REPORT_CLASS_V(TppQxrMemo, TCppDBMemo, Concat(MemoProps(), {RO("Print_Height", K::Single)}))
 TppQxrMemo::TppQxrMemo() : TCppDBMemo(StaticClass()) {}
 
+QVariant TppQxrMemo::Computed(const QString& name) const
+{
+    if (name.compare(QLatin1String("Print_Height"), Qt::CaseInsensitive) != 0)
+        return {};
+    TPrintContext ctx;
+    return QVariant(float(CalcPrintHeight(TextNow(ctx))));
+}
+
+bool TCppDBURLLabel::AcceptsChange(int index) const { return !StringFixedNow(this, index); }
+void TCppDBURLLabel::PropChanged(int) { Init(); }
+bool TCppDBURLImage::AcceptsChange(int index) const { return !StringFixedNow(this, index); }
+void TCppDBURLImage::PropChanged(int) { Init(); }
+bool TCppDBAnchorLabel::AcceptsChange(int index) const { return !StringFixedNow(this, index); }
+void TCppDBAnchorLabel::PropChanged(int) { Init(); }
+bool TCppDBEditableRichText::AcceptsChange(int index) const { return !StringFixedNow(this, index); }
+void TCppDBEditableRichText::PropChanged(int) { Init(); }
+bool TCppBorderXChange::AcceptsChange(int index) const { return !StringFixedNow(this, index); }
+void TCppBorderXChange::PropChanged(int) { Init(); }
+bool TCppCustomNewPageAfterGroup::AcceptsChange(int index) const { return !StringFixedNow(this, index); }
+void TCppCustomNewPageAfterGroup::PropChanged(int) { Init(); }
+bool TppQxrMemo::AcceptsChange(int index) const { return !StringFixedNow(this, index); }
+void TppQxrMemo::PropChanged(int) { Init(); }
+
 // ------------------------------------------------------------------ numbers
 
 bool ParseCellNumber(const QString& text, double& value)
@@ -832,7 +946,23 @@ bool ParseCellNumber(const QString& text, double& value)
     return true;
 }
 
+TNumberFormat TNumberFormat::FromLocale(const QLocale& locale)
+{
+    TNumberFormat f;
+    const QString d = locale.decimalPoint(), g = locale.groupSeparator();
+    if (d.size() == 1)
+        f.decimal = d.front();
+    if (g.size() == 1)
+        f.thousands = g.front();
+    return f;
+}
+
 QString FormatNumber(double value, const QString& format)
+{
+    return FormatNumber(value, format, TNumberFormat{});
+}
+
+QString FormatNumber(double value, const QString& format, const TNumberFormat& nf)
 {
     // Decimals after the last '.' of the format; thousands grouping when it has a ','.
     const int dot = format.lastIndexOf(QLatin1Char('.'));
@@ -844,10 +974,10 @@ QString FormatNumber(double value, const QString& format)
     const QString frac = decimals ? digits.section(QLatin1Char('.'), 1, 1) : QString();
     if (group)
         for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
-            intPart.insert(i, QLatin1Char('.'));
+            intPart.insert(i, nf.thousands);
     QString s = intPart;
     if (decimals)
-        s += QLatin1Char(',') + frac;
+        s += nf.decimal + frac;
     if (value < 0 && r != 0)
         s.prepend(QLatin1Char('-'));
     return s;

@@ -8,6 +8,7 @@
 #include "report/ReportPipeline.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 
 #include <array>
@@ -20,6 +21,15 @@ inline double MicronToMm(TMicron um) { return double(um) / 1000.0; }
 class TPrintContext; // ReportEngine.h
 class TRBand;
 class TRGroup;
+class TMkReport;
+
+// The report a component belongs to (nullptr outside a report).
+TMkReport* ReportOf(const TRComponent* c);
+// Published sizes are in the report's Units: utMillimeters (the default), utInches,
+// utMMThousandths, utScreenPixels (96 per inch) or utPrinterPixels (600 per inch).
+double MicronsPerUnit(const QString& units);
+TMicron UnitToMicron(const TRComponent* c, double value);
+double MicronToUnit(const TRComponent* c, TMicron um);
 
 // The report: main pipeline, paper and margins, pass setting, page cache, printer setup and the
 // names of the archive and text files. Published: DataPipeline (reference), Units,
@@ -50,6 +60,17 @@ public:
     TPdfOptions PdfOptions() const;
     std::function<void(TMkReport&)> onBinsChanged;
     void Loaded() override;
+    // True while the engine generates pages: components ignore changes of the properties the
+    // run reads (see AcceptsChange).
+    bool Printing() const { return fPrinting > 0; }
+    void BeginPrinting() { ++fPrinting; }
+    void EndPrinting() { --fPrinting; }
+    // Micrometres per unit of Units, kept as the property changes (sizes are read often).
+    double MicronsPerUnitNow() const { return fMicronsPerUnit; }
+    void PropChanged(int index) override;
+private:
+    int fPrinting = 0;
+    double fMicronsPerUnit = 1000.0;
 };
 
 // Bands. Published: Height (mm), PrintHeight (phStatic, phDynamic), Visible, VisibleExpr,
@@ -58,7 +79,7 @@ class TRBand : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
     explicit TRBand(const TRClassInfo* info) : TRComponent(info) {}
-    TMicron Height() const { return MmToMicron(Real(QStringLiteral("Height"))); }
+    TMicron Height() const { return UnitToMicron(this, Real(QStringLiteral("Height"))); }
     bool Dynamic() const { return Str(QStringLiteral("PrintHeight")) == QLatin1String("phDynamic"); }
     TRGroup* Group() const; // the group of a group header or footer band
 };
@@ -99,10 +120,10 @@ public:
     static const TRClassInfo* StaticClass();
     explicit TRPrintable(const TRClassInfo* info) : TRComponent(info) {}
 
-    TMicron Left() const { return MmToMicron(Real(QStringLiteral("Left"))); }
-    TMicron Top() const { return MmToMicron(Real(QStringLiteral("Top"))); }
-    TMicron Width() const { return MmToMicron(Real(QStringLiteral("Width"))); }
-    TMicron Height() const { return MmToMicron(Real(QStringLiteral("Height"))); }
+    TMicron Left() const { return UnitToMicron(this, Real(QStringLiteral("Left"))); }
+    TMicron Top() const { return UnitToMicron(this, Real(QStringLiteral("Top"))); }
+    TMicron Width() const { return UnitToMicron(this, Real(QStringLiteral("Width"))); }
+    TMicron Height() const { return UnitToMicron(this, Real(QStringLiteral("Height"))); }
     void SetBounds(double left, double top, double width, double height);
     TRBand* Band() const;
 
@@ -184,7 +205,8 @@ public:
     QString TextNow(TPrintContext& ctx) const override;
     TMicron HeightNow(TPrintContext& ctx) const override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
-    // The height a text needs at the memo's width and font, in millimetres (whole micrometres).
+    // The height a text needs at the memo's width and font, in the report's units (whole
+    // micrometres).
     double CalcPrintHeight(const QString& text) const;
     // A band taller than a page: prints the lines of the text from character index from that
     // fit into maxHeight and answers their height; next is where the next page goes on (-1 when
@@ -215,12 +237,16 @@ public:
     explicit TCppDBImage(const TRClassInfo* info) : TRImage(info) {}
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
-class TCppDBRichText : public TCppDBMemo { // rich text shown as its plain text
+// Rich text (HTML, or plain text) printed with its formatting; TextNow is its plain text.
+class TCppDBRichText : public TCppDBMemo {
 public:
     static const TRClassInfo* StaticClass();
     TCppDBRichText();
     explicit TCppDBRichText(const TRClassInfo* info) : TCppDBMemo(info) {}
     QString TextNow(TPrintContext& ctx) const override;
+    TMicron HeightNow(TPrintContext& ctx) const override;
+    void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
+    QString RichTextNow(TPrintContext& ctx) const; // the stored text, HTML when it is rich text
 };
 
 // A region: a container with its own pipeline (DataPipeline) and children placed relative to
@@ -250,6 +276,9 @@ public:
     void RestoreState(QDataStream& in) override;
     // The process-wide current subtotal (the last loaded one that is not a carry-over).
     static TCppSubtotal* Current();
+    // MaxTop, MaxTop2 and VisibleExpr stay as they are while the report prints.
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
 
     // Run-time state, driven by the engine.
     struct TPageItem { int subSeiteID = 0; bool counted = false; int subSeite = 0; int subSeiteCount = 0; };
@@ -267,7 +296,8 @@ public:
 };
 
 // Background grid: BGGridData (the 178-character text form), MasterBGGrid (reference),
-// VisibleExpr, VisibleExpr2, Collapsed, OrigParentWidth, OrigWidth2, Optionen, Weight.
+// VisibleExpr, VisibleExpr2, Collapsed, OrigParentWidth, OrigWidth2, Optionen, Weight,
+// ParentWidth.
 class TCppBGGrid : public TRLine {
 public:
     enum TLineStyle : uint8_t { ltInvisible, ltSinge, ltFat, ltDouble };
@@ -286,12 +316,27 @@ public:
     TSegment& Horiz(int col, int line) { return fHoriz[size_t(line - 1)][size_t(col - 1)]; }
     void Loaded() override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
+    // The part of the grid (at the given height) from clipTop to clipBottom on this page, the
+    // grid's origin shifted up by the height of the band printed on earlier pages; the bottom
+    // line is left out while the band continues on the next page.
+    void PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron height, TMicron clipTop, TMicron clipBottom,
+                   bool continues) const;
+    QVariant Computed(const QString& name) const override;
+    bool AcceptsChange(int index) const override;
+    // Collapsed: the width is kept (OrigWidth2, OrigParentWidth) and set to 2, and given back
+    // when expanded; the grids that take this one as master follow, and so do they for column
+    // inserts and deletes. ParentWidth: the grid runs to the right margin.
+    void PropChanged(int index) override;
 
 private:
+    void ApplyCollapsed(int depth);
+    void FollowColumnChange(const std::function<void(TCppBGGrid&)>& fn);
+    void ForEachFollower(int depth, const std::function<void(TCppBGGrid&)>& fn);
     std::array<double, 12> fWidths{};
     std::array<double, 2> fHeights{};
     std::array<std::array<TSegment, 14>, 3> fVert{};
     std::array<std::array<TSegment, 13>, 4> fHoriz{};
+    mutable TMicron fPrintTop = 0;
 };
 
 // Link label: PrintData, URL, URLExtraDev (field names of its pipeline).
@@ -299,6 +344,8 @@ class TCppDBURLLabel : public TCppDBText {
 public:
     static const TRClassInfo* StaticClass();
     TCppDBURLLabel();
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
     QString TextNow(TPrintContext& ctx) const override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
@@ -307,6 +354,8 @@ class TCppDBURLImage : public TCppDBImage {
 public:
     static const TRClassInfo* StaticClass();
     TCppDBURLImage();
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
 // Anchor label: AnchorName (field name), PageVerticalPosition (vpTop, vpCenter, vpBottom).
@@ -314,12 +363,16 @@ class TCppDBAnchorLabel : public TCppDBText {
 public:
     static const TRClassInfo* StaticClass();
     TCppDBAnchorLabel();
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
 class TCppDBEditableRichText : public TCppDBRichText {
 public:
     static const TRClassInfo* StaticClass();
     TCppDBEditableRichText();
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
 // Mirrors the page margins on even pages; never printed.
@@ -327,6 +380,8 @@ class TCppBorderXChange : public TRLabel {
 public:
     static const TRClassInfo* StaticClass();
     TCppBorderXChange();
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
     bool VisibleNow(TPrintContext&) const override { return false; }
 };
 // Sets the new-page setting of its group by NewPageExpr at every page start; never printed.
@@ -334,13 +389,18 @@ class TCppCustomNewPageAfterGroup : public TRLabel {
 public:
     static const TRClassInfo* StaticClass();
     TCppCustomNewPageAfterGroup();
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
     bool VisibleNow(TPrintContext&) const override { return false; }
 };
-// Memo that reports its print height: Print_Height (read-only).
+// Memo that reports its print height: Print_Height (read-only, CalcPrintHeight of its own text).
 class TppQxrMemo : public TCppDBMemo {
 public:
     static const TRClassInfo* StaticClass();
     TppQxrMemo();
+    QVariant Computed(const QString& name) const override;
+    bool AcceptsChange(int index) const override;
+    void PropChanged(int index) override;
 };
 
 // Cross-table region: DataPipeline (columns), MasterDataPipeline (rows), MainCT, SummeXDrucken,
@@ -389,5 +449,13 @@ public:
 // A cell text of a cross table as a number: digits, signs, "E", the decimal and thousands
 // separators; a sign may trail ("1.234,00-"). false for anything else (the cell counts as 0).
 bool ParseCellNumber(const QString& text, double& value);
-// "#,##0.00"-style formatting with German separators ("1.234,56"; "-1.234,56").
+// The separators of printed numbers: the per-print format settings, by default the program's
+// fixed number format (decimal comma, thousands point).
+struct TNumberFormat {
+    QChar decimal = QLatin1Char(',');
+    QChar thousands = QLatin1Char('.');
+    static TNumberFormat FromLocale(const QLocale& locale);
+};
+// "#,##0.00"-style formatting ("1.234,56"; "-1.234,56" with the default separators).
 QString FormatNumber(double value, const QString& format);
+QString FormatNumber(double value, const QString& format, const TNumberFormat& separators);

@@ -3,6 +3,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/tests/CrossTableFixture.h"
+#include "report/tests/ListReportFixture.h"
 
 #include "tests/TestSupport.h"
 
@@ -27,24 +28,7 @@ QString TextAtMm(const TReportPage& page, double leftMm, double topMm)
     return {};
 }
 
-// One detail band over a list pipeline "Daten" with the given fields and rows.
-struct TSimple {
-    std::unique_ptr<TPipelineMgr> mgr = TPipelineMgr::CreateDefault();
-    TRDetailBand* band = nullptr;
-    TSimple(QStringList fields, std::vector<QVariantList> rows)
-    {
-        mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"))->SetList(std::move(fields), std::move(rows));
-        mgr->Report()->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
-        band = mgr->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
-    }
-    std::vector<TReportPage> Print(const TPrintOptions& o = {})
-    {
-        TMemoryDevice dev;
-        const TPrintResult r = TReportEngine(*mgr).Print(dev, o);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        return dev.pages;
-    }
-};
+using TSimple = TListReport;
 
 } // namespace
 

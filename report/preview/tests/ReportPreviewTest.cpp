@@ -137,7 +137,9 @@ TEST(ReportPreview, ClickOnEditableTextRegeneratesThePage)
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(int(l.x + 2), int(l.y + l.h / 2)));
     EXPECT_EQ(preview.Regenerations(), 1);
     EXPECT_EQ(engine.CachedBytes(), engine.GetPage(1)->ByteSize());
-    EXPECT_EQ(engine.GetPage(1)->commands.front().text, QStringLiteral("Hinweis"));
+    // The text prints with its formatting.
+    EXPECT_EQ(engine.GetPage(1)->commands.front().kind, TDrawKind::RichText);
+    EXPECT_EQ(PlainText(engine.GetPage(1)->commands.front()), QStringLiteral("Hinweis"));
 }
 
 TEST(ReportPreview, PageKeysAndPrintButton)
