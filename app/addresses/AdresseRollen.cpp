@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -48,10 +49,20 @@ void rolleSchreiben(TAdresse* a, TAdresseRolle& rolle, const QString& name)
         schritt(name);
         r->SAdresse(a);
         r->fGeloescht = false;
-        if (rolle.neu)
+        if (rolle.neu) {
             r->GetPB()->Insert();
-        else
+            return;
+        }
+        // The address write before has touched the stored role (its copies of the address's
+        // fields, its account): the form's values go onto the version stored now.
+        auto jetzt = AdresseRolleLesen<R>(a->fID);
+        if (!jetzt) {
             r->GetPB()->Update();
+            return;
+        }
+        jetzt->CopyDataFrom(r);
+        jetzt->GetPB()->Update();
+        r->CopyDataFrom(jetzt.get());
         return;
     }
     auto alt = gespeicherteRolle<R>(a->fID);
@@ -121,6 +132,32 @@ void interessentNachfuehren(TInteressent& i, const TKunde& k)
     i.fRabatt_2 = Currency(k.fRabatt_2);
 }
 
+// With data exchange between the programs a new address takes its partner's account number as
+// its own number; a number another address carries refuses the save.
+void nummerVomKonto(TAdresse* a, const TAdresseRollen& r)
+{
+    if (!sharedMandantSysEinst || !sharedMandantSysEinst->DatenaustauschOO())
+        return;
+    const bool kunde = r.kunde.gewaehlt;
+    QString ktonr;
+    if (kunde)
+        ktonr = static_cast<TKunde*>(r.kunde.rec)->LKtonr().trimmed();
+    else if (r.lieferant.gewaehlt)
+        ktonr = static_cast<TLieferant*>(r.lieferant.rec)->LKtonr().trimmed();
+    if (ktonr.isEmpty())
+        return;
+    TAdresse andere;
+    andere.GetPB()->SetStatusFilter({4});
+    andere.SetKeyNummer(ktonr);
+    andere.GetPB()->Curr();
+    if (andere.GetPB()->status() == 0 && andere.fID != a->fID)
+        throw EValidationViolation(QStringLiteral("Eine Adresse mit der Nummer %1 existiert bereits. '%2'")
+                                       .arg(ktonr, (kunde ? andere.LMatchcode() : andere.LFirmenname_1()).trimmed()));
+    schritt(QStringLiteral("Adresse"));
+    a->SNummer(ktonr);
+    a->GetPB()->Update();
+}
+
 } // namespace
 
 bool AdresseRolleBlockiert(TRecord* rolle, QString* grund)
@@ -174,6 +211,8 @@ void AdresseRollenSchreiben(TAdresseRollen& r)
     } else {
         rolleSchreiben<TInteressent>(a, r.interessent, QStringLiteral("Interessent"));
     }
+    if (r.adresseNeu)
+        nummerVomKonto(a, r);
     r.adresseNeu = false;
     for (TAdresseRolle* rolle : {&r.kunde, &r.lieferant, &r.interessent})
         if (rolle->gewaehlt)

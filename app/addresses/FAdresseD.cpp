@@ -407,6 +407,7 @@ void TfmAdresseD::nachAdresseGelesen(QObject* sender)
     rolleLaden(dsKunde, a->fIst_Kunde);
     rolleLaden(dsLieferant, a->fIst_Lieferant);
     rolleLaden(dsInteressent, a->fIst_Interessent);
+    fOrigNationID = a->fNation_ID;
     fLaden = false;
 }
 
@@ -746,6 +747,40 @@ void TfmAdresseD::Save()
     }
 }
 
+void TfmAdresseD::DoBeforeSave()
+{
+    TFormBaseGeloeschtD::DoBeforeSave();
+    if (fMode != dmChange && fMode != dmModel)
+        return;
+    auto id = [](TStammVerweis* v) {
+        auto* n = static_cast<TBaseNation*>(v->Record());
+        return n ? int32_t(n->fID) : 0;
+    };
+    const int32_t nation = id(edNation);
+    if (nation == fOrigNationID)
+        return;
+    const struct {
+        QCheckBox* box;
+        TStammVerweis* mwstNation;
+        QWidget* seite;
+        const char* frage;
+    } rollen[] = {
+        {cbKunde, edKuMwstNation, tsKuDetail1,
+         "Bestimmungsland stimmt nicht mit der Nation des Kunden überein!\r\nSoll der Datensatz trotzdem gespeichert werden?"},
+        {cbLieferant, edLiMwstNation, tsLiDetail1,
+         "MwSt-Nation stimmt nicht mit der Nation des Lieferanten überein!\r\nSoll der Datensatz trotzdem gespeichert werden?"},
+    };
+    for (const auto& r : rollen) {
+        if (!r.box->isChecked() || id(r.mwstNation) == nation)
+            continue;
+        if (VtlMessageDlg(QString::fromUtf8(r.frage), mtConfirmation, mbYesNo, 0) == mrYes)
+            continue;
+        pcAdresse->setCurrentWidget(r.seite);
+        r.mwstNation->edit->setFocus();
+        throw EAbort(QStringLiteral("Abruch durch Benutzer"));
+    }
+}
+
 void TfmAdresseD::DoSave()
 {
     // A failed save leaves every role as new or stored as it was before.
@@ -776,6 +811,7 @@ void TfmAdresseD::DoSave()
     dsDataSource->SetInsertAtSave(false);
     dsDataSource->Refresh();
     fMode = alt == dmNew ? dmChange : alt;
+    fOrigNationID = GetAdresse()->fNation_ID;
     fLaden = false;
 }
 

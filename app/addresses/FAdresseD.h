@@ -52,6 +52,8 @@ public:
     void Save() override;
     void Validate() override;
     void DoSave() override;
+    // A changed nation that no longer matches a role's VAT nation is saved only when confirmed.
+    void DoBeforeSave() override;
 
     void cbKundeClick();
     void cbLieferantClick();
@@ -157,6 +159,8 @@ private:
     void interessentZuKunde();
 
     std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
+    // The address's nation as read or last saved.
+    int32_t fOrigNationID = 0;
     bool fLaden = false;
 };
 

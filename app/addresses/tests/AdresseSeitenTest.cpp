@@ -5,6 +5,7 @@
 #include "AdressenFenster.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
@@ -74,6 +75,14 @@ protected:
         });
         TfmAdresseD::Zeigen(0, host, true);
         return adresseVon(matchcode);
+    }
+    static std::unique_ptr<TAdresse> StammRecordZuIDAdresse(int32_t id)
+    {
+        auto a = std::make_unique<TAdresse>();
+        a->GetPB()->SetStatusFilter({4});
+        a->SetKeyID(id);
+        a->GetPB()->Curr();
+        return a;
     }
     int32_t branche = 0, gruppe = 0, vertreter = 0, preisliste = 0;
 };
@@ -329,6 +338,103 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
     ASSERT_TRUE(i);
     EXPECT_EQ(int32_t(i->fVertreter_1_ID), vertreter);
     EXPECT_EQ(int32_t(i->fZahlungsbed_ID), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdresseSeiten, ANationThatNoLongerMatchesTheVatNationIsSavedOnlyWhenConfirmed)
+{
+    TBaseNation de;
+    de.Init();
+    de.SCode(QStringLiteral("D"));
+    de.SISO_Code(QStringLiteral("DE"));
+    de.fEU_Land = true;
+    de.fAktiv = true;
+    de.GetPB()->Insert();
+    ASSERT_EQ(de.GetPB()->status(), 0);
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("NATION"), false);
+        seite(d, d->tsKuDetail1);
+        FeldTippe(d->edKuMwstNation->edit, QStringLiteral("at"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("NATION"));
+    ASSERT_NE(id, 0);
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        FeldTippe(d->edNation->edit, QStringLiteral("d"));
+        ui.services.ExpectMessage(QStringLiteral("Bestimmungsland stimmt nicht mit der Nation des Kunden überein!"), mrNo);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->pcAdresse->currentWidget(), d->tsKuDetail1) << "the customer's VAT nation is shown";
+        EXPECT_EQ(int32_t(StammRecordZuIDAdresse(id)->fNation_ID), nation) << "nothing saved";
+        ui.services.ExpectMessage(QStringLiteral("Bestimmungsland stimmt nicht"), mrYes);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+    EXPECT_EQ(int32_t(StammRecordZuIDAdresse(id)->fNation_ID), int32_t(de.fID));
+}
+
+TEST_F(AdresseSeiten, WithDataExchangeANewAddressTakesItsAccountNumber)
+{
+    struct Zurueck {
+        TSharedMandantSysEinst* alt = sharedMandantSysEinst;
+        ~Zurueck() { sharedMandantSysEinst = alt; }
+    } zurueck;
+    struct Einst : TSharedMandantSysEinst {
+        bool DatenaustauschOO() const override { return true; }
+    } einst;
+    sharedMandantSysEinst = &einst;
+    TAdresse belegt;
+    belegt.Init();
+    belegt.SMatchcode(QStringLiteral("BELEGT"));
+    belegt.SFirmenname_1(QStringLiteral("Belegt KG"));
+    belegt.GetPB()->Insert();
+    belegt.SNummer(QStringLiteral("4712"));
+    belegt.GetPB()->Update();
+    ASSERT_EQ(belegt.GetPB()->status(), 0);
+    const struct {
+        const char* matchcode;
+        const char* konto;
+        const char* fehler;
+    } faelle[] = {
+        {"VIERSIEBEN", "4711", nullptr},
+        {"DOPPELNR", "4712", "Eine Adresse mit der Nummer 4712 existiert bereits. 'BELEGT'"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.matchcode);
+        const std::string vorher = bestand();
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            ausfuellen(d, QString::fromLatin1(fall.matchcode), false);
+            FeldTippe(d->edKuKtonr, QString::fromLatin1(fall.konto));
+            if (fall.fehler)
+                ui.services.ExpectMessage(QString::fromUtf8(fall.fehler), mrOk);
+            Ok();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (fall.fehler) {
+                EXPECT_EQ(bestand(), vorher) << "nothing stored";
+                ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(0, host, true);
+        const int32_t id = adresseVon(QString::fromLatin1(fall.matchcode));
+        if (fall.fehler) {
+            EXPECT_EQ(id, 0);
+            continue;
+        }
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QString::fromLatin1(fall.konto));
+    }
 }
 
 } // namespace
