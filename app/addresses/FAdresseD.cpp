@@ -21,6 +21,7 @@
 
 #include "base/controls/MkCtrls.h"
 #include "datamodel/layouts/LayoutBase.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
@@ -940,6 +941,7 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     edKuLiAdr = rollenVerweis(vl, d1, dsKunde, "edKuLiAdr", "LI-Adr:", "Liefersch_Adresse_ID", AdresseNummerVerweis(), 9);
     edKuMwstNation = rollenVerweis(vl, d1, dsKunde, "edKuMwstNation", "Best.Land:", "Mwst_Nation_ID", NationVerweis(), 3);
     cbKuSammelrechnung = rollenFeld<TMkCheckBox>(this, dsKunde, d1, "cbKuSammelrechnung", "Sammelrechnung", "Sammelrechnung");
+    nbKuMerkmale = merkmaleKnopf(d1, dsKunde, "nbKuMerkmale", "KU-Merkmale...");
 
     QFormLayout* d2 = seite("tsKuDetail2", "Detail &2");
     tsKuDetail2 = d2->parentWidget();
@@ -976,6 +978,24 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     connect(cbKuKreditversicherung, &QCheckBox::clicked, this, [this] { kreditversicherungFreigeben(); });
 }
 
+QPushButton* TfmAdresseD::merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), pnClient);
+    b->setObjectName(QString::fromLatin1(name));
+    l->addRow(QString(), b);
+    // The values go into the role record; the address save stores them with it.
+    connect(b, &QPushButton::clicked, this, [this, b, ds] {
+        TApplication::Instance().Guard(this, [this, b, ds] {
+            std::unique_ptr<TfmMerkmalD> d(TFormBaseDetail::CreateForParent<TfmMerkmalD>(nullptr, nullptr));
+            d->SetDataSource(ds);
+            d->SetTopLeftComponent(b, false);
+            if (d->ShowData(dmChange) == mrOk)
+                SetDirtyData(true);
+        });
+    });
+    return b;
+}
+
 void TfmAdresseD::kreditversicherungFreigeben()
 {
     const bool an = cbKuKreditversicherung->isChecked();
@@ -1007,6 +1027,7 @@ void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*
     cbLiEPU->setObjectName(QStringLiteral("cbLiEPU"));
     d1->addRow(QString(), cbLiEPU);
     cbLiKeineGKK = rollenFeld<TMkCheckBox>(this, dsLieferant, d1, "cbLiKeineGKK", "KeineDGNummer", "keine GKK Zahlung");
+    nbLiMerkmale = merkmaleKnopf(d1, dsLieferant, "nbLiMerkmale", "LI-Merkmale...");
     fDienstgeber.feld = edLiDienstgebernr;
     fDienstgeber.pruefen = nbLiDGPruefen;
     fDienstgeber.epu = cbLiEPU;
@@ -1073,6 +1094,7 @@ void TfmAdresseD::interessentenSeiten(QFormLayout* in, const std::function<QForm
     QFormLayout* d = seite("tsInDetail", "Detail");
     tsInDetail = d->parentWidget();
     std::tie(rbInPrivat, rbInFirma) = privatFirma(this, d, "rbInPrivat", "rbInFirma", true);
+    nbInMerkmale = merkmaleKnopf(d, dsInteressent, "nbInMerkmale", "IN-Merkmale...");
 }
 
 void TfmAdresseD::seitenAnzeigen()
@@ -1091,6 +1113,9 @@ void TfmAdresseD::seitenAnzeigen()
     rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
     kreditversicherungFreigeben();
     fDienstgeber.NachRefresh();
+    TMandantMerkmale* mm = MandantMerkmale();
+    for (auto [b, ds] : {std::pair {nbKuMerkmale, dsKunde}, {nbLiMerkmale, dsLieferant}, {nbInMerkmale, dsInteressent}})
+        b->setVisible(mm && mm->MerkmaleAnzeigen(ds->RecClass()));
 }
 
 void TfmAdresseD::seitenSchreiben()

@@ -115,6 +115,7 @@ public:
     TMkCheckBox *cbLiEinkaufssperre = nullptr, *cbLiNichtSteuerbar = nullptr, *cbLiKeineGKK = nullptr;
     QCheckBox* cbLiEPU = nullptr;
     QPushButton* nbLiDGPruefen = nullptr;
+    QPushButton *nbKuMerkmale = nullptr, *nbLiMerkmale = nullptr, *nbInMerkmale = nullptr;
     TDienstgeberNummer fDienstgeber;
     // Prospect pages.
     QWidget* tsInDetail = nullptr;
@@ -152,6 +153,8 @@ private:
     void klassifikation(std::vector<TStammVerweis*>& vl, QFormLayout* l, TMkDataSource* ds, const QByteArray& p, bool fuerKunde,
                         bool tourZuerst, TStammVerweis*& branche, TStammVerweis*& gebiet, TStammVerweis*& gruppe,
                         TStammVerweis*& versandart, TStammVerweis*& tour, TMkEdit*& abc);
+    // "KU-Merkmale...", "LI-Merkmale...", "IN-Merkmale...": the attributes of one role's record.
+    QPushButton* merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption);
     void kreditversicherungFreigeben();
     // Writes the choices the records hold no control for (radio buttons) into the role records.
     void seitenSchreiben();

@@ -5,6 +5,7 @@
 #include "AdressenFenster.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include <QtWidgets/QCheckBox>
@@ -435,6 +436,49 @@ TEST_F(AdresseSeiten, WithDataExchangeANewAddressTakesItsAccountNumber)
         ASSERT_NE(id, 0);
         EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QString::fromLatin1(fall.konto));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdresseSeiten, TheCustomerAttributesAreEnteredFromItsDetailPageAndSavedWithIt)
+{
+    TBaseMerkmalBeschreibung b;
+    b.Init();
+    b.STableName(QStringLiteral("Kunde"));
+    b.SBezeichnung(QStringLiteral("Umsatzklasse"));
+    b.STyp_Nr(mtText);
+    b.fOrdnung = 1;
+    b.GetPB()->Insert();
+    MandantMerkmale()->NeuLaden();
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("MERKMAL"), true);
+        seite(d, d->tsKuDetail1);
+        EXPECT_TRUE(d->nbKuMerkmale->isVisible());
+        EXPECT_FALSE(d->nbLiMerkmale->isVisibleTo(d->tsLiDetail1)) << "vendors have no attributes here";
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {
+            auto* md = static_cast<TfmMerkmalD*>(m);
+            auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Umsatzklasse"));
+            ASSERT_NE(e, nullptr);
+            QTest::keyClicks(e, QStringLiteral("A"));
+            QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+        });
+        Taste(d->nbKuMerkmale, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        Fokus(d->edKuABC);
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("MERKMAL"));
+    ASSERT_NE(id, 0);
+    auto k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    const TMandantMerkmalBeschreibung* mb = MandantMerkmale()->LMB(k.get(), QStringLiteral("Umsatzklasse"));
+    ASSERT_NE(mb, nullptr);
+    EXPECT_EQ(MandantMerkmale()->LMerkmal(k.get(), *mb).trimmed(), QStringLiteral("A"));
 }
 
 } // namespace
