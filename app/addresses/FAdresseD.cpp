@@ -233,6 +233,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edPlz = AdresseFeld(this, dsDataSource, f, "edPlz", "Plz", "&Plz:", 10);
     StammGross(edPlz);
     edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "&Ort:", 35);
+    connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
     auto* rollen = new QWidget(gx);
     auto* rl = new QHBoxLayout(rollen);
     rl->setContentsMargins(0, 0, 0, 0);
@@ -746,6 +747,36 @@ void TfmAdresseD::Save()
             BeginTransaction();
         }
     }
+}
+
+void TfmAdresseD::edPlzExit()
+{
+    const QString nation = edNation->edit->text().trimmed().toUpper(), plz = edPlz->text().trimmed();
+    if (plz.isEmpty())
+        return;
+    TBasePostleitzahl p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyPostleitzahl(nation, plz, QString());
+    p.GetPB()->Get(9);
+    if (p.GetPB()->status() != 0 || p.LNation_Code().trimmed().toUpper() != nation || p.LPlz().trimmed() != plz)
+        return;
+    if (edOrt->text().trimmed().isEmpty()) {
+        edOrt->setText(p.LOrt().trimmed());
+        SetDirtyData(true);
+    }
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    QString vorwahl = n ? n->LInt_Telefonvorwahl().trimmed() : QString();
+    if (!vorwahl.isEmpty())
+        vorwahl += u' ';
+    if (!p.LTelefon_Vorwahl().trimmed().isEmpty())
+        vorwahl += u'(' + p.LTelefon_Vorwahl().trimmed() + u')';
+    if (vorwahl.isEmpty())
+        return;
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edTelefon1), static_cast<QLineEdit*>(edTelefon2), static_cast<QLineEdit*>(edFax)})
+        if (e->text().trimmed().isEmpty()) {
+            e->setText(vorwahl);
+            SetDirtyData(true);
+        }
 }
 
 void TfmAdresseD::DoBeforeSave()

@@ -55,6 +55,9 @@ public:
     // A changed nation that no longer matches a role's VAT nation is saved only when confirmed.
     void DoBeforeSave() override;
 
+    // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
+    // empty phone fields their dialling prefix.
+    void edPlzExit();
     void cbKundeClick();
     void cbLieferantClick();
     void cbInteressentClick();

@@ -482,3 +482,52 @@ TEST_F(AdresseSeiten, TheCustomerAttributesAreEnteredFromItsDetailPageAndSavedWi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AdresseSeiten, ARegisteredPostcodeFillsTheTownAndThePhonePrefixes)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyID(nation);
+    n.GetPB()->Curr();
+    n.SInt_Telefonvorwahl(QStringLiteral("+43"));
+    n.GetPB()->Update();
+    TBasePostleitzahl p;
+    p.Init();
+    p.fNation_ID = nation;
+    p.SNation_Code(QStringLiteral("AT"));
+    p.SPlz(QStringLiteral("1010"));
+    p.SOrt(QStringLiteral("Wien"));
+    p.STelefon_Vorwahl(QStringLiteral("01"));
+    p.GetPB()->Insert();
+    ASSERT_EQ(p.GetPB()->status(), 0);
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        Tippe(QStringLiteral("PLZ"));
+        FeldTippe(d->edFirmenname1, QStringLiteral("Plz GmbH"));
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        FeldTippe(d->edPlz, QStringLiteral("9999"));
+        EXPECT_TRUE(d->edOrt->text().isEmpty()) << "an unknown postcode leaves the town";
+        FeldTippe(d->edTelefon2, QStringLiteral("0664 1234"));
+        FeldTippe(d->edPlz, QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+        EXPECT_EQ(d->edTelefon1->text(), QStringLiteral("+43 (01)"));
+        EXPECT_EQ(d->edTelefon2->text(), QStringLiteral("0664 1234")) << "a number typed stays";
+        EXPECT_EQ(d->edFax->text(), QStringLiteral("+43 (01)"));
+        // A town typed before stays.
+        FeldTippe(d->edOrt, QStringLiteral("Wien-Innere Stadt"));
+        FeldTippe(d->edPlz, QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien-Innere Stadt"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host);
+    const int32_t id = adresseVon(QStringLiteral("PLZ"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(StammRecordZuIDAdresse(id)->LTelefon_1().trimmed(), QStringLiteral("+43 (01)"));
+}
+
+} // namespace
