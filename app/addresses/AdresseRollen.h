@@ -49,6 +49,6 @@ std::unique_ptr<R> AdresseRolleLesen(int32_t adresseID)
     return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
 }
 
-// Run before every write of a save with the write's name ("Adresse", "Kunde", "Lieferant",
-// "Interessent", "Bank", "UID"); a raise there stands for a failing write. Unset: nothing runs.
+// Run before every write of a save with the write's name ("Adresse", "Kunde", "Lieferadresse",
+// "Lieferant", "Interessent", "Bank", "UID"); a raise there stands for a failing write. Unset: nothing runs.
 std::function<void(const QString& schritt)>& AdresseSchreibSchritt();

@@ -4,6 +4,8 @@
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FAdresseBank.h"
+#include "app/masterdata/FBereich.h"
+#include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FNation.h"
@@ -18,6 +20,8 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/controls/MkCtrls.h"
+#include "datamodel/layouts/LayoutBase.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
@@ -29,8 +33,13 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cstring>
+#include <tuple>
+#include <type_traits>
 
 namespace {
 
@@ -53,6 +62,87 @@ QString labelName(QLineEdit* ed)
             return u'\'' + t + u'\'';
         }
     return QString();
+}
+
+// A control bound to a field of a role record, with its label in the page's layout.
+template <class E>
+E* rollenFeld(TFormCustomDetail* form, TMkDataSource* ds, QFormLayout* l, const char* name, const char* feld, const char* caption)
+{
+    E* e = nullptr;
+    if constexpr (std::is_base_of_v<QAbstractButton, E>) {
+        e = new E(QString::fromUtf8(caption), form->pnClient);
+        l->addRow(QString(), e);
+        QObject::connect(e, &QAbstractButton::clicked, form, [form] { form->SetDirtyData(true); });
+    } else {
+        e = new E(form->pnClient);
+        auto* lb = new QLabel(QString::fromUtf8(caption), form->pnClient);
+        lb->setBuddy(e);
+        l->addRow(lb, e);
+        QObject::connect(e, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
+    }
+    e->setObjectName(QString::fromLatin1(name));
+    // Amounts stored in two currencies have no field of their own: the form moves them.
+    if (feld) {
+        e->Data()->SetDataSource(ds);
+        e->Data()->SetFieldName(QString::fromLatin1(feld));
+    }
+    return e;
+}
+
+TMkNumericEdit* betragFeld(TFormCustomDetail* form, TMkDataSource* ds, QFormLayout* l, const char* name, const char* feld,
+                           const char* caption, int dezimalen = 2, bool vorzeichen = true)
+{
+    auto* e = rollenFeld<TMkNumericEdit>(form, ds, l, name, feld, caption);
+    e->SetDecimalLen(dezimalen);
+    e->SetPunctuated(true);
+    e->SetSigned(vorzeichen);
+    return e;
+}
+
+// "Privat" and "Firma" of one page, side by side.
+std::pair<QRadioButton*, QRadioButton*> privatFirma(TFormCustomDetail* form, QFormLayout* l, const char* privat, const char* firma,
+                                                    bool firmaZuerst)
+{
+    auto* w = new QWidget(form->pnClient);
+    auto* hl = new QHBoxLayout(w);
+    hl->setContentsMargins(0, 0, 0, 0);
+    auto* p = new QRadioButton(QStringLiteral("Privat"), w);
+    p->setObjectName(QString::fromLatin1(privat));
+    auto* f = new QRadioButton(QStringLiteral("Firma"), w);
+    f->setObjectName(QString::fromLatin1(firma));
+    hl->addWidget(firmaZuerst ? f : p);
+    hl->addWidget(firmaZuerst ? p : f);
+    hl->addStretch(1);
+    l->addRow(QString(), w);
+    for (QRadioButton* b : {p, f})
+        QObject::connect(b, &QRadioButton::clicked, form, [form] { form->SetDirtyData(true); });
+    return {p, f};
+}
+
+// The classification references of the three roles carry the code beside the ID under the same names.
+#define ROLLEN_CODE_SETZER(Quelle, Feld)                                \
+    [](TRecord* q, TRecord* z, auto* rolle) {                           \
+        auto* c = static_cast<Quelle*>(q);                              \
+        rolle->f##Feld##_ID = c ? int32_t(c->fID) : 0;                  \
+        rolle->f##Feld##_Code = c ? int32_t(c->fCode) : 0;              \
+        (void)z;                                                        \
+    }
+
+template <class R, class F>
+std::function<void(TRecord*, TRecord*)> rollenSetzer(F f)
+{
+    return [f](TRecord* q, TRecord* z) { f(q, z, static_cast<R*>(z)); };
+}
+
+// Another role of the same side already uses the match code.
+template <class R>
+bool matchcodeVergeben(const QString& matchcode, int32_t eigeneAdresse, void (R::*setKey)(const QString&))
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    (r.*setKey)(matchcode);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 && r.fAdresse_ID != eigeneAdresse;
 }
 
 template <class R>
@@ -143,6 +233,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edPlz = AdresseFeld(this, dsDataSource, f, "edPlz", "Plz", "&Plz:", 10);
     StammGross(edPlz);
     edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "&Ort:", 35);
+    connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
     auto* rollen = new QWidget(gx);
     auto* rl = new QHBoxLayout(rollen);
     rl->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +258,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
     pcAdresse = new QTabWidget(pnClient);
     pcAdresse->setObjectName(QStringLiteral("pcAdresse"));
-    auto seite = [this](const char* name, const char* caption) {
+    std::function<QFormLayout*(const char*, const char*)> seite = [this](const char* name, const char* caption) {
         auto* w = new QWidget(pcAdresse);
         w->setObjectName(QString::fromLatin1(name));
         pcAdresse->addTab(w, QString::fromUtf8(caption));
@@ -208,20 +299,23 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         return v;
     };
     QFormLayout* ku = seite("tsKundenAdresse", "&Kunde ->");
-    tsKundenAdresse = pcAdresse->widget(1);
+    tsKundenAdresse = ku->parentWidget();
     edKuKtonr = konto(ku, "edKuKtonr", "&Konto:");
     edKuWaehrung = verweis(ku, dsKunde, "edKuWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edKuZahlungsbed = verweis(ku, dsKunde, "edKuZahlungsbed", QStringLiteral("&Zahlungsbedingung:"), "Zahlungsbed_ID",
                               ZahlungsbedingungVerweis(true), 5);
+    kundenSeiten(seite);
     QFormLayout* li = seite("tsLieferantenAdresse", "Liefera&nt ->");
-    tsLieferantenAdresse = pcAdresse->widget(2);
+    tsLieferantenAdresse = li->parentWidget();
     edLiKtonr = konto(li, "edLiKtonr", "K&onto:");
     edLiWaehrung = verweis(li, dsLieferant, "edLiWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edLiZahlungsbed = verweis(li, dsLieferant, "edLiZahlungsbed", QStringLiteral("&Zahlungsbedingung:"), "Zahlungsbed_ID",
                               ZahlungsbedingungVerweis(false), 5);
+    lieferantenSeiten(seite);
     QFormLayout* in = seite("tsInteressent", "&Interessent");
-    tsInteressent = pcAdresse->widget(3);
+    tsInteressent = in->parentWidget();
     edInWaehrung = verweis(in, dsInteressent, "edInWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
+    interessentenSeiten(in, seite);
     haupt->addWidget(pcAdresse, 1);
 
     // The buttons beside OK: contact persons, notes and the further functions.
@@ -315,6 +409,7 @@ void TfmAdresseD::nachAdresseGelesen(QObject* sender)
     rolleLaden(dsKunde, a->fIst_Kunde);
     rolleLaden(dsLieferant, a->fIst_Lieferant);
     rolleLaden(dsInteressent, a->fIst_Interessent);
+    fOrigNationID = a->fNation_ID;
     fLaden = false;
 }
 
@@ -349,6 +444,7 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     kontoAnzeigen(dsLieferant, edLiKtonr);
     for (TStammVerweis* v : {edKuWaehrung, edKuZahlungsbed, edLiWaehrung, edLiZahlungsbed, edInWaehrung})
         v->Anzeigen();
+    seitenAnzeigen();
     if (fMode == dmChange || fMode >= dmView) {
         cbKunde->setChecked(a->fIst_Kunde);
         cbLieferant->setChecked(a->fIst_Lieferant);
@@ -455,9 +551,12 @@ void TfmAdresseD::Load()
 void TfmAdresseD::rollenSeiten()
 {
     const bool kunde = cbKunde->isChecked();
-    pcAdresse->setTabVisible(pcAdresse->indexOf(tsKundenAdresse), kunde);
-    pcAdresse->setTabVisible(pcAdresse->indexOf(tsLieferantenAdresse), cbLieferant->isChecked());
-    pcAdresse->setTabVisible(pcAdresse->indexOf(tsInteressent), cbInteressent->isChecked() && !kunde);
+    for (QWidget* w : {tsKundenAdresse, tsKuDetail1, tsKuDetail2, tsKuVersicherung})
+        pcAdresse->setTabVisible(pcAdresse->indexOf(w), kunde);
+    for (QWidget* w : {tsLieferantenAdresse, tsLiDetail1, tsLiDetail2})
+        pcAdresse->setTabVisible(pcAdresse->indexOf(w), cbLieferant->isChecked());
+    for (QWidget* w : {tsInteressent, tsInDetail})
+        pcAdresse->setTabVisible(pcAdresse->indexOf(w), cbInteressent->isChecked() && !kunde);
     cbInteressent->setEnabled(!kunde);
     // A customer is its own delivery address.
     if (kunde)
@@ -509,17 +608,9 @@ void TfmAdresseD::cbKundeClick()
         return;
     if (cbKunde->isChecked()) {
         geloeschteRolleLaden<TKunde>(dsKunde, a->fID);
-        TKunde* k = GetKunde();
-        // A prospect becomes the customer: its currency and VAT id go with it.
-        if (!a->fIst_Kunde && cbInteressent->isChecked()) {
-            TInteressent* i = GetInteressent();
-            dsInteressent->RestoreWoValidate();
-            k->fWaehrung_1_ID = i->fWaehrung_1_ID;
-            k->fZahlungsbed_ID = k->fZahlungsbed_ID ? k->fZahlungsbed_ID : 0;
-            k->fAdresse_UIDNR_ID = i->fAdresse_UIDNR_ID;
-            k->fMwst_Nation_ID = a->fNation_ID;
-            edKuWaehrung->Anzeigen();
-        }
+        // A prospect becomes the customer: its sales data go with it.
+        if (!a->fIst_Kunde && cbInteressent->isChecked())
+            interessentZuKunde();
         cbInteressent->setChecked(false);
         if (a->fIst_Interessent && !a->fIst_Kunde)
             cbInteressent->setChecked(false);
@@ -584,6 +675,12 @@ void TfmAdresseD::Validate()
     kontoPruefen(cbLieferant, edLiKtonr, tsLieferantenAdresse, false);
     if (cbLieferant->isChecked() && edLiWaehrung->edit->text().trimmed().isEmpty())
         fehler(tsLieferantenAdresse, edLiWaehrung->edit, QStringLiteral("Währung darf nicht leer sein."));
+    const QString kuMc = edKuMatchcode->text().trimmed(), liMc = edLiMatchcode->text().trimmed();
+    if (cbKunde->isChecked() && !kuMc.isEmpty() && matchcodeVergeben<TBaseKunde>(kuMc, id, &TBaseKunde::SetKeyKunde_Matchcode))
+        fehler(tsKuDetail2, edKuMatchcode, labelName(edKuMatchcode) + QStringLiteral(" existiert bereits."));
+    if (cbLieferant->isChecked() && !liMc.isEmpty()
+        && matchcodeVergeben<TBaseLieferant>(liMc, id, &TBaseLieferant::SetKeyLieferant_Matchcode))
+        fehler(tsLiDetail2, edLiMatchcode, labelName(edLiMatchcode) + QStringLiteral(" existiert bereits."));
     if (cbInteressent->isChecked() && !cbKunde->isChecked() && edInWaehrung->edit->text().trimmed().isEmpty())
         fehler(tsInteressent, edInWaehrung->edit, QStringLiteral("Währung darf nicht leer sein."));
 }
@@ -591,28 +688,31 @@ void TfmAdresseD::Validate()
 void TfmAdresseD::speichern()
 {
     dsDataSource->Restore();
-    auto rolle = [](TMkDataSource* ds, QCheckBox* box, TStammVerweis* w, TStammVerweis* zb) {
+    auto rolle = [](TMkDataSource* ds, QCheckBox* box, TStammVerweis* w, TStammVerweis* zb, std::vector<TStammVerweis*> vl) {
         TAdresseRolle r;
         r.rec = ds->GetDataRec();
         r.gewaehlt = box->isChecked();
         r.neu = ds->insertAtSave();
         if (r.gewaehlt) {
-            for (TStammVerweis* v : {w, zb})
-                if (v && v->edit->isModified())
+            vl.push_back(w);
+            if (zb)
+                vl.push_back(zb);
+            for (TStammVerweis* v : vl)
+                if (v->edit->isModified())
                     v->Aufloesen(false);
             ds->RestoreWoValidate();
-            for (TStammVerweis* v : {w, zb})
-                if (v)
-                    v->Schreiben();
+            for (TStammVerweis* v : vl)
+                v->Schreiben();
         }
         return r;
     };
     TAdresseRollen r;
     r.adresse = GetAdresse();
     r.adresseNeu = dsDataSource->insertAtSave();
-    r.kunde = rolle(dsKunde, cbKunde, edKuWaehrung, edKuZahlungsbed);
-    r.lieferant = rolle(dsLieferant, cbLieferant, edLiWaehrung, edLiZahlungsbed);
-    r.interessent = rolle(dsInteressent, cbInteressent, edInWaehrung, nullptr);
+    r.kunde = rolle(dsKunde, cbKunde, edKuWaehrung, edKuZahlungsbed, fKuVerweise);
+    r.lieferant = rolle(dsLieferant, cbLieferant, edLiWaehrung, edLiZahlungsbed, fLiVerweise);
+    r.interessent = rolle(dsInteressent, cbInteressent, edInWaehrung, nullptr, fInVerweise);
+    seitenSchreiben();
     if (r.kunde.gewaehlt)
         kontoSchreiben(dsKunde, edKuKtonr);
     if (r.lieferant.gewaehlt)
@@ -649,6 +749,70 @@ void TfmAdresseD::Save()
     }
 }
 
+void TfmAdresseD::edPlzExit()
+{
+    const QString nation = edNation->edit->text().trimmed().toUpper(), plz = edPlz->text().trimmed();
+    if (plz.isEmpty())
+        return;
+    TBasePostleitzahl p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyPostleitzahl(nation, plz, QString());
+    p.GetPB()->Get(9);
+    if (p.GetPB()->status() != 0 || p.LNation_Code().trimmed().toUpper() != nation || p.LPlz().trimmed() != plz)
+        return;
+    if (edOrt->text().trimmed().isEmpty()) {
+        edOrt->setText(p.LOrt().trimmed());
+        SetDirtyData(true);
+    }
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    QString vorwahl = n ? n->LInt_Telefonvorwahl().trimmed() : QString();
+    if (!vorwahl.isEmpty())
+        vorwahl += u' ';
+    if (!p.LTelefon_Vorwahl().trimmed().isEmpty())
+        vorwahl += u'(' + p.LTelefon_Vorwahl().trimmed() + u')';
+    if (vorwahl.isEmpty())
+        return;
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edTelefon1), static_cast<QLineEdit*>(edTelefon2), static_cast<QLineEdit*>(edFax)})
+        if (e->text().trimmed().isEmpty()) {
+            e->setText(vorwahl);
+            SetDirtyData(true);
+        }
+}
+
+void TfmAdresseD::DoBeforeSave()
+{
+    TFormBaseGeloeschtD::DoBeforeSave();
+    if (fMode != dmChange && fMode != dmModel)
+        return;
+    auto id = [](TStammVerweis* v) {
+        auto* n = static_cast<TBaseNation*>(v->Record());
+        return n ? int32_t(n->fID) : 0;
+    };
+    const int32_t nation = id(edNation);
+    if (nation == fOrigNationID)
+        return;
+    const struct {
+        QCheckBox* box;
+        TStammVerweis* mwstNation;
+        QWidget* seite;
+        const char* frage;
+    } rollen[] = {
+        {cbKunde, edKuMwstNation, tsKuDetail1,
+         "Bestimmungsland stimmt nicht mit der Nation des Kunden überein!\r\nSoll der Datensatz trotzdem gespeichert werden?"},
+        {cbLieferant, edLiMwstNation, tsLiDetail1,
+         "MwSt-Nation stimmt nicht mit der Nation des Lieferanten überein!\r\nSoll der Datensatz trotzdem gespeichert werden?"},
+    };
+    for (const auto& r : rollen) {
+        if (!r.box->isChecked() || id(r.mwstNation) == nation)
+            continue;
+        if (VtlMessageDlg(QString::fromUtf8(r.frage), mtConfirmation, mbYesNo, 0) == mrYes)
+            continue;
+        pcAdresse->setCurrentWidget(r.seite);
+        r.mwstNation->edit->setFocus();
+        throw EAbort(QStringLiteral("Abruch durch Benutzer"));
+    }
+}
+
 void TfmAdresseD::DoSave()
 {
     // A failed save leaves every role as new or stored as it was before.
@@ -679,6 +843,7 @@ void TfmAdresseD::DoSave()
     dsDataSource->SetInsertAtSave(false);
     dsDataSource->Refresh();
     fMode = alt == dmNew ? dmChange : alt;
+    fOrigNationID = GetAdresse()->fNation_ID;
     fLaden = false;
 }
 
@@ -729,4 +894,316 @@ void TfmAdresseD::miOPBearbeitenClick(bool kunde)
     if (!k)
         throw Exception(QStringLiteral("Das Konto existiert nicht."));
     AdresseOPBearbeiten(k->fID, this);
+}
+
+// ---------------------------------------------------------------- partner pages
+
+TStammVerweis* TfmAdresseD::rollenVerweis(std::vector<TStammVerweis*>& liste, QFormLayout* l, TMkDataSource* ds, const char* name,
+                                          const char* caption, const char* idFeld, const TStammVerweis::TDef& def, int laenge)
+{
+    auto* v = new TStammVerweis(this, l, name, QString::fromUtf8(caption), idFeld, def, laenge);
+    v->quelle = ds;
+    liste.push_back(v);
+    return v;
+}
+
+TStammVerweis* TfmAdresseD::vertreterVerweis(std::vector<TStammVerweis*>& liste, QFormLayout* l, TMkDataSource* ds,
+                                             const char* name, const char* caption, const char* idFeld,
+                                             TMkNumericEdit*& provision, const char* provFeld, bool matchcode)
+{
+    TStammVerweis* v = rollenVerweis(liste, l, ds, name, caption, idFeld, VertreterVerweis(matchcode), 5);
+    provision = betragFeld(this, ds, l, (QByteArray(name) + "Provision").constData(), provFeld, "%", 2, false);
+    provision->setMaxLength(6);
+    TMkNumericEdit* p = provision;
+    // Another representative brings his commission along; leaving the field unchanged keeps it.
+    v->nachAenderung = [v, p] {
+        auto* rec = static_cast<TBaseVertreter*>(v->Record());
+        const int32_t id = rec ? int32_t(rec->fID) : 0;
+        if (id != v->property("zuletzt").toInt() && rec)
+            p->SetAsCurrency(Currency(rec->fProvision));
+        v->setProperty("zuletzt", id);
+    };
+    return v;
+}
+
+template <class R, class BBranche, class BGebiet, class BGruppe, class BVersandart>
+void TfmAdresseD::klassifikation(std::vector<TStammVerweis*>& vl, QFormLayout* l, TMkDataSource* ds, const QByteArray& p,
+                                 bool fuerKunde, bool tourZuerst, TStammVerweis*& branche, TStammVerweis*& gebiet,
+                                 TStammVerweis*& gruppe, TStammVerweis*& versandart, TStammVerweis*& tour, TMkEdit*& abc)
+{
+    branche = rollenVerweis(vl, l, ds, (p + "Branche").constData(), "Branche:", "Branche_ID",
+                            SeitenCodeVerweis<TBaseBranche, BBranche>(fuerKunde), 3);
+    branche->schreiben = rollenSetzer<R>(ROLLEN_CODE_SETZER(TBaseBranche, Branche));
+    gebiet = rollenVerweis(vl, l, ds, (p + "Gebiet").constData(), "Gebiet:", "Gebiet_ID",
+                           SeitenCodeVerweis<TBaseGebiet, BGebiet>(fuerKunde), 3);
+    gebiet->schreiben = rollenSetzer<R>(ROLLEN_CODE_SETZER(TBaseGebiet, Gebiet));
+    gruppe = rollenVerweis(vl, l, ds, (p + "Gruppe").constData(), "Gruppe:", "Gruppe_ID",
+                           SeitenCodeVerweis<TBaseGruppe, BGruppe>(fuerKunde), 3);
+    gruppe->schreiben = rollenSetzer<R>(ROLLEN_CODE_SETZER(TBaseGruppe, Gruppe));
+    auto tourFeld = [&] {
+        tour = rollenVerweis(vl, l, ds, (p + "Tour").constData(), "Tour:", "Tour_ID", TourVerweis(), 3);
+        tour->schreiben = rollenSetzer<R>(ROLLEN_CODE_SETZER(TBaseTour, Tour));
+    };
+    if (tourZuerst)
+        tourFeld();
+    versandart = rollenVerweis(vl, l, ds, (p + "Versandart").constData(), "Versandart:", "Versandart_ID",
+                               SeitenCodeVerweis<TBaseVersandart, BVersandart>(fuerKunde), 3);
+    if (!tourZuerst)
+        tourFeld();
+    abc = rollenFeld<TMkEdit>(this, ds, l, (p + "ABC").constData(), "ABC_Kennzeichen", "ABC-Kz:");
+    abc->setMaxLength(1);
+    StammGross(abc);
+}
+
+void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite)
+{
+    QFormLayout* d1 = seite("tsKuDetail1", "Detail &1");
+    tsKuDetail1 = d1->parentWidget();
+    auto& vl = fKuVerweise;
+    klassifikation<TKunde, TfmKUBrancheB, TfmKUGebietB, TfmKUGruppeB, TfmKUVersandartB>(
+        vl, d1, dsKunde, "edKu", true, true, edKuBranche, edKuGebiet, edKuGruppe, edKuVersandart, edKuTour, edKuABC);
+    edKuVertreter1 = vertreterVerweis(vl, d1, dsKunde, "edKuVertreter1", "Vertreter 1:", "Vertreter_1_ID", edKuProvision1,
+                                      "Provision_1", false);
+    edKuVertreter1->schreiben = rollenSetzer<TKunde>(ROLLEN_CODE_SETZER(TBaseVertreter, Vertreter_1));
+    edKuVertreter2 = vertreterVerweis(vl, d1, dsKunde, "edKuVertreter2", "Vertreter 2:", "Vertreter_2_ID", edKuProvision2,
+                                      "Provision_2", false);
+    edKuReAdr = rollenVerweis(vl, d1, dsKunde, "edKuReAdr", "RE-Adr:", "Rechnung_Adresse_ID", KundeKontoVerweis(), 9);
+    edKuStatAdr = rollenVerweis(vl, d1, dsKunde, "edKuStatAdr", "Stat-Adr:", "Statistik_Adresse_ID", KundeKontoVerweis(), 9);
+    edKuLiAdr = rollenVerweis(vl, d1, dsKunde, "edKuLiAdr", "LI-Adr:", "Liefersch_Adresse_ID", AdresseNummerVerweis(), 9);
+    edKuMwstNation = rollenVerweis(vl, d1, dsKunde, "edKuMwstNation", "Best.Land:", "Mwst_Nation_ID", NationVerweis(), 3);
+    cbKuSammelrechnung = rollenFeld<TMkCheckBox>(this, dsKunde, d1, "cbKuSammelrechnung", "Sammelrechnung", "Sammelrechnung");
+    nbKuMerkmale = merkmaleKnopf(d1, dsKunde, "nbKuMerkmale", "KU-Merkmale...");
+
+    QFormLayout* d2 = seite("tsKuDetail2", "Detail &2");
+    tsKuDetail2 = d2->parentWidget();
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        edKuText[i] = rollenFeld<TMkEdit>(this, dsKunde, d2, ("edKuText" + n).constData(), ("Text_" + n).constData(),
+                                          ("Text " + n + ":").constData());
+        edKuText[i]->setMaxLength(30);
+    }
+    std::tie(rbKuPrivat, rbKuFirma) = privatFirma(this, d2, "rbKuPrivat", "rbKuFirma", false);
+    cbKuRePos = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuRePos", "RePos_zusammenfassen", "ähnliche RE-Pos. zusammenfassen");
+    cbKuBuchenAufZentrale = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuBuchenAufZentrale", "BuchenAufZentrale",
+                                                    "Buchen auf Zentrale");
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        edKuNumerisch[i] = betragFeld(this, dsKunde, d2, ("edKuNumerisch" + n).constData(), ("Numerisch_" + n).constData(),
+                                      ("Numerisch " + n + ":").constData());
+    }
+    edKuMatchcode = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuMatchcode", "Kunde_Matchcode", "Ku-Matchcode:");
+    edKuMatchcode->setMaxLength(30);
+
+    QFormLayout* kv = seite("tsKuVersicherung", "Vers.");
+    tsKuVersicherung = kv->parentWidget();
+    cbKuKreditversicherung = rollenFeld<TMkCheckBox>(this, dsKunde, kv, "cbKuKreditversicherung", "Kreditversicherung",
+                                                     "Kreditversicherung");
+    edKuKVAb = rollenFeld<TMkDateEditEx>(this, dsKunde, kv, "edKuKVAb", "KV_ab", "ab:");
+    edKuKVBis = rollenFeld<TMkDateEditEx>(this, dsKunde, kv, "edKuKVBis", "KV_bis", "bis:");
+    for (TMkDateEditEx* e : {edKuKVAb, edKuKVBis})
+        e->SetEmptyDate(true);
+    edKuKVLimit = betragFeld(this, dsKunde, kv, "edKuKVLimit", nullptr, "Limit:");
+    edKuKVNummer = rollenFeld<TMkEdit>(this, dsKunde, kv, "edKuKVNummer", "KV_Nummer", "Nummer:");
+    edKuKVNummer->setMaxLength(50);
+    edKuKVSelbstbehalt = betragFeld(this, dsKunde, kv, "edKuKVSelbstbehalt", "KV_Selbstbehalt", "Selbstbehalt: %", 3);
+    connect(cbKuKreditversicherung, &QCheckBox::clicked, this, [this] { kreditversicherungFreigeben(); });
+}
+
+QPushButton* TfmAdresseD::merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), pnClient);
+    b->setObjectName(QString::fromLatin1(name));
+    l->addRow(QString(), b);
+    // The values go into the role record; the address save stores them with it.
+    connect(b, &QPushButton::clicked, this, [this, b, ds] {
+        TApplication::Instance().Guard(this, [this, b, ds] {
+            std::unique_ptr<TfmMerkmalD> d(TFormBaseDetail::CreateForParent<TfmMerkmalD>(nullptr, nullptr));
+            d->SetDataSource(ds);
+            d->SetTopLeftComponent(b, false);
+            if (d->ShowData(dmChange) == mrOk)
+                SetDirtyData(true);
+        });
+    });
+    return b;
+}
+
+void TfmAdresseD::kreditversicherungFreigeben()
+{
+    const bool an = cbKuKreditversicherung->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> {edKuKVAb, edKuKVBis, edKuKVLimit, edKuKVNummer, edKuKVSelbstbehalt})
+        w->setEnabled(an);
+    edKuKVLimit->setEnabled(an && LayoutCurrencyContext());
+}
+
+void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite)
+{
+    QFormLayout* d1 = seite("tsLiDetail1", "Detail &1");
+    tsLiDetail1 = d1->parentWidget();
+    auto& vl = fLiVerweise;
+    klassifikation<TLieferant, TfmLIBrancheB, TfmLIGebietB, TfmLIGruppeB, TfmLIVersandartB>(
+        vl, d1, dsLieferant, "edLi", false, false, edLiBranche, edLiGebiet, edLiGruppe, edLiVersandart, edLiTour, edLiABC);
+    cbLiEinkaufssperre = rollenFeld<TMkCheckBox>(this, dsLieferant, d1, "cbLiEinkaufssperre", "Einkaufssperre", "Einkaufssperre:");
+    edLiMwstNation = rollenVerweis(vl, d1, dsLieferant, "edLiMwstNation", "Mwst-Nation:", "Mwst_Nation_ID", NationVerweis(), 3);
+    cbLiNichtSteuerbar = rollenFeld<TMkCheckBox>(this, dsLieferant, d1, "cbLiNichtSteuerbar", "GgktoNichtSteuerbar",
+                                                 "Rechnung/Gutschrift nicht steuerbar ");
+    edLiARA = rollenFeld<TMkEdit>(this, dsLieferant, d1, "edLiARA", "ARA_Lizenznummer", "ARA Lizenznr.:");
+    edLiARA->setMaxLength(10);
+    edLiDienstgebernr = rollenFeld<TMkEdit>(this, dsLieferant, d1, "edLiDienstgebernr", "Dienstgebernummer", "Dienstg.Nr.:");
+    edLiDienstgebernr->setMaxLength(20);
+    nbLiDGPruefen = new QPushButton(QStringLiteral("Prüfen"), pnClient);
+    nbLiDGPruefen->setObjectName(QStringLiteral("nbLiDGPruefen"));
+    nbLiDGPruefen->setToolTip(QStringLiteral("Dienstgebernummer bei der Sozialversicherung prüfen"));
+    d1->addRow(QString(), nbLiDGPruefen);
+    cbLiEPU = new QCheckBox(QStringLiteral("EPU, ARGE ..."), pnClient);
+    cbLiEPU->setObjectName(QStringLiteral("cbLiEPU"));
+    d1->addRow(QString(), cbLiEPU);
+    cbLiKeineGKK = rollenFeld<TMkCheckBox>(this, dsLieferant, d1, "cbLiKeineGKK", "KeineDGNummer", "keine GKK Zahlung");
+    nbLiMerkmale = merkmaleKnopf(d1, dsLieferant, "nbLiMerkmale", "LI-Merkmale...");
+    fDienstgeber.feld = edLiDienstgebernr;
+    fDienstgeber.pruefen = nbLiDGPruefen;
+    fDienstgeber.epu = cbLiEPU;
+    fDienstgeber.keine = cbLiKeineGKK;
+    connect(cbLiEPU, &QCheckBox::clicked, this, [this] {
+        SetDirtyData(true);
+        fDienstgeber.EpuClick();
+    });
+    connect(cbLiKeineGKK, &QCheckBox::clicked, this, [this] { fDienstgeber.KeineClick(); });
+    connect(edLiDienstgebernr, &QLineEdit::editingFinished, this, [this] { fDienstgeber.Verlassen(); });
+    // The social-insurance queries come with the payment subsystem.
+    connect(nbLiDGPruefen, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            fDienstgeber.Verlassen();
+            NichtVerfuegbar(QStringLiteral("Dienstgebernummer prüfen"));
+        });
+    });
+
+    QFormLayout* d2 = seite("tsLiDetail2", "Detail &2");
+    tsLiDetail2 = d2->parentWidget();
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        edLiText[i] = rollenFeld<TMkEdit>(this, dsLieferant, d2, ("edLiText" + n).constData(), ("Text_" + n).constData(),
+                                          ("Text " + n + ":").constData());
+        edLiText[i]->setMaxLength(30);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        edLiNumerisch[i] = betragFeld(this, dsLieferant, d2, ("edLiNumerisch" + n).constData(), ("Numerisch_" + n).constData(),
+                                      ("Numerisch " + n + ":").constData());
+    }
+    edLiMatchcode = rollenFeld<TMkEdit>(this, dsLieferant, d2, "edLiMatchcode", "Lieferant_Matchcode", "Li-Matchcode:");
+    edLiMatchcode->setMaxLength(30);
+    edLiSEPA = rollenFeld<TMkEdit>(this, dsLieferant, d2, "edLiSEPA", "SEPA_GlaeubigerIdent", "SEPA C&rdt-ID:");
+    edLiSEPA->setMaxLength(35);
+    edLiSEPA->setToolTip(QStringLiteral("SEPA Gläubigerident."));
+    StammGross(edLiSEPA);
+    edLiZahlungsfreigabe = rollenFeld<TMkEdit>(this, dsLieferant, d2, "edLiZahlungsfreigabe", "Zahlungsfreigabe",
+                                               "Zahlungsfreigabe: Dokument:");
+    edLiZahlungsfreigabe->setMaxLength(50);
+    edLiZahlungsfreigabeBis = rollenFeld<TMkDateEditEx>(this, dsLieferant, d2, "edLiZahlungsfreigabeBis", "Zahlungsfreigabe_Bis", "bis:");
+    edLiZahlungsfreigabeBis->SetEmptyDate(true);
+}
+
+void TfmAdresseD::interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite)
+{
+    auto& vl = fInVerweise;
+    klassifikation<TInteressent, TfmKUBrancheB, TfmKUGebietB, TfmKUGruppeB, TfmKUVersandartB>(
+        vl, in, dsInteressent, "edIn", true, false, edInBranche, edInGebiet, edInGruppe, edInVersandart, edInTour, edInABC);
+    edInLieferbed = rollenVerweis(vl, in, dsInteressent, "edInLieferbed", "Lieferbed:", "Lieferbed_ID",
+                                  SeitenCodeVerweis<TBaseLieferbedingung, TfmKULieferbedingungB>(true), 3);
+    edInPreisliste = rollenVerweis(vl, in, dsInteressent, "edInPreisliste", "Preisliste:", "Preisliste_ID", PreislisteVerweis(), 3);
+    edInVertreter1 = vertreterVerweis(vl, in, dsInteressent, "edInVertreter1", "Vertreter 1:", "Vertreter_1_ID", edInProvision1,
+                                      "Provision_1", true);
+    edInVertreter1->schreiben = rollenSetzer<TInteressent>(ROLLEN_CODE_SETZER(TBaseVertreter, Vertreter_1));
+    edInVertreter2 = vertreterVerweis(vl, in, dsInteressent, "edInVertreter2", "Vertreter 2:", "Vertreter_2_ID", edInProvision2,
+                                      "Provision_2", true);
+    edInRabatt1 = betragFeld(this, dsInteressent, in, "edInRabatt1", "Rabatt_1", "Rab 1:");
+    edInRabatt2 = betragFeld(this, dsInteressent, in, "edInRabatt2", "Rabatt_2", "Rab 2:");
+    edInZahlungsbed = rollenVerweis(vl, in, dsInteressent, "edInZahlungsbed", "Zahlbed:", "Zahlungsbed_ID",
+                                    ZahlungsbedingungVerweis(true), 3);
+    edInHausbank = rollenVerweis(vl, in, dsInteressent, "edInHausbank", "Hausbank:", "Hausbank_ID", HausbankVerweis(), 3);
+
+    QFormLayout* d = seite("tsInDetail", "Detail");
+    tsInDetail = d->parentWidget();
+    std::tie(rbInPrivat, rbInFirma) = privatFirma(this, d, "rbInPrivat", "rbInFirma", true);
+    nbInMerkmale = merkmaleKnopf(d, dsInteressent, "nbInMerkmale", "IN-Merkmale...");
+}
+
+void TfmAdresseD::seitenAnzeigen()
+{
+    for (auto* liste : {&fKuVerweise, &fLiVerweise, &fInVerweise})
+        for (TStammVerweis* v : *liste) {
+            v->Anzeigen();
+            auto* vt = dynamic_cast<TBaseVertreter*>(v->Record());
+            v->setProperty("zuletzt", vt ? int32_t(vt->fID) : 0);
+        }
+    rbKuFirma->setChecked(GetKunde()->fIstFirma);
+    rbKuPrivat->setChecked(!GetKunde()->fIstFirma);
+    // Which of the two amounts is the home currency's the open client tells; without it the limit stays shut.
+    edKuKVLimit->SetAsCurrency(LayoutCurrencyContext() ? GetKunde()->LKV_Limit() : Currency());
+    rbInFirma->setChecked(GetInteressent()->fIstFirma);
+    rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
+    kreditversicherungFreigeben();
+    fDienstgeber.NachRefresh();
+    TMandantMerkmale* mm = MandantMerkmale();
+    for (auto [b, ds] : {std::pair {nbKuMerkmale, dsKunde}, {nbLiMerkmale, dsLieferant}, {nbInMerkmale, dsInteressent}})
+        b->setVisible(mm && mm->MerkmaleAnzeigen(ds->RecClass()));
+}
+
+void TfmAdresseD::seitenSchreiben()
+{
+    GetKunde()->fIstFirma = rbKuFirma->isChecked();
+    if (LayoutCurrencyContext())
+        GetKunde()->SKV_Limit(edKuKVLimit->GetAsCurrency());
+    GetInteressent()->fIstFirma = rbInFirma->isChecked();
+}
+
+void TfmAdresseD::interessentZuKunde()
+{
+    TAdresse* a = GetAdresse();
+    TKunde* k = GetKunde();
+    TInteressent* i = GetInteressent();
+    dsInteressent->RestoreWoValidate();
+    for (TStammVerweis* v : fInVerweise) {
+        if (v->edit->isModified())
+            v->Aufloesen(false);
+        v->Schreiben();
+    }
+    i->fIstFirma = rbInFirma->isChecked();
+    k->fWaehrung_1_ID = i->fWaehrung_1_ID;
+    k->fWaehrung_Auto_ID = i->fWaehrung_Auto_ID;
+    k->fGruppe_ID = i->fGruppe_ID;
+    k->fGruppe_Code = i->fGruppe_Code;
+    k->fBranche_ID = i->fBranche_ID;
+    k->fBranche_Code = i->fBranche_Code;
+    k->fGebiet_ID = i->fGebiet_ID;
+    k->fGebiet_Code = i->fGebiet_Code;
+    k->fTour_ID = i->fTour_ID;
+    k->fTour_Code = i->fTour_Code;
+    if (i->fZahlungsbed_ID)
+        k->fZahlungsbed_ID = i->fZahlungsbed_ID;
+    k->fLieferbed_ID = i->fLieferbed_ID;
+    k->fVersandart_ID = i->fVersandart_ID;
+    k->fVertreter_1_ID = i->fVertreter_1_ID;
+    k->fVertreter_1_Code = i->fVertreter_1_Code;
+    k->fProvision_1 = Currency(i->fProvision_1);
+    k->fVertreter_2_ID = i->fVertreter_2_ID;
+    k->fProvision_2 = Currency(i->fProvision_2);
+    // A prospect without a price list leaves the customer's own.
+    if (i->fPreisliste_ID)
+        k->fPreisliste_ID = i->fPreisliste_ID;
+    std::memcpy(k->fABC_Kennzeichen, i->fABC_Kennzeichen, sizeof k->fABC_Kennzeichen);
+    k->fKreditlimit_1 = Currency(i->fKreditlimit_1);
+    k->fKreditlimit_2 = Currency(i->fKreditlimit_2);
+    k->fRabatt_1 = Currency(i->fRabatt_1);
+    k->fRabatt_2 = Currency(i->fRabatt_2);
+    std::memcpy(k->fMerkmal, i->fMerkmal, sizeof k->fMerkmal);
+    k->fIstFirma = i->fIstFirma;
+    k->fMwst_Nation_ID = a->fNation_ID;
+    k->fAdresse_UIDNR_ID = i->fAdresse_UIDNR_ID;
+    dsKunde->Refresh();
+    edKuWaehrung->Anzeigen();
+    edKuZahlungsbed->Anzeigen();
+    seitenAnzeigen();
+    if (edKuKtonr->text().trimmed().isEmpty())
+        edKuKtonr->setText(kAuto);
 }

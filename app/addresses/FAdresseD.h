@@ -4,11 +4,14 @@
 // the address and every role in one transaction. From here the user reaches the contact persons,
 // notes, bank accounts, VAT ids and open items of the address.
 
+#include "app/addresses/AdresseSeiten.h"
 #include "app/masterdata/FBaseStamm.h"
 
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QFormLayout;
@@ -20,6 +23,9 @@ class TLieferant;
 class TInteressent;
 class TMkEdit;
 class TMkCheckBox;
+class TMkNumericEdit;
+class TMkDateEditEx;
+class QRadioButton;
 
 class TfmAdresseD : public TFormBaseGeloeschtD {
     Q_OBJECT
@@ -46,7 +52,12 @@ public:
     void Save() override;
     void Validate() override;
     void DoSave() override;
+    // A changed nation that no longer matches a role's VAT nation is saved only when confirmed.
+    void DoBeforeSave() override;
 
+    // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
+    // empty phone fields their dialling prefix.
+    void edPlzExit();
     void cbKundeClick();
     void cbLieferantClick();
     void cbInteressentClick();
@@ -82,6 +93,42 @@ public:
     // "Gelöschtkennzeichen": the roles of the address flagged deleted.
     QMenu* miGeloeschtkennzeichen = nullptr;
 
+    // Customer "Detail 1", "Detail 2" and the credit insurance.
+    QWidget *tsKuDetail1 = nullptr, *tsKuDetail2 = nullptr, *tsKuVersicherung = nullptr;
+    TStammVerweis *edKuBranche = nullptr, *edKuGebiet = nullptr, *edKuGruppe = nullptr, *edKuTour = nullptr,
+                  *edKuVersandart = nullptr, *edKuVertreter1 = nullptr, *edKuVertreter2 = nullptr, *edKuReAdr = nullptr,
+                  *edKuStatAdr = nullptr, *edKuLiAdr = nullptr, *edKuMwstNation = nullptr;
+    TMkEdit *edKuABC = nullptr, *edKuMatchcode = nullptr, *edKuKVNummer = nullptr;
+    TMkEdit* edKuText[4] = {};
+    TMkNumericEdit *edKuProvision1 = nullptr, *edKuProvision2 = nullptr, *edKuKVLimit = nullptr, *edKuKVSelbstbehalt = nullptr;
+    TMkNumericEdit* edKuNumerisch[3] = {};
+    TMkDateEditEx *edKuKVAb = nullptr, *edKuKVBis = nullptr;
+    TMkCheckBox *cbKuSammelrechnung = nullptr, *cbKuRePos = nullptr, *cbKuBuchenAufZentrale = nullptr,
+                *cbKuKreditversicherung = nullptr;
+    QRadioButton *rbKuPrivat = nullptr, *rbKuFirma = nullptr;
+    // Vendor "Detail 1" and "Detail 2".
+    QWidget *tsLiDetail1 = nullptr, *tsLiDetail2 = nullptr;
+    TStammVerweis *edLiBranche = nullptr, *edLiGebiet = nullptr, *edLiGruppe = nullptr, *edLiVersandart = nullptr,
+                  *edLiTour = nullptr, *edLiMwstNation = nullptr;
+    TMkEdit *edLiABC = nullptr, *edLiARA = nullptr, *edLiDienstgebernr = nullptr, *edLiMatchcode = nullptr, *edLiSEPA = nullptr,
+            *edLiZahlungsfreigabe = nullptr;
+    TMkEdit* edLiText[4] = {};
+    TMkNumericEdit* edLiNumerisch[3] = {};
+    TMkDateEditEx* edLiZahlungsfreigabeBis = nullptr;
+    TMkCheckBox *cbLiEinkaufssperre = nullptr, *cbLiNichtSteuerbar = nullptr, *cbLiKeineGKK = nullptr;
+    QCheckBox* cbLiEPU = nullptr;
+    QPushButton* nbLiDGPruefen = nullptr;
+    QPushButton *nbKuMerkmale = nullptr, *nbLiMerkmale = nullptr, *nbInMerkmale = nullptr;
+    TDienstgeberNummer fDienstgeber;
+    // Prospect pages.
+    QWidget* tsInDetail = nullptr;
+    TStammVerweis *edInBranche = nullptr, *edInGebiet = nullptr, *edInGruppe = nullptr, *edInVersandart = nullptr,
+                  *edInTour = nullptr, *edInLieferbed = nullptr, *edInPreisliste = nullptr, *edInVertreter1 = nullptr,
+                  *edInVertreter2 = nullptr, *edInZahlungsbed = nullptr, *edInHausbank = nullptr;
+    TMkEdit* edInABC = nullptr;
+    TMkNumericEdit *edInProvision1 = nullptr, *edInProvision2 = nullptr, *edInRabatt1 = nullptr, *edInRabatt2 = nullptr;
+    QRadioButton *rbInFirma = nullptr, *rbInPrivat = nullptr;
+
 private:
     void nachAdresseGelesen(QObject*);
     void nachRefresh(QObject*);
@@ -93,7 +140,33 @@ private:
     bool gespeichert();
     void kontoAnzeigen(TMkDataSource* ds, QLineEdit* ed);
     void kontoSchreiben(TMkDataSource* ds, QLineEdit* ed);
+    void kundenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
+    void lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
+    void interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite);
+    // A look-up on a role's page; the save writes it into the role record.
+    TStammVerweis* rollenVerweis(std::vector<TStammVerweis*>& liste, QFormLayout* l, TMkDataSource* ds, const char* name,
+                                 const char* caption, const char* idFeld, const TStammVerweis::TDef& def, int laenge);
+    // A representative look-up whose commission field takes the representative's commission.
+    TStammVerweis* vertreterVerweis(std::vector<TStammVerweis*>& liste, QFormLayout* l, TMkDataSource* ds, const char* name,
+                                    const char* caption, const char* idFeld, TMkNumericEdit*& provision, const char* provFeld,
+                                    bool matchcode);
+    // Branch, area, group, shipping kind, tour and ABC mark of a role (R) on its page; the browses
+    // of the role's side.
+    template <class R, class BBranche, class BGebiet, class BGruppe, class BVersandart>
+    void klassifikation(std::vector<TStammVerweis*>& vl, QFormLayout* l, TMkDataSource* ds, const QByteArray& p, bool fuerKunde,
+                        bool tourZuerst, TStammVerweis*& branche, TStammVerweis*& gebiet, TStammVerweis*& gruppe,
+                        TStammVerweis*& versandart, TStammVerweis*& tour, TMkEdit*& abc);
+    // "KU-Merkmale...", "LI-Merkmale...", "IN-Merkmale...": the attributes of one role's record.
+    QPushButton* merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption);
+    void kreditversicherungFreigeben();
+    // Writes the choices the records hold no control for (radio buttons) into the role records.
+    void seitenSchreiben();
+    void seitenAnzeigen();
+    void interessentZuKunde();
 
+    std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
+    // The address's nation as read or last saved.
+    int32_t fOrigNationID = 0;
     bool fLaden = false;
 };
 

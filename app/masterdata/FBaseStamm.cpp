@@ -684,12 +684,12 @@ int32_t StammEnumID(int32_t base, const QString& kurz)
     return e.GetPB()->status() == 0 && e.GetShort().trimmed().toUpper() == k ? e.GetOrdinal() + base : -1;
 }
 
-std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id)
+std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id, const char* idName)
 {
     if (!cls || id == 0)
         return nullptr;
     std::unique_ptr<TRecord> r(cls->Create());
-    const TPropInfo* pi = GetPublishedPropInfo(cls, QStringLiteral("ID"));
+    const TPropInfo* pi = GetPublishedPropInfo(cls, QString::fromLatin1(idName));
     if (!pi)
         return nullptr;
     SetOrdProp(TInstance(r.get()), pi, id);
@@ -767,7 +767,7 @@ void TStammVerweis::Anzeigen()
 {
     TRecord* rec = (quelle ? quelle : fForm->dsDataSource)->GetDataRec();
     const TPropInfo* pi = rec ? GetPublishedPropInfo(rec->ClassType(), fIdFeld) : nullptr;
-    fRec = pi ? StammRecordZuID(fDef.recClass, int32_t(GetOrdProp(TInstance(rec), pi))) : nullptr;
+    fRec = pi ? StammRecordZuID(fDef.recClass, int32_t(GetOrdProp(TInstance(rec), pi)), fDef.idName) : nullptr;
     anzeigenRec();
 }
 
@@ -821,7 +821,7 @@ void TStammVerweis::Schreiben()
         return;
     }
     const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), fIdFeld);
-    const TPropInfo* id = fRec ? GetPublishedPropInfo(fRec->ClassType(), QStringLiteral("ID")) : nullptr;
+    const TPropInfo* id = fRec ? GetPublishedPropInfo(fRec->ClassType(), QString::fromLatin1(fDef.idName)) : nullptr;
     if (pi)
         SetOrdProp(TInstance(rec), pi, id ? GetOrdProp(TInstance(fRec.get()), id) : 0);
 }

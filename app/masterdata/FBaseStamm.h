@@ -246,6 +246,8 @@ public:
         std::function<void(const QString& text, int8_t& keyNo, TKeyBuffer& key)> key;
         std::function<QString(TRecord* rec)> code; // the text the field shows
         std::function<QString(TRecord* rec)> name; // the text beside it (empty: none)
+        // The referred record's own ID field, read on its first index (roles: "Adresse_ID").
+        const char* idName = "ID";
     };
     // idFeld: the referring field of the form's record ("Nation_ID").
     TStammVerweis(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption, const char* idFeld,
@@ -292,7 +294,7 @@ int32_t StammEnumID(int32_t base, const QString& kurz);
 QString StammEnumText(int32_t id);
 
 // The record of class cls with the ID; none for 0 or a missing one.
-std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id);
+std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id, const char* idName = "ID");
 
 // A text field of at most laenge characters, upper case when asked.
 template <class E>

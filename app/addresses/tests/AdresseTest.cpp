@@ -24,33 +24,7 @@ namespace {
 
 using adrtest::AdressenFenster;
 
-class Adressen : public AdressenFenster {
-protected:
-    // Fills a new address with a customer (and a vendor) through the dialog's fields.
-    void ausfuellen(TfmAdresseD* d, const QString& matchcode, bool lieferant)
-    {
-        QApplication::setActiveWindow(d);
-        QApplication::processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), d->edMatchcode);
-        Tippe(matchcode);
-        FeldTippe(d->edFirmenname1, matchcode + QStringLiteral(" GmbH"));
-        FeldTippe(d->edStrasse, QStringLiteral("Hauptstraße 1"));
-        FeldTippe(d->edNation->edit, QStringLiteral("at"));
-        FeldTippe(d->edPlz, QStringLiteral("1010"));
-        FeldTippe(d->edOrt, QStringLiteral("Wien"));
-        if (!d->cbKunde->isChecked())
-            Taste(d->cbKunde, Qt::Key_Space);
-        EXPECT_TRUE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsKundenAdresse)));
-        EXPECT_EQ(d->edKuKtonr->text(), QStringLiteral("AUTO"));
-        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
-        FeldTippe(d->edKuZahlungsbed->edit, QStringLiteral("1"));
-        if (lieferant) {
-            Taste(d->cbLieferant, Qt::Key_Space);
-            FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
-            FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
-        }
-    }
-};
+using Adressen = AdressenFenster;
 
 TEST_F(Adressen, ANewCustomerAndVendorAreSavedWithTheirAccountsAndSearchRows)
 {
@@ -85,7 +59,7 @@ TEST_F(Adressen, ANewCustomerAndVendorAreSavedWithTheirAccountsAndSearchRows)
 
 TEST_F(Adressen, AFailingWriteAtAnyPointLeavesTheBooksAsTheyWere)
 {
-    for (const char* schritt : {"Adresse", "Kunde", "Lieferant"}) {
+    for (const char* schritt : {"Adresse", "Kunde", "Lieferadresse", "Lieferant"}) {
         SCOPED_TRACE(schritt);
         const std::string vorher = bestand();
         const QString matchcode = QStringLiteral("F") + QString::fromLatin1(schritt).toUpper();

@@ -5,6 +5,9 @@
 #include "app/masterdata/tests/StammFenster.h"
 
 #include "app/addresses/AdresseRollen.h"
+#include "app/addresses/FAdresseD.h"
+
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -65,7 +68,7 @@ protected:
         return std::to_string(anzahl<TBaseAdresse>()) + " " + std::to_string(anzahl<TBaseKunde>()) + " "
                + std::to_string(anzahl<TBaseLieferant>()) + " " + std::to_string(anzahl<TBaseKonto>()) + " "
                + std::to_string(anzahl<TBaseKontosuche>()) + " " + std::to_string(anzahl<TBaseAdresseBank>()) + " "
-               + std::to_string(anzahl<TBaseAdresseUIDNR>());
+               + std::to_string(anzahl<TBaseAdresseUIDNR>()) + " " + std::to_string(anzahl<TBaseLieferadresse>());
     }
     template <class R>
     static std::unique_ptr<R> rolle(int32_t adresseID)
@@ -84,6 +87,30 @@ protected:
             if (a.LMatchcode().trimmed() == matchcode)
                 return a.fID;
         return 0;
+    }
+    // Fills a new address with a customer (and a vendor) through the dialog's fields.
+    void ausfuellen(TfmAdresseD* d, const QString& matchcode, bool lieferant)
+    {
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), d->edMatchcode);
+        Tippe(matchcode);
+        FeldTippe(d->edFirmenname1, matchcode + QStringLiteral(" GmbH"));
+        FeldTippe(d->edStrasse, QStringLiteral("Hauptstraße 1"));
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        FeldTippe(d->edPlz, QStringLiteral("1010"));
+        FeldTippe(d->edOrt, QStringLiteral("Wien"));
+        if (!d->cbKunde->isChecked())
+            Taste(d->cbKunde, Qt::Key_Space);
+        EXPECT_TRUE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsKundenAdresse)));
+        EXPECT_EQ(d->edKuKtonr->text(), QStringLiteral("AUTO"));
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        FeldTippe(d->edKuZahlungsbed->edit, QStringLiteral("1"));
+        if (lieferant) {
+            Taste(d->cbLieferant, Qt::Key_Space);
+            FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
+            FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
+        }
     }
     int32_t nation = 0;
 };

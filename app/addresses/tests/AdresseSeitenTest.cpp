@@ -1,0 +1,533 @@
+// The partner pages of the address dialog worked with keys: the customer's classification,
+// representatives, delivery addresses, free fields and credit insurance, the vendor's employer
+// number with its markers, and a prospect's sales data carried over when it becomes a customer.
+
+#include "AdressenFenster.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+class AdresseSeiten : public adrtest::AdressenFenster {
+protected:
+    void SetUp() override
+    {
+        AdressenFenster::SetUp();
+        TBaseBranche b;
+        b.Init();
+        b.fCode = 1;
+        b.fFuer_Kunde = true;
+        b.SBezeichnung(QStringLiteral("Handel"));
+        b.GetPB()->Insert();
+        branche = b.fID;
+        TBaseGruppe g;
+        g.Init();
+        g.fCode = 2;
+        g.fFuer_Kunde = true;
+        g.SBezeichnung(QStringLiteral("Großkunden"));
+        g.GetPB()->Insert();
+        gruppe = g.fID;
+        TBaseVertreter v;
+        v.Init();
+        v.fCode = 7;
+        v.SMatchcode(QStringLiteral("SIEBEN"));
+        v.SName1(QStringLiteral("Sieben Vertrieb"));
+        v.fProvision = Currency(5);
+        v.GetPB()->Insert();
+        vertreter = v.fID;
+        TBasePreisliste p;
+        p.Init();
+        p.fCode = 2;
+        p.SBezeichnung(QStringLiteral("Händler"));
+        p.GetPB()->Insert();
+        preisliste = p.fID;
+        ASSERT_TRUE(branche && gruppe && vertreter && preisliste);
+    }
+    static void seite(TfmAdresseD* d, QWidget* s)
+    {
+        d->pcAdresse->setCurrentWidget(s);
+        QApplication::processEvents();
+    }
+    static int links(int32_t kunde)
+    {
+        TBaseLieferadresse l;
+        l.GetPB()->SetStatusFilter({9});
+        int n = 0;
+        for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+            n += l.fKunde_Adresse_ID == kunde;
+        return n;
+    }
+    // A customer saved through the dialog with the given customer match code.
+    int32_t kunde(const QString& matchcode, const QString& kuMatchcode)
+    {
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            ausfuellen(d, matchcode, false);
+            seite(d, d->tsKuDetail2);
+            FeldTippe(d->edKuMatchcode, kuMatchcode);
+            Ok();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(0, host, true);
+        return adresseVon(matchcode);
+    }
+    static std::unique_ptr<TAdresse> StammRecordZuIDAdresse(int32_t id)
+    {
+        auto a = std::make_unique<TAdresse>();
+        a->GetPB()->SetStatusFilter({4});
+        a->SetKeyID(id);
+        a->GetPB()->Curr();
+        return a;
+    }
+    int32_t branche = 0, gruppe = 0, vertreter = 0, preisliste = 0;
+};
+
+TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
+{
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("KAUF"), false);
+        for (QWidget* s : {d->tsKuDetail1, d->tsKuDetail2, d->tsKuVersicherung})
+            EXPECT_TRUE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(s)));
+        EXPECT_FALSE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsLiDetail1))) << "no vendor";
+        seite(d, d->tsKuDetail1);
+        FeldTippe(d->edKuBranche->edit, QStringLiteral("1"));
+        EXPECT_EQ(d->edKuBranche->beschreibung->text(), QStringLiteral("Handel"));
+        FeldTippe(d->edKuGruppe->edit, QStringLiteral("2"));
+        FeldTippe(d->edKuVertreter1->edit, QStringLiteral("7"));
+        EXPECT_EQ(d->edKuVertreter1->beschreibung->text(), QStringLiteral("Sieben Vertrieb"));
+        EXPECT_EQ(d->edKuProvision1->GetAsCurrency(), Currency(5)) << "the representative's commission is taken";
+        // A commission changed by hand stays while the representative stays.
+        FeldTippe(d->edKuProvision1, QStringLiteral("4"));
+        FeldTippe(d->edKuVertreter1->edit, QStringLiteral("7"));
+        EXPECT_EQ(d->edKuProvision1->GetAsCurrency(), Currency(4));
+        FeldTippe(d->edKuMwstNation->edit, QStringLiteral("at"));
+        Taste(d->cbKuSammelrechnung, Qt::Key_Space);
+        seite(d, d->tsKuDetail2);
+        FeldTippe(d->edKuText[0], QStringLiteral("Stammkunde"));
+        FeldTippe(d->edKuNumerisch[1], QStringLiteral("12,5"));
+        FeldTippe(d->edKuMatchcode, QStringLiteral("KAUF-KU"));
+        EXPECT_TRUE(d->rbKuPrivat->isChecked() != d->rbKuFirma->isChecked());
+        Taste(d->rbKuFirma, Qt::Key_Space);
+        seite(d, d->tsKuVersicherung);
+        for (QWidget* w : std::initializer_list<QWidget*> {d->edKuKVAb, d->edKuKVBis, d->edKuKVNummer, d->edKuKVSelbstbehalt})
+            EXPECT_FALSE(w->isEnabled()) << "no credit insurance";
+        Taste(d->cbKuKreditversicherung, Qt::Key_Space);
+        EXPECT_TRUE(d->edKuKVNummer->isEnabled());
+        EXPECT_TRUE(d->edKuKVSelbstbehalt->isEnabled());
+        FeldTippe(d->edKuKVNummer, QStringLiteral("KV-4711"));
+        Ok();
+        EXPECT_NE(d->edKuKtonr->text(), QStringLiteral("AUTO")) << "saved";
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(TfmAdresseD::Zeigen(0, host, true));
+    const int32_t id = adresseVon(QStringLiteral("KAUF"));
+    ASSERT_NE(id, 0);
+    auto k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(int32_t(k->fBranche_ID), branche);
+    EXPECT_EQ(int32_t(k->fBranche_Code), 1) << "the code beside the reference";
+    EXPECT_EQ(int32_t(k->fGruppe_ID), gruppe);
+    EXPECT_EQ(int32_t(k->fVertreter_1_ID), vertreter);
+    EXPECT_EQ(int32_t(k->fVertreter_1_Code), 7);
+    EXPECT_EQ(Currency(k->fProvision_1), Currency(4));
+    EXPECT_EQ(int32_t(k->fMwst_Nation_ID), nation);
+    EXPECT_TRUE(bool(k->fSammelrechnung));
+    EXPECT_EQ(k->LText_1().trimmed(), QStringLiteral("Stammkunde"));
+    EXPECT_EQ(Currency(k->fNumerisch_2), Currency::FromDouble(12.5));
+    EXPECT_EQ(k->LKunde_Matchcode().trimmed(), QStringLiteral("KAUF-KU"));
+    EXPECT_TRUE(bool(k->fIstFirma));
+    EXPECT_TRUE(bool(k->fKreditversicherung));
+    EXPECT_EQ(k->LKV_Nummer().trimmed(), QStringLiteral("KV-4711"));
+    EXPECT_EQ(links(id), 1) << "the customer's own address is its first delivery address";
+
+    // Opened again the pages show what was stored.
+    ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edKuBranche->edit->text(), QStringLiteral("1"));
+        EXPECT_EQ(d->edKuVertreter1->edit->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT"));
+        EXPECT_EQ(d->edKuText[0]->text().trimmed(), QStringLiteral("Stammkunde"));
+        EXPECT_TRUE(d->rbKuFirma->isChecked());
+        EXPECT_TRUE(d->edKuKVNummer->isEnabled());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+}
+
+TEST_F(AdresseSeiten, AChosenDeliveryAddressIsLinkedOnce)
+{
+    const int32_t id = kunde(QStringLiteral("LIEFKU"), QString());
+    ASSERT_NE(id, 0);
+    TAdresse ziel;
+    ziel.Init();
+    ziel.SMatchcode(QStringLiteral("LAGER"));
+    ziel.SFirmenname_1(QStringLiteral("Lager Süd"));
+    ziel.fIst_Lieferadresse = true;
+    ziel.GetPB()->Insert();
+    ASSERT_EQ(ziel.GetPB()->status(), 0);
+    const QString nummer = ziel.LNummer().trimmed();
+    ASSERT_FALSE(nummer.isEmpty());
+    for (int mal = 0; mal < 2; ++mal) {
+        SCOPED_TRACE(mal);
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            seite(d, d->tsKuDetail1);
+            FeldTippe(d->edKuLiAdr->edit, nummer);
+            EXPECT_EQ(d->edKuLiAdr->beschreibung->text(), QStringLiteral("Lager Süd"));
+            seite(d, d->tsKuDetail2);
+            FeldTippe(d->edKuText[1], QStringLiteral("Mal %1").arg(mal));
+            Ok();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(id, host);
+        EXPECT_EQ(links(id), 2) << "own address and the chosen one, each once";
+        EXPECT_EQ(int32_t(rolle<TKunde>(id)->fLiefersch_Adresse_ID), int32_t(ziel.fID));
+    }
+}
+
+TEST_F(AdresseSeiten, ACustomerMatchCodeInUseIsRefused)
+{
+    ASSERT_NE(kunde(QStringLiteral("ERSTER"), QStringLiteral("DOPPELT")), 0);
+    const std::string vorher = bestand();
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("ZWEITER"), false);
+        seite(d, d->tsKuDetail2);
+        FeldTippe(d->edKuMatchcode, QStringLiteral("DOPPELT"));
+        ui.services.ExpectMessage(QStringLiteral("'Ku-Matchcode' existiert bereits."), mrOk);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(bestand(), vorher) << "nothing saved";
+        // Another match code saves.
+        FeldTippe(d->edKuMatchcode, QStringLiteral("EINZELN"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("ZWEITER"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(rolle<TKunde>(id)->LKunde_Matchcode().trimmed(), QStringLiteral("EINZELN"));
+}
+
+TEST_F(AdresseSeiten, TheEmployerNumberMarkersKeepTheNumberBesideThem)
+{
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("DIENST"), true);
+        seite(d, d->tsLiDetail1);
+        FeldTippe(d->edLiDienstgebernr, QStringLiteral("12-34/56"));
+        EXPECT_EQ(d->edLiDienstgebernr->text(), QStringLiteral("123456")) << "only the digits stay";
+        const struct {
+            QCheckBox* box;
+            const char* text;
+            bool frei, epu, keine;
+        } schritte[] = {
+            {d->cbLiKeineGKK, "KEINE", false, false, true},
+            {d->cbLiEPU, "EPU", false, true, false}, // unticks "keine GKK Zahlung"
+            {d->cbLiEPU, "123456", true, false, false},
+            {d->cbLiKeineGKK, "KEINE", false, false, true},
+            {d->cbLiKeineGKK, "123456", true, false, false},
+            {d->cbLiEPU, "EPU", false, true, false},
+        };
+        for (const auto& s : schritte) {
+            SCOPED_TRACE(s.text);
+            Taste(s.box, Qt::Key_Space);
+            EXPECT_EQ(d->edLiDienstgebernr->text(), QString::fromLatin1(s.text));
+            EXPECT_EQ(d->edLiDienstgebernr->isEnabled(), s.frei);
+            EXPECT_EQ(d->nbLiDGPruefen->isEnabled(), s.frei);
+            EXPECT_EQ(d->cbLiEPU->isChecked(), s.epu);
+            EXPECT_EQ(d->cbLiKeineGKK->isChecked(), s.keine);
+        }
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("DIENST"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(rolle<TLieferant>(id)->LDienstgebernummer().trimmed(), QStringLiteral("EPU")) << "the marker is stored";
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        EXPECT_TRUE(d->cbLiEPU->isChecked()) << "a stored marker ticks its box";
+        EXPECT_FALSE(d->edLiDienstgebernr->isEnabled());
+        seite(d, d->tsLiDetail2);
+        FeldTippe(d->edLiMatchcode, QStringLiteral("DIENST-LI"));
+        EXPECT_EQ(d->edLiDienstgebernr->text(), QStringLiteral("EPU"));
+        // Without a marker the social-insurance check can be asked for; it is not there yet and says so.
+        Taste(d->cbLiEPU, Qt::Key_Space);
+        EXPECT_TRUE(d->nbLiDGPruefen->isEnabled());
+        ui.services.ExpectMessage(QStringLiteral("nicht verfügbar"), mrOk);
+        Taste(d->nbLiDGPruefen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        Taste(d->cbLiEPU, Qt::Key_Space);
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+    EXPECT_EQ(rolle<TLieferant>(id)->LDienstgebernummer().trimmed(), QStringLiteral("EPU"));
+    EXPECT_EQ(rolle<TLieferant>(id)->LLieferant_Matchcode().trimmed(), QStringLiteral("DIENST-LI"));
+}
+
+TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
+{
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        Tippe(QStringLiteral("INTER"));
+        FeldTippe(d->edFirmenname1, QStringLiteral("Inter GmbH"));
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        Taste(d->cbInteressent, Qt::Key_Space);
+        EXPECT_TRUE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsInDetail)));
+        seite(d, d->tsInteressent);
+        FeldTippe(d->edInWaehrung->edit, QStringLiteral("EUR"));
+        FeldTippe(d->edInGruppe->edit, QStringLiteral("2"));
+        FeldTippe(d->edInVertreter1->edit, QStringLiteral("7"));
+        EXPECT_EQ(d->edInVertreter1->beschreibung->text(), QStringLiteral("SIEBEN")) << "a prospect names its match code";
+        EXPECT_EQ(d->edInProvision1->GetAsCurrency(), Currency(5));
+        FeldTippe(d->edInPreisliste->edit, QStringLiteral("2"));
+        FeldTippe(d->edInABC, QStringLiteral("b"));
+        seite(d, d->tsInDetail);
+        EXPECT_TRUE(d->rbInFirma->isChecked()) << "a prospect is a company unless told otherwise";
+        Taste(d->rbInPrivat, Qt::Key_Space);
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host);
+    const int32_t id = adresseVon(QStringLiteral("INTER"));
+    ASSERT_NE(id, 0);
+    auto i = rolle<TInteressent>(id);
+    ASSERT_TRUE(i);
+    EXPECT_EQ(int32_t(i->fGruppe_ID), gruppe);
+    EXPECT_EQ(int32_t(i->fPreisliste_ID), preisliste);
+    EXPECT_FALSE(bool(i->fIstFirma));
+
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        Taste(d->cbKunde, Qt::Key_Space);
+        EXPECT_FALSE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsInteressent))) << "the prospect pages go";
+        EXPECT_EQ(d->edKuKtonr->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(d->edKuWaehrung->edit->text(), QStringLiteral("EUR"));
+        EXPECT_EQ(d->edKuGruppe->edit->text(), QStringLiteral("2"));
+        EXPECT_EQ(d->edKuVertreter1->edit->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->edKuProvision1->GetAsCurrency(), Currency(5));
+        EXPECT_EQ(d->edKuABC->text(), QStringLiteral("B"));
+        EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the VAT nation is the address's";
+        EXPECT_TRUE(d->rbKuPrivat->isChecked());
+        FeldTippe(d->edKuZahlungsbed->edit, QStringLiteral("1"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+    auto k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(int32_t(k->fGruppe_ID), gruppe);
+    EXPECT_EQ(int32_t(k->fPreisliste_ID), preisliste);
+    EXPECT_EQ(int32_t(k->fVertreter_1_ID), vertreter);
+    EXPECT_EQ(int32_t(k->fMwst_Nation_ID), nation);
+    EXPECT_FALSE(bool(k->fIstFirma));
+    // The prospect stays beside the customer and follows its sales data, keeping its own terms.
+    i = rolle<TInteressent>(id);
+    ASSERT_TRUE(i);
+    EXPECT_EQ(int32_t(i->fVertreter_1_ID), vertreter);
+    EXPECT_EQ(int32_t(i->fZahlungsbed_ID), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdresseSeiten, ANationThatNoLongerMatchesTheVatNationIsSavedOnlyWhenConfirmed)
+{
+    TBaseNation de;
+    de.Init();
+    de.SCode(QStringLiteral("D"));
+    de.SISO_Code(QStringLiteral("DE"));
+    de.fEU_Land = true;
+    de.fAktiv = true;
+    de.GetPB()->Insert();
+    ASSERT_EQ(de.GetPB()->status(), 0);
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("NATION"), false);
+        seite(d, d->tsKuDetail1);
+        FeldTippe(d->edKuMwstNation->edit, QStringLiteral("at"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("NATION"));
+    ASSERT_NE(id, 0);
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        FeldTippe(d->edNation->edit, QStringLiteral("d"));
+        ui.services.ExpectMessage(QStringLiteral("Bestimmungsland stimmt nicht mit der Nation des Kunden überein!"), mrNo);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->pcAdresse->currentWidget(), d->tsKuDetail1) << "the customer's VAT nation is shown";
+        EXPECT_EQ(int32_t(StammRecordZuIDAdresse(id)->fNation_ID), nation) << "nothing saved";
+        ui.services.ExpectMessage(QStringLiteral("Bestimmungsland stimmt nicht"), mrYes);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+    EXPECT_EQ(int32_t(StammRecordZuIDAdresse(id)->fNation_ID), int32_t(de.fID));
+}
+
+TEST_F(AdresseSeiten, WithDataExchangeANewAddressTakesItsAccountNumber)
+{
+    struct Zurueck {
+        TSharedMandantSysEinst* alt = sharedMandantSysEinst;
+        ~Zurueck() { sharedMandantSysEinst = alt; }
+    } zurueck;
+    struct Einst : TSharedMandantSysEinst {
+        bool DatenaustauschOO() const override { return true; }
+    } einst;
+    sharedMandantSysEinst = &einst;
+    TAdresse belegt;
+    belegt.Init();
+    belegt.SMatchcode(QStringLiteral("BELEGT"));
+    belegt.SFirmenname_1(QStringLiteral("Belegt KG"));
+    belegt.GetPB()->Insert();
+    belegt.SNummer(QStringLiteral("4712"));
+    belegt.GetPB()->Update();
+    ASSERT_EQ(belegt.GetPB()->status(), 0);
+    const struct {
+        const char* matchcode;
+        const char* konto;
+        const char* fehler;
+    } faelle[] = {
+        {"VIERSIEBEN", "4711", nullptr},
+        {"DOPPELNR", "4712", "Eine Adresse mit der Nummer 4712 existiert bereits. 'BELEGT'"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.matchcode);
+        const std::string vorher = bestand();
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            ausfuellen(d, QString::fromLatin1(fall.matchcode), false);
+            FeldTippe(d->edKuKtonr, QString::fromLatin1(fall.konto));
+            if (fall.fehler)
+                ui.services.ExpectMessage(QString::fromUtf8(fall.fehler), mrOk);
+            Ok();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (fall.fehler) {
+                EXPECT_EQ(bestand(), vorher) << "nothing stored";
+                ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(0, host, true);
+        const int32_t id = adresseVon(QString::fromLatin1(fall.matchcode));
+        if (fall.fehler) {
+            EXPECT_EQ(id, 0);
+            continue;
+        }
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QString::fromLatin1(fall.konto));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdresseSeiten, TheCustomerAttributesAreEnteredFromItsDetailPageAndSavedWithIt)
+{
+    TBaseMerkmalBeschreibung b;
+    b.Init();
+    b.STableName(QStringLiteral("Kunde"));
+    b.SBezeichnung(QStringLiteral("Umsatzklasse"));
+    b.STyp_Nr(mtText);
+    b.fOrdnung = 1;
+    b.GetPB()->Insert();
+    MandantMerkmale()->NeuLaden();
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("MERKMAL"), true);
+        seite(d, d->tsKuDetail1);
+        EXPECT_TRUE(d->nbKuMerkmale->isVisible());
+        EXPECT_FALSE(d->nbLiMerkmale->isVisibleTo(d->tsLiDetail1)) << "vendors have no attributes here";
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {
+            auto* md = static_cast<TfmMerkmalD*>(m);
+            auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Umsatzklasse"));
+            ASSERT_NE(e, nullptr);
+            QTest::keyClicks(e, QStringLiteral("A"));
+            QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+        });
+        Taste(d->nbKuMerkmale, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        Fokus(d->edKuABC);
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("MERKMAL"));
+    ASSERT_NE(id, 0);
+    auto k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    const TMandantMerkmalBeschreibung* mb = MandantMerkmale()->LMB(k.get(), QStringLiteral("Umsatzklasse"));
+    ASSERT_NE(mb, nullptr);
+    EXPECT_EQ(MandantMerkmale()->LMerkmal(k.get(), *mb).trimmed(), QStringLiteral("A"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdresseSeiten, ARegisteredPostcodeFillsTheTownAndThePhonePrefixes)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyID(nation);
+    n.GetPB()->Curr();
+    n.SInt_Telefonvorwahl(QStringLiteral("+43"));
+    n.GetPB()->Update();
+    TBasePostleitzahl p;
+    p.Init();
+    p.fNation_ID = nation;
+    p.SNation_Code(QStringLiteral("AT"));
+    p.SPlz(QStringLiteral("1010"));
+    p.SOrt(QStringLiteral("Wien"));
+    p.STelefon_Vorwahl(QStringLiteral("01"));
+    p.GetPB()->Insert();
+    ASSERT_EQ(p.GetPB()->status(), 0);
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        Tippe(QStringLiteral("PLZ"));
+        FeldTippe(d->edFirmenname1, QStringLiteral("Plz GmbH"));
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        FeldTippe(d->edPlz, QStringLiteral("9999"));
+        EXPECT_TRUE(d->edOrt->text().isEmpty()) << "an unknown postcode leaves the town";
+        FeldTippe(d->edTelefon2, QStringLiteral("0664 1234"));
+        FeldTippe(d->edPlz, QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+        EXPECT_EQ(d->edTelefon1->text(), QStringLiteral("+43 (01)"));
+        EXPECT_EQ(d->edTelefon2->text(), QStringLiteral("0664 1234")) << "a number typed stays";
+        EXPECT_EQ(d->edFax->text(), QStringLiteral("+43 (01)"));
+        // A town typed before stays.
+        FeldTippe(d->edOrt, QStringLiteral("Wien-Innere Stadt"));
+        FeldTippe(d->edPlz, QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien-Innere Stadt"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host);
+    const int32_t id = adresseVon(QStringLiteral("PLZ"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(StammRecordZuIDAdresse(id)->LTelefon_1().trimmed(), QStringLiteral("+43 (01)"));
+}
+
+} // namespace
