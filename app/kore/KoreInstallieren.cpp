@@ -1,6 +1,8 @@
 #include "app/kore/KoreBuchung.h"
+#include "app/kore/KoreSaldo.h"
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -72,6 +74,13 @@ void Installieren()
         SkontoWieRechnung(skonto, rechnung);
     };
     BuchenDDialoge().KoreErfassen = buchenDKoreErfassen;
+    // The internal menu's check of the stored cost balances, with its repair and report.
+    FMainFibuModulBefehle().insert(QStringLiteral("miKoreSaldoCheck"), [](TfmMainFibu*) {
+        TKoreSaldoCheck check;
+        check.Start();
+        UiServices().MessageDlg(check.ResultLog.isEmpty() ? QStringLiteral("Kore-Saldo Check: keine Differenzen.") : check.ResultLog,
+                                mtInformation, mbOKOnly, 0);
+    });
 }
 
 void Entfernen()
@@ -82,6 +91,7 @@ void Entfernen()
     ExtRemoteKoreBuchung3Ext = nullptr;
     OPSkontoKoreBuchung = nullptr;
     BuchenDDialoge().KoreErfassen = nullptr;
+    FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
 }
 
 } // namespace Kore
