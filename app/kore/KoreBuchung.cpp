@@ -19,6 +19,7 @@
 
 #include <QtCore/QDate>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,25 @@ std::unique_ptr<R> perCode(const QString& code)
     }
     return nullptr;
 }
+
+// The records of one request by code, each looked up once (the lines of a split repeat them).
+template <class R>
+class TCodeCache {
+public:
+    R* get(const QString& code)
+    {
+        const QString c = code.trimmed();
+        if (c.isEmpty())
+            return nullptr;
+        auto it = FSaetze.find(c);
+        if (it == FSaetze.end())
+            it = FSaetze.emplace(c, perCode<R>(c)).first;
+        return it->second.get();
+    }
+
+private:
+    std::map<QString, std::unique_ptr<R>> FSaetze;
+};
 
 template <class R>
 std::unique_ptr<R> perID(int32_t id)
@@ -577,6 +597,10 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
             return k.GetPB()->status() == 0 && k.fJouHead_ID == jh->fID;
         }();
 
+        TCodeCache<TBaseKostenstelle> kstCache;
+        TCodeCache<TBaseProfitcenter> pcCache;
+        TCodeCache<TBaseKostenart> koartCache;
+        TCodeCache<TBaseKostentraeger> ktrCache;
         Teile summe;
         Currency prozentSumme;
         const Currency gesamtPrimaer = primaer(waehrung, gesamt);
@@ -621,11 +645,11 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
             setzeBetrag(k, gebucht);
 
             const QString nachKst = Wert(z, QStringLiteral("nachKst"));
-            auto kst = perCode<TBaseKostenstelle>(kstTeil(nachKst));
-            auto umlKst = perCode<TBaseKostenstelle>(kstTeil(Wert(z, QStringLiteral("nachUmlNachKst"))));
-            k.SAnzeigeKostenstelle(kst.get());
+            TBaseKostenstelle* kst = kstCache.get(kstTeil(nachKst));
+            TBaseKostenstelle* umlKst = kstCache.get(kstTeil(Wert(z, QStringLiteral("nachUmlNachKst"))));
+            k.SAnzeigeKostenstelle(kst);
             if (umlKst)
-                k.SAnzeigeUmlNachKostenstelle(umlKst.get());
+                k.SAnzeigeUmlNachKostenstelle(umlKst);
             k.SZusatzfeld1(perCode<TBaseKoreZusatzfeld1>(Wert(z, QStringLiteral("nachZusatzfeld1"))).get());
             k.SZusatzfeld2(perCode<TBaseKoreZusatzfeld2>(Wert(z, QStringLiteral("nachZusatzfeld2"))).get());
             k.SZusatzfeld3(perCode<TBaseKoreZusatzfeld3>(Wert(z, QStringLiteral("nachZusatzfeld3"))).get());
@@ -634,18 +658,18 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
             k.SZusatzfeld4(perCode<TBaseKoreZusatzfeld4>(Wert(z, QStringLiteral("nachZusatzfeld4"))).get());
             if (auto wn = perID<TBaseWaelzenUmlegenNach>(zahl(Wert(z, QStringLiteral("nachWaelzenUmlegenNachID")))))
                 k.fWaelzenUmlegenNac_ID = wn->fID;
-            auto pc = perCode<TBaseProfitcenter>(profitTeil(nachKst));
-            k.SAnzeigeProfitcenter(pc ? pc.get() : defProfit.get());
+            TBaseProfitcenter* pc = pcCache.get(profitTeil(nachKst));
+            k.SAnzeigeProfitcenter(pc ? pc : defProfit.get());
             if (auto vp = perCode<TBaseProfitcenter>(Wert(z, QStringLiteral("NachVonProfit"))))
                 k.fUmlageVonProfit_ID = vp->fID;
             if (auto up = perCode<TBaseProfitcenter>(kstTeil(Wert(z, QStringLiteral("nachUmlNachProfit")))))
                 k.SAnzeigeUmlNachProfitcenter(up.get());
-            k.SKostentraeger(perCode<TBaseKostentraeger>(Wert(z, QStringLiteral("nachKtr"))).get());
+            k.SKostentraeger(ktrCache.get(Wert(z, QStringLiteral("nachKtr"))));
             const QString koartCode = Wert(z, QStringLiteral("nachKoart"));
             if (firmenStamm && firmenStamm->fKoartIstSachkonto && !koartCode.trimmed().isEmpty())
                 TKostenart::KoartAnlegenVonSachkonto(koartCode.trimmed());
-            auto koart = perCode<TBaseKostenart>(koartCode);
-            k.SAnzeigeKostenart(koart.get());
+            TBaseKostenart* koart = koartCache.get(koartCode);
+            k.SAnzeigeKostenart(koart);
             if (auto nk = perCode<TBaseKostenart>(Wert(z, QStringLiteral("nachNachKoart"))))
                 k.SAnzeigeUmlNachKostenart(nk.get());
             if (auto wk = perCode<TBaseKostenart>(Wert(z, QStringLiteral("NachWaelzenVonKoart"))))
@@ -674,7 +698,7 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
                 throw Exception(QStringLiteral("Korebuchung: Kostenstelle und Kostenträger fehlen!") + suffix);
             if (bjCheck)
                 periodePruefen(k.LDatum(), suffix);
-            k.SKoartTyp_Nr(koartTyp(Wert(z, QStringLiteral("KoartTyp")), koart.get()));
+            k.SKoartTyp_Nr(koartTyp(Wert(z, QStringLiteral("KoartTyp")), koart));
             k.fVon_Buchung = false;
             k.GetPB()->Insert();
         }

@@ -135,14 +135,21 @@ bool TKoreSaldoAusBewegungMgr::AddSaldo(const TKoreSaldoDimensionen& d, Currency
 {
     if ((art == kbaUmlage && !MitUmlage) || (art == kbaWaelzen && !MitWaelzen))
         return false;
-    const QString key = BuildHashString(d);
-    TKoreSaldoAusBewegungZeile* z = FindZeile(key);
-    const bool gab = z != nullptr;
     if (intCheckMode) {
+        const bool gab = FindZeile(BuildHashString(d)) != nullptr;
         fGetroffen = fGetroffen || gab;
         return gab;
     }
+    const std::array<int32_t, 9> ids {ProfitcenterEinzeln ? d.Profitcenter : 0, KostenstelleEinzeln ? d.NachKostenstelle : 0,
+                                      VonKostenstelleEinzeln ? d.VonKostenstelle : 0, KostentraegerEinzeln ? d.Kostentraeger : 0,
+                                      KostenartEinzeln ? d.Kostenart : 0, NachKostentraegerAlsInfoEinzeln ? d.NachKostentraegerAlsInfo : 0,
+                                      KoreZusatzfeld1Einzeln ? d.KoreZusatzfeld1 : 0, KoreZusatzfeld2Einzeln ? d.KoreZusatzfeld2 : 0,
+                                      VonKostenartAlsInfoEinzeln ? d.VonKostenartAlsInfo : 0};
+    auto it = FIdIndex.find(ids);
+    TKoreSaldoAusBewegungZeile* z = it == FIdIndex.end() ? nullptr : it->second;
+    const bool gab = z != nullptr;
     if (!z) {
+        const QString key = BuildHashString(d);
         auto neu = std::make_unique<TKoreSaldoAusBewegungZeile>();
         neu->Kostenstelle = KostenstelleEinzeln ? d.NachKostenstelle : 0;
         neu->VonKostenstelle = VonKostenstelleEinzeln ? d.VonKostenstelle : 0;
@@ -155,6 +162,7 @@ bool TKoreSaldoAusBewegungMgr::AddSaldo(const TKoreSaldoDimensionen& d, Currency
         neu->KoreZusatzfeld2 = KoreZusatzfeld2Einzeln ? d.KoreZusatzfeld2 : 0;
         z = neu.get();
         FZeilenHash.emplace(key, z);
+        FIdIndex.emplace(ids, z);
         FZeilen.push_back(std::move(neu));
     }
     z->Menge += menge;
@@ -242,6 +250,7 @@ void TKoreSaldoAusBewegungMgr::AddAllIntern(bool checkMode)
     ResultLog.clear();
     if (!checkMode) {
         FZeilenHash.clear();
+        FIdIndex.clear();
         FZeilen.clear();
     }
     // Without fixed or variable costs nothing is read; every movement of the period is read once.

@@ -7,6 +7,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -85,6 +86,9 @@ private:
     bool fGetroffen = false;
     std::vector<std::unique_ptr<TKoreSaldoAusBewegungZeile>> FZeilen;
     std::map<QString, TKoreSaldoAusBewegungZeile*> FZeilenHash;
+    // The same lines by the ids of their kept dimensions: codes are unique, so both keys agree,
+    // and the sums need no key text per contribution.
+    std::map<std::array<int32_t, 9>, TKoreSaldoAusBewegungZeile*> FIdIndex;
     std::map<std::pair<int, int32_t>, QString> FCodes;
 };
 
