@@ -180,3 +180,28 @@ TEST_F(KoreBuchung, TheRequestTextsSurviveQuotesBlanksAndTheProgramsDecimalComma
     EXPECT_EQ(Kore::Wert({QStringLiteral("datum=01.02.2024"), QStringLiteral("Datum=x")}, QStringLiteral("DATUM")),
               QStringLiteral("01.02.2024"));
 }
+
+TEST_F(KoreBuchung, ABookingWhoseSplitCannotBeCompletedIsRefusedAndTheMissingWindowIsSaid)
+{
+    // Cost accounting by cost centres but no distribution: the split lacks its cost type.
+    const int32_t ohne = kontoVon(sachkonto("6300", saAufwand));
+    sachkontoAendern(ohne, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Korebuchung: Kostenart fehlt! Konto: 6300"), mrOk);
+    tippen({"15032024", "1", "C1", "6300", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(buchenDBestand(), vorher) << "never saved without its cost movements";
+    EXPECT_FALSE(TransactionActive());
+
+    // Asked to show the cost window, the split is booked and the bookkeeper told it is missing.
+    const int32_t konto = kontoVon(sachkonto("6400", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    dialog->miKoreImmerAnzeigen->setChecked(true);
+    ui.services.ExpectMessage(QStringLiteral("Das Kostenrechnungs-Buchungsfenster ist in dieser Version noch nicht verfügbar"), mrOk);
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Home);
+    tippen({"15032024", "1", "C2", "6400", "2800", "10,00", "Aufwand"});
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(summe(bewegungen(kbs[0])), C("10"));
+}
