@@ -322,6 +322,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},
+    {u"Intern|Kore", u"Kore-Saldo Check", u"miKoreSaldoCheck", mfVersteckt},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (ohne Buchungen)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", 0},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (7 Jahre)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", 0},
     {u"&Extras|DS&GVO", u"Als gelöscht markierte Datensätze löschen", u"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", 0},

@@ -81,6 +81,14 @@ const TCodeTabelle KoreZusatzfeld2 {"KoreZusatzfeld2", "Kore Zusatzfeld2", "Kost
                                     {{"Code", "&Code:", 12, cfText}, {"Bezeichnung", "&Bezeichnung:", 40, cfText}},
                                     {{"Code", 90, "Code", false}, {"Bezeichnung", 240, "Bezeichnung", false}},
                                     false, -1, csStandard, 0, false, detailVon<TfmKorezusatzfeld2D>};
+const TCodeTabelle KoreZusatzfeld3 {"KoreZusatzfeld3", "Kore Zusatzfeld 3", "Kostenrechnung Zusatzfeld 3", "KoreZusatzfeld3", cvKeiner, false,
+                                    {{"Code", "&Code:", 12, cfText}, {"Bezeichnung", "&Bezeichnung:", 40, cfText}},
+                                    {{"Code", 90, "Code", false}, {"Bezeichnung", 200, "Bezeichnung", false}},
+                                    false, -1, csStandard, 0, false, detailVon<TfmKorezusatzfeld3D>};
+const TCodeTabelle KoreZusatzfeld4 {"KoreZusatzfeld4", "Kore Zusatzfeld 4", "Kostenrechnung Zusatzfeld 4", "KoreZusatzfeld4", cvKeiner, false,
+                                    {{"Code", "&Code:", 12, cfText}, {"Bezeichnung", "&Bezeichnung:", 40, cfText}},
+                                    {{"Code", 90, "Code", false}, {"Bezeichnung", 200, "Bezeichnung", false}},
+                                    false, -1, csStandard, 0, false, detailVon<TfmKorezusatzfeld4D>};
 const TCodeTabelle Sprache {"Sprache", "Sprache", "Sprachen", "Sprache", cvKeiner, false,
                             {{"Sprache", "&Kurzbezeichnung:", 3, cfGross}, {"Bezeichnung", "&Bezeichnung:", 30, cfText}},
                             {{"Sprache", 60, "Sprache", false}, {"Bezeichnung", 240, "Bezeichnung", false}},
@@ -340,6 +348,8 @@ QK_CODE_D(Mengeneinheit, Mengeneinheit)
 QK_CODE_D(Hierarchie, Hierarchie)
 QK_CODE_D(Korezusatzfeld1, KoreZusatzfeld1)
 QK_CODE_D(Korezusatzfeld2, KoreZusatzfeld2)
+QK_CODE_D(Korezusatzfeld3, KoreZusatzfeld3)
+QK_CODE_D(Korezusatzfeld4, KoreZusatzfeld4)
 QK_CODE_D(Sprache, Sprache)
 QK_CODE_D(MwstBereich, MwstBereich)
 QK_CODE_D(OeNBLeistungsart, OeNBLeistungsart)
@@ -362,6 +372,8 @@ QK_CODE_B(TfmMengeneinheitB, Mengeneinheit, true)
 QK_CODE_B(TfmHierarchieB, Hierarchie, true)
 QK_CODE_B(TfmKoreZusatzfeld1B, KoreZusatzfeld1, true)
 QK_CODE_B(TfmKoreZusatzfeld2B, KoreZusatzfeld2, true)
+QK_CODE_B(TfmKoreZusatzfeld3B, KoreZusatzfeld3, true)
+QK_CODE_B(TfmKoreZusatzfeld4B, KoreZusatzfeld4, true)
 QK_CODE_B(TfmSpracheB, Sprache, true)
 QK_CODE_B(TfmMwstBereichB, MwstBereich, true)
 QK_CODE_B(TfmOeNBLeistungsartB, OeNBLeistungsart, true)

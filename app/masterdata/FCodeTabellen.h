@@ -93,7 +93,7 @@ private:
 // The descriptions of the tables built here.
 namespace codetabellen {
 extern const TCodeTabelle Lieferbedingung, Branche, Gebiet, Gruppe, Versandart, Preisliste, Tour, Abteilung, Kontaktart,
-    Mengeneinheit, Hierarchie, KoreZusatzfeld1, KoreZusatzfeld2, Sprache, MwstBereich, OeNBLeistungsart, Profitcenter;
+    Mengeneinheit, Hierarchie, KoreZusatzfeld1, KoreZusatzfeld2, KoreZusatzfeld3, KoreZusatzfeld4, Sprache, MwstBereich, OeNBLeistungsart, Profitcenter;
 }
 
 // The tables' own classes: only their description differs.
@@ -161,6 +161,16 @@ class TfmKorezusatzfeld2D : public TfmCodeTabelleD {
     Q_OBJECT
 public:
     explicit TfmKorezusatzfeld2D(QWidget* owner = nullptr);
+};
+class TfmKorezusatzfeld3D : public TfmCodeTabelleD {
+    Q_OBJECT
+public:
+    explicit TfmKorezusatzfeld3D(QWidget* owner = nullptr);
+};
+class TfmKorezusatzfeld4D : public TfmCodeTabelleD {
+    Q_OBJECT
+public:
+    explicit TfmKorezusatzfeld4D(QWidget* owner = nullptr);
 };
 class TfmSpracheD : public TfmCodeTabelleD {
     Q_OBJECT
@@ -266,6 +276,16 @@ class TfmKoreZusatzfeld2B : public TfmCodeTabelleB {
     Q_OBJECT
 public:
     explicit TfmKoreZusatzfeld2B(QWidget* owner = nullptr);
+};
+class TfmKoreZusatzfeld3B : public TfmCodeTabelleB {
+    Q_OBJECT
+public:
+    explicit TfmKoreZusatzfeld3B(QWidget* owner = nullptr);
+};
+class TfmKoreZusatzfeld4B : public TfmCodeTabelleB {
+    Q_OBJECT
+public:
+    explicit TfmKoreZusatzfeld4B(QWidget* owner = nullptr);
 };
 class TfmSpracheB : public TfmCodeTabelleB {
     Q_OBJECT

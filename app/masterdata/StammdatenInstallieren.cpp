@@ -92,6 +92,8 @@ void codeTabellenInstallieren()
     stammListe<TfmHierarchieB>("miHierarchie");
     stammListe<TfmKoreZusatzfeld1B>("miKostenrechnungStammdatenZusatzfeld1");
     stammListe<TfmKoreZusatzfeld2B>("miKostenrechnungStammdatenZusatzfeld2");
+    stammListe<TfmKoreZusatzfeld3B>("acKoreZusatzfeld3");
+    stammListe<TfmKoreZusatzfeld4B>("acKoreZusatzfeld4");
     stammListe<TfmMwstBereichB>("miStammdatenSachkontenMwstBereiche");
     stammListe<TfmOeNBLeistungsartB>("miStammdatenSachkontenDienstleistungsartenOenb");
     stammListe<TfmProfitcenterB>("miKostenrechnungStammdatenProfitcenter");

@@ -19,6 +19,7 @@
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
+#include "app/kore/KoreBuchung.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -31,10 +32,13 @@
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
+
+#include "datamodel/posting/StKumuliert.h"
 
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/FormHooks.h"
@@ -330,6 +334,8 @@ void Installieren()
     StammdatenInstallieren();
     // The address windows and the account search behind the hooks that wait for them.
     AdressenInstallieren();
+    // The cost-accounting posting behind the data model's hooks, booking entry and the settlement.
+    Kore::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
     // The euro changeover's opening-balance correction as an after-transaction task.
@@ -411,7 +417,7 @@ void Entfernen()
     BuchungsjahrAddAfterTransaction = nullptr;
     KontoNeuesPersonenkonto = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;
-    BuchenDDialoge().KoreErfassen = nullptr;
+    Kore::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
@@ -506,6 +512,12 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.fehlerBeenden),
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.logMeldung),
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.mitProtokoll),
+        QK_VERDRAHTET(ExtRemoteKoreBuchung),
+        QK_VERDRAHTET(ExtRemoteKoreBuchung2),
+        QK_VERDRAHTET(ExtRemoteKoreBuchung3),
+        QK_VERDRAHTET(ExtRemoteKoreBuchung3Ext),
+        QK_VERDRAHTET(OPSkontoKoreBuchung),
+        QK_VERDRAHTET(BuchenDDialoge().KoreErfassen),
         QK_VERDRAHTET(OPBewegungJournalsuche),
         QK_VERDRAHTET(OPEditorBuchenErlaubt),
         QK_VERDRAHTET(OPEditorJournalAktualisieren),
@@ -586,8 +598,6 @@ std::vector<THook> Verdrahtung()
         QK_VOREINSTELLUNG(BuchenDDialoge().WarengruppeAuswaehlen, "the goods-group field takes a code"),
         QK_VOREINSTELLUNG(BuchenDDialoge().BuchungAuswaehlen, "no movements browse"),
         QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),
-        QK_VOREINSTELLUNG(BuchenDDialoge().KoreErfassen,
-                          "the booking dialog asks before it books a line without its cost movements"),
         QK_VOREINSTELLUNG(BuchenDDialoge().UVAAuswaehlen,
                           "the booking dialog asks before it books into a VAT period already printed"),
     };

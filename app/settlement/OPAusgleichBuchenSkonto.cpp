@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+std::function<void(TBaseKontoBewegung& skonto, TBaseKontoBewegung* rechnung)> OPSkontoKoreBuchung;
+
 namespace {
 
 // The G/L account behind an account row (none for personal accounts).
@@ -443,6 +445,8 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
             seitenHinzu(*z, pers.get(), nullptr);
         }
         TbetragRec rest(gesamt);
+        // Discount movements and the invoice movement each reduces, for their cost split.
+        std::vector<std::pair<std::unique_ptr<TBaseKontoBewegung>, TKontoBewegung*>> koreZeilen;
         for (size_t i = 0; i < liste.size(); ++i) {
             const TOPBerechnungItemSkontoAufteilung& row = *liste[i];
             TKontoBewegung* vorbild = row.LVorbildKontobewegung();
@@ -506,7 +510,17 @@ void TOPBerechnungItem::ErstelleSkontoBuchungLL(const TbetragRec* SkontoBetrag,
             } else {
                 seitenHinzu(*z, nullptr, m.get());
             }
+            if (!gruppe)
+                koreZeilen.emplace_back(std::move(m), vorbild);
         }
+        if (OPSkontoKoreBuchung)
+            for (auto& [bewegung, rechnung] : koreZeilen) {
+                TBaseKonto k;
+                TBaseSachkonto sk;
+                if (bewegung->fID != 0 && OPLiesID(k, bewegung->fKonto_ID) && k.LKontoart_Nr() == kaSachkonto
+                    && OPLiesID(sk, k.fSachkonto_ID) && sk.LKostenrechnung_Nr() != kkOhne)
+                    OPSkontoKoreBuchung(*bewegung, rechnung);
+            }
         if (pers->fID == 0 || gruppe)
             return;
         auto ergebnis = std::make_unique<TKontoBewegung>();

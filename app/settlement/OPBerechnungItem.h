@@ -14,6 +14,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ class TJournalHeader;
 class TKontoBewegung;
 class TOPAusgleichCache;
 class TOPZusammenfuehrung;
+
+// The cost movements of a discount line on a G/L account with cost accounting: split like the
+// invoice movement it reduces (none: like the account's distribution). Installed by the program's
+// start; unset, the discount carries no cost movements.
+extern std::function<void(TBaseKontoBewegung& skonto, TBaseKontoBewegung* rechnung)> OPSkontoKoreBuchung;
 
 class TOPBerechnungItem : public TBaseOPBerechnung {
 public:

@@ -1,0 +1,97 @@
+#include "app/kore/KoreBuchung.h"
+#include "app/kore/KoreSaldo.h"
+
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/settlement/OPBerechnungItem.h"
+
+#include "datamodel/posting/StKumuliert.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+
+#include "base/forms/UiServices.h"
+
+namespace Kore {
+
+namespace {
+
+template <class R>
+std::unique_ptr<R> codeSatz(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return nullptr;
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    r->SetKeyCode(c);
+    r->GetPB()->Curr();
+    return r->GetPB()->status() == 0 && r->LCode().trimmed() == c ? std::move(r) : nullptr;
+}
+
+// The booking dialog's cost entry of a stored line: the split from the account's distribution,
+// with the fixed or document-type codes in place of the distribution's.
+bool buchenDKoreErfassen(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v)
+{
+    auto kst = codeSatz<TBaseKostenstelle>(v.Kostenstelle);
+    auto ktr = codeSatz<TBaseKostentraeger>(v.Kostentraeger);
+    auto pc = codeSatz<TBaseProfitcenter>(v.Profitcenter);
+    auto koart = codeSatz<TBaseKostenart>(v.Kostenart);
+    auto z1 = codeSatz<TBaseKoreZusatzfeld1>(v.Zusatzfeld1);
+    auto z2 = codeSatz<TBaseKoreZusatzfeld2>(v.Zusatzfeld2);
+    TErsatz e;
+    e.Kst = kst.get();
+    e.Ktr = ktr.get();
+    e.Profit = pc.get();
+    e.Koart = koart.get();
+    e.Zusatz1 = z1.get();
+    e.Zusatz2 = z2.get();
+    RemoteKoreBuchung3(kb, e, true);
+    if (v.Oeffnen)
+        UiServices().MessageDlg(QStringLiteral("Das Kostenrechnungs-Buchungsfenster ist in dieser Version noch nicht "
+                                               "verfügbar. Die Kostenrechnung wurde laut Stamm gebucht."),
+                                mtInformation, mbOKOnly, 0);
+    return true;
+}
+
+} // namespace
+
+void Installieren()
+{
+    ExtRemoteKoreBuchung = [](QStringList& von, QStringList& nach) { RemoteKoreBuchung(von, nach, true, true); };
+    ExtRemoteKoreBuchung2 = [](TBaseKontoBewegung* kb, bool bjCheck) { RemoteKoreBuchung2(*kb, bjCheck); };
+    ExtRemoteKoreBuchung3 = [](TBaseKontoBewegung* kb, TBaseKostenstelle* kst, bool bjCheck) {
+        TErsatz e;
+        e.Kst = kst;
+        RemoteKoreBuchung3(*kb, e, bjCheck);
+    };
+    // Scaling to the full total belongs to the booking form; the silent posting needs none.
+    ExtRemoteKoreBuchung3Ext = [](TBaseKontoBewegung* kb, TBaseKostenstelle* kst, TBaseKostentraeger* ktr,
+                                  TBaseKostenart* koart, TBaseProfitcenter* pc, TBaseKoreZusatzfeld1* z1,
+                                  TBaseKoreZusatzfeld2* z2, TBaseKostenstelle* umlNachKst, bool, bool bjCheck,
+                                  Extended menge, TDateTime datum) {
+        RemoteKoreBuchung3(*kb, TErsatz {kst, ktr, koart, pc, z1, z2, umlNachKst}, bjCheck, menge, datum);
+    };
+    OPSkontoKoreBuchung = [](TBaseKontoBewegung& skonto, TBaseKontoBewegung* rechnung) {
+        SkontoWieRechnung(skonto, rechnung);
+    };
+    BuchenDDialoge().KoreErfassen = buchenDKoreErfassen;
+    // The internal menu's check of the stored cost balances, with its repair and report.
+    FMainFibuModulBefehle().insert(QStringLiteral("miKoreSaldoCheck"), [](TfmMainFibu*) {
+        TKoreSaldoCheck check;
+        check.Start();
+        UiServices().MessageDlg(check.ResultLog.isEmpty() ? QStringLiteral("Kore-Saldo Check: keine Differenzen.") : check.ResultLog,
+                                mtInformation, mbOKOnly, 0);
+    });
+}
+
+void Entfernen()
+{
+    ExtRemoteKoreBuchung = nullptr;
+    ExtRemoteKoreBuchung2 = nullptr;
+    ExtRemoteKoreBuchung3 = nullptr;
+    ExtRemoteKoreBuchung3Ext = nullptr;
+    OPSkontoKoreBuchung = nullptr;
+    BuchenDDialoge().KoreErfassen = nullptr;
+    FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
+}
+
+} // namespace Kore

@@ -1,0 +1,207 @@
+// The cost-posting interface as the program installs it: a booking typed in the booking dialog
+// on an account with a three-way cost split, the discount of a clearing carrying the invoice's
+// split, and the request protocol's amounts, remainders, re-allocations and replacements.
+
+#include "app/kore/tests/KoreFixture.h"
+
+TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitToTheCent)
+{
+    ASSERT_TRUE(bool(BuchenDDialoge().KoreErfassen)) << "installed by the program's start";
+    // Stored shares with four decimals: the old two-decimal rounding never reached 100 percent.
+    const struct {
+        std::initializer_list<const char*> werte;
+        const char *nr, *ktonr, *betrag;
+        std::vector<const char*> erwartet;
+    } faelle[] = {
+        {{"33.3333", "33.3333", "33.3334"}, "1", "6000", "100,00", {"33.33", "33.33", "33.34"}},
+        {{"33.3333", "33.3333", "33.3333"}, "2", "6100", "1000,01", {"333.34", "333.34", "333.33"}},
+        {{"50", "33.3333", "16.6667"}, "3", "6200", "0,05", {"0.03", "0.02", "0"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ktonr);
+        const int32_t konto = kontoVon(sachkonto(f.ktonr, saAufwand));
+        koreVerteilung(konto, f.werte);
+        if (!dialog)
+            oeffnen();
+        tippen({"15032024", "1", QStringLiteral("B") + QLatin1String(f.nr), QString::fromLatin1(f.ktonr), "2800",
+                QString::fromLatin1(f.betrag), "Aufwand"});
+        const auto kbs = kontoBewegungen(konto, 0);
+        ASSERT_EQ(kbs.size(), 1u);
+        const auto z = bewegungen(kbs[0]);
+        ASSERT_EQ(z.size(), 3u);
+        const char* codes[] = {"K1", "K2", "K3"};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(z[i].kst, QLatin1String(codes[i]));
+            EXPECT_EQ(z[i].betrag, C(f.erwartet[i])) << i;
+        }
+        QString b = QString::fromLatin1(f.betrag);
+        EXPECT_EQ(summe(z), C(b.replace(u',', u'.').toLatin1().constData())) << "the line's amount to the cent";
+    }
+    EXPECT_EQ(monatsSalden(), C("1100.06")) << "the cost balances follow the movements";
+}
+
+TEST_F(KoreBuchung, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
+{
+    koreVerteilung(erloes, {"33.3333", "33.3333", "33.3334"});
+    // The discount stays on the invoice's own accounts within its fiscal year.
+    {
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
+        b.fSkontokonto_ID = sachkonto("8800", saAufwand);
+        gebucht([&] { b.GetPB()->Update(); });
+    }
+    std::unique_ptr<TKontoBewegung> rechnung;
+    const int32_t op = rechnungMitOP(kundeKto, "R1", "120", rechnung);
+    const auto erl = kontoBewegungen(erloes, rechnung->fJouHead_ID);
+    ASSERT_EQ(erl.size(), 1u);
+    gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(erl[0]).get(), true); });
+    EXPECT_EQ(summe(bewegungen(erl[0])), C("-120")) << "a credit on a cost-centre account counts negated";
+
+    auto zahlung = buchen(bank, kundeKto, "110", zahlungArt, "Z1", datum(2024, 3, 10));
+    TOPZusammenfuehrung opz;
+    opz.SZahlungsKB(zahlung.get());
+    opz.OPListeErstellen(0, TDateTime(), nullptr);
+    for (int i = 0; i < opz.OPCount(); ++i) {
+        TOPBerechnungItem* e = opz.LOPItem(i);
+        if (int32_t(e->LOPHeader()->fID) != op)
+            continue;
+        auto z = betrag("110");
+        auto s = betrag("10");
+        e->SZahlbetrag(&z);
+        e->SSkontoBetrag(&s);
+        e->SInZahlungsvorschlag(true);
+    }
+    opz.ErstelleBuchungen(false, false);
+    const auto skonto = kontoBewegungen(erloes, zahlung->fJouHead_ID);
+    ASSERT_EQ(skonto.size(), 1u);
+    const auto z = bewegungen(skonto[0]);
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_EQ(z[0].betrag, C("3.33"));
+    EXPECT_EQ(z[1].betrag, C("3.33"));
+    EXPECT_EQ(z[2].betrag, C("3.34")) << "the last line takes the rest";
+    EXPECT_EQ(z[2].kst, QStringLiteral("K3"));
+    EXPECT_EQ(summe(z), C("10"));
+}
+
+TEST_F(KoreBuchung, PercentLinesRoundHalfAwayFromZeroAndTheLineCompleting100TakesTheRest)
+{
+    const struct {
+        const char* gesamt;
+        std::vector<const char*> prozent;
+        std::vector<const char*> erwartet;
+    } faelle[] = {
+        {"100", {"33.33", "33.33", "33.34"}, {"33.33", "33.33", "33.34"}},
+        {"0.05", {"50", "50"}, {"0.03", "0.02"}},
+        {"-0.05", {"50", "50"}, {"-0.03", "-0.02"}},
+        {"100", {"33.3333", "33.3333", "33.3333"}, {"33.33", "33.33", "33.33"}},
+    };
+    for (const auto& f : faelle) {
+        QStringList von {QStringLiteral("Datum=15.03.2024"), QStringLiteral("Buchungsart=H"),
+                         QStringLiteral("Gesamtbetrag=") + Kore::BetragText(C(f.gesamt))};
+        QStringList nach;
+        for (const char* p : f.prozent)
+            nach << Kore::KommaText({QStringLiteral("nachKst=P1\\K1"), QStringLiteral("nachKoart=KA1"),
+                                     QStringLiteral("Datum=15.03.2024"), QStringLiteral("Prozent=") + Kore::BetragText(C(p))});
+        gebucht([&] { Kore::RemoteKoreBuchung(von, nach, true, true); });
+        const int32_t jh = Kore::Wert(von, QStringLiteral("JouHeadID")).toInt();
+        ASSERT_NE(jh, 0) << "a new journal entry is written back";
+        const auto z = bewegungen(0, jh);
+        ASSERT_EQ(z.size(), f.erwartet.size());
+        for (size_t i = 0; i < z.size(); ++i)
+            EXPECT_EQ(z[i].betrag, C(f.erwartet[i])) << f.gesamt << " " << i;
+    }
+}
+
+TEST_F(KoreBuchung, AReallocationWritesItsSourceAndAChargeOffNegatesTheTargets)
+{
+    for (const char* waelzen : {"nein", "ja"}) {
+        QStringList von {QStringLiteral("Datum=15.03.2024"), QStringLiteral("Buchungsart=U"), QStringLiteral("Umbuchen=Ja"),
+                         QStringLiteral("Waelzen=") + QLatin1String(waelzen), QStringLiteral("vonKst=P1\\K1"),
+                         QStringLiteral("vonKoart=KA1"), QStringLiteral("Gesamtbetrag=100")};
+        const QStringList nach {Kore::KommaText({QStringLiteral("nachKst=P1\\K2"), QStringLiteral("nachKoart=KA1"),
+                                                 QStringLiteral("Datum=15.03.2024"), QStringLiteral("Prozent=60")}),
+                                Kore::KommaText({QStringLiteral("nachKst=P1\\K3"), QStringLiteral("nachKoart=KA1"),
+                                                 QStringLiteral("Datum=15.03.2024"), QStringLiteral("Prozent=40")})};
+        gebucht([&] { Kore::RemoteKoreBuchung(von, nach, false, true); });
+        const auto z = bewegungen(0, Kore::Wert(von, QStringLiteral("JouHeadID")).toInt());
+        ASSERT_EQ(z.size(), 3u);
+        const int s = QLatin1String(waelzen) == QLatin1String("ja") ? -1 : 1;
+        EXPECT_TRUE(z[0].von);
+        EXPECT_EQ(z[0].betrag, C("-100"));
+        EXPECT_EQ(z[1].betrag, C("60") * s);
+        EXPECT_EQ(z[2].betrag, C("40") * s);
+    }
+}
+
+TEST_F(KoreBuchung, ReplacingASplitIsOneWriteAndAFailureKeepsTheOldSplit)
+{
+    const int32_t konto = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    const auto ids = belegBuchen(rechnungArt, "X1", datum(2024, 3, 5), 0, {{konto, bank, "50"}});
+    ASSERT_FALSE(ids.empty());
+    auto kb = kbLesen(ids[0].first);
+    // Twice leaves one set.
+    for (int i = 0; i < 2; ++i)
+        gebucht([&] { ExtRemoteKoreBuchung2(kb.get(), true); });
+    EXPECT_EQ(bewegungen(kb->fID).size(), 2u);
+    EXPECT_EQ(summe(bewegungen(kb->fID)), C("50"));
+    // A distribution that no longer adds up is refused and the stored split stays.
+    gebucht([&] {
+        TBaseSachkontoKst a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (Currency(a.fWert) == C("40")) {
+                a.fWert = C("30");
+                a.GetPB()->Update();
+                break;
+            }
+    });
+    try {
+        Kore::RemoteKoreBuchung2(*kb, true);
+        ADD_FAILURE() << "an incomplete split is refused";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Koreaufteilung nicht 100%! Konto: 6000"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(summe(bewegungen(kb->fID)), C("50")) << "the old split is kept";
+}
+
+TEST_F(KoreBuchung, TheRequestTextsSurviveQuotesBlanksAndTheProgramsDecimalComma)
+{
+    const QStringList items {QStringLiteral("Buchungstext=Miete \"März\", Büro"), QStringLiteral("nachKst=P1\\K1"), QString()};
+    EXPECT_EQ(Kore::KommaTextLesen(Kore::KommaText(items)), items);
+    EXPECT_EQ(Kore::KommaTextLesen(QStringLiteral("a=1 b=2,c=3")), (QStringList {"a=1", "b=2", "c=3"}));
+    for (const char* b : {"0", "-0.05", "1234.5678", "33.3333"})
+        EXPECT_EQ(Kore::BetragLesen(Kore::BetragText(C(b))), C(b)) << b;
+    EXPECT_EQ(Kore::BetragLesen(QStringLiteral("1000.50")), C("1000.5")) << "a point is a decimal point, never dropped";
+    EXPECT_EQ(Kore::BetragLesen(QStringLiteral("xyz")), Currency());
+    EXPECT_EQ(Kore::Wert({QStringLiteral("datum=01.02.2024"), QStringLiteral("Datum=x")}, QStringLiteral("DATUM")),
+              QStringLiteral("01.02.2024"));
+}
+
+TEST_F(KoreBuchung, ABookingWhoseSplitCannotBeCompletedIsRefusedAndTheMissingWindowIsSaid)
+{
+    // Cost accounting by cost centres but no distribution: the split lacks its cost type.
+    const int32_t ohne = kontoVon(sachkonto("6300", saAufwand));
+    sachkontoAendern(ohne, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Korebuchung: Kostenart fehlt! Konto: 6300"), mrOk);
+    tippen({"15032024", "1", "C1", "6300", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(buchenDBestand(), vorher) << "never saved without its cost movements";
+    EXPECT_FALSE(TransactionActive());
+
+    // Asked to show the cost window, the split is booked and the bookkeeper told it is missing.
+    const int32_t konto = kontoVon(sachkonto("6400", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    dialog->miKoreImmerAnzeigen->setChecked(true);
+    ui.services.ExpectMessage(QStringLiteral("Das Kostenrechnungs-Buchungsfenster ist in dieser Version noch nicht verfügbar"), mrOk);
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Home);
+    tippen({"15032024", "1", "C2", "6400", "2800", "10,00", "Aufwand"});
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(summe(bewegungen(kbs[0])), C("10"));
+}
