@@ -1,6 +1,7 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
@@ -60,6 +61,15 @@ void StammFensterInstallieren()
         TBaseKonzernSachkonto::MakeKeyKontonummer(k, key, t.trimmed().toUpper());
     });
     StammListeBefehl<TfmLieferartB>("miStammdatenSachkontenLieferarten");
+    StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    // A typed number positions by code, any other text by the short name.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
+        const int code = t.trimmed().toInt();
+        if (code != 0)
+            TBaseBelegart::MakeKeyCode(k, key, code);
+        else
+            TBaseBelegart::MakeKeyMatchcode(k, key, t.trimmed().toUpper());
+    });
     RegisterSpeedSelectKey(TFormClass::Of<TfmLieferartB>(), LieferartSchluessel);
     StammListeBefehl<TfmKostenstelleB>("miKostenstelle");
     RegisterSpeedSelectKey(TFormClass::Of<TfmKostenstelleB>(),
