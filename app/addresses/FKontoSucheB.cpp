@@ -1,5 +1,7 @@
 #include "app/addresses/FKontoSucheB.h"
 
+#include "app/masterdata/FSachkontoB.h"
+
 #include "app/addresses/FAdresseD.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -456,13 +458,13 @@ void TfmKontoSucheB::SetupDetailForm()
 
 void TfmKontoSucheB::miNeuQuickClick()
 {
-    if (fFuerKontoArt == 2)
+    if (fFuerKontoArt == 2 && !TfmSachkontoB::NeuQuick())
         throw Exception(QStringLiteral("Die Schnellanlage von Sachkonten ist in dieser Version noch nicht verfügbar."));
-    if (!NeuQuick())
+    if (fFuerKontoArt != 2 && !NeuQuick())
         throw Exception(QStringLiteral("Die Schnellanlage von Konten ist in dieser Version noch nicht verfügbar."));
     const bool kunde = fFuerKontoArt == 0
                        || (fFuerKontoArt == 255 && SpeedEdit && SpeedEdit->objectName().contains(QStringLiteral("SOLL"), Qt::CaseInsensitive));
-    QString nummer = NeuQuick()(kunde, this).trimmed();
+    QString nummer = (fFuerKontoArt == 2 ? TfmSachkontoB::NeuQuick()(this) : NeuQuick()(kunde, this)).trimmed();
     if (nummer.isEmpty())
         return;
     RefreshData();

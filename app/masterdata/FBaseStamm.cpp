@@ -703,6 +703,48 @@ std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id, const cha
     return r;
 }
 
+namespace {
+
+class TKurzFolgt : public QObject {
+public:
+    TKurzFolgt(QLineEdit* name, QLineEdit* kurz, int laenge) : QObject(name), fName(name), fKurz(kurz), fLaenge(laenge)
+    {
+        name->installEventFilter(this);
+        connect(name, &QLineEdit::textEdited, this, [this](const QString& t) {
+            if (fKurz->text().trimmed() == fGemerkt.trimmed().toUpper().left(fLaenge))
+                fKurz->setText(t.toUpper().left(fLaenge));
+            fGemerkt = t;
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == fName && event->type() == QEvent::FocusIn)
+            fGemerkt = fName->text();
+        return false;
+    }
+
+private:
+    QLineEdit* fName;
+    QLineEdit* fKurz;
+    int fLaenge;
+    QString fGemerkt;
+};
+
+} // namespace
+
+void StammKurzFolgtName(QLineEdit* name, QLineEdit* kurz, int laenge) { new TKurzFolgt(name, kurz, laenge); }
+
+TMkCheckBox* StammHaken(TFormCustomDetail* f, QFormLayout* l, const char* feld, const char* name, const char* caption)
+{
+    auto* c = new TMkCheckBox(QString::fromUtf8(caption), f->pnClient);
+    c->setObjectName(QString::fromLatin1(name));
+    c->Data()->SetDataSource(f->dsDataSource);
+    c->Data()->SetFieldName(QString::fromLatin1(feld));
+    QObject::connect(c, &QCheckBox::clicked, f, [f] { f->SetDirtyData(true); });
+    l->addRow(QString(), c);
+    return c;
+}
+
 TStammVerweis::TStammVerweis(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption,
                              const char* idFeld, const TDef& def, int laenge)
     : QObject(form), fForm(form), fIdFeld(QString::fromLatin1(idFeld)), fDef(def)

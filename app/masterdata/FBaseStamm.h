@@ -296,6 +296,13 @@ QString StammEnumText(int32_t id);
 // The record of class cls with the ID; none for 0 or a missing one.
 std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id, const char* idName = "ID");
 
+// The short name follows the name, upper-cased and cut to laenge, while it still equals what the
+// name read on entering; a short name the user typed stays.
+void StammKurzFolgtName(QLineEdit* name, QLineEdit* kurz, int laenge);
+
+// A labelled check box of a detail's logical field; clicking marks the form dirty.
+TMkCheckBox* StammHaken(TFormCustomDetail* form, QFormLayout* layout, const char* feld, const char* name, const char* caption);
+
 // A text field of at most laenge characters, upper case when asked.
 template <class E>
 E* StammTextFeld(TFormCustomDetail* form, QFormLayout* layout, const char* feld, const char* name, const char* caption, int laenge,

@@ -63,17 +63,6 @@ void spracheSchreiben(TRecord* sprache, TRecord* ziel)
 
 const char* const kLandesregeln[] = {"Keine", "Österreich", "Deutschland", "Schweiz"};
 
-TMkCheckBox* nationCheck(TFormCustomDetail* f, QFormLayout* l, const char* feld, const char* name, const char* caption)
-{
-    auto* c = new TMkCheckBox(QString::fromUtf8(caption), f->pnClient);
-    c->setObjectName(QString::fromLatin1(name));
-    c->Data()->SetDataSource(f->dsDataSource);
-    c->Data()->SetFieldName(QString::fromLatin1(feld));
-    QObject::connect(c, &QCheckBox::clicked, f, [f] { f->SetDirtyData(true); });
-    l->addRow(QString(), c);
-    return c;
-}
-
 } // namespace
 
 const TStammVerweis::TDef& NationVerweis() { return kNation; }
@@ -92,7 +81,7 @@ TfmNationD::TfmNationD(QWidget* owner) : TFormBaseCode(owner)
     auto* f = new QFormLayout(pnClient);
     edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 30, false);
     edCode = StammTextFeld<TMkEdit>(this, f, "Code", "edCode", "&Kurzbezeichnung:", 3, true);
-    cbAktiv = nationCheck(this, f, "Aktiv", "cbAktiv", "&Aktiv");
+    cbAktiv = StammHaken(this, f, "Aktiv", "cbAktiv", "&Aktiv");
     edSprache = new TStammVerweis(this, f, "edSprache", QStringLiteral("&Sprache:"), "Sprache_ID", kSprache, 3);
     edWaehrung = new TStammVerweis(this, f, "edWaehrung", QStringLiteral("&Währung:"), "Waehrung_ID", kWaehrung, 3);
     edIntLaendernummer = StammTextFeld<TMkNumericEdit>(this, f, "Int_Laendernummer", "edIntLaendernummer", "I&nt. Ländernummer:", 3, false);
@@ -106,12 +95,12 @@ TfmNationD::TfmNationD(QWidget* owner) : TFormBaseCode(owner)
         cbLandesregeln->addItem(QString::fromUtf8(t));
     connect(cbLandesregeln, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     f->addRow(QStringLiteral("&Landesregeln:"), cbLandesregeln);
-    cbPlzZwingend = nationCheck(this, f, "Plz_zwingend_anlegen", "cbPlzZwingend", "&Plz zwingend");
-    cbEULand = nationCheck(this, f, "EU_Land", "cbEULand", "&EU-Land");
-    cbEURONation = nationCheck(this, f, "EURO_Land", "cbEURONation", "&EURO Nation");
+    cbPlzZwingend = StammHaken(this, f, "Plz_zwingend_anlegen", "cbPlzZwingend", "&Plz zwingend");
+    cbEULand = StammHaken(this, f, "EU_Land", "cbEULand", "&EU-Land");
+    cbEURONation = StammHaken(this, f, "EURO_Land", "cbEURONation", "&EURO Nation");
     edMaxEuroBetrag = StammTextFeld<TMkNumericEdit>(this, f, "Max_Euro_Betrag", "edMaxEuroBetrag", "&Richtwert Europa-Zahlung (EUR):", 15, false);
     edMaxEuroBetrag->SetDecimalLen(2);
-    cbLieferschwelle = nationCheck(this, f, "EU_Lieferschwelle", "cbLieferschwelle", "Lie&ferschwelle überschritten");
+    cbLieferschwelle = StammHaken(this, f, "EU_Lieferschwelle", "cbLieferschwelle", "Lie&ferschwelle überschritten");
     nbSprachen = new QPushButton(QStringLiteral("&Sprachen..."), pnClient);
     nbSprachen->setObjectName(QStringLiteral("nbSprachen"));
     f->addRow(QString(), nbSprachen);

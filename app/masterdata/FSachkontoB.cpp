@@ -10,6 +10,12 @@ TFormClass& TfmSachkontoB::DetailKlasse()
     return klasse;
 }
 
+std::function<QString(QWidget*)>& TfmSachkontoB::NeuQuick()
+{
+    static std::function<QString(QWidget*)> neu;
+    return neu;
+}
+
 TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
 {
     setObjectName(QStringLiteral("fmSachkontoB"));

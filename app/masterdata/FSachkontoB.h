@@ -1,15 +1,19 @@
 #pragma once
 // The general-ledger accounts as a list to choose from: the lookup of every account field that
-// names a ledger account by its number. Maintaining the accounts is the address subsystem's.
+// names a ledger account by its number, and the list the main menu opens to maintain them.
 
 #include "datamodel/forms/FBGeloeschtB.h"
+
+#include <functional>
 
 class TfmSachkontoB : public TFormBaseGeloeschtB {
     Q_OBJECT
 public:
     explicit TfmSachkontoB(QWidget* owner = nullptr);
-    // The account detail of the address subsystem; none while it is missing.
+    // The account detail (installed at start).
     static TFormClass& DetailKlasse();
     TFormClass GetDetailClass() override { return DetailKlasse(); }
     int ShowDetail(TDetailMode mode) override;
+    // Creates a ledger account from the account search: its number, empty when cancelled.
+    static std::function<QString(QWidget* bei)>& NeuQuick();
 };

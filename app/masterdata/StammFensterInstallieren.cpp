@@ -1,9 +1,12 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FBereich.h"
+#include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FMahnungText.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FLieferantB.h"
@@ -11,6 +14,8 @@
 #include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FRaten.h"
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/masterdata/FWaehrung.h"
@@ -46,6 +51,32 @@ void StammFensterInstallieren()
                                  std::pair {"miStammdatenLieferantenTextefuerUeberweisungsmitt", 997}})
         FMainFibuModulBefehle().insert(QString::fromLatin1(befehl), [stufe = stufe](TfmMainFibu*) { MahnungTexteZeigen(stufe); });
     StammListeBefehl<TfmMwstSammelkontoB>("miStammdatenSachkontenMwstSammelkonten");
+    StammListeBefehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    TfmSachkontoB::DetailKlasse() = TFormClass::Of<TfmSachkontoD>();
+    TfmSachkontoB::NeuQuick() = SachkontoQuickAnlegen;
+    RegisterSpeedSelectKey(TFormClass::Of<TfmSachkontoB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t.trimmed().toUpper()); });
+    StammListeBefehl<TfmKonzernsachkontoB>("miStammdatenSachkontenKonzernsachkonten");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmKonzernsachkontoB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
+        TBaseKonzernSachkonto::MakeKeyKontonummer(k, key, t.trimmed().toUpper());
+    });
+    StammListeBefehl<TfmLieferartB>("miStammdatenSachkontenLieferarten");
+    StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    // A typed number positions by code, any other text by the short name.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
+        const int code = t.trimmed().toInt();
+        if (code != 0)
+            TBaseBelegart::MakeKeyCode(k, key, code);
+        else
+            TBaseBelegart::MakeKeyMatchcode(k, key, t.trimmed().toUpper());
+    });
+    RegisterSpeedSelectKey(TFormClass::Of<TfmLieferartB>(), LieferartSchluessel);
+    StammListeBefehl<TfmKostenstelleB>("miKostenstelle");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmKostenstelleB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKostenstelle::MakeKeyCode(k, key, t.trimmed().toUpper()); });
+    StammListeBefehl<TfmKostentraegerB>("Kostentraeger");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmKostentraegerB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKostentraeger::MakeKeyCode(k, key, t.trimmed().toUpper()); });
     StammListeBefehl<TfmVertreterB>("miStammdatenKundenVertreter");
     RegisterSpeedSelectKey(TFormClass::Of<TfmVertreterB>(), VertreterSpeedSelectKey);
     StammListeBefehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");

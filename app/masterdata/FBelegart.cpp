@@ -1,0 +1,445 @@
+#include "app/masterdata/FBelegart.h"
+
+#include "app/masterdata/FSachkontoB.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/DMandantExMerkmale.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/Validators.h"
+
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+const TStammVerweis::TDef kSachkonto {TSachkonto::StaticClass(), [] { return TFormClass::Of<TfmSachkontoB>(); },
+                                      [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t); },
+                                      [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LKtonr(); },
+                                      [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LBezeichnung(); }};
+
+QComboBox* auswahl(TFormCustomDetail* f, QFormLayout* l, const char* name, const char* caption, std::initializer_list<const char*> texte)
+{
+    auto* c = new QComboBox(f->pnClient);
+    c->setObjectName(QString::fromLatin1(name));
+    for (const char* t : texte)
+        c->addItem(QString::fromUtf8(t));
+    QObject::connect(c, &QComboBox::activated, f, [f] { f->SetDirtyData(true); });
+    auto* lb = new QLabel(QString::fromUtf8(caption), f->pnClient);
+    lb->setBuddy(c);
+    l->addRow(lb, c);
+    return c;
+}
+
+QButtonGroup* knoepfe(TFormCustomDetail* f, QGroupBox* box, const char* name, std::initializer_list<const char*> texte)
+{
+    auto* g = new QButtonGroup(box);
+    auto* l = new QHBoxLayout(box);
+    int i = 0;
+    for (const char* t : texte) {
+        auto* rb = new QRadioButton(QString::fromUtf8(t), box);
+        rb->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(i));
+        g->addButton(rb, i++);
+        l->addWidget(rb);
+    }
+    QObject::connect(g, &QButtonGroup::idClicked, f, [f] { f->SetDirtyData(true); });
+    return g;
+}
+
+void waehlen(QButtonGroup* g, int id)
+{
+    if (QAbstractButton* b = g->button(std::max(0, id)))
+        b->setChecked(true);
+}
+
+int gewaehlt(QButtonGroup* g) { return std::max(0, g->checkedId()); }
+
+// The unprocessed financial-journal vouchers of a type dated from ab to bis, by date, number and
+// ID. They are gathered over the type's own index: the index that begins with the processed flag
+// leaves unprocessed vouchers out (its segments skip empty values).
+std::vector<int32_t> offeneBelege(int32_t belegartID, TDateTime ab, TDateTime bis)
+{
+    struct Beleg {
+        double datum;
+        QString nummer;
+        int32_t id;
+    };
+    std::vector<Beleg> belege;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyRBelegart(belegartID);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fBelegart_ID == belegartID; h.GetPB()->Next())
+        if (!bool(h.fVerarbeitet) && h.LJournalart_Nr() == jaFibu && h.LBelegdatum() >= ab && h.LBelegdatum() <= bis)
+            belege.push_back({double(h.LBelegdatum()), h.LBelegnummer_Alt(), h.fID});
+    std::sort(belege.begin(), belege.end(),
+              [](const Beleg& a, const Beleg& b) { return std::tie(a.datum, a.nummer, a.id) < std::tie(b.datum, b.nummer, b.id); });
+    std::vector<int32_t> ids;
+    ids.reserve(belege.size());
+    for (const Beleg& b : belege)
+        ids.push_back(b.id);
+    return ids;
+}
+
+template <class F>
+void ineinerTransaktion(F&& f)
+{
+    BeginTransaction();
+    try {
+        f();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+} // namespace
+
+int BelegartBuchungenNummerieren(int32_t belegartID, TDateTime ab, TDateTime bis)
+{
+    const std::vector<int32_t> ids = offeneBelege(belegartID, ab, bis);
+    ineinerTransaktion([&] {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({});
+        for (int32_t id : ids) {
+            h.SetKeyID(id);
+            h.GetPB()->Curr();
+            h.SBelegnummer(QChar(1) + QStringLiteral("%1").arg(id, 7, 10, QLatin1Char('0')));
+            h.GetPB()->Update();
+        }
+    });
+    return int(ids.size());
+}
+
+void BelegartBelegnummernNeuSchreiben(TBelegart& art)
+{
+    if (!BelegartBelegnummerSchreiben || art.fID == 0)
+        return;
+    std::vector<int32_t> ids;
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyRBelegart(art.fID);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fBelegart_ID == art.fID; h.GetPB()->Next())
+            ids.push_back(h.fID);
+    }
+    ineinerTransaktion([&] {
+        TBaseJournalHeader h;
+        int anzahl = 0;
+        for (int32_t id : ids) {
+            h.SetKeyID(id);
+            h.GetPB()->Curr();
+            const QString alt = h.LBelegnummer_Alt();
+            BelegartBelegnummerSchreiben(h, BelegnummerKlartext(alt));
+            if (h.LBelegnummer_Alt() != alt)
+                h.GetPB()->Update();
+            if (++anzahl % 20 == 0 && BelegartWarteanzeige)
+                BelegartWarteanzeige(QStringLiteral("Belegnummer wird umsortiert!"), anzahl);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- detail
+
+TfmBelegartD::TfmBelegartD(QWidget* owner) : TFormBaseCode(owner)
+{
+    setObjectName(QStringLiteral("fmBelegartD"));
+    setWindowTitle(QStringLiteral("Belegart"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TBelegart::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edCode = new TMkNumericEdit(pnClient);
+    edCode->setObjectName(QStringLiteral("edCode"));
+    edCode->SetDecimalLen(0);
+    edCode->setMaxLength(11);
+    edCode->Data()->SetDataSource(dsDataSource);
+    edCode->Data()->SetFieldName(QStringLiteral("Code"));
+    connect(edCode, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    auto* lbCode = new QLabel(QStringLiteral("&Code:"), pnClient);
+    lbCode->setBuddy(edCode);
+    f->addRow(lbCode, edCode);
+    edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 3, true);
+    edBeschreibung = StammTextFeld<TMkEdit>(this, f, "Beschreibung", "edBeschreibung", "B&eschreibung:", 100, true);
+    edSachkonto = new TStammVerweis(this, f, "edSachkonto", QStringLiteral("&Sachkonto:"), "Sachkonto_ID", kSachkonto, 12);
+    cbArt = auswahl(this, f, "cbArt", "B&uchungsart:", {"S  Standardbuchung", "B  Bankbuchung", "K  Kassabuchung"});
+    auto* gbOP = new QGroupBox(QStringLiteral("OP-Bearbeitung"), pnClient);
+    bgOPBearbeitung = knoepfe(this, gbOP, "rbOP", {"Rechnung", "Gutschrift", "Zahlung"});
+    f->addRow(gbOP);
+    auto* gbBetrag = new QGroupBox(QStringLiteral("Betrag"), pnClient);
+    bgVorzeichen = knoepfe(this, gbBetrag, "rbVorzeichen", {"positiv oder negativ", "nur positiv", "nur negativ"});
+    f->addRow(gbBetrag);
+    cbBuchenMitRechnr = StammHaken(this, f, "Buchen_mit_Rechnr", "cbBuchenMitRechnr", "interne Bel.Nr + &OP.Nr:");
+    cbBuchenMitRechnr->setToolTip(QStringLiteral("interne Belegnummer + OP-Nummer"));
+    cbKUUmsatz = StammHaken(this, f, "KU_Umsatzrelevant", "cbKUUmsatz", "&Kunden-Umsatz:");
+    cbLIUmsatz = StammHaken(this, f, "LI_Umsatzrelevant", "cbLIUmsatz", "L&ieferanten-Umsatz:");
+    cbUmNachbuchung = StammHaken(this, f, "Um_Und_Nachbuchungen", "cbUmNachbuchung", "U&m-/Nachbuchung:");
+    cbNumerisch = StammHaken(this, f, "BelegnummerNumerisch", "cbNumerisch", "&numerisch sortiert:");
+    cbOPSofortFaellig = StammHaken(this, f, "OPSofortFaellig", "cbOPSofortFaellig", "OP &sofort fällig:");
+    cbNichtSteuerbar = StammHaken(this, f, "NichtSteuerbar", "cbNichtSteuerbar", "Buchung nicht steuerbar");
+    cbAkonto = StammHaken(this, f, "AkontoRechnung", "cbAkonto", "Rechnung für Akontozahlung");
+    if (firmenStamm && bool(firmenStamm->fEinAus_Modus))
+        cbAkonto->setText(QStringLiteral("Rechnung für Einnahmen-/Ausgabenrechnung"));
+    cbSteuerUndEA = auswahl(this, f, "cbSteuerUndEA", "Steuer und Erl./Auf.:",
+                            {"N  Steuer und Erlös/Aufwand bei Rechnung", "Z  Steuer und Erlös/Aufwand bei Zahlung",
+                             "M  Steuer bei Rechnung, Erl/Aufw bei Zahlung"});
+    connect(cbSteuerUndEA, &QComboBox::activated, this, [this] { regeln(); });
+    cbSollFilter = StammHaken(this, f, "Soll_Kontoartfilter", "cbSollFilter", "Sollkonto");
+    gbSoll = new QGroupBox(QString(), pnClient);
+    bgSoll = knoepfe(this, gbSoll, "rbSoll", {"Kunde", "Lieferant", "Sachkonto"});
+    f->addRow(gbSoll);
+    cbHabenFilter = StammHaken(this, f, "Haben_Kontoartfilter", "cbHabenFilter", "Habenkonto");
+    gbHaben = new QGroupBox(QString(), pnClient);
+    bgHaben = knoepfe(this, gbHaben, "rbHaben", {"Kunde", "Lieferant", "Sachkonto"});
+    f->addRow(gbHaben);
+    for (TMkCheckBox* c : {cbSollFilter, cbHabenFilter})
+        connect(c, &QCheckBox::clicked, this, [this] { regeln(); });
+    cbMitWarengruppe = StammHaken(this, f, "Mit_Warengruppe", "cbMitWarengruppe", "Mit Warengruppe");
+    cbSimpleMode = StammHaken(this, f, "SimpleMode", "cbSimpleMode", "vereinfachte Eingabe");
+    cbAutoBelegnummer = StammHaken(this, f, "AutoBelegnummer", "cbAutoBelegnummer", "Automatische Belegnummerierung");
+    edArchivBelegarten = StammTextFeld<TMkEdit>(this, f, "BelegarchBelegarten", "edArchivBelegarten", "&Belegarten (ER,KA,...)", 100, true);
+    cbWorkflow = StammHaken(this, f, "Workflow", "cbWorkflow", "&Workflow");
+
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        auto* b = static_cast<TBelegart*>(dsDataSource->GetDataRec());
+        edSachkonto->Anzeigen();
+        cbArt->setCurrentIndex(b->fArt_ID == -1 ? 0 : std::clamp(int(b->LArt_Nr()), 0, 2));
+        cbSteuerUndEA->setCurrentIndex(b->fSteuerUndEA_ID == -1 ? 0 : std::clamp(int(b->LSteuerUndEA_Nr()), 0, 2));
+        waehlen(bgOPBearbeitung, b->fOP_Bearbeitung_ID == -1 ? 0 : int(b->LOP_Bearbeitung_Nr()));
+        waehlen(bgVorzeichen, b->fVorzeichen_ID == -1 ? 0 : int(b->LVorzeichen_Nr()));
+        waehlen(bgSoll, b->fSoll_Kontoart_ID == -1 ? 0 : int(b->LSoll_Kontoart_Nr()));
+        waehlen(bgHaben, b->fHaben_Kontoart_ID == -1 ? 0 : int(b->LHaben_Kontoart_Nr()));
+        regeln();
+    });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmBelegartD::vorRestore);
+    dsDataSource->onAfterRestore = TNotifyEvent(this, &TfmBelegartD::nachRestore);
+    activeControls->activeAtNew = edBezeichnung;
+    activeControls->activeAtChange = edBezeichnung;
+    resize(600, 760);
+}
+
+void TfmBelegartD::regeln()
+{
+    gbSoll->setEnabled(cbSollFilter->isChecked());
+    gbHaben->setEnabled(cbHabenFilter->isChecked());
+    // Tax or revenue at payment makes the invoice one for a down payment.
+    if (cbSteuerUndEA->currentIndex() > 0) {
+        cbAkonto->setChecked(true);
+        cbAkonto->setEnabled(false);
+    } else {
+        cbAkonto->setEnabled(true);
+    }
+}
+
+void TfmBelegartD::vorRestore(QObject*)
+{
+    auto* b = static_cast<TBelegart*>(dsDataSource->GetDataRec());
+    edSachkonto->Schreiben();
+    b->SArt_Nr(TBelegtyp(std::max(0, cbArt->currentIndex())));
+    b->SSteuerUndEA_Nr(TSteuerUndEAArt(std::max(0, cbSteuerUndEA->currentIndex())));
+    b->SOP_Bearbeitung_Nr(TOPBearbeitung(gewaehlt(bgOPBearbeitung)));
+    b->SVorzeichen_Nr(TBelegartVorzeichen(gewaehlt(bgVorzeichen)));
+    b->SSoll_Kontoart_Nr(TKontoart(gewaehlt(bgSoll)));
+    b->SHaben_Kontoart_Nr(TKontoart(gewaehlt(bgHaben)));
+    // A payment never keeps a product group.
+    if (gewaehlt(bgOPBearbeitung) == opAusgleich)
+        cbMitWarengruppe->setChecked(false);
+}
+
+void TfmBelegartD::nachRestore(QObject*)
+{
+    if (cbWorkflow->isChecked() && edArchivBelegarten->text().contains(u','))
+        EValidationViolation::CreateAndRaise(QStringLiteral("Mit Workflow darf nur eine Belegart für Archivierung ausgewählt sein."), 0,
+                                             edArchivBelegarten);
+}
+
+void TfmBelegartD::DoSave()
+{
+    auto* b = static_cast<TBelegart*>(dsDataSource->GetDataRec());
+    bool neuNummerieren = false;
+    if (b->fID != 0) {
+        TBaseBelegart gespeichert;
+        gespeichert.GetPB()->SetStatusFilter({4});
+        gespeichert.SetKeyID(b->fID);
+        gespeichert.GetPB()->Curr();
+        if (gespeichert.GetPB()->status() == 0) {
+            if (bool(gespeichert.fBelegnummerNumerisch) != cbNumerisch->isChecked()) {
+                if (UiServices().MessageDlg(QStringLiteral("Wollen Sie das Feld 'Belegnummer numerisch sortiert' wirklich ändern?"),
+                                            mtConfirmation, mbYesNo, 0) != mrYes)
+                    EValidationViolation::CreateAndRaise(QStringLiteral("Datensatz wurde nicht gespeichert"), 0, cbNumerisch);
+                neuNummerieren = true;
+            }
+            neuNummerieren = neuNummerieren || bool(gespeichert.fUm_Und_Nachbuchungen) != cbUmNachbuchung->isChecked();
+        }
+    }
+    // The vouchers take the new encoding in the save's own transaction: all or none.
+    OnAfterSave = TNotifyEvent(this, this, [this, neuNummerieren](QObject*) {
+        if (neuNummerieren) {
+            TBelegart gespeichert;
+            gespeichert.GetPB()->SetStatusFilter({4});
+            gespeichert.SetKeyID(static_cast<TBelegart*>(dsDataSource->GetDataRec())->fID);
+            gespeichert.GetPB()->Curr();
+            BelegartBelegnummernNeuSchreiben(gespeichert);
+        }
+    });
+    TFormBaseCode::DoSave();
+}
+
+// ---------------------------------------------------------------- browse
+
+TfmBelegartB::TfmBelegartB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmBelegartB"));
+    setWindowTitle(QStringLiteral("Belegarten"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TBelegart::StaticClass());
+    const char* const spalten[][2] = {{"Code", "Code"}, {"Bez.", "Bezeichnung"}, {"Beschreibung", "Beschreibung"},
+                                      {"OP-Bearbeitung", "ID"}, {"n. steuerbar", "ID"}, {"eigene OP-Nr.", "ID"},
+                                      {"Ku-Umsatz", "ID"}, {"Lief-Umsatz", "ID"}};
+    for (const auto& s : spalten)
+        lvData->AddColumn(QString::fromUtf8(s[0]), 90, taLeftJustify, QString::fromLatin1(s[1]), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        auto* b = static_cast<TBaseBelegart*>(static_cast<TRecord*>(instance));
+        const auto janein = [](bool v) { return v ? QStringLiteral("Ja") : QStringLiteral("Nein"); };
+        switch (col) {
+        case 3: {
+            const int op = b->fOP_Bearbeitung_ID == -1 ? 0 : int(b->LOP_Bearbeitung_Nr());
+            text = op == 1 ? QStringLiteral("Gutschrift") : op == 2 ? QStringLiteral("Zahlung") : QStringLiteral("Rechnung");
+            break;
+        }
+        case 4: text = bool(b->fNichtSteuerbar) ? QStringLiteral("X") : QString(); break;
+        case 5: text = janein(bool(b->fBuchen_mit_Rechnr)); break;
+        case 6: text = janein(bool(b->fKU_Umsatzrelevant)); break;
+        case 7: text = janein(bool(b->fLI_Umsatzrelevant)); break;
+        default: break;
+        }
+    });
+    fiStandard->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
+        auto* b = dynamic_cast<TBaseBelegart*>(instance);
+        displayIf = !b || !FFilterNurMitBelegzwang || bool(b->fWorkflow)
+                    || (b->fBelegarchivModus_ID != -1 && b->LBelegarchivModus_Nr() == bamMit);
+    };
+    lvData->Loaded();
+    miNummerieren = new QAction(QStringLiteral("Buchungen neu nummerieren..."), this);
+    miNummerieren->setObjectName(QStringLiteral("miNummerieren"));
+    addAction(miNummerieren);
+    pmCommand->addSeparator();
+    pmCommand->addAction(miNummerieren);
+    connect(miNummerieren, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miNummerierenClick(); }); });
+    resize(760, 380);
+}
+
+void TfmBelegartB::SetFilterNurMitBelegzwang(bool value)
+{
+    FFilterNurMitBelegzwang = value;
+    RefreshData();
+}
+
+void TfmBelegartB::miNummerierenClick()
+{
+    if (!ValidSelection())
+        return;
+    auto* b = dynamic_cast<TBelegart*>(lvData->GetSelectedRec());
+    if (!b)
+        return;
+    std::unique_ptr<TfmBelgartBuchungenNummerieren> d(TFormBaseDetail::CreateForParent<TfmBelgartBuchungenNummerieren>(this, nullptr));
+    d->SetFuerBelegart(b);
+    d->ShowModal();
+    RefreshData();
+}
+
+// ---------------------------------------------------------------- renumbering
+
+TfmBelgartBuchungenNummerieren::TfmBelgartBuchungenNummerieren(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmBelgartBuchungenNummerieren"));
+    setWindowTitle(QStringLiteral("Buchungen neu nummerieren"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    edStartdatum = new QLineEdit(this);
+    edStartdatum->setObjectName(QStringLiteral("edStartdatum"));
+    edStartdatum->setReadOnly(true);
+    edErsteNummer = new QLineEdit(this);
+    edErsteNummer->setObjectName(QStringLiteral("edErsteNummer"));
+    edErsteNummer->setReadOnly(true);
+    f->addRow(QStringLiteral("Startdatum:"), edStartdatum);
+    f->addRow(QStringLiteral("1. Belegnummer:"), edErsteNummer);
+    v->addLayout(f);
+    auto* h = new QHBoxLayout;
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
+    h->addStretch(1);
+    h->addWidget(nbOk);
+    h->addWidget(nbAbbrechen);
+    v->addLayout(h);
+    connect(nbOk, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ok(); }); });
+    connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    QAction* miOk = NewAction(QStringLiteral("miOk"), QStringLiteral("OK"));
+    miOk->setShortcut(Qt::Key_F12);
+    addAction(miOk);
+    connect(miOk, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { ok(); }); });
+    QAction* esc = NewAction(QStringLiteral("miAbbrechen"), QStringLiteral("Abbrechen"));
+    esc->setShortcut(Qt::Key_Escape);
+    addAction(esc);
+    connect(esc, &QAction::triggered, this, [this] { SetModalResult(mrCancel); });
+    resize(360, 140);
+}
+
+void TfmBelgartBuchungenNummerieren::SetFuerBelegart(TBelegart* value) { FFuerBelegart = value; }
+
+void TfmBelgartBuchungenNummerieren::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    edStartdatum->clear();
+    edErsteNummer->clear();
+    if (!FFuerBelegart || !AktBuchungsJahr)
+        throw Exception(QStringLiteral("Im Aktuellen Buchungsjahr sind keine nicht verarbeiteten Buchungen mit der Belegart ")
+                        + (FFuerBelegart ? FFuerBelegart->LBezeichnung().trimmed() : QString()) + QStringLiteral(" vorhanden!"));
+    const std::vector<int32_t> ids = offeneBelege(FFuerBelegart->fID, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum());
+    if (ids.empty())
+        throw Exception(QStringLiteral("Im Aktuellen Buchungsjahr sind keine nicht verarbeiteten Buchungen mit der Belegart ")
+                        + FFuerBelegart->LBezeichnung().trimmed() + QStringLiteral(" vorhanden!"));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({});
+    h.SetKeyID(ids.front());
+    h.GetPB()->Curr();
+    edStartdatum->setText(h.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    edErsteNummer->setText(h.LBelegnummer());
+}
+
+void TfmBelgartBuchungenNummerieren::ok()
+{
+    if (!FFuerBelegart || !AktBuchungsJahr || edStartdatum->text().isEmpty())
+        return;
+    const TDateTime ab = TDateTime::FromDate(QDate::fromString(edStartdatum->text(), QStringLiteral("dd.MM.yyyy")));
+    WaitStart();
+    try {
+        WaitInfo(0, QStringLiteral("Bitte warten..."));
+        BelegartBuchungenNummerieren(FFuerBelegart->fID, ab, AktBuchungsJahr->LBis_Datum());
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+    SetModalResult(mrOk);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Document types: their numbering, open-item handling, sign, account-kind restrictions and tax
+// timing, and the renumbering of the unprocessed bookings of one type in the current fiscal year.
+// A switch of the numbering and the renumbering each change every affected voucher in one
+// transaction, so an error leaves the numbers as they were.
+
+#include "app/masterdata/FBaseStamm.h"
+
+#include "base/controls/FCustBrowse.h"
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class TMkCheckBox;
+class TMkEdit;
+class TMkNumericEdit;
+class TBelegart;
+
+class TfmBelegartD : public TFormBaseCode {
+    Q_OBJECT
+public:
+    explicit TfmBelegartD(QWidget* owner = nullptr);
+    void DoSave() override;
+
+    TMkNumericEdit* edCode = nullptr;
+    TMkEdit *edBezeichnung = nullptr, *edBeschreibung = nullptr, *edArchivBelegarten = nullptr;
+    TStammVerweis* edSachkonto = nullptr;
+    QComboBox *cbArt = nullptr, *cbSteuerUndEA = nullptr;
+    QButtonGroup *bgOPBearbeitung = nullptr, *bgVorzeichen = nullptr, *bgSoll = nullptr, *bgHaben = nullptr;
+    QGroupBox *gbSoll = nullptr, *gbHaben = nullptr;
+    TMkCheckBox *cbBuchenMitRechnr = nullptr, *cbKUUmsatz = nullptr, *cbLIUmsatz = nullptr, *cbUmNachbuchung = nullptr,
+                *cbNumerisch = nullptr, *cbOPSofortFaellig = nullptr, *cbNichtSteuerbar = nullptr, *cbAkonto = nullptr,
+                *cbSollFilter = nullptr, *cbHabenFilter = nullptr, *cbMitWarengruppe = nullptr, *cbSimpleMode = nullptr,
+                *cbAutoBelegnummer = nullptr, *cbWorkflow = nullptr;
+
+private:
+    void regeln();
+    void vorRestore(QObject*);
+    void nachRestore(QObject*);
+};
+
+class TfmBelegartB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmBelegartB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmBelegartD>(); }
+    // Only document types that require a document (archive mode "M" or the workflow flag).
+    void SetFilterNurMitBelegzwang(bool value);
+    bool FilterNurMitBelegzwang() const { return FFilterNurMitBelegzwang; }
+    void miNummerierenClick();
+
+    QAction* miNummerieren = nullptr;
+
+private:
+    bool FFilterNurMitBelegzwang = false;
+};
+
+// Gives the unprocessed bookings of one document type in the current fiscal year new provisional
+// document numbers, from the first one on or after the start date.
+class TfmBelgartBuchungenNummerieren : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmBelgartBuchungenNummerieren(QWidget* owner = nullptr);
+    void SetFuerBelegart(TBelegart* value);
+    TBelegart* FuerBelegart() const { return FFuerBelegart; }
+    void FormShow() override;
+
+    QLineEdit *edStartdatum = nullptr, *edErsteNummer = nullptr;
+    QPushButton *nbOk = nullptr, *nbAbbrechen = nullptr;
+
+private:
+    void ok();
+    TBelegart* FFuerBelegart = nullptr;
+};
+
+// Renumbers the unprocessed financial-journal vouchers of the type dated from `ab` to the end of
+// the current fiscal year, all in one transaction: each gets character 1 + its ID as "0000000",
+// which sorts before every typed number. Answers how many were renumbered.
+int BelegartBuchungenNummerieren(int32_t belegartID, TDateTime ab, TDateTime bis);
+// Stores every voucher number of the type again in its current encoding, in one transaction.
+void BelegartBelegnummernNeuSchreiben(TBelegart& art);

@@ -1,0 +1,490 @@
+#include "app/masterdata/FSachkontoD.h"
+
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKonzernsachkonto.h"
+#include "app/masterdata/FNation.h"
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FWaehrung.h"
+
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKonzern.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QLocale>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+// The short codes of "&Kore-Konto:" in the order of the stored kinds.
+const char* const kKore[] = {"O  Ohne Kore", "K  Kostenstellen", "T  Kostenträger", "B  Kst und Ktr"};
+
+const TStammVerweis::TDef kHausfinanzamt {
+    TBaseHausfinanzamt::StaticClass(), {},
+    [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseHausfinanzamt::MakeKeyNationCode(k, key, t); },
+    [](TRecord* r) { return static_cast<TBaseHausfinanzamt*>(r)->LNation_Code(); },
+    [](TRecord* r) {
+        auto n = StammRecordZuID(TBaseNation::StaticClass(), static_cast<TBaseHausfinanzamt*>(r)->fNation_ID);
+        return n ? static_cast<TBaseNation*>(n.get())->LBezeichnung() : QString();
+    }};
+
+const TStammVerweis::TDef kMwstBereich {
+    TBaseMwstBereich::StaticClass(), [] { return TFormClass::Of<TfmMwstBereichB>(); },
+    // a text that is no number looks for code 0
+    [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseMwstBereich::MakeKeyCode(k, key, t.trimmed().toInt()); },
+    [](TRecord* r) { return QString::number(static_cast<TBaseMwstBereich*>(r)->fCode); },
+    [](TRecord* r) { return static_cast<TBaseMwstBereich*>(r)->LBezeichnung(); }};
+
+const TStammVerweis::TDef kLieferart {
+    TBaseLieferart::StaticClass(), [] { return TFormClass::Of<TfmLieferartB>(); }, LieferartSchluessel,
+    [](TRecord* r) {
+        auto* l = static_cast<TBaseLieferart*>(r);
+        return l->fSubCode ? l->LCode().trimmed() + u'/' + QString::number(l->fSubCode) : l->LCode().trimmed();
+    },
+    [](TRecord* r) { return static_cast<TBaseLieferart*>(r)->LBezeichnung(); }};
+
+template <class R>
+std::unique_ptr<R> lesen(const std::function<void(int8_t&, TKeyBuffer&)>& schluessel, int op = 5)
+{
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    int8_t k = 0;
+    TKeyBuffer key {};
+    schluessel(k, key);
+    r->GetPB()->SetKeyNo(k);
+    r->GetPB()->keyBuffer() = key;
+    r->GetPB()->Get(op);
+    return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+}
+
+void verweisAn(TStammVerweis* v, bool an)
+{
+    if (v)
+        v->edit->setEnabled(an);
+}
+
+void fehler(const QString& text, QWidget* feld) { EValidationViolation::CreateAndRaise(text, 0, feld); }
+
+} // namespace
+
+TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
+{
+    setObjectName(QStringLiteral("fmSachkontoD"));
+    setWindowTitle(QStringLiteral("Sachkonto"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TSachkonto::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edKtonr = StammTextFeld<TMkEdit>(this, f, "Ktonr", "edKtonr", "Konto&nummer:", 12, true);
+    edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 20, true);
+    edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 80);
+    auto* art = new QWidget(pnClient);
+    auto* al = new QHBoxLayout(art);
+    al->setContentsMargins(0, 0, 0, 0);
+    rbKontoartBestand = new QRadioButton(QStringLiteral("Bilanz"), art);
+    rbKontoartBestand->setObjectName(QStringLiteral("rbKontoartBestand"));
+    rbKontoartGuV = new QRadioButton(QStringLiteral("G.u.V."), art);
+    rbKontoartGuV->setObjectName(QStringLiteral("rbKontoartGuV"));
+    al->addWidget(rbKontoartBestand);
+    al->addWidget(rbKontoartGuV);
+    al->addStretch(1);
+    f->addRow(QString(), art);
+    for (QRadioButton* rb : {rbKontoartBestand, rbKontoartGuV})
+        connect(rb, &QRadioButton::clicked, this, [this] {
+            SetDirtyData(true);
+            TApplication::Instance().Guard(this, [this] { kontoartGewaehlt(); });
+        });
+    edEAWie = StammTextFeld<TMkEdit>(this, f, "EAGliederungWieKtonr", "edEAWie", "wie RLG:", 12, true);
+
+    auto* gbMwst = new QGroupBox(QStringLiteral("&Mehrwertsteuer-Art"), pnClient);
+    gbMwst->setObjectName(QStringLiteral("gbMwstArt"));
+    auto* ml = new QHBoxLayout(gbMwst);
+    const char* const mwstArten[] = {"nicht steuerbar", "Vorsteuer", "Umsatzsteuer"};
+    for (int i = 0; i < 3; ++i) {
+        rbMwstArt[i] = new QRadioButton(QString::fromUtf8(mwstArten[i]), gbMwst);
+        rbMwstArt[i]->setObjectName(QStringLiteral("rbMwstArt%1").arg(i));
+        ml->addWidget(rbMwstArt[i]);
+        connect(rbMwstArt[i], &QRadioButton::clicked, this, [this, i] {
+            TApplication::Instance().Guard(this, [this, i] { mwstArtClick(i); });
+        });
+    }
+    f->addRow(gbMwst);
+    edMwstNation = new TStammVerweis(this, f, "edMwstNation", QStringLiteral("Hausfina&nzamt:"), "Hausfinanzamt_ID", kHausfinanzamt, 3);
+    // Another tax office has other rates: the rate is looked up again under the new nation.
+    edMwstNation->edit->installEventFilter(this);
+    edMwstNation->nachAenderung = [this] {
+        if (edMwstNation->edit->text().trimmed() != EnterText.trimmed()) {
+            edMwstProzent->edit->clear();
+            edMwstProzent->Setzen(nullptr);
+        }
+        EnterText = edMwstNation->edit->text();
+        mwstArtAnpassen();
+    };
+    edMwstBereich = new TStammVerweis(this, f, "edMwstBereich", QStringLiteral("Mwst-&Bereich:"), "Mwst_Bereich_ID", kMwstBereich, 5);
+    const TStammVerweis::TDef prozent {
+        TBaseMwstProzent::StaticClass(), {},
+        [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+            TBaseMwstProzent::MakeKeyNation(k, key, edMwstNation->edit->text().trimmed().toUpper(), t.trimmed().toInt());
+        },
+        [](TRecord* r) { return QString::number(static_cast<TBaseMwstProzent*>(r)->fCode); },
+        [](TRecord* r) {
+            return QLocale(QLocale::German).toString(Currency(static_cast<TBaseMwstProzent*>(r)->fProzentsatz).ToDouble(), 'f', 2)
+                   + QStringLiteral(" %");
+        }};
+    edMwstProzent = new TStammVerweis(this, f, "edMwstProzent", QStringLiteral("Mwst-&Prozent:"), "Mwst_Prozent_ID", prozent, 5);
+    cbProzentfix = StammHaken(this, f, "Mwst_Prozent_Fix", "cbProzentfix", "&Fix:");
+    connect(cbProzentfix, &QCheckBox::clicked, this, [this] { mwstArtAnpassen(); });
+    edLieferart = new TStammVerweis(this, f, "edLieferart", QStringLiteral("&Lieferart:"), "Lieferart_ID", kLieferart, 8);
+    edWaehrung = new TStammVerweis(this, f, "edWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
+    edWaehrung->schreiben = [](TRecord* w, TRecord* ziel) { static_cast<TSachkonto*>(ziel)->SWaehrung(static_cast<TBaseWaehrung*>(w)); };
+
+    cbKore = new QComboBox(pnClient);
+    cbKore->setObjectName(QStringLiteral("cbKore"));
+    for (const char* t : kKore)
+        cbKore->addItem(QString::fromUtf8(t));
+    connect(cbKore, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+    auto* lbKore = new QLabel(QStringLiteral("&Kore-Konto:"), pnClient);
+    lbKore->setBuddy(cbKore);
+    f->addRow(lbKore, cbKore);
+
+    cbSkontosperre = StammHaken(this, f, "Skontosperre", "cbSkontosperre", "Skon&tosperre:");
+    cbOPVerwaltung = StammHaken(this, f, "OP_Verwaltung", "cbOPVerwaltung", "&OP Verwaltung:");
+    cbGgktoNichtSteuerbar = StammHaken(this, f, "GgktoNichtSteuerbar", "cbGgktoNichtSteuerbar", "Gegenkonto nicht steuerbar");
+    cbNichtVstAbzugsberechtigt = StammHaken(this, f, "NichtVstAbzugsberch", "cbNichtVstAbzugsberechtigt", "nicht Vst. abzugsberechtigt");
+    cbSpendenkonto = StammHaken(this, f, "IstSpendenkonto", "cbSpendenkonto", "Spenden von &Privatpersonen:");
+    cbKammerumlagebefreit = StammHaken(this, f, "Kammerumlagebefreit", "cbKammerumlagebefreit", "Kammerumlagebefreit:");
+
+    // The group account follows the kind: balance-sheet or P&L group accounts to choose from.
+    const TStammVerweis::TDef konzern {
+        TBaseKonzernSachkonto::StaticClass(),
+        [this] {
+            return rbKontoartBestand->isChecked() ? TFormClass::Of<TfmKonzernsachkontoBilanzB>() : TFormClass::Of<TfmKonzernsachkontoGuVB>();
+        },
+        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKonzernSachkonto::MakeKeyKontonummer(k, key, t); },
+        [](TRecord* r) { return static_cast<TBaseKonzernSachkonto*>(r)->LKtonr(); },
+        [](TRecord* r) { return static_cast<TBaseKonzernSachkonto*>(r)->LBezeichnung(); }};
+    edKonzernsachkonto = new TStammVerweis(this, f, "edKonzernsachkonto", QStringLiteral("&KonzernKto:"), "KonzSachkonto_ID", konzern, 14);
+    edKonzernsachkonto->schreiben = [](TRecord* k, TRecord* ziel) {
+        static_cast<TSachkonto*>(ziel)->SKonzernSachkonto(static_cast<TBaseKonzernSachkonto*>(k));
+    };
+    edKonzernsachkonto->vorAufloesen = [this] { konzernsachkontoAnlegen(); };
+
+    edKtonr->installEventFilter(this);
+    connect(edKtonr, &QLineEdit::textEdited, this, [this] { kontoartAusKontoklasse(); });
+
+    dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmSachkontoD::nachInit);
+    dsDataSource->onAfterRead = TNotifyEvent(this, &TfmSachkontoD::nachRead);
+    dsDataSource->onBeforeRefresh = TNotifyEvent(this, &TfmSachkontoD::vorRefresh);
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmSachkontoD::nachRefresh);
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmSachkontoD::vorRestore);
+    dsDataSource->onAfterRestore = TNotifyEvent(this, &TfmSachkontoD::nachRestore);
+    dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) { CanChangeGuV = false; });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        FOrigSachkontoID = LSachkonto()->fID;
+        FOrigSachkontoKtonr = LSachkonto()->LKtonr();
+    });
+    activeControls->activeAtNew = edKtonr;
+    activeControls->activeAtChange = edKtonr;
+    resize(560, 640);
+}
+
+bool TfmSachkontoD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == edKtonr || watched == edMwstNation->edit))
+        EnterText = static_cast<QLineEdit*>(watched)->text();
+    // The chamber levy follows a changed number: accounts of class 0 are exempt.
+    if (event->type() == QEvent::FocusOut && watched == edKtonr && edKtonr->text() != EnterText) {
+        const bool befreit = edKtonr->text().trimmed().startsWith(u'0');
+        if (cbKammerumlagebefreit->isChecked() != befreit) {
+            cbKammerumlagebefreit->setChecked(befreit);
+            SetDirtyData(true);
+        }
+        EnterText = edKtonr->text();
+    }
+    return TFormBaseGeloeschtD::eventFilter(watched, event);
+}
+
+void TfmSachkontoD::nachInit(QObject*)
+{
+    CanChangeGuV = false;
+}
+
+void TfmSachkontoD::nachRead(QObject* sender)
+{
+    TFormBaseGeloeschtD::dsAfterRead(sender);
+    FOrigSachkontoID = LSachkonto()->fID;
+    FOrigSachkontoKtonr = LSachkonto()->LKtonr();
+}
+
+void TfmSachkontoD::vorRefresh(QObject* sender)
+{
+    TFormCustomMerkmalDetail::dsBeforeRefresh(sender);
+    if (mode() == dmNew || mode() == dmNewAndGoBack)
+        CanChangeGuV = LSachkonto()->fID == 0;
+    // An account without currency keeps the client's primary currency.
+    if (LSachkonto()->fWaehrung_1_ID == 0 && mandantInland && mandantInland->Waehrung_Primaer())
+        if (auto w = StammRecordZuID(TBaseWaehrung::StaticClass(), mandantInland->Waehrung_Primaer()->ID))
+            LSachkonto()->SWaehrung(static_cast<TBaseWaehrung*>(w.get()));
+}
+
+void TfmSachkontoD::nachRefresh(QObject* sender)
+{
+    TFormCustomDetail::dsDataSourceAfterRefresh(sender);
+    TSachkonto* s = LSachkonto();
+    rbKontoartBestand->setChecked(s->LArt_Nr() != saAufwand);
+    rbKontoartGuV->setChecked(s->LArt_Nr() == saAufwand);
+    const int mwa = s->fMwst_Art_ID == -1 ? 0 : std::clamp(int(s->LMwst_Art_Nr()), 0, 2);
+    rbMwstArt[mwa]->setChecked(true);
+    cbKore->setCurrentIndex(s->fKostenrechnung_ID == -1 ? 0 : std::clamp(int(s->LKostenrechnung_Nr()), 0, 3));
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto})
+        v->Anzeigen();
+    EnterText = edMwstNation->edit->text();
+    kontoartFreigabe();
+    const bool bilanz = rbKontoartBestand->isChecked();
+    cbKore->setEnabled(!bilanz);
+    mwstArtAnpassen();
+    cbSkontosperre->setEnabled(true);
+    opVerwaltungFreigeben();
+}
+
+void TfmSachkontoD::kontoartAusKontoklasse()
+{
+    const QString t = edKtonr->text().trimmed();
+    if (!CanChangeGuV || t.isEmpty() || !t.at(0).isDigit() || !firmenStamm)
+        return;
+    const TLogical* flags[] = {&firmenStamm->fGuV_Bilanz0, &firmenStamm->fGuV_Bilanz1, &firmenStamm->fGuV_Bilanz2,
+                               &firmenStamm->fGuV_Bilanz3, &firmenStamm->fGuV_Bilanz4, &firmenStamm->fGuV_Bilanz5,
+                               &firmenStamm->fGuV_Bilanz6, &firmenStamm->fGuV_Bilanz7, &firmenStamm->fGuV_Bilanz8,
+                               &firmenStamm->fGuV_Bilanz9};
+    const bool guv = bool(*flags[t.at(0).digitValue()]);
+    if (guv == rbKontoartGuV->isChecked())
+        return;
+    (guv ? rbKontoartGuV : rbKontoartBestand)->setChecked(true);
+    kontoartGewaehlt();
+}
+
+void TfmSachkontoD::kontoartFreigabe()
+{
+    bool an = true;
+    if (mode() == dmModel)
+        an = false;
+    else if (mode() != dmNew && mode() != dmNewAndGoBack) {
+        // Posted to, or carrying a balance, the account keeps its kind.
+        TKonto* k = LSachkonto()->LKontoWoPB();
+        if (k && k->fID != 0) {
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRKonto(k->fID);
+            b.GetPB()->Get(9);
+            const bool bewegt = b.GetPB()->status() == 0 && b.fKonto_ID == k->fID;
+            an = !bewegt && k->LLetzter_Saldo() == Currency(0);
+        }
+    }
+    an = an || InternerAdmin;
+    rbKontoartBestand->setEnabled(an);
+    rbKontoartGuV->setEnabled(an);
+}
+
+void TfmSachkontoD::kontoartGewaehlt()
+{
+    TSachkonto* s = LSachkonto();
+    if (rbKontoartBestand->isChecked()) {
+        s->SArt_Nr(saBestand);
+        // Balance-sheet accounts carry no cost accounting.
+        cbKore->setCurrentIndex(kkOhne);
+        s->SKostenrechnung_Nr(kkOhne);
+        s->SKore_Eingabeart_Nr(sbAufteilung);
+        cbKore->setEnabled(false);
+    } else {
+        s->SArt_Nr(saAufwand);
+        cbKore->setEnabled(true);
+    }
+    opVerwaltungFreigeben();
+}
+
+void TfmSachkontoD::opVerwaltungFreigeben()
+{
+    if (rbKontoartBestand->isChecked()) {
+        cbOPVerwaltung->setEnabled(!(firmenStamm && bool(firmenStamm->fEinAus_Modus)));
+    } else {
+        cbOPVerwaltung->setEnabled(false);
+        if (cbOPVerwaltung->isChecked()) {
+            cbOPVerwaltung->setChecked(false);
+            LSachkonto()->fOP_Verwaltung = false;
+        }
+    }
+}
+
+int TfmSachkontoD::mwstArt() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (rbMwstArt[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void TfmSachkontoD::mwstArtClick(int art)
+{
+    TSachkonto* s = LSachkonto();
+    if (s->fMwst_Art_ID == -1 || int(s->LMwst_Art_Nr()) != art) {
+        s->SMwst_Art_Nr(TMwstart(art));
+        SetDirtyData(true);
+        mwstArtAnpassen();
+    }
+}
+
+void TfmSachkontoD::mwstArtAnpassen()
+{
+    adjust_Mwst_ArtExt(edMwstNation, edMwstBereich, edMwstProzent, cbProzentfix, cbNichtVstAbzugsberechtigt, mwstArt(), edLieferart);
+    EnterText = edMwstNation->edit->text();
+}
+
+void TfmSachkontoD::adjust_Mwst_ArtExt(TStammVerweis* edMwstNation, TStammVerweis* edMwstBereich, TStammVerweis* edMwstProzent,
+                                       TMkCheckBox* cbProzentfix, TMkCheckBox* cbNichtVstAbzugsberechtigt, int mwa,
+                                       TStammVerweis* edLieferart)
+{
+    if (cbNichtVstAbzugsberechtigt) {
+        cbNichtVstAbzugsberechtigt->setEnabled(mwa == maVorsteuer);
+        if (mwa != maVorsteuer)
+            cbNichtVstAbzugsberechtigt->setChecked(false);
+    }
+    if (mwa == maKeine) {
+        for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart})
+            verweisAn(v, false);
+        if (cbProzentfix)
+            cbProzentfix->setEnabled(false);
+        return;
+    }
+    if (edMwstNation->edit->text().trimmed().isEmpty()) {
+        QString nation;
+        if (firmenStamm && firmenStamm->fHausfinanzamt_ID != 0)
+            if (auto h = StammRecordZuID(TBaseHausfinanzamt::StaticClass(), firmenStamm->fHausfinanzamt_ID))
+                nation = static_cast<TBaseHausfinanzamt*>(h.get())->LNation_Code().trimmed();
+        if (nation.isEmpty() && mandantInland && mandantInland->Nation())
+            nation = mandantInland->Nation()->Code.trimmed();
+        edMwstNation->edit->setText(nation);
+        edMwstNation->Aufloesen(false);
+    }
+    verweisAn(edMwstNation, true);
+    verweisAn(edMwstBereich, !(firmenStamm && bool(firmenStamm->fEinAus_Modus)));
+    verweisAn(edLieferart, true);
+    if (cbProzentfix)
+        cbProzentfix->setEnabled(true);
+    auto* hf = static_cast<TBaseHausfinanzamt*>(edMwstNation->Record());
+    if (edMwstProzent)
+        verweisAn(edMwstProzent, !(cbProzentfix && cbProzentfix->isChecked()) && hf);
+    if (edMwstBereich->edit->text().trimmed().isEmpty()) {
+        auto b = lesen<TBaseMwstBereich>([](int8_t& k, TKeyBuffer& key) { TBaseMwstBereich::MakeKeyCode(k, key, INT32_MIN); }, 9);
+        if (b)
+            edMwstBereich->Setzen(std::move(b));
+    }
+    if (edMwstProzent && edMwstProzent->edit->text().trimmed().isEmpty()) {
+        if (!hf) {
+            verweisAn(edMwstProzent, false);
+            return;
+        }
+        std::unique_ptr<TRecord> satz;
+        if (hf->fFuehrendMwstProz_ID != 0)
+            satz = StammRecordZuID(TBaseMwstProzent::StaticClass(), hf->fFuehrendMwstProz_ID);
+        if (!satz) {
+            const QString nation = hf->LNation_Code();
+            auto p = lesen<TBaseMwstProzent>([&](int8_t& k, TKeyBuffer& key) { TBaseMwstProzent::MakeKeyNation(k, key, nation, INT32_MAX); }, 11);
+            if (p && p->LNation_Code().trimmed() == nation.trimmed())
+                satz = std::move(p);
+        }
+        if (satz)
+            edMwstProzent->Setzen(std::move(satz));
+    }
+}
+
+void TfmSachkontoD::vorRestore(QObject*)
+{
+    if (edWaehrung->edit->text().trimmed().isEmpty())
+        fehler(QStringLiteral("Das Feld Währung darf nicht leer sein!"), edWaehrung->edit);
+    TSachkonto* s = LSachkonto();
+    s->SArt_Nr(rbKontoartGuV->isChecked() ? saAufwand : saBestand);
+    s->SMwst_Art_Nr(TMwstart(mwstArt()));
+    s->SKostenrechnung_Nr(TKoreKonto(std::max(0, cbKore->currentIndex())));
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto})
+        v->Schreiben();
+}
+
+void TfmSachkontoD::nachRestore(QObject*)
+{
+    TSachkonto* s = LSachkonto();
+    const int mwa = mwstArt();
+    if (mwa == maKeine) {
+        s->fHausfinanzamt_ID = 0;
+        s->fMwst_Bereich_ID = 0;
+        s->fMwst_Prozent_ID = 0;
+        s->fLieferart_ID = 0;
+        s->fMwst_Prozent_Fix = false;
+    } else {
+        if (s->fHausfinanzamt_ID == 0)
+            fehler(QStringLiteral("Das Feld Mwst-Nation darf nicht leer sein!"), edMwstNation->edit);
+        if (s->fMwst_Bereich_ID == 0)
+            fehler(QStringLiteral("Das Feld Mwst-Bereich darf nicht leer sein!"), edMwstBereich->edit);
+        if (s->fMwst_Prozent_ID == 0)
+            fehler(QStringLiteral("Das Feld Mwst-Prozent darf nicht leer sein!"), edMwstProzent->edit);
+    }
+    if (mode() == dmChange && bool(s->fOP_Verwaltung) && s->LMwst_Sammelkonten())
+        fehler(QStringLiteral("Bei Mwstsammelkonten ist eine OP-Verwaltung nicht möglich!"), cbOPVerwaltung);
+}
+
+void TfmSachkontoD::FormShow()
+{
+    TFormBaseGeloeschtD::FormShow();
+    const bool konzern = (MandantDivEinstellung2 && MandantDivEinstellung2->LKonzernsachkonten()) || InternerAdmin;
+    edKonzernsachkonto->edit->parentWidget()->setVisible(konzern);
+    edKonzernsachkonto->label->setVisible(konzern);
+}
+
+void TfmSachkontoD::DoOk()
+{
+    TFormBaseGeloeschtD::DoOk();
+    if (!edKonzernsachkonto->edit->text().trimmed().isEmpty())
+        edKonzernsachkonto->Aufloesen(false);
+}
+
+void TfmSachkontoD::konzernsachkontoAnlegen()
+{
+    const QString nr = edKonzernsachkonto->edit->text().trimmed().toUpper();
+    if (nr.isEmpty())
+        return;
+    TBaseKonzernSachkonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKontonummer(nr);
+    k.GetPB()->Get(5);
+    if (k.GetPB()->status() == 0)
+        return;
+    if (UiServices().MessageDlg(QStringLiteral("Konzernkonto ") + nr + QStringLiteral(" anlegen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    k.Init();
+    k.SKtonr(nr);
+    k.SBezeichnung(edBezeichnung->text());
+    k.SMatchcode(edMatchcode->text());
+    k.SArt_Nr(rbKontoartBestand->isChecked() ? saBestand : saAufwand);
+    k.GetPB()->Insert();
+}
+
+QString SachkontoQuickAnlegen(QWidget* bei)
+{
+    std::unique_ptr<TfmSachkontoD> d(TFormBaseDetail::CreateForParent<TfmSachkontoD>(bei, nullptr));
+    if (d->ShowData(dmNewAndGoBack) != mrOk)
+        return QString();
+    return d->edKtonr->text().trimmed();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The detail of one general-ledger account: number, name, kind (balance sheet or P&L, following
+// the account class while new), VAT kind with tax office, VAT area and rate kept consistent,
+// delivery type, currency, open-item and cost-accounting settings. What a taxable account needs
+// is checked when the form is stored, each refusal naming its field; nothing is written then.
+
+#include "app/masterdata/FBaseStamm.h"
+
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+class QComboBox;
+class QGroupBox;
+class QRadioButton;
+class TMkCheckBox;
+class TMkEdit;
+
+class TfmSachkontoD : public TFormBaseGeloeschtD {
+    Q_OBJECT
+public:
+    explicit TfmSachkontoD(QWidget* owner = nullptr);
+
+    void FormShow() override;
+    void DoOk() override;
+    TSachkonto* LSachkonto() const { return static_cast<TSachkonto*>(dsDataSource->GetDataRec()); }
+
+    // The VAT-field rules for any set of such controls (the rate edit may be absent): the kind
+    // enables or clears the fields and fills empty ones from the company and the first entries.
+    static void adjust_Mwst_ArtExt(TStammVerweis* edMwstNation, TStammVerweis* edMwstBereich, TStammVerweis* edMwstProzent,
+                                   TMkCheckBox* cbProzentfix, TMkCheckBox* cbNichtVstAbzugsberechtigt, int mwa,
+                                   TStammVerweis* edLieferart);
+
+    TMkEdit *edKtonr = nullptr, *edMatchcode = nullptr, *edBezeichnung = nullptr, *edEAWie = nullptr;
+    QRadioButton *rbKontoartBestand = nullptr, *rbKontoartGuV = nullptr;
+    QRadioButton* rbMwstArt[3] = {nullptr, nullptr, nullptr};
+    TStammVerweis *edMwstNation = nullptr, *edMwstBereich = nullptr, *edMwstProzent = nullptr, *edLieferart = nullptr,
+                  *edWaehrung = nullptr, *edKonzernsachkonto = nullptr;
+    TMkCheckBox *cbProzentfix = nullptr, *cbSkontosperre = nullptr, *cbOPVerwaltung = nullptr, *cbGgktoNichtSteuerbar = nullptr,
+                *cbNichtVstAbzugsberechtigt = nullptr, *cbSpendenkonto = nullptr, *cbKammerumlagebefreit = nullptr;
+    QComboBox* cbKore = nullptr;
+
+private:
+    void kontoartAusKontoklasse();
+    void konzernsachkontoAnlegen();
+    void kontoartGewaehlt();
+    void kontoartFreigabe();
+    void opVerwaltungFreigeben();
+    void mwstArtAnpassen();
+    void mwstArtClick(int art);
+    int mwstArt() const;
+    void nachInit(QObject*);
+    void nachRead(QObject*);
+    void vorRefresh(QObject*);
+    void nachRefresh(QObject*);
+    void vorRestore(QObject*);
+    void nachRestore(QObject*);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    int32_t FOrigSachkontoID = 0;
+    QString FOrigSachkontoKtonr;
+    bool CanChangeGuV = false;
+    QString EnterText;
+};
+
+// The ledger account's detail in mode new-and-back over the window bei; the new account's number,
+// or empty when cancelled (the account search's quick creation of ledger accounts).
+QString SachkontoQuickAnlegen(QWidget* bei);

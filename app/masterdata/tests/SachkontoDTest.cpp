@@ -1,0 +1,257 @@
+// General-ledger accounts on a real client, worked with keys from the main menu and from the
+// account search: the kind that follows the account class, the VAT fields filled from the
+// company, each refused input answered with the field's message and nothing saved.
+
+#include "StammFenster.h"
+
+#include "app/addresses/FKontoSucheB.h"
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+using stammtest::StammFenster;
+
+class Sachkonten : public StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                     n.SCode(QStringLiteral("AT"));
+                     n.SBezeichnung(QStringLiteral("Österreich"));
+                 })->fID;
+        satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                   p.fCode = 1;
+                   p.fNation_ID = nation;
+                   p.SNation_Code(QStringLiteral("AT"));
+                   p.fProzentsatz = Currency(20);
+               })->fID;
+        finanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                        h.fNation_ID = nation;
+                        h.SNation_Code(QStringLiteral("AT"));
+                        h.fFuehrendMwstProz_ID = satz;
+                    })->fID;
+        waehrung = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+                       w.fCode = 999;
+                       w.SBezeichnung(QStringLiteral("EUR"));
+                   })->fID;
+        firma(true);
+    }
+    // The company: first digit 4 makes P&L accounts, its home tax office the one above.
+    void firma(bool mitBereich)
+    {
+        TFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->Get(12);
+        const bool neu = f.GetPB()->status() != 0;
+        if (neu)
+            f.Init();
+        f.fGuV_Bilanz4 = true;
+        f.fHausfinanzamt_ID = finanzamt;
+        neu ? f.GetPB()->Insert() : f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        CreateFirmenStamm();
+        if (mitBereich)
+            qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) {
+                b.fCode = 1;
+                b.SBezeichnung(QStringLiteral("Inland"));
+            });
+    }
+    static std::unique_ptr<TSachkonto> gespeichert(const QString& nr)
+    {
+        auto s = std::make_unique<TSachkonto>();
+        s->GetPB()->SetStatusFilter({4});
+        s->SetKeyKontonummer(nr);
+        s->GetPB()->Get(5);
+        return s->GetPB()->status() == 0 ? std::move(s) : nullptr;
+    }
+    TfmSachkontoD* neuesKonto()
+    {
+        auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+        if (!b)
+            return nullptr;
+        liste = b;
+        Taste(b->lvData, Qt::Key_Insert);
+        return Detail<TfmSachkontoD>(b);
+    }
+    int32_t nation = 0, satz = 0, finanzamt = 0, waehrung = 0;
+    TfmSachkontoB* liste = nullptr;
+};
+
+TEST_F(Sachkonten, ANewPAndLAccountTakesItsKindFromTheClassAndItsVatFieldsFromTheCompany)
+{
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), d->edKtonr);
+    Tippe(QStringLiteral("4711"));
+    EXPECT_TRUE(d->rbKontoartGuV->isChecked()) << "the company's flag of digit 4 makes P&L accounts";
+    EXPECT_TRUE(d->cbKore->isEnabled());
+    EXPECT_FALSE(d->cbOPVerwaltung->isEnabled()) << "P&L accounts keep no open items";
+    EXPECT_FALSE(d->cbKammerumlagebefreit->isChecked());
+    FeldTippe(d->edKtonr, QStringLiteral("A100"));
+    EXPECT_TRUE(d->rbKontoartGuV->isChecked()) << "a letter leaves the kind alone";
+    FeldTippe(d->edKtonr, QStringLiteral("0815"));
+    EXPECT_TRUE(d->rbKontoartBestand->isChecked());
+    EXPECT_TRUE(d->cbKammerumlagebefreit->isChecked()) << "class 0 is exempt from the chamber levy";
+    EXPECT_FALSE(d->cbKore->isEnabled());
+    EXPECT_EQ(d->cbKore->currentIndex(), 0);
+    EXPECT_TRUE(d->cbOPVerwaltung->isEnabled());
+    FeldTippe(d->edKtonr, QStringLiteral("4711"));
+    EXPECT_FALSE(d->cbKammerumlagebefreit->isChecked());
+    FeldTippe(d->edBezeichnung, QStringLiteral("Wareneinkauf"));
+    EXPECT_FALSE(d->edMwstNation->edit->isEnabled()) << "not taxable: no VAT fields";
+    EXPECT_FALSE(d->cbNichtVstAbzugsberechtigt->isEnabled());
+    Taste(d->rbMwstArt[1], Qt::Key_Space);
+    EXPECT_TRUE(d->rbMwstArt[1]->isChecked());
+    EXPECT_EQ(d->edMwstNation->edit->text(), QStringLiteral("AT")) << "the company's home tax office";
+    EXPECT_EQ(d->edMwstBereich->edit->text(), QStringLiteral("1")) << "the first VAT area";
+    EXPECT_EQ(d->edMwstProzent->edit->text(), QStringLiteral("1")) << "the tax office's leading rate";
+    EXPECT_TRUE(d->cbNichtVstAbzugsberechtigt->isEnabled()) << "input tax only";
+    if (d->edWaehrung->edit->text().isEmpty())
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+    Ok();
+    QApplication::processEvents();
+    auto s = gespeichert(QStringLiteral("4711"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LBezeichnung().trimmed(), QStringLiteral("Wareneinkauf"));
+    EXPECT_EQ(s->LArt_Nr(), saAufwand);
+    EXPECT_EQ(s->LMwst_Art_Nr(), maVorsteuer);
+    EXPECT_EQ(int32_t(s->fHausfinanzamt_ID), finanzamt);
+    EXPECT_EQ(int32_t(s->fMwst_Prozent_ID), satz);
+    EXPECT_NE(int32_t(s->fMwst_Bereich_ID), 0);
+    EXPECT_EQ(int32_t(s->fWaehrung_1_ID), waehrung) << "the currency typed or the client's";
+    TKonto* k = s->LKontoWoPB();
+    ASSERT_NE(k, nullptr) << "inserting the ledger account creates its account row";
+    EXPECT_EQ(k->LKtonr().trimmed(), QStringLiteral("4711"));
+}
+
+// Each refusal names its field, and the account is not saved.
+TEST_F(Sachkonten, RefusedInputNamesTheFieldAndSavesNothing)
+{
+    struct Fall {
+        const char* name;
+        const char* nr;
+        std::function<void(Sachkonten*, TfmSachkontoD*)> eingabe;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"no currency", "4800",
+         [](Sachkonten*, TfmSachkontoD* d) { FeldTippe(d->edWaehrung->edit, QString()); }, "Das Feld Währung darf nicht leer sein!"},
+        {"taxable without VAT area", "4801",
+         [](Sachkonten*, TfmSachkontoD* d) {
+             Taste(d->rbMwstArt[2], Qt::Key_Space);
+             FeldTippe(d->edMwstBereich->edit, QString());
+         },
+         "Das Feld Mwst-Bereich darf nicht leer sein!"},
+        {"taxable without a tax office to propose", "4802",
+         [](Sachkonten*, TfmSachkontoD* d) {
+             firmenStamm->fHausfinanzamt_ID = 0;
+             Taste(d->rbMwstArt[2], Qt::Key_Space);
+             FeldTippe(d->edMwstNation->edit, QStringLiteral("XX"));
+         },
+         "Das Feld Mwst-Nation darf nicht leer sein!"},
+        {"taxable without rate", "4803",
+         [](Sachkonten*, TfmSachkontoD* d) {
+             Taste(d->rbMwstArt[1], Qt::Key_Space);
+             FeldTippe(d->edMwstProzent->edit, QStringLiteral("9"));
+         },
+         "Das Feld Mwst-Prozent darf nicht leer sein!"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto* d = neuesKonto();
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edKtonr, QString::fromLatin1(f.nr));
+        if (d->edWaehrung->edit->text().isEmpty())
+            FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+        f.eingabe(this, d);
+        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        Ok();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the refusal was shown";
+        EXPECT_EQ(gespeichert(QString::fromLatin1(f.nr)), nullptr) << "nothing saved";
+        ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+        d->close();
+        QApplication::processEvents();
+        firmenStamm->fHausfinanzamt_ID = finanzamt;
+    }
+}
+
+TEST_F(Sachkonten, AnAccountWithMovementsKeepsItsKindAndNoVatKindClearsTheVatFields)
+{
+    int32_t konto = 0;
+    Sachkonto("2700", &konto);
+    Sachkonto("2710");
+    qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fKonto_ID = konto; });
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("2700|2710"));
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmSachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edKtonr->text().trimmed(), QStringLiteral("2700"));
+    EXPECT_FALSE(d->rbKontoartBestand->isEnabled()) << "posted to: the kind stays";
+    EXPECT_FALSE(d->rbKontoartGuV->isEnabled());
+    d->close();
+    QApplication::processEvents();
+
+    Taste(b->lvData, Qt::Key_End);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmSachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edKtonr->text().trimmed(), QStringLiteral("2710"));
+    EXPECT_TRUE(d->rbKontoartGuV->isEnabled()) << "never posted to: the kind may change";
+    if (d->edWaehrung->edit->text().isEmpty())
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+    Taste(d->rbMwstArt[2], Qt::Key_Space);
+    EXPECT_EQ(d->edMwstNation->edit->text(), QStringLiteral("AT"));
+    Taste(d->rbKontoartGuV, Qt::Key_Space);
+    EXPECT_TRUE(d->cbKore->isEnabled());
+    Taste(d->rbMwstArt[0], Qt::Key_Space);
+    Ok();
+    QApplication::processEvents();
+    auto s = gespeichert(QStringLiteral("2710"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LArt_Nr(), saAufwand);
+    EXPECT_EQ(s->LMwst_Art_Nr(), maKeine);
+    EXPECT_EQ(int32_t(s->fHausfinanzamt_ID), 0) << "not taxable keeps no tax office";
+    EXPECT_EQ(int32_t(s->fMwst_Prozent_ID), 0);
+}
+
+TEST_F(Sachkonten, TheAccountSearchCreatesALedgerAccountQuickly)
+{
+    std::unique_ptr<TfmKontoSucheB> b(TFormBaseBrowse::CreateAsSelect<TfmKontoSucheB>(nullptr, bsSelect));
+    b->InitForKontoart(2);
+    b->show();
+    QApplication::processEvents();
+    EXPECT_EQ(b->miNeuQuick->text(), QStringLiteral("Sachkonto: Neu &Quick..."));
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoD"), [&](TFormBase* f) {
+        auto* d = qobject_cast<TfmSachkontoD*>(f);
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edKtonr, QStringLiteral("3300"));
+        FeldTippe(d->edBezeichnung, QStringLiteral("Verbindlichkeiten"));
+        if (d->edWaehrung->edit->text().isEmpty())
+            FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+        Ok();
+    });
+    Taste(b->lvData, Qt::Key_Insert, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto s = gespeichert(QStringLiteral("3300"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LBezeichnung().trimmed(), QStringLiteral("Verbindlichkeiten"));
+    EXPECT_EQ(s->LArt_Nr(), saBestand);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The small master data around the ledger accounts on a real client, worked with keys from the
+// main menu: cost centres and cost objects, group accounts with their mapped ledger accounts and
+// the delivery types only the internal administration may change.
+
+#include "StammFenster.h"
+
+#include "app/masterdata/FKonzernsachkonto.h"
+#include "app/masterdata/FKostenstelle.h"
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+using stammtest::StammFenster;
+
+class SachkontoStamm : public StammFenster {
+protected:
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        StammFenster::TearDown();
+    }
+    template <class R>
+    static std::unique_ptr<R> lesen(const std::function<void(R&)>& schluessel)
+    {
+        auto r = std::make_unique<R>();
+        r->GetPB()->SetStatusFilter({4});
+        schluessel(*r);
+        r->GetPB()->Get(5);
+        return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+    static int32_t konzern(const char* nr, TSachkontoart art)
+    {
+        return qktest::MandantTestDb::Insert<TBaseKonzernSachkonto>([&](TBaseKonzernSachkonto& k) {
+                   k.SKtonr(QString::fromLatin1(nr));
+                   k.SBezeichnung(QStringLiteral("Konzern ") + QString::fromLatin1(nr));
+                   k.SArt_Nr(art);
+               })->fID;
+    }
+    static void zuordnen(int32_t sachkonto, int32_t konzernID)
+    {
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyID(sachkonto);
+        s.GetPB()->Curr();
+        s.fKonzSachkonto_ID = konzernID;
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+};
+
+TEST_F(SachkontoStamm, ACostCentreIsEnteredWithItsMatchCodeFollowingTheNameAndItsHierarchy)
+{
+    qktest::MandantTestDb::Insert<TBaseHierarchie>([](TBaseHierarchie& h) {
+        h.fCode = 3;
+        h.SBezeichnung(QStringLiteral("Vertrieb"));
+    });
+    auto* b = Befehl<TfmKostenstelleB>("miKostenstelle");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmKostenstelleD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), d->edCode);
+    Tippe(QStringLiteral("k100"));
+    EXPECT_EQ(d->edCode->text(), QStringLiteral("K100"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Vertrieb Nord"));
+    EXPECT_EQ(d->edMatchcode->text(), QStringLiteral("VERTRIEB NORD"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Vertrieb Nord und Ostregion"));
+    EXPECT_EQ(d->edMatchcode->text(), QStringLiteral("VERTRIEB NORD U")) << "cut to 15 characters";
+    FeldTippe(d->edMatchcode, QStringLiteral("vn"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Vertrieb Nordost"));
+    EXPECT_EQ(d->edMatchcode->text(), QStringLiteral("VN")) << "typed by the user, it stays";
+    FeldTippe(d->edHierarchie->edit, QStringLiteral("3"));
+    EXPECT_EQ(d->edHierarchie->beschreibung->text(), QStringLiteral("Vertrieb"));
+    Ok();
+    QApplication::processEvents();
+    auto k = lesen<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SetKeyCode(QStringLiteral("K100")); });
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Vertrieb Nordost"));
+    EXPECT_EQ(k->LKurzbezeichnung().trimmed(), QStringLiteral("VN"));
+    EXPECT_NE(int32_t(k->fHierarchie_ID), 0);
+    EXPECT_EQ(Spalte(b, 4).join(u'|'), QStringLiteral("Vertrieb"));
+}
+
+TEST_F(SachkontoStamm, ACostObjectKeepsTheDateItWasCompleted)
+{
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    MandantDivEinstellung2->SKtrErledigtAm(true);
+    auto* b = Befehl<TfmKostentraegerB>("Kostentraeger");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmKostentraegerD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Kostenträger")));
+    Tippe(QStringLiteral("P1"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Projekt Eins"));
+    EXPECT_FALSE(d->cbErledigt->isChecked());
+    EXPECT_FALSE(d->edErledigtAm->isEnabled());
+    Taste(d->cbErledigt, Qt::Key_Space);
+    EXPECT_TRUE(d->edErledigtAm->isEnabled());
+    EXPECT_NE(d->edErledigtAm->GetAsDateTime(), NullDateTime) << "checking proposes today";
+    FeldTippe(d->edErledigtAm, QStringLiteral("15032024"));
+    Ok();
+    QApplication::processEvents();
+    auto k = lesen<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SetKeyCode(QStringLiteral("P1")); });
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LErledigtAm(), TDateTime::EncodeDate(2024, 3, 15));
+
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmKostentraegerD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->cbErledigt->isChecked()) << "a stored date checks the box";
+    FeldTippe(d->edErledigtAm, QString());
+    EXPECT_FALSE(d->cbErledigt->isChecked()) << "an emptied date unchecks it";
+    Ok();
+    QApplication::processEvents();
+    k = lesen<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SetKeyCode(QStringLiteral("P1")); });
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LErledigtAm(), NullDateTime);
+}
+
+TEST_F(SachkontoStamm, AGroupAccountListsTenMappedAccountsAndKeepsItsKindWhileMapped)
+{
+    const int32_t k1 = konzern("K1", saBestand);
+    konzern("K9", saAufwand);
+    for (int i = 0; i < 12; ++i)
+        zuordnen(Sachkonto(QStringLiteral("%1").arg(2000 + i).toLatin1().constData()), k1);
+    auto* b = Befehl<TfmKonzernsachkontoB>("miStammdatenSachkontenKonzernsachkonten");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("K1|K9"));
+    EXPECT_EQ(Spalte(b, 1).join(u'|'), QStringLiteral("B|G"));
+    EXPECT_EQ(Spalte(b, 3).value(0), QStringLiteral("2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, ..."));
+    EXPECT_EQ(Spalte(b, 3).value(1), QString());
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmKonzernsachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->rbGuV->isEnabled()) << "mapped: the kind stays";
+    d->close();
+    QApplication::processEvents();
+    Taste(b->lvData, Qt::Key_End);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmKonzernsachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->rbGuV->isChecked());
+    EXPECT_TRUE(d->rbBilanz->isEnabled()) << "nothing mapped: the kind may change";
+    Taste(d->rbBilanz, Qt::Key_Space);
+    Ok();
+    QApplication::processEvents();
+    auto k = lesen<TBaseKonzernSachkonto>([](TBaseKonzernSachkonto& r) { r.SetKeyKontonummer(QStringLiteral("K9")); });
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LArt_Nr(), saBestand);
+}
+
+// A group account number typed on the ledger account that does not exist is created on Yes.
+TEST_F(SachkontoStamm, TheLedgerAccountCreatesItsGroupAccountWhenAsked)
+{
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    MandantDivEinstellung2->SKonzernsachkonten(true);
+    Sachkonto("4400");
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmSachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->edKonzernsachkonto->edit->isVisibleTo(d));
+    if (d->edWaehrung->edit->text().isEmpty()) {
+        const int32_t w = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& r) {
+                              r.fCode = 998;
+                              r.SBezeichnung(QStringLiteral("EUR"));
+                          })->fID;
+        Q_UNUSED(w);
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("998"));
+    }
+    ui.services.ExpectMessage(QStringLiteral("Konzernkonto KB4400 anlegen?"), mrYes);
+    FeldTippe(d->edKonzernsachkonto->edit, QStringLiteral("kb4400"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    Ok();
+    QApplication::processEvents();
+    auto k = lesen<TBaseKonzernSachkonto>([](TBaseKonzernSachkonto& r) { r.SetKeyKontonummer(QStringLiteral("KB4400")); });
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Konto 4400"));
+    EXPECT_EQ(k->LArt_Nr(), saBestand);
+    auto s = lesen<TBaseSachkonto>([](TBaseSachkonto& r) { r.SetKeyKontonummer(QStringLiteral("4400")); });
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(int32_t(s->fKonzSachkonto_ID), int32_t(k->fID));
+    EXPECT_EQ(s->LKonzern_Ktonr().trimmed(), QStringLiteral("KB4400"));
+}
+
+TEST_F(SachkontoStamm, DeliveryTypesAreOnlyShownOutsideTheInternalAdministration)
+{
+    for (auto [code, sub] : {std::pair {"IG", 0}, std::pair {"U", 0}, std::pair {"U", 2}})
+        qktest::MandantTestDb::Insert<TBaseLieferart>([&, code = code, sub = sub](TBaseLieferart& l) {
+            l.SCode(QString::fromLatin1(code));
+            l.fSubCode = sub;
+            l.SBezeichnung(QStringLiteral("Lieferart ") + QString::fromLatin1(code));
+        });
+    auto* b = Befehl<TfmLieferartB>("miStammdatenSachkontenLieferarten");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("IG|U|U"));
+    EXPECT_EQ(Spalte(b, 1).join(u'|'), QStringLiteral("||2")) << "sub-code 0 shows empty";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage von Lieferarten nicht erlaubt!"), mrOk);
+    Taste(b->lvData, Qt::Key_Insert);
+    ui.services.ExpectMessage(QStringLiteral("Löschen von Lieferarten nicht erlaubt!"), mrOk);
+    Taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmLieferartD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->edBezeichnung->isEnabled());
+    d->close();
+    QApplication::processEvents();
+    // U/2 is code U with sub-code 2; a bad sub-code reads as 0.
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseLieferart l;
+    LieferartSchluessel(QStringLiteral("u/2"), k, key);
+    ASSERT_EQ(ReadSelectRecord(&l, k, key), 0);
+    EXPECT_EQ(int32_t(l.fSubCode), 2);
+    LieferartSchluessel(QStringLiteral("U/x"), k, key);
+    ASSERT_EQ(ReadSelectRecord(&l, k, key), 0);
+    EXPECT_EQ(int32_t(l.fSubCode), 0);
+
+    InternerAdmin = true;
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmLieferartD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edBezeichnung->isEnabled()) << "the internal administration changes them";
+    FeldTippe(d->edBezeichnung, QStringLiteral("innergemeinschaftlich"));
+    Ok();
+    QApplication::processEvents();
+    LieferartSchluessel(QStringLiteral("IG"), k, key);
+    ASSERT_EQ(ReadSelectRecord(&l, k, key), 0);
+    EXPECT_EQ(l.LBezeichnung().trimmed(), QStringLiteral("innergemeinschaftlich"));
+}
+
+} // namespace
