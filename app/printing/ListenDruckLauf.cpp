@@ -335,6 +335,10 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
     felderVon(pipeline);
     for (int i = 1; i < m.GetPipelineCount(); ++i)
         felderVon(m.GetPipeline(i));
+    // The run's print-system object by its pipeline's name: "PrintSystem.DruckInfo.Exemplare".
+    if (TPrintSytem* sys = PrintSytemVon(m))
+        f.AddSimpleObject(m.PrintSystem()->Name().isEmpty() ? QStringLiteral("PrintSystem") : m.PrintSystem()->Name(),
+                          TInstance(sys));
     try {
         f.SetFormula(e);
         f.Eval();
@@ -487,11 +491,8 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     InitDrucksystem();
     if (TVeltaraLibrary* lib = VeltaraLibrary())
         lib->ClearUebersetzungCache();
-    if (TPrintSystemPipeline* ps = m.PrintSystem()) {
-        auto job = std::make_shared<TDruckInfo>();
-        job->Assign(&di);
-        ps->SetJob(job);
-    }
+    if (TPrintSytem* sys = PrintSytemVon(m))
+        sys->SetDruckInfo(&di);
     TPrintOptions o = optionen(di);
 
     if (di.Bildschirm) {

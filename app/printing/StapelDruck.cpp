@@ -184,17 +184,21 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
     if (neu->Adressierung == kLautAdresse)
         neu->Adressierung = adressierungFuer(neu->Druckmedium, j.Empfaenger(), j.Ansprechpartner());
     // The preview goes on showing its pages with its own job.
-    TPrintSystemPipeline* ps = n.mgr->PrintSystem();
-    const std::shared_ptr<void> vorschauJob = ps ? ps->Job() : nullptr;
+    TPrintSytem* sys = PrintSytemVon(*n.mgr);
+    std::unique_ptr<TDruckInfo> vorschauJob;
+    if (sys) {
+        vorschauJob = std::make_unique<TDruckInfo>();
+        vorschauJob->Assign(sys->DruckInfo());
+    }
     struct Zurueck {
         ~Zurueck()
         {
-            if (ps)
-                ps->SetJob(job);
+            if (sys)
+                sys->SetDruckInfo(job.get());
         }
-        TPrintSystemPipeline* ps;
-        std::shared_ptr<void> job;
-    } zurueck {ps, vorschauJob};
+        TPrintSytem* sys;
+        std::unique_ptr<TDruckInfo>& job;
+    } zurueck {sys, vorschauJob};
     if (!DruckeListe(*n.mgr, *neu, n.wurzel))
         return false;
     n.erfolgt = true;
