@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "app/shell/SharedProfiles.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "tests/MandantTestDb.h"
@@ -216,6 +218,68 @@ TEST_F(DruckdialogFormular, TheJobAndTheManagerAreTheChosenFormsAfterOk)
     ASSERT_TRUE(di && di->Formular());
     EXPECT_EQ(int(di->Formular()->fCode), 2);
     EXPECT_TRUE(mgr);
+}
+
+TEST_F(DruckdialogFormular, ThePdfOptionsAreKeptPerFormAndLoadedIntoAnEmptyAddressing)
+{
+    SharedProfiles::RegisterProfileClass();
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    auto zwei = formular(2, QStringLiteral("Übersicht kurz"));
+    auto eingeben = [this](QLineEdit* ed, const QString& text) {
+        ed->setFocus();
+        ed->selectAll();
+        QTest::keyClicks(ed, text);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    dlg.setPdfPasswortArt(false, true);
+    dlg.setFormular(eins.get());
+    dlg.setFormAuswahl(true);
+    zeigen();
+    taste(dlg.rbDatei, Qt::Key_Space);
+    EXPECT_EQ(dlg.pdfOptionenProfil(), QStringLiteral("DruckOptionen_9_1"));
+    EXPECT_TRUE(dlg.adressierung().isEmpty()) << "nothing stored yet";
+    eingeben(dlg.edAdressierung, QStringLiteral("/tmp/ablage/eins.pdf"));
+    taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked());
+
+    // Another form: the first one's options are stored, the new one has none yet.
+    eingeben(dlg.edFormular, QStringLiteral("2"));
+    ASSERT_EQ(int(dlg.formular()->fCode), 2);
+    EXPECT_EQ(dlg.pdfOptionenProfil(), QStringLiteral("DruckOptionen_9_2"));
+    EXPECT_TRUE(dlg.adressierung().isEmpty());
+    eingeben(dlg.edAdressierung, QStringLiteral("/tmp/ablage/zwei.pdf"));
+    taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    ASSERT_FALSE(dlg.cbPDFVerschl->isChecked());
+    taste(dlg.btOK, Qt::Key_Space);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    struct {
+        TFormular* form;
+        const char* datei;
+        bool verschluesselt;
+    } const faelle[] = {{eins.get(), "/tmp/ablage/eins.pdf", true}, {zwei.get(), "/tmp/ablage/zwei.pdf", false}};
+    for (const auto& f : faelle) {
+        TfmDruckenD wieder;
+        wieder.setPdfPasswortArt(false, true);
+        wieder.setFormular(f.form);
+        wieder.setDruckmedium(dmDatei);
+        wieder.UpdateState(true);
+        EXPECT_EQ(wieder.adressierung(), QString::fromLatin1(f.datei));
+        EXPECT_EQ(wieder.cbPDFVerschl->isChecked(), f.verschluesselt) << f.datei;
+        // A typed name stays; text files have no form's PDF options.
+        wieder.setDateiformat(dfText);
+        EXPECT_EQ(wieder.pdfOptionenProfil(), QStringLiteral("DruckOptionen"));
+    }
+    TfmDruckenD getippt;
+    getippt.setFormular(eins.get());
+    getippt.setDruckmedium(dmDatei);
+    getippt.setDateiname(QStringLiteral("/tmp/eigen.pdf"));
+    getippt.UpdateState(false);
+    EXPECT_EQ(getippt.adressierung(), QStringLiteral("/tmp/eigen.pdf")) << "a name already there is not replaced";
+    getippt.setFormular(nullptr);
+    dlg.setFormular(nullptr); // the records go before the database closes
+    SetProfileClass({});
 }
 
 TEST_F(DruckdialogFormular, RecipientByMatchcodeAndContactPersonGiveTheAddressing)
