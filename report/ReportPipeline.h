@@ -174,6 +174,9 @@ public:
 
     // Called with document name and file name (both var) before output; the print chain hooks it.
     std::function<void(TPipelineMgr&, QString& docName, QString& fileName)> onDocumentName;
+    // The form's e-mail-text event: subject and body (both var) of a print e-mail, true when it
+    // supplied them.
+    std::function<bool(TPipelineMgr&, QString& subject, QString& body)> onEMailText;
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
     // The absolute page being generated while a print runs (0 outside): report functions such

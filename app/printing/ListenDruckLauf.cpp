@@ -58,6 +58,12 @@ std::function<void(const QString&)>& dateiHook()
     return h;
 }
 
+TEMailTextCallback& eMailTextCallback()
+{
+    static TEMailTextCallback c;
+    return c;
+}
+
 [[noreturn]] void fehler(const QString& text) { throw EValidationViolation(text); }
 
 // The previews open at the moment (innermost last) and the root of the runs around them.
@@ -357,6 +363,7 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel);
 
 void SetVorschauHook(TVorschauZeigen hook) { vorschauHook() = std::move(hook); }
 void SetDateiAusgabeHook(std::function<void(const QString&)> hook) { dateiHook() = std::move(hook); }
+void SetAktualisierungsCallback(TEMailTextCallback callback) { eMailTextCallback() = std::move(callback); }
 
 QString Dateiendung(TDruckdateiformat f)
 {
@@ -600,8 +607,24 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     di.Dateiname = t;
 
     if (di.Druckmedium == dmEMail) {
-        const QString betreff = di.Dokumentname;
-        const QString text = di.eMailText.isEmpty() ? standardText() : di.eMailText;
+        // Over SMTP the body is HTML; the desktop's mail program gets plain text.
+        const bool nurText = !di.Via_SMTP;
+        // The job's own text first; else the form's e-mail-text event (subject and body), the
+        // client's supplier, the standard text.
+        QString betreff, text = di.eMailText;
+        if (text.isEmpty() && m.onEMailText && !m.onEMailText(m, betreff, text)) {
+            betreff.clear();
+            text.clear();
+        }
+        if (text.isEmpty() && eMailTextCallback()) {
+            TFormular* form = di.Formular();
+            if (!eMailTextCallback()(laufWurzel(), form, form ? form->fSprache_ID : 0, di.Dokumentname, nurText, text))
+                text.clear();
+        }
+        if (text.isEmpty())
+            text = standardText();
+        // A subject may name the document with "%s"; none is the document name.
+        betreff = betreff.isEmpty() ? di.Dokumentname : QString(betreff).replace(QLatin1String("%s"), di.Dokumentname);
         QStringList dateien {t}, namen {QFileInfo(t).fileName()};
         if (IAttachedFiles* a = anlagenDesDokuments(di)) {
             for (int i = 0; i < a->EMailAttachmentCount(); ++i) {
@@ -617,8 +640,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         }
         bool ok = false;
         try {
-            // Over SMTP the body is HTML; the desktop's mail program gets plain text.
-            ok = SendeEMail(di.Adressierung, betreff, text, dateien, namen, di, !di.Via_SMTP, true);
+            ok = SendeEMail(di.Adressierung, betreff, text, dateien, namen, di, nurText, true);
         } catch (...) {
             if (!di.KeepOriginalPDF)
                 QFile::remove(t);

@@ -70,6 +70,13 @@ TNachdruck* NachdruckFuer(TReportEngine& engine);
 using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;
 void SetVorschauHook(TVorschauZeigen hook);
 
+// The process-wide supplier of a print e-mail's body (document record, form, language id,
+// document name, plain text): true with the text when it has one. Installed with an open client;
+// without it, and when it has none, the mail gets the standard text.
+using TEMailTextCallback = std::function<bool(TRecord* dokument, TFormular* formular, int32_t sprache,
+                                              const QString& dokumentname, bool nurText, QString& text)>;
+void SetAktualisierungsCallback(TEMailTextCallback callback);
+
 // Receives every file a print to file produced.
 void SetDateiAusgabeHook(std::function<void(const QString&)> hook);
 

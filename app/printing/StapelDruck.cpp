@@ -423,6 +423,7 @@ void InstalliereDruckdienste()
 void EntferneDruckdienste()
 {
     StdPrintForBrowser = nullptr;
+    SetAktualisierungsCallback({});
     TfmPreview::SetPrintHook({});
     if (uebersichtsFabrik())
         TPipelineFactory::RemoveFactory(uebersichtsFabrik());

@@ -274,6 +274,58 @@ TEST_F(MitServer, TheRecordsFilesGoWithTheMailAndAMissingOneSendsNothing)
     EXPECT_EQ(server.mails().size(), 1) << "nothing sent";
 }
 
+TEST_F(MitServer, TheFormsEventAndThenTheClientsSupplierGiveTheMailsText)
+{
+    auto m = liste();
+    di.Dateiformat = dfPDF;
+    BelegMitAnlagen beleg;
+    beleg.Init();
+    struct Aufruf {
+        TRecord* dokument = nullptr;
+        QString name;
+        bool nurText = true;
+        int anzahl = 0;
+    } aufruf;
+    struct {
+        bool ereignis;           // the form's event supplies subject and body
+        bool lieferant;          // the client's supplier has a text
+        const char* betreff;
+        const char* text;
+        int lieferantGefragt;
+    } const faelle[] = {
+        {true, true, "Subject: Beleg Kundenliste", "Vom Formular", 0},
+        {false, true, "Subject: Kundenliste", "Ihre Unterlagen anbei", 1},
+        {false, false, "Subject: Kundenliste", "Dieser E-Mail ist ein Ausdruck", 1},
+    };
+    for (const auto& f : faelle) {
+        aufruf = {};
+        m->onEMailText = f.ereignis ? [](TPipelineMgr&, QString& betreff, QString& text) {
+            betreff = QStringLiteral("Beleg %s");
+            text = QStringLiteral("Vom Formular");
+            return true;
+        } : std::function<bool(TPipelineMgr&, QString&, QString&)>();
+        ListenDruck::SetAktualisierungsCallback([&](TRecord* dokument, TFormular*, int32_t, const QString& name, bool nurText,
+                                                    QString& text) {
+            aufruf = {dokument, name, nurText, aufruf.anzahl + 1};
+            text = QStringLiteral("Ihre Unterlagen anbei");
+            return f.lieferant;
+        });
+        const qsizetype vorher = server.mails().size();
+        ASSERT_TRUE(ListenDruck::DruckeListe(*m, di, &beleg)) << f.text;
+        ASSERT_EQ(server.mails().size(), vorher + 1);
+        const QByteArray mail = entschluesselt(server.mails().back().data);
+        EXPECT_TRUE(mail.contains(f.betreff)) << f.betreff;
+        EXPECT_TRUE(mail.contains(QString::fromUtf8(f.text).toUtf8())) << f.text;
+        EXPECT_EQ(aufruf.anzahl, f.lieferantGefragt) << f.text;
+        if (aufruf.anzahl) {
+            EXPECT_EQ(aufruf.dokument, &beleg) << "the printed record is the document";
+            EXPECT_EQ(aufruf.name, QStringLiteral("Kundenliste"));
+            EXPECT_FALSE(aufruf.nurText) << "over SMTP the body is HTML";
+        }
+    }
+    ListenDruck::SetAktualisierungsCallback({});
+}
+
 TEST_F(MitServer, AnHtmlOutputIsTheMailsBodyInAFolderOfItsOwnThatGoesAfterwards)
 {
     auto m = liste();
