@@ -32,7 +32,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-const QString kStandarddrucker = QStringLiteral("Windows Standarddrucker");
+using Printerinfo::kStandarddrucker;
 
 // The dialog's own copy of a record; none for no record or one without id.
 template <class T>
@@ -409,6 +409,13 @@ TDruckerEinrichtung TfmDruckenD::printer() const
     return d;
 }
 
+void TfmDruckenD::setDuplex(TDruckerEinrichtung::TDuplex duplex)
+{
+    cbBeidseitig->setChecked(duplex != TDruckerEinrichtung::dpNone);
+    cbSpiegeln->setChecked(duplex == TDruckerEinrichtung::dpKurzeKante);
+    UpdateState(false);
+}
+
 void TfmDruckenD::UpdateState(bool aktAdressierung)
 {
     const bool vorschau = rbBildschirm->isChecked();
@@ -773,8 +780,9 @@ void TfmDruckenD::druckerEinstellungen()
     // Only a queue's driver holds a duplex setting; without one the boxes keep theirs.
     if (bekannt) {
         const QPrinter::DuplexMode d = drucker.duplex();
-        cbBeidseitig->setChecked(d != QPrinter::DuplexNone);
-        cbSpiegeln->setChecked(d == QPrinter::DuplexShortSide);
+        setDuplex(d == QPrinter::DuplexNone        ? TDruckerEinrichtung::dpNone
+                  : d == QPrinter::DuplexShortSide ? TDruckerEinrichtung::dpKurzeKante
+                                                   : TDruckerEinrichtung::dpLangeKante);
     }
     UpdateState(false);
 }

@@ -64,6 +64,8 @@ public:
     int aktuelleSeite() const { return FAktuelleSeite; }
     QString InitEMail, InitFax;
     TDruckerEinrichtung printer() const;
+    // The duplex boxes from a setup (the report's when the form's manager is loaded).
+    void setDuplex(TDruckerEinrichtung::TDuplex duplex);
 
     // The report parameters: one labelled edit each on the page "Parameter", shown only when
     // there is one.

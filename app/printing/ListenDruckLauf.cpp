@@ -17,6 +17,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedExcLogger.h"
 
 #include "base/records/BaseRecords.h"
@@ -247,8 +248,10 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     if (name.isEmpty())
         fehler(QStringLiteral("Es ist kein Drucker ausgewählt und kein Standarddrucker eingerichtet."));
     if (d.Name != name) {
+        // Not the printer the dialog set up: the report's setting decides the duplex.
         d = TDruckerEinrichtung();
         d.Name = name;
+        d.Duplex = ReportDuplex(m);
     }
     // Sorted copies are separate runs of the runner; one run prints one set.
     d.Exemplare = di.Sortiert ? 1 : std::max(1, di.Exemplare);
@@ -490,7 +493,115 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
     m->customPrintOptions = customPrintOptions;
     TPipelineFactory::ModifyPipelineMgr(m.get(), listenId, customPrintOptions);
+    // The report prints double-sided as the form's printer does by default; a printer that cannot
+    // be asked leaves the form's own setting.
+    if (form) {
+        QString drucker = form->Formulardrucker().trimmed();
+        if (drucker.isEmpty() || drucker == Printerinfo::kStandarddrucker || drucker == QLatin1String("Default"))
+            drucker = Printerinfo::DefaultPrinter();
+        uint8_t duplex = 0;
+        QString f;
+        if (!drucker.isEmpty() && Printerinfo::StandardDuplex(drucker, duplex, f))
+            SetzeReportDuplex(*m, TDruckerEinrichtung::TDuplex(duplex));
+    }
     return m;
+}
+
+namespace {
+// The first band of that class among the report's own children.
+TRBand* bandDes(TMkReport& r, const TRClassInfo* cls)
+{
+    for (const auto& c : r.Children())
+        if (c->Is(cls))
+            return static_cast<TRBand*>(c.get());
+    return nullptr;
+}
+} // namespace
+
+void VorlageEinfuegen(TFormular& form, TPipelineMgr& mgr, TPipelineMgr& vorlage)
+{
+    (void)form;
+    TMkReport* r = mgr.Report();
+    TMkReport* v = vorlage.Report();
+    if (!r || !v)
+        return;
+    // Sizes are in each report's units.
+    const double faktor = v->MicronsPerUnitNow() / r->MicronsPerUnitNow();
+    auto band = [&](const TRClassInfo* cls, bool hoeheUebernehmen) -> std::pair<TRBand*, TRBand*> {
+        TRBand* vb = bandDes(*v, cls);
+        if (!vb || vb->Children().empty())
+            return {nullptr, vb};
+        TRBand* fb = bandDes(*r, cls);
+        if (!fb) {
+            auto neu = cls->Create();
+            neu->SetName(vb->Name() + QStringLiteral("_vorlage"));
+            fb = static_cast<TRBand*>(r->AddChild(std::move(neu)));
+            fb->SetProp(QStringLiteral("Height"), vb->Real(QStringLiteral("Height")) * faktor);
+        } else if (hoeheUebernehmen) {
+            fb->SetProp(QStringLiteral("Height"), vb->Real(QStringLiteral("Height")) * faktor);
+        }
+        return {fb, vb};
+    };
+    const auto [fuss, vFuss] = band(TRFooterBand::StaticClass(), true);
+    const auto [kopf, vKopf] = band(TRHeaderBand::StaticClass(), false);
+    for (const char* p : {"PrinterSetup.PaperName", "PrinterSetup.PaperHeight", "PrinterSetup.PaperWidth",
+                          "PrinterSetup.MarginTop", "PrinterSetup.MarginBottom", "PrinterSetup.MarginLeft",
+                          "PrinterSetup.MarginRight", "PrinterSetup.Duplex"})
+        r->SetProp(QString::fromLatin1(p), v->Prop(QString::fromLatin1(p)));
+    auto verschieben = [&](TRBand* von, TRBand* nach) {
+        if (!von || !nach)
+            return;
+        while (!von->Children().empty()) {
+            std::unique_ptr<TRComponent> c = von->TakeChild(von->Children().front().get());
+            c->ForEach([&](TRComponent* k) {
+                k->SetName(k->Name() + QStringLiteral("_vorlage"));
+                for (const char* g : {"Left", "Top", "Width", "Height"})
+                    if (k->Prop(QString::fromLatin1(g)).isValid() && k->ClassInfo()->Find(QString::fromLatin1(g)))
+                        k->SetProp(QString::fromLatin1(g), k->Real(QString::fromLatin1(g)) * faktor);
+                // Data-aware objects read the form's pipeline of the same name, none without one.
+                if (k->ClassInfo()->Find(QStringLiteral("DataPipeline"))) {
+                    const QString p = k->Str(QStringLiteral("DataPipeline"));
+                    k->SetProp(QStringLiteral("DataPipeline"), !p.isEmpty() && mgr.PipelineByName(p) ? p : QString());
+                }
+            });
+            nach->AddChild(std::move(c));
+        }
+    };
+    verschieben(vKopf, kopf);
+    verschieben(vFuss, fuss);
+    FixupPMgr(mgr);
+}
+
+std::unique_ptr<TPipelineMgr> LadePipelineMgrMitVorlage(TFormular* form, uint16_t listenId, TObject* customPrintOptions)
+{
+    std::unique_ptr<TPipelineMgr> m = LadePipelineMgr(form, listenId, customPrintOptions);
+    if (!form || form->fVorlageform_Code == 0)
+        return m;
+    std::unique_ptr<TFormular> vorlage = SucheFormular(int16_t(LIDVorlage), 0, form->fVorlageform_Code);
+    if (!vorlage || vorlage->fCode != form->fVorlageform_Code)
+        fehler(QStringLiteral("Die Vorlage %1 des Druckformulars \"%2\" gibt es nicht.")
+                   .arg(form->fVorlageform_Code)
+                   .arg(form->LVariante().trimmed()));
+    std::unique_ptr<TPipelineMgr> v = LadePipelineMgr(vorlage.get(), uint16_t(LIDVorlage), nullptr);
+    VorlageEinfuegen(*form, *m, *v);
+    return m;
+}
+
+TDruckerEinrichtung::TDuplex ReportDuplex(const TPipelineMgr& m)
+{
+    const TMkReport* r = m.Report();
+    const QString d = r ? r->Str(QStringLiteral("PrinterSetup.Duplex")) : QString();
+    return d == QLatin1String("dpVertical")     ? TDruckerEinrichtung::dpLangeKante
+         : d == QLatin1String("dpHorizontal") ? TDruckerEinrichtung::dpKurzeKante
+                                              : TDruckerEinrichtung::dpNone;
+}
+
+void SetzeReportDuplex(TPipelineMgr& m, TDruckerEinrichtung::TDuplex duplex)
+{
+    if (TMkReport* r = m.Report())
+        r->SetProp(QStringLiteral("PrinterSetup.Duplex"), duplex == TDruckerEinrichtung::dpLangeKante ? QStringLiteral("dpVertical")
+                                                          : duplex == TDruckerEinrichtung::dpKurzeKante ? QStringLiteral("dpHorizontal")
+                                                                                                         : QStringLiteral("dpNone"));
 }
 
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)

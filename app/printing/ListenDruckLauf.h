@@ -70,6 +70,19 @@ TNachdruck* NachdruckFuer(TReportEngine& engine);
 using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;
 void SetVorschauHook(TVorschauZeigen hook);
 
+// Merges the template form into a form's report: the template's header and footer objects (named
+// with "_vorlage", bound to the form's pipelines of the same names), its paper, margins and
+// duplex.
+void VorlageEinfuegen(TFormular& form, TPipelineMgr& mgr, TPipelineMgr& vorlage);
+// The form's manager with its template merged when the form names one (a template of the
+// template list by code, no language).
+std::unique_ptr<TPipelineMgr> LadePipelineMgrMitVorlage(TFormular* form, uint16_t listenId, TObject* customPrintOptions);
+
+// The duplex of the manager's report as a printer setup's (long edge "dpVertical", short edge
+// "dpHorizontal"), and back.
+TDruckerEinrichtung::TDuplex ReportDuplex(const TPipelineMgr& m);
+void SetzeReportDuplex(TPipelineMgr& m, TDruckerEinrichtung::TDuplex duplex);
+
 // The process-wide supplier of a print e-mail's body (document record, form, language id,
 // document name, plain text): true with the text when it has one. Installed with an open client;
 // without it, and when it has none, the mail gets the standard text.

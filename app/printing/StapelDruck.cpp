@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/FCustBrowse.h"
@@ -121,23 +122,26 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     // report parameters, with the user's stored values, go on a page.
     std::unique_ptr<TPipelineMgr> formMgr;
     if (!vorhandenerMgr)
-        formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+        formMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
     TPipelineMgr* dlgMgr = vorhandenerMgr ? vorhandenerMgr : formMgr.get();
     int32_t formId = formular ? formular->fID : -1;
     if (!vorhandenerMgr)
         UebernimmParameterwerte(*dlgMgr, formId);
     dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+    if (!vorherigerJob)
+        dlg.setDuplex(ReportDuplex(*dlgMgr));
     if (aktuelleSeite > 0)
         dlg.setAktuelleSeite(aktuelleSeite);
     // The user may choose another form of the list: its manager and parameters replace these.
     dlg.setFormular(formular);
     dlg.setFormAuswahl(formular != nullptr && !vorhandenerMgr);
     dlg.OnFormularGewechselt = [&](TFormular& neu) {
-        formMgr = LadePipelineMgr(&neu, listenId, customPrintOptions);
+        formMgr = LadePipelineMgrMitVorlage(&neu, listenId, customPrintOptions);
         dlgMgr = formMgr.get();
         formId = neu.fID;
         UebernimmParameterwerte(*dlgMgr, formId);
         dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+        dlg.setDuplex(ReportDuplex(*dlgMgr));
     };
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
     dlg.OnFormularGewechselt = nullptr;
@@ -253,7 +257,7 @@ void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId,
     fDI->Exemplare = exemplare;
     fExemplare = exemplare;
     fListenId = listenId;
-    fPMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    fPMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
 }
 
 bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare)
@@ -261,7 +265,7 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     if (!fDI)
         throw EValidationViolation(QStringLiteral("Der Stapeldruck ist nicht vorbereitet."));
     // A new manager per document, so no state of the previous document prints along.
-    fPMgr = LadePipelineMgr(fDI->Formular(), fListenId, customPrintOptions);
+    fPMgr = LadePipelineMgrMitVorlage(fDI->Formular(), fListenId, customPrintOptions);
     TDruckInfo& di = *fDI;
     const bool eigenerEmpfaenger = !di.Empfaenger() && empfaenger;
     const bool eigenerAnsprechpartner = !di.Ansprechpartner() && ansprechpartner;
@@ -394,6 +398,8 @@ void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QS
 void InstalliereDruckdienste()
 {
     InitDrucksystem();
+    // Print-form templates are filed under list 86.
+    LIDVorlage = 86;
     if (!uebersichtsFabrik()) {
         uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
         TPipelineFactory::AddFactory(uebersichtsFabrik());

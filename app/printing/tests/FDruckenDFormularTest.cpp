@@ -3,9 +3,15 @@
 // driven by keys on the real dialog.
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/tests/IppTestDrucker.h"
 
 #include "report/ReportPipeline.h"
+#include "base/values/Validators.h"
+#include "datamodel/services/ListenIDs.h"
+#include "report/ReportModel.h"
+#include "report/ReportFormFile.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -280,6 +286,97 @@ TEST_F(DruckdialogFormular, ThePdfOptionsAreKeptPerFormAndLoadedIntoAnEmptyAddre
     getippt.setFormular(nullptr);
     dlg.setFormular(nullptr); // the records go before the database closes
     SetProfileClass({});
+}
+
+TEST_F(DruckdialogFormular, TheFormsPrinterGivesTheReportAndTheDialogItsDefaultDuplex)
+{
+    qktest::IppTestDrucker drucker;
+    drucker.setSeitenStandard(QStringLiteral("two-sided-short-edge"));
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    qktest::MandantTestDb::Insert<TBaseDruckerzuordnung>([&](TBaseDruckerzuordnung& z) {
+        z.fFormular_ID = eins->fID;
+        z.fBenutzer_ID = 0;
+        z.SFormulardrucker(drucker.uri());
+    });
+    // A fresh read finds the assignment.
+    auto wieder = std::make_unique<TFormular>();
+    wieder->SetKeyID(eins->fID);
+    wieder->GetPB()->Get(5);
+    ASSERT_EQ(wieder->GetPB()->status(), 0);
+    ASSERT_EQ(wieder->Formulardrucker(), drucker.uri());
+    auto m = ListenDruck::LadePipelineMgr(wieder.get(), 9, nullptr);
+    EXPECT_EQ(ListenDruck::ReportDuplex(*m), TDruckerEinrichtung::dpKurzeKante);
+
+    bool beidseitig = false, gespiegelt = false;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        beidseitig = d.cbBeidseitig->isChecked();
+        gespiegelt = d.cbSpiegeln->isChecked();
+        return false;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(wieder.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_TRUE(beidseitig) << "the dialog's duplex follows the report's";
+    EXPECT_TRUE(gespiegelt);
+}
+
+TEST_F(DruckdialogFormular, ATemplatesHeaderFooterPaperAndMarginsGoIntoTheForm)
+{
+    ListenDruck::InstalliereDruckdienste(); // the program's start files the templates
+    // The template: a letterhead in the header, bank details bound to "Kunden" in the footer.
+    auto v = TPipelineMgr::CreateDefault(QStringLiteral("Vorlage"));
+    v->Add<TObjectListPipeline>(QStringLiteral("Kunden"));
+    TMkReport* vr = v->Report();
+    vr->SetProp(QStringLiteral("Units"), QStringLiteral("utInches"));
+    vr->SetProp(QStringLiteral("PrinterSetup.MarginLeft"), 25.0);
+    vr->SetProp(QStringLiteral("PrinterSetup.PaperName"), QStringLiteral("A5"));
+    auto* vkopf = vr->Add<TRHeaderBand>(QStringLiteral("VKopf"));
+    vkopf->SetProp(QStringLiteral("Height"), 1.0);
+    auto* logo = vkopf->Add<TRLabel>(QStringLiteral("Logo"));
+    logo->SetProp(QStringLiteral("Caption"), QStringLiteral("Muster GmbH"));
+    logo->SetProp(QStringLiteral("Left"), 2.0);
+    auto* vfuss = vr->Add<TRFooterBand>(QStringLiteral("VFuss"));
+    vfuss->SetProp(QStringLiteral("Height"), 1.0);
+    auto* bank = vfuss->Add<TCppDBText>(QStringLiteral("Bank"));
+    bank->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Kunden"));
+    auto* fremd = vfuss->Add<TCppDBText>(QStringLiteral("Fremd"));
+    fremd->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Gibtsnicht"));
+    const int32_t vid = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                            f.fListen_ID = int16_t(LIDVorlage);
+                            f.SKategorie_Nr(fkUEL);
+                            f.fCode = 5;
+                            f.SHerkunft_Nr(fhSpezifisch);
+                            f.SVariante(QStringLiteral("Briefpapier"));
+                        })->fID;
+    TFormular vorlage;
+    vorlage.SetKeyID(vid);
+    vorlage.GetPB()->Get(5);
+    ListenDruck::SpeichereFormularBody(vorlage, WriteFormBody(*v));
+
+    auto form = formular(1, QStringLiteral("Übersicht"));
+    form->fVorlageform_Code = 5;
+    auto m = ListenDruck::LadePipelineMgrMitVorlage(form.get(), 9, nullptr);
+    ASSERT_NE(m, nullptr);
+    TMkReport* r = m->Report();
+    EXPECT_EQ(r->Real(QStringLiteral("PrinterSetup.MarginLeft")), 25.0);
+    EXPECT_EQ(r->Str(QStringLiteral("PrinterSetup.PaperName")), QStringLiteral("A5"));
+    TRComponent* l = r->FindComponent(QStringLiteral("Logo_vorlage"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->Parent()->Is(TRHeaderBand::StaticClass()));
+    EXPECT_NEAR(l->Real(QStringLiteral("Left")), 50.8, 1e-3) << "inches of the template become the form's millimetres";
+    TRComponent* b = r->FindComponent(QStringLiteral("Bank_vorlage"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->Parent()->Is(TRFooterBand::StaticClass()));
+    EXPECT_NEAR(b->Parent()->Real(QStringLiteral("Height")), 25.4, 1e-3) << "the footer takes the template's height";
+    EXPECT_EQ(b->Str(QStringLiteral("DataPipeline")), QStringLiteral("Kunden"));
+    EXPECT_EQ(r->FindComponent(QStringLiteral("Fremd_vorlage"))->Str(QStringLiteral("DataPipeline")), QString())
+        << "a pipeline the form lacks binds nothing";
+
+    form->fVorlageform_Code = 6;
+    EXPECT_THROW(ListenDruck::LadePipelineMgrMitVorlage(form.get(), 9, nullptr), EValidationViolation)
+        << "a missing template is said, never a form without its letterhead";
+    ListenDruck::EntferneDruckdienste();
 }
 
 TEST_F(DruckdialogFormular, RecipientByMatchcodeAndContactPersonGiveTheAddressing)

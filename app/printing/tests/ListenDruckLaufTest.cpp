@@ -410,6 +410,27 @@ TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)
     EXPECT_THROW(ListenDruck::DruckeListe(*m, di), EValidationViolation);
 }
 
+TEST_F(Ausgabe, APrinterTheDialogDidNotSetUpPrintsWithTheReportsDuplex)
+{
+    qktest::IppTestDrucker drucker;
+    auto m = liste();
+    ListenDruck::SetzeReportDuplex(*m, TDruckerEinrichtung::dpLangeKante);
+    EXPECT_EQ(ListenDruck::ReportDuplex(*m), TDruckerEinrichtung::dpLangeKante);
+    di.Druckmedium = dmDrucker;
+    di.Treiber = drucker.uri();
+    di.Printer().Name = QStringLiteral("ein anderer");
+    di.Printer().Duplex = TDruckerEinrichtung::dpKurzeKante;
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    ASSERT_EQ(drucker.jobs().size(), 1u);
+    EXPECT_EQ(drucker.jobs()[0].attribute.at(QStringLiteral("sides")), QStringLiteral("two-sided-long-edge"));
+
+    // The printer the dialog set up keeps the dialog's duplex.
+    di.Printer().Name = drucker.uri();
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    ASSERT_EQ(drucker.jobs().size(), 2u);
+    EXPECT_EQ(drucker.jobs()[1].attribute.at(QStringLiteral("sides")), QStringLiteral("two-sided-short-edge"));
+}
+
 TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)
 {
     int seiten = 0;
