@@ -17,6 +17,8 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedExcLogger.h"
 
@@ -365,6 +367,20 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel);
 } // namespace
 
 void SetVorschauHook(TVorschauZeigen hook) { vorschauHook() = std::move(hook); }
+
+void VorschaubreiteAnwenden(TfmPreview& vorschau)
+{
+    if (!MandantDivEinstellung2)
+        return;
+    switch (MandantDivEinstellung2->DruckvorschauBreite) {
+    case 0: vorschau.SetGanzeBreite(true); break;
+    case 2:
+        vorschau.SetBenutzerbreite(MandantDivEinstellung2->LDruckvorschauBenutzerbreite(),
+                                   MandantDivEinstellung2->LDruckvorschauBenutzerbreiteLS());
+        break;
+    default: break;
+    }
+}
 void SetDateiAusgabeHook(std::function<void(const QString&)> hook) { dateiHook() = std::move(hook); }
 void SetAktualisierungsCallback(TEMailTextCallback callback) { eMailTextCallback() = std::move(callback); }
 
@@ -604,9 +620,37 @@ void SetzeReportDuplex(TPipelineMgr& m, TDruckerEinrichtung::TDuplex duplex)
                                                                                                          : QStringLiteral("dpNone"));
 }
 
+namespace {
+// A form in a language other than the client's is this output's display language for the
+// translation functions; afterwards the language before it is back.
+class TAnzeigeSpracheDesLaufs {
+public:
+    explicit TAnzeigeSpracheDesLaufs(TFormular* form)
+        : fVorher(AnzeigeSprache)
+    {
+        const std::optional<TSpracheDaten> mandant = mandantInland ? mandantInland->Sprache() : std::nullopt;
+        AnzeigeSprache = nullptr;
+        if (!form || form->fSprache_ID == 0 || (mandant && mandant->ID == form->fSprache_ID))
+            return;
+        fEigene = std::make_unique<TBaseSprache>();
+        fEigene->GetPB()->SetStatusFilter({4, 9});
+        fEigene->SetKeyID(form->fSprache_ID);
+        fEigene->GetPB()->Get(5);
+        if (fEigene->GetPB()->status() == 0)
+            AnzeigeSprache = fEigene.get();
+    }
+    ~TAnzeigeSpracheDesLaufs() { AnzeigeSprache = fVorher; }
+
+private:
+    TBaseSprache* fVorher;
+    std::unique_ptr<TBaseSprache> fEigene;
+};
+} // namespace
+
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
 {
     InitDrucksystem();
+    TAnzeigeSpracheDesLaufs sprache(di.Formular());
     if (TVeltaraLibrary* lib = VeltaraLibrary())
         lib->ClearUebersetzungCache();
     if (TPrintSytem* sys = PrintSytemVon(m))
@@ -628,6 +672,7 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
             ok = vorschauHook()(engine, di.Dokumentname, QApplication::activeWindow());
         } else {
             TfmPreview dlg(engine, QApplication::activeWindow());
+            VorschaubreiteAnwenden(dlg);
             QString f;
             if (!dlg.Start(o, &f))
                 fehler(f);

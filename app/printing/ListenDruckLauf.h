@@ -20,6 +20,8 @@ class TPipelineMgr;
 class TReportEngine;
 class TfmPrintCancel;
 
+class TfmPreview;
+
 namespace ListenDruck {
 
 // The form's body; a client-specific form reads its own segments, standard and global forms the
@@ -65,6 +67,10 @@ struct TNachdruck {
 };
 // The open preview of that engine; none when the engine is no preview of a print run.
 TNachdruck* NachdruckFuer(TReportEngine& engine);
+
+// The user's preview width: 0 fits the page to the window's width, 2 gives the window the user's
+// widths for portrait and landscape pages, anything else leaves it.
+void VorschaubreiteAnwenden(TfmPreview& vorschau);
 
 // Shows the preview; tests and the program's start replace how the window is run.
 using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;

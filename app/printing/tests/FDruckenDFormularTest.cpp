@@ -8,6 +8,8 @@
 #include "app/printing/tests/IppTestDrucker.h"
 
 #include "report/ReportPipeline.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "report/preview/ReportPreview.h"
 #include "base/values/Validators.h"
 #include "datamodel/services/ListenIDs.h"
 #include "report/ReportModel.h"
@@ -15,6 +17,8 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportEngine.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
 #include "app/shell/SharedProfiles.h"
@@ -377,6 +381,60 @@ TEST_F(DruckdialogFormular, ATemplatesHeaderFooterPaperAndMarginsGoIntoTheForm)
     EXPECT_THROW(ListenDruck::LadePipelineMgrMitVorlage(form.get(), 9, nullptr), EValidationViolation)
         << "a missing template is said, never a form without its letterhead";
     ListenDruck::EntferneDruckdienste();
+}
+
+TEST_F(DruckdialogFormular, AFormInAnotherLanguageIsTheDisplayLanguageOfItsOutput)
+{
+    const int32_t englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& l) {
+                                 l.SSprache(QStringLiteral("E"));
+                                 l.SBezeichnung(QStringLiteral("Englisch"));
+                             })->fID;
+    auto form = formular(1, QStringLiteral("Übersicht"));
+    auto m = ListenDruck::LadePipelineMgr(form.get(), 9, nullptr);
+    QString waehrend;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString&, QWidget*) {
+        waehrend = AnzeigeSprache ? AnzeigeSprache->LSprache().trimmed() : QStringLiteral("keine");
+        return true;
+    });
+    struct {
+        int32_t sprache;
+        const char* erwartet;
+    } const faelle[] = {{englisch, "E"}, {0, "keine"}};
+    for (const auto& f : faelle) {
+        form->fSprache_ID = f.sprache;
+        TDruckInfo di;
+        di.Bildschirm = true;
+        di.SetFormular(form.get());
+        waehrend.clear();
+        ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+        EXPECT_EQ(waehrend, QString::fromLatin1(f.erwartet));
+        EXPECT_EQ(AnzeigeSprache, nullptr) << "the language before the output is back";
+    }
+    ListenDruck::SetVorschauHook({});
+}
+
+TEST_F(DruckdialogFormular, ThePreviewTakesTheUsersWidth)
+{
+    TMandantDivEinst2Rec einst;
+    MandantDivEinstellung2 = &einst;
+    einst.FDruckvorschauBenutzerbreite = 800;
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    struct {
+        int32_t modus;
+        int breite;     // window width, 0: as it was
+        bool angepasst; // the page fitted to the window
+    } const faelle[] = {{2, 800, false}, {0, 0, true}, {1, 0, false}};
+    for (const auto& f : faelle) {
+        einst.DruckvorschauBreite = f.modus;
+        TReportEngine engine(*m);
+        TfmPreview vorschau(engine);
+        const int vorher = vorschau.width();
+        ListenDruck::VorschaubreiteAnwenden(vorschau);
+        ASSERT_TRUE(vorschau.Start(TPrintOptions {}));
+        EXPECT_EQ(vorschau.width(), f.breite ? f.breite : vorher) << f.modus;
+        EXPECT_EQ(vorschau.Zoom() != 96.0 / 25400.0, f.angepasst) << f.modus;
+    }
+    MandantDivEinstellung2 = nullptr;
 }
 
 TEST_F(DruckdialogFormular, RecipientByMatchcodeAndContactPersonGiveTheAddressing)
