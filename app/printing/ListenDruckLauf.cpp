@@ -15,6 +15,7 @@
 #include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -896,6 +897,26 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
     } else {
         di.Kopie = 0;
         ok = DruckeEinmal(m, di);
+    }
+    // Copies the plug-ins ask for, each provider once per document in its order; a copy may name
+    // another form, which then prints with its own manager.
+    if (TVeltaraServices* dienste = TVeltaraServices::Instance(); dienste && ok) {
+        TDruckInfo kopie;
+        kopie.Assign(&di);
+        std::unique_ptr<TPipelineMgr> kopieMgr;
+        for (int i = 0; ok && dienste->QueryPrintCopy(i, wurzel, &kopie);) {
+            TPipelineMgr* km = &m;
+            if (kopie.Formular() && (!di.Formular() || kopie.Formular()->fID != di.Formular()->fID)) {
+                kopieMgr = LadePipelineMgr(kopie.Formular(), 0, static_cast<TObject*>(m.customPrintOptions));
+                km = kopieMgr.get();
+            }
+            if (kopie.Dokumentname.isEmpty())
+                kopie.Dokumentname = di.Dokumentname;
+            ok = DruckeEinmal(*km, kopie);
+            if (ok)
+                dienste->CopyPrinted(i, wurzel, &kopie);
+            kopie.Assign(&di);
+        }
     }
     if (!ok || !di.Formular())
         return ok;

@@ -9,6 +9,7 @@
 #include "report/ReportPipeline.h"
 #include "report/preview/ReportPreview.h"
 
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -220,6 +221,8 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
         return false;
     if (di->Adressierung == kLautAdresse)
         di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, nullptr);
+    if (TVeltaraServices* dienste = TVeltaraServices::Instance())
+        dienste->PrintInfoAfterDlg(false, nullptr, di.get());
     const bool ok = DruckeListe(*mgr, *di);
     if (ok) {
         bildschirm = di->Bildschirm;
@@ -286,6 +289,10 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
         const QString stamm = di.Dateiname.left(di.Dateiname.size() - ext.size());
         di.Dateiname = IncStr(stamm, 1) + ext;
     }
+    // Each document of the batch: the plug-ins hear of its job, no filter dialog shows.
+    if (TVeltaraServices* dienste = TVeltaraServices::Instance())
+        dienste->PrintInfoAfterDlg(true, nullptr, &di);
+    fPMgr->SetProp(QStringLiteral("FromFactory"), true);
     if (OnBeforeDruckAusfuehren)
         OnBeforeDruckAusfuehren(*this);
     bool ok = false;
