@@ -2,6 +2,8 @@
 
 #include "report/ReportModel.h"
 
+#include <QtCore/QRegularExpression>
+
 namespace {
 using K = TPropKind;
 }
@@ -147,8 +149,10 @@ bool TPrintSystemPipeline::SupportField(const QString& field) const
 {
     if (TDataPipeline::SupportField(field))
         return true;
+    // Only a plain dotted name can be a path; formulas ("Saldo * 1.5") are not asked for.
+    static const QRegularExpression pfad(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
     const TReportSystemObject* s = System();
-    return s && field.contains(QLatin1Char('.')) && s->FieldValue(field).isValid();
+    return s && pfad.match(field).hasMatch() && s->FieldValue(field).isValid();
 }
 
 TPipelineMgr::TPipelineMgr() : TRComponent(StaticClass()) {}

@@ -84,6 +84,8 @@ TEST_F(Drucksystem, ALoadedFormsPipelineZeroReadsTheClientContext)
         << "a dotted path is a field of pipeline 0";
     EXPECT_FALSE(ps->FieldValue(QStringLiteral("FirmenStamm.GibtEsNicht")).isValid());
     EXPECT_FALSE(ps->SupportField(QStringLiteral("FirmenStamm.GibtEsNicht")));
+    EXPECT_TRUE(ps->SupportField(QStringLiteral("FirmenStamm.Name_1")));
+    EXPECT_FALSE(ps->SupportField(QStringLiteral("FirmenStamm.Name_1 + '.'"))) << "a formula is no path";
 }
 
 TEST_F(Drucksystem, TheYoungestFiscalYearIsTheOneWithTheLatestEndAndIsKept)
