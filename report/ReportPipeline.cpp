@@ -2,6 +2,8 @@
 
 #include "report/ReportModel.h"
 
+#include <QtCore/QRegularExpression>
+
 namespace {
 using K = TPropKind;
 }
@@ -89,11 +91,44 @@ void TObjectListPipeline::AppendRow(QVariantList row)
     fRows->push_back(std::move(row));
 }
 
+namespace {
+TPrintSystemPipeline::TSystemClass& systemKlasse()
+{
+    static TPrintSystemPipeline::TSystemClass k;
+    return k;
+}
+} // namespace
+
 TPrintSystemPipeline::TPrintSystemPipeline() : TDataPipeline(StaticClass()) {}
+TPrintSystemPipeline::~TPrintSystemPipeline() = default;
+
+void TPrintSystemPipeline::SetSystemClass(TSystemClass cls) { systemKlasse() = std::move(cls); }
+bool TPrintSystemPipeline::HasSystemClass() { return bool(systemKlasse()); }
+
+TReportSystemObject* TPrintSystemPipeline::System() const
+{
+    if (!fSystem && systemKlasse()) {
+        fSystem = systemKlasse()();
+        if (fSystem)
+            fSystem->Pipeline = this;
+    }
+    return fSystem.get();
+}
+
+const TPipelineMgr* TPrintSystemPipeline::Manager() const
+{
+    for (const TRComponent* c = Parent(); c; c = c->Parent())
+        if (c->Is(TPipelineMgr::StaticClass()))
+            return static_cast<const TPipelineMgr*>(c);
+    return nullptr;
+}
 
 QStringList TPrintSystemPipeline::FieldNames() const
 {
-    return {QStringLiteral("FilterNamen"), QStringLiteral("FilterErklaerungen"), QStringLiteral("FilterWerte")};
+    QStringList n {QStringLiteral("FilterNamen"), QStringLiteral("FilterErklaerungen"), QStringLiteral("FilterWerte")};
+    if (const TReportSystemObject* s = System())
+        n += s->FieldNames();
+    return n;
 }
 
 QVariant TPrintSystemPipeline::FieldValue(const QString& field) const
@@ -104,7 +139,20 @@ QVariant TPrintSystemPipeline::FieldValue(const QString& field) const
         return filterExplanations;
     if (field.compare(QLatin1String("FilterWerte"), Qt::CaseInsensitive) == 0)
         return filterValues;
+    if (const TReportSystemObject* s = System())
+        return s->FieldValue(field);
     return {};
+}
+
+// A dotted path names a field of the system object too.
+bool TPrintSystemPipeline::SupportField(const QString& field) const
+{
+    if (TDataPipeline::SupportField(field))
+        return true;
+    // Only a plain dotted name can be a path; formulas ("Saldo * 1.5") are not asked for.
+    static const QRegularExpression pfad(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
+    const TReportSystemObject* s = System();
+    return s && pfad.match(field).hasMatch() && s->FieldValue(field).isValid();
 }
 
 TPipelineMgr::TPipelineMgr() : TRComponent(StaticClass()) {}

@@ -96,13 +96,27 @@ private:
     std::shared_ptr<std::vector<QVariantList>> fRows;
 };
 
-// Pipeline 0 of every manager: carries the print job of the run (TPrintSytem of the print chain
-// derives from it and adds the client context).
+class TPrintSystemPipeline;
+
+// The object behind pipeline 0 of a run: the print chain's own class with the run's job and the
+// client context; its fields are the object's property paths ("DruckInfo.Dokumentname").
+class TReportSystemObject {
+public:
+    virtual ~TReportSystemObject() = default;
+    virtual QStringList FieldNames() const = 0;
+    virtual QVariant FieldValue(const QString& path) const = 0;
+    // The pipeline that holds the object (its manager and the page that prints).
+    const TPrintSystemPipeline* Pipeline = nullptr;
+};
+
+// Pipeline 0 of every manager: carries the print-system object of the run, made by the class
+// that the print chain registers (none without one).
 class TPrintSystemPipeline : public TDataPipeline {
 public:
     static const TRClassInfo* StaticClass();
     TPrintSystemPipeline();
     explicit TPrintSystemPipeline(const TRClassInfo* info) : TDataPipeline(info) {}
+    ~TPrintSystemPipeline() override;
     void First() override { fAt = 0; }
     void Next() override { fAt = 1; }
     bool Eof() const override { return fAt > 0; }
@@ -111,15 +125,22 @@ public:
     int RecordCount() const override { return 1; }
     QStringList FieldNames() const override;
     QVariant FieldValue(const QString& field) const override;
-    // The print chain attaches its job; the engine never looks inside.
-    void SetJob(std::shared_ptr<void> job) { fJob = std::move(job); }
-    std::shared_ptr<void> Job() const { return fJob; }
+    bool SupportField(const QString& field) const override;
+
+    // The print-system class of every run; an empty one clears it.
+    using TSystemClass = std::function<std::unique_ptr<TReportSystemObject>()>;
+    static void SetSystemClass(TSystemClass cls);
+    static bool HasSystemClass();
+    // The pipeline's object, made by the registered class on first read; none without a class.
+    TReportSystemObject* System() const;
+    // The manager the pipeline belongs to (none while it stands alone).
+    const TPipelineMgr* Manager() const;
     // Filter texts of the run, printed by reports (names, explanations, values).
     QString filterNames, filterExplanations, filterValues;
 
 private:
     int fAt = 0;
-    std::shared_ptr<void> fJob;
+    mutable std::unique_ptr<TReportSystemObject> fSystem;
 };
 
 // The root of a print form: pipelines (pipeline 0 the print system), the header pipeline, the
@@ -153,6 +174,9 @@ public:
 
     // Called with document name and file name (both var) before output; the print chain hooks it.
     std::function<void(TPipelineMgr&, QString& docName, QString& fileName)> onDocumentName;
+    // The form's e-mail-text event: subject and body (both var) of a print e-mail, true when it
+    // supplied them.
+    std::function<bool(TPipelineMgr&, QString& subject, QString& body)> onEMailText;
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
     // The absolute page being generated while a print runs (0 outside): report functions such

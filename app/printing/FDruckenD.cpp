@@ -1,5 +1,6 @@
 #include "app/printing/FDruckenD.h"
 
+#include "app/printing/ListenDruck.h"
 #include "app/printing/Printerinfo.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QIntValidator>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -30,7 +32,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-const QString kStandarddrucker = QStringLiteral("Windows Standarddrucker");
+using Printerinfo::kStandarddrucker;
 
 // The dialog's own copy of a record; none for no record or one without id.
 template <class T>
@@ -86,6 +88,9 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     g->addWidget(cbTreiber, 1, 1);
     cbSchacht = benannt(new QComboBox, "cbSchacht");
     g->addWidget(cbSchacht, 1, 2);
+    btEinstellungen = benannt(new QPushButton(QStringLiteral("E&instellungen...")), "btEinstellungen");
+    btEinstellungen->setAutoDefault(false);
+    g->addWidget(btEinstellungen, 1, 3);
 
     // A typed key with what it names beside it.
     auto feldZeile = [g](int zeile, const QString& titel, const char* feld, const char* bez, QLineEdit*& ed, QLabel*& lb) {
@@ -185,7 +190,8 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     knoepfe->addWidget(btOK);
     knoepfe->addWidget(btAbbrechen);
     haupt->addLayout(knoepfe);
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btOK, &QPushButton::clicked, this, [this] { DoOk(); });
+    connect(btEinstellungen, &QPushButton::clicked, this, [this] { druckerEinstellungen(); });
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(rbDrucker, &QRadioButton::clicked, this, [this] { mediumGewaehlt(dmDrucker); });
@@ -288,7 +294,9 @@ void TfmDruckenD::schaechteLaden()
     const QString t = treiber();
     QStringList schaechte;
     QString fehler;
-    if (!t.isEmpty() && t != QLatin1String("(laut Formular)") && Printerinfo::Schaechte(t, schaechte, fehler))
+    const bool treiberGesetzt = !t.isEmpty() && t != QLatin1String("(laut Formular)");
+    btEinstellungen->setEnabled(treiberGesetzt);
+    if (treiberGesetzt && Printerinfo::Schaechte(t, schaechte, fehler))
         cbSchacht->addItems(schaechte);
 }
 
@@ -401,6 +409,13 @@ TDruckerEinrichtung TfmDruckenD::printer() const
     return d;
 }
 
+void TfmDruckenD::setDuplex(TDruckerEinrichtung::TDuplex duplex)
+{
+    cbBeidseitig->setChecked(duplex != TDruckerEinrichtung::dpNone);
+    cbSpiegeln->setChecked(duplex == TDruckerEinrichtung::dpKurzeKante);
+    UpdateState(false);
+}
+
 void TfmDruckenD::UpdateState(bool aktAdressierung)
 {
     const bool vorschau = rbBildschirm->isChecked();
@@ -448,6 +463,8 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
     }
     if (adr)
         edAdressierung->setText(text);
+    if (adr && format && dateiformat() == dfPDF && edAdressierung->text().isEmpty() && !fLadeOptionen)
+        ladePdfOptionen();
     cbPDFVerschl->setText(fPdfEmpfaenger ? QStringLiteral("PDF verschl. Empfänger")
                                          : QStringLiteral("PDF verschl. Mandant"));
     cbPDFVerschl->setVisible(fPdfEmpfaenger || fPdfMandant);
@@ -675,6 +692,7 @@ void TfmDruckenD::formularCodeVerlassen()
     // printer chosen before.
     const QString drucker = neu->Formulardrucker().trimmed();
     const QString schacht = neu->LSchachtBez(1);
+    speicherePdfOptionen();
     fFormular = std::move(neu);
     if (!drucker.isEmpty() && drucker != kStandarddrucker && fDruckmedium == dmDrucker) {
         setTreiber(drucker);
@@ -683,9 +701,90 @@ void TfmDruckenD::formularCodeVerlassen()
             cbSchacht->setCurrentIndex(i);
     }
     formularAnzeigen();
-    UpdateState(true);
+    edAdressierung->clear();
+    UpdateState(false);
     if (OnFormularGewechselt)
         OnFormularGewechselt(*fFormular);
+}
+
+QString TfmDruckenD::pdfOptionenProfil() const
+{
+    if (dateiformat() == dfPDF && fFormular)
+        return QStringLiteral("DruckOptionen_%1_%2").arg(int32_t(fFormular->fListen_ID)).arg(int32_t(fFormular->fCode));
+    return QStringLiteral("DruckOptionen");
+}
+
+namespace {
+// The addressing and the PDF box, as they stand in a profile: one "name<tab>value" line each.
+const QString kOptAdressierung = QStringLiteral("edAdressierung");
+const QString kOptPdfVerschl = QStringLiteral("cbPDFVerschl");
+constexpr int kOptionenGruppe = 1;
+} // namespace
+
+void TfmDruckenD::speicherePdfOptionen()
+{
+    QStringList zeilen;
+    if (edAdressierung->isEnabled() && !edAdressierung->isHidden())
+        zeilen << kOptAdressierung + QLatin1Char('\t') + edAdressierung->text();
+    if (cbPDFVerschl->isEnabled() && !cbPDFVerschl->isHidden())
+        zeilen << kOptPdfVerschl + QLatin1Char('\t') + (cbPDFVerschl->isChecked() ? QLatin1Char('1') : QLatin1Char('0'));
+    if (!zeilen.isEmpty())
+        ListenDruck::SpeichereProfilzeilen(kOptionenGruppe, pdfOptionenProfil(), zeilen);
+}
+
+void TfmDruckenD::ladePdfOptionen()
+{
+    fLadeOptionen = true;
+    for (const QString& z : ListenDruck::LadeProfilzeilen(kOptionenGruppe, pdfOptionenProfil())) {
+        const qsizetype tab = z.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            continue;
+        const QString name = z.left(tab), wert = z.mid(tab + 1);
+        if (name == kOptAdressierung && edAdressierung->isEnabled())
+            edAdressierung->setText(wert);
+        else if (name == kOptPdfVerschl && cbPDFVerschl->isEnabled())
+            cbPDFVerschl->setChecked(wert == QLatin1String("1"));
+    }
+    fLadeOptionen = false;
+}
+
+void TfmDruckenD::DoOk()
+{
+    speicherePdfOptionen();
+    btOK->setFocus();
+    accept();
+}
+
+void TfmDruckenD::druckerEinstellungen()
+{
+    const QString t = treiber();
+    if (t.isEmpty() || t == QLatin1String("(laut Formular)"))
+        return;
+    QPrinter drucker;
+    // A queue the system knows shows its driver's options; an address of a printer itself has
+    // none there, its settings go through the dialog as they stand.
+    const bool bekannt = Printerinfo::GetPrinterNames().contains(t);
+    if (bekannt)
+        drucker.setPrinterName(t);
+    else
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+    drucker.setCopyCount(seExemplare->value());
+    drucker.setCollateCopies(cbSortiert->isChecked());
+    drucker.setDuplex(!cbBeidseitig->isChecked() ? QPrinter::DuplexNone
+                      : cbSpiegeln->isChecked()  ? QPrinter::DuplexShortSide
+                                                 : QPrinter::DuplexLongSide);
+    if (!UiServices().PrintDialog(&drucker, this))
+        return;
+    setExemplare(drucker.copyCount());
+    cbSortiert->setChecked(drucker.collateCopies());
+    // Only a queue's driver holds a duplex setting; without one the boxes keep theirs.
+    if (bekannt) {
+        const QPrinter::DuplexMode d = drucker.duplex();
+        setDuplex(d == QPrinter::DuplexNone        ? TDruckerEinrichtung::dpNone
+                  : d == QPrinter::DuplexShortSide ? TDruckerEinrichtung::dpKurzeKante
+                                                   : TDruckerEinrichtung::dpLangeKante);
+    }
+    UpdateState(false);
 }
 
 void TfmDruckenD::setParameter(const QStringList& namen, const QStringList& werte)

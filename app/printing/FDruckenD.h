@@ -64,6 +64,8 @@ public:
     int aktuelleSeite() const { return FAktuelleSeite; }
     QString InitEMail, InitFax;
     TDruckerEinrichtung printer() const;
+    // The duplex boxes from a setup (the report's when the form's manager is loaded).
+    void setDuplex(TDruckerEinrichtung::TDuplex duplex);
 
     // The report parameters: one labelled edit each on the page "Parameter", shown only when
     // there is one.
@@ -105,6 +107,18 @@ public:
     TAnsprechpartner* ansprechpartner() const;
     void setAnsprechpartner(TAnsprechpartner* kontakt);
 
+    // The addressing text and the "PDF verschl." state kept per user: with PDF and a form under
+    // "DruckOptionen_" + list id + "_" + form code, else under "DruckOptionen". Stored on OK and
+    // before the form changes (enabled controls only), loaded while the addressing is empty.
+    QString pdfOptionenProfil() const;
+    void speicherePdfOptionen();
+    void ladePdfOptionen();
+    // OK: the PDF options stored, the dialog accepted.
+    void DoOk();
+    // "E&instellungen...": the printer's own settings dialog; after OK its copies, collation and
+    // duplex are the dialog's.
+    void druckerEinstellungen();
+
     // Called after the user chose another form (the caller reloads its manager).
     std::function<void(TFormular&)> OnFormularGewechselt;
 
@@ -112,6 +126,7 @@ public:
     QRadioButton *rbDrucker, *rbFax, *rbEMail, *rbBildschirm, *rbDatei;
     QComboBox* cbTreiber;
     QComboBox* cbSchacht;
+    QPushButton* btEinstellungen;
     QLabel* lAdressierung;
     QLineEdit* edAdressierung;
     QPushButton* btAdressierung; // the file or address-book picker of the addressing
@@ -163,6 +178,7 @@ private:
     bool fPdfEmpfaenger = false, fPdfMandant = false;
     bool fInUpdate = false;
     bool fLautAdresse = false;
+    bool fLadeOptionen = false;
     std::unique_ptr<TFormular> fFormular;
     std::unique_ptr<TAdresse> fEmpfaenger;
     std::unique_ptr<TAnsprechpartner> fAnsprechpartner;

@@ -2,11 +2,22 @@
 
 #include "app/printing/VeltaraLibrary.h"
 
+#include "report/ReportModel.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
 #include "base/utils/Rtl.h"
+#include "base/values/CTypInfo.h"
 #include "base/values/Formula.h"
 
 #include <QtCore/QCoreApplication>
@@ -124,7 +135,33 @@ void TDruckInfo::SetPrinter(const TDruckerEinrichtung& value) { Printer() = valu
 
 // ---------------------------------------------------------------- TPrintSytem
 
-QK_DEFINE_CLASS(TPrintSytem, "ListenDaten");
+#define QK_PS_OBJ(F, K)                                                                            \
+    m.AddProp(QStringLiteral(#F), K::StaticClass()->ClassInfo(),                                   \
+              [](void* i, const TPropInfo&, TPropData& o) { o.Obj = TInstance(qk_rtti::cast<TPrintSytem>(i)->F()); }, nullptr)
+#define QK_PS_INT(N, E)                                                                            \
+    m.AddProp(QStringLiteral(N), GetTypeInfoPP(tikInteger),                                        \
+              [](void* i, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<TPrintSytem>(i)->E; }, nullptr)
+
+QK_DEFINE_CLASS_EX(TPrintSytem, "ListenDaten", [](auto& m) {
+    m.AddProp(QStringLiteral("DruckInfo"), TDruckInfo::StaticClass()->ClassInfo(), QK_GETOBJ(TPrintSytem, DruckInfo),
+              QK_SETOBJ(TPrintSytem, TDruckInfo, SetDruckInfo));
+    QK_PS_OBJ(Mandant, DFibuKl::TMandant);
+    QK_PS_INT("Programmversion1", Programmversion(1));
+    QK_PS_INT("Programmversion2", Programmversion(2));
+    QK_PS_INT("Programmversion3", Programmversion(3));
+    QK_PS_INT("Programmversion4", Programmversion(4));
+    QK_PS_OBJ(FirmenStamm, TFirma);
+    QK_PS_OBJ(Buchungsjahr, TBuchungsjahr);
+    QK_PS_OBJ(JuengstesBuchungsjahr, TBuchungsjahr);
+    QK_PS_OBJ(DiverseEinstellungen, TMandantDivEinstRec);
+    QK_PS_OBJ(DiverseEinstellungen2, TMandantDivEinst2Rec);
+    QK_PS_INT("SubSeite", SubSeite());
+    QK_PS_INT("SubSeitenanzahl", SubSeitenanzahl());
+    QK_PS_OBJ(Vorbildadresse, TMandantVorbild);
+    QK_PS_OBJ(Hausfinanzamt, TBaseHausfinanzamt);
+});
+#undef QK_PS_OBJ
+#undef QK_PS_INT
 
 TPrintSytem::TPrintSytem() = default;
 TPrintSytem::~TPrintSytem() = default;
@@ -142,7 +179,8 @@ void TPrintSytem::SetDruckInfo(TDruckInfo* value)
         FDruckInfo.reset();
         return;
     }
-    DruckInfo()->Assign(value);
+    if (value != FDruckInfo.get())
+        DruckInfo()->Assign(value);
 }
 
 int32_t TPrintSytem::Programmversion(int teil) const
@@ -152,6 +190,70 @@ int32_t TPrintSytem::Programmversion(int teil) const
     if (teil < 1 || teil > 4 || teil > teile.size())
         return 0;
     return teile.at(teil - 1).toInt() & 0xFFFF;
+}
+
+TMandantInland* TPrintSytem::MandantInland() const { return mandantInland; }
+TMandantInfo* TPrintSytem::MandantInfo() const { return mandantInfo; }
+DFibuKl::TMandant* TPrintSytem::Mandant() const { return FibuInfo ? FibuInfo->Mandant() : nullptr; }
+TFirma* TPrintSytem::FirmenStamm() const { return firmenStamm; }
+TBuchungsjahr* TPrintSytem::Buchungsjahr() const { return AktBuchungsJahr; }
+TMandantDivEinstRec* TPrintSytem::DiverseEinstellungen() const { return MandantDivEinstellung; }
+TMandantDivEinst2Rec* TPrintSytem::DiverseEinstellungen2() const { return MandantDivEinstellung2; }
+TMandantVorbild* TPrintSytem::Vorbildadresse() const { return mandantVorbild; }
+TBaseHausfinanzamt* TPrintSytem::Hausfinanzamt() const { return firmenStamm ? firmenStamm->LHausfinanzamt() : nullptr; }
+
+TBuchungsjahr* TPrintSytem::JuengstesBuchungsjahr()
+{
+    if (!FJuengstesBuchungsjahr && firmenStamm) {
+        auto bj = std::make_unique<TBuchungsjahr>();
+        bj->GetPB()->SetStatusFilter({9});
+        // The end-date key runs newest first.
+        bj->GetPB()->SetKeyNo(1);
+        bj->GetPB()->First();
+        if (bj->GetPB()->status() == 0)
+            FJuengstesBuchungsjahr = std::move(bj);
+    }
+    return FJuengstesBuchungsjahr.get();
+}
+
+int32_t TPrintSytem::SubSeite() const
+{
+    const TPipelineMgr* m = Pipeline ? Pipeline->Manager() : nullptr;
+    TCppSubtotal* s = TCppSubtotal::Current();
+    return m && s && m->printingPage > 0 ? s->SubPageNo(m->printingPage) : 0;
+}
+
+int32_t TPrintSytem::SubSeitenanzahl() const
+{
+    const TPipelineMgr* m = Pipeline ? Pipeline->Manager() : nullptr;
+    TCppSubtotal* s = TCppSubtotal::Current();
+    return m && s && m->printingPage > 0 ? s->SubPageCount(m->printingPage) : 0;
+}
+
+TPrintSytem* PrintSytemVon(const TPipelineMgr& mgr)
+{
+    InitDrucksystem();
+    TPrintSystemPipeline* ps = mgr.PrintSystem();
+    return ps ? dynamic_cast<TPrintSytem*>(ps->System()) : nullptr;
+}
+
+QStringList TPrintSytem::FieldNames() const
+{
+    QStringList n;
+    for (const TPropInfo* p : StaticClass()->PropList())
+        n << p->Name;
+    return n;
+}
+
+QVariant TPrintSytem::FieldValue(const QString& path) const
+{
+    // A path that leads nowhere (a missing record, an unknown name) is no field.
+    try {
+        std::unique_ptr<TValue> v = CreatePropValue(TInstance(const_cast<TPrintSytem*>(this)), path);
+        return v ? v->GetAsVariant() : QVariant();
+    } catch (const Exception&) {
+        return {};
+    }
 }
 
 void TPrintSytem::SetProgrammversion(const QString& version) { programmversion() = version; }
@@ -234,6 +336,7 @@ void InitDrucksystem()
 {
     if (bibliothek())
         return;
+    TPrintSystemPipeline::SetSystemClass([] { return std::make_unique<TPrintSytem>(); });
     bibliothek() = std::make_unique<TVeltaraLibrary>();
     bibliothek()->DeclareFunctions();
     GetStandardLibrary()->AddLibrary(bibliothek().get());
@@ -243,6 +346,7 @@ void DoneDrucksystem()
 {
     if (!bibliothek())
         return;
+    TPrintSystemPipeline::SetSystemClass({});
     GetStandardLibrary()->RemoveLibrary(bibliothek().get());
     bibliothek().reset();
     TPipelineFactory::Registry& r = TPipelineFactory::Raw();

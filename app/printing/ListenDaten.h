@@ -7,6 +7,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 #include "base/values/TypInfo.h"
+#include "report/ReportPipeline.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -99,9 +100,23 @@ private:
     std::unique_ptr<TDruckerEinrichtung> FPrinter;
 };
 
-// The print-system object of one report run: the run's job and the client context the forms
-// read (version parts, carry-over page numbers).
-class TPrintSytem : public TPersistent {
+namespace DFibuKl {
+class TMandant;
+}
+class TBaseHausfinanzamt;
+class TBuchungsjahr;
+class TFirma;
+class TMandantDivEinstRec;
+class TMandantDivEinst2Rec;
+class TMandantInfo;
+class TMandantInland;
+class TMandantVorbild;
+
+// The print-system object of one report run, the engine's print-system class: the run's job and
+// the client context the forms read as fields of pipeline 0 or in formulas ("PrintSystem.
+// FirmenStamm.Name_1"). The currency context and the information record are no published
+// classes, so forms reach them only through the code.
+class TPrintSytem : public TPersistent, public TReportSystemObject {
     QK_OBJECT(TPrintSytem, TPersistent, TClassInfo)
 public:
     TPrintSytem();
@@ -116,14 +131,31 @@ public:
     int32_t Programmversion(int teil) const;
     static void SetProgrammversion(const QString& version);
 
-    int32_t SubSeite = 0;
-    int32_t SubSeitenanzahl = 0;
-    // The three parallel filter texts a report prints.
-    QString FilterText[3];
+    TMandantInland* MandantInland() const;
+    TMandantInfo* MandantInfo() const;
+    DFibuKl::TMandant* Mandant() const;
+    TFirma* FirmenStamm() const;
+    TBuchungsjahr* Buchungsjahr() const;
+    // The fiscal year with the latest end; read on first use and kept.
+    TBuchungsjahr* JuengstesBuchungsjahr();
+    TMandantDivEinstRec* DiverseEinstellungen() const;
+    TMandantDivEinst2Rec* DiverseEinstellungen2() const;
+    TMandantVorbild* Vorbildadresse() const;
+    TBaseHausfinanzamt* Hausfinanzamt() const;
+    // Page number and count inside the current carry-over section; 0 without one.
+    int32_t SubSeite() const;
+    int32_t SubSeitenanzahl() const;
+
+    QStringList FieldNames() const override;
+    QVariant FieldValue(const QString& path) const override;
 
 private:
     std::unique_ptr<TDruckInfo> FDruckInfo;
+    std::unique_ptr<TBuchungsjahr> FJuengstesBuchungsjahr;
 };
+
+// The print-system object of a manager's run (pipeline 0's), none when the manager has none.
+TPrintSytem* PrintSytemVon(const TPipelineMgr& mgr);
 
 // A list's supplier of data pipelines.
 class IPipelineFactory {
@@ -175,8 +207,9 @@ private:
 // Creates and registers a TStdPipelineFactory for one list.
 void RegisterStdPipelineFactory(TCreatePipelineMgr cpm, uint16_t listenId);
 
-// Once per process (later calls do nothing until DoneDrucksystem): the report functions chained
-// behind the standard library and the registry created.
+// Once per process (later calls do nothing until DoneDrucksystem): TPrintSytem registered as the
+// engine's print-system class, the report functions chained behind the standard library and the
+// registry created.
 void InitDrucksystem();
 void DoneDrucksystem();
 // The report functions; none before InitDrucksystem.

@@ -219,39 +219,42 @@ bool SendeEMail(const QString& adressen, const QString& betreff, const QString& 
     return true;
 }
 
-QStringList LadeParameterwerte(int32_t formId)
+QStringList LadeProfilzeilen(int kind, const QString& name)
 {
-    QStringList zeilen;
-    if (formId < 0)
-        return zeilen;
-    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, 101, CurrentUserID, QString::number(formId)));
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kind, CurrentUserID, name));
     if (!p || !p->stream())
-        return zeilen;
+        return {};
     QIODevice* s = p->stream();
     s->seek(0);
-    const QString text = QString::fromUtf8(s->readAll());
-    for (const QString& z : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        zeilen << z;
-    return zeilen;
+    return QString::fromUtf8(s->readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen)
+{
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kind, CurrentUserID, name));
+    if (!p || !p->stream())
+        return;
+    QIODevice* s = p->stream();
+    s->seek(0);
+    s->write(zeilen.join(QStringLiteral("\r\n")).toUtf8());
+    // A shorter text must not keep the tail of the longer one before it.
+    if (auto* multi = dynamic_cast<TMultiRecStream*>(s))
+        multi->SetSize(multi->GetPosition());
+}
+
+QStringList LadeParameterwerte(int32_t formId)
+{
+    return formId < 0 ? QStringList() : LadeProfilzeilen(101, QString::number(formId));
 }
 
 void SpeichereParameterwerte(int32_t formId, const QStringList& namen, const QStringList& werte)
 {
     if (formId < 0)
         return;
-    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, 101, CurrentUserID, QString::number(formId)));
-    if (!p || !p->stream())
-        return;
     QStringList zeilen;
     for (qsizetype i = 0; i < namen.size(); ++i)
         zeilen << namen.at(i) + QLatin1Char('\t') + (i < werte.size() ? werte.at(i) : QString());
-    QIODevice* s = p->stream();
-    s->seek(0);
-    const QByteArray daten = zeilen.join(QStringLiteral("\r\n")).toUtf8();
-    s->write(daten);
-    // A shorter list must not keep the tail of the longer one before it.
-    if (auto* multi = dynamic_cast<TMultiRecStream*>(s))
-        multi->SetSize(multi->GetPosition());
+    SpeichereProfilzeilen(101, QString::number(formId), zeilen);
 }
 
 void UebernimmParameterwerte(TPipelineMgr& mgr, int32_t formId)

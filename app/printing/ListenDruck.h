@@ -45,6 +45,11 @@ QString PDFPasswort(TDruckInfo& di);
 bool SendeEMail(const QString& adressen, const QString& betreff, const QString& text, const QStringList& dateien,
                 const QStringList& namen, TDruckInfo& di, bool plain, bool dialog);
 
+// The lines of a profile of the logged-in user (kind and name); empty when there is none. Storing
+// replaces the whole text.
+QStringList LadeProfilzeilen(int kind, const QString& name);
+void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen);
+
 // The logged-in user's values of a form's report parameters: lines of name, tab and value in the
 // user's profile of kind 101 under the form's id. An id below 0 has none.
 QStringList LadeParameterwerte(int32_t formId);

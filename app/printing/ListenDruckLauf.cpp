@@ -15,8 +15,12 @@
 #include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedExcLogger.h"
 
 #include "base/records/BaseRecords.h"
@@ -56,6 +60,12 @@ std::function<void(const QString&)>& dateiHook()
 {
     static std::function<void(const QString&)> h;
     return h;
+}
+
+TEMailTextCallback& eMailTextCallback()
+{
+    static TEMailTextCallback c;
+    return c;
 }
 
 [[noreturn]] void fehler(const QString& text) { throw EValidationViolation(text); }
@@ -241,8 +251,10 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     if (name.isEmpty())
         fehler(QStringLiteral("Es ist kein Drucker ausgewählt und kein Standarddrucker eingerichtet."));
     if (d.Name != name) {
+        // Not the printer the dialog set up: the report's setting decides the duplex.
         d = TDruckerEinrichtung();
         d.Name = name;
+        d.Duplex = ReportDuplex(m);
     }
     // Sorted copies are separate runs of the runner; one run prints one set.
     d.Exemplare = di.Sortiert ? 1 : std::max(1, di.Exemplare);
@@ -335,6 +347,10 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
     felderVon(pipeline);
     for (int i = 1; i < m.GetPipelineCount(); ++i)
         felderVon(m.GetPipeline(i));
+    // The run's print-system object by its pipeline's name: "PrintSystem.DruckInfo.Exemplare".
+    if (TPrintSytem* sys = PrintSytemVon(m))
+        f.AddSimpleObject(m.PrintSystem()->Name().isEmpty() ? QStringLiteral("PrintSystem") : m.PrintSystem()->Name(),
+                          TInstance(sys));
     try {
         f.SetFormula(e);
         f.Eval();
@@ -352,7 +368,22 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel);
 } // namespace
 
 void SetVorschauHook(TVorschauZeigen hook) { vorschauHook() = std::move(hook); }
+
+void VorschaubreiteAnwenden(TfmPreview& vorschau)
+{
+    if (!MandantDivEinstellung2)
+        return;
+    switch (MandantDivEinstellung2->DruckvorschauBreite) {
+    case 0: vorschau.SetGanzeBreite(true); break;
+    case 2:
+        vorschau.SetBenutzerbreite(MandantDivEinstellung2->LDruckvorschauBenutzerbreite(),
+                                   MandantDivEinstellung2->LDruckvorschauBenutzerbreiteLS());
+        break;
+    default: break;
+    }
+}
 void SetDateiAusgabeHook(std::function<void(const QString&)> hook) { dateiHook() = std::move(hook); }
+void SetAktualisierungsCallback(TEMailTextCallback callback) { eMailTextCallback() = std::move(callback); }
 
 QString Dateiendung(TDruckdateiformat f)
 {
@@ -479,19 +510,152 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
     m->customPrintOptions = customPrintOptions;
     TPipelineFactory::ModifyPipelineMgr(m.get(), listenId, customPrintOptions);
+    // The report prints double-sided as the form's printer does by default; a printer that cannot
+    // be asked leaves the form's own setting.
+    if (form) {
+        QString drucker = form->Formulardrucker().trimmed();
+        if (drucker.isEmpty() || drucker == Printerinfo::kStandarddrucker || drucker == QLatin1String("Default"))
+            drucker = Printerinfo::DefaultPrinter();
+        uint8_t duplex = 0;
+        QString f;
+        if (!drucker.isEmpty() && Printerinfo::StandardDuplex(drucker, duplex, f))
+            SetzeReportDuplex(*m, TDruckerEinrichtung::TDuplex(duplex));
+    }
     return m;
 }
+
+namespace {
+// The first band of that class among the report's own children.
+TRBand* bandDes(TMkReport& r, const TRClassInfo* cls)
+{
+    for (const auto& c : r.Children())
+        if (c->Is(cls))
+            return static_cast<TRBand*>(c.get());
+    return nullptr;
+}
+} // namespace
+
+void VorlageEinfuegen(TFormular& form, TPipelineMgr& mgr, TPipelineMgr& vorlage)
+{
+    (void)form;
+    TMkReport* r = mgr.Report();
+    TMkReport* v = vorlage.Report();
+    if (!r || !v)
+        return;
+    // Sizes are in each report's units.
+    const double faktor = v->MicronsPerUnitNow() / r->MicronsPerUnitNow();
+    auto band = [&](const TRClassInfo* cls, bool hoeheUebernehmen) -> std::pair<TRBand*, TRBand*> {
+        TRBand* vb = bandDes(*v, cls);
+        if (!vb || vb->Children().empty())
+            return {nullptr, vb};
+        TRBand* fb = bandDes(*r, cls);
+        if (!fb) {
+            auto neu = cls->Create();
+            neu->SetName(vb->Name() + QStringLiteral("_vorlage"));
+            fb = static_cast<TRBand*>(r->AddChild(std::move(neu)));
+            fb->SetProp(QStringLiteral("Height"), vb->Real(QStringLiteral("Height")) * faktor);
+        } else if (hoeheUebernehmen) {
+            fb->SetProp(QStringLiteral("Height"), vb->Real(QStringLiteral("Height")) * faktor);
+        }
+        return {fb, vb};
+    };
+    const auto [fuss, vFuss] = band(TRFooterBand::StaticClass(), true);
+    const auto [kopf, vKopf] = band(TRHeaderBand::StaticClass(), false);
+    for (const char* p : {"PrinterSetup.PaperName", "PrinterSetup.PaperHeight", "PrinterSetup.PaperWidth",
+                          "PrinterSetup.MarginTop", "PrinterSetup.MarginBottom", "PrinterSetup.MarginLeft",
+                          "PrinterSetup.MarginRight", "PrinterSetup.Duplex"})
+        r->SetProp(QString::fromLatin1(p), v->Prop(QString::fromLatin1(p)));
+    auto verschieben = [&](TRBand* von, TRBand* nach) {
+        if (!von || !nach)
+            return;
+        while (!von->Children().empty()) {
+            std::unique_ptr<TRComponent> c = von->TakeChild(von->Children().front().get());
+            c->ForEach([&](TRComponent* k) {
+                k->SetName(k->Name() + QStringLiteral("_vorlage"));
+                for (const char* g : {"Left", "Top", "Width", "Height"})
+                    if (k->Prop(QString::fromLatin1(g)).isValid() && k->ClassInfo()->Find(QString::fromLatin1(g)))
+                        k->SetProp(QString::fromLatin1(g), k->Real(QString::fromLatin1(g)) * faktor);
+                // Data-aware objects read the form's pipeline of the same name, none without one.
+                if (k->ClassInfo()->Find(QStringLiteral("DataPipeline"))) {
+                    const QString p = k->Str(QStringLiteral("DataPipeline"));
+                    k->SetProp(QStringLiteral("DataPipeline"), !p.isEmpty() && mgr.PipelineByName(p) ? p : QString());
+                }
+            });
+            nach->AddChild(std::move(c));
+        }
+    };
+    verschieben(vKopf, kopf);
+    verschieben(vFuss, fuss);
+    FixupPMgr(mgr);
+}
+
+std::unique_ptr<TPipelineMgr> LadePipelineMgrMitVorlage(TFormular* form, uint16_t listenId, TObject* customPrintOptions)
+{
+    std::unique_ptr<TPipelineMgr> m = LadePipelineMgr(form, listenId, customPrintOptions);
+    if (!form || form->fVorlageform_Code == 0)
+        return m;
+    std::unique_ptr<TFormular> vorlage = SucheFormular(int16_t(LIDVorlage), 0, form->fVorlageform_Code);
+    if (!vorlage || vorlage->fCode != form->fVorlageform_Code)
+        fehler(QStringLiteral("Die Vorlage %1 des Druckformulars \"%2\" gibt es nicht.")
+                   .arg(form->fVorlageform_Code)
+                   .arg(form->LVariante().trimmed()));
+    std::unique_ptr<TPipelineMgr> v = LadePipelineMgr(vorlage.get(), uint16_t(LIDVorlage), nullptr);
+    VorlageEinfuegen(*form, *m, *v);
+    return m;
+}
+
+TDruckerEinrichtung::TDuplex ReportDuplex(const TPipelineMgr& m)
+{
+    const TMkReport* r = m.Report();
+    const QString d = r ? r->Str(QStringLiteral("PrinterSetup.Duplex")) : QString();
+    return d == QLatin1String("dpVertical")     ? TDruckerEinrichtung::dpLangeKante
+         : d == QLatin1String("dpHorizontal") ? TDruckerEinrichtung::dpKurzeKante
+                                              : TDruckerEinrichtung::dpNone;
+}
+
+void SetzeReportDuplex(TPipelineMgr& m, TDruckerEinrichtung::TDuplex duplex)
+{
+    if (TMkReport* r = m.Report())
+        r->SetProp(QStringLiteral("PrinterSetup.Duplex"), duplex == TDruckerEinrichtung::dpLangeKante ? QStringLiteral("dpVertical")
+                                                          : duplex == TDruckerEinrichtung::dpKurzeKante ? QStringLiteral("dpHorizontal")
+                                                                                                         : QStringLiteral("dpNone"));
+}
+
+namespace {
+// A form in a language other than the client's is this output's display language for the
+// translation functions; afterwards the language before it is back.
+class TAnzeigeSpracheDesLaufs {
+public:
+    explicit TAnzeigeSpracheDesLaufs(TFormular* form)
+        : fVorher(AnzeigeSprache)
+    {
+        const std::optional<TSpracheDaten> mandant = mandantInland ? mandantInland->Sprache() : std::nullopt;
+        AnzeigeSprache = nullptr;
+        if (!form || form->fSprache_ID == 0 || (mandant && mandant->ID == form->fSprache_ID))
+            return;
+        fEigene = std::make_unique<TBaseSprache>();
+        fEigene->GetPB()->SetStatusFilter({4, 9});
+        fEigene->SetKeyID(form->fSprache_ID);
+        fEigene->GetPB()->Get(5);
+        if (fEigene->GetPB()->status() == 0)
+            AnzeigeSprache = fEigene.get();
+    }
+    ~TAnzeigeSpracheDesLaufs() { AnzeigeSprache = fVorher; }
+
+private:
+    TBaseSprache* fVorher;
+    std::unique_ptr<TBaseSprache> fEigene;
+};
+} // namespace
 
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
 {
     InitDrucksystem();
+    TAnzeigeSpracheDesLaufs sprache(di.Formular());
     if (TVeltaraLibrary* lib = VeltaraLibrary())
         lib->ClearUebersetzungCache();
-    if (TPrintSystemPipeline* ps = m.PrintSystem()) {
-        auto job = std::make_shared<TDruckInfo>();
-        job->Assign(&di);
-        ps->SetJob(job);
-    }
+    if (TPrintSytem* sys = PrintSytemVon(m))
+        sys->SetDruckInfo(&di);
     TPrintOptions o = optionen(di);
 
     if (di.Bildschirm) {
@@ -509,6 +673,7 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
             ok = vorschauHook()(engine, di.Dokumentname, QApplication::activeWindow());
         } else {
             TfmPreview dlg(engine, QApplication::activeWindow());
+            VorschaubreiteAnwenden(dlg);
             QString f;
             if (!dlg.Start(o, &f))
                 fehler(f);
@@ -599,8 +764,24 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     di.Dateiname = t;
 
     if (di.Druckmedium == dmEMail) {
-        const QString betreff = di.Dokumentname;
-        const QString text = di.eMailText.isEmpty() ? standardText() : di.eMailText;
+        // Over SMTP the body is HTML; the desktop's mail program gets plain text.
+        const bool nurText = !di.Via_SMTP;
+        // The job's own text first; else the form's e-mail-text event (subject and body), the
+        // client's supplier, the standard text.
+        QString betreff, text = di.eMailText;
+        if (text.isEmpty() && m.onEMailText && !m.onEMailText(m, betreff, text)) {
+            betreff.clear();
+            text.clear();
+        }
+        if (text.isEmpty() && eMailTextCallback()) {
+            TFormular* form = di.Formular();
+            if (!eMailTextCallback()(laufWurzel(), form, form ? form->fSprache_ID : 0, di.Dokumentname, nurText, text))
+                text.clear();
+        }
+        if (text.isEmpty())
+            text = standardText();
+        // A subject may name the document with "%s"; none is the document name.
+        betreff = betreff.isEmpty() ? di.Dokumentname : QString(betreff).replace(QLatin1String("%s"), di.Dokumentname);
         QStringList dateien {t}, namen {QFileInfo(t).fileName()};
         if (IAttachedFiles* a = anlagenDesDokuments(di)) {
             for (int i = 0; i < a->EMailAttachmentCount(); ++i) {
@@ -616,8 +797,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         }
         bool ok = false;
         try {
-            // Over SMTP the body is HTML; the desktop's mail program gets plain text.
-            ok = SendeEMail(di.Adressierung, betreff, text, dateien, namen, di, !di.Via_SMTP, true);
+            ok = SendeEMail(di.Adressierung, betreff, text, dateien, namen, di, nurText, true);
         } catch (...) {
             if (!di.KeepOriginalPDF)
                 QFile::remove(t);
@@ -717,6 +897,26 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
     } else {
         di.Kopie = 0;
         ok = DruckeEinmal(m, di);
+    }
+    // Copies the plug-ins ask for, each provider once per document in its order; a copy may name
+    // another form, which then prints with its own manager.
+    if (TVeltaraServices* dienste = TVeltaraServices::Instance(); dienste && ok) {
+        TDruckInfo kopie;
+        kopie.Assign(&di);
+        std::unique_ptr<TPipelineMgr> kopieMgr;
+        for (int i = 0; ok && dienste->QueryPrintCopy(i, wurzel, &kopie);) {
+            TPipelineMgr* km = &m;
+            if (kopie.Formular() && (!di.Formular() || kopie.Formular()->fID != di.Formular()->fID)) {
+                kopieMgr = LadePipelineMgr(kopie.Formular(), 0, static_cast<TObject*>(m.customPrintOptions));
+                km = kopieMgr.get();
+            }
+            if (kopie.Dokumentname.isEmpty())
+                kopie.Dokumentname = di.Dokumentname;
+            ok = DruckeEinmal(*km, kopie);
+            if (ok)
+                dienste->CopyPrinted(i, wurzel, &kopie);
+            kopie.Assign(&di);
+        }
     }
     if (!ok || !di.Formular())
         return ok;

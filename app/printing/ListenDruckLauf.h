@@ -20,6 +20,8 @@ class TPipelineMgr;
 class TReportEngine;
 class TfmPrintCancel;
 
+class TfmPreview;
+
 namespace ListenDruck {
 
 // The form's body; a client-specific form reads its own segments, standard and global forms the
@@ -66,9 +68,33 @@ struct TNachdruck {
 // The open preview of that engine; none when the engine is no preview of a print run.
 TNachdruck* NachdruckFuer(TReportEngine& engine);
 
+// The user's preview width: 0 fits the page to the window's width, 2 gives the window the user's
+// widths for portrait and landscape pages, anything else leaves it.
+void VorschaubreiteAnwenden(TfmPreview& vorschau);
+
 // Shows the preview; tests and the program's start replace how the window is run.
 using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;
 void SetVorschauHook(TVorschauZeigen hook);
+
+// Merges the template form into a form's report: the template's header and footer objects (named
+// with "_vorlage", bound to the form's pipelines of the same names), its paper, margins and
+// duplex.
+void VorlageEinfuegen(TFormular& form, TPipelineMgr& mgr, TPipelineMgr& vorlage);
+// The form's manager with its template merged when the form names one (a template of the
+// template list by code, no language).
+std::unique_ptr<TPipelineMgr> LadePipelineMgrMitVorlage(TFormular* form, uint16_t listenId, TObject* customPrintOptions);
+
+// The duplex of the manager's report as a printer setup's (long edge "dpVertical", short edge
+// "dpHorizontal"), and back.
+TDruckerEinrichtung::TDuplex ReportDuplex(const TPipelineMgr& m);
+void SetzeReportDuplex(TPipelineMgr& m, TDruckerEinrichtung::TDuplex duplex);
+
+// The process-wide supplier of a print e-mail's body (document record, form, language id,
+// document name, plain text): true with the text when it has one. Installed with an open client;
+// without it, and when it has none, the mail gets the standard text.
+using TEMailTextCallback = std::function<bool(TRecord* dokument, TFormular* formular, int32_t sprache,
+                                              const QString& dokumentname, bool nurText, QString& text)>;
+void SetAktualisierungsCallback(TEMailTextCallback callback);
 
 // Receives every file a print to file produced.
 void SetDateiAusgabeHook(std::function<void(const QString&)> hook);

@@ -30,7 +30,7 @@ public:
         if (dest)
             cupsFreeDests(1, dest);
     }
-    bool Oeffnen(const QString& name, QString& fehler)
+    bool Oeffnen(const QString& name, QString& fehler, int wartezeitMs = 30000)
     {
         const QByteArray n = name.toUtf8();
         dest = istAdresse(name) ? cupsGetDestWithURI(nullptr, n.constData())
@@ -41,7 +41,7 @@ public:
         }
         char resource[1024];
         // An address is the printer itself: talk to it, not to a scheduler.
-        http = cupsConnectDest(dest, istAdresse(name) ? CUPS_DEST_FLAGS_DEVICE : CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource, nullptr,
+        http = cupsConnectDest(dest, istAdresse(name) ? CUPS_DEST_FLAGS_DEVICE : CUPS_DEST_FLAGS_NONE, wartezeitMs, nullptr, resource, sizeof resource, nullptr,
                                nullptr);
         if (!http) {
             fehler = QStringLiteral("Der Drucker \"%1\" ist nicht erreichbar: %2")
@@ -201,6 +201,25 @@ bool Schaechte(const QString& drucker, QStringList& schaechte, QString& fehler)
     if (!ziel.Oeffnen(drucker, fehler))
         return false;
     schaechte = ziel.Unterstuetzt("media-source");
+    return true;
+}
+
+bool StandardDuplex(const QString& drucker, uint8_t& duplex, QString& fehler)
+{
+    TCupsZiel ziel;
+    // Asked while a form loads: a printer that does not answer soon keeps the form's setting.
+    if (!ziel.Oeffnen(drucker, fehler, 5000))
+        return false;
+    ipp_attribute_t* a = cupsFindDestDefault(ziel.http, ziel.dest, ziel.info, CUPS_SIDES);
+    const char* s = a ? ippGetString(a, 0, nullptr) : nullptr;
+    if (!s) {
+        fehler = QStringLiteral("Der Drucker \"%1\" nennt keine Standardeinstellung für den beidseitigen Druck.").arg(drucker);
+        return false;
+    }
+    const QByteArray w(s);
+    duplex = w == CUPS_SIDES_TWO_SIDED_PORTRAIT    ? TDruckerEinrichtung::dpLangeKante
+           : w == CUPS_SIDES_TWO_SIDED_LANDSCAPE ? TDruckerEinrichtung::dpKurzeKante
+                                                 : TDruckerEinrichtung::dpNone;
     return true;
 }
 

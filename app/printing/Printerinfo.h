@@ -7,11 +7,15 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <cstdint>
 #include <vector>
 
 struct TDruckerEinrichtung;
 
 namespace Printerinfo {
+
+// The name under which forms and dialogs mean the system's default printer.
+inline const QString kStandarddrucker = QStringLiteral("Windows Standarddrucker");
 
 // The CUPS destinations of this machine (default first); empty without a scheduler.
 QStringList GetPrinterNames();
@@ -20,6 +24,10 @@ QString DefaultPrinter();
 bool IsPhysicalPrinter(const QString& name);
 // The bins ("media-source-supported") of a printer; false with a reason when it cannot be asked.
 bool Schaechte(const QString& drucker, QStringList& schaechte, QString& fehler);
+
+// The duplex a printer prints with by default ("sides-default"); false with a reason when it
+// cannot be asked.
+bool StandardDuplex(const QString& drucker, uint8_t& duplex, QString& fehler);
 
 // "1; 3; 5-12" as ascending, merged IPP ranges; false for anything else (reversed or zero pages,
 // letters). Empty means all pages.

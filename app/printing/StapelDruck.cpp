@@ -9,10 +9,12 @@
 #include "report/ReportPipeline.h"
 #include "report/preview/ReportPreview.h"
 
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/FCustBrowse.h"
@@ -121,23 +123,26 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     // report parameters, with the user's stored values, go on a page.
     std::unique_ptr<TPipelineMgr> formMgr;
     if (!vorhandenerMgr)
-        formMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+        formMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
     TPipelineMgr* dlgMgr = vorhandenerMgr ? vorhandenerMgr : formMgr.get();
     int32_t formId = formular ? formular->fID : -1;
     if (!vorhandenerMgr)
         UebernimmParameterwerte(*dlgMgr, formId);
     dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+    if (!vorherigerJob)
+        dlg.setDuplex(ReportDuplex(*dlgMgr));
     if (aktuelleSeite > 0)
         dlg.setAktuelleSeite(aktuelleSeite);
     // The user may choose another form of the list: its manager and parameters replace these.
     dlg.setFormular(formular);
     dlg.setFormAuswahl(formular != nullptr && !vorhandenerMgr);
     dlg.OnFormularGewechselt = [&](TFormular& neu) {
-        formMgr = LadePipelineMgr(&neu, listenId, customPrintOptions);
+        formMgr = LadePipelineMgrMitVorlage(&neu, listenId, customPrintOptions);
         dlgMgr = formMgr.get();
         formId = neu.fID;
         UebernimmParameterwerte(*dlgMgr, formId);
         dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+        dlg.setDuplex(ReportDuplex(*dlgMgr));
     };
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
     dlg.OnFormularGewechselt = nullptr;
@@ -184,17 +189,21 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
     if (neu->Adressierung == kLautAdresse)
         neu->Adressierung = adressierungFuer(neu->Druckmedium, j.Empfaenger(), j.Ansprechpartner());
     // The preview goes on showing its pages with its own job.
-    TPrintSystemPipeline* ps = n.mgr->PrintSystem();
-    const std::shared_ptr<void> vorschauJob = ps ? ps->Job() : nullptr;
+    TPrintSytem* sys = PrintSytemVon(*n.mgr);
+    std::unique_ptr<TDruckInfo> vorschauJob;
+    if (sys) {
+        vorschauJob = std::make_unique<TDruckInfo>();
+        vorschauJob->Assign(sys->DruckInfo());
+    }
     struct Zurueck {
         ~Zurueck()
         {
-            if (ps)
-                ps->SetJob(job);
+            if (sys)
+                sys->SetDruckInfo(job.get());
         }
-        TPrintSystemPipeline* ps;
-        std::shared_ptr<void> job;
-    } zurueck {ps, vorschauJob};
+        TPrintSytem* sys;
+        std::unique_ptr<TDruckInfo>& job;
+    } zurueck {sys, vorschauJob};
     if (!DruckeListe(*n.mgr, *neu, n.wurzel))
         return false;
     n.erfolgt = true;
@@ -212,6 +221,8 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
         return false;
     if (di->Adressierung == kLautAdresse)
         di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, nullptr);
+    if (TVeltaraServices* dienste = TVeltaraServices::Instance())
+        dienste->PrintInfoAfterDlg(false, nullptr, di.get());
     const bool ok = DruckeListe(*mgr, *di);
     if (ok) {
         bildschirm = di->Bildschirm;
@@ -249,7 +260,7 @@ void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId,
     fDI->Exemplare = exemplare;
     fExemplare = exemplare;
     fListenId = listenId;
-    fPMgr = LadePipelineMgr(formular, listenId, customPrintOptions);
+    fPMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
 }
 
 bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare)
@@ -257,7 +268,7 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     if (!fDI)
         throw EValidationViolation(QStringLiteral("Der Stapeldruck ist nicht vorbereitet."));
     // A new manager per document, so no state of the previous document prints along.
-    fPMgr = LadePipelineMgr(fDI->Formular(), fListenId, customPrintOptions);
+    fPMgr = LadePipelineMgrMitVorlage(fDI->Formular(), fListenId, customPrintOptions);
     TDruckInfo& di = *fDI;
     const bool eigenerEmpfaenger = !di.Empfaenger() && empfaenger;
     const bool eigenerAnsprechpartner = !di.Ansprechpartner() && ansprechpartner;
@@ -278,6 +289,10 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
         const QString stamm = di.Dateiname.left(di.Dateiname.size() - ext.size());
         di.Dateiname = IncStr(stamm, 1) + ext;
     }
+    // Each document of the batch: the plug-ins hear of its job, no filter dialog shows.
+    if (TVeltaraServices* dienste = TVeltaraServices::Instance())
+        dienste->PrintInfoAfterDlg(true, nullptr, &di);
+    fPMgr->SetProp(QStringLiteral("FromFactory"), true);
     if (OnBeforeDruckAusfuehren)
         OnBeforeDruckAusfuehren(*this);
     bool ok = false;
@@ -390,6 +405,8 @@ void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QS
 void InstalliereDruckdienste()
 {
     InitDrucksystem();
+    // Print-form templates are filed under list 86.
+    LIDVorlage = 86;
     if (!uebersichtsFabrik()) {
         uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
         TPipelineFactory::AddFactory(uebersichtsFabrik());
@@ -419,6 +436,7 @@ void InstalliereDruckdienste()
 void EntferneDruckdienste()
 {
     StdPrintForBrowser = nullptr;
+    SetAktualisierungsCallback({});
     TfmPreview::SetPrintHook({});
     if (uebersichtsFabrik())
         TPipelineFactory::RemoveFactory(uebersichtsFabrik());

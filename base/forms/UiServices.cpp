@@ -311,6 +311,12 @@ TScriptedUiServices& TScriptedUiServices::ExpectPrintDialog(bool accept)
     return *this;
 }
 
+TScriptedUiServices& TScriptedUiServices::ExpectPrintDialog(bool accept, std::function<void(QPrinter*)> driver)
+{
+    m_expected.push_back({kPrint, QString(), 0, {}, accept, std::move(driver)});
+    return *this;
+}
+
 void TScriptedUiServices::Unexpected(const QString& what)
 {
     m_failures << what;
@@ -391,10 +397,13 @@ bool TScriptedUiServices::FileDialog(TFileDialogRequest& request)
     return step.accept;
 }
 
-bool TScriptedUiServices::PrintDialog(QPrinter*, QWidget*)
+bool TScriptedUiServices::PrintDialog(QPrinter* printer, QWidget*)
 {
     m_log << QStringLiteral("PrintDialog");
-    return Take(kPrint, QStringLiteral("PrintDialog")).accept;
+    Step step = Take(kPrint, QStringLiteral("PrintDialog"));
+    if (step.printerDriver && printer)
+        step.printerDriver(printer);
+    return step.accept;
 }
 
 void TScriptedUiServices::Advance(int ms)

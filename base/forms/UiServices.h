@@ -123,6 +123,8 @@ public:
     TScriptedUiServices& ExpectModal(const QString& formName, TModalDriver driver);
     TScriptedUiServices& ExpectFileDialog(const QString& fileName, bool accept = true);
     TScriptedUiServices& ExpectPrintDialog(bool accept);
+    // The same with a driver that changes the printer's settings as the user would.
+    TScriptedUiServices& ExpectPrintDialog(bool accept, std::function<void(QPrinter*)> driver);
 
     const QStringList& Log() const { return m_log; }
     const QStringList& Failures() const { return m_failures; }
@@ -157,6 +159,7 @@ private:
         int answer = 0;
         TModalDriver driver;
         bool accept = true;
+        std::function<void(QPrinter*)> printerDriver;
     };
     [[noreturn]] void Unexpected(const QString& what);
     Step Take(Kind kind, const QString& what);

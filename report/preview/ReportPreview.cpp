@@ -10,6 +10,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -27,7 +28,7 @@ public:
         fPage = page;
         fLinks.clear();
         if (page)
-            setFixedSize(int(double(page->paperWidth) * kZoom) + 1, int(double(page->paperHeight) * kZoom) + 1);
+            setFixedSize(int(double(page->paperWidth) * fOwner->Zoom()) + 1, int(double(page->paperHeight) * fOwner->Zoom()) + 1);
         update();
     }
     const std::vector<TLinkArea>& Links() const { return fLinks; }
@@ -39,7 +40,7 @@ protected:
         p.fillRect(rect(), Qt::white);
         fLinks.clear();
         if (fPage)
-            PaintPage(p, *fPage, kZoom, true, &fLinks);
+            PaintPage(p, *fPage, fOwner->Zoom(), true, &fLinks);
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -94,6 +95,7 @@ TfmPreview::TfmPreview(TReportEngine& engine, QWidget* parent) : QDialog(parent)
     fView = new TPreviewPage(this);
     fScroll->setWidget(fView);
     fScroll->setAlignment(Qt::AlignHCenter);
+    fScroll->installEventFilter(this);
     v->addWidget(fScroll);
     connect(first, &QPushButton::clicked, this, [this] { GotoPage(1); });
     connect(prev, &QPushButton::clicked, this, [this] { GotoPage(fPage - 1); });
@@ -124,13 +126,58 @@ bool TfmPreview::Start(const TPrintOptions& options, QString* error)
 
 int TfmPreview::PageCount() const { return fEngine.PageCount(); }
 
+void TfmPreview::SetGanzeBreite(bool an)
+{
+    fGanzeBreite = an;
+    GotoPage(fPage);
+}
+
+void TfmPreview::SetBenutzerbreite(int hochformat, int querformat)
+{
+    fBreiteHoch = hochformat;
+    fBreiteQuer = querformat;
+    GotoPage(fPage);
+}
+
+double TfmPreview::Zoom() const
+{
+    if (!fGanzeBreite || fSeitenbreite <= 0)
+        return kZoom;
+    // The page fills the visible width, beside the scroll bar down when it is taller than the
+    // window; no scroll bar across.
+    const QRect frei = fScroll->contentsRect();
+    double z = double(frei.width() - 2) / fSeitenbreite;
+    if (fSeitenhoehe * z > frei.height() - 2)
+        z = double(frei.width() - 2 - fScroll->verticalScrollBar()->sizeHint().width()) / fSeitenbreite;
+    return z > 0 ? z : kZoom;
+}
+
+void TfmPreview::resizeEvent(QResizeEvent* e) { QDialog::resizeEvent(e); }
+
+bool TfmPreview::eventFilter(QObject* watched, QEvent* e)
+{
+    // The scroll area has its new size only after the window's: the fitted page follows it.
+    if (watched == fScroll && e->type() == QEvent::Resize && fGanzeBreite && PageCount() > 0)
+        fView->SetPage(fEngine.GetPage(fPage));
+    return QDialog::eventFilter(watched, e);
+}
+
 void TfmPreview::GotoPage(int pageNo)
 {
     const int n = PageCount();
     if (n == 0)
         return;
     fPage = std::clamp(pageNo, 1, n);
-    fView->SetPage(fEngine.GetPage(fPage));
+    const TReportPage* p = fEngine.GetPage(fPage);
+    fSeitenbreite = p ? double(p->paperWidth) : 0;
+    fSeitenhoehe = p ? double(p->paperHeight) : 0;
+    // A user's width for the page's orientation sizes the window.
+    if (p && (fBreiteHoch > 0 || fBreiteQuer > 0)) {
+        const int b = p->paperWidth > p->paperHeight ? fBreiteQuer : fBreiteHoch;
+        if (b > 0 && b != width())
+            resize(b, height());
+    }
+    fView->SetPage(p);
     fView->repaint();
     fStatus->setText(StatusText());
 }

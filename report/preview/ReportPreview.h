@@ -32,6 +32,13 @@ public:
     void ClickEditable();
     int Regenerations() const { return fRegenerations; }
 
+    // How wide the pages show: fitted to the window's width (the whole-width mode), or in a
+    // window of a given width for portrait and for landscape pages; 100 % otherwise.
+    void SetGanzeBreite(bool an);
+    void SetBenutzerbreite(int hochformat, int querformat);
+    // Screen pixels per micrometre of the page.
+    double Zoom() const;
+
     // "-Name,arg1,...": function name and up to five text arguments (the action manager's
     // public functions). Returns false when the function failed or is unknown.
     using TActionCall = std::function<bool(const QString& name, const QStringList& args)>;
@@ -46,6 +53,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void PrintClicked();
@@ -55,4 +64,7 @@ private:
     QScrollArea* fScroll = nullptr;
     TPreviewPage* fView = nullptr;
     int fRegenerations = 0;
+    bool fGanzeBreite = false;
+    int fBreiteHoch = 0, fBreiteQuer = 0;
+    double fSeitenbreite = 0, fSeitenhoehe = 0; // micrometres, of the page shown
 };

@@ -2,6 +2,7 @@
 // height, text fix-ups, PDF links, and the column subtotal and carry-over rows of cross tables.
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
+#include "report/ReportStream.h"
 #include "report/tests/CrossTableFixture.h"
 #include "report/tests/ListReportFixture.h"
 
@@ -267,4 +268,38 @@ TEST(ReportDevices, TextFileOfSavedComponentsIsOneRecordPerRow)
         EXPECT_EQ(lines[0], delim ? QByteArray("AT1;Bank \xd6 1\r") : QByteArray("AT1   Bank \xd6 1    \r"));
         EXPECT_EQ(lines[79], delim ? QByteArray("AT80;Bank \xd6 80\r") : QByteArray("AT80  Bank \xd6 80   \r"));
     }
+}
+
+namespace {
+// A print-system object that names its pipeline's manager.
+class TManagerName : public TReportSystemObject {
+public:
+    QStringList FieldNames() const override { return {QStringLiteral("Manager")}; }
+    QVariant FieldValue(const QString& path) const override
+    {
+        const TPipelineMgr* m = Pipeline ? Pipeline->Manager() : nullptr;
+        return path == QLatin1String("Manager") && m ? QVariant(m->Name()) : QVariant();
+    }
+};
+} // namespace
+
+TEST(ReportPipelines, ThePrintSystemClassGivesEveryPipelineZeroItsObject)
+{
+    auto ohne = TPipelineMgr::CreateDefault(QStringLiteral("Ohne"));
+    EXPECT_EQ(ohne->PrintSystem()->System(), nullptr) << "no object without a registered class";
+    EXPECT_FALSE(ohne->PrintSystem()->FieldValue(QStringLiteral("Manager")).isValid());
+
+    TPrintSystemPipeline::SetSystemClass([] { return std::make_unique<TManagerName>(); });
+    auto a = TPipelineMgr::CreateDefault(QStringLiteral("A"));
+    std::unique_ptr<TRComponent> geladen = ReadComponentStream(WriteComponentStream(*a)).root;
+    ASSERT_NE(geladen, nullptr);
+    auto* b = static_cast<TPipelineMgr*>(geladen.get());
+    b->SetName(QStringLiteral("B"));
+    EXPECT_EQ(a->PrintSystem()->FieldValue(QStringLiteral("Manager")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(b->PrintSystem()->FieldValue(QStringLiteral("Manager")).toString(), QStringLiteral("B"))
+        << "a form read from its stream gets the class too";
+    EXPECT_NE(a->PrintSystem()->System(), b->PrintSystem()->System());
+    EXPECT_TRUE(a->PrintSystem()->FieldNames().contains(QStringLiteral("Manager")));
+    TPrintSystemPipeline::SetSystemClass({});
+    EXPECT_FALSE(TPrintSystemPipeline::HasSystemClass());
 }

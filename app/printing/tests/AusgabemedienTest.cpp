@@ -149,6 +149,30 @@ TEST_F(Drucker, TheBinsOfAPrinterAndAFaxNumber)
     EXPECT_EQ(drucker.jobs().at(0).attribute.at(QStringLiteral("phone")), QStringLiteral("+43 1 2345"));
 }
 
+TEST_F(Drucker, ThePrintersDefaultDuplex)
+{
+    qktest::IppTestDrucker drucker;
+    struct {
+        const char* sides;
+        TDruckerEinrichtung::TDuplex erwartet;
+    } const faelle[] = {
+        {"one-sided", TDruckerEinrichtung::dpNone},
+        {"two-sided-long-edge", TDruckerEinrichtung::dpLangeKante},
+        {"two-sided-short-edge", TDruckerEinrichtung::dpKurzeKante},
+    };
+    for (const auto& f : faelle) {
+        drucker.setSeitenStandard(QString::fromLatin1(f.sides));
+        uint8_t duplex = 99;
+        QString fehler;
+        ASSERT_TRUE(Printerinfo::StandardDuplex(drucker.uri(), duplex, fehler)) << fehler.toStdString();
+        EXPECT_EQ(duplex, f.erwartet) << f.sides;
+    }
+    uint8_t duplex = 0;
+    QString fehler;
+    EXPECT_FALSE(Printerinfo::StandardDuplex(QStringLiteral("ipp://127.0.0.1:1/ipp/print"), duplex, fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+}
+
 TEST_F(Drucker, EveryFailureIsAnErrorWithAReason)
 {
     QString fehler;

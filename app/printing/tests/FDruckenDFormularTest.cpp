@@ -3,14 +3,26 @@
 // driven by keys on the real dialog.
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/tests/IppTestDrucker.h"
 
 #include "report/ReportPipeline.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "report/preview/ReportPreview.h"
+#include "base/values/Validators.h"
+#include "datamodel/services/ListenIDs.h"
+#include "report/ReportModel.h"
+#include "report/ReportFormFile.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportEngine.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "app/shell/SharedProfiles.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "tests/MandantTestDb.h"
@@ -216,6 +228,213 @@ TEST_F(DruckdialogFormular, TheJobAndTheManagerAreTheChosenFormsAfterOk)
     ASSERT_TRUE(di && di->Formular());
     EXPECT_EQ(int(di->Formular()->fCode), 2);
     EXPECT_TRUE(mgr);
+}
+
+TEST_F(DruckdialogFormular, ThePdfOptionsAreKeptPerFormAndLoadedIntoAnEmptyAddressing)
+{
+    SharedProfiles::RegisterProfileClass();
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    auto zwei = formular(2, QStringLiteral("Übersicht kurz"));
+    auto eingeben = [this](QLineEdit* ed, const QString& text) {
+        ed->setFocus();
+        ed->selectAll();
+        QTest::keyClicks(ed, text);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    dlg.setPdfPasswortArt(false, true);
+    dlg.setFormular(eins.get());
+    dlg.setFormAuswahl(true);
+    zeigen();
+    taste(dlg.rbDatei, Qt::Key_Space);
+    EXPECT_EQ(dlg.pdfOptionenProfil(), QStringLiteral("DruckOptionen_9_1"));
+    EXPECT_TRUE(dlg.adressierung().isEmpty()) << "nothing stored yet";
+    eingeben(dlg.edAdressierung, QStringLiteral("/tmp/ablage/eins.pdf"));
+    taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked());
+
+    // Another form: the first one's options are stored, the new one has none yet.
+    eingeben(dlg.edFormular, QStringLiteral("2"));
+    ASSERT_EQ(int(dlg.formular()->fCode), 2);
+    EXPECT_EQ(dlg.pdfOptionenProfil(), QStringLiteral("DruckOptionen_9_2"));
+    EXPECT_TRUE(dlg.adressierung().isEmpty());
+    eingeben(dlg.edAdressierung, QStringLiteral("/tmp/ablage/zwei.pdf"));
+    taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    ASSERT_FALSE(dlg.cbPDFVerschl->isChecked());
+    taste(dlg.btOK, Qt::Key_Space);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    struct {
+        TFormular* form;
+        const char* datei;
+        bool verschluesselt;
+    } const faelle[] = {{eins.get(), "/tmp/ablage/eins.pdf", true}, {zwei.get(), "/tmp/ablage/zwei.pdf", false}};
+    for (const auto& f : faelle) {
+        TfmDruckenD wieder;
+        wieder.setPdfPasswortArt(false, true);
+        wieder.setFormular(f.form);
+        wieder.setDruckmedium(dmDatei);
+        wieder.UpdateState(true);
+        EXPECT_EQ(wieder.adressierung(), QString::fromLatin1(f.datei));
+        EXPECT_EQ(wieder.cbPDFVerschl->isChecked(), f.verschluesselt) << f.datei;
+        // A typed name stays; text files have no form's PDF options.
+        wieder.setDateiformat(dfText);
+        EXPECT_EQ(wieder.pdfOptionenProfil(), QStringLiteral("DruckOptionen"));
+    }
+    TfmDruckenD getippt;
+    getippt.setFormular(eins.get());
+    getippt.setDruckmedium(dmDatei);
+    getippt.setDateiname(QStringLiteral("/tmp/eigen.pdf"));
+    getippt.UpdateState(false);
+    EXPECT_EQ(getippt.adressierung(), QStringLiteral("/tmp/eigen.pdf")) << "a name already there is not replaced";
+    getippt.setFormular(nullptr);
+    dlg.setFormular(nullptr); // the records go before the database closes
+    SetProfileClass({});
+}
+
+TEST_F(DruckdialogFormular, TheFormsPrinterGivesTheReportAndTheDialogItsDefaultDuplex)
+{
+    qktest::IppTestDrucker drucker;
+    drucker.setSeitenStandard(QStringLiteral("two-sided-short-edge"));
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    qktest::MandantTestDb::Insert<TBaseDruckerzuordnung>([&](TBaseDruckerzuordnung& z) {
+        z.fFormular_ID = eins->fID;
+        z.fBenutzer_ID = 0;
+        z.SFormulardrucker(drucker.uri());
+    });
+    // A fresh read finds the assignment.
+    auto wieder = std::make_unique<TFormular>();
+    wieder->SetKeyID(eins->fID);
+    wieder->GetPB()->Get(5);
+    ASSERT_EQ(wieder->GetPB()->status(), 0);
+    ASSERT_EQ(wieder->Formulardrucker(), drucker.uri());
+    auto m = ListenDruck::LadePipelineMgr(wieder.get(), 9, nullptr);
+    EXPECT_EQ(ListenDruck::ReportDuplex(*m), TDruckerEinrichtung::dpKurzeKante);
+
+    bool beidseitig = false, gespiegelt = false;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        beidseitig = d.cbBeidseitig->isChecked();
+        gespiegelt = d.cbSpiegeln->isChecked();
+        return false;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(wieder.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_TRUE(beidseitig) << "the dialog's duplex follows the report's";
+    EXPECT_TRUE(gespiegelt);
+}
+
+TEST_F(DruckdialogFormular, ATemplatesHeaderFooterPaperAndMarginsGoIntoTheForm)
+{
+    ListenDruck::InstalliereDruckdienste(); // the program's start files the templates
+    // The template: a letterhead in the header, bank details bound to "Kunden" in the footer.
+    auto v = TPipelineMgr::CreateDefault(QStringLiteral("Vorlage"));
+    v->Add<TObjectListPipeline>(QStringLiteral("Kunden"));
+    TMkReport* vr = v->Report();
+    vr->SetProp(QStringLiteral("Units"), QStringLiteral("utInches"));
+    vr->SetProp(QStringLiteral("PrinterSetup.MarginLeft"), 25.0);
+    vr->SetProp(QStringLiteral("PrinterSetup.PaperName"), QStringLiteral("A5"));
+    auto* vkopf = vr->Add<TRHeaderBand>(QStringLiteral("VKopf"));
+    vkopf->SetProp(QStringLiteral("Height"), 1.0);
+    auto* logo = vkopf->Add<TRLabel>(QStringLiteral("Logo"));
+    logo->SetProp(QStringLiteral("Caption"), QStringLiteral("Muster GmbH"));
+    logo->SetProp(QStringLiteral("Left"), 2.0);
+    auto* vfuss = vr->Add<TRFooterBand>(QStringLiteral("VFuss"));
+    vfuss->SetProp(QStringLiteral("Height"), 1.0);
+    auto* bank = vfuss->Add<TCppDBText>(QStringLiteral("Bank"));
+    bank->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Kunden"));
+    auto* fremd = vfuss->Add<TCppDBText>(QStringLiteral("Fremd"));
+    fremd->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Gibtsnicht"));
+    const int32_t vid = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                            f.fListen_ID = int16_t(LIDVorlage);
+                            f.SKategorie_Nr(fkUEL);
+                            f.fCode = 5;
+                            f.SHerkunft_Nr(fhSpezifisch);
+                            f.SVariante(QStringLiteral("Briefpapier"));
+                        })->fID;
+    TFormular vorlage;
+    vorlage.SetKeyID(vid);
+    vorlage.GetPB()->Get(5);
+    ListenDruck::SpeichereFormularBody(vorlage, WriteFormBody(*v));
+
+    auto form = formular(1, QStringLiteral("Übersicht"));
+    form->fVorlageform_Code = 5;
+    auto m = ListenDruck::LadePipelineMgrMitVorlage(form.get(), 9, nullptr);
+    ASSERT_NE(m, nullptr);
+    TMkReport* r = m->Report();
+    EXPECT_EQ(r->Real(QStringLiteral("PrinterSetup.MarginLeft")), 25.0);
+    EXPECT_EQ(r->Str(QStringLiteral("PrinterSetup.PaperName")), QStringLiteral("A5"));
+    TRComponent* l = r->FindComponent(QStringLiteral("Logo_vorlage"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->Parent()->Is(TRHeaderBand::StaticClass()));
+    EXPECT_NEAR(l->Real(QStringLiteral("Left")), 50.8, 1e-3) << "inches of the template become the form's millimetres";
+    TRComponent* b = r->FindComponent(QStringLiteral("Bank_vorlage"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->Parent()->Is(TRFooterBand::StaticClass()));
+    EXPECT_NEAR(b->Parent()->Real(QStringLiteral("Height")), 25.4, 1e-3) << "the footer takes the template's height";
+    EXPECT_EQ(b->Str(QStringLiteral("DataPipeline")), QStringLiteral("Kunden"));
+    EXPECT_EQ(r->FindComponent(QStringLiteral("Fremd_vorlage"))->Str(QStringLiteral("DataPipeline")), QString())
+        << "a pipeline the form lacks binds nothing";
+
+    form->fVorlageform_Code = 6;
+    EXPECT_THROW(ListenDruck::LadePipelineMgrMitVorlage(form.get(), 9, nullptr), EValidationViolation)
+        << "a missing template is said, never a form without its letterhead";
+    ListenDruck::EntferneDruckdienste();
+}
+
+TEST_F(DruckdialogFormular, AFormInAnotherLanguageIsTheDisplayLanguageOfItsOutput)
+{
+    const int32_t englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& l) {
+                                 l.SSprache(QStringLiteral("E"));
+                                 l.SBezeichnung(QStringLiteral("Englisch"));
+                             })->fID;
+    auto form = formular(1, QStringLiteral("Übersicht"));
+    auto m = ListenDruck::LadePipelineMgr(form.get(), 9, nullptr);
+    QString waehrend;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString&, QWidget*) {
+        waehrend = AnzeigeSprache ? AnzeigeSprache->LSprache().trimmed() : QStringLiteral("keine");
+        return true;
+    });
+    struct {
+        int32_t sprache;
+        const char* erwartet;
+    } const faelle[] = {{englisch, "E"}, {0, "keine"}};
+    for (const auto& f : faelle) {
+        form->fSprache_ID = f.sprache;
+        TDruckInfo di;
+        di.Bildschirm = true;
+        di.SetFormular(form.get());
+        waehrend.clear();
+        ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+        EXPECT_EQ(waehrend, QString::fromLatin1(f.erwartet));
+        EXPECT_EQ(AnzeigeSprache, nullptr) << "the language before the output is back";
+    }
+    ListenDruck::SetVorschauHook({});
+}
+
+TEST_F(DruckdialogFormular, ThePreviewTakesTheUsersWidth)
+{
+    TMandantDivEinst2Rec einst;
+    MandantDivEinstellung2 = &einst;
+    einst.FDruckvorschauBenutzerbreite = 800;
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    struct {
+        int32_t modus;
+        int breite;     // window width, 0: as it was
+        bool angepasst; // the page fitted to the window
+    } const faelle[] = {{2, 800, false}, {0, 0, true}, {1, 0, false}};
+    for (const auto& f : faelle) {
+        einst.DruckvorschauBreite = f.modus;
+        TReportEngine engine(*m);
+        TfmPreview vorschau(engine);
+        const int vorher = vorschau.width();
+        ListenDruck::VorschaubreiteAnwenden(vorschau);
+        ASSERT_TRUE(vorschau.Start(TPrintOptions {}));
+        EXPECT_EQ(vorschau.width(), f.breite ? f.breite : vorher) << f.modus;
+        EXPECT_EQ(vorschau.Zoom() != 96.0 / 25400.0, f.angepasst) << f.modus;
+    }
+    MandantDivEinstellung2 = nullptr;
 }
 
 TEST_F(DruckdialogFormular, RecipientByMatchcodeAndContactPersonGiveTheAddressing)

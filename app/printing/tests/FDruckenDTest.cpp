@@ -6,12 +6,14 @@
 
 #include "base/forms/UiServices.h"
 
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -157,6 +159,44 @@ TEST_F(Druckdialog, ThePrintersBinsDuplexAndTheJobBackIntoTheDialog)
     EXPECT_EQ(zweiter.adressierung(), QStringLiteral("kunde@example.at"));
     EXPECT_EQ(zweiter.seiten(), QStringLiteral("2-3"));
     EXPECT_TRUE(zweiter.cbPDFVerschl->isChecked());
+}
+
+TEST_F(Druckdialog, ThePrintersOwnSettingsGiveCopiesAndCollation)
+{
+    dlg.setTreiber(QStringLiteral("(laut Formular)"));
+    EXPECT_FALSE(dlg.btEinstellungen->isEnabled()) << "no printer to ask yet";
+    dlg.setTreiber(QStringLiteral("ipp://127.0.0.1:1/ipp/print"));
+    EXPECT_TRUE(dlg.btEinstellungen->isEnabled());
+    dlg.setExemplare(2);
+    dlg.setSortiert(true);
+    dlg.cbBeidseitig->setChecked(true);
+
+    // Cancelled, the printer's dialog changes nothing.
+    ui.services.ExpectPrintDialog(false, [](QPrinter* p) { p->setCopyCount(7); });
+    taste(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(dlg.exemplare(), 2);
+
+    int vorher = 0;
+    bool vorherSortiert = false;
+    ui.services.ExpectPrintDialog(true, [&](QPrinter* p) {
+        vorher = p->copyCount();
+        vorherSortiert = p->collateCopies();
+        p->setCopyCount(3);
+        p->setCollateCopies(false);
+    });
+    taste(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(vorher, 2) << "the printer's dialog starts from the dialog's copies";
+    EXPECT_TRUE(vorherSortiert);
+    EXPECT_EQ(dlg.exemplare(), 3);
+    EXPECT_FALSE(dlg.sortiert());
+    const TDruckerEinrichtung d = dlg.printer();
+    EXPECT_EQ(d.Exemplare, 3);
+    EXPECT_FALSE(d.Sortiert);
+    // A printer's own address has no driver that holds duplex: the boxes keep the choice.
+    EXPECT_TRUE(dlg.cbBeidseitig->isChecked());
+    EXPECT_EQ(d.Duplex, TDruckerEinrichtung::dpLangeKante);
 }
 
 TEST_F(Druckdialog, EscapeCancels)

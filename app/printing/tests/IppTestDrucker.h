@@ -59,6 +59,12 @@ public:
     }
 
     QString uri() const { return QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(m_port); }
+    // The sides the printer prints by default ("sides-default"); one-sided until set.
+    void setSeitenStandard(const QString& sides)
+    {
+        QMutexLocker l(&m_lock);
+        m_sidesDefault = sides.toUtf8();
+    }
     std::vector<Job> jobs()
     {
         QMutexLocker l(&m_lock);
@@ -178,6 +184,10 @@ private:
             ippAddBoolean(resp, IPP_TAG_PRINTER, "page-ranges-supported", 1);
             const char* sides[] = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
             ippAddStrings(resp, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "sides-supported", 3, nullptr, sides);
+            {
+                QMutexLocker l(&m_lock);
+                ippAddString(resp, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "sides-default", nullptr, m_sidesDefault.constData());
+            }
             const char* mdh[] = {"separate-documents-collated-copies", "separate-documents-uncollated-copies"};
             ippAddStrings(resp, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "multiple-document-handling-supported", 2,
                           nullptr, mdh);
@@ -243,6 +253,7 @@ private:
     }
 
     QStringList m_schaechte;
+    QByteArray m_sidesDefault = "one-sided";
     bool m_lehntAb = false;
     int m_fd = -1;
     uint16_t m_port = 0;

@@ -197,7 +197,8 @@ TEST(PrintSytem, VersionPartsAndTheRunsJob)
     EXPECT_EQ(ps.Programmversion(2), 3);
     EXPECT_EQ(ps.Programmversion(3), 12);
     EXPECT_EQ(ps.Programmversion(4), 2045);
-    EXPECT_EQ(ps.SubSeite, 0);
+    EXPECT_EQ(ps.SubSeite(), 0) << "no carry-over section outside a report";
+    EXPECT_EQ(ps.SubSeitenanzahl(), 0);
     TDruckInfo di;
     di.Exemplare = 4;
     ps.SetDruckInfo(&di);

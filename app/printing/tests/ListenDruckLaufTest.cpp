@@ -14,6 +14,7 @@
 #include "report/ReportPipeline.h"
 #include "report/preview/ReportPrintCancel.h"
 
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
@@ -93,6 +94,13 @@ protected:
         SetSMTPSystemSettingsHook({});
     }
     std::unique_ptr<TPipelineMgr> liste() { return ListenDruck::LadePipelineMgr(nullptr, 9, nullptr); }
+    // The printer medium on that printer, set up in the dialog.
+    void aufDrucker(const QString& uri)
+    {
+        di.Druckmedium = dmDrucker;
+        di.Treiber = uri;
+        di.Printer().Name = uri;
+    }
     void alsDatei(TDruckdateiformat f, const char* name)
     {
         di.Druckmedium = dmDatei;
@@ -274,6 +282,58 @@ TEST_F(MitServer, TheRecordsFilesGoWithTheMailAndAMissingOneSendsNothing)
     EXPECT_EQ(server.mails().size(), 1) << "nothing sent";
 }
 
+TEST_F(MitServer, TheFormsEventAndThenTheClientsSupplierGiveTheMailsText)
+{
+    auto m = liste();
+    di.Dateiformat = dfPDF;
+    BelegMitAnlagen beleg;
+    beleg.Init();
+    struct Aufruf {
+        TRecord* dokument = nullptr;
+        QString name;
+        bool nurText = true;
+        int anzahl = 0;
+    } aufruf;
+    struct {
+        bool ereignis;           // the form's event supplies subject and body
+        bool lieferant;          // the client's supplier has a text
+        const char* betreff;
+        const char* text;
+        int lieferantGefragt;
+    } const faelle[] = {
+        {true, true, "Subject: Beleg Kundenliste", "Vom Formular", 0},
+        {false, true, "Subject: Kundenliste", "Ihre Unterlagen anbei", 1},
+        {false, false, "Subject: Kundenliste", "Dieser E-Mail ist ein Ausdruck", 1},
+    };
+    for (const auto& f : faelle) {
+        aufruf = {};
+        m->onEMailText = f.ereignis ? [](TPipelineMgr&, QString& betreff, QString& text) {
+            betreff = QStringLiteral("Beleg %s");
+            text = QStringLiteral("Vom Formular");
+            return true;
+        } : std::function<bool(TPipelineMgr&, QString&, QString&)>();
+        ListenDruck::SetAktualisierungsCallback([&](TRecord* dokument, TFormular*, int32_t, const QString& name, bool nurText,
+                                                    QString& text) {
+            aufruf = {dokument, name, nurText, aufruf.anzahl + 1};
+            text = QStringLiteral("Ihre Unterlagen anbei");
+            return f.lieferant;
+        });
+        const qsizetype vorher = server.mails().size();
+        ASSERT_TRUE(ListenDruck::DruckeListe(*m, di, &beleg)) << f.text;
+        ASSERT_EQ(server.mails().size(), vorher + 1);
+        const QByteArray mail = entschluesselt(server.mails().back().data);
+        EXPECT_TRUE(mail.contains(f.betreff)) << f.betreff;
+        EXPECT_TRUE(mail.contains(QString::fromUtf8(f.text).toUtf8())) << f.text;
+        EXPECT_EQ(aufruf.anzahl, f.lieferantGefragt) << f.text;
+        if (aufruf.anzahl) {
+            EXPECT_EQ(aufruf.dokument, &beleg) << "the printed record is the document";
+            EXPECT_EQ(aufruf.name, QStringLiteral("Kundenliste"));
+            EXPECT_FALSE(aufruf.nurText) << "over SMTP the body is HTML";
+        }
+    }
+    ListenDruck::SetAktualisierungsCallback({});
+}
+
 TEST_F(MitServer, AnHtmlOutputIsTheMailsBodyInAFolderOfItsOwnThatGoesAfterwards)
 {
     auto m = liste();
@@ -314,9 +374,7 @@ TEST_F(Ausgabe, TheRecordsDocumentsPrintAfterTheFirstFormOnly)
     qktest::RecordingDesktop desktop;
     TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
     auto m = liste();
-    di.Druckmedium = dmDrucker;
-    di.Treiber = drucker.uri();
-    di.Printer().Name = drucker.uri();
+    aufDrucker(drucker.uri());
     BelegMitAnlagen beleg;
     beleg.Init();
     const QString dok = tmp.file(QStringLiteral("agb.pdf"));
@@ -331,14 +389,59 @@ TEST_F(Ausgabe, TheRecordsDocumentsPrintAfterTheFirstFormOnly)
     EXPECT_EQ(drucker.jobs().size(), 2u);
 }
 
+// A plug-in that wants copies of a print, on its own printer, and hears of the dialog's job.
+class Kopienwunsch : public TInterfacedObject, public IPrintCopy {
+public:
+    Kopienwunsch(QString drucker, bool will) : m_drucker(std::move(drucker)), m_will(will) { }
+    bool QueryPrintCopy(void* wurzel, void* info) override
+    {
+        ++gefragt;
+        gefragtMit = wurzel;
+        if (m_will)
+            static_cast<TDruckInfo*>(info)->Treiber = m_drucker; // its copy goes elsewhere
+        return m_will;
+    }
+    void CopyPrinted(void*, void* info) override { gedruckt << static_cast<TDruckInfo*>(info)->Treiber; }
+    bool QueryInterface(const TGUID&, void**) override { return false; }
+    int gefragt = 0;
+    void* gefragtMit = nullptr;
+    QStringList gedruckt;
+
+private:
+    QString m_drucker;
+    bool m_will;
+};
+
+TEST_F(Ausgabe, PlugInsGetTheirCopiesOncePerDocumentOnTheirPrinter)
+{
+    qktest::IppTestDrucker haupt, archiv;
+    QWidget hauptfenster;
+    TVeltaraServices::Create(&hauptfenster, {}, nullptr);
+    TIntf<Kopienwunsch> nein(new Kopienwunsch(QString(), false)), ja(new Kopienwunsch(archiv.uri(), true));
+    TVeltaraServices::Instance()->RegisterPrintCopy(nein.get());
+    TVeltaraServices::Instance()->RegisterPrintCopy(ja.get());
+    auto m = liste();
+    aufDrucker(haupt.uri());
+    BelegMitAnlagen beleg;
+    beleg.Init();
+    const bool ok = ListenDruck::DruckeListe(*m, di, &beleg);
+    TVeltaraServices::Free();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(haupt.jobs().size(), 1u);
+    EXPECT_EQ(archiv.jobs().size(), 1u) << "the copy goes to the plug-in's printer";
+    EXPECT_EQ(ja->gedruckt, QStringList {archiv.uri()}) << "told after its copy printed";
+    EXPECT_EQ(nein->gefragt, 1) << "each provider is asked once per document";
+    EXPECT_EQ(ja->gefragt, 1);
+    EXPECT_EQ(ja->gefragtMit, static_cast<void*>(static_cast<TRecord*>(&beleg)));
+    EXPECT_EQ(di.Treiber, haupt.uri()) << "the caller's job is untouched by the copy";
+}
+
 TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)
 {
     qktest::IppTestDrucker drucker;
     auto m = liste();
-    di.Druckmedium = dmDrucker;
-    di.Treiber = drucker.uri();
+    aufDrucker(drucker.uri());
     di.Exemplare = 3;
-    di.Printer().Name = drucker.uri();
     di.Printer().Schacht = QStringLiteral("tray-2");
     ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
     auto jobs = drucker.jobs();
@@ -356,6 +459,26 @@ TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)
     di.Treiber = QStringLiteral("ipp://127.0.0.1:1/ipp/print");
     di.Printer().Name = di.Treiber;
     EXPECT_THROW(ListenDruck::DruckeListe(*m, di), EValidationViolation);
+}
+
+TEST_F(Ausgabe, APrinterTheDialogDidNotSetUpPrintsWithTheReportsDuplex)
+{
+    qktest::IppTestDrucker drucker;
+    auto m = liste();
+    ListenDruck::SetzeReportDuplex(*m, TDruckerEinrichtung::dpLangeKante);
+    EXPECT_EQ(ListenDruck::ReportDuplex(*m), TDruckerEinrichtung::dpLangeKante);
+    aufDrucker(drucker.uri());
+    di.Printer().Name = QStringLiteral("ein anderer");
+    di.Printer().Duplex = TDruckerEinrichtung::dpKurzeKante;
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    ASSERT_EQ(drucker.jobs().size(), 1u);
+    EXPECT_EQ(drucker.jobs()[0].attribute.at(QStringLiteral("sides")), QStringLiteral("two-sided-long-edge"));
+
+    // The printer the dialog set up keeps the dialog's duplex.
+    di.Printer().Name = drucker.uri();
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    ASSERT_EQ(drucker.jobs().size(), 2u);
+    EXPECT_EQ(drucker.jobs()[1].attribute.at(QStringLiteral("sides")), QStringLiteral("two-sided-short-edge"));
 }
 
 TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)

@@ -25,6 +25,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include "datamodel/forms/VeltaraServicesImpl.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +159,44 @@ TEST_F(Einstieg, BatchNumbersTheFilesAndHandsThemOver)
     ASSERT_TRUE(stapel.Ausfuehren(nullptr, nullptr, 1));
     EXPECT_EQ(uebergeben, (QStringList {tmp.file(QStringLiteral("brief02.txt")), tmp.file(QStringLiteral("brief03.txt"))}));
     EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("brief03.txt"))).contains("Maier & Co"));
+}
+
+// A plug-in told of every job after its dialog.
+class Mithoerer : public TInterfacedObject, public IPrintNotification {
+public:
+    void PrintInfoAfterDlg(bool stapel, void*, void* info) override
+    {
+        gehoert << QStringLiteral("%1 %2").arg(stapel ? QStringLiteral("Stapel") : QStringLiteral("Einzeln"))
+                       .arg(static_cast<TDruckInfo*>(info)->Druckmedium);
+    }
+    bool QueryInterface(const TGUID&, void**) override { return false; }
+    QStringList gehoert;
+};
+
+TEST_F(Einstieg, PlugInsHearOfTheJobAfterTheDialogAndOfEachDocumentOfABatch)
+{
+    QWidget hauptfenster;
+    TVeltaraServices::Create(&hauptfenster, {}, nullptr);
+    TIntf<Mithoerer> ohr(new Mithoerer);
+    TVeltaraServices::Instance()->RegisterPrintNotification(ohr.get());
+    TVirtualUIHlp::SetPrintFileHook([](const QString&) {});
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        dlg.setDruckmedium(dmDatei);
+        dlg.setDateiname(tmp.file(QStringLiteral("liste.pdf")));
+        return true;
+    });
+    bool vorschau = false;
+    TDruckmedium medium = dmDrucker;
+    const bool einzeln = ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1);
+    ListenDruck::TStapelDruckMgr stapel;
+    stapel.VorbereitenOhneDlg(nullptr, 9, false, dmDatei, 1);
+    stapel.DI()->Dateiformat = dfText;
+    stapel.DI()->Dateiname = tmp.file(QStringLiteral("brief01.txt"));
+    const bool erster = stapel.Ausfuehren(nullptr, nullptr, 1);
+    const bool zweiter = stapel.Ausfuehren(nullptr, nullptr, 1);
+    TVeltaraServices::Free();
+    EXPECT_TRUE(einzeln && erster && zweiter);
+    EXPECT_EQ(ohr->gehoert, (QStringList {QStringLiteral("Einzeln 3"), QStringLiteral("Stapel 3"), QStringLiteral("Stapel 3")}));
 }
 
 TEST_F(Einstieg, BatchByEMailGoesToEachRecipientOrToTheFixedAddress)

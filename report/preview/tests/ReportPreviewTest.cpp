@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,38 @@ TEST(ReportPreview, PagesAndClickableLinks)
     EXPECT_EQ(calledName, QStringLiteral("OeffneBeleg"));
     EXPECT_EQ(calledArgs, QStringList{QStringLiteral("1")});
     TfmPreview::SetActionHook({});
+}
+
+TEST(ReportPreview, TheWholeWidthAndTheUsersWidths)
+{
+    auto mgr = LinkedList(3);
+    TReportEngine engine(*mgr);
+    TfmPreview preview(engine);
+    ASSERT_TRUE(preview.Start(TPrintOptions{}));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QWidget* page = preview.findChild<QScrollArea*>()->widget();
+    const int hundert = page->width();
+
+    preview.SetBenutzerbreite(700, 1100);
+    EXPECT_EQ(preview.width(), 700) << "a portrait page takes the portrait width";
+    EXPECT_EQ(page->width(), hundert) << "the user's width keeps the zoom";
+
+    auto* scroll = preview.findChild<QScrollArea*>();
+    preview.SetGanzeBreite(true);
+    QApplication::processEvents();
+    for (int breite : {700, 1000, 1400}) {
+        preview.resize(breite, preview.height());
+        QApplication::processEvents();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << breite;
+        EXPECT_LE(page->width(), scroll->viewport()->width()) << breite;
+        // The room of the scroll bar down stays free while the page's height is in the balance.
+        EXPECT_GE(page->width(), scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width() - 4)
+            << "the page fills the window's width " << breite;
+        EXPECT_GT(page->width(), breite / 2);
+    }
+    preview.SetGanzeBreite(false);
+    EXPECT_EQ(page->width(), hundert);
 }
 
 TEST(ReportPreview, ActionLinksSplitAsDefined)
