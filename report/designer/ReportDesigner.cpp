@@ -1,5 +1,6 @@
 #include "report/designer/ReportDesigner.h"
 
+#include "report/designer/ReportDataEd.h"
 #include "report/designer/ReportOptionDialogs.h"
 #include "report/ReportModel.h"
 
@@ -207,6 +208,9 @@ TMkDesigner::TMkDesigner(QWidget* parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, cls = cls] { AddBand(cls); });
     }
     report->addSeparator();
+    QAction* data = report->addAction(QStringLiteral("D&aten..."));
+    data->setObjectName(QStringLiteral("dataEd"));
+    connect(data, &QAction::triggered, this, [this] { EditData(); });
     QAction* group = report->addAction(QStringLiteral("&Gruppe hinzufügen..."));
     group->setObjectName(QStringLiteral("addGroup"));
     connect(group, &QAction::triggered, this, [this] {
@@ -678,6 +682,21 @@ void TMkDesigner::ToggleCollapsed()
     fSelected->SetProp(QStringLiteral("Collapsed"), !fSelected->Bool(QStringLiteral("Collapsed")));
     FillInspector();
     Changed();
+}
+
+bool TMkDesigner::EditData()
+{
+    // The dialog may remove pipelines: none stays selected.
+    if (fSelected && fSelected->Is(TDataPipeline::StaticClass()))
+        Select(nullptr);
+    TfmDataEd dlg(*fMgr, {}, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    FixupPMgr(*fMgr);
+    fSurface->Rebuild();
+    FillInspector();
+    Changed();
+    return true;
 }
 
 void TMkDesigner::EditExpression(const QString& prop)
