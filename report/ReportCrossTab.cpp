@@ -236,7 +236,7 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
                 std::vector<double> values(n, 0.0);
                 for (size_t i = 0; i < n; ++i) {
                     texts[i] = cells[i]->TextNow(ctx);
-                    ParseCellNumber(texts[i], values[i]);
+                    ParseCellNumber(texts[i], values[i], ctx.NumberFormat());
                 }
                 drawTexts(cx, ry, texts);
                 auto& vc = vert(kFirstDataCol + pos);

@@ -153,6 +153,7 @@ TPrintOptions optionen(const TDruckInfo& di)
 {
     TPrintOptions o;
     o.documentName = di.Dokumentname;
+    o.numberFormat = TNumberFormat::Current();
     o.toScreen = di.Bildschirm;
     o.fileDevice = !di.Bildschirm && (di.Druckmedium == dmDatei || di.Druckmedium == dmEMail);
     std::vector<Printerinfo::TSeitenbereich> b;
@@ -484,6 +485,9 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
 
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
 {
+    // The output shows numbers and dates as the user's regional settings do; the program's
+    // fixed formats come back afterwards, also after an error.
+    TFormatSettingsMgr::TForPrint formate;
     InitDrucksystem();
     if (TVeltaraLibrary* lib = VeltaraLibrary())
         lib->ClearUebersetzungCache();

@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+#include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 #include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
@@ -195,6 +196,29 @@ TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
     auto m = liste();
     alsDatei(dfXML, "kunden");
     EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), EValidationViolation) << "not available yet, said so";
+}
+
+TEST_F(Ausgabe, TheOutputShowsTheUsersRegionalNumbersAndTheProgramKeepsItsOwn)
+{
+    const QLocale vorher;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TFormatSettings programm = FormatSettings();
+    programm.DecimalSeparator = QLatin1Char(',');
+    programm.ThousandSeparator = QLatin1Char('.');
+    SetFormatSettings(programm);
+    daten->zeilen = 200; // the last balance is 2,089.50
+    auto m = liste();
+    alsDatei(dfText, "kunden");
+    const bool ok = ListenDruck::DruckeEinmal(*m, di);
+    const TFormatSettings danach = FormatSettings();
+    QLocale::setDefault(vorher);
+    FollowLocaleFormatSettings();
+    ASSERT_TRUE(ok);
+    const QByteArray text = qktest::readAll(di.Dateiname);
+    EXPECT_TRUE(text.contains("2,089.50")) << text.right(200).toStdString();
+    EXPECT_FALSE(text.contains("2.089,50"));
+    EXPECT_EQ(danach.DecimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(danach.ThousandSeparator, QLatin1Char('.'));
 }
 
 TEST_F(Ausgabe, EMailGoesToTheLoopbackServerWithThePdfAndLeavesNoTemporaryFile)
