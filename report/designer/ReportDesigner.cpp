@@ -493,13 +493,8 @@ void TMkDesigner::DeleteSelected()
     c->ForEach([&](TRComponent* x) { names << x->Name(); });
     Select(nullptr);
     std::unique_ptr<TRComponent> gone = c->Parent()->TakeChild(c);
-    fMgr->ForEach([&](TRComponent* x) {
-        const auto& props = x->ClassInfo()->Props();
-        for (int i = 0; i < int(props.size()); ++i)
-            if (props[size_t(i)].kind == TPropKind::Reference
-                && names.contains(x->PropAt(i).toString().section(QLatin1Char('.'), -1), Qt::CaseInsensitive))
-                x->SetPropAt(i, QString());
-    });
+    for (const QString& name : names)
+        ReplaceReferences(*fMgr, name, QString());
     gone.reset();
     FixupPMgr(*fMgr);
     Changed();
