@@ -363,7 +363,7 @@ void RegisterReportClasses()
             TRGroupFooterBand::StaticClass(), TRGroup::StaticClass(), TRLabel::StaticClass(), TRSystemVariable::StaticClass(),
             TRLine::StaticClass(), TRShape::StaticClass(), TRImage::StaticClass(), TCppDBText::StaticClass(),
             TCppDBMemo::StaticClass(), TCppDBCalc::StaticClass(), TCppDBImage::StaticClass(), TCppDBRichText::StaticClass(),
-            TCppRegion::StaticClass(), TCppSubtotal::StaticClass(), TCppBGGrid::StaticClass(), TCppDBURLLabel::StaticClass(),
+            TCppRegion::StaticClass(), TRSubReport::StaticClass(), TCppSubtotal::StaticClass(), TCppBGGrid::StaticClass(), TCppDBURLLabel::StaticClass(),
             TCppDBURLImage::StaticClass(), TCppDBAnchorLabel::StaticClass(), TCppDBEditableRichText::StaticClass(),
             TCppBorderXChange::StaticClass(), TCppCustomNewPageAfterGroup::StaticClass(), TppQxrMemo::StaticClass(),
             TCppRegionCT::StaticClass()};

@@ -680,6 +680,23 @@ static std::vector<TPropDef> RegionProps()
 {
     return Concat(PrintableProps(), {P("DataPipeline", K::Reference), P("Caption", K::String)});
 }
+QK_REPORT_CLASS_V(TRSubReport, TRPrintable, PrintableProps())
+TRSubReport::TRSubReport() : TRPrintable(StaticClass()) {}
+
+TMkReport* TRSubReport::ChildReport() const
+{
+    for (const auto& c : Children())
+        if (c->Is(TMkReport::StaticClass()))
+            return static_cast<TMkReport*>(c.get());
+    return nullptr;
+}
+
+int TRSubReport::Copies() const
+{
+    const TMkReport* r = ChildReport();
+    return r ? std::clamp(r->Int(QStringLiteral("PrinterSetup.Copies")), 1, 999) : 1;
+}
+
 QK_REPORT_CLASS_V(TCppRegion, TRPrintable, RegionProps())
 TCppRegion::TCppRegion() : TRPrintable(StaticClass()) {}
 

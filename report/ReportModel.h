@@ -259,6 +259,19 @@ public:
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
 
+// A sub-report: a report of its own (its child TMkReport, with its own pipeline, bands and
+// printer setup) placed on a band. Once the band holding it has printed, the child report
+// prints on pages of its own, as many times as its PrinterSetup.Copies, and the report goes
+// on on the next page. The placeholder on the band prints nothing.
+class TRSubReport : public TRPrintable {
+public:
+    static const TRClassInfo* StaticClass();
+    TRSubReport();
+    TMkReport* ChildReport() const;
+    int Copies() const; // of the child report, at least 1
+    void Print(TPrintContext&, TMicron, TMicron) const override {}
+};
+
 // The carry-over subtotal: MaxTop, MaxTop2 (mm), AtFirstLine, VisibleExpr, ResetGroup, Optionen;
 // read-only SubPageNo, SubPageCount. See ReportEngine.cpp for the page-break mechanics.
 class TCppSubtotal : public TCppRegion {

@@ -248,6 +248,13 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     // Sorted copies are separate runs of the runner; one run prints one set.
     d.Exemplare = di.Sortiert ? 1 : std::max(1, di.Exemplare);
     d.Sortiert = false;
+    // The printer's copies repeat the whole job, sub-reports included: each prints one set of
+    // its own, else it would come copies times copies.
+    if (TMkReport* r = m.Report())
+        r->ForEach([](TRComponent* c) {
+            if (auto* sub = dynamic_cast<TRSubReport*>(c); sub && sub->ChildReport())
+                sub->ChildReport()->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
+        });
     if (di.Druckmedium == dmDrucker && d.Schacht.isEmpty() && d.SchachtErsteSeite.isEmpty() && di.Formular()
         && di.Formular()->Formulardrucker().startsWith(name, Qt::CaseInsensitive)) {
         d.SchachtErsteSeite = di.Formular()->LSchachtBez(1).trimmed();

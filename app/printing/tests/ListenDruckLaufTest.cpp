@@ -382,6 +382,28 @@ TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)
     EXPECT_THROW(ListenDruck::DruckeListe(*m, di), EValidationViolation);
 }
 
+TEST_F(Ausgabe, SubReportsPrintOneSetOfTheirOwnWhenThePrinterMakesTheCopies)
+{
+    qktest::IppTestDrucker drucker;
+    auto m = liste();
+    // After every customer a sub-report of its own page, designed with four copies.
+    auto* sub = m->Report()->Band(TRDetailBand::StaticClass())->Add<TRSubReport>(QStringLiteral("Bedingungen"));
+    auto* bericht = sub->Add<TMkReport>(QStringLiteral("BedingungenBericht"));
+    bericht->SetProp(QStringLiteral("PrinterSetup.Copies"), 4);
+    bericht->Add<TRTitleBand>(QStringLiteral("BedingungenTitel"))->Add<TRLabel>(QStringLiteral("Text"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Bedingungen"));
+    di.Druckmedium = dmDrucker;
+    di.Treiber = drucker.uri();
+    di.Exemplare = 3;
+    di.Printer().Name = drucker.uri();
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    const auto jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("copies")), QStringLiteral("3"));
+    static const QRegularExpression seite(QStringLiteral("/Type\\s*/Page[^s]"));
+    // each customer and one set of its sub-report, then the list's summary on a page of its own
+    EXPECT_EQ(QString::fromLatin1(jobs[0].dokument).count(seite), 2 * daten->zeilen + 1);
+}
+
 TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)
 {
     int seiten = 0;
