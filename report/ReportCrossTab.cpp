@@ -236,7 +236,7 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
                 std::vector<double> values(n, 0.0);
                 for (size_t i = 0; i < n; ++i) {
                     texts[i] = cells[i]->TextNow(ctx);
-                    ParseCellNumber(texts[i], values[i]);
+                    ParseCellNumber(texts[i], values[i], ctx.NumberFormat());
                 }
                 drawTexts(cx, ry, texts);
                 auto& vc = vert(kFirstDataCol + pos);
@@ -363,7 +363,7 @@ void RegisterReportClasses()
             TRGroupFooterBand::StaticClass(), TRGroup::StaticClass(), TRLabel::StaticClass(), TRSystemVariable::StaticClass(),
             TRLine::StaticClass(), TRShape::StaticClass(), TRImage::StaticClass(), TCppDBText::StaticClass(),
             TCppDBMemo::StaticClass(), TCppDBCalc::StaticClass(), TCppDBImage::StaticClass(), TCppDBRichText::StaticClass(),
-            TCppRegion::StaticClass(), TCppSubtotal::StaticClass(), TCppBGGrid::StaticClass(), TCppDBURLLabel::StaticClass(),
+            TCppRegion::StaticClass(), TRSubReport::StaticClass(), TCppSubtotal::StaticClass(), TCppBGGrid::StaticClass(), TCppDBURLLabel::StaticClass(),
             TCppDBURLImage::StaticClass(), TCppDBAnchorLabel::StaticClass(), TCppDBEditableRichText::StaticClass(),
             TCppBorderXChange::StaticClass(), TCppCustomNewPageAfterGroup::StaticClass(), TppQxrMemo::StaticClass(),
             TCppRegionCT::StaticClass()};

@@ -65,6 +65,15 @@ struct TGenState {
     bool contBand = false;
     std::vector<int> contOffsets;
     TMicron contPrinted = 0; // height of the band printed on the pages before
+    // Sub-reports: those of the band just printed still to come (the next page starts the
+    // first), the one printing now (-1: the form's own report) with its copy, and the state
+    // of the report it interrupted.
+    std::vector<int> sectionQueue;
+    bool enterSection = false;
+    bool leaveSection = false; // the sub-report printing now has ended (on the page before)
+    int section = -1;
+    int sectionCopy = 0;
+    std::shared_ptr<const TGenState> parent;
 };
 
 struct TReportEngine::TImpl {
@@ -75,6 +84,7 @@ struct TReportEngine::TImpl {
     std::vector<TRPrintable*> stateful;
     std::vector<TCppDBCalc*> calcs;
     std::vector<TCppSubtotal*> subtotals;
+    std::vector<TRSubReport*> subreports; // of the whole form, nested ones too
     TPrintOptions options;
     TPrintContext ctx;
     TGenState st;
@@ -97,6 +107,7 @@ struct TReportEngine::TImpl {
         stateful.clear();
         calcs.clear();
         subtotals.clear();
+        subreports.clear();
         if (!report)
             return;
         // A report built in code was never loaded: pair its subtotals and default their groups.
@@ -110,11 +121,105 @@ struct TReportEngine::TImpl {
                 return;
             auto* p = static_cast<TRPrintable*>(c);
             stateful.push_back(p);
-            if (c->Is(TCppDBCalc::StaticClass()) && PipelineForComp(c) == main)
+            if (c->Is(TCppDBCalc::StaticClass()) && PipelineForComp(c) == main && ReportOf(c) == report)
                 calcs.push_back(static_cast<TCppDBCalc*>(c));
             if (c->Is(TCppSubtotal::StaticClass()))
                 subtotals.push_back(static_cast<TCppSubtotal*>(c));
+            if (c->Is(TRSubReport::StaticClass()) && static_cast<TRSubReport*>(c)->ChildReport())
+                subreports.push_back(static_cast<TRSubReport*>(c));
         });
+    }
+
+    // The report the record loop runs on: the form's own (-1) or a sub-report's.
+    void SwitchLevel(int section)
+    {
+        TMkReport* own = mgr.Report();
+        report = section < 0 ? own : subreports[size_t(section)]->ChildReport();
+        main = report->DataPipeline();
+        groups = report->Groups();
+        calcs.clear();
+        report->ForEach([&](TRComponent* c) {
+            if (c->Is(TCppDBCalc::StaticClass()) && PipelineForComp(c) == main && ReportOf(c) == report)
+                calcs.push_back(static_cast<TCppDBCalc*>(c));
+        });
+        ctx.report = report;
+    }
+
+    // A sub-report's run starts afresh (every copy, every record of the report around it).
+    void StartSection(int section, int copy, std::shared_ptr<const TGenState> parent)
+    {
+        st = TGenState{};
+        st.section = section;
+        st.sectionCopy = copy;
+        st.parent = std::move(parent);
+        SwitchLevel(section);
+        TRSubReport* sub = subreports[size_t(section)];
+        for (TRPrintable* p : stateful)
+            for (const TRComponent* a = p->Parent(); a; a = a->Parent())
+                if (a == sub) {
+                    p->Init();
+                    break;
+                }
+        if (main)
+            main->First();
+    }
+
+    // At a page start: the first queued sub-report takes over.
+    void EnterSection()
+    {
+        TGenState parentState = st;
+        parentState.enterSection = false;
+        const int section = parentState.sectionQueue.front();
+        parentState.sectionQueue.erase(parentState.sectionQueue.begin());
+        parentState.bookmark = main ? main->Bookmark() : 0;
+        StartSection(section, 0, std::make_shared<const TGenState>(std::move(parentState)));
+    }
+
+    // Whether nothing follows a state: its report is done, no sub-report waits, no copy is
+    // left, and the same holds for the reports around it.
+    bool Ends(const TGenState& s) const
+    {
+        if (s.stage != stDone || !s.sectionQueue.empty())
+            return false;
+        if (s.section < 0)
+            return true;
+        return s.sectionCopy + 1 >= subreports[size_t(s.section)]->Copies() && Ends(*s.parent);
+    }
+
+    // At a page start after a sub-report's report ended: its next copy, or the report around
+    // it goes on (with its next waiting sub-report, or ending a sub-report of its own).
+    void LeaveSection()
+    {
+        while (st.leaveSection) {
+            if (st.sectionCopy + 1 < subreports[size_t(st.section)]->Copies()) {
+                StartSection(st.section, st.sectionCopy + 1, st.parent);
+                return;
+            }
+            const TGenState back = *st.parent;
+            st = back;
+            SwitchLevel(st.section);
+            if (main)
+                main->GotoBookmark(st.bookmark);
+            if (!st.sectionQueue.empty())
+                st.enterSection = true;
+            else if (st.stage == stDone && st.section >= 0)
+                st.leaveSection = true;
+        }
+    }
+
+    // After a band printed: its visible sub-reports print next, each on pages of its own.
+    void QueueSections(TRBand* b)
+    {
+        if (!b || subreports.empty())
+            return;
+        for (const auto& c : b->Children())
+            if (c->Is(TRSubReport::StaticClass())) {
+                auto* sub = static_cast<TRSubReport*>(c.get());
+                const auto it = std::find(subreports.begin(), subreports.end(), sub);
+                if (it != subreports.end() && sub->VisibleNow(ctx))
+                    st.sectionQueue.push_back(int(it - subreports.begin()));
+            }
+        st.enterSection = !st.sectionQueue.empty();
     }
 
     void InitRun(bool keepSubPages)
@@ -129,12 +234,12 @@ struct TReportEngine::TImpl {
                 p->Init();
         }
         st = TGenState{};
-        if (main)
-            main->First();
         ctx = TPrintContext{};
         ctx.mgr = &mgr;
-        ctx.report = report;
         ctx.options = &options;
+        SwitchLevel(-1);
+        if (main)
+            main->First();
         pageStarted = false;
     }
 
@@ -164,7 +269,14 @@ struct TReportEngine::TImpl {
 
     void Restore(const TGenState& s)
     {
+        // The reports around a sub-report stand on their records, which its data may follow.
+        for (const TGenState* p = s.parent.get(); p; p = p->parent.get()) {
+            SwitchLevel(p->section);
+            if (main)
+                main->GotoBookmark(p->bookmark);
+        }
         st = s;
+        SwitchLevel(s.section);
         if (main)
             main->GotoBookmark(s.bookmark);
         RestoreComps(s.comps);
@@ -258,8 +370,12 @@ struct TReportEngine::TImpl {
     // Prints a simple band at y; false when it does not fit (and the page is not empty).
     bool PrintBand(TRBand* b)
     {
-        if (st.contBand)
-            return PrintSplitPart(b);
+        if (st.contBand) {
+            if (!PrintSplitPart(b))
+                return false;
+            QueueSections(b);
+            return true;
+        }
         if (!BandVisible(b))
             return true;
         // A band with a page break before it starts a page of its own.
@@ -268,10 +384,15 @@ struct TReportEngine::TImpl {
         const TMicron h = BandHeight(b, {});
         if (y + h > ctx.pageBottom && y > PageTop())
             return false;
-        if (y + h > ctx.pageBottom && b->Dynamic())
-            return PrintSplitPart(b);
+        if (y + h > ctx.pageBottom && b->Dynamic()) {
+            if (!PrintSplitPart(b))
+                return false;
+            QueueSections(b);
+            return true;
+        }
         PrintComponents(b, y, {}, true);
         y += h;
+        QueueSections(b);
         return true;
     }
 
@@ -483,8 +604,16 @@ struct TReportEngine::TImpl {
                 break;
             }
             case stDone:
-                return true;
+                if (Ends(st))
+                    return true;
+                // A sub-report's end: what follows starts on the next page.
+                st.enterSection = !st.sectionQueue.empty();
+                st.leaveSection = !st.enterSection && st.section >= 0;
+                return false;
             }
+            // A band's sub-reports start on the next page.
+            if (st.enterSection)
+                return false;
             if (options.cancelled && guard % 64 == 0 && options.cancelled())
                 throw std::runtime_error("Der Druck wurde abgebrochen.");
         }
@@ -496,6 +625,7 @@ struct TReportEngine::TImpl {
         if (st.contBand) {
             if (!PrintSplitPart(b))
                 return false;
+            QueueSections(b);
             return CheckSubtotals(b, forced);
         }
         if (!BandVisible(b)) {
@@ -534,6 +664,7 @@ struct TReportEngine::TImpl {
             PrintComponents(b, top, shown, true);
             y += h;
         }
+        QueueSections(b);
         return CheckSubtotals(b, forced);
     }
 
@@ -583,17 +714,23 @@ struct TReportEngine::TImpl {
         return true;
     }
 
-    // Generates the page whose state is current; false with error on failure.
+    // Generates the page whose state is current. false for a page that is not one: the report
+    // ended right after its last sub-report without printing anything more.
     bool GeneratePage(TReportPage& page, bool& last)
     {
         if (options.cancelled && options.cancelled())
             throw std::runtime_error("Der Druck wurde abgebrochen.");
+        const bool resumed = st.leaveSection;
+        if (st.leaveSection)
+            LeaveSection();
+        if (st.enterSection)
+            EnterSection();
         StartPage(page);
-        const TMicron before = y;
+        const size_t started = page.commands.size();
         last = RunPage();
+        const bool nothing = resumed && last && page.commands.size() == started;
         EndPage();
-        (void)before;
-        return true;
+        return !nothing;
     }
 };
 
@@ -609,11 +746,24 @@ struct TPrintingPageReset {
     TPipelineMgr& mgr;
     ~TPrintingPageReset() { mgr.printingPage = 0; }
 };
-// Marks the report as printing while its pages are generated.
+// Marks the report, and the reports of its sub-reports, as printing while pages are generated.
 struct TPrintingMark {
-    TMkReport* report;
-    explicit TPrintingMark(TMkReport* r) : report(r) { if (report) report->BeginPrinting(); }
-    ~TPrintingMark() { if (report) report->EndPrinting(); }
+    std::vector<TMkReport*> reports;
+    explicit TPrintingMark(TMkReport* r)
+    {
+        if (r)
+            r->ForEach([&](TRComponent* c) {
+                if (c->Is(TMkReport::StaticClass()))
+                    reports.push_back(static_cast<TMkReport*>(c));
+            });
+        for (TMkReport* x : reports)
+            x->BeginPrinting();
+    }
+    ~TPrintingMark()
+    {
+        for (TMkReport* x : reports)
+            x->EndPrinting();
+    }
     TPrintingMark(const TPrintingMark&) = delete;
     TPrintingMark& operator=(const TPrintingMark&) = delete;
 };
@@ -646,7 +796,8 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
                 d->ctx.pageNo = ++total;
                 if (options.progress)
                     options.progress(total, 1);
-                d->GeneratePage(page, last);
+                if (!d->GeneratePage(page, last))
+                    --total;
                 if (total > kMaxPages)
                     throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
             }
@@ -663,7 +814,10 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
             d->ctx.pageNo = ++n;
             if (options.progress)
                 options.progress(n, 2);
-            d->GeneratePage(page, last);
+            if (!d->GeneratePage(page, last)) {
+                --n;
+                break;
+            }
             if (n > kMaxPages)
                 throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
             if (!options.pages.isEmpty() && !options.pages.contains(n))
@@ -716,7 +870,10 @@ bool TReportEngine::Prepare(const TPrintOptions& options, QString* error)
             d->checkpoints.push_back(d->Snapshot());
             TReportPage page;
             d->ctx.pageNo = ++n;
-            d->GeneratePage(page, last);
+            if (!d->GeneratePage(page, last)) {
+                d->checkpoints.pop_back();
+                --n;
+            }
             if (n > kMaxPages)
                 throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
         }

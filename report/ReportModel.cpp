@@ -2,6 +2,8 @@
 
 #include "report/ReportEngine.h"
 
+#include "base/values/SysFormat.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -104,9 +106,10 @@ QString FormatValue(const QVariant& v, const QString& fmt, bool blankWhenZero, c
         return v.toString();
     }
     if (t == QMetaType::QDate)
-        return v.toDate().toString(fmt.isEmpty() ? QStringLiteral("dd.MM.yyyy") : fmt);
+        return fmt.isEmpty() ? FormatDateTime(nf.datePattern, TDateTime::FromDate(v.toDate())) : v.toDate().toString(fmt);
     if (t == QMetaType::QDateTime)
-        return v.toDateTime().toString(fmt.isEmpty() ? QStringLiteral("dd.MM.yyyy hh:mm") : fmt);
+        return fmt.isEmpty() ? FormatDateTime(nf.datePattern + QLatin1Char(' ') + nf.timePattern, TDateTime::FromDateTime(v.toDateTime()))
+                             : v.toDateTime().toString(fmt);
     return v.toString();
 }
 
@@ -388,12 +391,14 @@ QString TRSystemVariable::TextNow(TPrintContext& ctx) const
         return QStringLiteral("%1/%2").arg(ctx.pageNo).arg(total);
     const QDateTime now = ctx.options && ctx.options->printDateTime.isValid() ? ctx.options->printDateTime : QDateTime::currentDateTime();
     const QString fmt = Str(QStringLiteral("DisplayFormat"));
+    // Without a format of their own, dates and times follow the print's format settings.
+    const TNumberFormat nf = ctx.NumberFormat();
     if (t == QLatin1String("vtPrintDateTime"))
-        return now.toString(fmt.isEmpty() ? QStringLiteral("dd.MM.yyyy hh:mm") : fmt);
+        return fmt.isEmpty() ? FormatDateTime(nf.datePattern + QLatin1Char(' ') + nf.timePattern, TDateTime::FromDateTime(now)) : now.toString(fmt);
     if (t == QLatin1String("vtDate"))
-        return now.date().toString(fmt.isEmpty() ? QStringLiteral("dd.MM.yyyy") : fmt);
+        return fmt.isEmpty() ? FormatDateTime(nf.datePattern, TDateTime::FromDateTime(now)) : now.date().toString(fmt);
     if (t == QLatin1String("vtTime"))
-        return now.time().toString(fmt.isEmpty() ? QStringLiteral("hh:mm") : fmt);
+        return fmt.isEmpty() ? FormatDateTime(nf.timePattern, TDateTime::FromDateTime(now)) : now.time().toString(fmt);
     if (t == QLatin1String("vtDocumentName"))
         return ctx.options ? ctx.options->documentName : QString();
     return QString::number(ctx.pageNo);
@@ -578,7 +583,7 @@ void TCppDBCalc::Accumulate(TPrintContext& ctx)
     if (!field.isEmpty()) {
         const QVariant raw = p->SupportField(field) ? p->FieldValue(field) : QVariant(ctx.Evaluate(field, p));
         bool ok = true;
-        v = raw.typeId() == QMetaType::QString ? (ParseCellNumber(raw.toString(), v) ? v : 0) : raw.toDouble(&ok);
+        v = raw.typeId() == QMetaType::QString ? (ParseCellNumber(raw.toString(), v, ctx.NumberFormat()) ? v : 0) : raw.toDouble(&ok);
         if (!ok)
             v = 0;
     }
@@ -675,6 +680,23 @@ static std::vector<TPropDef> RegionProps()
 {
     return Concat(PrintableProps(), {P("DataPipeline", K::Reference), P("Caption", K::String)});
 }
+QK_REPORT_CLASS_V(TRSubReport, TRPrintable, PrintableProps())
+TRSubReport::TRSubReport() : TRPrintable(StaticClass()) {}
+
+TMkReport* TRSubReport::ChildReport() const
+{
+    for (const auto& c : Children())
+        if (c->Is(TMkReport::StaticClass()))
+            return static_cast<TMkReport*>(c.get());
+    return nullptr;
+}
+
+int TRSubReport::Copies() const
+{
+    const TMkReport* r = ChildReport();
+    return r ? std::clamp(r->Int(QStringLiteral("PrinterSetup.Copies")), 1, 999) : 1;
+}
+
 QK_REPORT_CLASS_V(TCppRegion, TRPrintable, RegionProps())
 TCppRegion::TCppRegion() : TRPrintable(StaticClass()) {}
 
@@ -920,7 +942,7 @@ void TppQxrMemo::PropChanged(int) { Init(); }
 
 // ------------------------------------------------------------------ numbers
 
-bool ParseCellNumber(const QString& text, double& value)
+bool ParseCellNumber(const QString& text, double& value, const TNumberFormat& nf)
 {
     value = 0;
     QString t = text.trimmed();
@@ -928,7 +950,7 @@ bool ParseCellNumber(const QString& text, double& value)
         return false;
     for (QChar c : t)
         if (!(c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('E') || c == QLatin1Char('e')
-              || c == QLatin1Char(',') || c == QLatin1Char('.')))
+              || c == nf.decimal || c == nf.thousands))
             return false;
     bool neg = false;
     // A trailing sign is how accounting lists print negative amounts ("1.234,00-").
@@ -936,8 +958,9 @@ bool ParseCellNumber(const QString& text, double& value)
         neg = true;
         t.chop(1);
     }
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (nf.thousands != nf.decimal)
+        t.remove(nf.thousands);
+    t.replace(nf.decimal, QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok)
@@ -955,6 +978,46 @@ TNumberFormat TNumberFormat::FromLocale(const QLocale& locale)
     if (g.size() == 1)
         f.thousands = g.front();
     return f;
+}
+
+TNumberFormat TNumberFormat::Current()
+{
+    const TFormatSettings& fs = FormatSettings();
+    TNumberFormat f;
+    f.decimal = fs.DecimalSeparator;
+    f.thousands = fs.ThousandSeparator;
+    f.datePattern = fs.ShortDateFormat;
+    f.timePattern = fs.ShortTimeFormat;
+    return f;
+}
+
+namespace {
+struct TFormatSwitch {
+    int depth = 0;
+    TFormatSettings program;
+};
+TFormatSwitch& formatSwitch()
+{
+    static TFormatSwitch s;
+    return s;
+}
+} // namespace
+
+void TFormatSettingsMgr::RestoreToOriginal()
+{
+    TFormatSwitch& s = formatSwitch();
+    if (s.depth++ > 0)
+        return;
+    s.program = FormatSettings();
+    FollowLocaleFormatSettings();
+}
+
+void TFormatSettingsMgr::ResetToVeltara()
+{
+    TFormatSwitch& s = formatSwitch();
+    if (s.depth == 0 || --s.depth > 0)
+        return;
+    SetFormatSettings(s.program);
 }
 
 QString FormatNumber(double value, const QString& format)

@@ -259,6 +259,19 @@ public:
     void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
 };
 
+// A sub-report: a report of its own (its child TMkReport, with its own pipeline, bands and
+// printer setup) placed on a band. Once the band holding it has printed, the child report
+// prints on pages of its own, as many times as its PrinterSetup.Copies, and the report goes
+// on on the next page. The placeholder on the band prints nothing.
+class TRSubReport : public TRPrintable {
+public:
+    static const TRClassInfo* StaticClass();
+    TRSubReport();
+    TMkReport* ChildReport() const;
+    int Copies() const; // of the child report, at least 1
+    void Print(TPrintContext&, TMicron, TMicron) const override {}
+};
+
 // The carry-over subtotal: MaxTop, MaxTop2 (mm), AtFirstLine, VisibleExpr, ResetGroup, Optionen;
 // read-only SubPageNo, SubPageCount. See ReportEngine.cpp for the page-break mechanics.
 class TCppSubtotal : public TCppRegion {
@@ -446,15 +459,36 @@ public:
     std::vector<std::vector<double>> fSummen, fStartSummen;
 };
 
-// A cell text of a cross table as a number: digits, signs, "E", the decimal and thousands
-// separators; a sign may trail ("1.234,00-"). false for anything else (the cell counts as 0).
-bool ParseCellNumber(const QString& text, double& value);
-// The separators of printed numbers: the per-print format settings, by default the program's
-// fixed number format (decimal comma, thousands point).
+// The separators of printed numbers and the patterns of dates without a format of their own
+// (the pattern language of FormatDateTime): the per-print format settings, by default the
+// program's fixed formats (decimal comma, thousands point, "dd.mm.yyyy").
 struct TNumberFormat {
     QChar decimal = QLatin1Char(',');
     QChar thousands = QLatin1Char('.');
-    static TNumberFormat FromLocale(const QLocale& locale);
+    QString datePattern = QStringLiteral("dd.mm.yyyy");
+    QString timePattern = QStringLiteral("hh:nn");
+    static TNumberFormat FromLocale(const QLocale& locale); // its separators; the patterns stay
+    // The process's format settings as they are now (the user's own while a print runs).
+    static TNumberFormat Current();
+};
+// A cell text of a cross table as a number: digits, signs, "E", the decimal and thousands
+// separators of the print; a sign may trail ("1.234,00-"). false for anything else (the cell
+// counts as 0).
+bool ParseCellNumber(const QString& text, double& value, const TNumberFormat& separators = {});
+
+// The process's number and date formats: the program runs with its fixed formats, a print
+// with the user's regional settings. Switches nest; the outermost reset restores.
+class TFormatSettingsMgr {
+public:
+    static void RestoreToOriginal(); // the user's regional settings, for a print
+    static void ResetToVeltara();    // back to the program's fixed formats
+    // Both around a scope, also when it ends by an exception.
+    struct TForPrint {
+        TForPrint() { RestoreToOriginal(); }
+        ~TForPrint() { ResetToVeltara(); }
+        TForPrint(const TForPrint&) = delete;
+        TForPrint& operator=(const TForPrint&) = delete;
+    };
 };
 // "#,##0.00"-style formatting ("1.234,56"; "-1.234,56" with the default separators).
 QString FormatNumber(double value, const QString& format);

@@ -59,6 +59,32 @@ void TObjectPipeline::Bind(QStringList fields, std::function<int()> count, TFiel
     fRec = 0;
 }
 
+void TObjectPipeline::FreeFields()
+{
+    fFields.clear();
+    fCount = nullptr;
+    fGetter = nullptr;
+    fRec = 0;
+}
+
+void TObjectPipeline::Setinstance(TInstance instance)
+{
+    if (fOwned && instance.AsObject() == fOwned.get())
+        return;
+    fInstance = instance;
+    fOwned.reset();
+}
+
+TInstance TObjectPipeline::MakeInstance()
+{
+    if (!fMaker)
+        return {};
+    std::unique_ptr<TObject> made = fMaker();
+    fInstance = TInstance(made.get());
+    fOwned = std::move(made);
+    return fInstance;
+}
+
 QVariant TObjectPipeline::FieldValue(const QString& field) const
 {
     if (!fGetter || Eof())

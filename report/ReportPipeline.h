@@ -6,6 +6,8 @@
 
 #include "report/ReportComponent.h"
 
+#include "base/values/TypInfo.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -58,7 +60,21 @@ public:
 
     using TFieldGetter = std::function<QVariant(int recNo, const QString& field)>;
     void Bind(QStringList fields, std::function<int()> count, TFieldGetter getter);
+    // Drops the list's binding (fields, count, getter): a manager kept after its list's data
+    // are gone reads nothing of them.
+    void FreeFields();
     void SetInstanceClass(const QString& cls) { SetProp(QStringLiteral("InstanceClass"), cls); }
+    QString InstanceClass() const { return Str(QStringLiteral("InstanceClass")); }
+
+    // The object the pipeline prints from: set by the caller (the run's root), or made by the
+    // pipeline itself with the maker its list gave; a made one lives as long as the pipeline
+    // or until another instance is set.
+    TInstance GetInstance() const { return fInstance; }
+    void Setinstance(TInstance instance);
+    using TInstanceMaker = std::function<std::unique_ptr<TObject>()>;
+    void SetInstanceMaker(TInstanceMaker maker) { fMaker = std::move(maker); }
+    // Makes and keeps a new instance; none when the list gave no maker.
+    TInstance MakeInstance();
 
     void First() override { fRec = 0; }
     void Next() override { ++fRec; }
@@ -75,6 +91,11 @@ protected:
     QStringList fFields;
     std::function<int()> fCount;
     TFieldGetter fGetter;
+
+private:
+    TInstance fInstance;
+    std::unique_ptr<TObject> fOwned;
+    TInstanceMaker fMaker;
 };
 
 // A record pipeline of the record layer (key number KeyNo); the print chain binds it.

@@ -163,6 +163,7 @@ TPrintOptions optionen(const TDruckInfo& di)
 {
     TPrintOptions o;
     o.documentName = di.Dokumentname;
+    o.numberFormat = TNumberFormat::Current();
     o.toScreen = di.Bildschirm;
     o.fileDevice = !di.Bildschirm && (di.Druckmedium == dmDatei || di.Druckmedium == dmEMail);
     std::vector<Printerinfo::TSeitenbereich> b;
@@ -259,6 +260,13 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     // Sorted copies are separate runs of the runner; one run prints one set.
     d.Exemplare = di.Sortiert ? 1 : std::max(1, di.Exemplare);
     d.Sortiert = false;
+    // The printer's copies repeat the whole job, sub-reports included: each prints one set of
+    // its own, else it would come copies times copies.
+    if (TMkReport* r = m.Report())
+        r->ForEach([](TRComponent* c) {
+            if (auto* sub = dynamic_cast<TRSubReport*>(c); sub && sub->ChildReport())
+                sub->ChildReport()->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
+        });
     if (di.Druckmedium == dmDrucker && d.Schacht.isEmpty() && d.SchachtErsteSeite.isEmpty() && di.Formular()
         && di.Formular()->Formulardrucker().startsWith(name, Qt::CaseInsensitive)) {
         d.SchachtErsteSeite = di.Formular()->LSchachtBez(1).trimmed();
@@ -650,6 +658,9 @@ private:
 
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
 {
+    // The output shows numbers and dates as the user's regional settings do; the program's
+    // fixed formats come back afterwards, also after an error.
+    TFormatSettingsMgr::TForPrint formate;
     InitDrucksystem();
     TAnzeigeSpracheDesLaufs sprache(di.Formular());
     if (TVeltaraLibrary* lib = VeltaraLibrary())

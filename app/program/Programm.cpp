@@ -48,6 +48,7 @@
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
+#include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Rtl.h"
 #include "base/utils/VersionUtils.h"
@@ -55,6 +56,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/posting/journalKorrekturService.h"
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -73,6 +75,7 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
+#include "report/designer/ReportDesigner.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -249,10 +252,27 @@ void aufgabenRegistrieren()
     AnlageAddAfterTransaction = einreihen;
 }
 
+// The designer's translation chooser of a text or rich-text component: its browse of the text
+// translations comes with the form administration, so until then it says so and the formula
+// stays. Other components, and a program without its global database, keep the text silently.
+std::optional<QString> uebersetzungAuswaehlen(TRComponent& komponente, const QString&)
+{
+    if (!DFibuBase::dbFibu)
+        return std::nullopt;
+    const bool richText = komponente.Is(TCppDBRichText::StaticClass());
+    if (!richText && !komponente.Is(TRLabel::StaticClass()) && !komponente.Is(TCppDBMemo::StaticClass()))
+        return std::nullopt;
+    UiServices().MessageDlg(Programm::NichtVerfuegbarText(richText ? QStringLiteral("Die Auswahl der RichText-Übersetzungen")
+                                                                   : QStringLiteral("Die Auswahl der Übersetzungen")),
+                            mtInformation, mbOKOnly, 0);
+    return std::nullopt;
+}
+
 // Hooks of later parts whose callers go on without them: each says in the protocol or in its
 // refusal that its work is not available yet.
 void spaeterInstallieren()
 {
+    RegisterMKPrintUebersetzungSelect(uebersetzungAuswaehlen);
     KontoNeuesPersonenkonto = [](TKonto&, int32_t) { JournalKorrekturService().InitOnePersEBKonto(nullptr, nullptr, false); };
     BuchungsjahrCheckNeueSammelkonten = [] { JournalKorrekturService().CheckNeueSammelkonten(nullptr); };
     ShellHooks().GuiAktionAusfuehren = [](TfmMainShared&, const QString& aktion) {
@@ -428,6 +448,7 @@ void Entfernen()
     TSharedMandantSysEinst::RechtschreibpruefungAutomatischLesen = nullptr;
     FMainFibuStdFavoriten::SetToolbarInitFlag({});
     GlbAfterTransactionMgr().Hooks.fehlerBeenden = nullptr;
+    RegisterMKPrintUebersetzungSelect({});
 }
 
 TfmMainShared* HauptfensterErzeugen()
@@ -582,6 +603,14 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPJournalZeileEntfernen),
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
+        // the designer's translation chooser answers with a message: the probe answers it
+        spaeter(QStringLiteral("RegisterMKPrintUebersetzungSelect"), [] { return bool(MKPrintUebersetzungSelect()); }, [] {
+            TScriptedUiScope antwort;
+            antwort.services.ExpectMessage(QStringLiteral("Übersetzungen"), mrOk);
+            TRLabel text;
+            MKPrintUebersetzungSelect()(text, QStringLiteral("=U(Nein, \"Rechnung\", Optionen.cm.Sprache_Sprache)"));
+            return antwort.services.Log().join(u'\n');
+        }),
         QK_VOREINSTELLUNG(OPEAOPHeaderAbgleich, "cash-basis items are a later part: no mirror exists"),
         QK_VOREINSTELLUNG(OPBelegarchivStatus, "the paid state is not handed to the document archive"),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),

@@ -1,5 +1,6 @@
 #include "report/designer/ReportDesigner.h"
 
+#include "report/designer/ReportDataEd.h"
 #include "report/designer/ReportOptionDialogs.h"
 #include "report/ReportModel.h"
 
@@ -207,6 +208,9 @@ TMkDesigner::TMkDesigner(QWidget* parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, cls = cls] { AddBand(cls); });
     }
     report->addSeparator();
+    QAction* data = report->addAction(QStringLiteral("D&aten..."));
+    data->setObjectName(QStringLiteral("dataEd"));
+    connect(data, &QAction::triggered, this, [this] { EditData(); });
     QAction* group = report->addAction(QStringLiteral("&Gruppe hinzufügen..."));
     group->setObjectName(QStringLiteral("addGroup"));
     connect(group, &QAction::triggered, this, [this] {
@@ -489,13 +493,8 @@ void TMkDesigner::DeleteSelected()
     c->ForEach([&](TRComponent* x) { names << x->Name(); });
     Select(nullptr);
     std::unique_ptr<TRComponent> gone = c->Parent()->TakeChild(c);
-    fMgr->ForEach([&](TRComponent* x) {
-        const auto& props = x->ClassInfo()->Props();
-        for (int i = 0; i < int(props.size()); ++i)
-            if (props[size_t(i)].kind == TPropKind::Reference
-                && names.contains(x->PropAt(i).toString().section(QLatin1Char('.'), -1), Qt::CaseInsensitive))
-                x->SetPropAt(i, QString());
-    });
+    for (const QString& name : names)
+        ReplaceReferences(*fMgr, name, QString());
     gone.reset();
     FixupPMgr(*fMgr);
     Changed();
@@ -678,6 +677,21 @@ void TMkDesigner::ToggleCollapsed()
     fSelected->SetProp(QStringLiteral("Collapsed"), !fSelected->Bool(QStringLiteral("Collapsed")));
     FillInspector();
     Changed();
+}
+
+bool TMkDesigner::EditData()
+{
+    // The dialog may remove pipelines: none stays selected.
+    if (fSelected && fSelected->Is(TDataPipeline::StaticClass()))
+        Select(nullptr);
+    TfmDataEd dlg(*fMgr, {}, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    FixupPMgr(*fMgr);
+    fSurface->Rebuild();
+    FillInspector();
+    Changed();
+    return true;
 }
 
 void TMkDesigner::EditExpression(const QString& prop)

@@ -78,6 +78,8 @@ public:
     // expression editor of one of its text properties.
     void EditOptions();
     void EditExpression(const QString& prop);
+    // The data selection of the form's pipelines (TfmDataEd); true after OK.
+    bool EditData();
     // Shrinks the selected grid to a narrow strip, or gives it its width back.
     void ToggleCollapsed();
 

@@ -53,13 +53,18 @@ bool RenameComponent(TRComponent& root, TRComponent& comp, const QString& name, 
         return fail(QStringLiteral("Der Name \"%1\" ist schon vergeben.").arg(name));
     const QString old = comp.Name();
     comp.SetName(name);
+    ReplaceReferences(root, old, name);
+    return true;
+}
+
+void ReplaceReferences(TRComponent& root, const QString& from, const QString& to)
+{
     root.ForEach([&](TRComponent* x) {
         const auto& props = x->ClassInfo()->Props();
         for (int i = 0; i < int(props.size()); ++i)
-            if (props[size_t(i)].kind == TPropKind::Reference && x->PropAt(i).toString().section(QLatin1Char('.'), -1).compare(old, Qt::CaseInsensitive) == 0)
-                x->SetPropAt(i, name);
+            if (props[size_t(i)].kind == TPropKind::Reference && x->PropAt(i).toString().section(QLatin1Char('.'), -1).compare(from, Qt::CaseInsensitive) == 0)
+                x->SetPropAt(i, to);
     });
-    return true;
 }
 
 bool EditComponentOptions(QWidget* parent, TRComponent& comp)

@@ -25,6 +25,9 @@ std::optional<QString> EditExpressionText(QWidget* parent, TRComponent& comp, co
 // Gives a component a new name that is a valid identifier not used in the form; references to
 // the old name follow. false with the reason otherwise.
 bool RenameComponent(TRComponent& root, TRComponent& comp, const QString& name, QString* error = nullptr);
+// Every reference property naming a component (by its last name part) names another instead;
+// an empty name clears them.
+void ReplaceReferences(TRComponent& root, const QString& from, const QString& to);
 
 class TfmSeitenwechselOptionen : public QDialog {
     Q_OBJECT

@@ -303,3 +303,126 @@ TEST(ReportPipelines, ThePrintSystemClassGivesEveryPipelineZeroItsObject)
     TPrintSystemPipeline::SetSystemClass({});
     EXPECT_FALSE(TPrintSystemPipeline::HasSystemClass());
 }
+
+namespace {
+// An object a list's pipeline makes for itself; counts the ones alive.
+struct TGemachtesObjekt : TObject {
+    static inline int alive = 0;
+    TGemachtesObjekt() { ++alive; }
+    ~TGemachtesObjekt() override { --alive; }
+};
+} // namespace
+
+TEST(ReportPipelines, InstancesSetOrMadeAndFieldsFreed)
+{
+    TObjectListPipeline p;
+    p.SetList({QStringLiteral("Name")}, {{QStringLiteral("Huber")}});
+    EXPECT_FALSE(p.GetInstance());
+    EXPECT_FALSE(p.MakeInstance()) << "no maker: nothing is made";
+
+    // A made instance is kept by the pipeline; a root set by the caller replaces it.
+    p.SetInstanceMaker([] { return std::make_unique<TGemachtesObjekt>(); });
+    const TInstance made = p.MakeInstance();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(p.GetInstance(), made);
+    EXPECT_EQ(TGemachtesObjekt::alive, 1);
+    p.Setinstance(made); // the same one again stays
+    EXPECT_EQ(TGemachtesObjekt::alive, 1);
+    TObject wurzel;
+    p.Setinstance(TInstance(&wurzel));
+    EXPECT_EQ(p.GetInstance().AsObject(), &wurzel);
+    EXPECT_EQ(TGemachtesObjekt::alive, 0);
+    p.MakeInstance();
+    p.MakeInstance(); // a second one replaces the first
+    EXPECT_EQ(TGemachtesObjekt::alive, 1);
+
+    // Freed fields: the pipeline reads no record of the list any more.
+    p.First();
+    EXPECT_EQ(p.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("Huber"));
+    p.FreeFields();
+    EXPECT_TRUE(p.Eof());
+    EXPECT_TRUE(p.FieldNames().isEmpty());
+    EXPECT_FALSE(p.FieldValue(QStringLiteral("Name")).isValid());
+}
+
+namespace {
+// Customers A and B; each has a sub-report of its items ("A-1", "A-2"; "B-1") printed in two copies.
+struct TSectionReport : TListReport {
+    TMkReport* child = nullptr;
+    TSectionReport() : TListReport({QStringLiteral("Kunde")}, {{QStringLiteral("A")}, {QStringLiteral("B")}})
+    {
+        band->SetProp(QStringLiteral("Height"), 10.0);
+        auto* k = band->Add<TCppDBText>(QStringLiteral("K"));
+        k->SetProp(QStringLiteral("DataField"), QStringLiteral("Kunde"));
+        auto* daten = static_cast<TDataPipeline*>(mgr->PipelineByName(QStringLiteral("Daten")));
+        auto* posten = mgr->Add<TObjectPipeline>(QStringLiteral("Posten"));
+        // The items follow the customer the report stands on.
+        posten->Bind({QStringLiteral("Text")}, [daten] { return daten->Bookmark() == 0 ? 2 : 1; },
+            [daten](int rec, const QString&) { return QVariant(daten->FieldValue(QStringLiteral("Kunde")).toString() + QStringLiteral("-%1").arg(rec + 1)); });
+        auto* sub = band->Add<TRSubReport>(QStringLiteral("Posten_Sub"));
+        sub->SetBounds(0, 5, 100, 5);
+        child = sub->Add<TMkReport>(QStringLiteral("PostenBericht"));
+        child->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Posten"));
+        child->SetProp(QStringLiteral("PrinterSetup.Copies"), 2);
+        auto* t = child->Add<TRDetailBand>(QStringLiteral("PostenDetail"))->Add<TCppDBText>(QStringLiteral("PT"));
+        t->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Posten"));
+        t->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+        auto* count = child->Add<TRSummaryBand>(QStringLiteral("PostenSumme"))->Add<TCppDBCalc>(QStringLiteral("Anzahl"));
+        count->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Posten"));
+        count->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+        count->SetProp(QStringLiteral("CalcType"), QStringLiteral("dcCount"));
+    }
+};
+
+QStringList TextsOf(const TReportPage& page)
+{
+    QStringList t;
+    for (const TDrawCommand& c : page.commands)
+        if (!c.text.isEmpty())
+            t << c.text;
+    return t;
+}
+} // namespace
+
+TEST(ReportSubReports, EachPrintsOnPagesOfItsOwnInItsCopiesAfterItsBand)
+{
+    TSectionReport s;
+    const std::vector<QStringList> want = {{QStringLiteral("A")},
+        {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("2")}, {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("2")},
+        {QStringLiteral("B")}, {QStringLiteral("B-1"), QStringLiteral("1")}, {QStringLiteral("B-1"), QStringLiteral("1")}};
+    const auto pages = s.Print();
+    ASSERT_EQ(pages.size(), want.size()) << "no empty page after the last sub-report";
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(TextsOf(pages[i]), want[i]) << "page " << i + 1;
+
+    // The preview's pages, made again from their saved states in any order, are the same.
+    TReportEngine engine(*s.mgr);
+    ASSERT_TRUE(engine.Prepare({}));
+    ASSERT_EQ(engine.PageCount(), int(want.size()));
+    for (int n : {5, 2, 6, 1, 3, 4}) {
+        const TReportPage* p = engine.GetPage(n);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(TextsOf(*p), want[size_t(n - 1)]) << "page " << n;
+    }
+
+    // Stored and read again: the same bytes, the sub-report with its report and copies.
+    const QByteArray body = WriteFormBody(*s.mgr);
+    QStringList errors;
+    const auto again = ReadFormBody(body, &errors);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(WriteFormBody(*again), body);
+    auto* sub = dynamic_cast<TRSubReport*>(again->FindComponent(QStringLiteral("Posten_Sub")));
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(sub->ChildReport());
+    EXPECT_EQ(sub->Copies(), 2);
+    EXPECT_EQ(sub->ChildReport()->DataPipeline(), again->PipelineByName(QStringLiteral("Posten")));
+
+    // One copy, and a sub-report that is not visible prints nothing.
+    s.child->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
+    EXPECT_EQ(s.Print().size(), 4u);
+    s.mgr->FindComponent(QStringLiteral("Posten_Sub"))->SetProp(QStringLiteral("Visible"), false);
+    const auto plain = s.Print();
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(TextsOf(plain[0]), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}

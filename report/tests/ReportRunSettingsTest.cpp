@@ -7,6 +7,8 @@
 #include "report/ReportFormFile.h"
 #include "tests/TestSupport.h"
 
+#include "base/values/SysFormat.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -133,6 +135,71 @@ TEST(ReportNumbers, SeparatorsOfThePrint)
     const auto german = s.Print();
     EXPECT_TRUE(FindText(german[0], QStringLiteral("1.334,75")));
     EXPECT_TRUE(FindText(german[0], QStringLiteral("1234,50")));
+}
+
+TEST(ReportNumbers, DatesAndSummedTextsFollowTheFormatsOfThePrint)
+{
+    // Dates without a format of their own, and amounts summed from printed texts, read and
+    // print in the run's settings.
+    TList s({QStringLiteral("Datum"), QStringLiteral("Text")},
+        {{QDate(2026, 3, 5), QStringLiteral("1,234.50-")}, {QDate(2026, 12, 24), QStringLiteral("100.25")}});
+    auto* d = s.band->Add<TCppDBText>(QStringLiteral("D"));
+    d->SetProp(QStringLiteral("DataField"), QStringLiteral("Datum"));
+    auto* sum = s.mgr->Report()->Add<TRSummaryBand>(QStringLiteral("Summe"))->Add<TCppDBCalc>(QStringLiteral("S"));
+    sum->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+    sum->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    sum->SetProp(QStringLiteral("DisplayFormat"), QStringLiteral("#,##0.00"));
+    TPrintOptions o;
+    o.numberFormat.decimal = QLatin1Char('.');
+    o.numberFormat.thousands = QLatin1Char(',');
+    o.numberFormat.datePattern = QStringLiteral("m-d-yyyy");
+    const auto pages = s.Print(o);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(FindText(pages[0], QStringLiteral("3-5-2026")));
+    EXPECT_TRUE(FindText(pages[0], QStringLiteral("12-24-2026")));
+    EXPECT_TRUE(FindText(pages[0], QStringLiteral("-1,134.25")));
+
+    const TNumberFormat en = o.numberFormat;
+    struct TCase { const char* text; bool ok; double value; };
+    for (const TCase& c : {TCase{"1,234.00-", true, -1234}, TCase{"0.5", true, 0.5}, TCase{"1;234", false, 0}, TCase{"12 EUR", false, 0}}) {
+        double v = 7;
+        EXPECT_EQ(ParseCellNumber(QString::fromLatin1(c.text), v, en), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(ReportNumbers, APrintSwitchesToTheUsersRegionalSettingsAndBack)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TFormatSettings program = FormatSettings();
+    program.DecimalSeparator = QLatin1Char(',');
+    program.ThousandSeparator = QLatin1Char('.');
+    program.ShortDateFormat = QStringLiteral("DD.MM.YYYY");
+    SetFormatSettings(program);
+    {
+        TFormatSettingsMgr::TForPrint print;
+        EXPECT_EQ(TNumberFormat::Current().decimal, QLatin1Char('.'));
+        EXPECT_EQ(TNumberFormat::Current().thousands, QLatin1Char(','));
+        EXPECT_EQ(FormatDateTime(TNumberFormat::Current().datePattern, TDateTime::EncodeDate(2026, 3, 5)), QStringLiteral("3/5/2026"));
+        {
+            // A print inside a print (a chained form) keeps the user's settings after it.
+            TFormatSettingsMgr::TForPrint inner;
+        }
+        EXPECT_EQ(TNumberFormat::Current().decimal, QLatin1Char('.'));
+    }
+    EXPECT_EQ(TNumberFormat::Current().decimal, QLatin1Char(','));
+    EXPECT_EQ(TNumberFormat::Current().thousands, QLatin1Char('.'));
+    EXPECT_EQ(FormatDateTime(TNumberFormat::Current().datePattern, TDateTime::EncodeDate(2026, 3, 5)), QStringLiteral("05.03.2026"));
+    // An exception out of the print restores the program's formats as well.
+    try {
+        TFormatSettingsMgr::TForPrint print;
+        throw std::runtime_error("Drucker weg");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(TNumberFormat::Current().decimal, QLatin1Char(','));
+    QLocale::setDefault(before);
+    FollowLocaleFormatSettings();
 }
 
 TEST(ReportRichText, PrintsWithItsFormattingOnEveryDevice)

@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+#include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 #include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
@@ -203,6 +204,29 @@ TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
     auto m = liste();
     alsDatei(dfXML, "kunden");
     EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), EValidationViolation) << "not available yet, said so";
+}
+
+TEST_F(Ausgabe, TheOutputShowsTheUsersRegionalNumbersAndTheProgramKeepsItsOwn)
+{
+    const QLocale vorher;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TFormatSettings programm = FormatSettings();
+    programm.DecimalSeparator = QLatin1Char(',');
+    programm.ThousandSeparator = QLatin1Char('.');
+    SetFormatSettings(programm);
+    daten->zeilen = 200; // the last balance is 2,089.50
+    auto m = liste();
+    alsDatei(dfText, "kunden");
+    const bool ok = ListenDruck::DruckeEinmal(*m, di);
+    const TFormatSettings danach = FormatSettings();
+    QLocale::setDefault(vorher);
+    FollowLocaleFormatSettings();
+    ASSERT_TRUE(ok);
+    const QByteArray text = qktest::readAll(di.Dateiname);
+    EXPECT_TRUE(text.contains("2,089.50")) << text.right(200).toStdString();
+    EXPECT_FALSE(text.contains("2.089,50"));
+    EXPECT_EQ(danach.DecimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(danach.ThousandSeparator, QLatin1Char('.'));
 }
 
 TEST_F(Ausgabe, EMailGoesToTheLoopbackServerWithThePdfAndLeavesNoTemporaryFile)
@@ -479,6 +503,28 @@ TEST_F(Ausgabe, APrinterTheDialogDidNotSetUpPrintsWithTheReportsDuplex)
     ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
     ASSERT_EQ(drucker.jobs().size(), 2u);
     EXPECT_EQ(drucker.jobs()[1].attribute.at(QStringLiteral("sides")), QStringLiteral("two-sided-short-edge"));
+}
+
+TEST_F(Ausgabe, SubReportsPrintOneSetOfTheirOwnWhenThePrinterMakesTheCopies)
+{
+    qktest::IppTestDrucker drucker;
+    auto m = liste();
+    // After every customer a sub-report of its own page, designed with four copies.
+    auto* sub = m->Report()->Band(TRDetailBand::StaticClass())->Add<TRSubReport>(QStringLiteral("Bedingungen"));
+    auto* bericht = sub->Add<TMkReport>(QStringLiteral("BedingungenBericht"));
+    bericht->SetProp(QStringLiteral("PrinterSetup.Copies"), 4);
+    bericht->Add<TRTitleBand>(QStringLiteral("BedingungenTitel"))->Add<TRLabel>(QStringLiteral("Text"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Bedingungen"));
+    di.Druckmedium = dmDrucker;
+    di.Treiber = drucker.uri();
+    di.Exemplare = 3;
+    di.Printer().Name = drucker.uri();
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    const auto jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("copies")), QStringLiteral("3"));
+    static const QRegularExpression seite(QStringLiteral("/Type\\s*/Page[^s]"));
+    // each customer and one set of its sub-report, then the list's summary on a page of its own
+    EXPECT_EQ(QString::fromLatin1(jobs[0].dokument).count(seite), 2 * daten->zeilen + 1);
 }
 
 TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)

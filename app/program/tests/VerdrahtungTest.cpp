@@ -34,6 +34,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "plugins/env/PluginConfig.h"
+#include "report/designer/ReportDesigner.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -148,6 +149,24 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
     EXPECT_GT(verdrahtet, 40);
     EXPECT_GT(spaeter, 10);
     EXPECT_GT(leer, 0);
+}
+
+TEST_F(Verdrahtung, TheDesignersTranslationChooserSaysItIsNotAvailableForTextsOnly)
+{
+    Erzeugen();
+    MandantOeffnen();
+    ASSERT_TRUE(MKPrintUebersetzungSelect());
+    const QString formel = QStringLiteral("=U(Ja, \"Rechnung\", Optionen.cm.Sprache_Sprache)");
+    TCppDBRichText rich;
+    ui.services.ExpectMessage(QStringLiteral("Die Auswahl der RichText-Übersetzungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    EXPECT_FALSE(MKPrintUebersetzungSelect()(rich, formel)) << "the formula stays";
+    TCppDBMemo memo;
+    ui.services.ExpectMessage(QStringLiteral("Die Auswahl der Übersetzungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    EXPECT_FALSE(MKPrintUebersetzungSelect()(memo, formel));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // a line has no text to translate: no message
+    TRLine linie;
+    EXPECT_FALSE(MKPrintUebersetzungSelect()(linie, formel));
 }
 
 TEST_F(Verdrahtung, EveryTaskOfTheProgramIsRegisteredAndAnUnknownOneIsRefusedWhereItIsQueued)

@@ -1,6 +1,7 @@
 // The designer window as a user meets it: forms opened, components selected, placed, moved and
 // resized with the mouse and the keys, properties edited in the inspector, the form saved and
 // loaded again; and the option dialogs of the program's own components.
+#include "report/designer/ReportDataEd.h"
 #include "report/designer/ReportDesigner.h"
 #include "report/designer/ReportOptionDialogs.h"
 #include "report/forms/StandardForms.h"
@@ -17,6 +18,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -115,6 +118,16 @@ void Drag(QWidget* w, QPoint from, QPoint by)
     QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
     QTest::mouseRelease(w, Qt::LeftButton, {}, from + by);
+}
+
+// A key as the user types it: to the focused widget; a button's mnemonic clicks it animated, so
+// the click lands a moment later.
+void Key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(f, k, m);
+    if (m & Qt::AltModifier)
+        QTest::qWait(250);
 }
 
 QPushButton* ButtonOf(QWidget* w, const QString& text)
@@ -683,4 +696,110 @@ TEST(ReportDesigner, TextsOnTheBands)
     EXPECT_EQ(TDesignSurface::DesignText(*text), QStringLiteral("Feld"));
     text->SetProp(QStringLiteral("DataField"), QStringLiteral("Saldo"));
     EXPECT_EQ(TDesignSurface::DesignText(*text), QStringLiteral("Saldo"));
+}
+
+TEST(ReportDesigner, DataSelectionOfThePipelines)
+{
+    TOpenDesigner d(StandardBody(9));
+    TPipelineMgr* mgr = d.win.Manager();
+    const int before = mgr->GetPipelineCount();
+    // Opened from the report menu by its keys: a new record pipeline named, classed and keyed,
+    // the customers renamed; the report's references follow the new name.
+    OnModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TfmDataEd*>(w);
+        ASSERT_TRUE(dlg);
+        // A failed check must not leave the dialog open.
+        std::shared_ptr<void> closer(nullptr, [dlg](void*) { if (dlg->isVisible()) dlg->reject(); });
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Datenauswahl"));
+        ASSERT_EQ(dlg->lbPipelines->count(), 1); // the print system is no choice
+        EXPECT_EQ(dlg->edName->text(), QStringLiteral("Kunden"));
+        dlg->edName->setFocus();
+        dlg->edName->selectAll();
+        QTest::keyClicks(dlg->edName, QStringLiteral("Debitoren"));
+        Key(dlg, Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(dlg->lbPipelines->count(), 2);
+        EXPECT_TRUE(dlg->edName->hasFocus());
+        QTest::keyClicks(dlg->edName, QStringLiteral("Posten"));
+        Key(dlg, Qt::Key_D, Qt::AltModifier);
+        EXPECT_TRUE(dlg->cbKlasse->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TOPHeader"));
+        Key(dlg, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        Key(dlg, Qt::Key_H, Qt::AltModifier);
+        EXPECT_EQ(dlg->cbMaster->itemText(1), QStringLiteral("Debitoren"));
+        Key(dlg, Qt::Key_Down);
+        Key(dlg, Qt::Key_F, Qt::AltModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Saldo <> 0"));
+        Key(dlg, Qt::Key_Return);
+    });
+    d.win.findChild<QAction*>(QStringLiteral("dataEd"))->trigger();
+    ASSERT_EQ(mgr->GetPipelineCount(), before + 1);
+    TDataPipeline* kunden = mgr->PipelineByName(QStringLiteral("Debitoren"));
+    ASSERT_TRUE(kunden);
+    EXPECT_EQ(mgr->Report()->RefTarget(QStringLiteral("DataPipeline")), kunden);
+    TDataPipeline* posten = mgr->PipelineByName(QStringLiteral("Posten"));
+    ASSERT_TRUE(posten);
+    EXPECT_TRUE(posten->Is(TMkPipeline::StaticClass()));
+    EXPECT_EQ(posten->Str(QStringLiteral("InstanceClass")), QStringLiteral("TOPHeader"));
+    EXPECT_EQ(posten->Int(QStringLiteral("KeyNo")), 2);
+    EXPECT_EQ(posten->RefTarget(QStringLiteral("MasterPipeline")), kunden);
+    EXPECT_EQ(posten->GetFilter(), QStringLiteral("Saldo <> 0"));
+    EXPECT_TRUE(d.win.Modified());
+
+    // The form is saved with them and reads back the same.
+    {
+        auto again = std::make_unique<TOpenDesigner>(d.win.Body());
+        EXPECT_EQ(again->win.Body(), d.win.Body());
+        EXPECT_TRUE(again->win.Manager()->PipelineByName(QStringLiteral("Posten")));
+    }
+
+    // Refused OK keeps the dialog and the manager; Abbrechen drops every change; removing a
+    // pipeline clears what referred to it.
+    struct TCase {
+        const char* what;
+        std::function<void(TfmDataEd*)> edit;
+        bool accepted;
+        QString message;
+    };
+    const TCase cases[] = {
+        {"a name used by a component", [](TfmDataEd* dlg) { dlg->edName->setText(QStringLiteral("Titel")); }, false,
+            QStringLiteral("Der Name \"Titel\" ist schon vergeben.")},
+        {"two pipelines of one name", [](TfmDataEd* dlg) { dlg->lbPipelines->setCurrentRow(1); dlg->edName->setText(QStringLiteral("debitoren")); }, false,
+            QStringLiteral("Der Name \"debitoren\" ist schon vergeben.")},
+        {"no identifier", [](TfmDataEd* dlg) { dlg->edName->setText(QStringLiteral("1 Posten")); }, false,
+            QStringLiteral("\"1 Posten\" ist kein gültiger Name.")},
+        {"a new pipeline without class", [](TfmDataEd* dlg) { dlg->btNeu->click(); }, false,
+            QStringLiteral("Für \"Pipeline1\" ist keine Datenklasse gewählt.")},
+    };
+    const QByteArray saved = d.win.Body();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfmDataEd dlg(*mgr, {});
+        c.edit(&dlg);
+        QString error;
+        EXPECT_EQ(dlg.Save(&error), c.accepted);
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(d.win.Body(), saved);
+    }
+    OnModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TfmDataEd*>(w);
+        ASSERT_TRUE(dlg);
+        Key(dlg, Qt::Key_E, Qt::AltModifier);
+        Key(dlg, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(d.win.EditData());
+    EXPECT_EQ(d.win.Body(), saved);
+    OnModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TfmDataEd*>(w);
+        ASSERT_TRUE(dlg);
+        dlg->btEntfernen->click(); // the customers
+        ASSERT_EQ(dlg->lbPipelines->count(), 1);
+        EXPECT_EQ(dlg->cbMaster->currentText(), QStringLiteral("(keiner)"));
+        Key(dlg, Qt::Key_Return);
+    });
+    EXPECT_TRUE(d.win.EditData());
+    EXPECT_FALSE(mgr->PipelineByName(QStringLiteral("Debitoren")));
+    EXPECT_FALSE(mgr->Report()->RefTarget(QStringLiteral("DataPipeline")));
+    EXPECT_TRUE(mgr->PipelineByName(QStringLiteral("Posten"))->Str(QStringLiteral("MasterPipeline")).isEmpty());
 }
