@@ -329,8 +329,17 @@ TBaseImpExporter* CreateRegisteredImpExporter(const QString& dataName, TBaseImpE
     return cls->Create(master, mode, dataName, deep);
 }
 
+bool& ImpExpProgressMessages()
+{
+    static bool on = false;
+    return on;
+}
+
 void ImpExpMsg(int level, const QString& text)
 {
+    // Progress lines (below level 5) only reach a listener that asked for them.
+    if (level < 5 && !ImpExpProgressMessages())
+        return;
     SendIEMsg(TIEMsg(level, text));
 }
 

@@ -167,5 +167,7 @@ QStringList GetRegisteredDataNames(const TRecordClassInfo* recordClass);
 // "Konfiguration für <name> nicht gefunden!" for an unknown name.
 TBaseImpExporter* CreateRegisteredImpExporter(const QString& dataName, TBaseImpExporter* master, TDataLineMode mode, int32_t deep);
 
-// An engine message through the data model's import message sink.
+// An engine message through the data model's import message sink; progress messages (levels
+// below 5) only while ImpExpProgressMessages is on (a log window that shows them switches it).
 void ImpExpMsg(int level, const QString& text);
+bool& ImpExpProgressMessages();

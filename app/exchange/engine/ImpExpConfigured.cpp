@@ -242,14 +242,20 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
         if (!takesPart || DoSpecialImportFeature(fieldNo, i)) {
             if (f.IndexField || mode != dlmSimpleImpExport)
                 ImpExpMsg(1, QStringLiteral("->DoSpecialFeature ") + f.Name);
-            // A field that does not take part still holds its place in the line.
-            if (!takesPart) {
+            // A field that does not take part still holds its place in a full line (a look-up
+            // line holds only the fields that take part).
+            if (!takesPart && mode != dlmSimpleImpExport) {
+                const bool backLink = (DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate) && Master()
+                    && f.ImpExporterName == Master()->DataName;
                 if (f.fTyp == ieftData)
                     ++i;
-                else if (f.fTyp == ieftTable && !(DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate) )
-                    i += DataLine.GetData(i).startsWith(ieRef) ? 1 : int(std::count_if(
-                        f.CreateEmptyIndexList(!ExportWithSubLines).begin(), f.CreateEmptyIndexList(!ExportWithSubLines).end(),
-                        [](const TIndexFieldData& e) { return !e.Static; }));
+                else if (f.fTyp == ieftTable && !backLink) {
+                    if (DataLine.GetData(i).startsWith(ieRef))
+                        ++i;
+                    else
+                        for (const TIndexFieldData& e : f.CreateEmptyIndexList(!ExportWithSubLines))
+                            i += e.Static ? 0 : 1;
+                }
             }
             continue;
         }

@@ -255,8 +255,10 @@ QString TBaseImpExpFormat::NextField(int& pos, const TImpExportFormatFieldInfo& 
         }
         pos = stop + 1;
     }
+    // A field that is there but empty reads as one blank, so that it does not end the line; a
+    // last empty field is there as well (the writer puts it as one blank).
     field = field.trimmed();
-    if (field.isEmpty() && pos <= m_text.size())
+    if (field.isEmpty())
         field = QStringLiteral(" ");
     return field;
 }

@@ -187,9 +187,16 @@ bool TImpExporterReadBase::NextLine()
     DataString = ReadNextLine(false);
     if (DataString.isEmpty())
         return false;
-    DataLine.SetAsLine(DataString);
-    m_examined = false;
+    Parse();
     return true;
+}
+
+void TImpExporterReadBase::Parse()
+{
+    m_binError.clear();
+    m_examined = false;
+    DataLine.SetAsLine(DataString);
+    m_lineError = m_binError;
 }
 
 void TImpExporterReadBase::Settle(bool failed, bool lookahead)
@@ -214,6 +221,8 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
     m_examined = true;
     if (d == 1 || !parent)
         ++counter;
+    if (!m_lineError.isEmpty())
+        throw EImpExpException(m_lineError);
     TBaseImpExporter* ie = nullptr;
     std::unique_ptr<TBaseImpExporter> root;
     if (parent) {
@@ -268,7 +277,7 @@ void TImpExporterReadBase::StartReading()
             BeginTransaction();
             try {
                 if (!parsed)
-                    DataLine.SetAsLine(DataString);
+                    Parse();
                 m_action = elaWait;
                 more = ReadRecordTree(nullptr);
                 EndTransaction();
@@ -425,7 +434,7 @@ void TImpExporterReadFromStream::DataLineWantsBin(TDataLine& line, const QString
 {
     Q_UNUSED(line);
     Q_UNUSED(fileName);
-    throw EAssertionFailed(QStringLiteral("Lesen von externen Daten nicht möglich"));
+    RefuseLine(QStringLiteral("Lesen von externen Daten nicht möglich"));
 }
 
 std::unique_ptr<TImpExporterReadFromFile> TImpExporterReadFromFile::CreateForInput(const QString& inputName)
@@ -464,11 +473,15 @@ void TImpExporterReadFromFile::CreateErrorFile()
 void TImpExporterReadFromFile::DataLineWantsBin(TDataLine& line, const QString& fileName)
 {
     const QString path = ResolveInside(BaseDir, fileName);
-    if (path.isEmpty())
-        throw EImpExpException(QStringLiteral("Der Dateiname ") + fileName + QStringLiteral(" liegt nicht im Ordner der Importdatei"));
+    if (path.isEmpty()) {
+        RefuseLine(QStringLiteral("Der Dateiname ") + fileName + QStringLiteral(" liegt nicht im Ordner der Importdatei"));
+        return;
+    }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EImpExpException(QStringLiteral("Datei ") + path + QStringLiteral(" kann nicht gelesen werden: ") + f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) {
+        RefuseLine(QStringLiteral("Datei ") + path + QStringLiteral(" kann nicht gelesen werden: ") + f.errorString());
+        return;
+    }
     line.AddBinery(f.readAll());
 }
 

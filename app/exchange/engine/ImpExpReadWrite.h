@@ -90,6 +90,9 @@ protected:
     virtual void DataLineWantsBin(TDataLine& line, const QString& fileName) { Q_UNUSED(line); Q_UNUSED(fileName); }
     virtual void WriteErrorLine(const QString& text) { Q_UNUSED(text); }
     void Buffer(const QString& raw) { m_buffer.append(raw); }
+    // An external file of the line being parsed that cannot be read: its record fails when the
+    // line is examined, not the record before it, which the line follows.
+    void RefuseLine(const QString& why) { m_binError = why; }
 
     TDataLine DataLine;
     QString DataString;
@@ -97,9 +100,12 @@ protected:
 private:
     bool ReadRecordTree(TBaseImpExporter* parent);
     bool NextLine();
+    void Parse();
     void Settle(bool failed, bool lookahead);
     QStringList m_buffer;
     bool m_examined = true;
+    QString m_binError;
+    QString m_lineError;
     TErrorLogAction m_action = elaWriteOnError;
 };
 

@@ -180,7 +180,8 @@ Extended StrToFloatEx(const QString& fmt, const QString& textIn)
     bool certain = false;
     for (int k = text.size() - 1; k >= 0; --k) {
         const QChar c = text.at(k);
-        if (c == QLatin1Char('+') || c == QLatin1Char('-') || c.isDigit())
+        // Letters are never separators: such a text does not convert.
+        if (c == QLatin1Char('+') || c == QLatin1Char('-') || c.isDigit() || c.isLetter())
             continue;
         const int posFromRight = text.size() - k;
         if (dec.isNull()) {

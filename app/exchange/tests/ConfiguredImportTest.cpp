@@ -1,0 +1,376 @@
+// Configured imports and exports against a real client database: per-record transactions, the
+// error file, the modes of a line, look-ups that create what they do not find, native exports.
+
+#include "app/exchange/engine/ImpExpConfigured.h"
+#include "app/exchange/engine/ImpExpReadWrite.h"
+
+#include "app/exchange/tests/ProgrammFormate.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TImpExporterFieldConfig* Field(TImpExporterTableConfig& t, const QString& name, TImpExpFieldTyp typ, bool index = false)
+{
+    auto* f = new TImpExporterFieldConfig;
+    f->Name = name;
+    f->fTyp = typ;
+    f->IndexField = index;
+    t.AddFieldConfig(f);
+    return f;
+}
+
+TImpExporterTableConfig* Table(TImpExporterConfig& c, const QString& dataName, const QString& table)
+{
+    auto* t = new TImpExporterTableConfig;
+    t->DataName = dataName;
+    t->DictionaryName = QStringLiteral("Mandant");
+    t->TableName = table;
+    t->IndexNo = 1;
+    t->ImpExporterFriendlyClassName = QStringLiteral("Base");
+    c.AddTableConfig(t);
+    return t;
+}
+
+// Cost types "KA" by code and cost centres "KST" by code with their allocation cost type,
+// looked up by its code and created when missing.
+std::unique_ptr<TImpExporterConfig> KostenConfig()
+{
+    auto c = std::make_unique<TImpExporterConfig>();
+    TImpExporterTableConfig* ka = Table(*c, QStringLiteral("KA"), QStringLiteral("Kostenart"));
+    Field(*ka, QStringLiteral("Code"), ieftData, true);
+    Field(*ka, QStringLiteral("Bezeichnung"), ieftData);
+    TImpExporterTableConfig* kst = Table(*c, QStringLiteral("KST"), QStringLiteral("Kostenstelle"));
+    Field(*kst, QStringLiteral("Code"), ieftData, true);
+    Field(*kst, QStringLiteral("Bezeichnung"), ieftData);
+    TImpExporterFieldConfig* u = Field(*kst, QStringLiteral("Umlage"), ieftTable);
+    u->ImpExporterName = QStringLiteral("KA");
+    u->TablePropName = QStringLiteral("UmlageKoart_ID");
+    u->CreateIfSimple = true;
+    Field(*kst, QStringLiteral("Abschlussdatum"), ieftData)->ValueClassName = QStringLiteral("TValueDateTimeEx");
+    return c;
+}
+
+class ConfiguredImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        config = KostenConfig();
+        glbImpExpConfigMain = config.get();
+        config->RegisterAll();
+    }
+    void TearDown() override
+    {
+        config->UnregisterAll();
+        glbImpExpConfigMain = nullptr;
+    }
+
+    // The row of a code table by its code, none when missing.
+    template <class T>
+    static std::unique_ptr<T> ByCode(const QString& code)
+    {
+        auto k = std::make_unique<T>();
+        k->GetPB()->SetStatusFilter({4});
+        k->SetKeyCode(code);
+        k->GetPB()->Curr();
+        return k->GetPB()->status() == 0 ? std::move(k) : nullptr;
+    }
+    static std::unique_ptr<TBaseKostenstelle> Kst(const QString& code) { return ByCode<TBaseKostenstelle>(code); }
+    static std::unique_ptr<TBaseKostenart> Ka(const QString& code) { return ByCode<TBaseKostenart>(code); }
+    static int Anzahl()
+    {
+        TBaseKostenstelle k;
+        return k.GetPB()->GetRecCount();
+    }
+    static QString Line(int deep, const QString& name, TDataLineMode mode, const QStringList& values)
+    {
+        TDataLine l;
+        l.Deep = deep;
+        l.DataName = name;
+        l.Mode = mode;
+        l.Data = values;
+        return l.AsLine();
+    }
+    // Imports native lines from memory; the rejected lines come back.
+    static QStringList ImportNative(const QStringList& lines)
+    {
+        QByteArray in = StrToAnsiLines(lines);
+        QBuffer inBuf(&in);
+        inBuf.open(QIODevice::ReadOnly);
+        QByteArray err;
+        QBuffer errBuf(&err);
+        errBuf.open(QIODevice::WriteOnly);
+        TImpExporterReadFromStream r(&inBuf, &errBuf);
+        r.StartReading();
+        EXPECT_FALSE(TransactionActive());
+        return Lines(err);
+    }
+    static QByteArray StrToAnsiLines(const QStringList& lines)
+    {
+        QByteArray b;
+        for (const QString& l : lines)
+            b += l.toLatin1() + "\r\n";
+        return b;
+    }
+    static QStringList Lines(const QByteArray& b)
+    {
+        QStringList r = QString::fromLatin1(b).split(QStringLiteral("\r\n"));
+        if (!r.isEmpty() && r.last().isEmpty())
+            r.removeLast();
+        return r;
+    }
+    // A ";" format of the cost centres: code, name, closing date as DDMMYYYY, allocation code.
+    std::unique_ptr<TBaseImpExpFormat> KstFormat()
+    {
+        auto f = std::make_unique<TBaseImpExpFormat>(QStringLiteral("KST"));
+        f->FormatName = QStringLiteral("STD_Format");
+        for (const char* n : {"Code", "Bezeichnung", "Abschlussdatum", "Umlage.Code"})
+            f->AddColumn(QString::fromLatin1(n));
+        f->FormatFieldInfoList[2]->FormatString = QStringLiteral("DDMMYYYY");
+        return f;
+    }
+
+    ProgrammFormate formate;
+    qktest::MandantTestDb db;
+    qktest::TempFolder tmp;
+    std::unique_ptr<TImpExporterConfig> config;
+};
+
+TEST_F(ConfiguredImport, TheFieldListFollowsTheConfiguration)
+{
+    TImpExportFieldInfoList names = ConfiguredFieldNameList(QStringLiteral("KST"));
+    QStringList n;
+    for (const auto& f : names)
+        n << f.FieldName;
+    EXPECT_EQ(n, (QStringList {QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Umlage.Code"),
+                               QStringLiteral("Abschlussdatum")}));
+    EXPECT_EQ(names[3].ValueClassName, QStringLiteral("TValueDateTimeEx"));
+}
+
+TEST_F(ConfiguredImport, ADamagedLineGoesToTheErrorFileWhichReimportsIt)
+{
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(file, "K1;Vertrieb;31122023;U1\r\nK2;Verwaltung;3X122023;U1\r\nK3;Lager;;U2\r\n");
+    const QString before = QDir::currentPath();
+    auto format = KstFormat();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 1);
+    }
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(Anzahl(), 2);
+    auto k1 = Kst(QStringLiteral("K1"));
+    ASSERT_TRUE(k1);
+    EXPECT_EQ(k1->LBezeichnung(), QStringLiteral("Vertrieb"));
+    EXPECT_EQ(QDate(k1->LAbschlussdatum().ToDate()), QDate(2023, 12, 31));
+    auto u1 = Ka(QStringLiteral("U1"));
+    ASSERT_TRUE(u1);
+    EXPECT_EQ(int32_t(k1->fUmlageKoart_ID), int32_t(u1->fID));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K3"))->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("U2"))->fID));
+
+    const QString errFile = tmp.file(QStringLiteral("kst.ERR"));
+    EXPECT_EQ(qktest::readAll(errFile), QByteArray("K2;Verwaltung;3X122023;U1\r\n"));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("kst.E01"))));
+
+    // Corrected, the error file imports what was missing, and nothing else.
+    qktest::writeAll(errFile, "K2;Verwaltung;30122023;U1\r\n");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(errFile);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    EXPECT_EQ(Anzahl(), 3);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), int32_t(u1->fID));
+}
+
+TEST_F(ConfiguredImport, AFailedRecordTakesItsLookupsAlong)
+{
+    const QString kst = QStringLiteral("KST");
+    const QStringList rejected = ImportNative({
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), QStringLiteral("U1"), QString()}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), QStringLiteral("U9"), QStringLiteral("kein Datum")}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), QStringLiteral("U1"), QString()}),
+    });
+    EXPECT_EQ(rejected, QStringList {Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), QStringLiteral("U9"), QStringLiteral("kein Datum")})});
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_FALSE(Kst(QStringLiteral("K2")));
+    EXPECT_TRUE(Kst(QStringLiteral("K3")));
+    EXPECT_FALSE(Ka(QStringLiteral("U9")));
+}
+
+TEST_F(ConfiguredImport, ModesOfALine)
+{
+    const QString kst = QStringLiteral("KST");
+    auto line = [&](TDataLineMode m, const char* code, const char* name) {
+        return Line(1, kst, m, {QString::fromLatin1(code), QString::fromLatin1(name), ieEmpty, ieEmpty});
+    };
+    EXPECT_TRUE(ImportNative({line(dlmCreate, "K1", "Alt")}).isEmpty());
+    ImportNative({line(dlmCreate, "K1", "Neu")});
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LBezeichnung(), QStringLiteral("Alt"));
+    ImportNative({line(dlmUpdate, "K1", "Neu")});
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LBezeichnung(), QStringLiteral("Neu"));
+    ImportNative({line(dlmSearch, "K7", "Gesucht"), line(dlmDelete, "K8", "Fehlt")});
+    EXPECT_EQ(Anzahl(), 1);
+    ImportNative({Line(1, kst, dlmCreate, {ieEmpty, ieEmpty, ieEmpty, ieEmpty})});
+    EXPECT_EQ(Anzahl(), 1);
+    ImportNative({line(dlmDelete, "K1", "")});
+    EXPECT_EQ(Anzahl(), 0);
+}
+
+TEST_F(ConfiguredImport, AnUnknownKindIsRejected)
+{
+    const QString bad = Line(1, QStringLiteral("Nirgends"), dlmCreate, {QStringLiteral("x")});
+    const QString good = Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty});
+    EXPECT_EQ(ImportNative({bad, good}), QStringList {bad});
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+}
+
+TEST_F(ConfiguredImport, ANativeExportReimportsIntoAnEmptyTable)
+{
+    ImportNative({
+        Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("a;b \u00AB c \u00BB"), QStringLiteral("U1"), QStringLiteral("31.12.2023")}),
+        Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, ieEmpty}),
+    });
+    ASSERT_EQ(Anzahl(), 2);
+    const QString file = tmp.file(QStringLiteral("export/kst.txt"));
+    QDir().mkpath(tmp.file(QStringLiteral("export")));
+    {
+        TBaseKostenstelle cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteMany(QStringLiteral("KST"), &cursor, true);
+    }
+    const QStringList lines = Lines(qktest::readAll(file));
+    ASSERT_EQ(lines.size(), 2);
+    TDataLine first;
+    first.SetAsLine(QString::fromLatin1(lines[0].toLatin1()));
+    EXPECT_EQ(first.DataName, QStringLiteral("KST"));
+
+    for (const char* c : {"K1", "K2"})
+        Kst(QString::fromLatin1(c))->GetPB()->Remove();
+    ASSERT_EQ(Anzahl(), 0);
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+    }
+    auto k1 = Kst(QStringLiteral("K1"));
+    ASSERT_TRUE(k1);
+    EXPECT_EQ(k1->LBezeichnung(), QStringLiteral("a;b \u00AB c \u00BB"));
+    EXPECT_EQ(int32_t(k1->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("U1"))->fID));
+    EXPECT_EQ(QDate(k1->LAbschlussdatum().ToDate()), QDate(2023, 12, 31));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), int32_t(0));
+}
+
+TEST_F(ConfiguredImport, ExternalFilesStayInsideTheImportFolder)
+{
+    TImpExporterFieldConfig* ext = Field(*FindTableConfig(QStringLiteral("KST")), QStringLiteral("Text_1"), ieftExternal);
+    ext->FileName = QStringLiteral("Text");
+    ext->Extension = QStringLiteral(".txt");
+    const QString secret = tmp.file(QStringLiteral("geheim.txt"));
+    qktest::writeAll(secret, "geheim");
+    QDir().mkpath(tmp.file(QStringLiteral("imp")));
+    qktest::writeAll(tmp.file(QStringLiteral("imp/Text0000.txt")), "Notiz");
+    const QString kst = QStringLiteral("KST");
+    const QStringList lines {
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty, QStringLiteral("@B_Text0000.txt")}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, ieEmpty, QStringLiteral("@B_") + secret}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty, QStringLiteral("@B_../geheim.txt")}),
+    };
+    const QString file = tmp.file(QStringLiteral("imp/kst.txt"));
+    qktest::writeAll(file, StrToAnsiLines(lines));
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 2);
+    }
+    ASSERT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LText_1(), QStringLiteral("Notiz"));
+    EXPECT_FALSE(Kst(QStringLiteral("K2")));
+    EXPECT_FALSE(Kst(QStringLiteral("K3")));
+    EXPECT_EQ(Lines(qktest::readAll(tmp.file(QStringLiteral("imp/kst.ERR")))), lines.mid(1));
+
+    // The export writes the text beside its file and re-imports it.
+    const QString out = tmp.file(QStringLiteral("out/kst.txt"));
+    QDir().mkpath(tmp.file(QStringLiteral("out")));
+    {
+        TBaseKostenstelle cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(out, true);
+        w->WriteMany(kst, &cursor, true);
+    }
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("out/Text0000.txt"))), QByteArray("Notiz"));
+}
+
+TEST(ImpExpConfigModel, ConfigurationsRoundTripAndRemoveOnlyTheirOwnNames)
+{
+    qktest::TempFolder tmp;
+    std::unique_ptr<TImpExporterConfig> c = KostenConfig();
+    auto* o = new TImpExporterStaticDataOverride;
+    o->Name = QStringLiteral("Bezeichnung");
+    o->Data = QStringLiteral("Umlage");
+    c->TableConfig[1]->FieldConfig[2]->AddStaticOverride(o);
+    c->TableConfig[1]->MinExactIndexSeg = 1;
+    c->TableConfig[1]->ExportMode = dlmUpdate;
+    const QString file = tmp.file(QStringLiteral("ImpExp.cfg"));
+    {
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteOne(QStringLiteral("ImpExporterConfig"), {nullptr, c.get()}, true);
+    }
+    std::unique_ptr<TImpExporterConfig> back = LoadImpExpObject<TImpExporterConfig>(file);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->TableConfig.size(), 2u);
+    const TImpExporterTableConfig& kst = *back->TableConfig[1];
+    EXPECT_EQ(kst.DataName, QStringLiteral("KST"));
+    EXPECT_EQ(kst.IndexNo, 1);
+    EXPECT_EQ(kst.MinExactIndexSeg, 1);
+    EXPECT_EQ(kst.ExportMode, dlmUpdate);
+    ASSERT_EQ(kst.FieldConfig.size(), 4u);
+    EXPECT_EQ(int32_t(kst.FieldConfig[2]->fTyp), int32_t(ieftTable));
+    EXPECT_TRUE(kst.FieldConfig[2]->CreateIfSimple);
+    EXPECT_EQ(kst.FieldConfig[2]->ImpExporterName, QStringLiteral("KA"));
+    ASSERT_EQ(kst.FieldConfig[2]->StaticDataOverride.size(), 1u);
+    EXPECT_EQ(kst.FieldConfig[2]->StaticDataOverride[0]->Data, QStringLiteral("Umlage"));
+    EXPECT_EQ(kst.FieldConfig[3]->ValueClassName, QStringLiteral("TValueDateTimeEx"));
+
+    // A name the built-in configuration holds resolves to it and stays registered when the
+    // main configuration goes.
+    TImpExporterTableConfig* builtInKa = Table(*glbImpExpConfigBuiltIn(), QStringLiteral("KA"), QStringLiteral("Kostenart"));
+    glbImpExpConfigBuiltIn()->RegisterAll();
+    glbImpExpConfigMain = back.get();
+    EXPECT_EQ(FindTableConfig(QStringLiteral("KA")), builtInKa);
+    EXPECT_EQ(FindTableConfig(QStringLiteral("KST")), back->TableConfig[1].get());
+    back->RegisterAll();
+    back->UnregisterAll();
+    EXPECT_NE(FindImpExporterClass(QStringLiteral("KA")), nullptr);
+    EXPECT_EQ(FindImpExporterClass(QStringLiteral("KST")), nullptr);
+    glbImpExpConfigMain = nullptr;
+    glbImpExpConfigBuiltIn()->UnregisterAll();
+    glbImpExpConfigBuiltIn()->RemoveTableConfig(QStringLiteral("KA"));
+    EXPECT_EQ(FindImpExporterClass(QStringLiteral("KA")), nullptr);
+
+    EXPECT_EQ(StrToImpExpFieldTyp(QStringLiteral("Datei")), ieftExternal);
+    EXPECT_EQ(StrToImpExpFieldTyp(QStringLiteral("datei")), ieftData);
+}
+
+TEST_F(ConfiguredImport, SearchDataReadsIndexValuesOfTheLine)
+{
+    TConfiguratedMKImpexporter ie(nullptr, dlmCreate, QStringLiteral("KST"), 1);
+    ie.DataLine.Data = {QStringLiteral("K9"), QStringLiteral("Name")};
+    EXPECT_EQ(ie.SearchData(QStringLiteral("@code")), QStringLiteral("K9"));
+    EXPECT_EQ(ie.SearchData(QStringLiteral("@Bezeichnung")), QString());
+    EXPECT_EQ(ie.SearchData(QStringLiteral("fest")), QStringLiteral("fest"));
+}
+
+} // namespace
