@@ -237,8 +237,11 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
     for (int fieldNo = 0; fieldNo < int(cfg.FieldConfig.size()); ++fieldNo) {
         TImpExporterFieldConfig& f = *cfg.FieldConfig[size_t(fieldNo)];
         CurrFieldConfig = &f;
-        const bool takesPart = !searchOnly || f.IndexField || mode == dlmCreate || mode == dlmUpdate || mode == dlmSubCreate
-            || mode == dlmSubUpdate || (mode == dlmSimpleImpExport && f.SimpleImpExpField);
+        // A look-up line holds only the index and simple fields: the others keep what the found
+        // record has, also when the look-up creates or updates it.
+        const bool takesPart = mode == dlmSimpleImpExport
+            ? f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)
+            : !searchOnly || f.IndexField || mode == dlmCreate || mode == dlmUpdate || mode == dlmSubCreate || mode == dlmSubUpdate;
         if (!takesPart || DoSpecialImportFeature(fieldNo, i)) {
             if (f.IndexField || mode != dlmSimpleImpExport)
                 ImpExpMsg(1, QStringLiteral("->DoSpecialFeature ") + f.Name);
@@ -448,10 +451,12 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 }
                 break;
             case ieftTable:
+                // A sub-record's reference back to its parent carries no value in either form:
+                // the import links it to the parent without reading one.
+                if ((DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate) && Master()
+                    && Master()->DataName == f.ImpExporterName)
+                    break;
                 if (f.ExportExtended && ExportWithSubLines) {
-                    const bool sub = DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate;
-                    if (sub && Master() && Master()->DataName == f.ImpExporterName)
-                        break;
                     TRecord* ref = GetSubRecord(f.TablePropName, f.ImpExporterName);
                     if (ref) {
                         TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmCreate, Deep + 1);

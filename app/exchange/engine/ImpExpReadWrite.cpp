@@ -360,6 +360,7 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
                 WriteErrorLine(skipped);
                 ++ErrFileCount;
                 ImpExpMsg(6, QStringLiteral("Zeile %1 hat keine bekannte Datenidentifikation").arg(ZeilenNr));
+                first = false;
                 continue;
             }
         }

@@ -313,6 +313,77 @@ TEST_F(ConfiguredImport, ExternalFilesStayInsideTheImportFolder)
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("out/Text0000.txt"))), QByteArray("Notiz"));
 }
 
+TEST_F(ConfiguredImport, DependentRecordsTravelAsSubLinesAndLinkToTheirParent)
+{
+    TImpExporterFieldConfig* stellen = Field(*FindTableConfig(QStringLiteral("KA")), QStringLiteral("Stellen"), ieftSubTable);
+    stellen->ImpExporterName = QStringLiteral("KST");
+    stellen->ReversePropName = QStringLiteral("UmlageKoart_ID");
+    stellen->ExportMode = dlmSubCreate;
+    const QString kst = QStringLiteral("KST");
+    ImportNative({
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), QStringLiteral("U1"), ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), QStringLiteral("U1"), ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), QStringLiteral("U2"), ieEmpty}),
+    });
+    const QString file = tmp.file(QStringLiteral("ka.txt"));
+    {
+        TBaseKostenart cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteMany(QStringLiteral("KA"), &cursor, true);
+    }
+    QStringList shape;
+    for (const QString& l : Lines(qktest::readAll(file))) {
+        TDataLine d;
+        d.SetAsLine(l);
+        shape << QStringLiteral("%1 %2 %3 %4").arg(d.Deep).arg(d.DataName, TDataLine::DataLineModeToStr(d.Mode), d.GetData(0));
+    }
+    EXPECT_EQ(shape, (QStringList {QStringLiteral("1 KA C U1"), QStringLiteral("2 KST SC K1"), QStringLiteral("2 KST SC K2"),
+                                   QStringLiteral("1 KA C U2"), QStringLiteral("2 KST SC K3")}));
+
+    for (const char* c : {"K1", "K2", "K3"})
+        Kst(QString::fromLatin1(c))->GetPB()->Remove();
+    for (const char* c : {"U1", "U2"})
+        Ka(QString::fromLatin1(c))->GetPB()->Remove();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    const int32_t u1 = Ka(QStringLiteral("U1"))->fID;
+    const int32_t u2 = Ka(QStringLiteral("U2"))->fID;
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K1"))->fUmlageKoart_ID), u1);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), u1);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K3"))->fUmlageKoart_ID), u2);
+    EXPECT_EQ(Kst(QStringLiteral("K3"))->LBezeichnung(), QStringLiteral("Drei"));
+}
+
+TEST_F(ConfiguredImport, MixedFormatsAreToldApartByTheirIdentification)
+{
+    auto ka = std::make_unique<TBaseImpExpFormat>(QStringLiteral("KA"));
+    ka->FormatName = QStringLiteral("Arten");
+    ka->ColumnNames = true;
+    ka->AddColumn(QStringLiteral("Platzhalter"))->DummyField = true;
+    ka->AddColumn(QStringLiteral("Code"));
+    ka->AddColumn(QStringLiteral("Bezeichnung"));
+    auto st = KstFormat();
+    st->FormatFieldInfoList.insert(st->FormatFieldInfoList.begin(), std::make_unique<TImpExportFormatFieldInfo>());
+    st->FormatFieldInfoList.front()->DummyField = true;
+    const QString file = tmp.file(QStringLiteral("mix.txt"));
+    qktest::writeAll(file, "KA;Code;Name\r\nKA;A1;Material\r\nXX;irgendwas\r\nST;S1;Stelle;;A1\r\nKA;A2;Personal\r\n");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QStringLiteral("KA"), 1, ka.get());
+        r->AddImpExpFormat(QStringLiteral("ST"), 1, st.get());
+        r->StartReading();
+    }
+    EXPECT_EQ(Ka(QStringLiteral("A1"))->LBezeichnung(), QStringLiteral("Material"));
+    EXPECT_EQ(Ka(QStringLiteral("A2"))->LBezeichnung(), QStringLiteral("Personal"));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("S1"))->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("A1"))->fID));
+    // The line of no known kind was not imported: it is in the error file.
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("mix.ERR"))), QByteArray("XX;irgendwas\r\n"));
+}
+
 TEST(ImpExpConfigModel, ConfigurationsRoundTripAndRemoveOnlyTheirOwnNames)
 {
     qktest::TempFolder tmp;
