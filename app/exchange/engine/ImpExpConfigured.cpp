@@ -8,6 +8,7 @@
 #include "base/values/Values.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -100,6 +101,9 @@ void TMKImpExporter::ValidateCreatedRecord()
 
 TImpExpObject TMKImpExporter::CreateRecord()
 {
+    // A record handed to the caller before is the caller's now.
+    if (!FreeCreatedRecs)
+        CreatedRecord = {};
     NewRecord();
     const TDataLineMode mode = DataLine.Mode;
     const bool simpleCreate = mode == dlmSimpleImpExport && ParentFieldConfig && ParentFieldConfig->CreateIfSimple;
@@ -140,11 +144,18 @@ TConfiguratedMKImpexporter::~TConfiguratedMKImpexporter() = default;
 
 void TConfiguratedMKImpexporter::NewRecord()
 {
-    if (FreeCreatedRecs || CreatedRecord.rec)
-        CreatedRecord.destroy();
     const TRecordClassInfo* cls = Configuration().RecordClass();
     if (!cls)
         throw EImpExpConfigNotFound(QStringLiteral("Tabelle ") + Configuration().TableName + QStringLiteral(" nicht gefunden!"));
+    // The working record of this import/exporter starts afresh in place: its position block
+    // stays open for the next search.
+    if (TRecord* r = Created(); r && r->RecClassType() == cls) {
+        std::memset(r->GetDataPtr(), 0, size_t(r->GetSize()));
+        r->ClearRelations();
+        r->Init();
+        return;
+    }
+    CreatedRecord.destroy();
     CreatedRecord.rec = NewRec(cls);
 }
 
