@@ -304,7 +304,8 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
                 v->SetFormat(QStringLiteral("False|True"));
             v->SetAsString(text);
             rec->SaveValueOfProp(f.Name, v.get());
-            ImpExpMsg(1, f.fTyp == ieftExternal ? QStringLiteral("Data: >**EXTERN**<") : QStringLiteral("Data: >") + v->GetAsString() + QLatin1Char('<'));
+            if (ImpExpProgressMessages())
+                ImpExpMsg(1, f.fTyp == ieftExternal ? QStringLiteral("Data: >**EXTERN**<") : QStringLiteral("Data: >") + v->GetAsString() + QLatin1Char('<'));
             break;
         }
         case ieftTable: {
@@ -382,6 +383,10 @@ TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const
     const TRecordClassInfo* cls = tc ? tc->RecordClass() : nullptr;
     if (id == 0 || !cls)
         return nullptr;
+    auto& cache = ExportRefCache();
+    const auto key = std::make_pair(cls, id);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second.get();
     std::unique_ptr<TRecord> r(NewRec(cls));
     std::unique_ptr<TCPropInfo> idp = PropOf(r.get(), QStringLiteral("ID"));
     if (!idp)
@@ -394,8 +399,15 @@ TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const
     pb->Get(5);
     if (pb->status() != 0)
         return nullptr;
-    fHeld.push_back(std::move(r));
-    return fHeld.back().get();
+    if (cache.size() >= 4096)
+        cache.clear();
+    return (cache[key] = std::move(r)).get();
+}
+
+std::map<std::pair<const TRecordClassInfo*, int32_t>, std::unique_ptr<TRecord>>& TConfiguratedMKImpexporter::ExportRefCache()
+{
+    static std::map<std::pair<const TRecordClassInfo*, int32_t>, std::unique_ptr<TRecord>> cache;
+    return cache;
 }
 
 QString TConfiguratedMKImpexporter::GetStaticOverrideValue(const QString& fieldName) const
@@ -458,7 +470,8 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 if (DataLine.Mode != dlmSimpleImpExport || f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)) {
                     const QString t = HasProp(rec, f.Name) ? PropText(rec, f.Name) : f.StaticData;
                     DataLine.AddData(t);
-                    ImpExpMsg(1, QStringLiteral("Data: >") + t + QLatin1Char('<'));
+                    if (ImpExpProgressMessages())
+                        ImpExpMsg(1, QStringLiteral("Data: >") + t + QLatin1Char('<'));
                 }
                 break;
             case ieftTable:

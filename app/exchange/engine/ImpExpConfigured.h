@@ -5,7 +5,9 @@
 
 #include "app/exchange/engine/ImpExpConfig.h"
 
-class TRecord;
+#include "base/records/SSMkAccRecord.h"
+
+#include <map>
 
 class TConfiguratedImpExporter : public TBaseImpExporter {
 public:
@@ -54,6 +56,9 @@ public:
     static QString GetFriendlyName() { return QStringLiteral("Base"); }
     // Reset at the start of every export run.
     static int& ExternalFileCounter();
+    // The records reference fields name, read once per export run (an export reads a steady
+    // state); emptied at the start and the end of every run.
+    static std::map<std::pair<const TRecordClassInfo*, int32_t>, std::unique_ptr<TRecord>>& ExportRefCache();
 
 protected:
     TRecord* RecordToRead = nullptr;

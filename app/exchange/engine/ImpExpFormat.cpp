@@ -295,7 +295,8 @@ void TBaseImpExpFormat::SetFormatedString(const QString& value, TDataLine& line)
         }
         line.SetData2(p, text, true);
     }
-    ImpExpMsg(2, QStringLiteral("Formating: To  ") + line.AsLine());
+    if (ImpExpProgressMessages())
+        ImpExpMsg(2, QStringLiteral("Formating: To  ") + line.AsLine());
 }
 
 void TBaseImpExpFormat::AddFieldValue(int index, const QString& textIn)
@@ -324,7 +325,8 @@ void TBaseImpExpFormat::AddFieldValue(int index, const QString& textIn)
 
 QString TBaseImpExpFormat::GetFormatedString(const TDataLine& line)
 {
-    ImpExpMsg(2, QStringLiteral("Formating: From") + line.AsLine());
+    if (ImpExpProgressMessages())
+        ImpExpMsg(2, QStringLiteral("Formating: From") + line.AsLine());
     m_text.clear();
     for (int i = 0; i < int(FormatFieldInfoList.size()); ++i) {
         const TImpExportFormatFieldInfo& col = *FormatFieldInfoList[size_t(i)];

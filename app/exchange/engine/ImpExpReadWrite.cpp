@@ -63,7 +63,8 @@ void TImpExporterWriteBase::WriteOne(const QString& dataName, const TImpExpObjec
 
 void TImpExporterWriteBase::WriteExporter(TBaseImpExporter& ie)
 {
-    ImpExpMsg(2, QStringLiteral("Export: TImpExporterWriteBase.WriteExporter ") + ie.DataLine.AsLine());
+    if (ImpExpProgressMessages())
+        ImpExpMsg(2, QStringLiteral("Export: TImpExporterWriteBase.WriteExporter ") + ie.DataLine.AsLine());
     WriteExporterLine(ie);
     for (TBaseImpExporter* d : ie.DataList) {
         d->ExportWithSubLines = ie.ExportWithSubLines;
@@ -79,6 +80,10 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
 {
     ImpExpMsg(4, QStringLiteral("Starte: Export nach ") + dataName);
     TConfiguratedMKImpexporter::ExternalFileCounter() = 0;
+    TConfiguratedMKImpexporter::ExportRefCache().clear();
+    struct CacheEnd {
+        ~CacheEnd() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
+    } cacheEnd;
     try {
         TMkPB* pb = rec->GetPB();
         pb->InclStatusFilter({9});
