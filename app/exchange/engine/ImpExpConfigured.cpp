@@ -238,6 +238,19 @@ void TConfiguratedMKImpexporter::SetLink(TRecord* rec, TImpExporterFieldConfig& 
     p->SetOrdProp(TInstance(rec), target ? IdOf(target) : 0);
 }
 
+void TConfiguratedMKImpexporter::StoreText(TRecord* rec, const TImpExporterFieldConfig& f, const QString& text)
+{
+    std::unique_ptr<TValue> v = rec->CreateValueOfProp(f.Name);
+    if (!v)
+        return;
+    if (dynamic_cast<TValueBoolean*>(v.get()))
+        v->SetFormat(QStringLiteral("False|True"));
+    v->SetAsString(text);
+    rec->SaveValueOfProp(f.Name, v.get());
+    if (ImpExpProgressMessages())
+        ImpExpMsg(1, f.fTyp == ieftExternal ? QStringLiteral("Data: >**EXTERN**<") : QStringLiteral("Data: >") + v->GetAsString() + QLatin1Char('<'));
+}
+
 void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
 {
     ImpExpMsg(1, QStringLiteral("Write ") + rec->ClassName());
@@ -253,6 +266,15 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
         const bool takesPart = mode == dlmSimpleImpExport
             ? f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)
             : !searchOnly || f.IndexField || mode == dlmCreate || mode == dlmUpdate || mode == dlmSubCreate || mode == dlmSubUpdate;
+        // A record a look-up creates or updates still gets the constants of its other fields.
+        if (!takesPart && mode == dlmSimpleImpExport && !searchOnly && f.fTyp == ieftData) {
+            QString c = GetStaticOverrideData(f.Name);
+            if (c.isEmpty() || c.startsWith(QLatin1Char('@')))
+                c = f.StaticData;
+            if (!c.isEmpty())
+                StoreText(rec, f, c);
+            continue;
+        }
         if (!takesPart || DoSpecialImportFeature(fieldNo, i)) {
             if (f.IndexField || mode != dlmSimpleImpExport)
                 ImpExpMsg(1, QStringLiteral("->DoSpecialFeature ") + f.Name);
@@ -295,17 +317,8 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
                 if (text.left(4).toUpper() == QLatin1String("EIDT") && IdentToEnumID(text, id))
                     text = QString::number(id);
             }
-            if (text == ieEmpty)
-                break;
-            std::unique_ptr<TValue> v = rec->CreateValueOfProp(f.Name);
-            if (!v)
-                break;
-            if (dynamic_cast<TValueBoolean*>(v.get()))
-                v->SetFormat(QStringLiteral("False|True"));
-            v->SetAsString(text);
-            rec->SaveValueOfProp(f.Name, v.get());
-            if (ImpExpProgressMessages())
-                ImpExpMsg(1, f.fTyp == ieftExternal ? QStringLiteral("Data: >**EXTERN**<") : QStringLiteral("Data: >") + v->GetAsString() + QLatin1Char('<'));
+            if (text != ieEmpty)
+                StoreText(rec, f, text);
             break;
         }
         case ieftTable: {

@@ -65,6 +65,7 @@ protected:
 
 private:
     void SetLink(TRecord* rec, TImpExporterFieldConfig& f, TBaseImpExporter* lookup);
+    void StoreText(TRecord* rec, const TImpExporterFieldConfig& f, const QString& text);
     std::vector<std::unique_ptr<TRecord>> fHeld;
 };
 

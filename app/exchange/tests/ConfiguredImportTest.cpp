@@ -384,6 +384,63 @@ TEST_F(ConfiguredImport, MixedFormatsAreToldApartByTheirIdentification)
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("mix.ERR"))), QByteArray("XX;irgendwas\r\n"));
 }
 
+TEST_F(ConfiguredImport, LeadingSegmentsFindARecordWhenTheWholeKeyDoesNot)
+{
+    // Index 2 of the cost centres: short name, then code.
+    TImpExporterTableConfig* t = Table(*config, QStringLiteral("KSTK"), QStringLiteral("Kostenstelle"));
+    t->IndexNo = 2;
+    t->MinExactIndexSeg = 1;
+    t->MaxExactIndexSeg = 2;
+    Field(*t, QStringLiteral("Kurzbezeichnung"), ieftData, true);
+    Field(*t, QStringLiteral("Code"), ieftData, true);
+    Field(*t, QStringLiteral("Bezeichnung"), ieftData);
+    t->RegisterConfig();
+    const QString kstk = QStringLiteral("KSTK");
+    ImportNative({Line(1, kstk, dlmCreate, {QStringLiteral("KB"), QStringLiteral("K1"), QStringLiteral("Eins")})});
+    // A record that agrees on the short name only is found: no second one is made.
+    ImportNative({Line(1, kstk, dlmCreate, {QStringLiteral("KB"), QStringLiteral("K2"), QStringLiteral("Zwei")}),
+                  Line(1, kstk, dlmCreate, {QStringLiteral("KC"), QStringLiteral("K3"), QStringLiteral("Drei")})});
+    EXPECT_EQ(Anzahl(), 2);
+    EXPECT_FALSE(Kst(QStringLiteral("K2")));
+    const int32_t k1 = Kst(QStringLiteral("K1"))->fID;
+    const int32_t k3 = Kst(QStringLiteral("K3"))->fID;
+    // Both segments agree: that record is updated.
+    ImportNative({Line(1, kstk, dlmUpdate, {QStringLiteral("KC"), QStringLiteral("K3"), QStringLiteral("Drei neu")})});
+    EXPECT_EQ(Kst(QStringLiteral("K3"))->LBezeichnung(), QStringLiteral("Drei neu"));
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LBezeichnung(), QStringLiteral("Eins"));
+    // Only the short name agrees: that record takes the new code.
+    ImportNative({Line(1, kstk, dlmUpdate, {QStringLiteral("KB"), QStringLiteral("K7"), QStringLiteral("Sieben")})});
+    EXPECT_EQ(Anzahl(), 2);
+    ASSERT_TRUE(Kst(QStringLiteral("K7")));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K7"))->fID), k1);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K3"))->fID), k3);
+    // Nothing agrees: a new record.
+    ImportNative({Line(1, kstk, dlmUpdate, {QStringLiteral("XY"), QStringLiteral("K8"), QStringLiteral("Acht")})});
+    EXPECT_EQ(Anzahl(), 3);
+    t->UnregisterConfig();
+}
+
+TEST_F(ConfiguredImport, ConstantsAndOverridesOfALookup)
+{
+    // The cost type a cost centre looks up gets its name from the reference field's override,
+    // and every cost centre the constant text of its own static field.
+    TImpExporterTableConfig* kst = FindTableConfig(QStringLiteral("KST"));
+    auto* o = new TImpExporterStaticDataOverride;
+    o->Name = QStringLiteral("Bezeichnung");
+    o->Data = QStringLiteral("Umlage aus Import");
+    kst->FieldConfig[2]->AddStaticOverride(o);
+    TImpExporterFieldConfig* k = Field(*kst, QStringLiteral("Verantwortlicher"), ieftStatic);
+    k->StaticData = QStringLiteral("Import");
+    ImportNative({Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), QStringLiteral("U5"), ieEmpty})});
+    auto k1 = Kst(QStringLiteral("K1"));
+    ASSERT_TRUE(k1);
+    EXPECT_EQ(k1->LVerantwortlicher(), QStringLiteral("Import"));
+    auto u5 = Ka(QStringLiteral("U5"));
+    ASSERT_TRUE(u5);
+    EXPECT_EQ(int32_t(k1->fUmlageKoart_ID), int32_t(u5->fID));
+    EXPECT_EQ(u5->LBezeichnung(), QStringLiteral("Umlage aus Import"));
+}
+
 TEST(ImpExpConfigModel, ConfigurationsRoundTripAndRemoveOnlyTheirOwnNames)
 {
     qktest::TempFolder tmp;
