@@ -70,6 +70,9 @@ TTable* TImpExporterTableConfig::GetTable() const
 
 const TRecordClassInfo* TImpExporterTableConfig::RecordClass() const
 {
+    // While registered for a run, the class found at registration serves every record.
+    if (fRegistered && fRecordClass)
+        return fRecordClass;
     TTable* t = GetTable();
     return t ? t->fRecordClass : nullptr;
 }
@@ -78,7 +81,9 @@ void TImpExporterTableConfig::RegisterConfig()
 {
     // Only what this configuration added is removed again, so a name registered first by
     // another configuration stays.
-    fRegistered = RegisterImpExporterOwn(DataName, FindConfMKImpExporterClass(ImpExporterFriendlyClassName), RecordClass());
+    fRecordClass = nullptr;
+    fRecordClass = RecordClass();
+    fRegistered = RegisterImpExporterOwn(DataName, FindConfMKImpExporterClass(ImpExporterFriendlyClassName), fRecordClass);
 }
 
 void TImpExporterTableConfig::UnregisterConfig()
@@ -86,6 +91,7 @@ void TImpExporterTableConfig::UnregisterConfig()
     if (fRegistered)
         UnregisterImpExporter(DataName);
     fRegistered = false;
+    fRecordClass = nullptr;
 }
 
 TImpExporterFieldConfig* TImpExporterTableConfig::GetFieldInfoByName(const QString& fieldName) const

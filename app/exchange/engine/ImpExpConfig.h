@@ -83,6 +83,7 @@ public:
 
 private:
     bool fRegistered = false;
+    const TRecordClassInfo* fRecordClass = nullptr;
 };
 
 class TImpExporterConfig : public TExportable {

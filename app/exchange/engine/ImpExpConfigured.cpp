@@ -60,7 +60,10 @@ TConfiguratedImpExporter::TConfiguratedImpExporter(TBaseImpExporter* master, TDa
 
 TImpExporterTableConfig* TConfiguratedImpExporter::GetConfiguration() const
 {
-    return FindTableConfig(GetDataName());
+    // An import/exporter lives for one record, in which the active configurations stay.
+    if (!fConfig)
+        fConfig = FindTableConfig(GetDataName());
+    return fConfig;
 }
 
 TImpExporterTableConfig& TConfiguratedImpExporter::Configuration() const

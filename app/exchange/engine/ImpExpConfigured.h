@@ -19,6 +19,9 @@ public:
 
     TImpExporterFieldConfig* CurrFieldConfig = nullptr;
     TImpExporterFieldConfig* ParentFieldConfig = nullptr;
+
+private:
+    mutable TImpExporterTableConfig* fConfig = nullptr;
 };
 
 class TMKImpExporter : public TConfiguratedImpExporter {
