@@ -441,6 +441,46 @@ TEST_F(ConfiguredImport, ConstantsAndOverridesOfALookup)
     EXPECT_EQ(u5->LBezeichnung(), QStringLiteral("Umlage aus Import"));
 }
 
+TEST_F(ConfiguredImport, TheErrorFileCanTakeThePlaceOfTheInput)
+{
+    const QString kst = QStringLiteral("KST");
+    const QString bad = Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, QStringLiteral("kein Datum")});
+    const QByteArray content = StrToAnsiLines({Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty}), bad});
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(file, content);
+    qktest::writeAll(tmp.file(QStringLiteral("kst.E01")), "alt");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        EXPECT_EQ(r->ErrFileName, tmp.file(QStringLiteral("kst.E01")));
+        r->RenameErrorFileToTextFile = true;
+        r->StartReading();
+    }
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("kst.BAK"))), content);
+    EXPECT_EQ(Lines(qktest::readAll(file)), QStringList {bad});
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("kst.E01"))));
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+
+    // Nothing rejected: the input stays as it is and no error file remains.
+    const QString good = tmp.file(QStringLiteral("gut.txt"));
+    qktest::writeAll(good, StrToAnsiLines({Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty})}));
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(good);
+        r->RenameErrorFileToTextFile = true;
+        r->StartReading();
+    }
+    EXPECT_TRUE(QFile::exists(good));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("gut.BAK"))));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("gut.E01"))));
+}
+
+TEST_F(ConfiguredImport, AMemoryReaderRefusesExternalFiles)
+{
+    Field(*FindTableConfig(QStringLiteral("KST")), QStringLiteral("Text_1"), ieftExternal);
+    const QString line = Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty, QStringLiteral("@B_x.txt")});
+    EXPECT_EQ(ImportNative({line}), QStringList {line});
+    EXPECT_FALSE(Kst(QStringLiteral("K1")));
+}
+
 TEST(ImpExpConfigModel, ConfigurationsRoundTripAndRemoveOnlyTheirOwnNames)
 {
     qktest::TempFolder tmp;
