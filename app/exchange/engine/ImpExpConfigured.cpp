@@ -28,11 +28,6 @@ QString PropText(TRecord* rec, const QString& name)
     return t;
 }
 
-bool HasProp(TRecord* rec, const QString& name)
-{
-    return PropOf(rec, name) != nullptr;
-}
-
 int32_t IdOf(TRecord* rec)
 {
     std::unique_ptr<TCPropInfo> p = PropOf(rec, QStringLiteral("ID"));
@@ -484,7 +479,10 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
             switch (f.fTyp) {
             case ieftData:
                 if (DataLine.Mode != dlmSimpleImpExport || f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)) {
-                    const QString t = HasProp(rec, f.Name) ? PropText(rec, f.Name) : f.StaticData;
+                    std::unique_ptr<TValue> v = rec->CreateValueOfProp(f.Name);
+                    QString t = v ? v->GetAsString() : f.StaticData;
+                    if (v && !t.isEmpty() && t.front() == QChar(0))
+                        t.clear();
                     DataLine.AddData(t);
                     if (ImpExpProgressMessages())
                         ImpExpMsg(1, QStringLiteral("Data: >") + t + QLatin1Char('<'));
