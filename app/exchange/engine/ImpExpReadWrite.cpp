@@ -200,7 +200,16 @@ void TImpExporterReadBase::Parse()
 {
     m_binError.clear();
     m_examined = false;
-    DataLine.SetAsLine(DataString);
+    try {
+        DataLine.SetAsLine(DataString);
+    } catch (const EConvertError& e) {
+        // A line without a readable depth is a record of its own that fails alone; the record
+        // it follows is not touched.
+        DataLine.Deep = 1;
+        DataLine.DataName.clear();
+        DataLine.Data.clear();
+        m_binError = e.Message();
+    }
     m_lineError = m_binError;
 }
 

@@ -229,6 +229,18 @@ TEST_F(ConfiguredImport, ModesOfALine)
     EXPECT_EQ(Anzahl(), 0);
 }
 
+TEST_F(ConfiguredImport, ALineWithoutDepthFailsAlone)
+{
+    const QString kst = QStringLiteral("KST");
+    const QString bad = QStringLiteral("x\u00AB\u00BBKST\u00AB\u00BBC\u00AB\u00BBK2");
+    EXPECT_EQ(ImportNative({Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty}), bad,
+                            Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty})}),
+              QStringList {bad});
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_TRUE(Kst(QStringLiteral("K3")));
+    EXPECT_EQ(Anzahl(), 2);
+}
+
 TEST_F(ConfiguredImport, AnUnknownKindIsRejected)
 {
     const QString bad = Line(1, QStringLiteral("Nirgends"), dlmCreate, {QStringLiteral("x")});
