@@ -251,7 +251,8 @@ void TConfiguratedMKImpexporter::StoreText(TRecord* rec, const TImpExporterField
 
 void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
 {
-    ImpExpMsg(1, QStringLiteral("Write ") + rec->ClassName());
+    if (ImpExpProgressMessages())
+        ImpExpMsg(1, QStringLiteral("Write ") + rec->ClassName());
     TImpExporterTableConfig& cfg = Configuration();
     int i = 0;
     int j = 0;
@@ -466,8 +467,9 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
     DataLine.Mode = Deep == 1 ? cfg.ExportMode : DataLineMode;
     DataLine.Clear();
     int n = 0;
-    ImpExpMsg(1, rec ? QStringLiteral("Read ") + rec->ClassName() + QLatin1Char(' ') + DataLine.DataName
-                     : QStringLiteral("Read noClass ") + DataLine.DataName);
+    if (ImpExpProgressMessages())
+        ImpExpMsg(1, rec ? QStringLiteral("Read ") + rec->ClassName() + QLatin1Char(' ') + DataLine.DataName
+                         : QStringLiteral("Read noClass ") + DataLine.DataName);
     if (rec) {
         for (int fieldNo = 0; fieldNo < int(cfg.FieldConfig.size()); ++fieldNo) {
             TImpExporterFieldConfig& f = *cfg.FieldConfig[size_t(fieldNo)];

@@ -250,7 +250,8 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
         ie->DataLine.Assign(DataLine);
         ImpExpMsg(2, QStringLiteral("Import: TImpExporterReadBase.WriteRecords ROOT"));
     }
-    ImpExpMsg(2, QStringLiteral("Import: TImpExporterReadBase.WriteRecords ") + DataString);
+    if (ImpExpProgressMessages())
+        ImpExpMsg(2, QStringLiteral("Import: TImpExporterReadBase.WriteRecords ") + DataString);
     bool more = NextLine();
     while (more && DataLine.Deep > d)
         more = ReadRecordTree(ie);
