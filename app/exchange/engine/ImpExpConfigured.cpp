@@ -1,0 +1,619 @@
+#include "app/exchange/engine/ImpExpConfigured.h"
+
+#include "base/records/SSMkAccAttrib.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/values/CTypInfo.h"
+#include "base/values/Values.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<TCPropInfo> PropOf(TRecord* rec, const QString& name)
+{
+    return name.isEmpty() ? nullptr : TCTypeInfo(rec->ClassType()).CreatePropInfo(name);
+}
+
+QString PropText(TRecord* rec, const QString& name)
+{
+    std::unique_ptr<TValue> v = rec->CreateValueOfProp(name);
+    if (!v)
+        return QString();
+    QString t = v->GetAsString();
+    if (!t.isEmpty() && t.front() == QChar(0))
+        t.clear();
+    return t;
+}
+
+int32_t IdOf(TRecord* rec)
+{
+    std::unique_ptr<TCPropInfo> p = PropOf(rec, QStringLiteral("ID"));
+    return p ? int32_t(p->GetOrdProp(TInstance(rec))) : 0;
+}
+
+// A new record of the class with its defaults.
+TRecord* NewRec(const TRecordClassInfo* cls)
+{
+    TRecord* r = cls->Create();
+    r->Init();
+    return r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- configured import/exporter
+
+TConfiguratedImpExporter::TConfiguratedImpExporter(TBaseImpExporter* master, TDataLineMode mode, const QString& dataName, int32_t deep)
+    : TBaseImpExporter(master, mode, dataName, deep)
+{
+    if (auto* m = dynamic_cast<TConfiguratedImpExporter*>(master))
+        ParentFieldConfig = m->CurrFieldConfig;
+}
+
+TImpExporterTableConfig* TConfiguratedImpExporter::GetConfiguration() const
+{
+    // An import/exporter lives for one record, in which the active configurations stay.
+    if (!fConfig)
+        fConfig = FindTableConfig(GetDataName());
+    return fConfig;
+}
+
+TImpExporterTableConfig& TConfiguratedImpExporter::Configuration() const
+{
+    TImpExporterTableConfig* c = GetConfiguration();
+    if (!c)
+        throw EImpExpConfigNotFound(QStringLiteral("Konfiguration für ") + GetDataName() + QStringLiteral(" nicht gefunden!"));
+    return *c;
+}
+
+QString TConfiguratedImpExporter::GetStaticOverrideData(const QString& name) const
+{
+    if (DataLine.Deep <= 1 || DataLine.Mode == dlmSubCreate || DataLine.Mode == dlmSubUpdate)
+        return QString();
+    auto* m = dynamic_cast<TConfiguratedImpExporter*>(Master());
+    if (!m || !m->CurrFieldConfig)
+        return QString();
+    QString r = m->GetStaticOverrideData(m->CurrFieldConfig->Name + QLatin1Char('.') + name);
+    if (r.isEmpty())
+        for (const auto& o : m->CurrFieldConfig->StaticDataOverride)
+            if (o->Name == name)
+                r = o->Data;
+    return r;
+}
+
+// ---------------------------------------------------------------- import decision
+
+TRecord* TMKImpExporter::Created() const
+{
+    return dynamic_cast<TRecord*>(CreatedRecord.rec);
+}
+
+void TMKImpExporter::ValidateCreatedRecord()
+{
+    if (TRecord* r = Created())
+        r->ValidateAndCheck();
+}
+
+TImpExpObject TMKImpExporter::CreateRecord()
+{
+    // A record handed to the caller before is the caller's now.
+    if (!FreeCreatedRecs)
+        CreatedRecord = {};
+    NewRecord();
+    const TDataLineMode mode = DataLine.Mode;
+    const bool simpleCreate = mode == dlmSimpleImpExport && ParentFieldConfig && ParentFieldConfig->CreateIfSimple;
+    if (Configuration().NoSearch || !SearchRecord()) {
+        if ((mode != dlmSearch && mode != dlmDelete && mode != dlmSimpleImpExport) || simpleCreate) {
+            InsertData();
+            TRecord* r = Created();
+            std::unique_ptr<TRecord> blank(NewRec(r->RecClassType()));
+            if (r->Equals(blank.get())) {
+                CreatedRecord.destroy();
+                return {};
+            }
+            r->GetPB()->Insert();
+            ValidateCreatedRecord();
+        } else {
+            CreatedRecord.destroy();
+            return {};
+        }
+    } else {
+        TRecord* r = Created();
+        if (mode == dlmDelete) {
+            r->GetPB()->Remove();
+        } else if (mode == dlmUpdate || mode == dlmSubUpdate
+                   || (simpleCreate && ParentFieldConfig->ExportMode != dlmSearch)) {
+            InsertData();
+            r->GetPB()->Update();
+            ValidateCreatedRecord();
+        }
+    }
+    TImpExpObject r = CreatedRecord;
+    CreatedRecord = {};
+    return r;
+}
+
+// ---------------------------------------------------------------- records
+
+TConfiguratedMKImpexporter::~TConfiguratedMKImpexporter() = default;
+
+void TConfiguratedMKImpexporter::NewRecord()
+{
+    const TRecordClassInfo* cls = Configuration().RecordClass();
+    if (!cls)
+        throw EImpExpConfigNotFound(QStringLiteral("Tabelle ") + Configuration().TableName + QStringLiteral(" nicht gefunden!"));
+    // The working record of this import/exporter starts afresh in place: its position block
+    // stays open for the next search.
+    if (TRecord* r = Created(); r && r->RecClassType() == cls) {
+        std::memset(r->GetDataPtr(), 0, size_t(r->GetSize()));
+        r->ClearRelations();
+        r->Init();
+        return;
+    }
+    CreatedRecord.destroy();
+    CreatedRecord.rec = NewRec(cls);
+}
+
+void TConfiguratedMKImpexporter::InsertData()
+{
+    FillRecordFromDataLine(Created(), false);
+}
+
+bool TConfiguratedMKImpexporter::SearchRecord()
+{
+    TRecord* rec = Created();
+    FillRecordFromDataLine(rec, true);
+    const TImpExporterTableConfig& c = Configuration();
+    if (c.IndexNo < 0 || c.IndexNo > 254)
+        throw ERangeError(QStringLiteral("Indexnummer %1 außerhalb des gültigen Bereichs").arg(c.IndexNo));
+    const int keyNo = c.IndexNo;
+    TMkPB* pb = rec->GetPB();
+    pb->SetKeyNo(int8_t(keyNo));
+    TKeyBuffer key = rec->ExtractToKeyBuffer(keyNo);
+    bool found = false;
+    if (c.MinExactIndexSeg != 0 || c.MaxExactIndexSeg != 0) {
+        pb->SetStatusFilter({9});
+        TIndex* index = rec->GetTable()->GetIndexByNo(keyNo);
+        const int segs = index ? index->GetSegmentCount() : 0;
+        for (int s = std::min(c.MaxExactIndexSeg, segs); s >= c.MinExactIndexSeg && !found; --s) {
+            TKeyBuffer search = key;
+            for (int g = s; g < segs; ++g)
+                rec->BuildMinOrMaxKeyBufferSegment(uint8_t(keyNo), int16_t(g), search, false);
+            pb->keyBuffer() = search;
+            pb->GetKey(9);
+            pb->Get(9);
+            if (pb->status() != 0)
+                continue;
+            const TKeyBuffer got = rec->ExtractToKeyBuffer(keyNo);
+            found = true;
+            for (int g = 0; g < s && found; ++g)
+                found = rec->CompareKeyBufferSegment(uint8_t(keyNo), int16_t(g), got, key) == coEqual;
+        }
+    } else {
+        pb->SetStatusFilter({4});
+        pb->keyBuffer() = key;
+        pb->Get(5);
+        found = pb->status() == 0;
+    }
+    if (!found)
+        NewRecord();
+    return found;
+}
+
+void TConfiguratedMKImpexporter::SetLink(TRecord* rec, TImpExporterFieldConfig& f, TBaseImpExporter* lookup)
+{
+    std::unique_ptr<TCPropInfo> p = PropOf(rec, f.TablePropName);
+    if (!p || p->GetNoWrite())
+        return;
+    TRecord* target = lookup ? dynamic_cast<TRecord*>(lookup->CreatedRecord.rec) : nullptr;
+    if (p->GetKind() == tkClass) {
+        if (!target && lookup) {
+            TImpExporterTableConfig* tc = FindTableConfig(lookup->DataName);
+            const TRecordClassInfo* cls = tc ? tc->RecordClass() : nullptr;
+            if (cls && cls->InheritsFrom(EnumRecordClass())) {
+                std::unique_ptr<TRecord> fresh(NewRec(rec->RecClassType()));
+                SetObjProp(TInstance(rec), p->GetPropInfo(), GetObjProp(TInstance(fresh.get()), p->GetPropInfo()));
+                return;
+            }
+        }
+        SetObjProp(TInstance(rec), p->GetPropInfo(), TInstance(target));
+        return;
+    }
+    // The layouts link by ID fields: the reference takes the looked-up record's ID; without a
+    // record an enumeration keeps the default of a fresh record, anything else becomes none.
+    if (!target && lookup) {
+        TImpExporterTableConfig* tc = FindTableConfig(lookup->DataName);
+        const TRecordClassInfo* cls = tc ? tc->RecordClass() : nullptr;
+        if (cls && EnumRecordClass() && cls->InheritsFrom(EnumRecordClass())) {
+            std::unique_ptr<TRecord> fresh(NewRec(rec->RecClassType()));
+            p->SetOrdProp(TInstance(rec), p->GetOrdProp(TInstance(fresh.get())));
+            return;
+        }
+    }
+    p->SetOrdProp(TInstance(rec), target ? IdOf(target) : 0);
+}
+
+void TConfiguratedMKImpexporter::StoreText(TRecord* rec, const TImpExporterFieldConfig& f, const QString& text)
+{
+    std::unique_ptr<TValue> v = rec->CreateValueOfProp(f.Name);
+    if (!v)
+        return;
+    if (dynamic_cast<TValueBoolean*>(v.get()))
+        v->SetFormat(QStringLiteral("False|True"));
+    v->SetAsString(text);
+    rec->SaveValueOfProp(f.Name, v.get());
+    if (ImpExpProgressMessages())
+        ImpExpMsg(1, f.fTyp == ieftExternal ? QStringLiteral("Data: >**EXTERN**<") : QStringLiteral("Data: >") + v->GetAsString() + QLatin1Char('<'));
+}
+
+void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    if (ImpExpProgressMessages())
+        ImpExpMsg(1, QStringLiteral("Write ") + rec->ClassName());
+    TImpExporterTableConfig& cfg = Configuration();
+    int i = 0;
+    int j = 0;
+    const TDataLineMode mode = DataLine.Mode;
+    for (int fieldNo = 0; fieldNo < int(cfg.FieldConfig.size()); ++fieldNo) {
+        TImpExporterFieldConfig& f = *cfg.FieldConfig[size_t(fieldNo)];
+        CurrFieldConfig = &f;
+        // A look-up line holds only the index and simple fields: the others keep what the found
+        // record has, also when the look-up creates or updates it.
+        const bool takesPart = mode == dlmSimpleImpExport
+            ? f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)
+            : !searchOnly || f.IndexField || mode == dlmCreate || mode == dlmUpdate || mode == dlmSubCreate || mode == dlmSubUpdate;
+        // A record a look-up creates or updates still gets the constants of its other fields.
+        if (!takesPart && mode == dlmSimpleImpExport && !searchOnly && f.fTyp == ieftData) {
+            QString c = GetStaticOverrideData(f.Name);
+            if (c.isEmpty() || c.startsWith(QLatin1Char('@')))
+                c = f.StaticData;
+            if (!c.isEmpty())
+                StoreText(rec, f, c);
+            continue;
+        }
+        if (!takesPart || DoSpecialImportFeature(fieldNo, i)) {
+            if (f.IndexField || mode != dlmSimpleImpExport)
+                ImpExpMsg(1, QStringLiteral("->DoSpecialFeature ") + f.Name);
+            // A field that does not take part still holds its place in a full line (a look-up
+            // line holds only the fields that take part).
+            if (!takesPart && mode != dlmSimpleImpExport) {
+                const bool backLink = (DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate) && Master()
+                    && f.ImpExporterName == Master()->DataName;
+                if (f.fTyp == ieftData)
+                    ++i;
+                else if (f.fTyp == ieftTable && !backLink) {
+                    if (DataLine.GetData(i).startsWith(ieRef))
+                        ++i;
+                    else
+                        for (const TIndexFieldData& e : f.CreateEmptyIndexList(!ExportWithSubLines))
+                            i += e.Static ? 0 : 1;
+                }
+            }
+            continue;
+        }
+        switch (f.fTyp) {
+        case ieftData:
+        case ieftExternal:
+        case ieftStatic: {
+            QString text;
+            if (f.fTyp == ieftData) {
+                text = DataLine.GetData(i++);
+                if (text.isEmpty() || text == ieEmpty) {
+                    const QString o = GetStaticOverrideData(f.Name);
+                    if (!o.isEmpty() && !o.startsWith(QLatin1Char('@')))
+                        text = o;
+                }
+                if ((text.isEmpty() || text == ieEmpty) && !f.StaticData.isEmpty())
+                    text = f.StaticData;
+            } else if (f.fTyp == ieftExternal) {
+                text = DataLine.GetBineryAsString(j++);
+            } else {
+                text = f.StaticData.isEmpty() ? GetStaticOverrideData(f.Name) : f.StaticData;
+                int32_t id = 0;
+                if (text.left(4).toUpper() == QLatin1String("EIDT") && IdentToEnumID(text, id))
+                    text = QString::number(id);
+            }
+            if (text != ieEmpty)
+                StoreText(rec, f, text);
+            break;
+        }
+        case ieftTable: {
+            TBaseImpExporter* m = Master();
+            const bool sub = DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate;
+            if (sub && m && f.ImpExporterName == m->DataName) {
+                SetLink(rec, f, m);
+                break;
+            }
+            const QString v0 = DataLine.GetData(i);
+            if (!v0.startsWith(ieRef)) {
+                TDataLine line;
+                line.Deep = Deep + 1;
+                line.Mode = dlmSimpleImpExport;
+                line.DataName = f.ImpExporterName;
+                bool any = false;
+                for (const TIndexFieldData& e : f.CreateEmptyIndexList(!ExportWithSubLines)) {
+                    if (e.Static)
+                        continue;
+                    QString val = DataLine.GetData(i++);
+                    if (val.isEmpty() || val == ieEmpty) {
+                        const QString o = GetStaticOverrideValue(e.DataName);
+                        if (!o.isEmpty())
+                            val = o;
+                    }
+                    line.AddData(val);
+                    any = any || val != ieEmpty;
+                }
+                if (any) {
+                    auto* look = AddDataLine(line, dlmSimpleImpExport);
+                    look->ExportWithSubLines = ExportWithSubLines;
+                    if (auto* c = dynamic_cast<TConfiguratedImpExporter*>(look)) {
+                        c->CurrFieldConfig = &f;
+                        c->ParentFieldConfig = &f;
+                    }
+                    look->WriteRecord();
+                    SetLink(rec, f, look);
+                }
+            } else {
+                bool ok = false;
+                const int n = v0.mid(3).toInt(&ok);
+                if (!ok)
+                    throw EConvertError(QStringLiteral("'%1' ist kein gültiger Verweis").arg(v0));
+                if (n >= 0) {
+                    if (n >= int(DataList.size()))
+                        throw EImpExpException(QStringLiteral("Verweis %1 ohne Datensatz").arg(v0));
+                    TBaseImpExporter* ref = DataList[size_t(n)];
+                    ref->ExportWithSubLines = ExportWithSubLines;
+                    ref->WriteRecord();
+                    SetLink(rec, f, ref);
+                }
+                ++i;
+            }
+            break;
+        }
+        case ieftSubTable:
+            break;
+        }
+    }
+    CurrFieldConfig = nullptr;
+}
+
+TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const QString& impExporterName)
+{
+    if (!RecordToRead)
+        return nullptr;
+    std::unique_ptr<TCPropInfo> p = PropOf(RecordToRead, propName);
+    if (!p)
+        return nullptr;
+    if (p->GetKind() == tkClass)
+        return dynamic_cast<TRecord*>(static_cast<TObject*>(p->GetObjProp(TInstance(RecordToRead)).AsObject()));
+    // An ID field: the record of the referenced configuration's table with that ID.
+    const int32_t id = int32_t(p->GetOrdProp(TInstance(RecordToRead)));
+    TImpExporterTableConfig* tc = FindTableConfig(impExporterName);
+    const TRecordClassInfo* cls = tc ? tc->RecordClass() : nullptr;
+    if (id == 0 || !cls)
+        return nullptr;
+    auto& cache = ExportRefCache();
+    const auto key = std::make_pair(cls, id);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second.get();
+    std::unique_ptr<TRecord> r(NewRec(cls));
+    std::unique_ptr<TCPropInfo> idp = PropOf(r.get(), QStringLiteral("ID"));
+    if (!idp)
+        return nullptr;
+    idp->SetOrdProp(TInstance(r.get()), id);
+    TMkPB* pb = r->GetPB();
+    pb->SetStatusFilter({4});
+    pb->SetKeyNo(0);
+    pb->ExtractToKeyBuffer();
+    pb->Get(5);
+    if (pb->status() != 0)
+        return nullptr;
+    if (cache.size() >= 4096)
+        cache.clear();
+    return (cache[key] = std::move(r)).get();
+}
+
+std::map<std::pair<const TRecordClassInfo*, int32_t>, std::unique_ptr<TRecord>>& TConfiguratedMKImpexporter::ExportRefCache()
+{
+    static std::map<std::pair<const TRecordClassInfo*, int32_t>, std::unique_ptr<TRecord>> cache;
+    return cache;
+}
+
+QString TConfiguratedMKImpexporter::GetStaticOverrideValue(const QString& fieldName) const
+{
+    if (!CurrFieldConfig)
+        return QString();
+    for (const auto& o : CurrFieldConfig->StaticDataOverride)
+        if (o->Name == fieldName)
+            return SearchData(o->Data);
+    return QString();
+}
+
+QString TConfiguratedMKImpexporter::SearchData(const QString& sName) const
+{
+    if (sName.isEmpty() || !sName.startsWith(QLatin1Char('@')))
+        return sName;
+    const QString wanted = sName.mid(1).toUpper();
+    TImpExporterTableConfig* cfg = GetConfiguration();
+    if (!cfg)
+        return QString();
+    int pos = 0;
+    for (const TIndexFieldData& e : cfg->CreateEmptyIndexList(true, true)) {
+        if (e.Static)
+            continue;
+        if (e.DataName.toUpper() == wanted)
+            return DataLine.GetData(pos);
+        ++pos;
+    }
+    return QString();
+}
+
+int& TConfiguratedMKImpexporter::ExternalFileCounter()
+{
+    static int n = 0;
+    return n;
+}
+
+void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
+{
+    TRecord* rec = dynamic_cast<TRecord*>(obj.rec);
+    RecordToRead = rec;
+    TImpExporterTableConfig& cfg = Configuration();
+    DataLine.Deep = Deep;
+    DataLine.DataName = GetDataName();
+    DataLine.Mode = Deep == 1 ? cfg.ExportMode : DataLineMode;
+    DataLine.Clear();
+    int n = 0;
+    if (ImpExpProgressMessages())
+        ImpExpMsg(1, rec ? QStringLiteral("Read ") + rec->ClassName() + QLatin1Char(' ') + DataLine.DataName
+                         : QStringLiteral("Read noClass ") + DataLine.DataName);
+    if (rec) {
+        for (int fieldNo = 0; fieldNo < int(cfg.FieldConfig.size()); ++fieldNo) {
+            TImpExporterFieldConfig& f = *cfg.FieldConfig[size_t(fieldNo)];
+            CurrFieldConfig = &f;
+            if (DoSpecialExportFeature(fieldNo)) {
+                ImpExpMsg(1, QStringLiteral("-> DoSpecialFeature ") + f.Name);
+                continue;
+            }
+            switch (f.fTyp) {
+            case ieftData:
+                if (DataLine.Mode != dlmSimpleImpExport || f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)) {
+                    std::unique_ptr<TValue> v = rec->CreateValueOfProp(f.Name);
+                    QString t = v ? v->GetAsString() : f.StaticData;
+                    if (v && !t.isEmpty() && t.front() == QChar(0))
+                        t.clear();
+                    DataLine.AddData(t);
+                    if (ImpExpProgressMessages())
+                        ImpExpMsg(1, QStringLiteral("Data: >") + t + QLatin1Char('<'));
+                }
+                break;
+            case ieftTable:
+                // A sub-record's reference back to its parent carries no value in either form:
+                // the import links it to the parent without reading one.
+                if ((DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate) && Master()
+                    && Master()->DataName == f.ImpExporterName)
+                    break;
+                if (f.ExportExtended && ExportWithSubLines) {
+                    TRecord* ref = GetSubRecord(f.TablePropName, f.ImpExporterName);
+                    if (ref) {
+                        TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmCreate, Deep + 1);
+                        AddToFreeList(ie);
+                        ie->ReadRecord({ref, nullptr});
+                        ie->WriteToOutput = true;
+                        DataList.push_back(ie);
+                        DataLine.AddData(ieRef + QString::number(n++));
+                    } else
+                        DataLine.AddData(ieRef + QStringLiteral("-1"));
+                } else {
+                    TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmSimpleImpExport, Deep + 1);
+                    AddToFreeList(ie);
+                    if (auto* c = dynamic_cast<TConfiguratedImpExporter*>(ie))
+                        c->CurrFieldConfig = &f;
+                    ie->ExportWithSubLines = ExportWithSubLines;
+                    ie->ReadRecord({GetSubRecord(f.TablePropName, f.ImpExporterName), nullptr});
+                    DataList.push_back(ie);
+                    int k = 0;
+                    for (const TIndexFieldData& e : f.CreateEmptyIndexList(!ExportWithSubLines))
+                        if (!e.Static)
+                            DataLine.AddData(ie->DataLine.DataCount() == 0 ? ieEmpty : ie->DataLine.GetData(k++));
+                }
+                break;
+            case ieftExternal: {
+                QString path = f.PathName;
+                if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+                    path += QLatin1Char('/');
+                DataLine.AddData(ieBinary + path + f.FileName + QStringLiteral("%1").arg(ExternalFileCounter(), 4, 10, QLatin1Char('0')) + f.Extension);
+                DataLine.AddBineryAsString(PropText(rec, f.Name));
+                ++ExternalFileCounter();
+                break;
+            }
+            case ieftStatic:
+                break;
+            case ieftSubTable:
+                if (DataLine.Mode != dlmSimpleImpExport) {
+                    // The dependent rows: those of the sub-table's configuration whose reference
+                    // field (ReversePropName) holds this record's ID.
+                    TImpExporterTableConfig* tc = FindTableConfig(f.ImpExporterName);
+                    const TRecordClassInfo* cls = tc ? tc->RecordClass() : nullptr;
+                    if (!cls)
+                        break;
+                    const int32_t id = IdOf(rec);
+                    std::unique_ptr<TRecord> cur(NewRec(cls));
+                    std::unique_ptr<TCPropInfo> back = PropOf(cur.get(), f.ReversePropName);
+                    if (!back || id == 0)
+                        break;
+                    TMkPB* pb = cur->GetPB();
+                    pb->SetStatusFilter({9});
+                    for (pb->First(); pb->status() == 0; pb->Next()) {
+                        if (back->GetOrdProp(TInstance(cur.get())) != id || DoNotExport(cur.get()))
+                            continue;
+                        TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, f.ExportMode, Deep + 1);
+                        AddToFreeList(ie);
+                        SubList.push_back(ie);
+                        std::unique_ptr<TRecord> copy(cur->CreateCopy());
+                        ie->ReadRecord({copy.get(), nullptr});
+                        fHeld.push_back(std::move(copy));
+                    }
+                }
+                break;
+            }
+        }
+    }
+    CurrFieldConfig = nullptr;
+    RecordToRead = nullptr;
+}
+
+// ---------------------------------------------------------------- registry
+
+TImpExportFieldInfoList ConfiguredFieldNameList(const QString& configName)
+{
+    TImpExportFieldInfoList r;
+    if (TImpExporterTableConfig* c = FindTableConfig(configName))
+        for (const TIndexFieldData& e : c->CreateEmptyIndexList(false, true))
+            r.push_back({e.DataName, e.Static, e.ValueClassName});
+    return r;
+}
+
+const TImpExporterClassInfo* TConfiguratedMKImpexporter::StaticClass()
+{
+    static const TImpExporterClassInfo info {QStringLiteral("TConfiguratedMKImpexporter"), nullptr,
+        [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* {
+            return new TConfiguratedMKImpexporter(m, mode, n, d);
+        },
+        ConfiguredFieldNameList};
+    return &info;
+}
+
+namespace {
+std::vector<std::pair<QString, const TImpExporterClassInfo*>>& ConfRegistry()
+{
+    static std::vector<std::pair<QString, const TImpExporterClassInfo*>> r {
+        {TConfiguratedMKImpexporter::GetFriendlyName(), TConfiguratedMKImpexporter::StaticClass()}};
+    return r;
+}
+} // namespace
+
+void RegisterConfMKImpExporter(const QString& friendlyName, const TImpExporterClassInfo* cls)
+{
+    if (!FindConfMKImpExporterClass(friendlyName))
+        ConfRegistry().emplace_back(friendlyName, cls);
+}
+
+const TImpExporterClassInfo* FindConfMKImpExporterClass(const QString& friendlyName)
+{
+    for (const auto& [n, c] : ConfRegistry())
+        if (n == friendlyName)
+            return c;
+    return nullptr;
+}
+
+QStringList GetConfMKImpExporterNames()
+{
+    QStringList r;
+    for (const auto& e : ConfRegistry())
+        r << e.first;
+    return r;
+}

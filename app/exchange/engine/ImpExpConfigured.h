@@ -1,0 +1,81 @@
+#pragma once
+// Configured record import/exporters: one database record to and from a data line under the
+// control of a table configuration (search by index, create, update, delete or look-up, links to
+// the records that reference fields name).
+
+#include "app/exchange/engine/ImpExpConfig.h"
+
+#include "base/records/SSMkAccRecord.h"
+
+#include <map>
+
+class TConfiguratedImpExporter : public TBaseImpExporter {
+public:
+    TConfiguratedImpExporter(TBaseImpExporter* master, TDataLineMode mode, const QString& dataName, int32_t deep);
+    TImpExporterTableConfig* GetConfiguration() const;
+    // The table configuration or the "Konfiguration für ... nicht gefunden!" error.
+    TImpExporterTableConfig& Configuration() const;
+    virtual QString GetStaticOverrideData(const QString& name) const;
+
+    TImpExporterFieldConfig* CurrFieldConfig = nullptr;
+    TImpExporterFieldConfig* ParentFieldConfig = nullptr;
+
+private:
+    mutable TImpExporterTableConfig* fConfig = nullptr;
+};
+
+class TMKImpExporter : public TConfiguratedImpExporter {
+public:
+    using TConfiguratedImpExporter::TConfiguratedImpExporter;
+    TImpExpObject CreateRecord() override;
+    virtual void ValidateCreatedRecord();
+    virtual bool SearchRecord() = 0;
+    virtual void InsertData() = 0;
+    virtual void NewRecord() = 0;
+    TRecord* Created() const;
+};
+
+class TConfiguratedMKImpexporter : public TMKImpExporter {
+public:
+    using TMKImpExporter::TMKImpExporter;
+    ~TConfiguratedMKImpexporter() override;
+
+    void ReadRecord(const TImpExpObject& rec) override;
+    bool SearchRecord() override;
+    void InsertData() override;
+    void NewRecord() override;
+
+    virtual void FillRecordFromDataLine(TRecord* rec, bool searchOnly);
+    // The record a reference or sub-table property names on the record being exported; the
+    // caller does not own it.
+    virtual TRecord* GetSubRecord(const QString& propName, const QString& impExporterName);
+    virtual QString GetStaticOverrideValue(const QString& fieldName) const;
+    virtual bool DoSpecialExportFeature(int fieldNo) { Q_UNUSED(fieldNo); return false; }
+    virtual bool DoSpecialImportFeature(int fieldNo, int& valueIndex) { Q_UNUSED(fieldNo); Q_UNUSED(valueIndex); return false; }
+    virtual bool DoNotExport(TRecord* rec) { Q_UNUSED(rec); return false; }
+    QString SearchData(const QString& sName) const;
+
+    static const TImpExporterClassInfo* StaticClass();
+    static QString GetFriendlyName() { return QStringLiteral("Base"); }
+    // Reset at the start of every export run.
+    static int& ExternalFileCounter();
+    // The records reference fields name, read once per export run (an export reads a steady
+    // state); emptied at the start and the end of every run.
+    static std::map<std::pair<const TRecordClassInfo*, int32_t>, std::unique_ptr<TRecord>>& ExportRefCache();
+
+protected:
+    TRecord* RecordToRead = nullptr;
+
+private:
+    void SetLink(TRecord* rec, TImpExporterFieldConfig& f, TBaseImpExporter* lookup);
+    void StoreText(TRecord* rec, const TImpExporterFieldConfig& f, const QString& text);
+    std::vector<std::unique_ptr<TRecord>> fHeld;
+};
+
+// Registry of configured record import/exporter classes by friendly name (first wins).
+void RegisterConfMKImpExporter(const QString& friendlyName, const TImpExporterClassInfo* cls);
+const TImpExporterClassInfo* FindConfMKImpExporterClass(const QString& friendlyName);
+QStringList GetConfMKImpExporterNames();
+
+// The class operations of a configured import/exporter class for its registry entry.
+TImpExportFieldInfoList ConfiguredFieldNameList(const QString& configName);

@@ -1,0 +1,556 @@
+// Configured imports and exports against a real client database: per-record transactions, the
+// error file, the modes of a line, look-ups that create what they do not find, native exports.
+
+#include "app/exchange/engine/ImpExpConfigured.h"
+#include "app/exchange/engine/ImpExpReadWrite.h"
+
+#include "app/exchange/tests/ProgrammFormate.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TImpExporterFieldConfig* Field(TImpExporterTableConfig& t, const QString& name, TImpExpFieldTyp typ, bool index = false)
+{
+    auto* f = new TImpExporterFieldConfig;
+    f->Name = name;
+    f->fTyp = typ;
+    f->IndexField = index;
+    t.AddFieldConfig(f);
+    return f;
+}
+
+TImpExporterTableConfig* Table(TImpExporterConfig& c, const QString& dataName, const QString& table)
+{
+    auto* t = new TImpExporterTableConfig;
+    t->DataName = dataName;
+    t->DictionaryName = QStringLiteral("Mandant");
+    t->TableName = table;
+    t->IndexNo = 1;
+    t->ImpExporterFriendlyClassName = QStringLiteral("Base");
+    c.AddTableConfig(t);
+    return t;
+}
+
+// Cost types "KA" by code and cost centres "KST" by code with their allocation cost type,
+// looked up by its code and created when missing.
+std::unique_ptr<TImpExporterConfig> KostenConfig()
+{
+    auto c = std::make_unique<TImpExporterConfig>();
+    TImpExporterTableConfig* ka = Table(*c, QStringLiteral("KA"), QStringLiteral("Kostenart"));
+    Field(*ka, QStringLiteral("Code"), ieftData, true);
+    Field(*ka, QStringLiteral("Bezeichnung"), ieftData);
+    TImpExporterTableConfig* kst = Table(*c, QStringLiteral("KST"), QStringLiteral("Kostenstelle"));
+    Field(*kst, QStringLiteral("Code"), ieftData, true);
+    Field(*kst, QStringLiteral("Bezeichnung"), ieftData);
+    TImpExporterFieldConfig* u = Field(*kst, QStringLiteral("Umlage"), ieftTable);
+    u->ImpExporterName = QStringLiteral("KA");
+    u->TablePropName = QStringLiteral("UmlageKoart_ID");
+    u->CreateIfSimple = true;
+    Field(*kst, QStringLiteral("Abschlussdatum"), ieftData)->ValueClassName = QStringLiteral("TValueDateTimeEx");
+    return c;
+}
+
+class ConfiguredImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        config = KostenConfig();
+        glbImpExpConfigMain = config.get();
+        config->RegisterAll();
+    }
+    void TearDown() override
+    {
+        config->UnregisterAll();
+        glbImpExpConfigMain = nullptr;
+    }
+
+    // The row of a code table by its code, none when missing.
+    template <class T>
+    static std::unique_ptr<T> ByCode(const QString& code)
+    {
+        auto k = std::make_unique<T>();
+        k->GetPB()->SetStatusFilter({4});
+        k->SetKeyCode(code);
+        k->GetPB()->Curr();
+        return k->GetPB()->status() == 0 ? std::move(k) : nullptr;
+    }
+    static std::unique_ptr<TBaseKostenstelle> Kst(const QString& code) { return ByCode<TBaseKostenstelle>(code); }
+    static std::unique_ptr<TBaseKostenart> Ka(const QString& code) { return ByCode<TBaseKostenart>(code); }
+    static int Anzahl()
+    {
+        TBaseKostenstelle k;
+        return k.GetPB()->GetRecCount();
+    }
+    static QString Line(int deep, const QString& name, TDataLineMode mode, const QStringList& values)
+    {
+        TDataLine l;
+        l.Deep = deep;
+        l.DataName = name;
+        l.Mode = mode;
+        l.Data = values;
+        return l.AsLine();
+    }
+    // Imports native lines from memory; the rejected lines come back.
+    static QStringList ImportNative(const QStringList& lines)
+    {
+        QByteArray in = StrToAnsiLines(lines);
+        QBuffer inBuf(&in);
+        inBuf.open(QIODevice::ReadOnly);
+        QByteArray err;
+        QBuffer errBuf(&err);
+        errBuf.open(QIODevice::WriteOnly);
+        TImpExporterReadFromStream r(&inBuf, &errBuf);
+        r.StartReading();
+        EXPECT_FALSE(TransactionActive());
+        return Lines(err);
+    }
+    static QByteArray StrToAnsiLines(const QStringList& lines)
+    {
+        QByteArray b;
+        for (const QString& l : lines)
+            b += l.toLatin1() + "\r\n";
+        return b;
+    }
+    static QStringList Lines(const QByteArray& b)
+    {
+        QStringList r = QString::fromLatin1(b).split(QStringLiteral("\r\n"));
+        if (!r.isEmpty() && r.last().isEmpty())
+            r.removeLast();
+        return r;
+    }
+    // A ";" format of the cost centres: code, name, closing date as DDMMYYYY, allocation code.
+    std::unique_ptr<TBaseImpExpFormat> KstFormat()
+    {
+        auto f = std::make_unique<TBaseImpExpFormat>(QStringLiteral("KST"));
+        f->FormatName = QStringLiteral("STD_Format");
+        for (const char* n : {"Code", "Bezeichnung", "Abschlussdatum", "Umlage.Code"})
+            f->AddColumn(QString::fromLatin1(n));
+        f->FormatFieldInfoList[2]->FormatString = QStringLiteral("DDMMYYYY");
+        return f;
+    }
+
+    ProgrammFormate formate;
+    qktest::MandantTestDb db;
+    qktest::TempFolder tmp;
+    std::unique_ptr<TImpExporterConfig> config;
+};
+
+TEST_F(ConfiguredImport, TheFieldListFollowsTheConfiguration)
+{
+    TImpExportFieldInfoList names = ConfiguredFieldNameList(QStringLiteral("KST"));
+    QStringList n;
+    for (const auto& f : names)
+        n << f.FieldName;
+    EXPECT_EQ(n, (QStringList {QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Umlage.Code"),
+                               QStringLiteral("Abschlussdatum")}));
+    EXPECT_EQ(names[3].ValueClassName, QStringLiteral("TValueDateTimeEx"));
+}
+
+TEST_F(ConfiguredImport, ADamagedLineGoesToTheErrorFileWhichReimportsIt)
+{
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(file, "K1;Vertrieb;31122023;U1\r\nK2;Verwaltung;3X122023;U1\r\nK3;Lager;;U2\r\n");
+    const QString before = QDir::currentPath();
+    auto format = KstFormat();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 1);
+    }
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(Anzahl(), 2);
+    auto k1 = Kst(QStringLiteral("K1"));
+    ASSERT_TRUE(k1);
+    EXPECT_EQ(k1->LBezeichnung(), QStringLiteral("Vertrieb"));
+    EXPECT_EQ(QDate(k1->LAbschlussdatum().ToDate()), QDate(2023, 12, 31));
+    auto u1 = Ka(QStringLiteral("U1"));
+    ASSERT_TRUE(u1);
+    EXPECT_EQ(int32_t(k1->fUmlageKoart_ID), int32_t(u1->fID));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K3"))->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("U2"))->fID));
+
+    const QString errFile = tmp.file(QStringLiteral("kst.ERR"));
+    EXPECT_EQ(qktest::readAll(errFile), QByteArray("K2;Verwaltung;3X122023;U1\r\n"));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("kst.E01"))));
+
+    // Corrected, the error file imports what was missing, and nothing else.
+    qktest::writeAll(errFile, "K2;Verwaltung;30122023;U1\r\n");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(errFile);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    EXPECT_EQ(Anzahl(), 3);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), int32_t(u1->fID));
+}
+
+TEST_F(ConfiguredImport, AFailedRecordTakesItsLookupsAlong)
+{
+    const QString kst = QStringLiteral("KST");
+    const QStringList rejected = ImportNative({
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), QStringLiteral("U1"), QString()}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), QStringLiteral("U9"), QStringLiteral("kein Datum")}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), QStringLiteral("U1"), QString()}),
+    });
+    EXPECT_EQ(rejected, QStringList {Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), QStringLiteral("U9"), QStringLiteral("kein Datum")})});
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_FALSE(Kst(QStringLiteral("K2")));
+    EXPECT_TRUE(Kst(QStringLiteral("K3")));
+    EXPECT_FALSE(Ka(QStringLiteral("U9")));
+}
+
+TEST_F(ConfiguredImport, ModesOfALine)
+{
+    const QString kst = QStringLiteral("KST");
+    auto line = [&](TDataLineMode m, const char* code, const char* name) {
+        return Line(1, kst, m, {QString::fromLatin1(code), QString::fromLatin1(name), ieEmpty, ieEmpty});
+    };
+    EXPECT_TRUE(ImportNative({line(dlmCreate, "K1", "Alt")}).isEmpty());
+    ImportNative({line(dlmCreate, "K1", "Neu")});
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LBezeichnung(), QStringLiteral("Alt"));
+    ImportNative({line(dlmUpdate, "K1", "Neu")});
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LBezeichnung(), QStringLiteral("Neu"));
+    ImportNative({line(dlmSearch, "K7", "Gesucht"), line(dlmDelete, "K8", "Fehlt")});
+    EXPECT_EQ(Anzahl(), 1);
+    ImportNative({Line(1, kst, dlmCreate, {ieEmpty, ieEmpty, ieEmpty, ieEmpty})});
+    EXPECT_EQ(Anzahl(), 1);
+    ImportNative({line(dlmDelete, "K1", "")});
+    EXPECT_EQ(Anzahl(), 0);
+}
+
+TEST_F(ConfiguredImport, ALineWithoutDepthFailsAlone)
+{
+    const QString kst = QStringLiteral("KST");
+    const QString bad = QStringLiteral("x\u00AB\u00BBKST\u00AB\u00BBC\u00AB\u00BBK2");
+    EXPECT_EQ(ImportNative({Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty}), bad,
+                            Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty})}),
+              QStringList {bad});
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_TRUE(Kst(QStringLiteral("K3")));
+    EXPECT_EQ(Anzahl(), 2);
+}
+
+TEST_F(ConfiguredImport, AnUnknownKindIsRejected)
+{
+    const QString bad = Line(1, QStringLiteral("Nirgends"), dlmCreate, {QStringLiteral("x")});
+    const QString good = Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty});
+    EXPECT_EQ(ImportNative({bad, good}), QStringList {bad});
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+}
+
+TEST_F(ConfiguredImport, ANativeExportReimportsIntoAnEmptyTable)
+{
+    ImportNative({
+        Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("a;b \u00AB c \u00BB"), QStringLiteral("U1"), QStringLiteral("31.12.2023")}),
+        Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, ieEmpty}),
+    });
+    ASSERT_EQ(Anzahl(), 2);
+    const QString file = tmp.file(QStringLiteral("export/kst.txt"));
+    QDir().mkpath(tmp.file(QStringLiteral("export")));
+    {
+        TBaseKostenstelle cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteMany(QStringLiteral("KST"), &cursor, true);
+    }
+    const QStringList lines = Lines(qktest::readAll(file));
+    ASSERT_EQ(lines.size(), 2);
+    TDataLine first;
+    first.SetAsLine(QString::fromLatin1(lines[0].toLatin1()));
+    EXPECT_EQ(first.DataName, QStringLiteral("KST"));
+
+    for (const char* c : {"K1", "K2"})
+        Kst(QString::fromLatin1(c))->GetPB()->Remove();
+    ASSERT_EQ(Anzahl(), 0);
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+    }
+    auto k1 = Kst(QStringLiteral("K1"));
+    ASSERT_TRUE(k1);
+    EXPECT_EQ(k1->LBezeichnung(), QStringLiteral("a;b \u00AB c \u00BB"));
+    EXPECT_EQ(int32_t(k1->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("U1"))->fID));
+    EXPECT_EQ(QDate(k1->LAbschlussdatum().ToDate()), QDate(2023, 12, 31));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), int32_t(0));
+}
+
+TEST_F(ConfiguredImport, ExternalFilesStayInsideTheImportFolder)
+{
+    TImpExporterFieldConfig* ext = Field(*FindTableConfig(QStringLiteral("KST")), QStringLiteral("Text_1"), ieftExternal);
+    ext->FileName = QStringLiteral("Text");
+    ext->Extension = QStringLiteral(".txt");
+    const QString secret = tmp.file(QStringLiteral("geheim.txt"));
+    qktest::writeAll(secret, "geheim");
+    QDir().mkpath(tmp.file(QStringLiteral("imp")));
+    qktest::writeAll(tmp.file(QStringLiteral("imp/Text0000.txt")), "Notiz");
+    const QString kst = QStringLiteral("KST");
+    const QStringList lines {
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty, QStringLiteral("@B_Text0000.txt")}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, ieEmpty, QStringLiteral("@B_") + secret}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty, QStringLiteral("@B_../geheim.txt")}),
+    };
+    const QString file = tmp.file(QStringLiteral("imp/kst.txt"));
+    qktest::writeAll(file, StrToAnsiLines(lines));
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 2);
+    }
+    ASSERT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LText_1(), QStringLiteral("Notiz"));
+    EXPECT_FALSE(Kst(QStringLiteral("K2")));
+    EXPECT_FALSE(Kst(QStringLiteral("K3")));
+    EXPECT_EQ(Lines(qktest::readAll(tmp.file(QStringLiteral("imp/kst.ERR")))), lines.mid(1));
+
+    // The export writes the text beside its file and re-imports it.
+    const QString out = tmp.file(QStringLiteral("out/kst.txt"));
+    QDir().mkpath(tmp.file(QStringLiteral("out")));
+    {
+        TBaseKostenstelle cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(out, true);
+        w->WriteMany(kst, &cursor, true);
+    }
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("out/Text0000.txt"))), QByteArray("Notiz"));
+}
+
+TEST_F(ConfiguredImport, DependentRecordsTravelAsSubLinesAndLinkToTheirParent)
+{
+    TImpExporterFieldConfig* stellen = Field(*FindTableConfig(QStringLiteral("KA")), QStringLiteral("Stellen"), ieftSubTable);
+    stellen->ImpExporterName = QStringLiteral("KST");
+    stellen->ReversePropName = QStringLiteral("UmlageKoart_ID");
+    stellen->ExportMode = dlmSubCreate;
+    const QString kst = QStringLiteral("KST");
+    ImportNative({
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), QStringLiteral("U1"), ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), QStringLiteral("U1"), ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), QStringLiteral("U2"), ieEmpty}),
+    });
+    const QString file = tmp.file(QStringLiteral("ka.txt"));
+    {
+        TBaseKostenart cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteMany(QStringLiteral("KA"), &cursor, true);
+    }
+    QStringList shape;
+    for (const QString& l : Lines(qktest::readAll(file))) {
+        TDataLine d;
+        d.SetAsLine(l);
+        shape << QStringLiteral("%1 %2 %3 %4").arg(d.Deep).arg(d.DataName, TDataLine::DataLineModeToStr(d.Mode), d.GetData(0));
+    }
+    EXPECT_EQ(shape, (QStringList {QStringLiteral("1 KA C U1"), QStringLiteral("2 KST SC K1"), QStringLiteral("2 KST SC K2"),
+                                   QStringLiteral("1 KA C U2"), QStringLiteral("2 KST SC K3")}));
+
+    for (const char* c : {"K1", "K2", "K3"})
+        Kst(QString::fromLatin1(c))->GetPB()->Remove();
+    for (const char* c : {"U1", "U2"})
+        Ka(QString::fromLatin1(c))->GetPB()->Remove();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    const int32_t u1 = Ka(QStringLiteral("U1"))->fID;
+    const int32_t u2 = Ka(QStringLiteral("U2"))->fID;
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K1"))->fUmlageKoart_ID), u1);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), u1);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K3"))->fUmlageKoart_ID), u2);
+    EXPECT_EQ(Kst(QStringLiteral("K3"))->LBezeichnung(), QStringLiteral("Drei"));
+}
+
+TEST_F(ConfiguredImport, MixedFormatsAreToldApartByTheirIdentification)
+{
+    auto ka = std::make_unique<TBaseImpExpFormat>(QStringLiteral("KA"));
+    ka->FormatName = QStringLiteral("Arten");
+    ka->ColumnNames = true;
+    ka->AddColumn(QStringLiteral("Platzhalter"))->DummyField = true;
+    ka->AddColumn(QStringLiteral("Code"));
+    ka->AddColumn(QStringLiteral("Bezeichnung"));
+    auto st = KstFormat();
+    st->FormatFieldInfoList.insert(st->FormatFieldInfoList.begin(), std::make_unique<TImpExportFormatFieldInfo>());
+    st->FormatFieldInfoList.front()->DummyField = true;
+    const QString file = tmp.file(QStringLiteral("mix.txt"));
+    qktest::writeAll(file, "KA;Code;Name\r\nKA;A1;Material\r\nXX;irgendwas\r\nST;S1;Stelle;;A1\r\nKA;A2;Personal\r\n");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QStringLiteral("KA"), 1, ka.get());
+        r->AddImpExpFormat(QStringLiteral("ST"), 1, st.get());
+        r->StartReading();
+    }
+    EXPECT_EQ(Ka(QStringLiteral("A1"))->LBezeichnung(), QStringLiteral("Material"));
+    EXPECT_EQ(Ka(QStringLiteral("A2"))->LBezeichnung(), QStringLiteral("Personal"));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("S1"))->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("A1"))->fID));
+    // The line of no known kind was not imported: it is in the error file.
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("mix.ERR"))), QByteArray("XX;irgendwas\r\n"));
+}
+
+TEST_F(ConfiguredImport, LeadingSegmentsFindARecordWhenTheWholeKeyDoesNot)
+{
+    // Index 2 of the cost centres: short name, then code.
+    TImpExporterTableConfig* t = Table(*config, QStringLiteral("KSTK"), QStringLiteral("Kostenstelle"));
+    t->IndexNo = 2;
+    t->MinExactIndexSeg = 1;
+    t->MaxExactIndexSeg = 2;
+    Field(*t, QStringLiteral("Kurzbezeichnung"), ieftData, true);
+    Field(*t, QStringLiteral("Code"), ieftData, true);
+    Field(*t, QStringLiteral("Bezeichnung"), ieftData);
+    t->RegisterConfig();
+    const QString kstk = QStringLiteral("KSTK");
+    ImportNative({Line(1, kstk, dlmCreate, {QStringLiteral("KB"), QStringLiteral("K1"), QStringLiteral("Eins")})});
+    // A record that agrees on the short name only is found: no second one is made.
+    ImportNative({Line(1, kstk, dlmCreate, {QStringLiteral("KB"), QStringLiteral("K2"), QStringLiteral("Zwei")}),
+                  Line(1, kstk, dlmCreate, {QStringLiteral("KC"), QStringLiteral("K3"), QStringLiteral("Drei")})});
+    EXPECT_EQ(Anzahl(), 2);
+    EXPECT_FALSE(Kst(QStringLiteral("K2")));
+    const int32_t k1 = Kst(QStringLiteral("K1"))->fID;
+    const int32_t k3 = Kst(QStringLiteral("K3"))->fID;
+    // Both segments agree: that record is updated.
+    ImportNative({Line(1, kstk, dlmUpdate, {QStringLiteral("KC"), QStringLiteral("K3"), QStringLiteral("Drei neu")})});
+    EXPECT_EQ(Kst(QStringLiteral("K3"))->LBezeichnung(), QStringLiteral("Drei neu"));
+    EXPECT_EQ(Kst(QStringLiteral("K1"))->LBezeichnung(), QStringLiteral("Eins"));
+    // Only the short name agrees: that record takes the new code.
+    ImportNative({Line(1, kstk, dlmUpdate, {QStringLiteral("KB"), QStringLiteral("K7"), QStringLiteral("Sieben")})});
+    EXPECT_EQ(Anzahl(), 2);
+    ASSERT_TRUE(Kst(QStringLiteral("K7")));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K7"))->fID), k1);
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("K3"))->fID), k3);
+    // Nothing agrees: a new record.
+    ImportNative({Line(1, kstk, dlmUpdate, {QStringLiteral("XY"), QStringLiteral("K8"), QStringLiteral("Acht")})});
+    EXPECT_EQ(Anzahl(), 3);
+    t->UnregisterConfig();
+}
+
+TEST_F(ConfiguredImport, ConstantsAndOverridesOfALookup)
+{
+    // The cost type a cost centre looks up gets its name from the reference field's override,
+    // and every cost centre the constant text of its own static field.
+    TImpExporterTableConfig* kst = FindTableConfig(QStringLiteral("KST"));
+    auto* o = new TImpExporterStaticDataOverride;
+    o->Name = QStringLiteral("Bezeichnung");
+    o->Data = QStringLiteral("Umlage aus Import");
+    kst->FieldConfig[2]->AddStaticOverride(o);
+    TImpExporterFieldConfig* k = Field(*kst, QStringLiteral("Verantwortlicher"), ieftStatic);
+    k->StaticData = QStringLiteral("Import");
+    ImportNative({Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), QStringLiteral("U5"), ieEmpty})});
+    auto k1 = Kst(QStringLiteral("K1"));
+    ASSERT_TRUE(k1);
+    EXPECT_EQ(k1->LVerantwortlicher(), QStringLiteral("Import"));
+    auto u5 = Ka(QStringLiteral("U5"));
+    ASSERT_TRUE(u5);
+    EXPECT_EQ(int32_t(k1->fUmlageKoart_ID), int32_t(u5->fID));
+    EXPECT_EQ(u5->LBezeichnung(), QStringLiteral("Umlage aus Import"));
+}
+
+TEST_F(ConfiguredImport, TheErrorFileCanTakeThePlaceOfTheInput)
+{
+    const QString kst = QStringLiteral("KST");
+    const QString bad = Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, QStringLiteral("kein Datum")});
+    const QByteArray content = StrToAnsiLines({Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty}), bad});
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(file, content);
+    qktest::writeAll(tmp.file(QStringLiteral("kst.E01")), "alt");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        EXPECT_EQ(r->ErrFileName, tmp.file(QStringLiteral("kst.E01")));
+        r->RenameErrorFileToTextFile = true;
+        r->StartReading();
+    }
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("kst.BAK"))), content);
+    EXPECT_EQ(Lines(qktest::readAll(file)), QStringList {bad});
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("kst.E01"))));
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+
+    // Nothing rejected: the input stays as it is and no error file remains.
+    const QString good = tmp.file(QStringLiteral("gut.txt"));
+    qktest::writeAll(good, StrToAnsiLines({Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty})}));
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(good);
+        r->RenameErrorFileToTextFile = true;
+        r->StartReading();
+    }
+    EXPECT_TRUE(QFile::exists(good));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("gut.BAK"))));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("gut.E01"))));
+}
+
+TEST_F(ConfiguredImport, AMemoryReaderRefusesExternalFiles)
+{
+    Field(*FindTableConfig(QStringLiteral("KST")), QStringLiteral("Text_1"), ieftExternal);
+    const QString line = Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty, QStringLiteral("@B_x.txt")});
+    EXPECT_EQ(ImportNative({line}), QStringList {line});
+    EXPECT_FALSE(Kst(QStringLiteral("K1")));
+}
+
+TEST(ImpExpConfigModel, ConfigurationsRoundTripAndRemoveOnlyTheirOwnNames)
+{
+    qktest::TempFolder tmp;
+    std::unique_ptr<TImpExporterConfig> c = KostenConfig();
+    auto* o = new TImpExporterStaticDataOverride;
+    o->Name = QStringLiteral("Bezeichnung");
+    o->Data = QStringLiteral("Umlage");
+    c->TableConfig[1]->FieldConfig[2]->AddStaticOverride(o);
+    c->TableConfig[1]->MinExactIndexSeg = 1;
+    c->TableConfig[1]->ExportMode = dlmUpdate;
+    const QString file = tmp.file(QStringLiteral("ImpExp.cfg"));
+    {
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteOne(QStringLiteral("ImpExporterConfig"), {nullptr, c.get()}, true);
+    }
+    std::unique_ptr<TImpExporterConfig> back = LoadImpExpObject<TImpExporterConfig>(file);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->TableConfig.size(), 2u);
+    const TImpExporterTableConfig& kst = *back->TableConfig[1];
+    EXPECT_EQ(kst.DataName, QStringLiteral("KST"));
+    EXPECT_EQ(kst.IndexNo, 1);
+    EXPECT_EQ(kst.MinExactIndexSeg, 1);
+    EXPECT_EQ(kst.ExportMode, dlmUpdate);
+    ASSERT_EQ(kst.FieldConfig.size(), 4u);
+    EXPECT_EQ(int32_t(kst.FieldConfig[2]->fTyp), int32_t(ieftTable));
+    EXPECT_TRUE(kst.FieldConfig[2]->CreateIfSimple);
+    EXPECT_EQ(kst.FieldConfig[2]->ImpExporterName, QStringLiteral("KA"));
+    ASSERT_EQ(kst.FieldConfig[2]->StaticDataOverride.size(), 1u);
+    EXPECT_EQ(kst.FieldConfig[2]->StaticDataOverride[0]->Data, QStringLiteral("Umlage"));
+    EXPECT_EQ(kst.FieldConfig[3]->ValueClassName, QStringLiteral("TValueDateTimeEx"));
+
+    // A name the built-in configuration holds resolves to it and stays registered when the
+    // main configuration goes.
+    TImpExporterTableConfig* builtInKa = Table(*glbImpExpConfigBuiltIn(), QStringLiteral("KA"), QStringLiteral("Kostenart"));
+    glbImpExpConfigBuiltIn()->RegisterAll();
+    glbImpExpConfigMain = back.get();
+    EXPECT_EQ(FindTableConfig(QStringLiteral("KA")), builtInKa);
+    EXPECT_EQ(FindTableConfig(QStringLiteral("KST")), back->TableConfig[1].get());
+    back->RegisterAll();
+    back->UnregisterAll();
+    EXPECT_NE(FindImpExporterClass(QStringLiteral("KA")), nullptr);
+    EXPECT_EQ(FindImpExporterClass(QStringLiteral("KST")), nullptr);
+    glbImpExpConfigMain = nullptr;
+    glbImpExpConfigBuiltIn()->UnregisterAll();
+    glbImpExpConfigBuiltIn()->RemoveTableConfig(QStringLiteral("KA"));
+    EXPECT_EQ(FindImpExporterClass(QStringLiteral("KA")), nullptr);
+
+    EXPECT_EQ(StrToImpExpFieldTyp(QStringLiteral("Datei")), ieftExternal);
+    EXPECT_EQ(StrToImpExpFieldTyp(QStringLiteral("datei")), ieftData);
+}
+
+TEST_F(ConfiguredImport, SearchDataReadsIndexValuesOfTheLine)
+{
+    TConfiguratedMKImpexporter ie(nullptr, dlmCreate, QStringLiteral("KST"), 1);
+    ie.DataLine.Data = {QStringLiteral("K9"), QStringLiteral("Name")};
+    EXPECT_EQ(ie.SearchData(QStringLiteral("@code")), QStringLiteral("K9"));
+    EXPECT_EQ(ie.SearchData(QStringLiteral("@Bezeichnung")), QString());
+    EXPECT_EQ(ie.SearchData(QStringLiteral("fest")), QStringLiteral("fest"));
+}
+
+} // namespace
