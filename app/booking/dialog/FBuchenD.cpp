@@ -562,6 +562,10 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     OptionenEinrichten();
     StapelEinrichten();
     WorkflowEinrichten();
+    // Every field opens the dialog's menu, not the editor's own one.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->contextMenuPolicy() == Qt::DefaultContextMenu)
+            e->setContextMenuPolicy(Qt::NoContextMenu);
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);
