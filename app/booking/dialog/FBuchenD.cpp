@@ -400,13 +400,28 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
         ed = neuesEdit(QByteArray("ed").append(seite).constData(), gb);
         kurz = new QLabel(gb);
         kurz->setObjectName(QStringLiteral("lbKurz") + QLatin1String(seite));
-        l->addWidget(ed);
+        auto* kontoZeile = new QHBoxLayout;
+        kontoZeile->addWidget(ed, 1);
+        l->addLayout(kontoZeile);
         l->addWidget(kurz);
         l->addStretch();
         zeile->addWidget(gb);
     };
     kontoSeite(gbSoll, edSoll, lbKurzSoll, QStringLiteral("&Soll"), "Soll");
     kontoSeite(gbHaben, edHaben, lbKurzHaben, QStringLiteral("&Haben"), "Haben");
+    // The open item a side is assigned to stands beside its account. Nothing types or fills it in
+    // this dialog, so it stays hidden and out of the entry order; a reset clears it.
+    auto zuweisung = [&](QGroupBox* gb, const char* name) {
+        auto* e = neuesEdit(name, gb);
+        e->setReadOnly(true);
+        e->setVisible(false);
+        e->setMaximumWidth(90);
+        auto* kontoZeile = qobject_cast<QHBoxLayout*>(gb->layout()->itemAt(0)->layout());
+        kontoZeile->addWidget(e);
+        return e;
+    };
+    edOPZuweisungS = zuweisung(gbSoll, "edOPZuweisungS");
+    edOPZuweisungH = zuweisung(gbHaben, "edOPZuweisungH");
 
     gbBetrag = new QGroupBox(QStringLiteral("Buchung"), this);
     gbBetrag->setObjectName(QStringLiteral("gbBetrag"));
@@ -511,7 +526,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     for (size_t i = 0; i + 1 < std::size(folge); ++i)
         setTabOrder(folge[i], folge[i + 1]);
     // The fields that can be fixed (and keep a value from the previous line).
-    for (QLineEdit* e : {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edSoll, edHaben, edText})
+    for (QLineEdit* e : {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edSoll, edHaben, edText, edOPZuweisungS,
+                         edOPZuweisungH})
         e->setProperty("tag", kBuchenDTagFixierbar);
 
     for (QLineEdit* e : {edText, edSoll, edHaben, edBelegdatum, edBelegart, edOPEingabe, edExtBelegnummer})
@@ -546,6 +562,10 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     OptionenEinrichten();
     StapelEinrichten();
     WorkflowEinrichten();
+    // Every field opens the dialog's menu, not the editor's own one.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->contextMenuPolicy() == Qt::DefaultContextMenu)
+            e->setContextMenuPolicy(Qt::NoContextMenu);
     fIsModless = true;
     fSaveCaption = QString();
     resize(1000, 560);

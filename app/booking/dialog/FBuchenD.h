@@ -308,6 +308,9 @@ public:
     QGroupBox* gbHaben;
     QLineEdit* edHaben;
     QLabel* lbKurzHaben;
+    // The open-item assignment beside the debit and the credit account.
+    QLineEdit* edOPZuweisungS = nullptr;
+    QLineEdit* edOPZuweisungH = nullptr;
     QGroupBox* gbBetrag;
     TBetragEingabeComp* beNetto = nullptr;
     TBetragEingabeComp* beMwst = nullptr;

@@ -237,6 +237,11 @@ void TfmBuchenD::JournalListeEinrichten()
     miDeleteZeile->setShortcut(QKeySequence(Qt::Key_Delete));
     lvJournal->addAction(miDeleteZeile);
     connect(pmDetail, &QMenu::aboutToShow, this, [this] { JournalBefehleAnpassen(); });
+    // The commands follow the focus also without the menu, so their short cuts act where they belong.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* neu) {
+        if (neu && neu->window() == this)
+            JournalBefehleAnpassen();
+    });
 
     nbDeleteNeu = new QPushButton(QStringLiteral("Korr + Lösch"), this);
     nbDeleteNeu->setObjectName(QStringLiteral("nbDeleteNeu"));

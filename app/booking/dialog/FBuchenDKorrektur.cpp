@@ -871,12 +871,39 @@ void TfmBuchenD::miKoreBearbeitenClick()
 
 void TfmBuchenD::JournalBefehleAnpassen()
 {
-    const bool liste = lvJournal->hasFocus();
+    QWidget* aktiv = QApplication::focusWidget();
+    const bool liste = aktiv == lvJournal;
+    const bool kontoFeld = aktiv && (aktiv == edSoll || aktiv == edHaben || aktiv == edSimpleKonto);
+    const bool text = aktiv && aktiv == edText;
     miDeleteZeile->setVisible(liste);
     miDeleteZeile->setEnabled(liste);
     miZurueckZurBuchung->setVisible(liste);
     miBuchungenAnsehen->setVisible(!liste && IstKorrektur());
     miKorr->setVisible(!liste && !IstKorrektur());
+    miLoescheBuchung->setVisible(!liste);
     miKoreBearbeiten->setVisible(liste);
     miKoreBearbeiten->setEnabled(liste);
+    miKorrigiereZeile->setVisible(liste);
+    // The entry's own commands stay out of the list's menu (and their short cuts with them).
+    for (QAction* a : {miKontoEinstellungen, miBelegNummer, miFeldFixieren, miFremdW, miBelegZaehler, miEuroBetrag})
+        if (a)
+            a->setVisible(!liste);
+    // The lists of an account's bookings (Page Up and Shift+Ctrl+Page Up) belong to the account fields.
+    for (QAction* a : {miListeBuchungen, miListeGegenBuchungen, miListeOPNummern, miPersAnlegenQuick})
+        if (a)
+            a->setVisible(kontoFeld);
+    for (QAction* a : {miListeBuchungen, miListeGegenBuchungen})
+        if (a)
+            a->setEnabled(kontoFeld || !liste);
+    for (QAction* a : {miListeBuchungenSoll, miListeBuchungenHaben, miListeGegenBuchungenSoll, miListeGegenBuchungenHaben})
+        if (a) {
+            a->setVisible(text);
+            a->setEnabled(text);
+        }
+    if (miSplitBuchung)
+        miSplitBuchung->setEnabled(kontoFeld);
+    if (miSplitRestbetrag)
+        miSplitRestbetrag->setEnabled(!NoSplit());
+    if (text)
+        fPrevControl = edText;
 }

@@ -461,6 +461,11 @@ void TfmBuchenD::OPFelderAnpassen()
         cbAkontoRechung->setChecked(false);
     }
     cbAkontoRechung->setVisible(art == opBildung);
+    for (QLineEdit* e : {edOPZuweisungS, edOPZuweisungH}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, Qt::white);
+        e->setPalette(p);
+    }
     const bool opNummer = (art == opBildung || art == opErweiterung) && !cbOPZuweisen->isChecked();
     edOPEingabe->setVisible(opNummer);
     lbOP->setVisible(opNummer);

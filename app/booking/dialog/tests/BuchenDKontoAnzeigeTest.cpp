@@ -9,6 +9,8 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QMenu>
 
 class BuchenDKontoAnzeige : public BuchenD {
 protected:
@@ -46,10 +48,21 @@ protected:
             qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
                 a.fSachkonto_ID = k.fSachkonto_ID;
                 a.fKostenstelle_ID = kst;
+                a.fKostenart_ID = kostenart();
                 a.SAufteilungsart_Nr(atProzent);
                 a.fWert = C(wert);
             });
         return kto;
+    }
+    // The one cost type of the allocations.
+    static int32_t kostenart()
+    {
+        TBaseKostenart r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->First();
+        if (r.GetPB()->status() == 0)
+            return r.fID;
+        return qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& a) { a.SCode(QStringLiteral("KA1")); })->fID;
     }
     static int32_t kostenstelle(const char* code)
     {
@@ -189,10 +202,18 @@ TEST_F(BuchenDKontoAnzeige, FixedCostCentreFollowsASingleFullAllocationAndIsClea
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     ASSERT_EQ(dialog->edProfitXChg->text(), QStringLiteral("P1"));
     buchenDTaste(dialog, Qt::Key_End);
-    // Without the cost-accounting entry the line is booked only when the bookkeeper agrees.
-    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(buchenDBestand().koepfe, 1);
+    {
+        // The cost posting of the program's start books the allocation with the fixed profit centre.
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.GetPB()->First();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        EXPECT_EQ(k.LKst_Code().trimmed(), QStringLiteral("K10"));
+        EXPECT_EQ(Currency(k.fBetrag), C("50"));
+        EXPECT_EQ(k.LProfitC_Code().trimmed(), QStringLiteral("P1"));
+    }
     EXPECT_EQ(dialog->edProfitXChg->text(), QString()) << "cleared after the booking";
     EXPECT_EQ(dialog->edKstXChg->text(), QStringLiteral("K10")) << "proposed again by the carried-over account";
 
@@ -230,4 +251,66 @@ TEST_F(BuchenDKontoAnzeige, EnterIntoTheAmountsStopsFirstAtTheEmptyFixedCostCode
         QLineEdit* erwartet = f.zurKore ? dialog->edProfitXChg : buchenDZeile(dialog->beBrutto);
         EXPECT_EQ(QApplication::focusWidget(), erwartet);
     }
+}
+
+TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheListsCostCommandSaysItsWindowIsMissing)
+{
+    koreKonto("6000", kostenstelle("K10"));
+    oeffnen();
+    const auto feld = [this](const char* text) {
+        buchenDTippen(dialog, QString::fromLatin1(text));
+        buchenDTaste(dialog, Qt::Key_Return);
+    };
+    // The main line on the bank, then two cost lines against it; the second balances the voucher.
+    for (const char* f : {"15032024", "1", "S1", ""})
+        feld(f);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* f : {"2800", "300", "Aufteilung"})
+        feld(f);
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    const struct {
+        const char* betrag;
+        size_t bewegungen;
+    } zeilen[] = {{"100", 1u}, {"200", 2u}};
+    for (const auto& z : zeilen) {
+        QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        feld("6000");
+        buchenDTippen(dialog, QString::fromLatin1(z.betrag));
+        for (int i = 0; i < 8 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        feld("Teil");
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        std::vector<Currency> betraege;
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            EXPECT_EQ(k.LKst_Code().trimmed(), QStringLiteral("K10"));
+            betraege.push_back(Currency(k.fBetrag));
+        }
+        ASSERT_EQ(betraege.size(), z.bewegungen) << z.betrag;
+        EXPECT_EQ(betraege.back(), C(z.betrag)) << "the split line's own amount";
+    }
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "the second cost line balanced the voucher";
+
+    // The list's "Kostenrechnung bearbeiten..." by the menu key on a cost line: the movement has its
+    // cost movements, the window to edit them does not exist yet, and it says so.
+    dialog->miKorr->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+    QTreeWidgetItem* kostenZeile = dialog->lvJournal->topLevelItem(dialog->lvJournal->topLevelItemCount() - 1);
+    dialog->lvJournal->setCurrentItem(kostenZeile);
+    ui.services.ExpectMessage(QStringLiteral("Die Kore-Erfassung ist noch nicht verfügbar."), mrOk);
+    QContextMenuEvent taste(QContextMenuEvent::Keyboard, QPoint(5, 5), dialog->lvJournal->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dialog->lvJournal->viewport(), &taste);
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menue, dialog->pmDetail);
+    for (int i = 0; i < 60 && menue->activeAction() != dialog->miKoreBearbeiten; ++i)
+        QTest::keyClick(menue, Qt::Key_Down);
+    ASSERT_EQ(menue->activeAction(), dialog->miKoreBearbeiten);
+    QTest::keyClick(menue, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }

@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QMenu>
 
 namespace {
@@ -544,4 +545,66 @@ TEST_F(BuchenDKorrektur, TheListCommandsFollowTheFocusAndDeleteRemovesTheBooking
     QTest::keyClick(dialog->lvJournal, Qt::Key_Delete);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+}
+
+TEST_F(BuchenDKorrektur, TheContextMenuOffersWhatBelongsToTheFocusedFieldAlsoOverTheAmounts)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    // The menu key over a field (the amount's line too) opens the dialog's menu as it fits there.
+    const auto menue = [this](QWidget* feld) {
+        feld->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), feld);
+        QContextMenuEvent taste(QContextMenuEvent::Keyboard, QPoint(2, 2), feld->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(feld, &taste);
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList sichtbar;
+        if (m)
+            for (QAction* a : m->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    sichtbar << a->objectName();
+        if (m)
+            QTest::keyClick(m, Qt::Key_Escape);
+        QApplication::processEvents();
+        // The dialog is the active window again once the menu closed.
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
+        return std::make_pair(m, sichtbar);
+    };
+    const struct {
+        const char* name;
+        QWidget* feld;
+        std::vector<QAction*> da, nicht;
+    } faelle[] = {
+        {"account", dialog->edSoll, {dialog->miListeBuchungen, dialog->miListeGegenBuchungen, dialog->miListeOPNummern,
+                                     dialog->miKorr, dialog->miFremdW},
+         {dialog->miListeBuchungenSoll, dialog->miDeleteZeile, dialog->miKoreBearbeiten}},
+        {"text", dialog->edText, {dialog->miListeBuchungenSoll, dialog->miListeBuchungenHaben, dialog->miFeldFixieren},
+         {dialog->miListeBuchungen, dialog->miListeOPNummern, dialog->miZurueckZurBuchung}},
+        {"amount", buchenDZeile(dialog->beBrutto), {dialog->miFremdW, dialog->miEuroBetrag, dialog->miLoescheBuchung},
+         {dialog->miListeBuchungen, dialog->miListeBuchungenSoll, dialog->miKorrigiereZeile}},
+        {"list", dialog->lvJournal, {dialog->miDeleteZeile, dialog->miKorrigiereZeile, dialog->miKoreBearbeiten},
+         {dialog->miFremdW, dialog->miFeldFixieren, dialog->miLoescheBuchung, dialog->miListeBuchungen}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto [m, sichtbar] = menue(f.feld);
+        ASSERT_EQ(m, dialog->pmDetail);
+        for (QAction* a : f.da)
+            EXPECT_TRUE(sichtbar.contains(a->objectName())) << a->objectName().toStdString();
+        for (QAction* a : f.nicht)
+            EXPECT_FALSE(sichtbar.contains(a->objectName())) << a->objectName().toStdString();
+    }
+    // Split only at an account field.
+    dialog->edSoll->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->miSplitBuchung->isEnabled());
+    dialog->edText->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->miSplitBuchung->isEnabled());
+    // Page Up lists an account's bookings only from an account field: in the text it does nothing.
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::NoModifier);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
 }

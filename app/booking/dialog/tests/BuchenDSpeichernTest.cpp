@@ -325,32 +325,90 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
     EXPECT_EQ(entrichtdatum[aufwand], tag(2024, 3, 20));
 }
 
-TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovementsUnlessAgreed)
+TEST_F(BuchenDSpeichern, ACostAccountingSideIsNeverBookedWithoutItsCostMovements)
 {
     const int32_t kore = kontoVon(sachkonto("6000", saAufwand));
     sachkontoAendern(kore, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
     oeffnen();
+    const auto koreBewegungen = [] {
+        std::vector<std::pair<QString, Currency>> r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            r.emplace_back(k.LKst_Code().trimmed(), Currency(k.fBetrag));
+        return r;
+    };
+    // The program's cost posting refuses an account without its allocation: nothing is booked.
     const BuchenDBestand vorher = buchenDBestand();
-    ui.services.ExpectMessage(QStringLiteral("Die Kostenrechnung ist nicht verfügbar: für das Sachkonto 6000 werden keine "
-                                             "Kostenrechnungsbuchungen erfasst.\r\nBuchung ohne Kostenrechnung durchführen?"),
-                              mrNo);
+    ui.services.ExpectMessage(QStringLiteral("Korebuchung: Kostenart fehlt! Konto: 6000"), mrOk);
     tippen({"15032024", "1", "K1", "6000", "2800", "50", "Miete"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_TRUE(koreBewegungen().empty());
     EXPECT_EQ(dialog->ChangeLevel(), clChanged) << "the entry stays";
 
-    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
+    // With its allocation the same line books its cost movement.
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kore);
+        k.GetPB()->Curr();
+        const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K10")); })->fID;
+        const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+            a.fSachkonto_ID = k.fSachkonto_ID;
+            a.fKostenstelle_ID = kst;
+            a.fKostenart_ID = koart;
+            a.SAufteilungsart_Nr(atProzent);
+            a.fWert = C("100");
+        });
+    }
     dialog->edText->setFocus();
     QApplication::processEvents();
     buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(koreBewegungen(), (std::vector<std::pair<QString, Currency>> {{QStringLiteral("K10"), C("50")}}));
+
+    // "Speichern (+Kore)" books it as well and says that the window to review the split is missing.
+    neu();
+    dialog->edBelegdatum->setFocus();
+    QApplication::processEvents();
+    for (const char* t : {"16032024", "1", "K2", "", "6000", "2800", "70"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ui.services.ExpectMessage(QStringLiteral("Das Kostenrechnungs-Buchungsfenster ist in dieser Version noch nicht verfügbar."),
+                              mrOk);
+    dialog->SpeichernKore1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().zeilen, 2);
+    EXPECT_EQ(koreBewegungen().size(), 2u);
 
     // Accounts without cost accounting ask nothing.
     neu();
     dialog->edBelegdatum->setFocus();
     QApplication::processEvents();
-    tippen({"15032024", "1", "K2", "2800", "4000", "50", "Ohne"});
-    EXPECT_EQ(buchenDBestand().zeilen, 2);
+    tippen({"15032024", "1", "K3", "2800", "4000", "50", "Ohne"});
+    EXPECT_EQ(buchenDBestand().zeilen, 3);
+    EXPECT_EQ(koreBewegungen().size(), 2u);
+
+    // A program without cost accounting books such a line only when the bookkeeper agrees.
+    BuchenDDialoge().KoreErfassen = nullptr;
+    neu();
+    dialog->edBelegdatum->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Die Kostenrechnung ist nicht verfügbar: für das Sachkonto 6000 werden keine "
+                                             "Kostenrechnungsbuchungen erfasst.\r\nBuchung ohne Kostenrechnung durchführen?"),
+                              mrNo);
+    tippen({"17032024", "1", "K4", "6000", "2800", "50", "Miete"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().zeilen, 3);
+    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
+    dialog->edText->setFocus();
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(buchenDBestand().zeilen, 4);
+    EXPECT_EQ(koreBewegungen().size(), 2u);
 }
 
 TEST_F(BuchenDSpeichern, APartlyTaxableAccountBooksItsDeductibleAndItsRest)
