@@ -150,10 +150,15 @@ TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNev
     ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
         auto* f = static_cast<TfmKoreJournalD*>(form);
         aktivieren(f);
-        ui.services.ExpectMessage(QStringLiteral("Kostenstelle bzw. Kostenträger fehlt!\nGesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
         taste(f, Qt::Key_Escape);
     });
+    ui.services.ExpectMessage(QStringLiteral("Kostenstelle bzw. Kostenträger fehlt!\nGesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
     ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!"), mrOk);
+    // Back in the booking dialog after the form closed.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Home);
     tippen({"15032024", "1", "E2", "6600", "2800", "10,00", "Aufwand"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher) << "never saved without its cost movements";
