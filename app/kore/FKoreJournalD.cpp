@@ -1,5 +1,6 @@
 #include "app/kore/FKoreJournalD.h"
 
+#include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -655,6 +656,18 @@ void TfmKoreJournalD::ZeileLoeschen()
     summenZeigen();
 }
 
+void TfmKoreJournalD::ZeileAufteilen()
+{
+    const int zeile = lvZeilen->currentRow();
+    if (zeile < 0 || zeile >= int(fZeilen.size()))
+        return;
+    std::unique_ptr<TfmKoreZeileAufteilen> f(TFormBase::CreateForm<TfmKoreZeileAufteilen>());
+    f->Laden(fZeilen[size_t(zeile)], fKoreVorzeichen);
+    f->ShowModal();
+    zeilenLesen();
+    summenZeigen();
+}
+
 void TfmKoreJournalD::RestAufteilen()
 {
     if (fZeilen.empty())
@@ -848,6 +861,8 @@ bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
             return sicher([&] { NeueZeile(); });
         if (mods == Qt::NoModifier && key == Qt::Key_Delete)
             return sicher([&] { ZeileLoeschen(); });
+        if (mods == Qt::ControlModifier && key == Qt::Key_X)
+            return sicher([&] { ZeileAufteilen(); });
         if (mods == Qt::ControlModifier) {
             static const std::pair<int, int> zellen[] = {{Qt::Key_D, spDatum}, {Qt::Key_R, spProfitcenter}, {Qt::Key_S, spKostenstelle},
                                                          {Qt::Key_T, spKostentraeger}, {Qt::Key_A, spKostenart}, {Qt::Key_B, spBetrag},

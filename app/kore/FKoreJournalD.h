@@ -52,6 +52,8 @@ public:
     void NeueZeile();
     void ZeileLoeschen();
     void RestAufteilen();
+    // "&Zeile aufteilen ...": the selected row over months.
+    void ZeileAufteilen();
 
     // 1 written, 2 the user deleted the cost booking and asked to cancel the G/L booking.
     uint8_t RemoteStatus = 0;

@@ -3,9 +3,12 @@
 // the close of an incomplete split.
 
 #include "app/kore/FKoreJournalD.h"
+#include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/tests/KoreFixture.h"
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -163,4 +166,69 @@ TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNev
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher) << "never saved without its cost movements";
     EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTakeEveryLineAlong)
+{
+    const struct {
+        const char* ktonr;
+        std::initializer_list<const char*> verteilung;
+        const char* betrag;
+        bool alle;
+        const char* knopf;
+        std::vector<const char*> erwartet; // amounts of the movements after the split, in key order
+    } faelle[] = {
+        // "Jahr": the percentages alternate and every month gets its twelfth.
+        {"6700", {"100"}, "1200,00", false, "nbJahr",
+         {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"}},
+        // The first quarter with every line: the second line follows the first one's proportions.
+        {"6710", {"66.6667", "33.3333"}, "150,00", true, "nbQuartal1", {"33.33", "33.34", "33.33", "16.67", "16.67", "16.66"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.ktonr);
+        const int32_t konto = kontoVon(sachkonto(fall.ktonr, saAufwand));
+        koreVerteilung(konto, fall.verteilung);
+        if (!dialog)
+            oeffnen();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Home);
+        dialog->miKoreImmerAnzeigen->setChecked(true);
+        std::vector<QString> prozente;
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = static_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            ui.services.ExpectModal(QStringLiteral("fmKoreZeileAufteilen"), [&](TFormBase* teil) {
+                auto* t = static_cast<TfmKoreZeileAufteilen*>(teil);
+                EXPECT_EQ(t->windowTitle(), QStringLiteral("Kore - Automatische Aufteilung"));
+                t->cbAlleZeilen->setChecked(fall.alle);
+                t->findChild<QPushButton*>(QString::fromLatin1(fall.knopf))->click();
+                for (int i = 0; i < TfmKoreZeileAufteilen::Zeilen; ++i)
+                    prozente.push_back(t->edProzent[size_t(i)]->text());
+                t->nbOk->click();
+            });
+            f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+            taste(f, Qt::Key_X, Qt::ControlModifier);
+            EXPECT_TRUE(prozente.size() == 13u) << "Ctrl+X opens the split of the row";
+            EXPECT_EQ(f->NochOffen(), C("0"));
+            aktivieren(f);
+            taste(f, Qt::Key_F12);
+        });
+        tippen({"15032024", "1", QStringLiteral("F") + QLatin1String(fall.ktonr), QString::fromLatin1(fall.ktonr), "2800",
+                QString::fromLatin1(fall.betrag), "Aufwand"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const auto kbs = kontoBewegungen(konto, 0);
+        ASSERT_EQ(kbs.size(), 1u);
+        const auto z = bewegungen(kbs[0]);
+        ASSERT_EQ(z.size(), fall.erwartet.size());
+        for (size_t i = 0; i < z.size(); ++i)
+            EXPECT_EQ(z[i].betrag, C(fall.erwartet[i])) << i;
+        if (QLatin1String(fall.knopf) == QLatin1String("nbJahr")) {
+            ASSERT_EQ(prozente.size(), 13u);
+            EXPECT_EQ(prozente[1], dez("8,3333"));
+            EXPECT_EQ(prozente[2], dez("8,3334"));
+            EXPECT_EQ(prozente[12], dez("8,3332"));
+        }
+    }
 }
