@@ -158,7 +158,7 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     lvZeilen = new QTableWidget(0, spAnzahl, this);
     lvZeilen->setObjectName(QStringLiteral("lvZeilen"));
     lvZeilen->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Profitcenter *"), QStringLiteral("Kostenstelle"),
-                                         QStringLiteral("Kostenträger"), QStringLiteral("Kostenart *"), QStringLiteral("Betrag"),
+                                         QStringLiteral("Kostenträger"), QStringLiteral("Kostenart *"), QStringLiteral("Typ"), QStringLiteral("Betrag"),
                                          QStringLiteral("Prozent")});
     lvZeilen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvZeilen->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -169,6 +169,14 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     edZelle->setObjectName(QStringLiteral("edZelle"));
     edZelle->hide();
     edZelle->installEventFilter(this);
+    // Code cells take upper case as typed.
+    connect(edZelle, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (fEditSpalte >= spProfitcenter && fEditSpalte <= spTyp && t != t.toUpper()) {
+            const int pos = edZelle->cursorPosition();
+            edZelle->setText(t.toUpper());
+            edZelle->setCursorPosition(pos);
+        }
+    });
 
     auto* knoepfe = new QHBoxLayout;
     auto knopf = [&](const QString& name, const QString& caption, const QString& hint = QString()) {
@@ -309,6 +317,7 @@ void TfmKoreJournalD::zeilenLesen()
             code(b.LAnzeigeKostenstelle()),
             code(b.LKostentraeger()),
             code(b.LAnzeigeKostenart()),
+            b.LKoartTyp_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"),
             betragText(betrag),
             fGesamt == Currency() ? QString() : betragText(skaliert(betrag, Currency(100), fGesamt)),
         };
@@ -461,6 +470,12 @@ void TfmKoreJournalD::zelleSchreiben(TKoreBewegung& k, int spalte, const QString
             k.fMenge = 0;
         break;
     }
+    case spTyp: {
+        const QString t = text.trimmed().toUpper();
+        if (t == QLatin1String("V") || t == QLatin1String("F"))
+            k.SKoartTyp_Nr(t == QLatin1String("V") ? kaVariabel : kaFix);
+        break;
+    }
     case spBetrag:
         betragSetzen(k, eingabeLesen(text));
         break;
@@ -535,6 +550,11 @@ void TfmKoreJournalD::zelleSchliessen(int ende)
     switch (ende) {
     case enBestaetigt:
     case enWeiter: {
+        if (spalte == spKostenart && ende == enBestaetigt) {
+            // A confirmed cost type brings its kind along.
+            ZelleOeffnen(zeile, spBetrag);
+            return;
+        }
         if (spalte == spBetrag && ende == enWeiter) {
             ZelleOeffnen(zeile, spProzent);
             return;
@@ -864,9 +884,9 @@ bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
         if (mods == Qt::ControlModifier && key == Qt::Key_X)
             return sicher([&] { ZeileAufteilen(); });
         if (mods == Qt::ControlModifier) {
-            static const std::pair<int, int> zellen[] = {{Qt::Key_D, spDatum}, {Qt::Key_R, spProfitcenter}, {Qt::Key_S, spKostenstelle},
+            static const std::pair<int, int> zellen[] = {{Qt::Key_D, spDatum}, {Qt::Key_C, spProfitcenter}, {Qt::Key_S, spKostenstelle},
                                                          {Qt::Key_T, spKostentraeger}, {Qt::Key_A, spKostenart}, {Qt::Key_B, spBetrag},
-                                                         {Qt::Key_P, spProzent}};
+                                                         {Qt::Key_Y, spTyp}, {Qt::Key_P, spProzent}};
             for (const auto& [taste, spalte] : zellen)
                 if (key == taste && zelleVerfuegbar(spalte))
                     return sicher([&] { ZelleOeffnen(-1, spalte); });

@@ -25,7 +25,7 @@ public:
     ~TfmKoreJournalD() override;
 
     // Columns of the line list, in the order a row is edited.
-    enum Spalte { spDatum, spProfitcenter, spKostenstelle, spKostentraeger, spKostenart, spBetrag, spProzent, spAnzahl };
+    enum Spalte { spDatum, spProfitcenter, spKostenstelle, spKostentraeger, spKostenart, spTyp, spBetrag, spProzent, spAnzahl };
     // How a cell editor was left.
     enum Ende { enBestaetigt = 1, enAbbruch = 2, enBeendet = 3, enZurueck = 6, enWeiter = 7, enHoch = 8, enRunter = 9 };
 

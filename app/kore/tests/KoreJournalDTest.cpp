@@ -109,7 +109,10 @@ TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNev
         aktivieren(f);
         ASSERT_EQ(QApplication::focusWidget(), f->lvZeilen) << "the form opens on its lines";
         taste(f, Qt::Key_Return);
-        zellen(f, {"P1", "K1", "", "KA1", "33,33"});
+        // Codes typed in lower case are taken in upper case.
+        zellen(f, {"p1", "k1", "", "ka1", "33,33"});
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spKostenstelle), QStringLiteral("K1"));
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spTyp), QStringLiteral("F"));
         zellen(f, {"P1", "K2", "", "", "66,60"});
         EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("66,60")) << "the rest before was 0: kept";
         ASSERT_EQ(f->lvZeilen->rowCount(), 3) << "0.07 still open: a new row";

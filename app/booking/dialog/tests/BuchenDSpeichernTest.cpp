@@ -325,32 +325,30 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
     EXPECT_EQ(entrichtdatum[aufwand], tag(2024, 3, 20));
 }
 
-TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovementsUnlessAgreed)
+TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovements)
 {
     const int32_t kore = kontoVon(sachkonto("6000", saAufwand));
     sachkontoAendern(kore, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
     oeffnen();
     const BuchenDBestand vorher = buchenDBestand();
-    ui.services.ExpectMessage(QStringLiteral("Die Kostenrechnung ist nicht verfügbar: für das Sachkonto 6000 werden keine "
-                                             "Kostenrechnungsbuchungen erfasst.\r\nBuchung ohne Kostenrechnung durchführen?"),
-                              mrNo);
+    // Without a distribution the cost booking form opens; deleting the cost booking there takes
+    // the G/L booking back.
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [](TFormBase* form) { form->SetModalResult(mrCancel); });
+    ui.services.ExpectMessage(QStringLiteral("Gesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!"), mrOk);
     tippen({"15032024", "1", "K1", "6000", "2800", "50", "Miete"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_EQ(dialog->ChangeLevel(), clChanged) << "the entry stays";
 
-    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
-    dialog->edText->setFocus();
-    QApplication::processEvents();
-    buchenDTaste(dialog, Qt::Key_Return);
-    EXPECT_EQ(buchenDBestand().zeilen, 1);
-
-    // Accounts without cost accounting ask nothing.
+    // Accounts without cost accounting ask nothing (back in the dialog after the form closed).
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
     neu();
     dialog->edBelegdatum->setFocus();
     QApplication::processEvents();
     tippen({"15032024", "1", "K2", "2800", "4000", "50", "Ohne"});
-    EXPECT_EQ(buchenDBestand().zeilen, 2);
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
 }
 
 TEST_F(BuchenDSpeichern, APartlyTaxableAccountBooksItsDeductibleAndItsRest)
