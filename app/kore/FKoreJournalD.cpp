@@ -794,7 +794,7 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     QString fehler;
     try {
         DatenPruefen();
-        if (!okClicked)
+        if (!okClicked && !fVonBrowse)
             fehler = QStringLiteral("Abbruch!");
     } catch (const Exception& e) {
         fehler = e.Message();

@@ -61,6 +61,8 @@ public:
     bool fBeiAllesOKNichtOeffnen = false;
     // Cost movements of the line being corrected; enables "laut korrgierter KB".
     const TBuchenHlpKoreBewList* FKoreKorrListe = nullptr;
+    // Opened from the cost-accounting journal: closing a complete split without OK is no failure.
+    bool fVonBrowse = false;
 
     QLineEdit* edBelegnummer;
     QLineEdit* edJournalDatum;

@@ -79,6 +79,7 @@ void Installieren()
         if (koreBewegungID == 0)
             throw Exception(QStringLiteral("Die Erfassung einer kalkulatorischen Kostenrechnungsbuchung ist in dieser Version noch nicht verfügbar."));
         std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
+        form->fVonBrowse = true;
         form->LadenKoreBewegung(koreBewegungID);
         form->ShowModal();
     };

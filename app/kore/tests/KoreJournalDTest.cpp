@@ -5,6 +5,7 @@
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/masterdata/FKoreJournalB.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -234,4 +235,55 @@ TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTak
             EXPECT_EQ(prozente[12], dez("8,3332"));
         }
     }
+}
+
+TEST_F(KoreBuchung, TheFormRebuildsItsSplitFromTheDistributionAndTheJournalOpensAStoredSplit)
+{
+    const int32_t konto = kontoVon(sachkonto("6800", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    oeffnen();
+    dialog->miKoreImmerAnzeigen->setChecked(true);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2);
+        EXPECT_TRUE(f->nbReset->isEnabled()) << "the account has a distribution";
+        EXPECT_FALSE(f->nbLautKorrBuchung->isEnabled()) << "no corrected line";
+        taste(f, Qt::Key_Delete);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        f->nbReset->click();
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2) << "the form reloads in place on the rebuilt split";
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("6,00"));
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("4,00"));
+        EXPECT_TRUE(f->isVisible());
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "G1", "6800", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    ASSERT_EQ(bewegungen(kbs[0]).size(), 2u);
+
+    // The cost-accounting journal opens the stored split in the form, and opening writes nothing.
+    ASSERT_TRUE(bool(TfmKoreJournalB::Detail())) << "installed by the program's start";
+    const Currency salden = monatsSalden();
+    int32_t erste = 0;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0 && erste == 0; k.GetPB()->Next())
+            if (k.fKontoBew_ID == kbs[0])
+                erste = k.fID;
+    }
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        EXPECT_EQ(f->lvZeilen->rowCount(), 2);
+        EXPECT_EQ(f->Gesamt(), C("10"));
+        f->nbCancel->click();
+    });
+    TfmKoreJournalB::Detail()(erste);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bewegungen(kbs[0]).size(), 2u);
+    EXPECT_EQ(monatsSalden(), salden);
 }
