@@ -287,3 +287,41 @@ TEST_F(KoreBuchung, TheFormRebuildsItsSplitFromTheDistributionAndTheJournalOpens
     EXPECT_EQ(bewegungen(kbs[0]).size(), 2u);
     EXPECT_EQ(monatsSalden(), salden);
 }
+
+TEST_F(KoreBuchung, ACreditOnACostCentreAccountShowsItsRowsPositiveAndStoresThemNegated)
+{
+    const int32_t konto = kontoVon(sachkonto("4100", saAufwand));
+    koreVerteilung(konto, {"100"});
+    oeffnen();
+    dialog->miKoreImmerAnzeigen->setChecked(true);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        EXPECT_EQ(f->lbsollbuchung->text(), QStringLiteral("HABEN"));
+        EXPECT_EQ(f->KoreVorzeichen(), -1);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("10,00"));
+        // A second row of 4.00 as shown: stored with the opposite sign.
+        taste(f, Qt::Key_B, Qt::ControlModifier);
+        ASSERT_TRUE(f->edZelle->isVisible());
+        EXPECT_EQ(f->edZelle->text(), dez("10,00"));
+        zellen(f, {"6,00"});
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("6,00"));
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2) << "the open rest starts a new row";
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("4,00"));
+        zellen(f, {"P1", "K2", "", "", ""});
+        EXPECT_FALSE(f->edZelle->isVisible());
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "H1", "2800", "4100", "10,00", "Erlös"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    const auto z = bewegungen(kbs[0]);
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].kst, QStringLiteral("K1"));
+    EXPECT_EQ(z[0].betrag, C("-6"));
+    EXPECT_EQ(z[1].kst, QStringLiteral("K2"));
+    EXPECT_EQ(z[1].betrag, C("-4"));
+}
