@@ -121,13 +121,14 @@ TEST_F(BuchenDBefehle2, CommandsOfLaterWindowsSaySoAndBookNothing)
     dialog->miinJournalsucheanzeigen->trigger();
     ui.services.ExpectMessage(QStringLiteral("\"Buchungsdaten ändern...\" ist in dieser Version noch nicht verfügbar."), mrOk);
     dialog->miBuchungsdatenndern->trigger();
-    // A voucher typed up to its text is not saved without its cost accounting.
+    EXPECT_EQ(buchenDBestand(), vorher);
+    // "Speichern (+Kore)" saves a voucher typed up to its text with its cost accounting (the
+    // program installs it; these accounts have none, so no cost window opens).
     for (const char* t : {"16032024", "1", "R2", "", "2800", "4000", "50"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    ui.services.ExpectMessage(QStringLiteral("\"Speichern (+Kore)\" ist in dieser Version noch nicht verfügbar."), mrOk);
     dialog->SpeichernKore1->trigger();
-    EXPECT_EQ(buchenDBestand(), vorher);
-    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R2"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, vorher.koepfe + 1);
 }

@@ -4,11 +4,15 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/kore/FKoreJournalD.h"
 
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 class BuchenDKontoAnzeige : public BuchenD {
 protected:
@@ -189,9 +193,22 @@ TEST_F(BuchenDKontoAnzeige, FixedCostCentreFollowsASingleFullAllocationAndIsClea
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     ASSERT_EQ(dialog->edProfitXChg->text(), QStringLiteral("P1"));
     buchenDTaste(dialog, Qt::Key_End);
-    // Without the cost-accounting entry the line is booked only when the bookkeeper agrees.
-    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
+    // The split lacks its cost type: the cost booking form opens on the fixed codes and the
+    // bookkeeper completes it.
+    qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA")); });
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(f->lvZeilen->item(0, TfmKoreJournalD::spKostenstelle)->text(), QStringLiteral("K10"));
+        EXPECT_EQ(f->lvZeilen->item(0, TfmKoreJournalD::spProfitcenter)->text(), QStringLiteral("P1"));
+        QTest::keyClick(f->lvZeilen, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->edZelle, QStringLiteral("KA"));
+        QTest::keyClick(f->edZelle, Qt::Key_Return);
+        QTest::keyClick(f->edZelle, Qt::Key_Escape);
+        f->nbOk->click();
+    });
     buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_EQ(buchenDBestand().koepfe, 1);
     EXPECT_EQ(dialog->edProfitXChg->text(), QString()) << "cleared after the booking";
     EXPECT_EQ(dialog->edKstXChg->text(), QStringLiteral("K10")) << "proposed again by the carried-over account";
