@@ -1,4 +1,5 @@
 #include "app/kore/KoreBuchung.h"
+#include "app/kore/FKoreJournalD.h"
 
 #include "app/settlement/BuchenHlpKoreSafe.h"
 
@@ -279,8 +280,10 @@ Lage bewegungLesen(int32_t id)
     return l;
 }
 
+} // namespace
+
 // A document date that some fiscal year holds and that lies after its lock.
-void periodePruefen(TDateTime datum, const QString& suffix)
+void PeriodePruefen(TDateTime datum, const QString& suffix)
 {
     auto bj = TBuchungsjahr::CreateByDate(datum);
     if (!bj)
@@ -290,6 +293,10 @@ void periodePruefen(TDateTime datum, const QString& suffix)
         throw Exception(QStringLiteral("Kore-Periode vor ") + DatumText(sperre)
                         + QStringLiteral(" (Belegdatumssperre) nicht möglich!") + suffix);
 }
+
+namespace {
+
+void periodePruefen(TDateTime datum, const QString& suffix) { PeriodePruefen(datum, suffix); }
 
 template <class F>
 void inTransaktion(F&& f)
@@ -435,6 +442,18 @@ int KoreVorzeichen(TBaseKontoBewegung& kb)
     return 1;
 }
 
+BetragTeile KontoBetragTeile(TBaseKontoBewegung& kb)
+{
+    const Teile t = konteBetrag(kb);
+    return {t.buch, t.euro, t.fremd};
+}
+
+int KoreModus(TBaseKontoBewegung& kb)
+{
+    auto sk = sachkontoVon(effektivesKonto(kb));
+    return sk ? int(sk->LKostenrechnung_Nr()) : int(kkOhne);
+}
+
 void KoreBewegungenLoeschen(TBaseKontoBewegung& kb)
 {
     std::vector<int32_t> ids;
@@ -454,7 +473,10 @@ void KoreBewegungenLoeschen(TBaseKontoBewegung& kb)
 
 // ================================================================ the posting
 
-void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefen, bool bjCheck)
+namespace {
+
+// fuerFormular: the line checks are the form's, and an account movement gets at least one line.
+void buchen(QStringList& von, const QStringList& nach, bool mitPruefen, bool bjCheck, bool fuerFormular)
 {
     inTransaktion([&] {
         const int32_t kbID = zahl(Wert(von, QStringLiteral("KontoBewegungID")));
@@ -494,7 +516,7 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
         }
         if (kbID > 0) {
             lage = bewegungLesen(kbID);
-            if (nach.isEmpty()) {
+            if (nach.isEmpty() && !fuerFormular) {
                 if (pruefen && lage->modus != kkOhne)
                     throw Exception(QStringLiteral("Konto muss mit Kostenrechnung bebucht werden!") + lage->suffix);
                 return;
@@ -686,6 +708,12 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
             if (koart && koart->fMengeneingabe && koart->fMengeneinheit_ID != 0)
                 k.fMenge = BetragLesen(Wert(z, QStringLiteral("Menge")));
 
+            k.SKoartTyp_Nr(koartTyp(Wert(z, QStringLiteral("KoartTyp")), koart));
+            k.fVon_Buchung = false;
+            if (fuerFormular) {
+                k.GetPB()->Insert();
+                continue;
+            }
             // The checks of a silent booking.
             if (!koart)
                 throw Exception(QStringLiteral("Korebuchung: Kostenart fehlt!") + suffix);
@@ -698,18 +726,32 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
                 throw Exception(QStringLiteral("Korebuchung: Kostenstelle und Kostenträger fehlen!") + suffix);
             if (bjCheck)
                 periodePruefen(k.LDatum(), suffix);
-            k.SKoartTyp_Nr(koartTyp(Wert(z, QStringLiteral("KoartTyp")), koart));
+            k.GetPB()->Insert();
+        }
+
+        // An account movement shown in the form without lines gets one empty line to fill in.
+        if (fuerFormular && lage && nach.isEmpty()) {
+            TKoreBewegung k;
+            neueBewegung(k, datum);
+            k.SKoartTyp_Nr(kaFix);
             k.fVon_Buchung = false;
             k.GetPB()->Insert();
         }
 
         // A split of an account movement covers its cost total exactly.
-        if (lage) {
+        if (lage && !fuerFormular) {
             const Teile soll = konteBetrag(*lage->kb) * KoreVorzeichen(*lage->kb);
             if (pruefen && !(summe == soll))
                 throw Exception(QStringLiteral("Koreaufteilung nicht 100%!") + suffix);
         }
     });
+}
+
+} // namespace
+
+void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefen, bool bjCheck)
+{
+    buchen(von, nach, mitPruefen, bjCheck, false);
 }
 
 // ================================================================ requests of one account movement
@@ -849,6 +891,89 @@ void RemoteKoreBuchung3(TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCh
 }
 
 void RemoteKoreBuchung2(TBaseKontoBewegung& kb, bool bjCheck) { RemoteKoreBuchung3(kb, TErsatz(), bjCheck); }
+
+namespace {
+
+// Whether the written split of an account movement is complete and every line can be booked.
+bool splitVollstaendig(int32_t kbID)
+{
+    Lage l = bewegungLesen(kbID);
+    const Teile soll = konteBetrag(*l.kb) * KoreVorzeichen(*l.kb);
+    Teile summe;
+    std::vector<int32_t> ids;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyJouHeadIDKontoBewIDID(l.kb->fJouHead_ID, kbID, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == l.kb->fJouHead_ID && k.fKontoBew_ID == kbID;
+         k.GetPB()->Next()) {
+        summe += Teile {k.fBetrag, k.fBetrag_Euro, k.fBetrag_Fremd};
+        ids.push_back(k.fID);
+    }
+    if (!(summe == soll))
+        return false;
+    for (int32_t id : ids) {
+        TKoreBewegung b;
+        b.SetKeyID(id);
+        b.GetPB()->Get(5);
+        const bool kst = b.LAnzeigeKostenstelle() != nullptr, ktr = b.fKostentraeger_ID != 0;
+        if (b.fKostenart_ID == 0 || b.fProfitcenter_ID == 0 || (!kst && !ktr))
+            return false;
+        if (l.modus == kkKstUndKtr && !(kst && ktr))
+            return false;
+        if ((l.modus == kkKostenstellen && !kst) || (l.modus == kkKostentraeger && kst))
+            return false;
+    }
+    return true;
+}
+
+// Shows the written booking in the form, unless it stays closed for a complete split.
+uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von)
+{
+    const int32_t kbID = zahl(Wert(von, QStringLiteral("KontoBewegungID")));
+    if (form.isVisible()) {
+        if (kbID > 0)
+            form.LadenKontoBewegung(kbID);
+        return form.RemoteStatus;
+    }
+    if (kbID > 0 && form.fBeiAllesOKNichtOeffnen && splitVollstaendig(kbID))
+        return form.RemoteStatus;
+    if (kbID > 0) {
+        form.LadenKontoBewegung(kbID);
+    } else {
+        const int32_t jh = zahl(Wert(von, QStringLiteral("JouHeadID")));
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyJouHeadIDKontoBewIDID(jh, 0, 0);
+        k.GetPB()->Get(9);
+        if (k.GetPB()->status() != 0 || k.fJouHead_ID != jh)
+            return form.RemoteStatus;
+        form.LadenKoreBewegung(k.fID);
+    }
+    form.ShowModal();
+    return form.RemoteStatus;
+}
+
+} // namespace
+
+uint8_t RemoteKoreBuchungFormular(TfmKoreJournalD& form, QStringList& von, const QStringList& nach, bool bjCheck)
+{
+    form.RemoteStatus = 1;
+    buchen(von, nach, true, bjCheck, true);
+    return formularZeigen(form, von);
+}
+
+uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCheck,
+                                   const TBuchenHlpKoreBewList* korrListe)
+{
+    form.RemoteStatus = 1;
+    QStringList von, nach;
+    AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach);
+    inTransaktion([&] {
+        KoreBewegungenLoeschen(kb);
+        buchen(von, nach, true, bjCheck, true);
+    });
+    return formularZeigen(form, von);
+}
 
 void SkontoWieRechnung(TBaseKontoBewegung& skonto, TBaseKontoBewegung* rechnung)
 {

@@ -20,6 +20,7 @@ class TBaseProfitcenter;
 class TBaseKoreZusatzfeld1;
 class TBaseKoreZusatzfeld2;
 class TBuchenHlpKoreBewList;
+class TfmKoreJournalD;
 
 namespace Kore {
 
@@ -84,6 +85,24 @@ void KoreBewegungenLoeschen(TBaseKontoBewegung& kb);
 // The cost-accounting sign of an account movement: -1 for a debit on an account of cost objects
 // only, or a credit on an account of cost centres (with or without cost objects); else +1.
 int KoreVorzeichen(TBaseKontoBewegung& kb);
+
+// The three parts (book currency, euro, transaction currency) of an account movement's amount.
+struct BetragTeile {
+    Currency buch, euro, fremd;
+};
+BetragTeile KontoBetragTeile(TBaseKontoBewegung& kb);
+// The cost-accounting mode of the movement's effective G/L account (kkOhne for none).
+int KoreModus(TBaseKontoBewegung& kb);
+// A cost period must lie in a fiscal year after its document-date lock: raises otherwise.
+void PeriodePruefen(TDateTime datum, const QString& suffix = QString());
+
+// The booking with the cost booking form handed over: the lines are written without the checks
+// of a silent booking (the form checks them), an account movement without lines gets one empty
+// line, and the form is shown unless it is told to stay closed for a complete split. Answers 1
+// when the booking is written, 2 when the user deleted it and asked to cancel the G/L booking.
+uint8_t RemoteKoreBuchungFormular(TfmKoreJournalD& form, QStringList& vonArgs, const QStringList& nachArgs, bool bjCheck);
+uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCheck,
+                                   const TBuchenHlpKoreBewList* korrListe = nullptr);
 
 // Installs the posting behind the data model's procedure variables and the booking dialog's
 // cost-accounting entry; Entfernen takes them back.

@@ -1,8 +1,10 @@
+#include "app/kore/FKoreJournalD.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FKoreJournalB.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -44,12 +46,10 @@ bool buchenDKoreErfassen(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v)
     e.Koart = koart.get();
     e.Zusatz1 = z1.get();
     e.Zusatz2 = z2.get();
-    RemoteKoreBuchung3(kb, e, true);
-    if (v.Oeffnen)
-        UiServices().MessageDlg(QStringLiteral("Das Kostenrechnungs-Buchungsfenster ist in dieser Version noch nicht "
-                                               "verfügbar. Die Kostenrechnung wurde laut Stamm gebucht."),
-                                mtInformation, mbOKOnly, 0);
-    return true;
+    // The form opens when asked to, or when the written split still lacks something.
+    std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
+    form->fBeiAllesOKNichtOeffnen = !v.Oeffnen;
+    return RemoteKoreBuchung3Formular(*form, kb, e, true) != 2;
 }
 
 } // namespace
@@ -74,6 +74,15 @@ void Installieren()
         SkontoWieRechnung(skonto, rechnung);
     };
     BuchenDDialoge().KoreErfassen = buchenDKoreErfassen;
+    // The cost-accounting journal opens a movement's booking in the form.
+    TfmKoreJournalB::Detail() = [](int32_t koreBewegungID) {
+        if (koreBewegungID == 0)
+            throw Exception(QStringLiteral("Die Erfassung einer kalkulatorischen Kostenrechnungsbuchung ist in dieser Version noch nicht verfügbar."));
+        std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
+        form->fVonBrowse = true;
+        form->LadenKoreBewegung(koreBewegungID);
+        form->ShowModal();
+    };
     // The internal menu's check of the stored cost balances, with its repair and report.
     FMainFibuModulBefehle().insert(QStringLiteral("miKoreSaldoCheck"), [](TfmMainFibu*) {
         TKoreSaldoCheck check;
@@ -91,6 +100,7 @@ void Entfernen()
     ExtRemoteKoreBuchung3Ext = nullptr;
     OPSkontoKoreBuchung = nullptr;
     BuchenDDialoge().KoreErfassen = nullptr;
+    TfmKoreJournalB::Detail() = nullptr;
     FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
 }
 

@@ -16,6 +16,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
+#include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
@@ -539,6 +540,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ExtRemoteKoreBuchung3Ext),
         QK_VERDRAHTET(OPSkontoKoreBuchung),
         QK_VERDRAHTET(BuchenDDialoge().KoreErfassen),
+        QK_VERDRAHTET(TfmKoreJournalB::Detail()),
         QK_VERDRAHTET(OPBewegungJournalsuche),
         QK_VERDRAHTET(OPEditorBuchenErlaubt),
         QK_VERDRAHTET(OPEditorJournalAktualisieren),

@@ -2,7 +2,10 @@
 // on an account with a three-way cost split, the discount of a clearing carrying the invoice's
 // split, and the request protocol's amounts, remainders, re-allocations and replacements.
 
+#include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
+
+#include <QtWidgets/QTableWidget>
 
 TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitToTheCent)
 {
@@ -181,26 +184,25 @@ TEST_F(KoreBuchung, TheRequestTextsSurviveQuotesBlanksAndTheProgramsDecimalComma
               QStringLiteral("01.02.2024"));
 }
 
-TEST_F(KoreBuchung, ABookingWhoseSplitCannotBeCompletedIsRefusedAndTheMissingWindowIsSaid)
+TEST_F(KoreBuchung, AskedToShowTheCostWindowTheBookingDialogOpensTheFormOnTheWrittenSplit)
 {
-    // Cost accounting by cost centres but no distribution: the split lacks its cost type.
-    const int32_t ohne = kontoVon(sachkonto("6300", saAufwand));
-    sachkontoAendern(ohne, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
-    oeffnen();
-    const BuchenDBestand vorher = buchenDBestand();
-    ui.services.ExpectMessage(QStringLiteral("Korebuchung: Kostenart fehlt! Konto: 6300"), mrOk);
-    tippen({"15032024", "1", "C1", "6300", "2800", "10,00", "Aufwand"});
-    EXPECT_EQ(buchenDBestand(), vorher) << "never saved without its cost movements";
-    EXPECT_FALSE(TransactionActive());
-
-    // Asked to show the cost window, the split is booked and the bookkeeper told it is missing.
     const int32_t konto = kontoVon(sachkonto("6400", saAufwand));
     koreVerteilung(konto, {"60", "40"});
+    oeffnen();
     dialog->miKoreImmerAnzeigen->setChecked(true);
-    ui.services.ExpectMessage(QStringLiteral("Das Kostenrechnungs-Buchungsfenster ist in dieser Version noch nicht verfügbar"), mrOk);
+    std::vector<QString> gezeigt;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        for (int r = 0; r < f->lvZeilen->rowCount(); ++r)
+            gezeigt.push_back(f->lvZeilen->item(r, TfmKoreJournalD::spKostenstelle)->text() + u' '
+                              + f->lvZeilen->item(r, TfmKoreJournalD::spBetrag)->text());
+        f->nbOk->click();
+    });
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Home);
     tippen({"15032024", "1", "C2", "6400", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gezeigt, (std::vector<QString> {QStringLiteral("K1 ") + dez("6,00"), QStringLiteral("K2 ") + dez("4,00")})) << "the split from the distribution";
     const auto kbs = kontoBewegungen(konto, 0);
     ASSERT_EQ(kbs.size(), 1u);
     EXPECT_EQ(summe(bewegungen(kbs[0])), C("10"));

@@ -12,7 +12,12 @@
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
+#include "base/values/SysFormat.h"
+
 #include <map>
+
+// An amount as the program shows it, with its own decimal separator.
+inline QString dez(const char* betrag) { return QString::fromLatin1(betrag).replace(u',', FormatSettings().DecimalSeparator); }
 
 struct KoreZeile {
     QString kst;

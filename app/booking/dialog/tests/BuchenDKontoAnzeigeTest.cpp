@@ -4,6 +4,7 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/kore/FKoreJournalD.h"
 
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -11,6 +12,9 @@
 #include <QtGui/QAction>
 #include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 class BuchenDKontoAnzeige : public BuchenD {
 protected:
@@ -203,6 +207,7 @@ TEST_F(BuchenDKontoAnzeige, FixedCostCentreFollowsASingleFullAllocationAndIsClea
     ASSERT_EQ(dialog->edProfitXChg->text(), QStringLiteral("P1"));
     buchenDTaste(dialog, Qt::Key_End);
     buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_EQ(buchenDBestand().koepfe, 1);
     {
         // The cost posting of the program's start books the allocation with the fixed profit centre.

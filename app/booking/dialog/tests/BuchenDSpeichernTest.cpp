@@ -325,7 +325,7 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
     EXPECT_EQ(entrichtdatum[aufwand], tag(2024, 3, 20));
 }
 
-TEST_F(BuchenDSpeichern, ACostAccountingSideIsNeverBookedWithoutItsCostMovements)
+TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovements)
 {
     const int32_t kore = kontoVon(sachkonto("6000", saAufwand));
     sachkontoAendern(kore, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
@@ -340,12 +340,20 @@ TEST_F(BuchenDSpeichern, ACostAccountingSideIsNeverBookedWithoutItsCostMovements
     };
     // The program's cost posting refuses an account without its allocation: nothing is booked.
     const BuchenDBestand vorher = buchenDBestand();
-    ui.services.ExpectMessage(QStringLiteral("Korebuchung: Kostenart fehlt! Konto: 6000"), mrOk);
+    // Without a distribution the cost booking form opens; deleting the cost booking there takes
+    // the G/L booking back.
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [](TFormBase* form) { form->SetModalResult(mrCancel); });
+    ui.services.ExpectMessage(QStringLiteral("Gesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!"), mrOk);
     tippen({"15032024", "1", "K1", "6000", "2800", "50", "Miete"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_TRUE(koreBewegungen().empty());
     EXPECT_EQ(dialog->ChangeLevel(), clChanged) << "the entry stays";
+
+    // Back in the dialog after the form closed.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
 
     // With its allocation the same line books its cost movement.
     {
@@ -365,32 +373,16 @@ TEST_F(BuchenDSpeichern, ACostAccountingSideIsNeverBookedWithoutItsCostMovements
     dialog->edText->setFocus();
     QApplication::processEvents();
     buchenDTaste(dialog, Qt::Key_Return);
-    EXPECT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
     EXPECT_EQ(koreBewegungen(), (std::vector<std::pair<QString, Currency>> {{QStringLiteral("K10"), C("50")}}));
-
-    // "Speichern (+Kore)" books it as well and says that the window to review the split is missing.
-    neu();
-    dialog->edBelegdatum->setFocus();
-    QApplication::processEvents();
-    for (const char* t : {"16032024", "1", "K2", "", "6000", "2800", "70"}) {
-        buchenDTippen(dialog, QString::fromLatin1(t));
-        buchenDTaste(dialog, Qt::Key_Return);
-    }
-    ui.services.ExpectMessage(QStringLiteral("Das Kostenrechnungs-Buchungsfenster ist in dieser Version noch nicht verfügbar."),
-                              mrOk);
-    dialog->SpeichernKore1->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(buchenDBestand().zeilen, 2);
-    EXPECT_EQ(koreBewegungen().size(), 2u);
 
     // Accounts without cost accounting ask nothing.
     neu();
     dialog->edBelegdatum->setFocus();
     QApplication::processEvents();
-    tippen({"15032024", "1", "K3", "2800", "4000", "50", "Ohne"});
-    EXPECT_EQ(buchenDBestand().zeilen, 3);
-    EXPECT_EQ(koreBewegungen().size(), 2u);
+    tippen({"15032024", "1", "K2", "2800", "4000", "50", "Ohne"});
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 2);
+    EXPECT_EQ(koreBewegungen().size(), 1u);
 
     // A program without cost accounting books such a line only when the bookkeeper agrees.
     BuchenDDialoge().KoreErfassen = nullptr;
@@ -402,13 +394,13 @@ TEST_F(BuchenDSpeichern, ACostAccountingSideIsNeverBookedWithoutItsCostMovements
                               mrNo);
     tippen({"17032024", "1", "K4", "6000", "2800", "50", "Miete"});
     EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(buchenDBestand().zeilen, 3);
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 2);
     ui.services.ExpectMessage(QStringLiteral("Buchung ohne Kostenrechnung durchführen?"), mrYes);
     dialog->edText->setFocus();
     QApplication::processEvents();
     buchenDTaste(dialog, Qt::Key_Return);
-    EXPECT_EQ(buchenDBestand().zeilen, 4);
-    EXPECT_EQ(koreBewegungen().size(), 2u);
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 3);
+    EXPECT_EQ(koreBewegungen().size(), 1u);
 }
 
 TEST_F(BuchenDSpeichern, APartlyTaxableAccountBooksItsDeductibleAndItsRest)

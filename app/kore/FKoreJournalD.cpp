@@ -1,0 +1,897 @@
+#include "app/kore/FKoreJournalD.h"
+
+#include "app/kore/FKoreZeileAufteilen.h"
+#include "app/kore/KoreBuchung.h"
+
+#include "datamodel/posting/StKumuliert.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const Currency kRestGrenze = Currency::FromRaw(150); // 0.015
+
+Currency absolut(Currency c) { return c.Raw() < 0 ? Currency() - c : c; }
+
+// a × zaehler / nenner, half away from zero to cents.
+Currency skaliert(Currency a, Currency zaehler, Currency nenner)
+{
+    if (nenner == Currency())
+        return a;
+    const __int128 n = __int128(a.Raw()) * zaehler.Raw();
+    const __int128 d = __int128(nenner.Raw()) * 100;
+    const bool neg = (n < 0) != (d < 0);
+    const __int128 an = n < 0 ? -n : n, ad = d < 0 ? -d : d;
+    __int128 cent = (an + ad / 2) / ad;
+    return Currency::FromRaw(int64_t((neg ? -cent : cent) * 100));
+}
+
+// Two decimals with the program's decimal separator.
+QString betragText(Currency c)
+{
+    const int64_t cent = (c.Raw() + (c.Raw() < 0 ? -50 : 50)) / 100;
+    const int64_t b = cent < 0 ? -cent : cent;
+    return (cent < 0 ? QStringLiteral("-") : QString()) + QString::number(b / 100) + FormatSettings().DecimalSeparator
+        + QStringLiteral("%1").arg(b % 100, 2, 10, QLatin1Char('0'));
+}
+
+// A typed amount: the last comma or point is the decimal separator, any other is dropped.
+Currency eingabeLesen(const QString& text)
+{
+    QString t = text.trimmed();
+    const qsizetype dez = std::max(t.lastIndexOf(u','), t.lastIndexOf(u'.'));
+    if (dez >= 0) {
+        QString ganz = t.left(dez);
+        ganz.remove(u',').remove(u'.');
+        t = ganz + u'.' + t.mid(dez + 1);
+    }
+    return Kore::BetragLesen(t);
+}
+
+template <class R>
+std::unique_ptr<R> perCode(const QString& code)
+{
+    const QString c = code.trimmed().toUpper();
+    if (c.isEmpty())
+        return nullptr;
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    r->SetKeyCode(c);
+    r->GetPB()->Curr();
+    return r->GetPB()->status() == 0 && r->LCode().trimmed().toUpper() == c ? std::move(r) : nullptr;
+}
+
+template <class R>
+std::unique_ptr<R> mussCode(const QString& code, const char* was)
+{
+    auto r = perCode<R>(code);
+    if (!r && !code.trimmed().isEmpty())
+        throw Exception(QStringLiteral("%1 \"%2\" nicht gefunden.").arg(QLatin1String(was), code.trimmed().toUpper()));
+    return r;
+}
+
+template <class R>
+QString code(R* r) { return r ? r->LCode().trimmed() : QString(); }
+
+bool lesen(TKoreBewegung& k, int32_t id)
+{
+    k.SetKeyID(id);
+    k.GetPB()->Get(5);
+    return k.GetPB()->status() == 0 && k.fID == id;
+}
+
+// A short write of its own, nested in whatever transaction is open.
+template <class F>
+void kurz(F&& f)
+{
+    const bool aussen = !TransactionActive();
+    BeginTransaction();
+    try {
+        f();
+    } catch (...) {
+        if (aussen && TransactionActive())
+            AbortTransaction();
+        else if (TransactionActive())
+            EndTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
+TDateTime ersterTagDesJahres() { return AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum() : TDateTime::FromDate(QDate::currentDate()); }
+
+} // namespace
+
+TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmKoreJournalD"));
+    SetCaption(QStringLiteral("Fibu-Kostenrechnungsbuchung"));
+    auto* layout = new QVBoxLayout(this);
+    auto* kopf = new QGridLayout;
+    auto feld = [&](const QString& name, const QString& caption, int r, int c) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        auto* l = new QLabel(caption, this);
+        l->setBuddy(e);
+        kopf->addWidget(l, r, c);
+        kopf->addWidget(e, r, c + 1);
+        return e;
+    };
+    edBelegnummer = feld(QStringLiteral("edBelegnummer"), QStringLiteral("Beleg&nummer"), 0, 0);
+    edBelegnummer->setMaxLength(12);
+    edJournalDatum = feld(QStringLiteral("edJournalDatum"), QStringLiteral("&Belegdatum:"), 0, 2);
+    edGesamtBetrag = feld(QStringLiteral("edGesamtBetrag"), QStringLiteral("Betra&g:"), 1, 0);
+    lbsollbuchung = new QLabel(QStringLiteral("SOLL"), this);
+    lbsollbuchung->setObjectName(QStringLiteral("lbsollbuchung"));
+    kopf->addWidget(lbsollbuchung, 1, 2);
+    edNochOffen = feld(QStringLiteral("edNochOffen"), QStringLiteral("Noch offen:"), 2, 0);
+    edNochOffenProz = feld(QStringLiteral("edNochOffenProz"), QStringLiteral("%"), 2, 2);
+    edKoreBuchungstext = feld(QStringLiteral("edKoreBuchungstext"), QStringLiteral("Te&xt:"), 3, 0);
+    // The header of a G/L cost booking belongs to the G/L booking; only the lines are edited here.
+    for (QLineEdit* e : {edBelegnummer, edJournalDatum, edGesamtBetrag, edNochOffen, edNochOffenProz, edKoreBuchungstext})
+    {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    layout->addLayout(kopf);
+
+    lvZeilen = new QTableWidget(0, spAnzahl, this);
+    lvZeilen->setObjectName(QStringLiteral("lvZeilen"));
+    lvZeilen->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Profitcenter *"), QStringLiteral("Kostenstelle"),
+                                         QStringLiteral("Kostenträger"), QStringLiteral("Kostenart *"), QStringLiteral("Typ"), QStringLiteral("Betrag"),
+                                         QStringLiteral("Prozent")});
+    lvZeilen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvZeilen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvZeilen->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvZeilen->installEventFilter(this);
+    layout->addWidget(lvZeilen, 1);
+    edZelle = new QLineEdit(lvZeilen->viewport());
+    edZelle->setObjectName(QStringLiteral("edZelle"));
+    edZelle->hide();
+    edZelle->installEventFilter(this);
+    // Code cells take upper case as typed.
+    connect(edZelle, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (fEditSpalte >= spProfitcenter && fEditSpalte <= spTyp && t != t.toUpper()) {
+            const int pos = edZelle->cursorPosition();
+            edZelle->setText(t.toUpper());
+            edZelle->setCursorPosition(pos);
+        }
+    });
+
+    auto* knoepfe = new QHBoxLayout;
+    auto knopf = [&](const QString& name, const QString& caption, const QString& hint = QString()) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        knoepfe->addWidget(b);
+        return b;
+    };
+    nbReset = knopf(QStringLiteral("nbReset"), QStringLiteral("&Zurücksetzen laut Stamm"),
+                    QStringLiteral("Auf Kostenrechnungsaufteilung aus den Sachkonto-Stammdaten zurücksetzen"));
+    nbRestAufteilen = knopf(QStringLiteral("nbRestAufteilen"), QStringLiteral("auf 100% &aufteilen"), QStringLiteral("Restbetrag aufteilen"));
+    nbAufteilungVonKB = knopf(QStringLiteral("nbAufteilungVonKB"), QStringLiteral("Aus Buchung übernehmen"));
+    nbLautKorrBuchung = knopf(QStringLiteral("nbLautKorrBuchung"), QStringLiteral("laut korrgierter KB"));
+    knoepfe->addStretch();
+    nbOk = knopf(QStringLiteral("nbOk"), QStringLiteral("&OK"));
+    nbCancel = knopf(QStringLiteral("nbCancel"), QStringLiteral("Abbrechen"));
+    layout->addLayout(knoepfe);
+
+    auto aktion = [&](const QString& name, const QKeySequence& taste, auto f) {
+        auto* a = new QAction(name, this);
+        a->setObjectName(name);
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        ConnectGuarded(a, &QAction::triggered, f);
+    };
+    aktion(QStringLiteral("miOk"), QKeySequence(Qt::Key_F12), [this] { DoOk(); });
+    aktion(QStringLiteral("miCancel"), QKeySequence(Qt::Key_Escape), [this] { DoCancel(); });
+    aktion(QStringLiteral("miTextEingeben"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { edKoreBuchungstext->setFocus(); });
+
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(nbRestAufteilen, &QPushButton::clicked, [this] { RestAufteilen(); });
+    ConnectGuarded(nbReset, &QPushButton::clicked, [this] { zuruecksetzen(); });
+    ConnectGuarded(nbLautKorrBuchung, &QPushButton::clicked, [this] {
+        if (!fKontoBewegung || !FKoreKorrListe)
+            return;
+        kurz([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true, FKoreKorrListe); });
+    });
+    // Taking over another booking's split needs the movements browse, which is not there yet.
+    ConnectGuarded(nbAufteilungVonKB, &QPushButton::clicked, [this] {
+        UiServices().MessageDlg(QStringLiteral("Die Auswahl einer Buchung (Kontobewegungen) ist in dieser Version noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+    });
+    activeControls->activeAtChange = lvZeilen;
+}
+
+TfmKoreJournalD::~TfmKoreJournalD() = default;
+
+void TfmKoreJournalD::LadenKontoBewegung(int32_t kontoBewegungID)
+{
+    auto kb = std::make_unique<TKontoBewegung>();
+    kb->SetKeyID(kontoBewegungID);
+    kb->GetPB()->Get(5);
+    if (kb->GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Kontobewegung nicht gefunden."));
+    fJournalID = kb->fJouHead_ID;
+    fKontoBewegung = std::move(kb);
+    laden();
+}
+
+void TfmKoreJournalD::LadenKoreBewegung(int32_t koreBewegungID)
+{
+    TKoreBewegung k;
+    if (!lesen(k, koreBewegungID))
+        throw Exception(QStringLiteral("Kostenrechnungsbewegung nicht gefunden."));
+    if (k.fKontoBew_ID != 0) {
+        LadenKontoBewegung(k.fKontoBew_ID);
+        return;
+    }
+    fKontoBewegung.reset();
+    fJournalID = k.fJouHead_ID;
+    laden();
+}
+
+void TfmKoreJournalD::laden()
+{
+    SetMode(dmChange);
+    fModus = fKontoBewegung ? Kore::KoreModus(*fKontoBewegung) : int(kkOhne);
+    fKoreVorzeichen = fKontoBewegung ? Kore::KoreVorzeichen(*fKontoBewegung) : 1;
+    lbsollbuchung->setText(fKontoBewegung && !fKontoBewegung->fSollbuchung ? QStringLiteral("HABEN") : QStringLiteral("SOLL"));
+    SetCaption((fKontoBewegung ? QStringLiteral("Fibu-Kostenrechnungsbuchung") : QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung"))
+               + QStringLiteral(" - Ändern"));
+    TJournalHeader jh;
+    jh.SetKeyID(fJournalID);
+    jh.GetPB()->Get(5);
+    if (jh.GetPB()->status() == 0) {
+        edBelegnummer->setText(jh.LBelegnummer().trimmed());
+        edJournalDatum->setText(Kore::DatumText(jh.LBelegdatum()));
+        edKoreBuchungstext->setText(jh.LKore_Buchungstext());
+    }
+    const bool kostentraeger = fModus == kkKostentraeger;
+    lvZeilen->horizontalHeaderItem(spKostenstelle)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Kostenstelle"));
+    nbAufteilungVonKB->setEnabled(bool(fKontoBewegung));
+    nbLautKorrBuchung->setEnabled(fKontoBewegung && FKoreKorrListe);
+    zeilenLesen();
+    // Without an account movement the total is what the lines add up to.
+    fGesamt = fKontoBewegung ? Kore::KontoBetragTeile(*fKontoBewegung).fremd : zeilenSumme();
+    bool mitVerteilung = false;
+    if (fKontoBewegung && fModus != kkOhne) {
+        TBaseKonto konto;
+        konto.SetKeyKonto_ID(fKontoBewegung->fVormerk_Konto_ID != 0 ? int32_t(fKontoBewegung->fVormerk_Konto_ID) : int32_t(fKontoBewegung->fKonto_ID));
+        konto.GetPB()->Curr();
+        TBaseSachkontoKst v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeySachkonto(konto.fSachkonto_ID, 0);
+        v.GetPB()->Get(9);
+        mitVerteilung = v.GetPB()->status() == 0 && v.fSachkonto_ID == konto.fSachkonto_ID && konto.fSachkonto_ID != 0;
+    }
+    nbReset->setEnabled(mitVerteilung);
+    summenZeigen();
+}
+
+void TfmKoreJournalD::zeilenLesen()
+{
+    fZeilen.clear();
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    const int32_t kbID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
+    k.SetKeyJouHeadIDKontoBewIDID(fJournalID, kbID, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID; k.GetPB()->Next()) {
+        if (fKontoBewegung && k.fKontoBew_ID != kbID)
+            break;
+        if (!k.fVon_Buchung)
+            fZeilen.push_back(k.fID);
+    }
+    const int aktuell = lvZeilen->currentRow();
+    lvZeilen->setRowCount(int(fZeilen.size()));
+    for (int r = 0; r < int(fZeilen.size()); ++r) {
+        TKoreBewegung b;
+        lesen(b, fZeilen[size_t(r)]);
+        const Currency betrag = b.LBetrag_Primaer() * fKoreVorzeichen;
+        const QString texte[spAnzahl] = {
+            double(b.LDatum()) == 0 ? QString() : Kore::DatumText(b.LDatum()),
+            code(b.LAnzeigeProfitcenter()),
+            code(b.LAnzeigeKostenstelle()),
+            code(b.LKostentraeger()),
+            code(b.LAnzeigeKostenart()),
+            b.LKoartTyp_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"),
+            betragText(betrag),
+            fGesamt == Currency() ? QString() : betragText(skaliert(betrag, Currency(100), fGesamt)),
+        };
+        for (int c = 0; c < spAnzahl; ++c) {
+            auto* it = new QTableWidgetItem(texte[c]);
+            if (c >= spBetrag)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            lvZeilen->setItem(r, c, it);
+        }
+    }
+    if (lvZeilen->rowCount() > 0)
+        lvZeilen->setCurrentCell(std::clamp(aktuell, 0, lvZeilen->rowCount() - 1), spProfitcenter);
+}
+
+Currency TfmKoreJournalD::zeilenSumme() const
+{
+    Currency s;
+    for (int32_t id : fZeilen) {
+        TKoreBewegung b;
+        if (lesen(b, id))
+            s += b.LBetrag_Primaer();
+    }
+    return s;
+}
+
+Currency TfmKoreJournalD::NochOffen() const { return fGesamt - zeilenSumme() * fKoreVorzeichen; }
+
+void TfmKoreJournalD::summenZeigen()
+{
+    edGesamtBetrag->setText(betragText(fGesamt));
+    const Currency rest = NochOffen();
+    edNochOffen->setText(betragText(rest));
+    if (fGesamt != Currency())
+        edNochOffenProz->setText(betragText(skaliert(rest, Currency(100), fGesamt)));
+    nbRestAufteilen->setEnabled(rest != Currency());
+}
+
+bool TfmKoreJournalD::zelleVerfuegbar(int spalte) const { return !(spalte == spKostenstelle && fModus == kkKostentraeger); }
+
+int TfmKoreJournalD::naechsteZelle(int spalte, int schritt) const
+{
+    for (int c = spalte + schritt; c >= 0 && c < spAnzahl; c += schritt)
+        if (zelleVerfuegbar(c))
+            return c;
+    return -1;
+}
+
+void TfmKoreJournalD::ZelleOeffnen(int zeile, int spalte)
+{
+    if (zeile < 0)
+        zeile = lvZeilen->currentRow() >= 0 ? lvZeilen->currentRow() : lvZeilen->rowCount() - 1;
+    if (zeile < 0 || zeile >= lvZeilen->rowCount())
+        return;
+    if (!zelleVerfuegbar(spalte))
+        spalte = naechsteZelle(spalte, 1);
+    fEditZeile = zeile;
+    fEditSpalte = spalte;
+    lvZeilen->setCurrentCell(zeile, spalte);
+    const QRect r = lvZeilen->visualItemRect(lvZeilen->item(zeile, spalte));
+    edZelle->setGeometry(r);
+    edZelle->setText(lvZeilen->item(zeile, spalte)->text());
+    FEnterText = edZelle->text();
+    edZelle->selectAll();
+    edZelle->show();
+    edZelle->setFocus();
+    lvZeilen->horizontalHeader()->setEnabled(false);
+}
+
+void TfmKoreJournalD::betragSetzen(TKoreBewegung& k, Currency angezeigt)
+{
+    // The movement's own ratio of its parts converts the amount into book and euro parts.
+    const Currency gespeichert = angezeigt * fKoreVorzeichen;
+    if (fKontoBewegung) {
+        const Kore::BetragTeile t = Kore::KontoBetragTeile(*fKontoBewegung);
+        k.fBetrag_Fremd = gespeichert;
+        k.fBetrag = skaliert(gespeichert, t.buch, t.fremd);
+        k.fBetrag_Euro = skaliert(gespeichert, t.euro, t.fremd);
+    } else {
+        k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = gespeichert;
+    }
+}
+
+void TfmKoreJournalD::restDazu(int32_t id)
+{
+    // The open rest in all three parts: the movement's cost total less every line's parts.
+    TKoreBewegung k;
+    if (!lesen(k, id))
+        return;
+    Kore::BetragTeile soll {};
+    if (fKontoBewegung) {
+        soll = Kore::KontoBetragTeile(*fKontoBewegung);
+        soll = {soll.buch * fKoreVorzeichen, soll.euro * fKoreVorzeichen, soll.fremd * fKoreVorzeichen};
+    } else {
+        const Currency g = fGesamt * fKoreVorzeichen;
+        soll = {g, g, g};
+    }
+    for (int32_t z : fZeilen) {
+        TKoreBewegung b;
+        if (lesen(b, z)) {
+            soll.buch -= b.fBetrag;
+            soll.euro -= b.fBetrag_Euro;
+            soll.fremd -= b.fBetrag_Fremd;
+        }
+    }
+    k.fBetrag = Currency(k.fBetrag) + soll.buch;
+    k.fBetrag_Euro = Currency(k.fBetrag_Euro) + soll.euro;
+    k.fBetrag_Fremd = Currency(k.fBetrag_Fremd) + soll.fremd;
+    kurz([&] { k.GetPB()->Update(); });
+}
+
+void TfmKoreJournalD::restRegel(TKoreBewegung& k, Currency restVorher)
+{
+    const Currency rest = NochOffen();
+    const Currency prozent = fGesamt == Currency() ? Currency() : skaliert(rest, Currency(100), fGesamt);
+    if ((restVorher != Currency() && (absolut(rest) <= kRestGrenze || absolut(prozent) <= kRestGrenze)) || rest == Currency())
+        restDazu(k.fID);
+}
+
+void TfmKoreJournalD::zelleSchreiben(TKoreBewegung& k, int spalte, const QString& text)
+{
+    switch (spalte) {
+    case spDatum: {
+        TDateTime d = text.trimmed().isEmpty() ? TDateTime() : Kore::DatumLesen(text);
+        if (double(d) == 0 && fKontoBewegung)
+            d = fKontoBewegung->LBelegdatum();
+        if (double(d) != 0 && !TBuchungsjahr::CreateByDate(d)) {
+            UiServices().MessageDlg(QStringLiteral("Datum muss innerhalb eines Buchungsjahres liegen!"), mtInformation, mbOKOnly, 0);
+            d = Kore::DatumLesen(edJournalDatum->text());
+        }
+        if (double(d) == 0)
+            d = ersterTagDesJahres();
+        k.SDatum(d);
+        break;
+    }
+    case spProfitcenter:
+        k.SAnzeigeProfitcenter(mussCode<TBaseProfitcenter>(text, "Profitcenter").get());
+        break;
+    case spKostenstelle:
+        k.SAnzeigeKostenstelle(mussCode<TBaseKostenstelle>(text, "Kostenstelle").get());
+        break;
+    case spKostentraeger:
+        k.SKostentraeger(mussCode<TBaseKostentraeger>(text, "Kostenträger").get());
+        break;
+    case spKostenart: {
+        auto koart = mussCode<TBaseKostenart>(text, "Kostenart");
+        k.SAnzeigeKostenart(koart.get());
+        if (koart && text.trimmed() != FEnterText.trimmed())
+            k.SKoartTyp_Nr(koart->LArt_Nr());
+        if (!koart || !(koart->fMengeneingabe && koart->fMengeneinheit_ID != 0))
+            k.fMenge = 0;
+        break;
+    }
+    case spTyp: {
+        const QString t = text.trimmed().toUpper();
+        if (t == QLatin1String("V") || t == QLatin1String("F"))
+            k.SKoartTyp_Nr(t == QLatin1String("V") ? kaVariabel : kaFix);
+        break;
+    }
+    case spBetrag:
+        betragSetzen(k, eingabeLesen(text));
+        break;
+    case spProzent: {
+        const Currency p = eingabeLesen(text);
+        if (p != Currency()) {
+            // The percentage keeps its four decimals; the amount is rounded to the cent.
+            const __int128 n = __int128(fGesamt.Raw()) * p.Raw();
+            const __int128 d = __int128(Currency::Scale) * 100 * 100;
+            const __int128 an = n < 0 ? -n : n;
+            __int128 cent = (an + d / 2) / d;
+            betragSetzen(k, Currency::FromRaw(int64_t((n < 0 ? -cent : cent) * 100)));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfmKoreJournalD::zelleSchliessen(int ende)
+{
+    const int zeile = fEditZeile, spalte = fEditSpalte;
+    if (zeile < 0)
+        return;
+    const QString text = edZelle->text();
+    edZelle->hide();
+    lvZeilen->horizontalHeader()->setEnabled(true);
+    fEditZeile = fEditSpalte = -1;
+    const int32_t id = fZeilen[size_t(zeile)];
+    if (ende == enAbbruch) {
+        // A cancelled first edit of a new row takes the row back.
+        if (NeueKoreZeile) {
+            NeueKoreZeile = false;
+            TKoreBewegung k;
+            if (lesen(k, id))
+                kurz([&] { k.GetPB()->Remove(); });
+            zeilenLesen();
+            summenZeigen();
+        }
+        zurListe();
+        return;
+    }
+    Currency betragNeu;
+    try {
+        TKoreBewegung k;
+        if (!lesen(k, id))
+            throw Exception(QStringLiteral("Kostenrechnungsbewegung nicht gefunden."));
+        const Currency restVorher = NochOffen();
+        zelleSchreiben(k, spalte, text);
+        kurz([&] { k.GetPB()->Update(); });
+        if (spalte == spBetrag || spalte == spProzent) {
+            zeilenLesen();
+            if (spalte == spProzent || !(fKontoBewegung && Kore::KontoBetragTeile(*fKontoBewegung).fremd == Currency()))
+                restRegel(k, restVorher);
+            lesen(k, id);
+            betragNeu = k.LBetrag_Primaer();
+        }
+    } catch (...) {
+        zeilenLesen();
+        summenZeigen();
+        ZelleOeffnen(zeile, spalte);
+        edZelle->setText(text);
+        throw;
+    }
+    zeilenLesen();
+    summenZeigen();
+    if (spalte == spBetrag && betragNeu != Currency())
+        NeueKoreZeile = false;
+
+    const int letzte = lvZeilen->rowCount() - 1;
+    switch (ende) {
+    case enBestaetigt:
+    case enWeiter: {
+        if (spalte == spKostenart && ende == enBestaetigt) {
+            // A confirmed cost type brings its kind along.
+            ZelleOeffnen(zeile, spBetrag);
+            return;
+        }
+        if (spalte == spBetrag && ende == enWeiter) {
+            ZelleOeffnen(zeile, spProzent);
+            return;
+        }
+        if (spalte == spBetrag || spalte == spProzent || naechsteZelle(spalte, 1) < 0) {
+            weiterNachZeile(zeile);
+            return;
+        }
+        ZelleOeffnen(zeile, naechsteZelle(spalte, 1));
+        return;
+    }
+    case enZurueck:
+        if (naechsteZelle(spalte, -1) >= 0)
+            ZelleOeffnen(zeile, naechsteZelle(spalte, -1));
+        else if (zeile > 0)
+            ZelleOeffnen(zeile - 1, spBetrag);
+        else
+            zurListe();
+        return;
+    case enHoch:
+        NeueKoreZeile = false;
+        ZelleOeffnen(std::max(0, zeile - 1), spalte);
+        return;
+    case enRunter:
+        if (NeueKoreZeile && zeile == letzte) {
+            zurListe();
+        } else if (zeile < letzte) {
+            NeueKoreZeile = false;
+            ZelleOeffnen(zeile + 1, spalte);
+        } else {
+            NeueZeile();
+        }
+        return;
+    case enBeendet:
+        NeueKoreZeile = false;
+        zurListe();
+        return;
+    default:
+        zurListe();
+    }
+}
+
+void TfmKoreJournalD::weiterNachZeile(int zeile)
+{
+    if (zeile < lvZeilen->rowCount() - 1) {
+        NeueKoreZeile = false;
+        ZelleOeffnen(zeile + 1, spProfitcenter);
+    } else if (NochOffen() == Currency()) {
+        zurListe();
+    } else {
+        NeueZeile();
+    }
+}
+
+void TfmKoreJournalD::zurListe()
+{
+    if (lvZeilen->currentRow() < 0 && lvZeilen->rowCount() > 0)
+        lvZeilen->setCurrentCell(lvZeilen->rowCount() - 1, spProfitcenter);
+    lvZeilen->setFocus();
+}
+
+void TfmKoreJournalD::NeueZeile()
+{
+    if (fJournalID == 0)
+        return;
+    TKoreBewegung k;
+    k.Init();
+    TBaseJournalHeader jh;
+    jh.SetKeyID(fJournalID);
+    jh.GetPB()->Get(5);
+    k.SJournal_Header(&jh);
+    k.fKontoBew_ID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
+    k.SDatum(double(jh.LBelegdatum()) != 0 ? jh.LBelegdatum() : ersterTagDesJahres());
+    k.SWaehrung_Auto_Nr(aeNicht);
+    k.SBuchungsart_Nr(fKontoBewegung ? kbBuchhaltung : kbHaendisch);
+    k.fVon_Buchung = false;
+    k.fVormerkbuchung = fKontoBewegung && fKontoBewegung->fVormerk_Konto_ID != 0;
+    // Cost type and kind of the last row that has one; currency of the rows.
+    for (auto it = fZeilen.rbegin(); it != fZeilen.rend(); ++it) {
+        TKoreBewegung b;
+        if (lesen(b, *it)) {
+            if (k.fWaehrung_1_ID == 0)
+                k.fWaehrung_1_ID = b.fWaehrung_1_ID;
+            if (b.fKostenart_ID != 0) {
+                k.SAnzeigeKostenart(b.LAnzeigeKostenart());
+                k.SKoartTyp_Nr(b.LKoartTyp_Nr());
+                break;
+            }
+        }
+    }
+    kurz([&] {
+        k.GetPB()->Insert();
+        fZeilen.push_back(k.fID);
+    });
+    restDazu(k.fID);
+    zeilenLesen();
+    summenZeigen();
+    NeueKoreZeile = true;
+    ZelleOeffnen(lvZeilen->rowCount() - 1, spProfitcenter);
+}
+
+void TfmKoreJournalD::ZeileLoeschen()
+{
+    const int zeile = lvZeilen->currentRow();
+    if (zeile < 0 || zeile >= int(fZeilen.size()))
+        return;
+    TKoreBewegung k;
+    if (lesen(k, fZeilen[size_t(zeile)]))
+        kurz([&] { k.GetPB()->Remove(); });
+    zeilenLesen();
+    if (lvZeilen->currentRow() < 0 && lvZeilen->rowCount() > 0)
+        lvZeilen->setCurrentCell(lvZeilen->rowCount() - 1, spProfitcenter);
+    const int neu = lvZeilen->currentRow();
+    const Currency rest = NochOffen();
+    const Currency prozent = fGesamt == Currency() ? Currency() : skaliert(rest, Currency(100), fGesamt);
+    if (neu >= 0 && (absolut(rest) <= kRestGrenze || absolut(prozent) <= kRestGrenze))
+        restDazu(fZeilen[size_t(neu)]);
+    zeilenLesen();
+    summenZeigen();
+}
+
+void TfmKoreJournalD::ZeileAufteilen()
+{
+    const int zeile = lvZeilen->currentRow();
+    if (zeile < 0 || zeile >= int(fZeilen.size()))
+        return;
+    std::unique_ptr<TfmKoreZeileAufteilen> f(TFormBase::CreateForm<TfmKoreZeileAufteilen>());
+    f->Laden(fZeilen[size_t(zeile)], fKoreVorzeichen);
+    f->ShowModal();
+    zeilenLesen();
+    summenZeigen();
+}
+
+void TfmKoreJournalD::RestAufteilen()
+{
+    if (fZeilen.empty())
+        return;
+    const Currency summe = zeilenSumme();
+    kurz([&] {
+        for (int32_t id : fZeilen) {
+            TKoreBewegung k;
+            if (!lesen(k, id))
+                continue;
+            const Currency neu = summe == Currency() ? fGesamt : skaliert(fGesamt, k.LBetrag_Primaer(), summe);
+            betragSetzen(k, summe == Currency() ? neu : neu * fKoreVorzeichen * fKoreVorzeichen);
+            k.GetPB()->Update();
+        }
+        restDazu(fZeilen.back());
+    });
+    zeilenLesen();
+    summenZeigen();
+}
+
+void TfmKoreJournalD::zuruecksetzen()
+{
+    if (!fKontoBewegung)
+        return;
+    FKoreKorrListe = nullptr;
+    kurz([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true); });
+}
+
+void TfmKoreJournalD::DatenPruefen()
+{
+    bool eine = false;
+    for (size_t i = 0; i < fZeilen.size(); ++i) {
+        TKoreBewegung k;
+        if (!lesen(k, fZeilen[i]))
+            continue;
+        eine = true;
+        auto zeigen = [&] { lvZeilen->setCurrentCell(int(i), spProfitcenter); };
+        if (double(k.LDatum()) == 0) {
+            zeigen();
+            throw Exception(QStringLiteral("Datum darf nicht leer sein!"));
+        }
+        Kore::PeriodePruefen(k.LDatum());
+        const bool kst = k.LAnzeigeKostenstelle() != nullptr, ktr = k.fKostentraeger_ID != 0;
+        if ((fModus == kkKstUndKtr && !(kst || ktr)) || (!kst && !ktr)) {
+            zeigen();
+            throw Exception(QStringLiteral("Kostenstelle bzw. Kostenträger fehlt!"));
+        }
+        if (k.fKostenart_ID == 0) {
+            zeigen();
+            throw Exception(QStringLiteral("Kostenart fehlt!"));
+        }
+        if (fModus == kkKostentraeger && kst) {
+            zeigen();
+            throw Exception(QStringLiteral("Dieses Sachkonto darf nur mit Kostentraeger bebucht werden!"));
+        }
+        if (fModus == kkKostenstellen && !kst)
+            throw Exception(QStringLiteral("Dieses Sachkonto muß mit Kostenstelle bebucht werden!"));
+        if (k.fProfitcenter_ID == 0)
+            throw Exception(QStringLiteral("Profitcenter darf nicht leer sein!"));
+        if (k.LAnzeigeUmlNachKostenstelle() && !kst)
+            throw Exception(QStringLiteral("Umlage-Kostenstelle ohne Kostenstelle kann nicht gebucht werden!"));
+    }
+    if (!eine)
+        throw Exception(QStringLiteral("Es muss mindestens eine Korezeile gebucht werden!"));
+    if (NochOffen() != Currency())
+        throw Exception(QStringLiteral("Der Gesamtbetrag stimmt nicht mit der Summe der Korezeilen überein"));
+}
+
+void TfmKoreJournalD::DoOk()
+{
+    if (fEditZeile >= 0)
+        zelleSchliessen(enBeendet);
+    DatenPruefen();
+    okClicked = true;
+    SetModalResult(mrOk);
+}
+
+void TfmKoreJournalD::DoCancel()
+{
+    if (fEditZeile >= 0) {
+        zelleSchliessen(enAbbruch);
+        return;
+    }
+    SetModalResult(mrCancel);
+}
+
+void TfmKoreJournalD::allesLoeschen()
+{
+    kurz([&] {
+        for (int32_t id : fZeilen) {
+            TKoreBewegung k;
+            if (lesen(k, id))
+                k.GetPB()->Remove();
+        }
+    });
+    zeilenLesen();
+}
+
+void TfmKoreJournalD::FormCloseQuery(bool& canClose)
+{
+    canClose = true;
+    if (GoingDown || fJournalID == 0)
+        return;
+    QString fehler;
+    try {
+        DatenPruefen();
+        if (!okClicked && !fVonBrowse)
+            fehler = QStringLiteral("Abbruch!");
+    } catch (const Exception& e) {
+        fehler = e.Message();
+    }
+    if (fehler.isEmpty())
+        return;
+    if (RemoteStatus != 0) {
+        if (UiServices().MessageDlg(fehler + u'\n' + QStringLiteral("Gesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"),
+                                    mtConfirmation, mbYesNo, 0) == mrYes) {
+            allesLoeschen();
+            GoingDown = true;
+            RemoteStatus = 2;
+            return;
+        }
+        canClose = false;
+        return;
+    }
+    if (fKontoBewegung) {
+        // An interactive split of a G/L movement stays open until it is complete.
+        UiServices().MessageDlg(fehler, mtError, mbOKOnly, 0);
+        canClose = false;
+        return;
+    }
+    if (UiServices().MessageDlg(fehler + u'\n' + QStringLiteral("Gesamte Kore-Buchung löschen?"), mtConfirmation, mbYesNo, 0) == mrYes) {
+        allesLoeschen();
+        GoingDown = true;
+        return;
+    }
+    canClose = false;
+}
+
+bool TfmKoreJournalD::eventFilter(QObject* watched, QEvent* event)
+{
+    // The cell editor takes Escape, Enter and F6 itself before the form's shortcuts see them.
+    if (watched == edZelle && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F6) {
+            event->accept();
+            return true;
+        }
+    }
+    return TFormBaseDetail::eventFilter(watched, event);
+}
+
+// The keys of the line list and its cell editor come before the form's Enter-as-Tab.
+bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
+{
+    QWidget* watched = focusWidget();
+    if (watched != edZelle && watched != lvZeilen)
+        return TFormBaseDetail::FormShortCut(ke);
+    const int key = ke->key();
+    const auto mods = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    auto sicher = [&](auto f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
+        }
+        return true;
+    };
+    if (watched == edZelle) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return sicher([&] { zelleSchliessen(enBestaetigt); });
+        case Qt::Key_Tab: return sicher([&] { zelleSchliessen(enWeiter); });
+        case Qt::Key_Backtab: return sicher([&] { zelleSchliessen(enZurueck); });
+        case Qt::Key_Up: return sicher([&] { zelleSchliessen(enHoch); });
+        case Qt::Key_Down: return sicher([&] { zelleSchliessen(enRunter); });
+        case Qt::Key_Escape: return sicher([&] { zelleSchliessen(enAbbruch); });
+        case Qt::Key_F6:
+            // The open rest into the amount cell.
+            if (fEditSpalte == spBetrag) {
+                const Currency alt = eingabeLesen(FEnterText);
+                edZelle->setText(betragText(alt + NochOffen()));
+            }
+            return true;
+        default: return TFormBaseDetail::FormShortCut(ke);
+        }
+    }
+    if (watched == lvZeilen) {
+        if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter))
+            return sicher([&] { ZelleOeffnen(-1, spProfitcenter); });
+        if (mods == Qt::NoModifier && key == Qt::Key_Insert)
+            return sicher([&] { NeueZeile(); });
+        if (mods == Qt::NoModifier && key == Qt::Key_Delete)
+            return sicher([&] { ZeileLoeschen(); });
+        if (mods == Qt::ControlModifier && key == Qt::Key_X)
+            return sicher([&] { ZeileAufteilen(); });
+        if (mods == Qt::ControlModifier) {
+            static const std::pair<int, int> zellen[] = {{Qt::Key_D, spDatum}, {Qt::Key_C, spProfitcenter}, {Qt::Key_S, spKostenstelle},
+                                                         {Qt::Key_T, spKostentraeger}, {Qt::Key_A, spKostenart}, {Qt::Key_B, spBetrag},
+                                                         {Qt::Key_Y, spTyp}, {Qt::Key_P, spProzent}};
+            for (const auto& [taste, spalte] : zellen)
+                if (key == taste && zelleVerfuegbar(spalte))
+                    return sicher([&] { ZelleOeffnen(-1, spalte); });
+        }
+    }
+    return TFormBaseDetail::FormShortCut(ke);
+}
+

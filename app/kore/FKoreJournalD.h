@@ -1,0 +1,115 @@
+#pragma once
+// The cost booking of one general-ledger account movement: its header, the target lines edited
+// cell by cell in place (every cell written at once), the open rest, the rebuild buttons, and the
+// check of the whole split when it is confirmed or closed.
+
+#include "base/forms/FBaseDetail.h"
+#include "base/utils/Rtl.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TKontoBewegung;
+class TKoreBewegung;
+class TBuchenHlpKoreBewList;
+
+class TfmKoreJournalD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmKoreJournalD(QWidget* owner = nullptr);
+    ~TfmKoreJournalD() override;
+
+    // Columns of the line list, in the order a row is edited.
+    enum Spalte { spDatum, spProfitcenter, spKostenstelle, spKostentraeger, spKostenart, spTyp, spBetrag, spProzent, spAnzahl };
+    // How a cell editor was left.
+    enum Ende { enBestaetigt = 1, enAbbruch = 2, enBeendet = 3, enZurueck = 6, enWeiter = 7, enHoch = 8, enRunter = 9 };
+
+    // Loads the split of the account movement (change mode).
+    void LadenKontoBewegung(int32_t kontoBewegungID);
+    // Loads the journal entry of a cost movement (change mode); with an account movement its split.
+    void LadenKoreBewegung(int32_t koreBewegungID);
+
+    // The check of the whole entry; raises the first failing message.
+    void DatenPruefen();
+    void DoOk() override;
+    void DoCancel() override;
+    void FormCloseQuery(bool& canClose) override;
+
+    // The open rest in displayed sign, and the total.
+    Currency NochOffen() const;
+    Currency Gesamt() const { return fGesamt; }
+    int KoreVorzeichen() const { return fKoreVorzeichen; }
+    // The ids of the target lines in key order.
+    const std::vector<int32_t>& Zeilen() const { return fZeilen; }
+
+    // Cell editing (the list's commands call these; tests reach them through the keys).
+    void ZelleOeffnen(int zeile, int spalte);
+    void NeueZeile();
+    void ZeileLoeschen();
+    void RestAufteilen();
+    // "&Zeile aufteilen ...": the selected row over months.
+    void ZeileAufteilen();
+
+    // 1 written, 2 the user deleted the cost booking and asked to cancel the G/L booking.
+    uint8_t RemoteStatus = 0;
+    // Set by a remote caller: shown only when the written split is incomplete.
+    bool fBeiAllesOKNichtOeffnen = false;
+    // Cost movements of the line being corrected; enables "laut korrgierter KB".
+    const TBuchenHlpKoreBewList* FKoreKorrListe = nullptr;
+    // Opened from the cost-accounting journal: closing a complete split without OK is no failure.
+    bool fVonBrowse = false;
+
+    QLineEdit* edBelegnummer;
+    QLineEdit* edJournalDatum;
+    QLineEdit* edGesamtBetrag;
+    QLabel* lbsollbuchung;
+    QLineEdit* edNochOffen;
+    QLineEdit* edNochOffenProz;
+    QLineEdit* edKoreBuchungstext;
+    QTableWidget* lvZeilen;
+    QLineEdit* edZelle;
+    QPushButton* nbReset;
+    QPushButton* nbRestAufteilen;
+    QPushButton* nbAufteilungVonKB;
+    QPushButton* nbLautKorrBuchung;
+    QPushButton* nbOk;
+    QPushButton* nbCancel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool FormShortCut(QKeyEvent* key) override;
+
+private:
+    void laden();
+    void zeilenLesen();
+    void summenZeigen();
+    Currency zeilenSumme() const;
+    bool zelleVerfuegbar(int spalte) const;
+    int naechsteZelle(int spalte, int schritt) const;
+    void zelleSchliessen(int ende);
+    void zelleSchreiben(TKoreBewegung& k, int spalte, const QString& text);
+    void betragSetzen(TKoreBewegung& k, Currency angezeigt);
+    void restRegel(TKoreBewegung& k, Currency restVorher);
+    void restDazu(int32_t id);
+    void weiterNachZeile(int zeile);
+    void zurListe();
+    void allesLoeschen();
+    void zuruecksetzen();
+
+    std::unique_ptr<TKontoBewegung> fKontoBewegung;
+    int32_t fJournalID = 0;
+    int fKoreVorzeichen = 1;
+    int fModus = 0;
+    Currency fGesamt;
+    std::vector<int32_t> fZeilen;
+    bool okClicked = false;
+    bool GoingDown = false;
+    bool NeueKoreZeile = false;
+    int fEditZeile = -1, fEditSpalte = -1;
+    QString FEnterText;
+};

@@ -1,0 +1,327 @@
+// The cost booking form as the booking dialog opens it for a split it cannot complete or is asked
+// to show: lines typed cell by cell, the open rest, the rest rule, the rebuild of the rest and
+// the close of an incomplete split.
+
+#include "app/kore/FKoreJournalD.h"
+#include "app/kore/FKoreZeileAufteilen.h"
+#include "app/kore/tests/KoreFixture.h"
+#include "app/masterdata/FKoreJournalB.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+void taste(TfmKoreJournalD* f, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWindow* handle = f->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, mods);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, mods);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void aktivieren(TfmKoreJournalD* f)
+{
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    for (int i = 0; i < 50 && !f->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Cells of one row as typed, each left with Enter (an empty text keeps what the cell shows).
+void zellen(TfmKoreJournalD* f, std::initializer_list<const char*> werte)
+{
+    for (const char* w : werte) {
+        if (*w == '\t') {
+            taste(f, Qt::Key_Tab);
+            continue;
+        }
+        if (*w)
+            buchenDTippen(f, QString::fromUtf8(w));
+        taste(f, Qt::Key_Return);
+    }
+}
+
+QString zelle(TfmKoreJournalD* f, int zeile, int spalte) { return f->lvZeilen->item(zeile, spalte)->text(); }
+
+} // namespace
+
+TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInTheFormByKeys)
+{
+    const int32_t konto = kontoVon(sachkonto("6500", saAufwand));
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        gezeigt = true;
+        aktivieren(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Fibu-Kostenrechnungsbuchung - Ändern"));
+        EXPECT_EQ(f->lbsollbuchung->text(), QStringLiteral("SOLL"));
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1) << "one line of the whole amount to fill in";
+        EXPECT_EQ(f->Gesamt(), C("100"));
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        ASSERT_EQ(QApplication::focusWidget(), f->lvZeilen) << "the form opens on its lines";
+        taste(f, Qt::Key_Return);
+        ASSERT_TRUE(f->edZelle->isVisible()) << "Enter opens the row at its profit centre";
+        // One third by percentage: the amount is rounded to the cent, the rest opens a new row.
+        zellen(f, {"P1", "K1", "", "KA1", "\t", "33,3333"});
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2);
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("33,33"));
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("66,67")) << "a new row takes the open rest";
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spKostenart), QStringLiteral("KA1")) << "and the last row's cost type";
+        zellen(f, {"P1", "K2", "", "", "33,33"});
+        ASSERT_EQ(f->lvZeilen->rowCount(), 3);
+        EXPECT_EQ(f->NochOffen(), C("0")) << "the new row holds the rest";
+        zellen(f, {"P1", "K3", "", "", ""});
+        EXPECT_FALSE(f->edZelle->isVisible()) << "a complete split goes back to the list";
+        EXPECT_EQ(f->edNochOffen->text(), dez("0,00"));
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "D1", "6500", "2800", "100,00", "Aufwand"});
+    EXPECT_TRUE(gezeigt) << "an incomplete split opens the form";
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    const auto z = bewegungen(kbs[0]);
+    ASSERT_EQ(z.size(), 3u);
+    const char* codes[] = {"K1", "K2", "K3"};
+    const char* betraege[] = {"33.33", "33.33", "33.34"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(z[i].kst, QLatin1String(codes[i]));
+        EXPECT_EQ(z[i].betrag, C(betraege[i])) << i;
+    }
+    EXPECT_EQ(summe(z), C("100")) << "to the cent";
+    EXPECT_EQ(monatsSalden(), C("100")) << "the cost balances follow the lines";
+}
+
+TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNeverSaved)
+{
+    const int32_t konto = kontoVon(sachkonto("6600", saAufwand));
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_EQ(QApplication::focusWidget(), f->lvZeilen) << "the form opens on its lines";
+        taste(f, Qt::Key_Return);
+        // Codes typed in lower case are taken in upper case.
+        zellen(f, {"p1", "k1", "", "ka1", "33,33"});
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spKostenstelle), QStringLiteral("K1"));
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spTyp), QStringLiteral("F"));
+        zellen(f, {"P1", "K2", "", "", "66,60"});
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("66,60")) << "the rest before was 0: kept";
+        ASSERT_EQ(f->lvZeilen->rowCount(), 3) << "0.07 still open: a new row";
+        taste(f, Qt::Key_Escape);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2) << "cancelling a new row's first cell removes it";
+        EXPECT_EQ(f->NochOffen(), C("0.07"));
+        // Ctrl+B opens the amount of the selected row; 0.01 left over goes to that row.
+        taste(f, Qt::Key_B, Qt::ControlModifier);
+        ASSERT_TRUE(f->edZelle->isVisible());
+        zellen(f, {"66,66"});
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("66,67"));
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        // Deleting a row leaves a rest too large to be taken by the other one.
+        f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+        taste(f, Qt::Key_Delete);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(f->NochOffen(), C("33.33"));
+        // Closing now refuses; the bookkeeper keeps the form and lets the rest be spread.
+        ui.services.ExpectMessage(QStringLiteral("Der Gesamtbetrag stimmt nicht mit der Summe der Korezeilen überein\n"
+                                                 "Gesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"),
+                                  mrNo);
+        taste(f, Qt::Key_Escape);
+        ASSERT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->nbRestAufteilen->isEnabled());
+        f->nbRestAufteilen->click();
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("100,00"));
+        EXPECT_FALSE(f->nbRestAufteilen->isEnabled());
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "E1", "6600", "2800", "100,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    const auto z = bewegungen(kbs[0]);
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0].kst, QStringLiteral("K2"));
+    EXPECT_EQ(z[0].betrag, C("100"));
+
+    // Closed incomplete and the cost booking deleted: the G/L booking is taken back as well.
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        taste(f, Qt::Key_Escape);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Kostenstelle bzw. Kostenträger fehlt!\nGesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!"), mrOk);
+    // Back in the booking dialog after the form closed.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Home);
+    tippen({"15032024", "1", "E2", "6600", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher) << "never saved without its cost movements";
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTakeEveryLineAlong)
+{
+    const struct {
+        const char* ktonr;
+        std::initializer_list<const char*> verteilung;
+        const char* betrag;
+        bool alle;
+        const char* knopf;
+        std::vector<const char*> erwartet; // amounts of the movements after the split, in key order
+    } faelle[] = {
+        // "Jahr": the percentages alternate and every month gets its twelfth.
+        {"6700", {"100"}, "1200,00", false, "nbJahr",
+         {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"}},
+        // The first quarter with every line: the second line follows the first one's proportions.
+        {"6710", {"66.6667", "33.3333"}, "150,00", true, "nbQuartal1", {"33.33", "33.34", "33.33", "16.67", "16.67", "16.66"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.ktonr);
+        const int32_t konto = kontoVon(sachkonto(fall.ktonr, saAufwand));
+        koreVerteilung(konto, fall.verteilung);
+        if (!dialog)
+            oeffnen();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Home);
+        dialog->miKoreImmerAnzeigen->setChecked(true);
+        std::vector<QString> prozente;
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = static_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            ui.services.ExpectModal(QStringLiteral("fmKoreZeileAufteilen"), [&](TFormBase* teil) {
+                auto* t = static_cast<TfmKoreZeileAufteilen*>(teil);
+                EXPECT_EQ(t->windowTitle(), QStringLiteral("Kore - Automatische Aufteilung"));
+                t->cbAlleZeilen->setChecked(fall.alle);
+                t->findChild<QPushButton*>(QString::fromLatin1(fall.knopf))->click();
+                for (int i = 0; i < TfmKoreZeileAufteilen::Zeilen; ++i)
+                    prozente.push_back(t->edProzent[size_t(i)]->text());
+                t->nbOk->click();
+            });
+            f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+            taste(f, Qt::Key_X, Qt::ControlModifier);
+            EXPECT_TRUE(prozente.size() == 13u) << "Ctrl+X opens the split of the row";
+            EXPECT_EQ(f->NochOffen(), C("0"));
+            aktivieren(f);
+            taste(f, Qt::Key_F12);
+        });
+        tippen({"15032024", "1", QStringLiteral("F") + QLatin1String(fall.ktonr), QString::fromLatin1(fall.ktonr), "2800",
+                QString::fromLatin1(fall.betrag), "Aufwand"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const auto kbs = kontoBewegungen(konto, 0);
+        ASSERT_EQ(kbs.size(), 1u);
+        const auto z = bewegungen(kbs[0]);
+        ASSERT_EQ(z.size(), fall.erwartet.size());
+        for (size_t i = 0; i < z.size(); ++i)
+            EXPECT_EQ(z[i].betrag, C(fall.erwartet[i])) << i;
+        if (QLatin1String(fall.knopf) == QLatin1String("nbJahr")) {
+            ASSERT_EQ(prozente.size(), 13u);
+            EXPECT_EQ(prozente[1], dez("8,3333"));
+            EXPECT_EQ(prozente[2], dez("8,3334"));
+            EXPECT_EQ(prozente[12], dez("8,3332"));
+        }
+    }
+}
+
+TEST_F(KoreBuchung, TheFormRebuildsItsSplitFromTheDistributionAndTheJournalOpensAStoredSplit)
+{
+    const int32_t konto = kontoVon(sachkonto("6800", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    oeffnen();
+    dialog->miKoreImmerAnzeigen->setChecked(true);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2);
+        EXPECT_TRUE(f->nbReset->isEnabled()) << "the account has a distribution";
+        EXPECT_FALSE(f->nbLautKorrBuchung->isEnabled()) << "no corrected line";
+        taste(f, Qt::Key_Delete);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        f->nbReset->click();
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2) << "the form reloads in place on the rebuilt split";
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("6,00"));
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("4,00"));
+        EXPECT_TRUE(f->isVisible());
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "G1", "6800", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    ASSERT_EQ(bewegungen(kbs[0]).size(), 2u);
+
+    // The cost-accounting journal opens the stored split in the form, and opening writes nothing.
+    ASSERT_TRUE(bool(TfmKoreJournalB::Detail())) << "installed by the program's start";
+    const Currency salden = monatsSalden();
+    int32_t erste = 0;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0 && erste == 0; k.GetPB()->Next())
+            if (k.fKontoBew_ID == kbs[0])
+                erste = k.fID;
+    }
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        EXPECT_EQ(f->lvZeilen->rowCount(), 2);
+        EXPECT_EQ(f->Gesamt(), C("10"));
+        f->nbCancel->click();
+    });
+    TfmKoreJournalB::Detail()(erste);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bewegungen(kbs[0]).size(), 2u);
+    EXPECT_EQ(monatsSalden(), salden);
+}
+
+TEST_F(KoreBuchung, ACreditOnACostCentreAccountShowsItsRowsPositiveAndStoresThemNegated)
+{
+    const int32_t konto = kontoVon(sachkonto("4100", saAufwand));
+    koreVerteilung(konto, {"100"});
+    oeffnen();
+    dialog->miKoreImmerAnzeigen->setChecked(true);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        EXPECT_EQ(f->lbsollbuchung->text(), QStringLiteral("HABEN"));
+        EXPECT_EQ(f->KoreVorzeichen(), -1);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("10,00"));
+        // A second row of 4.00 as shown: stored with the opposite sign.
+        taste(f, Qt::Key_B, Qt::ControlModifier);
+        ASSERT_TRUE(f->edZelle->isVisible());
+        EXPECT_EQ(f->edZelle->text(), dez("10,00"));
+        zellen(f, {"6,00"});
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("6,00"));
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2) << "the open rest starts a new row";
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("4,00"));
+        zellen(f, {"P1", "K2", "", "", ""});
+        EXPECT_FALSE(f->edZelle->isVisible());
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "H1", "2800", "4100", "10,00", "Erlös"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    const auto z = bewegungen(kbs[0]);
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].kst, QStringLiteral("K1"));
+    EXPECT_EQ(z[0].betrag, C("-6"));
+    EXPECT_EQ(z[1].kst, QStringLiteral("K2"));
+    EXPECT_EQ(z[1].betrag, C("-4"));
+}
