@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/kore/FKoreJournalD.h"
 #include "app/program/Programm.h"
 #include "app/services/AfterTransaction.h"
 #include "app/masterdata/BetragEingabe.h"
@@ -480,6 +481,22 @@ protected:
             l.GetPB()->Curr();
             aendern(l);
             l.GetPB()->Update();
+        });
+    }
+    // The cost booking form opens on a split that lacks its profit centre: the bookkeeper gives it
+    // at the first row (Ctrl+C) and confirms the split.
+    void koreFormularMitProfitcenter(const QString& kst)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [kst](TFormBase* form) {
+            auto* f = static_cast<TfmKoreJournalD*>(form);
+            ASSERT_GE(f->lvZeilen->rowCount(), 1);
+            EXPECT_EQ(f->lvZeilen->item(0, TfmKoreJournalD::spKostenstelle)->text().trimmed(), kst);
+            f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+            QTest::keyClick(f->lvZeilen, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClicks(f->edZelle, QStringLiteral("P1"));
+            QTest::keyClick(f->edZelle, Qt::Key_Return);
+            QTest::keyClick(f->edZelle, Qt::Key_Escape);
+            f->nbOk->click();
         });
     }
     static inline std::unique_ptr<qktest::GlobalDatabases> global;

@@ -258,9 +258,10 @@ TEST_F(BuchenDKontoAnzeige, EnterIntoTheAmountsStopsFirstAtTheEmptyFixedCostCode
     }
 }
 
-TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheListsCostCommandSaysItsWindowIsMissing)
+TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheListsCostCommandOpensItsCostBooking)
 {
     koreKonto("6000", kostenstelle("K10"));
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); });
     oeffnen();
     const auto feld = [this](const char* text) {
         buchenDTippen(dialog, QString::fromLatin1(text));
@@ -280,6 +281,9 @@ TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheList
         size_t bewegungen;
     } zeilen[] = {{"100", 1u}, {"200", 2u}};
     for (const auto& z : zeilen) {
+        // Back in the dialog after the cost booking form of the line before closed.
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
         QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
         buchenDTaste(dialog, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
@@ -287,6 +291,7 @@ TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheList
         buchenDTippen(dialog, QString::fromLatin1(z.betrag));
         for (int i = 0; i < 8 && QApplication::focusWidget() != dialog->edText; ++i)
             buchenDTaste(dialog, Qt::Key_Return);
+        koreFormularMitProfitcenter(QStringLiteral("K10"));
         feld("Teil");
         TBaseKoreBewegung k;
         k.GetPB()->SetStatusFilter({4, 9});
@@ -300,14 +305,21 @@ TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheList
     }
     EXPECT_FALSE(dialog->SplitEroeffnet()) << "the second cost line balanced the voucher";
 
-    // The list's "Kostenrechnung bearbeiten..." by the menu key on a cost line: the movement has its
-    // cost movements, the window to edit them does not exist yet, and it says so.
+    // The list's "Kostenrechnung bearbeiten..." by the menu key on a cost line opens the cost booking
+    // form on that line's cost movement.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
     dialog->miKorr->trigger();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), dialog->lvJournal);
     QTreeWidgetItem* kostenZeile = dialog->lvJournal->topLevelItem(dialog->lvJournal->topLevelItemCount() - 1);
     dialog->lvJournal->setCurrentItem(kostenZeile);
-    ui.services.ExpectMessage(QStringLiteral("Die Kore-Erfassung ist noch nicht verfügbar."), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(f->lvZeilen->item(0, TfmKoreJournalD::spProfitcenter)->text().trimmed(), QStringLiteral("P1"));
+        f->nbOk->click();
+    });
     QContextMenuEvent taste(QContextMenuEvent::Keyboard, QPoint(5, 5), dialog->lvJournal->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(dialog->lvJournal->viewport(), &taste);
     auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());

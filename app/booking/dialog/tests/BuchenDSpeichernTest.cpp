@@ -4,6 +4,7 @@
 // donation account asks for its donor. A cancelled question leaves the books as they were.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/kore/FKoreJournalD.h"
 #include "app/booking/FUstEntr.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/settlement/OPAusgleich.h"
@@ -370,13 +371,19 @@ TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovements)
             a.fWert = C("100");
         });
     }
+    // The form opens again, since the split has no profit centre yet; the bookkeeper completes it.
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); });
+    koreFormularMitProfitcenter(QStringLiteral("K10"));
     dialog->edText->setFocus();
     QApplication::processEvents();
     buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
     EXPECT_EQ(koreBewegungen(), (std::vector<std::pair<QString, Currency>> {{QStringLiteral("K10"), C("50")}}));
 
-    // Accounts without cost accounting ask nothing.
+    // Accounts without cost accounting ask nothing (back in the dialog after the form closed).
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
     neu();
     dialog->edBelegdatum->setFocus();
     QApplication::processEvents();
