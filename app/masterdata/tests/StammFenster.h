@@ -13,6 +13,7 @@
 #include "base/forms/UiServices.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 
 #include <QtTest/QTest>
@@ -146,6 +147,15 @@ protected:
         if (kontoID)
             *kontoID = k.fID;
         return s.fID;
+    }
+    // The ledger account of that number as stored, or none.
+    static std::unique_ptr<TSachkonto> SachkontoNr(const QString& nr)
+    {
+        auto s = std::make_unique<TSachkonto>();
+        s->GetPB()->SetStatusFilter({4});
+        s->SetKeyKontonummer(nr);
+        s->GetPB()->Get(5);
+        return s->GetPB()->status() == 0 ? std::move(s) : nullptr;
     }
     // The rows shown by a list: the texts of one column, top to bottom.
     static QStringList Spalte(TFormCustomBrowse* b, int spalte)
