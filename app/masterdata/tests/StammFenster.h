@@ -26,6 +26,9 @@
 
 namespace stammtest {
 
+// Answers of the message boxes with Yes/No buttons.
+constexpr int kJa = 6, kNein = 7;
+
 // The window that carries the child windows, as the main window's client area does.
 class StammMdiHost : public TFormBase {
 public:

@@ -17,8 +17,9 @@
 namespace {
 
 using stammtest::StammFenster;
+using stammtest::kJa;
+using stammtest::kNein;
 
-constexpr int kJa = 6, kNein = 7;
 
 class StammdatenLoeschen : public StammFenster {
 protected:
