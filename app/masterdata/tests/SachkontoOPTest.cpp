@@ -25,21 +25,7 @@ protected:
     void SetUp() override
     {
         StammFenster::SetUp();
-        TBaseWaehrung w;
-        w.Init();
-        w.fCode = 1;
-        w.SBezeichnung(QStringLiteral("EUR"));
-        w.fEU_Waehrung = true;
-        w.fEurokurs = 1;
-        w.GetPB()->Insert();
-        fWaehrung = w.fID;
-        TBaseFirma f;
-        f.Init();
-        f.fID = 0;
-        f.fWaehrung_Pri_ID = fWaehrung;
-        f.fWaehrung_Sek_ID = fWaehrung;
-        f.GetPB()->Insert();
-        CreateMandantInland(quelle);
+        fWaehrung = MandantMitEuro(quelle);
     }
     void TearDown() override
     {

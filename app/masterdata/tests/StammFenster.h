@@ -11,10 +11,12 @@
 #include "base/controls/FCustDetail.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -150,6 +152,26 @@ protected:
         if (kontoID)
             *kontoID = k.fID;
         return s.fID;
+    }
+    // The client opened with EUR as its primary and secondary currency on a company record;
+    // answers the currency's ID.
+    static int32_t MandantMitEuro(TMandantInlandDatenbank& quelle)
+    {
+        TBaseWaehrung w;
+        w.Init();
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fEU_Waehrung = true;
+        w.fEurokurs = 1;
+        w.GetPB()->Insert();
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fWaehrung_Pri_ID = w.fID;
+        f.fWaehrung_Sek_ID = w.fID;
+        f.GetPB()->Insert();
+        CreateMandantInland(quelle);
+        return w.fID;
     }
     // The ledger account of that number as stored, or none.
     static std::unique_ptr<TSachkonto> SachkontoNr(const QString& nr)
